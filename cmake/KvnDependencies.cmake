@@ -1,0 +1,29 @@
+# Every third-party library comes from Debian's packages (scripts/setup.sh).
+# Each one is wrapped in an imported or interface target named kvn::<name>.
+
+find_package(PkgConfig REQUIRED)
+find_package(Threads REQUIRED)
+
+set(OpenGL_GL_PREFERENCE GLVND)
+find_package(OpenGL REQUIRED COMPONENTS OpenGL GLX)
+find_package(GLEW REQUIRED)
+
+find_package(wxWidgets 3.2 REQUIRED COMPONENTS gl core base xml net)
+add_library(kvn_wx INTERFACE)
+target_include_directories(kvn_wx SYSTEM INTERFACE ${wxWidgets_INCLUDE_DIRS})
+target_compile_definitions(kvn_wx INTERFACE ${wxWidgets_DEFINITIONS})
+target_compile_options(kvn_wx INTERFACE ${wxWidgets_CXX_FLAGS})
+target_link_libraries(kvn_wx INTERFACE ${wxWidgets_LIBRARIES})
+add_library(kvn::wx ALIAS kvn_wx)
+
+pkg_check_modules(KVN_TINYXML REQUIRED IMPORTED_TARGET tinyxml)
+add_library(kvn::tinyxml ALIAS PkgConfig::KVN_TINYXML)
+
+find_package(GTest REQUIRED)
+
+find_path(KVN_LZF_INCLUDE lzf.h PATH_SUFFIXES liblzf REQUIRED)
+find_library(KVN_LZF_LIBRARY lzf REQUIRED)
+add_library(kvn_lzf INTERFACE)
+target_include_directories(kvn_lzf SYSTEM INTERFACE ${KVN_LZF_INCLUDE})
+target_link_libraries(kvn_lzf INTERFACE ${KVN_LZF_LIBRARY})
+add_library(kvn::lzf ALIAS kvn_lzf)

@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Set up, configure, build everything and run every test under Xvfb.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+started=$(date +%s)
+bash scripts/setup.sh
+setup_done=$(date +%s)
+
+export CCACHE_SLOPPINESS="pch_defines,time_macros,include_file_mtime,include_file_ctime"
+export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-5G}"
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build build
+# A German locale for the language tests, compiled once per build folder.
+if [ ! -f build/test_locales/de_DE.UTF-8/LC_NUMERIC ]; then
+  mkdir -p build/test_locales
+  localedef -i de_DE -f UTF-8 build/test_locales/de_DE.UTF-8 >/dev/null 2>&1 || true
+fi
+built=$(date +%s)
+
+# Mesa's software renderer on a private X server; the tests get their own
+# throw-away home from CTest's environment.
+export LIBGL_ALWAYS_SOFTWARE=1
+status=0
+xvfb-run -a -s "-screen 0 1920x1080x24 +extension GLX" \
+  ctest --test-dir build --output-on-failure --timeout 300 -j "$(nproc)" || status=$?
+finished=$(date +%s)
+
+echo "durations: setup $((setup_done - started))s, build $((built - setup_done))s, tests $((finished - built))s, total $((finished - started))s"
+exit $status

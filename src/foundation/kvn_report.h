@@ -1,0 +1,40 @@
+// Error and message reporting through the toolkit's log.
+//
+// KVN_ERROR   errors the operator must see: "Error:" prefix, a repeat guard
+//             kept in the configuration store, a per-session limit, quiet
+//             modes, and an immediate flush of the log.
+// KVN_INFO    notes and warnings for the log only.
+// log_info_once  a note logged only the first time its exact text is seen.
+//
+// User messages carry a code: family letters, three digits, a colon, the
+// text ("S013: Cannot set screen saver"). Texts are logged as they stand,
+// never used as format strings. All functions may be called from any thread.
+#pragma once
+#include <string>
+
+#include <wx/string.h>
+
+void KVN_ERROR(const wxString& text);
+void KVN_ERROR(const std::string& utf8);
+void KVN_ERROR(const char* utf8);
+
+void KVN_INFO(wxString text);
+void KVN_INFO(const std::string& utf8);
+void KVN_INFO(const char* utf8);
+
+void log_info_once(const wxString& text);
+void log_info_once(const std::string& utf8);
+void log_info_once(const char* utf8);
+
+// While suppressed (a show loads), errors are logged without the repeat
+// guard and without flushing. A plain flag, not a nesting count.
+void suppress_error_popups();
+void allow_error_popups();
+
+// Starts a new error session: the session count goes back to 0. The
+// program never calls it; a test process runs several sessions with it.
+void reset_error_session();
+
+// printf-style text to standard error (the debugger output of this
+// platform); output beyond 1024 bytes is cut. Returns 0.
+int debug_printf(const char* format, ...) __attribute__((format(printf, 1, 2)));

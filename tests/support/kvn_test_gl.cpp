@@ -1,0 +1,59 @@
+#include "support/kvn_test_gl.h"
+
+#include <chrono>
+#include <thread>
+
+#include <wx/app.h>
+#include <wx/frame.h>
+#include <wx/glcanvas.h>
+
+#include "support/kvn_test_env.h"
+
+namespace kvn_test {
+
+namespace {
+void pump_events(int rounds) {
+    for (int i = 0; i < rounds; ++i) {
+        while (wxTheApp->Pending()) wxTheApp->Dispatch();
+        wxTheApp->ProcessPendingEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+}  // namespace
+
+gl_window::gl_window(int width, int height) : width_(width), height_(height) {
+    if (!require_gui()) return;
+    wxGLAttributes display_attrs;
+    display_attrs.PlatformDefaults().RGBA().DoubleBuffer().Depth(24).EndList();
+    wxGLContextAttrs context_attrs;
+    context_attrs.PlatformDefaults().CompatibilityProfile().OGLVersion(3, 2).EndList();
+
+    frame_ = new wxFrame(nullptr, wxID_ANY, "kvn gl test", wxDefaultPosition, wxDefaultSize);
+    canvas_ = new wxGLCanvas(frame_, display_attrs, wxID_ANY, wxDefaultPosition, wxSize(width, height));
+    frame_->SetClientSize(width, height);
+    frame_->Show();
+    pump_events(20);
+
+    context_ = std::make_unique<wxGLContext>(canvas_, nullptr, &context_attrs);
+    if (!context_->IsOK() || !context_->SetCurrent(*canvas_)) return;
+    glewExperimental = GL_TRUE;
+    if (glewInit() != GLEW_OK) return;
+    glViewport(0, 0, width, height);
+    ok_ = true;
+}
+
+gl_window::~gl_window() {
+    context_.reset();
+    if (frame_) frame_->Destroy();
+    if (wxTheApp) pump_events(2);
+}
+
+std::array<unsigned char, 4> gl_window::read_pixel(int x, int y) const {
+    std::array<unsigned char, 4> rgba{};
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    return rgba;
+}
+
+}  // namespace kvn_test

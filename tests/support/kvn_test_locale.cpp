@@ -1,0 +1,80 @@
+#include "support/kvn_test_locale.h"
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <stdexcept>
+
+#include "support/kvn_test_env.h"
+
+namespace kvn_test {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path make_temp_folder(const char* name) {
+    std::string pattern = (fs::temp_directory_path() / name).string() + "_XXXXXX";
+    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+    return pattern;
+}
+
+}  // namespace
+
+const german_locale& german_locale::get() {
+    static const german_locale build;
+    return build;
+}
+
+// scripts/test.sh compiles the locale once into the folder that
+// KVN_TEST_LOCPATH names; a test binary run by hand builds its own copy.
+german_locale::german_locale() {
+    if (const char* prepared = std::getenv("KVN_TEST_LOCPATH");
+        prepared && fs::exists(fs::path(prepared) / "de_DE.UTF-8" / "LC_NUMERIC")) {
+        prepared_ = prepared;
+        return;
+    }
+    root_ = make_temp_folder("kvn_locale");
+    const fs::path target = folder() / "de_DE.UTF-8";
+    fs::create_directories(folder());
+    const std::string command = "localedef -i de_DE -f UTF-8 '" + target.string() + "' >/dev/null 2>&1";
+    const int status = std::system(command.c_str());
+    // localedef answers 1 for mere warnings; what counts is the result.
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 127)
+        problem_ = "localedef is not available (package libc-bin / locales)";
+    else if (!fs::exists(target / "LC_NUMERIC") || !fs::exists(target / "LC_MESSAGES"))
+        problem_ = "localedef could not build de_DE.UTF-8 (locale source missing?)";
+}
+
+german_locale::~german_locale() {
+    std::error_code ignored;
+    if (!root_.empty()) fs::remove_all(root_, ignored);
+}
+
+scoped_env::scoped_env(const char* name, const std::string& value) : name_(name) {
+    if (const char* old = std::getenv(name)) previous_ = old;
+    setenv(name, value.c_str(), 1);
+}
+
+scoped_env::~scoped_env() {
+    if (previous_) setenv(name_, previous_->c_str(), 1);
+    else unsetenv(name_);
+}
+
+german_user_environment::german_user_environment(const fs::path& locales)
+    : locpath_("LOCPATH", locales.string()), all_("LC_ALL", "de_DE.UTF-8"), lang_("LANG", "de_DE.UTF-8") {}
+
+scoped_cwd::scoped_cwd(const fs::path& folder) : previous_(fs::current_path()) { fs::current_path(folder); }
+
+scoped_cwd::~scoped_cwd() { fs::current_path(previous_); }
+
+void install_catalog(const fs::path& folder, const std::string& language, const std::string& po_text) {
+    const fs::path po = folder / (language + "_internat.po");
+    const fs::path mo = folder / language / "LC_MESSAGES" / "internat.mo";
+    write_file(po, po_text);
+    fs::create_directories(mo.parent_path());
+    const std::string command = "msgfmt -o '" + mo.string() + "' '" + po.string() + "' 2>&1";
+    if (std::system(command.c_str()) != 0) throw std::runtime_error("msgfmt failed: " + command);
+}
+
+}  // namespace kvn_test

@@ -1,0 +1,79 @@
+// A German user environment for tests of the UI language: a de_DE.UTF-8
+// locale compiled privately with localedef (the machine need not have one
+// generated), the environment variables that select it, the working
+// directory below which the program looks for its catalog, and the catalog
+// itself compiled from a small .po text with msgfmt.
+//
+// Each CTest test runs in its own process: set the environment at the start
+// of the test, before kvn_test::require_gui() starts the toolkit.
+#pragma once
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace kvn_test {
+
+// The de_DE.UTF-8 locale: the one prepared for the test run (environment
+// KVN_TEST_LOCPATH), else built on first use into a temporary folder that is
+// removed when the process ends.
+class german_locale {
+public:
+    static const german_locale& get();
+    ~german_locale();
+    german_locale(const german_locale&) = delete;
+    german_locale& operator=(const german_locale&) = delete;
+
+    bool ok() const { return problem_.empty(); }
+    const std::string& problem() const { return problem_; }  // why not, for GTEST_SKIP
+    std::filesystem::path folder() const { return prepared_.empty() ? root_ / "locales" : prepared_; }  // for LOCPATH
+
+private:
+    german_locale();
+    std::filesystem::path prepared_;
+    std::filesystem::path root_;
+    std::string problem_;
+};
+
+// Sets an environment variable for the life of the object.
+class scoped_env {
+public:
+    scoped_env(const char* name, const std::string& value);
+    ~scoped_env();
+    scoped_env(const scoped_env&) = delete;
+    scoped_env& operator=(const scoped_env&) = delete;
+
+private:
+    const char* name_;
+    std::optional<std::string> previous_;
+};
+
+// German as the system language (LOCPATH, LC_ALL and LANG) for the life of
+// the object, as the toolkit and setlocale(LC_ALL, "") see it.
+class german_user_environment {
+public:
+    explicit german_user_environment(const std::filesystem::path& locales);
+
+private:
+    scoped_env locpath_;
+    scoped_env all_;
+    scoped_env lang_;
+};
+
+// Makes a folder the working directory for the life of the object.
+class scoped_cwd {
+public:
+    explicit scoped_cwd(const std::filesystem::path& folder);
+    ~scoped_cwd();
+    scoped_cwd(const scoped_cwd&) = delete;
+    scoped_cwd& operator=(const scoped_cwd&) = delete;
+
+private:
+    std::filesystem::path previous_;
+};
+
+// Compiles po_text (UTF-8) with msgfmt into
+// <folder>/<language>/LC_MESSAGES/internat.mo, the program's catalog for
+// that language below a catalog search prefix. Throws when msgfmt fails.
+void install_catalog(const std::filesystem::path& folder, const std::string& language, const std::string& po_text);
+
+}  // namespace kvn_test
