@@ -12,8 +12,12 @@ PACKAGES=(
   xvfb xauth libgl1-mesa-dri libgl1-mesa-dev libglu1-mesa-dev libglew-dev mesa-utils
   # toolkit, XML, translation catalogs
   libwxgtk3.2-dev libtinyxml-dev gettext locales
-  # compression of stored blobs
-  liblzf-dev
+  # compression of stored blobs and of the image compression library
+  liblzf-dev liblz4-dev libsquish-dev libstb-dev
+  # console companions: curses screen, OSC sender, their test peers
+  libncurses-dev liblo-dev liblo-tools libconfig++-dev libconfig-dev tmux
+  # desktop utilities and the overlay font
+  libxrandr-dev libx11-dev fonts-dejavu-core
 )
 
 missing=()

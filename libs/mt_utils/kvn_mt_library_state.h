@@ -1,0 +1,45 @@
+// Process-wide state of the library: the worker thread count, the lock that
+// serialises decompression and its scratch buffer. Created when the library
+// is loaded, released when it is unloaded.
+#pragma once
+
+#include <omp.h>
+
+#include <cstddef>
+#include <cstdint>
+
+namespace kvn_mt {
+
+// Worker threads of a parallel call (processor count at load). Written
+// unsynchronised by mt_set_threadpool_size during start-up.
+extern int threadpool_size;
+
+// Serialises mt_decompress; guards the scratch buffer below.
+extern omp_lock_t buffer_lock;
+
+// Decompression scratch buffer: kept between calls, only ever grown.
+extern char* static_decompression_buffer_ptr;
+extern std::int32_t static_decompression_buffer_size;
+
+// threadpool_size, at least 1.
+int team_size();
+
+void set_num_threads(int count);
+int get_num_threads();
+int get_thread_num();
+
+// Scratch buffer of at least `bytes` bytes (grown when smaller); null when
+// it cannot be allocated, the recorded size then being 0. Call with
+// buffer_lock held.
+char* decompression_scratch(std::size_t bytes);
+
+// Holds buffer_lock for its lifetime.
+class buffer_locker {
+public:
+    buffer_locker() { omp_set_lock(&buffer_lock); }
+    ~buffer_locker() { omp_unset_lock(&buffer_lock); }
+    buffer_locker(const buffer_locker&) = delete;
+    buffer_locker& operator=(const buffer_locker&) = delete;
+};
+
+}  // namespace kvn_mt
