@@ -16,6 +16,8 @@ PACKAGES=(
   liblzf-dev liblz4-dev libsquish-dev libstb-dev
   # console companions: curses screen, OSC sender, their test peers
   libncurses-dev liblo-dev liblo-tools libconfig++-dev libconfig-dev tmux
+  # host actions of the projector emulator (only behind its --host-actions option)
+  x11-xserver-utils alsa-utils
   # desktop utilities and the overlay font
   libxrandr-dev libx11-dev fonts-dejavu-core
 )

@@ -1,0 +1,3 @@
+target_link_libraries(${target} PRIVATE oscsend_core)
+add_dependencies(${target} oscsend)
+target_compile_definitions(${target} PRIVATE KVN_OSCSEND_PATH="$<TARGET_FILE:oscsend>")
