@@ -17,6 +17,7 @@ std::atomic<bool> shutting_down{false};
 std::atomic<int> canvas_width_value{0};
 std::atomic<int> canvas_height_value{0};
 std::atomic<int> frame_counter_value{first_frame_number};
+std::atomic<bool> rendering_suspended_value{false};
 wxWindow* main_frame_window = nullptr;
 wxWindow* main_canvas_window = nullptr;
 wxGLContext* shared_context = nullptr;
@@ -55,6 +56,10 @@ void set_canvas_size(int width, int height) {
 int frame_counter() { return frame_counter_value.load(std::memory_order_relaxed); }
 
 void advance_frame_counter() { frame_counter_value.fetch_add(1, std::memory_order_relaxed); }
+
+bool rendering_suspended() { return rendering_suspended_value.load(std::memory_order_relaxed); }
+
+void set_rendering_suspended(bool value) { rendering_suspended_value.store(value, std::memory_order_relaxed); }
 
 wxWindow* main_frame() { return main_frame_window; }
 

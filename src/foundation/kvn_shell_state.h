@@ -40,6 +40,11 @@ inline constexpr int first_frame_number = 100;
 int frame_counter();
 void advance_frame_counter();
 
+// True while the main canvas must neither advance its frame nor paint. Set
+// and cleared only by the render-blocking guard (kvn_render_blocking.h).
+bool rendering_suspended();
+void set_rendering_suspended(bool value);
+
 // The main frame and its main canvas, registered by the shell when it has
 // created them (null before and after). GUI thread only.
 wxWindow* main_frame();

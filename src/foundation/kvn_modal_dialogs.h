@@ -1,0 +1,46 @@
+// Modal dialogs that foundation code asks the user with. The program uses
+// the toolkit's dialogs; a test installs its own answers in their place so
+// that no dialog ever waits for a user.
+//
+// GUI thread only: every member blocks until the dialog is answered.
+#pragma once
+#include <wx/arrstr.h>
+#include <wx/gdicmn.h>
+#include <wx/string.h>
+
+class wxWindow;
+
+// What a file dialog shows.
+struct kvn_file_dialog_request {
+    wxString message;
+    wxString default_dir;
+    wxString default_file;
+    wxString wildcard;
+    long style = 0;  // wxFD_OPEN or wxFD_SAVE, optionally with wxFD_OVERWRITE_PROMPT
+    wxPoint position;
+    wxString window_name;
+};
+
+// How the user left a file dialog.
+struct kvn_file_dialog_answer {
+    bool confirmed = false;  // false: cancelled, nothing else is set
+    wxString path;           // the chosen path
+    wxArrayString paths;     // every chosen path (one without multiple selection)
+    wxPoint position;        // where the dialog was when it closed
+};
+
+class kvn_modal_dialogs {
+public:
+    virtual ~kvn_modal_dialogs() = default;
+
+    // Shows a file dialog over parent (null: no parent) and waits for the
+    // user. Called on the GUI thread; required of every implementation.
+    virtual kvn_file_dialog_answer show_file_dialog(wxWindow* parent, const kvn_file_dialog_request& request) = 0;
+};
+
+// The dialogs in use: the toolkit's unless a test installed others.
+kvn_modal_dialogs& modal_dialogs();
+
+// Installs dialogs in place of the toolkit's; null puts the toolkit's back.
+// The caller keeps ownership and must restore before the object goes.
+void set_modal_dialogs(kvn_modal_dialogs* dialogs);

@@ -1,0 +1,49 @@
+// Tells a window (the main canvas) that a mouse-wheel gesture has ended:
+// one second after the last wheel event, a waiting thread queues one
+// EVT_KVN_CANVAS_DEFERRED on the window, with the address of the saved copy
+// of the last wheel event as client data. Wheel events that arrive while
+// the thread waits only move the due time, so a burst gives one event.
+//
+// Threads: handle_mousewheel and saved_event on the GUI thread. The waiting
+// thread reads only the due time and queues the event through the toolkit's
+// thread-safe queue. The object must outlive the window's use of it; its
+// destructor waits for a running thread to end.
+#pragma once
+#include <atomic>
+#include <cstdint>
+
+#include <wx/event.h>
+
+class wxThread;
+class wxWindow;
+
+class kvn_end_of_wheel_scroll {
+public:
+    // How long after the last wheel event the gesture counts as ended, and
+    // how often the waiting thread looks at the clock.
+    static constexpr std::int64_t delay_ms = 1000;
+    static constexpr int poll_ms = 10;
+
+    explicit kvn_end_of_wheel_scroll(wxWindow& target) : target_(target) {}
+    ~kvn_end_of_wheel_scroll();
+    kvn_end_of_wheel_scroll(const kvn_end_of_wheel_scroll&) = delete;
+    kvn_end_of_wheel_scroll& operator=(const kvn_end_of_wheel_scroll&) = delete;
+
+    // For every mouse event with a wheel rotation: pushes the due time to
+    // now + delay_ms, saves a copy of the event and starts the waiting
+    // thread when none runs. Other events are ignored.
+    void handle_mousewheel(const wxMouseEvent& event);
+
+    // The saved copy of the last wheel event (the event's client data).
+    const wxMouseEvent& saved_event() const { return saved_event_; }
+
+    bool waiting() const { return waiter_.load() != nullptr; }
+
+private:
+    friend class end_of_wheelscroll_caller;
+
+    wxWindow& target_;
+    wxMouseEvent saved_event_;
+    std::atomic<std::int64_t> due_ms_{0};
+    std::atomic<wxThread*> waiter_{nullptr};
+};

@@ -1,0 +1,4 @@
+# The program's folder, where the build puts KVN and its resources
+# (resources/CMakeLists.txt): overlay text tests read the UI font there.
+target_compile_definitions(${target} PRIVATE KVN_TEST_PROGRAM_FOLDER="${CMAKE_BINARY_DIR}/bin")
+
