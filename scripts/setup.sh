@@ -20,6 +20,8 @@ PACKAGES=(
   x11-xserver-utils alsa-utils
   # desktop utilities and the overlay font
   libxrandr-dev libx11-dev fonts-dejavu-core
+  # immediate-mode user interface (core library, its OpenGL 2 renderer source, fonts)
+  libimgui-dev libfreetype-dev
 )
 
 missing=()

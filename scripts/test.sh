@@ -7,6 +7,8 @@ started=$(date +%s)
 bash scripts/setup.sh
 setup_done=$(date +%s)
 
+# Relative paths in the cache keys, so any checkout of the tree hits the cache.
+export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}"
 export CCACHE_SLOPPINESS="pch_defines,time_macros,include_file_mtime,include_file_ctime"
 export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-5G}"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo

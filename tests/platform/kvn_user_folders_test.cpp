@@ -31,3 +31,18 @@ TEST(UserFolders, CreatedFoldersArePrivate) {
     kvn_test::write_file(home.root() / "file", "x");
     EXPECT_FALSE(kvn_user_folders::create_private(home.root() / "file/sub"));
 }
+
+// Every test process runs with its per-user folders below the build's
+// throw-away home, never the real one.
+TEST(TestEnvironment, PerUserFoldersLieBelowTheThrowAwayHome) {
+    const char* home = std::getenv("HOME");
+    ASSERT_NE(home, nullptr);
+    const std::string h(home);
+    EXPECT_NE(h.find("test_home"), std::string::npos) << h;
+    for (const char* name : {"XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME"}) {
+        const char* value = std::getenv(name);
+        ASSERT_NE(value, nullptr) << name;
+        EXPECT_EQ(std::string(value).rfind(h, 0), 0u) << name << "=" << value;
+    }
+    EXPECT_STREQ(std::getenv("LIBGL_ALWAYS_SOFTWARE"), "1");
+}
