@@ -45,3 +45,6 @@ target_link_libraries(kvn_imgui PUBLIC ${KVN_IMGUI_LIBRARY} ${KVN_STB_LIBRARY} F
 set_target_properties(kvn_imgui PROPERTIES POSITION_INDEPENDENT_CODE ON)
 target_compile_options(kvn_imgui PRIVATE -w)
 add_library(kvn::imgui ALIAS kvn_imgui)
+
+pkg_check_modules(KVN_MUPARSER REQUIRED IMPORTED_TARGET muparser)
+add_library(kvn::muparser ALIAS PkgConfig::KVN_MUPARSER)

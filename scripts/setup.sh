@@ -22,6 +22,8 @@ PACKAGES=(
   libxrandr-dev libx11-dev fonts-dejavu-core
   # immediate-mode user interface (core library, its OpenGL 2 renderer source, fonts)
   libimgui-dev libfreetype-dev
+  # expressions of widget routes and conditions
+  libmuparser-dev
 )
 
 missing=()
