@@ -19,6 +19,11 @@ kvn_wptr_base::kvn_wptr_base(void* target, kvn_ptrbase* record) : target_(target
     attach_locked();
 }
 
+kvn_wptr_base::kvn_wptr_base(const kvn_wptr_base& other, void* target)
+    : target_(other.target_ ? target : nullptr), record_(other.record_) {
+    attach();
+}
+
 kvn_wptr_base::kvn_wptr_base(const kvn_wptr_base& other) : target_(other.target_), record_(other.record_) {
     attach();
 }

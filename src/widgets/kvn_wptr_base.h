@@ -24,12 +24,18 @@ protected:
     // std::runtime_error "No strong pointer yet" when the target has no
     // strong reference; nothing is registered then.
     kvn_wptr_base(void* target, kvn_ptrbase* record);
+    // A copy of other that holds target, the same object seen as another
+    // type (null when other is empty).
+    kvn_wptr_base(const kvn_wptr_base& other, void* target);
     kvn_wptr_base(const kvn_wptr_base& other);
     kvn_wptr_base& operator=(const kvn_wptr_base& other);
     ~kvn_wptr_base() { detach(); }
 
     // Null when the reference is empty. Read without a lock.
     void* raw_target() const { return target_; }
+
+    // Unregisters and leaves the reference empty.
+    void reset() { detach(); }
 
 private:
     friend class kvn_ptrbase;  // empties target_ when the last strong reference goes

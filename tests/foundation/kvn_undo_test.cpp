@@ -42,6 +42,8 @@ public:
     std::deque<int> history() const { return undo_history; }
     int position() const { return undo_position; }
 
+    int get_type_id() const override { return 1; }
+
     int get_undo_state() override { return value; }
     void set_undo_state(int state) override {
         applied_quietly.push_back(undo_is_suspended());

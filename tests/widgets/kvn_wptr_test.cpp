@@ -13,7 +13,9 @@
 
 namespace {
 
-struct plain_widget : kvn_widget {};
+struct plain_widget : kvn_widget {
+    int get_type_id() const override { return 1; }
+};
 
 void expect_runtime_error(auto&& action, const char* message) {
     try {
