@@ -24,6 +24,8 @@ PACKAGES=(
   libimgui-dev libfreetype-dev
   # expressions of widget routes and conditions
   libmuparser-dev
+  # serial port tests: a pseudo-terminal pair
+  socat
 )
 
 missing=()

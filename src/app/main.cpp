@@ -7,6 +7,7 @@
 #include <wx/log.h>
 
 #include "foundation/kvn_config.h"
+#include "foundation/kvn_crash_dumps.h"
 #include "foundation/kvn_report.h"
 #include "foundation/kvn_translation.h"
 
@@ -32,6 +33,9 @@ int main(int argc, char** argv) {
     config->set(kvn_settings::stability_lasterrcount, 0);
     config->set(kvn_settings::stability_allerrcount, 0);
     config->set(kvn_settings::stability_lasterror, "noerror");
+
+    announce("set exception handler");
+    install_se_translator();
 
     announce("set locale");
     setup_translation();

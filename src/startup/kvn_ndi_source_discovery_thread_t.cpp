@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "foundation/kvn_config.h"
+#include "foundation/kvn_crash_dumps.h"
 #include "foundation/kvn_report.h"
 #include "foundation/kvn_settings.h"
 #include "startup/kvn_startup_flag.h"
@@ -74,6 +75,8 @@ void kvn_ndi_source_discovery_thread_t::poll_finder() {
 }
 
 void kvn_ndi_source_discovery_thread_t::update_sources(kvn_ndi_source_discovery_thread_t* self) {
+    install_se_translator();
+    set_thread_name("kvn_ndi_source_discovery_thread_t::update_sources");
     // The thread's boundary: a fault ends discovery with a note, never the
     // process.
     try {
