@@ -18,6 +18,7 @@
 #include "foundation/kvn_rect_transform.h"
 #include "foundation/kvn_shell_state.h"
 #include "foundation/kvn_translation.h"
+#include "widgets/kvn_drop_schedule.h"
 #include "widgets/kvn_eventlistener.h"
 #include "widgets/kvn_screen_rects.h"
 #include "widgets/kvn_value_fade.h"
@@ -58,6 +59,7 @@ kvn_widget::kvn_widget() : value_caption(translate("Value")) {
 }
 
 kvn_widget::~kvn_widget() {
+    detach_routes();
     value_fade.reset();
     children.reset();
     unregister_from_registry();
@@ -160,8 +162,6 @@ bool kvn_widget::is_mouse_near() {
 
 bool kvn_widget::is_other_widget(const kvn_wptr<kvn_widget>& other) const { return other.target() != this; }
 
-void kvn_widget::handle_mouseevent(const t_widget_mouse_event& /*event*/) {}
-
 // ---- drops and clipboard -----------------------------------------------
 
 void kvn_widget::set_delegate(const kvn_wptr<kvn_widget>& to) { delegate = to; }
@@ -234,6 +234,8 @@ bool kvn_widget::draw_imgui() { return false; }
 
 void kvn_widget::update() {
     if (value_fade && value_fade->is_running()) setValue(static_cast<float>(value_fade->current()));
+    update_routes_and_conditions();
+    deliver_pending_drop();
 }
 
 void kvn_widget::apply_scissor() {

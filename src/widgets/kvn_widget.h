@@ -12,13 +12,16 @@
 // notifications under the target index). Derived classes mostly inherit it
 // virtually, so one object has one widget part.
 //
-// The per-frame update applies a running value fade. The default draw
+// The per-frame update applies a running value fade, passes the value on
+// through the outgoing routes, evaluates the conditions and delivers a
+// deferred drop. The default draw
 // records the projected bounding box for hit testing and fills the box in
 // the current colour.
 //
 // Threads: GUI thread only; only the owner record's lock is ever taken.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -31,12 +34,19 @@
 #include "widgets/kvn_io_event.h"
 #include "widgets/kvn_ptrbase.h"
 #include "widgets/kvn_widget_mouse_event.h"
+#include "widgets/kvn_widget_condition.h"
 #include "widgets/kvn_widget_notification.h"
 #include "widgets/kvn_wptr.h"
 
 class kvn_osc_received_message;
 class kvn_osc_reply;
 class kvn_value_fade;
+class kvn_route;
+class TiXmlElement;
+class TiXmlNode;
+namespace mu {
+class Parser;
+}
 
 class kvn_widget : public kvn_ptrbase {
 public:
@@ -77,8 +87,15 @@ public:
     virtual bool is_mouse_near();
     virtual bool is_other_widget(const kvn_wptr<kvn_widget>& other) const;
 
-    // Mouse events delivered by the registry; the base ignores them.
+    // Mouse events delivered by the registry. The base handles edge
+    // dragging, the active flag, the show-wire toggle and the leave event.
     virtual void handle_mouseevent(const t_widget_mouse_event& event);
+    // For widgets drawn as ImGui items, right after the item: makes it a
+    // drag source of the payload "kvn_widget" (the preview callback draws
+    // the tooltip) and a drop target whose drop calls the dropped widget's
+    // dropped_on with this widget and value, at once or (deferred) in the
+    // next frame. True when something was dropped.
+    virtual bool imgui_drag_drop(std::function<void()> preview, std::uint32_t value, bool deferred);
 
     virtual void set_delegate(const kvn_wptr<kvn_widget>& delegate);
     // Forwards to the delegate; false without one.
@@ -110,6 +127,12 @@ public:
 
     virtual void receive_notification(const t_widget_notification& notification);
     virtual void set_target(const kvn_wptr<kvn_widget>& target, std::int32_t target_index);
+    // Adds a condition such as "value>=0.5" or "millis>10000"; while it
+    // holds, the per-frame update notifies target with number as the
+    // identifier (kind 0); with once it is dropped after holding once.
+    virtual void parse_condition(const wxString& text, const kvn_wptr<kvn_widget>& target, std::int32_t number,
+                                 bool once);
+    virtual bool has_conditions() const;
 
     // The first child whose name, up to its first ":", is name; empty when
     // none.
@@ -128,6 +151,14 @@ public:
     // Sets the value from the first numeric argument after the message
     // identifier; false when there is none.
     virtual bool osc_message(const kvn_osc_received_message& message, const std::string& id);
+
+    // Appends an "InnerWidget" element (identifier, bounding box where it
+    // differs from 0 0 1 1, routes) to parent. Derived widgets write their
+    // own element and pass it here.
+    virtual void store_xml(TiXmlNode* parent);
+    // Reads an "InnerWidget" element: bounding box, stored identifier
+    // (recorded in the registry for load_mode) and routes.
+    virtual void load_xml(const TiXmlElement* element, std::int32_t load_mode);
 
     virtual float get_value() const;
     virtual wxString get_label() const;
@@ -177,6 +208,15 @@ public:
     void clear_flag_bit(unsigned bit);
     bool is_resizable() const;
     bool is_edge_dragging() const;
+    // Finds which edges the pointer grabs (within 20 pixels of a movable
+    // edge), sets the cursor and tells the target (kind 11).
+    void update_edge_grab(const t_widget_mouse_event& event);
+
+    // The mouse dispatch's view of the press.
+    void set_active_flag(bool on) { active = on ? 1 : 0; }
+    void store_value_at_press() { value_at_press = value; }
+    double get_value_at_press() const { return value_at_press; }
+    bool is_draggable() const { return draggable != 0; }
 
     void set_layout_margins(const kvn_rect& minimum, const kvn_rect& maximum);
     // Translates by position pixels and scales so the rectangle measures
@@ -205,6 +245,26 @@ public:
     // A weak reference to this widget; throws "No strong pointer yet" when
     // it has no strong owner.
     kvn_wptr<kvn_widget> self() { return kvn_wptr<kvn_widget>(this); }
+
+    // Routes: store_w adds a route from this widget to target unless one
+    // leads there already; the others keep the route lists.
+    void store_w(const kvn_wptr<kvn_widget>& target);
+    void remove_route(const kvn_wptr<kvn_route>& route);
+    void set_route_link(const kvn_wptr<kvn_route>& route, bool incoming);
+    // 0 no routes, 1 both kinds, 2 only incoming, 3 only outgoing.
+    int route_state() const;
+    std::vector<kvn_wptr<kvn_route>> get_outgoing_routes() const;
+    std::vector<kvn_wptr<kvn_route>> get_incoming_routes() const;
+    // The route handle at (x, y) canvas pixels, y down.
+    void draw_wire_handle(float x, float y);
+
+    // Conditions: true when the condition held and is to be removed.
+    bool evaluate_conditional_callback(t_widget_condition condition);
+    void clear_conditions();
+    std::size_t condition_count() const;
+    // The parser of the conditions, made with the first one; derived
+    // widgets define their own variables on it. Null before.
+    mu::Parser* condition_parser();
 
 protected:
     // Fields, as derived widgets use them.
@@ -235,6 +295,10 @@ protected:
     std::uint8_t active = 0;
     std::uint8_t draggable = 1;
     std::unique_ptr<kvn_value_fade> value_fade;
+    std::unique_ptr<std::vector<kvn_wptr<kvn_route>>> outgoing_routes;
+    std::unique_ptr<std::vector<kvn_wptr<kvn_route>>> incoming_routes;
+    // The condition list with its parser and pattern.
+    std::unique_ptr<kvn_widget_conditions, kvn_widget_conditions_deleter> conditions;
     kvn_wptr<kvn_widget> parent;
     std::unique_ptr<std::vector<kvn_wptr<kvn_widget>>> children;
     double value = 0.0;
@@ -248,4 +312,18 @@ protected:
 private:
     void store_clamped_value(float value);
     void unregister_from_registry() noexcept;
+    // Per-frame: outgoing routes, then conditions.
+    void update_routes_and_conditions();
+    void evaluate_conditions();
+    // Destruction: detaches every route from its other end.
+    void detach_routes() noexcept;
+    // Adds a route from this widget to target through the duplicate check;
+    // the new route, or null when one leads there already.
+    kvn_route* add_route_to(const kvn_wptr<kvn_widget>& target);
+    // True (with a debug line) when an outgoing route leads to target.
+    bool refuses_duplicate_route(const kvn_wptr<kvn_widget>& target) const;
+    // Reads one "Route" child of an "InnerWidget".
+    void load_route_xml(const TiXmlElement& route_element);
+    // A loaded route from this widget to the end that to_id names.
+    kvn_route* add_loaded_route_to(const std::string& to_id);
 };

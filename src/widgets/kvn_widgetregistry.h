@@ -32,6 +32,8 @@
 #include "widgets/kvn_wptr.h"
 
 class kvn_widget;
+class kvn_address_layer;
+class wxStringTokenizer;
 
 // Orders weak references by the object's owner record, which stays put when
 // the object goes, so a set stays sorted while its references go empty.
@@ -70,6 +72,9 @@ public:
     const entry& lookup_id(std::int32_t id) const;
     // Empty for an identifier that is not registered.
     kvn_wptr<kvn_widget> get_widget(std::int32_t id) const;
+    // The widget at this address when it is a registered widget, else
+    // empty; never dereferences the pointer (it may be stale).
+    kvn_wptr<kvn_widget> find_registered(const kvn_widget* widget) const;
     std::size_t widget_count() const { return widgets_by_id.size(); }
 
     // Widgets loaded from a file, by the identifier stored there and the
@@ -81,6 +86,24 @@ public:
     // address replaces the earlier one.
     void register_address(const kvn_wptr<kvn_widget>& widget, const wxString& address);
     kvn_wptr<kvn_widget> find_by_address(const wxString& address) const;
+
+    // Remote-control addresses ("/kvn/..."), resolved anew on every call
+    // against the show objects of address_show(); call them with the
+    // address context held (kvn_addresscontext.h). Resolution creates no
+    // show object: an address that names nothing gives an empty reference.
+    kvn_wptr<kvn_widget> resolve_address(const wxString& address);
+    // The canonical address of a widget; empty text when it has none.
+    // Throws std::runtime_error "Null pointer" for an empty reference.
+    wxString address_of(const kvn_wptr<kvn_widget>& widget) const;
+    // The widget that the tokens after a layer name; empty for an empty
+    // layer or when they name nothing.
+    static kvn_wptr<kvn_widget> resolve_layer_subaddress(const kvn_wptr<kvn_address_layer>& layer,
+                                                         wxStringTokenizer& tokens);
+    // Appends to output the part of an address below the layer ("name",
+    // "clip/name", "clip/effect/s", "clip/effect/s/param/n") or empties
+    // output when the widget does not belong to the layer.
+    static void build_clip_address(wxString& output, const kvn_wptr<kvn_address_layer>& layer,
+                                   const kvn_wptr<kvn_widget>& parent, const kvn_wptr<kvn_widget>& widget);
 
     void add_updating_widget(const kvn_wptr<kvn_widget>& widget);
     void remove_updating_widget(const kvn_wptr<kvn_widget>& widget);

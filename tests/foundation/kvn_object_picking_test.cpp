@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 #include "foundation/kvn_app_folders.h"
@@ -19,7 +20,9 @@ protected:
         if (HasFatalFailure()) return;
         // The shader files are resources beside the program: the working
         // folder is taken at its first use in the process.
-        const auto resources = std::filesystem::path(__FILE__).parent_path() / ".." / ".." / "resources";
+        const char* resources_env = std::getenv("KVN_TEST_RESOURCES");
+        ASSERT_NE(resources_env, nullptr) << "KVN_TEST_RESOURCES is set by the test main";
+        const std::filesystem::path resources(resources_env);
         ASSERT_EQ(::chdir(resources.c_str()), 0) << resources;
         ASSERT_TRUE(std::filesystem::exists(working_dir_path("shaders/general/general_object_select.frag").utf8_string()))
             << "the working folder was fixed elsewhere before this test: run it on its own";

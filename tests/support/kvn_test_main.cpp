@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 namespace {
 
@@ -18,7 +20,14 @@ void set_test_environment() {
         const std::string text(entry);
         const auto equals = text.find('=');
         if (equals == std::string::npos) continue;
-        ::setenv(text.substr(0, equals).c_str(), text.c_str() + equals + 1, 1);
+        const std::string name = text.substr(0, equals);
+        const std::string value = text.substr(equals + 1);
+        ::setenv(name.c_str(), value.c_str(), 1);
+        // The throw-away home and its per-user folders exist from the start.
+        if (name == "HOME" || name.rfind("XDG_", 0) == 0) {
+            std::error_code ignored;
+            std::filesystem::create_directories(value, ignored);
+        }
     }
 }
 

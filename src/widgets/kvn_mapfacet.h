@@ -1,0 +1,19 @@
+// kvn_mapfacet: the key facet of the IO programming map (widget kind 20) as
+// the widget framework sees it. A control released over a facet is
+// connected to the facet's key. The IO map's facet derives from it.
+//
+// GUI thread only.
+#pragma once
+#include "widgets/kvn_widget.h"
+
+class kvn_mapfacet : public virtual kvn_widget {
+public:
+    static constexpr int kind = 20;
+
+    int get_type_id() const override { return kind; }
+
+    // Called by a button released over the facet: adds a mapping line from
+    // the facet's key (key pair, receiver and type) to the widget.
+    // Required.
+    virtual void connect_widget(const kvn_wptr<kvn_widget>& widget) = 0;
+};

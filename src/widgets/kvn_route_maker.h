@@ -1,0 +1,33 @@
+// kvn_route_maker: creates routes for the widget base (kvn_widget::store_w
+// and the route elements of kvn_widget::load_xml). The route
+// implementation installs one at start-up and removes it at shut-down;
+// tests install a fake. Both operations return a route that the registry
+// already holds (it has its identifier and strong reference); the caller
+// hands it to the registry's top layer, which deletes it.
+//
+// Threads: GUI thread only.
+#pragma once
+#include <cstdint>
+#include <memory>
+
+#include "widgets/kvn_route.h"
+
+class kvn_route_maker {
+public:
+    virtual ~kvn_route_maker() = default;
+
+    // A route from source to target.
+    virtual std::unique_ptr<kvn_route> make_route(const kvn_wptr<kvn_widget>& source,
+                                                  const kvn_wptr<kvn_widget>& target) = 0;
+    // A route from source to the widget that the registry records for the
+    // stored identifier in this load mode when the route runs.
+    virtual std::unique_ptr<kvn_route> make_route(const kvn_wptr<kvn_widget>& source, std::int32_t stored_target_id,
+                                                  std::int32_t load_mode) = 0;
+
+    // The installed maker; throws std::logic_error "no route maker
+    // installed" when there is none.
+    static kvn_route_maker& current();
+    static bool is_installed();
+    // Installs maker (null removes the installed one).
+    static void install(kvn_route_maker* maker);
+};

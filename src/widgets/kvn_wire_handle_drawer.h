@@ -1,0 +1,24 @@
+// kvn_wire_handle_drawer: the ImGui item that draws a widget's route
+// handle, as kvn_widget::draw_wire_handle uses it. The ImGui integration
+// installs its drawer at start-up and removes it at shut-down; while none
+// is installed, handles are hit-tested and offer their menu but are not
+// drawn.
+//
+// Threads: GUI thread only, inside an ImGui frame.
+#pragma once
+#include <array>
+
+class kvn_wire_handle_drawer {
+public:
+    virtual ~kvn_wire_handle_drawer() = default;
+
+    // Draws the handle centred on (x, y) (screen pixels, y down) in the
+    // colour (red, green, blue, alpha) for the route state (0 to 3; see
+    // kvn_widget::route_state), which it may change.
+    virtual void draw_wire_handle(float x, float y, const std::array<float, 4>& colour, int* route_state) = 0;
+
+    // The installed drawer, or null.
+    static kvn_wire_handle_drawer* current();
+    // Installs drawer (null removes the installed one).
+    static void install(kvn_wire_handle_drawer* drawer);
+};

@@ -1,0 +1,21 @@
+// Number tokens of remote-control addresses.
+#include <gtest/gtest.h>
+
+#include "widgets/kvn_parse_address_index.h"
+
+namespace {
+
+TEST(ParseAddressIndex, NumbersCountFromOneAnythingElseIsNoIndex) {
+    const struct {
+        const char* token;
+        std::int32_t index;
+    } rows[] = {
+        {"1", 0},           {"0", -1},         {"12", 11},        {" 7", 6},
+        {"+7", 6},          {"-1", -2},        {"2147483647", 2147483646},
+        {"active", -33},    {"", -33},         {"3x", -33},       {"7 ", -33},
+        {"99999999999", -33}, {"-2147483648", -33}, {"0x10", -33},
+    };
+    for (const auto& row : rows) EXPECT_EQ(parse_address_index(row.token), row.index) << '"' << row.token << '"';
+}
+
+}  // namespace
