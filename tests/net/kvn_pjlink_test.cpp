@@ -1,6 +1,7 @@
 // The projector-link client against scripted projectors on 127.0.0.1:
 // the bytes each command puts on the wire, the authentication digest, the
 // log lines (never the secret), and the cases that make no connection.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -119,7 +120,9 @@ TEST(kvn_pjlink, an_unused_client_opens_no_connection) {
 }
 
 // A projector that resets the connection at once: the command cannot be
-// sent, and the client says so instead of reporting success.
+// sent, and the client says so instead of reporting success. A slow client
+// may only look at its connection after the reset arrived; then it reports
+// that it could not connect, which is as true.
 TEST(kvn_pjlink, a_connection_reset_before_the_command_fails_it) {
     kvn_test::loopback_listener projector;
     std::thread reset([&projector] {
@@ -137,7 +140,8 @@ TEST(kvn_pjlink, a_connection_reset_before_the_command_fails_it) {
     reset.join();
     const auto texts = log.texts(wxLOG_Message);
     ASSERT_FALSE(texts.empty());
-    EXPECT_EQ(texts.back(), "kvn_pjlink: could not send command");
+    EXPECT_THAT(texts.back(), testing::AnyOf(testing::Eq("kvn_pjlink: could not send command"),
+                                             testing::Eq("kvn_pjlink: could not connect")));
 }
 
 TEST(kvn_pjlink, a_refused_or_unresolvable_target_reports_could_not_connect) {
