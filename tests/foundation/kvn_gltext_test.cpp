@@ -96,14 +96,7 @@ protected:
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
 
-    static std::vector<unsigned char> frame_pixels() {
-        std::vector<unsigned char> pixels(std::size_t{width} * height * 4);
-        glFinish();
-        glReadBuffer(GL_BACK);
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-        return pixels;
-    }
+    static std::vector<unsigned char> frame_pixels() { return kvn_test::read_back_buffer(width, height); }
 
     // Bounding box of the ink, GL coordinates (y up).
     static ink_box ink() {

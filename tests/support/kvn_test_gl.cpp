@@ -56,4 +56,13 @@ std::array<unsigned char, 4> gl_window::read_pixel(int x, int y) const {
     return rgba;
 }
 
+std::vector<unsigned char> read_back_buffer(int width, int height) {
+    std::vector<unsigned char> pixels(static_cast<std::size_t>(width) * height * 4);
+    glFinish();
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    return pixels;
+}
+
 }  // namespace kvn_test

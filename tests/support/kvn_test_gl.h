@@ -5,6 +5,7 @@
 
 #include <array>
 #include <memory>
+#include <vector>
 
 class wxFrame;
 class wxGLCanvas;
@@ -38,5 +39,9 @@ private:
     int height_;
     bool ok_ = false;
 };
+
+// RGBA bytes of the lower-left width x height pixels of the back buffer,
+// rows bottom-up, after everything drawn so far has finished.
+std::vector<unsigned char> read_back_buffer(int width, int height);
 
 }  // namespace kvn_test

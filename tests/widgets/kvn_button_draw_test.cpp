@@ -83,14 +83,7 @@ protected:
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
 
-    static std::vector<unsigned char> pixels() {
-        std::vector<unsigned char> out(std::size_t{width} * height * 4);
-        glFinish();
-        glReadBuffer(GL_BACK);
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, out.data());
-        return out;
-    }
+    static std::vector<unsigned char> pixels() { return kvn_test::read_back_buffer(width, height); }
     static const unsigned char* at(const std::vector<unsigned char>& p, int x, int y) {
         return &p[(static_cast<std::size_t>(y) * width + x) * 4];
     }

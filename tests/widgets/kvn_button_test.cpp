@@ -240,20 +240,7 @@ TEST(Utf8Buffer, TheTextIsCutAtACharacterBoundaryWithRoomForTheTerminator) {
 
 // Text buttons take their font size from the DPI scale: they need the
 // main frame, so a display.
-class TextButton : public Button {
-protected:
-    void SetUp() override {
-        if (!kvn_test::require_gui()) GTEST_SKIP() << "no display (run under xvfb-run)";
-        Button::SetUp();
-        frame = std::make_unique<kvn_test::main_frame_scope>();
-    }
-    void TearDown() override {
-        if (!frame) return;
-        frame.reset();
-        Button::TearDown();
-    }
-    std::unique_ptr<kvn_test::main_frame_scope> frame;
-};
+class TextButton : public kvn_test::with_main_frame<Button> {};
 
 TEST_F(TextButton, APatchDroppedOnAPreloadButtonGoesToItsPreloadPlace) {
     struct place_probe : probe_widget, kvn_patch_place {

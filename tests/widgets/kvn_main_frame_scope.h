@@ -2,9 +2,13 @@
 // widget tests that set the cursor or read the DPI scale (needs a display:
 // check kvn_test::require_gui first).
 #pragma once
+#include <gtest/gtest.h>
 #include <wx/frame.h>
 
+#include <memory>
+
 #include "foundation/kvn_shell_state.h"
+#include "support/kvn_test_env.h"
 
 namespace kvn_test {
 
@@ -22,6 +26,26 @@ public:
 
 private:
     wxFrame* frame_;
+};
+
+// A test fixture Base whose tests also have a registered main frame; they
+// are skipped without a display.
+template <class Base>
+class with_main_frame : public Base {
+protected:
+    void SetUp() override {
+        if (!require_gui()) GTEST_SKIP() << "no display (run under xvfb-run)";
+        Base::SetUp();
+        frame_ = std::make_unique<main_frame_scope>();
+    }
+    void TearDown() override {
+        if (!frame_) return;
+        frame_.reset();
+        Base::TearDown();
+    }
+
+private:
+    std::unique_ptr<main_frame_scope> frame_;
 };
 
 }  // namespace kvn_test

@@ -63,12 +63,11 @@ struct fake_layout_host : kvn_main_layout_host {
 constexpr int canvas_w = 340;  // 20 pixels per layout unit
 constexpr int canvas_h = 200;  // 10 layout units
 
-class MainLayout : public kvn_test::registry_test {
+class MainLayout : public kvn_test::with_main_frame<kvn_test::registry_test> {
 protected:
     void SetUp() override {
-        if (!kvn_test::require_gui()) GTEST_SKIP() << "no display (run under xvfb-run)";
-        registry_test::SetUp();
-        frame = std::make_unique<kvn_test::main_frame_scope>();
+        with_main_frame::SetUp();
+        if (IsSkipped()) return;
         kvn_shell::set_canvas_size(canvas_w, canvas_h);
         set_main_layout_host(&host);
         reset_frame_times();
@@ -76,12 +75,12 @@ protected:
         imgui = std::make_unique<kvn_test::imgui_test_context>(float(canvas_w), float(canvas_h));
     }
     void TearDown() override {
-        if (!frame) return;
-        imgui.reset();
-        set_main_layout_host(nullptr);
-        kvn_shell::set_canvas_size(0, 0);
-        frame.reset();
-        registry_test::TearDown();
+        if (imgui) {
+            imgui.reset();
+            set_main_layout_host(nullptr);
+            kvn_shell::set_canvas_size(0, 0);
+        }
+        with_main_frame::TearDown();
     }
     void layout_frame() {
         imgui->frame(0, 0, false, [] { draw_main_layout(); });
@@ -89,7 +88,6 @@ protected:
 
     kvn_test::temp_home home;  // the frame rate setting
     fake_layout_host host;
-    std::unique_ptr<kvn_test::main_frame_scope> frame;
     std::unique_ptr<kvn_test::imgui_test_context> imgui;
 };
 

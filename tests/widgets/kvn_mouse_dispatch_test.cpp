@@ -268,20 +268,7 @@ TEST(EdgeGrabCursor, CornersGetDiagonalsAndSingleEdgesTheirAxis) {
 }
 
 // Edge dragging sets the main frame's cursor, so it needs a frame.
-class EdgeDrag : public MouseDispatch {
-protected:
-    void SetUp() override {
-        if (!kvn_test::require_gui()) GTEST_SKIP() << "no display (run under xvfb-run)";
-        MouseDispatch::SetUp();
-        frame = std::make_unique<kvn_test::main_frame_scope>();
-    }
-    void TearDown() override {
-        if (!frame) return;
-        frame.reset();
-        MouseDispatch::TearDown();
-    }
-    std::unique_ptr<kvn_test::main_frame_scope> frame;
-};
+class EdgeDrag : public kvn_test::with_main_frame<MouseDispatch> {};
 
 TEST_F(EdgeDrag, AWidgetGrabbedNearItsRightEdgeFollowsThePointerWithItsX2) {
     auto owner = make("owner");
