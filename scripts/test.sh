@@ -7,6 +7,9 @@ started=$(date +%s)
 bash scripts/setup.sh
 setup_done=$(date +%s)
 
+# Lower folders never include higher ones.
+bash scripts/check_layers.sh
+
 # Relative paths in the cache keys, so any checkout of the tree hits the cache.
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}"
 export CCACHE_SLOPPINESS="pch_defines,time_macros,include_file_mtime,include_file_ctime"

@@ -6,10 +6,10 @@
 #include <wx/init.h>
 #include <wx/log.h>
 
-#include "foundation/kvn_config.h"
-#include "foundation/kvn_crash_dumps.h"
-#include "foundation/kvn_report.h"
-#include "foundation/kvn_translation.h"
+#include "foundation/config/kvn_config.h"
+#include "foundation/report/kvn_crash_dumps.h"
+#include "foundation/report/kvn_report.h"
+#include "foundation/report/kvn_translation.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 
 #include <wx/string.h>
 
-#include "foundation/kvn_md5.h"
-#include "foundation/kvn_report.h"
+#include "foundation/math/kvn_md5.h"
+#include "foundation/report/kvn_report.h"
 
 namespace {
 

@@ -14,11 +14,11 @@
 //   EVT_KVN_MAIN_FRAME_COMMAND  the shutdown playlist cell posts it to the
 //                               main frame: close the program.
 //   EVT_KVN_FILES_DROPPED       a file drop target has its owner process it
-//                               at once (foundation/kvn_filedroptarget.h).
+//                               at once (foundation/desktop/kvn_filedroptarget.h).
 #pragma once
 #include <wx/event.h>
 
-#include "foundation/kvn_filedroptarget.h"
+#include "foundation/desktop/kvn_filedroptarget.h"
 
 wxDECLARE_EVENT(EVT_KVN_FRAME_UPDATE, wxCommandEvent);
 wxDECLARE_EVENT(EVT_KVN_UPDATE_LIVE, wxCommandEvent);

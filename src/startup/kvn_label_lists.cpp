@@ -1,6 +1,6 @@
 #include "startup/kvn_label_lists.h"
 
-#include "foundation/kvn_translation.h"
+#include "foundation/report/kvn_translation.h"
 
 namespace {
 

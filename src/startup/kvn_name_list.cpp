@@ -1,6 +1,6 @@
 #include "startup/kvn_name_list.h"
 
-#include "foundation/kvn_translation.h"
+#include "foundation/report/kvn_translation.h"
 
 wxString kvn_name_list::operator[](int number) const {
     return shown_text(has_entry(number) ? static_cast<std::size_t>(number) : 0);

@@ -2,10 +2,10 @@
 
 #include <exception>
 
-#include "foundation/kvn_config.h"
-#include "foundation/kvn_crash_dumps.h"
-#include "foundation/kvn_report.h"
-#include "foundation/kvn_settings.h"
+#include "foundation/config/kvn_config.h"
+#include "foundation/report/kvn_crash_dumps.h"
+#include "foundation/report/kvn_report.h"
+#include "foundation/config/kvn_settings.h"
 #include "startup/kvn_startup_flag.h"
 
 kvn_ndi_source_discovery_thread_t::kvn_ndi_source_discovery_thread_t(kvn_ndi_runtime& runtime,

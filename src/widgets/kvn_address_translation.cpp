@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdint>
 
-#include "foundation/kvn_config.h"
+#include "foundation/config/kvn_config.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include <limits>
 #include <memory>
 
-#include "foundation/kvn_gl_depth_offset_scope.h"
-#include "foundation/kvn_gl_state.h"
-#include "foundation/kvn_shell_state.h"
-#include "foundation/kvn_xml_values.h"
+#include "foundation/gl/kvn_gl_depth_offset_scope.h"
+#include "foundation/gl/kvn_gl_state.h"
+#include "foundation/system/kvn_shell_state.h"
+#include "foundation/xml/kvn_xml_values.h"
 #include "widgets/kvn_mapfacet.h"
 #include "widgets/kvn_mouse_dispatch.h"
 #include "widgets/kvn_widgetregistry.h"

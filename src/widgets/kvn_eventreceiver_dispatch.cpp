@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/kvn_report.h"
+#include "foundation/report/kvn_report.h"
 #include "widgets/kvn_mutual_exclusive_eventreceiver.h"
 
 namespace {

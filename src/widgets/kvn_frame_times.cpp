@@ -3,7 +3,7 @@
 #include <deque>
 #include <mutex>
 
-#include "foundation/kvn_float_compare.h"
+#include "foundation/math/kvn_float_compare.h"
 
 namespace {
 

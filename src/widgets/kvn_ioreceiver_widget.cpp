@@ -1,6 +1,6 @@
 #include "widgets/kvn_ioreceiver_widget.h"
 
-#include "foundation/kvn_shell_state.h"
+#include "foundation/system/kvn_shell_state.h"
 #include "widgets/kvn_widgetregistry.h"
 
 namespace {

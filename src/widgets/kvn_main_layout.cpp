@@ -6,10 +6,10 @@
 #include <atomic>
 #include <cmath>
 
-#include "foundation/kvn_config.h"
-#include "foundation/kvn_gl_mouse.h"
-#include "foundation/kvn_layout_units.h"
-#include "foundation/kvn_shell_state.h"
+#include "foundation/config/kvn_config.h"
+#include "foundation/gl/kvn_gl_mouse.h"
+#include "foundation/desktop/kvn_layout_units.h"
+#include "foundation/system/kvn_shell_state.h"
 #include "widgets/kvn_frame_times.h"
 #include "widgets/kvn_main_layout_host.h"
 #include "widgets/kvn_mouse_dispatch.h"

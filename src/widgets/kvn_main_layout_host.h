@@ -10,7 +10,7 @@
 #pragma once
 #include <wx/string.h>
 
-#include "foundation/kvn_rect.h"
+#include "foundation/math/kvn_rect.h"
 #include "widgets/kvn_wptr.h"
 
 class kvn_widget;

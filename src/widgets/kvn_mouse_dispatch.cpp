@@ -5,8 +5,8 @@
 
 #include <wx/log.h>
 
-#include "foundation/kvn_gl_mouse.h"
-#include "foundation/kvn_shell_state.h"
+#include "foundation/gl/kvn_gl_mouse.h"
+#include "foundation/system/kvn_shell_state.h"
 #include "widgets/kvn_screen_rects.h"
 #include "widgets/kvn_widget.h"
 #include "widgets/kvn_widgetregistry.h"

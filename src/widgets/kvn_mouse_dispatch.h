@@ -20,7 +20,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "foundation/kvn_rect.h"
+#include "foundation/math/kvn_rect.h"
 #include "widgets/kvn_wptr.h"
 
 class kvn_widget;

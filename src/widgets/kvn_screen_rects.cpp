@@ -2,8 +2,8 @@
 
 #include <GL/glew.h>
 
-#include "foundation/kvn_gl_matrix.h"
-#include "foundation/kvn_gl_state.h"
+#include "foundation/gl/kvn_gl_matrix.h"
+#include "foundation/gl/kvn_gl_state.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "foundation/kvn_mat4.h"
-#include "foundation/kvn_rect.h"
+#include "foundation/math/kvn_mat4.h"
+#include "foundation/math/kvn_rect.h"
 
 struct t_screen_rect_entry {
     kvn_rect rect;         // canvas pixels, y up

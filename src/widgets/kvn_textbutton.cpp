@@ -4,14 +4,14 @@
 
 #include <algorithm>
 
-#include "foundation/kvn_gl_depth_offset_scope.h"
-#include "foundation/kvn_gl_matrix.h"
-#include "foundation/kvn_gl_scissor_scope.h"
-#include "foundation/kvn_gl_state.h"
-#include "foundation/kvn_gltext_renderer.h"
-#include "foundation/kvn_layout_units.h"
-#include "foundation/kvn_shell_state.h"
-#include "foundation/kvn_ui_font.h"
+#include "foundation/gl/kvn_gl_depth_offset_scope.h"
+#include "foundation/gl/kvn_gl_matrix.h"
+#include "foundation/gl/kvn_gl_scissor_scope.h"
+#include "foundation/gl/kvn_gl_state.h"
+#include "foundation/text/kvn_gltext_renderer.h"
+#include "foundation/desktop/kvn_layout_units.h"
+#include "foundation/system/kvn_shell_state.h"
+#include "foundation/text/kvn_ui_font.h"
 #include "widgets/kvn_label_shortening.h"
 #include "widgets/kvn_label_text_renderer.h"
 #include "widgets/kvn_main_layout_host.h"

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "foundation/kvn_float_compare.h"
-#include "foundation/kvn_shell_state.h"
+#include "foundation/math/kvn_float_compare.h"
+#include "foundation/system/kvn_shell_state.h"
 #include "widgets/kvn_random15.h"
 
 namespace {

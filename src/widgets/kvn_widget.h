@@ -30,7 +30,7 @@
 
 #include <wx/string.h>
 
-#include "foundation/kvn_rect.h"
+#include "foundation/math/kvn_rect.h"
 #include "widgets/kvn_io_event.h"
 #include "widgets/kvn_ptrbase.h"
 #include "widgets/kvn_widget_mouse_event.h"

@@ -2,8 +2,8 @@
 // per-frame pass that notifies targets and drops conditions that held once.
 #include <exception>
 
-#include "foundation/kvn_float_compare.h"
-#include "foundation/kvn_report.h"
+#include "foundation/math/kvn_float_compare.h"
+#include "foundation/report/kvn_report.h"
 #include "widgets/kvn_widget.h"
 #include "widgets/kvn_widget_conditions.h"
 #include "widgets/kvn_widgetregistry.h"

@@ -1,6 +1,6 @@
 #include "widgets/kvn_widget_conditions.h"
 
-#include "foundation/kvn_shell_state.h"
+#include "foundation/system/kvn_shell_state.h"
 
 void kvn_widget_conditions_deleter::operator()(kvn_widget_conditions* conditions) const noexcept {
     delete conditions;

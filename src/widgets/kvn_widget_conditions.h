@@ -13,7 +13,7 @@
 #include <regex>
 #include <vector>
 
-#include "foundation/kvn_muparser.h"
+#include "foundation/math/kvn_muparser.h"
 
 #include "widgets/kvn_widget_condition.h"
 

@@ -4,7 +4,7 @@
 
 #include <wx/cursor.h>
 
-#include "foundation/kvn_main_frame.h"
+#include "foundation/desktop/kvn_main_frame.h"
 #include "widgets/kvn_edge_grab_cursor.h"
 #include "widgets/kvn_main_layout_host.h"
 #include "widgets/kvn_mouse_dispatch.h"

@@ -5,7 +5,7 @@
 
 #include <wx/log.h>
 
-#include "foundation/kvn_report.h"
+#include "foundation/report/kvn_report.h"
 #include "widgets/kvn_eventlistener.h"
 #include "widgets/kvn_osc_received_message.h"
 #include "widgets/kvn_osc_replier.h"

@@ -15,10 +15,10 @@
 
 #include <tinyxml.h>
 
-#include "foundation/kvn_float_compare.h"
-#include "foundation/kvn_number_text.h"
-#include "foundation/kvn_xml_text.h"
-#include "foundation/kvn_xml_values.h"
+#include "foundation/math/kvn_float_compare.h"
+#include "foundation/text/kvn_number_text.h"
+#include "foundation/xml/kvn_xml_text.h"
+#include "foundation/xml/kvn_xml_values.h"
 #include "widgets/kvn_audioanalyzer_channels.h"
 #include "widgets/kvn_route.h"
 #include "widgets/kvn_route_maker.h"

@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "foundation/kvn_translation.h"
+#include "foundation/report/kvn_translation.h"
 #include "startup/kvn_label_lists.h"
 #include "startup/kvn_name_tables.h"
 #include "support/kvn_test_env.h"

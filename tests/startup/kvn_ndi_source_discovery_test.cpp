@@ -5,8 +5,8 @@
 #include <mutex>
 #include <thread>
 
-#include "foundation/kvn_config.h"
-#include "foundation/kvn_settings.h"
+#include "foundation/config/kvn_config.h"
+#include "foundation/config/kvn_settings.h"
 #include "platform/kvn_ndi_null_runtime.h"
 #include "platform/kvn_platform_unavailable.h"
 #include "startup/kvn_ndi_source_discovery_thread_t.h"

@@ -10,11 +10,11 @@
 #include <memory>
 #include <vector>
 
-#include "foundation/kvn_gl_blend_scopes.h"
-#include "foundation/kvn_gl_matrix.h"
-#include "foundation/kvn_gl_shadow.h"
-#include "foundation/kvn_gl_state.h"
-#include "foundation/kvn_gltext_renderer.h"
+#include "foundation/gl/kvn_gl_blend_scopes.h"
+#include "foundation/gl/kvn_gl_matrix.h"
+#include "foundation/gl/kvn_gl_shadow.h"
+#include "foundation/gl/kvn_gl_state.h"
+#include "foundation/text/kvn_gltext_renderer.h"
 #include "support/kvn_test_env.h"
 #include "support/kvn_test_gl.h"
 #include "widgets/kvn_label_text_renderer.h"

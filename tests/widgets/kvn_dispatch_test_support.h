@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "foundation/kvn_gl_shadow.h"
-#include "foundation/kvn_shell_state.h"
+#include "foundation/gl/kvn_gl_shadow.h"
+#include "foundation/system/kvn_shell_state.h"
 #include "widgets/kvn_screen_rects.h"
 #include "widgets/kvn_widget.h"
 

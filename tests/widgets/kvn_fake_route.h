@@ -9,7 +9,7 @@
 
 #include <tinyxml.h>
 
-#include "foundation/kvn_xml_text.h"
+#include "foundation/xml/kvn_xml_text.h"
 #include "widgets/kvn_route.h"
 #include "widgets/kvn_route_maker.h"
 #include "widgets/kvn_widgetregistry.h"

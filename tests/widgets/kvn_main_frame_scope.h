@@ -7,7 +7,7 @@
 
 #include <memory>
 
-#include "foundation/kvn_shell_state.h"
+#include "foundation/system/kvn_shell_state.h"
 #include "support/kvn_test_env.h"
 
 namespace kvn_test {

@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "foundation/kvn_layout_units.h"
+#include "foundation/desktop/kvn_layout_units.h"
 #include "support/kvn_test_env.h"
 #include "widgets/kvn_button.h"
 #include "widgets/kvn_drop_schedule.h"

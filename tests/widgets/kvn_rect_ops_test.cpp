@@ -5,11 +5,11 @@
 
 #include <stdexcept>
 
-#include "foundation/kvn_gl_call_recorder.h"
-#include "foundation/kvn_gl_depth_offset_scope.h"
-#include "foundation/kvn_gl_layer_fixture.h"
-#include "foundation/kvn_gl_matrix_scope.h"
-#include "foundation/kvn_rect.h"
+#include "foundation/gl/kvn_gl_call_recorder.h"
+#include "foundation/gl/kvn_gl_depth_offset_scope.h"
+#include "foundation/gl/kvn_gl_layer_fixture.h"
+#include "foundation/gl/kvn_gl_matrix_scope.h"
+#include "foundation/math/kvn_rect.h"
 
 namespace {
 

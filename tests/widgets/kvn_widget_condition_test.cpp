@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/kvn_muparser.h"
+#include "foundation/math/kvn_muparser.h"
 
 #include "support/kvn_test_env.h"
 #include "kvn_widget_test_support.h"

@@ -16,12 +16,12 @@
 #include <stdexcept>
 #include <vector>
 
-#include "foundation/kvn_gl_call_recorder.h"
-#include "foundation/kvn_gl_matrix.h"
-#include "foundation/kvn_gl_scissor.h"
-#include "foundation/kvn_gl_shadow.h"
-#include "foundation/kvn_gl_state.h"
-#include "foundation/kvn_xml_widget_values.h"
+#include "foundation/gl/kvn_gl_call_recorder.h"
+#include "foundation/gl/kvn_gl_matrix.h"
+#include "foundation/gl/kvn_gl_scissor.h"
+#include "foundation/gl/kvn_gl_shadow.h"
+#include "foundation/gl/kvn_gl_state.h"
+#include "foundation/xml/kvn_xml_widget_values.h"
 #include "support/kvn_test_locale.h"
 #include "widgets/kvn_screen_rects.h"
 #include "kvn_widget_test_support.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/kvn_shell_state.h"
+#include "foundation/system/kvn_shell_state.h"
 #include "widgets/kvn_widget.h"
 #include "widgets/kvn_widgetregistry.h"
 

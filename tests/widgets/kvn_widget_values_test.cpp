@@ -12,7 +12,7 @@
 
 #include <wx/log.h>
 
-#include "foundation/kvn_shell_state.h"
+#include "foundation/system/kvn_shell_state.h"
 #include "support/kvn_test_env.h"
 #include "widgets/kvn_eventlistener.h"
 #include "widgets/kvn_random15.h"

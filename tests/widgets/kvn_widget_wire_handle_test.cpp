@@ -11,7 +11,7 @@
 
 #include <wx/frame.h>
 
-#include "foundation/kvn_layout_units.h"
+#include "foundation/desktop/kvn_layout_units.h"
 #include "support/kvn_test_env.h"
 #include "widgets/kvn_wire_handle_drawer.h"
 #include "kvn_fake_route.h"

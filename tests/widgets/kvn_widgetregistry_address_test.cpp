@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/kvn_config.h"
+#include "foundation/config/kvn_config.h"
 #include "startup/kvn_osc_address_examples.h"
 #include "widgets/kvn_widgetregistry.h"
 #include "kvn_fake_show.h"

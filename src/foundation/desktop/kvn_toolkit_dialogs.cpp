@@ -1,0 +1,16 @@
+#include "foundation/desktop/kvn_toolkit_dialogs.h"
+
+#include <wx/filedlg.h>
+
+kvn_file_dialog_answer kvn_toolkit_dialogs::show_file_dialog(wxWindow* parent,
+                                                             const kvn_file_dialog_request& request) {
+    wxFileDialog dialog(parent, request.message, request.default_dir, request.default_file, request.wildcard,
+                        request.style, request.position, wxDefaultSize, request.window_name);
+    kvn_file_dialog_answer answer;
+    if (dialog.ShowModal() != wxID_OK) return answer;
+    answer.confirmed = true;
+    answer.path = dialog.GetPath();
+    dialog.GetPaths(answer.paths);
+    answer.position = dialog.GetPosition();
+    return answer;
+}

@@ -1,0 +1,8 @@
+// The toolkit's own modal dialogs behind kvn_modal_dialogs.
+#pragma once
+#include "foundation/desktop/kvn_modal_dialogs.h"
+
+class kvn_toolkit_dialogs : public kvn_modal_dialogs {
+public:
+    kvn_file_dialog_answer show_file_dialog(wxWindow* parent, const kvn_file_dialog_request& request) override;
+};

@@ -1,8 +1,0 @@
-#include "foundation/kvn_gltext_print.h"
-
-#include <imgui.h>
-
-void gltext_print(const wxString& text) {
-    const wxScopedCharBuffer utf8 = text.utf8_str();
-    ImGui::Text("%s", utf8.data());
-}

@@ -1,3 +1,0 @@
-#include "foundation/kvn_se_exception.h"
-
-const char* SE_Exception::what() const noexcept { return "Unknown exception"; }

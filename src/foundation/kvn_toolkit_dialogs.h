@@ -1,8 +1,0 @@
-// The toolkit's own modal dialogs behind kvn_modal_dialogs.
-#pragma once
-#include "foundation/kvn_modal_dialogs.h"
-
-class kvn_toolkit_dialogs : public kvn_modal_dialogs {
-public:
-    kvn_file_dialog_answer show_file_dialog(wxWindow* parent, const kvn_file_dialog_request& request) override;
-};

@@ -1,0 +1,3 @@
+#include "foundation/report/kvn_se_exception.h"
+
+const char* SE_Exception::what() const noexcept { return "Unknown exception"; }

@@ -1,0 +1,36 @@
+#include "foundation/system/kvn_serial_device_node.h"
+
+#include <charconv>
+#include <strings.h>
+
+#include "foundation/config/kvn_config.h"
+
+namespace {
+
+// n from "COM<n>"; 0 when the name has another form.
+int port_number_of(std::string_view port_name) {
+    constexpr std::string_view prefix = "COM";
+    if (port_name.size() <= prefix.size() || ::strncasecmp(port_name.data(), prefix.data(), prefix.size()) != 0)
+        return 0;
+    const std::string_view digits = port_name.substr(prefix.size());
+    int number = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
+    if (error != std::errc() || end != digits.data() + digits.size() || number < 1) return 0;
+    return number;
+}
+
+}  // namespace
+
+std::string kvn_settings::serial_device_key(int port_number) { return "com" + std::to_string(port_number); }
+
+std::string kvn_settings::serial_device_default(int port_number) {
+    return "/dev/ttyS" + std::to_string(port_number - 1);
+}
+
+std::string serial_device_node(std::string_view port_name) {
+    const int number = port_number_of(port_name);
+    if (number == 0) return {};
+    kvn_config_ref config;
+    return config->get_string(kvn_settings::serial_devices_section, kvn_settings::serial_device_key(number),
+                              kvn_settings::serial_device_default(number));
+}

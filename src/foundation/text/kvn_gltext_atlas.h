@@ -1,0 +1,27 @@
+// The overlay text's font atlases: for each integer size the UI font baked
+// into one 2048 x 1024 alpha texture with its 256 glyph records. The
+// atlases are process-wide, shared by every renderer.
+//
+// GUI thread only, with the program's GL context current.
+#pragma once
+#include <GL/glew.h>
+
+#include "foundation/text/kvn_gltext_quads.h"
+
+// Bakes the UI font at size (pixel height) and uploads its atlas; an
+// earlier atlas of the size is replaced and deleted. A missing font file
+// reports "I001: Exe path error, cannot open resources"; only the first
+// 1 MiB of a font file is read. Glyphs that do not fit the atlas keep zero
+// records and so draw nothing.
+void gltext_bake_atlas(int size);
+
+// True once any atlas has been baked; drawing does nothing before.
+bool gltext_is_ready();
+
+// The atlas texture of size, 0 when none is baked.
+GLuint gltext_atlas_texture(int size);
+// The glyph records of size, null when none were baked.
+const gltext_glyph_table* gltext_glyphs(int size);
+
+// Deletes every atlas texture. The glyph records and the ready flag stay.
+void gltext_release_atlases();

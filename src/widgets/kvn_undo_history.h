@@ -1,0 +1,59 @@
+// The global undo history: which undoable objects changed together.
+//
+// Whenever an object records a new state (kvn_undoable<T>::store_state) it
+// is entered into the pending step. The pending step becomes one step of the
+// undo stack when it is committed, at the boundaries of an undo_group_scope
+// (at the latest at the end of every drawn frame). Undo takes the top step
+// and tells every object in it to go one state back in its own history;
+// redo does the reverse.
+//
+// Threads: GUI thread only; the globals have no lock.
+#pragma once
+#include <cstdint>
+#include <deque>
+
+#include "widgets/undo_step.h"
+#include "widgets/kvn_widget.h"
+#include "widgets/kvn_wptr.h"
+
+// Top of a stack is its back.
+using undo_step_stack = std::deque<undo_step>;
+
+// What was recorded since the last commit. Its group is changed only at the
+// end of an undo_group_scope and keeps its value across commits.
+extern undo_step undo_pending_step;
+extern undo_step_stack undo_stack;
+extern undo_step_stack redo_stack;
+// Recording is suspended while this is above 0.
+extern std::int32_t undo_suspend_count;
+
+// The main window's Undo and Redo, under a busy cursor.
+void undo_last();
+void redo_last();
+
+// Empties both stacks; the pending step stays.
+void undo_clear_all();
+
+// Enters the object into the pending step (once) and empties the redo stack.
+void undo_add_action(kvn_wptr<kvn_widget> object);
+
+// Turns a non-empty pending step into the top step of the undo stack.
+void undo_commit_pending();
+
+// true enters a suspension, false leaves one; they nest.
+void undo_suspend(bool enter);
+bool undo_is_suspended();
+
+// True when every object of the step still exists.
+bool undo_step_all_alive(const undo_step& step);
+
+// Moves the top usable step of source to target and calls operation on each
+// of its objects that still exists. Steps whose objects have vanished are
+// dropped on the way (unless their group is 1). An empty source logs the
+// debug line "undo warning: stack empty" and beeps.
+using undo_operation = void (kvn_widget::*)();
+void undo_redo_group(undo_step_stack& source, undo_step_stack& target, undo_operation operation);
+
+// The most states one object keeps: /performance/ undo_steps. A negative
+// value means no limit.
+int undo_state_limit();

@@ -1,0 +1,23 @@
+// undo_group_scope: what is recorded while the scope lives becomes one step
+// of the undo history, apart from what was recorded before, and carries the
+// scope's group. Every drawn frame runs inside one with group 0.
+// GUI thread only.
+#pragma once
+#include <cstdint>
+
+#include "widgets/kvn_undo_history.h"
+
+class undo_group_scope {
+public:
+    // Commits what is pending, with the group of the scope that ended last.
+    explicit undo_group_scope(int group) : group_(group) { undo_commit_pending(); }
+    ~undo_group_scope() {
+        undo_pending_step.group = group_;
+        undo_commit_pending();
+    }
+    undo_group_scope(const undo_group_scope&) = delete;
+    undo_group_scope& operator=(const undo_group_scope&) = delete;
+
+private:
+    std::int32_t group_;
+};

@@ -1,0 +1,49 @@
+// Modal dialogs that answer from a script instead of waiting for a user:
+// installed for the life of the object, they record every request and give
+// the queued answers in order (a cancel once the queue is empty).
+#pragma once
+#include <deque>
+#include <vector>
+
+#include "foundation/desktop/kvn_modal_dialogs.h"
+
+namespace kvn_test {
+
+class fake_modal_dialogs : public kvn_modal_dialogs {
+public:
+    fake_modal_dialogs() { set_modal_dialogs(this); }
+    ~fake_modal_dialogs() override { set_modal_dialogs(nullptr); }
+    fake_modal_dialogs(const fake_modal_dialogs&) = delete;
+    fake_modal_dialogs& operator=(const fake_modal_dialogs&) = delete;
+
+    // The next file dialog is confirmed with path, left at position.
+    void choose(const wxString& path, wxPoint position = wxPoint(10, 10)) {
+        kvn_file_dialog_answer answer;
+        answer.confirmed = true;
+        answer.path = path;
+        answer.paths.Add(path);
+        answer.position = position;
+        answers_.push_back(answer);
+    }
+    // The next file dialog is cancelled.
+    void cancel() { answers_.push_back(kvn_file_dialog_answer{}); }
+
+    const std::vector<kvn_file_dialog_request>& requests() const { return requests_; }
+    const std::vector<wxWindow*>& parents() const { return parents_; }
+
+    kvn_file_dialog_answer show_file_dialog(wxWindow* parent, const kvn_file_dialog_request& request) override {
+        requests_.push_back(request);
+        parents_.push_back(parent);
+        if (answers_.empty()) return {};
+        const kvn_file_dialog_answer answer = answers_.front();
+        answers_.pop_front();
+        return answer;
+    }
+
+private:
+    std::deque<kvn_file_dialog_answer> answers_;
+    std::vector<kvn_file_dialog_request> requests_;
+    std::vector<wxWindow*> parents_;
+};
+
+}  // namespace kvn_test
