@@ -7,7 +7,8 @@ started=$(date +%s)
 bash scripts/setup.sh
 setup_done=$(date +%s)
 
-# Lower folders never include higher ones.
+# Lower folders never include higher ones; src/foundation/ includes no POSIX
+# header (system calls live in src/platform/).
 bash scripts/check_layers.sh
 
 # Relative paths in the cache keys, so any checkout of the tree hits the cache.

@@ -1,16 +1,12 @@
 // The configuration store: its tree, the config.xml file and the sections.
 #include "foundation/config/kvn_config.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <sstream>
 
 #include "foundation/report/kvn_report.h"
+#include "platform/kvn_atomic_file_writer.h"
 #include "platform/kvn_user_folders.h"
 
 namespace fs = std::filesystem;
@@ -169,21 +165,7 @@ void kvn_config::remove_section(std::string_view path) {
 bool kvn_config::save() {
     std::lock_guard guard(lock_);
     if (!file_writable_) return false;
-    std::string temporary = file_path_.string() + ".XXXXXX";
-    int fd = mkstemp(temporary.data());
-    if (fd < 0) return false;
-    fchmod(fd, 0600);
-    FILE* file = fdopen(fd, "w");
-    if (!file) {
-        ::close(fd);
-        ::unlink(temporary.c_str());
-        return false;
-    }
-    bool ok = SaveFile(file);
-    ok = (std::fflush(file) == 0) && ok;
-    ok = (fsync(fileno(file)) == 0) && ok;
-    ok = (std::fclose(file) == 0) && ok;
-    if (ok) ok = std::rename(temporary.c_str(), file_path_.c_str()) == 0;
-    if (!ok) ::unlink(temporary.c_str());
-    return ok;
+    kvn_atomic_file_writer writer(file_path_);
+    if (!writer.stream() || !SaveFile(writer.stream())) return false;
+    return writer.commit();
 }

@@ -1,9 +1,5 @@
 #include "foundation/report/kvn_crash_dumps.h"
 
-#include <execinfo.h>
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cstdint>
 #include <filesystem>
 #include <mutex>
@@ -11,14 +7,16 @@
 #include "foundation/config/kvn_config.h"
 #include "foundation/config/kvn_settings.h"
 #include "foundation/report/kvn_structured_exception_names.h"
+#include "platform/kvn_backtrace.h"
 #include "platform/kvn_crash_dump_plan.h"
+#include "platform/kvn_private_file.h"
+#include "platform/kvn_process_identity.h"
 #include "platform/kvn_user_folders.h"
 
 namespace {
 
 // How long a fault waits for reports that other threads are writing.
 constexpr int writer_wait_ms = 5000;
-constexpr int backtrace_depth = 128;
 
 std::filesystem::path minidump_folder_path() { return kvn_user_folders::local_data_folder() / "minidumps"; }
 
@@ -27,10 +25,7 @@ void prepare_process() {
     static std::once_flag once;
     std::call_once(once, [] {
         crash_dump_plan().set_folder(minidump_folder_path());
-        // The first backtrace loads the unwinder; a handler must not be the
-        // one to do that.
-        void* frame[1];
-        backtrace(frame, 1);
+        kvn_backtrace::load_unwinder();
     });
 }
 
@@ -42,8 +37,6 @@ void read_settings_once() {
         crash_dump_plan().set_run_number(cfg->get(kvn_settings::stability_runcount));
     });
 }
-
-bool on_main_thread() { return gettid() == getpid(); }
 
 const char* signal_name(int signal) {
     switch (signal) {
@@ -71,13 +64,6 @@ void append_fault(kvn_signal_safe_text& text, const kvn_exception_pointers& poin
     text.append("\n");
 }
 
-// Replaces any file of the name with a new one, private to the user from
-// the start; a link planted under the name is removed, not followed.
-int create_private_file(const char* path) {
-    ::unlink(path);
-    return ::open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-}
-
 bool write_dump_file(kvn_crash_dump_plan& plan, const kvn_exception_pointers* pointers) {
     if (!plan.create_folder()) return false;
     kvn_signal_safe_text path;
@@ -85,18 +71,15 @@ bool write_dump_file(kvn_crash_dump_plan& plan, const kvn_exception_pointers* po
     plan.append_file_stem(path, kvn_local_time_stamp::now());
     path.append(".").append(kvn_crash_dump_plan::extension);
     if (path.truncated()) return false;
-    const int fd = create_private_file(path.c_str());
-    if (fd < 0) return false;
-    const bool written = write_minidump(fd, pointers);
-    ::close(fd);
-    return written;
+    const kvn_private_file file(path.c_str());
+    return file.is_open() && write_minidump(file.descriptor(), pointers);
 }
 
 }  // namespace
 
 se_translator_function install_se_translator() {
     prepare_process();
-    if (on_main_thread()) read_settings_once();
+    if (kvn_process_identity::on_main_thread()) read_settings_once();
     crash_dump_plan().clock().refresh();
     kvn_fault_signals::install_handlers();
     return kvn_fault_signals::set_thread_translator(&write_crash_minidump);
@@ -136,14 +119,11 @@ bool write_minidump(int fd, const kvn_exception_pointers* pointers) {
     kvn_signal_safe_text report;
     report.append("KVN crash report\n");
     if (pointers) append_fault(report, *pointers);
-    report.append("Process: ").append_decimal(getpid());
-    report.append("\nThread: ").append_decimal(gettid());
+    report.append("Process: ").append_decimal(kvn_process_identity::process_id());
+    report.append("\nThread: ").append_decimal(kvn_process_identity::thread_id());
     report.append("\nBacktrace:\n");
     if (!report.write_to(fd)) return false;
-    void* frames[backtrace_depth];
-    const int count = backtrace(frames, backtrace_depth);
-    backtrace_symbols_fd(frames, count, fd);
-    return count > 0;
+    return kvn_backtrace::write_to(fd) > 0;
 }
 
 void set_thread_name(const wxString&) {}

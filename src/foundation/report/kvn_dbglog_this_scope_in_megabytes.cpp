@@ -1,10 +1,8 @@
 #include "foundation/report/kvn_dbglog_this_scope_in_megabytes.h"
 
-#include <unistd.h>
-
-#include <fstream>
-
 #include <wx/log.h>
+
+#include "platform/kvn_system_memory.h"
 
 kvn_dbglog_this_scope_in_megabytes::kvn_dbglog_this_scope_in_megabytes(std::wstring label)
     : start_bytes_(working_set_bytes()), label_(std::move(label)) {}
@@ -17,9 +15,5 @@ kvn_dbglog_this_scope_in_megabytes::~kvn_dbglog_this_scope_in_megabytes() {
 }
 
 std::int64_t kvn_dbglog_this_scope_in_megabytes::working_set_bytes() {
-    std::ifstream statm("/proc/self/statm");
-    long long total_pages = 0;
-    long long resident_pages = 0;
-    if (!(statm >> total_pages >> resident_pages)) return -1;
-    return resident_pages * static_cast<std::int64_t>(sysconf(_SC_PAGESIZE));
+    return kvn_system_memory::resident_set_bytes();
 }

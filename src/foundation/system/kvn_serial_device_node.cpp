@@ -1,17 +1,24 @@
 #include "foundation/system/kvn_serial_device_node.h"
 
+#include <algorithm>
 #include <charconv>
-#include <strings.h>
 
 #include "foundation/config/kvn_config.h"
 
 namespace {
 
+char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool starts_with_ignoring_case(std::string_view text, std::string_view prefix) {
+    return text.size() >= prefix.size() &&
+           std::equal(prefix.begin(), prefix.end(), text.begin(),
+                      [](char a, char b) { return ascii_lower(a) == ascii_lower(b); });
+}
+
 // n from "COM<n>"; 0 when the name has another form.
 int port_number_of(std::string_view port_name) {
     constexpr std::string_view prefix = "COM";
-    if (port_name.size() <= prefix.size() || ::strncasecmp(port_name.data(), prefix.data(), prefix.size()) != 0)
-        return 0;
+    if (port_name.size() <= prefix.size() || !starts_with_ignoring_case(port_name, prefix)) return 0;
     const std::string_view digits = port_name.substr(prefix.size());
     int number = 0;
     const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), number);

@@ -1,37 +1,15 @@
 #include "foundation/system/kvn_system_services.h"
 
-#include <sys/sysinfo.h>
-#include <unistd.h>
-
-#include <fstream>
-#include <sstream>
-
 #include "foundation/math/kvn_murmur_hash2.h"
+#include "platform/kvn_process_identity.h"
+#include "platform/kvn_system_memory.h"
 
-namespace {
-
-// "MemAvailable:" of /proc/meminfo in bytes, 0 when not there.
-std::uint64_t mem_available() {
-    std::ifstream meminfo("/proc/meminfo");
-    std::string line;
-    while (std::getline(meminfo, line)) {
-        std::istringstream fields(line);
-        std::string name;
-        std::uint64_t kilobytes = 0;
-        if (fields >> name >> kilobytes && name == "MemAvailable:") return kilobytes * 1024u;
-    }
-    return 0;
-}
-
-}  // namespace
-
-bool is_user_admin() { return geteuid() == 0; }
+bool is_user_admin() { return kvn_process_identity::is_superuser(); }
 
 std::uint64_t get_memory_status() {
-    if (const std::uint64_t available = mem_available()) return available;
-    struct sysinfo info {};
-    if (sysinfo(&info) != 0) return 0;
-    return static_cast<std::uint64_t>(info.freeram) * info.mem_unit;
+    const auto available = kvn_system_memory::meminfo_kilobytes("MemAvailable");
+    if (available && *available != 0) return *available * 1024u;
+    return kvn_system_memory::free_bytes();
 }
 
 std::uint32_t hash_string(std::string text) {
