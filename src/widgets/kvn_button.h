@@ -7,8 +7,8 @@
 //   - every mouse event that reaches it: (target index, value, 0, event kind),
 //     after the widget's own handling and before its flags change;
 //   - setValue: kind 1 when the value is now 0.001 or less, else kind 0.
-// Without a target nothing is sent. Kind number 1. Buttons are not
-// draggable unless their owner allows it.
+// Without a target nothing is sent. Kind kvn_widget_kind::button. Buttons
+// are not draggable unless their owner allows it.
 //
 // GUI thread only.
 #pragma once
@@ -21,7 +21,7 @@
 
 class kvn_button : public virtual kvn_widget {
 public:
-    static constexpr int kind = 1;
+    static constexpr int kind = kvn_widget_kind::button;
     static constexpr float kind_value_high = 0.0f;  // setValue above 0.001
     static constexpr float kind_value_low = 1.0f;   // setValue of 0.001 or less
 

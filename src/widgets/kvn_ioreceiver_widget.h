@@ -7,7 +7,7 @@
 // (kind 4). A newer request before that replaces the waiting one.
 //
 // It draws nothing and records no screen rectangle, so the pointer never
-// reaches it. Kind number 38.
+// reaches it. Kind kvn_widget_kind::io_receiver.
 //
 // GUI thread only.
 #pragma once
@@ -17,7 +17,7 @@
 
 class kvn_ioreceiver_widget : public kvn_widget {
 public:
-    static constexpr int kind = 38;
+    static constexpr int kind = kvn_widget_kind::io_receiver;
     static constexpr float kind_value_set = 4.0f;  // the notification it sends
 
     // Registers for the per-frame update; throws "No strong pointer yet"
@@ -38,14 +38,14 @@ protected:
     void request(float value);
 
     std::int32_t delay;
-    std::int32_t request_time = -33;
+    std::int32_t request_time = no_index;
     float pending_value = 0.0f;
     bool pending = false;
 };
 
 // The indexed kind keeps the whole IO event, so its owner can use the
 // event's raw value as an item number, and passes the raw value on. Its
-// value answers -33 ("no index") to every query.
+// value answers no_index (-33) to every query.
 class kvn_ioreceiver_widget_indexed : public kvn_ioreceiver_widget {
 public:
     explicit kvn_ioreceiver_widget_indexed(std::int32_t delay_ms);

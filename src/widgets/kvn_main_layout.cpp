@@ -59,22 +59,23 @@ void lay_out_panes(kvn_main_layout_host& host) {
 
 bool is_press_dragged_kind(int kind) {
     switch (kind) {
-        case 1:   // buttons
-        case 7:   // layers
-        case 9:   // patches
-        case 15:  // preload clips
-        case 17:  // layer preview buttons
-        case 26:
-        case 28:  // playlist cells
+        case kvn_widget_kind::button:
+        case kvn_widget_kind::layer:
+        case kvn_widget_kind::patch:
+        case kvn_widget_kind::preload_clip:
+        case kvn_widget_kind::layer_preview_button:
+        case kvn_widget_kind::press_dragged_item:
+        case kvn_widget_kind::playlist_cell:
             return true;
         default:
             return false;
     }
 }
 
-bool is_wired_kind(int kind) { return kind == 2 || kind == 20 || kind == 54; }  // sliders, map facets, beat circle
-
-constexpr int drag_preview_kind = 56;
+bool is_wired_kind(int kind) {
+    return kind == kvn_widget_kind::slider || kind == kvn_widget_kind::map_facet ||
+           kind == kvn_widget_kind::beat_circle;
+}
 
 double drag_length() {
     const kvn_rect& drag = drag_rect();
@@ -102,7 +103,7 @@ void show_active_drag(kvn_widget& active) {
     } else if (is_wired_kind(kind)) {
         kvn_main_layout_host* host = main_layout_host();
         if (host && host->is_ctrl_down()) draw_wire_to_pointer(active);
-    } else if (kind == drag_preview_kind) {
+    } else if (kind == kvn_widget_kind::drag_previewed) {
         active.draw_drag_preview();
     }
 }

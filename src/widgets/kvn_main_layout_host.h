@@ -38,8 +38,8 @@ public:
     // Draws the group as a tab bar in the rectangle (ImGui screen pixels).
     virtual void draw_right_panels(const kvn_rect& imgui_rect) = 0;
 
-    // The status field (widget kind 3) and the editor; empty while they do
-    // not exist yet.
+    // The status field (widget kind kvn_widget_kind::status_field) and the
+    // editor; empty while they do not exist yet.
     virtual kvn_wptr<kvn_widget> status_field() = 0;
     virtual kvn_wptr<kvn_widget> editor() = 0;
     // Shows the text in the status field as "[ text ]".

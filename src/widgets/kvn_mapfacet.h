@@ -1,6 +1,7 @@
-// kvn_mapfacet: the key facet of the IO programming map (widget kind 20) as
-// the widget framework sees it. A control released over a facet is
-// connected to the facet's key. The IO map's facet derives from it.
+// kvn_mapfacet: the key facet of the IO programming map (widget kind
+// kvn_widget_kind::map_facet) as the widget framework sees it. A control
+// released over a facet is connected to the facet's key. The IO map's facet
+// derives from it.
 //
 // GUI thread only.
 #pragma once
@@ -8,7 +9,7 @@
 
 class kvn_mapfacet : public virtual kvn_widget {
 public:
-    static constexpr int kind = 20;
+    static constexpr int kind = kvn_widget_kind::map_facet;
 
     int get_type_id() const override { return kind; }
 

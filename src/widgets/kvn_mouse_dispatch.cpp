@@ -13,10 +13,6 @@
 
 namespace {
 
-// Kinds that matter when choosing the drop target.
-constexpr int imgui_placeholder_kind = 59;  // kvn_widget_imgui_dummy
-constexpr int first_dragged_object_kind = 60;  // pivots and the like are dragged objects
-
 struct dispatch_state {
     kvn_wptr<kvn_widget> hovered;
     kvn_rect drag;
@@ -37,14 +33,14 @@ void update_drag_rect(int kind, int x, int y) {
 }
 
 // While a widget holds the mouse, the widget under the pointer it may be
-// dropped onto. A dragged object (kind 60 and above) is itself under the
-// pointer, so the widget below it is meant unless an ImGui placeholder
-// covers the spot.
+// dropped onto. A dragged object (kind first_dragged_object and above) is
+// itself under the pointer, so the widget below it is meant unless an ImGui
+// placeholder covers the spot.
 kvn_wptr<kvn_widget> choose_drop_target(const kvn_wptr<kvn_widget>& active,
                                         const std::vector<kvn_wptr<kvn_widget>>& under) {
-    const bool dragged_object = active->get_type_id() >= first_dragged_object_kind;
+    const bool dragged_object = active->get_type_id() >= kvn_widget_kind::first_dragged_object;
     const bool placeholder = std::any_of(under.begin(), under.end(), [](const kvn_wptr<kvn_widget>& w) {
-        return w && w->get_type_id() == imgui_placeholder_kind;
+        return w && w->get_type_id() == kvn_widget_kind::imgui_placeholder;
     });
     kvn_wptr<kvn_widget> chosen;
     if (under.size() == 1) {

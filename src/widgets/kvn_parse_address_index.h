@@ -9,7 +9,9 @@
 
 #include <wx/string.h>
 
-inline constexpr std::int32_t no_address_index = -33;
+#include "foundation/system/kvn_no_index.h"
+
+inline constexpr std::int32_t no_address_index = kvn_no_index;
 
 // "1" gives 0, "0" gives -1, " 7" and "+7" give 6, "-1" gives -2;
 // "active", "", "3x" and "99999999999" give no_address_index.

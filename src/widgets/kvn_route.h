@@ -1,4 +1,4 @@
-// kvn_route: a route between two widgets (kind 62). Once per frame, from
+// kvn_route: a route between two widgets (kind route). Once per frame, from
 // its source's update, it reads the source widget's value, passes it
 // through its expression and modifier curve and sets the target widget's
 // value. A route is itself a widget: it lives in the registry's top layer,
@@ -21,7 +21,7 @@
 
 class kvn_route : public virtual kvn_widget {
 public:
-    static constexpr int route_kind = 62;
+    static constexpr int route_kind = kvn_widget_kind::route;
 
     int get_type_id() const override { return route_kind; }
 

@@ -60,7 +60,7 @@ void kvn_textbutton::draw_label() {
 
     set_color(enabled ? enabled_label_color : disabled_label_color);
     const double unit = layout_units_per_pixel();
-    double offset_x = centred ? 0.0 : label_indent_px * unit;
+    double offset_x = centred != kvn_text_alignment::left ? 0.0 : label_indent_px * unit;
     double offset_y = 0.0;
     if (pressed && press_feedback) {
         offset_x += pressed_shift_px * unit;

@@ -12,6 +12,7 @@
 
 #include <wx/string.h>
 
+#include "foundation/text/kvn_text_alignment.h"
 #include "widgets/kvn_button.h"
 
 class kvn_textbutton : public virtual kvn_button {
@@ -51,9 +52,9 @@ protected:
     wxString text;
     bool editing = false;
     bool scrolling = false;
-    // 1 for single-character buttons: the label is centred. 0: it starts
-    // 5 pixels from the left edge.
-    std::int32_t centred = 0;
+    // The label's alignment (kvn_text_alignment.h): centred for
+    // single-character buttons; left: it starts 5 pixels from the left edge.
+    std::int32_t centred = kvn_text_alignment::left;
 
 private:
     void draw_label();

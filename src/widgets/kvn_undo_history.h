@@ -49,8 +49,8 @@ bool undo_step_all_alive(const undo_step& step);
 
 // Moves the top usable step of source to target and calls operation on each
 // of its objects that still exists. Steps whose objects have vanished are
-// dropped on the way (unless their group is 1). An empty source logs the
-// debug line "undo warning: stack empty" and beeps.
+// dropped on the way (unless their group is undo_step::apply_to_survivors).
+// An empty source logs the debug line "undo warning: stack empty" and beeps.
 using undo_operation = void (kvn_widget::*)();
 void undo_redo_group(undo_step_stack& source, undo_step_stack& target, undo_operation operation);
 

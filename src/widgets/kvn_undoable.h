@@ -19,6 +19,7 @@
 #include <wx/log.h>
 
 #include "widgets/kvn_undo_history.h"
+#include "widgets/kvn_undo_mode.h"
 #include "widgets/undo_suspend_scope.h"
 #include "widgets/kvn_widget.h"
 #include "widgets/kvn_wptr.h"
@@ -40,22 +41,22 @@ public:
     virtual bool can_undo() { return true; }
     virtual bool can_redo() { return true; }
 
-    // Records the current state. mode 0: not while recording is suspended,
-    // and the object is entered into the pending step; mode 1: also while
-    // suspended, and entered; mode 2: also while suspended, not entered (the
-    // initial state a constructor records).
-    void store_state(kvn_wptr<kvn_widget> self, int mode) {
-        if (undo_is_suspended() && mode == 0) return;
+    // Records the current state as the mode says (kvn_undo_mode.h): record
+    // (0) not while recording is suspended, and the object is entered into
+    // the pending step; record_even_when_suspended (1) also while suspended,
+    // and entered; initial_state (2) also while suspended, not entered.
+    void store_state(kvn_wptr<kvn_widget> self, kvn_undo_mode mode) {
+        if (undo_is_suspended() && mode == kvn_undo_mode::record) return;
         drop_newer_states();
         undo_history.push_front(get_undo_state());
         drop_oldest_state_over_limit();
-        if (mode != 2) undo_add_action(std::move(self));
+        if (mode != kvn_undo_mode::initial_state) undo_add_action(std::move(self));
     }
 
     // store_state for the object itself; nothing when it is no widget.
     // Throws std::runtime_error "No strong pointer yet" when the widget has
     // no strong owner; nothing is recorded then.
-    void push_undo_state(int mode) {
+    void push_undo_state(kvn_undo_mode mode) {
         auto* widget = dynamic_cast<kvn_widget*>(this);
         if (!widget) return;
         store_state(kvn_wptr<kvn_widget>(widget), mode);

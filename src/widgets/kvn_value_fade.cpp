@@ -24,7 +24,7 @@ double pingpong_fraction(double x) {
 }
 
 double kvn_value_fade::start(double start_time, double start_value, double target, double duration, double rate,
-                             std::int32_t kind) {
+                             kvn_fade_kind kind) {
     start_time_ = start_time;
     start_value_ = start_value;
     target_ = target;
@@ -44,28 +44,28 @@ double kvn_value_fade::start(double start_time, double start_value, double targe
     return result_;
 }
 
-double kvn_value_fade::final_value(std::int32_t kind) const {
+double kvn_value_fade::final_value(kvn_fade_kind kind) const {
     switch (kind) {
-        case 0:
+        case kvn_fade_kind::none:
             return start_value_;
-        case 1:
-        case 10:
-        case 11:
+        case kvn_fade_kind::hold_then_target:
+        case kvn_fade_kind::random_then_target:
+        case kvn_fade_kind::zero_then_target:
             return target_;
-        case 2:
+        case kvn_fade_kind::hold_then_inverse_target:
             return 1.0 - target_;
-        case 3:
-        case 4:
-        case 5:
-        case 9:
-        case 12:
-        case 13:
+        case kvn_fade_kind::linear_to_rate:
+        case kvn_fade_kind::zero_then_rate_4:
+        case kvn_fade_kind::zero_then_rate_5:
+        case kvn_fade_kind::linear_with_noise:
+        case kvn_fade_kind::zero_then_rate_12:
+        case kvn_fade_kind::zero_then_rate_13:
             return rate_;
-        case 6:
+        case kvn_fade_kind::ramp_clamped:
             return clamp01(start_value_ + rate_);
-        case 7:
+        case kvn_fade_kind::ramp_wrapped:
             return fractional_part(start_value_ + rate_);
-        case 8:
+        case kvn_fade_kind::pingpong:
             return pingpong_fraction(phase_base_ + rate_ * step_count_);
         default:
             return result_;
@@ -75,7 +75,7 @@ double kvn_value_fade::final_value(std::int32_t kind) const {
 double kvn_value_fade::current() {
     const auto now_whole = static_cast<double>(kvn_shell::engine_time_ms());
     if (now_whole >= end_time_) {
-        kind_ = 0;
+        kind_ = kvn_fade_kind::none;
         return result_;
     }
     return running_value((kvn_shell::engine_time() - start_time_) / duration_);
@@ -83,20 +83,20 @@ double kvn_value_fade::current() {
 
 double kvn_value_fade::running_value(double t) {
     switch (kind_) {
-        case 1:
-        case 2:
+        case kvn_fade_kind::hold_then_target:
+        case kvn_fade_kind::hold_then_inverse_target:
             return start_value_;
-        case 3:
+        case kvn_fade_kind::linear_to_rate:
             return start_value_ + (result_ - start_value_) * t;
-        case 6:
+        case kvn_fade_kind::ramp_clamped:
             return clamp01(start_value_ + rate_ * t);
-        case 7:
+        case kvn_fade_kind::ramp_wrapped:
             return fractional_part(start_value_ + rate_ * t);
-        case 8:
+        case kvn_fade_kind::pingpong:
             return pingpong_fraction(phase_base_ + rate_ * (step_count_ - 1) + rate_ * t);
-        case 9:
+        case kvn_fade_kind::linear_with_noise:
             return start_value_ + (result_ - start_value_) * t + fade_random().next() * 0.1 / kvn_random15::max_value;
-        case 10:
+        case kvn_fade_kind::random_then_target:
             return random_fraction();
         default:
             return 0.0;

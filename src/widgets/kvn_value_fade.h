@@ -1,9 +1,10 @@
 // kvn_value_fade: a widget's timed value transition, evaluated against the
 // engine time (milliseconds, advanced once per drawn frame).
 //
-// start() begins a transition of a kind; current() gives the value for the
-// engine time of this frame and, once the end time has passed, the final
-// value (the result) and ends the transition (kind 0). Kinds:
+// start() begins a transition of a kind (kvn_fade_kind.h); current() gives
+// the value for the engine time of this frame and, once the end time has
+// passed, the final value (the result) and ends the transition (kind none).
+// Kinds:
 //   1  hold the start value, then jump to target
 //   2  hold the start value, then jump to 1 - target
 //   3  linear from the start value to rate
@@ -22,14 +23,16 @@
 #pragma once
 #include <cstdint>
 
+#include "widgets/kvn_fade_kind.h"
+
 class kvn_value_fade {
 public:
     // Starts a transition; start_time is the engine time in whole
     // milliseconds. Returns the final value.
     double start(double start_time, double start_value, double target, double duration, double rate,
-                 std::int32_t kind);
+                 kvn_fade_kind kind);
 
-    // The value for the current engine time; ends the transition (kind 0)
+    // The value for the current engine time; ends the transition (kind none)
     // and returns the result when the end time has passed.
     double current();
 
@@ -37,15 +40,15 @@ public:
     // returns that value and ends it.
     void stop_at_current();
 
-    bool is_running() const { return kind_ != 0; }
-    std::int32_t kind() const { return kind_; }
+    bool is_running() const { return kind_ != kvn_fade_kind::none; }
+    kvn_fade_kind kind() const { return kind_; }
     std::int32_t step_count() const { return step_count_; }
     double phase_base() const { return phase_base_; }
     double end_time() const { return end_time_; }
     double result() const { return result_; }
 
 private:
-    double final_value(std::int32_t kind) const;
+    double final_value(kvn_fade_kind kind) const;
     double running_value(double t);
 
     double start_value_ = 0.0;
@@ -53,7 +56,7 @@ private:
     double target_ = 0.0;
     double rate_ = 0.0;
     double duration_ = 0.0;
-    std::int32_t kind_ = 0;
+    kvn_fade_kind kind_ = kvn_fade_kind::none;
     std::int32_t step_count_ = 0;
     double phase_base_ = 0.0;
     double last_rate_ = 0.0;

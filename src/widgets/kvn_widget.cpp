@@ -30,11 +30,11 @@ namespace {
 // that the widgets translate themselves.
 bool keeps_untranslated_name(int kind) {
     switch (kind) {
-        case 1:   // buttons
-        case 2:   // sliders
-        case 13:  // choices
-        case 22:  // combos
-        case 38:  // IO receiver widgets
+        case kvn_widget_kind::button:
+        case kvn_widget_kind::slider:
+        case kvn_widget_kind::choice:
+        case kvn_widget_kind::combo:
+        case kvn_widget_kind::io_receiver:
             return true;
         default:
             return false;

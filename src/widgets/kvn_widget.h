@@ -31,10 +31,12 @@
 #include <wx/string.h>
 
 #include "foundation/math/kvn_rect.h"
+#include "foundation/system/kvn_no_index.h"
 #include "widgets/kvn_io_event.h"
 #include "widgets/kvn_ptrbase.h"
 #include "widgets/kvn_widget_mouse_event.h"
 #include "widgets/kvn_widget_condition.h"
+#include "widgets/kvn_widget_kind.h"
 #include "widgets/kvn_widget_notification.h"
 #include "widgets/kvn_wptr.h"
 
@@ -51,7 +53,7 @@ class Parser;
 class kvn_widget : public kvn_ptrbase {
 public:
     // "No index": a widget without target index.
-    static constexpr std::int32_t no_index = -33;
+    static constexpr std::int32_t no_index = kvn_no_index;
     // The identifier of a widget made while no registry existed.
     static constexpr std::uint32_t unregistered_id = 0xFFFFFFFFu;
 
@@ -66,8 +68,9 @@ public:
 
     // ---- virtual operations -------------------------------------------
 
-    // The kind number of the widget's class family (1 buttons, 2 sliders,
-    // 24 panels, 62 routes, ...); code all over the program switches on it.
+    // The kind number of the widget's class family (kvn_widget_kind.h: 1
+    // buttons, 2 sliders, 24 panels, 62 routes, ...); code all over the
+    // program switches on it.
     virtual int get_type_id() const = 0;
 
     virtual void set_x2(float x2);
@@ -251,7 +254,12 @@ public:
     void store_w(const kvn_wptr<kvn_widget>& target);
     void remove_route(const kvn_wptr<kvn_route>& route);
     void set_route_link(const kvn_wptr<kvn_route>& route, bool incoming);
-    // 0 no routes, 1 both kinds, 2 only incoming, 3 only outgoing.
+    // Which routes the widget has, as the wire handle shows them.
+    static constexpr int routes_none = 0;
+    static constexpr int routes_both = 1;
+    static constexpr int routes_incoming_only = 2;
+    static constexpr int routes_outgoing_only = 3;
+    // One of the routes_ numbers above.
     int route_state() const;
     std::vector<kvn_wptr<kvn_route>> get_outgoing_routes() const;
     std::vector<kvn_wptr<kvn_route>> get_incoming_routes() const;

@@ -74,10 +74,10 @@ void kvn_widget::set_route_link(const kvn_wptr<kvn_route>& route, bool incoming)
 int kvn_widget::route_state() const {
     const bool out = has_routes(outgoing_routes);
     const bool in = has_routes(incoming_routes);
-    if (out && in) return 1;
-    if (in) return 2;
-    if (out) return 3;
-    return 0;
+    if (out && in) return routes_both;
+    if (in) return routes_incoming_only;
+    if (out) return routes_outgoing_only;
+    return routes_none;
 }
 
 std::vector<kvn_wptr<kvn_route>> kvn_widget::get_outgoing_routes() const {

@@ -28,7 +28,7 @@ void kvn_widget::draw_wire_handle(float x, float y) {
     const float c = handle_half_size * get_dpi_scale();
     screen_rect = kvn_rect(x - c, height - y + c, x + c, height - y - c);
     int state = route_state();
-    if (state != 0) {
+    if (state != routes_none) {
         const std::string popup_id = "wire_handle_menu##" + std::to_string(id);
         if (ImGui::BeginPopup(popup_id.c_str())) {
             if (ImGui::MenuItem(menu_label(show_wire != 0).c_str())) {

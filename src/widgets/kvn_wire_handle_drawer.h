@@ -13,7 +13,8 @@ public:
     virtual ~kvn_wire_handle_drawer() = default;
 
     // Draws the handle centred on (x, y) (screen pixels, y down) in the
-    // colour (red, green, blue, alpha) for the route state (0 to 3; see
+    // colour (red, green, blue, alpha) for the route state (one of
+    // kvn_widget::routes_none ... routes_outgoing_only; see
     // kvn_widget::route_state), which it may change.
     virtual void draw_wire_handle(float x, float y, const std::array<float, 4>& colour, int* route_state) = 0;
 

@@ -1,6 +1,7 @@
 // undo_group_scope: what is recorded while the scope lives becomes one step
 // of the undo history, apart from what was recorded before, and carries the
-// scope's group. Every drawn frame runs inside one with group 0.
+// scope's group (undo_step.h). Every drawn frame runs inside one with group
+// undo_step::needs_every_object.
 // GUI thread only.
 #pragma once
 #include <cstdint>

@@ -22,9 +22,11 @@ struct undo_object_order {
 
 struct undo_step {
     // Group 1: applied even when some objects no longer exist. Any other
-    // group: dropped when one of its objects has vanished.
+    // group, such as 0 (the group of every drawn frame): dropped when one of
+    // its objects has vanished.
+    static constexpr std::int32_t needs_every_object = 0;
     static constexpr std::int32_t apply_to_survivors = 1;
 
     std::set<kvn_wptr<kvn_widget>, undo_object_order> objects;  // each object once
-    std::int32_t group = 0;
+    std::int32_t group = needs_every_object;
 };

@@ -10,6 +10,7 @@
 #include "foundation/report/kvn_translation.h"
 #include "startup/kvn_label_lists.h"
 #include "startup/kvn_name_tables.h"
+#include "foundation/system/kvn_no_index.h"
 #include "support/kvn_test_env.h"
 #include "support/kvn_test_locale.h"
 
@@ -80,7 +81,7 @@ TEST_F(LabelLists, ElementCodesMapOntoTheirLabels) {
 // no entry for; it shows entry 0 instead of reading past the list.
 TEST_F(LabelLists, StoredNumbersWithoutAnEntryReadAsEntryZero) {
     start_translation();
-    for (int type : {-33, -1, 14, 255, INT_MAX, INT_MIN}) {
+    for (int type : {kvn_no_index, -1, 14, 255, INT_MAX, INT_MIN}) {
         EXPECT_FALSE(io_action_names.has_entry(type)) << type;
         EXPECT_EQ(io_action_names[type], "do nothing") << type;
     }

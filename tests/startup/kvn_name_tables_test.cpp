@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "startup/kvn_name_tables.h"
+#include "foundation/system/kvn_no_index.h"
 
 namespace {
 
@@ -42,7 +43,7 @@ TEST(NameTables, StoredNumbersWithoutAnEntryReadAsEntryZero) {
         EXPECT_FALSE(transfer_mode_names.has_entry(mode)) << mode;
         EXPECT_EQ(transfer_mode_names[mode], "Unused") << mode;
     }
-    for (int type : {-33, 3})
+    for (int type : {kvn_no_index, 3})
         EXPECT_EQ(artnet_output_type_names[type], "RGB") << type;
     EXPECT_TRUE(transfer_mode_names.has_entry(0));
     EXPECT_TRUE(transfer_mode_names.has_entry(3));

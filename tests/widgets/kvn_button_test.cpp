@@ -82,8 +82,11 @@ TEST_F(Button, SetValueTellsTheTargetWhetherTheValueIsLow) {
         float value;
         float kind;
     };
-    for (const value_case c : {value_case{0.0005f, 0.0005f, 1}, value_case{0.5f, 0.5f, 0}, value_case{2.0f, 1.0f, 0},
-                               value_case{0.001f, 0.001f, 1}, value_case{std::nanf(""), 0.0f, 1}}) {
+    const float low = kvn_button::kind_value_low;
+    const float high = kvn_button::kind_value_high;
+    for (const value_case c : {value_case{0.0005f, 0.0005f, low}, value_case{0.5f, 0.5f, high},
+                               value_case{2.0f, 1.0f, high}, value_case{0.001f, 0.001f, low},
+                               value_case{std::nanf(""), 0.0f, low}}) {
         SCOPED_TRACE(c.requested);
         owner.heard.clear();
         button.setValue(c.requested);
@@ -119,7 +122,9 @@ TEST_F(Button, MouseEventsAreForwardedBeforeTheFlagsChange) {
     EXPECT_FALSE(button.is_hovered());
     at(300, 50, kvn_mouse_kind::hover);  // over nothing: the button is left
 
-    EXPECT_EQ(owner.kinds(), (std::vector<float>{-2, -2, 0, 1, -2, 0, 14, 3}));
+    namespace mouse = kvn_mouse_kind;
+    EXPECT_EQ(owner.kinds(), (std::vector<float>{mouse::hover, mouse::hover, mouse::press, mouse::release, mouse::hover,
+                                                 mouse::press, mouse::drag_outside, mouse::leave}));
     for (const auto& n : owner.heard) EXPECT_FLOAT_EQ(n.value, 0.5f);
 }
 
@@ -286,7 +291,7 @@ TEST_F(TextButton, TheImGuiCaptionIsTheTextAndTheLabelOnlyIdentifiesTheItem) {
     imgui.frame(25, 35, false, draw);
     imgui.frame(25, 35, true, draw);
     imgui.frame(25, 35, false, draw);  // clicked
-    EXPECT_EQ(owner.kinds(), (std::vector<float>{1}));
+    EXPECT_EQ(owner.kinds(), (std::vector<float>{kvn_button::kind_value_low}));
 }
 
 TEST_F(TextButton, ADoubleClickOpensTheEditorAndAClickElsewhereClosesIt) {
@@ -348,7 +353,7 @@ TEST_F(TextButton, HoverShowsTheLabelInTheStatusFieldAndTheLabelIsTheOscReply) {
     set_main_layout_host(&host);
     at(50, 50, kvn_mouse_kind::hover);  // no status field yet
     EXPECT_TRUE(host.texts.empty());
-    probe_widget field(3);
+    probe_widget field(kvn_widget_kind::status_field);
     host.field = field.self();
     at(51, 50, kvn_mouse_kind::hover);
     set_main_layout_host(nullptr);

@@ -38,7 +38,7 @@ struct event_log_entry {
 // A widget with the default mouse handling that logs what reaches it.
 class logging_widget : public kvn_widget {
 public:
-    logging_widget(std::string name_, std::vector<event_log_entry>& log_, int kind = 24)
+    logging_widget(std::string name_, std::vector<event_log_entry>& log_, int kind = kvn_widget_kind::panel)
         : label(std::move(name_)), log(log_), kind_(kind) {}
 
     int get_type_id() const override { return kind_; }

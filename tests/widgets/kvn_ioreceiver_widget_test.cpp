@@ -46,7 +46,7 @@ TEST_F(IoReceiver, OnlyTheLastRequestIsPassedOnOnceTheDelayHasPassed) {
     ASSERT_EQ(pivot.received.size(), 1u);
     EXPECT_FLOAT_EQ(pivot.received[0].id, 5.0f);
     EXPECT_FLOAT_EQ(pivot.received[0].value, 0.4f);
-    EXPECT_FLOAT_EQ(pivot.received[0].kind, 4.0f);
+    EXPECT_FLOAT_EQ(pivot.received[0].kind, kvn_ioreceiver_widget::kind_value_set);
     EXPECT_FLOAT_EQ(x.get_value(), 0.4f);
     frame_at(150.0);
     EXPECT_EQ(pivot.received.size(), 1u) << "applied once";
@@ -77,8 +77,8 @@ TEST_F(IoReceiver, TheIndexedKindPassesTheRawValueAndKeepsTheEvent) {
     frame_at(1.0);
     ASSERT_EQ(set.received.size(), 1u);
     EXPECT_FLOAT_EQ(set.received[0].value, 7.0f);
-    EXPECT_FLOAT_EQ(r.get_value(), -33.0f);
-    EXPECT_EQ(r.get_type_id(), 38);
+    EXPECT_FLOAT_EQ(r.get_value(), static_cast<float>(kvn_widget::no_index));
+    EXPECT_EQ(r.get_type_id(), kvn_widget_kind::io_receiver);
 }
 
 TEST_F(IoReceiver, AGoneTargetReceivesNothing) {

@@ -92,7 +92,7 @@ protected:
 };
 
 TEST_F(MainLayout, LaysOutTheSplitterThePanelTabsTheStatusFieldAndTheEditor) {
-    probe_widget status(3);
+    probe_widget status(kvn_widget_kind::status_field);
     probe_widget editor;
     host.status = status.self();
     host.editor_widget = editor.self();
@@ -157,7 +157,7 @@ TEST_F(MainLayout, AButtonDragOfMoreThanFivePixelsShowsThePreviewAndKeepsThePres
 }
 
 TEST_F(MainLayout, AHeldSliderDrawsAWireToThePointerWhileControlIsHeld) {
-    probe_widget slider(2);
+    probe_widget slider(kvn_widget_kind::slider);
     record_drawn(slider, kvn_rect(0, 0, 100, 100), 0.5);
     point_at(50, 50);
     dispatch_mouse_event(0, kvn_mouse_kind::press);

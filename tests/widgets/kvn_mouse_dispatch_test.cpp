@@ -23,8 +23,12 @@ using kvn_test::record_drawn;
 
 namespace {
 
+namespace mouse = kvn_mouse_kind;
+
 constexpr int canvas_w = 400;
 constexpr int canvas_h = 300;
+// One of the kinds of objects dragged about the canvas, such as pivots.
+constexpr int dragged_object_kind = kvn_widget_kind::first_dragged_object + 1;
 
 class MouseDispatch : public kvn_test::registry_test {
 protected:
@@ -40,7 +44,7 @@ protected:
         registry_test::TearDown();
     }
 
-    std::unique_ptr<logging_widget> make(const char* name, int kind = 24) {
+    std::unique_ptr<logging_widget> make(const char* name, int kind = kvn_widget_kind::panel) {
         return std::make_unique<logging_widget>(name, log, kind);
     }
     // Moves the pointer and dispatches one event there.
@@ -99,7 +103,8 @@ TEST_F(MouseDispatch, APressReachesEveryOtherWidgetBeforeTheReceiverAndMakesItAc
     a->setValue(0.25f);
 
     at(50, 50, 0, kvn_mouse_kind::press);
-    EXPECT_EQ(log, (std::vector<event_log_entry>{{"b", 5}, {"c", 5}, {"a", 0}}));
+    EXPECT_EQ(log, (std::vector<event_log_entry>{
+                       {"b", mouse::other_pressed}, {"c", mouse::other_pressed}, {"a", mouse::press}}));
     EXPECT_EQ(registry->active_widget.target(), a.get());
     EXPECT_EQ(registry->last_pressed_widget.target(), a.get());
     EXPECT_TRUE(a->is_active());
@@ -107,7 +112,8 @@ TEST_F(MouseDispatch, APressReachesEveryOtherWidgetBeforeTheReceiverAndMakesItAc
 
     log.clear();
     at(50, 50, 2, kvn_mouse_kind::right_press);
-    EXPECT_EQ(log, (std::vector<event_log_entry>{{"b", 5}, {"c", 5}, {"a", 6}}));
+    EXPECT_EQ(log, (std::vector<event_log_entry>{
+                       {"b", mouse::other_pressed}, {"c", mouse::other_pressed}, {"a", mouse::right_press}}));
     EXPECT_EQ(a->last_event.button, 2);
 }
 
@@ -125,16 +131,17 @@ TEST_F(MouseDispatch, TheReleaseGoesToThePressedWidgetAndTellsTheDropTargetsOwne
     EXPECT_FALSE(registry->drop_target) << "cleared after each delivery";
     at(250, 60, 0, kvn_mouse_kind::release);
 
-    EXPECT_EQ(events_of("a"), (std::vector<event_log_entry>{{"a", 0}, {"a", 3}, {"a", -1}, {"a", 1}}))
+    EXPECT_EQ(events_of("a"), (std::vector<event_log_entry>{
+                                  {"a", mouse::press}, {"a", mouse::leave}, {"a", mouse::drag}, {"a", mouse::release}}))
         << "a leaves the hover when the pointer is over b, yet keeps every event up to the release";
-    EXPECT_EQ(events_of("b"), (std::vector<event_log_entry>{{"b", 5}}));
+    EXPECT_EQ(events_of("b"), (std::vector<event_log_entry>{{"b", mouse::other_pressed}}));
     EXPECT_EQ(a->last_event.x, 250);
     EXPECT_EQ(a->last_event.y, 60);
     EXPECT_FALSE(registry->active_widget);
     EXPECT_FALSE(a->is_active());
     ASSERT_EQ(owner->notifications.size(), 1u);
     EXPECT_FLOAT_EQ(owner->notifications[0].id, 42.0f);
-    EXPECT_FLOAT_EQ(owner->notifications[0].kind, 9.0f);
+    EXPECT_FLOAT_EQ(owner->notifications[0].kind, t_widget_notification::kind_dropped_onto);
     EXPECT_EQ(drag_rect().x1, 50.0f);
     EXPECT_EQ(drag_rect().x2, 250.0f);
 }
@@ -165,13 +172,17 @@ TEST_F(MouseDispatch, MovingFromOneWidgetToAnotherSendsOneLeaveBeforeTheNewHover
     at(60, 50, -1, kvn_mouse_kind::hover);
     at(150, 50, -1, kvn_mouse_kind::hover);
     at(300, 50, -1, kvn_mouse_kind::hover);
-    EXPECT_EQ(log, (std::vector<event_log_entry>{{"a", -2}, {"a", -2}, {"a", 3}, {"b", -2}, {"b", 3}}));
+    EXPECT_EQ(log, (std::vector<event_log_entry>{{"a", mouse::hover},
+                                                 {"a", mouse::hover},
+                                                 {"a", mouse::leave},
+                                                 {"b", mouse::hover},
+                                                 {"b", mouse::leave}}));
     EXPECT_FALSE(hovered_widget());
 }
 
 TEST_F(MouseDispatch, ADraggedPivotDropsOntoTheLayerBelowIt) {
-    auto layer = make("layer", 7);
-    auto pivot = make("pivot", 61);
+    auto layer = make("layer", kvn_widget_kind::layer);
+    auto pivot = make("pivot", dragged_object_kind);
     auto owner = make("owner");
     layer->set_target(owner->self(), 3);
     record_drawn(*pivot, kvn_rect(40, 40, 60, 60), 0.1);
@@ -183,7 +194,7 @@ TEST_F(MouseDispatch, ADraggedPivotDropsOntoTheLayerBelowIt) {
     EXPECT_EQ(events_of("pivot").back().kind, kvn_mouse_kind::release);
     ASSERT_EQ(owner->notifications.size(), 1u);
     EXPECT_FLOAT_EQ(owner->notifications[0].id, 3.0f) << "the layer's target index";
-    EXPECT_FLOAT_EQ(owner->notifications[0].kind, 9.0f);
+    EXPECT_FLOAT_EQ(owner->notifications[0].kind, t_widget_notification::kind_dropped_onto);
 }
 
 // The drop target chosen while a widget holds the mouse, seen by the
@@ -192,14 +203,18 @@ TEST_F(MouseDispatch, TheDropTargetDependsOnTheHeldWidgetsKindAndWhatLiesUnderTh
     struct drop_case {
         int held_kind;
         bool held_under_pointer;  // drawn nearest, under the pointer
-        bool placeholder;         // an ImGui placeholder (kind 59) nearer still
+        bool placeholder;         // an ImGui placeholder nearer still
         bool other_under_pointer;
-        const char* expected;     // whose owner hears kind 9
+        const char* expected;     // whose owner hears kind_dropped_onto
     };
+    const int button = kvn_widget_kind::button;
     const drop_case cases[] = {
-        {1, false, false, true, "other"},   {1, true, false, true, "none"},  // a button over itself: no target
-        {61, true, false, true, "other"},   {61, false, false, true, "none"},  // a dragged object alone under it
-        {61, true, true, true, "placeholder"}, {1, false, false, false, "none"},
+        {button, false, false, true, "other"},
+        {button, true, false, true, "none"},  // a button over itself: no target
+        {dragged_object_kind, true, false, true, "other"},
+        {dragged_object_kind, false, false, true, "none"},  // a dragged object alone under it
+        {dragged_object_kind, true, true, true, "placeholder"},
+        {button, false, false, false, "none"},
     };
     for (const drop_case& c : cases) {
         SCOPED_TRACE(testing::Message() << "kind " << c.held_kind << " held " << c.held_under_pointer << " placeholder "
@@ -209,7 +224,7 @@ TEST_F(MouseDispatch, TheDropTargetDependsOnTheHeldWidgetsKindAndWhatLiesUnderTh
         auto owner = make("owner");
         auto held = make("held", c.held_kind);
         auto other = make("other");
-        auto placeholder = make("placeholder", 59);
+        auto placeholder = make("placeholder", kvn_widget_kind::imgui_placeholder);
         other->set_target(owner->self(), 1);
         placeholder->set_target(owner->self(), 2);
         held->set_target(owner->self(), 3);
@@ -236,7 +251,7 @@ TEST_F(MouseDispatch, AWidgetGoneSinceTheFrameWasDrawnIsSkipped) {
     b.reset();
     EXPECT_EQ(find_widgets_at_point(50, 50), (std::vector<std::uint32_t>{a->get_id()}));
     at(50, 50, 0, kvn_mouse_kind::press);
-    EXPECT_EQ(log, (std::vector<event_log_entry>{{"a", 0}}));
+    EXPECT_EQ(log, (std::vector<event_log_entry>{{"a", mouse::press}}));
 }
 
 TEST_F(MouseDispatch, AFailingHandlerDoesNotStopTheDispatch) {
@@ -246,8 +261,8 @@ TEST_F(MouseDispatch, AFailingHandlerDoesNotStopTheDispatch) {
     record_drawn(thrower, kvn_rect(0, 0, 100, 100), 0.1);
     record_drawn(*a, kvn_rect(200, 0, 300, 100), 0.5);
     at(50, 50, 0, kvn_mouse_kind::hover);
-    at(250, 50, 0, kvn_mouse_kind::press);  // thrower gets its leave and the kind 5, both throw
-    EXPECT_EQ(thrower.events, (std::vector<int>{-2, 3, 5}));
+    at(250, 50, 0, kvn_mouse_kind::press);  // thrower gets its leave and the other_pressed, both throw
+    EXPECT_EQ(thrower.events, (std::vector<int>{mouse::hover, mouse::leave, mouse::other_pressed}));
     EXPECT_EQ(events_of("a").back().kind, kvn_mouse_kind::press);
 }
 
@@ -285,7 +300,7 @@ TEST_F(EdgeDrag, AWidgetGrabbedNearItsRightEdgeFollowsThePointerWithItsX2) {
     at(90, 25, -1, kvn_mouse_kind::hover);  // within 20 pixels of x2
     ASSERT_TRUE(panel->is_edge_dragging());
     ASSERT_EQ(owner->notifications.size(), 1u);
-    EXPECT_FLOAT_EQ(owner->notifications[0].kind, 11.0f);
+    EXPECT_FLOAT_EQ(owner->notifications[0].kind, t_widget_notification::kind_edge_grabbed);
 
     at(90, 25, 0, kvn_mouse_kind::press);
     at(120, 25, 0, kvn_mouse_kind::drag);  // 30 pixels right: 3 units
@@ -297,7 +312,9 @@ TEST_F(EdgeDrag, AWidgetGrabbedNearItsRightEdgeFollowsThePointerWithItsX2) {
 
     std::vector<float> kinds;
     for (const auto& n : owner->notifications) kinds.push_back(n.kind);
-    EXPECT_EQ(kinds, (std::vector<float>{11, 12, 12, 13}));
+    EXPECT_EQ(kinds, (std::vector<float>{t_widget_notification::kind_edge_grabbed, t_widget_notification::kind_resized,
+                                         t_widget_notification::kind_resized,
+                                         t_widget_notification::kind_resize_released}));
     for (const auto& n : owner->notifications) EXPECT_FLOAT_EQ(n.id, 7.0f);
 }
 

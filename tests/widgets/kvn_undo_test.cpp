@@ -13,6 +13,7 @@
 #include "foundation/report/kvn_beep.h"
 #include "foundation/config/kvn_config.h"
 #include "widgets/kvn_undo_history.h"
+#include "widgets/kvn_undo_mode.h"
 #include "widgets/kvn_undoable.h"
 #include "widgets/undo_group_scope.h"
 #include "widgets/undo_suspend_scope.h"
@@ -35,14 +36,14 @@ public:
     bool allow_undo = true;
     bool fail_apply = false;
 
-    void set(int v, int mode = 0) {
+    void set(int v, kvn_undo_mode mode = kvn_undo_mode::record) {
         value = v;
         push_undo_state(mode);
     }
     std::deque<int> history() const { return undo_history; }
     int position() const { return undo_position; }
 
-    int get_type_id() const override { return 1; }
+    int get_type_id() const override { return kvn_widget_kind::button; }
 
     int get_undo_state() override { return value; }
     void set_undo_state(int state) override {
@@ -73,7 +74,7 @@ struct owned_counter {
     std::unique_ptr<counter_widget> widget = std::make_unique<counter_widget>();
     kvn_strong_ref strong{*widget};
 
-    explicit owned_counter(int initial = 0) { widget->set(initial, 2); }
+    explicit owned_counter(int initial = 0) { widget->set(initial, kvn_undo_mode::initial_state); }
     counter_widget* operator->() const { return widget.get(); }
     void destroy() {
         strong.release();
@@ -108,7 +109,7 @@ protected:
     static void redo() { undo_redo_group(redo_stack, undo_stack, &kvn_widget::redo); }
     // What one drawn frame does around its changes.
     template <class F>
-    static void frame(F&& changes, int group = 0) {
+    static void frame(F&& changes, int group = undo_step::needs_every_object) {
         undo_group_scope scope(group);
         changes();
     }
@@ -155,10 +156,10 @@ TEST_F(UndoHistory, ScopesSeparateStepsAndPassTheirGroup) {
     owned_counter a, b;
     a->set(1);  // recorded outside any scope
     {
-        undo_group_scope outer(1);  // commits a's change, with the pending group 0
+        undo_group_scope outer(undo_step::apply_to_survivors);  // commits a's change, with the pending group 0
         b->set(1);
         {
-            undo_group_scope inner(0);  // commits b's change apart
+            undo_group_scope inner(undo_step::needs_every_object);  // commits b's change apart
             a->set(2);
         }
         b->set(2);
@@ -166,15 +167,16 @@ TEST_F(UndoHistory, ScopesSeparateStepsAndPassTheirGroup) {
     ASSERT_EQ(undo_stack.size(), 4u);
     std::vector<int> groups;
     for (const auto& step : undo_stack) groups.push_back(step.group);
-    EXPECT_EQ(groups, (std::vector<int>{0, 0, 0, 1}));
-    EXPECT_EQ(undo_pending_step.group, 1);  // kept until a scope changes it
+    const int all = undo_step::needs_every_object;
+    EXPECT_EQ(groups, (std::vector<int>{all, all, all, undo_step::apply_to_survivors}));
+    EXPECT_EQ(undo_pending_step.group, undo_step::apply_to_survivors);  // kept until a scope changes it
 
     a->set(3);
-    { undo_group_scope next(0); }  // the step recorded before it carries group 1
-    EXPECT_EQ(undo_stack.back().group, 1);
-    EXPECT_EQ(undo_pending_step.group, 0);
+    { undo_group_scope next(undo_step::needs_every_object); }  // the step recorded before it carries group 1
+    EXPECT_EQ(undo_stack.back().group, undo_step::apply_to_survivors);
+    EXPECT_EQ(undo_pending_step.group, undo_step::needs_every_object);
 
-    undo_group_scope empty(5);  // nothing pending: no step
+    undo_group_scope empty(5);  // another group; nothing pending: no step
     EXPECT_EQ(undo_stack.size(), 5u);
 }
 
@@ -222,13 +224,13 @@ TEST_F(UndoHistory, StepsWithVanishedObjectsAreSkippedUnlessGroupOne) {
             b->set(3);
             d->set(3);
         },
-        1);
+        undo_step::apply_to_survivors);
     d.destroy();
     undo();  // group 1 applies to the survivors
     EXPECT_EQ(b->value, 2);
     EXPECT_TRUE(undo_stack.empty());
     ASSERT_EQ(redo_stack.size(), 1u);
-    EXPECT_EQ(redo_stack.back().group, 1);
+    EXPECT_EQ(redo_stack.back().group, undo_step::apply_to_survivors);
 }
 
 TEST_F(UndoHistory, ObjectsDestroyedWhilePendingKeepTheStepConsistent) {
@@ -245,7 +247,7 @@ TEST_F(UndoHistory, ObjectsDestroyedWhilePendingKeepTheStepConsistent) {
         if (o->widget) (*o)->set(2);
     EXPECT_EQ(undo_pending_step.objects.size(), 9u);
 
-    undo_pending_step.group = 1;
+    undo_pending_step.group = undo_step::apply_to_survivors;
     undo_commit_pending();
     undo();
     for (auto& o : objects) {
@@ -264,11 +266,11 @@ TEST_F(UndoHistory, NewRecordingEmptiesTheRedoStackExceptInMode2) {
     undo();
     ASSERT_EQ(redo_stack.size(), 2u);
 
-    a->set(5, 2);
+    a->set(5, kvn_undo_mode::initial_state);
     EXPECT_EQ(redo_stack.size(), 2u);
     EXPECT_TRUE(undo_pending_step.objects.empty());
 
-    a->set(6, 1);
+    a->set(6, kvn_undo_mode::record_even_when_suspended);
     EXPECT_TRUE(redo_stack.empty());
 
     frame([&] { b->set(2); });
@@ -295,7 +297,7 @@ TEST_F(UndoHistory, SuspensionStopsOrdinaryRecordingOnly) {
         a->set(1);
         EXPECT_EQ(a->history(), std::deque<int>{0});
         EXPECT_TRUE(undo_pending_step.objects.empty());
-        a->set(2, 1);
+        a->set(2, kvn_undo_mode::record_even_when_suspended);
         EXPECT_EQ(a->history(), (std::deque<int>{2, 0}));
         EXPECT_EQ(undo_pending_step.objects.size(), 1u);
     }
@@ -401,7 +403,7 @@ TEST_F(UndoHistory, PushNeedsAStrongOwnerAndAWidget) {
     EXPECT_TRUE(undo_pending_step.objects.empty());
 
     plain_undoable record;
-    record.push_undo_state(1);
+    record.push_undo_state(kvn_undo_mode::record_even_when_suspended);
     EXPECT_EQ(record.states(), 0u);
     EXPECT_TRUE(undo_pending_step.objects.empty());
 }
@@ -418,7 +420,7 @@ TEST(UndoCommands, MainWindowUndoAndRedo) {
     {
         owned_counter a;
         {
-            undo_group_scope frame(0);
+            undo_group_scope frame(undo_step::needs_every_object);
             a->set(1);
         }
         undo_last();

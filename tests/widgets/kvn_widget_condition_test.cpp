@@ -48,7 +48,7 @@ TEST_F(WidgetConditions, ComparisonsOfValueAndEngineTime) {
         if (r.holds) {
             EXPECT_EQ(target.heard[0].id, 17.0f);
             EXPECT_EQ(target.heard[0].value, 0.0f);
-            EXPECT_EQ(target.heard[0].kind, 0.0f);
+            EXPECT_EQ(target.heard[0].kind, t_widget_notification::kind_condition_fired);
         }
     }
 }

@@ -41,7 +41,7 @@ TEST_F(WidgetRoutes, StoreWLinksBothEndsOnceAndRefusesTheDuplicate) {
     ASSERT_EQ(target.get_incoming_routes().size(), 1u);
     const kvn_wptr<kvn_route> route = source.get_outgoing_routes().front();
     EXPECT_EQ(target.get_incoming_routes().front(), route);
-    EXPECT_EQ(route->get_type_id(), 62);
+    EXPECT_EQ(route->get_type_id(), kvn_widget_kind::route);
     EXPECT_EQ(registry->top_layer_widgets().size(), 1u);
     EXPECT_EQ(registry->top_layer_widgets().front(), kvn_wptr<kvn_widget>(route));
     EXPECT_TRUE(registry->is_updating_widget(source.self()));
@@ -54,15 +54,15 @@ TEST_F(WidgetRoutes, StoreWLinksBothEndsOnceAndRefusesTheDuplicate) {
 TEST_F(WidgetRoutes, RouteStateTellsWhichListsHoldRoutes) {
     probe_widget a, b, c, lone;
     a.store_w(b.self());
-    EXPECT_EQ(a.route_state(), 3);
-    EXPECT_EQ(b.route_state(), 2);
+    EXPECT_EQ(a.route_state(), kvn_widget::routes_outgoing_only);
+    EXPECT_EQ(b.route_state(), kvn_widget::routes_incoming_only);
     c.store_w(a.self());
-    EXPECT_EQ(a.route_state(), 1);
-    EXPECT_EQ(lone.route_state(), 0);
+    EXPECT_EQ(a.route_state(), kvn_widget::routes_both);
+    EXPECT_EQ(lone.route_state(), kvn_widget::routes_none);
     // Removing takes the route out of both lists of a widget.
     const kvn_wptr<kvn_route> route = a.get_outgoing_routes().front();
     a.remove_route(route);
-    EXPECT_EQ(a.route_state(), 2);
+    EXPECT_EQ(a.route_state(), kvn_widget::routes_incoming_only);
 }
 
 TEST_F(WidgetRoutes, FrameUpdatePassesTheSourceValueOn) {
@@ -82,7 +82,7 @@ TEST_F(WidgetRoutes, DestroyingEitherEndDetachesAndDeletesTheRoute) {
         const kvn_wptr<kvn_route> route = source->get_outgoing_routes().front();
         auto& survivor = destroy_source ? *target : *source;
         (destroy_source ? source : target).reset();
-        EXPECT_EQ(survivor.route_state(), 0) << destroy_source;
+        EXPECT_EQ(survivor.route_state(), kvn_widget::routes_none) << destroy_source;
         EXPECT_TRUE(route) << "deleted only at the next frame update";
         registry->frame_update();
         EXPECT_FALSE(route) << destroy_source;
@@ -93,7 +93,7 @@ TEST_F(WidgetRoutes, DestroyingEitherEndDetachesAndDeletesTheRoute) {
 TEST_F(WidgetRoutes, ARouteToItselfGoesWithItsWidget) {
     auto w = std::make_unique<probe_widget>();
     w->store_w(w->self());
-    EXPECT_EQ(w->route_state(), 1);
+    EXPECT_EQ(w->route_state(), kvn_widget::routes_both);
     const kvn_wptr<kvn_route> route = w->get_outgoing_routes().front();
     w.reset();
     registry->frame_update();
@@ -116,7 +116,7 @@ TEST(WidgetRoutesWithoutMaker, StoreWNeedsARouteMaker) {
     kvn_widgetregistry registry;
     probe_widget source, target;
     EXPECT_THROW(source.store_w(target.self()), std::logic_error);
-    EXPECT_EQ(source.route_state(), 0);
+    EXPECT_EQ(source.route_state(), kvn_widget::routes_none);
 }
 
 }  // namespace

@@ -43,7 +43,7 @@ TEST_F(WidgetBase, FreshWidgetDefaults) {
     EXPECT_EQ(w.get_value(), 0.0f);
     EXPECT_EQ(w.get_default_value(), 0.0f);
     EXPECT_EQ(w.get_range(), (std::pair<double, double>{0.0, 1.0}));
-    EXPECT_EQ(w.get_target_index(), -33);
+    EXPECT_EQ(w.get_target_index(), kvn_widget::no_index);
     EXPECT_FALSE(w.get_target());
     EXPECT_FALSE(w.get_parent());
     EXPECT_FALSE(w.is_active());
@@ -62,13 +62,13 @@ TEST_F(WidgetBase, FreshWidgetDefaults) {
 
 // Two widget-derived bases over one virtual widget part.
 struct clickable : virtual kvn_widget {
-    int get_type_id() const override { return 1; }
+    int get_type_id() const override { return kvn_widget_kind::button; }
 };
 struct labelled : virtual kvn_widget {
-    int get_type_id() const override { return 1; }
+    int get_type_id() const override { return kvn_widget_kind::button; }
 };
 struct labelled_button : clickable, labelled {
-    int get_type_id() const override { return 1; }
+    int get_type_id() const override { return kvn_widget_kind::button; }
 };
 
 TEST_F(WidgetBase, VirtualBasesShareOneWidgetPart) {
@@ -100,9 +100,10 @@ TEST_F(WidgetBase, DisplayNameAndAddressOrId) {
 }
 
 TEST_F(WidgetBase, ChildrenAreFoundByNameUpToTheFirstColon) {
-    probe_widget parent(24);
-    probe_widget exact(2), first_tagged(2), second_tagged(2), other(2);
-    auto passing = std::make_unique<probe_widget>(2);
+    probe_widget parent(kvn_widget_kind::panel);
+    const int slider = kvn_widget_kind::slider;
+    probe_widget exact(slider), first_tagged(slider), second_tagged(slider), other(slider);
+    auto passing = std::make_unique<probe_widget>(slider);
     parent.add_child("speed:left", &first_tagged);
     parent.add_child("speed:right", &second_tagged);
     parent.add_child("gone", passing.get());
@@ -306,10 +307,14 @@ protected:
 };
 
 TEST_F(WidgetNames, TranslatedExceptForLabelledKinds) {
+    const int other_kind = 11;
     const struct {
         int kind;
         const char* stored;
-    } rows[] = {{24, "Tempo"}, {11, "Tempo"}, {1, "Speed"}, {2, "Speed"}, {13, "Speed"}, {22, "Speed"}, {38, "Speed"}};
+    } rows[] = {{kvn_widget_kind::panel, "Tempo"},       {other_kind, "Tempo"},
+                {kvn_widget_kind::button, "Speed"},      {kvn_widget_kind::slider, "Speed"},
+                {kvn_widget_kind::choice, "Speed"},      {kvn_widget_kind::combo, "Speed"},
+                {kvn_widget_kind::io_receiver, "Speed"}};
     for (const auto& r : rows) {
         probe_widget w(r.kind);
         w.set_name("Speed");

@@ -18,7 +18,7 @@ namespace kvn_test {
 
 class probe_widget : public kvn_widget {
 public:
-    explicit probe_widget(int kind = 24) : kind_(kind) {}
+    explicit probe_widget(int kind = kvn_widget_kind::panel) : kind_(kind) {}
 
     int get_type_id() const override { return kind_; }
 

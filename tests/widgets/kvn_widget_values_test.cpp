@@ -99,40 +99,54 @@ TEST(PingPong, RunsUpThenDown) {
 // given per row; evaluated a quarter of the way and at the end.
 TEST(ValueFade, KindsWhileRunningAndAtTheEnd) {
     const double noise = 0.1;
+    const auto unknown_kind = static_cast<kvn_fade_kind>(14);
     const struct {
-        int kind;
+        kvn_fade_kind kind;
         double rate;
         double quarter_low, quarter_high;  // the running value lies in between
         double result;
     } rows[] = {
-        {0, 0.5, 0.0, 0.0, 0.2},      {1, 0.5, 0.2, 0.2, 0.7},      {2, 0.5, 0.2, 0.2, 0.3},
-        {3, 0.5, 0.275, 0.275, 0.5},  {4, 0.5, 0.0, 0.0, 0.5},      {5, 0.5, 0.0, 0.0, 0.5},
-        {6, 0.5, 0.325, 0.325, 0.7},  {6, 0.9, 0.425, 0.425, 1.0},  {6, -0.9, 0.0, 0.0, 0.0},
-        {7, 0.9, 0.425, 0.425, 0.1},  {7, -0.4, 0.1, 0.1, 0.8},     {8, 0.5, 0.325, 0.325, 0.7},
-        {8, 1.3, 0.525, 0.525, 0.5},  {9, 0.5, 0.275, 0.275 + noise, 0.5},
-        {10, 0.5, 0.0, 1.0, 0.7},     {11, 0.5, 0.0, 0.0, 0.7},     {12, 0.5, 0.0, 0.0, 0.5},
-        {13, 0.5, 0.0, 0.0, 0.5},     {14, 0.5, 0.0, 0.0, 0.0},  // unknown kind keeps the old result
+        {kvn_fade_kind::none, 0.5, 0.0, 0.0, 0.2},
+        {kvn_fade_kind::hold_then_target, 0.5, 0.2, 0.2, 0.7},
+        {kvn_fade_kind::hold_then_inverse_target, 0.5, 0.2, 0.2, 0.3},
+        {kvn_fade_kind::linear_to_rate, 0.5, 0.275, 0.275, 0.5},
+        {kvn_fade_kind::zero_then_rate_4, 0.5, 0.0, 0.0, 0.5},
+        {kvn_fade_kind::zero_then_rate_5, 0.5, 0.0, 0.0, 0.5},
+        {kvn_fade_kind::ramp_clamped, 0.5, 0.325, 0.325, 0.7},
+        {kvn_fade_kind::ramp_clamped, 0.9, 0.425, 0.425, 1.0},
+        {kvn_fade_kind::ramp_clamped, -0.9, 0.0, 0.0, 0.0},
+        {kvn_fade_kind::ramp_wrapped, 0.9, 0.425, 0.425, 0.1},
+        {kvn_fade_kind::ramp_wrapped, -0.4, 0.1, 0.1, 0.8},
+        {kvn_fade_kind::pingpong, 0.5, 0.325, 0.325, 0.7},
+        {kvn_fade_kind::pingpong, 1.3, 0.525, 0.525, 0.5},
+        {kvn_fade_kind::linear_with_noise, 0.5, 0.275, 0.275 + noise, 0.5},
+        {kvn_fade_kind::random_then_target, 0.5, 0.0, 1.0, 0.7},
+        {kvn_fade_kind::zero_then_target, 0.5, 0.0, 0.0, 0.7},
+        {kvn_fade_kind::zero_then_rate_12, 0.5, 0.0, 0.0, 0.5},
+        {kvn_fade_kind::zero_then_rate_13, 0.5, 0.0, 0.0, 0.5},
+        {unknown_kind, 0.5, 0.0, 0.0, 0.0},  // unknown kind keeps the old result
     };
     for (const auto& r : rows) {
+        const int number = static_cast<int>(r.kind);
         kvn_value_fade fade;
         const double final_value = fade.start(1000, 0.2, 0.7, 100, r.rate, r.kind);
-        EXPECT_NEAR(final_value, r.result, 1e-9) << "kind " << r.kind;
+        EXPECT_NEAR(final_value, r.result, 1e-9) << "kind " << number;
         at(1025.0);
         const double quarter = fade.current();
-        EXPECT_GE(quarter, r.quarter_low - 1e-9) << "kind " << r.kind << " rate " << r.rate;
-        EXPECT_LE(quarter, r.quarter_high + 1e-9) << "kind " << r.kind << " rate " << r.rate;
+        EXPECT_GE(quarter, r.quarter_low - 1e-9) << "kind " << number << " rate " << r.rate;
+        EXPECT_LE(quarter, r.quarter_high + 1e-9) << "kind " << number << " rate " << r.rate;
         EXPECT_EQ(fade.kind(), r.kind);
         at(1100.0);
-        EXPECT_NEAR(fade.current(), r.result, 1e-9) << "kind " << r.kind;
-        EXPECT_EQ(fade.kind(), 0) << "ended";
+        EXPECT_NEAR(fade.current(), r.result, 1e-9) << "kind " << number;
+        EXPECT_EQ(fade.kind(), kvn_fade_kind::none) << "ended";
         at(1200.0);
-        EXPECT_NEAR(fade.current(), r.result, 1e-9) << "kind " << r.kind;
+        EXPECT_NEAR(fade.current(), r.result, 1e-9) << "kind " << number;
     }
 }
 
 TEST(ValueFade, LinearFadeAndItsEnd) {
     kvn_value_fade fade;
-    fade.start(0, 0, 0, 100, 1, 3);
+    fade.start(0, 0, 0, 100, 1, kvn_fade_kind::linear_to_rate);
     const struct {
         double time, value;
         bool running;
@@ -147,7 +161,7 @@ TEST(ValueFade, LinearFadeAndItsEnd) {
 TEST(ValueFade, EngineTimesBeyondThirtyTwoBits) {
     const double thirty_days = 30.0 * 24 * 3600 * 1000;  // past 2^31 ms
     kvn_value_fade fade;
-    fade.start(thirty_days, 0.0, 0.0, 1000, 1.0, 3);
+    fade.start(thirty_days, 0.0, 0.0, 1000, 1.0, kvn_fade_kind::linear_to_rate);
     at(thirty_days + 500);
     EXPECT_NEAR(fade.current(), 0.5, 1e-9);
     at(thirty_days + 1000);
@@ -157,13 +171,13 @@ TEST(ValueFade, EngineTimesBeyondThirtyTwoBits) {
 
 TEST(ValueFade, PingPongStartsContinueTheirSeries) {
     kvn_value_fade fade;
-    fade.start(0, 0.1, 0, 100, 0.25, 8);
+    fade.start(0, 0.1, 0, 100, 0.25, kvn_fade_kind::pingpong);
     EXPECT_NEAR(fade.result(), pingpong_fraction(0.1 + 0.25), 1e-12);
     at(100);
     const double first_end = fade.current();
 
     // Same duration and rate: the series goes on from its first start value.
-    fade.start(100, first_end, 0, 100, 0.25, 8);
+    fade.start(100, first_end, 0, 100, 0.25, kvn_fade_kind::pingpong);
     EXPECT_EQ(fade.step_count(), 2);
     EXPECT_NEAR(fade.phase_base(), 0.1, 1e-12);
     EXPECT_NEAR(fade.result(), pingpong_fraction(0.1 + 0.5), 1e-12);
@@ -171,12 +185,12 @@ TEST(ValueFade, PingPongStartsContinueTheirSeries) {
     EXPECT_NEAR(fade.current(), pingpong_fraction(0.1 + 0.25 + 0.125), 1e-12);
 
     // Past the turning point the value comes back down.
-    for (int step = 3; step <= 5; ++step) fade.start(100.0 * step, 0, 0, 100, 0.25, 8);
+    for (int step = 3; step <= 5; ++step) fade.start(100.0 * step, 0, 0, 100, 0.25, kvn_fade_kind::pingpong);
     EXPECT_NEAR(fade.result(), pingpong_fraction(0.1 + 1.25), 1e-12);
     EXPECT_NEAR(fade.result(), 0.65, 1e-12);
 
     // Another rate begins a new series at its own start value.
-    fade.start(600, 0.4, 0, 100, 0.5, 8);
+    fade.start(600, 0.4, 0, 100, 0.5, kvn_fade_kind::pingpong);
     EXPECT_EQ(fade.step_count(), 1);
     EXPECT_NEAR(fade.phase_base(), 0.4, 1e-12);
     EXPECT_NEAR(fade.result(), pingpong_fraction(0.9), 1e-12);
@@ -184,7 +198,7 @@ TEST(ValueFade, PingPongStartsContinueTheirSeries) {
 
 TEST(ValueFade, StopAtCurrentHoldsTheValueReachedNow) {
     kvn_value_fade fade;
-    fade.start(0, 0, 0, 100, 1, 3);
+    fade.start(0, 0, 0, 100, 1, kvn_fade_kind::linear_to_rate);
     at(40);
     fade.stop_at_current();
     EXPECT_NEAR(fade.result(), 0.4, 1e-9);
@@ -197,7 +211,7 @@ TEST(ValueFade, StopAtCurrentHoldsTheValueReachedNow) {
 TEST(ValueFade, ZeroDurationEndsAtOnce) {
     kvn_value_fade fade;
     at(500);
-    fade.start(500, 0.9, 0, 0, 0.1, 3);
+    fade.start(500, 0.9, 0, 0, 0.1, kvn_fade_kind::linear_to_rate);
     EXPECT_NEAR(fade.current(), 0.1, 1e-12);
     EXPECT_FALSE(fade.is_running());
 }
@@ -231,7 +245,8 @@ TEST_F(WidgetValues, UpdateAppliesTheFadeAndEndsOnItsResult) {
     at(1000);
     w.setValue(0.2f);
     w.set_values.clear();
-    fade.start(static_cast<double>(kvn_shell::engine_time_ms()), w.get_value(), 0, 90, 0.8, 3);
+    fade.start(static_cast<double>(kvn_shell::engine_time_ms()), w.get_value(), 0, 90, 0.8,
+               kvn_fade_kind::linear_to_rate);
     for (double t : {1000.0, 1030.0, 1060.0, 1090.0, 1120.0}) {
         at(t);
         registry->frame_update();

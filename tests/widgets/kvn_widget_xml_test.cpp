@@ -203,11 +203,12 @@ TEST_F(WidgetXml, RoutesFromUnknownAddressesAreSkippedUnlessAnAudioChannelCanBeM
         const std::string xml = std::string("<InnerWidget id=\"000009\"><Route Function=\"x\" from_id=\"") +
                                 r.from_id + "\" to_id=\"000009\"/></InnerWidget>";
         w.load_xml(parse_element(xml.c_str()).get(), 0);
-        EXPECT_EQ(w.route_state(), r.routed ? 2 : 0) << r.from_id << " " << r.analyzer;
+        EXPECT_EQ(w.route_state(), r.routed ? kvn_widget::routes_incoming_only : kvn_widget::routes_none)
+            << r.from_id << " " << r.analyzer;
         if (r.routed) {
             ASSERT_EQ(analyzer->requests.size(), 1u);
             EXPECT_EQ(analyzer->requests.front(), (std::array<float, 4>{3.0f, 0.0f, 0.05f, 0.5f}));
-            EXPECT_EQ(analyzer->sliders.front()->route_state(), 3);
+            EXPECT_EQ(analyzer->sliders.front()->route_state(), kvn_widget::routes_outgoing_only);
         }
     }
 }

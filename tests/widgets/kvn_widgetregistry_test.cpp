@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "support/kvn_test_env.h"
+#include "widgets/kvn_mouse_dispatch.h"
 #include "widgets/kvn_widget.h"
 #include "widgets/kvn_widgetregistry.h"
 #include "kvn_widget_test_support.h"
@@ -208,15 +209,16 @@ TEST_F(WidgetRegistry, PressReachesOthersAsKindFiveFirst) {
     kvn_wptr<kvn_widget> target = b.self();
     a.throw_in_mouse = true;  // does not stop the broadcast
 
+    namespace mouse = kvn_mouse_kind;
     const struct {
         std::int32_t kind;
         std::vector<int> others;  // what a and c see
         std::vector<int> target;
     } rows[] = {
-        {0, {5}, {0}},   // press
-        {6, {5}, {6}},   // second press
-        {1, {}, {1}},    // release: only the target
-        {-2, {}, {-2}},  // hover move
+        {mouse::press, {mouse::other_pressed}, {mouse::press}},
+        {mouse::right_press, {mouse::other_pressed}, {mouse::right_press}},  // second press
+        {mouse::release, {}, {mouse::release}},                              // only the target
+        {mouse::hover, {}, {mouse::hover}},
     };
     for (const auto& r : rows) {
         a.events.clear();
@@ -231,7 +233,7 @@ TEST_F(WidgetRegistry, PressReachesOthersAsKindFiveFirst) {
     // An empty target still gets the broadcast out, and nothing fails.
     a.events.clear();
     registry->deliver_mouse_event(kvn_wptr<kvn_widget>(), t_widget_mouse_event{0, 0, 0, 0});
-    EXPECT_EQ(a.events, std::vector<int>{5});
+    EXPECT_EQ(a.events, std::vector<int>{kvn_mouse_kind::other_pressed});
 }
 
 // Deletes another widget when it sees a press elsewhere.

@@ -8,16 +8,16 @@ gl_matrix_scope::gl_matrix_scope(int kind) {
     matrix_mode_modelview();
     push_matrix();
     switch (kind) {
-        case 1:
+        case identity:
             load_identity_matrix();
             break;
-        case 2: {
+        case keep_depth_only: {
             kvn_mat4 depth_only = mat4_identity();
             depth_only[14] = get_current_matrix(GL_MODELVIEW_MATRIX)[14];
             load_matrix(depth_only);
             break;
         }
-        case 3: {
+        case drop_depth: {
             kvn_mat4 flat = get_current_matrix(GL_MODELVIEW_MATRIX);
             flat[14] = 0.0f;
             load_matrix(flat);

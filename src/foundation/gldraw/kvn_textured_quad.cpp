@@ -83,7 +83,7 @@ void draw_texture_with_overlay(GLuint texture, int width, int height, const kvn_
                                std::function<void()> set_up) {
     const kvn_rect fitted = fit_centred(width, height, target);
     {
-        const gl_matrix_scope depth_only(2);
+        const gl_matrix_scope depth_only(gl_matrix_scope::keep_depth_only);
         apply_rect_transform(fitted.x1, fitted.y1, fitted.x2 - fitted.x1, fitted.y2 - fitted.y1, unit_square());
         if (set_up) set_up();
         draw_textured_quad(unit_square(), unit_square(), texture, outline, kvn_colors::white, kvn_colors::grey);

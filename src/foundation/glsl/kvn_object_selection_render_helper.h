@@ -11,10 +11,11 @@
 // GUI thread only, with the program's GL context current.
 #pragma once
 #include "foundation/system/kvn_instancecounted.h"
+#include "foundation/system/kvn_no_index.h"
 
 class kvn_object_selection_render_helper : public kvn_instancecounted<kvn_object_selection_render_helper> {
 public:
-    static constexpr int no_object = -33;
+    static constexpr int no_object = kvn_no_index;
 
     kvn_object_selection_render_helper();
     ~kvn_object_selection_render_helper();

@@ -152,8 +152,8 @@ std::pair<double, double> gltext_aligned_offset(const kvn_rect& rect, int text_w
     const float rect_width = rect.x2 - rect.x1;
     double x = 0.0;
     if (rect_width > text_width) {
-        if (alignment == 1) x = (rect_width - text_width) * 0.5;
-        if (alignment == 2) x = rect_width - text_width - 4.0;
+        if (alignment == kvn_text_alignment::centred) x = (rect_width - text_width) * 0.5;
+        if (alignment == kvn_text_alignment::right) x = rect_width - text_width - 4.0;
     }
     const double y = static_cast<double>((rect.y2 - rect.y1) * 0.5f) - size * 0.5 + size / 3.0;
     return {x + aligned_margin, y};

@@ -13,6 +13,7 @@
 #include <wx/string.h>
 
 #include "foundation/math/kvn_rect.h"
+#include "foundation/text/kvn_text_alignment.h"
 
 // Draws text (bytes in the overlay code page, see gltext_code_page_text)
 // at size. Its origin is the current model-view position converted from
@@ -28,8 +29,9 @@ void gltext_draw(const wxString& text, int size);
 std::string gltext_code_page_text(const wxString& text);
 
 // The offset at which gltext_draw_cached draws a text measured text_width
-// pixels wide in rect (pixels): alignment 1 centres, 2 aligns right with
-// a 2-pixel margin, anything else aligns left; a text wider than the
+// pixels wide in rect (pixels): alignment centred (1) centres, right (2)
+// aligns right with a 2-pixel margin, anything else aligns left (see
+// kvn_text_alignment.h); a text wider than the
 // rectangle starts at 2. Only the rectangle's size matters.
 std::pair<double, double> gltext_aligned_offset(const kvn_rect& rect, int text_width, int size, int alignment);
 

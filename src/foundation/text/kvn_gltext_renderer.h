@@ -15,6 +15,7 @@
 #include <wx/string.h>
 
 #include "foundation/math/kvn_rect.h"
+#include "foundation/text/kvn_text_alignment.h"
 
 class gltext_renderer {
 public:
@@ -29,8 +30,8 @@ public:
     void release_all();
 
     // Draws text aligned in rect (pixels, corner at the current model-view
-    // position): alignment 1 centres, 2 aligns right, anything else aligns
-    // left (see gltext_aligned_offset). The text is measured once per size
+    // position): alignment centred (1) centres, right (2) aligns right,
+    // anything else aligns left (see gltext_aligned_offset). The text is measured once per size
     // with the toolkit's default font at that pixel height, through the
     // main frame.
     void gltext_draw_cached(const wxString& text, int size, const kvn_rect& rect, int alignment);

@@ -40,7 +40,12 @@ TEST_F(GlScopes, MatrixScopeKindsStartFromTheirMatrixAndPopAtTheEnd) {
     depth_only[14] = 5;
     kvn_mat4 flat = outer;
     flat[14] = 0;
-    const std::pair<int, kvn_mat4> kinds[] = {{0, outer}, {1, mat4_identity()}, {2, depth_only}, {3, flat}, {7, outer}};
+    const int other_kind = 7;
+    const std::pair<int, kvn_mat4> kinds[] = {{gl_matrix_scope::push_only, outer},
+                                              {gl_matrix_scope::identity, mat4_identity()},
+                                              {gl_matrix_scope::keep_depth_only, depth_only},
+                                              {gl_matrix_scope::drop_depth, flat},
+                                              {other_kind, outer}};
     for (const auto& [kind, expected] : kinds) {
         matrix_mode_projection();  // the scope selects the model-view itself
         {
@@ -61,7 +66,7 @@ TEST_F(GlScopes, MatrixScopeRestoresWhatDrawingSees) {
     translate_matrix(32, 0, 0);  // drawing lands 32 pixels to the right
     set_color(kvn_colors::white);
     {
-        const gl_matrix_scope identity(1);
+        const gl_matrix_scope identity(gl_matrix_scope::identity);
         fill({0, 0, 16, 16});
     }
     set_color({1.0f, 0.0f, 0.0f, 1.0f});

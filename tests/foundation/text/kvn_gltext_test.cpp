@@ -227,9 +227,9 @@ TEST_F(OverlayText, EmptyTextAndGlyphsThatDidNotFitTheAtlasDrawNothing) {
 TEST_F(OverlayText, CachedTextIsMeasuredOncePerSizeAndText) {
     const int size = static_cast<int>(ui_font_size_medium());
     const std::size_t before = gltext_extents().count(size);
-    renderer->gltext_draw_cached("Cached", size, kvn_rect(0.0f, 0.0f, 150.0f, 40.0f), 1);
+    renderer->gltext_draw_cached("Cached", size, kvn_rect(0.0f, 0.0f, 150.0f, 40.0f), kvn_text_alignment::centred);
     EXPECT_GT(ink().count, 0);
-    renderer->gltext_draw_cached("Cached", size, kvn_rect(0.0f, 0.0f, 150.0f, 40.0f), 2);
+    renderer->gltext_draw_cached("Cached", size, kvn_rect(0.0f, 0.0f, 150.0f, 40.0f), kvn_text_alignment::right);
     EXPECT_EQ(gltext_extents().count(size), before + 1);
 }
 
@@ -292,10 +292,14 @@ TEST(OverlayTextLayout, AlignedOffsetsFollowTheRectangleWidth) {
         int alignment;
         double x;
     };
-    for (const offset_case c : {offset_case{100.0f, 40, 1, 32.0}, offset_case{100.0f, 40, 2, 58.0},
-                                offset_case{100.0f, 40, 0, 2.0}, offset_case{100.0f, 40, 7, 2.0},
-                                offset_case{30.0f, 40, 0, 2.0}, offset_case{30.0f, 40, 1, 2.0},
-                                offset_case{30.0f, 40, 2, 2.0}}) {
+    const int left = kvn_text_alignment::left;
+    const int centred = kvn_text_alignment::centred;
+    const int right = kvn_text_alignment::right;
+    const int other = 7;
+    for (const offset_case c : {offset_case{100.0f, 40, centred, 32.0}, offset_case{100.0f, 40, right, 58.0},
+                                offset_case{100.0f, 40, left, 2.0}, offset_case{100.0f, 40, other, 2.0},
+                                offset_case{30.0f, 40, left, 2.0}, offset_case{30.0f, 40, centred, 2.0},
+                                offset_case{30.0f, 40, right, 2.0}}) {
         SCOPED_TRACE(testing::Message() << c.rect_width << " wide, text " << c.text_width << ", alignment "
                                         << c.alignment);
         // The rectangle's position does not matter, only its size.
@@ -304,8 +308,8 @@ TEST(OverlayTextLayout, AlignedOffsetsFollowTheRectangleWidth) {
         EXPECT_DOUBLE_EQ(x, c.x);
         EXPECT_DOUBLE_EQ(y, 10.0 - 9.0 + 6.0);
     }
-    EXPECT_NEAR(gltext_aligned_offset(kvn_rect(0.0f, 0.0f, 10.0f, 20.0f), 0, 14, 0).second, 10.0 - 7.0 + 14.0 / 3.0,
-                1e-12);
+    EXPECT_NEAR(gltext_aligned_offset(kvn_rect(0.0f, 0.0f, 10.0f, 20.0f), 0, 14, left).second,
+                10.0 - 7.0 + 14.0 / 3.0, 1e-12);
 }
 
 TEST(OverlayTextLayout, CharactersBeyondTheCodePageBecomeQuestionMarks) {

@@ -1,0 +1,31 @@
+// The kind numbers of the widgets (kvn_widget::get_type_id): the class
+// family a widget belongs to. Code all over the program compares them, and
+// shows and peers hold them, so every number stays as it is. Kinds from
+// first_dragged_object on are objects dragged about the canvas (pivots and
+// the like).
+#pragma once
+
+namespace kvn_widget_kind {
+inline constexpr int button = 1;
+inline constexpr int slider = 2;
+inline constexpr int status_field = 3;
+inline constexpr int layer = 7;
+inline constexpr int patch = 9;
+inline constexpr int choice = 13;
+inline constexpr int preload_clip = 15;
+inline constexpr int layer_preview_button = 17;
+inline constexpr int map_facet = 20;
+inline constexpr int combo = 22;
+inline constexpr int panel = 24;
+// Another family that is dragged away from a press, as buttons are.
+inline constexpr int press_dragged_item = 26;
+inline constexpr int playlist_cell = 28;
+inline constexpr int io_receiver = 38;
+inline constexpr int beat_circle = 54;
+// Shows its drag preview whenever it holds the mouse.
+inline constexpr int drag_previewed = 56;
+// kvn_widget_imgui_dummy: stands for an ImGui item under the pointer.
+inline constexpr int imgui_placeholder = 59;
+inline constexpr int first_dragged_object = 60;
+inline constexpr int route = 62;
+}  // namespace kvn_widget_kind
