@@ -30,6 +30,14 @@ void log_response(const char* bytes, std::size_t length) {
     KVN_INFO(wxString("kvn_pjlink: received response:") + peer_text(bytes, length));
 }
 
+// "ERRA" answers a wrong authentication: as the whole answer after the
+// "PJLINK " header, or as the command's result after its "=".
+bool authentication_refused(const char* bytes, std::size_t length) {
+    std::string answer(bytes, ::strnlen(bytes, length));
+    while (!answer.empty() && (answer.back() == '\r' || answer.back() == '\n')) answer.pop_back();
+    return answer == "PJLINK ERRA" || answer.ends_with("=ERRA");
+}
+
 }  // namespace
 
 kvn_pjlink::kvn_pjlink() { socket_.set_timeout(std::chrono::seconds(5)); }
@@ -88,8 +96,13 @@ bool kvn_pjlink::send_command(const std::string& command) {
     }
 
     std::memset(response, 0, sizeof response);
-    log_response(response, socket_.read_some(response, sizeof response));
+    const std::size_t answer_length = socket_.read_some(response, sizeof response);
+    log_response(response, answer_length);
     socket_.close();
+    if (authentication_refused(response, answer_length)) {
+        KVN_INFO("kvn_pjlink: wrong password, authentication refused by " + host_ + ":" + std::to_string(port_));
+        return false;
+    }
     return true;
 }
 

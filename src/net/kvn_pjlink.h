@@ -5,8 +5,9 @@
 // command and destroys it. Each command connects, reads the projector's
 // greeting, answers its authentication request with the MD5 digest of the
 // projector's random number followed by the authentication text, sends the
-// command, logs the answer and closes. Every wait (connection, greeting,
-// answer) takes up to 5 seconds on the calling thread.
+// command, logs the answer and closes. An answer of "ERRA" (wrong password)
+// fails the command. Every wait (connection, greeting, answer) takes up to
+// 5 seconds on the calling thread.
 //
 // The authentication text is a secret: it is sent only as part of the
 // digest and never logged.
@@ -46,8 +47,10 @@ public:
     bool vmute_off();
 
     // Sends one command line: true when a connection was made and the
-    // command sent (whatever the projector answered), false when no
-    // connection could be made or the command could not be sent.
+    // command sent, false when no connection could be made, the command
+    // could not be sent or the projector refused the authentication
+    // ("ERRA", logged with the projector's address). Other answers are only
+    // logged.
     bool send_command(const std::string& command);
 
 private:

@@ -30,6 +30,7 @@ std::vector<std::string> kvn_ndi_source_discovery_thread_t::get_sources() const 
 }
 
 void kvn_ndi_source_discovery_thread_t::stop() {
+    if (!thread_.joinable()) return;  // stopped before
     {
         std::lock_guard guard(wake_lock_);
         running_ = false;
@@ -67,11 +68,11 @@ void kvn_ndi_source_discovery_thread_t::start_finder(const std::string& extra_ip
 void kvn_ndi_source_discovery_thread_t::poll_finder() {
     std::lock_guard guard(discovery_lock_);
     if (!finder_) return;
-    const std::vector<std::string> found = finder_->current_sources();
-    if (found.size() == sources_.size()) return;
-    sources_.clear();
-    debug_printf("Network sources (%u found)\n", static_cast<unsigned>(found.size()));
-    for (const std::string& name : found) sources_.push_back("NDI:" + name);
+    std::vector<std::string> listed;
+    for (const std::string& name : finder_->current_sources()) listed.push_back("NDI:" + name);
+    if (listed == sources_) return;
+    debug_printf("Network sources (%u found)\n", static_cast<unsigned>(listed.size()));
+    sources_ = std::move(listed);
 }
 
 void kvn_ndi_source_discovery_thread_t::update_sources(kvn_ndi_source_discovery_thread_t* self) {

@@ -4,8 +4,8 @@
 // The thread then reads /media/live/ ndi_discovery_extra_ips, starts the
 // NDI runtime and its finder (failures leave the list empty), and while it
 // runs polls the finder every cycle when /media/live/ ndi_try_receive is
-// set: only when the number of senders differs from the stored list is the
-// list rebuilt, as "NDI:" followed by each sender's name.
+// set: whenever the senders' names differ from the stored list, the list is
+// rebuilt as "NDI:" followed by each sender's name, in the finder's order.
 //
 // Threads: get_sources from any thread (under the discovery lock); stop from
 // the owner (the media cache's destruction, or the object's own destructor
@@ -41,9 +41,9 @@ public:
     // A copy of the "NDI:" source names.
     std::vector<std::string> get_sources() const;
 
-    // Ends the loop, joins the thread (std::system_error when the thread is
-    // not running or when called from the thread itself), shuts the NDI
-    // runtime down and then pauses for the shutdown pause.
+    // Ends the loop, joins the thread (std::system_error when called from the
+    // thread itself), shuts the NDI runtime down and then pauses for the
+    // shutdown pause. Once stopped, further calls do nothing.
     void stop();
 
 private:

@@ -1,12 +1,16 @@
 // The console screen driven through tmux: layout, legends, keys, commands.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <pty.h>
 #include <signal.h>
 #include <sys/wait.h>
-#include <fcntl.h>
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <optional>
+#include <sstream>
 
 #include "pjlink_test_client.h"
 #include "tmux_session.h"
@@ -304,18 +308,58 @@ bool port_free(int port)
     return free;
 }
 
-// Runs lampcheck --hide, asks it one thing on port 4352 and returns what it
-// logged to standard error.
-std::string hidden_run_log(std::string& greeting, std::string& reply)
+// The processor time a process used so far, all its threads together.
+double cpu_seconds(pid_t pid)
+{
+    const std::string stat = read_text("/proc/" + std::to_string(pid) + "/stat");
+    std::istringstream fields(stat.substr(stat.rfind(')') + 2));
+    std::vector<std::string> field{std::istream_iterator<std::string>(fields), {}};
+    if (field.size() < 13)
+        return -1;
+    // utime and stime, the 14th and 15th fields of the line.
+    return static_cast<double>(std::stoll(field[11]) + std::stoll(field[12])) / sysconf(_SC_CLK_TCK);
+}
+
+// What one run of lampcheck away from the test's screen did: the greeting
+// and reply on port 4352, what it logged to standard error, and the
+// processor time it used in the 1.5 s after the reply.
+struct unattended_run {
+    std::string greeting;
+    std::string reply;
+    std::string log;
+    double cpu_seconds = -1;
+};
+
+// Runs lampcheck with the arguments, standard input from stdin_fd (the
+// test's own when negative), standard output to /dev/null and a terminal
+// type that curses knows, and asks it one thing on port 4352.
+unattended_run run_unattended(const std::vector<std::string>& arguments, int stdin_fd)
 {
     const fs::path log = fs::temp_directory_path() / ("lampcheck-hidden-" + std::to_string(getpid()));
+    std::vector<char*> argv{const_cast<char*>(KVN_LAMPCHECK_PATH)};
+    for (const auto& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    std::string term = "TERM=xterm";
+    std::vector<char*> envp;
+    for (char** entry = environ; *entry; ++entry)
+        if (std::string_view(*entry).rfind("TERM=", 0) != 0)
+            envp.push_back(*entry);
+    envp.push_back(term.data());
+    envp.push_back(nullptr);
+
     const pid_t child = fork();
     if (child == 0) {
+        if (stdin_fd >= 0)
+            dup2(stdin_fd, STDIN_FILENO);
+        const int out = ::open("/dev/null", O_WRONLY);
+        dup2(out, STDOUT_FILENO);
         const int fd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         dup2(fd, STDERR_FILENO);
-        execl(KVN_LAMPCHECK_PATH, KVN_LAMPCHECK_PATH, "--hide", static_cast<char*>(nullptr));
+        execve(KVN_LAMPCHECK_PATH, argv.data(), envp.data());
         _exit(127);
     }
+    unattended_run run;
     std::unique_ptr<pjlink_test_client> client;
     for (int i = 0; i < 100; ++i) {
         client = std::make_unique<pjlink_test_client>(4352);
@@ -323,38 +367,115 @@ std::string hidden_run_log(std::string& greeting, std::string& reply)
             break;
         std::this_thread::sleep_for(50ms);
     }
-    greeting = client->read_line();
-    reply = client->ask("%1AVMT 21\r");
+    run.greeting = client->read_line();
+    run.reply = client->ask("%1AVMT 21\r");
     client.reset();
-    std::this_thread::sleep_for(100ms);
+    const double before = cpu_seconds(child);
+    std::this_thread::sleep_for(1500ms);
+    run.cpu_seconds = cpu_seconds(child) - before;
     kill(child, SIGTERM);
     int status = 0;
     waitpid(child, &status, 0);
-    const std::string text = read_text(log);
+    run.log = read_text(log);
     fs::remove(log);
-    return text;
+    return run;
 }
 
-TEST(emulator_hidden, serves_port_4352_and_logs_to_standard_error)
+// Console tests of a parallel run hold port 4352 for a moment while they
+// start; a run that met one of them is tried again. Nothing when the port
+// stayed taken.
+std::optional<unattended_run> serve_once_unattended(const std::vector<std::string>& arguments,
+                                                    int stdin_fd = -1)
 {
-    // Console tests of a parallel run hold port 4352 for a moment while they
-    // start; a run that met one of them is tried again.
-    std::string text, greeting, reply;
+    std::optional<unattended_run> run;
     for (int attempt = 0; attempt < 5; ++attempt) {
         if (!port_free(4352)) {
             std::this_thread::sleep_for(500ms);
             continue;
         }
-        text = hidden_run_log(greeting, reply);
-        if (contains(text, "Client connected. "))
+        run = run_unattended(arguments, stdin_fd);
+        if (contains(run->log, "Client connected. "))
             break;
     }
-    if (text.empty())
+    return run;
+}
+
+TEST(emulator_hidden, serves_port_4352_and_logs_to_standard_error)
+{
+    const auto run = serve_once_unattended({"--hide"});
+    if (!run)
         GTEST_SKIP() << "port 4352 is taken on this computer";
-    EXPECT_EQ(greeting, "PJLINK 0\r\n");
-    EXPECT_EQ(reply, "%1AVMT=OK\r\n");
-    EXPECT_TRUE(contains(text, "Client connected. ")) << text;
-    EXPECT_TRUE(contains(text, "< AVMT 21\nAudio muted (virtual).\n> %1AVMT=OK\n")) << text;
+    EXPECT_EQ(run->greeting, "PJLINK 0\r\n");
+    EXPECT_EQ(run->reply, "%1AVMT=OK\r\n");
+    EXPECT_TRUE(contains(run->log, "Client connected. ")) << run->log;
+    EXPECT_TRUE(contains(run->log, "< AVMT 21\nAudio muted (virtual).\n> %1AVMT=OK\n")) << run->log;
+}
+
+// Started by a service or from a pipe, with no --hide: there are no keys to
+// wait for, so it serves as hidden, logging to standard error, and sleeps
+// between requests.
+TEST(emulator_without_terminal, serves_hidden_and_never_spins)
+{
+    int pipe_ends[2];
+    ASSERT_EQ(::pipe(pipe_ends), 0);
+    ::close(pipe_ends[1]);  // at end of file at once
+    const int null_input = ::open("/dev/null", O_RDONLY);
+    const std::pair<const char*, int> inputs[] = {{"/dev/null", null_input}, {"closed pipe", pipe_ends[0]}};
+    for (const auto& [name, fd] : inputs) {
+        SCOPED_TRACE(name);
+        const auto run = serve_once_unattended({}, fd);
+        if (!run)
+            GTEST_SKIP() << "port 4352 is taken on this computer";
+        EXPECT_EQ(run->reply, "%1AVMT=OK\r\n");
+        EXPECT_TRUE(contains(run->log, "< AVMT 21\nAudio muted (virtual).\n> %1AVMT=OK\n")) << run->log;
+        EXPECT_GE(run->cpu_seconds, 0.0);
+        EXPECT_LT(run->cpu_seconds, 0.15) << "processor time in 1.5 s of waiting";
+    }
+    ::close(null_input);
+    ::close(pipe_ends[0]);
+}
+
+// A terminal that hangs up on a console that ignores the hang-up signal: no
+// key can come any more, and the key loop must not spin on it.
+TEST(emulator_console_hangup, closed_terminal_is_not_polled_in_a_spin)
+{
+    const winsize size{30, screen_width, 0, 0};
+    int terminal = -1;
+    const pid_t child = forkpty(&terminal, nullptr, nullptr, &size);
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        signal(SIGHUP, SIG_IGN);
+        setenv("TERM", "xterm", 1);
+        execl(KVN_LAMPCHECK_PATH, KVN_LAMPCHECK_PATH, static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    std::string screen;
+    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    while (!contains(screen, "PJLink Device Emulator") && std::chrono::steady_clock::now() < deadline) {
+        pollfd ready{terminal, POLLIN, 0};
+        char bytes[4096];
+        ssize_t got = 0;
+        if (::poll(&ready, 1, 100) > 0 && (got = ::read(terminal, bytes, sizeof bytes)) > 0)
+            screen.append(bytes, static_cast<size_t>(got));
+    }
+    EXPECT_TRUE(contains(screen, "PJLink Device Emulator"));
+    // Off port 4352 before the wait: either closed there, or opened on a
+    // port of the test's own when 4352 was taken.
+    const std::string keys = ":port " + std::to_string(lampcheck_test::free_tcp_port()) + "\ro";
+    ASSERT_EQ(::write(terminal, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
+    std::this_thread::sleep_for(300ms);
+    ::close(terminal);
+
+    std::this_thread::sleep_for(200ms);
+    const double before = cpu_seconds(child);
+    std::this_thread::sleep_for(1500ms);
+    const double used = cpu_seconds(child) - before;
+    int status = 0;
+    EXPECT_EQ(waitpid(child, &status, WNOHANG), 0) << "still serving";
+    kill(child, SIGTERM);
+    waitpid(child, &status, 0);
+    EXPECT_GE(before, 0.0);
+    EXPECT_LT(used, 0.15) << "processor time in 1.5 s after the hang-up";
 }
 
 }  // namespace

@@ -38,7 +38,7 @@ TEST(pjlink_request, grammar_accepts_and_rejects)
         {"%1INPT 31", "INPT", "31"},
         {"%1powr ?\r", "powr", "?"},             // matches; the table rejects it
         {"%1POWR  ?\r", "", ""},                 // two spaces
-        {"%1POWR ?\r%1POWR ?\r", "", ""},        // two requests in one receive
+        {"%1POWR ?\r%1POWR ?\r", "", ""},        // two requests in one line
         {"%1POWR ?\r\n\r\n", "", ""},
         {"0123abcd%1POWR ?\r", "", ""},          // authentication digest in front
         {"%2POWR ?\r", "", ""},

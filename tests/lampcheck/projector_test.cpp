@@ -66,7 +66,6 @@ TEST_F(projector_server, greets_then_answers_the_request_table)
         {"%1NAME 3\r", "ERR1\r\n"},
         {"%1powr ?\r", "ERR1\r\n"},
         {"%1POWR  ?\r", "ERR1\r\n"},
-        {"%1POWR ?\r%1POWR ?\r", "ERR1\r\n"},
         {"abcdef0123456789%1POWR ?\r", "ERR1\r\n"},
         {"%1CLSS ?\r", "%1CLSS=1\r\n"},
     };
@@ -78,6 +77,51 @@ TEST_F(projector_server, greets_then_answers_the_request_table)
     // The server is still there after every malformed request.
     EXPECT_EQ(client.ask("%1POWR 1\r"), "%1POWR=OK\r\n");
     EXPECT_TRUE(host.displays_awake());
+}
+
+// Requests end with their CR, however TCP cuts the stream: each case sends
+// its pieces with a pause between them (so that each arrives on its own) on
+// a connection of its own and gets exactly its replies, in order.
+TEST_F(projector_server, requests_are_framed_by_their_cr)
+{
+    const auto bytes_of = [](const std::string& text) {
+        std::vector<std::string> pieces;
+        for (const char c : text)
+            pieces.emplace_back(1, c);
+        return pieces;
+    };
+    const std::string digits(1014, '0');
+    struct framing_case {
+        const char* name;
+        std::vector<std::string> pieces;
+        std::vector<std::string> replies;
+    };
+    const framing_case cases[] = {
+        {"byte by byte", bytes_of("%1POWR ?\r"), {"%1POWR=1\r\n"}},
+        {"CR LF byte by byte", bytes_of("%1CLSS ?\r\n%1INPT ?\r\n"), {"%1CLSS=1\r\n", "%1INPT=11\r\n"}},
+        {"split in two", {"%1PO", "WR ?\r"}, {"%1POWR=1\r\n"}},
+        {"back to back", {"%1POWR ?\r%1INPT ?\r%1CLSS ?\r"}, {"%1POWR=1\r\n", "%1INPT=11\r\n", "%1CLSS=1\r\n"}},
+        {"one and a half", {"%1POWR ?\r%1CL", "SS ?\r"}, {"%1POWR=1\r\n", "%1CLSS=1\r\n"}},
+        {"LF of CR LF in the next piece", {"%1POWR ?\r", "\n%1CLSS ?\r"}, {"%1POWR=1\r\n", "%1CLSS=1\r\n"}},
+        {"empty line between", {"%1POWR ?\r\r%1CLSS ?\r"}, {"%1POWR=1\r\n", "ERR1\r\n", "%1CLSS=1\r\n"}},
+        // The longest line taken: 1024 bytes with its CR.
+        {"longest line", {"%1INPT " + digits + "11\r"}, {"%1INPT=OK\r\n"}},
+        // One byte more: the protocol's error once, then the next request.
+        {"over-long line", {"%1INPT 0" + digits + "11\r%1CLSS ?\r"}, {"ERR1\r\n", "%1CLSS=1\r\n"}},
+        {"over-long line in pieces", {"%1INPT 0" + digits, "11", "\r%1CL", "SS ?\r"}, {"ERR1\r\n", "%1CLSS=1\r\n"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        pjlink_test_client client(port);
+        ASSERT_EQ(client.read_line(), "PJLINK 0\r\n");
+        for (const auto& piece : c.pieces) {
+            client.send(piece);
+            std::this_thread::sleep_for(2ms);
+        }
+        for (const auto& reply : c.replies)
+            EXPECT_EQ(client.read_line(), reply);
+        EXPECT_EQ(client.read_line(100ms), "") << "no further reply";
+    }
 }
 
 TEST_F(projector_server, logs_connection_requests_and_replies)

@@ -60,17 +60,45 @@ TEST(kvn_pjlink, logs_each_step_but_never_the_secret) {
     kvn_pjlink client;
     const std::string secret = "JBMIAProjectorLink";
     client.set_target("127.0.0.1", projector.port(), kvn_pjlink::protocol_pjlink, secret);
-    EXPECT_TRUE(client.power_off()) << "an error answer of the projector is only logged";
+    EXPECT_FALSE(client.power_off()) << "a refused authentication fails the command";
     projector.finish();
 
+    const std::string address = "127.0.0.1:" + std::to_string(projector.port());
     const std::vector<std::string> expected = {
-        "kvn_pjlink: connection established 127.0.0.1:" + std::to_string(projector.port()),
+        "kvn_pjlink: connection established " + address,
         "kvn_pjlink: received response:PJLINK 1 498e4a67\r",
         "kvn_pjlink: sending command:5d8409bc1c3fa39749434aa3a5c38682/%1POWR 0\r",
         "kvn_pjlink: received response:%1POWR=ERRA\r",
+        "kvn_pjlink: wrong password, authentication refused by " + address,
     };
     EXPECT_EQ(log.texts(wxLOG_Message), expected);
     for (const auto& record : log.records()) EXPECT_EQ(record.text.find(secret), std::string::npos) << record.text;
+}
+
+// The projector's answer to a command sent: a wrong password ("ERRA", in
+// either of its forms) fails the command; an accepted one does not.
+TEST(kvn_pjlink, wrong_password_answer_fails_the_command) {
+    struct answer_case {
+        const char* answer;
+        client_operation operation;
+        bool succeeds;
+    };
+    const answer_case cases[] = {
+        {"%1POWR=OK\r", &kvn_pjlink::power_off, true},
+        {"%1POWR=ERRA\r", &kvn_pjlink::power_off, false},
+        {"PJLINK ERRA\r", &kvn_pjlink::power_off, false},
+        {"PJLINK ERRA\r", &kvn_pjlink::power_on, false},
+        {"%1AVMT=ERRA\r", &kvn_pjlink::avmute_on, false},
+        {"%1AVMT=OK\r", &kvn_pjlink::avmute_on, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer);
+        kvn_test::scripted_tcp_peer projector(challenge_greeting, c.answer);
+        kvn_pjlink client;
+        client.set_target("127.0.0.1", projector.port(), kvn_pjlink::protocol_pjlink, "wrong");
+        EXPECT_EQ((client.*c.operation)(), c.succeeds);
+        projector.finish();
+    }
 }
 
 TEST(kvn_pjlink, command_without_authentication_logs_its_percent_sign_once) {

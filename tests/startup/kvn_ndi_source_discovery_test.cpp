@@ -120,22 +120,30 @@ TEST_F(NdiDiscovery, WaitsForTheEndOfStartupBeforeTouchingAnything) {
     EXPECT_EQ(runtime.settings().extra_ips, "127.0.0.2,127.0.0.3");
 }
 
-TEST_F(NdiDiscovery, ListIsRebuiltOnlyWhenTheNumberOfSendersChanges) {
+TEST_F(NdiDiscovery, ListFollowsTheSendersNames) {
     cfg->set(kvn_settings::media_live_ndi_try_receive, true);
-    runtime.set_senders({"A (1)", "B (2)"});
     kvn_ndi_source_discovery_thread_t discovery(runtime, [] { return false; }, fast);
-    ASSERT_TRUE(eventually([&] { return discovery.get_sources().size() == 2; }));
-    EXPECT_EQ(discovery.get_sources(), (std::vector<std::string>{"NDI:A (1)", "NDI:B (2)"}));
-
-    // One sender replaced by another within a cycle: the old names stay.
-    runtime.set_senders({"A (1)", "C (3)"});
-    const int polls = runtime.polls();
-    ASSERT_TRUE(eventually([&] { return runtime.polls() > polls + 2; }));
-    EXPECT_EQ(discovery.get_sources(), (std::vector<std::string>{"NDI:A (1)", "NDI:B (2)"}));
-
-    runtime.set_senders({"C (3)"});
-    ASSERT_TRUE(eventually([&] { return discovery.get_sources().size() == 1; }));
-    EXPECT_EQ(discovery.get_sources(), std::vector<std::string>{"NDI:C (3)"});
+    struct step {
+        const char* what;
+        std::vector<std::string> senders;
+        std::vector<std::string> listed;
+    };
+    const step steps[] = {
+        {"first senders", {"A (1)", "B (2)"}, {"NDI:A (1)", "NDI:B (2)"}},
+        {"one replaced within a cycle", {"A (1)", "C (3)"}, {"NDI:A (1)", "NDI:C (3)"}},
+        {"same names in another order", {"C (3)", "A (1)"}, {"NDI:C (3)", "NDI:A (1)"}},
+        {"one gone", {"C (3)"}, {"NDI:C (3)"}},
+        {"renamed", {"C (4)"}, {"NDI:C (4)"}},
+        {"none left", {}, {}},
+    };
+    for (const step& s : steps) {
+        SCOPED_TRACE(s.what);
+        runtime.set_senders(s.senders);
+        const int polls = runtime.polls();
+        // Polled at least twice after the change: the list is settled.
+        ASSERT_TRUE(eventually([&] { return runtime.polls() > polls + 1; }));
+        EXPECT_EQ(discovery.get_sources(), s.listed);
+    }
 }
 
 TEST_F(NdiDiscovery, WithoutTryReceiveTheListStaysEmpty) {
@@ -158,8 +166,16 @@ TEST_F(NdiDiscovery, StopJoinsShutsDownAndPauses) {
     discovery.stop();
     EXPECT_GE(std::chrono::steady_clock::now() - start, 300ms);
     EXPECT_EQ(runtime.shutdowns_, 1);
-    // A second stop finds no running thread: the standard thread error.
-    EXPECT_THROW(discovery.stop(), std::system_error);
+}
+
+TEST_F(NdiDiscovery, SecondStopDoesNothing) {
+    kvn_ndi_source_discovery_thread_t discovery(runtime, [] { return false; },
+                                                {10ms, std::chrono::milliseconds(300)});
+    discovery.stop();
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_NO_THROW(discovery.stop());
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 300ms);  // no second pause
+    EXPECT_EQ(runtime.shutdowns_, 1);
 }
 
 TEST_F(NdiDiscovery, DestructionDuringStartupStopsTheWaitingThread) {

@@ -208,10 +208,21 @@ void restore_terminal()
         endwin();
 }
 
+// The terminal hung up: no key can come any more. The projector serves on
+// without keys until the process is ended from outside.
+[[noreturn]] void serve_without_keys()
+{
+    lampcheck_ui_print_log("Terminal closed: serving without keys.");
+    for (;;)
+        pause();
+}
+
 // One key from curses; waits up to the timeout (forever when negative).
-// Curses may hold keys of its own already read, so it is asked first.
+// Curses may hold keys of its own already read, so it is asked first, and
+// once more after a hang-up for the keys that came before it.
 int read_key(EmulatorConsole& console, int timeout_ms)
 {
+    bool hung_up = false;
     for (;;) {
         {
             std::lock_guard draw(console.draw_lock);
@@ -219,6 +230,8 @@ int read_key(EmulatorConsole& console, int timeout_ms)
             if (key != ERR)
                 return key;
         }
+        if (hung_up)
+            serve_without_keys();
         pollfd input{STDIN_FILENO, POLLIN, 0};
         const int ready = poll(&input, 1, timeout_ms);
         if (ready == 0)
@@ -227,6 +240,7 @@ int read_key(EmulatorConsole& console, int timeout_ms)
             std::perror("lampcheck: waiting for keys");
             std::exit(1);
         }
+        hung_up = ready > 0 && (input.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
     }
 }
 

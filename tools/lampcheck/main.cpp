@@ -1,6 +1,7 @@
 // lampcheck: a projector-link class 1 projector on TCP port 4352.
 //   --hide          no screen: serve and log to standard error until ended
-//                   from outside
+//                   from outside; also when standard input is no terminal
+//                   (a service, a pipe, /dev/null)
 //   --host-actions  let clients act on this computer (display power through
 //                   xset, audio mute through amixer); without it those
 //                   actions are only recorded and logged
@@ -47,7 +48,7 @@ int main(int argc, char** argv)
             real_host_actions = true;
     }
     lampcheck::lampcheck_ui_instance();
-    if (hide)
+    if (hide || !isatty(STDIN_FILENO))
         run_hidden(real_host_actions);
     lampcheck::lampcheck_ui_init(real_host_actions);
 }

@@ -1,5 +1,5 @@
-// One request of the projector-link protocol, class 1, as it arrives in one
-// receive of the emulator's connection.
+// One request of the projector-link protocol, class 1: one line of the
+// emulator's connection, up to and with its CR.
 #pragma once
 #include <string>
 #include <string_view>
@@ -13,7 +13,7 @@ struct pjlink_request {
     bool matched() const { return !command.empty(); }
 };
 
-// The request text of one receive: its bytes up to the first NUL byte.
+// The request text of one line: its bytes up to the first NUL byte.
 std::string_view request_text(std::string_view received);
 
 // Matches the whole text against "%1<word chars> <? or digits>" followed by an

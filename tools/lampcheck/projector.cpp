@@ -148,8 +148,9 @@ void Projector::accept_step()
 
     send_text(std::string(greeting));
     log("> " + without_line_end(std::string(greeting)));
+    request_framer requests;
     while (connected.load())
-        receive_loop();
+        receive_loop(requests);
     close_socket(client_socket_);
     console_.draw();
 }
@@ -170,7 +171,7 @@ void Projector::send_text(const std::string& text)
     }
 }
 
-void Projector::receive_loop()
+void Projector::receive_loop(request_framer& requests)
 {
     if (!connected.load())
         return;
@@ -189,14 +190,21 @@ void Projector::receive_loop()
         console_.draw();
         return;
     }
-    const auto text = request_text(std::string_view(buffer, static_cast<size_t>(got)));
-    const auto request = parse_request(text);
+    requests.add(std::string_view(buffer, static_cast<size_t>(got)));
+    while (const auto line = requests.next())
+        answer(*line);
+    console_.draw();
+}
+
+void Projector::answer(const request_line& line)
+{
+    // A line too long for a request matches nothing: the protocol's error.
+    const auto request = line.too_long ? pjlink_request{} : parse_request(request_text(line.text));
     log("< " + request.command + " " + request.argument);
 
     const std::string reply = answer_pjlink_request(request, state, host_) + "\r\n";
     send_text(reply);
     log("> " + without_line_end(reply));
-    console_.draw();
 }
 
 }  // namespace lampcheck

@@ -1,6 +1,7 @@
 // The emulated projector: its state and the TCP server that answers one
 // projector-link client at a time. Further clients wait in the listen queue
-// until the current connection ends.
+// until the current connection ends. Requests end with their CR, however the
+// connection cuts them; each is answered in turn.
 #pragma once
 #include <atomic>
 #include <cstdint>
@@ -12,6 +13,7 @@
 #include "pjlink_request.h"
 #include "projector_console.h"
 #include "projector_state.h"
+#include "request_framer.h"
 
 namespace lampcheck {
 
@@ -42,7 +44,9 @@ public:
 private:
     void accept_loop();
     void accept_step();
-    void receive_loop();
+    // One receive; answers every request it completes, in order.
+    void receive_loop(request_framer& requests);
+    void answer(const request_line& line);
     void send_text(const std::string& text);
     void log(const std::string& line);
 
