@@ -12,13 +12,13 @@ extern "C" std::size_t mt_compress(const char* in_data, std::int32_t in_len, cha
     if (in_len < 0) {
         return 0;
     }
-    set_num_threads(team_size());
+    const int threads = team_size();
     const int slices = in_len / LZF_SLICE + 1;
     std::size_t running = 0;
 
     // Slices compress concurrently; the ordered appends make the stream
     // byte-for-byte what a sequential run writes.
-#pragma omp parallel for schedule(dynamic, 1) ordered
+#pragma omp parallel for schedule(dynamic, 1) ordered num_threads(threads)
     for (int i = 0; i < slices; ++i) {
         const std::int32_t chunk_size = i == slices - 1 ? in_len % LZF_SLICE : LZF_SLICE;
         const std::int32_t offset = i * LZF_SLICE;

@@ -37,7 +37,6 @@ extern "C" std::size_t mt_decompress(const char* in_data, std::int32_t in_len, c
         return 0;
     }
     buffer_locker lock;
-    set_num_threads(team_size());
     const std::vector<t_slicedescriptor> slices = walk_slices(in_data, in_len, out_len);
     if (slices.empty()) {
         return 0;

@@ -6,14 +6,12 @@
 
 namespace kvn_mt {
 
-int threadpool_size = 1;
+std::atomic<int> threadpool_size{1};
 omp_lock_t buffer_lock;
 char* static_decompression_buffer_ptr = nullptr;
 std::int32_t static_decompression_buffer_size = 0;
 
-int team_size() { return std::max(threadpool_size, 1); }
-
-void set_num_threads(int count) { omp_set_num_threads(std::max(count, 1)); }
+int team_size() { return std::max(threadpool_size.load(std::memory_order_relaxed), 1); }
 
 int get_num_threads() { return omp_get_num_threads(); }
 
@@ -40,7 +38,7 @@ namespace {
 
 // Load hook: the work of process attach.
 __attribute__((constructor)) void on_library_load() {
-    threadpool_size = omp_get_num_procs();
+    threadpool_size.store(omp_get_num_procs(), std::memory_order_relaxed);
     omp_init_lock(&buffer_lock);
 }
 

@@ -5,14 +5,15 @@
 
 #include <omp.h>
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
 namespace kvn_mt {
 
-// Worker threads of a parallel call (processor count at load). Written
-// unsynchronised by mt_set_threadpool_size during start-up.
-extern int threadpool_size;
+// Worker threads of a parallel call (processor count at load). Any thread
+// may set it (mt_set_threadpool_size) while others read it.
+extern std::atomic<int> threadpool_size;
 
 // Serialises mt_decompress; guards the scratch buffer below.
 extern omp_lock_t buffer_lock;
@@ -21,10 +22,11 @@ extern omp_lock_t buffer_lock;
 extern char* static_decompression_buffer_ptr;
 extern std::int32_t static_decompression_buffer_size;
 
-// threadpool_size, at least 1.
+// threadpool_size, at least 1: the num_threads of every parallel loop that
+// is not documented to run with the caller's team size. The caller's own
+// OpenMP thread count is never changed.
 int team_size();
 
-void set_num_threads(int count);
 int get_num_threads();
 int get_thread_num();
 

@@ -67,7 +67,9 @@ void mt_flip_it_and_expand_to_rgba(const char* inbuffer, unsigned char* outbuffe
 void mt_kill_alpha_bgra(unsigned char* buffer, int _rgbasize);  // alpha := 255
 void mt_flip_rgba_image_vertical(char* buffer, int width, int height);
 
-// Worker threads of every later parallel call; a count below 1 means 1.
+// Worker threads of every later parallel call (but the DXT5 exports); a
+// count below 1 means 1. No call changes the caller's own OpenMP thread
+// count.
 void mt_set_threadpool_size(int threadpool_count);
 
 // Diagnostics printed to standard output.

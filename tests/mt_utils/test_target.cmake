@@ -5,3 +5,7 @@ find_library(KVN_TEST_SQUISH_LIBRARY NAMES libsquish.so squish REQUIRED)
 target_include_directories(${target} SYSTEM PRIVATE ${KVN_TEST_SQUISH_INCLUDE})
 target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/libs/mt_utils)
 target_link_libraries(${target} PRIVATE kvn_mt_utils_x64 ${KVN_TEST_SQUISH_LIBRARY})
+# The thread tests ask the caller's OpenMP thread count: libgomp itself, with
+# no OpenMP compile options (the precompiled header stays shared).
+find_package(OpenMP REQUIRED COMPONENTS CXX)
+target_link_libraries(${target} PRIVATE ${OpenMP_CXX_LIBRARIES})

@@ -43,20 +43,22 @@ kvn_config::kvn_config() {
     key_buffer_.reserve(512);
     load_file();
     set_declaration();
-    TiXmlElement* root = first_or_new_child(this, kRootName);
+    TiXmlElement* root = first_or_new_child(&document_, kRootName);
     main_section_ = first_or_new_child(root, kSectionName);
     selected_section_ = main_section_;
 }
 
 kvn_config::~kvn_config() = default;
 
-// Reads config.xml. A missing or empty file starts an empty tree. A file that
-// cannot be read or parsed is moved aside as config.xml.bad, so that the next
-// save cannot overwrite the user's settings, and the store starts from the
-// defaults.
+// Reads config.xml. A missing or empty file starts an empty tree. Elements
+// whose names XML cannot hold ("<1bad />", which the parser keeps as unknown
+// text) get the stored form of their names, so the next save writes valid
+// XML. A file that cannot be read or parsed, or holds such text that is no
+// element, is moved aside as config.xml.bad, so that the next save cannot
+// overwrite the user's settings, and the store starts from the defaults.
 void kvn_config::load_file() {
     file_path_ = fs::path(get_user_config_folder()) / kFileName;
-    SetValue(file_path_.string());
+    document_.SetValue(file_path_.string());
     std::error_code ec;
     if (!fs::exists(file_path_, ec)) return;
 
@@ -72,14 +74,18 @@ void kvn_config::load_file() {
     }
     if (only_white_space(text)) return;
 
-    Parse(text.c_str(), nullptr, TIXML_DEFAULT_ENCODING);
-    if (Error()) {
-        std::ostringstream reason;
-        reason << "line " << ErrorRow() << ": " << ErrorDesc();
-        Clear();
-        ClearError();
-        set_aside_unreadable(reason.str());
+    document_.Parse(text.c_str(), nullptr, TIXML_DEFAULT_ENCODING);
+    std::ostringstream reason;
+    if (document_.Error()) {
+        reason << "line " << document_.ErrorRow() << ": " << document_.ErrorDesc();
+    } else if (const TiXmlNode* unreadable = escape_unreadable_names(document_)) {
+        reason << "line " << unreadable->Row() << ": unreadable element <" << unreadable->Value() << ">";
+    } else {
+        return;
     }
+    document_.Clear();
+    document_.ClearError();
+    set_aside_unreadable(reason.str());
 }
 
 void kvn_config::set_aside_unreadable(const std::string& reason) {
@@ -100,13 +106,13 @@ void kvn_config::set_aside_unreadable(const std::string& reason) {
 
 void kvn_config::set_declaration() {
     TiXmlDeclaration declaration("1.0", "UTF-8", "no");
-    TiXmlNode* first = FirstChild();
+    TiXmlNode* first = document_.FirstChild();
     if (first && first->ToDeclaration()) {
-        ReplaceChild(first, declaration);
+        document_.ReplaceChild(first, declaration);
     } else if (first) {
-        InsertBeforeChild(first, declaration);
+        document_.InsertBeforeChild(first, declaration);
     } else {
-        InsertEndChild(declaration);
+        document_.InsertEndChild(declaration);
     }
 }
 
@@ -143,6 +149,7 @@ void kvn_config::replace_section(std::string_view path, const TiXmlElement& elem
     TiXmlElement* section = find_or_create_section(path);
     section->Clear();
     section->InsertEndChild(element);
+    forget_section(path);
 }
 
 void kvn_config::replace_section_children(std::string_view path, const TiXmlElement& element) {
@@ -151,6 +158,7 @@ void kvn_config::replace_section_children(std::string_view path, const TiXmlElem
     section->Clear();
     for (const TiXmlNode* child = element.FirstChild(); child; child = child->NextSibling())
         section->InsertEndChild(*child);
+    forget_section(path);
 }
 
 void kvn_config::remove_section(std::string_view path) {
@@ -158,6 +166,7 @@ void kvn_config::remove_section(std::string_view path) {
     TiXmlElement* section = find_or_create_section(path);
     if (section == selected_section_) return;  // no path piece: nothing to remove
     section->Parent()->RemoveChild(section);
+    forget_section(path);
 }
 
 // Writes to a temporary file beside config.xml, then renames it over the old
@@ -166,6 +175,6 @@ bool kvn_config::save() {
     std::lock_guard guard(lock_);
     if (!file_writable_) return false;
     kvn_atomic_file_writer writer(file_path_);
-    if (!writer.stream() || !SaveFile(writer.stream())) return false;
+    if (!writer.stream() || !document_.SaveFile(writer.stream())) return false;
     return writer.commit();
 }

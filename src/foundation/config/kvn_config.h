@@ -6,9 +6,11 @@
 // Reading a missing setting writes its default. Texts are UTF-8.
 //
 // Threads: any thread may use the store; every member takes the store's own
-// recursive lock for its whole run. Acquire/release take the global lock.
+// recursive lock for its whole run, and the XML tree is reached only through
+// the members. Acquire/release take the global lock.
 #pragma once
 #include <atomic>
+#include <cstddef>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -21,11 +23,11 @@
 
 #include "foundation/config/kvn_settings.h"
 
-class kvn_config : public TiXmlDocument {
+class kvn_config {
 public:
     kvn_config(const kvn_config&) = delete;
     kvn_config& operator=(const kvn_config&) = delete;
-    ~kvn_config() override;
+    ~kvn_config();
 
     // Typed settings.
     int get_int(std::string_view path, std::string_view key, int fallback);
@@ -75,7 +77,10 @@ public:
     bool save();
     const std::filesystem::path& file_path() const { return file_path_; }
 
-    // The configuration packed into a show file, for comparison only.
+    // The configuration packed into a show file, for comparison only. A
+    // config.xml entry larger than max_show_configuration_bytes is refused
+    // with a coded error naming the show.
+    static constexpr std::size_t max_show_configuration_bytes = 16 * 1024 * 1024;
     bool load_show_configuration(const std::filesystem::path& show_file);
     bool has_show_configuration() const;
     bool compare_int_with_show(std::string_view path, std::string_view key, int fallback, int& system, int& show);
@@ -100,18 +105,24 @@ private:
     TiXmlElement* find_or_create_section(std::string_view path);
     const char* read_attribute(TiXmlElement* section, std::string_view key);
     void write_attribute(TiXmlElement* section, std::string_view key, std::string_view value);
-    const std::string& cache_key(std::string_view path, std::string_view key);
+    void store_attribute(std::string_view path, std::string_view key, std::string_view value);
+    static const TiXmlNode* escape_unreadable_names(TiXmlNode& node);
+    const std::string& cache_path(std::string_view path);
+    void forget_int(std::string_view path, std::string_view key);
+    void forget_section(std::string_view path);
     template <typename T, typename Get>
     bool compare_with_show(T& system, T& show, Get get);
 
     std::recursive_mutex lock_;
     std::filesystem::path file_path_;
     bool file_writable_ = true;
+    TiXmlDocument document_;
     TiXmlDocument show_document_;
     TiXmlElement* main_section_ = nullptr;
     TiXmlElement* show_section_ = nullptr;
     TiXmlElement* selected_section_ = nullptr;
-    std::map<std::string, int, std::less<>> int_cache_;
+    // Integers read so far: section path as cache_path spells it -> key -> value.
+    std::map<std::string, std::map<std::string, int, std::less<>>, std::less<>> int_cache_;
     std::string key_buffer_;
     std::map<std::string, std::vector<binding<std::atomic<int>>>, std::less<>> int_bindings_;
     std::map<std::string, std::vector<binding<std::atomic<bool>>>, std::less<>> bool_bindings_;

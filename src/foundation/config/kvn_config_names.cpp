@@ -1,5 +1,7 @@
-// Names of the configuration store: section-key sanitising and the
-// reversible encoding of names that XML cannot hold as they are.
+// Names of the configuration store: section-key sanitising, the reversible
+// encoding of names that XML cannot hold as they are, and the escaping of
+// such names in a file read from disk.
+#include <algorithm>
 #include <cctype>
 
 #include "foundation/config/kvn_config.h"
@@ -31,6 +33,33 @@ int hex_value(char c) {
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
     return -1;
+}
+
+// Text the parser kept as unknown that opens no comment, document type or
+// processing instruction: an element whose name the parser could not read.
+bool is_unread_element(const TiXmlNode& node) {
+    if (!node.ToUnknown()) return false;
+    const char first = node.Value()[0];
+    return first != '\0' && first != '!' && first != '?';
+}
+
+// The element that unknown text ("1bad a=\"1\" /", between '<' and '>')
+// stands for, its name in stored form and without children; null when the
+// text is no element.
+std::unique_ptr<TiXmlElement> element_from_unread(std::string_view text) {
+    const size_t name_end = std::min(text.find_first_of(" \t\r\n/"), text.size());
+    if (name_end == 0) return nullptr;
+    const std::string_view rest = text.substr(name_end);
+    const size_t last = rest.find_last_not_of(" \t\r\n");
+    const bool closed = last != std::string_view::npos && rest[last] == '/';
+    std::string xml = "<" + kvn_config_encode_name(text.substr(0, name_end));
+    xml.append(rest);
+    xml.append(closed ? ">" : "/>");
+    TiXmlDocument parsed;
+    parsed.Parse(xml.c_str(), nullptr, TIXML_ENCODING_UTF8);
+    const TiXmlNode* only = parsed.FirstChild();
+    if (parsed.Error() || !only || !only->ToElement() || only->NextSibling()) return nullptr;
+    return std::unique_ptr<TiXmlElement>(only->Clone()->ToElement());
 }
 
 }  // namespace
@@ -83,4 +112,21 @@ std::string kvn_config_decode_name(std::string_view stored) {
         out.push_back(stored[i]);
     }
     return out;
+}
+
+// Replaces, below `node`, every element the parser could not read for its
+// name by the element with the stored form of that name. Returns the first
+// unknown text that is no element (left in place), or null.
+const TiXmlNode* kvn_config::escape_unreadable_names(TiXmlNode& node) {
+    for (TiXmlNode* child = node.FirstChild(); child; child = child->NextSibling()) {
+        if (is_unread_element(*child)) {
+            const std::unique_ptr<TiXmlElement> element = element_from_unread(child->Value());
+            TiXmlNode* replaced = element ? node.ReplaceChild(child, *element) : nullptr;
+            if (!replaced) return child;
+            child = replaced;
+        } else if (const TiXmlNode* unreadable = escape_unreadable_names(*child)) {
+            return unreadable;
+        }
+    }
+    return nullptr;
 }

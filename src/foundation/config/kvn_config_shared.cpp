@@ -2,12 +2,16 @@
 // global lock. The store's own lock is never held while this one is taken.
 #include <wx/log.h>
 
+#include <cstdint>
+#include <limits>
+#include <stdexcept>
+
 #include "foundation/config/kvn_config.h"
 
 namespace {
 std::mutex global_config_lock;
 kvn_config* shared_config = nullptr;
-unsigned short use_count = 0;
+std::uint64_t use_count = 0;
 }  // namespace
 
 kvn_config* kvn_config_acquire() {
@@ -15,6 +19,9 @@ kvn_config* kvn_config_acquire() {
     kvn_config* config;
     {
         std::lock_guard guard(global_config_lock);
+        // A count that wrapped would drop the store under its holders.
+        if (use_count == std::numeric_limits<std::uint64_t>::max())
+            throw std::overflow_error("kvn_config_acquire: too many holders of the configuration store");
         if (!shared_config) {
             shared_config = new kvn_config();
             problem.swap(shared_config->load_problem_);

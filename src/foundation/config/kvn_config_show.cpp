@@ -1,6 +1,7 @@
 // The configuration packed into a show file, read for comparison with the
-// running configuration. The archive entry is read in memory: no copy of it
-// is ever written to a shared temporary folder.
+// running configuration. The archive entry is read in memory, at most
+// max_show_configuration_bytes of it: no copy of it is ever written to a
+// shared temporary folder.
 #include <wx/log.h>
 #include <wx/wfstream.h>
 #include <wx/zipstrm.h>
@@ -8,14 +9,16 @@
 #include <memory>
 
 #include "foundation/config/kvn_config.h"
+#include "foundation/report/kvn_report.h"
 
 namespace {
 
-enum class archive_entry { missing, read, broken };
+enum class archive_entry { missing, read, broken, too_large };
 
 // The bytes of the root entry "config.xml" of a zip archive. Missing when
 // the file does not exist, is no zip archive or has no such entry; broken
-// when the entry cannot be inflated or fails its checksum.
+// when the entry cannot be inflated or fails its checksum; too large when it
+// declares or inflates to more than the store accepts (reading stops there).
 archive_entry read_archive_config(const std::filesystem::path& show_file, std::string& bytes) {
     wxLogNull quiet;  // a file that is no archive is an answer, not an error
     wxFFileInputStream file(wxString::FromUTF8(show_file.string()));
@@ -23,11 +26,14 @@ archive_entry read_archive_config(const std::filesystem::path& show_file, std::s
     wxZipInputStream zip(file);
     while (std::unique_ptr<wxZipEntry> entry{zip.GetNextEntry()}) {
         if (entry->GetName(wxPATH_UNIX) != "config.xml") continue;
+        constexpr std::size_t limit = kvn_config::max_show_configuration_bytes;
+        if (entry->GetSize() > static_cast<wxFileOffset>(limit)) return archive_entry::too_large;
         bytes.clear();
         char buffer[65536];
         for (;;) {
             zip.Read(buffer, sizeof buffer);
             if (zip.LastRead() == 0) break;
+            if (zip.LastRead() > limit - bytes.size()) return archive_entry::too_large;
             bytes.append(buffer, zip.LastRead());
         }
         const wxStreamError state = zip.GetLastError();
@@ -39,7 +45,7 @@ archive_entry read_archive_config(const std::filesystem::path& show_file, std::s
 }  // namespace
 
 bool kvn_config::load_show_configuration(const std::filesystem::path& show_file) {
-    std::lock_guard guard(lock_);
+    std::unique_lock guard(lock_);
     show_document_.Clear();
     show_document_.ClearError();
     show_section_ = nullptr;
@@ -48,11 +54,16 @@ bool kvn_config::load_show_configuration(const std::filesystem::path& show_file)
     switch (read_archive_config(show_file, bytes)) {
         case archive_entry::missing: return true;
         case archive_entry::broken: return false;
+        case archive_entry::too_large:
+            guard.unlock();  // the reporter takes the store itself
+            KVN_ERROR("C005: Cannot read the configuration of the show " + show_file.string() +
+                      " (config.xml is larger than " + std::to_string(max_show_configuration_bytes) + " bytes)");
+            return false;
         case archive_entry::read: break;
     }
 
     show_document_.Parse(bytes.c_str(), nullptr, TIXML_DEFAULT_ENCODING);
-    if (show_document_.Error() || !show_document_.FirstChild()) {
+    if (show_document_.Error() || !show_document_.FirstChild() || escape_unreadable_names(show_document_)) {
         show_document_.Clear();
         show_document_.ClearError();
         return false;

@@ -1,5 +1,6 @@
 // Typed settings of the configuration store, the integer cache and the
-// variables bound to settings.
+// variables bound to settings. Every write and removal forgets what the
+// cache holds for its key or section.
 #include "foundation/config/kvn_config.h"
 #include "foundation/text/kvn_number_text.h"
 
@@ -30,16 +31,47 @@ std::string format_int_list(const std::vector<int>& values) {
 
 }  // namespace
 
-const std::string& kvn_config::cache_key(std::string_view path, std::string_view key) {
-    key_buffer_.assign(path);
-    key_buffer_.append(key);
+// The cache's spelling of a section path: its pieces, each followed by '/'
+// ("//a//b" and "/a/b/" are both "a/b/"), so that a section's prefix covers
+// exactly the sections below it.
+const std::string& kvn_config::cache_path(std::string_view path) {
+    key_buffer_.clear();
+    size_t start = 0;
+    while (start < path.size()) {
+        size_t end = path.find('/', start);
+        if (end == std::string_view::npos) end = path.size();
+        if (end > start) {
+            key_buffer_.append(path.substr(start, end - start));
+            key_buffer_.push_back('/');
+        }
+        start = end + 1;
+    }
     return key_buffer_;
+}
+
+void kvn_config::forget_int(std::string_view path, std::string_view key) {
+    const auto section = int_cache_.find(cache_path(path));
+    if (section == int_cache_.end()) return;
+    if (auto it = section->second.find(key); it != section->second.end()) section->second.erase(it);
+    if (section->second.empty()) int_cache_.erase(section);
+}
+
+// Forgets the section and every section below it.
+void kvn_config::forget_section(std::string_view path) {
+    const std::string& prefix = cache_path(path);
+    auto it = int_cache_.lower_bound(prefix);
+    while (it != int_cache_.end() && it->first.starts_with(prefix)) it = int_cache_.erase(it);
+}
+
+void kvn_config::store_attribute(std::string_view path, std::string_view key, std::string_view value) {
+    write_attribute(find_or_create_section(path), key, value);
+    forget_int(path, key);
 }
 
 int kvn_config::get_int(std::string_view path, std::string_view key, int fallback) {
     std::lock_guard guard(lock_);
-    const std::string& cache = cache_key(path, key);
-    if (auto it = int_cache_.find(cache); it != int_cache_.end()) return it->second;
+    if (const auto section = int_cache_.find(cache_path(path)); section != int_cache_.end())
+        if (const auto it = section->second.find(key); it != section->second.end()) return it->second;
 
     TiXmlElement* section = find_or_create_section(path);
     std::optional<int> value = kvn_number_text::scan_int(read_attribute(section, key));
@@ -47,7 +79,7 @@ int kvn_config::get_int(std::string_view path, std::string_view key, int fallbac
         write_attribute(section, key, kvn_number_text::format_int(fallback));
         value = kvn_number_text::scan_int(read_attribute(section, key));
     }
-    int_cache_.emplace(cache_key(path, key), *value);
+    int_cache_[cache_path(path)].insert_or_assign(std::string(key), *value);
     return *value;
 }
 
@@ -109,25 +141,25 @@ std::vector<int> kvn_config::get(const kvn_int_list_setting& s) {
 
 void kvn_config::set_int(std::string_view path, std::string_view key, int value) {
     std::lock_guard guard(lock_);
-    write_attribute(find_or_create_section(path), key, kvn_number_text::format_int(value));
+    store_attribute(path, key, kvn_number_text::format_int(value));
     refresh_bound_variables();
 }
 
 void kvn_config::set_bool(std::string_view path, std::string_view key, bool value) {
     std::lock_guard guard(lock_);
-    write_attribute(find_or_create_section(path), key, value ? "1" : "0");
+    store_attribute(path, key, value ? "1" : "0");
     refresh_bound_variables();
 }
 
 void kvn_config::set_double(std::string_view path, std::string_view key, double value) {
     std::lock_guard guard(lock_);
-    write_attribute(find_or_create_section(path), key, kvn_number_text::format_double(value));
+    store_attribute(path, key, kvn_number_text::format_double(value));
 }
 
 void kvn_config::set_string(std::string_view path, std::string_view key, std::string_view value) {
     std::lock_guard guard(lock_);
     // A text that is not valid UTF-8 is stored empty, so it reads as its default.
-    write_attribute(find_or_create_section(path), key, kvn_number_text::is_valid_utf8(value) ? value : "");
+    store_attribute(path, key, kvn_number_text::is_valid_utf8(value) ? value : "");
 }
 
 void kvn_config::set_string_array(std::string_view path, std::string_view key, const std::vector<std::string>& items) {
@@ -142,6 +174,7 @@ void kvn_config::set_string_array(std::string_view path, std::string_view key, c
         list.SetAttribute(("item_" + std::to_string(i)).c_str(), kvn_number_text::is_valid_utf8(item) ? item.c_str() : "");
     }
     section->InsertEndChild(list);
+    forget_int(path, key);
 }
 
 void kvn_config::set_int_list(std::string_view path, std::string_view key, const std::vector<int>& values) {

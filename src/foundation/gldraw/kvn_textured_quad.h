@@ -12,7 +12,7 @@
 
 // Draws rectangle with the texture coordinates texture_rect at the same
 // corners, as a triangle fan, in fill colour, with GL_TEXTURE_2D on for
-// the draw and off afterwards. A texture name of 0 binds nothing and draws
+// the draw and as it was before afterwards. A texture name of 0 binds nothing and draws
 // with the texture the caller has bound; any other name is bound for the
 // draw and unbound afterwards. With outline, the rectangle's outline
 // follows in the outline colour, 0.0001 nearer along z; the current colour

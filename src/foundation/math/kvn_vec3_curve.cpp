@@ -118,7 +118,7 @@ void vec3_curve::evaluate_akima(float t, vec3f& result) const {
         y = 0.0;
     } else if (std::fabs(x - 1.0) < DBL_EPSILON) {
         y = points_.back().y;
-    } else if (x >= points_.front().x && x < points_.back().x) {
+    } else if (x >= points_.front().x && x <= points_.back().x) {
         std::vector<double> xs, ys;
         xs.reserve(points_.size());
         ys.reserve(points_.size());

@@ -4,6 +4,8 @@
 #include <wx/wfstream.h>
 #include <wx/zipstrm.h>
 
+#include <cstring>
+
 #include "foundation/config/kvn_config.h"
 #include "support/kvn_test_env.h"
 
@@ -86,6 +88,43 @@ TEST_F(ShowConfiguration, ArchivesWithoutUsableConfiguration) {
     EXPECT_TRUE(cfg->load_show_configuration(show));
     EXPECT_FALSE(cfg->has_show_configuration());
     EXPECT_TRUE(cfg->load_show_configuration(home.root() / "missing.kvn"));
+}
+
+// Sets the uncompressed size that the entries of a zip archive declare, in
+// their local and central headers, to `size`.
+void declare_entry_size(const std::filesystem::path& file, std::uint32_t size) {
+    std::string bytes = kvn_test::read_file(file);
+    const std::pair<std::string_view, std::size_t> headers[] = {{"PK\x03\x04", 22}, {"PK\x01\x02", 24}};
+    for (const auto& [signature, offset] : headers)
+        for (std::size_t at = bytes.find(signature); at != std::string::npos; at = bytes.find(signature, at + 1))
+            std::memcpy(bytes.data() + at + offset, &size, sizeof size);
+    kvn_test::write_file(file, bytes);
+}
+
+// A config.xml beyond the cap is refused before it fills memory, also when
+// its headers hide its size, with a coded error that names the show.
+TEST_F(ShowConfiguration, OversizedConfigIsRefusedWithACodedError) {
+    std::string oversized = kShowConfig;
+    oversized.resize(kvn_config::max_show_configuration_bytes + 1, ' ');
+    for (const bool size_hidden : {false, true}) {
+        write_zip(show, {{"config.xml", kShowConfig}});
+        ASSERT_TRUE(cfg->load_show_configuration(show));
+        write_zip(show, {{"config.xml", oversized}});
+        if (size_hidden) declare_entry_size(show, 100);
+        kvn_test::log_recorder log;
+        EXPECT_FALSE(cfg->load_show_configuration(show)) << size_hidden;
+        EXPECT_FALSE(cfg->has_show_configuration()) << size_hidden;
+        const auto errors = log.texts(wxLOG_Error);
+        ASSERT_EQ(errors.size(), 1u) << size_hidden;
+        EXPECT_NE(errors[0].find("C005: "), std::string::npos) << errors[0];
+        EXPECT_NE(errors[0].find(show.string()), std::string::npos) << errors[0];
+    }
+    // Just at the cap is read.
+    std::string at_cap = kShowConfig;
+    at_cap.resize(kvn_config::max_show_configuration_bytes, ' ');
+    write_zip(show, {{"config.xml", at_cap}});
+    EXPECT_TRUE(cfg->load_show_configuration(show));
+    EXPECT_TRUE(cfg->has_show_configuration());
 }
 
 TEST_F(ShowConfiguration, NextLoadForgetsThePreviousShow) {

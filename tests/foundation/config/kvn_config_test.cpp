@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <functional>
 #include <thread>
+#include <type_traits>
 
 #include "foundation/config/kvn_config.h"
 #include "support/kvn_test_env.h"
@@ -135,20 +137,42 @@ TEST_F(ConfigStore, IntLists) {
     EXPECT_NE(saved_text(*cfg).find("c=\"1;1;2;2;\""), std::string::npos);
 }
 
-TEST_F(ConfigStore, IntegerCacheClearsOnlyOnIntegerWrites) {
+// A cached integer never outlives a write or removal of its setting, however
+// the path is spelled and whether the setting or a section above it changes.
+TEST_F(ConfigStore, IntegerCacheForgetsEveryWriteAndRemoval) {
     kvn_config_ref cfg;
-    EXPECT_EQ(cfg->get_int("/c/", "n", 1), 1);
-    cfg->set_string("/c/", "n", "7");
-    EXPECT_EQ(cfg->get_int("/c/", "n", 1), 1);
-    cfg->set_double("/c/", "n", 8);
-    EXPECT_EQ(cfg->get_int("/c/", "n", 1), 1);
-    cfg->remove_section("/c/");
-    EXPECT_EQ(cfg->get_int("/c/", "n", 1), 1);
-    cfg->set_bool("/other/", "flag", true);  // any integer write clears the cache
-    EXPECT_EQ(cfg->get_int("/c/", "n", 1), 1);  // section was removed: default again
-    cfg->set_string("/c/", "n", "42");
-    cfg->set_int("/x/", "y", 0);
-    EXPECT_EQ(cfg->get_int("/c/", "n", 1), 42);
+    const TiXmlElement empty("empty");
+    struct write_case {
+        const char* what;
+        std::function<void()> write;
+        int expected;
+    };
+    const write_case cases[] = {
+        {"set_string", [&] { cfg->set_string("/p/c/", "n", "7"); }, 7},
+        {"set_string, other spelling", [&] { cfg->set_string("p//c", "n", "7"); }, 7},
+        {"set_double", [&] { cfg->set_double("/p/c/", "n", 8); }, 8},
+        {"set_int_list", [&] { cfg->set_int_list("/p/c/", "n", {6, 2}); }, 6},
+        {"remove_section", [&] { cfg->remove_section("/p/c/"); }, 5},
+        {"remove_section above", [&] { cfg->remove_section("p"); }, 5},
+        {"replace_section above", [&] { cfg->replace_section("/p/", empty); }, 5},
+        {"replace_section_children above", [&] { cfg->replace_section_children("/p/", empty); }, 5},
+    };
+    for (const auto& c : cases) {
+        cfg->set_int("/p/c/", "n", 1);
+        ASSERT_EQ(cfg->get_int("/p/c/", "n", 0), 1) << c.what;
+        c.write();
+        EXPECT_EQ(cfg->get_int("/p/c/", "n", 5), c.expected) << c.what;
+    }
+    // A sibling that merely shares the start of the name keeps its value.
+    cfg->set_int("/pq/", "n", 3);
+    cfg->remove_section("/p/");
+    EXPECT_EQ(cfg->get_int("/pq/", "n", 0), 3);
+}
+
+// The XML tree is the store's own: nothing reaches it past the store's lock.
+TEST(ConfigStoreType, XmlTreeIsReachableOnlyThroughTheStore) {
+    EXPECT_FALSE((std::is_base_of_v<TiXmlNode, kvn_config>));
+    EXPECT_FALSE((std::is_convertible_v<kvn_config*, TiXmlDocument*>));
 }
 
 TEST_F(ConfigStore, BoundVariablesFollowTheirSetting) {
@@ -206,6 +230,34 @@ TEST(ConfigNames, EncodingIsReversibleAndKeepsValidNames) {
     EXPECT_EQ(sanitize_config_key("A\xc3\xa9-9"), "a___9");
 }
 
+// Elements of a file from disk whose names XML cannot hold (the parser keeps
+// "<1bad ... />" as unknown text) are written back escaped like the store's
+// own names, and read back under their names.
+TEST_F(ConfigStore, UnreadableElementNamesInTheFileAreEscapedOnTheNextSave) {
+    kvn_test::write_file(home.config_file(),
+                         "<KovantaConfiguration20><Configuration0><1bad a=\"7\" />"
+                         "<ok><2nd b=\"x &amp; y\"/><-x /></ok><3rd></Configuration0></KovantaConfiguration20>");
+    kvn_test::log_recorder log;
+    std::string text;
+    {
+        kvn_config_ref cfg;
+        EXPECT_EQ(cfg->get_int("/1bad/", "a", 0), 7);
+        EXPECT_EQ(cfg->get_string("/ok/2nd/", "b", ""), "x & y");
+        text = saved_text(*cfg);
+    }
+    for (const char* written : {"<_kvn_1bad a=\"7\" />", "<_kvn_2nd b=\"x &amp; y\" />", "<_kvn_-2Dx />", "<_kvn_3rd />"})
+        EXPECT_NE(text.find(written), std::string::npos) << written << "\n" << text;
+    for (const char* unreadable : {"<1bad", "<2nd", "<-x", "<3rd"})
+        EXPECT_EQ(text.find(unreadable), std::string::npos) << unreadable << "\n" << text;
+    EXPECT_FALSE(std::filesystem::exists(home.config_file().string() + ".bad"));
+    EXPECT_TRUE(log.texts(wxLOG_Warning).empty());
+
+    kvn_config_ref again;
+    EXPECT_EQ(again->get_int("/1bad/", "a", 0), 7);
+    EXPECT_EQ(again->get_string("/ok/2nd/", "b", ""), "x & y");
+    EXPECT_EQ(again->get_section_copy("/3rd/")->FirstAttribute(), nullptr);
+}
+
 TEST_F(ConfigStore, SectionsAsXml) {
     kvn_config_ref cfg;
     cfg->set_int("/sec/", "keep", 1);
@@ -236,6 +288,9 @@ TEST_F(ConfigStore, DamagedFileIsKeptAsideAndDefaultsUsed) {
         "<KovantaConfiguration20><Configuration0><3d><a b=\"1\" /></3d></Configuration0></KovantaConfiguration20>",
         std::string("\x89PNG\r\n\x1a\n\0\0garbage", 16),
         "<KovantaConfiguration20><Configuration0><a b=\"1\"></Configuration0>",
+        // Unknown text that no escaped name turns into an element.
+        "<KovantaConfiguration20><Configuration0>< a=\"1\" /></Configuration0></KovantaConfiguration20>",
+        "<KovantaConfiguration20><Configuration0><1bad a=\"1\" b /></Configuration0></KovantaConfiguration20>",
     };
     for (const std::string& damaged : cases) {
         std::filesystem::remove(home.config_file().string() + ".bad");
@@ -280,6 +335,21 @@ TEST_F(ConfigStore, SharedInstanceLifecycle) {
     kvn_config_release();  // the last release discards without writing
     EXPECT_FALSE(std::filesystem::exists(home.config_file()));
     kvn_config_ref fresh;
+    EXPECT_EQ(fresh->get_int("/x/", "y", 9), 9);
+}
+
+// More holders than 16 bits count: releasing one of them keeps the store.
+TEST_F(ConfigStore, SharedInstanceKeepsCountingBeyondSixteenBits) {
+    constexpr int holders = 65536 + 1;
+    kvn_config_acquire()->set_int("/x/", "y", 5);  // not saved: lives only in the store
+    for (int i = 1; i < holders; ++i) kvn_config_acquire();
+    kvn_config_release();
+    {
+        kvn_config_ref still;
+        EXPECT_EQ(still->get_int("/x/", "y", 9), 5);
+    }
+    for (int i = 1; i < holders; ++i) kvn_config_release();
+    kvn_config_ref fresh;  // the last release dropped the store
     EXPECT_EQ(fresh->get_int("/x/", "y", 9), 9);
 }
 

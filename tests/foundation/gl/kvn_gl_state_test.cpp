@@ -91,14 +91,48 @@ TEST_F(GlState, CapabilityGuardPutsThePreviousStateBack) {
             }
         }
     }
-    // GL_TEXTURE_2D is not tracked: a guard that switches it on leaves it
-    // off, even when it was on before; one that switches it off leaves it on.
-    glEnable(GL_TEXTURE_2D);
-    { const gl_capability_guard on(GL_TEXTURE_2D, true); }
-    EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));
-    { const gl_capability_guard off(GL_TEXTURE_2D, false); }
-    EXPECT_TRUE(glIsEnabled(GL_TEXTURE_2D));
-    glDisable(GL_TEXTURE_2D);
+}
+
+// The texture targets are not tracked by the layer; the guard still puts back
+// the state they had, which a quad drawn afterwards shows: the texel's colour
+// while texturing is on, the plain white otherwise.
+TEST_F(GlState, CapabilityGuardPutsTextureTargetsBack) {
+    draw_in_pixels();
+    struct target_case {
+        GLenum target;
+        std::array<GLubyte, 4> texel;
+        const char* textured;
+    };
+    const target_case cases[] = {{GL_TEXTURE_2D, {255, 0, 0, 255}, "255,0,0"},
+                                 {GL_TEXTURE_RECTANGLE, {0, 255, 0, 255}, "0,255,0"}};
+    GLuint names[2];
+    glGenTextures(2, names);
+    for (int i = 0; i < 2; ++i) {
+        glBindTexture(cases[i].target, names[i]);
+        glTexParameteri(cases[i].target, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(cases[i].target, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexImage2D(cases[i].target, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, cases[i].texel.data());
+    }
+    set_color({1.0f, 1.0f, 1.0f, 1.0f});
+    for (const auto& c : cases) {
+        for (bool before : {false, true}) {
+            for (bool wanted : {false, true}) {
+                set_gl_capability(c.target, before);
+                {
+                    const gl_capability_guard guard(c.target, wanted);
+                    EXPECT_EQ(glIsEnabled(c.target) == GL_TRUE, wanted);
+                }
+                EXPECT_EQ(glIsEnabled(c.target) == GL_TRUE, before)
+                    << "0x" << std::hex << c.target << " after, before " << before << ", wanted " << wanted;
+                glClear(GL_COLOR_BUFFER_BIT);
+                fill({8, 8, 56, 56});
+                EXPECT_EQ(rgb(32, 32), before ? c.textured : "255,255,255")
+                    << "0x" << std::hex << c.target << " before " << before << ", wanted " << wanted << " (0 LSB)";
+            }
+        }
+        set_gl_capability(c.target, false);
+    }
+    glDeleteTextures(2, names);
 }
 
 TEST_F(GlState, ShadowMatricesFollowEveryOperationAsGlDoes) {

@@ -120,11 +120,12 @@ TEST_F(TexturedQuad, TextureZeroDrawsWithTheCallersTexture) {
     EXPECT_TRUE(near_rgb(16 + 8 * 3 + 4, 16 + 4, texel(3, 0), 0));
     glBindTexture(GL_TEXTURE_2D, 0);
 
-    // Even when GL_TEXTURE_2D was on before, it is off afterwards.
+    // When GL_TEXTURE_2D was on before, it is on again afterwards.
     glEnable(GL_TEXTURE_2D);
     draw_textured_rect_default({0, 0, 8, 8}, {0, 0, 1, 1}, texture);
-    EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));
+    EXPECT_TRUE(glIsEnabled(GL_TEXTURE_2D));
     EXPECT_FALSE(glIsEnabled(GL_TEXTURE_COORD_ARRAY));
+    glDisable(GL_TEXTURE_2D);
 }
 
 TEST_F(TexturedQuad, OutlineIsDrawnNearerInTheOutlineColour) {

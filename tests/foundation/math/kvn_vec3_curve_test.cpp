@@ -178,7 +178,7 @@ TEST(Vec3Curve, AkimaRangeRules) {
     const row rows[] = {
         {0.1f, 0},    // before the first x: 0, not the first y
         {0.95f, 0},   // after the last x
-        {0.9f, 0},    // the last x itself lies outside [first, last)
+        {0.9f, 2},    // the last x: the last y
         {1.0f, 2},    // t = 1: the last y
         {1e-20f, 0},  // |t| below the double epsilon
         {0.2f, 1},    // the first x: the first y
@@ -217,6 +217,21 @@ TEST(Vec3Curve, AkimaValues) {
     const auto rise = curve_of({{0.1f, 0, 0}, {0.2f, 0, 0}, {0.3f, 0, 0}, {0.4f, 1, 0}, {0.5f, 1, 0}, {0.6f, 1, 0}});
     const std::pair<float, double> rows[] = {{0.15f, 0}, {0.25f, 0}, {0.325f, 0.15625}, {0.35f, 0.5}, {0.45f, 1}};
     for (const auto& [t, y] : rows) EXPECT_NEAR(evaluated(rise, t, vec3_curve::kind_akima).y, y, 1e-5) << t;
+}
+
+TEST(Vec3Curve, AkimaPassesThroughEveryPointIncludingTheLast) {
+    const std::vector<std::vector<vec3f>> curves = {
+        {{0.2f, 1, 0}, {0.8f, 4, 0}},                                  // two points: one secant
+        {{0.2f, 1, 0}, {0.5f, 4, 0}, {0.9f, 2, 0}},                    // three points
+        {{0.1f, 0, 0}, {0.3f, 3, 0}, {0.45f, -1, 0}, {0.6f, 2, 0}, {0.75f, 5, 0}},  // last x below 1
+    };
+    for (const auto& points : curves) {
+        const auto curve = curve_of(points);
+        for (const vec3f& p : points) {
+            EXPECT_NEAR(evaluated(curve, p.x, vec3_curve::kind_akima).y, p.y, 1e-6)
+                << points.size() << " points, x " << p.x;
+        }
+    }
 }
 
 TEST(Vec3Curve, AkimaTwoPointsAndSharedXStayFinite) {
