@@ -1,16 +1,22 @@
 // Tells a window (the main canvas) that a mouse-wheel gesture has ended:
-// one second after the last wheel event, a waiting thread queues one
-// EVT_KVN_CANVAS_DEFERRED on the window, with the address of the saved copy
-// of the last wheel event as client data. Wheel events that arrive while
-// the thread waits only move the due time, so a burst gives one event.
+// one second after the last wheel event, a waiting thread has the GUI
+// thread send one EVT_KVN_CANVAS_DEFERRED to the window, with the address of
+// the saved copy of the last wheel event as client data. Wheel events that
+// arrive while the thread waits only move the due time, so a burst gives
+// one event.
 //
-// Threads: handle_mousewheel and saved_event on the GUI thread. The waiting
-// thread reads only the due time and queues the event through the toolkit's
-// thread-safe queue. The object must outlive the window's use of it; its
-// destructor waits for a running thread to end.
+// Threads: construction, destruction, handle_mousewheel and saved_event on
+// the GUI thread. The waiting thread reads only the due time and queues a
+// call on the window's handler through the toolkit's thread-safe queue; the
+// GUI thread runs it and sends the event only while this object lives, so
+// the client data never points into a destroyed object (the event of a
+// gesture that was still running or not yet delivered when the object went
+// is dropped). The window must outlive the object; the destructor waits
+// for a running thread to end.
 #pragma once
 #include <atomic>
 #include <cstdint>
+#include <memory>
 
 #include <wx/event.h>
 
@@ -24,7 +30,7 @@ public:
     static constexpr std::int64_t delay_ms = 1000;
     static constexpr int poll_ms = 10;
 
-    explicit kvn_end_of_wheel_scroll(wxWindow& target) : target_(target) {}
+    explicit kvn_end_of_wheel_scroll(wxWindow& target);
     ~kvn_end_of_wheel_scroll();
     kvn_end_of_wheel_scroll(const kvn_end_of_wheel_scroll&) = delete;
     kvn_end_of_wheel_scroll& operator=(const kvn_end_of_wheel_scroll&) = delete;
@@ -42,8 +48,18 @@ public:
 private:
     friend class end_of_wheelscroll_caller;
 
+    // What a queued call finds when the GUI thread runs it: the object while
+    // it lives, null after.
+    struct delivery_gate {
+        std::atomic<kvn_end_of_wheel_scroll*> owner;
+    };
+
+    // On the GUI thread: sends the event to the window.
+    void deliver();
+
     wxWindow& target_;
     wxMouseEvent saved_event_;
+    std::shared_ptr<delivery_gate> gate_;
     std::atomic<std::int64_t> due_ms_{0};
     std::atomic<wxThread*> waiter_{nullptr};
 };

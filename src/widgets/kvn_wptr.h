@@ -1,4 +1,4 @@
-// kvn_wptr<T>: the program's weak reference, two pointers passed by value.
+// kvn_wptr<T>: the program's weak reference, a small value passed by value.
 //
 // It refers to an object that carries an owner record (kvn_ptrbase) and
 // becomes empty when the object loses its last strong reference. Only
@@ -11,8 +11,20 @@
 // base, so references of different types to one object share one record;
 // a reference converts to a reference of a base type.
 //
-// Threads: copying and destroying take the target's lock and may happen on
-// any thread; reading the target takes no lock.
+// Copies register with the target's owner record and moves take over the
+// source's registration, both in constant time (kvn_wptr_base.h); a
+// moved-from reference is empty.
+//
+// Threads: making, copying, moving, assigning and destroying a reference may
+// happen on any thread, also while the GUI thread releases or deletes the
+// target: they take the lock of the target's owner record, which lives
+// outside the object (kvn_ptrbase.h), and touch nothing of a target that has
+// gone. One reference object is a value like any other: several threads
+// may copy it at once, but none may copy or read it while another assigns
+// to it, moves from it or destroys it. Reading the target (target(), get(),
+// operator bool, comparisons) takes no lock and may happen on any thread,
+// but the answer may be out of date at once; widgets are released and
+// deleted on the GUI thread only, so dereference the target there only.
 #pragma once
 #include <compare>
 #include <concepts>
@@ -33,7 +45,7 @@ public:
     template <class U>
         requires(std::convertible_to<U*, T*> && !std::same_as<U, T>)
     kvn_wptr(const kvn_wptr<U>& other)  // NOLINT(google-explicit-constructor): widening like a pointer
-        : kvn_wptr_base(other, static_cast<T*>(other.target())) {}
+        : kvn_wptr_base(other, &as_base<U>) {}
 
     // Throws std::runtime_error "Null pointer" when empty.
     T* get() const {
@@ -61,5 +73,13 @@ public:
     friend bool operator==(const kvn_wptr& a, const kvn_wptr& b) { return a.target() == b.target(); }
     friend std::strong_ordering operator<=>(const kvn_wptr& a, const kvn_wptr& b) {
         return std::compare_three_way{}(a.target(), b.target());
+    }
+
+private:
+    // The target of a kvn_wptr<U> as a T*. A virtual base is found through
+    // the object, so this runs under the record's lock, while it exists.
+    template <class U>
+    static void* as_base(void* object) {
+        return static_cast<T*>(static_cast<U*>(object));
     }
 };

@@ -1,63 +1,66 @@
 #include "widgets/kvn_wptr_base.h"
 
-#include <algorithm>
-#include <functional>
+#include <mutex>
 #include <stdexcept>
 
 #include "widgets/kvn_ptrbase.h"
 
-namespace {
-// From this many entries on, the weak list is kept sorted and searched
-// by bisection.
-constexpr std::size_t sorted_list_size = 9;
-}  // namespace
-
-kvn_wptr_base::kvn_wptr_base(void* target, kvn_ptrbase* record) : target_(target), record_(record) {
-    if (!target_) return;
-    std::lock_guard guard(record_->lock_);
-    if (record_->strong_count_ <= 0) throw std::runtime_error("No strong pointer yet");
-    attach_locked();
+kvn_wptr_base::kvn_wptr_base(void* target, kvn_ptrbase* record) {
+    if (!target) return;
+    std::lock_guard guard(kvn_ptrbase::lock_of(record));
+    if (record->strong_count_ <= 0) throw std::runtime_error("No strong pointer yet");
+    record_ = record;
+    target_.store(target, std::memory_order_release);
+    record->link(*this);
 }
 
-kvn_wptr_base::kvn_wptr_base(const kvn_wptr_base& other, void* target)
-    : target_(other.target_ ? target : nullptr), record_(other.record_) {
-    attach();
-}
+kvn_wptr_base::kvn_wptr_base(const kvn_wptr_base& other, retype_fn as_type) { copy_from(other, as_type); }
 
-kvn_wptr_base::kvn_wptr_base(const kvn_wptr_base& other) : target_(other.target_), record_(other.record_) {
-    attach();
-}
+kvn_wptr_base::kvn_wptr_base(const kvn_wptr_base& other) { copy_from(other, nullptr); }
+
+kvn_wptr_base::kvn_wptr_base(kvn_wptr_base&& other) noexcept { take_from(other); }
 
 kvn_wptr_base& kvn_wptr_base::operator=(const kvn_wptr_base& other) {
     if (this == &other) return *this;
     detach();
-    target_ = other.target_;
-    record_ = other.record_;
-    attach();
+    copy_from(other, nullptr);
     return *this;
 }
 
-void kvn_wptr_base::attach() {
-    if (!target_ || !record_) return;
-    std::lock_guard guard(record_->lock_);
-    attach_locked();
+kvn_wptr_base& kvn_wptr_base::operator=(kvn_wptr_base&& other) noexcept {
+    if (this == &other) return *this;
+    detach();
+    take_from(other);
+    return *this;
 }
 
-void kvn_wptr_base::attach_locked() {
-    auto& list = record_->weak_list_;
-    const bool sorted = list.size() >= sorted_list_size;
-    const std::less<kvn_wptr_base*> by_address;
-    const bool present = sorted ? std::binary_search(list.begin(), list.end(), this, by_address)
-                                : std::find(list.begin(), list.end(), this) != list.end();
-    if (!present) list.push_back(this);
-    if (list.size() >= sorted_list_size) std::sort(list.begin(), list.end(), by_address);
+void kvn_wptr_base::copy_from(const kvn_wptr_base& other, retype_fn as_type) {
+    record_ = other.record_;
+    // An emptied reference stays empty: no lock, and its record is not touched.
+    if (!record_ || !other.target_.load(std::memory_order_acquire)) return;
+    std::lock_guard guard(kvn_ptrbase::lock_of(record_));
+    void* const target = other.target_.load(std::memory_order_relaxed);
+    if (!target) return;  // emptied meanwhile; the object may be gone
+    target_.store(as_type ? as_type(target) : target, std::memory_order_release);
+    record_->link(*this);
 }
 
-void kvn_wptr_base::detach() {
-    if (!target_ || !record_) return;
-    std::lock_guard guard(record_->lock_);
-    auto& list = record_->weak_list_;
-    // Erasing keeps the order of the rest, so a sorted list stays sorted.
-    if (auto it = std::find(list.begin(), list.end(), this); it != list.end()) list.erase(it);
-    target_ = nullptr;
+void kvn_wptr_base::take_from(kvn_wptr_base& other) noexcept {
+    record_ = other.record_;
+    other.record_ = nullptr;
+    if (!record_ || !other.target_.load(std::memory_order_acquire)) return;
+    std::lock_guard guard(kvn_ptrbase::lock_of(record_));
+    void* const target = other.target_.load(std::memory_order_relaxed);
+    if (!target) return;
+    record_->replace(other, *this);
+    target_.store(target, std::memory_order_release);
+    other.target_.store(nullptr, std::memory_order_release);
+}
+
+void kvn_wptr_base::detach() noexcept {
+    if (!record_ || !target_.load(std::memory_order_acquire)) return;
+    std::lock_guard guard(kvn_ptrbase::lock_of(record_));
+    if (!target_.load(std::memory_order_relaxed)) return;  // emptied meanwhile; the record may be gone
+    record_->unlink(*this);
+    target_.store(nullptr, std::memory_order_release);
 }

@@ -1,5 +1,6 @@
 // The program's own event types and the end-of-wheel notice that a burst of
-// wheel events turns into exactly one EVT_KVN_CANVAS_DEFERRED.
+// wheel events turns into exactly one EVT_KVN_CANVAS_DEFERRED, which never
+// arrives once its watcher has gone.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -59,6 +60,37 @@ TEST(CustomEvents, WheelBurstGivesOneDeferredEventAfterTheLast) {
         EXPECT_LT(delay, 1300) << "one second plus polling and the test loop's 5 ms";
         EXPECT_EQ(rotations[0], 15);  // the saved copy of the last wheel event
         EXPECT_FALSE(wheel.waiting());
+    }
+    canvas->Destroy();
+}
+
+TEST(CustomEvents, WheelEventNeverArrivesAfterItsWatcherHasGone) {
+    ASSERT_TRUE(kvn_test::require_gui());
+    auto* canvas = new wxFrame(nullptr, wxID_ANY, "canvas");
+    int arrivals = 0;
+    canvas->Bind(EVT_KVN_CANVAS_DEFERRED, [&](wxCommandEvent&) { ++arrivals; });
+    const auto pump_for = [](std::chrono::milliseconds span) {
+        const auto end = std::chrono::steady_clock::now() + span;
+        while (std::chrono::steady_clock::now() < end) {
+            wxTheApp->ProcessPendingEvents();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    };
+    // Gone while its thread waits, and gone after its thread has queued the
+    // notice but before the GUI thread got to it.
+    for (const bool let_it_queue : {false, true}) {
+        SCOPED_TRACE(let_it_queue ? "gone with the notice queued" : "gone while waiting");
+        {
+            kvn_end_of_wheel_scroll wheel(*canvas);
+            wxMouseEvent turn(wxEVT_MOUSEWHEEL);
+            turn.m_wheelRotation = 1;
+            wheel.handle_mousewheel(turn);
+            if (let_it_queue) {
+                while (wheel.waiting()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+        }
+        pump_for(std::chrono::milliseconds(100));
+        EXPECT_EQ(arrivals, 0);
     }
     canvas->Destroy();
 }

@@ -58,16 +58,56 @@ TEST(WeakReference, CopiesRegisterAndDestroyedOnesUnregister) {
         kvn_wptr<kvn_widget> b(a);
         kvn_wptr<kvn_widget> c;
         c = a;
-        kvn_wptr<kvn_widget> moved(std::move(b));  // a move registers its own address too
-        EXPECT_EQ(w.weak_count(), 4u);
-        c = c;  // self-assignment keeps the one registration
-        EXPECT_EQ(w.weak_count(), 4u);
-        c = kvn_wptr<kvn_widget>();
+        kvn_wptr<kvn_widget> moved(std::move(b));  // a move takes over b's registration
         EXPECT_EQ(w.weak_count(), 3u);
+        c = c;  // self-assignment keeps the one registration
+        EXPECT_EQ(w.weak_count(), 3u);
+        c = kvn_wptr<kvn_widget>();
+        EXPECT_EQ(w.weak_count(), 2u);
     }
     EXPECT_EQ(w.weak_count(), 1u);
     EXPECT_EQ(a.get(), &w);
     EXPECT_EQ(&*a, &w);
+}
+
+TEST(WeakReference, MoveHandsOverTheRegistrationAndEmptiesTheSource) {
+    plain_widget w, other;
+    kvn_strong_ref strong(w), other_strong(other);
+    kvn_wptr<kvn_widget> a(&w);
+    kvn_wptr<kvn_widget> b(a);
+
+    kvn_wptr<kvn_widget> moved(std::move(a));
+    EXPECT_EQ(moved.get(), &w);
+    EXPECT_FALSE(a);  // NOLINT(bugprone-use-after-move): the moved-from state is the point
+    EXPECT_EQ(a.owner_record(), nullptr);
+    EXPECT_EQ(w.weak_count(), 2u);
+
+    // Assigning by move drops the old registration and takes over the new one.
+    kvn_wptr<kvn_widget> onto_other(&other);
+    onto_other = std::move(moved);
+    EXPECT_EQ(onto_other.get(), &w);
+    EXPECT_EQ(other.weak_count(), 0u);
+    EXPECT_EQ(w.weak_count(), 2u);
+    auto& same = onto_other;
+    onto_other = std::move(same);  // self-move keeps the reference
+    EXPECT_EQ(onto_other.get(), &w);
+    EXPECT_EQ(w.weak_count(), 2u);
+
+    // A growing vector moves its references to new places; each stays
+    // registered where it went.
+    std::vector<kvn_wptr<kvn_widget>> refs;
+    for (int i = 0; i < 100; ++i) refs.push_back(b);
+    EXPECT_EQ(w.weak_count(), 102u);
+
+    // Every moved reference, whichever list position it took over, is emptied
+    // with the rest and unregisters nothing afterwards.
+    strong.release();
+    EXPECT_EQ(w.weak_count(), 0u);
+    for (const auto& ref : refs) EXPECT_FALSE(ref);
+    EXPECT_FALSE(onto_other);
+    kvn_wptr<kvn_widget> moved_empty(std::move(b));
+    EXPECT_FALSE(moved_empty);
+    EXPECT_EQ(moved_empty.owner_record(), &w);  // an emptied reference keeps telling its object apart
 }
 
 TEST(WeakReference, AllBecomeEmptyWhenTheLastStrongReferenceGoes) {
@@ -76,7 +116,6 @@ TEST(WeakReference, AllBecomeEmptyWhenTheLastStrongReferenceGoes) {
     {
         kvn_strong_ref first(*w);
         kvn_strong_ref second(*w);
-        // Past eight registrations the list is kept sorted; all are still found.
         for (int i = 0; i < 12; ++i) refs.emplace_back(w.get());
         refs.erase(refs.begin() + 3);
         EXPECT_EQ(w->weak_count(), 11u);
