@@ -19,9 +19,10 @@
 // happen on any thread, also while the GUI thread releases or deletes the
 // target: they take the lock of the target's owner record, which lives
 // outside the object (kvn_ptrbase.h), and touch nothing of a target that has
-// gone. One reference object is a value like any other: several threads
-// may copy it at once, but none may copy or read it while another assigns
-// to it, moves from it or destroys it. Reading the target (target(), get(),
+// gone (making one from a raw pointer needs the object alive, like any use
+// of the pointer). One reference object is a value like any other: several
+// threads may copy it at once, but none may copy or read it while another
+// assigns to it, moves from it or destroys it. Reading the target (target(), get(),
 // operator bool, comparisons) takes no lock and may happen on any thread,
 // but the answer may be out of date at once; widgets are released and
 // deleted on the GUI thread only, so dereference the target there only.
