@@ -337,8 +337,9 @@ std::string hidden_run_log(std::string& greeting, std::string& reply)
 
 TEST(emulator_hidden, serves_port_4352_and_logs_to_standard_error)
 {
-    // Console tests of a parallel run hold port 4352 for a moment while they
-    // start; a run that met one of them is tried again.
+    // The tests that start the emulator share a CTest resource lock on port
+    // 4352 (test_target.cmake); a port held by another program on this
+    // computer for a moment is waited for, then the test fails.
     std::string text, greeting, reply;
     for (int attempt = 0; attempt < 5; ++attempt) {
         if (!port_free(4352)) {
@@ -349,8 +350,7 @@ TEST(emulator_hidden, serves_port_4352_and_logs_to_standard_error)
         if (contains(text, "Client connected. "))
             break;
     }
-    if (text.empty())
-        GTEST_SKIP() << "port 4352 is taken on this computer";
+    ASSERT_FALSE(text.empty()) << "port 4352 stayed taken by another program on this computer";
     EXPECT_EQ(greeting, "PJLINK 0\r\n");
     EXPECT_EQ(reply, "%1AVMT=OK\r\n");
     EXPECT_TRUE(contains(text, "Client connected. ")) << text;
