@@ -10,3 +10,5 @@ constinit std::atomic<bool> starting_up{true};
 bool is_starting_up() { return starting_up.load(std::memory_order_acquire); }
 
 void end_startup() { starting_up.store(false, std::memory_order_release); }
+
+void restart_startup() { starting_up.store(true, std::memory_order_release); }

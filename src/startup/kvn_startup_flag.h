@@ -6,3 +6,6 @@
 
 bool is_starting_up();
 void end_startup();
+
+// Sets the flag again, as when the program image is loaded. For tests.
+void restart_startup();

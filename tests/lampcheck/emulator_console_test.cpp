@@ -381,9 +381,10 @@ unattended_run run_unattended(const std::vector<std::string>& arguments, int std
     return run;
 }
 
-// Console tests of a parallel run hold port 4352 for a moment while they
-// start; a run that met one of them is tried again. Nothing when the port
-// stayed taken.
+// The tests that start the emulator share a CTest resource lock on port
+// 4352 (test_target.cmake); a port held by another program on this computer
+// for a moment is waited for. Nothing when the port stayed taken, and the
+// test fails.
 std::optional<unattended_run> serve_once_unattended(const std::vector<std::string>& arguments,
                                                     int stdin_fd = -1)
 {
@@ -404,7 +405,7 @@ TEST(emulator_hidden, serves_port_4352_and_logs_to_standard_error)
 {
     const auto run = serve_once_unattended({"--hide"});
     if (!run)
-        GTEST_SKIP() << "port 4352 is taken on this computer";
+        FAIL() << "port 4352 stayed taken by another program on this computer";
     EXPECT_EQ(run->greeting, "PJLINK 0\r\n");
     EXPECT_EQ(run->reply, "%1AVMT=OK\r\n");
     EXPECT_TRUE(contains(run->log, "Client connected. ")) << run->log;
@@ -425,7 +426,7 @@ TEST(emulator_without_terminal, serves_hidden_and_never_spins)
         SCOPED_TRACE(name);
         const auto run = serve_once_unattended({}, fd);
         if (!run)
-            GTEST_SKIP() << "port 4352 is taken on this computer";
+            FAIL() << "port 4352 stayed taken by another program on this computer";
         EXPECT_EQ(run->reply, "%1AVMT=OK\r\n");
         EXPECT_TRUE(contains(run->log, "< AVMT 21\nAudio muted (virtual).\n> %1AVMT=OK\n")) << run->log;
         EXPECT_GE(run->cpu_seconds, 0.0);

@@ -172,8 +172,7 @@ TEST_F(oscsend_program, unresolvable_host_still_ends_with_0)
 TEST_F(oscsend_program, same_bytes_as_the_reference_sender)
 {
     const std::string reference = "/usr/bin/oscsend";
-    if (!fs::exists(reference))
-        GTEST_SKIP() << "liblo-tools' oscsend is not installed";
+    ASSERT_TRUE(fs::exists(reference)) << "liblo-tools' oscsend is not installed (scripts/setup.sh installs it)";
     const std::vector<std::vector<std::string>> messages{
         {"/kvn/test", "s", "hello"}, {"/kvn/layer/1/opacity", "f", "0.75"}, {"/a", "i", "-42"},
         {"/a", "d", "3.25"}, {"/a", "h", "-9000000000"}, {"/a", "S", "sym"}, {"/a", "TFNI"},

@@ -115,7 +115,7 @@ protected:
 
     void SetUp() override {
         const auto& locale = kvn_test::german_locale::get();
-        if (!locale.ok()) GTEST_SKIP() << locale.problem();
+        ASSERT_TRUE(locale.ok()) << locale.problem();
         german.emplace(locale.folder());
         LabelLists::SetUp();
         kvn_test::install_catalog(program_folder, "de", german_po);

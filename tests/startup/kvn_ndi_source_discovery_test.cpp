@@ -91,10 +91,15 @@ struct NdiDiscovery : ::testing::Test {
     std::atomic<bool> starting_up{false};
 };
 
+// The flag as when the program image is loaded, before and after each test.
+struct StartupFlag : ::testing::Test {
+    void SetUp() override { restart_startup(); }
+    void TearDown() override { restart_startup(); }
+};
+
 }  // namespace
 
-TEST(StartupFlag, SetUntilStartupEnds) {
-    // Nothing in a test process ends the start-up before this test.
+TEST_F(StartupFlag, SetUntilStartupEnds) {
     EXPECT_TRUE(is_starting_up());
     end_startup();
     EXPECT_FALSE(is_starting_up());

@@ -5,14 +5,10 @@
 #include <sstream>
 #include <stdexcept>
 
-#include <wx/app.h>
-#include <wx/init.h>
-
 namespace kvn_test {
 
 namespace {
 const char* const kHomeVariables[] = {"HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME"};
-bool gui_started = false;
 }  // namespace
 
 temp_home::temp_home() {
@@ -38,28 +34,6 @@ temp_home::~temp_home() {
 
 std::filesystem::path temp_home::config_file() const { return root_ / ".config/KVN/config/config.xml"; }
 std::filesystem::path temp_home::cache_folder() const { return root_ / ".cache/KVN"; }
-
-bool require_gui() {
-    if (gui_started) return true;
-    if (!std::getenv("DISPLAY")) return false;
-    static int argc = 1;
-    static char name[] = "kvn_tests";
-    static char* argv[] = {name, nullptr};
-    wxApp::SetInstance(new wxApp());
-    // Starting the toolkit replaces (and deletes) the active log target; keep
-    // a recorder that a test made before.
-    wxLog* kept = wxLog::SetActiveTarget(nullptr);
-    const bool started = wxEntryStart(argc, argv);
-    wxLog::SetActiveTarget(kept);
-    if (!started) return false;
-    wxTheApp->CallOnInit();
-    gui_started = true;
-    std::atexit([] {
-        // The toolkit must go down before static destructors run.
-        if (gui_started) wxEntryCleanup();
-    });
-    return true;
-}
 
 std::string read_file(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);

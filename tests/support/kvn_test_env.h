@@ -28,9 +28,16 @@ private:
     std::vector<std::string> unset_;
 };
 
-// Starts the toolkit with its GTK front end once per process (needs a
-// display: tests run under Xvfb). Returns false when no display is there.
+// The test rig owns the toolkit: this starts it with its GTK front end once
+// per process (needs a display: tests run under Xvfb) and it stays up until
+// the process ends. Returns false when no display is there. Tests never
+// start or end the toolkit themselves (no wxInitializer, wxEntryStart or
+// wxEntryCleanup): one that ended it would leave every later test of the
+// binary without an application.
 bool require_gui();
+
+// False when the toolkit that require_gui started is gone or replaced.
+bool toolkit_is_intact();
 
 // Reads a whole file as bytes ("" when missing).
 std::string read_file(const std::filesystem::path& path);

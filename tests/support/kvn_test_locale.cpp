@@ -64,10 +64,6 @@ scoped_env::~scoped_env() {
 german_user_environment::german_user_environment(const fs::path& locales)
     : locpath_("LOCPATH", locales.string()), all_("LC_ALL", "de_DE.UTF-8"), lang_("LANG", "de_DE.UTF-8") {}
 
-scoped_cwd::scoped_cwd(const fs::path& folder) : previous_(fs::current_path()) { fs::current_path(folder); }
-
-scoped_cwd::~scoped_cwd() { fs::current_path(previous_); }
-
 void install_catalog(const fs::path& folder, const std::string& language, const std::string& po_text) {
     const fs::path po = folder / (language + "_internat.po");
     const fs::path mo = folder / language / "LC_MESSAGES" / "internat.mo";

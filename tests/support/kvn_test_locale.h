@@ -4,12 +4,15 @@
 // directory below which the program looks for its catalog, and the catalog
 // itself compiled from a small .po text with msgfmt.
 //
-// Each CTest test runs in its own process: set the environment at the start
-// of the test, before kvn_test::require_gui() starts the toolkit.
+// The toolkit may have started earlier in the process (test binaries also run
+// whole): set the environment at the start of the test and let the code under
+// test read it then; the toolkit's start does not depend on it.
 #pragma once
 #include <filesystem>
 #include <optional>
 #include <string>
+
+#include "support/kvn_test_working_folder.h"
 
 namespace kvn_test {
 
@@ -24,7 +27,7 @@ public:
     german_locale& operator=(const german_locale&) = delete;
 
     bool ok() const { return problem_.empty(); }
-    const std::string& problem() const { return problem_; }  // why not, for GTEST_SKIP
+    const std::string& problem() const { return problem_; }  // why not, for the failure
     std::filesystem::path folder() const { return prepared_.empty() ? root_ / "locales" : prepared_; }  // for LOCPATH
 
 private:
@@ -57,18 +60,6 @@ private:
     scoped_env locpath_;
     scoped_env all_;
     scoped_env lang_;
-};
-
-// Makes a folder the working directory for the life of the object.
-class scoped_cwd {
-public:
-    explicit scoped_cwd(const std::filesystem::path& folder);
-    ~scoped_cwd();
-    scoped_cwd(const scoped_cwd&) = delete;
-    scoped_cwd& operator=(const scoped_cwd&) = delete;
-
-private:
-    std::filesystem::path previous_;
 };
 
 // Compiles po_text (UTF-8) with msgfmt into

@@ -1,11 +1,14 @@
 // Entry point of every test binary. The toolkit's GUI is started only by
 // tests that need it (kvn_test::require_gui), so listing tests needs no display.
+// The process guard fails a test that leaves process-wide state changed.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <system_error>
+
+#include "support/kvn_test_process_guard.h"
 
 namespace {
 
@@ -36,5 +39,7 @@ void set_test_environment() {
 int main(int argc, char** argv) {
     set_test_environment();
     testing::InitGoogleTest(&argc, argv);
+    // Every binary runs whole (and shuffled) as well as one test per process.
+    testing::UnitTest::GetInstance()->listeners().Append(new kvn_test::process_guard);
     return RUN_ALL_TESTS();
 }

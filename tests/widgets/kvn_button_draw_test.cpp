@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "foundation/gl/kvn_gl_blend_scopes.h"
@@ -17,6 +18,7 @@
 #include "foundation/text/kvn_gltext_renderer.h"
 #include "support/kvn_test_env.h"
 #include "support/kvn_test_gl.h"
+#include "support/kvn_test_working_folder.h"
 #include "widgets/kvn_label_text_renderer.h"
 #include "widgets/kvn_screen_rects.h"
 #include "widgets/kvn_textbutton.h"
@@ -39,15 +41,14 @@ struct pixel_box {
 class ButtonDrawing : public kvn_test::registry_test {
 protected:
     void SetUp() override {
-        if (!kvn_test::require_gui()) GTEST_SKIP() << "no display (run under xvfb-run)";
+        ASSERT_TRUE(kvn_test::require_gui()) << "needs a display (run under xvfb-run)";
         window = std::make_unique<kvn_test::gl_window>(width, height);
         ASSERT_TRUE(window->ok()) << "no GL 3.2 compatibility context";
         registry_test::SetUp();
         gl_shadow() = kvn_gl_shadow{};
         kvn_shell::set_canvas_size(width, height);
         kvn_shell::set_main_windows(window->canvas()->GetParent(), window->canvas());
-        previous_folder = fs::current_path();
-        fs::current_path(KVN_TEST_PROGRAM_FOLDER);  // the UI font lives there
+        program_folder.emplace(KVN_TEST_PROGRAM_FOLDER);  // the UI font lives there
         renderer = std::make_unique<gltext_renderer>();
         set_label_text_renderer(renderer.get());
         reset_screen_rects();
@@ -58,7 +59,7 @@ protected:
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
         set_label_text_renderer(nullptr);
         renderer.reset();
-        fs::current_path(previous_folder);
+        program_folder.reset();
         registry_test::TearDown();
         kvn_shell::set_main_windows(nullptr, nullptr);
         kvn_shell::set_canvas_size(0, 0);
@@ -107,7 +108,7 @@ protected:
 
     std::unique_ptr<kvn_test::gl_window> window;
     std::unique_ptr<gltext_renderer> renderer;
-    fs::path previous_folder;
+    std::optional<kvn_test::scoped_cwd> program_folder;
 };
 
 TEST_F(ButtonDrawing, ATextButtonDrawsItsFrameAndItsLabelInsideIt) {

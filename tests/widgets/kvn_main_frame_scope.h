@@ -29,12 +29,12 @@ private:
 };
 
 // A test fixture Base whose tests also have a registered main frame; they
-// are skipped without a display.
+// fail without a display.
 template <class Base>
 class with_main_frame : public Base {
 protected:
     void SetUp() override {
-        if (!require_gui()) GTEST_SKIP() << "no display (run under xvfb-run)";
+        ASSERT_TRUE(require_gui()) << "needs a display (run under xvfb-run)";
         Base::SetUp();
         frame_ = std::make_unique<main_frame_scope>();
     }

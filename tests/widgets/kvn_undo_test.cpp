@@ -411,7 +411,7 @@ TEST_F(UndoHistory, PushNeedsAStrongOwnerAndAWidget) {
 // Starting the toolkit replaces the log target, so this one runs without
 // the fixture's log recorder.
 TEST(UndoCommands, MainWindowUndoAndRedo) {
-    if (!kvn_test::require_gui()) GTEST_SKIP() << "no display";
+    ASSERT_TRUE(kvn_test::require_gui()) << "needs a display (run under xvfb-run)";
     kvn_test::temp_home home;
     kvn_config_ref cfg;
     reset_history();

@@ -5,7 +5,6 @@
 
 #include <unistd.h>
 
-#include <wx/init.h>
 #include <wx/translation.h>
 
 #include <array>
@@ -22,6 +21,7 @@
 #include "foundation/gl/kvn_gl_shadow.h"
 #include "foundation/gl/kvn_gl_state.h"
 #include "foundation/xml/kvn_xml_widget_values.h"
+#include "support/kvn_test_env.h"
 #include "support/kvn_test_locale.h"
 #include "widgets/kvn_screen_rects.h"
 #include "kvn_widget_test_support.h"
@@ -276,19 +276,15 @@ TEST_F(WidgetDraw, ScissorNarrowsTheRecordedRectangleOnly) {
 }
 
 // Names are translated into the UI language except for the kinds whose
-// labels translate themselves. The catalog is loaded without a GUI.
+// labels translate themselves.
 class WidgetNames : public WidgetBase {
 protected:
     void SetUp() override {
         WidgetBase::SetUp();
-        if (!toolkit_.IsOk()) GTEST_SKIP() << "the toolkit's base library did not start";
+        ASSERT_TRUE(kvn_test::require_gui()) << "needs a display (run under xvfb-run)";
         folder_ = std::filesystem::temp_directory_path() / ("kvn_widget_names_" + std::to_string(::getpid()));
-        try {
-            kvn_test::install_catalog(folder_, "de", "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n\n"
-                                                     "msgid \"Speed\"\nmsgstr \"Tempo\"\n");
-        } catch (const std::exception& e) {
-            GTEST_SKIP() << "no catalog compiler: " << e.what();
-        }
+        kvn_test::install_catalog(folder_, "de", "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n\n"
+                                                 "msgid \"Speed\"\nmsgstr \"Tempo\"\n");
         wxFileTranslationsLoader::AddCatalogLookupPathPrefix(folder_.string());
         auto* translations = new wxTranslations;
         translations->SetLanguage("de");
@@ -302,7 +298,6 @@ protected:
         WidgetBase::TearDown();
     }
 
-    wxInitializer toolkit_;  // the console part of the toolkit, no display
     std::filesystem::path folder_;
 };
 

@@ -49,7 +49,7 @@ struct drag_probe : probe_widget {
 class WireHandle : public kvn_test::registry_test {
 protected:
     void SetUp() override {
-        if (!kvn_test::require_gui()) GTEST_SKIP() << "no display (run under xvfb-run)";
+        ASSERT_TRUE(kvn_test::require_gui()) << "needs a display (run under xvfb-run)";
         registry_test::SetUp();
         frame = new wxFrame(nullptr, wxID_ANY, "wire handle");
         kvn_shell::set_main_windows(frame, nullptr);

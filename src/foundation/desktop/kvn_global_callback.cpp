@@ -19,6 +19,10 @@ void reset_global_callback() {
     slot() = [] {};
 }
 
+void clear_global_callback() {
+    slot() = nullptr;
+}
+
 void call_global_callback() {
     slot()();
 }

@@ -10,6 +10,9 @@ void set_global_callback(std::function<void()> callback);
 // Stores a callable that does nothing.
 void reset_global_callback();
 
+// Empties the slot, as at the start of the program. For tests.
+void clear_global_callback();
+
 // Calls the stored callable. Before any set or reset the slot is empty and
 // this throws std::bad_function_call.
 void call_global_callback();

@@ -25,14 +25,30 @@ wxString current_folder() {
     return cwd + separator;
 }
 
+// The working folder kept by working_dir_path, under its lock.
+struct kept_working_folder {
+    std::mutex lock;
+    wxString folder;
+};
+
+kept_working_folder& working_folder() {
+    static kept_working_folder kept;
+    return kept;
+}
+
 }  // namespace
 
 wxString working_dir_path(const wxString& relative) {
-    static std::mutex lock;
-    static wxString folder;
-    std::lock_guard guard(lock);
-    if (folder.empty()) folder = current_folder();
-    return folder + relative;
+    kept_working_folder& kept = working_folder();
+    std::lock_guard guard(kept.lock);
+    if (kept.folder.empty()) kept.folder = current_folder();
+    return kept.folder + relative;
+}
+
+void reset_working_dir_path() {
+    kept_working_folder& kept = working_folder();
+    std::lock_guard guard(kept.lock);
+    kept.folder.clear();
 }
 
 wxString get_local_data_subfolder(const wxString& name) {

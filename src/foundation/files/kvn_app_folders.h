@@ -14,6 +14,10 @@
 // the rest of the run; a later change of the working directory is ignored.
 wxString working_dir_path(const wxString& relative);
 
+// Forgets the kept folder: the next call of working_dir_path takes the
+// working folder anew. For tests, which change the working folder.
+void reset_working_dir_path();
+
 // local data folder + "/" + name + "/", created (with its missing parents,
 // private to the user) when missing. When it cannot be created, logs
 // "S001:Thumbnail directory does not exist ( cannot create? )" and returns

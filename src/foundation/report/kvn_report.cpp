@@ -105,6 +105,11 @@ void reset_error_session() {
     session_error_count = 0;
 }
 
+void forget_logged_once_texts() {
+    std::lock_guard guard(reporter_lock());
+    log_once_texts().clear();
+}
+
 int debug_printf(const char* format, ...) {
     char buffer[1024];
     va_list args;

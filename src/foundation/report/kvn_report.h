@@ -35,6 +35,10 @@ void allow_error_popups();
 // program never calls it; a test process runs several sessions with it.
 void reset_error_session();
 
+// Forgets the texts that log_info_once has logged, as at the start of the
+// program. For tests.
+void forget_logged_once_texts();
+
 // printf-style text to standard error (the debugger output of this
 // platform); output beyond 1024 bytes is cut. Returns 0.
 int debug_printf(const char* format, ...) __attribute__((format(printf, 1, 2)));

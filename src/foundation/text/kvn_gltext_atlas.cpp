@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <stdexcept>
 
 #include <wx/filename.h>
 
@@ -112,4 +113,10 @@ const gltext_glyph_table* gltext_glyphs(int size) {
 void gltext_release_atlases() {
     for (auto& [size, texture] : store().textures) glDeleteTextures(1, &texture);
     store().textures.clear();
+}
+
+void gltext_reset_atlases() {
+    if (!store().textures.empty()) throw std::logic_error("overlay text: atlases reset before their release");
+    store().glyphs.clear();
+    store().ready = false;
 }

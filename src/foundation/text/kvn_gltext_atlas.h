@@ -25,3 +25,8 @@ const gltext_glyph_table* gltext_glyphs(int size);
 
 // Deletes every atlas texture. The glyph records and the ready flag stay.
 void gltext_release_atlases();
+
+// Forgets the glyph records and the ready flag, as before the first bake.
+// For tests; the textures must have been released before (else throws
+// std::logic_error).
+void gltext_reset_atlases();

@@ -15,6 +15,8 @@ std::size_t gltext_extent_cache::count(int size) const {
     return found == sizes_.end() ? 0 : found->second->size();
 }
 
+void gltext_extent_cache::clear() { sizes_.clear(); }
+
 gltext_extent_cache& gltext_extents() {
     static gltext_extent_cache instance;
     return instance;

@@ -22,6 +22,8 @@ public:
     // when missing.
     extent get(int size, const std::wstring& text, const std::function<extent()>& measure);
     std::size_t count(int size) const;
+    // Forgets every measured text, as at the start of the program. For tests.
+    void clear();
 
 private:
     using text_map = kvn_lru_map<std::wstring, extent>;

@@ -5,8 +5,18 @@
 
 #include "foundation/desktop/kvn_global_callback.h"
 
-TEST(GlobalCallback, EmptyAtStartThenSetThenReset) {
-    // Nothing else in this process touches the slot, so it is still empty.
+namespace {
+
+// The slot as at the start of the program, before and after each test.
+class GlobalCallback : public ::testing::Test {
+protected:
+    void SetUp() override { clear_global_callback(); }
+    void TearDown() override { clear_global_callback(); }
+};
+
+}  // namespace
+
+TEST_F(GlobalCallback, EmptyAtStartThenSetThenReset) {
     EXPECT_THROW(call_global_callback(), std::bad_function_call);
 
     int calls = 0;

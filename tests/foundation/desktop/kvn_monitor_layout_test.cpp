@@ -109,7 +109,7 @@ int run_child(const std::string& display, const std::filesystem::path& passed_ma
 }  // namespace
 
 TEST(MonitorLayout, TwoMonitorsSideBySide) {
-    if (!xvfb_installed()) GTEST_SKIP() << "Xvfb is not installed";
+    ASSERT_TRUE(xvfb_installed()) << "Xvfb is not installed (scripts/setup.sh installs it)";
     own_x_server server("2304x768x24");
     ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
     Display* display = XOpenDisplay(server.display().c_str());
@@ -123,9 +123,21 @@ TEST(MonitorLayout, TwoMonitorsSideBySide) {
     XCloseDisplay(display);
 }
 
-// The checks, in the child process only.
-TEST(TwoMonitorDesktop, ListedInLeftEdgeOrderWithSizes) {
-    if (!std::getenv(child_flag)) GTEST_SKIP() << "runs inside MonitorLayout.TwoMonitorsSideBySide";
+namespace {
+
+// The checks on the two-monitor desktop. They exist as a test only in the
+// child process that MonitorLayout.TwoMonitorsSideBySide starts: no other
+// run lists them.
+class TwoMonitorDesktop : public ::testing::Test {
+    void TestBody() override;
+};
+
+[[maybe_unused]] const bool two_monitor_checks_registered =
+    std::getenv(child_flag) &&
+    ::testing::RegisterTest("TwoMonitorDesktop", "ListedInLeftEdgeOrderWithSizes", nullptr, nullptr, __FILE__,
+                            __LINE__, []() -> ::testing::Test* { return new TwoMonitorDesktop; });
+
+void TwoMonitorDesktop::TestBody() {
     ASSERT_TRUE(kvn_test::require_gui());
 
     const std::vector<kvn_monitor_info> monitors = enumerate_monitors();
@@ -155,3 +167,5 @@ TEST(TwoMonitorDesktop, ListedInLeftEdgeOrderWithSizes) {
 
     if (!HasFailure()) kvn_test::write_file(std::getenv(child_flag), "passed");
 }
+
+}  // namespace

@@ -59,10 +59,14 @@ TEST(AppFolders, DefaultCacheFolderAndAbspathKey) {
 TEST(AppFolders, WorkingDirPathKeepsTheFolderOfTheFirstCall) {
     kvn_test::temp_home home;
     const fs::path before = fs::current_path();
+    reset_working_dir_path();  // as at the start of the program
     const wxString first = working_dir_path("skin/");
     fs::current_path(home.root());
     EXPECT_EQ(working_dir_path("skin/"), first);
+    reset_working_dir_path();
+    EXPECT_EQ(working_dir_path(""), text(home.root()) + "/") << "a reset takes the folder anew";
     fs::current_path(before);
+    reset_working_dir_path();
     EXPECT_EQ(first, text(before) + "/skin/");
     EXPECT_EQ(working_dir_path(""), text(before) + "/");
 }

@@ -234,7 +234,7 @@ TEST_F(geometry_drawing, MousePositionInRectScalesToTheViewport) {
     const auto mouse = get_mouse_position_gl();
     if (mouse != std::pair{30, 40}) {
         kvn_shell::set_main_windows(nullptr, nullptr);
-        GTEST_SKIP() << "the display did not move the pointer (" << mouse.first << ", " << mouse.second << ")";
+        FAIL() << "the display did not move the pointer (" << mouse.first << ", " << mouse.second << ")";
     }
 
     set_viewport_int(0, 0, 200, 100);

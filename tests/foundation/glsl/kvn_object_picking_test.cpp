@@ -2,14 +2,14 @@
 // read back under a position (under Xvfb).
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 
 #include "foundation/files/kvn_app_folders.h"
 #include "foundation/glsl/kvn_object_selection_render_helper.h"
 #include "foundation/glsl/kvn_glsl_test_fixture.h"
+#include "support/kvn_test_working_folder.h"
 
 namespace {
 
@@ -18,15 +18,19 @@ protected:
     void SetUp() override {
         kvn_test::glsl_test::SetUp();
         if (HasFatalFailure()) return;
-        // The shader files are resources beside the program: the working
-        // folder is taken at its first use in the process.
+        // The shader files are resources beside the program.
         const char* resources_env = std::getenv("KVN_TEST_RESOURCES");
         ASSERT_NE(resources_env, nullptr) << "KVN_TEST_RESOURCES is set by the test main";
-        const std::filesystem::path resources(resources_env);
-        ASSERT_EQ(::chdir(resources.c_str()), 0) << resources;
-        ASSERT_TRUE(std::filesystem::exists(working_dir_path("shaders/general/general_object_select.frag").utf8_string()))
-            << "the working folder was fixed elsewhere before this test: run it on its own";
+        resources_folder_.emplace(resources_env);
+        ASSERT_TRUE(std::filesystem::exists(working_dir_path("shaders/general/general_object_select.frag").utf8_string()));
     }
+    void TearDown() override {
+        resources_folder_.reset();
+        kvn_test::glsl_test::TearDown();
+    }
+
+private:
+    std::optional<kvn_test::scoped_cwd> resources_folder_;
 };
 
 TEST_F(ObjectPicking, IdsAreReadBackFromTheirColour) {

@@ -101,7 +101,7 @@ TEST(kvn_md5, final_wipes_the_context) {
 // Uneven update sizes over block edges, and every byte value, against the
 // system's md5sum.
 TEST(kvn_md5, matches_md5sum_for_longer_inputs_fed_in_uneven_pieces) {
-    if (std::system("command -v md5sum >/dev/null 2>&1") != 0) GTEST_SKIP() << "md5sum is not installed";
+    ASSERT_EQ(std::system("command -v md5sum >/dev/null 2>&1"), 0) << "md5sum is not installed (coreutils)";
     kvn_test::temp_home home;
     std::string input;
     for (int i = 0; i < 100000; ++i) input += static_cast<char>((i * 7 + i / 256) & 0xff);

@@ -19,6 +19,7 @@ protected:
 
     void SetUp() override {
         reset_error_session();
+        forget_logged_once_texts();
         allow_error_popups();
         kvn_shell::set_splash_shown(false);
     }

@@ -63,9 +63,9 @@ class TranslationTest : public testing::Test {
 protected:
     void SetUp() override {
         const auto& build = kvn_test::german_locale::get();
-        if (!build.ok()) GTEST_SKIP() << build.problem();
+        ASSERT_TRUE(build.ok()) << build.problem();
         german_.emplace(build.folder());
-        if (!kvn_test::require_gui()) GTEST_SKIP() << "no display for the toolkit";
+        ASSERT_TRUE(kvn_test::require_gui()) << "needs a display (run under xvfb-run)";
         work_ = make_temp_folder("kvn_catalog");
         cwd_.emplace(work_);
     }
@@ -185,8 +185,7 @@ class NumberLocaleTest : public TranslationTest, public testing::WithParamInterf
 TEST_P(NumberLocaleTest, NumbersUseDecimalPointAfterSetup) {
     install_german_catalog();
     std::setlocale(LC_ALL, "");  // the environment's locale, as GUI programs adopt it
-    if (std::strcmp(std::localeconv()->decimal_point, ",") != 0)
-        GTEST_SKIP() << "the German locale could not be made active";
+    ASSERT_STREQ(std::localeconv()->decimal_point, ",") << "the German locale could not be made active";
 
     setup_with_usetranslation(GetParam());
 
@@ -202,7 +201,7 @@ INSTANTIATE_TEST_SUITE_P(Paths, NumberLocaleTest, testing::Values(true, false),
                          [](const auto& info) { return std::string(info.param ? "German" : "PlainEnglish"); });
 
 TEST_F(TranslationTest, CNumericLeavesTheOtherCategoriesAlone) {
-    if (!std::setlocale(LC_ALL, "de_DE.UTF-8")) GTEST_SKIP() << "the German locale could not be made active";
+    ASSERT_NE(std::setlocale(LC_ALL, "de_DE.UTF-8"), nullptr) << "the German locale could not be made active";
 
     set_c_numeric_locale();
     EXPECT_STREQ(std::localeconv()->decimal_point, ".");

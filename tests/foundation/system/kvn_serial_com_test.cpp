@@ -142,7 +142,7 @@ TEST(kvn_serial_com, a_port_that_cannot_open_fails_every_call) {
 class kvn_serial_com_pty : public testing::Test {
 protected:
     void SetUp() override {
-        if (!socat_installed()) GTEST_SKIP() << "socat is not installed (apt-get install socat)";
+        ASSERT_TRUE(socat_installed()) << "socat is not installed (scripts/setup.sh installs it)";
         pair_ = std::make_unique<socat_pty_pair>(home_.root());
         ASSERT_TRUE(pair_->ready()) << "socat did not make its pseudo terminals";
         map_port(*config_, 7, pair_->a.string());

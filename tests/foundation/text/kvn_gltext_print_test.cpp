@@ -75,7 +75,7 @@ TEST(GltextPrint, ShowsTheTextAsOneItemReadAsUtf8AndNeverAsAFormat) {
 }
 
 TEST(GltextPrint, ImGuiRendererDrawsThePrintedTextIntoTheCanvas) {
-    if (!kvn_test::require_gui()) GTEST_SKIP() << "no display";
+    ASSERT_TRUE(kvn_test::require_gui()) << "needs a display (run under xvfb-run)";
     kvn_test::gl_window window(256, 64);
     ASSERT_TRUE(window.ok());
     imgui_frame frame(256, 64);

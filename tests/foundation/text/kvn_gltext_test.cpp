@@ -29,8 +29,7 @@
 #include "foundation/text/kvn_ui_font.h"
 #include "support/kvn_test_env.h"
 #include "support/kvn_test_gl.h"
-
-namespace fs = std::filesystem;
+#include "support/kvn_test_working_folder.h"
 
 namespace {
 
@@ -53,14 +52,13 @@ protected:
         gl_shadow() = kvn_gl_shadow{};
         kvn_shell::set_canvas_size(width, height);
         kvn_shell::set_main_windows(window->canvas()->GetParent(), window->canvas());
-        previous_folder = fs::current_path();
-        fs::current_path(KVN_TEST_PROGRAM_FOLDER);  // the program's folder holds its font
+        program_folder = std::make_unique<kvn_test::scoped_cwd>(KVN_TEST_PROGRAM_FOLDER);  // it holds the font
         renderer = std::make_unique<gltext_renderer>();
     }
 
     static void TearDownTestSuite() {
         renderer.reset();
-        if (!previous_folder.empty()) fs::current_path(previous_folder);
+        program_folder.reset();
         kvn_shell::set_main_windows(nullptr, nullptr);
         kvn_shell::set_canvas_size(0, 0);
         window.reset();
@@ -68,10 +66,9 @@ protected:
 
     void SetUp() override {
         ASSERT_TRUE(window && window->ok()) << "no GL 3.2 compatibility context (is DISPLAY set?)";
-        ASSERT_TRUE(wxFileName::FileExists(get_ui_font_path()))
-            << "UI font missing: " << get_ui_font_path()
-            << " (the working folder is fixed at the first call of working_dir_path; ctest runs each test alone)";
+        ASSERT_TRUE(wxFileName::FileExists(get_ui_font_path())) << "UI font missing: " << get_ui_font_path();
         ASSERT_TRUE(gltext_is_ready());
+        gltext_extents().clear();
         prepare_frame();
     }
 
@@ -119,7 +116,7 @@ protected:
 
     static inline std::unique_ptr<kvn_test::gl_window> window;
     static inline std::unique_ptr<gltext_renderer> renderer;
-    static inline fs::path previous_folder;
+    static inline std::unique_ptr<kvn_test::scoped_cwd> program_folder;
 };
 
 TEST_F(OverlayText, TextLandsAtTheModelViewPositionMovedByTheOffset) {
@@ -264,15 +261,11 @@ TEST_F(OverlayText, ReleaseDeletesTheAtlasesAndVertexArrays) {
     EXPECT_NE(gltext_atlas_texture(size), 0u);
 }
 
-// The working folder is fixed at the first call of working_dir_path in a
-// process; ctest runs every test in a process of its own.
 TEST(OverlayTextFont, AMissingFontIsReportedAndBakesNoAtlas) {
-    kvn_test::temp_home home;  // no skin folder in there
-    const fs::path previous = fs::current_path();
-    fs::current_path(home.root());
-    const bool folder_is_home = working_dir_path("") == wxString::FromUTF8(home.root().string() + "/");
-    fs::current_path(previous);
-    if (!folder_is_home) GTEST_SKIP() << "the working folder was fixed earlier in this process";
+    kvn_test::temp_home home;
+    const kvn_test::scoped_cwd no_skin_folder(home.root());
+    gltext_reset_atlases();  // as at the start of the program
+    ASSERT_EQ(working_dir_path(""), wxString::FromUTF8(home.root().string() + "/"));
 
     reset_error_session();
     kvn_test::log_recorder log;
@@ -346,7 +339,8 @@ TEST(LruMap, EvictsTheLeastRecentlyUsedEntryThroughItsEvictionFunction) {
 }
 
 TEST(OverlayTextExtents, TheExtentCacheKeepsAtMostItsLimitPerSize) {
-    constexpr int size = 999;  // a size no other test measures at
+    gltext_extents().clear();
+    constexpr int size = 999;
     int measured = 0;
     const auto measure = [&] { return gltext_extent_cache::extent{++measured, 1}; };
     for (std::size_t i = 0; i <= gltext_extent_cache_limit; ++i) {

@@ -50,7 +50,7 @@ protected:
 
     void SetUp() override {
         const auto& locale = kvn_test::german_locale::get();
-        if (!locale.ok()) GTEST_SKIP() << locale.problem();
+        ASSERT_TRUE(locale.ok()) << locale.problem();
         german.emplace(locale.folder());
         ASSERT_TRUE(kvn_test::require_gui()) << "needs a display (run under xvfb-run)";
         const fs::path program_folder = home.root() / "program";
