@@ -30,6 +30,20 @@ export LIBGL_ALWAYS_SOFTWARE=1
 status=0
 xvfb-run -a -s "-screen 0 1920x1080x24 +extension GLX" \
   ctest --test-dir build --output-on-failure --timeout 300 -j "$(nproc)" || status=$?
+# Each test binary once more as a whole, in a shuffled order: tests must not
+# depend on a fresh process or on their order.
+seed=$(( (RANDOM << 15 | RANDOM) % 99999 + 1 ))
+echo "whole binaries, shuffled with seed $seed"
+xvfb-run -a -s "-screen 0 1920x1080x24 +extension GLX" bash -c '
+  failed=0
+  for b in build/tests/*_tests; do
+    if "$b" --gtest_shuffle --gtest_random_seed="$1" --gtest_brief=1; then
+      echo "whole run passed: $(basename "$b")"
+    else
+      echo "whole run FAILED: $(basename "$b") (seed $1)"; failed=1
+    fi
+  done
+  exit $failed' whole "$seed" || status=1
 finished=$(date +%s)
 
 echo "durations: setup $((setup_done - started))s, build $((built - setup_done))s, tests $((finished - built))s, total $((finished - started))s"
