@@ -22,6 +22,10 @@ if [ ! -f build/test_locales/de_DE.UTF-8/LC_NUMERIC ]; then
   mkdir -p build/test_locales
   localedef -i de_DE -f UTF-8 build/test_locales/de_DE.UTF-8 >/dev/null 2>&1 || true
 fi
+if [ ! -f build/test_locales/de_DE.UTF-8/LC_NUMERIC ]; then
+  echo "test.sh: cannot make the German locale (localedef -i de_DE -f UTF-8) for the language tests" >&2
+  exit 1
+fi
 built=$(date +%s)
 
 # Mesa's software renderer on a private X server; the tests get their own
