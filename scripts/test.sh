@@ -1,5 +1,10 @@
 #!/usr/bin/env bash
-# Set up, configure, build everything and run every test under Xvfb.
+# Set up, configure, build everything and run every test under Xvfb twice:
+# through CTest (one process per test) and each test binary whole once, its
+# tests in shuffled order (the seed is printed; KVN_TEST_SEED=<n> repeats an
+# order). Fails when either run fails, and when a test reports "Skipped"
+# other than the two display capabilities that Xvfb's software GL lacks.
+# KVN_CI=1 (set by .ci/run) turns compiler warnings into errors.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -7,48 +12,49 @@ started=$(date +%s)
 bash scripts/setup.sh
 setup_done=$(date +%s)
 
-# Lower folders never include higher ones; src/foundation/ includes no POSIX
-# header (system calls live in src/platform/).
+# Lower folders never include higher ones.
 bash scripts/check_layers.sh
 
 # Relative paths in the cache keys, so any checkout of the tree hits the cache.
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}"
 export CCACHE_SLOPPINESS="pch_defines,time_macros,include_file_mtime,include_file_ctime"
 export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-5G}"
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+werror=OFF
+if [ "${KVN_CI:-0}" = 1 ]; then werror=ON; fi
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKVN_WERROR=$werror
 cmake --build build
 # A German locale for the language tests, compiled once per build folder.
-if [ ! -f build/test_locales/de_DE.UTF-8/LC_NUMERIC ]; then
-  mkdir -p build/test_locales
-  localedef -i de_DE -f UTF-8 build/test_locales/de_DE.UTF-8 >/dev/null 2>&1 || true
-fi
-if [ ! -f build/test_locales/de_DE.UTF-8/LC_NUMERIC ]; then
-  echo "test.sh: cannot make the German locale (localedef -i de_DE -f UTF-8) for the language tests" >&2
-  exit 1
-fi
+bash scripts/test_locale.sh build
 built=$(date +%s)
 
 # Mesa's software renderer on a private X server; the tests get their own
-# throw-away home from CTest's environment.
+# throw-away home from the test main.
 export LIBGL_ALWAYS_SOFTWARE=1
+xvfb=(xvfb-run -a -s "-screen 0 1920x1080x24 +extension GLX")
 status=0
-xvfb-run -a -s "-screen 0 1920x1080x24 +extension GLX" \
-  ctest --test-dir build --output-on-failure --timeout 300 -j "$(nproc)" || status=$?
-# Each test binary once more as a whole, in a shuffled order: tests must not
-# depend on a fresh process or on their order.
-seed=$(( (RANDOM << 15 | RANDOM) % 99999 + 1 ))
-echo "whole binaries, shuffled with seed $seed"
-xvfb-run -a -s "-screen 0 1920x1080x24 +extension GLX" bash -c '
-  failed=0
-  for b in build/tests/*_tests; do
-    if "$b" --gtest_shuffle --gtest_random_seed="$1" --gtest_brief=1; then
-      echo "whole run passed: $(basename "$b")"
-    else
-      echo "whole run FAILED: $(basename "$b") (seed $1)"; failed=1
-    fi
-  done
-  exit $failed' whole "$seed" || status=1
+"${xvfb[@]}" ctest --test-dir build --output-on-failure --timeout 300 -j "$(nproc)" \
+  | tee build/ctest_output.log || status=1
+ctest_done=$(date +%s)
+
+seed=${KVN_TEST_SEED:-$((RANDOM % 99999 + 1))}
+echo "whole runs: every test binary in one process, shuffle seed $seed (KVN_TEST_SEED=$seed repeats it)"
+binaries=()
+for binary in build/tests/*_tests; do binaries+=("$(basename "$binary")"); done
+"${xvfb[@]}" bash scripts/run_whole_binaries.sh build "$seed" "${binaries[@]}" \
+  | tee build/whole_runs_output.log || status=1
 finished=$(date +%s)
 
-echo "durations: setup $((setup_done - started))s, build $((built - setup_done))s, tests $((finished - built))s, total $((finished - started))s"
+# No silent skips: only the display capabilities that Xvfb's software GL
+# lacks may be skipped, and they say why.
+allowed_skips='^DesktopUtilities\.(MonitorRefreshMismatch|VsyncSetsTheSwapInterval)$'
+while IFS= read -r name; do
+  if [ -n "$name" ] && ! [[ $name =~ $allowed_skips ]]; then
+    echo "skipped test not allowed: $name (a test that cannot run here must fail or not be registered)"
+    status=1
+  fi
+done < <( (sed -nE 's/^[[:space:]]*[0-9]+ - (.*) \(Skipped\)$/\1/p' build/ctest_output.log
+           sed -nE 's/^whole run: [^ ]+ skipped ([^:]+):.*/\1/p' build/whole_runs_output.log) | sort -u)
+
+echo "durations: setup $((setup_done - started))s, build $((built - setup_done))s," \
+  "ctest $((ctest_done - built))s, whole runs $((finished - ctest_done))s, total $((finished - started))s"
 exit $status

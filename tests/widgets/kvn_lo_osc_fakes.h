@@ -16,6 +16,18 @@
 
 namespace kvn_test {
 
+// An argument as liblo decoded it. OSC aligns arguments to 4 bytes only,
+// less than the lo_arg union needs: its bytes are copied, never read through
+// the union.
+template <typename T>
+T argument_as(const lo_arg* argument) {
+    T value;
+    std::memcpy(&value, argument, sizeof value);
+    return value;
+}
+
+inline const char* argument_text(const lo_arg* argument) { return reinterpret_cast<const char*>(argument); }
+
 inline std::vector<char> serialise(lo_message m, const char* path) {
     std::size_t size = lo_message_length(m, path);
     std::vector<char> bytes(size);
@@ -50,16 +62,16 @@ public:
     double number_value(std::size_t index) const override {
         const lo_arg* a = lo_message_get_argv(message_)[index];
         switch (type_tag(index)) {
-            case 'i': return a->i;
-            case 'h': return static_cast<double>(a->h);
-            case 'f': return a->f;
-            case 'd': return a->d;
+            case 'i': return argument_as<std::int32_t>(a);
+            case 'h': return static_cast<double>(argument_as<std::int64_t>(a));
+            case 'f': return argument_as<float>(a);
+            case 'd': return argument_as<double>(a);
             default: throw std::runtime_error("wrong argument type");
         }
     }
     std::string string_value(std::size_t index) const override {
         if (type_tag(index) != 's') throw std::runtime_error("wrong argument type");
-        return &lo_message_get_argv(message_)[index]->s;
+        return argument_text(lo_message_get_argv(message_)[index]);
     }
 
 private:
@@ -144,9 +156,9 @@ inline decoded_reply decode_reply(std::vector<char> bytes) {
     lo_arg** argv = lo_message_get_argv(m);
     for (std::size_t i = 0; i < out.types.size(); ++i) {
         switch (out.types[i]) {
-            case 's': out.strings.emplace_back(&argv[i]->s); break;
-            case 'h': out.int64s.push_back(argv[i]->h); break;
-            case 'f': out.floats.push_back(argv[i]->f); break;
+            case 's': out.strings.emplace_back(argument_text(argv[i])); break;
+            case 'h': out.int64s.push_back(argument_as<std::int64_t>(argv[i])); break;
+            case 'f': out.floats.push_back(argument_as<float>(argv[i])); break;
             default: break;
         }
     }
