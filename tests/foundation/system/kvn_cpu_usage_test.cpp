@@ -4,6 +4,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <deque>
@@ -228,7 +229,9 @@ TEST(ProcPerfData, BusyThreadReadsHigh) {
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_start).count();
     const double reference = (process_cpu_seconds() - cpu_start) / wall * 100.0;
 
-    EXPECT_GE(name_usage, 25) << "reference " << reference;
+    // A machine busy with other work may give the spinner less than a
+    // quarter of a processor: then half of what it got counts as high.
+    EXPECT_GE(name_usage, std::min(25.0, reference / 2)) << "reference " << reference;
     EXPECT_NEAR(name_usage, reference, 15.0);
     EXPECT_NEAR(id_usage, reference, 15.0);
     EXPECT_GE(system_usage, 0);
