@@ -1,0 +1,354 @@
+#include "app/kvnApp.h"
+
+#include <algorithm>
+#include <thread>
+
+#include <wx/app.h>
+#include <wx/filename.h>
+#include <wx/fs_inet.h>
+#include <wx/fs_zip.h>
+#include <wx/filesys.h>
+#include <wx/glcanvas.h>
+#include <wx/imagico.h>
+#include <wx/log.h>
+#include <wx/menu.h>
+#include <wx/stdpaths.h>
+
+#include "app/kvnFrame.h"
+#include "app/kvnGLCanvas.h"
+#include "app/kvn_app_title.h"
+#include "app/kvn_droptarget.h"
+#include "app/kvn_engine_objects.h"
+#include "app/kvn_gl_extension_check.h"
+#include "app/kvn_logwindow.h"
+#include "app/kvn_output_cursor.h"
+#include "app/kvn_output_size.h"
+#include "app/kvn_shared_gl_context.h"
+#include "app/kvn_shell_hooks.h"
+#include "app/kvn_single_instance.h"
+#include "foundation/config/kvn_config.h"
+#include "foundation/config/kvn_desktop_settings.h"
+#include "foundation/desktop/kvn_main_frame.h"
+#include "foundation/files/kvn_app_folders.h"
+#include "foundation/report/kvn_crash_dumps.h"
+#include "foundation/report/kvn_framerate_warnings.h"
+#include "foundation/report/kvn_report.h"
+#include "foundation/report/kvn_translation.h"
+#include "foundation/system/kvn_shell_state.h"
+#include "kvn_mt_utils.h"
+#include "platform/kvn_process_priority.h"
+#include "startup/kvn_startup_flag.h"
+
+namespace {
+
+kvnApp* the_app = nullptr;
+
+constexpr int record_in_fixed_frame_times_item = 6041;
+constexpr int record_before_keystone_item = 6042;
+
+}  // namespace
+
+kvnApp* kvn_get_app() { return the_app; }
+
+bool kvn_is_realtime_clock() { return the_app ? the_app->is_realtime_clock() : true; }
+
+kvnApp::kvnApp() : announcer_(nullptr) { the_app = this; }
+
+kvnApp::~kvnApp() {
+    if (the_app == this) the_app = nullptr;
+}
+
+void kvnApp::set_announcer(std::unique_ptr<kvn_startup_announcer> announcer) { announcer_ = std::move(announcer); }
+
+std::vector<wxString> kvnApp::startup_step_names() {
+    std::vector<wxString> names;
+    kvnApp* previous = the_app;
+    {
+        kvnApp listing;
+        for (const step& s : listing.startup_steps({})) names.insert(names.end(), s.names.begin(), s.names.end());
+    }
+    the_app = previous;
+    return names;
+}
+
+std::vector<kvnApp::step> kvnApp::startup_steps(const std::vector<wxString>& arguments) {
+    kvn_shell_hooks& hooks = shell_hooks();
+    return {
+        {{"create log window"}, [this] { create_log_window(); return true; }},
+        {{"remove error counts"},
+         [] {
+             kvn_config_ref config;
+             config->set(kvn_settings::stability_lasterrcount, 0);
+             config->set(kvn_settings::stability_allerrcount, 0);
+             config->set(kvn_settings::stability_lasterror, "noerror");
+             return true;
+         }},
+        {{"ensure single instance"}, [this] { return set_single_instance(); }},
+        {{"set process priority"}, [this, arguments] { set_process_priority(arguments); return true; }},
+        {{"set screen saver"}, [] { set_power_management(false); return true; }},
+        {{"set exception handler"}, [] { install_se_translator(); return true; }},
+        {{"set locale"},
+         [] {
+             setup_translation();
+             const unsigned int processors = std::max(1u, std::thread::hardware_concurrency());
+             mt_set_threadpool_size(static_cast<int>(std::max(4u, processors / 2)));
+             return true;
+         }},
+        {{"splash"},
+         [this, &hooks] {
+             splash_ = hooks.show_splash ? hooks.show_splash() : nullptr;
+             return true;
+         }},
+        {{"add handlers to wxfs"}, [this] { add_file_system_handlers(); return true; }},
+        {{"set up keyboard"},
+         [this] {
+             if (wxTheApp) wxTheApp->SetAppDisplayName(get_title());
+             return true;
+         }},
+        {{"create main frame"}, [this] { create_main_frame(); return true; }},
+        {{"set menu, accelerators, droptarget"},
+         [this, &hooks] {
+             if (hooks.create_main_menu) hooks.create_main_menu(*main_frame_);
+             return true;
+         }},
+        {{"load icon"}, [this] { load_icon(); return true; }},
+        {{"create main gl", "create second frame", "create second gl canvas"},
+         [this] { create_main_canvas(); return true; }},
+        {{"set cursor"}, [this] { return setup_output_cursor(); }},
+        {{"set up opengl and main widgets"},
+         [this] {
+             if (!setup_gl()) return false;
+             main_frame_->restore_geometry();
+             main_frame_->SetFocus();
+             return true;
+         }},
+        {{"set up kiosk mode"}, [this] { setup_kiosk_mode(); return true; }},
+        {{"check monitor framerate"},
+         [] {
+             warn_monitor_framerate_mismatch();
+             end_startup();
+             return true;
+         }},
+        {{"set up out win size", "load files"},
+         [this, &hooks] {
+             if (hooks.load_showfile) hooks.load_showfile(*main_frame_, command_line_show_);
+             return true;
+         }},
+        {{"do startup io"}, [this] { do_startup_io(); return true; }},
+        {{"set vsync"}, [this] { apply_vsync_to_outputs(); return true; }},
+        {{"clear splash"},
+         [this] {
+             splash_ = nullptr;
+             install_se_translator();
+             return true;
+         }},
+        {{"return true"}, [] { return true; }},
+    };
+}
+
+bool kvnApp::on_init(const std::vector<wxString>& arguments) {
+    kvn_config_ref config;
+    if (!announcer_) announcer_ = std::make_unique<kvn_message_box_announcer>();
+    for (const step& s : startup_steps(arguments)) {
+        for (const wxString& name : s.names) announcer_->announce(name);
+        if (!s.action()) return false;
+    }
+    // A termination signal that arrived while a start-up box was open.
+    if (close_requested_ && wxTheApp) wxTheApp->CallAfter([this] { close_on_signal(); });
+    return true;
+}
+
+int kvnApp::on_exit() {
+    set_power_management(true);
+    reset_locale();
+    single_instance_.reset();
+    return 0;
+}
+
+void kvnApp::set_working_directory() {
+    // The program's resources (skin, shaders, icon) lie beside the
+    // executable, in the build tree as in an installed program: it works
+    // in its own folder.
+    const wxFileName executable(wxStandardPaths::Get().GetExecutablePath());
+    const wxString folder = executable.GetPath();
+    if (!folder.empty() && wxFileName::DirExists(folder)) wxFileName::SetCwd(folder);
+}
+
+void kvnApp::create_log_window() {
+    log_window_ = kvn_create_log_window([this](const wxString& text) { last_error_text_ = text; });
+}
+
+bool kvnApp::set_single_instance() {
+    single_instance_ = std::make_unique<kvn_single_instance>();
+    return single_instance_->acquire();
+}
+
+void kvnApp::set_process_priority(const std::vector<wxString>& arguments) {
+    if (!arguments.empty()) command_line_show_ = arguments.front();
+    if (!kvn_process_priority::raise_above_normal().raised) {
+        // Refusal is normal for an unprivileged user: the log says so, no box.
+        KVN_INFO("P002 Cannot set process priority");
+    }
+}
+
+void kvnApp::add_file_system_handlers() {
+    static bool added = false;  // once per process: the handler list is the toolkit's
+    if (added) return;
+    added = true;
+    wxFileSystem::AddHandler(new wxZipFSHandler);
+    wxFileSystem::AddHandler(new wxInternetFSHandler);
+}
+
+void kvnApp::create_main_frame() {
+    const wxRect rect = kvn_get_remembered_frame_rect();
+    main_frame_ = new kvnFrame(nullptr, get_title(), rect.GetPosition(), wxSize(rect.width - 1, rect.height));
+    main_frame_->SetMinClientSize(wxSize(1100, 700));
+    if (wxTheApp) wxTheApp->SetTopWindow(main_frame_);
+}
+
+void kvnApp::load_icon() {
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_ICO)) wxImage::AddHandler(new wxICOHandler);
+    const wxString path = working_dir_path("KV5.ico");
+    wxLogNull quiet;  // a missing icon leaves the toolkit's default
+    if (icon_.LoadFile(path, wxBITMAP_TYPE_ICO)) main_frame_->SetIcon(icon_);
+}
+
+void kvnApp::create_main_canvas() {
+    auto* canvas = new kvnGLCanvas(main_frame_, kvnGLCanvas::pixel_format());
+    main_frame_->set_canvas(canvas);
+    kvn_shell::set_main_windows(main_frame_, canvas);
+    auto load_show = [](const wxString& show) { call_hook(shell_hooks().load_show_file, show); };
+    auto add_media = [](const wxArrayString& files, wxPoint gl_point) {
+        call_hook(shell_hooks().add_media_files, files, gl_point);
+    };
+    main_frame_->SetDropTarget(new kvn_droptarget(load_show, add_media));
+    canvas->SetDropTarget(new kvn_droptarget(load_show, add_media));
+    release_current_gl_context();
+    call_hook(shell_hooks().create_output_windows);
+}
+
+bool kvnApp::setup_output_cursor() {
+    bool tiny = true;
+    {
+        kvn_config_ref config;
+        tiny = config->get_bool("/windows/out/", "hideorusetinyoutwincursor", true);
+    }
+    output_cursor_ = kvn_make_output_cursor(tiny);
+    return output_cursor_.IsOk();
+}
+
+bool kvnApp::setup_gl() {
+    try {
+        main_frame_->Show();
+        kvnGLCanvas& canvas = *main_frame_->canvas();
+        kvn_shared_gl_context(canvas).SetCurrent(canvas);
+        if (splash_) splash_->SetFocus();
+        const wxString missing = canvas.check_gl_extensions();
+        if (!missing.empty()) KVN_INFO(kvn_missing_extensions_message(missing.utf8_string()));
+        canvas.InitGL();
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+void kvnApp::setup_kiosk_mode() {
+    kvn_config_ref config;
+    if (!config->get_bool("/windows/misc/", "kiosk_mode", false)) return;
+    warp_mouse_pointer(wxPoint(config->get_int("/windows/mainV7/", "posX", 10),
+                               config->get_int("/windows/mainV7/", "posY", 10)));
+    set_power_management(false);
+    call_hook(shell_hooks().focus_first_output_window);
+}
+
+void kvnApp::do_startup_io() {
+    std::string command;
+    {
+        kvn_config_ref config;
+        command = config->get_string("/windows/misc/", "default_start_io_command", "");
+    }
+    if (!command.empty()) call_hook(shell_hooks().simulate_io_events, wxString::FromUTF8(command));
+    call_hook(shell_hooks().post_system_start);
+}
+
+void kvnApp::apply_vsync_to_outputs() {
+    kvnGLCanvas* canvas = main_frame_ ? main_frame_->canvas() : nullptr;
+    if (!canvas) return;
+    call_hook(shell_hooks().apply_vsync_to_outputs, *canvas);
+    kvn_shared_gl_context(*canvas).SetCurrent(*canvas);
+}
+
+wxString kvnApp::get_title() const { return kvn_app_title(show_name_); }
+
+void kvnApp::set_show_name(const wxString& name) {
+    show_name_ = name;
+    if (main_frame_) main_frame_->SetTitle(get_title());
+}
+
+void kvnApp::mark_show_modified(bool saved) {
+    if (is_starting_up() || !main_frame_) return;
+    main_frame_->SetTitle(kvn_app_title_marked(show_name_, saved));
+}
+
+namespace {
+kvn_output_size_settings output_size_settings() {
+    kvn_config_ref config;
+    return kvn_read_output_size_settings(*config);
+}
+}  // namespace
+
+// The output windows come with their own subsystem; until then there is none.
+wxSize kvnApp::get_output_window_size() const {
+    return kvn_get_output_window_size(output_size_settings(), kvn_output_window_state{});
+}
+
+wxSize kvnApp::get_render_size() const {
+    return kvn_get_render_size(output_size_settings(), kvn_output_window_state{});
+}
+
+void kvnApp::set_capture_menu_state(bool recording) {
+    if (!capture_menu_ || capture_menu_->GetMenuItemCount() < 2) return;
+    capture_menu_->FindItemByPosition(0)->Enable(!recording);
+    capture_menu_->FindItemByPosition(1)->Enable(recording);
+}
+
+bool kvnApp::is_realtime_clock() const {
+    // Without the Capture menu nothing can ask for fixed frame times.
+    if (!capture_menu_) return true;
+    wxMenuItem* item = capture_menu_->FindItem(record_in_fixed_frame_times_item);
+    return !(item && item->IsChecked());
+}
+
+bool kvnApp::is_record_before_keystone() const {
+    if (!capture_menu_) return true;
+    wxMenuItem* item = capture_menu_->FindItem(record_before_keystone_item);
+    return item && item->IsChecked();
+}
+
+wxGLContext* kvnApp::get_gl_context() {
+    if (wxGLContext* context = kvn_existing_gl_context()) return context;
+    if (!main_frame_ || !main_frame_->canvas()) return nullptr;
+    return &kvn_shared_gl_context(*main_frame_->canvas());
+}
+
+void kvnApp::show_log_window() {
+    if (log_window_) log_window_->Show();
+}
+
+void kvnApp::move_log_window(const wxPoint& screen_point) {
+    if (!log_window_ || !log_window_->GetFrame() || !log_window_->GetFrame()->IsShown()) return;
+    log_window_->GetFrame()->Move(screen_point);
+    log_window_->GetFrame()->Raise();
+}
+
+void kvnApp::show_error_box(const wxString& text) {
+    if (log_window_) log_window_->show_error_box(text);
+}
+
+void kvnApp::close_on_signal() {
+    if (main_frame_ && main_frame_->canvas()) {
+        main_frame_->close_without_asking();
+        return;
+    }
+    close_requested_ = true;
+}

@@ -1,0 +1,118 @@
+// kvnApp: the application object of KVN. on_init brings the program up as
+// one fixed sequence of announced steps (log window, single-instance lock,
+// main frame, main canvas with the engine objects, output windows, first
+// show); on_exit undoes the process-wide settings start-up made. Besides
+// that it answers process-wide questions: title and show name, output and
+// render sizes, the Capture menu's state and the shared OpenGL context.
+//
+// The toolkit's application (kvn_wx_app) owns it and forwards to it, so the
+// start-up can also run inside a test process whose toolkit belongs to the
+// test rig.
+//
+// GUI thread only.
+#pragma once
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include <wx/cursor.h>
+#include <wx/icon.h>
+#include <wx/string.h>
+
+#include "app/kvn_startup_announcer.h"
+
+class kvnFrame;
+class kvn_logwindow;
+class kvn_signal_close_watcher;
+class kvn_single_instance;
+class wxGLContext;
+class wxMenu;
+class wxWindow;
+
+class kvnApp {
+public:
+    kvnApp();
+    ~kvnApp();
+    kvnApp(const kvnApp&) = delete;
+    kvnApp& operator=(const kvnApp&) = delete;
+
+    // The start-up sequence; false ends the program (on_exit is then not
+    // called). arguments: the command line without the program's name.
+    bool on_init(const std::vector<wxString>& arguments);
+    int on_exit();
+
+    // The program works in its own folder, where its resources lie (the
+    // toolkit application does this before on_init).
+    static void set_working_directory();
+
+    // Replaces the announcer (before on_init).
+    void set_announcer(std::unique_ptr<kvn_startup_announcer> announcer);
+    // The names of the start-up steps in the order they are announced.
+    static std::vector<wxString> startup_step_names();
+
+    wxString get_title() const;
+    void set_show_name(const wxString& name);
+    void mark_show_modified(bool saved);
+    wxSize get_output_window_size() const;
+    wxSize get_render_size() const;
+    void set_capture_menu_state(bool recording);
+    bool is_realtime_clock() const;
+    bool is_record_before_keystone() const;
+    wxGLContext* get_gl_context();
+
+    void show_log_window();
+    void move_log_window(const wxPoint& screen_point);
+    void show_error_box(const wxString& text);
+    const wxString& last_error_text() const { return last_error_text_; }
+
+    kvnFrame* main_frame() const { return main_frame_; }
+    const wxString& command_line_show() const { return command_line_show_; }
+    const wxIcon& icon() const { return icon_; }
+    const wxCursor& output_cursor() const { return output_cursor_; }
+    wxMenu* capture_menu() const { return capture_menu_; }
+    void set_capture_menu(wxMenu* menu) { capture_menu_ = menu; }
+
+    // Ends the program through the main frame's close, without the access
+    // guard and the shut-down question (a termination signal). Before the
+    // main frame exists, the close runs as soon as start-up has made it.
+    void close_on_signal();
+
+private:
+    struct step {
+        std::vector<wxString> names;
+        std::function<bool()> action;
+    };
+    std::vector<step> startup_steps(const std::vector<wxString>& arguments);
+
+    void create_log_window();
+    bool set_single_instance();
+    void set_process_priority(const std::vector<wxString>& arguments);
+    void add_file_system_handlers();
+    void create_main_frame();
+    void load_icon();
+    void create_main_canvas();
+    bool setup_output_cursor();
+    bool setup_gl();
+    void setup_kiosk_mode();
+    void do_startup_io();
+    void apply_vsync_to_outputs();
+
+    wxMenu* capture_menu_ = nullptr;
+    wxWindow* splash_ = nullptr;
+    wxIcon icon_;
+    wxCursor output_cursor_;
+    wxString command_line_show_;
+    wxString last_error_text_;
+    kvnFrame* main_frame_ = nullptr;
+    wxString show_name_;
+    kvn_logwindow* log_window_ = nullptr;
+    std::unique_ptr<kvn_single_instance> single_instance_;
+    std::unique_ptr<kvn_startup_announcer> announcer_;
+    bool close_requested_ = false;
+};
+
+// The application object (null before it exists).
+kvnApp* kvn_get_app();
+// The frame loop's question: true unless the Capture menu records in fixed
+// frame times.
+bool kvn_is_realtime_clock();

@@ -1,0 +1,179 @@
+#include "app/kvnFrame.h"
+
+#include <wx/app.h>
+#include <wx/log.h>
+#include <wx/utils.h>
+
+#include "app/kvnGLCanvas.h"
+#include "app/kvn_cache_clearer.h"
+#include "app/kvn_layout_memory.h"
+#include "app/kvn_shell_hooks.h"
+#include "foundation/config/kvn_config.h"
+#include "foundation/desktop/kvn_render_blocking.h"
+#include "foundation/desktop/kvn_window_geometry.h"
+#include "foundation/system/kvn_shell_state.h"
+#include "platform/kvn_user_folders.h"
+#include "startup/kvn_custom_events.h"
+#include "startup/kvn_process_locks.h"
+#include "startup/kvn_startup_flag.h"
+
+namespace {
+constexpr int reload_shaders_command = 6009;
+constexpr int clear_all_caches_command = 6010;
+constexpr int menu_timer_interval_ms = 5;
+}  // namespace
+
+wxBEGIN_EVENT_TABLE(kvnFrame, wxFrame)
+    EVT_CLOSE(kvnFrame::on_close_window)
+    EVT_ERASE_BACKGROUND(kvnFrame::on_erase_background)
+    EVT_MENU(reload_shaders_command, kvnFrame::OnReloadShaders)
+    EVT_MENU(clear_all_caches_command, kvnFrame::OnClearAllCaches)
+    EVT_MENU_OPEN(kvnFrame::on_menu_open)
+    EVT_MENU_CLOSE(kvnFrame::on_menu_close)
+    EVT_TIMER(wxID_ANY, kvnFrame::on_menu_timer)
+    EVT_MOVE(kvnFrame::on_move)
+    EVT_COMMAND(wxID_ANY, EVT_KVN_MAIN_FRAME_COMMAND, kvnFrame::on_frame_command)
+wxEND_EVENT_TABLE()
+
+kvnFrame::kvnFrame(wxWindow* parent, const wxString& title, const wxPoint& position, const wxSize& size, long style)
+    : wxFrame(parent, wxID_ANY, title, position, size, style, "frame"), menu_timer_(this) {}
+
+kvnFrame::~kvnFrame() { menu_timer_.Stop(); }
+
+void kvnFrame::per_frame_update() {
+    // The show waiting to be loaded comes with the show commands.
+}
+
+void kvnFrame::on_close_window(wxCloseEvent&) {
+    try {
+        OnClose(true);
+    } catch (...) {
+        // What was done stays done; the frame stays as it is.
+    }
+}
+
+void kvnFrame::on_frame_command(wxCommandEvent&) {
+    render_block_scope blocked;
+    OnClose(false);
+}
+
+void kvnFrame::OnClose(bool ask) {
+    kvn_shell_hooks& hooks = shell_hooks();
+    if (hooks.access_granted && !hooks.access_granted()) return;
+    if (ask && hooks.confirm_shutdown) {
+        kvn_config_ref config;
+        const bool kiosk = config->get_bool("/windows/misc/", "kiosk_mode", false);
+        if (!kiosk && !hooks.confirm_shutdown()) return;
+    }
+    close_without_asking();
+}
+
+void kvnFrame::close_without_asking() {
+    store_settings();
+    if (canvas_) take_down();
+}
+
+void kvnFrame::store_settings() {
+    {
+        kvn_config_ref config;
+        if (wxMenuBar* menus = GetMenuBar()) {
+            constexpr int do_only_warps_item = 6062;
+            if (wxMenuItem* item = menus->FindItem(do_only_warps_item)) {
+                config->set_bool("/io/dialog_timewarp", "do_only_warps", item->IsChecked());
+            }
+        }
+        config->set_double("/windows/misc/", "root_divider_position", kvn_root_divider_position);
+        config->set_string("/windows/misc/", "last_focused_window_name", kvn_last_focused_window_name.utf8_string());
+    }
+    if (!IsIconized() && !IsMaximized()) store_main_window_geometry(GetRect(), true);
+}
+
+void kvnFrame::take_down() {
+    kvn_shell::set_shutting_down(true);
+    SetDropTarget(nullptr);
+    canvas_->SetDropTarget(nullptr);
+    call_hook(shell_hooks().destroy_output_windows);
+    Iconize(true);
+    canvas_->ShutdownGL();
+    kvnGLCanvas* canvas = canvas_;
+    canvas_ = nullptr;
+    delete canvas;
+    Destroy();
+}
+
+void kvnFrame::on_erase_background(wxEraseEvent&) {}
+
+void kvnFrame::on_move(wxMoveEvent& event) {
+    event.Skip();
+    if (is_starting_up() || kvn_shell::is_shutting_down() || wxGetKeyState(WXK_CONTROL)) return;
+    bool locked = false;
+    {
+        kvn_config_ref config;
+        locked = config->get_bool("/windows/mainV7/", "lock_window", false);
+    }
+    if (!locked) return;
+    const wxRect specified = restore_main_window_geometry(false);
+    SetClientSize(specified.GetSize());
+    Move(specified.GetPosition());
+}
+
+void kvnFrame::on_menu_open(wxMenuEvent& event) {
+    event.Skip();
+    menu_timer_.Start(menu_timer_interval_ms);
+    menu_open_ = true;
+}
+
+void kvnFrame::on_menu_close(wxMenuEvent& event) {
+    event.Skip();
+    menu_timer_.Stop();
+    menu_open_ = false;
+}
+
+void kvnFrame::on_menu_timer(wxTimerEvent&) {
+    // Frame events keep coming while a menu runs its own loop.
+    if (wxTheApp) wxTheApp->ProcessPendingEvents();
+}
+
+wxRect kvnFrame::get_window_rect() const {
+    if (IsShown() && !IsIconized()) return wxRect(GetPosition(), GetClientSize());
+    kvn_config_ref config;
+    return wxRect(config->get_int("/windows/mainV7/", "posX", 10), config->get_int("/windows/mainV7/", "posY", 10),
+                  config->get_int("/windows/mainV7/", "sizeX", 1100),
+                  config->get_int("/windows/mainV7/", "sizeY", 700));
+}
+
+wxRect kvn_get_remembered_frame_rect() {
+    bool remembered = true;
+    {
+        kvn_config_ref config;
+        remembered = config->get_bool("/windows/mainV7/", "rememberorspecify", true);
+    }
+    return restore_main_window_geometry(remembered);
+}
+
+void kvnFrame::restore_geometry() {
+    bool remembered = true;
+    {
+        kvn_config_ref config;
+        remembered = config->get_bool("/windows/mainV7/", "rememberorspecify", true);
+    }
+    const wxRect rect = restore_main_window_geometry(remembered);
+    if (remembered) {
+        SetSize(rect.x, rect.y, rect.width, rect.height, wxSIZE_AUTO);
+    } else {
+        SetClientSize(rect.GetSize());
+        Move(rect.GetPosition());
+    }
+}
+
+void kvnFrame::SetFocus() {
+    if (canvas_) canvas_->SetFocus();
+}
+
+void kvnFrame::OnReloadShaders(wxCommandEvent&) { call_hook(shell_hooks().rescan_effects); }
+
+void kvnFrame::OnClearAllCaches(wxCommandEvent&) {
+    std::lock_guard<std::recursive_mutex> citp(kvn_process_locks::citp_media_server());
+    wxLogNull quiet;
+    kvn_clear_all_caches(kvn_user_folders::local_data_folder());
+}

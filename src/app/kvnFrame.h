@@ -1,0 +1,66 @@
+// kvnFrame: the program's main window. It holds the main canvas, keeps its
+// geometry (remembered or specified, with an optional lock against moving)
+// and carries out the orderly shut-down of the whole program.
+//
+// GUI thread only.
+#pragma once
+#include <wx/frame.h>
+#include <wx/timer.h>
+
+class kvnGLCanvas;
+
+class kvnFrame : public wxFrame {
+public:
+    kvnFrame(wxWindow* parent, const wxString& title, const wxPoint& position, const wxSize& size,
+             long style = wxDEFAULT_FRAME_STYLE);
+    ~kvnFrame() override;
+
+    void set_canvas(kvnGLCanvas* canvas) { canvas_ = canvas; }
+    kvnGLCanvas* canvas() const { return canvas_; }
+
+    // Once per drawn frame, the last step of the frame's work.
+    void per_frame_update();
+
+    // The close sequence. With ask, the access guard and the shut-down
+    // question run first (when their subsystems have installed them);
+    // either may end the sequence with the frame left open. Then the
+    // layout settings and the remembered geometry are stored and, once the
+    // main canvas exists, the engine is taken down and the frame destroyed.
+    void OnClose(bool ask);
+    // The same without guard and question: a termination signal, whose
+    // sender may end the process anyway.
+    void close_without_asking();
+
+    // Position and client size while shown and not minimised; otherwise the
+    // specified geometry of the settings.
+    wxRect get_window_rect() const;
+    void restore_geometry();
+    bool is_menu_open() const { return menu_open_; }
+    void SetFocus() override;
+
+    // Commands handled with the canvas.
+    void OnReloadShaders(wxCommandEvent& event);
+    void OnClearAllCaches(wxCommandEvent& event);
+
+private:
+    void on_close_window(wxCloseEvent& event);
+    void on_frame_command(wxCommandEvent& event);
+    void on_erase_background(wxEraseEvent& event);
+    void on_move(wxMoveEvent& event);
+    void on_menu_open(wxMenuEvent& event);
+    void on_menu_close(wxMenuEvent& event);
+    void on_menu_timer(wxTimerEvent& event);
+
+    void store_settings();
+    void take_down();
+
+    kvnGLCanvas* canvas_ = nullptr;
+    wxTimer menu_timer_;
+    bool menu_open_ = false;
+
+    wxDECLARE_EVENT_TABLE();
+};
+
+// The geometry the frame starts with: remembered or specified, as the
+// setting /windows/mainV7/ rememberorspecify chooses.
+wxRect kvn_get_remembered_frame_rect();

@@ -1,0 +1,302 @@
+#include "app/kvnGLCanvas.h"
+
+#include <chrono>
+
+#include <wx/dcclient.h>
+#include <wx/log.h>
+
+#include "app/kvnApp.h"
+#include "app/kvnFrame.h"
+#include "app/kvn_engine_objects.h"
+#include "app/kvn_frame_clock.h"
+#include "app/kvn_gl_extension_check.h"
+#include "app/kvn_layout_memory.h"
+#include "app/kvn_shared_gl_context.h"
+#include "app/kvn_shell_hooks.h"
+#include "app/kvn_timer.h"
+#include "audio/kvn_audiomanager.h"
+#include "foundation/report/kvn_report.h"
+#include "foundation/config/kvn_config.h"
+#include "foundation/desktop/kvn_layout_units.h"
+#include "foundation/gl/kvn_gl_foreign_paint_scope.h"
+#include "foundation/gl/kvn_gl_matrix.h"
+#include "foundation/gl/kvn_gl_scissor.h"
+#include "foundation/gl/kvn_gl_state.h"
+#include "foundation/system/kvn_shell_state.h"
+#include "foundation/system/kvn_sleep.h"
+#include "startup/kvn_custom_events.h"
+#include "widgets/kvn_frame_times.h"
+#include "widgets/kvn_main_layout.h"
+#include "widgets/kvn_screen_rects.h"
+#include "widgets/kvn_undo_history.h"
+#include "widgets/undo_group_scope.h"
+
+wxBEGIN_EVENT_TABLE(kvnGLCanvas, wxGLCanvas)
+    EVT_PAINT(kvnGLCanvas::OnPaint)
+    EVT_SIZE(kvnGLCanvas::OnSize)
+    EVT_ERASE_BACKGROUND(kvnGLCanvas::OnEraseBackground)
+    EVT_IDLE(kvnGLCanvas::OnIdle)
+    EVT_COMMAND(wxID_ANY, EVT_KVN_FRAME_UPDATE, kvnGLCanvas::PrePaint)
+    EVT_COMMAND(wxID_ANY, EVT_KVN_UPDATE_LIVE, kvnGLCanvas::OnUpdateLive)
+wxEND_EVENT_TABLE()
+
+namespace {
+
+kvnGLCanvas* main_canvas = nullptr;
+
+int configured_frame_rate() {
+    kvn_config_ref config;
+    return config->get(kvn_settings::performance_framerate);
+}
+
+// Ends the frame in progress however the frame ends.
+class frame_finished_scope {
+public:
+    frame_finished_scope() = default;
+    ~frame_finished_scope() { kvn_the_frame_clock().frame_finished(); }
+    frame_finished_scope(const frame_finished_scope&) = delete;
+    frame_finished_scope& operator=(const frame_finished_scope&) = delete;
+};
+
+}  // namespace
+
+kvnGLCanvas* kvn_main_canvas() { return main_canvas; }
+
+wxGLAttributes kvnGLCanvas::pixel_format() {
+    wxGLAttributes multisampled;
+    multisampled.PlatformDefaults().RGBA().Depth(16).DoubleBuffer().SampleBuffers(1).Samplers(4).EndList();
+    if (wxGLCanvas::IsDisplaySupported(multisampled)) return multisampled;
+    wxGLAttributes plain;
+    plain.PlatformDefaults().RGBA().Depth(16).DoubleBuffer().EndList();
+    return plain;
+}
+
+kvnGLCanvas::kvnGLCanvas(wxWindow* parent, const wxGLAttributes& attributes)
+    : wxGLCanvas(parent, attributes, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0, "GLCanvas") {
+    SetExtraStyle(GetExtraStyle() | wxWS_EX_PROCESS_IDLE);
+    main_canvas = this;
+    call_hook(shell_hooks().imgui_init, *this);
+}
+
+kvnGLCanvas::~kvnGLCanvas() {
+    if (HasCapture()) ReleaseMouse();
+    if (main_canvas == this) main_canvas = nullptr;
+}
+
+void kvnGLCanvas::make_current() { kvn_shared_gl_context(*this).SetCurrent(*this); }
+
+wxString kvnGLCanvas::check_gl_extensions() { return wxString::FromUTF8(kvn_check_gl_extensions()); }
+
+void kvnGLCanvas::InitGL() {
+    const auto started = std::chrono::steady_clock::now();
+    wxIdleEvent::SetMode(wxIDLE_PROCESS_SPECIFIED);
+    undo_suspend(true);
+    kvn_shell::set_engine_time(0.0);
+    create_engine_objects();
+
+    {
+        kvn_config_ref config;
+        kvn_root_divider_position =
+            static_cast<float>(config->get_double("/windows/misc/", "root_divider_position", 0.7));
+        kvn_last_focused_window_name =
+            wxString::FromUTF8(config->get_string("/windows/misc/", "last_focused_window_name", ""));
+    }
+
+    timer_ = std::make_unique<kvn_timer>([this] {
+        wxCommandEvent frame(EVT_KVN_FRAME_UPDATE, wxID_ANY);
+        post_update_event(this, frame);
+    });
+    timer_->activate();
+    timer_->Notify();
+
+    set_gl_defaults();
+    const auto elapsed =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
+    wxLogDebug("kvnGLCanvas::InitGL startup time %ld", static_cast<long>(elapsed.count()));
+    undo_suspend(false);
+}
+
+void kvnGLCanvas::create_engine_objects() {
+    kvn_engine_objects& objects = kvn_engine_objects::instance();
+    for (int number = 1; number <= kvn_engine_object_count; ++number) {
+        const auto object = static_cast<kvn_engine_object>(number);
+        objects.create(object);
+        switch (object) {
+            case kvn_engine_object::layer_manager:
+                objects.add_to_top_layer(kvn_engine_object::layer_manager);
+                objects.add_to_top_layer(kvn_engine_object::track_manager);
+                break;
+            case kvn_engine_object::master_output:
+                objects.add_to_top_layer(kvn_engine_object::master_output);
+                break;
+            case kvn_engine_object::status_field:
+                objects.add_to_top_layer(kvn_engine_object::status_field);
+                objects.add_to_top_layer(kvn_engine_object::editor);
+                break;
+            case kvn_engine_object::file_browser:
+                objects.add_to_top_layer(kvn_engine_object::file_browser);
+                break;
+            default:
+                break;
+        }
+    }
+}
+
+void kvnGLCanvas::set_gl_defaults() {
+    gl_enable(GL_BLEND);
+    gl_enable(GL_DEPTH_TEST);
+    gl_disable(GL_LIGHTING);
+    gl_disable(GL_POLYGON_SMOOTH);
+    gl_disable(GL_TEXTURE_2D);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glHint(GL_LINE_SMOOTH_HINT, GL_NICEST);
+    glHint(GL_POLYGON_SMOOTH_HINT, GL_NICEST);
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    glEnableClientState(GL_VERTEX_ARRAY);
+}
+
+void kvnGLCanvas::ShutdownGL() {
+    make_current();
+    if (timer_) {
+        timer_->Stop();
+        // A tick that began before shutting down was flagged finishes first.
+        kvn_sleep_us(200 * 1000);
+        timer_.reset();
+    }
+    undo_suspend(true);
+    {
+        kvn_config_ref config;
+        config->set(kvn_settings::stability_runcount, config->get(kvn_settings::stability_runcount) + 1);
+    }
+    call_hook(shell_hooks().imgui_shutdown);
+    KVN_INFO(wxString::Format("Shut down after %d frames", kvn_shell::frame_counter() - kvn_shell::first_frame_number));
+
+    kvn_engine_objects& objects = kvn_engine_objects::instance();
+    for (kvn_engine_object object :
+         {kvn_engine_object::osc, kvn_engine_object::midi_receiver, kvn_engine_object::dmx_receiver,
+          kvn_engine_object::keyboard_receiver, kvn_engine_object::tuio_receiver, kvn_engine_object::timer_receiver,
+          kvn_engine_object::tcp_text_receiver, kvn_engine_object::wii_receiver,
+          kvn_engine_object::clip_sync_reference, kvn_engine_object::audio_analyzer,
+          kvn_engine_object::widget_registry, kvn_engine_object::effect_manager, kvn_engine_object::skin_atlas,
+          kvn_engine_object::media_cache, kvn_engine_object::overlay_text, kvn_engine_object::audio_manager}) {
+        objects.destroy(object);
+    }
+    if (kvn_config* config = engine_configuration()) {
+        if (!config->save()) KVN_ERROR("C005: Cannot write the configuration file " + config->file_path().string());
+    }
+    objects.destroy(kvn_engine_object::configuration);
+    objects.destroy(kvn_engine_object::heap_cache);
+    release_current_gl_context();
+    undo_suspend(false);
+}
+
+void kvnGLCanvas::post_update_event(wxEvtHandler* target, const wxEvent& event) {
+    wxASSERT_MSG(target, "need an object to post event to");
+    if (target) target->QueueEvent(event.Clone());
+}
+
+void kvnGLCanvas::OnUpdateLive(wxCommandEvent& event) {
+    event.SetString(kvn_update_live_string);
+    PrePaint(event);
+    timing_.after_live_redraw(configured_frame_rate());
+}
+
+void kvnGLCanvas::PrePaint(wxCommandEvent& event) {
+    // Counts the event as handled; false when a frame is already being
+    // drawn further up the stack (a nested event loop).
+    if (!kvn_the_frame_clock().frame_started()) return;
+    frame_finished_scope finished;
+    if (!kvn_is_ready_to_render()) return;
+    kvn_config_ref frame_config;
+    const bool live = event.GetString() == kvn_update_live_string;
+    const kvn_frame_begin start = timing_.begin_frame(kvn_the_frame_clock().target(), kvn_is_realtime_clock(),
+                                                      configured_frame_rate(), live);
+    if (!start.draw) return;
+    try {
+        draw_frame();
+    } catch (...) {
+        // A frame that fails ends here; the next one is drawn normally.
+    }
+}
+
+void kvnGLCanvas::draw_frame() {
+    kvn_shell_hooks& hooks = shell_hooks();
+    const bool over_panel = hooks.mouse_over_imgui_panel ? hooks.mouse_over_imgui_panel() : false;
+    call_hook(hooks.imgui_new_frame, over_panel);
+    reset_screen_rects();
+    undo_group_scope frame_step(0);
+    make_current();
+    setup_2d_view();
+    draw_main_layout();
+    call_hook(hooks.draw_kiosk_overlay);
+    if (hooks.imgui_render) {
+        gl_foreign_paint_scope foreign(*this);
+        hooks.imgui_render();
+    }
+    call_hook(hooks.draw_kiosk_overlay);
+    kvn_sleep_us(kvn_pacing_sleep_us(kvn_shell::engine_time_ms(), kvn_audiomanager::clock_ms()));
+    swap_main_buffers();
+    call_hook(hooks.render_outputs);
+    call_hook(hooks.swap_outputs);
+    run_frame_work();
+}
+
+void kvnGLCanvas::run_frame_work() {
+    kvn_shell_hooks& hooks = shell_hooks();
+    call_hook(hooks.osc_process);
+    call_hook(hooks.media_cache_update);
+    call_hook(hooks.process_all_receivers);
+    if (auto* frame = dynamic_cast<kvnFrame*>(GetParent())) frame->per_frame_update();
+}
+
+void kvnGLCanvas::swap_main_buffers() {
+    // Drawing is presented by the swap alone here: the canvas's client area
+    // needs no invalidation first.
+    SwapBuffers();
+}
+
+void kvnGLCanvas::setup_2d_view() {
+    int height = kvn_shell::canvas_height();
+    const int width = kvn_shell::canvas_width();
+    if (height == 0) {
+        height = 1;
+        kvn_shell::set_canvas_size(width, height);
+    }
+    set_viewport_int(0, 0, width, height);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    matrix_mode_projection();
+    load_identity_matrix();
+    matrix_mode_modelview();
+    load_identity_matrix();
+    matrix_mode_projection();
+    const float units = static_cast<float>(layout_units_per_canvas_width);
+    set_ortho(0.0f, units, 0.0f, units * static_cast<float>(height) / static_cast<float>(width), -1.0f, 1.0f);
+    matrix_mode_modelview();
+    set_scissor_rect(0.0f, 0.0f, static_cast<float>(width), static_cast<float>(height));
+}
+
+void kvnGLCanvas::OnPaint(wxPaintEvent&) { wxPaintDC validate(this); }
+
+void kvnGLCanvas::OnSize(wxSizeEvent& event) {
+    event.Skip();
+    if (!IsShownOnScreen()) return;
+    make_current();
+    const wxSize client = GetClientSize();
+    const float scale = get_content_scale();
+    kvn_shell::set_canvas_size(static_cast<int>(static_cast<float>(client.x) * scale),
+                               static_cast<int>(static_cast<float>(client.y) * scale));
+    if (kvn_shell::canvas_width() == 0) return;
+    setup_2d_view();
+    glDrawBuffer(GL_FRONT);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glDrawBuffer(GL_BACK);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+void kvnGLCanvas::OnEraseBackground(wxEraseEvent&) {}
+
+void kvnGLCanvas::OnIdle(wxIdleEvent& event) {
+    event.Skip();
+    // With queue-flood prevention the clock waits for this before it posts.
+    kvn_the_frame_clock().mark_consumed();
+}

@@ -1,0 +1,75 @@
+// kvnGLCanvas: the OpenGL canvas that fills the main frame; the whole
+// operator interface is drawn into it. InitGL creates the engine objects in
+// their fixed order, starts the frame clock and sets the GL defaults;
+// ShutdownGL takes them down again and writes the configuration. PrePaint
+// draws one frame when the clock's frame event arrives.
+//
+// GUI thread only, except set_engine_time and shift_engine_time (the MIDI
+// receive thread) and post_update_event (any thread).
+#pragma once
+#include <GL/glew.h>
+
+#include <memory>
+
+#include <wx/glcanvas.h>
+
+#include "app/kvn_frame_timing.h"
+
+class kvn_timer;
+class wxGLAttributes;
+
+class kvnGLCanvas : public wxGLCanvas {
+public:
+    kvnGLCanvas(wxWindow* parent, const wxGLAttributes& attributes);
+    ~kvnGLCanvas() override;
+
+    // The pixel format of the main canvas: RGBA, 16-bit depth, double
+    // buffered, 4 samples where the display offers them (else none).
+    static wxGLAttributes pixel_format();
+
+    void InitGL();
+    void ShutdownGL();
+    // The missing-extension report of the current context ("" when none is
+    // missing).
+    wxString check_gl_extensions();
+
+    // One frame (the clock's frame event) and the live-capture quick redraw.
+    void PrePaint(wxCommandEvent& event);
+    void OnUpdateLive(wxCommandEvent& event);
+
+    // External time (MIDI time code): the engine time follows these for the
+    // next 250 frames.
+    void set_engine_time(int ms) { timing_.set_engine_time(ms); }
+    void shift_engine_time(int ms) { timing_.shift_engine_time(ms); }
+
+    // Queues a copy of the event to target through the toolkit's pending
+    // event queue; safe from any thread.
+    static void post_update_event(wxEvtHandler* target, const wxEvent& event);
+
+    void swap_main_buffers();
+    void setup_2d_view();
+
+    // Frames drawn through PrePaint since this canvas exists (tests).
+    kvn_frame_timing& timing() { return timing_; }
+    kvn_timer* frame_timer() const { return timer_.get(); }
+
+private:
+    void OnPaint(wxPaintEvent& event);
+    void OnSize(wxSizeEvent& event);
+    void OnEraseBackground(wxEraseEvent& event);
+    void OnIdle(wxIdleEvent& event);
+
+    void make_current();
+    void create_engine_objects();
+    void set_gl_defaults();
+    void draw_frame();
+    void run_frame_work();
+
+    kvn_frame_timing timing_;
+    std::unique_ptr<kvn_timer> timer_;
+
+    wxDECLARE_EVENT_TABLE();
+};
+
+// The main canvas while it exists (null before and after).
+kvnGLCanvas* kvn_main_canvas();

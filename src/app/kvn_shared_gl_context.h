@@ -1,0 +1,19 @@
+// The one OpenGL context of the process: a compatibility-profile 3.2
+// context, created for the main canvas on first use and shared by every
+// canvas (main canvas, output windows, ImGui windows), which make it
+// current before they draw. It lives until the process ends.
+//
+// GUI thread only.
+#pragma once
+
+class wxGLCanvas;
+class wxGLContext;
+
+// Creates the context against the canvas on the first call (and registers
+// it as the shell's shared context); later calls return it. Throws
+// std::runtime_error "S021: ..." when the driver gives no such context.
+wxGLContext& kvn_shared_gl_context(wxGLCanvas& canvas);
+// The context when it exists, else null.
+wxGLContext* kvn_existing_gl_context();
+// Leaves the calling thread with no current OpenGL context.
+void release_current_gl_context();

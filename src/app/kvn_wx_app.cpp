@@ -1,0 +1,55 @@
+#include "app/kvn_wx_app.h"
+
+#include <vector>
+
+#include "app/kvn_signal_close_watcher.h"
+#include "foundation/system/kvn_shell_state.h"
+#include "platform/kvn_termination_signals.h"
+
+bool kvn_drop_event(const wxEvent& event, bool shutting_down) {
+    return shutting_down && event.GetEventType() == wxEVT_END_SESSION;
+}
+
+kvn_wx_app::kvn_wx_app() = default;
+
+kvn_wx_app::~kvn_wx_app() = default;
+
+bool kvn_wx_app::OnInit() {
+    // Signals first: a SIGTERM during start-up still ends the program
+    // through the normal close once the event loop runs.
+    kvnApp::set_working_directory();
+    kvn_termination_signals::install();
+    signal_watcher_ = std::make_unique<kvn_signal_close_watcher>([this] { app_.close_on_signal(); });
+    signal_watcher_->start();
+    std::vector<wxString> arguments;
+    for (int i = 1; i < argc; ++i) arguments.push_back(argv[i]);
+    if (!app_.on_init(arguments)) {
+        signal_watcher_.reset();
+        return false;
+    }
+    return true;
+}
+
+int kvn_wx_app::OnExit() {
+    signal_watcher_.reset();
+    app_.on_exit();
+    return wxApp::OnExit();
+}
+
+void kvn_wx_app::HandleEvent(wxEvtHandler* handler, wxEventFunction function, wxEvent& event) const {
+    if (kvn_drop_event(event, kvn_shell::is_shutting_down())) return;
+    try {
+        wxApp::HandleEvent(handler, function, event);
+    } catch (...) {
+        // A failing handler ends only itself.
+    }
+}
+
+void kvn_wx_app::CallEventHandler(wxEvtHandler* handler, wxEventFunctor& functor, wxEvent& event) const {
+    if (kvn_drop_event(event, kvn_shell::is_shutting_down())) return;
+    try {
+        wxApp::CallEventHandler(handler, functor, event);
+    } catch (...) {
+        // A failing handler ends only itself.
+    }
+}

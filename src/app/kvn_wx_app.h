@@ -1,0 +1,32 @@
+// kvn_wx_app: the toolkit's application object of KVN. It owns the kvnApp
+// and forwards start-up and exit to it, runs every event handler inside a
+// catch-all (an exception thrown by a handler is dropped and the event loop
+// goes on), drops the end-of-session event while the program shuts down,
+// and turns SIGTERM and SIGINT into the main frame's normal close.
+#pragma once
+#include <memory>
+
+#include <wx/app.h>
+
+#include "app/kvnApp.h"
+
+class kvn_signal_close_watcher;
+
+class kvn_wx_app : public wxApp {
+public:
+    kvn_wx_app();
+    ~kvn_wx_app() override;
+
+    bool OnInit() override;
+    int OnExit() override;
+    void HandleEvent(wxEvtHandler* handler, wxEventFunction function, wxEvent& event) const override;
+    void CallEventHandler(wxEvtHandler* handler, wxEventFunctor& functor, wxEvent& event) const override;
+
+private:
+    kvnApp app_;
+    std::unique_ptr<kvn_signal_close_watcher> signal_watcher_;
+};
+
+// True when the event must not reach its handler: the end of the desktop
+// session while the program already shuts down.
+bool kvn_drop_event(const wxEvent& event, bool shutting_down);

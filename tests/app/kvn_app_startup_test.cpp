@@ -1,0 +1,161 @@
+// The program coming up and going down inside the test process: announced
+// steps, engine objects made and taken down in their orders, frames drawn
+// by the clock, the configuration saved with one more clean run counted.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+#include <vector>
+
+#include <wx/app.h>
+#include <wx/log.h>
+
+#include "app/kvnApp.h"
+#include "app/kvnFrame.h"
+#include "app/kvnGLCanvas.h"
+#include "app/kvn_engine_objects.h"
+#include "foundation/system/kvn_shell_state.h"
+#include "startup/kvn_startup_flag.h"
+#include "support/kvn_test_env.h"
+#include "support/kvn_test_gl.h"
+#include "support/kvn_test_working_folder.h"
+
+namespace {
+
+using step = kvn_engine_objects::step;
+using object = kvn_engine_object;
+
+class recording_announcer : public kvn_startup_announcer {
+public:
+    explicit recording_announcer(std::vector<wxString>& names) : names_(names) {}
+    void announce(const wxString& name) override { names_.push_back(name); }
+
+private:
+    std::vector<wxString>& names_;
+};
+
+void pump_until(const std::function<bool()>& done, std::chrono::milliseconds limit) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!done() && std::chrono::steady_clock::now() < end) {
+        while (wxTheApp->Pending()) wxTheApp->Dispatch();
+        wxTheApp->ProcessPendingEvents();
+        wxTheApp->ProcessIdle();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+}
+
+std::vector<std::pair<step, object>> expected_creation() {
+    std::vector<std::pair<step, object>> order;
+    for (int n = 1; n <= kvn_engine_object_count; ++n) {
+        const auto made = static_cast<object>(n);
+        order.emplace_back(step::create, made);
+        if (made == object::layer_manager) {
+            order.emplace_back(step::top_layer, object::layer_manager);
+            order.emplace_back(step::top_layer, object::track_manager);
+        } else if (made == object::master_output) {
+            order.emplace_back(step::top_layer, object::master_output);
+        } else if (made == object::status_field) {
+            order.emplace_back(step::top_layer, object::status_field);
+            order.emplace_back(step::top_layer, object::editor);
+        } else if (made == object::file_browser) {
+            order.emplace_back(step::top_layer, object::file_browser);
+        }
+    }
+    return order;
+}
+
+std::vector<std::pair<step, object>> expected_teardown() {
+    std::vector<std::pair<step, object>> order;
+    for (object taken : {object::osc, object::midi_receiver, object::dmx_receiver, object::keyboard_receiver,
+                         object::tuio_receiver, object::timer_receiver, object::tcp_text_receiver,
+                         object::wii_receiver, object::clip_sync_reference, object::audio_analyzer,
+                         object::widget_registry, object::effect_manager, object::skin_atlas, object::media_cache,
+                         object::overlay_text, object::audio_manager, object::configuration, object::heap_cache}) {
+        order.emplace_back(step::destroy, taken);
+    }
+    return order;
+}
+
+class KvnAppRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(kvn_test::require_gui());
+        previous_log_ = wxLog::GetActiveTarget();
+        previous_level_ = wxLog::GetLogLevel();
+        restart_startup();
+        kvn_shell::set_shutting_down(false);
+        install_built_engine_objects();
+    }
+    void TearDown() override {
+        kvn_engine_objects::instance().observer = nullptr;
+        // The log window the start-up made goes with its frame.
+        wxLog* made = wxLog::SetActiveTarget(previous_log_);
+        if (made != previous_log_) delete made;
+        wxLog::SetLogLevel(previous_level_);
+        kvn_shell::set_shutting_down(false);
+        kvn_shell::set_main_windows(nullptr, nullptr);
+        end_startup();
+        pump_until([] { return false; }, std::chrono::milliseconds(20));
+    }
+
+    // One run of the program: start-up, frames, close; what was recorded.
+    struct run_record {
+        std::vector<wxString> announced;
+        std::vector<std::pair<step, object>> engine_steps;
+        int frames = 0;
+        double engine_time = 0;
+    };
+    run_record run_once() {
+        run_record record;
+        kvnApp app;
+        app.set_announcer(std::make_unique<recording_announcer>(record.announced));
+        kvn_engine_objects::instance().observer = [&record](step s, object o) {
+            record.engine_steps.emplace_back(s, o);
+        };
+        const int first_frame = kvn_shell::frame_counter();
+        EXPECT_TRUE(app.on_init({}));
+        if (!app.main_frame()) return record;
+        pump_until([&] { return kvn_shell::frame_counter() >= first_frame + 5; }, std::chrono::seconds(20));
+        record.frames = kvn_shell::frame_counter() - first_frame;
+        record.engine_time = kvn_shell::engine_time();
+        app.main_frame()->close_without_asking();
+        pump_until([] { return false; }, std::chrono::milliseconds(50));
+        app.on_exit();
+        return record;
+    }
+
+    kvn_test::temp_home home_;
+    kvn_test::scoped_cwd program_folder_{KVN_TEST_PROGRAM_FOLDER};
+    wxLog* previous_log_ = nullptr;
+    wxLogLevel previous_level_ = wxLOG_Info;
+};
+
+TEST(KvnStartup, AnnouncesItsTwentySixStepsInOrder) {
+    const std::vector<wxString> expected = {
+        "create log window", "remove error counts", "ensure single instance", "set process priority",
+        "set screen saver", "set exception handler", "set locale", "splash", "add handlers to wxfs",
+        "set up keyboard", "create main frame", "set menu, accelerators, droptarget", "load icon",
+        "create main gl", "create second frame", "create second gl canvas", "set cursor",
+        "set up opengl and main widgets", "set up kiosk mode", "check monitor framerate", "set up out win size",
+        "load files", "do startup io", "set vsync", "clear splash", "return true"};
+    EXPECT_EQ(kvnApp::startup_step_names(), expected);
+}
+
+TEST_F(KvnAppRun, StartsDrawsFramesAndClosesInItsOrders) {
+    const run_record first = run_once();
+    EXPECT_EQ(first.announced, kvnApp::startup_step_names());
+    std::vector<std::pair<step, object>> expected = expected_creation();
+    const std::vector<std::pair<step, object>> teardown = expected_teardown();
+    expected.insert(expected.end(), teardown.begin(), teardown.end());
+    EXPECT_EQ(first.engine_steps, expected);
+    EXPECT_GE(first.frames, 5) << "the frame clock drew too few frames";
+    EXPECT_GT(first.engine_time, 0.0);
+    EXPECT_FALSE(is_starting_up());
+    EXPECT_NE(kvn_test::read_file(home_.config_file()).find("runcount=\"1\""), std::string::npos);
+
+    // Every clean close counts one more run.
+    run_once();
+    EXPECT_NE(kvn_test::read_file(home_.config_file()).find("runcount=\"2\""), std::string::npos);
+}
+
+}  // namespace

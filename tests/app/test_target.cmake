@@ -1,0 +1,8 @@
+# The program itself, started as a user starts it.
+add_test(NAME KvnSmoke.StartsDrawsAndEndsOnSigterm
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/app/kvn_smoke_test.sh $<TARGET_FILE:KVN>)
+set_tests_properties(KvnSmoke.StartsDrawsAndEndsOnSigterm PROPERTIES TIMEOUT 180)
+
+# The program folder holds the UI font and the icon.
+target_compile_definitions(${target} PRIVATE KVN_TEST_PROGRAM_FOLDER="${CMAKE_BINARY_DIR}/bin")
+add_dependencies(${target} KVN)
