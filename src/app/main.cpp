@@ -24,7 +24,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     wxLog::SetActiveTarget(new wxLogStderr());
-    wxLog::SetTimestamp("%H:%M:%S");
+    wxLog::SetTimestamp(kvn_log_time_stamp_format);
 
     kvn_config_ref config;
     KVN_INFO(wxString::Format("Configuration store: %s", wxString::FromUTF8(config->file_path().string())));
