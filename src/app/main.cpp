@@ -3,11 +3,13 @@
 #include <wx/log.h>
 
 #include "app/kvn_wx_app.h"
+#include "foundation/report/kvn_report.h"
 
 wxIMPLEMENT_APP_NO_MAIN(kvn_wx_app);
 
 int main(int argc, char** argv) {
     wxSetAssertHandler(nullptr);
     wxLog::SetLogLevel(wxLOG_Info);
+    wxLog::SetTimestamp(kvn_log_time_stamp_format);
     return wxEntry(argc, argv);
 }

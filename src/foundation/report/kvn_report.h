@@ -14,6 +14,10 @@
 
 #include <wx/string.h>
 
+// The time stamp of every log line (the window's text and standard error),
+// a wxLog::SetTimestamp format: "13:05:42: ".
+inline constexpr const char* kvn_log_time_stamp_format = "%H:%M:%S";
+
 void KVN_ERROR(const wxString& text);
 void KVN_ERROR(const std::string& utf8);
 void KVN_ERROR(const char* utf8);
