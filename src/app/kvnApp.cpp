@@ -9,7 +9,7 @@
 #include <wx/fs_zip.h>
 #include <wx/filesys.h>
 #include <wx/glcanvas.h>
-#include <wx/imagico.h>
+#include <wx/imagbmp.h>
 #include <wx/log.h>
 #include <wx/menu.h>
 #include <wx/stdpaths.h>
@@ -148,6 +148,7 @@ std::vector<kvnApp::step> kvnApp::startup_steps(const std::vector<wxString>& arg
 
 bool kvnApp::on_init(const std::vector<wxString>& arguments) {
     kvn_config_ref config;
+    install_built_engine_objects();
     if (!announcer_) announcer_ = std::make_unique<kvn_message_box_announcer>();
     for (const step& s : startup_steps(arguments)) {
         for (const wxString& name : s.names) announcer_->announce(name);

@@ -3,6 +3,9 @@
 // by the clock, the configuration saved with one more clean run counted.
 #include <gtest/gtest.h>
 
+#include <GL/glew.h>
+
+#include <array>
 #include <chrono>
 #include <thread>
 #include <vector>
@@ -14,6 +17,9 @@
 #include "app/kvnFrame.h"
 #include "app/kvnGLCanvas.h"
 #include "app/kvn_engine_objects.h"
+#include "app/kvn_frame_clock.h"
+#include "app/kvn_shared_gl_context.h"
+#include "app/kvn_shell_hooks.h"
 #include "foundation/system/kvn_shell_state.h"
 #include "startup/kvn_startup_flag.h"
 #include "support/kvn_test_env.h"
@@ -76,6 +82,17 @@ std::vector<std::pair<step, object>> expected_teardown() {
     return order;
 }
 
+// What the last frame drew: a pixel of the canvas's back buffer (Mesa keeps
+// it across the swap; its multisampled front buffer reads back black).
+std::array<unsigned char, 4> drawn_pixel(kvnGLCanvas& canvas) {
+    kvn_shared_gl_context(canvas).SetCurrent(canvas);
+    std::array<unsigned char, 4> rgba{};
+    glFinish();
+    glReadBuffer(GL_BACK);
+    glReadPixels(20, 20, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    return rgba;
+}
+
 class KvnAppRun : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -85,9 +102,18 @@ protected:
         restart_startup();
         kvn_shell::set_shutting_down(false);
         install_built_engine_objects();
+        // Each frame paints the canvas green where the kiosk button would go.
+        shell_hooks().draw_kiosk_overlay = [] {
+            glDisable(GL_SCISSOR_TEST);
+            glClearColor(0.0f, 1.0f, 0.0f, 1.0f);
+            glClear(GL_COLOR_BUFFER_BIT);
+            glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+            glEnable(GL_SCISSOR_TEST);
+        };
     }
     void TearDown() override {
         kvn_engine_objects::instance().observer = nullptr;
+        shell_hooks().draw_kiosk_overlay = nullptr;
         // The log window the start-up made goes with its frame.
         wxLog* made = wxLog::SetActiveTarget(previous_log_);
         if (made != previous_log_) delete made;
@@ -104,9 +130,14 @@ protected:
         std::vector<std::pair<step, object>> engine_steps;
         int frames = 0;
         double engine_time = 0;
+        std::array<unsigned char, 4> shown{};
     };
     run_record run_once() {
         run_record record;
+        // As when the program is loaded.
+        kvn_shell::set_shutting_down(false);
+        restart_startup();
+        kvn_the_frame_clock().reset();
         kvnApp app;
         app.set_announcer(std::make_unique<recording_announcer>(record.announced));
         kvn_engine_objects::instance().observer = [&record](step s, object o) {
@@ -117,6 +148,7 @@ protected:
         if (!app.main_frame()) return record;
         pump_until([&] { return kvn_shell::frame_counter() >= first_frame + 5; }, std::chrono::seconds(20));
         record.frames = kvn_shell::frame_counter() - first_frame;
+        record.shown = drawn_pixel(*app.main_frame()->canvas());
         record.engine_time = kvn_shell::engine_time();
         app.main_frame()->close_without_asking();
         pump_until([] { return false; }, std::chrono::milliseconds(50));
@@ -150,11 +182,13 @@ TEST_F(KvnAppRun, StartsDrawsFramesAndClosesInItsOrders) {
     EXPECT_EQ(first.engine_steps, expected);
     EXPECT_GE(first.frames, 5) << "the frame clock drew too few frames";
     EXPECT_GT(first.engine_time, 0.0);
+    EXPECT_EQ(first.shown, (std::array<unsigned char, 4>{0, 255, 0, 255})) << "the drawn frames reached the window";
     EXPECT_FALSE(is_starting_up());
     EXPECT_NE(kvn_test::read_file(home_.config_file()).find("runcount=\"1\""), std::string::npos);
 
     // Every clean close counts one more run.
-    run_once();
+    const run_record second = run_once();
+    EXPECT_GE(second.frames, 5);
     EXPECT_NE(kvn_test::read_file(home_.config_file()).find("runcount=\"2\""), std::string::npos);
 }
 
