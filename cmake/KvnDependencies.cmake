@@ -48,3 +48,13 @@ add_library(kvn::imgui ALIAS kvn_imgui)
 
 pkg_check_modules(KVN_MUPARSER REQUIRED IMPORTED_TARGET muparser)
 add_library(kvn::muparser ALIAS PkgConfig::KVN_MUPARSER)
+
+# PortTime, the millisecond timer thread of the frame clock. Debian ships it
+# as its own library beside PortMidi (libportmidi exports the same functions
+# and reaches them through its own symbol table, so one timer serves both).
+find_path(KVN_PORTTIME_INCLUDE porttime.h REQUIRED)
+find_library(KVN_PORTTIME_LIBRARY porttime REQUIRED)
+add_library(kvn_porttime INTERFACE)
+target_include_directories(kvn_porttime SYSTEM INTERFACE ${KVN_PORTTIME_INCLUDE})
+target_link_libraries(kvn_porttime INTERFACE ${KVN_PORTTIME_LIBRARY})
+add_library(kvn::porttime ALIAS kvn_porttime)

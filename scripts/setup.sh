@@ -26,6 +26,10 @@ PACKAGES=(
   libmuparser-dev
   # serial port tests: a pseudo-terminal pair
   socat
+  # the frame clock's millisecond timer thread (PortTime)
+  libportmidi-dev
+  # wake-up latency of the machine, measured by the frame pacing benchmark
+  rt-tests
 )
 
 missing=()

@@ -17,6 +17,7 @@ std::atomic<bool> shutting_down{false};
 std::atomic<int> canvas_width_value{0};
 std::atomic<int> canvas_height_value{0};
 std::atomic<int> frame_counter_value{first_frame_number};
+std::atomic<double> next_frame_time_value{0.0};
 std::atomic<bool> rendering_suspended_value{false};
 wxWindow* main_frame_window = nullptr;
 wxWindow* main_canvas_window = nullptr;
@@ -56,6 +57,12 @@ void set_canvas_size(int width, int height) {
 int frame_counter() { return frame_counter_value.load(std::memory_order_relaxed); }
 
 void advance_frame_counter() { frame_counter_value.fetch_add(1, std::memory_order_relaxed); }
+
+void reset_frame_counter() { frame_counter_value.store(first_frame_number, std::memory_order_relaxed); }
+
+double next_frame_time() { return next_frame_time_value.load(std::memory_order_relaxed); }
+
+void set_next_frame_time(double milliseconds) { next_frame_time_value.store(milliseconds, std::memory_order_relaxed); }
 
 bool rendering_suspended() { return rendering_suspended_value.load(std::memory_order_relaxed); }
 

@@ -39,6 +39,13 @@ void set_canvas_size(int width, int height);
 inline constexpr int first_frame_number = 100;
 int frame_counter();
 void advance_frame_counter();
+// Back to first_frame_number, as at start. For tests.
+void reset_frame_counter();
+
+// Timer frames whose new engine time lies before this time (milliseconds)
+// are skipped; a quick redraw sets it one frame interval ahead. 0 at start.
+double next_frame_time();
+void set_next_frame_time(double milliseconds);
 
 // True while the main canvas must neither advance its frame nor paint. Set
 // and cleared only by the render-blocking guard (kvn_render_blocking.h).

@@ -1,0 +1,125 @@
+// The frame clock's timer on the real PortTime thread. The post function
+// stands in for the canvas's frame event; the test thread plays the GUI.
+#include <gtest/gtest.h>
+
+#include <porttime.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "app/kvn_frame_clock.h"
+#include "app/kvn_timer.h"
+#include "foundation/config/kvn_config.h"
+#include "foundation/report/kvn_report.h"
+#include "foundation/system/kvn_shell_state.h"
+#include "foundation/system/kvn_sleep.h"
+#include "support/kvn_test_env.h"
+#include "widgets/kvn_frame_times.h"
+
+namespace {
+
+class TimerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(kvn_test::require_gui()) << "the toolkit's timer needs a display (run under Xvfb)";
+        saved_rate_ = config_->get(kvn_settings::performance_framerate);
+        kvn_the_frame_clock().reset();
+        kvn_shell::set_canvas_size(640, 480);
+    }
+    void TearDown() override {
+        kvn_shell::set_canvas_size(0, 0);
+        kvn_the_frame_clock().reset();
+        reset_frame_times();
+        forget_logged_once_texts();
+        config_->set(kvn_settings::performance_framerate, saved_rate_);
+    }
+
+    // The store the tests set the frame rate in.
+    kvn_config_ref config_;
+    int saved_rate_ = 0;
+};
+
+// The GUI side of a frame event: one frame drawn at once.
+void draw_frame() {
+    kvn_frame_clock& clock = kvn_the_frame_clock();
+    if (clock.frame_started()) clock.frame_finished();
+}
+
+TEST_F(TimerTest, PostsFramesAtAboutTheFrameRateUntilDeleted) {
+    config_->set(kvn_settings::performance_framerate, 60);
+    std::atomic<int> posted{0};
+    {
+        kvn_timer timer([&] { posted.fetch_add(1); });
+        timer.activate();
+        timer.Notify();  // as the canvas does: starts PortTime
+        EXPECT_TRUE(Pt_Started());
+        int handled = 0;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+        while (std::chrono::steady_clock::now() < end) {
+            if (handled < posted.load()) {
+                draw_frame();
+                ++handled;
+            } else {
+                kvn_sleep_us(200);
+            }
+        }
+    }
+    const int frames = posted.load();
+    EXPECT_GE(frames, 15) << "about 30 frames in half a second at 60 a second";
+    EXPECT_LE(frames, 36);
+    kvn_sleep_us(20'000);
+    EXPECT_EQ(posted.load(), frames) << "nothing after the timer is gone, though PortTime still ticks";
+}
+
+// The canvas may delete the timer while PortTime keeps calling: a tick
+// inside Notify finishes first, and no later tick reaches the timer.
+TEST_F(TimerTest, DeletingTheTimerWhilePortTimeTicksIsSafe) {
+    config_->set(kvn_settings::performance_framerate, 240);  // due at every tick
+    std::atomic<bool> deleted{false};
+    std::atomic<int> calls{0};
+    std::atomic<int> calls_after_delete{0};
+    for (int round = 0; round < 20; ++round) {
+        deleted.store(false);
+        auto timer = std::make_unique<kvn_timer>([&] {
+            if (deleted.load()) calls_after_delete.fetch_add(1);
+            calls.fetch_add(1);
+            draw_frame();
+            kvn_sleep_us(300);  // keeps the tick inside Notify for a while
+        });
+        timer->activate();
+        timer->Notify();
+        kvn_sleep_us(3'000 + round * 250);
+        timer.reset();
+        deleted.store(true);
+    }
+    kvn_sleep_us(10'000);
+    EXPECT_EQ(calls_after_delete.load(), 0);
+    EXPECT_GT(calls.load(), 20);
+}
+
+// An exception in the due test is reported once, and the clock goes on.
+TEST_F(TimerTest, FaultInTheDueTestIsReportedOnceAndTheClockGoesOn) {
+    kvn_test::log_recorder log;
+    int attempts = 0;
+    kvn_timer timer([&] {
+        ++attempts;
+        throw std::runtime_error("queue refused the event");
+    });
+    for (int i = 0; i < 3; ++i) {
+        kvn_the_frame_clock().shift_deadline(-1'000.0);  // each due test finds a frame due
+        timer.Notify();
+    }
+    EXPECT_EQ(attempts, 3) << "every due test ran";
+    EXPECT_EQ(kvn_the_frame_clock().pending_frame_events(), 0) << "no event was posted";
+    const auto records = log.records();
+    const auto reports = std::count_if(records.begin(), records.end(), [](const kvn_test::log_record& r) {
+        return r.text.rfind("S021: General severe fault in: kvn_timer.cpp : ", 0) == 0;
+    });
+    EXPECT_EQ(reports, 1);
+}
+
+}  // namespace
