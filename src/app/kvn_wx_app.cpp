@@ -5,6 +5,7 @@
 #include "app/kvn_signal_close_watcher.h"
 #include "foundation/system/kvn_shell_state.h"
 #include "platform/kvn_termination_signals.h"
+#include "startup/kvn_ndi_source_discovery_thread_t.h"
 
 bool kvn_drop_event(const wxEvent& event, bool shutting_down) {
     return shutting_down && event.GetEventType() == wxEVT_END_SESSION;
@@ -18,6 +19,9 @@ bool kvn_wx_app::OnInit() {
     // Signals first: a SIGTERM during start-up still ends the program
     // through the normal close once the event loop runs.
     kvnApp::set_working_directory();
+    // NDI senders are looked for from the start; the search waits until
+    // start-up is over.
+    kvn_ndi_source_discovery();
     kvn_termination_signals::install();
     signal_watcher_ = std::make_unique<kvn_signal_close_watcher>([this] { app_.close_on_signal(); });
     signal_watcher_->start();
