@@ -8,6 +8,7 @@
 #include <array>
 #include <chrono>
 #include <thread>
+#include <string>
 #include <vector>
 
 #include <wx/app.h>
@@ -102,18 +103,28 @@ protected:
         restart_startup();
         kvn_shell::set_shutting_down(false);
         install_built_engine_objects();
-        // Each frame paints the canvas green where the kiosk button would go.
-        shell_hooks().draw_kiosk_overlay = [] {
+        // Recording fakes of the later subsystems' frame steps; the kiosk
+        // overlay also paints the canvas green.
+        kvn_shell_hooks& hooks = shell_hooks();
+        hooks.imgui_new_frame = [this](bool) { frame_steps_.push_back("imgui frame"); };
+        hooks.draw_kiosk_overlay = [this] {
+            frame_steps_.push_back("kiosk overlay");
             glDisable(GL_SCISSOR_TEST);
             glClearColor(0.0f, 1.0f, 0.0f, 1.0f);
             glClear(GL_COLOR_BUFFER_BIT);
             glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
             glEnable(GL_SCISSOR_TEST);
         };
+        hooks.imgui_render = [this] { frame_steps_.push_back("imgui render"); };
+        hooks.render_outputs = [this] { frame_steps_.push_back("render outputs"); };
+        hooks.swap_outputs = [this] { frame_steps_.push_back("swap outputs"); };
+        hooks.osc_process = [this] { frame_steps_.push_back("osc"); };
+        hooks.media_cache_update = [this] { frame_steps_.push_back("media cache"); };
+        hooks.process_all_receivers = [this] { frame_steps_.push_back("receivers"); };
     }
     void TearDown() override {
         kvn_engine_objects::instance().observer = nullptr;
-        shell_hooks().draw_kiosk_overlay = nullptr;
+        shell_hooks() = kvn_shell_hooks{};
         // The log window the start-up made goes with its frame.
         wxLog* made = wxLog::SetActiveTarget(previous_log_);
         if (made != previous_log_) delete made;
@@ -156,6 +167,7 @@ protected:
         return record;
     }
 
+    std::vector<std::string> frame_steps_;
     kvn_test::temp_home home_;
     kvn_test::scoped_cwd program_folder_{KVN_TEST_PROGRAM_FOLDER};
     wxLog* previous_log_ = nullptr;
@@ -185,6 +197,12 @@ TEST_F(KvnAppRun, StartsDrawsFramesAndClosesInItsOrders) {
     EXPECT_EQ(first.shown, (std::array<unsigned char, 4>{0, 255, 0, 255})) << "the drawn frames reached the window";
     EXPECT_FALSE(is_starting_up());
     EXPECT_NE(kvn_test::read_file(home_.config_file()).find("runcount=\"1\""), std::string::npos);
+    const std::vector<std::string> one_frame = {"imgui frame", "kiosk overlay", "imgui render", "kiosk overlay",
+                                                "render outputs", "swap outputs", "osc", "media cache", "receivers"};
+    ASSERT_GE(frame_steps_.size(), one_frame.size() * 5);
+    for (std::size_t i = 0; i < frame_steps_.size(); ++i) {
+        ASSERT_EQ(frame_steps_[i], one_frame[i % one_frame.size()]) << "step " << i << " of the frames";
+    }
 
     // Every clean close counts one more run.
     const run_record second = run_once();
