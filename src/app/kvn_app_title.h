@@ -4,10 +4,10 @@
 
 #include <wx/string.h>
 
-inline constexpr std::string_view kvn_product_word = "KVN";
+inline constexpr std::string_view kvn_product_word = "Scenwright";
 inline constexpr std::string_view kvn_version = "7.0.14";
 
-// "KVN 7.0.14 - 64 Bit " followed by the show name (a trailing blank when
+// "Scenwright 7.0.14 - 64 Bit " followed by the show name (a trailing blank when
 // no show is loaded).
 wxString kvn_app_title(const wxString& show_name);
 
