@@ -23,6 +23,7 @@
 #include "app/kvn_shell_hooks.h"
 #include "foundation/system/kvn_shell_state.h"
 #include "startup/kvn_startup_flag.h"
+#include "widgets/kvn_frame_times.h"
 #include "support/kvn_test_env.h"
 #include "support/kvn_test_gl.h"
 #include "support/kvn_test_working_folder.h"
@@ -131,6 +132,11 @@ protected:
         wxLog::SetLogLevel(previous_level_);
         kvn_shell::set_shutting_down(false);
         kvn_shell::set_main_windows(nullptr, nullptr);
+        // The frames left their traces in process-wide state.
+        kvn_shell::set_canvas_size(0, 0);
+        kvn_shell::reset_frame_counter();
+        reset_frame_times();
+        kvn_the_frame_clock().reset();
         end_startup();
         pump_until([] { return false; }, std::chrono::milliseconds(20));
     }

@@ -191,7 +191,10 @@ TEST(FrameClock, CorrectionsFromOtherThreadsAreNeverLost) {
 
 class ReadyToRenderTest : public ::testing::Test {
 protected:
-    void SetUp() override { kvn_shell::set_canvas_size(640, 480); }
+    void SetUp() override {
+        reset_frame_times();
+        kvn_shell::set_canvas_size(640, 480);
+    }
     void TearDown() override {
         kvn_shell::set_canvas_size(0, 0);
         kvn_shell::set_shutting_down(false);
