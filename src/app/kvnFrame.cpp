@@ -142,21 +142,18 @@ wxRect kvnFrame::get_window_rect() const {
                   config->get_int("/windows/mainV7/", "sizeY", 700));
 }
 
-wxRect kvn_get_remembered_frame_rect() {
-    bool remembered = true;
-    {
-        kvn_config_ref config;
-        remembered = config->get_bool("/windows/mainV7/", "rememberorspecify", true);
-    }
-    return restore_main_window_geometry(remembered);
+namespace {
+// True: the geometry remembered at the last close; false: the specified one.
+bool geometry_is_remembered() {
+    kvn_config_ref config;
+    return config->get_bool("/windows/mainV7/", "rememberorspecify", true);
 }
+}  // namespace
+
+wxRect kvn_get_remembered_frame_rect() { return restore_main_window_geometry(geometry_is_remembered()); }
 
 void kvnFrame::restore_geometry() {
-    bool remembered = true;
-    {
-        kvn_config_ref config;
-        remembered = config->get_bool("/windows/mainV7/", "rememberorspecify", true);
-    }
+    const bool remembered = geometry_is_remembered();
     const wxRect rect = restore_main_window_geometry(remembered);
     if (remembered) {
         SetSize(rect.x, rect.y, rect.width, rect.height, wxSIZE_AUTO);

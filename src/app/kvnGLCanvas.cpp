@@ -210,7 +210,7 @@ void kvnGLCanvas::PrePaint(wxCommandEvent& event) {
     kvn_config_ref frame_config;
     const bool live = event.GetString() == kvn_update_live_string;
     const kvn_frame_begin start = timing_.begin_frame(kvn_the_frame_clock().target(), kvn_is_realtime_clock(),
-                                                      configured_frame_rate(), live);
+                                                      frame_config->get(kvn_settings::performance_framerate), live);
     if (!start.draw) return;
     try {
         draw_frame();
