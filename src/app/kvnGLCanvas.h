@@ -49,6 +49,12 @@ public:
     void swap_main_buffers();
     void setup_2d_view();
 
+    // Keyboard handlers of the main canvas; output windows hand their keys
+    // here too.
+    void OnKeyDown(wxKeyEvent& event);
+    void OnKeyUp(wxKeyEvent& event);
+    void OnChar(wxKeyEvent& event);
+
     // Frames drawn through PrePaint since this canvas exists (tests).
     kvn_frame_timing& timing() { return timing_; }
     kvn_timer* frame_timer() const { return timer_.get(); }

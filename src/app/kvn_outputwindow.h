@@ -1,0 +1,52 @@
+// An output window: a borderless top-level frame that shows a section of the
+// mapped output texture on a projector, display or LED wall, through one GL
+// canvas on the program's shared context. The frame loop renders every
+// output window, then swaps every output window, so all present together.
+// It cannot be closed by the user nor minimised.
+//
+// GUI thread only.
+#pragma once
+#include <GL/glew.h>
+
+#include <array>
+#include <vector>
+
+#include <wx/frame.h>
+#include <wx/glcanvas.h>
+
+class kvn_GLCanvas;
+
+class kvn_outputwindow : public wxFrame {
+public:
+    // Position and client size in desktop pixels; the section corners in
+    // normalised texture coordinates; style bits besides wxBORDER_NONE,
+    // which is always added. The creator sets the title and appends the
+    // window to kvn_get_output_windows().
+    kvn_outputwindow(int x, int y, int width, int height, float sec_x1, float sec_y1, float sec_x2, float sec_y2,
+                     long style);
+    ~kvn_outputwindow() override;
+
+    // Never minimised.
+    void Iconize(bool iconize = true) override;
+
+    virtual void render_output();
+    virtual void swap_output();
+    virtual void apply_vsync();
+
+    kvn_GLCanvas* canvas() const { return canvas_; }
+
+    // The section of the mapped output shown: (sec_x1, sec_y1, sec_x2, sec_y2).
+    std::array<float, 4> tex_section{0.0f, 0.0f, 1.0f, 1.0f};
+    // Display mode, set by the keystone editor's output proxies: while
+    // display_mode_frames > 0 the window shows display_mode_color and
+    // display_name instead of content, one frame less per rendered frame.
+    int display_mode_frames = 0;
+    std::array<float, 4> display_mode_color{0.6f, 0.0f, 0.0f, 1.0f};
+    wxString display_name;
+
+private:
+    kvn_GLCanvas* canvas_ = nullptr;
+};
+
+// The output windows in order of creation; element 0 is the first.
+std::vector<kvn_outputwindow*>& kvn_get_output_windows();

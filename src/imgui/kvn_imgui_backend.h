@@ -1,0 +1,34 @@
+// The platform backend of the ImGui context over the toolkit
+// ("imgui_impl_wxwidgets_vvv"): input, time, cursors and clipboard for the
+// main canvas. ImGui's display covers the main canvas only: its origin is the
+// canvas's top-left corner and its units are canvas pixels times the
+// content scale. ImGui windows stay inside the main canvas; nothing is ever
+// detached into a window of its own.
+//
+// GUI thread only.
+#pragma once
+
+class wxWindow;
+
+// Called by the ImGui context (imgui_init, the frame begin, imgui_shutdown).
+void imgui_wx_backend_init(wxWindow* main_canvas);
+void imgui_wx_backend_update_input(bool mouse_over_imgui);
+void imgui_wx_backend_update_time();
+void imgui_wx_backend_shutdown();
+
+// One wheel step of the main canvas (vertical +1 or -1; horizontal is
+// ignored). Steps of one frame add up; reversed by the reverse-wheel setting.
+void imgui_add_mouse_wheel(float horizontal, float vertical);
+
+// Records a toolkit key code as held or released in ImGui's key table. Only
+// codes inside ImGui's table are recorded; nothing happens without a context.
+void imgui_record_key(int key_code, bool down);
+
+// No ImGui window is ever detached here: never active, nothing to show or
+// hide.
+bool imgui_platform_window_active();
+void imgui_platform_windows_toggle(bool hide);
+
+// The clipboard functions installed in ImGui's IO.
+const char* imgui_wx_get_clipboard_text(void* user_data);
+void imgui_wx_set_clipboard_text(void* user_data, const char* text);
