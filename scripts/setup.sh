@@ -8,8 +8,9 @@ PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config git
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  # headless display for GL and window tests
-  xvfb xauth libgl1-mesa-dri libgl1-mesa-dev libglu1-mesa-dev libglew-dev mesa-utils
+  # headless display for GL and window tests; real pointer and key input of
+  # the main canvas's input tests
+  xvfb xauth libgl1-mesa-dri libgl1-mesa-dev libglu1-mesa-dev libglew-dev mesa-utils xdotool
   # toolkit, XML, translation catalogs
   libwxgtk3.2-dev libtinyxml-dev gettext locales
   # compression of stored blobs and of the image compression library

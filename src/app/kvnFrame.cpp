@@ -6,12 +6,14 @@
 
 #include "app/kvnGLCanvas.h"
 #include "app/kvn_cache_clearer.h"
+#include "app/kvn_clipboard_commands.h"
 #include "app/kvn_layout_memory.h"
 #include "app/kvn_shell_hooks.h"
 #include "foundation/config/kvn_config.h"
 #include "foundation/desktop/kvn_render_blocking.h"
 #include "foundation/desktop/kvn_window_geometry.h"
 #include "foundation/system/kvn_shell_state.h"
+#include "imgui/kvn_imgui_binding.h"
 #include "platform/kvn_user_folders.h"
 #include "startup/kvn_custom_events.h"
 #include "startup/kvn_process_locks.h"
@@ -24,6 +26,7 @@ constexpr int menu_timer_interval_ms = 5;
 }  // namespace
 
 wxBEGIN_EVENT_TABLE(kvnFrame, wxFrame)
+    EVT_MOUSE_CAPTURE_LOST(kvnFrame::on_mouse_capture_lost)
     EVT_CLOSE(kvnFrame::on_close_window)
     EVT_ERASE_BACKGROUND(kvnFrame::on_erase_background)
     EVT_MENU(reload_shaders_command, kvnFrame::OnReloadShaders)
@@ -165,6 +168,20 @@ void kvnFrame::restore_geometry() {
 
 void kvnFrame::SetFocus() {
     if (canvas_) canvas_->SetFocus();
+}
+
+void kvnFrame::on_mouse_capture_lost(wxMouseCaptureLostEvent& event) {
+    if (canvas_) canvas_->OnMouseCaptureLost(event);
+}
+
+void kvnFrame::cut(wxCommandEvent&) { kvn_run_clipboard_command(kvn_clipboard_command::cut, imgui_widget_under_mouse()); }
+
+void kvnFrame::copy(wxCommandEvent&) {
+    kvn_run_clipboard_command(kvn_clipboard_command::copy, imgui_widget_under_mouse());
+}
+
+void kvnFrame::paste(wxCommandEvent&) {
+    kvn_run_clipboard_command(kvn_clipboard_command::paste, imgui_widget_under_mouse());
 }
 
 void kvnFrame::OnReloadShaders(wxCommandEvent&) { call_hook(shell_hooks().rescan_effects); }

@@ -38,6 +38,12 @@ public:
     bool is_menu_open() const { return menu_open_; }
     void SetFocus() override;
 
+    // Clipboard commands on the widget under the mouse
+    // (kvn_clipboard_commands.h); the event is not used.
+    void cut(wxCommandEvent& event);
+    void copy(wxCommandEvent& event);
+    void paste(wxCommandEvent& event);
+
     // Commands handled with the canvas.
     void OnReloadShaders(wxCommandEvent& event);
     void OnClearAllCaches(wxCommandEvent& event);
@@ -50,6 +56,7 @@ private:
     void on_menu_open(wxMenuEvent& event);
     void on_menu_close(wxMenuEvent& event);
     void on_menu_timer(wxTimerEvent& event);
+    void on_mouse_capture_lost(wxMouseCaptureLostEvent& event);
 
     void store_settings();
     void take_down();

@@ -25,6 +25,7 @@
 #include "foundation/system/kvn_shell_state.h"
 #include "foundation/system/kvn_sleep.h"
 #include "startup/kvn_custom_events.h"
+#include "startup/kvn_end_of_wheel_scroll.h"
 #include "widgets/kvn_frame_times.h"
 #include "widgets/kvn_main_layout.h"
 #include "widgets/kvn_screen_rects.h"
@@ -32,12 +33,18 @@
 #include "widgets/undo_group_scope.h"
 
 wxBEGIN_EVENT_TABLE(kvnGLCanvas, wxGLCanvas)
+    EVT_KEY_DOWN(kvnGLCanvas::OnKeyDown)
+    EVT_KEY_UP(kvnGLCanvas::OnKeyUp)
+    EVT_CHAR(kvnGLCanvas::OnChar)
     EVT_PAINT(kvnGLCanvas::OnPaint)
-    EVT_SIZE(kvnGLCanvas::OnSize)
-    EVT_ERASE_BACKGROUND(kvnGLCanvas::OnEraseBackground)
     EVT_IDLE(kvnGLCanvas::OnIdle)
+    EVT_SIZE(kvnGLCanvas::OnSize)
+    EVT_MOUSE_EVENTS(kvnGLCanvas::OnMouse)
+    EVT_ERASE_BACKGROUND(kvnGLCanvas::OnEraseBackground)
     EVT_COMMAND(wxID_ANY, EVT_KVN_FRAME_UPDATE, kvnGLCanvas::PrePaint)
     EVT_COMMAND(wxID_ANY, EVT_KVN_UPDATE_LIVE, kvnGLCanvas::OnUpdateLive)
+    EVT_COMMAND(wxID_ANY, EVT_KVN_CANVAS_DEFERRED, kvnGLCanvas::OnDeferredMouse)
+    EVT_MOUSE_CAPTURE_LOST(kvnGLCanvas::OnMouseCaptureLost)
 wxEND_EVENT_TABLE()
 
 namespace {
@@ -79,6 +86,7 @@ kvnGLCanvas::kvnGLCanvas(wxWindow* parent, const wxGLAttributes& attributes)
 }
 
 kvnGLCanvas::~kvnGLCanvas() {
+    wheel_end_.reset();
     if (HasCapture()) ReleaseMouse();
     if (main_canvas == this) main_canvas = nullptr;
 }
@@ -294,9 +302,3 @@ void kvnGLCanvas::OnSize(wxSizeEvent& event) {
 }
 
 void kvnGLCanvas::OnEraseBackground(wxEraseEvent&) {}
-
-void kvnGLCanvas::OnIdle(wxIdleEvent& event) {
-    event.Skip();
-    // With queue-flood prevention the clock waits for this before it posts.
-    kvn_the_frame_clock().mark_consumed();
-}

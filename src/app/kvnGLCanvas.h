@@ -15,6 +15,7 @@
 
 #include "app/kvn_frame_timing.h"
 
+class kvn_end_of_wheel_scroll;
 class kvn_timer;
 class wxGLAttributes;
 
@@ -50,10 +51,16 @@ public:
     void setup_2d_view();
 
     // Keyboard handlers of the main canvas; output windows hand their keys
-    // here too.
+    // here too. Every key reaches ImGui's key state; while input is allowed
+    // (kvn_input_allowed.h) the key receivers get it as a kvn_wxkeyevent,
+    // letters in lower case. Ctrl+C, Ctrl+V and Ctrl+X run the main frame's
+    // copy, paste and cut when released, unless ImGui wants the keyboard.
     void OnKeyDown(wxKeyEvent& event);
     void OnKeyUp(wxKeyEvent& event);
     void OnChar(wxKeyEvent& event);
+    // Empties the widget registry's references of the mouse interaction
+    // (the main frame hands its own capture loss here too).
+    void OnMouseCaptureLost(wxMouseCaptureLostEvent& event);
 
     // Frames drawn through PrePaint since this canvas exists (tests).
     kvn_frame_timing& timing() { return timing_; }
@@ -64,6 +71,14 @@ private:
     void OnSize(wxSizeEvent& event);
     void OnEraseBackground(wxEraseEvent& event);
     void OnIdle(wxIdleEvent& event);
+    // Every mouse event: to ImGui or to the receivers and the widgets.
+    void OnMouse(wxMouseEvent& event);
+    // A wheel gesture ended: the widgets get kind 10 once.
+    void OnDeferredMouse(wxCommandEvent& event);
+
+    bool keeps_capture(const wxMouseEvent& event) const;
+    void note_wheel_step(const wxMouseEvent& event);
+    void route_to_widgets(const wxMouseEvent& event);
 
     void make_current();
     void create_engine_objects();
@@ -73,6 +88,12 @@ private:
 
     kvn_frame_timing timing_;
     std::unique_ptr<kvn_timer> timer_;
+    // Made with the first wheel step; destroyed first, so that its waiting
+    // thread never reaches a canvas that is being destroyed.
+    std::unique_ptr<kvn_end_of_wheel_scroll> wheel_end_;
+    // Set by a double click, cleared by the next button press: the release
+    // and the moves in between reach no widget.
+    bool double_click_latch_ = false;
 
     wxDECLARE_EVENT_TABLE();
 };

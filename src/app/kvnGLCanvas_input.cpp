@@ -1,8 +1,183 @@
-// Keyboard and mouse input of the main canvas.
+// Keyboard and mouse input of the main canvas, the end of a wheel gesture,
+// the loss of the mouse capture and the idle handler.
+#include <atomic>
+#include <mutex>
+
+#include <wx/log.h>
+#include <wx/utils.h>
+
+#include "app/kvnFrame.h"
 #include "app/kvnGLCanvas.h"
+#include "app/kvn_floating_windows.h"
+#include "app/kvn_frame_clock.h"
+#include "app/kvn_imgui_mouse_owner.h"
+#include "app/kvn_input_allowed.h"
+#include "foundation/config/kvn_config.h"
+#include "foundation/desktop/kvn_main_frame.h"
+#include "foundation/gl/kvn_gl_mouse.h"
+#include "foundation/system/kvn_shell_state.h"
+#include "foundation/system/kvn_sleep.h"
+#include "imgui/kvn_imgui_backend.h"
+#include "imgui/kvn_imgui_core.h"
+#include "startup/kvn_end_of_wheel_scroll.h"
+#include "widgets/kvn_ctrl_released.h"
+#include "widgets/kvn_eventreceiver_dispatch.h"
+#include "widgets/kvn_mouse_dispatch.h"
+#include "widgets/kvn_widgetregistry.h"
+#include "widgets/kvn_wxkeyevent.h"
 
-void kvnGLCanvas::OnKeyDown(wxKeyEvent& event) { event.Skip(); }
+namespace {
 
-void kvnGLCanvas::OnKeyUp(wxKeyEvent& event) { event.Skip(); }
+constexpr std::int64_t queue_flood_idle_sleep_us = 500;
 
-void kvnGLCanvas::OnChar(wxKeyEvent& event) { event.Skip(); }
+// Letters reach the key receivers in lower case.
+void lower_letter(wxKeyEvent& event) {
+    if (event.m_keyCode >= 'A' && event.m_keyCode <= 'Z') event.m_keyCode += 'a' - 'A';
+}
+
+bool any_button_down(const wxMouseEvent& event) { return event.ButtonIsDown(wxMOUSE_BTN_ANY); }
+
+// (/performance/, prevent_queue_flood), bound to the store on first use.
+bool prevent_queue_flood() {
+    static std::atomic<bool> value{false};
+    static std::once_flag bound;
+    std::call_once(bound, [] {
+        kvn_config_ref config;
+        config->bind(kvn_settings::performance_prevent_queue_flood, &value);
+    });
+    return value.load(std::memory_order_relaxed);
+}
+
+void run_clipboard_command(wxWindow* parent, void (kvnFrame::*command)(wxCommandEvent&)) {
+    auto* frame = dynamic_cast<kvnFrame*>(parent);
+    if (!frame) return;
+    wxCommandEvent empty;
+    (frame->*command)(empty);
+}
+
+}  // namespace
+
+void kvnGLCanvas::OnKeyDown(wxKeyEvent& event) {
+    imgui_record_key(event.GetKeyCode(), true);
+    lower_letter(event);
+    // The toolkit still makes the character event.
+    event.Skip();
+    if (!kvn_is_input_allowed()) return;
+    dispatch_key_to_receivers(kvn_wxkeyevent(event, kvn_wxkeyevent::key_down));
+    kvn_set_ctrl_released(!event.ControlDown());
+}
+
+void kvnGLCanvas::OnKeyUp(wxKeyEvent& event) {
+    imgui_record_key(event.GetKeyCode(), false);
+    if (!imgui_io_capture_flag() && event.ControlDown()) {
+        switch (event.GetKeyCode()) {
+            case 'C':
+                run_clipboard_command(GetParent(), &kvnFrame::copy);
+                return;
+            case 'V':
+                run_clipboard_command(GetParent(), &kvnFrame::paste);
+                return;
+            case 'X':
+                run_clipboard_command(GetParent(), &kvnFrame::cut);
+                return;
+            default:
+                break;
+        }
+    }
+    lower_letter(event);
+    if (!kvn_is_input_allowed()) return;
+    dispatch_key_to_receivers(kvn_wxkeyevent(event, kvn_wxkeyevent::key_up));
+    kvn_set_ctrl_released(!event.ControlDown());
+}
+
+void kvnGLCanvas::OnChar(wxKeyEvent& event) {
+    // A whole character (wxChar holds any code point here).
+    const auto character = static_cast<unsigned int>(event.GetUnicodeKey());
+    if (character != WXK_NONE) imgui_feed_char(character);
+    if (!kvn_is_input_allowed()) return;
+    dispatch_key_to_receivers(kvn_wxkeyevent(event, kvn_wxkeyevent::character));
+    kvn_set_ctrl_released(true);
+}
+
+void kvnGLCanvas::OnMouse(wxMouseEvent& event) {
+    if (kvn_shell::is_shutting_down()) {
+        event.Skip();
+        return;
+    }
+    if (HasCapture() && !keeps_capture(event)) {
+        ReleaseMouse();
+        event.Skip();
+        return;
+    }
+    if (event.GetWheelRotation() != 0) note_wheel_step(event);
+    if (kvn_imgui_owns_mouse()) {
+        track_hovered_widget({});
+        event.Skip();
+        return;
+    }
+    dispatch_mouse_to_receivers(event);
+    route_to_widgets(event);
+}
+
+// While the canvas holds the mouse, it keeps it for drags and while the
+// pointer is over the canvas.
+bool kvnGLCanvas::keeps_capture(const wxMouseEvent& event) const {
+    if (event.GetEventType() == wxEVT_MOTION && any_button_down(event)) return true;
+    const auto [x, y] = get_mouse_position();
+    return is_point_on_canvas(wxPoint(x, y));
+}
+
+void kvnGLCanvas::note_wheel_step(const wxMouseEvent& event) {
+    imgui_add_mouse_wheel(0.0f, event.GetWheelRotation() > 0 ? 1.0f : -1.0f);
+    if (!wheel_end_) wheel_end_ = std::make_unique<kvn_end_of_wheel_scroll>(*this);
+    wheel_end_->handle_mousewheel(event);
+}
+
+void kvnGLCanvas::route_to_widgets(const wxMouseEvent& event) {
+    const int button = event.GetButton() - 1;
+    if (event.GetEventType() == wxEVT_MOTION) {
+        if (!any_button_down(event)) {
+            dispatch_mouse_event(-1, kvn_mouse_kind::hover);
+        } else if (!double_click_latch_) {
+            dispatch_mouse_event(-1, kvn_mouse_kind::drag);
+        }
+    } else if (event.ButtonDown()) {
+        double_click_latch_ = false;
+        if (!HasCapture()) CaptureMouse();
+        dispatch_mouse_event(button, event.RightDown() ? kvn_mouse_kind::right_press : kvn_mouse_kind::press);
+    } else if (event.ButtonUp()) {
+        if (double_click_latch_) return;
+        if (HasCapture()) ReleaseMouse();
+        dispatch_mouse_event(button, event.RightUp() ? kvn_mouse_kind::right_release : kvn_mouse_kind::release);
+    } else if (event.ButtonDClick()) {
+        double_click_latch_ = true;
+        dispatch_mouse_event(button, kvn_mouse_kind::double_click);
+    }
+    // Enter, leave, wheel and magnify events reach the receivers only.
+}
+
+void kvnGLCanvas::OnDeferredMouse(wxCommandEvent&) {
+    if (kvn_shell::is_shutting_down()) return;
+    dispatch_mouse_event(0, kvn_mouse_kind::command);
+}
+
+void kvnGLCanvas::OnMouseCaptureLost(wxMouseCaptureLostEvent&) {
+    wxLogDebug("OnMouseCaptureLost");
+    kvn_widgetregistry* registry = kvn_widgetregistry::instance();
+    if (!registry) return;
+    registry->active_widget = kvn_wptr<kvn_widget>();
+    registry->last_pressed_widget = kvn_wptr<kvn_widget>();
+    registry->copied_widget = kvn_wptr<kvn_widget>();
+    registry->drop_target = kvn_wptr<kvn_widget>();
+}
+
+void kvnGLCanvas::OnIdle(wxIdleEvent& event) {
+    event.Skip();
+    if (prevent_queue_flood()) {
+        kvn_sleep_us(queue_flood_idle_sleep_us);
+        // The clock waits for this before it posts the next frame.
+        kvn_the_frame_clock().mark_consumed();
+        event.RequestMore();
+    }
+    if (wxGetKeyState(WXK_SHIFT) && wxGetKeyState(WXK_CONTROL)) kvn_gather_floating_windows(wxGetMousePosition());
+}

@@ -1,0 +1,36 @@
+#include "app/kvn_clipboard_commands.h"
+
+#include "widgets/kvn_widget.h"
+#include "widgets/kvn_widgetregistry.h"
+
+namespace {
+
+void run_hook(kvn_clipboard_command command, kvn_widget& target) {
+    switch (command) {
+        case kvn_clipboard_command::cut:
+            target.cut();
+            break;
+        case kvn_clipboard_command::copy:
+            target.copy();
+            break;
+        case kvn_clipboard_command::paste:
+            target.paste();
+            break;
+    }
+}
+
+}  // namespace
+
+void kvn_run_clipboard_command(kvn_clipboard_command command, const kvn_wptr<kvn_widget>& imgui_target) {
+    kvn_widgetregistry* registry = kvn_widgetregistry::instance();
+    if (!registry) return;
+    if (imgui_target) {
+        run_hook(command, *imgui_target);
+        return;
+    }
+    // Copied so that the hook may change the registry's references.
+    const kvn_wptr<kvn_widget> pressed = registry->last_pressed_widget;
+    if (!pressed) return;
+    if (command != kvn_clipboard_command::paste) registry->copied_widget = pressed;
+    run_hook(command, *pressed);
+}

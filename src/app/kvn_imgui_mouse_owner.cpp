@@ -1,0 +1,18 @@
+#include "app/kvn_imgui_mouse_owner.h"
+
+#include <imgui.h>
+
+#include "widgets/kvn_widgetregistry.h"
+
+namespace {
+bool widget_holds_mouse() {
+    const kvn_widgetregistry* registry = kvn_widgetregistry::instance();
+    return registry && registry->active_widget;
+}
+}  // namespace
+
+bool kvn_imgui_owns_mouse() {
+    if (!ImGui::GetCurrentContext()) return false;
+    const bool over_imgui = ImGui::IsWindowHovered(ImGuiHoveredFlags_AnyWindow) || ImGui::IsAnyItemActive();
+    return over_imgui && (ImGui::GetIO().WantCaptureMouse || widget_holds_mouse());
+}

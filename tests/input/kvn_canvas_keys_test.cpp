@@ -1,0 +1,147 @@
+// Keys of the main canvas with made-up toolkit events: what the key
+// receivers and ImGui get, the Control shortcuts on key-up, and keys while
+// the program starts up or shuts down.
+#include <gtest/gtest.h>
+
+#include <imgui.h>
+
+#include <vector>
+
+#include "kvn_canvas_input_fixture.h"
+
+namespace {
+
+using kvn_test::key_record;
+using kind = kvn_wxkeyevent;
+
+class CanvasKeys : public kvn_test::canvas_input_test {
+protected:
+    static bool imgui_key_held(int code) { return ImGui::GetIO().KeysDown[code]; }
+    static std::vector<ImWchar> imgui_characters() {
+        const ImVector<ImWchar>& queue = ImGui::GetIO().InputQueueCharacters;
+        return {queue.begin(), queue.end()};
+    }
+};
+
+TEST_F(CanvasKeys, TypingALetterReachesReceiversInLowerCaseAndImGuiRaw) {
+    ASSERT_NE(ImGui::GetCurrentContext(), nullptr) << "the canvas sets ImGui up";
+    kvn_set_ctrl_released(false);
+
+    EXPECT_FALSE(key(wxEVT_KEY_DOWN, 'A')) << "passed on, so that the toolkit makes the character";
+    EXPECT_TRUE(imgui_key_held('A')) << "ImGui's key table is indexed by the raw key code";
+    EXPECT_TRUE(kvn_ctrl_released());
+    key(wxEVT_CHAR, 'a', false, 'a');
+    EXPECT_EQ(imgui_characters(), std::vector<ImWchar>{'a'});
+    EXPECT_TRUE(key(wxEVT_KEY_UP, 'A')) << "the key-up is not passed on";
+    EXPECT_FALSE(imgui_key_held('A'));
+
+    EXPECT_EQ(keys.got, (std::vector<key_record>{
+                            {kind::key_down, 'a', WXK_NONE}, {kind::character, 'a', 'a'}, {kind::key_up, 'a', WXK_NONE}}));
+}
+
+TEST_F(CanvasKeys, ControlTracksTheLastKeyEventAndACharacterClearsIt) {
+    struct step {
+        wxEventType type;
+        int code;
+        bool ctrl;
+        bool released_after;
+    };
+    for (const step s : {step{wxEVT_KEY_DOWN, WXK_CONTROL, true, false}, step{wxEVT_KEY_DOWN, 'B', true, false},
+                         step{wxEVT_CHAR, 2, true, true}, step{wxEVT_KEY_UP, 'B', true, false},
+                         step{wxEVT_KEY_UP, WXK_CONTROL, false, true}}) {
+        SCOPED_TRACE(testing::Message() << "key " << s.code << " event " << s.type);
+        key(s.type, s.code, s.ctrl, s.type == wxEVT_CHAR ? static_cast<wxChar>(s.code) : WXK_NONE);
+        EXPECT_EQ(kvn_ctrl_released(), s.released_after);
+    }
+}
+
+TEST_F(CanvasKeys, ControlShortcutsRunTheFramesCommandOnKeyUpInsteadOfAKeyUpEvent) {
+    // The last pressed widget is the target; another widget was copied
+    // before and has the same kind, so paste takes its value.
+    kvn_test::recording_widget copied;
+    copied.setValue(0.75f);
+    registry->last_pressed_widget = widget->self();
+    struct shortcut_case {
+        int code;
+        const char* hook;
+        bool becomes_copied;
+    };
+    for (const shortcut_case c : {shortcut_case{'C', "copy", true}, shortcut_case{'X', "cut", true},
+                                  shortcut_case{'V', "paste", false}}) {
+        SCOPED_TRACE(c.hook);
+        keys.got.clear();
+        widget->hooks.clear();
+        registry->copied_widget = copied.self();
+        key(wxEVT_KEY_DOWN, WXK_CONTROL, true);
+        key(wxEVT_KEY_DOWN, c.code, true);
+        EXPECT_TRUE(key(wxEVT_KEY_UP, c.code, true));
+        EXPECT_EQ(widget->hooks, std::vector<std::string>{c.hook});
+        EXPECT_EQ(registry->copied_widget == widget->self(), c.becomes_copied);
+        const int lower = c.code + ('a' - 'A');
+        EXPECT_EQ(keys.got, (std::vector<key_record>{{kind::key_down, WXK_CONTROL, WXK_NONE},
+                                                     {kind::key_down, lower, WXK_NONE}}))
+            << "no key-up event for the shortcut's letter";
+        EXPECT_FALSE(ImGui::GetIO().KeysDown[c.code]) << "ImGui still sees the key released";
+        key(wxEVT_KEY_UP, WXK_CONTROL, false);
+    }
+    EXPECT_FLOAT_EQ(widget->get_value(), 0.75f) << "paste took the copied widget's value";
+
+    // Any other letter with Control held goes on to the receivers.
+    keys.got.clear();
+    widget->hooks.clear();
+    key(wxEVT_KEY_UP, 'A', true);
+    EXPECT_EQ(keys.got, (std::vector<key_record>{{kind::key_up, 'a', WXK_NONE}}));
+    EXPECT_TRUE(widget->hooks.empty());
+}
+
+TEST_F(CanvasKeys, WhileImGuiWantsTheKeyboardShortcutsAndKeysGoNowhere) {
+    registry->last_pressed_widget = widget->self();
+    ImGui::GetIO().WantCaptureKeyboard = true;
+    key(wxEVT_KEY_DOWN, 'C', true);
+    key(wxEVT_CHAR, 3, true, 3);
+    key(wxEVT_KEY_UP, 'C', true);
+    ImGui::GetIO().WantCaptureKeyboard = false;
+    EXPECT_TRUE(widget->hooks.empty()) << "the text field gets Ctrl+C, not the frame";
+    EXPECT_TRUE(keys.got.empty());
+}
+
+TEST_F(CanvasKeys, DuringStartUpAndShutDownKeysReachImGuiButNoReceiver) {
+    struct state_case {
+        const char* name;
+        bool starting_up;
+        bool shutting_down;
+    };
+    for (const state_case c : {state_case{"start-up", true, false}, state_case{"shut-down", false, true}}) {
+        SCOPED_TRACE(c.name);
+        if (c.starting_up) restart_startup();
+        kvn_shell::set_shutting_down(c.shutting_down);
+        kvn_set_ctrl_released(false);
+        ImGui::GetIO().InputQueueCharacters.resize(0);
+
+        key(wxEVT_KEY_DOWN, 'K');
+        EXPECT_TRUE(imgui_key_held('K'));
+        key(wxEVT_CHAR, 'k', false, 'k');
+        EXPECT_EQ(imgui_characters(), std::vector<ImWchar>{'k'});
+        key(wxEVT_KEY_UP, 'K');
+        EXPECT_FALSE(imgui_key_held('K'));
+        EXPECT_TRUE(keys.got.empty());
+        EXPECT_FALSE(kvn_ctrl_released()) << "untouched while input is not allowed";
+
+        end_startup();
+        kvn_shell::set_shutting_down(false);
+    }
+}
+
+TEST_F(CanvasKeys, KeyCodesBeyondImGuisKeyTableStillReachTheReceivers) {
+    // The toolkit's codes of special keys go past ImGui's 512 entries.
+    for (const int code : {511, 512, 651, 5000}) {
+        SCOPED_TRACE(code);
+        keys.got.clear();
+        key(wxEVT_KEY_DOWN, code);
+        key(wxEVT_KEY_UP, code);
+        EXPECT_EQ(keys.got, (std::vector<key_record>{{kind::key_down, code, WXK_NONE}, {kind::key_up, code, WXK_NONE}}));
+    }
+    EXPECT_FALSE(imgui_key_held(511));
+}
+
+}  // namespace
