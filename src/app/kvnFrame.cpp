@@ -174,7 +174,9 @@ void kvnFrame::on_mouse_capture_lost(wxMouseCaptureLostEvent& event) {
     if (canvas_) canvas_->OnMouseCaptureLost(event);
 }
 
-void kvnFrame::cut(wxCommandEvent&) { kvn_run_clipboard_command(kvn_clipboard_command::cut, imgui_widget_under_mouse()); }
+void kvnFrame::cut(wxCommandEvent&) {
+    kvn_run_clipboard_command(kvn_clipboard_command::cut, imgui_widget_under_mouse());
+}
 
 void kvnFrame::copy(wxCommandEvent&) {
     kvn_run_clipboard_command(kvn_clipboard_command::copy, imgui_widget_under_mouse());

@@ -23,6 +23,7 @@
 #include "widgets/kvn_ctrl_released.h"
 #include "widgets/kvn_eventreceiver_dispatch.h"
 #include "widgets/kvn_mouse_dispatch.h"
+#include "widgets/kvn_widget.h"
 #include "widgets/kvn_widgetregistry.h"
 #include "widgets/kvn_wxkeyevent.h"
 
@@ -71,17 +72,10 @@ void kvnGLCanvas::OnKeyUp(wxKeyEvent& event) {
     imgui_record_key(event.GetKeyCode(), false);
     if (!imgui_io_capture_flag() && event.ControlDown()) {
         switch (event.GetKeyCode()) {
-            case 'C':
-                run_clipboard_command(GetParent(), &kvnFrame::copy);
-                return;
-            case 'V':
-                run_clipboard_command(GetParent(), &kvnFrame::paste);
-                return;
-            case 'X':
-                run_clipboard_command(GetParent(), &kvnFrame::cut);
-                return;
-            default:
-                break;
+            case 'C': run_clipboard_command(GetParent(), &kvnFrame::copy); return;
+            case 'V': run_clipboard_command(GetParent(), &kvnFrame::paste); return;
+            case 'X': run_clipboard_command(GetParent(), &kvnFrame::cut); return;
+            default: break;
         }
     }
     lower_letter(event);

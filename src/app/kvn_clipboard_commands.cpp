@@ -7,15 +7,9 @@ namespace {
 
 void run_hook(kvn_clipboard_command command, kvn_widget& target) {
     switch (command) {
-        case kvn_clipboard_command::cut:
-            target.cut();
-            break;
-        case kvn_clipboard_command::copy:
-            target.copy();
-            break;
-        case kvn_clipboard_command::paste:
-            target.paste();
-            break;
+        case kvn_clipboard_command::cut: target.cut(); break;
+        case kvn_clipboard_command::copy: target.copy(); break;
+        case kvn_clipboard_command::paste: target.paste(); break;
     }
 }
 

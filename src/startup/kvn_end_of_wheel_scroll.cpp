@@ -21,11 +21,12 @@ public:
 
 protected:
     ExitCode Entry() override {
-        while (local_time_ms() < owner_.due_ms_.load()) wxMilliSleep(kvn_end_of_wheel_scroll::poll_ms);
+        while (!owner_.finish_if_due()) wxMilliSleep(kvn_end_of_wheel_scroll::poll_ms);
         owner_.target_.GetEventHandler()->CallAfter([gate = gate_] {
             if (kvn_end_of_wheel_scroll* owner = gate->owner.load()) owner->deliver();
         });
-        owner_.waiter_.store(nullptr);
+        // The last touch of the owner: its destructor may run from here on.
+        owner_.running_.fetch_sub(1);
         return 0;
     }
 
@@ -41,8 +42,23 @@ kvn_end_of_wheel_scroll::kvn_end_of_wheel_scroll(wxWindow& target)
 
 kvn_end_of_wheel_scroll::~kvn_end_of_wheel_scroll() {
     gate_->owner.store(nullptr);
-    due_ms_.store(0);
-    while (waiter_.load()) wxMilliSleep(1);
+    {
+        const std::lock_guard guard(wait_lock_);
+        due_ms_ = 0;
+    }
+    while (running_.load() > 0) wxMilliSleep(1);
+}
+
+bool kvn_end_of_wheel_scroll::waiting() const {
+    const std::lock_guard guard(wait_lock_);
+    return waiter_ != nullptr;
+}
+
+bool kvn_end_of_wheel_scroll::finish_if_due() {
+    const std::lock_guard guard(wait_lock_);
+    if (local_time_ms() < due_ms_) return false;
+    waiter_ = nullptr;
+    return true;
 }
 
 void kvn_end_of_wheel_scroll::deliver() {
@@ -53,13 +69,17 @@ void kvn_end_of_wheel_scroll::deliver() {
 
 void kvn_end_of_wheel_scroll::handle_mousewheel(const wxMouseEvent& event) {
     if (event.GetWheelRotation() == 0) return;
-    due_ms_.store(local_time_ms() + delay_ms);
     saved_event_ = event;
-    if (waiter_.load()) return;
+    const std::lock_guard guard(wait_lock_);
+    due_ms_ = local_time_ms() + delay_ms;
+    if (waiter_) return;
     auto* caller = new end_of_wheelscroll_caller(*this);
-    waiter_.store(caller);
+    waiter_ = caller;
+    running_.fetch_add(1);
+    // The thread waits for this lock before it reads the due time.
     if (caller->Run() != wxTHREAD_NO_ERROR) {
-        waiter_.store(nullptr);
+        waiter_ = nullptr;
+        running_.fetch_sub(1);
         delete caller;
         throw std::runtime_error("end of wheel scroll: cannot start the waiting thread");
     }

@@ -6,17 +6,22 @@
 // one event.
 //
 // Threads: construction, destruction, handle_mousewheel and saved_event on
-// the GUI thread. The waiting thread reads only the due time and queues a
-// call on the window's handler through the toolkit's thread-safe queue; the
-// GUI thread runs it and sends the event only while this object lives, so
-// the client data never points into a destroyed object (the event of a
-// gesture that was still running or not yet delivered when the object went
-// is dropped). The window must outlive the object; the destructor waits
-// for a running thread to end.
+// the GUI thread. The due time and the slot of the waiting thread are shared
+// under one lock: the GUI thread moves the due time and starts a thread when
+// the slot is empty; the waiting thread, when it finds the due time passed,
+// empties the slot before it leaves the lock, so a wheel event after that
+// starts a new thread and no gesture ends without its event. The waiting
+// thread then queues a call on the window's handler through the toolkit's
+// thread-safe queue; the GUI thread runs it and sends the event only while
+// this object lives, so the client data never points into a destroyed
+// object (the event of a gesture that was still running or not yet
+// delivered when the object went is dropped). The window must outlive the
+// object; the destructor waits for every waiting thread to end.
 #pragma once
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 
 #include <wx/event.h>
 
@@ -43,7 +48,7 @@ public:
     // The saved copy of the last wheel event (the event's client data).
     const wxMouseEvent& saved_event() const { return saved_event_; }
 
-    bool waiting() const { return waiter_.load() != nullptr; }
+    bool waiting() const;
 
 private:
     friend class end_of_wheelscroll_caller;
@@ -57,9 +62,17 @@ private:
     // On the GUI thread: sends the event to the window.
     void deliver();
 
+    // The waiting thread: true when the due time has passed, and then its
+    // slot is empty.
+    bool finish_if_due();
+
     wxWindow& target_;
     wxMouseEvent saved_event_;
     std::shared_ptr<delivery_gate> gate_;
-    std::atomic<std::int64_t> due_ms_{0};
-    std::atomic<wxThread*> waiter_{nullptr};
+    mutable std::mutex wait_lock_;  // guards due_ms_ and waiter_
+    std::int64_t due_ms_ = 0;
+    wxThread* waiter_ = nullptr;
+    // Waiting threads that may still touch this object; the destructor
+    // waits until none is left.
+    std::atomic<int> running_{0};
 };

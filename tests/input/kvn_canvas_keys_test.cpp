@@ -35,8 +35,9 @@ TEST_F(CanvasKeys, TypingALetterReachesReceiversInLowerCaseAndImGuiRaw) {
     EXPECT_TRUE(key(wxEVT_KEY_UP, 'A')) << "the key-up is not passed on";
     EXPECT_FALSE(imgui_key_held('A'));
 
-    EXPECT_EQ(keys.got, (std::vector<key_record>{
-                            {kind::key_down, 'a', WXK_NONE}, {kind::character, 'a', 'a'}, {kind::key_up, 'a', WXK_NONE}}));
+    EXPECT_EQ(keys.got,
+              (std::vector<key_record>{
+                  {kind::key_down, 'a', WXK_NONE}, {kind::character, 'a', 'a'}, {kind::key_up, 'a', WXK_NONE}}));
 }
 
 TEST_F(CanvasKeys, ControlTracksTheLastKeyEventAndACharacterClearsIt) {
@@ -66,8 +67,8 @@ TEST_F(CanvasKeys, ControlShortcutsRunTheFramesCommandOnKeyUpInsteadOfAKeyUpEven
         const char* hook;
         bool becomes_copied;
     };
-    for (const shortcut_case c : {shortcut_case{'C', "copy", true}, shortcut_case{'X', "cut", true},
-                                  shortcut_case{'V', "paste", false}}) {
+    for (const shortcut_case c :
+         {shortcut_case{'C', "copy", true}, shortcut_case{'X', "cut", true}, shortcut_case{'V', "paste", false}}) {
         SCOPED_TRACE(c.hook);
         keys.got.clear();
         widget->hooks.clear();
@@ -78,8 +79,8 @@ TEST_F(CanvasKeys, ControlShortcutsRunTheFramesCommandOnKeyUpInsteadOfAKeyUpEven
         EXPECT_EQ(widget->hooks, std::vector<std::string>{c.hook});
         EXPECT_EQ(registry->copied_widget == widget->self(), c.becomes_copied);
         const int lower = c.code + ('a' - 'A');
-        EXPECT_EQ(keys.got, (std::vector<key_record>{{kind::key_down, WXK_CONTROL, WXK_NONE},
-                                                     {kind::key_down, lower, WXK_NONE}}))
+        EXPECT_EQ(keys.got,
+                  (std::vector<key_record>{{kind::key_down, WXK_CONTROL, WXK_NONE}, {kind::key_down, lower, WXK_NONE}}))
             << "no key-up event for the shortcut's letter";
         EXPECT_FALSE(ImGui::GetIO().KeysDown[c.code]) << "ImGui still sees the key released";
         key(wxEVT_KEY_UP, WXK_CONTROL, false);
@@ -139,7 +140,8 @@ TEST_F(CanvasKeys, KeyCodesBeyondImGuisKeyTableStillReachTheReceivers) {
         keys.got.clear();
         key(wxEVT_KEY_DOWN, code);
         key(wxEVT_KEY_UP, code);
-        EXPECT_EQ(keys.got, (std::vector<key_record>{{kind::key_down, code, WXK_NONE}, {kind::key_up, code, WXK_NONE}}));
+        EXPECT_EQ(keys.got,
+                  (std::vector<key_record>{{kind::key_down, code, WXK_NONE}, {kind::key_up, code, WXK_NONE}}));
     }
     EXPECT_FALSE(imgui_key_held(511));
 }

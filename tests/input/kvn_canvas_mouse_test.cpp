@@ -26,8 +26,8 @@ TEST_F(CanvasMouse, ButtonsReachTheWidgetUnderThePointerWithTheirKinds) {
     for (const button_case& c :
          {button_case{wxEVT_LEFT_DOWN, wxEVT_LEFT_UP, true, false, {{mouse::press, 0}, {mouse::release, 0}}},
           button_case{wxEVT_MIDDLE_DOWN, wxEVT_MIDDLE_UP, false, false, {{mouse::press, 1}, {mouse::release, 1}}},
-          button_case{wxEVT_RIGHT_DOWN, wxEVT_RIGHT_UP, false, true,
-                      {{mouse::right_press, 2}, {mouse::right_release, 2}}},
+          button_case{
+              wxEVT_RIGHT_DOWN, wxEVT_RIGHT_UP, false, true, {{mouse::right_press, 2}, {mouse::right_release, 2}}},
           button_case{wxEVT_AUX2_DOWN, wxEVT_AUX2_UP, false, false, {{mouse::press, 4}, {mouse::release, 4}}}}) {
         SCOPED_TRACE(c.expected.front().button);
         widget->events.clear();

@@ -6,8 +6,8 @@
 #include <chrono>
 #include <vector>
 
-#include "startup/kvn_custom_events.h"
 #include "kvn_canvas_input_fixture.h"
+#include "startup/kvn_custom_events.h"
 
 namespace {
 

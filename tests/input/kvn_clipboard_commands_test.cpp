@@ -39,12 +39,10 @@ TEST_F(ClipboardCommands, TheImGuiWidgetUnderTheMouseComesFirstThenTheLastPresse
         const char* hook;
         const char* copied_after;  // "pressed" or "earlier"
     };
-    for (const command_case c : {command_case{command::copy, false, "copy", "pressed"},
-                                 command_case{command::cut, false, "cut", "pressed"},
-                                 command_case{command::paste, false, "paste", "earlier"},
-                                 command_case{command::copy, true, "copy", "earlier"},
-                                 command_case{command::cut, true, "cut", "earlier"},
-                                 command_case{command::paste, true, "paste", "earlier"}}) {
+    for (const command_case c :
+         {command_case{command::copy, false, "copy", "pressed"}, command_case{command::cut, false, "cut", "pressed"},
+          command_case{command::paste, false, "paste", "earlier"}, command_case{command::copy, true, "copy", "earlier"},
+          command_case{command::cut, true, "cut", "earlier"}, command_case{command::paste, true, "paste", "earlier"}}) {
         SCOPED_TRACE(testing::Message() << c.hook << (c.over_imgui ? " over ImGui" : ""));
         pressed->hooks.clear();
         imgui->hooks.clear();

@@ -22,8 +22,8 @@
 #include "foundation/config/kvn_config.h"
 #include "foundation/desktop/kvn_js_console_placement.h"
 #include "imgui/kvn_widget_imgui_dummy.h"
-#include "widgets/kvn_frame_times.h"
 #include "kvn_canvas_input_fixture.h"
+#include "widgets/kvn_frame_times.h"
 
 namespace {
 
@@ -122,8 +122,10 @@ protected:
         reset_frame_times();
         kvn_the_frame_clock().reset();
         kvn_set_ctrl_released(true);
-        if (was_starting_up_) restart_startup();
-        else end_startup();
+        if (was_starting_up_)
+            restart_startup();
+        else
+            end_startup();
     }
 
     static void xdo(const std::string& arguments) {
@@ -210,11 +212,11 @@ TEST_F(RealInput, TypedKeysReachTheReceiversInOrderAndInLowerCase) {
     ASSERT_TRUE(pump_until([this] { return keys_.got.size() >= 6; }, std::chrono::seconds(3)));
     pump_until([] { return false; }, milliseconds(100));
     EXPECT_EQ(keys_.got, (std::vector<key_record>{{kvn_wxkeyevent::key_down, 'a', 'a'},
-                                                   {kvn_wxkeyevent::character, 'a', 'a'},
-                                                   {kvn_wxkeyevent::key_up, 'a', 'a'},
-                                                   {kvn_wxkeyevent::key_down, 'b', 'b'},
-                                                   {kvn_wxkeyevent::character, 'b', 'b'},
-                                                   {kvn_wxkeyevent::key_up, 'b', 'b'}}));
+                                                  {kvn_wxkeyevent::character, 'a', 'a'},
+                                                  {kvn_wxkeyevent::key_up, 'a', 'a'},
+                                                  {kvn_wxkeyevent::key_down, 'b', 'b'},
+                                                  {kvn_wxkeyevent::character, 'b', 'b'},
+                                                  {kvn_wxkeyevent::key_up, 'b', 'b'}}));
 }
 
 TEST_F(RealInput, ControlCRunsCopyWhenReleasedAndSendsNoKeyUp) {
@@ -222,11 +224,13 @@ TEST_F(RealInput, ControlCRunsCopyWhenReleasedAndSendsNoKeyUp) {
     kvn_widgetregistry::instance()->last_pressed_widget = probe_->self();
     xdo("key ctrl+c");
     ASSERT_TRUE(pump_until([this] { return !probe_->hooks.empty(); }, std::chrono::seconds(3)));
-    pump_until([this] {
-        return std::any_of(keys_.got.begin(), keys_.got.end(), [](const key_record& r) {
-            return r.kind == kvn_wxkeyevent::key_up && r.code == WXK_CONTROL;
-        });
-    }, std::chrono::seconds(3));
+    pump_until(
+        [this] {
+            return std::any_of(keys_.got.begin(), keys_.got.end(), [](const key_record& r) {
+                return r.kind == kvn_wxkeyevent::key_up && r.code == WXK_CONTROL;
+            });
+        },
+        std::chrono::seconds(3));
     EXPECT_EQ(probe_->hooks, std::vector<std::string>{"copy"});
     EXPECT_EQ(kvn_widgetregistry::instance()->copied_widget.target(), probe_);
     for (const key_record& r : keys_.got) {
@@ -270,10 +274,13 @@ TEST_F(RealInput, DraggingOutOfTheCanvasKeepsTheCaptureUntilTheRelease) {
     const wxPoint outside = screen_of(-40, canvas_->GetClientSize().y / 2);
     for (const int step : {10, 20, 40}) move_pointer_to(screen_of(-step, canvas_->GetClientSize().y / 2));
     move_pointer_to(outside);
-    ASSERT_TRUE(pump_until([this] {
-        const auto clicks = probe_clicks();
-        return !clicks.empty() && clicks.back().kind == mouse::drag_outside;
-    }, std::chrono::seconds(3))) << "the drag outside reached the pressed widget";
+    ASSERT_TRUE(pump_until(
+        [this] {
+            const auto clicks = probe_clicks();
+            return !clicks.empty() && clicks.back().kind == mouse::drag_outside;
+        },
+        std::chrono::seconds(3)))
+        << "the drag outside reached the pressed widget";
     EXPECT_TRUE(canvas_->HasCapture()) << "dragging out keeps the capture";
     xdo("mouseup 1");
     EXPECT_TRUE(pump_until([this] { return !canvas_->HasCapture(); }, std::chrono::seconds(3)));
@@ -292,10 +299,12 @@ TEST_F(RealInput, WheelStepsOfOneFrameAddUpForImGuiAndTheSettingReversesThem) {
         // The three steps wait in the X connection and are handled together
         // before the next frame.
         xdo("click --repeat 3 --delay 1 4");
-        ASSERT_TRUE(pump_until([this] {
-            return std::any_of(probe_->frames.begin(), probe_->frames.end(),
-                               [](const imgui_frame& f) { return f.wheel != 0.0f; });
-        }, std::chrono::seconds(3)));
+        ASSERT_TRUE(pump_until(
+            [this] {
+                return std::any_of(probe_->frames.begin(), probe_->frames.end(),
+                                   [](const imgui_frame& f) { return f.wheel != 0.0f; });
+            },
+            std::chrono::seconds(3)));
         ASSERT_TRUE(wait_frames(2));
         std::vector<float> wheels;
         for (const imgui_frame& f : probe_->frames) {
