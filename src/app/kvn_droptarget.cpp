@@ -4,11 +4,7 @@
 #include "foundation/report/kvn_report.h"
 #include "foundation/system/kvn_shell_state.h"
 
-namespace {
-bool file_drag_over = false;  // GUI thread only
-}  // namespace
-
-bool kvn_is_file_drag_over() { return file_drag_over; }
+bool kvn_is_file_drag_over() { return kvn_shell::is_file_drag_over(); }
 
 kvn_droptarget::kvn_droptarget(load_show_callback load_show, add_media_callback add_media)
     : load_show_(std::move(load_show)), add_media_(std::move(add_media)) {}
@@ -18,11 +14,11 @@ wxDragResult kvn_droptarget::OnEnter(wxCoord x, wxCoord y, wxDragResult suggeste
 }
 
 wxDragResult kvn_droptarget::OnDragOver(wxCoord, wxCoord, wxDragResult suggested) {
-    file_drag_over = true;
+    kvn_shell::set_file_drag_over(true);
     return suggested;
 }
 
-void kvn_droptarget::OnLeave() { file_drag_over = false; }
+void kvn_droptarget::OnLeave() { kvn_shell::set_file_drag_over(false); }
 
 bool kvn_droptarget::OnDropFiles(wxCoord x, wxCoord y, const wxArrayString& files) {
     try {
@@ -36,6 +32,6 @@ bool kvn_droptarget::OnDropFiles(wxCoord x, wxCoord y, const wxArrayString& file
     }
     // Cleared whichever way the drop went, so a failed drop leaves no
     // drag-over state behind.
-    file_drag_over = false;
+    kvn_shell::set_file_drag_over(false);
     return false;
 }

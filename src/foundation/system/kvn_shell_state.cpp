@@ -19,6 +19,7 @@ std::atomic<int> canvas_height_value{0};
 std::atomic<int> frame_counter_value{first_frame_number};
 std::atomic<double> next_frame_time_value{0.0};
 std::atomic<bool> rendering_suspended_value{false};
+std::atomic<bool> file_drag_over_value{false};
 wxWindow* main_frame_window = nullptr;
 wxWindow* main_canvas_window = nullptr;
 wxGLContext* shared_context = nullptr;
@@ -67,6 +68,10 @@ void set_next_frame_time(double milliseconds) { next_frame_time_value.store(mill
 bool rendering_suspended() { return rendering_suspended_value.load(std::memory_order_relaxed); }
 
 void set_rendering_suspended(bool value) { rendering_suspended_value.store(value, std::memory_order_relaxed); }
+
+bool is_file_drag_over() { return file_drag_over_value.load(std::memory_order_relaxed); }
+
+void set_file_drag_over(bool value) { file_drag_over_value.store(value, std::memory_order_relaxed); }
 
 wxWindow* main_frame() { return main_frame_window; }
 

@@ -1,7 +1,7 @@
 // Process-wide state of the application shell that the foundation services
 // read: the engine time, the splash screen, the shutting-down flag, the main
-// canvas's size and frame counter, and the main windows with the shared GL
-// context. The shell writes them; any thread may read the plain values.
+// canvas's size and frame counter, the file drag over the main frame, and
+// the main windows with the shared GL context. The shell writes them; any thread may read the plain values.
 #pragma once
 #include <cstdint>
 
@@ -51,6 +51,12 @@ void set_next_frame_time(double milliseconds);
 // and cleared only by the render-blocking guard (kvn_render_blocking.h).
 bool rendering_suspended();
 void set_rendering_suspended(bool value);
+
+// True while files from outside the program are dragged over the main frame
+// or the main canvas. The shell's drop target writes it; the ImGui backend
+// reads it.
+bool is_file_drag_over();
+void set_file_drag_over(bool value);
 
 // The main frame and its main canvas, registered by the shell when it has
 // created them (null before and after). GUI thread only.

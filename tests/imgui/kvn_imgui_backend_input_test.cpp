@@ -1,0 +1,234 @@
+// The toolkit backend's installation and input: the key map, the key table
+// bounds, the wheel, the mouse position ImGui gets (or not), buttons and
+// modifiers.
+#include <gtest/gtest.h>
+#include <imgui.h>
+
+#include <cfloat>
+#include <cstring>
+#include <vector>
+
+#include <wx/frame.h>
+
+#include "foundation/config/kvn_settings.h"
+#include "imgui/kvn_imgui_backend.h"
+#include "kvn_imgui_backend_test_fixture.h"
+
+namespace {
+
+using ImGuiBackend = kvn_test::imgui_backend_test;
+
+std::vector<unsigned char> io_bytes() {
+    std::vector<unsigned char> bytes(sizeof(ImGuiIO));
+    std::memcpy(bytes.data(), &ImGui::GetIO(), sizeof(ImGuiIO));
+    return bytes;
+}
+
+bool mouse_absent() {
+    const ImVec2 pos = ImGui::GetIO().MousePos;
+    return pos.x == -FLT_MAX && pos.y == -FLT_MAX;
+}
+
+TEST_F(ImGuiBackend, InstallsKeyMapFlagsNameAndClipboard) {
+    struct mapping {
+        ImGuiKey key;
+        int code;
+    };
+    const mapping expected[] = {
+        {ImGuiKey_Tab, 9},         {ImGuiKey_LeftArrow, 314}, {ImGuiKey_RightArrow, 316}, {ImGuiKey_UpArrow, 315},
+        {ImGuiKey_DownArrow, 317}, {ImGuiKey_PageUp, 366},    {ImGuiKey_PageDown, 367},   {ImGuiKey_Home, 313},
+        {ImGuiKey_End, 312},       {ImGuiKey_Delete, 127},    {ImGuiKey_Backspace, 8},    {ImGuiKey_Enter, 13},
+        {ImGuiKey_Escape, 27},     {ImGuiKey_A, 65},          {ImGuiKey_C, 67},           {ImGuiKey_V, 86},
+        {ImGuiKey_X, 88},          {ImGuiKey_Y, 89},          {ImGuiKey_Z, 90},
+    };
+    const ImGuiIO& io = ImGui::GetIO();
+    for (const auto& [key, code] : expected) EXPECT_EQ(io.KeyMap[key], code) << "ImGui key " << key;
+    for (ImGuiKey unmapped : {ImGuiKey_Insert, ImGuiKey_Space, ImGuiKey_KeyPadEnter})
+        EXPECT_EQ(io.KeyMap[unmapped], -1) << "ImGui key " << unmapped;
+
+    EXPECT_STREQ(io.BackendPlatformName, "imgui_impl_wxwidgets_vvv");
+    EXPECT_NE(io.BackendPlatformUserData, nullptr);
+    EXPECT_EQ(io.BackendFlags & ~ImGuiBackendFlags_RendererHasVtxOffset,
+              ImGuiBackendFlags_HasMouseCursors | ImGuiBackendFlags_HasSetMousePos);
+    EXPECT_EQ(io.GetClipboardTextFn, &imgui_wx_get_clipboard_text);
+    EXPECT_EQ(io.SetClipboardTextFn, &imgui_wx_set_clipboard_text);
+
+    imgui_wx_backend_shutdown();
+    EXPECT_EQ(io.BackendPlatformName, nullptr);
+    EXPECT_EQ(io.BackendPlatformUserData, nullptr);
+    // Without the backend the frame steps and the wheel do nothing.
+    imgui_add_mouse_wheel(0.0f, 1.0f);
+    imgui_wx_backend_update_input(true);
+    imgui_wx_backend_update_time();
+    imgui_wx_backend_shutdown();
+    imgui_wx_backend_init(canvas_);  // back for the fixture's tear-down
+}
+
+TEST_F(ImGuiBackend, InstallingTwiceIsRefused) {
+    EXPECT_THROW(imgui_wx_backend_init(canvas_), std::logic_error);
+    EXPECT_STREQ(ImGui::GetIO().BackendPlatformName, "imgui_impl_wxwidgets_vvv");
+}
+
+TEST_F(ImGuiBackend, RecordsOnlyKeysInsideImGuisTable) {
+    imgui_record_key(367, true);  // page down
+    EXPECT_TRUE(ImGui::GetIO().KeysDown[367]);
+    imgui_record_key(0, true);
+    imgui_record_key(511, true);
+    EXPECT_TRUE(ImGui::GetIO().KeysDown[0]);
+    EXPECT_TRUE(ImGui::GetIO().KeysDown[511]);
+    imgui_record_key(367, false);
+    EXPECT_FALSE(ImGui::GetIO().KeysDown[367]);
+
+    // Toolkit codes beyond ImGui's 512 entries (up to 651) and negative ones
+    // change nothing at all in ImGui's IO.
+    const std::vector<unsigned char> before = io_bytes();
+    for (int code = 512; code <= 651; ++code) imgui_record_key(code, true);
+    imgui_record_key(-1, true);
+    imgui_record_key(100000, true);
+    EXPECT_EQ(io_bytes(), before);
+
+    // Without a context nothing happens.
+    ImGuiContext* context = ImGui::GetCurrentContext();
+    ImGui::SetCurrentContext(nullptr);
+    imgui_record_key(13, true);
+    ImGui::SetCurrentContext(context);
+    EXPECT_FALSE(ImGui::GetIO().KeysDown[13]);
+}
+
+TEST_F(ImGuiBackend, WheelStepsOfOneFrameAddUpAndFollowTheReverseSetting) {
+    struct wheel_case {
+        bool reversed;
+        std::vector<float> steps;
+        float expected;
+    };
+    const wheel_case cases[] = {
+        {false, {1.0f, 1.0f}, 2.0f},
+        {false, {-1.0f, -1.0f}, -2.0f},
+        {false, {1.0f, -1.0f, 1.0f}, 1.0f},
+        {true, {1.0f, 1.0f}, -2.0f},
+        {true, {-1.0f}, 1.0f},
+        {false, {}, 0.0f},
+    };
+    for (const wheel_case& c : cases) {
+        (*config_)->set(kvn_settings::windows_misc_reverse_mousewheel, c.reversed);
+        for (float step : c.steps) imgui_add_mouse_wheel(0.0f, step);
+        imgui_add_mouse_wheel(5.0f, 0.0f);  // horizontal: ignored
+        imgui_wx_backend_update_input(false);
+        EXPECT_EQ(ImGui::GetIO().MouseWheel, c.expected) << "reversed " << c.reversed << ", " << c.steps.size() << " steps";
+        // Consumed by the frame that read it.
+        imgui_wx_backend_update_input(false);
+        EXPECT_EQ(ImGui::GetIO().MouseWheel, 0.0f);
+    }
+}
+
+TEST_F(ImGuiBackend, ButtonsModifiersAndEnterComeFromTheGlobalState) {
+    input_.left_down = true;
+    input_.middle_down = true;
+    input_.control_down = true;
+    input_.alt_down = true;
+    input_.enter_down = true;
+    imgui_wx_backend_update_input(false);
+    const ImGuiIO& io = ImGui::GetIO();
+    EXPECT_TRUE(io.MouseDown[0]);
+    EXPECT_FALSE(io.MouseDown[1]);
+    EXPECT_TRUE(io.MouseDown[2]);
+    EXPECT_TRUE(io.KeyCtrl);
+    EXPECT_TRUE(io.KeyAlt);
+    EXPECT_FALSE(io.KeyShift);
+    EXPECT_TRUE(io.KeysDown[13]);
+
+    // Enter held although its key event went elsewhere, then released.
+    imgui_record_key(13, false);
+    imgui_wx_backend_update_input(false);
+    EXPECT_TRUE(io.KeysDown[13]);
+    input_ = {};
+    input_.right_down = true;
+    input_.shift_down = true;
+    imgui_wx_backend_update_input(false);
+    EXPECT_FALSE(io.MouseDown[0]);
+    EXPECT_TRUE(io.MouseDown[1]);
+    EXPECT_FALSE(io.MouseDown[2]);
+    EXPECT_FALSE(io.KeyCtrl);
+    EXPECT_FALSE(io.KeyAlt);
+    EXPECT_TRUE(io.KeyShift);
+    EXPECT_FALSE(io.KeysDown[13]);
+}
+
+TEST_F(ImGuiBackend, MouseIsThereOnlyWhileTheCanvasSaysItIsOverImGui) {
+    point_at(123, 45);
+    imgui_wx_backend_update_input(false);
+    EXPECT_TRUE(mouse_absent()) << "over the program's own widgets";
+
+    imgui_wx_backend_update_input(true);
+    EXPECT_EQ(ImGui::GetIO().MousePos.x, 123.0f);
+    EXPECT_EQ(ImGui::GetIO().MousePos.y, 45.0f);
+
+    point_at(-20, 700);  // outside the canvas: still relative to its origin
+    imgui_wx_backend_update_input(true);
+    EXPECT_EQ(ImGui::GetIO().MousePos.x, -20.0f);
+    EXPECT_EQ(ImGui::GetIO().MousePos.y, 700.0f);
+}
+
+TEST_F(ImGuiBackend, FileDragKeepsTheMouseOnlyWithAButtonDownBefore) {
+    point_at(10, 20);
+    kvn_shell::set_file_drag_over(true);
+    imgui_wx_backend_update_input(false);
+    EXPECT_TRUE(mouse_absent()) << "no button was down in the previous frame";
+
+    input_.left_down = true;
+    imgui_wx_backend_update_input(false);  // the button goes down now
+    EXPECT_TRUE(mouse_absent());
+    imgui_wx_backend_update_input(false);  // and was down before
+    EXPECT_EQ(ImGui::GetIO().MousePos.x, 10.0f);
+    EXPECT_EQ(ImGui::GetIO().MousePos.y, 20.0f);
+
+    kvn_shell::set_file_drag_over(false);
+    imgui_wx_backend_update_input(false);
+    EXPECT_TRUE(mouse_absent());
+}
+
+TEST_F(ImGuiBackend, RichTextEditorWindowTakesTheMouseAway) {
+    point_at(10, 20);
+    {
+        // Deleted at once, so no later test finds it among the top-level
+        // windows.
+        std::unique_ptr<wxFrame> editor(new wxFrame(nullptr, wxID_ANY, "Rich Text Editor"));
+        imgui_wx_backend_update_input(true);
+        EXPECT_TRUE(mouse_absent());
+    }
+    imgui_wx_backend_update_input(true);
+    EXPECT_FALSE(mouse_absent());
+}
+
+// While ImGui hovers one of its windows, an unmoved pointer keeps the mouse
+// without the canvas's word; a moving one keeps it for a short countdown.
+TEST_F(ImGuiBackend, HoveredWindowKeepsTheMouseForAShortGrace) {
+    const auto draw_window = [] {
+        ImGui::SetNextWindowPos(ImVec2(0, 0));
+        ImGui::SetNextWindowSize(ImVec2(200, 200));
+        ImGui::Begin("grace", nullptr, ImGuiWindowFlags_NoSavedSettings);
+        ImGui::End();
+    };
+    point_at(50, 50);
+    frame(true, draw_window);
+    frame(true, draw_window);
+    ASSERT_TRUE(ImGui::IsWindowHovered(ImGuiHoveredFlags_AnyWindow));
+
+    frame(false, draw_window);
+    EXPECT_EQ(ImGui::GetIO().MousePos.x, 50.0f) << "unmoved pointer";
+    frame(false, draw_window);
+    EXPECT_EQ(ImGui::GetIO().MousePos.x, 50.0f) << "still unmoved";
+
+    point_at(60, 60);
+    frame(false, draw_window);
+    EXPECT_EQ(ImGui::GetIO().MousePos.x, 60.0f) << "moved: the countdown goes from 2 to 1";
+    point_at(70, 70);
+    frame(false, draw_window);
+    EXPECT_TRUE(mouse_absent()) << "moved again: the countdown has run out";
+    frame(false, draw_window);
+    EXPECT_TRUE(mouse_absent()) << "nothing hovered any more";
+    frame(true, draw_window);
+    EXPECT_EQ(ImGui::GetIO().MousePos.x, 70.0f) << "the canvas's word still counts";
+}
+
+}  // namespace

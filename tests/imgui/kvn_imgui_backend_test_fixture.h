@@ -1,0 +1,78 @@
+// A fixture for the toolkit backend's tests: a per-user folder with its
+// configuration store, a registered main frame with a canvas window, an
+// ImGui context with the backend installed on that canvas, and the global
+// input state as the test sets it (no real pointer or keyboard is read).
+// Needs a display (run under xvfb-run).
+#pragma once
+#include <gtest/gtest.h>
+#include <imgui.h>
+
+#include <memory>
+
+#include <wx/frame.h>
+#include <wx/window.h>
+
+#include "foundation/config/kvn_config.h"
+#include "foundation/system/kvn_shell_state.h"
+#include "imgui/kvn_imgui_backend.h"
+#include "imgui/kvn_imgui_toolkit_input.h"
+#include "support/kvn_test_env.h"
+#include "widgets/kvn_imgui_test_frame.h"
+
+namespace kvn_test {
+
+class imgui_backend_test : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(require_gui()) << "needs a display (run under xvfb-run)";
+        config_ = std::make_unique<kvn_config_ref>();
+        frame_ = new wxFrame(nullptr, wxID_ANY, "imgui backend test");
+        canvas_ = new wxWindow(frame_, wxID_ANY);
+        kvn_shell::set_main_windows(frame_, canvas_);
+        kvn_shell::set_engine_time(0.0);
+        context_ = std::make_unique<imgui_test_context>(800.0f, 600.0f);
+        imgui_set_toolkit_input_reader([this] { return input_; });
+        imgui_wx_backend_init(canvas_);
+    }
+    void TearDown() override {
+        if (!frame_) return;
+        imgui_wx_backend_shutdown();
+        context_.reset();
+        imgui_set_toolkit_input_reader({});
+        kvn_shell::set_file_drag_over(false);
+        kvn_shell::set_engine_time(0.0);
+        kvn_shell::set_main_windows(nullptr, nullptr);
+        frame_->Destroy();
+        config_.reset();
+    }
+
+    // Puts the pointer at (x, y) of the canvas's client area.
+    void point_at(int x, int y) {
+        const wxPoint origin = canvas_->ClientToScreen(wxPoint(0, 0));
+        input_.pointer_x = origin.x + x;
+        input_.pointer_y = origin.y + y;
+    }
+
+    // One frame as the ImGui context runs it: input, time and cursor, then
+    // NewFrame, draw() and Render.
+    template <class Draw>
+    void frame(bool mouse_over_imgui, Draw draw) {
+        imgui_wx_backend_update_input(mouse_over_imgui);
+        imgui_wx_backend_update_time();
+        ImGui::NewFrame();
+        draw();
+        ImGui::Render();
+    }
+    void frame(bool mouse_over_imgui) {
+        frame(mouse_over_imgui, [] {});
+    }
+
+    temp_home home_;
+    std::unique_ptr<kvn_config_ref> config_;
+    wxFrame* frame_ = nullptr;
+    wxWindow* canvas_ = nullptr;
+    std::unique_ptr<imgui_test_context> context_;
+    t_imgui_toolkit_input input_;
+};
+
+}  // namespace kvn_test
