@@ -28,22 +28,17 @@ target_include_directories(kvn_lzf SYSTEM INTERFACE ${KVN_LZF_INCLUDE})
 target_link_libraries(kvn_lzf INTERFACE ${KVN_LZF_LIBRARY})
 add_library(kvn::lzf ALIAS kvn_lzf)
 
-# Dear ImGui: Debian ships the core as a static library (built with its
-# FreeType font builder) and the renderers as example sources; the OpenGL 2
-# renderer is compiled here from the package's own copy.
+# Dear ImGui: Debian ships the core as a static library, built with its
+# FreeType font builder. The program draws ImGui's output with its own
+# renderer (src/imgui), so nothing of the package's example sources is built
+# here; the folder of its backend headers serves the benchmark's reference.
 find_path(KVN_IMGUI_INCLUDE imgui.h PATH_SUFFIXES imgui REQUIRED)
 find_library(KVN_IMGUI_LIBRARY NAMES libimgui.a imgui REQUIRED)
 find_library(KVN_STB_LIBRARY NAMES stb REQUIRED)
 find_package(Freetype REQUIRED)
-set(KVN_IMGUI_OPENGL2_SOURCE /usr/share/doc/libimgui-dev/examples/backends/imgui_impl_opengl2.cpp)
-if(NOT EXISTS ${KVN_IMGUI_OPENGL2_SOURCE})
-  message(FATAL_ERROR "ImGui's OpenGL 2 renderer source is missing: ${KVN_IMGUI_OPENGL2_SOURCE} (package libimgui-dev)")
-endif()
-add_library(kvn_imgui STATIC ${KVN_IMGUI_OPENGL2_SOURCE})
-target_include_directories(kvn_imgui SYSTEM PUBLIC ${KVN_IMGUI_INCLUDE} ${KVN_IMGUI_INCLUDE}/backends)
-target_link_libraries(kvn_imgui PUBLIC ${KVN_IMGUI_LIBRARY} ${KVN_STB_LIBRARY} Freetype::Freetype OpenGL::GL)
-set_target_properties(kvn_imgui PROPERTIES POSITION_INDEPENDENT_CODE ON)
-target_compile_options(kvn_imgui PRIVATE -w)
+add_library(kvn_imgui INTERFACE)
+target_include_directories(kvn_imgui SYSTEM INTERFACE ${KVN_IMGUI_INCLUDE} ${KVN_IMGUI_INCLUDE}/backends)
+target_link_libraries(kvn_imgui INTERFACE ${KVN_IMGUI_LIBRARY} ${KVN_STB_LIBRARY} Freetype::Freetype OpenGL::GL)
 add_library(kvn::imgui ALIAS kvn_imgui)
 
 pkg_check_modules(KVN_MUPARSER REQUIRED IMPORTED_TARGET muparser)

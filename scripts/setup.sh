@@ -21,8 +21,8 @@ PACKAGES=(
   x11-xserver-utils alsa-utils
   # desktop utilities and the overlay font
   libxrandr-dev libx11-dev fonts-dejavu-core
-  # immediate-mode user interface (core library, its OpenGL 2 renderer source, fonts)
-  libimgui-dev libfreetype-dev
+  # immediate-mode user interface (core library, its font builder, the icon font)
+  libimgui-dev libfreetype-dev fonts-font-awesome
   # expressions of widget routes and conditions
   libmuparser-dev
   # serial port tests: a pseudo-terminal pair

@@ -10,6 +10,7 @@
 #include "app/kvn_engine_objects.h"
 #include "app/kvn_frame_clock.h"
 #include "app/kvn_gl_extension_check.h"
+#include "app/kvn_imgui_hover_hint.h"
 #include "app/kvn_layout_memory.h"
 #include "app/kvn_shared_gl_context.h"
 #include "app/kvn_shell_hooks.h"
@@ -24,6 +25,7 @@
 #include "foundation/gl/kvn_gl_state.h"
 #include "foundation/system/kvn_shell_state.h"
 #include "foundation/system/kvn_sleep.h"
+#include "imgui/kvn_imgui_core.h"
 #include "startup/kvn_custom_events.h"
 #include "startup/kvn_end_of_wheel_scroll.h"
 #include "widgets/kvn_frame_times.h"
@@ -82,7 +84,7 @@ kvnGLCanvas::kvnGLCanvas(wxWindow* parent, const wxGLAttributes& attributes)
     : wxGLCanvas(parent, attributes, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0, "GLCanvas") {
     SetExtraStyle(GetExtraStyle() | wxWS_EX_PROCESS_IDLE);
     main_canvas = this;
-    call_hook(shell_hooks().imgui_init, *this);
+    imgui_init(this);
 }
 
 kvnGLCanvas::~kvnGLCanvas() {
@@ -176,7 +178,7 @@ void kvnGLCanvas::ShutdownGL() {
         kvn_config_ref config;
         config->set(kvn_settings::stability_runcount, config->get(kvn_settings::stability_runcount) + 1);
     }
-    call_hook(shell_hooks().imgui_shutdown);
+    imgui_shutdown();
     KVN_INFO(wxString::Format("Shut down after %d frames", kvn_shell::frame_counter() - kvn_shell::first_frame_number));
 
     kvn_engine_objects& objects = kvn_engine_objects::instance();
@@ -229,17 +231,17 @@ void kvnGLCanvas::PrePaint(wxCommandEvent& event) {
 
 void kvnGLCanvas::draw_frame() {
     kvn_shell_hooks& hooks = shell_hooks();
-    const bool over_panel = hooks.mouse_over_imgui_panel ? hooks.mouse_over_imgui_panel() : false;
-    call_hook(hooks.imgui_new_frame, over_panel);
+    // The hover hint reads the previous frame's screen rectangles.
+    ImGui_ImplKVN_NewFrame(kvn_is_mouse_over_imgui_panel());
     reset_screen_rects();
     undo_group_scope frame_step(0);
     make_current();
     setup_2d_view();
     draw_main_layout();
     call_hook(hooks.draw_kiosk_overlay);
-    if (hooks.imgui_render) {
+    {
         gl_foreign_paint_scope foreign(*this);
-        hooks.imgui_render();
+        imgui_render();
     }
     call_hook(hooks.draw_kiosk_overlay);
     kvn_sleep_us(kvn_pacing_sleep_us(kvn_shell::engine_time_ms(), kvn_audiomanager::clock_ms()));

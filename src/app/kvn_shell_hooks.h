@@ -1,5 +1,5 @@
 // kvn_shell_hooks: the calls the application shell makes into subsystems
-// that plug in later (menu, splash, show commands, start-up IO, ImGui,
+// that plug in later (menu, splash, show commands, start-up IO,
 // output windows, OSC, media cache, control-input receivers). A hook that
 // no subsystem has installed does nothing; the shell never fakes what it
 // would have done.
@@ -28,14 +28,6 @@ struct kvn_shell_hooks {
     std::function<void()> create_output_windows;
     std::function<void(kvnGLCanvas&)> apply_vsync_to_outputs;
     std::function<void()> focus_first_output_window;
-
-    // ImGui: set up with the main canvas, begin a frame (mouse over an
-    // ImGui panel), end and draw it, shut down.
-    std::function<void(kvnGLCanvas&)> imgui_init;
-    std::function<void(bool mouse_over_panel)> imgui_new_frame;
-    std::function<void()> imgui_render;
-    std::function<void()> imgui_shutdown;
-    std::function<bool()> mouse_over_imgui_panel;
 
     // One frame, after the layout pass.
     std::function<void()> draw_kiosk_overlay;

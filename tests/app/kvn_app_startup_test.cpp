@@ -7,10 +7,13 @@
 
 #include <array>
 #include <chrono>
+#include <filesystem>
 #include <thread>
 #include <string>
 #include <vector>
 
+#include <imgui.h>
+#include <imgui_internal.h>
 #include <wx/app.h>
 #include <wx/log.h>
 
@@ -21,6 +24,7 @@
 #include "app/kvn_frame_clock.h"
 #include "app/kvn_shared_gl_context.h"
 #include "app/kvn_shell_hooks.h"
+#include "foundation/config/kvn_config.h"
 #include "foundation/system/kvn_shell_state.h"
 #include "startup/kvn_startup_flag.h"
 #include "widgets/kvn_frame_times.h"
@@ -107,16 +111,19 @@ protected:
         // Recording fakes of the later subsystems' frame steps; the kiosk
         // overlay also paints the canvas green.
         kvn_shell_hooks& hooks = shell_hooks();
-        hooks.imgui_new_frame = [this](bool) { frame_steps_.push_back("imgui frame"); };
+        // The kiosk overlay is drawn once inside the ImGui frame and once
+        // after ImGui has rendered it.
         hooks.draw_kiosk_overlay = [this] {
-            frame_steps_.push_back("kiosk overlay");
+            const ImGuiContext* imgui = ImGui::GetCurrentContext();
+            frame_steps_.push_back(imgui && imgui->WithinFrameScope ? "kiosk overlay in the imgui frame"
+                                                                    : "kiosk overlay after imgui render");
+            if (imgui) imgui_frames_ = imgui->FrameCount;
             glDisable(GL_SCISSOR_TEST);
             glClearColor(0.0f, 1.0f, 0.0f, 1.0f);
             glClear(GL_COLOR_BUFFER_BIT);
             glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
             glEnable(GL_SCISSOR_TEST);
         };
-        hooks.imgui_render = [this] { frame_steps_.push_back("imgui render"); };
         hooks.render_outputs = [this] { frame_steps_.push_back("render outputs"); };
         hooks.swap_outputs = [this] { frame_steps_.push_back("swap outputs"); };
         hooks.osc_process = [this] { frame_steps_.push_back("osc"); };
@@ -174,6 +181,7 @@ protected:
     }
 
     std::vector<std::string> frame_steps_;
+    int imgui_frames_ = 0;
     kvn_test::temp_home home_;
     kvn_test::scoped_cwd program_folder_{KVN_TEST_PROGRAM_FOLDER};
     wxLog* previous_log_ = nullptr;
@@ -199,11 +207,15 @@ TEST_F(KvnAppRun, StartsDrawsFramesAndClosesInItsOrders) {
     expected.insert(expected.end(), teardown.begin(), teardown.end());
     EXPECT_EQ(first.engine_steps, expected);
     EXPECT_GE(first.frames, 5) << "the frame clock drew too few frames";
+    EXPECT_GE(imgui_frames_, 5) << "every drawn frame is an ImGui frame";
+    EXPECT_EQ(ImGui::GetCurrentContext(), nullptr) << "the close shut ImGui down";
+    // ImGui wrote its layout file as its context went.
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(get_user_config_folder()) / "imgui_En_US_V7.ini"));
     EXPECT_GT(first.engine_time, 0.0);
     EXPECT_EQ(first.shown, (std::array<unsigned char, 4>{0, 255, 0, 255})) << "the drawn frames reached the window";
     EXPECT_FALSE(is_starting_up());
     EXPECT_NE(kvn_test::read_file(home_.config_file()).find("runcount=\"1\""), std::string::npos);
-    const std::vector<std::string> one_frame = {"imgui frame", "kiosk overlay", "imgui render", "kiosk overlay",
+    const std::vector<std::string> one_frame = {"kiosk overlay in the imgui frame", "kiosk overlay after imgui render",
                                                 "render outputs", "swap outputs", "osc", "media cache", "receivers"};
     ASSERT_GE(frame_steps_.size(), one_frame.size() * 5);
     for (std::size_t i = 0; i < frame_steps_.size(); ++i) {

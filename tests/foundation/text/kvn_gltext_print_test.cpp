@@ -1,14 +1,17 @@
 // gltext_print: a text item in the current ImGui window, taken byte for
-// byte as UTF-8 (never as a format), and drawn by ImGui's OpenGL renderer.
+// byte as UTF-8 (never as a format), and drawn by the program's ImGui
+// renderer.
 #include <gtest/gtest.h>
 
 #include <imgui.h>
-#include <imgui_impl_opengl2.h>
 #include <imgui_internal.h>
 
 #include <string>
 
+#include "foundation/gl/kvn_gl_shadow.h"
 #include "foundation/text/kvn_gltext_print.h"
+#include "imgui/kvn_imgui_font_texture.h"
+#include "imgui/kvn_imgui_render.h"
 #include "support/kvn_test_env.h"
 #include "support/kvn_test_gl.h"
 
@@ -78,8 +81,9 @@ TEST(GltextPrint, ImGuiRendererDrawsThePrintedTextIntoTheCanvas) {
     ASSERT_TRUE(kvn_test::require_gui()) << "needs a display (run under xvfb-run)";
     kvn_test::gl_window window(256, 64);
     ASSERT_TRUE(window.ok());
+    gl_shadow() = kvn_gl_shadow{};
     imgui_frame frame(256, 64);
-    ASSERT_TRUE(ImGui_ImplOpenGL2_Init());
+    imgui_create_font_texture();
 
     auto ink_in = [&](int x0, int y0, int x1, int y1) {
         int ink = 0;
@@ -92,13 +96,12 @@ TEST(GltextPrint, ImGuiRendererDrawsThePrintedTextIntoTheCanvas) {
     glViewport(0, 0, 256, 64);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT);
-    ImGui_ImplOpenGL2_NewFrame();
     frame.begin();
     gltext_print("MMMM");
     const ImVec2 min = ImGui::GetItemRectMin();
     const ImVec2 max = ImGui::GetItemRectMax();
     frame.end();
-    ImGui_ImplOpenGL2_RenderDrawData(ImGui::GetDrawData());
+    imgui_render_draw_data(ImGui::GetDrawData());
     glFinish();
 
     // ImGui's y runs down from the top, GL's up from the bottom.
@@ -106,5 +109,7 @@ TEST(GltextPrint, ImGuiRendererDrawsThePrintedTextIntoTheCanvas) {
     const int y0 = 64 - static_cast<int>(max.y), y1 = 64 - static_cast<int>(min.y);
     EXPECT_GT(ink_in(x0, y0, x1, y1), 10);
     EXPECT_EQ(ink_in(x1 + 2, 0, 256, 64), 0);
-    ImGui_ImplOpenGL2_Shutdown();
+    // The window's placeholder goes before the next test.
+    imgui_placeholder_widgets().clear();
+    imgui_destroy_font_texture();
 }

@@ -1,0 +1,15 @@
+// Whether the mouse is over an ImGui panel of the main canvas: the hint the
+// main canvas gives ImGui at the start of every frame (ImGui sees the mouse
+// only while it holds).
+//
+// Called by the main canvas's frame on the GUI thread, before the frame
+// empties the screen rectangles: the hit test uses those of the previous
+// frame.
+#pragma once
+
+// True while ImGui sees the left button dragged beyond its drag threshold.
+// Otherwise false while the main frame's menu is open, while the main
+// canvas lacks the keyboard focus or while a modal dialog is shown; else
+// true exactly when the topmost widget under the mouse is an ImGui
+// placeholder.
+bool kvn_is_mouse_over_imgui_panel();
