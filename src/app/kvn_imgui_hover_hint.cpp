@@ -9,22 +9,26 @@
 #include "foundation/desktop/kvn_main_frame.h"
 #include "foundation/gl/kvn_gl_mouse.h"
 #include "foundation/system/kvn_shell_state.h"
+#include "imgui/kvn_imgui_backend.h"
 #include "imgui/kvn_widget_imgui_dummy.h"
 #include "widgets/kvn_mouse_dispatch.h"
 #include "widgets/kvn_widget.h"
 
 namespace {
 
-bool imgui_drags_with_left_button() { return ImGui::GetCurrentContext() && ImGui::IsMouseDragging(ImGuiMouseButton_Left); }
+bool imgui_drags_with_left_button() {
+    return ImGui::GetCurrentContext() && ImGui::IsMouseDragging(ImGuiMouseButton_Left);
+}
 
 bool menu_open() {
     const auto* frame = dynamic_cast<const kvnFrame*>(kvn_shell::main_frame());
     return frame && frame->is_menu_open();
 }
 
-bool main_canvas_has_focus() {
+// The keyboard is on the main canvas or on a detached ImGui window.
+bool imgui_has_focus() {
     wxWindow* canvas = kvn_shell::main_canvas();
-    return canvas && wxWindow::FindFocus() == canvas;
+    return (canvas && wxWindow::FindFocus() == canvas) || imgui_platform_window_active();
 }
 
 bool placeholder_under_mouse() {
@@ -38,6 +42,6 @@ bool placeholder_under_mouse() {
 
 bool kvn_is_mouse_over_imgui_panel() {
     if (imgui_drags_with_left_button()) return true;
-    if (menu_open() || !main_canvas_has_focus() || find_active_modal_dialog()) return false;
+    if (menu_open() || !imgui_has_focus() || find_active_modal_dialog()) return false;
     return placeholder_under_mouse();
 }
