@@ -11,15 +11,18 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include <wx/app.h>
 #include <wx/event.h>
+#include <wx/evtloop.h>
 
 #include "app/kvnFrame.h"
 #include "app/kvnGLCanvas.h"
+#include "app/kvn_shared_gl_context.h"
 #include "foundation/gl/kvn_gl_shadow.h"
 #include "foundation/system/kvn_shell_state.h"
 #include "imgui/kvn_imgui_core.h"
@@ -36,18 +39,31 @@
 
 namespace kvn_test {
 
-// Runs the toolkit's event loop until done() or the limit.
+// Runs the toolkit's event loop until done() or the limit. The display's
+// own events (pointer, keys) need an active loop: one is made when none
+// runs (the test rig runs none; a modal dialog runs its own).
 inline bool pump_until(const std::function<bool()>& done, std::chrono::milliseconds limit) {
+    std::unique_ptr<wxGUIEventLoop> own_loop;
+    std::optional<wxEventLoopActivator> activator;
+    if (!wxEventLoopBase::GetActive()) {
+        own_loop = std::make_unique<wxGUIEventLoop>();
+        activator.emplace(own_loop.get());
+    }
+    wxEventLoopBase* loop = wxEventLoopBase::GetActive();
     const auto end = std::chrono::steady_clock::now() + limit;
     while (!done()) {
         if (std::chrono::steady_clock::now() >= end) return false;
-        while (wxTheApp->Pending()) wxTheApp->Dispatch();
+        while (loop->Pending()) loop->Dispatch();
         wxTheApp->ProcessPendingEvents();
         wxTheApp->ProcessIdle();
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     return true;
 }
+
+// The next pointer query reads the display's pointer again: the frame
+// counter starts over in the next test, the remembered frame would not.
+inline void forget_pointer() { gl_shadow().mouse_frame = 0; }
 
 struct key_record {
     int kind;
@@ -155,6 +171,7 @@ protected:
         widget.reset();
         registry.reset();
         kvn_shell::set_canvas_size(0, 0);
+        forget_pointer();
         kvn_shell::set_shutting_down(false);
         kvn_set_ctrl_released(true);
         if (was_starting_up_) restart_startup();
@@ -164,6 +181,8 @@ protected:
         if (!frame) return;
         if (canvas->HasCapture()) canvas->ReleaseMouse();
         imgui_shutdown();
+        // Its resizes made the shared context current on it.
+        release_current_gl_context();
         frame->set_canvas(nullptr);
         kvn_shell::set_main_windows(nullptr, nullptr);
         delete canvas;

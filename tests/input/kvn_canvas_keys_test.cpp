@@ -51,7 +51,7 @@ TEST_F(CanvasKeys, ControlTracksTheLastKeyEventAndACharacterClearsIt) {
                          step{wxEVT_CHAR, 2, true, true}, step{wxEVT_KEY_UP, 'B', true, false},
                          step{wxEVT_KEY_UP, WXK_CONTROL, false, true}}) {
         SCOPED_TRACE(testing::Message() << "key " << s.code << " event " << s.type);
-        key(s.type, s.code, s.ctrl, s.type == wxEVT_CHAR ? static_cast<wxChar>(s.code) : WXK_NONE);
+        key(s.type, s.code, s.ctrl, s.type == wxEVT_CHAR ? static_cast<wxChar>(s.code) : static_cast<wxChar>(WXK_NONE));
         EXPECT_EQ(kvn_ctrl_released(), s.released_after);
     }
 }

@@ -75,7 +75,8 @@ TEST_F(CanvasMouse, TheCaptureStaysWhileDraggingOutAndGoesWithAPlainMotionOutsid
     widget->events.clear();
     EXPECT_TRUE(mouse(wxEVT_MOTION, true));
     EXPECT_TRUE(canvas->HasCapture()) << "dragging out keeps the capture";
-    EXPECT_EQ(widget->events, (std::vector<widget_event>{{mouse::drag_outside, -1}}));
+    EXPECT_EQ(widget->events, (std::vector<widget_event>{{mouse::leave, 0}, {mouse::drag_outside, -1}}))
+        << "the pressed widget is left, yet gets the drag";
 
     // Back inside with the button held, then (as after a swallowed release)
     // a plain motion inside keeps it and one outside releases it.

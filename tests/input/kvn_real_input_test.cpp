@@ -16,11 +16,13 @@
 
 #include <wx/dialog.h>
 #include <wx/log.h>
+#include <wx/toplevel.h>
 
 #include "app/kvnApp.h"
 #include "app/kvn_frame_clock.h"
 #include "foundation/config/kvn_config.h"
 #include "foundation/desktop/kvn_js_console_placement.h"
+#include "foundation/desktop/kvn_main_frame.h"
 #include "imgui/kvn_widget_imgui_dummy.h"
 #include "kvn_canvas_input_fixture.h"
 #include "widgets/kvn_frame_times.h"
@@ -89,6 +91,7 @@ protected:
         restart_startup();
         kvn_shell::set_shutting_down(false);
         kvn_the_frame_clock().reset();
+        kvn_test::forget_pointer();
         app_ = std::make_unique<kvnApp>();
         app_->set_announcer(std::make_unique<silent_announcer>());
         ASSERT_TRUE(app_->on_init({}));
@@ -107,6 +110,8 @@ protected:
     void TearDown() override {
         xdo("keyup ctrl shift");
         xdo("mouseup 1");
+        // Out of the way of the windows that later tests show.
+        xdo("mousemove 1 1");
         set_js_console_placement({});
         if (app_ && app_->main_frame() && app_->main_frame()->canvas()) app_->main_frame()->close_without_asking();
         pump_until([] { return false; }, milliseconds(50));
@@ -119,6 +124,7 @@ protected:
         kvn_shell::set_main_windows(nullptr, nullptr);
         kvn_shell::set_canvas_size(0, 0);
         kvn_shell::reset_frame_counter();
+        kvn_test::forget_pointer();
         reset_frame_times();
         kvn_the_frame_clock().reset();
         kvn_set_ctrl_released(true);
@@ -129,7 +135,8 @@ protected:
     }
 
     static void xdo(const std::string& arguments) {
-        const std::string command = "xdotool " + arguments + " >/dev/null 2>&1";
+        // Bounded: a wait of xdotool's that never ends fails the test instead.
+        const std::string command = "timeout 10 xdotool " + arguments + " >/dev/null 2>&1";
         EXPECT_EQ(std::system(command.c_str()), 0) << command;
     }
 
@@ -211,19 +218,22 @@ TEST_F(RealInput, TypedKeysReachTheReceiversInOrderAndInLowerCase) {
     xdo("key --delay 40 a b");
     ASSERT_TRUE(pump_until([this] { return keys_.got.size() >= 6; }, std::chrono::seconds(3)));
     pump_until([] { return false; }, milliseconds(100));
-    EXPECT_EQ(keys_.got, (std::vector<key_record>{{kvn_wxkeyevent::key_down, 'a', 'a'},
+    // The key events carry the key's own (upper-case) character.
+    EXPECT_EQ(keys_.got, (std::vector<key_record>{{kvn_wxkeyevent::key_down, 'a', 'A'},
                                                   {kvn_wxkeyevent::character, 'a', 'a'},
-                                                  {kvn_wxkeyevent::key_up, 'a', 'a'},
-                                                  {kvn_wxkeyevent::key_down, 'b', 'b'},
+                                                  {kvn_wxkeyevent::key_up, 'a', 'A'},
+                                                  {kvn_wxkeyevent::key_down, 'b', 'B'},
                                                   {kvn_wxkeyevent::character, 'b', 'b'},
-                                                  {kvn_wxkeyevent::key_up, 'b', 'b'}}));
+                                                  {kvn_wxkeyevent::key_up, 'b', 'B'}}));
 }
 
 TEST_F(RealInput, ControlCRunsCopyWhenReleasedAndSendsNoKeyUp) {
     move_pointer_to(over_probe_widget());
     kvn_widgetregistry::instance()->last_pressed_widget = probe_->self();
-    xdo("key ctrl+c");
-    ASSERT_TRUE(pump_until([this] { return !probe_->hooks.empty(); }, std::chrono::seconds(3)));
+    // The letter is released while Control is still held.
+    xdo("keydown ctrl key c keyup ctrl");
+    ASSERT_TRUE(pump_until([this] { return !probe_->hooks.empty(); }, std::chrono::seconds(3)))
+        << testing::PrintToString(keys_.got);
     pump_until(
         [this] {
             return std::any_of(keys_.got.begin(), keys_.got.end(), [](const key_record& r) {
@@ -241,20 +251,27 @@ TEST_F(RealInput, ControlCRunsCopyWhenReleasedAndSendsNoKeyUp) {
     EXPECT_TRUE(kvn_ctrl_released()) << "Control was released last";
 }
 
-TEST_F(RealInput, ADoubleClickSwallowsItsReleaseAndKeepsTheCaptureUntilAMotionOutside) {
+TEST_F(RealInput, ADoubleClickSwallowsItsReleaseAndTheDragsUntilTheNextPress) {
     move_pointer_to(over_probe_widget());
     ASSERT_TRUE(wait_frames(2));
     xdo("click --repeat 2 --delay 80 1");
-    ASSERT_TRUE(pump_until([this] { return probe_clicks().size() >= 4; }, std::chrono::seconds(3)));
+    ASSERT_TRUE(pump_until([this] { return probe_clicks().size() >= 3; }, std::chrono::seconds(3)))
+        << testing::PrintToString(probe_->events);
     pump_until([] { return false; }, milliseconds(150));
-    EXPECT_EQ(probe_clicks(), (std::vector<widget_event>{
-                                  {mouse::press, 0}, {mouse::release, 0}, {mouse::press, 0}, {mouse::double_click, 0}}))
+    // The toolkit makes no second press of its own before the double click.
+    EXPECT_EQ(probe_clicks(),
+              (std::vector<widget_event>{{mouse::press, 0}, {mouse::release, 0}, {mouse::double_click, 0}}))
         << "the release after the double click reaches no widget";
-    EXPECT_TRUE(canvas_->HasCapture()) << "the swallowed release kept the capture";
 
-    move_pointer_to(screen_of(-30, -30));
-    EXPECT_TRUE(pump_until([this] { return !canvas_->HasCapture(); }, std::chrono::seconds(3)))
-        << "a plain motion outside the canvas releases the capture";
+    probe_->events.clear();
+    xdo("mousedown 1");
+    move_pointer_to(over_probe_widget() + wxPoint(20, 0));
+    ASSERT_TRUE(pump_until([this] { return !probe_clicks().empty() && probe_clicks().back().kind == mouse::drag; },
+                           std::chrono::seconds(3)))
+        << "the next press ends the latch: drags reach the widget again";
+    xdo("mouseup 1");
+    ASSERT_TRUE(pump_until([this] { return probe_clicks().back().kind == mouse::release; }, std::chrono::seconds(3)));
+    EXPECT_EQ(probe_clicks().front(), (widget_event{mouse::press, 0}));
 }
 
 TEST_F(RealInput, ARightClickPressesAndReleasesWithItsOwnKinds) {
@@ -271,16 +288,19 @@ TEST_F(RealInput, DraggingOutOfTheCanvasKeepsTheCaptureUntilTheRelease) {
     ASSERT_TRUE(wait_frames(2));
     xdo("mousedown 1");
     ASSERT_TRUE(pump_until([this] { return canvas_->HasCapture(); }, std::chrono::seconds(3)));
-    const wxPoint outside = screen_of(-40, canvas_->GetClientSize().y / 2);
-    for (const int step : {10, 20, 40}) move_pointer_to(screen_of(-step, canvas_->GetClientSize().y / 2));
-    move_pointer_to(outside);
+    // Across the probe's part and the rest of the canvas, out on the right.
+    const wxSize client = canvas_->GetClientSize();
+    for (const int x : {200, client.x / 2, client.x - 10, client.x + 20, client.x + 40}) {
+        move_pointer_to(screen_of(x, client.y - 20));
+        ASSERT_TRUE(wait_frames(1));
+    }
     ASSERT_TRUE(pump_until(
         [this] {
             const auto clicks = probe_clicks();
             return !clicks.empty() && clicks.back().kind == mouse::drag_outside;
         },
         std::chrono::seconds(3)))
-        << "the drag outside reached the pressed widget";
+        << "the drag outside reached the pressed widget " << testing::PrintToString(probe_->events);
     EXPECT_TRUE(canvas_->HasCapture()) << "dragging out keeps the capture";
     xdo("mouseup 1");
     EXPECT_TRUE(pump_until([this] { return !canvas_->HasCapture(); }, std::chrono::seconds(3)));
@@ -346,7 +366,8 @@ TEST_F(RealInput, ControlShiftGathersTheConsoleAndTheLogWindowOrTheModalDialog) 
     EXPECT_EQ(console_at.back(), pointer);
     wxWindow* log_frame = nullptr;
     for (wxWindow* window : wxTopLevelWindows) {
-        if (window->GetTitle().Contains("Log Window")) log_frame = window;
+        auto* top = dynamic_cast<wxTopLevelWindow*>(window);
+        if (top && top->GetTitle().Contains("Log Window")) log_frame = top;
     }
     ASSERT_NE(log_frame, nullptr);
     EXPECT_EQ(log_frame->GetPosition(), pointer + wxPoint(10, 10));
@@ -358,23 +379,20 @@ TEST_F(RealInput, ControlShiftGathersTheConsoleAndTheLogWindowOrTheModalDialog) 
     move_pointer_to(second);
     wxDialog dialog(frame_, wxID_ANY, "gather me", wxPoint(50, 50), wxSize(240, 160));
     wxPoint dialog_at;
-    const auto give_up = clock_type::now() + std::chrono::seconds(3);
-    std::function<void()> watch = [&] {
-        if (dialog.GetPosition() == second || clock_type::now() > give_up) {
-            dialog_at = dialog.GetPosition();
-            xdo("keyup ctrl shift");
-            dialog.EndModal(wxID_OK);
-            return;
-        }
-        wxMilliSleep(5);
-        dialog.CallAfter(watch);
-    };
     dialog.CallAfter([&] {
+        // The modal dialog takes the keyboard, as a window manager would give
+        // it.
+        xdo("search --sync --limit 1 --name '^gather me$' windowfocus --sync");
+        dialog.SetFocus();
+        pump_until([&] { return find_active_modal_dialog() == &dialog; }, std::chrono::seconds(3));
         xdo("keydown ctrl shift");
-        watch();
+        pump_until([&] { return dialog.GetPosition() == second; }, std::chrono::seconds(3));
+        dialog_at = dialog.GetPosition();
+        xdo("keyup ctrl shift");
+        dialog.EndModal(wxID_OK);
     });
     dialog.ShowModal();
-    EXPECT_EQ(dialog_at, second);
+    EXPECT_EQ(dialog_at, second) << dialog_at.x << "," << dialog_at.y << " console moved " << console_at.size();
     EXPECT_EQ(dialog.GetSize(), wxSize(240, 160));
     EXPECT_TRUE(console_at.empty());
     EXPECT_EQ(log_frame->GetPosition(), log_position);
