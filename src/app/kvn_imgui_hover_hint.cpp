@@ -9,6 +9,7 @@
 #include "foundation/desktop/kvn_main_frame.h"
 #include "foundation/gl/kvn_gl_mouse.h"
 #include "foundation/system/kvn_shell_state.h"
+#include "imgui/kvn_imgui_backend.h"
 #include "imgui/kvn_widget_imgui_dummy.h"
 #include "widgets/kvn_mouse_dispatch.h"
 #include "widgets/kvn_widget.h"
@@ -38,6 +39,8 @@ bool placeholder_under_mouse() {
 
 bool kvn_is_mouse_over_imgui_panel() {
     if (imgui_drags_with_left_button()) return true;
-    if (menu_open() || !main_canvas_has_focus() || find_active_modal_dialog()) return false;
+    if (menu_open()) return false;
+    if (!main_canvas_has_focus() && !imgui_platform_window_active()) return false;
+    if (find_active_modal_dialog()) return false;
     return placeholder_under_mouse();
 }

@@ -8,8 +8,9 @@
 #pragma once
 
 // True while ImGui sees the left button dragged beyond its drag threshold.
-// Otherwise false while the main frame's menu is open, while the main
-// canvas lacks the keyboard focus or while a modal dialog is shown; else
+// Otherwise false while the main frame's menu is open, while neither the
+// main canvas nor a detached ImGui window has the keyboard focus or while a
+// modal dialog is shown; else
 // true exactly when the topmost widget under the mouse is an ImGui
 // placeholder.
 bool kvn_is_mouse_over_imgui_panel();
