@@ -140,6 +140,8 @@ TEST_F(ImGuiContextRun, AFrameThatEndedEarlyDoesNotStopTheNextOne) {
     ImGui::Begin("thrown");
     ImGui::PushID("inner");
     frame(1033.0, [] {
+        ImGui::SetNextWindowPos(ImVec2(10, 10));
+        ImGui::SetNextWindowSize(ImVec2(100, 60));
         ImGui::Begin("next");
         ImGui::TextUnformatted("drawn");
         ImGui::End();
