@@ -140,7 +140,7 @@ void bm_kvn_render_memory(benchmark::State& state) {
 
 BENCHMARK(bm_kvn_render)->Unit(benchmark::kMicrosecond);
 BENCHMARK(bm_library_render)->Unit(benchmark::kMicrosecond);
-BENCHMARK(bm_kvn_render_memory)->Iterations(5000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(bm_kvn_render_memory)->Iterations(300)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
