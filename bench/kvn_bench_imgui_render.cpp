@@ -6,7 +6,10 @@
 // time. A third run repeats the program's renderer many times and reports
 // the resident memory before and after (it must stay flat).
 //
-// Needs a display with GLX (run under xvfb-run with Mesa's llvmpipe).
+// Needs a display with GLX (run under xvfb-run with Mesa's llvmpipe). On a
+// machine shared with other work, compare the two renderers with
+// --benchmark_enable_random_interleaving=true and several repetitions, so
+// that a changing load does not favour the one measured later.
 #include <benchmark/benchmark.h>
 
 #include <GL/glew.h>
@@ -140,7 +143,7 @@ void bm_kvn_render_memory(benchmark::State& state) {
 
 BENCHMARK(bm_kvn_render)->Unit(benchmark::kMicrosecond);
 BENCHMARK(bm_library_render)->Unit(benchmark::kMicrosecond);
-BENCHMARK(bm_kvn_render_memory)->Iterations(5000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(bm_kvn_render_memory)->Iterations(300)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

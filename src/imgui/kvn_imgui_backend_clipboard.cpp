@@ -29,10 +29,7 @@ const char* imgui_wx_get_clipboard_text(void*) {
     if (wxTheClipboard->Open()) {
         if (clipboard_offers_text()) {
             wxTextDataObject data;
-            if (wxTheClipboard->GetData(data)) {
-                const wxScopedCharBuffer utf8 = data.GetText().utf8_str();
-                text.assign(utf8.data(), utf8.length());
-            }
+            if (wxTheClipboard->GetData(data)) text = data.GetText().utf8_string();
         }
         wxTheClipboard->Close();
     }

@@ -38,7 +38,7 @@ constexpr const char* backend_name = "imgui_impl_wxwidgets_vvv";
 // Stock cursor per ImGuiMouseCursor, Arrow .. NotAllowed. Text input takes
 // the character cursor, not the I-beam.
 constexpr std::array<wxStockCursor, ImGuiMouseCursor_COUNT> stock_cursors = {
-    wxCURSOR_ARROW,    wxCURSOR_CHAR,      wxCURSOR_SIZING, wxCURSOR_SIZENS,   wxCURSOR_SIZEWE,
+    wxCURSOR_ARROW,    wxCURSOR_CHAR,     wxCURSOR_SIZING, wxCURSOR_SIZENS,   wxCURSOR_SIZEWE,
     wxCURSOR_SIZENESW, wxCURSOR_SIZENWSE, wxCURSOR_HAND,   wxCURSOR_NO_ENTRY,
 };
 

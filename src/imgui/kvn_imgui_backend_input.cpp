@@ -47,9 +47,7 @@ bool mouse_kept_by_grace(t_imgui_wx_backend_data& data, const ImVec2& pointer) {
 }
 
 // A rich text editor window takes the mouse away from ImGui while it exists.
-bool rich_text_editor_open() {
-    return wxWindow::FindWindowByLabel(wxGetTranslation("Rich Text Editor")) != nullptr;
-}
+bool rich_text_editor_open() { return wxWindow::FindWindowByLabel(wxGetTranslation("Rich Text Editor")) != nullptr; }
 
 }  // namespace
 

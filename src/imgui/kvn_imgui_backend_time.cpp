@@ -18,15 +18,12 @@ void update_cursor(t_imgui_wx_backend_data& data) {
     if (io.ConfigFlags & ImGuiConfigFlags_NoMouseCursorChange) return;
     const ImGuiMouseCursor requested = ImGui::GetMouseCursor();
     switch (imgui_choose_cursor(requested, io.MouseDrawCursor, data.cursor_set)) {
-    case imgui_cursor_action::leave_alone:
-        return;
-    case imgui_cursor_action::hide:
-        wxSetCursor(wxNullCursor);
-        return;
-    case imgui_cursor_action::set_cursor:
-        set_main_frame_cursor(*data.cursors[static_cast<std::size_t>(requested)], false);
-        data.cursor_set = requested != ImGuiMouseCursor_Arrow;
-        return;
+        case imgui_cursor_action::leave_alone: return;
+        case imgui_cursor_action::hide: wxSetCursor(wxNullCursor); return;
+        case imgui_cursor_action::set_cursor:
+            set_main_frame_cursor(*data.cursors[static_cast<std::size_t>(requested)], false);
+            data.cursor_set = requested != ImGuiMouseCursor_Arrow;
+            return;
     }
 }
 

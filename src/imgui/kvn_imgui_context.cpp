@@ -2,6 +2,7 @@
 #include <string>
 
 #include <imgui.h>
+#include <imgui_internal.h>
 #include <wx/glcanvas.h>
 #include <wx/window.h>
 
@@ -39,6 +40,15 @@ void make_main_canvas_current() {
     if (context && canvas) context->SetCurrent(*canvas);
 }
 
+// A frame that an exception ended early left ImGui's frame open, with its
+// windows begun: they are closed before the next frame begins, which the
+// library would otherwise refuse by stopping the program.
+void end_abandoned_frame() {
+    if (!ImGui::GetCurrentContext()->WithinFrameScope) return;
+    ImGui::ErrorCheckEndFrameRecover(nullptr, nullptr);
+    ImGui::EndFrame();
+}
+
 }  // namespace
 
 bool imgui_init(wxWindow* main_canvas) {
@@ -62,6 +72,7 @@ bool imgui_init(wxWindow* main_canvas) {
 }
 
 bool ImGui_ImplKVN_NewFrame(bool mouse_over_imgui) {
+    end_abandoned_frame();
     ImGuiIO& io = ImGui::GetIO();
     io.DisplaySize = ImVec2(static_cast<float>(kvn_shell::canvas_width()), static_cast<float>(kvn_shell::canvas_height()));
     io.DisplayFramebufferScale = ImVec2(1.0f, 1.0f);

@@ -209,8 +209,14 @@ TEST_F(KvnAppRun, StartsDrawsFramesAndClosesInItsOrders) {
     EXPECT_GE(first.frames, 5) << "the frame clock drew too few frames";
     EXPECT_GE(imgui_frames_, 5) << "every drawn frame is an ImGui frame";
     EXPECT_EQ(ImGui::GetCurrentContext(), nullptr) << "the close shut ImGui down";
-    // ImGui wrote its layout file as its context went.
-    EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(get_user_config_folder()) / "imgui_En_US_V7.ini"));
+    // ImGui wrote its layout file (named after the UI language the run had)
+    // as its context went.
+    int layout_files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(get_user_config_folder())) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("imgui_", 0) == 0 && name.size() > 7 && name.ends_with("_V7.ini")) ++layout_files;
+    }
+    EXPECT_EQ(layout_files, 1);
     EXPECT_GT(first.engine_time, 0.0);
     EXPECT_EQ(first.shown, (std::array<unsigned char, 4>{0, 255, 0, 255})) << "the drawn frames reached the window";
     EXPECT_FALSE(is_starting_up());

@@ -102,19 +102,16 @@ TEST_F(ImGuiBackend, WheelStepsOfOneFrameAddUpAndFollowTheReverseSetting) {
         float expected;
     };
     const wheel_case cases[] = {
-        {false, {1.0f, 1.0f}, 2.0f},
-        {false, {-1.0f, -1.0f}, -2.0f},
-        {false, {1.0f, -1.0f, 1.0f}, 1.0f},
-        {true, {1.0f, 1.0f}, -2.0f},
-        {true, {-1.0f}, 1.0f},
-        {false, {}, 0.0f},
+        {false, {1.0f, 1.0f}, 2.0f}, {false, {-1.0f, -1.0f}, -2.0f}, {false, {1.0f, -1.0f, 1.0f}, 1.0f},
+        {true, {1.0f, 1.0f}, -2.0f}, {true, {-1.0f}, 1.0f},          {false, {}, 0.0f},
     };
     for (const wheel_case& c : cases) {
         (*config_)->set(kvn_settings::windows_misc_reverse_mousewheel, c.reversed);
         for (float step : c.steps) imgui_add_mouse_wheel(0.0f, step);
         imgui_add_mouse_wheel(5.0f, 0.0f);  // horizontal: ignored
         imgui_wx_backend_update_input(false);
-        EXPECT_EQ(ImGui::GetIO().MouseWheel, c.expected) << "reversed " << c.reversed << ", " << c.steps.size() << " steps";
+        EXPECT_EQ(ImGui::GetIO().MouseWheel, c.expected)
+            << "reversed " << c.reversed << ", " << c.steps.size() << " steps";
         // Consumed by the frame that read it.
         imgui_wx_backend_update_input(false);
         EXPECT_EQ(ImGui::GetIO().MouseWheel, 0.0f);

@@ -28,6 +28,7 @@ protected:
         config_ = std::make_unique<kvn_config_ref>();
         frame_ = new wxFrame(nullptr, wxID_ANY, "imgui backend test");
         canvas_ = new wxWindow(frame_, wxID_ANY);
+        frame_->Show();  // the canvas has a place on the screen only then
         kvn_shell::set_main_windows(frame_, canvas_);
         kvn_shell::set_engine_time(0.0);
         context_ = std::make_unique<imgui_test_context>(800.0f, 600.0f);

@@ -22,10 +22,9 @@ TEST_F(ImGuiBackend, DeltaTimeFollowsTheEngineTime) {
         float expected_seconds;
     };
     const step steps[] = {
-        {5000.0, 1.0f / 60.0f},  // first frame
-        {5020.0, 0.020f},
-        {5020.9, 0.001f},  // the same whole millisecond: zero
-        {4000.0, 0.001f},  // the engine time went back
+        {5000.0, 1.0f / 60.0f},                    // first frame
+        {5020.0, 0.020f},       {5020.9, 0.001f},  // the same whole millisecond: zero
+        {4000.0, 0.001f},                          // the engine time went back
         {4100.0, 0.100f},
     };
     for (const step& s : steps) {

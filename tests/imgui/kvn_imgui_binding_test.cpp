@@ -61,7 +61,8 @@ protected:
         return imgui_window_widget(*found).target();
     }
 
-    std::unique_ptr<kvn_test::imgui_test_context> imgui_ = std::make_unique<kvn_test::imgui_test_context>(800.0f, 600.0f);
+    std::unique_ptr<kvn_test::imgui_test_context> imgui_ =
+        std::make_unique<kvn_test::imgui_test_context>(800.0f, 600.0f);
     std::set<std::string> names_;
     std::vector<std::unique_ptr<probe_widget>> widgets_;
 };
@@ -167,10 +168,8 @@ TEST_F(ImGuiBinding, WidgetUnderTheMouseFollowsTheFrontWindow) {
         kvn_widget* expected;
     };
     const mouse_case cases[] = {
-        {150, 150, &front},  // over both
-        {50, 50, &back},
-        {250, 250, &front},
-        {500, 500, nullptr},  // outside every ImGui window
+        {150, 150, &front},                                           // over both
+        {50, 50, &back},    {250, 250, &front}, {500, 500, nullptr},  // outside every ImGui window
         {250, 50, nullptr},
     };
     frame(0, 0, draw);
@@ -196,9 +195,8 @@ TEST_F(ImGuiBinding, WithoutAHoveredWindowTheFrontmostWindowAtTheMouseAnswers) {
         kvn_widget* expected;
     };
     const mouse_case cases[] = {
-        {150, 150, &front}, {100, 100, &front},  // left and top edges belong to the window
-        {99.5f, 150, &back}, {299.5f, 299.5f, &front},
-        {300, 150, nullptr},  // right and bottom edges do not
+        {150, 150, &front},  {100, 100, &front},                             // left and top edges belong to the window
+        {99.5f, 150, &back}, {299.5f, 299.5f, &front}, {300, 150, nullptr},  // right and bottom edges do not
         {150, 300, nullptr},
     };
     ImGuiContext& context = *ImGui::GetCurrentContext();

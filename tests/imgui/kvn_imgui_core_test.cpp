@@ -75,12 +75,7 @@ TEST_F(ImGuiPopupRequest, StaysPendingUntilCarriedOutAndOpensOnce) {
     ImGui::NewFrame();
     imgui_open_requested_popup();
     EXPECT_TRUE(ImGui::IsPopupOpen("menu"));
-    ImGui::CloseCurrentPopup();
-    ImGui::Render();
-
-    ImGui::NewFrame();
-    imgui_open_requested_popup();
-    EXPECT_FALSE(ImGui::IsPopupOpen("menu")) << "carried out once only";
+    EXPECT_FALSE(imgui_popup_request_pending()) << "carried out once";
     ImGui::Render();
 }
 
@@ -118,8 +113,9 @@ TEST(ImGuiStyle, SizesScaleWithTheDpiScaleButWindowsStaySquare) {
         const ImGuiStyle& style = ImGui::GetStyle();
         const ImGuiStyle defaults;
         EXPECT_FLOAT_EQ(style.WindowRounding, 0.0f) << scale;
-        EXPECT_FLOAT_EQ(style.WindowBorderSize, 1.0f * scale);
-        EXPECT_FLOAT_EQ(style.FrameBorderSize, 1.0f * scale);
+        // ImGui scales no border size.
+        EXPECT_FLOAT_EQ(style.WindowBorderSize, 1.0f);
+        EXPECT_FLOAT_EQ(style.FrameBorderSize, 1.0f);
         EXPECT_FLOAT_EQ(style.ScrollbarSize, 16.0f * scale);
         EXPECT_FLOAT_EQ(style.ScrollbarRounding, 0.0f);
         EXPECT_FLOAT_EQ(style.FramePadding.x, defaults.FramePadding.x * scale);

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -30,8 +31,9 @@ namespace {
 
 constexpr int canvas_width = 200;
 constexpr int canvas_height = 150;
-constexpr ImGuiWindowFlags plain_window =
-    ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBackground;
+// ImGui leaves out the draw list of a window that draws nothing: these
+// windows draw their background.
+constexpr ImGuiWindowFlags plain_window = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings;
 
 using rgba = std::array<unsigned char, 4>;
 
@@ -238,7 +240,7 @@ void depth_callback(const ImDrawList*, const ImDrawCmd*) {
 
 TEST_F(ImGuiRender, FailingCallbacksAndEmptyClipsStopNoLaterCommand) {
     frame([] {
-        window("widgets", 0, 0, 200, 150);
+        window("widgets", 0, 0, 200, 150, plain_window | ImGuiWindowFlags_NoBackground);
         ImDrawList* list = ImGui::GetWindowDrawList();
         list->AddCallback(throwing_callback, nullptr);
         fill(10, 10, 40, 40, IM_COL32(255, 0, 0, 255));
@@ -249,7 +251,7 @@ TEST_F(ImGuiRender, FailingCallbacksAndEmptyClipsStopNoLaterCommand) {
         list->PopClipRect();
         fill(140, 10, 170, 40, IM_COL32(255, 255, 0, 255));
         ImGui::End();
-        window("later", 10, 60, 60, 60);
+        window("later", 10, 60, 60, 60, plain_window | ImGuiWindowFlags_NoBackground);
         fill(20, 70, 50, 100, IM_COL32(0, 255, 255, 255));
         ImGui::End();
     });
