@@ -42,7 +42,7 @@ constexpr int warm_up_frames = 5;
 
 void pump() {
     for (int i = 0; i < 20; ++i) {
-        while (wxTheApp->Pending()) wxTheApp->Dispatch();
+        wxTheApp->Yield(true);
         wxTheApp->ProcessPendingEvents();
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
@@ -115,20 +115,28 @@ bool set_up_rig() {
     return true;
 }
 
-// count output windows side by side, full HD each, in the list.
+// Three full-HD output windows made once; a benchmark puts the first
+// count of them in the list of output windows for its run.
+std::vector<kvn_outputwindow*> all_windows;
+
+void open_all_windows() {
+    for (int i = 0; i < 3; ++i) {
+        all_windows.push_back(new kvn_outputwindow(i * 40, i * 40, output_width, output_height, 0, 0, 1, 1, 0));
+    }
+    pump();
+    kvn_make_main_canvas_current();
+    for (kvn_outputwindow* window : all_windows) {
+        const wxSize size = window->canvas()->GetClientSize();
+        std::printf("output window canvas %d x %d\n", size.x, size.y);
+    }
+}
+
 class output_windows {
 public:
     explicit output_windows(int count) {
-        for (int i = 0; i < count; ++i) {
-            auto* window = new kvn_outputwindow(i * 40, i * 40, output_width, output_height, 0, 0, 1, 1, 0);
-            kvn_get_output_windows().push_back(window);
-        }
-        pump();
+        kvn_get_output_windows().assign(all_windows.begin(), all_windows.begin() + count);
     }
-    ~output_windows() {
-        kvn_destroy_output_windows();
-        pump();
-    }
+    ~output_windows() { kvn_get_output_windows().clear(); }
     output_windows(const output_windows&) = delete;
     output_windows& operator=(const output_windows&) = delete;
 };
@@ -259,12 +267,15 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "outwin_bench: no GL context\n");
         return 2;
     }
+    open_all_windows();
     std::printf("renderer: %s\n", reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     const int failures = report_goals();
     kvn_render::set_output_texture_binder({});
+    kvn_get_output_windows() = all_windows;
+    kvn_destroy_output_windows();
     the_rig.main_frame->Destroy();
     pump();
     kvn_shell::set_main_windows(nullptr, nullptr);
