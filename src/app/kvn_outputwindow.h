@@ -1,7 +1,10 @@
 // An output window: a borderless top-level frame that shows a section of the
 // mapped output texture on a projector, display or LED wall, through one GL
-// canvas on the program's shared context. The frame loop renders every
-// output window, then swaps every output window, so all present together.
+// canvas (whose context shares every object with the program's shared
+// context). Every operation that makes the canvas current makes the main
+// canvas current again before it returns, also when an exception passes.
+// The frame loop renders every output window, then swaps every output
+// window, so all present together.
 // It cannot be closed by the user nor minimised: a close request is
 // refused whenever it may be, and a window manager's minimising is undone
 // at once.
