@@ -26,6 +26,7 @@
 #include "foundation/system/kvn_shell_state.h"
 #include "foundation/system/kvn_sleep.h"
 #include "imgui/kvn_imgui_core.h"
+#include "platform/kvn_glx_renderer.h"
 #include "startup/kvn_custom_events.h"
 #include "startup/kvn_end_of_wheel_scroll.h"
 #include "widgets/kvn_frame_times.h"
@@ -72,9 +73,13 @@ public:
 kvnGLCanvas* kvn_main_canvas() { return main_canvas; }
 
 wxGLAttributes kvnGLCanvas::pixel_format() {
-    wxGLAttributes multisampled;
-    multisampled.PlatformDefaults().RGBA().Depth(16).DoubleBuffer().SampleBuffers(1).Samplers(4).EndList();
-    if (wxGLCanvas::IsDisplaySupported(multisampled)) return multisampled;
+    // A software renderer loses multisampled buffers when the one context
+    // moves between the canvases' drawables.
+    if (kvn_glx_renderer::is_accelerated()) {
+        wxGLAttributes multisampled;
+        multisampled.PlatformDefaults().RGBA().Depth(16).DoubleBuffer().SampleBuffers(1).Samplers(4).EndList();
+        if (wxGLCanvas::IsDisplaySupported(multisampled)) return multisampled;
+    }
     wxGLAttributes plain;
     plain.PlatformDefaults().RGBA().Depth(16).DoubleBuffer().EndList();
     return plain;

@@ -1,0 +1,107 @@
+#include "app/kvn_GLCanvas.h"
+
+#include <memory>
+#include <stdexcept>
+#include <utility>
+
+#include <wx/dcclient.h>
+
+#include "app/kvnApp.h"
+#include "app/kvn_main_canvas_current.h"
+#include "app/kvn_output_key_forwarding.h"
+#include "app/kvn_shared_gl_context.h"
+#include "foundation/config/kvn_config.h"
+#include "foundation/gl/kvn_gl_scissor.h"
+#include "foundation/gl/kvn_gl_scissor_scope.h"
+#include "foundation/system/kvn_shell_state.h"
+#include "keystone/kvn_keystone2.h"
+#include "startup/kvn_startup_flag.h"
+
+wxBEGIN_EVENT_TABLE(kvn_GLCanvas, wxGLCanvas)
+    EVT_PAINT(kvn_GLCanvas::OnPaint)
+    EVT_ERASE_BACKGROUND(kvn_GLCanvas::OnEraseBackground)
+    EVT_MOUSE_EVENTS(kvn_GLCanvas::OnMouse)
+    EVT_KEY_DOWN(kvn_GLCanvas::OnKeyDown)
+    EVT_KEY_UP(kvn_GLCanvas::OnKeyUp)
+    EVT_SIZE(kvn_GLCanvas::OnSize)
+wxEND_EVENT_TABLE()
+
+namespace {
+
+bool output_cursor_wanted() {
+    kvn_config_ref config;
+    return config->get(kvn_settings::windows_out_hideorusetinyoutwincursor);
+}
+
+}  // namespace
+
+kvn_GLCanvas::kvn_GLCanvas(wxWindow* parent, const wxGLAttributes& attributes)
+    : wxGLCanvas(parent, attributes, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0, "GLCanvas") {}
+
+void kvn_GLCanvas::make_current() {
+    if (!context_) {
+        if (wxGLContext* shared = kvn_existing_gl_context()) {
+            wxGLContextAttrs attributes;
+            attributes.PlatformDefaults().CompatibilityProfile().OGLVersion(3, 2).EndList();
+            auto made = std::make_unique<wxGLContext>(this, shared, &attributes);
+            if (!made->IsOK()) throw std::runtime_error("S021: General severe fault in: no output window context");
+            own_context_ = std::move(made);
+            context_ = own_context_.get();
+        } else {
+            context_ = &kvn_shared_gl_context(*this);
+        }
+        context_->SetCurrent(*this);
+        // The GL defaults the drawing here relies on, as the main canvas sets them.
+        glEnableClientState(GL_VERTEX_ARRAY);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+        return;
+    }
+    context_->SetCurrent(*this);
+}
+
+canvas_shadow_scope::canvas_shadow_scope(kvn_GLCanvas& canvas) : canvas_(canvas) {
+    std::swap(gl_shadow(), canvas_.shadow());
+}
+
+canvas_shadow_scope::~canvas_shadow_scope() { std::swap(gl_shadow(), canvas_.shadow()); }
+
+void kvn_GLCanvas::OnPaint(wxPaintEvent&) { wxPaintDC validate(this); }
+
+void kvn_GLCanvas::OnEraseBackground(wxEraseEvent&) {}
+
+void kvn_GLCanvas::OnMouse(wxMouseEvent& event) {
+    const wxEventType type = event.GetEventType();
+    if (type != wxEVT_ENTER_WINDOW && type != wxEVT_LEAVE_WINDOW) return;
+    if (!output_cursor_wanted()) return;
+    if (type == wxEVT_LEAVE_WINDOW) {
+        SetCursor(wxNullCursor);
+    } else if (const kvnApp* app = kvn_get_app()) {
+        SetCursor(app->output_cursor());
+    }
+}
+
+void kvn_GLCanvas::OnKeyDown(wxKeyEvent& event) { kvn_forward_key_down(event); }
+
+void kvn_GLCanvas::OnKeyUp(wxKeyEvent& event) { kvn_forward_key_up(event); }
+
+void kvn_GLCanvas::OnSize(wxSizeEvent& event) {
+    event.Skip();
+    wxWindow* frame = GetParent();
+    // Shown on screen: shown, and its X window exists to draw into.
+    if (!IsShownOnScreen() || !frame || !frame->IsShown()) return;
+    const main_canvas_current_scope restore_main;
+    make_current();
+    const canvas_shadow_scope own_state(*this);
+    frame->SetClientSize(GetClientSize());
+    if (kvn_shell::frame_counter() == kvn_shell::first_frame_number) {
+        // No frame drawn yet: show the clear colour, not what the video
+        // memory held before.
+        const gl_scissor_scope saved = save_scissor_state();
+        disable_scissor_test();
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        SwapBuffers();
+    }
+    if (!is_starting_up()) kvn_keystone2::rebuild_output_proxies();
+}
