@@ -20,6 +20,8 @@ PACKAGES=(
   libncurses-dev liblo-dev liblo-tools libconfig++-dev libconfig-dev tmux
   # host actions of the projector emulator (only behind its --host-actions option)
   x11-xserver-utils alsa-utils
+  # window geometry and properties seen by the X server (output window tests)
+  x11-utils
   # desktop utilities and the overlay font
   libxrandr-dev libx11-dev fonts-dejavu-core
   # immediate-mode user interface (core library, its OpenGL 2 renderer source, fonts)

@@ -23,6 +23,7 @@
 #include "app/kvn_logwindow.h"
 #include "app/kvn_output_cursor.h"
 #include "app/kvn_output_size.h"
+#include "app/kvn_outputwindow.h"
 #include "app/kvn_shared_gl_context.h"
 #include "app/kvn_shell_hooks.h"
 #include "app/kvn_single_instance.h"
@@ -296,15 +297,20 @@ kvn_output_size_settings output_size_settings() {
     kvn_config_ref config;
     return kvn_read_output_size_settings(*config);
 }
+
+
+kvn_output_window_state first_output_window_state() {
+    const auto& windows = kvn_get_output_windows();
+    return kvn_output_window_state_of(windows.empty() ? nullptr : windows.front());
+}
 }  // namespace
 
-// The output windows come with their own subsystem; until then there is none.
 wxSize kvnApp::get_output_window_size() const {
-    return kvn_get_output_window_size(output_size_settings(), kvn_output_window_state{});
+    return kvn_get_output_window_size(output_size_settings(), first_output_window_state());
 }
 
 wxSize kvnApp::get_render_size() const {
-    return kvn_get_render_size(output_size_settings(), kvn_output_window_state{});
+    return kvn_get_render_size(output_size_settings(), first_output_window_state());
 }
 
 void kvnApp::set_capture_menu_state(bool recording) {

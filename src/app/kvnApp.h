@@ -69,6 +69,9 @@ public:
     const wxString& command_line_show() const { return command_line_show_; }
     const wxIcon& icon() const { return icon_; }
     const wxCursor& output_cursor() const { return output_cursor_; }
+    // Builds the output cursor from (/windows/out/, hideorusetinyoutwincursor)
+    // (the start-up step "set cursor"); false when it could not be made.
+    bool setup_output_cursor();
     wxMenu* capture_menu() const { return capture_menu_; }
     void set_capture_menu(wxMenu* menu) { capture_menu_ = menu; }
 
@@ -91,7 +94,6 @@ private:
     void create_main_frame();
     void load_icon();
     void create_main_canvas();
-    bool setup_output_cursor();
     bool setup_gl();
     void setup_kiosk_mode();
     void do_startup_io();

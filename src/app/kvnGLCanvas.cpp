@@ -24,6 +24,7 @@
 #include "foundation/gl/kvn_gl_state.h"
 #include "foundation/system/kvn_shell_state.h"
 #include "foundation/system/kvn_sleep.h"
+#include "platform/kvn_glx_renderer.h"
 #include "startup/kvn_custom_events.h"
 #include "widgets/kvn_frame_times.h"
 #include "widgets/kvn_main_layout.h"
@@ -63,9 +64,13 @@ public:
 kvnGLCanvas* kvn_main_canvas() { return main_canvas; }
 
 wxGLAttributes kvnGLCanvas::pixel_format() {
-    wxGLAttributes multisampled;
-    multisampled.PlatformDefaults().RGBA().Depth(16).DoubleBuffer().SampleBuffers(1).Samplers(4).EndList();
-    if (wxGLCanvas::IsDisplaySupported(multisampled)) return multisampled;
+    // A software renderer loses multisampled buffers when the one context
+    // moves between the canvases' drawables.
+    if (kvn_glx_renderer::is_accelerated()) {
+        wxGLAttributes multisampled;
+        multisampled.PlatformDefaults().RGBA().Depth(16).DoubleBuffer().SampleBuffers(1).Samplers(4).EndList();
+        if (wxGLCanvas::IsDisplaySupported(multisampled)) return multisampled;
+    }
     wxGLAttributes plain;
     plain.PlatformDefaults().RGBA().Depth(16).DoubleBuffer().EndList();
     return plain;

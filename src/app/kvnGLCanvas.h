@@ -23,8 +23,9 @@ public:
     kvnGLCanvas(wxWindow* parent, const wxGLAttributes& attributes);
     ~kvnGLCanvas() override;
 
-    // The pixel format of the main canvas: RGBA, 16-bit depth, double
-    // buffered, 4 samples where the display offers them (else none).
+    // The pixel format of the main canvas and of the output windows: RGBA,
+    // 16-bit depth, double buffered, 4 samples where the renderer is
+    // accelerated and the display offers them (else none).
     static wxGLAttributes pixel_format();
 
     void InitGL();

@@ -2,7 +2,9 @@
 // mapped output texture on a projector, display or LED wall, through one GL
 // canvas on the program's shared context. The frame loop renders every
 // output window, then swaps every output window, so all present together.
-// It cannot be closed by the user nor minimised.
+// It cannot be closed by the user nor minimised: a close request is
+// refused whenever it may be, and a window manager's minimising is undone
+// at once.
 //
 // GUI thread only.
 #pragma once
@@ -45,7 +47,19 @@ public:
     wxString display_name;
 
 private:
+    void on_erase_background(wxEraseEvent& event);
+    void on_close(wxCloseEvent& event);
+    void on_key_down(wxKeyEvent& event);
+    void on_key_up(wxKeyEvent& event);
+    void on_move(wxMoveEvent& event);
+    void on_iconize(wxIconizeEvent& event);
+
+    void draw_display_mode();
+    void draw_content();
+
     kvn_GLCanvas* canvas_ = nullptr;
+
+    wxDECLARE_EVENT_TABLE();
 };
 
 // The output windows in order of creation; element 0 is the first.

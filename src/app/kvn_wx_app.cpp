@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "app/kvn_output_window_hooks.h"
 #include "app/kvn_signal_close_watcher.h"
 #include "foundation/system/kvn_shell_state.h"
 #include "platform/kvn_termination_signals.h"
@@ -25,6 +26,7 @@ bool kvn_wx_app::OnInit() {
     kvn_termination_signals::install();
     signal_watcher_ = std::make_unique<kvn_signal_close_watcher>([this] { app_.close_on_signal(); });
     signal_watcher_->start();
+    kvn_install_output_window_hooks();
     std::vector<wxString> arguments;
     for (int i = 1; i < argc; ++i) arguments.push_back(argv[i]);
     if (!app_.on_init(arguments)) {

@@ -1,0 +1,234 @@
+// Output windows under Mesa's software renderer (run under Xvfb with
+// LIBGL_ALWAYS_SOFTWARE=1): one frame of one to three 1920 x 1080 output
+// windows as the frame loop draws it (every window's render_output, then
+// every window's swap_output, each handing the shared context back to the
+// main canvas) against the least that shows the same picture: on the same
+// drawables, the context made current, a clear, one textured quad and the
+// swap. Goal: the output windows take at most 1.2 times as long.
+#include <GL/glew.h>
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include <wx/app.h>
+#include <wx/frame.h>
+#include <wx/init.h>
+
+#include "app/kvnGLCanvas.h"
+#include "app/kvn_GLCanvas.h"
+#include "app/kvn_main_canvas_current.h"
+#include "app/kvn_output_window_hooks.h"
+#include "app/kvn_outputwindow.h"
+#include "app/kvn_shared_gl_context.h"
+#include "foundation/system/kvn_shell_state.h"
+#include "render/kvn_render.h"
+#include "startup/kvn_startup_flag.h"
+
+namespace {
+
+constexpr int output_width = 1920;
+constexpr int output_height = 1080;
+constexpr int warm_up_frames = 5;
+
+void pump() {
+    for (int i = 0; i < 20; ++i) {
+        while (wxTheApp->Pending()) wxTheApp->Dispatch();
+        wxTheApp->ProcessPendingEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+class throwaway_home {
+public:
+    throwaway_home() {
+        char pattern[] = "/tmp/kvn_outwin_bench_XXXXXX";
+        root_ = mkdtemp(pattern) ? pattern : "";
+        if (root_.empty()) return;
+        setenv("HOME", root_.c_str(), 1);
+        for (const char* name : {"XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME"}) {
+            const std::string folder = root_ + "/" + name;
+            std::filesystem::create_directories(folder);
+            setenv(name, folder.c_str(), 1);
+        }
+    }
+    ~throwaway_home() {
+        std::error_code ignored;
+        if (!root_.empty()) std::filesystem::remove_all(root_, ignored);
+    }
+    bool ok() const { return !root_.empty(); }
+
+private:
+    std::string root_;
+};
+
+// The main frame with the main canvas and the mapped output texture.
+struct rig {
+    wxFrame* main_frame = nullptr;
+    kvnGLCanvas* main_canvas = nullptr;
+    GLuint texture = 0;
+};
+rig the_rig;
+
+bool set_up_rig() {
+    end_startup();
+    the_rig.main_frame = new wxFrame(nullptr, wxID_ANY, "kvn outwin bench", wxPoint(0, 0), wxDefaultSize);
+    the_rig.main_canvas = new kvnGLCanvas(the_rig.main_frame, kvnGLCanvas::pixel_format());
+    the_rig.main_frame->SetClientSize(200, 150);
+    kvn_shell::set_main_windows(the_rig.main_frame, the_rig.main_canvas);
+    the_rig.main_frame->Show();
+    pump();
+    kvn_make_main_canvas_current();
+    glewExperimental = GL_TRUE;
+    if (glewInit() != GLEW_OK) return false;
+    kvn_shell::set_canvas_size(200, 150);
+    kvn_shell::advance_frame_counter();  // frames are being drawn
+    glEnableClientState(GL_VERTEX_ARRAY);
+
+    std::vector<unsigned char> texels(static_cast<std::size_t>(output_width) * output_height * 4);
+    for (int y = 0; y < output_height; ++y) {
+        for (int x = 0; x < output_width; ++x) {
+            unsigned char* texel = &texels[(static_cast<std::size_t>(y) * output_width + x) * 4];
+            texel[0] = static_cast<unsigned char>(x * 255 / output_width);
+            texel[1] = static_cast<unsigned char>(y * 255 / output_height);
+            texel[2] = static_cast<unsigned char>((x ^ y) & 0xff);
+            texel[3] = 255;
+        }
+    }
+    glGenTextures(1, &the_rig.texture);
+    glBindTexture(GL_TEXTURE_2D, the_rig.texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, output_width, output_height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 texels.data());
+    glBindTexture(GL_TEXTURE_2D, 0);
+    const GLuint texture = the_rig.texture;
+    kvn_render::set_output_texture_binder([texture](bool) { glBindTexture(GL_TEXTURE_2D, texture); });
+    return true;
+}
+
+// count output windows side by side, full HD each, in the list.
+class output_windows {
+public:
+    explicit output_windows(int count) {
+        for (int i = 0; i < count; ++i) {
+            auto* window = new kvn_outputwindow(i * 40, i * 40, output_width, output_height, 0, 0, 1, 1, 0);
+            kvn_get_output_windows().push_back(window);
+        }
+        pump();
+    }
+    ~output_windows() {
+        kvn_destroy_output_windows();
+        pump();
+    }
+    output_windows(const output_windows&) = delete;
+    output_windows& operator=(const output_windows&) = delete;
+};
+
+// Mean time of one frame of each kind and window count, from the last run.
+std::map<std::pair<std::string, int>, double> frame_seconds;
+
+template <typename Frame>
+void measure(benchmark::State& state, const std::string& kind, Frame frame) {
+    const output_windows windows(static_cast<int>(state.range(0)));
+    for (int i = 0; i < warm_up_frames; ++i) frame();
+    const auto started = std::chrono::steady_clock::now();
+    for (auto _ : state) frame();
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - started;
+    frame_seconds[{kind, static_cast<int>(state.range(0))}] = took.count() / static_cast<double>(state.iterations());
+}
+
+void bm_output_windows(benchmark::State& state) {
+    measure(state, "output windows", [] {
+        kvn_render_output_windows();
+        kvn_swap_output_windows();
+    });
+}
+
+void bm_bare_quad(benchmark::State& state) {
+    wxGLContext& context = *kvn_existing_gl_context();
+    measure(state, "bare quad", [&context] {
+        for (kvn_outputwindow* window : kvn_get_output_windows()) {
+            context.SetCurrent(*window->canvas());
+            glViewport(0, 0, output_width, output_height);
+            glMatrixMode(GL_PROJECTION);
+            glLoadIdentity();
+            glOrtho(0, 1, 0, 1, -1, 1);
+            glMatrixMode(GL_MODELVIEW);
+            glLoadIdentity();
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            glEnable(GL_TEXTURE_2D);
+            glBindTexture(GL_TEXTURE_2D, the_rig.texture);
+            glBegin(GL_QUADS);
+            glTexCoord2f(0, 0);
+            glVertex2f(0, 0);
+            glTexCoord2f(1, 0);
+            glVertex2f(1, 0);
+            glTexCoord2f(1, 1);
+            glVertex2f(1, 1);
+            glTexCoord2f(0, 1);
+            glVertex2f(0, 1);
+            glEnd();
+            glDisable(GL_TEXTURE_2D);
+            window->canvas()->SwapBuffers();
+        }
+    });
+}
+
+int report_goals() {
+    int failures = 0;
+    std::printf("\n");
+    for (int count = 1; count <= 3; ++count) {
+        const auto ours = frame_seconds.find({"output windows", count});
+        const auto bare = frame_seconds.find({"bare quad", count});
+        if (ours == frame_seconds.end() || bare == frame_seconds.end()) continue;
+        const double ratio = ours->second / bare->second;
+        const bool pass = ratio <= 1.2;
+        failures += pass ? 0 : 1;
+        std::printf("%s  %d window(s): %.2f ms against %.2f ms a frame, ratio %.2f (goal <= 1.2)\n",
+                    pass ? "PASS" : "FAIL", count, ours->second * 1000.0, bare->second * 1000.0, ratio);
+    }
+    return failures;
+}
+
+}  // namespace
+
+BENCHMARK(bm_bare_quad)->DenseRange(1, 3)->ArgName("windows")->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(bm_output_windows)->DenseRange(1, 3)->ArgName("windows")->UseRealTime()->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv) {
+    throwaway_home home;
+    if (!home.ok()) {
+        std::fprintf(stderr, "outwin_bench: no temporary folder for the settings\n");
+        return 2;
+    }
+    wxApp::SetInstance(new wxApp());
+    if (!wxEntryStart(argc, argv)) {
+        std::fprintf(stderr, "outwin_bench: no display (run under xvfb-run)\n");
+        return 2;
+    }
+    wxTheApp->CallOnInit();
+    if (!set_up_rig()) {
+        std::fprintf(stderr, "outwin_bench: no GL context\n");
+        return 2;
+    }
+    std::printf("renderer: %s\n", reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    const int failures = report_goals();
+    kvn_render::set_output_texture_binder({});
+    the_rig.main_frame->Destroy();
+    pump();
+    kvn_shell::set_main_windows(nullptr, nullptr);
+    wxEntryCleanup();
+    return failures == 0 ? 0 : 1;
+}

@@ -1,0 +1,74 @@
+#include "app/kvn_GLCanvas.h"
+
+#include <wx/dcclient.h>
+
+#include "app/kvnApp.h"
+#include "app/kvn_main_canvas_current.h"
+#include "app/kvn_output_key_forwarding.h"
+#include "app/kvn_shared_gl_context.h"
+#include "foundation/config/kvn_config.h"
+#include "foundation/gl/kvn_gl_scissor.h"
+#include "foundation/gl/kvn_gl_scissor_scope.h"
+#include "foundation/system/kvn_shell_state.h"
+#include "keystone/kvn_keystone2.h"
+#include "startup/kvn_startup_flag.h"
+
+wxBEGIN_EVENT_TABLE(kvn_GLCanvas, wxGLCanvas)
+    EVT_PAINT(kvn_GLCanvas::OnPaint)
+    EVT_ERASE_BACKGROUND(kvn_GLCanvas::OnEraseBackground)
+    EVT_MOUSE_EVENTS(kvn_GLCanvas::OnMouse)
+    EVT_KEY_DOWN(kvn_GLCanvas::OnKeyDown)
+    EVT_KEY_UP(kvn_GLCanvas::OnKeyUp)
+    EVT_SIZE(kvn_GLCanvas::OnSize)
+wxEND_EVENT_TABLE()
+
+namespace {
+
+bool output_cursor_wanted() {
+    kvn_config_ref config;
+    return config->get(kvn_settings::windows_out_hideorusetinyoutwincursor);
+}
+
+}  // namespace
+
+kvn_GLCanvas::kvn_GLCanvas(wxWindow* parent, const wxGLAttributes& attributes)
+    : wxGLCanvas(parent, attributes, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0, "GLCanvas") {}
+
+void kvn_GLCanvas::make_current() { kvn_shared_gl_context(*this).SetCurrent(*this); }
+
+void kvn_GLCanvas::OnPaint(wxPaintEvent&) { wxPaintDC validate(this); }
+
+void kvn_GLCanvas::OnEraseBackground(wxEraseEvent&) {}
+
+void kvn_GLCanvas::OnMouse(wxMouseEvent& event) {
+    const wxEventType type = event.GetEventType();
+    if (type != wxEVT_ENTER_WINDOW && type != wxEVT_LEAVE_WINDOW) return;
+    if (!output_cursor_wanted()) return;
+    if (type == wxEVT_LEAVE_WINDOW) {
+        SetCursor(wxNullCursor);
+    } else if (const kvnApp* app = kvn_get_app()) {
+        SetCursor(app->output_cursor());
+    }
+}
+
+void kvn_GLCanvas::OnKeyDown(wxKeyEvent& event) { kvn_forward_key_down(event); }
+
+void kvn_GLCanvas::OnKeyUp(wxKeyEvent& event) { kvn_forward_key_up(event); }
+
+void kvn_GLCanvas::OnSize(wxSizeEvent& event) {
+    event.Skip();
+    wxWindow* frame = GetParent();
+    if (!IsShown() || !frame || !frame->IsShown()) return;
+    const main_canvas_current_scope restore_main;
+    make_current();
+    frame->SetClientSize(GetClientSize());
+    if (kvn_shell::frame_counter() == kvn_shell::first_frame_number) {
+        // No frame drawn yet: show the clear colour, not what the video
+        // memory held before.
+        const gl_scissor_scope saved = save_scissor_state();
+        disable_scissor_test();
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        SwapBuffers();
+    }
+    if (!is_starting_up()) kvn_keystone2::rebuild_output_proxies();
+}

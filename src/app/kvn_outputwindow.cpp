@@ -1,0 +1,167 @@
+#include "app/kvn_outputwindow.h"
+
+#include <algorithm>
+
+#include "app/kvnApp.h"
+#include "app/kvnGLCanvas.h"
+#include "app/kvn_GLCanvas.h"
+#include "app/kvn_main_canvas_current.h"
+#include "app/kvn_output_key_forwarding.h"
+#include "app/kvn_shared_gl_context.h"
+#include "foundation/config/kvn_desktop_settings.h"
+#include "foundation/gl/kvn_gl_capability_guard.h"
+#include "foundation/gl/kvn_gl_matrix.h"
+#include "foundation/gl/kvn_gl_scissor.h"
+#include "foundation/gl/kvn_gl_scissor_scope.h"
+#include "foundation/gl/kvn_gl_state.h"
+#include "foundation/gldraw/kvn_textured_quad.h"
+#include "foundation/system/kvn_shell_state.h"
+#include "foundation/text/kvn_gltext_draw.h"
+#include "foundation/text/kvn_ui_font.h"
+#include "keystone/kvn_keystone2.h"
+#include "render/kvn_render.h"
+#include "startup/kvn_startup_flag.h"
+
+wxBEGIN_EVENT_TABLE(kvn_outputwindow, wxFrame)
+    EVT_ERASE_BACKGROUND(kvn_outputwindow::on_erase_background)
+    EVT_CLOSE(kvn_outputwindow::on_close)
+    EVT_KEY_DOWN(kvn_outputwindow::on_key_down)
+    EVT_KEY_UP(kvn_outputwindow::on_key_up)
+    EVT_MOVE(kvn_outputwindow::on_move)
+    EVT_ICONIZE(kvn_outputwindow::on_iconize)
+wxEND_EVENT_TABLE()
+
+namespace {
+
+// Model-view, then projection, pushed and reset; popped in the reverse order.
+class identity_matrices_scope {
+public:
+    identity_matrices_scope() {
+        matrix_mode_modelview();
+        push_matrix();
+        load_identity_matrix();
+        matrix_mode_projection();
+        push_matrix();
+        load_identity_matrix();
+    }
+    ~identity_matrices_scope() {
+        matrix_mode_projection();
+        pop_matrix();
+        matrix_mode_modelview();
+        pop_matrix();
+    }
+    identity_matrices_scope(const identity_matrices_scope&) = delete;
+    identity_matrices_scope& operator=(const identity_matrices_scope&) = delete;
+};
+
+constexpr float display_name_margin = 0.05f;  // of the viewport, from the top-left corner
+
+}  // namespace
+
+std::vector<kvn_outputwindow*>& kvn_get_output_windows() {
+    static std::vector<kvn_outputwindow*> windows;
+    return windows;
+}
+
+kvn_outputwindow::kvn_outputwindow(int x, int y, int width, int height, float sec_x1, float sec_y1, float sec_x2,
+                                   float sec_y2, long style)
+    : wxFrame(nullptr, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, style | wxBORDER_NONE, "frame") {
+    tex_section = {sec_x1, sec_y1, sec_x2, sec_y2};
+    if (const kvnApp* app = kvn_get_app(); app && app->icon().IsOk()) SetIcon(app->icon());
+    canvas_ = new kvn_GLCanvas(this, kvnGLCanvas::pixel_format());
+    Show();
+    SetSize(x, y, width, height, wxSIZE_AUTO);
+    release_current_gl_context();
+}
+
+kvn_outputwindow::~kvn_outputwindow() {
+    auto& windows = kvn_get_output_windows();
+    windows.erase(std::remove(windows.begin(), windows.end(), this), windows.end());
+    kvn_keystone2::rebuild_output_proxies();
+    delete canvas_;
+    canvas_ = nullptr;
+}
+
+void kvn_outputwindow::Iconize(bool) {}
+
+void kvn_outputwindow::render_output() {
+    const main_canvas_current_scope restore_main;
+    canvas_->make_current();
+    const gl_scissor_scope saved_scissor = save_scissor_state();
+    disable_scissor_test();
+    const gl_capability_guard no_depth_test(GL_DEPTH_TEST, false);
+    const identity_matrices_scope matrices;
+    const wxSize client = GetClientSize();
+    const double scale = GetContentScaleFactor();
+    set_viewport_int(0, 0, static_cast<int>(client.x * scale), static_cast<int>(client.y * scale));
+    set_ortho(0.0f, 1.0f, 0.0f, 1.0f, -1.0f, 1.0f);
+    if (display_mode_frames > 0) {
+        draw_display_mode();
+        --display_mode_frames;
+    } else {
+        draw_content();
+    }
+}
+
+void kvn_outputwindow::draw_display_mode() {
+    const auto& [red, green, blue, alpha] = display_mode_color;
+    glClearColor(red, green, blue, alpha);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    set_color(kvn_colors::white);
+    matrix_mode_modelview();
+    push_matrix();
+    const auto [layout_width, layout_height] = gltext_viewport_layout_size();
+    translate_matrix(static_cast<float>(layout_width * display_name_margin),
+                     static_cast<float>(layout_height * display_name_margin), 0.0f);
+    gltext_draw(display_name, static_cast<int>(ui_font_size_huge()));
+    matrix_mode_modelview();
+    pop_matrix();
+}
+
+void kvn_outputwindow::draw_content() {
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    kvn_render::bind_output_texture(false);
+    const auto& [x1, y1, x2, y2] = tex_section;
+    draw_textured_rect_default(kvn_rect(0.0f, 0.0f, 1.0f, 1.0f), kvn_rect(x1, y1, x2, y2), 0);
+}
+
+void kvn_outputwindow::swap_output() {
+    const main_canvas_current_scope restore_main;
+    canvas_->make_current();
+    canvas_->SwapBuffers();
+}
+
+void kvn_outputwindow::apply_vsync() {
+    const main_canvas_current_scope restore_main;
+    canvas_->make_current();
+    apply_vsync_setting();
+}
+
+void kvn_outputwindow::on_erase_background(wxEraseEvent&) {}
+
+void kvn_outputwindow::on_close(wxCloseEvent& event) {
+    // The user cannot close an output window; only a close that may not be
+    // refused (the toolkit going down) takes it away.
+    if (event.CanVeto()) {
+        event.Veto();
+        return;
+    }
+    Destroy();
+}
+
+void kvn_outputwindow::on_key_down(wxKeyEvent& event) { kvn_forward_key_down(event); }
+
+void kvn_outputwindow::on_key_up(wxKeyEvent& event) { kvn_forward_key_up(event); }
+
+void kvn_outputwindow::on_move(wxMoveEvent& event) {
+    event.Skip();
+    if (is_starting_up() || kvn_shell::is_shutting_down()) return;
+    kvn_make_main_canvas_current();
+    kvn_keystone2::rebuild_output_proxies();
+}
+
+void kvn_outputwindow::on_iconize(wxIconizeEvent& event) {
+    // The window manager may minimise a window whatever Iconize says.
+    if (event.IsIconized()) wxFrame::Iconize(false);
+}

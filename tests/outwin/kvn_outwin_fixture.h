@@ -1,0 +1,223 @@
+// What the output window tests share: a main frame with the main canvas
+// (the shared context is made against it), output windows made as their
+// creators make them, a texture of four coloured quadrants that a fake
+// master output binds, pixel reads from a window's canvas and a look at
+// the window through the X server's own tools.
+#pragma once
+#include <GL/glew.h>
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <wx/app.h>
+#include <wx/frame.h>
+
+#include <GL/glx.h>
+
+#include "app/kvnGLCanvas.h"
+#include "app/kvn_GLCanvas.h"
+#include "app/kvn_main_canvas_current.h"
+#include "app/kvn_output_key_forwarding.h"
+#include "app/kvn_outputwindow.h"
+#include "app/kvn_shared_gl_context.h"
+#include "foundation/config/kvn_config.h"
+#include "foundation/gl/kvn_gl_shadow.h"
+#include "foundation/system/kvn_shell_state.h"
+#include "keystone/kvn_keystone2.h"
+#include "render/kvn_render.h"
+#include "startup/kvn_startup_flag.h"
+#include "support/kvn_test_env.h"
+
+namespace kvn_outwin_test {
+
+using rgba = std::array<int, 4>;
+
+inline constexpr rgba red{255, 0, 0, 255};
+inline constexpr rgba green{0, 255, 0, 255};
+inline constexpr rgba blue{0, 0, 255, 255};
+inline constexpr rgba yellow{255, 255, 0, 255};
+
+inline void pump(int rounds = 20) {
+    for (int i = 0; i < rounds; ++i) {
+        while (wxTheApp->Pending()) wxTheApp->Dispatch();
+        wxTheApp->ProcessPendingEvents();
+        wxTheApp->ProcessIdle();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+// The pixels of a canvas's buffer, rows bottom-up.
+struct picture {
+    int width = 0;
+    int height = 0;
+    std::vector<unsigned char> bytes;
+
+    rgba at(int x, int y) const {
+        const std::size_t i = (static_cast<std::size_t>(y) * width + x) * 4;
+        return {bytes[i], bytes[i + 1], bytes[i + 2], bytes[i + 3]};
+    }
+    // Pixels whose red, green and blue all exceed 200.
+    int white_pixels() const {
+        int count = 0;
+        for (std::size_t i = 0; i + 3 < bytes.size(); i += 4) {
+            if (bytes[i] > 200 && bytes[i + 1] > 200 && bytes[i + 2] > 200) ++count;
+        }
+        return count;
+    }
+};
+
+// Colour channels within tolerance (alpha is not compared: the canvases
+// may have no alpha channel).
+inline bool near(const rgba& a, const rgba& b, int tolerance = 2) {
+    for (int i = 0; i < 3; ++i) {
+        if (std::abs(a[i] - b[i]) > tolerance) return false;
+    }
+    return true;
+}
+
+inline std::string text_of(const rgba& c) {
+    return "(" + std::to_string(c[0]) + ", " + std::to_string(c[1]) + ", " + std::to_string(c[2]) + ")";
+}
+
+// Reads a buffer of the window's canvas; the main canvas is current again
+// afterwards.
+inline picture read_window(kvn_outputwindow& window, GLenum buffer = GL_BACK) {
+    const main_canvas_current_scope restore_main;
+    window.canvas()->make_current();
+    picture p;
+    const wxSize size = window.canvas()->GetClientSize();
+    p.width = size.x;
+    p.height = size.y;
+    p.bytes.resize(static_cast<std::size_t>(p.width) * p.height * 4);
+    glFinish();
+    glReadBuffer(buffer);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, p.width, p.height, GL_RGBA, GL_UNSIGNED_BYTE, p.bytes.data());
+    return p;
+}
+
+// The output of a shell command ("" when it could not run).
+inline std::string command_output(const std::string& command) {
+    std::string text;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[512];
+        std::size_t got = 0;
+        while ((got = fread(buffer, 1, sizeof buffer, pipe)) > 0) text.append(buffer, got);
+        pclose(pipe);
+    }
+    return text;
+}
+
+// The X drawable current with the calling thread's context (None: none).
+inline unsigned long current_drawable() { return glXGetCurrentDrawable(); }
+
+class OutputWindowTest : public ::testing::Test {
+protected:
+    static constexpr int main_width = 200;
+    static constexpr int main_height = 150;
+
+    void SetUp() override {
+        ASSERT_TRUE(kvn_test::require_gui()) << "needs a display (run under xvfb-run)";
+        was_starting_up_ = is_starting_up();
+        end_startup();
+        kvn_shell::set_shutting_down(false);
+        kvn_shell::reset_frame_counter();
+        main_frame_ = new wxFrame(nullptr, wxID_ANY, "kvn outwin main", wxPoint(0, 0), wxDefaultSize);
+        main_canvas_ = new kvnGLCanvas(main_frame_, kvnGLCanvas::pixel_format());
+        main_frame_->SetClientSize(main_width, main_height);
+        kvn_shell::set_main_windows(main_frame_, main_canvas_);
+        main_frame_->Show();
+        pump();
+        kvn_make_main_canvas_current();
+        glewExperimental = GL_TRUE;
+        ASSERT_EQ(glewInit(), static_cast<GLenum>(GLEW_OK));
+        gl_shadow() = kvn_gl_shadow{};
+        // The GL defaults the main canvas sets.
+        glEnableClientState(GL_VERTEX_ARRAY);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        kvn_shell::set_canvas_size(main_width, main_height);
+    }
+
+    void TearDown() override {
+        const std::vector<kvn_outputwindow*> left = kvn_get_output_windows();
+        for (kvn_outputwindow* window : left) window->Destroy();
+        pump(4);
+        EXPECT_TRUE(kvn_get_output_windows().empty()) << "a destroyed window stayed in the list";
+        kvn_get_output_windows().clear();
+        kvn_render::set_output_texture_binder({});
+        kvn_keystone2::set_output_proxy_rebuild({});
+        kvn_set_output_key_handlers({});
+        if (texture_ != 0 && main_canvas_) {
+            kvn_make_main_canvas_current();
+            glDeleteTextures(1, &texture_);
+        }
+        release_current_gl_context();
+        if (main_frame_) main_frame_->Destroy();
+        pump(4);
+        kvn_shell::set_main_windows(nullptr, nullptr);
+        kvn_shell::set_canvas_size(0, 0);
+        kvn_shell::reset_frame_counter();
+        kvn_shell::set_shutting_down(false);
+        if (was_starting_up_) {
+            restart_startup();
+        } else {
+            end_startup();
+        }
+    }
+
+    // A window as its creators make one: titled and appended to the list.
+    kvn_outputwindow* make_window(int x, int y, int width, int height, std::array<float, 4> section = {0, 0, 1, 1},
+                                  const wxString& title = "kvn outwin test") {
+        auto* window = new kvn_outputwindow(x, y, width, height, section[0], section[1], section[2], section[3], 0);
+        window->SetTitle(title);
+        kvn_get_output_windows().push_back(window);
+        pump();
+        return window;
+    }
+
+    // A 4 x 4 texture, nearest filtering: red bottom-left, green bottom-right,
+    // blue top-left, yellow top-right (t grows upwards). The fake master
+    // output binds it as the mapped output.
+    void bind_quadrants_as_output() {
+        kvn_make_main_canvas_current();
+        std::vector<unsigned char> texels(4 * 4 * 4);
+        for (int t = 0; t < 4; ++t) {
+            for (int s = 0; s < 4; ++s) {
+                const rgba& c = t < 2 ? (s < 2 ? red : green) : (s < 2 ? blue : yellow);
+                for (int k = 0; k < 4; ++k) texels[(t * 4 + s) * 4 + k] = static_cast<unsigned char>(c[k]);
+            }
+        }
+        glGenTextures(1, &texture_);
+        glBindTexture(GL_TEXTURE_2D, texture_);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 4, 4, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+        glBindTexture(GL_TEXTURE_2D, 0);
+        const GLuint texture = texture_;
+        kvn_render::set_output_texture_binder([this, texture](bool final_output) {
+            binds_.push_back(final_output);
+            glBindTexture(GL_TEXTURE_2D, texture);
+        });
+    }
+
+    kvn_test::temp_home home_;
+    kvn_config_ref config_;
+    wxFrame* main_frame_ = nullptr;
+    kvnGLCanvas* main_canvas_ = nullptr;
+    GLuint texture_ = 0;
+    std::vector<bool> binds_;
+    bool was_starting_up_ = true;
+};
+
+}  // namespace kvn_outwin_test
