@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 #include <thread>
 #include <utility>
@@ -107,8 +108,7 @@ bool set_up_rig() {
     glBindTexture(GL_TEXTURE_2D, the_rig.texture);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, output_width, output_height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 texels.data());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, output_width, output_height, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
     glBindTexture(GL_TEXTURE_2D, 0);
     const GLuint texture = the_rig.texture;
     kvn_render::set_output_texture_binder([texture](bool) { glBindTexture(GL_TEXTURE_2D, texture); });
@@ -153,34 +153,63 @@ void bm_output_windows(benchmark::State& state) {
     });
 }
 
+void draw_bare_quad();
+
 void bm_bare_quad(benchmark::State& state) {
     wxGLContext& context = *kvn_existing_gl_context();
     measure(state, "bare quad", [&context] {
         for (kvn_outputwindow* window : kvn_get_output_windows()) {
             context.SetCurrent(*window->canvas());
-            glViewport(0, 0, output_width, output_height);
-            glMatrixMode(GL_PROJECTION);
-            glLoadIdentity();
-            glOrtho(0, 1, 0, 1, -1, 1);
-            glMatrixMode(GL_MODELVIEW);
-            glLoadIdentity();
-            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-            glEnable(GL_TEXTURE_2D);
-            glBindTexture(GL_TEXTURE_2D, the_rig.texture);
-            glBegin(GL_QUADS);
-            glTexCoord2f(0, 0);
-            glVertex2f(0, 0);
-            glTexCoord2f(1, 0);
-            glVertex2f(1, 0);
-            glTexCoord2f(1, 1);
-            glVertex2f(1, 1);
-            glTexCoord2f(0, 1);
-            glVertex2f(0, 1);
-            glEnd();
-            glDisable(GL_TEXTURE_2D);
+            draw_bare_quad();
             window->canvas()->SwapBuffers();
         }
     });
+}
+
+// For comparison: each drawable with a context of its own (sharing the
+// main context's objects) that never moves to another drawable.
+void bm_bare_quad_own_contexts(benchmark::State& state) {
+    std::vector<std::unique_ptr<wxGLContext>> contexts;
+    measure(state, "bare quad, own contexts", [&contexts] {
+        const auto& windows = kvn_get_output_windows();
+        if (contexts.empty()) {
+            wxGLContextAttrs attributes;
+            attributes.PlatformDefaults().CompatibilityProfile().OGLVersion(3, 2).EndList();
+            for (kvn_outputwindow* window : windows) {
+                contexts.push_back(
+                    std::make_unique<wxGLContext>(window->canvas(), kvn_existing_gl_context(), &attributes));
+            }
+        }
+        for (std::size_t i = 0; i < windows.size(); ++i) {
+            contexts[i]->SetCurrent(*windows[i]->canvas());
+            draw_bare_quad();
+            windows[i]->canvas()->SwapBuffers();
+        }
+    });
+    kvn_make_main_canvas_current();
+}
+
+void draw_bare_quad() {
+    glViewport(0, 0, output_width, output_height);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0, 1, 0, 1, -1, 1);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, the_rig.texture);
+    glBegin(GL_QUADS);
+    glTexCoord2f(0, 0);
+    glVertex2f(0, 0);
+    glTexCoord2f(1, 0);
+    glVertex2f(1, 0);
+    glTexCoord2f(1, 1);
+    glVertex2f(1, 1);
+    glTexCoord2f(0, 1);
+    glVertex2f(0, 1);
+    glEnd();
+    glDisable(GL_TEXTURE_2D);
 }
 
 int report_goals() {
@@ -195,6 +224,11 @@ int report_goals() {
         failures += pass ? 0 : 1;
         std::printf("%s  %d window(s): %.2f ms against %.2f ms a frame, ratio %.2f (goal <= 1.2)\n",
                     pass ? "PASS" : "FAIL", count, ours->second * 1000.0, bare->second * 1000.0, ratio);
+        const auto own = frame_seconds.find({"bare quad, own contexts", count});
+        if (own != frame_seconds.end()) {
+            std::printf("      against a context of its own per drawable: %.2f ms, ratio %.2f\n", own->second * 1000.0,
+                        ours->second / own->second);
+        }
     }
     return failures;
 }
@@ -202,6 +236,11 @@ int report_goals() {
 }  // namespace
 
 BENCHMARK(bm_bare_quad)->DenseRange(1, 3)->ArgName("windows")->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(bm_bare_quad_own_contexts)
+    ->DenseRange(1, 3)
+    ->ArgName("windows")
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(bm_output_windows)->DenseRange(1, 3)->ArgName("windows")->UseRealTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {

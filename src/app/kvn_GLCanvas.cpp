@@ -1,5 +1,9 @@
 #include "app/kvn_GLCanvas.h"
 
+#include <memory>
+#include <stdexcept>
+#include <utility>
+
 #include <wx/dcclient.h>
 
 #include "app/kvnApp.h"
@@ -34,7 +38,34 @@ bool output_cursor_wanted() {
 kvn_GLCanvas::kvn_GLCanvas(wxWindow* parent, const wxGLAttributes& attributes)
     : wxGLCanvas(parent, attributes, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0, "GLCanvas") {}
 
-void kvn_GLCanvas::make_current() { kvn_shared_gl_context(*this).SetCurrent(*this); }
+void kvn_GLCanvas::make_current() {
+    if (!context_) {
+        if (wxGLContext* shared = kvn_existing_gl_context()) {
+            wxGLContextAttrs attributes;
+            attributes.PlatformDefaults().CompatibilityProfile().OGLVersion(3, 2).EndList();
+            auto made = std::make_unique<wxGLContext>(this, shared, &attributes);
+            if (!made->IsOK()) throw std::runtime_error("S021: General severe fault in: no output window context");
+            own_context_ = std::move(made);
+            context_ = own_context_.get();
+        } else {
+            context_ = &kvn_shared_gl_context(*this);
+        }
+        context_->SetCurrent(*this);
+        // The GL defaults the drawing here relies on, as the main canvas sets them.
+        glEnableClientState(GL_VERTEX_ARRAY);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+        return;
+    }
+    context_->SetCurrent(*this);
+}
+
+canvas_shadow_scope::canvas_shadow_scope(kvn_GLCanvas& canvas) : canvas_(canvas) {
+    std::swap(gl_shadow(), canvas_.shadow());
+}
+
+canvas_shadow_scope::~canvas_shadow_scope() { std::swap(gl_shadow(), canvas_.shadow()); }
 
 void kvn_GLCanvas::OnPaint(wxPaintEvent&) { wxPaintDC validate(this); }
 
@@ -58,9 +89,11 @@ void kvn_GLCanvas::OnKeyUp(wxKeyEvent& event) { kvn_forward_key_up(event); }
 void kvn_GLCanvas::OnSize(wxSizeEvent& event) {
     event.Skip();
     wxWindow* frame = GetParent();
-    if (!IsShown() || !frame || !frame->IsShown()) return;
+    // Shown on screen: shown, and its X window exists to draw into.
+    if (!IsShownOnScreen() || !frame || !frame->IsShown()) return;
     const main_canvas_current_scope restore_main;
     make_current();
+    const canvas_shadow_scope own_state(*this);
     frame->SetClientSize(GetClientSize());
     if (kvn_shell::frame_counter() == kvn_shell::first_frame_number) {
         // No frame drawn yet: show the clear colour, not what the video

@@ -10,14 +10,26 @@
 #pragma once
 #include <GL/glew.h>
 
+#include <memory>
+
 #include <wx/glcanvas.h>
+
+#include "foundation/gl/kvn_gl_shadow.h"
 
 class kvn_GLCanvas : public wxGLCanvas {
 public:
     kvn_GLCanvas(wxWindow* parent, const wxGLAttributes& attributes);
 
-    // Makes this canvas current with the shared context.
+    // Makes this canvas current with its context: a context of its own
+    // that shares every object with the program's shared context. The
+    // software renderer loses a drawable's back buffer whenever one context
+    // moves to another drawable and back, so each drawable keeps its
+    // context. Without the shared context this canvas makes it and uses it.
     void make_current();
+
+    // The GL state layer's shadow of the canvas's own context; whoever draws
+    // here swaps it in for the drawing (canvas_shadow_scope).
+    kvn_gl_shadow& shadow() { return shadow_; }
 
 private:
     void OnPaint(wxPaintEvent& event);
@@ -27,5 +39,21 @@ private:
     void OnKeyUp(wxKeyEvent& event);
     void OnSize(wxSizeEvent& event);
 
+    std::unique_ptr<wxGLContext> own_context_;
+    wxGLContext* context_ = nullptr;
+    kvn_gl_shadow shadow_;
+
     wxDECLARE_EVENT_TABLE();
+};
+
+// Puts the canvas's shadow in place of the GL state layer's for its life.
+class canvas_shadow_scope {
+public:
+    explicit canvas_shadow_scope(kvn_GLCanvas& canvas);
+    ~canvas_shadow_scope();
+    canvas_shadow_scope(const canvas_shadow_scope&) = delete;
+    canvas_shadow_scope& operator=(const canvas_shadow_scope&) = delete;
+
+private:
+    kvn_GLCanvas& canvas_;
 };

@@ -54,6 +54,11 @@ public:
     identity_matrices_scope& operator=(const identity_matrices_scope&) = delete;
 };
 
+// The asked style, borderless. GTK keeps a window without the resize
+// border at its first size, so the border style is asked for as well:
+// it shows nothing on a borderless window.
+long frame_style(long style) { return style | wxBORDER_NONE | wxRESIZE_BORDER; }
+
 constexpr float display_name_margin = 0.05f;  // of the viewport, from the top-left corner
 
 }  // namespace
@@ -65,7 +70,7 @@ std::vector<kvn_outputwindow*>& kvn_get_output_windows() {
 
 kvn_outputwindow::kvn_outputwindow(int x, int y, int width, int height, float sec_x1, float sec_y1, float sec_x2,
                                    float sec_y2, long style)
-    : wxFrame(nullptr, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, style | wxBORDER_NONE, "frame") {
+    : wxFrame(nullptr, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, frame_style(style), "frame") {
     tex_section = {sec_x1, sec_y1, sec_x2, sec_y2};
     if (const kvnApp* app = kvn_get_app(); app && app->icon().IsOk()) SetIcon(app->icon());
     canvas_ = new kvn_GLCanvas(this, kvnGLCanvas::pixel_format());
@@ -87,6 +92,7 @@ void kvn_outputwindow::Iconize(bool) {}
 void kvn_outputwindow::render_output() {
     const main_canvas_current_scope restore_main;
     canvas_->make_current();
+    const canvas_shadow_scope own_state(*canvas_);
     const gl_scissor_scope saved_scissor = save_scissor_state();
     disable_scissor_test();
     const gl_capability_guard no_depth_test(GL_DEPTH_TEST, false);

@@ -13,6 +13,4 @@ void kvn_keystone2::rebuild_output_proxies() {
     if (installed_rebuild()) installed_rebuild()();
 }
 
-void kvn_keystone2::set_output_proxy_rebuild(output_proxy_rebuild rebuild) {
-    installed_rebuild() = std::move(rebuild);
-}
+void kvn_keystone2::set_output_proxy_rebuild(output_proxy_rebuild rebuild) { installed_rebuild() = std::move(rebuild); }

@@ -27,9 +27,7 @@ std::string field(const std::string& report, const std::string& label) {
     return std::regex_search(report, found, pattern) ? found[1].str() : std::string();
 }
 
-std::string window_report(const std::string& title) {
-    return command_output("xwininfo -name '" + title + "' 2>&1");
-}
+std::string window_report(const std::string& title) { return command_output("xwininfo -name '" + title + "' 2>&1"); }
 
 // Sends the window manager's close request (what Alt+F4 makes a window
 // manager send) to the top-level X window.
@@ -61,7 +59,9 @@ TEST_F(OutputWindowFrame, SitsBorderlessAtTheAskedPositionAndClientSize) {
     EXPECT_EQ(field(report, "Height"), "180") << report;
     EXPECT_EQ(field(report, "Border width"), "0") << report;
     const std::string hints = command_output("xprop -name 'kvn outwin geometry' _MOTIF_WM_HINTS 2>&1");
-    EXPECT_NE(hints.find("= 0x2, 0x0"), std::string::npos) << "no decorations asked of a window manager: " << hints;
+    // Flags, functions, decorations: the decorations (third) are none.
+    EXPECT_TRUE(std::regex_search(hints, std::regex(R"(= 0x[0-9a-f]+, 0x[0-9a-f]+, 0x0\b)")))
+        << "no decorations asked of a window manager: " << hints;
 
     kvnApp app;
     EXPECT_EQ(app.get_output_window_size(), wxSize(320, 180)) << "the first output window gives the output size";
@@ -129,8 +129,8 @@ TEST_F(OutputWindowFrame, KeysGoToTheMainCanvasHandlers) {
     send(window->canvas(), wxEVT_KEY_UP, 'K');
     send(window, wxEVT_KEY_DOWN, WXK_F5);
     send(window, wxEVT_KEY_UP, WXK_F5);
-    EXPECT_EQ(keys, (std::vector<std::pair<std::string, int>>{
-                        {"down", 'K'}, {"up", 'K'}, {"down", WXK_F5}, {"up", WXK_F5}}))
+    EXPECT_EQ(keys,
+              (std::vector<std::pair<std::string, int>>{{"down", 'K'}, {"up", 'K'}, {"down", WXK_F5}, {"up", WXK_F5}}))
         << "character events are not passed on";
 
     // Typed on the keyboard while the window has the focus.
@@ -192,8 +192,7 @@ TEST_F(OutputWindowFrame, OutputCursorOnEnterAndDefaultCursorOnLeave) {
             return canvas->ProcessWindowEvent(event);
         };
         EXPECT_TRUE(send(wxEVT_ENTER_WINDOW)) << "the event is consumed";
-        EXPECT_EQ(canvas->GetCursor().IsSameAs(app.output_cursor()), c.output_cursor_inside)
-            << "setting " << c.setting;
+        EXPECT_EQ(canvas->GetCursor().IsSameAs(app.output_cursor()), c.output_cursor_inside) << "setting " << c.setting;
         EXPECT_TRUE(send(wxEVT_MOTION));
         EXPECT_TRUE(send(wxEVT_LEAVE_WINDOW));
         EXPECT_FALSE(canvas->GetCursor().IsOk()) << "the toolkit's default cursor after leaving, setting " << c.setting;

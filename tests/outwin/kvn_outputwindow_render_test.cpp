@@ -30,16 +30,14 @@ namespace {
 using OutputWindowPicture = OutputWindowTest;
 
 TEST_F(OutputWindowPicture, ShowsTheClearColourBeforeTheFirstFrame) {
-    // The shared context's clear colour at that moment is what a new window
-    // shows, not whatever the screen held there.
-    glClearColor(0.0f, 0.0f, 1.0f, 1.0f);
+    // No frame drawn yet: the size handling clears the new window to its
+    // context's clear colour and swaps.
     kvn_outputwindow* window = make_window(40, 60, 160, 90);
-    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    const picture shown = read_window(*window, GL_FRONT);
+    const picture shown = read_window(*window);
     ASSERT_EQ(shown.width, 160);
     for (const auto& [x, y] : {std::pair{0, 0}, {80, 45}, {159, 89}}) {
-        EXPECT_TRUE(near(shown.at(x, y), blue)) << "at " << x << "," << y << ": " << text_of(shown.at(x, y))
-                                                << " (tolerance 2)";
+        EXPECT_TRUE(near(shown.at(x, y), rgba{0, 0, 0, 255}))
+            << "at " << x << "," << y << ": " << text_of(shown.at(x, y)) << " (tolerance 2)";
     }
     EXPECT_EQ(current_drawable(), main_canvas_->GetXWindow()) << "the main canvas is current again";
 }

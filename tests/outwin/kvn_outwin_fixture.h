@@ -44,9 +44,11 @@ inline constexpr rgba green{0, 255, 0, 255};
 inline constexpr rgba blue{0, 0, 255, 255};
 inline constexpr rgba yellow{255, 255, 0, 255};
 
+// Lets the toolkit's main loop run its events and timers (the X server's
+// answers to moves and resizes come through them).
 inline void pump(int rounds = 20) {
     for (int i = 0; i < rounds; ++i) {
-        while (wxTheApp->Pending()) wxTheApp->Dispatch();
+        wxTheApp->Yield(true);
         wxTheApp->ProcessPendingEvents();
         wxTheApp->ProcessIdle();
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -181,6 +183,7 @@ protected:
         window->SetTitle(title);
         kvn_get_output_windows().push_back(window);
         pump();
+        kvn_make_main_canvas_current();
         return window;
     }
 
