@@ -13,6 +13,8 @@ PACKAGES=(
   xvfb xauth libgl1-mesa-dri libgl1-mesa-dev libglu1-mesa-dev libglew-dev mesa-utils xdotool
   # toolkit, XML, translation catalogs
   libwxgtk3.2-dev libtinyxml-dev gettext locales
+  # well-formedness of written XML files, checked by the tests (xmllint)
+  libxml2-utils
   # compression of stored blobs and of the image compression library
   liblzf-dev liblz4-dev libsquish-dev libstb-dev
   # console companions: curses screen, OSC sender, their test peers

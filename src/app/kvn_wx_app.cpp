@@ -4,6 +4,7 @@
 
 #include "app/kvn_output_window_hooks.h"
 #include "app/kvn_signal_close_watcher.h"
+#include "app/kvn_toolkit_output_window_host.h"
 #include "foundation/system/kvn_shell_state.h"
 #include "platform/kvn_termination_signals.h"
 #include "startup/kvn_ndi_source_discovery_thread_t.h"
@@ -27,6 +28,7 @@ bool kvn_wx_app::OnInit() {
     signal_watcher_ = std::make_unique<kvn_signal_close_watcher>([this] { app_.close_on_signal(); });
     signal_watcher_->start();
     kvn_install_output_window_hooks();
+    kvn_install_window_setup();
     std::vector<wxString> arguments;
     for (int i = 1; i < argc; ++i) arguments.push_back(argv[i]);
     if (!app_.on_init(arguments)) {

@@ -112,3 +112,5 @@ std::vector<kvn_system_monitor> kvn_system_monitors::list() {
 }
 
 bool kvn_system_monitors::change_mode(const std::string&, int, int, int) { return false; }
+
+bool kvn_system_monitors::change_settings(const std::string&, int, int, int, int) { return false; }

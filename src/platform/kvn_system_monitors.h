@@ -34,4 +34,7 @@ public:
     // Changing a display's mode is not offered on this system: always
     // false, the caller reports it.
     static bool change_mode(const std::string& device_name, int width, int height, int refresh_hz);
+    // Moving a display on the desktop together with its mode size is not
+    // offered either: always false, the caller reports it.
+    static bool change_settings(const std::string& device_name, int x, int y, int width, int height);
 };

@@ -36,6 +36,13 @@ public:
     // Shows a file dialog over parent (null: no parent) and waits for the
     // user. Called on the GUI thread; required of every implementation.
     virtual kvn_file_dialog_answer show_file_dialog(wxWindow* parent, const kvn_file_dialog_request& request) = 0;
+
+    // Shows a message box over parent (null: no parent) with the toolkit's
+    // message box style bits and waits for the answer: the toolkit id of the
+    // pressed button (wxID_OK, wxID_YES, wxID_NO, wxID_CANCEL). Called on the
+    // GUI thread; required of every implementation.
+    virtual int show_message_box(wxWindow* parent, const wxString& message, const wxString& caption, long style,
+                                 const wxPoint& position) = 0;
 };
 
 // The dialogs in use: the toolkit's unless a test installed others.

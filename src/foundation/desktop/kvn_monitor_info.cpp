@@ -117,9 +117,27 @@ wxRealPoint get_desktop_size() {
     return wxRealPoint(bounds.width, bounds.height);
 }
 
+namespace {
+
+void report_unsupported_change(const std::string& device) {
+    KVN_ERROR("S028: Changing the display mode is not supported on this system: " + device);
+}
+
+}  // namespace
+
 bool change_display_mode(const kvn_monitor_info& monitor, const wxVideoMode& mode) {
     const std::string device = wxString(monitor.device_name).utf8_string();
     if (kvn_system_monitors::change_mode(device, mode.GetWidth(), mode.GetHeight(), mode.GetRefresh())) return true;
-    KVN_ERROR("S028: Changing the display mode is not supported on this system: " + device);
+    report_unsupported_change(device);
+    return false;
+}
+
+bool change_display_settings(const kvn_monitor_info& monitor, int x, int y, int width, int height) {
+    if (monitor.geometry.x == x && monitor.geometry.y == y && monitor.mode_width == width &&
+        monitor.mode_height == height)
+        return true;
+    const std::string device = wxString(monitor.device_name).utf8_string();
+    if (kvn_system_monitors::change_settings(device, x, y, width, height)) return true;
+    report_unsupported_change(device);
     return false;
 }

@@ -57,3 +57,10 @@ wxRealPoint get_desktop_size();
 // Changing a display's mode is not supported here: reports it through
 // KVN_ERROR and returns false.
 bool change_display_mode(const kvn_monitor_info& monitor, const wxVideoMode& mode);
+
+// Moves the monitor to (x, y) on the desktop and gives its current mode
+// width x height pixels, for the running session only (there is no lasting
+// variant). Settings equal to the monitor's present ones need no change and
+// give true. Any real change is not supported here: reported through
+// KVN_ERROR, false.
+bool change_display_settings(const kvn_monitor_info& monitor, int x, int y, int width, int height);

@@ -1,6 +1,7 @@
 #include "foundation/desktop/kvn_toolkit_dialogs.h"
 
 #include <wx/filedlg.h>
+#include <wx/msgdlg.h>
 
 kvn_file_dialog_answer kvn_toolkit_dialogs::show_file_dialog(wxWindow* parent,
                                                              const kvn_file_dialog_request& request) {
@@ -13,4 +14,10 @@ kvn_file_dialog_answer kvn_toolkit_dialogs::show_file_dialog(wxWindow* parent,
     dialog.GetPaths(answer.paths);
     answer.position = dialog.GetPosition();
     return answer;
+}
+
+int kvn_toolkit_dialogs::show_message_box(wxWindow* parent, const wxString& message, const wxString& caption,
+                                          long style, const wxPoint& position) {
+    wxMessageDialog box(parent, message, caption, style, position);
+    return box.ShowModal();
 }

@@ -1,9 +1,12 @@
 // Modal dialogs that answer from a script instead of waiting for a user:
 // installed for the life of the object, they record every request and give
-// the queued answers in order (a cancel once the queue is empty).
+// the queued answers in order (a cancel once the queue is empty). Message
+// boxes have their own queue of toolkit answer ids.
 #pragma once
 #include <deque>
 #include <vector>
+
+#include <wx/defs.h>
 
 #include "foundation/desktop/kvn_modal_dialogs.h"
 
@@ -28,6 +31,18 @@ public:
     // The next file dialog is cancelled.
     void cancel() { answers_.push_back(kvn_file_dialog_answer{}); }
 
+    // The next message box is answered with the toolkit id (wxID_YES ...).
+    void answer_box(int id) { box_answers_.push_back(id); }
+
+    // One message box as it was asked.
+    struct box_request {
+        wxWindow* parent;
+        wxString message;
+        wxString caption;
+        long style;
+    };
+    const std::vector<box_request>& boxes() const { return boxes_; }
+
     const std::vector<kvn_file_dialog_request>& requests() const { return requests_; }
     const std::vector<wxWindow*>& parents() const { return parents_; }
 
@@ -40,7 +55,18 @@ public:
         return answer;
     }
 
+    int show_message_box(wxWindow* parent, const wxString& message, const wxString& caption, long style,
+                         const wxPoint&) override {
+        boxes_.push_back({parent, message, caption, style});
+        if (box_answers_.empty()) return wxID_CANCEL;
+        const int id = box_answers_.front();
+        box_answers_.pop_front();
+        return id;
+    }
+
 private:
+    std::deque<int> box_answers_;
+    std::vector<box_request> boxes_;
     std::deque<kvn_file_dialog_answer> answers_;
     std::vector<kvn_file_dialog_request> requests_;
     std::vector<wxWindow*> parents_;

@@ -1,0 +1,26 @@
+#include "foundation/desktop/kvn_messagebox.h"
+
+#include <wx/defs.h>
+
+#include "foundation/config/kvn_config.h"
+#include "foundation/desktop/kvn_modal_dialogs.h"
+
+kvn_messagebox::kvn_messagebox(wxWindow* parent, const wxString& message, const wxString& caption, long style,
+                               const wxPoint& position)
+    : parent_(parent), message_(message), caption_(caption), style_(style), position_(position) {}
+
+int kvn_messagebox::unattended_answer(long style) {
+    if (style == wxOK) return wxID_OK;
+    if (style & wxNO_DEFAULT) return wxID_NO;
+    return wxID_YES;
+}
+
+int kvn_messagebox::ShowModal() {
+    bool boxes_on = true;
+    {
+        kvn_config_ref config;
+        boxes_on = config->get(kvn_settings::stability_open_error_message_boxes);
+    }
+    if (!boxes_on) return unattended_answer(style_);
+    return modal_dialogs().show_message_box(parent_, message_, caption_, style_, position_);
+}

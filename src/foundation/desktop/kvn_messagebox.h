@@ -1,0 +1,38 @@
+// The program's own message box: a modal question or note that is shown
+// only while message boxes are switched on ("/stability/"
+// "open_error_message_boxes", default 1). Switched off, it is not shown and
+// answers at once: OK for a plain OK box (style exactly wxOK), No when the
+// style asks for No as the default button (wxNO_DEFAULT), else Yes. A
+// question whose unattended Yes would be dangerous therefore carries
+// wxNO_DEFAULT.
+//
+// The box itself goes through the modal dialog seam (kvn_modal_dialogs.h),
+// so tests answer it without a user.
+//
+// GUI thread only: ShowModal blocks until the box is answered.
+#pragma once
+#include <wx/gdicmn.h>
+#include <wx/string.h>
+
+class wxWindow;
+
+class kvn_messagebox {
+public:
+    // style: the toolkit's message box bits (wxOK, wxYES_NO, wxCANCEL,
+    // wxNO_DEFAULT, wxICON_*, wxCENTRE, wxSTAY_ON_TOP).
+    kvn_messagebox(wxWindow* parent, const wxString& message, const wxString& caption, long style,
+                   const wxPoint& position = wxDefaultPosition);
+
+    // The toolkit id of the answer: wxID_OK, wxID_YES, wxID_NO or wxID_CANCEL.
+    int ShowModal();
+
+    // The answer given when message boxes are switched off.
+    static int unattended_answer(long style);
+
+private:
+    wxWindow* parent_;
+    wxString message_;
+    wxString caption_;
+    long style_;
+    wxPoint position_;
+};

@@ -1,0 +1,48 @@
+// The program's output window host with real output windows: created
+// titled at the asked place and client size, listed with their geometry,
+// set aside and destroyed after the new ones exist; also while the program
+// is still starting up, as the stored set-up's window is made.
+#include <gtest/gtest.h>
+
+#include "app/kvn_toolkit_output_window_host.h"
+#include "outwin/kvn_outwin_fixture.h"
+
+namespace {
+
+using kvn_outwin_test::pump;
+
+class ToolkitOutputWindowHost : public kvn_outwin_test::OutputWindowTest {};
+
+TEST_F(ToolkitOutputWindowHost, CreatesListsAndReplacesWindows) {
+    kvn_toolkit_output_window_host host;
+    host.create_window(130, 170, 320, 180, "Scenwright Output Window");
+    pump();
+    auto& list = kvn_get_output_windows();
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0]->GetTitle(), "Scenwright Output Window");
+    ASSERT_EQ(host.windows().size(), 1u);
+    EXPECT_EQ(host.windows()[0].position, wxPoint(130, 170));
+    EXPECT_EQ(host.windows()[0].client_size, wxSize(320, 180));
+
+    kvn_outputwindow* old = list[0];
+    host.set_windows_aside();
+    EXPECT_EQ(host.window_count(), 0u);
+    host.create_window(200, 100, 160, 90, "Scenwright Output Window");
+    host.destroy_windows_set_aside();
+    pump();
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_NE(list[0], old);
+    EXPECT_EQ(host.windows()[0].client_size, wxSize(160, 90));
+}
+
+TEST_F(ToolkitOutputWindowHost, KeepsItsSizeWhenMadeDuringStartUp) {
+    restart_startup();
+    kvn_toolkit_output_window_host host;
+    host.create_window(130, 170, 320, 180, "Scenwright Output Window");
+    pump();
+    end_startup();
+    ASSERT_EQ(host.window_count(), 1u);
+    EXPECT_EQ(host.windows()[0].client_size, wxSize(320, 180));
+}
+
+}  // namespace
