@@ -14,6 +14,8 @@
 // The settings store lives in a throw-away home for the run.
 #include <benchmark/benchmark.h>
 
+#include "kvn_bench_home.h"
+
 #include <porttime.h>
 #include <stdlib.h>
 #include <sys/resource.h>
@@ -241,30 +243,6 @@ std::optional<double> cyclictest_p99_us() {
     return buckets;  // beyond the histogram: at least this much
 }
 
-// HOME and the XDG folders in a fresh temporary folder while alive.
-class throwaway_home {
-public:
-    throwaway_home() {
-        char pattern[] = "/tmp/kvn_pacing_bench_XXXXXX";
-        root_ = mkdtemp(pattern) ? pattern : "";
-        if (root_.empty()) return;
-        setenv("HOME", root_.c_str(), 1);
-        for (const char* name : {"XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME"}) {
-            const std::string folder = root_ + "/" + name;
-            std::filesystem::create_directories(folder);
-            setenv(name, folder.c_str(), 1);
-        }
-    }
-    ~throwaway_home() {
-        std::error_code ignored;
-        if (!root_.empty()) std::filesystem::remove_all(root_, ignored);
-    }
-    bool ok() const { return !root_.empty(); }
-
-private:
-    std::string root_;
-};
-
 void print_goal(bool pass, const std::string& text) { std::printf("%s  %s\n", pass ? "PASS" : "FAIL", text.c_str()); }
 
 template <typename... Values>
@@ -310,7 +288,7 @@ int report_goals(std::optional<double> latency_p99_us) {
 BENCHMARK(bm_frame_pacing)->Arg(30)->Arg(60)->ArgName("fps")->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
 
 int main(int argc, char** argv) {
-    throwaway_home home;
+    throwaway_home home("kvn_pacing_bench");
     if (!home.ok()) {
         std::fprintf(stderr, "frame_pacing_bench: no temporary folder for the settings\n");
         return 2;

@@ -9,6 +9,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "kvn_bench_home.h"
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -47,29 +49,6 @@ void pump() {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
 }
-
-class throwaway_home {
-public:
-    throwaway_home() {
-        char pattern[] = "/tmp/kvn_outwin_bench_XXXXXX";
-        root_ = mkdtemp(pattern) ? pattern : "";
-        if (root_.empty()) return;
-        setenv("HOME", root_.c_str(), 1);
-        for (const char* name : {"XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME"}) {
-            const std::string folder = root_ + "/" + name;
-            std::filesystem::create_directories(folder);
-            setenv(name, folder.c_str(), 1);
-        }
-    }
-    ~throwaway_home() {
-        std::error_code ignored;
-        if (!root_.empty()) std::filesystem::remove_all(root_, ignored);
-    }
-    bool ok() const { return !root_.empty(); }
-
-private:
-    std::string root_;
-};
 
 // The main frame with the main canvas and the mapped output texture.
 struct rig {
@@ -252,7 +231,7 @@ BENCHMARK(bm_bare_quad_own_contexts)
 BENCHMARK(bm_output_windows)->DenseRange(1, 3)->ArgName("windows")->UseRealTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
-    throwaway_home home;
+    throwaway_home home("kvn_outwin_bench");
     if (!home.ok()) {
         std::fprintf(stderr, "outwin_bench: no temporary folder for the settings\n");
         return 2;

@@ -1,8 +1,9 @@
 #include "platform/kvn_swap_interval.h"
 
+#include "platform/kvn_glx_extensions.h"
+
 #include <GL/glx.h>
 
-#include <cstring>
 
 namespace {
 
@@ -11,14 +12,7 @@ using swap_interval_plain = int (*)(int);  // MESA and SGI take the interval onl
 
 bool has_extension(Display* display, const char* name) {
     const char* list = glXQueryExtensionsString(display, DefaultScreen(display));
-    if (!list) return false;
-    const std::size_t length = std::strlen(name);
-    for (const char* at = std::strstr(list, name); at; at = std::strstr(at + 1, name)) {
-        const bool starts = at == list || at[-1] == ' ';
-        const bool ends = at[length] == '\0' || at[length] == ' ';
-        if (starts && ends) return true;
-    }
-    return false;
+    return kvn_extension_listed(list, name);
 }
 
 template <typename F>
