@@ -15,6 +15,7 @@
 #include <wx/glcanvas.h>
 
 #include "foundation/gl/kvn_gl_shadow.h"
+#include "foundation/text/kvn_gltext_draw.h"
 
 class kvn_GLCanvas : public wxGLCanvas {
 public:
@@ -46,7 +47,8 @@ private:
     wxDECLARE_EVENT_TABLE();
 };
 
-// Puts the canvas's shadow in place of the GL state layer's for its life.
+// Puts the canvas's shadow in place of the GL state layer's for its life,
+// and keeps overlay texts off the shared context's vertex arrays.
 class canvas_shadow_scope {
 public:
     explicit canvas_shadow_scope(kvn_GLCanvas& canvas);
@@ -56,4 +58,5 @@ public:
 
 private:
     kvn_GLCanvas& canvas_;
+    gltext_own_context_scope own_context_texts_;
 };

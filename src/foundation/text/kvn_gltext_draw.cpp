@@ -17,6 +17,9 @@
 
 namespace {
 
+// Open gltext_own_context_scope objects (GUI thread only).
+int own_context_scopes = 0;
+
 constexpr GLsizei quad_stride = gltext_floats_per_vertex * sizeof(float);
 constexpr int vertices_per_char = 4;
 constexpr float text_depth_offset = 0.00005f;  // slightly in front of what is drawn at the origin
@@ -125,6 +128,12 @@ void gltext_draw_at(int size, double offset_x, double offset_y, const char* text
     const std::array<double, 16> modelview = get_matrix_copy_double(GL_MODELVIEW_MATRIX);
     push_identity_matrices();
     project_to_text_origin(modelview, offset_x, offset_y);
+    if (own_context_scopes > 0) {
+        std::vector<float>& quads = quad_buffer();
+        draw_from_client_arrays(quads, fill_gltext_quads(*glyphs, text, quads), atlas);
+        pop_matrices();
+        return;
+    }
     gltext_cache_entry& entry = gltext_texts().entry(size, text);
     if (entry.uses >= gltext_vertex_array_uses) {
         draw_from_vertex_array(entry, atlas);
@@ -133,6 +142,10 @@ void gltext_draw_at(int size, double offset_x, double offset_y, const char* text
     }
     pop_matrices();
 }
+
+gltext_own_context_scope::gltext_own_context_scope() { ++own_context_scopes; }
+
+gltext_own_context_scope::~gltext_own_context_scope() { --own_context_scopes; }
 
 void gltext_draw(const wxString& text, int size) {
     gltext_draw_at(size, 0.0, plain_text_offset_y, gltext_code_page_text(text).c_str());

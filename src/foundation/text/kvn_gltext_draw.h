@@ -21,6 +21,18 @@
 // nothing before an atlas has been baked and at a size without an atlas.
 void gltext_draw_at(int size, double offset_x, double offset_y, const char* text);
 
+// While one is alive, texts are drawn from client arrays and the text cache
+// is left alone (no vertex array is made, used or deleted): for canvases
+// with a GL context of their own, in which the vertex arrays of the
+// program's shared context do not exist. Scopes nest.
+class gltext_own_context_scope {
+public:
+    gltext_own_context_scope();
+    ~gltext_own_context_scope();
+    gltext_own_context_scope(const gltext_own_context_scope&) = delete;
+    gltext_own_context_scope& operator=(const gltext_own_context_scope&) = delete;
+};
+
 // The text in the overlay code page and drawn with offset (0, 4).
 void gltext_draw(const wxString& text, int size);
 

@@ -177,6 +177,32 @@ TEST_F(OverlayText, TheHundredthDrawBuildsAVertexArrayThatDrawsTheSamePicture) {
         << "each size counts its own draws";
 }
 
+TEST_F(OverlayText, InsideAnOwnContextScopeTextsDrawTheSamePictureAndLeaveTheCacheAlone) {
+    const int size = normal_size();
+    const std::string text = "Own context";
+    gltext_draw_at(size, 4.0, 20.0, text.c_str());
+    const std::vector<unsigned char> first = frame_pixels();
+    ASSERT_GT(ink().count, 0);
+    const gltext_cache_entry* entry = gltext_texts().peek(size, text);
+    ASSERT_NE(entry, nullptr);
+    {
+        const gltext_own_context_scope own_context;
+        const gltext_own_context_scope nested;
+        for (std::uint32_t i = 0; i <= gltext_vertex_array_uses; ++i) {
+            prepare_frame();
+            gltext_draw_at(size, 4.0, 20.0, text.c_str());
+        }
+        EXPECT_EQ(frame_pixels(), first) << "the same pixels as through the cache (tolerance 0)";
+        EXPECT_EQ(entry->uses, 1u) << "draws inside the scope are not counted";
+        EXPECT_EQ(entry->vertex_array, 0u);
+        EXPECT_EQ(gltext_texts().peek(size, "Only inside"), nullptr);
+        gltext_draw_at(size, 4.0, 20.0, "Only inside");
+        EXPECT_EQ(gltext_texts().peek(size, "Only inside"), nullptr) << "no entry is made (none can be evicted)";
+    }
+    gltext_draw_at(size, 4.0, 20.0, text.c_str());
+    EXPECT_EQ(entry->uses, 2u) << "counting goes on once the scopes are closed";
+}
+
 TEST_F(OverlayText, TheTextCacheEvictsTheLeastRecentTextAndDeletesItsGlNames) {
     const int size = static_cast<int>(ui_font_size_small());
     const std::string old_text = "drawn long ago";
