@@ -22,6 +22,7 @@
 #include <GL/glx.h>
 
 #include "app/kvnGLCanvas.h"
+#include "imgui/kvn_imgui_core.h"
 #include "app/kvn_GLCanvas.h"
 #include "app/kvn_main_canvas_current.h"
 #include "app/kvn_output_key_forwarding.h"
@@ -132,6 +133,8 @@ protected:
         kvn_shell::set_shutting_down(false);
         kvn_shell::reset_frame_counter();
         main_frame_ = new wxFrame(nullptr, wxID_ANY, "kvn outwin main", wxPoint(0, 0), wxDefaultSize);
+        // The canvas sets ImGui up, which reads the main frame's DPI scale.
+        kvn_shell::set_main_windows(main_frame_, nullptr);
         main_canvas_ = new kvnGLCanvas(main_frame_, kvnGLCanvas::pixel_format());
         main_frame_->SetClientSize(main_width, main_height);
         kvn_shell::set_main_windows(main_frame_, main_canvas_);
@@ -161,6 +164,10 @@ protected:
         if (texture_ != 0 && main_canvas_) {
             kvn_make_main_canvas_current();
             glDeleteTextures(1, &texture_);
+        }
+        if (main_canvas_) {
+            kvn_make_main_canvas_current();
+            imgui_shutdown();
         }
         release_current_gl_context();
         if (main_frame_) main_frame_->Destroy();
