@@ -27,6 +27,7 @@
 #include <wx/init.h>
 
 #include "app/kvnGLCanvas.h"
+#include "imgui/kvn_imgui_core.h"
 #include "app/kvn_GLCanvas.h"
 #include "app/kvn_main_canvas_current.h"
 #include "app/kvn_output_window_hooks.h"
@@ -61,6 +62,8 @@ rig the_rig;
 bool set_up_rig() {
     end_startup();
     the_rig.main_frame = new wxFrame(nullptr, wxID_ANY, "kvn outwin bench", wxPoint(0, 0), wxDefaultSize);
+    // The canvas sets ImGui up, which reads the main frame's DPI scale.
+    kvn_shell::set_main_windows(the_rig.main_frame, nullptr);
     the_rig.main_canvas = new kvnGLCanvas(the_rig.main_frame, kvnGLCanvas::pixel_format());
     the_rig.main_frame->SetClientSize(200, 150);
     kvn_shell::set_main_windows(the_rig.main_frame, the_rig.main_canvas);
@@ -236,6 +239,16 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "outwin_bench: no temporary folder for the settings\n");
         return 2;
     }
+    // Like the program, work in the program's folder (fonts, skin).
+    std::error_code no_folder;
+    std::filesystem::current_path(KVN_BENCH_PROGRAM_FOLDER, no_folder);
+    if (no_folder) {
+        std::fprintf(stderr, "outwin_bench: cannot enter %s\n", KVN_BENCH_PROGRAM_FOLDER);
+        return 2;
+    }
+    // The benchmark library takes its own options first; the toolkit gets
+    // the rest.
+    benchmark::Initialize(&argc, argv);
     wxApp::SetInstance(new wxApp());
     if (!wxEntryStart(argc, argv)) {
         std::fprintf(stderr, "outwin_bench: no display (run under xvfb-run)\n");
@@ -248,13 +261,14 @@ int main(int argc, char** argv) {
     }
     open_all_windows();
     std::printf("renderer: %s\n", reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
-    benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     const int failures = report_goals();
     kvn_render::set_output_texture_binder({});
     kvn_get_output_windows() = all_windows;
     kvn_destroy_output_windows();
+    kvn_make_main_canvas_current();
+    imgui_shutdown();
     the_rig.main_frame->Destroy();
     pump();
     kvn_shell::set_main_windows(nullptr, nullptr);
