@@ -2,3 +2,6 @@
 # (resources/CMakeLists.txt): overlay text tests read the UI font there.
 target_compile_definitions(${target} PRIVATE KVN_TEST_PROGRAM_FOLDER="${CMAKE_BINARY_DIR}/bin")
 
+# The screen-saver test reads a display-wide setting that the programs other
+# tests start switch off while they run: it runs alone.
+set(serial_tests "DesktopUtilities.PowerManagementSwitchesTheScreenSaver")
