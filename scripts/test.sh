@@ -30,7 +30,9 @@ built=$(date +%s)
 # Mesa's software renderer on a private X server; the tests get their own
 # throw-away home from the test main.
 export LIBGL_ALWAYS_SOFTWARE=1
-xvfb=(xvfb-run -a -s "-screen 0 1920x1080x24 +extension GLX")
+# -noreset: the server must not reset when its last client leaves, or a test
+# that connects during the reset finds no display.
+xvfb=(xvfb-run -a -s "-screen 0 1920x1080x24 +extension GLX -noreset")
 status=0
 "${xvfb[@]}" ctest --test-dir build --output-on-failure --timeout 300 -j "$(nproc)" \
   | tee build/ctest_output.log || status=1

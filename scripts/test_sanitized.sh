@@ -46,7 +46,7 @@ export LIBGL_ALWAYS_SOFTWARE=1
 seed=${KVN_TEST_SEED:-$((RANDOM % 99999 + 1))}
 echo "sanitized runs: shuffle seed $seed (KVN_TEST_SEED=$seed repeats it)"
 status=0
-xvfb-run -a -s "-screen 0 1920x1080x24 +extension GLX" \
+xvfb-run -a -s "-screen 0 1920x1080x24 +extension GLX -noreset" \
   bash scripts/run_whole_binaries.sh build-san "$seed" "${SANITIZED_TESTS[@]}" || status=1
 finished=$(date +%s)
 

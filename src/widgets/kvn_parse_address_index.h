@@ -16,3 +16,6 @@ inline constexpr std::int32_t no_address_index = kvn_no_index;
 // "1" gives 0, "0" gives -1, " 7" and "+7" give 6, "-1" gives -2;
 // "active", "", "3x" and "99999999999" give no_address_index.
 std::int32_t parse_address_index(const wxString& token);
+
+// Whether a token of an address is the keyword: address words ignore case.
+inline bool is_address_keyword(const wxString& token, const char* keyword) { return token.IsSameAs(keyword, false); }

@@ -16,8 +16,6 @@
 
 namespace {
 
-bool is_keyword(const wxString& token, const char* keyword) { return token.IsSameAs(keyword, false); }
-
 // The whole address, exactly and case-sensitively; nullopt when it is none
 // of the fixed addresses.
 std::optional<kvn_wptr<kvn_widget>> resolve_fixed_address(const wxString& address, const kvn_address_show& show) {
@@ -57,7 +55,7 @@ kvn_wptr<kvn_widget> resolve_fixture(wxStringTokenizer& tokens, const kvn_addres
     const kvn_wptr<kvn_address_preload> preload = show.preloads->find_preload(place);
     if (!preload) return {};
     const wxString next = tokens.GetNextToken();
-    if (is_keyword(next, "layer")) return kvn_widgetregistry::resolve_layer_subaddress(preload->get_layer(), tokens);
+    if (is_address_keyword(next, "layer")) return kvn_widgetregistry::resolve_layer_subaddress(preload->get_layer(), tokens);
     return preload->get_child(next);
 }
 
@@ -73,7 +71,7 @@ kvn_wptr<kvn_widget> resolve_track(wxStringTokenizer& tokens, const kvn_address_
     if (!track || !tokens.HasMoreTokens()) return track;
 
     const wxString next = tokens.GetNextToken();
-    if (!is_keyword(next, "layer")) return track->get_child(next);
+    if (!is_address_keyword(next, "layer")) return track->get_child(next);
     const std::int32_t layer_index = parse_address_index(tokens.GetNextToken());
     const kvn_wptr<kvn_address_layer> layer = layer_index == no_address_index
                                                   ? tracks.get_selected_layer_of(track)
@@ -90,16 +88,16 @@ kvn_wptr<kvn_widget> kvn_widgetregistry::resolve_address(const wxString& address
     const wxString translated = translate_active_address(address, show);
     wxStringTokenizer tokens(translated, "/", wxTOKEN_STRTOK);
     const std::size_t token_count = tokens.CountTokens();
-    if (token_count < 2 || !is_keyword(tokens.GetNextToken(), "kvn")) return {};
+    if (token_count < 2 || !is_address_keyword(tokens.GetNextToken(), "kvn")) return {};
 
     const wxString keyword = tokens.GetNextToken();
     if (keyword == "set") return resolve_set(tokens, show);
     if (keyword == "patch") return resolve_patch(tokens, show);
-    if (is_keyword(keyword, "keystone")) return resolve_below(show.keystone, tokens, token_count);
-    if (is_keyword(keyword, "render")) return resolve_below(show.render, tokens, token_count);
-    if (is_keyword(keyword, "playlist")) return resolve_below(show.playlist, tokens, token_count);
-    if (is_keyword(keyword, "preload")) return resolve_below(show.editor, tokens, token_count);
-    if (is_keyword(keyword, "fixture")) return resolve_fixture(tokens, show);
-    if (is_keyword(keyword, "track")) return resolve_track(tokens, show);
+    if (is_address_keyword(keyword, "keystone")) return resolve_below(show.keystone, tokens, token_count);
+    if (is_address_keyword(keyword, "render")) return resolve_below(show.render, tokens, token_count);
+    if (is_address_keyword(keyword, "playlist")) return resolve_below(show.playlist, tokens, token_count);
+    if (is_address_keyword(keyword, "preload")) return resolve_below(show.editor, tokens, token_count);
+    if (is_address_keyword(keyword, "fixture")) return resolve_fixture(tokens, show);
+    if (is_address_keyword(keyword, "track")) return resolve_track(tokens, show);
     return find_by_address(translated);
 }

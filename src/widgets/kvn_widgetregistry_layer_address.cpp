@@ -13,8 +13,6 @@
 
 namespace {
 
-bool is_keyword(const wxString& token, const char* keyword) { return token.IsSameAs(keyword, false); }
-
 // The name a parent finds a child by (kvn_widget::get_child): up to the
 // first ":".
 wxString child_name_of(const kvn_widget& widget) { return widget.get_name().BeforeFirst(':'); }
@@ -26,11 +24,11 @@ bool same_widget(const kvn_wptr<kvn_widget>& a, const kvn_wptr<kvn_widget>& b) {
 kvn_wptr<kvn_widget> resolve_effect_part(kvn_address_clip& clip, std::int32_t slot, wxStringTokenizer& tokens) {
     if (slot < 0 || slot >= clip.get_effect_slot_count()) return {};
     const wxString part = tokens.GetNextToken();
-    if (is_keyword(part, "param")) {
+    if (is_address_keyword(part, "param")) {
         const std::int32_t index = parse_address_index(tokens.GetNextToken());
         return index < 0 ? kvn_wptr<kvn_widget>() : clip.get_effect_param_widget(slot, index);
     }
-    if (is_keyword(part, "color")) {
+    if (is_address_keyword(part, "color")) {
         const std::int32_t index = parse_address_index(tokens.GetNextToken());
         if (index < 0) return {};
         const kvn_wptr<kvn_widget> color = clip.get_effect_color_widget(slot, index);
@@ -43,12 +41,12 @@ kvn_wptr<kvn_widget> resolve_effect_part(kvn_address_clip& clip, std::int32_t sl
 kvn_wptr<kvn_widget> resolve_clip_part(const kvn_wptr<kvn_address_clip>& clip, wxStringTokenizer& tokens) {
     if (!clip || !tokens.HasMoreTokens()) return clip;
     const wxString part = tokens.GetNextToken();
-    if (is_keyword(part, "media")) return clip;
-    if (is_keyword(part, "channel")) {
+    if (is_address_keyword(part, "media")) return clip;
+    if (is_address_keyword(part, "channel")) {
         const std::int32_t index = parse_address_index(tokens.GetNextToken());
         return index < 0 ? kvn_wptr<kvn_widget>() : clip->get_output_channel(index);
     }
-    if (!is_keyword(part, "effect")) return clip->get_child(part);
+    if (!is_address_keyword(part, "effect")) return clip->get_child(part);
     if (!tokens.HasMoreTokens()) return clip->get_effect(clip->get_selected_effect_slot());
     std::int32_t slot = parse_address_index(tokens.GetNextToken());
     if (slot == no_address_index) slot = clip->get_selected_effect_slot();
@@ -75,7 +73,7 @@ kvn_wptr<kvn_widget> kvn_widgetregistry::resolve_layer_subaddress(const kvn_wptr
                                                                   wxStringTokenizer& tokens) {
     if (!layer || !tokens.HasMoreTokens()) return layer;
     const wxString part = tokens.GetNextToken();
-    if (!is_keyword(part, "clip")) return layer->get_child(part);
+    if (!is_address_keyword(part, "clip")) return layer->get_child(part);
     return resolve_clip_part(layer->get_current_clip(), tokens);
 }
 

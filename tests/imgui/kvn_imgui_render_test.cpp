@@ -29,8 +29,8 @@
 
 namespace {
 
-constexpr int canvas_width = 200;
-constexpr int canvas_height = 150;
+constexpr int render_canvas_width = 200;
+constexpr int render_canvas_height = 150;
 // ImGui leaves out the draw list of a window that draws nothing: these
 // windows draw their background.
 constexpr ImGuiWindowFlags plain_window = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings;
@@ -68,11 +68,11 @@ class ImGuiRender : public kvn_test::registry_test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(kvn_test::require_gui()) << "needs a display (run under xvfb-run)";
-        window_ = std::make_unique<kvn_test::gl_window>(canvas_width, canvas_height);
+        window_ = std::make_unique<kvn_test::gl_window>(render_canvas_width, render_canvas_height);
         ASSERT_TRUE(window_->ok());
         gl_shadow() = kvn_gl_shadow{};
         registry_test::SetUp();
-        imgui_.emplace(static_cast<float>(canvas_width), static_cast<float>(canvas_height));
+        imgui_.emplace(static_cast<float>(render_canvas_width), static_cast<float>(render_canvas_height));
         imgui_->build_fonts();
         imgui_create_font_texture();
         reset_screen_rects();
@@ -115,7 +115,7 @@ protected:
     }
 
     // GL y of an ImGui row.
-    static int gl_y(int imgui_y) { return canvas_height - 1 - imgui_y; }
+    static int gl_y(int imgui_y) { return render_canvas_height - 1 - imgui_y; }
 
     const t_screen_rect_entry* rect_of(const char* name) const {
         const auto found = imgui_placeholder_widgets().find(name);
@@ -201,18 +201,18 @@ TEST_F(ImGuiRender, APlaceholderChangesNoPixelAndAddsOneHitRectangle) {
 
     glClearColor(0.5f, 0.25f, 0.75f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
-    const std::vector<unsigned char> before = kvn_test::read_back_buffer(canvas_width, canvas_height);
-    set_viewport_int(0, 0, canvas_width, canvas_height);
+    const std::vector<unsigned char> before = kvn_test::read_back_buffer(render_canvas_width, render_canvas_height);
+    set_viewport_int(0, 0, render_canvas_width, render_canvas_height);
     matrix_mode_projection();
     load_identity_matrix();
-    set_ortho(0, canvas_width, canvas_height, 0, -1, 1);
+    set_ortho(0, render_canvas_width, render_canvas_height, 0, -1, 1);
     matrix_mode_modelview();
     load_identity_matrix();
     translate_matrix(20, 20 + 100, 0.5f);
     scale_matrix(100, 100, 1);
     set_color(kvn_color{0, 0, 0, 0});
     placeholder.draw();
-    EXPECT_EQ(kvn_test::read_back_buffer(canvas_width, canvas_height), before) << "exactly, every pixel";
+    EXPECT_EQ(kvn_test::read_back_buffer(render_canvas_width, render_canvas_height), before) << "exactly, every pixel";
     ASSERT_EQ(screen_rects().size(), 1u);
     EXPECT_EQ(screen_rects()[0].id, placeholder.get_id());
     EXPECT_TRUE(near_rect(screen_rects()[0].rect, kvn_rect(20, 30, 120, 130)));

@@ -15,6 +15,9 @@
 #include <string>
 #include <vector>
 
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
 #include "app/kvn_output_window_hooks.h"
 #include "app/kvn_shell_hooks.h"
 #include "foundation/gl/kvn_gl_matrix.h"
@@ -101,6 +104,22 @@ TEST_F(OutputWindowPicture, TheSectionIsStretchedOverTheWholeClientArea) {
     }
 }
 
+// What the display server shows of a window's canvas (y from the top).
+rgba screen_pixel(kvn_outputwindow& window, int x, int y) {
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) return {};
+    XImage* image = XGetImage(display, window.canvas()->GetXWindow(), x, y, 1, 1, AllPlanes, ZPixmap);
+    rgba pixel{};
+    if (image) {
+        const unsigned long value = XGetPixel(image, 0, 0);
+        pixel = {static_cast<unsigned char>((value >> 16) & 0xff), static_cast<unsigned char>((value >> 8) & 0xff),
+                 static_cast<unsigned char>(value & 0xff), 255};
+        XDestroyImage(image);
+    }
+    XCloseDisplay(display);
+    return pixel;
+}
+
 // Records the frame loop's calls in one shared list.
 class recording_window : public kvn_outputwindow {
 public:
@@ -131,6 +150,24 @@ TEST_F(OutputWindowPicture, TheFrameLoopRendersEveryWindowBeforeItSwapsAny) {
     shell_hooks() = saved;
     EXPECT_EQ(calls, (std::vector<std::string>{"render 0", "render 1", "render 2", "swap 0", "swap 1", "swap 2"}));
     EXPECT_EQ(current_drawable(), main_canvas_->GetXWindow());
+}
+
+TEST_F(OutputWindowPicture, TheSwapShowsWhatEachWindowRenderedInItsFrontBuffer) {
+    // Every window renders, then every window swaps while the main canvas
+    // stays current: each front buffer holds that window's own section.
+    bind_quadrants_as_output();
+    kvn_outputwindow* left = make_window(0, 0, 80, 60);
+    kvn_outputwindow* right = make_window(90, 0, 80, 60);
+    left->tex_section = {0.0f, 0.0f, 0.5f, 0.5f};   // the red quadrant
+    right->tex_section = {0.5f, 0.5f, 1.0f, 1.0f};  // the yellow quadrant
+    kvn_render_output_windows();
+    kvn_swap_output_windows();
+    EXPECT_EQ(current_drawable(), main_canvas_->GetXWindow());
+    pump();
+    for (const auto& [window, colour] : {std::pair{left, red}, {right, yellow}}) {
+        const rgba shown = screen_pixel(*window, 40, 30);
+        EXPECT_TRUE(near(shown, colour)) << text_of(shown) << " (tolerance 2)";
+    }
 }
 
 TEST_F(OutputWindowPicture, EveryOperationLeavesTheMainCanvasCurrentAlsoWhenItFails) {

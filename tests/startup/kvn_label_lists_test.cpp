@@ -13,16 +13,13 @@
 #include "foundation/system/kvn_no_index.h"
 #include "support/kvn_test_env.h"
 #include "support/kvn_test_locale.h"
+#include "startup/kvn_name_list_entries.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<wxString> entries(const kvn_name_list& list) {
-    const wxArrayString all = list.all();
-    EXPECT_EQ(all.size(), list.size());
-    return {all.begin(), all.end()};
-}
+using kvn_test::entries;
 
 // Runs a test in a fresh working folder, the program's folder at start-up,
 // below which the translation set-up looks for the catalogue.

@@ -7,14 +7,11 @@
 
 #include "startup/kvn_name_tables.h"
 #include "foundation/system/kvn_no_index.h"
+#include "startup/kvn_name_list_entries.h"
 
 namespace {
 
-std::vector<wxString> entries(const kvn_name_list& list) {
-    const wxArrayString all = list.all();
-    EXPECT_EQ(all.size(), list.size());
-    return {all.begin(), all.end()};
-}
+using kvn_test::entries;
 
 TEST(NameTables, HoldTheirTextsInIndexOrder) {
     struct list_case { const char* name; const kvn_name_list& list; std::vector<wxString> texts; };

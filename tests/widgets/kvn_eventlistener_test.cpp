@@ -34,10 +34,11 @@ TEST_F(EventListeners, ARecordingHoldsEachSetWidgetOnceAndOnlyForItsOwnEvent) {
 }
 
 TEST_F(EventListeners, AListenerLeavesTheSetWhenItGoes) {
+    const std::size_t before = kvn_eventlistener::listeners().size();
     auto listener = std::make_unique<kvn_eventlistener_preload>();
-    const kvn_eventlistener* address = listener.get();
+    EXPECT_TRUE(kvn_eventlistener::listeners().contains(listener.get()));
     listener.reset();
-    EXPECT_FALSE(kvn_eventlistener::listeners().contains(const_cast<kvn_eventlistener*>(address)));
+    EXPECT_EQ(kvn_eventlistener::listeners().size(), before);
     probe_widget w;
     w.setValue(0.5f);  // nobody to notify
 }

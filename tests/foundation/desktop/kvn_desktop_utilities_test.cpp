@@ -52,6 +52,16 @@ int screen_saver_timeout() {
     return timeout;
 }
 
+// The display server outlives the test programs: a program that ended
+// without switching the screen saver back leaves it off for everyone after.
+void set_screen_saver_timeout(int seconds) {
+    Display* display = XOpenDisplay(nullptr);
+    int timeout = -1, interval = 0, blanking = 0, exposures = 0;
+    XGetScreenSaver(display, &timeout, &interval, &blanking, &exposures);
+    XSetScreenSaver(display, seconds, interval, blanking, exposures);
+    XCloseDisplay(display);
+}
+
 }  // namespace
 
 TEST_F(DesktopUtilities, MainWindowGeometryDefaultsAndLastVariant) {
@@ -170,8 +180,9 @@ TEST_F(DesktopUtilities, MonitorRefreshMismatch) {
 }
 
 TEST_F(DesktopUtilities, PowerManagementSwitchesTheScreenSaver) {
+    set_screen_saver_timeout(600);
     const int before = screen_saver_timeout();
-    ASSERT_GT(before, 0);
+    ASSERT_EQ(before, 600);
 
     (*cfg)->set_bool("/stability/", "power_management", false);
     set_power_management(false);

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include "foundation/xml/kvn_fake_combo.h"
+
 #include "foundation/report/kvn_translation.h"
 #include "foundation/xml/kvn_xml_text_values.h"
 #include "foundation/xml/kvn_xml_widget_values.h"
@@ -29,16 +31,7 @@ const char* const german_po =
 
 wxString u8(const char* text) { return wxString::FromUTF8(text); }
 
-struct fake_combo {
-    std::vector<wxString> entries;
-    int selection = 0;
-
-    wxString get_text() const { return entries[selection]; }
-    void set_selection_by_text(wxString text) {
-        auto found = std::find(entries.begin(), entries.end(), text);
-        if (found != entries.end()) selection = static_cast<int>(found - entries.begin());
-    }
-};
+using kvn_test::fake_combo;
 
 class GermanXmlTexts : public ::testing::Test {
 protected:
@@ -82,11 +75,11 @@ TEST_F(GermanXmlTexts, UiTextIsStoredInEnglishAndReadInGerman) {
 }
 
 TEST_F(GermanXmlTexts, ComboSelectionIsStoredInEnglish) {
-    fake_combo out{{translate("Off"), translate("Fade"), translate("Cut")}, 1};
+    fake_combo out{{translate("Off"), translate("Fade"), translate("Cut")}, 1, {}};
     xml_put_combo_text(e, xml_named_value{"transition", &out});
     EXPECT_STREQ(element.Attribute("transition"), "Fade");
 
-    fake_combo in{out.entries, 0};
+    fake_combo in{out.entries, 0, {}};
     xml_get_combo_text(e, xml_named_value{"transition", &in});
     EXPECT_EQ(in.selection, 1);
 }

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "foundation/xml/kvn_fake_combo.h"
+
 namespace {
 
 struct fake_widget {
@@ -40,18 +42,7 @@ struct fake_intcontrol {
     }
 };
 
-struct fake_combo {
-    std::vector<wxString> entries{"Off", "Fade", "Cut"};
-    int selection = 0;
-    std::vector<wxString> asked;
-
-    wxString get_text() const { return entries[selection]; }
-    void set_selection_by_text(wxString text) {
-        asked.push_back(text);
-        auto found = std::find(entries.begin(), entries.end(), text);
-        if (found != entries.end()) selection = static_cast<int>(found - entries.begin());
-    }
-};
+using kvn_test::fake_combo;
 
 static_assert(kvn_value_widget<fake_widget> && kvn_labelled_widget<fake_widget>);
 static_assert(kvn_int_value_control<fake_intcontrol> && kvn_text_combo<fake_combo>);
