@@ -3,24 +3,11 @@
 // translucent colour, a flat fill for an opaque one.
 #include <gtest/gtest.h>
 
-#include <GL/glew.h>
+#include <imgui.h>
 
-#include <array>
-#include <cstdlib>
-#include <memory>
-#include <optional>
-
-#include "foundation/gl/kvn_gl_shadow.h"
-#include "imgui/kvn_imgui_font_texture.h"
-#include "imgui/kvn_imgui_render.h"
 #include "imgui/kvn_imgui_swatch_button.h"
-#include "imgui/kvn_widget_imgui_dummy.h"
-#include "kvn_imgui_test_context.h"
-#include "support/kvn_test_env.h"
-#include "support/kvn_test_gl.h"
-#include "widgets/kvn_screen_rects.h"
+#include "kvn_imgui_gl_fixture.h"
 #include "../widgets/kvn_imgui_test_frame.h"
-#include "../widgets/kvn_widget_test_support.h"
 
 namespace {
 
@@ -54,75 +41,32 @@ constexpr float swatch_x = 20.0f;
 constexpr float swatch_y = 20.0f;
 constexpr float swatch_cell = 4.0f;
 
-using swatch_rgba = std::array<unsigned char, 4>;
+using kvn_test::near_colour;
+using kvn_test::rgba;
 
-// Within 2 of each colour channel: blending and rasterising round by 1.
-::testing::AssertionResult near_swatch_colour(const swatch_rgba& seen, const swatch_rgba& wanted) {
-    for (int i = 0; i < 3; ++i) {
-        if (std::abs(seen[i] - wanted[i]) > 2) {
-            return ::testing::AssertionFailure() << "pixel (" << int(seen[0]) << ", " << int(seen[1]) << ", "
-                                                 << int(seen[2]) << "), wanted (" << int(wanted[0]) << ", "
-                                                 << int(wanted[1]) << ", " << int(wanted[2]) << ") within 2 LSB";
-        }
-    }
-    return ::testing::AssertionSuccess();
-}
-
-class SwatchButtonPixels : public kvn_test::registry_test {
+class SwatchButtonPixels : public kvn_test::imgui_gl_test {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(kvn_test::require_gui()) << "needs a display (run under xvfb-run)";
-        window_ = std::make_unique<kvn_test::gl_window>(swatch_canvas_width, swatch_canvas_height);
-        ASSERT_TRUE(window_->ok());
-        gl_shadow() = kvn_gl_shadow{};
-        registry_test::SetUp();
-        imgui_.emplace(static_cast<float>(swatch_canvas_width), static_cast<float>(swatch_canvas_height));
-        imgui_->build_fonts();
-        imgui_create_font_texture();
-        reset_screen_rects();
-        glEnableClientState(GL_VERTEX_ARRAY);
-    }
-    void TearDown() override {
-        imgui_placeholder_widgets().clear();
-        if (imgui_) {
-            imgui_destroy_font_texture();
-            imgui_.reset();
-        }
-        registry_test::TearDown();
-        reset_screen_rects();
-        window_.reset();
-    }
+    SwatchButtonPixels() : imgui_gl_test(swatch_canvas_width, swatch_canvas_height) {}
 
     // Draws one swatch button in the button colour over a black window.
     void draw_swatch(const ImVec4& colour) {
-        ImGui::NewFrame();
-        ImGui::SetNextWindowPos(ImVec2(0.0f, 0.0f));
-        ImGui::SetNextWindowSize(ImVec2(swatch_canvas_width, swatch_canvas_height));
-        ImGui::PushStyleColor(ImGuiCol_WindowBg, ImVec4(0.0f, 0.0f, 0.0f, 1.0f));
-        ImGui::PushStyleColor(ImGuiCol_Button, colour);
-        ImGui::Begin("swatch window", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings);
-        ImGui::SetCursorScreenPos(ImVec2(swatch_x, swatch_y));
-        kvn_imgui_swatch_button("swatch", ImVec2(60.0f, 40.0f), swatch_cell);
-        ImGui::End();
-        ImGui::PopStyleColor(2);
-        ImGui::Render();
-        glDisable(GL_SCISSOR_TEST);
-        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        reset_screen_rects();
-        imgui_render_draw_data(ImGui::GetDrawData());
-        glFinish();
+        frame_over(rgba{0, 0, 0, 255}, [&] {
+            ImGui::SetNextWindowPos(ImVec2(0.0f, 0.0f));
+            ImGui::SetNextWindowSize(ImVec2(swatch_canvas_width, swatch_canvas_height));
+            ImGui::PushStyleColor(ImGuiCol_WindowBg, ImVec4(0.0f, 0.0f, 0.0f, 1.0f));
+            ImGui::PushStyleColor(ImGuiCol_Button, colour);
+            ImGui::Begin("swatch window", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings);
+            ImGui::SetCursorScreenPos(ImVec2(swatch_x, swatch_y));
+            kvn_imgui_swatch_button("swatch", ImVec2(60.0f, 40.0f), swatch_cell);
+            ImGui::End();
+            ImGui::PopStyleColor(2);
+        });
     }
-    // The pixel in checkerboard cell (column, row) of the swatch, at the
-    // cell's centre.
-    swatch_rgba cell_pixel(int column, int row) const {
-        const int x = static_cast<int>(swatch_x + swatch_cell * column + swatch_cell / 2);
-        const int y = static_cast<int>(swatch_y + swatch_cell * row + swatch_cell / 2);
-        return window_->read_pixel(x, swatch_canvas_height - 1 - y);
+    // The pixel at the centre of checkerboard cell (column, row).
+    rgba cell_pixel(int column, int row) const {
+        return pixel_at(static_cast<int>(swatch_x + swatch_cell * column + swatch_cell / 2),
+                        static_cast<int>(swatch_y + swatch_cell * row + swatch_cell / 2));
     }
-
-    std::unique_ptr<kvn_test::gl_window> window_;
-    std::optional<kvn_test::imgui_context> imgui_;
 };
 
 TEST_F(SwatchButtonPixels, ATranslucentColourShowsTheCheckerboardAndAnOpaqueOneIsFlat) {
@@ -132,24 +76,24 @@ TEST_F(SwatchButtonPixels, ATranslucentColourShowsTheCheckerboardAndAnOpaqueOneI
     const auto over = [t](float grey) {
         const auto red = static_cast<unsigned char>(grey + (255.0f - grey) * t + 0.5f);
         const auto other = static_cast<unsigned char>(grey * (1.0f - t) + 0.5f);
-        return swatch_rgba{red, other, other, 255};
+        return rgba{red, other, other, 255};
     };
-    const swatch_rgba light = over(204.0f);
-    const swatch_rgba dark = over(128.0f);
-    const bool first_light = near_swatch_colour(cell_pixel(1, 1), light);
-    ASSERT_TRUE(first_light || near_swatch_colour(cell_pixel(1, 1), dark));
+    const rgba light = over(204.0f);
+    const rgba dark = over(128.0f);
+    const bool first_light = near_colour(cell_pixel(1, 1), light);
+    ASSERT_TRUE(first_light || near_colour(cell_pixel(1, 1), dark));
     for (int row = 1; row < 9; ++row) {
         for (int column = 1; column < 13; ++column) {
             const bool like_first = (row + column) % 2 == 0;
-            const swatch_rgba& wanted = like_first == first_light ? light : dark;
-            EXPECT_TRUE(near_swatch_colour(cell_pixel(column, row), wanted)) << "cell " << column << ", " << row;
+            const rgba& wanted = like_first == first_light ? light : dark;
+            EXPECT_TRUE(near_colour(cell_pixel(column, row), wanted)) << "cell " << column << ", " << row;
         }
     }
 
     draw_swatch(ImVec4(1.0f, 0.0f, 0.0f, 1.0f));
-    for (int row = 1; row < 8; ++row) {
-        for (int column = 1; column < 12; ++column) {
-            EXPECT_TRUE(near_swatch_colour(cell_pixel(column, row), swatch_rgba{255, 0, 0, 255}))
+    for (int row = 1; row < 9; ++row) {
+        for (int column = 1; column < 13; ++column) {
+            EXPECT_TRUE(near_colour(cell_pixel(column, row), rgba{255, 0, 0, 255}))
                 << "cell " << column << ", " << row;
         }
     }
