@@ -19,10 +19,10 @@ constexpr float divider_handle_checkerboard_step = 2.0f;
 constexpr float divider_collapsed_extent_px = 1.0f;
 
 // The coordinate along the divided axis.
-float& along(ImVec2& v, bool vertical) { return vertical ? v.y : v.x; }
-float along(const ImVec2& v, bool vertical) { return vertical ? v.y : v.x; }
+float& along_divided_axis(ImVec2& v, bool vertical) { return vertical ? v.y : v.x; }
+float along_divided_axis(const ImVec2& v, bool vertical) { return vertical ? v.y : v.x; }
 
-ImVec2 pane_size(float extent, bool vertical) {
+ImVec2 divided_pane_size(float extent, bool vertical) {
     return vertical ? ImVec2(0.0f, extent) : ImVec2(extent, 0.0f);
 }
 
@@ -53,7 +53,7 @@ void follow_divider_handle(kvn_imgui_divider_state& state, kvn_imgui_divider_lim
     if (handle_in_use) {
         state.dragging = true;
         if (!limits_meet) {
-            state.drag = along(ImGui::GetMouseDragDelta(ImGuiMouseButton_Left, 0.0f), vertical);
+            state.drag = along_divided_axis(ImGui::GetMouseDragDelta(ImGuiMouseButton_Left, 0.0f), vertical);
             if (position + state.drag < limits.lower) {
                 state.drag = limits.lower - position;
             } else if (limits.upper != 0.0f && position + state.drag > limits.upper) {
@@ -74,7 +74,7 @@ void follow_divider_handle(kvn_imgui_divider_state& state, kvn_imgui_divider_lim
 bool kvn_imgui_divided_child(kvn_imgui_divider_state& state, kvn_imgui_divider_limits limits, const char* child_id,
                              float base, bool vertical, bool border, ImGuiWindowFlags child_flags) {
     const ImGuiStyle& style = ImGui::GetStyle();
-    const float gap = (along(style.ItemSpacing, vertical) - divider_handle_thickness_px) * 0.5f;
+    const float gap = (along_divided_axis(style.ItemSpacing, vertical) - divider_handle_thickness_px) * 0.5f;
     const ImVec2 cursor = ImGui::GetCursorScreenPos();
     const float rounded_base = std::round(base);
     const std::string handle_id = std::string(child_id) + "##activeButton";
@@ -90,20 +90,20 @@ bool kvn_imgui_divided_child(kvn_imgui_divider_state& state, kvn_imgui_divider_l
     const float clamped_position = rounded_base + state.offset;
 
     ImVec2 handle_size = ImGui::GetContentRegionAvail();
-    along(handle_size, vertical) = divider_handle_thickness_px;
-    along(handle_size, !vertical) = std::max(along(handle_size, !vertical), 1.0f);
+    along_divided_axis(handle_size, vertical) = divider_handle_thickness_px;
+    along_divided_axis(handle_size, !vertical) = std::max(along_divided_axis(handle_size, !vertical), 1.0f);
     ImVec2 handle_at = cursor;
 
     if ((above || below) && clamped_position <= 0.0f) {
         // No room left: a 1-pixel pane with the handle at its start.
-        along(handle_at, vertical) = along(cursor, vertical) + gap;
+        along_divided_axis(handle_at, vertical) = along_divided_axis(cursor, vertical) + gap;
         draw_divider_handle(std::string(child_id) + "##dummyButton", handle_at, handle_size, false, false);
         ImGui::SetCursorScreenPos(cursor);
-        ImGui::BeginChild(child_id, pane_size(divider_collapsed_extent_px, vertical), border, child_flags);
+        ImGui::BeginChild(child_id, divided_pane_size(divider_collapsed_extent_px, vertical), border, child_flags);
         return true;
     }
 
-    along(handle_at, vertical) = clamped_position + along(cursor, vertical) + gap;
+    along_divided_axis(handle_at, vertical) = clamped_position + along_divided_axis(cursor, vertical) + gap;
     ImGui::SetCursorScreenPos(handle_at);
     ImGui::InvisibleButton(handle_id.c_str(), handle_size);
     const bool hovered = ImGui::IsItemHovered();
@@ -111,9 +111,9 @@ bool kvn_imgui_divided_child(kvn_imgui_divider_state& state, kvn_imgui_divider_l
     follow_divider_handle(state, limits, clamped_position, above && below, hovered || active, vertical);
 
     const float extent = std::max(clamped_position + state.drag, divider_collapsed_extent_px);
-    along(handle_at, vertical) = extent + along(cursor, vertical) + gap;
+    along_divided_axis(handle_at, vertical) = extent + along_divided_axis(cursor, vertical) + gap;
     draw_divider_handle(handle_id + "##dummyButton", handle_at, handle_size, hovered, active);
 
     ImGui::SetCursorScreenPos(cursor);
-    return ImGui::BeginChild(child_id, pane_size(extent, vertical), border, child_flags);
+    return ImGui::BeginChild(child_id, divided_pane_size(extent, vertical), border, child_flags);
 }

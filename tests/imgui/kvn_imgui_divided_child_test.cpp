@@ -21,8 +21,8 @@ namespace {
 // The test window's content starts at (8, 8) (ImGui's window padding); the
 // handle starts one pixel above the pane's end (half of item spacing 4 less
 // the handle's 6) and is 6 pixels thick.
-constexpr float content_start = 8.0f;
-constexpr float pointer_across = 100.0f;
+constexpr float divided_content_start = 8.0f;
+constexpr float divided_pointer_across = 100.0f;
 
 class DividedChild : public ::testing::Test {
 protected:
@@ -34,8 +34,8 @@ protected:
     // One frame with the pointer at `along` on the divided axis; the pane's
     // size and the function's answer are kept.
     void frame(float along, bool left_down, kvn_imgui_divider_limits limits, float base, bool vertical = true) {
-        const float x = vertical ? pointer_across : along;
-        const float y = vertical ? along : pointer_across;
+        const float x = vertical ? divided_pointer_across : along;
+        const float y = vertical ? along : divided_pointer_across;
         imgui_.frame(x, y, left_down, [&] {
             answer_ = kvn_imgui_divided_child(state_, limits, "pane", base, vertical, false, 0);
             pane_ = ImGui::GetWindowSize();
@@ -44,7 +44,7 @@ protected:
     }
     float pane_height() const { return pane_.y; }
     // A point on the handle of a pane of the given extent.
-    static float on_handle(float extent) { return content_start + extent + 2.0f; }
+    static float on_handle(float extent) { return divided_content_start + extent + 2.0f; }
 
     kvn_test::imgui_test_context imgui_{1000.0f, 1000.0f};
     kvn_imgui_divider_state state_;

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr float pointer_y = 400.0f;
+constexpr float splitter_pointer_y = 400.0f;
 
 class Splitter : public ::testing::Test {
 protected:
@@ -21,7 +21,7 @@ protected:
     // One frame with the pointer at x and the left button as given.
     void frame(float pointer_x, bool left_down) {
         ImGuiIO& io = ImGui::GetIO();
-        io.MousePos = ImVec2(pointer_x, pointer_y);
+        io.MousePos = ImVec2(pointer_x, splitter_pointer_y);
         io.MouseDown[0] = left_down;
         ImGui::NewFrame();
         middle_splitter_separator_helper(splitter_, fraction_, rect_);
