@@ -19,6 +19,7 @@
 #include "imgui/kvn_imgui_font_texture.h"
 #include "imgui/kvn_imgui_render.h"
 #include "imgui/kvn_widget_imgui_dummy.h"
+#include "kvn_imgui_gl_fixture.h"
 #include "kvn_imgui_test_context.h"
 #include "support/kvn_test_env.h"
 #include "support/kvn_test_gl.h"
@@ -35,20 +36,8 @@ constexpr int render_canvas_height = 150;
 // windows draw their background.
 constexpr ImGuiWindowFlags plain_window = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings;
 
-using rgba = std::array<unsigned char, 4>;
-
-// Within 2 of each channel: blending of opaque colours rounds by at most 1.
-::testing::AssertionResult near_colour(const rgba& seen, const rgba& wanted) {
-    for (int i = 0; i < 4; ++i) {
-        if (std::abs(seen[i] - wanted[i]) > 2) {
-            return ::testing::AssertionFailure() << "pixel (" << int(seen[0]) << ", " << int(seen[1]) << ", "
-                                                 << int(seen[2]) << ", " << int(seen[3]) << "), wanted ("
-                                                 << int(wanted[0]) << ", " << int(wanted[1]) << ", "
-                                                 << int(wanted[2]) << ", " << int(wanted[3]) << ") within 2 LSB";
-        }
-    }
-    return ::testing::AssertionSuccess();
-}
+using kvn_test::near_colour;
+using kvn_test::rgba;
 
 // Within half a pixel: the rectangles are projected in floating point.
 ::testing::AssertionResult near_rect(const kvn_rect& seen, const kvn_rect& wanted) {
@@ -64,43 +53,12 @@ using rgba = std::array<unsigned char, 4>;
 
 const rgba background{0, 0, 64, 255};
 
-class ImGuiRender : public kvn_test::registry_test {
+class ImGuiRender : public kvn_test::imgui_gl_test {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(kvn_test::require_gui()) << "needs a display (run under xvfb-run)";
-        window_ = std::make_unique<kvn_test::gl_window>(render_canvas_width, render_canvas_height);
-        ASSERT_TRUE(window_->ok());
-        gl_shadow() = kvn_gl_shadow{};
-        registry_test::SetUp();
-        imgui_.emplace(static_cast<float>(render_canvas_width), static_cast<float>(render_canvas_height));
-        imgui_->build_fonts();
-        imgui_create_font_texture();
-        reset_screen_rects();
-        glEnableClientState(GL_VERTEX_ARRAY);
-    }
-    void TearDown() override {
-        imgui_placeholder_widgets().clear();
-        if (imgui_) {
-            imgui_destroy_font_texture();
-            imgui_.reset();
-        }
-        registry_test::TearDown();
-        reset_screen_rects();
-        window_.reset();
-    }
+    ImGuiRender() : imgui_gl_test(render_canvas_width, render_canvas_height) {}
 
     // One ImGui frame with draw() inside it, drawn over the background.
-    void frame(const std::function<void()>& draw) {
-        ImGui::NewFrame();
-        draw();
-        ImGui::Render();
-        glDisable(GL_SCISSOR_TEST);
-        glClearColor(background[0] / 255.0f, background[1] / 255.0f, background[2] / 255.0f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        reset_screen_rects();
-        imgui_render_draw_data(ImGui::GetDrawData());
-        glFinish();
-    }
+    void frame(const std::function<void()>& draw) { frame_over(background, draw); }
 
     // A window at (x, y) (ImGui pixels, y down) of the given size.
     static void window(const char* name, float x, float y, float w, float h, ImGuiWindowFlags flags = plain_window) {
@@ -125,9 +83,6 @@ protected:
         }
         return nullptr;
     }
-
-    std::unique_ptr<kvn_test::gl_window> window_;
-    std::optional<kvn_test::imgui_context> imgui_;
 };
 
 TEST_F(ImGuiRender, TheWindowInFrontGetsTheNearerPlaceholder) {
