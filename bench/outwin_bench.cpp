@@ -4,13 +4,16 @@
 // every window's swap_output, each handing the shared context back to the
 // main canvas) against the least that shows the same picture: on the same
 // drawables, the context made current, a clear, one textured quad and the
-// swap. Goal: the output windows take at most 1.2 times as long.
+// swap. Goal: the output windows take at most 1.2 times as long, compared
+// by the median over repetitions (--benchmark_repetitions=5, best with
+// --benchmark_enable_random_interleaving=true).
 #include <GL/glew.h>
 
 #include <benchmark/benchmark.h>
 
 #include "kvn_bench_home.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -123,8 +126,15 @@ public:
     output_windows& operator=(const output_windows&) = delete;
 };
 
-// Mean time of one frame of each kind and window count, from the last run.
-std::map<std::pair<std::string, int>, double> frame_seconds;
+// Mean time of one frame of each kind and window count, one entry per run
+// (repetition) of the benchmark.
+std::map<std::pair<std::string, int>, std::vector<double>> frame_seconds;
+
+double median_of(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const std::size_t middle = values.size() / 2;
+    return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2.0;
+}
 
 template <typename Frame>
 void measure(benchmark::State& state, const std::string& kind, Frame frame) {
@@ -133,7 +143,8 @@ void measure(benchmark::State& state, const std::string& kind, Frame frame) {
     const auto started = std::chrono::steady_clock::now();
     for (auto _ : state) frame();
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - started;
-    frame_seconds[{kind, static_cast<int>(state.range(0))}] = took.count() / static_cast<double>(state.iterations());
+    frame_seconds[{kind, static_cast<int>(state.range(0))}].push_back(took.count() /
+                                                                      static_cast<double>(state.iterations()));
 }
 
 void bm_output_windows(benchmark::State& state) {
@@ -204,20 +215,21 @@ void draw_bare_quad() {
 
 int report_goals() {
     int failures = 0;
-    std::printf("\n");
+    std::printf("\nmedians over the runs of each benchmark:\n");
     for (int count = 1; count <= 3; ++count) {
         const auto ours = frame_seconds.find({"output windows", count});
         const auto bare = frame_seconds.find({"bare quad", count});
         if (ours == frame_seconds.end() || bare == frame_seconds.end()) continue;
-        const double ratio = ours->second / bare->second;
+        const double our_time = median_of(ours->second);
+        const double ratio = our_time / median_of(bare->second);
         const bool pass = ratio <= 1.2;
         failures += pass ? 0 : 1;
         std::printf("%s  %d window(s): %.2f ms against %.2f ms a frame, ratio %.2f (goal <= 1.2)\n",
-                    pass ? "PASS" : "FAIL", count, ours->second * 1000.0, bare->second * 1000.0, ratio);
+                    pass ? "PASS" : "FAIL", count, our_time * 1000.0, median_of(bare->second) * 1000.0, ratio);
         const auto own = frame_seconds.find({"bare quad, own contexts", count});
         if (own != frame_seconds.end()) {
-            std::printf("      against a context of its own per drawable: %.2f ms, ratio %.2f\n", own->second * 1000.0,
-                        ours->second / own->second);
+            std::printf("      against a context of its own per drawable: %.2f ms, ratio %.2f\n",
+                        median_of(own->second) * 1000.0, our_time / median_of(own->second));
         }
     }
     return failures;
