@@ -3,6 +3,7 @@
 // integer, the caret remembered between entries.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -59,68 +60,69 @@ TEST(DigitStep, TheCaretsDigitDecidesTheFloatStep) {
     }
 }
 
-TEST(DigitStep, AnIntegerThatGrowsADigitKeepsTheCaretOnItsDigit) {
+// An integer drag field in text entry with the caret at a position.
+struct int_entry {
     editor_harness h;
-    int value = 99;
-    const auto body = [&] { kvn_imgui_drag_int("##i", &value, 1.0f, 0, 0, "%d", 0); };
-    enter_text_entry(h, body);
-    put_caret(h, 2, body);
-    h.tap(ImGuiKey_UpArrow, body);
-    EXPECT_EQ(value, 100);
+    int value;
+    int minimum;
+    int maximum;
+    std::function<void()> body = [this] { kvn_imgui_drag_int("##i", &value, 1.0f, minimum, maximum, "%d", 0); };
+
+    int_entry(int start, int low, int high, int caret_at) : value(start), minimum(low), maximum(high) {
+        enter_text_entry(h, body);
+        put_caret(h, caret_at, body);
+    }
+    void tap(ImGuiKey key) { h.tap(key, body); }
+    // One frame of wheel movement and the frame that applies the text.
+    void wheel(float amount) {
+        h.wheel(amount, body);
+        h.frame(body);
+    }
+};
+
+TEST(DigitStep, AnIntegerThatGrowsADigitKeepsTheCaretOnItsDigit) {
+    int_entry e(99, 0, 0, 2);
+    e.tap(ImGuiKey_UpArrow);
+    EXPECT_EQ(e.value, 100);
     EXPECT_EQ(caret(), 3) << "still after the ones";
-    h.tap(ImGuiKey_UpArrow, body);
-    EXPECT_EQ(value, 101);
-    h.tap(ImGuiKey_DownArrow, body);
-    h.tap(ImGuiKey_DownArrow, body);
-    EXPECT_EQ(value, 99);
+    e.tap(ImGuiKey_UpArrow);
+    EXPECT_EQ(e.value, 101);
+    e.tap(ImGuiKey_DownArrow);
+    e.tap(ImGuiKey_DownArrow);
+    EXPECT_EQ(e.value, 99);
     EXPECT_EQ(caret(), 2) << "one digit less: the caret follows";
 }
 
 TEST(DigitStep, AHeldKeyRepeatsAndLeavesTheCaretWhereItIs) {
-    editor_harness h;
-    int value = 98;
-    const auto body = [&] { kvn_imgui_drag_int("##i", &value, 1.0f, 0, 0, "%d", 0); };
-    enter_text_entry(h, body);
-    put_caret(h, 2, body);
+    int_entry e(98, 0, 0, 2);
     std::vector<int> seen;
-    h.key(ImGuiKey_UpArrow, true);
+    e.h.key(ImGuiKey_UpArrow, true);
     for (int i = 0; i < 60 && seen.size() < 3; ++i) {
-        h.frame(body);
-        if (seen.empty() || seen.back() != value) seen.push_back(value);
-        if (value == 98) seen.clear();
+        e.h.frame(e.body);
+        if (e.value != 98 && (seen.empty() || seen.back() != e.value)) seen.push_back(e.value);
     }
-    h.key(ImGuiKey_UpArrow, false);
+    e.h.key(ImGuiKey_UpArrow, false);
     // 99 on the press; the repeats come after 0.2 s: 100 leaves the caret
     // after "10", so the next repeat steps the tens.
     EXPECT_EQ(seen, (std::vector<int>{99, 100, 110}));
 }
 
 TEST(DigitStep, TheWheelStepsABoundedIntegerUpToItsMaximum) {
-    editor_harness h;
-    int value = 5;
-    const auto body = [&] { kvn_imgui_drag_int("##i", &value, 1.0f, 0, 10, "%d", 0); };
-    enter_text_entry(h, body);
-    put_caret(h, 1, body);
+    int_entry e(5, 0, 10, 1);
     std::vector<int> seen;
     for (int notch = 0; notch < 6; ++notch) {
-        h.wheel(1.0f, body);
-        h.frame(body);
-        seen.push_back(value);
+        e.wheel(1.0f);
+        seen.push_back(e.value);
     }
     EXPECT_EQ(seen, (std::vector<int>{6, 7, 8, 9, 10, 10}));
-    h.wheel(-3.0f, body);
-    h.frame(body);
-    EXPECT_EQ(value, 9) << "one step per wheel frame, whatever the amount";
+    e.wheel(-3.0f);
+    EXPECT_EQ(e.value, 9) << "one step per wheel frame, whatever the amount";
 }
 
 TEST(DigitStep, ARangeWithoutWidthDoesNotClamp) {
-    editor_harness h;
-    int value = 5;
-    const auto body = [&] { kvn_imgui_drag_int("##i", &value, 1.0f, 3, 3, "%d", 0); };
-    enter_text_entry(h, body);
-    put_caret(h, 1, body);
-    h.tap(ImGuiKey_UpArrow, body);
-    EXPECT_EQ(value, 6);
+    int_entry e(5, 3, 3, 1);
+    e.tap(ImGuiKey_UpArrow);
+    EXPECT_EQ(e.value, 6);
 }
 
 TEST(DigitStep, TheCaretComesBackToTheSameDigitOnTheNextEntry) {

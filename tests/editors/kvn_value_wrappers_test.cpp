@@ -10,13 +10,16 @@
 #include <wx/arrstr.h>
 
 #include "editors/kvn_editor_harness.h"
+#include "foundation/config/kvn_config.h"
 #include "foundation/text/kvn_number_text.h"
 #include "imgui/kvn_imgui_combo_items.h"
+#include "imgui/kvn_imgui_text_lines.h"
 #include "imgui/kvn_imgui_utf8_buffer.h"
 #include "imgui/kvn_imgui_value_wrappers.h"
 #include "imgui/kvn_imgui_widget_queries.h"
 #include "widgets/kvn_widget.h"
 #include "widgets/kvn_widgetregistry.h"
+#include "support/kvn_test_env.h"
 
 namespace {
 
@@ -176,6 +179,35 @@ TEST(Utf8Buffer, TextsAreCutAtACharacterBoundaryWithRoomForTheTerminator) {
         EXPECT_TRUE(kvn_number_text::is_valid_utf8(text));
         EXPECT_EQ(buffer.back(), '\0') << "zero-filled";
     }
+}
+
+// The tooltip window's width in the last frame (0 when none was shown).
+float tooltip_width() {
+    for (ImGuiWindow* window : GImGui->Windows) {
+        if ((window->Flags & ImGuiWindowFlags_Tooltip) && window->Active) return window->Size.x;
+    }
+    return 0.0f;
+}
+
+TEST(TextLines, TheHelpMarkerWrapsAtTheWidthReadAtItsFirstHover) {
+    kvn_test::temp_home home;
+    kvn_config_ref cfg;
+    cfg->set_double("/windows/imgui/", "tooltip_width_px", 150.7);
+    std::string long_text;
+    for (int i = 0; i < 40; ++i) long_text += "word ";
+    editor_harness h;
+    const auto body = [&] { kvn_imgui_help_marker(long_text.c_str()); };
+    h.frame(body);
+    EXPECT_EQ(tooltip_width(), 0.0f) << "not hovered";
+    h.move_to(h.at(0.5f, 0.5f));
+    h.frames(2, body);
+    const float first = tooltip_width();
+    EXPECT_GT(first, 100.0f);
+    EXPECT_LE(first, 150.0f + 2.0f * GImGui->Style.WindowPadding.x) << "wrapped at 150 pixels";
+
+    cfg->set_double("/windows/imgui/", "tooltip_width_px", 400.0);
+    h.frames(2, body);
+    EXPECT_EQ(tooltip_width(), first) << "read once per process";
 }
 
 class address_probe : public kvn_widget {
