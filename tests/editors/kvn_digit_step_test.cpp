@@ -51,7 +51,9 @@ TEST(DigitStep, TheCaretsDigitDecidesTheFloatStep) {
     for (const float_case& c : cases) {
         editor_harness h;
         float value = 12.345f;
-        const auto body = [&] { kvn_imgui_drag_float("##f", &value, 0.1f, 0.0f, 0.0f, "%.3f", 0); };
+        // A label of its own: the caret is remembered per item for the process.
+        const std::string label = "##f" + std::to_string(&c - cases.data());
+        const auto body = [&] { kvn_imgui_drag_float(label.c_str(), &value, 0.1f, 0.0f, 0.0f, "%.3f", 0); };
         enter_text_entry(h, body);
         EXPECT_EQ(caret(), 4) << "first entry: after the first decimal";
         put_caret(h, c.caret, body);

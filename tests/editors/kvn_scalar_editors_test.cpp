@@ -232,8 +232,8 @@ TEST(ScalarEditors, IntegerEditorsMakeIntegerFormatsFromFloatFormats) {
         const char* shown;
     };
     const std::vector<format_case> cases = {
-        {"%.0f", "{42}"}, {"%.2f ms", "{42 ms}"}, {"%f", "{42}"}, {"%d px", "{42 px}"},
-        {"gain %.1f dB", "{gain 42 dB}"}, {nullptr, "{42}"},
+        {"%.0f", "{ 42 }"}, {"%.2f ms", "{ 42 ms }"}, {"%f", "{ 42 }"}, {"%d px", "{ 42 px }"},
+        {"gain %.1f dB", "{ gain 42 dB }"}, {nullptr, "{ 42 }"},
     };
     editor_harness h;
     for (const format_case& c : cases) {
@@ -260,14 +260,17 @@ TEST(ScalarEditors, NumbersAreShownAndTypedWithAPointUnderAGermanLocale) {
     editor_harness h;
     float value = 0.5f;
     const auto body = [&] { kvn_imgui_slider_float("##g", &value, 0.0f, 1.0f, "%.3f", 0); };
-    EXPECT_NE(drawn_text(h, body).find("{0.500}"), std::string::npos);
+    EXPECT_NE(drawn_text(h, body).find("{ 0.500 }"), std::string::npos);
 
     h.frame(body);
     h.ctrl(true);
     h.click(h.at(0.5f, 0.5f), body);
+    h.tap(ImGuiKey_A, body);  // the entry starts with the caret on a digit: select all to replace
     h.ctrl(false);
     for (char c : std::string("0.25")) h.io().AddInputCharacter(static_cast<unsigned>(c));
     h.frame(body);
+    EXPECT_TRUE(ImGui::TempInputIsActive(GImGui->InputTextState.ID)) << "in text entry";
+    EXPECT_STREQ(GImGui->InputTextState.TextA.Data, "0.25");
     h.tap(ImGuiKey_Enter, body);
     EXPECT_FLOAT_EQ(value, 0.25f);
 }
