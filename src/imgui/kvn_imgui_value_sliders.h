@@ -35,6 +35,12 @@ bool kvn_imgui_value_slider(const char* label, const ImVec2& size, float* value,
 bool kvn_imgui_knob(const char* label, float radius, float* value, float minimum, float maximum, const char* format,
                     ImGuiSliderFlags flags);
 
+// The knob under the name the widget kinds call it by.
+inline bool kvn_imgui_value_circle(const char* label, float radius, float* value, float minimum, float maximum,
+                                   const char* format, ImGuiSliderFlags flags) {
+    return kvn_imgui_knob(label, radius, value, minimum, maximum, format, flags);
+}
+
 // A frame of side 2 x radius with a red needle from its centre: the value
 // taken as 0..1 sweeps 324 degrees clockwise, 0 to the lower left, 0.5
 // straight up, 1 to the lower right. No text.
