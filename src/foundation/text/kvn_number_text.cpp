@@ -1,5 +1,7 @@
 #include "foundation/text/kvn_number_text.h"
 
+#include "foundation/text/kvn_c_numeric_scope.h"
+
 #include <locale.h>
 
 #include <cctype>
@@ -10,11 +12,6 @@
 namespace kvn_number_text {
 
 namespace {
-
-locale_t classic_locale() {
-    static const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
-    return c;
-}
 
 bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 
@@ -48,7 +45,7 @@ std::optional<int> scan_int(const char* text) {
 std::optional<double> scan_double(const char* text) {
     if (!text) return std::nullopt;
     char* end = nullptr;
-    double value = strtod_l(text, &end, classic_locale());
+    double value = strtod_l(text, &end, kvn_c_locale());
     if (end == text) return std::nullopt;
     return value;
 }

@@ -1,0 +1,14 @@
+#include "imgui/kvn_imgui_widget_queries.h"
+
+#include "widgets/kvn_addresscontext.h"
+#include "widgets/kvn_widget.h"
+#include "widgets/kvn_widgetregistry.h"
+
+bool widget_has_address(kvn_widget* widget) {
+    if (!widget || widget->is_mouse_near()) return false;
+    const kvn_widgetregistry* registry = kvn_widgetregistry::instance();
+    if (!registry) return false;
+    const kvn_addresscontext_ref context;
+    const kvn_wptr<kvn_widget> reference(widget);
+    return !registry->address_of(reference).empty();
+}
