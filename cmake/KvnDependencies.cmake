@@ -39,6 +39,9 @@ find_package(Freetype REQUIRED)
 add_library(kvn_imgui INTERFACE)
 target_include_directories(kvn_imgui SYSTEM INTERFACE ${KVN_IMGUI_INCLUDE} ${KVN_IMGUI_INCLUDE}/backends)
 target_link_libraries(kvn_imgui INTERFACE ${KVN_IMGUI_LIBRARY} ${KVN_STB_LIBRARY} Freetype::Freetype OpenGL::GL)
+# The vector arithmetic of imgui_internal.h, the same in every file (unity
+# batches include it once for several files).
+target_compile_definitions(kvn_imgui INTERFACE IMGUI_DEFINE_MATH_OPERATORS)
 add_library(kvn::imgui ALIAS kvn_imgui)
 
 pkg_check_modules(KVN_MUPARSER REQUIRED IMPORTED_TARGET muparser)
