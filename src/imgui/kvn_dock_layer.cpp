@@ -10,12 +10,13 @@
 
 namespace {
 
-// Docked panels sit on their node: the layer places and sizes them, keeps
-// them below floating panels and out of the window settings.
+// Docked panels sit on their node: the layer places and sizes them and
+// keeps them out of the window settings. (They do come to the front when
+// clicked: windows that never do are made behind every other one, so
+// behind their own host window.)
 constexpr ImGuiWindowFlags dock_docked_window_flags = ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoMove |
                                                       ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoCollapse |
-                                                      ImGuiWindowFlags_NoSavedSettings |
-                                                      ImGuiWindowFlags_NoBringToFrontOnFocus;
+                                                      ImGuiWindowFlags_NoSavedSettings;
 constexpr ImGuiWindowFlags dock_floating_window_flags = ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings;
 
 // A window the caller began that must not show this frame (a tab behind

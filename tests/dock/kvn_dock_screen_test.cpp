@@ -220,7 +220,10 @@ TEST_F(DockScreen, TheTabStripAndTheSplitAreWhereTheTreePutsThemAndTheSplitFollo
     const ImVec2 second_tab = kvn_dock_test::tab_rect("Layers").GetCenter();
     ASSERT_GT(second_tab.x, group_widget::left);
     move_pointer_to(static_cast<int>(second_tab.x), static_cast<int>(second_tab.y));
-    xdo("click 1");
+    // Held for some frames: ImGui sees the button once a frame.
+    xdo("mousedown 1");
+    wait_frames(3);
+    xdo("mouseup 1");
     wait_frames(4);
     move_pointer_to(1, 1);
     EXPECT_PRED2(near, pixel(x, moved - 10), blue) << "the second tab's panel is shown";
