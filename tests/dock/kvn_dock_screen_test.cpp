@@ -14,30 +14,17 @@
 #include <cstdlib>
 #include <string>
 
-#include <wx/log.h>
-
-#include "../input/kvn_canvas_input_fixture.h"
-#include "app/kvnApp.h"
-#include "kvn_dock_test_fixture.h"
-#include "app/kvn_frame_clock.h"
+#include "../input/kvn_running_program.h"
 #include "app/kvn_shared_gl_context.h"
-#include "foundation/desktop/kvn_js_console_placement.h"
-#include "foundation/desktop/kvn_main_frame.h"
 #include "imgui/kvn_imgui_sizer.h"
 #include "imgui/kvn_imgui_viewport.h"
 #include "imgui/t_kvn_imgui_sizer_member_base.h"
-#include "widgets/kvn_frame_times.h"
+#include "kvn_dock_test_fixture.h"
 
 namespace {
 
 using kvn_test::pump_until;
-using std::chrono::milliseconds;
 using rgba = std::array<int, 4>;
-
-class quiet_announcer : public kvn_startup_announcer {
-public:
-    void announce(const wxString&) override {}
-};
 
 // A panel that fills its window with one colour.
 class coloured_panel : public t_kvn_imgui_sizer_member_base {
@@ -87,60 +74,17 @@ public:
 class DockScreen : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(kvn_test::require_gui()) << "needs a display (run under xvfb-run)";
-        ASSERT_EQ(std::system("command -v xdotool >/dev/null 2>&1"), 0) << "xdotool is missing (scripts/setup.sh)";
-        previous_log_ = wxLog::GetActiveTarget();
-        previous_level_ = wxLog::GetLogLevel();
-        was_starting_up_ = is_starting_up();
-        restart_startup();
-        kvn_shell::set_shutting_down(false);
-        kvn_the_frame_clock().reset();
-        kvn_test::forget_pointer();
-        app_ = std::make_unique<kvnApp>();
-        app_->set_announcer(std::make_unique<quiet_announcer>());
-        ASSERT_TRUE(app_->on_init({}));
-        frame_ = app_->main_frame();
-        ASSERT_NE(frame_, nullptr);
-        canvas_ = frame_->canvas();
+        ASSERT_TRUE(program_.start());
+        canvas_ = program_.canvas;
         group_ = new group_widget;
         kvn_widgetregistry::instance()->add_top_layer_widget_ptr(group_);
         ASSERT_TRUE(wait_frames(3)) << "the program draws no frames";
-        const std::string title = "kvn dock test " + std::to_string(::getpid());
-        frame_->SetTitle(title);
-        frame_->Raise();
-        pump_until([] { return false; }, milliseconds(50));
-        xdo("search --sync --limit 1 --name '^" + title + "$' windowfocus --sync");
+        program_.focus_frame("kvn dock test " + std::to_string(::getpid()));
     }
 
-    void TearDown() override {
-        xdo("mouseup 1");
-        xdo("mousemove 1 1");
-        set_js_console_placement({});
-        if (app_ && app_->main_frame() && app_->main_frame()->canvas()) app_->main_frame()->close_without_asking();
-        pump_until([] { return false; }, milliseconds(50));
-        if (app_) app_->on_exit();
-        app_.reset();
-        wxLog* made = wxLog::SetActiveTarget(previous_log_);
-        if (made != previous_log_) delete made;
-        wxLog::SetLogLevel(previous_level_);
-        kvn_shell::set_shutting_down(false);
-        kvn_shell::set_main_windows(nullptr, nullptr);
-        kvn_shell::set_canvas_size(0, 0);
-        kvn_shell::reset_frame_counter();
-        kvn_test::forget_pointer();
-        reset_frame_times();
-        kvn_the_frame_clock().reset();
-        kvn_set_ctrl_released(true);
-        if (was_starting_up_)
-            restart_startup();
-        else
-            end_startup();
-    }
+    void TearDown() override { program_.stop(); }
 
-    static void xdo(const std::string& arguments) {
-        const std::string command = "timeout 10 xdotool " + arguments + " >/dev/null 2>&1";
-        EXPECT_EQ(std::system(command.c_str()), 0) << command;
-    }
+    static void xdo(const std::string& arguments) { kvn_test::running_program::xdo(arguments); }
 
     bool wait_frames(int count) {
         const int until = group_->frames + count;
@@ -170,15 +114,9 @@ protected:
         wait_frames(3);
     }
 
-    std::unique_ptr<kvnApp> app_;
-    kvnFrame* frame_ = nullptr;
+    kvn_test::running_program program_;
     kvnGLCanvas* canvas_ = nullptr;
     group_widget* group_ = nullptr;
-    kvn_test::temp_home home_;
-    kvn_test::scoped_cwd program_folder_{KVN_TEST_PROGRAM_FOLDER};
-    wxLog* previous_log_ = nullptr;
-    wxLogLevel previous_level_ = wxLOG_Info;
-    bool was_starting_up_ = false;
 };
 
 const rgba red{255, 0, 0, 255}, blue{0, 0, 255, 255}, green{0, 255, 0, 255};
