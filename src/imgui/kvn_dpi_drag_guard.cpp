@@ -24,7 +24,9 @@ void react_to_dpi_drag_decision(const kvn_dpi_drag_decision& decision) {
     if (decision.confine) log_info_once("S025: Cannot drag UI windows to monitors with different DPI scale");
 }
 
-void run_dpi_drag_guard() {
+namespace {
+
+kvn_dpi_drag_situation read_desktop_drag_situation() {
     kvn_dpi_drag_situation situation;
     situation.work_area = wxDisplay().GetClientArea();  // the primary monitor
     situation.dpi_scale = get_dpi_scale();
@@ -33,5 +35,19 @@ void run_dpi_drag_guard() {
     const kvn_monitor_info under = get_monitor_geometry(situation.pointer);
     situation.origin_scale = wxRealPoint(origin.scale_x, origin.scale_y);
     situation.pointer_scale = wxRealPoint(under.scale_x, under.scale_y);
-    react_to_dpi_drag_decision(decide_dpi_drag_guard(situation));
+    return situation;
+}
+
+kvn_dpi_drag_situation_reader& dpi_drag_situation_reader() {
+    static kvn_dpi_drag_situation_reader reader;
+    return reader;
+}
+
+}  // namespace
+
+void set_dpi_drag_situation_reader(kvn_dpi_drag_situation_reader reader) { dpi_drag_situation_reader() = std::move(reader); }
+
+void run_dpi_drag_guard() {
+    const kvn_dpi_drag_situation_reader& reader = dpi_drag_situation_reader();
+    react_to_dpi_drag_decision(decide_dpi_drag_guard(reader ? reader() : read_desktop_drag_situation()));
 }

@@ -6,6 +6,8 @@
 //
 // GUI thread only.
 #pragma once
+#include <functional>
+
 #include <wx/gdicmn.h>
 
 struct kvn_dpi_drag_situation {
@@ -32,3 +34,8 @@ void react_to_dpi_drag_decision(const kvn_dpi_drag_decision& decision);
 // Reads the desktop (work area, DPI scale, pointer, monitor scales) and
 // runs both. For a floating panel being dragged.
 void run_dpi_drag_guard();
+
+// What run_dpi_drag_guard reads the desktop with; tests give their own, an
+// empty function brings the desktop's back.
+using kvn_dpi_drag_situation_reader = std::function<kvn_dpi_drag_situation()>;
+void set_dpi_drag_situation_reader(kvn_dpi_drag_situation_reader reader);

@@ -3,7 +3,10 @@
 // dragging, and groups or members without what they need.
 #include <gtest/gtest.h>
 
+#include "foundation/report/kvn_report.h"
+#include "imgui/kvn_dpi_drag_guard.h"
 #include "imgui/kvn_imgui_dock_target.h"
+#include "support/kvn_test_env.h"
 #include "kvn_dock_test_fixture.h"
 
 namespace {
@@ -126,6 +129,57 @@ TEST(DockLayout, ClickingATabShowsItsPanelAndTheStripHidesWithOnePanelLeft) {
     f.run(draw, 2);
     EXPECT_GT(tab_rect("Output").GetWidth(), 0.0f);
     EXPECT_EQ(frames::window("Tracks")->Pos.y, 50.0f + ImGui::GetFrameHeight());
+}
+
+TEST(DockLayout, ATabDraggedOffTheStripFloatsFollowsThePointerAndMeetsTheDragGuard) {
+    layout_memory_guard memory;
+    // The pointer is over a monitor of another scale all along.
+    set_dpi_drag_situation_reader([] {
+        return kvn_dpi_drag_situation{wxRect(0, 0, 1920, 1040), 1.0f, wxPoint(2500, 300), {1, 1}, {1.5, 1.5}};
+    });
+    forget_logged_once_texts();
+    kvn_test::log_recorder log;
+    frames f;
+    group g(right_panels);
+    // Small enough to float anywhere on the canvas.
+    const auto draw = [&] { g.draw(ImVec2(100, 50), ImVec2(400, 300)); };
+    f.run(draw, 2);
+    const ImVec2 tab = tab_rect("Layers").GetCenter();
+    frames::mouse(tab, false);
+    f.run(draw);
+    frames::mouse(tab, true);
+    f.run(draw);
+    for (float y = tab.y; y <= 300.0f; y += 20.0f) {
+        frames::mouse(ImVec2(tab.x, y), true);
+        f.run(draw);
+    }
+    EXPECT_FALSE(g["Layers"].docked);
+    frames::mouse(ImVec2(tab.x + 100, 400), true);
+    f.run(draw, 2);
+    frames::mouse(ImVec2(tab.x + 100, 400), false);
+    f.run(draw, 2);
+    const ImGuiWindow* layers = frames::window("Layers");
+    EXPECT_FALSE(g["Layers"].docked);
+    EXPECT_TRUE(g["Layers"].drawn);
+    EXPECT_FALSE(layers->Flags & ImGuiWindowFlags_NoTitleBar);
+    // Held by its title bar, under the pointer.
+    EXPECT_TRUE(layers->TitleBarRect().Contains(ImVec2(tab.x + 100, 400))) << layers->Pos.x << ", " << layers->Pos.y;
+    // Dragging the floating panel met the guard: one note for the run.
+    EXPECT_EQ(log.texts(wxLOG_Message),
+              std::vector<std::string>{"S025: Cannot drag UI windows to monitors with different DPI scale"});
+    set_dpi_drag_situation_reader({});
+    forget_logged_once_texts();
+    // A double click on the title bar docks it back among the tabs.
+    const ImVec2 title = layers->TitleBarRect().GetCenter();
+    for (int click = 0; click < 2; ++click) {
+        frames::mouse(title, true);
+        f.run(draw);
+        frames::mouse(title, false);
+        f.run(draw);
+    }
+    f.run(draw, 2);
+    EXPECT_TRUE(g["Layers"].docked);
+    EXPECT_TRUE(g["Layers"].drawn) << "its tab is shown";
 }
 
 TEST(DockLayout, DraggingASplitMovesItAndAFloatingPanelIsKeptOnTheCanvas) {
