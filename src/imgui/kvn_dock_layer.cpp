@@ -177,8 +177,10 @@ void kvn_dock_layer::draw_tab_strip(kvn_dock_space& space, kvn_dock_node& node) 
     // The panel follows the pointer from here, held by its title bar.
     const ImVec2 grab(40.0f, height * 0.5f);
     const ImVec2 mouse = ImGui::GetIO().MousePos;
-    float_window(root_id, dragged_off, ImVec2(mouse.x - grab.x, mouse.y - grab.y),
-                 ImVec2(node.max.x - node.min.x, node.max.y - node.min.y));
+    // At most half the canvas each way, so that it can move about on it.
+    const ImVec2 display = ImGui::GetIO().DisplaySize;
+    const ImVec2 size(std::min(node.max.x - node.min.x, display.x * 0.5f), std::min(node.max.y - node.min.y, display.y * 0.5f));
+    float_window(root_id, dragged_off, ImVec2(mouse.x - grab.x, mouse.y - grab.y), size);
     if (ImGuiWindow* window = ImGui::FindWindowByName(dragged_off.c_str())) {
         window->Flags &= ~ImGuiWindowFlags_NoMove;
         ImGui::StartMouseMovingWindow(window);
