@@ -7,7 +7,7 @@
 #include "app/kvnGLCanvas.h"
 #include "app/kvn_cache_clearer.h"
 #include "app/kvn_clipboard_commands.h"
-#include "app/kvn_layout_memory.h"
+#include "imgui/kvn_layout_memory.h"
 #include "app/kvn_shell_hooks.h"
 #include "foundation/config/kvn_config.h"
 #include "foundation/desktop/kvn_render_blocking.h"

@@ -11,7 +11,7 @@
 #include "app/kvn_frame_clock.h"
 #include "app/kvn_gl_extension_check.h"
 #include "app/kvn_imgui_hover_hint.h"
-#include "app/kvn_layout_memory.h"
+#include "imgui/kvn_layout_memory.h"
 #include "app/kvn_shared_gl_context.h"
 #include "app/kvn_shell_hooks.h"
 #include "app/kvn_timer.h"

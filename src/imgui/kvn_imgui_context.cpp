@@ -10,6 +10,7 @@
 #include "foundation/gl/kvn_gl_state.h"
 #include "foundation/math/kvn_float_compare.h"
 #include "foundation/system/kvn_shell_state.h"
+#include "imgui/kvn_dock_layer.h"
 #include "imgui/kvn_imgui_backend.h"
 #include "imgui/kvn_imgui_binding.h"
 #include "imgui/kvn_imgui_core.h"
@@ -56,6 +57,8 @@ bool imgui_init(wxWindow* main_canvas) {
     // draw indices); it stops the program itself on a mismatch.
     IMGUI_CHECKVERSION();
     ImGui::CreateContext();
+    // The dock layer's records are read with the settings file.
+    kvn_dock_layer::current();
     ImGuiIO& io = ImGui::GetIO();
     settings_file_storage() = imgui_settings_file_path();
     io.IniFilename = settings_file_storage().c_str();

@@ -8,7 +8,7 @@
 #include <wx/app.h>
 
 #include "app/kvnFrame.h"
-#include "app/kvn_layout_memory.h"
+#include "imgui/kvn_layout_memory.h"
 #include "foundation/config/kvn_config.h"
 #include "support/kvn_test_env.h"
 

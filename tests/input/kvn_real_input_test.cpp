@@ -25,6 +25,7 @@
 #include "foundation/desktop/kvn_main_frame.h"
 #include "imgui/kvn_widget_imgui_dummy.h"
 #include "kvn_canvas_input_fixture.h"
+#include "kvn_running_program.h"
 #include "widgets/kvn_frame_times.h"
 
 namespace {
@@ -35,11 +36,6 @@ using kvn_test::widget_event;
 using std::chrono::milliseconds;
 using clock_type = std::chrono::steady_clock;
 namespace mouse = kvn_mouse_kind;
-
-class silent_announcer : public kvn_startup_announcer {
-public:
-    void announce(const wxString&) override {}
-};
 
 // What ImGui showed during one frame.
 struct imgui_frame {
@@ -83,21 +79,10 @@ public:
 class RealInput : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(kvn_test::require_gui()) << "needs a display (run under xvfb-run)";
-        ASSERT_EQ(std::system("command -v xdotool >/dev/null 2>&1"), 0) << "xdotool is missing (scripts/setup.sh)";
-        previous_log_ = wxLog::GetActiveTarget();
-        previous_level_ = wxLog::GetLogLevel();
-        was_starting_up_ = is_starting_up();
-        restart_startup();
-        kvn_shell::set_shutting_down(false);
-        kvn_the_frame_clock().reset();
-        kvn_test::forget_pointer();
-        app_ = std::make_unique<kvnApp>();
-        app_->set_announcer(std::make_unique<silent_announcer>());
-        ASSERT_TRUE(app_->on_init({}));
-        frame_ = app_->main_frame();
-        ASSERT_NE(frame_, nullptr);
-        canvas_ = frame_->canvas();
+        ASSERT_TRUE(program_.start());
+        app_ = program_.app.get();
+        frame_ = program_.frame;
+        canvas_ = program_.canvas;
         probe_ = new probe_widget;
         kvn_widgetregistry::instance()->add_top_layer_widget_ptr(probe_);
         keys_.add_background_receiver();
@@ -109,45 +94,15 @@ protected:
 
     void TearDown() override {
         xdo("keyup ctrl shift");
-        xdo("mouseup 1");
-        // Out of the way of the windows that later tests show.
-        xdo("mousemove 1 1");
-        set_js_console_placement({});
-        if (app_ && app_->main_frame() && app_->main_frame()->canvas()) app_->main_frame()->close_without_asking();
-        pump_until([] { return false; }, milliseconds(50));
-        if (app_) app_->on_exit();
-        app_.reset();
-        wxLog* made = wxLog::SetActiveTarget(previous_log_);
-        if (made != previous_log_) delete made;
-        wxLog::SetLogLevel(previous_level_);
-        kvn_shell::set_shutting_down(false);
-        kvn_shell::set_main_windows(nullptr, nullptr);
-        kvn_shell::set_canvas_size(0, 0);
-        kvn_shell::reset_frame_counter();
-        kvn_test::forget_pointer();
-        reset_frame_times();
-        kvn_the_frame_clock().reset();
-        kvn_set_ctrl_released(true);
-        if (was_starting_up_)
-            restart_startup();
-        else
-            end_startup();
+        program_.stop();
     }
 
-    static void xdo(const std::string& arguments) {
-        // Bounded: a wait of xdotool's that never ends fails the test instead.
-        const std::string command = "timeout 10 xdotool " + arguments + " >/dev/null 2>&1";
-        EXPECT_EQ(std::system(command.c_str()), 0) << command;
-    }
+    static void xdo(const std::string& arguments) { kvn_test::running_program::xdo(arguments); }
 
     // The X server gives the frame the keyboard; the toolkit then gives it
     // to the canvas.
     void focus_canvas() {
-        const std::string title = "kvn input test " + std::to_string(::getpid());
-        frame_->SetTitle(title);
-        frame_->Raise();
-        pump_until([] { return false; }, milliseconds(50));
-        xdo("search --sync --limit 1 --name '^" + title + "$' windowfocus --sync");
+        program_.focus_frame("kvn input test " + std::to_string(::getpid()));
         canvas_->SetFocus();
         ASSERT_TRUE(pump_until([this] { return wxWindow::FindFocus() == canvas_; }, std::chrono::seconds(5)))
             << "the canvas did not get the keyboard focus";
@@ -181,17 +136,13 @@ protected:
         return screen_of(probe_widget::window_left + 50, probe_widget::window_top + 50);
     }
 
-    std::unique_ptr<kvnApp> app_;
+    kvn_test::running_program program_;
+    kvnApp* app_ = nullptr;
     kvnFrame* frame_ = nullptr;
     kvnGLCanvas* canvas_ = nullptr;
     probe_widget* probe_ = nullptr;
     kvn_test::recording_key_receiver keys_;
     timing_mouse_receiver wheel_;
-    kvn_test::temp_home home_;
-    kvn_test::scoped_cwd program_folder_{KVN_TEST_PROGRAM_FOLDER};
-    wxLog* previous_log_ = nullptr;
-    wxLogLevel previous_level_ = wxLOG_Info;
-    bool was_starting_up_ = false;
 };
 
 TEST_F(RealInput, ImGuiSeesTheMouseOnlyOverItsPlaceholders) {

@@ -1,4 +1,4 @@
-#include "app/kvn_layout_memory.h"
+#include "imgui/kvn_layout_memory.h"
 
 float kvn_root_divider_position = 0.7f;
 wxString kvn_last_focused_window_name;

@@ -1,0 +1,105 @@
+// The whole program started inside the test process (no announcements),
+// for tests that drive it through the display: xdotool moves the pointer,
+// clicks and types. stop() closes the program and leaves the process as it
+// found it. Tests that use it move the display's pointer: they run alone.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include <wx/log.h>
+
+#include "app/kvnApp.h"
+#include "app/kvn_frame_clock.h"
+#include "foundation/desktop/kvn_js_console_placement.h"
+#include "foundation/desktop/kvn_main_frame.h"
+#include "kvn_canvas_input_fixture.h"
+#include "widgets/kvn_frame_times.h"
+
+namespace kvn_test {
+
+class running_program {
+public:
+    // Starts the program; a failure says why.
+    ::testing::AssertionResult start() {
+        if (!require_gui()) return ::testing::AssertionFailure() << "needs a display (run under xvfb-run)";
+        if (std::system("command -v xdotool >/dev/null 2>&1") != 0)
+            return ::testing::AssertionFailure() << "xdotool is missing (scripts/setup.sh)";
+        previous_log_ = wxLog::GetActiveTarget();
+        previous_level_ = wxLog::GetLogLevel();
+        was_starting_up_ = is_starting_up();
+        restart_startup();
+        kvn_shell::set_shutting_down(false);
+        kvn_the_frame_clock().reset();
+        forget_pointer();
+        app = std::make_unique<kvnApp>();
+        app->set_announcer(std::make_unique<silent_announcer>());
+        if (!app->on_init({})) return ::testing::AssertionFailure() << "the program did not start";
+        frame = app->main_frame();
+        if (!frame) return ::testing::AssertionFailure() << "the program has no main frame";
+        canvas = frame->canvas();
+        return ::testing::AssertionSuccess();
+    }
+
+    // Releases the pointer's button and moves it out of the way of the
+    // windows that later tests show, then closes the program.
+    void stop() {
+        xdo("mouseup 1");
+        xdo("mousemove 1 1");
+        set_js_console_placement({});
+        if (app && app->main_frame() && app->main_frame()->canvas()) app->main_frame()->close_without_asking();
+        pump_until([] { return false; }, std::chrono::milliseconds(50));
+        if (app) app->on_exit();
+        app.reset();
+        wxLog* made = wxLog::SetActiveTarget(previous_log_);
+        if (made != previous_log_) delete made;
+        wxLog::SetLogLevel(previous_level_);
+        kvn_shell::set_shutting_down(false);
+        kvn_shell::set_main_windows(nullptr, nullptr);
+        kvn_shell::set_canvas_size(0, 0);
+        kvn_shell::reset_frame_counter();
+        forget_pointer();
+        reset_frame_times();
+        kvn_the_frame_clock().reset();
+        kvn_set_ctrl_released(true);
+        if (was_starting_up_)
+            restart_startup();
+        else
+            end_startup();
+    }
+
+    // Bounded: a wait of xdotool's that never ends fails the test instead.
+    static void xdo(const std::string& arguments) {
+        const std::string command = "timeout 10 xdotool " + arguments + " >/dev/null 2>&1";
+        EXPECT_EQ(std::system(command.c_str()), 0) << command;
+    }
+
+    // The X server gives the main frame the keyboard.
+    void focus_frame(const std::string& title) {
+        frame->SetTitle(title);
+        frame->Raise();
+        pump_until([] { return false; }, std::chrono::milliseconds(50));
+        xdo("search --sync --limit 1 --name '^" + title + "$' windowfocus --sync");
+    }
+
+    std::unique_ptr<kvnApp> app;
+    kvnFrame* frame = nullptr;
+    kvnGLCanvas* canvas = nullptr;
+
+private:
+    class silent_announcer : public kvn_startup_announcer {
+    public:
+        void announce(const wxString&) override {}
+    };
+
+    temp_home home_;
+    scoped_cwd program_folder_{KVN_TEST_PROGRAM_FOLDER};
+    wxLog* previous_log_ = nullptr;
+    wxLogLevel previous_level_ = wxLOG_Info;
+    bool was_starting_up_ = false;
+};
+
+}  // namespace kvn_test
