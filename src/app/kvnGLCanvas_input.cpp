@@ -39,7 +39,7 @@ void lower_letter(wxKeyEvent& event) {
 bool any_button_down(const wxMouseEvent& event) { return event.ButtonIsDown(wxMOUSE_BTN_ANY); }
 
 // (/performance/, prevent_queue_flood), bound to the store on first use.
-bool prevent_queue_flood() {
+bool canvas_prevent_queue_flood() {
     static std::atomic<bool> value{false};
     static std::once_flag bound;
     std::call_once(bound, [] {
@@ -167,7 +167,7 @@ void kvnGLCanvas::OnMouseCaptureLost(wxMouseCaptureLostEvent&) {
 
 void kvnGLCanvas::OnIdle(wxIdleEvent& event) {
     event.Skip();
-    if (prevent_queue_flood()) {
+    if (canvas_prevent_queue_flood()) {
         kvn_sleep_us(queue_flood_idle_sleep_us);
         // The clock waits for this before it posts the next frame.
         kvn_the_frame_clock().mark_consumed();

@@ -12,6 +12,7 @@
 #include "app/kvn_window_setup_xml.h"
 #include "foundation/desktop/kvn_main_frame.h"
 #include "foundation/desktop/kvn_messagebox.h"
+#include "foundation/files/kvn_native_path.h"
 #include "foundation/report/kvn_report.h"
 #include "foundation/report/kvn_translation.h"
 #include "keystone/kvn_setup_render_size.h"
@@ -23,8 +24,6 @@ constexpr int mode_directgma = 2;
 constexpr int mode_blit_copy = 3;
 
 int directgma_windows_asked = 0;
-
-std::filesystem::path path_of(const wxFileName& file) { return std::filesystem::path(file.GetFullPath().fn_str().data()); }
 
 // The transfer mode a window element gets: a DirectGMA request falls back
 // to OpenGL unless two adapters with mapped displays are there and no
@@ -125,11 +124,11 @@ void kvn_outputwindowsetup::xml_to_outputwindows(const TiXmlDocument& document, 
 void kvn_outputwindowsetup::reset_directgma_window_count() { directgma_windows_asked = 0; }
 
 bool kvn_outputwindowsetup::save_file(wxFileName file) {
-    return kvn_write_window_setup_file(kvn_current_window_setup(), path_of(file));
+    return kvn_write_window_setup_file(kvn_current_window_setup(), kvn_native_path(file));
 }
 
 bool kvn_outputwindowsetup::load_file(wxFileName file) {
     TiXmlDocument document;
-    if (kvn_read_window_setup_file(path_of(file), document)) kvn_accept_window_setup(document);
+    if (kvn_read_window_setup_file(kvn_native_path(file), document)) kvn_accept_window_setup(document);
     return false;
 }

@@ -14,6 +14,7 @@
 #include "foundation/config/kvn_settings_paths.h"
 #include "foundation/desktop/kvn_main_frame.h"
 #include "foundation/desktop/kvn_messagebox.h"
+#include "foundation/files/kvn_native_path.h"
 #include "foundation/report/kvn_report.h"
 #include "foundation/report/kvn_translation.h"
 #include "keystone/kvn_keystone2.h"
@@ -22,8 +23,6 @@
 namespace {
 
 const std::string_view setup_section = kvn_settings::output_window_setup_section;
-
-std::filesystem::path path_of(const wxFileName& file) { return std::filesystem::path(file.GetFullPath().fn_str().data()); }
 
 // The single output window's settings under "/windows/out/".
 struct single_window_settings {
@@ -164,14 +163,14 @@ void kvn_save_window_setup_file(bool include_monitors) {
     if (!file.show_file_dialog(false, true)) return;
     TiXmlDocument document;
     document.InsertEndChild(kvn_window_setup_to_xml(include_monitors));
-    kvn_write_window_setup_file(document, path_of(file.current_file()));
+    kvn_write_window_setup_file(document, kvn_native_path(file.current_file()));
 }
 
 void kvn_load_window_setup_file() {
     kvn_outputwindowsetup file;
     if (!file.show_file_dialog(true, false)) return;
     TiXmlDocument document;
-    if (kvn_read_window_setup_file(path_of(file.current_file()), document)) kvn_apply_window_setup(document);
+    if (kvn_read_window_setup_file(kvn_native_path(file.current_file()), document)) kvn_apply_window_setup(document);
 }
 
 void kvn_single_output_window_geometry() {

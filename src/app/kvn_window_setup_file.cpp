@@ -17,7 +17,7 @@ void report(const std::string& what, const std::filesystem::path& path) {
 }
 
 // The whole file when it exists and is not too large; otherwise reported.
-bool read_bytes(const std::filesystem::path& path, std::string& bytes) {
+bool read_setup_bytes(const std::filesystem::path& path, std::string& bytes) {
     std::error_code error;
     const std::uintmax_t size = std::filesystem::file_size(path, error);
     if (error) {
@@ -57,7 +57,7 @@ bool kvn_write_window_setup_file(const TiXmlDocument& document, const std::files
 
 bool kvn_read_window_setup_file(const std::filesystem::path& path, TiXmlDocument& document) {
     std::string bytes;
-    if (!read_bytes(path, bytes)) return false;
+    if (!read_setup_bytes(path, bytes)) return false;
     TiXmlDocument parsed;
     parsed.Parse(bytes.c_str(), nullptr, TIXML_DEFAULT_ENCODING);
     if (parsed.Error()) {

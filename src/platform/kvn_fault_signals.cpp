@@ -7,16 +7,14 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
-#include <iterator>
 #include <mutex>
 
 #include "platform/kvn_alt_signal_stack.h"
+#include "platform/kvn_saved_signal_actions.h"
 
 namespace {
 
 namespace code = kvn_exception_code;
-
-constexpr std::size_t handled_count = std::size(kvn_fault_signals::handled_signals);
 
 // A SIGSEGV this close below the lowest address of the thread's stack (or
 // just above it) is taken for a stack overflow.
@@ -34,14 +32,7 @@ __attribute__((tls_model("initial-exec"))) constinit thread_local thread_fault_s
 
 // The handlers found when ours were installed; written once before any
 // thread has a translator.
-struct sigaction previous_actions[handled_count];
-
-const struct sigaction* previous_action(int signal) {
-    for (std::size_t i = 0; i < handled_count; ++i) {
-        if (kvn_fault_signals::handled_signals[i] == signal) return &previous_actions[i];
-    }
-    return nullptr;
-}
+constinit kvn_saved_signal_actions fault_previous_actions{kvn_fault_signals::handled_signals};
 
 std::uintptr_t lowest_stack_address() {
     pthread_attr_t attributes;
@@ -62,7 +53,7 @@ bool on_stack_guard(const siginfo_t* info) {
 
 // Hands the fault to the handler that was there before ours.
 void pass_on(int signal, siginfo_t* info, void* context) {
-    const struct sigaction* previous = previous_action(signal);
+    const struct sigaction* previous = fault_previous_actions.previous(signal);
     if (!previous || previous->sa_handler == SIG_DFL || previous->sa_handler == SIG_IGN) {
         kvn_fault_signals::end_process(signal);
     }
@@ -101,7 +92,7 @@ void kvn_fault_signals::install_handlers() {
         // instead of re-entering the handler.
         sigemptyset(&action.sa_mask);
         for (int signal : handled_signals) sigaddset(&action.sa_mask, signal);
-        for (std::size_t i = 0; i < handled_count; ++i) sigaction(handled_signals[i], &action, &previous_actions[i]);
+        fault_previous_actions.install(action);
     });
 }
 

@@ -3,15 +3,11 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/dpms.h>
 
-#include <memory>
 #include <mutex>
 
-namespace {
+#include "platform/kvn_x_display.h"
 
-struct display_closer {
-    void operator()(Display* display) const { XCloseDisplay(display); }
-};
-using display_ptr = std::unique_ptr<Display, display_closer>;
+namespace {
 
 // The server's settings from before the program switched the saver off.
 struct saved_screen_saver {
@@ -27,10 +23,10 @@ saved_screen_saver saved;
 
 }  // namespace
 
-bool kvn_screen_saver::available() { return display_ptr(XOpenDisplay(nullptr)) != nullptr; }
+bool kvn_screen_saver::available() { return kvn_x_display(XOpenDisplay(nullptr)) != nullptr; }
 
 bool kvn_screen_saver::set_screen_saver_active(bool active) {
-    display_ptr display(XOpenDisplay(nullptr));
+    kvn_x_display display(XOpenDisplay(nullptr));
     if (!display) return false;
     int timeout = 0;
     int interval = 0;
@@ -53,7 +49,7 @@ bool kvn_screen_saver::set_screen_saver_active(bool active) {
 }
 
 bool kvn_screen_saver::set_display_sleep_allowed(bool allowed) {
-    display_ptr display(XOpenDisplay(nullptr));
+    kvn_x_display display(XOpenDisplay(nullptr));
     if (!display) return false;
     int event_base = 0;
     int error_base = 0;

@@ -5,12 +5,9 @@
 
 #include <memory>
 
-namespace {
+#include "platform/kvn_x_display.h"
 
-struct display_closer {
-    void operator()(Display* display) const { XCloseDisplay(display); }
-};
-using display_ptr = std::unique_ptr<Display, display_closer>;
+namespace {
 
 struct resources_deleter {
     void operator()(XRRScreenResources* resources) const { XRRFreeScreenResources(resources); }
@@ -81,7 +78,7 @@ void read_first_output(Display* display, XRRScreenResources& resources, const XR
 
 std::vector<kvn_system_monitor> kvn_system_monitors::list() {
     std::vector<kvn_system_monitor> result;
-    display_ptr display(XOpenDisplay(nullptr));
+    kvn_x_display display(XOpenDisplay(nullptr));
     if (!display || !has_randr_monitors(display.get())) return result;
 
     const Window root = DefaultRootWindow(display.get());

@@ -7,11 +7,10 @@
 #include <atomic>
 #include <cerrno>
 #include <cstddef>
-#include <iterator>
+
+#include "platform/kvn_saved_signal_actions.h"
 
 namespace {
-
-constexpr std::size_t handled_count = std::size(kvn_termination_signals::handled_signals);
 
 static_assert(std::atomic<bool>::is_always_lock_free && std::atomic<int>::is_always_lock_free,
               "the signal handler may only touch lock-free atomics");
@@ -20,8 +19,8 @@ std::atomic<bool> close_requested{false};
 std::atomic<int> pipe_read{-1};
 std::atomic<int> pipe_write{-1};
 
-bool installed = false;
-struct sigaction previous_actions[handled_count];
+bool termination_installed = false;
+constinit kvn_saved_signal_actions termination_previous_actions{kvn_termination_signals::handled_signals};
 
 void on_termination_signal(int signal) {
     if (close_requested.exchange(true)) _exit(128 + signal);  // the close hangs: end now
@@ -50,22 +49,15 @@ void drain_pipe() {
 }  // namespace
 
 bool kvn_termination_signals::install() {
-    if (installed) return true;
+    if (termination_installed) return true;
     if (!create_pipe()) return false;
     struct sigaction action {};
     action.sa_handler = on_termination_signal;
     sigemptyset(&action.sa_mask);
     for (int signal : handled_signals) sigaddset(&action.sa_mask, signal);  // one handler runs at a time
     action.sa_flags = SA_RESTART;
-    for (std::size_t i = 0; i < handled_count; ++i) {
-        if (sigaction(handled_signals[i], &action, &previous_actions[i]) != 0) {
-            const int error = errno;
-            for (std::size_t j = 0; j < i; ++j) sigaction(handled_signals[j], &previous_actions[j], nullptr);
-            errno = error;
-            return false;
-        }
-    }
-    installed = true;
+    if (!termination_previous_actions.install(action)) return false;
+    termination_installed = true;
     return true;
 }
 
@@ -86,9 +78,9 @@ bool kvn_termination_signals::wait_for_request(int timeout_ms) {
 }
 
 void kvn_termination_signals::reset_for_tests() {
-    if (installed) {
-        for (std::size_t i = 0; i < handled_count; ++i) sigaction(handled_signals[i], &previous_actions[i], nullptr);
-        installed = false;
+    if (termination_installed) {
+        termination_previous_actions.restore();
+        termination_installed = false;
     }
     close_requested.store(false);
     if (pipe_read.load() >= 0) drain_pipe();

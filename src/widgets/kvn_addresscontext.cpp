@@ -12,14 +12,14 @@ namespace {
 
 // The shared context and its use count; never destroyed, so acquire and
 // release stay valid during static destruction.
-struct shared_context {
+struct shared_address_context {
     std::mutex lock;
     std::unique_ptr<kvn_addresscontext> instance;
     kvn_use_count<std::uint32_t> users{"S021: General severe fault in: address context use count overflow"};
 };
 
-shared_context& shared() {
-    static shared_context* state = new shared_context;
+shared_address_context& shared_address_context_state() {
+    static shared_address_context* state = new shared_address_context;
     return *state;
 }
 
@@ -45,7 +45,7 @@ kvn_wptr<kvn_widget> kvn_addresscontext::get_javascript_widget() {
 }
 
 kvn_addresscontext* kvn_widgetregistry_acquire() {
-    shared_context& state = shared();
+    shared_address_context& state = shared_address_context_state();
     std::lock_guard guard(state.lock);
     if (!state.instance) state.instance = std::make_unique<kvn_addresscontext>();
     state.users.add();
@@ -53,7 +53,7 @@ kvn_addresscontext* kvn_widgetregistry_acquire() {
 }
 
 void kvn_widgetregistry_release(kvn_addresscontext* /*context*/) {
-    shared_context& state = shared();
+    shared_address_context& state = shared_address_context_state();
     std::unique_ptr<kvn_addresscontext> doomed;
     {
         std::lock_guard guard(state.lock);
@@ -65,7 +65,7 @@ void kvn_widgetregistry_release(kvn_addresscontext* /*context*/) {
 }
 
 std::uint32_t kvn_addresscontext_use_count() {
-    shared_context& state = shared();
+    shared_address_context& state = shared_address_context_state();
     std::lock_guard guard(state.lock);
     return state.users.value();
 }

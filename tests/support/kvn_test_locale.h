@@ -12,6 +12,8 @@
 #include <optional>
 #include <string>
 
+#include <wx/string.h>
+
 #include "support/kvn_test_working_folder.h"
 
 namespace kvn_test {
@@ -61,6 +63,11 @@ private:
     scoped_env all_;
     scoped_env lang_;
 };
+
+// Text written in UTF-8 in a test (the German expectations) as a wxString:
+// wxString must not guess its encoding from the runtime locale, which the
+// tests switch around.
+inline wxString from_utf8(const char* text) { return wxString::FromUTF8(text); }
 
 // Compiles po_text (UTF-8) with msgfmt into
 // <folder>/<language>/LC_MESSAGES/internat.mo, the program's catalog for

@@ -25,8 +25,8 @@ namespace {
 
 namespace mouse = kvn_mouse_kind;
 
-constexpr int canvas_w = 400;
-constexpr int canvas_h = 300;
+constexpr int dispatch_canvas_w = 400;
+constexpr int dispatch_canvas_h = 300;
 // One of the kinds of objects dragged about the canvas, such as pivots.
 constexpr int dragged_object_kind = kvn_widget_kind::first_dragged_object + 1;
 
@@ -34,7 +34,7 @@ class MouseDispatch : public kvn_test::registry_test {
 protected:
     void SetUp() override {
         registry_test::SetUp();
-        kvn_shell::set_canvas_size(canvas_w, canvas_h);
+        kvn_shell::set_canvas_size(dispatch_canvas_w, dispatch_canvas_h);
         reset_screen_rects();
         track_hovered_widget({});
     }
@@ -159,7 +159,7 @@ TEST_F(MouseDispatch, ADragLeavingTheCanvasTurnsIntoKind14AndEndsTheActivity) {
     EXPECT_FALSE(registry->active_widget);
     EXPECT_EQ(registry->last_pressed_widget.target(), a.get());
 
-    at(50, canvas_h + 5, 0, kvn_mouse_kind::drag);  // above the canvas, clamped off a
+    at(50, dispatch_canvas_h + 5, 0, kvn_mouse_kind::drag);  // above the canvas, clamped off a
     EXPECT_EQ(events_of("a").back().kind, kvn_mouse_kind::leave) << "nobody holds the mouse any more";
 }
 

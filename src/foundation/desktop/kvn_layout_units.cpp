@@ -6,16 +6,11 @@
 
 #include <wx/window.h>
 
+#include "foundation/desktop/kvn_main_frame.h"
 #include "foundation/gl/kvn_gl_matrix.h"
 #include "foundation/system/kvn_shell_state.h"
 
 namespace {
-
-wxWindow& registered_main_frame() {
-    wxWindow* frame = kvn_shell::main_frame();
-    if (!frame) throw std::logic_error("layout units: no main frame registered");
-    return *frame;
-}
 
 double canvas_width() { return kvn_shell::canvas_width(); }
 double canvas_height() { return kvn_shell::canvas_height(); }
@@ -23,12 +18,12 @@ double canvas_height() { return kvn_shell::canvas_height(); }
 }  // namespace
 
 float get_content_scale() {
-    static const float scale = static_cast<float>(registered_main_frame().GetContentScaleFactor());
+    static const float scale = static_cast<float>(registered_main_frame("layout units").GetContentScaleFactor());
     return scale;
 }
 
 float get_dpi_scale() {
-    static const float scale = static_cast<float>(registered_main_frame().GetDPIScaleFactor());
+    static const float scale = static_cast<float>(registered_main_frame("layout units").GetDPIScaleFactor());
     return scale;
 }
 

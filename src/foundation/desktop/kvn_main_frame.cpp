@@ -18,12 +18,6 @@ namespace {
 
 active_widget_keeper widget_keeper;
 
-wxWindow& registered_main_frame(const char* caller) {
-    wxWindow* frame = get_main_frame();
-    if (!frame) throw std::logic_error(std::string(caller) + ": no main frame registered");
-    return *frame;
-}
-
 void refresh_hover_states() {
     wxWindow* canvas = kvn_shell::main_canvas();
     if (!canvas) return;
@@ -38,6 +32,12 @@ void refresh_hover_states() {
 }  // namespace
 
 wxWindow* get_main_frame() { return kvn_shell::main_frame(); }
+
+wxWindow& registered_main_frame(const char* caller) {
+    wxWindow* frame = get_main_frame();
+    if (!frame) throw std::logic_error(std::string(caller) + ": no main frame registered");
+    return *frame;
+}
 
 void set_main_frame_cursor(const wxCursor& cursor, bool warp) {
     wxWindow& frame = registered_main_frame("set_main_frame_cursor");

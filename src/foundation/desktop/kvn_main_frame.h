@@ -16,6 +16,10 @@ class wxWindow;
 // The application's main frame, as the shell registered it (null before).
 wxWindow* get_main_frame();
 
+// The registered main frame; throws std::logic_error naming the caller when
+// there is none.
+wxWindow& registered_main_frame(const char* caller);
+
 // Sets the main frame's cursor; with warp, first moves the pointer to the
 // current mouse position so that the new cursor shows at once.
 void set_main_frame_cursor(const wxCursor& cursor, bool warp);

@@ -6,6 +6,7 @@
 #include <wx/filename.h>
 
 #include "foundation/files/kvn_file_identity.h"
+#include "foundation/files/kvn_native_path.h"
 #include "foundation/report/kvn_report.h"
 #include "platform/kvn_user_folders.h"
 
@@ -14,8 +15,6 @@ namespace {
 constexpr wxChar separator = wxFILE_SEP_PATH;
 
 wxString from_path(const std::filesystem::path& path) { return wxString(path.c_str(), *wxConvFileName); }
-
-std::filesystem::path to_path(const wxString& text) { return std::filesystem::path(text.fn_str().data()); }
 
 // The current working directory with a separator at the end; empty when it
 // cannot be read.
@@ -53,7 +52,7 @@ void reset_working_dir_path() {
 
 wxString get_local_data_subfolder(const wxString& name) {
     const wxString path = from_path(kvn_user_folders::local_data_folder()) + separator + name + separator;
-    const std::filesystem::path folder = to_path(path);
+    const std::filesystem::path folder = kvn_native_path(path);
     std::error_code error;
     // Another thread creating the same folder at the same moment is fine:
     // only the existence afterwards counts.

@@ -3,13 +3,10 @@
 #include <filesystem>
 #include <system_error>
 
+#include "foundation/files/kvn_native_path.h"
 #include "foundation/report/kvn_report.h"
 
 namespace {
-
-std::filesystem::path to_path(const wxFileName& file) {
-    return std::filesystem::path(static_cast<const char*>(file.GetFullPath().fn_str()));
-}
 
 wxFileName temporary_beside(const wxFileName& target) {
     wxFileName temporary(target);
@@ -31,8 +28,8 @@ kvn_file_replacement::~kvn_file_replacement() {
 bool kvn_file_replacement::commit() {
     committed_ = true;
     std::error_code error;
-    if (!std::filesystem::exists(to_path(temporary_), error)) return true;
-    std::filesystem::rename(to_path(temporary_), to_path(target_), error);
+    if (!std::filesystem::exists(kvn_native_path(temporary_), error)) return true;
+    std::filesystem::rename(kvn_native_path(temporary_), kvn_native_path(target_), error);
     if (!error) return true;
     remove_temporary();
     KVN_ERROR("LS008: Cannot replace file " + target_.GetFullPath() + " (" + wxString(error.message()) + ")");
@@ -41,6 +38,6 @@ bool kvn_file_replacement::commit() {
 
 void kvn_file_replacement::remove_temporary() const {
     std::error_code error;  // a missing file is no error: nothing to remove is the usual case
-    std::filesystem::remove(to_path(temporary_), error);
+    std::filesystem::remove(kvn_native_path(temporary_), error);
     if (error) KVN_INFO("LS008: Cannot remove temporary file " + temporary_.GetFullPath() + " (" + wxString(error.message()) + ")");
 }

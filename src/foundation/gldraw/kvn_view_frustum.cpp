@@ -9,7 +9,8 @@
 
 namespace {
 
-constexpr double radians_per_degree = 0.01745329;
+// Eight places, as the frustum has always been drawn with.
+constexpr double frustum_radians_per_degree = 0.01745329;
 
 // Index 0 is the apex; 1-4 the near face, 5-8 the far face, each going
 // (+x, +y), (-x, +y), (-x, -y), (+x, -y).
@@ -18,7 +19,7 @@ struct frustum_vertices {
 
     frustum_vertices(float field_of_view, float aspect, float near_distance, float far_distance) : values{} {
         const float half_angle = field_of_view / 2.0f;
-        const float t = std::tan(static_cast<float>(half_angle * radians_per_degree));
+        const float t = std::tan(static_cast<float>(half_angle * frustum_radians_per_degree));
         const float near_h = t * near_distance;
         const float far_h = t * far_distance;
         set_face(1, near_h * aspect, near_h, -near_distance);

@@ -6,19 +6,9 @@
 #include <vector>
 
 #include "foundation/text/kvn_number_text.h"
+#include "foundation/text/kvn_split_fields.h"
 
 namespace {
-
-std::vector<std::string_view> split(std::string_view text, char separator) {
-    std::vector<std::string_view> parts;
-    std::size_t start = 0;
-    while (true) {
-        const std::size_t end = text.find(separator, start);
-        parts.push_back(text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
-        if (end == std::string_view::npos) return parts;
-        start = end + 1;
-    }
-}
 
 // Digits at the front of text, advancing it; empty when there are none.
 std::optional<long> take_digits(std::string_view& text) {
@@ -41,7 +31,7 @@ bool take(std::string_view& text, std::string_view expected) {
 
 // "0:12: ..." after "ERROR:": the third field holds the line.
 std::optional<long> error_field_line(std::string_view line) {
-    const std::vector<std::string_view> fields = split(line, ':');
+    const std::vector<std::string_view> fields = kvn_split_fields(line, ':');
     if (fields.size() < 3) return std::nullopt;
     const std::string third(fields[2]);
     const std::optional<int> number = kvn_number_text::scan_int(third.c_str());
@@ -73,7 +63,7 @@ wxString report_head(const wxString& name, std::string_view program_log, std::st
 std::set<long> shader_log_marked_lines(std::string_view log) {
     const bool error_form = log.find("ERROR") != std::string_view::npos;
     std::set<long> lines;
-    for (std::string_view line : split(log, '\n')) {
+    for (std::string_view line : kvn_split_fields(log, '\n')) {
         if (line.empty()) continue;
         std::optional<long> number = source_line_column_line(line);
         if (!number && error_form) number = error_field_line(line);
@@ -88,7 +78,7 @@ wxString shader_load_error_text(const wxString& name, std::string_view program_l
     std::set<long> marked = shader_log_marked_lines(program_log);
     marked.merge(shader_log_marked_lines(shader_log));
     if (marked.empty() || source.empty()) return text;
-    const std::vector<std::string_view> source_lines = split(source, '\n');
+    const std::vector<std::string_view> source_lines = kvn_split_fields(source, '\n');
     for (const long k : marked) {
         if (k < 1 || k > static_cast<long>(source_lines.size())) continue;
         text << "(" << k << ")\t\t" << from_driver(source_lines[static_cast<std::size_t>(k - 1)]) << "\n";

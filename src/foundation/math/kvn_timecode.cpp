@@ -12,6 +12,7 @@
 
 #include "foundation/config/kvn_config.h"
 #include "foundation/text/kvn_number_text.h"
+#include "foundation/text/kvn_split_fields.h"
 
 namespace {
 
@@ -34,17 +35,6 @@ Int truncate_to(double value) {
     if (value <= low) return std::numeric_limits<Int>::min();
     if (value >= high) return std::numeric_limits<Int>::max();
     return static_cast<Int>(value);
-}
-
-std::vector<std::string> split(const std::string& text, char separator) {
-    std::vector<std::string> fields;
-    std::string::size_type start = 0;
-    for (;;) {
-        const auto end = text.find(separator, start);
-        fields.push_back(text.substr(start, end - start));
-        if (end == std::string::npos) return fields;
-        start = end + 1;
-    }
 }
 
 std::vector<std::string> split_words(const std::string& text) {
@@ -92,7 +82,7 @@ std::optional<double> whole_number(const std::string& text) {
     return kvn_number_text::scan_double(text.c_str());
 }
 
-std::int32_t parse_four_fields(const std::vector<std::string>& fields) {
+std::int32_t parse_four_fields(const std::vector<std::string_view>& fields) {
     const std::int64_t hours = kvn_number_text::to_int(fields[0]);
     const std::int64_t minutes = kvn_number_text::to_int(fields[1]);
     const std::int64_t seconds = kvn_number_text::to_int(fields[2]);
@@ -164,13 +154,14 @@ wxString format_timecode(std::int32_t milliseconds, int kind) {
 
 std::int32_t parse_timecode(const wxString& text) {
     const std::string utf8 = text.utf8_string();
-    const std::vector<std::string> fields = split(utf8, ':');
+    const std::vector<std::string_view> fields = kvn_split_fields(utf8, ':');
     if (fields.size() == 4) return parse_four_fields(fields);
     return parse_readable(utf8);
 }
 
 std::int64_t parse_colon_fields(const wxString& text) {
-    const std::vector<std::string> fields = split(text.utf8_string(), ':');
+    const std::string utf8 = text.utf8_string();
+    const std::vector<std::string_view> fields = kvn_split_fields(utf8, ':');
     std::array<std::int64_t, 3> values{};
     for (std::size_t i = 0; i < values.size() && i < fields.size(); ++i) values[i] = kvn_number_text::to_int(fields[i]);
     return ((values[0] * 60 + values[1]) * 60 + values[2]) * 1000;

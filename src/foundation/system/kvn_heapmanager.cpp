@@ -41,7 +41,7 @@ struct shared_heap {
     std::uint32_t users = 0;
 };
 
-shared_heap& shared() {
+shared_heap& shared_heap_state() {
     static shared_heap* state = new shared_heap;
     return *state;
 }
@@ -130,7 +130,7 @@ std::size_t kvn_heapmanager::free_block_count() const {
 }
 
 kvn_heapmanager* kvn_heapmanager_acquire() {
-    shared_heap& state = shared();
+    shared_heap& state = shared_heap_state();
     std::lock_guard guard(state.lock);
     if (!state.instance) state.instance = std::make_unique<kvn_heapmanager>();
     ++state.users;
@@ -138,7 +138,7 @@ kvn_heapmanager* kvn_heapmanager_acquire() {
 }
 
 void kvn_heapmanager_release() {
-    shared_heap& state = shared();
+    shared_heap& state = shared_heap_state();
     std::lock_guard guard(state.lock);
     if (state.users == 0) return;
     if (--state.users == 0) state.instance.reset();

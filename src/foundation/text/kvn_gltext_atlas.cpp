@@ -38,7 +38,7 @@ atlas_store& store() {
 }
 
 // Reads up to font_buffer_size bytes of the font file into the store.
-bool read_font_file(const wxString& path) {
+bool read_atlas_font(const wxString& path) {
     std::FILE* file = std::fopen(path.fn_str(), "rb");
     if (!file) {
         log_info_once("I001: Cannot open font file " + path);
@@ -92,7 +92,7 @@ void gltext_bake_atlas(int size) {
         KVN_ERROR("I001: Exe path error, cannot open resources");
         return;
     }
-    if (!read_font_file(path)) return;
+    if (!read_atlas_font(path)) return;
     store().glyphs[size] = bake_glyphs(size);
     replace_texture(size, upload_bitmap());
     store().ready = true;

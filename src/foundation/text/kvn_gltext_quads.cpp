@@ -6,12 +6,12 @@
 
 namespace {
 
-struct quad_corners {
+struct glyph_quad {
     float x0, y0, x1, y1;
     float s0, t0, s1, t1;
 };
 
-quad_corners place_glyph(const gltext_glyph& glyph, float pen) {
+glyph_quad place_glyph(const gltext_glyph& glyph, float pen) {
     const int x0 = static_cast<int>(std::floor(static_cast<double>(pen) + glyph.xoff + 0.5));
     const int y0 = static_cast<int>(std::floor(static_cast<double>(glyph.yoff) + 0.5));
     return {static_cast<float>(x0),
@@ -24,7 +24,7 @@ quad_corners place_glyph(const gltext_glyph& glyph, float pen) {
             glyph.y1 / static_cast<float>(gltext_atlas_height)};
 }
 
-void write_quad(const quad_corners& q, float* out) {
+void write_quad(const glyph_quad& q, float* out) {
     const float vertices[gltext_floats_per_char] = {q.s0, q.t0, q.x0, q.y0, q.s1, q.t0, q.x1, q.y0,
                                                     q.s1, q.t1, q.x1, q.y1, q.s0, q.t1, q.x0, q.y1};
     std::copy(std::begin(vertices), std::end(vertices), out);

@@ -10,7 +10,7 @@ namespace {
 
 // The pieces between separators; the empty piece after a final separator
 // (and the only piece of an empty text) is left out.
-std::vector<std::string> split(std::string_view text, char separator) {
+std::vector<std::string> list_items(std::string_view text, char separator) {
     std::vector<std::string> pieces;
     size_t start = 0;
     while (start < text.size()) {
@@ -46,7 +46,7 @@ TiXmlElement*& xml_get_int_vector(TiXmlElement*& element, xml_named_value<std::v
     kvn_xml_detail::require_arguments(element, value.name, value.value);
     const char* text = element->Attribute(value.name);
     if (!text) return element;
-    for (const std::string& piece : split(text, ','))
+    for (const std::string& piece : list_items(text, ','))
         if (!piece.empty()) value.value->push_back(kvn_number_text::to_int(piece));
     return element;
 }
@@ -64,7 +64,7 @@ TiXmlElement*& xml_get_float_vector(TiXmlElement*& element, xml_named_value<std:
     value.value->clear();
     const char* text = element->Attribute(value.name);
     if (!text) return element;
-    for (const std::string& piece : split(text, ';'))
+    for (const std::string& piece : list_items(text, ';'))
         value.value->push_back(static_cast<float>(kvn_number_text::scan_double(piece.c_str()).value_or(0.0)));
     return element;
 }

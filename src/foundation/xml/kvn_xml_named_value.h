@@ -32,4 +32,13 @@ namespace kvn_xml_detail {
 // of the file being read: it throws std::invalid_argument.
 void require_arguments(const TiXmlElement* element, const char* name, const void* target);
 
+// The text of the value's attribute, null when the element has none; checks
+// the arguments first, as require_arguments().
+const char* required_attribute(const TiXmlElement* element, const char* name, const void* target);
+
+template <typename T>
+const char* required_attribute(const TiXmlElement* element, xml_named_value<T> value) {
+    return required_attribute(element, value.name, value.value);
+}
+
 }  // namespace kvn_xml_detail

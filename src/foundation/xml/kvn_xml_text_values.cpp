@@ -3,15 +3,6 @@
 #include "foundation/report/kvn_translation.h"
 #include "foundation/xml/kvn_xml_text.h"
 
-namespace {
-
-const char* attribute_of(TiXmlElement* element, xml_named_value<wxString> value) {
-    kvn_xml_detail::require_arguments(element, value.name, value.value);
-    return element->Attribute(value.name);
-}
-
-}  // namespace
-
 TiXmlElement*& xml_put_string(TiXmlElement*& element, xml_named_value<const wxString> value) {
     kvn_xml_detail::require_arguments(element, value.name, value.value);
     element->SetAttribute(value.name, kvn_xml_text::to_narrow(*value.value).c_str());
@@ -19,7 +10,8 @@ TiXmlElement*& xml_put_string(TiXmlElement*& element, xml_named_value<const wxSt
 }
 
 TiXmlElement*& xml_get_string(TiXmlElement*& element, xml_named_value<wxString> value) {
-    if (const char* text = attribute_of(element, value)) *value.value = kvn_xml_text::from_narrow(text);
+    if (const char* text = kvn_xml_detail::required_attribute(element, value))
+        *value.value = kvn_xml_text::from_narrow(text);
     return element;
 }
 
@@ -30,6 +22,7 @@ TiXmlElement*& xml_put_untranslated_string(TiXmlElement*& element, xml_named_val
 }
 
 TiXmlElement*& xml_get_translated_string(TiXmlElement*& element, xml_named_value<wxString> value) {
-    if (const char* text = attribute_of(element, value)) *value.value = translate(kvn_xml_text::from_narrow(text));
+    if (const char* text = kvn_xml_detail::required_attribute(element, value))
+        *value.value = translate(kvn_xml_text::from_narrow(text));
     return element;
 }

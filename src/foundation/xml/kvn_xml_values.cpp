@@ -14,12 +14,6 @@ TiXmlElement*& put(TiXmlElement*& element, xml_named_value<const T> value, Forma
     return element;
 }
 
-template <typename T>
-const char* attribute_of(TiXmlElement* element, xml_named_value<T> value) {
-    kvn_xml_detail::require_arguments(element, value.name, value.value);
-    return element->Attribute(value.name);
-}
-
 std::optional<int> read_int(const char* text) { return text ? kvn_number_text::scan_int(text) : std::nullopt; }
 std::optional<double> read_double(const char* text) { return text ? kvn_number_text::scan_double(text) : std::nullopt; }
 
@@ -30,7 +24,7 @@ TiXmlElement*& xml_put_double(TiXmlElement*& element, xml_named_value<const doub
 }
 
 TiXmlElement*& xml_get_double(TiXmlElement*& element, xml_named_value<double> value) {
-    if (auto number = read_double(attribute_of(element, value))) *value.value = *number;
+    if (auto number = read_double(kvn_xml_detail::required_attribute(element, value))) *value.value = *number;
     return element;
 }
 
@@ -39,7 +33,8 @@ TiXmlElement*& xml_put_float(TiXmlElement*& element, xml_named_value<const float
 }
 
 TiXmlElement*& xml_get_float(TiXmlElement*& element, xml_named_value<float> value) {
-    if (auto number = read_double(attribute_of(element, value))) *value.value = static_cast<float>(*number);
+    if (auto number = read_double(kvn_xml_detail::required_attribute(element, value)))
+        *value.value = static_cast<float>(*number);
     return element;
 }
 
@@ -48,7 +43,7 @@ TiXmlElement*& xml_put_int(TiXmlElement*& element, xml_named_value<const int> va
 }
 
 TiXmlElement*& xml_get_int(TiXmlElement*& element, xml_named_value<int> value) {
-    if (auto number = read_int(attribute_of(element, value))) *value.value = *number;
+    if (auto number = read_int(kvn_xml_detail::required_attribute(element, value))) *value.value = *number;
     return element;
 }
 
@@ -57,7 +52,7 @@ TiXmlElement*& xml_put_bool(TiXmlElement*& element, xml_named_value<const bool> 
 }
 
 TiXmlElement*& xml_get_bool(TiXmlElement*& element, xml_named_value<bool> value) {
-    if (auto number = read_int(attribute_of(element, value))) *value.value = *number == 1;
+    if (auto number = read_int(kvn_xml_detail::required_attribute(element, value))) *value.value = *number == 1;
     return element;
 }
 
@@ -66,7 +61,7 @@ TiXmlElement*& xml_put_uint(TiXmlElement*& element, xml_named_value<const std::u
 }
 
 TiXmlElement*& xml_get_uint(TiXmlElement*& element, xml_named_value<std::uint32_t> value) {
-    if (const char* text = attribute_of(element, value))
+    if (const char* text = kvn_xml_detail::required_attribute(element, value))
         *value.value = static_cast<std::uint32_t>(kvn_number_text::to_int(text));
     return element;
 }

@@ -47,16 +47,6 @@ concept kvn_text_combo = requires(C& combo, wxString text) {
     combo.set_selection_by_text(text);
 };
 
-namespace kvn_xml_detail {
-
-template <typename T>
-const char* widget_attribute(TiXmlElement* element, xml_named_value<T> value) {
-    require_arguments(element, value.name, value.value);
-    return element->Attribute(value.name);
-}
-
-}  // namespace kvn_xml_detail
-
 // Any widget as on/off: "1" when its value is above 0.5 (0.5 gives "0").
 // Read as an int: a number above 0 sets the value 1, any other number 0.
 template <kvn_value_widget W>
@@ -68,7 +58,7 @@ TiXmlElement*& xml_put_widget_bool(TiXmlElement*& element, xml_named_value<W> va
 
 template <kvn_value_widget W>
 TiXmlElement*& xml_get_widget_bool(TiXmlElement*& element, xml_named_value<W> value) {
-    if (const char* text = kvn_xml_detail::widget_attribute(element, value))
+    if (const char* text = kvn_xml_detail::required_attribute(element, value))
         if (auto number = kvn_number_text::scan_int(text)) value.value->setValue(*number > 0 ? 1.0f : 0.0f);
     return element;
 }
@@ -84,7 +74,7 @@ TiXmlElement*& xml_put_intcontrol_value(TiXmlElement*& element, xml_named_value<
 
 template <kvn_int_value_control C>
 TiXmlElement*& xml_get_intcontrol_value(TiXmlElement*& element, xml_named_value<C> value) {
-    if (const char* text = kvn_xml_detail::widget_attribute(element, value))
+    if (const char* text = kvn_xml_detail::required_attribute(element, value))
         if (auto number = kvn_number_text::scan_int(text)) value.value->set_value(*number);
     return element;
 }
@@ -101,7 +91,7 @@ TiXmlElement*& xml_put_combo_text(TiXmlElement*& element, xml_named_value<C> val
 
 template <kvn_text_combo C>
 TiXmlElement*& xml_get_combo_text(TiXmlElement*& element, xml_named_value<C> value) {
-    if (const char* text = kvn_xml_detail::widget_attribute(element, value))
+    if (const char* text = kvn_xml_detail::required_attribute(element, value))
         value.value->set_selection_by_text(translate(kvn_xml_text::from_narrow(text)));
     return element;
 }
@@ -117,7 +107,7 @@ TiXmlElement*& xml_put_widget_text(TiXmlElement*& element, xml_named_value<W> va
 
 template <kvn_labelled_widget W>
 TiXmlElement*& xml_get_widget_text(TiXmlElement*& element, xml_named_value<W> value) {
-    if (const char* text = kvn_xml_detail::widget_attribute(element, value))
+    if (const char* text = kvn_xml_detail::required_attribute(element, value))
         value.value->set_label(kvn_xml_text::from_narrow(text));
     return element;
 }

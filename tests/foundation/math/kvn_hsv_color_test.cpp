@@ -5,11 +5,11 @@
 
 namespace {
 
-struct rgb { double r, g, b; };
+struct rgb_values { double r, g, b; };
 struct hsv { double h, s, v; };
 
 TEST(HsvColor, ConvertsBothWays) {
-    struct color_case { hsv in_hsv; rgb in_rgb; };
+    struct color_case { hsv in_hsv; rgb_values in_rgb; };
     for (auto [h, c] : {
              color_case{{0, 1, 1}, {1, 0, 0}},
              color_case{{60, 1, 1}, {1, 1, 0}},
@@ -22,7 +22,7 @@ TEST(HsvColor, ConvertsBothWays) {
              color_case{{0, 0, 0.5}, {0.5, 0.5, 0.5}},
              color_case{{0, 0, 0}, {0, 0, 0}},
          }) {
-        rgb out{-1, -1, -1};
+        rgb_values out{-1, -1, -1};
         hsv_to_rgb(h.h, h.s, h.v, out.r, out.g, out.b);
         EXPECT_NEAR(out.r, c.r, 1e-12) << h.h;
         EXPECT_NEAR(out.g, c.g, 1e-12) << h.h;
@@ -38,14 +38,14 @@ TEST(HsvColor, ConvertsBothWays) {
 }
 
 TEST(HsvColor, HueOf360IsRedAndHuesBeyondLeaveTheOutputs) {
-    rgb out{-1, -1, -1};
+    rgb_values out{-1, -1, -1};
     hsv_to_rgb(360, 1, 1, out.r, out.g, out.b);
     EXPECT_EQ(out.r, 1);
     EXPECT_EQ(out.g, 0);
     EXPECT_EQ(out.b, 0);
 
     for (double hue : {400.0, -10.0}) {
-        rgb untouched{0.25, 0.5, 0.75};
+        rgb_values untouched{0.25, 0.5, 0.75};
         hsv_to_rgb(hue, 1, 1, untouched.r, untouched.g, untouched.b);
         EXPECT_EQ(untouched.r, 0.25) << hue;
         EXPECT_EQ(untouched.g, 0.5) << hue;

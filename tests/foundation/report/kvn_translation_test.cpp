@@ -28,10 +28,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Texts in this file are UTF-8; wxString must not guess their encoding from
-// the runtime locale, which the tests switch around.
-wxString u8(const char* text) { return wxString::FromUTF8(text); }
-
 fs::path make_temp_folder(const char* name) {
     std::string pattern = (fs::temp_directory_path() / name).string() + "_XXXXXX";
     if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
@@ -107,9 +103,9 @@ TEST_F(TranslationTest, GermanCatalogTranslatesAndTurnsBack) {
 
     EXPECT_EQ(get_ui_language_name(), "de_DE");
     EXPECT_EQ(translate("Save"), "Speichern");
-    EXPECT_EQ(translate("Close"), u8("Schließen"));
+    EXPECT_EQ(translate("Close"), kvn_test::from_utf8("Schließen"));
     EXPECT_EQ(untranslate("Speichern"), "Save");
-    EXPECT_EQ(untranslate(u8("Schließen")), "Close");
+    EXPECT_EQ(untranslate(kvn_test::from_utf8("Schließen")), "Close");
     // Texts the catalog lacks, and texts never translated, stay as they are.
     EXPECT_EQ(translate("Not in the catalog"), "Not in the catalog");
     EXPECT_EQ(untranslate("Not in the catalog"), "Not in the catalog");

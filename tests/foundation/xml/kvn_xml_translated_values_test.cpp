@@ -29,9 +29,8 @@ const char* const german_po =
     "msgid \"Fade\"\nmsgstr \"\xc3\x9c" "berblenden\"\n\n"
     "msgid \"Cut\"\nmsgstr \"Schnitt\"\n";
 
-wxString u8(const char* text) { return wxString::FromUTF8(text); }
-
 using kvn_test::fake_combo;
+using kvn_test::from_utf8;
 
 class GermanXmlTexts : public ::testing::Test {
 protected:
@@ -51,7 +50,7 @@ protected:
         kvn_test::install_catalog(program_folder, "de", german_po);
         cwd.emplace(program_folder);
         setup_translation();
-        ASSERT_EQ(translate("Fade"), u8("\xc3\x9c" "berblenden")) << "the German catalog must be in force";
+        ASSERT_EQ(translate("Fade"), from_utf8("Überblenden")) << "the German catalog must be in force";
     }
 
     void TearDown() override { reset_locale(); }
@@ -67,7 +66,7 @@ TEST_F(GermanXmlTexts, UiTextIsStoredInEnglishAndReadInGerman) {
     EXPECT_EQ(read, "Schnitt");
 
     // A text without a translation goes both ways unchanged.
-    const wxString own = u8("Meine Ebene \xc3\xa4");
+    const wxString own = from_utf8("Meine Ebene \xc3\xa4");
     xml_put_untranslated_string(e, {"name", &own});
     EXPECT_STREQ(element.Attribute("name"), "Meine Ebene \xc3\xa4");
     xml_get_translated_string(e, {"name", &read});
