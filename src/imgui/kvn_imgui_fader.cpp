@@ -20,7 +20,22 @@ constexpr float fader_clipped_peak = 1.1f;
 constexpr float fader_clip_fade = 40.0f;
 constexpr ImU32 fader_grab_light = 0xFF969696;
 constexpr ImU32 fader_grab_dark = 0xFF646464;
-constexpr std::array<float, 6> fader_scale_marks{6.0f, 0.0f, -6.0f, -12.0f, -18.0f, -30.0f};
+// The dB marks of the scale: the text of each ("%.0f-" of the dB value)
+// and its gain, 10^(dB / 20).
+struct fader_scale_mark {
+    const char* text;
+    float gain;
+};
+const std::array<fader_scale_mark, 6>& fader_scale_marks() {
+    static const std::array<fader_scale_mark, 6> marks = [] {
+        constexpr std::array<const char*, 6> texts{"6-", "0-", "-6-", "-12-", "-18-", "-30-"};
+        constexpr std::array<float, 6> decibels{6.0f, 0.0f, -6.0f, -12.0f, -18.0f, -30.0f};
+        std::array<fader_scale_mark, 6> built{};
+        for (std::size_t i = 0; i < built.size(); ++i) built[i] = {texts[i], std::pow(10.0f, decibels[i] / 20.0f)};
+        return built;
+    }();
+    return marks;
+}
 
 struct fader_layout {
     float unit;
@@ -98,12 +113,9 @@ void draw_fader_scale(const fader_layout& layout, float grab_height, float left,
     const float top = layout.slider.Min.y + grab_height / 2 + 2 * layout.unit - text_height / 2;
     const float span = layout.slider.GetHeight() - grab_height - 4 * layout.unit;
     draw_fader_mark("-inf-", right, top + span);
-    for (const float db : fader_scale_marks) {
-        const float r = 1.0f - std::sqrt(std::pow(10.0f, db / 20.0f) / maximum);
-        if (!(r >= 0.0f && r <= 1.0f)) continue;
-        char text[16];
-        ImFormatString(text, sizeof text, "%.0f-", db);
-        draw_fader_mark(text, right, top + r * span);
+    for (const fader_scale_mark& mark : fader_scale_marks()) {
+        const float r = 1.0f - std::sqrt(mark.gain / maximum);
+        if (r >= 0.0f && r <= 1.0f) draw_fader_mark(mark.text, right, top + r * span);
     }
     ImGui::SetWindowFontScale(io.FontGlobalScale);
     ImGui::PopStyleColor();
