@@ -27,9 +27,7 @@ struct range_value {
     bool grab_valid() const { return grab.Max.x > grab.Min.x; }
     float grab_centre() const { return (grab.Min.x + grab.Max.x) / 2; }
     ImU32 frame_colour() const {
-        return ImGui::GetColorU32(active() ? ImGuiCol_FrameBgActive
-                                  : hovered ? ImGuiCol_FrameBgHovered
-                                            : ImGuiCol_FrameBg);
+        return kvn_imgui_frame_colour(id, hovered);
     }
     // The horizontal slider behaviour over 0..1 in the rectangle.
     bool behave(const ImRect& rect) {

@@ -154,9 +154,7 @@ bool kvn_imgui_fader(const char* label, const ImVec2& size, float* value, float 
     const bool grab_valid = grab.Max.y > grab.Min.y;
     const ImVec2 half_grab = grab_valid ? ImVec2(grab.GetWidth() / 2, grab.GetHeight() / 2) : ImVec2(0, 0);
 
-    const ImU32 frame_colour = ImGui::GetColorU32(g.ActiveId == id ? ImGuiCol_FrameBgActive
-                                                  : hovered        ? ImGuiCol_FrameBgHovered
-                                                                   : ImGuiCol_FrameBg);
+    const ImU32 frame_colour = kvn_imgui_frame_colour(id, hovered);
     ImGui::RenderNavHighlight(layout.slider, id);
     ImGui::RenderFrame(ImVec2(layout.slider.Min.x + half_grab.x, layout.slider.Min.y + half_grab.y),
                        ImVec2(layout.slider.Max.x - half_grab.x, layout.slider.Max.y - half_grab.y), frame_colour,

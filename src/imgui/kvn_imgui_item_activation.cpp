@@ -12,3 +12,9 @@ void kvn_imgui_activate_item(ImGuiID id, ImGuiWindow* window) {
     ImGui::FocusWindow(window);
     g.ActiveIdUsingNavDirMask |= (1 << ImGuiDir_Up) | (1 << ImGuiDir_Down);
 }
+
+ImU32 kvn_imgui_frame_colour(ImGuiID id, bool hovered) {
+    return ImGui::GetColorU32(GImGui->ActiveId == id ? ImGuiCol_FrameBgActive
+                              : hovered              ? ImGuiCol_FrameBgHovered
+                                                     : ImGuiCol_FrameBg);
+}

@@ -23,10 +23,7 @@ bool kvn_imgui_vertical_item::begin(const char* label, const ImVec2& size) {
 }
 
 ImU32 kvn_imgui_vertical_item::frame_colour() const {
-    const ImGuiContext& g = *GImGui;
-    return ImGui::GetColorU32(g.ActiveId == id_ ? ImGuiCol_FrameBgActive
-                              : hovered_        ? ImGuiCol_FrameBgHovered
-                                                : ImGuiCol_FrameBg);
+    return kvn_imgui_frame_colour(id_, hovered_);
 }
 
 ImU32 kvn_imgui_vertical_item::grab_colour() const {
