@@ -1,8 +1,9 @@
-// The program's value slider against ImGui's own SliderFloat: one headless
-// ImGui frame (no renderer, ImGui's own font) drawing 200 of them in a
-// window, a few of them hovered. Goal: the value slider at most 1.5 x the
-// library slider's CPU time per frame; the program's horizontal slider
-// (kvn_imgui_slider_float) is measured beside them.
+// The program's value sliders and faders against ImGui's own SliderFloat:
+// one headless ImGui frame (no renderer, ImGui's own font) drawing 200 value
+// sliders and 50 faders (with meter and peak hold), or 250 library sliders,
+// in a window, a few of them hovered. Goal: the program's items at most
+// 1.5 x the library sliders' CPU time per frame; the program's horizontal
+// slider (kvn_imgui_slider_float) is measured beside them.
 //
 // On a machine shared with other work, compare with
 // --benchmark_enable_random_interleaving=true and several repetitions.
@@ -15,14 +16,18 @@
 #include <functional>
 
 #include "imgui/kvn_imgui_edit_scalar.h"
+#include "imgui/kvn_imgui_fader.h"
 #include "imgui/kvn_imgui_value_sliders.h"
 
 namespace {
 
-constexpr int slider_count = 200;
-constexpr int columns = 40;
+constexpr int value_slider_count = 200;
+constexpr int fader_count = 50;
+constexpr int slider_count = value_slider_count + fader_count;
+constexpr int columns = 50;
 
 std::array<float, slider_count> values{};
+std::array<float, slider_count> peaks{};
 std::array<char[16], slider_count> labels{};
 
 void make_context() {
@@ -41,7 +46,7 @@ void make_context() {
     }
 }
 
-// One frame of 200 items, laid out in rows of 40.
+// One frame of 250 items, laid out in rows of 50.
 void draw_frame(const std::function<void(int)>& item) {
     ImGui::NewFrame();
     ImGui::SetNextWindowPos(ImVec2(0, 0));
@@ -59,7 +64,11 @@ void draw_frame(const std::function<void(int)>& item) {
 
 void bm_value_slider(benchmark::State& state) {
     const auto item = [](int i) {
-        kvn_imgui_value_slider(labels[i], ImVec2(40, 200), &values[i], 0.0f, 1.0f, "%.2f", 0, i % 2 == 0);
+        if (i < value_slider_count) {
+            kvn_imgui_value_slider(labels[i], ImVec2(40, 200), &values[i], 0.0f, 1.0f, "%.2f", 0, i % 2 == 0);
+        } else {
+            kvn_imgui_fader(labels[i], ImVec2(20, 200), &values[i], values[i], &peaks[i], 0.0f, 1.0f, nullptr);
+        }
     };
     for (auto _ : state) draw_frame(item);
 }

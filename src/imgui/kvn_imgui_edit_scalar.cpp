@@ -7,6 +7,7 @@
 #include "foundation/text/kvn_c_numeric_scope.h"
 #include "imgui/kvn_imgui_digit_step.h"
 #include "imgui/kvn_imgui_editor_state.h"
+#include "imgui/kvn_imgui_item_activation.h"
 #include "imgui/kvn_imgui_scalar_format.h"
 #include "imgui/kvn_imgui_slider_input.h"
 
@@ -70,9 +71,7 @@ bool edit_scalar_text_entry(const edit_scalar_item& item, ImGuiDataType data_typ
 
 void edit_scalar_draw_frame(const edit_scalar_item& item) {
     const ImGuiContext& g = *GImGui;
-    const ImU32 colour = ImGui::GetColorU32(g.ActiveId == item.id ? ImGuiCol_FrameBgActive
-                                            : item.hovered        ? ImGuiCol_FrameBgHovered
-                                                                  : ImGuiCol_FrameBg);
+    const ImU32 colour = kvn_imgui_frame_colour(item.id, item.hovered);
     ImGui::RenderNavHighlight(item.frame, item.id);
     ImGui::RenderFrame(item.frame.Min, item.frame.Max, colour, true, g.Style.FrameRounding);
 }

@@ -2,3 +2,4 @@
 
 int imgui_ctrl_hint_count = 0;
 bool imgui_text_entry_started = false;
+bool imgui_timecode_text_entry = false;

@@ -10,3 +10,7 @@ extern int imgui_ctrl_hint_count;
 // Set by an editor in the frame it enters keyboard text entry; the digit
 // stepping of that entry consumes and clears it in the same frame.
 extern bool imgui_text_entry_started;
+
+// True while one of the timecode fields (kvn_imgui_time_fields.h) is in
+// keyboard text entry.
+extern bool imgui_timecode_text_entry;

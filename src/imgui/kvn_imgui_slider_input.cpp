@@ -34,9 +34,10 @@ void wheel_step_value(ImGuiDataType data_type, void* value, const void* minimum,
 
 }  // namespace
 
-bool kvn_imgui_slider_change_counts() {
+bool kvn_imgui_slider_change_counts() { return !ImGui::GetIO().KeyShift && kvn_imgui_mouse_dragged_or_held(); }
+
+bool kvn_imgui_mouse_dragged_or_held() {
     const ImGuiIO& io = ImGui::GetIO();
-    if (io.KeyShift) return false;
     const bool dragged = io.MouseDragMaxDistanceSqr[0] >= slider_drag_min_pixels * slider_drag_min_pixels;
     return dragged || io.MouseDownDuration[0] >= slider_hold_min_seconds;
 }

@@ -12,6 +12,9 @@
 // the left button has been dragged at least 0.1 pixel since its press or
 // held at least 0.1 second.
 bool kvn_imgui_slider_change_counts();
+// The second half of that rule alone: the left button dragged at least 0.1
+// pixel or held at least 0.1 second.
+bool kvn_imgui_mouse_dragged_or_held();
 
 // Wheel fractions of the range per wheel frame.
 struct kvn_imgui_wheel_steps {

@@ -1,5 +1,6 @@
 #include "imgui/kvn_imgui_vertical_item.h"
 
+#include "imgui/kvn_imgui_item_activation.h"
 #include "imgui/kvn_imgui_scalar_format.h"
 
 bool kvn_imgui_vertical_item::begin(const char* label, const ImVec2& size) {
@@ -17,20 +18,12 @@ bool kvn_imgui_vertical_item::begin(const char* label, const ImVec2& size) {
     if (!ImGui::ItemAdd(frame_, id_)) return false;
 
     hovered_ = ImGui::ItemHoverable(frame_, id_);
-    if ((hovered_ && g.IO.MouseClicked[0]) || g.NavActivateId == id_ || g.NavActivateInputId == id_) {
-        ImGui::SetActiveID(id_, window_);
-        ImGui::SetFocusID(id_, window_);
-        ImGui::FocusWindow(window_);
-        g.ActiveIdUsingNavDirMask |= (1 << ImGuiDir_Up) | (1 << ImGuiDir_Down);
-    }
+    if (kvn_imgui_activation_requested(id_, hovered_)) kvn_imgui_activate_item(id_, window_);
     return true;
 }
 
 ImU32 kvn_imgui_vertical_item::frame_colour() const {
-    const ImGuiContext& g = *GImGui;
-    return ImGui::GetColorU32(g.ActiveId == id_ ? ImGuiCol_FrameBgActive
-                              : hovered_        ? ImGuiCol_FrameBgHovered
-                                                : ImGuiCol_FrameBg);
+    return kvn_imgui_frame_colour(id_, hovered_);
 }
 
 ImU32 kvn_imgui_vertical_item::grab_colour() const {
