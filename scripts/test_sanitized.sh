@@ -9,7 +9,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 # The tests of the code that reads outside input: compression library, XML
-# and configuration, files and texts read back, network protocols, console
+# and configuration, files and texts read back (also the panel layout
+# records of the ImGui settings file), network protocols, console
 # tools. A binary name, optionally with a GoogleTest filter after a colon.
 # Tests of a new reader of outside input belong here.
 SANITIZED_TESTS=(
@@ -20,6 +21,7 @@ SANITIZED_TESTS=(
   "kvn_foundation_tests:ShowConfiguration.*:Config*.*:Settings*.*:Xml*.*:GermanXmlTexts.*:KvnColorXml.*:KvnColorText.*:ShaderCacheFile.*:ColonFields.*:FirstLines.*:Timecode.*:FrameTimecode.*:kvn_serial_com*.*:PathBelowRoot.*"
   "kvn_widgets_tests:WidgetXml.*:*WidgetRouteXml.*:OscArguments.*:WidgetOsc.*"
   "kvn_winsetup_tests:WindowSetupFile.*:WindowSetupCommands.*:WindowSetup.*:AdlAccess.*"
+  "kvn_dock_tests:DockRestart.*:DockLayout.*"
 )
 
 started=$(date +%s)

@@ -28,6 +28,7 @@
 #include "foundation/system/kvn_shell_state.h"
 #include "startup/kvn_startup_flag.h"
 #include "widgets/kvn_frame_times.h"
+#include "support/kvn_program_run_traces.h"
 #include "support/kvn_test_env.h"
 #include "support/kvn_test_gl.h"
 #include "support/kvn_test_working_folder.h"
@@ -133,17 +134,7 @@ protected:
     void TearDown() override {
         kvn_engine_objects::instance().observer = nullptr;
         shell_hooks() = kvn_shell_hooks{};
-        // The log window the start-up made goes with its frame.
-        wxLog* made = wxLog::SetActiveTarget(previous_log_);
-        if (made != previous_log_) delete made;
-        wxLog::SetLogLevel(previous_level_);
-        kvn_shell::set_shutting_down(false);
-        kvn_shell::set_main_windows(nullptr, nullptr);
-        // The frames left their traces in process-wide state.
-        kvn_shell::set_canvas_size(0, 0);
-        kvn_shell::reset_frame_counter();
-        reset_frame_times();
-        kvn_the_frame_clock().reset();
+        kvn_test::forget_program_run(previous_log_, previous_level_);
         end_startup();
         pump_until([] { return false; }, std::chrono::milliseconds(20));
     }

@@ -17,6 +17,7 @@
 #include "foundation/desktop/kvn_js_console_placement.h"
 #include "foundation/desktop/kvn_main_frame.h"
 #include "kvn_canvas_input_fixture.h"
+#include "support/kvn_program_run_traces.h"
 #include "widgets/kvn_frame_times.h"
 
 namespace kvn_test {
@@ -54,16 +55,8 @@ public:
         pump_until([] { return false; }, std::chrono::milliseconds(50));
         if (app) app->on_exit();
         app.reset();
-        wxLog* made = wxLog::SetActiveTarget(previous_log_);
-        if (made != previous_log_) delete made;
-        wxLog::SetLogLevel(previous_level_);
-        kvn_shell::set_shutting_down(false);
-        kvn_shell::set_main_windows(nullptr, nullptr);
-        kvn_shell::set_canvas_size(0, 0);
-        kvn_shell::reset_frame_counter();
+        forget_program_run(previous_log_, previous_level_);
         forget_pointer();
-        reset_frame_times();
-        kvn_the_frame_clock().reset();
         kvn_set_ctrl_released(true);
         if (was_starting_up_)
             restart_startup();
