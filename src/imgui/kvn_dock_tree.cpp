@@ -191,6 +191,8 @@ bool kvn_dock_tree::is_consistent() const {
         if (node->central) ++centrals;
         if (!node->is_split()) continue;
         if (!node->windows.empty() || node->split_axis > 1) return false;
+        // Both sides of a split keep some room.
+        if (!(node->ratio > 0.0f && node->ratio < 1.0f)) return false;
         for (ImGuiID child : node->children) {
             const kvn_dock_node* c = find(child);
             if (!c || c->parent != node->id) return false;

@@ -85,23 +85,44 @@ TEST(DockRestart, TheSettingsFileKeepsLayoutRatiosTabsAndFloatingPanels) {
     EXPECT_FLOAT_EQ(kvn_root_divider_position, 0.3f);
 }
 
-TEST(DockRestart, ARecordThatIsNoTreeCountsAsNoSavedLayout) {
-    layout_memory_guard memory;
-    std::string settings = first_run_settings();
+// Changes the live editor's record of a saved layout: its first node line
+// (the root, split) is the line at `at`.
+using record_damage = void (*)(std::string& settings, std::size_t root_line);
+
+void drop_upper_node(std::string& settings, std::size_t root_line) {
     // The live editor's upper node loses its record.
-    const std::size_t at = settings.find("Node=", settings.find("Node=", settings.find("[KvnDock]")) + 1);
+    const std::size_t at = settings.find("Node=", root_line + 1);
     ASSERT_NE(at, std::string::npos);
     settings.erase(at, settings.find('\n', at) + 1 - at);
-    kvn_root_divider_position = 0.3f;
-    restarted f(settings);
-    group right(right_panels);
-    group live(live_editor);
-    f.run([&] {
-        right.draw(right_pos, right_size);
-        live.draw(live_pos, live_size);
-    });
-    EXPECT_FLOAT_EQ(kvn_root_divider_position, 0.7f) << "built afresh";
-    EXPECT_EQ(frames::window("Audio Analyzer")->Size.y, 159.0f) << "0.2 of 796";
+}
+
+void root_ratio_out_of_range(std::string& settings, std::size_t root_line) {
+    // Node=id,parent,axis,ratio in millionths,central
+    std::size_t field = root_line;
+    for (int comma = 0; comma < 3; ++comma) field = settings.find(',', field) + 1;
+    settings.replace(field, settings.find(',', field) - field, "5000000");
+}
+
+TEST(DockRestart, ARecordThatIsNoTreeCountsAsNoSavedLayout) {
+    for (const auto& [name, damage] : {std::pair<const char*, record_damage>{"a node missing", drop_upper_node},
+                                       {"a split ratio above 1", root_ratio_out_of_range}}) {
+        SCOPED_TRACE(name);
+        layout_memory_guard memory;
+        std::string settings = first_run_settings();
+        const std::size_t root_line = settings.find("Node=", settings.find("[KvnDock]"));
+        ASSERT_NE(root_line, std::string::npos);
+        damage(settings, root_line);
+        kvn_root_divider_position = 0.3f;
+        restarted f(settings);
+        group right(right_panels);
+        group live(live_editor);
+        f.run([&] {
+            right.draw(right_pos, right_size);
+            live.draw(live_pos, live_size);
+        });
+        EXPECT_FLOAT_EQ(kvn_root_divider_position, 0.7f) << "built afresh";
+        EXPECT_EQ(frames::window("Audio Analyzer")->Size.y, 159.0f) << "0.2 of 796";
+    }
 }
 
 struct focus_case {
