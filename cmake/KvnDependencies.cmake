@@ -56,3 +56,11 @@ add_library(kvn_porttime INTERFACE)
 target_include_directories(kvn_porttime SYSTEM INTERFACE ${KVN_PORTTIME_INCLUDE})
 target_link_libraries(kvn_porttime INTERFACE ${KVN_PORTTIME_LIBRARY})
 add_library(kvn::porttime ALIAS kvn_porttime)
+
+# FreeImage: decodes the skin pictures (32-bit bitmaps are BGRA, bottom row first).
+find_path(KVN_FREEIMAGE_INCLUDE FreeImage.h REQUIRED)
+find_library(KVN_FREEIMAGE_LIBRARY freeimage REQUIRED)
+add_library(kvn_freeimage INTERFACE)
+target_include_directories(kvn_freeimage SYSTEM INTERFACE ${KVN_FREEIMAGE_INCLUDE})
+target_link_libraries(kvn_freeimage INTERFACE ${KVN_FREEIMAGE_LIBRARY})
+add_library(kvn::freeimage ALIAS kvn_freeimage)

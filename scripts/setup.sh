@@ -31,6 +31,8 @@ PACKAGES=(
   libmuparser-dev
   # serial port tests: a pseudo-terminal pair
   socat
+  # picture files of the skin (FreeImage), and the script that draws the default skin
+  libfreeimage-dev python3
   # the frame clock's millisecond timer thread (PortTime)
   libportmidi-dev
   # wake-up latency of the machine, measured by the frame pacing benchmark

@@ -1,0 +1,20 @@
+// kvn_cached_media: what the widgets see of a media object of the global
+// media cache. The cache owns the object; it lives as long as the cache.
+#pragma once
+#include "widgets/kvn_wptr.h"
+
+class kvn_clip;
+
+class kvn_cached_media {
+public:
+    virtual ~kvn_cached_media() = default;
+
+    // Size in pixels. A picture reports width 1 until its loader thread has
+    // decoded it.
+    virtual int width() const = 0;
+    virtual int height() const = 0;
+
+    // frame: the frame index in, the name of the texture that holds that
+    // frame out. clip may be empty; offset is a frame offset.
+    virtual void loadFrameIntoTexture(int& frame, const kvn_wptr<kvn_clip>& clip, int offset) = 0;
+};
