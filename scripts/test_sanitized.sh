@@ -22,6 +22,7 @@ SANITIZED_TESTS=(
   "kvn_widgets_tests:WidgetXml.*:*WidgetRouteXml.*:OscArguments.*:WidgetOsc.*"
   "kvn_winsetup_tests:WindowSetupFile.*:WindowSetupCommands.*:WindowSetup.*:AdlAccess.*"
   "kvn_dock_tests:DockRestart.*:DockLayout.*"
+  "kvn_widgetkinds_tests:NumberPool.*"
 )
 
 started=$(date +%s)
