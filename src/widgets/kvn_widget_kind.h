@@ -11,6 +11,7 @@ inline constexpr int slider = 2;
 inline constexpr int status_field = 3;
 inline constexpr int layer = 7;
 inline constexpr int patch = 9;
+inline constexpr int editor = 11;
 inline constexpr int choice = 13;
 inline constexpr int preload_clip = 15;
 inline constexpr int layer_preview_button = 17;
@@ -20,6 +21,7 @@ inline constexpr int panel = 24;
 // Another family that is dragged away from a press, as buttons are.
 inline constexpr int press_dragged_item = 26;
 inline constexpr int playlist_cell = 28;
+inline constexpr int compression_progress = 30;
 inline constexpr int io_receiver = 38;
 inline constexpr int beat_circle = 54;
 // Shows its drag preview whenever it holds the mouse.

@@ -1,0 +1,158 @@
+// kvn_editor: the operator's left column of the main canvas. It draws the
+// content of the current tab and, under it, the row of tabs (Preload,
+// Playlist, Live Editor, Keystone, Set, Capture) just above the status
+// field; it holds kiosk mode with its red overlay; it is the show object
+// (its kvn_filesaveable base saves and loads the show file, "*.kvn"); and it
+// answers the remote-control addresses "/kvn/editor" and "/kvn/preload/...".
+//
+// The tab contents and the show parts belong to their own subsystems:
+// they hand the editor their content (set_tab_content) and enter their
+// files in kvn_show_parts. A tab without content draws nothing and a part
+// that does not exist is skipped by the show file.
+//
+// One editor per process (kvn_editor_instance), made when the main canvas's
+// OpenGL starts and kept to the end of the process.
+//
+// GUI thread only.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <wx/filename.h>
+#include <wx/string.h>
+
+#include "foundation/files/kvn_filesaveable.h"
+#include "imgui/kvn_imgui_sizer.h"
+#include "widgets/kvn_address_subresolver.h"
+#include "widgets/kvn_widget_kind.h"
+
+class kvn_editor_tab_content;
+class kvn_ioreceiver_widget_indexed;
+class kvn_textbutton;
+class t_kvn_imgui_sizer_member_base;
+class wxWindow;
+
+class kvn_editor : public kvn_address_subresolver, public kvn_filesaveable {
+public:
+    static constexpr int kind = kvn_widget_kind::editor;
+
+    // Tab ids, positions in the tab list.
+    enum tab : std::int32_t { preload = 0, playlist = 1, live_editor = 2, keystone = 3, set = 4, capture = 5 };
+    static constexpr std::int32_t tab_count = 6;
+
+    // Notification indexes the editor gives its widgets.
+    static constexpr std::int32_t kiosk_overlay_index = 1;
+    static constexpr std::int32_t first_tab_index = 100;  // + tab position
+    // The command receivers' indexes ("add", "swap", "flipflop").
+    static constexpr std::int32_t add_index = 2;
+    static constexpr std::int32_t swap_index = 3;
+    static constexpr std::int32_t flipflop_index = 4;
+    static constexpr std::int32_t command_delay_ms = 100;
+
+    kvn_editor();
+    ~kvn_editor() override;
+
+    // ---- widget -----------------------------------------------------------
+    int get_type_id() const override { return kind; }
+    void draw() override;
+    // Media files dropped on the editor become Live Editor clips.
+    bool drop_files(const std::set<wxString>& names) override;
+    void receive_notification(const t_widget_notification& notification) override;
+    bool osc_message(const kvn_osc_received_message& message, const std::string& id) override;
+    // The event's raw value is a 0-based tab index.
+    void set_value_from(const kvn_io_event& event) override;
+    // The value selects a tab through index_range_from_value.
+    void setValue(float value) override;
+
+    // ---- tabs -------------------------------------------------------------
+    void select_tab(std::int32_t index);
+    void show_preload_tab();
+    void show_playlist_tab();
+    std::int32_t get_current_tab() const { return current_tab; }
+    bool is_playlist_tab_active() const;
+    bool is_live_editor_tab_active() const;
+    bool is_keystone_tab_active() const;
+    // The tabs the bar shows now: six, or five while the Capture tab has
+    // nothing to show.
+    std::int32_t shown_tab_count() const;
+    // Hands the editor the content of a tab (not owned; null removes it).
+    void set_tab_content(std::int32_t tab_id, kvn_editor_tab_content* content);
+    kvn_editor_tab_content* get_tab_content(std::int32_t tab_id) const;
+    // Stores the current tab as ("/windows/misc/editor", "last_active_tab");
+    // the main frame's close calls it before the configuration is saved.
+    void store_last_active_tab() const;
+
+    // ---- kiosk mode ---------------------------------------------------------
+    void enter_kiosk_mode() { kiosk_mode = true; }
+    bool is_kiosk_mode() const { return kiosk_mode; }
+    // The translucent red overlay over the whole width of the editor and
+    // status field; the main canvas calls it before and after ImGui renders.
+    void draw_kiosk_overlay();
+    // Shows the kiosk dialog modally (parent: the main frame) and answers
+    // whether the operator left kiosk mode. Replaceable for tests; an empty
+    // function restores the real dialog.
+    using kiosk_dialog_runner = std::function<bool(wxWindow* parent)>;
+    static void set_kiosk_dialog_runner(kiosk_dialog_runner runner);
+
+    // ---- Live Editor panels -------------------------------------------------
+    void add_imgui_sizer_member(t_kvn_imgui_sizer_member_base& member, int dock_direction, float split_ratio);
+    kvn_imgui_sizer& get_live_editor_sizer() { return live_editor_sizer; }
+
+    // ---- show file, project paths --------------------------------------------
+    // The show parts in the order the show file stores them (null: absent).
+    std::vector<kvn_filesaveable*> get_show_parts() const;
+    // A path of an existing regular file relative to the project base path
+    // (the working directory while there is none); any other path as is.
+    wxString make_path_relative(const wxString& path) const;
+    // A stored path resolved against the project base path when a file
+    // exists there and the path stays below it; else the path as stored.
+    wxString resolve_project_path(const wxString& path) const;
+    const wxFileName& get_project_base_path() const { return project_base_path; }
+
+    // ---- remote control -------------------------------------------------------
+    // "/kvn/preload/..." below the "preload" token.
+    kvn_wptr<kvn_widget> resolve_address(wxStringTokenizer& tokens, std::size_t token_count) override;
+    // The address of a widget in a preload's own layer, or empty text.
+    wxString preload_layer_address_of(const kvn_wptr<kvn_widget>& parent, const kvn_wptr<kvn_widget>& widget) const;
+
+protected:
+    // The show file (kvn_filesaveable): file is where to write, beside
+    // saving_target(), which the base renames over the target on success.
+    bool save_file(wxFileName file) override;
+    bool load_file(wxFileName file) override;
+
+private:
+    void build_tab_buttons();
+    void build_command_receivers();
+    void run_tab_activation(std::int32_t tab_id);
+    void draw_current_tab();
+    void draw_tab_bar();
+    void switch_tab_on_hover(std::int32_t position, kvn_textbutton& button);
+    void apply_tab_view_transform(float width_units, float height_units);
+    void run_kiosk_dialog();
+    void run_command(std::int32_t receiver_index, float preload_number);
+
+    wxFileName project_base_path;
+    bool kiosk_mode = false;
+    std::unique_ptr<kvn_textbutton> kiosk_overlay;
+    std::unique_ptr<kvn_ioreceiver_widget_indexed> add_receiver;
+    std::unique_ptr<kvn_ioreceiver_widget_indexed> swap_receiver;
+    std::unique_ptr<kvn_ioreceiver_widget_indexed> flipflop_receiver;
+    std::array<kvn_editor_tab_content*, tab_count> tab_contents{};
+    std::int32_t current_tab = live_editor;
+    std::vector<std::int32_t> tab_list;
+    std::vector<std::unique_ptr<kvn_textbutton>> tab_buttons;
+    kvn_imgui_sizer live_editor_sizer{"live_linksunten"};
+};
+
+// The editor, null before it exists and after it is gone.
+extern kvn_editor* kvn_editor_instance;
+
+// After a show load, once the preload bank has loaded its media: when the
+// load logged an error, shows "LS007: Issues during loading, please check
+// log window" once and forgets the error.
+void kvn_report_loading_issues();

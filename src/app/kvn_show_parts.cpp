@@ -1,0 +1,19 @@
+#include "app/kvn_show_parts.h"
+
+kvn_show_parts& kvn_show_parts::instance() {
+    static kvn_show_parts parts;
+    return parts;
+}
+
+void kvn_show_parts::install(kvn_show_part part, kvn_filesaveable* object) {
+    slots_.at(static_cast<std::size_t>(part)) = object;
+}
+
+void kvn_show_parts::remove(kvn_show_part part, const kvn_filesaveable* object) {
+    kvn_filesaveable*& slot = slots_.at(static_cast<std::size_t>(part));
+    if (slot == object) slot = nullptr;
+}
+
+kvn_filesaveable* kvn_show_parts::get(kvn_show_part part) const { return slots_.at(static_cast<std::size_t>(part)); }
+
+std::vector<kvn_filesaveable*> kvn_show_parts::all() const { return {slots_.begin(), slots_.end()}; }
