@@ -20,6 +20,10 @@ public:
     // The tab's own activation step, after the editor's (the keystone
     // editor's, for instance). Default: nothing.
     virtual void on_tab_activated() {}
+    // Every tab change ends exclusive delivery of the canvas's events to
+    // the content (the keystone editor's key receiver, its 3D groups'
+    // mouse delivery). Default: nothing.
+    virtual void release_exclusive_delivery() {}
     // Whether the tab has anything to show; the Capture tab is hidden
     // while its content has no rows. Default: true.
     virtual bool has_content() const { return true; }
