@@ -7,6 +7,7 @@
 #include "app/kvnGLCanvas.h"
 #include "app/kvn_cache_clearer.h"
 #include "app/kvn_clipboard_commands.h"
+#include "app/kvn_editor.h"
 #include "imgui/kvn_layout_memory.h"
 #include "app/kvn_shell_hooks.h"
 #include "foundation/config/kvn_config.h"
@@ -88,6 +89,9 @@ void kvnFrame::store_settings() {
         config->set_double("/windows/misc/", "root_divider_position", kvn_root_divider_position);
         config->set_string("/windows/misc/", "last_focused_window_name", kvn_last_focused_window_name.utf8_string());
     }
+    // The editor lives on past the engine's shut-down: its tab is stored
+    // here, before the configuration is written.
+    if (kvn_editor_instance) kvn_editor_instance->store_last_active_tab();
     if (!IsIconized() && !IsMaximized()) store_main_window_geometry(GetRect(), true);
 }
 

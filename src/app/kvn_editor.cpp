@@ -53,6 +53,7 @@ kvn_editor::kvn_editor() : kvn_filesaveable("packed_showfile", "*.kvn", wxGetTra
 }
 
 kvn_editor::~kvn_editor() {
+    store_last_active_tab();
     tab_buttons.clear();
     if (kvn_editor_instance == this) kvn_editor_instance = nullptr;
 }

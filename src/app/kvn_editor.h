@@ -79,6 +79,8 @@ public:
     // The tabs the bar shows now: six, or five while the Capture tab has
     // nothing to show.
     std::int32_t shown_tab_count() const;
+    // The button of the tab at that position of the bar.
+    const kvn_textbutton& tab_button(std::int32_t position) const;
     // Hands the editor the content of a tab (not owned; null removes it).
     void set_tab_content(std::int32_t tab_id, kvn_editor_tab_content* content);
     kvn_editor_tab_content* get_tab_content(std::int32_t tab_id) const;

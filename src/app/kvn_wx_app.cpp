@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "app/kvn_editor_engine_slots.h"
 #include "app/kvn_output_window_hooks.h"
 #include "app/kvn_signal_close_watcher.h"
 #include "app/kvn_toolkit_output_window_host.h"
@@ -29,6 +30,7 @@ bool kvn_wx_app::OnInit() {
     signal_watcher_->start();
     kvn_install_output_window_hooks();
     kvn_install_window_setup();
+    kvn_install_editor_engine_objects();
     std::vector<wxString> arguments;
     for (int i = 1; i < argc; ++i) arguments.push_back(argv[i]);
     if (!app_.on_init(arguments)) {

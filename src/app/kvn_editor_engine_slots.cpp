@@ -1,0 +1,68 @@
+#include "app/kvn_editor_engine_slots.h"
+
+#include <memory>
+
+#include "app/kvn_editor.h"
+#include "app/kvn_engine_objects.h"
+#include "app/kvn_linksunten.h"
+#include "app/kvn_shell_hooks.h"
+#include "app/kvn_shell_layout_host.h"
+
+namespace {
+
+// The widget registry owns top-layer widgets and deletes them when it goes
+// at shut-down; the slots only refer to them.
+kvn_wptr<kvn_editor>& editor_ref() {
+    static kvn_wptr<kvn_editor> ref;
+    return ref;
+}
+
+kvn_wptr<kvn_linksunten>& status_field_ref() {
+    static kvn_wptr<kvn_linksunten> ref;
+    return ref;
+}
+
+// A new widget held by the widget registry (which must exist).
+template <class T>
+kvn_wptr<T> make_registered() {
+    auto made = std::make_unique<T>();
+    kvn_wptr<T> ref(made.get());
+    made.release();  // the registry's strong reference keeps it from here on
+    return ref;
+}
+
+void draw_editor_kiosk_overlay() {
+    if (kvn_editor* editor = engine_editor()) editor->draw_kiosk_overlay();
+}
+
+}  // namespace
+
+kvn_editor* engine_editor() { return editor_ref().target(); }
+
+kvn_linksunten* engine_status_field() { return status_field_ref().target(); }
+
+kvn_shell_layout_host& shell_layout_host() {
+    static kvn_shell_layout_host host;
+    return host;
+}
+
+void kvn_install_editor_engine_objects() {
+    kvn_engine_objects& objects = kvn_engine_objects::instance();
+    objects.install(kvn_engine_object::editor,
+                    {[] { editor_ref() = make_registered<kvn_editor>(); }, [] { editor_ref().destroy_target(); },
+                     [] { return static_cast<kvn_widget*>(engine_editor()); }});
+    objects.install(kvn_engine_object::status_field,
+                    {[] { status_field_ref() = make_registered<kvn_linksunten>(); },
+                     [] { status_field_ref().destroy_target(); },
+                     [] { return static_cast<kvn_widget*>(engine_status_field()); }});
+    set_main_layout_host(&shell_layout_host());
+    shell_hooks().draw_kiosk_overlay = draw_editor_kiosk_overlay;
+}
+
+void kvn_uninstall_editor_engine_objects() {
+    kvn_engine_objects& objects = kvn_engine_objects::instance();
+    objects.clear(kvn_engine_object::editor);
+    objects.clear(kvn_engine_object::status_field);
+    if (main_layout_host() == &shell_layout_host()) set_main_layout_host(nullptr);
+    shell_hooks().draw_kiosk_overlay = nullptr;
+}

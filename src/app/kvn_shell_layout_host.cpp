@@ -1,0 +1,48 @@
+#include "app/kvn_shell_layout_host.h"
+
+#include <imgui.h>
+
+#include <wx/utils.h>
+
+#include "app/kvn_editor.h"
+#include "app/kvn_editor_engine_slots.h"
+#include "app/kvn_linksunten.h"
+#include "imgui/kvn_imgui_splitter.h"
+#include "imgui/kvn_layout_memory.h"
+#include "imgui/middle_splitter_separator_helper.h"
+#include "imgui/t_kvn_imgui_sizer_member_base.h"
+
+float& kvn_shell_layout_host::splitter_position() { return kvn_root_divider_position; }
+
+void kvn_shell_layout_host::draw_middle_splitter(const kvn_rect& imgui_rect, float& position) {
+    middle_splitter_separator_helper(kvn_imgui_main_layout_splitter(), position, imgui_rect);
+}
+
+bool kvn_shell_layout_host::right_panels_empty() { return right_panels_.members.empty(); }
+
+void kvn_shell_layout_host::add_right_panel(kvn_right_panel panel, int group_index, float size_share, bool first) {
+    t_kvn_imgui_sizer_member_base* member = panel_members_.at(static_cast<std::size_t>(panel));
+    if (!member) return;
+    right_panels_.add_member(*member, group_index, size_share, true);
+    member->default_member = first;
+}
+
+void kvn_shell_layout_host::draw_right_panels(const kvn_rect& imgui_rect) {
+    if (right_panels_.members.empty()) return;
+    right_panels_.build_dock_space(ImVec2(imgui_rect.x1, imgui_rect.y1),
+                                   ImVec2(imgui_rect.width(), imgui_rect.height()), 0);
+}
+
+void kvn_shell_layout_host::set_right_panel_member(kvn_right_panel panel, t_kvn_imgui_sizer_member_base* member) {
+    panel_members_.at(static_cast<std::size_t>(panel)) = member;
+}
+
+kvn_wptr<kvn_widget> kvn_shell_layout_host::status_field() { return kvn_wptr<kvn_widget>(engine_status_field()); }
+
+kvn_wptr<kvn_widget> kvn_shell_layout_host::editor() { return kvn_wptr<kvn_widget>(engine_editor()); }
+
+void kvn_shell_layout_host::set_status_text(const wxString& text) {
+    if (kvn_linksunten* field = engine_status_field()) field->set_status_text(text);
+}
+
+bool kvn_shell_layout_host::is_ctrl_down() { return wxGetKeyState(WXK_CONTROL); }

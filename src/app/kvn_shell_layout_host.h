@@ -1,0 +1,46 @@
+// kvn_shell_layout_host: the main canvas's panes as the per-frame layout
+// pass sees them (kvn_main_layout_host): the middle splitter between the
+// editor and the right-hand panels, the right-hand panel group
+// "right_panels", and the editor and the status field of the engine
+// objects (kvn_editor_engine_slots.h).
+//
+// The right-hand panels (master output, layer manager, file browser, track
+// manager) join the group once their subsystems hand over their panel
+// records; a panel that does not exist is left out, and an empty group
+// draws nothing.
+//
+// GUI thread only.
+#pragma once
+#include <array>
+
+#include "imgui/kvn_imgui_sizer.h"
+#include "widgets/kvn_main_layout_host.h"
+
+class t_kvn_imgui_sizer_member_base;
+
+class kvn_shell_layout_host : public kvn_main_layout_host {
+public:
+    float& splitter_position() override;
+    void draw_middle_splitter(const kvn_rect& imgui_rect, float& position) override;
+
+    bool right_panels_empty() override;
+    void add_right_panel(kvn_right_panel panel, int group_index, float size_share, bool first) override;
+    void draw_right_panels(const kvn_rect& imgui_rect) override;
+
+    kvn_wptr<kvn_widget> status_field() override;
+    kvn_wptr<kvn_widget> editor() override;
+    void set_status_text(const wxString& text) override;
+
+    bool is_ctrl_down() override;
+
+    // The panel record of a right-hand panel (null: that panel does not
+    // exist); its subsystem hands it over when it makes the panel.
+    void set_right_panel_member(kvn_right_panel panel, t_kvn_imgui_sizer_member_base* member);
+    const kvn_imgui_sizer& right_panels() const { return right_panels_; }
+
+private:
+    static constexpr std::size_t right_panel_count = 4;
+
+    kvn_imgui_sizer right_panels_{"right_panels"};
+    std::array<t_kvn_imgui_sizer_member_base*, right_panel_count> panel_members_{};
+};

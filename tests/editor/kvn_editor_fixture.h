@@ -1,0 +1,49 @@
+// What the editor tests share: a registered main frame (the tab buttons'
+// font size needs its DPI scale), a fresh widget registry and per-user
+// configuration, and the editor made from the settings the test wrote.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "app/kvn_editor.h"
+#include "foundation/config/kvn_config.h"
+#include "support/kvn_test_env.h"
+#include "../widgets/kvn_main_frame_scope.h"
+#include "../widgets/kvn_widget_test_support.h"
+
+namespace kvn_editor_test {
+
+inline constexpr const char* editor_section = "/windows/misc/editor";
+inline constexpr const char* last_tab_key = "last_active_tab";
+
+class editor_test : public kvn_test::with_main_frame<kvn_test::registry_test> {
+protected:
+    void TearDown() override {
+        editor_.reset();
+        kvn_editor::set_kiosk_dialog_runner({});
+        with_main_frame::TearDown();
+    }
+
+    // Replaces the editor made before.
+    kvn_editor& make_editor() {
+        editor_.reset();
+        editor_ = std::make_unique<kvn_editor>();
+        return *editor_;
+    }
+    static void store_settings(int last_tab, bool kiosk) {
+        kvn_config_ref config;
+        config->set_int(editor_section, last_tab_key, last_tab);
+        config->set_bool("/windows/misc/", "kiosk_mode", kiosk);
+    }
+    static int stored_last_tab() {
+        kvn_config_ref config;
+        return config->get_int(editor_section, last_tab_key, -100);
+    }
+
+    kvn_test::temp_home home;
+    kvn_config_ref config_held;  // the settings live as long as the test
+    std::unique_ptr<kvn_editor> editor_;
+};
+
+}  // namespace kvn_editor_test
