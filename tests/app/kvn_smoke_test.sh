@@ -36,6 +36,7 @@ config="$XDG_CONFIG_HOME/KVN/config/config.xml"
 [ -f "$config" ] || config=$(find "$home" -name config.xml | head -1)
 [ -n "$config" ] && [ -f "$config" ] || fail "no config.xml saved"
 grep -q 'runcount="1"' "$config" || fail "runcount is not 1 in $config"
+grep -q 'last_active_tab=' "$config" || fail "the editor's tab is not stored in $config"
 if [ -d "$XDG_CACHE_HOME/KVN/minidumps" ] && [ -n "$(ls -A "$XDG_CACHE_HOME/KVN/minidumps")" ]; then
   fail "a crash report was written"
 fi
