@@ -1,0 +1,84 @@
+// The editor and the status field as engine objects: made through their
+// slots, reached through the main layout host, owned by the widget
+// registry's top layer once there.
+#include <gtest/gtest.h>
+
+#include "app/kvn_editor.h"
+#include "app/kvn_editor_engine_slots.h"
+#include "app/kvn_engine_objects.h"
+#include "app/kvn_linksunten.h"
+#include "app/kvn_shell_hooks.h"
+#include "app/kvn_shell_layout_host.h"
+#include "imgui/t_kvn_imgui_sizer_member_base.h"
+#include "kvn_editor_fixture.h"
+#include "widgets/kvn_main_layout_host.h"
+
+namespace {
+
+class EditorEngineSlots : public kvn_editor_test::editor_test {
+protected:
+    void SetUp() override {
+        editor_test::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        kvn_install_editor_engine_objects();
+        objects.create(kvn_engine_object::editor);
+        objects.create(kvn_engine_object::status_field);
+    }
+    void TearDown() override {
+        objects.destroy(kvn_engine_object::status_field);
+        objects.destroy(kvn_engine_object::editor);
+        kvn_uninstall_editor_engine_objects();
+        editor_test::TearDown();
+    }
+
+    kvn_engine_objects& objects = kvn_engine_objects::instance();
+};
+
+TEST_F(EditorEngineSlots, TheLayoutHostReachesTheObjectsAndForwardsStatusTexts) {
+    kvn_main_layout_host* host = main_layout_host();
+    ASSERT_EQ(host, &shell_layout_host());
+    ASSERT_NE(engine_editor(), nullptr);
+    EXPECT_EQ(kvn_editor_instance, engine_editor());
+    EXPECT_EQ(host->editor().target(), engine_editor());
+    EXPECT_EQ(host->status_field().target(), engine_status_field());
+    EXPECT_TRUE(static_cast<bool>(shell_hooks().draw_kiosk_overlay));
+
+    show_in_status_field("Play");
+    EXPECT_EQ(engine_status_field()->get_status_text(), "[ Play ]");
+
+    objects.destroy(kvn_engine_object::editor);
+    EXPECT_EQ(kvn_editor_instance, nullptr);
+    EXPECT_FALSE(host->editor());
+}
+
+TEST_F(EditorEngineSlots, TheRegistryDeletesThemWithItsTopLayer) {
+    objects.add_to_top_layer(kvn_engine_object::status_field);
+    objects.add_to_top_layer(kvn_engine_object::editor);
+    registry.reset();
+    EXPECT_EQ(engine_editor(), nullptr);
+    EXPECT_EQ(engine_status_field(), nullptr);
+    EXPECT_EQ(kvn_editor_instance, nullptr);
+    EXPECT_EQ(kvn_status_field, nullptr);
+    EXPECT_EQ(stored_last_tab(), kvn_editor::playlist) << "the editor stored its tab as it went";
+}
+
+TEST_F(EditorEngineSlots, OnlyExistingRightPanelsJoinTheGroup) {
+    t_kvn_imgui_sizer_member_base browser;
+    t_kvn_imgui_sizer_member_base tracks;
+    kvn_shell_layout_host host;
+    host.add_right_panel(kvn_right_panel::master_output, -1, 0.5f, true);
+    EXPECT_TRUE(host.right_panels_empty()) << "no panel record, nothing added";
+
+    host.set_right_panel_member(kvn_right_panel::file_browser, &browser);
+    host.set_right_panel_member(kvn_right_panel::track_manager, &tracks);
+    host.add_right_panel(kvn_right_panel::file_browser, -1, 0.5f, true);
+    host.add_right_panel(kvn_right_panel::track_manager, -1, 0.5f, false);
+    EXPECT_FALSE(host.right_panels_empty());
+    ASSERT_EQ(host.right_panels().members.size(), 2u);
+    EXPECT_TRUE(browser.default_member);
+    EXPECT_FALSE(tracks.default_member);
+    EXPECT_EQ(tracks.sizer, &host.right_panels());
+    EXPECT_TRUE(tracks.shown);
+}
+
+}  // namespace
