@@ -59,7 +59,8 @@ public:
     // ---- widget -----------------------------------------------------------
     int get_type_id() const override { return kind; }
     void draw() override;
-    // Media files dropped on the editor become Live Editor clips.
+    // Media files dropped on the editor become Live Editor clips; until the
+    // Live Editor exists it takes none (false).
     bool drop_files(const std::set<wxString>& names) override;
     void receive_notification(const t_widget_notification& notification) override;
     bool osc_message(const kvn_osc_received_message& message, const std::string& id) override;
