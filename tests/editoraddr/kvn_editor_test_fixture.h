@@ -4,12 +4,14 @@
 // past the bank.
 #pragma once
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/kvn_editor.h"
 #include "foundation/report/kvn_report.h"
 #include "widgets/kvn_fake_show.h"
+#include "widgets/kvn_main_frame_scope.h"
 
 namespace kvn_test {
 
@@ -18,6 +20,8 @@ protected:
     static constexpr int filled_places = 4;
 
     void SetUp() override {
+        // The editor's buttons measure themselves against the main frame.
+        ASSERT_TRUE(require_gui()) << "needs a display (run under xvfb-run)";
         address_test::SetUp();
         reset_error_session();
         auto& places = show->preloads.places;
@@ -26,10 +30,12 @@ protected:
         for (int p = 0; p < filled_places; ++p) {
             for (const char* name : {"Add", "Flipflop"}) add_probe_child(*places[p], name, places[p]->children_owned);
         }
+        main_frame.emplace();
         editor = std::make_unique<kvn_editor>();
     }
     void TearDown() override {
         editor.reset();
+        main_frame.reset();
         address_test::TearDown();
     }
 
@@ -59,6 +65,7 @@ protected:
     }
 
     log_recorder log;
+    std::optional<main_frame_scope> main_frame;
     std::unique_ptr<kvn_editor> editor;
 };
 

@@ -34,7 +34,7 @@ protected:
         reset_frame_times();
         record_frame_time(0.0, 10);
         record_frame_time(1000.0 / 29.97, 10);
-        field.set_bbox(kvn_rect(0.0f, 0.0f, 7.0f, 0.3f));
+        field.set_bbox(kvn_rect(0.0f, 0.0f, 7.0f, 0.5f));
     }
     void TearDown() override {
         kvn_linksunten::set_keyboard_focus_query({});
@@ -115,15 +115,15 @@ TEST_F(StatusField, NoFocusedWindowMeansTheWarning) {
 }
 
 // The window covers the field's rectangle (layout units, y up) in window
-// pixels, y down: x 0 to 7 units, the bottom 0.3 units of the canvas.
+// pixels, y down: x 0 to 7 units, the bottom 0.5 units of the canvas.
 TEST_F(StatusField, TheWindowCoversTheFieldsRectangle) {
     frame_with_pointer_at(500, 300);
     const ImGuiWindow* window = ImGui::FindWindowByName("kvn_linksunten");
     ASSERT_NE(window, nullptr);
     EXPECT_FLOAT_EQ(window->Pos.x, 0.0f);
-    EXPECT_NEAR(window->Pos.y, 570.0f, 0.01f);
+    EXPECT_NEAR(window->Pos.y, 550.0f, 0.01f);
     EXPECT_NEAR(window->Size.x, 700.0f, 0.01f);
-    EXPECT_NEAR(window->Size.y, 30.0f, 0.01f);
+    EXPECT_NEAR(window->Size.y, 50.0f, 0.01f);
     EXPECT_EQ(window->Flags & ImGuiWindowFlags_NoTitleBar, ImGuiWindowFlags_NoTitleBar);
 }
 
