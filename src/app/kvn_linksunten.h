@@ -7,6 +7,8 @@
 // Made once when the main canvas's OpenGL starts, kept to the end of the
 // process. GUI thread only.
 #pragma once
+#include <functional>
+
 #include <wx/string.h>
 
 #include "widgets/kvn_widget.h"
@@ -26,7 +28,21 @@ public:
     void set_status_text(const wxString& text);
     const wxString& get_status_text() const { return status_text; }
 
+    // Where the field learns the address of the master whose time signal
+    // the program follows (empty text: none). The OSC object installs its
+    // own; until then, and after an empty function, there is none.
+    using master_address_source = std::function<wxString()>;
+    static void set_master_address_source(master_address_source source);
+    // Whether a window of the program has the keyboard focus. Replaceable
+    // for tests; an empty function restores the toolkit's answer.
+    using keyboard_focus_query = std::function<bool()>;
+    static void set_keyboard_focus_query(keyboard_focus_query query);
+
 private:
+    // The frame rate while the pointer rests in the canvas's corner, then
+    // the focus warning, which wins.
+    void update_status_text();
+
     wxString status_text;
 };
 

@@ -104,6 +104,10 @@ public:
     // output when the widget does not belong to the layer.
     static void build_clip_address(wxString& output, const kvn_wptr<kvn_address_layer>& layer,
                                    const kvn_wptr<kvn_widget>& parent, const kvn_wptr<kvn_widget>& widget);
+    // "/kvn/preload/p/layer/..." for the first preload place of the current
+    // bank whose own layer settings hold the widget (below parent); empty
+    // text when none does.
+    static wxString preload_layer_address_of(const kvn_wptr<kvn_widget>& parent, const kvn_wptr<kvn_widget>& widget);
 
     void add_updating_widget(const kvn_wptr<kvn_widget>& widget);
     void remove_updating_widget(const kvn_wptr<kvn_widget>& widget);

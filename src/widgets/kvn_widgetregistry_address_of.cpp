@@ -9,22 +9,6 @@
 
 namespace {
 
-// "/kvn/preload/p/layer/..." for the first preload place whose own layer
-// settings hold the widget; empty text when none does.
-wxString preload_layer_address(const kvn_address_show& show, const kvn_wptr<kvn_widget>& parent,
-                               const kvn_wptr<kvn_widget>& widget) {
-    if (!show.preloads) return {};
-    const kvn_address_preloadbank& bank = *show.preloads;
-    for (std::int32_t place = 0; place < bank.get_place_count(); ++place) {
-        const kvn_wptr<kvn_address_preload> preload = bank.find_preload(place);
-        if (!preload) continue;
-        wxString address = wxString::Format("/kvn/preload/%u/layer/", static_cast<unsigned>(place + 1));
-        kvn_widgetregistry::build_clip_address(address, preload->get_own_layer(), parent, widget);
-        if (!address.empty()) return address;
-    }
-    return {};
-}
-
 // "/kvn/track/t/layer/l/..." for the first layer of a track that holds the
 // widget; empty text when none does.
 wxString track_layer_address(const kvn_address_show& show, const kvn_wptr<kvn_widget>& parent,
@@ -45,6 +29,20 @@ wxString track_layer_address(const kvn_address_show& show, const kvn_wptr<kvn_wi
 
 }  // namespace
 
+wxString kvn_widgetregistry::preload_layer_address_of(const kvn_wptr<kvn_widget>& parent,
+                                                      const kvn_wptr<kvn_widget>& widget) {
+    const kvn_wptr<kvn_address_preloadbank>& bank = address_show().preloads;
+    if (!bank) return {};
+    for (std::int32_t place = 0; place < bank->get_place_count(); ++place) {
+        const kvn_wptr<kvn_address_preload> preload = bank->find_preload(place);
+        if (!preload) continue;
+        wxString address = wxString::Format("/kvn/preload/%u/layer/", static_cast<unsigned>(place + 1));
+        build_clip_address(address, preload->get_own_layer(), parent, widget);
+        if (!address.empty()) return address;
+    }
+    return {};
+}
+
 wxString kvn_widgetregistry::address_of(const kvn_wptr<kvn_widget>& widget) const {
     const kvn_widget& object = *widget;  // "Null pointer" for an empty reference
     if (object.has_address()) return object.get_address();
@@ -52,7 +50,7 @@ wxString kvn_widgetregistry::address_of(const kvn_wptr<kvn_widget>& widget) cons
     if (!parent) return {};
 
     const kvn_address_show& show = address_show();
-    if (wxString address = preload_layer_address(show, parent, widget); !address.empty()) return address;
+    if (wxString address = preload_layer_address_of(parent, widget); !address.empty()) return address;
     if (parent->has_address()) return parent->get_address() + "/" + object.get_name().BeforeFirst(':');
     return track_layer_address(show, parent, widget);
 }

@@ -1,0 +1,96 @@
+#include "app/kvn_linksunten.h"
+
+#include <imgui.h>
+
+#include <utility>
+
+#include <wx/intl.h>
+#include <wx/window.h>
+
+#include "foundation/desktop/kvn_layout_units.h"
+#include "foundation/gl/kvn_gl_mouse.h"
+#include "imgui/kvn_imgui_viewport.h"
+#include "widgets/kvn_frame_times.h"
+
+kvn_linksunten* kvn_status_field = nullptr;
+
+namespace {
+
+// The corner of the canvas (pixels from its bottom-left corner) in which
+// the field shows the frame rate.
+constexpr int framerate_corner_width = 50;
+constexpr int framerate_corner_height = 30;
+
+kvn_linksunten::master_address_source& status_master_address_source() {
+    static kvn_linksunten::master_address_source source;
+    return source;
+}
+
+kvn_linksunten::keyboard_focus_query& status_keyboard_focus_query() {
+    static kvn_linksunten::keyboard_focus_query query;
+    return query;
+}
+
+wxString status_master_address() {
+    const auto& source = status_master_address_source();
+    return source ? source() : wxString();
+}
+
+bool program_has_keyboard_focus() {
+    const auto& query = status_keyboard_focus_query();
+    return query ? query() : wxWindow::FindFocus() != nullptr;
+}
+
+bool pointer_in_framerate_corner() {
+    const auto [x, y] = get_mouse_position_gl();
+    return x < framerate_corner_width && y < framerate_corner_height;
+}
+
+}  // namespace
+
+kvn_linksunten::kvn_linksunten() { kvn_status_field = this; }
+
+kvn_linksunten::~kvn_linksunten() {
+    if (kvn_status_field == this) kvn_status_field = nullptr;
+}
+
+void kvn_linksunten::set_master_address_source(master_address_source source) {
+    status_master_address_source() = std::move(source);
+}
+
+void kvn_linksunten::set_keyboard_focus_query(keyboard_focus_query query) {
+    status_keyboard_focus_query() = std::move(query);
+}
+
+void kvn_linksunten::set_status_text(const wxString& text) { status_text = "[ " + text + " ]"; }
+
+void kvn_linksunten::update_status_text() {
+    if (pointer_in_framerate_corner()) {
+        // Two decimals in any locale: ".kvn 29.97fps".
+        status_text = ".kvn " + wxString::FromCDouble(get_measured_framerate(), 2) + "fps";
+        const wxString master = status_master_address();
+        if (!master.empty()) status_text += " - remote synced by " + master;
+    }
+    if (!program_has_keyboard_focus()) status_text = wxGetTranslation("KEYBOARD FOCUS LOST");
+}
+
+void kvn_linksunten::draw() {
+    // Before any ImGui state is pushed, so a failing query leaves none behind.
+    update_status_text();
+
+    const kvn_rect pixels = layout_to_pixels_rect(get_bbox());
+    const ImVec2 origin = imgui_window_pos();
+    ImGui::PushStyleColor(ImGuiCol_WindowBg, ImVec4(0.25f, 0.25f, 0.25f, 1.0f));
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 0.0f);
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0.0f);
+    ImGui::SetNextWindowPos(ImVec2(pixels.x1 + origin.x, pixels.y1 + origin.y), ImGuiCond_Always);
+    ImGui::SetNextWindowSize(ImVec2(pixels.width(), pixels.height()), ImGuiCond_Always);
+    constexpr ImGuiWindowFlags flags = ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize |
+                                       ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoCollapse |
+                                       ImGuiWindowFlags_NoBringToFrontOnFocus;
+    ImGui::Begin("kvn_linksunten", nullptr, flags);
+    ImGui::TextUnformatted(status_text.utf8_str());
+    ImGui::End();
+    ImGui::PopStyleVar(2);
+    ImGui::PopStyleColor();
+}

@@ -1,0 +1,130 @@
+// The status field: its "[ text ]" form, the frame rate while the pointer
+// rests in the canvas's bottom-left corner (with the master that the remote
+// sync follows), the keyboard-focus warning that wins over both, and the
+// ImGui window it draws at its rectangle.
+#include <gtest/gtest.h>
+
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include <string>
+
+#include <wx/window.h>
+
+#include "app/kvn_linksunten.h"
+#include "foundation/system/kvn_shell_state.h"
+#include "support/kvn_test_env.h"
+#include "widgets/kvn_dispatch_test_support.h"
+#include "widgets/kvn_frame_times.h"
+#include "widgets/kvn_imgui_test_frame.h"
+
+namespace {
+
+// A canvas of 1700 x 600 pixels: 100 pixels a layout unit, 6 units high.
+constexpr int canvas_width = 1700;
+constexpr int canvas_height = 600;
+
+class StatusField : public ::testing::Test {
+protected:
+    void SetUp() override {
+        kvn_shell::set_canvas_size(canvas_width, canvas_height);
+        kvn_linksunten::set_keyboard_focus_query([this] { return focused; });
+        kvn_linksunten::set_master_address_source([this] { return master; });
+        // 29.97 frames a second.
+        reset_frame_times();
+        record_frame_time(0.0, 10);
+        record_frame_time(1000.0 / 29.97, 10);
+        field.set_bbox(kvn_rect(0.0f, 0.0f, 7.0f, 0.5f));
+    }
+    void TearDown() override {
+        kvn_linksunten::set_keyboard_focus_query({});
+        kvn_linksunten::set_master_address_source({});
+        reset_frame_times();
+    }
+
+    // One frame with the pointer at (x, y) canvas pixels from the
+    // bottom-left corner; the text the field shows after it.
+    std::string frame_with_pointer_at(int x, int y) {
+        kvn_shell::advance_frame_counter();
+        kvn_test::point_at(x, y);
+        imgui.frame(0.0f, 0.0f, false, [this] { field.draw(); });
+        return field.get_status_text().utf8_string();
+    }
+
+    kvn_test::imgui_test_context imgui{static_cast<float>(canvas_width), static_cast<float>(canvas_height)};
+    kvn_linksunten field;
+    bool focused = true;
+    wxString master;
+};
+
+TEST_F(StatusField, TextIsShownInBrackets) {
+    EXPECT_EQ(kvn_status_field, &field);
+    EXPECT_EQ(field.get_status_text(), "");
+    field.set_status_text("Play");
+    EXPECT_EQ(field.get_status_text(), "[ Play ]");
+    EXPECT_EQ(frame_with_pointer_at(500, 300), "[ Play ]");
+    field.set_status_text("");
+    EXPECT_EQ(field.get_status_text(), "[  ]");
+}
+
+TEST_F(StatusField, PointerGoneMeansNoField) {
+    {
+        kvn_linksunten other;
+        EXPECT_EQ(kvn_status_field, &other);
+    }
+    EXPECT_EQ(kvn_status_field, nullptr);
+}
+
+TEST_F(StatusField, FrameRateWhileThePointerRestsInTheCorner) {
+    const struct {
+        int x, y;
+        bool in_corner;
+    } rows[] = {{10, 10, true}, {0, 0, true}, {49, 29, true}, {50, 10, false}, {10, 30, false}, {10, 500, false}};
+    for (const auto& row : rows) {
+        field.set_status_text("Trigger");
+        EXPECT_EQ(frame_with_pointer_at(row.x, row.y), row.in_corner ? ".kvn 29.97fps" : "[ Trigger ]")
+            << row.x << "," << row.y;
+    }
+
+    master = "192.168.0.10";
+    EXPECT_EQ(frame_with_pointer_at(10, 10), ".kvn 29.97fps - remote synced by 192.168.0.10");
+    // Leaving the corner keeps the text until a widget sets another.
+    EXPECT_EQ(frame_with_pointer_at(300, 10), ".kvn 29.97fps - remote synced by 192.168.0.10");
+    field.set_status_text("Opacity");
+    EXPECT_EQ(frame_with_pointer_at(300, 10), "[ Opacity ]");
+}
+
+TEST_F(StatusField, TheFocusWarningWins) {
+    focused = false;
+    master = "192.168.0.10";
+    EXPECT_EQ(frame_with_pointer_at(10, 10), "KEYBOARD FOCUS LOST");
+    field.set_status_text("Play");
+    EXPECT_EQ(frame_with_pointer_at(500, 300), "KEYBOARD FOCUS LOST");
+    focused = true;
+    field.set_status_text("Play");
+    EXPECT_EQ(frame_with_pointer_at(500, 300), "[ Play ]");
+}
+
+// With the toolkit's own answer: no window of this test process has the
+// keyboard.
+TEST_F(StatusField, NoFocusedWindowMeansTheWarning) {
+    ASSERT_TRUE(kvn_test::require_gui());
+    kvn_linksunten::set_keyboard_focus_query({});
+    ASSERT_EQ(wxWindow::FindFocus(), nullptr);
+    EXPECT_EQ(frame_with_pointer_at(10, 10), "KEYBOARD FOCUS LOST");
+}
+
+// The window covers the field's rectangle (layout units, y up) in window
+// pixels, y down: x 0 to 7 units, the bottom 0.5 units of the canvas.
+TEST_F(StatusField, TheWindowCoversTheFieldsRectangle) {
+    frame_with_pointer_at(500, 300);
+    const ImGuiWindow* window = ImGui::FindWindowByName("kvn_linksunten");
+    ASSERT_NE(window, nullptr);
+    EXPECT_FLOAT_EQ(window->Pos.x, 0.0f);
+    EXPECT_NEAR(window->Pos.y, 550.0f, 0.01f);
+    EXPECT_NEAR(window->Size.x, 700.0f, 0.01f);
+    EXPECT_NEAR(window->Size.y, 50.0f, 0.01f);
+    EXPECT_EQ(window->Flags & ImGuiWindowFlags_NoTitleBar, ImGuiWindowFlags_NoTitleBar);
+}
+
+}  // namespace
