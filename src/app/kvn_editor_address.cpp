@@ -83,13 +83,13 @@ wxString editor_osc_text_argument(const kvn_osc_received_message& message, std::
 
 void load_keystone_file_by_request(const wxString& path) {
     if (!is_remote_keystone_file(path)) {
-        KVN_ERROR("LS009: Refused to load keystone file by remote request, not a regular ." +
+        KVN_ERROR("LS010: Refused to load keystone file by remote request, not a regular ." +
                   wxString(remote_keystone_extension) + " file: " + path);
         return;
     }
     kvn_filesaveable* keystone = kvn_show_parts::instance().get(kvn_show_part::keystone);
     if (!keystone) {
-        KVN_ERROR("LS010: Cannot load keystone file by remote request, there is no keystone editor: " + path);
+        KVN_ERROR("LS011: Cannot load keystone file by remote request, there is no keystone editor: " + path);
         return;
     }
     KVN_INFO("Loading keystone file by remote request: " + path);

@@ -67,7 +67,7 @@ protected:
     }
 
     std::size_t refusals(const std::string& path) const {
-        return errors("Error:LS009: Refused to load keystone file by remote request, not a regular .kvnkeystone2 "
+        return errors("Error:LS010: Refused to load keystone file by remote request, not a regular .kvnkeystone2 "
                       "file: " + path);
     }
 
@@ -120,7 +120,7 @@ TEST_F(EditorOsc, WithoutAKeystoneEditorTheLoadIsReported) {
     keystone.reset();
     const std::string wall = path_of("wall.kvnkeystone2");
     EXPECT_TRUE(send({"load_keystonefile", wall}));
-    EXPECT_EQ(errors("Error:LS010: Cannot load keystone file by remote request, there is no keystone editor: " + wall),
+    EXPECT_EQ(errors("Error:LS011: Cannot load keystone file by remote request, there is no keystone editor: " + wall),
               1u);
 }
 
