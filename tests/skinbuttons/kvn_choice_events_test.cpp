@@ -92,6 +92,21 @@ TEST_F(ChoiceEvents, AToggleableTextButtonTellsItsTargetOnceFromTheTextButtonPar
     EXPECT_EQ(owner.values_and_kinds(), (heard_list{{1, set_high}})) << "one widget part: one notification";
 }
 
+TEST_F(ChoiceEvents, ChoicesAreOfTheChoiceKindAndOtherButtonsOfTheButtonKind) {
+    kvn_skinnedbutton skinned(kvn_skin_elements::zoom_slider_button, true);
+    kvn_choice choice(kvn_skin_elements::choice);
+    kvn_openpanelchoice panel;
+    kvn_toggleabletextbutton toggle;
+    EXPECT_EQ(skinned.get_type_id(), kvn_widget_kind::button);
+    for (const kvn_widget* w : {static_cast<kvn_widget*>(&choice), static_cast<kvn_widget*>(&panel),
+                                static_cast<kvn_widget*>(&toggle)}) {
+        EXPECT_EQ(w->get_type_id(), kvn_widget_kind::choice);
+    }
+    TiXmlElement parent("Parent");
+    skinned.store_xml(&parent);
+    EXPECT_EQ(std::string(parent.FirstChildElement()->Value()), "Button");
+}
+
 TEST_F(ChoiceEvents, ChoicesAreStoredAsChoiceElementsAndReadBack) {
     kvn_choice choice(kvn_skin_elements::choice);
     kvn_toggleabletextbutton toggle;

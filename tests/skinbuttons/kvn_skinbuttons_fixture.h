@@ -14,8 +14,6 @@
 #include <utility>
 #include <vector>
 
-#include "foundation/gl/kvn_gl_blend_scopes.h"
-#include "foundation/gl/kvn_gl_matrix.h"
 #include "foundation/gl/kvn_gl_shadow.h"
 #include "foundation/gl/kvn_gl_state.h"
 #include "foundation/gldraw/kvn_texture_pool.h"
@@ -109,19 +107,7 @@ protected:
     // Layout units over the whole window (y up), alpha blending, cleared to
     // black, drawing colour colour.
     static void prepare_frame(const kvn_color& colour) {
-        set_viewport_int(0, 0, width, height);
-        matrix_mode_projection();
-        load_identity_matrix();
-        set_ortho(0.0f, 17.0f, 0.0f, 17.0f * height / width, -1.0f, 1.0f);
-        matrix_mode_modelview();
-        load_identity_matrix();
-        gl_disable(GL_DEPTH_TEST);
-        gl_enable(GL_BLEND);
-        set_blend_func_separate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        glEnableClientState(GL_VERTEX_ARRAY);
-        set_color(colour);
-        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        begin_layout_frame(width, height, colour.r, colour.g, colour.b, colour.a);
     }
 
     // RGBA of the window, rows bottom-up.

@@ -2,11 +2,13 @@
 // are asked and answer, the text, and what the target hears, in order.
 #include <gtest/gtest.h>
 
+#include <tinyxml.h>
 #include <wx/defs.h>
 #include <wx/filedlg.h>
 
 #include <functional>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -137,6 +139,19 @@ TEST_F(TextKinds, AFileNameButtonTakesTheChosenFileOrOffersToClearTheName) {
     kvn_filenamebutton button(wxS("*.mov"));
     button.set_wildcard(wxS("*.png;*.jpg"));
     EXPECT_EQ(button.get_dialog_message(), wxS("Choose a file of type *.png;*.jpg"));
+}
+
+TEST_F(TextKinds, TheTextButtonKindsAreButtonsStoredAsButtons) {
+    kvn_editabletextbutton editable;
+    kvn_filenamebutton file_name(wxS("*.png"));
+    kvn_internalindexforwarding_textbutton forwarding;
+    for (kvn_textbutton* button : {static_cast<kvn_textbutton*>(&editable), static_cast<kvn_textbutton*>(&file_name),
+                                   static_cast<kvn_textbutton*>(&forwarding)}) {
+        EXPECT_EQ(button->get_type_id(), kvn_widget_kind::button);
+        TiXmlElement parent("Parent");
+        button->store_xml(&parent);
+        EXPECT_EQ(std::string(parent.FirstChildElement()->Value()), "Button");
+    }
 }
 
 TEST_F(TextKinds, TheForwardingButtonPassesItsSecondNumberOnInsteadOfTheValue) {
