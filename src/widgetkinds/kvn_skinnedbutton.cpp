@@ -21,8 +21,7 @@ const kvn_skin_atlas& skinned_button_atlas() {
 
 }  // namespace
 
-kvn_skinnedbutton::kvn_skinnedbutton(std::int32_t x1, std::int32_t x2, std::int32_t y1, std::int32_t y2,
-                                     bool fade)
+kvn_skinnedbutton::kvn_skinnedbutton(std::int32_t x1, std::int32_t x2, std::int32_t y1, std::int32_t y2, bool fade)
     : skin_x1(x1), skin_x2(x2), skin_y1(y1), skin_y2(y2), fade_on_hover(fade) {}
 
 kvn_skinnedbutton::kvn_skinnedbutton(const kvn_skin_element& element, bool fade)
@@ -62,8 +61,9 @@ bool kvn_skinnedbutton::draw_imgui(const wxString& /*label*/, std::pair<double, 
     const bool sized = size.first >= 0.0 && size.second >= 0.0;
     const ImVec2 extent = sized ? ImVec2(static_cast<float>(size.first), static_cast<float>(size.second))
                                 : ImVec2(default_imgui_size, default_imgui_size);
-    const kvn_rect uv = atlas.element_texcoords(static_cast<std::uint32_t>(skin_x1), static_cast<std::uint32_t>(skin_x2),
-                                                static_cast<std::uint32_t>(skin_y1), static_cast<std::uint32_t>(skin_y2));
+    const kvn_rect uv =
+        atlas.element_texcoords(static_cast<std::uint32_t>(skin_x1), static_cast<std::uint32_t>(skin_x2),
+                                static_cast<std::uint32_t>(skin_y1), static_cast<std::uint32_t>(skin_y2));
     const ImVec4 tint = ImGui::GetStyleColorVec4(is_on() ? ImGuiCol_Text : ImGuiCol_TextDisabled);
     constexpr int no_frame_padding = 0;
     const ImVec4 transparent(0.0f, 0.0f, 0.0f, 0.0f);

@@ -8,12 +8,12 @@
 #include <utility>
 #include <vector>
 
+#include "kvn_skinbuttons_fixture.h"
 #include "widgetkinds/kvn_choice.h"
 #include "widgetkinds/kvn_openpanelchoice.h"
 #include "widgetkinds/kvn_toggleabletextbutton.h"
 #include "widgets/kvn_main_frame_scope.h"
 #include "widgets/kvn_mouse_dispatch.h"
-#include "kvn_skinbuttons_fixture.h"
 
 namespace {
 
@@ -32,7 +32,8 @@ struct event_case {
 };
 
 void send(kvn_widget& widget, const events& sequence) {
-    for (const int kind : sequence) widget.handle_mouseevent(t_widget_mouse_event{5, 5, kind, kind == mouse::hover ? -1 : 0});
+    for (const int kind : sequence)
+        widget.handle_mouseevent(t_widget_mouse_event{5, 5, kind, kind == mouse::hover ? -1 : 0});
 }
 
 using ChoiceEvents = kvn_test::with_main_frame<kvn_test::registry_test>;
@@ -40,9 +41,13 @@ using ChoiceEvents = kvn_test::with_main_frame<kvn_test::registry_test>;
 TEST_F(ChoiceEvents, AReleaseTogglesTheChoiceAndTheTargetHearsTheValueThenTheEvent) {
     const event_case cases[] = {
         {"one release", {mouse::release}, 1.0f, {{1, set_high}, {1, mouse::release}}},
-        {"two releases", {mouse::release, mouse::release}, 0.0f,
+        {"two releases",
+         {mouse::release, mouse::release},
+         0.0f,
          {{1, set_high}, {1, mouse::release}, {0, set_low}, {0, mouse::release}}},
-        {"a click", {mouse::hover, mouse::press, mouse::release}, 1.0f,
+        {"a click",
+         {mouse::hover, mouse::press, mouse::release},
+         1.0f,
          {{0, mouse::hover}, {0, mouse::press}, {1, set_high}, {1, mouse::release}}},
         {"a double click toggles nothing", {mouse::double_click}, 0.0f, {{0, mouse::double_click}}},
     };
@@ -66,7 +71,9 @@ TEST_F(ChoiceEvents, AToggleableTextButtonTellsItsTargetOnceFromTheTextButtonPar
     const event_case cases[] = {
         {"one release", {mouse::release}, 1.0f, {{1, mouse::release}}},
         {"two releases", {mouse::release, mouse::release}, 0.0f, {{1, mouse::release}, {0, mouse::release}}},
-        {"a click", {mouse::hover, mouse::press, mouse::release}, 1.0f,
+        {"a click",
+         {mouse::hover, mouse::press, mouse::release},
+         1.0f,
          {{0, mouse::hover}, {0, mouse::press}, {1, mouse::release}}},
     };
     for (const event_case& c : cases) {
@@ -98,8 +105,8 @@ TEST_F(ChoiceEvents, ChoicesAreOfTheChoiceKindAndOtherButtonsOfTheButtonKind) {
     kvn_openpanelchoice panel;
     kvn_toggleabletextbutton toggle;
     EXPECT_EQ(skinned.get_type_id(), kvn_widget_kind::button);
-    for (const kvn_widget* w : {static_cast<kvn_widget*>(&choice), static_cast<kvn_widget*>(&panel),
-                                static_cast<kvn_widget*>(&toggle)}) {
+    for (const kvn_widget* w :
+         {static_cast<kvn_widget*>(&choice), static_cast<kvn_widget*>(&panel), static_cast<kvn_widget*>(&toggle)}) {
         EXPECT_EQ(w->get_type_id(), kvn_widget_kind::choice);
     }
     TiXmlElement parent("Parent");

@@ -12,6 +12,7 @@
 #include "foundation/gl/kvn_gl_state.h"
 #include "foundation/system/kvn_shell_state.h"
 #include "foundation/text/kvn_icon_glyphs.h"
+#include "kvn_skinbuttons_fixture.h"
 #include "widgetkinds/kvn_addbutton.h"
 #include "widgetkinds/kvn_choice.h"
 #include "widgetkinds/kvn_deletebutton.h"
@@ -22,7 +23,6 @@
 #include "widgetkinds/kvn_subtractbutton.h"
 #include "widgetkinds/kvn_triggerbutton.h"
 #include "widgets/kvn_mouse_dispatch.h"
-#include "kvn_skinbuttons_fixture.h"
 
 namespace {
 
@@ -45,7 +45,7 @@ TEST_F(ButtonLooks, TheOpenPanelTrianglePointsRightWhileClosedAndDownWhileOpen) 
     // pointing right, or (8, 32), (32, 32), (20, 8) pointing down.
     struct triangle_case {
         float value;
-        rgb left_low;  // pixel (10, 14): inside only the right-pointing one
+        rgb left_low;     // pixel (10, 14): inside only the right-pointing one
         rgb middle_high;  // pixel (20, 30): inside only the down-pointing one
     };
     for (const triangle_case c : {triangle_case{0.0f, symbol_dark, blue}, triangle_case{0.5f, symbol_dark, blue},
@@ -117,7 +117,7 @@ TEST_F(ButtonLooks, AFadingElementShowsAfterAMoveAndFadesOutWithinASecond) {
     };
     constexpr int none = 99;
     const fade_step steps[] = {
-        {1500.0, none, 0.0f},                 // never moved over
+        {1500.0, none, 0.0f},  // never moved over
         {2000.0, kvn_mouse_kind::hover, 1.0f},
         {2500.0, none, 0.5f},
         {2700.0, kvn_mouse_kind::press, 0.3f},  // only moves restart the fade

@@ -51,8 +51,8 @@ public:
         GLuint texture = 0;
         glGenTextures(1, &texture);
         glBindTexture(GL_TEXTURE_2D, texture);
-        glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(internal_format), width, height, 0, GL_RGBA,
-                     GL_UNSIGNED_BYTE, nullptr);
+        glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(internal_format), width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     nullptr);
         glBindTexture(GL_TEXTURE_2D, 0);
         return texture;
     }
@@ -129,9 +129,9 @@ inline ::testing::AssertionResult near_rgb(const std::array<int, 3>& seen, const
                                            int tolerance) {
     for (int i = 0; i < 3; ++i) {
         if (std::abs(seen[i] - wanted[i]) > tolerance) {
-            return ::testing::AssertionFailure() << "(" << seen[0] << ", " << seen[1] << ", " << seen[2]
-                                                 << "), wanted (" << wanted[0] << ", " << wanted[1] << ", "
-                                                 << wanted[2] << ") within " << tolerance << " LSB";
+            return ::testing::AssertionFailure()
+                   << "(" << seen[0] << ", " << seen[1] << ", " << seen[2] << "), wanted (" << wanted[0] << ", "
+                   << wanted[1] << ", " << wanted[2] << ") within " << tolerance << " LSB";
         }
     }
     return ::testing::AssertionSuccess();

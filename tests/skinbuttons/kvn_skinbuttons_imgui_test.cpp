@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "kvn_skinbuttons_fixture.h"
 #include "widgetkinds/kvn_addbutton.h"
 #include "widgetkinds/kvn_choice.h"
 #include "widgetkinds/kvn_openpanelchoice.h"
@@ -20,7 +21,6 @@
 #include "widgetkinds/kvn_skinnedbutton.h"
 #include "widgetkinds/kvn_toggleabletextbutton.h"
 #include "widgets/kvn_imgui_test_frame.h"
-#include "kvn_skinbuttons_fixture.h"
 
 namespace {
 
@@ -104,7 +104,8 @@ TEST_F(ImGuiButtons, TwoEqualGlyphButtonsInOneWindowEachTakeOnlyTheirOwnClicks) 
         ids.push_back(ImGui::GetItemID());
     };
     click(20, 20, draw);
-    EXPECT_EQ(left_owner.values_and_kinds(), (heard_list{{0, kvn_button::kind_value_low}})) << "the text button's click";
+    EXPECT_EQ(left_owner.values_and_kinds(), (heard_list{{0, kvn_button::kind_value_low}}))
+        << "the text button's click";
     EXPECT_TRUE(right_owner.heard.empty());
     ASSERT_EQ(ids.size(), 2u);
     EXPECT_NE(ids[0], ids[1]);
@@ -164,7 +165,8 @@ TEST_F(ImGuiButtons, AChoiceIsTickedOnlyAtOneAndAClickOnTheCheckboxSetsTheOtherE
         bool ticked;
         float after_click;
     };
-    for (const tick_case c : {tick_case{0.0f, false, 1.0f}, tick_case{0.7f, false, 1.0f}, tick_case{1.0f, true, 0.0f}}) {
+    for (const tick_case c :
+         {tick_case{0.0f, false, 1.0f}, tick_case{0.7f, false, 1.0f}, tick_case{1.0f, true, 0.0f}}) {
         SCOPED_TRACE(c.value);
         kvn_choice choice(kvn_skin_elements::choice);
         choice.setValue(c.value);
@@ -228,7 +230,7 @@ TEST_F(ImGuiButtons, AGlyphButtonTakesItsFontSizeFromItsSmallerSide) {
         std::int32_t size;
     };
     const size_case rule[] = {
-        {0.0f, 36, 36},  // no screen rectangle yet: unchanged
+        {0.0f, 36, 36},                    // no screen rectangle yet: unchanged
         {10.0f, 36, 18}, {11.9f, 24, 18},  // less than half the medium size (12)
         {12.0f, 18, 24}, {20.0f, 36, 24}, {400.0f, 18, 24},
     };

@@ -14,13 +14,13 @@
 
 #include "foundation/config/kvn_config.h"
 #include "foundation/files/kvn_fake_modal_dialogs.h"
+#include "kvn_skinbuttons_fixture.h"
 #include "widgetkinds/kvn_editabletextbutton.h"
 #include "widgetkinds/kvn_filenamebutton.h"
 #include "widgetkinds/kvn_internalindexforwarding_textbutton.h"
 #include "widgets/kvn_io_event.h"
 #include "widgets/kvn_main_frame_scope.h"
 #include "widgets/kvn_mouse_dispatch.h"
-#include "kvn_skinbuttons_fixture.h"
 
 namespace {
 
@@ -96,7 +96,11 @@ TEST_F(TextKinds, AFileNameButtonTakesTheChosenFileOrOffersToClearTheName) {
         heard_list notifications;
     };
     const file_case cases[] = {
-        {"a file chosen", wxString(wxS("/shows/intro.mov")), 0, true, wxS("/shows/intro.mov"),
+        {"a file chosen",
+         wxString(wxS("/shows/intro.mov")),
+         0,
+         true,
+         wxS("/shows/intro.mov"),
          {{0, 17}, {0, mouse::double_click}}},
         {"cancelled, then Yes", std::nullopt, wxID_YES, true, wxString(), {{0, 17}, {0, mouse::double_click}}},
         {"cancelled, then No", std::nullopt, wxID_NO, true, wxS("old.mov"), {{0, mouse::double_click}}},
@@ -165,7 +169,11 @@ TEST_F(TextKinds, TheForwardingButtonPassesItsSecondNumberOnInsteadOfTheValue) {
     const forward_case cases[] = {
         {"setValue", [](auto& b) { b.setValue(0.25f); }, 0.25f, 0.25f},
         {"setValue above 1", [](auto& b) { b.setValue(3.0f); }, 1.0f, 3.0f},
-        {"a value event", [](auto& b) { b.set_value_from(kvn_io_event{0.5f, 7.0f, 0, 0}); }, 0.5f, 7.0f},
+        {"a value event",
+         [](auto& b) {
+             b.set_value_from(kvn_io_event{0.5f, 7.0f, 0, 0});
+         },
+         0.5f, 7.0f},
     };
     for (const forward_case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -51,8 +51,8 @@ public:
     // holding value, and waits for the user: the entered text, or nothing
     // when the dialog was cancelled. Called on the GUI thread; required of
     // every implementation.
-    virtual std::optional<wxString> show_text_entry(wxWindow* parent, const wxString& message,
-                                                    const wxString& caption, const wxString& value, long style) = 0;
+    virtual std::optional<wxString> show_text_entry(wxWindow* parent, const wxString& message, const wxString& caption,
+                                                    const wxString& value, long style) = 0;
 };
 
 // The dialogs in use: the toolkit's unless a test installed others.

@@ -63,8 +63,8 @@ gltext_glyph_table bake_glyphs(int size, int rows) {
     atlas_store& atlases = store();
     if (!atlases.bitmap) atlases.bitmap = std::make_unique<unsigned char[]>(atlas_bytes);
     stbtt_bakedchar baked[gltext_glyph_count] = {};  // glyphs that do not fit stay zero
-    stbtt_BakeFontBitmap(atlases.font_data.get(), 0, static_cast<float>(size), atlases.bitmap.get(),
-                         gltext_atlas_width, rows, 0, gltext_glyph_count, baked);
+    stbtt_BakeFontBitmap(atlases.font_data.get(), 0, static_cast<float>(size), atlases.bitmap.get(), gltext_atlas_width,
+                         rows, 0, gltext_glyph_count, baked);
     gltext_glyph_table table;
     for (int i = 0; i < gltext_glyph_count; ++i) {
         const stbtt_bakedchar& b = baked[i];
@@ -101,8 +101,7 @@ struct icon_box {
 
 icon_box icon_bitmap_box(const stbtt_fontinfo& font, char32_t code_point, float scale) {
     icon_box box;
-    stbtt_GetCodepointBitmapBox(&font, static_cast<int>(code_point), scale, scale, &box.x0, &box.y0, &box.x1,
-                                &box.y1);
+    stbtt_GetCodepointBitmapBox(&font, static_cast<int>(code_point), scale, scale, &box.x0, &box.y0, &box.x1, &box.y1);
     return box;
 }
 
@@ -138,12 +137,9 @@ void bake_icons(const stbtt_fontinfo& font, int size, int top, gltext_glyph_tabl
         int advance = 0;
         int left_bearing = 0;
         stbtt_GetCodepointHMetrics(&font, static_cast<int>(code_point), &advance, &left_bearing);
-        glyph = gltext_glyph{static_cast<std::uint16_t>(x),
-                             static_cast<std::uint16_t>(y),
-                             static_cast<std::uint16_t>(x + w),
-                             static_cast<std::uint16_t>(y + h),
-                             static_cast<float>(box.x0),
-                             static_cast<float>(box.y0),
+        glyph = gltext_glyph{static_cast<std::uint16_t>(x),      static_cast<std::uint16_t>(y),
+                             static_cast<std::uint16_t>(x + w),  static_cast<std::uint16_t>(y + h),
+                             static_cast<float>(box.x0),         static_cast<float>(box.y0),
                              scale * static_cast<float>(advance)};
         x += w + 1;
     }
