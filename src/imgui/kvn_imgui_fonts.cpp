@@ -73,8 +73,7 @@ font_bytes read_or_report(const std::string& path) {
 }  // namespace
 
 imgui_font_files imgui_program_font_files() {
-    return {std::string(get_ui_font_path().utf8_str()),
-            std::string((get_ui_font_folder() + "icon/fontawesome-webfont.ttf").utf8_str())};
+    return {std::string(get_ui_font_path().utf8_str()), std::string(get_icon_font_path().utf8_str())};
 }
 
 imgui_font_sizes imgui_program_font_sizes() {

@@ -97,12 +97,14 @@ bool kvn_button::draw_imgui(const wxString& label, std::pair<double, double> siz
     return clicked;
 }
 
-void kvn_button::store_xml(TiXmlNode* parent) {
-    auto element = std::make_unique<TiXmlElement>("Button");
-    TiXmlElement* button = element.get();
+void kvn_button::store_xml(TiXmlNode* parent) { store_value_xml(parent, "Button"); }
+
+void kvn_button::store_value_xml(TiXmlNode* parent, const char* element_name) {
+    auto element = std::make_unique<TiXmlElement>(element_name);
+    TiXmlElement* stored_element = element.get();
     const double stored = value;
-    xml_put_double(button, {"value", &stored});
-    kvn_widget::store_xml(button);
+    xml_put_double(stored_element, {"value", &stored});
+    kvn_widget::store_xml(stored_element);
     parent->LinkEndChild(element.release());
 }
 

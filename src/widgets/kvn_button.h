@@ -54,6 +54,9 @@ public:
 
 protected:
     void notify_target(float kind) const;
+    // Appends the element named element_name with the value and the widget
+    // part to parent: how buttons and their kinds store themselves.
+    void store_value_xml(TiXmlNode* parent, const char* element_name);
 
     // The engine time (whole ms) when the pointer last came over the button;
     // the button's own, apart from the widget part's hover time.

@@ -202,6 +202,10 @@ public:
     // The address, or the identifier as six zero-padded digits.
     wxString get_address_or_id() const;
 
+    // After an ImGui item: while it is hovered, shows the widget's name in
+    // the status field (when there is one).
+    void show_status_text() const;
+
     const kvn_rect& get_screen_rect() const { return screen_rect; }
     // y measured downwards from the top of the canvas.
     kvn_rect get_screen_rect_flipped() const;

@@ -2,12 +2,14 @@
 // widgets, the active flag, the show-wire toggle and the leave event.
 #include <algorithm>
 
+#include <imgui.h>
 #include <wx/cursor.h>
 
 #include "foundation/desktop/kvn_main_frame.h"
 #include "widgets/kvn_edge_grab_cursor.h"
 #include "widgets/kvn_main_layout_host.h"
 #include "widgets/kvn_mouse_dispatch.h"
+#include "widgets/kvn_target_notification.h"
 #include "widgets/kvn_widget.h"
 #include "widgets/kvn_widgetregistry.h"
 
@@ -20,7 +22,7 @@ constexpr std::uint32_t grabbed_bits = 0xF0;
 constexpr float grab_reach = 20.0f;  // pixels inside an edge that grab it
 
 void notify(const kvn_wptr<kvn_widget>& target, std::int32_t index, float kind) {
-    if (target) target->receive_notification(t_widget_notification{static_cast<float>(index), 0.0f, 0.0f, kind});
+    notify_widget_target(target, index, 0.0f, kind);
 }
 
 }  // namespace
@@ -112,4 +114,8 @@ void kvn_widget::update_edge_grab(const t_widget_mouse_event& event) {
     if (grab.y1) edge_flags |= grabbed_y1;
     if (is_edge_dragging()) notify(target, target_index, t_widget_notification::kind_edge_grabbed);
     set_main_frame_cursor(wxCursor(edge_grab_cursor(grab)), false);
+}
+
+void kvn_widget::show_status_text() const {
+    if (ImGui::IsItemHovered()) show_in_status_field(get_name());
 }

@@ -7,6 +7,9 @@
 #include <wx/frame.h>
 #include <wx/glcanvas.h>
 
+#include "foundation/gl/kvn_gl_blend_scopes.h"
+#include "foundation/gl/kvn_gl_matrix.h"
+#include "foundation/gl/kvn_gl_state.h"
 #include "support/kvn_test_env.h"
 
 namespace kvn_test {
@@ -54,6 +57,22 @@ std::array<unsigned char, 4> gl_window::read_pixel(int x, int y) const {
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
     return rgba;
+}
+
+void begin_layout_frame(int width, int height, float red, float green, float blue, float alpha) {
+    set_viewport_int(0, 0, width, height);
+    matrix_mode_projection();
+    load_identity_matrix();
+    set_ortho(0.0f, 17.0f, 0.0f, 17.0f * static_cast<float>(height) / static_cast<float>(width), -1.0f, 1.0f);
+    matrix_mode_modelview();
+    load_identity_matrix();
+    gl_disable(GL_DEPTH_TEST);
+    gl_enable(GL_BLEND);
+    set_blend_func_separate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    set_color(kvn_color(red, green, blue, alpha));
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
 std::vector<unsigned char> read_back_buffer(int width, int height) {

@@ -40,6 +40,12 @@ private:
     bool ok_ = false;
 };
 
+// A frame of the main canvas's 2D layout over a width x height window:
+// 17 layout units across (y up), no depth test, alpha blending, the vertex
+// array on, cleared to black, drawing colour red, green, blue, alpha. Set
+// through the GL state layer.
+void begin_layout_frame(int width, int height, float red, float green, float blue, float alpha);
+
 // RGBA bytes of the lower-left width x height pixels of the back buffer,
 // rows bottom-up, after everything drawn so far has finished.
 std::vector<unsigned char> read_back_buffer(int width, int height);

@@ -11,8 +11,6 @@
 #include <optional>
 #include <vector>
 
-#include "foundation/gl/kvn_gl_blend_scopes.h"
-#include "foundation/gl/kvn_gl_matrix.h"
 #include "foundation/gl/kvn_gl_shadow.h"
 #include "foundation/gl/kvn_gl_state.h"
 #include "foundation/text/kvn_gltext_renderer.h"
@@ -68,21 +66,7 @@ protected:
 
     // Layout units over the whole window, y up; blue drawing colour;
     // cleared to black.
-    static void prepare_frame() {
-        set_viewport_int(0, 0, width, height);
-        matrix_mode_projection();
-        load_identity_matrix();
-        set_ortho(0.0f, 17.0f, 0.0f, 17.0f * height / width, -1.0f, 1.0f);
-        matrix_mode_modelview();
-        load_identity_matrix();
-        gl_disable(GL_DEPTH_TEST);
-        gl_enable(GL_BLEND);
-        set_blend_func_separate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        glEnableClientState(GL_VERTEX_ARRAY);
-        set_color(kvn_color(0.0f, 0.0f, 1.0f, 1.0f));
-        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    }
+    static void prepare_frame() { kvn_test::begin_layout_frame(width, height, 0.0f, 0.0f, 1.0f, 1.0f); }
 
     static std::vector<unsigned char> pixels() { return kvn_test::read_back_buffer(width, height); }
     static const unsigned char* at(const std::vector<unsigned char>& p, int x, int y) {

@@ -4,6 +4,8 @@
 //
 // GUI thread only: every member blocks until the dialog is answered.
 #pragma once
+#include <optional>
+
 #include <wx/arrstr.h>
 #include <wx/gdicmn.h>
 #include <wx/string.h>
@@ -43,6 +45,14 @@ public:
     // GUI thread; required of every implementation.
     virtual int show_message_box(wxWindow* parent, const wxString& message, const wxString& caption, long style,
                                  const wxPoint& position) = 0;
+
+    // Shows a text entry dialog over parent (null: no parent) with the
+    // toolkit's text entry style bits (wxOK, wxCANCEL, wxCENTRE), the field
+    // holding value, and waits for the user: the entered text, or nothing
+    // when the dialog was cancelled. Called on the GUI thread; required of
+    // every implementation.
+    virtual std::optional<wxString> show_text_entry(wxWindow* parent, const wxString& message, const wxString& caption,
+                                                    const wxString& value, long style) = 0;
 };
 
 // The dialogs in use: the toolkit's unless a test installed others.

@@ -2,9 +2,9 @@
 
 #include <wx/filedlg.h>
 #include <wx/msgdlg.h>
+#include <wx/textdlg.h>
 
-kvn_file_dialog_answer kvn_toolkit_dialogs::show_file_dialog(wxWindow* parent,
-                                                             const kvn_file_dialog_request& request) {
+kvn_file_dialog_answer kvn_toolkit_dialogs::show_file_dialog(wxWindow* parent, const kvn_file_dialog_request& request) {
     wxFileDialog dialog(parent, request.message, request.default_dir, request.default_file, request.wildcard,
                         request.style, request.position, wxDefaultSize, request.window_name);
     kvn_file_dialog_answer answer;
@@ -20,4 +20,12 @@ int kvn_toolkit_dialogs::show_message_box(wxWindow* parent, const wxString& mess
                                           long style, const wxPoint& position) {
     wxMessageDialog box(parent, message, caption, style, position);
     return box.ShowModal();
+}
+
+std::optional<wxString> kvn_toolkit_dialogs::show_text_entry(wxWindow* parent, const wxString& message,
+                                                             const wxString& caption, const wxString& value,
+                                                             long style) {
+    wxTextEntryDialog dialog(parent, message, caption, value, style);
+    if (dialog.ShowModal() != wxID_OK) return std::nullopt;
+    return dialog.GetValue();
 }

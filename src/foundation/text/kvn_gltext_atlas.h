@@ -1,6 +1,8 @@
 // The overlay text's font atlases: for each integer size the UI font baked
-// into one 2048 x 1024 alpha texture with its 256 glyph records. The
-// atlases are process-wide, shared by every renderer.
+// into one 2048 x 1024 alpha texture with its 256 glyph records, and the
+// icons of the overlay code page (kvn_gltext_icons.h) from the icon font in
+// a strip at the bottom of the atlas, their records in place of those of
+// their bytes. The atlases are process-wide, shared by every renderer.
 //
 // GUI thread only, with the program's GL context current.
 #pragma once
@@ -12,7 +14,8 @@
 // earlier atlas of the size is replaced and deleted. A missing font file
 // reports "I001: Exe path error, cannot open resources"; only the first
 // 1 MiB of a font file is read. Glyphs that do not fit the atlas keep zero
-// records and so draw nothing.
+// records and so draw nothing. A missing icon font is noted once ("I001:
+// Cannot open font file" and its path); the icons then keep zero records.
 void gltext_bake_atlas(int size);
 
 // True once any atlas has been baked; drawing does nothing before.

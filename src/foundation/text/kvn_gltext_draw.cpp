@@ -12,6 +12,7 @@
 #include "foundation/gl/kvn_gl_state.h"
 #include "foundation/text/kvn_gltext_atlas.h"
 #include "foundation/text/kvn_gltext_cache.h"
+#include "foundation/text/kvn_gltext_icons.h"
 #include "foundation/desktop/kvn_layout_units.h"
 #include "foundation/system/kvn_shell_state.h"
 
@@ -156,7 +157,11 @@ std::string gltext_code_page_text(const wxString& text) {
     bytes.reserve(text.length());
     for (const wxUniChar character : text) {
         const wxUniChar::value_type code = character.GetValue();
-        bytes.push_back(code <= 0xFF ? static_cast<char>(code) : '?');
+        if (const auto icon = gltext_icon_byte(static_cast<char32_t>(code))) {
+            bytes.push_back(static_cast<char>(*icon));
+        } else {
+            bytes.push_back(code <= 0xFF ? static_cast<char>(code) : '?');
+        }
     }
     return bytes;
 }

@@ -37,7 +37,8 @@ public:
 void gltext_draw(const wxString& text, int size);
 
 // The overlay code page: byte i shows the glyph of code point i, so each
-// character up to U+00FF becomes its own byte and any other character "?".
+// character up to U+00FF becomes its own byte, an icon its byte
+// (kvn_gltext_icons.h) and any other character "?".
 std::string gltext_code_page_text(const wxString& text);
 
 // The offset at which gltext_draw_cached draws a text measured text_width

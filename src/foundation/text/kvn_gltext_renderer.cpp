@@ -8,6 +8,7 @@
 #include "foundation/text/kvn_gltext_cache.h"
 #include "foundation/text/kvn_gltext_draw.h"
 #include "foundation/text/kvn_gltext_extent_cache.h"
+#include "foundation/text/kvn_gltext_icons.h"
 #include "foundation/system/kvn_shell_state.h"
 #include "foundation/text/kvn_ui_font.h"
 
@@ -27,8 +28,15 @@ void gltext_renderer::release_all() {
 }
 
 void gltext_renderer::gltext_draw_cached(const wxString& text, int size, const kvn_rect& rect, int alignment) {
-    const auto [x, y] = gltext_aligned_offset(rect, measured_width(text, size), size, alignment);
-    gltext_draw_at(size, x, y, gltext_code_page_text(text).c_str());
+    const std::string bytes = gltext_code_page_text(text);
+    const gltext_glyph_table* glyphs = gltext_glyphs(size);
+    // The toolkit's fonts know no icons: texts with icons are measured by
+    // their baked glyphs.
+    const int width = glyphs && gltext_has_icon_bytes(bytes)
+                          ? static_cast<int>(gltext_advance_width(*glyphs, bytes))
+                          : measured_width(text, size);
+    const auto [x, y] = gltext_aligned_offset(rect, width, size, alignment);
+    gltext_draw_at(size, x, y, bytes.c_str());
 }
 
 const wxFont& gltext_renderer::measuring_font(int size) {

@@ -33,7 +33,7 @@ public:
     // position): alignment centred (1) centres, right (2) aligns right,
     // anything else aligns left (see gltext_aligned_offset). The text is measured once per size
     // with the toolkit's default font at that pixel height, through the
-    // main frame.
+    // main frame; a text with icons by the advances of its baked glyphs.
     void gltext_draw_cached(const wxString& text, int size, const kvn_rect& rect, int alignment);
 
 private:

@@ -7,6 +7,8 @@ wxString get_ui_font_folder() { return working_dir_path("./skin/font/"); }
 
 wxString get_ui_font_path() { return get_ui_font_folder() + "monda/Monda-Bold.ttf"; }
 
+wxString get_icon_font_path() { return get_ui_font_folder() + "icon/fontawesome-webfont.ttf"; }
+
 float ui_font_size_small() {
     static const float size = get_dpi_scale() * 14.0f;
     return size;

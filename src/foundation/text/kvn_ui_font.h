@@ -10,6 +10,9 @@
 wxString get_ui_font_folder();
 // get_ui_font_folder() followed by "monda/Monda-Bold.ttf".
 wxString get_ui_font_path();
+// get_ui_font_folder() followed by "icon/fontawesome-webfont.ttf": the icon
+// font (Font Awesome 4, icons at U+F000 to U+F2E0).
+wxString get_icon_font_path();
 
 // The DPI scale (get_dpi_scale) times 14, 18, 24, 36 and 144, each
 // computed once on first use (thread-safe). Atlases and cache entries are

@@ -1,9 +1,11 @@
 // Modal dialogs that answer from a script instead of waiting for a user:
 // installed for the life of the object, they record every request and give
 // the queued answers in order (a cancel once the queue is empty). Message
-// boxes have their own queue of toolkit answer ids.
+// boxes have their own queue of toolkit answer ids, text entry dialogs one
+// of entered texts (a cancel once it is empty).
 #pragma once
 #include <deque>
+#include <optional>
 #include <vector>
 
 #include <wx/defs.h>
@@ -43,6 +45,21 @@ public:
     };
     const std::vector<box_request>& boxes() const { return boxes_; }
 
+    // The next text entry dialog is confirmed with text.
+    void enter_text(const wxString& text) { entries_.push_back(text); }
+    // The next text entry dialog is cancelled.
+    void cancel_text_entry() { entries_.push_back(std::nullopt); }
+
+    // One text entry dialog as it was asked.
+    struct text_entry_request {
+        wxWindow* parent;
+        wxString message;
+        wxString caption;
+        wxString value;
+        long style;
+    };
+    const std::vector<text_entry_request>& text_entries() const { return text_entries_; }
+
     const std::vector<kvn_file_dialog_request>& requests() const { return requests_; }
     const std::vector<wxWindow*>& parents() const { return parents_; }
 
@@ -64,7 +81,18 @@ public:
         return id;
     }
 
+    std::optional<wxString> show_text_entry(wxWindow* parent, const wxString& message, const wxString& caption,
+                                            const wxString& value, long style) override {
+        text_entries_.push_back({parent, message, caption, value, style});
+        if (entries_.empty()) return std::nullopt;
+        const std::optional<wxString> entry = entries_.front();
+        entries_.pop_front();
+        return entry;
+    }
+
 private:
+    std::deque<std::optional<wxString>> entries_;
+    std::vector<text_entry_request> text_entries_;
     std::deque<int> box_answers_;
     std::vector<box_request> boxes_;
     std::deque<kvn_file_dialog_answer> answers_;

@@ -23,6 +23,7 @@
 #include "foundation/text/kvn_gltext_draw.h"
 #include "foundation/text/kvn_gltext_extent_cache.h"
 #include "foundation/text/kvn_gltext_renderer.h"
+#include "foundation/text/kvn_icon_glyphs.h"
 #include "foundation/system/kvn_lru_map.h"
 #include "foundation/report/kvn_report.h"
 #include "foundation/system/kvn_shell_state.h"
@@ -331,8 +332,15 @@ TEST(OverlayTextLayout, AlignedOffsetsFollowTheRectangleWidth) {
                 10.0 - 7.0 + 14.0 / 3.0, 1e-12);
 }
 
-TEST(OverlayTextLayout, CharactersBeyondTheCodePageBecomeQuestionMarks) {
+TEST(OverlayTextLayout, CharactersBeyondTheCodePageBecomeQuestionMarksExceptTheIcons) {
     EXPECT_EQ(gltext_code_page_text(wxString::FromUTF8("A\xc3\xa9\xe2\x82\xac")), "A\xe9?");
+    // The six icons take the bytes 1 to 6; other icons of the font do not draw.
+    wxString icons;
+    for (const char32_t code_point : kvn_icon_glyph::all) {
+        icons += wxUniChar(static_cast<wxUniChar::value_type>(code_point));
+    }
+    icons += wxUniChar(0xF0F3);
+    EXPECT_EQ(gltext_code_page_text(icons), "\x01\x02\x03\x04\x05\x06?");
 }
 
 TEST(OverlayTextLayout, QuadsFollowThePenAndSnapToWholePixels) {
