@@ -9,9 +9,9 @@
 
 namespace {
 
-constexpr const char* editor_loading_issues_text = "LS007: Issues during loading, please check log window";
+constexpr const char* show_file_loading_issues_text = "LS007: Issues during loading, please check log window";
 
-void editor_set_show_name(const wxFileName& show) {
+void show_file_set_show_name(const wxFileName& show) {
     if (kvnApp* app = kvn_get_app()) app->set_show_name(show.GetFullPath());
 }
 
@@ -21,14 +21,14 @@ bool kvn_editor::save_file(wxFileName file) {
     const wxFileName target = saving_target().IsOk() ? saving_target() : file;
     const bool saved = kvn_show_archive::save(file, target, get_show_parts(),
                                               [this](const wxFileName& folder) { project_base_path = folder; });
-    if (saved) editor_set_show_name(target);
+    if (saved) show_file_set_show_name(target);
     return saved;
 }
 
 bool kvn_editor::load_file(wxFileName file) {
     const bool loaded = kvn_show_archive::load(file, get_show_parts(),
                                                [this](const wxFileName& folder) { project_base_path = folder; });
-    if (loaded) editor_set_show_name(file);
+    if (loaded) show_file_set_show_name(file);
     return loaded;
 }
 
@@ -45,6 +45,6 @@ wxString kvn_editor::resolve_project_path(const wxString& path) const {
 void kvn_report_loading_issues() {
     kvnApp* app = kvn_get_app();
     if (!app || app->last_error_text().empty()) return;
-    app->show_error_box(editor_loading_issues_text);
+    app->show_error_box(show_file_loading_issues_text);
     app->clear_last_error_text();
 }
