@@ -37,6 +37,8 @@ PACKAGES=(
   libportmidi-dev
   # wake-up latency of the machine, measured by the frame pacing benchmark
   rt-tests
+  # show files read back by the tests and compared by the show file benchmark
+  zip unzip
 )
 
 missing=()

@@ -176,8 +176,9 @@ void kvnApp::set_working_directory() {
     if (!folder.empty() && wxFileName::DirExists(folder)) wxFileName::SetCwd(folder);
 }
 
-void kvnApp::create_log_window() {
-    log_window_ = kvn_create_log_window([this](const wxString& text) { last_error_text_ = text; });
+void kvnApp::create_log_window(error_box_shower box_shower) {
+    log_window_ =
+        kvn_create_log_window([this](const wxString& text) { last_error_text_ = text; }, std::move(box_shower));
 }
 
 bool kvnApp::set_single_instance() {

@@ -60,10 +60,17 @@ public:
     bool is_record_before_keystone() const;
     wxGLContext* get_gl_context();
 
+    // The start-up step "create log window": the log window becomes the
+    // log target and its error records the last error text. box_shower
+    // shows the error boxes in place of the toolkit's message box (tests).
+    using error_box_shower = std::function<void(const wxString& text, const wxString& caption, long style)>;
+    void create_log_window(error_box_shower box_shower = {});
     void show_log_window();
     void move_log_window(const wxPoint& screen_point);
     void show_error_box(const wxString& text);
     const wxString& last_error_text() const { return last_error_text_; }
+    // A show load starts with none, so that it reports only its own errors.
+    void clear_last_error_text() { last_error_text_.clear(); }
 
     kvnFrame* main_frame() const { return main_frame_; }
     const wxString& command_line_show() const { return command_line_show_; }
@@ -87,7 +94,6 @@ private:
     };
     std::vector<step> startup_steps(const std::vector<wxString>& arguments);
 
-    void create_log_window();
     bool set_single_instance();
     void set_process_priority(const std::vector<wxString>& arguments);
     void add_file_system_handlers();

@@ -59,9 +59,9 @@ void kvn_logwindow::show_error_box(const wxString& text) {
     shower_(text, "Error", wxOK | wxICON_ERROR);
 }
 
-kvn_logwindow* kvn_create_log_window(kvn_logwindow::error_sink last_error_sink) {
-    auto* window =
-        new kvn_logwindow(nullptr, wxGetTranslation("KVN Log Window"), false, true, std::move(last_error_sink));
+kvn_logwindow* kvn_create_log_window(kvn_logwindow::error_sink last_error_sink, kvn_logwindow::box_shower shower) {
+    auto* window = new kvn_logwindow(nullptr, wxGetTranslation("KVN Log Window"), false, true,
+                                     std::move(last_error_sink), std::move(shower));
     wxLog::SetTimestamp(kvn_log_time_stamp_format);
     wxLog::SetLogLevel(wxLOG_Status);
     return window;

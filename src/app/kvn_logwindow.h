@@ -58,4 +58,5 @@ private:
 // switched off by the window). Then the program's time stamp format is set
 // and the toolkit's global log level becomes wxLOG_Status, so info, debug
 // and trace records are dropped before they reach any target.
-kvn_logwindow* kvn_create_log_window(kvn_logwindow::error_sink last_error_sink);
+// shower: as for the window's constructor.
+kvn_logwindow* kvn_create_log_window(kvn_logwindow::error_sink last_error_sink, kvn_logwindow::box_shower shower = {});

@@ -47,6 +47,16 @@ struct kvn_shell_hooks {
     std::function<void()> rescan_effects;
     std::function<void(const wxString& show)> load_show_file;
     std::function<void(const wxArrayString& files, const wxPoint& gl_point)> add_media_files;
+
+    // A show load prepares the show model once the show file proved sound,
+    // in this order, before the parts load: the set is emptied, the master
+    // output rebuilds its composition shader before its next composition,
+    // every track is updated, the script engine's global object is made
+    // anew.
+    std::function<void()> clear_set;
+    std::function<void()> flag_composition_shader;
+    std::function<void()> update_tracks;
+    std::function<void()> recreate_script_global;
 };
 
 kvn_shell_hooks& shell_hooks();

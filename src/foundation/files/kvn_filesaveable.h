@@ -48,6 +48,9 @@ public:
     bool show_file_dialog(bool open, bool confirm_overwrite);
 
     const wxFileName& current_file() const { return current_file_; }
+    // The extension save_to_path appends: the wildcard after its last '*'
+    // (the whole wildcard when it has none), "*.kvs" -> ".kvs".
+    wxString wildcard_extension() const;
     const wxArrayString& file_list() const { return file_list_; }
 
 protected:
@@ -66,7 +69,6 @@ protected:
 private:
     bool load_current();
     bool save_replacing(const wxFileName& target);
-    wxString wildcard_extension() const;
 
     wxFileName current_file_;
     wxArrayString file_list_;

@@ -1,0 +1,50 @@
+// The editor as the show object: the show file, the project base path and
+// the report of a load's issues. The work is done by kvn_show_archive and
+// kvn_project_paths; the editor keeps the base path and the show's name.
+#include "app/kvnApp.h"
+#include "app/kvn_editor.h"
+#include "app/kvn_project_paths.h"
+#include "app/kvn_show_archive.h"
+#include "app/kvn_show_parts.h"
+
+namespace {
+
+constexpr const char* show_file_loading_issues_text = "LS007: Issues during loading, please check log window";
+
+void show_file_set_show_name(const wxFileName& show) {
+    if (kvnApp* app = kvn_get_app()) app->set_show_name(show.GetFullPath());
+}
+
+}  // namespace
+
+bool kvn_editor::save_file(wxFileName file) {
+    const wxFileName target = saving_target().IsOk() ? saving_target() : file;
+    const bool saved = kvn_show_archive::save(file, target, get_show_parts(),
+                                              [this](const wxFileName& folder) { project_base_path = folder; });
+    if (saved) show_file_set_show_name(target);
+    return saved;
+}
+
+bool kvn_editor::load_file(wxFileName file) {
+    const bool loaded = kvn_show_archive::load(file, get_show_parts(),
+                                               [this](const wxFileName& folder) { project_base_path = folder; });
+    if (loaded) show_file_set_show_name(file);
+    return loaded;
+}
+
+std::vector<kvn_filesaveable*> kvn_editor::get_show_parts() const { return kvn_show_parts::instance().all(); }
+
+wxString kvn_editor::make_path_relative(const wxString& path) const {
+    return kvn_make_path_relative(path, project_base_path);
+}
+
+wxString kvn_editor::resolve_project_path(const wxString& path) const {
+    return kvn_resolve_project_path(path, project_base_path);
+}
+
+void kvn_report_loading_issues() {
+    kvnApp* app = kvn_get_app();
+    if (!app || app->last_error_text().empty()) return;
+    app->show_error_box(show_file_loading_issues_text);
+    app->clear_last_error_text();
+}

@@ -1,0 +1,277 @@
+// The show file: what a saved show holds (checked with Info-ZIP's tools),
+// loading it back, shows that lack entries, broken shows that must change
+// nothing, the '#' refusal, saves whose part fails, and the private
+// temporary folders that part files pass through.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/kvn_shell_hooks.h"
+#include "app/kvn_show_archive.h"
+#include "foundation/config/kvn_config.h"
+#include "support/kvn_test_env.h"
+#include "widgets/kvn_undo_history.h"
+#include "kvn_showfile_fixture.h"
+
+namespace {
+
+using namespace kvn_showfile_test;
+
+bool has_text(const std::vector<std::string>& texts, const std::string& part) {
+    return std::any_of(texts.begin(), texts.end(), [&](const std::string& t) { return t.find(part) != std::string::npos; });
+}
+
+class ShowArchive : public ShowFixture {
+protected:
+    std::vector<std::string> model_steps;
+
+    void SetUp() override {
+        ShowFixture::SetUp();
+        kvn_shell_hooks& hooks = shell_hooks();
+        hooks.clear_set = [this] { model_steps.push_back("clear set"); };
+        hooks.flag_composition_shader = [this] { model_steps.push_back("composition shader"); };
+        hooks.update_tracks = [this] { model_steps.push_back("tracks"); };
+        hooks.recreate_script_global = [this] { model_steps.push_back("script global"); };
+    }
+    void TearDown() override {
+        shell_hooks() = kvn_shell_hooks{};
+        undo_stack.clear();
+        ShowFixture::TearDown();
+    }
+
+    std::vector<std::string> zip_listing(const fs::path& archive) {
+        const tool_result listing = run_tool({"zipinfo", "-1", archive.string()});
+        EXPECT_EQ(listing.status, 0) << "zipinfo could not read " << archive;
+        return lines_of(listing.output);
+    }
+};
+
+TEST_F(ShowArchive, SavedShowHoldsThePartsInOrderThenTheConfiguration) {
+    kvn_test::log_recorder log;
+    const fs::path path = shows / "event.kvn";
+    ASSERT_TRUE(save(path));
+
+    std::vector<std::string> expected;
+    for (const std::string& wildcard : part_wildcards()) expected.push_back(entry_of(wildcard));
+    expected.push_back("config.xml");
+    EXPECT_EQ(zip_listing(path), expected) << "entries in the table's order, config.xml last, no folders";
+
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        const std::string name = entry_of(part_wildcards()[i]);
+        EXPECT_EQ(run_tool({"unzip", "-p", path.string(), name}).output, parts[i]->bytes) << name;
+    }
+    EXPECT_EQ(run_tool({"unzip", "-p", path.string(), "config.xml"}).output,
+              kvn_test::read_file(config->file_path()));
+    EXPECT_FALSE(config->file_path().empty());
+
+    // Deflated, not stored.
+    for (const std::string& line : lines_of(run_tool({"zipinfo", "-s", path.string()}).output)) {
+        if (line.find("kvn_saved") != std::string::npos || line.find("config.xml") != std::string::npos) {
+            EXPECT_NE(line.find("defN"), std::string::npos) << line;
+        }
+    }
+
+    ASSERT_EQ(show->base_paths.size(), 1u);
+    EXPECT_EQ(to_path(show->base_paths[0]), shows / "");
+    EXPECT_TRUE(has_text(log.texts(wxLOG_Message), "Project base bath set to " + shows.string()));
+    EXPECT_TRUE(temp_folder_is_empty()) << "no part file is left behind";
+}
+
+TEST_F(ShowArchive, NullPartsAreSkipped) {
+    show->parts[0] = nullptr;
+    show->parts[5] = nullptr;
+    const fs::path path = shows / "event.kvn";
+    ASSERT_TRUE(save(path));
+    const std::vector<std::string> listing = zip_listing(path);
+    ASSERT_EQ(listing.size(), 10u);
+    EXPECT_EQ(listing.front(), "kvn_saved.kvnpreload");
+    EXPECT_EQ(std::count(listing.begin(), listing.end(), "kvn_saved.dmxmappings"), 0);
+}
+
+TEST_F(ShowArchive, LoadRestoresEveryPartThroughAPrivateFolder) {
+    const fs::path path = shows / "event.kvn";
+    ASSERT_TRUE(save(path));
+    std::vector<std::string> saved;
+    for (const auto& part : parts) saved.push_back(part->bytes);
+    undo_stack.emplace_back();
+
+    kvn_test::log_recorder log;
+    ASSERT_TRUE(load(path));
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        SCOPED_TRACE(part_wildcards()[i]);
+        ASSERT_EQ(parts[i]->loaded.size(), 1u);
+        EXPECT_EQ(parts[i]->loaded[0], saved[i]);
+        const fs::path from = parts[i]->loaded_from[0];
+        EXPECT_EQ(from.filename().string(), entry_of(part_wildcards()[i]));
+        EXPECT_EQ(from.parent_path().parent_path(), temp_folder) << "a folder of its own in the temporary folder";
+        EXPECT_FALSE(parts[i]->current_file().IsOk()) << "an unpacked part forgets its file";
+        EXPECT_EQ(parts[i]->folder_modes.back(), 0700u);
+    }
+    EXPECT_EQ(model_steps, (std::vector<std::string>{"clear set", "composition shader", "tracks", "script global"}));
+    EXPECT_TRUE(undo_stack.empty());
+    EXPECT_TRUE(config->has_show_configuration());
+    EXPECT_TRUE(temp_folder_is_empty());
+    const std::vector<std::string> lines = log.texts(wxLOG_Message);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.front(), "----------- BEGIN LOADING --------------------------------------------------------");
+}
+
+TEST_F(ShowArchive, AnEntryTheShowLacksLeavesItsPartAlone) {
+    const fs::path path = shows / "event.kvn";
+    ASSERT_TRUE(save(path));
+    ASSERT_EQ(run_tool({"zip", "-q", "-d", path.string(), "kvn_saved.tuiomappings"}).status, 0);
+    ASSERT_TRUE(load(path));
+    EXPECT_TRUE(parts.back()->loaded.empty());
+    EXPECT_EQ(load_count(), parts.size() - 1);
+}
+
+TEST_F(ShowArchive, APartThatFailsToLoadIsReportedAndTheOthersStillLoad) {
+    const fs::path path = shows / "event.kvn";
+    ASSERT_TRUE(save(path));
+    parts[2]->loading = fake_part::load_mode::throws;
+    parts[3]->loading = fake_part::load_mode::reports_error;
+    kvn_test::log_recorder log;
+    ASSERT_TRUE(load(path));
+    EXPECT_EQ(load_count(), parts.size());
+    const std::vector<std::string> errors = log.texts(wxLOG_Error);
+    EXPECT_TRUE(has_text(errors, "LS009: The show part kvn_saved.kvnplaylist of " + path.string() +
+                                     " did not load: part exploded"));
+    EXPECT_TRUE(has_text(errors, "T001"));
+    EXPECT_TRUE(temp_folder_is_empty());
+}
+
+// A copy of bytes with the first occurrence of marker changed.
+std::string with_marker_changed(std::string bytes, const std::string& marker) {
+    const auto at = bytes.find(marker);
+    if (at != std::string::npos) bytes[at] ^= 0x20;
+    return bytes;
+}
+
+TEST_F(ShowArchive, BrokenShowsAreRefusedBeforeAnythingChanges) {
+    const fs::path good = shows / "good.kvn";
+    ASSERT_TRUE(save(good));
+    ASSERT_TRUE(load(good));  // the show configuration of a loaded show
+    const std::string good_bytes = kvn_test::read_file(good);
+
+    // An archive whose part entry is stored, so a changed byte is caught by
+    // the checksum alone.
+    const fs::path loose = home.root() / "loose";
+    kvn_test::write_file(loose / "kvn_saved.kvs", "stored set data MARKER of the set\n");
+    kvn_test::write_file(loose / "other.txt", "not a part\n");
+    const fs::path stored = shows / "stored.kvn";
+    ASSERT_EQ(run_tool({"zip", "-q", "-j", "-0", stored.string(), (loose / "kvn_saved.kvs").string()}).status, 0);
+    const fs::path no_parts = shows / "no_parts.kvn";
+    ASSERT_EQ(run_tool({"zip", "-q", "-j", no_parts.string(), (loose / "other.txt").string()}).status, 0);
+
+    struct broken_case {
+        const char* name;
+        std::string bytes;
+    };
+    const std::vector<broken_case> cases = {
+        {"truncated", good_bytes.substr(0, good_bytes.size() / 2)},
+        {"cut before its directory", good_bytes.substr(0, good_bytes.size() - 30)},
+        {"checksum", with_marker_changed(kvn_test::read_file(stored), "MARKER")},
+        {"no zip", "<KovantaShow>just text</KovantaShow>"},
+        {"empty", ""},
+        {"no part entry", kvn_test::read_file(no_parts)},
+    };
+    for (const broken_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path path = shows / (std::string(c.name) + ".kvn");
+        kvn_test::write_file(path, c.bytes);
+        for (auto& part : parts) part->loaded.clear();
+        model_steps.clear();
+        show->base_paths.clear();
+        undo_stack.emplace_back();
+
+        kvn_test::log_recorder log;
+        EXPECT_FALSE(load(path));
+        EXPECT_TRUE(has_text(log.texts(wxLOG_Error), "LS009: Cannot load the show file " + path.string()));
+        EXPECT_EQ(load_count(), 0u);
+        EXPECT_TRUE(model_steps.empty());
+        EXPECT_TRUE(show->base_paths.empty());
+        EXPECT_EQ(undo_stack.size(), 1u);
+        EXPECT_TRUE(config->has_show_configuration()) << "the loaded show's configuration stays";
+        EXPECT_TRUE(temp_folder_is_empty());
+        undo_stack.clear();
+    }
+}
+
+TEST_F(ShowArchive, AShowBelowAFolderWithHashLoads) {
+    const fs::path good = shows / "good.kvn";
+    ASSERT_TRUE(save(good));
+    const fs::path hashed = shows / "a#b" / "show#1.kvn";
+    fs::create_directories(hashed.parent_path());
+    fs::copy_file(good, hashed);
+    ASSERT_TRUE(load(hashed));
+    EXPECT_EQ(load_count(), parts.size());
+    ASSERT_EQ(show->base_paths.size(), 2u);
+    EXPECT_EQ(to_path(show->base_paths[1]), hashed.parent_path() / "");
+}
+
+TEST_F(ShowArchive, SavingToAPathWithHashIsRefusedAndWritesNothing) {
+    const fs::path existing = shows / "x#.kvn";
+    kvn_test::write_file(existing, "an older file");
+    for (const fs::path& path : {shows / "a#b" / "show.kvn", existing}) {
+        SCOPED_TRACE(path.string());
+        fs::create_directories(path.parent_path());
+        kvn_test::log_recorder log;
+        EXPECT_FALSE(save(path));
+        EXPECT_EQ(log.texts(wxLOG_Error),
+                  std::vector<std::string>{"Error:V004: Filename / filepath contains '#', cannot store to this location."});
+    }
+    EXPECT_EQ(kvn_test::read_file(existing), "an older file");
+    EXPECT_TRUE(fs::is_empty(shows / "a#b"));
+    EXPECT_TRUE(show->base_paths.empty());
+    for (const auto& part : parts) EXPECT_TRUE(part->saved_into.empty());
+}
+
+TEST_F(ShowArchive, APartThatDoesNotSaveKeepsTheOldShow) {
+    const fs::path path = shows / "event.kvn";
+    ASSERT_TRUE(save(path));
+    const std::string old_show = kvn_test::read_file(path);
+    for (const auto mode : {fake_part::save_mode::fails, fake_part::save_mode::writes_nothing}) {
+        parts[2]->saving = mode;
+        parts[0]->bytes = "changed set";
+        kvn_test::log_recorder log;
+        EXPECT_FALSE(save(path));
+        EXPECT_TRUE(has_text(log.texts(wxLOG_Error), "LS008: Cannot save the show file " + path.string() +
+                                                         ": the part kvn_saved.kvnplaylist"));
+        EXPECT_EQ(kvn_test::read_file(path), old_show);
+        EXPECT_EQ(std::vector<fs::path>(fs::directory_iterator(shows), fs::directory_iterator()),
+                  std::vector<fs::path>{path})
+            << "no partial file left beside the show";
+        EXPECT_TRUE(temp_folder_is_empty());
+    }
+}
+
+TEST_F(ShowArchive, AnUnwritableTargetIsReported) {
+    const fs::path path = shows / "missing folder" / "event.kvn";
+    kvn_test::log_recorder log;
+    EXPECT_FALSE(save(path));
+    EXPECT_TRUE(has_text(log.texts(wxLOG_Error), "LS008: Cannot save the show file " + path.string()));
+    EXPECT_FALSE(fs::exists(path.parent_path()));
+    for (const auto& part : parts) EXPECT_TRUE(part->saved_into.empty()) << "nothing is saved for nothing";
+}
+
+TEST_F(ShowArchive, PartFilesPassThroughAPrivateFolderOfEachSave) {
+    ASSERT_TRUE(save(shows / "one.kvn"));
+    ASSERT_TRUE(save(shows / "two.kvn"));
+    const fs::path first = parts[0]->saved_into[0].parent_path();
+    const fs::path second = parts[0]->saved_into[1].parent_path();
+    EXPECT_NE(first, second);
+    EXPECT_EQ(first.parent_path(), temp_folder);
+    EXPECT_EQ(parts[0]->saved_into[0].filename(), "kvn_saved.kvs");
+    for (const auto& part : parts) {
+        EXPECT_EQ(part->saved_into[0].parent_path(), first) << "one folder per save";
+        EXPECT_EQ(part->folder_modes[0], 0700u);
+    }
+    EXPECT_TRUE(temp_folder_is_empty());
+}
+
+}  // namespace
