@@ -29,6 +29,7 @@
 #include "kvn_dispatch_test_support.h"
 #include "kvn_imgui_test_frame.h"
 #include "kvn_main_frame_scope.h"
+#include "kvn_status_host_fake.h"
 #include "kvn_widget_test_support.h"
 
 using kvn_test::point_at;
@@ -325,20 +326,7 @@ TEST_F(TextButton, ADoubleClickOpensTheEditorAndAClickElsewhereClosesIt) {
 }
 
 TEST_F(TextButton, HoverShowsTheLabelInTheStatusFieldAndTheLabelIsTheOscReply) {
-    struct status_host : kvn_main_layout_host {
-        float& splitter_position() override { return split; }
-        void draw_middle_splitter(const kvn_rect&, float&) override {}
-        bool right_panels_empty() override { return false; }
-        void add_right_panel(kvn_right_panel, int, float, bool) override {}
-        void draw_right_panels(const kvn_rect&) override {}
-        kvn_wptr<kvn_widget> status_field() override { return field; }
-        kvn_wptr<kvn_widget> editor() override { return {}; }
-        void set_status_text(const wxString& text) override { texts.push_back(text); }
-        bool is_ctrl_down() override { return false; }
-        float split = 0.5f;
-        kvn_wptr<kvn_widget> field;
-        std::vector<wxString> texts;
-    } host;
+    kvn_test::status_host host;
     struct string_reply : kvn_osc_reply {
         void append_float(float) override { strings.push_back("(float)"); }
         void append_string(const std::string& text) override { strings.push_back(text); }
