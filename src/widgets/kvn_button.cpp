@@ -100,7 +100,8 @@ bool kvn_button::draw_imgui(const wxString& label, std::pair<double, double> siz
 void kvn_button::store_xml(TiXmlNode* parent) {
     auto element = std::make_unique<TiXmlElement>("Button");
     TiXmlElement* button = element.get();
-    const double stored = value;
+    // Kinds that keep their own value (an integer control's number) store it.
+    const double stored = get_value();
     xml_put_double(button, {"value", &stored});
     kvn_widget::store_xml(button);
     parent->LinkEndChild(element.release());

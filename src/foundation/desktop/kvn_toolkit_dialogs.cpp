@@ -1,5 +1,6 @@
 #include "foundation/desktop/kvn_toolkit_dialogs.h"
 
+#include <wx/dialog.h>
 #include <wx/filedlg.h>
 #include <wx/msgdlg.h>
 
@@ -21,3 +22,5 @@ int kvn_toolkit_dialogs::show_message_box(wxWindow* parent, const wxString& mess
     wxMessageDialog box(parent, message, caption, style, position);
     return box.ShowModal();
 }
+
+int kvn_toolkit_dialogs::show_modal_dialog(wxDialog& dialog) { return dialog.ShowModal(); }

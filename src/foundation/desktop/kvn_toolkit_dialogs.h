@@ -7,4 +7,5 @@ public:
     kvn_file_dialog_answer show_file_dialog(wxWindow* parent, const kvn_file_dialog_request& request) override;
     int show_message_box(wxWindow* parent, const wxString& message, const wxString& caption, long style,
                          const wxPoint& position) override;
+    int show_modal_dialog(wxDialog& dialog) override;
 };

@@ -64,6 +64,13 @@ public:
         return id;
     }
 
+    // The program's own dialogs are cancelled, and counted.
+    int show_modal_dialog(wxDialog&) override {
+        ++dialogs_shown;
+        return wxID_CANCEL;
+    }
+    int dialogs_shown = 0;
+
 private:
     std::deque<int> box_answers_;
     std::vector<box_request> boxes_;
