@@ -15,16 +15,6 @@
 
 namespace kvn_test {
 
-struct notification_owner : probe_widget {
-    void receive_notification(const t_widget_notification& n) override { heard.push_back(n); }
-    std::vector<float> kinds() const {
-        std::vector<float> out;
-        for (const auto& n : heard) out.push_back(n.kind);
-        return out;
-    }
-    std::vector<t_widget_notification> heard;
-};
-
 class placed_intcontrol : public kvn_intcontrol {
 public:
     explicit placed_intcontrol(int type = type_plain) : kvn_intcontrol(type) {}
@@ -37,7 +27,7 @@ protected:
     void SetUp() override {
         with_main_frame<registry_test>::SetUp();
         if (HasFatalFailure()) return;
-        owner = std::make_unique<notification_owner>();
+        owner = std::make_unique<listening_owner>();
         remake(kvn_intcontrol::type_plain);
     }
     void TearDown() override {
@@ -54,7 +44,7 @@ protected:
     std::vector<float> kinds() const { return owner->kinds(); }
 
     temp_home home;
-    std::unique_ptr<notification_owner> owner;
+    std::unique_ptr<listening_owner> owner;
     std::unique_ptr<placed_intcontrol> control;
 };
 

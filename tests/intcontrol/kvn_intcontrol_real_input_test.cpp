@@ -5,6 +5,8 @@
 // pointer moves, so CTest runs these alone.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdlib>
 #include <memory>
@@ -15,6 +17,7 @@
 #include "foundation/system/kvn_shell_state.h"
 #include "input/kvn_running_program.h"
 #include "widgetkinds/kvn_intcontrol.h"
+#include "widgets/kvn_mouse_dispatch.h"
 
 namespace {
 
@@ -61,6 +64,8 @@ protected:
         control_ = stage_->control.get();
         control_->set_range(0, 100, 1);
         ASSERT_TRUE(wait_frames(3)) << "the program draws no frames";
+        // Raised and focused, the frame gets the pointer's events.
+        program_.focus_frame("kvn integer control test " + std::to_string(::getpid()));
     }
     void TearDown() override { program_.stop(); }
 
@@ -73,6 +78,21 @@ protected:
     void move_pointer_to_canvas(int x, int y) {
         const wxPoint screen = program_.canvas->ClientToScreen(wxPoint(x, y));
         xdo("mousemove --sync " + std::to_string(screen.x) + " " + std::to_string(screen.y));
+    }
+    // The canvas reads the pointer once a frame: the move's own event may
+    // still see the old position, so the pointer moves by one pixel more
+    // once frames have been drawn with it there.
+    void move_pointer_and_settle(int x, int y) {
+        move_pointer_to_canvas(x, y);
+        wait_frames(3);
+        move_pointer_to_canvas(x + 1, y);
+    }
+    // The kinds of the widgets under the test's pointer position.
+    std::string under_pointer() const {
+        std::string kinds;
+        for (const auto& w : find_topmost_widgets_at(200, kvn_shell::canvas_height() - 120))
+            kinds += std::to_string(w->get_type_id()) + (w.target() == control_ ? "(control) " : " ");
+        return kinds;
     }
     bool holds_the_wheel() const { return control_->kvn_intcontrol::mouse_receiver::has_exclusive(); }
 
@@ -93,9 +113,9 @@ protected:
 };
 
 TEST_F(IntControlRealInput, EachWheelNotchOverTheHoveredControlStepsIt) {
-    move_pointer_to_canvas(200, 120);
+    move_pointer_and_settle(200, 120);
     ASSERT_TRUE(pump_until([this] { return holds_the_wheel(); }, std::chrono::seconds(3)))
-        << "the control did not take the wheel when the pointer came over it";
+        << "the control did not take the wheel when the pointer came over it; widgets there: " << under_pointer();
     for (const bool reversed : {false, true}) {
         SCOPED_TRACE(reversed ? "reversed" : "as turned");
         {
@@ -107,7 +127,7 @@ TEST_F(IntControlRealInput, EachWheelNotchOverTheHoveredControlStepsIt) {
         EXPECT_EQ(turn(5, 1, 1), reversed ? 1 : -1);
     }
 
-    move_pointer_to_canvas(500, 120);
+    move_pointer_and_settle(500, 120);
     ASSERT_TRUE(pump_until([this] { return !holds_the_wheel(); }, std::chrono::seconds(3)))
         << "the control kept the wheel after the pointer left";
     EXPECT_EQ(turn(4, 2, 1), 0);

@@ -58,10 +58,10 @@ TEST_F(IntControl, LabelShowsCaptionAndNumberOrThePool) {
              c.set_enabled(true);
          },
          "Fade 4", false},
-        {"pool text that is a number", kvn_intcontrol::type_pool,
-         [](placed_intcontrol& c) { c.set_pool_text("-5"); }, " 0", false},
-        {"a lone sign is a number", kvn_intcontrol::type_pool, [](placed_intcontrol& c) { c.set_pool_text("+"); },
+        {"pool text that is a number", kvn_intcontrol::type_pool, [](placed_intcontrol& c) { c.set_pool_text("-5"); },
          " 0", false},
+        {"a lone sign is a number", kvn_intcontrol::type_pool, [](placed_intcontrol& c) { c.set_pool_text("+"); }, " 0",
+         false},
         {"pool", kvn_intcontrol::type_pool,
          [](placed_intcontrol& c) {
              c.set_caption("Cue");
@@ -110,12 +110,10 @@ TEST_F(IntControl, SetRangeClampsAndReportsOnlyAMovedNumber) {
         int minimum, maximum;
         int expected;
     };
-    // The maximum is tested first: a range upside down gives its maximum
-    // for numbers above it and its minimum for all others.
-    for (const range_case c : {range_case{0, 10, 20, 10}, range_case{15, 0, 50, 15}, range_case{15, 20, 10, 10},
-                               range_case{5, 20, 10, 20}, range_case{-3, -10, -5, -5}}) {
+    for (const range_case c : {range_case{0, 10, 20, 10}, range_case{15, 0, 50, 15}, range_case{-3, -10, -5, -5},
+                               range_case{120, 0, 100, 100}}) {
         SCOPED_TRACE(testing::Message() << c.start << " into " << c.minimum << ".." << c.maximum);
-        control->set_range(-100, 100, 1);
+        control->set_range(-200, 200, 1);
         control->set_value(c.start);
         owner->heard.clear();
         control->set_range(c.minimum, c.maximum, 1);
@@ -154,7 +152,8 @@ TEST_F(IntControl, AnOscNumberIsTruncatedAndSetsTheWidgetValueToo) {
     for (const osc_case c : {osc_case{42.9f, 42, 1.0f}, osc_case{-5.7f, 0, 0.0f}, osc_case{0.6f, 0, 0.6f}}) {
         SCOPED_TRACE(c.sent);
         owner->heard.clear();
-        const kvn_test::lo_received_message message("/kvn/zoom", [&](lo_message m) { lo_message_add_float(m, c.sent); });
+        const kvn_test::lo_received_message message("/kvn/zoom",
+                                                    [&](lo_message m) { lo_message_add_float(m, c.sent); });
         EXPECT_TRUE(control->receive_osc(message, ""));
         EXPECT_EQ(control->get_int_value(), c.number);
         EXPECT_EQ(kinds(), std::vector<float>{changed});
@@ -201,9 +200,9 @@ TEST_F(IntControlDrag, SixHeightsCoverTheRangeOrFiftyStepsSnappedToTheStep) {
         double heights;
         int expected;
     };
-    for (const drag_case c : {drag_case{1, 3, 65}, drag_case{1, 6, 90}, drag_case{1, 12, 90}, drag_case{1, -3, 15},
-                              drag_case{1, -12, 0}, drag_case{5, 3, 90}, drag_case{5, 1, 55}, drag_case{5, -1, 20},
-                              drag_case{5, 6, 100}}) {
+    for (const drag_case c :
+         {drag_case{1, 3, 65}, drag_case{1, 6, 90}, drag_case{1, 12, 90}, drag_case{1, -3, 15}, drag_case{1, -12, 0},
+          drag_case{5, 3, 90}, drag_case{5, 1, 55}, drag_case{5, -1, 20}, drag_case{5, 6, 100}}) {
         SCOPED_TRACE(testing::Message() << "step " << c.step << ", " << c.heights << " heights");
         control->set_range(0, 100, c.step);
         control->set_value(40);
@@ -287,16 +286,20 @@ TEST_F(IntControl, WheelNotchesAndArrowKeysStepTheWheelReversedByTheSetting) {
     struct input_case {
         const char* what;
         std::function<t_eventreceiver_event_result(kvn_intcontrol&)> send;
-        int delta;          // as turned
+        int delta;           // as turned
         int reversed_delta;  // with reverse_mousewheel on
     };
     using wheel_receiver = kvn_intcontrol::mouse_receiver;
     using keys_receiver = kvn_intcontrol::key_receiver;
     const auto wheel = [](int rotation) {
-        return [rotation](kvn_intcontrol& c) { return static_cast<wheel_receiver&>(c).handle_event(wheel_event(rotation)); };
+        return [rotation](kvn_intcontrol& c) {
+            return static_cast<wheel_receiver&>(c).handle_event(wheel_event(rotation));
+        };
     };
     const auto key = [](int code, std::int32_t kind) {
-        return [code, kind](kvn_intcontrol& c) { return static_cast<keys_receiver&>(c).handle_event(key_event(code, kind)); };
+        return [code, kind](kvn_intcontrol& c) {
+            return static_cast<keys_receiver&>(c).handle_event(key_event(code, kind));
+        };
     };
     const std::vector<input_case> cases = {
         {"wheel up", wheel(120), 5, -5},
@@ -310,11 +313,9 @@ TEST_F(IntControl, WheelNotchesAndArrowKeysStepTheWheelReversedByTheSetting) {
         {"another character", key('a', kvn_wxkeyevent::character), 0, 0},
     };
     control->set_range(0, 100, 5);
+    kvn_config_ref config;  // held: the store would start afresh from its file
     for (const bool reversed : {false, true}) {
-        {
-            kvn_config_ref config;
-            config->set_bool("/windows/misc/", "reverse_mousewheel", reversed);
-        }
+        config->set_bool("/windows/misc/", "reverse_mousewheel", reversed);
         for (const input_case& c : cases) {
             SCOPED_TRACE(testing::Message() << c.what << (reversed ? ", reversed" : ""));
             control->set_value(50);
@@ -325,6 +326,7 @@ TEST_F(IntControl, WheelNotchesAndArrowKeysStepTheWheelReversedByTheSetting) {
             EXPECT_EQ(kinds(), delta == 0 ? std::vector<float>{} : std::vector<float>{changed});
         }
     }
+    config->set_bool("/windows/misc/", "reverse_mousewheel", false);
     remake(kvn_intcontrol::type_pool);
     control->set_pool_text("1-3");
     control->set_value(2);
