@@ -102,7 +102,8 @@ void kvn_button::store_xml(TiXmlNode* parent) { store_value_xml(parent, "Button"
 void kvn_button::store_value_xml(TiXmlNode* parent, const char* element_name) {
     auto element = std::make_unique<TiXmlElement>(element_name);
     TiXmlElement* stored_element = element.get();
-    const double stored = value;
+    // Kinds that keep their own value (an integer control's number) store it.
+    const double stored = get_value();
     xml_put_double(stored_element, {"value", &stored});
     kvn_widget::store_xml(stored_element);
     parent->LinkEndChild(element.release());

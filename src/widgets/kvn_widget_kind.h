@@ -21,6 +21,7 @@ inline constexpr int panel = 24;
 // Another family that is dragged away from a press, as buttons are.
 inline constexpr int press_dragged_item = 26;
 inline constexpr int playlist_cell = 28;
+inline constexpr int integer_control = 29;
 inline constexpr int compression_progress = 30;
 inline constexpr int io_receiver = 38;
 inline constexpr int beat_circle = 54;

@@ -3,24 +3,20 @@
 // frame in white (grey when disabled) and nothing is drawn outside it.
 #include <gtest/gtest.h>
 
-#include <wx/glcanvas.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <memory>
-#include <optional>
 #include <vector>
 
 #include "foundation/gl/kvn_gl_shadow.h"
+#include "foundation/gl/kvn_gl_matrix.h"
 #include "foundation/gl/kvn_gl_state.h"
-#include "foundation/text/kvn_gltext_renderer.h"
 #include "support/kvn_test_env.h"
 #include "support/kvn_test_gl.h"
-#include "support/kvn_test_working_folder.h"
-#include "widgets/kvn_label_text_renderer.h"
 #include "widgets/kvn_screen_rects.h"
 #include "widgets/kvn_textbutton.h"
 #include "kvn_dispatch_test_support.h"
+#include "kvn_widget_drawing_fixture.h"
 #include "kvn_widget_test_support.h"
 
 namespace fs = std::filesystem;
@@ -36,42 +32,8 @@ struct pixel_box {
     int max_red = 0;
 };
 
-class ButtonDrawing : public kvn_test::registry_test {
+class ButtonDrawing : public kvn_test::widget_drawing_test<width, height> {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(kvn_test::require_gui()) << "needs a display (run under xvfb-run)";
-        window = std::make_unique<kvn_test::gl_window>(width, height);
-        ASSERT_TRUE(window->ok()) << "no GL 3.2 compatibility context";
-        registry_test::SetUp();
-        gl_shadow() = kvn_gl_shadow{};
-        kvn_shell::set_canvas_size(width, height);
-        kvn_shell::set_main_windows(window->canvas()->GetParent(), window->canvas());
-        program_folder.emplace(KVN_TEST_PROGRAM_FOLDER);  // the UI font lives there
-        renderer = std::make_unique<gltext_renderer>();
-        set_label_text_renderer(renderer.get());
-        reset_screen_rects();
-        kvn_test::point_at(width - 1, height - 1);  // the pointer away from the button
-    }
-    void TearDown() override {
-        if (!window || !window->ok()) return;
-        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-        set_label_text_renderer(nullptr);
-        renderer.reset();
-        program_folder.reset();
-        registry_test::TearDown();
-        kvn_shell::set_main_windows(nullptr, nullptr);
-        kvn_shell::set_canvas_size(0, 0);
-        window.reset();
-    }
-
-    // Layout units over the whole window, y up; blue drawing colour;
-    // cleared to black.
-    static void prepare_frame() { kvn_test::begin_layout_frame(width, height, 0.0f, 0.0f, 1.0f, 1.0f); }
-
-    static std::vector<unsigned char> pixels() { return kvn_test::read_back_buffer(width, height); }
-    static const unsigned char* at(const std::vector<unsigned char>& p, int x, int y) {
-        return &p[(static_cast<std::size_t>(y) * width + x) * 4];
-    }
     // Label ink: pixels with red (the frame has none).
     static pixel_box ink(const std::vector<unsigned char>& p) {
         pixel_box box;
@@ -89,10 +51,6 @@ protected:
         }
         return box;
     }
-
-    std::unique_ptr<kvn_test::gl_window> window;
-    std::unique_ptr<gltext_renderer> renderer;
-    std::optional<kvn_test::scoped_cwd> program_folder;
 };
 
 TEST_F(ButtonDrawing, ATextButtonDrawsItsFrameAndItsLabelInsideIt) {

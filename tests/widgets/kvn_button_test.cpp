@@ -32,21 +32,12 @@
 #include "kvn_status_host_fake.h"
 #include "kvn_widget_test_support.h"
 
+using kvn_test::listening_owner;
 using kvn_test::point_at;
 using kvn_test::probe_widget;
 using kvn_test::record_drawn;
 
 namespace {
-
-struct listening_owner : probe_widget {
-    void receive_notification(const t_widget_notification& n) override { heard.push_back(n); }
-    std::vector<float> kinds() const {
-        std::vector<float> out;
-        for (const auto& n : heard) out.push_back(n.kind);
-        return out;
-    }
-    std::vector<t_widget_notification> heard;
-};
 
 struct facet_probe : kvn_mapfacet {
     void connect_widget(const kvn_wptr<kvn_widget>& widget) override { connected.push_back(widget.target()); }

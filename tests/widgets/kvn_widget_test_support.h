@@ -56,6 +56,17 @@ private:
     int kind_;
 };
 
+// A widget that records the notifications it gets as a target.
+struct listening_owner : probe_widget {
+    void receive_notification(const t_widget_notification& n) override { heard.push_back(n); }
+    std::vector<float> kinds() const {
+        std::vector<float> out;
+        for (const auto& n : heard) out.push_back(n.kind);
+        return out;
+    }
+    std::vector<t_widget_notification> heard;
+};
+
 // A fresh registry per test; widgets made in the test must be gone, or are
 // left to outlive it, when the test ends.
 class registry_test : public ::testing::Test {

@@ -10,6 +10,7 @@
 #include <wx/gdicmn.h>
 #include <wx/string.h>
 
+class wxDialog;
 class wxWindow;
 
 // What a file dialog shows.
@@ -53,6 +54,14 @@ public:
     // every implementation.
     virtual std::optional<wxString> show_text_entry(wxWindow* parent, const wxString& message, const wxString& caption,
                                                     const wxString& value, long style) = 0;
+    // Shows one of the program's own dialogs, built and set up by the
+    // caller, modally and waits for it to end: the code it ended with
+    // (wxID_OK, wxID_CANCEL, ...). The caller reads the answer from the
+    // dialog's controls afterwards and destroys it. An implementation that
+    // answers in place of a user sets the controls as a user would and ends
+    // with the code of the button it pressed. Called on the GUI thread;
+    // required of every implementation.
+    virtual int show_modal_dialog(wxDialog& dialog) = 0;
 };
 
 // The dialogs in use: the toolkit's unless a test installed others.

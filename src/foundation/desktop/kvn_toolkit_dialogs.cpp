@@ -1,5 +1,6 @@
 #include "foundation/desktop/kvn_toolkit_dialogs.h"
 
+#include <wx/dialog.h>
 #include <wx/filedlg.h>
 #include <wx/msgdlg.h>
 #include <wx/textdlg.h>
@@ -29,3 +30,5 @@ std::optional<wxString> kvn_toolkit_dialogs::show_text_entry(wxWindow* parent, c
     if (dialog.ShowModal() != wxID_OK) return std::nullopt;
     return dialog.GetValue();
 }
+
+int kvn_toolkit_dialogs::show_modal_dialog(wxDialog& dialog) { return dialog.ShowModal(); }

@@ -9,4 +9,5 @@ public:
                          const wxPoint& position) override;
     std::optional<wxString> show_text_entry(wxWindow* parent, const wxString& message, const wxString& caption,
                                             const wxString& value, long style) override;
+    int show_modal_dialog(wxDialog& dialog) override;
 };

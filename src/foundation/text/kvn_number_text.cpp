@@ -55,6 +55,14 @@ int to_int(std::string_view text) {
     return scan_int(copy.c_str()).value_or(0);
 }
 
+bool is_signed_digits(std::string_view text) {
+    if (!text.empty() && (text.front() == '+' || text.front() == '-')) text.remove_prefix(1);
+    for (const char c : text) {
+        if (c < '0' || c > '9') return false;
+    }
+    return true;
+}
+
 bool is_valid_utf8(std::string_view text) {
     size_t i = 0;
     while (i < text.size()) {

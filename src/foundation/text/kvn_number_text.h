@@ -23,4 +23,9 @@ int to_int(std::string_view text);
 
 bool is_valid_utf8(std::string_view text);
 
+// A fixed number as settings fields keep it: an optional sign, then decimal
+// digits and nothing else. A lone sign and the empty text count as well;
+// white space does not.
+bool is_signed_digits(std::string_view text);
+
 }  // namespace kvn_number_text

@@ -90,6 +90,13 @@ public:
         return entry;
     }
 
+    // The program's own dialogs are cancelled, and counted.
+    int show_modal_dialog(wxDialog&) override {
+        ++dialogs_shown;
+        return wxID_CANCEL;
+    }
+    int dialogs_shown = 0;
+
 private:
     std::deque<std::optional<wxString>> entries_;
     std::vector<text_entry_request> text_entries_;
