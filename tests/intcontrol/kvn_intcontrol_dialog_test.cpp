@@ -8,6 +8,7 @@
 #include <wx/textctrl.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,11 @@ public:
     int show_message_box(wxWindow*, const wxString& message, const wxString&, long, const wxPoint&) override {
         ADD_FAILURE() << "a message box: " << message;
         return wxID_CANCEL;
+    }
+    std::optional<wxString> show_text_entry(wxWindow*, const wxString& message, const wxString&, const wxString&,
+                                            long) override {
+        ADD_FAILURE() << "a text entry: " << message;
+        return std::nullopt;
     }
     int show_modal_dialog(wxDialog& dialog) override {
         ++shown;
