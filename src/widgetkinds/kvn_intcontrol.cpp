@@ -19,27 +19,18 @@
 #include "foundation/math/kvn_timecode.h"
 #include "foundation/report/kvn_translation.h"
 #include "foundation/text/kvn_number_text.h"
-#include "foundation/text/kvn_text_alignment.h"
 #include "imgui/kvn_imgui_edit_scalar.h"
+#include "widgetkinds/kvn_addbutton.h"
 #include "widgetkinds/kvn_parse_number_list.h"
+#include "widgetkinds/kvn_subtractbutton.h"
 #include "widgets/kvn_mouse_dispatch.h"
 
 namespace {
 
-// Icon font glyphs of the step buttons.
-constexpr int intcontrol_plus_glyph = 0xF067;
-constexpr int intcontrol_minus_glyph = 0xF068;
 // Six control heights of drag cover the drag range.
 constexpr double intcontrol_drag_heights = 6.0;
 constexpr std::int64_t intcontrol_drag_steps = 50;
 const wxString intcontrol_disabled_caption = "---";
-
-std::unique_ptr<kvn_textbutton> make_intcontrol_step_button(int glyph) {
-    auto button = std::make_unique<kvn_textbutton>();
-    button->set_text(wxString(wxUniChar(glyph)));
-    button->set_centred(kvn_text_alignment::centred);
-    return button;
-}
 
 // A number as an int, saturated at the int's limits; NaN counts as 0.
 std::int32_t intcontrol_saturate(double n) {
@@ -59,8 +50,8 @@ wxString intcontrol_format_literal(const wxString& text) {
 }  // namespace
 
 kvn_intcontrol::kvn_intcontrol(int type)
-    : plus_button(make_intcontrol_step_button(intcontrol_plus_glyph)),
-      minus_button(make_intcontrol_step_button(intcontrol_minus_glyph)),
+    : plus_button(std::make_unique<kvn_addbutton>()),
+      minus_button(std::make_unique<kvn_subtractbutton>()),
       pool_allowed(type == type_pool),
       time_value(type == type_time) {
     bbox.x2 = 6.0f;
