@@ -20,7 +20,7 @@ std::array<record_lock, record_lock_count> record_locks;
 }  // namespace
 
 std::mutex& kvn_ptrbase::lock_of(const kvn_ptrbase* record) {
-    // Records sit on 64-byte boundaries; mix the rest of the address so that
+    // Mix the address (less its alignment bits, always zero) so that
     // neighbouring objects spread over the table.
     const auto line = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(record) / alignof(kvn_ptrbase));
     const std::uint64_t mixed = line * 0x9E3779B97F4A7C15ull;

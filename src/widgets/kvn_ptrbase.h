@@ -21,9 +21,7 @@
 
 class kvn_wptr_base;
 
-// Objects with an owner record, and the record inside them, sit on 64-byte
-// boundaries.
-class alignas(64) kvn_ptrbase {
+class kvn_ptrbase {
 public:
     kvn_ptrbase() = default;
     kvn_ptrbase(const kvn_ptrbase&) = delete;
