@@ -321,6 +321,8 @@ TEST_F(TextButton, HoverShowsTheLabelInTheStatusFieldAndTheLabelIsTheOscReply) {
     struct string_reply : kvn_osc_reply {
         void append_float(float) override { strings.push_back("(float)"); }
         void append_string(const std::string& text) override { strings.push_back(text); }
+        void append_int32(std::int32_t) override { strings.push_back("(int32)"); }
+        std::size_t packet_size() const override { return 0; }
         std::vector<std::string> strings;
     } reply;
 

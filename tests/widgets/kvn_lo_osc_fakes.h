@@ -119,6 +119,9 @@ private:
         lo_message message = nullptr;
         void append_float(float value) override { lo_message_add_float(message, value); }
         void append_string(const std::string& text) override { lo_message_add_string(message, text.c_str()); }
+        void append_int32(std::int32_t value) override { lo_message_add_int32(message, value); }
+        // The bundle header (16 bytes), the element size (4) and the message.
+        std::size_t packet_size() const override { return 20 + lo_message_length(message, "/kvn/reply"); }
     };
 
     std::int64_t clock_;
@@ -132,6 +135,7 @@ struct decoded_reply {
     std::string types;
     std::vector<std::string> strings;  // the string arguments in order
     std::vector<std::int64_t> int64s;
+    std::vector<std::int32_t> int32s;
     std::vector<float> floats;
 };
 
@@ -157,6 +161,7 @@ inline decoded_reply decode_reply(std::vector<char> bytes) {
     for (std::size_t i = 0; i < out.types.size(); ++i) {
         switch (out.types[i]) {
             case 's': out.strings.emplace_back(argument_text(argv[i])); break;
+            case 'i': out.int32s.push_back(argument_as<std::int32_t>(argv[i])); break;
             case 'h': out.int64s.push_back(argument_as<std::int64_t>(argv[i])); break;
             case 'f': out.floats.push_back(argument_as<float>(argv[i])); break;
             default: break;
