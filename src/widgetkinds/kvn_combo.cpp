@@ -151,7 +151,7 @@ void kvn_combo::drop_rows() {
     kvn_widgetregistry* registry = kvn_widgetregistry::instance();
     while (!rows.empty()) {
         if (registry) {
-            registry->queue_top_layer_removal(kvn_wptr<kvn_widget>(rows.back().get()));
+            registry->queue_top_layer_removal(kvn_wptr<kvn_widget>(rows.back()));
         } else {
             rows.back().destroy_target();
         }

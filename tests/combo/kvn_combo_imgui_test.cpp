@@ -12,31 +12,38 @@ namespace {
 
 class ComboImgui : public kvn_test::combo_test {
 protected:
+    // One frame with the pointer at (x, y) drawing the combo under label;
+    // keeps the result and the last item's rectangle.
+    void frame(float x, float y, bool down) {
+        imgui.frame(x, y, down, [&] {
+            result = combo->draw_imgui(label);
+            low = ImGui::GetItemRectMin();
+            high = ImGui::GetItemRectMax();
+        });
+    }
+
     kvn_test::imgui_test_context imgui{800.0f, 600.0f};
+    wxString label;
+    bool result = false;
+    ImVec2 low, high;
 };
 
 TEST_F(ComboImgui, PickingAnEntrySelectsItAndTellsTheTarget) {
     fill_with({"Alpha", "beta", "Gamma \xc3\xa4"}, 3);
-    ImVec2 low, high;
-    bool changed = false;
-    auto draw = [&] {
-        changed = combo->draw_imgui(wxS("Pick##combo"));
-        low = ImGui::GetItemRectMin();
-        high = ImGui::GetItemRectMax();
-    };
-    imgui.frame(-100.0f, -100.0f, false, draw);
+    label = wxS("Pick##combo");
+    frame(-100.0f, -100.0f, false);
     const float x = (low.x + high.x) / 2.0f;
     const float y = (low.y + high.y) / 2.0f;
-    imgui.frame(x, y, true, draw);
-    imgui.frame(x, y, false, draw);  // the popup opens
-    EXPECT_FALSE(changed);
+    frame(x, y, true);
+    frame(x, y, false);  // the popup opens
+    EXPECT_FALSE(result);
     // Third entry of the popup below the combo.
     const float row_height = ImGui::GetTextLineHeight() + ImGui::GetStyle().ItemSpacing.y;
     const float third = high.y + ImGui::GetStyle().WindowPadding.y + 2.5f * row_height;
     bool heard = false;
-    for (int frame = 0; frame < 4 && !heard; ++frame) {
-        imgui.frame(x, third, frame % 2 == 1, draw);
-        heard = changed;
+    for (int step = 0; step < 4 && !heard; ++step) {
+        frame(x, third, step % 2 == 1);
+        heard = result;
     }
     EXPECT_TRUE(heard);
     EXPECT_EQ(combo->get_selection(), 2);
@@ -47,25 +54,19 @@ TEST_F(ComboImgui, PickingAnEntrySelectsItAndTellsTheTarget) {
 
 TEST_F(ComboImgui, WithFewerThanTwoRowsItIsAButtonAndDisabledItTakesNoClick) {
     fill_with({"Only"}, 1);
-    ImVec2 low, high;
-    bool pressed = false;
-    auto draw = [&] {
-        pressed = combo->draw_imgui(wxS("Single##one"));
-        low = ImGui::GetItemRectMin();
-        high = ImGui::GetItemRectMax();
-    };
-    imgui.frame(-100.0f, -100.0f, false, draw);
+    label = wxS("Single##one");
+    frame(-100.0f, -100.0f, false);
     // The last item is the label text; the button is left of it.
     const float x = low.x - 20.0f;
     const float y = (low.y + high.y) / 2.0f;
-    imgui.frame(x, y, true, draw);
-    imgui.frame(x, y, false, draw);
-    EXPECT_TRUE(pressed);
+    frame(x, y, true);
+    frame(x, y, false);
+    EXPECT_TRUE(result);
 
     combo->set_enabled(false);
-    imgui.frame(x, y, true, draw);
-    imgui.frame(x, y, false, draw);
-    EXPECT_FALSE(pressed);
+    frame(x, y, true);
+    frame(x, y, false);
+    EXPECT_FALSE(result);
     EXPECT_TRUE(kinds().empty());
 }
 
