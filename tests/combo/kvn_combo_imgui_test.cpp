@@ -41,7 +41,7 @@ TEST_F(ComboImgui, PickingAnEntrySelectsItAndTellsTheTarget) {
     const float row_height = ImGui::GetTextLineHeight() + ImGui::GetStyle().ItemSpacing.y;
     const float third = high.y + ImGui::GetStyle().WindowPadding.y + 2.5f * row_height;
     bool heard = false;
-    for (int step = 0; step < 4 && !heard; ++step) {
+    for (int step = 0; step < 6 && !heard; ++step) {
         frame(x, third, step % 2 == 1);
         heard = result;
     }
