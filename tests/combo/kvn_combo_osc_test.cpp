@@ -80,7 +80,7 @@ TEST_F(ComboReply, ALongListIsCutAfterTheLastWholeEntryThatFitsOnePacket) {
         int entries;
         std::size_t length;  // of each entry
     };
-    for (const auto& c : std::vector<cut_case>{{300, 40}, {2000, 3}, {1, 9000}}) {
+    for (const auto& c : std::vector<cut_case>{{300, 40}, {2000, 5}, {1, 9000}}) {
         SCOPED_TRACE(testing::Message() << c.entries << " entries of " << c.length);
         list = std::make_shared<wxArrayString>();
         for (int i = 0; i < c.entries; ++i) {
