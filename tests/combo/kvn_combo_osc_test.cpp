@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <lo/lo.h>
 
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
