@@ -77,6 +77,22 @@ std::string combo_reply_list(const wxArrayString& entries, std::size_t budget) {
     return cut + cut_mark;
 }
 
+// The selected entry's text; when it alone would not leave room for the
+// rest of the reply, cut at a character boundary and marked with "...".
+std::string combo_reply_text(const std::string& text, std::size_t budget) {
+    if (combo_osc_string_size(text.size()) <= budget) return text;
+    static constexpr char cut_mark[] = "...";
+    std::size_t keep = text.size();
+    while (keep > 0 && combo_osc_string_size(keep + sizeof cut_mark - 1) > budget) --keep;
+    // Never end inside a UTF-8 sequence.
+    while (keep > 0 && (static_cast<unsigned char>(text[keep]) & 0xC0) == 0x80) --keep;
+    return text.substr(0, keep) + cut_mark;
+}
+
+std::size_t combo_room_left(std::size_t used) {
+    return used < kvn_osc_max_packet_size ? kvn_osc_max_packet_size - used : 0;
+}
+
 }  // namespace
 
 kvn_combo::kvn_combo() {
@@ -427,17 +443,18 @@ bool kvn_combo::draw_imgui(const wxString& label) {
 
 void kvn_combo::osc_append_reply(kvn_osc_reply& reply) {
     reply.append_int32(selection);
-    const wxScopedCharBuffer text = main_button.get_text().utf8_str();
-    reply.append_string(std::string(text.data(), text.length()));
+    // Room for the text: what is left after its own type tag, the count
+    // with its tag and the shortest list ("..." with its tag).
+    constexpr std::size_t rest_of_reply = 4 + 4 + 4 + 4 + 4;
+    const wxString shown = main_button.get_text();
+    reply.append_string(combo_reply_text(shown.utf8_string(), combo_room_left(reply.packet_size() + rest_of_reply)));
     reply.append_int32(static_cast<std::int32_t>(entry_count()));
     if (!choices) {
         reply.append_string(std::string());
         return;
     }
     // The list's type tag may take four more bytes.
-    const std::size_t used = reply.packet_size() + 4;
-    const std::size_t budget = used < kvn_osc_max_packet_size ? kvn_osc_max_packet_size - used : 0;
-    reply.append_string(combo_reply_list(*choices, budget));
+    reply.append_string(combo_reply_list(*choices, combo_room_left(reply.packet_size() + 4)));
 }
 
 bool kvn_combo::osc_message(const kvn_osc_received_message& message, const std::string& id) {
