@@ -11,6 +11,7 @@
 
 #include "foundation/system/kvn_shell_state.h"
 #include "kvn_sliders_fixture.h"
+#include "widgetkinds/kvn_audioslider.h"
 #include "support/kvn_test_env.h"
 #include "widgets/kvn_screen_rects.h"
 
@@ -68,6 +69,24 @@ TEST_F(SliderDrawing, OrangeFillEndsAtValueTimesWidth) {
         EXPECT_FLOAT_EQ(slider.get_screen_rect().width(), static_cast<float>(slider_canvas_w));
         const unsigned char* above = at(10, 30);
         EXPECT_EQ(above[2], 0) << "nothing above the 20-pixel track";
+    }
+}
+
+TEST_F(SliderDrawing, AudioMeterShowsTheLevelBrightFromTheBottom) {
+    kvn_audioslider slider;
+    slider.set_bbox(kvn_rect(0.0f, 0.0f, 1.0f, 4.0f));  // 20 x 80 pixels
+    slider.setValue(0.0f);
+    for (const double level : {0.0, 1.0}) {
+        SCOPED_TRACE(level);
+        slider.level = level;
+        kvn_test::begin_layout_frame(slider_canvas_w, slider_canvas_h, 0.0f, 0.0f, 1.0f, 1.0f);
+        slider.draw();
+        const std::vector<unsigned char> pixels = kvn_test::read_back_buffer(slider_canvas_w, slider_canvas_h);
+        const auto at = [&](int x, int y) { return &pixels[(static_cast<std::size_t>(y) * slider_canvas_w + x) * 4]; };
+        const int bright = level > 0.5 ? 240 : 130;  // dim pass alone: 0.4 of full
+        EXPECT_EQ(at(15, 3)[1] > bright, level > 0.5) << "green at the bottom: " << int(at(15, 3)[1]);
+        EXPECT_EQ(at(15, 76)[0] > bright, level > 0.5) << "red at the top: " << int(at(15, 76)[0]);
+        EXPECT_GT(at(15, 3)[1], 80) << "the dim pass is always there";
     }
 }
 

@@ -13,6 +13,7 @@
 #include "foundation/config/kvn_config.h"
 #include "kvn_sliders_fixture.h"
 #include "support/kvn_test_locale.h"
+#include "widgetkinds/kvn_slider_ui_zoom.h"
 #include "widgets/kvn_mouse_dispatch.h"
 #include "widgets/kvn_widgetregistry.h"
 
@@ -126,6 +127,17 @@ TEST_F(Slider, DoubleClickResetsToTheDefault) {
     with_default.set_default_value(0.5f);
     with_default.handle_mouseevent(slider_mouse(kvn_mouse_kind::double_click, 0, 0));
     EXPECT_FLOAT_EQ(with_default.get_value(), 0.5f);
+
+    kvn_slider_ui_zoom zoom;
+    EXPECT_EQ(zoom.get_name(), "User Interface Zoom Slider");
+    zoom.setValue(0.9f);
+    zoom.handle_mouseevent(slider_mouse(kvn_mouse_kind::double_click, 0, 0));
+    EXPECT_FLOAT_EQ(zoom.get_value(), 0.5f);
+    zoom.setValue(0.9f);
+    zoom.receive_notification({0.0f, 1.0f, 0.0f, static_cast<float>(kvn_mouse_kind::press)});
+    EXPECT_FLOAT_EQ(zoom.get_value(), 0.9f) << "a press of the reset button does nothing yet";
+    zoom.get_reset_button().handle_mouseevent(slider_mouse(kvn_mouse_kind::release, 0, 0));
+    EXPECT_FLOAT_EQ(zoom.get_value(), 0.5f) << "its release resets";
 }
 
 TEST_F(Slider, DropsLinkOnceWithCtrlAndOtherwiseKeepTheValue) {
