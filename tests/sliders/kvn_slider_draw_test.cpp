@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "foundation/gl/kvn_gl_shadow.h"
 #include "foundation/system/kvn_shell_state.h"
 #include "kvn_sliders_fixture.h"
 #include "widgetkinds/kvn_audioslider.h"
@@ -27,6 +28,7 @@ protected:
         window = std::make_unique<kvn_test::gl_window>(slider_canvas_w, slider_canvas_h);
         ASSERT_TRUE(window->ok()) << "no GL 3.2 compatibility context";
         registry_test::SetUp();
+        gl_shadow() = kvn_gl_shadow{};  // a new context: nothing of the last one holds
         kvn_shell::set_canvas_size(slider_canvas_w, slider_canvas_h);
         kvn_shell::set_main_windows(window->canvas()->GetParent(), window->canvas());
         reset_screen_rects();

@@ -14,6 +14,7 @@
 #include "kvn_sliders_fixture.h"
 #include "support/kvn_test_locale.h"
 #include "widgetkinds/kvn_slider_ui_zoom.h"
+#include "widgets/kvn_fake_route.h"
 #include "widgets/kvn_mouse_dispatch.h"
 #include "widgets/kvn_widgetregistry.h"
 
@@ -141,6 +142,7 @@ TEST_F(Slider, DoubleClickResetsToTheDefault) {
 }
 
 TEST_F(Slider, DropsLinkOnceWithCtrlAndOtherwiseKeepTheValue) {
+    const kvn_test::fake_route_maker routes;
     placed_slider& dragged = make(0.3f);
     dragged.place({0, 0, 100, 10});
     placed_slider& other = make(0.6f, 1);

@@ -12,6 +12,7 @@
 #include "widgetkinds/kvn_slider.h"
 #include "widgets/kvn_ctrl_released.h"
 #include "widgets/kvn_main_layout_host.h"
+#include "widgets/kvn_status_host_fake.h"
 #include "widgets/kvn_widget_test_support.h"
 
 namespace kvn_test {
@@ -21,17 +22,9 @@ public:
     void place(const kvn_rect& rect) { screen_rect = rect; }
 };
 
-struct ctrl_host : kvn_main_layout_host {
-    float& splitter_position() override { return split; }
-    void draw_middle_splitter(const kvn_rect&, float&) override {}
-    bool right_panels_empty() override { return true; }
-    void add_right_panel(kvn_right_panel, int, float, bool) override {}
-    void draw_right_panels(const kvn_rect&) override {}
-    kvn_wptr<kvn_widget> status_field() override { return {}; }
-    kvn_wptr<kvn_widget> editor() override { return {}; }
-    void set_status_text(const wxString&) override {}
+// The status-field host of the widget tests with a Control key.
+struct ctrl_host : status_host {
     bool is_ctrl_down() override { return ctrl; }
-    float split = 0.5f;
     bool ctrl = false;
 };
 
