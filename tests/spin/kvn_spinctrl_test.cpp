@@ -6,10 +6,13 @@
 
 #include <wx/event.h>
 
+#include <clocale>
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "kvn_spin_fixture.h"
+#include "support/kvn_test_locale.h"
 #include "widgets/kvn_mouse_dispatch.h"
 
 namespace {
@@ -274,6 +277,36 @@ TEST_F(SpinCtrl, MouseOverTakesFocusAndPressesPlaceTheCaret) {
     EXPECT_FLOAT_EQ(spin->highlight_end(), 4.0f) << "clamped to the box";
     spin->handle_mouseevent(t_widget_mouse_event{5, 5, kvn_mouse_kind::leave, -1});
     EXPECT_FALSE(spin->has_focus());
+}
+
+TEST_F(SpinCtrl, NumbersUseThePointUnderAGermanLocale) {
+    const kvn_test::german_locale& german = kvn_test::german_locale::get();
+    ASSERT_TRUE(german.ok()) << german.problem();
+    const kvn_test::german_user_environment environment(german.folder());
+    struct back_to_c {
+        ~back_to_c() { std::setlocale(LC_ALL, "C"); }
+    } restore;
+    ASSERT_NE(std::setlocale(LC_ALL, ""), nullptr);
+    char comma[16];
+    std::snprintf(comma, sizeof comma, "%.1f", 0.5);
+    ASSERT_STREQ(comma, "0,5") << "the German locale is in force";
+
+    slider->set_scaled_value(2.5, false);
+    spin->link_value(slider->self(), kvn_spinctrl::mode_number, 1.0f);
+    EXPECT_EQ(spin_text(*spin), "2.500000");
+    EXPECT_EQ(std::string(spin->shown_text().utf8_str()), "2.5000");
+    spin->set_focus(true);
+    spin->set_text("", 0);
+    for (const int key : {'1', '.', '5'}) press(key);
+    EXPECT_EQ(spin_text(*spin), "1.5");
+    EXPECT_FLOAT_EQ(spin->get_value(), 1.5f);
+    press(WXK_RETURN);
+    EXPECT_NEAR(slider->get_scaled_value(), 1.5, 1e-5);
+    spin->set_text("1.5/2", 5);
+    press(WXK_RETURN);
+    EXPECT_EQ(spin_text(*spin), "0.75");
+    EXPECT_NEAR(slider->get_scaled_value(), 0.75, 1e-5);
+    spin->set_focus(false);
 }
 
 TEST_F(SpinCtrl, GetValueReadsTheNumberText) {
