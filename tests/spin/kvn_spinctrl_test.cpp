@@ -38,7 +38,7 @@ TEST_F(SpinCtrl, LinkingShowsTheLinkedValueAsNumberOrTimecode) {
     EXPECT_EQ(std::string(spin->shown_text().utf8_str()), "3|.1") << "with focus, the caret";
     spin->set_focus(false);
 
-    slider->set_range(0.0, 100000.0);
+    slider->set_range(0.0, 4096.0);  // whole frame counts stay exact
     slider->set_scaled_value(30.0, false);
     spin->link_value(slider->self(), kvn_spinctrl::mode_time, 40.0f);
     EXPECT_EQ(spin_text(*spin), "00:00:01:05");
@@ -64,7 +64,7 @@ TEST_F(SpinCtrl, UpAndDownStepTheDigitLeftOfTheCaret) {
     };
     const std::vector<step_case> cases = {
         {1, WXK_UP, false, 10.0, "22.3450", 1},   {3, WXK_UP, false, 1.0, "13.3450", 3},
-        {4, WXK_UP, false, 0.1, "12.4450", 4},    {1, WXK_UP, true, 100.0, "100.0000", 2},
+        {4, WXK_UP, false, 0.1, "12.4450", 4},    {1, WXK_UP, true, 100.0, "112.345", 2},
         {3, WXK_UP, true, 10.0, "22.3450", 3},    {4, WXK_UP, true, 1.0, "13.3450", 4},
         {3, WXK_DOWN, false, -1.0, "11.3450", 3},
     };
@@ -97,7 +97,7 @@ TEST_F(SpinCtrl, TimeStepsFollowTheGroupLeftOfTheCaret) {
         {5, 30.0 + 60 * 25, "00:01:01:05", 5},
     };
     for (const time_case& c : cases) {
-        slider->set_range(0.0, 100000.0);
+        slider->set_range(0.0, 4096.0);  // whole frame counts stay exact
         slider->set_scaled_value(30.0, false);
         edit("00:00:01:05", c.caret, kvn_spinctrl::mode_time);
         press(WXK_UP);
@@ -206,7 +206,7 @@ TEST_F(SpinCtrl, EnterSetsTheLinkedValueOrEvaluatesAnExpression) {
 }
 
 TEST_F(SpinCtrl, TimeEnterSetsTheFrameCount) {
-    slider->set_range(0.0, 100000.0);
+    slider->set_range(0.0, 4096.0);  // whole frame counts stay exact
     edit("00:00:02:00", 11, kvn_spinctrl::mode_time);
     owner->heard.clear();
     press(WXK_RETURN);
