@@ -6,8 +6,6 @@
 
 #include <wx/event.h>
 
-#include <clocale>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -282,14 +280,8 @@ TEST_F(SpinCtrl, MouseOverTakesFocusAndPressesPlaceTheCaret) {
 TEST_F(SpinCtrl, NumbersUseThePointUnderAGermanLocale) {
     const kvn_test::german_locale& german = kvn_test::german_locale::get();
     ASSERT_TRUE(german.ok()) << german.problem();
-    const kvn_test::german_user_environment environment(german.folder());
-    struct back_to_c {
-        ~back_to_c() { std::setlocale(LC_ALL, "C"); }
-    } restore;
-    ASSERT_NE(std::setlocale(LC_ALL, ""), nullptr);
-    char comma[16];
-    std::snprintf(comma, sizeof comma, "%.1f", 0.5);
-    ASSERT_STREQ(comma, "0,5") << "the German locale is in force";
+    const kvn_test::german_numbers_in_force german_numbers(german.folder());
+    ASSERT_TRUE(german_numbers.ok()) << "the German locale is in force";
 
     slider->set_scaled_value(2.5, false);
     spin->link_value(slider->self(), kvn_spinctrl::mode_number, 1.0f);
