@@ -20,6 +20,7 @@
 #include "foundation/text/kvn_gltext_draw.h"
 #include "foundation/text/kvn_ui_font.h"
 #include "widgetkinds/kvn_format_number_g.h"
+#include "widgets/kvn_exclusive_focus.h"
 #include "widgets/kvn_mouse_dispatch.h"
 #include "widgets/kvn_widget_kind.h"
 
@@ -89,15 +90,7 @@ kvn_spinctrl::~kvn_spinctrl() {
     key_receiver::release();
 }
 
-void kvn_spinctrl::set_focus(bool on) {
-    if (on) {
-        mouse_receiver::grab();
-        key_receiver::grab();
-    } else {
-        mouse_receiver::release();
-        key_receiver::release();
-    }
-}
+void kvn_spinctrl::set_focus(bool on) { set_exclusive_focus(*this, *this, on); }
 
 float kvn_spinctrl::get_value() const {
     double v = 0.0;
