@@ -180,11 +180,17 @@ void kvn_spinctrl::draw() {
     const bool focus = has_focus();
     set_color(focus ? spinctrl_focus_color : spinctrl_idle_color);
     kvn_widget::draw();
-    const gl_depth_offset_scope highlight_layer(gl_depth_offset_scope::layer_step);
-    if (focus) {
-        set_color(spinctrl_highlight_color);
-        kvn_rect(highlight_anchor_x, bbox.y1, highlight_end_x, bbox.y2).draw_filled();
+    if (!focus) {
+        draw_text();
+        return;
     }
+    const gl_depth_offset_scope highlight_layer(gl_depth_offset_scope::layer_step);
+    set_color(spinctrl_highlight_color);
+    kvn_rect(highlight_anchor_x, bbox.y1, highlight_end_x, bbox.y2).draw_filled();
+    draw_text();
+}
+
+void kvn_spinctrl::draw_text() {
     const gl_depth_offset_scope text_layer(gl_depth_offset_scope::layer_step);
     set_color(spinctrl_text_color);
     matrix_mode_modelview();

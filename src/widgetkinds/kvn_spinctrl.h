@@ -88,6 +88,8 @@ protected:
     float highlight_anchor_x = 0.0f;
 
 private:
+    // The text one depth step up, inset by 0.1 units, clipped to the box.
+    void draw_text();
     void handle_character(const kvn_wxkeyevent& event);
     // Enter; true when the handling ended (an expression was taken).
     bool commit_enter(const wxString& s, bool& commit);
