@@ -24,6 +24,10 @@
 #include "widgets/kvn_mouse_dispatch.h"
 #include "widgets/kvn_widget_kind.h"
 
+// The key codes the control answers are the toolkit's.
+static_assert(WXK_LEFT == 314 && WXK_UP == 315 && WXK_RIGHT == 316 && WXK_DOWN == 317);
+static_assert(WXK_NUMPAD0 == 324 && WXK_NUMPAD9 == 333 && WXK_NUMPAD_ENTER == 370 && WXK_NUMPAD_DECIMAL == 391);
+
 namespace {
 
 constexpr int spinctrl_digit_px = 9;
