@@ -223,7 +223,7 @@ t_eventreceiver_event_result kvn_spinctrl::handle_event(wxMouseEvent event) {
     if (rotation != 0) {
         wxKeyEvent key(wxEVT_CHAR);
         key.m_keyCode = ((rotation > 0) != is_mousewheel_reversed()) ? WXK_UP : WXK_DOWN;
-        key_receiver::handle_event(kvn_wxkeyevent(key, kvn_wxkeyevent::character));
+        static_cast<key_receiver&>(*this).handle_event(kvn_wxkeyevent(key, kvn_wxkeyevent::character));
     }
     return t_eventreceiver_event_result::event_consumed;
 }

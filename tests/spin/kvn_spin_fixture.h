@@ -33,6 +33,14 @@ inline kvn_wxkeyevent spin_key(int code, bool shift = false) {
     return kvn_wxkeyevent(key, kvn_wxkeyevent::character);
 }
 
+// Through the receivers, as the canvas delivers them.
+inline t_eventreceiver_event_result send_key(kvn_spinctrl& spin, int code, bool shift = false) {
+    return static_cast<kvn_spinctrl::key_receiver&>(spin).handle_event(spin_key(code, shift));
+}
+inline t_eventreceiver_event_result send_mouse(kvn_spinctrl& spin, const wxMouseEvent& event) {
+    return static_cast<kvn_spinctrl::mouse_receiver&>(spin).handle_event(event);
+}
+
 class spin_test : public registry_test {
 protected:
     void SetUp() override {
@@ -58,7 +66,7 @@ protected:
         spin->set_text(s, caret);
     }
     void press(int code, bool shift = false) {
-        spin->kvn_spinctrl::key_receiver::handle_event(spin_key(code, shift));
+        send_key(*spin, code, shift);
     }
 
     temp_home home;

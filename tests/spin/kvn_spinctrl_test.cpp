@@ -221,19 +221,19 @@ TEST_F(SpinCtrl, TabMovesAlongTheChainAndBackToItsFirstField) {
     third.previous_field = kvn_wptr<kvn_spinctrl>(&second);
 
     spin->set_focus(true);
-    spin->kvn_spinctrl::key_receiver::handle_event(kvn_test::spin_key(WXK_TAB));
+    kvn_test::send_key(*spin, WXK_TAB);
     EXPECT_TRUE(second.has_focus());
-    second.kvn_spinctrl::key_receiver::handle_event(kvn_test::spin_key(WXK_TAB));
+    kvn_test::send_key(second, WXK_TAB);
     EXPECT_TRUE(third.has_focus());
-    third.kvn_spinctrl::key_receiver::handle_event(kvn_test::spin_key(WXK_TAB));
+    kvn_test::send_key(third, WXK_TAB);
     EXPECT_TRUE(spin->has_focus()) << "from the last field to the first";
     second.set_focus(true);
-    second.kvn_spinctrl::key_receiver::handle_event(kvn_test::spin_key(WXK_TAB, true));
+    kvn_test::send_key(second, WXK_TAB, true);
     EXPECT_TRUE(spin->has_focus()) << "Shift+Tab goes back";
 
     open_spinctrl alone;
     alone.set_focus(true);
-    alone.kvn_spinctrl::key_receiver::handle_event(kvn_test::spin_key(WXK_TAB));
+    kvn_test::send_key(alone, WXK_TAB);
     EXPECT_FALSE(alone.has_focus()) << "a field without links gives focus up";
     spin->set_focus(false);
     second.set_focus(false);
@@ -245,11 +245,11 @@ TEST_F(SpinCtrl, WheelStepsLikeUpAndDown) {
     edit("12.0", 3);
     wxMouseEvent wheel(wxEVT_MOUSEWHEEL);
     wheel.m_wheelRotation = 120;
-    EXPECT_EQ(spin->kvn_spinctrl::mouse_receiver::handle_event(wheel), t_eventreceiver_event_result::event_consumed);
+    EXPECT_EQ(kvn_test::send_mouse(*spin, wheel), t_eventreceiver_event_result::event_consumed);
     EXPECT_NEAR(slider->get_scaled_value(), 13.0, 1e-4);
     wheel.m_wheelRotation = -120;
-    spin->kvn_spinctrl::mouse_receiver::handle_event(wheel);
-    spin->kvn_spinctrl::mouse_receiver::handle_event(wheel);
+    kvn_test::send_mouse(*spin, wheel);
+    kvn_test::send_mouse(*spin, wheel);
     EXPECT_NEAR(slider->get_scaled_value(), 11.0, 1e-4);
 }
 
