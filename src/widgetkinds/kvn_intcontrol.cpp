@@ -23,6 +23,7 @@
 #include "widgetkinds/kvn_addbutton.h"
 #include "widgetkinds/kvn_parse_number_list.h"
 #include "widgetkinds/kvn_subtractbutton.h"
+#include "widgets/kvn_exclusive_focus.h"
 #include "widgets/kvn_mouse_dispatch.h"
 
 namespace {
@@ -159,15 +160,7 @@ void kvn_intcontrol::add_step(bool up) {
     refresh(kind_changed);
 }
 
-void kvn_intcontrol::set_focus(bool on) {
-    if (on) {
-        mouse_receiver::grab();
-        key_receiver::grab();
-    } else {
-        mouse_receiver::release();
-        key_receiver::release();
-    }
-}
+void kvn_intcontrol::set_focus(bool on) { set_exclusive_focus(*this, *this, on); }
 
 void kvn_intcontrol::handle_mouseevent(const t_widget_mouse_event& event) {
     kvn_textbutton::handle_mouseevent(event);

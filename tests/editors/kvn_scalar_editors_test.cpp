@@ -4,8 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <clocale>
-#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -248,14 +246,8 @@ TEST(ScalarEditors, IntegerEditorsMakeIntegerFormatsFromFloatFormats) {
 TEST(ScalarEditors, NumbersAreShownAndTypedWithAPointUnderAGermanLocale) {
     const kvn_test::german_locale& german = kvn_test::german_locale::get();
     ASSERT_TRUE(german.ok()) << german.problem();
-    const kvn_test::german_user_environment environment(german.folder());
-    struct back_to_c {
-        ~back_to_c() { std::setlocale(LC_ALL, "C"); }
-    } restore;
-    ASSERT_NE(std::setlocale(LC_ALL, ""), nullptr);
-    char comma[16];
-    std::snprintf(comma, sizeof comma, "%.1f", 0.5);
-    EXPECT_STREQ(comma, "0,5") << "the German locale is in force";
+    const kvn_test::german_numbers_in_force german_numbers(german.folder());
+    ASSERT_TRUE(german_numbers.ok()) << "the German locale is in force";
 
     editor_harness h;
     float value = 0.5f;

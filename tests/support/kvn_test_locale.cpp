@@ -2,6 +2,8 @@
 
 #include <sys/wait.h>
 
+#include <clocale>
+#include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
 
@@ -63,6 +65,15 @@ scoped_env::~scoped_env() {
 
 german_user_environment::german_user_environment(const fs::path& locales)
     : locpath_("LOCPATH", locales.string()), all_("LC_ALL", "de_DE.UTF-8"), lang_("LANG", "de_DE.UTF-8") {}
+
+german_numbers_in_force::german_numbers_in_force(const fs::path& locales) : environment_(locales) {
+    if (std::setlocale(LC_ALL, "") == nullptr) return;
+    char comma[16];
+    std::snprintf(comma, sizeof comma, "%.1f", 0.5);
+    ok_ = std::string(comma) == "0,5";
+}
+
+german_numbers_in_force::~german_numbers_in_force() { std::setlocale(LC_ALL, "C"); }
 
 void install_catalog(const fs::path& folder, const std::string& language, const std::string& po_text) {
     const fs::path po = folder / (language + "_internat.po");

@@ -64,6 +64,23 @@ private:
     scoped_env lang_;
 };
 
+// German number formatting in force for the whole process: the German user
+// environment and setlocale(LC_ALL, "") for the life of the object, the
+// "C" locale again afterwards. ok() tells whether printf writes "0,5" now.
+class german_numbers_in_force {
+public:
+    explicit german_numbers_in_force(const std::filesystem::path& locales);
+    ~german_numbers_in_force();
+    german_numbers_in_force(const german_numbers_in_force&) = delete;
+    german_numbers_in_force& operator=(const german_numbers_in_force&) = delete;
+
+    bool ok() const { return ok_; }
+
+private:
+    german_user_environment environment_;
+    bool ok_ = false;
+};
+
 // Text written in UTF-8 in a test (the German expectations) as a wxString:
 // wxString must not guess its encoding from the runtime locale, which the
 // tests switch around.
