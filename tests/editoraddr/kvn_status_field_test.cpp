@@ -86,17 +86,17 @@ TEST_F(StatusField, FrameRateWhileThePointerRestsInTheCorner) {
             << row.x << "," << row.y;
     }
 
-    master = "192.168.0.10";
-    EXPECT_EQ(frame_with_pointer_at(10, 10), ".kvn 29.97fps - remote synced by 192.168.0.10");
+    master = "127.0.0.10";
+    EXPECT_EQ(frame_with_pointer_at(10, 10), ".kvn 29.97fps - remote synced by 127.0.0.10");
     // Leaving the corner keeps the text until a widget sets another.
-    EXPECT_EQ(frame_with_pointer_at(300, 10), ".kvn 29.97fps - remote synced by 192.168.0.10");
+    EXPECT_EQ(frame_with_pointer_at(300, 10), ".kvn 29.97fps - remote synced by 127.0.0.10");
     field.set_status_text("Opacity");
     EXPECT_EQ(frame_with_pointer_at(300, 10), "[ Opacity ]");
 }
 
 TEST_F(StatusField, TheFocusWarningWins) {
     focused = false;
-    master = "192.168.0.10";
+    master = "127.0.0.10";
     EXPECT_EQ(frame_with_pointer_at(10, 10), "KEYBOARD FOCUS LOST");
     field.set_status_text("Play");
     EXPECT_EQ(frame_with_pointer_at(500, 300), "KEYBOARD FOCUS LOST");
