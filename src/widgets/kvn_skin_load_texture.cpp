@@ -6,8 +6,8 @@
 #include <thread>
 
 #include "foundation/report/kvn_report.h"
-#include "widgets/kvn_cached_media.h"
-#include "widgets/kvn_globalmediacache.h"
+#include "widgets/kvn_media_frames.h"
+#include "widgets/kvn_media_opener.h"
 #include "widgets/kvn_skin_path.h"
 
 namespace {
@@ -34,7 +34,7 @@ kvn_skin_texture with_frame_texture(kvn_skin_texture record) {
     return record;
 }
 
-bool wait_for_decoded_picture(const kvn_cached_media& media) {
+bool wait_for_decoded_picture(const kvn_media_frames& media) {
     for (int poll = 0; media.width() == 1; ++poll) {
         if (poll == skin_decode_polls) return false;
         std::this_thread::sleep_for(skin_decode_poll_interval);
@@ -60,12 +60,12 @@ kvn_skin_texture kvn_skin_load_texture(const char* part1, const char* part2, con
     auto& map = skin_texture_map();
     if (const auto hit = map.find(path); hit != map.end()) return with_frame_texture(hit->second);
 
-    kvn_globalmediacache* cache = global_media_cache();
+    kvn_media_opener* cache = media_opener();
     if (cache == nullptr) {
         KVN_ERROR("S042: No media cache to open the skin picture " + path);
         return {};
     }
-    kvn_cached_media* media = cache->open_media(skin_full_path(wxString::FromUTF8(path)), true, false);
+    kvn_media_frames* media = cache->open_media(skin_full_path(wxString::FromUTF8(path)), true, false);
     if (media == nullptr) return {};
 
     const bool decoded = wait_for_decoded_picture(*media);

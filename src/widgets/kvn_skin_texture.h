@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-class kvn_cached_media;
+class kvn_media_frames;
 
 struct kvn_skin_texture {
     int32_t texture = 0;  // frame index 0 towards the media, then the texture name
@@ -11,5 +11,5 @@ struct kvn_skin_texture {
     double height = 0.0;  // pixels
     double scale_x = 0.0;
     double scale_y = 0.0;
-    kvn_cached_media* media = nullptr;  // owned by the global media cache
+    kvn_media_frames* media = nullptr;  // owned by the global media cache
 };

@@ -10,8 +10,8 @@
 
 #include "support/kvn_test_env.h"
 #include "support/kvn_test_working_folder.h"
-#include "widgets/kvn_cached_media.h"
-#include "widgets/kvn_globalmediacache.h"
+#include "widgets/kvn_media_frames.h"
+#include "widgets/kvn_media_opener.h"
 #include "widgets/kvn_skin_load_texture.h"
 
 namespace {
@@ -20,7 +20,7 @@ namespace fs = std::filesystem;
 
 // A picture that reports width 1 for its first pending_looks looks at its
 // width, then its size; frame 0 lives in texture texture_name.
-class fake_skin_media : public kvn_cached_media {
+class fake_skin_media : public kvn_media_frames {
 public:
     fake_skin_media(int pending_looks, int texture_name) : pending_(pending_looks), texture_(texture_name) {}
     int width() const override { return pending_-- > 0 ? 1 : 96; }
@@ -37,9 +37,9 @@ private:
     int texture_;
 };
 
-class fake_media_cache : public kvn_globalmediacache {
+class fake_media_cache : public kvn_media_opener {
 public:
-    kvn_cached_media* open_media(const wxString& file_name, bool flag_a, bool flag_b) override {
+    kvn_media_frames* open_media(const wxString& file_name, bool flag_a, bool flag_b) override {
         EXPECT_TRUE(flag_a);
         EXPECT_FALSE(flag_b);
         const std::string name = file_name.utf8_string();
@@ -58,9 +58,9 @@ class skin_load_texture_test : public ::testing::Test {
 protected:
     void SetUp() override {
         fs::create_directories(folder);
-        set_global_media_cache(&cache);
+        set_media_opener(&cache);
     }
-    void TearDown() override { set_global_media_cache(nullptr); }
+    void TearDown() override { set_media_opener(nullptr); }
 
     std::string full(const std::string& relative) const { return (folder / relative).string(); }
 

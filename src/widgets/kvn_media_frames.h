@@ -1,13 +1,13 @@
-// kvn_cached_media: what the widgets see of a media object of the global
+// kvn_media_frames: what the widgets see of a media object of the global
 // media cache. The cache owns the object; it lives as long as the cache.
 #pragma once
 #include "widgets/kvn_wptr.h"
 
 class kvn_clip;
 
-class kvn_cached_media {
+class kvn_media_frames {
 public:
-    virtual ~kvn_cached_media() = default;
+    virtual ~kvn_media_frames() = default;
 
     // Size in pixels. A picture reports width 1 until its loader thread has
     // decoded it.
