@@ -11,10 +11,11 @@ public:
 
     // Size in pixels. A picture reports width 1 until its loader thread has
     // decoded it.
-    virtual int width() const = 0;
-    virtual int height() const = 0;
+    // Safe to call on any thread.
+    virtual int frame_width() const = 0;
+    virtual int frame_height() const = 0;
 
     // frame: the frame index in, the name of the texture that holds that
     // frame out. clip may be empty; offset is a frame offset.
-    virtual void loadFrameIntoTexture(int& frame, const kvn_wptr<kvn_clip>& clip, int offset) = 0;
+    virtual void loadFrameIntoTexture(unsigned& frame, kvn_wptr<kvn_clip> clip, int offset) = 0;
 };

@@ -12,9 +12,10 @@ public:
     virtual ~kvn_media_opener() = default;
 
     // The media of that file, opened now or already open; null when it
-    // cannot be opened (the cache reports that itself). The skin loader
-    // passes true and false for the two flags.
-    virtual kvn_media_frames* open_media(const wxString& file_name, bool flag_a, bool flag_b) = 0;
+    // cannot be opened (the cache reports that itself). internal: opened by
+    // the program for itself (skin pictures); replace: build a new media in
+    // place of an open one.
+    virtual kvn_media_frames* open_media(const wxString& file_name, bool internal, bool replace) = 0;
 };
 
 // Registers the process's media cache (null: none). It must outlive its

@@ -28,14 +28,14 @@ bool skin_name_part_is_safe(const std::string& part) {
 }
 
 kvn_skin_texture with_frame_texture(kvn_skin_texture record) {
-    int frame = record.texture;
+    unsigned frame = static_cast<unsigned>(record.texture);
     record.media->loadFrameIntoTexture(frame, kvn_wptr<kvn_clip>(), 0);
-    record.texture = frame;
+    record.texture = static_cast<int32_t>(frame);
     return record;
 }
 
 bool wait_for_decoded_picture(const kvn_media_frames& media) {
-    for (int poll = 0; media.width() == 1; ++poll) {
+    for (int poll = 0; media.frame_width() == 1; ++poll) {
         if (poll == skin_decode_polls) return false;
         std::this_thread::sleep_for(skin_decode_poll_interval);
     }
@@ -70,8 +70,8 @@ kvn_skin_texture kvn_skin_load_texture(const char* part1, const char* part2, con
 
     const bool decoded = wait_for_decoded_picture(*media);
     kvn_skin_texture record;
-    record.width = media->width();
-    record.height = media->height();
+    record.width = media->frame_width();
+    record.height = media->frame_height();
     record.scale_x = 1.0;
     record.scale_y = 1.0;
     record.media = media;

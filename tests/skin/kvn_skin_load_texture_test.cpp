@@ -23,13 +23,13 @@ namespace fs = std::filesystem;
 class fake_skin_media : public kvn_media_frames {
 public:
     fake_skin_media(int pending_looks, int texture_name) : pending_(pending_looks), texture_(texture_name) {}
-    int width() const override { return pending_-- > 0 ? 1 : 96; }
-    int height() const override { return 48; }
-    void loadFrameIntoTexture(int& frame, const kvn_wptr<kvn_clip>& clip, int offset) override {
-        EXPECT_EQ(frame, 0);
+    int frame_width() const override { return pending_-- > 0 ? 1 : 96; }
+    int frame_height() const override { return 48; }
+    void loadFrameIntoTexture(unsigned& frame, kvn_wptr<kvn_clip> clip, int offset) override {
+        EXPECT_EQ(frame, 0u);
         EXPECT_FALSE(clip);
         EXPECT_EQ(offset, 0);
-        frame = texture_;
+        frame = static_cast<unsigned>(texture_);
     }
 
 private:
