@@ -6,6 +6,7 @@
 #include "app/kvn_output_window_hooks.h"
 #include "app/kvn_signal_close_watcher.h"
 #include "app/kvn_toolkit_output_window_host.h"
+#include "dialogs/kvn_show_intcontrol_settings.h"
 #include "foundation/system/kvn_shell_state.h"
 #include "platform/kvn_termination_signals.h"
 #include "startup/kvn_ndi_source_discovery_thread_t.h"
@@ -31,6 +32,7 @@ bool kvn_wx_app::OnInit() {
     kvn_install_output_window_hooks();
     kvn_install_window_setup();
     kvn_install_editor_engine_objects();
+    set_intcontrol_settings_dialog(kvn_show_intcontrol_settings);
     std::vector<wxString> arguments;
     for (int i = 1; i < argc; ++i) arguments.push_back(argv[i]);
     if (!app_.on_init(arguments)) {

@@ -1,26 +1,21 @@
 #include "widgetkinds/kvn_intcontrol.h"
 
 #include <imgui.h>
-#include <wx/choice.h>
-#include <wx/spinctrl.h>
-#include <wx/textctrl.h>
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <string>
 
-#include "dialogs/kvn_dialog_intcontrol.h"
 #include "foundation/config/kvn_desktop_settings.h"
-#include "foundation/desktop/kvn_main_frame.h"
-#include "foundation/desktop/kvn_modal_dialogs.h"
 #include "foundation/gl/kvn_gl_matrix.h"
 #include "foundation/gl/kvn_gl_state.h"
 #include "foundation/math/kvn_timecode.h"
-#include "foundation/report/kvn_translation.h"
 #include "foundation/text/kvn_number_text.h"
 #include "imgui/kvn_imgui_edit_scalar.h"
 #include "widgetkinds/kvn_addbutton.h"
+#include "widgetkinds/kvn_intcontrol_settings.h"
 #include "widgetkinds/kvn_parse_number_list.h"
 #include "widgetkinds/kvn_subtractbutton.h"
 #include "widgets/kvn_exclusive_focus.h"
@@ -274,36 +269,28 @@ bool kvn_intcontrol::draw_imgui() {
 }
 
 void kvn_intcontrol::show_settings_dialog() {
-    kvn_dialog_intcontrol dialog(get_main_frame(), wxID_ANY, translate("Number Settings"));
-    dialog.number_field->SetRange(std::min(minimum, maximum), std::max(minimum, maximum));
-    dialog.number_field->SetValue(int_value);
-    dialog.update_controls(kvn_dialog_intcontrol::update_from_state);
-    dialog.format_choice->SetSelection(display_format);
-    dialog.format_selection = display_format;
-    dialog.time_flag = time_value;
-    dialog.format_choice->Enable(time_value);
-    dialog.time_field->Enable(time_value);
-    dialog.number_field->Enable(!time_value);
-    dialog.Fit();
-    dialog.update_controls(kvn_dialog_intcontrol::update_from_state);
-    dialog.set_pool_allowed(pool_allowed);
-    if (time_value) {
-        dialog.time_field->SetValue(get_label());
-        dialog.update_controls(kvn_dialog_intcontrol::update_from_state);
-    }
-    dialog.set_pool_allowed(pool_allowed);
-    if (pool_allowed && uses_pool()) dialog.set_value_text(pool_text);
-
-    if (modal_dialogs().show_modal_dialog(dialog) != wxID_OK) return;
-    const wxString text = dialog.get_result_text();
-    if (dialog.is_pool_selected()) {
-        pool_text = text;
-        int_value = clamp(parse_number_list(text));
+    const auto& dialog = intcontrol_settings_dialog();
+    if (!dialog) return;
+    kvn_intcontrol_settings settings;
+    settings.minimum = minimum;
+    settings.maximum = maximum;
+    settings.value = int_value;
+    settings.display_format = display_format;
+    settings.time_value = time_value;
+    settings.pool_allowed = pool_allowed;
+    settings.uses_pool = uses_pool();
+    settings.label = get_label();
+    settings.pool_text = pool_text;
+    const std::optional<kvn_intcontrol_settings_answer> answer = dialog(settings);
+    if (!answer) return;
+    if (answer->pool_selected) {
+        pool_text = answer->text;
+        int_value = clamp(parse_number_list(answer->text));
         refresh(kind_changed);
         return;
     }
-    display_format = dialog.format_choice->GetSelection();
-    set_label(text);
+    display_format = answer->display_format;
+    set_label(answer->text);
     pool_text.clear();
     refresh(kind_changed);
 }
