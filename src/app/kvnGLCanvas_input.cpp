@@ -20,7 +20,7 @@
 #include "imgui/kvn_imgui_backend.h"
 #include "imgui/kvn_imgui_core.h"
 #include "startup/kvn_end_of_wheel_scroll.h"
-#include "widgets/kvn_ctrl_released.h"
+#include "widgetkinds/kvn_widget_transformset_member.h"
 #include "widgets/kvn_eventreceiver_dispatch.h"
 #include "widgets/kvn_mouse_dispatch.h"
 #include "widgets/kvn_widget.h"
@@ -34,6 +34,11 @@ constexpr std::int64_t queue_flood_idle_sleep_us = 500;
 // Letters reach the key receivers in lower case.
 void lower_letter(wxKeyEvent& event) {
     if (event.m_keyCode >= 'A' && event.m_keyCode <= 'Z') event.m_keyCode += 'a' - 'A';
+}
+
+// Linked sliders move together unless Control is held.
+void canvas_linking_from_key(const wxKeyEvent& event) {
+    kvn_widget_transformset_member::set_transformset_linking(event.ControlDown() ? 0 : 1);
 }
 
 bool any_button_down(const wxMouseEvent& event) { return event.ButtonIsDown(wxMOUSE_BTN_ANY); }
@@ -65,7 +70,7 @@ void kvnGLCanvas::OnKeyDown(wxKeyEvent& event) {
     event.Skip();
     if (!kvn_is_input_allowed()) return;
     dispatch_key_to_receivers(kvn_wxkeyevent(event, kvn_wxkeyevent::key_down));
-    kvn_set_ctrl_released(!event.ControlDown());
+    canvas_linking_from_key(event);
 }
 
 void kvnGLCanvas::OnKeyUp(wxKeyEvent& event) {
@@ -81,7 +86,7 @@ void kvnGLCanvas::OnKeyUp(wxKeyEvent& event) {
     lower_letter(event);
     if (!kvn_is_input_allowed()) return;
     dispatch_key_to_receivers(kvn_wxkeyevent(event, kvn_wxkeyevent::key_up));
-    kvn_set_ctrl_released(!event.ControlDown());
+    canvas_linking_from_key(event);
 }
 
 void kvnGLCanvas::OnChar(wxKeyEvent& event) {
@@ -90,7 +95,7 @@ void kvnGLCanvas::OnChar(wxKeyEvent& event) {
     if (character != WXK_NONE) imgui_feed_char(character);
     if (!kvn_is_input_allowed()) return;
     dispatch_key_to_receivers(kvn_wxkeyevent(event, kvn_wxkeyevent::character));
-    kvn_set_ctrl_released(true);
+    kvn_widget_transformset_member::set_transformset_linking(1);
 }
 
 void kvnGLCanvas::OnMouse(wxMouseEvent& event) {

@@ -3,11 +3,10 @@
 #include <iterator>
 #include <vector>
 
-#include "widgets/kvn_ctrl_released.h"
-
 namespace {
 
 bool transformset_guard_flag = true;
+std::uint8_t transformset_linking_byte = 1;
 
 // Lowers the guard for its life; raised again however the moves end.
 class transformset_guard_down {
@@ -24,8 +23,14 @@ kvn_widget_transformset_member::~kvn_widget_transformset_member() { transform_se
 
 bool kvn_widget_transformset_member::transformset_guard() { return transformset_guard_flag; }
 
+std::uint8_t kvn_widget_transformset_member::transformset_linking() { return transformset_linking_byte; }
+
+void kvn_widget_transformset_member::set_transformset_linking(std::uint8_t linking) {
+    transformset_linking_byte = linking;
+}
+
 void kvn_widget_transformset_member::setValue(float v) {
-    if (!transform_set.empty() && transformset_guard_flag && kvn_ctrl_released()) {
+    if (!transform_set.empty() && transformset_guard_flag && transformset_linking_byte != 0) {
         const float old = get_value();
         move_linked_members(v - old);
     }

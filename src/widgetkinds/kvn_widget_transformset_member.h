@@ -2,7 +2,8 @@
 // linked into a transform set: when one member's value changes, every
 // linked member moves by the same difference. Layers and the master output
 // link the like sliders of their transforms this way; holding Control
-// (kvn_ctrl_released false) moves only the slider itself.
+// moves only the slider itself: the main canvas clears the process-wide
+// linking byte while Control is held.
 //
 // A change spreads exactly one step: while a member moves its linked
 // members, a process-wide guard keeps their own sets still. Each member
@@ -49,6 +50,14 @@ public:
     // The process-wide guard: cleared while a member moves its linked
     // members.
     static bool transformset_guard();
+
+    // The process-wide linking byte: linked moves happen only while it is
+    // set. The main canvas sets it to 0 while Control is held and to 1
+    // otherwise on every key press and release, and to 1 on every
+    // character; the master output clears it while loading its audio
+    // sliders. 1 at start.
+    static std::uint8_t transformset_linking();
+    static void set_transformset_linking(std::uint8_t linking);
 
     // When set, last_value is the requested value; when cleared, the value
     // after clamping (audio sliders clear it).

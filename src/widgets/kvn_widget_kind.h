@@ -24,6 +24,7 @@ inline constexpr int playlist_cell = 28;
 inline constexpr int integer_control = 29;
 inline constexpr int compression_progress = 30;
 inline constexpr int io_receiver = 38;
+inline constexpr int zoom_pan_control = 46;
 inline constexpr int beat_circle = 54;
 // Shows its drag preview whenever it holds the mouse.
 inline constexpr int drag_previewed = 56;

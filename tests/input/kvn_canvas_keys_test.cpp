@@ -25,11 +25,11 @@ protected:
 
 TEST_F(CanvasKeys, TypingALetterReachesReceiversInLowerCaseAndImGuiRaw) {
     ASSERT_NE(ImGui::GetCurrentContext(), nullptr) << "the canvas sets ImGui up";
-    kvn_set_ctrl_released(false);
+    kvn_widget_transformset_member::set_transformset_linking(0);
 
     EXPECT_FALSE(key(wxEVT_KEY_DOWN, 'A')) << "passed on, so that the toolkit makes the character";
     EXPECT_TRUE(imgui_key_held('A')) << "ImGui's key table is indexed by the raw key code";
-    EXPECT_TRUE(kvn_ctrl_released());
+    EXPECT_EQ(kvn_widget_transformset_member::transformset_linking(), 1);
     key(wxEVT_CHAR, 'a', false, 'a');
     EXPECT_EQ(imgui_characters(), std::vector<ImWchar>{'a'});
     EXPECT_TRUE(key(wxEVT_KEY_UP, 'A')) << "the key-up is not passed on";
@@ -52,7 +52,7 @@ TEST_F(CanvasKeys, ControlTracksTheLastKeyEventAndACharacterClearsIt) {
                          step{wxEVT_KEY_UP, WXK_CONTROL, false, true}}) {
         SCOPED_TRACE(testing::Message() << "key " << s.code << " event " << s.type);
         key(s.type, s.code, s.ctrl, s.type == wxEVT_CHAR ? static_cast<wxChar>(s.code) : static_cast<wxChar>(WXK_NONE));
-        EXPECT_EQ(kvn_ctrl_released(), s.released_after);
+        EXPECT_EQ(kvn_widget_transformset_member::transformset_linking(), s.released_after ? 1 : 0);
     }
 }
 
@@ -116,7 +116,7 @@ TEST_F(CanvasKeys, DuringStartUpAndShutDownKeysReachImGuiButNoReceiver) {
         SCOPED_TRACE(c.name);
         if (c.starting_up) restart_startup();
         kvn_shell::set_shutting_down(c.shutting_down);
-        kvn_set_ctrl_released(false);
+        kvn_widget_transformset_member::set_transformset_linking(0);
         ImGui::GetIO().InputQueueCharacters.resize(0);
 
         key(wxEVT_KEY_DOWN, 'K');
@@ -126,7 +126,7 @@ TEST_F(CanvasKeys, DuringStartUpAndShutDownKeysReachImGuiButNoReceiver) {
         key(wxEVT_KEY_UP, 'K');
         EXPECT_FALSE(imgui_key_held('K'));
         EXPECT_TRUE(keys.got.empty());
-        EXPECT_FALSE(kvn_ctrl_released()) << "untouched while input is not allowed";
+        EXPECT_EQ(kvn_widget_transformset_member::transformset_linking(), 0) << "untouched while input is not allowed";
 
         end_startup();
         kvn_shell::set_shutting_down(false);

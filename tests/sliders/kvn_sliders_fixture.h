@@ -10,7 +10,7 @@
 
 #include "support/kvn_test_env.h"
 #include "widgetkinds/kvn_slider.h"
-#include "widgets/kvn_ctrl_released.h"
+#include "widgetkinds/kvn_widget_transformset_member.h"
 #include "widgets/kvn_main_layout_host.h"
 #include "widgets/kvn_status_host_fake.h"
 #include "widgets/kvn_widget_test_support.h"
@@ -33,11 +33,11 @@ protected:
     void SetUp() override {
         registry_test::SetUp();
         set_main_layout_host(&host);
-        kvn_set_ctrl_released(true);
+        kvn_widget_transformset_member::set_transformset_linking(1);
         owner = std::make_unique<listening_owner>();
     }
     void TearDown() override {
-        kvn_set_ctrl_released(true);
+        kvn_widget_transformset_member::set_transformset_linking(1);
         set_main_layout_host(nullptr);
         sliders.clear();
         owner.reset();

@@ -52,7 +52,7 @@ TEST_F(TransformSet, WithoutKeepingTheRequestAClampedMemberComesBackShort) {
 
 TEST_F(TransformSet, CtrlMovesOneSliderAlone) {
     link_three();
-    kvn_set_ctrl_released(false);
+    kvn_widget_transformset_member::set_transformset_linking(0);
     a->setValue(0.4f);
     EXPECT_FLOAT_EQ(a->get_value(), 0.4f);
     EXPECT_FLOAT_EQ(b->get_value(), 0.5f);
