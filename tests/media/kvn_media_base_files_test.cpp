@@ -49,6 +49,8 @@ TEST_F(MediaBaseFiles, CacheFolderLiesBesideTheMedia) {
 
     set_relpath("frames/sub");
     EXPECT_EQ(cache_path_of("img0001.png"), base + "frames/sub/img0001png/");
+    set_relpath("frames/sub/");
+    EXPECT_EQ(cache_path_of("img0001.png"), base + "frames/sub/img0001png/");
     EXPECT_TRUE(info_lines_with("relpath").empty());
 }
 

@@ -164,3 +164,10 @@ TEST_F(MediaBaseFrames, CacheCompleteFollowsTheFlagOnlyForFrameCachedKinds) {
         EXPECT_TRUE(media.is_cache_complete()) << "kind " << kind;
     }
 }
+
+TEST_F(MediaBaseFrames, PtzOnAKindWithoutItIsRefusedWithANote) {
+    media_base_fake media(kvn_media_kind::live);
+    EXPECT_FALSE(media.ptz_is_supported());
+    EXPECT_FALSE(media.ptz_command("zoom", {0.5f}));
+    EXPECT_EQ(info_lines_with("ME020"), std::vector<std::string>{"ME020: Live device does not support PTZ"});
+}
