@@ -15,7 +15,7 @@ namespace {
 // The configured folder of frame caches, relative to a media's folder. A
 // value that is absolute or climbs out of the media's folder (a show's
 // settings can bring any text) is refused once and the default used.
-wxString kvn_media_cache_relpath(kvn_config& cfg, const wxString& media_folder) {
+wxString kvn_cached_media_checked_relpath(kvn_config& cfg, const wxString& media_folder) {
     const auto& setting = kvn_settings::filecache_relpath;
     const wxString relpath = wxString::FromUTF8(cfg.get(setting));
     const wxString root = media_folder.empty() ? wxString(".") : media_folder;
@@ -51,7 +51,7 @@ wxFileName kvn_cached_media::get_cache_folder(const wxFileName& media_file, int 
     const wxString separator = wxFileName::GetPathSeparator();
     const wxString media_folder = media_file.GetPath(wxPATH_GET_VOLUME);
     const wxString root = media_file.GetPath(wxPATH_GET_VOLUME | wxPATH_GET_SEPARATOR) +
-                          kvn_media_cache_relpath(*cfg, media_folder) + separator;
+                          kvn_cached_media_checked_relpath(*cfg, media_folder) + separator;
     return wxFileName::DirName(root + media_file.GetName() + media_file.GetExt() + separator);
 }
 

@@ -90,17 +90,17 @@ int kvn_cached_media::frame_height() const {
 }
 
 namespace {
-std::uint64_t kvn_media_pixel_count(std::int32_t w, std::int32_t h) {
+std::uint64_t kvn_cached_media_pixel_count(std::int32_t w, std::int32_t h) {
     return static_cast<std::uint64_t>(std::max(w, 0)) * static_cast<std::uint64_t>(std::max(h, 0));
 }
 }  // namespace
 
 std::uint64_t kvn_cached_media::get_frame_bytes_bgr() const {
     std::lock_guard<std::recursive_mutex> hold(media_lock);
-    return kvn_media_pixel_count(width, height) * 3u;
+    return kvn_cached_media_pixel_count(width, height) * 3u;
 }
 
 std::uint64_t kvn_cached_media::get_frame_bytes_bgra() const {
     std::lock_guard<std::recursive_mutex> hold(media_lock);
-    return kvn_media_pixel_count(width, height) * 4u;
+    return kvn_cached_media_pixel_count(width, height) * 4u;
 }

@@ -10,12 +10,12 @@
 #include "media/kvn_cached_media.h"
 
 namespace {
-void kvn_media_drop_gone_users(kvn_cached_media::clip_set& clips) {
+void kvn_cached_media_drop_gone_users(kvn_cached_media::clip_set& clips) {
     std::erase_if(clips, [](const kvn_cached_media::clip_ref& clip) { return !clip; });
 }
 
-void kvn_media_change_user_set(kvn_cached_media::clip_set& clips, bool add, kvn_cached_media::clip_ref&& clip) {
-    kvn_media_drop_gone_users(clips);
+void kvn_cached_media_change_user_set(kvn_cached_media::clip_set& clips, bool add, kvn_cached_media::clip_ref&& clip) {
+    kvn_cached_media_drop_gone_users(clips);
     if (add) {
         if (clip) clips.insert(std::move(clip));
     } else {
@@ -24,11 +24,11 @@ void kvn_media_change_user_set(kvn_cached_media::clip_set& clips, bool add, kvn_
 }
 }  // namespace
 
-void kvn_cached_media::mark_user(bool add, clip_ref clip) { kvn_media_change_user_set(users, add, std::move(clip)); }
+void kvn_cached_media::mark_user(bool add, clip_ref clip) { kvn_cached_media_change_user_set(users, add, std::move(clip)); }
 
 void kvn_cached_media::set_user_active(bool active, clip_ref clip) {
     std::lock_guard<std::mutex> hold(user_lock);
-    kvn_media_change_user_set(active_users, active, std::move(clip));
+    kvn_cached_media_change_user_set(active_users, active, std::move(clip));
     on_user_count_changed(static_cast<int>(active_users.size()));
 }
 
