@@ -32,4 +32,5 @@ inline constexpr int drag_previewed = 56;
 inline constexpr int imgui_placeholder = 59;
 inline constexpr int first_dragged_object = 60;
 inline constexpr int route = 62;
+inline constexpr int clip = 63;
 }  // namespace kvn_widget_kind
