@@ -43,9 +43,7 @@ void kvn_scrollbar::handle_mouseevent(const t_widget_mouse_event& event) {
             moved = false;
             mouse_receiver::grab();
             break;
-        case kvn_mouse_kind::leave:
-            mouse_receiver::release();
-            break;
+        case kvn_mouse_kind::leave: mouse_receiver::release(); break;
         case kvn_mouse_kind::press:
             press_value = get_value();
             press_x = event.x;
@@ -58,8 +56,7 @@ void kvn_scrollbar::handle_mouseevent(const t_widget_mouse_event& event) {
             setValue(geometry().drag_value(press_value, p, q, thumb_size));
             break;
         }
-        default:
-            break;
+        default: break;
     }
     notify_slider_target(static_cast<float>(event.kind));
 }

@@ -39,9 +39,7 @@ void kvn_slider_ext::set_y2(float y) {
     spin.set_y2(y);
 }
 
-float kvn_slider_ext::get_width() const {
-    return caption_rect.width() + bbox.width() + spin.get_bbox().width();
-}
+float kvn_slider_ext::get_width() const { return caption_rect.width() + bbox.width() + spin.get_bbox().width(); }
 
 void kvn_slider_ext::link_spinctrl(const kvn_wptr<kvn_slider_ext>& other) {
     if (!other) return;

@@ -47,7 +47,7 @@ void kvn_slider_ext::draw_caption() {
     apply_scissor_clipped();
     set_color(slider_ext_caption_white);
     const float size = screen_rect.height() < slider_ext_small_caption_px * get_dpi_scale() ? ui_font_size_small()
-                                                                                             : ui_font_size_normal();
+                                                                                            : ui_font_size_normal();
     label_text_renderer().gltext_draw_cached(caption, static_cast<int>(size), screen_rect, kvn_text_alignment::left);
 }
 

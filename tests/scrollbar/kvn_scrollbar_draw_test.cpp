@@ -1,6 +1,7 @@
 // The scrollbar drawn under Xvfb and read back: a strip 17 pixels thick
 // (times the DPI scale), the skin's arrow pictures at both ends of a bar
-// longer than 150 pixels, and the thumb at its place, darker while dragged.
+// longer than 150 pixels, and the thumb at its place, darker while dragged;
+// the scrollbar of an open combo, and the extended slider's three parts.
 #include <gtest/gtest.h>
 
 #include "support/kvn_test_gl.h"
@@ -21,6 +22,7 @@
 #include "skinbuttons/kvn_skinbuttons_fixture.h"
 #include "support/kvn_test_working_folder.h"
 #include "widgetkinds/kvn_combo.h"
+#include "widgetkinds/kvn_slider_ext.h"
 #include "widgets/kvn_label_text_renderer.h"
 #include "widgets/kvn_screen_rects.h"
 #include "widgets/kvn_skin_atlas.h"
@@ -82,7 +84,7 @@ protected:
         kvn_shell::set_canvas_size(0, 0);
         window.reset();
     }
-    void draw(kvn_scrollbar& bar, float x, float y) {
+    void draw(kvn_widget& bar, float x, float y) {
         kvn_test::begin_layout_frame(bar_canvas, bar_canvas, 0.0f, 0.0f, 0.0f, 1.0f);
         translate_matrix(x, y, 0.0f);
         bar.draw();
@@ -206,6 +208,24 @@ TEST_F(ScrollbarDrawing, AnOpenComboThatScrollsDrawsItsBarAlongTheRightEdgeOfIts
     EXPECT_TRUE(near_rgb(at(x, 178.0), thumb_grey, blend_tolerance));
     EXPECT_TRUE(near_rgb(at(x, 174.0), track_grey, blend_tolerance));
     EXPECT_TRUE(near_rgb(at(x, 142.0), track_grey, blend_tolerance));
+}
+
+TEST_F(ScrollbarDrawing, AnExtendedSliderDrawsCaptionSliderAndNumberFieldSideBySide) {
+    kvn_slider_ext slider;
+    slider.set_caption(wxS("Gain"));
+    slider.set_x2(17.0f);  // 340 pixels: 127.5 caption, 127.5 slider, 85 number field
+    slider.setValue(0.5f);
+    draw(slider, 0.0f, 0.0f);
+    EXPECT_FLOAT_EQ(slider.get_screen_rect().x1, 127.5f) << "the slider part records its rectangle last";
+    EXPECT_FLOAT_EQ(slider.get_screen_rect().x2, 255.0f);
+    const rgb grey{115, 115, 115};
+    const rgb orange{255, 161, 0};
+    const double row = 4.0;  // below the texts, above the edge strip
+    EXPECT_TRUE(near_rgb(at(120.0, row), grey, blend_tolerance)) << "the caption box";
+    EXPECT_TRUE(near_rgb(at(140.0, row), orange, blend_tolerance)) << "the fill from the slider's start";
+    EXPECT_TRUE(near_rgb(at(230.0, row), grey, blend_tolerance)) << "the track beyond the value";
+    EXPECT_TRUE(near_rgb(at(335.0, row), grey, blend_tolerance)) << "the number field";
+    EXPECT_TRUE(near_rgb(at(200.0, 30.0), {0, 0, 0}, 0)) << "one unit high";
 }
 
 }  // namespace

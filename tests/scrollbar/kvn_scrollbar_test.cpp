@@ -18,7 +18,7 @@ TEST_F(Scrollbar, DragMovesByThePointersWayOverTheThumbsTravel) {
     struct drag_case {
         const char* what;
         bool horizontal;
-        float extent;  // screen pixels along the bar
+        float extent;         // screen pixels along the bar
         double travel_track;  // the track the thumb runs on
     };
     const std::vector<drag_case> cases = {
@@ -83,8 +83,8 @@ TEST_F(Scrollbar, WheelStepsATenthOfTheTravelOnlyWhileHovered) {
         float value;
     };
     const std::vector<wheel_case> cases = {
-        {"a notch up", 120, false, true, 0.55f},     {"a notch down", -120, false, true, 0.45f},
-        {"reversed", 120, true, true, 0.45f},        {"not hovered", 120, false, false, 0.5f},
+        {"a notch up", 120, false, true, 0.55f}, {"a notch down", -120, false, true, 0.45f},
+        {"reversed", 120, true, true, 0.45f},    {"not hovered", 120, false, false, 0.5f},
         {"no rotation", 0, false, true, 0.5f},
     };
     for (const wheel_case& c : cases) {
