@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "foundation/config/kvn_desktop_settings.h"
+#include "foundation/gl/kvn_gl_capability_guard.h"
 #include "foundation/gl/kvn_gl_dispatch.h"
 #include "foundation/gl/kvn_gl_matrix.h"
 #include "foundation/gl/kvn_gl_matrix_scope.h"
@@ -160,7 +161,8 @@ void kvn_combo::set_choices(choice_list entries) {
     }
     show_selection();
     refresh_rows();
-    set_scroll_position(1.0f);
+    scrollbar.setValue(1.0f);
+    scrollbar.set_page(static_cast<std::int32_t>(rows.size()), static_cast<std::int32_t>(choices->GetCount()));
 }
 
 void kvn_combo::drop_rows() {
@@ -187,6 +189,7 @@ void kvn_combo::set_visible_rows(std::int32_t n) {
         row->set_target(self(), first_row_index + i);
         row->set_x2(bbox.x2 - 1.0f);
     }
+    if (scrollable && choices) scrollbar.set_page(row_count, static_cast<std::int32_t>(entries));
     if (choices) refresh_rows();
 }
 
@@ -212,7 +215,7 @@ void kvn_combo::refresh_rows() {
         const auto shown = static_cast<std::size_t>(static_cast<float>(i) + scroll_offset);
         rows[i]->set_text(shown < entries ? (*choices)[shown] : wxString());
     }
-    if (choices) set_scroll_position(entries == 0 ? 0.0f : 1.0f - scroll_offset / static_cast<float>(entries));
+    if (choices) scrollbar.setValue(entries == 0 ? 0.0f : 1.0f - scroll_offset / static_cast<float>(entries));
 }
 
 void kvn_combo::show_selection() {
@@ -225,11 +228,9 @@ void kvn_combo::refresh_all() {
     for (kvn_combo* combo : all_combos()) combo->refresh_rows();
 }
 
-void kvn_combo::set_scroll_position(float value) { scroll_position = std::clamp(value, 0.0f, 1.0f); }
-
 void kvn_combo::follow_scroll_position() {
     const auto entries = static_cast<float>(entry_count());
-    float offset = (1.0f - scroll_position) * entries;
+    float offset = (1.0f - scrollbar.get_value()) * entries;
     if (row_count <= static_cast<std::int32_t>(entry_count())) {
         offset = std::min(entries - static_cast<float>(row_count), offset);
     }
@@ -304,7 +305,7 @@ t_eventreceiver_event_result kvn_combo::handle_event(wxMouseEvent event) {
     if (is_mousewheel_reversed()) step = -step;
     if (scrollable) {
         const auto entries = static_cast<float>(entry_count());
-        if (entries > 0.0f) set_scroll_position(scroll_position + static_cast<float>(step) / entries);
+        if (entries > 0.0f) scrollbar.setValue(scrollbar.get_value() + static_cast<float>(step) / entries);
     } else {
         set_selection(selection - step);
     }
@@ -390,6 +391,11 @@ void kvn_combo::draw_rows() {
     placed[14] = 0.0f;
     load_matrix(placed);
     translate_matrix(0.0f, 0.0f, 0.999f);
+    draw_row_buttons();
+    if (scrollable) draw_scrollbar();
+}
+
+void kvn_combo::draw_row_buttons() {
     const gl_matrix_scope row_steps;
     dropdown_rect = screen_rect;
     if (opens_upward) translate_matrix(0.0f, 0.1f + static_cast<float>(rows.size()), 0.0f);
@@ -409,6 +415,19 @@ void kvn_combo::draw_rows() {
         dropdown_rect.unite(row.get_screen_rect());
         translate_matrix(0.0f, -1.0f, 0.0f);
     }
+}
+
+void kvn_combo::draw_scrollbar() {
+    const gl_matrix_scope placed;
+    const gl_capability_guard no_depth_test(GL_DEPTH_TEST, false);
+    const auto shown_rows = static_cast<float>(rows.size());
+    scrollbar.set_bbox(kvn_rect(0.0f, 0.0f, 1.0f, shown_rows - 1.0f));
+    if (opens_upward) {
+        translate_matrix(bbox.x2, bbox.y2, 0.0f);
+    } else {
+        translate_matrix(bbox.x2, bbox.y1 - shown_rows + 1.0f, 0.0f);
+    }
+    scrollbar.draw();
 }
 
 bool kvn_combo::draw_imgui(const wxString& label) {

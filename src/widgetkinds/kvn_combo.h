@@ -30,6 +30,7 @@
 #include <wx/event.h>
 #include <wx/string.h>
 
+#include "widgetkinds/kvn_scrollbar.h"
 #include "widgets/kvn_mutual_exclusive_eventreceiver.h"
 #include "widgets/kvn_textbutton.h"
 #include "widgets/kvn_widget.h"
@@ -95,15 +96,16 @@ public:
     // The rows show the entries from the scroll offset on.
     void refresh_rows();
     void show_selection();
-    // Takes the scroll offset from the scroll position, as drawing the open
-    // list does.
+    // Takes the scroll offset from the scroll bar's value, as drawing the
+    // open list does.
     void follow_scroll_position();
     static void refresh_all();
 
     bool is_open() const { return open; }
     float get_scroll_offset() const { return scroll_offset; }
-    // The scroll position, 1 at the top of the list and 0 at its end.
-    float get_scroll_position() const { return scroll_position; }
+    // The scroll bar's value, 1 at the top of the list and 0 at its end.
+    float get_scroll_position() const { return scrollbar.get_value(); }
+    kvn_scrollbar& get_scrollbar() { return scrollbar; }
     bool is_scrollable() const { return scrollable; }
     std::size_t entry_count() const { return choices ? choices->GetCount() : 0; }
     const std::vector<kvn_wptr<kvn_textbutton>>& get_rows() const { return rows; }
@@ -124,9 +126,10 @@ private:
     void select_entry(std::int32_t index);
     bool any_part_hovered();
     void search_typeahead(std::int32_t fallback);
-    void set_scroll_position(float value);
     void draw_arrow() const;
     void draw_rows();
+    void draw_row_buttons();
+    void draw_scrollbar();
 
     // The main button fills the strip along its right edge.
     class strip_button : public kvn_textbutton {
@@ -140,8 +143,9 @@ private:
     kvn_rect dropdown_rect;
     bool scrollable = false;
     std::int32_t saved_offset = -1;
-    // Stands for the scroll bar's value until the list draws a scroll bar.
-    float scroll_position = 1.0f;
+    // Its value is the scroll position of the list. Destroyed before the
+    // main button.
+    kvn_scrollbar scrollbar;
     std::int32_t row_count = 0;
     float scroll_offset = 0.0f;
     std::int32_t selection = 0;

@@ -17,6 +17,7 @@ inline constexpr int preload_clip = 15;
 inline constexpr int layer_preview_button = 17;
 inline constexpr int map_facet = 20;
 inline constexpr int combo = 22;
+inline constexpr int scrollbar = 23;
 inline constexpr int panel = 24;
 // Another family that is dragged away from a press, as buttons are.
 inline constexpr int press_dragged_item = 26;
