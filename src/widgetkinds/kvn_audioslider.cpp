@@ -72,9 +72,6 @@ bool kvn_audioslider::draw_imgui_slider(const wxString& label, std::pair<double,
                                    &v, static_cast<float>(level), &peak, 0.0f, 1.0f, "");
     if (changed) setValue(v);
     show_status_text();
-    if (ImGui::IsItemActive() && ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left)) {
-        reset_value();
-        changed = true;
-    }
+    if (reset_on_imgui_double_click()) changed = true;
     return changed;
 }

@@ -79,6 +79,9 @@ public:
     bool horizontal = false;
 
 protected:
+    // After an ImGui item of the slider: a double click on the active item
+    // resets the value; true when it did.
+    bool reset_on_imgui_double_click();
     void notify_slider_target(float notification_kind) const;
     // One wheel or arrow step up or down (0.1 with Shift, else 0.01).
     void step_value(bool up, bool shift);

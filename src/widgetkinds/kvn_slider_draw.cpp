@@ -91,10 +91,13 @@ bool kvn_slider::draw_imgui_slider(const wxString& label, std::pair<double, doub
                                           &v, 0.0f, 1.0f, "", 0, bar_style);
     if (changed) setValue(v);
     show_status_text();
-    if (ImGui::IsItemActive() && ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left)) {
-        reset_value();
-        changed = true;
-    }
+    if (reset_on_imgui_double_click()) changed = true;
     draw_wire_handle(corner.x + 4.0f, corner.y + 4.0f);
     return changed;
+}
+
+bool kvn_slider::reset_on_imgui_double_click() {
+    if (!ImGui::IsItemActive() || !ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left)) return false;
+    reset_value();
+    return true;
 }

@@ -70,10 +70,7 @@ bool kvn_slider_ext::draw_imgui(const wxString& label) {
         ImGui::EndPopup();
     }
     show_status_text();
-    if (ImGui::IsItemActive() && ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left)) {
-        reset_value();
-        changed = true;
-    }
+    if (reset_on_imgui_double_click()) changed = true;
     draw_wire_handle(corner.x + 4.0f, corner.y + 4.0f);
     return changed;
 }
