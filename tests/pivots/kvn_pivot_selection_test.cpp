@@ -8,7 +8,12 @@
 #include <string>
 #include <vector>
 
+#include <wx/cursor.h>
+#include <wx/frame.h>
+#include <wx/window.h>
+
 #include "kvn_pivots_fixture.h"
+#include "support/kvn_test_env.h"
 
 namespace {
 
@@ -171,11 +176,24 @@ TEST_F(PivotSelectionGL, MembershipFollowsSetClearAndDestruction) {
 }
 
 TEST_F(PivotSelectionGL, HoverShowsTheSizingCursorOnlyWhenAsked) {
-    // Without the flag nothing reaches the (unregistered) main frame.
-    EXPECT_NO_THROW(send(pivot(0), kvn_mouse_kind::hover, 50, 50));
+    ASSERT_TRUE(kvn_test::require_gui()) << "needs a display (run under xvfb-run)";
+    // A main frame with a canvas: the leave warps the pointer over it.
+    auto* frame_window = new wxFrame(nullptr, wxID_ANY, "pivot cursor test");
+    auto* canvas = new wxWindow(frame_window, wxID_ANY);
+    kvn_shell::set_main_windows(frame_window, canvas);
+    wxWindow& frame = *frame_window;
+    const wxCursor marker(wxCURSOR_CROSS);
+    frame.SetCursor(marker);
+    send(pivot(0), kvn_mouse_kind::hover, 50, 50);
+    EXPECT_TRUE(frame.GetCursor().IsSameAs(marker)) << "nothing without the flag";
     pivot(0).sizing_cursor = true;
-    EXPECT_THROW(send(pivot(0), kvn_mouse_kind::hover, 50, 50), std::logic_error)
-        << "the cursor request goes to the main frame";
+    send(pivot(0), kvn_mouse_kind::hover, 50, 50);
+    const wxCursor sizing = frame.GetCursor();
+    EXPECT_FALSE(sizing.IsSameAs(marker));
+    send(pivot(0), kvn_mouse_kind::leave, 50, 50);
+    EXPECT_FALSE(frame.GetCursor().IsSameAs(sizing)) << "the default cursor is back";
+    kvn_shell::set_main_windows(nullptr, nullptr);
+    frame_window->Destroy();
 }
 
 }  // namespace
