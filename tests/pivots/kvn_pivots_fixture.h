@@ -1,4 +1,4 @@
-// Pieces of the pivot tests: a fresh widget registry, undo history and
+// Shared helpers of the pivot tests: a fresh widget registry, undo history and
 // throw-away home per test, a main layout host whose Control key a test
 // holds, a Shift key the test sets, an owner that records notifications,
 // and pivots whose screen rectangle a test places as a draw would.
