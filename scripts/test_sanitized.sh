@@ -23,6 +23,7 @@ SANITIZED_TESTS=(
   "kvn_winsetup_tests:WindowSetupFile.*:WindowSetupCommands.*:WindowSetup.*:AdlAccess.*"
   "kvn_dock_tests:DockRestart.*:DockLayout.*"
   "kvn_widgetkinds_tests:NumberPool.*"
+  "kvn_pivots_tests:PivotXml.*:PivotRemote.*"
   "kvn_showfile_tests:ShowArchive.*:ProjectPaths.*:PrivateTempFolder.*"
   "kvn_editoraddr_tests:EditorAddress.*:EditorCommand.*:EditorOsc.*"
 )

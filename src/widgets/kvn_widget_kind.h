@@ -32,6 +32,8 @@ inline constexpr int drag_previewed = 56;
 // kvn_widget_imgui_dummy: stands for an ImGui item under the pointer.
 inline constexpr int imgui_placeholder = 59;
 inline constexpr int first_dragged_object = 60;
+// Pivots and the kinds built on them (panel resizers, selectable pivots).
+inline constexpr int pivot = 61;
 inline constexpr int route = 62;
 inline constexpr int clip = 63;
 }  // namespace kvn_widget_kind

@@ -1,0 +1,102 @@
+// Shared helpers of the pivot tests: a fresh widget registry, undo history and
+// throw-away home per test, a main layout host whose Control key a test
+// holds, a Shift key the test sets, an owner that records notifications,
+// and pivots whose screen rectangle a test places as a draw would.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "foundation/config/kvn_config.h"
+#include "foundation/system/kvn_shell_state.h"
+#include "support/kvn_test_env.h"
+#include "widgets/kvn_modifier_keys.h"
+#include "widgets/kvn_mouse_dispatch.h"
+#include "widgets/kvn_pivot.h"
+#include "widgets/kvn_status_host_fake.h"
+#include "widgets/kvn_undo_history.h"
+#include "widgets/kvn_widget_test_support.h"
+
+namespace kvn_test {
+
+class placed_pivot : public kvn_pivot {
+public:
+    explicit placed_pivot(bool standalone = false) : kvn_pivot(standalone) {}
+    // The screen rectangle a draw of the unit bounding box would record.
+    void place(const kvn_rect& rect) { screen_rect = rect; }
+    std::size_t states() const { return undo_history.size(); }
+};
+
+struct pivot_ctrl_host : status_host {
+    bool is_ctrl_down() override { return ctrl; }
+    bool ctrl = false;
+};
+
+inline void reset_pivot_undo_history() {
+    undo_clear_all();
+    undo_pending_step = undo_step{};
+    undo_suspend_count = 0;
+}
+
+class pivot_test : public registry_test {
+protected:
+    static constexpr int canvas_w = 1000;
+    static constexpr int canvas_h = 800;
+
+    void SetUp() override {
+        registry_test::SetUp();
+        reset_pivot_undo_history();
+        kvn_shell::set_canvas_size(canvas_w, canvas_h);
+        set_main_layout_host(&host);
+        kvn_set_shift_key_reader([this] { return shift; });
+        owner = std::make_unique<listening_owner>();
+    }
+    void TearDown() override {
+        kvn_pivot::clear_selection();
+        pivots.clear();
+        owner.reset();
+        kvn_set_shift_key_reader({});
+        set_main_layout_host(nullptr);
+        kvn_shell::set_canvas_size(0, 0);
+        reset_pivot_undo_history();
+        registry_test::TearDown();
+    }
+
+    // A pivot at (x, y) whose unit box was drawn 100 pixels wide and high
+    // with its lower left corner at (left, bottom): 0.01 units a pixel.
+    placed_pivot& make(float x, float y, bool standalone = false, float left = 0.0f, float bottom = 0.0f) {
+        pivots.push_back(std::make_unique<placed_pivot>(standalone));
+        placed_pivot& p = *pivots.back();
+        p.set_position_xy(x, y);
+        p.place(kvn_rect(left, bottom, left + 100.0f, bottom + 100.0f));
+        p.set_target(owner->self(), static_cast<std::int32_t>(pivots.size()));
+        return p;
+    }
+
+    static void send(kvn_pivot& p, int kind, int x, int y) {
+        t_widget_mouse_event event;
+        event.kind = kind;
+        event.x = x;
+        event.y = y;
+        event.button = kind == kvn_mouse_kind::drag || kind == kvn_mouse_kind::hover ? -1 : 0;
+        p.handle_mouseevent(event);
+    }
+
+    // Notifications of the kind the owner heard from the pivot made n-th
+    // (1 = the first).
+    int heard(std::int32_t index, float kind) const {
+        int n = 0;
+        for (const auto& h : owner->heard) n += (h.id == static_cast<float>(index) && h.kind == kind) ? 1 : 0;
+        return n;
+    }
+
+    temp_home home;
+    kvn_config_ref cfg;
+    pivot_ctrl_host host;
+    bool shift = false;
+    std::unique_ptr<listening_owner> owner;
+    std::vector<std::unique_ptr<placed_pivot>> pivots;
+};
+
+}  // namespace kvn_test
