@@ -185,6 +185,10 @@ TEST_F(Navigator, WheelZoomsWhileHoveredAndTheSettingReversesIt) {
     n.handle_mouseevent(mouse(kvn_mouse_kind::leave, 400, 200));
     EXPECT_FALSE(receiver.has_exclusive());
     EXPECT_TRUE(kvn_navigator::mouse_receiver::exclusive_queue().empty());
+    // Destroyed while the pointer is over it: no receiver is left behind.
+    n.handle_mouseevent(mouse(kvn_mouse_kind::hover, 200, 200));
+    navigator.reset();
+    EXPECT_TRUE(kvn_navigator::mouse_receiver::exclusive_queue().empty());
 }
 
 TEST_F(Navigator, DraggingTheMarkedPartMovesTheView) {
