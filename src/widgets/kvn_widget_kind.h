@@ -25,10 +25,12 @@ inline constexpr int playlist_cell = 28;
 inline constexpr int integer_control = 29;
 inline constexpr int compression_progress = 30;
 inline constexpr int io_receiver = 38;
+inline constexpr int navigator = 39;
 inline constexpr int zoom_pan_control = 46;
 inline constexpr int beat_circle = 54;
 // Shows its drag preview whenever it holds the mouse.
 inline constexpr int drag_previewed = 56;
+inline constexpr int draggeable_area = 58;
 // kvn_widget_imgui_dummy: stands for an ImGui item under the pointer.
 inline constexpr int imgui_placeholder = 59;
 inline constexpr int first_dragged_object = 60;
