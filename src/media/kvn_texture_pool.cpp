@@ -17,7 +17,7 @@ void log_texture_size_query() {
         .Log("%s", "performance warning: get texture size via OpenGL");
 }
 
-GLuint bound_texture(GLenum binding) {
+GLuint pool_bound_texture_name(GLenum binding) {
     GLint texture = 0;
     glGetIntegerv(binding, &texture);
     return static_cast<GLuint>(texture);
@@ -45,8 +45,8 @@ std::pair<int, int> pooled_texture_size(GLenum target, GLuint texture) {
         return {record->width, record->height};
     }
     log_texture_size_query();
-    const GLuint previous_2d = bound_texture(GL_TEXTURE_BINDING_2D);
-    const GLuint previous_rectangle = bound_texture(GL_TEXTURE_BINDING_RECTANGLE);
+    const GLuint previous_2d = pool_bound_texture_name(GL_TEXTURE_BINDING_2D);
+    const GLuint previous_rectangle = pool_bound_texture_name(GL_TEXTURE_BINDING_RECTANGLE);
     glBindTexture(target, texture);
     GLint width = 0;
     GLint height = 0;

@@ -25,7 +25,7 @@ FramebufferObject& bind_pool_framebuffer_to(GLuint texture) {
     return framebuffer;
 }
 
-void copy_uncompressed(GLuint source, GLuint destination, const kvn_texture_rect& rect) {
+void copy_uncompressed_through_framebuffer(GLuint source, GLuint destination, const kvn_texture_rect& rect) {
     FramebufferObject& framebuffer = bind_pool_framebuffer_to(source);
     glReadBuffer(GL_COLOR_ATTACHMENT0);
     glBindTexture(GL_TEXTURE_2D, destination);
@@ -36,7 +36,7 @@ void copy_uncompressed(GLuint source, GLuint destination, const kvn_texture_rect
 
 // The bound texture's compressed level 0 goes through a pixel buffer into
 // the region of destination.
-void copy_compressed(GLuint destination, const kvn_texture_rect& rect) {
+void copy_compressed_through_pixel_buffer(GLuint destination, const kvn_texture_rect& rect) {
     GLint internal_format = 0;
     GLint size = 0;
     glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_INTERNAL_FORMAT, &internal_format);
@@ -92,8 +92,8 @@ void copy_read_buffer_to_texture(GLuint source, GLuint destination, kvn_texture_
     GLint compressed = GL_FALSE;
     glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_COMPRESSED, &compressed);
     if (compressed == GL_TRUE) {
-        copy_compressed(destination, rect);
+        copy_compressed_through_pixel_buffer(destination, rect);
     } else {
-        copy_uncompressed(source, destination, rect);
+        copy_uncompressed_through_framebuffer(source, destination, rect);
     }
 }

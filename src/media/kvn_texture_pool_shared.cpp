@@ -21,7 +21,7 @@ GLuint make_shared_texture(int width, int height, GLenum format, const unsigned 
     return texture;
 }
 
-GLuint make_checker_texture() {
+GLuint make_shared_checker_texture() {
     constexpr unsigned char light = 153;
     constexpr unsigned char dark = 46;
     constexpr std::array<unsigned char, 16> pixels{light, light, light, dark, dark, dark, dark, dark,
@@ -56,7 +56,7 @@ void create_shared_textures() {
     shared.black = make_shared_texture(1, 1, GL_RGB, black.data());
     shared.transparent = make_shared_texture(1, 1, GL_RGBA, transparent.data());
     shared.white = make_shared_texture(1, 1, GL_RGBA, white.data());
-    shared.checker = make_checker_texture();
+    shared.checker = make_shared_checker_texture();
     set_media_checker_texture(shared.checker);
     prepare_texture_pool_framebuffer();
 }

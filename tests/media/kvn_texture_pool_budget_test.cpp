@@ -11,9 +11,9 @@
 
 namespace {
 
-constexpr double mebibyte = 1048576.0;
+constexpr double budget_mebibyte = 1048576.0;
 
-class MemoryBudget : public ::testing::Test {
+class TexturePoolBudget : public ::testing::Test {
 protected:
     void SetUp() override { forget_memory_budget(); }
     void TearDown() override { forget_memory_budget(); }
@@ -29,7 +29,7 @@ protected:
     kvn_config_ref config;
 };
 
-TEST_F(MemoryBudget, FixedSchemeGivesMebibytesAndTheLevelIsTwiceTheShareCut) {
+TEST_F(TexturePoolBudget, FixedSchemeGivesMebibytesAndTheLevelIsTwiceTheShareCut) {
     set_budget("fixed", 512, 75);
     ASSERT_EQ(pooled_texture_bytes(), 0) << "no GL here: the pool is empty";
     struct level_case {
@@ -38,7 +38,7 @@ TEST_F(MemoryBudget, FixedSchemeGivesMebibytesAndTheLevelIsTwiceTheShareCut) {
     };
     for (const level_case& c : {level_case{0, 0}, level_case{255.9, 0}, level_case{300, 1}, level_case{512, 2},
                                 level_case{767, 2}, level_case{768, 3}, level_case{1024, 4}, level_case{9000, 4}}) {
-        const auto used = static_cast<std::int64_t>(c.used_mib * mebibyte);
+        const auto used = static_cast<std::int64_t>(c.used_mib * budget_mebibyte);
         const kvn_memory_pressure pressure = evaluate_memory_budget(used);
         EXPECT_DOUBLE_EQ(pressure.budget, 536870912.0);
         EXPECT_EQ(pressure.used, used);
@@ -46,11 +46,11 @@ TEST_F(MemoryBudget, FixedSchemeGivesMebibytesAndTheLevelIsTwiceTheShareCut) {
     }
 }
 
-TEST_F(MemoryBudget, IsKeptUntilForgottenAndAnyOtherSchemeIsRelative) {
+TEST_F(TexturePoolBudget, IsKeptUntilForgottenAndAnyOtherSchemeIsRelative) {
     set_budget("fixed", 100, 50);
-    EXPECT_DOUBLE_EQ(evaluate_memory_budget(0).budget, 100 * mebibyte);
+    EXPECT_DOUBLE_EQ(evaluate_memory_budget(0).budget, 100 * budget_mebibyte);
     config->set(kvn_settings::memory_fixed_amount, 200);
-    EXPECT_DOUBLE_EQ(evaluate_memory_budget(0).budget, 100 * mebibyte) << "kept for the rest of the run";
+    EXPECT_DOUBLE_EQ(evaluate_memory_budget(0).budget, 100 * budget_mebibyte) << "kept for the rest of the run";
 
     set_budget("Fixed", 100, 50);  // the comparison is exact
     const double half = evaluate_memory_budget(0).budget;
@@ -60,13 +60,13 @@ TEST_F(MemoryBudget, IsKeptUntilForgottenAndAnyOtherSchemeIsRelative) {
     EXPECT_DOUBLE_EQ(half * 2.0, whole) << "both are shares of the free memory read at the first evaluation";
 }
 
-TEST_F(MemoryBudget, ABudgetOfZeroIsTheHighestLevelAndIsReadAgain) {
+TEST_F(TexturePoolBudget, ABudgetOfZeroIsTheHighestLevelAndIsReadAgain) {
     set_budget("fixed", 0, 75);
     const kvn_memory_pressure pressure = evaluate_memory_budget(0);
     EXPECT_EQ(pressure.level, 4);
     EXPECT_DOUBLE_EQ(pressure.budget, 0.0);
     config->set(kvn_settings::memory_fixed_amount, 64);
-    EXPECT_DOUBLE_EQ(evaluate_memory_budget(0).budget, 64 * mebibyte);
+    EXPECT_DOUBLE_EQ(evaluate_memory_budget(0).budget, 64 * budget_mebibyte);
 }
 
 }  // namespace

@@ -14,14 +14,14 @@ using kvn_texture_pool_test::pool_test;
 using PoolLists = pool_test;
 
 constexpr std::array<float, 4> pool_red{1.0f, 0.0f, 0.0f, 1.0f};
-constexpr int no_pressure = 0;
-constexpr int budget_reached = 2;
+constexpr int pool_no_pressure = 0;
+constexpr int pool_budget_reached = 2;
 
 GLuint acquire_vga(int tag, GLenum format = GL_RGBA8) {
     return acquire_pooled_texture(640, 480, tag, kvn_texture_kind::uncompressed, format);
 }
 
-bool gl_knows(GLuint texture) { return glIsTexture(texture) == GL_TRUE; }
+bool pool_gl_knows(GLuint texture) { return glIsTexture(texture) == GL_TRUE; }
 
 TEST_F(PoolLists, ReleasedTextureComesBackWithItsContentForTheSameDescriptionOnly) {
     GLuint texture = acquire_vga(kvn_texture_usage::kept);
@@ -42,7 +42,7 @@ TEST_F(PoolLists, ReleasedTextureComesBackWithItsContentForTheSameDescriptionOnl
         << "a reused texture keeps what it last held (exact)";
 
     // Its tag is now 1: the per-frame return frees it again.
-    return_one_frame_textures(no_pressure);
+    return_one_frame_textures(pool_no_pressure);
     EXPECT_EQ(acquire_vga(kvn_texture_usage::kept), name);
 }
 
@@ -92,16 +92,16 @@ TEST_F(PoolLists, ByteTotalCountsBlocksAndPixelsAndTrimDeletesFreeFrameTextures)
 
     release_pooled_textures_with_tag(kvn_texture_usage::one_frame);
     trim_free_textures();
-    EXPECT_FALSE(gl_knows(dxt5));
-    EXPECT_FALSE(gl_knows(rgb));
-    EXPECT_FALSE(gl_knows(held));
-    EXPECT_FALSE(gl_knows(released_name)) << "an explicitly released texture (tag 0) is trimmed too";
-    EXPECT_TRUE(gl_knows(kept)) << "a free texture with tag 2 stays";
+    EXPECT_FALSE(pool_gl_knows(dxt5));
+    EXPECT_FALSE(pool_gl_knows(rgb));
+    EXPECT_FALSE(pool_gl_knows(held));
+    EXPECT_FALSE(pool_gl_knows(released_name)) << "an explicitly released texture (tag 0) is trimmed too";
+    EXPECT_TRUE(pool_gl_knows(kept)) << "a free texture with tag 2 stays";
     EXPECT_FALSE(is_pooled_texture(dxt5));
     EXPECT_EQ(pooled_texture_bytes(), 32 * 32 / 2);
 
     clear_texture_pool();
-    EXPECT_FALSE(gl_knows(kept));
+    EXPECT_FALSE(pool_gl_knows(kept));
     EXPECT_EQ(pooled_texture_bytes(), 0);
 }
 
@@ -109,7 +109,7 @@ TEST_F(PoolLists, OnlyOneFrameTexturesAreFreeAfterThePerFrameReturn) {
     const GLuint frame_texture = acquire_vga(kvn_texture_usage::one_frame);
     const GLuint kept = acquire_vga(kvn_texture_usage::kept);
     const GLuint effect = acquire_vga(kvn_texture_usage::effect_pass);
-    return_one_frame_textures(no_pressure);
+    return_one_frame_textures(pool_no_pressure);
 
     std::set<GLuint> taken{acquire_vga(kvn_texture_usage::kept)};
     taken.insert(acquire_vga(kvn_texture_usage::kept));
@@ -125,13 +125,13 @@ TEST_F(PoolLists, UnderPressureTheFrameReturnTrimsBeforeItFreesThisFramesTexture
     const GLuint frame_texture = acquire_vga(kvn_texture_usage::one_frame, GL_RGBA);
 
     return_one_frame_textures(1);
-    EXPECT_TRUE(gl_knows(released_name)) << "below the budget nothing is deleted";
+    EXPECT_TRUE(pool_gl_knows(released_name)) << "below the budget nothing is deleted";
 
     const GLuint next_frame = acquire_vga(kvn_texture_usage::one_frame, GL_RGBA);
     EXPECT_EQ(next_frame, frame_texture);
-    return_one_frame_textures(budget_reached);
-    EXPECT_FALSE(gl_knows(released_name)) << "the free texture is trimmed";
-    EXPECT_TRUE(gl_knows(frame_texture)) << "this frame's texture is returned after the trim and stays";
+    return_one_frame_textures(pool_budget_reached);
+    EXPECT_FALSE(pool_gl_knows(released_name)) << "the free texture is trimmed";
+    EXPECT_TRUE(pool_gl_knows(frame_texture)) << "this frame's texture is returned after the trim and stays";
     EXPECT_EQ(acquire_vga(kvn_texture_usage::one_frame, GL_RGBA), frame_texture);
 }
 
@@ -141,7 +141,7 @@ TEST_F(PoolLists, PreparedTrackTexturesAreReusedByTheTracksAfterTheFrameReturn) 
     const std::int64_t bytes_after = pooled_texture_bytes();
     EXPECT_EQ(bytes_after, tracks * 320 * 180 * 4);
 
-    return_one_frame_textures(no_pressure);
+    return_one_frame_textures(pool_no_pressure);
     std::set<GLuint> names;
     for (int track = 0; track < tracks; ++track) {
         names.insert(acquire_pooled_texture(320, 180, kvn_texture_usage::one_frame, kvn_texture_kind::uncompressed,
@@ -149,7 +149,7 @@ TEST_F(PoolLists, PreparedTrackTexturesAreReusedByTheTracksAfterTheFrameReturn) 
     }
     EXPECT_EQ(names.size(), static_cast<std::size_t>(tracks));
     EXPECT_EQ(pooled_texture_bytes(), bytes_after) << "the tracks made no texture of their own";
-    for (GLuint name : names) EXPECT_TRUE(gl_knows(name));
+    for (GLuint name : names) EXPECT_TRUE(pool_gl_knows(name));
 }
 
 }  // namespace

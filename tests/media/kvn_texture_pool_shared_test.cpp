@@ -11,9 +11,9 @@ namespace {
 
 using kvn_texture_pool_test::bytes;
 using kvn_texture_pool_test::pool_test;
-using rgba = std::array<unsigned char, 4>;
+using pool_rgba = std::array<unsigned char, 4>;
 
-class SharedTextures : public pool_test {
+class PoolSharedTextures : public pool_test {
 protected:
     void SetUp() override {
         pool_test::SetUp();
@@ -53,7 +53,7 @@ protected:
     }
 };
 
-TEST_F(SharedTextures, HoldTheirPixels) {
+TEST_F(PoolSharedTextures, HoldTheirPixels) {
     struct shared_case {
         const char* name;
         GLuint texture;
@@ -81,15 +81,15 @@ TEST_F(SharedTextures, HoldTheirPixels) {
     EXPECT_EQ(pooled_texture_bytes(), 3 + 4 + 4 + 16);
 }
 
-TEST_F(SharedTextures, CheckerSamplesNearestAndRepeats) {
+TEST_F(PoolSharedTextures, CheckerSamplesNearestAndRepeats) {
     draw_checker_twice_across();
     const std::vector<unsigned char> pixels = kvn_test::read_back_buffer(window.width(), window.height());
     const auto at = [&](int x, int y) {
         const std::size_t i = (static_cast<std::size_t>(y) * window.width() + x) * 4;
-        return rgba{pixels[i], pixels[i + 1], pixels[i + 2], 0};
+        return pool_rgba{pixels[i], pixels[i + 1], pixels[i + 2], 0};
     };
-    const rgba light{153, 153, 153, 0};
-    const rgba dark{46, 46, 46, 0};
+    const pool_rgba light{153, 153, 153, 0};
+    const pool_rgba dark{46, 46, 46, 0};
     // Each texel covers 2 x 2 pixels; texel (0, 0) is light, (1, 0) dark.
     for (int y = 0; y < 8; ++y) {
         for (int x = 0; x < 8; ++x) {
@@ -97,10 +97,10 @@ TEST_F(SharedTextures, CheckerSamplesNearestAndRepeats) {
             EXPECT_EQ(at(x, y), light_cell ? light : dark) << "pixel " << x << "," << y << " (exact, no blending)";
         }
     }
-    EXPECT_EQ(at(8, 0), (rgba{0, 0, 255, 0})) << "nothing drawn beside the quad";
+    EXPECT_EQ(at(8, 0), (pool_rgba{0, 0, 255, 0})) << "nothing drawn beside the quad";
 }
 
-TEST_F(SharedTextures, ReleaseOnlyClearsTheVariableAndTheListsNeverFreeThem) {
+TEST_F(PoolSharedTextures, ReleaseOnlyClearsTheVariableAndTheListsNeverFreeThem) {
     const std::array<GLuint, 4> shared{blacktex(), transparent_texture(), white_texture(), checker_texture()};
     for (GLuint name : shared) {
         GLuint variable = name;
