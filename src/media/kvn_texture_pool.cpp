@@ -1,5 +1,6 @@
 // The free functions of the texture pool over the one process-wide store.
-// acquire_pooled_texture is the foundation's, which the store serves.
+// acquire_pooled_texture and release_pooled_texture are the foundation's,
+// which the store serves.
 #include "media/kvn_texture_pool.h"
 
 #include <wx/log.h>
@@ -25,13 +26,12 @@ GLuint pool_bound_texture_name(GLenum binding) {
 
 }  // namespace
 
-void release_pooled_texture(GLuint& texture) { texture_pool_store().release_variable(texture); }
-
 void release_pooled_textures_with_tag(int usage_tag) { texture_pool_store().release_with_tag(usage_tag); }
 
 void trim_free_textures() { texture_pool_store().trim_free(); }
 
 void clear_texture_pool() {
+    texture_pool_store().register_as_service();
     texture_pool_store().clear();
     kvn_texture_pool_shared::instance().forget();
 }

@@ -37,7 +37,7 @@ public:
     void release(GLuint texture) override;
     // Back to the free list, the variable becomes 0; a protected texture
     // only clears the variable; 0 and foreign names change nothing.
-    void release_variable(GLuint& texture);
+    void release_variable(GLuint& texture) override;
     void release_with_tag(int usage_tag);
     void trim_free();
     void clear();

@@ -4,6 +4,9 @@
 #include <array>
 #include <set>
 
+// The foundation's view of the pool declares the same acquire and release:
+// both headers together must leave every call unambiguous.
+#include "foundation/gldraw/kvn_texture_pool.h"
 #include "media/kvn_texture_pool_budget.h"
 #include "media/kvn_texture_pool_fixture.h"
 
