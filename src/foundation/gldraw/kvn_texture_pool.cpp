@@ -19,4 +19,4 @@ GLuint acquire_pooled_texture(int width, int height, int usage, int kind, GLenum
     return pool().acquire(width, height, usage, kind, internal_format);
 }
 
-void release_pooled_texture(GLuint texture) { pool().release(texture); }
+void release_pooled_texture(GLuint& texture) { pool().release_variable(texture); }

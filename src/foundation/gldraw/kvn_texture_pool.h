@@ -20,6 +20,12 @@ public:
     virtual GLuint acquire(int width, int height, int usage, int kind, GLenum internal_format) = 0;
     // Returns a texture that acquire handed out, for reuse.
     virtual void release(GLuint texture) = 0;
+    // What release_pooled_texture calls: by default release, then the
+    // caller's variable becomes 0.
+    virtual void release_variable(GLuint& texture) {
+        release(texture);
+        texture = 0;
+    }
 };
 
 // Registers the pool (null: none). The pool must outlive its registration.
@@ -27,4 +33,4 @@ void set_texture_pool_service(kvn_texture_pool_service* pool);
 
 // Through the registered pool; throws std::logic_error when none is registered.
 GLuint acquire_pooled_texture(int width, int height, int usage, int kind, GLenum internal_format);
-void release_pooled_texture(GLuint texture);
+void release_pooled_texture(GLuint& texture);

@@ -1,0 +1,54 @@
+#include "media/kvn_texture_pool_budget.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+
+#include "foundation/config/kvn_config.h"
+#include "foundation/config/kvn_settings.h"
+#include "foundation/system/kvn_system_services.h"
+#include "media/kvn_texture_pool.h"
+
+namespace {
+
+double stored_memory_budget = 0.0;
+
+// The free physical memory at the first evaluation of the run.
+std::uint64_t free_memory_at_first_budget() {
+    static const std::uint64_t free_memory = get_memory_status();
+    return free_memory;
+}
+
+double read_memory_budget(std::uint64_t free_memory) {
+    kvn_config_ref config;
+    if (config->get(kvn_settings::memory_scheme) == "fixed") {
+        return static_cast<double>(config->get(kvn_settings::memory_fixed_amount)) * 1048576.0;
+    }
+    return static_cast<double>(config->get(kvn_settings::memory_relative_amount)) *
+           (static_cast<double>(free_memory) * 0.01);
+}
+
+int memory_pressure_level(std::int64_t used, double budget) {
+    if (budget <= DBL_EPSILON) return 4;
+    const double level = 2.0 * static_cast<double>(used) / budget;
+    return static_cast<int>(std::clamp(std::trunc(level), 0.0, 4.0));
+}
+
+}  // namespace
+
+kvn_memory_pressure evaluate_memory_budget(std::int64_t cache_memory_bytes) {
+    const std::uint64_t free_memory = free_memory_at_first_budget();
+    if (std::fabs(stored_memory_budget) <= DBL_EPSILON) stored_memory_budget = read_memory_budget(free_memory);
+    kvn_memory_pressure pressure;
+    pressure.budget = stored_memory_budget;
+    pressure.used = cache_memory_bytes + pooled_texture_bytes();
+    pressure.level = memory_pressure_level(pressure.used, pressure.budget);
+    return pressure;
+}
+
+void return_one_frame_textures(int pressure_level) {
+    if (pressure_level > 1) trim_free_textures();
+    release_pooled_textures_with_tag(kvn_texture_usage::one_frame);
+}
+
+void forget_memory_budget() { stored_memory_budget = 0.0; }

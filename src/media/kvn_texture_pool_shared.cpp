@@ -1,0 +1,67 @@
+// The shared constant textures, made through the pool and protected there.
+#include "media/kvn_texture_pool_shared.h"
+
+#include <array>
+
+#include "foundation/gldraw/kvn_checker_texture.h"
+#include "media/kvn_texture_pool.h"
+#include "media/kvn_texture_pool_framebuffer.h"
+#include "media/kvn_texture_pool_store.h"
+
+namespace {
+
+// One texture of the pool with tag 2, filled by one upload of unsigned bytes.
+GLuint make_shared_texture(int width, int height, GLenum format, const unsigned char* pixels) {
+    kvn_texture_pool_store& store = kvn_texture_pool_store::instance();
+    const GLuint texture = store.acquire(width, height, kvn_texture_usage::kept, kvn_texture_kind::uncompressed, format);
+    store.protect(texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    // Rows of these sizes need no unpack alignment beyond the default.
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, format, GL_UNSIGNED_BYTE, pixels);
+    return texture;
+}
+
+GLuint make_shared_checker_texture() {
+    constexpr unsigned char light = 153;
+    constexpr unsigned char dark = 46;
+    constexpr std::array<unsigned char, 16> pixels{light, light, light, dark, dark, dark, dark, dark,
+                                                   dark,  dark,  dark,  dark, light, light, light, dark};
+    const GLuint texture = make_shared_texture(2, 2, GL_RGBA, pixels.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    return texture;
+}
+
+}  // namespace
+
+kvn_texture_pool_shared& kvn_texture_pool_shared::instance() {
+    static kvn_texture_pool_shared shared;
+    return shared;
+}
+
+void kvn_texture_pool_shared::forget() {
+    *this = kvn_texture_pool_shared{};
+    set_media_checker_texture(0);
+}
+
+void create_shared_textures() {
+    kvn_texture_pool_store::instance().register_as_service();
+    kvn_texture_pool_shared& shared = kvn_texture_pool_shared::instance();
+    if (shared.made()) return;
+    constexpr std::array<unsigned char, 3> black{0, 0, 0};
+    constexpr std::array<unsigned char, 4> transparent{0, 0, 0, 0};
+    constexpr std::array<unsigned char, 4> white{255, 255, 255, 255};
+    shared.black = make_shared_texture(1, 1, GL_RGB, black.data());
+    shared.transparent = make_shared_texture(1, 1, GL_RGBA, transparent.data());
+    shared.white = make_shared_texture(1, 1, GL_RGBA, white.data());
+    shared.checker = make_shared_checker_texture();
+    set_media_checker_texture(shared.checker);
+    prepare_texture_pool_framebuffer();
+}
+
+GLuint blacktex() { return kvn_texture_pool_shared::instance().black; }
+GLuint transparent_texture() { return kvn_texture_pool_shared::instance().transparent; }
+GLuint white_texture() { return kvn_texture_pool_shared::instance().white; }
+GLuint checker_texture() { return kvn_texture_pool_shared::instance().checker; }

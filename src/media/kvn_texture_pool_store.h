@@ -1,0 +1,62 @@
+// The texture pool's bookkeeping: every texture it has made (which owns
+// the records), the textures handed out and the free ones (each texture is
+// in exactly one of these two), the byte total, and the four shared
+// textures, which stay handed out until the pool is cleared.
+//
+// It serves the foundation's acquire and release of pooled textures, so
+// the process-wide store registers itself there when it is made.
+//
+// GUI thread only (it owns the GL context); no lock.
+#pragma once
+#include <GL/glew.h>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
+
+#include "foundation/gldraw/kvn_texture_pool.h"
+#include "media/kvn_texture_pool_record.h"
+
+class kvn_texture_pool_store : public kvn_texture_pool_service {
+public:
+    // The one process-wide store, made (and registered with the
+    // foundation) on first use.
+    static kvn_texture_pool_store& instance();
+
+    kvn_texture_pool_store() = default;
+    ~kvn_texture_pool_store() override;
+    kvn_texture_pool_store(const kvn_texture_pool_store&) = delete;
+    kvn_texture_pool_store& operator=(const kvn_texture_pool_store&) = delete;
+
+    // Registers this store as the foundation's texture pool.
+    void register_as_service();
+
+    GLuint acquire(int width, int height, int usage_tag, int kind, GLenum format) override;
+    // Releases a copy of the name (the foundation's callers keep theirs).
+    void release(GLuint texture) override;
+    // Back to the free list, the variable becomes 0; a protected texture
+    // only clears the variable; 0 and foreign names change nothing.
+    void release_variable(GLuint& texture) override;
+    void release_with_tag(int usage_tag);
+    void trim_free();
+    void clear();
+
+    // Keeps a texture handed out for good: releasing it only clears the
+    // caller's variable, and tag returns pass it by.
+    void protect(GLuint texture) { protected_.insert(texture); }
+
+    const kvn_texture_pool_record* find(GLuint texture) const;
+    std::int64_t byte_total() const { return byte_total_; }
+    std::size_t free_count() const { return free_.size(); }
+
+private:
+    GLuint make_texture(int width, int height, int usage_tag, int kind, GLenum format);
+    void destroy(kvn_texture_pool_record* record);
+
+    std::map<GLuint, std::unique_ptr<kvn_texture_pool_record>> all_;
+    std::map<GLuint, kvn_texture_pool_record*> in_use_;
+    std::map<GLuint, kvn_texture_pool_record*> free_;
+    std::set<GLuint> protected_;
+    std::int64_t byte_total_ = 0;
+};
