@@ -41,12 +41,15 @@ void kvn_install_media_cache_wiring() {
         kvn_engine_object::media_cache,
         {[] { owned_media_cache = std::make_unique<kvn_globalmediacache>(); }, [] { owned_media_cache.reset(); }, {}});
 
+    // Hooks already set (a test's recorders) are left in place.
     kvn_shell_hooks& shell = shell_hooks();
-    shell.media_cache_update = run_media_cache_frame_work;
+    if (!shell.media_cache_update) shell.media_cache_update = run_media_cache_frame_work;
     // Dropped files go where the mouse is; the drop point plays no part.
-    shell.add_media_files = [](const wxArrayString& files, const wxPoint&) {
-        if (kvn_globalmediacache* cache = global_media_cache()) cache->add_files(files, -1);
-    };
+    if (!shell.add_media_files) {
+        shell.add_media_files = [](const wxArrayString& files, const wxPoint&) {
+            if (kvn_globalmediacache* cache = global_media_cache()) cache->add_files(files, -1);
+        };
+    }
 
     kvn_media_cache_hooks& hooks = media_cache_hooks();
     hooks.add_live_clip = [](kvn_cached_media* media, int position) {

@@ -6,6 +6,6 @@
 // GUI thread only.
 #pragma once
 
-// Fills the media cache's engine slot and installs the shell and cache
-// hooks.
+// Fills the media cache's engine slot and installs the cache hooks and the
+// shell's media hooks (those not set already).
 void kvn_install_media_cache_wiring();
