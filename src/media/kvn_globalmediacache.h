@@ -120,7 +120,11 @@ protected:
 private:
     // open_media's work under the cache lock.
     kvn_cached_media* open_locked(wxString name, const wxFileName& file, bool replaced, bool internal, bool replace);
+    // The unopened media of the name's kind; null when the name is no media
+    // or its kind makes none (reported here, except for a request the
+    // operator withdrew).
     std::unique_ptr<kvn_cached_media> make_media_for(wxString& name, const wxFileName& file);
+    std::unique_ptr<kvn_cached_media> make_kind_or_report(int kind, const wxString& name);
     kvn_cached_media* find_open(const wxString& name, const wxFileName& file) const;
     kvn_cached_media* store_media(const wxString& name, std::unique_ptr<kvn_cached_media> media);
     void report_failed_open(const wxString& name, kvn_cached_media* media);

@@ -92,38 +92,35 @@ kvn_cached_media* kvn_globalmediacache::open_locked(wxString name, const wxFileN
     return stored;
 }
 
+std::unique_ptr<kvn_cached_media> kvn_globalmediacache::make_kind_or_report(int kind, const wxString& name) {
+    std::unique_ptr<kvn_cached_media> made = media_factory().make(kind);
+    if (!made) report_failed_open(name, nullptr);
+    return made;
+}
+
 std::unique_ptr<kvn_cached_media> kvn_globalmediacache::make_media_for(wxString& name, const wxFileName& file) {
     kvn_media_factory& factory = media_factory();
     const int kind = factory.kind_for_file(file);
     switch (kind) {
         case kvn_media_kind::picture: {
             const bool sequence = factory.detect_image_sequence && factory.detect_image_sequence(file);
-            std::unique_ptr<kvn_cached_media> made =
-                factory.make(sequence ? kvn_media_kind::picture_folder : kvn_media_kind::picture);
-            if (!made) report_failed_open(name, nullptr);
-            return made;
+            return make_kind_or_report(sequence ? kvn_media_kind::picture_folder : kvn_media_kind::picture, name);
         }
         case kvn_media_kind::flash:
         case kvn_media_kind::movie:
         case kvn_media_kind::text:
         case kvn_media_kind::richtext:
         case kvn_media_kind::hap:
-        case kvn_media_kind::pdf: {
-            std::unique_ptr<kvn_cached_media> made = factory.make(kind);
-            if (!made) report_failed_open(name, nullptr);
-            return made;
-        }
+        case kvn_media_kind::pdf:
+            return make_kind_or_report(kind, name);
         default:
             break;
     }
-    if (name == translate("New Subtitle")) {
-        std::unique_ptr<kvn_cached_media> made = factory.make(kvn_media_kind::text);
-        if (!made) report_failed_open(name, nullptr);
-        return made;
-    }
+    if (name == translate("New Subtitle")) return make_kind_or_report(kvn_media_kind::text, name);
     if (names_new_richtext(name)) {
-        std::unique_ptr<kvn_cached_media> made = factory.make(kvn_media_kind::richtext);
-        if (!made || !factory.open_richtext_editor) {
+        std::unique_ptr<kvn_cached_media> made = make_kind_or_report(kvn_media_kind::richtext, name);
+        if (!made) return nullptr;
+        if (!factory.open_richtext_editor) {
             report_failed_open(name, nullptr);
             return nullptr;
         }
