@@ -245,7 +245,7 @@ TEST_F(MediaFactory, OneQuestionPerMissingFolder) {
     EXPECT_EQ(static_cast<fake_media*>(b)->opened_name, wxString::FromUTF8((moved / "b.png").string()));
 
     // A file the chosen folder lacks is asked for again and stays missing.
-    EXPECT_EQ(media.open_media(gone + "/c.png", false, false) != nullptr, true);  // the fake opens anything
+    EXPECT_NE(media.open_media(gone + "/c.png", false, false), nullptr);  // the fake opens anything
     EXPECT_EQ(questions, 2);
 
     // Off the GUI thread nobody is asked.

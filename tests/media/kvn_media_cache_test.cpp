@@ -4,7 +4,9 @@
 
 #include "foundation/config/kvn_config.h"
 #include "foundation/report/kvn_translation.h"
+#include "imgui/kvn_imgui_binding.h"
 #include "kvn_media_cache_fixture.h"
+#include "widgets/kvn_imgui_test_frame.h"
 #include "widgets/kvn_strong_ref.h"
 #include "widgets/kvn_widget.h"
 
@@ -147,7 +149,7 @@ TEST_F(MediaCache, ReloadKeepsTheOldMediaForClipsThatStillHoldIt) {
     EXPECT_EQ(media.replaced_media_count(), 1u);
     media.update();
     EXPECT_EQ(static_cast<fake_media*>(old)->opened_name, "/shows/slide.pdf");  // still alive
-    EXPECT_GT(static_cast<fake_media*>(old)->housekeeping_runs, -1);
+    EXPECT_EQ(std::count(events.begin(), events.end(), "media destroyed /shows/slide.pdf"), 0);
 
     old->mark_user(false, kvn_wptr<kvn_clip>(&other));
     media.update();
@@ -245,6 +247,20 @@ TEST_F(MediaCache, DefaultClipAndAddedFilesFindTheirTarget) {
     ASSERT_EQ(editor.dropped.size(), 2u);
     EXPECT_EQ(editor.dropped[1], (std::set<wxString>{"/a.mov", "/b.mov"}));
     EXPECT_EQ(empty_clips, 1);
+
+    // The widget bound to the ImGui window under the mouse comes first.
+    file_catcher panel;
+    kvn_strong_ref panel_owner(panel);
+    {
+        kvn_test::imgui_test_context imgui(400, 300);
+        imgui_bind_window("test", panel);
+        for (int i = 0; i < 2; ++i) imgui.frame(50, 50, false, [] {});  // the next NewFrame finds the hovered window
+        media.add_files(names, -1);
+        imgui_unbind_widget(panel);
+    }
+    ASSERT_EQ(panel.dropped.size(), 1u);
+    EXPECT_EQ(panel.dropped[0], (std::set<wxString>{"/a.mov", "/b.mov"}));
+    EXPECT_EQ(editor.dropped.size(), 2u);
 }
 
 }  // namespace
