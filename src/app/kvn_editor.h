@@ -30,6 +30,7 @@
 #include "widgets/kvn_address_subresolver.h"
 #include "widgets/kvn_widget_kind.h"
 
+class kvn_cached_media;
 class kvn_editor_tab_content;
 class kvn_ioreceiver_widget_indexed;
 class kvn_textbutton;
@@ -102,6 +103,12 @@ public:
     static void set_kiosk_dialog_runner(kiosk_dialog_runner runner);
 
     // ---- Live Editor panels -------------------------------------------------
+    // A clip showing media (null: an empty clip) in the Live Editor at
+    // position (-33: its default place), made by the adder the Live Editor
+    // installs; false while none is installed.
+    using live_clip_adder = std::function<bool(kvn_cached_media* media, int position)>;
+    void set_live_clip_adder(live_clip_adder adder) { add_clip = std::move(adder); }
+    bool add_live_clip(kvn_cached_media* media, int position);
     void add_imgui_sizer_member(t_kvn_imgui_sizer_member_base& member, int dock_direction, float split_ratio);
     kvn_imgui_sizer& get_live_editor_sizer() { return live_editor_sizer; }
 
@@ -150,6 +157,7 @@ private:
     std::vector<std::int32_t> tab_list;
     std::vector<std::unique_ptr<kvn_textbutton>> tab_buttons;
     kvn_imgui_sizer live_editor_sizer{"live_linksunten"};
+    live_clip_adder add_clip;
 };
 
 // The editor, null before it exists and after it is gone.

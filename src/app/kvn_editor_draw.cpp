@@ -143,6 +143,10 @@ void kvn_editor::switch_tab_on_hover(std::int32_t position, kvn_textbutton& butt
     if (button.get_drag_hover_time() > hover_switch_ms) select_tab(button.get_target_index() - first_tab_index);
 }
 
+bool kvn_editor::add_live_clip(kvn_cached_media* media, int position) {
+    return add_clip ? add_clip(media, position) : false;
+}
+
 bool kvn_editor::drop_files(const std::set<wxString>&) {
     // Dropped media become clips of the Live Editor; until it exists the
     // editor takes no files.

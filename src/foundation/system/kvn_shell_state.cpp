@@ -2,6 +2,9 @@
 
 #include <atomic>
 #include <cmath>
+#include <mutex>
+#include <optional>
+#include <thread>
 
 #include <wx/app.h>
 #include <wx/thread.h>
@@ -23,6 +26,9 @@ std::atomic<bool> file_drag_over_value{false};
 wxWindow* main_frame_window = nullptr;
 wxWindow* main_canvas_window = nullptr;
 wxGLContext* shared_context = nullptr;
+std::mutex gui_thread_lock;
+std::optional<std::thread::id> gui_thread_id;
+
 }  // namespace
 
 bool is_splash_shown() {
@@ -85,5 +91,25 @@ void set_main_windows(wxWindow* frame, wxWindow* canvas) {
 wxGLContext* shared_gl_context() { return shared_context; }
 
 void set_shared_gl_context(wxGLContext* context) { shared_context = context; }
+
+void record_gui_thread() {
+    std::lock_guard lock(gui_thread_lock);
+    gui_thread_id = std::this_thread::get_id();
+}
+
+void forget_gui_thread() {
+    std::lock_guard lock(gui_thread_lock);
+    gui_thread_id.reset();
+}
+
+bool is_gui_thread_recorded() {
+    std::lock_guard lock(gui_thread_lock);
+    return gui_thread_id.has_value();
+}
+
+bool is_gui_thread_or_unrecorded() {
+    std::lock_guard lock(gui_thread_lock);
+    return !gui_thread_id || *gui_thread_id == std::this_thread::get_id();
+}
 
 }  // namespace kvn_shell

@@ -69,4 +69,12 @@ void set_main_windows(wxWindow* frame, wxWindow* canvas);
 wxGLContext* shared_gl_context();
 void set_shared_gl_context(wxGLContext* context);
 
+// The GUI thread, recorded by the application at start-up (none before).
+void record_gui_thread();
+// Forgets the recorded thread, as before start-up. For tests.
+void forget_gui_thread();
+bool is_gui_thread_recorded();
+// True on the recorded GUI thread, and on any thread while none is recorded.
+bool is_gui_thread_or_unrecorded();
+
 }  // namespace kvn_shell

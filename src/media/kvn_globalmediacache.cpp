@@ -1,0 +1,150 @@
+#include "media/kvn_globalmediacache.h"
+
+#include <algorithm>
+
+#include "foundation/config/kvn_config.h"
+#include "foundation/files/kvn_freeimage.h"
+#include "foundation/gl/kvn_gl_limits.h"
+#include "foundation/report/kvn_translation.h"
+#include "foundation/system/kvn_camera_filter_registration.h"
+#include "foundation/system/kvn_heapmanager.h"
+#include "foundation/system/kvn_shell_state.h"
+#include "media/kvn_media_cache_hooks.h"
+#include "media/kvn_media_cache_thread.h"
+#include "media/kvn_texture_pool.h"
+#include "widgetkinds/kvn_combo.h"
+
+namespace {
+
+kvn_globalmediacache* the_media_cache = nullptr;
+
+constexpr int compression_thread_priority = 10;
+constexpr int cache_loader_priority = 20;
+// Heap blocks unused this long (engine time) are freed by the collection.
+constexpr std::int32_t heap_block_age_ms = 3000;
+constexpr std::int64_t collection_interval_ms = 1000;
+// The live discovery pass starts once this many frames are drawn (about
+// 100 after start-up: the counter starts at 100).
+constexpr int live_discovery_first_frame = 200;
+
+wxString media_list_sort_name(const wxString& entry) { return wxFileName(entry).GetName().Lower(); }
+
+bool media_is_held_by_clips(const kvn_cached_media& media) {
+    return !media.get_users().empty() || media.get_active_user_count() > 0;
+}
+
+}  // namespace
+
+kvn_globalmediacache* global_media_cache() { return the_media_cache; }
+
+std::string media_map_key(const wxString& name) { return name.utf8_string(); }
+
+kvn_globalmediacache::kvn_globalmediacache()
+    : kvn_filesaveable("Footage", "Media files (*.jpg;*.avi;*.swf;*.*)|*.jpg;*.avi;*.swf;*.*", translate("Open Media")) {
+    kvn_config_ref config;
+    clear_texture_pool();
+    get_max_texture_size();
+    create_shared_textures();
+    kvn_media_cache_hooks& hooks = media_cache_hooks();
+    if (hooks.make_compression_thread) compression_thread = hooks.make_compression_thread();
+    if (compression_thread) compression_thread->start(compression_thread_priority);
+    if (hooks.make_cache_loader) cache_loader = hooks.make_cache_loader();
+    if (cache_loader) cache_loader->start(cache_loader_priority);
+
+    std::lock_guard lock(cache_lock);
+    FreeImage_Initialise(TRUE);
+    add_entries(subtitle_entries, {"New Subtitle", "Edit Subtitle"});
+    add_entries(richtext_entries, {"New Richtext", "Edit Richtext"});
+    if (hooks.set_up_flash_kit) hooks.set_up_flash_kit();
+    // The AVI library needs no set-up on this system.
+    if (config->get_bool("/media/virtual/", "open", true)) register_camera_filter(true);
+    if (config->get_bool("/media/live/", "open", true) && hooks.open_live_devices) hooks.open_live_devices(*this);
+    the_media_cache = this;
+    set_media_opener(this);
+}
+
+kvn_globalmediacache::~kvn_globalmediacache() {
+    set_media_opener(nullptr);
+    the_media_cache = nullptr;
+    if (compression_thread) compression_thread->stop_and_wait();
+    compression_thread.reset();
+    if (cache_loader) cache_loader->stop_and_wait();
+    cache_loader.reset();
+
+    std::lock_guard lock(cache_lock);
+    kvn_media_cache_hooks& hooks = media_cache_hooks();
+    if (hooks.unload_all_cache_files) hooks.unload_all_cache_files();
+    media.clear();
+    replaced_media.clear();
+    if (hooks.shut_down_flash_kit) hooks.shut_down_flash_kit();
+    if (hooks.stop_ndi_discovery) hooks.stop_ndi_discovery();
+    register_camera_filter(false);
+    // Neither the AVI library nor OLE has anything to end on this system.
+    FreeImage_DeInitialise();
+    clear_texture_pool();
+    release_texture_pool_framebuffer();
+}
+
+void kvn_globalmediacache::add_entries(wxArrayString& list, std::initializer_list<const char*> texts) {
+    for (const char* text : texts) list.Add(translate(text));
+    kvn_combo::refresh_all();
+}
+
+void kvn_globalmediacache::sort_media_names(wxArrayString& names) {
+    std::stable_sort(names.begin(), names.end(), [](const wxString& a, const wxString& b) {
+        return media_list_sort_name(a) < media_list_sort_name(b);
+    });
+}
+
+bool kvn_globalmediacache::load_file_list(wxArrayString files) {
+    add_files(files, -1);
+    return true;
+}
+
+std::pair<int, int> kvn_globalmediacache::getTexSizeCached(GLenum target, GLuint texture) {
+    return pooled_texture_size(target, texture);
+}
+
+void kvn_globalmediacache::prealloc_track_textures() {
+    const kvn_media_cache_hooks& hooks = media_cache_hooks();
+    const int tracks = hooks.track_count ? hooks.track_count() : 0;
+    const auto [width, height] = hooks.render_size ? hooks.render_size() : std::pair<int, int>{0, 0};
+    if (tracks < 1 || width < 1 || height < 1) return;
+    ::prealloc_track_textures(tracks, width, height);
+}
+
+void kvn_globalmediacache::update() {
+    release_pooled_textures_with_tag(kvn_texture_usage::one_frame);
+    std::lock_guard lock(cache_lock);
+    for (auto& [key, open] : media) open->release_unused_frames();
+    drop_unheld_replaced_media();
+    kvn_media_cache_hooks& hooks = media_cache_hooks();
+    if (kvn_shell::frame_counter() > live_discovery_first_frame && hooks.live_discovery_pass)
+        hooks.live_discovery_pass(*this);
+}
+
+void kvn_globalmediacache::collect_garbage() {
+    const std::int64_t now = kvn_shell::engine_time_ms();
+    if (now - last_collection_time < collection_interval_ms) return;
+    last_collection_time = now;
+    if (kvn_heapmanager* heap = kvn_heapmanager_acquire()) {
+        heap->cleanup(heap_block_age_ms);
+        kvn_heapmanager_release();
+    }
+}
+
+kvn_globalmediacache::media_map kvn_globalmediacache::copy_media_map() const {
+    std::lock_guard lock(cache_lock);
+    return media;
+}
+
+std::size_t kvn_globalmediacache::replaced_media_count() const {
+    std::lock_guard lock(cache_lock);
+    return replaced_media.size();
+}
+
+void kvn_globalmediacache::drop_unheld_replaced_media() {
+    std::erase_if(replaced_media, [](const std::shared_ptr<kvn_cached_media>& old) {
+        return !media_is_held_by_clips(*old);
+    });
+}

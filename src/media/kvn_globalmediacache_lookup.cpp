@@ -1,0 +1,93 @@
+// Finding, deleting and adding media of the global media cache.
+#include <set>
+
+#include <wx/filename.h>
+
+#include "foundation/config/kvn_config.h"
+#include "foundation/gl/kvn_gl_mouse.h"
+#include "foundation/report/kvn_report.h"
+#include "foundation/system/kvn_shell_state.h"
+#include "imgui/kvn_imgui_binding.h"
+#include "media/kvn_globalmediacache.h"
+#include "media/kvn_live_source_names.h"
+#include "media/kvn_media_cache_hooks.h"
+#include "widgets/kvn_mouse_dispatch.h"
+#include "widgets/kvn_widget.h"
+#include "widgets/kvn_widgetregistry.h"
+
+namespace {
+
+// The nearest widget drawn under the mouse in the last frame, else empty.
+kvn_wptr<kvn_widget> widget_drawn_under_mouse() {
+    kvn_widgetregistry* registry = kvn_widgetregistry::instance();
+    if (!kvn_shell::main_canvas() || !registry) return {};
+    const auto [x, y] = get_mouse_position_clamped();
+    for (std::uint32_t id : find_widgets_at_point(x, y)) {
+        kvn_wptr<kvn_widget> widget = registry->get_widget(static_cast<std::int32_t>(id));
+        if (widget) return widget;
+    }
+    return {};
+}
+
+kvn_wptr<kvn_widget> file_drop_target() {
+    if (kvn_wptr<kvn_widget> widget = imgui_widget_under_mouse()) return widget;
+    if (kvn_wptr<kvn_widget> widget = widget_drawn_under_mouse()) return widget;
+    const kvn_media_cache_hooks& hooks = media_cache_hooks();
+    return hooks.editor_widget ? hooks.editor_widget() : kvn_wptr<kvn_widget>{};
+}
+
+}  // namespace
+
+std::shared_ptr<kvn_cached_media> kvn_globalmediacache::find_media(const wxString& name) const {
+    const auto found = media.find(media_map_key(sanitize_live_device_name(name)));
+    return found == media.end() ? nullptr : found->second;
+}
+
+std::vector<std::shared_ptr<kvn_cached_media>> kvn_globalmediacache::get_media_of_kind(int kind) const {
+    std::vector<std::shared_ptr<kvn_cached_media>> found;
+    for (const auto& [key, open] : media)
+        if (open->get_media_kind() == kind) found.push_back(open);
+    return found;
+}
+
+bool kvn_globalmediacache::delete_media_if_not_used_by_clips(const wxString& name) {
+    try {
+        wxString path = name;
+        check_and_ask_for_alternative_path(path);
+        const std::string key = media_map_key(path);
+        if (media.find(key) == media.end()) return true;
+        std::lock_guard lock(cache_lock);
+        std::lock_guard pass(loader_pass_lock);
+        const auto found = media.find(key);
+        if (found == media.end()) return true;
+        if (found->second->get_active_user_count() >= 1) return false;
+        media.erase(found);
+        return true;
+    } catch (...) {
+        KVN_INFO("ERR in delete_media_if_not_used_by_clips");
+        return false;
+    }
+}
+
+wxString kvn_globalmediacache::get_default_clip_path() {
+    kvn_config_ref config;
+    return wxString::FromUTF8(
+        config->get_string("/windows/misc/", "defaultclip", "./footage/22_WalkingMan_Outline_Loop_.avi"));
+}
+
+void kvn_globalmediacache::open_default_clip(int position) {
+    const wxString path = get_default_clip_path();
+    wxArrayString names;
+    if (wxFileName::FileExists(path)) names.Add(path);
+    add_files(names, position);
+}
+
+void kvn_globalmediacache::add_files(const wxArrayString& names, int position) {
+    if (names.empty()) {
+        const kvn_media_cache_hooks& hooks = media_cache_hooks();
+        if (hooks.add_live_clip) hooks.add_live_clip(nullptr, position);
+        return;
+    }
+    const std::set<wxString> unique(names.begin(), names.end());
+    if (kvn_wptr<kvn_widget> target = file_drop_target()) target->drop_files(unique);
+}

@@ -1,0 +1,103 @@
+#include "media/kvn_replacement_folders.h"
+
+#include <map>
+#include <mutex>
+
+#include <wx/dirdlg.h>
+#include <wx/filename.h>
+
+#include "foundation/config/kvn_config.h"
+#include "foundation/desktop/kvn_main_frame.h"
+#include "foundation/files/kvn_path_below_root.h"
+#include "foundation/report/kvn_translation.h"
+#include "foundation/system/kvn_shell_state.h"
+
+namespace {
+
+std::mutex replacement_lock;
+
+std::map<wxString, wxString>& replacement_folders() {
+    static std::map<wxString, wxString> folders;
+    return folders;
+}
+
+kvn_folder_chooser& folder_chooser_override() {
+    static kvn_folder_chooser chooser;
+    return chooser;
+}
+
+std::optional<wxString> choose_folder_with_dialog(wxWindow* parent, const wxString& title, const wxString& start) {
+    wxDirDialog dialog(parent, title, start);
+    if (dialog.ShowModal() != wxID_OK) return std::nullopt;
+    return dialog.GetPath();
+}
+
+std::optional<wxString> choose_folder(const wxString& title, const wxString& start) {
+    const kvn_folder_chooser& chooser = folder_chooser_override();
+    if (chooser) return chooser(get_main_frame(), title, start);
+    return choose_folder_with_dialog(get_main_frame(), title, start);
+}
+
+bool is_missing_media_file(const wxString& path) {
+    if (path_climbs_above_start(path)) return true;
+    const wxFileName file(path);
+    return file.IsOk() && file.HasExt() && !file.FileExists();
+}
+
+bool asking_is_allowed() {
+    if (!kvn_shell::is_gui_thread_or_unrecorded()) return false;
+    kvn_config_ref config;
+    return config->get_bool("/media/general/", "check_and_ask_for_alternative_path", false);
+}
+
+// The file's full name in folder, when it exists there.
+std::optional<wxString> existing_in(const wxString& folder, const wxString& full_name) {
+    const wxFileName candidate(folder, full_name);
+    if (!candidate.FileExists()) return std::nullopt;
+    return candidate.GetFullPath();
+}
+
+std::optional<wxString> remembered_replacement(const wxString& folder, const wxString& full_name) {
+    std::lock_guard lock(replacement_lock);
+    const auto found = replacement_folders().find(folder);
+    if (found == replacement_folders().end()) return std::nullopt;
+    return existing_in(found->second, full_name);
+}
+
+void remember_replacement(const wxString& folder, const wxString& chosen) {
+    std::lock_guard lock(replacement_lock);
+    replacement_folders()[folder] = chosen;
+}
+
+}  // namespace
+
+void set_folder_chooser(kvn_folder_chooser chooser) { folder_chooser_override() = std::move(chooser); }
+
+bool path_climbs_above_start(const wxString& path) {
+    wxString relative = path;
+    while (relative.StartsWith("/")) relative.Remove(0, 1);
+    return !path_stays_below_root(relative);
+}
+
+bool check_and_ask_for_alternative_path(wxString& path) {
+    if (!is_missing_media_file(path) || !asking_is_allowed()) return false;
+    const wxFileName file(path);
+    const wxString folder = file.GetPath(wxPATH_GET_VOLUME);
+    const wxString full_name = file.GetFullName();
+    if (const std::optional<wxString> replaced = remembered_replacement(folder, full_name)) {
+        path = *replaced;
+        return true;
+    }
+    const std::optional<wxString> chosen = choose_folder(translate("Replacement path for") + " " + full_name, folder);
+    if (!chosen) return false;
+    const std::optional<wxString> replaced = existing_in(*chosen, full_name);
+    if (!replaced) return false;
+    remember_replacement(folder, *chosen);
+    path = *replaced;
+    return true;
+}
+
+void forget_replacement_folders() {
+    std::lock_guard lock(replacement_lock);
+    replacement_folders().clear();
+}

@@ -1,0 +1,155 @@
+// A global media cache over fake media kinds, probes and cache threads, in
+// a throw-away home with a current GL context and a log recorder.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "foundation/config/kvn_config.h"
+#include "foundation/report/kvn_report.h"
+#include "foundation/system/kvn_shell_state.h"
+#include "media/kvn_cached_media.h"
+#include "media/kvn_globalmediacache.h"
+#include "media/kvn_live_source_names.h"
+#include "media/kvn_media_cache_hooks.h"
+#include "media/kvn_media_cache_thread.h"
+#include "media/kvn_media_factory.h"
+#include "media/kvn_replacement_folders.h"
+#include "support/kvn_test_env.h"
+#include "support/kvn_test_gl.h"
+
+namespace kvn_media_cache_test {
+
+// What the fakes saw, in order.
+using event_log = std::vector<std::string>;
+
+class fake_media : public kvn_cached_media {
+public:
+    fake_media(int kind, event_log& events) : kind_(kind), events_(events) {}
+    ~fake_media() override { events_.push_back("media destroyed " + opened_name.utf8_string()); }
+
+    int get_media_kind() const override { return kind_; }
+    bool openVerifyInit(const wxString& name) override {
+        opened_name = name;
+        opening_seen = is_opening();
+        if (on_open) on_open(*this);
+        return opens;
+    }
+    void loadFrameIntoTexture(unsigned&, clip_ref, int) override {}
+    bool supports_reload() const override { return reloadable; }
+    void release_unused_frames() override { ++housekeeping_runs; }
+
+    // Set before openVerifyInit runs (through the factory's hook below).
+    bool opens = true;
+    bool reloadable = false;
+    std::function<void(fake_media&)> on_open;
+
+    wxString opened_name;
+    bool opening_seen = false;
+    int housekeeping_runs = 0;
+
+private:
+    int kind_;
+    event_log& events_;
+};
+
+class fake_cache_thread : public kvn_compression_thread {
+public:
+    fake_cache_thread(std::string name, event_log& events) : name_(std::move(name)), events_(events) {}
+    void start(int priority) override { events_.push_back(name_ + " start " + std::to_string(priority)); }
+    void stop_and_wait() override { events_.push_back(name_ + " stop"); }
+    void remove_media(const kvn_cached_media& media) override {
+        std::erase(queued, &media);
+        events_.push_back(name_ + " dropped work");
+    }
+    std::vector<const kvn_cached_media*> queued;
+
+private:
+    std::string name_;
+    event_log& events_;
+};
+
+class media_cache_test : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!kvn_test::require_gui()) GTEST_SKIP() << "no display";
+        window = std::make_unique<kvn_test::gl_window>();
+        if (!window->ok()) GTEST_SKIP() << "no GL context";
+        home = std::make_unique<kvn_test::temp_home>();
+        // Settings the test writes last as long as the test.
+        config = std::make_unique<kvn_config_ref>();
+        reset_error_session();
+        forget_replacement_folders();
+        forget_live_source_prefixes();
+        media_factory().clear();
+        media_cache_hooks() = {};
+        kvn_shell::forget_gui_thread();
+        install_fakes();
+    }
+
+    void TearDown() override {
+        cache.reset();
+        config.reset();
+        set_folder_chooser({});
+        media_factory().clear();
+        media_cache_hooks() = {};
+        forget_live_source_prefixes();
+        kvn_shell::forget_gui_thread();
+    }
+
+    // Every kind constructs a fake that the test can steer through
+    // next_media (called on each new fake before it opens).
+    void install_fakes() {
+        kvn_media_factory& factory = media_factory();
+        for (int kind : {0, 2, 3, 5, 6, 7, 8, 9}) {
+            factory.register_constructor(kind, [this, kind] {
+                ++constructed;
+                auto made = std::make_unique<fake_media>(kind, events);
+                last_made = made.get();
+                if (next_media) next_media(*made);
+                return made;
+            });
+        }
+        factory.ffmpeg_can_open = [](const wxFileName& file) { return file.GetExt() == "mov"; };
+        kvn_media_cache_hooks& hooks = media_cache_hooks();
+        hooks.make_compression_thread = [this] {
+            auto made = std::make_unique<fake_cache_thread>("compression", events);
+            compression = made.get();
+            return made;
+        };
+        hooks.make_cache_loader = [this] { return std::make_unique<fake_cache_thread>("loader", events); };
+    }
+
+    kvn_globalmediacache& make_cache() {
+        cache = std::make_unique<kvn_globalmediacache>();
+        return *cache;
+    }
+
+    // Error and info texts logged since the recorder started.
+    std::vector<std::string> logged() const {
+        std::vector<std::string> texts;
+        for (const kvn_test::log_record& r : log.records()) texts.push_back(r.text);
+        return texts;
+    }
+    bool logged_text(const std::string& text) const {
+        for (const std::string& t : logged())
+            if (t.find(text) != std::string::npos) return true;
+        return false;
+    }
+
+    std::unique_ptr<kvn_test::gl_window> window;
+    std::unique_ptr<kvn_test::temp_home> home;
+    std::unique_ptr<kvn_config_ref> config;
+    kvn_test::log_recorder log;
+    std::unique_ptr<kvn_globalmediacache> cache;
+    event_log events;
+    int constructed = 0;
+    fake_media* last_made = nullptr;
+    fake_cache_thread* compression = nullptr;
+    std::function<void(fake_media&)> next_media;
+};
+
+}  // namespace kvn_media_cache_test

@@ -1,0 +1,266 @@
+// The global media cache: start-up and shut-down order, lookups, deletion,
+// reload, the default clip and where added files go.
+#include <algorithm>
+
+#include "foundation/config/kvn_config.h"
+#include "foundation/report/kvn_translation.h"
+#include "imgui/kvn_imgui_binding.h"
+#include "kvn_media_cache_fixture.h"
+#include "widgets/kvn_imgui_test_frame.h"
+#include "widgets/kvn_strong_ref.h"
+#include "widgets/kvn_widget.h"
+
+#if __has_include("clips/kvn_clip.h")
+#include "clips/kvn_clip.h"
+#define KVN_MEDIA_CACHE_TEST_HAS_CLIP 1
+#endif
+
+using namespace kvn_media_cache_test;
+
+namespace {
+
+class MediaCache : public media_cache_test {};
+
+struct file_catcher : kvn_widget {
+    int get_type_id() const override { return 1; }
+    bool drop_files(const std::set<wxString>& names) override {
+        dropped.push_back(names);
+        return true;
+    }
+    std::vector<std::set<wxString>> dropped;
+};
+
+TEST_F(MediaCache, StartsAndEndsInOrder) {
+    kvn_media_cache_hooks& hooks = media_cache_hooks();
+    hooks.set_up_flash_kit = [this] { events.push_back("flash set up"); };
+    hooks.open_live_devices = [this](kvn_globalmediacache&) { events.push_back("live devices"); };
+    hooks.unload_all_cache_files = [this] { events.push_back("cache files unloaded"); };
+    hooks.shut_down_flash_kit = [this] { events.push_back("flash shut down"); };
+    hooks.stop_ndi_discovery = [this] { events.push_back("ndi stopped"); };
+
+    kvn_globalmediacache& media = make_cache();
+    EXPECT_EQ(global_media_cache(), &media);
+    EXPECT_EQ(media_opener(), &media);
+    const wxArrayString& subtitles = media.get_subtitle_entries();
+    ASSERT_EQ(subtitles.size(), 2u);
+    EXPECT_EQ(subtitles[0], translate("New Subtitle"));
+    EXPECT_EQ(subtitles[1], translate("Edit Subtitle"));
+    const wxArrayString& richtexts = media.get_richtext_entries();
+    ASSERT_EQ(richtexts.size(), 2u);
+    EXPECT_EQ(richtexts[0], translate("New Richtext"));
+    EXPECT_EQ(richtexts[1], translate("Edit Richtext"));
+    EXPECT_EQ(events, (event_log{"compression start 10", "loader start 20", "flash set up", "live devices"}));
+
+    media.open_media("/shows/clip.mov", false, false);
+    events.clear();
+    cache.reset();
+    EXPECT_EQ(events, (event_log{"compression stop", "loader stop", "cache files unloaded",
+                                 "media destroyed /shows/clip.mov", "flash shut down", "ndi stopped"}));
+    EXPECT_EQ(global_media_cache(), nullptr);
+    EXPECT_EQ(media_opener(), nullptr);
+
+    // Live devices are left alone when the setting says so.
+    {
+        kvn_config_ref config;
+        config->set_int("/media/live/", "open", 0);
+    }
+    events.clear();
+    make_cache();
+    EXPECT_EQ(std::count(events.begin(), events.end(), "live devices"), 0);
+}
+
+TEST_F(MediaCache, FindsLiveInputsByDeviceNameAndMediaByKind) {
+    kvn_globalmediacache& media = make_cache();
+    EXPECT_EQ(sanitize_live_device_name("NDI: Studio (Cam 1)"), "NDI__Studio__Cam_1_");
+    // A live input is stored under its sanitised name (here a fake kind
+    // that opens any name).
+    media_factory().ffmpeg_can_open = [](const wxFileName&) { return true; };
+    kvn_cached_media* live = media.open_media("NDI__Studio__Cam_1_", false, false);
+    ASSERT_NE(live, nullptr);
+    EXPECT_EQ(media.find_media("NDI: Studio (Cam 1)").get(), live);
+    EXPECT_EQ(media.find_media("NDI: Studio (Cam 2)"), nullptr);
+    // File media, whose keys hold path characters, are not found this way.
+    ASSERT_NE(media.open_media("/shows/b.pdf", false, false), nullptr);
+    ASSERT_NE(media.open_media("/shows/a.pdf", false, false), nullptr);
+    EXPECT_EQ(media.find_media("/shows/a.pdf"), nullptr);
+
+    const auto pdfs = media.get_media_of_kind(9);
+    ASSERT_EQ(pdfs.size(), 2u);
+    EXPECT_EQ(static_cast<fake_media&>(*pdfs[0]).opened_name, "/shows/a.pdf");
+    EXPECT_EQ(static_cast<fake_media&>(*pdfs[1]).opened_name, "/shows/b.pdf");
+    EXPECT_TRUE(media.get_media_of_kind(3).empty());
+}
+
+TEST_F(MediaCache, DeletionErasesUnusedMediaAndKeepsItWhenSomethingFails) {
+    kvn_globalmediacache& media = make_cache();
+    EXPECT_TRUE(media.delete_media_if_not_used_by_clips("/never/opened.mov"));
+
+    ASSERT_NE(media.open_media("/shows/unused.mov", false, false), nullptr);
+    EXPECT_TRUE(media.delete_media_if_not_used_by_clips("/shows/unused.mov"));
+    EXPECT_TRUE(media.copy_media_map().empty());
+    EXPECT_EQ(std::count(events.begin(), events.end(), "media destroyed /shows/unused.mov"), 1);
+
+    // A failure on the way (here the folder question) answers false and
+    // leaves the media open.
+    {
+        kvn_config_ref config;
+        config->set_int("/media/general/", "check_and_ask_for_alternative_path", 1);
+    }
+    set_folder_chooser([](wxWindow*, const wxString&, const wxString&) -> std::optional<wxString> { return {}; });
+    ASSERT_NE(media.open_media("/gone/kept.mov", false, false), nullptr);
+    set_folder_chooser([](wxWindow*, const wxString&, const wxString&) -> std::optional<wxString> {
+        throw std::runtime_error("dialog failed");
+    });
+    log.clear();
+    EXPECT_FALSE(media.delete_media_if_not_used_by_clips("/gone/kept.mov"));
+    EXPECT_TRUE(logged_text("ERR in delete_media_if_not_used_by_clips"));
+    EXPECT_EQ(media.copy_media_map().size(), 1u);
+}
+
+#ifdef KVN_MEDIA_CACHE_TEST_HAS_CLIP
+TEST_F(MediaCache, DeletionIsRefusedWhileClipsUseTheMedia) {
+    kvn_globalmediacache& media = make_cache();
+    kvn_cached_media* used = media.open_media("/shows/used.mov", false, false);
+    ASSERT_NE(used, nullptr);
+    kvn_clip first;
+    kvn_clip second;
+    kvn_strong_ref first_owner(first);
+    kvn_strong_ref second_owner(second);
+    for (kvn_clip* clip : {&first, &second}) used->set_user_active(true, kvn_wptr<kvn_clip>(clip));
+    EXPECT_FALSE(media.delete_media_if_not_used_by_clips("/shows/used.mov"));
+    used->set_user_active(false, kvn_wptr<kvn_clip>(&first));
+    EXPECT_FALSE(media.delete_media_if_not_used_by_clips("/shows/used.mov"));
+    used->set_user_active(false, kvn_wptr<kvn_clip>(&second));
+    EXPECT_TRUE(media.delete_media_if_not_used_by_clips("/shows/used.mov"));
+}
+
+TEST_F(MediaCache, ReloadKeepsTheOldMediaForClipsThatStillHoldIt) {
+    kvn_globalmediacache& media = make_cache();
+    next_media = [](fake_media& m) { m.reloadable = true; };
+    kvn_cached_media* old = media.open_media("/shows/slide.pdf", false, false);
+    ASSERT_NE(old, nullptr);
+    kvn_clip other;
+    kvn_strong_ref other_owner(other);
+    old->mark_user(true, kvn_wptr<kvn_clip>(&other));
+
+    kvn_cached_media* fresh = media.reload_media("/shows/slide.pdf");
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_NE(fresh, old);
+    EXPECT_EQ(media.replaced_media_count(), 1u);
+    media.update();
+    EXPECT_EQ(static_cast<fake_media*>(old)->opened_name, "/shows/slide.pdf");  // still alive
+    EXPECT_EQ(std::count(events.begin(), events.end(), "media destroyed /shows/slide.pdf"), 0);
+
+    old->mark_user(false, kvn_wptr<kvn_clip>(&other));
+    media.update();
+    EXPECT_EQ(media.replaced_media_count(), 0u);
+    EXPECT_EQ(std::count(events.begin(), events.end(), "media destroyed /shows/slide.pdf"), 1);
+}
+#endif
+
+TEST_F(MediaCache, ReloadReopensOnlyKindsThatCanAndOnlyOnTheGuiThread) {
+    kvn_globalmediacache& media = make_cache();
+    EXPECT_EQ(media.reload_media("/never/opened.pdf"), nullptr);
+
+    kvn_cached_media* movie = media.open_media("/shows/movie.mov", false, false);
+    EXPECT_EQ(media.reload_media("/shows/movie.mov"), movie);
+    EXPECT_EQ(constructed, 1);
+
+    next_media = [](fake_media& m) { m.reloadable = true; };
+    kvn_cached_media* slide = media.open_media("/shows/slide.pdf", false, false);
+    kvn_cached_media* fresh = media.reload_media("/shows/slide.pdf");
+    EXPECT_NE(fresh, slide);
+    EXPECT_EQ(constructed, 3);
+    // Nobody held the old one: it is gone now.
+    EXPECT_EQ(media.replaced_media_count(), 0u);
+    EXPECT_EQ(std::count(events.begin(), events.end(), "media destroyed /shows/slide.pdf"), 1);
+
+    // A failed reopen keeps the old media.
+    next_media = [](fake_media& m) { m.opens = false; };
+    EXPECT_EQ(media.reload_media("/shows/slide.pdf"), fresh);
+
+    kvn_shell::record_gui_thread();
+    std::thread worker([&] { EXPECT_EQ(media.reload_media("/shows/slide.pdf"), nullptr); });
+    worker.join();
+}
+
+TEST_F(MediaCache, UpdateRunsEveryMediasHousekeepingAndCollectionKeepsItsPace) {
+    kvn_globalmediacache& media = make_cache();
+    auto* a = static_cast<fake_media*>(media.open_media("/shows/a.mov", false, false));
+    auto* b = static_cast<fake_media*>(media.open_media("/shows/b.mov", false, false));
+    int discovery_passes = 0;
+    media_cache_hooks().live_discovery_pass = [&](kvn_globalmediacache&) { ++discovery_passes; };
+    kvn_shell::reset_frame_counter();
+    media.update();
+    EXPECT_EQ(a->housekeeping_runs, 1);
+    EXPECT_EQ(b->housekeeping_runs, 1);
+    EXPECT_EQ(discovery_passes, 0);  // not before frame 201
+    while (kvn_shell::frame_counter() <= 200) kvn_shell::advance_frame_counter();
+    media.update();
+    EXPECT_EQ(discovery_passes, 1);
+    kvn_shell::reset_frame_counter();
+
+    // The collection runs at most once per 1000 ms of engine time; it must
+    // not throw on either path.
+    kvn_shell::set_engine_time(5000.0);
+    EXPECT_NO_THROW(media.collect_garbage());
+    kvn_shell::set_engine_time(5999.0);
+    EXPECT_NO_THROW(media.collect_garbage());
+    kvn_shell::set_engine_time(0.0);
+}
+
+TEST_F(MediaCache, DefaultClipAndAddedFilesFindTheirTarget) {
+    int empty_clips = 0;
+    int clip_position = 0;
+    media_cache_hooks().add_live_clip = [&](kvn_cached_media* media, int position) {
+        EXPECT_EQ(media, nullptr);
+        ++empty_clips;
+        clip_position = position;
+    };
+    file_catcher editor;
+    kvn_strong_ref editor_owner(editor);
+    media_cache_hooks().editor_widget = [&] { return kvn_wptr<kvn_widget>(&editor); };
+    kvn_globalmediacache& media = make_cache();
+
+    EXPECT_EQ(kvn_globalmediacache::get_default_clip_path(), "./footage/22_WalkingMan_Outline_Loop_.avi");
+    // The default file is missing here: one clip without media.
+    media.open_default_clip(-33);
+    EXPECT_EQ(empty_clips, 1);
+    EXPECT_EQ(clip_position, -33);
+    EXPECT_TRUE(editor.dropped.empty());
+
+    const std::filesystem::path clip = home->root() / "walk.avi";
+    kvn_test::write_file(clip, "RIFF");
+    {
+        kvn_config_ref config;
+        config->set_string("/windows/misc/", "defaultclip", clip.string());
+    }
+    media.open_default_clip(-33);
+    ASSERT_EQ(editor.dropped.size(), 1u);
+    EXPECT_EQ(editor.dropped[0], std::set<wxString>{wxString::FromUTF8(clip.string())});
+
+    // No ImGui window and no drawn widget under the mouse: the editor takes
+    // the files, each once.
+    wxArrayString names;
+    for (const char* name : {"/b.mov", "/a.mov", "/b.mov"}) names.Add(name);
+    media.add_files(names, -1);
+    ASSERT_EQ(editor.dropped.size(), 2u);
+    EXPECT_EQ(editor.dropped[1], (std::set<wxString>{"/a.mov", "/b.mov"}));
+    EXPECT_EQ(empty_clips, 1);
+
+    // The widget bound to the ImGui window under the mouse comes first.
+    file_catcher panel;
+    kvn_strong_ref panel_owner(panel);
+    {
+        kvn_test::imgui_test_context imgui(400, 300);
+        imgui_bind_window("test", panel);
+        for (int i = 0; i < 2; ++i) imgui.frame(50, 50, false, [] {});  // the next NewFrame finds the hovered window
+        media.add_files(names, -1);
+        imgui_unbind_widget(panel);
+    }
+    ASSERT_EQ(panel.dropped.size(), 1u);
+    EXPECT_EQ(panel.dropped[0], (std::set<wxString>{"/a.mov", "/b.mov"}));
+    EXPECT_EQ(editor.dropped.size(), 2u);
+}
+
+}  // namespace
