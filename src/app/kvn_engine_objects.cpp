@@ -9,6 +9,7 @@
 #include "foundation/system/kvn_heapmanager.h"
 #include "foundation/text/kvn_gltext_renderer.h"
 #include "widgets/kvn_label_text_renderer.h"
+#include "widgets/kvn_skin_atlas.h"
 #include "widgets/kvn_widgetregistry.h"
 
 namespace {
@@ -26,6 +27,7 @@ kvn_heapmanager* heap_cache = nullptr;
 kvn_config* configuration = nullptr;
 std::unique_ptr<gltext_renderer> overlay_text;
 std::unique_ptr<kvn_widgetregistry> widget_registry;
+std::unique_ptr<kvn_skin_atlas> skin_atlas;
 
 int index_of(kvn_engine_object object) {
     const int index = static_cast<int>(object) - 1;
@@ -107,6 +109,17 @@ void install_built_engine_objects() {
     objects.install(kvn_engine_object::widget_registry,
                     {[] { widget_registry = std::make_unique<kvn_widgetregistry>(); },
                      [] { widget_registry.reset(); }, {}});
+    // The skin texture comes from the texture pool, which the media cache
+    // has filled by then.
+    objects.install(kvn_engine_object::skin_atlas, {[] {
+                                                        skin_atlas = std::make_unique<kvn_skin_atlas>();
+                                                        kvn_skin = skin_atlas.get();
+                                                    },
+                                                    [] {
+                                                        kvn_skin = nullptr;
+                                                        skin_atlas.reset();
+                                                    },
+                                                    {}});
 }
 
 kvn_heapmanager* engine_heap_cache() { return heap_cache; }

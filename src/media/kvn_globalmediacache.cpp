@@ -9,9 +9,11 @@
 #include "foundation/system/kvn_camera_filter_registration.h"
 #include "foundation/system/kvn_heapmanager.h"
 #include "foundation/system/kvn_shell_state.h"
+#include "media/kvn_cache_memory_total.h"
 #include "media/kvn_media_cache_hooks.h"
 #include "media/kvn_media_cache_thread.h"
 #include "media/kvn_texture_pool.h"
+#include "media/kvn_texture_pool_budget.h"
 #include "widgetkinds/kvn_combo.h"
 
 namespace {
@@ -113,8 +115,19 @@ void kvn_globalmediacache::prealloc_track_textures() {
     ::prealloc_track_textures(tracks, width, height);
 }
 
+void kvn_globalmediacache::apply_memory_budget(int& level, double& budget, std::int64_t& used) {
+    const kvn_memory_pressure pressure = evaluate_memory_budget(cache_memory_total().load());
+    level = pressure.level;
+    budget = pressure.budget;
+    used = pressure.used;
+}
+
 void kvn_globalmediacache::update() {
-    release_pooled_textures_with_tag(kvn_texture_usage::one_frame);
+    int level = 0;
+    double budget = 0.0;
+    std::int64_t used = 0;
+    apply_memory_budget(level, budget, used);
+    return_one_frame_textures(level);
     std::lock_guard lock(cache_lock);
     for (auto& [key, open] : media) open->release_unused_frames();
     drop_unheld_replaced_media();

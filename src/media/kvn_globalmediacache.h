@@ -92,6 +92,9 @@ public:
     // Once per drawn frame: one-frame textures back to the pool, every
     // media's release_unused_frames, the live discovery pass.
     void update();
+    // The memory budget in bytes, the bytes in use (cached frames and the
+    // texture pool) and the pressure level 0..4.
+    void apply_memory_budget(int& level, double& budget, std::int64_t& used);
     // At most once per 1000 ms of engine time: heap blocks unused for 3 s
     // are freed.
     void collect_garbage();

@@ -10,10 +10,7 @@
 #include "widgets/kvn_strong_ref.h"
 #include "widgets/kvn_widget.h"
 
-#if __has_include("clips/kvn_clip.h")
 #include "clips/kvn_clip.h"
-#define KVN_MEDIA_CACHE_TEST_HAS_CLIP 1
-#endif
 
 using namespace kvn_media_cache_test;
 
@@ -117,7 +114,6 @@ TEST_F(MediaCache, DeletionErasesUnusedMediaAndKeepsItWhenSomethingFails) {
     EXPECT_EQ(media.copy_media_map().size(), 1u);
 }
 
-#ifdef KVN_MEDIA_CACHE_TEST_HAS_CLIP
 TEST_F(MediaCache, DeletionIsRefusedWhileClipsUseTheMedia) {
     kvn_globalmediacache& media = make_cache();
     kvn_cached_media* used = media.open_media("/shows/used.mov", false, false);
@@ -156,7 +152,6 @@ TEST_F(MediaCache, ReloadKeepsTheOldMediaForClipsThatStillHoldIt) {
     EXPECT_EQ(media.replaced_media_count(), 0u);
     EXPECT_EQ(std::count(events.begin(), events.end(), "media destroyed /shows/slide.pdf"), 1);
 }
-#endif
 
 TEST_F(MediaCache, ReloadReopensOnlyKindsThatCanAndOnlyOnTheGuiThread) {
     kvn_globalmediacache& media = make_cache();
