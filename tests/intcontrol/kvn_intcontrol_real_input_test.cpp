@@ -15,6 +15,7 @@
 #include "foundation/config/kvn_config.h"
 #include "foundation/gl/kvn_gl_matrix.h"
 #include "foundation/system/kvn_shell_state.h"
+#include "input/kvn_canvas_stage.h"
 #include "input/kvn_running_program.h"
 #include "widgetkinds/kvn_intcontrol.h"
 #include "widgets/kvn_mouse_dispatch.h"
@@ -25,34 +26,20 @@ using kvn_test::pump_until;
 
 // A top-layer widget that draws its integer control every frame at a fixed
 // place: canvas pixels 100..340 across and 100..140 down from the top.
-class intcontrol_stage : public kvn_widget {
+class intcontrol_stage : public kvn_test::canvas_stage {
 public:
     static constexpr float left = 100.0f, top = 100.0f, unit = 40.0f;
 
     intcontrol_stage() : control(std::make_unique<kvn_intcontrol>()) {}
-    int get_type_id() const override { return kvn_widget_kind::panel; }
-    void draw() override {
-        const auto width = static_cast<float>(kvn_shell::canvas_width());
-        const auto height = static_cast<float>(kvn_shell::canvas_height());
-        matrix_mode_projection();
-        push_matrix();
-        load_identity_matrix();
-        set_ortho(0.0f, width, 0.0f, height, -1.0f, 1.0f);
-        matrix_mode_modelview();
-        push_matrix();
-        load_identity_matrix();
-        translate_matrix(left, height - top - unit, 0.0f);
-        scale_matrix(unit, unit, 1.0f);
-        control->draw();
-        pop_matrix();
-        matrix_mode_projection();
-        pop_matrix();
-        matrix_mode_modelview();
-        ++frames;
-    }
 
     std::unique_ptr<kvn_intcontrol> control;
-    int frames = 0;
+
+protected:
+    void draw_stage(float, float canvas_height) override {
+        translate_matrix(left, canvas_height - top - unit, 0.0f);
+        scale_matrix(unit, unit, 1.0f);
+        control->draw();
+    }
 };
 
 class IntControlRealInput : public ::testing::Test {

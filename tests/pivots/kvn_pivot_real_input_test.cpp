@@ -11,11 +11,13 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include <imgui.h>
 
 #include "foundation/gl/kvn_gl_matrix.h"
 #include "foundation/system/kvn_shell_state.h"
+#include "input/kvn_canvas_stage.h"
 #include "input/kvn_running_program.h"
 #include "widgets/kvn_pivot.h"
 #include "widgets/kvn_undo_history.h"
@@ -33,7 +35,7 @@ public:
 // A top-layer widget that draws three GL handles of 20 pixels in a row in
 // the main canvas's layout units (17 across, y up), and one ImGui handle in
 // a host window at the canvas's top left.
-class pivot_stage : public kvn_widget {
+class pivot_stage : public kvn_test::canvas_stage {
 public:
     static constexpr float handle_px = 20.0f;
     static constexpr float row_top = 200.0f;  // pixels down from the top
@@ -42,36 +44,25 @@ public:
         for (auto& p : row) p = std::make_unique<pivot_with_history>();
         nudged = std::make_unique<pivot_with_history>();
     }
-    int get_type_id() const override { return kvn_widget_kind::panel; }
-    void draw() override {
-        const auto width = static_cast<float>(kvn_shell::canvas_width());
-        const auto height = static_cast<float>(kvn_shell::canvas_height());
-        matrix_mode_projection();
-        push_matrix();
-        load_identity_matrix();
-        set_ortho(0.0f, 17.0f, 0.0f, 17.0f * height / width, -1.0f, 1.0f);
-        matrix_mode_modelview();
-        push_matrix();
-        load_identity_matrix();
-        for (auto& p : row) p->draw_handle(handle_px, handle_px, false);
-        pop_matrix();
-        matrix_mode_projection();
-        pop_matrix();
-        matrix_mode_modelview();
-        ImGui::SetNextWindowPos(ImVec2(20.0f, 20.0f));
-        ImGui::SetNextWindowSize(ImVec2(120.0f, 120.0f));
-        ImGui::Begin("pivot test host", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings);
-        nudged->draw_with_label("##nudged pivot", false, 16.0, 1.0);
-        ImGui::End();
-        ++frames;
-    }
 
     // Canvas pixels per layout unit.
     static float unit() { return static_cast<float>(kvn_shell::canvas_width()) / 17.0f; }
 
     std::array<std::unique_ptr<pivot_with_history>, 3> row;
     std::unique_ptr<pivot_with_history> nudged;
-    int frames = 0;
+
+protected:
+    std::pair<float, float> view_size(float canvas_width, float canvas_height) const override {
+        return {17.0f, 17.0f * canvas_height / canvas_width};
+    }
+    void draw_stage(float, float) override {
+        for (auto& p : row) p->draw_handle(handle_px, handle_px, false);
+        ImGui::SetNextWindowPos(ImVec2(20.0f, 20.0f));
+        ImGui::SetNextWindowSize(ImVec2(120.0f, 120.0f));
+        ImGui::Begin("pivot test host", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings);
+        nudged->draw_with_label("##nudged pivot", false, 16.0, 1.0);
+        ImGui::End();
+    }
 };
 
 class PivotRealInput : public ::testing::Test {

@@ -17,6 +17,7 @@
 #include "foundation/config/kvn_config.h"
 #include "foundation/gl/kvn_gl_matrix.h"
 #include "foundation/system/kvn_shell_state.h"
+#include "input/kvn_canvas_stage.h"
 #include "input/kvn_running_program.h"
 #include "widgetkinds/kvn_slider.h"
 #include "widgets/kvn_fake_route.h"
@@ -30,7 +31,7 @@ using kvn_test::pump_until;
 // A top-layer widget that draws two horizontal sliders every frame at fixed
 // places: canvas pixels 100..400 across, 100..130 (upper) and 200..230
 // (lower) down from the top.
-class slider_stage : public kvn_widget {
+class slider_stage : public kvn_test::canvas_stage {
 public:
     static constexpr float left = 100.0f, width = 300.0f, bar = 30.0f;
     static constexpr float upper_top = 100.0f, lower_top = 200.0f;
@@ -39,31 +40,19 @@ public:
         upper->horizontal = true;
         lower->horizontal = true;
     }
-    int get_type_id() const override { return kvn_widget_kind::panel; }
-    void draw() override {
-        const auto canvas_width = static_cast<float>(kvn_shell::canvas_width());
-        const auto canvas_height = static_cast<float>(kvn_shell::canvas_height());
-        matrix_mode_projection();
-        push_matrix();
-        load_identity_matrix();
-        set_ortho(0.0f, canvas_width, 0.0f, canvas_height, -1.0f, 1.0f);
-        matrix_mode_modelview();
-        draw_at(*upper, canvas_height - upper_top - bar);
-        draw_at(*lower, canvas_height - lower_top - bar);
-        matrix_mode_projection();
-        pop_matrix();
-        matrix_mode_modelview();
-        ++frames;
-    }
 
     std::unique_ptr<kvn_slider> upper;
     std::unique_ptr<kvn_slider> lower;
-    int frames = 0;
+
+protected:
+    void draw_stage(float, float canvas_height) override {
+        draw_at(*upper, canvas_height - upper_top - bar);
+        draw_at(*lower, canvas_height - lower_top - bar);
+    }
 
 private:
     static void draw_at(kvn_slider& slider, float bottom) {
         push_matrix();
-        load_identity_matrix();
         translate_matrix(left, bottom, 0.0f);
         scale_matrix(width, bar, 1.0f);
         slider.draw();
