@@ -26,6 +26,8 @@ SANITIZED_TESTS=(
   "kvn_pivots_tests:PivotXml.*:PivotRemote.*"
   "kvn_showfile_tests:ShowArchive.*:ProjectPaths.*:PrivateTempFolder.*"
   "kvn_editoraddr_tests:EditorAddress.*:EditorCommand.*:EditorOsc.*"
+  "kvn_media_tests:MediaBase*.*:MediaCache.*:MediaFactory.*"
+  kvn_combonet_tests
 )
 
 started=$(date +%s)
