@@ -88,6 +88,9 @@ TEST(FfmpegCore, CodecNamesRatesAndSound) {
     EXPECT_EQ(video, "h264");
     EXPECT_EQ(audio, "aac");
     EXPECT_DOUBLE_EQ(core.frame_rate(), 25.0);
+    EXPECT_EQ(core.frames_from_ms(1000), 25u);
+    EXPECT_EQ(core.frames_from_ms(59), 1u);  // rounded to the nearest frame
+    EXPECT_EQ(core.ms_from_frames(50), 2000);
     EXPECT_EQ(core.audio_sample_rate(), 48000);
     EXPECT_EQ(core.audio_channels(), 2);
     EXPECT_EQ(core.duration_state(), code::not_initialized);
@@ -182,6 +185,10 @@ TEST(FfmpegCore, SoundAtTheOutputRate) {
                                 {"mono22k.flac", 44100, 1, 1.0},
                                 {"stereo48k.wav", 32000, 2, 1.5},
                                 {"movie.mp4", 44100, 2, 2.0}};
+    // The rate is process-wide: put it back whatever happens.
+    struct rate_restorer {
+        ~rate_restorer() { kvn_set_audio_output_rate(44100); }
+    } restore;
     for (const sound_case& c : cases) {
         SCOPED_TRACE(std::string(c.file) + " at " + std::to_string(c.output_rate));
         kvn_set_audio_output_rate(c.output_rate);
@@ -195,7 +202,6 @@ TEST(FfmpegCore, SoundAtTheOutputRate) {
         const double seconds = bytes / 2 / c.channels / c.output_rate;
         EXPECT_NEAR(seconds, c.seconds, 0.05);
     }
-    kvn_set_audio_output_rate(44100);
 }
 
 TEST(FfmpegCore, PacketRingDropsTheOldestWhenFull) {
