@@ -40,8 +40,10 @@ const std::uint8_t* kvn_ffmpeg_decoder_core::converted_frame(conversion_target& 
         if (!own_format) {
             av_frame_unref(target.frame);
             target.frame->format = format;
-            target.frame->width = video_codec_->width;
-            target.frame->height = video_codec_->height;
+            // At least the stream's stated size, which callers read, even
+            // when the decoder's frames have shrunk.
+            target.frame->width = std::max(video_codec_->width, video_width());
+            target.frame->height = std::max(video_codec_->height, video_height());
             if (av_frame_get_buffer(target.frame, 0) < 0) return nullptr;
             if (convert_clamped(target.frame, current_frame_) < 0) return nullptr;
         }
@@ -65,7 +67,7 @@ const std::uint8_t* kvn_ffmpeg_decoder_core::get_video_frame_bgra() {
     int stride = 0;
     const std::uint8_t* pixels = converted_frame(target_b_, AV_PIX_FMT_BGRA, &stride);
     const int width = video_width();
-    const int height = std::min(video_height(), target_b_.frame->height);
+    const int height = video_height();
     const int row = width * 4;
     // Rows move together in place once per conversion; the own frame of a
     // BGRA decoder is the decoder's and stays as it is.

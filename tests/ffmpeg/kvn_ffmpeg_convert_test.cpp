@@ -169,38 +169,46 @@ TEST(FfmpegConvert, ClosedCoreWritesNothing) {
     av_frame_free(&frame);
 }
 
-// The stream grows from 64x48 to 96x72; buffers sized for the stream's
-// stated size must not be overrun by the larger frames.
-TEST(FfmpegConvert, GrowingFramesStayInsideTheirBuffers) {
-    kvn_ffmpeg_decoder_core core(media("changing.h264"));
-    ASSERT_EQ(core.open(), code::ok);
-    ASSERT_EQ(core.decode_next_video(), code::ok);
-    ASSERT_EQ(core.seek_ms(0), code::ok);
-    const int width = core.video_width();
-    const int height = core.video_height();
-    ASSERT_EQ(width, 64);
-    constexpr std::size_t guard = 4096;
-    const std::size_t bgra_size = static_cast<std::size_t>(width * height * 4);
-    const std::size_t luma = static_cast<std::size_t>(width * height);
-    int larger_frames = 0;
-    kvn_ffmpeg_result result = code::ok;
-    for (int frames = 0; result == code::ok && frames < 200; ++frames, result = core.decode_next_video()) {
-        std::vector<std::uint8_t> bgra(bgra_size + guard, kvn_convert_guard);
-        std::vector<std::uint8_t> planes(luma + luma / 2 + guard, kvn_convert_guard);
-        AVFrame* frame = nullptr;
-        core.take_decoded_frame(&frame);
-        if (!frame) continue;
-        larger_frames += frame->width > width;
-        core.copy_frame_bgra(frame, bgra.data());
-        copy_yuv420_planes(frame, width, height, planes.data(), planes.data() + luma, planes.data() + luma + luma / 4);
-        av_frame_free(&frame);
-        EXPECT_TRUE(std::all_of(bgra.begin() + static_cast<std::ptrdiff_t>(bgra_size), bgra.end(),
-                                [](std::uint8_t b) { return b == kvn_convert_guard; }));
-        EXPECT_TRUE(std::all_of(planes.begin() + static_cast<std::ptrdiff_t>(luma + luma / 2), planes.end(),
-                                [](std::uint8_t b) { return b == kvn_convert_guard; }));
-        int stride = 0;
-        EXPECT_NE(core.get_video_frame(&stride), nullptr);
+// The frame size changes mid-way (64x48 and 96x72); buffers sized for the
+// stream's stated size are neither overrun by the copies nor overread by the
+// caller of the packed conversions (AddressSanitizer sees the reads).
+TEST(FfmpegConvert, ChangingFramesStayInsideTheirBuffers) {
+    for (const char* file : {"growing.h264", "shrinking.h264"}) {
+        SCOPED_TRACE(file);
+        kvn_ffmpeg_decoder_core core(media(file));
+        ASSERT_EQ(core.open(), code::ok);
+        ASSERT_EQ(core.decode_next_video(), code::ok);
+        ASSERT_EQ(core.seek_ms(0), code::ok);
+        const int width = core.video_width();
+        const int height = core.video_height();
+        constexpr std::size_t guard = 4096;
+        const std::size_t bgra_size = static_cast<std::size_t>(width * height * 4);
+        const std::size_t luma = static_cast<std::size_t>(width * height);
+        int other_size = 0;
+        kvn_ffmpeg_result result = code::ok;
+        for (int frames = 0; result == code::ok && frames < 200; ++frames, result = core.decode_next_video()) {
+            std::vector<std::uint8_t> bgra(bgra_size + guard, kvn_convert_guard);
+            std::vector<std::uint8_t> planes(luma + luma / 2 + guard, kvn_convert_guard);
+            AVFrame* frame = nullptr;
+            core.take_decoded_frame(&frame);
+            if (!frame) continue;
+            other_size += frame->width != width;
+            core.copy_frame_bgra(frame, bgra.data());
+            copy_yuv420_planes(frame, width, height, planes.data(), planes.data() + luma, planes.data() + luma + luma / 4);
+            av_frame_free(&frame);
+            EXPECT_TRUE(std::all_of(bgra.begin() + static_cast<std::ptrdiff_t>(bgra_size), bgra.end(),
+                                    [](std::uint8_t b) { return b == kvn_convert_guard; }));
+            EXPECT_TRUE(std::all_of(planes.begin() + static_cast<std::ptrdiff_t>(luma + luma / 2), planes.end(),
+                                    [](std::uint8_t b) { return b == kvn_convert_guard; }));
+            int stride = 0;
+            const std::uint8_t* bgr = core.get_video_frame(&stride);
+            ASSERT_NE(bgr, nullptr);
+            const std::uint8_t* packed = core.get_video_frame_bgra();
+            ASSERT_NE(packed, nullptr);
+            std::vector<std::uint8_t> read_back(packed, packed + bgra_size);
+            read_back.assign(bgr, bgr + static_cast<std::size_t>(stride) * static_cast<std::size_t>(height - 1) + width * 3);
+        }
+        EXPECT_EQ(result, code::video_end);
+        EXPECT_GT(other_size, 0);
     }
-    EXPECT_EQ(result, code::video_end);
-    EXPECT_GT(larger_frames, 0);
 }

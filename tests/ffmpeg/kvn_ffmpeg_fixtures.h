@@ -71,17 +71,20 @@ inline void make_media(const fs::path& folder) {
             "-id3v2_version", "3", at("cover.mp3")});
     ffmpeg({"-i", at("cover.png"), "-map", "0", "-c:v", "mjpeg", "-disposition:v", "attached_pic",
             at("coveronly.mp4")});
-    // Raw H.264 (no stated duration) and a raw stream whose frame size grows mid-way.
+    // Raw H.264 (no stated duration) and raw streams whose frame size grows or
+    // shrinks mid-way.
     ffmpeg({"-f", "lavfi", "-i", "testsrc=size=64x48:rate=25:duration=1", "-c:v", "libx264", "-bf", "2", "-g", "12", "-pix_fmt", "yuv420p", "-f", "h264", at("raw.h264")});
     ffmpeg({"-f", "lavfi", "-i", "testsrc=size=96x72:rate=25:duration=0.4", "-c:v", "libx264", "-preset",
             "ultrafast", "-pix_fmt", "yuv420p", "-f", "h264", at("larger.h264")});
-    {
-        std::ofstream changing(at("changing.h264"), std::ios::binary);
-        for (const char* part : {"raw.h264", "larger.h264"}) {
+    const auto join = [&](const char* name, std::vector<const char*> parts) {
+        std::ofstream joined(at(name), std::ios::binary);
+        for (const char* part : parts) {
             std::ifstream in(at(part), std::ios::binary);
-            changing << in.rdbuf();
+            joined << in.rdbuf();
         }
-    }
+    };
+    join("growing.h264", {"raw.h264", "larger.h264"});
+    join("shrinking.h264", {"larger.h264", "raw.h264"});
     std::ofstream(at("notmedia.txt")) << "this is no media file\n";
 }
 
@@ -89,7 +92,7 @@ inline void make_media(const fs::path& folder) {
 inline const fs::path& media_folder() {
     static const fs::path folder = [] {
         const char* home = std::getenv("HOME");
-        const fs::path final_folder = fs::path(home ? home : "/tmp").parent_path() / "kvn_ffmpeg_media_v1";
+        const fs::path final_folder = fs::path(home ? home : "/tmp").parent_path() / "kvn_ffmpeg_media_v2";
         if (fs::exists(final_folder / "notmedia.txt")) return final_folder;
         const fs::path scratch = final_folder.string() + ".making." + std::to_string(::getpid());
         fs::create_directories(scratch);
