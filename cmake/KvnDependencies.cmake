@@ -64,3 +64,9 @@ add_library(kvn_freeimage INTERFACE)
 target_include_directories(kvn_freeimage SYSTEM INTERFACE ${KVN_FREEIMAGE_INCLUDE})
 target_link_libraries(kvn_freeimage INTERFACE ${KVN_FREEIMAGE_LIBRARY})
 add_library(kvn::freeimage ALIAS kvn_freeimage)
+
+# FFmpeg (the 5.1 series): demultiplexing, decoding, pixel conversion and
+# resampling of movies and sound files.
+pkg_check_modules(KVN_FFMPEG REQUIRED IMPORTED_TARGET
+  libavformat libavcodec libavutil libswscale libswresample)
+add_library(kvn::ffmpeg ALIAS PkgConfig::KVN_FFMPEG)

@@ -39,6 +39,9 @@ PACKAGES=(
   rt-tests
   # show files read back by the tests and compared by the show file benchmark
   zip unzip
+  # movie and sound decoding; the tests and the decoding benchmark make their
+  # media with the command-line tools and compare against them
+  libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev ffmpeg
 )
 
 missing=()

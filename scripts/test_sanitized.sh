@@ -15,6 +15,7 @@ cd "$(dirname "$0")/.."
 # Tests of a new reader of outside input belong here.
 SANITIZED_TESTS=(
   kvn_mt_utils_tests
+  kvn_ffmpeg_tests
   kvn_net_tests
   kvn_lampcheck_tests
   kvn_oscsend_tests
