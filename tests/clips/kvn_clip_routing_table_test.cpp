@@ -33,14 +33,14 @@ std::ostream& operator<<(std::ostream& out, const routing_case& c) {
 
 class clip_routing_table : public clip_routing_test, public ::testing::WithParamInterface<routing_case> {};
 
-std::string stored_attribute(const kvn_clip_audiochannels& routing) {
+std::string stored_routing_attribute(const kvn_clip_audiochannels& routing) {
     TiXmlElement element("Clip");
     routing.store_routing_xml(&element);
     const char* text = element.Attribute("audio_channel_routing");
     return text ? text : "(none)";
 }
 
-bool load_attribute(kvn_clip_audiochannels& routing, const char* text) {
+bool load_routing_attribute(kvn_clip_audiochannels& routing, const char* text) {
     TiXmlElement element("Clip");
     element.SetAttribute("audio_channel_routing", text);
     return routing.load_routing_xml(&element);
@@ -52,19 +52,19 @@ TEST_P(clip_routing_table, RebuildFollowsTheMediaAndTheAttributeGoesBothWays) {
     kvn_clip_audiochannels& routing = *clip->channels;
     ASSERT_EQ(routing.get_channel_count(), static_cast<std::size_t>(c.outputs));
     EXPECT_EQ(routing.get_routing(), c.rebuilt);
-    EXPECT_EQ(stored_attribute(routing), c.stored);
+    EXPECT_EQ(stored_routing_attribute(routing), c.stored);
     // Only outputs with a media channel of their own get a source entry.
     EXPECT_EQ(routing.get_source_entries().size(), static_cast<std::size_t>(std::min(c.outputs, c.media)));
 
-    EXPECT_TRUE(load_attribute(routing, "0,5"));
+    EXPECT_TRUE(load_routing_attribute(routing, "0,5"));
     EXPECT_EQ(routing.get_routing(), c.loaded_0_5);
-    EXPECT_TRUE(load_attribute(routing, "3,-1,0,9,1"));
+    EXPECT_TRUE(load_routing_attribute(routing, "3,-1,0,9,1"));
     EXPECT_EQ(routing.get_routing(), c.loaded_back);
 
     // Written and read back, the routing stays as it is.
-    const std::string text = stored_attribute(routing);
+    const std::string text = stored_routing_attribute(routing);
     clip->change_media(c.media);
-    EXPECT_TRUE(load_attribute(routing, text.c_str()));
+    EXPECT_TRUE(load_routing_attribute(routing, text.c_str()));
     EXPECT_EQ(routing.get_routing(), c.loaded_back);
 
     // An element without the attribute changes nothing.
@@ -86,7 +86,7 @@ TEST_F(clip_routing_test, WithoutMediaEveryOutputIsUnroutedAndHeldThere) {
     auto clip = make_clip(4, 0);
     kvn_clip_audiochannels& routing = *clip->channels;
     EXPECT_EQ(routing.get_routing(), (std::vector<int>{-1, -1, -1, -1}));
-    EXPECT_TRUE(load_attribute(routing, "1,0"));
+    EXPECT_TRUE(load_routing_attribute(routing, "1,0"));
     EXPECT_EQ(routing.get_routing(), (std::vector<int>{-1, -1, -1, -1}));
     EXPECT_TRUE(routing.get_source_entries().empty());
 
@@ -103,14 +103,14 @@ TEST_F(clip_routing_test, WithoutMediaEveryOutputIsUnroutedAndHeldThere) {
 TEST_F(clip_routing_test, WithoutAnAudioOutputManagerThereAreTwoOutputs) {
     kvn_test::routing_test_clip clip(6);
     EXPECT_EQ(clip.channels->get_routing(), (std::vector<int>{0, 1}));
-    EXPECT_EQ(stored_attribute(*clip.channels), "0,1");
+    EXPECT_EQ(stored_routing_attribute(*clip.channels), "0,1");
 }
 
 TEST_F(clip_routing_test, CopyRebuildsForItsOwnMediaThenTakesTheOtherValues) {
     auto six = make_clip(4, 6);
     auto stereo = make_clip(2, 2);
     auto mono = make_clip(4, 1);
-    load_attribute(*six->channels, "3,2,-1,5");
+    load_routing_attribute(*six->channels, "3,2,-1,5");
 
     stereo->channels->copy_from(*six->channels);
     EXPECT_EQ(stereo->channels->get_routing(), (std::vector<int>{1, 1}));
@@ -118,7 +118,7 @@ TEST_F(clip_routing_test, CopyRebuildsForItsOwnMediaThenTakesTheOtherValues) {
     EXPECT_EQ(mono->channels->get_routing(), (std::vector<int>{0, 0, -1, 0}));
 
     // Outputs the other routing lacks keep what rebuild gave them.
-    load_attribute(*stereo->channels, "-1,0");
+    load_routing_attribute(*stereo->channels, "-1,0");
     six->channels->copy_from(*stereo->channels);
     EXPECT_EQ(six->channels->get_routing(), (std::vector<int>{-1, 0, 2, 3}));
 
@@ -181,7 +181,7 @@ public:
 TEST_F(clip_routing_test, TheRoutingIsHandedToTheMediaForTheClip) {
     const kvn_config_ref config;
     auto owner = make_clip(4, 6);
-    load_attribute(*owner->channels, "5,4,-1,0");
+    load_routing_attribute(*owner->channels, "5,4,-1,0");
     kvn_clip clip;
     routing_test_media media;
     owner->channels->apply_to_media(&media, kvn_wptr<kvn_clip>(&clip));
