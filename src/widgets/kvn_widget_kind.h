@@ -9,6 +9,8 @@ namespace kvn_widget_kind {
 inline constexpr int button = 1;
 inline constexpr int slider = 2;
 inline constexpr int status_field = 3;
+// A clip's audio channel routing.
+inline constexpr int clip_audio_channels = 5;
 inline constexpr int layer = 7;
 inline constexpr int patch = 9;
 inline constexpr int editor = 11;

@@ -1,0 +1,90 @@
+// Pieces of the audio routing tests: an audio output of a chosen channel
+// count, a clip stand-in whose media plays a chosen number of channels and
+// that answers the address grammar's questions, and a layer holding it.
+// Each test gets a fresh widget registry, a main frame (the integer
+// controls read the DPI scale from it) and a throw-away home.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "clips/kvn_clip_audiochannels.h"
+#include "clips/kvn_clip_audiochannels_outchannel.h"
+#include "clips/kvn_clip_audiochannels_outputs.h"
+#include "clips/kvn_clip_audiochannels_source.h"
+#include "support/kvn_test_env.h"
+#include "widgets/kvn_address_layer.h"
+#include "widgets/kvn_main_frame_scope.h"
+#include "widgets/kvn_widget_test_support.h"
+
+namespace kvn_test {
+
+class routing_test_outputs final : public kvn_audio_output_devices {
+public:
+    explicit routing_test_outputs(int count) : count_(count) {}
+    int device_count() const override { return count_; }
+
+private:
+    int count_;
+};
+
+// Owns its routing as the child "Channels", built for the output count
+// installed when it is made.
+class routing_test_clip final : public kvn_address_clip, public kvn_clip_audio_source {
+public:
+    explicit routing_test_clip(int media) : media_channels(media) {
+        channels = std::make_unique<kvn_clip_audiochannels>(get_id());
+        add_child("Channels", channels.get());
+        channels->rebuild();
+    }
+
+    int get_type_id() const override { return kvn_widget_kind::clip; }
+    int get_audio_source_channel_count() const override { return media_channels; }
+    std::int32_t get_effect_slot_count() const override { return 0; }
+    std::int32_t get_selected_effect_slot() const override { return -1; }
+    kvn_wptr<kvn_widget> get_effect(std::int32_t) const override { return {}; }
+    kvn_wptr<kvn_widget> get_effect_param_widget(std::int32_t, std::int32_t) override { return {}; }
+    kvn_wptr<kvn_widget> get_effect_color_widget(std::int32_t, std::int32_t) override { return {}; }
+    kvn_wptr<kvn_widget> get_output_channel(std::int32_t index) const override { return channels->get_channel(index); }
+
+    // The media changes to one with that many channels.
+    void change_media(int media) {
+        media_channels = media;
+        channels->rebuild();
+    }
+
+    int media_channels;
+    std::unique_ptr<kvn_clip_audiochannels> channels;
+};
+
+class routing_test_layer final : public kvn_address_layer {
+public:
+    int get_type_id() const override { return kvn_widget_kind::layer; }
+    kvn_wptr<kvn_address_clip> get_current_clip() const override {
+        return clip ? kvn_wptr<kvn_address_clip>(clip) : kvn_wptr<kvn_address_clip>();
+    }
+    routing_test_clip* clip = nullptr;
+};
+
+class clip_routing_test : public with_main_frame<registry_test> {
+protected:
+    void TearDown() override {
+        install_audio_output_devices(nullptr);
+        with_main_frame<registry_test>::TearDown();
+    }
+
+    // A clip made while the audio output has outputs channels.
+    std::unique_ptr<routing_test_clip> make_clip(int outputs, int media) {
+        const routing_test_outputs devices(outputs);
+        install_audio_output_devices(&devices);
+        auto clip = std::make_unique<routing_test_clip>(media);
+        install_audio_output_devices(nullptr);
+        return clip;
+    }
+
+    temp_home home;
+};
+
+}  // namespace kvn_test
