@@ -61,9 +61,7 @@ TEST_P(RingTexture, TrimmingKeepsTheFramesNearestTheNewestAndLooksThemUpByKey) {
     for (int key = 10; key <= 14; ++key) commit_and_show(ring, key, 2);
     const kvn_ringstreamtexture::texture_table table = ring.copy_table();
     EXPECT_EQ(keys_of(table), (std::set<int>{11, 12, 13, 14}));
-    for (const auto& [key, texture] : table) {
-        EXPECT_TRUE(texture_is(texture, ring_width, ring_height, key_colour(key))) << "key " << key;
-    }
+    EXPECT_TRUE(every_key_shows_its_frame(ring, ring_width, ring_height));
 
     const GLuint twelve = ring.get_texture(12, 2);
     EXPECT_EQ(twelve, table.at(12));

@@ -48,14 +48,6 @@ void produce_frames(kvn_ringstreamtexture& ring, producer_counts& counts) {
     counts.done = true;
 }
 
-::testing::AssertionResult every_key_shows_its_frame(kvn_ringstreamtexture& ring) {
-    for (const auto& [key, texture] : ring.copy_table()) {
-        ::testing::AssertionResult shown = texture_is(texture, producer_width, producer_height, key_colour(key));
-        if (!shown) return shown << " (key " << key << ")";
-    }
-    return ::testing::AssertionSuccess();
-}
-
 TEST_P(RingTextureProducer, EveryFrameIsShownUnderItsKeyOrCountedAsDiscarded) {
     kvn_ringstreamtexture ring;
     ring.init(producer_width, producer_height, kvn_streamtexture::flag_bgra);
@@ -70,12 +62,12 @@ TEST_P(RingTextureProducer, EveryFrameIsShownUnderItsKeyOrCountedAsDiscarded) {
         const int newest = counts.newest_key;
         ring.get_texture(newest - 1, 1);
         ++asks;
-        if (asks % 8 == 0 && keys_match) keys_match = bool(every_key_shows_its_frame(ring));
+        if (asks % 8 == 0 && keys_match) keys_match = bool(every_key_shows_its_frame(ring, producer_width, producer_height));
     }
     producer.join();
 
     EXPECT_TRUE(keys_match);
-    EXPECT_TRUE(every_key_shows_its_frame(ring));
+    EXPECT_TRUE(every_key_shows_its_frame(ring, producer_width, producer_height));
     EXPECT_EQ(counts.committed + counts.discarded, producer_frames);
     EXPECT_EQ(ring.get_uploaded_count(), counts.committed.load());
     EXPECT_EQ(ring.get_discarded_count(), counts.discarded.load());

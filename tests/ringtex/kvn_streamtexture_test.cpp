@@ -81,10 +81,10 @@ TEST_P(StreamTexture, ThreeBytePixelsReachTheTextureAsTheyWereWritten) {
     }
     stream.commit(3);
     const bytes pixels = read_texture(static_cast<unsigned int>(stream), frame_width, frame_height);
-    EXPECT_EQ(pixel_of(pixels, frame_width, 0, 0), left);
-    EXPECT_EQ(pixel_of(pixels, frame_width, frame_width / 2 - 1, frame_height - 1), left);
-    EXPECT_EQ(pixel_of(pixels, frame_width, frame_width / 2, 0), right);
-    EXPECT_EQ(pixel_of(pixels, frame_width, frame_width - 1, frame_height - 1), right);
+    EXPECT_EQ(pixel_at(pixels, frame_width, 0, 0), left);
+    EXPECT_EQ(pixel_at(pixels, frame_width, frame_width / 2 - 1, frame_height - 1), left);
+    EXPECT_EQ(pixel_at(pixels, frame_width, frame_width / 2, 0), right);
+    EXPECT_EQ(pixel_at(pixels, frame_width, frame_width - 1, frame_height - 1), right);
 }
 
 TEST_P(StreamTexture, AnUploadWithoutAFlipInBetweenIsDiscarded) {
@@ -182,8 +182,8 @@ TEST_P(StreamTexture, ASliceStreamUploadIsRestoredIntoTheTexture) {
     ASSERT_TRUE(stream.upload(frame.stream.data(), frame.stream.size(), 4, true));
     const bytes pixels = read_texture(static_cast<unsigned int>(stream), frame_width, frame_height);
     for (int y = 0; y < frame_height; ++y) {
-        EXPECT_EQ(pixel_of(pixels, frame_width, 0, y), key_colour(y)) << "row " << y;
-        EXPECT_EQ(pixel_of(pixels, frame_width, frame_width - 1, y), key_colour(y)) << "row " << y;
+        EXPECT_EQ(pixel_at(pixels, frame_width, 0, y), key_colour(y)) << "row " << y;
+        EXPECT_EQ(pixel_at(pixels, frame_width, frame_width - 1, y), key_colour(y)) << "row " << y;
     }
 
     // Noise does not compress: its slice is stored, and the stream is
@@ -244,7 +244,7 @@ TEST_P(StreamTexture, OversizeAndCorruptUploadsAreRefusedAndTheBufferStaysWithTh
 
     ASSERT_TRUE(stream.upload(frame.stream.data(), frame.stream.size(), 6, true));
     const bytes pixels = read_texture(static_cast<unsigned int>(stream), frame_width, frame_height);
-    EXPECT_EQ(pixel_of(pixels, frame_width, 3, 5), key_colour(5));
+    EXPECT_EQ(pixel_at(pixels, frame_width, 3, 5), key_colour(5));
 }
 
 TEST_P(StreamTexture, DestructionReturnsTheTextureAndLogsTheCounts) {
