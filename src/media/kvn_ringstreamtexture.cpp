@@ -48,7 +48,7 @@ GLuint kvn_ringstreamtexture::get_texture() {
 
 GLuint kvn_ringstreamtexture::get_texture(int key, int distance) {
     std::scoped_lock lock(texture_lock);
-    ring_size = std::max(ring_size, static_cast<unsigned int>(std::abs(distance)) + 1);
+    ring_size = std::max(ring_size, static_cast<unsigned int>(std::llabs(distance)) + 1);
     if (ring_size == 1) {
         delivered_texture = static_cast<unsigned int>(*this);
         return delivered_texture;
