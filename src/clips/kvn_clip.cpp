@@ -66,8 +66,15 @@ void kvn_clip::create_children() {
     audio_fade->set_default_value(0.5f);
     audio_fade->set_scaled_value(1.0, true);
     attach_clip_child(*this, "AudioFade", *audio_fade, audio_fade_index);
-    label_button = std::make_unique<kvn_textbutton>();
-    label_button->set_x2(14.0f);
+}
+
+kvn_textbutton& kvn_clip::label_widget() {
+    if (!label_button) {
+        label_button = std::make_unique<kvn_textbutton>();
+        label_button->set_x2(14.0f);
+        label_button->set_text(label_text);
+    }
+    return *label_button;
 }
 
 kvn_clip::~kvn_clip() {
@@ -185,9 +192,12 @@ void kvn_clip::load_media_from_library_index() {
     load_media_file(name, true);
 }
 
-void kvn_clip::set_label(const wxString& text) { label_button->set_text(text); }
+void kvn_clip::set_label(const wxString& text) {
+    label_text = text;
+    if (label_button) label_button->set_text(text);
+}
 
-wxString kvn_clip::get_label() const { return label_button->get_label(); }
+wxString kvn_clip::get_label() const { return label_text; }
 
 void kvn_clip::set_label_number(float number) { set_label(wxString::Format("%.3f", static_cast<double>(number))); }
 

@@ -153,6 +153,9 @@ public:
     kvn_slider& speed_slider() const { return *speed; }
     kvn_slider& mode_slider() const { return *mode; }
     kvn_slider& audio_fade_slider() const { return *audio_fade; }
+    // The label's button, made on first use (it needs the main frame for
+    // its font size), showing the label text.
+    kvn_textbutton& label_widget();
 
     // The audio channel routing, made by its own module (null until then).
     kvn_clip_audiochannels* audio_channels = nullptr;
@@ -170,6 +173,7 @@ protected:
     std::unique_ptr<kvn_ioreceiver_widget_indexed> library_folder;
     std::unique_ptr<kvn_slider> audio_fade;
     std::unique_ptr<kvn_textbutton> label_button;
+    wxString label_text;
 
     std::int32_t library_folder_number = 0;
     std::int32_t library_file_number = 0;

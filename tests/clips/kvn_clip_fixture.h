@@ -1,4 +1,4 @@
-// Clip tests (under a display: the clip's label needs the main frame): a media whose frame count, frame duration and readiness the
+// Clip tests: a media whose frame count, frame duration and readiness the
 // test chooses and which records what the clip tells it, a widget
 // registry, the configuration store, a driven engine clock and a seeded
 // 15-bit generator.
@@ -8,15 +8,12 @@
 #include <memory>
 #include <vector>
 
-#include <wx/frame.h>
-
 #include "clips/kvn_clip.h"
 #include "clips/kvn_clip_services.h"
 #include "foundation/config/kvn_config.h"
 #include "foundation/report/kvn_report.h"
 #include "foundation/system/kvn_shell_state.h"
 #include "media/kvn_cached_media.h"
-#include "support/kvn_test_env.h"
 #include "widgetkinds/kvn_slider.h"
 #include "widgets/kvn_random15.h"
 #include "widgets/kvn_widgetregistry.h"
@@ -68,9 +65,6 @@ public:
 class clip_test : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(require_gui()) << "needs a display (run under xvfb-run)";
-        frame = new wxFrame(nullptr, wxID_ANY, "clips");
-        kvn_shell::set_main_windows(frame, nullptr);
         forget_logged_once_texts();
         cfg = std::make_unique<kvn_config_ref>();
         kvn_shell::set_engine_time(1000.0);
@@ -83,10 +77,6 @@ protected:
         registry.reset();
         kvn_set_clip_services(nullptr);
         cfg.reset();
-        if (frame) {
-            kvn_shell::set_main_windows(nullptr, nullptr);
-            frame->Destroy();
-        }
     }
 
     // A fresh clip (for each row of a table) with a media of frames x
@@ -106,7 +96,6 @@ protected:
         clip->update_play_position();
     }
 
-    wxFrame* frame = nullptr;
     std::unique_ptr<kvn_config_ref> cfg;
     std::unique_ptr<kvn_widgetregistry> registry;
     clip_fake_services services;
