@@ -5,6 +5,7 @@
 #include "clips/kvn_clip_play_modes.h"
 #include "clips/kvn_clip_playbutton.h"
 #include "clips/kvn_clip_services.h"
+#include "foundation/config/kvn_config.h"
 #include "foundation/report/kvn_translation.h"
 #include "foundation/system/kvn_shell_state.h"
 #include "media/kvn_cached_media.h"
@@ -117,6 +118,7 @@ void kvn_clip::reset() {
     oneshot_speed = get_speed();
     set_media(nullptr, true);
     clock.clip = kvn_wptr<kvn_clip>(this);
+    cascading_fade = kvn_config_ref()->get_bool("/audiomanager/clips/", "use_cascading_fade", true);
     update_mode_caption();
     apply_speed();
 }
@@ -140,14 +142,18 @@ void kvn_clip::set_media(kvn_cached_media* new_media, bool rewind) {
         pending_name.clear();
         if (auto* registry = kvn_widgetregistry::instance()) registry->remove_updating_widget(self());
     }
-    if (!media) return;
+    if (!media) {
+        publish_sync_snapshot();
+        return;
+    }
     if (rewind) rewind_to_key_in();
     const double last_frame = static_cast<double>(media->get_frame_count()) - 1.0;
     key_in->set_range(0.0, last_frame);
     key_out->set_range(0.0, last_frame);
     speed->set_range(-5.0, 5.0);
-    (void)changed;  // the help text and the audio routing follow here once they exist
+    if (changed) apply_audio_routing();
     set_label(media->get_display_name());
+    publish_sync_snapshot();
 }
 
 void kvn_clip::load_media_file(const wxString& name, bool rewind) {
@@ -208,6 +214,7 @@ int kvn_clip::set_in_layer(const kvn_wptr<kvn_widget>& layer, bool add) {
         layer_users.insert(layer);
     else
         layer_users.erase(layer);
+    publish_sync_snapshot();
     kvn_clip_services& services = kvn_get_clip_services();
     if (layer_users.empty() && !kvn_is_shift_down() && services.editor_exists()) {
         services.remove_live_clip(kvn_wptr<kvn_clip>(this));
@@ -229,8 +236,11 @@ void kvn_clip::copy_from(kvn_clip& other, bool copy_oneshot_speed) {
     }
     if (copy_oneshot_speed) oneshot_speed = other.oneshot_speed;
     audio_fade->set_scaled_value(other.audio_fade->get_scaled_value(), true);
+    cascading_fade = other.cascading_fade;
+    apply_audio_routing();
     apply_speed();
     rewind_to_key_in();
+    publish_sync_snapshot();
 }
 
 void kvn_clip::receive_notification(const t_widget_notification& notification) {

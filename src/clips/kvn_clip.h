@@ -23,6 +23,8 @@
 #include <vector>
 
 #include "clips/kvn_calcframe.h"
+#include "clips/kvn_clip_sync_snapshot.h"
+#include "clips/kvn_syncmaster.h"
 #include "widgets/kvn_widget.h"
 
 class kvn_cached_media;
@@ -33,7 +35,7 @@ class kvn_ioreceiver_widget_indexed;
 class kvn_slider;
 class kvn_textbutton;
 
-class kvn_clip : public virtual kvn_widget {
+class kvn_clip : public virtual kvn_widget, public kvn_syncmaster {
 public:
     // Target indices of the children.
     static constexpr std::int32_t play_index = 0;
@@ -92,6 +94,21 @@ public:
     int set_in_layer(const kvn_wptr<kvn_widget>& layer, bool add);
     int get_layer_count() const { return static_cast<int>(layer_users.size()); }
     void copy_from(kvn_clip& other, bool copy_oneshot_speed);
+
+    // ---- decoder synchronisation (any thread) --------------------------
+    // The volume factor, times (when cascading) the lowest level of the
+    // layers, their tracks and the master output; 0 on no layer while
+    // "silent_if_no_layer" is set.
+    double update_audio_level() override;
+    // Takes the wrap flag: after a wrap the jump goes to the key the clip
+    // starts again from.
+    void get_sync_position(double& time_ms, double& jump_ms, double& frame) override;
+    // GUI thread: publishes what the two answers read.
+    void publish_sync_snapshot();
+    // GUI thread: hands the routing to the media.
+    void apply_audio_routing();
+    // The cascading audio fade (the "Cascading" choice until it exists).
+    bool cascading_fade = true;
 
     // ---- clock ---------------------------------------------------------
     void update_play_position();
@@ -157,8 +174,11 @@ public:
     // its font size), showing the label text.
     kvn_textbutton& label_widget();
 
-    // The audio channel routing, made by its own module (null until then).
+    // The audio channel routing, made by its own module (null until then),
+    // and the routing vector it keeps for the media: for each output
+    // channel the media channel it plays, or -1.
     kvn_clip_audiochannels* audio_channels = nullptr;
+    std::vector<int> audio_routing;
 
 protected:
     std::unique_ptr<kvn_clip_playbutton> play_button;
@@ -206,6 +226,7 @@ private:
     wxString remembered_mode_name;
     std::string sync_key;
     time_values times;
+    kvn_clip_sync_snapshot sync_snapshot;
 
     kvn_calcframe clock;
 };

@@ -87,6 +87,7 @@ void kvn_clip::update_play_position() {
     show_position(next);
     start_time = get_clip_time();
     current_frame = static_cast<float>(media->get_frame_count() * next);
+    publish_sync_snapshot();
 }
 
 void kvn_clip::update_time_values() {
@@ -119,6 +120,7 @@ void kvn_clip::seek_media() {
     show_position(anchor);
     times.progress = compute_length_ms() * anchor;
     start_time = get_clip_time();
+    publish_sync_snapshot();
 }
 
 void kvn_clip::seek(double fraction) {

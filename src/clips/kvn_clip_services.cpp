@@ -18,6 +18,9 @@ void kvn_clip_services::remove_live_clip(const kvn_wptr<kvn_clip>& /*clip*/) {}
 void kvn_clip_services::detach_effect_owner(const kvn_wptr<kvn_clip>& /*clip*/) {}
 void kvn_clip_services::drop_owner_parameters(const kvn_wptr<kvn_clip>& /*clip*/) {}
 
+double kvn_clip_services::layer_level(const kvn_wptr<kvn_widget>& /*layer*/) { return 1.0; }
+double kvn_clip_services::master_opacity() { return 1.0; }
+
 wxString kvn_clip_services::library_media_name(int /*folder*/, int /*file*/) {
     KVN_ERROR("IO009:No CITP Media Server open, check CITP/Art-Net configuration");
     return {};

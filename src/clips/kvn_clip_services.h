@@ -14,6 +14,7 @@
 #include "widgets/kvn_wptr.h"
 
 class kvn_clip;
+class kvn_widget;
 
 class kvn_clip_services {
 public:
@@ -31,6 +32,10 @@ public:
     // change) and drop its parameters (destruction).
     virtual void detach_effect_owner(const kvn_wptr<kvn_clip>& clip);
     virtual void drop_owner_parameters(const kvn_wptr<kvn_clip>& clip);
+    // Audio: a layer's level (the lower of its opacity and its track's
+    // value, 0 when it is on no track) and the master output's opacity.
+    virtual double layer_level(const kvn_wptr<kvn_widget>& layer);
+    virtual double master_opacity();
     // The media-library file name of folder and file; empty when unknown.
     virtual wxString library_media_name(int folder, int file);
 };

@@ -15,6 +15,7 @@
 #include "foundation/system/kvn_shell_state.h"
 #include "media/kvn_cached_media.h"
 #include "widgetkinds/kvn_slider.h"
+#include "widgets/kvn_modifier_keys.h"
 #include "widgets/kvn_random15.h"
 #include "widgets/kvn_widgetregistry.h"
 
@@ -71,11 +72,13 @@ protected:
         fade_random().set_seed(7);
         registry = std::make_unique<kvn_widgetregistry>();
         kvn_set_clip_services(&services);
+        kvn_set_shift_key_reader([] { return false; });
         clip = new kvn_clip;
     }
     void TearDown() override {
         registry.reset();
         kvn_set_clip_services(nullptr);
+        kvn_set_shift_key_reader({});
         cfg.reset();
     }
 

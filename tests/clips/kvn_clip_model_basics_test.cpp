@@ -6,7 +6,6 @@
 #include "clips/kvn_clip_play_modes.h"
 #include "support/kvn_test_env.h"
 #include "widgets/kvn_media_opener.h"
-#include "widgets/kvn_modifier_keys.h"
 
 namespace {
 
@@ -30,7 +29,6 @@ class ClipModel : public clip_test {
 protected:
     void TearDown() override {
         set_media_opener(nullptr);
-        kvn_set_shift_key_reader({});
         clip_test::TearDown();
     }
 };
