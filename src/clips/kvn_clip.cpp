@@ -21,8 +21,12 @@ namespace {
 constexpr std::int32_t clip_receiver_delay_ms = 10;
 constexpr std::int32_t clip_indexed_receiver_delay_ms = 100;
 
+// Names the child and makes the clip its target. A clip made outside a
+// widget registry has no strong owner and cannot take children: they stay
+// detached (it can still hold media).
 template <typename Child>
 void attach_clip_child(kvn_clip& clip, const wxString& name, Child& child, std::int32_t index) {
+    if (clip.strong_count() <= 0) return;
     clip.add_child(name, &child);
     child.set_target(clip.self(), index);
 }
@@ -30,7 +34,6 @@ void attach_clip_child(kvn_clip& clip, const wxString& name, Child& child, std::
 }  // namespace
 
 kvn_clip::kvn_clip() {
-    clock.clip = kvn_wptr<kvn_clip>(this);
     create_children();
     reset();
     remembered_mode_value = mode->get_value();
@@ -51,6 +54,16 @@ void kvn_clip::create_children() {
     attach_clip_child(*this, "KeyIn", *key_in, key_in_index);
     attach_clip_child(*this, "KeyOut", *key_out, key_out_index);
     attach_clip_child(*this, "Position", *position, position_index);
+    // The receivers register for per-frame updates, which needs the registry.
+    if (strong_count() > 0) create_receivers();
+    audio_fade = std::make_unique<kvn_slider>();
+    audio_fade->set_range(0.0, 2.0);
+    audio_fade->set_default_value(0.5f);
+    audio_fade->set_scaled_value(1.0, true);
+    attach_clip_child(*this, "AudioFade", *audio_fade, audio_fade_index);
+}
+
+void kvn_clip::create_receivers() {
     const char* const finalizer_names[] = {"Red", "Green", "Blue", "Blur"};
     for (int i = 0; i < 4; ++i) {
         finalizer_receivers.push_back(std::make_unique<kvn_ioreceiver_widget>(clip_receiver_delay_ms));
@@ -62,11 +75,6 @@ void kvn_clip::create_children() {
     attach_clip_child(*this, "Effectbank", *effectbank, effectbank_index);
     attach_clip_child(*this, "File", *library_file, file_index);
     attach_clip_child(*this, "Folder", *library_folder, folder_index);
-    audio_fade = std::make_unique<kvn_slider>();
-    audio_fade->set_range(0.0, 2.0);
-    audio_fade->set_default_value(0.5f);
-    audio_fade->set_scaled_value(1.0, true);
-    attach_clip_child(*this, "AudioFade", *audio_fade, audio_fade_index);
 }
 
 kvn_textbutton& kvn_clip::label_widget() {
@@ -117,7 +125,7 @@ void kvn_clip::reset() {
     time_origin = static_cast<std::int32_t>(kvn_shell::engine_time_ms());
     oneshot_speed = get_speed();
     set_media(nullptr, true);
-    clock.clip = kvn_wptr<kvn_clip>(this);
+    if (strong_count() > 0) clock.clip = kvn_wptr<kvn_clip>(this);
     cascading_fade = kvn_config_ref()->get_bool("/audiomanager/clips/", "use_cascading_fade", true);
     update_mode_caption();
     apply_speed();
@@ -184,8 +192,8 @@ bool kvn_clip::drop_files(const std::set<wxString>& names) {
 }
 
 void kvn_clip::load_media_from_library_index() {
-    const int folder = static_cast<int>(library_folder->get_value());
-    const int file = static_cast<int>(library_file->get_value());
+    const int folder = library_folder ? static_cast<int>(library_folder->get_value()) : 0;
+    const int file = library_file ? static_cast<int>(library_file->get_value()) : 0;
     const wxString name = kvn_get_clip_services().library_media_name(folder, file);
     if (name.empty()) {
         library_folder_number = 0;

@@ -11,6 +11,9 @@
 // fractions of the media too. Without media every clock operation does
 // nothing and the getters answer 0.
 //
+// Clips live in the widget registry, which owns them; a clip made without
+// one (tests of the media users) keeps its controls detached.
+//
 // Threads: GUI thread. The wrap flag is also taken by a decoder thread.
 #pragma once
 #include <wx/string.h>
@@ -212,6 +215,7 @@ private:
     void repair_key_range();
     void set_playing(bool playing);
     void create_children();
+    void create_receivers();
 
     kvn_cached_media* media = nullptr;
     wxString pending_name;

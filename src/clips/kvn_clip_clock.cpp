@@ -78,6 +78,7 @@ void kvn_clip::update_play_position() {
         next = queued;
     } else {
         if (queued != clip_no_sync_position) log_info_once("ME017: This media type is not synchronizable");
+        if (!clock.clip) clock.clip = kvn_wptr<kvn_clip>(this);
         clock.advance();
         next = clock.position;
     }

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <thread>
+#include <vector>
 
 #include "clips/kvn_clip_fixture.h"
 
@@ -122,8 +123,10 @@ TEST_F(ClipSync, DecoderThreadReadsWhileTheGuiThreadPlays) {
     give_media(100, 40.0f, kvn_media_kind::picture_folder);
     clip->set_key_out(0.1);
     std::atomic<bool> done{false};
+    std::atomic<bool> running{false};
     std::atomic<int> jumps{0};
     std::thread decoder([&] {
+        running.store(true);
         while (!done.load()) {
             double time = 0.0;
             double jump = 0.0;
@@ -135,13 +138,20 @@ TEST_F(ClipSync, DecoderThreadReadsWhileTheGuiThreadPlays) {
     });
     std::vector<kvn_clip*> layers;
     for (int i = 0; i < 8; ++i) layers.push_back(new kvn_clip);
+    while (!running.load()) std::this_thread::yield();
+    int wraps = 0;
     for (int i = 0; i < 400; ++i) {
+        const double before = clip->get_position();
         clip->set_in_layer(layers[i % 8]->self(), i % 3 != 0);
         frame_after(40.0);
+        if (clip->get_position() < before) ++wraps;
+        // Every wrap reaches the decoder once.
+        while (clip->get_wrap_flag()) std::this_thread::yield();
     }
     done.store(true);
     decoder.join();
-    EXPECT_GT(jumps.load(), 0);
+    EXPECT_GT(wraps, 30);
+    EXPECT_EQ(jumps.load(), wraps);
 }
 
 }  // namespace
