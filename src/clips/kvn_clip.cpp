@@ -31,6 +31,13 @@ void attach_clip_child(kvn_clip& clip, const wxString& name, Child& child, std::
     child.set_target(clip.self(), index);
 }
 
+// The media of that file from the process's media cache; null when there is
+// no cache or it cannot open the file (the cache reports that itself).
+kvn_cached_media* clip_open_media(const wxString& name) {
+    kvn_media_opener* opener = media_opener();
+    return opener ? dynamic_cast<kvn_cached_media*>(opener->open_media(name, false, false)) : nullptr;
+}
+
 }  // namespace
 
 kvn_clip::kvn_clip() {
@@ -165,9 +172,7 @@ void kvn_clip::set_media(kvn_cached_media* new_media, bool rewind) {
 }
 
 void kvn_clip::load_media_file(const wxString& name, bool rewind) {
-    kvn_media_opener* opener = media_opener();
-    kvn_cached_media* opened = opener ? dynamic_cast<kvn_cached_media*>(opener->open_media(name, false, false)) : nullptr;
-    set_media(opened, rewind);
+    set_media(clip_open_media(name), rewind);
 }
 
 void kvn_clip::set_pending_media(const wxString& name) {
@@ -179,9 +184,7 @@ void kvn_clip::set_pending_media(const wxString& name) {
 
 void kvn_clip::update() {
     if (!pending_name.empty()) {
-        kvn_media_opener* opener = media_opener();
-        auto* opened = opener ? dynamic_cast<kvn_cached_media*>(opener->open_media(pending_name, false, false)) : nullptr;
-        if (opened) set_media(opened, true);
+        if (kvn_cached_media* opened = clip_open_media(pending_name)) set_media(opened, true);
     }
     kvn_widget::update();
 }
