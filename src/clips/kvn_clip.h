@@ -37,6 +37,7 @@ class kvn_ioreceiver_widget;
 class kvn_ioreceiver_widget_indexed;
 class kvn_slider;
 class kvn_textbutton;
+class TiXmlElement;
 
 class kvn_clip : public virtual kvn_widget, public kvn_syncmaster {
 public:
@@ -97,6 +98,10 @@ public:
     int set_in_layer(const kvn_wptr<kvn_widget>& layer, bool add);
     int get_layer_count() const { return static_cast<int>(layer_users.size()); }
     void copy_from(kvn_clip& other, bool copy_oneshot_speed);
+    // True when the element's "movie" attribute names the same file as the
+    // media (both absolute against the working folder, dots dropped,
+    // symbolic links resolved where the file exists, case kept).
+    bool matches_media_xml(const TiXmlElement& element) const;
 
     // ---- decoder synchronisation (any thread) --------------------------
     // The volume factor, times (when cascading) the lowest level of the
