@@ -1,28 +1,241 @@
-// kvn_clip: one media item being played, and the user of its media. A clip
-// keeps a plain pointer to its media (owned by the global media cache) and
-// registers with it as a user for as long as it holds it; a dying clip
-// leaves its media's user sets.
+// kvn_clip: one media item being played. The clip owns its controls as
+// child widgets (KeyIn, KeyOut, Position, Speed, Mode, Play, the finalizer
+// and library receivers, AudioFade), keeps a plain pointer to its media
+// (owned by the global media cache) and registers with it as a user for as
+// long as it holds it, and keeps the set of layers that show it.
 //
-// Threads: GUI thread.
+// The play clock: once per frame update_play_position advances the anchor
+// (the current position, a fraction 0..1 of the media) through the clock
+// record kvn_calcframe, by speed = Speed value x 10 - 5 and the play mode
+// (Mode value x 7, kvn_clip_play_modes). Key in, key out and position are
+// fractions of the media too. Without media every clock operation does
+// nothing and the getters answer 0.
+//
+// Clips live in the widget registry, which owns them; a clip made without
+// one (tests of the media users) keeps its controls detached.
+//
+// Threads: GUI thread. The wrap flag is also taken by a decoder thread.
 #pragma once
+#include <wx/string.h>
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "clips/kvn_calcframe.h"
+#include "clips/kvn_clip_sync_snapshot.h"
+#include "clips/kvn_syncmaster.h"
 #include "widgets/kvn_widget.h"
 
 class kvn_cached_media;
+class kvn_clip_playbutton;
+class kvn_clip_audiochannels;
+class kvn_ioreceiver_widget;
+class kvn_ioreceiver_widget_indexed;
+class kvn_slider;
+class kvn_textbutton;
+class TiXmlElement;
 
-class kvn_clip : public virtual kvn_widget {
+class kvn_clip : public virtual kvn_widget, public kvn_syncmaster {
 public:
-    kvn_clip() = default;
-    // Leaves the media it holds.
+    // Target indices of the children.
+    static constexpr std::int32_t play_index = 0;
+    static constexpr std::int32_t mode_index = 1;
+    static constexpr std::int32_t speed_index = 2;
+    static constexpr std::int32_t key_in_index = 3;
+    static constexpr std::int32_t key_out_index = 4;
+    static constexpr std::int32_t position_index = 5;
+    static constexpr std::int32_t audio_fade_index = 34;
+    static constexpr std::int32_t red_index = 35;
+    static constexpr std::int32_t effectbank_index = 39;
+    static constexpr std::int32_t file_index = 40;
+    static constexpr std::int32_t folder_index = 41;
+
+    // The millisecond values conditions read.
+    struct time_values {
+        float frame_duration = 0.0f;
+        double progress = 0.0;
+        double position = 0.0;
+        double begin = 0.0;
+        double end = 0.0;
+    };
+
+    kvn_clip();
+    // Leaves the media it holds, drops its effect parameters and its sync
+    // queue.
     ~kvn_clip() override;
 
     int get_type_id() const override;
+    void receive_notification(const t_widget_notification& notification) override;
+    // Loads the first of the names (not rewinding); answers true.
+    bool drop_files(const std::set<wxString>& names) override;
+    // Retries a pending media name, then the widget's own update.
+    void update() override;
 
-    // Leaves the old media (mark_user and set_user_active with false) and
-    // takes the new one (the same with true); null leaves the clip without
-    // media. The clip needs its strong owner (its registration) for this.
-    void set_media(kvn_cached_media* new_media);
+    // ---- model ---------------------------------------------------------
+    // Defaults: keys 0..1, position 0, speed 1, mode 0.2, playing, no media.
+    void reset();
+    // Leaves the old media and takes the new one (null: none); with rewind
+    // the anchor goes back to key in.
+    virtual void set_media(kvn_cached_media* new_media, bool rewind = true);
     kvn_cached_media* get_media() const { return media; }
+    // Opens the file through the media cache and takes it.
+    virtual void load_media_file(const wxString& name, bool rewind);
+    // Keeps a name that cannot be opened yet and retries it every frame.
+    void set_pending_media(const wxString& name);
+    wxString get_unloaded_media_name() const { return pending_name; }
+    virtual void load_media_from_library_index();
+    virtual void set_label(const wxString& text) override;
+    virtual void set_label_number(float number);
+    virtual void set_label_index(int number);
+    wxString get_label() const override;
+    // Adds or removes a layer (any widget that shows the clip); answers the
+    // layer count, or 0 when the last layer left without Shift and the
+    // clip was removed from the Live Editor.
+    int set_in_layer(const kvn_wptr<kvn_widget>& layer, bool add);
+    int get_layer_count() const { return static_cast<int>(layer_users.size()); }
+    void copy_from(kvn_clip& other, bool copy_oneshot_speed);
+    // True when the element's "movie" attribute names the same file as the
+    // media (both absolute against the working folder, dots dropped,
+    // symbolic links resolved where the file exists, case kept).
+    bool matches_media_xml(const TiXmlElement& element) const;
+
+    // ---- decoder synchronisation (any thread) --------------------------
+    // The volume factor, times (when cascading) the lowest level of the
+    // layers, their tracks and the master output; 0 on no layer while
+    // "silent_if_no_layer" is set.
+    double update_audio_level() override;
+    // Takes the wrap flag: after a wrap the jump goes to the key the clip
+    // starts again from.
+    void get_sync_position(double& time_ms, double& jump_ms, double& frame) override;
+    // GUI thread: publishes what the two answers read.
+    void publish_sync_snapshot();
+    // GUI thread: hands the routing to the media.
+    void apply_audio_routing();
+    // The cascading audio fade (the "Cascading" choice until it exists).
+    bool cascading_fade = true;
+
+    // ---- clock ---------------------------------------------------------
+    void update_play_position();
+    double get_clip_time();
+    void apply_speed();
+    void seek_media();
+    void on_control_changed(std::int32_t child_index);
+    double get_position() const { return anchor; }
+    void set_position(double fraction) { anchor = fraction; }
+    void seek(double fraction);
+    float get_current_frame() const { return current_frame; }
+    double get_speed() const;
+    void set_speed(float speed);
+    void restore_speed();
+    bool is_speed_zero() const;
+    double get_key_in() const;
+    double get_key_out() const;
+    void set_key_in(double value);
+    void set_key_out(double value);
+    float get_key_in_frame() const;
+    float get_key_out_frame() const;
+    float get_length_ms() const;
+    double compute_length_ms() const;
+    float get_remaining_ms() const;
+    void set_position_ms(double ms);
+    void set_key_in_ms(double ms);
+    void set_key_out_ms(double ms);
+    void rewind_to_key_in();
+    wxString get_play_mode_name() const;
+    void set_play_mode(const wxString& name);
+    bool is_oneshot() const;
+    void play();
+    void pause();
+    void set_stopped(bool stopped);
+    void slider_pos_advance(int frames, std::uint64_t duration_ms, int kind);
+    virtual bool collect_prefetch_frames(std::vector<std::int32_t>& frames, int seconds);
+    void update_time_values();
+    // The Mode slider's caption, "Mode:" and the mode name.
+    void update_mode_caption();
+
+    // The clock's own state (read by the clock record and the decoder
+    // synchronisation).
+    double get_start_time() const { return start_time; }
+    std::int32_t get_time_origin() const { return time_origin; }
+    double get_oneshot_speed() const { return oneshot_speed; }
+    void set_oneshot_speed(double speed) { oneshot_speed = speed; }
+    bool get_wrap_flag() const { return wrap_flag.load(); }
+    void set_wrap_flag() { wrap_flag.store(true); }
+    // Clears the flag and answers what it was (the decoder's side).
+    bool take_wrap_flag() { return wrap_flag.exchange(false); }
+    const time_values& get_time_values() const { return times; }
+    const std::string& get_sync_key() const { return sync_key; }
+    bool is_playing() const;
+    const kvn_calcframe& get_clock() const { return clock; }
+
+    kvn_slider& key_in_slider() const { return *key_in; }
+    kvn_slider& key_out_slider() const { return *key_out; }
+    kvn_slider& position_slider() const { return *position; }
+    kvn_slider& speed_slider() const { return *speed; }
+    kvn_slider& mode_slider() const { return *mode; }
+    kvn_slider& audio_fade_slider() const { return *audio_fade; }
+    // The label's button, made on first use (it needs the main frame for
+    // its font size), showing the label text.
+    kvn_textbutton& label_widget();
+
+    // The audio channel routing, made by its own module (null until then),
+    // and the routing vector it keeps for the media: for each output
+    // channel the media channel it plays, or -1.
+    kvn_clip_audiochannels* audio_channels = nullptr;
+    std::vector<int> audio_routing;
+
+protected:
+    std::unique_ptr<kvn_clip_playbutton> play_button;
+    std::unique_ptr<kvn_slider> mode;
+    std::unique_ptr<kvn_slider> speed;
+    std::unique_ptr<kvn_slider> key_in;
+    std::unique_ptr<kvn_slider> key_out;
+    std::unique_ptr<kvn_slider> position;
+    std::vector<std::unique_ptr<kvn_ioreceiver_widget>> finalizer_receivers;  // Red, Green, Blue, Blur
+    std::unique_ptr<kvn_ioreceiver_widget_indexed> effectbank;
+    std::unique_ptr<kvn_ioreceiver_widget_indexed> library_file;
+    std::unique_ptr<kvn_ioreceiver_widget_indexed> library_folder;
+    std::unique_ptr<kvn_slider> audio_fade;
+    std::unique_ptr<kvn_textbutton> label_button;
+    wxString label_text;
+
+    std::int32_t library_folder_number = 0;
+    std::int32_t library_file_number = 0;
+    std::set<kvn_wptr<kvn_widget>> layer_users;
 
 private:
+    friend class kvn_calcframe;
+
+    // The clock record's view: whether the clock may move (a media with
+    // frames of some duration).
+    bool clock_can_move() const;
+    // Clamps a position into the key range, key out first.
+    double clamp_to_keys(double fraction) const;
+    // Writes the Position slider without the write coming back as a seek.
+    void show_position(double fraction);
+    void repair_key_range();
+    void set_playing(bool playing);
+    void create_children();
+    void create_receivers();
+
     kvn_cached_media* media = nullptr;
+    wxString pending_name;
+
+    double anchor = 0.0;
+    double start_time = 0.0;
+    std::int32_t time_origin = 0;
+    float current_frame = 0.0f;
+    std::atomic<bool> wrap_flag{false};
+    double oneshot_speed = 1.0;
+    float remembered_mode_value = 0.0f;
+    wxString remembered_mode_name;
+    std::string sync_key;
+    time_values times;
+    kvn_clip_sync_snapshot sync_snapshot;
+
+    kvn_calcframe clock;
 };

@@ -1,0 +1,109 @@
+// Clip tests: a media whose frame count, frame duration and readiness the
+// test chooses and which records what the clip tells it, a widget
+// registry, the configuration store, a driven engine clock and a seeded
+// 15-bit generator.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "clips/kvn_clip.h"
+#include "clips/kvn_clip_services.h"
+#include "foundation/config/kvn_config.h"
+#include "foundation/report/kvn_report.h"
+#include "foundation/system/kvn_shell_state.h"
+#include "media/kvn_cached_media.h"
+#include "widgetkinds/kvn_slider.h"
+#include "widgets/kvn_modifier_keys.h"
+#include "widgets/kvn_random15.h"
+#include "widgets/kvn_widgetregistry.h"
+
+namespace kvn_test {
+
+class clip_fake_media : public kvn_cached_media {
+public:
+    clip_fake_media(unsigned frames, float duration, int kind = kvn_media_kind::movie) : kind_(kind) {
+        frame_count = frames;
+        frame_duration = duration;
+    }
+    int get_media_kind() const override { return kind_; }
+    bool openVerifyInit(const wxString& /*name*/) override { return true; }
+    void loadFrameIntoTexture(unsigned& frame, clip_ref /*clip*/, int /*offset*/) override { frame = 0; }
+    bool is_frame_ready(clip_ref /*clip*/) override { return frame_ready; }
+    bool is_synchronizable() const override { return synchronizable; }
+    void seek(clip_ref /*clip*/, std::int32_t frame, double& /*fraction*/) override { seeks.push_back(frame); }
+    void set_speed(clip_ref /*clip*/, double& speed) override { speeds.push_back(speed); }
+    wxString get_display_name() const override { return "fake media"; }
+
+    bool frame_ready = true;
+    bool synchronizable = true;
+    std::vector<std::int32_t> seeks;
+    std::vector<double> speeds;
+
+private:
+    int kind_;
+};
+
+// Services that record what the clip asks of the program.
+class clip_fake_services : public kvn_clip_services {
+public:
+    double has_clip_sync(const std::string& /*key*/) override { return queued_sync; }
+    void remove_clip_sync(const std::string& key) override { removed_sync_keys.push_back(key); }
+    bool editor_exists() override { return editor; }
+    void remove_live_clip(const kvn_wptr<kvn_clip>& /*clip*/) override { ++live_clip_removals; }
+    void detach_effect_owner(const kvn_wptr<kvn_clip>& /*clip*/) override { ++effect_detaches; }
+    void drop_owner_parameters(const kvn_wptr<kvn_clip>& /*clip*/) override { ++effect_drops; }
+
+    double queued_sync = -33.0;
+    bool editor = true;
+    int live_clip_removals = 0;
+    int effect_detaches = 0;
+    int effect_drops = 0;
+    std::vector<std::string> removed_sync_keys;
+};
+
+class clip_test : public ::testing::Test {
+protected:
+    void SetUp() override {
+        forget_logged_once_texts();
+        cfg = std::make_unique<kvn_config_ref>();
+        kvn_shell::set_engine_time(1000.0);
+        fade_random().set_seed(7);
+        registry = std::make_unique<kvn_widgetregistry>();
+        kvn_set_clip_services(&services);
+        kvn_set_shift_key_reader([] { return false; });
+        clip = new kvn_clip;
+    }
+    void TearDown() override {
+        registry.reset();
+        kvn_set_clip_services(nullptr);
+        kvn_set_shift_key_reader({});
+        cfg.reset();
+    }
+
+    // A fresh clip (for each row of a table) with a media of frames x
+    // duration; the clip before lets go of its media.
+    clip_fake_media& give_media(unsigned frames = 100, float duration = 40.0f, int kind = kvn_media_kind::movie) {
+        if (media) {
+            clip->set_media(nullptr, true);
+            clip = new kvn_clip;
+        }
+        media = std::make_unique<clip_fake_media>(frames, duration, kind);
+        clip->set_media(media.get(), true);
+        return *media;
+    }
+    // Moves the engine clock on and runs one frame.
+    void frame_after(double ms) {
+        kvn_shell::set_engine_time(kvn_shell::engine_time() + ms);
+        clip->update_play_position();
+    }
+
+    std::unique_ptr<kvn_config_ref> cfg;
+    std::unique_ptr<kvn_widgetregistry> registry;
+    clip_fake_services services;
+    std::unique_ptr<clip_fake_media> media;
+    kvn_clip* clip = nullptr;
+};
+
+}  // namespace kvn_test
