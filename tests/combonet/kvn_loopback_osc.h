@@ -134,7 +134,7 @@ public:
     void finish_reply(kvn_osc_reply& reply) override {
         lo_replier::finish_reply(reply);
         kvn_config_ref config;
-        const std::string address = config->get_string("/osc/sendingreply/", "address", "10.0.0.2");
+        const std::string address = config->get_string("/osc/sendingreply/", "address", "");
         if (address.rfind("127.", 0) != 0) throw std::logic_error("the tests reply on the loopback network only");
         socket_.send_to(config->get_int("/osc/sendingreply/", "port", 7002), sent.back());
     }
