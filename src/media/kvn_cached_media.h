@@ -164,6 +164,10 @@ public:
     wxString audio_info;
     wxString pixel_format_info;
     std::int32_t bit_rate = 0;
+    // The sound of the media as the kind found it while opening (0: none).
+    std::int32_t audio_channels = 0;
+    std::int32_t audio_sample_rate = 0;
+    std::int32_t audio_bit_rate = 0;
     bool cache_complete = false;
 
 protected:
