@@ -9,6 +9,7 @@
 #include "foundation/report/kvn_translation.h"
 #include "foundation/system/kvn_shell_state.h"
 #include "media/kvn_cached_media.h"
+#include "media/kvn_clip_syncmaster_lookup.h"
 #include "widgetkinds/kvn_slider.h"
 #include "widgets/kvn_ioreceiver_widget.h"
 #include "widgets/kvn_media_opener.h"
@@ -40,7 +41,12 @@ kvn_cached_media* clip_open_media(const wxString& name) {
 
 }  // namespace
 
+namespace {
+kvn_syncmaster* clip_as_syncmaster(const kvn_wptr<kvn_clip>& clip) { return clip.target(); }
+}  // namespace
+
 kvn_clip::kvn_clip() {
+    set_clip_syncmaster_cast(&clip_as_syncmaster);
     create_children();
     reset();
     remembered_mode_value = mode->get_value();

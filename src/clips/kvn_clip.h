@@ -27,7 +27,7 @@
 
 #include "clips/kvn_calcframe.h"
 #include "clips/kvn_clip_sync_snapshot.h"
-#include "clips/kvn_syncmaster.h"
+#include "media/kvn_syncmaster.h"
 #include "widgets/kvn_widget.h"
 
 class kvn_cached_media;
