@@ -2,14 +2,22 @@
 
 #include <wx/filename.h>
 
+#include <tinyxml.h>
+
+#include "clips/kvn_clip_audiochannels.h"
 #include "clips/kvn_clip_play_modes.h"
 #include "clips/kvn_clip_playbutton.h"
 #include "clips/kvn_clip_services.h"
 #include "foundation/config/kvn_config.h"
+#include "foundation/desktop/kvn_main_frame.h"
 #include "foundation/report/kvn_translation.h"
 #include "foundation/system/kvn_shell_state.h"
 #include "media/kvn_cached_media.h"
 #include "media/kvn_clip_syncmaster_lookup.h"
+#include "widgetkinds/kvn_addbutton.h"
+#include "widgetkinds/kvn_choice.h"
+#include "widgetkinds/kvn_deletebutton.h"
+#include "widgetkinds/kvn_panel.h"
 #include "widgetkinds/kvn_slider.h"
 #include "widgets/kvn_ioreceiver_widget.h"
 #include "widgets/kvn_media_opener.h"
@@ -69,6 +77,9 @@ void kvn_clip::create_children() {
     attach_clip_child(*this, "Position", *position, position_index);
     // The receivers register for per-frame updates, which needs the registry.
     if (strong_count() > 0) create_receivers();
+    cascading = std::make_unique<kvn_choice>(kvn_skin_elements::choice);
+    if (strong_count() > 0) add_child("Cascading", cascading.get());
+    if (strong_count() > 0 && get_main_frame()) create_screen_children();
     audio_fade = std::make_unique<kvn_slider>();
     audio_fade->set_range(0.0, 2.0);
     audio_fade->set_default_value(0.5f);
@@ -88,15 +99,6 @@ void kvn_clip::create_receivers() {
     attach_clip_child(*this, "Effectbank", *effectbank, effectbank_index);
     attach_clip_child(*this, "File", *library_file, file_index);
     attach_clip_child(*this, "Folder", *library_folder, folder_index);
-}
-
-kvn_textbutton& kvn_clip::label_widget() {
-    if (!label_button) {
-        label_button = std::make_unique<kvn_textbutton>();
-        label_button->set_x2(14.0f);
-        label_button->set_text(label_text);
-    }
-    return *label_button;
 }
 
 kvn_clip::~kvn_clip() {
@@ -139,9 +141,11 @@ void kvn_clip::reset() {
     oneshot_speed = get_speed();
     set_media(nullptr, true);
     if (strong_count() > 0) clock.clip = kvn_wptr<kvn_clip>(this);
-    cascading_fade = kvn_config_ref()->get_bool("/audiomanager/clips/", "use_cascading_fade", true);
+    set_cascading(kvn_config_ref()->get_bool("/audiomanager/clips/", "use_cascading_fade", true));
+    update_help_text();
     update_mode_caption();
     apply_speed();
+    if (channels) channels->rebuild();
 }
 
 void kvn_clip::set_media(kvn_cached_media* new_media, bool rewind) {
@@ -161,6 +165,7 @@ void kvn_clip::set_media(kvn_cached_media* new_media, bool rewind) {
     media = new_media;
     if (!pending_name.empty()) {
         pending_name.clear();
+        pending_element.reset();
         if (auto* registry = kvn_widgetregistry::instance()) registry->remove_updating_widget(self());
     }
     if (!media) {
@@ -172,7 +177,10 @@ void kvn_clip::set_media(kvn_cached_media* new_media, bool rewind) {
     key_in->set_range(0.0, last_frame);
     key_out->set_range(0.0, last_frame);
     speed->set_range(-5.0, 5.0);
-    if (changed) apply_audio_routing();
+    if (changed) {
+        update_help_text();
+        refresh_audio_routing();
+    }
     set_label(media->get_display_name());
     publish_sync_snapshot();
 }
@@ -181,16 +189,23 @@ void kvn_clip::load_media_file(const wxString& name, bool rewind) {
     set_media(clip_open_media(name), rewind);
 }
 
-void kvn_clip::set_pending_media(const wxString& name) {
+void kvn_clip::set_pending_media(const wxString& name, const TiXmlElement* element) {
     set_media(nullptr, true);
     pending_name = name;
+    if (element) pending_element = std::make_unique<TiXmlElement>(*element);
     set_label(name);
     if (auto* registry = kvn_widgetregistry::instance()) registry->add_updating_widget(self());
 }
 
 void kvn_clip::update() {
     if (!pending_name.empty()) {
-        if (kvn_cached_media* opened = clip_open_media(pending_name)) set_media(opened, true);
+        if (kvn_cached_media* opened = clip_open_media(pending_name)) {
+            if (pending_element) {
+                if (TiXmlElement* settings = pending_element->FirstChildElement("media"))
+                    opened->read_settings_xml(settings);
+            }
+            set_media(opened, true);
+        }
     }
     kvn_widget::update();
 }
@@ -252,8 +267,9 @@ void kvn_clip::copy_from(kvn_clip& other, bool copy_oneshot_speed) {
         mode->setValue(other.mode->get_value());
     }
     if (copy_oneshot_speed) oneshot_speed = other.oneshot_speed;
+    if (channels && other.channels) channels->copy_from(*other.channels);
     audio_fade->set_scaled_value(other.audio_fade->get_scaled_value(), true);
-    cascading_fade = other.cascading_fade;
+    set_cascading(other.is_cascading());
     apply_audio_routing();
     apply_speed();
     rewind_to_key_in();
@@ -263,6 +279,7 @@ void kvn_clip::copy_from(kvn_clip& other, bool copy_oneshot_speed) {
 void kvn_clip::receive_notification(const t_widget_notification& notification) {
     const auto index = static_cast<std::int32_t>(notification.id);
     const auto kind = static_cast<int>(notification.kind);
+    if (index == raise_index) kvn_get_clip_services().raise_live_clip(kvn_wptr<kvn_clip>(this));
     if (kind == 4 && (index == speed_index || index == position_index)) {
         if (index == speed_index)
             apply_speed();
@@ -278,4 +295,5 @@ void kvn_clip::receive_notification(const t_widget_notification& notification) {
         else
             pause();
     }
+    if (kind == 1) on_button_notification(index);
 }

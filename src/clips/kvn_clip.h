@@ -12,7 +12,15 @@
 // nothing and the getters answer 0.
 //
 // Clips live in the widget registry, which owns them; a clip made without
-// one (tests of the media users) keeps its controls detached.
+// one (tests of the media users) keeps its controls detached. The controls
+// that size their text by the screen (the label, the add and delete
+// buttons, the settings panel and the audio channel routing "Channels")
+// are made only when a main frame is registered too, as it always is in
+// the program.
+//
+// The clip answers the remote-control address grammar
+// (kvn_address_clip): "channel/n" below it reaches output channel n - 1 of
+// its routing.
 //
 // Threads: GUI thread. The wrap flag is also taken by a decoder thread.
 #pragma once
@@ -23,23 +31,30 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "clips/kvn_calcframe.h"
+#include "clips/kvn_clip_audiochannels_source.h"
 #include "clips/kvn_clip_sync_snapshot.h"
 #include "media/kvn_syncmaster.h"
+#include "widgets/kvn_address_clip.h"
 #include "widgets/kvn_widget.h"
 
+class kvn_addbutton;
 class kvn_cached_media;
+class kvn_choice;
 class kvn_clip_playbutton;
 class kvn_clip_audiochannels;
+class kvn_deletebutton;
 class kvn_ioreceiver_widget;
 class kvn_ioreceiver_widget_indexed;
+class kvn_panel;
 class kvn_slider;
 class kvn_textbutton;
 class TiXmlElement;
 
-class kvn_clip : public virtual kvn_widget, public kvn_syncmaster {
+class kvn_clip : public kvn_address_clip, public kvn_syncmaster, public kvn_clip_audio_source {
 public:
     // Target indices of the children.
     static constexpr std::int32_t play_index = 0;
@@ -48,11 +63,16 @@ public:
     static constexpr std::int32_t key_in_index = 3;
     static constexpr std::int32_t key_out_index = 4;
     static constexpr std::int32_t position_index = 5;
+    static constexpr std::int32_t panel_index = 23;
+    static constexpr std::int32_t delete_index = 29;
+    static constexpr std::int32_t add_index = 31;
     static constexpr std::int32_t audio_fade_index = 34;
     static constexpr std::int32_t red_index = 35;
     static constexpr std::int32_t effectbank_index = 39;
     static constexpr std::int32_t file_index = 40;
     static constexpr std::int32_t folder_index = 41;
+    // Any notification with this index raises the clip in the Live Editor.
+    static constexpr std::int32_t raise_index = 42;
 
     // The millisecond values conditions read.
     struct time_values {
@@ -84,11 +104,16 @@ public:
     kvn_cached_media* get_media() const { return media; }
     // Opens the file through the media cache and takes it.
     virtual void load_media_file(const wxString& name, bool rewind);
-    // Keeps a name that cannot be opened yet and retries it every frame.
-    void set_pending_media(const wxString& name);
+    // Keeps a name that cannot be opened yet and retries it every frame;
+    // once it opens, the media reads its settings from the "media" child
+    // of a copy of the element (when one is given and has it).
+    void set_pending_media(const wxString& name, const TiXmlElement* element = nullptr);
     wxString get_unloaded_media_name() const { return pending_name; }
     virtual void load_media_from_library_index();
-    virtual void set_label(const wxString& text) override;
+    // "Clip: '+' creates a Layer", or the hint of the media's kind.
+    virtual void update_help_text();
+    const wxString& get_help_text() const { return help_text; }
+    void set_label(const wxString& text) override;
     virtual void set_label_number(float number);
     virtual void set_label_index(int number);
     wxString get_label() const override;
@@ -97,6 +122,8 @@ public:
     // clip was removed from the Live Editor.
     int set_in_layer(const kvn_wptr<kvn_widget>& layer, bool add);
     int get_layer_count() const { return static_cast<int>(layer_users.size()); }
+    // True when one of its layers is on the active track.
+    bool is_on_active_track() const;
     void copy_from(kvn_clip& other, bool copy_oneshot_speed);
     // True when the element's "movie" attribute names the same file as the
     // media (both absolute against the working folder, dots dropped,
@@ -115,8 +142,41 @@ public:
     void publish_sync_snapshot();
     // GUI thread: hands the routing to the media.
     void apply_audio_routing();
-    // The cascading audio fade (the "Cascading" choice until it exists).
-    bool cascading_fade = true;
+    // The "Cascading" choice is on (value above 0.5).
+    bool is_cascading() const;
+    void set_cascading(bool on);
+
+    // ---- audio channel routing -----------------------------------------
+    // The routing ("Channels"); null while the clip has none (see above).
+    kvn_clip_audiochannels* get_audio_channels() const { return channels.get(); }
+    // The output channel at the 0-based index; none outside the routing.
+    kvn_wptr<kvn_widget> get_audio_channel(std::int32_t index) const;
+    // The media's channel count when it reports audio, else 0.
+    int get_audio_source_channel_count() const override;
+    // The routing's attribute on the clip's element; reading it hands the
+    // routing to the media and answers whether the element had it.
+    void store_audio_routing_xml(TiXmlElement* element) const;
+    bool load_audio_routing_xml(const TiXmlElement* element);
+
+    // ---- address grammar -------------------------------------------------
+    // The effect chain comes with the clip's rendering; until then the clip
+    // has no effect slots.
+    std::int32_t get_effect_slot_count() const override { return 0; }
+    std::int32_t get_selected_effect_slot() const override { return -1; }
+    kvn_wptr<kvn_widget> get_effect(std::int32_t /*slot*/) const override { return {}; }
+    kvn_wptr<kvn_widget> get_effect_param_widget(std::int32_t /*slot*/, std::int32_t /*index*/) override { return {}; }
+    kvn_wptr<kvn_widget> get_effect_color_widget(std::int32_t /*slot*/, std::int32_t /*index*/) override { return {}; }
+    kvn_wptr<kvn_widget> get_output_channel(std::int32_t index) const override { return get_audio_channel(index); }
+
+    // ---- Live Editor -----------------------------------------------------
+    // The preload clip answers true when it drops its own reference.
+    virtual bool drop_reference() { return false; }
+    // The preload clip adds its own settings to the panel.
+    virtual void draw_extra_settings() {}
+    // Pixel position in the Live Editor, x in the low 32 bits.
+    void set_canvas_position(std::uint64_t packed_pixels);
+    std::pair<std::int32_t, std::int32_t> get_canvas_position() const { return canvas_position; }
+    bool panel_expanded = false;
 
     // ---- clock ---------------------------------------------------------
     void update_play_position();
@@ -178,15 +238,12 @@ public:
     kvn_slider& speed_slider() const { return *speed; }
     kvn_slider& mode_slider() const { return *mode; }
     kvn_slider& audio_fade_slider() const { return *audio_fade; }
-    // The label's button, made on first use (it needs the main frame for
-    // its font size), showing the label text.
-    kvn_textbutton& label_widget();
-
-    // The audio channel routing, made by its own module (null until then),
-    // and the routing vector it keeps for the media: for each output
-    // channel the media channel it plays, or -1.
-    kvn_clip_audiochannels* audio_channels = nullptr;
-    std::vector<int> audio_routing;
+    kvn_choice& cascading_choice() const { return *cascading; }
+    // The label's button (null without a main frame).
+    kvn_textbutton* label_widget() const { return label_button.get(); }
+    kvn_addbutton* add_widget() const { return add_button.get(); }
+    kvn_deletebutton* delete_widget() const { return delete_button.get(); }
+    kvn_panel* settings_panel() const { return panel.get(); }
 
 protected:
     std::unique_ptr<kvn_clip_playbutton> play_button;
@@ -199,9 +256,16 @@ protected:
     std::unique_ptr<kvn_ioreceiver_widget_indexed> effectbank;
     std::unique_ptr<kvn_ioreceiver_widget_indexed> library_file;
     std::unique_ptr<kvn_ioreceiver_widget_indexed> library_folder;
+    std::unique_ptr<kvn_choice> cascading;
+    std::unique_ptr<kvn_clip_audiochannels> channels;
     std::unique_ptr<kvn_slider> audio_fade;
+    std::unique_ptr<kvn_addbutton> add_button;
+    std::unique_ptr<kvn_deletebutton> delete_button;
+    std::unique_ptr<kvn_panel> panel;
     std::unique_ptr<kvn_textbutton> label_button;
     wxString label_text;
+    wxString help_text;
+    std::pair<std::int32_t, std::int32_t> canvas_position{0, 0};
 
     std::int32_t library_folder_number = 0;
     std::int32_t library_file_number = 0;
@@ -221,9 +285,16 @@ private:
     void set_playing(bool playing);
     void create_children();
     void create_receivers();
+    // The label, add and delete buttons, panel and routing.
+    void create_screen_children();
+    // Kind-1 (value change) notifications of the buttons.
+    void on_button_notification(std::int32_t index);
+    // The routing follows the media (rebuild) and goes to it.
+    void refresh_audio_routing();
 
     kvn_cached_media* media = nullptr;
     wxString pending_name;
+    std::unique_ptr<TiXmlElement> pending_element;
 
     double anchor = 0.0;
     double start_time = 0.0;

@@ -15,6 +15,9 @@ double kvn_clip_services::has_clip_sync(const std::string& /*sync_key*/) { retur
 void kvn_clip_services::remove_clip_sync(const std::string& /*sync_key*/) {}
 bool kvn_clip_services::editor_exists() { return false; }
 void kvn_clip_services::remove_live_clip(const kvn_wptr<kvn_clip>& /*clip*/) {}
+void kvn_clip_services::raise_live_clip(const kvn_wptr<kvn_clip>& /*clip*/) {}
+void kvn_clip_services::place_on_active_track(const kvn_wptr<kvn_clip>& /*clip*/) {}
+bool kvn_clip_services::is_layer_on_active_track(const kvn_wptr<kvn_widget>& /*layer*/) { return false; }
 void kvn_clip_services::detach_effect_owner(const kvn_wptr<kvn_clip>& /*clip*/) {}
 void kvn_clip_services::drop_owner_parameters(const kvn_wptr<kvn_clip>& /*clip*/) {}
 

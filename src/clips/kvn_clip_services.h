@@ -2,7 +2,8 @@
 // control's sync queues, the Live Editor, the effect packs, the media
 // library). The shell installs its implementation; until then, and in
 // tests that install none, the defaults below answer: no synchronised
-// position, no editor, nothing to detach, and a media library that reports
+// position, no editor, no tracks, nothing to detach, and a media library
+// that reports
 // "IO009:No CITP Media Server open, check CITP/Art-Net configuration".
 //
 // GUI thread only.
@@ -25,9 +26,16 @@ public:
     virtual double has_clip_sync(const std::string& sync_key);
     // Forgets the queue of a dying clip.
     virtual void remove_clip_sync(const std::string& sync_key);
-    // The Live Editor: whether it exists, and removing a clip from it.
+    // The Live Editor: whether it exists, removing a clip from it and
+    // raising a clip above the others.
     virtual bool editor_exists();
     virtual void remove_live_clip(const kvn_wptr<kvn_clip>& clip);
+    virtual void raise_live_clip(const kvn_wptr<kvn_clip>& clip);
+    // Tracks: places the clip on the active track as a new layer in the
+    // first free slot, which starts its default fade-in; and whether a
+    // layer belongs to the active track.
+    virtual void place_on_active_track(const kvn_wptr<kvn_clip>& clip);
+    virtual bool is_layer_on_active_track(const kvn_wptr<kvn_widget>& layer);
     // Effect packs: forget the clip as an owner of parameters (media
     // change) and drop its parameters (destruction).
     virtual void detach_effect_owner(const kvn_wptr<kvn_clip>& clip);

@@ -21,7 +21,7 @@ void kvn_clip::publish_sync_snapshot() {
     s.oneshot_speed.store(oneshot_speed);
     s.stopped_oneshot.store(is_oneshot() && is_speed_zero());
     s.volume_factor.store(audio_fade->get_scaled_value());
-    s.cascading.store(cascading_fade);
+    s.cascading.store(is_cascading());
     s.silent_if_no_layer.store(kvn_config_ref()->get_bool("/audiomanager/clips/", "silent_if_no_layer", true));
     kvn_clip_services& services = kvn_get_clip_services();
     double level = 1.0;
@@ -58,9 +58,4 @@ void kvn_clip::get_sync_position(double& time_ms, double& jump_ms, double& frame
     const double anchor_now = s.anchor.load();
     time_ms = duration * anchor_now * frames;
     frame = frames * anchor_now;
-}
-
-void kvn_clip::apply_audio_routing() {
-    if (!media) return;
-    media->set_audio_mapping(kvn_wptr<kvn_clip>(this), audio_routing);
 }

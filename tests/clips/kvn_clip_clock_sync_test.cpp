@@ -56,7 +56,7 @@ TEST_F(ClipSync, GainFollowsVolumeLayersAndMaster) {
         give_media();
         levels.level = c.layer_level;
         levels.master = c.master;
-        clip->cascading_fade = c.cascading;
+        clip->set_cascading(c.cascading);
         clip->audio_fade_slider().set_scaled_value(c.volume, true);
         std::vector<kvn_clip*> layers;
         for (int i = 0; i < c.layers; ++i) {

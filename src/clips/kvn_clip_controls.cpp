@@ -1,0 +1,101 @@
+// The clip's buttons, settings panel, label and routing, their
+// notifications, its help text and its place in the Live Editor.
+#include <cstdint>
+
+#include "clips/kvn_clip.h"
+#include "clips/kvn_clip_audiochannels.h"
+#include "clips/kvn_clip_services.h"
+#include "foundation/report/kvn_translation.h"
+#include "foundation/text/kvn_ui_font.h"
+#include "media/kvn_cached_media.h"
+#include "media/kvn_globalmediacache.h"
+#include "widgetkinds/kvn_addbutton.h"
+#include "widgetkinds/kvn_choice.h"
+#include "widgetkinds/kvn_deletebutton.h"
+#include "widgetkinds/kvn_panel.h"
+#include "widgets/kvn_textbutton.h"
+
+namespace {
+
+constexpr std::int32_t clip_reload_index = 30;
+
+// The clip's label: the small UI font.
+class kvn_clip_label_button final : public kvn_textbutton {
+public:
+    kvn_clip_label_button() { font_size = static_cast<std::int32_t>(ui_font_size_small()); }
+};
+
+}  // namespace
+
+void kvn_clip::create_screen_children() {
+    channels = std::make_unique<kvn_clip_audiochannels>(get_id());
+    add_child("Channels", channels.get());
+    // The outputs take the clip as parent now that the routing has it.
+    channels->rebuild();
+    add_button = std::make_unique<kvn_addbutton>();
+    add_button->set_target(self(), add_index);
+    delete_button = std::make_unique<kvn_deletebutton>();
+    delete_button->set_target(self(), delete_index);
+    panel = std::make_unique<kvn_panel>();
+    panel->set_target(self(), panel_index);
+    panel->set_x2(1.1f);
+    panel->set_y2(10.0f);
+    label_button = std::make_unique<kvn_clip_label_button>();
+    label_button->set_x2(14.0f);
+    label_button->set_text(label_text);
+}
+
+void kvn_clip::on_button_notification(std::int32_t index) {
+    kvn_clip_services& services = kvn_get_clip_services();
+    switch (index) {
+        case delete_index:
+            if (layer_users.empty()) services.remove_live_clip(kvn_wptr<kvn_clip>(this));
+            break;
+        case clip_reload_index:
+            if (kvn_globalmediacache* cache = global_media_cache(); cache && media)
+                set_media(cache->reload_media(media->get_filename().GetFullPath()), false);
+            break;
+        case add_index:
+            services.place_on_active_track(kvn_wptr<kvn_clip>(this));
+            break;
+        default:
+            break;
+    }
+}
+
+void kvn_clip::update_help_text() {
+    const int kind = media ? media->get_media_kind() : -1;
+    switch (kind) {
+        case kvn_media_kind::flash:
+            help_text = translate("Flash media. Doubleclick media to open interaction window");
+            break;
+        case kvn_media_kind::live:
+            help_text = translate("Live capture media. Doubleclick media to open settings");
+            break;
+        case kvn_media_kind::text:
+            help_text = translate("Text media. Doubleclick media to change text");
+            break;
+        case kvn_media_kind::richtext:
+            help_text = translate("Rich Text");
+            break;
+        default:
+            help_text = translate("Clip: '+' creates a Layer");
+            break;
+    }
+}
+
+bool kvn_clip::is_cascading() const { return cascading->get_value() > 0.5f; }
+
+void kvn_clip::set_cascading(bool on) { cascading->setValue(on ? 1.0f : 0.0f); }
+
+bool kvn_clip::is_on_active_track() const {
+    kvn_clip_services& services = kvn_get_clip_services();
+    for (const auto& layer : layer_users)
+        if (services.is_layer_on_active_track(layer)) return true;
+    return false;
+}
+
+void kvn_clip::set_canvas_position(std::uint64_t packed_pixels) {
+    canvas_position = {static_cast<std::int32_t>(static_cast<std::uint32_t>(packed_pixels & 0xffffffffu)),
+                       static_cast<std::int32_t>(static_cast<std::uint32_t>(packed_pixels >> 32))};
+}
