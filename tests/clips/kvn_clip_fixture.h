@@ -5,7 +5,11 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <tinyxml.h>
+
 #include <memory>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "clips/kvn_clip.h"
@@ -35,11 +39,24 @@ public:
     void seek(clip_ref /*clip*/, std::int32_t frame, double& /*fraction*/) override { seeks.push_back(frame); }
     void set_speed(clip_ref /*clip*/, double& speed) override { speeds.push_back(speed); }
     wxString get_display_name() const override { return "fake media"; }
+    bool has_audio() const override { return audio_channels > 0; }
+    void set_audio_mapping(clip_ref clip, const std::vector<int>& routing) override {
+        mapped_clips.push_back(clip.target());
+        mappings.push_back(routing);
+    }
+    // Keeps the "tag" attribute of each settings element it reads.
+    void read_settings_xml(TiXmlElement* parent) override {
+        const char* tag = parent ? parent->Attribute("tag") : nullptr;
+        settings_read.push_back(tag ? tag : "");
+    }
 
     bool frame_ready = true;
     bool synchronizable = true;
     std::vector<std::int32_t> seeks;
     std::vector<double> speeds;
+    std::vector<kvn_clip*> mapped_clips;
+    std::vector<std::vector<int>> mappings;
+    std::vector<std::string> settings_read;
 
 private:
     int kind_;
@@ -52,12 +69,20 @@ public:
     void remove_clip_sync(const std::string& key) override { removed_sync_keys.push_back(key); }
     bool editor_exists() override { return editor; }
     void remove_live_clip(const kvn_wptr<kvn_clip>& /*clip*/) override { ++live_clip_removals; }
+    void raise_live_clip(const kvn_wptr<kvn_clip>& /*clip*/) override { ++live_clip_raises; }
+    void place_on_active_track(const kvn_wptr<kvn_clip>& clip) override { placed_clips.push_back(clip.target()); }
+    bool is_layer_on_active_track(const kvn_wptr<kvn_widget>& layer) override {
+        return active_track_layers.count(layer.target()) > 0;
+    }
     void detach_effect_owner(const kvn_wptr<kvn_clip>& /*clip*/) override { ++effect_detaches; }
     void drop_owner_parameters(const kvn_wptr<kvn_clip>& /*clip*/) override { ++effect_drops; }
 
     double queued_sync = -33.0;
     bool editor = true;
     int live_clip_removals = 0;
+    int live_clip_raises = 0;
+    std::vector<kvn_clip*> placed_clips;
+    std::set<kvn_widget*> active_track_layers;
     int effect_detaches = 0;
     int effect_drops = 0;
     std::vector<std::string> removed_sync_keys;
