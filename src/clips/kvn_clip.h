@@ -173,6 +173,9 @@ public:
     virtual bool drop_reference() { return false; }
     // The preload clip adds its own settings to the panel.
     virtual void draw_extra_settings() {}
+    // The settings panel takes its largest size again; answers its height
+    // (0 without a panel).
+    float update_panel_layout();
     // Pixel position in the Live Editor, x in the low 32 bits.
     void set_canvas_position(std::uint64_t packed_pixels);
     std::pair<std::int32_t, std::int32_t> get_canvas_position() const { return canvas_position; }

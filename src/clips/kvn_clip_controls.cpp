@@ -17,6 +17,7 @@
 
 namespace {
 
+constexpr std::int32_t clip_open_file_index = 27;
 constexpr std::int32_t clip_reload_index = 30;
 
 // The clip's label: the small UI font.
@@ -50,6 +51,10 @@ void kvn_clip::on_button_notification(std::int32_t index) {
     switch (index) {
         case delete_index:
             if (layer_users.empty()) services.remove_live_clip(kvn_wptr<kvn_clip>(this));
+            break;
+        case clip_open_file_index:
+            if (kvn_globalmediacache* cache = global_media_cache(); cache && cache->open_with_dialog(true))
+                load_media_file(cache->current_file().GetFullPath(), true);
             break;
         case clip_reload_index:
             if (kvn_globalmediacache* cache = global_media_cache(); cache && media)
@@ -94,6 +99,8 @@ bool kvn_clip::is_on_active_track() const {
         if (services.is_layer_on_active_track(layer)) return true;
     return false;
 }
+
+float kvn_clip::update_panel_layout() { return panel ? panel->apply_max_size() : 0.0f; }
 
 void kvn_clip::set_canvas_position(std::uint64_t packed_pixels) {
     canvas_position = {static_cast<std::int32_t>(static_cast<std::uint32_t>(packed_pixels & 0xffffffffu)),

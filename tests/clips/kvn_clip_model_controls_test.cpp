@@ -112,4 +112,10 @@ TEST_F(ClipControls, APendingMediaReadsItsSettingsFromTheKeptElementOnceItOpens)
     clip->set_media(nullptr, true);
 }
 
+TEST_F(ClipControls, CanvasPositionTakesXFromTheLowBitsAndKeepsSigns) {
+    const std::uint64_t packed = (static_cast<std::uint64_t>(static_cast<std::uint32_t>(-7)) << 32) | 300u;
+    clip->set_canvas_position(packed);
+    EXPECT_EQ(clip->get_canvas_position(), (std::pair<std::int32_t, std::int32_t>{300, -7}));
+}
+
 }  // namespace
