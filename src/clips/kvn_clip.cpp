@@ -145,7 +145,7 @@ void kvn_clip::reset() {
     update_help_text();
     update_mode_caption();
     apply_speed();
-    if (channels) channels->rebuild();
+    if (channels) refresh_audio_routing();
 }
 
 void kvn_clip::set_media(kvn_cached_media* new_media, bool rewind) {
@@ -267,7 +267,7 @@ void kvn_clip::copy_from(kvn_clip& other, bool copy_oneshot_speed) {
         mode->setValue(other.mode->get_value());
     }
     if (copy_oneshot_speed) oneshot_speed = other.oneshot_speed;
-    if (channels && other.channels) channels->copy_from(*other.channels);
+    copy_audio_routing(other);
     audio_fade->set_scaled_value(other.audio_fade->get_scaled_value(), true);
     set_cascading(other.is_cascading());
     apply_audio_routing();
@@ -280,6 +280,10 @@ void kvn_clip::receive_notification(const t_widget_notification& notification) {
     const auto index = static_cast<std::int32_t>(notification.id);
     const auto kind = static_cast<int>(notification.kind);
     if (index == raise_index) kvn_get_clip_services().raise_live_clip(kvn_wptr<kvn_clip>(this));
+    if (index == audio_channel_index) {
+        on_audio_channel_changed(notification.kind);
+        return;
+    }
     if (kind == 4 && (index == speed_index || index == position_index)) {
         if (index == speed_index)
             apply_speed();

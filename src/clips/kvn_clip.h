@@ -73,6 +73,10 @@ public:
     static constexpr std::int32_t folder_index = 41;
     // Any notification with this index raises the clip in the Live Editor.
     static constexpr std::int32_t raise_index = 42;
+    // The output channels of the routing report their changes under this
+    // index: the clip hands the routing to the media (a remote
+    // "channel/n" value, a link made in the panel).
+    static constexpr std::int32_t audio_channel_index = 1000;
 
     // The millisecond values conditions read.
     struct time_values {
@@ -294,6 +298,12 @@ private:
     void on_button_notification(std::int32_t index);
     // The routing follows the media (rebuild) and goes to it.
     void refresh_audio_routing();
+    // Takes the other clip's routing (sent with the rest of the copy).
+    void copy_audio_routing(const kvn_clip& other);
+    // A change of one output channel (not while the clip itself changes
+    // the whole routing) goes to the media.
+    void on_audio_channel_changed(float kind);
+    bool routing_quiet = false;
 
     kvn_cached_media* media = nullptr;
     wxString pending_name;

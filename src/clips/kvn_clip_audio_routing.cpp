@@ -5,7 +5,26 @@
 
 #include "clips/kvn_clip.h"
 #include "clips/kvn_clip_audiochannels.h"
+#include "clips/kvn_clip_audiochannels_outchannel.h"
 #include "media/kvn_cached_media.h"
+
+namespace {
+
+// While the clip rewrites its whole routing, the single changes are not
+// sent; the clip sends the result once.
+class kvn_clip_routing_quiet {
+public:
+    explicit kvn_clip_routing_quiet(bool& flag) : flag_(flag), before_(flag) { flag_ = true; }
+    ~kvn_clip_routing_quiet() { flag_ = before_; }
+    kvn_clip_routing_quiet(const kvn_clip_routing_quiet&) = delete;
+    kvn_clip_routing_quiet& operator=(const kvn_clip_routing_quiet&) = delete;
+
+private:
+    bool& flag_;
+    bool before_;
+};
+
+}  // namespace
 
 int kvn_clip::get_audio_source_channel_count() const {
     if (!media || !media->has_audio()) return 0;
@@ -13,8 +32,21 @@ int kvn_clip::get_audio_source_channel_count() const {
 }
 
 void kvn_clip::refresh_audio_routing() {
-    if (channels) channels->rebuild();
+    if (channels) {
+        const kvn_clip_routing_quiet quiet(routing_quiet);
+        channels->rebuild();
+    }
     apply_audio_routing();
+}
+
+void kvn_clip::copy_audio_routing(const kvn_clip& other) {
+    if (!channels || !other.channels) return;
+    const kvn_clip_routing_quiet quiet(routing_quiet);
+    channels->copy_from(*other.channels);
+}
+
+void kvn_clip::on_audio_channel_changed(float kind) {
+    if (!routing_quiet && kind == kvn_intcontrol::kind_changed) apply_audio_routing();
 }
 
 void kvn_clip::apply_audio_routing() {
@@ -30,7 +62,11 @@ void kvn_clip::store_audio_routing_xml(TiXmlElement* element) const {
 }
 
 bool kvn_clip::load_audio_routing_xml(const TiXmlElement* element) {
-    if (!channels || !channels->load_routing_xml(element)) return false;
+    if (!channels) return false;
+    {
+        const kvn_clip_routing_quiet quiet(routing_quiet);
+        if (!channels->load_routing_xml(element)) return false;
+    }
     apply_audio_routing();
     return true;
 }

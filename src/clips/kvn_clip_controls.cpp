@@ -4,6 +4,7 @@
 
 #include "clips/kvn_clip.h"
 #include "clips/kvn_clip_audiochannels.h"
+#include "clips/kvn_clip_audiochannels_outchannel.h"
 #include "clips/kvn_clip_services.h"
 #include "foundation/report/kvn_translation.h"
 #include "foundation/text/kvn_ui_font.h"
@@ -31,8 +32,11 @@ public:
 void kvn_clip::create_screen_children() {
     channels = std::make_unique<kvn_clip_audiochannels>(get_id());
     add_child("Channels", channels.get());
-    // The outputs take the clip as parent now that the routing has it.
+    // The outputs take the clip as parent now that the routing has it, and
+    // report their changes to it.
     channels->rebuild();
+    for (std::size_t i = 0; i < channels->get_channel_count(); ++i)
+        channels->get_outchannel(static_cast<std::int32_t>(i))->set_target(self(), audio_channel_index);
     add_button = std::make_unique<kvn_addbutton>();
     add_button->set_target(self(), add_index);
     delete_button = std::make_unique<kvn_deletebutton>();

@@ -9,26 +9,12 @@
 #include <wx/tokenzr.h>
 
 #include "kvn_clip_routing_fixture.h"
-#include "widgets/kvn_osc_received_message.h"
 #include "widgets/kvn_widgetregistry.h"
 
 namespace {
 
 using kvn_test::clip_routing_test;
-
-// One numeric argument.
-class routing_test_osc_message final : public kvn_osc_received_message {
-public:
-    explicit routing_test_osc_message(double number) : number_(number) {}
-    std::string address() const override { return "/kvn/track/1/layer/1/clip/channel/1"; }
-    std::size_t argument_count() const override { return 1; }
-    char type_tag(std::size_t) const override { return 'f'; }
-    double number_value(std::size_t) const override { return number_; }
-    std::string string_value(std::size_t) const override { throw std::runtime_error("wrong argument type"); }
-
-private:
-    double number_;
-};
+using kvn_test::routing_test_osc_message;
 
 class clip_routing_address : public clip_routing_test {
 protected:

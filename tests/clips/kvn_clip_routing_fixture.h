@@ -8,6 +8,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "clips/kvn_clip_audiochannels.h"
@@ -17,6 +19,7 @@
 #include "support/kvn_test_env.h"
 #include "widgets/kvn_address_layer.h"
 #include "widgets/kvn_main_frame_scope.h"
+#include "widgets/kvn_osc_received_message.h"
 #include "widgets/kvn_widget_test_support.h"
 
 namespace kvn_test {
@@ -66,6 +69,20 @@ public:
         return clip ? kvn_wptr<kvn_address_clip>(clip) : kvn_wptr<kvn_address_clip>();
     }
     routing_test_clip* clip = nullptr;
+};
+
+// An OSC message to an output channel with one numeric argument.
+class routing_test_osc_message final : public kvn_osc_received_message {
+public:
+    explicit routing_test_osc_message(double number) : number_(number) {}
+    std::string address() const override { return "/kvn/track/1/layer/1/clip/channel/1"; }
+    std::size_t argument_count() const override { return 1; }
+    char type_tag(std::size_t) const override { return 'f'; }
+    double number_value(std::size_t) const override { return number_; }
+    std::string string_value(std::size_t) const override { throw std::runtime_error("wrong argument type"); }
+
+private:
+    double number_;
 };
 
 class clip_routing_test : public with_main_frame<registry_test> {

@@ -88,9 +88,10 @@ TEST_F(ClipWiredRouting, OnlyANewMediaResetsTheRouting) {
     clip_fake_media& stereo = sound_media(2);
     made->set_media(&stereo, true);
     made->get_audio_channels()->link(2, 1);
+    EXPECT_EQ(stereo.mappings.back(), (routing{0, 1, 1, -1}));
     made->set_media(&stereo, false);  // the same media: routing kept, not sent again
     EXPECT_EQ(made->get_audio_channels()->get_routing(), (routing{0, 1, 1, -1}));
-    EXPECT_EQ(stereo.mappings.size(), 1u);
+    EXPECT_EQ(stereo.mappings.size(), 2u);
 
     clip_fake_media& surround = sound_media(6);
     made->set_media(&surround, true);
@@ -144,9 +145,10 @@ TEST_F(ClipWiredRouting, TheAttributeIsWrittenAndReadOnTheClipsElement) {
     EXPECT_EQ(stereo.mappings.size(), sent);
 }
 
-TEST_F(ClipWiredRouting, ChannelAddressesBelowAClipReachItsOutputs) {
+TEST_F(ClipWiredRouting, ChannelAddressesBelowAClipReachItsOutputsAndTheMedia) {
     kvn_clip* made = make_clip(4);
-    made->set_media(&sound_media(2), true);
+    clip_fake_media& stereo = sound_media(2);
+    made->set_media(&stereo, true);
     auto* layer = new clip_test_layer;
     layer->shown = made;
     const auto resolve = [layer](const char* below_layer) {
@@ -161,6 +163,14 @@ TEST_F(ClipWiredRouting, ChannelAddressesBelowAClipReachItsOutputs) {
     EXPECT_EQ(resolve("clip/channel/0"), nullptr);
     EXPECT_EQ(resolve("clip/Cascading"), &made->cascading_choice());
     EXPECT_EQ(made->get_audio_channel(3).target(), made->get_audio_channels()->get_outchannel(3));
+
+    // A value sent there is clamped into the media's channels and the
+    // media plays the new routing at once.
+    kvn_widget* third = resolve("clip/channel/3");
+    ASSERT_NE(third, nullptr);
+    ASSERT_TRUE(third->receive_osc(kvn_test::routing_test_osc_message(7.0), ""));
+    EXPECT_EQ(stereo.mappings.back(), (routing{0, 1, 1, -1}));
+    EXPECT_EQ(stereo.mapped_clips.back(), made);
 }
 
 }  // namespace
