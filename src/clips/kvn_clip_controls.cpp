@@ -73,24 +73,20 @@ void kvn_clip::on_button_notification(std::int32_t index) {
 }
 
 void kvn_clip::update_help_text() {
-    const int kind = media ? media->get_media_kind() : -1;
-    switch (kind) {
-        case kvn_media_kind::flash:
-            help_text = translate("Flash media. Doubleclick media to open interaction window");
-            break;
-        case kvn_media_kind::live:
-            help_text = translate("Live capture media. Doubleclick media to open settings");
-            break;
-        case kvn_media_kind::text:
-            help_text = translate("Text media. Doubleclick media to change text");
-            break;
-        case kvn_media_kind::richtext:
-            help_text = translate("Rich Text");
-            break;
-        default:
-            help_text = translate("Clip: '+' creates a Layer");
-            break;
-    }
+    struct kind_hint {
+        int kind;
+        const char* text;
+    };
+    static constexpr kind_hint hints[] = {
+        {kvn_media_kind::flash, "Flash media. Doubleclick media to open interaction window"},
+        {kvn_media_kind::live, "Live capture media. Doubleclick media to open settings"},
+        {kvn_media_kind::text, "Text media. Doubleclick media to change text"},
+        {kvn_media_kind::richtext, "Rich Text"},
+    };
+    const char* text = "Clip: '+' creates a Layer";
+    for (const kind_hint& hint : hints)
+        if (media && media->get_media_kind() == hint.kind) text = hint.text;
+    help_text = translate(text);
 }
 
 bool kvn_clip::is_cascading() const { return cascading->get_value() > 0.5f; }

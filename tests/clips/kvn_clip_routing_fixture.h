@@ -62,13 +62,14 @@ public:
     std::unique_ptr<kvn_clip_audiochannels> channels;
 };
 
+// A layer showing any clip that answers the address grammar.
 class routing_test_layer final : public kvn_address_layer {
 public:
     int get_type_id() const override { return kvn_widget_kind::layer; }
     kvn_wptr<kvn_address_clip> get_current_clip() const override {
         return clip ? kvn_wptr<kvn_address_clip>(clip) : kvn_wptr<kvn_address_clip>();
     }
-    routing_test_clip* clip = nullptr;
+    kvn_address_clip* clip = nullptr;
 };
 
 // An OSC message to an output channel with one numeric argument.

@@ -22,15 +22,6 @@ namespace {
 using kvn_test::clip_fake_media;
 using routing = std::vector<int>;
 
-class clip_test_layer final : public kvn_address_layer {
-public:
-    int get_type_id() const override { return kvn_widget_kind::layer; }
-    kvn_wptr<kvn_address_clip> get_current_clip() const override {
-        return shown ? kvn_wptr<kvn_address_clip>(shown) : kvn_wptr<kvn_address_clip>();
-    }
-    kvn_clip* shown = nullptr;
-};
-
 class ClipWiredRouting : public kvn_test::with_main_frame<kvn_test::clip_test> {
 protected:
     void TearDown() override {
@@ -149,8 +140,8 @@ TEST_F(ClipWiredRouting, ChannelAddressesBelowAClipReachItsOutputsAndTheMedia) {
     kvn_clip* made = make_clip(4);
     clip_fake_media& stereo = sound_media(2);
     made->set_media(&stereo, true);
-    auto* layer = new clip_test_layer;
-    layer->shown = made;
+    auto* layer = new kvn_test::routing_test_layer;
+    layer->clip = made;
     const auto resolve = [layer](const char* below_layer) {
         wxStringTokenizer tokens(below_layer, "/");
         return kvn_widgetregistry::resolve_layer_subaddress(kvn_wptr<kvn_address_layer>(layer), tokens).target();
