@@ -1,8 +1,9 @@
 // kvn_clip: one media item being played. The clip owns its controls as
 // child widgets (KeyIn, KeyOut, Position, Speed, Mode, Play, the finalizer
-// and library receivers, AudioFade), keeps a plain pointer to its media
-// (owned by the global media cache) and registers with it as a user for as
-// long as it holds it, and keeps the set of layers that show it.
+// and library receivers, Cascading, Channels, AudioFade), keeps a plain
+// pointer to its media (owned by the global media cache) and registers
+// with it as a user for as long as it holds it, and keeps the set of
+// layers that show it.
 //
 // The play clock: once per frame update_play_position advances the anchor
 // (the current position, a fraction 0..1 of the media) through the clock
