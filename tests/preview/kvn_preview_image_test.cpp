@@ -1,0 +1,170 @@
+// The JPEG of a preview and the "preview" reply that carries it, caught by
+// a stand-in for the OSC object's reply port and read back with liblo.
+#include <gtest/gtest.h>
+#include <lo/lo.h>
+
+#include <cstdint>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "foundation/system/kvn_shell_state.h"
+#include "kvn_preview_fixture.h"
+#include "widgets/kvn_lo_osc_fakes.h"
+#include "widgets/kvn_osc_reply_sender.h"
+
+namespace {
+
+using namespace kvn_preview_test;
+
+class PreviewImage : public preview_test {};
+
+TEST_F(PreviewImage, EncodesTheTextureUprightAt128AndKeepsTheBytesUntilTheSameObjectEncodesAgain) {
+    preview_owner first;
+    first.render_preview_default(source, false);
+    const std::span<const std::uint8_t> first_jpeg = first.encode_preview_image();
+    const decoded_jpeg decoded = decode_jpeg(first_jpeg);
+    EXPECT_EQ(decoded.width, 128u);
+    EXPECT_EQ(decoded.height, 128u);
+    EXPECT_TRUE(colours_near(decoded.colours, upright));
+    EXPECT_EQ(bound_2d(), 0u);
+
+    const std::vector<std::uint8_t> kept(first_jpeg.begin(), first_jpeg.end());
+    preview_owner second;
+    second.render_preview(source, {-128, 128}, false);
+    EXPECT_TRUE(colours_near(decode_jpeg(second.encode_preview_image()).colours, {green, red, white, blue}));
+    EXPECT_TRUE(std::equal(first_jpeg.begin(), first_jpeg.end(), kept.begin(), kept.end()))
+        << "another object's encode leaves these bytes alone";
+
+    // Encoding does not render: a new picture shows after a render only.
+    first.render_preview(source, {128, -128}, false);
+    EXPECT_TRUE(colours_near(decode_jpeg(first.encode_preview_image()).colours, {blue, white, red, green}));
+}
+
+// Keeps every packet sent on the reply port.
+class catching_sender : public kvn_osc_reply_sender {
+public:
+    catching_sender() { install(this); }
+    ~catching_sender() override { install(nullptr); }
+    void send_reply(const char* packet, std::size_t size) override { sent.emplace_back(packet, packet + size); }
+    std::vector<std::vector<char>> sent;
+};
+
+struct preview_reply {
+    std::uint64_t time_tag = 0;
+    std::string path;
+    std::string types;
+    std::vector<std::string> strings;
+    std::int64_t time_ms = 0;
+    std::vector<std::uint8_t> blob;
+};
+
+preview_reply read_preview_reply(std::vector<char> bytes) {
+    using kvn_test::big_endian_u32;
+    if (bytes.size() < 20 || std::memcmp(bytes.data(), "#bundle\0", 8) != 0) throw std::runtime_error("no bundle");
+    preview_reply out;
+    out.time_tag = (static_cast<std::uint64_t>(big_endian_u32(&bytes[8])) << 32) | big_endian_u32(&bytes[12]);
+    const std::uint32_t size = big_endian_u32(&bytes[16]);
+    if (20 + size != bytes.size()) throw std::runtime_error("bundle holds more or less than one message");
+    char* element = bytes.data() + 20;
+    out.path = lo_get_path(element, size);
+    int result = 0;
+    lo_message m = lo_message_deserialise(element, size, &result);
+    if (!m) throw std::runtime_error("liblo could not read the reply message");
+    out.types = lo_message_get_types(m);
+    lo_arg** argv = lo_message_get_argv(m);
+    for (std::size_t i = 0; i < out.types.size(); ++i) {
+        const char* at = reinterpret_cast<const char*>(argv[i]);
+        switch (out.types[i]) {
+            case 's': out.strings.emplace_back(at); break;
+            case 'h': out.time_ms = kvn_test::argument_as<std::int64_t>(argv[i]); break;
+            case 'b': {
+                const auto length = kvn_test::argument_as<std::int32_t>(argv[i]);
+                out.blob.assign(at + 4, at + 4 + length);
+                break;
+            }
+            default: break;
+        }
+    }
+    lo_message_free(m);
+    return out;
+}
+
+class PreviewReply : public preview_test {
+protected:
+    void SetUp() override {
+        preview_test::SetUp();
+        kvn_shell::set_engine_time(123456789.0);
+    }
+    void TearDown() override {
+        kvn_shell::set_engine_time(0.0);
+        preview_test::TearDown();
+    }
+
+    static kvn_test::lo_received_message request(const std::string& id) {
+        return kvn_test::lo_received_message("/kvn/track/1/layer/2/", [&](lo_message m) {
+            if (!id.empty()) lo_message_add_string(m, id.c_str());
+            lo_message_add_string(m, "preview");
+        });
+    }
+};
+
+TEST_F(PreviewReply, ABundleWithHeaderAndJpegBlobWithOrWithoutAnId) {
+    struct reply_case {
+        const char* what;
+        std::string id;
+        std::string types;
+    };
+    const reply_case cases[] = {
+        {"no id", "", "shb"},
+        {"an id", "req-7", "sshb"},
+        // A small JPEG with an id longer than twice its bytes still fits.
+        {"a long id", std::string(3000, 'x'), "sshb"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        catching_sender sender;
+        preview_owner owner;
+        const GLuint plain = make_source({white, white, white, white});
+        owner.source = c.id.size() > 100 ? plain : source;
+        owner.send_preview_image(request(c.id), c.id);
+        glDeleteTextures(1, &plain);
+
+        ASSERT_EQ(sender.sent.size(), 1u);
+        const preview_reply reply = read_preview_reply(sender.sent[0]);
+        EXPECT_EQ(reply.time_tag, 123456789u);
+        EXPECT_EQ(reply.path, "/kvn/reply");
+        EXPECT_EQ(reply.types, c.types);
+        std::vector<std::string> strings = {"/kvn/track/1/layer/2/"};
+        if (!c.id.empty()) strings.insert(strings.begin(), c.id);
+        EXPECT_EQ(reply.strings, strings);
+        EXPECT_EQ(reply.time_ms, 123456789);
+        const decoded_jpeg image = decode_jpeg(reply.blob);
+        EXPECT_EQ(image.width, 128u);
+        EXPECT_EQ(image.height, 128u);
+        if (owner.source == source) {
+            EXPECT_TRUE(colours_near(image.colours, upright));
+        } else {
+            EXPECT_LT(reply.blob.size() * 2, c.id.size());
+        }
+    }
+}
+
+TEST_F(PreviewReply, NothingIsSentWithoutContentOrWithoutAnOscObject) {
+    {
+        catching_sender sender;
+        preview_owner never_given_content;
+        never_given_content.send_preview_image(request(""), "");
+        EXPECT_EQ(never_given_content.updates, 1);
+        EXPECT_TRUE(sender.sent.empty());
+        EXPECT_FALSE(never_given_content.has_preview_texture());
+    }
+    preview_owner owner;
+    owner.source = source;
+    owner.send_preview_image(request(""), "");
+    EXPECT_EQ(owner.updates, 0) << "without an OSC object the request is dropped before rendering";
+    EXPECT_EQ(owner.preview_width(), 0);
+}
+
+}  // namespace
