@@ -12,6 +12,7 @@
 #include "foundation/system/kvn_shell_state.h"
 #include "kvn_preview_fixture.h"
 #include "widgets/kvn_lo_osc_fakes.h"
+#include "widgets/kvn_osc_packet_writer.h"
 #include "widgets/kvn_osc_reply_sender.h"
 
 namespace {
@@ -165,6 +166,29 @@ TEST_F(PreviewReply, NothingIsSentWithoutContentOrWithoutAnOscObject) {
     owner.send_preview_image(request(""), "");
     EXPECT_EQ(owner.updates, 0) << "without an OSC object the request is dropped before rendering";
     EXPECT_EQ(owner.preview_width(), 0);
+}
+
+// The reply block is sized from this computation: it must be exact, and a
+// packet one byte too large for its buffer must fail loudly.
+TEST(PreviewReplyPacket, TheComputedSizeIsExactAndOneByteLessDoesNotFit) {
+    const std::vector<std::uint8_t> blob(1001, 0x5a);
+    for (const std::string& id : std::vector<std::string>{"", "a", "abcd", std::string(77, 'i')}) {
+        SCOPED_TRACE(id.size());
+        const std::size_t size =
+            osc_reply_packet_size("/kvn/clip", id, 1, kvn_osc_packet_writer::padded_blob_size(blob.size()));
+        std::vector<char> buffer(size);
+        kvn_osc_packet_writer exact(buffer.data(), size);
+        begin_osc_reply_packet(exact, "/kvn/clip", id, 42, 1);
+        exact.add_blob(blob.data(), blob.size());
+        EXPECT_EQ(exact.end_bundle_message(), size);
+        const preview_reply reply = read_preview_reply(buffer);
+        EXPECT_EQ(reply.blob, blob);
+        EXPECT_EQ(reply.time_ms, 42);
+
+        kvn_osc_packet_writer short_one(buffer.data(), size - 1);
+        begin_osc_reply_packet(short_one, "/kvn/clip", id, 42, 1);
+        EXPECT_THROW(short_one.add_blob(blob.data(), blob.size()), kvn_osc_out_of_buffer);
+    }
 }
 
 }  // namespace
