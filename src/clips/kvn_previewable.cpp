@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "foundation/gl/kvn_gl_capability_guard.h"
+#include "foundation/gl/kvn_gl_identity_matrices_scope.h"
 #include "foundation/gl/kvn_gl_matrix.h"
 #include "foundation/gl/kvn_gl_scissor.h"
 #include "foundation/gl/kvn_gl_scissor_scope.h"
@@ -86,27 +87,21 @@ void kvn_previewable::draw_into_preview(GLuint source, bool mirror_x, bool mirro
     glDrawBuffer(GL_COLOR_ATTACHMENT0);
     framebuffer.attach_texture(GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, get_preview_texture(), 0, 0);
 
-    const kvn_gl_area saved_viewport = get_viewport();
+    const kvn_rect saved_viewport = get_viewport_rect();
     set_viewport_int(0, 0, width_, height_);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
-    matrix_mode_modelview();
-    push_matrix();
-    load_identity_matrix();
-    matrix_mode_projection();
-    push_matrix();
-    load_identity_matrix();
-    set_ortho(mirror_x ? 1.0f : 0.0f, mirror_x ? 0.0f : 1.0f, mirror_y ? 1.0f : 0.0f, mirror_y ? 0.0f : 1.0f, -1.0f,
-              1.0f);
+    {
+        gl_identity_matrices_scope identity;
+        matrix_mode_projection();
+        set_ortho(mirror_x ? 1.0f : 0.0f, mirror_x ? 0.0f : 1.0f, mirror_y ? 1.0f : 0.0f, mirror_y ? 0.0f : 1.0f, -1.0f,
+                  1.0f);
+        matrix_mode_modelview();
 
-    if (with_shading) apply_preview_shading(true);
-    draw_textured_rect(kvn_rect(0.0f, 0.0f, 1.0f, 1.0f), 1.0, 1.0, source);
-    if (with_shading) apply_preview_shading(false);
-
-    matrix_mode_projection();
-    pop_matrix();
-    matrix_mode_modelview();
-    pop_matrix();
+        if (with_shading) apply_preview_shading(true);
+        draw_textured_rect(kvn_rect(0.0f, 0.0f, 1.0f, 1.0f), 1.0, 1.0, source);
+        if (with_shading) apply_preview_shading(false);
+    }
     framebuffer.unbind();
-    set_viewport(kvn_rect(saved_viewport.x, saved_viewport.y, saved_viewport.width, saved_viewport.height));
+    set_viewport(saved_viewport);
 }

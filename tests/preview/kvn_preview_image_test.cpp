@@ -4,8 +4,6 @@
 #include <lo/lo.h>
 
 #include <cstdint>
-#include <cstring>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -52,46 +50,6 @@ public:
     std::vector<std::vector<char>> sent;
 };
 
-struct preview_reply {
-    std::uint64_t time_tag = 0;
-    std::string path;
-    std::string types;
-    std::vector<std::string> strings;
-    std::int64_t time_ms = 0;
-    std::vector<std::uint8_t> blob;
-};
-
-preview_reply read_preview_reply(std::vector<char> bytes) {
-    using kvn_test::big_endian_u32;
-    if (bytes.size() < 20 || std::memcmp(bytes.data(), "#bundle\0", 8) != 0) throw std::runtime_error("no bundle");
-    preview_reply out;
-    out.time_tag = (static_cast<std::uint64_t>(big_endian_u32(&bytes[8])) << 32) | big_endian_u32(&bytes[12]);
-    const std::uint32_t size = big_endian_u32(&bytes[16]);
-    if (20 + size != bytes.size()) throw std::runtime_error("bundle holds more or less than one message");
-    char* element = bytes.data() + 20;
-    out.path = lo_get_path(element, size);
-    int result = 0;
-    lo_message m = lo_message_deserialise(element, size, &result);
-    if (!m) throw std::runtime_error("liblo could not read the reply message");
-    out.types = lo_message_get_types(m);
-    lo_arg** argv = lo_message_get_argv(m);
-    for (std::size_t i = 0; i < out.types.size(); ++i) {
-        const char* at = reinterpret_cast<const char*>(argv[i]);
-        switch (out.types[i]) {
-            case 's': out.strings.emplace_back(at); break;
-            case 'h': out.time_ms = kvn_test::argument_as<std::int64_t>(argv[i]); break;
-            case 'b': {
-                const auto length = kvn_test::argument_as<std::int32_t>(argv[i]);
-                out.blob.assign(at + 4, at + 4 + length);
-                break;
-            }
-            default: break;
-        }
-    }
-    lo_message_free(m);
-    return out;
-}
-
 class PreviewReply : public preview_test {
 protected:
     void SetUp() override {
@@ -133,21 +91,21 @@ TEST_F(PreviewReply, ABundleWithHeaderAndJpegBlobWithOrWithoutAnId) {
         glDeleteTextures(1, &plain);
 
         ASSERT_EQ(sender.sent.size(), 1u);
-        const preview_reply reply = read_preview_reply(sender.sent[0]);
+        const kvn_test::decoded_reply reply = kvn_test::decode_reply(sender.sent[0]);
         EXPECT_EQ(reply.time_tag, 123456789u);
         EXPECT_EQ(reply.path, "/kvn/reply");
         EXPECT_EQ(reply.types, c.types);
         std::vector<std::string> strings = {"/kvn/track/1/layer/2/"};
         if (!c.id.empty()) strings.insert(strings.begin(), c.id);
         EXPECT_EQ(reply.strings, strings);
-        EXPECT_EQ(reply.time_ms, 123456789);
-        const decoded_jpeg image = decode_jpeg(reply.blob);
+        EXPECT_EQ(reply.int64s.at(0), 123456789);
+        const decoded_jpeg image = decode_jpeg(reply.blobs.at(0));
         EXPECT_EQ(image.width, 128u);
         EXPECT_EQ(image.height, 128u);
         if (owner.source == source) {
             EXPECT_TRUE(colours_near(image.colours, upright));
         } else {
-            EXPECT_LT(reply.blob.size() * 2, c.id.size());
+            EXPECT_LT(reply.blobs.at(0).size() * 2, c.id.size());
         }
     }
 }
@@ -181,9 +139,9 @@ TEST(PreviewReplyPacket, TheComputedSizeIsExactAndOneByteLessDoesNotFit) {
         begin_osc_reply_packet(exact, "/kvn/clip", id, 42, 1);
         exact.add_blob(blob.data(), blob.size());
         EXPECT_EQ(exact.end_bundle_message(), size);
-        const preview_reply reply = read_preview_reply(buffer);
-        EXPECT_EQ(reply.blob, blob);
-        EXPECT_EQ(reply.time_ms, 42);
+        const kvn_test::decoded_reply reply = kvn_test::decode_reply(buffer);
+        EXPECT_EQ(reply.blobs.at(0), blob);
+        EXPECT_EQ(reply.int64s.at(0), 42);
 
         kvn_osc_packet_writer short_one(buffer.data(), size - 1);
         begin_osc_reply_packet(short_one, "/kvn/clip", id, 42, 1);

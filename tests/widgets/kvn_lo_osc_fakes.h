@@ -137,6 +137,7 @@ struct decoded_reply {
     std::vector<std::int64_t> int64s;
     std::vector<std::int32_t> int32s;
     std::vector<float> floats;
+    std::vector<std::vector<std::uint8_t>> blobs;
 };
 
 inline std::uint32_t big_endian_u32(const char* p) {
@@ -164,6 +165,11 @@ inline decoded_reply decode_reply(std::vector<char> bytes) {
             case 'i': out.int32s.push_back(argument_as<std::int32_t>(argv[i])); break;
             case 'h': out.int64s.push_back(argument_as<std::int64_t>(argv[i])); break;
             case 'f': out.floats.push_back(argument_as<float>(argv[i])); break;
+            case 'b': {
+                const auto* data = reinterpret_cast<const std::uint8_t*>(argv[i]) + 4;
+                out.blobs.emplace_back(data, data + argument_as<std::int32_t>(argv[i]));
+                break;
+            }
             default: break;
         }
     }
