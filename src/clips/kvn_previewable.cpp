@@ -19,12 +19,23 @@ namespace {
 std::unique_ptr<FramebufferObject> preview_framebuffer;
 int live_previewables = 0;
 
+// Made with the first instance while GL's entry points are loaded (always so
+// in the program: the main canvas loads them before any show object
+// exists); an instance made without GL, as in tests of its owner, leaves
+// it to the first render.
+FramebufferObject& made_preview_framebuffer() {
+    if (!preview_framebuffer) preview_framebuffer = std::make_unique<FramebufferObject>();
+    return *preview_framebuffer;
+}
+
+bool gl_entry_points_loaded() { return glGenFramebuffers != nullptr; }
+
 }  // namespace
 
 bool is_real_preview_texture(GLuint texture) { return texture != 0 && texture != blacktex(); }
 
 kvn_previewable::kvn_previewable() : texture_(blacktex()) {
-    if (!preview_framebuffer) preview_framebuffer = std::make_unique<FramebufferObject>();
+    if (gl_entry_points_loaded()) made_preview_framebuffer();
     ++live_previewables;
 }
 
@@ -82,7 +93,7 @@ void kvn_previewable::draw_into_preview(GLuint source, bool mirror_x, bool mirro
     disable_scissor_test();
     gl_capability_guard no_depth(GL_DEPTH_TEST, false);
 
-    FramebufferObject& framebuffer = *preview_framebuffer;
+    FramebufferObject& framebuffer = made_preview_framebuffer();
     framebuffer.bind();
     glDrawBuffer(GL_COLOR_ATTACHMENT0);
     framebuffer.attach_texture(GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, get_preview_texture(), 0, 0);

@@ -10,9 +10,9 @@
 // holds only a widget reaches the preview by a run-time cast.
 //
 // Every preview renders through one framebuffer object shared by all
-// instances; it lives from the first instance to the last. Preview textures
-// come from the texture pool (kept, GL_RGBA8) and stay with their object
-// until a size change or a release.
+// instances; it lives from the first instance (or, without GL, the first
+// render) to the last. Preview textures come from the texture pool (kept,
+// GL_RGBA8) and stay with their object until a size change or a release.
 //
 // Threads: GUI thread only (it owns the GL context).
 #pragma once
