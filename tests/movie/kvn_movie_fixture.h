@@ -68,18 +68,8 @@ inline void make_movies(const fs::path& folder) {
 
 // The folder of the movies, made once per build (shared by test processes).
 inline const fs::path& movie_folder() {
-    static const fs::path folder = [] {
-        const char* home = std::getenv("HOME");
-        const fs::path final_folder = fs::path(home ? home : "/tmp").parent_path() / "kvn_movie_media_v2";
-        if (fs::exists(final_folder / "packed.bgra")) return final_folder;
-        const fs::path scratch = final_folder.string() + ".making." + std::to_string(::getpid());
-        fs::create_directories(scratch);
-        make_movies(scratch);
-        std::error_code taken;
-        fs::rename(scratch, final_folder, taken);
-        if (taken) fs::remove_all(scratch);
-        return final_folder;
-    }();
+    static const fs::path folder =
+        kvn_ffmpeg_test::shared_media_folder("kvn_movie_media_v2", "packed.bgra", make_movies);
     return folder;
 }
 
