@@ -48,6 +48,7 @@ t_decoder::~t_decoder() {
         KVN_INFO("t_decoder: deleted without stop, its ring texture is left");
         (void)impl->ring.release();
     }
+    impl.reset();  // counted out only once everything is freed
     --decoder_live_count;
 }
 
