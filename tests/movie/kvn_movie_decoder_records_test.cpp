@@ -1,0 +1,44 @@
+// Queued records of the unpacker: a record that gets no data says so in the
+// debug log (and is never queued); small and large records (the latter
+// from the heap manager) hold writable data that goes back where it came
+// from, also after a move.
+#include <cstring>
+
+#include "media/kvn_mediaclassffmpeg_unpacker.h"
+#include "support/kvn_test_env.h"
+
+namespace {
+
+TEST(MovieDecoderRecords, EmptyRecordFailsWithADebugLine) {
+    ASSERT_TRUE(kvn_test::require_gui());
+    const wxLogLevel previous = wxLog::GetLogLevel();
+    wxLog::SetLogLevel(wxLOG_Max);
+    kvn_test::log_recorder recorder;
+    t_unpacked_frame record;
+    EXPECT_FALSE(record.init(0));
+    EXPECT_EQ(record.data, nullptr);
+    wxLog::SetLogLevel(previous);
+    const std::vector<std::string> lines = recorder.texts(wxLOG_Debug);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].rfind("t_unpacked_frame::init fail ", 0), 0u) << lines[0];
+}
+
+TEST(MovieDecoderRecords, SmallAndCachedRecordsHoldTheirSizeAndMoveWithoutCopies) {
+    for (std::uint64_t size : {std::uint64_t{4}, std::uint64_t{1536}, t_unpacked_frame::cached_size, std::uint64_t{65536}}) {
+        t_unpacked_frame record;
+        ASSERT_TRUE(record.init(size)) << size;
+        std::memset(record.data, 0x5a, size);
+        const std::uint8_t* data = record.data;
+        t_unpacked_frame moved(std::move(record));
+        EXPECT_EQ(moved.data, data);
+        EXPECT_EQ(moved.size, size);
+        EXPECT_EQ(record.data, nullptr);
+        t_unpacked_frame assigned;
+        ASSERT_TRUE(assigned.init(16));
+        assigned = std::move(moved);  // frees its own 16 bytes
+        EXPECT_EQ(assigned.data, data);
+        EXPECT_EQ(assigned.data[size - 1], 0x5a);
+    }
+}
+
+}  // namespace
