@@ -37,13 +37,14 @@ kvn_ffmpeg_result t_decoder::state::seek(std::int64_t target_ms, float* fraction
         unpacker->frame_ready.try_wait();
         if (fraction) {
             const auto duration = static_cast<float>(core->duration_ms());
-            const float reached = duration > 0.0f ? static_cast<float>(core->position_seconds() * 1000.0) / duration : 0.0f;
+            const float reached =
+                duration > 0.0f ? static_cast<float>(core->position_seconds() * 1000.0) / duration : 0.0f;
             *fraction = std::clamp(reached, 0.0f, 1.0f);
         }
         unpacker->last_result.store(kvn_ffmpeg_code::ok);
-        unpacker->placeholder_counter.store(
-            core->has_video() ? static_cast<std::int32_t>(core->current_frame_number())
-                              : static_cast<std::int32_t>(core->current_ms() * 20 / 1000));
+        unpacker->placeholder_counter.store(core->has_video()
+                                                ? static_cast<std::int32_t>(core->current_frame_number())
+                                                : static_cast<std::int32_t>(core->current_ms() * 20 / 1000));
         reset_sound_position_after_seek();
     }
     if (carried) *carried = true;

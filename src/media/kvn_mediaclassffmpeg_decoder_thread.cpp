@@ -100,7 +100,8 @@ void t_decoder::state::follow_clip(double frame_period_s) {
 void t_decoder::state::wait_for_picture_attempt(std::chrono::milliseconds limit) {
     const auto deadline = std::chrono::steady_clock::now() + limit;
     while (!stopping()) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) return;
         if (unpacker->frame_ready.wait_for(std::min(left, decoder_wait_step))) return;
     }
@@ -141,7 +142,8 @@ void t_decoder::state::upload_record(const t_unpacked_frame& record) {
         if (planar) {
             const int width = picture_width;
             const int height = picture_height;
-            const std::size_t luma = static_cast<std::size_t>(width) * static_cast<std::size_t>(height - height % 16 + 16);
+            const std::size_t luma =
+                static_cast<std::size_t>(width) * static_cast<std::size_t>(height - height % 16 + 16);
             copy_yuv420_planes(record.picture, width, height, buffer, buffer + luma * 5 / 4, buffer + luma);
         } else {
             core->copy_frame_bgra(record.picture, buffer);

@@ -81,8 +81,8 @@ public:
     std::mutex decode_lock;
     std::mutex picture_lock;
     std::mutex sound_lock;
-    t_unpacked_queue pictures;  // under picture_lock
-    t_unpacked_queue sounds;    // under sound_lock
+    t_unpacked_queue pictures;        // under picture_lock
+    t_unpacked_queue sounds;          // under sound_lock
     t_decoder_semaphore wake;         // the decoder asks for work
     t_decoder_semaphore frame_ready;  // a picture decode was attempted
     std::atomic<kvn_ffmpeg_result> last_result{kvn_ffmpeg_code::ok};

@@ -92,11 +92,15 @@ TEST_P(MovieDecoderPictures, TexturesFollowTheClipAndShowFfmpegsDecodeOfTheirFra
     fake_clip clip;
     decoder.set_sync_master(&clip);
     const auto begin = std::chrono::steady_clock::now();
-    play_until(decoder, clip, [&] {
-        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
-        clip.set_time(std::min(ms, 1960.0));
-        return ms > 2300.0;
-    }, 5s, ring_distance);
+    play_until(
+        decoder, clip,
+        [&] {
+            const double ms =
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
+            clip.set_time(std::min(ms, 1960.0));
+            return ms > 2300.0;
+        },
+        5s, ring_distance);
     EXPECT_TRUE(decoder.has_frame());
     decoder.set_sync_master(nullptr);
     std::this_thread::sleep_for(50ms);
@@ -128,7 +132,8 @@ TEST_P(MovieDecoderPictures, OlderPicturesAreDroppedAndNewerOnesWaitForTheirFram
     decoder.set_sync_master(nullptr);
     std::this_thread::sleep_for(50ms);
     keys = held_keys(decoder);
-    for (int key = 3; key < 29; ++key) EXPECT_EQ(keys.count(key), 0u) << "picture " << key << " is too old and was shown";
+    for (int key = 3; key < 29; ++key)
+        EXPECT_EQ(keys.count(key), 0u) << "picture " << key << " is too old and was shown";
 }
 
 INSTANTIATE_TEST_SUITE_P(Movies, MovieDecoderPictures,

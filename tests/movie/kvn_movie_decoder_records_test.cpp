@@ -24,7 +24,8 @@ TEST(MovieDecoderRecords, EmptyRecordFailsWithADebugLine) {
 }
 
 TEST(MovieDecoderRecords, SmallAndCachedRecordsHoldTheirSizeAndMoveWithoutCopies) {
-    for (std::uint64_t size : {std::uint64_t{4}, std::uint64_t{1536}, t_unpacked_frame::cached_size, std::uint64_t{65536}}) {
+    for (std::uint64_t size :
+         {std::uint64_t{4}, std::uint64_t{1536}, t_unpacked_frame::cached_size, std::uint64_t{65536}}) {
         t_unpacked_frame record;
         ASSERT_TRUE(record.init(size)) << size;
         std::memset(record.data, 0x5a, size);

@@ -9,8 +9,8 @@ using namespace kvn_movie_test;
 
 struct seek_case {
     const char* name;
-    std::int64_t first_ms;  // a seek made before, -1 for none
-    bool settle_at_end;     // the unpacker reaches the end of the file first
+    std::int64_t first_ms;   // a seek made before, -1 for none
+    bool settle_at_end;      // the unpacker reaches the end of the file first
     std::int64_t target_ms;  // key frames of the movie (every 480 ms), where seeks land
     kvn_ffmpeg_result answer;
     bool carried;
@@ -43,8 +43,7 @@ INSTANTIATE_TEST_SUITE_P(
                       seek_case{"MoveOfMoreThanFiveFramesIsCarriedOut", 960, false, 1440, 0, true},
                       seek_case{"RewindFromLaterIsCarriedOut", 960, false, 0, 0, true},
                       seek_case{"AfterTheEndEverySeekIsCarriedOut", 1880, true, 1960, 0, true},
-                      seek_case{"NegativeTargetIsRefused", -1, false, -5, kvn_ffmpeg_code::incorrect_arguments,
-                                false}),
+                      seek_case{"NegativeTargetIsRefused", -1, false, -5, kvn_ffmpeg_code::incorrect_arguments, false}),
     [](const ::testing::TestParamInfo<seek_case>& info) { return info.param.name; });
 
 using MovieDecoderClipSeek = decoder_test;

@@ -32,7 +32,8 @@ protected:
     std::int64_t play_to(t_decoder& decoder, fake_clip& clip, double time_s) {
         clip.set_time(time_s * 1000.0);
         const std::int64_t before = source().pushed_samples();
-        play_until(decoder, clip, [&] { return source().pushed_samples() - before > 0 && clip.asked.load() > 0; }, 1s);
+        play_until(
+            decoder, clip, [&] { return source().pushed_samples() - before > 0 && clip.asked.load() > 0; }, 1s);
         play_for(decoder, clip, 300ms);
         return source().pushed_samples() - before;
     }
@@ -94,10 +95,8 @@ TEST_P(MovieDecoderSoundSpeed, SoundIsPushedOnlyAtSpeedOne) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Speeds, MovieDecoderSoundSpeed,
-                         ::testing::Values(speed_case{"One", 1.0, true},
-                                           speed_case{"RoundedToOne", 0.99996, true},
-                                           speed_case{"Slower", 0.9999, false},
-                                           speed_case{"Still", 0.0, false},
+                         ::testing::Values(speed_case{"One", 1.0, true}, speed_case{"RoundedToOne", 0.99996, true},
+                                           speed_case{"Slower", 0.9999, false}, speed_case{"Still", 0.0, false},
                                            speed_case{"Backwards", -1.0, false}),
                          [](const ::testing::TestParamInfo<speed_case>& info) { return info.param.name; });
 

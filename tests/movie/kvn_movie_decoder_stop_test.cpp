@@ -10,16 +10,17 @@ using namespace kvn_movie_test;
 struct stop_case {
     const char* name;
     const char* movie;
-    bool clip;        // a clip follows the decoder
+    bool clip;  // a clip follows the decoder
     double speed;
-    double time_ms;   // where the clip stands
+    double time_ms;  // where the clip stands
 };
 
 class MovieDecoderStop : public decoder_test, public ::testing::WithParamInterface<stop_case> {};
 
 TEST_P(MovieDecoderStop, BothThreadsEndPromptlyAndNothingIsLeft) {
     const stop_case& c = GetParam();
-    std::shared_ptr<t_decoder> decoder = t_decoder::create(std::make_unique<kvn_ffmpeg_decoder_core>(movie(c.movie)), true);
+    std::shared_ptr<t_decoder> decoder =
+        t_decoder::create(std::make_unique<kvn_ffmpeg_decoder_core>(movie(c.movie)), true);
     ASSERT_TRUE(decoder);
     fake_clip clip;
     clip.set_time(c.time_ms);
@@ -37,15 +38,14 @@ TEST_P(MovieDecoderStop, BothThreadsEndPromptlyAndNothingIsLeft) {
     EXPECT_TRUE(nothing_left_within(1s)) << left_over();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    States, MovieDecoderStop,
-    ::testing::Values(stop_case{"Playing", "sound.mp4", true, 1.0, 400.0},
-                      stop_case{"StandingStill", "planar.mp4", true, 0.0, 400.0},
-                      stop_case{"WaitingForAClip", "planar.mp4", false, 1.0, 0.0},
-                      stop_case{"AtTheEndOfTheFile", "sound.mp4", true, 1.0, 1990.0},
-                      stop_case{"AfterReadFailures", "truncated.mp4", true, 1.0, 1800.0},
-                      stop_case{"SoundOnly", "sound.wav", true, 1.0, 400.0}),
-    [](const ::testing::TestParamInfo<stop_case>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(States, MovieDecoderStop,
+                         ::testing::Values(stop_case{"Playing", "sound.mp4", true, 1.0, 400.0},
+                                           stop_case{"StandingStill", "planar.mp4", true, 0.0, 400.0},
+                                           stop_case{"WaitingForAClip", "planar.mp4", false, 1.0, 0.0},
+                                           stop_case{"AtTheEndOfTheFile", "sound.mp4", true, 1.0, 1990.0},
+                                           stop_case{"AfterReadFailures", "truncated.mp4", true, 1.0, 1800.0},
+                                           stop_case{"SoundOnly", "sound.wav", true, 1.0, 400.0}),
+                         [](const ::testing::TestParamInfo<stop_case>& info) { return info.param.name; });
 
 TEST(MovieDecoderCreate, UnreadableFileGivesNoDecoderAndLeavesNothing) {
     EXPECT_FALSE(t_decoder::create(std::make_unique<kvn_ffmpeg_decoder_core>(movie("missing.mp4")), true));

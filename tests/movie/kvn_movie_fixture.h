@@ -57,8 +57,8 @@ inline void make_movies(const fs::path& folder) {
                           "-bf", "0", "-pix_fmt", "yuv420p", "-c:a", "aac", "-ac", "2", "-shortest", at("sound.mp4")}));
     // A movie whose second half is missing (its index, at the start, still
     // names every frame): reading runs into the cut.
-    ffmpeg(with(picture, {"-c:v", "libx264", "-bf", "0", "-pix_fmt", "yuv420p", "-movflags", "+faststart",
-                          at("whole.mp4")}));
+    ffmpeg(with(picture,
+                {"-c:v", "libx264", "-bf", "0", "-pix_fmt", "yuv420p", "-movflags", "+faststart", at("whole.mp4")}));
     fs::copy_file(at("whole.mp4"), at("truncated.mp4"));
     fs::resize_file(at("truncated.mp4"), fs::file_size(at("whole.mp4")) / 2);
     // What ffmpeg itself decodes: every frame as raw planes or BGRA rows.
@@ -215,7 +215,8 @@ protected:
     }
 
     static void play_for(t_decoder& decoder, const fake_clip& clip, std::chrono::milliseconds time) {
-        play_until(decoder, clip, [] { return false; }, time);
+        play_until(
+            decoder, clip, [] { return false; }, time);
     }
 
     static bool nothing_left() {
