@@ -86,12 +86,18 @@ void t_unpacked_frame::release() {
     if (picture) av_frame_free(&picture);
 }
 
-t_unpacker::t_unpacker(kvn_ffmpeg_decoder_core* decoding_core) : core(decoding_core) { ++unpacker_live_count; }
+// The unpacker keeps the shared heap manager while it lives: a block it
+// gave out is known to it when the record goes back.
+t_unpacker::t_unpacker(kvn_ffmpeg_decoder_core* decoding_core) : core(decoding_core) {
+    kvn_heapmanager_acquire();
+    ++unpacker_live_count;
+}
 
 t_unpacker::~t_unpacker() {
     request_end();
     if (thread.joinable()) thread.join();
     flush();
+    kvn_heapmanager_release();
     --unpacker_live_count;
 }
 

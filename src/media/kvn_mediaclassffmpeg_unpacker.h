@@ -25,7 +25,9 @@
 class kvn_ffmpeg_decoder_core;
 struct AVFrame;
 
-// One queued picture or sound chunk. Owns its picture and its data.
+// One queued picture or sound chunk. Owns its picture and its data; data
+// of cached_size bytes and more comes from the shared heap manager, which
+// must stay acquired until the record goes (the unpacker holds it).
 class t_unpacked_frame {
 public:
     // Records of this size and more take their data from the heap manager.

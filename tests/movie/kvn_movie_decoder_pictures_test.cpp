@@ -89,7 +89,6 @@ TEST_P(MovieDecoderPictures, TexturesFollowTheClipAndShowFfmpegsDecodeOfTheirFra
     const picture_case& movie_case = GetParam();
     const bytes reference = read_bytes(movie(movie_case.reference));
     t_decoder& decoder = start(movie_case.movie, movie_case.planar);
-    fake_clip clip;
     decoder.set_sync_master(&clip);
     const auto begin = std::chrono::steady_clock::now();
     play_until(
@@ -118,7 +117,6 @@ TEST_P(MovieDecoderPictures, TexturesFollowTheClipAndShowFfmpegsDecodeOfTheirFra
 
 TEST_P(MovieDecoderPictures, OlderPicturesAreDroppedAndNewerOnesWaitForTheirFrame) {
     t_decoder& decoder = start(GetParam().movie, GetParam().planar);
-    fake_clip clip;
     decoder.set_sync_master(&clip);
     play_until(decoder, clip, [&] { return decoder.has_frame(); });
     play_for(decoder, clip, 400ms);

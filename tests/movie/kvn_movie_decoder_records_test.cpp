@@ -4,6 +4,8 @@
 // from, also after a move.
 #include <cstring>
 
+#include "foundation/system/kvn_heapmanager.h"
+#include "foundation/system/kvn_shell_state.h"
 #include "media/kvn_mediaclassffmpeg_unpacker.h"
 #include "support/kvn_test_env.h"
 
@@ -24,6 +26,8 @@ TEST(MovieDecoderRecords, EmptyRecordFailsWithADebugLine) {
 }
 
 TEST(MovieDecoderRecords, SmallAndCachedRecordsHoldTheirSizeAndMoveWithoutCopies) {
+    // As the unpacker does: the heap manager lives while its blocks are out.
+    kvn_heapmanager_acquire();
     for (std::uint64_t size :
          {std::uint64_t{4}, std::uint64_t{1536}, t_unpacked_frame::cached_size, std::uint64_t{65536}}) {
         t_unpacked_frame record;
@@ -40,6 +44,11 @@ TEST(MovieDecoderRecords, SmallAndCachedRecordsHoldTheirSizeAndMoveWithoutCopies
         EXPECT_EQ(assigned.data, data);
         EXPECT_EQ(assigned.data[size - 1], 0x5a);
     }
+    // The cache frees the blocks it keeps when the program shuts down.
+    kvn_shell::set_shutting_down(true);
+    kvn_shell::set_engine_time(kvn_shell::engine_time() + 1);
+    kvn_heapmanager_release();
+    kvn_shell::set_shutting_down(false);
 }
 
 }  // namespace

@@ -50,7 +50,6 @@ using MovieDecoderClipSeek = decoder_test;
 
 TEST_F(MovieDecoderClipSeek, PendingSeekOfAClipStandingStillWaitsForItToPlay) {
     t_decoder& decoder = start("sound.mp4", true);
-    fake_clip clip;
     clip.jump.store(1000.0);
     decoder.set_speed(0.0);
     decoder.set_sync_master(&clip);

@@ -41,7 +41,6 @@ protected:
 
 TEST_F(MovieDecoderSound, PushesChunksAheadOfTheClipAtTheOutputRatePerChannel) {
     t_decoder& decoder = start("sound.wav", false);
-    fake_clip clip;
     decoder.set_sync_master(&clip);
     const std::int64_t pushed = play_to(decoder, clip, 0.3);
     EXPECT_GE(pushed, sound_target(0.3));
@@ -89,7 +88,6 @@ class MovieDecoderSoundSpeed : public MovieDecoderSound, public ::testing::WithP
 TEST_P(MovieDecoderSoundSpeed, SoundIsPushedOnlyAtSpeedOne) {
     t_decoder& decoder = start("sound.wav", false);
     decoder.set_speed(GetParam().speed);
-    fake_clip clip;
     decoder.set_sync_master(&clip);
     EXPECT_EQ(play_to(decoder, clip, 0.2) > 0, GetParam().sound);
 }
@@ -102,7 +100,6 @@ INSTANTIATE_TEST_SUITE_P(Speeds, MovieDecoderSoundSpeed,
 
 TEST_F(MovieDecoderSound, LargeJumpDropsTheSoundInBetween) {
     t_decoder& decoder = start("sound.wav", false);
-    fake_clip clip;
     decoder.set_sync_master(&clip);
     play_to(decoder, clip, 0.3);
     // 1.6 s on: more than ten times the lead (per channel) ahead.
@@ -116,7 +113,6 @@ TEST_F(MovieDecoderSound, LargeJumpDropsTheSoundInBetween) {
 
 TEST_F(MovieDecoderSound, SeekResetsTheSourceAndMeasuresTheSoundFromTheNewPlace) {
     t_decoder& decoder = start("sound.wav", false);
-    fake_clip clip;
     decoder.set_sync_master(&clip);
     play_to(decoder, clip, 0.3);
     ASSERT_EQ(output->resets.load(), 0);

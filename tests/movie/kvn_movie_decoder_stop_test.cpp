@@ -10,7 +10,7 @@ using namespace kvn_movie_test;
 struct stop_case {
     const char* name;
     const char* movie;
-    bool clip;  // a clip follows the decoder
+    bool followed;  // a clip follows the decoder
     double speed;
     double time_ms;  // where the clip stands
 };
@@ -22,10 +22,9 @@ TEST_P(MovieDecoderStop, BothThreadsEndPromptlyAndNothingIsLeft) {
     std::shared_ptr<t_decoder> decoder =
         t_decoder::create(std::make_unique<kvn_ffmpeg_decoder_core>(movie(c.movie)), true);
     ASSERT_TRUE(decoder);
-    fake_clip clip;
     clip.set_time(c.time_ms);
     decoder->set_speed(c.speed);
-    if (c.clip) decoder->set_sync_master(&clip);
+    if (c.followed) decoder->set_sync_master(&clip);
     play_for(*decoder, clip, 600ms);
 
     decoder->stop();

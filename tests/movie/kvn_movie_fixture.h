@@ -239,6 +239,7 @@ protected:
 
     counting_source& source() { return *output->made.load(); }
 
+    fake_clip clip;  // outlives the decoders (stopped in TearDown)
     std::shared_ptr<counting_output> output;
     std::vector<std::shared_ptr<t_decoder>> decoders;
 };
