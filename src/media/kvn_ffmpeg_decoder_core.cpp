@@ -1,6 +1,7 @@
 // Life cycle and the plain queries of the decoding core.
 #include "media/kvn_ffmpeg_decoder_core.h"
 
+#include <atomic>
 #include <cmath>
 
 extern "C" {
@@ -10,6 +11,10 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+namespace {
+std::atomic<int> core_live_count{0};
+}  // namespace
+
 kvn_ffmpeg_decoder_core::kvn_ffmpeg_decoder_core(std::string file_name)
     : file_name_(std::move(file_name)),
       video_ring_(std::make_shared<PacketBuffer>()),
@@ -17,13 +22,17 @@ kvn_ffmpeg_decoder_core::kvn_ffmpeg_decoder_core(std::string file_name)
     target_a_.frame = av_frame_alloc();
     target_b_.frame = av_frame_alloc();
     reset();
+    ++core_live_count;
 }
+
+int kvn_ffmpeg_decoder_core::live_count() { return core_live_count.load(); }
 
 kvn_ffmpeg_decoder_core::~kvn_ffmpeg_decoder_core() {
     close();
     av_frame_free(&target_a_.frame);
     av_frame_free(&target_b_.frame);
     av_frame_free(&current_frame_);
+    --core_live_count;
 }
 
 void kvn_ffmpeg_decoder_core::reset() {

@@ -35,6 +35,9 @@ public:
     kvn_ffmpeg_decoder_core(const kvn_ffmpeg_decoder_core&) = delete;
     kvn_ffmpeg_decoder_core& operator=(const kvn_ffmpeg_decoder_core&) = delete;
 
+    // Cores alive in the process (any thread).
+    static int live_count();
+
     kvn_ffmpeg_result open();
     kvn_ffmpeg_result close();
     kvn_ffmpeg_result check_open() const;

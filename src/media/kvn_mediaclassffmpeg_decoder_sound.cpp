@@ -1,0 +1,32 @@
+// The decoder thread's sound hand-over: keeps the sound queued in the
+// output just ahead of the clip's time.
+#include <cmath>
+
+#include "media/kvn_ffmpeg_audio_output_rate.h"
+#include "media/kvn_mediaclassffmpeg_decoder_state.h"
+#include "media/kvn_syncmaster.h"
+
+void t_decoder::state::push_audio(double frame_period_s, double clip_time_s) {
+    if (!source) return;
+    std::scoped_lock sound(unpacker->sound_lock);
+    std::scoped_lock sync(sync_lock);
+    if (!master) return;
+    const double rate = kvn_audio_output_rate();
+    const double lead = output->stream_latency(0) + 3.0 * frame_period_s;
+    const auto target = static_cast<std::int64_t>(sound_channels * rate * (lead + clip_time_s));
+    std::int64_t position = sound_position.load();
+    const bool jump = static_cast<double>(target - position) > lead * 10.0 * rate;
+    const bool backlog = static_cast<double>(source->queued_samples()) > rate * 0.5;
+    t_unpacked_queue& sounds = unpacker->sounds;
+    while (!sounds.empty() && position < target) {
+        const t_unpacked_frame& chunk = sounds.front();
+        if (!jump) {
+            const double level = master->update_audio_level();
+            source->push(backlog ? 0.95 : 1.0, sound_channels, mapping, static_cast<std::int32_t>(chunk.size),
+                         reinterpret_cast<const std::int16_t*>(chunk.data), level);
+        }
+        position += static_cast<std::int64_t>(chunk.size / 2);
+        sounds.pop_front();
+    }
+    sound_position.store(position);
+}
