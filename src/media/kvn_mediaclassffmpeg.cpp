@@ -92,7 +92,8 @@ void kvn_ffmpegmedia::seek(clip_ref clip, std::int32_t frame, double& fraction) 
     t_decoder* decoder = decoder_for(clip);
     if (!decoder) return;
     const float target_ms = static_cast<float>(frame) * frame_duration;
-    float reached = 0.0f;
+    // A seek the decoder leaves out (a small move) writes no fraction.
+    auto reached = static_cast<float>(fraction);
     decoder->seek(static_cast<std::int64_t>(target_ms), &reached);
     fraction = reached;
 }

@@ -2,6 +2,7 @@
 // textures follow the clip's position; and the skin picture read straight
 // from its file while no kind opens pictures.
 #include <chrono>
+#include <cstdlib>
 #include <thread>
 
 #include "kvn_moviemedia_fixture.h"
@@ -12,19 +13,26 @@ using kvn_ffmpeg_test::media;
 
 namespace {
 
-// The clip at a position; the media's texture for it after the decoder
-// has had time to follow, read back.
+// The clip jumped to a position (it seeks its media); the media's texture
+// for it after the decoder has had time to follow, read back.
 texture_pixels picture_at(kvn_cached_media& movie, kvn_clip& clip, double position) {
-    clip.set_position(position);
-    clip.publish_sync_snapshot();
+    clip.seek(position);
     const kvn_wptr<kvn_clip> ref(&clip);
+    const auto frame = static_cast<std::int32_t>(position * movie.get_frame_count());
     unsigned texture = 0;
     for (int poll = 0; poll < 50; ++poll) {
-        texture = static_cast<unsigned>(position * movie.get_frame_count());
+        texture = static_cast<unsigned>(frame);
         movie.loadFrameIntoTexture(texture, ref, 0);
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return read_texture(texture);
+}
+
+// Mean absolute difference of two pictures of one size.
+double picture_distance(const texture_pixels& a, const texture_pixels& b) {
+    double sum = 0.0;
+    for (std::size_t i = 0; i < a.rgba.size(); ++i) sum += std::abs(int{a.rgba[i]} - int{b.rgba[i]});
+    return a.rgba.empty() ? 0.0 : sum / static_cast<double>(a.rgba.size());
 }
 
 }  // namespace
@@ -46,10 +54,13 @@ TEST_F(movie_media_test, ClipPlaysAMovieOpenedThroughTheCache) {
     const texture_pixels later = picture_at(*movie, *clip, 0.8);
     ASSERT_GT(early.width, 0);
     ASSERT_EQ(early.width, later.width);
-    EXPECT_NE(early.rgba, later.rgba);
-    // Back at the earlier position the earlier picture returns.
+    const double moved = picture_distance(early, later);
+    EXPECT_GT(moved, 1.0);
+    // Back at the earlier position a picture close to the earlier one
+    // returns (a neighbouring frame at most).
     const texture_pixels again = picture_at(*movie, *clip, 0.1);
-    EXPECT_EQ(again.rgba, early.rgba);
+    ASSERT_EQ(again.rgba.size(), early.rgba.size());
+    EXPECT_LT(picture_distance(again, early), moved / 4);
 }
 
 TEST_F(movie_media_test, SkinPictureReadFromItsFileWithoutAPictureKind) {
