@@ -8,11 +8,9 @@ output is the same bytes on every run.
 Usage: make_speaker_picture.py OUTPUT.png
 """
 import math
-import struct
 import sys
-import zlib
 
-from make_default_skin import png_chunk
+from make_default_skin import encode_png
 
 WIDTH = 800
 HEIGHT = 600
@@ -50,13 +48,6 @@ def in_wave(x, y):
 def pixel(x, y):
     cx, cy = x + 0.5, y + 0.5
     return WHITE if in_speaker(cx, cy) or in_wave(cx, cy) else CLEAR
-
-
-def encode_png(rows):
-    raw = b"".join(b"\x00" + bytes(c for p in row for c in p) for row in rows)
-    header = struct.pack(">IIBBBBB", WIDTH, HEIGHT, 8, 6, 0, 0, 0)
-    return (b"\x89PNG\r\n\x1a\n" + png_chunk(b"IHDR", header)
-            + png_chunk(b"IDAT", zlib.compress(raw, 9)) + png_chunk(b"IEND", b""))
 
 
 def main():
