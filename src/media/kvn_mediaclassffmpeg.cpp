@@ -18,9 +18,10 @@ kvn_skin_texture& ffmpeg_media_loudspeaker() {
     return record;
 }
 
+// Also when the texture pool that held it has gone (a new media cache).
 bool ffmpeg_media_loudspeaker_missing() {
     const auto texture = static_cast<GLuint>(ffmpeg_media_loudspeaker().texture);
-    return texture == 0 || texture == blacktex() || texture == transparent_texture();
+    return texture == 0 || texture == blacktex() || texture == transparent_texture() || !is_pooled_texture(texture);
 }
 
 void ffmpeg_media_log_debug(const char* function, const wxString& text) {

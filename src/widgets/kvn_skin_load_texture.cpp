@@ -106,3 +106,5 @@ kvn_skin_texture kvn_skin_load_texture(const char* part1, const char* part2, con
     if (decoded) map[path] = record;
     return with_frame_texture(record);
 }
+
+void forget_skin_textures() { skin_texture_map().clear(); }

@@ -18,3 +18,7 @@ kvn_skin_texture kvn_skin_load_texture(const char* part1, const char* part2 = nu
                                        const char* part4 = nullptr, const char* part5 = nullptr,
                                        const char* part6 = nullptr, const char* part7 = nullptr,
                                        const char* part8 = nullptr);
+
+// Forgets every kept record, as at the start of the run (their textures
+// belonged to a texture pool that has gone). For tests.
+void forget_skin_textures();

@@ -24,6 +24,7 @@
 #include "media/kvn_mediaclassffmpeg_decoder.h"
 #include "media/kvn_texture_pool.h"
 #include "support/kvn_test_working_folder.h"
+#include "widgets/kvn_skin_load_texture.h"
 #include "widgets/kvn_widgetregistry.h"
 
 namespace kvn_moviemedia_test {
@@ -87,6 +88,7 @@ protected:
         media_cache_test::SetUp();
         if (IsSkipped()) return;
         program_folder = std::make_unique<kvn_test::scoped_cwd>(KVN_TEST_PROGRAM_FOLDER);
+        forget_skin_textures();  // kept from an earlier test's texture pool
         media_factory().clear();
         kvn_ffmpegmedia::register_kind(media_factory());
         decoders_at_start = t_decoder::live_count();
