@@ -17,8 +17,8 @@ extern "C" {
 namespace {
 
 // The frame timing of a file without pictures: 30 frames a second.
-constexpr double sound_frames_per_second = 30.0;
-constexpr float sound_frame_duration = 33.333332f;
+constexpr double ffmpeg_media_sound_frames_per_second = 30.0;
+constexpr float ffmpeg_media_sound_frame_duration = 33.333332f;
 
 // The media's name for an FFmpeg pixel format; null for formats it leaves
 // undescribed.
@@ -106,8 +106,8 @@ bool kvn_ffmpegmedia::set_up_geometry(const kvn_ffmpeg_decoder_core& core) {
         const kvn_skin_texture& speaker = loudspeaker_picture();
         picture_width = static_cast<int>(speaker.width);
         picture_height = static_cast<int>(speaker.height);
-        frames = static_cast<unsigned>((core.duration_seconds() + 0.5) * sound_frames_per_second);
-        duration = sound_frame_duration;
+        frames = static_cast<unsigned>((core.duration_seconds() + 0.5) * ffmpeg_media_sound_frames_per_second);
+        duration = ffmpeg_media_sound_frame_duration;
         if (frames == 0) {
             error_text = "Please remove album art from sound files";
             return false;
