@@ -21,8 +21,9 @@ kvn_ffmpegdialog::kvn_ffmpegdialog(wxWindow* parent, wxWindowID id, const wxStri
     };
     add_text("Choose Internal vs. External Codec");
     add_text("External Codec:\n  - No capture process\n  - Audio\n");
-    add_text("Internal Codec:\n  - Full Performance\n  - Full Speed Control incl. Slomo\n  - Capture process needed\n"
-             "  - No Audio\n");
+    add_text(
+        "Internal Codec:\n  - Full Performance\n  - Full Speed Control incl. Slomo\n  - Capture process needed\n"
+        "  - No Audio\n");
     add_text("In Doubt, Choose 'External'");
 
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);

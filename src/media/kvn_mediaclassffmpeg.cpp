@@ -6,8 +6,8 @@
 
 #include "foundation/report/kvn_translation.h"
 #include "media/kvn_clip_syncmaster_lookup.h"
-#include "media/kvn_mediaclassffmpeg_decoder.h"
 #include "media/kvn_media_factory.h"
+#include "media/kvn_mediaclassffmpeg_decoder.h"
 #include "media/kvn_texture_pool.h"
 #include "widgets/kvn_skin_load_texture.h"
 
@@ -119,7 +119,8 @@ void kvn_ffmpegmedia::set_audio_mapping(clip_ref clip, const std::vector<int>& r
         decoder->set_audio_mapping(routing);
         return;
     }
-    ffmpeg_media_log_debug("kvn_ffmpegmedia::set_audio_mapping", "warn: kvn_ffmpegmedia::set_audio_mapping no decoder found");
+    ffmpeg_media_log_debug("kvn_ffmpegmedia::set_audio_mapping",
+                           "warn: kvn_ffmpegmedia::set_audio_mapping no decoder found");
 }
 
 bool kvn_ffmpegmedia::supports_slow_motion_shader() const { return true; }
@@ -128,9 +129,7 @@ bool kvn_ffmpegmedia::uses_yuv420_shader() const { return planar; }
 
 bool kvn_ffmpegmedia::needs_conversion_shader() const { return true; }
 
-wxString kvn_ffmpegmedia::get_shader_name() const {
-    return uses_yuv420_shader() ? "sys_yuv420bgra" : "sys_FFMpegBGRA";
-}
+wxString kvn_ffmpegmedia::get_shader_name() const { return uses_yuv420_shader() ? "sys_yuv420bgra" : "sys_FFMpegBGRA"; }
 
 wxString kvn_ffmpegmedia::get_slow_motion_shader_name() const {
     return planar ? "sys_yuv420bgra_slomo" : "sys_FFMpegBGRASlowMotion";

@@ -73,8 +73,9 @@ void kvn_ffmpegmedia::create_preloaded_decoders() {
     while (static_cast<int>(pool.size()) < target) {
         decoder_ptr decoder = create_decoder(make_core());
         if (!decoder) {
-            KVN_INFO("P003: Performance error: memory pressure while creating preloaded decoders, please use less "
-                     "preloaded decoders");
+            KVN_INFO(
+                "P003: Performance error: memory pressure while creating preloaded decoders, please use less "
+                "preloaded decoders");
             return;
         }
         pool.push_back(std::move(decoder));

@@ -34,8 +34,9 @@ std::string stored_codec(const std::string& file) {
 
 void store_codec(const std::string& file, const char* choice) {
     kvn_config_ref config;
-    config->set_string(kvn_settings::media_file_settings_section(wxFileName(wxString::FromUTF8(file)).GetLongPath().utf8_string()),
-                       kvn_settings::media_file_codec.key, choice);
+    config->set_string(
+        kvn_settings::media_file_settings_section(wxFileName(wxString::FromUTF8(file)).GetLongPath().utf8_string()),
+        kvn_settings::media_file_codec.key, choice);
 }
 
 }  // namespace

@@ -80,8 +80,9 @@ TEST_F(movie_media_test, FailingRefillIsReportedAndKeepsWhatWasMade) {
     config->get()->set_int("/media/ffmpeg/", "preloaded_decoders", 3);
     movie->create_preloaded_decoders();
     EXPECT_EQ(movie->get_preloaded_decoder_count(), 0);
-    EXPECT_TRUE(logged_text("P003: Performance error: memory pressure while creating preloaded decoders, please use "
-                            "less preloaded decoders"));
+    EXPECT_TRUE(
+        logged_text("P003: Performance error: memory pressure while creating preloaded decoders, please use "
+                    "less preloaded decoders"));
     // The clip keeps the decoder it has.
     EXPECT_EQ(t_decoder::live_count(), decoders_at_start + 1);
     clip->set_media(nullptr, false);

@@ -65,7 +65,8 @@ struct texture_pixels {
     int height = 0;
     std::vector<unsigned char> rgba;
     std::vector<unsigned char> at(int x, int y) const {
-        const auto* p = &rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4];
+        const auto* p =
+            &rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4];
         return {p[0], p[1], p[2], p[3]};
     }
 };

@@ -72,7 +72,8 @@ TEST_F(movie_media_test, SpeedIsClampedAndHandedToTheDecoder) {
 TEST_F(movie_media_test, RefusesBounceJitterAndRandomPlay) {
     kvn_ffmpegmedia* movie = open(media("movie.mp4"));
     ASSERT_NE(movie, nullptr);
-    for (const char* mode : {"bounce", "jitter", "random"}) EXPECT_FALSE(movie->supports_play_mode(translate(mode))) << mode;
+    for (const char* mode : {"bounce", "jitter", "random"})
+        EXPECT_FALSE(movie->supports_play_mode(translate(mode))) << mode;
     for (const char* mode : {"loop", "oneshot"}) EXPECT_TRUE(movie->supports_play_mode(translate(mode))) << mode;
 }
 
