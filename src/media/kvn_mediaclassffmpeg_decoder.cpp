@@ -23,9 +23,12 @@ bool t_decoder::state::prepare(std::unique_ptr<kvn_ffmpeg_decoder_core> decoding
         sound_channels = core->audio_channels();
         source = output->make_source(core->audio_sample_rate(), sound_channels);
     }
+    if (core->has_video()) {
+        picture_width = core->video_width();
+        picture_height = core->video_height();
+    }
     ring = std::make_unique<kvn_ringstreamtexture>();
-    const bool video = core->has_video();
-    ring->init(video ? core->video_width() : 1, video ? core->video_height() : 1,
+    ring->init(picture_width, picture_height,
                planar ? kvn_streamtexture::flag_bgra | kvn_streamtexture::flag_planar : kvn_streamtexture::flag_bgra);
     unpacker->wake.post();
     return true;

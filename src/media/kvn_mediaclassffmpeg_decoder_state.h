@@ -66,6 +66,8 @@ struct t_decoder::state {
     kvn_audiosource_ref source;  // only when the core has audio
     int sound_channels = 0;
     bool planar = false;
+    int picture_width = 1;  // the ring texture's size
+    int picture_height = 1;
     std::atomic<double> speed{1.0};
     // Interleaved samples handed to the output since the last seek reference.
     std::atomic<std::int64_t> sound_position{0};

@@ -138,9 +138,9 @@ void t_decoder::state::upload_record(const t_unpacked_frame& record) {
     if (record.picture) {
         auto* buffer = static_cast<std::uint8_t*>(ring->get_write_buffer());
         if (!buffer) return;
-        const int width = core->video_width();
-        const int height = core->video_height();
         if (planar) {
+            const int width = picture_width;
+            const int height = picture_height;
             const std::size_t luma = static_cast<std::size_t>(width) * static_cast<std::size_t>(height - height % 16 + 16);
             copy_yuv420_planes(record.picture, width, height, buffer, buffer + luma * 5 / 4, buffer + luma);
         } else {

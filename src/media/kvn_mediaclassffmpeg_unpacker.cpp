@@ -36,6 +36,9 @@ void unpacker_log_debug(const char* function, const wxString& text) {
 // How long the thread sleeps between checks while it waits or idles.
 constexpr std::chrono::milliseconds unpacker_wait_step{100};
 constexpr std::chrono::milliseconds unpacker_idle_step{10};
+// Decodes that produce no sound in a row before the pass goes on (the
+// decode lock is not held forever by a stream that yields nothing).
+constexpr int unpacker_empty_decode_limit = 64;
 // The breath taken before a decode that failed is tried again.
 constexpr std::chrono::milliseconds unpacker_retry_pause{2};
 
@@ -189,7 +192,8 @@ void t_unpacker::unpack_sound() {
         for (const t_unpacked_frame& chunk : sounds) sum += static_cast<std::int64_t>(chunk.size);
     }
     last_result.store(kvn_ffmpeg_code::ok);
-    while (sum < target && !should_end()) {
+    int empty_decodes = 0;
+    while (sum < target && !should_end() && empty_decodes < unpacker_empty_decode_limit) {
         const kvn_ffmpeg_result result = core->decode_next_audio();
         last_result.store(result);
         if (result != kvn_ffmpeg_code::ok) {
@@ -197,6 +201,7 @@ void t_unpacker::unpack_sound() {
             return;
         }
         const std::int32_t produced = core->get_audio_bytes();
+        empty_decodes = produced > 0 ? 0 : empty_decodes + 1;
         append_sound(core->get_audio_data(), produced);
         sum += produced;
     }

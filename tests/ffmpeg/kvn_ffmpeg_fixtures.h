@@ -88,20 +88,24 @@ inline void make_media(const fs::path& folder) {
     std::ofstream(at("notmedia.txt")) << "this is no media file\n";
 }
 
+// A folder named name beside the throw-away home, filled by make unless
+// it already holds last_file (the file make writes last).
+inline fs::path shared_media_folder(const char* name, const char* last_file, void (*make)(const fs::path&)) {
+    const char* home = std::getenv("HOME");
+    const fs::path final_folder = fs::path(home ? home : "/tmp").parent_path() / name;
+    if (fs::exists(final_folder / last_file)) return final_folder;
+    const fs::path scratch = final_folder.string() + ".making." + std::to_string(::getpid());
+    fs::create_directories(scratch);
+    make(scratch);
+    std::error_code taken;
+    fs::rename(scratch, final_folder, taken);
+    if (taken) fs::remove_all(scratch);  // another process was first
+    return final_folder;
+}
+
 // The shared folder, made on first use.
 inline const fs::path& media_folder() {
-    static const fs::path folder = [] {
-        const char* home = std::getenv("HOME");
-        const fs::path final_folder = fs::path(home ? home : "/tmp").parent_path() / "kvn_ffmpeg_media_v2";
-        if (fs::exists(final_folder / "notmedia.txt")) return final_folder;
-        const fs::path scratch = final_folder.string() + ".making." + std::to_string(::getpid());
-        fs::create_directories(scratch);
-        make_media(scratch);
-        std::error_code taken;
-        fs::rename(scratch, final_folder, taken);
-        if (taken) fs::remove_all(scratch);  // another process was first
-        return final_folder;
-    }();
+    static const fs::path folder = shared_media_folder("kvn_ffmpeg_media_v2", "notmedia.txt", make_media);
     return folder;
 }
 

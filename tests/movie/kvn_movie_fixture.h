@@ -55,6 +55,12 @@ inline void make_movies(const fs::path& folder) {
             at("sound.wav")});
     ffmpeg(with(picture, {"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=48000:duration=2", "-c:v", "libx264",
                           "-bf", "0", "-pix_fmt", "yuv420p", "-c:a", "aac", "-ac", "2", "-shortest", at("sound.mp4")}));
+    // A movie whose second half is missing (its index, at the start, still
+    // names every frame): reading runs into the cut.
+    ffmpeg(with(picture, {"-c:v", "libx264", "-bf", "0", "-pix_fmt", "yuv420p", "-movflags", "+faststart",
+                          at("whole.mp4")}));
+    fs::copy_file(at("whole.mp4"), at("truncated.mp4"));
+    fs::resize_file(at("truncated.mp4"), fs::file_size(at("whole.mp4")) / 2);
     // What ffmpeg itself decodes: every frame as raw planes or BGRA rows.
     ffmpeg({"-i", at("planar.mp4"), "-f", "rawvideo", "-pix_fmt", "yuv420p", at("planar.yuv")});
     ffmpeg({"-i", at("packed.mov"), "-f", "rawvideo", "-pix_fmt", "bgra", at("packed.bgra")});
@@ -62,18 +68,8 @@ inline void make_movies(const fs::path& folder) {
 
 // The folder of the movies, made once per build (shared by test processes).
 inline const fs::path& movie_folder() {
-    static const fs::path folder = [] {
-        const char* home = std::getenv("HOME");
-        const fs::path final_folder = fs::path(home ? home : "/tmp").parent_path() / "kvn_movie_media_v1";
-        if (fs::exists(final_folder / "packed.bgra")) return final_folder;
-        const fs::path scratch = final_folder.string() + ".making." + std::to_string(::getpid());
-        fs::create_directories(scratch);
-        make_movies(scratch);
-        std::error_code taken;
-        fs::rename(scratch, final_folder, taken);
-        if (taken) fs::remove_all(scratch);
-        return final_folder;
-    }();
+    static const fs::path folder =
+        kvn_ffmpeg_test::shared_media_folder("kvn_movie_media_v2", "packed.bgra", make_movies);
     return folder;
 }
 
