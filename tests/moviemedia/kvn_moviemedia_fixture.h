@@ -32,22 +32,16 @@ namespace kvn_moviemedia_test {
 namespace fs = std::filesystem;
 
 // Movies beside the decoding core's ones: a packed (RGB) movie.
-inline const fs::path& packed_movie() {
-    static const fs::path file = [] {
-        const fs::path folder = kvn_ffmpeg_test::media_folder().parent_path() / "kvn_moviemedia_media_v2";
-        const fs::path made = folder / "packed_rgb24.nut";
-        if (fs::exists(made)) return made;
-        const fs::path scratch = folder.string() + ".making." + std::to_string(::getpid());
-        fs::create_directories(scratch);
-        kvn_ffmpeg_test::run_program({"ffmpeg", "-nostdin", "-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi",
-                                      "-i", "testsrc=size=32x24:rate=25:duration=1", "-c:v", "rawvideo", "-pix_fmt",
-                                      "rgb24", (scratch / "packed_rgb24.nut").string()});
-        std::error_code taken;
-        fs::rename(scratch, folder, taken);
-        if (taken) fs::remove_all(scratch);
-        return made;
-    }();
-    return file;
+inline void make_packed_movie(const fs::path& folder) {
+    kvn_ffmpeg_test::run_program({"ffmpeg", "-nostdin", "-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
+                                  "testsrc=size=32x24:rate=25:duration=1", "-c:v", "rawvideo", "-pix_fmt", "rgb24",
+                                  (folder / "packed_rgb24.nut").string()});
+}
+
+inline fs::path packed_movie() {
+    static const fs::path folder =
+        kvn_ffmpeg_test::shared_media_folder("kvn_moviemedia_media_v2", "packed_rgb24.nut", make_packed_movie);
+    return folder / "packed_rgb24.nut";
 }
 
 // Polls until done answers true or about three seconds have passed.
