@@ -6,8 +6,11 @@
 #include "app/kvn_editor.h"
 #include "app/kvn_engine_objects.h"
 #include "app/kvn_shell_hooks.h"
+#include "dialogs/kvn_show_ffmpegdialog.h"
 #include "media/kvn_globalmediacache.h"
 #include "media/kvn_media_cache_hooks.h"
+#include "media/kvn_media_factory.h"
+#include "media/kvn_mediaclassffmpeg.h"
 
 namespace {
 
@@ -59,4 +62,7 @@ void kvn_install_media_cache_wiring() {
     // No tracks exist yet.
     hooks.track_count = [] { return 0; };
     hooks.render_size = application_render_size;
+
+    kvn_ffmpegmedia::register_kind(media_factory());
+    set_ffmpeg_codec_question(kvn_show_ffmpegdialog);
 }

@@ -60,6 +60,8 @@ public:
     // replace: build a new media that takes the name's place in the map.
     kvn_cached_media* open_media(const wxString& name, bool internal, bool replace) override;
     int get_media_kind_for_file(const wxFileName& file) const;
+    // True when the factory has a picture kind.
+    bool opens_pictures() const override;
     // True when path was replaced by the file in a replacement folder.
     static bool check_and_ask_for_alternative_path(wxString& path);
 

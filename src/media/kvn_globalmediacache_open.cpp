@@ -32,6 +32,8 @@ int kvn_globalmediacache::get_media_kind_for_file(const wxFileName& file) const 
     return media_factory().kind_for_file(file);
 }
 
+bool kvn_globalmediacache::opens_pictures() const { return media_factory().makes(kvn_media_kind::picture); }
+
 bool kvn_globalmediacache::check_and_ask_for_alternative_path(wxString& path) {
     return ::check_and_ask_for_alternative_path(path);
 }

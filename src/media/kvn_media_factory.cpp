@@ -36,6 +36,11 @@ std::unique_ptr<kvn_cached_media> kvn_media_factory::make(int kind) const {
     return found->second();
 }
 
+bool kvn_media_factory::makes(int kind) const {
+    const auto found = constructors.find(kind);
+    return found != constructors.end() && found->second;
+}
+
 int kvn_media_factory::kind_for_file(const wxFileName& file) const {
     if (file.GetFullPath().empty()) return kvn_media_kind::not_a_media;
     if (exists_as_no_regular_file(file)) return kvn_media_kind::not_a_media;

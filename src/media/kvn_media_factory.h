@@ -31,6 +31,8 @@ public:
     // A new media of that kind (kvn_media_kind numbers), null when no kind
     // registered that number.
     std::unique_ptr<kvn_cached_media> make(int kind) const;
+    // Whether a kind registered that number.
+    bool makes(int kind) const;
 
     // Whether the file is a decodable HAP movie.
     file_probe hap_probe;

@@ -16,6 +16,8 @@ public:
     // the program for itself (skin pictures); replace: build a new media in
     // place of an open one.
     virtual kvn_media_frames* open_media(const wxString& file_name, bool internal, bool replace) = 0;
+    // Whether open_media can open still pictures (a picture kind exists).
+    virtual bool opens_pictures() const { return false; }
 };
 
 // Registers the process's media cache (null: none). It must outlive its

@@ -5,27 +5,9 @@
 #include "foundation/gldraw/kvn_textured_quad.h"
 #include "foundation/report/kvn_report.h"
 #include "widgets/kvn_skin_path.h"
+#include "widgets/kvn_skin_picture.h"
 
 kvn_skin_atlas* kvn_skin = nullptr;
-
-namespace {
-
-constexpr int skin_texture_usage = 2;
-
-// The file decoded and converted to 32 bits per pixel (BGRA, bottom row
-// first), or null.
-FIBITMAP* decode_skin_picture(const wxString& path) {
-    const wxScopedCharBuffer name = path.fn_str();
-    const FREE_IMAGE_FORMAT format = FreeImage_GetFileType(name.data(), 0);
-    if (format == FIF_UNKNOWN) return nullptr;
-    FIBITMAP* decoded = FreeImage_Load(format, name.data(), 0);
-    if (decoded == nullptr) return nullptr;
-    FIBITMAP* converted = FreeImage_ConvertTo32Bits(decoded);
-    FreeImage_Unload(decoded);
-    return converted;
-}
-
-}  // namespace
 
 kvn_skin_atlas::kvn_skin_atlas() { load(); }
 
@@ -39,19 +21,12 @@ void kvn_skin_atlas::load() {
     width = bitmap != nullptr ? static_cast<int32_t>(FreeImage_GetWidth(bitmap)) : 0;
     height = bitmap != nullptr ? static_cast<int32_t>(FreeImage_GetHeight(bitmap)) : 0;
     scale = static_cast<float>(width);
-    const BYTE* pixels = bitmap != nullptr ? FreeImage_GetBits(bitmap) : nullptr;
-    if (pixels == nullptr) {
+    texture = upload_skin_picture(bitmap);
+    if (texture == 0) {
         if (bitmap != nullptr) FreeImage_Unload(bitmap);
         KVN_ERROR("cannot load skin texture");
         return;
     }
-    texture = acquire_pooled_texture(width, height, skin_texture_usage, pooled_texture_uncompressed, GL_RGBA8);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_BGRA, GL_UNSIGNED_BYTE, pixels);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glBindTexture(GL_TEXTURE_2D, 0);
     FreeImage_Unload(bitmap);
     loaded = true;
 }

@@ -1,0 +1,131 @@
+// Movie media tests: the global media cache with the movie kind as its only
+// kind (fake cache threads), run from the program folder so the loudspeaker
+// picture is found, with media made by the ffmpeg command at test time and
+// clips of the program as the users.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <GL/glew.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "clips/kvn_clip.h"
+#include "clips/kvn_clip_fixture.h"
+#include "ffmpeg/kvn_ffmpeg_fixtures.h"
+#include "media/kvn_ffmpeg_codec_question.h"
+#include "media/kvn_media_cache_fixture.h"
+#include "media/kvn_mediaclassffmpeg.h"
+#include "media/kvn_mediaclassffmpeg_decoder.h"
+#include "media/kvn_texture_pool.h"
+#include "support/kvn_test_working_folder.h"
+#include "widgets/kvn_skin_load_texture.h"
+#include "widgets/kvn_widgetregistry.h"
+
+namespace kvn_moviemedia_test {
+
+namespace fs = std::filesystem;
+
+// Movies beside the decoding core's ones: a packed (RGB) movie.
+inline void make_packed_movie(const fs::path& folder) {
+    kvn_ffmpeg_test::run_program({"ffmpeg", "-nostdin", "-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
+                                  "testsrc=size=32x24:rate=25:duration=1", "-c:v", "rawvideo", "-pix_fmt", "rgb24",
+                                  (folder / "packed_rgb24.nut").string()});
+}
+
+inline fs::path packed_movie() {
+    static const fs::path folder =
+        kvn_ffmpeg_test::shared_media_folder("kvn_moviemedia_media_v2", "packed_rgb24.nut", make_packed_movie);
+    return folder / "packed_rgb24.nut";
+}
+
+// Polls until done answers true or about three seconds have passed.
+inline bool wait_until(const std::function<bool()>& done) {
+    for (int poll = 0; poll < 300; ++poll) {
+        if (done()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return done();
+}
+
+// RGBA bytes of a texture's level 0, and its size.
+struct texture_pixels {
+    int width = 0;
+    int height = 0;
+    std::vector<unsigned char> rgba;
+    std::vector<unsigned char> at(int x, int y) const {
+        const auto* p =
+            &rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4];
+        return {p[0], p[1], p[2], p[3]};
+    }
+};
+
+inline texture_pixels read_texture(GLuint texture) {
+    texture_pixels read;
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &read.width);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &read.height);
+    read.rgba.resize(static_cast<std::size_t>(read.width) * static_cast<std::size_t>(read.height) * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    if (!read.rgba.empty()) glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, read.rgba.data());
+    glBindTexture(GL_TEXTURE_2D, 0);
+    return read;
+}
+
+class movie_media_test : public kvn_media_cache_test::media_cache_test {
+protected:
+    void SetUp() override {
+        media_cache_test::SetUp();
+        if (IsSkipped()) return;
+        program_folder = std::make_unique<kvn_test::scoped_cwd>(KVN_TEST_PROGRAM_FOLDER);
+        forget_skin_textures();  // kept from an earlier test's texture pool
+        media_factory().clear();
+        kvn_ffmpegmedia::register_kind(media_factory());
+        decoders_at_start = t_decoder::live_count();
+        registry = std::make_unique<kvn_widgetregistry>();
+        kvn_set_clip_services(&clip_services);
+        make_cache();
+    }
+
+    void TearDown() override {
+        for (kvn_clip* clip : clips) clip->set_media(nullptr, false);
+        clips.clear();
+        media_cache_test::TearDown();
+        registry.reset();
+        kvn_set_clip_services(nullptr);
+        set_ffmpeg_codec_question({});
+        program_folder.reset();
+    }
+
+    kvn_ffmpegmedia* open(const std::string& file) {
+        return dynamic_cast<kvn_ffmpegmedia*>(cache->open_media(wxString::FromUTF8(file), false, false));
+    }
+
+    // A clip of the program (owned by the registry) showing the media.
+    kvn_clip* clip_on(kvn_cached_media* media) {
+        auto* clip = new kvn_clip;
+        clip->set_media(media, true);
+        clips.push_back(clip);
+        return clip;
+    }
+
+    static kvn_wptr<kvn_clip> ref(kvn_clip* clip) { return kvn_wptr<kvn_clip>(clip); }
+
+    // Stopped decoders end with their threads.
+    bool decoders_back_to(int extra) const {
+        return wait_until([&] { return t_decoder::live_count() == decoders_at_start + extra; });
+    }
+
+    std::unique_ptr<kvn_test::scoped_cwd> program_folder;
+    std::unique_ptr<kvn_widgetregistry> registry;
+    kvn_test::clip_fake_services clip_services;
+    std::vector<kvn_clip*> clips;
+    int decoders_at_start = 0;
+};
+
+}  // namespace kvn_moviemedia_test
