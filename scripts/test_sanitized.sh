@@ -20,6 +20,8 @@ SANITIZED_TESTS=(
   kvn_lampcheck_tests
   kvn_oscsend_tests
   kvn_ringtex_tests
+  kvn_movie_tests
+  kvn_moviemedia_tests
   "kvn_foundation_tests:ShowConfiguration.*:Config*.*:Settings*.*:Xml*.*:GermanXmlTexts.*:KvnColorXml.*:KvnColorText.*:ShaderCacheFile.*:ColonFields.*:FirstLines.*:Timecode.*:FrameTimecode.*:kvn_serial_com*.*:PathBelowRoot.*"
   "kvn_widgets_tests:WidgetXml.*:*WidgetRouteXml.*:OscArguments.*:WidgetOsc.*"
   "kvn_winsetup_tests:WindowSetupFile.*:WindowSetupCommands.*:WindowSetup.*:AdlAccess.*"
