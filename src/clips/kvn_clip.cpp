@@ -53,7 +53,7 @@ namespace {
 kvn_syncmaster* clip_as_syncmaster(const kvn_wptr<kvn_clip>& clip) { return clip.target(); }
 }  // namespace
 
-kvn_clip::kvn_clip() {
+kvn_clip::kvn_clip() : kvn_pivot(false) {
     set_clip_syncmaster_cast(&clip_as_syncmaster);
     create_children();
     reset();
@@ -279,6 +279,10 @@ void kvn_clip::copy_from(kvn_clip& other, bool copy_oneshot_speed) {
 void kvn_clip::receive_notification(const t_widget_notification& notification) {
     const auto index = static_cast<std::int32_t>(notification.id);
     const auto kind = static_cast<int>(notification.kind);
+    if (index == x_receiver_index || index == y_receiver_index) {
+        kvn_pivot::receive_notification(notification);
+        return;
+    }
     if (index == raise_index) kvn_get_clip_services().raise_live_clip(kvn_wptr<kvn_clip>(this));
     if (index == audio_channel_index) {
         on_audio_channel_changed(notification.kind);

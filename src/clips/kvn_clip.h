@@ -40,6 +40,7 @@
 #include "clips/kvn_clip_sync_snapshot.h"
 #include "media/kvn_syncmaster.h"
 #include "widgets/kvn_address_clip.h"
+#include "widgets/kvn_pivot.h"
 #include "widgets/kvn_widget.h"
 
 class kvn_addbutton;
@@ -55,7 +56,7 @@ class kvn_slider;
 class kvn_textbutton;
 class TiXmlElement;
 
-class kvn_clip : public kvn_address_clip, public kvn_syncmaster, public kvn_clip_audio_source {
+class kvn_clip : public kvn_pivot, public kvn_address_clip, public kvn_syncmaster, public kvn_clip_audio_source {
 public:
     // Target indices of the children.
     static constexpr std::int32_t play_index = 0;

@@ -42,7 +42,8 @@ TEST_F(ClipModel, ResetGivesTheDefaults) {
     EXPECT_FLOAT_EQ(clip->audio_fade_slider().get_scaled_value(), 1.0f);
     EXPECT_DOUBLE_EQ(clip->get_oneshot_speed(), clip->get_speed());
     EXPECT_EQ(clip->mode_slider().get_name(), "Mode:loop");
-    EXPECT_EQ(clip->get_child_names().size(), 15u);  // no "Channels" without a main frame
+    // The pivot's two position receivers, no "Channels" without a main frame.
+    EXPECT_EQ(clip->get_child_names().size(), 17u);
     EXPECT_EQ(clip->get_media(), nullptr);
 
     // A changed clip comes back to the defaults.

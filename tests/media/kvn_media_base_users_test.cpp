@@ -130,16 +130,16 @@ TEST_F(MediaBaseUsers, DyingClipLeavesTheSetsClean) {
 TEST(MediaBaseUsersUnowned, ClipReleasedBeforeDeletionLeavesTheSetsClean) {
     kvn_test::temp_home home;
     kvn_config_ref cfg;
+    kvn_widgetregistry registry;
     media_base_fake media;
     kvn_clip staying;
-    kvn_strong_ref staying_owner(staying);
     staying.set_media(&media);
     {
         auto dying = std::make_unique<kvn_clip>();
-        kvn_strong_ref owner(*dying);
         dying->set_media(&media);
         ASSERT_EQ(media.get_active_user_count(), 2);
-        owner.release();
+        // The registry held the clip's only strong reference.
+        registry.unregister_widget(kvn_wptr<kvn_widget>(dying.get()));
         // A reference that no longer reaches its clip is not counted.
         EXPECT_EQ(media.get_active_user_count(), 1);
     }

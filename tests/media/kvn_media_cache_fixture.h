@@ -20,6 +20,7 @@
 #include "media/kvn_replacement_folders.h"
 #include "support/kvn_test_env.h"
 #include "support/kvn_test_gl.h"
+#include "widgets/kvn_widgetregistry.h"
 
 namespace kvn_media_cache_test {
 
@@ -87,11 +88,14 @@ protected:
         media_factory().clear();
         media_cache_hooks() = {};
         kvn_shell::forget_gui_thread();
+        // Clips are registered widgets: the registry holds their strong reference.
+        registry = std::make_unique<kvn_widgetregistry>();
         install_fakes();
     }
 
     void TearDown() override {
         cache.reset();
+        registry.reset();
         config.reset();
         set_folder_chooser({});
         media_factory().clear();
@@ -141,6 +145,7 @@ protected:
     }
 
     std::unique_ptr<kvn_test::gl_window> window;
+    std::unique_ptr<kvn_widgetregistry> registry;
     std::unique_ptr<kvn_test::temp_home> home;
     std::unique_ptr<kvn_config_ref> config;
     kvn_test::log_recorder log;
