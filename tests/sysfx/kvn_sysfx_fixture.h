@@ -54,16 +54,21 @@ protected:
     }
 };
 
+// The toolkit's zip handler, which the program registers at start-up.
+inline void register_zip_handler() {
+    static const bool registered = [] {
+        wxFileSystem::AddHandler(new wxZipFSHandler);
+        return true;
+    }();
+    (void)registered;
+}
+
 class sysfx_test : public kvn_texture_pool_test::pool_test {
 protected:
     void SetUp() override {
         pool_test::SetUp();
         if (HasFatalFailure()) return;
-        static const bool zip_handler = [] {
-            wxFileSystem::AddHandler(new wxZipFSHandler);
-            return true;
-        }();
-        (void)zip_handler;
+        register_zip_handler();
         forget_logged_once_texts();
         previous_log = wxLog::SetActiveTarget(&log);
         create_shared_textures();
