@@ -8,6 +8,8 @@
 #include "foundation/gl/kvn_gl_capability_guard.h"
 #include "foundation/gl/kvn_gl_identity_matrices_scope.h"
 #include "foundation/gl/kvn_gl_matrix.h"
+#include "foundation/gl/kvn_gl_scissor.h"
+#include "foundation/gl/kvn_gl_scissor_scope.h"
 #include "foundation/gl/kvn_gl_state.h"
 #include "foundation/gldraw/kvn_framebuffer_object.h"
 #include "foundation/gldraw/kvn_textured_quad.h"
@@ -98,6 +100,8 @@ int kvn_system_effect_renderer::draw_pass(kvn_system_effect& effect, kvn_cached_
     glClear(GL_COLOR_BUFFER_BIT);
     const gl_capability_guard no_blending(GL_BLEND, false);
     const gl_capability_guard no_depth_test(GL_DEPTH_TEST, false);
+    const gl_scissor_scope canvas_scissor;
+    disable_scissor_test();
     const gl_identity_matrices_scope matrices;
     matrix_mode_projection();
     set_ortho(0.0f, 1.0f, 0.0f, 1.0f, -1.0f, 1.0f);

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/report/kvn_report.h"
+#include "foundation/gl/kvn_gl_scissor.h"
 #include "kvn_sysfx_fixture.h"
 #include "media/kvn_streamtexture.h"
 
@@ -86,7 +86,16 @@ TEST_F(sysfx_test, PlanarSlowMotionBlendsBlackAndWhiteFramesHalfway) {
 
 TEST_F(sysfx_test, WithoutMediaThePassReadsTheInputTexture) {
     const GLuint input = solid_bgra_frame(4, 2, {10, 120, 230, 255});
+    // The canvas's scissor does not cut the pass, and the pass leaves the
+    // framebuffer binding and the scissor as it found them.
+    enable_scissor_test();
+    set_scissor_rect(0.0f, 0.0f, 1.0f, 1.0f);
     const int out = render("sys_FFMpegBGRA", 0.0, 0.0, input);
+    EXPECT_TRUE(is_scissor_enabled());
+    disable_scissor_test();
+    GLint framebuffer = -1;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer);
+    EXPECT_EQ(framebuffer, 0);
     ASSERT_TRUE(kvn_effect_renderer::is_applied(out));
     EXPECT_EQ(pooled_texture_size(GL_TEXTURE_2D, static_cast<GLuint>(out)), std::make_pair(4, 2));
     EXPECT_TRUE(near_colour(colour_of(static_cast<GLuint>(out), 4, 2, 3, 1), {10, 120, 230, 255}, 0));
