@@ -34,7 +34,8 @@ public:
     virtual ~kvn_effect_renderer() = default;
 
     // One pass of the effect name into a texture of width x height pixels
-    // (a 0 size: the media's size). With a media the effect reads the media
+    // (a 0 size: the render size; the master output always renders at the
+    // render size). With a media the effect reads the media
     // frame at the owner clip's current frame, else the input texture (0:
     // none). Answers the GL texture that holds the result, a one-frame
     // texture of the pool (it returns to the pool at the media cache's next

@@ -15,9 +15,13 @@
 #include "foundation/gldraw/kvn_textured_quad.h"
 #include "foundation/report/kvn_report.h"
 #include "media/kvn_cached_media.h"
+#include "media/kvn_media_cache_hooks.h"
 #include "media/kvn_texture_pool.h"
 
 namespace {
+
+// The master output's widget kind.
+constexpr int master_output_widget_kind = 8;
 
 const std::array<const char*, 4> system_effect_names = {"sys_FFMpegBGRA", "sys_FFMpegBGRASlowMotion",
                                                         "sys_yuv420bgra", "sys_yuv420bgra_slomo"};
@@ -72,18 +76,24 @@ int kvn_system_effect_renderer::renderWithFx(kvn_cached_media* media, unsigned i
                                              const kvn_wptr<kvn_widget>& owner, double width, double height) {
     kvn_system_effect* effect = ensure_effect(name);
     if (!effect) return not_applied;
-    const std::pair<int, int> size = output_size(media, input_texture, width, height);
-    if (!owner || size.first <= 0 || size.second <= 0 || (!media && input_texture == 0))
-        return static_cast<int>(transparent_texture());
+    if (!owner || (!media && input_texture == 0)) return static_cast<int>(transparent_texture());
+    const bool master_output = owner->get_type_id() == master_output_widget_kind;
+    const std::pair<int, int> size = output_size(media, input_texture, master_output, width, height);
+    if (size.first <= 0 || size.second <= 0) return static_cast<int>(transparent_texture());
     auto* clip = dynamic_cast<kvn_clip*>(owner.get());
     if (clip && media) media->prepare_frame(static_cast<int>(static_cast<unsigned>(clip->get_current_frame())), 4);
     return draw_pass(*effect, media, input_texture, clip, size);
 }
 
 std::pair<int, int> kvn_system_effect_renderer::output_size(kvn_cached_media* media, GLuint input_texture,
-                                                            double width, double height) {
+                                                            bool master_output, double width, double height) {
+    const auto& render_size = media_cache_hooks().render_size;
+    const std::pair<int, int> render = render_size ? render_size() : std::pair<int, int>{0, 0};
+    const bool render_known = render.first > 0 && render.second > 0;
+    if (master_output && render_known) return render;
     const std::pair<int, int> given{static_cast<int>(std::trunc(width)), static_cast<int>(std::trunc(height))};
     if (given.first > 0 && given.second > 0) return given;
+    if (render_known) return render;
     if (media) return {media->frame_width(), media->frame_height()};
     if (input_texture != 0) return pooled_texture_size(GL_TEXTURE_2D, input_texture);
     return {0, 0};

@@ -57,10 +57,12 @@ public:
 private:
     // The loaded effect, or null (logged).
     kvn_system_effect* ensure_effect(const wxString& name);
-    // The output size: the given one truncated; a size below one pixel
-    // takes the media's, else the input texture's. (0, 0) when none.
-    static std::pair<int, int> output_size(kvn_cached_media* media, GLuint input_texture, double width,
-                                           double height);
+    // The output size: the render size for the master output; else the
+    // given one truncated, and for a size below one pixel the render size
+    // (the media cache's hook), else the media's, else the input texture's.
+    // (0, 0) when none is known.
+    static std::pair<int, int> output_size(kvn_cached_media* media, GLuint input_texture, bool master_output,
+                                           double width, double height);
     int draw_pass(kvn_system_effect& effect, kvn_cached_media* media, GLuint input_texture, kvn_clip* clip,
                   std::pair<int, int> size);
 

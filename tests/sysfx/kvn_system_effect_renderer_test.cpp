@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "foundation/gl/kvn_gl_scissor.h"
+#include "media/kvn_media_cache_hooks.h"
 #include "kvn_sysfx_fixture.h"
 #include "media/kvn_streamtexture.h"
 
@@ -99,6 +100,17 @@ TEST_F(sysfx_test, WithoutMediaThePassReadsTheInputTexture) {
     ASSERT_TRUE(kvn_effect_renderer::is_applied(out));
     EXPECT_EQ(pooled_texture_size(GL_TEXTURE_2D, static_cast<GLuint>(out)), std::make_pair(4, 2));
     EXPECT_TRUE(near_colour(colour_of(static_cast<GLuint>(out), 4, 2, 3, 1), {10, 120, 230, 255}, 0));
+}
+
+TEST_F(sysfx_test, AZeroSizeTakesTheRenderSize) {
+    media_cache_hooks().render_size = [] { return std::make_pair(12, 6); };
+    const GLuint input = solid_bgra_frame(4, 2, {10, 120, 230, 255});
+    const int at_render_size = render("sys_FFMpegBGRA", 0.0, 0.0, input);
+    const int at_given_size = render("sys_FFMpegBGRA", 5.9, 3.2, input);
+    media_cache_hooks().render_size = nullptr;
+    EXPECT_EQ(pooled_texture_size(GL_TEXTURE_2D, static_cast<GLuint>(at_render_size)), std::make_pair(12, 6));
+    EXPECT_EQ(pooled_texture_size(GL_TEXTURE_2D, static_cast<GLuint>(at_given_size)), std::make_pair(5, 3));
+    EXPECT_TRUE(near_colour(colour_of(static_cast<GLuint>(at_render_size), 12, 6, 11, 5), {10, 120, 230, 255}, 0));
 }
 
 TEST_F(sysfx_test, AnswersWhenNothingCanBeDrawn) {
