@@ -1,7 +1,7 @@
 // The uniforms of a system effect's stage texts that the effect renderer
 // feeds each pass, read by the declaration names of the effect packs:
 // "uniform <type> <name>;" with exactly one blank or tab between type and
-// name, names of the form kvn_..._kvn. System effects use a part of that
+// name, names of the form kvn_..._kvn. System effects use some of that
 // naming:
 //   sampler2D kvn_tex_plus_<n>_kvn, kvn_tex_minus_<n>_kvn: the media frame
 //             at the clip's current frame plus or minus n (the input
