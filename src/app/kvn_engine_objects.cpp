@@ -8,6 +8,7 @@
 #include "foundation/config/kvn_config.h"
 #include "foundation/system/kvn_heapmanager.h"
 #include "foundation/text/kvn_gltext_renderer.h"
+#include "render/kvn_system_effect_renderer.h"
 #include "widgets/kvn_label_text_renderer.h"
 #include "widgets/kvn_skin_atlas.h"
 #include "widgets/kvn_widgetregistry.h"
@@ -28,6 +29,7 @@ kvn_config* configuration = nullptr;
 std::unique_ptr<gltext_renderer> overlay_text;
 std::unique_ptr<kvn_widgetregistry> widget_registry;
 std::unique_ptr<kvn_skin_atlas> skin_atlas;
+std::unique_ptr<kvn_system_effect_renderer> effect_renderer;
 
 int index_of(kvn_engine_object object) {
     const int index = static_cast<int>(object) - 1;
@@ -104,6 +106,18 @@ void install_built_engine_objects() {
                                                           overlay_text.reset();
                                                       },
                                                       {}});
+    // The effect renderer: so far the media kinds' system effects.
+    objects.install(kvn_engine_object::effect_manager,
+                    {[] {
+                         effect_renderer = std::make_unique<kvn_system_effect_renderer>(
+                             kvn_system_effect_renderer::default_effects_folder());
+                         set_effect_renderer(effect_renderer.get());
+                     },
+                     [] {
+                         set_effect_renderer(nullptr);
+                         effect_renderer.reset();
+                     },
+                     {}});
     objects.install(kvn_engine_object::clip_sync_reference,
                     {[] { kvn_shared_wptr_acquire(); }, [] { kvn_shared_wptr_release(); }, {}});
     objects.install(kvn_engine_object::widget_registry,

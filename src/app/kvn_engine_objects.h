@@ -85,7 +85,8 @@ private:
 // Fills the slots of the objects whose subsystems exist: the heap cache,
 // the configuration store reference, the overlay text renderer (also the
 // widgets' label renderer), the global media cache (with its hooks), the
-// clip-synchronisation reference and the widget registry.
+// effect renderer, the clip-synchronisation reference and the widget
+// registry.
 void install_built_engine_objects();
 
 // The objects the engine holds (null while they do not exist).

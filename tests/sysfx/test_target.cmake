@@ -1,0 +1,3 @@
+# The renderer loads the system effects from the packs the build makes.
+add_dependencies(${target} kvn_system_effect_packs)
+target_compile_definitions(${target} PRIVATE KVN_TEST_EFFECTS_FOLDER="${CMAKE_BINARY_DIR}/bin/effects/")
