@@ -1,5 +1,8 @@
 #include "clips/kvn_clip_services.h"
 
+#include "clips/kvn_clip.h"
+#include "clips/kvn_effect_renderer.h"
+
 #include "foundation/report/kvn_report.h"
 
 namespace {
@@ -18,8 +21,13 @@ void kvn_clip_services::remove_live_clip(const kvn_wptr<kvn_clip>& /*clip*/) {}
 void kvn_clip_services::raise_live_clip(const kvn_wptr<kvn_clip>& /*clip*/) {}
 void kvn_clip_services::place_on_active_track(const kvn_wptr<kvn_clip>& /*clip*/) {}
 bool kvn_clip_services::is_layer_on_active_track(const kvn_wptr<kvn_widget>& /*layer*/) { return false; }
-void kvn_clip_services::detach_effect_owner(const kvn_wptr<kvn_clip>& /*clip*/) {}
-void kvn_clip_services::drop_owner_parameters(const kvn_wptr<kvn_clip>& /*clip*/) {}
+void kvn_clip_services::detach_effect_owner(const kvn_wptr<kvn_clip>& clip) {
+    if (kvn_effect_renderer* renderer = get_effect_renderer()) renderer->detach_owner(kvn_wptr<kvn_widget>(clip));
+}
+
+void kvn_clip_services::drop_owner_parameters(const kvn_wptr<kvn_clip>& clip) {
+    if (kvn_effect_renderer* renderer = get_effect_renderer()) renderer->drop_owner_parameters(kvn_wptr<kvn_widget>(clip));
+}
 
 double kvn_clip_services::layer_level(const kvn_wptr<kvn_widget>& /*layer*/) { return 1.0; }
 double kvn_clip_services::master_opacity() { return 1.0; }
