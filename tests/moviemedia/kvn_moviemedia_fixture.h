@@ -87,16 +87,18 @@ protected:
         media_factory().clear();
         kvn_ffmpegmedia::register_kind(media_factory());
         decoders_at_start = t_decoder::live_count();
-        registry = std::make_unique<kvn_widgetregistry>();
         kvn_set_clip_services(&clip_services);
         make_cache();
     }
 
     void TearDown() override {
-        for (kvn_clip* clip : clips) clip->set_media(nullptr, false);
+        // The registry lets go of its widgets without deleting them.
+        for (kvn_clip* clip : clips) {
+            clip->set_media(nullptr, false);
+            delete clip;
+        }
         clips.clear();
         media_cache_test::TearDown();
-        registry.reset();
         kvn_set_clip_services(nullptr);
         set_ffmpeg_codec_question({});
         program_folder.reset();
@@ -122,7 +124,6 @@ protected:
     }
 
     std::unique_ptr<kvn_test::scoped_cwd> program_folder;
-    std::unique_ptr<kvn_widgetregistry> registry;
     kvn_test::clip_fake_services clip_services;
     std::vector<kvn_clip*> clips;
     int decoders_at_start = 0;
