@@ -187,6 +187,13 @@ public:
     std::pair<std::int32_t, std::int32_t> get_canvas_position() const { return canvas_position; }
     bool panel_expanded = false;
 
+    // ---- rendering -----------------------------------------------------
+    // Draws the media through its shader and the clip's effects into the
+    // output texture, once per frame however many layers show the clip.
+    virtual void render_effects();
+    // The texture of the last render (0 before the first).
+    unsigned get_output_texture() const { return output_texture; }
+
     // ---- clock ---------------------------------------------------------
     void update_play_position();
     double get_clip_time();
@@ -255,6 +262,7 @@ public:
     kvn_panel* settings_panel() const { return panel.get(); }
 
 protected:
+    unsigned output_texture = 0;
     std::unique_ptr<kvn_clip_playbutton> play_button;
     std::unique_ptr<kvn_slider> mode;
     std::unique_ptr<kvn_slider> speed;

@@ -1,0 +1,3 @@
+#include "clips/kvn_clip.h"
+
+void kvn_clip::render_effects() {}
