@@ -5,8 +5,10 @@
 #include "media/kvn_ffmpeg_audio_output_rate.h"
 #include "media/kvn_mediaclassffmpeg_decoder_state.h"
 #include "media/kvn_syncmaster.h"
+#include "platform/kvn_profiler_scope.h"
 
 void t_decoder::state::push_audio(double frame_period_s, double clip_time_s) {
+    const kvn_profiler_scope scope("push_audio");
     if (!source) return;
     std::scoped_lock sound(unpacker->sound_lock);
     std::scoped_lock sync(sync_lock);

@@ -16,6 +16,7 @@ extern "C" {
 #include "foundation/report/kvn_crash_dumps.h"
 #include "media/kvn_mediaclassffmpeg_decoder_state.h"
 #include "media/kvn_syncmaster.h"
+#include "platform/kvn_profiler_scope.h"
 
 namespace {
 
@@ -123,6 +124,7 @@ bool t_decoder::state::upload_due_picture(double frame) {
         if (ready && oldest.frame_number > target) break;
         unpacker->wake.post();
         if (target - oldest.frame_number < 2 || !ready) {
+            const kvn_profiler_scope scope("upload_one_frame");
             upload_record(oldest);
             pictures.pop_front();
             break;

@@ -22,6 +22,7 @@ extern "C" {
 #include "foundation/system/kvn_heapmanager.h"
 #include "media/kvn_ffmpeg_audio_output_rate.h"
 #include "media/kvn_ffmpeg_decoder_core.h"
+#include "platform/kvn_profiler_scope.h"
 
 namespace {
 
@@ -241,6 +242,7 @@ void t_unpacker::unpack_pictures() {
     while (picture_count() < picture_queue_limit && !should_end()) {
         t_unpacked_frame record;
         if (core->has_video()) {
+            const kvn_profiler_scope scope("unpack_one_frame");
             const kvn_ffmpeg_result result = core->decode_next_video();
             last_result.store(result);
             if (result == kvn_ffmpeg_code::ok) {
