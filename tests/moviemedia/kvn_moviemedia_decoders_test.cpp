@@ -61,8 +61,7 @@ TEST_F(movie_media_test, DecoderPoolThroughTheLifeOfTheMedia) {
     config->get()->set_int("/media/ffmpeg/", "preloaded_decoders", 2);
     movie->create_preloaded_decoders();
     EXPECT_EQ(t_decoder::live_count(), decoders_at_start + 3);
-    for (kvn_clip* clip : clips) clip->set_media(nullptr, false);
-    clips.clear();
+    drop_clips();
     cache.reset();
     EXPECT_TRUE(decoders_back_to(0));
 }

@@ -92,12 +92,7 @@ protected:
     }
 
     void TearDown() override {
-        // The registry lets go of its widgets without deleting them.
-        for (kvn_clip* clip : clips) {
-            clip->set_media(nullptr, false);
-            delete clip;
-        }
-        clips.clear();
+        drop_clips();
         media_cache_test::TearDown();
         kvn_set_clip_services(nullptr);
         set_ffmpeg_codec_question({});
@@ -114,6 +109,16 @@ protected:
         clip->set_media(media, true);
         clips.push_back(clip);
         return clip;
+    }
+
+    // The clips leave their media and go (the registry lets go of its
+    // widgets without deleting them).
+    void drop_clips() {
+        for (kvn_clip* clip : clips) {
+            clip->set_media(nullptr, false);
+            delete clip;
+        }
+        clips.clear();
     }
 
     static kvn_wptr<kvn_clip> ref(kvn_clip* clip) { return kvn_wptr<kvn_clip>(clip); }
