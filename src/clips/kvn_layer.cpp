@@ -80,6 +80,13 @@ void set_layer_wraps(GLint s, GLint t) {
     glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, static_cast<GLfloat>(t));
 }
 
+// Selects the entry equal to text regardless of case; none leaves the
+// selection as it is.
+void select_layer_entry_nocase(kvn_combo& combo, const wxArrayString& names, const wxString& text) {
+    const int found = names.Index(text, false);
+    if (found != wxNOT_FOUND) combo.set_selection(found);
+}
+
 std::pair<int, int> layer_render_size() {
     const auto& render_size = media_cache_hooks().render_size;
     return render_size ? render_size() : std::pair<int, int>{0, 0};
@@ -233,8 +240,8 @@ void kvn_layer::apply_default_settings() {
     const wxArrayString& modes = get_layer_mode_names();
     if (!modes.empty()) {
         const auto& blitmode = kvn_settings::windows_misc_layer_blitmode;
-        Mode.set_selection_by_text(
-            wxString::FromUTF8(cfg->get_string(blitmode.section, blitmode.key, modes[0].utf8_string())));
+        select_layer_entry_nocase(
+            Mode, modes, wxString::FromUTF8(cfg->get_string(blitmode.section, blitmode.key, modes[0].utf8_string())));
     }
     sync_pivots();
 }
@@ -317,7 +324,7 @@ void kvn_layer::reset_pixel_placement() {
 }
 
 void kvn_layer::set_layer_mode_by_name(const wxString& text) {
-    Mode.set_selection_by_text(text);
+    select_layer_entry_nocase(Mode, get_layer_mode_names(), text);
     mark_track_changed();
 }
 
