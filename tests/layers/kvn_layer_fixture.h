@@ -32,7 +32,8 @@ namespace kvn_layer_test {
 
 class sized_media : public kvn_test::clip_fake_media {
 public:
-    sized_media(int w, int h) : clip_fake_media(100, 40.0f) {
+    sized_media(int w, int h) : clip_fake_media(100, 40.0f) { set_size(w, h); }
+    void set_size(int w, int h) {
         width = w;
         height = h;
     }
