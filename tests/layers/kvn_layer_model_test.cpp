@@ -99,6 +99,9 @@ TEST_F(Layer, TheDeleteButtonFadesOutAndReleasesFromTheLayersOwnTrack) {
     EXPECT_FALSE(own.holds(&layer)) << "released once the fade is over";
     EXPECT_GT(own.changes, changes) << "its own track rebuilds";
     EXPECT_TRUE(other.released.empty()) << "the active track is not the layer's";
+    const int relinks = own.relinks;
+    own.bury();
+    EXPECT_EQ(own.relinks, relinks + 1) << "a destroyed layer relinks its track's transform sets";
 }
 
 TEST_F(Layer, ShortFadeTimesReleaseAtOnceAndATracklessLayerGoesThroughTheActiveTrack) {
@@ -224,6 +227,29 @@ TEST_F(Layer, ARestingPreloadClipUsesTheReducedSizeAndPresetsFillThePlacement) {
     EXPECT_EQ(in.scale_mode, kvn_layer_scale_mode::pixelwise);
     EXPECT_EQ(layer.get_pixel_placement(), (std::array<int, 4>{1920, 0, 1920, 1080}));
     preload.set_media(nullptr, true);
+}
+
+TEST_F(Layer, DraggingAPivotSetsTheScaleFromTheDistanceToThePictureCentre) {
+    fake_track track;
+    kvn_layer& layer = track.add_layer();
+    layer.set_clip(kvn_wptr<kvn_clip>(&make_clip(640, 480)));
+    layer.set_bbox(kvn_rect(0.0f, 0.0f, 2.0f, 1.0f));
+    struct pivot_case {
+        float translation_x;
+        float pivot_x;
+        float scale;
+    };
+    // Width 2: the centre is at (0.5 - t) x 2, half the width is 1.
+    const pivot_case cases[] = {{0.5f, 2.0f, 0.2f}, {0.5f, 3.0f, 0.4f}, {0.5f, -1.0f, 0.4f}, {0.75f, 0.5f, 0.1f}};
+    for (const auto& c : cases) {
+        layer.TranslationX.setValue(c.translation_x);
+        layer.Pivot_r.set_x(c.pivot_x);
+        layer.receive_notification({kvn_layer::pivot_r_index, 0, 0, 1});
+        EXPECT_NEAR(layer.Scale.get_value(), c.scale, 1e-6) << "pivot at " << c.pivot_x;
+    }
+    const int changes = track.changes;
+    layer.receive_notification({kvn_layer::mode_index, 0, 0, 1});
+    EXPECT_EQ(track.changes, changes + 1) << "a new layer mode rebuilds the track";
 }
 
 }  // namespace
