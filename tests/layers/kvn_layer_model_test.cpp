@@ -147,6 +147,13 @@ TEST_F(Layer, WithoutAClipTheControlsAreIgnoredAndTheTextureNeedsOne) {
     layer.set_clip(kvn_wptr<kvn_clip>(&make_clip(640, 480)));
     layer.receive_notification({kvn_layer::reset_index, 0, 0, 1});
     EXPECT_FLOAT_EQ(layer.Scale.get_value(), 0.2f);
+
+    // A picture without size (an audio-only movie), in every scale mode.
+    layer.set_clip(kvn_wptr<kvn_clip>(&make_clip(0, 0)));
+    for (int mode = 0; mode < 7; ++mode) {
+        layer.AspectMode.set_selection(mode);
+        EXPECT_EQ(layer.get_texture_matrix(), mat4_identity()) << "scale mode " << mode;
+    }
 }
 
 TEST_F(Layer, WriteBackIntoThePreloadFollowsTheSettings) {

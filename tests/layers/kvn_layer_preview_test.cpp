@@ -193,6 +193,18 @@ TEST_F(LayerPreview, AQuarterTurnKeepsTheSquarePictureSquare) {
     EXPECT_NEAR(turned.second, preview_h, 2);
 }
 
+TEST_F(LayerPreview, TheOpacityWeightsTheColour) {
+    layer->AspectMode.set_selection(kvn_layer_scale_mode::fill);
+    // Output point (1/8, 1/8) lies in the white cell (0, 0).
+    const int x = preview_w / 8;
+    const int y = preview_h / 8;
+    EXPECT_GT(pixel_at(render(), preview_w, x, y)[0], 240);
+    layer->Opacity.setValue(0.5f);
+    const auto dimmed = pixel_at(render(), preview_w, x, y);
+    EXPECT_NEAR(dimmed[0], 128, 40);
+    EXPECT_NEAR(dimmed[1], 128, 40);
+}
+
 TEST_F(LayerPreview, AnEmptyPlacementShowsNothingEvenWhenRepeated) {
     layer->AspectMode.set_selection(kvn_layer_scale_mode::pixelwise);
     layer->Tiling.set_selection(3);
