@@ -419,12 +419,14 @@ kvn_clip& kvn_layer::required_clip() const {
     return *clip;
 }
 
-GLuint kvn_layer::bind_texture() {
+GLuint kvn_layer::bind_texture() { return bind_texture_for(matrix_input()); }
+
+GLuint kvn_layer::bind_texture_for(const kvn_layer_matrix_input& in) {
     const GLuint texture = required_clip().get_output_texture();
     if (texture == 0) return blacktex();
     glBindTexture(GL_TEXTURE_2D, texture);
-    const bool nothing_shows = AspectMode.get_selection() == kvn_layer_scale_mode::pixelwise &&
-                               (SX.get_int_value() <= 0 || SY.get_int_value() <= 0);
+    // An empty placement must not show even where the picture repeats.
+    const bool nothing_shows = in.media_width > 0 && in.media_height > 0 && kvn_layer_placement_is_empty(in);
     switch (nothing_shows ? 0 : Tiling.get_selection()) {
     case 0: set_layer_wraps(GL_CLAMP_TO_BORDER, GL_CLAMP_TO_BORDER); break;
     case 1: set_layer_wraps(GL_REPEAT, GL_CLAMP_TO_BORDER); break;
@@ -477,8 +479,9 @@ kvn_layer_matrix_input kvn_layer::matrix_input() {
 kvn_mat4 kvn_layer::get_texture_matrix() {
     const kvn_clip* clip = clip_ref.target();
     if (!clip || !clip->get_media()) return mat4_identity();
-    bind_texture();
-    return kvn_layer_texture_matrix(matrix_input());
+    const kvn_layer_matrix_input in = matrix_input();
+    bind_texture_for(in);
+    return kvn_layer_texture_matrix(in);
 }
 
 void kvn_layer::update_preview(kvn_preview_size size, bool with_shading) {
@@ -500,10 +503,14 @@ void kvn_layer::apply_preview_shading(bool begin) {
     }
     program->use(true);
     glActiveTexture(GL_TEXTURE0);
-    bind_texture();
+    kvn_mat4 matrix = mat4_identity();
+    if (required_clip().get_media()) {
+        matrix = get_texture_matrix();  // binds the texture too
+    } else {
+        bind_texture();
+    }
     glUniform1i(program->get_uniform_location("layer_texture", true), 0);
     glUniform1f(program->get_uniform_location("opacity", true), static_cast<float>(get_opacity()));
-    const kvn_mat4 matrix = get_texture_matrix();
     glUniformMatrix4fv(program->get_uniform_location("layer_transform_matrix", true), 1, GL_FALSE, matrix.data());
 }
 

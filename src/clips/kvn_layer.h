@@ -181,6 +181,7 @@ private:
     // and answers pixelwise, or answers one_to_one; other modes as they are.
     int resolve_scale_mode();
     kvn_clip& required_clip() const;
+    GLuint bind_texture_for(const kvn_layer_matrix_input& in);
 
     kvn_wptr<kvn_clip> clip_ref;
     kvn_wptr<kvn_layer_preload> preload_ref;
