@@ -1,0 +1,189 @@
+// kvn_layer: one slot of a track showing one clip. The layer owns the
+// controls that say how the clip's picture enters the track's composition
+// (opacity, scale, aspect factor, translation, rotation, layer mode,
+// repeat mode, scale mode with pixel placement, the chain toggle) and
+// computes from them the texture matrix the track samples the clip with
+// (kvn_layer_matrix.h). It links weakly to its clip, to its track
+// (kvn_layer_track) and to the preload it belongs to or was played from
+// (kvn_layer_preload), which it can write its settings back into.
+//
+// The choice lists (layer modes, repeat modes, scale modes with the
+// output-region presets of layer_default_layerpos) and the preview program
+// are class-wide: built with the first live layer (the program on its
+// first use, as it needs GL) and released with the last one.
+//
+// Every layer is a widget of kind 7 and needs a widget registry.
+// GUI thread only.
+#pragma once
+#include <GL/glew.h>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include <wx/arrstr.h>
+#include <wx/string.h>
+
+#include "clips/kvn_layer_matrix.h"
+#include "clips/kvn_previewable.h"
+#include "foundation/system/kvn_instancecounted.h"
+#include "widgetkinds/kvn_choice.h"
+#include "widgetkinds/kvn_combo.h"
+#include "widgetkinds/kvn_deletebutton.h"
+#include "widgetkinds/kvn_intcontrol.h"
+#include "widgetkinds/kvn_slider_ext.h"
+#include "widgets/kvn_pivot.h"
+#include "widgets/kvn_textbutton.h"
+#include "widgets/kvn_widget.h"
+#include "widgets/kvn_wptr.h"
+
+class kvn_clip;
+class kvn_layer_preload;
+class kvn_layer_track;
+
+class kvn_layer : public virtual kvn_widget, public kvn_previewable, public kvn_instancecounted<kvn_layer> {
+public:
+    // Target indexes of the controls, and of the fade-out's condition.
+    static constexpr std::int32_t reset_index = 0;
+    static constexpr std::int32_t pivot_r_index = 1;
+    static constexpr std::int32_t pivot_l_index = 2;
+    static constexpr std::int32_t mode_index = 3;
+    static constexpr std::int32_t opacity_index = 4;
+    static constexpr std::int32_t translation_x_index = 5;
+    static constexpr std::int32_t translation_y_index = 6;
+    static constexpr std::int32_t scale_index = 7;
+    static constexpr std::int32_t scale_xy_index = 8;
+    static constexpr std::int32_t delete_index = 10;
+    static constexpr std::int32_t copy_to_preload_index = 11;
+    static constexpr std::int32_t fade_out_done_index = 12;
+    static constexpr std::int32_t rotation_index = 13;
+
+    kvn_layer();
+    // Leaves its clip, writes back into its preload (unless fixture mode
+    // or the setting says no), relinks its track's transform sets.
+    ~kvn_layer() override;
+    kvn_layer(const kvn_layer&) = delete;
+    kvn_layer& operator=(const kvn_layer&) = delete;
+
+    int get_type_id() const override;
+    void receive_notification(const t_widget_notification& notification) override;
+
+    // ---- links -----------------------------------------------------------
+    void set_clip(const kvn_wptr<kvn_clip>& clip);
+    void set_track(const kvn_wptr<kvn_layer_track>& track) { track_ref = track; }
+    void set_preload(const kvn_wptr<kvn_layer_preload>& preload);
+    kvn_wptr<kvn_clip> get_clip() const { return clip_ref; }
+    kvn_wptr<kvn_layer_track> get_track() const { return track_ref; }
+    kvn_wptr<kvn_layer_preload> get_preload() const { return preload_ref; }
+    bool shows_clip(const kvn_wptr<kvn_clip>& clip) const;
+    // The slot index in the track; the track writes it.
+    std::int32_t position_in_stack = 0;
+
+    // ---- values ------------------------------------------------------------
+    double get_opacity() const;
+    float get_scale() const;
+    float get_scale_xy() const;
+    float get_rotation() const;
+    std::pair<double, double> get_translation() const;
+    int get_layer_mode() const;
+    bool is_chained() const;
+    int get_scale_mode() const { return AspectMode.get_selection(); }
+    int get_repeat_mode() const { return Tiling.get_selection(); }
+    // PX, PY, SX, SY.
+    std::array<int, 4> get_pixel_placement() const;
+
+    // ---- operations ----------------------------------------------------
+    void apply_default_settings();
+    void copy_settings_from(const kvn_layer& other);
+    // -33 takes layer_default_fadein; 100 ms or less does nothing.
+    void start_default_fadein(int duration_ms);
+    // With Control held the active track is cleared; otherwise the layer
+    // fades out over layer_default_fadein and is then released from its
+    // track (at once for 100 ms or less).
+    void fade_out_and_remove();
+    void copy_to_preload(bool force);
+    void reset_pixel_placement();
+    void set_layer_mode_by_name(const wxString& text);
+    void set_scale_mode_one_to_one();
+    void render_clip();
+    void raise_clip();
+    // Links the like sliders of the chained layers among layers.
+    static void link_transform_sets(const std::vector<kvn_layer*>& layers);
+
+    // ---- texture ---------------------------------------------------------
+    // Binds the clip's output texture with the repeat mode's wrap modes
+    // (the shared black texture, unbound, when the clip has none). Throws
+    // "Null pointer" without a clip.
+    GLuint bind_texture();
+    // The identity without a clip or media; binds the texture first.
+    kvn_mat4 get_texture_matrix();
+    // The matrix inputs as the layer reads them now (presets resolved,
+    // which writes their numbers into PX, PY, SX, SY). Needs a clip.
+    kvn_layer_matrix_input matrix_input();
+
+    void update_preview(kvn_preview_size size, bool with_shading) override;
+    void apply_preview_shading(bool begin) override;
+
+    // ---- class-wide ----------------------------------------------------
+    static int default_scale_mode();
+    static wxString default_layer_positions();
+    static const wxArrayString& get_layer_mode_names();
+    static const wxArrayString& get_scale_mode_names();
+    static const wxArrayString& get_repeat_mode_names();
+    // The layer-mode names of the track manager, read when the first layer
+    // is built (none while no source is installed).
+    static void set_layer_mode_source(std::function<wxArrayString()> source);
+
+    // Hooks the remote control and the layer panel fill in.
+    void apply_layout() {}
+    void sync_pivots() {}
+    void send_motorfader_feedback() {}
+
+    // The controls (members, children of the layer).
+    kvn_slider_ext Scale;
+    kvn_slider_ext ScaleXY;
+    kvn_slider_ext Opacity;
+    kvn_slider_ext Rotation;
+    kvn_slider_ext TranslationX;
+    kvn_slider_ext TranslationY;
+    std::array<kvn_slider_ext*, 6> slider_list;
+    kvn_textbutton reset_button;
+    kvn_textbutton copy_to_preload_button;
+    kvn_combo Mode;
+    kvn_combo AspectMode;
+    kvn_combo Tiling;
+    kvn_choice Chain;
+    kvn_deletebutton delete_button;
+    kvn_intcontrol PX;
+    kvn_intcontrol PY;
+    kvn_intcontrol SX;
+    kvn_intcontrol SY;
+    std::array<kvn_intcontrol*, 4> placement_list;
+    kvn_pivot Pivot_r;
+    kvn_pivot Pivot_l;
+    std::array<double, 4> drag_start{};
+    int shown_layer_mode = 0;
+
+private:
+    void configure_sliders();
+    void configure_choices();
+    void configure_placement();
+    void register_children();
+    // The track to release from and mark: its own, else the active track.
+    kvn_wptr<kvn_layer_track> releasing_track() const;
+    void release_from_track();
+    void mark_track_changed() const;
+    void scale_from_pivot(const kvn_pivot& pivot);
+    // A preset scale mode writes its numbers into the placement controls
+    // and answers pixelwise, or answers one_to_one; other modes as they are.
+    int resolve_scale_mode();
+    kvn_clip& required_clip() const;
+    GLuint bind_texture_for(const kvn_layer_matrix_input& in);
+
+    kvn_wptr<kvn_clip> clip_ref;
+    kvn_wptr<kvn_layer_preload> preload_ref;
+    kvn_wptr<kvn_layer_track> track_ref;
+};
