@@ -11,6 +11,7 @@
 #include "foundation/gl/kvn_gl_state.h"
 #include "foundation/gldraw/kvn_framebuffer_object.h"
 #include "foundation/gldraw/kvn_textured_quad.h"
+#include "foundation/gldraw/kvn_texture_pool.h"
 #include "media/kvn_texture_pool.h"
 
 namespace {
@@ -41,7 +42,7 @@ kvn_previewable::kvn_previewable() : texture_(blacktex()) {
 
 kvn_previewable::~kvn_previewable() {
     if (--live_previewables == 0) preview_framebuffer.reset();
-    release_pooled_texture(texture_);
+    if (is_texture_pool_registered()) release_pooled_texture(texture_);
     close_image_memory();
 }
 

@@ -10,7 +10,9 @@
 #include "foundation/gl/kvn_gl_matrix.h"
 #include "foundation/gl/kvn_gl_state.h"
 #include "foundation/gldraw/kvn_framebuffer_object.h"
+#include "foundation/gldraw/kvn_texture_pool.h"
 #include "kvn_preview_fixture.h"
+#include "media/kvn_texture_pool_store.h"
 
 namespace {
 
@@ -138,3 +140,15 @@ TEST_F(PreviewRender, TheSharedFramebufferIsMadeAgainAfterTheLastOwnerDies) {
 }
 
 }  // namespace
+
+// Owners destroyed after the media cache at shut-down: the pool has gone
+// and took its textures with it; the owner must not ask it for anything.
+TEST_F(PreviewRender, AnOwnerOutlivingTheTexturePoolGoesQuietly) {
+    auto owner = std::make_unique<preview_owner>();
+    owner->source = source;
+    owner->update_preview_default();
+    ASSERT_NE(owner->get_preview_texture(), 0u);
+    set_texture_pool_service(nullptr);
+    owner.reset();  // a throwing destructor would end the test binary
+    kvn_texture_pool_store::instance().register_as_service();
+}

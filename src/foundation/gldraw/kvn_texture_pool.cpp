@@ -15,8 +15,13 @@ kvn_texture_pool_service& pool() {
 
 void set_texture_pool_service(kvn_texture_pool_service* pool) { registered_pool = pool; }
 
+bool is_texture_pool_registered() { return registered_pool != nullptr; }
+
 GLuint acquire_pooled_texture(int width, int height, int usage, int kind, GLenum internal_format) {
     return pool().acquire(width, height, usage, kind, internal_format);
 }
 
-void release_pooled_texture(GLuint& texture) { pool().release_variable(texture); }
+void release_pooled_texture(GLuint& texture) {
+    if (texture == 0) return;
+    pool().release_variable(texture);
+}

@@ -30,7 +30,12 @@ public:
 
 // Registers the pool (null: none). The pool must outlive its registration.
 void set_texture_pool_service(kvn_texture_pool_service* pool);
+// Whether a pool is registered. Owners that may outlive the pool (objects
+// destroyed after the media cache at shut-down) ask before they release:
+// the pool deleted its textures when it went.
+bool is_texture_pool_registered();
 
-// Through the registered pool; throws std::logic_error when none is registered.
+// Through the registered pool; throws std::logic_error when none is
+// registered. Releasing 0 does nothing, with or without a pool.
 GLuint acquire_pooled_texture(int width, int height, int usage, int kind, GLenum internal_format);
 void release_pooled_texture(GLuint& texture);
