@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "kvn_cliprender_fixture.h"
+#include "widgets/kvn_main_frame_scope.h"
 #include "widgetkinds/kvn_combo.h"
 #include "widgets/kvn_textbutton.h"
 
@@ -16,8 +17,16 @@ t_widget_notification clip_notification(std::int32_t index, float value, float k
     return {static_cast<float>(index), value, 0.0f, kind};
 }
 
-class clip_effects_test : public cliprender_test {
+// Combos size their rows by the screen: a main frame is registered.
+class clip_effects_test : public kvn_test::with_main_frame<cliprender_test> {
 protected:
+    // The clip takes its slot widgets with it (combos outlive their
+    // registry otherwise and stay among all combos).
+    void TearDown() override {
+        delete clip;
+        clip = nullptr;
+        with_main_frame<cliprender_test>::TearDown();
+    }
     // Selects the entry in slot combo k and tells the clip, as a choice in
     // the combo does.
     void choose(std::size_t slot, const wxString& name) {
@@ -149,6 +158,7 @@ TEST_F(clip_effects_test, CopyTakesTheOtherChainIntoTheCombos) {
     EXPECT_EQ(clip->get_effect_names(), other->get_effect_names());
     EXPECT_EQ(clip->get_fx_slot_combos()[0]->get_text(), "Kaleido");
     EXPECT_EQ(clip->get_fx_slot_combos()[1]->get_text(), "Glow");
+    delete other;
 }
 
 }  // namespace

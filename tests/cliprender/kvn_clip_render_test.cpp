@@ -46,6 +46,10 @@ TEST_F(cliprender_test, RenderLeavesMatricesViewportScissorAndFramebufferAsFound
     give_movie();
     set_viewport_int(3, 4, 50, 40);
     enable_scissor_test();
+    matrix_mode_projection();
+    load_identity_matrix();
+    matrix_mode_modelview();
+    load_identity_matrix();
     const std::size_t modelview_depth = get_matrix_stack(GL_MODELVIEW_MATRIX).size();
     const std::size_t projection_depth = get_matrix_stack(GL_PROJECTION_MATRIX).size();
     render_next_frame();
