@@ -8,6 +8,8 @@
 #include <string>
 
 #include "clips/kvn_effect_renderer.h"
+#include "foundation/gl/kvn_gl_shadow.h"
+#include "foundation/glsl/kvn_shader_program_cache.h"
 #include "foundation/system/kvn_shell_state.h"
 #include "moviemedia/kvn_moviemedia_fixture.h"
 #include "render/kvn_system_effect_renderer.h"
@@ -27,6 +29,10 @@ protected:
             return true;
         }();
         (void)zip_registered;
+        // Each test has a GL context of its own: the state layer and the
+        // linked programs start over.
+        gl_shadow() = kvn_gl_shadow{};
+        shader_program_cache().clear();
         glEnableClientState(GL_VERTEX_ARRAY);
         renderer = std::make_unique<kvn_system_effect_renderer>(KVN_TEST_EFFECTS_FOLDER);
         set_effect_renderer(renderer.get());
@@ -38,10 +44,10 @@ protected:
         movie_media_test::TearDown();
     }
 
-    // A stopped clip at the movie's start, once its decoder has the frame.
-    kvn_clip* stopped_clip_on(kvn_cached_media* movie) {
+    // A clip at the movie's start (the engine clock stands still), once its
+    // decoder has the frame.
+    kvn_clip* clip_at_start(kvn_cached_media* movie) {
         kvn_clip* clip = clip_on(movie);
-        clip->set_speed(0.0f);
         clip->seek(0.0);
         EXPECT_TRUE(wait_until([&] {
             unsigned texture = 0;
@@ -66,10 +72,15 @@ std::vector<unsigned char> first_frame_rgba(const std::string& movie) {
 TEST_F(clip_movie_render_test, MovieFrameComesOutOfTheClipAsDecoded) {
     kvn_cached_media* movie = cache->open_media(wxString::FromUTF8(media("movie.mp4")), false, false);
     ASSERT_NE(movie, nullptr);
-    kvn_clip* clip = stopped_clip_on(movie);
+    kvn_clip* clip = clip_at_start(movie);
 
-    kvn_shell::advance_frame_counter();
-    clip->render_effects();
+    // As the program does, a frame at a time until the decoder has the
+    // clip's frame (until then the pass shows nothing).
+    EXPECT_TRUE(wait_until([&] {
+        kvn_shell::advance_frame_counter();
+        clip->render_effects();
+        return clip->get_output_texture() != transparent_texture();
+    }));
     const GLuint out = clip->get_output_texture();
     ASSERT_NE(out, 0u);
     ASSERT_NE(out, blacktex());
@@ -90,7 +101,7 @@ TEST_F(clip_movie_render_test, MovieFrameComesOutOfTheClipAsDecoded) {
 TEST_F(clip_movie_render_test, SoundFileClipPreviewsTheLoudspeaker) {
     kvn_cached_media* sound = cache->open_media(wxString::FromUTF8(media("stereo48k.wav")), false, false);
     ASSERT_NE(sound, nullptr);
-    kvn_clip* clip = stopped_clip_on(sound);
+    kvn_clip* clip = clip_at_start(sound);
     kvn_shell::advance_frame_counter();
     clip->update_preview({40, 30}, false);
     const GLuint speaker = static_cast<GLuint>(kvn_ffmpegmedia::loudspeaker_picture().texture);
