@@ -41,7 +41,8 @@ kvn_previewable::kvn_previewable() : texture_(blacktex()) {
 
 kvn_previewable::~kvn_previewable() {
     if (--live_previewables == 0) preview_framebuffer.reset();
-    release_pooled_texture(texture_);
+    // Owners made without GL (tests of clips) never held a texture.
+    if (has_preview_texture()) release_pooled_texture(texture_);
     close_image_memory();
 }
 
