@@ -224,6 +224,8 @@ public:
     // ---- effect chain --------------------------------------------------
     // The name of an empty effect slot.
     static const wxString& no_effect_name();
+    // The last pass, with the clip's colour and blur controls.
+    static const wxString& finalizer_effect_name();
     const std::vector<wxString>& get_effect_names() const { return effect_names; }
     void set_effect_names(std::vector<wxString> names) { effect_names = std::move(names); }
     std::int32_t get_selected_fx_slot() const { return selected_fx_slot; }

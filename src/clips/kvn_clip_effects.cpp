@@ -13,11 +13,6 @@ namespace {
 constexpr std::int32_t clip_no_effect_index = -33;
 constexpr std::int32_t clip_blur_index = kvn_clip::red_index + 3;
 
-const wxString& clip_finalizer_name() {
-    static const wxString name = "sys_visual_finalizer";
-    return name;
-}
-
 // The renderer's list of effects the user may choose (null: none).
 kvn_combo::choice_list clip_effect_choices() {
     kvn_effect_renderer* renderer = get_effect_renderer();
@@ -25,6 +20,11 @@ kvn_combo::choice_list clip_effect_choices() {
 }
 
 }  // namespace
+
+const wxString& kvn_clip::finalizer_effect_name() {
+    static const wxString name = "sys_visual_finalizer";
+    return name;
+}
 
 const wxString& kvn_clip::no_effect_name() {
     static const wxString name = "0-No-Effect";
@@ -100,7 +100,7 @@ void kvn_clip::on_finalizer_control(std::int32_t control, float value) {
     kvn_effect_renderer* renderer = get_effect_renderer();
     if (!renderer) return;
     const kvn_wptr<kvn_widget> widget =
-        renderer->get_parameter_widgets(clip_finalizer_name(), kvn_wptr<kvn_widget>(this), control);
+        renderer->get_parameter_widgets(finalizer_effect_name(), kvn_wptr<kvn_widget>(this), control);
     if (!widget) return;
     widget->setValue(value);
     finalizer_active = true;

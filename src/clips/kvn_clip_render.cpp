@@ -2,7 +2,7 @@
 
 #include "clips/kvn_clip.h"
 #include "clips/kvn_effect_renderer.h"
-#include "foundation/gl/kvn_gl_matrix.h"
+#include "foundation/gl/kvn_gl_identity_matrices_scope.h"
 #include "foundation/gl/kvn_gl_scissor.h"
 #include "foundation/gl/kvn_gl_scissor_scope.h"
 #include "foundation/gl/kvn_gl_state.h"
@@ -13,27 +13,6 @@
 #include "widgetkinds/kvn_slider.h"
 
 namespace {
-
-const wxString& clip_finalizer_effect_name() {
-    static const wxString name = "sys_visual_finalizer";
-    return name;
-}
-
-void clip_push_identity_matrices() {
-    matrix_mode_modelview();
-    push_matrix();
-    load_identity_matrix();
-    matrix_mode_projection();
-    push_matrix();
-    load_identity_matrix();
-}
-
-void clip_pop_matrices() {
-    matrix_mode_projection();
-    pop_matrix();
-    matrix_mode_modelview();
-    pop_matrix();
-}
 
 // The media's placeholder for its pictures (0: none).
 unsigned clip_placeholder_of(kvn_cached_media* media) {
@@ -49,23 +28,22 @@ void kvn_clip::render_effects() {
     if (render_frame == frame) return;
     render_frame = frame;
 
-    set_color(kvn_color{1.0f, 1.0f, 1.0f, 1.0f});
+    set_color(kvn_colors::white);
     const gl_scissor_scope saved_scissor;
     disable_scissor_test();
     update_play_position();
     const kvn_gl_area saved_viewport = get_viewport();
-    clip_push_identity_matrices();
-
-    kvn_effect_renderer* renderer = get_effect_renderer();
-    const bool multi = renderer && !effect_names.empty() && renderer->has_multiple_passes(effect_names.front());
-    if (!media) {
-        output_texture = blacktex();
-    } else {
-        render_with_media(renderer, multi);
+    {
+        const gl_identity_matrices_scope matrices;
+        kvn_effect_renderer* renderer = get_effect_renderer();
+        const bool multi =
+            renderer && !effect_names.empty() && renderer->has_multiple_passes(effect_names.front());
+        if (!media)
+            output_texture = blacktex();
+        else
+            render_with_media(renderer, multi);
+        FramebufferObject::bind_default();
     }
-
-    FramebufferObject::bind_default();
-    clip_pop_matrices();
     set_viewport_int(static_cast<int>(saved_viewport.x), static_cast<int>(saved_viewport.y),
                      static_cast<int>(saved_viewport.width), static_cast<int>(saved_viewport.height));
 }
@@ -98,7 +76,7 @@ void kvn_clip::render_effect_chain(kvn_effect_renderer& renderer, bool raw, doub
         if (effect_names[i] == no_effect_name()) continue;
         apply_pass(renderer, i == 0 && raw ? media : nullptr, effect_names[i], width, height);
     }
-    if (finalizer_active) apply_pass(renderer, nullptr, clip_finalizer_effect_name(), width, height);
+    if (finalizer_active) apply_pass(renderer, nullptr, finalizer_effect_name(), width, height);
 }
 
 void kvn_clip::apply_pass(kvn_effect_renderer& renderer, kvn_cached_media* pass_media, const wxString& name,
