@@ -398,6 +398,8 @@ private:
     void on_effectbank(float value);
     void on_finalizer_control(std::int32_t control, float value);
     void destroy_panel_widgets();
+    // The chain has an effect (not "0-No-Effect") at that slot.
+    bool slot_holds_effect(std::int32_t slot) const;
 
     kvn_cached_media* media = nullptr;
     wxString pending_name;

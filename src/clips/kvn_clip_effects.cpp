@@ -146,15 +146,19 @@ std::int32_t kvn_clip::get_selected_effect_slot() const {
     return selected_fx_slot >= 0 && selected_fx_slot < get_effect_slot_count() ? selected_fx_slot : -1;
 }
 
+bool kvn_clip::slot_holds_effect(std::int32_t slot) const {
+    return slot >= 0 && static_cast<std::size_t>(slot) < effect_names.size() &&
+           effect_names[static_cast<std::size_t>(slot)] != no_effect_name();
+}
+
 kvn_wptr<kvn_widget> kvn_clip::get_effect(std::int32_t slot) const {
-    if (slot < 0 || slot >= get_effect_slot_count()) return {};
+    if (!slot_holds_effect(slot) || slot >= get_effect_slot_count()) return {};
     return kvn_wptr<kvn_widget>(fx_slot_combos[static_cast<std::size_t>(slot)].target());
 }
 
 kvn_wptr<kvn_widget> kvn_clip::get_effect_param_widget(std::int32_t slot, std::int32_t index) {
     kvn_effect_renderer* renderer = get_effect_renderer();
-    if (!renderer || slot < 0 || static_cast<std::size_t>(slot) >= effect_names.size()) return {};
-    if (effect_names[static_cast<std::size_t>(slot)] == no_effect_name()) return {};
+    if (!renderer || !slot_holds_effect(slot)) return {};
     return renderer->get_parameter_widgets(effect_names[static_cast<std::size_t>(slot)], kvn_wptr<kvn_widget>(this),
                                            index);
 }

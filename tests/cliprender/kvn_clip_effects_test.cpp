@@ -148,6 +148,12 @@ TEST_F(clip_effects_test, SelectorsResolveToChainEntriesWithSlots) {
     EXPECT_EQ(clip->resolve_effect_index("active"), 1);
     EXPECT_EQ(clip->get_selected_effect(), clip->get_fx_slot_combos()[1]);
     EXPECT_EQ(clip->get_effect_param_widget(1, 1).target(), parameter);
+    // The address grammar's view: four slots, the third empty ("0-No-Effect").
+    EXPECT_EQ(clip->get_effect_slot_count(), 4);
+    EXPECT_EQ(clip->get_selected_effect_slot(), 1);
+    EXPECT_EQ(clip->get_effect(1).target(), clip->get_fx_slot_combos()[1].target());
+    EXPECT_FALSE(clip->get_effect(2));
+    EXPECT_FALSE(clip->get_effect(3));
 }
 
 TEST_F(clip_effects_test, CopyTakesTheOtherChainIntoTheCombos) {
