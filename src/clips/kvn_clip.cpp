@@ -114,6 +114,7 @@ kvn_clip::~kvn_clip() {
         media = nullptr;
     }
     if (owned) services.drop_owner_parameters(kvn_wptr<kvn_clip>(this));
+    destroy_panel_widgets();
     if (!kvn_shell::is_shutting_down()) services.remove_clip_sync(sync_key);
     if (auto* registry = kvn_widgetregistry::instance(); registry && !pending_name.empty() && owned)
         registry->remove_updating_widget(self());
@@ -140,6 +141,7 @@ void kvn_clip::reset() {
     time_origin = static_cast<std::int32_t>(kvn_shell::engine_time_ms());
     oneshot_speed = get_speed();
     set_media(nullptr, true);
+    clear_effects();
     if (strong_count() > 0) clock.clip = kvn_wptr<kvn_clip>(this);
     set_cascading(kvn_config_ref()->get_bool("/audiomanager/clips/", "use_cascading_fade", true));
     update_help_text();
@@ -284,6 +286,7 @@ void kvn_clip::receive_notification(const t_widget_notification& notification) {
         return;
     }
     if (index == raise_index) kvn_get_clip_services().raise_live_clip(kvn_wptr<kvn_clip>(this));
+    if (on_effect_notification(index, kind, notification.value)) return;
     if (index == audio_channel_index) {
         on_audio_channel_changed(notification.kind);
         return;

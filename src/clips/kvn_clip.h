@@ -19,6 +19,13 @@
 // are made only when a main frame is registered too, as it always is in
 // the program.
 //
+// Rendering: once a frame the clip draws its media through the media's
+// shader (or a shader override, or the slow-motion shader), then through
+// its effect chain (effect_names, "0-No-Effect" entries skipped) and, once
+// a colour or blur control was used, the finalizer, all through the
+// installed effect renderer; the layers and previews read the result. The
+// chain's slot combos and buttons are made with the panel widgets.
+//
 // The clip answers the remote-control address grammar
 // (kvn_address_clip): "channel/n" below it reaches output channel n - 1 of
 // its routing.
@@ -38,6 +45,7 @@
 #include "clips/kvn_calcframe.h"
 #include "clips/kvn_clip_audiochannels_source.h"
 #include "clips/kvn_clip_sync_snapshot.h"
+#include "clips/kvn_previewable.h"
 #include "media/kvn_syncmaster.h"
 #include "widgets/kvn_address_clip.h"
 #include "widgets/kvn_pivot.h"
@@ -46,9 +54,11 @@
 class kvn_addbutton;
 class kvn_cached_media;
 class kvn_choice;
+class kvn_combo;
 class kvn_clip_playbutton;
 class kvn_clip_audiochannels;
 class kvn_deletebutton;
+class kvn_effect_renderer;
 class kvn_ioreceiver_widget;
 class kvn_ioreceiver_widget_indexed;
 class kvn_panel;
@@ -56,10 +66,17 @@ class kvn_slider;
 class kvn_textbutton;
 class TiXmlElement;
 
-class kvn_clip : public kvn_pivot, public kvn_address_clip, public kvn_syncmaster, public kvn_clip_audio_source {
+class kvn_clip : public kvn_pivot,
+                 public kvn_address_clip,
+                 public kvn_syncmaster,
+                 public kvn_previewable,
+                 public kvn_clip_audio_source {
 public:
     // Target indices of the children.
     static constexpr std::int32_t play_index = 0;
+    // Effect slot k (combo and button) notifies with first_fx_slot_index + k.
+    static constexpr std::int32_t first_fx_slot_index = 10;
+    static constexpr std::int32_t fx_slot_count = 4;
     static constexpr std::int32_t mode_index = 1;
     static constexpr std::int32_t speed_index = 2;
     static constexpr std::int32_t key_in_index = 3;
@@ -165,12 +182,12 @@ public:
     bool load_audio_routing_xml(const TiXmlElement* element);
 
     // ---- address grammar -------------------------------------------------
-    // The effect chain comes with the clip's rendering; until then the clip
-    // has no effect slots.
-    std::int32_t get_effect_slot_count() const override { return 0; }
-    std::int32_t get_selected_effect_slot() const override { return -1; }
-    kvn_wptr<kvn_widget> get_effect(std::int32_t /*slot*/) const override { return {}; }
-    kvn_wptr<kvn_widget> get_effect_param_widget(std::int32_t /*slot*/, std::int32_t /*index*/) override { return {}; }
+    // The slots are the slot combos (none before the panel widgets exist).
+    std::int32_t get_effect_slot_count() const override;
+    std::int32_t get_selected_effect_slot() const override;
+    kvn_wptr<kvn_widget> get_effect(std::int32_t slot) const override;
+    kvn_wptr<kvn_widget> get_effect_param_widget(std::int32_t slot, std::int32_t index) override;
+    // Colour controls come with the effect manager: none yet.
     kvn_wptr<kvn_widget> get_effect_color_widget(std::int32_t /*slot*/, std::int32_t /*index*/) override { return {}; }
     kvn_wptr<kvn_widget> get_output_channel(std::int32_t index) const override { return get_audio_channel(index); }
 
@@ -193,6 +210,43 @@ public:
     virtual void render_effects();
     // The texture of the last render (0 before the first).
     unsigned get_output_texture() const { return output_texture; }
+    // The output texture, or the media's placeholder for it (a sound file's
+    // loudspeaker).
+    unsigned get_display_texture();
+    // Renders, then draws the display texture into the preview.
+    void update_preview(kvn_preview_size size, bool with_shading) override;
+    // Not empty: replaces the media's shader (the playlist's frame step).
+    void set_shader_override(const wxString& name) { shader_override = name; }
+    const wxString& get_shader_override() const { return shader_override; }
+    // The finalizer pass runs from the first use of a colour or blur control.
+    bool is_finalizer_active() const { return finalizer_active; }
+
+    // ---- effect chain --------------------------------------------------
+    // The name of an empty effect slot.
+    static const wxString& no_effect_name();
+    // The last pass, with the clip's colour and blur controls.
+    static const wxString& finalizer_effect_name();
+    const std::vector<wxString>& get_effect_names() const { return effect_names; }
+    void set_effect_names(std::vector<wxString> names) { effect_names = std::move(names); }
+    std::int32_t get_selected_fx_slot() const { return selected_fx_slot; }
+    // One "0-No-Effect", slot 0 selected, every slot combo on "0-No-Effect".
+    void clear_effects();
+    // Each slot combo shows its entry's name (nothing for an unknown name).
+    void sync_effect_combos();
+    // Takes the other clip's chain. (Parameter values come with the effect
+    // manager.)
+    void copy_effects_from(const kvn_clip& other);
+    // "active": the selected slot; else a slot number from 1. -33 for
+    // anything that is not an entry with a slot combo.
+    std::int32_t resolve_effect_index(const wxString& selector);
+    kvn_wptr<kvn_combo> get_effect_by_selector(const wxString& selector);
+    kvn_wptr<kvn_combo> get_effect_at(std::int32_t index);
+    kvn_wptr<kvn_combo> get_selected_effect();
+    kvn_wptr<kvn_widget> get_effect_parameter(const wxString& selector, std::int32_t n);
+    // Makes the panel's effect slot combos and buttons once.
+    void create_panel_widgets();
+    const std::vector<kvn_wptr<kvn_combo>>& get_fx_slot_combos() const { return fx_slot_combos; }
+    const std::vector<kvn_wptr<kvn_textbutton>>& get_fx_slot_buttons() const { return fx_slot_buttons; }
 
     // ---- clock ---------------------------------------------------------
     void update_play_position();
@@ -263,6 +317,15 @@ public:
 
 protected:
     unsigned output_texture = 0;
+    std::vector<wxString> effect_names;
+    std::vector<kvn_wptr<kvn_combo>> fx_slot_combos;
+    std::vector<kvn_wptr<kvn_textbutton>> fx_slot_buttons;
+    std::int32_t selected_fx_slot = 0;
+    bool finalizer_active = false;
+    bool panel_widgets_created = false;
+    wxString shader_override;
+    // The frame counter at the last render.
+    std::int32_t render_frame = -33;
     std::unique_ptr<kvn_clip_playbutton> play_button;
     std::unique_ptr<kvn_slider> mode;
     std::unique_ptr<kvn_slider> speed;
@@ -314,6 +377,29 @@ private:
     // the whole routing) goes to the media.
     void on_audio_channel_changed(float kind);
     bool routing_quiet = false;
+
+    // Rendering steps: the media through its shader, then the chain.
+    void render_with_media(kvn_effect_renderer* renderer, bool multi);
+    void render_effect_chain(kvn_effect_renderer& renderer, bool raw, double width, double height);
+    // One pass; a pass that answers no picture keeps the texture so far.
+    void apply_pass(kvn_effect_renderer& renderer, kvn_cached_media* pass_media, const wxString& name,
+                    double width, double height);
+    // The media plays slowly enough for its slow-motion shader.
+    bool uses_slow_motion(bool multi) const;
+    // The media goes straight to the first effect (no media shader pass).
+    bool hands_media_to_first_effect(bool multi) const;
+    // The shader of the media pass; empty when the media goes straight to
+    // the first effect.
+    wxString choose_media_shader(bool multi) const;
+    // Notifications of the chain: slot combos, Effectbank, the colour and
+    // blur receivers. True when the index was one of them.
+    bool on_effect_notification(std::int32_t index, int kind, float value);
+    void on_fx_slot_changed(std::int32_t slot);
+    void on_effectbank(float value);
+    void on_finalizer_control(std::int32_t control, float value);
+    void destroy_panel_widgets();
+    // The chain has an effect (not "0-No-Effect") at that slot.
+    bool slot_holds_effect(std::int32_t slot) const;
 
     kvn_cached_media* media = nullptr;
     wxString pending_name;

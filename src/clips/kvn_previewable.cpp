@@ -42,7 +42,9 @@ kvn_previewable::kvn_previewable() : texture_(blacktex()) {
 
 kvn_previewable::~kvn_previewable() {
     if (--live_previewables == 0) preview_framebuffer.reset();
-    if (is_texture_pool_registered()) release_pooled_texture(texture_);
+    // Owners made without GL (tests of clips) never held a texture; owners
+    // that outlive the pool (shut-down) must not ask it for anything.
+    if (has_preview_texture() && is_texture_pool_registered()) release_pooled_texture(texture_);
     close_image_memory();
 }
 
