@@ -20,7 +20,7 @@ public:
     // -1 when no track is active.
     virtual std::int32_t get_active_track_index() const = 0;
     // Empty for an index below 0 or past the last track.
-    virtual kvn_wptr<kvn_widget> get_track(std::int32_t index) const = 0;
+    virtual kvn_wptr<kvn_widget> get_track_widget(std::int32_t index) const = 0;
     // The number of layers of the track. Throws std::runtime_error
     // "Null pointer" for an empty track reference.
     virtual std::int32_t get_layer_count_of(const kvn_wptr<kvn_widget>& track) const = 0;

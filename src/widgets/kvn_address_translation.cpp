@@ -17,7 +17,7 @@ bool translation_enabled() {
 std::uint32_t active_fixture_number(const kvn_address_show& show) {
     const kvn_address_trackmanager& tracks = *show.trackmanager;
     const std::int32_t track_index = tracks.get_active_track_index();
-    const std::int32_t selected = tracks.get_selected_layer_index_of(tracks.get_track(track_index));
+    const std::int32_t selected = tracks.get_selected_layer_index_of(tracks.get_track_widget(track_index));
     return static_cast<std::uint32_t>(track_index * show.layermanager->get_layers_per_track() + selected + 1);
 }
 

@@ -67,7 +67,7 @@ kvn_wptr<kvn_widget> resolve_track(wxStringTokenizer& tokens, const kvn_address_
     const kvn_address_trackmanager& tracks = *show.trackmanager;
     std::int32_t track_index = parse_address_index(tokens.GetNextToken());
     if (track_index == no_address_index) track_index = tracks.get_active_track_index();
-    const kvn_wptr<kvn_widget> track = tracks.get_track(track_index);
+    const kvn_wptr<kvn_widget> track = tracks.get_track_widget(track_index);
     if (!track || !tokens.HasMoreTokens()) return track;
 
     const wxString next = tokens.GetNextToken();

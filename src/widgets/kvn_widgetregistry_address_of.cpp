@@ -16,7 +16,7 @@ wxString track_layer_address(const kvn_address_show& show, const kvn_wptr<kvn_wi
     if (!show.trackmanager) return {};
     const kvn_address_trackmanager& tracks = *show.trackmanager;
     for (std::int32_t t = 0; t < tracks.get_track_count(); ++t) {
-        const kvn_wptr<kvn_widget> track = tracks.get_track(t);
+        const kvn_wptr<kvn_widget> track = tracks.get_track_widget(t);
         if (!track) continue;
         for (std::int32_t l = 0; l < tracks.get_layer_count_of(track); ++l) {
             wxString address = wxString::Format("/kvn/track/%d/layer/%d/", t + 1, l + 1);

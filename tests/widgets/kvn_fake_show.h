@@ -122,7 +122,7 @@ public:
     int get_type_id() const override { return 40; }
     std::int32_t get_track_count() const override { return static_cast<std::int32_t>(tracks.size()); }
     std::int32_t get_active_track_index() const override { return active; }
-    kvn_wptr<kvn_widget> get_track(std::int32_t index) const override {
+    kvn_wptr<kvn_widget> get_track_widget(std::int32_t index) const override {
         if (index < 0 || index >= get_track_count()) return {};
         return tracks[index].widget->self();
     }

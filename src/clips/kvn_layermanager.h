@@ -1,0 +1,67 @@
+// kvn_layermanager: the number of layer slots per track, and the widget
+// behind the Layers panel (widget kind 6), which shows the layers of the
+// active track. Values and IO events select layers on the active track (on
+// every track in fixture mode); the preview buttons, one per slot, move,
+// select and delete layers when released over each other or the status
+// field; dropping it onto a patch or the set asks the set for a snapshot.
+//
+// One lives after the track manager, until the main canvas shuts down;
+// get() finds it. GUI thread only.
+#pragma once
+#include <GL/glew.h>
+
+#include <cstdint>
+#include <functional>
+#include <set>
+#include <vector>
+
+#include "imgui/t_kvn_imgui_sizer_member_base.h"
+#include "widgets/kvn_address_layermanager.h"
+#include "widgets/kvn_wptr.h"
+
+class kvn_layerpreviewbutton;
+
+class kvn_layermanager : public virtual kvn_widget,
+                         public kvn_address_layermanager,
+                         public t_kvn_imgui_sizer_member_base {
+public:
+    static constexpr int kind = 6;
+
+    kvn_layermanager();
+    ~kvn_layermanager() override;
+    kvn_layermanager(const kvn_layermanager&) = delete;
+    kvn_layermanager& operator=(const kvn_layermanager&) = delete;
+
+    static kvn_layermanager* get();
+
+    int get_type_id() const override { return kind; }
+    static int default_layer_count() { return 8; }
+
+    // The layer slots of every track: /windows/misc/ layer_count (default
+    // 8, a negative value counts as 0), capped so that four varying floats
+    // per layer fit GL_MAX_VARYING_FLOATS and one texture unit per layer
+    // fits GL_MAX_TEXTURE_IMAGE_UNITS (logged as P002). Read at the first
+    // call, with the GL context current, and kept for the run.
+    static int layer_count();
+    // Tests: the GL limit query (null: glGetIntegerv) and forgetting the
+    // count read.
+    static void set_limit_query(std::function<GLint(GLenum)> query);
+    static void forget_layer_count();
+
+    float get_value() const override;
+    void setValue(float value) override;
+    // The raw value, truncated, is a 0-based slot index.
+    void set_value_from(const kvn_io_event& event) override;
+    bool drop_files(const std::set<wxString>& names) override;
+    void handle_mouseevent(const t_widget_mouse_event& event) override;
+    bool accept_drop(const kvn_wptr<kvn_widget>& widget, std::int32_t index);
+    void receive_notification(const t_widget_notification& notification) override;
+
+    const std::vector<kvn_wptr<kvn_layerpreviewbutton>>& get_preview_buttons() const { return preview_buttons; }
+
+    // kvn_address_layermanager
+    std::int32_t get_layers_per_track() const override { return layer_count(); }
+
+private:
+    std::vector<kvn_wptr<kvn_layerpreviewbutton>> preview_buttons;
+};

@@ -1,0 +1,163 @@
+// kvn_track: one output track of the live show (widget kind 12). It holds a
+// fixed number of layer slots (the layer manager's layer count when it was
+// built), each empty or holding one kvn_layer; once per frame it composites
+// the clip textures of its occupied slots, bottom slot first, into a pooled
+// texture of the output render size with a program it generates from the
+// layers' modes (kvn_track_shader_source.h). The master output mixes that
+// texture by the track's fader and fade (wipe) mode.
+//
+// Children: "Mode" (the wipe mode, choices from the track manager),
+// "Fader" (0..1, starts at 1) and "Crossfade" (on while the track belongs
+// to the track manager's crossfade pair).
+//
+// Layers leave a track in two ways: remove_layer_at queues them in the
+// widget registry's removal queue; release_layer keeps them in
+// released_layers, which update deletes one per frame, newest first.
+//
+// The track manager creates, owns and deletes the tracks. GUI thread only.
+#pragma once
+#include <GL/glew.h>
+
+#include <cstdint>
+#include <memory>
+#include <set>
+#include <vector>
+
+#include <wx/string.h>
+
+#include "clips/kvn_layer_track.h"
+#include "clips/kvn_previewable.h"
+#include "foundation/glsl/kvn_glslproxy.h"
+#include "widgetkinds/kvn_choice.h"
+#include "widgetkinds/kvn_combo.h"
+#include "widgetkinds/kvn_slider.h"
+#include "widgets/kvn_wptr.h"
+
+class FramebufferObject;
+class TiXmlElement;
+class kvn_clip;
+class kvn_layer;
+class kvn_track_patch;
+
+class kvn_track : public virtual kvn_widget, public kvn_layer_track, public kvn_previewable, public kvn_glslproxy {
+public:
+    static constexpr int kind = 12;
+    // Target index of the Crossfade toggle (its notifications reach the
+    // track).
+    static constexpr std::int32_t crossfade_index = 1;
+
+    kvn_track();
+    ~kvn_track() override;
+    kvn_track(const kvn_track&) = delete;
+    kvn_track& operator=(const kvn_track&) = delete;
+
+    int get_type_id() const override { return kind; }
+
+    // ---- slots ---------------------------------------------------------
+    // The layer manager's layer count.
+    static int layer_count();
+    // The number of slots this track was built with.
+    int slot_count() const { return static_cast<int>(layer_slots.size()); }
+    // Empty for an index not below the number of slots.
+    kvn_wptr<kvn_layer> get_layer(unsigned index) const;
+    int get_selected_layer_index() const { return selected_layer_index; }
+    kvn_wptr<kvn_layer> get_selected_layer() const;
+    // The lowest slot holding layer (an empty reference finds the first
+    // free slot); -33 when none.
+    int find_layer(const kvn_wptr<kvn_layer>& layer) const;
+    // A new layer for clip in a slot (-33: the first free one; negative: 0);
+    // an explicit slot replaces its layer. Empty when no slot is free.
+    // Throws std::out_of_range for an explicit slot at or beyond the slots,
+    // before anything is created or changed.
+    kvn_wptr<kvn_layer> place_clip(const kvn_wptr<kvn_clip>& clip, int index);
+    // Queues the slot's layer for removal by the registry; false for an
+    // index outside the slots.
+    bool remove_layer_at(int index);
+    bool remove_layer(const kvn_wptr<kvn_layer>& layer);
+    // Empties the layer's slot and keeps the layer for deletion by update;
+    // false when the layer is not in the track (it is deleted all the same).
+    bool release_layer(const kvn_wptr<kvn_layer>& layer);
+    void clear_layers();
+    // Nothing for equal indexes or an index outside the slots.
+    void move_layer(unsigned from, unsigned to);
+    void renumber_layers();
+    void select_layer(int index);
+    void request_compile() { needs_compile = true; }
+    void request_wipe_shader() { needs_wipe_shader = true; }
+    bool compile_pending() const { return needs_compile; }
+    bool wipe_shader_pending() const { return needs_wipe_shader; }
+
+    // kvn_layer_track
+    void release_layer(kvn_layer& layer) override;
+    void release_all_layers() override { clear_layers(); }
+    void mark_changed() override;
+    void relink_transform_sets() override;
+
+    // ---- composition ---------------------------------------------------
+    // Once per frame, before the master output composes the tracks.
+    void render();
+    GLuint get_output_texture() const { return output_texture; }
+    float get_fader_value() const;
+    int get_fade_mode_index() const;
+    // Selects the Mode entry equal to text (case-insensitive) and asks the
+    // master output to rebuild its composition.
+    void set_fade_mode(const wxString& text);
+    // The untranslated wipe name of the Mode selection.
+    wxString get_wipe_name() const;
+    // Generates and compiles the compositing program; clears needs_compile
+    // whatever the outcome.
+    void compile();
+    // Generates and compiles the output shader for the Mode text; clears
+    // needs_wipe_shader whatever the outcome.
+    void on_change_wipemode();
+    kvn_glslproxy& get_output_shader() { return output_shader; }
+
+    // ---- fader, value and crossfade ---------------------------------------
+    void setValue(float value) override;
+    // The Fader, then the track's own value; never the crossfade partner.
+    void set_fader_value(float value);
+    // Sets the toggle without notifying the track.
+    void set_crossfade_toggle(bool on);
+    bool is_crossfade_on() const;
+    void receive_notification(const t_widget_notification& notification) override;
+
+    // ---- widget ----------------------------------------------------------
+    void update() override;
+    void handle_mouseevent(const t_widget_mouse_event& event) override;
+    // Opens each file through the media cache and places a live clip for it
+    // on the active track; always true.
+    bool drop_files(const std::set<wxString>& names) override;
+    // True for another widget; a map facet is connected to the track.
+    bool accept_drop(const kvn_wptr<kvn_widget>& widget);
+
+    void update_preview(kvn_preview_size size, bool with_shading) override;
+    void apply_preview_shading(bool begin) override;
+
+    // ---- patches (the track's patch form) ----------------------------------
+    // Loads a stored "Track" element of a patch onto this track.
+    void load_patch_xml(const kvn_wptr<kvn_track_patch>& patch, const TiXmlElement& element,
+                        std::int64_t load_number);
+    // Appends the track's "Track" element to the patch's element.
+    void store_into_patch(const kvn_wptr<kvn_track_patch>& patch);
+    // Copies the current picture into stripe index of count side-by-side
+    // stripes of the patch's preview picture.
+    void copy_preview_into_patch(const kvn_wptr<kvn_track_patch>& patch, int index, int count);
+
+    // The controls.
+    kvn_combo Mode;
+    kvn_slider Fader;
+    kvn_choice Crossfade;
+
+    // The layers released and not yet deleted (oldest first).
+    const std::vector<kvn_wptr<kvn_layer>>& get_released_layers() const { return released_layers; }
+
+private:
+    std::vector<kvn_wptr<kvn_layer>> layer_slots;
+    int selected_layer_index = 0;
+    std::vector<kvn_wptr<kvn_layer>> released_layers;
+    std::unique_ptr<FramebufferObject> framebuffer;
+    GLuint output_texture = 0;
+    bool needs_compile = true;
+    bool needs_wipe_shader = true;
+    kvn_glslproxy output_shader;
+};

@@ -1,0 +1,37 @@
+// kvn_track_services: what the tracks and their managers ask of the program
+// around them (the OSC object's state publication, the master output's
+// composition, the Live Editor, the set). The shell installs its
+// implementation; until then, and in tests that install none, the defaults
+// answer: nothing to publish, no master output, no editor (no live clips),
+// no set.
+//
+// GUI thread only.
+#pragma once
+#include "widgets/kvn_wptr.h"
+
+class kvn_clip;
+class kvn_media;
+class kvn_track_patch;
+
+class kvn_track_services {
+public:
+    virtual ~kvn_track_services() = default;
+
+    // The OSC object publishes the current values at its next state update.
+    virtual void request_state_update();
+    // The master output regenerates its composition shader before its next
+    // composition (a track's wipe mode changed, a patch was played).
+    virtual void request_composition_rebuild();
+    // The Live Editor makes a clip for media at its default place; empty
+    // without an editor.
+    virtual kvn_wptr<kvn_clip> add_live_clip(kvn_media* media);
+    // The set marks the patch as its current one.
+    virtual void set_current_patch(const kvn_wptr<kvn_track_patch>& patch);
+    // The set makes a snapshot patch of the tracks at its next update.
+    virtual void request_snapshot();
+};
+
+// The installed services (null: the defaults). The object must outlive its
+// installation.
+void kvn_set_track_services(kvn_track_services* services);
+kvn_track_services& kvn_get_track_services();
