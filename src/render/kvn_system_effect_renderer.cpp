@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "clips/kvn_clip.h"
+#include "clips/kvn_layer_matrix.h"
+#include "clips/kvn_layer_preload.h"
 #include "foundation/files/kvn_app_folders.h"
 #include "foundation/gl/kvn_gl_capability_guard.h"
 #include "foundation/gl/kvn_gl_identity_matrices_scope.h"
@@ -78,11 +80,25 @@ int kvn_system_effect_renderer::renderWithFx(kvn_cached_media* media, unsigned i
     if (!effect) return not_applied;
     if (!owner || (!media && input_texture == 0)) return static_cast<int>(transparent_texture());
     const bool master_output = owner->get_type_id() == master_output_widget_kind;
-    const std::pair<int, int> size = output_size(media, input_texture, master_output, width, height);
+    std::pair<int, int> size = output_size(media, input_texture, master_output, width, height);
+    if (is_resting_preload(owner)) size = resting_size(size);
     if (size.first <= 0 || size.second <= 0) return static_cast<int>(transparent_texture());
     auto* clip = dynamic_cast<kvn_clip*>(owner.get());
     if (clip && media) media->prepare_frame(static_cast<int>(static_cast<unsigned>(clip->get_current_frame())), 4);
     return draw_pass(*effect, media, input_texture, clip, size);
+}
+
+bool kvn_system_effect_renderer::is_resting_preload(const kvn_wptr<kvn_widget>& owner) {
+    const auto* preload = dynamic_cast<const kvn_layer_preload*>(owner.target());
+    return preload && !preload->is_activated();
+}
+
+std::pair<int, int> kvn_system_effect_renderer::resting_size(std::pair<int, int> size) {
+    const auto& render_size = media_cache_hooks().render_size;
+    const std::pair<int, int> render = render_size ? render_size() : std::pair<int, int>{0, 0};
+    if (render.first > 0 && render.second > 0) size = render;
+    const auto [w, h] = kvn_resting_preload_size(size.first, size.second);
+    return {static_cast<int>(w), static_cast<int>(h)};
 }
 
 std::pair<int, int> kvn_system_effect_renderer::output_size(kvn_cached_media* media, GLuint input_texture,

@@ -63,6 +63,10 @@ private:
     // (0, 0) when none is known.
     static std::pair<int, int> output_size(kvn_cached_media* media, GLuint input_texture, bool master_output,
                                            double width, double height);
+    // A preload clip that is not activated renders at the reduced size of
+    // the render size (of size while the render size is unknown).
+    static bool is_resting_preload(const kvn_wptr<kvn_widget>& owner);
+    static std::pair<int, int> resting_size(std::pair<int, int> size);
     int draw_pass(kvn_system_effect& effect, kvn_cached_media* media, GLuint input_texture, kvn_clip* clip,
                   std::pair<int, int> size);
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "clips/kvn_layer_preload.h"
 #include "foundation/gl/kvn_gl_scissor.h"
 #include "media/kvn_media_cache_hooks.h"
 #include "kvn_sysfx_fixture.h"
@@ -111,6 +112,36 @@ TEST_F(sysfx_test, AZeroSizeTakesTheRenderSize) {
     EXPECT_EQ(pooled_texture_size(GL_TEXTURE_2D, static_cast<GLuint>(at_render_size)), std::make_pair(12, 6));
     EXPECT_EQ(pooled_texture_size(GL_TEXTURE_2D, static_cast<GLuint>(at_given_size)), std::make_pair(5, 3));
     EXPECT_TRUE(near_colour(colour_of(static_cast<GLuint>(at_render_size), 12, 6, 11, 5), {10, 120, 230, 255}, 0));
+}
+
+// A preload clip as the renderer sees it: a clip with an activation flag.
+class preload_owner : public kvn_clip, public kvn_layer_preload {
+public:
+    bool is_activated() const override { return activated; }
+    double get_layer_opacity() const override { return 1.0; }
+    void set_layer_opacity(double) override {}
+    void take_layer_settings(const kvn_layer&) override {}
+    void take_clip_settings(kvn_clip&) override {}
+    bool activated = false;
+};
+
+TEST_F(sysfx_test, ARestingPreloadRendersAtTheReducedRenderSize) {
+    const GLuint input = solid_bgra_frame(4, 2, {10, 120, 230, 255});
+    auto* preload = new preload_owner;
+    const auto size_for = [&](double width, double height) {
+        const int texture = renderer->renderWithFx(nullptr, input, "sys_FFMpegBGRA",
+                                                   kvn_wptr<kvn_widget>(preload), width, height);
+        return pooled_texture_size(GL_TEXTURE_2D, static_cast<GLuint>(texture));
+    };
+    media_cache_hooks().render_size = [] { return std::make_pair(1920, 1080); };
+    EXPECT_EQ(size_for(640, 360), std::make_pair(480, 270));
+    preload->activated = true;
+    EXPECT_EQ(size_for(640, 360), std::make_pair(640, 360));
+    preload->activated = false;
+    media_cache_hooks().render_size = [] { return std::make_pair(400, 300); };
+    EXPECT_EQ(size_for(640, 360), std::make_pair(400, 300)) << "a render size of 512 or less stays whole";
+    media_cache_hooks().render_size = nullptr;
+    EXPECT_EQ(size_for(2048, 1024), std::make_pair(512, 256)) << "without a render size the given one is reduced";
 }
 
 TEST_F(sysfx_test, AnswersWhenNothingCanBeDrawn) {
