@@ -290,9 +290,11 @@ int report_goal() {
 
 }  // namespace
 
-BENCHMARK(bm_generated_program)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(bm_hand_written)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(bm_shared_coordinate)->UseRealTime()->Unit(benchmark::kMillisecond);
+// A fixed number of frames a run: no sizing runs mix into the medians.
+constexpr int frames_a_run = 10;
+BENCHMARK(bm_generated_program)->Iterations(frames_a_run)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(bm_hand_written)->Iterations(frames_a_run)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(bm_shared_coordinate)->Iterations(frames_a_run)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     const auto layer_modes = read_layer_modes(KVN_BENCH_PROGRAM_FOLDER "/layer-wipe-track/layermodes.txt");
