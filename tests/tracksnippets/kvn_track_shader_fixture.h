@@ -20,6 +20,7 @@
 
 #include "clips/kvn_track_shader_source.h"
 #include "clips/kvn_track_snippets.h"
+#include "preview/kvn_preview_fixture.h"
 #include "support/kvn_test_env.h"
 #include "support/kvn_test_gl.h"
 
@@ -148,6 +149,11 @@ inline ::testing::AssertionResult near_rgba(const rgba& got, const rgba& want, i
     return ::testing::AssertionSuccess();
 }
 
+// The preview tests' maker of 2 x 2 pictures.
+struct picture_maker : kvn_preview_test::preview_test {
+    using preview_test::make_source;
+};
+
 // A GL window whose tests compile programs straight through GL and draw
 // a full quad (texture coordinates 0..1) into a target texture.
 class gl_shader_test : public ::testing::Test {
@@ -213,19 +219,10 @@ protected:
     // A 2 x 2 texture with nearest filtering and clamped edges: bottom row
     // c[0], c[1], top row c[2], c[3].
     GLuint make_texture(const std::array<rgba, 4>& c) {
-        unsigned char texels[16];
-        for (std::size_t i = 0; i < 16; ++i) texels[i] = static_cast<unsigned char>(c[i / 4][i % 4]);
-        GLuint texture = 0;
-        glGenTextures(1, &texture);
-        textures.push_back(texture);
-        glBindTexture(GL_TEXTURE_2D, texture);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 2, 2, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels);
-        return texture;
+        kvn_preview_test::corners texels{};
+        for (std::size_t i = 0; i < 16; ++i) texels[i / 4][i % 4] = static_cast<unsigned char>(c[i / 4][i % 4]);
+        textures.push_back(picture_maker::make_source(texels));
+        return textures.back();
     }
 
     GLuint make_solid_texture(const rgba& colour) { return make_texture({colour, colour, colour, colour}); }
