@@ -11,6 +11,8 @@ PACKAGES=(
   # headless display for GL and window tests; real pointer and key input of
   # the main canvas's input tests
   xvfb xauth libgl1-mesa-dri libgl1-mesa-dev libglu1-mesa-dev libglew-dev mesa-utils xdotool
+  # reference GLSL front end that checks the generated track shaders
+  glslang-tools
   # toolkit, XML, translation catalogs
   libwxgtk3.2-dev libtinyxml-dev gettext locales
   # well-formedness of written XML files, checked by the tests (xmllint)
