@@ -1,0 +1,117 @@
+// The tracks in the shell: the managers made through their engine slots,
+// reached by address, as the layers' active track and by the clip
+// services; the registry deletes them with its top layer.
+#include <gtest/gtest.h>
+
+#include "app/kvn_engine_objects.h"
+#include "app/kvn_track_wiring.h"
+#include "clips/kvn_clip_services.h"
+#include "clips/kvn_layer_track.h"
+#include "kvn_layermanager_fixture.h"
+#include "widgets/kvn_address_show.h"
+#include "widgets/kvn_addresscontext.h"
+
+namespace {
+
+using namespace kvn_layermanager_test;
+
+class TrackWiring : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(kvn_test::require_gui()) << "needs a display (run under xvfb-run)";
+        frame = std::make_unique<kvn_test::main_frame_scope>();
+        window = std::make_unique<kvn_test::gl_window>();
+        ASSERT_TRUE(window->ok());
+        cfg = std::make_unique<kvn_config_ref>();
+        (*cfg)->set(kvn_settings::windows_misc_track_count, 2);
+        (*cfg)->set(kvn_settings::windows_misc_layer_count, 8);
+        kvn_layermanager::forget_layer_count();
+        kvn_shell::set_engine_time(1000.0);
+        registry = std::make_unique<kvn_widgetregistry>();
+        kvn_install_track_wiring();
+        objects.create(kvn_engine_object::track_manager);
+        objects.create(kvn_engine_object::layer_manager);
+        ASSERT_NE(engine_track_manager(), nullptr);
+        ASSERT_NE(engine_layer_manager(), nullptr);
+    }
+    void TearDown() override {
+        objects.destroy(kvn_engine_object::layer_manager);
+        objects.destroy(kvn_engine_object::track_manager);
+        kvn_uninstall_track_wiring();
+        clips.clear();
+        registry.reset();
+        cfg.reset();
+        kvn_layermanager::forget_layer_count();
+        window.reset();
+        frame.reset();
+    }
+
+    kvn_engine_objects& objects = kvn_engine_objects::instance();
+    std::unique_ptr<kvn_test::main_frame_scope> frame;
+    std::unique_ptr<kvn_test::gl_window> window;
+    std::unique_ptr<kvn_config_ref> cfg;
+    std::unique_ptr<kvn_widgetregistry> registry;
+    std::vector<std::unique_ptr<kvn_clip>> clips;
+};
+
+TEST_F(TrackWiring, AddressesReachTheManagersAndTracks) {
+    kvn_trackmanager& tracks = *engine_track_manager();
+    EXPECT_EQ(kvn_trackmanager::get(), &tracks);
+    EXPECT_EQ(kvn_layermanager::get(), engine_layer_manager());
+    kvn_addresscontext_ref context;
+    EXPECT_EQ(registry->resolve_address("/kvn/trackmanager").target(), static_cast<kvn_widget*>(&tracks));
+    EXPECT_EQ(registry->resolve_address("/kvn/layermanager").target(),
+              static_cast<kvn_widget*>(engine_layer_manager()));
+    EXPECT_EQ(registry->resolve_address("/kvn/track/1").target(), static_cast<kvn_widget*>(tracks.get_track(0).target()));
+    EXPECT_EQ(registry->resolve_address("/kvn/track/2").target(), static_cast<kvn_widget*>(tracks.get_track(1).target()));
+    EXPECT_FALSE(registry->resolve_address("/kvn/track/3"));
+}
+
+TEST_F(TrackWiring, LayersSeeTheActiveTrack) {
+    kvn_trackmanager& tracks = *engine_track_manager();
+    tracks.select_track(1);
+    EXPECT_EQ(kvn_active_layer_track().target(), static_cast<kvn_layer_track*>(tracks.get_track(1).target()));
+    tracks.setValue(1.0f);
+    EXPECT_FALSE(kvn_active_layer_track());
+}
+
+TEST_F(TrackWiring, ClipServicesPlaceOnTheActiveTrackWithTheDefaultFadeIn) {
+    kvn_trackmanager& tracks = *engine_track_manager();
+    tracks.select_track(0);
+    (*cfg)->set(kvn_settings::windows_misc_layer_default_fadein, 500);
+    clips.push_back(std::make_unique<kvn_clip>());
+    kvn_clip_services& services = kvn_get_clip_services();
+    ASSERT_EQ(&services, &kvn_app_clip_services());
+    tracks.place_clip({}, -33, 0);  // slot 0 taken: the clip goes to slot 1
+    services.place_on_active_track(kvn_wptr<kvn_clip>(clips.back().get()));
+
+    const kvn_wptr<kvn_layer> layer = tracks.get_track(0)->get_layer(1);
+    ASSERT_TRUE(layer);
+    EXPECT_EQ(layer->get_clip().target(), clips.back().get());
+    EXPECT_FLOAT_EQ(layer->get_opacity(), 0.0) << "the default fade-in starts from nothing";
+    EXPECT_TRUE(services.is_layer_on_active_track(layer));
+    EXPECT_DOUBLE_EQ(services.layer_level(layer), 0.0);
+
+    layer->Opacity.setValue(0.8f);
+    tracks.get_track(0)->set_fader_value(0.5f);
+    EXPECT_NEAR(services.layer_level(layer), 0.5, 1e-6) << "the track's value is lower";
+    tracks.get_track(0)->set_fader_value(1.0f);
+    EXPECT_NEAR(services.layer_level(layer), 0.8, 1e-6) << "the layer's opacity is lower";
+
+    tracks.select_track(1);
+    EXPECT_FALSE(services.is_layer_on_active_track(layer));
+    kvn_layer loose;
+    EXPECT_DOUBLE_EQ(services.layer_level(loose.self()), 0.0) << "on no track";
+}
+
+TEST_F(TrackWiring, TheRegistryDeletesThemWithItsTopLayer) {
+    objects.add_to_top_layer(kvn_engine_object::layer_manager);
+    objects.add_to_top_layer(kvn_engine_object::track_manager);
+    registry.reset();
+    EXPECT_EQ(engine_track_manager(), nullptr);
+    EXPECT_EQ(engine_layer_manager(), nullptr);
+    EXPECT_EQ(kvn_trackmanager::get(), nullptr);
+    EXPECT_FALSE(address_show().trackmanager);
+}
+
+}  // namespace
