@@ -1,4 +1,4 @@
-// Track tests: a GL window with the texture pool, a widget registry, the
+// Track tests: a GL window with the texture pool (the preview fixture's), a widget registry, the
 // configuration store, snippet files of the test's own in a scoped working
 // folder, clips that show a fixed texture, services and a patch that record
 // what the tracks ask of them, and a track manager built on demand with a
@@ -30,7 +30,7 @@
 #include "foundation/report/kvn_report.h"
 #include "media/kvn_media_cache_hooks.h"
 #include "media/kvn_texture_pool.h"
-#include "media/kvn_texture_pool_fixture.h"
+#include "preview/kvn_preview_fixture.h"
 #include "support/kvn_test_env.h"
 #include "support/kvn_test_working_folder.h"
 #include "widgets/kvn_main_frame_scope.h"
@@ -111,14 +111,12 @@ public:
     GLuint preview = 0;
 };
 
-class track_test : public kvn_texture_pool_test::pool_test {
+class track_test : public kvn_preview_test::preview_test {
 protected:
     void SetUp() override {
-        pool_test::SetUp();
+        preview_test::SetUp();
         if (HasFatalFailure()) return;
         ASSERT_TRUE(kvn_test::require_gui()) << "needs a display (run under xvfb-run)";
-        create_shared_textures();
-        glEnableClientState(GL_VERTEX_ARRAY);
         forget_logged_once_texts();
         frame = std::make_unique<kvn_test::main_frame_scope>();
         cfg = std::make_unique<kvn_config_ref>();
@@ -160,7 +158,7 @@ protected:
         (*cfg)->set(kvn_settings::windows_misc_crossfadeonstart, true);
         cfg.reset();
         frame.reset();
-        pool_test::TearDown();
+        preview_test::TearDown();
     }
 
     void write_snippets(const std::string& wipes, const std::string& layers) {

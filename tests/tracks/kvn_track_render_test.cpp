@@ -53,19 +53,10 @@ protected:
         track_test::TearDown();
     }
 
-    // A 4 x 4 texture of one colour.
+    // A texture of one colour.
     GLuint solid(const rgba& colour) {
-        std::vector<rgba> texels(16, colour);
-        GLuint texture = 0;
-        glGenTextures(1, &texture);
-        glBindTexture(GL_TEXTURE_2D, texture);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 4, 4, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
-        glBindTexture(GL_TEXTURE_2D, 0);
-        textures.push_back(texture);
-        return texture;
+        textures.push_back(make_source({colour, colour, colour, colour}));
+        return textures.back();
     }
     kvn_layer& place(kvn_track& t, const rgba& colour, int slot) {
         kvn_layer& layer = *t.place_clip(make_clip(solid(colour)), slot);
@@ -116,11 +107,13 @@ TEST_F(TrackRender, LayersStackBottomSlotFirstWithTheirOpacity) {
 }
 
 TEST_F(TrackRender, ReturningToAnEarlierLayoutCompilesNothing) {
+    // Count from nothing: earlier runs left programs in the disk cache.
+    shader_program_cache().clear();
     kvn_track& t = track(0);
     place(t, {255, 0, 0, 255}, 0);
     t.render();
     const std::size_t one_layer = cached_programs();
-    // A layout no other test draws: slot 3 subtracting.
+    EXPECT_EQ(one_layer, 2u) << "the composition and the output shader";
     const kvn_wptr<kvn_layer> second = t.place_clip(make_clip(solid({0, 0, 255, 255})), 3);
     second->Mode.set_selection(2);
     t.render();
