@@ -82,6 +82,17 @@ TEST_F(TrackControls, AWidgetDroppedOntoTheTrack) {
     EXPECT_TRUE(t.accept_drop(track(1).self()));
     EXPECT_TRUE(t.accept_drop(ref));
     EXPECT_EQ(facet->connected, (std::vector<kvn_widget*>{&t}));
+
+    // Let go over the facet while the track holds the mouse.
+    registry->drop_target = ref;
+    registry->active_widget = t.self();
+    t.handle_mouseevent({0, 0, t_widget_mouse_event::kind_press, 0});
+    EXPECT_EQ(facet->connected.size(), 1u) << "a press drops nothing";
+    t.handle_mouseevent({0, 0, t_widget_mouse_event::kind_release, 0});
+    EXPECT_EQ(facet->connected, (std::vector<kvn_widget*>{&t, &t}));
+    registry->active_widget = ref;
+    t.handle_mouseevent({0, 0, t_widget_mouse_event::kind_release, 0});
+    EXPECT_EQ(facet->connected.size(), 2u) << "the widget holding the mouse is not a drop";
     delete facet;
 }
 
