@@ -5,7 +5,9 @@
 // coordinate its own texture matrix gives) and the same alpha-over blends.
 // Each frame is one full quad ended by glFinish. Goal: the generated
 // program takes at most 1.2 times as long, compared by the median over
-// repetitions (--benchmark_repetitions=5). For information, also a shader
+// repetitions (--benchmark_repetitions=7, best with
+// --benchmark_enable_random_interleaving=true on an otherwise idle
+// machine: the software renderer draws on every core). For information, also a shader
 // that fetches every layer at one shared coordinate (the least that shows
 // the same picture while all layers sit unmoved).
 #include <GL/glew.h>
@@ -28,6 +30,8 @@
 
 #include "clips/kvn_track_shader_source.h"
 #include "clips/kvn_track_snippets.h"
+#include "foundation/glsl/kvn_glslproxy.h"
+#include "kvn_bench_home.h"
 
 namespace {
 
@@ -100,35 +104,19 @@ struct rig {
     GLuint generated = 0;
     GLuint hand_written = 0;
     GLuint shared_coordinate = 0;
+    std::vector<std::unique_ptr<kvn_glslproxy>> proxies;
 };
 rig the_rig;
 
-GLuint build_program(const std::string& vertex, const std::string& fragment, const char* what) {
-    const GLuint program = glCreateProgram();
-    for (const auto& [type, text] : {std::pair{GL_VERTEX_SHADER, &vertex}, std::pair{GL_FRAGMENT_SHADER, &fragment}}) {
-        const GLuint shader = glCreateShader(type);
-        const char* source = text->c_str();
-        glShaderSource(shader, 1, &source, nullptr);
-        glCompileShader(shader);
-        GLint ok = 0;
-        glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-        if (!ok) {
-            char log[2048] = {};
-            glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-            std::fprintf(stderr, "track_composition_bench: %s does not compile:\n%s\n", what, log);
-            return 0;
-        }
-        glAttachShader(program, shader);
-        glDeleteShader(shader);
-    }
-    glLinkProgram(program);
-    GLint linked = 0;
-    glGetProgramiv(program, GL_LINK_STATUS, &linked);
-    if (!linked) {
-        std::fprintf(stderr, "track_composition_bench: %s does not link\n", what);
-        return 0;
-    }
-    return program;
+// Builds the program as the track does: through a program proxy (a
+// failure is reported by the proxy's shader error report).
+GLuint build_program(const std::string& vertex, const std::string& fragment, const char* name) {
+    shader_stage_set stages;
+    stages.source[0] = vertex;
+    stages.source[1] = fragment;
+    the_rig.proxies.push_back(std::make_unique<kvn_glslproxy>());
+    the_rig.proxies.back()->compileProgram(name, stages);
+    return the_rig.proxies.back()->get_program();
 }
 
 // Layer i: a gradient pattern of its own with alpha from 0.5 to 1.
@@ -181,9 +169,9 @@ bool set_up_rig(const std::vector<std::string>& layer_mode_code) {
     std::vector<kvn_occupied_slot> slots;
     for (int slot = 0; slot < layer_count; ++slot) slots.push_back({slot, 0});
     const kvn_shader_texts texts = track_composition_source(layer_count, slots, layer_mode_code);
-    the_rig.generated = build_program(texts.vertex, texts.fragment, "the generated program");
-    the_rig.hand_written = build_program(hand_vertex, hand_fragment, "the hand-written shader");
-    the_rig.shared_coordinate = build_program(shared_vertex, shared_fragment, "the shared-coordinate shader");
+    the_rig.generated = build_program(texts.vertex, texts.fragment, "track::compile");
+    the_rig.hand_written = build_program(hand_vertex, hand_fragment, "hand-written composition");
+    the_rig.shared_coordinate = build_program(shared_vertex, shared_fragment, "shared-coordinate composition");
     return the_rig.generated && the_rig.hand_written && the_rig.shared_coordinate;
 }
 
@@ -280,6 +268,10 @@ int report_goal() {
     std::printf("%s  8 layers at %d x %d: generated %.2f ms against hand-written %.2f ms a frame, ratio %.2f "
                 "(goal <= 1.2)\n",
                 pass ? "PASS" : "FAIL", output_width, output_height, ours * 1000.0, theirs * 1000.0, ratio);
+    const double best_ours = *std::min_element(generated->second.begin(), generated->second.end());
+    const double best_theirs = *std::min_element(hand->second.begin(), hand->second.end());
+    std::printf("      best runs (less disturbed by a busy machine): %.2f ms against %.2f ms, ratio %.2f\n",
+                best_ours * 1000.0, best_theirs * 1000.0, best_ours / best_theirs);
     const auto shared = frame_seconds.find("shared coordinate");
     if (shared != frame_seconds.end()) {
         std::printf("      against one shared coordinate: %.2f ms, ratio %.2f\n", median_of(shared->second) * 1000.0,
@@ -290,11 +282,19 @@ int report_goal() {
 
 }  // namespace
 
-BENCHMARK(bm_generated_program)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(bm_hand_written)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(bm_shared_coordinate)->UseRealTime()->Unit(benchmark::kMillisecond);
+// A fixed number of frames a run: no sizing runs mix into the medians.
+constexpr int frames_a_run = 10;
+BENCHMARK(bm_generated_program)->Iterations(frames_a_run)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(bm_hand_written)->Iterations(frames_a_run)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(bm_shared_coordinate)->Iterations(frames_a_run)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
+    // The program cache's disk copy goes below a throw-away home.
+    throwaway_home home("kvn_track_composition_bench");
+    if (!home.ok()) {
+        std::fprintf(stderr, "track_composition_bench: no temporary folder for the settings\n");
+        return 2;
+    }
     const auto layer_modes = read_layer_modes(KVN_BENCH_PROGRAM_FOLDER "/layer-wipe-track/layermodes.txt");
     if (!layer_modes || layer_modes->layer_mode_code.empty()) {
         std::fprintf(stderr, "track_composition_bench: no layer modes in %s/layer-wipe-track\n",
@@ -316,9 +316,7 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     const int failures = report_goal();
-    for (GLuint program : {the_rig.generated, the_rig.hand_written, the_rig.shared_coordinate}) {
-        glDeleteProgram(program);
-    }
+    the_rig.proxies.clear();
     glDeleteTextures(layer_count, the_rig.layers);
     glDeleteFramebuffers(1, &the_rig.framebuffer);
     glDeleteTextures(1, &the_rig.target);

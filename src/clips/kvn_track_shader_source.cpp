@@ -6,7 +6,7 @@
 
 namespace {
 
-void replace_every(std::string& text, const std::string& placeholder, const std::string& replacement) {
+void replace_placeholder(std::string& text, const std::string& placeholder, const std::string& replacement) {
     for (std::size_t at = text.find(placeholder); at != std::string::npos;
          at = text.find(placeholder, at + replacement.size())) {
         text.replace(at, placeholder.size(), replacement);
@@ -51,9 +51,9 @@ const std::string* statement_for_mode(int layer_mode, const std::vector<std::str
 std::string splice_layer_statement(const std::string& statement, int slot) {
     const std::string index = std::to_string(slot);
     std::string spliced = statement;
-    replace_every(spliced, "BUFCOL", "c");
-    replace_every(spliced, "LAYCOL", "texture2D(L" + index + ",tex_coord[" + index + "].xy)");
-    replace_every(spliced, "OPACITY", "opacityL" + index);
+    replace_placeholder(spliced, "BUFCOL", "c");
+    replace_placeholder(spliced, "LAYCOL", "texture2D(L" + index + ",tex_coord[" + index + "].xy)");
+    replace_placeholder(spliced, "OPACITY", "opacityL" + index);
     return spliced;
 }
 

@@ -24,19 +24,20 @@ std::optional<std::string> read_snippet_file(const wxString& path) {
 
 // A byte-order mark (UTF-8, UTF-16 or UTF-32, either order) picks the
 // encoding and is dropped; without one the text is UTF-8, and bytes that
-// are no UTF-8 are taken as Latin-1 rather than lost.
-wxString decode_snippet_text(const std::string& bytes) {
+// are no UTF-8 are taken as Latin-1 rather than lost. Nothing when the
+// bytes after a mark are not in its encoding.
+std::optional<wxString> decode_snippet_text(const std::string& bytes) {
     if (bytes.empty()) return wxString();
     wxConvAuto conversion;
-    return wxString(bytes.data(), conversion, bytes.size());
+    wxString text(bytes.data(), conversion, bytes.size());
+    std::size_t mark_length = 0;
+    const wxBOM mark = wxConvAuto::DetectBOM(bytes.data(), bytes.size());
+    if (mark != wxBOM_None && mark != wxBOM_Unknown) wxConvAuto::GetBOMChars(mark, &mark_length);
+    if (text.empty() && bytes.size() > mark_length) return std::nullopt;
+    return text;
 }
 
-bool is_snippet_comment(const wxString& line) { return line.StartsWith("//"); }
-
-}  // namespace
-
-std::vector<wxString> split_snippet_lines(const std::string& bytes) {
-    const wxString text = decode_snippet_text(bytes);
+std::vector<wxString> split_decoded_lines(const wxString& text) {
     std::vector<wxString> lines;
     wxString line;
     for (auto at = text.begin(); at != text.end(); ++at) {
@@ -53,12 +54,29 @@ std::vector<wxString> split_snippet_lines(const std::string& bytes) {
     return lines;
 }
 
-std::optional<kvn_wipe_modes> read_wipe_modes(const wxString& path) {
+// The file's lines; nothing when it cannot be opened, read or decoded.
+std::optional<std::vector<wxString>> read_snippet_lines(const wxString& path) {
     const std::optional<std::string> bytes = read_snippet_file(path);
     if (!bytes) return std::nullopt;
+    const std::optional<wxString> text = decode_snippet_text(*bytes);
+    if (!text) return std::nullopt;
+    return split_decoded_lines(*text);
+}
+
+bool is_snippet_comment(const wxString& line) { return line.StartsWith("//"); }
+
+}  // namespace
+
+std::vector<wxString> split_snippet_lines(const std::string& bytes) {
+    return split_decoded_lines(decode_snippet_text(bytes).value_or(wxString()));
+}
+
+std::optional<kvn_wipe_modes> read_wipe_modes(const wxString& path) {
+    const std::optional<std::vector<wxString>> lines = read_snippet_lines(path);
+    if (!lines) return std::nullopt;
     static const wxString section_marker = "//--";
     kvn_wipe_modes modes;
-    for (const wxString& line : split_snippet_lines(*bytes)) {
+    for (const wxString& line : *lines) {
         if (line.StartsWith(section_marker)) {
             modes.wipe_mode_names.Add(translate(line.Mid(section_marker.length())));
         } else if (!is_snippet_comment(line) && !line.empty()) {
@@ -70,13 +88,12 @@ std::optional<kvn_wipe_modes> read_wipe_modes(const wxString& path) {
 }
 
 std::optional<kvn_layer_modes> read_layer_modes(const wxString& path) {
-    const std::optional<std::string> bytes = read_snippet_file(path);
-    if (!bytes) return std::nullopt;
-    const std::vector<wxString> lines = split_snippet_lines(*bytes);
+    const std::optional<std::vector<wxString>> lines = read_snippet_lines(path);
+    if (!lines) return std::nullopt;
     kvn_layer_modes modes;
     // The first line is a header for whoever edits the file.
-    for (std::size_t i = 1; i < lines.size(); ++i) {
-        const wxString& line = lines[i];
+    for (std::size_t i = 1; i < lines->size(); ++i) {
+        const wxString& line = (*lines)[i];
         if (is_snippet_comment(line) || line.empty()) continue;
         const int semicolon = line.Find(';');
         // The statement keeps its ";"; two characters (as a rule "//")

@@ -32,11 +32,13 @@ struct kvn_layer_modes {
     wxArrayString layer_mode_names;
 };
 
-// Nothing when the file cannot be opened.
+// Nothing when the file cannot be opened or read, or when its bytes are
+// not in the encoding its byte-order mark names (a corrupt file).
 std::optional<kvn_wipe_modes> read_wipe_modes(const wxString& path);
 std::optional<kvn_layer_modes> read_layer_modes(const wxString& path);
 
-// Lines of a text file's bytes as above (no line end kept).
+// Lines of a text file's bytes as above (no line end kept); none for
+// bytes not in the encoding of their mark.
 std::vector<wxString> split_snippet_lines(const std::string& bytes);
 
 // The eleven standard wipe-mode names, untranslated.

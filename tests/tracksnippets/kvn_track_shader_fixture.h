@@ -20,6 +20,7 @@
 
 #include "clips/kvn_track_shader_source.h"
 #include "clips/kvn_track_snippets.h"
+#include "preview/kvn_preview_fixture.h"
 #include "support/kvn_test_env.h"
 #include "support/kvn_test_gl.h"
 
@@ -49,10 +50,36 @@ struct named_texts {
     kvn_shader_texts texts;
 };
 
+// The master output's composition of one track per wipe name, as the
+// master output builds it: its own uniforms, the wipe source, then for
+// every track its sample through coord_ and color_ of its wipe.
+inline kvn_shader_texts master_composition_texts(const std::string& wipe_source, const std::vector<std::string>& wipes) {
+    kvn_shader_texts texts;
+    texts.vertex = "#version 120\nvoid main()\n{\ngl_Position= gl_ModelViewProjectionMatrix * gl_Vertex;\n"
+                   "gl_FrontColor = gl_Color;\n";
+    texts.fragment = "#version 120\nuniform vec2 framebuffer_size;\n";
+    std::string calls;
+    std::string sum;
+    for (std::size_t i = 0; i < wipes.size(); ++i) {
+        const std::string n = std::to_string(i);
+        const std::string& w = wipes[i];
+        texts.vertex += "gl_TexCoord[" + n + "] = gl_MultiTexCoord" + n + ";\n";
+        texts.fragment += "uniform sampler2D TSAMP" + n + ";\nuniform float TSTAT" + n + ";\n";
+        calls += "\tvec4 c" + n + " = texture2D(TSAMP" + n + ",coord_" + w + "(TSTAT" + n + ",gl_TexCoord[0].xy));\n";
+        calls += "\tc" + n + " *= color_" + w + "(TSTAT" + n + ", gl_TexCoord[0].xy,c" + n + ");\n";
+        sum += (i == 0 ? "c" : " + c") + n;
+    }
+    texts.vertex += "} //vertexshader end\n";
+    texts.fragment += "\n" + wipe_source + "\nvoid main()\n{\nif(framebuffer_size.x==0.0){discard;}\n" + calls +
+                      "\tvec4 outcol = gl_Color * (" + sum + ");\ngl_FragData[0] = outcol;\n}\n";
+    return texts;
+}
+
 // Every program a track makes from the shipped files that the checks
 // below should accept: composition layouts (every layer mode, scattered
 // and empty tracks, the widest track of 8 slots) and the output shader of
-// every wipe mode.
+// every wipe mode, and the master output's composition calling every wipe
+// (one track per wipe, in two programs of at most eight tracks).
 inline std::vector<named_texts> shipped_programs() {
     const std::vector<std::string>& code = shipped_layer_modes().layer_mode_code;
     std::vector<named_texts> programs;
@@ -69,6 +96,14 @@ inline std::vector<named_texts> shipped_programs() {
         programs.push_back({"wipe " + wipe.utf8_string(),
                             track_output_shader_source(shipped_wipes().wipe_source, wipe.utf8_string())});
     }
+    std::vector<std::string> first_tracks;
+    std::vector<std::string> last_tracks;
+    for (const wxString& wipe : standard_wipe_mode_names()) {
+        (first_tracks.size() < 6 ? first_tracks : last_tracks).push_back(wipe.utf8_string());
+    }
+    last_tracks.push_back(last_tracks.front());  // two tracks with one wipe
+    programs.push_back({"master output, first wipes", master_composition_texts(shipped_wipes().wipe_source, first_tracks)});
+    programs.push_back({"master output, last wipes", master_composition_texts(shipped_wipes().wipe_source, last_tracks)});
     return programs;
 }
 
@@ -113,6 +148,11 @@ inline ::testing::AssertionResult near_rgba(const rgba& got, const rgba& want, i
     }
     return ::testing::AssertionSuccess();
 }
+
+// The preview tests' maker of 2 x 2 pictures.
+struct picture_maker : kvn_preview_test::preview_test {
+    using preview_test::make_source;
+};
 
 // A GL window whose tests compile programs straight through GL and draw
 // a full quad (texture coordinates 0..1) into a target texture.
@@ -179,19 +219,10 @@ protected:
     // A 2 x 2 texture with nearest filtering and clamped edges: bottom row
     // c[0], c[1], top row c[2], c[3].
     GLuint make_texture(const std::array<rgba, 4>& c) {
-        unsigned char texels[16];
-        for (std::size_t i = 0; i < 16; ++i) texels[i] = static_cast<unsigned char>(c[i / 4][i % 4]);
-        GLuint texture = 0;
-        glGenTextures(1, &texture);
-        textures.push_back(texture);
-        glBindTexture(GL_TEXTURE_2D, texture);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 2, 2, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels);
-        return texture;
+        kvn_preview_test::corners texels{};
+        for (std::size_t i = 0; i < 16; ++i) texels[i / 4][i % 4] = static_cast<unsigned char>(c[i / 4][i % 4]);
+        textures.push_back(picture_maker::make_source(texels));
+        return textures.back();
     }
 
     GLuint make_solid_texture(const rgba& colour) { return make_texture({colour, colour, colour, colour}); }

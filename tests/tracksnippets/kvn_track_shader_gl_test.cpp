@@ -152,6 +152,28 @@ TEST_F(TrackShaderMesa, FramebufferWidthZeroDiscardsEveryFragment) {
     EXPECT_TRUE(near_rgba(drawn_at(0.5, 0.5), {51, 102, 153, 204}, tolerance)) << "the clear colour stays";
 }
 
+TEST_F(TrackShaderMesa, FadeCrossfadesTwoTracksInTheMasterComposition) {
+    const GLuint program = build_program(master_composition_texts(shipped_wipes().wipe_source, {"fade", "fade"}));
+    ASSERT_NE(program, 0u);
+    glUseProgram(program);
+    const rgba blue{0, 0, 255, 255};
+    const GLuint tracks[2] = {make_solid_texture(red), make_solid_texture(blue)};
+    const float faders[2] = {0.25f, 0.75f};
+    for (int i = 0; i < 2; ++i) {
+        glActiveTexture(GL_TEXTURE0 + i);
+        glBindTexture(GL_TEXTURE_2D, tracks[i]);
+        glUniform1i(glGetUniformLocation(program, ("TSAMP" + std::to_string(i)).c_str()), i);
+        glUniform1f(glGetUniformLocation(program, ("TSTAT" + std::to_string(i)).c_str()), faders[i]);
+    }
+    glActiveTexture(GL_TEXTURE0);
+    glUniform2f(glGetUniformLocation(program, "framebuffer_size"), float(target_w), float(target_h));
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    draw_quad();
+    glUseProgram(0);
+    // The two faders sum to one: the picture stays opaque.
+    EXPECT_TRUE(near_rgba(drawn_at(0.5, 0.5), {64, 0, 191, 255}, tolerance));
+}
+
 // A track's composition of solid layers: slot -> colour, opacity, mode.
 struct solid_layer {
     int slot;

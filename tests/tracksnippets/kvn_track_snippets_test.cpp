@@ -51,6 +51,8 @@ TEST(TrackSnippetLines, EncodingsAndLineEnds) {
         {"UTF-16 LE mark, CR LF", utf16_with_mark("//--a b\r\ncode\r\n", true), {"//--a b", "code"}},
         {"UTF-16 BE mark, CR", utf16_with_mark("x\rcode;//n\r", false), {"x", "code;//n"}},
         {"bytes that are no UTF-8 read as Latin-1", "\xFC\x62\n", {"\xC3\xBC\x62"}},
+        {"a mark alone", "\xFF\xFE", {}},
+        {"bytes not in the marked encoding", "\xEF\xBB\xBF" "a\xFF\n", {}},
     };
     for (const split_case& c : cases) {
         EXPECT_EQ(utf8_lines(split_snippet_lines(c.bytes)), c.lines) << c.what;
@@ -133,13 +135,17 @@ TEST_F(TrackSnippetFiles, LayerModeLines) {
     }
 }
 
-TEST_F(TrackSnippetFiles, MissingOrUnreadableFileGivesNothing) {
-    const wxString missing((home.root() / "no-such-file.txt").string());
-    EXPECT_FALSE(read_wipe_modes(missing).has_value());
-    EXPECT_FALSE(read_layer_modes(missing).has_value());
-    const wxString folder(home.root().string());
-    EXPECT_FALSE(read_wipe_modes(folder).has_value());
-    EXPECT_FALSE(read_layer_modes(folder).has_value());
+TEST_F(TrackSnippetFiles, MissingUnreadableOrCorruptFileGivesNothing) {
+    const wxString unusable[] = {
+        wxString((home.root() / "no-such-file.txt").string()),
+        wxString(home.root().string()),  // a folder opens but cannot be read
+        file_with(utf16_with_mark("//--fade\nx;\n", true) + "\x01"),  // a stray last byte
+        file_with("\xEF\xBB\xBF//--fade\n\xC3\n"),                   // broken UTF-8 after its mark
+    };
+    for (const wxString& path : unusable) {
+        EXPECT_FALSE(read_wipe_modes(path).has_value()) << path;
+        EXPECT_FALSE(read_layer_modes(path).has_value()) << path;
+    }
     // An empty file is read: it holds no modes.
     const auto empty = read_wipe_modes(file_with(""));
     ASSERT_TRUE(empty.has_value());
