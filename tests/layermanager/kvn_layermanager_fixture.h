@@ -77,6 +77,11 @@ protected:
     }
     // A clip's layer in this slot of the active track.
     kvn_wptr<kvn_layer> place(int slot) { return tracks->place_clip(make_clip(), -33, slot); }
+    // Every slot of the track holds a clip's layer (an empty slot cannot
+    // be selected outside fixture mode).
+    void fill(int track_index) {
+        for (int slot = 0; slot < 8; ++slot) tracks->place_clip(make_clip(), track_index, slot);
+    }
     kind_widget& make_widget(int kind) {
         others.push_back(std::make_unique<kind_widget>(kind));
         return *others.back();

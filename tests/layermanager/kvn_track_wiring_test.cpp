@@ -71,7 +71,7 @@ TEST_F(TrackWiring, LayersSeeTheActiveTrack) {
     kvn_trackmanager& tracks = *engine_track_manager();
     tracks.select_track(1);
     EXPECT_EQ(kvn_active_layer_track().target(), static_cast<kvn_layer_track*>(tracks.get_track(1).target()));
-    tracks.setValue(1.0f);
+    tracks.kvn_widget::setValue(1.0f);  // the track count itself names no track
     EXPECT_FALSE(kvn_active_layer_track());
 }
 
