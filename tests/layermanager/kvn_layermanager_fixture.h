@@ -1,10 +1,13 @@
 // Layer manager tests with real tracks: a GL window (the first track reads
 // the layer count with the context current), a widget registry, a track
 // manager of two tracks with eight slots each, the layer manager, clips to
-// put on the tracks and track services that count snapshot requests.
+// put on the tracks and track services that count snapshot requests. The
+// shipped resources are the working folder, so the tracks read the
+// shipped snippet files.
 #pragma once
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -19,6 +22,7 @@
 #include "foundation/system/kvn_shell_state.h"
 #include "support/kvn_test_env.h"
 #include "support/kvn_test_gl.h"
+#include "support/kvn_test_working_folder.h"
 #include "widgets/kvn_main_frame_scope.h"
 #include "widgets/kvn_widgetregistry.h"
 
@@ -37,6 +41,15 @@ public:
     const int kind;
 };
 
+// The shipped resources as the working folder for the life of the object.
+class in_resources {
+public:
+    in_resources() : cwd(std::getenv("KVN_TEST_RESOURCES")) {}
+
+private:
+    kvn_test::scoped_cwd cwd;
+};
+
 class layermanager_test : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -44,6 +57,7 @@ protected:
         frame = std::make_unique<kvn_test::main_frame_scope>();
         window = std::make_unique<kvn_test::gl_window>();
         ASSERT_TRUE(window->ok());
+        resources = std::make_unique<in_resources>();
         cfg = std::make_unique<kvn_config_ref>();
         (*cfg)->set(kvn_settings::windows_misc_track_count, 2);
         (*cfg)->set(kvn_settings::windows_misc_layer_count, 8);
@@ -67,6 +81,7 @@ protected:
         (*cfg)->set(kvn_settings::io_translate_active_to_fixture_mode, false);
         cfg.reset();
         kvn_layermanager::forget_layer_count();
+        resources.reset();
         window.reset();
         frame.reset();
     }
@@ -91,6 +106,7 @@ protected:
 
     std::unique_ptr<kvn_test::main_frame_scope> frame;
     std::unique_ptr<kvn_test::gl_window> window;
+    std::unique_ptr<in_resources> resources;
     std::unique_ptr<kvn_config_ref> cfg;
     std::unique_ptr<kvn_widgetregistry> registry;
     snapshot_counter services;

@@ -1,12 +1,18 @@
 // The tracks in the shell: the managers made through their engine slots,
 // reached by address, as the layers' active track and by the clip
-// services; the registry deletes them with its top layer.
+// services; a loaded show rebuilds the tracks; the registry deletes them
+// with its top layer.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
+#include "app/kvn_editor.h"
 #include "app/kvn_engine_objects.h"
+#include "app/kvn_show_parts.h"
 #include "app/kvn_track_wiring.h"
 #include "clips/kvn_clip_services.h"
 #include "clips/kvn_layer_track.h"
+#include "foundation/files/kvn_filesaveable.h"
 #include "kvn_layermanager_fixture.h"
 #include "widgets/kvn_address_show.h"
 #include "widgets/kvn_addresscontext.h"
@@ -22,6 +28,7 @@ protected:
         frame = std::make_unique<kvn_test::main_frame_scope>();
         window = std::make_unique<kvn_test::gl_window>();
         ASSERT_TRUE(window->ok());
+        resources = std::make_unique<in_resources>();
         cfg = std::make_unique<kvn_config_ref>();
         (*cfg)->set(kvn_settings::windows_misc_track_count, 2);
         (*cfg)->set(kvn_settings::windows_misc_layer_count, 8);
@@ -42,6 +49,7 @@ protected:
         registry.reset();
         cfg.reset();
         kvn_layermanager::forget_layer_count();
+        resources.reset();
         window.reset();
         frame.reset();
     }
@@ -49,6 +57,7 @@ protected:
     kvn_engine_objects& objects = kvn_engine_objects::instance();
     std::unique_ptr<kvn_test::main_frame_scope> frame;
     std::unique_ptr<kvn_test::gl_window> window;
+    std::unique_ptr<in_resources> resources;
     std::unique_ptr<kvn_config_ref> cfg;
     std::unique_ptr<kvn_widgetregistry> registry;
     std::vector<std::unique_ptr<kvn_clip>> clips;
@@ -67,8 +76,12 @@ TEST_F(TrackWiring, AddressesReachTheManagersAndTracks) {
     EXPECT_FALSE(registry->resolve_address("/kvn/track/3"));
 }
 
-TEST_F(TrackWiring, LayersSeeTheActiveTrack) {
+TEST_F(TrackWiring, LayersSeeTheActiveTrackAndItsLayerModes) {
     kvn_trackmanager& tracks = *engine_track_manager();
+    ASSERT_GT(tracks.get_layer_mode_names().size(), 1u);
+    kvn_layer layer;
+    EXPECT_EQ(kvn_layer::get_layer_mode_names(), tracks.get_layer_mode_names());
+
     tracks.select_track(1);
     EXPECT_EQ(kvn_active_layer_track().target(), static_cast<kvn_layer_track*>(tracks.get_track(1).target()));
     tracks.kvn_widget::setValue(1.0f);  // the track count itself names no track
@@ -102,6 +115,38 @@ TEST_F(TrackWiring, ClipServicesPlaceOnTheActiveTrackWithTheDefaultFadeIn) {
     EXPECT_FALSE(services.is_layer_on_active_track(layer));
     kvn_layer loose;
     EXPECT_DOUBLE_EQ(services.layer_level(loose.self()), 0.0) << "on no track";
+}
+
+// The one part of the show the test saves and loads.
+class one_line_part : public kvn_filesaveable {
+public:
+    one_line_part() : kvn_filesaveable("one_line_part", "*.kvs", "Select a set") {}
+
+protected:
+    bool save_file(wxFileName file) override {
+        std::ofstream out(std::string(file.GetFullPath().utf8_str()));
+        out << "set\n";
+        return static_cast<bool>(out);
+    }
+    bool load_file(wxFileName) override { return true; }
+};
+
+TEST_F(TrackWiring, LoadingAShowRebuildsTheTracks) {
+    kvn_test::temp_home home;
+    one_line_part part;
+    kvn_show_parts::instance().install(kvn_show_part::set, &part);
+    kvn_editor editor;
+    const wxString show = wxString::FromUTF8((home.root() / "tracks").string()) + editor.wildcard_extension();
+    ASSERT_TRUE(editor.save_to_path(show));
+    kvn_trackmanager& tracks = *engine_track_manager();
+    for (unsigned index = 0; index < 2; ++index) {
+        tracks.get_track(index)->compile();
+        ASSERT_FALSE(tracks.get_track(index)->compile_pending());
+    }
+    EXPECT_TRUE(editor.load_from(show));
+    EXPECT_TRUE(tracks.get_track(0)->compile_pending());
+    EXPECT_TRUE(tracks.get_track(1)->compile_pending());
+    kvn_show_parts::instance().remove(kvn_show_part::set, &part);
 }
 
 TEST_F(TrackWiring, TheRegistryDeletesThemWithItsTopLayer) {
