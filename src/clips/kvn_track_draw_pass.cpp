@@ -5,7 +5,7 @@
 #include "foundation/gl/kvn_gl_state.h"
 #include "foundation/gldraw/kvn_framebuffer_object.h"
 
-void kvn_track_draw_pass(FramebufferObject& framebuffer, GLuint texture, kvn_track_pass_area area, bool clear,
+void kvn_track_draw_pass(FramebufferObject& framebuffer, GLuint texture, kvn_texture_rect area, bool clear,
                          const std::function<void()>& draw) {
     const kvn_gl_area saved_viewport = get_viewport();
     const gl_identity_matrices_scope matrices;

@@ -10,16 +10,11 @@
 
 #include <functional>
 
-class FramebufferObject;
+#include "media/kvn_texture_pool.h"
 
-struct kvn_track_pass_area {
-    int x = 0;
-    int y = 0;
-    int width = 0;
-    int height = 0;
-};
+class FramebufferObject;
 
 // clear: the region starts opaque black (the clear colour is left at
 // transparent black).
-void kvn_track_draw_pass(FramebufferObject& framebuffer, GLuint texture, kvn_track_pass_area area, bool clear,
+void kvn_track_draw_pass(FramebufferObject& framebuffer, GLuint texture, kvn_texture_rect area, bool clear,
                          const std::function<void()>& draw);

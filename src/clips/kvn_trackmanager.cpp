@@ -2,8 +2,6 @@
 
 #include <optional>
 
-#include "clips/kvn_layer.h"
-#include "clips/kvn_layer_track.h"
 #include "clips/kvn_track.h"
 #include "clips/kvn_track_snippets.h"
 #include "foundation/config/kvn_config.h"
@@ -28,14 +26,6 @@ kvn_trackmanager::kvn_trackmanager() {
     for (const wxString& name : standard_wipe_mode_names()) translate(name);
     read_snippets();
     live_track_manager() = this;
-    kvn_layer::set_layer_mode_source([] {
-        const kvn_trackmanager* manager = kvn_trackmanager::get();
-        return manager ? manager->get_layer_mode_names() : wxArrayString();
-    });
-    kvn_set_active_layer_track_source([] {
-        const kvn_trackmanager* manager = kvn_trackmanager::get();
-        return manager ? kvn_wptr<kvn_layer_track>(manager->get_active_track()) : kvn_wptr<kvn_layer_track>();
-    });
     create_tracks(count);
     apply_start_state();
 }
@@ -44,8 +34,6 @@ kvn_trackmanager::~kvn_trackmanager() {
     crossfade_pair.clear();
     for (auto& track : tracks) track.destroy_target();
     tracks.clear();
-    kvn_set_active_layer_track_source({});
-    kvn_layer::set_layer_mode_source({});
     if (live_track_manager() == this) live_track_manager() = nullptr;
 }
 
