@@ -78,6 +78,7 @@ TEST_F(LayerManagerDrop, ReleasedOverNothingOrAnythingElseItOnlySelects) {
 }
 
 TEST_F(LayerManagerDrop, AnEmptySlotOrALayerWithoutClipIgnoresTheRelease) {
+    place(0);
     const kvn_wptr<kvn_layer> bare = tracks->place_clip({}, -33, 4);
     ASSERT_TRUE(bare);
     tracks->select_layer(0);

@@ -1,10 +1,13 @@
 // Layer manager tests with real tracks: a GL window (the first track reads
 // the layer count with the context current), a widget registry, a track
 // manager of two tracks with eight slots each, the layer manager, clips to
-// put on the tracks and track services that count snapshot requests.
+// put on the tracks and track services that count snapshot requests. The
+// shipped resources are the working folder, so the tracks read the
+// shipped snippet files.
 #pragma once
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -19,6 +22,7 @@
 #include "foundation/system/kvn_shell_state.h"
 #include "support/kvn_test_env.h"
 #include "support/kvn_test_gl.h"
+#include "support/kvn_test_working_folder.h"
 #include "widgets/kvn_main_frame_scope.h"
 #include "widgets/kvn_widgetregistry.h"
 
@@ -37,13 +41,26 @@ public:
     const int kind;
 };
 
-class layermanager_test : public ::testing::Test {
+// The shipped resources as the working folder for the life of the object.
+class in_resources {
+public:
+    in_resources() : cwd(std::getenv("KVN_TEST_RESOURCES")) {}
+
+private:
+    kvn_test::scoped_cwd cwd;
+};
+
+// GL, a registry, settings for two tracks of eight slots, the shipped
+// resources and the recording track services; clips and widgets of a kind
+// that live until tear-down.
+class tracks_environment : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(kvn_test::require_gui()) << "needs a display (run under xvfb-run)";
         frame = std::make_unique<kvn_test::main_frame_scope>();
         window = std::make_unique<kvn_test::gl_window>();
         ASSERT_TRUE(window->ok());
+        resources = std::make_unique<in_resources>();
         cfg = std::make_unique<kvn_config_ref>();
         (*cfg)->set(kvn_settings::windows_misc_track_count, 2);
         (*cfg)->set(kvn_settings::windows_misc_layer_count, 8);
@@ -52,21 +69,16 @@ protected:
         kvn_shell::set_engine_time(1000.0);
         registry = std::make_unique<kvn_widgetregistry>();
         kvn_set_track_services(&services);
-        tracks = std::make_unique<kvn_trackmanager>();
-        layers = std::make_unique<kvn_layermanager>();
-        ASSERT_EQ(tracks->track_count(), 2);
-        tracks->select_track(0);
     }
     void TearDown() override {
-        layers.reset();
-        tracks.reset();
         clips.clear();
         others.clear();
         registry.reset();
         kvn_set_track_services(nullptr);
-        (*cfg)->set(kvn_settings::io_translate_active_to_fixture_mode, false);
+        if (cfg) (*cfg)->set(kvn_settings::io_translate_active_to_fixture_mode, false);
         cfg.reset();
         kvn_layermanager::forget_layer_count();
+        resources.reset();
         window.reset();
         frame.reset();
     }
@@ -75,24 +87,51 @@ protected:
         clips.push_back(std::make_unique<kvn_clip>());
         return kvn_wptr<kvn_clip>(clips.back().get());
     }
-    // A clip's layer in this slot of the active track.
-    kvn_wptr<kvn_layer> place(int slot) { return tracks->place_clip(make_clip(), -33, slot); }
     kind_widget& make_widget(int kind) {
         others.push_back(std::make_unique<kind_widget>(kind));
         return *others.back();
     }
-    kvn_track& track(unsigned index) { return *tracks->get_track(index); }
     void set_fixture_mode(bool on) { (*cfg)->set(kvn_settings::io_translate_active_to_fixture_mode, on); }
 
     std::unique_ptr<kvn_test::main_frame_scope> frame;
     std::unique_ptr<kvn_test::gl_window> window;
+    std::unique_ptr<in_resources> resources;
     std::unique_ptr<kvn_config_ref> cfg;
     std::unique_ptr<kvn_widgetregistry> registry;
     snapshot_counter services;
-    std::unique_ptr<kvn_trackmanager> tracks;
-    std::unique_ptr<kvn_layermanager> layers;
     std::vector<std::unique_ptr<kvn_clip>> clips;
     std::vector<std::unique_ptr<kind_widget>> others;
+};
+
+// A track manager and the layer manager of their own; the first track is
+// active.
+class layermanager_test : public tracks_environment {
+protected:
+    void SetUp() override {
+        tracks_environment::SetUp();
+        if (HasFatalFailure()) return;
+        tracks = std::make_unique<kvn_trackmanager>();
+        layers = std::make_unique<kvn_layermanager>();
+        ASSERT_EQ(tracks->track_count(), 2);
+        tracks->select_track(0);
+    }
+    void TearDown() override {
+        layers.reset();
+        tracks.reset();
+        tracks_environment::TearDown();
+    }
+
+    // A clip's layer in this slot of the active track.
+    kvn_wptr<kvn_layer> place(int slot) { return tracks->place_clip(make_clip(), -33, slot); }
+    // Every slot of the track holds a clip's layer (an empty slot cannot
+    // be selected outside fixture mode).
+    void fill(int track_index) {
+        for (int slot = 0; slot < 8; ++slot) tracks->place_clip(make_clip(), track_index, slot);
+    }
+    kvn_track& track(unsigned index) { return *tracks->get_track(index); }
+
+    std::unique_ptr<kvn_trackmanager> tracks;
+    std::unique_ptr<kvn_layermanager> layers;
 };
 
 }  // namespace kvn_layermanager_test

@@ -33,6 +33,10 @@ TEST_F(LayerManagerSelection, ValuesAndEventsSelectSlotsOfTheActiveTrack) {
         {true, 2.9f, 2},     // raw values are 0-based and truncated
         {true, 5.0f, 5},
     };
+    fill(0);
+    fill(1);
+    tracks->get_track(1)->select_layer(0);
+    tracks->select_track(0);
     for (const case_row& row : rows) {
         SCOPED_TRACE(std::string(row.io_event ? "event " : "value ") + std::to_string(row.value));
         tracks->select_layer(6);
@@ -65,14 +69,18 @@ TEST_F(LayerManagerSelection, FixtureModeSelectsOnEveryTrack) {
 }
 
 TEST_F(LayerManagerSelection, ItsValueIsTheSelectedSlotsShare) {
+    fill(0);
+    fill(1);
+    tracks->select_track(0);
     tracks->select_layer(2);
     EXPECT_FLOAT_EQ(layers->get_value(), 0.25f);
     tracks->select_track(1);
-    EXPECT_FLOAT_EQ(layers->get_value(), 0.0f) << "the active track's selection counts";
+    tracks->select_layer(6);
+    EXPECT_FLOAT_EQ(layers->get_value(), 0.75f) << "the active track's selection counts";
 }
 
 TEST_F(LayerManagerSelection, WithoutAnActiveTrackItThrows) {
-    tracks->setValue(1.0f);  // the track count itself names no track
+    tracks->kvn_widget::setValue(1.0f);  // the track count itself names no track
     ASSERT_FALSE(tracks->get_active_track());
     EXPECT_THROW(layers->get_value(), std::runtime_error);
     EXPECT_THROW(layers->setValue(0.5f), std::runtime_error);
