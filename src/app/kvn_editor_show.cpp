@@ -6,6 +6,7 @@
 #include "app/kvn_project_paths.h"
 #include "app/kvn_show_archive.h"
 #include "app/kvn_show_parts.h"
+#include "app/kvn_track_wiring.h"
 
 namespace {
 
@@ -28,8 +29,10 @@ bool kvn_editor::save_file(wxFileName file) {
 bool kvn_editor::load_file(wxFileName file) {
     const bool loaded = kvn_show_archive::load(file, get_show_parts(),
                                                [this](const wxFileName& folder) { project_base_path = folder; });
-    if (loaded) show_file_set_show_name(file);
-    return loaded;
+    if (!loaded) return false;
+    show_file_set_show_name(file);
+    kvn_update_tracks_after_show_load();
+    return true;
 }
 
 std::vector<kvn_filesaveable*> kvn_editor::get_show_parts() const { return kvn_show_parts::instance().all(); }

@@ -85,8 +85,8 @@ private:
 // Fills the slots of the objects whose subsystems exist: the heap cache,
 // the configuration store reference, the overlay text renderer (also the
 // widgets' label renderer), the global media cache (with its hooks), the
-// effect renderer, the clip-synchronisation reference and the widget
-// registry.
+// effect renderer, the clip-synchronisation reference, the widget
+// registry, and the track and layer managers (with the tracks' hooks).
 void install_built_engine_objects();
 
 // The objects the engine holds (null while they do not exist).

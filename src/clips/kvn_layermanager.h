@@ -40,8 +40,9 @@ public:
     // The layer slots of every track: /windows/misc/ layer_count (default
     // 8, a negative value counts as 0), capped so that four varying floats
     // per layer fit GL_MAX_VARYING_FLOATS and one texture unit per layer
-    // fits GL_MAX_TEXTURE_IMAGE_UNITS (logged as P002). Read at the first
-    // call, with the GL context current, and kept for the run.
+    // fits GL_MAX_TEXTURE_IMAGE_UNITS (logged as P002; a limit the driver
+    // does not report, 0, caps nothing). Read at the first call, with the
+    // GL context current, and kept for the run.
     static int layer_count();
     // Tests: the GL limit query (null: glGetIntegerv) and forgetting the
     // count read.

@@ -11,7 +11,7 @@ kvn_track_services* installed = nullptr;
 
 void kvn_track_services::request_state_update() {}
 void kvn_track_services::request_composition_rebuild() {}
-kvn_wptr<kvn_clip> kvn_track_services::add_live_clip(kvn_media*) { return {}; }
+kvn_wptr<kvn_clip> kvn_track_services::add_live_clip(kvn_cached_media*) { return {}; }
 void kvn_track_services::set_current_patch(const kvn_wptr<kvn_track_patch>&) {}
 void kvn_track_services::request_snapshot() {}
 

@@ -10,7 +10,7 @@
 #include "widgets/kvn_wptr.h"
 
 class kvn_clip;
-class kvn_media;
+class kvn_cached_media;
 class kvn_track_patch;
 
 class kvn_track_services {
@@ -24,7 +24,7 @@ public:
     virtual void request_composition_rebuild();
     // The Live Editor makes a clip for media at its default place; empty
     // without an editor.
-    virtual kvn_wptr<kvn_clip> add_live_clip(kvn_media* media);
+    virtual kvn_wptr<kvn_clip> add_live_clip(kvn_cached_media* media);
     // The set marks the patch as its current one.
     virtual void set_current_patch(const kvn_wptr<kvn_track_patch>& patch);
     // The set makes a snapshot patch of the tracks at its next update.

@@ -1,0 +1,48 @@
+#include "app/kvn_app_clip_services.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "clips/kvn_layer.h"
+#include "clips/kvn_layer_track.h"
+#include "clips/kvn_track.h"
+#include "clips/kvn_trackmanager.h"
+
+namespace {
+
+// Where the track manager places a clip: the active track, the first free
+// slot.
+constexpr int clip_services_active_track = -33;
+constexpr int clip_services_first_free_layer = -33;
+// The layer's configured default fade-in.
+constexpr int clip_services_default_fadein = -33;
+
+kvn_layer* clip_services_layer_of(const kvn_wptr<kvn_widget>& widget) {
+    return dynamic_cast<kvn_layer*>(widget.target());
+}
+
+}  // namespace
+
+void kvn_app_clip_services_impl::place_on_active_track(const kvn_wptr<kvn_clip>& clip) {
+    kvn_trackmanager* tracks = kvn_trackmanager::get();
+    if (!tracks) throw std::runtime_error("Null pointer");
+    const kvn_wptr<kvn_layer> layer =
+        tracks->place_clip(clip, clip_services_active_track, clip_services_first_free_layer);
+    if (layer) layer->start_default_fadein(clip_services_default_fadein);
+}
+
+bool kvn_app_clip_services_impl::is_layer_on_active_track(const kvn_wptr<kvn_widget>& widget) {
+    kvn_layer* layer = clip_services_layer_of(widget);
+    const kvn_trackmanager* tracks = kvn_trackmanager::get();
+    if (!layer || !tracks) return false;
+    const kvn_wptr<kvn_track> active = tracks->get_active_track();
+    return active && active->find_layer(kvn_wptr<kvn_layer>(layer)) >= 0;
+}
+
+double kvn_app_clip_services_impl::layer_level(const kvn_wptr<kvn_widget>& widget) {
+    const kvn_layer* layer = clip_services_layer_of(widget);
+    if (!layer) return 0.0;
+    const kvn_wptr<kvn_layer_track> track = layer->get_track();
+    if (!track) return 0.0;
+    return std::min(layer->get_opacity(), static_cast<double>(track->get_value()));
+}

@@ -1,0 +1,101 @@
+#include "app/kvn_track_wiring.h"
+
+#include <memory>
+
+#include "app/kvn_app_clip_services.h"
+#include "app/kvn_engine_objects.h"
+#include "clips/kvn_layer.h"
+#include "clips/kvn_layer_track.h"
+#include "clips/kvn_layermanager.h"
+#include "clips/kvn_track.h"
+#include "clips/kvn_trackmanager.h"
+#include "media/kvn_media_cache_hooks.h"
+#include "widgets/kvn_address_show.h"
+
+namespace {
+
+// The widget registry owns top-layer widgets and deletes them when it goes
+// at shut-down; the slots only refer to them.
+kvn_wptr<kvn_trackmanager>& track_wiring_track_manager() {
+    static kvn_wptr<kvn_trackmanager> ref;
+    return ref;
+}
+
+kvn_wptr<kvn_layermanager>& track_wiring_layer_manager() {
+    static kvn_wptr<kvn_layermanager> ref;
+    return ref;
+}
+
+// A new widget held by the widget registry (which must exist).
+template <class T>
+kvn_wptr<T> track_wiring_make_registered() {
+    auto made = std::make_unique<T>();
+    kvn_wptr<T> ref(made.get());
+    made.release();  // the registry's strong reference keeps it from here on
+    return ref;
+}
+
+void track_wiring_create_track_manager() {
+    track_wiring_track_manager() = track_wiring_make_registered<kvn_trackmanager>();
+    address_show().trackmanager = track_wiring_track_manager();
+}
+
+void track_wiring_create_layer_manager() {
+    track_wiring_layer_manager() = track_wiring_make_registered<kvn_layermanager>();
+    address_show().layermanager = track_wiring_layer_manager();
+}
+
+kvn_wptr<kvn_layer_track> track_wiring_active_track() {
+    const kvn_trackmanager* tracks = engine_track_manager();
+    if (!tracks) return {};
+    return tracks->get_active_track();
+}
+
+wxArrayString track_wiring_layer_mode_names() {
+    const kvn_trackmanager* tracks = engine_track_manager();
+    return tracks ? tracks->get_layer_mode_names() : wxArrayString();
+}
+
+int track_wiring_track_count() {
+    const kvn_trackmanager* tracks = engine_track_manager();
+    return tracks ? tracks->track_count() : 0;
+}
+
+}  // namespace
+
+kvn_trackmanager* engine_track_manager() { return track_wiring_track_manager().target(); }
+
+kvn_layermanager* engine_layer_manager() { return track_wiring_layer_manager().target(); }
+
+kvn_clip_services& kvn_app_clip_services() {
+    static kvn_app_clip_services_impl services;
+    return services;
+}
+
+void kvn_install_track_wiring() {
+    kvn_engine_objects& objects = kvn_engine_objects::instance();
+    objects.install(kvn_engine_object::track_manager,
+                    {track_wiring_create_track_manager, [] { track_wiring_track_manager().destroy_target(); },
+                     [] { return static_cast<kvn_widget*>(engine_track_manager()); }});
+    objects.install(kvn_engine_object::layer_manager,
+                    {track_wiring_create_layer_manager, [] { track_wiring_layer_manager().destroy_target(); },
+                     [] { return static_cast<kvn_widget*>(engine_layer_manager()); }});
+    kvn_set_active_layer_track_source(track_wiring_active_track);
+    kvn_layer::set_layer_mode_source(track_wiring_layer_mode_names);
+    kvn_set_clip_services(&kvn_app_clip_services());
+    media_cache_hooks().track_count = track_wiring_track_count;
+}
+
+void kvn_uninstall_track_wiring() {
+    kvn_engine_objects& objects = kvn_engine_objects::instance();
+    objects.clear(kvn_engine_object::track_manager);
+    objects.clear(kvn_engine_object::layer_manager);
+    kvn_set_active_layer_track_source({});
+    kvn_layer::set_layer_mode_source({});
+    if (&kvn_get_clip_services() == &kvn_app_clip_services()) kvn_set_clip_services(nullptr);
+    media_cache_hooks().track_count = nullptr;
+}
+
+void kvn_update_tracks_after_show_load() {
+    if (kvn_trackmanager* tracks = engine_track_manager()) tracks->update_tracks();
+}

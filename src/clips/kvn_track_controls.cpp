@@ -1,0 +1,74 @@
+#include <algorithm>
+
+#include "clips/kvn_clip.h"
+#include "clips/kvn_track.h"
+#include "clips/kvn_track_services.h"
+#include "clips/kvn_trackmanager.h"
+#include "foundation/system/kvn_no_index.h"
+#include "media/kvn_cached_media.h"
+#include "widgets/kvn_mapfacet.h"
+#include "widgets/kvn_media_opener.h"
+#include "widgets/kvn_widget_kind.h"
+#include "widgets/kvn_widgetregistry.h"
+
+void kvn_track::setValue(float value) {
+    Fader.setValue(value);
+    kvn_widget::setValue(value);
+    if (!is_crossfade_on()) return;
+    if (kvn_trackmanager* manager = kvn_trackmanager::get()) manager->on_crossfade_value(this, get_value());
+}
+
+void kvn_track::set_fader_value(float value) {
+    Fader.setValue(value);
+    kvn_widget::setValue(value);
+}
+
+void kvn_track::set_crossfade_toggle(bool on) {
+    Crossfade.set_target({}, crossfade_index);
+    Crossfade.setValue(on ? 1.0f : 0.0f);
+    Crossfade.set_target(self(), crossfade_index);
+}
+
+bool kvn_track::is_crossfade_on() const { return Crossfade.get_value() > 0.5f; }
+
+void kvn_track::receive_notification(const t_widget_notification& notification) {
+    if (static_cast<std::int32_t>(notification.id) == crossfade_index) {
+        // The toggle notifies on press and release: only a change of state
+        // joins or leaves the pair.
+        kvn_trackmanager* manager = kvn_trackmanager::get();
+        if (!manager) return;
+        const auto& pair = manager->get_crossfade_pair();
+        const bool member = std::find(pair.begin(), pair.end(), this) != pair.end();
+        if (member != is_crossfade_on()) manager->set_crossfade_member(this, is_crossfade_on());
+        return;
+    }
+    kvn_widget::receive_notification(notification);
+}
+
+void kvn_track::handle_mouseevent(const t_widget_mouse_event& event) {
+    kvn_widget::handle_mouseevent(event);
+    if (event.kind != t_widget_mouse_event::kind_release) return;
+    if (const kvn_widgetregistry* registry = kvn_widgetregistry::instance()) {
+        const kvn_wptr<kvn_widget> under = registry->drop_target;
+        if (under != registry->active_widget) accept_drop(under);
+    }
+}
+
+bool kvn_track::accept_drop(const kvn_wptr<kvn_widget>& widget) {
+    if (!widget || widget.target() == static_cast<kvn_widget*>(this)) return false;
+    if (widget->get_type_id() == kvn_widget_kind::map_facet) {
+        if (auto* facet = dynamic_cast<kvn_mapfacet*>(widget.target())) facet->connect_widget(self());
+    }
+    return true;
+}
+
+bool kvn_track::drop_files(const std::set<wxString>& names) {
+    kvn_media_opener* opener = media_opener();
+    for (const wxString& name : names) {
+        auto* media = opener ? dynamic_cast<kvn_cached_media*>(opener->open_media(name, false, false)) : nullptr;
+        if (!media) continue;
+        const kvn_wptr<kvn_clip> clip = kvn_get_track_services().add_live_clip(media);
+        if (kvn_trackmanager* manager = kvn_trackmanager::get()) manager->place_clip(clip, kvn_no_index, kvn_no_index);
+    }
+    return true;
+}

@@ -1,0 +1,126 @@
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "clips/kvn_layer.h"
+#include "clips/kvn_track_draw_pass.h"
+#include "clips/kvn_track.h"
+#include "clips/kvn_track_services.h"
+#include "clips/kvn_track_shader_source.h"
+#include "clips/kvn_trackmanager.h"
+#include "foundation/gl/kvn_gl_state.h"
+#include "foundation/gldraw/kvn_textured_quad.h"
+#include "foundation/report/kvn_report.h"
+#include "foundation/report/kvn_translation.h"
+#include "media/kvn_media_cache_hooks.h"
+#include "media/kvn_texture_pool.h"
+
+namespace {
+
+// The output render size, at least 1 x 1.
+std::pair<int, int> track_render_size() {
+    const auto& hook = media_cache_hooks().render_size;
+    const std::pair<int, int> size = hook ? hook() : std::pair<int, int>{1, 1};
+    return {std::max(1, size.first), std::max(1, size.second)};
+}
+
+shader_stage_set track_stages(kvn_shader_texts texts) {
+    shader_stage_set stages;
+    stages.source[0] = std::move(texts.vertex);
+    stages.source[1] = std::move(texts.fragment);
+    return stages;
+}
+
+GLint track_uniform(kvn_glslproxy& program, const std::string& name) {
+    return program.get_uniform_location(wxString::FromUTF8(name), true);
+}
+
+}  // namespace
+
+float kvn_track::get_fader_value() const { return Fader.get_value(); }
+
+int kvn_track::get_fade_mode_index() const { return Mode.get_selection(); }
+
+void kvn_track::set_fade_mode(const wxString& text) {
+    // Mode's entries are the manager's wipe-mode names; the match ignores case.
+    const kvn_trackmanager* manager = kvn_trackmanager::get();
+    const int found = manager ? manager->get_wipe_mode_names().Index(text, false) : wxNOT_FOUND;
+    if (found != wxNOT_FOUND) Mode.set_selection(found);
+    kvn_get_track_services().request_composition_rebuild();
+}
+
+wxString kvn_track::get_wipe_name() const { return untranslate(Mode.get_text()); }
+
+void kvn_track::compile() {
+    const int n = layer_count();
+    std::vector<kvn_occupied_slot> occupied;
+    for (int i = 0; i < std::min(n, slot_count()); ++i) {
+        if (const kvn_layer* layer = layer_slots[static_cast<std::size_t>(i)].target())
+            occupied.push_back({i, layer->get_layer_mode()});
+    }
+    static const std::vector<std::string> no_statements;
+    const kvn_trackmanager* manager = kvn_trackmanager::get();
+    bool missing = false;
+    kvn_shader_texts texts =
+        track_composition_source(n, occupied, manager ? manager->get_layer_mode_code() : no_statements, &missing);
+    if (missing) log_info_once("No layer mode statements: the occupied layers of the track are left out of its picture");
+    needs_compile = false;
+    compileProgram("track::compile", track_stages(std::move(texts)));
+}
+
+void kvn_track::on_change_wipemode() {
+    kvn_get_track_services().request_composition_rebuild();
+    const kvn_trackmanager* manager = kvn_trackmanager::get();
+    const std::string source = manager ? manager->get_wipe_source() : std::string();
+    needs_wipe_shader = false;
+    output_shader.compileProgram("kvn_track::on_change_wipemode",
+                                 track_stages(track_output_shader_source(source, get_wipe_name().ToStdString())));
+}
+
+void kvn_track::render() {
+    if (needs_compile) compile();
+    if (needs_wipe_shader) on_change_wipemode();
+
+    // Taken before the layers' textures are bound: a new pooled texture is
+    // left bound to the active unit.
+    const auto [w, h] = track_render_size();
+    output_texture = acquire_pooled_texture(w, h, kvn_texture_usage::one_frame, kvn_texture_kind::uncompressed, GL_RGBA8);
+    use(true);
+    for (int i = 0; i < layer_count() && i < slot_count(); ++i) {
+        kvn_layer* layer = layer_slots[static_cast<std::size_t>(i)].target();
+        if (!layer) continue;
+        const std::string n = std::to_string(i);
+        glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(i));
+        glUniform1i(track_uniform(*this, "L" + n), i);
+        const kvn_mat4 matrix = layer->get_texture_matrix();
+        glUniformMatrix4fv(track_uniform(*this, "tex_mat[" + n + "]"), 1, GL_FALSE, matrix.data());
+        glUniform1f(track_uniform(*this, "opacityL" + n), static_cast<float>(layer->get_opacity()));
+    }
+    glActiveTexture(GL_TEXTURE0);
+
+    kvn_track_draw_pass(*framebuffer, output_texture, {0, 0, w, h}, true, [] {
+        set_color(kvn_colors::black);
+        draw_multitextured_quad(1, kvn_rect(0.0f, 0.0f, 1.0f, 1.0f), kvn_rect(0.0f, 0.0f, 1.0f, 1.0f));
+    });
+    use(false);
+}
+
+void kvn_track::update_preview(kvn_preview_size size, bool with_shading) {
+    render_preview(output_texture, size, with_shading);
+}
+
+void kvn_track::apply_preview_shading(bool begin) {
+    glActiveTexture(GL_TEXTURE0);
+    if (!begin) {
+        output_shader.use(false);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        return;
+    }
+    output_shader.use(true);
+    glBindTexture(GL_TEXTURE_2D, output_texture);
+    const auto [w, h] = track_render_size();
+    glUniform1i(track_uniform(output_shader, "track_texture"), 0);
+    glUniform1f(track_uniform(output_shader, "opacity"), get_fader_value());
+    glUniform2f(track_uniform(output_shader, "framebuffer_size"), static_cast<float>(w), static_cast<float>(h));
+}

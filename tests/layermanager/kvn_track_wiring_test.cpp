@@ -1,0 +1,141 @@
+// The tracks in the shell: the managers made through their engine slots,
+// reached by address, as the layers' active track and by the clip
+// services; a loaded show rebuilds the tracks; the registry deletes them
+// with its top layer.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "app/kvn_editor.h"
+#include "app/kvn_engine_objects.h"
+#include "app/kvn_show_parts.h"
+#include "app/kvn_track_wiring.h"
+#include "clips/kvn_clip_services.h"
+#include "clips/kvn_layer_track.h"
+#include "foundation/files/kvn_filesaveable.h"
+#include "kvn_layermanager_fixture.h"
+#include "widgets/kvn_address_show.h"
+#include "widgets/kvn_addresscontext.h"
+
+namespace {
+
+using namespace kvn_layermanager_test;
+
+class TrackWiring : public tracks_environment {
+protected:
+    void SetUp() override {
+        tracks_environment::SetUp();
+        if (HasFatalFailure()) return;
+        kvn_install_track_wiring();
+        objects.create(kvn_engine_object::track_manager);
+        objects.create(kvn_engine_object::layer_manager);
+        ASSERT_NE(engine_track_manager(), nullptr);
+        ASSERT_NE(engine_layer_manager(), nullptr);
+    }
+    void TearDown() override {
+        objects.destroy(kvn_engine_object::layer_manager);
+        objects.destroy(kvn_engine_object::track_manager);
+        kvn_uninstall_track_wiring();
+        tracks_environment::TearDown();
+    }
+
+    kvn_engine_objects& objects = kvn_engine_objects::instance();
+};
+
+TEST_F(TrackWiring, AddressesReachTheManagersAndTracks) {
+    kvn_trackmanager& tracks = *engine_track_manager();
+    EXPECT_EQ(kvn_trackmanager::get(), &tracks);
+    EXPECT_EQ(kvn_layermanager::get(), engine_layer_manager());
+    kvn_addresscontext_ref context;
+    EXPECT_EQ(registry->resolve_address("/kvn/trackmanager").target(), static_cast<kvn_widget*>(&tracks));
+    EXPECT_EQ(registry->resolve_address("/kvn/layermanager").target(),
+              static_cast<kvn_widget*>(engine_layer_manager()));
+    EXPECT_EQ(registry->resolve_address("/kvn/track/1").target(), static_cast<kvn_widget*>(tracks.get_track(0).target()));
+    EXPECT_EQ(registry->resolve_address("/kvn/track/2").target(), static_cast<kvn_widget*>(tracks.get_track(1).target()));
+    EXPECT_FALSE(registry->resolve_address("/kvn/track/3"));
+}
+
+TEST_F(TrackWiring, LayersSeeTheActiveTrackAndItsLayerModes) {
+    kvn_trackmanager& tracks = *engine_track_manager();
+    ASSERT_GT(tracks.get_layer_mode_names().size(), 1u);
+    kvn_layer layer;
+    EXPECT_EQ(kvn_layer::get_layer_mode_names(), tracks.get_layer_mode_names());
+
+    tracks.select_track(1);
+    EXPECT_EQ(kvn_active_layer_track().target(), static_cast<kvn_layer_track*>(tracks.get_track(1).target()));
+    tracks.kvn_widget::setValue(1.0f);  // the track count itself names no track
+    EXPECT_FALSE(kvn_active_layer_track());
+}
+
+TEST_F(TrackWiring, ClipServicesPlaceOnTheActiveTrackWithTheDefaultFadeIn) {
+    kvn_trackmanager& tracks = *engine_track_manager();
+    tracks.select_track(0);
+    (*cfg)->set(kvn_settings::windows_misc_layer_default_fadein, 500);
+    const kvn_wptr<kvn_clip> clip = make_clip();
+    kvn_clip_services& clip_services = kvn_get_clip_services();
+    ASSERT_EQ(&clip_services, &kvn_app_clip_services());
+    tracks.place_clip({}, -33, 0);  // slot 0 taken: the clip goes to slot 1
+    clip_services.place_on_active_track(clip);
+
+    const kvn_wptr<kvn_layer> layer = tracks.get_track(0)->get_layer(1);
+    ASSERT_TRUE(layer);
+    EXPECT_EQ(layer->get_clip(), clip);
+    EXPECT_FLOAT_EQ(layer->get_opacity(), 0.0) << "the default fade-in starts from nothing";
+    EXPECT_TRUE(clip_services.is_layer_on_active_track(layer));
+    EXPECT_DOUBLE_EQ(clip_services.layer_level(layer), 0.0);
+
+    layer->Opacity.setValue(0.8f);
+    tracks.get_track(0)->set_fader_value(0.5f);
+    EXPECT_NEAR(clip_services.layer_level(layer), 0.5, 1e-6) << "the track's value is lower";
+    tracks.get_track(0)->set_fader_value(1.0f);
+    EXPECT_NEAR(clip_services.layer_level(layer), 0.8, 1e-6) << "the layer's opacity is lower";
+
+    tracks.select_track(1);
+    EXPECT_FALSE(clip_services.is_layer_on_active_track(layer));
+    kvn_layer loose;
+    EXPECT_DOUBLE_EQ(clip_services.layer_level(loose.self()), 0.0) << "on no track";
+}
+
+// The one part of the show the test saves and loads.
+class one_line_part : public kvn_filesaveable {
+public:
+    one_line_part() : kvn_filesaveable("one_line_part", "*.kvs", "Select a set") {}
+
+protected:
+    bool save_file(wxFileName file) override {
+        std::ofstream out(std::string(file.GetFullPath().utf8_str()));
+        out << "set\n";
+        return static_cast<bool>(out);
+    }
+    bool load_file(wxFileName) override { return true; }
+};
+
+TEST_F(TrackWiring, LoadingAShowRebuildsTheTracks) {
+    kvn_test::temp_home home;
+    one_line_part part;
+    kvn_show_parts::instance().install(kvn_show_part::set, &part);
+    kvn_editor editor;
+    const wxString show = wxString::FromUTF8((home.root() / "tracks").string()) + editor.wildcard_extension();
+    ASSERT_TRUE(editor.save_to_path(show));
+    kvn_trackmanager& tracks = *engine_track_manager();
+    for (unsigned index = 0; index < 2; ++index) {
+        tracks.get_track(index)->compile();
+        ASSERT_FALSE(tracks.get_track(index)->compile_pending());
+    }
+    EXPECT_TRUE(editor.load_from(show));
+    EXPECT_TRUE(tracks.get_track(0)->compile_pending());
+    EXPECT_TRUE(tracks.get_track(1)->compile_pending());
+    kvn_show_parts::instance().remove(kvn_show_part::set, &part);
+}
+
+TEST_F(TrackWiring, TheRegistryDeletesThemWithItsTopLayer) {
+    objects.add_to_top_layer(kvn_engine_object::layer_manager);
+    objects.add_to_top_layer(kvn_engine_object::track_manager);
+    registry.reset();
+    EXPECT_EQ(engine_track_manager(), nullptr);
+    EXPECT_EQ(engine_layer_manager(), nullptr);
+    EXPECT_EQ(kvn_trackmanager::get(), nullptr);
+    EXPECT_FALSE(address_show().trackmanager);
+}
+
+}  // namespace

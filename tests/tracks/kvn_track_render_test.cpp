@@ -1,0 +1,162 @@
+// A track's composition drawn for real with the shipped snippets: solid
+// colour clips stacked in slots, read back from the track's output texture,
+// its shaded preview and a patch's preview stripes.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <vector>
+
+#include "foundation/glsl/kvn_shader_program_cache.h"
+#include "kvn_track_fixture.h"
+
+namespace {
+
+using kvn_track_test::fake_patch;
+using kvn_track_test::track_test;
+using rgba = std::array<unsigned char, 4>;
+
+::testing::AssertionResult near(const rgba& got, const rgba& want, int tolerance = 3) {
+    for (std::size_t c = 0; c < 4; ++c) {
+        if (std::abs(int(got[c]) - int(want[c])) > tolerance) {
+            return ::testing::AssertionFailure() << "got (" << int(got[0]) << "," << int(got[1]) << "," << int(got[2])
+                                                 << "," << int(got[3]) << ")";
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
+std::size_t cached_programs() {
+    std::size_t n = 0;
+    for (const auto& [key, entries] : shader_program_cache()) n += entries.size();
+    return n;
+}
+
+class TrackRender : public track_test {
+protected:
+    void SetUp() override {
+        track_test::SetUp();
+        if (HasFatalFailure()) return;
+        const char* resources = std::getenv("KVN_TEST_RESOURCES");
+        ASSERT_NE(resources, nullptr);
+        for (const char* name : {"wipemodes.txt", "layermodes.txt"}) {
+            std::filesystem::copy_file(std::filesystem::path(resources) / "layer-wipe-track" / name,
+                                       folder / "layer-wipe-track" / name,
+                                       std::filesystem::copy_options::overwrite_existing);
+        }
+        configure(2, 4, false);
+        make_manager();
+    }
+    void TearDown() override {
+        manager.reset();
+        for (GLuint t : textures) glDeleteTextures(1, &t);
+        track_test::TearDown();
+    }
+
+    // A texture of one colour.
+    GLuint solid(const rgba& colour) {
+        textures.push_back(make_source({colour, colour, colour, colour}));
+        return textures.back();
+    }
+    kvn_layer& place(kvn_track& t, const rgba& colour, int slot) {
+        kvn_layer& layer = *t.place_clip(make_clip(solid(colour)), slot);
+        layer.AspectMode.set_selection(kvn_layer_scale_mode::fill);
+        return layer;
+    }
+    rgba centre_of(kvn_track& t) {
+        t.render();
+        const auto [w, h] = render_size;
+        return pixel_at(read_texture(t.get_output_texture(), w, h), w, w / 2, h / 2);
+    }
+
+    std::vector<GLuint> textures;
+};
+
+TEST_F(TrackRender, AnEmptyTrackIsOpaqueBlack) {
+    kvn_track& t = track(0);
+    t.render();
+    ASSERT_NE(t.get_output_texture(), 0u);
+    const auto [w, h] = render_size;
+    const auto pixels = read_texture(t.get_output_texture(), w, h);
+    int wrong = 0;
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) wrong += !near(pixel_at(pixels, w, x, y), {0, 0, 0, 255}, 0);
+    }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_FALSE(t.compile_pending());
+    EXPECT_FALSE(t.wipe_shader_pending());
+}
+
+TEST_F(TrackRender, LayersStackBottomSlotFirstWithTheirOpacity) {
+    kvn_track& t = track(0);
+    place(t, {255, 0, 0, 255}, 0);
+    EXPECT_TRUE(near(centre_of(t), {255, 0, 0, 255}));
+
+    kvn_layer& top = place(t, {0, 255, 0, 255}, 2);
+    EXPECT_TRUE(near(centre_of(t), {0, 255, 0, 255})) << "an opaque layer covers what lies below";
+
+    top.Opacity.setValue(0.5f);
+    EXPECT_TRUE(near(centre_of(t), {128, 128, 0, 255})) << "half the layer over the red";
+
+    t.move_layer(2, 0);
+    EXPECT_TRUE(near(centre_of(t), {255, 0, 0, 255})) << "the green moved below the red";
+
+    kvn_layer& translucent = place(t, {0, 0, 255, 128}, 3);
+    (void)translucent;
+    EXPECT_TRUE(near(centre_of(t), {127, 0, 128, 255})) << "the texel's alpha weighs the layer too";
+}
+
+TEST_F(TrackRender, ReturningToAnEarlierLayoutCompilesNothing) {
+    // Count from nothing: earlier runs left programs in the disk cache.
+    shader_program_cache().clear();
+    kvn_track& t = track(0);
+    place(t, {255, 0, 0, 255}, 0);
+    t.render();
+    const std::size_t one_layer = cached_programs();
+    EXPECT_EQ(one_layer, 2u) << "the composition and the output shader";
+    const kvn_wptr<kvn_layer> second = t.place_clip(make_clip(solid({0, 0, 255, 255})), 3);
+    second->Mode.set_selection(2);
+    t.render();
+    const std::size_t two_layers = cached_programs();
+    EXPECT_EQ(two_layers, one_layer + 1);
+    t.remove_layer(second);
+    t.render();
+    EXPECT_EQ(cached_programs(), two_layers);
+    place(track(1), {0, 255, 0, 255}, 0);
+    track(1).render();
+    EXPECT_EQ(cached_programs(), two_layers) << "the other track shares the one-layer program";
+}
+
+TEST_F(TrackRender, TheShadedPreviewFollowsTheFader) {
+    kvn_track& t = track(0);
+    place(t, {255, 0, 0, 255}, 0);
+    for (const auto& [fader, want] : {std::pair{1.0f, rgba{255, 0, 0, 255}}, std::pair{0.0f, rgba{0, 0, 0, 0}}}) {
+        t.set_fader_value(fader);
+        t.render();
+        t.update_preview({16, 16}, true);
+        const auto pixels = read_texture(t.get_preview_texture(), 16, 16);
+        EXPECT_TRUE(near(pixel_at(pixels, 16, 8, 8), want)) << "fader " << fader;
+    }
+}
+
+TEST_F(TrackRender, APatchPreviewGetsOneStripePerTrackActiveFirst) {
+    place(track(0), {255, 0, 0, 255}, 0);
+    place(track(1), {0, 255, 0, 255}, 0);
+    track(0).render();
+    track(1).render();
+    manager->select_track(1);
+    auto* patch = new fake_patch();
+    const kvn_wptr<kvn_track_patch> ref(patch);
+    patch->preview = solid({0, 0, 0, 255});
+    glBindTexture(GL_TEXTURE_2D, patch->preview);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 64, 16, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+
+    manager->store_tracks_into_patch(ref, 2);
+
+    const auto pixels = read_texture(patch->preview, 64, 16);
+    EXPECT_TRUE(near(pixel_at(pixels, 64, 16, 8), {0, 255, 0, 255})) << "left: the active track";
+    EXPECT_TRUE(near(pixel_at(pixels, 64, 48, 8), {255, 0, 0, 255})) << "right: the track before it";
+    delete patch;
+}
+
+}  // namespace
