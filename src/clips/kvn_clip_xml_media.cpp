@@ -36,7 +36,12 @@ bool clip_media_name_is_absolute(const wxString& name) {
 void kvn_clip::store_media_xml(TiXmlElement* element) const {
     if (!element) throw std::invalid_argument("kvn_clip::store_media_xml: no element");
     if (media) {
-        const wxString movie = project_relative_path(media->get_filename().GetFullPath());
+        // Only a name below the project base is stored relative: a climbing
+        // one would not be opened again.
+        const wxString full = media->get_filename().GetFullPath();
+        const wxString relative = project_relative_path(full);
+        const wxString movie =
+            clip_media_name_is_absolute(relative) || path_stays_below_root(relative) ? relative : full;
         xml_put_string(element, {"movie", &movie});
         auto settings = std::make_unique<TiXmlElement>("media");
         media->write_settings_xml(settings.get());
