@@ -18,6 +18,7 @@
 #include "clips/kvn_layer.h"
 #include "clips/kvn_layer_track.h"
 #include "clips/kvn_stored_controls.h"
+#include "clips/kvn_stored_media_name.h"
 #include "foundation/files/kvn_loading_file_version.h"
 #include "foundation/math/kvn_next_power_of_two.h"
 #include "foundation/report/kvn_report.h"
@@ -148,7 +149,14 @@ void kvn_layer::convert_old_translations() {
 
 bool kvn_layer::clip_matches_xml(const TiXmlElement& clip_element) const {
     const kvn_clip* clip = clip_ref.target();
-    return clip && clip->matches_media_xml(clip_element);
+    if (!clip) return false;
+    // The stored name is compared as the clip's load would open it.
+    const char* movie = clip_element.Attribute("movie");
+    const std::optional<wxString> path = movie ? stored_media_path(wxString::FromUTF8(movie)) : std::nullopt;
+    if (!path) return false;
+    TiXmlElement named("Clip");
+    named.SetAttribute("movie", path->utf8_string().c_str());
+    return clip->matches_media_xml(named);
 }
 
 void kvn_layer::fade_sliders_from_xml(const TiXmlElement& element) {

@@ -265,13 +265,22 @@ TEST_F(clipxml_bad_input_test, a_stored_track_fades_the_sliders_within_a_second)
     EXPECT_FLOAT_EQ(static_cast<float>(layer.get_opacity()), 0.5f);
     EXPECT_EQ(layer.Scale.get_value(), scale);
 
-    TiXmlDocument clips;
-    clips.Parse(("<Track><Clip movie=\"" + (project / "media" / "a.mp4").string() +
-                 "\"/><Clip movie=\"media/other.mp4\"/></Track>").c_str());
-    const TiXmlElement* same = clips.RootElement()->FirstChildElement("Clip");
-    EXPECT_TRUE(layer.clip_matches_xml(*same));
-    EXPECT_FALSE(layer.clip_matches_xml(*same->NextSiblingElement("Clip")));
-    EXPECT_FALSE(fresh_layer->clip_matches_xml(*same));
+    // Stored names are compared as a load would open them.
+    struct match_case {
+        std::string movie;
+        bool matches;
+    };
+    const match_case matches[] = {{(project / "media" / "a.mp4").string(), true},
+                                  {"media\\a.mp4", true},
+                                  {"media/other.mp4", false},
+                                  {"../project/media/a.mp4", false}};
+    for (const match_case& c : matches) {
+        SCOPED_TRACE(c.movie);
+        TiXmlElement stored("Clip");
+        stored.SetAttribute("movie", c.movie.c_str());
+        EXPECT_EQ(layer.clip_matches_xml(stored), c.matches);
+        EXPECT_FALSE(fresh_layer->clip_matches_xml(stored));
+    }
 }
 
 }  // namespace
