@@ -33,7 +33,6 @@ protected:
     }
 
     void run(const std::vector<bad_input_case>& cases) {
-        std::int32_t load_number = 700;
         for (const bad_input_case& c : cases) {
             SCOPED_TRACE(c.name);
             log.clear();
@@ -48,13 +47,25 @@ protected:
     static kvn_clip& only_clip(const loaded_set& loaded) { return *loaded.clips.at(0); }
     static kvn_layer& only_layer(const loaded_set& loaded) { return *loaded.track.layers.at(0); }
 
+    // The table again with a decimal comma in force (skipped without a
+    // German locale).
+    void run_with_decimal_comma(const std::vector<bad_input_case>& cases) {
+        const auto& german = kvn_test::german_locale::get();
+        if (!german.ok()) GTEST_SKIP() << "no German locale: " << german.problem();
+        const kvn_test::german_numbers_in_force comma(german.folder());
+        ASSERT_TRUE(comma.ok()) << "printf still writes a decimal point";
+        SCOPED_TRACE("decimal comma");
+        run(cases);
+    }
+
     std::unique_ptr<kvn_clip> fresh_clip;
     std::unique_ptr<kvn_layer> fresh_layer;
+    std::int32_t load_number = 700;
 };
 
 TEST_F(clipxml_bad_input_test, damaged_numbers_and_controls_cost_only_themselves) {
     const std::string media = "<Clip movie=\"media/a.mp4\"";
-    run({
+    const std::vector<bad_input_case> cases = {
         {"missing attributes take their defaults", media + "><InnerWidget id=\"000201\"/></Clip><Layer clipid=\"000201\"/>",
          "",
          [&](const loaded_set& loaded) {
@@ -130,7 +141,9 @@ TEST_F(clipxml_bad_input_test, damaged_numbers_and_controls_cost_only_themselves
              EXPECT_FALSE(only_layer(loaded).get_clip());
              EXPECT_EQ(store_layers(loaded.layers()), "<Track />\n");
          }},
-    });
+    };
+    run(cases);
+    run_with_decimal_comma(cases);
 }
 
 TEST_F(clipxml_bad_input_test, unknown_effects_stay_or_take_the_chosen_replacement) {
@@ -198,7 +211,6 @@ TEST_F(clipxml_bad_input_test, old_versions_convert_translations_and_restore_the
     const std::string body =
         "<Clip><InnerWidget id=\"000231\"/></Clip><Layer clipid=\"000231\"><slider_translationX><Slider value=\"0.75\"/>"
         "</slider_translationX><slider_translationY><Slider value=\"0.25\"/></slider_translationY></Layer>";
-    std::int32_t load_number = 800;
     for (const version_case& c : {version_case{0, false, false}, version_case{2600, true, true},
                                   version_case{2601, false, true}, version_case{3000, false, true},
                                   version_case{3001, false, false}}) {
