@@ -5,7 +5,8 @@
 // Reading asks the effect library for each named effect; while
 // "/stability/" "check_suggest_replacement_effect" is on (read once per
 // process), an effect it cannot provide may be replaced by the operator's
-// choice ("FX004: Shader replacement: "), with rendering held meanwhile.
+// choice ("FX004: Shader replacement: "), with rendering held meanwhile;
+// with message boxes switched off the question is not asked.
 #include <tinyxml.h>
 
 #include <memory>
@@ -14,6 +15,7 @@
 #include "clips/kvn_clip.h"
 #include "clips/kvn_effect_library.h"
 #include "foundation/config/kvn_config.h"
+#include "foundation/config/kvn_settings.h"
 #include "foundation/desktop/kvn_render_blocking.h"
 #include "foundation/report/kvn_report.h"
 #include "foundation/xml/kvn_xml_text_values.h"
@@ -25,11 +27,18 @@ bool clip_checks_effect_replacement() {
     return on;
 }
 
+// The question comes in the middle of a load: with message boxes switched
+// off nobody answers it, and the answer is no.
+bool clip_may_ask_for_replacement() {
+    return kvn_config_ref()->get(kvn_settings::stability_open_error_message_boxes);
+}
+
 // The name itself, or the operator's replacement for an effect the library
 // cannot provide.
 wxString clip_available_effect_name(const wxString& name) {
     kvn_effect_library& library = get_effect_library();
-    if (!clip_checks_effect_replacement() || library.ensure_effect(name)) return name;
+    if (!clip_checks_effect_replacement() || library.ensure_effect(name) || !clip_may_ask_for_replacement())
+        return name;
     wxString replacement = name;
     bool chosen = false;
     {

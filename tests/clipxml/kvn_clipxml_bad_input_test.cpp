@@ -171,6 +171,12 @@ TEST_F(clipxml_bad_input_test, unknown_effects_stay_or_take_the_chosen_replaceme
          [&](const loaded_set& loaded) { EXPECT_EQ(chain_of(loaded), (std::vector<wxString>{"0-No-Effect"})); }},
     });
     EXPECT_EQ(effects.questions, 2);
+    // With message boxes switched off nobody could answer: the name stays.
+    (*cfg)->set(kvn_settings::stability_open_error_message_boxes, false);
+    run({{"message boxes off",
+          "<Clip><fxbatch><fx name=\"Old\"/></fxbatch><InnerWidget id=\"000214\"/></Clip>", "FX002",
+          [&](const loaded_set& loaded) { EXPECT_EQ(chain_of(loaded), (std::vector<wxString>{"Old"})); }}});
+    EXPECT_EQ(effects.questions, 2);
 }
 
 TEST_F(clipxml_bad_input_test, file_names_are_never_expanded_and_never_climb_out) {
