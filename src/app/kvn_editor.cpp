@@ -8,6 +8,7 @@
 
 #include "app/kvn_editor_tab_content.h"
 #include "foundation/config/kvn_config.h"
+#include "foundation/files/kvn_project_path_hook.h"
 #include "imgui/t_kvn_imgui_sizer_member_base.h"
 #include "io/kvn_index_range.h"
 #include "widgets/kvn_address_show.h"
@@ -35,6 +36,8 @@ kvn_editor::kvn_editor() : kvn_filesaveable("packed_showfile", "*.kvn", wxGetTra
     build_command_receivers();
     kvn_editor_instance = this;
     address_show().editor = kvn_wptr<kvn_address_subresolver>(this);
+    set_project_path_hook({[this](const wxString& path) { return make_path_relative(path); },
+                           [this](const wxString& path) { return resolve_project_path(path); }});
 
     for (std::int32_t id = 0; id < tab_count; ++id) tab_list.push_back(id);
     current_tab = live_editor;
@@ -55,7 +58,10 @@ kvn_editor::kvn_editor() : kvn_filesaveable("packed_showfile", "*.kvn", wxGetTra
 kvn_editor::~kvn_editor() {
     store_last_active_tab();
     tab_buttons.clear();
-    if (kvn_editor_instance == this) kvn_editor_instance = nullptr;
+    if (kvn_editor_instance == this) {
+        kvn_editor_instance = nullptr;
+        set_project_path_hook({});
+    }
 }
 
 void kvn_editor::build_tab_buttons() {

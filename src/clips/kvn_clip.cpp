@@ -191,16 +191,17 @@ void kvn_clip::load_media_file(const wxString& name, bool rewind) {
     set_media(clip_open_media(name), rewind);
 }
 
-void kvn_clip::set_pending_media(const wxString& name, const TiXmlElement* element) {
+void kvn_clip::set_pending_media(const wxString& name, const TiXmlElement* element, bool retry) {
     set_media(nullptr, true);
     pending_name = name;
+    pending_retry = retry;
     if (element) pending_element = std::make_unique<TiXmlElement>(*element);
     set_label(name);
-    if (auto* registry = kvn_widgetregistry::instance()) registry->add_updating_widget(self());
+    if (auto* registry = kvn_widgetregistry::instance(); registry && retry) registry->add_updating_widget(self());
 }
 
 void kvn_clip::update() {
-    if (!pending_name.empty()) {
+    if (!pending_name.empty() && pending_retry) {
         if (kvn_cached_media* opened = clip_open_media(pending_name)) {
             if (pending_element) {
                 if (TiXmlElement* settings = pending_element->FirstChildElement("media"))

@@ -127,10 +127,12 @@ public:
     kvn_cached_media* get_media() const { return media; }
     // Opens the file through the media cache and takes it.
     virtual void load_media_file(const wxString& name, bool rewind);
-    // Keeps a name that cannot be opened yet and retries it every frame;
-    // once it opens, the media reads its settings from the "media" child
-    // of a copy of the element (when one is given and has it).
-    void set_pending_media(const wxString& name, const TiXmlElement* element = nullptr);
+    // Keeps a name that cannot be opened yet and, with retry, retries it
+    // every frame; once it opens, the media reads its settings from the
+    // "media" child of a copy of the element (when one is given and has it).
+    // Without retry the name is only kept, so that the clip is stored with
+    // it again.
+    void set_pending_media(const wxString& name, const TiXmlElement* element = nullptr, bool retry = true);
     wxString get_unloaded_media_name() const { return pending_name; }
     virtual void load_media_from_library_index();
     // "Clip: '+' creates a Layer", or the hint of the media's kind.
@@ -152,6 +154,23 @@ public:
     // media (both absolute against the working folder, dots dropped,
     // symbolic links resolved where the file exists, case kept).
     bool matches_media_xml(const TiXmlElement& element) const;
+
+    // ---- the "Clip" element -----------------------------------------------
+    // Appends the clip's "Clip" element to the parent.
+    void store_xml(TiXmlNode* parent) override;
+    // Reads a "Clip" element; the load mode goes to the children and the
+    // media.
+    void load_xml(const TiXmlElement* element, std::int32_t load_mode) override;
+    // Pieces of the element, shared with the preload clip: "movie" and
+    // "media"; "fxbatch"; and the audio items (the volume factor, the
+    // routing with "asio_index_channel", the cascading flag), each group
+    // written when its switch is on.
+    void store_media_xml(TiXmlElement* element) const;
+    void store_fxbatch_xml(TiXmlElement* element);
+    void store_audio_xml(TiXmlElement* element, bool fade, bool routing, bool cascade) const;
+    void load_media_xml(const TiXmlElement* element, std::int32_t load_mode);
+    void load_fxbatch_xml(const TiXmlElement* element, std::int32_t load_mode);
+    void load_audio_xml(const TiXmlElement* element);
 
     // ---- decoder synchronisation (any thread) --------------------------
     // The volume factor, times (when cascading) the lowest level of the
@@ -404,6 +423,7 @@ private:
     kvn_cached_media* media = nullptr;
     wxString pending_name;
     std::unique_ptr<TiXmlElement> pending_element;
+    bool pending_retry = true;
 
     double anchor = 0.0;
     double start_time = 0.0;

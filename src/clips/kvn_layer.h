@@ -40,6 +40,8 @@
 #include "widgets/kvn_widget.h"
 #include "widgets/kvn_wptr.h"
 
+class TiXmlElement;
+class TiXmlNode;
 class kvn_clip;
 class kvn_layer_preload;
 class kvn_layer_track;
@@ -137,6 +139,30 @@ public:
     // is built (none while no source is installed).
     static void set_layer_mode_source(std::function<wxArrayString()> source);
 
+    // ---- the "Layer" element ----------------------------------------------
+    // Appends the clip's "Clip" element and then the layer's "Layer" element
+    // to the parent; nothing without a clip.
+    void store_xml(TiXmlNode* parent) override;
+    // Reads a "Layer" element; the clip is the one that the same load (load
+    // mode) registered under "clipid". Converts what files of versions up
+    // to 2600 and 3000 stored. Does not mark the track changed.
+    void load_xml(const TiXmlElement* element, std::int32_t load_mode) override;
+    // The layer shows a clip whose media is the one the "Clip" element names.
+    bool clip_matches_xml(const TiXmlElement& clip_element) const;
+    // Fades the opacity and the five transform sliders to the values of a
+    // "Layer" element within one second.
+    void fade_sliders_from_xml(const TiXmlElement& element);
+    // The children a preload stores of its own layer settings, one element
+    // each named after the child (worked out by the first layer that asks,
+    // for the class).
+    std::vector<wxString> stored_child_names() const;
+    // Throws "Null pointer" for a name that names no child.
+    void store_child_xml(const wxString& child_name, TiXmlElement& parent);
+    // A name not among stored_child_names or an element without a child
+    // element is skipped with "LS002: Cannot load kvn_layer element.
+    // Possibly corrupted file."
+    void load_child_xml(const TiXmlElement& element, std::int32_t load_mode);
+
     // Hooks the remote control and the layer panel fill in.
     void apply_layout() {}
     void sync_pivots() {}
@@ -182,6 +208,11 @@ private:
     int resolve_scale_mode();
     kvn_clip& required_clip() const;
     GLuint bind_texture_for(const kvn_layer_matrix_input& in);
+    // Loading: the clip the load registered under the element's "clipid";
+    // old files' translations.
+    void take_clip_from_xml(const TiXmlElement& element, std::int32_t load_mode);
+    void convert_old_translations();
+    void fade_slider_to_xml(kvn_slider_ext& slider, const char* role, const TiXmlElement& element);
 
     kvn_wptr<kvn_clip> clip_ref;
     kvn_wptr<kvn_layer_preload> preload_ref;

@@ -1,0 +1,18 @@
+// Media names as shows store them ("movie"), made on any machine: '\'
+// separates folders as '/' does; "$VAR", "%VAR%" and "~" are plain text; a
+// relative name is resolved through the project's resolver and must not
+// climb out of the folder it is resolved against; an absolute name ("/x",
+// "C:\x") stays as stored.
+//
+// GUI thread only (the project resolver).
+#pragma once
+#include <optional>
+
+#include <wx/string.h>
+
+// "/x", "//server/x" and drive names ("C:/x", "C:x") are absolute.
+bool stored_media_name_is_absolute(const wxString& name);
+
+// The name to open for a stored name; empty for a relative name that climbs
+// out.
+std::optional<wxString> stored_media_path(const wxString& stored);
