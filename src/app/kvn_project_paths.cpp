@@ -12,7 +12,10 @@ wxString kvn_make_path_relative(const wxString& path, const wxFileName& base) {
     if (!wxFileName::FileExists(path)) return path;
     wxFileName file(path);
     if (!file.MakeRelativeTo(base.GetPath(wxPATH_GET_VOLUME))) return path;
-    return file.GetFullPath();
+    // A file outside the project folder keeps its full name: a climbing
+    // relative name would not be resolved again when the show loads.
+    const wxString relative = file.GetFullPath();
+    return path_stays_below_root(relative) ? relative : path;
 }
 
 wxString kvn_resolve_project_path(const wxString& stored, const wxFileName& base) {

@@ -201,6 +201,8 @@ void kvn_layer::set_preload(const kvn_wptr<kvn_layer_preload>& preload) {
 
 bool kvn_layer::shows_clip(const kvn_wptr<kvn_clip>& clip) const { return clip_ref && clip_ref == clip; }
 
+kvn_wptr<kvn_address_clip> kvn_layer::get_current_clip() const { return clip_ref; }
+
 // ---- values ----------------------------------------------------------------
 
 double kvn_layer::get_opacity() const { return Opacity.get_value(); }

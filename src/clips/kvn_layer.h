@@ -35,6 +35,7 @@
 #include "widgetkinds/kvn_deletebutton.h"
 #include "widgetkinds/kvn_intcontrol.h"
 #include "widgetkinds/kvn_slider_ext.h"
+#include "widgets/kvn_address_layer.h"
 #include "widgets/kvn_pivot.h"
 #include "widgets/kvn_textbutton.h"
 #include "widgets/kvn_widget.h"
@@ -46,7 +47,10 @@ class kvn_clip;
 class kvn_layer_preload;
 class kvn_layer_track;
 
-class kvn_layer : public virtual kvn_widget, public kvn_previewable, public kvn_instancecounted<kvn_layer> {
+class kvn_layer : public virtual kvn_widget,
+                  public kvn_address_layer,
+                  public kvn_previewable,
+                  public kvn_instancecounted<kvn_layer> {
 public:
     // Target indexes of the controls, and of the fade-out's condition.
     static constexpr std::int32_t reset_index = 0;
@@ -78,6 +82,8 @@ public:
     void set_track(const kvn_wptr<kvn_layer_track>& track) { track_ref = track; }
     void set_preload(const kvn_wptr<kvn_layer_preload>& preload);
     kvn_wptr<kvn_clip> get_clip() const { return clip_ref; }
+    // The address grammar's view of the clip.
+    kvn_wptr<kvn_address_clip> get_current_clip() const override;
     kvn_wptr<kvn_layer_track> get_track() const { return track_ref; }
     kvn_wptr<kvn_layer_preload> get_preload() const { return preload_ref; }
     bool shows_clip(const kvn_wptr<kvn_clip>& clip) const;

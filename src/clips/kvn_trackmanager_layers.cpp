@@ -95,8 +95,5 @@ kvn_wptr<kvn_address_layer> kvn_trackmanager::get_layer_of(const kvn_wptr<kvn_wi
                                                             std::int32_t index) const {
     const auto* t = dynamic_cast<const kvn_track*>(track.get());
     if (!t || index < 0) return {};
-    kvn_layer* layer = t->get_layer(static_cast<unsigned>(index)).target();
-    // A layer answers the address grammar once it implements its interface.
-    auto* addressable = dynamic_cast<kvn_address_layer*>(static_cast<kvn_widget*>(layer));
-    return addressable ? kvn_wptr<kvn_address_layer>(addressable) : kvn_wptr<kvn_address_layer>{};
+    return t->get_layer(static_cast<unsigned>(index));
 }

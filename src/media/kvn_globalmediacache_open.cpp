@@ -12,8 +12,10 @@
 
 namespace {
 
-constexpr int media_file_normalisation = wxPATH_NORM_ENV_VARS | wxPATH_NORM_DOTS | wxPATH_NORM_TILDE |
-                                         wxPATH_NORM_ABSOLUTE | wxPATH_NORM_LONG | wxPATH_NORM_SHORTCUT;
+// Names from show files and remote control are taken as they stand: no
+// "$VAR", "%VAR%" or "~" is expanded.
+constexpr int media_file_normalisation =
+    wxPATH_NORM_DOTS | wxPATH_NORM_ABSOLUTE | wxPATH_NORM_LONG | wxPATH_NORM_SHORTCUT;
 
 // The rich-text editor's answer when the operator made no text.
 const wxString no_richtext_answer = "(kvn_no_richtext)";

@@ -37,7 +37,7 @@ TEST_F(ProjectPaths, ShowFolderOfAShowFile) {
     EXPECT_TRUE(folder.GetFullName().empty()) << "a folder only";
 }
 
-TEST_F(ProjectPaths, PathsOfExistingFilesBecomeRelative) {
+TEST_F(ProjectPaths, PathsOfExistingFilesBelowTheShowFolderBecomeRelative) {
     struct relative_case {
         const char* name;
         fs::path path;
@@ -45,7 +45,7 @@ TEST_F(ProjectPaths, PathsOfExistingFilesBecomeRelative) {
     };
     const relative_case cases[] = {
         {"below", show_folder / "media" / "a.mov", "media/a.mov"},
-        {"beside", outside / "x.mov", "../other/x.mov"},
+        {"beside: kept whole, as a climbing name would not resolve", outside / "x.mov", ""},
         {"missing", show_folder / "media" / "gone.mov", ""},
         {"folder", show_folder / "media", ""},
     };
