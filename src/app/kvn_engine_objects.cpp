@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "app/kvn_media_cache_wiring.h"
+#include "app/kvn_osc_wiring.h"
 #include "clips/kvn_clip_sync_reference.h"
 #include "foundation/config/kvn_config.h"
 #include "foundation/system/kvn_heapmanager.h"
@@ -83,6 +84,7 @@ void kvn_engine_objects::add_to_top_layer(kvn_engine_object object) {
 void install_built_engine_objects() {
     kvn_engine_objects& objects = kvn_engine_objects::instance();
     kvn_install_media_cache_wiring();
+    kvn_install_osc_wiring();
     objects.install(kvn_engine_object::heap_cache, {[] { heap_cache = kvn_heapmanager_acquire(); },
                                                     [] {
                                                         if (!heap_cache) return;
