@@ -55,12 +55,13 @@ std::string kvn_osc_rs232_thread::collect_command() {
             dropping = false;
         }
         command += pass;
-        if (command.find('\n') != std::string::npos) return command;
         if (command.size() > line_cap_) {
             KVN_INFO("OSC serial line longer than " + std::to_string(line_cap_) + " bytes dropped");
+            dropping = command.find('\n') == std::string::npos;
             command.clear();
-            dropping = true;
+            continue;
         }
+        if (command.find('\n') != std::string::npos) return command;
     }
     return {};
 }
