@@ -35,8 +35,11 @@ std::optional<std::string> osc_check_message(const char* data, std::size_t end) 
     if (auto fault = osc_check_string(data, end, pos, "type tag string")) return fault;
     const std::size_t arguments = pos;
     std::size_t count = 0;
+    int open_arrays = 0;
     for (const char* tag = data + tags; *tag != '\0'; ++tag, ++count) {
         std::size_t need = 0;
+        if (*tag == '[') ++open_arrays;
+        if (*tag == ']' && --open_arrays < 0) return std::string("unbalanced array tags");
         switch (*tag) {
             case 'i': case 'f': case 'c': case 'r': case 'm': need = 4; break;
             case 'h': case 'd': case 't': need = 8; break;
@@ -60,6 +63,7 @@ std::optional<std::string> osc_check_message(const char* data, std::size_t end) 
         if (end - pos < need) return std::string("argument past the end");
         pos += need;
     }
+    if (open_arrays != 0) return std::string("unbalanced array tags");
     if (pos != end) return std::string("bytes after the last argument");
     // "/kvn/midi" takes its four arguments as four 32-bit integers, whatever
     // their tags: the argument bytes must hold them.

@@ -224,6 +224,7 @@ TEST_F(OscDispatch, MalformedDatagramsAreLoggedWithTheirSenderAndTheNextGoodOneA
         {"element past the end", bytes_of("#bundle\0\0\0\0\0\0\0\0\1\0\0\0\x20/kvn/a\0\0,\0\0\0"s),
          "bundle element past the end"},
         {"midi with T tags", bytes_of("/kvn/midi\0\0\0,TTTT\0\0\0"s), "/kvn/midi arguments shorter than four integers"},
+        {"unclosed array", bytes_of("/kvn/a\0\0,[i\0\0\0\0\1"s), "unbalanced array tags"},
         {"odd size", bytes_of("/kvn/a\0"s), "size not a multiple of four"},
         {"65,507 garbage bytes", std::vector<char>(65507, '\x7f'), "size not a multiple of four"},
         {"65,504 garbage bytes", std::vector<char>(65504, '\x7f'), "address not terminated"},
