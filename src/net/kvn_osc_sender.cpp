@@ -86,38 +86,46 @@ void kvn_osc_sender::send_to_host(const std::string& host, int port, const char*
     sendCore(data, size, port, address);
 }
 
-void kvn_osc_sender::send(const char* data, std::size_t size) {
+namespace {
+
+// A destination as the settings name it now.
+struct osc_destination {
     std::string host;
     int port = 0;
+};
+
+osc_destination osc_destination_of(kvn_config& config, const kvn_string_setting& host, const kvn_int_setting& port) {
+    return {config.get(host), config.get(port)};
+}
+
+}  // namespace
+
+void kvn_osc_sender::send(const char* data, std::size_t size) {
+    osc_destination to;
     {
         kvn_config_ref config;
-        host = config->get(kvn_settings::osc_sending_address);
-        port = config->get(kvn_settings::osc_sending_port);
+        to = osc_destination_of(*config, kvn_settings::osc_sending_address, kvn_settings::osc_sending_port);
     }
-    send_to_host(host, port, data, size);
+    send_to_host(to.host, to.port, data, size);
 }
 
 void kvn_osc_sender::send_reply(const char* data, std::size_t size) {
-    std::string host;
-    int port = 0;
+    osc_destination to;
     {
         kvn_config_ref config;
         if (!config->get(kvn_settings::osc_sendingreply)) return;
-        host = config->get(kvn_settings::osc_sendingreply_address);
-        port = config->get(kvn_settings::osc_sendingreply_port);
+        to = osc_destination_of(*config, kvn_settings::osc_sendingreply_address, kvn_settings::osc_sendingreply_port);
     }
-    send_to_host(host, port, data, size);
+    send_to_host(to.host, to.port, data, size);
 }
 
 void kvn_osc_sender::send_broadcast(const char* data, std::size_t size) {
-    std::string host;
-    int port = 0;
+    osc_destination to;
     {
         kvn_config_ref config;
-        host = config->get(kvn_settings::osc_broadcast_address);
-        port = config->get(kvn_settings::osc_receiving_port);
+        to = osc_destination_of(*config, kvn_settings::osc_broadcast_address, kvn_settings::osc_receiving_port);
     }
-    send_to_host(host, port, data, size);
+    send_to_host(to.host, to.port, data, size);
 }
 
 std::size_t kvn_osc_sender::socket_count() const {
