@@ -126,6 +126,37 @@ TEST_F(OscDispatch, TheRoutingTable) {
     deliver("/kvn/nothing/here", ints({1}));
     EXPECT_EQ(log_count(wxLOG_Error, "Error:could not resolve"), 0);
     EXPECT_EQ(log_count(wxLOG_Message, "could not resolve /kvn/nothing/here"), 1);
+
+    // The dump names every dispatched message.
+    config->set_bool("/osc/", "dump_received", true);
+    log.clear();
+    deliver("/kvn/logger", strings({"dumped"}));
+    const auto dumped = log_lines_with("OSC:");
+    ASSERT_EQ(dumped.size(), 1u);
+    EXPECT_NE(dumped[0].find("/kvn/logger"), std::string::npos) << dumped[0];
+}
+
+TEST(OscMalformedLog, OneLineASecondPerSenderTheRestCounted) {
+    kvn_test::temp_home home;
+    kvn_config_ref config;
+    kvn_test::log_recorder log;
+    std::int64_t now = 5000;
+    kvn_osc_malformed_log malformed([&] { return now; });
+    const IpEndpointName a(0x7F000001, 4000);
+    const IpEndpointName b(0x7F000001, 4001);
+    malformed.report(a, "empty packet");
+    malformed.report(a, "empty packet");
+    malformed.report(b, "empty packet");
+    now += 999;
+    malformed.report(a, "empty packet");
+    now += 1;
+    malformed.report(a, "bad padding after address");
+    EXPECT_EQ(log.texts(wxLOG_Message),
+              (std::vector<std::string>{
+                  "IO024: Malformed OSC packet from 127.0.0.1:4000 dropped: empty packet",
+                  "IO024: Malformed OSC packet from 127.0.0.1:4001 dropped: empty packet",
+                  "IO024: Malformed OSC packet from 127.0.0.1:4000 dropped: bad padding after address "
+                  "(2 more from this sender since its last line)"}));
 }
 
 TEST_F(OscDispatch, UniverseAnswersNumericAddressesOnPort7051) {
