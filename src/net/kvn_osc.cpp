@@ -1,9 +1,11 @@
 #include "net/kvn_osc.h"
 
+#include <cassert>
 #include <chrono>
 
 #include "foundation/config/kvn_config.h"
 #include "foundation/report/kvn_report.h"
+#include "foundation/system/kvn_shell_state.h"
 #include "net/kvn_osc_listener.h"
 #include "net/kvn_osc_packet_buffers.h"
 #include "net/kvn_osc_rs232_thread.h"
@@ -111,6 +113,7 @@ void kvn_osc::parse_text_command(const std::string& text) {
 }
 
 void kvn_osc::process() {
+    assert(kvn_shell::is_gui_thread_or_unrecorded() && "the OSC pump runs on the GUI thread");
     ++frames_since_time_signal_;
     drain_incoming_queue();
     report_dropped_packets();
