@@ -1,4 +1,4 @@
-// Pieces of the OSC object tests: a throw-away home with the OSC settings
+// What the OSC object tests share: a throw-away home with the OSC settings
 // pointed at 127.0.0.1, a real widget registry with probe widgets under
 // addresses, a log recorder, the OSC object itself and a pump that runs its
 // per-frame work until something happened (always bounded).
