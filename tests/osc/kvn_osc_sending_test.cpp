@@ -169,6 +169,19 @@ TEST_F(OscSending, TheTrackStateTravelsAsACompressedBlobAndLoadsOnTheOtherSide) 
         document.FirstChildElement("KovantaPatch_V2_0") ? document.FirstChildElement("KovantaPatch_V2_0")->FirstChildElement("Track") : nullptr;
     ASSERT_NE(track, nullptr);
     EXPECT_STREQ(track->Attribute("name"), "sent");
+
+    // A track state past the packet size is dropped, not retried until the
+    // next change.
+    osc_hooks().save_current_track_xml = [](TiXmlElement& track) {
+        std::string noise;
+        std::uint32_t x = 12345;
+        for (int i = 0; i < 20000; ++i) noise += static_cast<char>('a' + (x = x * 1103515245 + 12345) % 26);
+        track.SetAttribute("noise", noise.c_str());
+    };
+    osc->request_state_update();
+    osc->process();
+    osc->process();
+    EXPECT_TRUE(collect(100ms).empty());
 }
 
 }  // namespace
