@@ -3,6 +3,9 @@
 #include <cassert>
 #include <chrono>
 
+#include <osc/OscException.h>
+#include <wx/log.h>
+
 #include "foundation/config/kvn_config.h"
 #include "foundation/report/kvn_report.h"
 #include "foundation/system/kvn_shell_state.h"
@@ -79,6 +82,8 @@ void kvn_osc::start_receiving() {
         KVN_INFO(started + std::to_string(receive_thread_->port()));
     } catch (const std::runtime_error& error) {
         KVN_ERROR(std::string("OSC init error: ") + error.what() + " (Port already in use?)");
+    } catch (...) {
+        KVN_ERROR("severe exception at kvn_osc");
     }
 }
 
@@ -117,9 +122,13 @@ void kvn_osc::process() {
     ++frames_since_time_signal_;
     drain_incoming_queue();
     report_dropped_packets();
-    livesign_.send_livesign([this](const std::string& text) {
-        if (serial_thread_ && serial_thread_->is_running()) serial_thread_->write(text);
-    });
+    try {
+        livesign_.send_livesign([this](const std::string& text) {
+            if (serial_thread_ && serial_thread_->is_running()) serial_thread_->write(text);
+        });
+    } catch (const osc::Exception& error) {
+        wxLogDebug("osc exception: %s", error.what());  // a packet size too small for the live sign
+    }
     bool sending = false;
     {
         kvn_config_ref config;
