@@ -28,6 +28,14 @@ target_include_directories(kvn_lzf SYSTEM INTERFACE ${KVN_LZF_INCLUDE})
 target_link_libraries(kvn_lzf INTERFACE ${KVN_LZF_LIBRARY})
 add_library(kvn::lzf ALIAS kvn_lzf)
 
+# oscpack: parses and builds the OSC packets of the remote control.
+find_path(KVN_OSCPACK_INCLUDE osc/OscReceivedElements.h PATH_SUFFIXES oscpack REQUIRED)
+find_library(KVN_OSCPACK_LIBRARY oscpack REQUIRED)
+add_library(kvn_oscpack INTERFACE)
+target_include_directories(kvn_oscpack SYSTEM INTERFACE ${KVN_OSCPACK_INCLUDE})
+target_link_libraries(kvn_oscpack INTERFACE ${KVN_OSCPACK_LIBRARY})
+add_library(kvn::oscpack ALIAS kvn_oscpack)
+
 # Dear ImGui: Debian ships the core as a static library, built with its
 # FreeType font builder. The program draws ImGui's output with its own
 # renderer (src/imgui), so nothing of the package's example sources is built

@@ -5,6 +5,7 @@
 
 #include "app/kvn_media_cache_wiring.h"
 #include "app/kvn_track_wiring.h"
+#include "app/kvn_osc_wiring.h"
 #include "clips/kvn_clip_sync_reference.h"
 #include "foundation/config/kvn_config.h"
 #include "foundation/system/kvn_heapmanager.h"
@@ -85,6 +86,7 @@ void install_built_engine_objects() {
     kvn_engine_objects& objects = kvn_engine_objects::instance();
     kvn_install_media_cache_wiring();
     kvn_install_track_wiring();
+    kvn_install_osc_wiring();
     objects.install(kvn_engine_object::heap_cache, {[] { heap_cache = kvn_heapmanager_acquire(); },
                                                     [] {
                                                         if (!heap_cache) return;

@@ -84,6 +84,10 @@ void KVN_ERROR(const wxString& text) {
 void KVN_ERROR(const std::string& utf8) { KVN_ERROR(wxString::FromUTF8(utf8)); }
 void KVN_ERROR(const char* utf8) { KVN_ERROR(wxString::FromUTF8(utf8 ? utf8 : "")); }
 
+void report_peer_error(const std::string& utf8) {
+    log_record(wxLOG_Error, "Error:" + wxString::FromUTF8(utf8), "KVN_ERROR");
+}
+
 void KVN_INFO(wxString text) { log_record(wxLOG_Message, text, "KVN_INFO"); }
 void KVN_INFO(const std::string& utf8) { KVN_INFO(wxString::FromUTF8(utf8)); }
 void KVN_INFO(const char* utf8) { KVN_INFO(wxString::FromUTF8(utf8 ? utf8 : "")); }

@@ -22,6 +22,11 @@ void KVN_ERROR(const wxString& text);
 void KVN_ERROR(const std::string& utf8);
 void KVN_ERROR(const char* utf8);
 
+// An error caused by a remote peer (an address that names nothing, a command
+// a widget declines): logged at the error level with the "Error:" prefix,
+// but outside the repeat guard and the session limit, and without a flush.
+void report_peer_error(const std::string& utf8);
+
 void KVN_INFO(wxString text);
 void KVN_INFO(const std::string& utf8);
 void KVN_INFO(const char* utf8);

@@ -1,0 +1,185 @@
+#include "net/kvn_osc.h"
+
+#include <cassert>
+#include <chrono>
+
+#include <osc/OscException.h>
+#include <wx/log.h>
+
+#include "foundation/config/kvn_config.h"
+#include "foundation/report/kvn_report.h"
+#include "foundation/system/kvn_shell_state.h"
+#include "net/kvn_osc_listener.h"
+#include "net/kvn_osc_packet_buffers.h"
+#include "net/kvn_osc_rs232_thread.h"
+#include "net/kvn_osc_text_command.h"
+#include "net/kvn_oscthread.h"
+
+namespace {
+
+std::atomic<kvn_osc*> published_osc{nullptr};
+
+constexpr int universe_showcontrol_port = 7000;
+
+std::int64_t osc_object_steady_ms() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+}  // namespace
+
+kvn_osc* kvn_osc_instance() { return published_osc.load(); }
+void set_kvn_osc_instance(kvn_osc* osc) { published_osc.store(osc); }
+
+kvn_osc::kvn_osc() : kvn_osc(options{}) {}
+
+kvn_osc::kvn_osc(options settings)
+    : options_(std::move(settings)),
+      queue_(options_.queue_byte_bound),
+      malformed_log_(options_.now_ms),
+      replies_(sender_),
+      livesign_(sender_, options_.now_ns),
+      updates_(sender_),
+      dispatcher_(
+          sender_, [this](const std::string& text) { parse_text_command(text); },
+          [this] { frames_since_time_signal_ = 0; }),
+      listener_(std::make_unique<OscListener>(queue_, malformed_log_)) {
+    if (!options_.now_ms) options_.now_ms = osc_object_steady_ms;
+    start_receiving();
+    start_serial_line();
+    load_send_filter();
+}
+
+kvn_osc::~kvn_osc() {
+    if (kvn_osc_instance() == this) set_kvn_osc_instance(nullptr);
+    receive_thread_.reset();
+    serial_thread_.reset();
+    // Packets still queued go with the queue.
+}
+
+void kvn_osc::start_receiving() {
+    IpEndpointName endpoint;
+    std::string started;
+    {
+        kvn_config_ref config;
+        if (config->get(kvn_settings::osc_receive)) {
+            const int address = config->get(kvn_settings::osc_receiving_address);
+            endpoint = IpEndpointName(address == -1 ? IpEndpointName::ANY_ADDRESS : static_cast<std::uint32_t>(address),
+                                      config->get(kvn_settings::osc_receiving_port));
+            started = "Started listening osc on port ";
+        } else if (config->get(kvn_settings::osc_receive_universe_showcontrol)) {
+            endpoint = IpEndpointName(IpEndpointName::ANY_ADDRESS, universe_showcontrol_port);
+            started = "Started listening to UNIVERSE Show Control on port ";
+        } else {
+            return;
+        }
+    }
+    try {
+        receive_thread_ = std::make_unique<kvn_oscthread>(
+            endpoint, [this](const char* data, std::size_t size, const IpEndpointName& sender) {
+                listener_->ProcessPacket(data, static_cast<int>(size), sender);
+            });
+        KVN_INFO(started + std::to_string(receive_thread_->port()));
+    } catch (const std::runtime_error& error) {
+        KVN_ERROR(std::string("OSC init error: ") + error.what() + " (Port already in use?)");
+    } catch (...) {
+        KVN_ERROR("severe exception at kvn_osc");
+    }
+}
+
+void kvn_osc::start_serial_line() {
+    bool wanted = false;
+    {
+        kvn_config_ref config;
+        wanted = config->get(kvn_settings::osc_rs232_receive_osc_rs232);
+    }
+    if (!wanted) return;
+    serial_thread_ = std::make_unique<kvn_osc_rs232_thread>(
+        [this](const std::string& command) { parse_text_command(command); }, osc_packet_capacity());
+}
+
+void kvn_osc::enqueue_packet(const char* data, std::size_t size, const IpEndpointName& sender) {
+    if (draining_thread_.load() == std::this_thread::get_id()) {
+        drained_own_packets_.push_back({std::vector<char>(data, data + size), sender});
+        return;
+    }
+    queue_.push(data, size, sender);
+}
+
+void kvn_osc::parse_text_command(const std::string& text) {
+    bool translate_int = false;
+    {
+        kvn_config_ref config;
+        translate_int = config->get(kvn_settings::osc_rs232_translate_int);
+    }
+    char* buffer = osc_thread_packet_buffer();
+    const std::size_t size = build_osc_text_command(text, translate_int, buffer, osc_packet_capacity());
+    enqueue_packet(buffer, size, IpEndpointName());
+}
+
+void kvn_osc::process() {
+    assert(kvn_shell::is_gui_thread_or_unrecorded() && "the OSC pump runs on the GUI thread");
+    ++frames_since_time_signal_;
+    drain_incoming_queue();
+    report_dropped_packets();
+    try {
+        livesign_.send_livesign([this](const std::string& text) {
+            if (serial_thread_ && serial_thread_->is_running()) serial_thread_->write(text);
+        });
+    } catch (const osc::Exception& error) {
+        wxLogDebug("osc exception: %s", error.what());  // a packet size too small for the live sign
+    }
+    bool sending = false;
+    {
+        kvn_config_ref config;
+        sending = config->get(kvn_settings::osc_send);
+    }
+    if (sending) updates_.send_updates(send_filter_);
+}
+
+void kvn_osc::drain_incoming_queue() {
+    draining_thread_.store(std::this_thread::get_id());
+    std::deque<kvn_osc_received_packet> batch = queue_.take_all();
+    while (!batch.empty()) {
+        for (const kvn_osc_received_packet& packet : batch)
+            dispatcher_.dispatch_packet(packet.bytes.data(), packet.bytes.size(), packet.sender);
+        batch.clear();
+        batch.swap(drained_own_packets_);
+    }
+    draining_thread_.store(std::thread::id());
+}
+
+void kvn_osc::report_dropped_packets() {
+    unreported_drops_ += queue_.take_dropped_count();
+    if (unreported_drops_ == 0) return;
+    const std::int64_t now = options_.now_ms();
+    if (last_drop_report_ms_ && now - *last_drop_report_ms_ < 1000) return;
+    KVN_INFO("IO025: OSC input queue full, dropped " + std::to_string(unreported_drops_) + " packets");
+    unreported_drops_ = 0;
+    last_drop_report_ms_ = now;
+}
+
+void kvn_osc::set_send_filter(const std::string& text) {
+    {
+        kvn_config_ref config;
+        config->set(kvn_settings::osc_sending_filter_out, text);
+    }
+    send_filter_.set_text(text);
+}
+
+std::string kvn_osc::load_send_filter() {
+    std::string text;
+    {
+        kvn_config_ref config;
+        text = config->get(kvn_settings::osc_sending_filter_out);
+    }
+    send_filter_.set_text(text);
+    return text;
+}
+
+std::optional<int> kvn_osc::receive_port() const {
+    if (!receive_thread_) return std::nullopt;
+    return receive_thread_->port();
+}
+
+bool kvn_osc::serial_line_running() const { return serial_thread_ && serial_thread_->is_running(); }

@@ -1,0 +1,47 @@
+// kvn_osc_dispatcher: routes each received OSC message on the GUI thread.
+// Nothing is routed while the program shuts down or while none of the
+// receiving settings is on (/osc/ receive, receive_universe_showcontrol,
+// /osc/rs232/ receive_osc_rs232, /io/tcpgeneric/ tcpgeneric_open). A first
+// string argument "MSGID<number>" is the message id that replies carry.
+// Then, first match wins: "/tuio" anywhere, "/kvn/log" anywhere,
+// "/kvn/io/simulate" anywhere, exactly "/kvn/broadcast", exactly
+// "/kvn/midi", "/kvn/master" anywhere (show and keystone loads),
+// "/kvn/universe" anywhere (the UNIVERSE ping), else a widget address.
+//
+// Threads: GUI thread.
+#pragma once
+#include <cstddef>
+#include <functional>
+#include <string>
+
+#include <ip/IpEndpointName.h>
+
+class kvn_osc_message;
+class kvn_osc_sender;
+
+class kvn_osc_dispatcher {
+public:
+    // parse_text_command: queues a text command (the "/kvn/io/simulate"
+    // strings that begin with "/"); time_signal_accepted: a "/kvn/broadcast"
+    // time signal was taken.
+    kvn_osc_dispatcher(kvn_osc_sender& sender, std::function<void(const std::string&)> parse_text_command,
+                       std::function<void()> time_signal_accepted);
+
+    // Walks a whole packet (bundles nested to any depth, in order, time tags
+    // ignored). A message that throws is skipped; the next one goes on.
+    void dispatch_packet(const char* data, std::size_t size, const IpEndpointName& sender);
+    void dispatch(const kvn_osc_message& message, const IpEndpointName& sender);
+
+    static constexpr int universe_ping_port = 7051;
+
+private:
+    void dispatch_element(const char* data, std::size_t size, const IpEndpointName& sender);
+    void master_command(const kvn_osc_message& message, std::size_t position, const IpEndpointName& sender);
+    void universe_ping(const kvn_osc_message& message, std::size_t position);
+    void widget_address(const kvn_osc_message& message, std::size_t position, const std::string& message_id);
+    void load_track_blob(const kvn_osc_message& message, std::size_t position);
+
+    kvn_osc_sender& sender_;
+    std::function<void(const std::string&)> parse_text_command_;
+    std::function<void()> time_signal_accepted_;
+};

@@ -1,0 +1,81 @@
+#include "net/kvn_osc_rs232_thread.h"
+
+#include <chrono>
+
+#include "foundation/config/kvn_config.h"
+#include "foundation/report/kvn_crash_dumps.h"
+#include "foundation/report/kvn_report.h"
+#include "foundation/system/CSerialCom.h"
+
+#include <wx/log.h>
+
+kvn_osc_rs232_thread::kvn_osc_rs232_thread(command_handler handler, std::size_t line_cap)
+    : port_(std::make_unique<CSerialCom>()), handler_(std::move(handler)), line_cap_(line_cap) {
+    int number = 0;
+    int baud = 0;
+    {
+        kvn_config_ref config;
+        number = config->get(kvn_settings::osc_rs232_comport_number);
+        baud = config->get(kvn_settings::osc_rs232_baud_rate);
+    }
+    const bool opened = port_->open("COM" + std::to_string(number)) &&
+                        port_->set_comm_state(static_cast<std::uint32_t>(baud), 8, 0, 0, 0);
+    if (!opened) {
+        KVN_INFO("Open RS232 Port not successful " + std::to_string(number));
+        return;
+    }
+    KVN_INFO("Open RS232 Port successful " + std::to_string(number));
+    thread_ = std::thread([this] { Entry(); });
+}
+
+kvn_osc_rs232_thread::~kvn_osc_rs232_thread() {
+    ending_ = true;
+    if (thread_.joinable()) thread_.join();
+}
+
+void kvn_osc_rs232_thread::write(const std::string& text) {
+    port_->write(text.data(), static_cast<std::uint32_t>(text.size()));
+}
+
+std::string kvn_osc_rs232_thread::collect_command() {
+    std::string command;
+    bool dropping = false;  // inside a line that passed the cap
+    while (!ending_) {
+        unsigned char byte = 0;
+        std::string pass;
+        while (port_->read_byte(byte)) pass.push_back(static_cast<char>(byte));
+        if (pass.empty()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            continue;
+        }
+        if (dropping) {
+            const std::size_t feed = pass.find('\n');
+            if (feed == std::string::npos) continue;
+            pass.erase(0, feed + 1);
+            dropping = false;
+        }
+        command += pass;
+        if (command.size() > line_cap_) {
+            KVN_INFO("OSC serial line longer than " + std::to_string(line_cap_) + " bytes dropped");
+            dropping = command.find('\n') == std::string::npos;
+            command.clear();
+            continue;
+        }
+        if (command.find('\n') != std::string::npos) return command;
+    }
+    return {};
+}
+
+void kvn_osc_rs232_thread::Entry() {
+    install_se_translator();
+    while (!ending_) {
+        try {
+            const std::string command = collect_command();
+            if (command.empty()) continue;
+            wxLogDebug("%s", wxString::FromUTF8(command));
+            handler_(command);
+        } catch (...) {
+            // This command is lost; the line goes on.
+        }
+    }
+}

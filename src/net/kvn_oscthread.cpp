@@ -1,0 +1,109 @@
+#include "net/kvn_oscthread.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "foundation/report/kvn_crash_dumps.h"
+
+namespace {
+
+std::runtime_error oscthread_socket_error(const char* what) {
+    return std::runtime_error(std::string(what) + ": " + std::strerror(errno));
+}
+
+void oscthread_close(int& fd) {
+    if (fd >= 0) ::close(fd);
+    fd = -1;
+}
+
+}  // namespace
+
+kvn_oscthread::kvn_oscthread(const IpEndpointName& endpoint, datagram_handler handler) : handler_(std::move(handler)) {
+    try {
+        socket_ = ::socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        if (socket_ < 0) throw oscthread_socket_error("unable to create udp socket");
+        // Bursts wait in the socket until the thread reads them.
+        int wanted = wanted_receive_buffer;
+        ::setsockopt(socket_, SOL_SOCKET, SO_RCVBUFFORCE, &wanted, sizeof wanted);
+        if (receive_buffer_size() < wanted) ::setsockopt(socket_, SOL_SOCKET, SO_RCVBUF, &wanted, sizeof wanted);
+
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr =
+            endpoint.address == IpEndpointName::ANY_ADDRESS ? htonl(INADDR_ANY) : htonl(static_cast<std::uint32_t>(endpoint.address));
+        address.sin_port = htons(endpoint.port == IpEndpointName::ANY_PORT ? 0 : static_cast<std::uint16_t>(endpoint.port));
+        if (::bind(socket_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
+            throw oscthread_socket_error("unable to bind udp socket");
+        socklen_t length = sizeof address;
+        ::getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &length);
+        port_ = ntohs(address.sin_port);
+
+        int pipe_ends[2];
+        if (::pipe2(pipe_ends, O_NONBLOCK | O_CLOEXEC) != 0) throw oscthread_socket_error("unable to create wake-up pipe");
+        wake_read_ = pipe_ends[0];
+        wake_write_ = pipe_ends[1];
+        thread_ = std::thread([this] { Entry(); });
+    } catch (...) {
+        oscthread_close(socket_);
+        oscthread_close(wake_read_);
+        oscthread_close(wake_write_);
+        throw;
+    }
+}
+
+kvn_oscthread::~kvn_oscthread() {
+    const char wake = 1;
+    while (::write(wake_write_, &wake, 1) < 0 && errno == EINTR) {
+    }
+    thread_.join();
+    oscthread_close(socket_);
+    oscthread_close(wake_read_);
+    oscthread_close(wake_write_);
+}
+
+int kvn_oscthread::receive_buffer_size() const {
+    int size = 0;
+    socklen_t length = sizeof size;
+    ::getsockopt(socket_, SOL_SOCKET, SO_RCVBUF, &size, &length);
+    return size;
+}
+
+void kvn_oscthread::Entry() {
+    install_se_translator();
+    const auto buffer = std::make_unique<char[]>(datagram_buffer_size);
+    pollfd waits[2] = {{socket_, POLLIN, 0}, {wake_read_, POLLIN, 0}};
+    for (;;) {
+        if (::poll(waits, 2, -1) < 0) {
+            if (errno == EINTR) continue;
+            return;
+        }
+        if (waits[1].revents != 0) return;
+        if (waits[0].revents != 0) receive_waiting_datagrams(buffer.get());
+    }
+}
+
+void kvn_oscthread::receive_waiting_datagrams(char* buffer) {
+    for (;;) {
+        sockaddr_in from{};
+        socklen_t length = sizeof from;
+        const ssize_t got =
+            ::recvfrom(socket_, buffer, datagram_buffer_size, 0, reinterpret_cast<sockaddr*>(&from), &length);
+        if (got < 0) return;  // drained (EAGAIN) or a passing error: back to waiting
+        const IpEndpointName sender(ntohl(from.sin_addr.s_addr), ntohs(from.sin_port));
+        try {
+            handler_(buffer, static_cast<std::size_t>(got), sender);
+        } catch (...) {
+            // The datagram is lost; the loop goes on.
+        }
+    }
+}

@@ -1,0 +1,177 @@
+// What the OSC object tests share: a throw-away home with the OSC settings
+// pointed at 127.0.0.1, a real widget registry with probe widgets under
+// addresses, a log recorder, the OSC object itself and a pump that runs its
+// per-frame work until something happened (always bounded).
+#pragma once
+#include <gtest/gtest.h>
+
+#include <lo/lo.h>
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "combonet/kvn_loopback_osc.h"
+#include "foundation/config/kvn_config.h"
+#include "foundation/report/kvn_report.h"
+#include "foundation/system/kvn_shell_state.h"
+#include "net/kvn_osc.h"
+#include "net/kvn_osc_hooks.h"
+#include "support/kvn_test_env.h"
+#include "widgets/kvn_widget_test_support.h"
+
+namespace kvn_test {
+
+using namespace std::chrono_literals;
+
+inline constexpr int loopback_address_setting = 0x7F000001;  // 127.0.0.1 in host order
+
+// A bundle of messages the program sent, decoded with liblo.
+struct decoded_osc_message {
+    std::string path;
+    std::string types;
+    std::vector<std::string> strings;
+    std::vector<std::int64_t> int64s;
+    std::vector<float> floats;
+    std::vector<std::vector<char>> blobs;
+};
+struct decoded_bundle {
+    std::size_t size = 0;
+    std::uint64_t time_tag = 0;
+    std::vector<decoded_osc_message> messages;
+};
+
+inline std::uint64_t big_endian(const char* at, int bytes) {
+    std::uint64_t v = 0;
+    for (int i = 0; i < bytes; ++i) v = (v << 8) | static_cast<unsigned char>(at[i]);
+    return v;
+}
+
+inline decoded_bundle decode_bundle(const std::vector<char>& bytes) {
+    decoded_bundle out;
+    out.size = bytes.size();
+    if (bytes.size() < 16 || std::string(bytes.data(), 7) != "#bundle") {
+        ADD_FAILURE() << "not a bundle";
+        return out;
+    }
+    out.time_tag = big_endian(bytes.data() + 8, 8);
+    for (std::size_t pos = 16; pos + 4 <= bytes.size();) {
+        const auto size = static_cast<std::size_t>(big_endian(bytes.data() + pos, 4));
+        char* element = const_cast<char*>(bytes.data() + pos + 4);
+        int error = 0;
+        lo_message m = lo_message_deserialise(element, size, &error);
+        if (!m) {
+            ADD_FAILURE() << "undecodable element " << error;
+            return out;
+        }
+        decoded_osc_message message;
+        message.path = lo_get_path(element, static_cast<ssize_t>(size));
+        message.types = lo_message_get_types(m);
+        lo_arg** argv = lo_message_get_argv(m);
+        for (std::size_t i = 0; i < message.types.size(); ++i) {
+            switch (message.types[i]) {
+                case 's': message.strings.push_back(argument_text(argv[i])); break;
+                case 'h': message.int64s.push_back(argument_as<std::int64_t>(argv[i])); break;
+                case 'f': message.floats.push_back(argument_as<float>(argv[i])); break;
+                case 'b': {
+                    const auto n = static_cast<std::size_t>(lo_blob_datasize(reinterpret_cast<lo_blob>(argv[i])));
+                    const char* data = static_cast<const char*>(lo_blob_dataptr(reinterpret_cast<lo_blob>(argv[i])));
+                    message.blobs.emplace_back(data, data + n);
+                    break;
+                }
+                default: break;
+            }
+        }
+        lo_message_free(m);
+        out.messages.push_back(std::move(message));
+        pos += 4 + size;
+    }
+    return out;
+}
+
+class osc_fixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        kvn_shell::set_engine_time(1000.0);
+        kvn_shell::set_shutting_down(false);
+        osc_hooks() = kvn_osc_hooks{};
+        registry = std::make_unique<kvn_widgetregistry>();
+        config->set_bool("/osc/", "receive", true);
+        config->set_int("/osc/receiving/", "address", loopback_address_setting);
+        config->set_int("/osc/receiving/", "port", 0);
+        config->set_string("/osc/sending/", "address", "127.0.0.1");
+        config->set_int("/osc/sending/", "port", replies.port());
+        config->set_string("/osc/sendingreply/", "address", "127.0.0.1");
+        config->set_int("/osc/sendingreply/", "port", replies.port());
+        config->set_string("/osc/broadcast/", "address", "127.0.0.1");
+    }
+    void TearDown() override {
+        osc.reset();
+        widgets.clear();
+        registry.reset();
+        osc_hooks() = kvn_osc_hooks{};
+    }
+
+    // A probe widget registered under address.
+    probe_widget& widget_at(const std::string& address) {
+        widgets.push_back(std::make_unique<probe_widget>(2));
+        registry->register_address(widgets.back()->self(), wxString::FromUTF8(address));
+        return *widgets.back();
+    }
+
+    kvn_osc& start(kvn_osc::options options = {}) {
+        osc = std::make_unique<kvn_osc>(std::move(options));
+        return *osc;
+    }
+    int port() const { return osc->receive_port().value_or(-1); }
+
+    // Runs frames until done() holds or the limit passed; whether it held.
+    bool pump_until(const std::function<bool()>& done, std::chrono::milliseconds limit = 3s) {
+        const auto until = std::chrono::steady_clock::now() + limit;
+        for (;;) {
+            osc->process();
+            if (done()) return true;
+            if (std::chrono::steady_clock::now() > until) return false;
+            std::this_thread::sleep_for(2ms);
+        }
+    }
+    // A few frames, for things that must not happen.
+    void pump_for(std::chrono::milliseconds span) {
+        pump_until([] { return false; }, span);
+    }
+
+    void send_raw(const std::vector<char>& bytes) { peer.send_to(port(), bytes); }
+    void send_lo(const char* path, const std::function<void(lo_message)>& build) {
+        lo_message m = lo_message_new();
+        build(m);
+        send_raw(serialise(m, path));
+        lo_message_free(m);
+    }
+
+    int log_count(wxLogLevel level, const std::string& prefix) const {
+        const auto lines = log.texts(level);
+        return static_cast<int>(std::count_if(lines.begin(), lines.end(),
+                                              [&](const std::string& line) { return line.rfind(prefix, 0) == 0; }));
+    }
+    std::vector<std::string> log_lines_with(const std::string& part) const {
+        std::vector<std::string> found;
+        for (const auto& record : log.records())
+            if (record.text.find(part) != std::string::npos) found.push_back(record.text);
+        return found;
+    }
+
+    temp_home home;
+    kvn_config_ref config;
+    log_recorder log;
+    loopback_udp_socket replies;
+    loopback_udp_socket peer;
+    std::unique_ptr<kvn_widgetregistry> registry;
+    std::vector<std::unique_ptr<probe_widget>> widgets;
+    std::unique_ptr<kvn_osc> osc;
+};
+
+}  // namespace kvn_test
