@@ -32,6 +32,9 @@ SANITIZED_TESTS=(
   "kvn_editoraddr_tests:EditorAddress.*:EditorCommand.*:EditorOsc.*"
   "kvn_media_tests:MediaBase*.*:MediaCache.*:MediaFactory.*"
   kvn_combonet_tests
+  "kvn_osc_tests:OscMalformedLog.*:OscSendFilter.*:OscTextCommand.*:OscDispatch.*:OscReceive.*:OscSending.*:OscSerial.*"
+  "kvn_tracksnippets_tests:TrackSnippetLines.*:TrackSnippetShippedFiles.*:TrackSnippetFiles.*"
+  "kvn_clipxml_tests:clipxml_bad_input_test.*:clipxml_fixture_file_test.*:clipxml_round_trip_test.*"
 )
 
 started=$(date +%s)

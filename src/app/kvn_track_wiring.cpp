@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "app/kvn_app_clip_services.h"
+#include "app/kvn_app_track_services.h"
 #include "app/kvn_engine_objects.h"
 #include "clips/kvn_layer.h"
 #include "clips/kvn_layer_track.h"
@@ -83,6 +84,7 @@ void kvn_install_track_wiring() {
     kvn_set_active_layer_track_source(track_wiring_active_track);
     kvn_layer::set_layer_mode_source(track_wiring_layer_mode_names);
     kvn_set_clip_services(&kvn_app_clip_services());
+    kvn_set_track_services(&kvn_app_track_services());
     media_cache_hooks().track_count = track_wiring_track_count;
 }
 
@@ -93,6 +95,7 @@ void kvn_uninstall_track_wiring() {
     kvn_set_active_layer_track_source({});
     kvn_layer::set_layer_mode_source({});
     if (&kvn_get_clip_services() == &kvn_app_clip_services()) kvn_set_clip_services(nullptr);
+    if (&kvn_get_track_services() == &kvn_app_track_services()) kvn_set_track_services(nullptr);
     media_cache_hooks().track_count = nullptr;
 }
 
