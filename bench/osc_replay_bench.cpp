@@ -5,6 +5,10 @@
 // the summary names the highest rate each side took without a loss and
 // their ratio (goal: the program at least as high as oscdump), and the
 // frames from a datagram to its widget value (goal: the next frame).
+//
+// oscdump listens on every address of the machine, so the benchmark runs in
+// a network namespace of its own (unshare -rn), where loopback is the only
+// interface; where none can be made, the oscdump half is skipped.
 #include <benchmark/benchmark.h>
 
 #include <arpa/inet.h>
@@ -20,6 +24,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -203,9 +208,30 @@ void BM_ReplayIntoProgram(benchmark::State& state) {
     program_lossless[rate] = delivered == recorded_message_count();
 }
 
+// Set once the process runs in its own network namespace.
+bool replay_in_private_network() { return std::getenv("KVN_BENCH_PRIVATE_NETWORK") != nullptr; }
+
+// Runs the benchmark again inside a new user and network namespace with
+// loopback up; returns only where that cannot be done.
+void replay_enter_private_network(char** argv) {
+    if (replay_in_private_network()) return;
+    if (std::system("unshare -rn true >/dev/null 2>&1") != 0) return;
+    ::setenv("KVN_BENCH_PRIVATE_NETWORK", "1", 1);
+    std::vector<char*> args{const_cast<char*>("unshare"), const_cast<char*>("-rn"), const_cast<char*>("sh"),
+                            const_cast<char*>("-c"), const_cast<char*>("ip link set lo up && exec \"$0\" \"$@\"")};
+    for (char** arg = argv; *arg; ++arg) args.push_back(*arg);
+    args.push_back(nullptr);
+    ::execvp("unshare", args.data());
+    ::unsetenv("KVN_BENCH_PRIVATE_NETWORK");
+}
+
 void BM_ReplayIntoOscdump(benchmark::State& state) {
     const int rate = static_cast<int>(state.range(0));
     int delivered = 0;
+    if (!replay_in_private_network()) {
+        state.SkipWithError("no network namespace of its own: oscdump would listen on every address");
+        return;
+    }
     for (auto _ : state) {
         const int port = replay_free_port();
         const std::string out = "/tmp/kvn_bench_oscdump_" + std::to_string(::getpid()) + ".txt";
@@ -281,6 +307,7 @@ BENCHMARK(BM_ReplayIntoProgram)->ArgsProduct({std::vector<std::int64_t>(replay_r
 BENCHMARK(BM_DatagramToWidgetValue)->Iterations(200)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
+    replay_enter_private_network(argv);
     throwaway_home home("kvn_bench_osc_replay");
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
