@@ -127,6 +127,40 @@ TEST_F(TrackRender, ReturningToAnEarlierLayoutCompilesNothing) {
     EXPECT_EQ(cached_programs(), two_layers) << "the other track shares the one-layer program";
 }
 
+TEST_F(TrackRender, ProgramsThatDoNotBuildAreReportedUnderTheirNamesAndNotRetried) {
+    struct broken_case {
+        const char* what;
+        int layer_count;
+        const char* wipe_modes;  // null: the shipped file
+        const char* program_name;
+    };
+    const std::string ghost_wipe = std::string(kvn_track_test::test_wipe_modes) + "//--ghost\n";
+    const broken_case cases[] = {
+        {"no layer slots: arrays of size 0", 0, nullptr, "track::compile"},
+        {"a wipe without its functions", 4, ghost_wipe.c_str(), "kvn_track::on_change_wipemode"},
+    };
+    for (const broken_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        manager.reset();
+        if (c.wipe_modes) kvn_test::write_file(folder / "layer-wipe-track" / "wipemodes.txt", c.wipe_modes);
+        configure(1, c.layer_count, false);
+        make_manager();
+        kvn_track& t = track(0);
+        if (c.wipe_modes) t.Mode.set_selection(static_cast<int>(t.Mode.entry_count()) - 1);
+        kvn_test::log_recorder log;
+        t.render();
+        std::vector<std::string> reports;
+        for (const std::string& text : log.texts(wxLOG_Error))
+            if (text.find("Shader Load Error:") != std::string::npos) reports.push_back(text);
+        ASSERT_EQ(reports.size(), 1u);
+        EXPECT_NE(reports[0].find(std::string("in shader\n") + c.program_name), std::string::npos) << reports[0];
+        EXPECT_FALSE(t.compile_pending());
+        EXPECT_FALSE(t.wipe_shader_pending());
+        t.render();
+        EXPECT_EQ(log.texts(wxLOG_Error).size(), 1u) << "a failing program is not built again every frame";
+    }
+}
+
 TEST_F(TrackRender, TheShadedPreviewFollowsTheFader) {
     kvn_track& t = track(0);
     place(t, {255, 0, 0, 255}, 0);
