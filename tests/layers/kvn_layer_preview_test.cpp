@@ -16,7 +16,6 @@
 #include "kvn_layer_fixture.h"
 #include "widgets/kvn_lo_osc_fakes.h"
 #include "widgets/kvn_main_frame_scope.h"
-#include "widgets/kvn_osc_reply_sender.h"
 #include "widgets/kvn_widgetregistry.h"
 
 namespace {
@@ -214,19 +213,10 @@ TEST_F(LayerPreview, AnEmptyPlacementShowsNothingEvenWhenRepeated) {
     EXPECT_EQ(picture_extent(preview_w / 2, preview_h / 2), std::make_pair(0, 0));
 }
 
-// Keeps every packet sent on the reply port.
-class catching_sender : public kvn_osc_reply_sender {
-public:
-    catching_sender() { install(this); }
-    ~catching_sender() override { install(nullptr); }
-    void send_reply(const char* packet, std::size_t size) override { sent.emplace_back(packet, packet + size); }
-    std::vector<std::vector<char>> sent;
-};
-
 TEST_F(LayerPreview, APreviewRequestIsAnsweredOnlyOnceTheLayerHasAClip) {
     const kvn_test::lo_received_message request("/kvn/track/1/layer/1/",
                                                 [](lo_message m) { lo_message_add_string(m, "preview"); });
-    catching_sender sender;
+    kvn_preview_test::catching_sender sender;
     kvn_layer never_given_a_clip;
     never_given_a_clip.send_preview_image(request, "");
     EXPECT_TRUE(sender.sent.empty());

@@ -16,6 +16,7 @@
 #include "foundation/files/kvn_freeimage.h"
 #include "media/kvn_texture_pool.h"
 #include "media/kvn_texture_pool_fixture.h"
+#include "widgets/kvn_osc_reply_sender.h"
 
 namespace kvn_preview_test {
 
@@ -127,5 +128,14 @@ inline ::testing::AssertionResult colours_near(const corners& got, const corners
     }
     return ::testing::AssertionSuccess();
 }
+
+// Keeps every packet sent on the reply port.
+class catching_sender : public kvn_osc_reply_sender {
+public:
+    catching_sender() { install(this); }
+    ~catching_sender() override { install(nullptr); }
+    void send_reply(const char* packet, std::size_t size) override { sent.emplace_back(packet, packet + size); }
+    std::vector<std::vector<char>> sent;
+};
 
 }  // namespace kvn_preview_test

@@ -41,15 +41,6 @@ TEST_F(PreviewImage, EncodesTheTextureUprightAt128AndKeepsTheBytesUntilTheSameOb
     EXPECT_TRUE(colours_near(decode_jpeg(first.encode_preview_image()).colours, {blue, white, red, green}));
 }
 
-// Keeps every packet sent on the reply port.
-class catching_sender : public kvn_osc_reply_sender {
-public:
-    catching_sender() { install(this); }
-    ~catching_sender() override { install(nullptr); }
-    void send_reply(const char* packet, std::size_t size) override { sent.emplace_back(packet, packet + size); }
-    std::vector<std::vector<char>> sent;
-};
-
 class PreviewReply : public preview_test {
 protected:
     void SetUp() override {
