@@ -93,7 +93,11 @@ void kvn_oscthread::Entry() {
 }
 
 void kvn_oscthread::receive_waiting_datagrams(char* buffer) {
-    for (;;) {
+    // A bounded batch, then back to poll: under a flood that never drains
+    // the socket, the wake-up pipe is still seen and teardown does not wait
+    // for the peer to stop.
+    constexpr int datagrams_per_wake = 256;
+    for (int n = 0; n < datagrams_per_wake; ++n) {
         sockaddr_in from{};
         socklen_t length = sizeof from;
         const ssize_t got =
