@@ -66,11 +66,13 @@ kvn_track::~kvn_track() {
     } catch (const std::exception&) {
         // The layers are deleted below all the same.
     }
-    while (!released_layers.empty()) {
-        kvn_wptr<kvn_layer> doomed = std::move(released_layers.back());
-        released_layers.pop_back();
-        doomed.destroy_target();
-    }
+    while (!released_layers.empty()) delete_newest_released_layer();
+}
+
+void kvn_track::delete_newest_released_layer() {
+    kvn_wptr<kvn_layer> doomed = std::move(released_layers.back());
+    released_layers.pop_back();
+    doomed.destroy_target();
 }
 
 int kvn_track::layer_count() { return kvn_layermanager::layer_count(); }
@@ -223,10 +225,6 @@ void kvn_track::relink_transform_sets() {
 }
 
 void kvn_track::update() {
-    if (!released_layers.empty()) {
-        kvn_wptr<kvn_layer> doomed = std::move(released_layers.back());
-        released_layers.pop_back();
-        doomed.destroy_target();
-    }
+    if (!released_layers.empty()) delete_newest_released_layer();
     kvn_widget::update();
 }

@@ -18,6 +18,7 @@
 #pragma once
 #include <GL/glew.h>
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <set>
@@ -135,8 +136,7 @@ public:
 
     // ---- patches (the track's patch form) ----------------------------------
     // Loads a stored "Track" element of a patch onto this track.
-    void load_patch_xml(const kvn_wptr<kvn_track_patch>& patch, const TiXmlElement& element,
-                        std::int64_t load_number);
+    void load_patch_xml(const kvn_wptr<kvn_track_patch>& patch, const TiXmlElement& element, std::int64_t load_number);
     // Appends the track's "Track" element to the patch's element.
     void store_into_patch(const kvn_wptr<kvn_track_patch>& patch);
     // Copies the current picture into stripe index of count side-by-side
@@ -152,7 +152,14 @@ public:
     const std::vector<kvn_wptr<kvn_layer>>& get_released_layers() const { return released_layers; }
 
 private:
+    // Deletes the most recently released layer, if any.
+    void delete_newest_released_layer();
+    // The uniform locations of slot i in the compositing program (sampler,
+    // texture matrix, opacity), looked up once per compiled program.
+    const std::array<GLint, 3>& slot_uniforms(int slot);
+
     std::vector<kvn_wptr<kvn_layer>> layer_slots;
+    std::vector<std::array<GLint, 3>> slot_uniform_cache;
     int selected_layer_index = 0;
     std::vector<kvn_wptr<kvn_layer>> released_layers;
     std::unique_ptr<FramebufferObject> framebuffer;

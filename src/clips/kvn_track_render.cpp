@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "clips/kvn_layer.h"
-#include "clips/kvn_track_draw_pass.h"
 #include "clips/kvn_track.h"
+#include "clips/kvn_track_draw_pass.h"
 #include "clips/kvn_track_services.h"
 #include "clips/kvn_track_shader_source.h"
 #include "clips/kvn_trackmanager.h"
@@ -64,9 +64,24 @@ void kvn_track::compile() {
     bool missing = false;
     kvn_shader_texts texts =
         track_composition_source(n, occupied, manager ? manager->get_layer_mode_code() : no_statements, &missing);
-    if (missing) log_info_once("No layer mode statements: the occupied layers of the track are left out of its picture");
+    if (missing)
+        log_info_once("No layer mode statements: the occupied layers of the track are left out of its picture");
     needs_compile = false;
+    slot_uniform_cache.clear();
     compileProgram("track::compile", track_stages(std::move(texts)));
+}
+
+const std::array<GLint, 3>& kvn_track::slot_uniforms(int slot) {
+    constexpr GLint unknown = -2;  // never a location GL answers
+    if (slot_uniform_cache.size() < layer_slots.size())
+        slot_uniform_cache.resize(layer_slots.size(), {unknown, unknown, unknown});
+    std::array<GLint, 3>& cached = slot_uniform_cache[static_cast<std::size_t>(slot)];
+    if (cached[0] == unknown) {
+        const std::string n = std::to_string(slot);
+        cached = {track_uniform(*this, "L" + n), track_uniform(*this, "tex_mat[" + n + "]"),
+                  track_uniform(*this, "opacityL" + n)};
+    }
+    return cached;
 }
 
 void kvn_track::on_change_wipemode() {
@@ -85,17 +100,18 @@ void kvn_track::render() {
     // Taken before the layers' textures are bound: a new pooled texture is
     // left bound to the active unit.
     const auto [w, h] = track_render_size();
-    output_texture = acquire_pooled_texture(w, h, kvn_texture_usage::one_frame, kvn_texture_kind::uncompressed, GL_RGBA8);
+    output_texture =
+        acquire_pooled_texture(w, h, kvn_texture_usage::one_frame, kvn_texture_kind::uncompressed, GL_RGBA8);
     use(true);
     for (int i = 0; i < layer_count() && i < slot_count(); ++i) {
         kvn_layer* layer = layer_slots[static_cast<std::size_t>(i)].target();
         if (!layer) continue;
-        const std::string n = std::to_string(i);
+        const auto& [sampler, matrix_location, opacity] = slot_uniforms(i);
         glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(i));
-        glUniform1i(track_uniform(*this, "L" + n), i);
+        glUniform1i(sampler, i);
         const kvn_mat4 matrix = layer->get_texture_matrix();
-        glUniformMatrix4fv(track_uniform(*this, "tex_mat[" + n + "]"), 1, GL_FALSE, matrix.data());
-        glUniform1f(track_uniform(*this, "opacityL" + n), static_cast<float>(layer->get_opacity()));
+        glUniformMatrix4fv(matrix_location, 1, GL_FALSE, matrix.data());
+        glUniform1f(opacity, static_cast<float>(layer->get_opacity()));
     }
     glActiveTexture(GL_TEXTURE0);
 
