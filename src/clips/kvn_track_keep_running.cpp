@@ -30,6 +30,7 @@ bool keep_running_layer_plays(const kvn_track& track, int slot, const wxString& 
 }  // namespace
 
 void kvn_track::load_keep_running(const kvn_wptr<kvn_track_patch>& patch, const TiXmlElement& element) {
+    require_track_patch(patch);
     std::map<int, const TiXmlElement*> clip_elements;
     std::map<int, wxString> clip_movies;
     std::map<int, const TiXmlElement*> layer_elements;

@@ -14,6 +14,10 @@
 #include "foundation/report/kvn_report.h"
 #include "foundation/system/kvn_no_index.h"
 
+void require_track_patch(const kvn_wptr<kvn_track_patch>& patch) {
+    if (!patch) throw std::runtime_error("Null pointer");
+}
+
 int patch_stored_int(const TiXmlElement& element, const char* name) {
     const auto number = finite_xml_number(element, name);
     if (!number) return kvn_no_index;

@@ -17,6 +17,9 @@ class kvn_layer;
 class kvn_track;
 class kvn_track_patch;
 
+// Throws "Null pointer" for an empty patch.
+void require_track_patch(const kvn_wptr<kvn_track_patch>& patch);
+
 // The "id" of the element's first "InnerWidget" child; -33 without one.
 int patch_clip_stored_id(const TiXmlElement& clip_element);
 // The attribute as an int; -33 when missing or not a finite number.

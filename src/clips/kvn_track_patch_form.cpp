@@ -3,7 +3,6 @@
 #include <tinyxml.h>
 
 #include <set>
-#include <stdexcept>
 
 #include "clips/kvn_layer.h"
 #include "clips/kvn_track.h"
@@ -13,14 +12,6 @@
 #include "foundation/gl/kvn_gl_capability_guard.h"
 #include "foundation/gldraw/kvn_textured_quad.h"
 #include "foundation/system/kvn_no_index.h"
-
-namespace {
-
-void require_track_patch(const kvn_wptr<kvn_track_patch>& patch) {
-    if (!patch) throw std::runtime_error("Null pointer");
-}
-
-}  // namespace
 
 void kvn_track::load_patch_xml(const kvn_wptr<kvn_track_patch>& patch, const TiXmlElement& element,
                                std::int64_t load_number) {
