@@ -54,6 +54,9 @@ protected:
                                                      fixture_text("trackxml/widget_form_tracks.xml"));
         const std::string::size_type split = first.find("<Tracks>");
         EXPECT_NE(split, std::string::npos);
+        // Onto fresh tracks.
+        manager.reset();
+        make_manager();
         const std::string second = played_and_written(first.substr(0, split), first.substr(split));
         EXPECT_EQ(renamed_ids(first), renamed_ids(second));
         const fs::path file = home.root() / "saved.xml";
