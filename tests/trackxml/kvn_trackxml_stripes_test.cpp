@@ -35,6 +35,8 @@ protected:
 };
 
 TEST_F(trackxml_stripes_test, three_tracks_fill_three_stripes_of_42_pixels_and_leave_the_last_two_columns) {
+    // The fixture's manager goes before the new one takes its place.
+    manager.reset();
     configure(3, 2, false);
     make_manager();
     const rgba colours[] = {{255, 0, 0, 255}, {0, 255, 0, 255}, {255, 255, 0, 255}};
@@ -69,7 +71,9 @@ TEST_F(trackxml_stripes_test, three_tracks_fill_three_stripes_of_42_pixels_and_l
             EXPECT_FALSE(same_colour(got, before)) << "column " << x << " belongs to stripe " << stripe;
             continue;
         }
-        EXPECT_TRUE(same_colour(got, shown[stripe])) << "column " << x << " of stripe " << stripe;
+        EXPECT_TRUE(same_colour(got, shown[stripe]))
+            << "column " << x << " of stripe " << stripe << ": " << int(got[0]) << "," << int(got[1]) << ","
+            << int(got[2]) << "," << int(got[3]);
     }
 }
 
