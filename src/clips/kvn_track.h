@@ -150,8 +150,7 @@ public:
     // current ones, or, with the patch's keep_running on, load_keep_running.
     // Throws "Null pointer" for an empty patch or when no live clip can be
     // made; a "Layer" naming a slot beyond the track is reported and skipped.
-    void load_patch_xml(const kvn_wptr<kvn_track_patch>& patch, const TiXmlElement& element,
-                        std::int64_t load_number);
+    void load_patch_xml(const kvn_wptr<kvn_track_patch>& patch, const TiXmlElement& element, std::int64_t load_number);
     // Keeps every layer whose clip already plays the stored media (same file
     // name without folder and extension) and rebuilds the others.
     void load_keep_running(const kvn_wptr<kvn_track_patch>& patch, const TiXmlElement& element);

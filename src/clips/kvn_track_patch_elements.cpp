@@ -39,8 +39,7 @@ kvn_wptr<kvn_clip> load_patch_clip(const kvn_wptr<kvn_track_patch>& patch, const
 }
 
 kvn_wptr<kvn_layer> load_patch_layer(kvn_track& track, const kvn_wptr<kvn_track_patch>& patch,
-                                     const TiXmlElement& layer_element, int slot, std::int32_t load_mode,
-                                     int fade_ms) {
+                                     const TiXmlElement& layer_element, int slot, std::int32_t load_mode, int fade_ms) {
     kvn_wptr<kvn_layer> layer;
     try {
         layer = track.place_clip({}, slot);

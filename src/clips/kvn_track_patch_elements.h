@@ -36,8 +36,7 @@ kvn_wptr<kvn_clip> load_patch_clip(const kvn_wptr<kvn_track_patch>& patch, const
 // A slot beyond the track is reported ("LS002") and skipped; empty then, or
 // when no slot is free.
 kvn_wptr<kvn_layer> load_patch_layer(kvn_track& track, const kvn_wptr<kvn_track_patch>& patch,
-                                     const TiXmlElement& layer_element, int slot, std::int32_t load_mode,
-                                     int fade_ms);
+                                     const TiXmlElement& layer_element, int slot, std::int32_t load_mode, int fade_ms);
 
 // The file name without folder and extension; '\' separates folders as '/'
 // does.

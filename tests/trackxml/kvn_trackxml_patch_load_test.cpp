@@ -46,9 +46,12 @@ protected:
         for (int i = 0; i < track(0).slot_count(); ++i) {
             const kvn_wptr<kvn_layer> layer = track(0).get_layer(static_cast<unsigned>(i));
             const kvn_clip* clip = layer ? layer->get_clip().target() : nullptr;
-            if (!layer) names.emplace_back("");
-            else if (!clip || !clip->get_media()) names.emplace_back("-");
-            else names.push_back(clip->get_media()->get_filename().GetName().ToStdString());
+            if (!layer)
+                names.emplace_back("");
+            else if (!clip || !clip->get_media())
+                names.emplace_back("-");
+            else
+                names.push_back(clip->get_media()->get_filename().GetName().ToStdString());
         }
         return names;
     }
@@ -71,20 +74,31 @@ TEST_F(trackxml_patch_load_test, a_bad_element_costs_only_itself) {
     const bad_track_case cases[] = {
         {"duplicate clip ids make one clip",
          clip_element(1, "media/a.mp4") + clip_element(1, "media/b.mp4") + layer_element(1, 0) + layer_element(1, 2),
-         {"a", "", "a", ""}, 1, nullptr},
+         {"a", "", "a", ""},
+         1,
+         nullptr},
         {"layers without positioninstack fill the slots from the bottom",
          clip_element(1, "media/a.mp4") + clip_element(2, "media/b.mp4") + layer_element(2, -34) +
              layer_element(1, -34) + layer_element(2, -34),
-         {"b", "a", "b", ""}, 2, nullptr},
+         {"b", "a", "b", ""},
+         2,
+         nullptr},
         {"a slot beyond the track is skipped",
          clip_element(1, "media/a.mp4") + clip_element(2, "media/b.mp4") + layer_element(1, 4) + layer_element(2, 1),
-         {"", "b", "", ""}, 2, "LS002: Cannot load kvn_layer element. Possibly corrupted file."},
+         {"", "b", "", ""},
+         2,
+         "LS002: Cannot load kvn_layer element. Possibly corrupted file."},
         {"letters for the slot take the first free one",
-         clip_element(1, "media/a.mp4") + "<Layer clipid=\"000001\" positioninstack=\"two\"/>", {"a", "", "", ""}, 1,
+         clip_element(1, "media/a.mp4") + "<Layer clipid=\"000001\" positioninstack=\"two\"/>",
+         {"a", "", "", ""},
+         1,
          nullptr},
         {"a layer naming no stored clip shows nothing", layer_element(7, 1), {"", "-", "", ""}, 0, nullptr},
-        {"clips without an id count as one id", "<Clip movie=\"media/a.mp4\"/><Clip movie=\"media/b.mp4\"/>",
-         {"", "", "", ""}, 1, nullptr},
+        {"clips without an id count as one id",
+         "<Clip movie=\"media/a.mp4\"/><Clip movie=\"media/b.mp4\"/>",
+         {"", "", "", ""},
+         1,
+         nullptr},
         {"an empty track clears the slots", "", {"", "", "", ""}, 0, nullptr},
     };
     for (const bad_track_case& c : cases) {
@@ -122,8 +136,8 @@ TEST_F(trackxml_patch_load_test, without_a_live_editor_the_load_stops_and_is_rep
 }
 
 TEST_F(trackxml_patch_load_test, layers_above_the_bottom_fade_in) {
-    const std::string body = clip_element(1, "media/a.mp4") + layer_element(1, 0) + layer_element(1, 1) +
-                             layer_element(1, 3);
+    const std::string body =
+        clip_element(1, "media/a.mp4") + layer_element(1, 0) + layer_element(1, 1) + layer_element(1, 3);
     {
         SCOPED_TRACE("plain load: the configured default fade-in");
         remembering_patch& patch = play_text(patch_text(body));
@@ -166,9 +180,9 @@ TEST_F(trackxml_patch_load_test, keep_running_leaves_the_layers_that_play_the_st
     // Slot 0: same name in another case; slot 1: another file; slot 2 the
     // same name stored on another machine with '\' folders and another
     // extension.
-    remembering_patch& patch = patch_of(patch_text(
-        clip_element(11, "media/A.mp4") + clip_element(12, "media/c.mp4") +
-        clip_element(13, "D:\\other\\c.mov") + layer_element(11, 0) + layer_element(12, 1) + layer_element(13, 2)));
+    remembering_patch& patch = patch_of(patch_text(clip_element(11, "media/A.mp4") + clip_element(12, "media/c.mp4") +
+                                                   clip_element(13, "D:\\other\\c.mov") + layer_element(11, 0) +
+                                                   layer_element(12, 1) + layer_element(13, 2)));
     patch.keep_running = true;
     const std::size_t made = editor.made.size();
     play(patch);

@@ -1,8 +1,8 @@
 // Tracks written in both forms, read back and written again give the same
 // text (ids renamed), under any decimal sign; the hand-written patch in
 // tests/fixtures loads onto the tracks and is written back as it was.
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <regex>
 #include <sstream>

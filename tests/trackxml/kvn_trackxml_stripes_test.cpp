@@ -71,9 +71,8 @@ TEST_F(trackxml_stripes_test, three_tracks_fill_three_stripes_of_42_pixels_and_l
             EXPECT_FALSE(same_colour(got, before)) << "column " << x << " belongs to stripe " << stripe;
             continue;
         }
-        EXPECT_TRUE(same_colour(got, shown[stripe]))
-            << "column " << x << " of stripe " << stripe << ": " << int(got[0]) << "," << int(got[1]) << ","
-            << int(got[2]) << "," << int(got[3]);
+        EXPECT_TRUE(same_colour(got, shown[stripe])) << "column " << x << " of stripe " << stripe << ": " << int(got[0])
+                                                     << "," << int(got[1]) << "," << int(got[2]) << "," << int(got[3]);
     }
 }
 
