@@ -36,6 +36,7 @@
 
 class FramebufferObject;
 class TiXmlElement;
+class TiXmlNode;
 class kvn_clip;
 class kvn_layer;
 class kvn_track_patch;
@@ -103,6 +104,8 @@ public:
     // Selects the Mode entry equal to text (case-insensitive) and asks the
     // master output to rebuild its composition.
     void set_fade_mode(const wxString& text);
+    // The same selection without asking for a rebuild.
+    void select_fade_mode(const wxString& text);
     // The untranslated wipe name of the Mode selection.
     wxString get_wipe_name() const;
     // Generates and compiles the compositing program; clears needs_compile
@@ -134,13 +137,33 @@ public:
     void update_preview(kvn_preview_size size, bool with_shading) override;
     void apply_preview_shading(bool begin) override;
 
+    // ---- widget form ("Track": Mode, Crossfade and the value) ----------------
+    // Appends the element as the last child of parent.
+    void store_xml(TiXmlNode* parent) override;
+    // Mode (its rectangle kept) and Crossfade from their holders, then the
+    // crossfade membership from the toggle; the value unless the program is
+    // still starting up. The layers are not touched.
+    void load_xml(const TiXmlElement* element, std::int32_t load_mode) override;
+
     // ---- patches (the track's patch form) ----------------------------------
-    // Loads a stored "Track" element of a patch onto this track.
+    // Loads a stored "Track" element of a patch onto this track: the fade
+    // mode, then its clips (one per stored id) and its layers in place of the
+    // current ones, or, with the patch's keep_running on, load_keep_running.
+    // Throws "Null pointer" for an empty patch or when no live clip can be
+    // made; a "Layer" naming a slot beyond the track is reported and skipped.
     void load_patch_xml(const kvn_wptr<kvn_track_patch>& patch, const TiXmlElement& element, std::int64_t load_number);
-    // Appends the track's "Track" element to the patch's element.
+    // Keeps every layer whose clip already plays the stored media (same file
+    // name without folder and extension) and rebuilds the others.
+    void load_keep_running(const kvn_wptr<kvn_track_patch>& patch, const TiXmlElement& element);
+    // Appends the track's "Track" element (fade_mode and the layers) to the
+    // patch's element and sets the patch's fade_in_mode to the same text.
     void store_into_patch(const kvn_wptr<kvn_track_patch>& patch);
-    // Copies the current picture into stripe index of count side-by-side
-    // stripes of the patch's preview picture.
+    // Every occupied slot's layer writes itself (its "Clip" and "Layer")
+    // into element, bottom slot first.
+    void store_layers_xml(TiXmlElement& element);
+    // Draws the track's 128 x 128 preview into stripe index of count stripes
+    // of the patch's preview picture, each width / count pixels wide at
+    // x = width / count * index.
     void copy_preview_into_patch(const kvn_wptr<kvn_track_patch>& patch, int index, int count);
 
     // The controls.

@@ -43,11 +43,15 @@ float kvn_track::get_fader_value() const { return Fader.get_value(); }
 int kvn_track::get_fade_mode_index() const { return Mode.get_selection(); }
 
 void kvn_track::set_fade_mode(const wxString& text) {
+    select_fade_mode(text);
+    kvn_get_track_services().request_composition_rebuild();
+}
+
+void kvn_track::select_fade_mode(const wxString& text) {
     // Mode's entries are the manager's wipe-mode names; the match ignores case.
     const kvn_trackmanager* manager = kvn_trackmanager::get();
     const int found = manager ? manager->get_wipe_mode_names().Index(text, false) : wxNOT_FOUND;
     if (found != wxNOT_FOUND) Mode.set_selection(found);
-    kvn_get_track_services().request_composition_rebuild();
 }
 
 wxString kvn_track::get_wipe_name() const { return untranslate(Mode.get_text()); }

@@ -1,7 +1,8 @@
 // Clip and layer element tests: the layer tests' world (registry, main
-// frame, configuration, render size, a track that records), a media opener
-// over the files of a throw-away project folder, an effect library with two
-// effects, the project path rules of the editor over that folder, and the
+// frame, configuration, render size, a track that records), and, in
+// clip_xml_world for other fixtures too, a media opener over the files of a
+// throw-away project folder, an effect library with two effects, the
+// project path rules of the editor over that folder; and the
 // helpers that write clips and layers into a container element, read them
 // back as a track would, and compare written texts with their six-digit
 // ids renamed in order of appearance.
@@ -161,11 +162,14 @@ inline bool xmllint_accepts(const fs::path& file) {
     return std::system(command.c_str()) == 0;
 }
 
-class clipxml_test : public kvn_layer_test::layer_test {
+// What reading and writing clips needs around them: a throw-away home with
+// a project folder, its path rules, the media opener over its files, the
+// effect library, the "NDI:" live names, version 0 of the loading file and
+// every error logged. Fixtures set it up after their own world and tear it
+// down before it.
+class clip_xml_world {
 protected:
-    void SetUp() override {
-        layer_test::SetUp();
-        if (HasFatalFailure()) return;
+    void set_up_clip_xml_world() {
         project = home.root() / "project";
         fs::create_directories(project / "media");
         const wxFileName base = wxFileName::DirName(wxString::FromUTF8(project.string()));
@@ -178,15 +182,13 @@ protected:
         // As while a show loads: every error is logged, repeats too.
         suppress_error_popups();
     }
-    void TearDown() override {
+    void tear_down_clip_xml_world() {
         allow_error_popups();
-        sets.clear();
         set_loading_file_version(0);
         forget_live_source_prefixes();
         set_effect_library(nullptr);
         set_media_opener(nullptr);
         set_project_path_hook({});
-        layer_test::TearDown();
     }
 
     // Makes an empty file (the opener only asks whether it exists).
@@ -194,6 +196,33 @@ protected:
         fs::create_directories(file.parent_path());
         kvn_test::write_file(file, "");
         return file;
+    }
+
+    // A logged line holds the text.
+    bool logged(const std::string& text) const {
+        for (const kvn_test::log_record& record : log.records())
+            if (record.text.find(text) != std::string::npos) return true;
+        return false;
+    }
+
+    kvn_test::temp_home home;
+    kvn_test::log_recorder log;
+    fs::path project;
+    file_media_opener opener;
+    fake_effect_library effects;
+};
+
+class clipxml_test : public kvn_layer_test::layer_test, protected clip_xml_world {
+protected:
+    void SetUp() override {
+        layer_test::SetUp();
+        if (HasFatalFailure()) return;
+        set_up_clip_xml_world();
+    }
+    void TearDown() override {
+        sets.clear();
+        tear_down_clip_xml_world();
+        layer_test::TearDown();
     }
 
     // Reads the "Clip" elements (the first of each stored id) and then the
@@ -230,18 +259,6 @@ protected:
         return load_container(*document.RootElement(), load_number);
     }
 
-    // A logged line holds the text.
-    bool logged(const std::string& text) const {
-        for (const kvn_test::log_record& record : log.records())
-            if (record.text.find(text) != std::string::npos) return true;
-        return false;
-    }
-
-    kvn_test::temp_home home;
-    kvn_test::log_recorder log;
-    fs::path project;
-    file_media_opener opener;
-    fake_effect_library effects;
     std::vector<std::unique_ptr<loaded_set>> sets;
 };
 
