@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "app/kvn_editor.h"
 #include "clips/kvn_layer.h"
 #include "clips/kvn_layer_track.h"
 #include "clips/kvn_track.h"
@@ -45,4 +46,14 @@ double kvn_app_clip_services_impl::layer_level(const kvn_wptr<kvn_widget>& widge
     const kvn_wptr<kvn_layer_track> track = layer->get_track();
     if (!track) return 0.0;
     return std::min(layer->get_opacity(), static_cast<double>(track->get_value()));
+}
+
+bool kvn_app_clip_services_impl::editor_exists() { return kvn_editor_instance != nullptr; }
+
+void kvn_app_clip_services_impl::remove_live_clip(const kvn_wptr<kvn_clip>& clip) {
+    if (kvn_editor_instance && clip) kvn_editor_instance->remove_live_clip(clip);
+}
+
+void kvn_app_clip_services_impl::raise_live_clip(const kvn_wptr<kvn_clip>& clip) {
+    if (kvn_editor_instance) kvn_editor_instance->raise_live_clip(clip);
 }

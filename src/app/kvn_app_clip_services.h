@@ -1,7 +1,8 @@
 // kvn_app_clip_services_impl: the clip services of the application as far
-// as the tracks answer them: placing a clip on the active track, whether a
-// layer belongs to the active track, and a layer's audio level. The rest
-// keeps the defaults of kvn_clip_services.
+// as the tracks and the editor answer them: placing a clip on the active
+// track, whether a layer belongs to the active track, a layer's audio level,
+// and the Live Editor (whether it exists, removing and raising its clips).
+// The rest keeps the defaults of kvn_clip_services.
 //
 // GUI thread only.
 #pragma once
@@ -16,4 +17,7 @@ public:
     // The lower of the layer's opacity and its track's value; 0 for a
     // layer on no track.
     double layer_level(const kvn_wptr<kvn_widget>& layer) override;
+    bool editor_exists() override;
+    void remove_live_clip(const kvn_wptr<kvn_clip>& clip) override;
+    void raise_live_clip(const kvn_wptr<kvn_clip>& clip) override;
 };

@@ -1,9 +1,15 @@
 #include "app/kvn_app_track_services.h"
 
+#include "app/kvn_editor.h"
 #include "net/kvn_osc.h"
 
 void kvn_app_track_services_impl::request_state_update() {
     if (kvn_osc* osc = kvn_osc_instance()) osc->request_state_update();
+}
+
+kvn_wptr<kvn_clip> kvn_app_track_services_impl::add_live_clip(kvn_cached_media* media) {
+    if (!kvn_editor_instance) return {};
+    return kvn_editor_instance->add_live_clip(media, -1);
 }
 
 kvn_track_services& kvn_app_track_services() {

@@ -1,7 +1,7 @@
 // kvn_app_track_services: the shell's answers to the tracks: state updates
-// go to the OSC object when it runs. The master output, the Live Editor's
-// clip list and the set are not part of the program yet, so their calls keep
-// the defaults (nothing happens).
+// go to the OSC object when it runs and live clips are made by the editor's
+// Live Editor. The master output and the set are not part of the program
+// yet, so their calls keep the defaults (nothing happens).
 //
 // GUI thread only.
 #pragma once
@@ -10,6 +10,9 @@
 class kvn_app_track_services_impl : public kvn_track_services {
 public:
     void request_state_update() override;
+    // A clip for media at the Live Editor's default place; empty while
+    // there is no editor.
+    kvn_wptr<kvn_clip> add_live_clip(kvn_cached_media* media) override;
 };
 
 kvn_track_services& kvn_app_track_services();

@@ -7,6 +7,7 @@
 #include <wx/intl.h>
 
 #include "app/kvn_editor_tab_content.h"
+#include "app/kvn_live_editor.h"
 #include "foundation/config/kvn_config.h"
 #include "foundation/files/kvn_project_path_hook.h"
 #include "imgui/t_kvn_imgui_sizer_member_base.h"
@@ -24,7 +25,7 @@ constexpr const char* last_tab_key = "last_active_tab";
 constexpr int default_last_tab = 1;
 
 const char* tab_label(std::int32_t tab_id) {
-    static constexpr const char* labels[kvn_editor::tab_count] = {"Preload", "Playlist", "Live Editor",
+    static constexpr const char* labels[kvn_editor::tab_count] = {"Preload",  "Playlist", "Live Editor",
                                                                   "Keystone", "Set",      "Capture"};
     return labels[tab_id];
 }
@@ -33,6 +34,7 @@ const char* tab_label(std::int32_t tab_id) {
 
 kvn_editor::kvn_editor() : kvn_filesaveable("packed_showfile", "*.kvn", wxGetTranslation("Select a Kovanta File")) {
     kiosk_overlay = std::make_unique<kvn_textbutton>();
+    live_view = std::make_unique<kvn_live_editor>();
     build_command_receivers();
     kvn_editor_instance = this;
     address_show().editor = kvn_wptr<kvn_address_subresolver>(this);
@@ -57,6 +59,7 @@ kvn_editor::kvn_editor() : kvn_filesaveable("packed_showfile", "*.kvn", wxGetTra
 
 kvn_editor::~kvn_editor() {
     store_last_active_tab();
+    live_view.reset();
     tab_buttons.clear();
     if (kvn_editor_instance == this) {
         kvn_editor_instance = nullptr;

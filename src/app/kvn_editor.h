@@ -29,8 +29,11 @@
 #include "imgui/kvn_imgui_sizer.h"
 #include "widgets/kvn_address_subresolver.h"
 #include "widgets/kvn_widget_kind.h"
+#include "widgets/kvn_wptr.h"
 
 class kvn_cached_media;
+class kvn_clip;
+class kvn_live_editor;
 class kvn_editor_tab_content;
 class kvn_ioreceiver_widget_indexed;
 class kvn_textbutton;
@@ -102,13 +105,20 @@ public:
     using kiosk_dialog_runner = std::function<bool(wxWindow* parent)>;
     static void set_kiosk_dialog_runner(kiosk_dialog_runner runner);
 
-    // ---- Live Editor panels -------------------------------------------------
+    // ---- Live Editor ----------------------------------------------------------
     // A clip showing media (null: an empty clip) in the Live Editor at
-    // position (-33: its default place), made by the adder the Live Editor
-    // installs; false while none is installed.
-    using live_clip_adder = std::function<bool(kvn_cached_media* media, int position)>;
-    void set_live_clip_adder(live_clip_adder adder) { add_clip = std::move(adder); }
-    bool add_live_clip(kvn_cached_media* media, int position);
+    // (position, position) in canvas pixels; a negative position stands
+    // for the pointer's place.
+    kvn_wptr<kvn_clip> add_live_clip(kvn_cached_media* media, int position);
+    // A clip in the Live Editor copying source (kvn_clip::copy_from with
+    // the flag). Throws "Null pointer" without a source.
+    kvn_wptr<kvn_clip> add_live_clip_from(const kvn_wptr<kvn_clip>& source, bool copy_oneshot_speed);
+    // True when the clip was in the Live Editor and is removed (deleted at
+    // the next frame update).
+    bool remove_live_clip(const kvn_wptr<kvn_clip>& clip);
+    // The clip moves to the top of the Live Editor.
+    void raise_live_clip(const kvn_wptr<kvn_clip>& clip);
+    const kvn_live_editor& get_live_editor() const { return *live_view; }
     void add_imgui_sizer_member(t_kvn_imgui_sizer_member_base& member, int dock_direction, float split_ratio);
     kvn_imgui_sizer& get_live_editor_sizer() { return live_editor_sizer; }
 
@@ -157,7 +167,7 @@ private:
     std::vector<std::int32_t> tab_list;
     std::vector<std::unique_ptr<kvn_textbutton>> tab_buttons;
     kvn_imgui_sizer live_editor_sizer{"live_linksunten"};
-    live_clip_adder add_clip;
+    std::unique_ptr<kvn_live_editor> live_view;
 };
 
 // The editor, null before it exists and after it is gone.

@@ -7,6 +7,7 @@
 #include <wx/string.h>
 
 #include "app/kvn_editor_tab_content.h"
+#include "app/kvn_live_editor.h"
 #include "foundation/desktop/kvn_layout_units.h"
 #include "foundation/gl/kvn_gl_depth_offset_scope.h"
 #include "foundation/gl/kvn_gl_matrix.h"
@@ -58,8 +59,7 @@ void kvn_editor::draw_current_tab() {
     const std::int32_t tab_id = tab_list[static_cast<std::size_t>(current_tab)];
     const kvn_rect rect = editor_imgui_rect(*this);
     if (tab_id == live_editor && !live_editor_sizer.members.empty()) {
-        live_editor_sizer.build_dock_space(ImVec2(rect.x1, rect.y1), ImVec2(rect.width(), rect.height()),
-                                           0);
+        live_editor_sizer.build_dock_space(ImVec2(rect.x1, rect.y1), ImVec2(rect.width(), rect.height()), 0);
     }
     kvn_editor_tab_content* content = get_tab_content(tab_id);
     if (!content) return;
@@ -86,9 +86,7 @@ void kvn_editor::draw_current_tab() {
             ImGui::SetNextWindowSize(ImVec2(rect.width(), rect.height()));
             content->draw_tab(rect);
             break;
-        default:
-            content->draw_tab(rect);
-            break;
+        default: content->draw_tab(rect); break;
     }
 }
 
@@ -103,10 +101,9 @@ void kvn_editor::apply_tab_view_transform(float width_units, float height_units)
 
 void kvn_editor::draw_tab_bar() {
     const std::int32_t shown = shown_tab_count();
-    const auto bar_bottom =
-        static_cast<float>(status_field_height_px * get_content_scale() * layout_units_per_pixel());
-    const kvn_rect layout(0.0f, bar_bottom, static_cast<float>(layout_units_per_canvas_width) * kvn_root_divider_position,
-                          bbox.y1);
+    const auto bar_bottom = static_cast<float>(status_field_height_px * get_content_scale() * layout_units_per_pixel());
+    const kvn_rect layout(0.0f, bar_bottom,
+                          static_cast<float>(layout_units_per_canvas_width) * kvn_root_divider_position, bbox.y1);
     const kvn_rect pixels = layout_to_pixels_rect(layout);
     const ImVec2 origin = imgui_window_pos();
 
@@ -143,12 +140,22 @@ void kvn_editor::switch_tab_on_hover(std::int32_t position, kvn_textbutton& butt
     if (button.get_drag_hover_time() > hover_switch_ms) select_tab(button.get_target_index() - first_tab_index);
 }
 
-bool kvn_editor::add_live_clip(kvn_cached_media* media, int position) {
-    return add_clip ? add_clip(media, position) : false;
+kvn_wptr<kvn_clip> kvn_editor::add_live_clip(kvn_cached_media* media, int position) {
+    if (position < 0)
+        return live_view->add_clip_with_media(media, kvn_live_editor::pointer_place, kvn_live_editor::pointer_place);
+    return live_view->add_clip_with_media(media, position, position);
 }
 
+kvn_wptr<kvn_clip> kvn_editor::add_live_clip_from(const kvn_wptr<kvn_clip>& source, bool copy_oneshot_speed) {
+    return live_view->add_clip_copy(source, copy_oneshot_speed);
+}
+
+bool kvn_editor::remove_live_clip(const kvn_wptr<kvn_clip>& clip) { return live_view->remove_clip(clip); }
+
+void kvn_editor::raise_live_clip(const kvn_wptr<kvn_clip>& clip) { live_view->raise_clip(clip); }
+
 bool kvn_editor::drop_files(const std::set<wxString>&) {
-    // Dropped media become clips of the Live Editor; until it exists the
-    // editor takes no files.
+    // Dropped media become clips of the Live Editor; until its view is
+    // drawn the editor takes no files.
     return false;
 }

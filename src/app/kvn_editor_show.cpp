@@ -7,6 +7,7 @@
 #include "app/kvn_show_archive.h"
 #include "app/kvn_show_parts.h"
 #include "app/kvn_track_wiring.h"
+#include "foundation/files/kvn_loading_file_version.h"
 
 namespace {
 
@@ -27,6 +28,9 @@ bool kvn_editor::save_file(wxFileName file) {
 }
 
 bool kvn_editor::load_file(wxFileName file) {
+    // A show file carries no version number of its own: its elements load
+    // as current ones, whatever an earlier load left behind.
+    const kvn_loading_file_version_scope version(0);
     const bool loaded = kvn_show_archive::load(file, get_show_parts(),
                                                [this](const wxFileName& folder) { project_base_path = folder; });
     if (!loaded) return false;

@@ -187,8 +187,12 @@ void kvn_layer::configure_placement() {
 // ---- links -----------------------------------------------------------------
 
 void kvn_layer::set_clip(const kvn_wptr<kvn_clip>& clip) {
-    if (kvn_clip* old = clip_ref.target()) old->set_in_layer(self(), false);
-    if (kvn_clip* added = clip.target()) added->set_in_layer(self(), true);
+    // The new clip counts the layer first: the same clip given again never
+    // drops to no layer, which would take it out of the Live Editor.
+    kvn_clip* old = clip_ref.target();
+    kvn_clip* added = clip.target();
+    if (added) added->set_in_layer(self(), true);
+    if (old && old != added) old->set_in_layer(self(), false);
     clip_ref = clip;
     mark_track_changed();
     reset_pixel_placement();

@@ -38,9 +38,13 @@ TEST_F(Layer, ANewLayerShowsTheDefaults) {
     EXPECT_EQ(scale_modes[4], "0, 0, 1920, 1080 / FHD 1");
     EXPECT_EQ(kvn_layer::default_scale_mode(), 1);
 
-    layer.set_clip(kvn_wptr<kvn_clip>(&make_clip(640, 480)));
+    kvn_clip& clip = make_clip(640, 480);
+    layer.set_clip(kvn_wptr<kvn_clip>(&clip));
     EXPECT_EQ(layer.get_pixel_placement(), (std::array<int, 4>{0, 0, 640, 480}));
     EXPECT_GE(track.changes, 1) << "a new clip marks the track changed";
+    layer.set_clip(kvn_wptr<kvn_clip>(&clip));
+    EXPECT_EQ(services.live_clip_removals, 0) << "the same clip given again never leaves the Live Editor";
+    EXPECT_EQ(clip.get_layer_count(), 1);
 
     layer.set_layer_mode_by_name("ADD");
     EXPECT_EQ(layer.get_layer_mode(), 1) << "layer modes are found regardless of case";
@@ -62,7 +66,8 @@ TEST_F(Layer, ChoiceListsAreBuiltByTheFirstLayerAndKeptWhileAnyLives) {
     second.reset();
     kvn_layer third;
     EXPECT_EQ(third.AspectMode.entry_count(), 5u);
-    (*cfg)->set(kvn_settings::windows_misc_layer_default_layerpos, std::string(kvn_layer::default_layer_positions().utf8_string()));
+    (*cfg)->set(kvn_settings::windows_misc_layer_default_layerpos,
+                std::string(kvn_layer::default_layer_positions().utf8_string()));
 }
 
 TEST_F(Layer, TheFadeInRunsOnlyAboveOneHundredMilliseconds) {
