@@ -4,6 +4,7 @@
 
 #include "app/kvn_editor_engine_slots.h"
 #include "app/kvn_output_window_hooks.h"
+#include "app/kvn_show_loading.h"
 #include "app/kvn_signal_close_watcher.h"
 #include "app/kvn_toolkit_output_window_host.h"
 #include "dialogs/kvn_show_intcontrol_settings.h"
@@ -32,6 +33,7 @@ bool kvn_wx_app::OnInit() {
     kvn_install_output_window_hooks();
     kvn_install_window_setup();
     kvn_install_editor_engine_objects();
+    kvn_install_show_loading();
     set_intcontrol_settings_dialog(kvn_show_intcontrol_settings);
     std::vector<wxString> arguments;
     for (int i = 1; i < argc; ++i) arguments.push_back(argv[i]);
