@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <wx/log.h>
 
@@ -24,8 +25,9 @@ namespace kvn_test {
 
 class running_program {
 public:
-    // Starts the program; a failure says why.
-    ::testing::AssertionResult start() {
+    // Starts the program with its command-line arguments (a show file); a
+    // failure says why.
+    ::testing::AssertionResult start(const std::vector<wxString>& arguments = {}) {
         if (!require_gui()) return ::testing::AssertionFailure() << "needs a display (run under xvfb-run)";
         if (std::system("command -v xdotool >/dev/null 2>&1") != 0)
             return ::testing::AssertionFailure() << "xdotool is missing (scripts/setup.sh)";
@@ -38,7 +40,7 @@ public:
         forget_pointer();
         app = std::make_unique<kvnApp>();
         app->set_announcer(std::make_unique<silent_announcer>());
-        if (!app->on_init({})) return ::testing::AssertionFailure() << "the program did not start";
+        if (!app->on_init(arguments)) return ::testing::AssertionFailure() << "the program did not start";
         frame = app->main_frame();
         if (!frame) return ::testing::AssertionFailure() << "the program has no main frame";
         canvas = frame->canvas();
