@@ -9,6 +9,8 @@
 #include "foundation/gl/kvn_gl_capability_guard.h"
 #include "foundation/gl/kvn_gl_identity_matrices_scope.h"
 #include "foundation/gl/kvn_gl_matrix.h"
+#include "foundation/gl/kvn_gl_scissor.h"
+#include "foundation/gl/kvn_gl_scissor_scope.h"
 #include "foundation/gl/kvn_gl_state.h"
 #include "foundation/gl/kvn_gl_texture_units.h"
 #include "foundation/gldraw/kvn_framebuffer_object.h"
@@ -38,6 +40,9 @@ const kvn_rect& unit_square() {
 
 void kvn_render::draw() {
     kvn_config_ref cfg;
+    // The passes cover whole textures, whatever the canvas clips to.
+    const gl_scissor_scope saved_scissor;
+    disable_scissor_test();
     const auto [render_width, render_height] = master_render_size();
     // Textures need a size; the program still sees the size as given, so
     // a zero width discards every fragment.
