@@ -23,13 +23,12 @@
 #include <vector>
 
 #include <wx/app.h>
-#include <wx/frame.h>
-#include <wx/glcanvas.h>
 #include <wx/init.h>
 
 #include "clips/kvn_track_shader_source.h"
 #include "clips/kvn_track_snippets.h"
 #include "foundation/glsl/kvn_glslproxy.h"
+#include "kvn_bench_gl_rig.h"
 #include "kvn_bench_home.h"
 #include "render/kvn_render_composition_source.h"
 
@@ -85,9 +84,7 @@ struct program_pair {
 };
 
 struct rig {
-    wxFrame* frame = nullptr;
-    wxGLCanvas* canvas = nullptr;
-    std::unique_ptr<wxGLContext> context;
+    bench_gl_window window;
     GLuint layers[most_tracks] = {};
     GLuint track_targets[most_tracks] = {};
     GLuint output = 0;
@@ -108,53 +105,15 @@ GLuint build_program(const std::string& vertex, const std::string& fragment, con
     return the_rig.proxies.back()->get_program();
 }
 
-GLuint make_texture(const std::vector<unsigned char>* texels) {
-    GLuint texture = 0;
-    glGenTextures(1, &texture);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, output_width, output_height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 texels ? texels->data() : nullptr);
-    return texture;
-}
-
-GLuint make_layer_texture(int i) {
-    std::vector<unsigned char> texels(static_cast<std::size_t>(output_width) * output_height * 4);
-    for (int y = 0; y < output_height; ++y) {
-        for (int x = 0; x < output_width; ++x) {
-            unsigned char* texel = &texels[(static_cast<std::size_t>(y) * output_width + x) * 4];
-            texel[0] = static_cast<unsigned char>((x * 255 / output_width + i * 31) & 0xff);
-            texel[1] = static_cast<unsigned char>((y * 255 / output_height + i * 67) & 0xff);
-            texel[2] = static_cast<unsigned char>(((x ^ y) + i * 13) & 0xff);
-            texel[3] = static_cast<unsigned char>(128 + ((x + y + i * 17) & 0x7f));
-        }
-    }
-    return make_texture(&texels);
-}
-
 bool set_up_rig(const std::vector<std::string>& layer_mode_code, const std::string& wipe_source) {
-    the_rig.frame = new wxFrame(nullptr, wxID_ANY, "kvn master output bench", wxPoint(0, 0), wxSize(200, 150));
-    wxGLAttributes display;
-    display.PlatformDefaults().RGBA().DoubleBuffer().Depth(24).EndList();
-    wxGLContextAttrs attributes;
-    attributes.PlatformDefaults().CompatibilityProfile().OGLVersion(3, 2).EndList();
-    the_rig.canvas = new wxGLCanvas(the_rig.frame, display, wxID_ANY, wxDefaultPosition, wxSize(200, 150));
-    the_rig.frame->Show();
-    for (int i = 0; i < 20; ++i) wxTheApp->Yield(true);
-    the_rig.context = std::make_unique<wxGLContext>(the_rig.canvas, nullptr, &attributes);
-    if (!the_rig.context->IsOK() || !the_rig.context->SetCurrent(*the_rig.canvas)) return false;
-    glewExperimental = GL_TRUE;
-    if (glewInit() != GLEW_OK) return false;
+    if (!the_rig.window.open("kvn master output bench")) return false;
 
     for (int i = 0; i < most_tracks; ++i) {
-        the_rig.layers[i] = make_layer_texture(i);
-        the_rig.track_targets[i] = make_texture(nullptr);
+        the_rig.layers[i] = make_bench_gradient_texture(output_width, output_height, i);
+        the_rig.track_targets[i] = make_bench_texture(output_width, output_height, nullptr);
     }
-    the_rig.output = make_texture(nullptr);
-    the_rig.mapped = make_texture(nullptr);
+    the_rig.output = make_bench_texture(output_width, output_height, nullptr);
+    the_rig.mapped = make_bench_texture(output_width, output_height, nullptr);
     glGenFramebuffers(1, &the_rig.framebuffer);
 
     const kvn_shader_texts track_texts = track_composition_source(1, {{0, 0}}, layer_mode_code);
@@ -329,9 +288,7 @@ int main(int argc, char** argv) {
     glDeleteTextures(1, &the_rig.output);
     glDeleteTextures(1, &the_rig.mapped);
     glDeleteFramebuffers(1, &the_rig.framebuffer);
-    the_rig.context.reset();
-    the_rig.frame->Destroy();
-    wxTheApp->Yield(true);
+    the_rig.window.close();
     wxEntryCleanup();
     return failures;
 }

@@ -24,13 +24,12 @@
 #include <vector>
 
 #include <wx/app.h>
-#include <wx/frame.h>
-#include <wx/glcanvas.h>
 #include <wx/init.h>
 
 #include "clips/kvn_track_shader_source.h"
 #include "clips/kvn_track_snippets.h"
 #include "foundation/glsl/kvn_glslproxy.h"
+#include "kvn_bench_gl_rig.h"
 #include "kvn_bench_home.h"
 
 namespace {
@@ -95,9 +94,7 @@ const char* const shared_fragment =
     "}\n";
 
 struct rig {
-    wxFrame* frame = nullptr;
-    wxGLCanvas* canvas = nullptr;
-    std::unique_ptr<wxGLContext> context;
+    bench_gl_window window;
     GLuint layers[layer_count] = {};
     GLuint target = 0;
     GLuint framebuffer = 0;
@@ -119,44 +116,11 @@ GLuint build_program(const std::string& vertex, const std::string& fragment, con
     return the_rig.proxies.back()->get_program();
 }
 
-// Layer i: a gradient pattern of its own with alpha from 0.5 to 1.
-GLuint make_layer_texture(int i) {
-    std::vector<unsigned char> texels(static_cast<std::size_t>(output_width) * output_height * 4);
-    for (int y = 0; y < output_height; ++y) {
-        for (int x = 0; x < output_width; ++x) {
-            unsigned char* texel = &texels[(static_cast<std::size_t>(y) * output_width + x) * 4];
-            texel[0] = static_cast<unsigned char>((x * 255 / output_width + i * 31) & 0xff);
-            texel[1] = static_cast<unsigned char>((y * 255 / output_height + i * 67) & 0xff);
-            texel[2] = static_cast<unsigned char>(((x ^ y) + i * 13) & 0xff);
-            texel[3] = static_cast<unsigned char>(128 + ((x + y + i * 17) & 0x7f));
-        }
-    }
-    GLuint texture = 0;
-    glGenTextures(1, &texture);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, output_width, output_height, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
-    return texture;
-}
-
 bool set_up_rig(const std::vector<std::string>& layer_mode_code) {
-    the_rig.frame = new wxFrame(nullptr, wxID_ANY, "kvn track composition bench", wxPoint(0, 0), wxSize(200, 150));
-    wxGLAttributes display;
-    display.PlatformDefaults().RGBA().DoubleBuffer().Depth(24).EndList();
-    wxGLContextAttrs attributes;
-    attributes.PlatformDefaults().CompatibilityProfile().OGLVersion(3, 2).EndList();
-    the_rig.canvas = new wxGLCanvas(the_rig.frame, display, wxID_ANY, wxDefaultPosition, wxSize(200, 150));
-    the_rig.frame->Show();
-    for (int i = 0; i < 20; ++i) wxTheApp->Yield(true);
-    the_rig.context = std::make_unique<wxGLContext>(the_rig.canvas, nullptr, &attributes);
-    if (!the_rig.context->IsOK() || !the_rig.context->SetCurrent(*the_rig.canvas)) return false;
-    glewExperimental = GL_TRUE;
-    if (glewInit() != GLEW_OK) return false;
+    if (!the_rig.window.open("kvn track composition bench")) return false;
 
-    for (int i = 0; i < layer_count; ++i) the_rig.layers[i] = make_layer_texture(i);
+    for (int i = 0; i < layer_count; ++i)
+        the_rig.layers[i] = make_bench_gradient_texture(output_width, output_height, i);
     glGenTextures(1, &the_rig.target);
     glBindTexture(GL_TEXTURE_2D, the_rig.target);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
@@ -320,9 +284,7 @@ int main(int argc, char** argv) {
     glDeleteTextures(layer_count, the_rig.layers);
     glDeleteFramebuffers(1, &the_rig.framebuffer);
     glDeleteTextures(1, &the_rig.target);
-    the_rig.context.reset();
-    the_rig.frame->Destroy();
-    wxTheApp->Yield(true);
+    the_rig.window.close();
     wxEntryCleanup();
     return failures;
 }

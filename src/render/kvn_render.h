@@ -154,7 +154,7 @@ private:
     void compose_tracks(int track_count, int width, int height);
     // ---- frame (kvn_render_draw.cpp) ----
     GLuint acquire_output_texture(int width, int height);
-    void draw_composition(int track_count, int width, int height);
+    void draw_composition(int width, int height);
     void apply_final_effect(int width, int height);
     void render_mapped_output(int width, int height);
     void copy_to_outputs(int width, int height);

@@ -55,39 +55,30 @@ void kvn_render::draw() {
     output_texture = view_texture = acquire_output_texture(w, h);
     compose_tracks(n, render_width, render_height);
 
-    const kvn_gl_area saved_viewport = get_viewport();
-    // The output replaces what its textures held: no blending with them.
-    gl_capability_guard no_blending(GL_BLEND, false);
-    matrix_mode_modelview();
-    push_matrix();
-    load_identity_matrix();
-    matrix_mode_projection();
-    push_matrix();
-    load_identity_matrix();
-    framebuffer->bind();
-    glDrawBuffer(GL_COLOR_ATTACHMENT0);
-    set_ortho(0.0f, 1.0f, 0.0f, 1.0f, -1.0f, 1.0f);
-    matrix_mode_modelview();
+    const kvn_rect saved_viewport = get_viewport_rect();
+    {
+        // The output replaces what its textures held: no blending with them.
+        gl_capability_guard no_blending(GL_BLEND, false);
+        gl_identity_matrices_scope identity;
+        framebuffer->bind();
+        glDrawBuffer(GL_COLOR_ATTACHMENT0);
+        matrix_mode_projection();
+        set_ortho(0.0f, 1.0f, 0.0f, 1.0f, -1.0f, 1.0f);
+        matrix_mode_modelview();
 
-    draw_composition(n, w, h);
-    measure_output_luminance();
-    apply_final_effect(w, h);
-    if (preview_final_effect > 0.5f) view_texture = output_texture;
-    render_mapped_output(w, h);
-
-    FramebufferObject::bind_default();
-    matrix_mode_projection();
-    pop_matrix();
-    matrix_mode_modelview();
-    pop_matrix();
-    set_viewport_int(static_cast<int>(saved_viewport.x), static_cast<int>(saved_viewport.y),
-                     static_cast<int>(saved_viewport.width), static_cast<int>(saved_viewport.height));
+        draw_composition(w, h);
+        measure_output_luminance();
+        apply_final_effect(w, h);
+        if (preview_final_effect > 0.5f) view_texture = output_texture;
+        render_mapped_output(w, h);
+        FramebufferObject::bind_default();
+    }
+    set_viewport(saved_viewport);
 
     if (cfg->get(kvn_settings::media_virtual_open)) copy_to_outputs(w, h);
 }
 
-void kvn_render::draw_composition(int track_count, int width, int height) {
-    (void)track_count;
+void kvn_render::draw_composition(int width, int height) {
     const float o = get_opacity();
     set_color({o, o, o, 1.0f});
     framebuffer->attach_texture(GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, output_texture, 0, 0);

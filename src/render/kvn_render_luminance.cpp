@@ -38,7 +38,7 @@ void kvn_render::measure_output_luminance() {
         luminance_reader.resize(luminance_size, luminance_size, GL_BGRA);
     }
     framebuffer->attach_texture(GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, luminance_texture, 0, 0);
-    const kvn_gl_area saved_viewport = get_viewport();
+    const kvn_rect saved_viewport = get_viewport_rect();
     set_viewport_int(0, 0, luminance_size, luminance_size);
     glClear(GL_COLOR_BUFFER_BIT);
     {
@@ -55,8 +55,7 @@ void kvn_render::measure_output_luminance() {
     }
     luminance_reader.unmap();
     framebuffer->attach_texture(GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, output_texture, 0, 0);
-    set_viewport_int(static_cast<int>(saved_viewport.x), static_cast<int>(saved_viewport.y),
-                     static_cast<int>(saved_viewport.width), static_cast<int>(saved_viewport.height));
+    set_viewport(saved_viewport);
 }
 
 float kvn_render::get_output_luminance_average() {
