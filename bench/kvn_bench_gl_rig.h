@@ -1,16 +1,21 @@
 // What the GL benchmarks share: a small toolkit window with a GL 3.2
-// compatibility context made current (GLEW initialised), and full-size
-// RGBA8 textures, empty or holding a gradient pattern of their own.
+// compatibility context made current (GLEW initialised), full-size RGBA8
+// textures, empty or holding a gradient pattern of their own, programs
+// built through proxies, and the median of the runs.
 // Needs the toolkit started (wxEntryStart) and a display (run under Xvfb).
 #pragma once
 #include <GL/glew.h>
 
+#include <algorithm>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <wx/app.h>
 #include <wx/frame.h>
 #include <wx/glcanvas.h>
+
+#include "foundation/glsl/kvn_glslproxy.h"
 
 struct bench_gl_window {
     wxFrame* frame = nullptr;
@@ -66,4 +71,22 @@ inline GLuint make_bench_gradient_texture(int width, int height, int i) {
         }
     }
     return make_bench_texture(width, height, texels.data());
+}
+
+// Builds a program as the program's own code does, through a proxy that
+// proxies keeps (a failure is reported by the proxy); 0 when it fails.
+inline GLuint build_bench_program(std::vector<std::unique_ptr<kvn_glslproxy>>& proxies, const std::string& vertex,
+                                  const std::string& fragment, const char* name) {
+    shader_stage_set stages;
+    stages.source[0] = vertex;
+    stages.source[1] = fragment;
+    proxies.push_back(std::make_unique<kvn_glslproxy>());
+    proxies.back()->compileProgram(name, stages);
+    return proxies.back()->get_program();
+}
+
+inline double bench_median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const std::size_t middle = values.size() / 2;
+    return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2.0;
 }

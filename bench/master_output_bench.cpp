@@ -68,9 +68,8 @@ const char* const hand_mix_vertex =
     "}\n";
 
 std::string hand_mix_fragment(int tracks) {
-    std::string text = "#version 120\nuniform sampler2D track[" + std::to_string(tracks) +
-                       "];\nuniform float fader[" + std::to_string(tracks) +
-                       "];\nvarying vec2 at;\nvoid main() {\n  vec4 sum = vec4(0.0);\n";
+    std::string text = "#version 120\nuniform sampler2D track[" + std::to_string(tracks) + "];\nuniform float fader[" +
+                       std::to_string(tracks) + "];\nvarying vec2 at;\nvoid main() {\n  vec4 sum = vec4(0.0);\n";
     for (int i = 0; i < tracks; ++i) {
         const std::string n = std::to_string(i);
         text += "  sum += texture2D(track[" + n + "], at) * fader[" + n + "];\n";
@@ -96,15 +95,6 @@ struct rig {
 };
 rig the_rig;
 
-GLuint build_program(const std::string& vertex, const std::string& fragment, const char* name) {
-    shader_stage_set stages;
-    stages.source[0] = vertex;
-    stages.source[1] = fragment;
-    the_rig.proxies.push_back(std::make_unique<kvn_glslproxy>());
-    the_rig.proxies.back()->compileProgram(name, stages);
-    return the_rig.proxies.back()->get_program();
-}
-
 bool set_up_rig(const std::vector<std::string>& layer_mode_code, const std::string& wipe_source) {
     if (!the_rig.window.open("kvn master output bench")) return false;
 
@@ -117,13 +107,16 @@ bool set_up_rig(const std::vector<std::string>& layer_mode_code, const std::stri
     glGenFramebuffers(1, &the_rig.framebuffer);
 
     const kvn_shader_texts track_texts = track_composition_source(1, {{0, 0}}, layer_mode_code);
-    const GLuint generated_track = build_program(track_texts.vertex, track_texts.fragment, "track::compile");
-    const GLuint hand_track = build_program(hand_track_vertex, hand_track_fragment, "hand-written track");
+    const GLuint generated_track =
+        build_bench_program(the_rig.proxies, track_texts.vertex, track_texts.fragment, "track::compile");
+    const GLuint hand_track =
+        build_bench_program(the_rig.proxies, hand_track_vertex, hand_track_fragment, "hand-written track");
     for (int tracks : {2, most_tracks}) {
         const kvn_shader_texts mix = composition_source(std::vector<std::string>(tracks, "fade"), wipe_source);
-        the_rig.generated[tracks] = {generated_track, build_program(mix.vertex, mix.fragment, "kvn_render::compile")};
-        the_rig.hand_written[tracks] = {hand_track,
-                                        build_program(hand_mix_vertex, hand_mix_fragment(tracks), "hand-written mix")};
+        the_rig.generated[tracks] = {
+            generated_track, build_bench_program(the_rig.proxies, mix.vertex, mix.fragment, "kvn_render::compile")};
+        the_rig.hand_written[tracks] = {hand_track, build_bench_program(the_rig.proxies, hand_mix_vertex,
+                                                                        hand_mix_fragment(tracks), "hand-written mix")};
         if (!the_rig.generated[tracks].mix || !the_rig.hand_written[tracks].mix) return false;
     }
     return generated_track && hand_track;
@@ -139,12 +132,18 @@ struct uniform_names {
     bool size_uniform;
 };
 
-const uniform_names generated_names{"L0", "opacityL0", "tex_mat[0]",
+const uniform_names generated_names{"L0",
+                                    "opacityL0",
+                                    "tex_mat[0]",
                                     [](int i) { return "TSAMP" + std::to_string(i); },
-                                    [](int i) { return "TSTAT" + std::to_string(i); }, true};
-const uniform_names hand_names{"layer", "opacity", "placement",
+                                    [](int i) { return "TSTAT" + std::to_string(i); },
+                                    true};
+const uniform_names hand_names{"layer",
+                               "opacity",
+                               "placement",
                                [](int i) { return "track[" + std::to_string(i) + "]"; },
-                               [](int i) { return "fader[" + std::to_string(i) + "]"; }, false};
+                               [](int i) { return "fader[" + std::to_string(i) + "]"; },
+                               false};
 
 void draw_unit_quad() {
     glBegin(GL_QUADS);
@@ -203,12 +202,6 @@ void draw_frame(const program_pair& programs, const uniform_names& names, int tr
 
 std::map<std::string, std::vector<double>> frame_seconds;
 
-double median_of(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const std::size_t middle = values.size() / 2;
-    return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2.0;
-}
-
 void measure(benchmark::State& state, bool generated) {
     const int tracks = static_cast<int>(state.range(0));
     const program_pair& programs = generated ? the_rig.generated[tracks] : the_rig.hand_written[tracks];
@@ -231,13 +224,14 @@ int report_goal() {
         const auto ours = frame_seconds.find("generated " + std::to_string(tracks));
         const auto theirs = frame_seconds.find("hand-written " + std::to_string(tracks));
         if (ours == frame_seconds.end() || theirs == frame_seconds.end()) continue;
-        const double ratio = median_of(ours->second) / median_of(theirs->second);
+        const double ratio = bench_median(ours->second) / bench_median(theirs->second);
         const bool pass = ratio <= 1.25;
         failures += pass ? 0 : 1;
-        std::printf("%s  %d tracks at %d x %d: generated %.2f ms against hand-written %.2f ms a frame, ratio %.2f "
-                    "(goal <= 1.25)\n",
-                    pass ? "PASS" : "FAIL", tracks, output_width, output_height, median_of(ours->second) * 1000.0,
-                    median_of(theirs->second) * 1000.0, ratio);
+        std::printf(
+            "%s  %d tracks at %d x %d: generated %.2f ms against hand-written %.2f ms a frame, ratio %.2f "
+            "(goal <= 1.25)\n",
+            pass ? "PASS" : "FAIL", tracks, output_width, output_height, bench_median(ours->second) * 1000.0,
+            bench_median(theirs->second) * 1000.0, ratio);
     }
     return failures;
 }
@@ -246,7 +240,12 @@ int report_goal() {
 
 // A fixed number of frames a run: no sizing runs mix into the medians.
 constexpr int frames_a_run = 10;
-BENCHMARK(bm_generated)->Arg(2)->Arg(most_tracks)->Iterations(frames_a_run)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(bm_generated)
+    ->Arg(2)
+    ->Arg(most_tracks)
+    ->Iterations(frames_a_run)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(bm_hand_written)
     ->Arg(2)
     ->Arg(most_tracks)

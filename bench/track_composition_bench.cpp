@@ -105,17 +105,6 @@ struct rig {
 };
 rig the_rig;
 
-// Builds the program as the track does: through a program proxy (a
-// failure is reported by the proxy's shader error report).
-GLuint build_program(const std::string& vertex, const std::string& fragment, const char* name) {
-    shader_stage_set stages;
-    stages.source[0] = vertex;
-    stages.source[1] = fragment;
-    the_rig.proxies.push_back(std::make_unique<kvn_glslproxy>());
-    the_rig.proxies.back()->compileProgram(name, stages);
-    return the_rig.proxies.back()->get_program();
-}
-
 bool set_up_rig(const std::vector<std::string>& layer_mode_code) {
     if (!the_rig.window.open("kvn track composition bench")) return false;
 
@@ -133,9 +122,10 @@ bool set_up_rig(const std::vector<std::string>& layer_mode_code) {
     std::vector<kvn_occupied_slot> slots;
     for (int slot = 0; slot < layer_count; ++slot) slots.push_back({slot, 0});
     const kvn_shader_texts texts = track_composition_source(layer_count, slots, layer_mode_code);
-    the_rig.generated = build_program(texts.vertex, texts.fragment, "track::compile");
-    the_rig.hand_written = build_program(hand_vertex, hand_fragment, "hand-written composition");
-    the_rig.shared_coordinate = build_program(shared_vertex, shared_fragment, "shared-coordinate composition");
+    the_rig.generated = build_bench_program(the_rig.proxies, texts.vertex, texts.fragment, "track::compile");
+    the_rig.hand_written = build_bench_program(the_rig.proxies, hand_vertex, hand_fragment, "hand-written composition");
+    the_rig.shared_coordinate =
+        build_bench_program(the_rig.proxies, shared_vertex, shared_fragment, "shared-coordinate composition");
     return the_rig.generated && the_rig.hand_written && the_rig.shared_coordinate;
 }
 
@@ -190,12 +180,6 @@ void draw_frame() {
 
 std::map<std::string, std::vector<double>> frame_seconds;
 
-double median_of(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const std::size_t middle = values.size() / 2;
-    return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2.0;
-}
-
 void measure(benchmark::State& state, const std::string& kind) {
     for (int i = 0; i < warm_up_frames; ++i) draw_frame();
     const auto started = std::chrono::steady_clock::now();
@@ -224,22 +208,23 @@ int report_goal() {
     const auto generated = frame_seconds.find("generated");
     const auto hand = frame_seconds.find("hand-written");
     if (generated == frame_seconds.end() || hand == frame_seconds.end()) return 0;
-    const double ours = median_of(generated->second);
-    const double theirs = median_of(hand->second);
+    const double ours = bench_median(generated->second);
+    const double theirs = bench_median(hand->second);
     const double ratio = ours / theirs;
     const bool pass = ratio <= 1.2;
     std::printf("\nmedians over the runs of each benchmark:\n");
-    std::printf("%s  8 layers at %d x %d: generated %.2f ms against hand-written %.2f ms a frame, ratio %.2f "
-                "(goal <= 1.2)\n",
-                pass ? "PASS" : "FAIL", output_width, output_height, ours * 1000.0, theirs * 1000.0, ratio);
+    std::printf(
+        "%s  8 layers at %d x %d: generated %.2f ms against hand-written %.2f ms a frame, ratio %.2f "
+        "(goal <= 1.2)\n",
+        pass ? "PASS" : "FAIL", output_width, output_height, ours * 1000.0, theirs * 1000.0, ratio);
     const double best_ours = *std::min_element(generated->second.begin(), generated->second.end());
     const double best_theirs = *std::min_element(hand->second.begin(), hand->second.end());
     std::printf("      best runs (less disturbed by a busy machine): %.2f ms against %.2f ms, ratio %.2f\n",
                 best_ours * 1000.0, best_theirs * 1000.0, best_ours / best_theirs);
     const auto shared = frame_seconds.find("shared coordinate");
     if (shared != frame_seconds.end()) {
-        std::printf("      against one shared coordinate: %.2f ms, ratio %.2f\n", median_of(shared->second) * 1000.0,
-                    ours / median_of(shared->second));
+        std::printf("      against one shared coordinate: %.2f ms, ratio %.2f\n", bench_median(shared->second) * 1000.0,
+                    ours / bench_median(shared->second));
     }
     return pass ? 0 : 1;
 }

@@ -150,9 +150,10 @@ int kvn_render::composed_track_count() const {
     }();
     const int n = tracks->track_count();
     if (n <= units) return n;
-    log_info_once(wxString::Format("Master output: %d tracks, but only %d texture units; the tracks after track %d "
-                                   "are left out of the output",
-                                   n, units, units));
+    log_info_once(
+        wxString::Format("Master output: %d tracks, but only %d texture units; the tracks after track %d "
+                         "are left out of the output",
+                         n, units, units));
     return units;
 }
 
@@ -169,15 +170,13 @@ void kvn_render::receive_notification(const t_widget_notification& notification)
     } else if (index == effect_index && notification_kind == 1) {
         final_effect_name = effect.get_text();
     } else if (index == runtime_index &&
-               (notification_kind == 2 || ((notification_kind == 0 || notification_kind == 1) &&
-                                           Runtime.get_hover_time() == 0))) {
+               (notification_kind == 2 ||
+                ((notification_kind == 0 || notification_kind == 1) && Runtime.get_hover_time() == 0))) {
         stamp_engine_time();
     }
 }
 
-void kvn_render::stamp_engine_time() {
-    running_time_start = static_cast<std::int32_t>(kvn_shell::engine_time_ms());
-}
+void kvn_render::stamp_engine_time() { running_time_start = static_cast<std::int32_t>(kvn_shell::engine_time_ms()); }
 
 void kvn_render::add_output_sink(kvn_output_sink* sink) {
     if (sink && std::find(output_sinks.begin(), output_sinks.end(), sink) == output_sinks.end())

@@ -30,8 +30,8 @@
 #include <wx/string.h>
 
 #include "clips/kvn_previewable.h"
-#include "foundation/glsl/kvn_glslproxy.h"
 #include "foundation/gldraw/kvn_pixel_pack_reader.h"
+#include "foundation/glsl/kvn_glslproxy.h"
 #include "foundation/math/kvn_color.h"
 #include "widgetkinds/kvn_combo.h"
 #include "widgetkinds/kvn_slider_ext.h"

@@ -17,12 +17,10 @@ std::string composition_track_lines(std::size_t i, const std::string& wipe_name)
     const std::string n = std::to_string(i);
     const std::string c = "c" + n;
     if (wipe_name.empty()) {
-        return "\tvec4 " + c + " = texture2D(TSAMP" + n + ",gl_TexCoord[0].xy);\n" + "\t" + c + " *= TSTAT" + n +
-               ";\n";
+        return "\tvec4 " + c + " = texture2D(TSAMP" + n + ",gl_TexCoord[0].xy);\n" + "\t" + c + " *= TSTAT" + n + ";\n";
     }
-    return "\tvec4 " + c + " = texture2D(TSAMP" + n + ",coord_" + wipe_name + "(TSTAT" + n +
-           ",gl_TexCoord[0].xy));\n" + "\t" + c + " *= color_" + wipe_name + "(TSTAT" + n + ", gl_TexCoord[0].xy," +
-           c + ");\n";
+    return "\tvec4 " + c + " = texture2D(TSAMP" + n + ",coord_" + wipe_name + "(TSTAT" + n + ",gl_TexCoord[0].xy));\n" +
+           "\t" + c + " *= color_" + wipe_name + "(TSTAT" + n + ", gl_TexCoord[0].xy," + c + ");\n";
 }
 
 std::string composition_sum_line(std::size_t track_count) {

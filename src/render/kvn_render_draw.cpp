@@ -120,9 +120,10 @@ GLuint kvn_render::get_output_texture_delayed(int delay) {
     if (delay >= 0) return output_texture;
     const long long asked = 1LL - static_cast<long long>(delay);
     if (asked > max_history_length)
-        log_info_once(wxString::Format("Master output: longer delays were asked for than the output history keeps "
-                                       "(at most %d frames)",
-                                       max_history_length));
+        log_info_once(
+            wxString::Format("Master output: longer delays were asked for than the output history keeps "
+                             "(at most %d frames)",
+                             max_history_length));
     history_length = std::max(history_length, static_cast<int>(std::min<long long>(asked, max_history_length)));
     if (texture_history.empty()) return output_texture;
     const int k = static_cast<int>(texture_history.size());

@@ -22,8 +22,8 @@ struct render_stored_slider {
 
 // In file order.
 constexpr render_stored_slider render_stored_sliders[] = {
-    {"slider_opacity", &kvn_render::Opacity},         {"slider_scale", &kvn_render::Scale},
-    {"slider_scaleratio", &kvn_render::ScaleXY},      {"slider_rotation", &kvn_render::Rotation},
+    {"slider_opacity", &kvn_render::Opacity},           {"slider_scale", &kvn_render::Scale},
+    {"slider_scaleratio", &kvn_render::ScaleXY},        {"slider_rotation", &kvn_render::Rotation},
     {"slider_translationX", &kvn_render::TranslationX}, {"slider_translationY", &kvn_render::TranslationY},
 };
 

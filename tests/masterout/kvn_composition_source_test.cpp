@@ -32,8 +32,8 @@ std::string shipped_wipe_functions() {
 
 // Runs glslangValidator on the text as a stage file; its output on failure.
 ::testing::AssertionResult validates(const std::string& text, const char* extension) {
-    const std::filesystem::path file = std::filesystem::temp_directory_path() /
-                                       ("kvn_composition_" + std::to_string(::getpid()) + extension);
+    const std::filesystem::path file =
+        std::filesystem::temp_directory_path() / ("kvn_composition_" + std::to_string(::getpid()) + extension);
     std::ofstream(file) << text;
     const std::string command = "glslangValidator " + file.string() + " > " + file.string() + ".log 2>&1";
     const int status = std::system(command.c_str());

@@ -27,10 +27,10 @@ using rgba = std::array<unsigned char, 4>;
 inline ::testing::AssertionResult near(const rgba& got, const rgba& want, int tolerance = 3) {
     for (std::size_t c = 0; c < 4; ++c) {
         if (std::abs(int(got[c]) - int(want[c])) > tolerance) {
-            return ::testing::AssertionFailure() << "got (" << int(got[0]) << "," << int(got[1]) << ","
-                                                 << int(got[2]) << "," << int(got[3]) << "), want (" << int(want[0])
-                                                 << "," << int(want[1]) << "," << int(want[2]) << ","
-                                                 << int(want[3]) << ") within " << tolerance;
+            return ::testing::AssertionFailure()
+                   << "got (" << int(got[0]) << "," << int(got[1]) << "," << int(got[2]) << "," << int(got[3])
+                   << "), want (" << int(want[0]) << "," << int(want[1]) << "," << int(want[2]) << "," << int(want[3])
+                   << ") within " << tolerance;
         }
     }
     return ::testing::AssertionSuccess();
@@ -54,8 +54,7 @@ struct fake_effects : kvn_effect_renderer {
         return answer;
     }
     bool has_multiple_passes(const wxString&) override { return false; }
-    kvn_wptr<kvn_widget> get_parameter_widgets(const wxString& name, const kvn_wptr<kvn_widget>&,
-                                               int index) override {
+    kvn_wptr<kvn_widget> get_parameter_widgets(const wxString& name, const kvn_wptr<kvn_widget>&, int index) override {
         if (name != "fx" || index < 0 || index >= static_cast<int>(parameters.size())) return {};
         return kvn_wptr<kvn_widget>(parameters[static_cast<std::size_t>(index)].get());
     }

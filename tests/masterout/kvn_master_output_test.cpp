@@ -68,8 +68,8 @@ TEST_F(MasterOutput, AQuarterTurnOnWideOutputTurnsWithoutShearAboutTheCorner) {
     frame();
     const auto turned = output();
     const float a = static_cast<float>(w) / static_cast<float>(h);
-    for (const auto& [x, y] : std::vector<std::pair<float, float>>{{0.95f, 0.1f}, {0.6f, 0.1f}, {0.95f, 0.9f},
-                                                                    {0.6f, 0.9f}}) {
+    for (const auto& [x, y] :
+         std::vector<std::pair<float, float>>{{0.95f, 0.1f}, {0.6f, 0.1f}, {0.95f, 0.9f}, {0.6f, 0.9f}}) {
         const float u = y / a;
         const float v = a * (1.0f - x);
         const rgba want = pixel_at(upright, w, static_cast<int>(u * w), static_cast<int>(v * h));
@@ -119,8 +119,8 @@ TEST_F(MasterOutput, AFaderMoveCompilesNothingAndAnEarlierWipeComesFromTheCache)
 
 TEST_F(MasterOutput, DelayedFramesKeepTheHistoryAskedForAndGiveTheOldestUntilItIsFull) {
     make_render(1);
-    const rgba colours[] = {{10, 0, 0, 255}, {20, 0, 0, 255}, {30, 0, 0, 255}, {40, 0, 0, 255}, {50, 0, 0, 255},
-                            {60, 0, 0, 255}};
+    const rgba colours[] = {{10, 0, 0, 255}, {20, 0, 0, 255}, {30, 0, 0, 255},
+                            {40, 0, 0, 255}, {50, 0, 0, 255}, {60, 0, 0, 255}};
     std::vector<GLuint> sources;
     for (const rgba& c : colours) sources.push_back(solid(c));
     show(0, sources[0]);
