@@ -256,3 +256,22 @@ TEST_F(MasterOutput, AFailingCameraMemoryIsLoggedAndTheOutputStillWorks) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MasterOutput, TracksBeyondTheTextureUnitsAreLeftOutWithALogLine) {
+    GLint units = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_IMAGE_UNITS, &units);
+    ASSERT_GT(units, 0);
+    log_capture log;
+    make_render(units + 1);
+    for (int i = 0; i <= units; ++i) show(static_cast<unsigned>(i), solid({1, 0, 0, 255}));
+    frame();
+    frame();
+    EXPECT_EQ(render->composed_track_count(), units);
+    EXPECT_TRUE(render->get_composition_program().is_valid());
+    EXPECT_TRUE(near(output_at(0.5f, 0.5f), {static_cast<unsigned char>(units), 0, 0, 255}, 1));
+    EXPECT_EQ(log.count("texture units"), 1);
+}
+
+}  // namespace
