@@ -122,4 +122,11 @@ TEST_F(MasterOutputForm, AValueSentToTheMasterOutputSetsTheOpacity) {
     EXPECT_FLOAT_EQ(render->get_value(), 0.35f);
 }
 
+TEST_F(MasterOutputForm, DestructionDropsTheEffectParametersItOwns) {
+    render.reset();
+    EXPECT_EQ(effects.dropped, 1);
+    EXPECT_EQ(kvn_render::get(), nullptr);
+    EXPECT_FALSE(registry->resolve_address("/kvn/render/Opacity")) << "its addresses name nothing";
+}
+
 }  // namespace
