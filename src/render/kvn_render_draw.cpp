@@ -31,7 +31,7 @@ std::pair<int, int> master_render_size() {
     return hook ? hook() : std::pair<int, int>{1, 1};
 }
 
-const kvn_rect& unit_square() {
+const kvn_rect& master_unit_square() {
     static const kvn_rect square(0.0f, 0.0f, 1.0f, 1.0f);
     return square;
 }
@@ -97,7 +97,7 @@ void kvn_render::draw_composition(int width, int height) {
     scale_matrix(5.0f * s, 5.0f * s, 1.0f);
     scale_matrix(1.0f / (2.0f * q), 2.0f * q, 1.0f);
     // The program reads texture coordinate 0 for every track.
-    draw_multitextured_quad(1, unit_square(), unit_square());
+    draw_multitextured_quad(1, master_unit_square(), master_unit_square());
     pop_matrix();
     reset_texture_units();
     composition_program.use(false);
@@ -165,7 +165,7 @@ void kvn_render::render_mapped_output(int width, int height) {
     } else {
         framebuffer->attach_texture(GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, mapped_output_texture, 0, 0);
         glClear(GL_COLOR_BUFFER_BIT);
-        draw_textured_rect(unit_square(), 1.0, 1.0, output_texture);
+        draw_textured_rect(master_unit_square(), 1.0, 1.0, output_texture);
     }
     glBindTexture(GL_TEXTURE_2D, 0);
 }

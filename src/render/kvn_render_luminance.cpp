@@ -14,13 +14,13 @@
 
 namespace {
 
-constexpr int luminance_size = 16;
+constexpr int master_luminance_size = 16;
 
 // The sum of the colour bytes of the 16 x 16 BGRA pixels over 1024 x 256:
 // white measures 195840 / 262144.
-float luminance_of(const unsigned char* pixels) {
+float master_luminance_of(const unsigned char* pixels) {
     double sum = 0.0;
-    for (int i = 0; i < luminance_size * luminance_size; ++i) {
+    for (int i = 0; i < master_luminance_size * master_luminance_size; ++i) {
         const unsigned char* pixel = pixels + 4 * i;
         sum += static_cast<double>(pixel[0]) + static_cast<double>(pixel[1]) + static_cast<double>(pixel[2]);
     }
@@ -33,13 +33,13 @@ void kvn_render::measure_output_luminance() {
     if (!luminance_requested) return;
     luminance_requested = false;
     if (luminance_texture == 0) {
-        luminance_texture = acquire_pooled_texture(luminance_size, luminance_size, kvn_texture_usage::kept,
-                                                   kvn_texture_kind::uncompressed, GL_RGBA8);
-        luminance_reader.resize(luminance_size, luminance_size, GL_BGRA);
+        luminance_texture = acquire_pooled_texture(master_luminance_size, master_luminance_size,
+                                                   kvn_texture_usage::kept, kvn_texture_kind::uncompressed, GL_RGBA8);
+        luminance_reader.resize(master_luminance_size, master_luminance_size, GL_BGRA);
     }
     framebuffer->attach_texture(GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, luminance_texture, 0, 0);
     const kvn_rect saved_viewport = get_viewport_rect();
-    set_viewport_int(0, 0, luminance_size, luminance_size);
+    set_viewport_int(0, 0, master_luminance_size, master_luminance_size);
     glClear(GL_COLOR_BUFFER_BIT);
     {
         gl_identity_matrices_scope identity;
@@ -50,7 +50,7 @@ void kvn_render::measure_output_luminance() {
         draw_textured_rect(kvn_rect(0.0f, 0.0f, 1.0f, 1.0f), 1.0, 1.0, output_texture);
     }
     if (const unsigned char* pixels = luminance_reader.read_next()) {
-        const float l = luminance_of(pixels);
+        const float l = master_luminance_of(pixels);
         measured_luminance = {l, l, l, 1.0f};
     }
     luminance_reader.unmap();

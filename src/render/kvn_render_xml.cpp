@@ -27,7 +27,7 @@ constexpr render_stored_slider render_stored_sliders[] = {
     {"slider_translationX", &kvn_render::TranslationX}, {"slider_translationY", &kvn_render::TranslationY},
 };
 
-bool is_installed_effect(const wxString& name) {
+bool render_effect_installed(const wxString& name) {
     const kvn_effect_renderer* renderer = get_effect_renderer();
     if (!renderer) return false;
     const auto names = renderer->get_effect_names();
@@ -58,7 +58,7 @@ void kvn_render::load_xml(const TiXmlElement* element, std::int32_t mode) {
     if (!name) return;
     const wxString effect_name = wxString::FromUTF8(name);
     // An effect that is not installed keeps the current one.
-    if (effect_name != no_effect_name() && !is_installed_effect(effect_name)) return;
+    if (effect_name != no_effect_name() && !render_effect_installed(effect_name)) return;
     final_effect_name = effect_name;
     effect.set_selection_by_text(effect_name);
 }
