@@ -24,13 +24,12 @@
 #include <vector>
 
 #include <wx/app.h>
-#include <wx/frame.h>
-#include <wx/glcanvas.h>
 #include <wx/init.h>
 
 #include "clips/kvn_track_shader_source.h"
 #include "clips/kvn_track_snippets.h"
 #include "foundation/glsl/kvn_glslproxy.h"
+#include "kvn_bench_gl_rig.h"
 #include "kvn_bench_home.h"
 
 namespace {
@@ -95,9 +94,7 @@ const char* const shared_fragment =
     "}\n";
 
 struct rig {
-    wxFrame* frame = nullptr;
-    wxGLCanvas* canvas = nullptr;
-    std::unique_ptr<wxGLContext> context;
+    bench_gl_window window;
     GLuint layers[layer_count] = {};
     GLuint target = 0;
     GLuint framebuffer = 0;
@@ -108,55 +105,11 @@ struct rig {
 };
 rig the_rig;
 
-// Builds the program as the track does: through a program proxy (a
-// failure is reported by the proxy's shader error report).
-GLuint build_program(const std::string& vertex, const std::string& fragment, const char* name) {
-    shader_stage_set stages;
-    stages.source[0] = vertex;
-    stages.source[1] = fragment;
-    the_rig.proxies.push_back(std::make_unique<kvn_glslproxy>());
-    the_rig.proxies.back()->compileProgram(name, stages);
-    return the_rig.proxies.back()->get_program();
-}
-
-// Layer i: a gradient pattern of its own with alpha from 0.5 to 1.
-GLuint make_layer_texture(int i) {
-    std::vector<unsigned char> texels(static_cast<std::size_t>(output_width) * output_height * 4);
-    for (int y = 0; y < output_height; ++y) {
-        for (int x = 0; x < output_width; ++x) {
-            unsigned char* texel = &texels[(static_cast<std::size_t>(y) * output_width + x) * 4];
-            texel[0] = static_cast<unsigned char>((x * 255 / output_width + i * 31) & 0xff);
-            texel[1] = static_cast<unsigned char>((y * 255 / output_height + i * 67) & 0xff);
-            texel[2] = static_cast<unsigned char>(((x ^ y) + i * 13) & 0xff);
-            texel[3] = static_cast<unsigned char>(128 + ((x + y + i * 17) & 0x7f));
-        }
-    }
-    GLuint texture = 0;
-    glGenTextures(1, &texture);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, output_width, output_height, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
-    return texture;
-}
-
 bool set_up_rig(const std::vector<std::string>& layer_mode_code) {
-    the_rig.frame = new wxFrame(nullptr, wxID_ANY, "kvn track composition bench", wxPoint(0, 0), wxSize(200, 150));
-    wxGLAttributes display;
-    display.PlatformDefaults().RGBA().DoubleBuffer().Depth(24).EndList();
-    wxGLContextAttrs attributes;
-    attributes.PlatformDefaults().CompatibilityProfile().OGLVersion(3, 2).EndList();
-    the_rig.canvas = new wxGLCanvas(the_rig.frame, display, wxID_ANY, wxDefaultPosition, wxSize(200, 150));
-    the_rig.frame->Show();
-    for (int i = 0; i < 20; ++i) wxTheApp->Yield(true);
-    the_rig.context = std::make_unique<wxGLContext>(the_rig.canvas, nullptr, &attributes);
-    if (!the_rig.context->IsOK() || !the_rig.context->SetCurrent(*the_rig.canvas)) return false;
-    glewExperimental = GL_TRUE;
-    if (glewInit() != GLEW_OK) return false;
+    if (!the_rig.window.open("kvn track composition bench")) return false;
 
-    for (int i = 0; i < layer_count; ++i) the_rig.layers[i] = make_layer_texture(i);
+    for (int i = 0; i < layer_count; ++i)
+        the_rig.layers[i] = make_bench_gradient_texture(output_width, output_height, i);
     glGenTextures(1, &the_rig.target);
     glBindTexture(GL_TEXTURE_2D, the_rig.target);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
@@ -169,9 +122,10 @@ bool set_up_rig(const std::vector<std::string>& layer_mode_code) {
     std::vector<kvn_occupied_slot> slots;
     for (int slot = 0; slot < layer_count; ++slot) slots.push_back({slot, 0});
     const kvn_shader_texts texts = track_composition_source(layer_count, slots, layer_mode_code);
-    the_rig.generated = build_program(texts.vertex, texts.fragment, "track::compile");
-    the_rig.hand_written = build_program(hand_vertex, hand_fragment, "hand-written composition");
-    the_rig.shared_coordinate = build_program(shared_vertex, shared_fragment, "shared-coordinate composition");
+    the_rig.generated = build_bench_program(the_rig.proxies, texts.vertex, texts.fragment, "track::compile");
+    the_rig.hand_written = build_bench_program(the_rig.proxies, hand_vertex, hand_fragment, "hand-written composition");
+    the_rig.shared_coordinate =
+        build_bench_program(the_rig.proxies, shared_vertex, shared_fragment, "shared-coordinate composition");
     return the_rig.generated && the_rig.hand_written && the_rig.shared_coordinate;
 }
 
@@ -226,12 +180,6 @@ void draw_frame() {
 
 std::map<std::string, std::vector<double>> frame_seconds;
 
-double median_of(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const std::size_t middle = values.size() / 2;
-    return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2.0;
-}
-
 void measure(benchmark::State& state, const std::string& kind) {
     for (int i = 0; i < warm_up_frames; ++i) draw_frame();
     const auto started = std::chrono::steady_clock::now();
@@ -260,22 +208,23 @@ int report_goal() {
     const auto generated = frame_seconds.find("generated");
     const auto hand = frame_seconds.find("hand-written");
     if (generated == frame_seconds.end() || hand == frame_seconds.end()) return 0;
-    const double ours = median_of(generated->second);
-    const double theirs = median_of(hand->second);
+    const double ours = bench_median(generated->second);
+    const double theirs = bench_median(hand->second);
     const double ratio = ours / theirs;
     const bool pass = ratio <= 1.2;
     std::printf("\nmedians over the runs of each benchmark:\n");
-    std::printf("%s  8 layers at %d x %d: generated %.2f ms against hand-written %.2f ms a frame, ratio %.2f "
-                "(goal <= 1.2)\n",
-                pass ? "PASS" : "FAIL", output_width, output_height, ours * 1000.0, theirs * 1000.0, ratio);
+    std::printf(
+        "%s  8 layers at %d x %d: generated %.2f ms against hand-written %.2f ms a frame, ratio %.2f "
+        "(goal <= 1.2)\n",
+        pass ? "PASS" : "FAIL", output_width, output_height, ours * 1000.0, theirs * 1000.0, ratio);
     const double best_ours = *std::min_element(generated->second.begin(), generated->second.end());
     const double best_theirs = *std::min_element(hand->second.begin(), hand->second.end());
     std::printf("      best runs (less disturbed by a busy machine): %.2f ms against %.2f ms, ratio %.2f\n",
                 best_ours * 1000.0, best_theirs * 1000.0, best_ours / best_theirs);
     const auto shared = frame_seconds.find("shared coordinate");
     if (shared != frame_seconds.end()) {
-        std::printf("      against one shared coordinate: %.2f ms, ratio %.2f\n", median_of(shared->second) * 1000.0,
-                    ours / median_of(shared->second));
+        std::printf("      against one shared coordinate: %.2f ms, ratio %.2f\n", bench_median(shared->second) * 1000.0,
+                    ours / bench_median(shared->second));
     }
     return pass ? 0 : 1;
 }
@@ -320,9 +269,7 @@ int main(int argc, char** argv) {
     glDeleteTextures(layer_count, the_rig.layers);
     glDeleteFramebuffers(1, &the_rig.framebuffer);
     glDeleteTextures(1, &the_rig.target);
-    the_rig.context.reset();
-    the_rig.frame->Destroy();
-    wxTheApp->Yield(true);
+    the_rig.window.close();
     wxEntryCleanup();
     return failures;
 }

@@ -12,6 +12,7 @@
 #include "app/kvn_gl_extension_check.h"
 #include "app/kvn_imgui_hover_hint.h"
 #include "imgui/kvn_layout_memory.h"
+#include "app/kvn_master_output_wiring.h"
 #include "app/kvn_shared_gl_context.h"
 #include "app/kvn_shell_hooks.h"
 #include "app/kvn_timer.h"
@@ -243,6 +244,7 @@ void kvnGLCanvas::draw_frame() {
     make_current();
     setup_2d_view();
     draw_main_layout();
+    kvn_render_master_output_frame();
     call_hook(hooks.draw_kiosk_overlay);
     {
         gl_foreign_paint_scope foreign(*this);

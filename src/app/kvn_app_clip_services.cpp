@@ -8,6 +8,7 @@
 #include "clips/kvn_layer_track.h"
 #include "clips/kvn_track.h"
 #include "clips/kvn_trackmanager.h"
+#include "render/kvn_render.h"
 
 namespace {
 
@@ -49,6 +50,11 @@ double kvn_app_clip_services_impl::layer_level(const kvn_wptr<kvn_widget>& widge
 }
 
 bool kvn_app_clip_services_impl::editor_exists() { return kvn_editor_instance != nullptr; }
+
+double kvn_app_clip_services_impl::master_opacity() {
+    const kvn_render* render = kvn_render::get();
+    return render ? render->get_opacity() : 1.0;
+}
 
 void kvn_app_clip_services_impl::remove_live_clip(const kvn_wptr<kvn_clip>& clip) {
     if (kvn_editor_instance && clip) kvn_editor_instance->remove_live_clip(clip);

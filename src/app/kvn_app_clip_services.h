@@ -20,4 +20,6 @@ public:
     bool editor_exists() override;
     void remove_live_clip(const kvn_wptr<kvn_clip>& clip) override;
     void raise_live_clip(const kvn_wptr<kvn_clip>& clip) override;
+    // The master output's Opacity; 1 without a master output.
+    double master_opacity() override;
 };

@@ -2,6 +2,7 @@
 
 #include "app/kvn_editor.h"
 #include "net/kvn_osc.h"
+#include "render/kvn_render.h"
 
 void kvn_app_track_services_impl::request_state_update() {
     if (kvn_osc* osc = kvn_osc_instance()) osc->request_state_update();
@@ -10,6 +11,10 @@ void kvn_app_track_services_impl::request_state_update() {
 kvn_wptr<kvn_clip> kvn_app_track_services_impl::add_live_clip(kvn_cached_media* media) {
     if (!kvn_editor_instance) return {};
     return kvn_editor_instance->add_live_clip(media, -1);
+}
+
+void kvn_app_track_services_impl::request_composition_rebuild() {
+    if (kvn_render* render = kvn_render::get()) render->request_recompile();
 }
 
 kvn_track_services& kvn_app_track_services() {

@@ -1,7 +1,7 @@
 // kvn_app_track_services: the shell's answers to the tracks: state updates
 // go to the OSC object when it runs and live clips are made by the editor's
-// Live Editor. The master output and the set are not part of the program
-// yet, so their calls keep the defaults (nothing happens).
+// Live Editor, and composition rebuilds go to the master output. The set
+// is not part of the program yet, so its calls keep the defaults.
 //
 // GUI thread only.
 #pragma once
@@ -13,6 +13,9 @@ public:
     // A clip for media at the Live Editor's default place; empty while
     // there is no editor.
     kvn_wptr<kvn_clip> add_live_clip(kvn_cached_media* media) override;
+    // The master output's next composition makes its program anew (nothing
+    // without one).
+    void request_composition_rebuild() override;
 };
 
 kvn_track_services& kvn_app_track_services();

@@ -3,6 +3,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "app/kvn_master_output_wiring.h"
 #include "app/kvn_media_cache_wiring.h"
 #include "app/kvn_osc_wiring.h"
 #include "app/kvn_track_wiring.h"
@@ -86,6 +87,7 @@ void install_built_engine_objects() {
     kvn_engine_objects& objects = kvn_engine_objects::instance();
     kvn_install_media_cache_wiring();
     kvn_install_track_wiring();
+    kvn_install_master_output_wiring();
     kvn_install_osc_wiring();
     objects.install(kvn_engine_object::heap_cache, {[] { heap_cache = kvn_heapmanager_acquire(); },
                                                     [] {

@@ -59,8 +59,7 @@ bool kvn_system_effect::bind_textures(kvn_cached_media* media, GLuint input_text
     return true;
 }
 
-GLuint kvn_system_effect::frame_texture(kvn_cached_media* media, GLuint input_texture, kvn_clip* clip,
-                                        int offset) {
+GLuint kvn_system_effect::frame_texture(kvn_cached_media* media, GLuint input_texture, kvn_clip* clip, int offset) {
     if (!media) return input_texture;
     unsigned texture = media->wrap_frame_index(clip->get_current_frame() + static_cast<float>(offset));
     media->loadFrameIntoTexture(texture, kvn_wptr<kvn_clip>(clip), offset);
@@ -71,8 +70,8 @@ void kvn_system_effect::bind_builtins(kvn_cached_media* media, kvn_clip* clip) {
     for (const kvn_system_effect_builtin& record : uniforms.builtins) {
         const GLint location = get_uniform_location(wxString::FromUTF8(record.uniform_name), true);
         if (location == -1)
-            KVN_INFO("shader corrupt: (uniform not found in compiled shader / possibly unused) " + effect_name +
-                     " " + wxString::FromUTF8(record.uniform_name));
+            KVN_INFO("shader corrupt: (uniform not found in compiled shader / possibly unused) " + effect_name + " " +
+                     wxString::FromUTF8(record.uniform_name));
         glUniform1f(location, builtin_value(record.builtin, media, clip));
     }
 }
@@ -80,16 +79,14 @@ void kvn_system_effect::bind_builtins(kvn_cached_media* media, kvn_clip* clip) {
 float kvn_system_effect::builtin_value(int builtin, kvn_cached_media* media, kvn_clip* clip) const {
     const std::pair<int, int> last_size = texture_sizes.empty() ? std::pair<int, int>{0, 0} : texture_sizes.back();
     switch (builtin) {
-    case kvn_effect_builtin::frame_number:
-        return media && clip ? clip->get_current_frame() : 0.0f;
-    case kvn_effect_builtin::footage_size_x:
-        return static_cast<float>(media ? media->frame_width() : last_size.first);
-    case kvn_effect_builtin::footage_size_y:
-        return static_cast<float>(media ? media->frame_height() : last_size.second);
-    case kvn_effect_builtin::footage_frame_length:
-        return media ? static_cast<float>(media->get_frame_count()) : 0.0f;
-    default:
-        return 1.0f;  // maxU, maxV, reciprocalU, reciprocalV
+        case kvn_effect_builtin::frame_number: return media && clip ? clip->get_current_frame() : 0.0f;
+        case kvn_effect_builtin::footage_size_x:
+            return static_cast<float>(media ? media->frame_width() : last_size.first);
+        case kvn_effect_builtin::footage_size_y:
+            return static_cast<float>(media ? media->frame_height() : last_size.second);
+        case kvn_effect_builtin::footage_frame_length:
+            return media ? static_cast<float>(media->get_frame_count()) : 0.0f;
+        default: return 1.0f;  // maxU, maxV, reciprocalU, reciprocalV
     }
 }
 

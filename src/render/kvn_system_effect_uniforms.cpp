@@ -46,8 +46,10 @@ std::optional<effect_declaration> effect_declaration_of(const std::string& state
 std::vector<std::string> split_effect_name(const std::string& text) {
     std::vector<std::string> tokens(1);
     for (char c : text) {
-        if (c == '_') tokens.emplace_back();
-        else tokens.back() += c;
+        if (c == '_')
+            tokens.emplace_back();
+        else
+            tokens.back() += c;
     }
     return tokens;
 }
@@ -57,8 +59,8 @@ bool refuse_effect_uniform(const std::string& name, const std::string& effect_na
     return false;
 }
 
-bool read_effect_texture(kvn_system_effect_uniforms& uniforms, const std::string& name,
-                         const std::string& effect_name, std::string& error) {
+bool read_effect_texture(kvn_system_effect_uniforms& uniforms, const std::string& name, const std::string& effect_name,
+                         std::string& error) {
     if (name.rfind("kvn_tex_plus_", 0) != 0 && name.rfind("kvn_tex_minus_", 0) != 0)
         return refuse_effect_uniform(name, effect_name, error);
     const std::vector<std::string> tokens = split_effect_name(name.substr(8));
@@ -67,17 +69,16 @@ bool read_effect_texture(kvn_system_effect_uniforms& uniforms, const std::string
     return true;
 }
 
-bool read_effect_builtin(kvn_system_effect_uniforms& uniforms, const std::string& name,
-                         const std::string& effect_name, std::string& error) {
-    static const std::map<std::string, int> fed = {
-        {"maxU", kvn_effect_builtin::max_u},
-        {"maxV", kvn_effect_builtin::max_v},
-        {"reciprocalU", kvn_effect_builtin::reciprocal_u},
-        {"reciprocalV", kvn_effect_builtin::reciprocal_v},
-        {"framenumber", kvn_effect_builtin::frame_number},
-        {"footagesizeX", kvn_effect_builtin::footage_size_x},
-        {"footagesizeY", kvn_effect_builtin::footage_size_y},
-        {"footageframelength", kvn_effect_builtin::footage_frame_length}};
+bool read_effect_builtin(kvn_system_effect_uniforms& uniforms, const std::string& name, const std::string& effect_name,
+                         std::string& error) {
+    static const std::map<std::string, int> fed = {{"maxU", kvn_effect_builtin::max_u},
+                                                   {"maxV", kvn_effect_builtin::max_v},
+                                                   {"reciprocalU", kvn_effect_builtin::reciprocal_u},
+                                                   {"reciprocalV", kvn_effect_builtin::reciprocal_v},
+                                                   {"framenumber", kvn_effect_builtin::frame_number},
+                                                   {"footagesizeX", kvn_effect_builtin::footage_size_x},
+                                                   {"footagesizeY", kvn_effect_builtin::footage_size_y},
+                                                   {"footageframelength", kvn_effect_builtin::footage_frame_length}};
     static const char* const not_fed[] = {"millis", "viewportsizeX", "viewportsizeY", "outputLuminance1x1",
                                           "framecounterenvironment"};
     const std::size_t first = name.find('_');
@@ -109,10 +110,12 @@ bool parse_system_effect_uniforms(kvn_system_effect_uniforms& uniforms, std::str
         if (name.rfind("kvn_", 0) != 0 || name.find("_kvn") == std::string::npos) continue;
         const auto underscores = std::count(name.begin(), name.end(), '_');
         bool read = true;
-        if (declaration->type == "sampler2D") read = read_effect_texture(uniforms, name, effect_name, error);
+        if (declaration->type == "sampler2D")
+            read = read_effect_texture(uniforms, name, effect_name, error);
         else if (declaration->type == "float" && underscores == 2)
             read = read_effect_builtin(uniforms, name, effect_name, error);
-        else if ((declaration->type == "float" && underscores == 6) || (declaration->type == "vec4" && underscores == 7))
+        else if ((declaration->type == "float" && underscores == 6) ||
+                 (declaration->type == "vec4" && underscores == 7))
             read = refuse_effect_uniform(name, effect_name, error);
         if (!read) return false;
     }

@@ -10,6 +10,7 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -165,6 +166,17 @@ protected:
         std::filesystem::create_directories(folder / "layer-wipe-track");
         kvn_test::write_file(folder / "layer-wipe-track" / "wipemodes.txt", wipes);
         kvn_test::write_file(folder / "layer-wipe-track" / "layermodes.txt", layers);
+    }
+
+    // The shipped wipe and layer modes in place of the test's own.
+    void use_shipped_snippets() {
+        const char* resources = std::getenv("KVN_TEST_RESOURCES");
+        ASSERT_NE(resources, nullptr);
+        for (const char* name : {"wipemodes.txt", "layermodes.txt"}) {
+            std::filesystem::copy_file(std::filesystem::path(resources) / "layer-wipe-track" / name,
+                                       folder / "layer-wipe-track" / name,
+                                       std::filesystem::copy_options::overwrite_existing);
+        }
     }
 
     void configure(int tracks, int layers, bool crossfade = true, bool fixture = false) {

@@ -37,13 +37,8 @@ protected:
     void SetUp() override {
         track_test::SetUp();
         if (HasFatalFailure()) return;
-        const char* resources = std::getenv("KVN_TEST_RESOURCES");
-        ASSERT_NE(resources, nullptr);
-        for (const char* name : {"wipemodes.txt", "layermodes.txt"}) {
-            std::filesystem::copy_file(std::filesystem::path(resources) / "layer-wipe-track" / name,
-                                       folder / "layer-wipe-track" / name,
-                                       std::filesystem::copy_options::overwrite_existing);
-        }
+        use_shipped_snippets();
+        if (HasFatalFailure()) return;
         configure(2, 4, false);
         make_manager();
     }

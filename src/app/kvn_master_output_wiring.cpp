@@ -1,0 +1,54 @@
+#include "app/kvn_master_output_wiring.h"
+
+#include <GL/glew.h>
+
+#include <memory>
+
+#include "app/kvn_engine_objects.h"
+#include "app/kvn_shell_hooks.h"
+#include "render/kvn_render.h"
+#include "widgets/kvn_wptr.h"
+
+namespace {
+
+kvn_wptr<kvn_render>& master_output_ref() {
+    static kvn_wptr<kvn_render> ref;
+    return ref;
+}
+
+void create_master_output() {
+    auto made = std::make_unique<kvn_render>();
+    master_output_ref() = kvn_wptr<kvn_render>(made.get());
+    made.release();  // the widget registry's strong reference keeps it from here on
+}
+
+void bind_master_output_texture(bool final_output) {
+    const kvn_render* render = engine_master_output();
+    glBindTexture(GL_TEXTURE_2D, render ? render->get_output_texture(final_output) : 0);
+}
+
+void flag_master_output_composition() {
+    if (kvn_render* render = engine_master_output()) render->request_recompile();
+}
+
+}  // namespace
+
+kvn_render* engine_master_output() { return master_output_ref().target(); }
+
+void kvn_render_master_output_frame() {
+    if (kvn_render* render = engine_master_output()) render->draw();
+}
+
+void kvn_install_master_output_wiring() {
+    kvn_engine_objects::instance().install(kvn_engine_object::master_output,
+                                           {create_master_output, [] { master_output_ref().destroy_target(); },
+                                            [] { return static_cast<kvn_widget*>(engine_master_output()); }});
+    kvn_render::set_output_texture_binder(bind_master_output_texture);
+    shell_hooks().flag_composition_shader = flag_master_output_composition;
+}
+
+void kvn_uninstall_master_output_wiring() {
+    kvn_engine_objects::instance().clear(kvn_engine_object::master_output);
+    kvn_render::set_output_texture_binder({});
+    shell_hooks().flag_composition_shader = nullptr;
+}

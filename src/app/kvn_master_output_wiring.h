@@ -1,0 +1,24 @@
+// The master output in the application: the engine slot "master output"
+// (made after the track and layer managers when the main canvas's OpenGL
+// starts; the widget registry deletes it with its other top-layer widgets
+// at shut-down), its frame inside the main canvas's frame, the output
+// windows' texture binding, and the show load's request for a new
+// composition program.
+//
+// GUI thread only.
+#pragma once
+
+class kvn_render;
+
+// Fills the slot and installs the binding and the show-load hook.
+void kvn_install_master_output_wiring();
+// Empties the slot and removes what the install put in place (the master
+// output must be destroyed first).
+void kvn_uninstall_master_output_wiring();
+
+// The master output while it exists, else null.
+kvn_render* engine_master_output();
+
+// The master output's work of one frame (nothing without one): called by
+// the main canvas after the layout pass, before the output windows draw.
+void kvn_render_master_output_frame();

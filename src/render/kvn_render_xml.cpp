@@ -1,0 +1,64 @@
+// The master output's part of the show: element "RenderOutput".
+#include <tinyxml.h>
+
+#include <memory>
+#include <stdexcept>
+
+#include "clips/kvn_effect_renderer.h"
+#include "clips/kvn_stored_controls.h"
+#include "render/kvn_render.h"
+
+namespace {
+
+const wxString& render_xml_refusal() {
+    static const wxString text = "LS002: Cannot load kvn_render element. Possibly corrupted file.";
+    return text;
+}
+
+struct render_stored_slider {
+    const char* role;
+    kvn_slider_ext kvn_render::*slider;
+};
+
+// In file order.
+constexpr render_stored_slider render_stored_sliders[] = {
+    {"slider_opacity", &kvn_render::Opacity},           {"slider_scale", &kvn_render::Scale},
+    {"slider_scaleratio", &kvn_render::ScaleXY},        {"slider_rotation", &kvn_render::Rotation},
+    {"slider_translationX", &kvn_render::TranslationX}, {"slider_translationY", &kvn_render::TranslationY},
+};
+
+bool render_effect_installed(const wxString& name) {
+    const kvn_effect_renderer* renderer = get_effect_renderer();
+    if (!renderer) return false;
+    const auto names = renderer->get_effect_names();
+    return names && names->Index(name, true) != wxNOT_FOUND;
+}
+
+}  // namespace
+
+void kvn_render::store_xml(TiXmlNode* parent) {
+    if (!parent) throw std::invalid_argument("kvn_render::store_xml: no parent node");
+    auto render_element = std::make_unique<TiXmlElement>("RenderOutput");
+    TiXmlElement* element = render_element.get();
+    for (const render_stored_slider& stored : render_stored_sliders)
+        store_control_xml(*element, stored.role, this->*stored.slider);
+    TiXmlElement final_fx("FinalFX");
+    final_fx.SetAttribute("name", final_effect_name.ToStdString(wxConvUTF8));
+    element->InsertEndChild(final_fx);
+    kvn_widget::store_xml(element);
+    parent->LinkEndChild(render_element.release());
+}
+
+void kvn_render::load_xml(const TiXmlElement* element, std::int32_t mode) {
+    if (!element) throw std::invalid_argument("kvn_render::load_xml: no element");
+    for (const render_stored_slider& stored : render_stored_sliders)
+        load_control_xml(*element, stored.role, "Slider", this->*stored.slider, mode, render_xml_refusal());
+    const TiXmlElement* final_fx = element->FirstChildElement("FinalFX");
+    const char* name = final_fx ? final_fx->Attribute("name") : nullptr;
+    if (!name) return;
+    const wxString effect_name = wxString::FromUTF8(name);
+    // An effect that is not installed keeps the current one.
+    if (effect_name != no_effect_name() && !render_effect_installed(effect_name)) return;
+    final_effect_name = effect_name;
+    effect.set_selection_by_text(effect_name);
+}

@@ -1,0 +1,175 @@
+// Master output tests: the tracks' fixture with the shipped wipe and layer
+// modes, tracks showing solid colours, a master output built after the
+// track manager, an effect renderer and an output sink that record what
+// the master output asks of them, and a log capture.
+#pragma once
+#include <GL/glew.h>
+#include <gtest/gtest.h>
+
+#include <wx/log.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "clips/kvn_effect_renderer.h"
+#include "render/kvn_output_sink.h"
+#include "render/kvn_render.h"
+#include "render/kvn_render_hooks.h"
+#include "tracks/kvn_track_fixture.h"
+
+namespace kvn_master_output_test {
+
+using rgba = std::array<unsigned char, 4>;
+
+inline ::testing::AssertionResult near(const rgba& got, const rgba& want, int tolerance = 3) {
+    for (std::size_t c = 0; c < 4; ++c) {
+        if (std::abs(int(got[c]) - int(want[c])) > tolerance) {
+            return ::testing::AssertionFailure()
+                   << "got (" << int(got[0]) << "," << int(got[1]) << "," << int(got[2]) << "," << int(got[3])
+                   << "), want (" << int(want[0]) << "," << int(want[1]) << "," << int(want[2]) << "," << int(want[3])
+                   << ") within " << tolerance;
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// Track services that pass rebuild requests on to the master output.
+struct forwarding_services : kvn_track_test::recording_services {
+    void request_composition_rebuild() override {
+        ++rebuilds;
+        if (kvn_render* render = kvn_render::get()) render->request_recompile();
+    }
+};
+
+// An effect renderer with the effect "fx" whose pass answers `answer`.
+struct fake_effects : kvn_effect_renderer {
+    int renderWithFx(kvn_cached_media*, unsigned input, const wxString& name, const kvn_wptr<kvn_widget>&, double,
+                     double) override {
+        ++passes;
+        last_input = input;
+        last_name = name;
+        return answer;
+    }
+    bool has_multiple_passes(const wxString&) override { return false; }
+    kvn_wptr<kvn_widget> get_parameter_widgets(const wxString& name, const kvn_wptr<kvn_widget>&, int index) override {
+        if (name != "fx" || index < 0 || index >= static_cast<int>(parameters.size())) return {};
+        return kvn_wptr<kvn_widget>(parameters[static_cast<std::size_t>(index)].get());
+    }
+    void detach_owner(const kvn_wptr<kvn_widget>&) override {}
+    void drop_owner_parameters(const kvn_wptr<kvn_widget>&) override { ++dropped; }
+    std::shared_ptr<wxArrayString> get_effect_names() const override { return names; }
+
+    std::shared_ptr<wxArrayString> names = std::make_shared<wxArrayString>();
+    std::vector<std::unique_ptr<kvn_slider>> parameters;
+    int answer = kvn_effect_renderer::not_applied;
+    int passes = 0;
+    unsigned last_input = 0;
+    wxString last_name;
+    int dropped = 0;
+};
+
+// A clip that keeps showing its texture: its effect pass only counts.
+class still_clip : public kvn_track_test::textured_clip {
+public:
+    void render_effects() override { ++effect_passes; }
+    int effect_passes = 0;
+};
+
+struct recording_sink : kvn_output_sink {
+    void send_frame(const kvn_output_frame& frame) override { frames.push_back(frame); }
+    std::vector<kvn_output_frame> frames;
+};
+
+// Collects the log's texts.
+class log_capture : public wxLog {
+public:
+    log_capture() : previous(wxLog::SetActiveTarget(this)) {}
+    ~log_capture() override { wxLog::SetActiveTarget(previous); }
+    log_capture(const log_capture&) = delete;
+    log_capture& operator=(const log_capture&) = delete;
+    int count(const std::string& part) const {
+        int n = 0;
+        for (const std::string& line : lines) n += line.find(part) != std::string::npos ? 1 : 0;
+        return n;
+    }
+    std::vector<std::string> lines;
+
+protected:
+    void DoLogTextAtLevel(wxLogLevel, const wxString& text) override { lines.push_back(text.ToStdString()); }
+
+private:
+    wxLog* previous;
+};
+
+class master_output_test : public kvn_track_test::track_test {
+protected:
+    void SetUp() override {
+        track_test::SetUp();
+        if (HasFatalFailure()) return;
+        use_shipped_snippets();
+        if (HasFatalFailure()) return;
+        kvn_set_track_services(&forwarding);
+        glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    }
+    void TearDown() override {
+        render.reset();
+        render_hooks() = kvn_render_hooks{};
+        set_effect_renderer(nullptr);
+        manager.reset();
+        for (GLuint t : textures) glDeleteTextures(1, &t);
+        track_test::TearDown();
+    }
+
+    // A track manager of the given tracks (one layer each) and the master output.
+    kvn_render& make_render(int tracks, int layers = 1) {
+        configure(tracks, layers, false);
+        make_manager();
+        render = std::make_unique<kvn_render>();
+        return *render;
+    }
+
+    GLuint texture_of(const kvn_preview_test::corners& c) {
+        textures.push_back(make_source(c));
+        return textures.back();
+    }
+    GLuint solid(const rgba& colour) { return texture_of({colour, colour, colour, colour}); }
+    // Shows texture on the track's first slot, filling the output.
+    still_clip& show(unsigned index, GLuint texture) {
+        media.push_back(std::make_unique<kvn_test::clip_fake_media>(100, 40.0f));
+        auto* clip = new still_clip();
+        clips.push_back(std::unique_ptr<kvn_track_test::textured_clip>(clip));
+        clip->set_media(media.back().get(), true);
+        clip->show(texture);
+        kvn_layer& layer = *track(index).place_clip(kvn_wptr<kvn_clip>(clip), 0);
+        layer.AspectMode.set_selection(kvn_layer_scale_mode::fill);
+        return *clip;
+    }
+
+    // One frame as the program runs it: the master output's draw, then the
+    // media cache's per-frame release of one-frame textures.
+    void frame() {
+        render->draw();
+        release_pooled_textures_with_tag(kvn_texture_usage::one_frame);
+    }
+    kvn_texture_pool_test::bytes output(bool final_output = true) {
+        return read_texture(render->get_output_texture(final_output), render_size.first, render_size.second);
+    }
+    rgba output_at(float x, float y, bool final_output = true) {
+        const auto [w, h] = render_size;
+        return pixel_at(output(final_output), w, static_cast<int>(x * static_cast<float>(w)),
+                        static_cast<int>(y * static_cast<float>(h)));
+    }
+    rgba texture_centre(GLuint texture) {
+        const auto [w, h] = render_size;
+        return pixel_at(read_texture(texture, w, h), w, w / 2, h / 2);
+    }
+
+    forwarding_services forwarding;
+    std::unique_ptr<kvn_render> render;
+    std::vector<GLuint> textures;
+};
+
+}  // namespace kvn_master_output_test
