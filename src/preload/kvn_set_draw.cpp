@@ -55,7 +55,7 @@ void kvn_set::draw_step_panel() {
         if (i > 0) ImGui::SameLine();
         kvn_button& button = *step_buttons[i];
         if (button.draw_imgui(wxString::Format("%u", button.get_id()), {-1.0, -1.0}))
-            trigger_patch(t_widget_notification{static_cast<float>(i), 0.0f, 1.0f});
+            trigger_patch(t_widget_notification{static_cast<float>(i), 0.0f, 0.0f, 1.0f});
     }
     ImGui::SameLine();
     ImGui::SetNextItemWidth(ImGui::GetContentRegionAvail().x * 0.5f);
