@@ -1,7 +1,10 @@
 #include "app/kvn_app_track_services.h"
 
 #include "app/kvn_editor.h"
+#include "app/kvn_set_wiring.h"
 #include "net/kvn_osc.h"
+#include "preload/kvn_patch.h"
+#include "preload/kvn_set.h"
 
 void kvn_app_track_services_impl::request_state_update() {
     if (kvn_osc* osc = kvn_osc_instance()) osc->request_state_update();
@@ -10,6 +13,14 @@ void kvn_app_track_services_impl::request_state_update() {
 kvn_wptr<kvn_clip> kvn_app_track_services_impl::add_live_clip(kvn_cached_media* media) {
     if (!kvn_editor_instance) return {};
     return kvn_editor_instance->add_live_clip(media, -1);
+}
+
+void kvn_app_track_services_impl::set_current_patch(const kvn_wptr<kvn_track_patch>& patch) {
+    if (kvn_set* set = engine_set()) set->set_current_patch(dynamic_cast<kvn_patch*>(patch.target()));
+}
+
+void kvn_app_track_services_impl::request_snapshot() {
+    if (kvn_set* set = engine_set()) set->request_create();
 }
 
 kvn_track_services& kvn_app_track_services() {

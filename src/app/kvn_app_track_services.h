@@ -1,7 +1,8 @@
 // kvn_app_track_services: the shell's answers to the tracks: state updates
 // go to the OSC object when it runs and live clips are made by the editor's
-// Live Editor. The master output and the set are not part of the program
-// yet, so their calls keep the defaults (nothing happens).
+// Live Editor, played patches become the set's current patch and snapshot
+// requests open the set's create dialog. The master output is not part of
+// the program yet, so its call keeps the default (nothing happens).
 //
 // GUI thread only.
 #pragma once
@@ -13,6 +14,9 @@ public:
     // A clip for media at the Live Editor's default place; empty while
     // there is no editor.
     kvn_wptr<kvn_clip> add_live_clip(kvn_cached_media* media) override;
+    void set_current_patch(const kvn_wptr<kvn_track_patch>& patch) override;
+    // The track count comes from the modifier keys.
+    void request_snapshot() override;
 };
 
 kvn_track_services& kvn_app_track_services();

@@ -38,10 +38,7 @@ kvn_set::kvn_set() : kvn_filesaveable("set", "*.kvs", translate("Select a Set Fi
     template_fade_mode = wxString::FromUTF8(cfg->get(kvn_settings::windows_misc_set_last_fademode));
     template_fade_in_time = cfg->get(kvn_settings::windows_misc_set_last_fade_in_time);
     template_sequel = cfg->get(kvn_settings::windows_misc_set_last_keep_running);
-    const kvn_trackmanager* manager = kvn_trackmanager::get();
-    const int tracks = manager ? manager->track_count() : 0;
-    for (int i = 1; i <= tracks; ++i)
-        track_count_texts.Add(wxString::Format("%d ", i) + translate("Track") + (i > 1 ? "s" : ""));
+    build_track_count_texts();
     build_children();
     set_address("/kvn/set");
     set_name(translate("set - drag from layermanager to create snapshots"));
@@ -63,6 +60,13 @@ kvn_set::~kvn_set() {
 }
 
 kvn_set* kvn_set::instance() { return live_set(); }
+
+void kvn_set::build_track_count_texts() {
+    const kvn_trackmanager* manager = kvn_trackmanager::get();
+    const int tracks = manager ? manager->track_count() : 0;
+    for (int i = 1; i <= tracks; ++i)
+        track_count_texts.Add(wxString::Format("%d ", i) + translate("Track") + (i > 1 ? "s" : ""));
+}
 
 void kvn_set::build_children() {
     own_receiver = std::make_unique<kvn_ioreceiver_widget_indexed>(own_delay_ms);

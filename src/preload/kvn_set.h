@@ -130,6 +130,9 @@ public:
 
 private:
     void build_children();
+    // Made when the set is, or at the first drawing when the tracks came
+    // later.
+    void build_track_count_texts();
     // Builds the document of a save: Environment, then every patch.
     void build_set_document(TiXmlDocument& document);
     void load_environment(const TiXmlElement& root);

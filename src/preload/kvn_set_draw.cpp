@@ -50,6 +50,7 @@ void kvn_set::draw_patch_area() {
 }
 
 void kvn_set::draw_step_panel() {
+    if (track_count_texts.empty()) build_track_count_texts();
     ImGui::BeginChild("set_panel", ImVec2(0.0f, 0.0f), false, ImGuiWindowFlags_NoScrollbar);
     for (std::size_t i = 0; i < step_buttons.size(); ++i) {
         if (i > 0) ImGui::SameLine();
