@@ -231,7 +231,8 @@ void kvn_patch::store_xml(TiXmlNode* node) {
     write_settings();
     add_preview_picture();
     TiXmlElement* set_element = node->ToElement();
-    if (!set_element || set_element->ValueStr() != set_element_name) set_element = node->FirstChildElement(set_element_name);
+    if (!set_element || set_element->ValueStr() != set_element_name)
+        set_element = node->FirstChildElement(set_element_name);
     if (set_element) set_element->InsertEndChild(*element);
 }
 

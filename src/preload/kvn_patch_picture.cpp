@@ -68,9 +68,7 @@ FIBITMAP* patch_picture_normalised(FIBITMAP* decoded) {
     return scaled;
 }
 
-void patch_log_unreadable_picture() {
-    KVN_INFO("LS003: Cannot load patch preview image. Possibly corrupted file.");
-}
+void patch_log_unreadable_picture() { KVN_INFO("LS003: Cannot load patch preview image. Possibly corrupted file."); }
 
 }  // namespace
 

@@ -121,10 +121,12 @@ void kvn_patch::prepare_media() {
     if (!opener) return;
     for (const TiXmlElement* track = element->FirstChildElement("Track"); track;
          track = track->NextSiblingElement("Track")) {
-        for (const TiXmlElement* clip = track->FirstChildElement("Clip"); clip; clip = clip->NextSiblingElement("Clip")) {
+        for (const TiXmlElement* clip = track->FirstChildElement("Clip"); clip;
+             clip = clip->NextSiblingElement("Clip")) {
             const char* movie = clip->Attribute("movie");
             if (!movie) continue;
-            if (auto* media = dynamic_cast<kvn_cached_media*>(opener->open_media(wxString::FromUTF8(movie), false, false)))
+            if (auto* media =
+                    dynamic_cast<kvn_cached_media*>(opener->open_media(wxString::FromUTF8(movie), false, false)))
                 media->create_preloaded_decoders();
         }
     }
@@ -151,15 +153,9 @@ void kvn_patch::receive_notification(const t_widget_notification& notification) 
     }
     if (kind_of != kind_click) return;
     switch (index) {
-        case index_play:
-            play();
-            break;
-        case index_pause:
-            toggle_pause();
-            break;
-        case index_stop:
-            stop();
-            break;
+        case index_play: play(); break;
+        case index_pause: toggle_pause(); break;
+        case index_stop: stop(); break;
         case index_delete:
             if (kvn_set* set = kvn_set::instance()) set->remove_patch(this);
             break;
@@ -167,8 +163,7 @@ void kvn_patch::receive_notification(const t_widget_notification& notification) 
             toggle_maximize();
             check_load_index();
             break;
-        default:
-            break;
+        default: break;
     }
 }
 
@@ -211,11 +206,8 @@ bool kvn_patch::accept_drop(const kvn_wptr<kvn_widget>& other) {
         case kvn_widget_kind::map_facet:
             if (set) kvn_get_set_services().connect_io_key(other, set->self(), "/kvn/set", position);
             break;
-        case kvn_widget_kind::playlist_cell:
-            kvn_get_set_services().drop_patch_on_playlist_cell(other, *element);
-            break;
-        default:
-            break;
+        case kvn_widget_kind::playlist_cell: kvn_get_set_services().drop_patch_on_playlist_cell(other, *element); break;
+        default: break;
     }
     return true;
 }

@@ -50,7 +50,8 @@ kvn_set::kvn_set() : kvn_filesaveable("set", "*.kvs", translate("Select a Set Fi
 kvn_set::~kvn_set() {
     if (live_set() == this) live_set() = nullptr;
     kvn_config_ref cfg;
-    if (!template_name.empty()) cfg->set(kvn_settings::windows_misc_set_last_name, std::string(template_name.utf8_str()));
+    if (!template_name.empty())
+        cfg->set(kvn_settings::windows_misc_set_last_name, std::string(template_name.utf8_str()));
     if (!template_fade_mode.empty()) {
         cfg->set(kvn_settings::windows_misc_set_last_fademode, std::string(template_fade_mode.utf8_str()));
         cfg->set(kvn_settings::windows_misc_set_last_fade_in_time, template_fade_in_time);
@@ -148,8 +149,8 @@ wxString kvn_set::list_same_load_index(const kvn_patch* patch, int n) const {
     if (n <= 0) return lines;
     for (const kvn_wptr<kvn_patch>& other : patches) {
         if (!other || other.target() == patch || other->get_load_index() != n) continue;
-        lines += "  " + translate("Patch ") + "\"" + other->get_title() + "\" " + translate("has same IO load index") +
-                 "\n";
+        lines +=
+            "  " + translate("Patch ") + "\"" + other->get_title() + "\" " + translate("has same IO load index") + "\n";
     }
     return lines;
 }
@@ -257,23 +258,12 @@ void kvn_set::trigger_patch(const t_widget_notification& notification) {
                          wxString::Format(": %d", static_cast<int>(v)));
             }
             break;
-        case index_play_indexed:
-            act_on_load_index(static_cast<int>(v), 1);
-            break;
-        case index_stop_indexed:
-            act_on_load_index(static_cast<int>(v), 0);
-            break;
-        case index_pause_indexed:
-            act_on_load_index(static_cast<int>(v), 2);
-            break;
-        case index_active_indexed:
-            active_load_index = static_cast<int>(v);
-            break;
-        case index_active_action:
-            act_on_load_index(active_load_index, static_cast<int>(v));
-            break;
-        default:
-            break;
+        case index_play_indexed: act_on_load_index(static_cast<int>(v), 1); break;
+        case index_stop_indexed: act_on_load_index(static_cast<int>(v), 0); break;
+        case index_pause_indexed: act_on_load_index(static_cast<int>(v), 2); break;
+        case index_active_indexed: active_load_index = static_cast<int>(v); break;
+        case index_active_action: act_on_load_index(active_load_index, static_cast<int>(v)); break;
+        default: break;
     }
 }
 

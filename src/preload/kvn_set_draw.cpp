@@ -98,8 +98,8 @@ void kvn_set::draw_create_dialog() {
         ImGui::OpenPopup(dialog_title.c_str());
         create_dialog_open = true;
         create_replace = false;
-        const std::string name = template_name.empty() ? std::to_string(patch_count())
-                                                       : std::string(template_name.utf8_str());
+        const std::string name =
+            template_name.empty() ? std::to_string(patch_count()) : std::string(template_name.utf8_str());
         std::strncpy(create_name.data(), name.c_str(), create_name.size() - 1);
         ImGui::SetNextWindowPos(ImGui::GetMainViewport()->GetCenter(), ImGuiCond_Appearing, ImVec2(0.5f, 0.5f));
     }

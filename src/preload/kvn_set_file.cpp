@@ -28,7 +28,8 @@ void kvn_set::build_set_document(TiXmlDocument& document) {
     TiXmlElement tracks("Tracks");
     if (kvn_trackmanager* manager = kvn_trackmanager::get()) {
         for (int i = 0; i < manager->track_count(); ++i) {
-            if (const kvn_wptr<kvn_track> track = manager->get_track(static_cast<unsigned>(i))) track->store_xml(&tracks);
+            if (const kvn_wptr<kvn_track> track = manager->get_track(static_cast<unsigned>(i)))
+                track->store_xml(&tracks);
         }
     }
     environment.InsertEndChild(tracks);
@@ -94,7 +95,8 @@ void kvn_set::load_environment(const TiXmlElement& root) {
         int i = 0;
         for (const TiXmlElement* child = tracks->FirstChildElement("Track"); child && i < manager->track_count();
              child = child->NextSiblingElement(), ++i) {
-            if (const kvn_wptr<kvn_track> track = manager->get_track(static_cast<unsigned>(i))) track->load_xml(child, now);
+            if (const kvn_wptr<kvn_track> track = manager->get_track(static_cast<unsigned>(i)))
+                track->load_xml(child, now);
         }
     }
     const TiXmlElement* render = environment->FirstChildElement("Render");

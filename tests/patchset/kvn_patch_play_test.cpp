@@ -14,10 +14,11 @@ class patch_play_test : public patchset_test {};
 
 TEST_F(patch_play_test, three_stored_tracks_onto_track_0_of_4_land_on_0_3_and_2) {
     use_tracks(4);
-    kvn_patch& patch = add_patch("<KovantaPatch_V2_0 fade_in_time=\"0\" playout_track=\"1\"><Track fade_mode=\"Fade\">" +
-                                 stored_clip_on_slot(1, "media/a.mp4", 0) + "</Track><Track fade_mode=\"Fade\">" +
-                                 stored_clip_on_slot(2, "media/b.mp4", 0) + "</Track><Track fade_mode=\"Fade\">" +
-                                 stored_clip_on_slot(3, "media/c.mp4", 0) + "</Track></KovantaPatch_V2_0>");
+    kvn_patch& patch =
+        add_patch("<KovantaPatch_V2_0 fade_in_time=\"0\" playout_track=\"1\"><Track fade_mode=\"Fade\">" +
+                  stored_clip_on_slot(1, "media/a.mp4", 0) + "</Track><Track fade_mode=\"Fade\">" +
+                  stored_clip_on_slot(2, "media/b.mp4", 0) + "</Track><Track fade_mode=\"Fade\">" +
+                  stored_clip_on_slot(3, "media/c.mp4", 0) + "</Track></KovantaPatch_V2_0>");
     manager->select_track(2);
     patch.play();
     EXPECT_EQ(movie_on(0), "a");
@@ -65,8 +66,9 @@ TEST_F(patch_play_test, fades_and_wipe_modes_follow_the_settings_except_for_a_se
 
 TEST_F(patch_play_test, stop_and_pause_touch_only_the_patch_own_clips_and_layers) {
     kvn_patch& own = add_movie_patch("own", "a.mp4", 1);
-    kvn_patch& other = add_patch("<KovantaPatch_V2_0 fade_in_time=\"0\" playout_track=\"2\"><Track fade_mode=\"Fade\">" +
-                                 stored_clip_on_slot(2, "media/b.mp4", 1) + "</Track></KovantaPatch_V2_0>");
+    kvn_patch& other =
+        add_patch("<KovantaPatch_V2_0 fade_in_time=\"0\" playout_track=\"2\"><Track fade_mode=\"Fade\">" +
+                  stored_clip_on_slot(2, "media/b.mp4", 1) + "</Track></KovantaPatch_V2_0>");
     own.play();
     other.play();
     ASSERT_EQ(movie_on(0), "a");
@@ -105,9 +107,9 @@ struct title_case {
     const char* name;
     const char* title;
     int load_index;
-    bool edit;               // an edit that ends
-    const char* entered;     // typed and confirmed; nullptr: focus lost
-    int position;            // then numbered at this position (-1: not)
+    bool edit;            // an edit that ends
+    const char* entered;  // typed and confirmed; nullptr: focus lost
+    int position;         // then numbered at this position (-1: not)
     const char* expected;
 };
 
@@ -143,7 +145,8 @@ TEST_F(patch_play_test, titles_follow_their_rules) {
     // The load-index control's change runs the suffix rule.
     kvn_patch& patch = add_patch("<KovantaPatch_V2_0 title=\"Intro/4\"/>");
     patch.set_load_index(0);
-    patch.receive_notification(t_widget_notification{kvn_patch::index_load_index, 0.0f, 0.0f, kvn_patch::kind_control_changed});
+    patch.receive_notification(
+        t_widget_notification{kvn_patch::index_load_index, 0.0f, 0.0f, kvn_patch::kind_control_changed});
     EXPECT_EQ(patch.get_title(), "Intro");
 }
 

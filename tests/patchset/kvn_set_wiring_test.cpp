@@ -1,10 +1,10 @@
 // The set in the application: the editor makes it for its Set tab and the
 // show file, remote addresses reach it and its patches, a show load empties
 // it, and the tracks' played patches and snapshot requests reach it.
+#include "app/kvn_set_wiring.h"
 #include "app/kvn_app_track_services.h"
 #include "app/kvn_editor.h"
 #include "app/kvn_editor_tab_content.h"
-#include "app/kvn_set_wiring.h"
 #include "app/kvn_shell_hooks.h"
 #include "app/kvn_show_parts.h"
 
