@@ -56,6 +56,9 @@ public:
     ~kvn_patch() override;
 
     int get_type_id() const override { return kind; }
+    // A release: with another widget holding the mouse, that widget was
+    // dropped here (accept_drop); otherwise the panel toggles its size.
+    void handle_mouseevent(const t_widget_mouse_event& event) override;
     void receive_notification(const t_widget_notification& notification) override;
     // "preview" answers with the preview picture; the rest goes to the base.
     bool osc_message(const kvn_osc_received_message& message, const std::string& id) override;

@@ -176,6 +176,20 @@ bool kvn_patch::osc_message(const kvn_osc_received_message& message, const std::
     return kvn_widget::osc_message(message, id);
 }
 
+void kvn_patch::handle_mouseevent(const t_widget_mouse_event& event) {
+    kvn_widget::handle_mouseevent(event);
+    if (event.kind != t_widget_mouse_event::kind_release) return;
+    kvn_widgetregistry* registry = kvn_widgetregistry::instance();
+    const kvn_wptr<kvn_widget> source = registry ? registry->active_widget : kvn_wptr<kvn_widget>();
+    if (source && source.target() != static_cast<kvn_widget*>(this)) {
+        accept_drop(source);
+        return;
+    }
+    const bool was_maximized = is_maximized();
+    toggle_maximize();
+    if (was_maximized) check_load_index();
+}
+
 bool kvn_patch::dropped_on(const kvn_wptr<kvn_widget>& target, std::uint32_t /*value*/) { return accept_drop(target); }
 
 bool kvn_patch::accept_drop(const kvn_wptr<kvn_widget>& other) {

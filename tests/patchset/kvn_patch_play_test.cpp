@@ -165,6 +165,20 @@ TEST_F(patch_play_test, drops_act_by_the_other_widget_kind) {
     EXPECT_EQ(set().patch_count(), 3);
 }
 
+TEST_F(patch_play_test, a_release_takes_the_widget_holding_the_mouse_or_toggles_the_size) {
+    kvn_patch& patch = add_movie_patch("A", "a.mp4", 1);
+    t_widget_mouse_event release{};
+    release.kind = t_widget_mouse_event::kind_release;
+    registry->active_widget = kvn_wptr<kvn_widget>(static_cast<kvn_widget*>(&track(1)));
+    patch.handle_mouseevent(release);
+    EXPECT_EQ(movie_on(1), "a");
+    EXPECT_FALSE(registry->active_widget) << "playing clears the widget holding the mouse";
+    patch.handle_mouseevent(release);
+    patch.step_maximize();
+    patch.step_maximize();
+    EXPECT_TRUE(patch.is_maximized());
+}
+
 TEST_F(patch_play_test, copying_settings_takes_all_but_the_playout_and_the_force_flag) {
     kvn_patch& from = add_patch(
         "<KovantaPatch_V2_0 title=\"Old/3\" keep_running=\"1\" fade_in_time=\"750\" fade_in_mode=\"Wipe\" "

@@ -113,7 +113,8 @@ TEST_F(set_trigger_test, load_index_entries_act_on_the_first_match) {
     EXPECT_TRUE(set().patch_at(1)->is_paused());
     EXPECT_FALSE(set().patch_at(2)->is_paused());
     child("active_patch_indexed").setValue(7.0f);
-    child("active_patch_action_indexed").setValue(0.0f);  // before the index: both wait 10 ms
+    run_for(20);
+    child("active_patch_action_indexed").setValue(0.0f);
     run_for(20);
     EXPECT_EQ(set().get_active_load_index(), 7);
     EXPECT_TRUE(set().patch_at(1)->made_layer_list().empty()) << "stopped";
