@@ -117,9 +117,13 @@ bool kvn_set::load_from_path(const wxString& path) {
 }
 
 bool kvn_set::open_replacing() {
+    // The content before, whatever the undo history holds: a cancelled or
+    // failed open brings it back.
+    TiXmlDocument before = get_undo_state();
     clear();
     if (open_with_dialog(false)) return true;
-    undo();
+    set_undo_state(before);
+    record_undo_step();
     return false;
 }
 

@@ -6,6 +6,7 @@
 
 #include <array>
 
+#include "foundation/files/kvn_fake_modal_dialogs.h"
 #include "trackxml/kvn_trackxml_fixture.h"
 
 #include "patchset/kvn_patchset_fixture.h"
@@ -151,6 +152,21 @@ TEST_F(set_file_test, a_patch_without_attributes_or_picture_loads_with_its_defau
     EXPECT_EQ(preview_data(saved, 0), "no*jpeg");
 }
 
+TEST_F(set_file_test, surplus_stored_tracks_are_skipped) {
+    std::string tracks;
+    for (const char* value : {"0.25", "0.5", "0.75"})
+        tracks += std::string("<Track Value=\"") + value +
+                  "\"><Crossfade><Choice value=\"0\"><InnerWidget id=\"000900\"/></Choice></Crossfade>"
+                  "<InnerWidget id=\"000901\"/></Track>";
+    const fs::path file = home.root() / "three_tracks.kvs";
+    kvn_test::write_file(
+        file, "<KovantaSet_V2_0><Environment><Tracks>" + tracks + "</Tracks><Render/></Environment></KovantaSet_V2_0>");
+    ASSERT_TRUE(set().load_from_path(wxString::FromUTF8(file.string())));
+    EXPECT_FLOAT_EQ(track(0).get_value(), 0.25f);
+    EXPECT_FLOAT_EQ(track(1).get_value(), 0.5f);
+    EXPECT_EQ(set().patch_count(), 0);
+}
+
 TEST_F(set_file_test, the_undo_state_holds_the_patches_and_undo_brings_them_back) {
     add_movie_patch("A", "a.mp4", 1);
     add_movie_patch("B", "b.mp4", 2);
@@ -161,6 +177,41 @@ TEST_F(set_file_test, the_undo_state_holds_the_patches_and_undo_brings_them_back
     EXPECT_EQ(titles(), (std::vector<std::string>{"A", "B"}));
     set().redo();
     EXPECT_EQ(set().patch_count(), 0);
+}
+
+TEST_F(set_file_test, opening_from_the_menu_replaces_or_appends) {
+    kvn_test::fake_modal_dialogs dialogs;
+    add_movie_patch("Kept", "a.mp4", 1);
+    dialogs.cancel();
+    EXPECT_FALSE(set().open_replacing());
+    EXPECT_EQ(titles(), std::vector<std::string>{"Kept"}) << "a cancelled dialog brings the patches back";
+    const fs::path wrong_root = home.root() / "wrong.kvs";
+    kvn_test::write_file(wrong_root, "<Other/>");
+    dialogs.choose(wxString::FromUTF8(wrong_root.string()));
+    EXPECT_FALSE(set().open_appending());
+    EXPECT_EQ(titles(), std::vector<std::string>{"Kept"});
+    dialogs.choose(wxString::FromUTF8(fixture_path("two_patches.kvs").string()));
+    EXPECT_TRUE(set().open_appending());
+    EXPECT_EQ(titles(), (std::vector<std::string>{"Kept", "Intro/4", "#12"}));
+    dialogs.choose(wxString::FromUTF8(fixture_path("two_patches.kvs").string()));
+    EXPECT_TRUE(set().open_replacing());
+    EXPECT_EQ(titles(), (std::vector<std::string>{"Intro/4", "#12"}));
+}
+
+TEST_F(set_file_test, a_shared_load_index_is_warned_about) {
+    kvn_test::fake_modal_dialogs dialogs;
+    add_movie_patch("A", "a.mp4", 1).set_load_index(3);
+    kvn_patch& b = add_movie_patch("B", "b.mp4", 2);
+    b.set_load_index(3);
+    b.check_load_index();
+    ASSERT_EQ(dialogs.boxes().size(), 1u);
+    EXPECT_EQ(dialogs.boxes()[0].message,
+              "Warning, IO load index already taken:\n\n  Patch \"A\" has same IO load index\n\nOnly first match will "
+              "be loaded");
+    EXPECT_EQ(dialogs.boxes()[0].caption, "Warning");
+    b.set_load_index(4);
+    b.check_load_index();
+    EXPECT_EQ(dialogs.boxes().size(), 1u);
 }
 
 }  // namespace
