@@ -1,7 +1,10 @@
 #include "app/kvn_app_track_services.h"
 
 #include "app/kvn_editor.h"
+#include "app/kvn_set_wiring.h"
 #include "net/kvn_osc.h"
+#include "preload/kvn_patch.h"
+#include "preload/kvn_set.h"
 #include "render/kvn_render.h"
 
 void kvn_app_track_services_impl::request_state_update() {
@@ -15,6 +18,14 @@ kvn_wptr<kvn_clip> kvn_app_track_services_impl::add_live_clip(kvn_cached_media* 
 
 void kvn_app_track_services_impl::request_composition_rebuild() {
     if (kvn_render* render = kvn_render::get()) render->request_recompile();
+}
+
+void kvn_app_track_services_impl::set_current_patch(const kvn_wptr<kvn_track_patch>& patch) {
+    if (kvn_set* set = engine_set()) set->set_current_patch(dynamic_cast<kvn_patch*>(patch.target()));
+}
+
+void kvn_app_track_services_impl::request_snapshot() {
+    if (kvn_set* set = engine_set()) set->request_create();
 }
 
 kvn_track_services& kvn_app_track_services() {

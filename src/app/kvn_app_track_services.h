@@ -1,7 +1,8 @@
 // kvn_app_track_services: the shell's answers to the tracks: state updates
 // go to the OSC object when it runs and live clips are made by the editor's
-// Live Editor, and composition rebuilds go to the master output. The set
-// is not part of the program yet, so its calls keep the defaults.
+// Live Editor, composition rebuilds go to the master output, played
+// patches become the set's current patch and snapshot requests open the
+// set's create dialog.
 //
 // GUI thread only.
 #pragma once
@@ -16,6 +17,9 @@ public:
     // The master output's next composition makes its program anew (nothing
     // without one).
     void request_composition_rebuild() override;
+    void set_current_patch(const kvn_wptr<kvn_track_patch>& patch) override;
+    // The track count comes from the modifier keys.
+    void request_snapshot() override;
 };
 
 kvn_track_services& kvn_app_track_services();

@@ -1,5 +1,6 @@
 // The editor's construction, tabs, values and notifications.
 #include "app/kvn_editor.h"
+#include "app/kvn_set_wiring.h"
 
 #include <algorithm>
 #include <cmath>
@@ -55,9 +56,11 @@ kvn_editor::kvn_editor() : kvn_filesaveable("packed_showfile", "*.kvn", wxGetTra
     select_tab(std::min(last_tab, tab_count - 1));
     kiosk_overlay->set_target(self(), kiosk_overlay_index);
     if (kiosk_mode) select_tab(capture);
+    kvn_make_editor_set(*this);
 }
 
 kvn_editor::~kvn_editor() {
+    kvn_destroy_editor_set(*this);
     store_last_active_tab();
     live_view.reset();
     tab_buttons.clear();

@@ -5,6 +5,7 @@
 #include "app/kvn_editor.h"
 #include "app/kvn_engine_objects.h"
 #include "app/kvn_linksunten.h"
+#include "app/kvn_set_wiring.h"
 #include "app/kvn_shell_hooks.h"
 #include "app/kvn_shell_layout_host.h"
 
@@ -57,6 +58,7 @@ void kvn_install_editor_engine_objects() {
                      [] { return static_cast<kvn_widget*>(engine_status_field()); }});
     set_main_layout_host(&shell_layout_host());
     shell_hooks().draw_kiosk_overlay = draw_editor_kiosk_overlay;
+    kvn_install_set_wiring();
 }
 
 void kvn_uninstall_editor_engine_objects() {
@@ -65,4 +67,5 @@ void kvn_uninstall_editor_engine_objects() {
     objects.clear(kvn_engine_object::status_field);
     if (main_layout_host() == &shell_layout_host()) set_main_layout_host(nullptr);
     shell_hooks().draw_kiosk_overlay = nullptr;
+    kvn_uninstall_set_wiring();
 }

@@ -1,0 +1,89 @@
+#include "app/kvn_set_wiring.h"
+
+#include <tinyxml.h>
+
+#include "app/kvnApp.h"
+#include "app/kvn_editor.h"
+#include "app/kvn_editor_tab_content.h"
+#include "app/kvn_shell_hooks.h"
+#include "app/kvn_show_parts.h"
+#include "preload/kvn_set.h"
+#include "preload/kvn_set_services.h"
+#include "render/kvn_render.h"
+
+namespace {
+
+kvn_wptr<kvn_set>& set_wiring_ref() {
+    static kvn_wptr<kvn_set> ref;
+    return ref;
+}
+
+// The Set tab draws the Set window in the place the editor prepared.
+class set_wiring_tab_content : public kvn_editor_tab_content {
+public:
+    void draw_tab(const kvn_rect& /*imgui_rect*/) override {
+        if (kvn_set* set = engine_set()) set->draw();
+    }
+};
+
+set_wiring_tab_content& set_wiring_tab() {
+    static set_wiring_tab_content content;
+    return content;
+}
+
+class set_wiring_services : public kvn_set_services {
+public:
+    void set_show_name(const wxString& path) override {
+        // A set unpacked out of a show file leaves the show's name alone.
+        if (path.Contains("kvn_saved")) return;
+        if (kvnApp* app = kvn_get_app()) app->set_show_name(path);
+    }
+    void mark_show_modified(bool modified) override {
+        if (kvnApp* app = kvn_get_app()) app->mark_show_modified(!modified);
+    }
+    // The master output's "RenderOutput" element inside "Render".
+    void store_render(TiXmlElement& render) override {
+        if (kvn_render* output = kvn_render::get()) output->store_xml(&render);
+    }
+    void load_render(const TiXmlElement& element, std::int32_t engine_time_ms) override {
+        if (kvn_render* output = kvn_render::get()) output->load_xml(&element, engine_time_ms);
+    }
+};
+
+set_wiring_services& set_wiring_app_services() {
+    static set_wiring_services services;
+    return services;
+}
+
+void set_wiring_clear_set() {
+    if (kvn_set* set = engine_set()) set->clear();
+}
+
+}  // namespace
+
+kvn_set* engine_set() { return set_wiring_ref().target(); }
+
+void kvn_install_set_wiring() {
+    kvn_install_set_services(&set_wiring_app_services());
+    shell_hooks().clear_set = set_wiring_clear_set;
+}
+
+void kvn_uninstall_set_wiring() {
+    if (&kvn_get_set_services() == &set_wiring_app_services()) kvn_install_set_services(nullptr);
+    shell_hooks().clear_set = nullptr;
+}
+
+void kvn_make_editor_set(kvn_editor& editor) {
+    if (engine_set()) return;
+    set_wiring_ref() = kvn_wptr<kvn_set>(new kvn_set());
+    editor.set_tab_content(kvn_editor::set, &set_wiring_tab());
+    kvn_show_parts::instance().install(kvn_show_part::set, engine_set());
+}
+
+void kvn_destroy_editor_set(kvn_editor& editor) {
+    kvn_set* set = engine_set();
+    if (!set) return;
+    if (editor.get_tab_content(kvn_editor::set) == &set_wiring_tab()) editor.set_tab_content(kvn_editor::set, nullptr);
+    kvn_show_parts::instance().remove(kvn_show_part::set, set);
+    set_wiring_ref().destroy_target();
+}

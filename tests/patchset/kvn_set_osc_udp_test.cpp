@@ -1,0 +1,103 @@
+// "/kvn/set" over UDP on 127.0.0.1 through the program's OSC object: a
+// number plays that patch, numbers outside the list do nothing, "play" with
+// a title plays by title, and "info" answers on the reply port.
+#include <lo/lo.h>
+
+#include <chrono>
+#include <optional>
+#include <thread>
+
+#include "combonet/kvn_loopback_osc.h"
+#include "net/kvn_osc.h"
+#include "osc/kvn_osc_test_fixture.h"
+
+#include "patchset/kvn_patchset_fixture.h"
+
+namespace kvn_patchset_test {
+namespace {
+
+using namespace std::chrono_literals;
+
+class set_osc_udp_test : public patchset_test {
+protected:
+    void SetUp() override {
+        patchset_test::SetUp();
+        if (HasFatalFailure()) return;
+        (*cfg)->set_bool("/osc/", "receive", true);
+        (*cfg)->set_bool("/osc/", "sendingreply", true);
+        (*cfg)->set_int("/osc/receiving/", "address", kvn_test::loopback_address_setting);
+        (*cfg)->set_int("/osc/receiving/", "port", 0);
+        for (const char* section : {"/osc/sending/", "/osc/sendingreply/"}) {
+            (*cfg)->set_string(section, "address", "127.0.0.1");
+            (*cfg)->set_int(section, "port", replies.port());
+        }
+        (*cfg)->set_string("/osc/broadcast/", "address", "127.0.0.1");
+        osc = std::make_unique<kvn_osc>();
+        ASSERT_TRUE(osc->receive_port().has_value());
+    }
+    void TearDown() override {
+        osc.reset();
+        patchset_test::TearDown();
+    }
+
+    void send(const std::function<void(lo_message)>& build) {
+        lo_message m = lo_message_new();
+        build(m);
+        peer.send_to(*osc->receive_port(), kvn_test::serialise(m, "/kvn/set"));
+        lo_message_free(m);
+    }
+    // Frames until a patch was played or the limit passed.
+    std::vector<kvn_patch*> pump_for_play(std::chrono::milliseconds limit) {
+        const auto until = std::chrono::steady_clock::now() + limit;
+        while (services.played.empty() && std::chrono::steady_clock::now() < until) {
+            osc->process();
+            std::this_thread::sleep_for(2ms);
+        }
+        std::vector<kvn_patch*> played = services.played;
+        services.played.clear();
+        return played;
+    }
+
+    kvn_test::loopback_udp_socket replies;
+    kvn_test::loopback_udp_socket peer;
+    std::unique_ptr<kvn_osc> osc;
+};
+
+TEST_F(set_osc_udp_test, numbers_and_titles_play_and_info_answers) {
+    add_movie_patch("A", "a.mp4", 1);
+    kvn_patch& b = add_movie_patch("B", "b.mp4", 2);
+    kvn_patch& c = add_movie_patch("C", "c.mp4", 3);
+
+    send([](lo_message m) { lo_message_add_int32(m, 2); });
+    EXPECT_EQ(pump_for_play(2s), std::vector<kvn_patch*>{&b});
+    for (int outside : {0, 4}) {
+        send([outside](lo_message m) { lo_message_add_int32(m, outside); });
+        EXPECT_TRUE(pump_for_play(150ms).empty()) << outside;
+    }
+    send([](lo_message m) {
+        lo_message_add_string(m, "play");
+        lo_message_add_string(m, "C");
+    });
+    EXPECT_EQ(pump_for_play(2s), std::vector<kvn_patch*>{&c});
+
+    send([](lo_message m) { lo_message_add_string(m, "info"); });
+    std::optional<std::vector<char>> reply;
+    const auto until = std::chrono::steady_clock::now() + 2s;
+    while (!reply && std::chrono::steady_clock::now() < until) {
+        osc->process();
+        reply = replies.receive(2ms);
+    }
+    ASSERT_TRUE(reply.has_value());
+    const kvn_test::decoded_bundle bundle = kvn_test::decode_bundle(*reply);
+    ASSERT_FALSE(bundle.messages.empty());
+    const kvn_test::decoded_osc_message& answer = bundle.messages.back();
+    // The set's four arguments close the reply: position, title, count, titles.
+    ASSERT_GE(answer.types.size(), 4u);
+    EXPECT_EQ(answer.types.substr(answer.types.size() - 4), "isis");
+    ASSERT_GE(answer.strings.size(), 2u);
+    EXPECT_EQ(answer.strings[answer.strings.size() - 2], "C");
+    EXPECT_EQ(answer.strings.back(), "A,B,C,");
+}
+
+}  // namespace
+}  // namespace kvn_patchset_test
