@@ -98,5 +98,5 @@ for _ in $(seq 1 600); do
   sleep 0.1
 done
 oscsend 127.0.0.1 "$port" /kvn/set i 1
-echo "demo: patch 1 is playing. Try: oscsend 127.0.0.1 $port /kvn/track/1/layer/1/opacity f 0.5"
+echo "demo: patch 1 is playing. Try: oscsend 127.0.0.1 $port /kvn/track/1/layer/1/Opacity f 0.5"
 wait "$kvn"

@@ -143,6 +143,9 @@ int kvn_system_effect_renderer::draw_pass(kvn_system_effect& effect, kvn_cached_
 }
 
 bool kvn_system_effect_renderer::has_multiple_passes(const wxString& name) {
+    // Asked of every chain's first entry, "0-No-Effect" included: only a
+    // pass that is drawn reports a missing effect.
+    if (!serves(name)) return false;
     const kvn_system_effect* effect = ensure_effect(name);
     return effect && effect->frame_texture_count() > 1;
 }

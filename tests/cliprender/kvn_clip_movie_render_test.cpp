@@ -60,11 +60,12 @@ protected:
     std::unique_ptr<kvn_system_effect_renderer> renderer;
 };
 
-// The ffmpeg command's RGBA decode of the movie's first frame, top row first.
+// The movie's first frame as ffmpeg decodes it, bottom row first as the
+// program keeps its textures.
 std::vector<unsigned char> first_frame_rgba(const std::string& movie) {
     const std::string out = kvn_ffmpeg_test::run_program({"ffmpeg", "-nostdin", "-loglevel", "error", "-i", movie,
-                                                          "-frames:v", "1", "-f", "rawvideo", "-pix_fmt", "rgba",
-                                                          "pipe:1"},
+                                                          "-frames:v", "1", "-vf", "vflip", "-f", "rawvideo",
+                                                          "-pix_fmt", "rgba", "pipe:1"},
                                                          true);
     return {out.begin(), out.end()};
 }

@@ -70,11 +70,13 @@ movie_frame_layouts first_movie_frame(const std::string& movie, int width, int h
     return layouts;
 }
 
-// The ffmpeg command's RGBA pixels of the movie's first frame, top row first.
+// The ffmpeg command's RGBA pixels of the movie's first frame, bottom row
+// first as the program keeps every texture (the frames arrive top row
+// first: the pass turns them).
 bytes ffmpeg_rgba_of_first_frame(const std::string& movie) {
     const std::string out = kvn_ffmpeg_test::run_program(
-        {"ffmpeg", "-nostdin", "-loglevel", "error", "-i", movie, "-frames:v", "1", "-f", "rawvideo", "-pix_fmt",
-         "rgba", "pipe:1"},
+        {"ffmpeg", "-nostdin", "-loglevel", "error", "-i", movie, "-frames:v", "1", "-vf", "vflip", "-f", "rawvideo",
+         "-pix_fmt", "rgba", "pipe:1"},
         true);
     return bytes(out.begin(), out.end());
 }

@@ -1,0 +1,184 @@
+// The main road: KVN starts with a show whose set holds a movie in patch 1;
+// nothing plays until "/kvn/set i 1" arrives over OSC from outside; then the
+// master output shows the movie's frames as ffmpeg decodes them, moving on
+// from frame to frame, and a layer opacity of 0 sent over OSC turns it
+// black within two frames.
+#include <gtest/gtest.h>
+
+#include <GL/glew.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/kvn_editor_engine_slots.h"
+#include "app/kvn_main_canvas_current.h"
+#include "app/kvn_show_loading.h"
+#include "foundation/config/kvn_config.h"
+#include "foundation/system/kvn_shell_state.h"
+#include "net/kvn_osc.h"
+#include "render/kvn_render.h"
+#include "../input/kvn_running_program.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+constexpr int movie_width = 160;
+constexpr int movie_height = 90;
+constexpr int loopback_address_setting = 0x7F000001;  // 127.0.0.1 in host order
+// Mean absolute difference per channel (0..255) below which a picture is
+// taken for a decoded frame: the program converts YUV on the GPU, ffmpeg
+// on the CPU.
+constexpr double same_frame_tolerance = 10.0;
+
+using picture = std::vector<std::uint8_t>;  // RGB rows, top row first
+
+bool run(const std::string& command) { return std::system(command.c_str()) == 0; }
+
+std::string quoted(const fs::path& path) { return "'" + path.string() + "'"; }
+
+// The movie with scripts/demo.sh's show around it, made in folder.
+bool make_show(const fs::path& folder) {
+    const fs::path script = fs::path(KVN_SOURCE_DIR) / "scripts" / "demo.sh";
+    if (!run("bash " + quoted(script) + " --make-only " + quoted(folder) + " >/dev/null")) return false;
+    // A smaller, shorter movie in place of the demo's.
+    return run("ffmpeg -v error -y -f lavfi -i testsrc2=size=" + std::to_string(movie_width) + "x" +
+               std::to_string(movie_height) + ":rate=25:duration=3 -c:v libx264 -pix_fmt yuv420p -g 25 " +
+               quoted(folder / "demo.mp4"));
+}
+
+// Every frame of the movie as ffmpeg decodes it.
+std::vector<picture> decoded_frames(const fs::path& folder) {
+    const fs::path raw = folder / "frames.rgb";
+    if (!run("ffmpeg -v error -y -i " + quoted(folder / "demo.mp4") + " -f rawvideo -pix_fmt rgb24 " + quoted(raw)))
+        return {};
+    std::ifstream in(raw, std::ios::binary);
+    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::size_t size = static_cast<std::size_t>(movie_width) * movie_height * 3;
+    std::vector<picture> frames;
+    for (std::size_t at = 0; at + size <= bytes.size(); at += size)
+        frames.emplace_back(bytes.begin() + static_cast<std::ptrdiff_t>(at),
+                            bytes.begin() + static_cast<std::ptrdiff_t>(at + size));
+    return frames;
+}
+
+// The master output as RGB rows, top row first (OpenGL keeps the bottom
+// row first); empty when its size is not the movie's.
+picture master_output() {
+    const main_canvas_current_scope back_to_main;
+    kvn_make_main_canvas_current();
+    glActiveTexture(GL_TEXTURE0);
+    kvn_render::bind_output_texture(true);
+    GLint width = 0;
+    GLint height = 0;
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &height);
+    if (width != movie_width || height != movie_height) return {};
+    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(width) * height * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    glBindTexture(GL_TEXTURE_2D, 0);
+    picture rgb(static_cast<std::size_t>(width) * height * 3);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            for (int c = 0; c < 3; ++c)
+                rgb[(static_cast<std::size_t>(height - 1 - y) * width + x) * 3 + c] =
+                    rgba[(static_cast<std::size_t>(y) * width + x) * 4 + c];
+    return rgb;
+}
+
+double difference(const picture& a, const picture& b) {
+    if (a.size() != b.size() || a.empty()) return std::numeric_limits<double>::max();
+    double sum = 0.0;
+    for (std::size_t i = 0; i < a.size(); ++i) sum += std::abs(static_cast<int>(a[i]) - static_cast<int>(b[i]));
+    return sum / static_cast<double>(a.size());
+}
+
+int brightest(const picture& p) { return p.empty() ? 255 : *std::max_element(p.begin(), p.end()); }
+
+// The decoded frame closest to the picture and how far it is.
+std::pair<int, double> closest_frame(const picture& p, const std::vector<picture>& frames) {
+    std::pair<int, double> best{-1, std::numeric_limits<double>::max()};
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        const double d = difference(p, frames[i]);
+        if (d < best.second) best = {static_cast<int>(i), d};
+    }
+    return best;
+}
+
+class MainRoad : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder = fs::path(std::getenv("HOME")) / "mainroad";
+        fs::create_directories(folder);
+        ASSERT_TRUE(make_show(folder)) << "ffmpeg and zip make the movie and the show";
+        frames = decoded_frames(folder);
+        ASSERT_GT(frames.size(), 50u);
+        config = std::make_unique<kvn_config_ref>();  // held: the program reads these
+        (*config)->set_bool("/osc/", "receive", true);
+        (*config)->set_int("/osc/receiving/", "address", loopback_address_setting);
+        (*config)->set_int("/osc/receiving/", "port", 0);
+        (*config)->set_bool("/windows/out/", "use_different_rendersize", true);
+        (*config)->set_int("/windows/out/", "rendersizeX", movie_width);
+        (*config)->set_int("/windows/out/", "rendersizeY", movie_height);
+        kvn_install_editor_engine_objects();
+        kvn_install_show_loading();
+    }
+    void TearDown() override {
+        program.stop();
+        kvn_uninstall_editor_engine_objects();
+        config.reset();
+    }
+
+    // Waits until the program has drawn n more frames.
+    bool frames_pass(int n) {
+        const int until = kvn_shell::frame_counter() + n;
+        return kvn_test::pump_until([until] { return kvn_shell::frame_counter() >= until; }, 20s);
+    }
+    void send(const std::string& arguments) {
+        const int port = kvn_osc_instance() ? kvn_osc_instance()->receive_port().value_or(-1) : -1;
+        ASSERT_GT(port, 0) << "the program listens for OSC";
+        ASSERT_TRUE(run("oscsend 127.0.0.1 " + std::to_string(port) + " " + arguments)) << arguments;
+    }
+
+    kvn_test::running_program program;  // first: its home holds the folder
+    std::unique_ptr<kvn_config_ref> config;
+    fs::path folder;
+    std::vector<picture> frames;
+};
+
+TEST_F(MainRoad, APatchPlayedOverOscShowsTheMovieUntilItsLayerIsFadedOut) {
+    ASSERT_TRUE(program.start({wxString::FromUTF8((folder / "demo.kvn").string())}));
+    ASSERT_TRUE(frames_pass(10));
+    EXPECT_LE(brightest(master_output()), 2) << "a loaded show plays nothing by itself";
+
+    send("/kvn/set i 1");
+    ASSERT_TRUE(frames_pass(10));
+    std::set<int> shown;
+    for (int i = 0; i < 24; ++i) {
+        ASSERT_TRUE(frames_pass(1));
+        const auto [index, distance] = closest_frame(master_output(), frames);
+        EXPECT_LT(distance, same_frame_tolerance) << "read-back " << i << " is a frame of the movie";
+        shown.insert(index);
+    }
+    EXPECT_GE(shown.size(), 3u) << "the picture moves on with the movie";
+
+    send("/kvn/track/1/layer/1/Opacity f 0");
+    ASSERT_TRUE(frames_pass(2));
+    EXPECT_LE(brightest(master_output()), 2) << "black within two frames";
+    ASSERT_TRUE(frames_pass(3));
+    EXPECT_LE(brightest(master_output()), 2) << "and it stays black";
+}
+
+}  // namespace
