@@ -2,11 +2,15 @@
 // compatibility context made current (GLEW initialised), full-size RGBA8
 // textures, empty or holding a gradient pattern of their own, programs
 // built through proxies, and the median of the runs.
-// Needs the toolkit started (wxEntryStart) and a display (run under Xvfb).
+// Needs the toolkit started (start_bench_toolkit) and a display (run under
+// Xvfb).
 #pragma once
 #include <GL/glew.h>
 
+#include <benchmark/benchmark.h>
+
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +20,19 @@
 #include <wx/glcanvas.h>
 
 #include "foundation/glsl/kvn_glslproxy.h"
+
+// The benchmark library takes its arguments, then the toolkit starts; false
+// (said on standard error) without a display.
+inline bool start_bench_toolkit(int& argc, char** argv, const char* bench_name) {
+    benchmark::Initialize(&argc, argv);
+    wxApp::SetInstance(new wxApp());
+    if (!wxEntryStart(argc, argv)) {
+        std::fprintf(stderr, "%s: no display (run under xvfb-run)\n", bench_name);
+        return false;
+    }
+    wxTheApp->CallOnInit();
+    return true;
+}
 
 struct bench_gl_window {
     wxFrame* frame = nullptr;

@@ -266,13 +266,7 @@ int main(int argc, char** argv) {
                      KVN_BENCH_PROGRAM_FOLDER);
         return 2;
     }
-    benchmark::Initialize(&argc, argv);
-    wxApp::SetInstance(new wxApp());
-    if (!wxEntryStart(argc, argv)) {
-        std::fprintf(stderr, "master_output_bench: no display (run under xvfb-run)\n");
-        return 2;
-    }
-    wxTheApp->CallOnInit();
+    if (!start_bench_toolkit(argc, argv, "master_output_bench")) return 2;
     if (!set_up_rig(layer_modes->layer_mode_code, wipe_modes->wipe_source)) {
         std::fprintf(stderr, "master_output_bench: no GL context or program\n");
         return 2;
