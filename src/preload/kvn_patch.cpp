@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
-#include <utility>
 
 #include "clips/kvn_track.h"
 #include "clips/kvn_trackmanager.h"
@@ -63,14 +62,19 @@ void kvn_patch::build_children() {
     const kvn_wptr<kvn_widget> me = self();
     play_button.set_always_play_symbol(true);
     stop_button.set_always_play_symbol(true);
-    const std::pair<kvn_widget*, const char*> buttons[] = {{&play_button, "playbutton"},
-                                                           {&pause_button, "pausebutton"},
-                                                           {&stop_button, "stopbutton"},
-                                                           {&delete_button, "deletebutton"},
-                                                           {&minimize_button, "minimizebutton"}};
-    for (int i = 0; i < 5; ++i) {
-        add_child(buttons[i].second, buttons[i].first);
-        buttons[i].first->set_target(me, i);  // index_play ... index_minimize
+    struct patch_button_child {
+        kvn_widget* widget;
+        const char* name;
+        int index;
+    };
+    const patch_button_child buttons[] = {{&play_button, "playbutton", index_play},
+                                          {&pause_button, "pausebutton", index_pause},
+                                          {&stop_button, "stopbutton", index_stop},
+                                          {&delete_button, "deletebutton", index_delete},
+                                          {&minimize_button, "minimizebutton", index_minimize}};
+    for (const patch_button_child& button : buttons) {
+        add_child(button.name, button.widget);
+        button.widget->set_target(me, button.index);
     }
 
     wipe_modes = std::make_shared<wxArrayString>(wipe_mode_list());
