@@ -16,14 +16,16 @@
 #include "foundation/xml/kvn_xml_text_values.h"
 #include "foundation/xml/kvn_xml_values.h"
 #include "media/kvn_texture_pool.h"
+#include "widgets/kvn_skin_atlas.h"
 
 namespace {
 
 const char* const patch_element_name = "KovantaPatch_V2_0";
 const char* const set_element_name = "KovantaSet_V2_0";
 
-wxArrayString& shared_playout_list() {
-    static wxArrayString list;
+// Shared by all patches' playout combos while any patch lives.
+kvn_combo::choice_list& shared_playout_list() {
+    static kvn_combo::choice_list list;
     return list;
 }
 
@@ -39,29 +41,78 @@ bool patch_title_reads_as_number(const wxString& text) {
 
 }  // namespace
 
-kvn_patch::kvn_patch() : element(std::make_unique<TiXmlElement>(patch_element_name)) {
+kvn_patch::kvn_patch()
+    : element(std::make_unique<TiXmlElement>(patch_element_name)), sequel_switch(kvn_skin_elements::choice) {
     const float s = get_dpi_scale();
     small_rect = kvn_rect(0.0f, 0.0f, 150.0f * s, 150.0f * s);
     large_rect = kvn_rect(0.0f, 0.0f, 200.0f * s, 200.0f * s);
     current_rect = small_rect;
     if (live_count() == 1) {
-        wxArrayString& list = shared_playout_list();
-        list.clear();
-        for (const char* text : {"active", "1", "2", "3", "4"}) list.Add(translate(text));
+        auto list = std::make_shared<wxArrayString>();
+        for (const char* text : {"active", "1", "2", "3", "4"}) list->Add(translate(text));
+        shared_playout_list() = std::move(list);
     }
-    const wxArrayString modes = wipe_mode_list();
-    if (!modes.empty()) fade_mode_text = modes[0];
+    build_children();
     kvn_config_ref cfg;
     set_fade_in_time(cfg->get(kvn_settings::windows_misc_track_default_fadein));
     set_name(translate("Patch - drag to track or layermanager"));
 }
 
-kvn_patch::~kvn_patch() {
-    release_pooled_texture(picture);
-    if (live_count() == 1) shared_playout_list().clear();
+void kvn_patch::build_children() {
+    const kvn_wptr<kvn_widget> me = self();
+    play_button.set_always_play_symbol(true);
+    stop_button.set_always_play_symbol(true);
+    struct patch_button_child {
+        kvn_widget* widget;
+        const char* name;
+        int index;
+    };
+    const patch_button_child buttons[] = {{&play_button, "playbutton", index_play},
+                                          {&pause_button, "pausebutton", index_pause},
+                                          {&stop_button, "stopbutton", index_stop},
+                                          {&delete_button, "deletebutton", index_delete},
+                                          {&minimize_button, "minimizebutton", index_minimize}};
+    for (const patch_button_child& button : buttons) {
+        add_child(button.name, button.widget);
+        button.widget->set_target(me, button.index);
+    }
+
+    wipe_modes = std::make_shared<wxArrayString>(wipe_mode_list());
+    wipe_mode_combo.set_choices(wipe_modes);
+    wipe_mode_combo.set_visible_rows(static_cast<std::int32_t>(wipe_modes->size()));
+    playout_combo.set_choices(shared_playout_list());
+    playout_combo.set_visible_rows(static_cast<std::int32_t>(playout_list().size()));
+    add_child("fade_in_mode", &wipe_mode_combo);
+    add_child("playout_track", &playout_combo);
+    add_child("keep_running", &sequel_switch);
+    for (kvn_widget* setting : {static_cast<kvn_widget*>(&wipe_mode_combo), static_cast<kvn_widget*>(&playout_combo),
+                                static_cast<kvn_widget*>(&sequel_switch), static_cast<kvn_widget*>(&fade_in_control)})
+        setting->set_target(me, no_index);
+
+    add_child("title", &title_button);
+    title_button.set_target(me, index_title);
+
+    fade_in_control.set_range(0, max_fade_in_time, 250);
+    fade_in_control.set_caption(translate("FadeIn "));
+    add_child("fade_in_time", &fade_in_control);
+
+    load_index_control.set_range(0, max_load_index, 1);
+    load_index_control.set_caption(translate("DMX Trigger") + " ");
+    load_index_control.set_step_labels();
+    add_child("load_patch_indexed", &load_index_control);
+    load_index_control.set_target(me, index_load_index);
 }
 
-const wxArrayString& kvn_patch::playout_list() { return shared_playout_list(); }
+kvn_patch::~kvn_patch() {
+    release_pooled_texture(picture);
+    if (live_count() == 1) shared_playout_list().reset();
+}
+
+const wxArrayString& kvn_patch::playout_list() {
+    static const wxArrayString none;
+    const kvn_combo::choice_list& list = shared_playout_list();
+    return list ? *list : none;
+}
 
 wxArrayString kvn_patch::wipe_mode_list() {
     const kvn_trackmanager* manager = kvn_trackmanager::get();
@@ -70,43 +121,41 @@ wxArrayString kvn_patch::wipe_mode_list() {
 
 // ---- settings --------------------------------------------------------------
 
-wxString kvn_patch::get_fade_mode() const { return fade_mode_text; }
+wxString kvn_patch::get_fade_mode() const {
+    return wipe_modes->empty() ? unlisted_fade_mode : wipe_mode_combo.get_text();
+}
 
 void kvn_patch::set_fade_mode(const wxString& text) {
-    const wxArrayString modes = wipe_mode_list();
-    if (modes.empty()) {
-        fade_mode_text = text;
+    if (wipe_modes->empty()) {
+        unlisted_fade_mode = text;
         return;
     }
-    for (std::size_t i = 0; i < modes.size(); ++i) {
-        if (modes[i].CmpNoCase(text) == 0) {
-            fade_mode_index = static_cast<int>(i);
-            fade_mode_text = modes[i];
+    for (std::size_t i = 0; i < wipe_modes->size(); ++i) {
+        if ((*wipe_modes)[i].CmpNoCase(text) == 0) {
+            wipe_mode_combo.set_selection(static_cast<std::int32_t>(i));
             return;
         }
     }
 }
 
-void kvn_patch::set_fade_in_time(int ms) { fade_in_time = std::clamp(ms, 0, max_fade_in_time); }
+void kvn_patch::set_fade_in_time(int ms) { fade_in_control.set_value(ms); }
 
-void kvn_patch::set_load_index(int index) { load_index = std::clamp(index, 0, max_load_index); }
+void kvn_patch::set_load_index(int index) {
+    setting_load_index = true;
+    load_index_control.set_value(index);
+    setting_load_index = false;
+}
 
 void kvn_patch::set_index(int i) {
     position = i;
     long number = 0;
-    if (title.empty() || title.ToLong(&number, 10)) title = wxString::Format("%d", i + 1);
+    const wxString title = get_title();
+    if (title.empty() || title.ToLong(&number, 10)) set_title(wxString::Format("%d", i + 1));
 }
 
-wxString kvn_patch::get_playout_text() const {
-    const wxArrayString& list = playout_list();
-    if (playout_index < 0 || playout_index >= static_cast<int>(list.size())) return {};
-    return list[static_cast<std::size_t>(playout_index)];
-}
+wxString kvn_patch::get_playout_text() const { return playout_combo.get_text(); }
 
-void kvn_patch::set_playout_text(const wxString& text) {
-    const int found = playout_list().Index(text);
-    if (found != wxNOT_FOUND) playout_index = found;
-}
+void kvn_patch::set_playout_text(const wxString& text) { playout_combo.set_selection_by_text(text); }
 
 kvn_wptr<kvn_track> kvn_patch::get_playout_track() const {
     const kvn_trackmanager* manager = kvn_trackmanager::get();
@@ -121,33 +170,36 @@ kvn_wptr<kvn_track> kvn_patch::get_playout_track() const {
 bool kvn_patch::is_maximized() const { return std::abs(maximize_position - 1.0f) < 1e-4f; }
 
 void kvn_patch::copy_settings_from(const kvn_patch& other) {
-    title = other.title;
-    fade_mode_index = other.fade_mode_index;
-    fade_mode_text = other.fade_mode_text;
-    sequel_value = other.sequel_value;
-    fade_in_time = other.fade_in_time;
-    load_index = other.load_index;
+    set_title(other.get_title());
+    wipe_mode_combo.set_selection(other.get_fade_mode_index());
+    unlisted_fade_mode = other.unlisted_fade_mode;
+    sequel_switch.setValue(other.sequel_switch.get_value());
+    set_fade_in_time(other.get_fade_in_time());
+    set_load_index(other.get_load_index());
 }
 
 // ---- title rules -------------------------------------------------------------
 
 void kvn_patch::apply_title_suffix() {
-    title = title.BeforeFirst('/');
+    wxString title = get_title().BeforeFirst('/');
+    const int load_index = get_load_index();
     if (load_index > 0) title += wxString::Format("/%d", load_index);
+    set_title(title);
 }
 
 void kvn_patch::protect_numeric_title() {
-    if (patch_title_reads_as_number(title)) title = "#" + title;
+    if (patch_title_reads_as_number(get_title())) set_title("#" + get_title());
 }
 
 void kvn_patch::begin_title_edit() {
-    if (title.Find('/') != wxNOT_FOUND) title = title.BeforeLast('/');
+    const wxString title = get_title();
+    if (title.Find('/') != wxNOT_FOUND) set_title(title.BeforeLast('/'));
     title_display_mode = false;
     title_focus_pending = true;
 }
 
 void kvn_patch::end_title_edit(const wxString* entered) {
-    if (entered) title = *entered;
+    if (entered) set_title(*entered);
     protect_numeric_title();
     apply_title_suffix();
     title_display_mode = true;
@@ -180,14 +232,17 @@ kvn_rect kvn_patch::step_maximize() {
 
 void kvn_patch::write_settings() {
     TiXmlElement* e = element.get();
-    const wxString title_text = title;
+    const wxString title_text = get_title();
     xml_put_string(e, {"title", &title_text});
     const int keep_running = is_sequel() ? 1 : 0;
     xml_put_int(e, {"keep_running", &keep_running});
+    const int fade_in_time = get_fade_in_time();
     xml_put_int(e, {"fade_in_time", &fade_in_time});
-    xml_put_untranslated_string(e, {"fade_in_mode", &fade_mode_text});
+    const wxString fade_mode = get_fade_mode();
+    xml_put_untranslated_string(e, {"fade_in_mode", &fade_mode});
     const wxString playout = get_playout_text();
     xml_put_untranslated_string(e, {"playout_track", &playout});
+    const int load_index = get_load_index();
     xml_put_int(e, {"load_patch_indexed", &load_index});
     xml_put_bool(e, {"force_use_patch_fade_mode", &force_fade_mode});
     if (is_maximized()) {
@@ -200,13 +255,15 @@ void kvn_patch::write_settings() {
 
 void kvn_patch::read_settings(const TiXmlElement& source) {
     auto* e = const_cast<TiXmlElement*>(&source);
+    wxString title = get_title();
     xml_get_string(e, {"title", &title});
+    set_title(title);
     if (source.Attribute("keep_running")) {
         bool on = false;
         xml_get_bool(e, {"keep_running", &on});
         set_sequel(on);
     }
-    int time = fade_in_time;
+    int time = get_fade_in_time();
     xml_get_int(e, {"fade_in_time", &time});
     set_fade_in_time(time);
     if (source.Attribute("fade_in_mode")) {
@@ -219,7 +276,7 @@ void kvn_patch::read_settings(const TiXmlElement& source) {
         xml_get_translated_string(e, {"playout_track", &playout});
         set_playout_text(playout);
     }
-    int index = load_index;
+    int index = get_load_index();
     xml_get_int(e, {"load_patch_indexed", &index});
     set_load_index(index);
     xml_get_bool(e, {"force_use_patch_fade_mode", &force_fade_mode});

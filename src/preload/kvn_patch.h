@@ -4,6 +4,14 @@
 // settings with which it plays back: title, Sequel switch, fade-in time,
 // wipe mode and whether to force it, playout track and IO load index.
 //
+// Its controls are child widgets whose target is the patch: the play, pause,
+// stop, delete and minimize buttons ("playbutton", "pausebutton",
+// "stopbutton", "deletebutton", "minimizebutton"), the title button
+// ("title"), the wipe-mode and playout combos ("fade_in_mode",
+// "playout_track"), the Sequel switch ("keep_running") and the fade-in and
+// load-index controls ("fade_in_time", "load_patch_indexed"), so that
+// "/kvn/patch/n/<name>" reaches each of them.
+//
 // The set owns its patches, numbers them, draws each as a panel and plays
 // them from buttons, IO and OSC. Playing hands the stored tracks to the
 // track manager; the patch remembers the clips and layers so made, so that
@@ -27,6 +35,14 @@
 #include "clips/kvn_track_patch.h"
 #include "foundation/math/kvn_rect.h"
 #include "foundation/system/kvn_instancecounted.h"
+#include "widgetkinds/kvn_choice.h"
+#include "widgetkinds/kvn_combo.h"
+#include "widgetkinds/kvn_deletebutton.h"
+#include "widgetkinds/kvn_editabletextbutton.h"
+#include "widgetkinds/kvn_intcontrol.h"
+#include "widgetkinds/kvn_minimizebutton.h"
+#include "widgetkinds/kvn_pausebutton.h"
+#include "widgetkinds/kvn_playbutton.h"
 #include "widgets/kvn_widget_kind.h"
 
 class TiXmlElement;
@@ -49,9 +65,11 @@ public:
     static constexpr int index_delete = 3;
     static constexpr int index_minimize = 4;
     static constexpr int index_load_index = 5;
+    static constexpr int index_title = 6;
     static constexpr float kind_click = 1.0f;
     static constexpr float kind_control_changed = 23.0f;
 
+    // Needs a widget registry (the controls are registered children).
     kvn_patch();
     ~kvn_patch() override;
 
@@ -80,20 +98,20 @@ public:
     std::unique_ptr<TiXmlElement> get_xml_copy() const override;
 
     // ---- settings --------------------------------------------------------
-    wxString get_title() const { return title; }
-    void set_title(const wxString& text) { title = text; }
+    wxString get_title() const { return title_button.get_text(); }
+    void set_title(const wxString& text) { title_button.set_text(text); }
     // The wipe mode, one of the track manager's wipe-mode names.
     wxString get_fade_mode() const;
     // Selects the wipe mode named text (case-insensitive); unknown names
     // leave it as it is. Without a list of names the text is taken as is.
     void set_fade_mode(const wxString& text);
-    int get_fade_mode_index() const { return fade_mode_index; }
-    int get_fade_in_time() const override { return fade_in_time; }
+    int get_fade_mode_index() const { return wipe_mode_combo.get_selection(); }
+    int get_fade_in_time() const override { return fade_in_control.get_int_value(); }
     void set_fade_in_time(int ms);
-    int get_load_index() const { return load_index; }
+    int get_load_index() const { return load_index_control.get_int_value(); }
     void set_load_index(int index);
-    bool is_sequel() const { return sequel_value > 0.5f; }
-    void set_sequel(bool on) { sequel_value = on ? 1.0f : 0.0f; }
+    bool is_sequel() const { return sequel_switch.get_value() > 0.5f; }
+    void set_sequel(bool on) { sequel_switch.setValue(on ? 1.0f : 0.0f); }
     bool get_force_fade_mode() const { return force_fade_mode; }
     void set_force_fade_mode(bool on) { force_fade_mode = on; }
     int get_index() const { return position; }
@@ -162,8 +180,8 @@ public:
     std::vector<kvn_wptr<kvn_clip>> made_clip_list();
     std::vector<kvn_wptr<kvn_layer>> made_layer_list();
     // The state of the pause and stop buttons (their symbols).
-    bool pause_button_toggled() const { return pause_toggled; }
-    bool stop_button_toggled() const { return stop_toggled; }
+    bool pause_button_toggled() const { return pause_button.is_toggled(); }
+    bool stop_button_toggled() const { return stop_button.is_toggled(); }
 
     // The panel in the Set window; true when the user changed something.
     bool draw_panel(bool is_current);
@@ -175,6 +193,9 @@ public:
     static wxArrayString wipe_mode_list();
 
 private:
+    void build_children();
+    // A click on the child with that target index, as its notification.
+    void child_clicked(int index);
     void write_settings();
     void read_settings(const TiXmlElement& element);
     // The preview picture into the first Track, when it has none yet.
@@ -195,21 +216,30 @@ private:
     float maximize_direction = 0.0f;
     float maximize_step = 0.5f;
     std::unique_ptr<TiXmlElement> element;
-    wxString title;
-    float sequel_value = 0.0f;
-    int fade_in_time = 2000;
-    wxString fade_mode_text;
-    int fade_mode_index = 0;
-    int playout_index = 0;
-    int load_index = 0;
+    kvn_playbutton play_button;
+    kvn_pausebutton pause_button;
+    kvn_playbutton stop_button;
+    kvn_minimizebutton minimize_button;
+    kvn_deletebutton delete_button;
+    kvn_combo wipe_mode_combo;
+    kvn_combo playout_combo;
+    kvn_choice sequel_switch;
+    kvn_editabletextbutton title_button;
+    kvn_intcontrol fade_in_control;
+    kvn_intcontrol load_index_control;
     bool force_fade_mode = true;
     int position = not_in_set;
     bool paused = false;
-    bool pause_toggled = false;
-    bool stop_toggled = false;
     std::vector<kvn_wptr<kvn_clip>> made_clips;
     std::vector<kvn_wptr<kvn_layer>> made_layers;
     bool title_display_mode = true;
     bool title_focus_pending = false;
     bool scroll_request = false;
+    // The wipe-mode names the combo offers (the track manager's when the
+    // patch was made).
+    kvn_combo::choice_list wipe_modes;
+    // The wipe mode while the combo has no names to offer.
+    wxString unlisted_fade_mode;
+    // Set while an owner's setter moves the load index: no suffix rule then.
+    bool setting_load_index = false;
 };

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "foundation/desktop/kvn_layout_units.h"
 #include "foundation/report/kvn_translation.h"
@@ -25,29 +26,11 @@ ImTextureID patch_texture_id(GLuint texture) {
     return reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(texture));
 }
 
-bool patch_combo(const char* id, int& selected, const wxArrayString& entries) {
-    const std::string preview = selected >= 0 && selected < static_cast<int>(entries.size())
-                                    ? std::string(entries[static_cast<std::size_t>(selected)].utf8_str())
-                                    : std::string();
-    bool changed = false;
-    if (ImGui::BeginCombo(id, preview.c_str())) {
-        for (std::size_t i = 0; i < entries.size(); ++i) {
-            const bool is_selected = static_cast<int>(i) == selected;
-            if (ImGui::Selectable(entries[i].utf8_str(), is_selected)) {
-                selected = static_cast<int>(i);
-                changed = true;
-            }
-        }
-        ImGui::EndCombo();
-    }
-    return changed;
-}
-
 }  // namespace
 
 void kvn_patch::draw_drag_preview() {
     ImGui::Image(patch_texture_id(get_patch_preview_texture()), ImVec2(85.33f, 64.0f), ImVec2(0, 1), ImVec2(1, 0));
-    ImGui::TextUnformatted(title.utf8_str());
+    ImGui::TextUnformatted(get_title().utf8_str());
 }
 
 bool kvn_patch::draw_control_row(bool is_current) {
@@ -60,15 +43,16 @@ bool kvn_patch::draw_control_row(bool is_current) {
         ImGui::PushStyleColor(ImGuiCol_ButtonHovered, ImGui::GetStyleColorVec4(ImGuiCol_TabHovered));
         ImGui::PushStyleColor(ImGuiCol_ButtonActive, ImGui::GetStyleColorVec4(ImGuiCol_TabActive));
     }
+    const std::pair<double, double> square{-1.0, -1.0};
     if (title_display_mode) {
-        if (ImGui::Button((std::string(title.utf8_str()) + "##patch_title_button").c_str(), ImVec2(60.0f * s, 0.0f))) {
+        if (title_button.draw_imgui("patch_title_button", {60.0 * s, 0.0})) {
             begin_title_edit();
             changed = true;
         }
     } else {
         static char buffer[2048];
         if (title_focus_pending) {
-            const std::string text(title.utf8_str());
+            const std::string text(get_title().utf8_str());
             std::strncpy(buffer, text.c_str(), sizeof buffer - 1);
             buffer[sizeof buffer - 1] = '\0';
             ImGui::SetKeyboardFocusHere();
@@ -84,32 +68,22 @@ bool kvn_patch::draw_control_row(bool is_current) {
             changed = true;
         }
     }
-    ImGui::SameLine();
-    if (ImGui::ArrowButton("playbutton", ImGuiDir_Right)) {
-        play();
-        changed = true;
-    }
-    ImGui::SameLine();
-    if (ImGui::Button("X##stopbutton")) {
-        stop();
-        changed = true;
-    }
-    ImGui::SameLine();
-    if (ImGui::Button(paused ? "||##pausebutton_on" : "||##pausebutton")) {
-        toggle_pause();
-        changed = true;
-    }
-    if (std::abs(maximize_position) > 1e-4f) {
+    // The transport buttons' ImGui clicks tell nobody: they reach the patch
+    // as their notifications here.
+    const std::pair<kvn_button*, int> transport[] = {
+        {&play_button, index_play}, {&stop_button, index_stop}, {&pause_button, index_pause}};
+    for (const auto& [button, index] : transport) {
         ImGui::SameLine();
-        if (ImGui::Button("_##minimizebutton")) {
-            toggle_maximize();
-            check_load_index();
+        if (button->draw_imgui(button->get_name(), square)) {
+            child_clicked(index);
             changed = true;
         }
-        ImGui::SameLine();
-        if (ImGui::Button("x##deletebutton")) {
-            if (kvn_set* set = kvn_set::instance()) set->remove_patch(this);
-            changed = true;
+    }
+    // The minimize and delete buttons tell the patch themselves.
+    if (std::abs(maximize_position) > 1e-4f) {
+        for (kvn_button* button : {static_cast<kvn_button*>(&minimize_button), static_cast<kvn_button*>(&delete_button)}) {
+            ImGui::SameLine();
+            if (button->draw_imgui(button->get_name(), square)) changed = true;
         }
     }
     if (is_current) ImGui::PopStyleColor(3);
@@ -142,20 +116,16 @@ bool kvn_patch::draw_number_button() {
 bool kvn_patch::draw_settings() {
     bool changed = false;
     const float s = get_dpi_scale();
-    ImGui::SetNextItemWidth(100.0f * s);
-    if (ImGui::DragInt(patch_label("FadeIn ", 1).c_str(), &fade_in_time, 250.0f, 0, max_fade_in_time)) {
-        set_fade_in_time(fade_in_time);
-        changed = true;
-    }
+    ImGui::PushItemWidth(100.0f * s);
+    ImGui::PushID("intctrl_fade_in_time");
+    if (fade_in_control.draw_imgui()) changed = true;
+    ImGui::PopID();
+    ImGui::PopItemWidth();
     ImGui::TextUnformatted(translate("Playout Track:").utf8_str());
     ImGui::SameLine();
     ImGui::SetNextItemWidth(50.0f * s);
-    if (patch_combo("##playout_track", playout_index, playout_list())) changed = true;
-    bool sequel = is_sequel();
-    if (ImGui::Checkbox(patch_label("Sequel Patch", 2).c_str(), &sequel)) {
-        set_sequel(sequel);
-        changed = true;
-    }
+    if (playout_combo.draw_imgui("##playout_track")) changed = true;
+    if (sequel_switch.draw_imgui(translate("Sequel Patch"), {0.0, 0.0})) changed = true;
     if (ImGui::IsItemHovered())
         ImGui::SetTooltip("%s",
                           static_cast<const char*>(translate("This patch adds media to the current set,\nno restart of "
@@ -164,21 +134,16 @@ bool kvn_patch::draw_settings() {
     if (!is_sequel()) {
         if (ImGui::Checkbox(patch_label("Set Wipe Mode", 3).c_str(), &force_fade_mode)) changed = true;
         if (force_fade_mode) {
-            const wxArrayString modes = wipe_mode_list();
             ImGui::SetNextItemWidth(100.0f * s);
-            if (patch_combo("##wipemode", fade_mode_index, modes)) {
-                fade_mode_text = modes[static_cast<std::size_t>(fade_mode_index)];
-                changed = true;
-            }
+            if (wipe_mode_combo.draw_imgui("##wipemode")) changed = true;
         }
     }
-    int index = load_index;
-    ImGui::SetNextItemWidth(100.0f * s);
-    if (ImGui::InputInt(patch_label("DMX Trigger ", 4).c_str(), &index, 1, 1)) {
-        set_load_index(index);
-        apply_title_suffix();
-        changed = true;
-    }
+    ImGui::PushItemWidth(100.0f * s);
+    ImGui::PushID("intctrl_load_patch_indexed");
+    // A change reaches the patch as the control's notification (suffix rule).
+    if (load_index_control.draw_imgui()) changed = true;
+    ImGui::PopID();
+    ImGui::PopItemWidth();
     return changed;
 }
 

@@ -108,7 +108,7 @@ void kvn_patch::add_preview_picture() {
         encoded.clear();
     }
     if (encoded.empty()) {
-        KVN_INFO("Patch \"" + title + "\": no memory for its preview picture, saved without it");
+        KVN_INFO("Patch \"" + get_title() + "\": no memory for its preview picture, saved without it");
         return;
     }
     TiXmlElement preview("PreviewPic");

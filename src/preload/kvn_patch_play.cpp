@@ -72,7 +72,7 @@ void kvn_patch::play() {
         apply_pause();
         return;
     }
-    pause_toggled = true;
+    pause_button.set_toggled(true);
     play_onto(get_playout_track());
 }
 
@@ -83,8 +83,8 @@ void kvn_patch::play_onto(const kvn_wptr<kvn_track>& track) {
 }
 
 void kvn_patch::stop() {
-    stop_toggled = true;
-    pause_toggled = true;
+    stop_button.set_toggled(true);
+    pause_button.set_toggled(true);
     drop_expired();
     for (const kvn_wptr<kvn_clip>& clip : made_clips) kvn_get_clip_services().remove_live_clip(clip);
     made_clips.clear();
@@ -113,7 +113,7 @@ void kvn_patch::apply_pause() {
 
 void kvn_patch::refresh_pause_button() {
     if (paused) apply_pause();
-    pause_toggled = !paused;
+    pause_button.set_toggled(!paused);
 }
 
 void kvn_patch::prepare_media() {
@@ -134,6 +134,7 @@ void kvn_patch::prepare_media() {
 
 void kvn_patch::check_load_index() {
     const kvn_set* set = kvn_set::instance();
+    const int load_index = get_load_index();
     if (load_index <= 0 || !set) return;
     const wxString list = set->list_same_load_index(this, load_index);
     if (list.empty()) return;
@@ -148,7 +149,7 @@ void kvn_patch::receive_notification(const t_widget_notification& notification) 
     const int index = static_cast<int>(notification.id);
     const float kind_of = notification.kind;
     if (index == index_load_index && kind_of == kind_control_changed) {
-        apply_title_suffix();
+        if (!setting_load_index) apply_title_suffix();
         return;
     }
     if (kind_of != kind_click) return;
@@ -165,6 +166,10 @@ void kvn_patch::receive_notification(const t_widget_notification& notification) 
             break;
         default: break;
     }
+}
+
+void kvn_patch::child_clicked(int index) {
+    receive_notification(t_widget_notification{static_cast<float>(index), 0.0f, 0.0f, kind_click});
 }
 
 bool kvn_patch::osc_message(const kvn_osc_received_message& message, const std::string& id) {

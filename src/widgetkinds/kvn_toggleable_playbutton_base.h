@@ -16,6 +16,8 @@ public:
     void setValue(float value) override;
 
     bool is_toggled() const { return toggled; }
+    // Sets the state alone: nothing is sent.
+    void set_toggled(bool on) { toggled = on; }
 
 protected:
     void flip_toggled() { toggled = !toggled; }

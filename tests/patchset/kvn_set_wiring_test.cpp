@@ -1,6 +1,7 @@
 // The set in the application: the editor makes it for its Set tab and the
 // show file, remote addresses reach it and its patches, a show load empties
-// it, and the tracks' played patches and snapshot requests reach it.
+// it, and the tracks' played patches and snapshot requests reach it. A
+// patch's controls are its children, reachable by address.
 #include "app/kvn_set_wiring.h"
 #include "app/kvn_app_track_services.h"
 #include "app/kvn_editor.h"
@@ -9,6 +10,7 @@
 #include "app/kvn_show_parts.h"
 
 #include "patchset/kvn_patchset_fixture.h"
+#include "widgetkinds/kvn_intcontrol.h"
 
 namespace kvn_patchset_test {
 namespace {
@@ -60,6 +62,68 @@ TEST_F(set_wiring_test, the_editor_makes_the_one_set_for_its_tab_and_the_show) {
     editor.reset();
     EXPECT_EQ(engine_set(), nullptr);
     EXPECT_EQ(kvn_show_parts::instance().get(kvn_show_part::set), nullptr);
+}
+
+TEST_F(set_wiring_test, a_patch_s_controls_resolve_by_address_and_reach_the_patch) {
+    set_ref = kvn_wptr<kvn_set>(engine_set());
+    add_movie_patch("A", "a.mp4", 1);
+    kvn_patch& patch = add_movie_patch("B", "b.mp4", 2);
+    const auto* patch_widget = static_cast<const kvn_widget*>(&patch);
+
+    struct child_case {
+        const char* name;
+        int target_index;
+    };
+    const child_case children[] = {
+        {"playbutton", kvn_patch::index_play},
+        {"pausebutton", kvn_patch::index_pause},
+        {"stopbutton", kvn_patch::index_stop},
+        {"deletebutton", kvn_patch::index_delete},
+        {"minimizebutton", kvn_patch::index_minimize},
+        {"load_patch_indexed", kvn_patch::index_load_index},
+        {"title", kvn_patch::index_title},
+        {"fade_in_mode", kvn_widget::no_index},
+        {"playout_track", kvn_widget::no_index},
+        {"keep_running", kvn_widget::no_index},
+        {"fade_in_time", kvn_widget::no_index},
+    };
+    for (const child_case& c : children) {
+        SCOPED_TRACE(c.name);
+        const kvn_wptr<kvn_widget> child = registry->resolve_address(wxString("/kvn/patch/2/") + c.name);
+        ASSERT_TRUE(child);
+        EXPECT_EQ(child.target(), patch.get_child(c.name).target());
+        EXPECT_EQ(child->get_target().target(), patch_widget);
+        EXPECT_EQ(child->get_target_index(), c.target_index);
+    }
+    EXPECT_FALSE(registry->resolve_address("/kvn/patch/2/nothing"));
+    EXPECT_FALSE(registry->resolve_address("/kvn/patch/3/playbutton"));
+
+    // The children's own settings are the patch's.
+    EXPECT_EQ(patch.get_title(), "B");
+    EXPECT_EQ(patch.get_child("title")->get_label(), "B");
+    patch.set_fade_in_time(750);
+    EXPECT_EQ(patch.get_child("fade_in_time")->get_value(), 750.0f);
+
+    // A release on the play button plays the patch.
+    const std::size_t played = services.played.size();
+    t_widget_mouse_event release;
+    release.kind = t_widget_mouse_event::kind_release;
+    patch.get_child("playbutton")->handle_mouseevent(release);
+    ASSERT_EQ(services.played.size(), played + 1);
+    EXPECT_EQ(services.played.back(), &patch);
+    EXPECT_EQ(patch.made_layer_list().size(), 1u);
+
+    // A value reaching the load-index control gives the title its suffix.
+    auto* load_index = dynamic_cast<kvn_intcontrol*>(patch.get_child("load_patch_indexed").target());
+    ASSERT_NE(load_index, nullptr);
+    load_index->set_value_from(kvn_io_event{0.0f, 4.0f, 0, 0});
+    EXPECT_EQ(patch.get_load_index(), 4);
+    EXPECT_EQ(patch.get_title(), "B/4");
+
+    // The stop button stops it.
+    patch.get_child("stopbutton")->handle_mouseevent(release);
+    EXPECT_TRUE(patch.made_layer_list().empty());
+    EXPECT_TRUE(patch.stop_button_toggled());
 }
 
 }  // namespace
