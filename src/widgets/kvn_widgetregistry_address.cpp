@@ -34,13 +34,11 @@ kvn_wptr<kvn_widget> resolve_set(wxStringTokenizer& tokens, const kvn_address_sh
     return show.set->get_child(tokens.GetNextToken());
 }
 
-// "/kvn/patch/n", "/kvn/patch/n/name", n from 1.
+// "/kvn/patch/n", n from 1.
 kvn_wptr<kvn_widget> resolve_patch(wxStringTokenizer& tokens, const kvn_address_show& show) {
     const std::int32_t index = parse_address_index(tokens.GetNextToken());
     if (index < 0 || !show.set) return {};
-    const kvn_wptr<kvn_widget> patch = show.set->get_patch(index);
-    if (!patch || !tokens.HasMoreTokens()) return patch;
-    return patch->get_child(tokens.GetNextToken());
+    return show.set->get_patch(index);
 }
 
 kvn_wptr<kvn_widget> resolve_below(const kvn_wptr<kvn_address_subresolver>& resolver, wxStringTokenizer& tokens,

@@ -1,7 +1,7 @@
 // The set in the application: the editor makes it for its Set tab and the
 // show file, remote addresses reach it and its patches, a show load empties
 // it, and the tracks' played patches and snapshot requests reach it. A
-// patch's controls are its children, reachable by address.
+// patch's controls are its named children, aimed at the patch.
 #include "app/kvn_set_wiring.h"
 #include "app/kvn_app_track_services.h"
 #include "app/kvn_editor.h"
@@ -64,7 +64,7 @@ TEST_F(set_wiring_test, the_editor_makes_the_one_set_for_its_tab_and_the_show) {
     EXPECT_EQ(kvn_show_parts::instance().get(kvn_show_part::set), nullptr);
 }
 
-TEST_F(set_wiring_test, a_patch_s_controls_resolve_by_address_and_reach_the_patch) {
+TEST_F(set_wiring_test, a_patch_s_controls_are_its_children_and_reach_the_patch) {
     set_ref = kvn_wptr<kvn_set>(engine_set());
     add_movie_patch("A", "a.mp4", 1);
     kvn_patch& patch = add_movie_patch("B", "b.mp4", 2);
@@ -89,14 +89,12 @@ TEST_F(set_wiring_test, a_patch_s_controls_resolve_by_address_and_reach_the_patc
     };
     for (const child_case& c : children) {
         SCOPED_TRACE(c.name);
-        const kvn_wptr<kvn_widget> child = registry->resolve_address(wxString("/kvn/patch/2/") + c.name);
+        const kvn_wptr<kvn_widget> child = patch.get_child(c.name);
         ASSERT_TRUE(child);
-        EXPECT_EQ(child.target(), patch.get_child(c.name).target());
         EXPECT_EQ(child->get_target().target(), patch_widget);
         EXPECT_EQ(child->get_target_index(), c.target_index);
     }
-    EXPECT_FALSE(registry->resolve_address("/kvn/patch/2/nothing"));
-    EXPECT_FALSE(registry->resolve_address("/kvn/patch/3/playbutton"));
+    EXPECT_EQ(registry->resolve_address("/kvn/patch/2").target(), patch_widget);
 
     // The children's own settings are the patch's.
     EXPECT_EQ(patch.get_title(), "B");
