@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Set up, build and start KVN (arguments are passed on: a show file to load).
 set -euo pipefail
+# A show named relative to where the script was called from.
+if [ $# -gt 0 ] && [ -e "$1" ]; then set -- "$(cd "$(dirname "$1")" && pwd)/$(basename "$1")" "${@:2}"; fi
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 # Relative paths in the cache keys, so any checkout of the tree hits the cache.

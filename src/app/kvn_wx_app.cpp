@@ -2,6 +2,9 @@
 
 #include <vector>
 
+#include <wx/filefn.h>
+#include <wx/filename.h>
+
 #include "app/kvn_editor_engine_slots.h"
 #include "app/kvn_output_window_hooks.h"
 #include "app/kvn_show_loading.h"
@@ -16,6 +19,13 @@ bool kvn_drop_event(const wxEvent& event, bool shutting_down) {
     return shutting_down && event.GetEventType() == wxEVT_END_SESSION;
 }
 
+wxString kvn_show_argument(const wxString& argument, const wxString& started_in) {
+    wxFileName name(argument);
+    if (argument.empty() || name.IsAbsolute()) return argument;
+    name.MakeAbsolute(started_in);
+    return name.GetFullPath();
+}
+
 kvn_wx_app::kvn_wx_app() = default;
 
 kvn_wx_app::~kvn_wx_app() = default;
@@ -23,6 +33,7 @@ kvn_wx_app::~kvn_wx_app() = default;
 bool kvn_wx_app::OnInit() {
     // Signals first: a SIGTERM during start-up still ends the program
     // through the normal close once the event loop runs.
+    const wxString started_in = wxGetCwd();
     kvnApp::set_working_directory();
     // NDI senders are looked for from the start; the search waits until
     // start-up is over.
@@ -37,6 +48,7 @@ bool kvn_wx_app::OnInit() {
     set_intcontrol_settings_dialog(kvn_show_intcontrol_settings);
     std::vector<wxString> arguments;
     for (int i = 1; i < argc; ++i) arguments.push_back(argv[i]);
+    if (!arguments.empty()) arguments.front() = kvn_show_argument(arguments.front(), started_in);
     if (!app_.on_init(arguments)) {
         signal_watcher_.reset();
         return false;

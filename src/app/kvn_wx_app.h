@@ -30,3 +30,7 @@ private:
 // True when the event must not reach its handler: the end of the desktop
 // session while the program already shuts down.
 bool kvn_drop_event(const wxEvent& event, bool shutting_down);
+
+// The command line's show as the program finds it after moving to its own
+// folder: a relative name is taken from the folder it was started in.
+wxString kvn_show_argument(const wxString& argument, const wxString& started_in);

@@ -21,4 +21,10 @@ TEST(KvnEventGuard, OnlyTheSessionEndIsDroppedAndOnlyWhileShuttingDown) {
     }
 }
 
+TEST(KvnShowArgument, RelativeNamesAreTakenFromTheStartFolder) {
+    EXPECT_EQ(kvn_show_argument("shows/a.kvn", "/home/op"), "/home/op/shows/a.kvn");
+    EXPECT_EQ(kvn_show_argument("/data/b.kvn", "/home/op"), "/data/b.kvn");
+    EXPECT_EQ(kvn_show_argument("", "/home/op"), "") << "no show named";
+}
+
 }  // namespace
