@@ -1,8 +1,9 @@
 // kvn_show_loading: the one entry that loads a show by file name, for the
 // show named on the command line (or the configured default show), a show
 // dropped on the program and the OSC command that loads a show. A name
-// ending in "kvs" is a set: the set is emptied and loads it, and the show
-// takes its name; one ending in "kvn" is a show file, which the editor's
+// ending in "kvs" is a set file, which the set loads in place of its
+// patches (the show takes its name; a file that does not load leaves the
+// set as it was); one ending in "kvn" is a show file, which the editor's
 // show object loads. Rendering is blocked while it runs.
 //
 // GUI thread only.

@@ -1,12 +1,14 @@
 // The set in the application: the editor makes it for its Set tab and the
 // show file, remote addresses reach it and its patches, a show load empties
 // it, and the tracks' played patches and snapshot requests reach it. A
-// patch's controls are its named children, aimed at the patch.
+// patch's controls are its named children, aimed at the patch. Set files
+// named to the show loader replace the set's patches.
 #include "app/kvn_set_wiring.h"
 #include "app/kvn_app_track_services.h"
 #include "app/kvn_editor.h"
 #include "app/kvn_editor_tab_content.h"
 #include "app/kvn_shell_hooks.h"
+#include "app/kvn_show_loading.h"
 #include "app/kvn_show_parts.h"
 
 #include "patchset/kvn_patchset_fixture.h"
@@ -122,6 +124,42 @@ TEST_F(set_wiring_test, a_patch_s_controls_are_its_children_and_reach_the_patch)
     patch.get_child("stopbutton")->handle_mouseevent(release);
     EXPECT_TRUE(patch.made_layer_list().empty());
     EXPECT_TRUE(patch.stop_button_toggled());
+}
+
+TEST_F(set_wiring_test, set_files_named_to_the_show_loader_replace_the_patches_or_change_nothing) {
+    kvn_set* set = engine_set();
+    ASSERT_NE(set, nullptr);
+    set_ref = kvn_wptr<kvn_set>(set);
+    const auto write_set = [this](const char* name, const std::string& text) {
+        const fs::path file = project / name;
+        std::ofstream(file) << text;
+        return wxString::FromUTF8(file.string());
+    };
+    const wxString one = write_set("one.kvs", "<KovantaSet_V2_0><KovantaPatch_V2_0 title=\"One\" /></KovantaSet_V2_0>");
+    const wxString two = write_set(
+        "two.kvs", "<KovantaSet_V2_0><KovantaPatch_V2_0 title=\"A\" /><KovantaPatch_V2_0 title=\"B\" /></KovantaSet_V2_0>");
+    const wxString broken = write_set("broken.kvs", "<KovantaSet_V2_0><KovantaPatch_V2_0 title=");
+    const auto titles = [set] {
+        std::vector<std::string> list;
+        for (int i = 0; i < set->patch_count(); ++i) list.push_back(set->patch_at(i)->get_title().utf8_string());
+        return list;
+    };
+
+    kvn_load_showfile(one);
+    EXPECT_EQ(titles(), std::vector<std::string>{"One"});
+    kvn_load_showfile(broken);
+    EXPECT_EQ(titles(), std::vector<std::string>{"One"}) << "a file that does not load changes nothing";
+    kvn_load_showfile(write_set("notes.txt", "text"));
+    kvn_load_showfile("");
+    EXPECT_EQ(titles(), std::vector<std::string>{"One"}) << "neither another kind nor an empty default loads";
+
+    (*cfg)->set_string("/windows/misc/", "defaultshowfile", two.utf8_string());
+    kvn_install_show_loading();
+    call_hook(shell_hooks().load_show_file, wxString());
+    EXPECT_EQ(titles(), (std::vector<std::string>{"A", "B"})) << "the default show, through the installed hook";
+    (*cfg)->set_string("/windows/misc/", "defaultshowfile", "");
+    shell_hooks().load_showfile = nullptr;
+    shell_hooks().load_show_file = nullptr;
 }
 
 }  // namespace
