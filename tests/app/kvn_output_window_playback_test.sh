@@ -89,12 +89,21 @@ played=$SECONDS
 # take <name>: the window's pixels as the X server has them.
 take() { import -window "$window" "$home/$1.png" 2>/dev/null || fail "import cannot read window $window"; }
 
-# Takes pictures in batches a few tenths of a second apart until every
-# picture of a batch is a frame of the movie (at most 45 s: opening the
-# movie takes a while on a busy machine).
+# brightest <name>: the brightest channel of any pixel of a picture (0 to 255).
+brightest() { identify -format '%[fx:round(255*maxima)]' "$home/$1.png" || fail "identify cannot read a picture"; }
+
+# Waits for the window to show anything, then takes pictures in batches a
+# few tenths of a second apart until every picture of a batch is a frame of
+# the movie (at most 45 s in all: opening the movie takes a while on a busy
+# machine).
+deadline=$((SECONDS + 45))
+while [ $SECONDS -lt $deadline ]; do
+  take "first"
+  [ "$(brightest first)" -gt $black_max ] && break
+  sleep 0.2
+done
 frames=()
 summary=""
-deadline=$((SECONDS + 45))
 while :; do
   pictures=()
   for i in $(seq 1 $pictures_wanted); do
@@ -111,6 +120,7 @@ while :; do
     summary+=" $frame ($psnr dB)"
     awk -v p="$psnr" -v m="$min_psnr" 'BEGIN { exit !(p >= m) }' && frames+=("$frame")
   done
+  echo "$((SECONDS - played)) s after playing patch 1, closest frames:$summary"
   [ ${#frames[@]} -eq $pictures_wanted ] && break
   [ $SECONDS -lt $deadline ] ||
     fail "the output window does not show the movie: closest frames of the last pictures:$summary (at least $min_psnr dB wanted)"
@@ -120,14 +130,14 @@ distinct=$(printf '%s\n' "${frames[@]}" | sort -u | wc -l)
 [ "$distinct" -ge 3 ] || fail "the picture does not move: frames$summary"
 
 oscsend 127.0.0.1 "$port" /kvn/track/1/layer/1/Opacity f 0 || fail "oscsend failed"
-brightest=""
+level=""
 for _ in $(seq 1 40); do
   take "faded"
-  brightest=$(identify -format '%[fx:round(255*maxima)]' "$home/faded.png") || fail "identify cannot read a picture"
-  [ "$brightest" -le $black_max ] && break
+  level=$(brightest faded)
+  [ "$level" -le $black_max ] && break
   sleep 0.25
 done
-[ "$brightest" -le $black_max ] || fail "the window is not black 10 s after the opacity went to 0 (brightest channel $brightest)"
+[ "$level" -le $black_max ] || fail "the window is not black 10 s after the opacity went to 0 (brightest channel $level)"
 
 kill -TERM "$pid"
 for _ in $(seq 1 300); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
