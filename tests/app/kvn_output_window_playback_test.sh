@@ -94,14 +94,15 @@ brightest() { identify -format '%[fx:round(255*maxima)]' "$home/$1.png" || fail 
 
 # Waits for the window to show anything, then takes pictures in batches a
 # few tenths of a second apart until every picture of a batch is a frame of
-# the movie (at most 45 s in all: opening the movie takes a while on a busy
-# machine).
-deadline=$((SECONDS + 45))
+# the movie (at most 60 s in all: on a busy machine opening the movie and
+# reading the display take a while).
+deadline=$((SECONDS + 60))
 while [ $SECONDS -lt $deadline ]; do
   take "first"
   [ "$(brightest first)" -gt $black_max ] && break
   sleep 0.2
 done
+echo "$((SECONDS - played)) s after playing patch 1, the window shows a picture"
 frames=()
 summary=""
 while :; do
