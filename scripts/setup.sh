@@ -27,6 +27,8 @@ PACKAGES=(
   x11-xserver-utils alsa-utils
   # window geometry and properties seen by the X server (output window tests)
   x11-utils
+  # the pictures a running KVN shows, read from the X server (import)
+  imagemagick
   # desktop utilities and the overlay font
   libxrandr-dev libx11-dev fonts-dejavu-core
   # immediate-mode user interface (core library, its font builder, the icon font)

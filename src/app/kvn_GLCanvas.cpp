@@ -39,26 +39,31 @@ kvn_GLCanvas::kvn_GLCanvas(wxWindow* parent, const wxGLAttributes& attributes)
     : wxGLCanvas(parent, attributes, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0, "GLCanvas") {}
 
 void kvn_GLCanvas::make_current() {
-    if (!context_) {
-        if (wxGLContext* shared = kvn_existing_gl_context()) {
-            wxGLContextAttrs attributes;
-            attributes.PlatformDefaults().CompatibilityProfile().OGLVersion(3, 2).EndList();
-            auto made = std::make_unique<wxGLContext>(this, shared, &attributes);
-            if (!made->IsOK()) throw std::runtime_error("S021: General severe fault in: no output window context");
-            own_context_ = std::move(made);
-            context_ = own_context_.get();
-        } else {
-            context_ = &kvn_shared_gl_context(*this);
-        }
-        context_->SetCurrent(*this);
-        // The GL defaults the drawing here relies on, as the main canvas sets them.
-        glEnableClientState(GL_VERTEX_ARRAY);
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-        return;
-    }
+    if (!context_) make_own_context();
     context_->SetCurrent(*this);
+}
+
+void kvn_GLCanvas::make_own_context() {
+    // The output windows open before the main canvas draws: the first of
+    // them makes the shared context, and keeps a context of its own all the
+    // same.
+    wxGLContext& shared = kvn_shared_gl_context(*this);
+    wxGLContextAttrs attributes;
+    attributes.PlatformDefaults().CompatibilityProfile().OGLVersion(3, 2).EndList();
+    auto made = std::make_unique<wxGLContext>(this, &shared, &attributes);
+    if (!made->IsOK()) throw std::runtime_error("S021: General severe fault in: no output window context");
+    context_ = std::move(made);
+    context_->SetCurrent(*this);
+    // The GL defaults the drawing here relies on, as the main canvas sets them.
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    // The shadow starts from what the new context holds.
+    shadow_ = kvn_gl_shadow{};
+    GLfloat color[4] = {};
+    glGetFloatv(GL_CURRENT_COLOR, color);
+    shadow_.color = kvn_color{color[0], color[1], color[2], color[3]};
 }
 
 canvas_shadow_scope::canvas_shadow_scope(kvn_GLCanvas& canvas) : canvas_(canvas) {

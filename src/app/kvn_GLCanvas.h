@@ -1,10 +1,11 @@
 // kvn_GLCanvas: the OpenGL canvas of an output window, its frame's only
-// child, drawn with the program's one shared context. Drawing happens only
-// in the frame loop (kvn_outputwindow::render_output); the canvas handles
-// events: paint only validates, the mouse only switches the output cursor,
-// keys go to the main canvas, and a size change makes the frame's client
-// area follow the canvas, clears a newly shown window before the first
-// frame and lets the keystone editor's output proxies follow.
+// child, drawn with a context of its own that shares the program's GL
+// objects. Drawing happens only in the frame loop
+// (kvn_outputwindow::render_output); the canvas handles events: paint only
+// validates, the mouse only switches the output cursor, keys go to the main
+// canvas, and a size change makes the frame's client area follow the
+// canvas, clears a newly shown window before the first frame and lets the
+// keystone editor's output proxies follow.
 //
 // GUI thread only.
 #pragma once
@@ -22,10 +23,11 @@ public:
     kvn_GLCanvas(wxWindow* parent, const wxGLAttributes& attributes);
 
     // Makes this canvas current with its context: a context of its own
-    // that shares every object with the program's shared context. The
-    // software renderer loses a drawable's back buffer whenever one context
-    // moves to another drawable and back, so each drawable keeps its
-    // context. Without the shared context this canvas makes it and uses it.
+    // that shares every object with the program's shared context (made
+    // against this canvas when no canvas has made it yet). The software
+    // renderer loses a drawable's back buffer whenever one context moves to
+    // another drawable and back, so each drawable keeps its context; and
+    // the canvas's shadow describes that context alone.
     void make_current();
 
     // The GL state layer's shadow of the canvas's own context; whoever draws
@@ -33,6 +35,8 @@ public:
     kvn_gl_shadow& shadow() { return shadow_; }
 
 private:
+    void make_own_context();
+
     void OnPaint(wxPaintEvent& event);
     void OnEraseBackground(wxEraseEvent& event);
     void OnMouse(wxMouseEvent& event);
@@ -40,8 +44,7 @@ private:
     void OnKeyUp(wxKeyEvent& event);
     void OnSize(wxSizeEvent& event);
 
-    std::unique_ptr<wxGLContext> own_context_;
-    wxGLContext* context_ = nullptr;
+    std::unique_ptr<wxGLContext> context_;
     kvn_gl_shadow shadow_;
 
     wxDECLARE_EVENT_TABLE();

@@ -1,11 +1,17 @@
 #include "app/kvn_output_window_hooks.h"
 
+#include <GL/glew.h>
+
 #include <vector>
 
 #include "app/kvn_outputwindow.h"
 #include "app/kvn_shell_hooks.h"
 
 void kvn_render_output_windows() {
+    // The windows' own contexts sample the master output that the main
+    // canvas's context drew: GL shares the picture once that context has
+    // flushed it.
+    glFlush();
     // By index: a window that goes away meanwhile leaves the list itself.
     auto& windows = kvn_get_output_windows();
     for (std::size_t i = 0; i < windows.size(); ++i) windows[i]->render_output();

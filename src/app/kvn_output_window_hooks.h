@@ -1,6 +1,7 @@
 // The frame loop's and the main frame's calls into the output windows:
-// render every window, then swap every window (so all present the same
-// frame together), apply the vsync setting to every window, give the first
+// render every window (after flushing the main canvas's context, whose
+// master output they sample), then swap every window (so all present the
+// same frame together), apply the vsync setting to every window, give the first
 // window the focus (kiosk mode) and destroy every window (the main frame's
 // close). Installed once when the program starts.
 //

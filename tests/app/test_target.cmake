@@ -6,3 +6,10 @@ set_tests_properties(KvnSmoke.StartsDrawsAndEndsOnSigterm PROPERTIES TIMEOUT 180
 # The program folder holds the UI font and the icon.
 target_compile_definitions(${target} PRIVATE KVN_TEST_PROGRAM_FOLDER="${CMAKE_BINARY_DIR}/bin")
 add_dependencies(${target} KVN)
+
+# The program started on the demo's show: its output window, read from the
+# display server, plays the movie. It reads the display: it runs alone.
+add_test(NAME KvnOutputWindow.PlaysTheDemoMovieAndGoesBlackAtOpacityZero
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/app/kvn_output_window_playback_test.sh $<TARGET_FILE:KVN>
+    ${PROJECT_SOURCE_DIR})
+set_tests_properties(KvnOutputWindow.PlaysTheDemoMovieAndGoesBlackAtOpacityZero PROPERTIES TIMEOUT 180 RUN_SERIAL TRUE)

@@ -1,0 +1,150 @@
+#!/usr/bin/env bash
+# The output window of a running KVN shows the movie a patch plays. KVN is
+# started as scripts/demo.sh starts it (the demo's movie, show and
+# settings, in a throw-away home), patch 1 is played with liblo's oscsend,
+# and the window's pixels are read from the X server (ImageMagick's
+# import): each picture is close to some frame of ffmpeg's decode of the
+# movie scaled to the window, several different frames are seen, and the
+# window goes black once the layer's opacity is set to 0.
+# Arguments: the KVN executable and the source folder (for scripts/demo.sh).
+set -uo pipefail
+kvn=${1:?usage: kvn_output_window_playback_test.sh <KVN executable> <source folder>}
+source_dir=${2:?usage: kvn_output_window_playback_test.sh <KVN executable> <source folder>}
+home=$(mktemp -d)
+pid=""
+trap '[ -n "$pid" ] && kill -KILL "$pid" 2>/dev/null; rm -rf "$home"' EXIT
+fail() {
+  echo "output window playback test: $*"
+  echo "--- KVN output:"
+  cat "$home/kvn.log" 2>/dev/null
+  exit 1
+}
+
+# A picture is taken as a frame of the movie when its PSNR against that
+# frame (RGB, both at the comparison size) is at least this. The window's
+# pictures measure about 26.5 dB against their frames; neighbouring frames
+# of the movie are about 18.5 dB apart; a black window is about 3.5 dB from
+# any frame, and one tinted dark red about 4.6 dB.
+min_psnr=22
+# Black: no channel of any pixel above this (of 255).
+black_max=8
+compare_size=160x90
+pictures_wanted=5
+
+demo=$home/demo
+bash "$source_dir/scripts/demo.sh" --make-only "$demo" >"$home/demo.log" 2>&1 ||
+  { cat "$home/demo.log"; fail "scripts/demo.sh --make-only failed"; }
+# A port of the test's own, so that nothing else listening on the demo's is
+# disturbed.
+port=$((20000 + $$ % 20000))
+sed -i "s/port=\"7000\"/port=\"$port\"/" "$demo/config/KVN/config/config.xml"
+grep -q "port=\"$port\"" "$demo/config/KVN/config/config.xml" || fail "the demo's settings name no port 7000"
+
+# ffmpeg's decode of the movie at the comparison size, every frame.
+ffmpeg -v error -i "$demo/demo.mp4" -vf "scale=$compare_size:flags=area,format=rgb24" -f rawvideo \
+  "$home/frames.rgb" || fail "ffmpeg cannot decode the demo movie"
+
+# best_frames <picture>...: one line "<frame> <PSNR>" per picture, naming the
+# movie frame closest to it (one ffmpeg run for all).
+best_frames() {
+  local count=$# inputs=() graph="" i
+  graph="[0:v]split=$count"
+  for i in $(seq 1 "$count"); do graph+="[m$i]"; done
+  for i in $(seq 1 "$count"); do
+    inputs+=(-i "${!i}")
+    graph+=";[$i:v]scale=$compare_size:flags=area,format=rgb24[p$i];[m$i][p$i]psnr=stats_file=$home/psnr_$i.txt[o$i]"
+  done
+  local outputs=()
+  for i in $(seq 1 "$count"); do outputs+=(-map "[o$i]" -f null -); done
+  ffmpeg -v error -f rawvideo -pix_fmt rgb24 -s "$compare_size" -i "$home/frames.rgb" "${inputs[@]}" \
+    -filter_complex "$graph" "${outputs[@]}" || return 1
+  for i in $(seq 1 "$count"); do
+    awk '{ for (i = 1; i <= NF; ++i) { split($i, f, ":"); if (f[1] == "n") n = f[2]; if (f[1] == "psnr_avg") p = f[2] }
+           if (p == "inf") p = 99; print n, p }' "$home/psnr_$i.txt" | sort -k2 -g -r | head -1
+  done
+}
+
+export HOME=$home XDG_CONFIG_HOME=$demo/config XDG_CACHE_HOME=$home/.cache XDG_DATA_HOME=$home/.local/share
+export LIBGL_ALWAYS_SOFTWARE=1 NO_AT_BRIDGE=1
+"$kvn" "$demo/demo.kvn" >"$home/kvn.log" 2>&1 &
+pid=$!
+for _ in $(seq 1 300); do
+  grep -q "Started listening osc on port $port" "$home/kvn.log" && break
+  kill -0 "$pid" 2>/dev/null || fail "KVN ended during start-up"
+  sleep 0.1
+done
+grep -q "Started listening osc on port $port" "$home/kvn.log" || fail "KVN did not listen for OSC within 30 s"
+
+window=""
+for _ in $(seq 1 50); do
+  window=$(xdotool search --onlyvisible --pid "$pid" --name "Output Window" 2>/dev/null | head -1)
+  [ -n "$window" ] && break
+  sleep 0.1
+done
+[ -n "$window" ] || fail "no output window on the display"
+
+oscsend 127.0.0.1 "$port" /kvn/set i 1 || fail "oscsend failed"
+played=$SECONDS
+
+# take <name>: the window's pixels as the X server has them.
+take() { import -window "$window" "$home/$1.png" 2>/dev/null || fail "import cannot read window $window"; }
+
+# brightest <name>: the brightest channel of any pixel of a picture (0 to 255).
+brightest() { identify -format '%[fx:round(255*maxima)]' "$home/$1.png" || fail "identify cannot read a picture"; }
+
+# Waits for the window to show anything, then takes pictures in batches a
+# few tenths of a second apart until every picture of a batch is a frame of
+# the movie (at most 60 s in all: on a busy machine opening the movie and
+# reading the display take a while).
+deadline=$((SECONDS + 60))
+while [ $SECONDS -lt $deadline ]; do
+  take "first"
+  [ "$(brightest first)" -gt $black_max ] && break
+  sleep 0.2
+done
+echo "$((SECONDS - played)) s after playing patch 1, the window shows a picture"
+frames=()
+summary=""
+while :; do
+  pictures=()
+  for i in $(seq 1 $pictures_wanted); do
+    take "picture_$i"
+    pictures+=("$home/picture_$i.png")
+    sleep 0.3
+  done
+  mapfile -t matches < <(best_frames "${pictures[@]}")
+  [ ${#matches[@]} -eq $pictures_wanted ] || fail "ffmpeg cannot compare the pictures"
+  frames=()
+  summary=""
+  for match in "${matches[@]}"; do
+    read -r frame psnr <<<"$match"
+    summary+=" $frame ($psnr dB)"
+    awk -v p="$psnr" -v m="$min_psnr" 'BEGIN { exit !(p >= m) }' && frames+=("$frame")
+  done
+  echo "$((SECONDS - played)) s after playing patch 1, closest frames:$summary"
+  [ ${#frames[@]} -eq $pictures_wanted ] && break
+  [ $SECONDS -lt $deadline ] ||
+    fail "the output window does not show the movie: closest frames of the last pictures:$summary (at least $min_psnr dB wanted)"
+done
+seen=$((SECONDS - played))
+distinct=$(printf '%s\n' "${frames[@]}" | sort -u | wc -l)
+[ "$distinct" -ge 3 ] || fail "the picture does not move: frames$summary"
+
+oscsend 127.0.0.1 "$port" /kvn/track/1/layer/1/Opacity f 0 || fail "oscsend failed"
+level=""
+for _ in $(seq 1 40); do
+  take "faded"
+  level=$(brightest faded)
+  [ "$level" -le $black_max ] && break
+  sleep 0.25
+done
+[ "$level" -le $black_max ] || fail "the window is not black 10 s after the opacity went to 0 (brightest channel $level)"
+
+kill -TERM "$pid"
+for _ in $(seq 1 300); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$pid" 2>/dev/null && fail "KVN did not end within 30 s of SIGTERM"
+wait "$pid"
+status=$?
+pid=""
+[ "$status" -eq 0 ] || fail "KVN ended with status $status"
+echo "output window playback test: frames$summary of the movie seen ${seen} s after patch 1 was played, black after the opacity went to 0"
