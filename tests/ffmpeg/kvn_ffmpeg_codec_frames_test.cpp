@@ -4,6 +4,7 @@
 // Tiny movies of 12 frames, counted against ffprobe -count_frames.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,9 @@ struct codec_case {
     const char* file;
     std::vector<std::string> encoder;  // ffmpeg's output options
 };
+
+// Failures name the case, not its bytes.
+void PrintTo(const codec_case& c, std::ostream* out) { *out << c.name; }
 
 const std::vector<codec_case>& codec_cases() {
     static const std::vector<codec_case> cases = {
