@@ -45,7 +45,6 @@ void kvn_ffmpeg_decoder_core::reset() {
     video_index_ = -1;
     audio_index_ = -1;
     draining_ = false;
-    delay_ = false;
     video_clock_ms_ = 0;
     audio_clock_ms_ = 0;
     duration_ms_ = 0;

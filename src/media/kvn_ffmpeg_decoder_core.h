@@ -159,7 +159,6 @@ private:
     AVCodecContext* audio_codec_ = nullptr;
     bool open_flag_ = false;
     bool draining_ = false;
-    bool delay_ = false;
 
     std::shared_ptr<PacketBuffer> video_ring_;
     std::shared_ptr<PacketBuffer> audio_ring_;

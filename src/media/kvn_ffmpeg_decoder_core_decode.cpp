@@ -1,5 +1,7 @@
 // Video decoding: one frame per decode_next_video, with the decoder's
-// delayed frames drained after the last packet.
+// delayed frames drained after the last packet. Every decoder is drained:
+// one that runs on several frame threads holds frames back even when it
+// does not declare delayed output.
 #include "media/kvn_ffmpeg_decoder_core.h"
 
 extern "C" {
@@ -23,7 +25,7 @@ kvn_ffmpeg_result kvn_ffmpeg_decoder_core::decode_next_video() {
 kvn_ffmpeg_result kvn_ffmpeg_decoder_core::decode_video_step() {
     if (!draining_) {
         const kvn_ffmpeg_result read = read_packet_for(true);
-        if (read == kvn_ffmpeg_code::video_end && delay_)
+        if (read == kvn_ffmpeg_code::video_end && has_video())
             draining_ = true;
         else if (read != kvn_ffmpeg_code::ok)
             return read;

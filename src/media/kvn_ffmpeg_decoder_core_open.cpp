@@ -107,7 +107,6 @@ kvn_ffmpeg_result kvn_ffmpeg_decoder_core::open_video_decoder() {
     if (!video_codec_ || avcodec_parameters_to_context(video_codec_, parameters) < 0)
         return kvn_ffmpeg_code::codec_unsupported;
     if (!codec) return kvn_ffmpeg_code::codec_unsupported;
-    delay_ = (codec->capabilities & AV_CODEC_CAP_DELAY) != 0;
     const long pixels = static_cast<long>(parameters->width) * parameters->height;
     video_codec_->thread_count = pixels < kvn_ffmpeg_large_frame_pixels ? 2 : kvn_ffmpeg_processor_count();
     if ((video_codec_->thread_type & FF_THREAD_FRAME) && (codec->capabilities & AV_CODEC_CAP_FRAME_THREADS))

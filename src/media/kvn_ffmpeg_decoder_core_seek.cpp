@@ -60,11 +60,11 @@ kvn_ffmpeg_result kvn_ffmpeg_decoder_core::decode_first_times() {
 
 void kvn_ffmpeg_decoder_core::seek_input(std::int64_t demuxer_target_ms) {
     const std::int64_t target_us = demuxer_target_ms * 1000;
-    const int flags = current_ms() > demuxer_target_ms ? AVSEEK_FLAG_BACKWARD : 0;
-    // A forward seek past the last key frame finds none: take the last one.
-    // A stream without time stamps or index (raw streams) starts over.
-    if (av_seek_frame(format_, -1, target_us, flags) < 0 &&
-        av_seek_frame(format_, -1, target_us, AVSEEK_FLAG_BACKWARD) < 0)
+    // The key frame at or before the target, so that decoding on reaches
+    // the target itself; without one, the next key frame. A stream without
+    // time stamps or index (raw streams) starts over.
+    if (av_seek_frame(format_, -1, target_us, AVSEEK_FLAG_BACKWARD) < 0 &&
+        av_seek_frame(format_, -1, target_us, 0) < 0)
         rewind_input();
     video_resend_ = false;
     audio_resend_ = false;

@@ -89,14 +89,13 @@ void kvn_ffmpegmedia::set_speed(clip_ref clip, double& speed) {
     if (t_decoder* decoder = decoder_for(clip)) decoder->set_speed(speed);
 }
 
-void kvn_ffmpegmedia::seek(clip_ref clip, std::int32_t frame, double& fraction) {
+// The clip keeps the position it asked for (fraction is left as it is):
+// the decoder lands on that frame.
+void kvn_ffmpegmedia::seek(clip_ref clip, std::int32_t frame, double& /*fraction*/) {
     t_decoder* decoder = decoder_for(clip);
     if (!decoder) return;
     const float target_ms = static_cast<float>(frame) * frame_duration;
-    // A seek the decoder leaves out (a small move) writes no fraction.
-    auto reached = static_cast<float>(fraction);
-    decoder->seek(static_cast<std::int64_t>(target_ms), &reached);
-    fraction = reached;
+    decoder->seek(static_cast<std::int64_t>(target_ms));
 }
 
 bool kvn_ffmpegmedia::supports_play_mode(const wxString& mode) {

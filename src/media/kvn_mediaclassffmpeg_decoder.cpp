@@ -18,6 +18,7 @@ bool t_decoder::state::prepare(std::unique_ptr<kvn_ffmpeg_decoder_core> decoding
     if (opened != kvn_ffmpeg_code::ok && opened != kvn_ffmpeg_code::already_initialized) return false;
     planar = planar_media && core->has_video();
     unpacker = std::make_unique<t_unpacker>(core.get());
+    unpacker->seek_handler = [this](std::int64_t target_ms) { carry_out_seek(target_ms); };
     output = kvn_audio_output_acquire();
     if (core->has_audio()) {
         sound_channels = core->audio_channels();
@@ -36,7 +37,15 @@ bool t_decoder::state::prepare(std::unique_ptr<kvn_ffmpeg_decoder_core> decoding
 
 t_decoder::t_decoder() : impl(std::make_unique<state>()) { ++decoder_live_count; }
 
+// Both threads are asked to end and joined: each leaves within one decode
+// or wait step.
 t_decoder::~t_decoder() {
+    impl->stop_flag.store(true);
+    impl->texture_consumed.post();
+    if (impl->unpacker) impl->unpacker->request_end();
+    if (impl->thread.joinable()) impl->thread.join();
+    // Joined before the pointer goes: a seek in progress still uses it.
+    if (impl->unpacker) impl->unpacker->end_and_join();
     impl->unpacker.reset();
     impl->source.reset();
     if (impl->output) kvn_audio_output_release(impl->output);
@@ -60,8 +69,7 @@ std::shared_ptr<t_decoder> t_decoder::create(std::unique_ptr<kvn_ffmpeg_decoder_
         return nullptr;
     }
     try {
-        // The thread holds the decoder until it ends.
-        std::thread([decoder] { decoder->impl->run(); }).detach();
+        decoder->impl->thread = std::thread([state = decoder->impl.get()] { state->run(); });
     } catch (const std::system_error&) {
         decoder->stop();
         return nullptr;
@@ -92,8 +100,11 @@ bool t_decoder::has_frame() {
 
 void t_decoder::set_speed(double speed) { impl->speed.store(std::floor(speed * 1e4 + 0.5) / 1e4); }
 
-kvn_ffmpeg_result t_decoder::seek(std::int64_t target_ms, float* fraction) {
-    return impl->seek(target_ms, fraction, nullptr);
+kvn_ffmpeg_result t_decoder::seek(std::int64_t target_ms) {
+    if (target_ms < 0) return kvn_ffmpeg_code::incorrect_arguments;
+    if (!impl->unpacker || impl->stopping()) return kvn_ffmpeg_code::not_initialized;
+    impl->unpacker->request_seek(target_ms);
+    return kvn_ffmpeg_code::ok;
 }
 
 void t_decoder::set_audio_mapping(const std::vector<int>& mapping) {

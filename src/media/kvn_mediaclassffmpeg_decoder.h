@@ -6,17 +6,18 @@
 // and decodes the file into a few queued pictures and about half a second
 // of sound.
 //
-// Lifetime: the movie media holds the decoder through a shared pointer and
-// so does the decoder's own thread. The media calls stop() (GUI thread)
-// before it lets go; the decoder then lives until its thread has ended, so
-// a thread that ends early never frees a decoder the media still asks for
-// textures. GL objects (the ring texture) are deleted in stop(), on the GUI
-// thread; the destructor makes no GL call.
+// Lifetime: the movie media holds the decoder through a shared pointer.
+// The decoder owns both threads: stop() (GUI thread) asks them to end
+// without waiting, and the destructor joins them (each leaves within one
+// decode or wait step), so no thread outlives the decoder and nothing of
+// a decoder runs after its holder has let go. GL objects (the ring
+// texture) are deleted in stop(), on the GUI thread; the destructor makes
+// no GL call.
 //
-// Threads: the GUI thread constructs the decoder and calls get_texture,
-// has_frame, set_speed, seek, set_audio_mapping and stop; the decoder thread
-// runs its loop, push_audio, the uploads and seeks for pending clip seeks;
-// the unpacker thread does all reading and decoding.
+// Threads: the GUI thread constructs and destroys the decoder and calls
+// get_texture, has_frame, set_speed, seek, set_audio_mapping and stop; the
+// decoder thread runs its loop, push_audio and the uploads; the unpacker
+// thread does all reading, decoding and seeking.
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -47,9 +48,11 @@ public:
     bool has_frame();
     // Kept to four decimals.
     void set_speed(double speed);
-    // The core's answer; fraction (when asked) is the part of the media
-    // reached, 0 to 1.
-    kvn_ffmpeg_result seek(std::int64_t target_ms, float* fraction);
+    // Asks for a seek to target_ms and returns at once: the unpacker thread
+    // carries it out and the pictures from the frame asked on follow.
+    // incorrect_arguments for a negative target, not_initialized once
+    // stopped.
+    kvn_ffmpeg_result seek(std::int64_t target_ms);
     // For each output channel the source channel, -1 for none.
     void set_audio_mapping(const std::vector<int>& mapping);
     // Ends both threads (they leave promptly in every state) and deletes

@@ -1,8 +1,14 @@
-// Seeking a movie decoder: small moves are ignored, a rewind within the
-// first five frames only resets the sound; otherwise the core seeks under
-// the decode lock and the queues are emptied.
+// Seeking a movie decoder, carried out on the unpacker thread: small moves
+// are left out, a rewind within the first five frames only resets the
+// sound; otherwise the core seeks to the key frame at or before the target,
+// the queues are emptied and the pictures before the target are decoded
+// and dropped, so the seek lands on the frame asked.
 #include <algorithm>
 #include <cmath>
+
+extern "C" {
+#include <libavutil/frame.h>
+}
 
 #include "media/kvn_ffmpeg_audio_output_rate.h"
 #include "media/kvn_mediaclassffmpeg_decoder_state.h"
@@ -20,36 +26,41 @@ bool t_decoder::state::is_small_move(std::int64_t target_ms) {
     return target_ms > 0 && std::fabs(position * 1000.0 - static_cast<double>(target_ms)) < tolerance * 1000.0;
 }
 
-kvn_ffmpeg_result t_decoder::state::seek(std::int64_t target_ms, float* fraction, bool* carried) {
-    if (carried) *carried = false;
-    if (target_ms < 0) return kvn_ffmpeg_code::incorrect_arguments;
-    if (!unpacker) return kvn_ffmpeg_code::not_initialized;
-    kvn_ffmpeg_result result = kvn_ffmpeg_code::ok;
-    {
-        std::scoped_lock lock(unpacker->decode_lock);
-        if (is_small_move(target_ms)) return kvn_ffmpeg_code::ok;
-        unpacker->request_flush();
-        waiting.store(false);
-        result = core->seek_ms(target_ms);
+// Unpacker thread, decode lock held.
+void t_decoder::state::carry_out_seek(std::int64_t target_ms) {
+    const std::int32_t target_frame =
+        core->has_video() ? static_cast<std::int32_t>(core->frames_from_ms(target_ms)) : -1;
+    if (!is_small_move(target_ms)) {
+        const kvn_ffmpeg_result result = core->seek_ms(target_ms);
         // The pictures and sound of the old position go at once, so that
         // the decoder never shows them after the seek.
         unpacker->flush();
-        unpacker->frame_ready.try_wait();
-        if (fraction) {
-            const auto duration = static_cast<float>(core->duration_ms());
-            const float reached =
-                duration > 0.0f ? static_cast<float>(core->position_seconds() * 1000.0) / duration : 0.0f;
-            *fraction = std::clamp(reached, 0.0f, 1.0f);
-        }
+        if (result == kvn_ffmpeg_code::ok && core->has_video()) queue_landing_picture(target_frame);
         unpacker->last_result.store(kvn_ffmpeg_code::ok);
         unpacker->placeholder_counter.store(core->has_video()
                                                 ? static_cast<std::int32_t>(core->current_frame_number())
                                                 : static_cast<std::int32_t>(core->current_ms() * 20 / 1000));
         reset_sound_position_after_seek();
+        sound_reset_pending.store(true);
     }
-    if (carried) *carried = true;
-    if (source) output->reset_source(source.get());
-    return result;
+    unpacker->first_wanted_frame = target_frame;
+    // The decoder thread waits for this before it uploads again; its next
+    // upload still waits for the GUI thread to take the texture before, so
+    // the landing picture finds a buffer to go into.
+    unpacker->frame_ready.post();
+}
+
+// The core decoded the frame it landed on: queued when it is the target or
+// later, else dropped (the frames up to the target follow).
+void t_decoder::state::queue_landing_picture(std::int32_t target_frame) {
+    AVFrame* landed = nullptr;
+    core->take_decoded_frame(&landed);
+    t_unpacked_frame record;
+    record.set_picture(landed);
+    record.frame_number = static_cast<std::int32_t>(core->frames_from_ms(core->current_ms()));
+    if (!landed || record.frame_number < target_frame) return;
+    std::scoped_lock lock(unpacker->picture_lock);
+    unpacker->pictures.push_back(std::move(record));
 }
 
 void t_decoder::state::reset_sound_position_after_seek() {

@@ -1,8 +1,8 @@
 // The inside of t_decoder, shared by its files: the operations of the GUI
 // thread (kvn_mediaclassffmpeg_decoder.cpp), the decoder thread's loop and
 // uploads (kvn_mediaclassffmpeg_decoder_thread.cpp), the sound hand-over
-// (kvn_mediaclassffmpeg_decoder_sound.cpp) and seeking
-// (kvn_mediaclassffmpeg_decoder_seek.cpp).
+// (kvn_mediaclassffmpeg_decoder_sound.cpp) and seeking, which the unpacker
+// thread carries out (kvn_mediaclassffmpeg_decoder_seek.cpp).
 //
 // Synchronisation: the unpacker's three semaphores and three locks, the
 // sync lock and the texture-consumed semaphore below. The ring texture
@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "media/kvn_audio_output.h"
@@ -27,8 +28,7 @@
 class kvn_syncmaster;
 
 struct t_decoder::state {
-    // The longest wait for the unpacker's next picture (before an upload
-    // and after a carried-out seek).
+    // The longest wait for the unpacker's next picture before an upload.
     static constexpr std::chrono::milliseconds picture_wait_limit{5000};
 
     // Opens the core, makes the unpacker, the sound source and the ring
@@ -42,8 +42,10 @@ struct t_decoder::state {
     bool next_position(double& time_ms, double& jump_ms, double& frame);
     // Waits for the unpacker's next picture attempt; stop ends the wait.
     void wait_for_picture_attempt(std::chrono::milliseconds limit);
-    // Hands the picture due at that frame position to the ring texture;
-    // false when the ring texture is gone.
+    // Hands the picture due at that frame position to the ring texture
+    // (when every queued picture is too old, the newest: the picture moves
+    // on as fast as the movie decodes); false when the ring texture is
+    // gone.
     bool upload_due_picture(double frame);
     void upload_record(const t_unpacked_frame& record);
     // Waits until the GUI thread takes a texture or 1.5 frame periods.
@@ -51,9 +53,9 @@ struct t_decoder::state {
 
     void push_audio(double frame_period_s, double clip_time_s);
 
-    // carried (when given) tells whether the core was sought (not a small
-    // move ignored nor a rewind that only resets the sound position).
-    kvn_ffmpeg_result seek(std::int64_t target_ms, float* fraction, bool* carried);
+    // The unpacker's seek handler (unpacker thread, decode lock held).
+    void carry_out_seek(std::int64_t target_ms);
+    void queue_landing_picture(std::int32_t target_frame);
     bool is_small_move(std::int64_t target_ms);
     void reset_sound_position_after_seek();
     void set_sound_position(std::int64_t position);
@@ -79,6 +81,11 @@ struct t_decoder::state {
     std::atomic<bool> stop_flag{false};
     std::atomic<bool> waiting{false};
     t_decoder_semaphore texture_consumed;
+    // A seek moved the sound: the decoder thread resets the source.
+    std::atomic<bool> sound_reset_pending{false};
+
+    // The decoder thread; joined by the decoder's destructor.
+    std::thread thread;
 
     std::unique_ptr<kvn_ringstreamtexture> ring;  // under unpacker->picture_lock
 };

@@ -60,6 +60,13 @@ bool t_decoder::state::next_position(double& time_ms, double& jump_ms, double& f
 
 void t_decoder::state::follow_clip(double frame_period_s) {
     while (!stopping()) {
+        if (sound_reset_pending.exchange(false) && source) output->reset_source(source.get());
+        // Nothing of the old position is uploaded while a seek waits to be
+        // carried out.
+        if (unpacker->seek_pending()) {
+            unpacker->frame_ready.wait_for(decoder_wait_step);
+            continue;
+        }
         double time_ms = 0.0;
         double jump_ms = -1.0;
         double frame = 0.0;
@@ -69,9 +76,9 @@ void t_decoder::state::follow_clip(double frame_period_s) {
         }
         const double current_speed = speed.load();
         if (jump_ms >= 0.0 && current_speed != 0.0) {
-            bool carried = false;
-            seek(static_cast<std::int64_t>(jump_ms), nullptr, &carried);
-            if (carried) wait_for_picture_attempt(picture_wait_limit);
+            unpacker->frame_ready.try_wait();
+            unpacker->request_seek(static_cast<std::int64_t>(jump_ms));
+            continue;
         }
         bool have_frames = false;
         if (std::fabs(current_speed - 1.0) <= DBL_EPSILON) {
@@ -90,10 +97,7 @@ void t_decoder::state::follow_clip(double frame_period_s) {
             }
             if (!upload_due_picture(frame)) return;
         }
-        if (stopping()) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            return;
-        }
+        if (stopping()) return;
         wait_for_consumer(frame_period_s);
     }
 }
@@ -123,13 +127,16 @@ bool t_decoder::state::upload_due_picture(double frame) {
         const t_unpacked_frame& oldest = pictures.front();
         if (ready && oldest.frame_number > target) break;
         unpacker->wake.post();
-        if (target - oldest.frame_number < 2 || !ready) {
+        const bool due = target - oldest.frame_number < 2 || !ready;
+        // Decoding fell behind the clip: the newest picture rather than none.
+        const bool newest = pictures.size() == 1;
+        if (due || newest) {
             const kvn_profiler_scope scope("upload_one_frame");
             upload_record(oldest);
             pictures.pop_front();
             break;
         }
-        pictures.pop_front();  // too old
+        pictures.pop_front();  // too old, a newer one follows
     }
     return true;
 }

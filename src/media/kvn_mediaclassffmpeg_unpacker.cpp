@@ -95,8 +95,7 @@ t_unpacker::t_unpacker(kvn_ffmpeg_decoder_core* decoding_core) : core(decoding_c
 }
 
 t_unpacker::~t_unpacker() {
-    request_end();
-    if (thread.joinable()) thread.join();
+    end_and_join();
     flush();
     kvn_heapmanager_release();
     --unpacker_live_count;
@@ -118,8 +117,13 @@ void t_unpacker::request_end() {
     wake.post();
 }
 
-void t_unpacker::request_flush() {
-    flush_requested.store(true);
+void t_unpacker::end_and_join() {
+    request_end();
+    if (thread.joinable()) thread.join();
+}
+
+void t_unpacker::request_seek(std::int64_t target_ms) {
+    seek_target.store(target_ms);
     wake.post();
 }
 
@@ -162,21 +166,21 @@ void t_unpacker::idle_until_end() {
     while (!should_end()) std::this_thread::sleep_for(unpacker_idle_step);
 }
 
-// Waits until the decoder asks for work, a flush is asked for or the
+// Waits until the decoder asks for work, a seek is asked for or the
 // thread is to end.
 void t_unpacker::wait_for_work() {
     while (!should_end()) {
         if (wake.wait_for(unpacker_wait_step)) return;
-        if (flush_requested.load()) return;
+        if (seek_pending()) return;
     }
 }
 
 void t_unpacker::run_pass() {
-    if (picture_count() >= picture_queue_limit || at_end()) wait_for_work();
+    if ((picture_count() >= picture_queue_limit || at_end()) && !seek_pending()) wait_for_work();
     if (should_end()) return;
     {
         std::scoped_lock lock(decode_lock);
-        if (flush_requested.exchange(false)) flush();
+        if (const std::int64_t target = seek_target.exchange(-1); target >= 0 && seek_handler) seek_handler(target);
         if (core->has_audio()) {
             unpack_sound();
             if (!core->has_video() && at_end()) return;
@@ -200,7 +204,7 @@ void t_unpacker::unpack_sound() {
     }
     last_result.store(kvn_ffmpeg_code::ok);
     int empty_decodes = 0;
-    while (sum < target && !should_end() && empty_decodes < unpacker_empty_decode_limit) {
+    while (sum < target && !should_yield() && empty_decodes < unpacker_empty_decode_limit) {
         const kvn_ffmpeg_result result = core->decode_next_audio();
         last_result.store(result);
         if (result != kvn_ffmpeg_code::ok) {
@@ -237,9 +241,10 @@ void t_unpacker::append_picture(t_unpacked_frame record) {
 
 // Fills the picture queue to four records: decoded pictures, or
 // placeholders for a file without video. A failed decode ends the step (it
-// is tried again in the next pass).
+// is tried again in the next pass). Pictures before the first wanted frame
+// are dropped unseen; a seek asked for ends the step.
 void t_unpacker::unpack_pictures() {
-    while (picture_count() < picture_queue_limit && !should_end()) {
+    while (picture_count() < picture_queue_limit && !should_yield()) {
         t_unpacked_frame record;
         if (core->has_video()) {
             const kvn_profiler_scope scope("unpack_one_frame");
@@ -250,6 +255,8 @@ void t_unpacker::unpack_pictures() {
                 core->take_decoded_frame(&frame);
                 record.set_picture(frame);
                 record.frame_number = static_cast<std::int32_t>(core->frames_from_ms(core->current_ms()));
+                if (frame && record.frame_number < first_wanted_frame) continue;
+                first_wanted_frame = -1;
                 if (frame) append_picture(std::move(record));
             }
             frame_ready.post();

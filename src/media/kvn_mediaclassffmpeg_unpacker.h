@@ -9,13 +9,20 @@
 // texture pointer); sound_lock the sound queue. Order: decode_lock before
 // picture_lock or sound_lock; sound_lock before the decoder's sync lock.
 //
+// Seeks are asked for from any thread (request_seek) and carried out by the
+// unpacker thread itself, between two decodes, through the decoder's seek
+// handler: whoever asks never waits for the file. After a seek that lands
+// on a key frame before the target, the pictures before the first wanted
+// frame are decoded and dropped.
+//
 // Threads: the decoder makes it on the GUI thread and starts it from its
-// own thread; the unpacker thread reads and decodes; the decoder thread
-// takes the queues; the GUI thread (seek, end) flushes and ends it.
+// own thread; the unpacker thread reads, decodes and seeks; the decoder
+// thread takes the queues; the GUI thread asks for seeks and ends it.
 #pragma once
 #include <atomic>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -75,8 +82,12 @@ public:
     // Asks the thread to end (it leaves within one wait step) without
     // waiting for it.
     void request_end();
-    // Asks for both queues to be emptied before the next decode.
-    void request_flush();
+    // Asks the thread to end and joins it (when it was started).
+    void end_and_join();
+    // Asks the thread to seek to target_ms (0 or more) before its next
+    // decode; a later request replaces one not yet carried out.
+    void request_seek(std::int64_t target_ms);
+    bool seek_pending() const { return seek_target.load() >= 0; }
     // Empties both queues under their locks.
     void flush();
 
@@ -89,6 +100,12 @@ public:
     t_decoder_semaphore frame_ready;  // a picture decode was attempted
     std::atomic<kvn_ffmpeg_result> last_result{kvn_ffmpeg_code::ok};
     std::atomic<std::int32_t> placeholder_counter{0};
+    // Carries out a seek (unpacker thread, decode_lock held); set before
+    // start.
+    std::function<void(std::int64_t target_ms)> seek_handler;
+    // Decoded pictures before this frame are dropped (-1: none); under
+    // decode_lock.
+    std::int32_t first_wanted_frame = -1;
 
     std::size_t picture_count();
     bool at_end() const { return last_result.load() == kvn_ffmpeg_code::video_end; }
@@ -98,6 +115,8 @@ public:
 private:
     void entry();
     bool should_end() const { return end_requested.load(); }
+    // Ends the decodes of a pass early: the thread is to end or to seek.
+    bool should_yield() const { return should_end() || seek_pending(); }
     void wait_for_work();
     void run_pass();
     void unpack_sound();
@@ -108,6 +127,6 @@ private:
 
     kvn_ffmpeg_decoder_core* core;
     std::atomic<bool> end_requested{false};
-    std::atomic<bool> flush_requested{false};
+    std::atomic<std::int64_t> seek_target{-1};
     std::thread thread;
 };

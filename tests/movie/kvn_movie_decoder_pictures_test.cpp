@@ -1,7 +1,8 @@
 // Pictures of a movie decoder: the textures follow a clip playing at speed
 // 1 and show what ffmpeg itself decodes for their frame (planar 4:2:0
 // planes and packed BGRA rows); pictures older than the clip's frame are
-// dropped and newer ones wait for it.
+// dropped and newer ones wait for it; when decoding falls behind the clip,
+// the newest picture decoded is shown, so the picture keeps moving.
 #include <cstdlib>
 #include <set>
 
@@ -124,14 +125,47 @@ TEST_P(MovieDecoderPictures, OlderPicturesAreDroppedAndNewerOnesWaitForTheirFram
     ASSERT_FALSE(keys.empty());
     EXPECT_LE(*keys.rbegin(), 1) << "pictures newer than the clip's frame 0 were shown";
 
-    clip.set_time(30 * 40.0);
-    ASSERT_TRUE(play_until(decoder, clip, [&] { return held_keys(decoder).count(30) || held_keys(decoder).count(31); }))
+    // The queue holds the next four pictures (2 to 5); the clip moves on to
+    // frame 4: pictures 2 and 3 are too old, 4 is due.
+    clip.set_time(4 * 40.0);
+    ASSERT_TRUE(play_until(decoder, clip, [&] { return held_keys(decoder).count(4) || held_keys(decoder).count(5); }))
         << "the picture of the clip's new frame never came";
     decoder.set_sync_master(nullptr);
     std::this_thread::sleep_for(50ms);
     keys = held_keys(decoder);
-    for (int key = 3; key < 29; ++key)
+    for (int key = 2; key < 4; ++key)
         EXPECT_EQ(keys.count(key), 0u) << "picture " << key << " is too old and was shown";
+}
+
+// A clip whose clock runs far ahead of the decoding: every time the decoder
+// asks where it is, it has moved five frames on, more than the unpacker's
+// queue can hold, so every queued picture is always too old.
+class clock_running_ahead : public kvn_syncmaster {
+public:
+    double update_audio_level() override { return 0.0; }
+    void get_sync_position(double& time_ms, double& jump_ms, double& frame) override {
+        frame = frame_position.fetch_add(5.0) + 5.0;
+        time_ms = frame * 40.0;
+        jump_ms = -1.0;
+    }
+    std::atomic<double> frame_position{0.0};
+};
+
+TEST_P(MovieDecoderPictures, ShownPictureKeepsAdvancingWhenDecodingFallsBehind) {
+    t_decoder& decoder = start(GetParam().movie, GetParam().planar);
+    clock_running_ahead ahead;
+    decoder.set_sync_master(&ahead);
+    const auto end = std::chrono::steady_clock::now() + 1500ms;
+    while (std::chrono::steady_clock::now() < end && ahead.frame_position.load() < 2.0 * movie_frames) {
+        decoder.get_texture(static_cast<int>(ahead.frame_position.load()), ring_distance);
+        std::this_thread::sleep_for(15ms);
+    }
+    decoder.set_sync_master(nullptr);
+    std::this_thread::sleep_for(50ms);
+    const std::set<int> keys = held_keys(decoder);
+    ASSERT_FALSE(keys.empty());
+    EXPECT_GE(keys.size(), 6u) << "the picture stood still while the clip ran on";
+    EXPECT_GE(*keys.rbegin(), movie_frames / 2) << "the picture stood still while the clip ran on";
 }
 
 INSTANTIATE_TEST_SUITE_P(Movies, MovieDecoderPictures,

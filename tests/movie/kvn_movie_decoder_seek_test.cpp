@@ -1,6 +1,6 @@
-// Seeking a movie decoder: which seeks are carried out (the fraction is
-// answered only then) and which are left out, and a pending clip seek
-// while the clip stands still.
+// Seeking a movie decoder: the caller never waits; which seeks the
+// unpacker carries out (the sound source is reset) and which it leaves
+// out, and a pending clip seek while the clip stands still.
 #include "movie/kvn_movie_fixture.h"
 
 namespace {
@@ -9,9 +9,9 @@ using namespace kvn_movie_test;
 
 struct seek_case {
     const char* name;
-    std::int64_t first_ms;   // a seek made before, -1 for none
-    bool settle_at_end;      // the unpacker reaches the end of the file first
-    std::int64_t target_ms;  // key frames of the movie (every 480 ms), where seeks land
+    std::int64_t first_ms;  // a seek made before, -1 for none
+    bool settle_at_end;     // the unpacker reaches the end of the file first
+    std::int64_t target_ms;
     kvn_ffmpeg_result answer;
     bool carried;
 };
@@ -20,19 +20,22 @@ class MovieDecoderSeek : public decoder_test, public ::testing::WithParamInterfa
 
 TEST_P(MovieDecoderSeek, CarriesOutOnlyTheSeeksThatMoveThePicture) {
     const seek_case& c = GetParam();
-    t_decoder& decoder = start("planar.mp4", true);
+    t_decoder& decoder = start("sound.mp4", true);
     // No clip: the decoder thread waits and the unpacker fills its queue.
     std::this_thread::sleep_for(150ms);
     if (c.first_ms >= 0) {
-        ASSERT_EQ(decoder.seek(c.first_ms, nullptr), kvn_ffmpeg_code::ok);
+        ASSERT_EQ(decoder.seek(c.first_ms), kvn_ffmpeg_code::ok);
+        ASSERT_TRUE(play_until(decoder, clip, [&] { return output->resets.load() == 1; }));
         std::this_thread::sleep_for(c.settle_at_end ? 600ms : 150ms);
     }
-    float fraction = -1.0f;
-    EXPECT_EQ(decoder.seek(c.target_ms, &fraction), c.answer);
+    const int resets = output->resets.load();
+    EXPECT_EQ(decoder.seek(c.target_ms), c.answer);
     if (c.carried) {
-        EXPECT_NEAR(fraction, static_cast<double>(c.target_ms) / 2000.0, 0.05) << "the part of the movie reached";
+        EXPECT_TRUE(play_until(decoder, clip, [&] { return output->resets.load() > resets; }))
+            << "the seek was left out";
     } else {
-        EXPECT_EQ(fraction, -1.0f) << "the seek was carried out";
+        play_for(decoder, clip, 300ms);
+        EXPECT_EQ(output->resets.load(), resets) << "the seek was carried out";
     }
 }
 

@@ -116,8 +116,9 @@ TEST_F(MovieDecoderSound, SeekResetsTheSourceAndMeasuresTheSoundFromTheNewPlace)
     decoder.set_sync_master(&clip);
     play_to(decoder, clip, 0.3);
     ASSERT_EQ(output->resets.load(), 0);
-    EXPECT_EQ(decoder.seek(1500, nullptr), kvn_ffmpeg_code::ok);
-    EXPECT_EQ(output->resets.load(), 1);
+    EXPECT_EQ(decoder.seek(1500), kvn_ffmpeg_code::ok);
+    EXPECT_TRUE(play_until(decoder, clip, [&] { return output->resets.load() == 1; }))
+        << "the seek did not reset the source";
     // The sound from 1.5 s on: only the lead is pushed, nothing skipped.
     const std::int64_t pushed = play_to(decoder, clip, 1.5);
     EXPECT_NEAR(static_cast<double>(pushed), sound_target(1.5) - sound_channels * sound_rate * 1.5,
