@@ -54,6 +54,24 @@ bool canvas_prevent_queue_flood() {
     return value.load(std::memory_order_relaxed);
 }
 
+// ImGui's index of the toolkit's button (left, middle, right); -1 for the
+// others.
+int imgui_button_of(const wxMouseEvent& event) {
+    switch (event.GetButton()) {
+        case wxMOUSE_BTN_LEFT: return 0;
+        case wxMOUSE_BTN_RIGHT: return 1;
+        case wxMOUSE_BTN_MIDDLE: return 2;
+        default: return -1;
+    }
+}
+
+// Every press (a double click presses again) and release reaches ImGui in
+// its own frame, however short the click.
+void record_imgui_button(const wxMouseEvent& event) {
+    if (event.ButtonDown() || event.ButtonDClick()) imgui_record_mouse_button(imgui_button_of(event), true);
+    if (event.ButtonUp()) imgui_record_mouse_button(imgui_button_of(event), false);
+}
+
 void run_clipboard_command(wxWindow* parent, void (kvnFrame::*command)(wxCommandEvent&)) {
     auto* frame = dynamic_cast<kvnFrame*>(parent);
     if (!frame) return;
@@ -103,6 +121,7 @@ void kvnGLCanvas::OnMouse(wxMouseEvent& event) {
         event.Skip();
         return;
     }
+    record_imgui_button(event);
     if (HasCapture() && !keeps_capture(event)) {
         ReleaseMouse();
         event.Skip();

@@ -29,6 +29,15 @@ stderr_target& standard_error() {
     return *target;
 }
 
+// The text as the toolkit should format it: an error's text that already
+// begins with "Error:" (as the program's coded errors do) loses it, since
+// the toolkit's formatting writes "Error: " before every error itself.
+wxString without_error_prefix(wxLogLevel level, const wxString& text) {
+    wxString rest;
+    if (level != wxLOG_Error || !text.StartsWith("Error:", &rest)) return text;
+    return rest.StartsWith(" ") ? rest.Mid(1) : rest;
+}
+
 void show_message_box(const wxString& text, const wxString& caption, long style) {
     wxMessageBox(text, caption, style, nullptr);
 }
@@ -49,8 +58,9 @@ kvn_logwindow::~kvn_logwindow() = default;
 
 void kvn_logwindow::DoLogRecord(wxLogLevel level, const wxString& text, const wxLogRecordInfo& info) {
     if (level < wxLOG_Warning && last_error_sink_) last_error_sink_(text);
-    if (level <= wxLOG_Info) wxLogWindow::DoLogRecord(level, text, info);
-    standard_error().write(level, text, info);
+    const wxString shown = without_error_prefix(level, text);
+    if (level <= wxLOG_Info) wxLogWindow::DoLogRecord(level, shown, info);
+    standard_error().write(level, shown, info);
 }
 
 void kvn_logwindow::show_error_box(const wxString& text) {

@@ -9,7 +9,8 @@
 //       stamp, and written with the same time stamp to standard error;
 //   more verbose (debug, trace)  written to standard error only.
 // Standard error sees every line the window shows, so journals, scripts and
-// tests can follow the log. The standard-error target is one toolkit target
+// tests can follow the log. An error's text that begins with "Error:" is
+// shown without it: the toolkit writes that prefix itself. The standard-error target is one toolkit target
 // made on first use and kept until the program ends.
 //
 // Threads: the toolkit collects records of other threads and delivers them

@@ -36,7 +36,10 @@ public:
     // Reads the whole archive and unpacks the entries of the named parts.
     // False, with "LS009: ..." naming the show reported, when the file is
     // no readable zip archive, holds no "kvn_saved" entry, has a damaged
-    // entry or inflates beyond max_unpacked_bytes.
+    // entry or inflates beyond max_unpacked_bytes. The sizes the archive's
+    // directory declares are checked against max_unpacked_bytes and the
+    // temporary folder's free space before anything is unpacked, and an
+    // entry that inflates past its declared size is refused at that point.
     bool unpack(const wxFileName& show, const std::set<wxString>& entry_names);
 
     // Whether the archive held the entry, and where its file lies.

@@ -20,9 +20,17 @@ void imgui_wx_backend_shutdown();
 // ignored). Steps of one frame add up; reversed by the reverse-wheel setting.
 void imgui_add_mouse_wheel(float horizontal, float vertical);
 
-// Records a toolkit key code as held or released in ImGui's key table. Only
-// codes inside ImGui's table are recorded; nothing happens without a context.
+// Records a toolkit key code as held or released in ImGui's key table at the
+// next frame that can take it (kvn_imgui_input_queue). Only codes inside
+// ImGui's table are recorded; nothing happens without the backend.
 void imgui_record_key(int key_code, bool down);
+// Records a press or release of an ImGui mouse button (0 left, 1 right,
+// 2 middle) the same way. A frame's button is held while the toolkit's
+// global state holds it or a press taken in that frame does.
+void imgui_record_mouse_button(int button, bool down);
+// Queues a typed character (one UTF-16 code unit) behind the key events;
+// false without the backend.
+bool imgui_queue_character(unsigned int code_unit);
 
 // No ImGui window is ever detached here: never active, nothing to show or
 // hide.

@@ -9,6 +9,8 @@
 
 #include <imgui.h>
 
+#include "imgui/kvn_imgui_input_queue.h"
+
 class wxCursor;
 class wxWindow;
 
@@ -26,6 +28,8 @@ struct t_imgui_wx_backend_data {
     double last_time = 0.0;
     // Vertical wheel steps gathered since the last input update.
     float wheel_accumulator = 0.0f;
+    // Key, button and character events not yet taken by a frame.
+    kvn_imgui_input_queue input_queue;
     // Indexed by ImGuiMouseCursor (Arrow .. NotAllowed).
     std::array<std::unique_ptr<wxCursor>, ImGuiMouseCursor_COUNT> cursors;
     // While the pointer moved and nothing else keeps ImGui's mouse, the

@@ -1,6 +1,7 @@
-// The per-frame input update of the toolkit backend and the key and wheel
-// events the main canvas passes on.
+// The per-frame input update of the toolkit backend and the key, button,
+// character and wheel events the main canvas passes on.
 #include <cfloat>
+#include <optional>
 
 #include <imgui.h>
 #include <imgui_internal.h>
@@ -18,6 +19,10 @@
 namespace {
 
 constexpr int enter_key_code = WXK_RETURN;
+
+// Held by the global state, or pressed by an event this frame took: a press
+// and release shorter than a frame still give ImGui one frame held.
+bool held_in_frame(bool globally_held, const std::optional<bool>& taken) { return globally_held || taken.value_or(false); }
 
 bool any_mouse_button_down(const ImGuiIO& io) {
     for (bool down : io.MouseDown)
@@ -58,9 +63,10 @@ void imgui_wx_backend_update_input(bool mouse_over_imgui) {
 
     const bool button_was_down = any_mouse_button_down(io);
     const t_imgui_toolkit_input input = imgui_read_toolkit_input();
-    io.MouseDown[0] = input.left_down;
-    io.MouseDown[1] = input.right_down;
-    io.MouseDown[2] = input.middle_down;
+    const kvn_imgui_input_queue::t_frame_changes taken = data->input_queue.take_frame(io);
+    io.MouseDown[0] = held_in_frame(input.left_down, taken.buttons[0]);
+    io.MouseDown[1] = held_in_frame(input.right_down, taken.buttons[1]);
+    io.MouseDown[2] = held_in_frame(input.middle_down, taken.buttons[2]);
 
     const ImVec2 pointer = pointer_in_imgui(*data, input);
     bool mouse_available = mouse_kept_by_grace(*data, pointer);
@@ -75,7 +81,7 @@ void imgui_wx_backend_update_input(bool mouse_over_imgui) {
     io.KeyShift = input.shift_down;
     io.KeyAlt = input.alt_down;
     io.KeyCtrl = input.control_down;
-    io.KeysDown[enter_key_code] = input.enter_down;
+    io.KeysDown[enter_key_code] = held_in_frame(input.enter_down, taken.enter);
 
     io.MouseWheel = data->wheel_accumulator;
     data->wheel_accumulator = 0.0f;
@@ -88,8 +94,18 @@ void imgui_add_mouse_wheel(float, float vertical) {
 }
 
 void imgui_record_key(int key_code, bool down) {
-    if (!ImGui::GetCurrentContext()) return;
-    ImGuiIO& io = ImGui::GetIO();
-    if (key_code < 0 || key_code >= IM_ARRAYSIZE(io.KeysDown)) return;
-    io.KeysDown[key_code] = down;
+    t_imgui_wx_backend_data* data = imgui_wx_backend_data();
+    if (data) data->input_queue.add_key(key_code, down);
+}
+
+void imgui_record_mouse_button(int button, bool down) {
+    t_imgui_wx_backend_data* data = imgui_wx_backend_data();
+    if (data) data->input_queue.add_button(button, down);
+}
+
+bool imgui_queue_character(unsigned int code_unit) {
+    t_imgui_wx_backend_data* data = imgui_wx_backend_data();
+    if (!data) return false;
+    data->input_queue.add_character(code_unit);
+    return true;
 }

@@ -3,6 +3,7 @@
 #include <imgui.h>
 #include <wx/string.h>
 
+#include "imgui/kvn_imgui_backend.h"
 #include "imgui/kvn_imgui_core.h"
 
 namespace {
@@ -18,6 +19,8 @@ const std::set<unsigned int>& excluded_codes() {
 
 void imgui_feed_char(unsigned int code_unit) {
     if (!ImGui::GetCurrentContext() || excluded_codes().count(code_unit) != 0) return;
+    // In order with the keys when the toolkit backend is installed.
+    if (imgui_queue_character(code_unit)) return;
     const wxString text{wxUniChar(code_unit)};
     ImGui::GetIO().AddInputCharactersUTF8(text.utf8_str());
 }

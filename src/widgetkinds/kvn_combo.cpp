@@ -313,7 +313,7 @@ t_eventreceiver_event_result kvn_combo::handle_event(wxMouseEvent event) {
 }
 
 t_eventreceiver_event_result kvn_combo::handle_event(kvn_wxkeyevent event) {
-    if (event.kind != kvn_wxkeyevent::character) return t_eventreceiver_event_result::event_consumed;
+    if (event.key_kind != kvn_wxkeyevent::character) return t_eventreceiver_event_result::event_consumed;
     combo_last_input_was_keyboard = 1;
     const std::int32_t before = selection;
     wxString& typed = combo_typeahead_text();

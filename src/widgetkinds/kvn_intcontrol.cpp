@@ -214,7 +214,7 @@ t_eventreceiver_event_result kvn_intcontrol::handle_event(wxMouseEvent event) {
 t_eventreceiver_event_result kvn_intcontrol::handle_event(kvn_wxkeyevent event) { return handle_key_event(event); }
 
 t_eventreceiver_event_result kvn_intcontrol::handle_key_event(const kvn_wxkeyevent& event) {
-    if (event.kind == kvn_wxkeyevent::character) {
+    if (event.key_kind == kvn_wxkeyevent::character) {
         switch (event.GetKeyCode()) {
             case WXK_LEFT:
             case WXK_UP: add_step(true); break;

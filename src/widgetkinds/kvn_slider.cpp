@@ -109,7 +109,7 @@ t_eventreceiver_event_result kvn_slider::handle_event(wxMouseEvent event) {
 }
 
 t_eventreceiver_event_result kvn_slider::handle_event(kvn_wxkeyevent event) {
-    if (event.kind == kvn_wxkeyevent::character) {
+    if (event.key_kind == kvn_wxkeyevent::character) {
         switch (event.GetKeyCode()) {
             case WXK_UP:
             case WXK_RIGHT: step_value(true, event.ShiftDown()); break;

@@ -229,7 +229,7 @@ t_eventreceiver_event_result kvn_spinctrl::handle_event(wxMouseEvent event) {
 }
 
 t_eventreceiver_event_result kvn_spinctrl::handle_event(kvn_wxkeyevent event) {
-    if (event.kind == kvn_wxkeyevent::character) handle_character(event);
+    if (event.key_kind == kvn_wxkeyevent::character) handle_character(event);
     return t_eventreceiver_event_result::event_consumed;
 }
 

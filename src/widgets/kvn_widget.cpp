@@ -284,8 +284,9 @@ void kvn_widget::set_target(const kvn_wptr<kvn_widget>& to, std::int32_t index) 
 kvn_wptr<kvn_widget> kvn_widget::get_child(const wxString& child_name) const {
     if (!children) return {};
     for (const auto& child : *children) {
-        // A child destroyed before its parent leaves an empty entry.
-        if (child && child->get_name().BeforeFirst(':') == child_name) return child;
+        // A child destroyed before its parent leaves an empty entry. Names
+        // are compared without regard to letter case.
+        if (child && child->get_name().BeforeFirst(':').IsSameAs(child_name, false)) return child;
     }
     return {};
 }

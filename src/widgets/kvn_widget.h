@@ -137,8 +137,8 @@ public:
                                  bool once);
     virtual bool has_conditions() const;
 
-    // The first child whose name, up to its first ":", is name; empty when
-    // none.
+    // The first child whose name, up to its first ":", is name regardless of
+    // letter case; empty when none.
     virtual kvn_wptr<kvn_widget> get_child(const wxString& name) const;
     // The names of the living children, each up to its first ":".
     virtual std::vector<wxString> get_child_names() const;

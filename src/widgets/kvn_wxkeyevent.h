@@ -13,7 +13,7 @@ public:
     static constexpr std::int32_t character = 2;
 
     kvn_wxkeyevent() = default;
-    kvn_wxkeyevent(const wxKeyEvent& event, std::int32_t event_kind) : wxKeyEvent(event), kind(event_kind) {}
+    kvn_wxkeyevent(const wxKeyEvent& event, std::int32_t event_kind) : wxKeyEvent(event), key_kind(event_kind) {}
 
-    std::int32_t kind = key_down;
+    std::int32_t key_kind = key_down;
 };

@@ -137,6 +137,23 @@ TEST_F(LogWindow, EachLevelGoesToItsPlacesWithOneTimeStamp) {
     }
 }
 
+TEST_F(LogWindow, ACodedErrorHasItsErrorPrefixOnceOnStandardErrorAndInTheWindow) {
+    make_window();
+    reset_error_session();
+    kvn_test::stderr_capture captured;
+    ASSERT_TRUE(captured.ok());
+    KVN_ERROR("LS009: Cannot load the show file x.kvn: it is no readable zip archive");
+    wxLog::FlushActive();
+    const std::string on_stderr = captured.text();
+    for (const std::string& where : {on_stderr, window_text()}) {
+        const std::string line = line_ending_with(where, "Error: LS009: Cannot load the show file x.kvn: it is no readable zip archive");
+        EXPECT_TRUE(std::regex_match(line, time_stamped_line)) << where;
+        EXPECT_EQ(where.find("Error: Error"), std::string::npos) << where;
+        EXPECT_EQ(where.find("Error:Error"), std::string::npos) << where;
+    }
+    EXPECT_EQ(last_errors.size(), 1u);
+}
+
 TEST_F(LogWindow, VerboseLevelsReachNothingWhileTheLevelIsStatus) {
     kvn_test::stderr_capture captured;
     ASSERT_TRUE(captured.ok());

@@ -1,28 +1,27 @@
 // The toolkit backend's installation and input: the key map, the key table
 // bounds, the wheel, the mouse position ImGui gets (or not), buttons and
-// modifiers.
+// modifiers, and key taps and clicks shorter than a frame.
 #include <gtest/gtest.h>
 #include <imgui.h>
 
+#include <array>
 #include <cfloat>
-#include <cstring>
+#include <cstdio>
+#include <iterator>
+#include <string>
 #include <vector>
 
+#include <wx/defs.h>
 #include <wx/frame.h>
 
 #include "foundation/config/kvn_settings.h"
 #include "imgui/kvn_imgui_backend.h"
+#include "imgui/kvn_imgui_core.h"
 #include "kvn_imgui_backend_test_fixture.h"
 
 namespace {
 
 using ImGuiBackend = kvn_test::imgui_backend_test;
-
-std::vector<unsigned char> io_bytes() {
-    std::vector<unsigned char> bytes(sizeof(ImGuiIO));
-    std::memcpy(bytes.data(), &ImGui::GetIO(), sizeof(ImGuiIO));
-    return bytes;
-}
 
 bool mouse_absent() {
     const ImVec2 pos = ImGui::GetIO().MousePos;
@@ -69,30 +68,124 @@ TEST_F(ImGuiBackend, InstallingTwiceIsRefused) {
     EXPECT_STREQ(ImGui::GetIO().BackendPlatformName, "imgui_impl_wxwidgets_vvv");
 }
 
-TEST_F(ImGuiBackend, RecordsOnlyKeysInsideImGuisTable) {
+TEST_F(ImGuiBackend, RecordsOnlyKeysInsideImGuisTableAtTheNextFrame) {
+    ImGuiIO& io = ImGui::GetIO();
     imgui_record_key(367, true);  // page down
-    EXPECT_TRUE(ImGui::GetIO().KeysDown[367]);
+    EXPECT_FALSE(io.KeysDown[367]) << "ImGui reads its keys once a frame";
+    imgui_wx_backend_update_input(false);
+    EXPECT_TRUE(io.KeysDown[367]);
     imgui_record_key(0, true);
     imgui_record_key(511, true);
-    EXPECT_TRUE(ImGui::GetIO().KeysDown[0]);
-    EXPECT_TRUE(ImGui::GetIO().KeysDown[511]);
+    imgui_wx_backend_update_input(false);
+    EXPECT_TRUE(io.KeysDown[0]);
+    EXPECT_TRUE(io.KeysDown[511]);
     imgui_record_key(367, false);
-    EXPECT_FALSE(ImGui::GetIO().KeysDown[367]);
+    imgui_wx_backend_update_input(false);
+    EXPECT_FALSE(io.KeysDown[367]);
 
     // Toolkit codes beyond ImGui's 512 entries (up to 651) and negative ones
-    // change nothing at all in ImGui's IO.
-    const std::vector<unsigned char> before = io_bytes();
+    // change nothing in ImGui's key state.
+    const std::vector<bool> before(std::begin(io.KeysDown), std::end(io.KeysDown));
     for (int code = 512; code <= 651; ++code) imgui_record_key(code, true);
     imgui_record_key(-1, true);
     imgui_record_key(100000, true);
-    EXPECT_EQ(io_bytes(), before);
+    imgui_wx_backend_update_input(false);
+    EXPECT_EQ(std::vector<bool>(std::begin(io.KeysDown), std::end(io.KeysDown)), before);
 
     // Without a context nothing happens.
     ImGuiContext* context = ImGui::GetCurrentContext();
     ImGui::SetCurrentContext(nullptr);
     imgui_record_key(13, true);
+    imgui_record_mouse_button(0, true);
     ImGui::SetCurrentContext(context);
-    EXPECT_FALSE(ImGui::GetIO().KeysDown[13]);
+    imgui_wx_backend_update_input(false);
+    EXPECT_FALSE(io.KeysDown[13]);
+    EXPECT_FALSE(io.MouseDown[0]);
+}
+
+// The events of a few frames a second, as the software renderer gives:
+// presses and releases shorter than a frame.
+class ImGuiShortInput : public kvn_test::imgui_backend_test {
+protected:
+    static constexpr double frame_ms = 200.0;
+
+    template <class Draw>
+    void frames(int count, Draw draw) {
+        for (int i = 0; i < count; ++i) {
+            now_ms += frame_ms;
+            kvn_shell::set_engine_time(now_ms);
+            frame(true, draw);
+        }
+    }
+    // Presses and releases the key within one frame.
+    static void tap(int key_code, int times = 1) {
+        for (int i = 0; i < times; ++i) {
+            imgui_record_key(key_code, true);
+            imgui_record_key(key_code, false);
+        }
+    }
+    static void type(const std::string& text) {
+        for (char c : text) imgui_feed_char(static_cast<unsigned char>(c));
+    }
+
+    double now_ms = 1000.0;
+};
+
+TEST_F(ImGuiShortInput, BackspaceTapsShorterThanAFrameEachDeleteACharacter) {
+    std::array<char, 32> buffer{};
+    std::snprintf(buffer.data(), buffer.size(), "%s", "abcd");
+    bool focus = true;
+    const auto draw = [&] {
+        ImGui::SetNextWindowPos(ImVec2(0, 0));
+        ImGui::SetNextWindowSize(ImVec2(300, 100));
+        ImGui::Begin("typing", nullptr, ImGuiWindowFlags_NoSavedSettings);
+        if (focus) ImGui::SetKeyboardFocusHere();
+        focus = false;
+        ImGui::InputText("##text", buffer.data(), buffer.size());
+        ImGui::End();
+    };
+    point_at(400, 400);  // away from the window
+    frames(3, draw);
+    ASSERT_TRUE(ImGui::GetIO().WantTextInput) << "the field has the keyboard";
+    tap(WXK_END);  // the focus selected the whole text
+    frames(2, draw);
+
+    tap(WXK_BACK, 3);
+    frames(8, draw);
+    EXPECT_STREQ(buffer.data(), "a");
+
+    // Characters and a Backspace typed within one frame act in their order.
+    type("xy");
+    tap(WXK_BACK);
+    type("z");
+    frames(8, draw);
+    EXPECT_STREQ(buffer.data(), "axz");
+}
+
+TEST_F(ImGuiShortInput, AClickShorterThanAFrameClicksAButtonOnceAndTwoClicksTwice) {
+    int clicks = 0;
+    const auto draw = [&] {
+        ImGui::SetNextWindowPos(ImVec2(0, 0));
+        ImGui::SetNextWindowSize(ImVec2(300, 100));
+        ImGui::Begin("clicking", nullptr, ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoTitleBar);
+        ImGui::SetCursorPos(ImVec2(10, 10));
+        if (ImGui::Button("press me", ImVec2(100, 40))) ++clicks;
+        ImGui::End();
+    };
+    point_at(50, 30);
+    frames(2, draw);
+    // The global state never sees the button held.
+    imgui_record_mouse_button(0, true);
+    imgui_record_mouse_button(0, false);
+    frames(4, draw);
+    EXPECT_EQ(clicks, 1);
+
+    for (int i = 0; i < 2; ++i) {
+        imgui_record_mouse_button(0, true);
+        imgui_record_mouse_button(0, false);
+    }
+    frames(6, draw);
+    EXPECT_EQ(clicks, 3);
 }
 
 TEST_F(ImGuiBackend, WheelStepsOfOneFrameAddUpAndFollowTheReverseSetting) {

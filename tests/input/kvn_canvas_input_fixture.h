@@ -79,7 +79,7 @@ inline std::ostream& operator<<(std::ostream& out, const key_record& r) {
 class recording_key_receiver : public kvn_mutual_exclusive_eventreceiver<kvn_wxkeyevent> {
 public:
     t_eventreceiver_event_result handle_event(kvn_wxkeyevent event) override {
-        got.push_back({event.kind, static_cast<long>(event.GetKeyCode()), event.GetUnicodeKey()});
+        got.push_back({event.key_kind, static_cast<long>(event.GetKeyCode()), event.GetUnicodeKey()});
         return t_eventreceiver_event_result::event_not_consumed;
     }
     std::vector<key_record> got;

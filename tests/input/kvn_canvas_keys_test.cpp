@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "imgui/kvn_imgui_backend.h"
 #include "kvn_canvas_input_fixture.h"
 
 namespace {
@@ -17,6 +18,11 @@ using kind = kvn_wxkeyevent;
 class CanvasKeys : public kvn_test::canvas_input_test {
 protected:
     static bool imgui_key_held(int code) { return ImGui::GetIO().KeysDown[code]; }
+    // ImGui takes the keys and characters that wait for it, one change of a
+    // key per frame.
+    static void imgui_take_frames(int count = 1) {
+        for (int i = 0; i < count; ++i) imgui_wx_backend_update_input(false);
+    }
     static std::vector<ImWchar> imgui_characters() {
         const ImVector<ImWchar>& queue = ImGui::GetIO().InputQueueCharacters;
         return {queue.begin(), queue.end()};
@@ -28,11 +34,14 @@ TEST_F(CanvasKeys, TypingALetterReachesReceiversInLowerCaseAndImGuiRaw) {
     kvn_widget_transformset_member::set_transformset_linking(0);
 
     EXPECT_FALSE(key(wxEVT_KEY_DOWN, 'A')) << "passed on, so that the toolkit makes the character";
+    imgui_take_frames();
     EXPECT_TRUE(imgui_key_held('A')) << "ImGui's key table is indexed by the raw key code";
     EXPECT_EQ(kvn_widget_transformset_member::transformset_linking(), 1);
     key(wxEVT_CHAR, 'a', false, 'a');
+    imgui_take_frames();
     EXPECT_EQ(imgui_characters(), std::vector<ImWchar>{'a'});
     EXPECT_TRUE(key(wxEVT_KEY_UP, 'A')) << "the key-up is not passed on";
+    imgui_take_frames();
     EXPECT_FALSE(imgui_key_held('A'));
 
     EXPECT_EQ(keys.got,
@@ -82,6 +91,7 @@ TEST_F(CanvasKeys, ControlShortcutsRunTheFramesCommandOnKeyUpInsteadOfAKeyUpEven
         EXPECT_EQ(keys.got,
                   (std::vector<key_record>{{kind::key_down, WXK_CONTROL, WXK_NONE}, {kind::key_down, lower, WXK_NONE}}))
             << "no key-up event for the shortcut's letter";
+        imgui_take_frames(3);
         EXPECT_FALSE(ImGui::GetIO().KeysDown[c.code]) << "ImGui still sees the key released";
         key(wxEVT_KEY_UP, WXK_CONTROL, false);
     }
@@ -120,10 +130,13 @@ TEST_F(CanvasKeys, DuringStartUpAndShutDownKeysReachImGuiButNoReceiver) {
         ImGui::GetIO().InputQueueCharacters.resize(0);
 
         key(wxEVT_KEY_DOWN, 'K');
+        imgui_take_frames();
         EXPECT_TRUE(imgui_key_held('K'));
         key(wxEVT_CHAR, 'k', false, 'k');
+        imgui_take_frames();
         EXPECT_EQ(imgui_characters(), std::vector<ImWchar>{'k'});
         key(wxEVT_KEY_UP, 'K');
+        imgui_take_frames();
         EXPECT_FALSE(imgui_key_held('K'));
         EXPECT_TRUE(keys.got.empty());
         EXPECT_EQ(kvn_widget_transformset_member::transformset_linking(), 0) << "untouched while input is not allowed";

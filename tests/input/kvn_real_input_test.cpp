@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdlib>
 #include <string>
@@ -64,6 +65,33 @@ public:
     }
 
     std::vector<imgui_frame> frames;
+};
+
+// A top-layer widget with an ImGui window below the probe's: a button that
+// counts its clicks and a text field, which it gives the keyboard when
+// asked. The registry owns it.
+class tap_probe : public kvn_widget {
+public:
+    // Canvas pixels, y down.
+    static constexpr int window_left = 500, window_top = 330, window_width = 200, window_height = 120;
+    static constexpr int button_x = 8, button_y = 8, button_width = 100, button_height = 30;
+
+    int get_type_id() const override { return kvn_widget_kind::panel; }
+    void draw() override {
+        ImGui::SetNextWindowPos(ImVec2(window_left, window_top));
+        ImGui::SetNextWindowSize(ImVec2(window_width, window_height));
+        ImGui::Begin("tap probe", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings);
+        ImGui::SetCursorPos(ImVec2(button_x, button_y));
+        if (ImGui::Button("tap", ImVec2(button_width, button_height))) ++clicks;
+        if (focus_text) ImGui::SetKeyboardFocusHere();
+        focus_text = false;
+        ImGui::InputText("##field", text.data(), text.size());
+        ImGui::End();
+    }
+
+    int clicks = 0;
+    bool focus_text = false;
+    std::array<char, 16> text{'a', 'b', 'c', 'd'};
 };
 
 // The mouse events the receivers got, with the time each came.
@@ -162,6 +190,28 @@ TEST_F(RealInput, ImGuiSeesTheMouseOnlyOverItsPlaceholders) {
         ASSERT_TRUE(wait_frames(3));
         EXPECT_FALSE(probe_->frames.back().mouse_valid);
     }
+}
+
+// xdotool presses and releases within a millisecond, well inside one frame.
+TEST_F(RealInput, AShortClickAndShortKeyTapsEachReachImGui) {
+    auto* taps = new tap_probe;
+    kvn_widgetregistry::instance()->add_top_layer_widget_ptr(taps);
+    move_pointer_to(screen_of(tap_probe::window_left + tap_probe::button_x + tap_probe::button_width / 2,
+                              tap_probe::window_top + tap_probe::button_y + tap_probe::button_height / 2));
+    ASSERT_TRUE(wait_frames(3));
+    xdo("click 1");
+    EXPECT_TRUE(pump_until([taps] { return taps->clicks > 0; }, std::chrono::seconds(3))) << "the click was lost";
+    ASSERT_TRUE(wait_frames(3));
+    EXPECT_EQ(taps->clicks, 1);
+
+    taps->focus_text = true;
+    ASSERT_TRUE(wait_frames(3));
+    // End undoes the selection of the whole text that the focus made.
+    xdo("key End");
+    ASSERT_TRUE(wait_frames(3));
+    xdo("key BackSpace BackSpace BackSpace");
+    EXPECT_TRUE(pump_until([taps] { return std::string(taps->text.data()) == "a"; }, std::chrono::seconds(3)))
+        << "left: " << taps->text.data();
 }
 
 TEST_F(RealInput, TypedKeysReachTheReceiversInOrderAndInLowerCase) {

@@ -2,7 +2,8 @@
 // nothing plays until "/kvn/set i 1" arrives over OSC from outside; then the
 // master output shows the movie's frames as ffmpeg decodes them, moving on
 // from frame to frame, and a layer opacity of 0 sent over OSC turns it
-// black within two frames.
+// black within two frames. The example table's addresses, written in lower
+// case, name the running show's widgets.
 #include <gtest/gtest.h>
 
 #include <GL/glew.h>
@@ -15,6 +16,7 @@
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -27,6 +29,8 @@
 #include "foundation/system/kvn_shell_state.h"
 #include "net/kvn_osc.h"
 #include "render/kvn_render.h"
+#include "startup/kvn_osc_address_examples.h"
+#include "widgets/kvn_widgetregistry.h"
 #include "../input/kvn_running_program.h"
 
 namespace {
@@ -174,11 +178,62 @@ TEST_F(MainRoad, APatchPlayedOverOscShowsTheMovieUntilItsLayerIsFadedOut) {
     }
     EXPECT_GE(shown.size(), 3u) << "the picture moves on with the movie";
 
-    send("/kvn/track/1/layer/1/Opacity f 0");
+    send("/kvn/track/1/layer/1/opacity f 0");
     ASSERT_TRUE(frames_pass(2));
     EXPECT_LE(brightest(master_output()), 2) << "black within two frames";
     ASSERT_TRUE(frames_pass(3));
     EXPECT_LE(brightest(master_output()), 2) << "and it stays black";
+}
+
+// The example table's addresses whose owner the program does not have yet,
+// each with that owner: an address, or every address below one ending in
+// "/". An address that starts to resolve fails the test: take it off the
+// list (split an entry ending in "/" if need be).
+const std::map<std::string, std::string>& addresses_without_owner() {
+    static const std::map<std::string, std::string> owners = {
+        {"/kvn/keystone_io_animator", "the keystone editor's IO animator"},
+        {"/kvn/beatbutton", "the audio analyzer's beat button"},
+        {"/kvn/javascript", "the script engine's widget"},
+        {"/kvn/playlist/", "the playlist"},
+        {"/kvn/render/effect/", "the final effect's parameters (effect packs)"},
+        {"/kvn/preload/", "the preload bank"},
+        {"/kvn/fixture/", "the preload bank"},
+        {"/kvn/track/active/layer/active/clip/effect", "an effect in the clip's slots (effect packs)"},
+        {"/kvn/track/active/layer/active/clip/effect/", "an effect in the clip's slots (effect packs)"},
+        {"/kvn/track/1/layer/1/clip/effect/", "an effect in the clip's slots (effect packs)"},
+        {"/kvn/keystone/", "the keystone editor"},
+    };
+    return owners;
+}
+
+// The entry of the list above that covers the address; none: end().
+std::map<std::string, std::string>::const_iterator owner_entry_of(const std::string& address) {
+    const auto& owners = addresses_without_owner();
+    for (auto entry = owners.begin(); entry != owners.end(); ++entry) {
+        const std::string& key = entry->first;
+        if (address == key || (key.back() == '/' && address.rfind(key, 0) == 0)) return entry;
+    }
+    return owners.end();
+}
+
+TEST_F(MainRoad, TheExampleTablesLowerCaseAddressesResolveWithTheDemoShowPlaying) {
+    ASSERT_TRUE(program.start({wxString::FromUTF8((folder / "demo.kvn").string())}));
+    ASSERT_TRUE(frames_pass(5));
+    send("/kvn/set i 1");
+    ASSERT_TRUE(frames_pass(10));
+    kvn_widgetregistry* registry = kvn_widgetregistry::instance();
+    ASSERT_NE(registry, nullptr);
+    std::set<std::string> seen;
+    for (const wxString& entry : kvn_osc_address_examples) {
+        const std::string address = entry.utf8_string();
+        if (address == "--------" || !seen.insert(address).second) continue;
+        const bool resolves = static_cast<bool>(registry->resolve_address(entry));
+        const auto without_owner = owner_entry_of(address);
+        if (without_owner == addresses_without_owner().end())
+            EXPECT_TRUE(resolves) << address << " names nothing";
+        else
+            EXPECT_FALSE(resolves) << address << " resolves now: take it off the list (" << without_owner->second << ")";
+    }
 }
 
 }  // namespace

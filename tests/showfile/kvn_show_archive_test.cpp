@@ -1,10 +1,15 @@
 // The show file: what a saved show holds (checked with Info-ZIP's tools),
 // loading it back, shows that lack entries, broken shows that must change
-// nothing, the '#' refusal, saves whose part fails, and the private
-// temporary folders that part files pass through.
+// nothing, oversized shows refused before they are unpacked, the '#'
+// refusal, saves whose part fails, and the private temporary folders that
+// part files pass through.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
+
+#include <csignal>
+#include <cstdint>
 
 #include <algorithm>
 #include <filesystem>
@@ -199,6 +204,77 @@ TEST_F(ShowArchive, BrokenShowsAreRefusedBeforeAnythingChanges) {
         EXPECT_TRUE(config->has_show_configuration()) << "the loaded show's configuration stays";
         EXPECT_TRUE(temp_folder_is_empty());
         undo_stack.clear();
+    }
+}
+
+// A copy of a zip archive in which every entry declares size as its
+// inflated size, in its local header and in the central directory.
+std::string with_declared_size(std::string bytes, std::uint32_t size) {
+    const auto patch = [&](const std::string& signature, std::size_t field) {
+        for (auto at = bytes.find(signature); at != std::string::npos; at = bytes.find(signature, at + 4))
+            for (std::size_t i = 0; i < 4; ++i) bytes[at + field + i] = static_cast<char>((size >> (8 * i)) & 0xFFu);
+    };
+    patch(std::string("PK\x03\x04", 4), 22);
+    patch(std::string("PK\x01\x02", 4), 24);
+    return bytes;
+}
+
+// While it lives, no file of the process grows past bytes: a write past
+// the limit fails (the signal it raises is ignored meanwhile).
+class file_size_limit {
+public:
+    explicit file_size_limit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &old_limit_);
+        old_handler_ = std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{bytes, old_limit_.rlim_max};
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~file_size_limit() {
+        setrlimit(RLIMIT_FSIZE, &old_limit_);
+        std::signal(SIGXFSZ, old_handler_);
+    }
+    file_size_limit(const file_size_limit&) = delete;
+    file_size_limit& operator=(const file_size_limit&) = delete;
+
+private:
+    rlimit old_limit_{};
+    void (*old_handler_)(int) = SIG_DFL;
+};
+
+TEST_F(ShowArchive, OversizedArchivesAreRefusedBeforeTheyFillTheTemporaryFolder) {
+    // 16 MiB of zeros deflate to a few kB.
+    const fs::path loose = home.root() / "loose";
+    kvn_test::write_file(loose / "kvn_saved.kvs", std::string(std::size_t{16} << 20, '\0'));
+    const fs::path honest = shows / "honest.kvn";
+    ASSERT_EQ(run_tool({"zip", "-q", "-j", "-9", honest.string(), (loose / "kvn_saved.kvs").string()}).status, 0);
+    fs::remove_all(loose);
+    ASSERT_TRUE(load(honest)) << "sizes as declared load";
+    const std::string bytes = kvn_test::read_file(honest);
+
+    struct oversized_case {
+        const char* name;
+        std::uint32_t declared;
+        std::string reason;
+    };
+    const oversized_case cases[] = {
+        {"declares more than the cap", std::uint32_t{3} << 30, "its entries declare 3221225472 bytes, more than 2147483648"},
+        {"inflates past its declared size", 1000, "the entry kvn_saved.kvs holds more than the 1000 bytes it declares"},
+    };
+    for (const oversized_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path path = shows / "oversized.kvn";
+        kvn_test::write_file(path, with_declared_size(bytes, c.declared));
+        for (auto& part : parts) part->loaded.clear();
+        kvn_test::log_recorder log;
+        {
+            // Unpacking more than this would be refused as a full disk.
+            const file_size_limit limit(rlim_t{1} << 20);
+            EXPECT_FALSE(load(path));
+        }
+        EXPECT_TRUE(has_text(log.texts(wxLOG_Error), "LS009: Cannot load the show file " + path.string() + ": " + c.reason))
+            << (log.texts(wxLOG_Error).empty() ? std::string() : log.texts(wxLOG_Error).front());
+        EXPECT_EQ(load_count(), 0u);
+        EXPECT_TRUE(temp_folder_is_empty());
     }
 }
 

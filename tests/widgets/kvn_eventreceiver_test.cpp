@@ -159,9 +159,9 @@ TEST(EventReceivers, EachReceiverGetsItsOwnCopyOfAKeyEventWithItsKind) {
     up.m_keyCode = 'Q';
     dispatch_key_to_receivers(kvn_wxkeyevent(up, kvn_wxkeyevent::key_up));
     EXPECT_EQ(journal, (names{"A", "bg"}));
-    EXPECT_EQ(background.last.kind, kvn_wxkeyevent::key_up);
+    EXPECT_EQ(background.last.key_kind, kvn_wxkeyevent::key_up);
     EXPECT_EQ(background.last.GetKeyCode(), 'Q');
-    EXPECT_EQ(a.last.kind, kvn_wxkeyevent::key_up);
+    EXPECT_EQ(a.last.key_kind, kvn_wxkeyevent::key_up);
     // Mouse and key receivers have queues of their own.
     EXPECT_TRUE(mouse_receiver::exclusive_queue().empty());
 }

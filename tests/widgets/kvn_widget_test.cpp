@@ -99,7 +99,7 @@ TEST_F(WidgetBase, DisplayNameAndAddressOrId) {
     EXPECT_EQ(seventh.get_address(), "/kvn/editor");
 }
 
-TEST_F(WidgetBase, ChildrenAreFoundByNameUpToTheFirstColon) {
+TEST_F(WidgetBase, ChildrenAreFoundByNameUpToTheFirstColonInAnyLetterCase) {
     probe_widget parent(kvn_widget_kind::panel);
     const int slider = kvn_widget_kind::slider;
     probe_widget exact(slider), first_tagged(slider), second_tagged(slider), other(slider);
@@ -116,7 +116,8 @@ TEST_F(WidgetBase, ChildrenAreFoundByNameUpToTheFirstColon) {
         const char* asked;
         const kvn_widget* found;
     } rows[] = {{"speed", &first_tagged}, {"pos", &exact}, {"speedometer", &other},
-                {"speed:left", nullptr},  {"Speed", nullptr}, {"gone", nullptr}, {"", nullptr}};
+                {"speed:left", nullptr},  {"Speed", &first_tagged}, {"POS", &exact}, {"SpeedoMeter", &other},
+                {"gone", nullptr},        {"", nullptr}};
     for (const auto& r : rows) EXPECT_EQ(parent.get_child(r.asked).target(), r.found) << r.asked;
     EXPECT_EQ(parent.get_child_names(), (std::vector<wxString>{"speed", "speed", "speedometer", "pos"}));
 }

@@ -1,0 +1,55 @@
+// kvn_imgui_input_queue: the key, mouse button and character events of the
+// main canvas, kept in their order until ImGui's frames take them. ImGui
+// reads a key or button as held or not once per frame, so a press and a
+// release that arrive within one frame would cancel out: a frame takes
+// events in order until one would change a key or button that already
+// changed in it; that event and all after it wait for the next frame.
+// Characters and the keys that edit text (every key of ImGui's key table
+// but its letters) do not share a frame either, so a Backspace between two
+// characters acts between them.
+//
+// GUI thread only.
+#pragma once
+#include <array>
+#include <cstddef>
+#include <deque>
+#include <optional>
+
+#include <imgui.h>
+
+class kvn_imgui_input_queue {
+public:
+    // ImGui's buttons: left, right, middle, then two more.
+    static constexpr std::size_t button_count = 5;
+
+    // What the events one frame took did to the buttons and the Enter key:
+    // the state the last of them left, none when no event changed it.
+    struct t_frame_changes {
+        std::array<std::optional<bool>, button_count> buttons;
+        std::optional<bool> enter;
+    };
+
+    // key_code: an index of ImGui's key state (0 .. 511); others are
+    // dropped.
+    void add_key(int key_code, bool down);
+    // button: ImGui's index (0 left, 1 right, 2 middle); others are dropped.
+    void add_button(int button, bool down);
+    // One UTF-16 code unit.
+    void add_character(unsigned int code_unit);
+
+    // Takes this frame's share of the events: keys into io.KeysDown,
+    // characters into ImGui's text input; buttons and Enter are returned.
+    t_frame_changes take_frame(ImGuiIO& io);
+
+    std::size_t pending() const { return events_.size(); }
+
+private:
+    enum class event_kind { key, button, character };
+    struct t_event {
+        event_kind kind;
+        unsigned int code;
+        bool down;
+    };
+
+    std::deque<t_event> events_;
+};
