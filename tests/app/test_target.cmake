@@ -6,3 +6,8 @@ set_tests_properties(KvnSmoke.StartsDrawsAndEndsOnSigterm PROPERTIES TIMEOUT 180
 # The program folder holds the UI font and the icon.
 target_compile_definitions(${target} PRIVATE KVN_TEST_PROGRAM_FOLDER="${CMAKE_BINARY_DIR}/bin")
 add_dependencies(${target} KVN)
+
+# Remote loads that must not stop the program, sent over OSC on 127.0.0.1.
+add_test(NAME KvnRemoteLoad.RefusedLoadsKeepKvnAnswering
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/app/kvn_remote_load_test.sh $<TARGET_FILE:KVN>)
+set_tests_properties(KvnRemoteLoad.RefusedLoadsKeepKvnAnswering PROPERTIES TIMEOUT 180)
