@@ -36,7 +36,7 @@ SANITIZED_TESTS=(
   "kvn_tracksnippets_tests:TrackSnippetLines.*:TrackSnippetShippedFiles.*:TrackSnippetFiles.*"
   "kvn_clipxml_tests:clipxml_bad_input_test.*:clipxml_fixture_file_test.*:clipxml_round_trip_test.*"
   "kvn_trackxml_tests:trackxml_round_trip_test.*:trackxml_patch_load_test.*"
-  "kvn_patchset_tests:set_file_test.*:set_osc_udp_test.*:set_trigger_test.*"
+  "kvn_patchset_tests:set_file_test.*:set_osc_udp_test.*:set_trigger_test.*:show_loading_test.*"
   "kvn_masterout_tests:MasterOutputForm.*"
 )
 

@@ -173,7 +173,14 @@ private:
 // The editor, null before it exists and after it is gone.
 extern kvn_editor* kvn_editor_instance;
 
-// After a show load, once the preload bank has loaded its media: when the
-// load logged an error, shows "LS007: Issues during loading, please check
-// log window" once and forgets the error.
-void kvn_report_loading_issues();
+// Whether the report of a load's issues may open the error box: not for a
+// load a remote peer asked for, which no box may hold up.
+enum class kvn_loading_report { with_box, without_box };
+
+// After a show load (the show loader calls it at once; the preload bank,
+// once it has loaded its media): when the load logged an error, puts
+// "LS007: Issues during loading, please check log window" into the status
+// field (a click there opens the log window) and, with_box, shows it in the
+// error box under its setting; then forgets the error, so it is reported
+// once.
+void kvn_report_loading_issues(kvn_loading_report report = kvn_loading_report::with_box);

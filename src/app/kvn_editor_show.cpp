@@ -3,11 +3,16 @@
 // kvn_project_paths; the editor keeps the base path and the show's name.
 #include "app/kvnApp.h"
 #include "app/kvn_editor.h"
+#include "app/kvn_linksunten.h"
 #include "app/kvn_project_paths.h"
 #include "app/kvn_show_archive.h"
 #include "app/kvn_show_parts.h"
+#include "app/kvn_show_unpacked.h"
 #include "app/kvn_track_wiring.h"
 #include "foundation/files/kvn_loading_file_version.h"
+#include "foundation/report/kvn_report.h"
+
+#include <set>
 
 namespace {
 
@@ -15,6 +20,28 @@ constexpr const char* show_file_loading_issues_text = "LS007: Issues during load
 
 void show_file_set_show_name(const wxFileName& show) {
     if (kvnApp* app = kvn_get_app()) app->set_show_name(show.GetFullPath());
+}
+
+// Every part the show holds reads its file before anything changes: a part
+// that would not load refuses the whole show (LS009), and the set, the
+// other parts and the show's name stay as they were. The unpacking checks
+// the archive itself.
+bool show_file_parts_load(const wxFileName& show, const std::vector<kvn_filesaveable*>& parts) {
+    std::set<wxString> names;
+    for (const kvn_filesaveable* part : parts)
+        if (part) names.insert(kvn_show_archive::entry_name(*part));
+    kvn_show_unpacked unpacked;
+    if (!unpacked.unpack(show, names)) return false;
+    for (kvn_filesaveable* part : parts) {
+        if (!part) continue;
+        const wxString name = kvn_show_archive::entry_name(*part);
+        if (unpacked.has(name) && !part->check_file(wxFileName(unpacked.file(name)))) {
+            KVN_ERROR("LS009: Cannot load the show file " + show.GetFullPath() + ": its part " + name +
+                      " does not load; nothing was changed");
+            return false;
+        }
+    }
+    return true;
 }
 
 }  // namespace
@@ -31,6 +58,7 @@ bool kvn_editor::load_file(wxFileName file) {
     // A show file carries no version number of its own: its elements load
     // as current ones, whatever an earlier load left behind.
     const kvn_loading_file_version_scope version(0);
+    if (!show_file_parts_load(file, get_show_parts())) return false;
     const bool loaded = kvn_show_archive::load(file, get_show_parts(),
                                                [this](const wxFileName& folder) { project_base_path = folder; });
     if (!loaded) return false;
@@ -49,9 +77,10 @@ wxString kvn_editor::resolve_project_path(const wxString& path) const {
     return kvn_resolve_project_path(path, project_base_path);
 }
 
-void kvn_report_loading_issues() {
+void kvn_report_loading_issues(kvn_loading_report report) {
     kvnApp* app = kvn_get_app();
     if (!app || app->last_error_text().empty()) return;
-    app->show_error_box(show_file_loading_issues_text);
+    if (kvn_status_field) kvn_status_field->set_status_text(show_file_loading_issues_text);
+    if (report == kvn_loading_report::with_box) app->show_error_box(show_file_loading_issues_text);
     app->clear_last_error_text();
 }

@@ -7,6 +7,7 @@
 #include <wx/intl.h>
 #include <wx/window.h>
 
+#include "app/kvnApp.h"
 #include "foundation/desktop/kvn_layout_units.h"
 #include "foundation/gl/kvn_gl_mouse.h"
 #include "imgui/kvn_imgui_viewport.h"
@@ -90,6 +91,11 @@ void kvn_linksunten::draw() {
                                        ImGuiWindowFlags_NoBringToFrontOnFocus;
     ImGui::Begin("kvn_linksunten", nullptr, flags);
     ImGui::TextUnformatted(status_text.utf8_str());
+    // The way to the log window, where a load's issues and every other
+    // message are listed.
+    if (ImGui::IsWindowHovered() && ImGui::IsMouseClicked(ImGuiMouseButton_Left)) {
+        if (kvnApp* app = kvn_get_app()) app->show_log_window();
+    }
     ImGui::End();
     ImGui::PopStyleVar(2);
     ImGui::PopStyleColor();

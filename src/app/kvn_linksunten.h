@@ -2,7 +2,8 @@
 // the main canvas. Widgets show their name or label there while the pointer
 // is over them; it shows the measured frame rate while the pointer rests in
 // the canvas's bottom-left corner, and a warning while the program has no
-// keyboard focus. Kind kvn_widget_kind::status_field.
+// keyboard focus. A click on it opens the log window. Kind
+// kvn_widget_kind::status_field.
 //
 // Made once when the main canvas's OpenGL starts, kept to the end of the
 // process. GUI thread only.

@@ -5,6 +5,7 @@
 #include "app/kvnApp.h"
 #include "app/kvn_engine_objects.h"
 #include "app/kvn_shell_hooks.h"
+#include "app/kvn_show_loading.h"
 #include "net/kvn_osc.h"
 #include "net/kvn_osc_hooks.h"
 
@@ -44,8 +45,9 @@ void kvn_install_osc_wiring() {
         };
     }
     if (!hooks.load_showfile) {
+        // A remote load never waits for anyone at the machine.
         hooks.load_showfile = [](const std::string& path) {
-            call_hook(shell_hooks().load_show_file, wxString::FromUTF8(path));
+            kvn_load_showfile(wxString::FromUTF8(path), kvn_show_load_origin::remote);
         };
     }
 }

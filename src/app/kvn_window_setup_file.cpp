@@ -8,6 +8,7 @@
 
 #include "app/kvn_window_setup_xml.h"
 #include "foundation/report/kvn_report.h"
+#include "foundation/xml/kvn_xml_precheck.h"
 #include "platform/kvn_atomic_file_writer.h"
 
 namespace {
@@ -58,6 +59,12 @@ bool kvn_write_window_setup_file(const TiXmlDocument& document, const std::files
 bool kvn_read_window_setup_file(const std::filesystem::path& path, TiXmlDocument& document) {
     std::string bytes;
     if (!read_setup_bytes(path, bytes)) return false;
+    // The parser must never see text that would exhaust the stack.
+    if (const std::string refusal = kvn_xml_precheck::refusal(bytes, kvn_window_setup_file_max_bytes);
+        !refusal.empty()) {
+        report("Window setup file is not readable XML (" + refusal + ")", path);
+        return false;
+    }
     TiXmlDocument parsed;
     parsed.Parse(bytes.c_str(), nullptr, TIXML_DEFAULT_ENCODING);
     if (parsed.Error()) {

@@ -14,6 +14,7 @@
 #include "foundation/config/kvn_config.h"
 #include "foundation/report/kvn_report.h"
 #include "foundation/system/kvn_shell_state.h"
+#include "foundation/xml/kvn_xml_precheck.h"
 #include "net/kvn_osc_hooks.h"
 #include "net/kvn_osc_malformed_log.h"
 #include "net/kvn_osc_message.h"
@@ -199,8 +200,14 @@ void kvn_osc_dispatcher::load_track_blob(const kvn_osc_message& message, std::si
     const unsigned int length = blob.empty() ? 0 : lzf_decompress(blob.data(), static_cast<unsigned int>(blob.size()),
                                                                   text.data(), static_cast<unsigned int>(text.size()));
     if (length == 0) return;
+    const std::string xml(text.data(), length);
+    // The parser must never see text that would exhaust the stack.
+    if (const std::string refusal = kvn_xml_precheck::refusal(xml, track_blob_text_limit); !refusal.empty()) {
+        report_peer_error("track blob refused: " + refusal);
+        return;
+    }
     TiXmlDocument document;
-    document.Parse(std::string(text.data(), length).c_str());
+    document.Parse(xml.c_str());
     TiXmlElement* root = document.FirstChildElement("KovantaPatch_V2_0");
     TiXmlElement* track = root ? root->FirstChildElement("Track") : nullptr;
     if (track && osc_hooks().load_tracks_xml) osc_hooks().load_tracks_xml(*track);

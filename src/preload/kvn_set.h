@@ -17,6 +17,7 @@
 #include <tinyxml.h>
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -121,6 +122,9 @@ public:
     bool open_appending();
     bool save_file(wxFileName file) override;
     bool load_file(wxFileName file) override;
+    bool check_file(const wxFileName& file) override;
+    // The most bytes a set file may hold.
+    static constexpr std::size_t max_file_bytes = std::size_t{256} << 20;
 
     // ---- undo -------------------------------------------------------------
     TiXmlDocument get_undo_state() override;
@@ -135,6 +139,9 @@ private:
     void build_track_count_texts();
     // Builds the document of a save: Environment, then every patch.
     void build_set_document(TiXmlDocument& document);
+    // Reads and parses the set file, which must hold the set's root
+    // element; false, reported as the load reports it, when it does not.
+    static bool read_set_file(const wxFileName& file, TiXmlDocument& document);
     void load_environment(const TiXmlElement& root);
     void delete_all_patches();
     void play_onto_active_track(kvn_patch& patch);

@@ -1,13 +1,16 @@
 // The set file "*.kvs", the set's undo state and the making of new patches.
 #include <tinyxml.h>
 
+#include <cstdio>
 #include <exception>
 #include <memory>
+#include <string>
 
 #include "clips/kvn_track.h"
 #include "clips/kvn_trackmanager.h"
 #include "foundation/report/kvn_report.h"
 #include "foundation/system/kvn_shell_state.h"
+#include "foundation/xml/kvn_xml_precheck.h"
 #include "preload/kvn_patch.h"
 #include "preload/kvn_set.h"
 #include "preload/kvn_set_services.h"
@@ -18,6 +21,23 @@
 namespace {
 
 const char* const set_root_name = "KovantaSet_V2_0";
+
+using set_file_stream = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
+
+// At most limit + 1 bytes of the stream, from its start: enough to tell a
+// file that is too large.
+bool set_file_read_bytes(std::FILE* stream, std::size_t limit, std::string& bytes) {
+    bytes.clear();
+    char buffer[65536];
+    while (bytes.size() <= limit) {
+        const std::size_t count = std::fread(buffer, 1, sizeof buffer, stream);
+        bytes.append(buffer, count);
+        if (count < sizeof buffer) break;
+    }
+    return std::ferror(stream) == 0;
+}
+
+void set_file_report(const wxString& why) { KVN_ERROR(wxString("Cannot load set: ") + why); }
 
 }  // namespace
 
@@ -61,18 +81,41 @@ bool kvn_set::save_file(wxFileName file) {
 
 // ---- loading ------------------------------------------------------------------
 
-bool kvn_set::load_file(wxFileName file) {
-    TiXmlDocument document;
-    if (!document.LoadFile(std::string(file.GetFullPath().utf8_str()))) {
-        KVN_ERROR(wxString("Cannot load set: ") + document.ErrorDesc());
+bool kvn_set::read_set_file(const wxFileName& file, TiXmlDocument& document) {
+    const set_file_stream stream(std::fopen(file.GetFullPath().utf8_str(), "rb"), &std::fclose);
+    std::string bytes;
+    if (!stream || !set_file_read_bytes(stream.get(), max_file_bytes, bytes)) {
+        set_file_report("the file cannot be read");
         return false;
     }
-    const TiXmlElement* root = document.FirstChildElement(set_root_name);
-    if (!root) {
+    // The parser must never see text that would exhaust the stack or memory.
+    const std::string refusal = kvn_xml_precheck::refusal(bytes, max_file_bytes);
+    if (!refusal.empty()) {
+        set_file_report(wxString::FromUTF8(refusal));
+        return false;
+    }
+    std::rewind(stream.get());
+    if (!document.LoadFile(stream.get())) {
+        set_file_report(document.ErrorDesc());
+        return false;
+    }
+    if (!document.FirstChildElement(set_root_name)) {
         KVN_ERROR(wxString("Version should be ") + set_root_name + " element not found" +
                   "\nCannot load set, maybe wrong version?");
         return false;
     }
+    return true;
+}
+
+bool kvn_set::check_file(const wxFileName& file) {
+    TiXmlDocument document;
+    return read_set_file(file, document);
+}
+
+bool kvn_set::load_file(wxFileName file) {
+    TiXmlDocument document;
+    if (!read_set_file(file, document)) return false;
+    const TiXmlElement* root = document.FirstChildElement(set_root_name);
     for (const TiXmlElement* child = root->FirstChildElement("KovantaPatch_V2_0"); child;
          child = child->NextSiblingElement("KovantaPatch_V2_0")) {
         auto* patch = new kvn_patch();

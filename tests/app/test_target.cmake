@@ -13,3 +13,8 @@ add_test(NAME KvnOutputWindow.PlaysTheDemoMovieAndGoesBlackAtOpacityZero
   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/app/kvn_output_window_playback_test.sh $<TARGET_FILE:KVN>
     ${PROJECT_SOURCE_DIR})
 set_tests_properties(KvnOutputWindow.PlaysTheDemoMovieAndGoesBlackAtOpacityZero PROPERTIES TIMEOUT 180 RUN_SERIAL TRUE)
+
+# Remote loads that must not stop the program, sent over OSC on 127.0.0.1.
+add_test(NAME KvnRemoteLoad.RefusedLoadsKeepKvnAnswering
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/app/kvn_remote_load_test.sh $<TARGET_FILE:KVN>)
+set_tests_properties(KvnRemoteLoad.RefusedLoadsKeepKvnAnswering PROPERTIES TIMEOUT 180)

@@ -9,8 +9,11 @@
 
 #include <string>
 
+#include <wx/frame.h>
+#include <wx/log.h>
 #include <wx/window.h>
 
+#include "app/kvnApp.h"
 #include "app/kvn_linksunten.h"
 #include "foundation/system/kvn_shell_state.h"
 #include "support/kvn_test_env.h"
@@ -125,6 +128,40 @@ TEST_F(StatusField, TheWindowCoversTheFieldsRectangle) {
     EXPECT_NEAR(window->Size.x, 700.0f, 0.01f);
     EXPECT_NEAR(window->Size.y, 50.0f, 0.01f);
     EXPECT_EQ(window->Flags & ImGuiWindowFlags_NoTitleBar, ImGuiWindowFlags_NoTitleBar);
+}
+
+// Until the main menu exists, the field is the operator's way to the log
+// window: a click on it opens the window, hovering does not.
+TEST_F(StatusField, AClickOpensTheLogWindow) {
+    ASSERT_TRUE(kvn_test::require_gui());
+    wxLog* const previous = wxLog::GetActiveTarget();
+    const wxLogLevel level = wxLog::GetLogLevel();
+    const wxString stamp = wxLog::GetTimestamp();
+    {
+        kvnApp app;
+        app.create_log_window();
+        auto* window = dynamic_cast<wxLogWindow*>(wxLog::GetActiveTarget());
+        ASSERT_NE(window, nullptr);
+        ASSERT_FALSE(window->GetFrame()->IsShown());
+        // Window pixels, y down: the field's window spans y 550 to 600.
+        const auto frame = [this](float x, float y, bool down) { imgui.frame(x, y, down, [this] { field.draw(); }); };
+        frame(300.0f, 575.0f, false);
+        // The test's own window took the front on appearing; in the program
+        // nothing covers the field.
+        ImGui::BringWindowToDisplayFront(ImGui::FindWindowByName("kvn_linksunten"));
+        frame(300.0f, 575.0f, false);
+        EXPECT_FALSE(window->GetFrame()->IsShown()) << "hovering";
+        frame(300.0f, 575.0f, true);
+        EXPECT_TRUE(window->GetFrame()->IsShown());
+        window->GetFrame()->Hide();
+        frame(300.0f, 575.0f, false);
+        frame(300.0f, 200.0f, true);
+        EXPECT_FALSE(window->GetFrame()->IsShown()) << "a click elsewhere";
+        wxLog* made = wxLog::SetActiveTarget(previous);
+        if (made != previous) delete made;
+    }
+    wxLog::SetLogLevel(level);
+    wxLog::SetTimestamp(stamp);
 }
 
 }  // namespace

@@ -110,6 +110,11 @@ TEST_F(set_file_test, a_file_that_does_not_load_leaves_the_set_as_it_was) {
     const fs::path truncated = home.root() / "truncated.kvs";
     const std::string whole = read_text(fixture_path("two_patches.kvs"));
     kvn_test::write_file(truncated, whole.substr(0, whole.size() / 2));
+    // Nested deeper than the parser's stack allows.
+    const fs::path nested = home.root() / "nested.kvs";
+    kvn_test::write_file(nested, "<KovantaSet_V2_0>" + kvn_test::nested_xml(50000) + "</KovantaSet_V2_0>");
+    const fs::path just_too_deep = home.root() / "just_too_deep.kvs";
+    kvn_test::write_file(just_too_deep, "<KovantaSet_V2_0>" + kvn_test::nested_xml(256) + "</KovantaSet_V2_0>");
     struct bad_case {
         const char* name;
         fs::path file;
@@ -118,6 +123,8 @@ TEST_F(set_file_test, a_file_that_does_not_load_leaves_the_set_as_it_was) {
         {"wrong root", wrong_root,
          "Version should be KovantaSet_V2_0 element not found\nCannot load set, maybe wrong version?"},
         {"truncated", truncated, "Cannot load set: "},
+        {"nested 50,000 deep", nested, "Cannot load set: its elements nest deeper than 256 levels"},
+        {"nested 257 deep", just_too_deep, "Cannot load set: its elements nest deeper than 256 levels"},
     };
     add_movie_patch("Kept", "a.mp4", 1);
     for (const bad_case& c : cases) {

@@ -87,4 +87,12 @@ std::vector<std::string> log_recorder::texts(wxLogLevel level) const {
     return out;
 }
 
+std::string nested_xml(std::size_t depth) {
+    std::string text;
+    text.reserve(depth * 7);
+    for (std::size_t i = 0; i < depth; ++i) text += "<a>";
+    for (std::size_t i = 0; i < depth; ++i) text += "</a>";
+    return text;
+}
+
 }  // namespace kvn_test

@@ -43,6 +43,9 @@ bool toolkit_is_intact();
 std::string read_file(const std::filesystem::path& path);
 void write_file(const std::filesystem::path& path, const std::string& bytes);
 
+// depth elements "<a>" nested in one another, each closed.
+std::string nested_xml(std::size_t depth);
+
 // One log record as the toolkit delivered it.
 struct log_record {
     wxLogLevel level;

@@ -161,6 +161,8 @@ TEST_F(WindowSetupFile, FilesThatCannotBeReadChangeNothingAndAreReported) {
         {"cut short", std::string(sample_text).substr(0, 120)},
         {"no TSOGeneralInfo", std::string("<TSOWindow px=\"1\" py=\"2\" sx=\"3\" sy=\"4\" mode=\"1\" />\n")},
         {"too large", std::string(kvn_window_setup_file_max_bytes + 1, ' ')},
+        {"nested too deep", "<TSOGeneralInfo>" + kvn_test::nested_xml(50000) + "</TSOGeneralInfo>"},
+        {"nested just too deep", "<TSOGeneralInfo>" + kvn_test::nested_xml(256) + "</TSOGeneralInfo>"},
     };
     for (const row& r : rows) {
         log.clear();

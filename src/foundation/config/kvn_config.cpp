@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "foundation/report/kvn_report.h"
+#include "foundation/xml/kvn_xml_precheck.h"
 #include "platform/kvn_atomic_file_writer.h"
 #include "platform/kvn_user_folders.h"
 
@@ -62,6 +63,11 @@ void kvn_config::load_file() {
     std::error_code ec;
     if (!fs::exists(file_path_, ec)) return;
 
+    const std::uintmax_t size = fs::file_size(file_path_, ec);
+    if (!ec && size > max_configuration_bytes) {
+        set_aside_unreadable("larger than " + std::to_string(max_configuration_bytes) + " bytes");
+        return;
+    }
     std::ifstream in(file_path_, std::ios::binary);
     if (!in) {
         set_aside_unreadable("cannot be opened");
@@ -73,6 +79,11 @@ void kvn_config::load_file() {
         return;
     }
     if (only_white_space(text)) return;
+    // The parser must never see text that would exhaust the stack or memory.
+    if (const std::string refusal = kvn_xml_precheck::refusal(text, max_configuration_bytes); !refusal.empty()) {
+        set_aside_unreadable(refusal);
+        return;
+    }
 
     document_.Parse(text.c_str(), nullptr, TIXML_DEFAULT_ENCODING);
     std::ostringstream reason;

@@ -73,6 +73,10 @@ public:
     void replace_section_children(std::string_view path, const TiXmlElement& element);
     void remove_section(std::string_view path);
 
+    // The most bytes config.xml may hold; a larger file is set aside as an
+    // unreadable one.
+    static constexpr std::size_t max_configuration_bytes = 16 * 1024 * 1024;
+
     // Writes the program's tree to config.xml (temporary file, then rename).
     bool save();
     const std::filesystem::path& file_path() const { return file_path_; }

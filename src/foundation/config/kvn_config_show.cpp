@@ -7,9 +7,11 @@
 #include <wx/zipstrm.h>
 
 #include <memory>
+#include <string>
 
 #include "foundation/config/kvn_config.h"
 #include "foundation/report/kvn_report.h"
+#include "foundation/xml/kvn_xml_precheck.h"
 
 namespace {
 
@@ -60,6 +62,13 @@ bool kvn_config::load_show_configuration(const std::filesystem::path& show_file)
                       " (config.xml is larger than " + std::to_string(max_show_configuration_bytes) + " bytes)");
             return false;
         case archive_entry::read: break;
+    }
+    // The parser must never see text that would exhaust the stack.
+    if (const std::string refusal = kvn_xml_precheck::refusal(bytes, max_show_configuration_bytes); !refusal.empty()) {
+        guard.unlock();  // the reporter takes the store itself
+        KVN_ERROR("C005: Cannot read the configuration of the show " + show_file.string() + " (config.xml: " + refusal +
+                  ")");
+        return false;
     }
 
     show_document_.Parse(bytes.c_str(), nullptr, TIXML_DEFAULT_ENCODING);

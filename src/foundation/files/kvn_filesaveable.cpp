@@ -85,6 +85,8 @@ bool kvn_filesaveable::load_file(wxFileName) { return true; }
 
 bool kvn_filesaveable::load_file_list(wxArrayString) { return true; }
 
+bool kvn_filesaveable::check_file(const wxFileName&) { return true; }
+
 bool kvn_filesaveable::show_file_dialog(bool open, bool confirm_overwrite) {
     kvn_file_dialog_request request;
     request.message = message_ + " ";

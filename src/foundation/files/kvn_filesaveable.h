@@ -47,6 +47,12 @@ public:
     // Shows the file dialog; on confirmation takes the chosen file.
     bool show_file_dialog(bool open, bool confirm_overwrite);
 
+    // Whether the file at file would load: it is read, nothing changes, and
+    // a file that would not load is reported as the load would report it.
+    // A show checks every part's file this way before it changes any part.
+    // The base cannot tell and answers true.
+    virtual bool check_file(const wxFileName& file);
+
     const wxFileName& current_file() const { return current_file_; }
     // The extension save_to_path appends: the wildcard after its last '*'
     // (the whole wildcard when it has none), "*.kvs" -> ".kvs".

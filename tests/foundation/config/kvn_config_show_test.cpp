@@ -127,6 +127,35 @@ TEST_F(ShowConfiguration, OversizedConfigIsRefusedWithACodedError) {
     EXPECT_TRUE(cfg->has_show_configuration());
 }
 
+// A config.xml nested beyond the cap never reaches the parser, whose stack
+// it would exhaust: refused with a coded error, no configuration kept.
+TEST_F(ShowConfiguration, DeeplyNestedConfigIsRefusedWithACodedError) {
+    const auto config_nesting = [](std::size_t depth) {
+        return "<KovantaConfiguration20><Configuration0>" + kvn_test::nested_xml(depth) +
+               "</Configuration0></KovantaConfiguration20>";
+    };
+    const struct {
+        std::size_t depth;  // below Configuration0
+        bool accepted;
+    } rows[] = {{254, true}, {255, false}, {50000, false}};
+    for (const auto& row : rows) {
+        write_zip(show, {{"config.xml", kShowConfig}});
+        ASSERT_TRUE(cfg->load_show_configuration(show));
+        write_zip(show, {{"config.xml", config_nesting(row.depth)}});
+        kvn_test::log_recorder log;
+        EXPECT_EQ(cfg->load_show_configuration(show), row.accepted) << row.depth;
+        EXPECT_EQ(cfg->has_show_configuration(), row.accepted) << row.depth;
+        const auto errors = log.texts(wxLOG_Error);
+        if (row.accepted) {
+            EXPECT_TRUE(errors.empty()) << row.depth;
+            continue;
+        }
+        ASSERT_EQ(errors.size(), 1u) << row.depth;
+        EXPECT_NE(errors[0].find("C005: "), std::string::npos) << errors[0];
+        EXPECT_NE(errors[0].find("nest deeper than 256 levels"), std::string::npos) << errors[0];
+    }
+}
+
 TEST_F(ShowConfiguration, NextLoadForgetsThePreviousShow) {
     write_zip(show, {{"config.xml", kShowConfig}});
     ASSERT_TRUE(cfg->load_show_configuration(show));

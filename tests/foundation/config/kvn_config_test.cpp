@@ -291,6 +291,13 @@ TEST_F(ConfigStore, DamagedFileIsKeptAsideAndDefaultsUsed) {
         // Unknown text that no escaped name turns into an element.
         "<KovantaConfiguration20><Configuration0>< a=\"1\" /></Configuration0></KovantaConfiguration20>",
         "<KovantaConfiguration20><Configuration0><1bad a=\"1\" b /></Configuration0></KovantaConfiguration20>",
+        // Nested deeper than any reader accepts: the parser would run out of stack.
+        "<KovantaConfiguration20><Configuration0>" + kvn_test::nested_xml(50000) +
+            "</Configuration0></KovantaConfiguration20>",
+        "<KovantaConfiguration20><Configuration0>" + kvn_test::nested_xml(255) +
+            "</Configuration0></KovantaConfiguration20>",
+        // Larger than a configuration may be.
+        "<KovantaConfiguration20>" + std::string(kvn_config::max_configuration_bytes, ' ') + "</KovantaConfiguration20>",
     };
     for (const std::string& damaged : cases) {
         std::filesystem::remove(home.config_file().string() + ".bad");

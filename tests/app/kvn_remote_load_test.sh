@@ -1,0 +1,110 @@
+#!/usr/bin/env bash
+# Loads asked for over OSC that must not stop KVN: a set file and a show
+# file that are not there (a load by name never waits in a file dialog) and
+# a set file nested 50,000 elements deep (which would exhaust the XML
+# parser's stack). KVN runs as a user starts it, with a throw-away home,
+# receiving OSC on 127.0.0.1 and sending its replies and live sign to
+# 127.0.0.1. Each load is refused with its coded message, KVN goes on
+# answering, and SIGTERM ends it with status 0 and no crash report.
+# Argument: the KVN executable.
+set -uo pipefail
+kvn=${1:?usage: kvn_remote_load_test.sh <KVN executable>}
+home=$(mktemp -d)
+pid=
+listener=
+trap '[ -n "$pid" ] && kill -KILL "$pid" 2>/dev/null; [ -n "$listener" ] && kill "$listener" 2>/dev/null; rm -rf "$home"' EXIT
+export HOME=$home XDG_CONFIG_HOME=$home/.config XDG_CACHE_HOME=$home/.cache XDG_DATA_HOME=$home/.local/share
+export LIBGL_ALWAYS_SOFTWARE=1 NO_AT_BRIDGE=1
+fail() { echo "remote load test: $*"; echo "--- KVN output:"; cat "$home/kvn.log"; exit 1; }
+
+# Two free UDP ports on 127.0.0.1: commands in, replies out.
+read -r in_port reply_port < <(python3 -c '
+import socket
+sockets = [socket.socket(socket.AF_INET, socket.SOCK_DGRAM) for _ in range(2)]
+for s in sockets: s.bind(("127.0.0.1", 0))
+print(*[s.getsockname()[1] for s in sockets])')
+[ -n "$reply_port" ] || fail "no free ports"
+
+# Every datagram KVN sends to the reply port, one line each ("livesign" or
+# "reply"), for at most two minutes.
+replies=$home/replies.txt
+: >"$replies"
+python3 -c '
+import socket, sys, time
+s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+s.bind(("127.0.0.1", int(sys.argv[1])))
+s.settimeout(0.5)
+end = time.time() + 120
+with open(sys.argv[2], "a") as out:
+    while time.time() < end:
+        try:
+            data, _ = s.recvfrom(65536)
+        except socket.timeout:
+            continue
+        out.write(("livesign" if b"livesign" in data else "reply") + "\n")
+        out.flush()' "$reply_port" "$replies" &
+listener=$!
+livesigns() { grep -c '^livesign$' "$replies"; }
+
+mkdir -p "$XDG_CONFIG_HOME/KVN/config"
+cat >"$XDG_CONFIG_HOME/KVN/config/config.xml" <<CONFIG
+<KovantaConfiguration20>
+    <Configuration0>
+        <osc receive="1" sendingreply="1">
+            <receiving address="2130706433" port="$in_port" />
+            <sendingreply address="127.0.0.1" port="$reply_port" />
+        </osc>
+    </Configuration0>
+</KovantaConfiguration20>
+CONFIG
+
+# A set file of 50,000 nested elements (about 350 kB).
+python3 -c '
+import sys
+depth = 50000
+sys.stdout.write("<KovantaSet_V2_0>" + "<a>" * depth + "</a>" * depth + "</KovantaSet_V2_0>")' >"$home/deep.kvs"
+
+"$kvn" >"$home/kvn.log" 2>&1 &
+pid=$!
+for _ in $(seq 1 600); do
+  [ "$(livesigns)" -ge 1 ] && break
+  kill -0 "$pid" 2>/dev/null || fail "KVN ended on its own"
+  sleep 0.1
+done
+[ "$(livesigns)" -ge 1 ] || fail "no live sign within 60 s of the start"
+
+send() { oscsend 127.0.0.1 "$in_port" "$@" || fail "oscsend $* failed"; }
+send /kvn/master/load_showfile s "$home/missing.kvs"
+send /kvn/master/load_showfile s "$home/missing.kvn"
+send /kvn/master/load_showfile s "$home/deep.kvs"
+sleep 1
+kill -0 "$pid" 2>/dev/null || fail "KVN ended after the remote loads"
+
+# KVN still draws and answers: new live signs, and a reply to a question.
+before=$(livesigns)
+send /kvn/set s info
+for _ in $(seq 1 100); do
+  [ "$(livesigns)" -ge $((before + 2)) ] && grep -q '^reply$' "$replies" && break
+  sleep 0.1
+done
+[ "$(livesigns)" -ge $((before + 2)) ] || fail "no live sign for 10 s after the remote loads"
+grep -q '^reply$' "$replies" || fail "no reply to /kvn/set s info"
+
+grep -q "LS012: Cannot load the show $home/missing.kvs" "$home/kvn.log" || fail "the missing set file was not refused"
+grep -q "LS012: Cannot load the show $home/missing.kvn" "$home/kvn.log" || fail "the missing show file was not refused"
+grep -q "Cannot load set: its elements nest deeper than 256 levels" "$home/kvn.log" ||
+  fail "the deep set file was not refused"
+grep -q "OSC remote load of the show file $home/missing.kvs from 127.0.0.1" "$home/kvn.log" ||
+  fail "the sender of the remote load was not logged"
+
+kill -TERM "$pid"
+for _ in $(seq 1 300); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$pid" 2>/dev/null && fail "KVN did not end within 30 s of SIGTERM"
+wait "$pid"
+status=$?
+pid=
+[ "$status" -eq 0 ] || fail "KVN ended with status $status"
+if [ -d "$XDG_CACHE_HOME/KVN/minidumps" ] && [ -n "$(ls -A "$XDG_CACHE_HOME/KVN/minidumps")" ]; then
+  fail "a crash report was written"
+fi
+echo "remote load test: three remote loads refused, KVN kept answering, SIGTERM ended it with status 0"
