@@ -31,6 +31,7 @@
 #include "foundation/config/kvn_desktop_settings.h"
 #include "foundation/desktop/kvn_main_frame.h"
 #include "foundation/files/kvn_app_folders.h"
+#include "foundation/report/kvn_caught_fault_report.h"
 #include "foundation/report/kvn_crash_dumps.h"
 #include "foundation/report/kvn_framerate_warnings.h"
 #include "foundation/report/kvn_report.h"
@@ -254,6 +255,8 @@ bool kvnApp::setup_gl() {
         canvas.InitGL();
         return true;
     } catch (...) {
+        static kvn_caught_fault_report report("kvnApp: setting up OpenGL");
+        report.report_current_exception();
         return false;
     }
 }
