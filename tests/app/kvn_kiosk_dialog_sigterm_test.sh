@@ -18,5 +18,6 @@ eval "$(xdotool getwindowgeometry --shell "$frame")"
 xdotool mousemove "$((X + 40))" "$((Y + HEIGHT - 40))" click 1
 dialog=$(find_window "Kiosk Mode" 20)
 [ -n "$dialog" ] || fail "the click on the overlay opened no Kiosk Mode dialog"
+sleep 3  # the dialog's own loop runs and the frames go on beneath it
 terminate_and_check 5
 echo "$test_name: SIGTERM ended the dialog and KVN with status 0, config.xml saved"

@@ -15,7 +15,7 @@ write_config '<windows><tessarowindowsetup2><TSOGeneralInfo tessaroversion="5014
 start_kvn
 question=$(find_window "Monitor configuration" 60)
 [ -n "$question" ] || fail "no Monitor configuration question"
-[ -n "$(xdotool search --onlyvisible --pid "$pid" --name " - 64 Bit" 2>/dev/null)" ] ||
-  fail "the question came before the main window"
+# The main window is shown before the question (it may map a moment after).
+[ -n "$(find_window " - 64 Bit" 5)" ] || fail "the question came without the main window"
 terminate_and_check 5
 echo "$test_name: SIGTERM ended the question and KVN with status 0, config.xml saved"
