@@ -13,6 +13,7 @@
 #include <wx/log.h>
 #include <wx/menu.h>
 #include <wx/stdpaths.h>
+#include <wx/timer.h>
 
 #include "app/kvnFrame.h"
 #include "app/kvnGLCanvas.h"
@@ -27,10 +28,13 @@
 #include "app/kvn_shared_gl_context.h"
 #include "app/kvn_shell_hooks.h"
 #include "app/kvn_single_instance.h"
+#include "app/kvn_window_setup.h"
 #include "foundation/config/kvn_config.h"
 #include "foundation/config/kvn_desktop_settings.h"
 #include "foundation/desktop/kvn_main_frame.h"
+#include "foundation/desktop/kvn_modal_state.h"
 #include "foundation/files/kvn_app_folders.h"
+#include "foundation/report/kvn_caught_fault_report.h"
 #include "foundation/report/kvn_crash_dumps.h"
 #include "foundation/report/kvn_framerate_warnings.h"
 #include "foundation/report/kvn_report.h"
@@ -46,6 +50,8 @@ kvnApp* the_app = nullptr;
 
 constexpr int record_in_fixed_frame_times_item = 6041;
 constexpr int record_before_keystone_item = 6042;
+// How often a close waits for a modal dialog's loop to unwind.
+constexpr int close_retry_interval_ms = 20;
 
 }  // namespace
 
@@ -158,10 +164,17 @@ bool kvnApp::on_init(const std::vector<wxString>& arguments) {
     }
     // A termination signal that arrived while a start-up box was open.
     if (close_requested_ && wxTheApp) wxTheApp->CallAfter([this] { close_on_signal(); });
+    // The stored set-up's monitors are asked about over the shown main
+    // frame, once the main loop runs.
+    if (wxTheApp)
+        wxTheApp->CallAfter([] {
+            if (!kvn_shell::is_shutting_down()) kvn_apply_startup_monitors();
+        });
     return true;
 }
 
 int kvnApp::on_exit() {
+    close_retry_.reset();
     set_power_management(true);
     reset_locale();
     single_instance_.reset();
@@ -254,6 +267,8 @@ bool kvnApp::setup_gl() {
         canvas.InitGL();
         return true;
     } catch (...) {
+        static kvn_caught_fault_report report("kvnApp: setting up OpenGL");
+        report.report_current_exception();
         return false;
     }
 }
@@ -357,6 +372,17 @@ void kvnApp::show_error_box(const wxString& text) {
 }
 
 void kvnApp::close_on_signal() {
+    // A dialog's loop below on the stack: the frame's teardown would destroy
+    // a dialog its caller still holds.
+    kvn_end_modal_dialogs();
+    if (kvn_in_nested_event_loop()) {
+        if (!close_retry_) {
+            close_retry_ = std::make_unique<wxTimer>();
+            close_retry_->Bind(wxEVT_TIMER, [this](wxTimerEvent&) { close_on_signal(); });
+        }
+        close_retry_->StartOnce(close_retry_interval_ms);
+        return;
+    }
     if (main_frame_ && main_frame_->canvas()) {
         main_frame_->close_without_asking();
         return;

@@ -24,6 +24,7 @@
 class kvnFrame;
 class kvn_logwindow;
 class kvn_signal_close_watcher;
+class wxTimer;
 class kvn_single_instance;
 class wxGLContext;
 class wxMenu;
@@ -83,8 +84,10 @@ public:
     void set_capture_menu(wxMenu* menu) { capture_menu_ = menu; }
 
     // Ends the program through the main frame's close, without the access
-    // guard and the shut-down question (a termination signal). Before the
-    // main frame exists, the close runs as soon as start-up has made it.
+    // guard and the shut-down question (a termination signal). Modal
+    // dialogs end first, and the close waits until their loops have
+    // unwound. Before the main frame exists, the close runs as soon as
+    // start-up has made it.
     void close_on_signal();
 
 private:
@@ -117,6 +120,8 @@ private:
     std::unique_ptr<kvn_single_instance> single_instance_;
     std::unique_ptr<kvn_startup_announcer> announcer_;
     bool close_requested_ = false;
+    // Retries the close while a modal dialog's loop unwinds.
+    std::unique_ptr<wxTimer> close_retry_;
 };
 
 // The application object (null before it exists).

@@ -14,6 +14,7 @@
 #include "foundation/config/kvn_config.h"
 #include "foundation/desktop/kvn_render_blocking.h"
 #include "foundation/desktop/kvn_window_geometry.h"
+#include "foundation/report/kvn_caught_fault_report.h"
 #include "foundation/system/kvn_shell_state.h"
 #include "imgui/kvn_imgui_binding.h"
 #include "platform/kvn_user_folders.h"
@@ -54,6 +55,8 @@ void kvnFrame::on_close_window(wxCloseEvent&) {
         OnClose(true);
     } catch (...) {
         // What was done stays done; the frame stays as it is.
+        static kvn_caught_fault_report report("kvnFrame: closing the window");
+        report.report_current_exception();
     }
 }
 

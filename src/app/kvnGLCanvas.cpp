@@ -24,6 +24,7 @@
 #include "foundation/gl/kvn_gl_matrix.h"
 #include "foundation/gl/kvn_gl_scissor.h"
 #include "foundation/gl/kvn_gl_state.h"
+#include "foundation/report/kvn_caught_fault_report.h"
 #include "foundation/system/kvn_shell_state.h"
 #include "foundation/system/kvn_sleep.h"
 #include "imgui/kvn_imgui_core.h"
@@ -232,6 +233,8 @@ void kvnGLCanvas::PrePaint(wxCommandEvent& event) {
         draw_frame();
     } catch (...) {
         // A frame that fails ends here; the next one is drawn normally.
+        static kvn_caught_fault_report report("kvnGLCanvas: a frame");
+        report.report_current_exception();
     }
 }
 

@@ -1,6 +1,9 @@
 #include "app/kvn_outputwindowsetup.h"
 
+#include <charconv>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include <wx/defs.h>
 #include <wx/toplevel.h>
@@ -62,17 +65,60 @@ void create_window_of(const kvn_setup_window& window, int mode, kvn_output_windo
     }
 }
 
+// The attribute's text as a whole number in decimal (an optional sign, then
+// digits only) from lowest to highest; nothing otherwise.
+std::optional<long long> whole_number_in(const TiXmlElement& element, const char* name, long long lowest,
+                                         long long highest) {
+    const char* text = element.Attribute(name);
+    if (!text) return std::nullopt;
+    const std::string_view digits(text);
+    const std::size_t start = !digits.empty() && digits.front() == '+' ? 1 : 0;
+    long long value = 0;
+    const auto [end, error] = std::from_chars(digits.data() + start, digits.data() + digits.size(), value);
+    if (error != std::errc() || end != digits.data() + digits.size() || start == digits.size()) return std::nullopt;
+    if (value < lowest || value > highest) return std::nullopt;
+    return value;
+}
+
+// The window's corner lies on the desktop and its size is at least one
+// pixel and at most the desktop's; anything else is reported (S030) and
+// the window is not made.
+bool geometry_is_sound(const TiXmlElement& element, int number, const wxRect& desktop) {
+    struct range {
+        const char* name;
+        long long lowest;
+        long long highest;
+    };
+    const range ranges[] = {{"px", desktop.GetLeft(), desktop.GetRight()},
+                            {"py", desktop.GetTop(), desktop.GetBottom()},
+                            {"sx", 1, desktop.GetWidth()},
+                            {"sy", 1, desktop.GetHeight()}};
+    for (const range& r : ranges) {
+        if (whole_number_in(element, r.name, r.lowest, r.highest)) continue;
+        const char* text = element.Attribute(r.name);
+        KVN_ERROR("S030: Output window " + std::to_string(number) + " of the window set-up is not made: " + r.name +
+                  (text ? "=\"" + std::string(text) + "\"" : std::string(" is missing and")) +
+                  " is not a whole number from " + std::to_string(r.lowest) + " to " + std::to_string(r.highest));
+        return false;
+    }
+    return true;
+}
+
+bool makes_a_window(int mode) { return mode == mode_opengl || mode == mode_directgma || mode == mode_blit_copy; }
+
 // Walks the window elements from the first TSOWindow on, every following
 // element whatever its name, until the host holds a window.
 void create_windows(const TiXmlElement& general, kvn_output_window_host& host) {
+    int number = 1;
     for (const TiXmlElement* element = general.FirstChildElement(kvn_setup_window_tag); element;
-         element = element->NextSiblingElement()) {
+         element = element->NextSiblingElement(), ++number) {
         const kvn_setup_window window = kvn_read_setup_window(*element);
         if (host.window_count() > 0) {
             const wxSize client = host.windows().front().client_size;
             kvn_set_setup_render_size(client.x, client.y);
             return;
         }
+        if (makes_a_window(window.mode) && !geometry_is_sound(*element, number, setup_desktop().bounds())) continue;
         const int mode = window.mode == mode_directgma ? decide_directgma(setup_adl()) : window.mode;
         create_window_of(window, mode, host);
     }
@@ -97,9 +143,10 @@ void apply_monitor(const kvn_setup_monitor& wanted, const std::vector<kvn_monito
     }
 }
 
-void apply_monitors(const TiXmlElement& general, const std::vector<kvn_monitor_info>& monitors) {
+void apply_monitors(const TiXmlElement& general) {
     const TiXmlElement* first = general.FirstChildElement(kvn_setup_monitor_tag);
     if (!first || !operator_allows_monitor_changes()) return;
+    const std::vector<kvn_monitor_info> monitors = setup_desktop().monitors();
     for (const TiXmlElement* element = first; element; element = element->NextSiblingElement())
         apply_monitor(kvn_read_setup_monitor(*element), monitors, setup_desktop());
 }
@@ -109,7 +156,8 @@ void apply_monitors(const TiXmlElement& general, const std::vector<kvn_monitor_i
 kvn_outputwindowsetup::kvn_outputwindowsetup()
     : kvn_filesaveable("tessaro_windowsetup", "*.tsowindows", translate("Select a Tessaro Setup File")) {}
 
-void kvn_outputwindowsetup::xml_to_outputwindows(const TiXmlDocument& document, kvn_output_window_host& host) {
+void kvn_outputwindowsetup::xml_to_outputwindows(const TiXmlDocument& document, kvn_output_window_host& host,
+                                                 monitors with_monitors) {
     const TiXmlElement* general = kvn_find_setup_general(document);
     if (!general) {
         KVN_INFO("kvn_outputwindowsetup::xml_to_outputwindows: no output window setup in file");
@@ -118,7 +166,11 @@ void kvn_outputwindowsetup::xml_to_outputwindows(const TiXmlDocument& document, 
     const kvn_setup_general values = kvn_read_setup_general(*general);
     kvn_set_setup_render_size(values.rendersize_x, values.rendersize_y);
     create_windows(*general, host);
-    apply_monitors(*general, setup_desktop().monitors());
+    if (with_monitors == monitors::apply) apply_monitors(*general);
+}
+
+void kvn_outputwindowsetup::xml_to_monitors(const TiXmlDocument& document) {
+    if (const TiXmlElement* general = kvn_find_setup_general(document)) apply_monitors(*general);
 }
 
 void kvn_outputwindowsetup::reset_directgma_window_count() { directgma_windows_asked = 0; }

@@ -14,11 +14,20 @@ class kvn_outputwindowsetup : public kvn_filesaveable {
 public:
     kvn_outputwindowsetup();
 
+    // Whether xml_to_outputwindows also applies the set-up's monitors.
+    enum class monitors { apply, leave };
+
     // Creates the output window of the set-up (at most one: a window in the
     // host's list ends the walk over the window elements) and, when the
-    // set-up holds monitors and the operator agrees, applies them. Sets the
-    // set-up render size. The callers start with an empty list.
-    static void xml_to_outputwindows(const TiXmlDocument& document, kvn_output_window_host& host);
+    // set-up holds monitors, with_monitors is apply and the operator agrees,
+    // applies them. Sets the set-up render size. The callers start with an
+    // empty list.
+    static void xml_to_outputwindows(const TiXmlDocument& document, kvn_output_window_host& host,
+                                     monitors with_monitors = monitors::apply);
+
+    // When the set-up holds monitors and the operator agrees (a question
+    // over the main frame), applies them.
+    static void xml_to_monitors(const TiXmlDocument& document);
 
     // The number of DirectGMA windows asked for since the program started;
     // only a second such request is refused. For tests: back to 0.

@@ -80,8 +80,10 @@ TiXmlDocument& kvn_current_window_setup() {
 void kvn_create_output_windows() {
     if (!setup_adl().open()) KVN_INFO("S004: Cannot Initialize AMD display library");
     const TiXmlDocument setup = kvn_create_output_windows_from_settings();
-    kvn_outputwindowsetup::xml_to_outputwindows(setup, setup_host());
+    kvn_outputwindowsetup::xml_to_outputwindows(setup, setup_host(), kvn_outputwindowsetup::monitors::leave);
 }
+
+void kvn_apply_startup_monitors() { kvn_outputwindowsetup::xml_to_monitors(kvn_current_window_setup()); }
 
 TiXmlDocument kvn_create_output_windows_from_settings() {
     TiXmlDocument& current = kvn_current_window_setup();

@@ -22,8 +22,14 @@
 TiXmlDocument& kvn_current_window_setup();
 
 // Start-up: opens the display library (S004 when that fails), builds the
-// set-up and creates its output window.
+// set-up and creates its output window. The set-up's monitors wait for
+// kvn_apply_startup_monitors: no question is asked before the main frame
+// is shown.
 void kvn_create_output_windows();
+
+// After start-up, over the shown main frame: applies the monitors of the
+// current set-up when it holds any and the operator agrees.
+void kvn_apply_startup_monitors();
 
 // Fills the current set-up document when it is still empty, from the
 // configuration store or else with the default set-up (not stored), and

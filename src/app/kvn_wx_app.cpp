@@ -11,6 +11,7 @@
 #include "app/kvn_signal_close_watcher.h"
 #include "app/kvn_toolkit_output_window_host.h"
 #include "dialogs/kvn_show_intcontrol_settings.h"
+#include "foundation/report/kvn_caught_fault_report.h"
 #include "foundation/system/kvn_shell_state.h"
 #include "platform/kvn_termination_signals.h"
 #include "startup/kvn_ndi_source_discovery_thread_t.h"
@@ -68,6 +69,8 @@ void kvn_wx_app::HandleEvent(wxEvtHandler* handler, wxEventFunction function, wx
         wxApp::HandleEvent(handler, function, event);
     } catch (...) {
         // A failing handler ends only itself.
+        static kvn_caught_fault_report report("kvn_wx_app: an event handler");
+        report.report_current_exception();
     }
 }
 
@@ -77,5 +80,7 @@ void kvn_wx_app::CallEventHandler(wxEvtHandler* handler, wxEventFunctor& functor
         wxApp::CallEventHandler(handler, functor, event);
     } catch (...) {
         // A failing handler ends only itself.
+        static kvn_caught_fault_report report("kvn_wx_app: an event functor");
+        report.report_current_exception();
     }
 }

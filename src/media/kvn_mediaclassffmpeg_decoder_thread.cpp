@@ -14,6 +14,7 @@ extern "C" {
 }
 
 #include "foundation/report/kvn_crash_dumps.h"
+#include "foundation/report/kvn_caught_fault_report.h"
 #include "media/kvn_mediaclassffmpeg_decoder_state.h"
 #include "media/kvn_syncmaster.h"
 #include "platform/kvn_profiler_scope.h"
@@ -41,8 +42,10 @@ void t_decoder::state::run() {
     try {
         follow_clip(frame_period());
     } catch (...) {
-        // A failing pass ends the thread quietly; the clip keeps the last
-        // pictures it received.
+        // A failing pass ends the thread; the clip keeps the last pictures
+        // it received.
+        static kvn_caught_fault_report report("t_decoder: following the clip");
+        report.report_current_exception();
     }
 }
 

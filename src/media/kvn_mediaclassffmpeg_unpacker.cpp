@@ -17,6 +17,7 @@ extern "C" {
 #include <libavutil/frame.h>
 }
 
+#include "foundation/report/kvn_caught_fault_report.h"
 #include "foundation/report/kvn_crash_dumps.h"
 #include "foundation/report/kvn_report.h"
 #include "foundation/system/kvn_heapmanager.h"
@@ -157,7 +158,8 @@ void t_unpacker::entry() {
         KVN_INFO(std::string("t_unpacker: unpack ex (") + error.what() + ") ");
         idle_until_end();
     } catch (...) {
-        KVN_INFO("t_unpacker: unpack ex (unknown) ");
+        static kvn_caught_fault_report report("t_unpacker: unpacking");
+        report.report_current_exception();
         idle_until_end();
     }
 }

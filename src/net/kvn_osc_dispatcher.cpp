@@ -12,6 +12,7 @@
 #include <osc/OscReceivedElements.h>
 
 #include "foundation/config/kvn_config.h"
+#include "foundation/report/kvn_caught_fault_report.h"
 #include "foundation/report/kvn_report.h"
 #include "foundation/system/kvn_shell_state.h"
 #include "foundation/xml/kvn_xml_precheck.h"
@@ -71,6 +72,8 @@ void kvn_osc_dispatcher::dispatch_packet(const char* data, std::size_t size, con
         dispatch_element(data, size, sender);
     } catch (...) {
         // A malformed packet is dropped whole; the next one goes on.
+        static kvn_caught_fault_report report("kvn_osc_dispatcher: a packet");
+        report.report_current_exception();
     }
 }
 
@@ -81,6 +84,8 @@ void kvn_osc_dispatcher::dispatch_element(const char* data, std::size_t size, co
             dispatch(kvn_osc_message(data, size), sender);
         } catch (...) {
             // One bad message never stops the ones after it.
+            static kvn_caught_fault_report report("kvn_osc_dispatcher: a message");
+            report.report_current_exception();
         }
         return;
     }

@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "foundation/config/kvn_config.h"
+#include "foundation/report/kvn_caught_fault_report.h"
 #include "foundation/report/kvn_crash_dumps.h"
 #include "foundation/report/kvn_report.h"
 #include "foundation/system/CSerialCom.h"
@@ -76,6 +77,8 @@ void kvn_osc_rs232_thread::Entry() {
             handler_(command);
         } catch (...) {
             // This command is lost; the line goes on.
+            static kvn_caught_fault_report report("kvn_osc_rs232_thread: a serial command");
+            report.report_current_exception();
         }
     }
 }

@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "foundation/config/kvn_config.h"
+#include "foundation/report/kvn_caught_fault_report.h"
 #include "foundation/report/kvn_report.h"
 #include "foundation/system/kvn_shell_state.h"
 
@@ -72,6 +73,8 @@ void kvn_osc_sender::sendCore(const char* data, std::size_t size, int port, std:
             failure = error.what();
         } catch (...) {
             sockets_.erase(key);
+            static kvn_caught_fault_report report("kvn_osc_sender: sending");
+            report.report_current_exception();
         }
     }
     if (!failure.empty()) KVN_ERROR("kvn_osc::sendCore failed: " + failure);

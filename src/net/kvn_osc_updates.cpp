@@ -9,6 +9,7 @@
 #include <osc/OscOutboundPacketStream.h>
 
 #include "foundation/math/kvn_float_compare.h"
+#include "foundation/report/kvn_caught_fault_report.h"
 #include "net/kvn_osc_hooks.h"
 #include "net/kvn_osc_packet_buffers.h"
 #include "net/kvn_osc_send_filter.h"
@@ -26,7 +27,8 @@ void kvn_osc_updates::send_updates(const kvn_osc_send_filter& filter) {
     } catch (const char* text) {
         wxLogDebug("kvn exception when building osc packet: %s", text);
     } catch (...) {
-        wxLogDebug("general exception when building osc packet");
+        static kvn_caught_fault_report report("kvn_osc_updates: building a packet");
+        report.report_current_exception();
     }
 }
 

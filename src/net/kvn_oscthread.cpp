@@ -13,6 +13,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "foundation/report/kvn_caught_fault_report.h"
 #include "foundation/report/kvn_crash_dumps.h"
 
 namespace {
@@ -108,6 +109,8 @@ void kvn_oscthread::receive_waiting_datagrams(char* buffer) {
             handler_(buffer, static_cast<std::size_t>(got), sender);
         } catch (...) {
             // The datagram is lost; the loop goes on.
+            static kvn_caught_fault_report report("kvn_oscthread: a datagram");
+            report.report_current_exception();
         }
     }
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/report/kvn_exception_text.h"
 #include "foundation/report/kvn_report.h"
 #include "widgets/kvn_mutual_exclusive_eventreceiver.h"
 
@@ -12,16 +13,6 @@ namespace {
 
 void report_receiver_failure(const char* kind, const std::string& what) {
     KVN_INFO(std::string("error in ") + kind + " event receiver: " + what);
-}
-
-std::string current_exception_text() {
-    try {
-        throw;
-    } catch (const std::exception& e) {
-        return e.what();
-    } catch (...) {
-        return "unknown exception";
-    }
 }
 
 template <class E>
@@ -52,7 +43,7 @@ bool deliver_exclusive(const E& event) {
             if (receiver->handle_event(E(event)) == t_eventreceiver_event_result::event_consumed) return true;
         } catch (...) {
             drop_failed_entry<E>(receiver, position);
-            report_receiver_failure("exclusive", current_exception_text());
+            report_receiver_failure("exclusive", kvn_current_exception_text());
             return true;
         }
     }
@@ -69,7 +60,7 @@ void deliver_background(const E& event) {
         try {
             receiver->handle_event(E(event));
         } catch (...) {
-            report_receiver_failure("background", current_exception_text());
+            report_receiver_failure("background", kvn_current_exception_text());
         }
     }
 }

@@ -5,9 +5,11 @@
 
 #include <GL/glew.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <filesystem>
+#include <stdexcept>
 #include <thread>
 #include <string>
 #include <vector>
@@ -223,6 +225,54 @@ TEST_F(KvnAppRun, StartsDrawsFramesAndClosesInItsOrders) {
     const run_record second = run_once();
     EXPECT_GE(second.frames, 5);
     EXPECT_NE(kvn_test::read_file(home_.config_file()).find("runcount=\"2\""), std::string::npos);
+}
+
+TEST_F(KvnAppRun, AThrowingFrameStepIsLoggedOnceASecondAndTheNextFrameStillDraws) {
+    // A frame step that dereferences a widget that has gone throws at
+    // every frame, as a stale reference does.
+    int thrown = 0;
+    std::chrono::steady_clock::time_point first_throw;
+    shell_hooks().render_outputs = [&thrown, &first_throw] {
+        if (thrown++ == 0) first_throw = std::chrono::steady_clock::now();
+        throw std::runtime_error("Null pointer");
+    };
+    kvn_shell::set_shutting_down(false);
+    restart_startup();
+    kvn_the_frame_clock().reset();
+    std::vector<wxString> announced;
+    kvnApp app;
+    app.set_announcer(std::make_unique<recording_announcer>(announced));
+    ASSERT_TRUE(app.on_init({}));
+    ASSERT_NE(app.main_frame(), nullptr);
+    std::vector<std::string> lines;
+    {
+        kvn_test::log_recorder log;  // after start-up gave the log to the log window
+        pump_until(
+            [&] {
+                return thrown > 0 && std::chrono::steady_clock::now() - first_throw > std::chrono::milliseconds(2300);
+            },
+            std::chrono::seconds(30));
+        for (const std::string& text : log.texts(wxLOG_Message))
+            if (text.rfind("S043: ", 0) == 0) lines.push_back(text);
+    }
+    const std::array<unsigned char, 4> shown = drawn_pixel(*app.main_frame()->canvas());
+    app.main_frame()->close_without_asking();
+    pump_until([] { return false; }, std::chrono::milliseconds(50));
+    app.on_exit();
+
+    ASSERT_GE(thrown, 10) << "frames went on after the first one failed";
+    const auto drawn = std::count(frame_steps_.begin(), frame_steps_.end(), "kiosk overlay in the imgui frame");
+    EXPECT_GE(drawn, thrown) << "every frame after a failed one was drawn again";
+    EXPECT_EQ(std::count(frame_steps_.begin(), frame_steps_.end(), "swap outputs"), 0)
+        << "a failed frame ends at the step that threw";
+    EXPECT_EQ(shown, (std::array<unsigned char, 4>{0, 255, 0, 255})) << "the frames reached the window";
+    // 2.3 s of failing frames: the first failure, then one line in each
+    // later second.
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_LE(lines.size(), 3u);
+    EXPECT_EQ(lines[0].rfind("S043: Fault caught in kvnGLCanvas: a frame: std::runtime_error: Null pointer", 0), 0u)
+        << lines[0];
+    EXPECT_NE(lines[1].find("more since the last line)"), std::string::npos) << lines[1];
 }
 
 }  // namespace

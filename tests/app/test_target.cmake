@@ -3,6 +3,16 @@ add_test(NAME KvnSmoke.StartsDrawsAndEndsOnSigterm
   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/app/kvn_smoke_test.sh $<TARGET_FILE:KVN>)
 set_tests_properties(KvnSmoke.StartsDrawsAndEndsOnSigterm PROPERTIES TIMEOUT 180)
 
+# SIGTERM while a modal dialog is open. The kiosk test clicks with the
+# display's real pointer; both start KVN under the login the smoke test
+# uses, so they run alone.
+add_test(NAME KvnOutside.SigtermWhileTheKioskDialogIsOpenEndsNormally
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/app/kvn_kiosk_dialog_sigterm_test.sh $<TARGET_FILE:KVN>)
+add_test(NAME KvnOutside.AStoredMonitorSetUpAsksAfterTheMainWindowAndSigtermEndsNormally
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/app/kvn_monitor_question_sigterm_test.sh $<TARGET_FILE:KVN>)
+set_tests_properties(KvnOutside.SigtermWhileTheKioskDialogIsOpenEndsNormally
+  KvnOutside.AStoredMonitorSetUpAsksAfterTheMainWindowAndSigtermEndsNormally PROPERTIES TIMEOUT 180 RUN_SERIAL TRUE)
+
 # The program folder holds the UI font and the icon.
 target_compile_definitions(${target} PRIVATE KVN_TEST_PROGRAM_FOLDER="${CMAKE_BINARY_DIR}/bin")
 add_dependencies(${target} KVN)

@@ -205,6 +205,71 @@ TEST_F(WindowSetup, StartUpUsesTheStoredSetUp) {
     EXPECT_EQ(render_size(), wxSize(640, 360));
 }
 
+TEST_F(WindowSetup, StartUpAsksTheMonitorQuestionOnlyOnceTheMainFrameIsUp) {
+    config->replace_section("/windows/tessarowindowsetup2",
+                            *parse_setup(setup_text(window_text(100, 50, 800, 600, 1) +
+                                                    monitor_text("DP-1", 3840, 0, 1280, 720)))
+                                 .FirstChildElement());
+    dialogs.answer_box(wxID_YES);
+    kvn_create_output_windows();
+    EXPECT_EQ(host.rects(), std::vector<wxRect>{wxRect(100, 50, 800, 600)});
+    EXPECT_TRUE(dialogs.boxes().empty()) << "no question while the program starts";
+    EXPECT_TRUE(desktop.changes.empty());
+
+    kvn_apply_startup_monitors();
+    ASSERT_EQ(dialogs.boxes().size(), 1u);
+    EXPECT_EQ(dialogs.boxes().back().caption, "Monitor configuration");
+    ASSERT_EQ(desktop.changes.size(), 1u);
+    EXPECT_EQ(desktop.changes[0].settings, wxRect(3840, 0, 1280, 720));
+}
+
+TEST_F(WindowSetup, WindowGeometryThatIsNotAWholeNumberOnTheDesktopMakesNoWindow) {
+    // The desktop covers (0, 0) to (3840, 1080).
+    struct row {
+        const char* what;
+        std::string attributes;
+        const char* problem;  // the S030 detail, or null: the window is made
+    };
+    const row rows[] = {
+        {"a negative width and no height", R"(px="0" py="0" sx="-200" sy="0")", R"(sx="-200")"},
+        {"text, too large, exponent, fraction", R"(px="abc" py="99999999999999" sx="1e3" sy="12.7")", R"(px="abc")"},
+        {"too large for the desktop", R"(px="0" py="99999999999999" sx="10" sy="10")", R"(py="99999999999999")"},
+        {"an exponent", R"(px="0" py="0" sx="1e3" sy="10")", R"(sx="1e3")"},
+        {"a fraction", R"(px="0" py="0" sx="10" sy="12.7")", R"(sy="12.7")"},
+        {"a space before the digits", R"(px=" 5" py="0" sx="10" sy="10")", R"(px=" 5")"},
+        {"no attribute", R"(py="0" sx="10" sy="10")", "px is missing"},
+        {"the corner right of the desktop", R"(px="3840" py="0" sx="10" sy="10")", R"(px="3840")"},
+        {"the corner above the desktop", R"(px="0" py="-1" sx="10" sy="10")", R"(py="-1")"},
+        {"wider than the desktop", R"(px="0" py="0" sx="3841" sy="10")", R"(sx="3841")"},
+        {"the whole desktop", R"(px="0" py="0" sx="3840" sy="1080")", nullptr},
+        {"the last pixel, with a plus sign", R"(px="+3839" py="1079" sx="1" sy="1")", nullptr},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.what);
+        log.clear();
+        kvn_apply_window_setup(parse_setup(setup_text("<TSOWindow " + r.attributes + R"( mode="1" />)")));
+        if (r.problem) {
+            EXPECT_TRUE(host.list.empty());
+            ASSERT_EQ(errors().size(), 1u);
+            EXPECT_TRUE(any_contains(errors(), "S030: Output window 1 of the window set-up is not made: ")) << errors()[0];
+            EXPECT_TRUE(any_contains(errors(), r.problem)) << errors()[0];
+        } else {
+            EXPECT_EQ(host.list.size(), 1u);
+            EXPECT_TRUE(errors().empty());
+        }
+        host.set_windows_aside();
+        host.destroy_windows_set_aside();
+    }
+
+    // A refused window lets the next one be made.
+    log.clear();
+    kvn_apply_window_setup(
+        parse_setup(setup_text(R"(<TSOWindow px="0" py="0" sx="-200" sy="0" mode="1" />)" +
+                               window_text(100, 50, 800, 600, 1))));
+    EXPECT_EQ(host.rects(), std::vector<wxRect>{wxRect(100, 50, 800, 600)});
+    EXPECT_TRUE(any_contains(errors(), "S030: Output window 1 "));
+}
+
 TEST_F(WindowSetup, StoreThenRestoreRecreatesTheFirstWindow) {
     kvn_single_output_window_geometry();
     kvn_single_output_window_geometry();

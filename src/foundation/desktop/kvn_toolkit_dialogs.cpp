@@ -2,7 +2,7 @@
 
 #include <wx/dialog.h>
 #include <wx/filedlg.h>
-#include <wx/msgdlg.h>
+#include <wx/generic/msgdlgg.h>
 #include <wx/textdlg.h>
 
 kvn_file_dialog_answer kvn_toolkit_dialogs::show_file_dialog(wxWindow* parent, const kvn_file_dialog_request& request) {
@@ -19,7 +19,9 @@ kvn_file_dialog_answer kvn_toolkit_dialogs::show_file_dialog(wxWindow* parent, c
 
 int kvn_toolkit_dialogs::show_message_box(wxWindow* parent, const wxString& message, const wxString& caption,
                                           long style, const wxPoint& position) {
-    wxMessageDialog box(parent, message, caption, style, position);
+    // The toolkit's own dialog class: its loop is the toolkit's modal loop,
+    // which a termination signal can end (kvn_modal_state.h).
+    wxGenericMessageDialog box(parent, message, caption, style, position);
     return box.ShowModal();
 }
 

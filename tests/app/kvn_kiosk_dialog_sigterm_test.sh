@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# KVN in kiosk mode: a click on the overlay opens the "Kiosk Mode" dialog;
+# SIGTERM while it is open ends the dialog and then the program through its
+# normal close.
+# Argument: the KVN executable.
+set -uo pipefail
+kvn=${1:?usage: kvn_kiosk_dialog_sigterm_test.sh <KVN executable>}
+test_name="kiosk dialog and SIGTERM"
+. "$(dirname "$0")/kvn_outside_run.sh"
+
+write_config '<windows><misc kiosk_mode="1" /></windows>'
+start_kvn
+frame=$(find_window " - 64 Bit" 60)
+[ -n "$frame" ] || fail "no main window"
+sleep 2  # a few frames: the overlay is drawn and hit-tested
+eval "$(xdotool getwindowgeometry --shell "$frame")"
+# The overlay covers the editor and the status field at the canvas's bottom left.
+xdotool mousemove "$((X + 40))" "$((Y + HEIGHT - 40))" click 1
+dialog=$(find_window "Kiosk Mode" 20)
+[ -n "$dialog" ] || fail "the click on the overlay opened no Kiosk Mode dialog"
+sleep 3  # the dialog's own loop runs and the frames go on beneath it
+terminate_and_check 5
+echo "$test_name: SIGTERM ended the dialog and KVN with status 0, config.xml saved"

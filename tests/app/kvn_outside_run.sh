@@ -1,0 +1,52 @@
+# Shared steps of the tests that run KVN as its own process: a throw-away
+# home with a config.xml of the test's choice, KVN started on the test
+# display, its windows found, SIGTERM and the checks of a normal close
+# (status 0 within a few seconds, no crash report, config.xml written).
+# Sourced by the test scripts; they set $kvn first.
+
+home=$(mktemp -d)
+pid=
+trap 'if [ -n "$pid" ]; then kill -KILL "$pid" 2>/dev/null; fi; rm -rf "$home"' EXIT
+export HOME=$home XDG_CONFIG_HOME=$home/.config XDG_CACHE_HOME=$home/.cache XDG_DATA_HOME=$home/.local/share
+export LIBGL_ALWAYS_SOFTWARE=1 NO_AT_BRIDGE=1
+config="$XDG_CONFIG_HOME/KVN/config/config.xml"
+
+fail() { echo "$test_name: $*"; echo "--- KVN output:"; cat "$home/kvn.log"; exit 1; }
+
+# The settings KVN starts with: the children of <Configuration0>.
+write_config() {
+  mkdir -p "$(dirname "$config")"
+  printf '<KovantaConfiguration20>\n<Configuration0>\n%s\n</Configuration0>\n</KovantaConfiguration20>\n' "$1" >"$config"
+}
+
+start_kvn() {
+  "$kvn" >"$home/kvn.log" 2>&1 &
+  pid=$!
+}
+
+# The id of KVN's visible window whose name contains $1, waiting up to
+# $2 seconds; empty when none came.
+find_window() {
+  local found
+  for _ in $(seq 1 $(($2 * 10))); do
+    kill -0 "$pid" 2>/dev/null || return 0
+    found=$(xdotool search --onlyvisible --pid "$pid" --name "$1" 2>/dev/null | head -1)
+    if [ -n "$found" ]; then echo "$found"; return 0; fi
+    sleep 0.1
+  done
+}
+
+# SIGTERM, then the checks of a normal close within $1 seconds.
+terminate_and_check() {
+  kill -TERM "$pid"
+  for _ in $(seq 1 $(($1 * 10))); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+  if kill -0 "$pid" 2>/dev/null; then fail "KVN did not end within $1 s of SIGTERM"; fi
+  wait "$pid"
+  local status=$?
+  pid=
+  [ "$status" -eq 0 ] || fail "KVN ended with status $status"
+  if [ -d "$XDG_CACHE_HOME/KVN/minidumps" ] && [ -n "$(ls -A "$XDG_CACHE_HOME/KVN/minidumps")" ]; then
+    fail "a crash report was written"
+  fi
+  grep -q 'runcount="1"' "$config" || fail "config.xml was not written by the close"
+}
