@@ -9,6 +9,7 @@
 #include "clips/kvn_track_services.h"
 #include "clips/kvn_track_shader_source.h"
 #include "clips/kvn_trackmanager.h"
+#include "foundation/gl/kvn_gl_capability_guard.h"
 #include "foundation/gl/kvn_gl_state.h"
 #include "foundation/gldraw/kvn_textured_quad.h"
 #include "foundation/report/kvn_report.h"
@@ -127,6 +128,10 @@ void kvn_track::render() {
 }
 
 void kvn_track::update_preview(kvn_preview_size size, bool with_shading) {
+    // The preview shows what the track adds to the output, which sums the
+    // shaded colours as they come: they replace the preview's pixels
+    // instead of blending over them by their alpha.
+    const gl_capability_guard unblended(GL_BLEND, false);
     render_preview(output_texture, size, with_shading);
 }
 

@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <vector>
 
+#include "foundation/gl/kvn_gl_capability_guard.h"
+#include "foundation/gl/kvn_gl_state.h"
 #include "foundation/glsl/kvn_shader_program_cache.h"
 #include "kvn_track_fixture.h"
 
@@ -165,6 +167,27 @@ TEST_F(TrackRender, TheShadedPreviewFollowsTheFader) {
         t.update_preview({16, 16}, true);
         const auto pixels = read_texture(t.get_preview_texture(), 16, 16);
         EXPECT_TRUE(near(pixel_at(pixels, 16, 8, 8), want)) << "fader " << fader;
+    }
+}
+
+// The preview shows what the track adds to the master output: the fade's
+// colour, which scales alpha too, lands unblended even where the canvas
+// blends by alpha, as it does while it draws.
+TEST_F(TrackRender, TheFadedPreviewIsNotFadedTwiceByTheCanvasBlending) {
+    kvn_track& t = track(0);
+    place(t, {255, 0, 0, 255}, 0);
+    t.set_fade_mode("fade");
+    gl_capability_guard blending(GL_BLEND, true);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    // Tolerance 2 of 255: the fade is one multiply, rounded once.
+    for (const auto& [fader, want] : {std::pair{0.75f, rgba{191, 0, 0, 191}}, std::pair{0.5f, rgba{128, 0, 0, 128}},
+                                      std::pair{0.25f, rgba{64, 0, 0, 64}}}) {
+        t.set_fader_value(fader);
+        t.render();
+        t.update_preview({16, 16}, true);
+        const auto pixels = read_texture(t.get_preview_texture(), 16, 16);
+        EXPECT_TRUE(near(pixel_at(pixels, 16, 8, 8), want, 2)) << "fader " << fader;
+        EXPECT_TRUE(get_gl_capability(GL_BLEND)) << "the canvas's blending is back after the preview";
     }
 }
 
