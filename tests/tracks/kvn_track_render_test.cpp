@@ -84,6 +84,35 @@ TEST_F(TrackRender, AnEmptyTrackIsOpaqueBlack) {
     EXPECT_FALSE(t.wipe_shader_pending());
 }
 
+// An empty track's picture cannot change from frame to frame: it is drawn
+// once per render size and kept, and a layer placed on it is shown at once.
+TEST_F(TrackRender, AnEmptyTrackIsDrawnOncePerRenderSize) {
+    kvn_track& t = track(0);
+    t.render();
+    const GLuint first = t.get_output_texture();
+    // Whatever lands in the kept picture between frames stays there.
+    const auto [w, h] = render_size;
+    const std::vector<unsigned char> grey(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4, 0x80);
+    glBindTexture(GL_TEXTURE_2D, first);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, grey.data());
+    glBindTexture(GL_TEXTURE_2D, 0);
+    t.render();
+    EXPECT_EQ(t.get_output_texture(), first);
+    EXPECT_TRUE(near(pixel_at(read_texture(first, w, h), w, w / 2, h / 2), {128, 128, 128, 128}))
+        << "the second frame drew the empty track again";
+
+    render_size = {w / 2, h / 2};
+    t.render();
+    EXPECT_TRUE(near(pixel_at(read_texture(t.get_output_texture(), w / 2, h / 2), w / 2, w / 4, h / 4), {0, 0, 0, 255}))
+        << "a new render size draws the black picture anew";
+
+    render_size = {w, h};
+    kvn_layer& layer = place(t, {0, 0, 255, 255}, 1);
+    EXPECT_TRUE(near(centre_of(t), {0, 0, 255, 255})) << "a layer placed on the empty track";
+    t.remove_layer(kvn_wptr<kvn_layer>(&layer));
+    EXPECT_TRUE(near(centre_of(t), {0, 0, 0, 255})) << "the track empty again";
+}
+
 TEST_F(TrackRender, LayersStackBottomSlotFirstWithTheirOpacity) {
     kvn_track& t = track(0);
     place(t, {255, 0, 0, 255}, 0);
