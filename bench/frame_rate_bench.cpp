@@ -42,7 +42,7 @@ namespace {
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
-constexpr auto rate_settle_time = 4s;     // start-up and the first frames
+constexpr auto rate_settle_time = 4s;    // start-up and the first frames
 constexpr auto rate_measure_time = 12s;  // the live signs counted
 constexpr double rate_goal = 0.97;
 
@@ -79,8 +79,7 @@ public:
 
 private:
     static int on_reply(const char*, const char* types, lo_arg** argv, int argc, lo_message, void* self) {
-        if (argc < 3 || types[0] != 's' || std::string(&argv[0]->s) != "livesign" || types[1] != 'h' ||
-            types[2] != 'h')
+        if (argc < 3 || types[0] != 's' || std::string(&argv[0]->s) != "livesign" || types[1] != 'h' || types[2] != 'h')
             return 0;
         auto* listener = static_cast<live_sign_listener*>(self);
         const std::lock_guard lock(listener->mutex_);
@@ -274,8 +273,7 @@ kvn_run measure_kvn(const std::string& config_text, const fs::path& config_home,
         run.seconds = static_cast<double>(signs.back().clock_ms - signs.front().clock_ms) / 1000.0;
         // The CPU window spans the measured seconds, the frames only those
         // between the signs: scaled to the window.
-        const double window_frames =
-            run.rate * std::chrono::duration<double>(rate_measure_time).count();
+        const double window_frames = run.rate * std::chrono::duration<double>(rate_measure_time).count();
         if (window_frames > 0.0) {
             run.process_cpu_ms = (process_after - process_before) / window_frames;
             run.gui_cpu_ms = (gui_after - gui_before) / window_frames;
@@ -344,8 +342,7 @@ void BM_FrameRateDemoPlaying(benchmark::State& state) {
             state.SkipWithError("the demo's configuration has no OSC element");
             return;
         }
-        const kvn_run run =
-            measure_kvn(config, demo / "config", receive_port, listener, (demo / "demo.kvn").string());
+        const kvn_run run = measure_kvn(config, demo / "config", receive_port, listener, (demo / "demo.kvn").string());
         if (!run.error.empty()) {
             state.SkipWithError(run.error.c_str());
             return;

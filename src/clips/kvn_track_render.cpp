@@ -143,8 +143,7 @@ bool kvn_track::has_composited_layer() const {
 void kvn_track::show_empty_picture(int w, int h) {
     if (empty_texture == 0 || empty_width != w || empty_height != h) {
         release_empty_picture();
-        empty_texture =
-            acquire_pooled_texture(w, h, kvn_texture_usage::kept, kvn_texture_kind::uncompressed, GL_RGBA8);
+        empty_texture = acquire_pooled_texture(w, h, kvn_texture_usage::kept, kvn_texture_kind::uncompressed, GL_RGBA8);
         empty_width = w;
         empty_height = h;
         // The pass's clear colour is what the program gives without layers.
