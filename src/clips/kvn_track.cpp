@@ -12,8 +12,10 @@
 #include "foundation/config/kvn_config.h"
 #include "foundation/config/kvn_settings.h"
 #include "foundation/gldraw/kvn_framebuffer_object.h"
+#include "foundation/gldraw/kvn_texture_pool.h"
 #include "foundation/system/kvn_no_index.h"
 #include "foundation/system/kvn_shell_state.h"
+#include "media/kvn_texture_pool.h"
 #include "widgets/kvn_skin_atlas.h"
 #include "widgets/kvn_widgetregistry.h"
 
@@ -67,6 +69,8 @@ kvn_track::~kvn_track() {
         // The layers are deleted below all the same.
     }
     while (!released_layers.empty()) delete_newest_released_layer();
+    // A pool emptied first (shut-down) is not asked for anything.
+    if (is_texture_pool_registered()) release_empty_picture();
 }
 
 void kvn_track::delete_newest_released_layer() {

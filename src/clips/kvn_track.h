@@ -96,7 +96,9 @@ public:
     void relink_transform_sets() override;
 
     // ---- composition ---------------------------------------------------
-    // Once per frame, before the master output composes the tracks.
+    // Once per frame, before the master output composes the tracks. A track
+    // without a composited layer shows opaque black, drawn once per render
+    // size into a texture it keeps while it stays empty.
     void render();
     GLuint get_output_texture() const { return output_texture; }
     float get_fader_value() const;
@@ -180,6 +182,12 @@ private:
     // The uniform locations of slot i in the compositing program (sampler,
     // texture matrix, opacity), looked up once per compiled program.
     const std::array<GLint, 3>& slot_uniforms(int slot);
+    // True when a slot inside the layer count holds a layer.
+    bool has_composited_layer() const;
+    // The kept black picture as the output texture, drawn when there is
+    // none of size w x h yet.
+    void show_empty_picture(int w, int h);
+    void release_empty_picture();
 
     std::vector<kvn_wptr<kvn_layer>> layer_slots;
     std::vector<std::array<GLint, 3>> slot_uniform_cache;
@@ -187,6 +195,9 @@ private:
     std::vector<kvn_wptr<kvn_layer>> released_layers;
     std::unique_ptr<FramebufferObject> framebuffer;
     GLuint output_texture = 0;
+    GLuint empty_texture = 0;
+    int empty_width = 0;
+    int empty_height = 0;
     bool needs_compile = true;
     bool needs_wipe_shader = true;
     kvn_glslproxy output_shader;

@@ -9,6 +9,7 @@
 #include "clips/kvn_track_services.h"
 #include "clips/kvn_track_shader_source.h"
 #include "clips/kvn_trackmanager.h"
+#include "foundation/gl/kvn_gl_capability_guard.h"
 #include "foundation/gl/kvn_gl_state.h"
 #include "foundation/gldraw/kvn_textured_quad.h"
 #include "foundation/report/kvn_report.h"
@@ -101,9 +102,15 @@ void kvn_track::render() {
     if (needs_compile) compile();
     if (needs_wipe_shader) on_change_wipemode();
 
+    const auto [w, h] = track_render_size();
+    if (!has_composited_layer()) {
+        show_empty_picture(w, h);
+        return;
+    }
+    release_empty_picture();
+
     // Taken before the layers' textures are bound: a new pooled texture is
     // left bound to the active unit.
-    const auto [w, h] = track_render_size();
     output_texture =
         acquire_pooled_texture(w, h, kvn_texture_usage::one_frame, kvn_texture_kind::uncompressed, GL_RGBA8);
     use(true);
@@ -126,7 +133,38 @@ void kvn_track::render() {
     use(false);
 }
 
+bool kvn_track::has_composited_layer() const {
+    for (int i = 0; i < std::min(layer_count(), slot_count()); ++i) {
+        if (layer_slots[static_cast<std::size_t>(i)].target()) return true;
+    }
+    return false;
+}
+
+void kvn_track::show_empty_picture(int w, int h) {
+    if (empty_texture == 0 || empty_width != w || empty_height != h) {
+        release_empty_picture();
+        empty_texture = acquire_pooled_texture(w, h, kvn_texture_usage::kept, kvn_texture_kind::uncompressed, GL_RGBA8);
+        empty_width = w;
+        empty_height = h;
+        // The pass's clear colour is what the program gives without layers.
+        kvn_track_draw_pass(*framebuffer, empty_texture, {0, 0, w, h}, true, [] {});
+    }
+    output_texture = empty_texture;
+}
+
+void kvn_track::release_empty_picture() {
+    if (empty_texture == 0) return;
+    release_pooled_texture(empty_texture);
+    empty_texture = 0;
+    empty_width = 0;
+    empty_height = 0;
+}
+
 void kvn_track::update_preview(kvn_preview_size size, bool with_shading) {
+    // The preview shows what the track adds to the output, which sums the
+    // shaded colours as they come: they replace the preview's pixels
+    // instead of blending over them by their alpha.
+    const gl_capability_guard unblended(GL_BLEND, false);
     render_preview(output_texture, size, with_shading);
 }
 

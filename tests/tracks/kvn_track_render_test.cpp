@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <vector>
 
+#include "foundation/gl/kvn_gl_capability_guard.h"
+#include "foundation/gl/kvn_gl_state.h"
 #include "foundation/glsl/kvn_shader_program_cache.h"
 #include "kvn_track_fixture.h"
 
@@ -80,6 +82,35 @@ TEST_F(TrackRender, AnEmptyTrackIsOpaqueBlack) {
     EXPECT_EQ(wrong, 0);
     EXPECT_FALSE(t.compile_pending());
     EXPECT_FALSE(t.wipe_shader_pending());
+}
+
+// An empty track's picture cannot change from frame to frame: it is drawn
+// once per render size and kept, and a layer placed on it is shown at once.
+TEST_F(TrackRender, AnEmptyTrackIsDrawnOncePerRenderSize) {
+    kvn_track& t = track(0);
+    t.render();
+    const GLuint first = t.get_output_texture();
+    // Whatever lands in the kept picture between frames stays there.
+    const auto [w, h] = render_size;
+    const std::vector<unsigned char> grey(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4, 0x80);
+    glBindTexture(GL_TEXTURE_2D, first);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, grey.data());
+    glBindTexture(GL_TEXTURE_2D, 0);
+    t.render();
+    EXPECT_EQ(t.get_output_texture(), first);
+    EXPECT_TRUE(near(pixel_at(read_texture(first, w, h), w, w / 2, h / 2), {128, 128, 128, 128}))
+        << "the second frame drew the empty track again";
+
+    render_size = {w / 2, h / 2};
+    t.render();
+    EXPECT_TRUE(near(pixel_at(read_texture(t.get_output_texture(), w / 2, h / 2), w / 2, w / 4, h / 4), {0, 0, 0, 255}))
+        << "a new render size draws the black picture anew";
+
+    render_size = {w, h};
+    kvn_layer& layer = place(t, {0, 0, 255, 255}, 1);
+    EXPECT_TRUE(near(centre_of(t), {0, 0, 255, 255})) << "a layer placed on the empty track";
+    t.remove_layer(kvn_wptr<kvn_layer>(&layer));
+    EXPECT_TRUE(near(centre_of(t), {0, 0, 0, 255})) << "the track empty again";
 }
 
 TEST_F(TrackRender, LayersStackBottomSlotFirstWithTheirOpacity) {
@@ -165,6 +196,27 @@ TEST_F(TrackRender, TheShadedPreviewFollowsTheFader) {
         t.update_preview({16, 16}, true);
         const auto pixels = read_texture(t.get_preview_texture(), 16, 16);
         EXPECT_TRUE(near(pixel_at(pixels, 16, 8, 8), want)) << "fader " << fader;
+    }
+}
+
+// The preview shows what the track adds to the master output: the fade's
+// colour, which scales alpha too, lands unblended even where the canvas
+// blends by alpha, as it does while it draws.
+TEST_F(TrackRender, TheFadedPreviewIsNotFadedTwiceByTheCanvasBlending) {
+    kvn_track& t = track(0);
+    place(t, {255, 0, 0, 255}, 0);
+    t.set_fade_mode("fade");
+    gl_capability_guard blending(GL_BLEND, true);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    // Tolerance 2 of 255: the fade is one multiply, rounded once.
+    for (const auto& [fader, want] : {std::pair{0.75f, rgba{191, 0, 0, 191}}, std::pair{0.5f, rgba{128, 0, 0, 128}},
+                                      std::pair{0.25f, rgba{64, 0, 0, 64}}}) {
+        t.set_fader_value(fader);
+        t.render();
+        t.update_preview({16, 16}, true);
+        const auto pixels = read_texture(t.get_preview_texture(), 16, 16);
+        EXPECT_TRUE(near(pixel_at(pixels, 16, 8, 8), want, 2)) << "fader " << fader;
+        EXPECT_TRUE(get_gl_capability(GL_BLEND)) << "the canvas's blending is back after the preview";
     }
 }
 
