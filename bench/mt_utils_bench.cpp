@@ -1,7 +1,10 @@
 // Throughput of the image compression library on one 1920 x 1080 RGBA
 // frame: slice stream compression and decompression at 1, 2 and all
 // threads against single-threaded LZ4 and memcpy, and each DXT5 encoder at
-// one and all threads against single-threaded stb_dxt and libsquish.
+// one and all threads against single-threaded stb_dxt and libsquish. The
+// "loaded" cases repeat the parallel calls at one and all threads while
+// eight busy threads compete for the cores, as other work on a show machine
+// does.
 // Counters: bytes_per_second (MB/s), items_per_second (pixels/s), and for
 // the DXT5 encoders "rms", the RMS error per channel of the decoded frame.
 #include <benchmark/benchmark.h>
@@ -10,9 +13,11 @@
 #include <squish.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <random>
+#include <thread>
 #include <vector>
 
 #include "kvn_mt_utils.h"
@@ -75,6 +80,40 @@ void bm_mt_decompress(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * frame_bytes);
 }
 
+// Eight threads that spin from construction until destruction, where they
+// are joined: a machine busy with other work for one benchmark's duration.
+class busy_threads {
+public:
+    busy_threads() {
+        for (int i = 0; i < 8; ++i) {
+            threads_.emplace_back([this] {
+                unsigned spins = 0;
+                while (!stop_.load(std::memory_order_relaxed)) benchmark::DoNotOptimize(++spins);
+            });
+        }
+    }
+    ~busy_threads() {
+        stop_.store(true, std::memory_order_relaxed);
+        for (auto& t : threads_) t.join();
+    }
+    busy_threads(const busy_threads&) = delete;
+    busy_threads& operator=(const busy_threads&) = delete;
+
+private:
+    std::atomic<bool> stop_{false};
+    std::vector<std::thread> threads_;
+};
+
+void bm_mt_compress_loaded(benchmark::State& state) {
+    const busy_threads load;
+    bm_mt_compress(state);
+}
+
+void bm_mt_decompress_loaded(benchmark::State& state) {
+    const busy_threads load;
+    bm_mt_decompress(state);
+}
+
 void bm_lz4_compress_single(benchmark::State& state) {
     std::vector<char> out(static_cast<std::size_t>(LZ4_compressBound(frame_bytes)));
     for (auto _ : state) {
@@ -128,6 +167,11 @@ void bm_dxt5(benchmark::State& state, dxt5_export encode) {
     }
     state.SetItemsProcessed(state.iterations() * width * height);
     state.counters["rms"] = rms_error(blocks);
+}
+
+void bm_dxt5_fastdxtc_loaded(benchmark::State& state) {
+    const busy_threads load;
+    bm_dxt5(state, mt_compress_dxt5_fastdxtc);
 }
 
 // A block encoder called block after block on this thread alone.
@@ -193,5 +237,8 @@ BENCHMARK_CAPTURE(bm_dxt5, fastdxtc, mt_compress_dxt5_fastdxtc)->Apply(one_and_a
 BENCHMARK_CAPTURE(bm_dxt5, stb, mt_compress_dxt5_stb)->Apply(one_and_all_threads);
 BENCHMARK_CAPTURE(bm_dxt5, squish_fast, mt_compress_dxt5_squish_fast)->Apply(one_and_all_threads);
 BENCHMARK_CAPTURE(bm_dxt5, squish_slow, mt_compress_dxt5_squish_slow)->Apply(one_and_all_threads);
+BENCHMARK(bm_mt_compress_loaded)->Apply(one_and_all_threads);
+BENCHMARK(bm_mt_decompress_loaded)->Apply(one_and_all_threads);
+BENCHMARK(bm_dxt5_fastdxtc_loaded)->Apply(one_and_all_threads);
 
 BENCHMARK_MAIN();

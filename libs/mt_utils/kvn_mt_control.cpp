@@ -12,11 +12,8 @@ extern "C" void mt_set_threadpool_size(int threadpool_count) {
 extern "C" void mt_test_threading(std::size_t _threadpool_count) {
     std::printf("Begin omp thread start with %zu threads\n", _threadpool_count);
     const int threads = std::max(static_cast<int>(_threadpool_count), 1);
-    const int iterations = kvn_mt::team_size();
-#pragma omp parallel for num_threads(threads)
-    for (int i = 0; i < iterations; ++i) {
-        std::printf("Hello from thread %i \n", kvn_mt::get_thread_num());
-    }
+    kvn_mt::workers.run(kvn_mt::team_size(), threads,
+                        [](int, int participant) { std::printf("Hello from thread %i \n", participant); });
     std::fflush(stdout);
 }
 

@@ -3,6 +3,7 @@
 #include <lzf.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 #include "kvn_mt_library_state.h"
@@ -41,31 +42,30 @@ extern "C" std::size_t mt_decompress(const char* in_data, std::int32_t in_len, c
     if (slices.empty()) {
         return 0;
     }
-    // A worker uses the scratch slot of its thread number, so the team
+    // A thread uses the scratch slot of its participant number, so the team
     // never has more threads than slots.
-    const int threads = std::min(team_size(), static_cast<int>(slices.size()));
+    const int count = static_cast<int>(slices.size());
+    const int threads = std::min(team_size(), count);
     const std::size_t slot_len = static_cast<std::size_t>(slices.front().uncompressed_len);
     char* scratch = decompression_scratch(std::max<std::size_t>(slot_len * threads, 1));
     if (scratch == nullptr) {
         return 0;
     }
-    const int count = static_cast<int>(slices.size());
-    std::int64_t restored = 0;
-    bool failed = false;
+    std::atomic<std::int64_t> restored{0};
+    std::atomic<bool> failed{false};
 
-    // Slice k goes to thread k mod team size. Slices cover disjoint ranges
-    // of out_data, so the copies need no lock.
-#pragma omp parallel for schedule(static, 1) num_threads(threads) reduction(+ : restored) reduction(|| : failed)
-    for (int k = 0; k < count; ++k) {
+    // Each slice goes to whichever thread is free first. Slices cover
+    // disjoint ranges of out_data, so the copies need no lock.
+    workers.run(count, threads, [&](int k, int participant) {
         const t_slicedescriptor& d = slices[static_cast<std::size_t>(k)];
-        char* slot = scratch + static_cast<std::size_t>(get_thread_num()) * slot_len;
+        char* slot = scratch + static_cast<std::size_t>(participant) * slot_len;
         const std::int64_t size = restore_slice(in_data, d, slot, comp_type);
         if (size != d.uncompressed_len) {
-            failed = true;
-            continue;
+            failed.store(true, std::memory_order_relaxed);
+            return;
         }
         std::memcpy(out_data + d.uncompressed_offset, slot, static_cast<std::size_t>(size));
-        restored += size;
-    }
-    return failed ? 0 : static_cast<std::size_t>(restored);
+        restored.fetch_add(size, std::memory_order_relaxed);
+    });
+    return failed.load() ? 0 : static_cast<std::size_t>(restored.load());
 }

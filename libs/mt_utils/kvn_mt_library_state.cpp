@@ -7,15 +7,12 @@
 namespace kvn_mt {
 
 std::atomic<int> threadpool_size{1};
+work_pool workers;
 omp_lock_t buffer_lock;
 char* static_decompression_buffer_ptr = nullptr;
 std::int32_t static_decompression_buffer_size = 0;
 
 int team_size() { return std::max(threadpool_size.load(std::memory_order_relaxed), 1); }
-
-int get_num_threads() { return omp_get_num_threads(); }
-
-int get_thread_num() { return omp_get_thread_num(); }
 
 char* decompression_scratch(std::size_t bytes) {
     if (bytes <= static_cast<std::size_t>(static_decompression_buffer_size)) {

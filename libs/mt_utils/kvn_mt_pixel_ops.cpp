@@ -1,5 +1,5 @@
-// Byte-order and orientation exports: one parallel loop each over whole
-// pixel groups (or rows), split evenly over the team.
+// Byte-order and orientation exports: each runs over whole pixel groups (or
+// rows) in runs of about 256 KiB, taken by whichever thread is free.
 #include <algorithm>
 #include <cstring>
 #include <memory>
@@ -9,59 +9,54 @@
 #include "kvn_mt_library_state.h"
 #include "kvn_mt_utils.h"
 
+namespace {
+
+// Groups of up to 4 bytes in one run.
+constexpr std::int64_t pixel_run = 65536;
+
+// Runs body(i) for every group i of `groups` on the pool.
+template <typename Body>
+void for_each_group(int groups, Body body) {
+    kvn_mt::workers.run_ranges(groups, pixel_run, kvn_mt::team_size(), [&](std::int64_t begin, std::int64_t end) {
+        for (auto i = static_cast<int>(begin); i < end; ++i) {
+            body(i);
+        }
+    });
+}
+
+}  // namespace
+
 extern "C" void mt_flip_it(char* buffer, int _rgbsize) {
-    const int threads = kvn_mt::team_size();
-    const int groups = _rgbsize / 3;
-#pragma omp parallel for schedule(static) num_threads(threads)
-    for (int i = 0; i < groups; ++i) {
-        std::swap(buffer[3 * i], buffer[3 * i + 2]);
-    }
+    for_each_group(_rgbsize / 3, [buffer](int i) { std::swap(buffer[3 * i], buffer[3 * i + 2]); });
 }
 
 extern "C" void mt_flip_it_argb(char* buffer, int _rgbsize) {
-    const int threads = kvn_mt::team_size();
-    const int groups = _rgbsize / 4;
-#pragma omp parallel for schedule(static) num_threads(threads)
-    for (int i = 0; i < groups; ++i) {
+    for_each_group(_rgbsize / 4, [buffer](int i) {
         char* p = buffer + 4 * i;
         std::rotate(p, p + 1, p + 4);
-    }
+    });
 }
 
 extern "C" void mt_flip_it_bgra(char* buffer, int _rgbsize) {
-    const int threads = kvn_mt::team_size();
-    const int groups = _rgbsize / 4;
-#pragma omp parallel for schedule(static) num_threads(threads)
-    for (int i = 0; i < groups; ++i) {
-        std::swap(buffer[4 * i], buffer[4 * i + 2]);
-    }
+    for_each_group(_rgbsize / 4, [buffer](int i) { std::swap(buffer[4 * i], buffer[4 * i + 2]); });
 }
 
 extern "C" void mt_flip_it_and_expand_to_rgba(const char* inbuffer, unsigned char* outbuffer, int _rgbasize) {
-    const int threads = kvn_mt::team_size();
-    const int pixels = _rgbasize / 4;
-#pragma omp parallel for schedule(static) num_threads(threads)
-    for (int i = 0; i < pixels; ++i) {
+    for_each_group(_rgbasize / 4, [inbuffer, outbuffer](int i) {
         const char* in = inbuffer + 3 * i;
         unsigned char* out = outbuffer + 4 * i;
         out[0] = static_cast<unsigned char>(in[2]);
         out[1] = static_cast<unsigned char>(in[1]);
         out[2] = static_cast<unsigned char>(in[0]);
         out[3] = 255;
-    }
+    });
 }
 
 extern "C" void mt_kill_alpha_bgra(unsigned char* buffer, int _rgbasize) {
-    const int threads = kvn_mt::team_size();
-    const int groups = _rgbasize / 4;
-#pragma omp parallel for schedule(static) num_threads(threads)
-    for (int i = 0; i < groups; ++i) {
-        buffer[4 * i + 3] = 255;
-    }
+    for_each_group(_rgbasize / 4, [buffer](int i) { buffer[4 * i + 3] = 255; });
 }
 
 extern "C" void mt_flip_rgba_image_vertical(char* buffer, int width, int height) {
-    const int threads = kvn_mt::team_size();
     if (width <= 0 || height <= 1) {
         return;
     }
@@ -71,10 +66,12 @@ extern "C" void mt_flip_rgba_image_vertical(char* buffer, int width, int height)
     if (!flipped) {
         return;
     }
-#pragma omp parallel for schedule(static) num_threads(threads)
-    for (int i = 0; i < height; ++i) {
-        std::memcpy(flipped.get() + static_cast<std::size_t>(i) * row_bytes,
-                    buffer + static_cast<std::size_t>(height - 1 - i) * row_bytes, row_bytes);
-    }
+    const auto rows_per_run = static_cast<std::int64_t>(std::max<std::size_t>(4 * pixel_run / row_bytes, 1));
+    kvn_mt::workers.run_ranges(height, rows_per_run, kvn_mt::team_size(), [&](std::int64_t begin, std::int64_t end) {
+        for (auto i = static_cast<std::size_t>(begin); i < static_cast<std::size_t>(end); ++i) {
+            std::memcpy(flipped.get() + i * row_bytes, buffer + (static_cast<std::size_t>(height) - 1 - i) * row_bytes,
+                        row_bytes);
+        }
+    });
     std::memcpy(buffer, flipped.get(), total);
 }

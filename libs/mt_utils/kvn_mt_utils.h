@@ -1,8 +1,10 @@
 // Public interface of the image compression library kvn_mt_utils_x64.
 //
 // Plain C linkage, exported by name: buffers and sizes in, sizes out, no
-// error codes and no exceptions. Every call may come from any thread; the
-// parallel loops run on OpenMP worker threads.
+// error codes and no exceptions. Every call may come from any thread. A
+// parallel call works on the calling thread and the library's own worker
+// threads, which take the pieces of work as they are free, so a busy machine
+// never makes a call slower than the calling thread alone.
 #pragma once
 
 #include <cstddef>
@@ -51,7 +53,8 @@ std::size_t mt_decompress(const char* in_data, std::int32_t in_len, char* out_da
 
 // DXT5 (BC3) blocks of a width x height RGBA image (rows of width * 4
 // bytes) into outBuf, (width / 4) blocks per block row. Only whole 4 x 4
-// blocks are encoded. They run with the calling thread's OpenMP team size.
+// blocks are encoded. Their team is the calling thread's OpenMP thread
+// count (omp_get_max_threads).
 void mt_compress_dxt5_fastdxtc(const char* inBuf, char* outBuf, int width, int height);
 void mt_compress_dxt5_squish_fast(const char* inBuf, char* outBuf, int width, int height);
 void mt_compress_dxt5_squish_slow(const char* inBuf, char* outBuf, int width, int height);

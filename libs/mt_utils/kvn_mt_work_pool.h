@@ -1,0 +1,60 @@
+// Worker threads that help a calling thread through a number of independent
+// work items. The caller works too, and items are handed out one at a time
+// from a shared counter to whichever thread asks next: a worker that gets no
+// core takes nothing and holds nobody up, so a call is never slower than the
+// caller working alone. Idle workers sleep on a condition variable; nothing
+// spins. Workers are started when a call first needs them and joined when
+// the pool is destroyed.
+#pragma once
+
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace kvn_mt {
+
+class work_pool {
+public:
+    // body(item, participant): participant 0 is the calling thread, the
+    // workers that join a call are numbered 1, 2, ... in joining order, never
+    // reaching the call's team size (per-participant scratch space needs no
+    // more slots than that).
+    using item_body = std::function<void(int item, int participant)>;
+    // body(begin, end) for a run of consecutive indexes.
+    using range_body = std::function<void(std::int64_t begin, std::int64_t end)>;
+
+    work_pool() = default;
+    ~work_pool();
+    work_pool(const work_pool&) = delete;
+    work_pool& operator=(const work_pool&) = delete;
+
+    // Runs body for the items 0 ... count - 1 on the calling thread and at
+    // most team - 1 workers, and returns once every item is done. body must
+    // not throw. Calls from several threads may overlap.
+    void run(int count, int team, const item_body& body);
+
+    // Runs body over 0 ... total - 1 in runs of `grain` indexes (the last
+    // one shorter), as run() does with items.
+    void run_ranges(std::int64_t total, std::int64_t grain, int team, const range_body& body);
+
+private:
+    struct call;
+
+    void start_workers(std::size_t count);
+    void worker_loop();
+    static void take_items(call& c, int participant);
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<std::shared_ptr<call>> waiting_;  // calls still open to workers
+    std::vector<std::thread> workers_;
+    bool stopping_ = false;
+};
+
+}  // namespace kvn_mt
