@@ -7,6 +7,8 @@
 #include <random>
 
 #include "kvn_osc_test_fixture.h"
+#include "net/kvn_osc_incoming_queue.h"
+#include "net/kvn_osc_listener.h"
 #include "net/kvn_osc_malformed_log.h"
 
 namespace {
@@ -331,6 +333,69 @@ TEST_F(OscDispatch, MalformedDatagramsAreLoggedWithTheirSenderAndTheNextGoodOneA
                                  " dropped: " + row.reason;
         EXPECT_EQ(log_lines_with("IO024:"), std::vector<std::string>{line});
     }
+}
+
+TEST_F(OscDispatch, SeededMutationsOfValidDatagramsChangeNothingWhenRefused) {
+    start();
+    kvn_test::probe_widget& widget = widget_at(dispatch_slider);
+    // Valid datagrams: a value with a message id, a bundle of two values
+    // and a nested bundle, an "info" query.
+    std::vector<std::vector<char>> valid;
+    {
+        lo_message m = lo_message_new();
+        lo_message_add_string(m, "MSGID3");
+        lo_message_add_float(m, 0.5f);
+        lo_message_add_int32(m, 7);
+        valid.push_back(kvn_test::serialise(m, dispatch_slider));
+        lo_message_free(m);
+        lo_message q = lo_message_new();
+        lo_message_add_string(q, "info");
+        valid.push_back(kvn_test::serialise(q, dispatch_slider));
+        lo_message_free(q);
+        lo_bundle inner = lo_bundle_new(LO_TT_IMMEDIATE);
+        lo_message a = lo_message_new();
+        lo_message_add_float(a, 0.25f);
+        lo_bundle_add_message(inner, dispatch_slider, a);
+        lo_bundle outer = lo_bundle_new(LO_TT_IMMEDIATE);
+        lo_message b = lo_message_new();
+        lo_message_add_double(b, 0.75);
+        lo_bundle_add_message(outer, dispatch_slider, b);
+        lo_bundle_add_bundle(outer, inner);
+        std::size_t size = lo_bundle_length(outer);
+        std::vector<char> bytes(size);
+        lo_bundle_serialise(outer, bytes.data(), &size);
+        lo_bundle_free_recursive(outer);
+        valid.push_back(bytes);
+    }
+    // The listener's check in front of a queue of the test's own; what
+    // passes goes on to the program's dispatch.
+    kvn_osc_incoming_queue checked;
+    kvn_osc_malformed_log malformed;
+    OscListener listener(checked, malformed);
+    const IpEndpointName peer_end(0x7F000001, 4000);
+    std::mt19937 random(20261215);
+    int refused = 0;
+    for (int round = 0; round < 3000; ++round) {
+        std::vector<char> mutated = valid[random() % valid.size()];
+        switch (random() % 4) {
+            case 0: mutated.resize(random() % mutated.size()); break;
+            case 1: mutated.insert(mutated.begin() + random() % mutated.size(), 4, static_cast<char>(random())); break;
+            default:
+                for (int flips = 1 + static_cast<int>(random() % 3); flips > 0; --flips)
+                    mutated[random() % mutated.size()] = static_cast<char>(random());
+        }
+        const std::vector<float> before = widget.set_values;
+        listener.ProcessPacket(mutated.data(), static_cast<int>(mutated.size()), peer_end);
+        std::deque<kvn_osc_received_packet> passed = checked.take_all();
+        for (const kvn_osc_received_packet& packet : passed)
+            osc->enqueue_packet(packet.bytes.data(), packet.bytes.size(), packet.sender);
+        osc->process();
+        if (passed.empty()) {
+            ++refused;
+            ASSERT_EQ(widget.set_values, before) << "a refused datagram changed the widget (round " << round << ")";
+        }
+    }
+    EXPECT_GT(refused, 1000) << "the mutations mostly break the datagrams";
 }
 
 TEST_F(OscDispatch, SeededMutationsNeverStopTheRoad) {
