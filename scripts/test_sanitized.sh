@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Builds, in the folder build-san, the tests of the code that reads outside
 # input with AddressSanitizer and UBSan (KVN_SANITIZE=address,undefined) and
-# runs each listed binary whole, its tests shuffled, under Xvfb. Any report
-# of either sanitizer ends the test binary and fails this script. Run after
+# runs each listed binary whole, its tests shuffled, under Xvfb; it also
+# builds KVN itself and runs it on the demo show driven over OSC
+# (tests/app/kvn_sanitized_show_test.sh). Any report of either sanitizer
+# ends the program and fails this script. Run after
 # scripts/test.sh (which installs the packages); .ci/run runs both.
 # KVN_CI=1 turns compiler warnings into errors.
 set -euo pipefail
@@ -32,7 +34,7 @@ SANITIZED_TESTS=(
   "kvn_editoraddr_tests:EditorAddress.*:EditorCommand.*:EditorOsc.*"
   "kvn_media_tests:MediaBase*.*:MediaCache.*:MediaFactory.*"
   kvn_combonet_tests
-  "kvn_osc_tests:OscMalformedLog.*:OscSendFilter.*:OscTextCommand.*:OscDispatch.*:OscReceive.*:OscSending.*:OscSerial.*"
+  "kvn_osc_tests:OscMalformedLog.*:OscSendFilter.*:OscTextCommand.*:OscDispatch.*:OscReceive.*:OscSending.*:OscSerial.*:OscSerialLines.*"
   "kvn_tracksnippets_tests:TrackSnippetLines.*:TrackSnippetShippedFiles.*:TrackSnippetFiles.*"
   "kvn_clipxml_tests:clipxml_bad_input_test.*:clipxml_fixture_file_test.*:clipxml_round_trip_test.*"
   "kvn_trackxml_tests:trackxml_round_trip_test.*:trackxml_patch_load_test.*"
@@ -53,6 +55,8 @@ cmake -S . -B build-san -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 targets=()
 for entry in "${SANITIZED_TESTS[@]}"; do targets+=("${entry%%:*}"); done
 cmake --build build-san --target "${targets[@]}"
+tests_built=$(date +%s)
+cmake --build build-san --target KVN
 bash scripts/test_locale.sh build-san
 built=$(date +%s)
 
@@ -66,7 +70,11 @@ echo "sanitized runs: shuffle seed $seed (KVN_TEST_SEED=$seed repeats it)"
 status=0
 xvfb-run -a -s "-screen 0 1920x1080x24 +extension GLX -noreset" \
   bash scripts/run_whole_binaries.sh build-san "$seed" "${SANITIZED_TESTS[@]}" || status=1
+binaries_run=$(date +%s)
+xvfb-run -a -s "-screen 0 1920x1080x24 +extension GLX -noreset" \
+  bash tests/app/kvn_sanitized_show_test.sh "$PWD/build-san/bin/KVN" "$PWD" || status=1
 finished=$(date +%s)
 
-echo "sanitized durations: build $((built - started))s, tests $((finished - built))s, total $((finished - started))s"
+echo "sanitized durations: build $((built - started))s (KVN $((built - tests_built))s)," \
+  "tests $((binaries_run - built))s, KVN on the demo show $((finished - binaries_run))s, total $((finished - started))s"
 exit $status

@@ -46,6 +46,7 @@ kvn_track::kvn_track() : Crossfade(kvn_skin_elements::choice) {
     Mode.opens_upward = true;
 
     add_child("Mode", &Mode);
+    Mode.set_target(self(), mode_index);
     Fader.setValue(1.0f);
     add_child("Fader", &Fader);
     add_child("Crossfade", &Crossfade);

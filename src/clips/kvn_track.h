@@ -47,6 +47,9 @@ public:
     // Target index of the Crossfade toggle (its notifications reach the
     // track).
     static constexpr std::int32_t crossfade_index = 1;
+    // Target index of the Mode combo: a choice made there (panel, OSC, IO)
+    // asks the master output to rebuild its composition.
+    static constexpr std::int32_t mode_index = 2;
 
     kvn_track();
     ~kvn_track() override;

@@ -32,6 +32,10 @@ void kvn_track::set_crossfade_toggle(bool on) {
 bool kvn_track::is_crossfade_on() const { return Crossfade.get_value() > 0.5f; }
 
 void kvn_track::receive_notification(const t_widget_notification& notification) {
+    if (static_cast<std::int32_t>(notification.id) == mode_index) {
+        if (notification.kind == kvn_combo::kind_chosen) kvn_get_track_services().request_composition_rebuild();
+        return;
+    }
     if (static_cast<std::int32_t>(notification.id) == crossfade_index) {
         // The toggle notifies on press and release: only a change of state
         // joins or leaves the pair.

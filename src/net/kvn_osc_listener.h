@@ -1,7 +1,7 @@
 // OscListener: what the receive thread does with each datagram. A datagram
-// that fails the structural check is logged (IO024, per sender at most once
-// a second) and dropped; any other is copied into the OSC object's incoming
-// queue, whatever it holds.
+// that fails the structural check is logged (IO024, per sender address at
+// most once a second) and dropped; any other is copied into the OSC
+// object's incoming queue, whatever it holds.
 //
 // Threads: the receive thread.
 #pragma once

@@ -11,6 +11,8 @@ std::int64_t malformed_log_steady_ms() {
         .count();
 }
 
+constexpr std::int64_t malformed_line_interval_ms = 1000;
+
 }  // namespace
 
 std::string osc_endpoint_text(const IpEndpointName& endpoint) {
@@ -27,17 +29,58 @@ void kvn_osc_malformed_log::report(const IpEndpointName& sender, const std::stri
     std::string line;
     {
         std::lock_guard guard(lock_);
-        auto [it, first] = senders_.try_emplace({sender.address, sender.port});
-        sender_state& state = it->second;
-        if (!first && now - state.last_line_ms < 1000) {
-            ++state.unreported;
-            return;
+        if (senders_.size() >= sender_limit && senders_.find(sender.address) == senders_.end()) sweep(now);
+        if (senders_.size() < sender_limit || senders_.find(sender.address) != senders_.end()) {
+            line = sender_line(sender, reason, now);
+        } else {
+            line = rest_line(now);
         }
-        line = "IO024: Malformed OSC packet from " + osc_endpoint_text(sender) + " dropped: " + reason;
-        if (state.unreported > 0)
-            line += " (" + std::to_string(state.unreported) + " more from this sender since its last line)";
-        state.last_line_ms = now;
-        state.unreported = 0;
     }
-    KVN_INFO(line);
+    if (!line.empty()) KVN_INFO(line);
+}
+
+std::size_t kvn_osc_malformed_log::sender_count() const {
+    std::lock_guard guard(lock_);
+    return senders_.size();
+}
+
+std::string kvn_osc_malformed_log::sender_line(const IpEndpointName& sender, const std::string& reason,
+                                               std::int64_t now) {
+    auto [it, first] = senders_.try_emplace(sender.address);
+    sender_state& state = it->second;
+    if (!first && now - state.last_line_ms < malformed_line_interval_ms) {
+        ++state.unreported;
+        return {};
+    }
+    std::string line = "IO024: Malformed OSC packet from " + osc_endpoint_text(sender) + " dropped: " + reason;
+    if (state.unreported > 0)
+        line += " (" + std::to_string(state.unreported) + " more from this sender since its last line)";
+    state.last_line_ms = now;
+    state.unreported = 0;
+    return line;
+}
+
+std::string kvn_osc_malformed_log::rest_line(std::int64_t now) {
+    ++rest_unreported_;
+    if (rest_logged_ && now - last_rest_line_ms_ < malformed_line_interval_ms) return {};
+    std::string line = "IO024: " + std::to_string(rest_unreported_) +
+                       " more malformed OSC packets dropped from senders not logged one by one";
+    rest_logged_ = true;
+    last_rest_line_ms_ = now;
+    rest_unreported_ = 0;
+    return line;
+}
+
+void kvn_osc_malformed_log::sweep(std::int64_t now) {
+    if (swept_ && now - last_sweep_ms_ < malformed_line_interval_ms) return;
+    swept_ = true;
+    last_sweep_ms_ = now;
+    for (auto it = senders_.begin(); it != senders_.end();) {
+        if (now - it->second.last_line_ms >= malformed_line_interval_ms) {
+            rest_unreported_ += it->second.unreported;
+            it = senders_.erase(it);
+        } else {
+            ++it;
+        }
+    }
 }

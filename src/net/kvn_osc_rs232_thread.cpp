@@ -1,6 +1,7 @@
 #include "net/kvn_osc_rs232_thread.h"
 
 #include <chrono>
+#include <optional>
 
 #include "foundation/config/kvn_config.h"
 #include "foundation/report/kvn_caught_fault_report.h"
@@ -11,7 +12,7 @@
 #include <wx/log.h>
 
 kvn_osc_rs232_thread::kvn_osc_rs232_thread(command_handler handler, std::size_t line_cap)
-    : port_(std::make_unique<CSerialCom>()), handler_(std::move(handler)), line_cap_(line_cap) {
+    : port_(std::make_unique<CSerialCom>()), handler_(std::move(handler)), line_cap_(line_cap), lines_(line_cap) {
     int number = 0;
     int baud = 0;
     {
@@ -39,8 +40,6 @@ void kvn_osc_rs232_thread::write(const std::string& text) {
 }
 
 std::string kvn_osc_rs232_thread::collect_command() {
-    std::string command;
-    bool dropping = false;  // inside a line that passed the cap
     while (!ending_) {
         unsigned char byte = 0;
         std::string pass;
@@ -49,20 +48,11 @@ std::string kvn_osc_rs232_thread::collect_command() {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
             continue;
         }
-        if (dropping) {
-            const std::size_t feed = pass.find('\n');
-            if (feed == std::string::npos) continue;
-            pass.erase(0, feed + 1);
-            dropping = false;
-        }
-        command += pass;
-        if (command.size() > line_cap_) {
+        const std::size_t dropped_before = lines_.dropped_lines();
+        std::optional<std::string> command = lines_.feed(pass);
+        for (std::size_t i = dropped_before; i < lines_.dropped_lines(); ++i)
             KVN_INFO("OSC serial line longer than " + std::to_string(line_cap_) + " bytes dropped");
-            dropping = command.find('\n') == std::string::npos;
-            command.clear();
-            continue;
-        }
-        if (command.find('\n') != std::string::npos) return command;
+        if (command) return std::move(*command);
     }
     return {};
 }

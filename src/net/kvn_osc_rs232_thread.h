@@ -7,8 +7,9 @@
 // The thread collects the bytes the port has queued; once a pass has
 // brought a line feed, everything collected is one command text and goes to
 // the handler (the OSC object's text command parser). It sleeps 1 ms
-// whenever the port has nothing. A text that grows past line_cap bytes
-// without a line feed is dropped, with the rest of its line.
+// whenever the port has nothing. A line that grows past line_cap bytes
+// without its line feed is dropped with the rest of that line, and logged;
+// what follows its line feed is kept (kvn_osc_serial_lines).
 //
 // Threads: construct and destroy on the GUI thread; the handler runs on the
 // reading thread; write from the GUI thread.
@@ -19,6 +20,8 @@
 #include <memory>
 #include <string>
 #include <thread>
+
+#include "net/kvn_osc_serial_lines.h"
 
 class CSerialCom;
 
@@ -43,6 +46,7 @@ private:
     std::unique_ptr<CSerialCom> port_;
     command_handler handler_;
     std::size_t line_cap_;
+    kvn_osc_serial_lines lines_;
     std::atomic<bool> ending_{false};
     std::thread thread_;
 };

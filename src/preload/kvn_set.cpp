@@ -19,6 +19,7 @@
 #include "widgets/kvn_ioreceiver_widget.h"
 #include "widgets/kvn_osc_received_message.h"
 #include "widgets/kvn_osc_reply.h"
+#include "widgets/kvn_osc_reply_cut.h"
 #include "widgets/kvn_widgetregistry.h"
 #include "widgets/undo_group_scope.h"
 #include "widgets/undo_step.h"
@@ -300,11 +301,16 @@ bool kvn_set::osc_message(const kvn_osc_received_message& message, const std::st
 void kvn_set::osc_append_reply(kvn_osc_reply& reply) {
     const kvn_patch* current = current_patch();
     reply.append_int32(current ? current_position + 1 : 0);
-    reply.append_string(current ? std::string(current->get_title().utf8_str()) : std::string());
+    // Room for the current title: what is left after its own type tag, the
+    // count with its tag and the shortest list ("..." with its tag).
+    constexpr std::size_t rest_of_reply = 4 + 4 + 4 + 4 + 4;
+    const std::string title = current ? std::string(current->get_title().utf8_str()) : std::string();
+    reply.append_string(osc_reply_cut_text(title, osc_reply_room_left(reply.packet_size() + rest_of_reply)));
     reply.append_int32(patch_count());
-    std::string titles;
+    std::vector<std::string> titles;
     for (const kvn_wptr<kvn_patch>& patch : patches) {
-        if (patch) titles += std::string(patch->get_title().utf8_str()) + ",";
+        if (patch) titles.emplace_back(patch->get_title().utf8_str());
     }
-    reply.append_string(titles);
+    // The list's type tag may take four more bytes.
+    reply.append_string(osc_reply_cut_list(titles, osc_reply_room_left(reply.packet_size() + 4)));
 }

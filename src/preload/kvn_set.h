@@ -63,6 +63,10 @@ public:
     void handle_mouseevent(const t_widget_mouse_event&) override {}
     void draw() override;
     void receive_notification(const t_widget_notification& notification) override { trigger_patch(notification); }
+    // The current patch's number (0: none) and title, the patch count and
+    // every title followed by a comma; a list that would not fit one packet
+    // ends after the last whole title that fits, followed by "..." (a title
+    // too long on its own is cut the same way).
     void osc_append_reply(kvn_osc_reply& reply) override;
     bool osc_message(const kvn_osc_received_message& message, const std::string& id) override;
     void undo() override { kvn_undoable<TiXmlDocument>::undo(); }

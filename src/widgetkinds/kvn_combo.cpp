@@ -23,6 +23,7 @@
 #include "widgets/kvn_mouse_dispatch.h"
 #include "widgets/kvn_osc_received_message.h"
 #include "widgets/kvn_osc_reply.h"
+#include "widgets/kvn_osc_reply_cut.h"
 #include "widgets/kvn_widgetregistry.h"
 
 namespace {
@@ -50,48 +51,6 @@ kvn_color combo_row_color(std::size_t row) {
     // The first, third, ... rows are the lighter ones.
     const float factor = row % 2 == 0 ? 0.7f : 0.65f;
     return {combo_base_color.r * factor, combo_base_color.g * factor, combo_base_color.b * factor, 1.0f};
-}
-
-// Bytes an OSC string argument of text takes: its bytes, a zero and padding
-// to 4.
-std::size_t combo_osc_string_size(std::size_t length) { return (length + 4) / 4 * 4; }
-
-// The entries, each followed by a comma; cut after the last whole entry for
-// which the text plus "..." fits budget bytes as an OSC string.
-std::string combo_reply_list(const wxArrayString& entries, std::size_t budget) {
-    std::string list;
-    for (const wxString& entry : entries) {
-        const wxScopedCharBuffer utf8 = entry.utf8_str();
-        list.append(utf8.data(), utf8.length());
-        list += ',';
-    }
-    if (combo_osc_string_size(list.size()) <= budget) return list;
-    static constexpr char cut_mark[] = "...";
-    std::string cut;
-    for (const wxString& entry : entries) {
-        const wxScopedCharBuffer utf8 = entry.utf8_str();
-        const std::size_t longer = cut.size() + utf8.length() + 1;
-        if (combo_osc_string_size(longer + sizeof cut_mark - 1) > budget) break;
-        cut.append(utf8.data(), utf8.length());
-        cut += ',';
-    }
-    return cut + cut_mark;
-}
-
-// The selected entry's text; when it alone would not leave room for the
-// rest of the reply, cut at a character boundary and marked with "...".
-std::string combo_reply_text(const std::string& text, std::size_t budget) {
-    if (combo_osc_string_size(text.size()) <= budget) return text;
-    static constexpr char cut_mark[] = "...";
-    std::size_t keep = text.size();
-    while (keep > 0 && combo_osc_string_size(keep + sizeof cut_mark - 1) > budget) --keep;
-    // Never end inside a UTF-8 sequence.
-    while (keep > 0 && (static_cast<unsigned char>(text[keep]) & 0xC0) == 0x80) --keep;
-    return text.substr(0, keep) + cut_mark;
-}
-
-std::size_t combo_room_left(std::size_t used) {
-    return used < kvn_osc_max_packet_size ? kvn_osc_max_packet_size - used : 0;
 }
 
 }  // namespace
@@ -466,14 +425,18 @@ void kvn_combo::osc_append_reply(kvn_osc_reply& reply) {
     // with its tag and the shortest list ("..." with its tag).
     constexpr std::size_t rest_of_reply = 4 + 4 + 4 + 4 + 4;
     const wxString shown = main_button.get_text();
-    reply.append_string(combo_reply_text(shown.utf8_string(), combo_room_left(reply.packet_size() + rest_of_reply)));
+    reply.append_string(
+        osc_reply_cut_text(shown.utf8_string(), osc_reply_room_left(reply.packet_size() + rest_of_reply)));
     reply.append_int32(static_cast<std::int32_t>(entry_count()));
     if (!choices) {
         reply.append_string(std::string());
         return;
     }
+    std::vector<std::string> entries;
+    entries.reserve(choices->GetCount());
+    for (const wxString& entry : *choices) entries.push_back(entry.utf8_string());
     // The list's type tag may take four more bytes.
-    reply.append_string(combo_reply_list(*choices, combo_room_left(reply.packet_size() + 4)));
+    reply.append_string(osc_reply_cut_list(entries, osc_reply_room_left(reply.packet_size() + 4)));
 }
 
 bool kvn_combo::osc_message(const kvn_osc_received_message& message, const std::string& id) {

@@ -4,8 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "kvn_master_output_fixture.h"
+#include "widgets/kvn_io_event.h"
+#include "widgets/kvn_osc_received_message.h"
 
 namespace {
 
@@ -16,6 +20,22 @@ using kvn_preview_test::red;
 using kvn_preview_test::white;
 
 class MasterOutput : public master_output_test {};
+
+// An OSC message of string arguments, as the dispatcher hands it to a widget.
+class string_osc_message : public kvn_osc_received_message {
+public:
+    string_osc_message(std::string address, std::vector<std::string> arguments)
+        : address_(std::move(address)), arguments_(std::move(arguments)) {}
+    std::string address() const override { return address_; }
+    std::size_t argument_count() const override { return arguments_.size(); }
+    char type_tag(std::size_t index) const override { return (void)arguments_.at(index), 's'; }
+    double number_value(std::size_t) const override { throw std::runtime_error("wrong argument type"); }
+    std::string string_value(std::size_t index) const override { return arguments_.at(index); }
+
+private:
+    std::string address_;
+    std::vector<std::string> arguments_;
+};
 
 TEST_F(MasterOutput, OpacityAndFadersScaleThePlainSumOfTheTracks) {
     struct sum_case {
@@ -115,6 +135,33 @@ TEST_F(MasterOutput, AFaderMoveCompilesNothingAndAnEarlierWipeComesFromTheCache)
     track(1).set_fade_mode(before);
     frame();
     EXPECT_EQ(render->get_composition_program().get_program(), first) << "the first combination from the cache";
+}
+
+TEST_F(MasterOutput, AWipeChosenOnTheModeComboReachesThePicture) {
+    make_render(1);
+    show(0, solid({200, 200, 200, 255}));
+    track(0).set_fader_value(0.5f);
+    track(0).set_fade_mode("fade");
+    auto grey_at = [&](float x) { return int(output_at(x, 0.5f)[0]); };
+    frame();
+    frame();
+    EXPECT_NEAR(grey_at(0.1f), 100, 3);
+    EXPECT_NEAR(grey_at(0.9f), 100, 3);
+
+    // Chosen as OSC dispatch hands it to the combo: "select" and the name.
+    const string_osc_message select("/kvn/track/1/mode", {"select", "wiperight"});
+    ASSERT_TRUE(track(0).Mode.receive_osc(select, ""));
+    EXPECT_EQ(track(0).get_wipe_name(), "wiperight");
+    EXPECT_TRUE(render->recompile_pending());
+    frame();
+    EXPECT_NEAR(grey_at(0.1f), 200, 3) << "uncovered left of the edge";
+    EXPECT_NEAR(grey_at(0.9f), 0, 3) << "covered right of the edge";
+
+    // The road of the panel and of IO: the combo's value.
+    track(0).Mode.set_value_from(kvn_io_event{0.0f, 0.0f, kvn_io_event::mode_fix, kvn_io_event::source_midi});
+    EXPECT_EQ(track(0).get_wipe_name(), "fade");
+    frame();
+    EXPECT_NEAR(grey_at(0.9f), 100, 3);
 }
 
 TEST_F(MasterOutput, DelayedFramesKeepTheHistoryAskedForAndGiveTheOldestUntilItIsFull) {

@@ -3,9 +3,13 @@
 #include <lzf.h>
 #include <tinyxml.h>
 
+#include <atomic>
 #include <random>
 
 #include "kvn_osc_test_fixture.h"
+#include "net/kvn_osc_incoming_queue.h"
+#include "net/kvn_osc_listener.h"
+#include "net/kvn_osc_malformed_log.h"
 
 namespace {
 
@@ -143,9 +147,10 @@ TEST(OscMalformedLog, OneLineASecondPerSenderTheRestCounted) {
     std::int64_t now = 5000;
     kvn_osc_malformed_log malformed([&] { return now; });
     const IpEndpointName a(0x7F000001, 4000);
-    const IpEndpointName b(0x7F000001, 4001);
+    const IpEndpointName a_other_port(0x7F000001, 4002);
+    const IpEndpointName b(0x7F000002, 4001);
     malformed.report(a, "empty packet");
-    malformed.report(a, "empty packet");
+    malformed.report(a_other_port, "empty packet");
     malformed.report(b, "empty packet");
     now += 999;
     malformed.report(a, "empty packet");
@@ -154,9 +159,57 @@ TEST(OscMalformedLog, OneLineASecondPerSenderTheRestCounted) {
     EXPECT_EQ(log.texts(wxLOG_Message),
               (std::vector<std::string>{
                   "IO024: Malformed OSC packet from 127.0.0.1:4000 dropped: empty packet",
-                  "IO024: Malformed OSC packet from 127.0.0.1:4001 dropped: empty packet",
+                  "IO024: Malformed OSC packet from 127.0.0.2:4001 dropped: empty packet",
                   "IO024: Malformed OSC packet from 127.0.0.1:4000 dropped: bad padding after address "
                   "(2 more from this sender since its last line)"}));
+}
+
+TEST(OscMalformedLog, FreshSourcePortsNeitherGrowTheTableNorTheLog) {
+    kvn_test::temp_home home;
+    kvn_config_ref config;
+    kvn_test::log_recorder log;
+    std::int64_t now = 5000;
+    kvn_osc_malformed_log malformed([&] { return now; });
+    for (int i = 0; i < 120000; ++i) {
+        malformed.report(IpEndpointName(0x7F000001, 1024 + i % 60000), "empty packet");
+        if (i % 1000 == 999) now += 100;
+    }
+    EXPECT_EQ(malformed.sender_count(), 1u);
+    EXPECT_EQ(log.texts(wxLOG_Message).size(), 12u) << "one line a second over the twelve seconds";
+}
+
+TEST(OscMalformedLog, SendersBeyondTheTableAreSummedUpInOneLineASecond) {
+    kvn_test::temp_home home;
+    kvn_config_ref config;
+    kvn_test::log_recorder log;
+    std::int64_t now = 5000;
+    kvn_osc_malformed_log malformed([&] { return now; });
+    const unsigned long limit = kvn_osc_malformed_log::sender_limit;
+    auto from = [](unsigned long n) { return IpEndpointName(0x7F000000 + n + 1, 9000); };
+    for (unsigned long n = 0; n < limit + 5000; ++n) malformed.report(from(n), "empty packet");
+    EXPECT_EQ(malformed.sender_count(), limit);
+    std::vector<std::string> lines = log.texts(wxLOG_Message);
+    ASSERT_EQ(lines.size(), limit + 1);
+    EXPECT_EQ(lines.back(), "IO024: 1 more malformed OSC packets dropped from senders not logged one by one");
+
+    // A second later the quiet senders give their places up; the summary
+    // counts what went unlogged meanwhile.
+    log.clear();
+    now += 1000;
+    malformed.report(from(limit + 9000), "empty packet");
+    malformed.report(from(0), "empty packet");
+    lines = log.texts(wxLOG_Message);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], "IO024: Malformed OSC packet from 127.0.36.41:9000 dropped: empty packet");
+    EXPECT_EQ(lines[1], "IO024: Malformed OSC packet from 127.0.0.1:9000 dropped: empty packet");
+    EXPECT_EQ(malformed.sender_count(), 2u);
+    now += 1000;
+    for (unsigned long n = 0; n < limit; ++n) malformed.report(from(1000 + n), "empty packet");
+    log.clear();
+    malformed.report(from(5000), "empty packet");
+    EXPECT_EQ(
+        log.texts(wxLOG_Message),
+        std::vector<std::string>{"IO024: 5000 more malformed OSC packets dropped from senders not logged one by one"});
 }
 
 TEST_F(OscDispatch, UniverseAnswersNumericAddressesOnPort7051) {
@@ -238,7 +291,11 @@ TEST_F(OscDispatch, BundlesAreWalkedInOrderAtOnceWhateverTheirTimeTags) {
 std::vector<char> bytes_of(const std::string& text) { return std::vector<char>(text.begin(), text.end()); }
 
 TEST_F(OscDispatch, MalformedDatagramsAreLoggedWithTheirSenderAndTheNextGoodOneApplies) {
-    start();
+    // A second passes between the rows: one line a second per sender address.
+    std::atomic<std::int64_t> now{5000};
+    kvn_osc::options options;
+    options.now_ms = [&] { return now.load(); };
+    start(options);
     kvn_test::probe_widget& widget = widget_at(dispatch_slider);
     using namespace std::string_literals;
     const struct {
@@ -264,7 +321,8 @@ TEST_F(OscDispatch, MalformedDatagramsAreLoggedWithTheirSenderAndTheNextGoodOneA
         SCOPED_TRACE(row.what);
         log.clear();
         widget.set_values.clear();
-        kvn_test::loopback_udp_socket from;  // a fresh sender each time: one line a second per sender
+        now += 1000;
+        kvn_test::loopback_udp_socket from;
         from.send_to(port(), row.bytes);
         lo_message m = lo_message_new();
         lo_message_add_float(m, 0.5f);
@@ -275,6 +333,69 @@ TEST_F(OscDispatch, MalformedDatagramsAreLoggedWithTheirSenderAndTheNextGoodOneA
                                  " dropped: " + row.reason;
         EXPECT_EQ(log_lines_with("IO024:"), std::vector<std::string>{line});
     }
+}
+
+TEST_F(OscDispatch, SeededMutationsOfValidDatagramsChangeNothingWhenRefused) {
+    start();
+    kvn_test::probe_widget& widget = widget_at(dispatch_slider);
+    // Valid datagrams: a value with a message id, a bundle of two values
+    // and a nested bundle, an "info" query.
+    std::vector<std::vector<char>> valid;
+    {
+        lo_message m = lo_message_new();
+        lo_message_add_string(m, "MSGID3");
+        lo_message_add_float(m, 0.5f);
+        lo_message_add_int32(m, 7);
+        valid.push_back(kvn_test::serialise(m, dispatch_slider));
+        lo_message_free(m);
+        lo_message q = lo_message_new();
+        lo_message_add_string(q, "info");
+        valid.push_back(kvn_test::serialise(q, dispatch_slider));
+        lo_message_free(q);
+        lo_bundle inner = lo_bundle_new(LO_TT_IMMEDIATE);
+        lo_message a = lo_message_new();
+        lo_message_add_float(a, 0.25f);
+        lo_bundle_add_message(inner, dispatch_slider, a);
+        lo_bundle outer = lo_bundle_new(LO_TT_IMMEDIATE);
+        lo_message b = lo_message_new();
+        lo_message_add_double(b, 0.75);
+        lo_bundle_add_message(outer, dispatch_slider, b);
+        lo_bundle_add_bundle(outer, inner);
+        std::size_t size = lo_bundle_length(outer);
+        std::vector<char> bytes(size);
+        lo_bundle_serialise(outer, bytes.data(), &size);
+        lo_bundle_free_recursive(outer);
+        valid.push_back(bytes);
+    }
+    // The listener's check in front of a queue of the test's own; what
+    // passes goes on to the program's dispatch.
+    kvn_osc_incoming_queue checked;
+    kvn_osc_malformed_log malformed;
+    OscListener listener(checked, malformed);
+    const IpEndpointName peer_end(0x7F000001, 4000);
+    std::mt19937 random(20261215);
+    int refused = 0;
+    for (int round = 0; round < 3000; ++round) {
+        std::vector<char> mutated = valid[random() % valid.size()];
+        switch (random() % 4) {
+            case 0: mutated.resize(random() % mutated.size()); break;
+            case 1: mutated.insert(mutated.begin() + random() % mutated.size(), 4, static_cast<char>(random())); break;
+            default:
+                for (int flips = 1 + static_cast<int>(random() % 3); flips > 0; --flips)
+                    mutated[random() % mutated.size()] = static_cast<char>(random());
+        }
+        const std::vector<float> before = widget.set_values;
+        listener.ProcessPacket(mutated.data(), static_cast<int>(mutated.size()), peer_end);
+        std::deque<kvn_osc_received_packet> passed = checked.take_all();
+        for (const kvn_osc_received_packet& packet : passed)
+            osc->enqueue_packet(packet.bytes.data(), packet.bytes.size(), packet.sender);
+        osc->process();
+        if (passed.empty()) {
+            ++refused;
+            ASSERT_EQ(widget.set_values, before) << "a refused datagram changed the widget (round " << round << ")";
+        }
+    }
+    EXPECT_GT(refused, 1000) << "the mutations mostly break the datagrams";
 }
 
 TEST_F(OscDispatch, SeededMutationsNeverStopTheRoad) {

@@ -11,6 +11,7 @@
 #include <filesystem>
 
 #include "kvn_osc_test_fixture.h"
+#include "net/kvn_osc_serial_lines.h"
 #include "net/kvn_osc_text_command.h"
 
 extern char** environ;
@@ -52,6 +53,55 @@ TEST(OscTextCommand, TokensBecomeNumbersOrStrings) {
     EXPECT_FLOAT_EQ(32767.0f / 65535.0f, 0.49999237f);
     std::vector<char> small(64);
     EXPECT_ANY_THROW(build_osc_text_command("/x " + std::string(100, 'a'), false, small.data(), small.size()));
+}
+
+// The command texts the splitter gives for stream cut into reads at the
+// given points.
+std::vector<std::string> serial_commands(const std::string& stream, const std::vector<std::size_t>& cuts,
+                                         std::size_t line_cap) {
+    kvn_osc_serial_lines lines(line_cap);
+    std::vector<std::string> commands;
+    std::size_t from = 0;
+    std::vector<std::size_t> ends = cuts;
+    ends.push_back(stream.size());
+    for (const std::size_t end : ends) {
+        if (auto command = lines.feed(stream.substr(from, end - from))) commands.push_back(*command);
+        from = end;
+    }
+    return commands;
+}
+
+TEST(OscSerialLines, ACommandAfterAnOverLongLineInTheSameReadIsKept) {
+    const std::string command = "/kvn/render/opacity 65535\n";
+    const std::string stream = std::string(9000, 'x') + "\n" + command;
+    EXPECT_EQ(serial_commands(stream, {}, 8192), std::vector<std::string>{command}) << "one read";
+
+    // Cut into two reads at every byte (a small cap keeps the loop short).
+    const std::string small = std::string(40, 'x') + "\n" + command;
+    for (std::size_t cut = 0; cut <= small.size(); ++cut) {
+        SCOPED_TRACE(cut);
+        EXPECT_EQ(serial_commands(small, {cut}, 32), std::vector<std::string>{command});
+    }
+}
+
+TEST(OscSerialLines, OnlyTheOverLongLineIsDropped) {
+    const struct {
+        const char* name;
+        std::string stream;
+        std::vector<std::size_t> cuts;
+        std::vector<std::string> commands;
+    } rows[] = {
+        {"lines at the cap pass", std::string(8, 'a') + "\n", {}, {std::string(8, 'a') + "\n"}},
+        {"a line before the long one stays", "/a 1\n" + std::string(9, 'x') + "\n/b 2\n", {}, {"/a 1\n/b 2\n"}},
+        {"the long line's rest in later reads", std::string(9, 'x') + "yy" + "\n/b\n", {5, 10, 11}, {"/b\n"}},
+        {"two long lines in a row", std::string(9, 'x') + "\n" + std::string(9, 'y') + "\n/c\n", {}, {"/c\n"}},
+        {"a read without a line feed waits", "/a 1", {}, {}},
+        {"a read that brought a line feed is one text", "/a 1\n/b", {}, {"/a 1\n/b"}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(serial_commands(row.stream, row.cuts, 8), row.commands);
+    }
 }
 
 // Two pseudo terminals joined by socat; ends with the object.
@@ -131,6 +181,16 @@ TEST_F(OscSerial, ALineAppliesOnlyOnceItsLineFeedCame) {
     type(std::string(serial_slider) + " 0.25\n");
     ASSERT_TRUE(pump_until([&] { return !widget.set_values.empty(); }));
     EXPECT_EQ(widget.set_values, std::vector<float>{0.25f});
+    EXPECT_EQ(log_lines_with("OSC serial line longer than").size(), 1u);
+}
+
+TEST_F(OscSerial, ACommandWrittenAfterAnOverLongLineInOneWriteApplies) {
+    start();
+    ASSERT_TRUE(osc->serial_line_running());
+    kvn_test::probe_widget& widget = widget_at(serial_slider);
+    type(std::string(9000, 'x') + "\n" + serial_slider + " 0.75\n");
+    ASSERT_TRUE(pump_until([&] { return !widget.set_values.empty(); }));
+    EXPECT_EQ(widget.set_values, std::vector<float>{0.75f});
     EXPECT_EQ(log_lines_with("OSC serial line longer than").size(), 1u);
 }
 

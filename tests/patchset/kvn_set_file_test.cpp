@@ -5,6 +5,8 @@
 #include <GL/glew.h>
 
 #include <array>
+#include <map>
+#include <random>
 
 #include "foundation/files/kvn_fake_modal_dialogs.h"
 #include "trackxml/kvn_trackxml_fixture.h"
@@ -136,6 +138,48 @@ TEST_F(set_file_test, a_file_that_does_not_load_leaves_the_set_as_it_was) {
         EXPECT_FALSE(set().load_file(wxFileName(wxString::FromUTF8(c.file.string()))));
         EXPECT_EQ(titles(), std::vector<std::string>{"Kept"});
     }
+}
+
+// The files below folder with their sizes and times of change.
+std::map<std::string, std::pair<std::uintmax_t, fs::file_time_type>> files_below(const fs::path& folder) {
+    std::map<std::string, std::pair<std::uintmax_t, fs::file_time_type>> files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        if (entry.is_regular_file()) files[entry.path().string()] = {entry.file_size(), entry.last_write_time()};
+    }
+    return files;
+}
+
+TEST_F(set_file_test, seeded_mutations_of_a_valid_set_file_change_nothing_when_refused) {
+    const std::string valid = read_text(fixture_path("two_patches.kvs"));
+    ASSERT_FALSE(valid.empty());
+    const fs::path file = home.root() / "mutated.kvs";
+    std::mt19937 random(20261215);
+    auto keep_one_patch = [&] {
+        set().clear();
+        add_movie_patch("Kept", "a.mp4", 1);
+    };
+    keep_one_patch();
+    int refused = 0;
+    for (int round = 0; round < 300; ++round) {
+        std::string mutated = valid;
+        switch (random() % 4) {
+            case 0: mutated.resize(random() % mutated.size()); break;
+            case 1: mutated.insert(random() % mutated.size(), 1, "<>\"=&/ \0"[random() % 9]); break;
+            default:
+                for (int flips = 1 + static_cast<int>(random() % 3); flips > 0; --flips)
+                    mutated[random() % mutated.size()] = static_cast<char>(random());
+        }
+        kvn_test::write_file(file, mutated);
+        const auto files_before = files_below(home.root());
+        if (set().load_from_path(wxString::FromUTF8(file.string()))) {
+            keep_one_patch();
+            continue;
+        }
+        ++refused;
+        ASSERT_EQ(titles(), std::vector<std::string>{"Kept"}) << "round " << round;
+        ASSERT_EQ(files_below(home.root()), files_before) << "round " << round;
+    }
+    EXPECT_GT(refused, 60) << "the mutations mostly break the file";
 }
 
 TEST_F(set_file_test, a_patch_without_attributes_or_picture_loads_with_its_defaults) {

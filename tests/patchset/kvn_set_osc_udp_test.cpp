@@ -58,6 +58,18 @@ protected:
         return played;
     }
 
+    // Sends "info" and waits for the answer.
+    std::optional<std::vector<char>> ask_info() {
+        send([](lo_message m) { lo_message_add_string(m, "info"); });
+        std::optional<std::vector<char>> reply;
+        const auto until = std::chrono::steady_clock::now() + 2s;
+        while (!reply && std::chrono::steady_clock::now() < until) {
+            osc->process();
+            reply = replies.receive(2ms);
+        }
+        return reply;
+    }
+
     kvn_test::loopback_udp_socket replies;
     kvn_test::loopback_udp_socket peer;
     std::unique_ptr<kvn_osc> osc;
@@ -80,13 +92,7 @@ TEST_F(set_osc_udp_test, numbers_and_titles_play_and_info_answers) {
     });
     EXPECT_EQ(pump_for_play(2s), std::vector<kvn_patch*>{&c});
 
-    send([](lo_message m) { lo_message_add_string(m, "info"); });
-    std::optional<std::vector<char>> reply;
-    const auto until = std::chrono::steady_clock::now() + 2s;
-    while (!reply && std::chrono::steady_clock::now() < until) {
-        osc->process();
-        reply = replies.receive(2ms);
-    }
+    const std::optional<std::vector<char>> reply = ask_info();
     ASSERT_TRUE(reply.has_value());
     const kvn_test::decoded_bundle bundle = kvn_test::decode_bundle(*reply);
     ASSERT_FALSE(bundle.messages.empty());
@@ -97,6 +103,51 @@ TEST_F(set_osc_udp_test, numbers_and_titles_play_and_info_answers) {
     ASSERT_GE(answer.strings.size(), 2u);
     EXPECT_EQ(answer.strings[answer.strings.size() - 2], "C");
     EXPECT_EQ(answer.strings.back(), "A,B,C,");
+}
+
+TEST_F(set_osc_udp_test, info_past_one_packet_of_titles_is_answered_cut_and_marked) {
+    const struct {
+        const char* name;
+        int patches;
+        std::size_t title_length;
+    } rows[] = {
+        {"100 titles of 90 characters", 100, 90},
+        {"one title longer than a packet", 1, 9000},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        set().clear();
+        std::string all_titles;
+        for (int i = 0; i < row.patches; ++i) {
+            std::string title = std::to_string(i) + "_";
+            title += std::string(row.title_length - title.size(), 'T');
+            add_movie_patch(title, "a.mp4", i + 1);
+            all_titles += title + ",";
+        }
+        send([](lo_message m) { lo_message_add_int32(m, 1); });
+        ASSERT_FALSE(pump_for_play(2s).empty());
+
+        const std::optional<std::vector<char>> reply = ask_info();
+        ASSERT_TRUE(reply.has_value()) << "no answer";
+        EXPECT_LE(reply->size(), 8192u);
+        const kvn_test::decoded_bundle bundle = kvn_test::decode_bundle(*reply);
+        ASSERT_FALSE(bundle.messages.empty());
+        const kvn_test::decoded_osc_message& answer = bundle.messages.back();
+        ASSERT_GE(answer.strings.size(), 2u);
+        const std::string& title = answer.strings[answer.strings.size() - 2];
+        const std::string& list = answer.strings.back();
+        ASSERT_GE(list.size(), 3u);
+        EXPECT_EQ(list.substr(list.size() - 3), "...") << "marked as cut";
+        const std::string kept = list.substr(0, list.size() - 3);
+        EXPECT_EQ(all_titles.compare(0, kept.size(), kept), 0) << "whole titles from the first on";
+        EXPECT_TRUE(kept.empty() || kept.back() == ',');
+        const std::string first_title = all_titles.substr(0, all_titles.find(','));
+        if (title != first_title) {
+            ASSERT_GE(title.size(), 3u);
+            EXPECT_EQ(title.substr(title.size() - 3), "...");
+            EXPECT_EQ(first_title.compare(0, title.size() - 3, title, 0, title.size() - 3), 0);
+        }
+    }
 }
 
 }  // namespace

@@ -13,6 +13,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -276,6 +278,45 @@ TEST_F(ShowArchive, OversizedArchivesAreRefusedBeforeTheyFillTheTemporaryFolder)
         EXPECT_EQ(load_count(), 0u);
         EXPECT_TRUE(temp_folder_is_empty());
     }
+}
+
+TEST_F(ShowArchive, SeededMutationsOfAValidShowChangeNothingWhenRefused) {
+    const fs::path good = shows / "good.kvn";
+    ASSERT_TRUE(save(good));
+    ASSERT_TRUE(load(good));
+    const std::string valid = kvn_test::read_file(good);
+    const fs::path path = shows / "mutated.kvn";
+    auto files_on_disk = [&] {
+        std::map<std::string, std::uintmax_t> files;
+        for (const auto& entry : fs::recursive_directory_iterator(home.root()))
+            if (entry.is_regular_file()) files[entry.path().string()] = entry.file_size();
+        return files;
+    };
+    std::mt19937 random(20261215);
+    int refused = 0;
+    for (int round = 0; round < 600; ++round) {
+        std::string mutated = valid;
+        switch (random() % 4) {
+            case 0: mutated.resize(random() % mutated.size()); break;
+            case 1: mutated.insert(random() % mutated.size(), 1 + random() % 8, static_cast<char>(random())); break;
+            default:
+                for (int flips = 1 + static_cast<int>(random() % 3); flips > 0; --flips)
+                    mutated[random() % mutated.size()] = static_cast<char>(random());
+        }
+        kvn_test::write_file(path, mutated);
+        for (auto& part : parts) part->loaded.clear();
+        model_steps.clear();
+        show->base_paths.clear();
+        const auto files_before = files_on_disk();
+        if (load(path)) continue;
+        ++refused;
+        ASSERT_EQ(load_count(), 0u) << "round " << round;
+        ASSERT_TRUE(model_steps.empty()) << "round " << round;
+        ASSERT_TRUE(show->base_paths.empty()) << "round " << round;
+        ASSERT_TRUE(temp_folder_is_empty()) << "round " << round;
+        ASSERT_EQ(files_on_disk(), files_before) << "round " << round;
+    }
+    EXPECT_GT(refused, 300) << "the mutations mostly break the show";
 }
 
 TEST_F(ShowArchive, AShowBelowAFolderWithHashLoads) {

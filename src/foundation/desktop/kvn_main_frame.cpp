@@ -83,6 +83,8 @@ wxDialog* find_active_modal_dialog() {
     } else if (!wxTopLevelWindows.empty()) {
         window = wxTopLevelWindows.GetLast()->GetData();
     }
-    auto* dialog = wxDynamicCast(window, wxDialog);
+    // The toolkit's cast macro converts the pointer before it checks the
+    // class, which is undefined for a window that is no dialog.
+    auto* dialog = dynamic_cast<wxDialog*>(window);
     return dialog && dialog->IsModal() ? dialog : nullptr;
 }

@@ -1,0 +1,82 @@
+#!/usr/bin/env bash
+# KVN built with AddressSanitizer and UBSan, driven as a peer drives it: it
+# starts with a throw-away home on the demo show, patch 1 is played over OSC
+# (liblo's oscsend to 127.0.0.1), a table of malformed datagrams and
+# commands arrives, and SIGTERM ends it. It must end with status 0 and
+# without any sanitizer report. Run on a display with the sanitizer options
+# of scripts/test_sanitized.sh set.
+# Arguments: the KVN executable, the repository root.
+set -uo pipefail
+kvn=${1:?usage: kvn_sanitized_show_test.sh <KVN executable> <repository root>}
+root=${2:?usage: kvn_sanitized_show_test.sh <KVN executable> <repository root>}
+home=$(mktemp -d)
+pid=""
+trap '[ -n "$pid" ] && kill -KILL "$pid" 2>/dev/null; rm -rf "$home"' EXIT
+export HOME=$home XDG_CONFIG_HOME=$home/.config XDG_CACHE_HOME=$home/.cache XDG_DATA_HOME=$home/.local/share
+export LIBGL_ALWAYS_SOFTWARE=1 NO_AT_BRIDGE=1
+log=$home/kvn.log
+fail() { echo "sanitized show test: $*"; echo "--- KVN output:"; cat "$log"; exit 1; }
+
+# The demo show and its settings; OSC on a port that is free now.
+bash "$root/scripts/demo.sh" --make-only "$home/demo" >/dev/null || fail "the demo show was not made"
+port=$(python3 -c 'import socket; s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+mkdir -p "$XDG_CONFIG_HOME/KVN/config"
+sed "s/port=\"7000\"/port=\"$port\"/" "$home/demo/config/KVN/config/config.xml" >"$XDG_CONFIG_HOME/KVN/config/config.xml"
+grep -q "port=\"$port\"" "$XDG_CONFIG_HOME/KVN/config/config.xml" || fail "the demo settings hold no OSC port"
+
+"$kvn" "$home/demo/demo.kvn" >"$log" 2>&1 &
+pid=$!
+for _ in $(seq 1 1200); do
+  grep -q "Started listening osc on port $port" "$log" && break
+  kill -0 "$pid" 2>/dev/null || fail "KVN ended during start-up"
+  sleep 0.1
+done
+grep -q "Started listening osc on port $port" "$log" || fail "KVN did not listen for OSC within 120 s"
+
+oscsend 127.0.0.1 "$port" /kvn/set i 1 || fail "oscsend could not send"
+sleep 3
+kill -0 "$pid" 2>/dev/null || fail "KVN ended after playing patch 1"
+
+# Malformed datagrams and odd commands, one per line: the bytes in Python's
+# notation. Each is refused with a log line or does nothing.
+python3 - "$port" <<'DATAGRAMS' || fail "the datagrams could not be sent"
+import socket, sys
+port = int(sys.argv[1])
+table = [
+    b"",                                              # empty
+    b"/kvn/a\0",                                      # size not a multiple of four
+    b"/kvn/set\0\0\0\0,f\0\0",                        # argument past the end
+    b"/kvn/a\0\0,[i\0\0\0\0\1",                       # unclosed array
+    b"#bundle\0" + b"\0" * 8 + b"\0\0\1\0",           # element past the end
+    b"#bundle\0" + b"\0" * 8 + b"\xff\xff\xff\xf0",   # negative element size
+    b"/kvn/midi\0\0\0,TTTT\0\0\0",                    # MIDI without its integers
+    b"\x7f" * 65504,                                  # address not terminated
+    b"/kvn/set\0\0\0\0,s\0\0info\0\0\0\0",            # a sound query
+    b"/kvn/set\0\0\0\0,i\0\0\x7f\xff\xff\xff",        # a patch far past the end
+    b"/kvn/track/1/mode\0\0\0,ss\0select\0\0wiperight\0\0\0",
+    b"/kvn/track/99/layer/99/Opacity\0\0,f\0\0\0\0\0\0",
+]
+with socket.socket(socket.AF_INET, socket.SOCK_DGRAM) as s:
+    for datagram in table:
+        s.sendto(datagram, ("127.0.0.1", port))
+DATAGRAMS
+
+# ---- A deep set file sent by remote load belongs here once deep XML is
+# ---- refused before parsing:
+# ----   oscsend 127.0.0.1 "$port" /kvn/master/load_showfile s "$home/deep.kvs"
+
+sleep 2
+kill -0 "$pid" 2>/dev/null || fail "KVN ended on the datagrams"
+grep -q "IO024: Malformed OSC packet from 127.0.0.1:" "$log" || fail "the malformed datagrams were not logged"
+
+kill -TERM "$pid"
+for _ in $(seq 1 600); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$pid" 2>/dev/null && fail "KVN did not end within 60 s of SIGTERM"
+wait "$pid"
+status=$?
+pid=""
+if grep -qE "ERROR: (Address|Leak)Sanitizer|runtime error:|SUMMARY: (Address|UndefinedBehavior|Leak)Sanitizer" "$log"; then
+  fail "a sanitizer report"
+fi
+[ "$status" -eq 0 ] || fail "KVN ended with status $status"
+echo "sanitized show test: patch 1 played, $(grep -c 'IO024' "$log") IO024 lines, SIGTERM ended KVN with status 0"
