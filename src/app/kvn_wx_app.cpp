@@ -38,7 +38,7 @@ bool kvn_wx_app::OnInit() {
     kvnApp::set_working_directory();
     // NDI senders are looked for from the start; the search waits until
     // start-up is over.
-    kvn_ndi_source_discovery();
+    ndi_discovery_ = kvn_make_ndi_source_discovery();
     kvn_termination_signals::install();
     signal_watcher_ = std::make_unique<kvn_signal_close_watcher>([this] { app_.close_on_signal(); });
     signal_watcher_->start();
@@ -52,6 +52,7 @@ bool kvn_wx_app::OnInit() {
     if (!arguments.empty()) arguments.front() = kvn_show_argument(arguments.front(), started_in);
     if (!app_.on_init(arguments)) {
         signal_watcher_.reset();
+        ndi_discovery_.reset();
         return false;
     }
     return true;
@@ -60,6 +61,7 @@ bool kvn_wx_app::OnInit() {
 int kvn_wx_app::OnExit() {
     signal_watcher_.reset();
     app_.on_exit();
+    ndi_discovery_.reset();
     return wxApp::OnExit();
 }
 

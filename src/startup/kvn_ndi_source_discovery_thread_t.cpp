@@ -98,7 +98,7 @@ void kvn_ndi_source_discovery_thread_t::discover() {
     finder_.reset();
 }
 
-kvn_ndi_source_discovery_thread_t& kvn_ndi_source_discovery() {
-    static kvn_ndi_source_discovery_thread_t discovery(kvn_ndi_system_runtime(), is_starting_up, {});
-    return discovery;
+std::unique_ptr<kvn_ndi_source_discovery_thread_t> kvn_make_ndi_source_discovery() {
+    return std::make_unique<kvn_ndi_source_discovery_thread_t>(kvn_ndi_system_runtime(), is_starting_up,
+                                                               kvn_ndi_source_discovery_thread_t::timing{});
 }

@@ -68,7 +68,8 @@ private:
     std::thread thread_;
 };
 
-// The program's discovery object on this system's NDI runtime: made (and its
-// thread started) by the first call, which the application makes before its
-// start-up; stopped at the latest when the process exits.
-kvn_ndi_source_discovery_thread_t& kvn_ndi_source_discovery();
+// A discovery object on this system's NDI runtime, waiting for the program's
+// start-up to end. The application owns it from before its start-up and
+// destroys it (joining the thread) when it exits, while the toolkit still
+// runs: the thread logs through it.
+std::unique_ptr<kvn_ndi_source_discovery_thread_t> kvn_make_ndi_source_discovery();
