@@ -61,9 +61,12 @@ with socket.socket(socket.AF_INET, socket.SOCK_DGRAM) as s:
         s.sendto(datagram, ("127.0.0.1", port))
 DATAGRAMS
 
-# ---- A deep set file sent by remote load belongs here once deep XML is
-# ---- refused before parsing:
-# ----   oscsend 127.0.0.1 "$port" /kvn/master/load_showfile s "$home/deep.kvs"
+# A set file of 50,000 nested elements, loaded remotely: refused before it
+# is parsed, and the program goes on.
+python3 -c "print('<KovantaSet_V2_0>' + '<a>' * 50000 + '</a>' * 50000 + '</KovantaSet_V2_0>')" >"$home/deep.kvs"
+oscsend 127.0.0.1 "$port" /kvn/master/load_showfile s "$home/deep.kvs"
+for _ in $(seq 1 100); do grep -q "nest deeper than" "$log" && break; sleep 0.1; done
+grep -q "nest deeper than" "$log" || fail "the deep set file was not refused"
 
 sleep 2
 kill -0 "$pid" 2>/dev/null || fail "KVN ended on the datagrams"
