@@ -24,6 +24,7 @@
 #include <thread>
 #include <vector>
 
+#include "kvn_bench_run_quietly.h"
 #include "media/kvn_ffmpeg_decoder_core.h"
 
 extern "C" {
@@ -41,28 +42,11 @@ std::string bench_movie;
 double core_fps = 0;
 double command_fps = 0;
 
-void run_quietly(const std::vector<std::string>& arguments) {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    std::vector<char*> argv;
-    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    pid_t child = 0;
-    const int spawned = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    int status = 0;
-    if (spawned != 0 || waitpid(child, &status, 0) < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        throw std::runtime_error("command failed: " + arguments.front());
-}
-
 void make_movie() {
     bench_folder = fs::temp_directory_path() / ("kvn_ffmpeg_bench_" + std::to_string(getpid()));
     fs::create_directories(bench_folder);
     bench_movie = (bench_folder / "movie1080.mp4").string();
-    run_quietly({"ffmpeg", "-nostdin", "-y", "-f", "lavfi", "-i", "testsrc2=size=1920x1080:rate=25:duration=10",
+    kvn_bench_run_quietly({"ffmpeg", "-nostdin", "-y", "-f", "lavfi", "-i", "testsrc2=size=1920x1080:rate=25:duration=10",
                  "-c:v", "libx264", "-preset", "veryfast", "-pix_fmt", "yuv420p", "-an", bench_movie});
 }
 
@@ -96,7 +80,7 @@ void bm_command_decode(benchmark::State& state) {
     const int movie_frames = decode_all(probe);
     std::int64_t frames = 0;
     for (auto _ : state) {
-        run_quietly({"ffmpeg", "-nostdin", "-benchmark", "-threads", "2", "-i", bench_movie, "-f", "null", "-"});
+        kvn_bench_run_quietly({"ffmpeg", "-nostdin", "-benchmark", "-threads", "2", "-i", bench_movie, "-f", "null", "-"});
         frames += movie_frames;
     }
     state.counters["fps"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);

@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "kvn_bench_gl_rig.h"
+#include "kvn_bench_run_quietly.h"
 #include "media/kvn_ffmpeg_decoder_core.h"
 #include "media/kvn_mediaclassffmpeg_decoder.h"
 #include "media/kvn_syncmaster.h"
@@ -61,28 +62,11 @@ struct seek_bench_result {
 seek_bench_result with_seeks;
 seek_bench_result without_seeks;
 
-void seek_bench_run_quietly(const std::vector<std::string>& arguments) {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    std::vector<char*> argv;
-    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    pid_t child = 0;
-    const int spawned = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    int status = 0;
-    if (spawned != 0 || waitpid(child, &status, 0) < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        throw std::runtime_error("command failed: " + arguments.front());
-}
-
 void make_seek_bench_movie() {
     seek_bench_folder = fs::temp_directory_path() / ("kvn_movie_seek_bench_" + std::to_string(getpid()));
     fs::create_directories(seek_bench_folder);
     seek_bench_movie = (seek_bench_folder / "movie1080.mp4").string();
-    seek_bench_run_quietly({"ffmpeg", "-nostdin", "-y", "-f", "lavfi", "-i",
+    kvn_bench_run_quietly({"ffmpeg", "-nostdin", "-y", "-f", "lavfi", "-i",
                             "testsrc2=size=1920x1080:rate=25:duration=12", "-c:v", "libx264", "-preset", "veryfast",
                             "-g", "50", "-pix_fmt", "yuv420p", "-an", seek_bench_movie});
 }
