@@ -144,7 +144,11 @@ TEST_F(StatusField, AClickOpensTheLogWindow) {
         ASSERT_NE(window, nullptr);
         ASSERT_FALSE(window->GetFrame()->IsShown());
         // Window pixels, y down: the field's window spans y 550 to 600.
-        const auto frame = [this](float x, float y, bool down) { imgui.frame(x, y, down, [this] { field.draw(); }); };
+        const auto frame = [this](float x, float y, bool down) {
+            kvn_shell::advance_frame_counter();
+            kvn_test::point_at(static_cast<int>(x), canvas_height - static_cast<int>(y));
+            imgui.frame(x, y, down, [this] { field.draw(); });
+        };
         frame(300.0f, 575.0f, false);
         // The test's own window took the front on appearing; in the program
         // nothing covers the field.
