@@ -86,6 +86,9 @@ TEST_F(CaughtFaultReport, ThreadsReportingTogetherLoseNoCount) {
     kvn_caught_fault_report report("the threads", [this] { return now.load(); });
     constexpr int threads = 4;
     constexpr int per_thread = 500;
+    // The first line from this thread: the toolkit holds back lines logged by
+    // other threads until its next idle time.
+    report.report("worker: fault");
     std::vector<std::thread> workers;
     for (int t = 0; t < threads; ++t)
         workers.emplace_back([&] {
@@ -96,7 +99,7 @@ TEST_F(CaughtFaultReport, ThreadsReportingTogetherLoseNoCount) {
     report.report("worker: fault");
     ASSERT_EQ(lines().size(), 2u);
     EXPECT_EQ(lines()[1], "S043: Fault caught in the threads: worker: fault (" +
-                              std::to_string(threads * per_thread - 1) + " more since the last line)");
+                              std::to_string(threads * per_thread) + " more since the last line)");
 }
 
 }  // namespace
