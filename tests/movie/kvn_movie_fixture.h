@@ -153,16 +153,22 @@ public:
     }
     kvn_audiosource_ref make_source(int sample_rate, int channel_count) override {
         auto* source = new counting_source(sample_rate, channel_count);
-        source->add_ref();  // the test's own reference
+        source->add_ref();  // the test's own reference, given back at the end
+        {
+            const std::lock_guard guard(made_lock);
+            every_made.push_back(source);
+        }
         made.store(source);
         return kvn_audiosource_ref(source);
     }
     ~counting_output() override {
-        if (counting_source* source = made.load()) source->release();
+        for (counting_source* source : every_made) source->release();
     }
 
     double latency = 0.05;
-    std::atomic<counting_source*> made{nullptr};
+    std::atomic<counting_source*> made{nullptr};  // the last one made
+    std::mutex made_lock;
+    std::vector<counting_source*> every_made;  // guarded by made_lock
     std::atomic<int> resets{0};
     std::atomic<int> flags{0};
 };
