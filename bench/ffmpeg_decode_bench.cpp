@@ -46,8 +46,9 @@ void make_movie() {
     bench_folder = fs::temp_directory_path() / ("kvn_ffmpeg_bench_" + std::to_string(getpid()));
     fs::create_directories(bench_folder);
     bench_movie = (bench_folder / "movie1080.mp4").string();
-    kvn_bench_run_quietly({"ffmpeg", "-nostdin", "-y", "-f", "lavfi", "-i", "testsrc2=size=1920x1080:rate=25:duration=10",
-                 "-c:v", "libx264", "-preset", "veryfast", "-pix_fmt", "yuv420p", "-an", bench_movie});
+    kvn_bench_run_quietly({"ffmpeg", "-nostdin", "-y", "-f", "lavfi", "-i",
+                           "testsrc2=size=1920x1080:rate=25:duration=10", "-c:v", "libx264", "-preset", "veryfast",
+                           "-pix_fmt", "yuv420p", "-an", bench_movie});
 }
 
 int decode_all(kvn_ffmpeg_decoder_core& core) {
@@ -80,7 +81,8 @@ void bm_command_decode(benchmark::State& state) {
     const int movie_frames = decode_all(probe);
     std::int64_t frames = 0;
     for (auto _ : state) {
-        kvn_bench_run_quietly({"ffmpeg", "-nostdin", "-benchmark", "-threads", "2", "-i", bench_movie, "-f", "null", "-"});
+        kvn_bench_run_quietly(
+            {"ffmpeg", "-nostdin", "-benchmark", "-threads", "2", "-i", bench_movie, "-f", "null", "-"});
         frames += movie_frames;
     }
     state.counters["fps"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);

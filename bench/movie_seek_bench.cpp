@@ -67,8 +67,8 @@ void make_seek_bench_movie() {
     fs::create_directories(seek_bench_folder);
     seek_bench_movie = (seek_bench_folder / "movie1080.mp4").string();
     kvn_bench_run_quietly({"ffmpeg", "-nostdin", "-y", "-f", "lavfi", "-i",
-                            "testsrc2=size=1920x1080:rate=25:duration=12", "-c:v", "libx264", "-preset", "veryfast",
-                            "-g", "50", "-pix_fmt", "yuv420p", "-an", seek_bench_movie});
+                           "testsrc2=size=1920x1080:rate=25:duration=12", "-c:v", "libx264", "-preset", "veryfast",
+                           "-g", "50", "-pix_fmt", "yuv420p", "-an", seek_bench_movie});
 }
 
 // A clip playing at speed 1 from where it was last put.

@@ -72,8 +72,8 @@ void bm_mt_decompress(benchmark::State& state) {
     stream.resize(mt_compress(frame().data(), frame_bytes, stream.data(), 0, MT_COMP_LZ4));
     std::vector<char> out(frame_bytes);
     for (auto _ : state) {
-        const std::size_t n =
-            mt_decompress(stream.data(), static_cast<std::int32_t>(stream.size()), out.data(), frame_bytes, MT_COMP_LZ4);
+        const std::size_t n = mt_decompress(stream.data(), static_cast<std::int32_t>(stream.size()), out.data(),
+                                            frame_bytes, MT_COMP_LZ4);
         if (n != static_cast<std::size_t>(frame_bytes)) state.SkipWithError("decompression failed");
         benchmark::ClobberMemory();
     }
@@ -129,7 +129,8 @@ void bm_lz4_decompress_single(benchmark::State& state) {
         LZ4_compress_default(frame().data(), block.data(), frame_bytes, static_cast<int>(block.size()))));
     std::vector<char> out(frame_bytes);
     for (auto _ : state) {
-        benchmark::DoNotOptimize(LZ4_decompress_safe(block.data(), out.data(), static_cast<int>(block.size()), frame_bytes));
+        benchmark::DoNotOptimize(
+            LZ4_decompress_safe(block.data(), out.data(), static_cast<int>(block.size()), frame_bytes));
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(state.iterations() * frame_bytes);
@@ -149,7 +150,8 @@ double rms_error(const std::vector<char>& blocks) {
     squish::DecompressImage(decoded.data(), width, height, blocks.data(), squish::kDxt5);
     double sum = 0;
     for (int i = 0; i < frame_bytes; ++i) {
-        const double d = decoded[static_cast<std::size_t>(i)] - static_cast<unsigned char>(frame()[static_cast<std::size_t>(i)]);
+        const double d =
+            decoded[static_cast<std::size_t>(i)] - static_cast<unsigned char>(frame()[static_cast<std::size_t>(i)]);
         sum += d * d;
     }
     return std::sqrt(sum / frame_bytes);
@@ -184,9 +186,11 @@ void bm_serial_blocks(benchmark::State& state, Encoder encode_block) {
             for (int bx = 0; bx < width / 4; ++bx) {
                 unsigned char source[64];
                 for (int row = 0; row < 4; ++row) {
-                    std::memcpy(source + 16 * row, in + (static_cast<std::size_t>(by * 4 + row) * width + bx * 4) * 4, 16);
+                    std::memcpy(source + 16 * row, in + (static_cast<std::size_t>(by * 4 + row) * width + bx * 4) * 4,
+                                16);
                 }
-                encode_block(source, reinterpret_cast<unsigned char*>(&blocks[(static_cast<std::size_t>(by) * (width / 4) + bx) * 16]));
+                encode_block(source, reinterpret_cast<unsigned char*>(
+                                         &blocks[(static_cast<std::size_t>(by) * (width / 4) + bx) * 16]));
             }
         }
         benchmark::ClobberMemory();
@@ -196,7 +200,8 @@ void bm_serial_blocks(benchmark::State& state, Encoder encode_block) {
 }
 
 void bm_stb_single(benchmark::State& state) {
-    bm_serial_blocks(state, [](const unsigned char* s, unsigned char* b) { stb_compress_dxt_block(b, s, 1, STB_DXT_NORMAL); });
+    bm_serial_blocks(state,
+                     [](const unsigned char* s, unsigned char* b) { stb_compress_dxt_block(b, s, 1, STB_DXT_NORMAL); });
 }
 
 void bm_squish_fast_single(benchmark::State& state) {

@@ -302,8 +302,16 @@ int highest_lossless(const std::map<int, bool>& results) {
 
 }  // namespace
 
-BENCHMARK(BM_ReplayIntoOscdump)->ArgsProduct({std::vector<std::int64_t>(replay_rates)})->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ReplayIntoProgram)->ArgsProduct({std::vector<std::int64_t>(replay_rates)})->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReplayIntoOscdump)
+    ->ArgsProduct({std::vector<std::int64_t>(replay_rates)})
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReplayIntoProgram)
+    ->ArgsProduct({std::vector<std::int64_t>(replay_rates)})
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DatagramToWidgetValue)->Iterations(200)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {

@@ -37,9 +37,9 @@ namespace fs = std::filesystem;
 
 constexpr std::size_t part_bytes = 400 * 1024;  // 11 parts: about 4.4 MB
 
-const char* const part_wildcards[] = {"*.kvs",           "*.kvnpreload",    "*.kvnplaylist",      "*.kvnkeystone2",
-                                      "*.audioanalyzer",  "*.dmxmappings",   "*.midimappings",     "*.keyboardmappings",
-                                      "*.wiimappings",    "*.timermappings", "*.tuiomappings"};
+const char* const part_wildcards[] = {"*.kvs",           "*.kvnpreload",    "*.kvnplaylist",  "*.kvnkeystone2",
+                                      "*.audioanalyzer", "*.dmxmappings",   "*.midimappings", "*.keyboardmappings",
+                                      "*.wiimappings",   "*.timermappings", "*.tuiomappings"};
 
 // XML-like text with numbers and a share of noise, compressing about as
 // part files do (3-5 x).

@@ -56,9 +56,7 @@ void bm_make_all(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-void reference_counts(benchmark::internal::Benchmark* b) {
-    b->Arg(10)->Arg(1'000)->Arg(10'000)->ArgName("refs");
-}
+void reference_counts(benchmark::internal::Benchmark* b) { b->Arg(10)->Arg(1'000)->Arg(10'000)->ArgName("refs"); }
 
 }  // namespace
 

@@ -14,6 +14,8 @@ setup_done=$(date +%s)
 
 # Lower folders never include higher ones.
 bash scripts/check_layers.sh
+# The code is laid out as .clang-format says.
+bash scripts/check_format.sh
 
 # Relative paths in the cache keys, so any checkout of the tree hits the cache.
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}"

@@ -2,10 +2,10 @@
 // GLEW must come before any GL header of the toolkit.
 #pragma once
 #include <GL/glew.h>
-#include <wx/wxprec.h>
-#include <wx/wx.h>
 #include <tinyxml.h>
+#include <wx/wx.h>
+#include <wx/wxprec.h>
 #include <map>
+#include <mutex>
 #include <string>
 #include <vector>
-#include <mutex>

@@ -33,8 +33,8 @@ compressed_slice compress_slice(const char* data, std::int32_t len, t_mt_comp_ty
     if (lz4) {
         size = LZ4_compress_default(data, s.buffer.get(), len, bound);
     } else {
-        size = static_cast<int>(lzf_compress(data, static_cast<unsigned>(len), s.buffer.get(),
-                                             static_cast<unsigned>(bound)));
+        size = static_cast<int>(
+            lzf_compress(data, static_cast<unsigned>(len), s.buffer.get(), static_cast<unsigned>(bound)));
     }
     // liblzf writes nothing for an empty slice: that record then reads as
     // the end of the stream, which loses nothing.

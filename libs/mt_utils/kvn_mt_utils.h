@@ -62,11 +62,11 @@ void mt_compress_dxt5_stb(const char* inBuf, char* outBuf, int width, int height
 
 // In-place byte-order operations on whole pixel groups of a buffer of
 // _rgbsize (or _rgbasize) bytes; a trailing partial group is left alone.
-void mt_flip_it(char* buffer, int _rgbsize);                 // RGB <-> BGR
-void mt_flip_it_argb(char* buffer, int _rgbsize);            // ARGB -> RGBA
-void mt_flip_it_bgra(char* buffer, int _rgbsize);            // BGRA <-> RGBA
+void mt_flip_it(char* buffer, int _rgbsize);       // RGB <-> BGR
+void mt_flip_it_argb(char* buffer, int _rgbsize);  // ARGB -> RGBA
+void mt_flip_it_bgra(char* buffer, int _rgbsize);  // BGRA <-> RGBA
 void mt_flip_it_and_expand_to_rgba(const char* inbuffer, unsigned char* outbuffer,
-                                   int _rgbasize);            // BGR -> RGBA, alpha 255
+                                   int _rgbasize);              // BGR -> RGBA, alpha 255
 void mt_kill_alpha_bgra(unsigned char* buffer, int _rgbasize);  // alpha := 255
 void mt_flip_rgba_image_vertical(char* buffer, int width, int height);
 

@@ -5,9 +5,9 @@
 
 #include <wx/app.h>
 #include <wx/filename.h>
+#include <wx/filesys.h>
 #include <wx/fs_inet.h>
 #include <wx/fs_zip.h>
-#include <wx/filesys.h>
 #include <wx/glcanvas.h>
 #include <wx/imagbmp.h>
 #include <wx/log.h>
@@ -81,7 +81,11 @@ std::vector<wxString> kvnApp::startup_step_names() {
 std::vector<kvnApp::step> kvnApp::startup_steps(const std::vector<wxString>& arguments) {
     kvn_shell_hooks& hooks = shell_hooks();
     return {
-        {{"create log window"}, [this] { create_log_window(); return true; }},
+        {{"create log window"},
+         [this] {
+             create_log_window();
+             return true;
+         }},
         {{"remove error counts"},
          [] {
              kvn_config_ref config;
@@ -91,9 +95,21 @@ std::vector<kvnApp::step> kvnApp::startup_steps(const std::vector<wxString>& arg
              return true;
          }},
         {{"ensure single instance"}, [this] { return set_single_instance(); }},
-        {{"set process priority"}, [this, arguments] { set_process_priority(arguments); return true; }},
-        {{"set screen saver"}, [] { set_power_management(false); return true; }},
-        {{"set exception handler"}, [] { install_se_translator(); return true; }},
+        {{"set process priority"},
+         [this, arguments] {
+             set_process_priority(arguments);
+             return true;
+         }},
+        {{"set screen saver"},
+         [] {
+             set_power_management(false);
+             return true;
+         }},
+        {{"set exception handler"},
+         [] {
+             install_se_translator();
+             return true;
+         }},
         {{"set locale"},
          [] {
              setup_translation();
@@ -106,21 +122,36 @@ std::vector<kvnApp::step> kvnApp::startup_steps(const std::vector<wxString>& arg
              splash_ = hooks.show_splash ? hooks.show_splash() : nullptr;
              return true;
          }},
-        {{"add handlers to wxfs"}, [this] { add_file_system_handlers(); return true; }},
+        {{"add handlers to wxfs"},
+         [this] {
+             add_file_system_handlers();
+             return true;
+         }},
         {{"set up keyboard"},
          [this] {
              if (wxTheApp) wxTheApp->SetAppDisplayName(get_title());
              return true;
          }},
-        {{"create main frame"}, [this] { create_main_frame(); return true; }},
+        {{"create main frame"},
+         [this] {
+             create_main_frame();
+             return true;
+         }},
         {{"set menu, accelerators, droptarget"},
          [this, &hooks] {
              if (hooks.create_main_menu) hooks.create_main_menu(*main_frame_);
              return true;
          }},
-        {{"load icon"}, [this] { load_icon(); return true; }},
+        {{"load icon"},
+         [this] {
+             load_icon();
+             return true;
+         }},
         {{"create main gl", "create second frame", "create second gl canvas"},
-         [this] { create_main_canvas(); return true; }},
+         [this] {
+             create_main_canvas();
+             return true;
+         }},
         {{"set cursor"}, [this] { return setup_output_cursor(); }},
         {{"set up opengl and main widgets"},
          [this] {
@@ -129,7 +160,11 @@ std::vector<kvnApp::step> kvnApp::startup_steps(const std::vector<wxString>& arg
              main_frame_->SetFocus();
              return true;
          }},
-        {{"set up kiosk mode"}, [this] { setup_kiosk_mode(); return true; }},
+        {{"set up kiosk mode"},
+         [this] {
+             setup_kiosk_mode();
+             return true;
+         }},
         {{"check monitor framerate"},
          [] {
              warn_monitor_framerate_mismatch();
@@ -141,8 +176,16 @@ std::vector<kvnApp::step> kvnApp::startup_steps(const std::vector<wxString>& arg
              if (hooks.load_showfile) hooks.load_showfile(*main_frame_, command_line_show_);
              return true;
          }},
-        {{"do startup io"}, [this] { do_startup_io(); return true; }},
-        {{"set vsync"}, [this] { apply_vsync_to_outputs(); return true; }},
+        {{"do startup io"},
+         [this] {
+             do_startup_io();
+             return true;
+         }},
+        {{"set vsync"},
+         [this] {
+             apply_vsync_to_outputs();
+             return true;
+         }},
         {{"clear splash"},
          [this] {
              splash_ = nullptr;
@@ -276,8 +319,8 @@ bool kvnApp::setup_gl() {
 void kvnApp::setup_kiosk_mode() {
     kvn_config_ref config;
     if (!config->get_bool("/windows/misc/", "kiosk_mode", false)) return;
-    warp_mouse_pointer(wxPoint(config->get_int("/windows/mainV7/", "posX", 10),
-                               config->get_int("/windows/mainV7/", "posY", 10)));
+    warp_mouse_pointer(
+        wxPoint(config->get_int("/windows/mainV7/", "posX", 10), config->get_int("/windows/mainV7/", "posY", 10)));
     set_power_management(false);
     call_hook(shell_hooks().focus_first_output_window);
 }
@@ -316,7 +359,6 @@ kvn_output_size_settings output_size_settings() {
     kvn_config_ref config;
     return kvn_read_output_size_settings(*config);
 }
-
 
 kvn_output_window_state first_output_window_state() {
     const auto& windows = kvn_get_output_windows();

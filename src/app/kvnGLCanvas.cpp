@@ -11,13 +11,11 @@
 #include "app/kvn_frame_clock.h"
 #include "app/kvn_gl_extension_check.h"
 #include "app/kvn_imgui_hover_hint.h"
-#include "imgui/kvn_layout_memory.h"
 #include "app/kvn_master_output_wiring.h"
 #include "app/kvn_shared_gl_context.h"
 #include "app/kvn_shell_hooks.h"
 #include "app/kvn_timer.h"
 #include "audio/kvn_audiomanager.h"
-#include "foundation/report/kvn_report.h"
 #include "foundation/config/kvn_config.h"
 #include "foundation/desktop/kvn_layout_units.h"
 #include "foundation/gl/kvn_gl_foreign_paint_scope.h"
@@ -25,9 +23,11 @@
 #include "foundation/gl/kvn_gl_scissor.h"
 #include "foundation/gl/kvn_gl_state.h"
 #include "foundation/report/kvn_caught_fault_report.h"
+#include "foundation/report/kvn_report.h"
 #include "foundation/system/kvn_shell_state.h"
 #include "foundation/system/kvn_sleep.h"
 #include "imgui/kvn_imgui_core.h"
+#include "imgui/kvn_layout_memory.h"
 #include "platform/kvn_glx_renderer.h"
 #include "startup/kvn_custom_events.h"
 #include "startup/kvn_end_of_wheel_scroll.h"
@@ -37,38 +37,31 @@
 #include "widgets/kvn_undo_history.h"
 #include "widgets/undo_group_scope.h"
 
-wxBEGIN_EVENT_TABLE(kvnGLCanvas, wxGLCanvas)
-    EVT_KEY_DOWN(kvnGLCanvas::OnKeyDown)
-    EVT_KEY_UP(kvnGLCanvas::OnKeyUp)
-    EVT_CHAR(kvnGLCanvas::OnChar)
-    EVT_PAINT(kvnGLCanvas::OnPaint)
-    EVT_IDLE(kvnGLCanvas::OnIdle)
-    EVT_SIZE(kvnGLCanvas::OnSize)
-    EVT_MOUSE_EVENTS(kvnGLCanvas::OnMouse)
-    EVT_ERASE_BACKGROUND(kvnGLCanvas::OnEraseBackground)
-    EVT_COMMAND(wxID_ANY, EVT_KVN_FRAME_UPDATE, kvnGLCanvas::PrePaint)
-    EVT_COMMAND(wxID_ANY, EVT_KVN_UPDATE_LIVE, kvnGLCanvas::OnUpdateLive)
-    EVT_COMMAND(wxID_ANY, EVT_KVN_CANVAS_DEFERRED, kvnGLCanvas::OnDeferredMouse)
-    EVT_MOUSE_CAPTURE_LOST(kvnGLCanvas::OnMouseCaptureLost)
-wxEND_EVENT_TABLE()
+wxBEGIN_EVENT_TABLE(kvnGLCanvas, wxGLCanvas) EVT_KEY_DOWN(kvnGLCanvas::OnKeyDown) EVT_KEY_UP(kvnGLCanvas::OnKeyUp)
+    EVT_CHAR(kvnGLCanvas::OnChar) EVT_PAINT(kvnGLCanvas::OnPaint) EVT_IDLE(kvnGLCanvas::OnIdle)
+        EVT_SIZE(kvnGLCanvas::OnSize) EVT_MOUSE_EVENTS(kvnGLCanvas::OnMouse)
+            EVT_ERASE_BACKGROUND(kvnGLCanvas::OnEraseBackground)
+                EVT_COMMAND(wxID_ANY, EVT_KVN_FRAME_UPDATE, kvnGLCanvas::PrePaint)
+                    EVT_COMMAND(wxID_ANY, EVT_KVN_UPDATE_LIVE, kvnGLCanvas::OnUpdateLive)
+                        EVT_COMMAND(wxID_ANY, EVT_KVN_CANVAS_DEFERRED, kvnGLCanvas::OnDeferredMouse)
+                            EVT_MOUSE_CAPTURE_LOST(kvnGLCanvas::OnMouseCaptureLost) wxEND_EVENT_TABLE()
 
-namespace {
+                                namespace {
+    kvnGLCanvas* main_canvas = nullptr;
 
-kvnGLCanvas* main_canvas = nullptr;
+    int configured_frame_rate() {
+        kvn_config_ref config;
+        return config->get(kvn_settings::performance_framerate);
+    }
 
-int configured_frame_rate() {
-    kvn_config_ref config;
-    return config->get(kvn_settings::performance_framerate);
-}
-
-// Ends the frame in progress however the frame ends.
-class frame_finished_scope {
-public:
-    frame_finished_scope() = default;
-    ~frame_finished_scope() { kvn_the_frame_clock().frame_finished(); }
-    frame_finished_scope(const frame_finished_scope&) = delete;
-    frame_finished_scope& operator=(const frame_finished_scope&) = delete;
-};
+    // Ends the frame in progress however the frame ends.
+    class frame_finished_scope {
+    public:
+        frame_finished_scope() = default;
+        ~frame_finished_scope() { kvn_the_frame_clock().frame_finished(); }
+        frame_finished_scope(const frame_finished_scope&) = delete;
+        frame_finished_scope& operator=(const frame_finished_scope&) = delete;
+    };
 
 }  // namespace
 
@@ -143,18 +136,13 @@ void kvnGLCanvas::create_engine_objects() {
                 objects.add_to_top_layer(kvn_engine_object::layer_manager);
                 objects.add_to_top_layer(kvn_engine_object::track_manager);
                 break;
-            case kvn_engine_object::master_output:
-                objects.add_to_top_layer(kvn_engine_object::master_output);
-                break;
+            case kvn_engine_object::master_output: objects.add_to_top_layer(kvn_engine_object::master_output); break;
             case kvn_engine_object::status_field:
                 objects.add_to_top_layer(kvn_engine_object::status_field);
                 objects.add_to_top_layer(kvn_engine_object::editor);
                 break;
-            case kvn_engine_object::file_browser:
-                objects.add_to_top_layer(kvn_engine_object::file_browser);
-                break;
-            default:
-                break;
+            case kvn_engine_object::file_browser: objects.add_to_top_layer(kvn_engine_object::file_browser); break;
+            default: break;
         }
     }
 }
@@ -192,10 +180,10 @@ void kvnGLCanvas::ShutdownGL() {
     for (kvn_engine_object object :
          {kvn_engine_object::osc, kvn_engine_object::midi_receiver, kvn_engine_object::dmx_receiver,
           kvn_engine_object::keyboard_receiver, kvn_engine_object::tuio_receiver, kvn_engine_object::timer_receiver,
-          kvn_engine_object::tcp_text_receiver, kvn_engine_object::wii_receiver,
-          kvn_engine_object::clip_sync_reference, kvn_engine_object::audio_analyzer,
-          kvn_engine_object::widget_registry, kvn_engine_object::effect_manager, kvn_engine_object::skin_atlas,
-          kvn_engine_object::media_cache, kvn_engine_object::overlay_text, kvn_engine_object::audio_manager}) {
+          kvn_engine_object::tcp_text_receiver, kvn_engine_object::wii_receiver, kvn_engine_object::clip_sync_reference,
+          kvn_engine_object::audio_analyzer, kvn_engine_object::widget_registry, kvn_engine_object::effect_manager,
+          kvn_engine_object::skin_atlas, kvn_engine_object::media_cache, kvn_engine_object::overlay_text,
+          kvn_engine_object::audio_manager}) {
         objects.destroy(object);
     }
     if (kvn_config* config = engine_configuration()) {

@@ -27,9 +27,9 @@ kvn_adl_display_settings monitor_settings(const std::string& device_name) {
 
 const std::vector<std::string>& kvn_adl_access::required_entry_points() {
     static const std::vector<std::string> names = {
-        "ADL_Main_Control_Create",      "ADL_Main_Control_Destroy", "ADL_Adapter_NumberOfAdapters_Get",
-        "ADL_Adapter_AdapterInfo_Get",  "ADL_Display_DisplayInfo_Get", "ADL_Adapter_Active_Get",
-        "ADL_Display_Position_Get",     "ADL_Display_Size_Get",     "ADL_Display_Modes_Get",
+        "ADL_Main_Control_Create",     "ADL_Main_Control_Destroy",    "ADL_Adapter_NumberOfAdapters_Get",
+        "ADL_Adapter_AdapterInfo_Get", "ADL_Display_DisplayInfo_Get", "ADL_Adapter_Active_Get",
+        "ADL_Display_Position_Get",    "ADL_Display_Size_Get",        "ADL_Display_Modes_Get",
         "ADL_Display_Property_Get"};
     return names;
 }
@@ -44,7 +44,8 @@ kvn_adl_access::kvn_adl_access(kvn_adl_library& library, kvn_adl_settings_query 
 
 bool kvn_adl_access::load_library() {
     const auto& files = library_files();
-    const bool loaded = std::any_of(files.begin(), files.end(), [this](const std::string& f) { return library_.load(f); });
+    const bool loaded =
+        std::any_of(files.begin(), files.end(), [this](const std::string& f) { return library_.load(f); });
     if (!loaded) return false;
     for (const std::string& name : required_entry_points())
         if (!library_.has_entry_point(name)) return false;
@@ -94,9 +95,9 @@ void kvn_adl_access::add_display(const kvn_adl_adapter_record& adapter, const kv
 }
 
 int kvn_adl_access::display_count_on_gpu(int adapter_ordinal) const {
-    return static_cast<int>(std::count_if(displays_.begin(), displays_.end(), [adapter_ordinal](const kvn_adl_display& d) {
-        return d.adapter_ordinal == adapter_ordinal;
-    }));
+    return static_cast<int>(
+        std::count_if(displays_.begin(), displays_.end(),
+                      [adapter_ordinal](const kvn_adl_display& d) { return d.adapter_ordinal == adapter_ordinal; }));
 }
 
 kvn_adl_access& kvn_adl() {

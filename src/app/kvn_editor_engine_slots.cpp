@@ -52,10 +52,9 @@ void kvn_install_editor_engine_objects() {
     objects.install(kvn_engine_object::editor,
                     {[] { editor_ref() = make_registered<kvn_editor>(); }, [] { editor_ref().destroy_target(); },
                      [] { return static_cast<kvn_widget*>(engine_editor()); }});
-    objects.install(kvn_engine_object::status_field,
-                    {[] { status_field_ref() = make_registered<kvn_linksunten>(); },
-                     [] { status_field_ref().destroy_target(); },
-                     [] { return static_cast<kvn_widget*>(engine_status_field()); }});
+    objects.install(kvn_engine_object::status_field, {[] { status_field_ref() = make_registered<kvn_linksunten>(); },
+                                                      [] { status_field_ref().destroy_target(); },
+                                                      [] { return static_cast<kvn_widget*>(engine_status_field()); }});
     set_main_layout_host(&shell_layout_host());
     shell_hooks().draw_kiosk_overlay = draw_editor_kiosk_overlay;
     kvn_install_set_wiring();

@@ -19,12 +19,30 @@
 namespace {
 
 constexpr const char* object_names[kvn_engine_object_count] = {
-    "heap cache",        "configuration store", "overlay text renderer", "global media cache",
-    "audio output manager", "effect manager",   "clip synchronisation reference", "Wii remote receiver",
-    "OSC",               "DMX receiver",        "MIDI receiver",         "timer receiver",
-    "keyboard receiver", "TUIO receiver",       "TCP text-command receiver", "widget registry",
-    "track manager",     "layer manager",       "master output",         "editor",
-    "status field",      "file browser",        "skin atlas",            "audio analyzer",
+    "heap cache",
+    "configuration store",
+    "overlay text renderer",
+    "global media cache",
+    "audio output manager",
+    "effect manager",
+    "clip synchronisation reference",
+    "Wii remote receiver",
+    "OSC",
+    "DMX receiver",
+    "MIDI receiver",
+    "timer receiver",
+    "keyboard receiver",
+    "TUIO receiver",
+    "TCP text-command receiver",
+    "widget registry",
+    "track manager",
+    "layer manager",
+    "master output",
+    "editor",
+    "status field",
+    "file browser",
+    "skin atlas",
+    "audio analyzer",
 };
 
 kvn_heapmanager* heap_cache = nullptr;
@@ -51,19 +69,13 @@ kvn_engine_objects& kvn_engine_objects::instance() {
 
 kvn_engine_slot& kvn_engine_objects::slot(kvn_engine_object object) { return slots_[index_of(object)]; }
 
-const kvn_engine_slot& kvn_engine_objects::slot(kvn_engine_object object) const {
-    return slots_[index_of(object)];
-}
+const kvn_engine_slot& kvn_engine_objects::slot(kvn_engine_object object) const { return slots_[index_of(object)]; }
 
-void kvn_engine_objects::install(kvn_engine_object object, kvn_engine_slot filled) {
-    slot(object) = std::move(filled);
-}
+void kvn_engine_objects::install(kvn_engine_object object, kvn_engine_slot filled) { slot(object) = std::move(filled); }
 
 void kvn_engine_objects::clear(kvn_engine_object object) { slot(object) = kvn_engine_slot{}; }
 
-bool kvn_engine_objects::is_installed(kvn_engine_object object) const {
-    return static_cast<bool>(slot(object).create);
-}
+bool kvn_engine_objects::is_installed(kvn_engine_object object) const { return static_cast<bool>(slot(object).create); }
 
 void kvn_engine_objects::create(kvn_engine_object object) {
     if (observer) observer(step::create, object);
@@ -126,9 +138,9 @@ void install_built_engine_objects() {
                      {}});
     objects.install(kvn_engine_object::clip_sync_reference,
                     {[] { kvn_shared_wptr_acquire(); }, [] { kvn_shared_wptr_release(); }, {}});
-    objects.install(kvn_engine_object::widget_registry,
-                    {[] { widget_registry = std::make_unique<kvn_widgetregistry>(); },
-                     [] { widget_registry.reset(); }, {}});
+    objects.install(
+        kvn_engine_object::widget_registry,
+        {[] { widget_registry = std::make_unique<kvn_widgetregistry>(); }, [] { widget_registry.reset(); }, {}});
     // The skin texture comes from the texture pool, which the media cache
     // has filled by then.
     objects.install(kvn_engine_object::skin_atlas, {[] {

@@ -33,8 +33,9 @@ int directgma_windows_asked = 0;
 // DirectGMA window was asked for before.
 int decide_directgma(kvn_adl_access& adl) {
     if (adl.gpu_count() < 2) {
-        KVN_INFO("S005: You cannot use DirectGMA for fast Tessaro windows with less than two DirectGMA capable "
-                 "adapters");
+        KVN_INFO(
+            "S005: You cannot use DirectGMA for fast Tessaro windows with less than two DirectGMA capable "
+            "adapters");
         return mode_opengl;
     }
     if (adl.display_count_on_gpu(0) == 0 || adl.display_count_on_gpu(1) == 0) {
@@ -50,18 +51,15 @@ int decide_directgma(kvn_adl_access& adl) {
 
 void create_window_of(const kvn_setup_window& window, int mode, kvn_output_window_host& host) {
     switch (mode) {
-    case mode_opengl:
-        host.create_window(window.px, window.py, window.sx, window.sy, translate("Scenwright Output Window"));
-        break;
-    case mode_directgma:
-        // No DirectGMA transfer path on this system.
-        KVN_ERROR("S023: Cannot create Tessaro window type DGMA");
-        break;
-    case mode_blit_copy:
-        KVN_ERROR("Cannot create Tessaro window type BLITCOPY");
-        break;
-    default:
-        break;  // "Unused" and unknown modes make no window
+        case mode_opengl:
+            host.create_window(window.px, window.py, window.sx, window.sy, translate("Scenwright Output Window"));
+            break;
+        case mode_directgma:
+            // No DirectGMA transfer path on this system.
+            KVN_ERROR("S023: Cannot create Tessaro window type DGMA");
+            break;
+        case mode_blit_copy: KVN_ERROR("Cannot create Tessaro window type BLITCOPY"); break;
+        default: break;  // "Unused" and unknown modes make no window
     }
 }
 

@@ -38,7 +38,8 @@ class archive_save_failure : public std::runtime_error {
 class archive_zip_writer {
 public:
     explicit archive_zip_writer(const wxFileName& file) : out_(file.GetFullPath(), "wb") {
-        if (!out_.IsOk()) throw archive_save_failure("cannot open " + file.GetFullPath().utf8_string() + " for writing");
+        if (!out_.IsOk())
+            throw archive_save_failure("cannot open " + file.GetFullPath().utf8_string() + " for writing");
         zip_ = std::make_unique<wxZipOutputStream>(out_, -1);  // zlib's default level
     }
 

@@ -50,9 +50,10 @@ void kvn_load_showfile(const wxString& requested, kvn_show_load_origin origin) {
     if (show_loading_readable(name))
         show_loading_load(name);
     else
-        KVN_ERROR("LS012: Cannot load the show " + name + ": there is no readable file of that name; nothing was changed");
+        KVN_ERROR("LS012: Cannot load the show " + name +
+                  ": there is no readable file of that name; nothing was changed");
     kvn_report_loading_issues(origin == kvn_show_load_origin::remote ? kvn_loading_report::without_box
-                                                                      : kvn_loading_report::with_box);
+                                                                     : kvn_loading_report::with_box);
 }
 
 void kvn_install_show_loading() {

@@ -38,12 +38,12 @@ void unpacked_read_entry(wxZipInputStream& zip, const wxString& name, std::uint6
         if (count == 0) break;
         entry_total += count;
         if (entry_total > declared)
-            throw unpacked_refusal("the entry " + name.utf8_string() + " holds more than the " + std::to_string(declared) +
-                                   " bytes it declares");
+            throw unpacked_refusal("the entry " + name.utf8_string() + " holds more than the " +
+                                   std::to_string(declared) + " bytes it declares");
         total += count;
         if (total > kvn_show_unpacked::max_unpacked_bytes)
-            throw unpacked_refusal("its entries hold more than " + std::to_string(kvn_show_unpacked::max_unpacked_bytes) +
-                                   " bytes");
+            throw unpacked_refusal("its entries hold more than " +
+                                   std::to_string(kvn_show_unpacked::max_unpacked_bytes) + " bytes");
         if (out && out->Write(buffer.data(), count) != count) throw unpacked_refusal("cannot unpack (disk full?)");
     }
     if (zip.GetLastError() != wxSTREAM_EOF && zip.GetLastError() != wxSTREAM_NO_ERROR)

@@ -178,8 +178,7 @@ void kvn_load_window_setup_file() {
 void kvn_single_output_window_geometry() {
     const single_window_settings s = read_single_window_settings();
     kvn_output_window_host& host = setup_host();
-    const wxString title =
-        translate("Scenwright Output Window") + " " + std::to_string(host.window_count() + 1);
+    const wxString title = translate("Scenwright Output Window") + " " + std::to_string(host.window_count() + 1);
     host.create_window(s.pos_x, s.pos_y, s.size_x, s.size_y, title);
     host.make_main_canvas_current();
     kvn_keystone2::rebuild_output_proxies();

@@ -43,7 +43,7 @@ struct kvn_setup_window {
     int sx = 0;
     int sy = 0;
     std::array<float, 4> section{0.0f, 0.0f, 1.0f, 1.0f};  // sec_x1, sec_y1, sec_x2, sec_y2
-    int mode = 1;  // index into transfer_mode_names
+    int mode = 1;                                          // index into transfer_mode_names
 };
 
 // The attributes of TSOMonitor.

@@ -93,16 +93,14 @@ void kvn_calcframe::advance() {
     const double offset = from - key_in + step;
 
     if (!owner.get_wrap_flag()) {
-        if ((cut_speed > 0.0 && offset - wrapped > 0.1 * range) ||
-            (cut_speed < 0.0 && wrapped - offset > 0.1 * range))
+        if ((cut_speed > 0.0 && offset - wrapped > 0.1 * range) || (cut_speed < 0.0 && wrapped - offset > 0.1 * range))
             owner.set_wrap_flag();
     }
 
     double next = looped;
     switch (mode_index) {
         case kvn_clip_play_modes::stop:
-        case kvn_clip_play_modes::loop:
-            break;
+        case kvn_clip_play_modes::loop: break;
         case kvn_clip_play_modes::oneshot:
             if (speed.get_value() == standstill_speed_value) {
                 next = from;
@@ -128,9 +126,7 @@ void kvn_calcframe::advance() {
             next = looped + calcframe_random_fraction() * spread - spread * 0.5;
             break;
         }
-        case kvn_clip_play_modes::random:
-            next = key_in + calcframe_random_fraction() * range;
-            break;
+        case kvn_clip_play_modes::random: next = key_in + calcframe_random_fraction() * range; break;
         default:  // stop_at_start and one past the table
             next = 0.0;
             break;

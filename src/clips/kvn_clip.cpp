@@ -187,9 +187,7 @@ void kvn_clip::set_media(kvn_cached_media* new_media, bool rewind) {
     publish_sync_snapshot();
 }
 
-void kvn_clip::load_media_file(const wxString& name, bool rewind) {
-    set_media(clip_open_media(name), rewind);
-}
+void kvn_clip::load_media_file(const wxString& name, bool rewind) { set_media(clip_open_media(name), rewind); }
 
 void kvn_clip::set_pending_media(const wxString& name, const TiXmlElement* element, bool retry) {
     set_media(nullptr, true);

@@ -401,8 +401,8 @@ private:
     void render_with_media(kvn_effect_renderer* renderer, bool multi);
     void render_effect_chain(kvn_effect_renderer& renderer, bool raw, double width, double height);
     // One pass; a pass that answers no picture keeps the texture so far.
-    void apply_pass(kvn_effect_renderer& renderer, kvn_cached_media* pass_media, const wxString& name,
-                    double width, double height);
+    void apply_pass(kvn_effect_renderer& renderer, kvn_cached_media* pass_media, const wxString& name, double width,
+                    double height);
     // The media plays slowly enough for its slow-motion shader.
     bool uses_slow_motion(bool multi) const;
     // The media goes straight to the first effect (no media shader pass).

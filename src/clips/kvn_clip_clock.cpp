@@ -132,9 +132,7 @@ void kvn_clip::seek(double fraction) {
 
 void kvn_clip::on_control_changed(std::int32_t child_index) {
     switch (child_index) {
-        case speed_index:
-            apply_speed();
-            break;
+        case speed_index: apply_speed(); break;
         case key_in_index:
             anchor = get_key_in();
             seek_media();
@@ -153,8 +151,7 @@ void kvn_clip::on_control_changed(std::int32_t child_index) {
             seek_media();
             break;
         }
-        default:
-            break;
+        default: break;
     }
 }
 
@@ -193,9 +190,7 @@ float kvn_clip::get_length_ms() const {
     return static_cast<float>(media->get_frame_count()) * media->get_frame_duration() / speed_now;
 }
 
-float kvn_clip::get_remaining_ms() const {
-    return static_cast<float>(get_length_ms() * (get_key_out() - anchor));
-}
+float kvn_clip::get_remaining_ms() const { return static_cast<float>(get_length_ms() * (get_key_out() - anchor)); }
 
 void kvn_clip::set_position_ms(double ms) {
     if (!clock_can_move()) return;
@@ -230,9 +225,7 @@ void kvn_clip::set_play_mode(const wxString& name) {
 
 bool kvn_clip::is_oneshot() const { return get_play_mode_name() == translate("oneshot"); }
 
-void kvn_clip::update_mode_caption() {
-    mode->set_name("Mode:" + get_play_mode_name());
-}
+void kvn_clip::update_mode_caption() { mode->set_name("Mode:" + get_play_mode_name()); }
 
 void kvn_clip::play() {
     mode->setValue(remembered_mode_value);

@@ -64,11 +64,8 @@ void kvn_clip::on_button_notification(std::int32_t index) {
             if (kvn_globalmediacache* cache = global_media_cache(); cache && media)
                 set_media(cache->reload_media(media->get_filename().GetFullPath()), false);
             break;
-        case add_index:
-            services.place_on_active_track(kvn_wptr<kvn_clip>(this));
-            break;
-        default:
-            break;
+        case add_index: services.place_on_active_track(kvn_wptr<kvn_clip>(this)); break;
+        default: break;
     }
 }
 

@@ -22,7 +22,7 @@ float clamp_mode_value(float value) {
 namespace kvn_clip_play_modes {
 
 void rebuild() {
-    static const char* const untranslated[count] = {"stop", "loop", "oneshot", "bounce",
+    static const char* const untranslated[count] = {"stop",   "loop",   "oneshot",   "bounce",
                                                     "jitter", "random", "stop###end"};
     auto& table = play_mode_table();
     table.clear();

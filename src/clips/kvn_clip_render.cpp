@@ -36,8 +36,7 @@ void kvn_clip::render_effects() {
     {
         const gl_identity_matrices_scope matrices;
         kvn_effect_renderer* renderer = get_effect_renderer();
-        const bool multi =
-            renderer && !effect_names.empty() && renderer->has_multiple_passes(effect_names.front());
+        const bool multi = renderer && !effect_names.empty() && renderer->has_multiple_passes(effect_names.front());
         if (!media)
             output_texture = blacktex();
         else

@@ -26,7 +26,8 @@ void kvn_clip_services::detach_effect_owner(const kvn_wptr<kvn_clip>& clip) {
 }
 
 void kvn_clip_services::drop_owner_parameters(const kvn_wptr<kvn_clip>& clip) {
-    if (kvn_effect_renderer* renderer = get_effect_renderer()) renderer->drop_owner_parameters(kvn_wptr<kvn_widget>(clip));
+    if (kvn_effect_renderer* renderer = get_effect_renderer())
+        renderer->drop_owner_parameters(kvn_wptr<kvn_widget>(clip));
 }
 
 double kvn_clip_services::layer_level(const kvn_wptr<kvn_widget>& /*layer*/) { return 1.0; }

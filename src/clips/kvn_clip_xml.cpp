@@ -70,7 +70,8 @@ void kvn_clip::load_xml(const TiXmlElement* element, std::int32_t mode_of_load) 
     if (const auto stored = finite_xml_number(*element, "transX")) set_x(static_cast<float>(*stored));
     if (const auto stored = finite_xml_number(*element, "transY")) set_y(static_cast<float>(*stored));
     load_media_xml(element, mode_of_load);
-    if (const TiXmlElement* inner = element->FirstChildElement("InnerWidget")) kvn_widget::load_xml(inner, mode_of_load);
+    if (const TiXmlElement* inner = element->FirstChildElement("InnerWidget"))
+        kvn_widget::load_xml(inner, mode_of_load);
     const std::pair<const char*, kvn_slider*> clock_controls[] = {{"slider_begin", key_in.get()},
                                                                   {"slider_end", key_out.get()},
                                                                   {"slider_pos", position.get()},
@@ -90,5 +91,6 @@ void kvn_clip::load_audio_xml(const TiXmlElement* element) {
     if (!element) throw std::invalid_argument("kvn_clip::load_audio_xml: no element");
     load_audio_routing_xml(element);
     if (const auto stored = finite_xml_number(*element, "clip_audio_fade")) audio_fade->set_scaled_value(*stored, true);
-    if (const auto stored = finite_xml_number(*element, "use_cascading_fade")) set_cascading(static_cast<int>(*stored) != 0);
+    if (const auto stored = finite_xml_number(*element, "use_cascading_fade"))
+        set_cascading(static_cast<int>(*stored) != 0);
 }

@@ -29,9 +29,7 @@ bool clip_checks_effect_replacement() {
 
 // The question comes in the middle of a load: with message boxes switched
 // off nobody answers it, and the answer is no.
-bool clip_may_ask_for_replacement() {
-    return kvn_config_ref()->get(kvn_settings::stability_open_error_message_boxes);
-}
+bool clip_may_ask_for_replacement() { return kvn_config_ref()->get(kvn_settings::stability_open_error_message_boxes); }
 
 // The name itself, or the operator's replacement for an effect the library
 // cannot provide.

@@ -132,12 +132,23 @@ kvn_layer::~kvn_layer() {
 int kvn_layer::get_type_id() const { return kvn_widget_kind::layer; }
 
 void kvn_layer::register_children() {
-    const std::pair<const char*, kvn_widget*> children[] = {
-        {"Opacity", &Opacity}, {"Scale", &Scale},         {"ScaleXY", &ScaleXY}, {"TranslationX", &TranslationX},
-        {"TranslationY", &TranslationY}, {"Rotation", &Rotation}, {"Reset", &reset_button}, {"Mode", &Mode},
-        {"Tiling", &Tiling},   {"AspectMode", &AspectMode}, {"Chain", &Chain},  {"Pivot_r", &Pivot_r},
-        {"Pivot_l", &Pivot_l}, {"PX", &PX},               {"PY", &PY},           {"SX", &SX},
-        {"SY", &SY}};
+    const std::pair<const char*, kvn_widget*> children[] = {{"Opacity", &Opacity},
+                                                            {"Scale", &Scale},
+                                                            {"ScaleXY", &ScaleXY},
+                                                            {"TranslationX", &TranslationX},
+                                                            {"TranslationY", &TranslationY},
+                                                            {"Rotation", &Rotation},
+                                                            {"Reset", &reset_button},
+                                                            {"Mode", &Mode},
+                                                            {"Tiling", &Tiling},
+                                                            {"AspectMode", &AspectMode},
+                                                            {"Chain", &Chain},
+                                                            {"Pivot_r", &Pivot_r},
+                                                            {"Pivot_l", &Pivot_l},
+                                                            {"PX", &PX},
+                                                            {"PY", &PY},
+                                                            {"SX", &SX},
+                                                            {"SY", &SY}};
     for (const auto& [name, child] : children) add_child(name, child);
 }
 
@@ -148,9 +159,12 @@ void kvn_layer::configure_sliders() {
         double minimum;
         double maximum;
     };
-    const slider_setup setups[] = {{&Opacity, opacity_index, 0.0, 1.0},          {&Scale, scale_index, 0.0, 500.0},
-                                   {&ScaleXY, scale_xy_index, 0.0, 1.0},         {&TranslationX, translation_x_index, -1.0, 1.0},
-                                   {&TranslationY, translation_y_index, -1.0, 1.0}, {&Rotation, rotation_index, -180.0, 180.0}};
+    const slider_setup setups[] = {{&Opacity, opacity_index, 0.0, 1.0},
+                                   {&Scale, scale_index, 0.0, 500.0},
+                                   {&ScaleXY, scale_xy_index, 0.0, 1.0},
+                                   {&TranslationX, translation_x_index, -1.0, 1.0},
+                                   {&TranslationY, translation_y_index, -1.0, 1.0},
+                                   {&Rotation, rotation_index, -180.0, 180.0}};
     for (const slider_setup& setup : setups) {
         setup.slider->set_target(self(), setup.index);
         setup.slider->set_range(setup.minimum, setup.maximum);
@@ -231,9 +245,9 @@ std::array<int, 4> kvn_layer::get_pixel_placement() const {
 void kvn_layer::apply_default_settings() {
     kvn_config_ref cfg;
     const float opacity = static_cast<float>(cfg->get(kvn_settings::windows_misc_layer_default_fadein_value));
-    const std::pair<kvn_slider_ext*, float> defaults[] = {{&Rotation, 0.5f}, {&TranslationY, 0.5f},
+    const std::pair<kvn_slider_ext*, float> defaults[] = {{&Rotation, 0.5f},     {&TranslationY, 0.5f},
                                                           {&TranslationX, 0.5f}, {&Opacity, opacity},
-                                                          {&Scale, 0.2f},    {&ScaleXY, 0.5f}};
+                                                          {&Scale, 0.2f},        {&ScaleXY, 0.5f}};
     for (const auto& [slider, value] : defaults) {
         slider->setValue(value);
         slider->set_default_value(value);
@@ -253,9 +267,12 @@ void kvn_layer::apply_default_settings() {
 }
 
 void kvn_layer::copy_settings_from(const kvn_layer& other) {
-    const std::pair<kvn_slider_ext*, const kvn_slider_ext*> pairs[] = {
-        {&Rotation, &other.Rotation}, {&TranslationY, &other.TranslationY}, {&TranslationX, &other.TranslationX},
-        {&Opacity, &other.Opacity},   {&Scale, &other.Scale},               {&ScaleXY, &other.ScaleXY}};
+    const std::pair<kvn_slider_ext*, const kvn_slider_ext*> pairs[] = {{&Rotation, &other.Rotation},
+                                                                       {&TranslationY, &other.TranslationY},
+                                                                       {&TranslationX, &other.TranslationX},
+                                                                       {&Opacity, &other.Opacity},
+                                                                       {&Scale, &other.Scale},
+                                                                       {&ScaleXY, &other.ScaleXY}};
     for (const auto& [mine, theirs] : pairs) mine->setValue(theirs->get_value());
     Mode.set_selection(other.Mode.get_selection());
     AspectMode.set_selection(other.AspectMode.get_selection());
@@ -290,7 +307,8 @@ void kvn_layer::fade_out_and_remove() {
     }
     const std::int64_t now = kvn_shell::engine_time_ms();
     const double opacity = Opacity.get_value();
-    Opacity.get_value_fade().start(static_cast<double>(now), opacity, 0.0, duration, 0.0, kvn_fade_kind::linear_to_rate);
+    Opacity.get_value_fade().start(static_cast<double>(now), opacity, 0.0, duration, 0.0,
+                                   kvn_fade_kind::linear_to_rate);
     parse_condition(wxString::Format("millis > %lld", static_cast<long long>(now + duration)), self(),
                     fade_out_done_index, true);
 }
@@ -356,7 +374,8 @@ void kvn_layer::link_transform_sets(const std::vector<kvn_layer*>& layers) {
     }
     for (std::size_t p = 0; p < 6; ++p) {
         kvn_widget_transformset_member::member_set members;
-        for (kvn_layer* layer : chained) members.insert(kvn_widget_transformset_member::member_ref(layer->slider_list[p]));
+        for (kvn_layer* layer : chained)
+            members.insert(kvn_widget_transformset_member::member_ref(layer->slider_list[p]));
         for (kvn_layer* layer : chained) layer->slider_list[p]->set_transform_set(members);
     }
 }
@@ -367,30 +386,27 @@ void kvn_layer::receive_notification(const t_widget_notification& notification) 
     if (!clip_ref) return;
     const int kind = static_cast<int>(notification.kind);
     switch (static_cast<int>(notification.id)) {
-    case reset_index:
-        if (kind == 1 || kind == 4) apply_default_settings();
-        break;
-    case pivot_r_index:
-    case pivot_l_index:
-        if (kind == 1 || kind == -1) {
-            scale_from_pivot(static_cast<int>(notification.id) == pivot_r_index ? Pivot_r : Pivot_l);
-            sync_pivots();
-        }
-        break;
-    case mode_index:
-        if (kind == 1) mark_track_changed();
-        break;
-    case delete_index:
-        if (kind == 1) fade_out_and_remove();
-        break;
-    case copy_to_preload_index:
-        if (kind == 1) copy_to_preload(true);
-        break;
-    case fade_out_done_index:
-        release_from_track();
-        break;
-    default:
-        break;
+        case reset_index:
+            if (kind == 1 || kind == 4) apply_default_settings();
+            break;
+        case pivot_r_index:
+        case pivot_l_index:
+            if (kind == 1 || kind == -1) {
+                scale_from_pivot(static_cast<int>(notification.id) == pivot_r_index ? Pivot_r : Pivot_l);
+                sync_pivots();
+            }
+            break;
+        case mode_index:
+            if (kind == 1) mark_track_changed();
+            break;
+        case delete_index:
+            if (kind == 1) fade_out_and_remove();
+            break;
+        case copy_to_preload_index:
+            if (kind == 1) copy_to_preload(true);
+            break;
+        case fade_out_done_index: release_from_track(); break;
+        default: break;
     }
 }
 
@@ -434,11 +450,11 @@ GLuint kvn_layer::bind_texture_for(const kvn_layer_matrix_input& in) {
     // An empty placement must not show even where the picture repeats.
     const bool nothing_shows = in.media_width > 0 && in.media_height > 0 && kvn_layer_placement_is_empty(in);
     switch (nothing_shows ? 0 : Tiling.get_selection()) {
-    case 0: set_layer_wraps(GL_CLAMP_TO_BORDER, GL_CLAMP_TO_BORDER); break;
-    case 1: set_layer_wraps(GL_REPEAT, GL_CLAMP_TO_BORDER); break;
-    case 2: set_layer_wraps(GL_CLAMP_TO_BORDER, GL_REPEAT); break;
-    case 3: set_layer_wraps(GL_REPEAT, GL_REPEAT); break;
-    default: break;
+        case 0: set_layer_wraps(GL_CLAMP_TO_BORDER, GL_CLAMP_TO_BORDER); break;
+        case 1: set_layer_wraps(GL_REPEAT, GL_CLAMP_TO_BORDER); break;
+        case 2: set_layer_wraps(GL_CLAMP_TO_BORDER, GL_REPEAT); break;
+        case 3: set_layer_wraps(GL_REPEAT, GL_REPEAT); break;
+        default: break;
     }
     return texture;
 }
@@ -447,8 +463,9 @@ int kvn_layer::resolve_scale_mode() {
     const int mode = AspectMode.get_selection();
     if (mode < kvn_layer_scale_mode::first_preset) return mode;
     const wxArrayString& names = get_scale_mode_names();
-    const auto numbers =
-        mode < static_cast<int>(names.size()) ? kvn_parse_layer_preset(names[static_cast<std::size_t>(mode)]) : std::nullopt;
+    const auto numbers = mode < static_cast<int>(names.size())
+                             ? kvn_parse_layer_preset(names[static_cast<std::size_t>(mode)])
+                             : std::nullopt;
     if (!numbers) return kvn_layer_scale_mode::one_to_one;
     for (std::size_t i = 0; i < placement_list.size(); ++i) placement_list[i]->set_value((*numbers)[i]);
     return kvn_layer_scale_mode::pixelwise;
@@ -466,8 +483,8 @@ kvn_layer_matrix_input kvn_layer::matrix_input() {
     in.translation_x = TranslationX.get_value();
     in.translation_y = TranslationY.get_value();
     in.scale_mode = resolve_scale_mode();
-    std::tie(in.px, in.py, in.sx, in.sy) = std::tuple(PX.get_int_value(), PY.get_int_value(), SX.get_int_value(),
-                                                      SY.get_int_value());
+    std::tie(in.px, in.py, in.sx, in.sy) =
+        std::tuple(PX.get_int_value(), PY.get_int_value(), SX.get_int_value(), SY.get_int_value());
     if (clip.get_type_id() == kvn_widget_kind::preload_clip) {
         const auto* preload = dynamic_cast<const kvn_layer_preload*>(&clip);
         in.resting_preload = preload && !preload->is_activated();

@@ -87,19 +87,18 @@ kvn_mat4 kvn_layer_texture_matrix(const kvn_layer_matrix_input& in) {
     m = layer_mat_scaled(m, 1.0f / p, 1.0f);
 
     switch (in.scale_mode) {
-    case kvn_layer_scale_mode::fill:
-        m = layer_mat_scaled(m, static_cast<float>(mw / rw), static_cast<float>(mh / rh));
-        break;
-    case kvn_layer_scale_mode::aspect: {
-        const double q = aspect > 1.0f ? mh / rh : mw / rw;
-        m = layer_mat_scaled(m, static_cast<float>(q), static_cast<float>(q));
-        break;
-    }
-    case kvn_layer_scale_mode::pixelwise:
-        m = layer_mat_scaled(m, static_cast<float>(mw / in.sx), static_cast<float>(mh / in.sy));
-        break;
-    default:
-        break;
+        case kvn_layer_scale_mode::fill:
+            m = layer_mat_scaled(m, static_cast<float>(mw / rw), static_cast<float>(mh / rh));
+            break;
+        case kvn_layer_scale_mode::aspect: {
+            const double q = aspect > 1.0f ? mh / rh : mw / rw;
+            m = layer_mat_scaled(m, static_cast<float>(q), static_cast<float>(q));
+            break;
+        }
+        case kvn_layer_scale_mode::pixelwise:
+            m = layer_mat_scaled(m, static_cast<float>(mw / in.sx), static_cast<float>(mh / in.sy));
+            break;
+        default: break;
     }
     m = layer_mat_translated(m, -static_cast<float>(0.5 / ax), -static_cast<float>(0.5 / ay));
 
@@ -111,7 +110,8 @@ kvn_mat4 kvn_layer_texture_matrix(const kvn_layer_matrix_input& in) {
     const float fx = static_cast<float>(1.0 / rw);
     const float fy = static_cast<float>(1.0 / rh);
     if (in.scale_mode != kvn_layer_scale_mode::pixelwise) {
-        m = layer_mat_translated(m, -static_cast<float>((rw - mw) * 0.5 * fx), -static_cast<float>((rh - mh) * 0.5 * fy));
+        m = layer_mat_translated(m, -static_cast<float>((rw - mw) * 0.5 * fx),
+                                 -static_cast<float>((rh - mh) * 0.5 * fy));
     } else {
         const float ox = static_cast<float>((in.sx - mw) * 0.5);
         const float oy = static_cast<float>((in.sy - mh) * 0.5);

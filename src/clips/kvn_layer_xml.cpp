@@ -88,7 +88,8 @@ void kvn_layer::store_xml(TiXmlNode* parent) {
     put_layer_int(element, "media_posy", PY.get_int_value());
     put_layer_int(element, "media_sizex", SX.get_int_value());
     put_layer_int(element, "media_sizey", SY.get_int_value());
-    for (const layer_slider_role& entry : layer_slider_roles) store_control_xml(*element, entry.role, this->*entry.slider);
+    for (const layer_slider_role& entry : layer_slider_roles)
+        store_control_xml(*element, entry.role, this->*entry.slider);
     store_control_xml(*element, "listbox_mode", Mode);
     kvn_widget::store_xml(element);
     parent->LinkEndChild(layer_element.release());
@@ -96,7 +97,8 @@ void kvn_layer::store_xml(TiXmlNode* parent) {
 
 void kvn_layer::load_xml(const TiXmlElement* element, std::int32_t mode_of_load) {
     if (!element) throw std::invalid_argument("kvn_layer::load_xml: no element");
-    if (const TiXmlElement* inner = element->FirstChildElement("InnerWidget")) kvn_widget::load_xml(inner, mode_of_load);
+    if (const TiXmlElement* inner = element->FirstChildElement("InnerWidget"))
+        kvn_widget::load_xml(inner, mode_of_load);
     load_mode = mode_of_load;
     take_clip_from_xml(*element, mode_of_load);
     position_in_stack = layer_xml_int(*element, "positioninstack", layer_xml_no_slot);
@@ -137,8 +139,9 @@ void kvn_layer::take_clip_from_xml(const TiXmlElement& element, std::int32_t mod
 }
 
 void kvn_layer::convert_old_translations() {
-    KVN_INFO("V001 Version Warning, Preload file saved with version <2600 and opened with version >2600, ensure "
-             "output size is correct");
+    KVN_INFO(
+        "V001 Version Warning, Preload file saved with version <2600 and opened with version >2600, ensure "
+        "output size is correct");
     const auto& render_size = media_cache_hooks().render_size;
     const auto [rw, rh] = render_size ? render_size() : std::pair<int, int>{0, 0};
     const double shown_x = layer_pot_share(rw) * (2.0 * TranslationX.get_value() - 1.0);
@@ -160,7 +163,8 @@ bool kvn_layer::clip_matches_xml(const TiXmlElement& clip_element) const {
 }
 
 void kvn_layer::fade_sliders_from_xml(const TiXmlElement& element) {
-    for (const layer_slider_role& entry : layer_slider_roles) fade_slider_to_xml(this->*entry.slider, entry.role, element);
+    for (const layer_slider_role& entry : layer_slider_roles)
+        fade_slider_to_xml(this->*entry.slider, entry.role, element);
     sync_pivots();
 }
 
@@ -199,8 +203,9 @@ void kvn_layer::store_child_xml(const wxString& child_name, TiXmlElement& parent
 void kvn_layer::load_child_xml(const TiXmlElement& element, std::int32_t mode_of_load) {
     const wxString child_name = wxString::FromUTF8(element.Value());
     const std::vector<wxString> names = stored_child_names();
-    const kvn_wptr<kvn_widget> child =
-        std::find(names.begin(), names.end(), child_name) != names.end() ? get_child(child_name) : kvn_wptr<kvn_widget>();
+    const kvn_wptr<kvn_widget> child = std::find(names.begin(), names.end(), child_name) != names.end()
+                                           ? get_child(child_name)
+                                           : kvn_wptr<kvn_widget>();
     if (!child || !element.FirstChildElement()) {
         KVN_ERROR(layer_xml_refusal());
         return;

@@ -10,8 +10,8 @@
 #include "foundation/gl/kvn_gl_scissor_scope.h"
 #include "foundation/gl/kvn_gl_state.h"
 #include "foundation/gldraw/kvn_framebuffer_object.h"
-#include "foundation/gldraw/kvn_textured_quad.h"
 #include "foundation/gldraw/kvn_texture_pool.h"
+#include "foundation/gldraw/kvn_textured_quad.h"
 #include "media/kvn_texture_pool.h"
 
 namespace {

@@ -48,8 +48,8 @@ bool load_control_xml(const TiXmlElement& parent, const char* role, const char* 
     return holder && load_control_from_holder(*holder, kind, control, load_mode, refusal);
 }
 
-bool load_control_from_holder(const TiXmlElement& holder, const char* kind, kvn_widget& control,
-                              std::int32_t load_mode, const wxString& refusal) {
+bool load_control_from_holder(const TiXmlElement& holder, const char* kind, kvn_widget& control, std::int32_t load_mode,
+                              const wxString& refusal) {
     const TiXmlElement* stored = holder.FirstChildElement();
     if (!stored) return false;
     if (kind && std::string(stored->Value()) != kind) {

@@ -28,8 +28,8 @@ void store_control_xml(TiXmlElement& parent, const char* role, kvn_widget& contr
 // is named kind (null: any name); otherwise the control is left as it is,
 // and an element of a wrong kind is reported as refusal. True when it
 // loaded.
-bool load_control_from_holder(const TiXmlElement& holder, const char* kind, kvn_widget& control,
-                              std::int32_t load_mode, const wxString& refusal);
+bool load_control_from_holder(const TiXmlElement& holder, const char* kind, kvn_widget& control, std::int32_t load_mode,
+                              const wxString& refusal);
 // The same for parent's child role; false when parent has none.
 bool load_control_xml(const TiXmlElement& parent, const char* role, const char* kind, kvn_widget& control,
                       std::int32_t load_mode, const wxString& refusal);

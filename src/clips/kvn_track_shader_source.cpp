@@ -41,8 +41,8 @@ std::string composition_vertex_source(int layer_count) {
 // A mode past the last statement, or negative, takes the last one.
 const std::string* statement_for_mode(int layer_mode, const std::vector<std::string>& layer_mode_code) {
     if (layer_mode_code.empty()) return nullptr;
-    const std::size_t index = std::min(static_cast<std::size_t>(static_cast<unsigned>(layer_mode)),
-                                       layer_mode_code.size() - 1);
+    const std::size_t index =
+        std::min(static_cast<std::size_t>(static_cast<unsigned>(layer_mode)), layer_mode_code.size() - 1);
     return &layer_mode_code[index];
 }
 
@@ -58,8 +58,7 @@ std::string splice_layer_statement(const std::string& statement, int slot) {
 }
 
 kvn_shader_texts track_composition_source(int layer_count, const std::vector<kvn_occupied_slot>& slots,
-                                          const std::vector<std::string>& layer_mode_code,
-                                          bool* missing_statement) {
+                                          const std::vector<std::string>& layer_mode_code, bool* missing_statement) {
     if (missing_statement) *missing_statement = false;
     const int n = std::max(layer_count, 0);
     const std::vector<kvn_occupied_slot> occupied = composited_slots(n, slots);
@@ -93,7 +92,8 @@ kvn_shader_texts track_output_shader_source(const std::string& wipe_source, cons
         "#version 120\n\t\tuniform float opacity;\n\t\tuniform vec2 framebuffer_size;\n"
         "\t\tuniform sampler2D track_texture;\n\t\t\n\t\t";
     texts.fragment += wipe_source;
-    texts.fragment += "void main(){\n\t\tif(framebuffer_size.x==0.0){discard;}\n\t\tvec4 c = texture2D(track_texture,coord_";
+    texts.fragment +=
+        "void main(){\n\t\tif(framebuffer_size.x==0.0){discard;}\n\t\tvec4 c = texture2D(track_texture,coord_";
     texts.fragment += wipe_name;
     texts.fragment += "(opacity,gl_TexCoord[0].xy));\n\t\tc *= color_";
     texts.fragment += wipe_name;

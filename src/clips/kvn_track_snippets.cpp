@@ -108,8 +108,8 @@ std::optional<kvn_layer_modes> read_layer_modes(const wxString& path) {
 }
 
 const std::vector<wxString>& standard_wipe_mode_names() {
-    static const std::vector<wxString> names{"fade",         "circular",      "circularinverse", "flip",
-                                             "pushright",    "pushleft",      "pushrightfade",   "pushleftfade",
-                                             "wiperight",    "wipeleft",      "fadealpha"};
+    static const std::vector<wxString> names{"fade",      "circular", "circularinverse", "flip",
+                                             "pushright", "pushleft", "pushrightfade",   "pushleftfade",
+                                             "wiperight", "wipeleft", "fadealpha"};
     return names;
 }

@@ -70,11 +70,11 @@ public:
     bool remove_layer_at(int layer_index);                                  // throws
     bool remove_layer_from_active_track(const kvn_wptr<kvn_layer>& layer);  // throws
     bool release_track_layer(const kvn_wptr<kvn_track>& track, const kvn_wptr<kvn_layer>& layer);
-    void clear_active_track();                              // throws
+    void clear_active_track();                             // throws
     kvn_wptr<kvn_layer> get_layer(int layer_index) const;  // throws
-    kvn_wptr<kvn_layer> get_selected_layer() const;         // throws
-    int selected_layer_index() const;                       // throws
-    void select_layer(int layer_index);                     // throws
+    kvn_wptr<kvn_layer> get_selected_layer() const;        // throws
+    int selected_layer_index() const;                      // throws
+    void select_layer(int layer_index);                    // throws
     void select_layer_on_all_tracks(int layer_index);
     void move_layer(int from, int to);  // throws
     int used_layer_count() const;       // throws

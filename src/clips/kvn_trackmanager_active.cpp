@@ -72,9 +72,7 @@ void kvn_trackmanager::set_value_from(const kvn_io_event& event) {
     select_track(static_cast<int>(event.raw_value - 1.0f));
 }
 
-std::int32_t kvn_trackmanager::get_active_track_index() const {
-    return get_active_track() ? active_track_index() : -1;
-}
+std::int32_t kvn_trackmanager::get_active_track_index() const { return get_active_track() ? active_track_index() : -1; }
 
 kvn_wptr<kvn_widget> kvn_trackmanager::get_track_widget(std::int32_t index) const {
     return index < 0 ? kvn_wptr<kvn_widget>{} : kvn_wptr<kvn_widget>(get_track(static_cast<unsigned>(index)));

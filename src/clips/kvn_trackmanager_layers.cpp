@@ -9,10 +9,10 @@
 kvn_track& kvn_trackmanager::required_active_track() const { return *get_active_track(); }
 
 kvn_wptr<kvn_layer> kvn_trackmanager::place_clip(const kvn_wptr<kvn_clip>& clip, int track_index, int layer_index) {
-    const kvn_wptr<kvn_track> track = track_index == kvn_no_index
-                                          ? get_active_track()
-                                          : (track_index < 0 ? kvn_wptr<kvn_track>{}
-                                                             : get_track(static_cast<unsigned>(track_index)));
+    const kvn_wptr<kvn_track> track =
+        track_index == kvn_no_index
+            ? get_active_track()
+            : (track_index < 0 ? kvn_wptr<kvn_track>{} : get_track(static_cast<unsigned>(track_index)));
     if (!track) return {};
     set_active_track(track);
     return track->place_clip(clip, layer_index);
@@ -43,7 +43,9 @@ kvn_wptr<kvn_layer> kvn_trackmanager::get_layer(int layer_index) const {
     return required_active_track().get_layer(static_cast<unsigned>(layer_index));
 }
 
-kvn_wptr<kvn_layer> kvn_trackmanager::get_selected_layer() const { return required_active_track().get_selected_layer(); }
+kvn_wptr<kvn_layer> kvn_trackmanager::get_selected_layer() const {
+    return required_active_track().get_selected_layer();
+}
 
 int kvn_trackmanager::selected_layer_index() const { return required_active_track().get_selected_layer_index(); }
 
@@ -92,7 +94,7 @@ std::int32_t kvn_trackmanager::get_selected_layer_index_of(const kvn_wptr<kvn_wi
 }
 
 kvn_wptr<kvn_address_layer> kvn_trackmanager::get_layer_of(const kvn_wptr<kvn_widget>& track,
-                                                            std::int32_t index) const {
+                                                           std::int32_t index) const {
     const auto* t = dynamic_cast<const kvn_track*>(track.get());
     if (!t || index < 0) return {};
     return t->get_layer(static_cast<unsigned>(index));

@@ -39,8 +39,8 @@ void kvn_trackmanager::load_patch(const kvn_wptr<kvn_track_patch>& patch, const 
             if (force_fade_mode) target.set_fade_mode(fade_in_mode);
             if (fade_in_time > 10) {
                 target.setValue(0.0f);
-                target.get_value_fade().start(static_cast<double>(kvn_shell::engine_time_ms()), 0.0, 1.0,
-                                              fade_in_time, 1.0, kvn_fade_kind::linear_to_rate);
+                target.get_value_fade().start(static_cast<double>(kvn_shell::engine_time_ms()), 0.0, 1.0, fade_in_time,
+                                              1.0, kvn_fade_kind::linear_to_rate);
             }
         }
         kvn_get_track_services().set_current_patch(patch);

@@ -15,8 +15,8 @@ constexpr int kiosk_password_width_px = 240;
 kvn_dialog_kioskmode::kvn_dialog_kioskmode(wxWindow* parent, wxWindowID id, const wxString& title,
                                            const wxPoint& position, const wxSize& size, long style)
     : wxDialog(parent, id, title, position, size, style) {
-    password_ = new wxTextCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition,
-                               wxSize(kiosk_password_width_px, -1), wxTE_PASSWORD);
+    password_ = new wxTextCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxSize(kiosk_password_width_px, -1),
+                               wxTE_PASSWORD);
     auto* end_button = new wxButton(this, wxID_ANY, wxGetTranslation("End Kiosk Mode"));
     auto* column = new wxBoxSizer(wxVERTICAL);
     column->Add(password_, 0, wxALL | wxEXPAND, kiosk_dialog_border_px);

@@ -126,7 +126,8 @@ void kvn_dock_layer::draw_split(kvn_dock_tree& tree, kvn_dock_node& node) {
         const float total = axis == 0 ? node.max.x - node.min.x : node.max.y - node.min.y;
         const float available = total - kvn_dock_split_gap;
         if (available > 0.0f) {
-            const float mouse = axis == 0 ? ImGui::GetIO().MousePos.x - node.min.x : ImGui::GetIO().MousePos.y - node.min.y;
+            const float mouse =
+                axis == 0 ? ImGui::GetIO().MousePos.x - node.min.x : ImGui::GetIO().MousePos.y - node.min.y;
             const float least = std::min(0.5f, ImGui::GetStyle().WindowMinSize[axis] / available);
             const float ratio = std::clamp((mouse - kvn_dock_split_gap * 0.5f) / available, least, 1.0f - least);
             if (ratio != node.ratio) {
@@ -135,7 +136,9 @@ void kvn_dock_layer::draw_split(kvn_dock_tree& tree, kvn_dock_node& node) {
             }
         }
     }
-    const ImGuiCol colour = active ? ImGuiCol_SeparatorActive : ImGui::IsItemHovered() ? ImGuiCol_SeparatorHovered : ImGuiCol_Separator;
+    const ImGuiCol colour = active                   ? ImGuiCol_SeparatorActive
+                            : ImGui::IsItemHovered() ? ImGuiCol_SeparatorHovered
+                                                     : ImGuiCol_Separator;
     ImGui::GetWindowDrawList()->AddRectFilled(min, max, ImGui::GetColorU32(colour));
     ImGui::PopID();
 }
@@ -179,7 +182,8 @@ void kvn_dock_layer::draw_tab_strip(kvn_dock_space& space, kvn_dock_node& node) 
     const ImVec2 mouse = ImGui::GetIO().MousePos;
     // At most half the canvas each way, so that it can move about on it.
     const ImVec2 display = ImGui::GetIO().DisplaySize;
-    const ImVec2 size(std::min(node.max.x - node.min.x, display.x * 0.5f), std::min(node.max.y - node.min.y, display.y * 0.5f));
+    const ImVec2 size(std::min(node.max.x - node.min.x, display.x * 0.5f),
+                      std::min(node.max.y - node.min.y, display.y * 0.5f));
     float_window(root_id, dragged_off, ImVec2(mouse.x - grab.x, mouse.y - grab.y), size);
     if (ImGuiWindow* window = ImGui::FindWindowByName(dragged_off.c_str())) {
         window->Flags &= ~ImGuiWindowFlags_NoMove;
@@ -211,7 +215,8 @@ bool kvn_dock_layer::begin_window(const std::string& name, ImGuiID dock_id, ImGu
     return leaf ? begin_docked(*space, leaf, name, flags) : begin_floating(*space, name, flags);
 }
 
-bool kvn_dock_layer::begin_docked(kvn_dock_space& space, ImGuiID leaf, const std::string& name, ImGuiWindowFlags flags) {
+bool kvn_dock_layer::begin_docked(kvn_dock_space& space, ImGuiID leaf, const std::string& name,
+                                  ImGuiWindowFlags flags) {
     ImVec2 min, max;
     space.tree.content_rect(leaf, ImGui::GetFrameHeight(), min, max);
     ImGui::SetNextWindowPos(min, ImGuiCond_Always);

@@ -41,7 +41,8 @@ ImGuiID kvn_dock_tree::child_id(ImGuiID parent, int side) const {
 std::pair<ImGuiID, ImGuiID> kvn_dock_tree::split(ImGuiID leaf, int direction, float ratio) {
     kvn_dock_node* node = find(leaf);
     if (!node || node->is_split()) throw std::invalid_argument("dock split of a node that is not a leaf");
-    if (direction < ImGuiDir_Left || direction > ImGuiDir_Down) throw std::invalid_argument("dock split without a direction");
+    if (direction < ImGuiDir_Left || direction > ImGuiDir_Down)
+        throw std::invalid_argument("dock split without a direction");
     const bool new_first = direction == ImGuiDir_Left || direction == ImGuiDir_Up;
     kvn_dock_node first, second;
     first.id = child_id(leaf, 0);

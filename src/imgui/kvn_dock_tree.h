@@ -57,7 +57,7 @@ public:
     // goes, and its sibling takes the parent's place.
     void undock_window(const std::string& name);
     ImGuiID node_of(const std::string& name) const;  // 0 when not docked here
-    void select(const std::string& name);             // shows its tab
+    void select(const std::string& name);            // shows its tab
 
     // Screen rectangles of every node over the host rectangle.
     void layout(ImVec2 min, ImVec2 max);

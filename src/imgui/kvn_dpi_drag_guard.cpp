@@ -45,7 +45,9 @@ kvn_dpi_drag_situation_reader& dpi_drag_situation_reader() {
 
 }  // namespace
 
-void set_dpi_drag_situation_reader(kvn_dpi_drag_situation_reader reader) { dpi_drag_situation_reader() = std::move(reader); }
+void set_dpi_drag_situation_reader(kvn_dpi_drag_situation_reader reader) {
+    dpi_drag_situation_reader() = std::move(reader);
+}
 
 void run_dpi_drag_guard() {
     const kvn_dpi_drag_situation_reader& reader = dpi_drag_situation_reader();

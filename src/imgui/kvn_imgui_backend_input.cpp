@@ -22,7 +22,9 @@ constexpr int enter_key_code = WXK_RETURN;
 
 // Held by the global state, or pressed by an event this frame took: a press
 // and release shorter than a frame still give ImGui one frame held.
-bool held_in_frame(bool globally_held, const std::optional<bool>& taken) { return globally_held || taken.value_or(false); }
+bool held_in_frame(bool globally_held, const std::optional<bool>& taken) {
+    return globally_held || taken.value_or(false);
+}
 
 bool any_mouse_button_down(const ImGuiIO& io) {
     for (bool down : io.MouseDown)

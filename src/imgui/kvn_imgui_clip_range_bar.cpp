@@ -26,9 +26,7 @@ struct range_value {
     bool active() const { return GImGui->ActiveId == id; }
     bool grab_valid() const { return grab.Max.x > grab.Min.x; }
     float grab_centre() const { return (grab.Min.x + grab.Max.x) / 2; }
-    ImU32 frame_colour() const {
-        return kvn_imgui_frame_colour(id, hovered);
-    }
+    ImU32 frame_colour() const { return kvn_imgui_frame_colour(id, hovered); }
     // The horizontal slider behaviour over 0..1 in the rectangle.
     bool behave(const ImRect& rect) {
         const float low = 0.0f, high = 1.0f;
@@ -126,7 +124,7 @@ void draw_range_bar(const range_bar_layout& l, const range_value& position, cons
     const float u = l.unit;
     ImGui::RenderNavHighlight(l.track, position.id);
     ImGui::RenderFrame(l.track.Min, l.track.Max, position.frame_colour(), true, 12 * u);
-    const ImU32 played = position.active()    ? kvn_range_bar_played_active
+    const ImU32 played = position.active()  ? kvn_range_bar_played_active
                          : position.hovered ? kvn_range_bar_played_hovered
                                             : kvn_range_bar_played;
     ImGui::RenderFrame(l.track.Min, ImVec2(position.grab_centre(), l.track.Max.y), ImGui::GetColorU32(played), true,
@@ -213,8 +211,8 @@ ImGuiID range_value_id(int index) {
 }  // namespace
 
 bool kvn_imgui_clip_range_bar(const char* label, float* position, const kvn_wptr<kvn_widget>& position_widget,
-                              bool playing, float* key_in, const kvn_wptr<kvn_widget>& key_in_widget,
-                              float* key_out, const kvn_wptr<kvn_widget>& key_out_widget) {
+                              bool playing, float* key_in, const kvn_wptr<kvn_widget>& key_in_widget, float* key_out,
+                              const kvn_wptr<kvn_widget>& key_out_widget) {
     ImGuiWindow* window = ImGui::GetCurrentWindow();
     if (window->SkipItems) return false;
     const kvn_c_numeric_scope numbers;
@@ -226,8 +224,8 @@ bool kvn_imgui_clip_range_bar(const char* label, float* position, const kvn_wptr
     range_value out_value{key_out, key_out ? range_value_id(2) : item_id, false, {}};
 
     bool changed = false;
-    const bool drawn = run_range_bar(window, layout, item_id, position_value, position_widget, playing,
-                                     key_in ? &in_value : nullptr, key_in_widget, key_out ? &out_value : nullptr,
-                                     key_out_widget, changed);
+    const bool drawn =
+        run_range_bar(window, layout, item_id, position_value, position_widget, playing, key_in ? &in_value : nullptr,
+                      key_in_widget, key_out ? &out_value : nullptr, key_out_widget, changed);
     return drawn && changed;
 }

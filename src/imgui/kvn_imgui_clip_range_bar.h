@@ -20,8 +20,8 @@
 // key_in, key_out: null when the clip has none (their widgets are then not
 // used). Returns true when a value changed in this frame.
 bool kvn_imgui_clip_range_bar(const char* label, float* position, const kvn_wptr<kvn_widget>& position_widget,
-                              bool playing, float* key_in, const kvn_wptr<kvn_widget>& key_in_widget,
-                              float* key_out, const kvn_wptr<kvn_widget>& key_out_widget);
+                              bool playing, float* key_in, const kvn_wptr<kvn_widget>& key_in_widget, float* key_out,
+                              const kvn_wptr<kvn_widget>& key_out_widget);
 
 // Colours of the played part of the track (ImGui's ABGR, before the
 // style's alpha): while the position is active, hovered, else.

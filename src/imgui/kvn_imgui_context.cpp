@@ -77,7 +77,8 @@ bool imgui_init(wxWindow* main_canvas) {
 bool ImGui_ImplKVN_NewFrame(bool mouse_over_imgui) {
     end_abandoned_frame();
     ImGuiIO& io = ImGui::GetIO();
-    io.DisplaySize = ImVec2(static_cast<float>(kvn_shell::canvas_width()), static_cast<float>(kvn_shell::canvas_height()));
+    io.DisplaySize =
+        ImVec2(static_cast<float>(kvn_shell::canvas_width()), static_cast<float>(kvn_shell::canvas_height()));
     io.DisplayFramebufferScale = ImVec2(1.0f, 1.0f);
     imgui_wx_backend_update_input(mouse_over_imgui);
     if (!imgui_font_texture_exists()) {

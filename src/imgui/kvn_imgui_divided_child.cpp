@@ -22,9 +22,7 @@ constexpr float divider_collapsed_extent_px = 1.0f;
 float& along_divided_axis(ImVec2& v, bool vertical) { return vertical ? v.y : v.x; }
 float along_divided_axis(const ImVec2& v, bool vertical) { return vertical ? v.y : v.x; }
 
-ImVec2 divided_pane_size(float extent, bool vertical) {
-    return vertical ? ImVec2(0.0f, extent) : ImVec2(extent, 0.0f);
-}
+ImVec2 divided_pane_size(float extent, bool vertical) { return vertical ? ImVec2(0.0f, extent) : ImVec2(extent, 0.0f); }
 
 ImVec4 divider_handle_colour(bool hovered, bool active) {
     if (hovered) return ImGui::GetStyleColorVec4(ImGuiCol_SeparatorHovered);

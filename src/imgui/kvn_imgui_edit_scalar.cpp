@@ -87,7 +87,8 @@ bool edit_scalar_slide(const edit_scalar_item& item, ImGuiDataType data_type, vo
         changed = true;
     if (grab.Max.x > grab.Min.x) {
         item.window->DrawList->AddRectFilled(
-            grab.Min, grab.Max, ImGui::GetColorU32(g.ActiveId == item.id ? ImGuiCol_SliderGrabActive : ImGuiCol_SliderGrab),
+            grab.Min, grab.Max,
+            ImGui::GetColorU32(g.ActiveId == item.id ? ImGuiCol_SliderGrabActive : ImGuiCol_SliderGrab),
             g.Style.GrabRounding);
     }
     return changed;
@@ -101,8 +102,9 @@ void edit_scalar_draw_value(const edit_scalar_item& item, ImGuiDataType data_typ
     if (g.LogEnabled) ImGui::LogSetNextTextDecoration("{", "}");
     ImGui::RenderTextClipped(item.frame.Min, item.frame.Max, text, text + length, nullptr, ImVec2(0.5f, 0.5f));
     if (item.label_size.x > 0.0f) {
-        ImGui::RenderText(ImVec2(item.frame.Max.x + g.Style.ItemInnerSpacing.x, item.frame.Min.y + g.Style.FramePadding.y),
-                          item.label);
+        ImGui::RenderText(
+            ImVec2(item.frame.Max.x + g.Style.ItemInnerSpacing.x, item.frame.Min.y + g.Style.FramePadding.y),
+            item.label);
     }
 }
 
@@ -115,11 +117,17 @@ bool kvn_imgui_edit_scalar(const char* label, ImGuiDataType data_type, int mode,
     const kvn_c_numeric_scope numbers;
     const ImGuiStyle& style = GImGui->Style;
 
-    edit_scalar_item item{window, window->GetID(label), label, {}, ImGui::CalcTextSize(label, nullptr, true),
-                          (flags & ImGuiSliderFlags_NoInput) == 0, false};
+    edit_scalar_item item{window,
+                          window->GetID(label),
+                          label,
+                          {},
+                          ImGui::CalcTextSize(label, nullptr, true),
+                          (flags & ImGuiSliderFlags_NoInput) == 0,
+                          false};
     const float width = ImGui::CalcItemWidth();
     const ImVec2 origin = window->DC.CursorPos;
-    item.frame = ImRect(origin.x, origin.y, origin.x + width, origin.y + item.label_size.y + style.FramePadding.y * 2.0f);
+    item.frame =
+        ImRect(origin.x, origin.y, origin.x + width, origin.y + item.label_size.y + style.FramePadding.y * 2.0f);
     const float label_room = item.label_size.x > 0.0f ? style.ItemInnerSpacing.x + item.label_size.x : 0.0f;
     const ImRect total(item.frame.Min, ImVec2(item.frame.Max.x + label_room, item.frame.Max.y));
     ImGui::ItemSize(total, style.FramePadding.y);

@@ -13,8 +13,8 @@
 namespace {
 
 constexpr float fader_units_per_frame_height = 18.0f;
-constexpr ImGuiSliderFlags fader_slider_flags =
-    static_cast<ImGuiSliderFlags>(ImGuiSliderFlags_Vertical) | static_cast<ImGuiSliderFlags>(ImGuiSliderFlags_Logarithmic);
+constexpr ImGuiSliderFlags fader_slider_flags = static_cast<ImGuiSliderFlags>(ImGuiSliderFlags_Vertical) |
+                                                static_cast<ImGuiSliderFlags>(ImGuiSliderFlags_Logarithmic);
 constexpr float fader_peak_decay = 0.004f;
 constexpr float fader_clipped_peak = 1.1f;
 constexpr float fader_clip_fade = 40.0f;
@@ -64,7 +64,8 @@ void draw_fader_meter(const fader_layout& layout, float grab_height, float level
                         kvn_fader_level_colour, rounding);
     if (peak_hold) {
         const float peak = *peak_hold;
-        const auto n = static_cast<ImU32>(peak >= 1.0f ? 255.0f * std::min(1.0f, (peak - 1.0f) * fader_clip_fade) : 0.0f);
+        const auto n =
+            static_cast<ImU32>(peak >= 1.0f ? 255.0f * std::min(1.0f, (peak - 1.0f) * fader_clip_fade) : 0.0f);
         draw->AddRectFilled(clip_box.Min, clip_box.Max, (n << 24) | 0xFFu, rounding);
         const float y = column.Max.y - std::sqrt(std::max(0.0f, peak)) * height;
         draw->AddRectFilled(ImVec2(column.Min.x, y), ImVec2(column.Max.x, y + 1.0f), ((255u - n) << 24) | 0x00FFFFu,
@@ -123,8 +124,8 @@ void draw_fader_scale(const fader_layout& layout, float grab_height, float left,
 
 }  // namespace
 
-bool kvn_imgui_fader(const char* label, const ImVec2& size, float* value, float level, float* peak_hold,
-                     float minimum, float maximum, const char* /*format*/) {
+bool kvn_imgui_fader(const char* label, const ImVec2& size, float* value, float level, float* peak_hold, float minimum,
+                     float maximum, const char* /*format*/) {
     ImGuiWindow* window = ImGui::GetCurrentWindow();
     if (window->SkipItems) return false;
     const kvn_c_numeric_scope numbers;
@@ -157,8 +158,8 @@ bool kvn_imgui_fader(const char* label, const ImVec2& size, float* value, float 
     const ImU32 frame_colour = kvn_imgui_frame_colour(id, hovered);
     ImGui::RenderNavHighlight(layout.slider, id);
     ImGui::RenderFrame(ImVec2(layout.slider.Min.x + half_grab.x, layout.slider.Min.y + half_grab.y),
-                       ImVec2(layout.slider.Max.x - half_grab.x, layout.slider.Max.y - half_grab.y), frame_colour,
-                       true, style.FrameRounding);
+                       ImVec2(layout.slider.Max.x - half_grab.x, layout.slider.Max.y - half_grab.y), frame_colour, true,
+                       style.FrameRounding);
     if (level >= 0.0f) draw_fader_meter(layout, half_grab.y * 2, level, peak_hold);
     if (changed) ImGui::MarkItemEdited(id);
     if (grab_valid) draw_fader_grab(grab, layout.unit);

@@ -18,8 +18,8 @@
 // format: not used (the behaviour prints with "%.3f").
 // Returns true when the value changed: a change counts once the left button
 // has been dragged 0.1 pixel or held 0.1 second.
-bool kvn_imgui_fader(const char* label, const ImVec2& size, float* value, float level, float* peak_hold,
-                     float minimum, float maximum, const char* format);
+bool kvn_imgui_fader(const char* label, const ImVec2& size, float* value, float level, float* peak_hold, float minimum,
+                     float maximum, const char* format);
 
 // Colours of the meter (ImGui's ABGR).
 inline constexpr ImU32 kvn_fader_meter_background = 0xFF141414;

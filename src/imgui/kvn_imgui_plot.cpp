@@ -57,8 +57,8 @@ std::vector<plot_step> plot_steps(const plot_scale& scale, kvn_imgui_plot_getter
 void plot_fill_step(ImDrawList& draw_list, const plot_step& step, float zero_y) {
     const float lower_y = std::max(step.from.y, step.to.y);
     const ImVec2 higher = step.from.y < step.to.y ? step.from : step.to;
-    draw_list.AddRectFilled(ImVec2(step.from.x, std::min(lower_y, zero_y)), ImVec2(step.to.x, std::max(lower_y, zero_y)),
-                            plot_fill_colour);
+    draw_list.AddRectFilled(ImVec2(step.from.x, std::min(lower_y, zero_y)),
+                            ImVec2(step.to.x, std::max(lower_y, zero_y)), plot_fill_colour);
     draw_list.AddTriangleFilled(ImVec2(step.from.x, lower_y), ImVec2(step.to.x, lower_y), higher, plot_fill_colour);
 }
 

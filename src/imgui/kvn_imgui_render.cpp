@@ -59,7 +59,8 @@ void draw_elements(const ImDrawList& list, const ImDrawCmd& command, const ImDra
     if (clip_min.x >= clip_max.x || clip_min.y >= clip_max.y) return;
     // Callbacks may have left depth testing on.
     kvn_gl.Disable(GL_DEPTH_TEST);
-    kvn_gl.Scissor(static_cast<GLint>(clip_min.x), static_cast<GLint>(static_cast<float>(framebuffer_height) - clip_max.y),
+    kvn_gl.Scissor(static_cast<GLint>(clip_min.x),
+                   static_cast<GLint>(static_cast<float>(framebuffer_height) - clip_max.y),
                    static_cast<GLsizei>(clip_max.x - clip_min.x), static_cast<GLsizei>(clip_max.y - clip_min.y));
     kvn_gl.BindTexture(GL_TEXTURE_2D, static_cast<GLuint>(reinterpret_cast<std::intptr_t>(command.GetTexID())));
     static_assert(sizeof(ImDrawIdx) == 2, "ImGui's draw indices are 16-bit");

@@ -29,8 +29,8 @@ bool sensitivity_slide(ImGuiID id, const ImRect& area, float* v, float grab_size
     style.GrabMinSize = grab_size;
     const float lowest = 0.0f;
     const float highest = 1.0f;
-    const bool changed = ImGui::SliderBehavior(area, id, ImGuiDataType_Float, v, &lowest, &highest, "",
-                                               ImGuiSliderFlags_Vertical, grab);
+    const bool changed =
+        ImGui::SliderBehavior(area, id, ImGuiDataType_Float, v, &lowest, &highest, "", ImGuiSliderFlags_Vertical, grab);
     style.GrabMinSize = remembered;
     if (changed) ImGui::MarkItemEdited(id);
     return changed;
@@ -86,10 +86,10 @@ bool kvn_imgui_sensitivity_slider(const char* label, const ImVec2& size, float* 
                        ImVec2(box.Max.x, box.Max.y - handle * 0.5f), threshold_colour, true, 0.0f);
 
     if (value_grab.Max.y > value_grab.Min.y) {
-        draw_list->AddRectFilled(value_grab.Min, value_grab.Max,
-                                 ImGui::GetColorU32(g.ActiveId == value_id ? ImGuiCol_SliderGrabActive
-                                                                           : ImGuiCol_SliderGrab),
-                                 style.GrabRounding);
+        draw_list->AddRectFilled(
+            value_grab.Min, value_grab.Max,
+            ImGui::GetColorU32(g.ActiveId == value_id ? ImGuiCol_SliderGrabActive : ImGuiCol_SliderGrab),
+            style.GrabRounding);
     }
     if (threshold_grab.Max.y > threshold_grab.Min.y) {
         draw_list->AddTriangleFilled(ImVec2(right_half.Min.x, threshold_grab.GetCenter().y),

@@ -42,8 +42,8 @@ bool kvn_imgui_mouse_dragged_or_held() {
     return dragged || io.MouseDownDuration[0] >= slider_hold_min_seconds;
 }
 
-bool kvn_imgui_wheel_step(bool hovered, ImGuiDataType data_type, void* value, const void* minimum,
-                          const void* maximum, kvn_imgui_wheel_steps steps) {
+bool kvn_imgui_wheel_step(bool hovered, ImGuiDataType data_type, void* value, const void* minimum, const void* maximum,
+                          kvn_imgui_wheel_steps steps) {
     const ImGuiContext& g = *GImGui;
     if (!hovered || g.ActiveId != 0) return false;
     const ImGuiIO& io = g.IO;

@@ -36,8 +36,7 @@ public:
     static void store_position(const kvn_imgui_divider_state& state);
 
 private:
-    friend void middle_splitter_separator_helper(kvn_imgui_splitter& splitter, float& fraction,
-                                                 const kvn_rect& rect);
+    friend void middle_splitter_separator_helper(kvn_imgui_splitter& splitter, float& fraction, const kvn_rect& rect);
 
     wxString id_;
     float minimum_side_;
@@ -45,8 +44,8 @@ private:
     bool hovered_ = false;            // splitter window hovered (with its children), at the last draw
     bool focused_ = false;            // splitter window focused (with its children), at the last draw
     bool expanded_ = false;
-    bool expanded_changed_ = false;   // expanded changed at the last draw
-    std::string imgui_name_;          // id as ImGui takes it
+    bool expanded_changed_ = false;  // expanded changed at the last draw
+    std::string imgui_name_;         // id as ImGui takes it
 };
 
 // The main layout's splitter between the editor and the right-hand panels:

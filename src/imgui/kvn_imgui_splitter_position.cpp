@@ -6,9 +6,9 @@
 
 void kvn_imgui_splitter::load_position(kvn_imgui_divider_state& state) {
     const kvn_config_ref config;
-    state.offset = static_cast<float>(config->get_double(kvn_settings::divider_section(state.id.utf8_string()),
-                                                         kvn_settings::divider_delta.key,
-                                                         kvn_settings::divider_delta.fallback));
+    state.offset =
+        static_cast<float>(config->get_double(kvn_settings::divider_section(state.id.utf8_string()),
+                                              kvn_settings::divider_delta.key, kvn_settings::divider_delta.fallback));
 }
 
 void kvn_imgui_splitter::store_position(const kvn_imgui_divider_state& state) {

@@ -22,9 +22,7 @@ bool kvn_imgui_vertical_item::begin(const char* label, const ImVec2& size) {
     return true;
 }
 
-ImU32 kvn_imgui_vertical_item::frame_colour() const {
-    return kvn_imgui_frame_colour(id_, hovered_);
-}
+ImU32 kvn_imgui_vertical_item::frame_colour() const { return kvn_imgui_frame_colour(id_, hovered_); }
 
 ImU32 kvn_imgui_vertical_item::grab_colour() const {
     return ImGui::GetColorU32(GImGui->ActiveId == id_ ? ImGuiCol_SliderGrabActive : ImGuiCol_SliderGrab);
@@ -51,8 +49,8 @@ void kvn_imgui_vertical_item::draw_value_and_label(const float* value, const cha
     const ImGuiStyle& style = GImGui->Style;
     char text[64];
     const int length = kvn_imgui_format_value(text, IM_ARRAYSIZE(text), ImGuiDataType_Float, value, format);
-    ImGui::RenderTextClipped(ImVec2(frame_.Min.x, frame_.Min.y + style.FramePadding.y), frame_.Max, text,
-                             text + length, nullptr, ImVec2(0.5f, 0.0f));
+    ImGui::RenderTextClipped(ImVec2(frame_.Min.x, frame_.Min.y + style.FramePadding.y), frame_.Max, text, text + length,
+                             nullptr, ImVec2(0.5f, 0.0f));
     if (label_size_.x > 0.0f) {
         ImGui::RenderText(ImVec2(frame_.Max.x + style.ItemInnerSpacing.x, frame_.Min.y + style.FramePadding.y), label_);
     }

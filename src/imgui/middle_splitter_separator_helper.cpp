@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr float splitter_reach_px = 3.0f;         // half the thin window, and the pointer's reach
+constexpr float splitter_reach_px = 3.0f;  // half the thin window, and the pointer's reach
 constexpr float splitter_thin_width_px = 6.0f;
 constexpr ImGuiWindowFlags splitter_window_flags =
     ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoScrollbar |

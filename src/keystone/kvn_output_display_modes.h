@@ -13,7 +13,7 @@
 #include <wx/string.h>
 
 struct kvn_output_display_mode {
-    int frames = 0;  // rendered frames left in display mode; 0: content
+    int frames = 0;                                      // rendered frames left in display mode; 0: content
     std::array<float, 4> color{0.6f, 0.0f, 0.0f, 1.0f};  // RGBA
     wxString name;
 };

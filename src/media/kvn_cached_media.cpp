@@ -25,8 +25,7 @@ void kvn_cached_media::read_settings_xml(TiXmlElement* /*parent*/) {}
 
 kvn_cached_media* kvn_cached_media::export_settings_element() { return nullptr; }
 
-bool kvn_cached_media::process_osc_message(const kvn_osc_received_message& /*message*/,
-                                           const std::string& /*osc_id*/) {
+bool kvn_cached_media::process_osc_message(const kvn_osc_received_message& /*message*/, const std::string& /*osc_id*/) {
     return false;
 }
 

@@ -119,8 +119,7 @@ public:
     virtual wxDateTime get_cache_chunk(unsigned frame);
     virtual bool setup_frames(int width, int height, unsigned frame_count, float frame_duration, bool alpha);
     // width in the low 32 bits, height in the high 32 bits.
-    virtual bool setup_frames_packed(std::uint64_t packed_size, unsigned frame_count, float frame_duration,
-                                     bool alpha);
+    virtual bool setup_frames_packed(std::uint64_t packed_size, unsigned frame_count, float frame_duration, bool alpha);
 
     // --- kvn_media_frames ---------------------------------------------------
     int frame_width() const override;

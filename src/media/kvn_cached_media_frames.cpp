@@ -9,8 +9,8 @@
 #include "media/kvn_cached_media.h"
 #include "media/kvn_cachedmediaframe.h"
 
-bool kvn_cached_media::setup_frames(int new_width, int new_height, unsigned new_frame_count,
-                                    float new_frame_duration, bool new_alpha) {
+bool kvn_cached_media::setup_frames(int new_width, int new_height, unsigned new_frame_count, float new_frame_duration,
+                                    bool new_alpha) {
     if (new_frame_count == 0) {
         error_text += "Cannot open media. Media has zero length\n";
         return false;

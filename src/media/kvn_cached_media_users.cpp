@@ -24,7 +24,9 @@ void kvn_cached_media_change_user_set(kvn_cached_media::clip_set& clips, bool ad
 }
 }  // namespace
 
-void kvn_cached_media::mark_user(bool add, clip_ref clip) { kvn_cached_media_change_user_set(users, add, std::move(clip)); }
+void kvn_cached_media::mark_user(bool add, clip_ref clip) {
+    kvn_cached_media_change_user_set(users, add, std::move(clip));
+}
 
 void kvn_cached_media::set_user_active(bool active, clip_ref clip) {
     std::lock_guard<std::mutex> hold(user_lock);

@@ -2,8 +2,7 @@
 
 #include "foundation/system/kvn_heapmanager.h"
 
-kvn_cachedmediaframe::kvn_cachedmediaframe(kvn_cached_media* media, std::int32_t index)
-    : media(media), index(index) {}
+kvn_cachedmediaframe::kvn_cachedmediaframe(kvn_cached_media* media, std::int32_t index) : media(media), index(index) {}
 
 kvn_cachedmediaframe::~kvn_cachedmediaframe() { clear(); }
 

@@ -42,9 +42,9 @@ private:
     kvn_cached_media* const media;
     const std::int32_t index;
     mutable std::recursive_mutex lock;
-    void* data = nullptr;                 // a heap-cache block, owned
-    std::uint32_t size = 0;               // bytes of data, or of the record inside file
+    void* data = nullptr;    // a heap-cache block, owned
+    std::uint32_t size = 0;  // bytes of data, or of the record inside file
     std::int32_t format = 0;
     std::int32_t file_offset = 0;
-    kvn_memcachefile* file = nullptr;     // not owned
+    kvn_memcachefile* file = nullptr;  // not owned
 };

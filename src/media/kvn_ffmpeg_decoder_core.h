@@ -101,8 +101,8 @@ public:
     const std::string& get_file_name() const { return file_name_; }
 
     // Conversions of the decoded frames.
-    int convert_frame(AVFrame* destination, int destination_format, const AVFrame* source, int source_format,
-                      int width, int height);
+    int convert_frame(AVFrame* destination, int destination_format, const AVFrame* source, int source_format, int width,
+                      int height);
     const std::uint8_t* get_video_frame(int* stride);
     const std::uint8_t* get_video_frame_rgb(int* stride);
     const std::uint8_t* get_video_frame_bgra();
@@ -202,5 +202,4 @@ private:
 // Copies the three planes of a planar 4:2:0 frame into gapless planes of
 // width x height and (width / 2) x (height / 2) bytes; each plane uses its
 // own stride, and a smaller frame fills only its own part.
-void copy_yuv420_planes(const AVFrame* frame, int width, int height, std::uint8_t* y, std::uint8_t* u,
-                        std::uint8_t* v);
+void copy_yuv420_planes(const AVFrame* frame, int width, int height, std::uint8_t* y, std::uint8_t* u, std::uint8_t* v);

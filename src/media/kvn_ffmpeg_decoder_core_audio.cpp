@@ -75,8 +75,8 @@ kvn_ffmpeg_result kvn_ffmpeg_decoder_core::decode_audio_packet() {
 }
 
 void kvn_ffmpeg_decoder_core::reserve_audio_buffer(std::size_t input_bytes) {
-    const float ratio = std::floor(static_cast<float>(kvn_audio_output_rate()) /
-                                   static_cast<float>(audio_codec_->sample_rate)) + 1.0f;
+    const float ratio =
+        std::floor(static_cast<float>(kvn_audio_output_rate()) / static_cast<float>(audio_codec_->sample_rate)) + 1.0f;
     const auto needed = static_cast<std::int32_t>(ratio * static_cast<float>(input_bytes));
     if (audio_capacity_ >= needed) return;
     // Earlier holders keep their buffer through the shared pointer.
@@ -92,9 +92,9 @@ std::int32_t kvn_ffmpeg_decoder_core::resample_frames(AVFrame** frames, int fram
         for (int i = 0; i < frame_count && audio_buffer_; ++i) {
             std::uint8_t* out = audio_buffer_.get() + produced;
             const int space = (audio_capacity_ - produced) / 2 / channels;
-            const int converted = swr_convert(resampler_, &out, space,
-                                              const_cast<const std::uint8_t**>(frames[i]->extended_data),
-                                              frames[i]->nb_samples);
+            const int converted =
+                swr_convert(resampler_, &out, space, const_cast<const std::uint8_t**>(frames[i]->extended_data),
+                            frames[i]->nb_samples);
             if (converted > 0) produced += converted * channels * 2;
         }
     } catch (const std::exception&) {

@@ -18,9 +18,9 @@ extern "C" {
 int kvn_ffmpeg_decoder_core::convert_frame(AVFrame* destination, int destination_format, const AVFrame* source,
                                            int source_format, int width, int height) {
     if (destination_format == source_format) return 0;
-    scaler_ = sws_getCachedContext(scaler_, width, height, static_cast<AVPixelFormat>(source_format), width, height,
-                                   static_cast<AVPixelFormat>(destination_format), SWS_BICUBIC, nullptr, nullptr,
-                                   nullptr);
+    scaler_ =
+        sws_getCachedContext(scaler_, width, height, static_cast<AVPixelFormat>(source_format), width, height,
+                             static_cast<AVPixelFormat>(destination_format), SWS_BICUBIC, nullptr, nullptr, nullptr);
     if (!scaler_) return 1;
     return sws_scale(scaler_, source->data, source->linesize, 0, height, destination->data, destination->linesize);
 }
@@ -124,7 +124,8 @@ void copy_yuv420_planes(const AVFrame* frame, int width, int height, std::uint8_
         return;
     }
     for (int i = 0; i < rows; ++i)
-        std::memcpy(y + static_cast<std::size_t>(i) * width, frame->data[0] + static_cast<std::ptrdiff_t>(i) * frame->linesize[0],
+        std::memcpy(y + static_cast<std::size_t>(i) * width,
+                    frame->data[0] + static_cast<std::ptrdiff_t>(i) * frame->linesize[0],
                     static_cast<std::size_t>(columns));
     for (int i = 0; i < chroma_rows; ++i) {
         std::memcpy(u + static_cast<std::size_t>(i) * chroma_width,

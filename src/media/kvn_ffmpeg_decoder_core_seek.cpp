@@ -32,9 +32,7 @@ kvn_ffmpeg_result kvn_ffmpeg_decoder_core::seek_seconds(double seconds) {
     return seek_ms(static_cast<std::int64_t>(seconds * 1000.0));
 }
 
-kvn_ffmpeg_result kvn_ffmpeg_decoder_core::seek_frame(std::uint64_t frame) {
-    return seek_ms(ms_from_frames(frame));
-}
+kvn_ffmpeg_result kvn_ffmpeg_decoder_core::seek_frame(std::uint64_t frame) { return seek_ms(ms_from_frames(frame)); }
 
 kvn_ffmpeg_result kvn_ffmpeg_decoder_core::seek_video_ms(std::int64_t target_ms) {
     if (!has_video()) return kvn_ffmpeg_code::no_video_stream;
@@ -63,8 +61,7 @@ void kvn_ffmpeg_decoder_core::seek_input(std::int64_t demuxer_target_ms) {
     // The key frame at or before the target, so that decoding on reaches
     // the target itself; without one, the next key frame. A stream without
     // time stamps or index (raw streams) starts over.
-    if (av_seek_frame(format_, -1, target_us, AVSEEK_FLAG_BACKWARD) < 0 &&
-        av_seek_frame(format_, -1, target_us, 0) < 0)
+    if (av_seek_frame(format_, -1, target_us, AVSEEK_FLAG_BACKWARD) < 0 && av_seek_frame(format_, -1, target_us, 0) < 0)
         rewind_input();
     video_resend_ = false;
     audio_resend_ = false;
@@ -107,8 +104,7 @@ kvn_ffmpeg_result kvn_ffmpeg_decoder_core::seek_ms(std::int64_t target_ms) {
 }
 
 kvn_ffmpeg_result kvn_ffmpeg_decoder_core::catch_up_audio() {
-    if (read_packet_for(false) != kvn_ffmpeg_code::ok || video_clock_ms_ <= audio_clock_ms_)
-        return kvn_ffmpeg_code::ok;
+    if (read_packet_for(false) != kvn_ffmpeg_code::ok || video_clock_ms_ <= audio_clock_ms_) return kvn_ffmpeg_code::ok;
     audio_clock_ms_ = first_audio_ms_;
     while (audio_ring_->count() > 0 && audio_clock_ms_ < video_clock_ms_) {
         if (read_packet_for(false) != kvn_ffmpeg_code::ok) break;
@@ -148,8 +144,7 @@ kvn_ffmpeg_result kvn_ffmpeg_decoder_core::seek_forward(std::int64_t target_ms) 
         key_seen = true;
         const kvn_ffmpeg_result decoded = decode_video_packet();
         if (!kvn_ffmpeg_keeps_going(decoded)) return decoded;
-        if (decoded == kvn_ffmpeg_code::ok &&
-            (times_match(video_clock_ms_, target_ms) || video_clock_ms_ >= target_ms))
+        if (decoded == kvn_ffmpeg_code::ok && (times_match(video_clock_ms_, target_ms) || video_clock_ms_ >= target_ms))
             break;
     }
     while (has_audio() && audio_clock_ms_ < video_clock_ms_) {
@@ -179,8 +174,7 @@ kvn_ffmpeg_result kvn_ffmpeg_decoder_core::seek_accurate(std::int64_t target_ms)
         }
         const kvn_ffmpeg_result decoded = decode_video_packet();
         if (!kvn_ffmpeg_keeps_going(decoded)) return decoded;
-        if (decoded == kvn_ffmpeg_code::ok &&
-            (times_match(video_clock_ms_, target_ms) || video_clock_ms_ > target_ms))
+        if (decoded == kvn_ffmpeg_code::ok && (times_match(video_clock_ms_, target_ms) || video_clock_ms_ > target_ms))
             return kvn_ffmpeg_code::ok;
     }
 }

@@ -38,5 +38,4 @@ inline constexpr kvn_ffmpeg_result no_frame = 18;
 const char* kvn_ffmpeg_result_text(kvn_ffmpeg_result code);
 
 void kvn_ffmpeg_set_debug_mask(std::uint32_t mask);
-void kvn_ffmpeg_debug_print(std::uint32_t mask, const char* format, ...)
-    __attribute__((format(printf, 2, 3)));
+void kvn_ffmpeg_debug_print(std::uint32_t mask, const char* format, ...) __attribute__((format(printf, 2, 3)));

@@ -42,7 +42,8 @@ kvn_globalmediacache* global_media_cache() { return the_media_cache; }
 std::string media_map_key(const wxString& name) { return name.utf8_string(); }
 
 kvn_globalmediacache::kvn_globalmediacache()
-    : kvn_filesaveable("Footage", "Media files (*.jpg;*.avi;*.swf;*.*)|*.jpg;*.avi;*.swf;*.*", translate("Open Media")) {
+    : kvn_filesaveable("Footage", "Media files (*.jpg;*.avi;*.swf;*.*)|*.jpg;*.avi;*.swf;*.*",
+                       translate("Open Media")) {
     kvn_config_ref config;
     clear_texture_pool();
     get_max_texture_size();
@@ -157,7 +158,6 @@ std::size_t kvn_globalmediacache::replaced_media_count() const {
 }
 
 void kvn_globalmediacache::drop_unheld_replaced_media() {
-    std::erase_if(replaced_media, [](const std::shared_ptr<kvn_cached_media>& old) {
-        return !media_is_held_by_clips(*old);
-    });
+    std::erase_if(replaced_media,
+                  [](const std::shared_ptr<kvn_cached_media>& old) { return !media_is_held_by_clips(*old); });
 }

@@ -5,8 +5,8 @@
 #include "foundation/system/kvn_shell_state.h"
 #include "media/kvn_globalmediacache.h"
 #include "media/kvn_live_source_names.h"
-#include "media/kvn_media_factory.h"
 #include "media/kvn_media_cache_thread.h"
+#include "media/kvn_media_factory.h"
 #include "media/kvn_replacement_folders.h"
 #include "widgetkinds/kvn_combo.h"
 
@@ -115,10 +115,8 @@ std::unique_ptr<kvn_cached_media> kvn_globalmediacache::make_media_for(wxString&
         case kvn_media_kind::text:
         case kvn_media_kind::richtext:
         case kvn_media_kind::hap:
-        case kvn_media_kind::pdf:
-            return make_kind_or_report(kind, name);
-        default:
-            break;
+        case kvn_media_kind::pdf: return make_kind_or_report(kind, name);
+        default: break;
     }
     if (name == translate("New Subtitle")) return make_kind_or_report(kvn_media_kind::text, name);
     if (names_new_richtext(name)) {

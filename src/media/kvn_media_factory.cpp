@@ -22,9 +22,7 @@ bool picture_format_known_by_name(const wxFileName& file) {
     return FreeImage_GetFIFFromFilename(file.GetFullPath().utf8_str()) != FIF_UNKNOWN;
 }
 
-bool probe_says_yes(const kvn_media_factory::file_probe& probe, const wxFileName& file) {
-    return probe && probe(file);
-}
+bool probe_says_yes(const kvn_media_factory::file_probe& probe, const wxFileName& file) { return probe && probe(file); }
 
 }  // namespace
 

@@ -13,8 +13,8 @@ extern "C" {
 #include <libavutil/frame.h>
 }
 
-#include "foundation/report/kvn_crash_dumps.h"
 #include "foundation/report/kvn_caught_fault_report.h"
+#include "foundation/report/kvn_crash_dumps.h"
 #include "media/kvn_mediaclassffmpeg_decoder_state.h"
 #include "media/kvn_syncmaster.h"
 #include "platform/kvn_profiler_scope.h"

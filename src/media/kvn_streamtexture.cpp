@@ -34,9 +34,9 @@ kvn_streamtexture::~kvn_streamtexture() {
     release_gl_objects();
     const int uploaded = uploaded_count.load();
     if (uploaded > 0) {
-        streamtexture_log_debug("kvn_streamtexture::~kvn_streamtexture",
-                                wxString::Format("streamtexture stats (discarded/uploaded) : %d/%d",
-                                                 discarded_count.load(), uploaded));
+        streamtexture_log_debug(
+            "kvn_streamtexture::~kvn_streamtexture",
+            wxString::Format("streamtexture stats (discarded/uploaded) : %d/%d", discarded_count.load(), uploaded));
     }
 }
 
@@ -76,8 +76,8 @@ void kvn_streamtexture::init(int new_width, int height, int flags) {
     planar = (flags & flag_planar) != 0;
     bytes_per_pixel = (flags & flag_bgra) != 0 ? 4 : 3;
     rows = planar ? planar_rows(height) : height;
-    buffer_size = static_cast<std::size_t>(bytes_per_pixel) * static_cast<std::size_t>(rows) *
-                  static_cast<std::size_t>(width);
+    buffer_size =
+        static_cast<std::size_t>(bytes_per_pixel) * static_cast<std::size_t>(rows) * static_cast<std::size_t>(width);
     texture = acquire_cleared_texture();
 
     glGenBuffers(2, pixel_buffers);
@@ -146,8 +146,8 @@ bool kvn_streamtexture::fill_write_buffer(void* target, const void* data, std::s
     // the restore itself stops at the buffer size.
     constexpr std::size_t int32_limit = static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max());
     if (length > int32_limit || buffer_size > int32_limit) return false;
-    return mt_decompress(static_cast<const char*>(data), static_cast<std::int32_t>(length),
-                         static_cast<char*>(target), static_cast<std::int32_t>(buffer_size), MT_COMP_LZ4) > 0;
+    return mt_decompress(static_cast<const char*>(data), static_cast<std::int32_t>(length), static_cast<char*>(target),
+                         static_cast<std::int32_t>(buffer_size), MT_COMP_LZ4) > 0;
 }
 
 bool kvn_streamtexture::upload(const void* data, std::size_t length, int key, bool compressed) {
@@ -211,8 +211,8 @@ kvn_streamtexture::operator unsigned int() {
     }
     const int uploaded = uploaded_count.load();
     if (uploaded > 0) return get_texture();
-    streamtexture_log_debug("kvn_streamtexture::operator unsigned int",
-                            wxString::Format("Quality warning: kvn_streamtexture GLuint() delivered blacktex (%i)",
-                                             uploaded));
+    streamtexture_log_debug(
+        "kvn_streamtexture::operator unsigned int",
+        wxString::Format("Quality warning: kvn_streamtexture GLuint() delivered blacktex (%i)", uploaded));
     return blacktex();
 }

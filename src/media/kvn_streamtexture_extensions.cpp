@@ -25,8 +25,7 @@ void kvn_streamtexture_extensions::detect() {
     kvn_streamtexture_extensions& flags = streamtexture_flags_in_use();
     flags.sync = !absent.sync && streamtexture_driver_has("GL_ARB_sync");
     flags.map_buffer_range = !absent.map_buffer_range && streamtexture_driver_has("GL_ARB_map_buffer_range");
-    flags.direct_state_access =
-        !absent.direct_state_access && streamtexture_driver_has("GL_ARB_direct_state_access");
+    flags.direct_state_access = !absent.direct_state_access && streamtexture_driver_has("GL_ARB_direct_state_access");
     flags.invalidate_subdata = !absent.invalidate_subdata && streamtexture_driver_has("GL_ARB_invalidate_subdata");
 }
 

@@ -13,7 +13,8 @@ namespace {
 // One texture of the pool with tag 2, filled by one upload of unsigned bytes.
 GLuint make_shared_texture(int width, int height, GLenum format, const unsigned char* pixels) {
     kvn_texture_pool_store& store = kvn_texture_pool_store::instance();
-    const GLuint texture = store.acquire(width, height, kvn_texture_usage::kept, kvn_texture_kind::uncompressed, format);
+    const GLuint texture =
+        store.acquire(width, height, kvn_texture_usage::kept, kvn_texture_kind::uncompressed, format);
     store.protect(texture);
     glBindTexture(GL_TEXTURE_2D, texture);
     // Rows of these sizes need no unpack alignment beyond the default.
@@ -24,7 +25,7 @@ GLuint make_shared_texture(int width, int height, GLenum format, const unsigned 
 GLuint make_shared_checker_texture() {
     constexpr unsigned char light = 153;
     constexpr unsigned char dark = 46;
-    constexpr std::array<unsigned char, 16> pixels{light, light, light, dark, dark, dark, dark, dark,
+    constexpr std::array<unsigned char, 16> pixels{light, light, light, dark, dark,  dark,  dark,  dark,
                                                    dark,  dark,  dark,  dark, light, light, light, dark};
     const GLuint texture = make_shared_texture(2, 2, GL_RGBA, pixels.data());
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);

@@ -8,23 +8,19 @@
 std::int64_t pooled_record_bytes(const kvn_texture_pool_record& record) {
     const std::int64_t pixels = static_cast<std::int64_t>(record.width) * record.height;
     switch (record.kind) {
-    case kvn_texture_kind::dxt1:
-        return static_cast<std::int64_t>(compressed_image_size(record.width, record.height, 1, 0x83F0));
-    case kvn_texture_kind::dxt5:
-        return static_cast<std::int64_t>(compressed_image_size(record.width, record.height, 1, 0x83F3));
-    default:
-        break;
+        case kvn_texture_kind::dxt1:
+            return static_cast<std::int64_t>(compressed_image_size(record.width, record.height, 1, 0x83F0));
+        case kvn_texture_kind::dxt5:
+            return static_cast<std::int64_t>(compressed_image_size(record.width, record.height, 1, 0x83F3));
+        default: break;
     }
     switch (record.format) {
-    case GL_RGB:
-    case GL_BGR:
-        return pixels * 3;
-    case GL_RGBA:
-    case GL_RGBA8:
-    case GL_BGRA:
-        return pixels * 4;
-    default:
-        return 0;
+        case GL_RGB:
+        case GL_BGR: return pixels * 3;
+        case GL_RGBA:
+        case GL_RGBA8:
+        case GL_BGRA: return pixels * 4;
+        default: return 0;
     }
 }
 

@@ -61,7 +61,8 @@ bool dispatch_equals_ignoring_case(const std::string& a, const char* b) {
 
 }  // namespace
 
-kvn_osc_dispatcher::kvn_osc_dispatcher(kvn_osc_sender& sender, std::function<void(const std::string&)> parse_text_command,
+kvn_osc_dispatcher::kvn_osc_dispatcher(kvn_osc_sender& sender,
+                                       std::function<void(const std::string&)> parse_text_command,
                                        std::function<void()> time_signal_accepted)
     : sender_(sender),
       parse_text_command_(std::move(parse_text_command)),
@@ -202,8 +203,9 @@ void kvn_osc_dispatcher::widget_address(const kvn_osc_message& message, std::siz
 void kvn_osc_dispatcher::load_track_blob(const kvn_osc_message& message, std::size_t position) {
     const std::vector<char> blob = message.blob_value(position);
     std::vector<char> text(track_blob_text_limit);
-    const unsigned int length = blob.empty() ? 0 : lzf_decompress(blob.data(), static_cast<unsigned int>(blob.size()),
-                                                                  text.data(), static_cast<unsigned int>(text.size()));
+    const unsigned int length = blob.empty() ? 0
+                                             : lzf_decompress(blob.data(), static_cast<unsigned int>(blob.size()),
+                                                              text.data(), static_cast<unsigned int>(text.size()));
     if (length == 0) return;
     const std::string xml(text.data(), length);
     // The parser must never see text that would exhaust the stack.

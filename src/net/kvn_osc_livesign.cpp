@@ -40,7 +40,8 @@ void kvn_osc_livesign::send_livesign(const std::function<void(const std::string&
     {
         kvn_config_ref config;
         on_serial = config->get(kvn_settings::osc_rs232_receive_osc_rs232_send_reply);
-        on_network = config->get(kvn_settings::osc_sendingreply) && config->get(kvn_settings::osc_sendingreply_sendlivesign);
+        on_network =
+            config->get(kvn_settings::osc_sendingreply) && config->get(kvn_settings::osc_sendingreply_sendlivesign);
     }
     if (on_serial && serial_write) serial_write("/kvn/reply " + std::to_string(kvn_frame_clock_ms32()));
     if (on_network) send_bundle();

@@ -22,4 +22,6 @@ char* osc_thread_packet_buffer() {
 
 std::int64_t kvn_frame_clock_ms() { return kvn_shell::engine_time_ms(); }
 
-std::int32_t kvn_frame_clock_ms32() { return static_cast<std::int32_t>(static_cast<std::uint32_t>(kvn_frame_clock_ms())); }
+std::int32_t kvn_frame_clock_ms32() {
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(kvn_frame_clock_ms()));
+}

@@ -41,10 +41,22 @@ std::optional<std::string> osc_check_message(const char* data, std::size_t end) 
         if (*tag == '[') ++open_arrays;
         if (*tag == ']' && --open_arrays < 0) return std::string("unbalanced array tags");
         switch (*tag) {
-            case 'i': case 'f': case 'c': case 'r': case 'm': need = 4; break;
-            case 'h': case 'd': case 't': need = 8; break;
-            case 'T': case 'F': case 'N': case 'I': case '[': case ']': need = 0; break;
-            case 's': case 'S':
+            case 'i':
+            case 'f':
+            case 'c':
+            case 'r':
+            case 'm': need = 4; break;
+            case 'h':
+            case 'd':
+            case 't': need = 8; break;
+            case 'T':
+            case 'F':
+            case 'N':
+            case 'I':
+            case '[':
+            case ']': need = 0; break;
+            case 's':
+            case 'S':
                 if (pos >= end) return std::string("string argument past the end");
                 if (auto fault = osc_check_string(data, end, pos, "string argument")) return fault;
                 continue;

@@ -40,9 +40,11 @@ kvn_oscthread::kvn_oscthread(const IpEndpointName& endpoint, datagram_handler ha
 
         sockaddr_in address{};
         address.sin_family = AF_INET;
-        address.sin_addr.s_addr =
-            endpoint.address == IpEndpointName::ANY_ADDRESS ? htonl(INADDR_ANY) : htonl(static_cast<std::uint32_t>(endpoint.address));
-        address.sin_port = htons(endpoint.port == IpEndpointName::ANY_PORT ? 0 : static_cast<std::uint16_t>(endpoint.port));
+        address.sin_addr.s_addr = endpoint.address == IpEndpointName::ANY_ADDRESS
+                                      ? htonl(INADDR_ANY)
+                                      : htonl(static_cast<std::uint32_t>(endpoint.address));
+        address.sin_port =
+            htons(endpoint.port == IpEndpointName::ANY_PORT ? 0 : static_cast<std::uint16_t>(endpoint.port));
         if (::bind(socket_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
             throw oscthread_socket_error("unable to bind udp socket");
         socklen_t length = sizeof address;
@@ -50,7 +52,8 @@ kvn_oscthread::kvn_oscthread(const IpEndpointName& endpoint, datagram_handler ha
         port_ = ntohs(address.sin_port);
 
         int pipe_ends[2];
-        if (::pipe2(pipe_ends, O_NONBLOCK | O_CLOEXEC) != 0) throw oscthread_socket_error("unable to create wake-up pipe");
+        if (::pipe2(pipe_ends, O_NONBLOCK | O_CLOEXEC) != 0)
+            throw oscthread_socket_error("unable to create wake-up pipe");
         wake_read_ = pipe_ends[0];
         wake_write_ = pipe_ends[1];
         thread_ = std::thread([this] { Entry(); });

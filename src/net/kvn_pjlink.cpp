@@ -42,8 +42,7 @@ bool authentication_refused(const char* bytes, std::size_t length) {
 
 kvn_pjlink::kvn_pjlink() { socket_.set_timeout(std::chrono::seconds(5)); }
 
-void kvn_pjlink::set_target(const std::string& host, int port, int protocol_kind,
-                            const std::string& authentication) {
+void kvn_pjlink::set_target(const std::string& host, int port, int protocol_kind, const std::string& authentication) {
     host_ = host;
     port_ = port;
     protocol_kind_ = protocol_kind;

@@ -14,9 +14,7 @@ bool kvn_crash_dump_plan::set_folder(const std::filesystem::path& folder) {
     return true;
 }
 
-const char* kvn_crash_dump_plan::folder() const {
-    return folder_set_.load(std::memory_order_acquire) ? folder_ : "";
-}
+const char* kvn_crash_dump_plan::folder() const { return folder_set_.load(std::memory_order_acquire) ? folder_ : ""; }
 
 bool kvn_crash_dump_plan::create_folder() const {
     const char* target = folder();

@@ -104,25 +104,23 @@ se_translator_function kvn_fault_signals::set_thread_translator(se_translator_fu
 
 unsigned int kvn_fault_signals::exception_code(int signal, int si_code, bool on_stack_guard) {
     switch (signal) {
-    case SIGSEGV:
-        return on_stack_guard ? code::stack_overflow : code::access_violation;
-    case SIGBUS:
-        return si_code == BUS_ADRALN ? code::datatype_misalignment : code::in_page_error;
-    case SIGILL:
-        return (si_code == ILL_PRVOPC || si_code == ILL_PRVREG) ? code::priv_instruction : code::illegal_instruction;
-    case SIGFPE:
-        switch (si_code) {
-        case FPE_INTDIV: return code::int_divide_by_zero;
-        case FPE_INTOVF: return code::int_overflow;
-        case FPE_FLTDIV: return code::flt_divide_by_zero;
-        case FPE_FLTOVF: return code::flt_overflow;
-        case FPE_FLTUND: return code::flt_underflow;
-        case FPE_FLTRES: return code::flt_inexact_result;
-        case FPE_FLTSUB: return code::array_bounds_exceeded;
-        default: return code::flt_invalid_operation;
-        }
-    default:
-        return code::fatal_app_exit;
+        case SIGSEGV: return on_stack_guard ? code::stack_overflow : code::access_violation;
+        case SIGBUS: return si_code == BUS_ADRALN ? code::datatype_misalignment : code::in_page_error;
+        case SIGILL:
+            return (si_code == ILL_PRVOPC || si_code == ILL_PRVREG) ? code::priv_instruction
+                                                                    : code::illegal_instruction;
+        case SIGFPE:
+            switch (si_code) {
+                case FPE_INTDIV: return code::int_divide_by_zero;
+                case FPE_INTOVF: return code::int_overflow;
+                case FPE_FLTDIV: return code::flt_divide_by_zero;
+                case FPE_FLTOVF: return code::flt_overflow;
+                case FPE_FLTUND: return code::flt_underflow;
+                case FPE_FLTRES: return code::flt_inexact_result;
+                case FPE_FLTSUB: return code::array_bounds_exceeded;
+                default: return code::flt_invalid_operation;
+            }
+        default: return code::fatal_app_exit;
     }
 }
 

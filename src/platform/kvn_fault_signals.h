@@ -47,10 +47,10 @@ inline constexpr unsigned int fatal_app_exit = 0x40000015;
 
 // What a translator learns of a fault.
 struct kvn_exception_pointers {
-    unsigned int code;       // structured-exception code
+    unsigned int code;  // structured-exception code
     int signal;
-    const siginfo_t* info;   // the kernel's fault record
-    const void* context;     // the interrupted thread's ucontext_t
+    const siginfo_t* info;  // the kernel's fault record
+    const void* context;    // the interrupted thread's ucontext_t
 };
 
 // A thread's translator: runs inside the signal handler of a fault on that

@@ -5,7 +5,6 @@
 #include <GL/glx.h>
 #include <GL/glxext.h>
 
-
 namespace {
 
 bool ask_display() {

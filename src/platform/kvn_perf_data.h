@@ -11,7 +11,7 @@ namespace kvn_perf_index {
 inline constexpr int system_object = 2;
 inline constexpr int process_object = 230;
 inline constexpr int processor_object = 238;
-inline constexpr int processor_time = 6;          // 100-ns units; idle time for processors
+inline constexpr int processor_time = 6;  // 100-ns units; idle time for processors
 inline constexpr int system_processor_time = 240;
 inline constexpr int process_id = 784;
 inline constexpr const char* total_instance = "_Total";
@@ -24,7 +24,7 @@ struct kvn_perf_instance {
 
 struct kvn_perf_object {
     int name_index = 0;
-    std::vector<int> counter_indexes;    // the counter definitions, in order
+    std::vector<int> counter_indexes;  // the counter definitions, in order
     bool has_instances = false;
     std::vector<std::int64_t> counters;  // the object's own block when it has no instances
     std::vector<kvn_perf_instance> instances;

@@ -22,9 +22,9 @@ enum : std::uint8_t {
 
 // How the DTR and RTS lines are driven.
 enum : std::uint8_t {
-    DTR_CONTROL_DISABLE = 0,   // held low
-    DTR_CONTROL_ENABLE = 1,    // held high
-    DTR_CONTROL_HANDSHAKE = 2, // DTR/DSR handshake: not possible on termios
+    DTR_CONTROL_DISABLE = 0,    // held low
+    DTR_CONTROL_ENABLE = 1,     // held high
+    DTR_CONTROL_HANDSHAKE = 2,  // DTR/DSR handshake: not possible on termios
 };
 enum : std::uint8_t {
     RTS_CONTROL_DISABLE = 0,
@@ -39,10 +39,10 @@ struct kvn_serial_control_block {
     std::uint8_t parity = kvn_serial_parity_none;
     std::uint8_t stop_bits = kvn_serial_one_stop_bit;
 
-    bool fBinary = true;            // bytes pass unchanged; text mode does not exist here
-    bool fParity = false;           // check the parity of received bytes
-    bool fOutxCtsFlow = false;      // send only while CTS is high
-    bool fOutxDsrFlow = false;      // send only while DSR is high: not possible here
+    bool fBinary = true;        // bytes pass unchanged; text mode does not exist here
+    bool fParity = false;       // check the parity of received bytes
+    bool fOutxCtsFlow = false;  // send only while CTS is high
+    bool fOutxDsrFlow = false;  // send only while DSR is high: not possible here
     std::uint8_t fDtrControl = DTR_CONTROL_ENABLE;
     bool fDsrSensitivity = false;   // drop bytes while DSR is low: not possible here
     bool fTXContinueOnXoff = true;  // the driver keeps sending after it sent XOFF (always so here)

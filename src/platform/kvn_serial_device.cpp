@@ -20,13 +20,12 @@ struct baud_entry {
 };
 
 constexpr baud_entry baud_table[] = {
-    {50, B50},         {75, B75},         {110, B110},       {134, B134},       {150, B150},
-    {200, B200},       {300, B300},       {600, B600},       {1200, B1200},     {1800, B1800},
-    {2400, B2400},     {4800, B4800},     {9600, B9600},     {19200, B19200},   {38400, B38400},
-    {57600, B57600},   {115200, B115200}, {230400, B230400}, {460800, B460800}, {500000, B500000},
-    {576000, B576000}, {921600, B921600}, {1000000, B1000000}, {1152000, B1152000},
-    {1500000, B1500000}, {2000000, B2000000}, {2500000, B2500000}, {3000000, B3000000},
-    {3500000, B3500000}, {4000000, B4000000},
+    {50, B50},           {75, B75},           {110, B110},         {134, B134},         {150, B150},
+    {200, B200},         {300, B300},         {600, B600},         {1200, B1200},       {1800, B1800},
+    {2400, B2400},       {4800, B4800},       {9600, B9600},       {19200, B19200},     {38400, B38400},
+    {57600, B57600},     {115200, B115200},   {230400, B230400},   {460800, B460800},   {500000, B500000},
+    {576000, B576000},   {921600, B921600},   {1000000, B1000000}, {1152000, B1152000}, {1500000, B1500000},
+    {2000000, B2000000}, {2500000, B2500000}, {3000000, B3000000}, {3500000, B3500000}, {4000000, B4000000},
 };
 
 bool speed_for_rate(std::uint32_t rate, speed_t& speed) {
@@ -87,8 +86,7 @@ bool possible_on_termios(const kvn_serial_control_block& block) {
     if (block.stop_bits > kvn_serial_two_stop_bits) return false;
     if (block.stop_bits == kvn_serial_one_and_a_half_stop_bits && block.byte_size != 5) return false;
     if (block.stop_bits == kvn_serial_two_stop_bits && block.byte_size == 5) return false;
-    if (!block.fBinary || block.fOutxDsrFlow || block.fDsrSensitivity || block.fErrorChar || block.fNull)
-        return false;
+    if (!block.fBinary || block.fOutxDsrFlow || block.fDsrSensitivity || block.fErrorChar || block.fNull) return false;
     if (block.fDtrControl > DTR_CONTROL_ENABLE) return false;
     if (block.fRtsControl > RTS_CONTROL_HANDSHAKE) return false;
     // RTS/CTS flow control on termios always covers both directions.

@@ -4,7 +4,6 @@
 
 #include <GL/glx.h>
 
-
 namespace {
 
 using swap_interval_ext = void (*)(Display*, GLXDrawable, int);

@@ -82,8 +82,7 @@ std::vector<kvn_system_monitor> kvn_system_monitors::list() {
     if (!display || !has_randr_monitors(display.get())) return result;
 
     const Window root = DefaultRootWindow(display.get());
-    std::unique_ptr<XRRScreenResources, resources_deleter> resources(
-        XRRGetScreenResourcesCurrent(display.get(), root));
+    std::unique_ptr<XRRScreenResources, resources_deleter> resources(XRRGetScreenResourcesCurrent(display.get(), root));
     int count = 0;
     std::unique_ptr<XRRMonitorInfo, monitors_deleter> monitors(XRRGetMonitors(display.get(), root, True, &count));
     if (!resources || !monitors) return result;

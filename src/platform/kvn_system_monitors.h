@@ -19,8 +19,8 @@ struct kvn_system_monitor {
     std::string friendly_name;  // the monitor's own name
     int mode_width = 0;         // pixels of the current mode (the monitor's size without a mode)
     int mode_height = 0;
-    int refresh_hz = 0;         // 0 when not known
-    int bits_per_pixel = 0;     // 0 when not known
+    int refresh_hz = 0;      // 0 when not known
+    int bits_per_pixel = 0;  // 0 when not known
 
     bool contains(int px, int py) const { return px >= x && py >= y && px < x + width && py < y + height; }
 };

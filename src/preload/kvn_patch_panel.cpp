@@ -81,7 +81,8 @@ bool kvn_patch::draw_control_row(bool is_current) {
     }
     // The minimize and delete buttons tell the patch themselves.
     if (std::abs(maximize_position) > 1e-4f) {
-        for (kvn_button* button : {static_cast<kvn_button*>(&minimize_button), static_cast<kvn_button*>(&delete_button)}) {
+        for (kvn_button* button :
+             {static_cast<kvn_button*>(&minimize_button), static_cast<kvn_button*>(&delete_button)}) {
             ImGui::SameLine();
             if (button->draw_imgui(button->get_name(), square)) changed = true;
         }

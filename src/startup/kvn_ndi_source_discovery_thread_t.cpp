@@ -3,14 +3,13 @@
 #include <exception>
 
 #include "foundation/config/kvn_config.h"
+#include "foundation/config/kvn_settings.h"
 #include "foundation/report/kvn_crash_dumps.h"
 #include "foundation/report/kvn_report.h"
-#include "foundation/config/kvn_settings.h"
 #include "startup/kvn_startup_flag.h"
 
 kvn_ndi_source_discovery_thread_t::kvn_ndi_source_discovery_thread_t(kvn_ndi_runtime& runtime,
-                                                                     std::function<bool()> starting_up,
-                                                                     timing times)
+                                                                     std::function<bool()> starting_up, timing times)
     : runtime_(runtime), starting_up_(std::move(starting_up)), times_(times), thread_(update_sources, this) {}
 
 kvn_ndi_source_discovery_thread_t::~kvn_ndi_source_discovery_thread_t() {

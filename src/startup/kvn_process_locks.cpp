@@ -2,10 +2,10 @@
 
 namespace kvn_process_locks {
 
-#define KVN_PROCESS_LOCK(name)        \
-    std::recursive_mutex& name() {    \
+#define KVN_PROCESS_LOCK(name)            \
+    std::recursive_mutex& name() {        \
         static std::recursive_mutex lock; \
-        return lock;                  \
+        return lock;                      \
     }
 
 KVN_PROCESS_LOCK(audio_manager)

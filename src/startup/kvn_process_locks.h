@@ -21,11 +21,11 @@ std::recursive_mutex& frame_times();           // measured frame times of the ma
 std::recursive_mutex& downloading();           // the downloading flag of the download dialog
 
 // The media cache's locks.
-std::recursive_mutex& media_open_map();       // the map of open media by name
+std::recursive_mutex& media_open_map();         // the map of open media by name
 std::recursive_mutex& media_unused_deletion();  // deleting media no clip uses; the cache loader
-std::recursive_mutex& media_cache_reading();  // garbage collection and cache reading
-std::recursive_mutex& media_frame_data();     // frame-data maps of cached frames
-std::recursive_mutex& media_memory_files();   // memory-cache files
+std::recursive_mutex& media_cache_reading();    // garbage collection and cache reading
+std::recursive_mutex& media_frame_data();       // frame-data maps of cached frames
+std::recursive_mutex& media_memory_files();     // memory-cache files
 std::recursive_mutex& media_picture_folders();  // picture-folder media
 
 }  // namespace kvn_process_locks

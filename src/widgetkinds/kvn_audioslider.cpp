@@ -19,14 +19,12 @@ void draw_audio_meter(const kvn_rect& box, float alpha) {
     const float b1 = box.y1 + 0.33f * h;
     const float b2 = box.y1 + 0.66f * h;
     const std::array<float, 24> vertices = {
-        box.x1, box.y1, box.x2, box.y1, box.x2, b1, box.x1, b1,
-        box.x1, b1, box.x2, b1, box.x2, b2, box.x1, b2,
-        box.x1, b2, box.x2, b2, box.x2, box.y2, box.x1, box.y2,
+        box.x1, box.y1, box.x2, box.y1, box.x2, b1, box.x1, b1, box.x1, b1,     box.x2, b1,
+        box.x2, b2,     box.x1, b2,     box.x1, b2, box.x2, b2, box.x2, box.y2, box.x1, box.y2,
     };
     const std::array<float, 48> colours = {
-        0, 1, 0, alpha, 0, 1, 0, alpha, 1, 1, 0, alpha, 1, 1, 0, alpha,
-        1, 1, 0, alpha, 1, 1, 0, alpha, 1, 1, 0, alpha, 1, 1, 0, alpha,
-        1, 1, 0, alpha, 1, 1, 0, alpha, 1, 0, 0, alpha, 1, 0, 0, alpha,
+        0, 1, 0, alpha, 0, 1, 0, alpha, 1, 1, 0, alpha, 1, 1, 0, alpha, 1, 1, 0, alpha, 1, 1, 0, alpha,
+        1, 1, 0, alpha, 1, 1, 0, alpha, 1, 1, 0, alpha, 1, 1, 0, alpha, 1, 0, 0, alpha, 1, 0, 0, alpha,
     };
     glEnableClientState(GL_VERTEX_ARRAY);
     glEnableClientState(GL_COLOR_ARRAY);
@@ -68,8 +66,9 @@ void kvn_audioslider::draw() {
 
 bool kvn_audioslider::draw_imgui_slider(const wxString& label, std::pair<double, double> size, bool /*bar_style*/) {
     float v = get_value();
-    bool changed = kvn_imgui_fader(label.mb_str(), ImVec2(static_cast<float>(size.first), static_cast<float>(size.second)),
-                                   &v, static_cast<float>(level), &peak, 0.0f, 1.0f, "");
+    bool changed =
+        kvn_imgui_fader(label.mb_str(), ImVec2(static_cast<float>(size.first), static_cast<float>(size.second)), &v,
+                        static_cast<float>(level), &peak, 0.0f, 1.0f, "");
     if (changed) setValue(v);
     show_status_text();
     if (reset_on_imgui_double_click()) changed = true;

@@ -40,11 +40,8 @@ void kvn_draggeablearea::handle_mouseevent(const t_widget_mouse_event& event) {
             corners.y2 = y;
             set_drag_rect(corners);
             break;
-        case kvn_mouse_kind::release:
-            set_drag_rect(corners);
-            break;
-        default:
-            break;
+        case kvn_mouse_kind::release: set_drag_rect(corners); break;
+        default: break;
     }
     notify_widget_target(target, target_index, 0.0f, static_cast<float>(event.kind));
 }

@@ -107,8 +107,8 @@ void kvn_navigator::zoom_by(float f) {
 void kvn_navigator::inset_view(double f) {
     const double dx = (static_cast<double>(view.x2) - view.x1) * f;
     const double dy = (static_cast<double>(view.y2) - view.y1) * f;
-    view = kvn_rect(static_cast<float>(view.x1 + dx), static_cast<float>(view.y1 + dy), static_cast<float>(view.x2 - dx),
-                    static_cast<float>(view.y2 - dy));
+    view = kvn_rect(static_cast<float>(view.x1 + dx), static_cast<float>(view.y1 + dy),
+                    static_cast<float>(view.x2 - dx), static_cast<float>(view.y2 - dy));
 }
 
 void kvn_navigator::reset_view() {
@@ -119,8 +119,8 @@ void kvn_navigator::reset_view() {
 }
 
 void kvn_navigator::shift_view(double dx, double dy) {
-    view = kvn_rect(static_cast<float>(view.x1 + dx), static_cast<float>(view.y1 + dy), static_cast<float>(view.x2 + dx),
-                    static_cast<float>(view.y2 + dy));
+    view = kvn_rect(static_cast<float>(view.x1 + dx), static_cast<float>(view.y1 + dy),
+                    static_cast<float>(view.x2 + dx), static_cast<float>(view.y2 + dy));
 }
 
 void kvn_navigator::receive_notification(const t_widget_notification& notification) {
@@ -143,12 +143,8 @@ void kvn_navigator::receive_notification(const t_widget_notification& notificati
 void kvn_navigator::handle_mouseevent(const t_widget_mouse_event& event) {
     kvn_draggeablearea::handle_mouseevent(event);
     switch (event.kind) {
-        case kvn_mouse_kind::hover:
-            mouse_receiver::grab();
-            return;
-        case kvn_mouse_kind::leave:
-            mouse_receiver::release();
-            return;
+        case kvn_mouse_kind::hover: mouse_receiver::grab(); return;
+        case kvn_mouse_kind::leave: mouse_receiver::release(); return;
         case kvn_mouse_kind::press:
             dragging_view = view.not_equals(navigator_unit_square) &&
                             view_screen.contains_point(static_cast<float>(event.x), static_cast<float>(event.y));
@@ -163,11 +159,8 @@ void kvn_navigator::handle_mouseevent(const t_widget_mouse_event& event) {
                 update();
             }
             break;
-        case kvn_mouse_kind::double_click:
-            reset_view();
-            break;
-        default:
-            return;
+        case kvn_mouse_kind::double_click: reset_view(); break;
+        default: return;
     }
     record_after_mouse(event);
 }
@@ -181,8 +174,8 @@ void kvn_navigator::record_after_mouse(const t_widget_mouse_event& event) {
     last = now;
 }
 
-void kvn_navigator::drag_view(const t_widget_mouse_event& event, float scale, const kvn_rect& pixels,
-                              float factor_x, float factor_y) {
+void kvn_navigator::drag_view(const t_widget_mouse_event& event, float scale, const kvn_rect& pixels, float factor_x,
+                              float factor_y) {
     navigator_drag_start& start = navigator_view_drag_start();
     if (event.kind == kvn_mouse_kind::press) {
         start.x = event.x;

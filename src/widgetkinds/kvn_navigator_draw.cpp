@@ -71,9 +71,9 @@ void kvn_navigator::draw_buttons() {
     translate_in_pixels({0.0, screen_rect.height() - m});
     const gl_matrix_scope row;
     translate_in_pixels({screen_rect.width() - navigator_button_count * m, 0.0});
-    const std::array<kvn_widget*, navigator_button_count> buttons = {
-        arrow_left.get(), arrow_right.get(), arrow_up.get(), arrow_down.get(), zoom_in_button.get(),
-        zoom_out_button.get()};
+    const std::array<kvn_widget*, navigator_button_count> buttons = {arrow_left.get(),     arrow_right.get(),
+                                                                     arrow_up.get(),       arrow_down.get(),
+                                                                     zoom_in_button.get(), zoom_out_button.get()};
     for (std::size_t i = 0; i < buttons.size(); ++i) {
         set_color(button_tint);
         buttons[i]->draw();

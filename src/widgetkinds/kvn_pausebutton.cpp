@@ -7,10 +7,10 @@ namespace {
 
 // In OpenGL (y up).
 constexpr kvn_transport_shape transport_gl_pause_shapes[] = {symbol_rectangle({0.2f, 0.2f}, {0.4f, 0.8f}),
-                                                   symbol_rectangle({0.6f, 0.2f}, {0.8f, 0.8f})};
+                                                             symbol_rectangle({0.6f, 0.2f}, {0.8f, 0.8f})};
 // On the ImGui item (y down).
 constexpr kvn_transport_shape transport_imgui_pause_shapes[] = {symbol_rectangle({0.0f, 0.0f}, {1.0f / 3.0f, 1.0f}),
-                                                      symbol_rectangle({2.0f / 3.0f, 0.0f}, {1.0f, 1.0f})};
+                                                                symbol_rectangle({2.0f / 3.0f, 0.0f}, {1.0f, 1.0f})};
 
 }  // namespace
 

@@ -5,10 +5,12 @@
 namespace {
 
 // In OpenGL (y up).
-constexpr kvn_transport_shape transport_gl_play_shapes[] = {symbol_triangle({0.29f, 0.8f}, {0.79f, 0.5f}, {0.29f, 0.2f})};
+constexpr kvn_transport_shape transport_gl_play_shapes[] = {
+    symbol_triangle({0.29f, 0.8f}, {0.79f, 0.5f}, {0.29f, 0.2f})};
 constexpr kvn_transport_shape transport_gl_stop_shapes[] = {symbol_rectangle({0.25f, 0.2f}, {0.75f, 0.8f})};
 // On the ImGui item (y down).
-constexpr kvn_transport_shape transport_imgui_play_shapes[] = {symbol_triangle({0.0f, 1.0f}, {1.0f, 0.5f}, {0.0f, 0.0f})};
+constexpr kvn_transport_shape transport_imgui_play_shapes[] = {
+    symbol_triangle({0.0f, 1.0f}, {1.0f, 0.5f}, {0.0f, 0.0f})};
 constexpr kvn_transport_shape transport_imgui_stop_shapes[] = {symbol_rectangle({0.0f, 0.0f}, {1.0f, 1.0f})};
 
 }  // namespace

@@ -54,26 +54,17 @@ void kvn_slider::setValue(float v) {
 void kvn_slider::handle_mouseevent(const t_widget_mouse_event& event) {
     kvn_widget::handle_mouseevent(event);
     switch (event.kind) {
-        case kvn_mouse_kind::hover:
-            mouse_receiver::grab();
-            break;
-        case kvn_mouse_kind::leave:
-            mouse_receiver::release();
-            break;
-        case kvn_mouse_kind::double_click:
-            reset_value();
-            break;
+        case kvn_mouse_kind::hover: mouse_receiver::grab(); break;
+        case kvn_mouse_kind::leave: mouse_receiver::release(); break;
+        case kvn_mouse_kind::double_click: reset_value(); break;
         case kvn_mouse_kind::release: {
             kvn_widgetregistry* registry = kvn_widgetregistry::instance();
             const kvn_wptr<kvn_widget> onto = registry ? registry->drop_target : kvn_wptr<kvn_widget>();
             if (!dropped_on(onto, 0)) set_value_from_pointer(event.x, event.y);
             break;
         }
-        case kvn_mouse_kind::drag:
-            set_value_from_pointer(event.x, event.y);
-            break;
-        default:
-            break;
+        case kvn_mouse_kind::drag: set_value_from_pointer(event.x, event.y); break;
+        default: break;
     }
     notify_slider_target(static_cast<float>(event.kind));
 }

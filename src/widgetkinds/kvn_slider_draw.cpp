@@ -87,8 +87,9 @@ bool kvn_slider::draw_imgui(const wxString& label, std::pair<double, double> siz
 bool kvn_slider::draw_imgui_slider(const wxString& label, std::pair<double, double> size, bool bar_style) {
     const ImVec2 corner = ImGui::GetCursorScreenPos();
     float v = get_value();
-    bool changed = kvn_imgui_value_slider(label.mb_str(), ImVec2(static_cast<float>(size.first), static_cast<float>(size.second)),
-                                          &v, 0.0f, 1.0f, "", 0, bar_style);
+    bool changed =
+        kvn_imgui_value_slider(label.mb_str(), ImVec2(static_cast<float>(size.first), static_cast<float>(size.second)),
+                               &v, 0.0f, 1.0f, "", 0, bar_style);
     if (changed) setValue(v);
     show_status_text();
     if (reset_on_imgui_double_click()) changed = true;

@@ -201,8 +201,8 @@ void kvn_spinctrl::draw_text() {
     push_matrix();
     translate_matrix(spinctrl_text_inset, spinctrl_text_inset, 0.0f);
     const wxString shown = shown_text().Left(static_cast<std::size_t>(std::max(visible_chars, 0)));
-    const float size = screen_rect.height() < spinctrl_small_text_px * get_dpi_scale() ? ui_font_size_small()
-                                                                                         : ui_font_size_normal();
+    const float size =
+        screen_rect.height() < spinctrl_small_text_px * get_dpi_scale() ? ui_font_size_small() : ui_font_size_normal();
     {
         const gl_scissor_scope saved = save_scissor_state();
         apply_scissor_clipped();
@@ -280,7 +280,9 @@ void kvn_spinctrl::handle_character(const kvn_wxkeyevent& event) {
         case WXK_RIGHT: h = cursor < length ? 1 : 0; break;
         case WXK_UP:
         case WXK_DOWN:
-            if (linked) commit = mode == mode_number ? step_number(s, k == WXK_UP, event.ShiftDown()) : step_time(s, k == WXK_UP);
+            if (linked)
+                commit =
+                    mode == mode_number ? step_number(s, k == WXK_UP, event.ShiftDown()) : step_time(s, k == WXK_UP);
             break;
         default: {
             wxUniChar c(static_cast<wxUniChar::value_type>(k));

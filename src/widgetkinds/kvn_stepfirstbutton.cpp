@@ -6,13 +6,11 @@ namespace {
 
 // In OpenGL (y up).
 constexpr kvn_transport_shape kvn_stepfirstbutton_gl_shapes[] = {
-    symbol_triangle({0.75f, 0.8f}, {0.2f, 0.5f}, {0.75f, 0.2f}),
-    symbol_rectangle({0.16f, 0.2f}, {0.25f, 0.8f}),
+    symbol_triangle({0.75f, 0.8f}, {0.2f, 0.5f}, {0.75f, 0.2f}), symbol_rectangle({0.16f, 0.2f}, {0.25f, 0.8f}),
     symbol_rectangle({0.05f, 0.2f}, {0.14f, 0.8f})};
 // On the ImGui item (y down).
 constexpr kvn_transport_shape kvn_stepfirstbutton_imgui_shapes[] = {
-    symbol_triangle({0.4f, 0.5f}, {1.0f, 1.0f}, {1.0f, 0.0f}),
-    symbol_rectangle({0.0f, 0.0f}, {0.14f, 1.0f}),
+    symbol_triangle({0.4f, 0.5f}, {1.0f, 1.0f}, {1.0f, 0.0f}), symbol_rectangle({0.0f, 0.0f}, {0.14f, 1.0f}),
     symbol_rectangle({0.21f, 0.0f}, {0.35f, 1.0f})};
 
 }  // namespace

@@ -6,12 +6,10 @@ namespace {
 
 // In OpenGL (y up).
 constexpr kvn_transport_shape kvn_stepprevbutton_gl_shapes[] = {
-    symbol_triangle({0.75f, 0.8f}, {0.2f, 0.5f}, {0.75f, 0.2f}),
-    symbol_rectangle({0.1f, 0.2f}, {0.2f, 0.8f})};
+    symbol_triangle({0.75f, 0.8f}, {0.2f, 0.5f}, {0.75f, 0.2f}), symbol_rectangle({0.1f, 0.2f}, {0.2f, 0.8f})};
 // On the ImGui item (y down).
 constexpr kvn_transport_shape kvn_stepprevbutton_imgui_shapes[] = {
-    symbol_triangle({0.3f, 0.5f}, {1.0f, 1.0f}, {1.0f, 0.0f}),
-    symbol_rectangle({0.0f, 0.0f}, {0.2f, 1.0f})};
+    symbol_triangle({0.3f, 0.5f}, {1.0f, 1.0f}, {1.0f, 0.0f}), symbol_rectangle({0.0f, 0.0f}, {0.2f, 1.0f})};
 
 }  // namespace
 

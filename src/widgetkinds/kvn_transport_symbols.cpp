@@ -67,8 +67,10 @@ void paint_symbol_on_item(const kvn_button& button, kvn_transport_shapes shapes,
     if (ImGui::IsItemHovered()) show_in_status_field(button.get_name());
     const ImVec2 item_min = ImGui::GetItemRectMin();
     const ImVec2 item_size = ImGui::GetItemRectSize();
-    const ImVec2 min(item_min.x + transport_symbol_box_inset * item_size.x, item_min.y + transport_symbol_box_inset * item_size.y);
-    const ImVec2 size((1.0f - 2.0f * transport_symbol_box_inset) * item_size.x, (1.0f - 2.0f * transport_symbol_box_inset) * item_size.y);
+    const ImVec2 min(item_min.x + transport_symbol_box_inset * item_size.x,
+                     item_min.y + transport_symbol_box_inset * item_size.y);
+    const ImVec2 size((1.0f - 2.0f * transport_symbol_box_inset) * item_size.x,
+                      (1.0f - 2.0f * transport_symbol_box_inset) * item_size.y);
     ImDrawList* list = ImGui::GetWindowDrawList();
     for (const kvn_transport_shape& shape : shapes) {
         const ImVec2 p = transport_imgui_point(min, size, shape.points[0]);

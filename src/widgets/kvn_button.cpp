@@ -30,8 +30,7 @@ kvn_button::kvn_button() {
 
 void kvn_button::notify_target(float kind) const {
     if (!target) return;
-    target->receive_notification(
-        t_widget_notification{static_cast<float>(target_index), get_value(), 0.0f, kind});
+    target->receive_notification(t_widget_notification{static_cast<float>(target_index), get_value(), 0.0f, kind});
 }
 
 void kvn_button::handle_mouseevent(const t_widget_mouse_event& event) {
@@ -44,9 +43,7 @@ void kvn_button::handle_mouseevent(const t_widget_mouse_event& event) {
                 hover_start = static_cast<std::int32_t>(kvn_shell::engine_time_ms());
             }
             break;
-        case kvn_mouse_kind::press:
-            pressed = true;
-            break;
+        case kvn_mouse_kind::press: pressed = true; break;
         case kvn_mouse_kind::release: {
             const kvn_widgetregistry* registry = kvn_widgetregistry::instance();
             dropped_on(registry ? registry->drop_target : kvn_wptr<kvn_widget>(), 0);
@@ -54,15 +51,12 @@ void kvn_button::handle_mouseevent(const t_widget_mouse_event& event) {
             pressed = false;
             break;
         }
-        case kvn_mouse_kind::leave:
-            hovered = false;
-            break;
+        case kvn_mouse_kind::leave: hovered = false; break;
         case kvn_mouse_kind::drag_outside:
             hovered = false;
             pressed = false;
             break;
-        default:
-            break;
+        default: break;
     }
 }
 
@@ -87,8 +81,8 @@ bool kvn_button::draw_imgui(const wxString& label, std::pair<double, double> siz
     const ImVec2 corner = ImGui::GetCursorScreenPos();
     bool clicked = false;
     if (size.first >= 0.0 && size.second >= 0.0) {
-        clicked = ImGui::Button(label.utf8_str(),
-                                ImVec2(static_cast<float>(size.first), static_cast<float>(size.second)));
+        clicked =
+            ImGui::Button(label.utf8_str(), ImVec2(static_cast<float>(size.first), static_cast<float>(size.second)));
     } else {
         clicked = ImGui::Button(label.mb_str());
     }

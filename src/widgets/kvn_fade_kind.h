@@ -13,12 +13,12 @@ enum class kvn_fade_kind : std::int32_t {
     linear_to_rate = 3,            // linear from the start value to rate
     zero_then_rate_4 = 4,          // 0, then rate (as 5, 12 and 13)
     zero_then_rate_5 = 5,
-    ramp_clamped = 6,              // start + rate * t, clamped to 0..1
-    ramp_wrapped = 7,              // start + rate * t, wrapped into 0..1
-    pingpong = 8,                  // consecutive starts run on as one series
-    linear_with_noise = 9,         // linear to rate plus noise of up to 0.1
-    random_then_target = 10,       // a new random value every evaluation, then target
-    zero_then_target = 11,         // 0, then target
+    ramp_clamped = 6,         // start + rate * t, clamped to 0..1
+    ramp_wrapped = 7,         // start + rate * t, wrapped into 0..1
+    pingpong = 8,             // consecutive starts run on as one series
+    linear_with_noise = 9,    // linear to rate plus noise of up to 0.1
+    random_then_target = 10,  // a new random value every evaluation, then target
+    zero_then_target = 11,    // 0, then target
     zero_then_rate_12 = 12,
     zero_then_rate_13 = 13,
 };

@@ -37,8 +37,7 @@ void kvn_ioreceiver_widget::update() {
     kvn_widget::update();
 }
 
-kvn_ioreceiver_widget_indexed::kvn_ioreceiver_widget_indexed(std::int32_t delay_ms)
-    : kvn_ioreceiver_widget(delay_ms) {}
+kvn_ioreceiver_widget_indexed::kvn_ioreceiver_widget_indexed(std::int32_t delay_ms) : kvn_ioreceiver_widget(delay_ms) {}
 
 void kvn_ioreceiver_widget_indexed::set_value_from(const kvn_io_event& event) {
     last_event = event;

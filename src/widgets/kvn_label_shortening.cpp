@@ -19,7 +19,8 @@ wxString shorten_label(const wxString& text, int room, bool scrolling, std::int6
     if (static_cast<std::int64_t>(text.length()) <= fit) return text;
     if (scrolling) {
         const auto last_start = static_cast<std::int64_t>(text.length()) - fit;
-        const std::int64_t start = std::clamp((elapsed_ms - scroll_start_ms) / scroll_step_ms, std::int64_t{0}, last_start);
+        const std::int64_t start =
+            std::clamp((elapsed_ms - scroll_start_ms) / scroll_step_ms, std::int64_t{0}, last_start);
         return text.Mid(static_cast<size_t>(start), static_cast<size_t>(fit));
     }
     const wxString name = after_last_separator(text);

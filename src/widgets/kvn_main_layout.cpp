@@ -7,8 +7,8 @@
 #include <cmath>
 
 #include "foundation/config/kvn_config.h"
-#include "foundation/gl/kvn_gl_mouse.h"
 #include "foundation/desktop/kvn_layout_units.h"
+#include "foundation/gl/kvn_gl_mouse.h"
 #include "foundation/system/kvn_shell_state.h"
 #include "widgets/kvn_frame_times.h"
 #include "widgets/kvn_main_layout_host.h"
@@ -44,8 +44,8 @@ void lay_out_panes(kvn_main_layout_host& host) {
         }
     }
     const auto split_x = static_cast<float>(width * split);
-    host.draw_right_panels(layout_to_pixels_rect(
-        kvn_rect(split_x, 0.0f, static_cast<float>(width), static_cast<float>(height))));
+    host.draw_right_panels(
+        layout_to_pixels_rect(kvn_rect(split_x, 0.0f, static_cast<float>(width), static_cast<float>(height))));
 
     const auto d = static_cast<float>(status_field_height_px * get_dpi_scale() * layout_units_per_pixel());
     if (const kvn_wptr<kvn_widget> status = host.status_field()) {
@@ -65,10 +65,8 @@ bool is_press_dragged_kind(int kind) {
         case kvn_widget_kind::preload_clip:
         case kvn_widget_kind::layer_preview_button:
         case kvn_widget_kind::press_dragged_item:
-        case kvn_widget_kind::playlist_cell:
-            return true;
-        default:
-            return false;
+        case kvn_widget_kind::playlist_cell: return true;
+        default: return false;
     }
 }
 

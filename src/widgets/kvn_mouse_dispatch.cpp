@@ -61,20 +61,15 @@ bool is_outside_canvas(int x, int y) {
 void update_interaction(kvn_widgetregistry& registry, kvn_widget& receiver, int kind) {
     switch (kind) {
         case kvn_mouse_kind::press:
-        case kvn_mouse_kind::right_press:
-            receiver.store_value_at_press();
-            [[fallthrough]];
+        case kvn_mouse_kind::right_press: receiver.store_value_at_press(); [[fallthrough]];
         case kvn_mouse_kind::drag:
             registry.last_pressed_widget = kvn_wptr<kvn_widget>(&receiver);
             registry.active_widget = registry.last_pressed_widget;
             break;
         case kvn_mouse_kind::hover:
         case kvn_mouse_kind::release:
-        case kvn_mouse_kind::drag_outside:
-            registry.active_widget = kvn_wptr<kvn_widget>();
-            break;
-        default:
-            break;
+        case kvn_mouse_kind::drag_outside: registry.active_widget = kvn_wptr<kvn_widget>(); break;
+        default: break;
     }
 }
 

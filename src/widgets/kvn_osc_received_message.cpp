@@ -7,10 +7,8 @@ bool osc_arg_is_number(const kvn_osc_received_message& message, std::size_t inde
         case 'd':
         case 'f':
         case 'h':
-        case 'i':
-            return true;
-        default:
-            return false;
+        case 'i': return true;
+        default: return false;
     }
 }
 

@@ -111,9 +111,9 @@ void kvn_pivot::receive_notification(const t_widget_notification& notification) 
 void kvn_pivot::store_xml(TiXmlNode* parent) {
     auto element = std::make_unique<TiXmlElement>("Pivot");
     TiXmlElement* written = element.get();
-    xml_put_float(xml_put_float(xml_put_float(xml_put_float(written, {"scale", &scale}), {"transX", &x}),
-                                {"transY", &y}),
-                  {"transZ", &z});
+    xml_put_float(
+        xml_put_float(xml_put_float(xml_put_float(written, {"scale", &scale}), {"transX", &x}), {"transY", &y}),
+        {"transZ", &z});
     kvn_button::store_xml(written);
     parent->LinkEndChild(element.release());
 }
@@ -135,23 +135,16 @@ void kvn_pivot::handle_mouseevent(const t_widget_mouse_event& event) {
     kvn_button::handle_mouseevent(event);
     switch (event.kind) {
         case kvn_mouse_kind::press:
-        case kvn_mouse_kind::right_press:
-            press_at(event);
-            break;
-        case kvn_mouse_kind::drag:
-            drag_to(event);
-            break;
-        case kvn_mouse_kind::release:
-            store_selection_undo_states(this);
-            break;
+        case kvn_mouse_kind::right_press: press_at(event); break;
+        case kvn_mouse_kind::drag: drag_to(event); break;
+        case kvn_mouse_kind::release: store_selection_undo_states(this); break;
         case kvn_mouse_kind::hover:
             if (sizing_cursor) show_sizing_cursor(true);
             break;
         case kvn_mouse_kind::leave:
             if (sizing_cursor) show_sizing_cursor(false);
             break;
-        default:
-            break;
+        default: break;
     }
 }
 

@@ -22,10 +22,9 @@ ImGuiKey pivot_nudge_key = pivot_no_nudge_key;
 constexpr double pivot_nudge_step = 0.001;
 constexpr double pivot_nudge_step_with_shift = 0.01;
 
-constexpr ImGuiWindowFlags pivot_handle_window_flags = ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize |
-                                                       ImGuiWindowFlags_NoScrollbar |
-                                                       ImGuiWindowFlags_AlwaysAutoResize |
-                                                       ImGuiWindowFlags_NoSavedSettings;
+constexpr ImGuiWindowFlags pivot_handle_window_flags =
+    ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoScrollbar |
+    ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings;
 
 ImVec4 pivot_handle_background(bool standalone, bool selected) {
     if (standalone) {

@@ -66,8 +66,10 @@ void kvn_ptrbase::link(kvn_wptr_base& weak) {
 }
 
 void kvn_ptrbase::unlink(kvn_wptr_base& weak) {
-    if (weak.previous_) weak.previous_->next_ = weak.next_;
-    else first_weak_ = weak.next_;
+    if (weak.previous_)
+        weak.previous_->next_ = weak.next_;
+    else
+        first_weak_ = weak.next_;
     if (weak.next_) weak.next_->previous_ = weak.previous_;
     --weak_count_;
 }
@@ -75,7 +77,9 @@ void kvn_ptrbase::unlink(kvn_wptr_base& weak) {
 void kvn_ptrbase::replace(kvn_wptr_base& registered, kvn_wptr_base& replacement) {
     replacement.previous_ = registered.previous_;
     replacement.next_ = registered.next_;
-    if (replacement.previous_) replacement.previous_->next_ = &replacement;
-    else first_weak_ = &replacement;
+    if (replacement.previous_)
+        replacement.previous_->next_ = &replacement;
+    else
+        first_weak_ = &replacement;
     if (replacement.next_) replacement.next_->previous_ = &replacement;
 }

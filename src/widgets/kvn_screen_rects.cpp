@@ -38,8 +38,8 @@ void reserve_screen_rects(std::size_t count) { rect_list().reserve(count); }
 
 void refresh_projection_snapshot() {
     const kvn_gl_area viewport = get_viewport();
-    snapshot().viewport = {static_cast<int>(viewport.x), static_cast<int>(viewport.y),
-                           static_cast<int>(viewport.width), static_cast<int>(viewport.height)};
+    snapshot().viewport = {static_cast<int>(viewport.x), static_cast<int>(viewport.y), static_cast<int>(viewport.width),
+                           static_cast<int>(viewport.height)};
     snapshot().projection = get_matrix_copy(GL_PROJECTION_MATRIX);
 }
 

@@ -4,13 +4,13 @@
 
 #include <algorithm>
 
+#include "foundation/desktop/kvn_layout_units.h"
 #include "foundation/gl/kvn_gl_depth_offset_scope.h"
 #include "foundation/gl/kvn_gl_matrix.h"
 #include "foundation/gl/kvn_gl_scissor_scope.h"
 #include "foundation/gl/kvn_gl_state.h"
-#include "foundation/text/kvn_gltext_renderer.h"
-#include "foundation/desktop/kvn_layout_units.h"
 #include "foundation/system/kvn_shell_state.h"
+#include "foundation/text/kvn_gltext_renderer.h"
 #include "foundation/text/kvn_ui_font.h"
 #include "widgets/kvn_label_shortening.h"
 #include "widgets/kvn_label_text_renderer.h"

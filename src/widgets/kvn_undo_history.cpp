@@ -6,8 +6,8 @@
 #include <wx/log.h>
 #include <wx/utils.h>
 
-#include "foundation/report/kvn_beep.h"
 #include "foundation/config/kvn_config.h"
+#include "foundation/report/kvn_beep.h"
 
 undo_step undo_pending_step;
 undo_step_stack undo_stack;

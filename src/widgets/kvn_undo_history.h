@@ -12,9 +12,9 @@
 #include <cstdint>
 #include <deque>
 
-#include "widgets/undo_step.h"
 #include "widgets/kvn_widget.h"
 #include "widgets/kvn_wptr.h"
+#include "widgets/undo_step.h"
 
 // Top of a stack is its back.
 using undo_step_stack = std::deque<undo_step>;

@@ -20,9 +20,9 @@
 
 #include "widgets/kvn_undo_history.h"
 #include "widgets/kvn_undo_mode.h"
-#include "widgets/undo_suspend_scope.h"
 #include "widgets/kvn_widget.h"
 #include "widgets/kvn_wptr.h"
+#include "widgets/undo_suspend_scope.h"
 
 template <class T>
 class kvn_undoable {

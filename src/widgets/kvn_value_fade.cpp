@@ -46,29 +46,21 @@ double kvn_value_fade::start(double start_time, double start_value, double targe
 
 double kvn_value_fade::final_value(kvn_fade_kind kind) const {
     switch (kind) {
-        case kvn_fade_kind::none:
-            return start_value_;
+        case kvn_fade_kind::none: return start_value_;
         case kvn_fade_kind::hold_then_target:
         case kvn_fade_kind::random_then_target:
-        case kvn_fade_kind::zero_then_target:
-            return target_;
-        case kvn_fade_kind::hold_then_inverse_target:
-            return 1.0 - target_;
+        case kvn_fade_kind::zero_then_target: return target_;
+        case kvn_fade_kind::hold_then_inverse_target: return 1.0 - target_;
         case kvn_fade_kind::linear_to_rate:
         case kvn_fade_kind::zero_then_rate_4:
         case kvn_fade_kind::zero_then_rate_5:
         case kvn_fade_kind::linear_with_noise:
         case kvn_fade_kind::zero_then_rate_12:
-        case kvn_fade_kind::zero_then_rate_13:
-            return rate_;
-        case kvn_fade_kind::ramp_clamped:
-            return clamp01(start_value_ + rate_);
-        case kvn_fade_kind::ramp_wrapped:
-            return fractional_part(start_value_ + rate_);
-        case kvn_fade_kind::pingpong:
-            return pingpong_fraction(phase_base_ + rate_ * step_count_);
-        default:
-            return result_;
+        case kvn_fade_kind::zero_then_rate_13: return rate_;
+        case kvn_fade_kind::ramp_clamped: return clamp01(start_value_ + rate_);
+        case kvn_fade_kind::ramp_wrapped: return fractional_part(start_value_ + rate_);
+        case kvn_fade_kind::pingpong: return pingpong_fraction(phase_base_ + rate_ * step_count_);
+        default: return result_;
     }
 }
 
@@ -84,22 +76,15 @@ double kvn_value_fade::current() {
 double kvn_value_fade::running_value(double t) {
     switch (kind_) {
         case kvn_fade_kind::hold_then_target:
-        case kvn_fade_kind::hold_then_inverse_target:
-            return start_value_;
-        case kvn_fade_kind::linear_to_rate:
-            return start_value_ + (result_ - start_value_) * t;
-        case kvn_fade_kind::ramp_clamped:
-            return clamp01(start_value_ + rate_ * t);
-        case kvn_fade_kind::ramp_wrapped:
-            return fractional_part(start_value_ + rate_ * t);
-        case kvn_fade_kind::pingpong:
-            return pingpong_fraction(phase_base_ + rate_ * (step_count_ - 1) + rate_ * t);
+        case kvn_fade_kind::hold_then_inverse_target: return start_value_;
+        case kvn_fade_kind::linear_to_rate: return start_value_ + (result_ - start_value_) * t;
+        case kvn_fade_kind::ramp_clamped: return clamp01(start_value_ + rate_ * t);
+        case kvn_fade_kind::ramp_wrapped: return fractional_part(start_value_ + rate_ * t);
+        case kvn_fade_kind::pingpong: return pingpong_fraction(phase_base_ + rate_ * (step_count_ - 1) + rate_ * t);
         case kvn_fade_kind::linear_with_noise:
             return start_value_ + (result_ - start_value_) * t + fade_random().next() * 0.1 / kvn_random15::max_value;
-        case kvn_fade_kind::random_then_target:
-            return random_fraction();
-        default:
-            return 0.0;
+        case kvn_fade_kind::random_then_target: return random_fraction();
+        default: return 0.0;
     }
 }
 

@@ -9,15 +9,15 @@
 
 #include <wx/log.h>
 
-#include "foundation/math/kvn_float_compare.h"
+#include "foundation/desktop/kvn_layout_units.h"
 #include "foundation/gl/kvn_gl_matrix.h"
 #include "foundation/gl/kvn_gl_mouse.h"
 #include "foundation/gl/kvn_gl_scissor.h"
 #include "foundation/gl/kvn_gl_state.h"
-#include "foundation/desktop/kvn_layout_units.h"
+#include "foundation/math/kvn_float_compare.h"
 #include "foundation/math/kvn_rect_transform.h"
-#include "foundation/system/kvn_shell_state.h"
 #include "foundation/report/kvn_translation.h"
+#include "foundation/system/kvn_shell_state.h"
 #include "widgets/kvn_drop_schedule.h"
 #include "widgets/kvn_eventlistener.h"
 #include "widgets/kvn_screen_rects.h"
@@ -34,10 +34,8 @@ bool keeps_untranslated_name(int kind) {
         case kvn_widget_kind::slider:
         case kvn_widget_kind::choice:
         case kvn_widget_kind::combo:
-        case kvn_widget_kind::io_receiver:
-            return true;
-        default:
-            return false;
+        case kvn_widget_kind::io_receiver: return true;
+        default: return false;
     }
 }
 
@@ -166,9 +164,7 @@ bool kvn_widget::is_other_widget(const kvn_wptr<kvn_widget>& other) const { retu
 
 void kvn_widget::set_delegate(const kvn_wptr<kvn_widget>& to) { delegate = to; }
 
-bool kvn_widget::drop_files(const std::set<wxString>& names) {
-    return delegate ? delegate->drop_files(names) : false;
-}
+bool kvn_widget::drop_files(const std::set<wxString>& names) { return delegate ? delegate->drop_files(names) : false; }
 
 bool kvn_widget::can_paste() const {
     const auto* registry = kvn_widgetregistry::instance();

@@ -34,9 +34,9 @@
 #include "foundation/system/kvn_no_index.h"
 #include "widgets/kvn_io_event.h"
 #include "widgets/kvn_ptrbase.h"
-#include "widgets/kvn_widget_mouse_event.h"
 #include "widgets/kvn_widget_condition.h"
 #include "widgets/kvn_widget_kind.h"
+#include "widgets/kvn_widget_mouse_event.h"
 #include "widgets/kvn_widget_notification.h"
 #include "widgets/kvn_wptr.h"
 
@@ -228,8 +228,7 @@ public:
     void set_layout_margins(const kvn_rect& minimum, const kvn_rect& maximum);
     // Translates by position pixels and scales so the rectangle measures
     // size pixels (as translate_in_pixels and apply_pixel_scale).
-    void apply_rect_transform(std::pair<double, double> position, std::pair<double, double> size,
-                              const kvn_rect& rect);
+    void apply_rect_transform(std::pair<double, double> position, std::pair<double, double> size, const kvn_rect& rect);
 
     // Values: the range maps the normalised value onto min..max.
     void set_range(double minimum, double maximum);
@@ -282,17 +281,17 @@ protected:
     // Fields, as derived widgets use them.
     kvn_rect bbox{0.0f, 0.0f, 1.0f, 1.0f};  // in the widget's own drawing units
     std::uint32_t id = unregistered_id;
-    std::uint8_t show_wire = 0;             // the route wire is shown
-    std::int32_t load_mode = 0;             // of the last load from XML
+    std::uint8_t show_wire = 0;  // the route wire is shown
+    std::int32_t load_mode = 0;  // of the last load from XML
     std::int32_t target_index = no_index;
-    kvn_wptr<kvn_widget> target;            // receives the notifications
-    kvn_wptr<kvn_widget> delegate;          // receives forwarded file drops
+    kvn_wptr<kvn_widget> target;    // receives the notifications
+    kvn_wptr<kvn_widget> delegate;  // receives forwarded file drops
     wxString name;
-    std::uint8_t enabled = 1;               // for derived widgets; the base never reads it
+    std::uint8_t enabled = 1;  // for derived widgets; the base never reads it
     // Which edge strips draw_edge_strips fills: 1 along x2, 2 along y1,
     // 4 along x1, 8 along y2.
     std::int32_t edge_strip_bits = 0;
-    kvn_rect screen_rect;                   // canvas pixels, y up, of the last draw
+    kvn_rect screen_rect;  // canvas pixels, y up, of the last draw
     // Engine time (whole ms) minus 1 at which the pointer entered; 0 outside.
     std::int64_t hover_start = 0;
     // 0x1 0x2 0x4 0x8: the x1, x2, y2, y1 edge can be dragged;
@@ -302,8 +301,8 @@ protected:
     double edge_drag_offset_y = 0.0;
     double edge_drag_scale_x = 0.0;  // bounding-box units per canvas pixel
     double edge_drag_scale_y = 0.0;
-    kvn_rect layout_min;   // set_layout_rect always covers it
-    kvn_rect layout_max;   // set_layout_rect clips to it
+    kvn_rect layout_min;  // set_layout_rect always covers it
+    kvn_rect layout_max;  // set_layout_rect clips to it
     std::uint8_t active = 0;
     std::uint8_t draggable = 1;
     std::unique_ptr<kvn_value_fade> value_fade;

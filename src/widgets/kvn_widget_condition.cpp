@@ -8,8 +8,7 @@
 #include "widgets/kvn_widget_conditions.h"
 #include "widgets/kvn_widgetregistry.h"
 
-void kvn_widget::parse_condition(const wxString& text, const kvn_wptr<kvn_widget>& to, std::int32_t number,
-                                 bool once) {
+void kvn_widget::parse_condition(const wxString& text, const kvn_wptr<kvn_widget>& to, std::int32_t number, bool once) {
     t_widget_condition condition{number, to, text.utf8_string(), static_cast<std::uint8_t>(once ? 1 : 0)};
     if (!conditions) {
         conditions.reset(new kvn_widget_conditions(&value));
@@ -37,8 +36,7 @@ bool kvn_widget::evaluate_conditional_callback(t_widget_condition condition) {
         expression = parts.right;
         const double b = conditions->evaluate(expression);
         const bool with_equal = parts.op == "==" || parts.op == ">=" || parts.op == "<=";
-        const bool holds = (with_equal && double_equals(a, b)) ||
-                           (parts.op.find('<') != std::string::npos && a < b) ||
+        const bool holds = (with_equal && double_equals(a, b)) || (parts.op.find('<') != std::string::npos && a < b) ||
                            (parts.op.find('>') != std::string::npos && a > b);
         if (!holds) return false;
         if (condition.target) {

@@ -2,9 +2,7 @@
 
 #include "foundation/system/kvn_shell_state.h"
 
-void kvn_widget_conditions_deleter::operator()(kvn_widget_conditions* conditions) const noexcept {
-    delete conditions;
-}
+void kvn_widget_conditions_deleter::operator()(kvn_widget_conditions* conditions) const noexcept { delete conditions; }
 
 kvn_widget_conditions::kvn_widget_conditions(double* value_storage)
     : pattern("(.+)(==|>=?|<=?)(.+)", std::regex::extended | std::regex::icase) {

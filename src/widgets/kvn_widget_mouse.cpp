@@ -52,9 +52,7 @@ void kvn_widget::handle_mouseevent(const t_widget_mouse_event& event) {
                 notify(target, target_index, t_widget_notification::kind_resized);
             }
             break;
-        case kvn_mouse_kind::press:
-            active = 1;
-            break;
+        case kvn_mouse_kind::press: active = 1; break;
         case kvn_mouse_kind::release: {
             if (is_resizable()) {
                 edge_flags &= ~grabbed_bits;
@@ -68,15 +66,12 @@ void kvn_widget::handle_mouseevent(const t_widget_mouse_event& event) {
             }
             break;
         }
-        case kvn_mouse_kind::double_click:
-            show_wire = show_wire ? 0 : 1;
-            break;
+        case kvn_mouse_kind::double_click: show_wire = show_wire ? 0 : 1; break;
         case kvn_mouse_kind::leave:
             hover_start = 0;
             update_edge_grab(event);
             break;
-        default:
-            break;
+        default: break;
     }
 }
 

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "foundation/desktop/kvn_layout_units.h"
-#include "foundation/system/kvn_shell_state.h"
 #include "foundation/report/kvn_translation.h"
+#include "foundation/system/kvn_shell_state.h"
 #include "widgets/kvn_widget.h"
 #include "widgets/kvn_wire_handle_drawer.h"
 

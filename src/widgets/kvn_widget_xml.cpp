@@ -39,9 +39,7 @@ bool is_all_digits(std::string_view text) {
 }
 
 // An identifier as written by the route ("%.6d"); false for an address.
-bool is_stored_identifier(std::string_view text) {
-    return is_all_digits(text) && text.size() <= max_number_digits;
-}
+bool is_stored_identifier(std::string_view text) { return is_all_digits(text) && text.size() <= max_number_digits; }
 
 std::string attribute_text(const TiXmlElement& element, const char* name) {
     const char* text = element.Attribute(name);

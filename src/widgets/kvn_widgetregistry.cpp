@@ -122,9 +122,7 @@ void kvn_widgetregistry::add_updating_widget(const kvn_wptr<kvn_widget>& widget)
     if (widget) updating_widgets.insert(widget);
 }
 
-void kvn_widgetregistry::remove_updating_widget(const kvn_wptr<kvn_widget>& widget) {
-    updating_widgets.erase(widget);
-}
+void kvn_widgetregistry::remove_updating_widget(const kvn_wptr<kvn_widget>& widget) { updating_widgets.erase(widget); }
 
 bool kvn_widgetregistry::is_updating_widget(const kvn_wptr<kvn_widget>& widget) const {
     return updating_widgets.contains(widget);

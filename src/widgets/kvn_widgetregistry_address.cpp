@@ -55,7 +55,8 @@ kvn_wptr<kvn_widget> resolve_fixture(wxStringTokenizer& tokens, const kvn_addres
     const kvn_wptr<kvn_address_preload> preload = show.preloads->find_preload(place);
     if (!preload) return {};
     const wxString next = tokens.GetNextToken();
-    if (is_address_keyword(next, "layer")) return kvn_widgetregistry::resolve_layer_subaddress(preload->get_layer(), tokens);
+    if (is_address_keyword(next, "layer"))
+        return kvn_widgetregistry::resolve_layer_subaddress(preload->get_layer(), tokens);
     return preload->get_child(next);
 }
 
@@ -73,9 +74,8 @@ kvn_wptr<kvn_widget> resolve_track(wxStringTokenizer& tokens, const kvn_address_
     const wxString next = tokens.GetNextToken();
     if (!is_address_keyword(next, "layer")) return track->get_child(next);
     const std::int32_t layer_index = parse_address_index(tokens.GetNextToken());
-    const kvn_wptr<kvn_address_layer> layer = layer_index == no_address_index
-                                                  ? tracks.get_selected_layer_of(track)
-                                                  : tracks.get_layer_of(track, layer_index);
+    const kvn_wptr<kvn_address_layer> layer =
+        layer_index == no_address_index ? tracks.get_selected_layer_of(track) : tracks.get_layer_of(track, layer_index);
     return kvn_widgetregistry::resolve_layer_subaddress(layer, tokens);
 }
 

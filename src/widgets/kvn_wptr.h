@@ -44,8 +44,8 @@ public:
 
     // A reference to the same object as a base type; registers like a copy.
     template <class U>
-        requires(std::convertible_to<U*, T*> && !std::same_as<U, T>)
-    kvn_wptr(const kvn_wptr<U>& other)  // NOLINT(google-explicit-constructor): widening like a pointer
+    requires(std::convertible_to<U*, T*> && !std::same_as<U, T>)
+        kvn_wptr(const kvn_wptr<U>& other)  // NOLINT(google-explicit-constructor): widening like a pointer
         : kvn_wptr_base(other, &as_base<U>) {}
 
     // Throws std::runtime_error "Null pointer" when empty.

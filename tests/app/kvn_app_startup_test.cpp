@@ -10,8 +10,8 @@
 #include <chrono>
 #include <filesystem>
 #include <stdexcept>
-#include <thread>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <imgui.h>
@@ -29,11 +29,11 @@
 #include "foundation/config/kvn_config.h"
 #include "foundation/system/kvn_shell_state.h"
 #include "startup/kvn_startup_flag.h"
-#include "widgets/kvn_frame_times.h"
 #include "support/kvn_program_run_traces.h"
 #include "support/kvn_test_env.h"
 #include "support/kvn_test_gl.h"
 #include "support/kvn_test_working_folder.h"
+#include "widgets/kvn_frame_times.h"
 
 namespace {
 
@@ -82,10 +82,10 @@ std::vector<std::pair<step, object>> expected_creation() {
 std::vector<std::pair<step, object>> expected_teardown() {
     std::vector<std::pair<step, object>> order;
     for (object taken : {object::osc, object::midi_receiver, object::dmx_receiver, object::keyboard_receiver,
-                         object::tuio_receiver, object::timer_receiver, object::tcp_text_receiver,
-                         object::wii_receiver, object::clip_sync_reference, object::audio_analyzer,
-                         object::widget_registry, object::effect_manager, object::skin_atlas, object::media_cache,
-                         object::overlay_text, object::audio_manager, object::configuration, object::heap_cache}) {
+                         object::tuio_receiver, object::timer_receiver, object::tcp_text_receiver, object::wii_receiver,
+                         object::clip_sync_reference, object::audio_analyzer, object::widget_registry,
+                         object::effect_manager, object::skin_atlas, object::media_cache, object::overlay_text,
+                         object::audio_manager, object::configuration, object::heap_cache}) {
         order.emplace_back(step::destroy, taken);
     }
     return order;
@@ -182,13 +182,32 @@ protected:
 };
 
 TEST(KvnStartup, AnnouncesItsTwentySixStepsInOrder) {
-    const std::vector<wxString> expected = {
-        "create log window", "remove error counts", "ensure single instance", "set process priority",
-        "set screen saver", "set exception handler", "set locale", "splash", "add handlers to wxfs",
-        "set up keyboard", "create main frame", "set menu, accelerators, droptarget", "load icon",
-        "create main gl", "create second frame", "create second gl canvas", "set cursor",
-        "set up opengl and main widgets", "set up kiosk mode", "check monitor framerate", "set up out win size",
-        "load files", "do startup io", "set vsync", "clear splash", "return true"};
+    const std::vector<wxString> expected = {"create log window",
+                                            "remove error counts",
+                                            "ensure single instance",
+                                            "set process priority",
+                                            "set screen saver",
+                                            "set exception handler",
+                                            "set locale",
+                                            "splash",
+                                            "add handlers to wxfs",
+                                            "set up keyboard",
+                                            "create main frame",
+                                            "set menu, accelerators, droptarget",
+                                            "load icon",
+                                            "create main gl",
+                                            "create second frame",
+                                            "create second gl canvas",
+                                            "set cursor",
+                                            "set up opengl and main widgets",
+                                            "set up kiosk mode",
+                                            "check monitor framerate",
+                                            "set up out win size",
+                                            "load files",
+                                            "do startup io",
+                                            "set vsync",
+                                            "clear splash",
+                                            "return true"};
     EXPECT_EQ(kvnApp::startup_step_names(), expected);
 }
 
@@ -214,8 +233,13 @@ TEST_F(KvnAppRun, StartsDrawsFramesAndClosesInItsOrders) {
     EXPECT_EQ(first.shown, (std::array<unsigned char, 4>{0, 255, 0, 255})) << "the drawn frames reached the window";
     EXPECT_FALSE(is_starting_up());
     EXPECT_NE(kvn_test::read_file(home_.config_file()).find("runcount=\"1\""), std::string::npos);
-    const std::vector<std::string> one_frame = {"kiosk overlay in the imgui frame", "kiosk overlay after imgui render",
-                                                "render outputs", "swap outputs", "osc", "media cache", "receivers"};
+    const std::vector<std::string> one_frame = {"kiosk overlay in the imgui frame",
+                                                "kiosk overlay after imgui render",
+                                                "render outputs",
+                                                "swap outputs",
+                                                "osc",
+                                                "media cache",
+                                                "receivers"};
     ASSERT_GE(frame_steps_.size(), one_frame.size() * 5);
     for (std::size_t i = 0; i < frame_steps_.size(); ++i) {
         ASSERT_EQ(frame_steps_[i], one_frame[i % one_frame.size()]) << "step " << i << " of the frames";

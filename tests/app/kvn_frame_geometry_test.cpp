@@ -8,8 +8,8 @@
 #include <wx/app.h>
 
 #include "app/kvnFrame.h"
-#include "imgui/kvn_layout_memory.h"
 #include "foundation/config/kvn_config.h"
+#include "imgui/kvn_layout_memory.h"
 #include "support/kvn_test_env.h"
 
 namespace {

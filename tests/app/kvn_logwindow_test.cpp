@@ -146,7 +146,8 @@ TEST_F(LogWindow, ACodedErrorHasItsErrorPrefixOnceOnStandardErrorAndInTheWindow)
     wxLog::FlushActive();
     const std::string on_stderr = captured.text();
     for (const std::string& where : {on_stderr, window_text()}) {
-        const std::string line = line_ending_with(where, "Error: LS009: Cannot load the show file x.kvn: it is no readable zip archive");
+        const std::string line =
+            line_ending_with(where, "Error: LS009: Cannot load the show file x.kvn: it is no readable zip archive");
         EXPECT_TRUE(std::regex_match(line, time_stamped_line)) << where;
         EXPECT_EQ(where.find("Error: Error"), std::string::npos) << where;
         EXPECT_EQ(where.find("Error:Error"), std::string::npos) << where;

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "kvn_cliprender_fixture.h"
-#include "widgets/kvn_main_frame_scope.h"
 #include "widgetkinds/kvn_combo.h"
+#include "widgets/kvn_main_frame_scope.h"
 #include "widgets/kvn_textbutton.h"
 
 namespace {

@@ -63,10 +63,10 @@ protected:
 // The movie's first frame as ffmpeg decodes it, bottom row first as the
 // program keeps its textures.
 std::vector<unsigned char> first_frame_rgba(const std::string& movie) {
-    const std::string out = kvn_ffmpeg_test::run_program({"ffmpeg", "-nostdin", "-loglevel", "error", "-i", movie,
-                                                          "-frames:v", "1", "-vf", "vflip", "-f", "rawvideo",
-                                                          "-pix_fmt", "rgba", "pipe:1"},
-                                                         true);
+    const std::string out =
+        kvn_ffmpeg_test::run_program({"ffmpeg", "-nostdin", "-loglevel", "error", "-i", movie, "-frames:v", "1", "-vf",
+                                      "vflip", "-f", "rawvideo", "-pix_fmt", "rgba", "pipe:1"},
+                                     true);
     return {out.begin(), out.end()};
 }
 

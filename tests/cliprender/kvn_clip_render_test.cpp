@@ -145,8 +145,8 @@ TEST_F(cliprender_test, APassThatDrawsNothingKeepsTheTextureSoFar) {
     render_next_frame();
     ASSERT_EQ(fake.passes.size(), 4u);
     EXPECT_EQ(fake.passes[2].name, "Wave");
-    EXPECT_EQ(fake.passes[2].input, 1001u);   // the media pass's, not -33
-    EXPECT_EQ(fake.passes[3].input, 1003u);   // Wave's
+    EXPECT_EQ(fake.passes[2].input, 1001u);  // the media pass's, not -33
+    EXPECT_EQ(fake.passes[3].input, 1003u);  // Wave's
     EXPECT_EQ(clip->get_output_texture(), 1003u);
 }
 

@@ -46,10 +46,10 @@ TEST_F(ClipClock, AdvancesByTheSpeedPerFrameDuration) {
         double expected;
     };
     const speed_case cases[] = {
-        {0.6f, 40.0, 1 * one_frame},   // speed 1: one frame per 40 ms
-        {0.6f, 120.0, 3 * one_frame},  //
+        {0.6f, 40.0, 1 * one_frame},     // speed 1: one frame per 40 ms
+        {0.6f, 120.0, 3 * one_frame},    //
         {0.75f, 40.0, 2.5 * one_frame},  // speed 2.5: two and a half frames
-        {0.5f, 400.0, 0.0},            // standstill
+        {0.5f, 400.0, 0.0},              // standstill
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "speed value " << c.speed_value << " after " << c.ms);
@@ -71,7 +71,7 @@ TEST_F(ClipClock, LoopSeamWrapsTheOvershootAndLandsOnTheEnd) {
     // Keys 0.25 .. 0.5.
     const seam_case cases[] = {
         {30 * one_frame, 40.0, 31 * one_frame, false},
-        {30 * one_frame, 80.0, 0.5, false},              // lands on key out, not on key in
+        {30 * one_frame, 80.0, 0.5, false},               // lands on key out, not on key in
         {30 * one_frame, 120.0, 0.25 + one_frame, true},  // overshoot continues from key in
         {0.7, 40.0, 0.25 + one_frame, true},              // beyond key out: from key out, wrapped
     };

@@ -5,9 +5,9 @@
 
 #include <cmath>
 
+#include "../widgets/kvn_fake_route.h"
 #include "clips/kvn_clip_fixture.h"
 #include "widgets/kvn_value_fade.h"
-#include "../widgets/kvn_fake_route.h"
 
 namespace {
 
@@ -144,7 +144,7 @@ TEST_F(ClipClockControls, PrefetchListsTheChunksAhead) {
         std::vector<std::int32_t> chunks;
     };
     const prefetch_case cases[] = {
-        {kvn_media_kind::picture_folder, 0.2, 1.0f, true, {0, 50}},    // frames 40, 65
+        {kvn_media_kind::picture_folder, 0.2, 1.0f, true, {0, 50}},     // frames 40, 65
         {kvn_media_kind::picture_folder, 0.955, 1.0f, true, {150, 0}},  // 191, then wrapped to 17
         {kvn_media_kind::picture_folder, 0.2, 0.0f, true, {0}},         // standing: the current chunk
         {kvn_media_kind::movie, 0.2, 1.0f, false, {}},

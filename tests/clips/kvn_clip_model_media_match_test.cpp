@@ -31,7 +31,7 @@ TEST_F(ClipMediaMatch, SameFileByAnyPathMatchesOthersDoNot) {
     };
     const match_case cases[] = {
         {(folder / "movie.mov").string(), true},
-        {"../movie.mov", true},                           // against the working folder
+        {"../movie.mov", true},                            // against the working folder
         {(folder / "sub/./../movie.mov").string(), true},  // dots dropped
         {(folder / "link.mov").string(), true},            // link resolved
         {(folder / "Movie.mov").string(), false},          // case kept

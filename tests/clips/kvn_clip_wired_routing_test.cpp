@@ -55,9 +55,8 @@ TEST_F(ClipWiredRouting, TheRoutingFollowsTheMediaAndReachesIt) {
         routing expected;
     };
     const media_case cases[] = {
-        {2, 1, {0, -1}},          {2, 2, {0, 1}},          {2, 6, {0, 1}},
-        {4, 1, {0, -1, -1, -1}},  {4, 2, {0, 1, -1, -1}},  {4, 6, {0, 1, 2, 3}},
-        {4, 0, {-1, -1, -1, -1}},
+        {2, 1, {0, -1}},        {2, 2, {0, 1}},       {2, 6, {0, 1}},           {4, 1, {0, -1, -1, -1}},
+        {4, 2, {0, 1, -1, -1}}, {4, 6, {0, 1, 2, 3}}, {4, 0, {-1, -1, -1, -1}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.outputs << " outputs, " << c.media_channels << " media channels");

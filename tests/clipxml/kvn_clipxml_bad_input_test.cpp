@@ -66,8 +66,8 @@ protected:
 TEST_F(clipxml_bad_input_test, damaged_numbers_and_controls_cost_only_themselves) {
     const std::string media = "<Clip movie=\"media/a.mp4\"";
     const std::vector<bad_input_case> cases = {
-        {"missing attributes take their defaults", media + "><InnerWidget id=\"000201\"/></Clip><Layer clipid=\"000201\"/>",
-         "",
+        {"missing attributes take their defaults",
+         media + "><InnerWidget id=\"000201\"/></Clip><Layer clipid=\"000201\"/>", "",
          [&](const loaded_set& loaded) {
              EXPECT_EQ(only_clip(loaded).get_current_frame(), 0.0f);
              ASSERT_NE(only_clip(loaded).get_media(), nullptr);
@@ -80,13 +80,14 @@ TEST_F(clipxml_bad_input_test, damaged_numbers_and_controls_cost_only_themselves
              EXPECT_EQ(layer.get_pixel_placement(), (std::array<int, 4>{0, 0, 640, 360}));
          }},
         {"letters, nan and infinity where numbers belong",
-         media + " currentFrame=\"nan\" scale=\"abc\" transX=\"inf\" transY=\"1e999\" clip_audio_fade=\"nan\">"
-                 "<slider_begin><Slider value=\"nan\"/></slider_begin>"
-                 "<slider_end><Slider value=\"abc\" loval=\"inf\" hival=\"2\"/></slider_end>"
-                 "<InnerWidget id=\"000202\"/></Clip>"
-                 "<Layer clipid=\"000202\" positioninstack=\"x\" enumerate_scalemode=\"nan\" transformsetmember=\"inf\" "
-                 "media_posx=\"nan\" media_sizex=\"1e999\" media_sizey=\"abc\">"
-                 "<slider_opacity><Slider value=\"nan\"/></slider_opacity></Layer>",
+         media +
+             " currentFrame=\"nan\" scale=\"abc\" transX=\"inf\" transY=\"1e999\" clip_audio_fade=\"nan\">"
+             "<slider_begin><Slider value=\"nan\"/></slider_begin>"
+             "<slider_end><Slider value=\"abc\" loval=\"inf\" hival=\"2\"/></slider_end>"
+             "<InnerWidget id=\"000202\"/></Clip>"
+             "<Layer clipid=\"000202\" positioninstack=\"x\" enumerate_scalemode=\"nan\" transformsetmember=\"inf\" "
+             "media_posx=\"nan\" media_sizex=\"1e999\" media_sizey=\"abc\">"
+             "<slider_opacity><Slider value=\"nan\"/></slider_opacity></Layer>",
          "",
          [&](const loaded_set& loaded) {
              const kvn_clip& clip = only_clip(loaded);
@@ -107,11 +108,12 @@ TEST_F(clipxml_bad_input_test, damaged_numbers_and_controls_cost_only_themselves
              EXPECT_EQ(layer.get_opacity(), fresh_layer->get_opacity());
          }},
         {"wrong elements where controls belong",
-         media + "><slider_begin><Slider value=\"0.25\"/></slider_begin><slider_speed><Choice2 value=\"3\"/></slider_speed>"
-                 "<InnerWidget id=\"000203\"/></Clip><Layer clipid=\"000203\" positioninstack=\"1\">"
-                 "<slider_opacity><Slider value=\"0.5\"/></slider_opacity>"
-                 "<slider_rotation><Button value=\"1\"/></slider_rotation>"
-                 "<listbox_mode><Slider value=\"0.9\"/></listbox_mode></Layer>",
+         media +
+             "><slider_begin><Slider value=\"0.25\"/></slider_begin><slider_speed><Choice2 value=\"3\"/></slider_speed>"
+             "<InnerWidget id=\"000203\"/></Clip><Layer clipid=\"000203\" positioninstack=\"1\">"
+             "<slider_opacity><Slider value=\"0.5\"/></slider_opacity>"
+             "<slider_rotation><Button value=\"1\"/></slider_rotation>"
+             "<listbox_mode><Slider value=\"0.9\"/></listbox_mode></Layer>",
          "LS002: Cannot load kvn_clip element. Possibly corrupted file.",
          [&](const loaded_set& loaded) {
              EXPECT_TRUE(logged("LS002: Cannot load kvn_layer element. Possibly corrupted file."));
@@ -124,8 +126,9 @@ TEST_F(clipxml_bad_input_test, damaged_numbers_and_controls_cost_only_themselves
              EXPECT_EQ(layer.get_layer_mode(), fresh_layer->get_layer_mode());
          }},
         {"a missing and an empty slider child",
-         media + "><slider_begin><Slider value=\"0.25\"/></slider_begin><slider_end><Slider value=\"0.75\"/></slider_end>"
-                 "<slider_mode/><InnerWidget id=\"000204\"/></Clip>",
+         media +
+             "><slider_begin><Slider value=\"0.25\"/></slider_begin><slider_end><Slider value=\"0.75\"/></slider_end>"
+             "<slider_mode/><InnerWidget id=\"000204\"/></Clip>",
          "",
          [&](const loaded_set& loaded) {
              const kvn_clip& clip = only_clip(loaded);
@@ -173,9 +176,8 @@ TEST_F(clipxml_bad_input_test, unknown_effects_stay_or_take_the_chosen_replaceme
     EXPECT_EQ(effects.questions, 2);
     // With message boxes switched off nobody could answer: the name stays.
     (*cfg)->set(kvn_settings::stability_open_error_message_boxes, false);
-    run({{"message boxes off",
-          "<Clip><fxbatch><fx name=\"Old\"/></fxbatch><InnerWidget id=\"000214\"/></Clip>", "FX002",
-          [&](const loaded_set& loaded) { EXPECT_EQ(chain_of(loaded), (std::vector<wxString>{"Old"})); }}});
+    run({{"message boxes off", "<Clip><fxbatch><fx name=\"Old\"/></fxbatch><InnerWidget id=\"000214\"/></Clip>",
+          "FX002", [&](const loaded_set& loaded) { EXPECT_EQ(chain_of(loaded), (std::vector<wxString>{"Old"})); }}});
     EXPECT_EQ(effects.questions, 2);
 }
 
@@ -215,11 +217,12 @@ TEST_F(clipxml_bad_input_test, old_versions_convert_translations_and_restore_the
         bool v002;
     };
     const std::string body =
-        "<Clip><InnerWidget id=\"000231\"/></Clip><Layer clipid=\"000231\"><slider_translationX><Slider value=\"0.75\"/>"
+        "<Clip><InnerWidget id=\"000231\"/></Clip><Layer clipid=\"000231\"><slider_translationX><Slider "
+        "value=\"0.75\"/>"
         "</slider_translationX><slider_translationY><Slider value=\"0.25\"/></slider_translationY></Layer>";
-    for (const version_case& c : {version_case{0, false, false}, version_case{2600, true, true},
-                                  version_case{2601, false, true}, version_case{3000, false, true},
-                                  version_case{3001, false, false}}) {
+    for (const version_case& c :
+         {version_case{0, false, false}, version_case{2600, true, true}, version_case{2601, false, true},
+          version_case{3000, false, true}, version_case{3001, false, false}}) {
         SCOPED_TRACE(c.version);
         log.clear();
         const kvn_loading_file_version_scope version(c.version);
@@ -249,7 +252,8 @@ TEST_F(clipxml_bad_input_test, preload_children_store_and_load_one_by_one) {
     TiXmlElement stored("Preload");
     for (const wxString& name : names) source.store_child_xml(name, stored);
     kvn_layer target;
-    for (const TiXmlElement* e = stored.FirstChildElement(); e; e = e->NextSiblingElement()) target.load_child_xml(*e, 901);
+    for (const TiXmlElement* e = stored.FirstChildElement(); e; e = e->NextSiblingElement())
+        target.load_child_xml(*e, 901);
     EXPECT_FLOAT_EQ(static_cast<float>(target.get_opacity()), 0.3f);
     EXPECT_FLOAT_EQ(target.Rotation.get_value(), 0.9f);
     EXPECT_EQ(target.get_repeat_mode(), 2);
@@ -257,7 +261,8 @@ TEST_F(clipxml_bad_input_test, preload_children_store_and_load_one_by_one) {
     EXPECT_FALSE(logged("LS002"));
 
     EXPECT_EQ(kvn_test::runtime_error_text([&] { source.store_child_xml("Nothing", stored); }), "Null pointer");
-    for (const char* text : {"<Reset><Button value=\"1\"/></Reset>", "<Nothing><Slider value=\"1\"/></Nothing>", "<Scale/>"}) {
+    for (const char* text :
+         {"<Reset><Button value=\"1\"/></Reset>", "<Nothing><Slider value=\"1\"/></Nothing>", "<Scale/>"}) {
         SCOPED_TRACE(text);
         log.clear();
         TiXmlDocument document;
@@ -270,7 +275,8 @@ TEST_F(clipxml_bad_input_test, preload_children_store_and_load_one_by_one) {
 
 TEST_F(clipxml_bad_input_test, a_stored_track_fades_the_sliders_within_a_second) {
     const loaded_set& loaded = load_text(
-        "<Track><Clip movie=\"media/a.mp4\"><InnerWidget id=\"000241\"/></Clip><Layer clipid=\"000241\"/></Track>", 950);
+        "<Track><Clip movie=\"media/a.mp4\"><InnerWidget id=\"000241\"/></Clip><Layer clipid=\"000241\"/></Track>",
+        950);
     kvn_layer& layer = only_layer(loaded);
     layer.Opacity.setValue(1.0f);
     const float scale = layer.Scale.get_value();

@@ -65,10 +65,9 @@ TEST_F(clipxml_fixture_file_test, reading_restores_every_listed_value) {
     EXPECT_EQ(first.get_scale_mode(), 1);
     EXPECT_EQ(first.get_repeat_mode(), 2);
     EXPECT_EQ(first.get_pixel_placement(), (std::array<int, 4>{0, 0, 640, 360}));
-    const std::pair<const kvn_slider_ext*, float> sliders[] = {{&first.Opacity, 0.75f},  {&first.Scale, 0.25f},
-                                                              {&first.ScaleXY, 0.625f}, {&first.Rotation, 0.125f},
-                                                              {&first.TranslationX, 0.375f},
-                                                              {&first.TranslationY, 0.875f}};
+    const std::pair<const kvn_slider_ext*, float> sliders[] = {
+        {&first.Opacity, 0.75f},   {&first.Scale, 0.25f},         {&first.ScaleXY, 0.625f},
+        {&first.Rotation, 0.125f}, {&first.TranslationX, 0.375f}, {&first.TranslationY, 0.875f}};
     for (const auto& [slider, value] : sliders) EXPECT_FLOAT_EQ(slider->get_value(), value) << slider->get_name();
     EXPECT_EQ(tracks[0]->track.layers.at(1)->get_clip().target(), &live);
     EXPECT_EQ(tracks[0]->track.layers.at(1)->position_in_stack, 1);
@@ -109,7 +108,8 @@ TEST_F(clipxml_fixture_file_test, writing_back_returns_the_file_with_ids_renamed
     std::set<std::string> clip_ids;
     for (const TiXmlElement* track = patch.FirstChildElement(); track; track = track->NextSiblingElement()) {
         for (const TiXmlElement* e = track->FirstChildElement(); e; e = e->NextSiblingElement()) {
-            if (std::string(e->Value()) == "Clip") clip_ids.insert(e->FirstChildElement("InnerWidget")->Attribute("id"));
+            if (std::string(e->Value()) == "Clip")
+                clip_ids.insert(e->FirstChildElement("InnerWidget")->Attribute("id"));
             if (std::string(e->Value()) != "Layer") continue;
             const std::string id = e->Attribute("clipid");
             EXPECT_TRUE(std::regex_match(id, std::regex(R"(\d{6})"))) << id;

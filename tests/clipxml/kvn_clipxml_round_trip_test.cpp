@@ -15,26 +15,29 @@ struct round_trip_case {
 
 std::string clip_sliders(const char* begin, const char* end, const char* pos, const char* speed, const char* mode) {
     return std::string("<slider_begin><Slider value=\"") + begin + "\"/></slider_begin><slider_end><Slider value=\"" +
-           end + "\"/></slider_end><slider_pos><Slider value=\"" + pos + "\"/></slider_pos><slider_speed><Slider value=\"" +
-           speed + "\"/></slider_speed><slider_mode><Slider value=\"" + mode + "\"/></slider_mode>";
+           end + "\"/></slider_end><slider_pos><Slider value=\"" + pos +
+           "\"/></slider_pos><slider_speed><Slider value=\"" + speed +
+           "\"/></slider_speed><slider_mode><Slider value=\"" + mode + "\"/></slider_mode>";
 }
 
 std::string layer_sliders(const char* opacity, const char* rotation, const char* x) {
     return std::string("<slider_opacity><Slider value=\"") + opacity + "\"/></slider_opacity><slider_scale><Slider " +
            "value=\"0.3\"/></slider_scale><slider_scaleratio><Slider value=\"0.6\"/></slider_scaleratio>" +
-           "<slider_rotation><Slider value=\"" + rotation + "\"/></slider_rotation><slider_translationX><Slider value=\"" +
-           x + "\"/></slider_translationX><slider_translationY><Slider value=\"0.25\"/></slider_translationY>";
+           "<slider_rotation><Slider value=\"" + rotation +
+           "\"/></slider_rotation><slider_translationX><Slider value=\"" + x +
+           "\"/></slider_translationX><slider_translationY><Slider value=\"0.25\"/></slider_translationY>";
 }
 
 const std::vector<round_trip_case>& round_trip_cases() {
     static const std::vector<round_trip_case> cases = {
-        {"no media",
-         "<Clip currentFrame=\"3\" scale=\"0.3\" transX=\"-1.5\" transY=\"2\">" + clip_sliders("0", "1", "0", "0.6", "0.2") +
-             "<InnerWidget id=\"000101\"/></Clip><Layer clipid=\"000101\" positioninstack=\"0\"/>"},
+        {"no media", "<Clip currentFrame=\"3\" scale=\"0.3\" transX=\"-1.5\" transY=\"2\">" +
+                         clip_sliders("0", "1", "0", "0.6", "0.2") +
+                         "<InnerWidget id=\"000101\"/></Clip><Layer clipid=\"000101\" positioninstack=\"0\"/>"},
         {"movie below the project, aspect and X repeat",
          "<Clip movie=\"media/a.mp4\" currentFrame=\"12.5\"><media tag=\"below\"/>" +
              clip_sliders("0.1", "0.9", "0.5", "0.7", "0.4") +
-             "<InnerWidget id=\"000102\"/></Clip><Layer clipid=\"000102\" positioninstack=\"1\" enumerate_scalemode=\"1\" "
+             "<InnerWidget id=\"000102\"/></Clip><Layer clipid=\"000102\" positioninstack=\"1\" "
+             "enumerate_scalemode=\"1\" "
              "enumerate_repeatmode=\"1\">" +
              layer_sliders("0.75", "0.125", "0.625") + "</Layer>"},
         {"movie outside the project, 1:1 and Y repeat",
@@ -44,7 +47,8 @@ const std::vector<round_trip_case>& round_trip_cases() {
          "<Clip movie=\"NDI: Studio (Cam 1)\"><media tag=\"live\"/><InnerWidget id=\"000104\"/></Clip>"
          "<Layer clipid=\"000104\" positioninstack=\"0\"/>"},
         {"missing file and a drive name kept as stored",
-         "<Clip movie=\"media/gone.mp4\"><InnerWidget id=\"000105\"/></Clip><Layer clipid=\"000105\" positioninstack=\"0\"/>"
+         "<Clip movie=\"media/gone.mp4\"><InnerWidget id=\"000105\"/></Clip><Layer clipid=\"000105\" "
+         "positioninstack=\"0\"/>"
          "<Clip movie=\"C:\\shows\\intro.mp4\"><media tag=\"c\"/><InnerWidget id=\"000106\"/></Clip>"
          "<Layer clipid=\"000106\" positioninstack=\"1\"/>"},
         {"non-ASCII name with ampersand and quotes, pixelwise placement, XY repeat",
@@ -63,7 +67,8 @@ const std::vector<round_trip_case>& round_trip_cases() {
          "<Param value=\"1\"/><Param value=\"0.5\"/></fx></fxbatch><InnerWidget id=\"000109\"/></Clip>"
          "<Layer clipid=\"000109\" positioninstack=\"0\"/>"},
         {"audio routing, volume and cascading",
-         "<Clip movie=\"media/stereo.mp4\" clip_audio_fade=\"1.5\" audio_channel_routing=\"1,0\" use_cascading_fade=\"0\">"
+         "<Clip movie=\"media/stereo.mp4\" clip_audio_fade=\"1.5\" audio_channel_routing=\"1,0\" "
+         "use_cascading_fade=\"0\">"
          "<InnerWidget id=\"000110\"/></Clip><Layer clipid=\"000110\" positioninstack=\"0\"/>"},
     };
     return cases;

@@ -23,12 +23,27 @@ TEST_F(ComboOsc, SelectByTextOrNumberAlwaysTellsTheTarget) {
         bool handled;
     };
     const std::vector<osc_case> cases = {
-        {"select exact text", [](lo_message m) { lo_message_add_string(m, "select"); lo_message_add_string(m, "Gamma"); }, 2, true},
-        {"select other case", [](lo_message m) { lo_message_add_string(m, "select"); lo_message_add_string(m, "gamma"); }, 0, true},
+        {"select exact text",
+         [](lo_message m) {
+             lo_message_add_string(m, "select");
+             lo_message_add_string(m, "Gamma");
+         },
+         2, true},
+        {"select other case",
+         [](lo_message m) {
+             lo_message_add_string(m, "select");
+             lo_message_add_string(m, "gamma");
+         },
+         0, true},
         {"number 3", [](lo_message m) { lo_message_add_int32(m, 3); }, 2, true},
         {"float 2", [](lo_message m) { lo_message_add_float(m, 2.0f); }, 1, true},
         {"number 0", [](lo_message m) { lo_message_add_int32(m, 0); }, 0, true},
-        {"select then number", [](lo_message m) { lo_message_add_string(m, "select"); lo_message_add_int32(m, 2); }, 1, true},
+        {"select then number",
+         [](lo_message m) {
+             lo_message_add_string(m, "select");
+             lo_message_add_int32(m, 2);
+         },
+         1, true},
         {"other text", [](lo_message m) { lo_message_add_string(m, "beta"); }, 0, false},
     };
     for (const auto& c : cases) {

@@ -6,8 +6,8 @@
 #include "foundation/report/kvn_report.h"
 #include "imgui/kvn_dpi_drag_guard.h"
 #include "imgui/kvn_imgui_dock_target.h"
-#include "support/kvn_test_env.h"
 #include "kvn_dock_test_fixture.h"
+#include "support/kvn_test_env.h"
 
 namespace {
 
@@ -36,9 +36,13 @@ const std::vector<layout_case> first_layouts = {
       {"Files", {100, 50}, {800, 600}, true, false},
       {"Tracks", {100, 50}, {800, 600}, true, false}}},
     // Audio analyser above, 0.2 of 596 pixels.
-    {live_editor, 3, {{"Audio Analyzer", {100, 50}, {800, 119}, false, true}, {"Live Editor", {100, 173}, {800, 477}, false, true}}},
+    {live_editor,
+     3,
+     {{"Audio Analyzer", {100, 50}, {800, 119}, false, true}, {"Live Editor", {100, 173}, {800, 477}, false, true}}},
     // The map below, 0.2 of 596 pixels.
-    {preload_bank, 3, {{"Preloads", {100, 50}, {800, 477}, false, true}, {"Trigger", {100, 531}, {800, 119}, false, true}}},
+    {preload_bank,
+     3,
+     {{"Preloads", {100, 50}, {800, 477}, false, true}, {"Trigger", {100, 531}, {800, 119}, false, true}}},
     // The settings panel below, 0.35; the grids share the rest as tabs.
     {playlist,
      3,
@@ -110,7 +114,8 @@ TEST(DockLayout, ClickingATabShowsItsPanelAndTheStripHidesWithOnePanelLeft) {
 
     // Three panels float away: the strip goes, the last panel fills its node.
     kvn_dock_layer& layer = kvn_dock_layer::current();
-    for (const char* name : {"Output", "Layers", "Files"}) layer.float_window(g.dock_id(), name, ImVec2(20, 20), ImVec2(300, 200));
+    for (const char* name : {"Output", "Layers", "Files"})
+        layer.float_window(g.dock_id(), name, ImVec2(20, 20), ImVec2(300, 200));
     f.run(draw, 2);
     EXPECT_EQ(tab_rect("Tracks").GetWidth(), 0.0f) << "no tab strip drawn for one panel";
     const ImGuiWindow* tracks = frames::window("Tracks");

@@ -36,7 +36,9 @@ std::string first_run_settings() {
 // A new context that reads the settings file before its first frame.
 class restarted : public frames {
 public:
-    explicit restarted(const std::string& settings) { ImGui::LoadIniSettingsFromMemory(settings.c_str(), settings.size()); }
+    explicit restarted(const std::string& settings) {
+        ImGui::LoadIniSettingsFromMemory(settings.c_str(), settings.size());
+    }
 };
 
 TEST(DockRestart, FirstStartResetsTheDividerAndTheRememberedFocus) {

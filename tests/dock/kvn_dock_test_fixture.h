@@ -33,10 +33,12 @@ struct group_spec {
 
 // The four groups of the program, with their members in the order the
 // program adds them.
-inline const group_spec right_panels{"right_panels", {{"Output", -1, 0.5f}, {"Layers", -1, 0.5f}, {"Files", -1, 0.5f}, {"Tracks", -1, 0.5f}}};
+inline const group_spec right_panels{
+    "right_panels", {{"Output", -1, 0.5f}, {"Layers", -1, 0.5f}, {"Files", -1, 0.5f}, {"Tracks", -1, 0.5f}}};
 inline const group_spec live_editor{"live_linksunten", {{"Live Editor", -1, 0.7f}, {"Audio Analyzer", 2, 0.2f}}};
 inline const group_spec preload_bank{"preload_panels", {{"Preloads", -1, 0.5f}, {"Trigger", 3, 0.2f}}};
-inline const group_spec playlist{"panel_container", {{"Panel", 3, 0.35f}, {"Playlist", -1, 0.5f}, {"Playlist 2", -1, 0.5f}}};
+inline const group_spec playlist{"panel_container",
+                                 {{"Panel", 3, 0.35f}, {"Playlist", -1, 0.5f}, {"Playlist 2", -1, 0.5f}}};
 
 class member : public t_kvn_imgui_sizer_member_base {
 public:

@@ -48,7 +48,8 @@ TEST(DpiDragGuard, TheNoteIsWrittenOncePerRun) {
     react_to_dpi_drag_decision({true, {1, 1, 10, 10}});
     react_to_dpi_drag_decision({true, {1, 1, 10, 10}});
     const std::vector<std::string> texts = log.texts(wxLOG_Message);
-    EXPECT_EQ(std::count(texts.begin(), texts.end(), "S025: Cannot drag UI windows to monitors with different DPI scale"), 1);
+    EXPECT_EQ(
+        std::count(texts.begin(), texts.end(), "S025: Cannot drag UI windows to monitors with different DPI scale"), 1);
     forget_logged_once_texts();
 }
 

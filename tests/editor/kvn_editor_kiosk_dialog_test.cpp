@@ -48,12 +48,12 @@ TEST(SettingsPassword, PassesWithoutAFileElseOnlyTheTrimmedFirstLine) {
         const char* typed;
         bool passes;
     };
-    for (const check_case& c : {check_case{std::nullopt, "", true}, check_case{std::nullopt, "any", true},
-                                check_case{" \tsecret \t\nsecond line\n", "secret", true},
-                                check_case{" \tsecret \t\nsecond line\n", "second line", false},
-                                check_case{" \tsecret \t\nsecond line\n", " secret", false},
-                                check_case{"secret", "secret", true}, check_case{"secret", "Secret", false},
-                                check_case{"  \t\nsecret\n", "", false}, check_case{"", "", false}}) {
+    for (const check_case& c :
+         {check_case{std::nullopt, "", true}, check_case{std::nullopt, "any", true},
+          check_case{" \tsecret \t\nsecond line\n", "secret", true},
+          check_case{" \tsecret \t\nsecond line\n", "second line", false},
+          check_case{" \tsecret \t\nsecond line\n", " secret", false}, check_case{"secret", "secret", true},
+          check_case{"secret", "Secret", false}, check_case{"  \t\nsecret\n", "", false}, check_case{"", "", false}}) {
         SCOPED_TRACE(testing::Message() << "file " << (c.file ? "\"" + *c.file + "\"" : "none") << ", typed \""
                                         << c.typed << "\"");
         const password_folder folder(c.file);

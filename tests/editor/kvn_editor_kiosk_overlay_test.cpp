@@ -29,9 +29,9 @@ using rgb = std::array<int, 3>;
 ::testing::AssertionResult near_colour(const rgb& seen, const rgb& wanted) {
     for (int i = 0; i < 3; ++i) {
         if (std::abs(seen[i] - wanted[i]) > 3) {
-            return ::testing::AssertionFailure() << "pixel (" << seen[0] << ", " << seen[1] << ", " << seen[2]
-                                                 << "), wanted (" << wanted[0] << ", " << wanted[1] << ", "
-                                                 << wanted[2] << ") within 3 LSB";
+            return ::testing::AssertionFailure()
+                   << "pixel (" << seen[0] << ", " << seen[1] << ", " << seen[2] << "), wanted (" << wanted[0] << ", "
+                   << wanted[1] << ", " << wanted[2] << ") within 3 LSB";
         }
     }
     return ::testing::AssertionSuccess();
@@ -84,9 +84,9 @@ TEST_F(EditorKioskOverlay, TintsTheWholeWidthUpToTheEditorAndStatusFieldHeightIn
     const int left = 50;                        // inside the editor
     const int right = canvas_w - 3;             // right of the splitter: nothing drawn there
     const rgb black{0, 0, 0};
-    const rgb editor_grey{38, 38, 38};          // 0.15
-    const rgb red_on_black{77, 0, 0};           // 0.3 red over black
-    const rgb red_on_grey{103, 27, 27};         // 0.3 red over 0.15 grey
+    const rgb editor_grey{38, 38, 38};   // 0.15
+    const rgb red_on_black{77, 0, 0};    // 0.3 red over black
+    const rgb red_on_grey{103, 27, 27};  // 0.3 red over 0.15 grey
 
     std::vector<unsigned char> pixels = draw_frame();
     EXPECT_TRUE(near_colour(at(pixels, right, 5), black)) << "no tint outside kiosk mode";

@@ -9,14 +9,14 @@
 #include <algorithm>
 #include <chrono>
 
+#include "../input/kvn_running_program.h"
 #include "app/kvn_editor.h"
 #include "app/kvn_editor_engine_slots.h"
 #include "app/kvn_linksunten.h"
-#include "widgets/kvn_textbutton.h"
 #include "foundation/config/kvn_config.h"
 #include "foundation/system/kvn_shell_state.h"
+#include "widgets/kvn_textbutton.h"
 #include "widgets/kvn_widgetregistry.h"
-#include "../input/kvn_running_program.h"
 
 namespace {
 
@@ -39,8 +39,8 @@ TEST(EditorInTheRunningProgram, ShowsItsTabBarAndStoresItsTabWhenTheProgramClose
     EXPECT_TRUE(on_top_layer(engine_status_field()));
 
     const int first = kvn_shell::frame_counter();
-    EXPECT_TRUE(kvn_test::pump_until([first] { return kvn_shell::frame_counter() >= first + 5; },
-                                     std::chrono::seconds(20)))
+    EXPECT_TRUE(
+        kvn_test::pump_until([first] { return kvn_shell::frame_counter() >= first + 5; }, std::chrono::seconds(20)))
         << "frames are drawn";
     const ImGuiWindow* tabs = ImGui::FindWindowByName("tabs");
     ASSERT_NE(tabs, nullptr) << "the tab bar was drawn";

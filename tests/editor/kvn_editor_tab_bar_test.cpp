@@ -61,8 +61,8 @@ protected:
     void draw_frame(float x, float y, bool left_down, bool dragging = false) {
         imgui_frame(x, y, left_down, [&] {
             if (dragging) {
-                constexpr ImGuiDragDropFlags outside = ImGuiDragDropFlags_SourceExtern |
-                                                       ImGuiDragDropFlags_SourceNoPreviewTooltip;
+                constexpr ImGuiDragDropFlags outside =
+                    ImGuiDragDropFlags_SourceExtern | ImGuiDragDropFlags_SourceNoPreviewTooltip;
                 if (ImGui::BeginDragDropSource(outside)) {
                     ImGui::SetDragDropPayload("files", nullptr, 0);
                     ImGui::EndDragDropSource();
@@ -126,10 +126,10 @@ TEST_F(EditorDrawing, OnlyThePreloadAndPlaylistTabsOpenWhileADragRestsOnThemForA
         bool switches;
     };
     draw_frame(canvas_w - 1.0f, 1.0f, false);
-    for (const hover_case c : {hover_case{kvn_editor::playlist, true, true}, hover_case{kvn_editor::preload, true, true},
-                               hover_case{kvn_editor::live_editor, true, false},
-                               hover_case{kvn_editor::keystone, true, false},
-                               hover_case{kvn_editor::playlist, false, false}}) {
+    for (const hover_case c :
+         {hover_case{kvn_editor::playlist, true, true}, hover_case{kvn_editor::preload, true, true},
+          hover_case{kvn_editor::live_editor, true, false}, hover_case{kvn_editor::keystone, true, false},
+          hover_case{kvn_editor::playlist, false, false}}) {
         SCOPED_TRACE(testing::Message() << "tab " << c.position << (c.dragging ? " with a drag" : " without a drag"));
         editor->select_tab(kvn_editor::set);
         const ImVec2 at = tab_centre(c.position);
@@ -155,10 +155,9 @@ TEST_F(EditorDrawing, TheCurrentTabDrawsItsContentInTheEditorsRectangle) {
         bool placed_window;
     };
     const kvn_rect editor_rect(0.0f, 0.0f, bar_width, canvas_h - 2.0f * 30.0f * get_content_scale());
-    for (const content_case c : {content_case{kvn_editor::preload, false, false, false},
-                                 content_case{kvn_editor::keystone, true, true, false},
-                                 content_case{kvn_editor::set, false, false, true},
-                                 content_case{kvn_editor::capture, true, false, false}}) {
+    for (const content_case c :
+         {content_case{kvn_editor::preload, false, false, false}, content_case{kvn_editor::keystone, true, true, false},
+          content_case{kvn_editor::set, false, false, true}, content_case{kvn_editor::capture, true, false, false}}) {
         SCOPED_TRACE(testing::Message() << "tab " << c.tab);
         recording_content content;
         content.begins_window = c.placed_window;

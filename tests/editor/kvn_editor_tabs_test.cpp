@@ -42,10 +42,10 @@ TEST_F(EditorTabs, APlainValueChoosesATabThroughItsIndexRange) {
 
 TEST_F(EditorTabs, ARemoteControlNumberIsAZeroBasedTabIndex) {
     kvn_editor& editor = make_editor();
-    for (const value_case c : {value_case{3.0f, kvn_editor::keystone}, value_case{3.7f, kvn_editor::keystone},
-                               value_case{0.5f, kvn_editor::preload}, value_case{6.0f, unchanged},
-                               value_case{-1.0f, unchanged},
-                               value_case{std::numeric_limits<float>::quiet_NaN(), unchanged}}) {
+    for (const value_case c :
+         {value_case{3.0f, kvn_editor::keystone}, value_case{3.7f, kvn_editor::keystone},
+          value_case{0.5f, kvn_editor::preload}, value_case{6.0f, unchanged}, value_case{-1.0f, unchanged},
+          value_case{std::numeric_limits<float>::quiet_NaN(), unchanged}}) {
         SCOPED_TRACE(testing::Message() << "number " << c.value);
         editor.select_tab(kvn_editor::set);
         kvn_io_event event{};

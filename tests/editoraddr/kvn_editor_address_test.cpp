@@ -37,8 +37,8 @@ TEST_F(EditorAddress, PreloadAddressesResolveOverTheBankAsItStands) {
         {"/kvn/preload/0/add", nullptr},
         {"/kvn/preload/-1/add", nullptr},
         {"/kvn/preload/x/y", nullptr},
-        {"/kvn/preload/5/add", nullptr},   // an empty place
-        {"/kvn/preload/6/add", nullptr},   // past the bank
+        {"/kvn/preload/5/add", nullptr},  // an empty place
+        {"/kvn/preload/6/add", nullptr},  // past the bank
         {"/kvn/preload/65537", nullptr},
         {"/kvn/preload/2/swap", nullptr},  // a preload has no such control
         {"/kvn/preload/2/3", nullptr},

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "foundation/system/kvn_shell_state.h"
+#include "kvn_editor_test_fixture.h"
 #include "widgets/kvn_ioreceiver_widget.h"
 #include "widgets/kvn_lo_osc_fakes.h"
-#include "kvn_editor_test_fixture.h"
 
 namespace {
 
@@ -33,8 +33,8 @@ protected:
         registry->frame_update();
     }
     void command(std::int32_t receiver_index, float number) {
-        editor->receive_notification(
-            t_widget_notification{static_cast<float>(receiver_index), number, 0.0f, kvn_ioreceiver_widget::kind_value_set});
+        editor->receive_notification(t_widget_notification{static_cast<float>(receiver_index), number, 0.0f,
+                                                           kvn_ioreceiver_widget::kind_value_set});
     }
 };
 

@@ -14,8 +14,8 @@
 #include "app/kvn_show_parts.h"
 #include "foundation/files/kvn_fake_modal_dialogs.h"
 #include "foundation/files/kvn_filesaveable.h"
-#include "widgets/kvn_lo_osc_fakes.h"
 #include "kvn_editor_test_fixture.h"
+#include "widgets/kvn_lo_osc_fakes.h"
 
 namespace {
 
@@ -67,8 +67,10 @@ protected:
     }
 
     std::size_t refusals(const std::string& path) const {
-        return errors("Error:LS010: Refused to load keystone file by remote request, not a regular .kvnkeystone2 "
-                      "file: " + path);
+        return errors(
+            "Error:LS010: Refused to load keystone file by remote request, not a regular .kvnkeystone2 "
+            "file: " +
+            path);
     }
 
     fs::path folder;

@@ -48,8 +48,10 @@ protected:
         std::vector<int> numbers;
         for (int p = 1; p <= filled_places; ++p) {
             const std::vector<float>& values = control(p, name).set_values;
-            if (values == std::vector<float>{0.0f}) numbers.push_back(p);
-            else if (!values.empty()) numbers.push_back(-p);  // pressed wrongly
+            if (values == std::vector<float>{0.0f})
+                numbers.push_back(p);
+            else if (!values.empty())
+                numbers.push_back(-p);  // pressed wrongly
         }
         return numbers;
     }

@@ -77,17 +77,17 @@ TEST_F(ClipRangeBar, KeysPushEachOtherAndThePositionStaysFree) {
         float key_in, key_out;  // afterwards
     };
     const std::vector<push_case> cases = {
-        {range_part::key_in, 0.9f, 0.9f, 0.9f},   // pushes key out along
-        {range_part::key_out, 0.1f, 0.1f, 0.1f},  // pulls key in along
-        {range_part::key_in, 0.6f, 0.6f, 0.8f},   // short of key out: key out stays
+        {range_part::key_in, 0.9f, 0.9f, 0.9f},     // pushes key out along
+        {range_part::key_out, 0.1f, 0.1f, 0.1f},    // pulls key in along
+        {range_part::key_in, 0.6f, 0.6f, 0.8f},     // short of key out: key out stays
         {range_part::position, 0.95f, 0.2f, 0.8f},  // outside the keys, they stay
     };
     for (const push_case& c : cases) {
         position = 0.5f, key_in = 0.2f, key_out = 0.8f;
         any_change = false;
         drag(c.part, c.to);
-        const std::string name = "drag of part " + std::to_string(static_cast<int>(c.part)) + " to " +
-                                 std::to_string(c.to);
+        const std::string name =
+            "drag of part " + std::to_string(static_cast<int>(c.part)) + " to " + std::to_string(c.to);
         EXPECT_TRUE(any_change) << name;
         EXPECT_NEAR(key_in, c.key_in, 0.01f) << name;
         EXPECT_NEAR(key_out, c.key_out, 0.01f) << name;

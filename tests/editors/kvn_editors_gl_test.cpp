@@ -73,18 +73,18 @@ TEST_F(EditorsGl, FaderMeterTurnsRedAtFullLevel) {
         const float u = unit();
         const float meter_x = editors_origin.x + 16 * u + size.x + 3 * u;
         const float grab = 22 * u;
-        EXPECT_TRUE(near_colour(pixel_at(static_cast<int>(meter_x), static_cast<int>(editors_origin.y + 3 * u)),
-                                c.clip_box))
+        EXPECT_TRUE(
+            near_colour(pixel_at(static_cast<int>(meter_x), static_cast<int>(editors_origin.y + 3 * u)), c.clip_box))
             << "clip box at level " << c.level;
         const float column_bottom = editors_origin.y + size.y - grab / 2;
-        EXPECT_TRUE(near_colour(pixel_at(static_cast<int>(meter_x), static_cast<int>(column_bottom - 4)),
-                                {0, 255, 255, 255}))
+        EXPECT_TRUE(
+            near_colour(pixel_at(static_cast<int>(meter_x), static_cast<int>(column_bottom - 4)), {0, 255, 255, 255}))
             << "level bar at level " << c.level;
         if (c.level >= 1.0f) continue;
         const float column_height = size.y - grab;
         const float level_top = column_bottom - std::sqrt(c.level) * column_height;
-        EXPECT_TRUE(near_colour(pixel_at(static_cast<int>(meter_x), static_cast<int>(level_top - 4)),
-                                {20, 20, 20, 255}))
+        EXPECT_TRUE(
+            near_colour(pixel_at(static_cast<int>(meter_x), static_cast<int>(level_top - 4)), {20, 20, 20, 255}))
             << "empty column above the level " << c.level;
     }
 }

@@ -66,8 +66,7 @@ TEST(Fader, MeterByLevel) {
     }
     editor_harness h;
     const float narrower = reserved_right(h, 0.0f) - reserved_right(h, -1.0f);
-    EXPECT_NEAR(narrower, 6 * ImGui::GetFrameHeight() / 18.0f, 0.01f)
-        << "no meter makes the item narrower by 6 units";
+    EXPECT_NEAR(narrower, 6 * ImGui::GetFrameHeight() / 18.0f, 0.01f) << "no meter makes the item narrower by 6 units";
 }
 
 TEST(Fader, LevelBarRisesWithTheSquareRootOfTheLevel) {
@@ -107,11 +106,9 @@ TEST(Fader, PeakHoldDecaysAndTheClipBoxFadesOut) {
         int alpha;  // of the red clip box; -1: not drawn
     };
     const std::vector<decay_case> cases = {
-        {18, 1.028f, 255},  // still fully red above 1.025
-        {19, 1.024f, 244},  // fading
-        {21, 1.016f, 163},
-        {24, 1.004f, 40},
-        {30, 0.98f, -1},  // the peak has fallen below 1: gone
+        {18, 1.028f, 255},                                     // still fully red above 1.025
+        {19, 1.024f, 244},                                     // fading
+        {21, 1.016f, 163}, {24, 1.004f, 40}, {30, 0.98f, -1},  // the peak has fallen below 1: gone
     };
     level = 0.5f;
     int done = 0;
@@ -146,12 +143,12 @@ std::vector<float> scale_lines() {
 TEST(Fader, ScaleMarksWithAndWithoutHeadroom) {
     struct scale_case {
         float maximum;
-        int lines;             // "-inf-" and the dB marks drawn
+        int lines;              // "-inf-" and the dB marks drawn
         float second_from_top;  // place of the second mark in the mark area
     };
     const std::vector<scale_case> cases = {
-        {1.0f, 6, 1.0f - std::sqrt(std::pow(10.0f, -6.0f / 20.0f))},        // "0-" on top, no "6-"
-        {2.0f, 7, 1.0f - std::sqrt(1.0f / 2.0f)},                           // "6-" on top, "0-" next
+        {1.0f, 6, 1.0f - std::sqrt(std::pow(10.0f, -6.0f / 20.0f))},  // "0-" on top, no "6-"
+        {2.0f, 7, 1.0f - std::sqrt(1.0f / 2.0f)},                     // "6-" on top, "0-" next
     };
     for (const scale_case& c : cases) {
         editor_harness h;

@@ -63,11 +63,11 @@ struct wheel_case {
 
 TEST(ScalarEditors, CtrlAndShiftCtrlWheelStepsDifferBetweenSlidersAndKnobs) {
     const std::vector<wheel_case> cases = {
-        {editor::slider, true, false, 0.5f, 0.51f},        {editor::slider, true, true, 0.5f, 0.501f},
-        {editor::value_slider, true, false, 0.5f, 0.51f},  {editor::value_slider, true, true, 0.5f, 0.501f},
-        {editor::knob, true, false, 0.5f, 0.501f},         {editor::knob, true, true, 0.5f, 0.51f},
-        {editor::slider, false, false, 0.5f, 0.5f},        {editor::knob, false, true, 0.5f, 0.5f},
-        {editor::slider, true, false, 1.0f, 1.01f},        // the maximum does not hold the wheel
+        {editor::slider, true, false, 0.5f, 0.51f},       {editor::slider, true, true, 0.5f, 0.501f},
+        {editor::value_slider, true, false, 0.5f, 0.51f}, {editor::value_slider, true, true, 0.5f, 0.501f},
+        {editor::knob, true, false, 0.5f, 0.501f},        {editor::knob, true, true, 0.5f, 0.51f},
+        {editor::slider, false, false, 0.5f, 0.5f},       {editor::knob, false, true, 0.5f, 0.5f},
+        {editor::slider, true, false, 1.0f, 1.01f},  // the maximum does not hold the wheel
         {editor::value_slider, true, false, 1.0f, 1.01f},
     };
     for (const wheel_case& c : cases) {
@@ -196,7 +196,8 @@ TEST(ScalarEditors, TheHintShowsOverValueSlidersAndKnobsButNotOverDragFields) {
         bool shown;
     };
     const std::vector<hint_case> cases = {
-        {"value slider", [](float* v) { kvn_imgui_value_slider("##v", ImVec2(40, 200), v, 0, 1, "%.2f", 0, true); }, true},
+        {"value slider", [](float* v) { kvn_imgui_value_slider("##v", ImVec2(40, 200), v, 0, 1, "%.2f", 0, true); },
+         true},
         {"knob", [](float* v) { kvn_imgui_knob("##k", 30.0f, v, 0, 1, "%.2f", 0); }, true},
         {"drag", [](float* v) { kvn_imgui_drag_float("##d", v, 0.01f, 0, 1, "%.2f", 0); }, false},
     };
@@ -230,8 +231,8 @@ TEST(ScalarEditors, IntegerEditorsMakeIntegerFormatsFromFloatFormats) {
         const char* shown;
     };
     const std::vector<format_case> cases = {
-        {"%.0f", "{ 42 }"}, {"%.2f ms", "{ 42 ms }"}, {"%f", "{ 42 }"}, {"%d px", "{ 42 px }"},
-        {"gain %.1f dB", "{ gain 42 dB }"}, {nullptr, "{ 42 }"},
+        {"%.0f", "{ 42 }"},     {"%.2f ms", "{ 42 ms }"},           {"%f", "{ 42 }"},
+        {"%d px", "{ 42 px }"}, {"gain %.1f dB", "{ gain 42 dB }"}, {nullptr, "{ 42 }"},
     };
     editor_harness h;
     for (const format_case& c : cases) {

@@ -17,9 +17,9 @@
 #include "imgui/kvn_imgui_utf8_buffer.h"
 #include "imgui/kvn_imgui_value_wrappers.h"
 #include "imgui/kvn_imgui_widget_queries.h"
+#include "support/kvn_test_env.h"
 #include "widgets/kvn_widget.h"
 #include "widgets/kvn_widgetregistry.h"
-#include "support/kvn_test_env.h"
 
 namespace {
 
@@ -166,9 +166,9 @@ TEST(Utf8Buffer, TextsAreCutAtACharacterBoundaryWithRoomForTheTerminator) {
         std::size_t bytes;
     };
     const std::vector<cut_case> cases = {
-        {wxString('a', 3000), 2047},                   // 2048 characters would leave no room
-        {wxString(wxUniChar(0xE9), 2048), 2046},        // two bytes each: 1023 whole characters
-        {wxString(wxUniChar(0x20AC), 700), 2046},       // three bytes each: 682 whole characters
+        {wxString('a', 3000), 2047},               // 2048 characters would leave no room
+        {wxString(wxUniChar(0xE9), 2048), 2046},   // two bytes each: 1023 whole characters
+        {wxString(wxUniChar(0x20AC), 700), 2046},  // three bytes each: 682 whole characters
         {wxString::FromUTF8("kurz \xC3\xA4"), 7},
     };
     for (const cut_case& c : cases) {

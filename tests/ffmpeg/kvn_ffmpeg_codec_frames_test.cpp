@@ -36,8 +36,10 @@ const std::vector<codec_case>& codec_cases() {
 
 void make_codec_movies(const fs::path& folder) {
     for (const codec_case& c : codec_cases()) {
-        std::vector<std::string> arguments = {"ffmpeg", "-nostdin", "-hide_banner", "-loglevel", "error", "-y",
-                                              "-f", "lavfi", "-i", "testsrc=size=64x36:rate=25", "-frames:v", "12"};
+        std::vector<std::string> arguments = {
+            "ffmpeg",    "-nostdin", "-hide_banner", "-loglevel", "error",
+            "-y",        "-f",       "lavfi",        "-i",        "testsrc=size=64x36:rate=25",
+            "-frames:v", "12"};
         arguments.insert(arguments.end(), c.encoder.begin(), c.encoder.end());
         arguments.push_back((folder / c.file).string());
         kvn_ffmpeg_test::run_program(arguments);

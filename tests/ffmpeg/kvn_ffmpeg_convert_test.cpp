@@ -47,7 +47,8 @@ int largest_difference(const std::uint8_t* pixels, int stride, const std::vector
     int largest = 0;
     for (int y = 0; y < kvn_convert_height; ++y)
         for (int x = 0; x < row_bytes; ++x)
-            largest = std::max(largest, std::abs(pixels[y * stride + x] - reference[static_cast<std::size_t>(y * row_bytes + x)]));
+            largest = std::max(
+                largest, std::abs(pixels[y * stride + x] - reference[static_cast<std::size_t>(y * row_bytes + x)]));
     return largest;
 }
 
@@ -75,7 +76,8 @@ AVFrame* patterned_yuv420(int luma_stride, int u_stride, int v_stride) {
         frame->linesize[p] = strides[p];
         std::fill_n(frame->data[p], strides[p] * rows[p], kvn_convert_guard);
         for (int y = 0; y < rows[p]; ++y)
-            for (int x = 0; x < columns[p]; ++x) frame->data[p][y * strides[p] + x] = static_cast<std::uint8_t>(p * 80 + y * 3 + x);
+            for (int x = 0; x < columns[p]; ++x)
+                frame->data[p][y * strides[p] + x] = static_cast<std::uint8_t>(p * 80 + y * 3 + x);
     }
     return frame;
 }
@@ -110,7 +112,8 @@ TEST(FfmpegConvert, PackedFramesMatchTheCommandsOwnConversion) {
     ASSERT_NE(frame, nullptr);
     std::vector<std::uint8_t> copied(kvn_convert_width * kvn_convert_height * 4 + 64, kvn_convert_guard);
     core.copy_frame_bgra(frame, copied.data());
-    EXPECT_LE(largest_difference(copied.data(), kvn_convert_width * 4, bgra_reference, kvn_convert_width * 4), tolerance);
+    EXPECT_LE(largest_difference(copied.data(), kvn_convert_width * 4, bgra_reference, kvn_convert_width * 4),
+              tolerance);
     EXPECT_TRUE(std::all_of(copied.end() - 64, copied.end(), [](std::uint8_t b) { return b == kvn_convert_guard; }));
     av_frame_free(&frame);
 
@@ -194,7 +197,8 @@ TEST(FfmpegConvert, ChangingFramesStayInsideTheirBuffers) {
             if (!frame) continue;
             other_size += frame->width != width;
             core.copy_frame_bgra(frame, bgra.data());
-            copy_yuv420_planes(frame, width, height, planes.data(), planes.data() + luma, planes.data() + luma + luma / 4);
+            copy_yuv420_planes(frame, width, height, planes.data(), planes.data() + luma,
+                               planes.data() + luma + luma / 4);
             av_frame_free(&frame);
             EXPECT_TRUE(std::all_of(bgra.begin() + static_cast<std::ptrdiff_t>(bgra_size), bgra.end(),
                                     [](std::uint8_t b) { return b == kvn_convert_guard; }));
@@ -206,7 +210,8 @@ TEST(FfmpegConvert, ChangingFramesStayInsideTheirBuffers) {
             const std::uint8_t* packed = core.get_video_frame_bgra();
             ASSERT_NE(packed, nullptr);
             std::vector<std::uint8_t> read_back(packed, packed + bgra_size);
-            read_back.assign(bgr, bgr + static_cast<std::size_t>(stride) * static_cast<std::size_t>(height - 1) + width * 3);
+            read_back.assign(bgr,
+                             bgr + static_cast<std::size_t>(stride) * static_cast<std::size_t>(height - 1) + width * 3);
         }
         EXPECT_EQ(result, code::video_end);
         EXPECT_GT(other_size, 0);

@@ -72,10 +72,15 @@ TEST(FfmpegCore, OpenOutcomesAndStreamChoice) {
 }
 
 TEST(FfmpegCore, ResultTexts) {
-    const std::pair<kvn_ffmpeg_result, const char*> texts[] = {
-        {0, "Ok"}, {2, "Format is not supported"}, {3, "No video stream found"}, {5, "Video end reached"},
-        {11, "Not initialized"}, {13, "File open error"}, {14, "Incorrect arguments"}, {18, "No frame"},
-        {19, "Unknown error"}};
+    const std::pair<kvn_ffmpeg_result, const char*> texts[] = {{0, "Ok"},
+                                                               {2, "Format is not supported"},
+                                                               {3, "No video stream found"},
+                                                               {5, "Video end reached"},
+                                                               {11, "Not initialized"},
+                                                               {13, "File open error"},
+                                                               {14, "Incorrect arguments"},
+                                                               {18, "No frame"},
+                                                               {19, "Unknown error"}};
     for (const auto& [value, text] : texts) EXPECT_STREQ(kvn_ffmpeg_result_text(value), text) << value;
 }
 
@@ -241,7 +246,8 @@ TEST(FfmpegCore, PlaylistCannotReachTheNetwork) {
     socklen_t length = sizeof address;
     ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
     const std::string url = "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/segment.ts";
-    const std::string playlist = (kvn_ffmpeg_test::media_folder() / ("net" + std::to_string(::getpid()) + ".m3u8")).string();
+    const std::string playlist =
+        (kvn_ffmpeg_test::media_folder() / ("net" + std::to_string(::getpid()) + ".m3u8")).string();
     std::ofstream(playlist) << "#EXTM3U\n#EXT-X-TARGETDURATION:2\n#EXTINF:2.0,\n" << url << "\n#EXT-X-ENDLIST\n";
 
     kvn_ffmpeg_decoder_core core(playlist);

@@ -44,7 +44,8 @@ inline std::string run_program(const std::vector<std::string>& arguments, bool k
     ::close(pipe_ends[0]);
     int status = 0;
     ::waitpid(child, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) throw std::runtime_error("command failed: " + arguments[0] + " " + arguments.back());
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        throw std::runtime_error("command failed: " + arguments[0] + " " + arguments.back());
     return output;
 }
 
@@ -57,25 +58,30 @@ inline void make_media(const fs::path& folder) {
         run_program(all);
     };
     // H.264 with B-frames (a key frame every 12 frames) and AAC sound, 2 s at 25 frames a second.
-    ffmpeg({"-f", "lavfi", "-i", "testsrc=size=64x48:rate=25:duration=2", "-f", "lavfi", "-i",
-            "sine=frequency=440:sample_rate=48000:duration=2", "-c:v", "libx264", "-bf", "2", "-g", "12", "-pix_fmt", "yuv420p", "-c:a", "aac", "-ac", "2", "-shortest", at("movie.mp4")});
+    ffmpeg({"-f",        "lavfi",        "-i",       "testsrc=size=64x48:rate=25:duration=2",
+            "-f",        "lavfi",        "-i",       "sine=frequency=440:sample_rate=48000:duration=2",
+            "-c:v",      "libx264",      "-bf",      "2",
+            "-g",        "12",           "-pix_fmt", "yuv420p",
+            "-c:a",      "aac",          "-ac",      "2",
+            "-shortest", at("movie.mp4")});
     // Sound alone at rates other than the output's.
-    ffmpeg({"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=48000:duration=1.5", "-ac", "2", "-c:a",
-            "pcm_s16le", at("stereo48k.wav")});
-    ffmpeg({"-f", "lavfi", "-i", "sine=frequency=300:sample_rate=22050:duration=1", "-c:a", "flac",
-            at("mono22k.flac")});
+    ffmpeg({"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=48000:duration=1.5", "-ac", "2", "-c:a", "pcm_s16le",
+            at("stereo48k.wav")});
+    ffmpeg(
+        {"-f", "lavfi", "-i", "sine=frequency=300:sample_rate=22050:duration=1", "-c:a", "flac", at("mono22k.flac")});
     // A cover picture with sound, and a cover picture alone.
     ffmpeg({"-f", "lavfi", "-i", "color=red:size=32x32", "-frames:v", "1", at("cover.png")});
-    ffmpeg({"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=44100:duration=1", "-i", at("cover.png"), "-map",
-            "0", "-map", "1", "-c:a", "libmp3lame", "-c:v", "png", "-disposition:v", "attached_pic",
-            "-id3v2_version", "3", at("cover.mp3")});
-    ffmpeg({"-i", at("cover.png"), "-map", "0", "-c:v", "mjpeg", "-disposition:v", "attached_pic",
-            at("coveronly.mp4")});
+    ffmpeg({"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=44100:duration=1", "-i", at("cover.png"), "-map", "0",
+            "-map", "1", "-c:a", "libmp3lame", "-c:v", "png", "-disposition:v", "attached_pic", "-id3v2_version", "3",
+            at("cover.mp3")});
+    ffmpeg(
+        {"-i", at("cover.png"), "-map", "0", "-c:v", "mjpeg", "-disposition:v", "attached_pic", at("coveronly.mp4")});
     // Raw H.264 (no stated duration) and raw streams whose frame size grows or
     // shrinks mid-way.
-    ffmpeg({"-f", "lavfi", "-i", "testsrc=size=64x48:rate=25:duration=1", "-c:v", "libx264", "-bf", "2", "-g", "12", "-pix_fmt", "yuv420p", "-f", "h264", at("raw.h264")});
-    ffmpeg({"-f", "lavfi", "-i", "testsrc=size=96x72:rate=25:duration=0.4", "-c:v", "libx264", "-preset",
-            "ultrafast", "-pix_fmt", "yuv420p", "-f", "h264", at("larger.h264")});
+    ffmpeg({"-f", "lavfi", "-i", "testsrc=size=64x48:rate=25:duration=1", "-c:v", "libx264", "-bf", "2", "-g", "12",
+            "-pix_fmt", "yuv420p", "-f", "h264", at("raw.h264")});
+    ffmpeg({"-f", "lavfi", "-i", "testsrc=size=96x72:rate=25:duration=0.4", "-c:v", "libx264", "-preset", "ultrafast",
+            "-pix_fmt", "yuv420p", "-f", "h264", at("larger.h264")});
     const auto join = [&](const char* name, std::vector<const char*> parts) {
         std::ofstream joined(at(name), std::ios::binary);
         for (const char* part : parts) {
@@ -114,8 +120,8 @@ inline std::string media(const char* name) { return (media_folder() / name).stri
 // What ffprobe says of a file's first video stream: "frames" (decoded
 // count) and "duration" (seconds of the container).
 inline std::string probe(const std::string& file, const char* entries) {
-    return run_program({"ffprobe", "-v", "error", "-count_frames", "-select_streams", "v:0", "-show_entries",
-                        entries, "-of", "default=noprint_wrappers=1:nokey=1", file},
+    return run_program({"ffprobe", "-v", "error", "-count_frames", "-select_streams", "v:0", "-show_entries", entries,
+                        "-of", "default=noprint_wrappers=1:nokey=1", file},
                        true);
 }
 

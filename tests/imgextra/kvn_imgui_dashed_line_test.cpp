@@ -24,7 +24,8 @@ protected:
         });
         std::vector<ImRect> result;
         for (std::size_t i = 0; i + 4 <= drawn.size(); i += 4) {
-            result.push_back(kvn_test::bounds_of({drawn.begin() + static_cast<long>(i), drawn.begin() + static_cast<long>(i + 4)}));
+            result.push_back(
+                kvn_test::bounds_of({drawn.begin() + static_cast<long>(i), drawn.begin() + static_cast<long>(i + 4)}));
         }
         EXPECT_EQ(drawn.size() % 4, 0u);
         return result;

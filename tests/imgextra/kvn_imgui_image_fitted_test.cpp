@@ -31,8 +31,8 @@ TEST_F(ImGuiImageFitted, PadsByTheStyleForANegativeFramePadding) {
         int frame_padding;
         ImVec2 padding;
     };
-    for (const padding_case& c : {padding_case{-1, style_padding}, padding_case{0, ImVec2(0, 0)},
-                                  padding_case{5, ImVec2(5, 5)}}) {
+    for (const padding_case& c :
+         {padding_case{-1, style_padding}, padding_case{0, ImVec2(0, 0)}, padding_case{5, ImVec2(5, 5)}}) {
         auto quad = right_part_quad();
         ImRect item;
         frames_.frame([&] {
@@ -41,7 +41,8 @@ TEST_F(ImGuiImageFitted, PadsByTheStyleForANegativeFramePadding) {
         });
         EXPECT_FLOAT_EQ(item.GetWidth(), image_size.x + 2.0f * c.padding.x) << "frame padding " << c.frame_padding;
         EXPECT_FLOAT_EQ(item.GetHeight(), image_size.y + 2.0f * c.padding.y) << "frame padding " << c.frame_padding;
-        EXPECT_FLOAT_EQ(quad[0].x, item.Min.x + c.padding.x + 0.5f * image_size.x) << "frame padding " << c.frame_padding;
+        EXPECT_FLOAT_EQ(quad[0].x, item.Min.x + c.padding.x + 0.5f * image_size.x)
+            << "frame padding " << c.frame_padding;
         EXPECT_FLOAT_EQ(quad[0].y, item.Min.y + c.padding.y) << "frame padding " << c.frame_padding;
     }
 }

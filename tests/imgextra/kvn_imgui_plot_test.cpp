@@ -62,7 +62,8 @@ TEST_F(ImGuiPlot, TakesOneStepFewerThanTheNarrowerOfWidthAndCount) {
         EXPECT_EQ(kvn_test::vertices_in(drawn, curve_colour).size(), 4u * c.steps) << where;
         ASSERT_EQ(source.reads.size(), static_cast<std::size_t>(c.steps + 1)) << where;
         EXPECT_EQ(source.reads.front(), c.offset % c.count) << where;
-        EXPECT_EQ(source.reads.back(), (c.count - 1 + c.offset) % c.count) << "the last value ends the curve, " << where;
+        EXPECT_EQ(source.reads.back(), (c.count - 1 + c.offset) % c.count)
+            << "the last value ends the curve, " << where;
     }
 }
 
@@ -73,11 +74,12 @@ TEST_F(ImGuiPlot, FillsBetweenTheCurveAndTheLineOfZero) {
         float value;
         float zero_above_bottom;  // in inner heights
     };
-    for (const zero_case& c : {zero_case{-1.0f, 3.0f, 1.0f, 0.25f}, zero_case{-1.0f, 3.0f, -0.5f, 0.25f},
-                               zero_case{0.0f, 3.0f, 1.5f, 0.0f}, zero_case{1.0f, 3.0f, 2.0f, 0.0f},
-                               zero_case{-3.0f, -1.0f, -2.0f, 1.0f}}) {
+    for (const zero_case& c :
+         {zero_case{-1.0f, 3.0f, 1.0f, 0.25f}, zero_case{-1.0f, 3.0f, -0.5f, 0.25f}, zero_case{0.0f, 3.0f, 1.5f, 0.0f},
+          zero_case{1.0f, 3.0f, 2.0f, 0.0f}, zero_case{-3.0f, -1.0f, -2.0f, 1.0f}}) {
         plot_source source{std::vector<float>(16, c.value), {}};
-        const auto fill = kvn_test::vertices_in(plot(source, 0, c.scale_min, c.scale_max, ImVec2(100, 60)), fill_colour);
+        const auto fill =
+            kvn_test::vertices_in(plot(source, 0, c.scale_min, c.scale_max, ImVec2(100, 60)), fill_colour);
         ASSERT_FALSE(fill.empty());
         const float h = inner_.GetHeight();
         const float value_y = inner_.Max.y - h * (c.value - c.scale_min) / (c.scale_max - c.scale_min);

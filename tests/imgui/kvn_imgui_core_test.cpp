@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "../widgets/kvn_main_frame_scope.h"
 #include "foundation/config/kvn_config.h"
 #include "foundation/report/kvn_report.h"
 #include "foundation/report/kvn_translation.h"
@@ -20,7 +21,6 @@
 #include "support/kvn_test_env.h"
 #include "support/kvn_test_locale.h"
 #include "support/kvn_test_working_folder.h"
-#include "../widgets/kvn_main_frame_scope.h"
 
 namespace {
 
@@ -85,9 +85,8 @@ TEST(ImGuiCharFeed, DropsEditingKeysAndPassesOtherCharactersAsUtf8) {
         unsigned int code;
         bool passed;
     };
-    const feed_case cases[] = {{8, false},  {9, false},     {13, false},    {27, false},     {127, false},
-                               {'a', true}, {0x20, true},   {0xE9, true},   {0x20AC, true},  {0xF04B, true},
-                               {7, true},   {0x3A9, true}};
+    const feed_case cases[] = {{8, false},   {9, false},   {13, false},    {27, false},    {127, false}, {'a', true},
+                               {0x20, true}, {0xE9, true}, {0x20AC, true}, {0xF04B, true}, {7, true},    {0x3A9, true}};
     for (const feed_case& c : cases) {
         ImGuiIO& io = ImGui::GetIO();
         io.InputQueueCharacters.resize(0);

@@ -8,13 +8,13 @@
 
 #include <vector>
 
+#include "../widgets/kvn_imgui_test_frame.h"
 #include "foundation/config/kvn_config.h"
 #include "imgui/kvn_imgui_divided_child.h"
 #include "imgui/kvn_imgui_divider_cursor.h"
 #include "imgui/kvn_imgui_divider_state.h"
 #include "imgui/kvn_imgui_splitter.h"
 #include "support/kvn_test_env.h"
-#include "../widgets/kvn_imgui_test_frame.h"
 
 namespace {
 
@@ -125,8 +125,8 @@ TEST_F(DividedChild, TheHandleAsksForTheSizingCursorOfItsAxisAndTheStandardOneAf
         kvn_divider_cursor sizing;
     };
     const kvn_imgui_divider_limits limits{40.0f, 500.0f};
-    for (const cursor_case c : {cursor_case{true, kvn_divider_cursor::north_south},
-                                cursor_case{false, kvn_divider_cursor::west_east}}) {
+    for (const cursor_case c :
+         {cursor_case{true, kvn_divider_cursor::north_south}, cursor_case{false, kvn_divider_cursor::west_east}}) {
         state_ = kvn_imgui_divider_state();
         cursors_.clear();
         frame(950.0f, false, limits, 200.0f, c.vertical);

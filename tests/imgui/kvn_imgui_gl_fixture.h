@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 
+#include "../widgets/kvn_widget_test_support.h"
 #include "foundation/gl/kvn_gl_shadow.h"
 #include "imgui/kvn_imgui_font_texture.h"
 #include "imgui/kvn_imgui_render.h"
@@ -21,7 +22,6 @@
 #include "support/kvn_test_env.h"
 #include "support/kvn_test_gl.h"
 #include "widgets/kvn_screen_rects.h"
-#include "../widgets/kvn_widget_test_support.h"
 
 namespace kvn_test {
 
@@ -31,10 +31,10 @@ using rgba = std::array<unsigned char, 4>;
 inline ::testing::AssertionResult near_colour(const rgba& seen, const rgba& wanted) {
     for (int i = 0; i < 4; ++i) {
         if (std::abs(seen[i] - wanted[i]) > 2) {
-            return ::testing::AssertionFailure() << "pixel (" << int(seen[0]) << ", " << int(seen[1]) << ", "
-                                                 << int(seen[2]) << ", " << int(seen[3]) << "), wanted ("
-                                                 << int(wanted[0]) << ", " << int(wanted[1]) << ", "
-                                                 << int(wanted[2]) << ", " << int(wanted[3]) << ") within 2 LSB";
+            return ::testing::AssertionFailure()
+                   << "pixel (" << int(seen[0]) << ", " << int(seen[1]) << ", " << int(seen[2]) << ", " << int(seen[3])
+                   << "), wanted (" << int(wanted[0]) << ", " << int(wanted[1]) << ", " << int(wanted[2]) << ", "
+                   << int(wanted[3]) << ") within 2 LSB";
         }
     }
     return ::testing::AssertionSuccess();

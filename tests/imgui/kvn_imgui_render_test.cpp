@@ -13,6 +13,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "../widgets/kvn_widget_test_support.h"
 #include "foundation/gl/kvn_gl_matrix.h"
 #include "foundation/gl/kvn_gl_shadow.h"
 #include "foundation/gl/kvn_gl_state.h"
@@ -26,7 +27,6 @@
 #include "widgets/kvn_mouse_dispatch.h"
 #include "widgets/kvn_screen_rects.h"
 #include "widgets/kvn_widgetregistry.h"
-#include "../widgets/kvn_widget_test_support.h"
 
 namespace {
 
@@ -44,9 +44,9 @@ using kvn_test::rgba;
     const float d = 0.5f;
     if (std::abs(seen.x1 - wanted.x1) > d || std::abs(seen.y1 - wanted.y1) > d || std::abs(seen.x2 - wanted.x2) > d ||
         std::abs(seen.y2 - wanted.y2) > d) {
-        return ::testing::AssertionFailure() << "rect (" << seen.x1 << ", " << seen.y1 << ", " << seen.x2 << ", "
-                                             << seen.y2 << "), wanted (" << wanted.x1 << ", " << wanted.y1 << ", "
-                                             << wanted.x2 << ", " << wanted.y2 << ") within 0.5 px";
+        return ::testing::AssertionFailure()
+               << "rect (" << seen.x1 << ", " << seen.y1 << ", " << seen.x2 << ", " << seen.y2 << "), wanted ("
+               << wanted.x1 << ", " << wanted.y1 << ", " << wanted.x2 << ", " << wanted.y2 << ") within 0.5 px";
     }
     return ::testing::AssertionSuccess();
 }

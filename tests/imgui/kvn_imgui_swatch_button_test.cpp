@@ -5,9 +5,9 @@
 
 #include <imgui.h>
 
+#include "../widgets/kvn_imgui_test_frame.h"
 #include "imgui/kvn_imgui_swatch_button.h"
 #include "kvn_imgui_gl_fixture.h"
-#include "../widgets/kvn_imgui_test_frame.h"
 
 namespace {
 
@@ -93,8 +93,7 @@ TEST_F(SwatchButtonPixels, ATranslucentColourShowsTheCheckerboardAndAnOpaqueOneI
     draw_swatch(ImVec4(1.0f, 0.0f, 0.0f, 1.0f));
     for (int row = 1; row < 9; ++row) {
         for (int column = 1; column < 13; ++column) {
-            EXPECT_TRUE(near_colour(cell_pixel(column, row), rgba{255, 0, 0, 255}))
-                << "cell " << column << ", " << row;
+            EXPECT_TRUE(near_colour(cell_pixel(column, row), rgba{255, 0, 0, 255})) << "cell " << column << ", " << row;
         }
     }
 }

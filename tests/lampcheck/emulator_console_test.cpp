@@ -52,15 +52,14 @@ class emulator_console : public ::testing::Test {
 protected:
     void start(int height = 30)
     {
-        exit_file = fs::temp_directory_path() / ("lampcheck-exit-" + std::to_string(getpid()) + "-"
-                                                 + std::to_string(++runs));
+        exit_file =
+            fs::temp_directory_path() / ("lampcheck-exit-" + std::to_string(getpid()) + "-" + std::to_string(++runs));
         fs::remove(exit_file);
         session = std::make_unique<tmux_session>(
             tmux_session::quoted(KVN_LAMPCHECK_PATH) + "; echo $? > " + exit_file.string(), screen_width, height);
         ASSERT_TRUE(session->wait_for_text("PJLink Device Emulator"));
-        ASSERT_TRUE(session->wait_for([](const auto& s) {
-            return s.size() > 4 && (contains(s[3], "Listening") || contains(s[3], "Closed"));
-        }));
+        ASSERT_TRUE(session->wait_for(
+            [](const auto& s) { return s.size() > 4 && (contains(s[3], "Listening") || contains(s[3], "Closed")); }));
         port = lampcheck_test::free_tcp_port();
         command("port " + std::to_string(port));
         ASSERT_TRUE(session->wait_for_text("Port: " + std::to_string(port)));
@@ -385,8 +384,7 @@ unattended_run run_unattended(const std::vector<std::string>& arguments, int std
 // 4352 (test_target.cmake); a port held by another program on this computer
 // for a moment is waited for. Nothing when the port stayed taken, and the
 // test fails.
-std::optional<unattended_run> serve_once_unattended(const std::vector<std::string>& arguments,
-                                                    int stdin_fd = -1)
+std::optional<unattended_run> serve_once_unattended(const std::vector<std::string>& arguments, int stdin_fd = -1)
 {
     std::optional<unattended_run> run;
     for (int attempt = 0; attempt < 5; ++attempt) {

@@ -36,11 +36,11 @@ TEST(pjlink_request, grammar_accepts_and_rejects)
         {"%1POWR ?\r", "POWR", "?"},
         {"%1POWR 1\r\n", "POWR", "1"},
         {"%1INPT 31", "INPT", "31"},
-        {"%1powr ?\r", "powr", "?"},             // matches; the table rejects it
-        {"%1POWR  ?\r", "", ""},                 // two spaces
-        {"%1POWR ?\r%1POWR ?\r", "", ""},        // two requests in one line
+        {"%1powr ?\r", "powr", "?"},       // matches; the table rejects it
+        {"%1POWR  ?\r", "", ""},           // two spaces
+        {"%1POWR ?\r%1POWR ?\r", "", ""},  // two requests in one line
         {"%1POWR ?\r\n\r\n", "", ""},
-        {"0123abcd%1POWR ?\r", "", ""},          // authentication digest in front
+        {"0123abcd%1POWR ?\r", "", ""},  // authentication digest in front
         {"%2POWR ?\r", "", ""},
         {"%1POWR -1\r", "", ""},
         {"%1POWR\r", "", ""},

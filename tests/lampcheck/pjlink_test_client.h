@@ -59,8 +59,8 @@ public:
         std::string text;
         const auto deadline = std::chrono::steady_clock::now() + timeout;
         while (!(text.size() >= 2 && text.ends_with("\r\n"))) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                deadline - std::chrono::steady_clock::now());
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
             pollfd ready{fd_, POLLIN, 0};
             if (left.count() <= 0 || ::poll(&ready, 1, static_cast<int>(left.count())) <= 0)
                 break;

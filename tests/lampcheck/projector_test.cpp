@@ -51,22 +51,14 @@ TEST_F(projector_server, greets_then_answers_the_request_table)
     EXPECT_EQ(client.read_line(), "PJLINK 0\r\n");  // exactly these ten bytes first
 
     const std::pair<std::string, std::string> exchanges[] = {
-        {"%1POWR ?\r", "%1POWR=1\r\n"},
-        {"%1POWR 0\r", "%1POWR=OK\r\n"},
-        {"%1POWR ?\r", "%1POWR=0\r\n"},
-        {"%1POWR 2\r", "%1POWR=ERR2\r\n"},
-        {"%1INPT 31\r", "%1INPT=ERR2\r\n"},
-        {"%1INPT ?\r", "%1INPT=11\r\n"},
-        {"%1AVMT 21\r", "%1AVMT=OK\r\n"},
-        {"%1AVMT ?\r", "%1AVMT=21\r\n"},
-        {"%1AVMT 30\r", "%1AVMT=ERR2\r\n"},
-        {"%1INPT 99999999999\r", "%1INPT=ERR2\r\n"},
-        {"%1ERST ?\r", "%1ERST=000000\r\n"},
-        {"%1LAMP ?\r\n", "%1LAMP=0 0\r\n"},
-        {"%1NAME 3\r", "ERR1\r\n"},
-        {"%1powr ?\r", "ERR1\r\n"},
-        {"%1POWR  ?\r", "ERR1\r\n"},
-        {"abcdef0123456789%1POWR ?\r", "ERR1\r\n"},
+        {"%1POWR ?\r", "%1POWR=1\r\n"},      {"%1POWR 0\r", "%1POWR=OK\r\n"},
+        {"%1POWR ?\r", "%1POWR=0\r\n"},      {"%1POWR 2\r", "%1POWR=ERR2\r\n"},
+        {"%1INPT 31\r", "%1INPT=ERR2\r\n"},  {"%1INPT ?\r", "%1INPT=11\r\n"},
+        {"%1AVMT 21\r", "%1AVMT=OK\r\n"},    {"%1AVMT ?\r", "%1AVMT=21\r\n"},
+        {"%1AVMT 30\r", "%1AVMT=ERR2\r\n"},  {"%1INPT 99999999999\r", "%1INPT=ERR2\r\n"},
+        {"%1ERST ?\r", "%1ERST=000000\r\n"}, {"%1LAMP ?\r\n", "%1LAMP=0 0\r\n"},
+        {"%1NAME 3\r", "ERR1\r\n"},          {"%1powr ?\r", "ERR1\r\n"},
+        {"%1POWR  ?\r", "ERR1\r\n"},         {"abcdef0123456789%1POWR ?\r", "ERR1\r\n"},
         {"%1CLSS ?\r", "%1CLSS=1\r\n"},
     };
     for (const auto& [request, reply] : exchanges)

@@ -20,8 +20,7 @@ public:
     tmux_session(const std::string& command, int width, int height)
         : socket_("kvn-lampcheck-" + std::to_string(getpid()) + "-" + std::to_string(counter()++))
     {
-        run("new-session -d -x " + std::to_string(width) + " -y " + std::to_string(height) + " "
-            + quoted(command));
+        run("new-session -d -x " + std::to_string(width) + " -y " + std::to_string(height) + " " + quoted(command));
         socket_path_ = output("display-message -p '#{socket_path}'");
         while (!socket_path_.empty() && socket_path_.back() == '\n')
             socket_path_.pop_back();
@@ -70,12 +69,14 @@ public:
     bool wait_for_text(const std::string& text,
                        std::chrono::milliseconds timeout = std::chrono::milliseconds(5000)) const
     {
-        return wait_for([&](const auto& lines) {
-            for (const auto& line : lines)
-                if (line.find(text) != std::string::npos)
-                    return true;
-            return false;
-        }, timeout);
+        return wait_for(
+            [&](const auto& lines) {
+                for (const auto& line : lines)
+                    if (line.find(text) != std::string::npos)
+                        return true;
+                return false;
+            },
+            timeout);
     }
 
     static std::string quoted(const std::string& text)

@@ -73,9 +73,7 @@ TEST_F(LayerCount, TheConfiguredCountIsBoundedByTheDriver) {
         {8, 28, 5, 5, "5"},        // both caps: the smaller wins, one line
         {8, 0, 0, 8, nullptr},     // neither limit answered
         {-5, 32, 16, 0, nullptr},  // a negative setting counts as none
-        {-33, 32, 16, 0, nullptr},
-        {0, 32, 16, 0, nullptr},
-        {3, 2, 16, 0, "0"},        // not even one layer fits
+        {-33, 32, 16, 0, nullptr}, {0, 32, 16, 0, nullptr}, {3, 2, 16, 0, "0"},  // not even one layer fits
     };
     for (const case_row& row : rows) {
         SCOPED_TRACE("configured " + std::to_string(row.configured) + ", varying " +

@@ -17,8 +17,8 @@ class LayerManagerDrop : public layermanager_test {
 protected:
     void release_button(int slot, const kvn_wptr<kvn_widget>& over) {
         registry->drop_target = over;
-        layers->receive_notification({static_cast<float>(slot), 0.0f, 0.0f,
-                                      static_cast<float>(t_widget_mouse_event::kind_release)});
+        layers->receive_notification(
+            {static_cast<float>(slot), 0.0f, 0.0f, static_cast<float>(t_widget_mouse_event::kind_release)});
     }
     kvn_wptr<kvn_widget> button(int slot) { return layers->get_preview_buttons()[slot]; }
 };
@@ -28,8 +28,8 @@ TEST_F(LayerManagerDrop, ThePatchOrTheSetAsksForASnapshot) {
         int kind;
         int snapshots;
     };
-    for (const case_row row : {case_row{kvn_widget_kind::patch, 1}, case_row{set_kind, 1},
-                               case_row{kvn_widget_kind::button, 0}}) {
+    for (const case_row row :
+         {case_row{kvn_widget_kind::patch, 1}, case_row{set_kind, 1}, case_row{kvn_widget_kind::button, 0}}) {
         SCOPED_TRACE(row.kind);
         services.snapshots = 0;
         kind_widget& onto = make_widget(row.kind);

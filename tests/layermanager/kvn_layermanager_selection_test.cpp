@@ -21,16 +21,13 @@ TEST_F(LayerManagerSelection, ValuesAndEventsSelectSlotsOfTheActiveTrack) {
         int expected;
     };
     const case_row rows[] = {
-        {false, 0.5f, 4},    // a fraction of the eight slots
-        {false, 0.3f, 2},    // 2.4 rounds down
-        {false, 0.0625f, 1}, // 0.5 rounds away from zero
-        {false, 0.0f, 0},
-        {false, -2.0f, 0},   // below 0: the first slot
-        {false, 3.0f, 2},    // 1 or more: a 1-based number
-        {false, 1.0f, 0},
-        {false, 8.0f, 7},
-        {false, 40.0f, 7},   // numbers past the count: the last slot
-        {true, 2.9f, 2},     // raw values are 0-based and truncated
+        {false, 0.5f, 4},                                           // a fraction of the eight slots
+        {false, 0.3f, 2},                                           // 2.4 rounds down
+        {false, 0.0625f, 1},                                        // 0.5 rounds away from zero
+        {false, 0.0f, 0},    {false, -2.0f, 0},                     // below 0: the first slot
+        {false, 3.0f, 2},                                           // 1 or more: a 1-based number
+        {false, 1.0f, 0},    {false, 8.0f, 7},  {false, 40.0f, 7},  // numbers past the count: the last slot
+        {true, 2.9f, 2},                                            // raw values are 0-based and truncated
         {true, 5.0f, 5},
     };
     fill(0);

@@ -50,8 +50,10 @@ TEST_F(TrackWiring, AddressesReachTheManagersAndTracks) {
     EXPECT_EQ(registry->resolve_address("/kvn/trackmanager").target(), static_cast<kvn_widget*>(&tracks));
     EXPECT_EQ(registry->resolve_address("/kvn/layermanager").target(),
               static_cast<kvn_widget*>(engine_layer_manager()));
-    EXPECT_EQ(registry->resolve_address("/kvn/track/1").target(), static_cast<kvn_widget*>(tracks.get_track(0).target()));
-    EXPECT_EQ(registry->resolve_address("/kvn/track/2").target(), static_cast<kvn_widget*>(tracks.get_track(1).target()));
+    EXPECT_EQ(registry->resolve_address("/kvn/track/1").target(),
+              static_cast<kvn_widget*>(tracks.get_track(0).target()));
+    EXPECT_EQ(registry->resolve_address("/kvn/track/2").target(),
+              static_cast<kvn_widget*>(tracks.get_track(1).target()));
     EXPECT_FALSE(registry->resolve_address("/kvn/track/3"));
 }
 

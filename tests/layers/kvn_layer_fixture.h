@@ -121,9 +121,8 @@ protected:
         kvn_set_shift_key_reader([] { return false; });
         set_main_layout_host(&host);
         media_cache_hooks().render_size = [this] { return render_size; };
-        kvn_set_active_layer_track_source([this] {
-            return active ? kvn_wptr<kvn_layer_track>(active) : kvn_wptr<kvn_layer_track>();
-        });
+        kvn_set_active_layer_track_source(
+            [this] { return active ? kvn_wptr<kvn_layer_track>(active) : kvn_wptr<kvn_layer_track>(); });
     }
     void TearDown() override {
         clips.clear();

@@ -45,19 +45,30 @@ TEST(LayerMatrix, ScaleModesMapOutputPointsAsTheirClosedFormsSay) {
     placed.sy = 240;
     const matrix_case cases[] = {
         {"fill: the identity", hd_input(640, 480, fill), [](point c) { return c; }},
-        {"fill translated: c + t", translated, [](point c) { return point{c[0] + 0.5, c[1] - 0.5}; }},
-        {"scale 2 about the centre", doubled, [](point c) { return point{0.5 + (c[0] - 0.5) / 2, 0.5 + (c[1] - 0.5) / 2}; }},
-        {"aspect, square media: border columns",
-         hd_input(1080, 1080, aspect),
-         [](point c) { return point{0.5 + (c[0] - 0.5) * (16.0 / 9.0), c[1]}; }},
-        {"aspect, tall output ratio below the media's",
-         hd_input(3840, 1080, aspect),
-         [](point c) { return point{c[0], 0.5 + (c[1] - 0.5) * (3840.0 / 1080.0) / (1920.0 / 1080.0)}; }},
-        {"1:1: one media pixel per output pixel",
-         hd_input(960, 540, one_to_one),
-         [](point c) { return point{0.5 + (c[0] - 0.5) * 2, 0.5 + (c[1] - 0.5) * 2}; }},
+        {"fill translated: c + t", translated,
+         [](point c) {
+             return point{c[0] + 0.5, c[1] - 0.5};
+         }},
+        {"scale 2 about the centre", doubled,
+         [](point c) {
+             return point{0.5 + (c[0] - 0.5) / 2, 0.5 + (c[1] - 0.5) / 2};
+         }},
+        {"aspect, square media: border columns", hd_input(1080, 1080, aspect),
+         [](point c) {
+             return point{0.5 + (c[0] - 0.5) * (16.0 / 9.0), c[1]};
+         }},
+        {"aspect, tall output ratio below the media's", hd_input(3840, 1080, aspect),
+         [](point c) {
+             return point{c[0], 0.5 + (c[1] - 0.5) * (3840.0 / 1080.0) / (1920.0 / 1080.0)};
+         }},
+        {"1:1: one media pixel per output pixel", hd_input(960, 540, one_to_one),
+         [](point c) {
+             return point{0.5 + (c[0] - 0.5) * 2, 0.5 + (c[1] - 0.5) * 2};
+         }},
         {"pixelwise: the placed rectangle", placed,
-         [](point c) { return point{(1920 * c[0] - 100) / 320, (1080 * c[1] - 200) / 240}; }},
+         [](point c) {
+             return point{(1920 * c[0] - 100) / 320, (1080 * c[1] - 200) / 240};
+         }},
     };
     const point probes[] = {{0, 0}, {1, 1}, {0.25, 0.75}, {0.5, 0.5}, {0.9, 0.1}};
     for (const auto& k : cases) {

@@ -10,10 +10,10 @@
 #include "clips/kvn_clip.h"
 #include "clips/kvn_layer.h"
 #include "foundation/config/kvn_config.h"
+#include "kvn_layer_fixture.h"
 #include "media/kvn_media_cache_hooks.h"
 #include "preview/kvn_preview_fixture.h"
 #include "support/kvn_test_working_folder.h"
-#include "kvn_layer_fixture.h"
 #include "widgets/kvn_lo_osc_fakes.h"
 #include "widgets/kvn_main_frame_scope.h"
 #include "widgets/kvn_widgetregistry.h"
@@ -153,17 +153,30 @@ TEST_F(LayerPreview, ScaleModesPlaceTheCheckerWhereExpected) {
     EXPECT_EQ(mismatches([](double x, double y) { return std::pair{x, y}; }, false, false), 0) << "Fill";
 
     layer->AspectMode.set_selection(aspect);
-    EXPECT_EQ(mismatches([=](double x, double y) { return std::pair{0.5 + (x - 0.5) * a, y}; }, false, false), 0)
+    EXPECT_EQ(mismatches(
+                  [=](double x, double y) {
+                      return std::pair{0.5 + (x - 0.5) * a, y};
+                  },
+                  false, false),
+              0)
         << "Aspect: border columns";
     layer->Tiling.set_selection(1);
-    EXPECT_EQ(mismatches([=](double x, double y) { return std::pair{0.5 + (x - 0.5) * a, y}; }, true, false), 0)
+    EXPECT_EQ(mismatches(
+                  [=](double x, double y) {
+                      return std::pair{0.5 + (x - 0.5) * a, y};
+                  },
+                  true, false),
+              0)
         << "Aspect with X rep: repeated sideways";
     layer->Tiling.set_selection(0);
 
     picture.set_size(960, 540);
     layer->AspectMode.set_selection(one_to_one);
-    EXPECT_EQ(mismatches([](double x, double y) { return std::pair{0.5 + (x - 0.5) * 2, 0.5 + (y - 0.5) * 2}; }, false,
-                         false),
+    EXPECT_EQ(mismatches(
+                  [](double x, double y) {
+                      return std::pair{0.5 + (x - 0.5) * 2, 0.5 + (y - 0.5) * 2};
+                  },
+                  false, false),
               0)
         << "1:1";
 
@@ -172,14 +185,22 @@ TEST_F(LayerPreview, ScaleModesPlaceTheCheckerWhereExpected) {
     layer->PY.set_value(270);
     layer->SX.set_value(960);
     layer->SY.set_value(540);
-    EXPECT_EQ(mismatches([](double x, double y) { return std::pair{(1920 * x - 480) / 960, (1080 * y - 270) / 540}; },
-                         false, false),
+    EXPECT_EQ(mismatches(
+                  [](double x, double y) {
+                      return std::pair{(1920 * x - 480) / 960, (1080 * y - 270) / 540};
+                  },
+                  false, false),
               0)
         << "Pixelwise";
 
     render_size = {3840, 1080};
     layer->AspectMode.set_selection(first_preset + 1);  // "1920, 0, 1920, 1080 / FHD 2"
-    EXPECT_EQ(mismatches([](double x, double y) { return std::pair{(3840 * x - 1920) / 1920, y}; }, false, false), 0)
+    EXPECT_EQ(mismatches(
+                  [](double x, double y) {
+                      return std::pair{(3840 * x - 1920) / 1920, y};
+                  },
+                  false, false),
+              0)
         << "the right output region";
 }
 

@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "../input/kvn_running_program.h"
 #include "app/kvn_editor_engine_slots.h"
 #include "app/kvn_main_canvas_current.h"
 #include "app/kvn_show_loading.h"
@@ -31,7 +32,6 @@
 #include "render/kvn_render.h"
 #include "startup/kvn_osc_address_examples.h"
 #include "widgets/kvn_widgetregistry.h"
-#include "../input/kvn_running_program.h"
 
 namespace {
 
@@ -232,7 +232,8 @@ TEST_F(MainRoad, TheExampleTablesLowerCaseAddressesResolveWithTheDemoShowPlaying
         if (without_owner == addresses_without_owner().end())
             EXPECT_TRUE(resolves) << address << " names nothing";
         else
-            EXPECT_FALSE(resolves) << address << " resolves now: take it off the list (" << without_owner->second << ")";
+            EXPECT_FALSE(resolves) << address << " resolves now: take it off the list (" << without_owner->second
+                                   << ")";
     }
 }
 

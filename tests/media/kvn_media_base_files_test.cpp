@@ -99,8 +99,7 @@ TEST_F(MediaBaseFiles, CodecPreferenceKeyAndStoredFileName) {
 
     const std::string full = file.GetFullPath().utf8_string();
     EXPECT_EQ(key.utf8_string(), sanitize_config_key(full));
-    EXPECT_EQ(key.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_"),
-              wxString::npos);
+    EXPECT_EQ(key.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_"), wxString::npos);
     EXPECT_EQ(preference, "unknown");
     const std::string section = "/media/mediafilesettings/" + key.utf8_string();
     EXPECT_EQ((*cfg)->get_string(section, "filename", ""), full);

@@ -7,8 +7,8 @@
 #include <set>
 #include <vector>
 
-#include "media/kvn_cachedmediaframe.h"
 #include "kvn_media_base_fake.h"
+#include "media/kvn_cachedmediaframe.h"
 
 using kvn_test::media_base_fake;
 
@@ -23,11 +23,23 @@ TEST_F(MediaBaseFrames, WrapFrameIndexTable) {
         float position;
         unsigned expected;
     } rows[] = {
-        {0.0f, 0},   {3.0f, 3},  {9.0f, 9},  {-1.0f, 9},   {10.0f, 0}, {10.5f, 1}, {-0.5f, 9},
-        {0.49f, 0},  {9.5f, 0},  {-10.0f, 0}, {-9.5f, 0},  {19.0f, 9}, {2.5f, 3},
+        {0.0f, 0},
+        {3.0f, 3},
+        {9.0f, 9},
+        {-1.0f, 9},
+        {10.0f, 0},
+        {10.5f, 1},
+        {-0.5f, 9},
+        {0.49f, 0},
+        {9.5f, 0},
+        {-10.0f, 0},
+        {-9.5f, 0},
+        {19.0f, 9},
+        {2.5f, 3},
         // Below -frame_count the sum wraps as unsigned 32-bit numbers do.
         {-15.0f, static_cast<unsigned>((std::uint32_t(-15) + 10u) % 10u)},
-        {std::numeric_limits<float>::quiet_NaN(), 0}, {std::numeric_limits<float>::infinity(), 0},
+        {std::numeric_limits<float>::quiet_NaN(), 0},
+        {std::numeric_limits<float>::infinity(), 0},
     };
     for (const auto& row : rows) {
         EXPECT_EQ(media.wrap_frame_index(row.position), row.expected) << "position " << row.position;
@@ -129,8 +141,12 @@ TEST_F(MediaBaseFrames, AlphaSetsTheCompressedFrameSize) {
         bool alpha;
         std::int32_t expected;
     } rows[] = {
-        {1918, 1078, true, 2073600}, {1918, 1078, false, 1036800}, {2, 2, true, 16},
-        {2, 2, false, 8},            {1, 1, true, 16},             {5, 3, false, 16},
+        {1918, 1078, true, 2073600},
+        {1918, 1078, false, 1036800},
+        {2, 2, true, 16},
+        {2, 2, false, 8},
+        {1, 1, true, 16},
+        {5, 3, false, 16},
         {5, 3, true, 32},
     };
     for (const auto& row : rows) {

@@ -25,7 +25,7 @@ protected:
 
 TEST_F(MediaFactory, KindRulesOverNamesAndFiles) {
     fs::create_directories(folder());
-    kvn_test::write_file(folder() / "photo.dat", png_signature);  // a picture under a foreign extension
+    kvn_test::write_file(folder() / "photo.dat", png_signature);    // a picture under a foreign extension
     kvn_test::write_file(folder() / "movie.png", "not a picture");  // the name decides first
     kvn_test::write_file(folder() / "clip.mov", "moov");
     fs::create_directories(folder() / "stills.png");
@@ -62,8 +62,7 @@ TEST_F(MediaFactory, KindRulesOverNamesAndFiles) {
         {path_of("clip.mov"), 5},
         {path_of("clip.MOV"), 10},  // the fake FFmpeg probe knows only "mov"
     };
-    for (const rule_case& c : cases)
-        EXPECT_EQ(media_factory().kind_for_file(wxFileName(c.name)), c.kind) << c.name;
+    for (const rule_case& c : cases) EXPECT_EQ(media_factory().kind_for_file(wxFileName(c.name)), c.kind) << c.name;
 
     // Existing names that are no regular file are not probed.
     probes = 0;
@@ -104,7 +103,8 @@ TEST_F(MediaFactory, OpensEachFileOnceAndReplaceBuildsAnew) {
 
 TEST_F(MediaFactory, NameListIsSortedByLowerCaseFileName) {
     kvn_globalmediacache& media = make_cache();
-    for (const char* name : {"b/Zebra.mov", "a/zoo/apple.mov", "c/Mango.mov"}) media.open_media(path_of(name), false, false);
+    for (const char* name : {"b/Zebra.mov", "a/zoo/apple.mov", "c/Mango.mov"})
+        media.open_media(path_of(name), false, false);
     const wxArrayString& names = media.get_media_names();
     ASSERT_EQ(names.size(), 3u);
     EXPECT_EQ(wxFileName(names[0]).GetName(), "apple");
@@ -163,8 +163,8 @@ TEST_F(MediaFactory, EveryFailureHasItsReport) {
     media_factory().register_constructor(9, {});
     log.clear();
     EXPECT_EQ(media.open_media(path_of("paper.pdf"), false, false), nullptr);
-    EXPECT_TRUE(logged_text("Cannot open " + path_of("paper.pdf").utf8_string() +
-                            "\n\nME016: Unknown media or unknown error"));
+    EXPECT_TRUE(
+        logged_text("Cannot open " + path_of("paper.pdf").utf8_string() + "\n\nME016: Unknown media or unknown error"));
 }
 
 TEST_F(MediaFactory, UnknownMediaIsReportedOnlyOnTheGuiThread) {

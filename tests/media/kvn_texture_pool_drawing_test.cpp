@@ -135,8 +135,8 @@ TEST_F(PoolDrawing, CopiesARegionOfAnUncompressedTexture) {
     const bytes copied = read_texture(destination, 4, 2);
     for (int y = 0; y < 2; ++y) {
         for (int x = 0; x < 4; ++x) {
-            EXPECT_EQ(pixel_at(copied, 4, x, y),
-                      (pool_rgba{static_cast<unsigned char>(10 * (x + 2)), static_cast<unsigned char>(20 * (y + 3)), 7, 255}))
+            EXPECT_EQ(pixel_at(copied, 4, x, y), (pool_rgba{static_cast<unsigned char>(10 * (x + 2)),
+                                                            static_cast<unsigned char>(20 * (y + 3)), 7, 255}))
                 << "pixel " << x << "," << y << " (exact)";
         }
     }
@@ -153,14 +153,14 @@ TEST_F(PoolDrawing, CopiesADxt5TextureIntoARegionOfAnother) {
     const GLuint source = acquire_pooled_texture(8, 8, 2, kvn_texture_kind::dxt5, pool_dxt5_format);
     const bytes source_blocks = dxt5_blocks({red, green, blue, white});
     glBindTexture(GL_TEXTURE_2D, source);
-    glCompressedTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 8, 8, pool_dxt5_format, static_cast<GLsizei>(source_blocks.size()),
-                              source_blocks.data());
+    glCompressedTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 8, 8, pool_dxt5_format,
+                              static_cast<GLsizei>(source_blocks.size()), source_blocks.data());
     // Destination: 16 x 16 pixels of black blocks.
     const GLuint destination = acquire_pooled_texture(16, 16, 2, kvn_texture_kind::dxt5, pool_dxt5_format);
     const bytes black_blocks = dxt5_blocks(std::vector<std::uint16_t>(16, black));
     glBindTexture(GL_TEXTURE_2D, destination);
-    glCompressedTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 16, 16, pool_dxt5_format, static_cast<GLsizei>(black_blocks.size()),
-                              black_blocks.data());
+    glCompressedTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 16, 16, pool_dxt5_format,
+                              static_cast<GLsizei>(black_blocks.size()), black_blocks.data());
 
     glBindTexture(GL_TEXTURE_2D, source);
     copy_read_buffer_to_texture(source, destination, kvn_texture_rect{8, 4, 8, 8});

@@ -79,9 +79,10 @@ TEST_F(PoolLists, ReleasingZeroOrAForeignTextureChangesNothing) {
 }
 
 TEST_F(PoolLists, ByteTotalCountsBlocksAndPixelsAndTrimDeletesFreeFrameTextures) {
-    const GLuint dxt5 = acquire_pooled_texture(1920, 1080, kvn_texture_usage::one_frame, kvn_texture_kind::dxt5, 0x83F3);
-    const GLuint rgb = acquire_pooled_texture(1920, 1080, kvn_texture_usage::one_frame, kvn_texture_kind::uncompressed,
-                                              GL_RGB);
+    const GLuint dxt5 =
+        acquire_pooled_texture(1920, 1080, kvn_texture_usage::one_frame, kvn_texture_kind::dxt5, 0x83F3);
+    const GLuint rgb =
+        acquire_pooled_texture(1920, 1080, kvn_texture_usage::one_frame, kvn_texture_kind::uncompressed, GL_RGB);
     EXPECT_EQ(pooled_texture_bytes(), 2073600 + 6220800);
 
     GLuint released = acquire_pooled_texture(64, 64, kvn_texture_usage::kept, kvn_texture_kind::uncompressed, GL_BGRA);
@@ -89,8 +90,8 @@ TEST_F(PoolLists, ByteTotalCountsBlocksAndPixelsAndTrimDeletesFreeFrameTextures)
     release_pooled_texture(released);  // free with tag 0
     const GLuint kept = acquire_pooled_texture(32, 32, kvn_texture_usage::kept, kvn_texture_kind::dxt1, 0x83F0);
     release_pooled_textures_with_tag(kvn_texture_usage::kept);  // free with tag 2
-    const GLuint held = acquire_pooled_texture(16, 16, kvn_texture_usage::one_frame, kvn_texture_kind::uncompressed,
-                                               GL_BGR);
+    const GLuint held =
+        acquire_pooled_texture(16, 16, kvn_texture_usage::one_frame, kvn_texture_kind::uncompressed, GL_BGR);
     EXPECT_EQ(pooled_texture_bytes(), 2073600 + 6220800 + 64 * 64 * 4 + 32 * 32 / 2 + 16 * 16 * 3);
 
     release_pooled_textures_with_tag(kvn_texture_usage::one_frame);
@@ -147,8 +148,8 @@ TEST_F(PoolLists, PreparedTrackTexturesAreReusedByTheTracksAfterTheFrameReturn) 
     return_one_frame_textures(pool_no_pressure);
     std::set<GLuint> names;
     for (int track = 0; track < tracks; ++track) {
-        names.insert(acquire_pooled_texture(320, 180, kvn_texture_usage::one_frame, kvn_texture_kind::uncompressed,
-                                            GL_RGBA8));
+        names.insert(
+            acquire_pooled_texture(320, 180, kvn_texture_usage::one_frame, kvn_texture_kind::uncompressed, GL_RGBA8));
     }
     EXPECT_EQ(names.size(), static_cast<std::size_t>(tracks));
     EXPECT_EQ(pooled_texture_bytes(), bytes_after) << "the tracks made no texture of their own";

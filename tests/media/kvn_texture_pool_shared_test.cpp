@@ -64,7 +64,9 @@ TEST_F(PoolSharedTextures, HoldTheirPixels) {
         {"blacktex", blacktex(), 1, {0, 0, 0, 255}},
         {"transparent_texture", transparent_texture(), 1, {0, 0, 0, 0}},
         {"white_texture", white_texture(), 1, {255, 255, 255, 255}},
-        {"checker_texture", checker_texture(), 2,
+        {"checker_texture",
+         checker_texture(),
+         2,
          {153, 153, 153, 46, 46, 46, 46, 46, 46, 46, 46, 46, 153, 153, 153, 46}},
     };
     std::set<GLuint> names;

@@ -49,7 +49,6 @@ TEST_F(movie_media_test, ClipsThatGoEndTheirDecoderThreads) {
     // with it at once.
     for (std::size_t left = clips.size(); left-- > 0;) {
         clips[left]->set_media(nullptr, false);
-        EXPECT_EQ(t_decoder::live_count(), decoders_at_start + static_cast<int>(left))
-            << "a decoder outlived its clip";
+        EXPECT_EQ(t_decoder::live_count(), decoders_at_start + static_cast<int>(left)) << "a decoder outlived its clip";
     }
 }

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
-#include <string>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "kvn_mt_utils.h"

@@ -25,8 +25,7 @@ TEST(pixel_ops, SwizzlesOnSmallTables) {
         {"flip_it_bgra", mt_flip_it_bgra, bytes({1, 2, 3, 4, 5, 6, 7, 8, 9}), bytes({3, 2, 1, 4, 7, 6, 5, 8, 9})},
         {"flip_it_argb", mt_flip_it_argb, bytes({1, 2, 3, 4, 5, 6, 7, 8, 9, 10}),
          bytes({2, 3, 4, 1, 6, 7, 8, 5, 9, 10})},
-        {"kill_alpha_bgra",
-         [](char* b, int n) { mt_kill_alpha_bgra(reinterpret_cast<unsigned char*>(b), n); },
+        {"kill_alpha_bgra", [](char* b, int n) { mt_kill_alpha_bgra(reinterpret_cast<unsigned char*>(b), n); },
          bytes({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}), bytes({1, 2, 3, 255, 5, 6, 7, 255, 9, 10, 11})},
     };
     for (const swizzle& c : cases) {

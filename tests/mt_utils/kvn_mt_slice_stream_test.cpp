@@ -44,15 +44,14 @@ TEST_F(slice_stream, ExactlyOneSliceEndsWithAnEmptySecondSlice) {
     const t_slicedescriptor first = descriptor_at(lz4, 0);
     ASSERT_TRUE(descriptor_is(first, {0, MiB, 16, first.compressed_len}));
     const std::size_t second_at = 16 + static_cast<std::size_t>(first.compressed_len);
-    EXPECT_TRUE(descriptor_is(descriptor_at(lz4, second_at),
-                              {MiB, 0, static_cast<std::int32_t>(second_at + 16), 1}));
+    EXPECT_TRUE(descriptor_is(descriptor_at(lz4, second_at), {MiB, 0, static_cast<std::int32_t>(second_at + 16), 1}));
     EXPECT_EQ(lz4.size(), second_at + 16 + 1 + 16);
 
     // liblzf writes nothing for the empty slice: its record is the end marker.
     const std::vector<char> lzf = compress(in, MT_COMP_LZF);
     const t_slicedescriptor lzf_first = descriptor_at(lzf, 0);
-    EXPECT_TRUE(descriptor_is(descriptor_at(lzf, 16 + lzf_first.compressed_len),
-                              {MiB, 0, 32 + lzf_first.compressed_len, 0}));
+    EXPECT_TRUE(
+        descriptor_is(descriptor_at(lzf, 16 + lzf_first.compressed_len), {MiB, 0, 32 + lzf_first.compressed_len, 0}));
     EXPECT_EQ(lzf.size(), 48u + static_cast<std::size_t>(lzf_first.compressed_len)) << "and the terminator";
 }
 
@@ -105,8 +104,7 @@ TEST_F(slice_stream, RoundTripsAtOneTwoAndEightThreads) {
                 }
                 EXPECT_EQ(stream, reference) << threads << " threads";
                 std::vector<char> out(in.bytes.size() + 64, 'x');
-                EXPECT_EQ(mt_decompress(stream.data(), static_cast<std::int32_t>(stream.size()), out.data(), len,
-                                        type),
+                EXPECT_EQ(mt_decompress(stream.data(), static_cast<std::int32_t>(stream.size()), out.data(), len, type),
                           in.bytes.size())
                     << threads << " threads";
                 EXPECT_TRUE(std::equal(in.bytes.begin(), in.bytes.end(), out.begin()));
@@ -143,31 +141,49 @@ TEST_F(slice_stream, InconsistentStreamsAreRejectedWithoutWriting) {
     };
     const std::vector<broken> cases = {
         {"first descriptor ends the stream",
-         [&](auto& s, auto&, auto&) { put_descriptor(s, 0, {0, MiB, 16, 0}); }},
+         [&](auto& s, auto&, auto&) {
+             put_descriptor(s, 0, {0, MiB, 16, 0});
+         }},
         {"terminator cut off", [&](auto&, auto& n, auto&) { n -= 1; }},
         {"stream cut inside a payload", [&](auto&, auto& n, auto&) { n = static_cast<std::int32_t>(second_at) + 20; }},
         {"stream cut inside a descriptor",
          [&](auto&, auto& n, auto&) { n = static_cast<std::int32_t>(second_at) + 8; }},
         {"compressed length past the input",
-         [&](auto& s, auto&, auto&) { put_descriptor(s, 0, {0, MiB, 16, 0x7ffffff0}); }},
+         [&](auto& s, auto&, auto&) {
+             put_descriptor(s, 0, {0, MiB, 16, 0x7ffffff0});
+         }},
         {"negative compressed length past the input",
-         [&](auto& s, auto&, auto&) { put_descriptor(s, 0, {0, MiB, 16, -0x7ffffff0}); }},
+         [&](auto& s, auto&, auto&) {
+             put_descriptor(s, 0, {0, MiB, 16, -0x7ffffff0});
+         }},
         {"smallest compressed length",
-         [&](auto& s, auto&, auto&) { put_descriptor(s, 0, {0, MiB, 16, INT32_MIN}); }},
+         [&](auto& s, auto&, auto&) {
+             put_descriptor(s, 0, {0, MiB, 16, INT32_MIN});
+         }},
         {"stored slice shorter than its range",
-         [&](auto& s, auto&, auto&) { put_descriptor(s, 0, {0, MiB, 16, -first.compressed_len}); }},
+         [&](auto& s, auto&, auto&) {
+             put_descriptor(s, 0, {0, MiB, 16, -first.compressed_len});
+         }},
         {"compressed offset elsewhere",
-         [&](auto& s, auto&, auto&) { put_descriptor(s, 0, {0, MiB, 0, first.compressed_len}); }},
+         [&](auto& s, auto&, auto&) {
+             put_descriptor(s, 0, {0, MiB, 0, first.compressed_len});
+         }},
         {"uncompressed offset out of order",
          [&](auto& s, auto&, auto&) {
              put_descriptor(s, second_at, {0, MiB, second.compressed_offset, second.compressed_len});
          }},
         {"uncompressed offset negative",
-         [&](auto& s, auto&, auto&) { put_descriptor(s, 0, {-MiB, MiB, 16, first.compressed_len}); }},
+         [&](auto& s, auto&, auto&) {
+             put_descriptor(s, 0, {-MiB, MiB, 16, first.compressed_len});
+         }},
         {"slice longer than the first",
-         [&](auto& s, auto&, auto&) { put_descriptor(s, 0, {0, MiB - 1, 16, first.compressed_len}); }},
+         [&](auto& s, auto&, auto&) {
+             put_descriptor(s, 0, {0, MiB - 1, 16, first.compressed_len});
+         }},
         {"first slice longer than a slice",
-         [&](auto& s, auto&, auto&) { put_descriptor(s, 0, {0, MiB + 1, 16, first.compressed_len}); }},
+         [&](auto& s, auto&, auto&) {
+             put_descriptor(s, 0, {0, MiB + 1, 16, first.compressed_len});
+         }},
         {"slices past the output", [&](auto&, auto&, auto& out) { out = 2 * MiB + 3999; }},
         {"output of one byte", [&](auto&, auto&, auto& out) { out = 1; }},
     };

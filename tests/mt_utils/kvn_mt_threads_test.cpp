@@ -32,7 +32,8 @@ TEST(MtUtilsCallerTeam, CallsLeaveTheCallersOmpThreadCount) {
     };
     const call_case calls[] = {
         {"mt_compress", [&] { compress(rgba, MT_COMP_LZF); }},
-        {"mt_decompress", [&] {
+        {"mt_decompress",
+         [&] {
              mt_decompress(stream.data(), static_cast<std::int32_t>(stream.size()), rgba.data(), size, MT_COMP_LZ4);
          }},
         {"mt_flip_it", [&] { mt_flip_it(rgba.data(), size); }},
@@ -41,7 +42,8 @@ TEST(MtUtilsCallerTeam, CallsLeaveTheCallersOmpThreadCount) {
         {"mt_flip_it_and_expand_to_rgba", [&] { mt_flip_it_and_expand_to_rgba(rgba.data(), out.data(), size); }},
         {"mt_kill_alpha_bgra", [&] { mt_kill_alpha_bgra(out.data(), size); }},
         {"mt_flip_rgba_image_vertical", [&] { mt_flip_rgba_image_vertical(rgba.data(), 64, 64); }},
-        {"mt_test_threading", [&] {
+        {"mt_test_threading",
+         [&] {
              testing::internal::CaptureStdout();
              mt_test_threading(2);
              testing::internal::GetCapturedStdout();

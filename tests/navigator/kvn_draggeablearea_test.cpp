@@ -54,9 +54,9 @@ TEST_F(DraggeableArea, DragsEveryWayGiveTheSameNormalisedRectangle) {
 TEST_F(DraggeableArea, EveryKindReachesTheTargetAndOnlyDragKindsChangeTheRectangle) {
     kvn_draggeablearea& a = make_area();
     drag(a, {{120, 60}, {220, 130}});
-    const std::vector<int> kinds = {kvn_mouse_kind::hover,       kvn_mouse_kind::leave,
+    const std::vector<int> kinds = {kvn_mouse_kind::hover,        kvn_mouse_kind::leave,
                                     kvn_mouse_kind::double_click, kvn_mouse_kind::other_pressed,
-                                    kvn_mouse_kind::right_press, kvn_mouse_kind::right_release};
+                                    kvn_mouse_kind::right_press,  kvn_mouse_kind::right_release};
     owner->heard.clear();
     for (const int kind : kinds) a.handle_mouseevent(mouse(kind, 290, 140));
     expect_rect_near(a.get_drag_rect_px(), kvn_rect(120.0f, 60.0f, 220.0f, 130.0f), 0.0f);

@@ -24,19 +24,19 @@ constexpr int canvas_height = 200;
 
 using rgb = std::array<int, 3>;
 // Colours over what lies beneath, with alpha blending, as 8-bit values.
-constexpr rgb area_blue{0, 0, 255};                 // the fixture's drawing colour
-constexpr rgb band_over_blue{23, 23, 201};          // 0.3 grey at 0.3 over blue
-constexpr rgb band_outline{191, 191, 191};          // 0.75 grey, opaque
-constexpr rgb navigator_background{64, 64, 64};     // 0.25 grey
-constexpr rgb marked_fill{45, 45, 68};              // 0.3 blue at 0.3 over the background
+constexpr rgb area_blue{0, 0, 255};              // the fixture's drawing colour
+constexpr rgb band_over_blue{23, 23, 201};       // 0.3 grey at 0.3 over blue
+constexpr rgb band_outline{191, 191, 191};       // 0.75 grey, opaque
+constexpr rgb navigator_background{64, 64, 64};  // 0.25 grey
+constexpr rgb marked_fill{45, 45, 68};           // 0.3 blue at 0.3 over the background
 // 0.8 blue at 0.8, over the fill or, on the outer side of the edge, over
 // the background.
 constexpr rgb marked_outline{9, 9, 177};
 constexpr rgb marked_outline_outside{13, 13, 176};
-constexpr rgb band_over_background{68, 68, 68};     // 0.3 grey at 0.3 over the background
-constexpr rgb button_tint{89, 89, 89};              // 0.45 grey at 0.5 over the background
-constexpr rgb arrow_grey{13, 13, 13};               // the arrow symbols
-constexpr rgb nothing{0, 0, 0};                     // the cleared canvas
+constexpr rgb band_over_background{68, 68, 68};  // 0.3 grey at 0.3 over the background
+constexpr rgb button_tint{89, 89, 89};           // 0.45 grey at 0.5 over the background
+constexpr rgb arrow_grey{13, 13, 13};            // the arrow symbols
+constexpr rgb nothing{0, 0, 0};                  // the cleared canvas
 // Blending and rounding in the software renderer.
 constexpr int colour_tolerance = 3;
 
@@ -72,8 +72,7 @@ protected:
                               const std::string& what) {
         const unsigned char* got = at(p, x, y);
         for (int c = 0; c < 3; ++c) {
-            EXPECT_NEAR(got[c], wanted[c], colour_tolerance)
-                << what << " at (" << x << ", " << y << "), channel " << c;
+            EXPECT_NEAR(got[c], wanted[c], colour_tolerance) << what << " at (" << x << ", " << y << "), channel " << c;
         }
     }
     // An outline along a pixel boundary lands on either pixel beside it,
@@ -179,10 +178,10 @@ TEST_F(NavigatorDrawing, SixButtonsFormARowAlongTheUpperEdgeEndingAtTheRightEdge
         expect_colour(p, x, y, button_tint, "lower left corner of button " + std::to_string(i));
     }
     // The arrows in order: left, right, up (base below), down (base above).
-    const std::array<std::pair<double, double>, 4> symbol_points = {
-        std::pair{0.65, 0.45}, std::pair{0.35, 0.45}, std::pair{0.45, 0.35}, std::pair{0.45, 0.55}};
-    const std::array<std::pair<double, double>, 4> empty_points = {
-        std::pair{0.3, 0.25}, std::pair{0.7, 0.25}, std::pair{0.25, 0.65}, std::pair{0.25, 0.25}};
+    const std::array<std::pair<double, double>, 4> symbol_points = {std::pair{0.65, 0.45}, std::pair{0.35, 0.45},
+                                                                    std::pair{0.45, 0.35}, std::pair{0.45, 0.55}};
+    const std::array<std::pair<double, double>, 4> empty_points = {std::pair{0.3, 0.25}, std::pair{0.7, 0.25},
+                                                                   std::pair{0.25, 0.65}, std::pair{0.25, 0.25}};
     for (int i = 0; i < 4; ++i) {
         const auto [sx, sy] = probe(i, symbol_points[i].first, symbol_points[i].second);
         expect_colour(p, sx, sy, arrow_grey, "symbol of arrow " + std::to_string(i));

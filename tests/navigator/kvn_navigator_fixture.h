@@ -14,8 +14,8 @@
 #include "widgetkinds/kvn_draggeablearea.h"
 #include "widgetkinds/kvn_navigator.h"
 #include "widgetkinds/kvn_subtractbutton.h"
-#include "widgets/kvn_mouse_dispatch.h"
 #include "widgets/kvn_main_frame_scope.h"
+#include "widgets/kvn_mouse_dispatch.h"
 #include "widgets/kvn_undo_history.h"
 #include "widgets/kvn_widget_test_support.h"
 
@@ -33,8 +33,8 @@ public:
     int position() const { return undo_position; }
     // The buttons in drawing order: left, right, up, down, zoom in, zoom out.
     std::vector<kvn_button*> buttons() const {
-        return {arrow_left.get(), arrow_right.get(), arrow_up.get(), arrow_down.get(), zoom_in_button.get(),
-                zoom_out_button.get()};
+        return {arrow_left.get(), arrow_right.get(),    arrow_up.get(),
+                arrow_down.get(), zoom_in_button.get(), zoom_out_button.get()};
     }
     std::vector<const kvn_arrowbutton*> arrows() const {
         return {arrow_left.get(), arrow_right.get(), arrow_up.get(), arrow_down.get()};

@@ -121,11 +121,11 @@ TEST_F(Navigator, ButtonsMoveAndZoomTheViewByTheirIndex) {
     struct button_case {
         std::size_t button;  // drawing order: left, right, up, down, zoom in, zoom out
         std::int32_t index;
-        kvn_rect after;      // from (0.2, 0.4, 0.6, 0.6)
+        kvn_rect after;  // from (0.2, 0.4, 0.6, 0.6)
     };
     const std::vector<button_case> cases = {
-        {0, 28, {0.16f, 0.4f, 0.56f, 0.6f}}, {1, 27, {0.24f, 0.4f, 0.64f, 0.6f}},
-        {2, 29, {0.2f, 0.38f, 0.6f, 0.58f}}, {3, 30, {0.2f, 0.42f, 0.6f, 0.62f}},
+        {0, 28, {0.16f, 0.4f, 0.56f, 0.6f}},   {1, 27, {0.24f, 0.4f, 0.64f, 0.6f}},
+        {2, 29, {0.2f, 0.38f, 0.6f, 0.58f}},   {3, 30, {0.2f, 0.42f, 0.6f, 0.62f}},
         {4, 25, {0.24f, 0.42f, 0.56f, 0.58f}}, {5, 26, {0.16f, 0.38f, 0.64f, 0.62f}},
     };
     kvn_test::open_navigator& n = make_navigator();
@@ -165,7 +165,8 @@ TEST_F(Navigator, WheelZoomsWhileHoveredAndTheSettingReversesIt) {
         float width_after;  // from width 1
     };
     const std::vector<wheel_case> cases = {
-        {120, false, 0.8f}, {-120, false, 1.2f}, {120, true, 1.2f}, {-120, true, 0.8f}, {0, false, 1.0f}, {0, true, 1.0f},
+        {120, false, 0.8f}, {-120, false, 1.2f}, {120, true, 1.2f},
+        {-120, true, 0.8f}, {0, false, 1.0f},    {0, true, 1.0f},
     };
     kvn_config_ref config;  // held: the store would start afresh from its file
     kvn_test::open_navigator& n = make_navigator();

@@ -21,9 +21,9 @@ const char* const redo_beyond_line = "Warning: template <class T> class kvn_undo
 
 TEST_F(NavigatorUndo, DrawnRectanglesViewDragsAndDoubleClicksRecordButClicksDoNot) {
     kvn_test::open_navigator& n = make_navigator();  // 200 pixels a unit from 100
-    drag(n, {{110, 110}, {190, 170}});                 // (0.05, 0.05, 0.45, 0.35)
+    drag(n, {{110, 110}, {190, 170}});               // (0.05, 0.05, 0.45, 0.35)
     EXPECT_EQ(n.states(), 1u) << "drawn rectangle";
-    drag(n, {{150, 150}, {170, 150}});                 // inside the marked part: a view drag
+    drag(n, {{150, 150}, {170, 150}});  // inside the marked part: a view drag
     expect_rect_near(n.get_view(), kvn_rect(0.15f, 0.05f, 0.55f, 0.35f), 1e-6f);
     EXPECT_EQ(n.states(), 2u) << "view drag";
     drag(n, {{250, 250}});

@@ -9,9 +9,9 @@
 #include <thread>
 #include <vector>
 
+#include "kvn_scripted_tcp_peer.h"
 #include "net/kvn_pjlink.h"
 #include "support/kvn_test_env.h"
-#include "kvn_scripted_tcp_peer.h"
 
 namespace {
 
@@ -41,8 +41,7 @@ TEST(kvn_pjlink, each_command_reaches_the_projector_exactly) {
         {"published example", challenge_greeting, "JBMIAProjectorLink", &kvn_pjlink::power_off,
          "5d8409bc1c3fa39749434aa3a5c38682%1POWR 0\r"},
         // No secret: the random number alone is hashed.
-        {"empty secret", challenge_greeting, "", &kvn_pjlink::vmute_on,
-         "2bc18ce1cd4c3271b8d064318407990f%1AVMT 11\r"},
+        {"empty secret", challenge_greeting, "", &kvn_pjlink::vmute_on, "2bc18ce1cd4c3271b8d064318407990f%1AVMT 11\r"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -84,12 +83,9 @@ TEST(kvn_pjlink, wrong_password_answer_fails_the_command) {
         bool succeeds;
     };
     const answer_case cases[] = {
-        {"%1POWR=OK\r", &kvn_pjlink::power_off, true},
-        {"%1POWR=ERRA\r", &kvn_pjlink::power_off, false},
-        {"PJLINK ERRA\r", &kvn_pjlink::power_off, false},
-        {"PJLINK ERRA\r", &kvn_pjlink::power_on, false},
-        {"%1AVMT=ERRA\r", &kvn_pjlink::avmute_on, false},
-        {"%1AVMT=OK\r", &kvn_pjlink::avmute_on, true},
+        {"%1POWR=OK\r", &kvn_pjlink::power_off, true},    {"%1POWR=ERRA\r", &kvn_pjlink::power_off, false},
+        {"PJLINK ERRA\r", &kvn_pjlink::power_off, false}, {"PJLINK ERRA\r", &kvn_pjlink::power_on, false},
+        {"%1AVMT=ERRA\r", &kvn_pjlink::avmute_on, false}, {"%1AVMT=OK\r", &kvn_pjlink::avmute_on, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.answer);

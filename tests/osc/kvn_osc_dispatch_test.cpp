@@ -25,8 +25,8 @@ protected:
         kvn_osc_hooks& hooks = osc_hooks();
         hooks.simulate_events = [this](const std::string& text) { calls.push_back("simulate " + text); };
         hooks.midi_timecode = [this](const std::vector<std::int32_t>& w) {
-            calls.push_back("midi " + std::to_string(w[0]) + " " + std::to_string(w[1]) + " " +
-                            std::to_string(w[2]) + " " + std::to_string(w[3]));
+            calls.push_back("midi " + std::to_string(w[0]) + " " + std::to_string(w[1]) + " " + std::to_string(w[2]) +
+                            " " + std::to_string(w[3]));
         };
         hooks.load_showfile = [this](const std::string& path) { calls.push_back("show " + path); };
         hooks.load_keystone_file = [this](const std::string& path) { calls.push_back("keystone " + path); };
@@ -47,8 +47,8 @@ protected:
 
 std::vector<char> track_blob(const std::string& xml) {
     std::vector<char> out(xml.size() * 2 + 16);
-    const unsigned n = lzf_compress(xml.data(), static_cast<unsigned>(xml.size()), out.data(),
-                                    static_cast<unsigned>(out.size()));
+    const unsigned n =
+        lzf_compress(xml.data(), static_cast<unsigned>(xml.size()), out.data(), static_cast<unsigned>(out.size()));
     out.resize(n);
     return out;
 }
@@ -57,8 +57,7 @@ TEST_F(OscDispatch, TheRoutingTable) {
     start();
     kvn_test::probe_widget& widget = widget_at(dispatch_slider);
     kvn_test::probe_widget& track = widget_at("/kvn/osctest/track");
-    const std::vector<char> blob =
-        track_blob("<KovantaPatch_V2_0><Track name=\"remote\"/></KovantaPatch_V2_0>");
+    const std::vector<char> blob = track_blob("<KovantaPatch_V2_0><Track name=\"remote\"/></KovantaPatch_V2_0>");
     using build = std::function<void(lo_message)>;
     auto strings = [](std::vector<std::string> texts) {
         return build([texts](lo_message m) {
@@ -80,24 +79,34 @@ TEST_F(OscDispatch, TheRoutingTable) {
         {"/kvn/logger", strings({"counts as log"}), {}, "counts as log"},
         {"/kvn/log", ints({3}), {}, ""},
         {"/kvn/midi", ints({1, 2, 3, 4}), {"midi 1 2 3 4"}, ""},
-        {"/kvn/midi", build([](lo_message m) { lo_message_add_float(m, 1.0f); lo_message_add_int32(m, 2);
-                                               lo_message_add_int32(m, 3); lo_message_add_int32(m, 4); }),
-         {"midi 1065353216 2 3 4"}, ""},
+        {"/kvn/midi",
+         build([](lo_message m) {
+             lo_message_add_float(m, 1.0f);
+             lo_message_add_int32(m, 2);
+             lo_message_add_int32(m, 3);
+             lo_message_add_int32(m, 4);
+         }),
+         {"midi 1065353216 2 3 4"},
+         ""},
         {"/kvn/midi", ints({1, 2, 3, 4, 5}), {}, ""},
         {"/kvn/midi/x", ints({1, 2, 3, 4}), {}, "Error:could not resolve /kvn/midi/x"},
-        {"/kvn/master/load_showfile", strings({"/shows/a.kvn"}), {"show /shows/a.kvn"},
+        {"/kvn/master/load_showfile",
+         strings({"/shows/a.kvn"}),
+         {"show /shows/a.kvn"},
          "OSC remote load of the show file /shows/a.kvn from 127.0.0.1:"},
         {"/kvn/master/LOAD_SHOWFILE", strings({"/shows/b.kvn"}), {"show /shows/b.kvn"}, ""},
         {"/kvn/master/load_showfile", ints({1}), {}, ""},
         {"/kvn/master/load_keystonefile", strings({"MSGID2", "k.xml"}), {"keystone k.xml"}, ""},
         {"/kvn/io/simulate", strings({"1 2 0.5"}), {"simulate 1 2 0.5"}, ""},
         {"/tuio/2Dcur", strings({"alive"}), {"tuio /tuio/2Dcur"}, ""},
-        {"/kvn/osctest/track", build([&](lo_message m) {
+        {"/kvn/osctest/track",
+         build([&](lo_message m) {
              lo_blob b = lo_blob_new(static_cast<int32_t>(blob.size()), blob.data());
              lo_message_add_blob(m, b);
              lo_blob_free(b);
          }),
-         {"track remote"}, ""},
+         {"track remote"},
+         ""},
         {"/kvn/nothing/here", ints({1}), {}, "Error:could not resolve /kvn/nothing/here"},
     };
     for (const auto& row : rows) {
@@ -156,12 +165,12 @@ TEST(OscMalformedLog, OneLineASecondPerSenderTheRestCounted) {
     malformed.report(a, "empty packet");
     now += 1;
     malformed.report(a, "bad padding after address");
-    EXPECT_EQ(log.texts(wxLOG_Message),
-              (std::vector<std::string>{
-                  "IO024: Malformed OSC packet from 127.0.0.1:4000 dropped: empty packet",
-                  "IO024: Malformed OSC packet from 127.0.0.2:4001 dropped: empty packet",
-                  "IO024: Malformed OSC packet from 127.0.0.1:4000 dropped: bad padding after address "
-                  "(2 more from this sender since its last line)"}));
+    EXPECT_EQ(
+        log.texts(wxLOG_Message),
+        (std::vector<std::string>{"IO024: Malformed OSC packet from 127.0.0.1:4000 dropped: empty packet",
+                                  "IO024: Malformed OSC packet from 127.0.0.2:4001 dropped: empty packet",
+                                  "IO024: Malformed OSC packet from 127.0.0.1:4000 dropped: bad padding after address "
+                                  "(2 more from this sender since its last line)"}));
 }
 
 TEST(OscMalformedLog, FreshSourcePortsNeitherGrowTheTableNorTheLog) {
@@ -224,7 +233,8 @@ TEST_F(OscDispatch, UniverseAnswersNumericAddressesOnPort7051) {
         pollfd ready{ping_socket, POLLIN, 0};
         if (::poll(&ready, 1, 300) <= 0) return {};
         std::vector<char> bytes(1024);
-        bytes.resize(static_cast<std::size_t>(std::max<ssize_t>(0, ::recv(ping_socket, bytes.data(), bytes.size(), 0))));
+        bytes.resize(
+            static_cast<std::size_t>(std::max<ssize_t>(0, ::recv(ping_socket, bytes.data(), bytes.size(), 0))));
         return bytes;
     };
     deliver("/kvn/universe", [](lo_message m) { lo_message_add_string(m, "127.0.0.1"); });
@@ -329,8 +339,8 @@ TEST_F(OscDispatch, MalformedDatagramsAreLoggedWithTheirSenderAndTheNextGoodOneA
         from.send_to(port(), kvn_test::serialise(m, dispatch_slider));
         lo_message_free(m);
         ASSERT_TRUE(pump_until([&] { return !widget.set_values.empty(); }));
-        const std::string line = "IO024: Malformed OSC packet from 127.0.0.1:" + std::to_string(from.port()) +
-                                 " dropped: " + row.reason;
+        const std::string line =
+            "IO024: Malformed OSC packet from 127.0.0.1:" + std::to_string(from.port()) + " dropped: " + row.reason;
         EXPECT_EQ(log_lines_with("IO024:"), std::vector<std::string>{line});
     }
 }

@@ -27,7 +27,12 @@ TEST_F(OscReceive, NumbersOfEveryKindReachTheWidgetAtTheNextPump) {
         {"int64", [](lo_message m) { lo_message_add_int64(m, 0); }, 0.0f},
         {"float", [](lo_message m) { lo_message_add_float(m, 0.25f); }, 0.25f},
         {"double", [](lo_message m) { lo_message_add_double(m, 0.75); }, 0.75f},
-        {"id then value", [](lo_message m) { lo_message_add_string(m, "MSGID5"); lo_message_add_float(m, 0.3f); }, 0.3f},
+        {"id then value",
+         [](lo_message m) {
+             lo_message_add_string(m, "MSGID5");
+             lo_message_add_float(m, 0.3f);
+         },
+         0.3f},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.kind);
@@ -38,7 +43,10 @@ TEST_F(OscReceive, NumbersOfEveryKindReachTheWidgetAtTheNextPump) {
     }
     // "MSGIDx" is no id: it is the command, a string the widget declines.
     widget.set_values.clear();
-    send_lo(receive_slider, [](lo_message m) { lo_message_add_string(m, "MSGIDx"); lo_message_add_float(m, 0.9f); });
+    send_lo(receive_slider, [](lo_message m) {
+        lo_message_add_string(m, "MSGIDx");
+        lo_message_add_float(m, 0.9f);
+    });
     ASSERT_TRUE(pump_until([&] { return log_count(wxLOG_Error, "Error:could not handle unknown command to ") == 1; }));
     EXPECT_TRUE(widget.set_values.empty());
 }
@@ -130,8 +138,7 @@ TEST_F(OscReceive, PastTheQueueBoundDropsAreCountedExactly) {
     for (int i = 0; i < 17; ++i) osc->enqueue_packet(packet.data(), packet.size(), IpEndpointName());
     osc->process();
     EXPECT_EQ(widget.set_values.size(), 10u);
-    EXPECT_EQ(log_lines_with("IO025:"),
-              std::vector<std::string>{"IO025: OSC input queue full, dropped 7 packets"});
+    EXPECT_EQ(log_lines_with("IO025:"), std::vector<std::string>{"IO025: OSC input queue full, dropped 7 packets"});
     osc->process();
     EXPECT_EQ(log_lines_with("IO025:").size(), 1u) << "nothing new to report";
 }

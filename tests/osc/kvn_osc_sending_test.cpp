@@ -165,8 +165,9 @@ TEST_F(OscSending, TheTrackStateTravelsAsACompressedBlobAndLoadsOnTheOtherSide) 
     ASSERT_GT(n, 0u);
     TiXmlDocument document;
     document.Parse(std::string(text.data(), n).c_str());
-    const TiXmlElement* track =
-        document.FirstChildElement("KovantaPatch_V2_0") ? document.FirstChildElement("KovantaPatch_V2_0")->FirstChildElement("Track") : nullptr;
+    const TiXmlElement* track = document.FirstChildElement("KovantaPatch_V2_0")
+                                    ? document.FirstChildElement("KovantaPatch_V2_0")->FirstChildElement("Track")
+                                    : nullptr;
     ASSERT_NE(track, nullptr);
     EXPECT_STREQ(track->Attribute("name"), "sent");
 

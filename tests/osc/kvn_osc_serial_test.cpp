@@ -110,8 +110,8 @@ public:
     explicit osc_socat_pair(const std::filesystem::path& folder) : a(folder / "osc_tty_a"), b(folder / "osc_tty_b") {
         const std::string end_a = "pty,raw,echo=0,link=" + a.string();
         const std::string end_b = "pty,raw,echo=0,link=" + b.string();
-        char* argv[] = {const_cast<char*>("socat"), const_cast<char*>(end_a.c_str()),
-                        const_cast<char*>(end_b.c_str()), nullptr};
+        char* argv[] = {const_cast<char*>("socat"), const_cast<char*>(end_a.c_str()), const_cast<char*>(end_b.c_str()),
+                        nullptr};
         if (::posix_spawnp(&pid_, "socat", nullptr, nullptr, argv, environ) != 0) pid_ = -1;
         const auto until = std::chrono::steady_clock::now() + 5s;
         while (pid_ > 0 && !ready() && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(10ms);
@@ -200,8 +200,7 @@ TEST_F(OscSerial, AnIdleLineCostsAlmostNoProcessorTime) {
     auto cpu_seconds = [] {
         rusage usage{};
         ::getrusage(RUSAGE_SELF, &usage);
-        return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
-               (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+        return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
     };
     const double before = cpu_seconds();
     std::this_thread::sleep_for(1s);

@@ -1,8 +1,8 @@
 // The OSC object in the application: its engine slot makes and publishes
 // it, the shell's frame pump drives it, and taking the slot down unpublishes
 // it before it goes.
-#include "app/kvn_engine_objects.h"
 #include "app/kvn_osc_wiring.h"
+#include "app/kvn_engine_objects.h"
 #include "app/kvn_shell_hooks.h"
 #include "kvn_osc_test_fixture.h"
 

@@ -47,8 +47,8 @@ TEST(osc_message_builder, converts_each_value_by_its_type_letter)
 TEST(osc_message_builder, refuses_values_that_do_not_fit_their_letter)
 {
     const std::pair<std::string, std::string> rows[] = {
-        {"i", "12abc"}, {"i", ""}, {"i", "2147483648"}, {"i", "1.5"}, {"h", "x"},
-        {"f", "one"}, {"d", "1e"}, {"c", ""}, {"c", "ab"},
+        {"i", "12abc"}, {"i", ""},   {"i", "2147483648"}, {"i", "1.5"}, {"h", "x"},
+        {"f", "one"},   {"d", "1e"}, {"c", ""},           {"c", "ab"},
     };
     for (const auto& [types, value] : rows)
         EXPECT_THROW(build_osc_message(types, {value}), oscsend_error) << types << " " << value;
@@ -75,9 +75,12 @@ TEST(osc_send_request, destination_from_file_or_first_two_arguments)
 
 TEST(osc_send_request, refuses_missing_and_left_over_arguments)
 {
-    const std::vector<std::vector<std::string>> bad{
-        {}, {"127.0.0.1"}, {"127.0.0.1", "7000", "/a"}, {"127.0.0.1", "7000", "/a", "s"},
-        {"127.0.0.1", "7000", "/a", "T", "extra"}, {"127.0.0.1", "7000", "/a", "q", "1"}};
+    const std::vector<std::vector<std::string>> bad{{},
+                                                    {"127.0.0.1"},
+                                                    {"127.0.0.1", "7000", "/a"},
+                                                    {"127.0.0.1", "7000", "/a", "s"},
+                                                    {"127.0.0.1", "7000", "/a", "T", "extra"},
+                                                    {"127.0.0.1", "7000", "/a", "q", "1"}};
     for (const auto& arguments : bad)
         EXPECT_THROW(parse_send_request(arguments, std::nullopt), oscsend_error) << arguments.size();
     EXPECT_NO_THROW(parse_send_request({"127.0.0.1", "7000", "/a", "T"}, std::nullopt));

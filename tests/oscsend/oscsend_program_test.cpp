@@ -97,10 +97,7 @@ protected:
     }
     void TearDown() override { fs::remove_all(folder); }
 
-    void write_config(const std::string& text)
-    {
-        std::ofstream(folder / "data.cfg") << text;
-    }
+    void write_config(const std::string& text) { std::ofstream(folder / "data.cfg") << text; }
     run_result ours(const std::vector<std::string>& arguments) { return run_in(folder, KVN_OSCSEND_PATH, arguments); }
 
     fs::path folder;
@@ -173,10 +170,14 @@ TEST_F(oscsend_program, same_bytes_as_the_reference_sender)
 {
     const std::string reference = "/usr/bin/oscsend";
     ASSERT_TRUE(fs::exists(reference)) << "liblo-tools' oscsend is not installed (scripts/setup.sh installs it)";
-    const std::vector<std::vector<std::string>> messages{
-        {"/kvn/test", "s", "hello"}, {"/kvn/layer/1/opacity", "f", "0.75"}, {"/a", "i", "-42"},
-        {"/a", "d", "3.25"}, {"/a", "h", "-9000000000"}, {"/a", "S", "sym"}, {"/a", "TFNI"},
-        {"/a", "sif", "two words", "7", "-0.5"}};
+    const std::vector<std::vector<std::string>> messages{{"/kvn/test", "s", "hello"},
+                                                         {"/kvn/layer/1/opacity", "f", "0.75"},
+                                                         {"/a", "i", "-42"},
+                                                         {"/a", "d", "3.25"},
+                                                         {"/a", "h", "-9000000000"},
+                                                         {"/a", "S", "sym"},
+                                                         {"/a", "TFNI"},
+                                                         {"/a", "sif", "two words", "7", "-0.5"}};
     for (const auto& message : messages) {
         std::vector<std::string> arguments{"127.0.0.1", listener.port()};
         arguments.insert(arguments.end(), message.begin(), message.end());

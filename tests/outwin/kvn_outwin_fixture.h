@@ -22,7 +22,6 @@
 #include <GL/glx.h>
 
 #include "app/kvnGLCanvas.h"
-#include "imgui/kvn_imgui_core.h"
 #include "app/kvn_GLCanvas.h"
 #include "app/kvn_main_canvas_current.h"
 #include "app/kvn_output_key_forwarding.h"
@@ -31,6 +30,7 @@
 #include "foundation/config/kvn_config.h"
 #include "foundation/gl/kvn_gl_shadow.h"
 #include "foundation/system/kvn_shell_state.h"
+#include "imgui/kvn_imgui_core.h"
 #include "keystone/kvn_keystone2.h"
 #include "render/kvn_render.h"
 #include "startup/kvn_startup_flag.h"

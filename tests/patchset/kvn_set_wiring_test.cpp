@@ -137,7 +137,8 @@ TEST_F(set_wiring_test, set_files_named_to_the_show_loader_replace_the_patches_o
     };
     const wxString one = write_set("one.kvs", "<KovantaSet_V2_0><KovantaPatch_V2_0 title=\"One\" /></KovantaSet_V2_0>");
     const wxString two = write_set(
-        "two.kvs", "<KovantaSet_V2_0><KovantaPatch_V2_0 title=\"A\" /><KovantaPatch_V2_0 title=\"B\" /></KovantaSet_V2_0>");
+        "two.kvs",
+        "<KovantaSet_V2_0><KovantaPatch_V2_0 title=\"A\" /><KovantaPatch_V2_0 title=\"B\" /></KovantaSet_V2_0>");
     const wxString broken = write_set("broken.kvs", "<KovantaSet_V2_0><KovantaPatch_V2_0 title=");
     const auto titles = [set] {
         std::vector<std::string> list;

@@ -47,7 +47,7 @@ protected:
     void SetUp() override {
         patchset_test::SetUp();
         if (HasFatalFailure()) return;
-        reset_error_session();  // every error of the test is logged
+        reset_error_session();     // every error of the test is logged
         set_ref.destroy_target();  // the editor makes the one set
         kvn_install_set_wiring();
         editor = std::make_unique<kvn_editor>();
@@ -155,10 +155,8 @@ TEST_F(show_loading_test, a_load_s_issues_reach_the_operator_and_a_remote_load_o
         const char* name;
         bool issues;
     } rows[] = {
-        {kvn_show_load_origin::local, "sound.kvn", false},
-        {kvn_show_load_origin::remote, "broken.kvn", true},
-        {kvn_show_load_origin::remote, "missing.kvn", true},
-        {kvn_show_load_origin::local, "broken.kvn", true},
+        {kvn_show_load_origin::local, "sound.kvn", false},   {kvn_show_load_origin::remote, "broken.kvn", true},
+        {kvn_show_load_origin::remote, "missing.kvn", true}, {kvn_show_load_origin::local, "broken.kvn", true},
         {kvn_show_load_origin::local, "missing.kvs", true},
     };
     for (const auto& row : rows) {

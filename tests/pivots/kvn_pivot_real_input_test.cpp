@@ -74,7 +74,8 @@ protected:
         ASSERT_TRUE(wait_frames(3)) << "the program draws no frames";
         const float y = static_cast<float>(kvn_shell::canvas_height()) - pivot_stage::row_top;
         for (int i = 0; i < 3; ++i)
-            stage_->row[static_cast<std::size_t>(i)]->move_to(left_px(i) / pivot_stage::unit(), y / pivot_stage::unit());
+            stage_->row[static_cast<std::size_t>(i)]->move_to(left_px(i) / pivot_stage::unit(),
+                                                              y / pivot_stage::unit());
         program_.focus_frame("kvn pivot test " + std::to_string(::getpid()));
     }
     void TearDown() override {
@@ -123,8 +124,7 @@ TEST_F(PivotRealInput, DraggingOneHandleMovesTheSelectionAndOneUndoTakesItBack) 
         EXPECT_EQ(stage_->row[static_cast<std::size_t>(i)]->states(), 2u);
     }
     undo_last();
-    for (int i = 0; i < 3; ++i)
-        EXPECT_NEAR(x_px(i), left_px(i), 1e-3) << "pivot " << i;
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(x_px(i), left_px(i), 1e-3) << "pivot " << i;
 }
 
 TEST_F(PivotRealInput, AHeldArrowKeyNudgesASelectedImGuiHandleAndItsReleaseRecordsOnce) {

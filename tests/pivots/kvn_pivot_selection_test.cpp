@@ -24,7 +24,7 @@ struct press_drag_case {
     std::vector<int> selected_before;  // indices into A, B, C
     bool ctrl;
     int pressed;
-    int dx, dy;  // pixels
+    int dx, dy;                                  // pixels
     std::vector<std::pair<float, float>> after;  // A, B, C
     std::vector<int> selected_after;
 };
@@ -57,18 +57,54 @@ protected:
 
 TEST_F(PivotSelectionGL, PressAndDragTable) {
     const std::vector<press_drag_case> cases = {
-        {"unselected press leaves it alone selected", {1, 2}, false, 0, 10, 0,
-         {{0.3f, 0.2f}, {0.5f, 0.5f}, {0.8f, 0.8f}}, {0}},
-        {"selected press drags the whole group", {1, 2}, false, 1, 10, -20,
-         {{0.2f, 0.2f}, {0.6f, 0.3f}, {0.9f, 0.6f}}, {1, 2}},
-        {"Control press on an unselected pivot moves the others along y", {1, 2}, true, 0, 10, 30,
-         {{0.2f, 0.2f}, {0.5f, 0.8f}, {0.8f, 1.1f}}, {1, 2}},
-        {"Control with equal components moves along y only", {1}, true, 1, 20, 20,
-         {{0.2f, 0.2f}, {0.5f, 0.7f}, {0.8f, 0.8f}}, {1}},
-        {"Control with the larger x moves along x only", {1}, true, 1, -30, 10,
-         {{0.2f, 0.2f}, {0.2f, 0.5f}, {0.8f, 0.8f}}, {1}},
-        {"press with nothing selected selects the pivot", {}, false, 2, 0, -50,
-         {{0.2f, 0.2f}, {0.5f, 0.5f}, {0.8f, 0.3f}}, {2}},
+        {"unselected press leaves it alone selected",
+         {1, 2},
+         false,
+         0,
+         10,
+         0,
+         {{0.3f, 0.2f}, {0.5f, 0.5f}, {0.8f, 0.8f}},
+         {0}},
+        {"selected press drags the whole group",
+         {1, 2},
+         false,
+         1,
+         10,
+         -20,
+         {{0.2f, 0.2f}, {0.6f, 0.3f}, {0.9f, 0.6f}},
+         {1, 2}},
+        {"Control press on an unselected pivot moves the others along y",
+         {1, 2},
+         true,
+         0,
+         10,
+         30,
+         {{0.2f, 0.2f}, {0.5f, 0.8f}, {0.8f, 1.1f}},
+         {1, 2}},
+        {"Control with equal components moves along y only",
+         {1},
+         true,
+         1,
+         20,
+         20,
+         {{0.2f, 0.2f}, {0.5f, 0.7f}, {0.8f, 0.8f}},
+         {1}},
+        {"Control with the larger x moves along x only",
+         {1},
+         true,
+         1,
+         -30,
+         10,
+         {{0.2f, 0.2f}, {0.2f, 0.5f}, {0.8f, 0.8f}},
+         {1}},
+        {"press with nothing selected selects the pivot",
+         {},
+         false,
+         2,
+         0,
+         -50,
+         {{0.2f, 0.2f}, {0.5f, 0.5f}, {0.8f, 0.3f}},
+         {2}},
     };
     for (const press_drag_case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -15,8 +15,7 @@ namespace {
 
 using kvn_test::placed_pivot;
 
-const char* const redo_beyond_history =
-    "Warning: template <class T> class kvn_undoable::redo() - redo beyond history";
+const char* const redo_beyond_history = "Warning: template <class T> class kvn_undoable::redo() - redo beyond history";
 
 class PivotUndo : public kvn_test::pivot_test {
 protected:

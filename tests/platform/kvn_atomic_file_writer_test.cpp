@@ -25,8 +25,8 @@ TEST(AtomicFileWriter, CommitReplacesTheTargetWithAPrivateFile) {
     kvn_test::temp_home home;
     const fs::path target = home.root() / "settings.xml";
     kvn_test::write_file(target, "old");
-    fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
-                                fs::perms::others_read);
+    fs::permissions(target,
+                    fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
     {
         kvn_atomic_file_writer writer(target);
         ASSERT_NE(writer.stream(), nullptr);

@@ -73,14 +73,14 @@ TEST(LocalTimeStamp, MatchesStrftimeAcrossTheCalendar) {
     kvn_local_time_stamp clock;
     clock.set_utc_offset(0);
     const std::int64_t times[] = {0,
-                                  -1,                       // 1969-12-31 23:59:59
-                                  951782400,                // 2000-02-29
-                                  951868799,                // 2000-02-29 23:59:59
-                                  946684799,                // 1999-12-31 23:59:59
-                                  1709251199,               // 2024-02-29 23:59:59
+                                  -1,          // 1969-12-31 23:59:59
+                                  951782400,   // 2000-02-29
+                                  951868799,   // 2000-02-29 23:59:59
+                                  946684799,   // 1999-12-31 23:59:59
+                                  1709251199,  // 2024-02-29 23:59:59
                                   march_first_2024,
-                                  4107542400,               // 2100-03-01 (no leap day before it)
-                                  253402300799};            // 9999-12-31 23:59:59
+                                  4107542400,     // 2100-03-01 (no leap day before it)
+                                  253402300799};  // 9999-12-31 23:59:59
     for (const std::int64_t t : times) EXPECT_EQ(stamp(clock, t), strftime_utc(static_cast<std::time_t>(t))) << t;
     clock.set_utc_offset(-5 * 3600);
     EXPECT_EQ(stamp(clock, 3600), "1969-12-31-200000");
@@ -97,8 +97,10 @@ TEST(LocalTimeStamp, RefreshTakesTheZoneOffset) {
     clock.refresh();
     EXPECT_EQ(clock.utc_offset(), 9 * 3600 + 1800);
     EXPECT_EQ(stamp(clock, march_first_2024), "2024-03-02-060015");
-    if (old) setenv("TZ", saved.c_str(), 1);
-    else unsetenv("TZ");
+    if (old)
+        setenv("TZ", saved.c_str(), 1);
+    else
+        unsetenv("TZ");
     tzset();
 }
 

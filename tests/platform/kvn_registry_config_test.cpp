@@ -36,11 +36,14 @@ TEST(RegistryConfig, ValuesReachTheUserFileOnlyOnSave) {
 }
 
 TEST(RegistryConfig, DamagedFilesAreRecognisedLineByLine) {
-    struct text_case { const char* text; int line; };
+    struct text_case {
+        const char* text;
+        int line;
+    };
     for (auto [text, line] :
          {text_case{"", 0}, text_case{"[media/virtual]\nwidth=320\n\n; note\n# note\n  height = 240\r\n", 0},
-          text_case{"[a\\]b]  ; comment\nkey=\n", 0}, text_case{"[media/virtual]\nwidth", 2},
-          text_case{"=5\n", 1}, text_case{"[]\n", 1}, text_case{"[open\n", 1}, text_case{"[a] tail\n", 1},
+          text_case{"[a\\]b]  ; comment\nkey=\n", 0}, text_case{"[media/virtual]\nwidth", 2}, text_case{"=5\n", 1},
+          text_case{"[]\n", 1}, text_case{"[open\n", 1}, text_case{"[a] tail\n", 1},
           text_case{"a=1\nb=2\n\x01\x02\n", 3}}) {
         EXPECT_EQ(kvn_registry_config::first_malformed_line(text), line) << text;
     }

@@ -30,11 +30,11 @@ TEST(SystemMemory, MeminfoParserTakesTheFirstWellFormedLineOfTheName) {
     for (const row& r : {
              row{"MemTotal", 16314460},
              row{"MemFree", 512000},
-             row{"MemAvailable", 8123456},       // not the longer name before it
-             row{"SwapTotal", 2097148},          // the line without a number is passed over
-             row{"HugePages_Total", 0},          // a count without unit
-             row{"Cached", 4242},                // an indented line is another name; last line without newline
-             row{"MemTotal:", std::nullopt},     // the colon is not part of the name
+             row{"MemAvailable", 8123456},    // not the longer name before it
+             row{"SwapTotal", 2097148},       // the line without a number is passed over
+             row{"HugePages_Total", 0},       // a count without unit
+             row{"Cached", 4242},             // an indented line is another name; last line without newline
+             row{"MemTotal:", std::nullopt},  // the colon is not part of the name
              row{"Mem", std::nullopt},
              row{"Shmem", std::nullopt},
              row{"", std::nullopt},

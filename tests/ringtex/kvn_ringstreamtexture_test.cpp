@@ -132,13 +132,12 @@ TEST_P(RingTexture, InitAndDestructionReturnEveryRingTextureToThePool) {
     }
     for (const auto& [key, texture] : before) {
         EXPECT_TRUE(is_pooled_texture(texture)) << "key " << key;
-        EXPECT_TRUE(texture_is(texture, pooled_texture_size(GL_TEXTURE_2D, texture).first, ring_height,
-                               rgba{0, 0, 0, 255}))
+        EXPECT_TRUE(
+            texture_is(texture, pooled_texture_size(GL_TEXTURE_2D, texture).first, ring_height, rgba{0, 0, 0, 255}))
             << "cleared on its way back, key " << key;
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(GlPaths, RingTexture, ::testing::Values(gl_paths::driver, gl_paths::fallback),
-                         gl_paths_name);
+INSTANTIATE_TEST_SUITE_P(GlPaths, RingTexture, ::testing::Values(gl_paths::driver, gl_paths::fallback), gl_paths_name);
 
 }  // namespace

@@ -62,7 +62,8 @@ TEST_P(RingTextureProducer, EveryFrameIsShownUnderItsKeyOrCountedAsDiscarded) {
         const int newest = counts.newest_key;
         ring.get_texture(newest - 1, 1);
         ++asks;
-        if (asks % 8 == 0 && keys_match) keys_match = bool(every_key_shows_its_frame(ring, producer_width, producer_height));
+        if (asks % 8 == 0 && keys_match)
+            keys_match = bool(every_key_shows_its_frame(ring, producer_width, producer_height));
     }
     producer.join();
 
@@ -73,8 +74,8 @@ TEST_P(RingTextureProducer, EveryFrameIsShownUnderItsKeyOrCountedAsDiscarded) {
     EXPECT_EQ(ring.get_discarded_count(), counts.discarded.load());
     EXPECT_EQ(wakes, counts.committed.load());
     EXPECT_LE(ring.copy_table().size(), 3u);
-    EXPECT_TRUE(texture_is(ring.get_texture(producer_frames, 1), producer_width, producer_height,
-                           key_colour(producer_frames)))
+    EXPECT_TRUE(
+        texture_is(ring.get_texture(producer_frames, 1), producer_width, producer_height, key_colour(producer_frames)))
         << "the last frame is shown";
 }
 

@@ -125,10 +125,9 @@ struct size_case {
 
 TEST_P(StreamTexture, SizeRules) {
     const size_case cases[] = {
-        {1920, 1080, 3, 408, 4},  // planar 4:2:0 in a BGRA texture
-        {64, 48, 2, 24, 3},       // planar rule with 3-byte pixels
-        {64, 48, 1, 48, 4},
-        {63, 47, 0, 47, 3},       // odd width: rows of 189 bytes
+        {1920, 1080, 3, 408, 4},                      // planar 4:2:0 in a BGRA texture
+        {64, 48, 2, 24, 3},                           // planar rule with 3-byte pixels
+        {64, 48, 1, 48, 4},      {63, 47, 0, 47, 3},  // odd width: rows of 189 bytes
         {16, 1, 3, 6, 4},
     };
     for (const size_case& c : cases) {
@@ -264,8 +263,8 @@ TEST_P(StreamTexture, DestructionReturnsTheTextureAndLogsTheCounts) {
     const std::vector<std::string> lines = log.texts(wxLOG_Debug);
     EXPECT_NE(std::find(lines.begin(), lines.end(), "streamtexture stats (discarded/uploaded) : 1/1"), lines.end());
     EXPECT_TRUE(is_pooled_texture(texture));
-    EXPECT_EQ(acquire_pooled_texture(frame_width, frame_height, kvn_texture_usage::kept,
-                                     kvn_texture_kind::uncompressed, GL_BGRA),
+    EXPECT_EQ(acquire_pooled_texture(frame_width, frame_height, kvn_texture_usage::kept, kvn_texture_kind::uncompressed,
+                                     GL_BGRA),
               texture)
         << "back in the free list";
 }

@@ -88,8 +88,7 @@ TEST_F(ProjectPaths, AMovedShowFolderFindsItsMedia) {
     ASSERT_EQ(stored, "media/a.mov");
     const fs::path moved = home.root() / "copy";
     fs::rename(show_folder, moved);
-    EXPECT_EQ(kvn_resolve_project_path(stored, folder_name(moved)).utf8_string(),
-              (moved / "media" / "a.mov").string());
+    EXPECT_EQ(kvn_resolve_project_path(stored, folder_name(moved)).utf8_string(), (moved / "media" / "a.mov").string());
     EXPECT_EQ(kvn_resolve_project_path(stored, folder_name(show_folder)), stored) << "the old folder is gone";
 }
 

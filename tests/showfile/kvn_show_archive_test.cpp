@@ -21,16 +21,17 @@
 #include "app/kvn_shell_hooks.h"
 #include "app/kvn_show_archive.h"
 #include "foundation/config/kvn_config.h"
+#include "kvn_showfile_fixture.h"
 #include "support/kvn_test_env.h"
 #include "widgets/kvn_undo_history.h"
-#include "kvn_showfile_fixture.h"
 
 namespace {
 
 using namespace kvn_showfile_test;
 
 bool has_text(const std::vector<std::string>& texts, const std::string& part) {
-    return std::any_of(texts.begin(), texts.end(), [&](const std::string& t) { return t.find(part) != std::string::npos; });
+    return std::any_of(texts.begin(), texts.end(),
+                       [&](const std::string& t) { return t.find(part) != std::string::npos; });
 }
 
 class ShowArchive : public ShowFixture {
@@ -72,8 +73,7 @@ TEST_F(ShowArchive, SavedShowHoldsThePartsInOrderThenTheConfiguration) {
         const std::string name = entry_of(part_wildcards()[i]);
         EXPECT_EQ(run_tool({"unzip", "-p", path.string(), name}).output, parts[i]->bytes) << name;
     }
-    EXPECT_EQ(run_tool({"unzip", "-p", path.string(), "config.xml"}).output,
-              kvn_test::read_file(config->file_path()));
+    EXPECT_EQ(run_tool({"unzip", "-p", path.string(), "config.xml"}).output, kvn_test::read_file(config->file_path()));
     EXPECT_FALSE(config->file_path().empty());
 
     // Deflated, not stored.
@@ -146,8 +146,8 @@ TEST_F(ShowArchive, APartThatFailsToLoadIsReportedAndTheOthersStillLoad) {
     ASSERT_TRUE(load(path));
     EXPECT_EQ(load_count(), parts.size());
     const std::vector<std::string> errors = log.texts(wxLOG_Error);
-    EXPECT_TRUE(has_text(errors, "LS009: The show part kvn_saved.kvnplaylist of " + path.string() +
-                                     " did not load: part exploded"));
+    EXPECT_TRUE(has_text(
+        errors, "LS009: The show part kvn_saved.kvnplaylist of " + path.string() + " did not load: part exploded"));
     EXPECT_TRUE(has_text(errors, "T001"));
     EXPECT_TRUE(temp_folder_is_empty());
 }
@@ -259,7 +259,8 @@ TEST_F(ShowArchive, OversizedArchivesAreRefusedBeforeTheyFillTheTemporaryFolder)
         std::string reason;
     };
     const oversized_case cases[] = {
-        {"declares more than the cap", std::uint32_t{3} << 30, "its entries declare 3221225472 bytes, more than 2147483648"},
+        {"declares more than the cap", std::uint32_t{3} << 30,
+         "its entries declare 3221225472 bytes, more than 2147483648"},
         {"inflates past its declared size", 1000, "the entry kvn_saved.kvs holds more than the 1000 bytes it declares"},
     };
     for (const oversized_case& c : cases) {
@@ -273,7 +274,8 @@ TEST_F(ShowArchive, OversizedArchivesAreRefusedBeforeTheyFillTheTemporaryFolder)
             const file_size_limit limit(rlim_t{1} << 20);
             EXPECT_FALSE(load(path));
         }
-        EXPECT_TRUE(has_text(log.texts(wxLOG_Error), "LS009: Cannot load the show file " + path.string() + ": " + c.reason))
+        EXPECT_TRUE(
+            has_text(log.texts(wxLOG_Error), "LS009: Cannot load the show file " + path.string() + ": " + c.reason))
             << (log.texts(wxLOG_Error).empty() ? std::string() : log.texts(wxLOG_Error).front());
         EXPECT_EQ(load_count(), 0u);
         EXPECT_TRUE(temp_folder_is_empty());
@@ -339,8 +341,9 @@ TEST_F(ShowArchive, SavingToAPathWithHashIsRefusedAndWritesNothing) {
         fs::create_directories(path.parent_path());
         kvn_test::log_recorder log;
         EXPECT_FALSE(save(path));
-        EXPECT_EQ(log.texts(wxLOG_Error),
-                  std::vector<std::string>{"Error:V004: Filename / filepath contains '#', cannot store to this location."});
+        EXPECT_EQ(
+            log.texts(wxLOG_Error),
+            std::vector<std::string>{"Error:V004: Filename / filepath contains '#', cannot store to this location."});
     }
     EXPECT_EQ(kvn_test::read_file(existing), "an older file");
     EXPECT_TRUE(fs::is_empty(shows / "a#b"));
@@ -357,8 +360,8 @@ TEST_F(ShowArchive, APartThatDoesNotSaveKeepsTheOldShow) {
         parts[0]->bytes = "changed set";
         kvn_test::log_recorder log;
         EXPECT_FALSE(save(path));
-        EXPECT_TRUE(has_text(log.texts(wxLOG_Error), "LS008: Cannot save the show file " + path.string() +
-                                                         ": the part kvn_saved.kvnplaylist"));
+        EXPECT_TRUE(has_text(log.texts(wxLOG_Error),
+                             "LS008: Cannot save the show file " + path.string() + ": the part kvn_saved.kvnplaylist"));
         EXPECT_EQ(kvn_test::read_file(path), old_show);
         EXPECT_EQ(std::vector<fs::path>(fs::directory_iterator(shows), fs::directory_iterator()),
                   std::vector<fs::path>{path})

@@ -126,7 +126,7 @@ private:
 // The wildcards of the show parts, in the order the show stores them.
 inline const std::vector<std::string>& part_wildcards() {
     static const std::vector<std::string> wildcards = {
-        "*.kvs",          "*.kvnpreload",   "*.kvnplaylist",     "*.kvnkeystone2", "*.audioanalyzer", "*.dmxmappings",
+        "*.kvs",          "*.kvnpreload",       "*.kvnplaylist", "*.kvnkeystone2",  "*.audioanalyzer", "*.dmxmappings",
         "*.midimappings", "*.keyboardmappings", "*.wiimappings", "*.timermappings", "*.tuiomappings"};
     return wildcards;
 }
@@ -141,9 +141,7 @@ public:
     std::vector<wxFileName> base_paths;  // every base path set
 
 protected:
-    bool save_file(wxFileName file) override {
-        return kvn_show_archive::save(file, saving_target(), parts, setter());
-    }
+    bool save_file(wxFileName file) override { return kvn_show_archive::save(file, saving_target(), parts, setter()); }
     bool load_file(wxFileName file) override { return kvn_show_archive::load(file, parts, setter()); }
 
 private:
@@ -183,8 +181,10 @@ protected:
         show = std::make_unique<show_document>(pointers);
     }
     void TearDown() override {
-        if (old_tmpdir_) setenv("TMPDIR", old_tmpdir_->c_str(), 1);
-        else unsetenv("TMPDIR");
+        if (old_tmpdir_)
+            setenv("TMPDIR", old_tmpdir_->c_str(), 1);
+        else
+            unsetenv("TMPDIR");
     }
 
     static std::string entry_of(const std::string& wildcard) { return "kvn_saved" + wildcard.substr(1); }

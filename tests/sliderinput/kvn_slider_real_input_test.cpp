@@ -158,8 +158,7 @@ TEST_F(SliderRealInput, EachWheelNotchOverTheHoveredSliderStepsItByAHundredth) {
     EXPECT_FLOAT_EQ(lower.get_value(), 0.5f) << "the slider not under the pointer stays";
 
     move_pointer_and_settle(250, 215);
-    ASSERT_TRUE(pump_until([&] { return holds_the_wheel(lower) && !holds_the_wheel(upper); },
-                           std::chrono::seconds(3)))
+    ASSERT_TRUE(pump_until([&] { return holds_the_wheel(lower) && !holds_the_wheel(upper); }, std::chrono::seconds(3)))
         << "the wheel did not pass to the other slider";
     EXPECT_NEAR(turn(lower, 5, 2), -0.02f, 1e-4);
     EXPECT_NEAR(upper.get_value(), 0.52f, 1e-4);

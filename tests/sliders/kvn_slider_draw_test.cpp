@@ -15,8 +15,8 @@
 #include "foundation/gl/kvn_gl_shadow.h"
 #include "foundation/system/kvn_shell_state.h"
 #include "kvn_sliders_fixture.h"
-#include "widgetkinds/kvn_audioslider.h"
 #include "support/kvn_test_env.h"
+#include "widgetkinds/kvn_audioslider.h"
 #include "widgets/kvn_screen_rects.h"
 
 namespace {

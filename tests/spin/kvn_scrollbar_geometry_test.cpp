@@ -16,8 +16,8 @@ TEST(ScrollbarGeometry, PageSetsTheThumbSize) {
         float thumb;
     };
     const std::vector<page_case> cases = {
-        {30, 100, 0.3f}, {5, 100, 0.1f}, {200, 100, 1.0f}, {0, 100, 0.7f}, {-4, 100, 0.7f}, {10, 0, 0.7f},
-        {10, -5, 0.7f},
+        {30, 100, 0.3f}, {5, 100, 0.1f}, {200, 100, 1.0f}, {0, 100, 0.7f},
+        {-4, 100, 0.7f}, {10, 0, 0.7f},  {10, -5, 0.7f},
     };
     for (const page_case& c : cases)
         EXPECT_FLOAT_EQ(kvn_scrollbar_geometry::thumb_size_for_page(0.7f, c.visible, c.total), c.thumb)

@@ -65,9 +65,7 @@ protected:
         spin->set_focus(true);
         spin->set_text(s, caret);
     }
-    void press(int code, bool shift = false) {
-        send_key(*spin, code, shift);
-    }
+    void press(int code, bool shift = false) { send_key(*spin, code, shift); }
 
     temp_home home;
     std::unique_ptr<probe_widget> slider;

@@ -18,10 +18,9 @@ TEST(CustomEvents, TypesAreDistinctFromEachOtherAndTheToolkits) {
     const std::set<wxEventType> types{EVT_KVN_FRAME_UPDATE, EVT_KVN_UPDATE_LIVE, EVT_KVN_CANVAS_DEFERRED,
                                       EVT_KVN_MAIN_FRAME_COMMAND, EVT_KVN_FILES_DROPPED};
     EXPECT_EQ(types.size(), 5u);
-    const wxEventType toolkit_types[] = {wxEVT_NULL, wxEVT_BUTTON, wxEVT_MENU, wxEVT_MOUSEWHEEL,
-                                         wxEVT_THREAD, wxEVT_IDLE, wxEVT_SIZE, wxEVT_PAINT};
-    for (const wxEventType toolkit : toolkit_types)
-        EXPECT_EQ(types.count(toolkit), 0u);
+    const wxEventType toolkit_types[] = {wxEVT_NULL,   wxEVT_BUTTON, wxEVT_MENU, wxEVT_MOUSEWHEEL,
+                                         wxEVT_THREAD, wxEVT_IDLE,   wxEVT_SIZE, wxEVT_PAINT};
+    for (const wxEventType toolkit : toolkit_types) EXPECT_EQ(types.count(toolkit), 0u);
 }
 
 TEST(CustomEvents, WheelBurstGivesOneDeferredEventAfterTheLast) {

@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "foundation/report/kvn_translation.h"
-#include "startup/kvn_label_lists.h"
-#include "startup/kvn_name_tables.h"
 #include "foundation/system/kvn_no_index.h"
+#include "startup/kvn_label_lists.h"
+#include "startup/kvn_name_list_entries.h"
+#include "startup/kvn_name_tables.h"
 #include "support/kvn_test_env.h"
 #include "support/kvn_test_locale.h"
-#include "startup/kvn_name_list_entries.h"
 
 namespace {
 
@@ -61,7 +61,12 @@ TEST_F(LabelLists, WithoutACatalogueShowTheEnglishTexts) {
 // "3D Setup" with "White Raster".
 TEST_F(LabelLists, ElementCodesMapOntoTheirLabels) {
     start_translation();
-    struct code_case { const kvn_name_list& list; int code; int base; const char* label; };
+    struct code_case {
+        const kvn_name_list& list;
+        int code;
+        int base;
+        const char* label;
+    };
     for (const auto& [list, code, base, label] : {
              code_case{element3d_view_labels, 5999, element3d_view_code_base, "2D Warp"},
              code_case{element3d_view_labels, 6002, element3d_view_code_base, "3D Facets"},
@@ -90,19 +95,21 @@ TEST_F(LabelLists, StoredNumbersWithoutAnEntryReadAsEntryZero) {
 
 // German texts for some entries of translated lists and, to show that they
 // are not looked up, of lists shown as written.
-const char* const german_po = "msgid \"\"\n"
-                              "msgstr \"\"\n"
-                              "\"Content-Type: text/plain; charset=UTF-8\\n\"\n"
-                              "\"Language: de\\n\"\n\n"
-                              "msgid \"Lock\"\nmsgstr \"Sperren\"\n\n"
-                              "msgid \"go to\"\nmsgstr \"gehe zu\"\n\n"
-                              "msgid \"do nothing\"\nmsgstr \"nichts tun\"\n\n"
-                              "msgid \"3D Element\"\nmsgstr \"3D-Element\"\n\n"
-                              "msgid \"White Raster\"\nmsgstr \"Wei\xc3\x9f" "es Raster\"\n\n"
-                              "msgid \"RGB SUM\"\nmsgstr \"RGB-Summe\"\n\n"
-                              "msgid \"OpenGL\"\nmsgstr \"OpenGL-Ausgabe\"\n\n"
-                              "msgid \"0.5\"\nmsgstr \"0,5\"\n\n"
-                              "msgid \"1000\"\nmsgstr \"1.000\"\n";
+const char* const german_po =
+    "msgid \"\"\n"
+    "msgstr \"\"\n"
+    "\"Content-Type: text/plain; charset=UTF-8\\n\"\n"
+    "\"Language: de\\n\"\n\n"
+    "msgid \"Lock\"\nmsgstr \"Sperren\"\n\n"
+    "msgid \"go to\"\nmsgstr \"gehe zu\"\n\n"
+    "msgid \"do nothing\"\nmsgstr \"nichts tun\"\n\n"
+    "msgid \"3D Element\"\nmsgstr \"3D-Element\"\n\n"
+    "msgid \"White Raster\"\nmsgstr \"Wei\xc3\x9f"
+    "es Raster\"\n\n"
+    "msgid \"RGB SUM\"\nmsgstr \"RGB-Summe\"\n\n"
+    "msgid \"OpenGL\"\nmsgstr \"OpenGL-Ausgabe\"\n\n"
+    "msgid \"0.5\"\nmsgstr \"0,5\"\n\n"
+    "msgid \"1000\"\nmsgstr \"1.000\"\n";
 
 // German as the system language, with the German catalogue in the program
 // folder.
@@ -126,7 +133,8 @@ TEST_F(GermanLabelLists, ShowTheCatalogueTextsAndTurnBack) {
     EXPECT_EQ(entries(keystone_edit_mode_labels), (std::vector<wxString>{"Sperren", "Element Mode", "Pivot Mode"}));
     EXPECT_EQ(element3d_name_label(), "3D-Element");
     EXPECT_EQ(element3d_content_labels[element3d_initial_content_code - element3d_content_code_base],
-              wxString::FromUTF8("Wei\xc3\x9f" "es Raster"));
+              wxString::FromUTF8("Wei\xc3\x9f"
+                                 "es Raster"));
     EXPECT_EQ(io_action_names[3], "gehe zu");
     EXPECT_EQ(io_action_names[4], "(reserved)");
     EXPECT_EQ(io_action_names[99], "nichts tun");

@@ -5,16 +5,20 @@
 #include <climits>
 #include <vector>
 
-#include "startup/kvn_name_tables.h"
 #include "foundation/system/kvn_no_index.h"
 #include "startup/kvn_name_list_entries.h"
+#include "startup/kvn_name_tables.h"
 
 namespace {
 
 using kvn_test::entries;
 
 TEST(NameTables, HoldTheirTextsInIndexOrder) {
-    struct list_case { const char* name; const kvn_name_list& list; std::vector<wxString> texts; };
+    struct list_case {
+        const char* name;
+        const kvn_name_list& list;
+        std::vector<wxString> texts;
+    };
     for (const auto& [name, list, texts] : {
              list_case{"transfer modes", transfer_mode_names, {"Unused", "OpenGL", "DirectGMA", "Blit Copy"}},
              list_case{"Art-Net output types", artnet_output_type_names, {"RGB", "RGBW", "RGB SUM"}},
@@ -40,8 +44,7 @@ TEST(NameTables, StoredNumbersWithoutAnEntryReadAsEntryZero) {
         EXPECT_FALSE(transfer_mode_names.has_entry(mode)) << mode;
         EXPECT_EQ(transfer_mode_names[mode], "Unused") << mode;
     }
-    for (int type : {kvn_no_index, 3})
-        EXPECT_EQ(artnet_output_type_names[type], "RGB") << type;
+    for (int type : {kvn_no_index, 3}) EXPECT_EQ(artnet_output_type_names[type], "RGB") << type;
     EXPECT_TRUE(transfer_mode_names.has_entry(0));
     EXPECT_TRUE(transfer_mode_names.has_entry(3));
     EXPECT_EQ(transfer_mode_names[3], "Blit Copy");

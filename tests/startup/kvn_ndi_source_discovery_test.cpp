@@ -110,7 +110,8 @@ TEST_F(NdiDiscovery, WaitsForTheEndOfStartupBeforeTouchingAnything) {
     cfg->set(kvn_settings::media_live_ndi_discovery_extra_ips, "127.0.0.2,127.0.0.3");
     runtime.set_senders({"HOST (cam 1)"});
     starting_up = true;
-    kvn_ndi_source_discovery_thread_t discovery(runtime, [this] { return starting_up.load(); }, fast);
+    kvn_ndi_source_discovery_thread_t discovery(
+        runtime, [this] { return starting_up.load(); }, fast);
     std::this_thread::sleep_for(100ms);
     EXPECT_EQ(runtime.initialized_, 0);
     EXPECT_EQ(runtime.finders(), 0);
@@ -127,7 +128,8 @@ TEST_F(NdiDiscovery, WaitsForTheEndOfStartupBeforeTouchingAnything) {
 
 TEST_F(NdiDiscovery, ListFollowsTheSendersNames) {
     cfg->set(kvn_settings::media_live_ndi_try_receive, true);
-    kvn_ndi_source_discovery_thread_t discovery(runtime, [] { return false; }, fast);
+    kvn_ndi_source_discovery_thread_t discovery(
+        runtime, [] { return false; }, fast);
     struct step {
         const char* what;
         std::vector<std::string> senders;
@@ -153,7 +155,8 @@ TEST_F(NdiDiscovery, ListFollowsTheSendersNames) {
 
 TEST_F(NdiDiscovery, WithoutTryReceiveTheListStaysEmpty) {
     runtime.set_senders({"A (1)", "B (2)"});
-    kvn_ndi_source_discovery_thread_t discovery(runtime, [] { return false; }, fast);
+    kvn_ndi_source_discovery_thread_t discovery(
+        runtime, [] { return false; }, fast);
     ASSERT_TRUE(eventually([&] { return runtime.finders() == 1; }));
     std::this_thread::sleep_for(100ms);
     EXPECT_EQ(runtime.polls(), 0);
@@ -164,8 +167,7 @@ TEST_F(NdiDiscovery, WithoutTryReceiveTheListStaysEmpty) {
 }
 
 TEST_F(NdiDiscovery, StopJoinsShutsDownAndPauses) {
-    kvn_ndi_source_discovery_thread_t discovery(runtime, [] { return false; },
-                                                {10ms, std::chrono::milliseconds(300)});
+    kvn_ndi_source_discovery_thread_t discovery(runtime, [] { return false; }, {10ms, std::chrono::milliseconds(300)});
     ASSERT_TRUE(eventually([&] { return runtime.finders() == 1; }));
     const auto start = std::chrono::steady_clock::now();
     discovery.stop();
@@ -174,8 +176,7 @@ TEST_F(NdiDiscovery, StopJoinsShutsDownAndPauses) {
 }
 
 TEST_F(NdiDiscovery, SecondStopDoesNothing) {
-    kvn_ndi_source_discovery_thread_t discovery(runtime, [] { return false; },
-                                                {10ms, std::chrono::milliseconds(300)});
+    kvn_ndi_source_discovery_thread_t discovery(runtime, [] { return false; }, {10ms, std::chrono::milliseconds(300)});
     discovery.stop();
     const auto start = std::chrono::steady_clock::now();
     EXPECT_NO_THROW(discovery.stop());
@@ -186,7 +187,8 @@ TEST_F(NdiDiscovery, SecondStopDoesNothing) {
 TEST_F(NdiDiscovery, DestructionDuringStartupStopsTheWaitingThread) {
     const auto start = std::chrono::steady_clock::now();
     {
-        kvn_ndi_source_discovery_thread_t discovery(runtime, [] { return true; }, {std::chrono::milliseconds(500), 0ms});
+        kvn_ndi_source_discovery_thread_t discovery(runtime, [] { return true; },
+                                                    {std::chrono::milliseconds(500), 0ms});
         std::this_thread::sleep_for(20ms);
     }
     // Woken at once, not after the next start-up check.
@@ -206,7 +208,8 @@ TEST_F(NdiDiscovery, NullRuntimeSaysWhyAndDiscoveryCarriesOnEmpty) {
     EXPECT_THROW(null_runtime.create_finder({}), kvn_platform_unavailable);
 
     cfg->set(kvn_settings::media_live_ndi_try_receive, true);
-    kvn_ndi_source_discovery_thread_t discovery(null_runtime, [] { return false; }, fast);
+    kvn_ndi_source_discovery_thread_t discovery(
+        null_runtime, [] { return false; }, fast);
     std::this_thread::sleep_for(100ms);
     EXPECT_TRUE(discovery.get_sources().empty());
     discovery.stop();  // the thread is still running after the failures

@@ -13,7 +13,10 @@ const wxString separator = "--------";
 
 TEST(OscAddressExamples, HasEveryRowInOrder) {
     ASSERT_EQ(kvn_osc_address_examples.size(), 157u);
-    struct row { std::size_t index; const char* entry; };
+    struct row {
+        std::size_t index;
+        const char* entry;
+    };
     for (auto [index, entry] : {
              row{0, "/kvn/keystone_io_animator"},
              row{7, "/kvn/playlist/gotostart"},

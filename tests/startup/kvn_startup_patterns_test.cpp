@@ -8,7 +8,7 @@ TEST(StartupPatterns, LayerDigitElementMatchesOneDigitElementsOnly) {
         const char* address;
         bool matches;
     } const cases[] = {
-        {"/kvn/layer/3/opacity", true}, {"/3/", true},          {"/kvn/layer/12/opacity", false},
+        {"/kvn/layer/3/opacity", true},  {"/3/", true},           {"/kvn/layer/12/opacity", false},
         {"/kvn/layer/a/opacity", false}, {"/kvn/layer/3", false}, {"3/", false},
     };
     for (const auto& c : cases) EXPECT_EQ(pattern.Matches(c.address), c.matches) << c.address;

@@ -16,8 +16,10 @@ temp_home::temp_home() {
     if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
     root_ = pattern;
     for (const char* name : kHomeVariables) {
-        if (const char* old = std::getenv(name)) saved_.emplace_back(name, old);
-        else unset_.emplace_back(name);
+        if (const char* old = std::getenv(name))
+            saved_.emplace_back(name, old);
+        else
+            unset_.emplace_back(name);
     }
     setenv("HOME", root_.c_str(), 1);
     setenv("XDG_CONFIG_HOME", (root_ / ".config").c_str(), 1);

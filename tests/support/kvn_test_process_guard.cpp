@@ -11,8 +11,8 @@ namespace kvn_test {
 
 namespace {
 
-const char* const kWatchedNames[] = {"HOME",   "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME", "LC_ALL",
-                                     "LANG",   "LANGUAGE",        "LOCPATH",        "DISPLAY",       "TZ"};
+const char* const kWatchedNames[] = {"HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME", "LC_ALL",
+                                     "LANG", "LANGUAGE",        "LOCPATH",        "DISPLAY",       "TZ"};
 
 std::filesystem::path current_folder() {
     std::error_code error;
@@ -61,8 +61,10 @@ void process_guard::OnTestEnd(const ::testing::TestInfo&) {
         if (now[i].second == variables_[i].second) continue;
         ADD_FAILURE() << "the test left " << now[i].first << " changed (use kvn_test::scoped_env or temp_home)";
         const auto& [name, value] = variables_[i];
-        if (value) ::setenv(name, value->c_str(), 1);
-        else ::unsetenv(name);
+        if (value)
+            ::setenv(name, value->c_str(), 1);
+        else
+            ::unsetenv(name);
     }
 }
 

@@ -107,8 +107,8 @@ protected:
     // A texture as the stream textures hold frames: 4-byte pixels in B, G,
     // R, A byte order uploaded as GL_BGRA, first bytes in the first row.
     static GLuint frame_texture(int width, int rows, const bytes& pixels) {
-        const GLuint texture = acquire_pooled_texture(width, rows, kvn_texture_usage::kept,
-                                                      kvn_texture_kind::uncompressed, GL_BGRA);
+        const GLuint texture =
+            acquire_pooled_texture(width, rows, kvn_texture_usage::kept, kvn_texture_kind::uncompressed, GL_BGRA);
         glBindTexture(GL_TEXTURE_2D, texture);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, rows, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, pixels.data());

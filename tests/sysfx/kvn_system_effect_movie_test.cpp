@@ -27,18 +27,18 @@ using namespace kvn_sysfx_test;
 
 // An H.264 4:2:0 movie of the test picture, 3 frames, made for the test.
 std::string make_test_movie(const std::filesystem::path& folder, int width, int height) {
-    const std::string path = (folder / ("picture_" + std::to_string(width) + "x" + std::to_string(height) + ".mp4")).string();
-    kvn_ffmpeg_test::run_program({"ffmpeg", "-nostdin", "-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
-                                  "testsrc=size=" + std::to_string(width) + "x" + std::to_string(height) +
-                                      ":rate=25:duration=0.12",
-                                  "-c:v", "libx264", "-pix_fmt", "yuv420p", path});
+    const std::string path =
+        (folder / ("picture_" + std::to_string(width) + "x" + std::to_string(height) + ".mp4")).string();
+    kvn_ffmpeg_test::run_program(
+        {"ffmpeg", "-nostdin", "-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
+         "testsrc=size=" + std::to_string(width) + "x" + std::to_string(height) + ":rate=25:duration=0.12", "-c:v",
+         "libx264", "-pix_fmt", "yuv420p", path});
     return path;
 }
 
 // A scratch folder of its own (HOME stays: the GL program cache lives there).
 struct sysfx_scratch_folder {
-    std::filesystem::path root = std::filesystem::temp_directory_path() /
-                                 ("kvn_sysfx_" + std::to_string(::getpid()));
+    std::filesystem::path root = std::filesystem::temp_directory_path() / ("kvn_sysfx_" + std::to_string(::getpid()));
     sysfx_scratch_folder() { std::filesystem::create_directories(root); }
     ~sysfx_scratch_folder() {
         std::error_code ignored;
@@ -74,10 +74,10 @@ movie_frame_layouts first_movie_frame(const std::string& movie, int width, int h
 // first as the program keeps every texture (the frames arrive top row
 // first: the pass turns them).
 bytes ffmpeg_rgba_of_first_frame(const std::string& movie) {
-    const std::string out = kvn_ffmpeg_test::run_program(
-        {"ffmpeg", "-nostdin", "-loglevel", "error", "-i", movie, "-frames:v", "1", "-vf", "vflip", "-f", "rawvideo",
-         "-pix_fmt", "rgba", "pipe:1"},
-        true);
+    const std::string out =
+        kvn_ffmpeg_test::run_program({"ffmpeg", "-nostdin", "-loglevel", "error", "-i", movie, "-frames:v", "1", "-vf",
+                                      "vflip", "-f", "rawvideo", "-pix_fmt", "rgba", "pipe:1"},
+                                     true);
     return bytes(out.begin(), out.end());
 }
 
@@ -101,8 +101,7 @@ TEST_P(MovieConversionPass, MatchesTheFfmpegDecodeOfTheFrame) {
     ASSERT_EQ(expected.size(), static_cast<std::size_t>(row.width * row.height * 4));
 
     kvn_ringstreamtexture ring;
-    ring.init(row.width, row.height,
-              kvn_streamtexture::flag_bgra | (row.planar ? kvn_streamtexture::flag_planar : 0));
+    ring.init(row.width, row.height, kvn_streamtexture::flag_bgra | (row.planar ? kvn_streamtexture::flag_planar : 0));
     const bytes& layout = row.planar ? layouts.planar : layouts.packed;
     ASSERT_TRUE(ring.upload(layout.data(), layout.size(), 0, false));
     show_frames({ring.get_texture(0, 1)}, row.width, row.height);
@@ -118,7 +117,8 @@ TEST_P(MovieConversionPass, MatchesTheFfmpegDecodeOfTheFrame) {
     int close = 0;
     for (std::size_t i = 0; i < got.size(); i += 4) {
         int largest = 0;
-        for (std::size_t c = 0; c < 3; ++c) largest = std::max(largest, std::abs(int(got[i + c]) - int(expected[i + c])));
+        for (std::size_t c = 0; c < 3; ++c)
+            largest = std::max(largest, std::abs(int(got[i + c]) - int(expected[i + c])));
         if (largest <= row.tolerance) ++close;
         EXPECT_EQ(got[i + 3], 255) << "pixel " << i / 4 << " is not opaque";
     }

@@ -8,8 +8,8 @@
 
 #include "clips/kvn_layer_preload.h"
 #include "foundation/gl/kvn_gl_scissor.h"
-#include "media/kvn_media_cache_hooks.h"
 #include "kvn_sysfx_fixture.h"
+#include "media/kvn_media_cache_hooks.h"
 #include "media/kvn_streamtexture.h"
 
 namespace {
@@ -39,7 +39,7 @@ struct slow_motion_case {
     float position;  // the clip's frame position
     int from;        // frames blended
     int to;
-    double amount;   // of the second
+    double amount;  // of the second
 };
 
 class SlowMotionPass : public sysfx_test, public ::testing::WithParamInterface<slow_motion_case> {};
@@ -67,8 +67,8 @@ GLuint grey_planar_frame(int width, int height, unsigned char luma) {
     const int rows = kvn_streamtexture::planar_rows(height);
     bytes layout(static_cast<std::size_t>(width) * 4 * rows, 128);
     std::fill_n(layout.begin(), width * height, luma);
-    const GLuint texture = acquire_pooled_texture(width, rows, kvn_texture_usage::kept, kvn_texture_kind::uncompressed,
-                                                  GL_BGRA);
+    const GLuint texture =
+        acquire_pooled_texture(width, rows, kvn_texture_usage::kept, kvn_texture_kind::uncompressed, GL_BGRA);
     glBindTexture(GL_TEXTURE_2D, texture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, rows, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, layout.data());
@@ -77,8 +77,8 @@ GLuint grey_planar_frame(int width, int height, unsigned char luma) {
 
 TEST_F(sysfx_test, PlanarSlowMotionBlendsBlackAndWhiteFramesHalfway) {
     // Limited range: luma 16 is black, 235 white; halfway is mid grey.
-    show_frames({grey_planar_frame(16, 10, 235), grey_planar_frame(16, 10, 16), grey_planar_frame(16, 10, 235)}, 16,
-                10, 1.5f);
+    show_frames({grey_planar_frame(16, 10, 235), grey_planar_frame(16, 10, 16), grey_planar_frame(16, 10, 235)}, 16, 10,
+                1.5f);
     const int out = render("sys_yuv420bgra_slomo", 16, 10);
     ASSERT_TRUE(kvn_effect_renderer::is_applied(out));
     EXPECT_TRUE(near_colour(colour_of(static_cast<GLuint>(out), 16, 10, 7, 9), {128, 128, 128, 255}, 2));
@@ -129,8 +129,8 @@ TEST_F(sysfx_test, ARestingPreloadRendersAtTheReducedRenderSize) {
     const GLuint input = solid_bgra_frame(4, 2, {10, 120, 230, 255});
     auto* preload = new preload_owner;
     const auto size_for = [&](double width, double height) {
-        const int texture = renderer->renderWithFx(nullptr, input, "sys_FFMpegBGRA",
-                                                   kvn_wptr<kvn_widget>(preload), width, height);
+        const int texture =
+            renderer->renderWithFx(nullptr, input, "sys_FFMpegBGRA", kvn_wptr<kvn_widget>(preload), width, height);
         return pooled_texture_size(GL_TEXTURE_2D, static_cast<GLuint>(texture));
     };
     media_cache_hooks().render_size = [] { return std::make_pair(1920, 1080); };

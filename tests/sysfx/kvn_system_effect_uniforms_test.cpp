@@ -46,19 +46,37 @@ INSTANTIATE_TEST_SUITE_P(
         uniforms_case{"/* uniform float kvn_millis_kvn; */\n// uniform float kvn_milis_kvn;\n"
                       "uniform float  kvn_footagesizeY_kvn;\nuniform lowp float kvn_maxU_kvn;\n"
                       "uniform float amount;\nuniform float kvn_millis;\nuniform vec4 kvn_colour_kvn;\n",
-                      true, {}, {}, ""},
+                      true,
+                      {},
+                      {},
+                      ""},
         // An unclosed block comment is read as code.
         uniforms_case{"/* open\nuniform float kvn_maxV_kvn;\n", true, {}, {{"kvn_maxV_kvn", 3}}, ""},
         uniforms_case{"uniform float kvn_footageframelength_kvn;\nuniform float kvn_milis_kvn;\n"
                       "uniform float kvn_maxU_kvn;\n",
-                      false, {}, {{"kvn_footageframelength_kvn", 9}}, "unknown uniform named milis sys_Test"},
-        uniforms_case{"uniform float kvn_millis_kvn;\n", false, {}, {},
+                      false,
+                      {},
+                      {{"kvn_footageframelength_kvn", 9}},
+                      "unknown uniform named milis sys_Test"},
+        uniforms_case{"uniform float kvn_millis_kvn;\n",
+                      false,
+                      {},
+                      {},
                       "uniform not fed to system effects kvn_millis_kvn sys_Test"},
-        uniforms_case{"uniform float kvn_vertslider_Amount_0_1_0x5_kvn;\n", false, {}, {},
+        uniforms_case{"uniform float kvn_vertslider_Amount_0_1_0x5_kvn;\n",
+                      false,
+                      {},
+                      {},
                       "uniform not fed to system effects kvn_vertslider_Amount_0_1_0x5_kvn sys_Test"},
-        uniforms_case{"uniform sampler2D kvn_accum_buffer_0_kvn;\n", false, {}, {},
+        uniforms_case{"uniform sampler2D kvn_accum_buffer_0_kvn;\n",
+                      false,
+                      {},
+                      {},
                       "uniform not fed to system effects kvn_accum_buffer_0_kvn sys_Test"},
-        uniforms_case{"uniform sampler2D kvn_tex_noise_png_kvn;\n", false, {}, {},
+        uniforms_case{"uniform sampler2D kvn_tex_noise_png_kvn;\n",
+                      false,
+                      {},
+                      {},
                       "uniform not fed to system effects kvn_tex_noise_png_kvn sys_Test"}));
 
 }  // namespace

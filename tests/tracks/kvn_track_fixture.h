@@ -134,9 +134,9 @@ protected:
         });
         kvn_layer::set_layer_mode_source(
             [this] { return manager ? manager->get_layer_mode_names() : wxArrayString(); });
-        folder = std::filesystem::temp_directory_path() /
-                 ("kvn_tracks_" + std::to_string(::getpid()) + "_" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        folder =
+            std::filesystem::temp_directory_path() / ("kvn_tracks_" + std::to_string(::getpid()) + "_" +
+                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
         write_snippets(test_wipe_modes, test_layer_modes);
         cwd = std::make_unique<kvn_test::scoped_cwd>(folder);
         configure(2, 8);

@@ -21,8 +21,8 @@ using rgba = std::array<unsigned char, 4>;
 ::testing::AssertionResult near(const rgba& got, const rgba& want, int tolerance = 3) {
     for (std::size_t c = 0; c < 4; ++c) {
         if (std::abs(int(got[c]) - int(want[c])) > tolerance) {
-            return ::testing::AssertionFailure() << "got (" << int(got[0]) << "," << int(got[1]) << "," << int(got[2])
-                                                 << "," << int(got[3]) << ")";
+            return ::testing::AssertionFailure()
+                   << "got (" << int(got[0]) << "," << int(got[1]) << "," << int(got[2]) << "," << int(got[3]) << ")";
         }
     }
     return ::testing::AssertionSuccess();

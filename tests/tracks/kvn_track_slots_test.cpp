@@ -158,8 +158,8 @@ TEST_F(TrackSlots, MovingShiftsTheLayersBetween) {
         unsigned from, to;
         const char* after;
     };
-    const row rows[] = {{0, 2, "BCA-"}, {2, 0, "ABC-"}, {1, 1, "ABC-"}, {0, 3, "BC-A"}, {3, 0, "ABC-"},
-                        {0, 4, "ABC-"}, {9, 0, "ABC-"}};
+    const row rows[] = {{0, 2, "BCA-"}, {2, 0, "ABC-"}, {1, 1, "ABC-"}, {0, 3, "BC-A"},
+                        {3, 0, "ABC-"}, {0, 4, "ABC-"}, {9, 0, "ABC-"}};
     for (const row& r : rows) {
         t.move_layer(r.from, r.to);
         EXPECT_EQ(slots(t, layers), r.after) << r.from << " -> " << r.to;

@@ -51,8 +51,7 @@ TEST_F(TrackManager, StartUpStates) {
         EXPECT_TRUE(m.get_crossfade_pair().empty());
         EXPECT_FLOAT_EQ(track(0).get_value(), 1.0f);
         m.select_track(1);
-        EXPECT_EQ(log.texts(wxLOG_Message),
-                  (std::vector<std::string>{"Selected track index out of bounds: 1"}));
+        EXPECT_EQ(log.texts(wxLOG_Message), (std::vector<std::string>{"Selected track index out of bounds: 1"}));
     }
     {
         SCOPED_TRACE("no track");

@@ -41,9 +41,7 @@ inline const kvn_layer_modes& shipped_layer_modes() {
 }
 
 // The layer-mode number of a shipped mode's name (-1 when missing).
-inline int shipped_layer_mode(const char* name) {
-    return shipped_layer_modes().layer_mode_names.Index(name);
-}
+inline int shipped_layer_mode(const char* name) { return shipped_layer_modes().layer_mode_names.Index(name); }
 
 struct named_texts {
     std::string what;
@@ -53,10 +51,12 @@ struct named_texts {
 // The master output's composition of one track per wipe name, as the
 // master output builds it: its own uniforms, the wipe source, then for
 // every track its sample through coord_ and color_ of its wipe.
-inline kvn_shader_texts master_composition_texts(const std::string& wipe_source, const std::vector<std::string>& wipes) {
+inline kvn_shader_texts master_composition_texts(const std::string& wipe_source,
+                                                 const std::vector<std::string>& wipes) {
     kvn_shader_texts texts;
-    texts.vertex = "#version 120\nvoid main()\n{\ngl_Position= gl_ModelViewProjectionMatrix * gl_Vertex;\n"
-                   "gl_FrontColor = gl_Color;\n";
+    texts.vertex =
+        "#version 120\nvoid main()\n{\ngl_Position= gl_ModelViewProjectionMatrix * gl_Vertex;\n"
+        "gl_FrontColor = gl_Color;\n";
     texts.fragment = "#version 120\nuniform vec2 framebuffer_size;\n";
     std::string calls;
     std::string sum;
@@ -102,8 +102,10 @@ inline std::vector<named_texts> shipped_programs() {
         (first_tracks.size() < 6 ? first_tracks : last_tracks).push_back(wipe.utf8_string());
     }
     last_tracks.push_back(last_tracks.front());  // two tracks with one wipe
-    programs.push_back({"master output, first wipes", master_composition_texts(shipped_wipes().wipe_source, first_tracks)});
-    programs.push_back({"master output, last wipes", master_composition_texts(shipped_wipes().wipe_source, last_tracks)});
+    programs.push_back(
+        {"master output, first wipes", master_composition_texts(shipped_wipes().wipe_source, first_tracks)});
+    programs.push_back(
+        {"master output, last wipes", master_composition_texts(shipped_wipes().wipe_source, last_tracks)});
     return programs;
 }
 
@@ -116,9 +118,8 @@ struct front_end_answer {
 // linked), each stage in a file of the stage's name ending.
 inline front_end_answer glslang_check(const kvn_shader_texts& texts) {
     static int calls = 0;
-    const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("kvn_glslang_" + std::to_string(::getpid()) + "_" +
-                                                  std::to_string(++calls));
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() /
+                                         ("kvn_glslang_" + std::to_string(::getpid()) + "_" + std::to_string(++calls));
     std::filesystem::create_directories(folder);
     kvn_test::write_file(folder / "track.vert", texts.vertex);
     kvn_test::write_file(folder / "track.frag", texts.fragment);
@@ -141,9 +142,9 @@ using rgba = std::array<int, 4>;
 inline ::testing::AssertionResult near_rgba(const rgba& got, const rgba& want, int tolerance) {
     for (std::size_t c = 0; c < 4; ++c) {
         if (std::abs(got[c] - want[c]) > tolerance) {
-            return ::testing::AssertionFailure() << "got " << got[0] << "," << got[1] << "," << got[2] << ","
-                                                 << got[3] << ", expected " << want[0] << "," << want[1] << ","
-                                                 << want[2] << "," << want[3] << " (tolerance " << tolerance << ")";
+            return ::testing::AssertionFailure()
+                   << "got " << got[0] << "," << got[1] << "," << got[2] << "," << got[3] << ", expected " << want[0]
+                   << "," << want[1] << "," << want[2] << "," << want[3] << " (tolerance " << tolerance << ")";
         }
     }
     return ::testing::AssertionSuccess();
@@ -190,8 +191,8 @@ protected:
         const GLuint program = glCreateProgram();
         programs.push_back(program);
         bool compiled = true;
-        for (const auto& [type, text] : {std::pair{GL_VERTEX_SHADER, &texts.vertex},
-                                         std::pair{GL_FRAGMENT_SHADER, &texts.fragment}}) {
+        for (const auto& [type, text] :
+             {std::pair{GL_VERTEX_SHADER, &texts.vertex}, std::pair{GL_FRAGMENT_SHADER, &texts.fragment}}) {
             const GLuint shader = glCreateShader(type);
             const char* source = text->c_str();
             glShaderSource(shader, 1, &source, nullptr);

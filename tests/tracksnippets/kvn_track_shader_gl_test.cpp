@@ -192,8 +192,8 @@ protected:
             slots.push_back({layer.slot, mode});
         }
         std::string log;
-        const GLuint program = build_program(
-            track_composition_source(layer_count, slots, shipped_layer_modes().layer_mode_code), &log);
+        const GLuint program =
+            build_program(track_composition_source(layer_count, slots, shipped_layer_modes().layer_mode_code), &log);
         EXPECT_NE(program, 0u) << log;
         if (!program) return nothing;
         glUseProgram(program);
@@ -204,8 +204,7 @@ protected:
             glBindTexture(GL_TEXTURE_2D, make_solid_texture(layer.colour));
             glUniform1i(glGetUniformLocation(program, ("L" + i).c_str()), layer.slot);
             glUniform1f(glGetUniformLocation(program, ("opacityL" + i).c_str()), layer.opacity);
-            glUniformMatrix4fv(glGetUniformLocation(program, ("tex_mat[" + i + "]").c_str()), 1, GL_FALSE,
-                               identity);
+            glUniformMatrix4fv(glGetUniformLocation(program, ("tex_mat[" + i + "]").c_str()), 1, GL_FALSE, identity);
         }
         glActiveTexture(GL_TEXTURE0);
         draw_quad();
@@ -214,15 +213,13 @@ protected:
     }
 };
 
-TEST_F(TrackCompositionMesa, EmptyTrackIsOpaqueBlack) {
-    EXPECT_TRUE(near_rgba(compose(4, {}), {0, 0, 0, 255}, 0));
-}
+TEST_F(TrackCompositionMesa, EmptyTrackIsOpaqueBlack) { EXPECT_TRUE(near_rgba(compose(4, {}), {0, 0, 0, 255}, 0)); }
 
 TEST_F(TrackCompositionMesa, NormalStacksBottomSlotFirstWithOpacity) {
     const rgba blue{0, 0, 255, 255};
     // Blue at half opacity over red in the slots 0 and 2.
-    EXPECT_TRUE(near_rgba(compose(3, {{2, blue, 0.5f, "normal"}, {0, red, 1.0f, "normal"}}), {128, 0, 128, 255},
-                          tolerance));
+    EXPECT_TRUE(
+        near_rgba(compose(3, {{2, blue, 0.5f, "normal"}, {0, red, 1.0f, "normal"}}), {128, 0, 128, 255}, tolerance));
     // The other way round, the red on top covers the blue.
     EXPECT_TRUE(near_rgba(compose(3, {{0, blue, 0.5f, "normal"}, {2, red, 1.0f, "normal"}}), red, tolerance));
     // A half-transparent layer counts its alpha too; the track stays opaque.

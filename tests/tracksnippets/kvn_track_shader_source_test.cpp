@@ -13,8 +13,7 @@ namespace {
 using namespace kvn_track_shader_test;
 
 // Mode 0 names the colour below twice.
-const std::vector<std::string> two_statements{"BUFCOL = mix(BUFCOL, LAYCOL, OPACITY);",
-                                              "BUFCOL += LAYCOL * OPACITY;"};
+const std::vector<std::string> two_statements{"BUFCOL = mix(BUFCOL, LAYCOL, OPACITY);", "BUFCOL += LAYCOL * OPACITY;"};
 
 TEST(TrackCompositionSource, ScatteredSlotsGetTheirUniformsAndStatementsBottomFirst) {
     // Given out of order, and with a slot past the arrays that is left out.

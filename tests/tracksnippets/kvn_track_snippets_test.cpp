@@ -52,7 +52,10 @@ TEST(TrackSnippetLines, EncodingsAndLineEnds) {
         {"UTF-16 BE mark, CR", utf16_with_mark("x\rcode;//n\r", false), {"x", "code;//n"}},
         {"bytes that are no UTF-8 read as Latin-1", "\xFC\x62\n", {"\xC3\xBC\x62"}},
         {"a mark alone", "\xFF\xFE", {}},
-        {"bytes not in the marked encoding", "\xEF\xBB\xBF" "a\xFF\n", {}},
+        {"bytes not in the marked encoding",
+         "\xEF\xBB\xBF"
+         "a\xFF\n",
+         {}},
     };
     for (const split_case& c : cases) {
         EXPECT_EQ(utf8_lines(split_snippet_lines(c.bytes)), c.lines) << c.what;
@@ -93,8 +96,10 @@ TEST_F(TrackSnippetFiles, WipeModeSectionsCommentsAndCode) {
         {"code before the first section", "float h;\n//--fade\n", {"fade"}, "float h;\n"},
         {"UTF-8 mark before the first marker", "\xEF\xBB\xBF//--fade\rx;\r", {"fade"}, "x;\n"},
         {"UTF-16 LE", utf16_with_mark("//--wipe\r\nvec2 c;\r\n", true), {"wipe"}, "vec2 c;\n"},
-        {"non-ASCII name and code stay UTF-8", "//--\xC3\xBC\n// \xC3\xBC\nx; // \xC3\xBC\n",
-         {"\xC3\xBC"}, "x; // \xC3\xBC\n"},
+        {"non-ASCII name and code stay UTF-8",
+         "//--\xC3\xBC\n// \xC3\xBC\nx; // \xC3\xBC\n",
+         {"\xC3\xBC"},
+         "x; // \xC3\xBC\n"},
     };
     for (const wipe_case& c : cases) {
         const auto modes = read_wipe_modes(file_with(c.bytes));
@@ -138,9 +143,9 @@ TEST_F(TrackSnippetFiles, LayerModeLines) {
 TEST_F(TrackSnippetFiles, MissingUnreadableOrCorruptFileGivesNothing) {
     const wxString unusable[] = {
         wxString((home.root() / "no-such-file.txt").string()),
-        wxString(home.root().string()),  // a folder opens but cannot be read
+        wxString(home.root().string()),                               // a folder opens but cannot be read
         file_with(utf16_with_mark("//--fade\nx;\n", true) + "\x01"),  // a stray last byte
-        file_with("\xEF\xBB\xBF//--fade\n\xC3\n"),                   // broken UTF-8 after its mark
+        file_with("\xEF\xBB\xBF//--fade\n\xC3\n"),                    // broken UTF-8 after its mark
     };
     for (const wxString& path : unusable) {
         EXPECT_FALSE(read_wipe_modes(path).has_value()) << path;

@@ -16,10 +16,10 @@
 #include "foundation/gl/kvn_gl_matrix.h"
 #include "foundation/gl/kvn_gl_shadow.h"
 #include "foundation/gl/kvn_gl_state.h"
+#include "kvn_transport_test_support.h"
 #include "support/kvn_test_env.h"
 #include "support/kvn_test_gl.h"
 #include "widgets/kvn_screen_rects.h"
-#include "kvn_transport_test_support.h"
 
 namespace {
 
@@ -34,8 +34,8 @@ constexpr int box_height = 60;
 
 using rgb = std::array<int, 3>;
 constexpr rgb frame_blue{0, 0, 255};
-constexpr rgb symbol_grey{13, 13, 13};  // 0.05
-constexpr rgb gl_paused_red{153, 0, 0};    // 0.6
+constexpr rgb symbol_grey{13, 13, 13};   // 0.05
+constexpr rgb gl_paused_red{153, 0, 0};  // 0.6
 
 // Where to look, as (a, b) of the box, and what to find there.
 struct probe {
@@ -90,8 +90,8 @@ protected:
             const int y = box_bottom + static_cast<int>(p.b * box_height);
             const unsigned char* seen = &pixels[(static_cast<std::size_t>(y) * canvas_width + x) * 4];
             for (int i = 0; i < 3; ++i) {
-                EXPECT_NEAR(seen[i], p.wanted[i], 2) << "channel " << i << " at (" << p.a << ", " << p.b
-                                                     << ") = pixel " << x << "," << y << " (tolerance 2 LSB)";
+                EXPECT_NEAR(seen[i], p.wanted[i], 2) << "channel " << i << " at (" << p.a << ", " << p.b << ") = pixel "
+                                                     << x << "," << y << " (tolerance 2 LSB)";
             }
         }
     }
@@ -108,11 +108,15 @@ struct look_case {
 void release_once(kvn_button& button) { kvn_test::mouse_on(button, kvn_mouse_kind::release); }
 
 TEST_F(TransportDrawing, EachLookDrawsItsSymbolOverTheFrame) {
-    const std::vector<probe> stop = {{0.5f, 0.5f, symbol_grey}, {0.3f, 0.25f, symbol_grey},
-                                     {0.2f, 0.5f, frame_blue},  {0.5f, 0.85f, frame_blue},
+    const std::vector<probe> stop = {{0.5f, 0.5f, symbol_grey},
+                                     {0.3f, 0.25f, symbol_grey},
+                                     {0.2f, 0.5f, frame_blue},
+                                     {0.5f, 0.85f, frame_blue},
                                      {0.8f, 0.5f, frame_blue}};
-    const std::vector<probe> play = {{0.45f, 0.5f, symbol_grey}, {0.32f, 0.75f, symbol_grey},
-                                     {0.7f, 0.7f, frame_blue},   {0.25f, 0.5f, frame_blue},
+    const std::vector<probe> play = {{0.45f, 0.5f, symbol_grey},
+                                     {0.32f, 0.75f, symbol_grey},
+                                     {0.7f, 0.7f, frame_blue},
+                                     {0.25f, 0.5f, frame_blue},
                                      {0.5f, 0.85f, frame_blue}};
     const auto bars = [](rgb colour) {
         return std::vector<probe>{{0.3f, 0.5f, colour},     {0.7f, 0.5f, colour},     {0.3f, 0.25f, colour},
@@ -130,8 +134,7 @@ TEST_F(TransportDrawing, EachLookDrawsItsSymbolOverTheFrame) {
         {"a new play/pause button shows play", make_transport<kvn_playpausebutton>(), play},
         {"play/pause set to 1 shows red bars",
          make_transport<kvn_playpausebutton>([](kvn_playpausebutton& b) { b.setValue(1.0f); }), bars(gl_paused_red)},
-        {"play/pause released twice shows play",
-         make_transport<kvn_playpausebutton>([](kvn_playpausebutton& b) {
+        {"play/pause released twice shows play", make_transport<kvn_playpausebutton>([](kvn_playpausebutton& b) {
              release_once(b);
              release_once(b);
          }),

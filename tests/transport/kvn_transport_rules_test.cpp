@@ -61,7 +61,11 @@ TEST_F(TransportRules, ReleasesAndValuesFlipTheStateAndTellTheOwner) {
         {"pause: a release flips", pause, {set(1.0f), release}, true, 1.0f, {{1.0f, 0.0f}, {1.0f, 1.0f}}},
         {"play/pause: the pause rule for values", play_pause, {set(1.0f)}, false, 1.0f, {{1.0f, 0.0f}}},
         {"play/pause: 0 does not flip", play_pause, {set(0.0f)}, true, 0.0f, {{0.0f, 1.0f}}},
-        {"play/pause: one state for releases and values", play_pause, {release, set(1.0f)}, true, 1.0f,
+        {"play/pause: one state for releases and values",
+         play_pause,
+         {release, set(1.0f)},
+         true,
+         1.0f,
          {{0.0f, 1.0f}, {1.0f, 0.0f}}},
     };
     for (const rule_case& c : cases) {

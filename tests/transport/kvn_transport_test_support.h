@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "../widgets/kvn_widget_test_support.h"
-#include "widgets/kvn_mouse_dispatch.h"
 #include "widgetkinds/kvn_arrowbutton.h"
 #include "widgetkinds/kvn_pausebutton.h"
 #include "widgetkinds/kvn_playbutton.h"
@@ -16,6 +15,7 @@
 #include "widgetkinds/kvn_stepfirstbutton.h"
 #include "widgetkinds/kvn_stepnextbutton.h"
 #include "widgetkinds/kvn_stepprevbutton.h"
+#include "widgets/kvn_mouse_dispatch.h"
 
 namespace kvn_test {
 
@@ -53,8 +53,6 @@ transport_maker make_transport(std::function<void(Button&)> prepare = {}) {
 }
 
 // A mouse event of the kind delivered to the button.
-inline void mouse_on(kvn_button& button, int kind) {
-    button.handle_mouseevent(t_widget_mouse_event{10, 10, kind, 0});
-}
+inline void mouse_on(kvn_button& button, int kind) { button.handle_mouseevent(t_widget_mouse_event{10, 10, kind, 0}); }
 
 }  // namespace kvn_test

@@ -26,7 +26,8 @@ struct NumberPoolCase {
 };
 
 void expect_pool_results(const std::vector<NumberPoolCase>& cases) {
-    for (const NumberPoolCase& c : cases) EXPECT_EQ(number_pool_results(wxString::FromUTF8(c.text)), c.results) << '"' << c.text << '"';
+    for (const NumberPoolCase& c : cases)
+        EXPECT_EQ(number_pool_results(wxString::FromUTF8(c.text)), c.results) << '"' << c.text << '"';
 }
 
 TEST(NumberPool, TextsGiveTheirCandidates) {
@@ -107,8 +108,8 @@ double number_pool_chi_square(const wxString& text, const std::map<int, double>&
 
 TEST(NumberPool, EveryCandidateIsEquallyLikely) {
     // Twelve candidates: 1, 2, 3, 4, 4, 4, one of 2..4, five of 7..9.
-    const std::map<int, double> chances = {{1, 3 / 36.0},  {2, 4 / 36.0}, {3, 4 / 36.0}, {4, 10 / 36.0},
-                                           {7, 5 / 36.0},  {8, 5 / 36.0}, {9, 5 / 36.0}};
+    const std::map<int, double> chances = {{1, 3 / 36.0}, {2, 4 / 36.0}, {3, 4 / 36.0}, {4, 10 / 36.0},
+                                           {7, 5 / 36.0}, {8, 5 / 36.0}, {9, 5 / 36.0}};
     // 22.46: six degrees of freedom, one chance in a thousand of a false alarm.
     EXPECT_LT(number_pool_chi_square("1,2,3,3x4,2-4,5x7-9", chances, 12000), 22.46);
 }

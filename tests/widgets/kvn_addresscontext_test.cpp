@@ -6,9 +6,9 @@
 
 #include <wx/app.h>
 
-#include "widgets/kvn_addresscontext.h"
 #include "kvn_widget_test_support.h"
 #include "support/kvn_test_env.h"
+#include "widgets/kvn_addresscontext.h"
 
 namespace {
 

@@ -8,16 +8,16 @@
 #include <memory>
 #include <vector>
 
-#include "foundation/gl/kvn_gl_shadow.h"
 #include "foundation/gl/kvn_gl_matrix.h"
+#include "foundation/gl/kvn_gl_shadow.h"
 #include "foundation/gl/kvn_gl_state.h"
+#include "kvn_dispatch_test_support.h"
+#include "kvn_widget_drawing_fixture.h"
+#include "kvn_widget_test_support.h"
 #include "support/kvn_test_env.h"
 #include "support/kvn_test_gl.h"
 #include "widgets/kvn_screen_rects.h"
 #include "widgets/kvn_textbutton.h"
-#include "kvn_dispatch_test_support.h"
-#include "kvn_widget_drawing_fixture.h"
-#include "kvn_widget_test_support.h"
 
 namespace fs = std::filesystem;
 

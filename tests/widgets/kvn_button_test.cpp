@@ -15,6 +15,11 @@
 #include <string>
 #include <vector>
 
+#include "kvn_dispatch_test_support.h"
+#include "kvn_imgui_test_frame.h"
+#include "kvn_main_frame_scope.h"
+#include "kvn_status_host_fake.h"
+#include "kvn_widget_test_support.h"
 #include "support/kvn_test_env.h"
 #include "widgets/kvn_button.h"
 #include "widgets/kvn_label_shortening.h"
@@ -26,11 +31,6 @@
 #include "widgets/kvn_preloadbutton.h"
 #include "widgets/kvn_textbutton.h"
 #include "widgets/kvn_utf8_buffer.h"
-#include "kvn_dispatch_test_support.h"
-#include "kvn_imgui_test_frame.h"
-#include "kvn_main_frame_scope.h"
-#include "kvn_status_host_fake.h"
-#include "kvn_widget_test_support.h"
 
 using kvn_test::listening_owner;
 using kvn_test::point_at;
@@ -76,9 +76,9 @@ TEST_F(Button, SetValueTellsTheTargetWhetherTheValueIsLow) {
     };
     const float low = kvn_button::kind_value_low;
     const float high = kvn_button::kind_value_high;
-    for (const value_case c : {value_case{0.0005f, 0.0005f, low}, value_case{0.5f, 0.5f, high},
-                               value_case{2.0f, 1.0f, high}, value_case{0.001f, 0.001f, low},
-                               value_case{std::nanf(""), 0.0f, low}}) {
+    for (const value_case c :
+         {value_case{0.0005f, 0.0005f, low}, value_case{0.5f, 0.5f, high}, value_case{2.0f, 1.0f, high},
+          value_case{0.001f, 0.001f, low}, value_case{std::nanf(""), 0.0f, low}}) {
         SCOPED_TRACE(c.requested);
         owner.heard.clear();
         button.setValue(c.requested);
@@ -191,12 +191,12 @@ TEST(LabelShortening, PathsShowTheirNameLongLabelsEndInDotsAndRestingScrolls) {
         {path, 12, false, 0, wxS("intro_seque..")},
         {wxS("/media/clips/intro_sequence_final.mov"), 12, false, 0, wxS("intro_seque..")},
         {wxS("C:/media\\clip.mov"), 12, false, 0, wxS("clip.mov")},
-        {path, 12, true, 600, wxS("C:\\media\\cli")},    // rested 500 ms: the whole text from its start
+        {path, 12, true, 600, wxS("C:\\media\\cli")},  // rested 500 ms: the whole text from its start
         {path, 12, true, 1000, wxS("C:\\media\\cli")},
-        {path, 12, true, 1250, wxS(":\\media\\clip")},   // one character every 250 ms
+        {path, 12, true, 1250, wxS(":\\media\\clip")},  // one character every 250 ms
         {path, 12, true, 1999, wxS("media\\clips\\")},
-        {path, 12, true, 100000, path.Right(12)},         // until the end is visible
-        {wxS("ab"), 2, false, 0, wxS("ab")},              // never shortened when it fits
+        {path, 12, true, 100000, path.Right(12)},  // until the end is visible
+        {wxS("ab"), 2, false, 0, wxS("ab")},       // never shortened when it fits
         {wxS("abc"), 2, false, 0, wxS("a..")},
         {wxS("short"), 12, true, 5000, wxS("short")},
     };
@@ -213,11 +213,11 @@ TEST(Utf8Buffer, TheTextIsCutAtACharacterBoundaryWithRoomForTheTerminator) {
     };
     const buffer_case cases[] = {
         {wxS("Go"), 2},
-        {wxString('a', 2048), 2047},                     // 2048 characters, 2047 bytes fit
-        {wxString(wxUniChar(0xE9), 2048), 2046},         // two bytes each: no half character
-        {wxString(wxUniChar(0x20AC), 2048), 2046},       // three bytes each: 682 characters
+        {wxString('a', 2048), 2047},                // 2048 characters, 2047 bytes fit
+        {wxString(wxUniChar(0xE9), 2048), 2046},    // two bytes each: no half character
+        {wxString(wxUniChar(0x20AC), 2048), 2046},  // three bytes each: 682 characters
         {wxString('a', 3000), 2047},
-        {wxString(wxUniChar(0x1F600), 600), 2044},       // four bytes each: 511 characters
+        {wxString(wxUniChar(0x1F600), 600), 2044},  // four bytes each: 511 characters
     };
     for (const buffer_case& c : cases) {
         std::array<char, 2048> buffer;
@@ -277,8 +277,7 @@ TEST_F(TextButton, TheImGuiCaptionIsTheTextAndTheLabelOnlyIdentifiesTheItem) {
     imgui.frame(0, 0, false, draw);
     EXPECT_EQ(item, expected);
     EXPECT_FLOAT_EQ(width, expected_width) << "sized to the caption Go alone";
-    EXPECT_TRUE(button.get_screen_rect().equals(
-        kvn_rect(20, 30, 20 + expected_width, 30 + ImGui::GetFrameHeight())));
+    EXPECT_TRUE(button.get_screen_rect().equals(kvn_rect(20, 30, 20 + expected_width, 30 + ImGui::GetFrameHeight())));
 
     imgui.frame(25, 35, false, draw);
     imgui.frame(25, 35, true, draw);

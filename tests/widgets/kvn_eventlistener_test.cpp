@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "widgets/kvn_eventlistener_preload.h"
 #include "kvn_widget_test_support.h"
+#include "widgets/kvn_eventlistener_preload.h"
 
 using kvn_test::probe_widget;
 

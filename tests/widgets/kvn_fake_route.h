@@ -18,8 +18,7 @@ namespace kvn_test {
 
 class fake_route : public kvn_route {
 public:
-    fake_route(kvn_wptr<kvn_widget> from, kvn_wptr<kvn_widget> to)
-        : source_(std::move(from)), target_(std::move(to)) {}
+    fake_route(kvn_wptr<kvn_widget> from, kvn_wptr<kvn_widget> to) : source_(std::move(from)), target_(std::move(to)) {}
     fake_route(kvn_wptr<kvn_widget> from, std::int32_t stored_target, std::int32_t mode)
         : source_(std::move(from)), stored_target_(std::pair{stored_target, mode}) {}
 

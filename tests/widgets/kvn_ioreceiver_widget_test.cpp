@@ -7,10 +7,10 @@
 #include <memory>
 #include <vector>
 
+#include "kvn_widget_test_support.h"
 #include "widgets/kvn_ioreceiver_widget.h"
 #include "widgets/kvn_mouse_dispatch.h"
 #include "widgets/kvn_screen_rects.h"
-#include "kvn_widget_test_support.h"
 
 namespace {
 

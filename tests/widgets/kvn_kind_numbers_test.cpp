@@ -18,15 +18,24 @@ namespace {
 TEST(KindNumbers, StayAsStoredByShowsFilesAndPeers) {
     namespace kind = kvn_widget_kind;
     const std::pair<int, int> widget_kinds[] = {
-        {kind::button, 1},           {kind::slider, 2},
-        {kind::status_field, 3},     {kind::layer, 7},
-        {kind::patch, 9},            {kind::choice, 13},
-        {kind::preload_clip, 15},    {kind::layer_preview_button, 17},
-        {kind::map_facet, 20},       {kind::combo, 22},
-        {kind::panel, 24},           {kind::press_dragged_item, 26},
-        {kind::playlist_cell, 28},   {kind::io_receiver, 38},
-        {kind::beat_circle, 54},     {kind::drag_previewed, 56},
-        {kind::imgui_placeholder, 59}, {kind::first_dragged_object, 60},
+        {kind::button, 1},
+        {kind::slider, 2},
+        {kind::status_field, 3},
+        {kind::layer, 7},
+        {kind::patch, 9},
+        {kind::choice, 13},
+        {kind::preload_clip, 15},
+        {kind::layer_preview_button, 17},
+        {kind::map_facet, 20},
+        {kind::combo, 22},
+        {kind::panel, 24},
+        {kind::press_dragged_item, 26},
+        {kind::playlist_cell, 28},
+        {kind::io_receiver, 38},
+        {kind::beat_circle, 54},
+        {kind::drag_previewed, 56},
+        {kind::imgui_placeholder, 59},
+        {kind::first_dragged_object, 60},
         {kind::route, 62},
     };
     for (const auto& [named, number] : widget_kinds) EXPECT_EQ(named, number);

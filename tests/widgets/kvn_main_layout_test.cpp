@@ -9,6 +9,10 @@
 #include <vector>
 
 #include "foundation/desktop/kvn_layout_units.h"
+#include "kvn_dispatch_test_support.h"
+#include "kvn_imgui_test_frame.h"
+#include "kvn_main_frame_scope.h"
+#include "kvn_widget_test_support.h"
 #include "support/kvn_test_env.h"
 #include "widgets/kvn_button.h"
 #include "widgets/kvn_drop_schedule.h"
@@ -16,10 +20,6 @@
 #include "widgets/kvn_main_layout.h"
 #include "widgets/kvn_main_layout_host.h"
 #include "widgets/kvn_mouse_dispatch.h"
-#include "kvn_dispatch_test_support.h"
-#include "kvn_imgui_test_frame.h"
-#include "kvn_main_frame_scope.h"
-#include "kvn_widget_test_support.h"
 
 using kvn_test::point_at;
 using kvn_test::probe_widget;

@@ -8,13 +8,13 @@
 #include <memory>
 #include <vector>
 
+#include "kvn_dispatch_test_support.h"
+#include "kvn_main_frame_scope.h"
+#include "kvn_widget_test_support.h"
 #include "support/kvn_test_env.h"
 #include "widgets/kvn_edge_grab_cursor.h"
 #include "widgets/kvn_mouse_dispatch.h"
 #include "widgets/kvn_widgetregistry.h"
-#include "kvn_dispatch_test_support.h"
-#include "kvn_main_frame_scope.h"
-#include "kvn_widget_test_support.h"
 
 using kvn_test::event_log_entry;
 using kvn_test::logging_widget;
@@ -172,11 +172,10 @@ TEST_F(MouseDispatch, MovingFromOneWidgetToAnotherSendsOneLeaveBeforeTheNewHover
     at(60, 50, -1, kvn_mouse_kind::hover);
     at(150, 50, -1, kvn_mouse_kind::hover);
     at(300, 50, -1, kvn_mouse_kind::hover);
-    EXPECT_EQ(log, (std::vector<event_log_entry>{{"a", mouse::hover},
-                                                 {"a", mouse::hover},
-                                                 {"a", mouse::leave},
-                                                 {"b", mouse::hover},
-                                                 {"b", mouse::leave}}));
+    EXPECT_EQ(
+        log,
+        (std::vector<event_log_entry>{
+            {"a", mouse::hover}, {"a", mouse::hover}, {"a", mouse::leave}, {"b", mouse::hover}, {"b", mouse::leave}}));
     EXPECT_FALSE(hovered_widget());
 }
 
@@ -205,7 +204,7 @@ TEST_F(MouseDispatch, TheDropTargetDependsOnTheHeldWidgetsKindAndWhatLiesUnderTh
         bool held_under_pointer;  // drawn nearest, under the pointer
         bool placeholder;         // an ImGui placeholder nearer still
         bool other_under_pointer;
-        const char* expected;     // whose owner hears kind_dropped_onto
+        const char* expected;  // whose owner hears kind_dropped_onto
     };
     const int button = kvn_widget_kind::button;
     const drop_case cases[] = {
@@ -235,10 +234,10 @@ TEST_F(MouseDispatch, TheDropTargetDependsOnTheHeldWidgetsKindAndWhatLiesUnderTh
         at(350, 250, 0, kvn_mouse_kind::press);
         at(50, 50, 0, kvn_mouse_kind::release);
         ASSERT_EQ(events_of("held").back().kind, kvn_mouse_kind::release);
-        const std::string heard = owner->notifications.empty() ? "none"
+        const std::string heard = owner->notifications.empty()         ? "none"
                                   : owner->notifications[0].id == 1.0f ? "other"
                                   : owner->notifications[0].id == 2.0f ? "placeholder"
-                                                                        : "held";
+                                                                       : "held";
         EXPECT_EQ(heard, c.expected);
     }
 }
@@ -276,7 +275,8 @@ TEST(EdgeGrabCursor, CornersGetDiagonalsAndSingleEdgesTheirAxis) {
         {{true, false, true, false}, wxCURSOR_SIZENESW},  // x1, y1: bottom left
         {{false, true, true, false}, wxCURSOR_SIZENWSE},  // x2, y1
         {{true, false, false, true}, wxCURSOR_SIZENWSE},  // x1, y2
-        {{false, false, false, true}, wxCURSOR_SIZENS},   {{true, false, false, false}, wxCURSOR_SIZEWE},
+        {{false, false, false, true}, wxCURSOR_SIZENS},
+        {{true, false, false, false}, wxCURSOR_SIZEWE},
         {{}, wxCURSOR_ARROW},
     };
     for (const cursor_case& c : cases) EXPECT_EQ(edge_grab_cursor(c.edges), c.cursor);
@@ -312,9 +312,9 @@ TEST_F(EdgeDrag, AWidgetGrabbedNearItsRightEdgeFollowsThePointerWithItsX2) {
 
     std::vector<float> kinds;
     for (const auto& n : owner->notifications) kinds.push_back(n.kind);
-    EXPECT_EQ(kinds, (std::vector<float>{t_widget_notification::kind_edge_grabbed, t_widget_notification::kind_resized,
-                                         t_widget_notification::kind_resized,
-                                         t_widget_notification::kind_resize_released}));
+    EXPECT_EQ(kinds,
+              (std::vector<float>{t_widget_notification::kind_edge_grabbed, t_widget_notification::kind_resized,
+                                  t_widget_notification::kind_resized, t_widget_notification::kind_resize_released}));
     for (const auto& n : owner->notifications) EXPECT_FLOAT_EQ(n.id, 7.0f);
 }
 

@@ -29,8 +29,18 @@ TEST(RectOps, InPlaceOperations) {
         kvn_rect expected;
     } rows[] = {
         {"clear", {1, 2, 3, 4}, [](kvn_rect& r) { r.clear(); }, {0, 0, 0, 0}},
-        {"assign", {1, 2, 3, 4}, [](kvn_rect& r) { r.assign({5, 6, 7, 8}); }, {5, 6, 7, 8}},
-        {"multiply", {1, 2, 3, 4}, [](kvn_rect& r) { r.multiply({2, 0.5f, -1, 10}); }, {2, 1, -3, 40}},
+        {"assign",
+         {1, 2, 3, 4},
+         [](kvn_rect& r) {
+             r.assign({5, 6, 7, 8});
+         },
+         {5, 6, 7, 8}},
+        {"multiply",
+         {1, 2, 3, 4},
+         [](kvn_rect& r) {
+             r.multiply({2, 0.5f, -1, 10});
+         },
+         {2, 1, -3, 40}},
         {"grow", {0, 0, 4, 2}, [](kvn_rect& r) { r.grow(1); }, {-1, -1, 5, 3}},
         {"inset", {0, 0, 4, 2}, [](kvn_rect& r) { r.inset(1); }, {1, 1, 3, 1}},
         {"inset_xy", {0, 0, 4, 2}, [](kvn_rect& r) { r.inset_xy(1, 0.5f); }, {1, 0.5f, 3, 1.5f}},
@@ -73,10 +83,10 @@ TEST(RectOps, EmptyInvertedInsideAndOverlaps) {
         bool inside, overlaps;
     } rows[] = {
         {{1, 1, 2, 2}, {0, 0, 3, 3}, true, true},
-        {{1, 1, 2, 2}, {3, 3, 0, 0}, true, false},    // inside takes either order, overlaps does not
-        {{0, 0, 3, 3}, {0, 0, 3, 3}, true, true},     // borders inside
+        {{1, 1, 2, 2}, {3, 3, 0, 0}, true, false},  // inside takes either order, overlaps does not
+        {{0, 0, 3, 3}, {0, 0, 3, 3}, true, true},   // borders inside
         {{1, 1, 4, 2}, {0, 0, 3, 3}, false, true},
-        {{3, 0, 5, 3}, {0, 0, 3, 3}, false, true},    // touching counts as overlapping
+        {{3, 0, 5, 3}, {0, 0, 3, 3}, false, true},  // touching counts as overlapping
         {{3.5f, 0, 5, 3}, {0, 0, 3, 3}, false, false},
         {{0, -2, 3, -0.5f}, {0, 0, 3, 3}, false, false},
     };

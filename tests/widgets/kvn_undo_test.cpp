@@ -10,16 +10,16 @@
 #include <utility>
 #include <vector>
 
-#include "foundation/report/kvn_beep.h"
 #include "foundation/config/kvn_config.h"
+#include "foundation/report/kvn_beep.h"
+#include "support/kvn_test_env.h"
+#include "widgets/kvn_strong_ref.h"
 #include "widgets/kvn_undo_history.h"
 #include "widgets/kvn_undo_mode.h"
 #include "widgets/kvn_undoable.h"
+#include "widgets/kvn_widget.h"
 #include "widgets/undo_group_scope.h"
 #include "widgets/undo_suspend_scope.h"
-#include "support/kvn_test_env.h"
-#include "widgets/kvn_strong_ref.h"
-#include "widgets/kvn_widget.h"
 
 namespace {
 
@@ -290,9 +290,7 @@ TEST_F(UndoHistory, SuspensionStopsOrdinaryRecordingOnly) {
     owned_counter a;
     {
         undo_suspend_scope outer;
-        {
-            undo_suspend_scope inner;
-        }
+        { undo_suspend_scope inner; }
         EXPECT_TRUE(undo_is_suspended());  // scopes nest
         a->set(1);
         EXPECT_EQ(a->history(), std::deque<int>{0});

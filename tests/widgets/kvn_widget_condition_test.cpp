@@ -9,8 +9,8 @@
 
 #include "foundation/math/kvn_muparser.h"
 
-#include "support/kvn_test_env.h"
 #include "kvn_widget_test_support.h"
+#include "support/kvn_test_env.h"
 
 using kvn_test::probe_widget;
 
@@ -31,11 +31,13 @@ TEST_F(WidgetConditions, ComparisonsOfValueAndEngineTime) {
         double millis;
         bool holds;
     } rows[] = {
-        {"value>=0.5", 0.5f, 0, true},   {"value>=0.5", 0.75f, 0, true},  {"value>=0.5", 0.49f, 0, false},
-        {"value==0.5", 0.5f, 0, true},   {"value==0.5", 0.51f, 0, false}, {"value<0.5", 0.49f, 0, true},
-        {"value<0.5", 0.5f, 0, false},   {"value<=0.5", 0.5f, 0, true},   {"value>0.5", 0.5f, 0, false},
-        {"millis>10000", 0, 10000.5, true}, {"millis>10000", 0, 9999, false},
-        {"value*2>=millis/1000", 0.5f, 1000, true}, {"value", 1.0f, 0, false}, {"value=1", 1.0f, 0, false},
+        {"value>=0.5", 0.5f, 0, true},    {"value>=0.5", 0.75f, 0, true},
+        {"value>=0.5", 0.49f, 0, false},  {"value==0.5", 0.5f, 0, true},
+        {"value==0.5", 0.51f, 0, false},  {"value<0.5", 0.49f, 0, true},
+        {"value<0.5", 0.5f, 0, false},    {"value<=0.5", 0.5f, 0, true},
+        {"value>0.5", 0.5f, 0, false},    {"millis>10000", 0, 10000.5, true},
+        {"millis>10000", 0, 9999, false}, {"value*2>=millis/1000", 0.5f, 1000, true},
+        {"value", 1.0f, 0, false},        {"value=1", 1.0f, 0, false},
     };
     for (const auto& r : rows) {
         listening_widget target;

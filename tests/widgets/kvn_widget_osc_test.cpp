@@ -9,10 +9,10 @@
 #include <functional>
 #include <string>
 
-#include "support/kvn_test_env.h"
-#include "widgets/kvn_osc_received_message.h"
 #include "kvn_lo_osc_fakes.h"
 #include "kvn_widget_test_support.h"
+#include "support/kvn_test_env.h"
+#include "widgets/kvn_osc_received_message.h"
 
 using kvn_test::decode_reply;
 using kvn_test::lo_received_message;
@@ -50,13 +50,33 @@ TEST_F(WidgetOsc, NumericArgumentsSetTheValue) {
         {"", [](lo_message m) { lo_message_add_int32(m, 3); }, true, 1.0f},  // clamped
         {"", [](lo_message m) { lo_message_add_int64(m, 0); }, true, 0.0f},
         {"", [](lo_message m) { lo_message_add_float(m, -2.0f); }, true, 0.0f},
-        {"", [](lo_message m) { lo_message_add_float(m, 0.1f); lo_message_add_float(m, 0.9f); }, true, 0.1f},
+        {"",
+         [](lo_message m) {
+             lo_message_add_float(m, 0.1f);
+             lo_message_add_float(m, 0.9f);
+         },
+         true, 0.1f},
         {"", [](lo_message m) { lo_message_add_string(m, "0.3"); }, false, 0.5f},
         {"", [](lo_message m) { lo_message_add_true(m); }, false, 0.5f},
         {"", [](lo_message) {}, false, 0.5f},
-        {"7", [](lo_message m) { lo_message_add_string(m, "7"); lo_message_add_float(m, 0.8f); }, true, 0.8f},
-        {"7", [](lo_message m) { lo_message_add_int32(m, 7); lo_message_add_int32(m, 0); }, true, 0.0f},
-        {"7", [](lo_message m) { lo_message_add_string(m, "7"); lo_message_add_string(m, "x"); }, false, 0.5f},
+        {"7",
+         [](lo_message m) {
+             lo_message_add_string(m, "7");
+             lo_message_add_float(m, 0.8f);
+         },
+         true, 0.8f},
+        {"7",
+         [](lo_message m) {
+             lo_message_add_int32(m, 7);
+             lo_message_add_int32(m, 0);
+         },
+         true, 0.0f},
+        {"7",
+         [](lo_message m) {
+             lo_message_add_string(m, "7");
+             lo_message_add_string(m, "x");
+         },
+         false, 0.5f},
     };
     for (const auto& r : rows) {
         widget.setValue(0.5f);

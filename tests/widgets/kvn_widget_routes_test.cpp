@@ -9,9 +9,9 @@
 
 #include <wx/log.h>
 
-#include "support/kvn_test_env.h"
 #include "kvn_fake_route.h"
 #include "kvn_widget_test_support.h"
+#include "support/kvn_test_env.h"
 
 using kvn_test::as_fake;
 using kvn_test::probe_widget;

@@ -21,10 +21,10 @@
 #include "foundation/gl/kvn_gl_shadow.h"
 #include "foundation/gl/kvn_gl_state.h"
 #include "foundation/xml/kvn_xml_widget_values.h"
+#include "kvn_widget_test_support.h"
 #include "support/kvn_test_env.h"
 #include "support/kvn_test_locale.h"
 #include "widgets/kvn_screen_rects.h"
-#include "kvn_widget_test_support.h"
 
 using kvn_test::probe_widget;
 using kvn_test::runtime_error_text;
@@ -115,9 +115,9 @@ TEST_F(WidgetBase, ChildrenAreFoundByNameUpToTheFirstColonInAnyLetterCase) {
     const struct {
         const char* asked;
         const kvn_widget* found;
-    } rows[] = {{"speed", &first_tagged}, {"pos", &exact}, {"speedometer", &other},
-                {"speed:left", nullptr},  {"Speed", &first_tagged}, {"POS", &exact}, {"SpeedoMeter", &other},
-                {"gone", nullptr},        {"", nullptr}};
+    } rows[] = {{"speed", &first_tagged}, {"pos", &exact},          {"speedometer", &other},
+                {"speed:left", nullptr},  {"Speed", &first_tagged}, {"POS", &exact},
+                {"SpeedoMeter", &other},  {"gone", nullptr},        {"", nullptr}};
     for (const auto& r : rows) EXPECT_EQ(parent.get_child(r.asked).target(), r.found) << r.asked;
     EXPECT_EQ(parent.get_child_names(), (std::vector<wxString>{"speed", "speed", "speedometer", "pos"}));
 }
@@ -177,10 +177,10 @@ TEST_F(WidgetBase, LayoutRectIsClippedToTheMaximumAndCoversTheMinimum) {
     const struct {
         kvn_rect given, expected;
     } rows[] = {
-        {{1, 1, 4, 5}, {0, 0, 4, 5}},          // covers the minimum
-        {{-20, 3, 30, 4}, {-10, 0, 10, 4}},    // clipped to the maximum, then united
-        {{1, 1, 1, 5}, {7, 7, 8, 8}},          // zero width: unchanged
-        {{1, 5, 4, 2}, {7, 7, 8, 8}},          // negative height: unchanged
+        {{1, 1, 4, 5}, {0, 0, 4, 5}},        // covers the minimum
+        {{-20, 3, 30, 4}, {-10, 0, 10, 4}},  // clipped to the maximum, then united
+        {{1, 1, 1, 5}, {7, 7, 8, 8}},        // zero width: unchanged
+        {{1, 5, 4, 2}, {7, 7, 8, 8}},        // negative height: unchanged
     };
     for (const auto& r : rows) {
         probe_widget w;
@@ -284,8 +284,9 @@ protected:
         WidgetBase::SetUp();
         ASSERT_TRUE(kvn_test::require_gui()) << "needs a display (run under xvfb-run)";
         folder_ = std::filesystem::temp_directory_path() / ("kvn_widget_names_" + std::to_string(::getpid()));
-        kvn_test::install_catalog(folder_, "de", "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n\n"
-                                                 "msgid \"Speed\"\nmsgstr \"Tempo\"\n");
+        kvn_test::install_catalog(folder_, "de",
+                                  "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n\n"
+                                  "msgid \"Speed\"\nmsgstr \"Tempo\"\n");
         wxFileTranslationsLoader::AddCatalogLookupPathPrefix(folder_.string());
         auto* translations = new wxTranslations;
         translations->SetLanguage("de");
@@ -307,9 +308,9 @@ TEST_F(WidgetNames, TranslatedExceptForLabelledKinds) {
     const struct {
         int kind;
         const char* stored;
-    } rows[] = {{kvn_widget_kind::panel, "Tempo"},       {other_kind, "Tempo"},
-                {kvn_widget_kind::button, "Speed"},      {kvn_widget_kind::slider, "Speed"},
-                {kvn_widget_kind::choice, "Speed"},      {kvn_widget_kind::combo, "Speed"},
+    } rows[] = {{kvn_widget_kind::panel, "Tempo"},      {other_kind, "Tempo"},
+                {kvn_widget_kind::button, "Speed"},     {kvn_widget_kind::slider, "Speed"},
+                {kvn_widget_kind::choice, "Speed"},     {kvn_widget_kind::combo, "Speed"},
                 {kvn_widget_kind::io_receiver, "Speed"}};
     for (const auto& r : rows) {
         probe_widget w(r.kind);

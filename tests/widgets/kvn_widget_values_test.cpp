@@ -13,11 +13,11 @@
 #include <wx/log.h>
 
 #include "foundation/system/kvn_shell_state.h"
+#include "kvn_widget_test_support.h"
 #include "support/kvn_test_env.h"
 #include "widgets/kvn_eventlistener.h"
 #include "widgets/kvn_random15.h"
 #include "widgets/kvn_value_fade.h"
-#include "kvn_widget_test_support.h"
 
 using kvn_test::probe_widget;
 
@@ -62,11 +62,9 @@ TEST_F(WidgetValues, RangesScaleTheNormalisedValue) {
         double min, max, given;
         float value, scaled;
     } rows[] = {
-        {0, 100, 150, 1.0f, 100.0f},  // clamped into the range
-        {0, 100, 25, 0.25f, 25.0f},
-        {100, 0, 25, 0.25f, 25.0f},   // the range is swapped into order
-        {-10, 10, -20, 0.0f, -10.0f},
-        {5, 5, 5, 0.0f, 5.0f},        // empty range: 0 / 0, stored as 0
+        {0, 100, 150, 1.0f, 100.0f},                               // clamped into the range
+        {0, 100, 25, 0.25f, 25.0f},   {100, 0, 25, 0.25f, 25.0f},  // the range is swapped into order
+        {-10, 10, -20, 0.0f, -10.0f}, {5, 5, 5, 0.0f, 5.0f},       // empty range: 0 / 0, stored as 0
     };
     for (const auto& r : rows) {
         probe_widget w;

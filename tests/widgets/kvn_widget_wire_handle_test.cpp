@@ -12,11 +12,11 @@
 #include <wx/frame.h>
 
 #include "foundation/desktop/kvn_layout_units.h"
-#include "support/kvn_test_env.h"
-#include "widgets/kvn_wire_handle_drawer.h"
 #include "kvn_fake_route.h"
 #include "kvn_imgui_test_frame.h"
 #include "kvn_widget_test_support.h"
+#include "support/kvn_test_env.h"
+#include "widgets/kvn_wire_handle_drawer.h"
 
 using kvn_test::probe_widget;
 

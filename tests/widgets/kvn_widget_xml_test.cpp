@@ -8,9 +8,9 @@
 
 #include <tinyxml.h>
 
-#include "widgets/kvn_audioanalyzer_channels.h"
 #include "kvn_fake_route.h"
 #include "kvn_widget_test_support.h"
+#include "widgets/kvn_audioanalyzer_channels.h"
 
 using kvn_test::as_fake;
 using kvn_test::probe_widget;
@@ -200,8 +200,8 @@ TEST_F(WidgetXml, RoutesFromUnknownAddressesAreSkippedUnlessAnAudioChannelCanBeM
         std::unique_ptr<fake_audioanalyzer> analyzer;
         if (r.analyzer) analyzer = std::make_unique<fake_audioanalyzer>();
         probe_widget w;
-        const std::string xml = std::string("<InnerWidget id=\"000009\"><Route Function=\"x\" from_id=\"") +
-                                r.from_id + "\" to_id=\"000009\"/></InnerWidget>";
+        const std::string xml = std::string("<InnerWidget id=\"000009\"><Route Function=\"x\" from_id=\"") + r.from_id +
+                                "\" to_id=\"000009\"/></InnerWidget>";
         w.load_xml(parse_element(xml.c_str()).get(), 0);
         EXPECT_EQ(w.route_state(), r.routed ? kvn_widget::routes_incoming_only : kvn_widget::routes_none)
             << r.from_id << " " << r.analyzer;

@@ -4,8 +4,8 @@
 #include <memory>
 #include <vector>
 
-#include "widgets/kvn_widgetregistry.h"
 #include "kvn_fake_show.h"
+#include "widgets/kvn_widgetregistry.h"
 
 using kvn_test::probe_widget;
 

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "foundation/config/kvn_config.h"
+#include "kvn_fake_show.h"
 #include "startup/kvn_osc_address_examples.h"
 #include "widgets/kvn_widgetregistry.h"
-#include "kvn_fake_show.h"
 
 using kvn_test::fake_show;
 

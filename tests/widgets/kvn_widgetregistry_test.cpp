@@ -8,11 +8,11 @@
 #include <stdexcept>
 #include <vector>
 
+#include "kvn_widget_test_support.h"
 #include "support/kvn_test_env.h"
 #include "widgets/kvn_mouse_dispatch.h"
 #include "widgets/kvn_widget.h"
 #include "widgets/kvn_widgetregistry.h"
-#include "kvn_widget_test_support.h"
 
 using kvn_test::probe_widget;
 using kvn_test::runtime_error_text;
@@ -143,8 +143,7 @@ TEST_F(WidgetRegistry, StoredIdentifierPairsDoNotCollide) {
     } rows[] = {{&a, 12, 1}, {&b, 13, 0}, {&c, 12, 0}};
     for (const auto& r : rows) registry->set_by_id_pair(r.widget->self(), r.stored, r.mode);
     for (const auto& r : rows) {
-        EXPECT_EQ(registry->find_by_id_pair(r.stored, r.mode).target(), r.widget)
-            << r.stored << "/" << r.mode;
+        EXPECT_EQ(registry->find_by_id_pair(r.stored, r.mode).target(), r.widget) << r.stored << "/" << r.mode;
     }
     EXPECT_FALSE(registry->find_by_id_pair(13, 1));
 

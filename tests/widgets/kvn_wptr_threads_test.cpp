@@ -18,7 +18,7 @@ class WptrThreads : public kvn_test::registry_test {};
 
 constexpr int worker_count = 4;
 constexpr int rounds = 25;
-constexpr std::size_t kept_copies = 16;      // each worker's ring of copies
+constexpr std::size_t kept_copies = 16;     // each worker's ring of copies
 constexpr int copies_before_release = 200;  // per worker, before the GUI thread deletes
 
 TEST_F(WptrThreads, CopiesAndDropsOnFourThreadsWhileTheGuiThreadDeletesTheWidget) {

@@ -26,7 +26,8 @@ struct listed {
 
 std::vector<listed> listing(const kvn_adl_access& access) {
     std::vector<listed> result;
-    for (const kvn_adl_display& d : access.displays()) result.push_back({d.adapter_ordinal, d.display_number, d.display_name});
+    for (const kvn_adl_display& d : access.displays())
+        result.push_back({d.adapter_ordinal, d.display_number, d.display_name});
     return result;
 }
 
@@ -51,52 +52,85 @@ TEST(AdlAccess, CountsAdaptersAndMappedDisplays) {
              l.loadable = {"atiadlxy.dll"};
              l.add_adapter(0, 3, "DP-1");
          },
-         true, 1, {{0, 1, "DP-1"}}, 1, 0},
+         true,
+         1,
+         {{0, 1, "DP-1"}},
+         1,
+         0},
         {"an entry point missing",
          [](fake_adl_library& l) {
              l.missing_entry_points = {"ADL_Display_Property_Get"};
              l.add_adapter(0, 3, "DP-1");
          },
-         false, 0, {}, 0, 0},
+         false,
+         0,
+         {},
+         0,
+         0},
         {"context not created",
          [](fake_adl_library& l) {
              l.context_result = -1;
              l.add_adapter(0, 3, "DP-1");
          },
-         false, 0, {}, 0, 0},
+         false,
+         0,
+         {},
+         0,
+         0},
         {"no adapters", [](fake_adl_library&) {}, true, 0, {}, 0, 0},
         {"two adapters, one display each",
          [](fake_adl_library& l) {
              l.add_adapter(0, 3, "DP-1");
              l.add_adapter(1, 4, "DP-2");
          },
-         true, 2, {{0, 1, "DP-1"}, {1, 2, "DP-2"}}, 1, 1},
-        {"two displays on one adapter", [](fake_adl_library& l) { l.add_adapter(0, 3, "DP-1", 2); }, true, 1,
-         {{0, 1, "DP-1"}, {0, 2, "DP-1"}}, 2, 0},
+         true,
+         2,
+         {{0, 1, "DP-1"}, {1, 2, "DP-2"}},
+         1,
+         1},
+        {"two displays on one adapter",
+         [](fake_adl_library& l) { l.add_adapter(0, 3, "DP-1", 2); },
+         true,
+         1,
+         {{0, 1, "DP-1"}, {0, 2, "DP-1"}},
+         2,
+         0},
         {"two adapter records of one card (same bus)",
          [](fake_adl_library& l) {
              l.add_adapter(0, 5, "DP-1");
              l.add_adapter(1, 5, "DP-2");
          },
-         true, 1, {{0, 1, "DP-1"}, {0, 2, "DP-2"}}, 2, 0},
+         true,
+         1,
+         {{0, 1, "DP-1"}, {0, 2, "DP-2"}},
+         2,
+         0},
         {"back to an earlier bus counts again",
          [](fake_adl_library& l) {
              l.add_adapter(0, 3, "DP-1");
              l.add_adapter(1, 4, "DP-2");
              l.add_adapter(2, 3, "DP-3");
          },
-         true, 3, {{0, 1, "DP-1"}, {1, 2, "DP-2"}, {2, 3, "DP-3"}}, 1, 1},
+         true,
+         3,
+         {{0, 1, "DP-1"}, {1, 2, "DP-2"}, {2, 3, "DP-3"}},
+         1,
+         1},
         {"unmapped, foreign and inactive displays ignored",
          [=](fake_adl_library& l) {
              l.add_adapter(0, 3, "DP-1", 0);
-             l.displays[0].push_back({1, 0, connected});          // connected, not mapped
-             l.displays[0].push_back({2, 0, mapped});             // mapped, not connected
+             l.displays[0].push_back({1, 0, connected});           // connected, not mapped
+             l.displays[0].push_back({2, 0, mapped});              // mapped, not connected
              l.displays[0].push_back({3, 7, connected | mapped});  // reported under another adapter
              l.add_adapter(1, 4, "DP-2");
              l.inactive = {1};
              l.add_adapter(2, 6, "HDMI-1");
          },
-         true, 1, {{0, 1, "HDMI-1"}}, 1, 0},
+         true,
+         1,
+         {{0, 1, "HDMI-1"}},
+         1,
+         0},
     };
     for (const row& r : rows) {
         fake_adl_library library;

@@ -81,7 +81,8 @@ TEST_F(WindowSetupFile, WritesTheProgramsTextAndReadsItBackUnchanged) {
 
     const TiXmlElement* general = kvn_find_setup_general(read);
     ASSERT_NE(general, nullptr);
-    const kvn_setup_window second = kvn_read_setup_window(*general->FirstChildElement("TSOWindow")->NextSiblingElement());
+    const kvn_setup_window second =
+        kvn_read_setup_window(*general->FirstChildElement("TSOWindow")->NextSiblingElement());
     EXPECT_FLOAT_EQ(second.section[1], 0.333333f);
     EXPECT_EQ(second.py, -20);
     EXPECT_TRUE(errors().empty());

@@ -27,21 +27,17 @@ enum class library_state { none, one_gpu, two_gpus, adapter_without_display };
 
 void arrange(kvn_test::fake_adl_library& library, library_state state) {
     switch (state) {
-    case library_state::none:
-        library.loadable.clear();
-        break;
-    case library_state::one_gpu:
-        library.add_adapter(0, 3, "DP-0");
-        break;
-    case library_state::two_gpus:
-        library.add_adapter(0, 3, "DP-0");
-        library.add_adapter(1, 4, "DP-1");
-        break;
-    case library_state::adapter_without_display:
-        // Two cards counted, both on bus 0 (a recorded 0 counts as none),
-        // so the second counted adapter has no display of its own.
-        library.add_adapter(0, 0, "DP-0", 2);
-        break;
+        case library_state::none: library.loadable.clear(); break;
+        case library_state::one_gpu: library.add_adapter(0, 3, "DP-0"); break;
+        case library_state::two_gpus:
+            library.add_adapter(0, 3, "DP-0");
+            library.add_adapter(1, 4, "DP-1");
+            break;
+        case library_state::adapter_without_display:
+            // Two cards counted, both on bus 0 (a recorded 0 counts as none),
+            // so the second counted adapter has no display of its own.
+            library.add_adapter(0, 0, "DP-0", 2);
+            break;
     }
 }
 
@@ -59,33 +55,102 @@ TEST_F(WindowSetup, TransferModesAndTheWindowsTheyMake) {
     const wxRect first(100, 50, 800, 600);
     const wxRect second(900, 50, 640, 480);
     const row rows[] = {
-        {"one OpenGL window", window_text(100, 50, 800, 600, 1), library_state::none, false, {first}, {640, 360}, {}, {}},
+        {"one OpenGL window",
+         window_text(100, 50, 800, 600, 1),
+         library_state::none,
+         false,
+         {first},
+         {640, 360},
+         {},
+         {}},
         {"an unused window lets the next one be made",
-         window_text(0, 0, 10, 10, 0) + window_text(100, 50, 800, 600, 1), library_state::none, false, {first},
-         {640, 360}, {}, {}},
+         window_text(0, 0, 10, 10, 0) + window_text(100, 50, 800, 600, 1),
+         library_state::none,
+         false,
+         {first},
+         {640, 360},
+         {},
+         {}},
         {"only the first of three windows, render size its client size",
          window_text(100, 50, 800, 600, 1) + window_text(900, 50, 640, 480, 1) + window_text(1540, 50, 640, 480, 1),
-         library_state::none, false, {first}, {800, 600}, {}, {}},
-        {"a section is ignored", window_text(100, 50, 800, 600, 1, "0.5"), library_state::none, false, {first},
-         {640, 360}, {}, {}},
-        {"DirectGMA without the library falls back to OpenGL", window_text(100, 50, 800, 600, 2),
-         library_state::none, false, {first}, {640, 360}, {"S005: "}, {}},
-        {"DirectGMA with one adapter falls back to OpenGL", window_text(100, 50, 800, 600, 2),
-         library_state::one_gpu, false, {first}, {640, 360}, {"S005: "}, {}},
-        {"DirectGMA with an adapter without display falls back to OpenGL", window_text(100, 50, 800, 600, 2),
-         library_state::adapter_without_display, false, {first}, {640, 360}, {"S006: "}, {}},
+         library_state::none,
+         false,
+         {first},
+         {800, 600},
+         {},
+         {}},
+        {"a section is ignored",
+         window_text(100, 50, 800, 600, 1, "0.5"),
+         library_state::none,
+         false,
+         {first},
+         {640, 360},
+         {},
+         {}},
+        {"DirectGMA without the library falls back to OpenGL",
+         window_text(100, 50, 800, 600, 2),
+         library_state::none,
+         false,
+         {first},
+         {640, 360},
+         {"S005: "},
+         {}},
+        {"DirectGMA with one adapter falls back to OpenGL",
+         window_text(100, 50, 800, 600, 2),
+         library_state::one_gpu,
+         false,
+         {first},
+         {640, 360},
+         {"S005: "},
+         {}},
+        {"DirectGMA with an adapter without display falls back to OpenGL",
+         window_text(100, 50, 800, 600, 2),
+         library_state::adapter_without_display,
+         false,
+         {first},
+         {640, 360},
+         {"S006: "},
+         {}},
         {"DirectGMA that passes its checks makes no window, the walk goes on",
-         window_text(100, 50, 800, 600, 2) + window_text(900, 50, 640, 480, 1), library_state::two_gpus, false,
-         {second}, {640, 360}, {}, {"S023: Cannot create Tessaro window type DGMA"}},
-        {"a second DirectGMA request since start-up falls back to OpenGL", window_text(100, 50, 800, 600, 2),
-         library_state::two_gpus, true, {first}, {640, 360}, {"S010: Not more than one DirecGMA window possible"}, {}},
+         window_text(100, 50, 800, 600, 2) + window_text(900, 50, 640, 480, 1),
+         library_state::two_gpus,
+         false,
+         {second},
+         {640, 360},
+         {},
+         {"S023: Cannot create Tessaro window type DGMA"}},
+        {"a second DirectGMA request since start-up falls back to OpenGL",
+         window_text(100, 50, 800, 600, 2),
+         library_state::two_gpus,
+         true,
+         {first},
+         {640, 360},
+         {"S010: Not more than one DirecGMA window possible"},
+         {}},
         {"Blit Copy makes no window, the walk goes on",
-         window_text(100, 50, 800, 600, 3) + window_text(900, 50, 640, 480, 1), library_state::none, false, {second},
-         {640, 360}, {}, {"Cannot create Tessaro window type BLITCOPY"}},
-        {"an unknown mode makes no window", window_text(100, 50, 800, 600, 7), library_state::none, false, {},
-         {640, 360}, {}, {}},
-        {"a window without mode is unused", "<TSOWindow px=\"1\" py=\"2\" sx=\"3\" sy=\"4\" />",
-         library_state::none, false, {}, {640, 360}, {}, {}},
+         window_text(100, 50, 800, 600, 3) + window_text(900, 50, 640, 480, 1),
+         library_state::none,
+         false,
+         {second},
+         {640, 360},
+         {},
+         {"Cannot create Tessaro window type BLITCOPY"}},
+        {"an unknown mode makes no window",
+         window_text(100, 50, 800, 600, 7),
+         library_state::none,
+         false,
+         {},
+         {640, 360},
+         {},
+         {}},
+        {"a window without mode is unused",
+         "<TSOWindow px=\"1\" py=\"2\" sx=\"3\" sy=\"4\" />",
+         library_state::none,
+         false,
+         {},
+         {640, 360},
+         {},
+         {}},
     };
     for (const row& r : rows) {
         SCOPED_TRACE(r.what);
@@ -206,10 +271,10 @@ TEST_F(WindowSetup, StartUpUsesTheStoredSetUp) {
 }
 
 TEST_F(WindowSetup, StartUpAsksTheMonitorQuestionOnlyOnceTheMainFrameIsUp) {
-    config->replace_section("/windows/tessarowindowsetup2",
-                            *parse_setup(setup_text(window_text(100, 50, 800, 600, 1) +
-                                                    monitor_text("DP-1", 3840, 0, 1280, 720)))
-                                 .FirstChildElement());
+    config->replace_section(
+        "/windows/tessarowindowsetup2",
+        *parse_setup(setup_text(window_text(100, 50, 800, 600, 1) + monitor_text("DP-1", 3840, 0, 1280, 720)))
+             .FirstChildElement());
     dialogs.answer_box(wxID_YES);
     kvn_create_output_windows();
     EXPECT_EQ(host.rects(), std::vector<wxRect>{wxRect(100, 50, 800, 600)});
@@ -251,7 +316,8 @@ TEST_F(WindowSetup, WindowGeometryThatIsNotAWholeNumberOnTheDesktopMakesNoWindow
         if (r.problem) {
             EXPECT_TRUE(host.list.empty());
             ASSERT_EQ(errors().size(), 1u);
-            EXPECT_TRUE(any_contains(errors(), "S030: Output window 1 of the window set-up is not made: ")) << errors()[0];
+            EXPECT_TRUE(any_contains(errors(), "S030: Output window 1 of the window set-up is not made: "))
+                << errors()[0];
             EXPECT_TRUE(any_contains(errors(), r.problem)) << errors()[0];
         } else {
             EXPECT_EQ(host.list.size(), 1u);
@@ -263,9 +329,8 @@ TEST_F(WindowSetup, WindowGeometryThatIsNotAWholeNumberOnTheDesktopMakesNoWindow
 
     // A refused window lets the next one be made.
     log.clear();
-    kvn_apply_window_setup(
-        parse_setup(setup_text(R"(<TSOWindow px="0" py="0" sx="-200" sy="0" mode="1" />)" +
-                               window_text(100, 50, 800, 600, 1))));
+    kvn_apply_window_setup(parse_setup(
+        setup_text(R"(<TSOWindow px="0" py="0" sx="-200" sy="0" mode="1" />)" + window_text(100, 50, 800, 600, 1))));
     EXPECT_EQ(host.rects(), std::vector<wxRect>{wxRect(100, 50, 800, 600)});
     EXPECT_TRUE(any_contains(errors(), "S030: Output window 1 "));
 }
@@ -276,8 +341,8 @@ TEST_F(WindowSetup, StoreThenRestoreRecreatesTheFirstWindow) {
     ASSERT_EQ(host.list.size(), 2u);
     EXPECT_EQ(host.list[0].title, "Scenwright Output Window 1");
     EXPECT_EQ(host.list[1].title, "Scenwright Output Window 2");
-    EXPECT_EQ(host.calls, (std::vector<std::string>{"create 1", "main current", "rebuild", "create 2", "main current",
-                                                    "rebuild"}));
+    EXPECT_EQ(host.calls,
+              (std::vector<std::string>{"create 1", "main current", "rebuild", "create 2", "main current", "rebuild"}));
     host.list[0].geometry.position = wxPoint(1920, 10);
     host.list[0].geometry.client_size = wxSize(1280, 720);
     host.render = wxSize(1280, 720);

@@ -105,7 +105,7 @@ public:
     std::set<std::string> missing_entry_points;
     int context_result = 0;
     std::vector<kvn_adl_adapter_record> adapters;
-    std::set<int> inactive;  // adapter indexes
+    std::set<int> inactive;                                       // adapter indexes
     std::map<int, std::vector<kvn_adl_display_record>> displays;  // by adapter index
     std::vector<std::string> load_attempts;
     int contexts_created = 0;

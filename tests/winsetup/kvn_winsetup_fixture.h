@@ -87,8 +87,8 @@ inline std::string setup_text(const std::string& children) {
 }
 
 inline std::string window_text(int px, int py, int sx, int sy, int mode, const char* sec_x1 = "0") {
-    return "<TSOWindow px=\"" + std::to_string(px) + "\" py=\"" + std::to_string(py) + "\" sx=\"" +
-           std::to_string(sx) + "\" sy=\"" + std::to_string(sy) + "\" sec_x1=\"" + sec_x1 +
+    return "<TSOWindow px=\"" + std::to_string(px) + "\" py=\"" + std::to_string(py) + "\" sx=\"" + std::to_string(sx) +
+           "\" sy=\"" + std::to_string(sy) + "\" sec_x1=\"" + sec_x1 +
            "\" sec_y1=\"0\" sec_x2=\"1\" sec_y2=\"1\" mode=\"" + std::to_string(mode) + "\" />";
 }
 

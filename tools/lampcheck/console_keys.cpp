@@ -73,16 +73,11 @@ std::optional<int32_t> mute_for_key(int key)
 {
     switch (key) {
     case '0':
-    case '`':
-        return 30;
-    case '1':
-        return 31;
-    case '2':
-        return 11;
-    case '3':
-        return 21;
-    default:
-        return std::nullopt;
+    case '`': return 30;
+    case '1': return 31;
+    case '2': return 11;
+    case '3': return 21;
+    default: return std::nullopt;
     }
 }
 
@@ -110,8 +105,8 @@ console_command parse_console_command(std::string_view text)
         return {};
     int32_t port = 0;
     const auto result = std::from_chars(rest.data(), rest.data() + rest.size(), port);
-    const bool whole_number = !rest.empty() && is_digit(rest.front()) && result.ec == std::errc()
-                              && result.ptr == rest.data() + rest.size();
+    const bool whole_number =
+        !rest.empty() && is_digit(rest.front()) && result.ec == std::errc() && result.ptr == rest.data() + rest.size();
     if (!whole_number || port < 1 || port > 65535)
         return {};
     return {console_command::kind::port, port};

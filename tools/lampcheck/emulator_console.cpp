@@ -102,10 +102,10 @@ void draw_state(const EmulatorConsole& console)
     char error_text[16];
     std::snprintf(error_text, sizeof error_text, "%06i", error);
 
-    const std::string raw[state_rows] = {std::to_string(power), std::to_string(input), std::to_string(mute),
-                                         error_text, "", std::to_string(hours)};
-    const std::string names[state_rows] = {power_name(power), input_name(input), mute_name(mute),
-                                           "None", "", std::to_string(hours)};
+    const std::string raw[state_rows] = {
+        std::to_string(power), std::to_string(input), std::to_string(mute), error_text, "", std::to_string(hours)};
+    const std::string names[state_rows] = {power_name(power),    input_name(input), mute_name(mute), "None", "",
+                                           std::to_string(hours)};
     for (int i = 0; i < state_rows; ++i) {
         print_field(first_state_row + i, raw_column, 6, raw[i]);
         print_field(first_state_row + i, state_column, 9, names[i]);
@@ -122,9 +122,7 @@ void draw_frame(const EmulatorConsole& console)
 void draw_connection(const EmulatorConsole& console)
 {
     const auto& projector = *console.projector;
-    const char* status = projector.connected.load() ? "Connected"
-                         : projector.running.load() ? "Listening"
-                                                    : "Closed";
+    const char* status = projector.connected.load() ? "Connected" : projector.running.load() ? "Listening" : "Closed";
     move(3, connection_column);
     clrtoeol();
     addstr(status);
@@ -264,8 +262,8 @@ std::string read_escape_sequence(EmulatorConsole& console)
     std::string keys;
     const auto deadline = std::chrono::steady_clock::now() + escape_wait;
     while (keys.size() < 3) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            deadline - std::chrono::steady_clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         const int key = read_key(console, static_cast<int>(std::max<int64_t>(left.count(), 0)));
         if (key == ERR)
             break;
@@ -304,7 +302,10 @@ void handle_normal_key(EmulatorConsole& console, int key)
 {
     switch (key) {
     case '1': console.mode = console_mode::power_entry; break;
-    case '2': console.mode = console_mode::input_entry; console.input_group = 0; break;
+    case '2':
+        console.mode = console_mode::input_entry;
+        console.input_group = 0;
+        break;
     case '3': console.mode = console_mode::mute_entry; break;
     case '4': console.mode = console_mode::no_handler; break;
     case '6': start_entry(console, console_mode::lamp_hours_entry); break;
@@ -371,29 +372,21 @@ void handle_mode_key(EmulatorConsole& console, int key)
 {
     auto& state = console.projector->state;
     switch (console.mode) {
-    case console_mode::normal:
-        handle_normal_key(console, key);
-        break;
+    case console_mode::normal: handle_normal_key(console, key); break;
     case console_mode::power_entry:
         if (const auto power = power_for_key(key))
             state.power.exchange(*power);
         console.mode = console_mode::normal;
         break;
-    case console_mode::input_entry:
-        handle_input_key(console, key);
-        break;
+    case console_mode::input_entry: handle_input_key(console, key); break;
     case console_mode::mute_entry:
         if (const auto mute = mute_for_key(key))
             state.mute.exchange(*mute);
         console.mode = console_mode::normal;
         break;
     case console_mode::command_entry:
-    case console_mode::lamp_hours_entry:
-        handle_typing_key(console, key);
-        break;
-    case console_mode::no_handler:
-        console.mode = console_mode::normal;
-        break;
+    case console_mode::lamp_hours_entry: handle_typing_key(console, key); break;
+    case console_mode::no_handler: console.mode = console_mode::normal; break;
     }
 }
 

@@ -32,7 +32,7 @@ struct EmulatorConsole : projector_console {
     std::unique_ptr<Projector> projector;
     std::recursive_mutex draw_lock;
     std::recursive_mutex log_lock;
-    int rows = 0;       // screen size when the console started
+    int rows = 0;  // screen size when the console started
     int columns = 0;
     console_mode mode = console_mode::normal;
     int32_t input_group = 0;  // chosen by the first key of the input entry

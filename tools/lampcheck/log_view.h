@@ -13,9 +13,9 @@ public:
 
     void reset();
 
-    void home();                              // scroll mode, to the top
-    void end();                               // follow mode
-    void page_up(int height);                 // up by half the log height
+    void home();               // scroll mode, to the top
+    void end();                // follow mode
+    void page_up(int height);  // up by half the log height
     void page_down(int line_count, int height);
     void up();
     void down(int line_count);

@@ -101,8 +101,7 @@ constexpr std::array<fixed_answer, 7> fixed_answers{{
 
 }  // namespace
 
-std::string answer_pjlink_request(const pjlink_request& request, projector_state& state,
-                                  host_actions& host)
+std::string answer_pjlink_request(const pjlink_request& request, projector_state& state, host_actions& host)
 {
     if (request.command.size() != 4)
         return std::string(error_unknown);

@@ -11,7 +11,6 @@ namespace lampcheck {
 
 // The reply text without the closing "\r\n". A request that did not match,
 // or a command outside the class 1 table, answers "ERR1".
-std::string answer_pjlink_request(const pjlink_request& request, projector_state& state,
-                                  host_actions& host);
+std::string answer_pjlink_request(const pjlink_request& request, projector_state& state, host_actions& host);
 
 }  // namespace lampcheck

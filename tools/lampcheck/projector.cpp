@@ -49,10 +49,7 @@ void close_socket(std::atomic<int>& socket)
 
 }  // namespace
 
-Projector::Projector(projector_console& console, host_actions& host)
-    : console_(console), host_(host)
-{
-}
+Projector::Projector(projector_console& console, host_actions& host) : console_(console), host_(host) {}
 
 Projector::~Projector()
 {
@@ -159,8 +156,7 @@ void Projector::send_text(const std::string& text)
 {
     size_t sent = 0;
     while (sent < text.size()) {
-        const ssize_t done = ::send(client_socket_.load(), text.data() + sent, text.size() - sent,
-                                    MSG_NOSIGNAL);
+        const ssize_t done = ::send(client_socket_.load(), text.data() + sent, text.size() - sent, MSG_NOSIGNAL);
         if (done < 0 && errno == EINTR)
             continue;
         if (done <= 0) {

@@ -32,9 +32,9 @@ private:
     void take(char byte);
 
     std::deque<request_line> ready_;
-    std::string line_;        // the unfinished line
-    bool after_cr_ = false;   // the last byte taken was a request's CR
-    bool dropping_ = false;   // inside a line already handed out as too long
+    std::string line_;       // the unfinished line
+    bool after_cr_ = false;  // the last byte taken was a request's CR
+    bool dropping_ = false;  // inside a line already handed out as too long
 };
 
 }  // namespace lampcheck

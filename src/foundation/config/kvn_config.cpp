@@ -18,9 +18,7 @@ constexpr const char* kRootName = "KovantaConfiguration20";
 constexpr const char* kSectionName = "Configuration0";
 constexpr const char* kFileName = "config.xml";
 
-bool only_white_space(const std::string& bytes) {
-    return bytes.find_first_not_of(" \t\r\n") == std::string::npos;
-}
+bool only_white_space(const std::string& bytes) { return bytes.find_first_not_of(" \t\r\n") == std::string::npos; }
 
 TiXmlElement* first_or_new_child(TiXmlNode* parent, const char* name) {
     if (TiXmlElement* found = parent->FirstChildElement(name)) return found;

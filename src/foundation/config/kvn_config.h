@@ -61,7 +61,9 @@ public:
     void set(const kvn_bool_setting& s, bool v) { set_bool(s.section, s.key, v); }
     void set(const kvn_double_setting& s, double v) { set_double(s.section, s.key, v); }
     void set(const kvn_string_setting& s, std::string_view v) { set_string(s.section, s.key, v); }
-    void set(const kvn_string_list_setting& s, const std::vector<std::string>& v) { set_string_array(s.section, s.key, v); }
+    void set(const kvn_string_list_setting& s, const std::vector<std::string>& v) {
+        set_string_array(s.section, s.key, v);
+    }
     void set(const kvn_int_list_setting& s, const std::vector<int>& v) { set_int_list(s.section, s.key, v); }
     int bind(const kvn_int_setting& s, std::atomic<int>* v) { return bind_int(s.section, s.key, s.fallback, v); }
     bool bind(const kvn_bool_setting& s, std::atomic<bool>* v) { return bind_bool(s.section, s.key, s.fallback, v); }
@@ -88,7 +90,8 @@ public:
     bool load_show_configuration(const std::filesystem::path& show_file);
     bool has_show_configuration() const;
     bool compare_int_with_show(std::string_view path, std::string_view key, int fallback, int& system, int& show);
-    bool compare_double_with_show(std::string_view path, std::string_view key, double fallback, double& system, double& show);
+    bool compare_double_with_show(std::string_view path, std::string_view key, double fallback, double& system,
+                                  double& show);
     bool compare_string_with_show(std::string_view path, std::string_view key, std::string_view fallback,
                                   std::string& system, std::string& show);
 

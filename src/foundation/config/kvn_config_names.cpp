@@ -69,8 +69,10 @@ std::string sanitize_config_key(std::string_view text) {
     out.reserve(text.size());
     for (char c : text) {
         unsigned char u = static_cast<unsigned char>(c);
-        if (is_ascii_alpha(u) || is_ascii_digit(u)) out.push_back(static_cast<char>(std::tolower(u)));
-        else out.push_back('_');
+        if (is_ascii_alpha(u) || is_ascii_digit(u))
+            out.push_back(static_cast<char>(std::tolower(u)));
+        else
+            out.push_back('_');
     }
     return out;
 }

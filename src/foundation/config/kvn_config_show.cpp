@@ -101,7 +101,8 @@ bool kvn_config::compare_with_show(T& system, T& show, Get get) {
     return true;
 }
 
-bool kvn_config::compare_int_with_show(std::string_view path, std::string_view key, int fallback, int& system, int& show) {
+bool kvn_config::compare_int_with_show(std::string_view path, std::string_view key, int fallback, int& system,
+                                       int& show) {
     return compare_with_show(system, show, [&] { return get_int(path, key, fallback); });
 }
 

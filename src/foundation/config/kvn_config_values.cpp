@@ -113,7 +113,8 @@ std::vector<std::string> kvn_config::get_string_array(std::string_view path, std
     std::vector<std::string> items;
     TiXmlElement* list = find_or_create_section(path)->FirstChildElement(kvn_config_encode_name(key).c_str());
     if (!list) return items;
-    int count = kvn_number_text::to_int(list->Attribute("string_array_count") ? list->Attribute("string_array_count") : "");
+    int count =
+        kvn_number_text::to_int(list->Attribute("string_array_count") ? list->Attribute("string_array_count") : "");
     // A count far beyond the items present is a damaged file, not a list.
     int attributes = 0;
     for (const TiXmlAttribute* a = list->FirstAttribute(); a; a = a->Next()) ++attributes;
@@ -125,7 +126,8 @@ std::vector<std::string> kvn_config::get_string_array(std::string_view path, std
     return items;
 }
 
-std::vector<int> kvn_config::get_int_list(std::string_view path, std::string_view key, const std::vector<int>& fallback) {
+std::vector<int> kvn_config::get_int_list(std::string_view path, std::string_view key,
+                                          const std::vector<int>& fallback) {
     std::lock_guard guard(lock_);
     std::string text = get_string(path, key, "");
     if (text.empty()) {
@@ -171,7 +173,8 @@ void kvn_config::set_string_array(std::string_view path, std::string_view key, c
     list.SetAttribute("string_array_count", static_cast<int>(items.size()));
     for (size_t i = 0; i < items.size(); ++i) {
         const std::string& item = items[i];
-        list.SetAttribute(("item_" + std::to_string(i)).c_str(), kvn_number_text::is_valid_utf8(item) ? item.c_str() : "");
+        list.SetAttribute(("item_" + std::to_string(i)).c_str(),
+                          kvn_number_text::is_valid_utf8(item) ? item.c_str() : "");
     }
     section->InsertEndChild(list);
     forget_int(path, key);

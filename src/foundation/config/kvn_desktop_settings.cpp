@@ -1,8 +1,8 @@
 #include "foundation/config/kvn_desktop_settings.h"
 
 #include "foundation/config/kvn_config.h"
-#include "foundation/report/kvn_report.h"
 #include "foundation/config/kvn_settings.h"
+#include "foundation/report/kvn_report.h"
 #include "platform/kvn_screen_saver.h"
 #include "platform/kvn_swap_interval.h"
 
@@ -32,7 +32,8 @@ void set_power_management(bool on) {
         return;
     }
     if (!kvn_screen_saver::set_screen_saver_active(on)) KVN_ERROR("S013: Cannot set screen saver");
-    if (!kvn_screen_saver::set_display_sleep_allowed(on)) KVN_ERROR("S014: Cannot set display power off prevention flag");
+    if (!kvn_screen_saver::set_display_sleep_allowed(on))
+        KVN_ERROR("S014: Cannot set display power off prevention flag");
 }
 
 void setup_keyboard(bool) {}

@@ -28,8 +28,6 @@ constexpr kvn_setting_info entries[] = {
 
 }  // namespace
 
-std::span<const kvn_setting_info> catalogue() {
-    return entries;
-}
+std::span<const kvn_setting_info> catalogue() { return entries; }
 
 }  // namespace kvn_settings

@@ -20,24 +20,41 @@ enum kvn_setting_flag : unsigned {
     KVN_DEFAULT_VARIES = 1u << 3,   // readers pass different defaults (see note)
 };
 
-struct kvn_int_setting { std::string_view section, key; int fallback; };
-struct kvn_bool_setting { std::string_view section, key; bool fallback; };
-struct kvn_double_setting { std::string_view section, key; double fallback; };
-struct kvn_string_setting { std::string_view section, key; std::string_view fallback; };
-struct kvn_string_list_setting { std::string_view section, key; };
+struct kvn_int_setting {
+    std::string_view section, key;
+    int fallback;
+};
+struct kvn_bool_setting {
+    std::string_view section, key;
+    bool fallback;
+};
+struct kvn_double_setting {
+    std::string_view section, key;
+    double fallback;
+};
+struct kvn_string_setting {
+    std::string_view section, key;
+    std::string_view fallback;
+};
+struct kvn_string_list_setting {
+    std::string_view section, key;
+};
 // The default of an int list is kept in its stored text form ("1;1;2;2;").
-struct kvn_int_list_setting { std::string_view section, key; std::string_view fallback; };
+struct kvn_int_list_setting {
+    std::string_view section, key;
+    std::string_view fallback;
+};
 
 // One catalogue entry, for listing and checking the whole vocabulary.
 struct kvn_setting_info {
-    std::string_view name;      // identifier of the typed descriptor
+    std::string_view name;  // identifier of the typed descriptor
     std::string_view section;
     std::string_view key;
     kvn_setting_kind kind;
-    int int_default;            // int and bool
-    double double_default;      // double
+    int int_default;                // int and bool
+    double double_default;          // double
     std::string_view text_default;  // string, int list (stored form)
-    std::string_view readers;   // subsystems that read it, blank separated
+    std::string_view readers;       // subsystems that read it, blank separated
     unsigned flags;
     std::string_view note;
 };

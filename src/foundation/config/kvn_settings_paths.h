@@ -106,9 +106,9 @@ inline constexpr std::string_view text_colour_outline = "textOutline";
 inline constexpr std::string_view text_colour_red_key = "col_r";
 inline constexpr std::string_view text_colour_green_key = "col_g";
 inline constexpr std::string_view text_colour_blue_key = "col_b";
-inline constexpr int text_colour_background_default = 0;   // black
+inline constexpr int text_colour_background_default = 0;    // black
 inline constexpr int text_colour_foreground_default = 192;  // light grey
-inline constexpr int text_colour_outline_default = 0;      // black
+inline constexpr int text_colour_outline_default = 0;       // black
 
 // Audio control volumes of the master output: "/render/audiocontrol_" +
 // channel index.

@@ -11,18 +11,12 @@ std::function<void()>& slot() {
 
 }  // namespace
 
-void set_global_callback(std::function<void()> callback) {
-    slot() = std::move(callback);
-}
+void set_global_callback(std::function<void()> callback) { slot() = std::move(callback); }
 
 void reset_global_callback() {
     slot() = [] {};
 }
 
-void clear_global_callback() {
-    slot() = nullptr;
-}
+void clear_global_callback() { slot() = nullptr; }
 
-void call_global_callback() {
-    slot()();
-}
+void call_global_callback() { slot()(); }

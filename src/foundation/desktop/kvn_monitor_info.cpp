@@ -66,7 +66,8 @@ kvn_monitor_info from_system_monitor(const kvn_system_monitor& system) {
     info.mode_height = system.mode_height;
     info.display_settings = {true, system.mode_width, system.mode_height, system.bits_per_pixel, system.refresh_hz};
     if (info.current_mode.GetWidth() == 0)
-        info.current_mode = wxVideoMode(system.mode_width, system.mode_height, system.bits_per_pixel, system.refresh_hz);
+        info.current_mode =
+            wxVideoMode(system.mode_width, system.mode_height, system.bits_per_pixel, system.refresh_hz);
     return info;
 }
 

@@ -8,9 +8,9 @@
 #include <wx/window.h>
 
 #include "foundation/config/kvn_config.h"
-#include "foundation/desktop/kvn_main_frame.h"
 #include "foundation/config/kvn_settings.h"
 #include "foundation/config/kvn_settings_paths.h"
+#include "foundation/desktop/kvn_main_frame.h"
 
 namespace {
 
@@ -31,14 +31,18 @@ wxRect restore_main_window_geometry(bool last) {
     namespace s = kvn_settings;
     kvn_config_ref cfg;
     const std::string_view section = s::main_window_section;
-    const int y = cfg->get_int(section, main_window_key(s::windows_mainv7_posy.key, last), s::windows_mainv7_posy.fallback);
-    const int x = cfg->get_int(section, main_window_key(s::windows_mainv7_posx.key, last), s::windows_mainv7_posx.fallback);
-    const int height = cfg->get_int(section, main_window_key(s::windows_mainv7_sizey.key, last), s::windows_mainv7_sizey.fallback);
-    const int width = cfg->get_int(section, main_window_key(s::windows_mainv7_sizex.key, last), s::windows_mainv7_sizex.fallback);
+    const int y =
+        cfg->get_int(section, main_window_key(s::windows_mainv7_posy.key, last), s::windows_mainv7_posy.fallback);
+    const int x =
+        cfg->get_int(section, main_window_key(s::windows_mainv7_posx.key, last), s::windows_mainv7_posx.fallback);
+    const int height =
+        cfg->get_int(section, main_window_key(s::windows_mainv7_sizey.key, last), s::windows_mainv7_sizey.fallback);
+    const int width =
+        cfg->get_int(section, main_window_key(s::windows_mainv7_sizex.key, last), s::windows_mainv7_sizex.fallback);
     const double scale = scale_at(wxPoint(x, y));
     if (scale <= 0.0) return wxRect(x, y, width, height);
-    return wxRect(static_cast<int>(x * scale), static_cast<int>(y * scale), static_cast<int>(std::lround(width * scale)),
-                  static_cast<int>(std::lround(height * scale)));
+    return wxRect(static_cast<int>(x * scale), static_cast<int>(y * scale),
+                  static_cast<int>(std::lround(width * scale)), static_cast<int>(std::lround(height * scale)));
 }
 
 void store_main_window_geometry(const wxRect& rectangle, bool last) {

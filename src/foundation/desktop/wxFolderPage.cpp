@@ -9,22 +9,20 @@
 
 #include "foundation/config/kvn_config.h"
 #include "foundation/config/kvn_settings_paths.h"
-#include "foundation/report/kvn_translation.h"
 #include "foundation/desktop/kvn_wizard_page_layout.h"
+#include "foundation/report/kvn_translation.h"
 
-wxBEGIN_EVENT_TABLE(wxFolderPage, wxWizardPageSimple)
-    EVT_BUTTON(wxID_ANY, wxFolderPage::OnBrowse)
-wxEND_EVENT_TABLE()
+wxBEGIN_EVENT_TABLE(wxFolderPage, wxWizardPageSimple) EVT_BUTTON(wxID_ANY, wxFolderPage::OnBrowse) wxEND_EVENT_TABLE()
 
-std::string wxFolderPage::config_section() {
+    std::string wxFolderPage::config_section() {
     return kvn_settings::filesaving_lastfile_section(kvn_settings::folder_wizard_name);
 }
 
 wxFolderPage::wxFolderPage(wxWizard* parent, const wxString& label) : wxWizardPageSimple(parent) {
     {
         kvn_config_ref cfg;
-        folder_ = wxString::FromUTF8(cfg->get_string(config_section(), kvn_settings::filesaving_lastdirname.key,
-                                                     wxGetHomeDir().utf8_string()));
+        folder_ = wxString::FromUTF8(
+            cfg->get_string(config_section(), kvn_settings::filesaving_lastdirname.key, wxGetHomeDir().utf8_string()));
     }
     text_ = lay_out_wizard_page(*this, label, folder_);
 }

@@ -39,5 +39,7 @@ bool kvn_file_replacement::commit() {
 void kvn_file_replacement::remove_temporary() const {
     std::error_code error;  // a missing file is no error: nothing to remove is the usual case
     std::filesystem::remove(kvn_native_path(temporary_), error);
-    if (error) KVN_INFO("LS008: Cannot remove temporary file " + temporary_.GetFullPath() + " (" + wxString(error.message()) + ")");
+    if (error)
+        KVN_INFO("LS008: Cannot remove temporary file " + temporary_.GetFullPath() + " (" + wxString(error.message()) +
+                 ")");
 }

@@ -7,9 +7,9 @@
 #include <wx/filedlg.h>
 
 #include "foundation/config/kvn_config.h"
-#include "foundation/files/kvn_file_replacement.h"
-#include "foundation/desktop/kvn_modal_dialogs.h"
 #include "foundation/config/kvn_settings_paths.h"
+#include "foundation/desktop/kvn_modal_dialogs.h"
+#include "foundation/files/kvn_file_replacement.h"
 #include "foundation/system/kvn_shell_state.h"
 
 namespace {
@@ -44,12 +44,12 @@ std::string dialog_key(const wxString& settings_name, std::string_view suffix) {
 wxPoint stored_dialog_position(const wxString& settings_name) {
     const wxSize display = wxDisplay().GetGeometry().GetSize();
     kvn_config_ref cfg;
-    const int x = cfg->get_int(kvn_settings::filedialog_section,
-                               dialog_key(settings_name, kvn_settings::filedialog_posx_suffix),
-                               kvn_settings::filedialog_position_default);
-    const int y = cfg->get_int(kvn_settings::filedialog_section,
-                               dialog_key(settings_name, kvn_settings::filedialog_posy_suffix),
-                               kvn_settings::filedialog_position_default);
+    const int x =
+        cfg->get_int(kvn_settings::filedialog_section, dialog_key(settings_name, kvn_settings::filedialog_posx_suffix),
+                     kvn_settings::filedialog_position_default);
+    const int y =
+        cfg->get_int(kvn_settings::filedialog_section, dialog_key(settings_name, kvn_settings::filedialog_posy_suffix),
+                     kvn_settings::filedialog_position_default);
     return wxPoint(std::min(x, display.x - dialog_margin), std::min(y, display.y - dialog_margin));
 }
 

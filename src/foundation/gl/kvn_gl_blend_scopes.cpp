@@ -17,8 +17,7 @@ void set_blend_equation(GLenum rgb, GLenum alpha) { kvn_gl.BlendEquationSeparate
 
 void restore_blend_equation() { kvn_gl.BlendEquationSeparate(GL_FUNC_ADD, GL_FUNC_ADD); }
 
-void set_blend_func_separate(GLenum source_rgb, GLenum destination_rgb, GLenum source_alpha,
-                             GLenum destination_alpha) {
+void set_blend_func_separate(GLenum source_rgb, GLenum destination_rgb, GLenum source_alpha, GLenum destination_alpha) {
     kvn_gl_blend_factors& saved = gl_shadow().saved_blend_factors;
     if (saved.source_rgb == 0) {
         saved.source_rgb = get_enum(GL_BLEND_SRC_RGB);

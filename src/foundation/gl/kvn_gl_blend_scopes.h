@@ -14,8 +14,7 @@
 
 void set_blend_equation(GLenum rgb, GLenum alpha);
 void restore_blend_equation();
-void set_blend_func_separate(GLenum source_rgb, GLenum destination_rgb, GLenum source_alpha,
-                             GLenum destination_alpha);
+void set_blend_func_separate(GLenum source_rgb, GLenum destination_rgb, GLenum source_alpha, GLenum destination_alpha);
 void restore_blend_func_separate();
 
 class gl_blend_equation_scope {

@@ -1,7 +1,7 @@
 #include "foundation/gl/kvn_gl_depth_offset_scope.h"
 
-#include "foundation/math/kvn_float_compare.h"
 #include "foundation/gl/kvn_gl_matrix.h"
+#include "foundation/math/kvn_float_compare.h"
 
 gl_depth_offset_scope::gl_depth_offset_scope(float offset) {
     if (float_equals(offset, 0.0f)) return;

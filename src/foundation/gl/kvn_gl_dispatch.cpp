@@ -6,8 +6,7 @@ namespace {
 // GLEW loads are looked up through GLEW's pointer at the time of the call,
 // so the table is valid before glewInit has run.
 constexpr kvn_gl_api driver_api = {
-#define KVN_GL_FUNCTION(result, name, parameters, arguments) \
-    [] parameters -> result { return gl##name arguments; },
+#define KVN_GL_FUNCTION(result, name, parameters, arguments) [] parameters -> result { return gl##name arguments; },
 #include "foundation/gl/kvn_gl_functions.def"
 #undef KVN_GL_FUNCTION
 };

@@ -6,12 +6,12 @@
 
 #include <wx/glcanvas.h>
 
-#include "foundation/math/kvn_color.h"
 #include "foundation/gl/kvn_gl_dispatch.h"
 #include "foundation/gl/kvn_gl_matrix.h"
 #include "foundation/gl/kvn_gl_scissor.h"
 #include "foundation/gl/kvn_gl_state.h"
 #include "foundation/gl/kvn_gl_texture_units.h"
+#include "foundation/math/kvn_color.h"
 #include "foundation/system/kvn_shell_state.h"
 
 namespace {

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "foundation/math/kvn_float_compare.h"
 #include "foundation/gl/kvn_gl_dispatch.h"
 #include "foundation/gl/kvn_gl_shadow.h"
+#include "foundation/math/kvn_float_compare.h"
 
 namespace {
 
@@ -29,16 +29,13 @@ std::size_t bytes_per_block(GLenum format) {
         case rgb4_s3tc:
         case GL_COMPRESSED_RGB_S3TC_DXT1_EXT:
         case GL_COMPRESSED_RGBA_S3TC_DXT1_EXT:
-        case GL_COMPRESSED_RED_RGTC1:
-            return 8;
+        case GL_COMPRESSED_RED_RGTC1: return 8;
         case rgba_s3tc:
         case rgba4_s3tc:
         case GL_COMPRESSED_RGBA_S3TC_DXT3_EXT:
         case GL_COMPRESSED_RGBA_S3TC_DXT5_EXT:
-        case GL_COMPRESSED_RGBA_BPTC_UNORM:
-            return 16;
-        default:
-            return 0;
+        case GL_COMPRESSED_RGBA_BPTC_UNORM: return 16;
+        default: return 0;
     }
 }
 

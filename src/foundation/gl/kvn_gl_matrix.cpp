@@ -4,9 +4,9 @@
 #include <stdexcept>
 #include <string>
 
-#include "foundation/math/kvn_float_compare.h"
 #include "foundation/gl/kvn_gl_dispatch.h"
 #include "foundation/gl/kvn_gl_shadow.h"
+#include "foundation/math/kvn_float_compare.h"
 
 namespace {
 

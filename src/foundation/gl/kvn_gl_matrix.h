@@ -19,12 +19,12 @@ void matrix_mode_modelview();
 void matrix_mode_projection();
 void matrix_mode_texture();
 
-void push_matrix();           // glPushMatrix: the stack receives a copy of its top
-void pop_matrix();            // glPopMatrix: the top is removed (only GL on an empty stack)
-void load_identity_matrix();  // glLoadIdentity
-void load_matrix(const kvn_mat4& matrix);  // glLoadMatrixf
-void load_matrix(const float* matrix);     // glLoadMatrixf, 16 floats
-void mult_matrix(const kvn_mat4& matrix);  // glMultMatrixf: top = top x matrix
+void push_matrix();                                // glPushMatrix: the stack receives a copy of its top
+void pop_matrix();                                 // glPopMatrix: the top is removed (only GL on an empty stack)
+void load_identity_matrix();                       // glLoadIdentity
+void load_matrix(const kvn_mat4& matrix);          // glLoadMatrixf
+void load_matrix(const float* matrix);             // glLoadMatrixf, 16 floats
+void mult_matrix(const kvn_mat4& matrix);          // glMultMatrixf: top = top x matrix
 void translate_matrix(float x, float y, float z);  // glTranslated
 // glScaled; nothing at all when all three factors equal 1 (float_equals).
 void scale_matrix(float x, float y, float z);

@@ -8,9 +8,7 @@ gl_matrix_scope::gl_matrix_scope(int kind) {
     matrix_mode_modelview();
     push_matrix();
     switch (kind) {
-        case identity:
-            load_identity_matrix();
-            break;
+        case identity: load_identity_matrix(); break;
         case keep_depth_only: {
             kvn_mat4 depth_only = mat4_identity();
             depth_only[14] = get_current_matrix(GL_MODELVIEW_MATRIX)[14];
@@ -23,8 +21,7 @@ gl_matrix_scope::gl_matrix_scope(int kind) {
             load_matrix(flat);
             break;
         }
-        default:
-            break;
+        default: break;
     }
 }
 

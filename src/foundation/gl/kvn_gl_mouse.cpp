@@ -6,8 +6,8 @@
 #include <wx/gdicmn.h>
 #include <wx/window.h>
 
-#include "foundation/gl/kvn_gl_shadow.h"
 #include "foundation/desktop/kvn_layout_units.h"
+#include "foundation/gl/kvn_gl_shadow.h"
 #include "foundation/system/kvn_shell_state.h"
 
 namespace {

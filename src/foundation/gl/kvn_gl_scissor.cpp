@@ -1,8 +1,8 @@
 #include "foundation/gl/kvn_gl_scissor.h"
 
-#include "foundation/math/kvn_float_compare.h"
 #include "foundation/gl/kvn_gl_dispatch.h"
 #include "foundation/gl/kvn_gl_state.h"
+#include "foundation/math/kvn_float_compare.h"
 #include "foundation/system/kvn_shell_state.h"
 
 void enable_scissor_test() {

@@ -18,9 +18,9 @@
 
 class gl_scissor_scope {
 public:
-    gl_scissor_scope();                                   // save_scissor_state
+    gl_scissor_scope();                                  // save_scissor_state
     explicit gl_scissor_scope(const kvn_rect& corners);  // push_scissor_intersection
-    ~gl_scissor_scope();                                  // restore_scissor_state
+    ~gl_scissor_scope();                                 // restore_scissor_state
     gl_scissor_scope(const gl_scissor_scope&) = delete;
     gl_scissor_scope& operator=(const gl_scissor_scope&) = delete;
 

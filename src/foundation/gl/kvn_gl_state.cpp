@@ -1,7 +1,7 @@
 #include "foundation/gl/kvn_gl_state.h"
 
-#include "foundation/math/kvn_float_compare.h"
 #include "foundation/gl/kvn_gl_dispatch.h"
+#include "foundation/math/kvn_float_compare.h"
 
 void set_color(const kvn_color& color) {
     kvn_color& current = gl_shadow().color;

@@ -8,8 +8,8 @@
 #pragma once
 #include <GL/glew.h>
 
-#include "foundation/math/kvn_color.h"
 #include "foundation/gl/kvn_gl_shadow.h"
+#include "foundation/math/kvn_color.h"
 #include "foundation/math/kvn_rect.h"
 
 // Colour. set_color calls glColor4f unless all four components equal the

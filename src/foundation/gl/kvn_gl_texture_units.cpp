@@ -5,10 +5,10 @@
 #include <algorithm>
 
 #include "foundation/config/kvn_config.h"
+#include "foundation/config/kvn_settings.h"
 #include "foundation/gl/kvn_gl_dispatch.h"
 #include "foundation/gl/kvn_gl_matrix.h"
 #include "foundation/gl/kvn_gl_shadow.h"
-#include "foundation/config/kvn_settings.h"
 
 namespace {
 

@@ -15,6 +15,7 @@ void set_media_checker_texture(GLuint texture) { registered_texture() = texture;
 
 GLuint media_checker_texture() {
     const GLuint texture = registered_texture();
-    if (texture == 0) throw std::logic_error("media_checker_texture: the media cache has registered no checker texture");
+    if (texture == 0)
+        throw std::logic_error("media_checker_texture: the media cache has registered no checker texture");
     return texture;
 }

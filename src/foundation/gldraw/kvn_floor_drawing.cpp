@@ -5,13 +5,13 @@
 #include <stdexcept>
 #include <vector>
 
-#include "foundation/gldraw/kvn_checker_texture.h"
 #include "foundation/gl/kvn_gl_capability_guard.h"
 #include "foundation/gl/kvn_gl_dispatch.h"
 #include "foundation/gl/kvn_gl_matrix.h"
 #include "foundation/gl/kvn_gl_state.h"
-#include "foundation/math/kvn_rect.h"
+#include "foundation/gldraw/kvn_checker_texture.h"
 #include "foundation/gldraw/kvn_textured_quad.h"
+#include "foundation/math/kvn_rect.h"
 #include "foundation/math/kvn_vec3f.h"
 
 namespace {

@@ -3,14 +3,14 @@
 #include <cstddef>
 #include <cstring>
 
-#include "foundation/gldraw/kvn_bgra_swap.h"
-#include "foundation/math/kvn_color.h"
 #include "foundation/gl/kvn_gl_dispatch.h"
 #include "foundation/gl/kvn_gl_matrix.h"
 #include "foundation/gl/kvn_gl_state.h"
-#include "foundation/math/kvn_rect.h"
+#include "foundation/gldraw/kvn_bgra_swap.h"
 #include "foundation/gldraw/kvn_texture_pool.h"
 #include "foundation/gldraw/kvn_textured_quad.h"
+#include "foundation/math/kvn_color.h"
+#include "foundation/math/kvn_rect.h"
 
 namespace {
 constexpr int grab_texture_usage = 1;
@@ -64,10 +64,9 @@ void kvn_framebuffer_grabber::draw_source(double s1, double t1, double s2, doubl
 
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     set_color(kvn_colors::white);
-    draw_textured_rect_default(kvn_rect(0.0f, 0.0f, 1.0f, 1.0f),
-                               kvn_rect(static_cast<float>(s1), static_cast<float>(t1), static_cast<float>(s2),
-                                        static_cast<float>(t2)),
-                               0);
+    draw_textured_rect_default(
+        kvn_rect(0.0f, 0.0f, 1.0f, 1.0f),
+        kvn_rect(static_cast<float>(s1), static_cast<float>(t1), static_cast<float>(s2), static_cast<float>(t2)), 0);
 
     matrix_mode_projection();
     pop_matrix();

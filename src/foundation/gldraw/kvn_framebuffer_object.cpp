@@ -77,17 +77,10 @@ void FramebufferObject::attach_renderbuffer(GLenum attachment, GLuint renderbuff
 void FramebufferObject::unbind_attachment(GLenum attachment) {
     guarded_bind();
     switch (get_attached_type(attachment)) {
-    case GL_NONE:
-        break;
-    case GL_TEXTURE:
-        attach_texture(attachment, GL_TEXTURE_2D, 0, 0, 0);
-        break;
-    case GL_RENDERBUFFER:
-        attach_renderbuffer(attachment, 0);
-        break;
-    default:
-        std::cerr << "FramebufferObject::unbind_attachment ERROR: Unknown attached resource type\n";
-        break;
+        case GL_NONE: break;
+        case GL_TEXTURE: attach_texture(attachment, GL_TEXTURE_2D, 0, 0, 0); break;
+        case GL_RENDERBUFFER: attach_renderbuffer(attachment, 0); break;
+        default: std::cerr << "FramebufferObject::unbind_attachment ERROR: Unknown attached resource type\n"; break;
     }
     guarded_unbind();
 }

@@ -45,8 +45,7 @@ public:
     static GLint get_max_color_attachments();
     static GLuint generate_id();
     // The attach call of attach_texture on whatever framebuffer is bound.
-    static void framebuffer_texture(GLenum attachment, GLenum target, GLuint texture, GLint mip_level,
-                                    GLint z_slice);
+    static void framebuffer_texture(GLenum attachment, GLenum target, GLuint texture, GLint mip_level, GLint z_slice);
 
 private:
     // Around every operation: act on this framebuffer, then bind what was

@@ -7,10 +7,10 @@
 #include <numbers>
 #include <vector>
 
-#include "foundation/math/kvn_color.h"
 #include "foundation/gl/kvn_gl_capability_guard.h"
 #include "foundation/gl/kvn_gl_dispatch.h"
 #include "foundation/gl/kvn_gl_state.h"
+#include "foundation/math/kvn_color.h"
 
 namespace {
 

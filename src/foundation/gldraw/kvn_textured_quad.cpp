@@ -93,8 +93,7 @@ void draw_texture_with_overlay(GLuint texture, int width, int height, const kvn_
 
 void draw_multitextured_quad(int count, const kvn_rect& rectangle, const kvn_rect& texture_rect) {
     static const int max_coords = get_max_texture_coords();
-    const unsigned last_unit =
-        std::min(static_cast<unsigned>(max_coords - 1), static_cast<unsigned>(count - 1));
+    const unsigned last_unit = std::min(static_cast<unsigned>(max_coords - 1), static_cast<unsigned>(count - 1));
     const quad_corners vertices(rectangle);
     const quad_corners coordinates(texture_rect);
     kvn_gl.VertexPointer(2, GL_FLOAT, 0, vertices.values);

@@ -21,10 +21,10 @@ public:
     glsl_program_scope(const glsl_program_scope&) = delete;
     glsl_program_scope& operator=(const glsl_program_scope&) = delete;
 
-    glsl_program_scope& set_uniform_float(const char* name, float value);                  // glUniform1f
-    glsl_program_scope& set_uniform_int(const char* name, std::int32_t value);             // glUniform1i
-    glsl_program_scope& set_uniform_int(const char* name, std::uint32_t value);            // glUniform1i
-    glsl_program_scope& set_uniform_vec2(const char* name, std::int32_t x, std::int32_t y);  // glUniform2i
+    glsl_program_scope& set_uniform_float(const char* name, float value);                        // glUniform1f
+    glsl_program_scope& set_uniform_int(const char* name, std::int32_t value);                   // glUniform1i
+    glsl_program_scope& set_uniform_int(const char* name, std::uint32_t value);                  // glUniform1i
+    glsl_program_scope& set_uniform_vec2(const char* name, std::int32_t x, std::int32_t y);      // glUniform2i
     glsl_program_scope& set_uniform_vec4(const char* name, float x, float y, float z, float w);  // glUniform4f
 
 private:

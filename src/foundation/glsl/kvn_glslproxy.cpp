@@ -61,8 +61,7 @@ bool kvn_glslproxy::load(const wxString& name, const wxString& vertex_file, cons
     return load_stage_files(name, working_dir_path(vertex_file), working_dir_path(fragment_file));
 }
 
-bool kvn_glslproxy::load_stage_files(const wxString& name, const wxString& vertex_path,
-                                     const wxString& fragment_path) {
+bool kvn_glslproxy::load_stage_files(const wxString& name, const wxString& vertex_path, const wxString& fragment_path) {
     shader_stage_set stages;
     stages.source[0] = read_text_file(vertex_path).utf8_string();
     stages.source[1] = read_text_file(fragment_path).utf8_string();

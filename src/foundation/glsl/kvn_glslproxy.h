@@ -14,8 +14,8 @@
 
 #include <wx/string.h>
 
-#include "foundation/system/kvn_instancecounted.h"
 #include "foundation/glsl/kvn_shader_stage_set.h"
+#include "foundation/system/kvn_instancecounted.h"
 
 class kvn_glslproxy : public kvn_instancecounted<kvn_glslproxy> {
 public:

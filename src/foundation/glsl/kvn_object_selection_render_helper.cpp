@@ -3,8 +3,8 @@
 #include <memory>
 
 #include "foundation/gl/kvn_gl_dispatch.h"
-#include "foundation/glsl/kvn_glslproxy.h"
 #include "foundation/gldraw/kvn_pixel_pack_reader.h"
+#include "foundation/glsl/kvn_glslproxy.h"
 
 namespace {
 

@@ -22,7 +22,7 @@ public:
     kvn_object_selection_render_helper(const kvn_object_selection_render_helper&) = delete;
     kvn_object_selection_render_helper& operator=(const kvn_object_selection_render_helper&) = delete;
 
-    void bind();             // binds the picking program
-    void set_id(int id);     // "picking_color" = (id bytes red, green, blue) / 255, alpha 1
+    void bind();                // binds the picking program
+    void set_id(int id);        // "picking_color" = (id bytes red, green, blue) / 255, alpha 1
     int read_id(int x, int y);  // unbinds the program and reads the pixel at (x, y)
 };

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "foundation/report/kvn_report.h"
 #include "foundation/glsl/kvn_shader_error_text.h"
+#include "foundation/report/kvn_report.h"
 
 namespace {
 
@@ -67,8 +67,8 @@ GLuint link_shader_program(wxString name, shader_stage_set stages) {
     glLinkProgram(program);
     for (std::size_t i = 0; i < count; ++i) {
         if (stages.shader[i] == 0) continue;
-        const bool linked = report_shader_load_error(name + "/Shader type/" + wxString::Format("%zu", i), program,
-                                                     stages.shader[i]);
+        const bool linked =
+            report_shader_load_error(name + "/Shader type/" + wxString::Format("%zu", i), program, stages.shader[i]);
         glDeleteShader(stages.shader[i]);
         stages.shader[i] = 0;
         if (linked) continue;

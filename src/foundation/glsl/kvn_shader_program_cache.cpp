@@ -11,9 +11,9 @@
 #include <wx/ffile.h>
 #include <wx/filefn.h>
 
-#include "foundation/report/kvn_report.h"
 #include "foundation/glsl/kvn_shader_cache_file.h"
 #include "foundation/glsl/kvn_shader_link.h"
+#include "foundation/report/kvn_report.h"
 #include "platform/kvn_user_folders.h"
 
 namespace fs = std::filesystem;
@@ -83,13 +83,9 @@ void restore_file(const fs::path& file) {
     if (!bytes) return;
     kvn_shader_cache_file::decoded cached = kvn_shader_cache_file::decode(*bytes);
     switch (cached.status) {
-    case kvn_shader_cache_file::decode_status::other_version:
-        return;
-    case kvn_shader_cache_file::decode_status::truncated:
-        drop_file(file, "damaged");
-        return;
-    case kvn_shader_cache_file::decode_status::ok:
-        break;
+        case kvn_shader_cache_file::decode_status::other_version: return;
+        case kvn_shader_cache_file::decode_status::truncated: drop_file(file, "damaged"); return;
+        case kvn_shader_cache_file::decode_status::ok: break;
     }
     if (shader_program_key(cached.stages) != cached.key) {
         drop_file(file, "its key does not match its sources");

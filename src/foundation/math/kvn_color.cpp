@@ -15,8 +15,8 @@ namespace {
 // "%f": fixed notation with six decimals, independent of the locale.
 void append_fixed(std::string& text, float value) {
     char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(value),
-                                      std::chars_format::fixed, 6);
+    const auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(value), std::chars_format::fixed, 6);
     text.append(buffer, result.ptr);
 }
 
@@ -25,8 +25,7 @@ void append_fixed(std::string& text, float value) {
 std::optional<float> read_number(std::string_view token) {
     if (token.size() > 1 && token[0] == '+' && token[1] != '-') token.remove_prefix(1);
     float value = 0.0f;
-    const auto result = std::from_chars(token.data(), token.data() + token.size(), value,
-                                        std::chars_format::general);
+    const auto result = std::from_chars(token.data(), token.data() + token.size(), value, std::chars_format::general);
     if (result.ec != std::errc() || result.ptr != token.data() + token.size() || !std::isfinite(value)) {
         return std::nullopt;
     }

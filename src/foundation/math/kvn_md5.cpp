@@ -42,10 +42,22 @@ void transform(std::uint32_t state[4], const unsigned char block[64]) {
         std::uint32_t f;
         int word;
         switch (round) {
-            case 0: f = (b & c) | (~b & d); word = step; break;
-            case 1: f = (d & b) | (~d & c); word = (5 * step + 1) % 16; break;
-            case 2: f = b ^ c ^ d; word = (3 * step + 5) % 16; break;
-            default: f = c ^ (b | ~d); word = (7 * step) % 16; break;
+            case 0:
+                f = (b & c) | (~b & d);
+                word = step;
+                break;
+            case 1:
+                f = (d & b) | (~d & c);
+                word = (5 * step + 1) % 16;
+                break;
+            case 2:
+                f = b ^ c ^ d;
+                word = (3 * step + 5) % 16;
+                break;
+            default:
+                f = c ^ (b | ~d);
+                word = (7 * step) % 16;
+                break;
         }
         const std::uint32_t rotated =
             std::rotl(a + f + sine_constants[step] + words[word], round_shifts[round][step % 4]);

@@ -17,9 +17,9 @@ inline constexpr std::size_t md5_hex_size = 33;
 
 // The state of one digest computation.
 struct md5_context {
-    std::uint32_t state[4];      // A, B, C, D
-    std::uint64_t count;         // message length so far, in bits
-    unsigned char buffer[64];    // the bytes that do not yet fill a block
+    std::uint32_t state[4];    // A, B, C, D
+    std::uint64_t count;       // message length so far, in bits
+    unsigned char buffer[64];  // the bytes that do not yet fill a block
 };
 
 // A..D set to the initial values of the standard, count 0.

@@ -4,20 +4,16 @@
 
 #include <algorithm>
 
-#include "foundation/math/kvn_float_compare.h"
 #include "foundation/gl/kvn_gl_dispatch.h"
+#include "foundation/math/kvn_float_compare.h"
 
 namespace {
 
-bool between(float value, float a, float b) {
-    return (a <= value && value <= b) || (b <= value && value <= a);
-}
+bool between(float value, float a, float b) { return (a <= value && value <= b) || (b <= value && value <= a); }
 
 }  // namespace
 
-std::pair<double, double> kvn_rect::center() const {
-    return {(x1 + x2) * 0.5, (y1 + y2) * 0.5};
-}
+std::pair<double, double> kvn_rect::center() const { return {(x1 + x2) * 0.5, (y1 + y2) * 0.5}; }
 
 void kvn_rect::multiply(const kvn_rect& o) {
     x1 *= o.x1;
@@ -26,17 +22,11 @@ void kvn_rect::multiply(const kvn_rect& o) {
     y2 *= o.y2;
 }
 
-bool kvn_rect::contains(int x, int y) const {
-    return contains_point(static_cast<float>(x), static_cast<float>(y));
-}
+bool kvn_rect::contains(int x, int y) const { return contains_point(static_cast<float>(x), static_cast<float>(y)); }
 
-bool kvn_rect::contains_point(float x, float y) const {
-    return between(x, x1, x2) && between(y, y1, y2);
-}
+bool kvn_rect::contains_point(float x, float y) const { return between(x, x1, x2) && between(y, y1, y2); }
 
-bool kvn_rect::is_inside(const kvn_rect& o) const {
-    return o.contains_point(x1, y1) && o.contains_point(x2, y2);
-}
+bool kvn_rect::is_inside(const kvn_rect& o) const { return o.contains_point(x1, y1) && o.contains_point(x2, y2); }
 
 kvn_rect& kvn_rect::unite(const kvn_rect& o) {
     x1 = std::min(x1, o.x1);
@@ -61,8 +51,7 @@ void kvn_rect::include_point(double x, double y) {
 }
 
 bool kvn_rect::equals(const kvn_rect& o) const {
-    return float_equals(x1, o.x1) && float_equals(y1, o.y1) && float_equals(x2, o.x2) &&
-           float_equals(y2, o.y2);
+    return float_equals(x1, o.x1) && float_equals(y1, o.y1) && float_equals(x2, o.x2) && float_equals(y2, o.y2);
 }
 
 kvn_rect kvn_rect::intersection(const kvn_rect& o) const {
@@ -72,9 +61,7 @@ kvn_rect kvn_rect::intersection(const kvn_rect& o) const {
     return kvn_rect(std::max(x1, o.x1), std::max(y1, o.y1), std::min(x2, o.x2), std::min(y2, o.y2));
 }
 
-bool kvn_rect::overlaps(const kvn_rect& o) const {
-    return !(x1 > o.x2 || o.x1 > x2 || y1 > o.y2 || o.y1 > y2);
-}
+bool kvn_rect::overlaps(const kvn_rect& o) const { return !(x1 > o.x2 || o.x1 > x2 || y1 > o.y2 || o.y1 > y2); }
 
 void kvn_rect::grow(float d) { inset(-d); }
 
@@ -104,9 +91,7 @@ void kvn_rect::fit_aspect(const kvn_rect& o) {
     y2 = y1 + new_height;
 }
 
-bool kvn_rect::is_empty() const {
-    return float_equals(width(), 0.0f) && float_equals(height(), 0.0f);
-}
+bool kvn_rect::is_empty() const { return float_equals(width(), 0.0f) && float_equals(height(), 0.0f); }
 
 void kvn_rect::move_to_origin() {
     const float min_x = std::min(x1, x2);

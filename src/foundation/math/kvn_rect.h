@@ -50,9 +50,9 @@ public:
     // True unless apart by a gap; touching counts as overlapping.
     bool overlaps(const kvn_rect& o) const;
 
-    void grow(float d);                  // x1, y1 -= d; x2, y2 += d
-    void inset(float d);                 // x1, y1 += d; x2, y2 -= d
-    void inset_xy(float dx, float dy);   // x by dx, y by dy on both sides
+    void grow(float d);                 // x1, y1 -= d; x2, y2 += d
+    void inset(float d);                // x1, y1 += d; x2, y2 -= d
+    void inset_xy(float dx, float dy);  // x by dx, y by dy on both sides
 
     // Keeps x1, y1 and the rectangle's aspect ratio and takes the largest
     // size that fits o's width and height. A rectangle without width or

@@ -1,7 +1,7 @@
 #include "foundation/math/kvn_rect_transform.h"
 
-#include "foundation/gl/kvn_gl_matrix.h"
 #include "foundation/desktop/kvn_layout_units.h"
+#include "foundation/gl/kvn_gl_matrix.h"
 
 void apply_rect_transform(double x, double y, double width, double height, const kvn_rect& source) {
     const auto [scale_x, scale_y] = get_modelview_scale_pixels();

@@ -180,7 +180,8 @@ wxString format_time_with_frame(std::int32_t frame, float frame_duration_ms) {
 }
 
 std::int32_t timecode_to_frames(const wxString& text, float frame_duration_ms) {
-    if (!(frame_duration_ms > 0) || !std::isfinite(frame_duration_ms)) frame_duration_ms = 1000.0f / fallback_frame_rate;
+    if (!(frame_duration_ms > 0) || !std::isfinite(frame_duration_ms))
+        frame_duration_ms = 1000.0f / fallback_frame_rate;
     const double fps = 1000.0 / frame_duration_ms;
     // Frames, seconds, minutes, hours, days.
     const std::array<double, 5> field_weight{1, fps, 60 * fps, 3600 * fps, 86400 * fps};

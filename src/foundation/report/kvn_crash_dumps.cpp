@@ -40,17 +40,20 @@ void read_settings_once() {
 
 const char* signal_name(int signal) {
     switch (signal) {
-    case SIGSEGV: return "SIGSEGV";
-    case SIGBUS: return "SIGBUS";
-    case SIGFPE: return "SIGFPE";
-    case SIGILL: return "SIGILL";
-    case SIGABRT: return "SIGABRT";
-    default: return "signal";
+        case SIGSEGV: return "SIGSEGV";
+        case SIGBUS: return "SIGBUS";
+        case SIGFPE: return "SIGFPE";
+        case SIGILL: return "SIGILL";
+        case SIGABRT: return "SIGABRT";
+        default: return "signal";
     }
 }
 
 void append_fault(kvn_signal_safe_text& text, const kvn_exception_pointers& pointers) {
-    text.append("Exception: ").append_hex(pointers.code, 8).append(" ").append(structured_exception_name(pointers.code));
+    text.append("Exception: ")
+        .append_hex(pointers.code, 8)
+        .append(" ")
+        .append(structured_exception_name(pointers.code));
     text.append("\nSignal: ").append_decimal(pointers.signal).append(" ").append(signal_name(pointers.signal));
     if (const siginfo_t* info = pointers.info) {
         text.append(", code ").append_decimal(info->si_code);

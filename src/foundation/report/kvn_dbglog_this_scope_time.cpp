@@ -3,7 +3,7 @@
 #include <chrono>
 
 kvn_dbglog_this_scope_time::kvn_dbglog_this_scope_time(std::wstring label)
-    : start_ns_(std::chrono::duration_cast<std::chrono::nanoseconds>(
-                    std::chrono::steady_clock::now().time_since_epoch())
-                    .count()),
+    : start_ns_(
+          std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+              .count()),
       label_(std::move(label)) {}

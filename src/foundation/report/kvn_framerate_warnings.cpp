@@ -5,10 +5,10 @@
 #include <string>
 
 #include "foundation/config/kvn_config.h"
-#include "foundation/desktop/kvn_monitor_info.h"
-#include "foundation/text/kvn_number_text.h"
-#include "foundation/report/kvn_report.h"
 #include "foundation/config/kvn_settings.h"
+#include "foundation/desktop/kvn_monitor_info.h"
+#include "foundation/report/kvn_report.h"
+#include "foundation/text/kvn_number_text.h"
 
 namespace {
 
@@ -49,6 +49,6 @@ void warn_media_framerate_mismatch(double frame_duration_ms, const wxFileName& f
     if (std::fabs(std::fmod(engine, media)) < DBL_EPSILON) return;
     KVN_INFO(wxString("Quality Warning: Media Frame Rate of ") + file_name.GetFullName() + " ( " +
              wxString::FromUTF8(kvn_number_text::format_double(media)) + " ms per frame ) " +
-             "is not a multiple of the video engine framerate " + "( " + wxString::FromUTF8(kvn_number_text::format_double(engine)) +
-             " ms per frame )");
+             "is not a multiple of the video engine framerate " + "( " +
+             wxString::FromUTF8(kvn_number_text::format_double(engine)) + " ms per frame )");
 }

@@ -54,10 +54,11 @@ void report_guarded(kvn_config& config, const wxString& prefixed) {
         if (session_error_count < max) {
             log_record(wxLOG_Error, shown, "KVN_ERROR");
         } else if (session_error_count == max) {
-            log_record(wxLOG_Error,
-                       wxString::Format("%s / reported max. session errors ( %d ) errors, stop reporting in this session",
-                                        shown, max),
-                       "KVN_ERROR");
+            log_record(
+                wxLOG_Error,
+                wxString::Format("%s / reported max. session errors ( %d ) errors, stop reporting in this session",
+                                 shown, max),
+                "KVN_ERROR");
         }
         if (session_error_count <= max) ++session_error_count;  // stays put once reporting stopped
         wxLog::FlushActive();

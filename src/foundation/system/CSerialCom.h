@@ -37,8 +37,8 @@ public:
     // of parity_check, parity (0 none, 1 odd, 2 even, 3 mark, 4 space) and
     // stop bits (0 one, 1 one and a half, 2 two). No flow control, DTR and
     // RTS held low, bytes passed unchanged. Closes the port on failure.
-    bool set_comm_state(std::uint32_t baud_rate, std::uint8_t byte_size, std::uint8_t parity_check,
-                        std::uint8_t parity, std::uint8_t stop_bits);
+    bool set_comm_state(std::uint32_t baud_rate, std::uint8_t byte_size, std::uint8_t parity_check, std::uint8_t parity,
+                        std::uint8_t stop_bits);
 
     // Time-outs in milliseconds. False with the port left open when they
     // cannot be read; closes the port when they cannot be written.

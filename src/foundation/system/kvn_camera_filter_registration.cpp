@@ -35,8 +35,8 @@ bool remove_entry(wxConfigBase& store) {
 }  // namespace
 
 std::string_view kvn_camera_filter::entry_path() {
-    static const std::string path = "/Classes/CLSID/" + std::string(video_input_device_category) + "/Instance/" +
-                                    std::string(name);
+    static const std::string path =
+        "/Classes/CLSID/" + std::string(video_input_device_category) + "/Instance/" + std::string(name);
     return path;
 }
 

@@ -50,9 +50,9 @@ public:
 
 private:
     struct block_record {
-        std::size_t size = 0;        // 0 for a pointer the cache never allocated
-        std::int64_t last_use = 0;   // engine time (ms) it was last handed out
-        bool waiting = false;        // in a free list
+        std::size_t size = 0;       // 0 for a pointer the cache never allocated
+        std::int64_t last_use = 0;  // engine time (ms) it was last handed out
+        bool waiting = false;       // in a free list
     };
 
     void* take_free_block(std::size_t rounded);

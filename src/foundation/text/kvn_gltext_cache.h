@@ -18,7 +18,7 @@
 
 #include "foundation/system/kvn_lru_map.h"
 
-inline constexpr std::size_t gltext_text_cache_limit = 1024;  // texts per size
+inline constexpr std::size_t gltext_text_cache_limit = 1024;    // texts per size
 inline constexpr std::uint32_t gltext_vertex_array_uses = 100;  // draws before a text gets its vertex array
 
 struct gltext_cache_entry {

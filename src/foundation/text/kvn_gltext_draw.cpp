@@ -6,15 +6,15 @@
 #include <cmath>
 #include <vector>
 
+#include "foundation/desktop/kvn_layout_units.h"
 #include "foundation/gl/kvn_gl_capability_guard.h"
 #include "foundation/gl/kvn_gl_dispatch.h"
 #include "foundation/gl/kvn_gl_matrix.h"
 #include "foundation/gl/kvn_gl_state.h"
+#include "foundation/system/kvn_shell_state.h"
 #include "foundation/text/kvn_gltext_atlas.h"
 #include "foundation/text/kvn_gltext_cache.h"
 #include "foundation/text/kvn_gltext_icons.h"
-#include "foundation/desktop/kvn_layout_units.h"
-#include "foundation/system/kvn_shell_state.h"
 
 namespace {
 
@@ -96,8 +96,8 @@ void build_vertex_array(gltext_cache_entry& entry, const std::vector<float>& qua
     glGenBuffers(1, &buffer);
     glBindVertexArray(vertex_array);
     glBindBuffer(GL_ARRAY_BUFFER, buffer);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(chars) * gltext_floats_per_char * sizeof(float),
-                 quads.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(chars) * gltext_floats_per_char * sizeof(float), quads.data(),
+                 GL_STATIC_DRAW);
     kvn_gl.EnableClientState(GL_VERTEX_ARRAY);
     kvn_gl.VertexPointer(2, GL_FLOAT, quad_stride, byte_offset(2 * sizeof(float)));
     kvn_gl.ClientActiveTexture(GL_TEXTURE0);

@@ -4,17 +4,17 @@
 
 #include <wx/window.h>
 
+#include "foundation/system/kvn_shell_state.h"
 #include "foundation/text/kvn_gltext_atlas.h"
 #include "foundation/text/kvn_gltext_cache.h"
 #include "foundation/text/kvn_gltext_draw.h"
 #include "foundation/text/kvn_gltext_extent_cache.h"
 #include "foundation/text/kvn_gltext_icons.h"
-#include "foundation/system/kvn_shell_state.h"
 #include "foundation/text/kvn_ui_font.h"
 
 gltext_renderer::gltext_renderer() {
-    for (const float size : {ui_font_size_small(), ui_font_size_normal(), ui_font_size_medium(),
-                             ui_font_size_large(), ui_font_size_huge()}) {
+    for (const float size : {ui_font_size_small(), ui_font_size_normal(), ui_font_size_medium(), ui_font_size_large(),
+                             ui_font_size_huge()}) {
         gltext_bake_atlas(static_cast<int>(size));
     }
 }
@@ -32,9 +32,8 @@ void gltext_renderer::gltext_draw_cached(const wxString& text, int size, const k
     const gltext_glyph_table* glyphs = gltext_glyphs(size);
     // The toolkit's fonts know no icons: texts with icons are measured by
     // their baked glyphs.
-    const int width = glyphs && gltext_has_icon_bytes(bytes)
-                          ? static_cast<int>(gltext_advance_width(*glyphs, bytes))
-                          : measured_width(text, size);
+    const int width = glyphs && gltext_has_icon_bytes(bytes) ? static_cast<int>(gltext_advance_width(*glyphs, bytes))
+                                                             : measured_width(text, size);
     const auto [x, y] = gltext_aligned_offset(rect, width, size, alignment);
     gltext_draw_at(size, x, y, bytes.c_str());
 }

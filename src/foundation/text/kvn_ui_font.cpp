@@ -1,7 +1,7 @@
 #include "foundation/text/kvn_ui_font.h"
 
-#include "foundation/files/kvn_app_folders.h"
 #include "foundation/desktop/kvn_layout_units.h"
+#include "foundation/files/kvn_app_folders.h"
 
 wxString get_ui_font_folder() { return working_dir_path("./skin/font/"); }
 

@@ -24,8 +24,8 @@ std::vector<char> compress(std::size_t byte_count, const void* bytes) {
         throw std::length_error("LS008: Data block too large to store: " + std::to_string(byte_count) + " bytes");
     if (byte_count == 0) return {};
     std::vector<char> compressed(room);
-    const unsigned int length = lzf_compress(bytes, static_cast<unsigned int>(byte_count), compressed.data(),
-                                             static_cast<unsigned int>(room));
+    const unsigned int length =
+        lzf_compress(bytes, static_cast<unsigned int>(byte_count), compressed.data(), static_cast<unsigned int>(room));
     if (length == 0)
         throw std::runtime_error("LS008: Data block could not be compressed: " + std::to_string(byte_count) + " bytes");
     compressed.resize(length);
@@ -61,8 +61,9 @@ void xml_put_compressed_blob(std::size_t byte_count, const void* bytes, wxString
                              TiXmlElement& element) {
     if (!bytes && byte_count > 0) throw std::invalid_argument("XML blob helper called without bytes");
     const std::vector<char> compressed = compress(byte_count, bytes);
-    const std::string text = compressed.empty() ? std::string()
-                                                : std::string(wxBase64Encode(compressed.data(), compressed.size()).ToAscii());
+    const std::string text = compressed.empty()
+                                 ? std::string()
+                                 : std::string(wxBase64Encode(compressed.data(), compressed.size()).ToAscii());
     element.SetAttribute(kvn_xml_text::to_narrow(attribute_name), text);
 }
 

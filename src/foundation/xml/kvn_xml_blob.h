@@ -13,8 +13,7 @@
 // std::length_error, and should the compressor ever find no room it throws
 // std::runtime_error (both with a coded message): the attribute is then left
 // as it was, never stored empty.
-void xml_put_compressed_blob(std::size_t byte_count, const void* bytes, wxString attribute_name,
-                             TiXmlElement& element);
+void xml_put_compressed_blob(std::size_t byte_count, const void* bytes, wxString attribute_name, TiXmlElement& element);
 
 // Decodes the attribute into the buffer of byte_count bytes. True only when
 // the attribute exists, is strict Base64 and decompresses to exactly

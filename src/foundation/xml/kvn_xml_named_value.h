@@ -19,7 +19,7 @@ struct xml_named_value {
 
     // A value for a reader also serves a writer (T -> const T).
     template <typename U>
-        requires std::convertible_to<U*, T*>
+    requires std::convertible_to<U*, T*>
     constexpr xml_named_value(const xml_named_value<U>& other) : name(other.name), value(other.value) {}
 };
 

@@ -57,7 +57,8 @@ TiXmlElement*& xml_get_bool(TiXmlElement*& element, xml_named_value<bool> value)
 }
 
 TiXmlElement*& xml_put_uint(TiXmlElement*& element, xml_named_value<const std::uint32_t> value) {
-    return put(element, value, [](std::uint32_t v) { return kvn_number_text::format_int(static_cast<std::int32_t>(v)); });
+    return put(element, value,
+               [](std::uint32_t v) { return kvn_number_text::format_int(static_cast<std::int32_t>(v)); });
 }
 
 TiXmlElement*& xml_get_uint(TiXmlElement*& element, xml_named_value<std::uint32_t> value) {

@@ -14,8 +14,8 @@
 #include <tinyxml.h>
 #include <wx/string.h>
 
-#include "foundation/text/kvn_number_text.h"
 #include "foundation/report/kvn_translation.h"
+#include "foundation/text/kvn_number_text.h"
 #include "foundation/xml/kvn_xml_named_value.h"
 #include "foundation/xml/kvn_xml_text.h"
 

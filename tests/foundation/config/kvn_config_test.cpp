@@ -61,15 +61,18 @@ TEST_F(ConfigStore, IntegerAndDoubleTextsReadLikeScanf) {
                          "<KovantaConfiguration20><Configuration0><t a=\"abc\" b=\"12abc\" c=\" -7\" d=\"\" e=\"+\" "
                          "f=\"99999999999\" g=\"1.5e3x\" h=\"x1\" /></Configuration0></KovantaConfiguration20>");
     kvn_config_ref cfg;
-    struct int_case { const char* key; int expected; };
+    struct int_case {
+        const char* key;
+        int expected;
+    };
     for (auto [key, expected] : {int_case{"a", 5}, int_case{"b", 12}, int_case{"c", -7}, int_case{"d", 5},
                                  int_case{"e", 5}, int_case{"f", 2147483647}})
         EXPECT_EQ(cfg->get_int("/t/", key, 5), expected) << key;
     EXPECT_DOUBLE_EQ(cfg->get_double("/t/", "g", 0), 1500.0);
     EXPECT_DOUBLE_EQ(cfg->get_double("/t/", "h", 2.5), 2.5);
     const std::string text = saved_text(*cfg);
-    EXPECT_NE(text.find("a=\"5\""), std::string::npos);       // replaced by the default
-    EXPECT_NE(text.find("b=\"12abc\""), std::string::npos);   // kept as it stands
+    EXPECT_NE(text.find("a=\"5\""), std::string::npos);      // replaced by the default
+    EXPECT_NE(text.find("b=\"12abc\""), std::string::npos);  // kept as it stands
     EXPECT_NE(text.find("h=\"2.5\""), std::string::npos);
 }
 
@@ -81,7 +84,8 @@ TEST_F(ConfigStore, DoublesKeepSixSignificantDigits) {
     cfg->set_double("/d/", "e", 1234567.0);
     cfg->set_double("/d/", "f", 600.0);
     const std::string text = saved_text(*cfg);
-    EXPECT_NE(text.find("a=\"0.123457\" b=\"0.35\" c=\"1e+06\" e=\"1.23457e+06\" f=\"600\""), std::string::npos) << text;
+    EXPECT_NE(text.find("a=\"0.123457\" b=\"0.35\" c=\"1e+06\" e=\"1.23457e+06\" f=\"600\""), std::string::npos)
+        << text;
 }
 
 TEST_F(ConfigStore, EmptyStringReadsAsDefaultAndStoresIt) {
@@ -92,8 +96,12 @@ TEST_F(ConfigStore, EmptyStringReadsAsDefaultAndStoresIt) {
     EXPECT_EQ(cfg->get_string("/s/", "a", "fallback"), "fallback");
     EXPECT_EQ(cfg->get_string("/s/", "b", "fallback"), "kept");
     EXPECT_EQ(cfg->get_string("/s/", "c", "fallback"), "fallback");  // not UTF-8
-    cfg->set_string("/s/", "d", "Gr\xc3\xbc\xc3\x9f" "e & <\"quotes\">");
-    EXPECT_EQ(cfg->get_string("/s/", "d", ""), "Gr\xc3\xbc\xc3\x9f" "e & <\"quotes\">");
+    cfg->set_string("/s/", "d",
+                    "Gr\xc3\xbc\xc3\x9f"
+                    "e & <\"quotes\">");
+    EXPECT_EQ(cfg->get_string("/s/", "d", ""),
+              "Gr\xc3\xbc\xc3\x9f"
+              "e & <\"quotes\">");
     EXPECT_NE(saved_text(*cfg).find("a=\"fallback\""), std::string::npos);
     kvn_config_ref again;
 }
@@ -151,7 +159,11 @@ TEST_F(ConfigStore, IntegerCacheForgetsEveryWriteAndRemoval) {
         {"set_string", [&] { cfg->set_string("/p/c/", "n", "7"); }, 7},
         {"set_string, other spelling", [&] { cfg->set_string("p//c", "n", "7"); }, 7},
         {"set_double", [&] { cfg->set_double("/p/c/", "n", 8); }, 8},
-        {"set_int_list", [&] { cfg->set_int_list("/p/c/", "n", {6, 2}); }, 6},
+        {"set_int_list",
+         [&] {
+             cfg->set_int_list("/p/c/", "n", {6, 2});
+         },
+         6},
         {"remove_section", [&] { cfg->remove_section("/p/c/"); }, 5},
         {"remove_section above", [&] { cfg->remove_section("p"); }, 5},
         {"replace_section above", [&] { cfg->replace_section("/p/", empty); }, 5},
@@ -176,8 +188,9 @@ TEST(ConfigStoreType, XmlTreeIsReachableOnlyThroughTheStore) {
 }
 
 TEST_F(ConfigStore, BoundVariablesFollowTheirSetting) {
-    kvn_test::write_file(home.config_file(),
-                         "<KovantaConfiguration20><Configuration0><b neg=\"-1\" /></Configuration0></KovantaConfiguration20>");
+    kvn_test::write_file(
+        home.config_file(),
+        "<KovantaConfiguration20><Configuration0><b neg=\"-1\" /></Configuration0></KovantaConfiguration20>");
     kvn_config_ref cfg;
     static std::atomic<int> rate{0};
     static std::atomic<int> rate_twice{0};
@@ -185,7 +198,7 @@ TEST_F(ConfigStore, BoundVariablesFollowTheirSetting) {
     EXPECT_EQ(cfg->bind_int("/performance/", "framerate", 30, &rate), 30);
     EXPECT_EQ(rate.load(), 30);
     cfg->bind_int("/performance/", "framerate", 30, &rate_twice);
-    EXPECT_FALSE(cfg->get_bool("/b/", "neg", true));  // -1 is not greater than 0
+    EXPECT_FALSE(cfg->get_bool("/b/", "neg", true));              // -1 is not greater than 0
     EXPECT_TRUE(cfg->bind_bool("/b/", "neg", false, &negative));  // but is not 0
     EXPECT_TRUE(negative.load());
 
@@ -245,7 +258,8 @@ TEST_F(ConfigStore, UnreadableElementNamesInTheFileAreEscapedOnTheNextSave) {
         EXPECT_EQ(cfg->get_string("/ok/2nd/", "b", ""), "x & y");
         text = saved_text(*cfg);
     }
-    for (const char* written : {"<_kvn_1bad a=\"7\" />", "<_kvn_2nd b=\"x &amp; y\" />", "<_kvn_-2Dx />", "<_kvn_3rd />"})
+    for (const char* written :
+         {"<_kvn_1bad a=\"7\" />", "<_kvn_2nd b=\"x &amp; y\" />", "<_kvn_-2Dx />", "<_kvn_3rd />"})
         EXPECT_NE(text.find(written), std::string::npos) << written << "\n" << text;
     for (const char* unreadable : {"<1bad", "<2nd", "<-x", "<3rd"})
         EXPECT_EQ(text.find(unreadable), std::string::npos) << unreadable << "\n" << text;
@@ -297,7 +311,8 @@ TEST_F(ConfigStore, DamagedFileIsKeptAsideAndDefaultsUsed) {
         "<KovantaConfiguration20><Configuration0>" + kvn_test::nested_xml(255) +
             "</Configuration0></KovantaConfiguration20>",
         // Larger than a configuration may be.
-        "<KovantaConfiguration20>" + std::string(kvn_config::max_configuration_bytes, ' ') + "</KovantaConfiguration20>",
+        "<KovantaConfiguration20>" + std::string(kvn_config::max_configuration_bytes, ' ') +
+            "</KovantaConfiguration20>",
     };
     for (const std::string& damaged : cases) {
         std::filesystem::remove(home.config_file().string() + ".bad");

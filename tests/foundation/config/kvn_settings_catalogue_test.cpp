@@ -105,27 +105,28 @@ TEST(SettingsCatalogue, EveryDefaultReadsBackFromAFreshStore) {
         if (!has_own_default(entry)) continue;
         SCOPED_TRACE(std::string(entry.name));
         switch (entry.kind) {
-        case kvn_setting_kind::int_value:
-            EXPECT_EQ(cfg->get(kvn_int_setting{entry.section, entry.key, entry.int_default}), entry.int_default);
-            break;
-        case kvn_setting_kind::bool_value:
-            EXPECT_EQ(cfg->get(kvn_bool_setting{entry.section, entry.key, entry.int_default != 0}),
-                      entry.int_default != 0);
-            break;
-        case kvn_setting_kind::double_value:
-            EXPECT_EQ(cfg->get(kvn_double_setting{entry.section, entry.key, entry.double_default}),
-                      six_digits(entry.double_default));
-            break;
-        case kvn_setting_kind::string_value:
-            EXPECT_EQ(cfg->get(kvn_string_setting{entry.section, entry.key, entry.text_default}), entry.text_default);
-            break;
-        case kvn_setting_kind::string_list:
-            EXPECT_TRUE(cfg->get(kvn_string_list_setting{entry.section, entry.key}).empty());
-            break;
-        case kvn_setting_kind::int_list:
-            EXPECT_EQ(cfg->get(kvn_int_list_setting{entry.section, entry.key, entry.text_default}),
-                      int_list_from_stored(entry.text_default));
-            break;
+            case kvn_setting_kind::int_value:
+                EXPECT_EQ(cfg->get(kvn_int_setting{entry.section, entry.key, entry.int_default}), entry.int_default);
+                break;
+            case kvn_setting_kind::bool_value:
+                EXPECT_EQ(cfg->get(kvn_bool_setting{entry.section, entry.key, entry.int_default != 0}),
+                          entry.int_default != 0);
+                break;
+            case kvn_setting_kind::double_value:
+                EXPECT_EQ(cfg->get(kvn_double_setting{entry.section, entry.key, entry.double_default}),
+                          six_digits(entry.double_default));
+                break;
+            case kvn_setting_kind::string_value:
+                EXPECT_EQ(cfg->get(kvn_string_setting{entry.section, entry.key, entry.text_default}),
+                          entry.text_default);
+                break;
+            case kvn_setting_kind::string_list:
+                EXPECT_TRUE(cfg->get(kvn_string_list_setting{entry.section, entry.key}).empty());
+                break;
+            case kvn_setting_kind::int_list:
+                EXPECT_EQ(cfg->get(kvn_int_list_setting{entry.section, entry.key, entry.text_default}),
+                          int_list_from_stored(entry.text_default));
+                break;
         }
     }
 }
@@ -217,8 +218,7 @@ TEST(SettingsCatalogue, PlaylistItemColoursAreTokensOfTheirRgb) {
     for (const auto& entry : kvn_settings::catalogue())
         if (entry.section == "/windows/misc/playlistgrid/plitemcolor") tokens[entry.key] = entry.text_default;
     EXPECT_EQ(tokens.size(), std::size(cases) + 1);  // and PlaylistItemNone
-    for (const auto& c : cases)
-        EXPECT_EQ(tokens[c.key], colour_token(c.r / 255.0, c.g / 255.0, c.b / 255.0)) << c.key;
+    for (const auto& c : cases) EXPECT_EQ(tokens[c.key], colour_token(c.r / 255.0, c.g / 255.0, c.b / 255.0)) << c.key;
     EXPECT_EQ(tokens["PlaylistItemGotoStart"], "0.176471 0.650980 0.380392 1.000000");
     EXPECT_EQ(tokens["PlaylistItemNone"], colour_token(0.45, 0.45, 0.45));
     EXPECT_EQ(kvn_settings::stored_colour_default, colour_token(0.45, 0.45, 0.45));

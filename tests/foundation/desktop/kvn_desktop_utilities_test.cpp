@@ -17,16 +17,16 @@
 
 #include "foundation/config/kvn_config.h"
 #include "foundation/config/kvn_desktop_settings.h"
-#include "foundation/report/kvn_framerate_warnings.h"
+#include "foundation/config/kvn_settings.h"
 #include "foundation/desktop/kvn_main_frame.h"
 #include "foundation/desktop/kvn_monitor_info.h"
-#include "foundation/math/kvn_murmur_hash2.h"
 #include "foundation/desktop/kvn_render_blocking.h"
+#include "foundation/desktop/kvn_window_geometry.h"
+#include "foundation/math/kvn_murmur_hash2.h"
+#include "foundation/report/kvn_framerate_warnings.h"
 #include "foundation/report/kvn_report.h"
-#include "foundation/config/kvn_settings.h"
 #include "foundation/system/kvn_shell_state.h"
 #include "foundation/system/kvn_system_services.h"
-#include "foundation/desktop/kvn_window_geometry.h"
 #include "support/kvn_test_env.h"
 #include "support/kvn_test_gl.h"
 
@@ -114,8 +114,8 @@ TEST_F(DesktopUtilities, CanvasEdgesCountAsInside) {
         wxPoint point;
         bool inside;
     };
-    for (const probe& p : {probe{{0, 0}, true}, probe{{100, 50}, true}, probe{{-1, 0}, false},
-                           probe{{101, 10}, false}, probe{{50, 51}, false}})
+    for (const probe& p : {probe{{0, 0}, true}, probe{{100, 50}, true}, probe{{-1, 0}, false}, probe{{101, 10}, false},
+                           probe{{50, 51}, false}})
         EXPECT_EQ(is_point_on_canvas(p.point), p.inside) << p.point.x << "," << p.point.y;
     kvn_shell::set_canvas_size(0, 0);
 }
@@ -127,8 +127,8 @@ TEST_F(DesktopUtilities, MediaFramerateMismatchAtTwoDecimals) {
         bool warns;
     };
     const media_case cases[] = {
-        {30, 1000.0 / 30, false}, {30, 40.0, true},   {30, 1000.0 / 60, true},
-        {25, 20.0, false},        {0, 40.0, false},   {-5, 40.0, false},  // an invalid engine rate compares nothing
+        {30, 1000.0 / 30, false}, {30, 40.0, true}, {30, 1000.0 / 60, true},
+        {25, 20.0, false},        {0, 40.0, false}, {-5, 40.0, false},  // an invalid engine rate compares nothing
     };
     for (const media_case& c : cases) {
         (*cfg)->set_int("/performance/", "framerate", c.engine_rate);
@@ -168,15 +168,17 @@ TEST_F(DesktopUtilities, MonitorRefreshMismatch) {
     (*cfg)->set_int("/performance/", "framerate", refresh + 1);
     warn_monitor_framerate_mismatch();
     ASSERT_FALSE(log.texts(wxLOG_Message).empty());
-    const std::string expected = "Quality Warning: Display Refresh Rate " + wxString(monitors[0].device_name).utf8_string() +
-                                 " (" + std::to_string(refresh) + "Hz) is not a multiple of the video engine framerate (" +
-                                 std::to_string(refresh + 1) + "Hz)";
+    const std::string expected = "Quality Warning: Display Refresh Rate " +
+                                 wxString(monitors[0].device_name).utf8_string() + " (" + std::to_string(refresh) +
+                                 "Hz) is not a multiple of the video engine framerate (" + std::to_string(refresh + 1) +
+                                 "Hz)";
     EXPECT_EQ(log.texts(wxLOG_Message)[0], expected);
 
     (*cfg)->set_int("/performance/", "framerate", 0);  // invalid: no division, no warning
     log.clear();
     warn_monitor_framerate_mismatch();
-    for (const std::string& text : log.texts(wxLOG_Message)) EXPECT_EQ(text.rfind("Quality Warning", 0), std::string::npos);
+    for (const std::string& text : log.texts(wxLOG_Message))
+        EXPECT_EQ(text.rfind("Quality Warning", 0), std::string::npos);
 }
 
 TEST_F(DesktopUtilities, PowerManagementSwitchesTheScreenSaver) {

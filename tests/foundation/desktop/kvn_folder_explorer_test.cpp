@@ -32,7 +32,8 @@ public:
 
     // What the stand-in received, once it has run (empty after 5 s).
     std::string arguments() const {
-        for (int i = 0; i < 500 && !fs::exists(output_); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        for (int i = 0; i < 500 && !fs::exists(output_); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
         return kvn_test::read_file(output_);
     }
 

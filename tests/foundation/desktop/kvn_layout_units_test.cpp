@@ -7,13 +7,13 @@
 #include <sstream>
 #include <string>
 
+#include "foundation/desktop/kvn_layout_units.h"
+#include "foundation/gl/kvn_gl_call_recorder.h"
 #include "foundation/gl/kvn_gl_limits.h"
 #include "foundation/gl/kvn_gl_matrix.h"
 #include "foundation/gl/kvn_gl_shadow.h"
-#include "foundation/desktop/kvn_layout_units.h"
 #include "foundation/system/kvn_mem_total.h"
 #include "foundation/system/kvn_shell_state.h"
-#include "foundation/gl/kvn_gl_call_recorder.h"
 
 namespace {
 
@@ -46,9 +46,9 @@ TEST_F(LayoutUnits, LayoutRectanglesTurnIntoGlPixelsWithYUp) {
         kvn_rect pixels;  // y up from the bottom
     };
     const row rows[] = {
-        {{0, 0, 17, 8.5f}, {0, 0, 1700, 850}},          // the whole canvas
-        {{1, 0.5f, 3, 2.5f}, {100, 600, 300, 800}},      // near the top left
-        {{16, 8, 17, 8.5f}, {1600, 0, 1700, 50}},        // the bottom right corner
+        {{0, 0, 17, 8.5f}, {0, 0, 1700, 850}},       // the whole canvas
+        {{1, 0.5f, 3, 2.5f}, {100, 600, 300, 800}},  // near the top left
+        {{16, 8, 17, 8.5f}, {1600, 0, 1700, 50}},    // the bottom right corner
     };
     for (const auto& r : rows) {
         const kvn_rect p = layout_to_pixels_rect(r.layout);
@@ -80,7 +80,7 @@ TEST(CompressedImageSize, CountsWholeFourByFourBlocks) {
     const row rows[] = {
         {1, 1, GL_COMPRESSED_RGBA_S3TC_DXT1_EXT, 8},
         {5, 5, GL_COMPRESSED_RGBA_S3TC_DXT5_EXT, 64},
-        {0, 0, GL_COMPRESSED_RGB_S3TC_DXT1_EXT, 8},   // empty image: one block's minimum
+        {0, 0, GL_COMPRESSED_RGB_S3TC_DXT1_EXT, 8},  // empty image: one block's minimum
         {0, 7, GL_COMPRESSED_RGBA_BPTC_UNORM, 16},
         {1920, 1080, GL_COMPRESSED_RGB_S3TC_DXT1_EXT, 1920 * 1080 / 2},
         {1920, 1082, GL_COMPRESSED_RGBA_S3TC_DXT3_EXT, 1920 * 1084},

@@ -134,8 +134,8 @@ class TwoMonitorDesktop : public ::testing::Test {
 
 [[maybe_unused]] const bool two_monitor_checks_registered =
     std::getenv(child_flag) &&
-    ::testing::RegisterTest("TwoMonitorDesktop", "ListedInLeftEdgeOrderWithSizes", nullptr, nullptr, __FILE__,
-                            __LINE__, []() -> ::testing::Test* { return new TwoMonitorDesktop; });
+    ::testing::RegisterTest("TwoMonitorDesktop", "ListedInLeftEdgeOrderWithSizes", nullptr, nullptr, __FILE__, __LINE__,
+                            []() -> ::testing::Test* { return new TwoMonitorDesktop; });
 
 void TwoMonitorDesktop::TestBody() {
     ASSERT_TRUE(kvn_test::require_gui());

@@ -78,16 +78,18 @@ TEST(FileIdentity, CombinesModificationTimeAndPathHash) {
     const std::string path = file.string();
     const std::uint32_t hash = murmur_hash2(path.data(), static_cast<std::int32_t>(path.size()));
 
-    fs::last_write_time(file, fs::file_time_type::clock::from_sys(std::chrono::sys_seconds{std::chrono::seconds{1000000}}));
+    fs::last_write_time(file,
+                        fs::file_time_type::clock::from_sys(std::chrono::sys_seconds{std::chrono::seconds{1000000}}));
     EXPECT_EQ(file_identity_number(wxFileName(text(file))), 1000000u ^ hash);
 
     // Touching the file gives a new number and a new thumbnail name; the
     // same unchanged file always gives the same name.
     const wxString thumbnail = get_thumbnail_path(text(file));
     EXPECT_EQ(get_thumbnail_path(text(file)), thumbnail);
-    EXPECT_TRUE(thumbnail.EndsWith(wxString::Format("/fileinfo_cache/%llu.thumbnail",
-                                                    static_cast<unsigned long long>(1000000u ^ hash))));
-    fs::last_write_time(file, fs::file_time_type::clock::from_sys(std::chrono::sys_seconds{std::chrono::seconds{1000001}}));
+    EXPECT_TRUE(thumbnail.EndsWith(
+        wxString::Format("/fileinfo_cache/%llu.thumbnail", static_cast<unsigned long long>(1000000u ^ hash))));
+    fs::last_write_time(file,
+                        fs::file_time_type::clock::from_sys(std::chrono::sys_seconds{std::chrono::seconds{1000001}}));
     EXPECT_NE(get_thumbnail_path(text(file)), thumbnail);
 }
 
@@ -104,9 +106,11 @@ TEST(FileIdentity, UnreadableOrOutOfRangeTimeSetsTheUpperBits) {
     const std::string late_path = late.string();
     const std::uint32_t late_hash = murmur_hash2(late_path.data(), static_cast<std::int32_t>(late_path.size()));
     for (const std::int64_t seconds : {std::int64_t{2147483647}, std::int64_t{-5}}) {
-        fs::last_write_time(late, fs::file_time_type::clock::from_sys(std::chrono::sys_seconds{std::chrono::seconds{seconds}}));
+        fs::last_write_time(
+            late, fs::file_time_type::clock::from_sys(std::chrono::sys_seconds{std::chrono::seconds{seconds}}));
         EXPECT_EQ(file_identity_number(wxFileName(text(late))), ~std::uint64_t{0} ^ late_hash) << seconds;
     }
-    fs::last_write_time(late, fs::file_time_type::clock::from_sys(std::chrono::sys_seconds{std::chrono::seconds{2147483646}}));
+    fs::last_write_time(
+        late, fs::file_time_type::clock::from_sys(std::chrono::sys_seconds{std::chrono::seconds{2147483646}}));
     EXPECT_EQ(file_identity_number(wxFileName(text(late))), 2147483646u ^ late_hash);
 }

@@ -12,9 +12,9 @@
 #include <wx/filedlg.h>
 
 #include "foundation/config/kvn_config.h"
+#include "foundation/files/kvn_fake_modal_dialogs.h"
 #include "foundation/files/kvn_filesaveable.h"
 #include "foundation/report/kvn_report.h"
-#include "foundation/files/kvn_fake_modal_dialogs.h"
 #include "support/kvn_test_env.h"
 
 namespace fs = std::filesystem;
@@ -99,7 +99,7 @@ TEST_F(FileSaveable, SaveToPathAppendsTheWildcardsExtensionOnlyWhenMissing) {
         {"*.kvnplaylist", "kvn_saved", "kvn_saved.kvnplaylist"},
         {"*.kvnplaylist", "a.kvnplaylist.old", "a.kvnplaylist.old"},  // contained anywhere: nothing appended
         {"Media files (*.jpg;*.avi;*.swf;*.*)|*.jpg;*.avi;*.swf;*.*", "clip", "clip"},  // "*.*" ends in nothing
-        {"plain", "name", "nameplain"},  // no "*": the whole wildcard
+        {"plain", "name", "nameplain"},                                                 // no "*": the whole wildcard
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.wildcard);

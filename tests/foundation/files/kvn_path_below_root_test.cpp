@@ -12,12 +12,28 @@ TEST(PathBelowRoot, LexicalCases) {
         const char* path;
         bool stays;
     } const cases[] = {
-        {"", true},           {"a/../b", true},       {"a/b/../..", true},   {"a/./b", true},
-        {"...", true},        {"a\\b\\..\\c", true},  {"a//b///", true},     {"a/..\\b", true},
-        {"../a", false},      {"a/../../b", false},   {"./..", false},       {"..", false},
-        {"..\\..", false},    {"../..", false},       {"a\\..\\..\\b", false}, {"/etc", false},
-        {"///", false},       {"\\etc", false},       {"\\\\server\\share", false},
-        {"C:\\x", false},     {"c:/x", false},        {"C:x", false},
+        {"", true},
+        {"a/../b", true},
+        {"a/b/../..", true},
+        {"a/./b", true},
+        {"...", true},
+        {"a\\b\\..\\c", true},
+        {"a//b///", true},
+        {"a/..\\b", true},
+        {"../a", false},
+        {"a/../../b", false},
+        {"./..", false},
+        {"..", false},
+        {"..\\..", false},
+        {"../..", false},
+        {"a\\..\\..\\b", false},
+        {"/etc", false},
+        {"///", false},
+        {"\\etc", false},
+        {"\\\\server\\share", false},
+        {"C:\\x", false},
+        {"c:/x", false},
+        {"C:x", false},
     };
     for (const auto& c : cases) EXPECT_EQ(path_stays_below_root(c.path), c.stays) << c.path;
 }

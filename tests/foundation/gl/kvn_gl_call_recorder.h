@@ -15,8 +15,8 @@
 namespace kvn_test {
 
 struct gl_call {
-    std::string name;     // "Enable", "Color4f", ...
-    long long first = -1; // first argument when it is an integer, else -1
+    std::string name;      // "Enable", "Color4f", ...
+    long long first = -1;  // first argument when it is an integer, else -1
 };
 
 class gl_call_recorder {
@@ -66,12 +66,12 @@ private:
         }
     }
 
-#define KVN_GL_FUNCTION(result, name, parameters, arguments)         \
-    static result GLAPIENTRY hook_##name parameters {                 \
-        gl_call_recorder& self = *active();                           \
-        self.calls_.push_back({#name, first_of arguments});           \
-        if (self.forward_) return self.saved_.name arguments;         \
-        return result();                                              \
+#define KVN_GL_FUNCTION(result, name, parameters, arguments)  \
+    static result GLAPIENTRY hook_##name parameters {         \
+        gl_call_recorder& self = *active();                   \
+        self.calls_.push_back({#name, first_of arguments});   \
+        if (self.forward_) return self.saved_.name arguments; \
+        return result();                                      \
     }
 #include "foundation/gl/kvn_gl_functions.def"
 #undef KVN_GL_FUNCTION

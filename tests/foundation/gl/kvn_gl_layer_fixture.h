@@ -101,8 +101,8 @@ inline ::testing::AssertionResult same_matrix(const std::array<float, 16>& a, co
                                               float tolerance = 1e-5f) {
     for (int i = 0; i < 16; ++i) {
         if (!(std::abs(a[i] - b[i]) <= tolerance)) {
-            return ::testing::AssertionFailure() << "element " << i << ": " << a[i] << " vs " << b[i]
-                                                 << " (tolerance " << tolerance << ")";
+            return ::testing::AssertionFailure()
+                   << "element " << i << ": " << a[i] << " vs " << b[i] << " (tolerance " << tolerance << ")";
         }
     }
     return ::testing::AssertionSuccess();

@@ -4,16 +4,16 @@
 
 #include <stdexcept>
 
-#include "foundation/math/kvn_color.h"
 #include "foundation/gl/kvn_gl_blend_scopes.h"
 #include "foundation/gl/kvn_gl_buffer_scopes.h"
+#include "foundation/gl/kvn_gl_call_recorder.h"
 #include "foundation/gl/kvn_gl_foreign_paint_scope.h"
 #include "foundation/gl/kvn_gl_identity_matrices_scope.h"
+#include "foundation/gl/kvn_gl_layer_fixture.h"
 #include "foundation/gl/kvn_gl_matrix_scope.h"
 #include "foundation/gl/kvn_gl_scissor.h"
 #include "foundation/gl/kvn_gl_scissor_scope.h"
-#include "foundation/gl/kvn_gl_call_recorder.h"
-#include "foundation/gl/kvn_gl_layer_fixture.h"
+#include "foundation/math/kvn_color.h"
 
 using kvn_test::gl_call_recorder;
 using kvn_test::same_matrix;

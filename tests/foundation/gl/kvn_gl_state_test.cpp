@@ -9,15 +9,15 @@
 #include <functional>
 #include <thread>
 
+#include "foundation/desktop/kvn_layout_units.h"
+#include "foundation/gl/kvn_gl_call_recorder.h"
 #include "foundation/gl/kvn_gl_capability_guard.h"
+#include "foundation/gl/kvn_gl_layer_fixture.h"
 #include "foundation/gl/kvn_gl_limits.h"
 #include "foundation/gl/kvn_gl_matrix.h"
 #include "foundation/gl/kvn_gl_mouse.h"
 #include "foundation/gl/kvn_gl_state.h"
 #include "foundation/gl/kvn_gl_texture_units.h"
-#include "foundation/desktop/kvn_layout_units.h"
-#include "foundation/gl/kvn_gl_call_recorder.h"
-#include "foundation/gl/kvn_gl_layer_fixture.h"
 
 using kvn_test::gl_call_recorder;
 using kvn_test::same_matrix;
@@ -142,14 +142,27 @@ TEST_F(GlState, ShadowMatricesFollowEveryOperationAsGlDoes) {
         std::function<void()> apply;
     };
     const step steps[] = {
-        {"projection ortho", [] { matrix_mode_projection(); load_identity_matrix(); set_ortho(-2, 6, -1, 3, 0.5f, 10); }},
+        {"projection ortho",
+         [] {
+             matrix_mode_projection();
+             load_identity_matrix();
+             set_ortho(-2, 6, -1, 3, 0.5f, 10);
+         }},
         {"projection translate", [] { translate_matrix(0.25f, -0.5f, 1); }},
-        {"model-view translate", [] { matrix_mode_modelview(); translate_matrix(1, 2, 3); }},
+        {"model-view translate",
+         [] {
+             matrix_mode_modelview();
+             translate_matrix(1, 2, 3);
+         }},
         {"scale", [] { scale_matrix(2, 0.5f, -1); }},
         {"rotate about a slanted axis", [] { rotate_matrix(30, 1, 1, 0); }},
         {"rotate about z", [] { rotate_matrix(-135, 0, 0, 2); }},
         {"mult", [&] { mult_matrix(skew); }},
-        {"push and translate", [] { push_matrix(); translate_matrix(5, 5, 5); }},
+        {"push and translate",
+         [] {
+             push_matrix();
+             translate_matrix(5, 5, 5);
+         }},
         {"pop", [] { pop_matrix(); }},
         {"load (float pointer)", [&] { load_matrix(skew.data()); }},
         {"ortho on top of a matrix", [] { set_ortho(0, 64, 0, 32, -1, 1); }},

@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "foundation/gl/kvn_gl_layer_fixture.h"
 #include "foundation/gldraw/kvn_framebuffer_grabber.h"
 #include "foundation/gldraw/kvn_framebuffer_object.h"
 #include "foundation/gldraw/kvn_pixel_pack_reader.h"
 #include "foundation/gldraw/kvn_renderbuffer.h"
 #include "foundation/gldraw/kvn_texture_pool.h"
-#include "foundation/gl/kvn_gl_layer_fixture.h"
 
 namespace {
 
@@ -287,7 +287,8 @@ TEST_F(Grabber, GrabsTheTextureOneGrabLate) {
         grabber.copy_to(rgb.data());
         bytes expected;
         const bytes rgba = source_rgba();
-        for (std::size_t i = 0; i < rgba.size(); i += 4) expected.insert(expected.end(), {rgba[i], rgba[i + 1], rgba[i + 2]});
+        for (std::size_t i = 0; i < rgba.size(); i += 4)
+            expected.insert(expected.end(), {rgba[i], rgba[i + 1], rgba[i + 2]});
         EXPECT_EQ(rgb, expected);
         EXPECT_EQ(pool.acquired, 1) << "one pool texture per grabber and size";
 

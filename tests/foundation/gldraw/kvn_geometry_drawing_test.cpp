@@ -13,15 +13,15 @@
 #include <wx/glcanvas.h>
 #include <wx/utils.h>
 
-#include "foundation/gldraw/kvn_checker_texture.h"
-#include "foundation/gldraw/kvn_floor_drawing.h"
 #include "foundation/gl/kvn_gl_matrix.h"
 #include "foundation/gl/kvn_gl_mouse.h"
 #include "foundation/gl/kvn_gl_shadow.h"
 #include "foundation/gl/kvn_gl_state.h"
+#include "foundation/gldraw/kvn_checker_texture.h"
+#include "foundation/gldraw/kvn_floor_drawing.h"
 #include "foundation/gldraw/kvn_projection_helpers.h"
-#include "foundation/system/kvn_shell_state.h"
 #include "foundation/gldraw/kvn_view_frustum.h"
+#include "foundation/system/kvn_shell_state.h"
 #include "support/kvn_test_gl.h"
 
 namespace {
@@ -98,9 +98,9 @@ TEST_F(geometry_drawing, ViewFrustumEdgesAndChosenFaces) {
     for (const auto& r : rows) {
         glClear(GL_COLOR_BUFFER_BIT);
         view_from(-3.2f - 0.05f, -3.2f - 0.05f);
-        draw_view_frustum(90.0f, 1.0f, 0.8f, 2.4f, {1, 0, 0, 1}, {0, 0, 1, 1}, r.fill_far, r.fill_near,
-                          r.fill_sides);
-        const std::string flags = std::to_string(r.fill_far) + std::to_string(r.fill_near) + std::to_string(r.fill_sides);
+        draw_view_frustum(90.0f, 1.0f, 0.8f, 2.4f, {1, 0, 0, 1}, {0, 0, 1, 1}, r.fill_far, r.fill_near, r.fill_sides);
+        const std::string flags =
+            std::to_string(r.fill_far) + std::to_string(r.fill_near) + std::to_string(r.fill_sides);
         EXPECT_EQ(pixel(32, 32), r.centre) << flags;
         EXPECT_EQ(pixel(48, 32), r.between_faces) << flags;
         if (!r.fill_far && !r.fill_near && !r.fill_sides) {
@@ -205,7 +205,7 @@ TEST_F(geometry_drawing, CheckerFloorOneUnitPerSquare) {
     glBindTexture(GL_TEXTURE_2D, 0);
     set_media_checker_texture(texture);
 
-    view_from(-3.2f, -3.2f);  // unit d spans pixels 32 + 10 d ... 32 + 10 (d + 1)
+    view_from(-3.2f, -3.2f);   // unit d spans pixels 32 + 10 d ... 32 + 10 (d + 1)
     draw_checker_floor(4, 3);  // x from -2 to 2, y from -1.5 to 1.5
     // Square centres at x = -1.5, -0.5, 0.5, 1.5 alternate light and dark;
     // the floor repeats the 2 x 2 texture with one unit per texel.
@@ -243,11 +243,11 @@ TEST_F(geometry_drawing, MousePositionInRectScalesToTheViewport) {
         std::pair<int, int> expected;
     };
     const row rows[] = {
-        {{10, 20, 50, 60}, {100, 50}},    // (20 / 40 * 200, 20 / 40 * 100)
-        {{0, 0, 64, 64}, {93, 62}},       // 30 / 64 * 200 = 93.75, 40 / 64 * 100 = 62.5
-        {{40, 50, 80, 90}, {-50, -25}},   // left of and below: truncated toward zero
-        {{50, 60, 10, 20}, {100, 50}},    // swapped corners: both differences negative
-        {{31, 0, 71, 64}, {-5, 62}},      // -1 / 40 * 200 = -5
+        {{10, 20, 50, 60}, {100, 50}},   // (20 / 40 * 200, 20 / 40 * 100)
+        {{0, 0, 64, 64}, {93, 62}},      // 30 / 64 * 200 = 93.75, 40 / 64 * 100 = 62.5
+        {{40, 50, 80, 90}, {-50, -25}},  // left of and below: truncated toward zero
+        {{50, 60, 10, 20}, {100, 50}},   // swapped corners: both differences negative
+        {{31, 0, 71, 64}, {-5, 62}},     // -1 / 40 * 200 = -5
     };
     for (const auto& r : rows) {
         std::pair<int, int> out{-999, -999};

@@ -5,12 +5,12 @@
 #include <array>
 #include <vector>
 
-#include "foundation/math/kvn_color.h"
+#include "foundation/gl/kvn_gl_call_recorder.h"
+#include "foundation/gl/kvn_gl_layer_fixture.h"
 #include "foundation/gl/kvn_gl_limits.h"
 #include "foundation/gldraw/kvn_point_handle.h"
 #include "foundation/gldraw/kvn_textured_quad.h"
-#include "foundation/gl/kvn_gl_call_recorder.h"
-#include "foundation/gl/kvn_gl_layer_fixture.h"
+#include "foundation/math/kvn_color.h"
 
 using kvn_test::gl_call_recorder;
 using kvn_test::same_matrix;

@@ -8,18 +8,17 @@
 #include <vector>
 
 #include "foundation/config/kvn_config.h"
-#include "foundation/report/kvn_report.h"
+#include "foundation/gl/kvn_gl_layer_fixture.h"
 #include "foundation/glsl/kvn_shader_program_cache.h"
 #include "foundation/glsl/kvn_shader_stage_set.h"
-#include "foundation/gl/kvn_gl_layer_fixture.h"
+#include "foundation/report/kvn_report.h"
 #include "support/kvn_test_env.h"
 
 namespace kvn_test {
 
 inline constexpr const char* plain_vertex = "#version 120\nvoid main() {\n    gl_Position = ftransform();\n}\n";
 inline constexpr const char* red_fragment = "#version 120\nvoid main() { gl_FragColor = vec4(1.0, 0.0, 0.0, 1.0); }\n";
-inline constexpr const char* tint_fragment =
-    "#version 120\nuniform vec4 tint;\nvoid main() { gl_FragColor = tint; }\n";
+inline constexpr const char* tint_fragment = "#version 120\nuniform vec4 tint;\nvoid main() { gl_FragColor = tint; }\n";
 
 inline shader_stage_set stage_set(const std::string& vertex, const std::string& fragment) {
     shader_stage_set stages;

@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "foundation/glsl/kvn_glsl_program_scope.h"
+#include "foundation/glsl/kvn_glsl_test_fixture.h"
 #include "foundation/glsl/kvn_glslproxy.h"
 #include "foundation/glsl/kvn_shader_cache_file.h"
-#include "foundation/glsl/kvn_glsl_test_fixture.h"
 
 using kvn_test::plain_vertex;
 using kvn_test::red_fragment;
@@ -110,8 +110,7 @@ TEST_F(GlslProxy, LinkErrorIsReportedUnderTheFirstStageWithASource) {
     EXPECT_FALSE(proxy.compileProgram("fx", stages));
     ASSERT_EQ(errors().size(), 1u);
     const std::string text = errors()[0];
-    EXPECT_NE(text.find("in shader\nfx/Shader type/1.fxpack\n\n---------------------\n\n"), std::string::npos)
-        << text;
+    EXPECT_NE(text.find("in shader\nfx/Shader type/1.fxpack\n\n---------------------\n\n"), std::string::npos) << text;
     EXPECT_EQ(text.find(")\t\t"), std::string::npos) << "no line named, none listed: " << text;
     EXPECT_EQ(cached_entries(), 0u);
 }

@@ -7,8 +7,8 @@
 #include <optional>
 
 #include "foundation/files/kvn_app_folders.h"
-#include "foundation/glsl/kvn_object_selection_render_helper.h"
 #include "foundation/glsl/kvn_glsl_test_fixture.h"
+#include "foundation/glsl/kvn_object_selection_render_helper.h"
 #include "support/kvn_test_working_folder.h"
 
 namespace {
@@ -22,7 +22,8 @@ protected:
         const char* resources_env = std::getenv("KVN_TEST_RESOURCES");
         ASSERT_NE(resources_env, nullptr) << "KVN_TEST_RESOURCES is set by the test main";
         resources_folder_.emplace(resources_env);
-        ASSERT_TRUE(std::filesystem::exists(working_dir_path("shaders/general/general_object_select.frag").utf8_string()));
+        ASSERT_TRUE(
+            std::filesystem::exists(working_dir_path("shaders/general/general_object_select.frag").utf8_string()));
     }
     void TearDown() override {
         resources_folder_.reset();

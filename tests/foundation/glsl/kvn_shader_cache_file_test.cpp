@@ -5,10 +5,10 @@
 #include <set>
 #include <string>
 
-#include "foundation/math/kvn_murmur_hash2.h"
 #include "foundation/glsl/kvn_shader_cache_file.h"
 #include "foundation/glsl/kvn_shader_error_text.h"
 #include "foundation/glsl/kvn_shader_stage_set.h"
+#include "foundation/math/kvn_murmur_hash2.h"
 
 namespace {
 
@@ -48,14 +48,15 @@ TEST(ShaderStageSet, DefaultsAndStageTypes) {
 TEST(ShaderCacheFile, EncodesLittleEndianLengthsAndTexts) {
     shader_stage_set stages = stages_of("vx", "");
     stages.source[4] = "g";
-    const std::string expected("\x96\x13\x00\x00"  // 5014
-                               "\x7b\x00\x00\x00"  // key 123
-                               "\x02\x00\x00\x00vx"
-                               "\x00\x00\x00\x00"
-                               "\x00\x00\x00\x00"
-                               "\x00\x00\x00\x00"
-                               "\x01\x00\x00\x00g",
-                               8 + 4 + 2 + 4 + 4 + 4 + 4 + 1);
+    const std::string expected(
+        "\x96\x13\x00\x00"  // 5014
+        "\x7b\x00\x00\x00"  // key 123
+        "\x02\x00\x00\x00vx"
+        "\x00\x00\x00\x00"
+        "\x00\x00\x00\x00"
+        "\x00\x00\x00\x00"
+        "\x01\x00\x00\x00g",
+        8 + 4 + 2 + 4 + 4 + 4 + 4 + 1);
     EXPECT_EQ(encode(123, stages), expected);
 
     const auto decoded = decode(expected);

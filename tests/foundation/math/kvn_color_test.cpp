@@ -5,10 +5,10 @@
 
 #include <string>
 
-#include "foundation/math/kvn_color.h"
-#include "foundation/gl/kvn_gl_state.h"
-#include "foundation/system/kvn_shell_state.h"
 #include "foundation/gl/kvn_gl_call_recorder.h"
+#include "foundation/gl/kvn_gl_state.h"
+#include "foundation/math/kvn_color.h"
+#include "foundation/system/kvn_shell_state.h"
 
 namespace {
 
@@ -37,9 +37,9 @@ TEST(KvnColorText, ReadsTokensByPositionAndKeepsWhatItCannotRead) {
     };
     const row rows[] = {
         {"0.5 0.25 1", {0.5f, 0.25f, 1.0f, 9.0f}},
-        {"x 0.5", {9.0f, 0.5f, 9.0f, 9.0f}},               // an unreadable token still counts
+        {"x 0.5", {9.0f, 0.5f, 9.0f, 9.0f}},                         // an unreadable token still counts
         {"  0.1\t\t0.2\r\n0.3 \n 0.4  ", {0.1f, 0.2f, 0.3f, 0.4f}},  // runs of separators
-        {"1 2 3 4 5 6", {1.0f, 2.0f, 3.0f, 4.0f}},          // tokens after the fourth ignored
+        {"1 2 3 4 5 6", {1.0f, 2.0f, 3.0f, 4.0f}},                   // tokens after the fourth ignored
         {"", {9.0f, 9.0f, 9.0f, 9.0f}},
         {"0.5abc -0.5 +2 1e-1", {9.0f, -0.5f, 2.0f, 0.1f}},  // a token must read whole
         {"nan inf 0,5 .5", {9.0f, 9.0f, 9.0f, 0.5f}},

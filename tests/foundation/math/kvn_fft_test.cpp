@@ -140,10 +140,13 @@ TEST(Fft, BadArgumentsAreReportedAndLeaveOutputsAlone) {
 }
 
 TEST(Fft, BitHelpers) {
-    struct bits_case { std::uint32_t n; bool power; unsigned bits; };
+    struct bits_case {
+        std::uint32_t n;
+        bool power;
+        unsigned bits;
+    };
     for (auto [n, power, bits] : {bits_case{0, false, 0}, bits_case{1, false, 0}, bits_case{2, true, 1},
-                                  bits_case{4, true, 2}, bits_case{1024, true, 10},
-                                  bits_case{0x80000000u, true, 31}}) {
+                                  bits_case{4, true, 2}, bits_case{1024, true, 10}, bits_case{0x80000000u, true, 31}}) {
         EXPECT_EQ(is_power_of_two(n), power) << n;
         EXPECT_EQ(number_of_bits_needed(n), bits) << n;
     }

@@ -5,11 +5,18 @@
 
 namespace {
 
-struct rgb_values { double r, g, b; };
-struct hsv { double h, s, v; };
+struct rgb_values {
+    double r, g, b;
+};
+struct hsv {
+    double h, s, v;
+};
 
 TEST(HsvColor, ConvertsBothWays) {
-    struct color_case { hsv in_hsv; rgb_values in_rgb; };
+    struct color_case {
+        hsv in_hsv;
+        rgb_values in_rgb;
+    };
     for (auto [h, c] : {
              color_case{{0, 1, 1}, {1, 0, 0}},
              color_case{{60, 1, 1}, {1, 1, 0}},

@@ -73,7 +73,8 @@ TEST(MurmurHash2, MatchesReferenceForEveryTailLengthAndAlignment) {
     for (int offset = 0; offset < 4; ++offset) {  // unaligned starts
         for (int len = 0; len <= 64; ++len) {
             const unsigned char* key = bytes.data() + offset;
-            EXPECT_EQ(murmur_hash2(key, len), reference_murmur2(key, len, 0)) << "offset " << offset << " length " << len;
+            EXPECT_EQ(murmur_hash2(key, len), reference_murmur2(key, len, 0))
+                << "offset " << offset << " length " << len;
             EXPECT_EQ(murmur_hash2(key, len, 0x9747b28c), reference_murmur2(key, len, 0x9747b28c))
                 << "offset " << offset << " length " << len;
         }
@@ -98,8 +99,10 @@ TEST(MurmurHash2, EmptyInputAndBadArguments) {
 
 TEST(NextPowerOfTwo, SmallestPowerNotBelowAndWrapAbove2To31) {
     const std::pair<std::uint32_t, std::uint32_t> rows[] = {
-        {0, 0}, {1, 1}, {2, 2}, {3, 4}, {5, 8}, {4095, 4096}, {4096, 4096}, {4097, 8192},
-        {2147483648u, 2147483648u}, {2147483649u, 0}, {0xFFFFFFFFu, 0},
+        {0, 0},           {1, 1},           {2, 2},
+        {3, 4},           {5, 8},           {4095, 4096},
+        {4096, 4096},     {4097, 8192},     {2147483648u, 2147483648u},
+        {2147483649u, 0}, {0xFFFFFFFFu, 0},
     };
     for (const auto& [v, expected] : rows) EXPECT_EQ(next_power_of_two(v), expected) << v;
 }

@@ -12,13 +12,12 @@
 namespace {
 
 testing::AssertionResult same_rect(const kvn_rect& actual, const kvn_rect& expected) {
-    if (actual.x1 == expected.x1 && actual.y1 == expected.y1 && actual.x2 == expected.x2 &&
-        actual.y2 == expected.y2) {
+    if (actual.x1 == expected.x1 && actual.y1 == expected.y1 && actual.x2 == expected.x2 && actual.y2 == expected.y2) {
         return testing::AssertionSuccess();
     }
     return testing::AssertionFailure() << "got (" << actual.x1 << ", " << actual.y1 << ", " << actual.x2 << ", "
-                                       << actual.y2 << "), expected (" << expected.x1 << ", " << expected.y1
-                                       << ", " << expected.x2 << ", " << expected.y2 << ")";
+                                       << actual.y2 << "), expected (" << expected.x1 << ", " << expected.y1 << ", "
+                                       << expected.x2 << ", " << expected.y2 << ")";
 }
 
 }  // namespace
@@ -43,9 +42,7 @@ TEST(FloatCompare, AbsoluteStrictTolerance) {
     EXPECT_TRUE(float_equals(1.0f, static_cast<float>(1.0 + 1e-10)));
 }
 
-TEST(KvnRect, NewRectangleIsAllZeros) {
-    EXPECT_TRUE(same_rect(kvn_rect(), kvn_rect(0, 0, 0, 0)));
-}
+TEST(KvnRect, NewRectangleIsAllZeros) { EXPECT_TRUE(same_rect(kvn_rect(), kvn_rect(0, 0, 0, 0))); }
 
 TEST(KvnRect, ContainsWithEitherCornerOrderAndEdgesIncluded) {
     struct row {
@@ -54,17 +51,22 @@ TEST(KvnRect, ContainsWithEitherCornerOrderAndEdgesIncluded) {
         bool inside;
     };
     const row rows[] = {
-        {{0, 0, 10, 5}, 3, 3, true},     {{10, 5, 0, 0}, 3, 3, true},    // corners swapped
-        {{0, 5, 10, 0}, 3, 3, true},     {{10, 0, 0, 5}, 3, 3, true},    // one axis swapped
-        {{0, 0, 10, 5}, 0, 0, true},     {{0, 0, 10, 5}, 10, 5, true},   // corners are inside
-        {{1, 1, 0, 0}, 1, 0, true},      {{0, 0, 10, 5}, 11, 3, false},  // outside right
-        {{0, 0, 10, 5}, 3, -1, false},   {{10, 5, 0, 0}, 3, 6, false},   // above, swapped
-        {{-2.5f, -2.5f, 2.5f, 2.5f}, -2, 2, true}, {{-2.5f, -2.5f, 2.5f, 2.5f}, -3, 0, false},
+        {{0, 0, 10, 5}, 3, 3, true},
+        {{10, 5, 0, 0}, 3, 3, true},  // corners swapped
+        {{0, 5, 10, 0}, 3, 3, true},
+        {{10, 0, 0, 5}, 3, 3, true},  // one axis swapped
+        {{0, 0, 10, 5}, 0, 0, true},
+        {{0, 0, 10, 5}, 10, 5, true},  // corners are inside
+        {{1, 1, 0, 0}, 1, 0, true},
+        {{0, 0, 10, 5}, 11, 3, false},  // outside right
+        {{0, 0, 10, 5}, 3, -1, false},
+        {{10, 5, 0, 0}, 3, 6, false},  // above, swapped
+        {{-2.5f, -2.5f, 2.5f, 2.5f}, -2, 2, true},
+        {{-2.5f, -2.5f, 2.5f, 2.5f}, -3, 0, false},
     };
     for (const auto& c : rows) {
         EXPECT_EQ(c.r.contains(c.x, c.y), c.inside)
-            << "(" << c.r.x1 << ", " << c.r.y1 << ", " << c.r.x2 << ", " << c.r.y2 << ") point " << c.x << ","
-            << c.y;
+            << "(" << c.r.x1 << ", " << c.r.y1 << ", " << c.r.x2 << ", " << c.r.y2 << ") point " << c.x << "," << c.y;
     }
 }
 
@@ -90,10 +92,10 @@ TEST(KvnRect, IntersectionTouchingAndApart) {
         kvn_rect a, b, expected;
     };
     const row rows[] = {
-        {{0, 0, 10, 10}, {5, 5, 20, 20}, {5, 5, 10, 10}},  // overlap
-        {{5, 5, 20, 20}, {0, 0, 10, 10}, {5, 5, 10, 10}},  // symmetric
-        {{0, 0, 10, 10}, {2, 3, 4, 5}, {2, 3, 4, 5}},      // inside
-        {{0, 0, 10, 10}, {10, 2, 20, 8}, {10, 2, 10, 8}},  // touching edge: degenerate, not zeros
+        {{0, 0, 10, 10}, {5, 5, 20, 20}, {5, 5, 10, 10}},      // overlap
+        {{5, 5, 20, 20}, {0, 0, 10, 10}, {5, 5, 10, 10}},      // symmetric
+        {{0, 0, 10, 10}, {2, 3, 4, 5}, {2, 3, 4, 5}},          // inside
+        {{0, 0, 10, 10}, {10, 2, 20, 8}, {10, 2, 10, 8}},      // touching edge: degenerate, not zeros
         {{0, 0, 10, 10}, {10, 10, 20, 20}, {10, 10, 10, 10}},  // touching corner
         {{0, 0, 10, 10}, {10.5f, 2, 20, 8}, {0, 0, 0, 0}},     // gap on x
         {{0, 0, 10, 10}, {2, -8, 8, -0.001f}, {0, 0, 0, 0}},   // gap on y
@@ -111,20 +113,19 @@ TEST(KvnRect, FitAspectKeepsCornerAndRatio) {
         kvn_rect r, target, expected;
     };
     const row rows[] = {
-        {{0, 0, 4, 2}, {0, 0, 10, 10}, {0, 0, 10, 5}},    // width limits
-        {{0, 0, 4, 2}, {0, 0, 10, 2}, {0, 0, 4, 2}},      // height limits
+        {{0, 0, 4, 2}, {0, 0, 10, 10}, {0, 0, 10, 5}},  // width limits
+        {{0, 0, 4, 2}, {0, 0, 10, 2}, {0, 0, 4, 2}},    // height limits
         {{0, 0, 200, 100}, {0, 0, 1, 1}, {0, 0, 1, 0.5f}},
-        {{3, 7, 4, 9}, {-5, -5, 5, 5}, {3, 7, 8, 17}},    // keeps x1, y1; tall
-        {{1, 1, 3, 3}, {0, 0, 8, 4}, {1, 1, 5, 5}},       // square into wide
-        {{0, 0, 4, 0}, {0, 0, 10, 10}, {0, 0, 4, 0}},     // no height: unchanged
-        {{2, 2, 2, 6}, {0, 0, 10, 10}, {2, 2, 2, 6}},     // no width: unchanged
+        {{3, 7, 4, 9}, {-5, -5, 5, 5}, {3, 7, 8, 17}},  // keeps x1, y1; tall
+        {{1, 1, 3, 3}, {0, 0, 8, 4}, {1, 1, 5, 5}},     // square into wide
+        {{0, 0, 4, 0}, {0, 0, 10, 10}, {0, 0, 4, 0}},   // no height: unchanged
+        {{2, 2, 2, 6}, {0, 0, 10, 10}, {2, 2, 2, 6}},   // no width: unchanged
     };
     for (const auto& c : rows) {
         kvn_rect r = c.r;
         r.fit_aspect(c.target);
-        EXPECT_TRUE(r.equals(c.expected))
-            << "r (" << c.r.x1 << ", " << c.r.y1 << ", " << c.r.x2 << ", " << c.r.y2 << "): "
-            << same_rect(r, c.expected).message();
+        EXPECT_TRUE(r.equals(c.expected)) << "r (" << c.r.x1 << ", " << c.r.y1 << ", " << c.r.x2 << ", " << c.r.y2
+                                          << "): " << same_rect(r, c.expected).message();
     }
 }
 

@@ -20,7 +20,11 @@ protected:
 };
 
 TEST_F(Timecode, FormatsEachKind) {
-    struct format_case { std::int32_t ms; int kind; const char* text; };
+    struct format_case {
+        std::int32_t ms;
+        int kind;
+        const char* text;
+    };
     for (auto [ms, kind, text] : {
              format_case{1500, kvn_time_milliseconds, "1500"},
              format_case{-5, kvn_time_milliseconds, "-5"},
@@ -41,7 +45,10 @@ TEST_F(Timecode, FormatsEachKind) {
 }
 
 TEST_F(Timecode, ParsesTimecodesAndReadableTimes) {
-    struct parse_case { const char* text; std::int32_t ms; };
+    struct parse_case {
+        const char* text;
+        std::int32_t ms;
+    };
     for (auto [text, ms] : {
              parse_case{"00:00:01:15", 1499},  // 15 frames of 33.333332 ms
              parse_case{"01:02:03:04", 3723133},
@@ -89,7 +96,10 @@ TEST_F(Timecode, FrameRateOfZeroOrLessCountsAs30) {
 }
 
 TEST(ColonFields, ReadHoursMinutesSecondsIn64Bits) {
-    struct colon_case { const char* text; std::int64_t ms; };
+    struct colon_case {
+        const char* text;
+        std::int64_t ms;
+    };
     for (auto [text, ms] : {
              colon_case{"10:30:15", 37815000},
              colon_case{"10", 36000000},
@@ -103,7 +113,11 @@ TEST(ColonFields, ReadHoursMinutesSecondsIn64Bits) {
 }
 
 TEST(FrameTimecode, FormatsFramesAtAFrameDuration) {
-    struct frame_case { std::int32_t frame; float duration; const char* text; };
+    struct frame_case {
+        std::int32_t frame;
+        float duration;
+        const char* text;
+    };
     for (auto [frame, duration, text] : {
              frame_case{95, 40, "00:00:03:20"},
              frame_case{0, 40, "00:00:00:00"},
@@ -117,7 +131,11 @@ TEST(FrameTimecode, FormatsFramesAtAFrameDuration) {
 }
 
 TEST(FrameTimecode, CountsFramesOfATimecode) {
-    struct count_case { const char* text; float duration; std::int32_t frames; };
+    struct count_case {
+        const char* text;
+        float duration;
+        std::int32_t frames;
+    };
     for (auto [text, duration, frames] : {
              count_case{"00:00:03:20", 40, 95},
              count_case{"20", 40, 20},

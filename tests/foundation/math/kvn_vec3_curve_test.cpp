@@ -31,7 +31,8 @@ double binomial(int n, int k) {
 double bezier_reference(const std::vector<vec3f>& p, float vec3f::*c, double t) {
     const int degree = static_cast<int>(p.size()) - 1;
     double sum = 0;
-    for (int k = 0; k <= degree; ++k) sum += binomial(degree, k) * std::pow(t, k) * std::pow(1 - t, degree - k) * (p[k].*c);
+    for (int k = 0; k <= degree; ++k)
+        sum += binomial(degree, k) * std::pow(t, k) * std::pow(1 - t, degree - k) * (p[k].*c);
     return sum;
 }
 
@@ -149,13 +150,11 @@ TEST(Vec3Curve, LinearAndStepOverX) {
         float step_y;
     };
     const row rows[] = {
-        {0.1f, 1, 1},       // before the first x: first y
-        {0.2f, 1, 1},
-        {0.35f, 2.5f, 1},   // halfway 1 -> 4
-        {0.5f, 4, 4},       // on a point
-        {0.7f, 3, 4},       // halfway 4 -> 2
-        {0.9f, 2, 2},
-        {0.95f, 2, 2},      // after the last x: last y (s = 1.9 < 3)
+        {0.1f, 1, 1},                    // before the first x: first y
+        {0.2f, 1, 1}, {0.35f, 2.5f, 1},  // halfway 1 -> 4
+        {0.5f, 4, 4},                    // on a point
+        {0.7f, 3, 4},                    // halfway 4 -> 2
+        {0.9f, 2, 2}, {0.95f, 2, 2},     // after the last x: last y (s = 1.9 < 3)
     };
     for (const auto& r : rows) {
         const vec3f linear = evaluated(curve, r.t, vec3_curve::kind_linear, {0, 0, 42});
@@ -221,8 +220,8 @@ TEST(Vec3Curve, AkimaValues) {
 
 TEST(Vec3Curve, AkimaPassesThroughEveryPointIncludingTheLast) {
     const std::vector<std::vector<vec3f>> curves = {
-        {{0.2f, 1, 0}, {0.8f, 4, 0}},                                  // two points: one secant
-        {{0.2f, 1, 0}, {0.5f, 4, 0}, {0.9f, 2, 0}},                    // three points
+        {{0.2f, 1, 0}, {0.8f, 4, 0}},                                               // two points: one secant
+        {{0.2f, 1, 0}, {0.5f, 4, 0}, {0.9f, 2, 0}},                                 // three points
         {{0.1f, 0, 0}, {0.3f, 3, 0}, {0.45f, -1, 0}, {0.6f, 2, 0}, {0.75f, 5, 0}},  // last x below 1
     };
     for (const auto& points : curves) {

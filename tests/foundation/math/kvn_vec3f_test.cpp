@@ -38,13 +38,13 @@ TEST(Vec3f, OrderedByZThenYThenX) {
         bool a_less;
     };
     const row rows[] = {
-        {{9, 9, 1}, {-9, -9, 2}, true},   // z decides whatever x and y are
+        {{9, 9, 1}, {-9, -9, 2}, true},  // z decides whatever x and y are
         {{-9, -9, 2}, {9, 9, 1}, false},
-        {{5, 1, 1}, {0, 2, 1}, true},     // equal z: y decides
+        {{5, 1, 1}, {0, 2, 1}, true},  // equal z: y decides
         {{0, 2, 1}, {5, 1, 1}, false},
-        {{1, 3, 3}, {2, 3, 3}, true},     // equal z and y: x decides
+        {{1, 3, 3}, {2, 3, 3}, true},  // equal z and y: x decides
         {{2, 3, 3}, {1, 3, 3}, false},
-        {{1, 3, 3}, {1, 3, 3}, false},    // irreflexive
+        {{1, 3, 3}, {1, 3, 3}, false},  // irreflexive
         // z within tolerance counts as equal, then y decides, even though
         // a.z is slightly larger.
         {{0, 1, 1.0f + 5e-8f}, {0, 2, 1}, true},
@@ -52,8 +52,8 @@ TEST(Vec3f, OrderedByZThenYThenX) {
         {{0, 0, 0}, {1e-9f, 0, 0}, true},
     };
     for (const auto& c : rows) {
-        EXPECT_EQ(c.a.less(c.b), c.a_less) << "(" << c.a.x << ", " << c.a.y << ", " << c.a.z << ") < (" << c.b.x
-                                          << ", " << c.b.y << ", " << c.b.z << ")";
+        EXPECT_EQ(c.a.less(c.b), c.a_less) << "(" << c.a.x << ", " << c.a.y << ", " << c.a.z << ") < (" << c.b.x << ", "
+                                           << c.b.y << ", " << c.b.z << ")";
     }
 }
 
@@ -121,7 +121,7 @@ TEST(Vec3f, IncompleteElementSetsMissingComponentsToZero) {
     };
     const row rows[] = {
         {"<Vertex3D x=\"1\" y=\"2\" z=\"3\"/>", {1, 2, 3}, true},
-        {"<Vertex3D x=\"1\" z=\"3\"/>", {1, 0, 3}, false},   // not the x value carried over
+        {"<Vertex3D x=\"1\" z=\"3\"/>", {1, 0, 3}, false},  // not the x value carried over
         {"<Vertex3D y=\"2\"/>", {0, 2, 0}, false},
         {"<Vertex3D x=\"4\" y=\"abc\" z=\"6\"/>", {4, 0, 6}, false},
     };

@@ -66,10 +66,11 @@ TEST_F(CaughtFaultReport, AThrowingStepIsLoggedOnceASecondWithTheCountLeftOut) {
     fail_in(report);
     now = 9000;
     fail_in(report);
-    EXPECT_EQ(lines(), (std::vector<std::string>{
-                           "S043: Fault caught in the frame: std::runtime_error: stale widget",
-                           "S043: Fault caught in the frame: std::runtime_error: stale widget (3 more since the last line)",
-                           "S043: Fault caught in the frame: std::runtime_error: stale widget"}));
+    EXPECT_EQ(lines(),
+              (std::vector<std::string>{
+                  "S043: Fault caught in the frame: std::runtime_error: stale widget",
+                  "S043: Fault caught in the frame: std::runtime_error: stale widget (3 more since the last line)",
+                  "S043: Fault caught in the frame: std::runtime_error: stale widget"}));
 }
 
 TEST_F(CaughtFaultReport, EachPlaceKeepsItsOwnSecond) {
@@ -98,8 +99,8 @@ TEST_F(CaughtFaultReport, ThreadsReportingTogetherLoseNoCount) {
     now += 1000;
     report.report("worker: fault");
     ASSERT_EQ(lines().size(), 2u);
-    EXPECT_EQ(lines()[1], "S043: Fault caught in the threads: worker: fault (" +
-                              std::to_string(threads * per_thread) + " more since the last line)");
+    EXPECT_EQ(lines()[1], "S043: Fault caught in the threads: worker: fault (" + std::to_string(threads * per_thread) +
+                              " more since the last line)");
 }
 
 }  // namespace

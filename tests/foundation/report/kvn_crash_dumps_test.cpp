@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -21,8 +21,8 @@
 #include <vector>
 
 #include "foundation/config/kvn_config.h"
-#include "foundation/report/kvn_crash_dumps.h"
 #include "foundation/config/kvn_settings.h"
+#include "foundation/report/kvn_crash_dumps.h"
 #include "foundation/report/kvn_structured_exception_names.h"
 #include "support/kvn_test_env.h"
 
@@ -166,11 +166,16 @@ TEST(SEException, IsAStandardExceptionWithTheCode) {
 
 TEST(StructuredExceptionNames, NameTheCodesWithoutPrefix) {
     const std::pair<unsigned, const char*> cases[] = {
-        {0x80000001u, "GUARD_PAGE"},          {0x80000002u, "DATATYPE_MISALIGNMENT"},
-        {0xC0000005u, "ACCESS_VIOLATION"},    {0xC000001Du, "ILLEGAL_INSTRUCTION"},
-        {0xC000008Cu, "ARRAY_BOUNDS_EXCEEDED"}, {0xC0000093u, "FLT_UNDERFLOW"},
-        {0xC0000094u, "INT_DIVIDE_BY_ZERO"},  {0xC00000FDu, "STACK_OVERFLOW"},
-        {0xC0000374u, "Unknown OS Exception"}, {0u, "Unknown OS Exception"},
+        {0x80000001u, "GUARD_PAGE"},
+        {0x80000002u, "DATATYPE_MISALIGNMENT"},
+        {0xC0000005u, "ACCESS_VIOLATION"},
+        {0xC000001Du, "ILLEGAL_INSTRUCTION"},
+        {0xC000008Cu, "ARRAY_BOUNDS_EXCEEDED"},
+        {0xC0000093u, "FLT_UNDERFLOW"},
+        {0xC0000094u, "INT_DIVIDE_BY_ZERO"},
+        {0xC00000FDu, "STACK_OVERFLOW"},
+        {0xC0000374u, "Unknown OS Exception"},
+        {0u, "Unknown OS Exception"},
     };
     for (const auto& [code, name] : cases) EXPECT_STREQ(structured_exception_name(code), name) << std::hex << code;
 }
@@ -244,7 +249,13 @@ TEST_F(CrashDumps, EachKindOfFaultIsNamedInItsReport) {
         {"mapped file too short", read_past_mapped_file, SIGBUS, "IN_PAGE_ERROR"},
         {"abort", [] { std::abort(); }, SIGABRT, "0x40000015 Unknown OS Exception\nSignal: 6 SIGABRT"},
         // Reported from the thread's alternate stack.
-        {"stack overflow on a worker", [] { std::thread([] { install_se_translator(); recurse(0); }).join(); },
+        {"stack overflow on a worker",
+         [] {
+             std::thread([] {
+                 install_se_translator();
+                 recurse(0);
+             }).join();
+         },
          SIGSEGV, "STACK_OVERFLOW"},
     };
     for (const auto& c : cases) {
@@ -261,9 +272,7 @@ TEST_F(CrashDumps, EachKindOfFaultIsNamedInItsReport) {
 }
 
 TEST_F(CrashDumps, PerSessionLimitHoldsForFaultsOnSeveralThreads) {
-    const struct {
-        int limit, threads, most;
-    } cases[] = {{0, 1, 0}, {-1, 3, 0}, {1, 6, 1}, {3, 6, 3}};
+    const struct { int limit, threads, most; } cases[] = {{0, 1, 0}, {-1, 3, 0}, {1, 6, 1}, {3, 6, 3}};
     for (const auto& c : cases) {
         SCOPED_TRACE("limit " + std::to_string(c.limit) + ", threads " + std::to_string(c.threads));
         fs::remove_all(folder());

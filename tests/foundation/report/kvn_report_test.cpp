@@ -33,11 +33,14 @@ protected:
 };
 
 TEST_F(Reporting, PrefixIsAddedOnlyWhenMissing) {
-    struct prefix_case { const char* in; const char* logged; };
-    for (auto [in, logged] : {prefix_case{"S013: Cannot set screen saver", "Error:S013: Cannot set screen saver"},
-                              prefix_case{"Error:already", "Error:already"},
-                              prefix_case{"error:lower case", "Error:error:lower case"},
-                              prefix_case{"Error no colon", "Error:Error no colon"}}) {
+    struct prefix_case {
+        const char* in;
+        const char* logged;
+    };
+    for (auto [in, logged] :
+         {prefix_case{"S013: Cannot set screen saver", "Error:S013: Cannot set screen saver"},
+          prefix_case{"Error:already", "Error:already"}, prefix_case{"error:lower case", "Error:error:lower case"},
+          prefix_case{"Error no colon", "Error:Error no colon"}}) {
         log.clear();
         KVN_ERROR(in);
         ASSERT_EQ(errors().size(), 1u) << in;
@@ -50,8 +53,8 @@ TEST_F(Reporting, PrefixIsAddedOnlyWhenMissing) {
 TEST_F(Reporting, RepeatsAreShownFiveTimesThenSilenced) {
     for (int i = 0; i < 6; ++i) KVN_ERROR(L"LS007: Issues during loading, please check log window");
     const std::string text = "Error:LS007: Issues during loading, please check log window";
-    EXPECT_EQ(errors(), (std::vector<std::string>{text, text, text, text,
-                                                  text + " (last message repeated more than 4 times)"}));
+    EXPECT_EQ(errors(),
+              (std::vector<std::string>{text, text, text, text, text + " (last message repeated more than 4 times)"}));
     EXPECT_EQ(last_count(), 5);
     EXPECT_EQ(last_error(), text);
 }
@@ -65,9 +68,10 @@ TEST_F(Reporting, AnotherTextRestartsTheRepeatCount) {
 TEST_F(Reporting, SessionLimitLogsOneStopLine) {
     cfg->set_int("/stability/", "session_error_count_max", 2);
     for (const char* t : {"one", "two", "three", "four"}) KVN_ERROR(t);
-    EXPECT_EQ(errors(), (std::vector<std::string>{
-                            "Error:one", "Error:two",
-                            "Error:three / reported max. session errors ( 2 ) errors, stop reporting in this session"}));
+    EXPECT_EQ(errors(),
+              (std::vector<std::string>{
+                  "Error:one", "Error:two",
+                  "Error:three / reported max. session errors ( 2 ) errors, stop reporting in this session"}));
     EXPECT_EQ(last_error(), "Error:four");  // the record is still kept
 
     reset_error_session();
@@ -75,8 +79,9 @@ TEST_F(Reporting, SessionLimitLogsOneStopLine) {
     cfg->set_int("/stability/", "session_error_count_max", 0);
     KVN_ERROR("first");
     KVN_ERROR("second");
-    EXPECT_EQ(errors(), (std::vector<std::string>{
-                            "Error:first / reported max. session errors ( 0 ) errors, stop reporting in this session"}));
+    EXPECT_EQ(errors(),
+              (std::vector<std::string>{
+                  "Error:first / reported max. session errors ( 0 ) errors, stop reporting in this session"}));
 
     reset_error_session();
     log.clear();
@@ -89,8 +94,10 @@ TEST_F(Reporting, SessionLimitLogsOneStopLine) {
 TEST_F(Reporting, SplashAndShowLoadingLogWithoutTheGuard) {
     KVN_ERROR("before");
     for (int mode = 0; mode < 2; ++mode) {
-        if (mode == 0) kvn_shell::set_splash_shown(true);
-        else suppress_error_popups();
+        if (mode == 0)
+            kvn_shell::set_splash_shown(true);
+        else
+            suppress_error_popups();
         log.clear();
         for (int i = 0; i < 7; ++i) KVN_ERROR("while loading");
         EXPECT_EQ(errors().size(), 7u);  // no repeat guard
@@ -104,8 +111,8 @@ TEST_F(Reporting, SplashAndShowLoadingLogWithoutTheGuard) {
 
 TEST_F(Reporting, QuietModesLogErrorsAsNotes) {
     KVN_ERROR("before");
-    for (const auto& [path, key] : {std::pair{"/windows/misc/", "kiosk_mode"},
-                                    std::pair{"/io/", "translate_active_to_fixture_mode"}}) {
+    for (const auto& [path, key] :
+         {std::pair{"/windows/misc/", "kiosk_mode"}, std::pair{"/io/", "translate_active_to_fixture_mode"}}) {
         cfg->set_bool(path, key, true);
         log.clear();
         KVN_ERROR("quiet");

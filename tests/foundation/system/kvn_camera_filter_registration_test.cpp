@@ -5,9 +5,9 @@
 
 #include <wx/config.h>
 
-#include "foundation/system/kvn_camera_filter_registration.h"
 #include "foundation/config/kvn_config.h"
 #include "foundation/report/kvn_report.h"
+#include "foundation/system/kvn_camera_filter_registration.h"
 #include "platform/kvn_registry_config.h"
 #include "support/kvn_test_env.h"
 
@@ -22,7 +22,8 @@ protected:
     }
     static bool registered() {
         kvn_registry_config config;
-        return config.store() && config.store()->HasGroup(wxString::FromUTF8(std::string(kvn_camera_filter::entry_path())));
+        return config.store() &&
+               config.store()->HasGroup(wxString::FromUTF8(std::string(kvn_camera_filter::entry_path())));
     }
     static void write_store(const std::string& text) {
         std::filesystem::create_directories(kvn_registry_config::user_file().parent_path());
@@ -61,8 +62,9 @@ TEST_F(CameraFilterRegistration, UnregisteringRemovesOnlyThisFiltersEntry) {
     EXPECT_EQ(kvn_test::read_file(kvn_registry_config::user_file()), after);
 
     // Another filter recorded under the same instance name is not ours to remove.
-    const std::string foreign = "[Classes/CLSID/{860BB310-5D01-11D0-BD3B-00A0C911CE86}/Instance/Kovanta_01]\n"
-                                "CLSID={11111111-2222-3333-4444-555555555555}\n";
+    const std::string foreign =
+        "[Classes/CLSID/{860BB310-5D01-11D0-BD3B-00A0C911CE86}/Instance/Kovanta_01]\n"
+        "CLSID={11111111-2222-3333-4444-555555555555}\n";
     write_store(foreign);
     EXPECT_EQ(register_camera_filter(false), kvn_result_not_found);
     EXPECT_EQ(kvn_test::read_file(kvn_registry_config::user_file()), foreign);

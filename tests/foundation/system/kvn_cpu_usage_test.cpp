@@ -54,7 +54,10 @@ constexpr std::int64_t second = 10'000'000;  // in 100-ns units
 }  // namespace
 
 TEST(CpuUsage, SystemUsageCountsTheIdleCounterAsIdleTime) {
-    struct usage_case { std::int64_t idle_delta; int expected; };
+    struct usage_case {
+        std::int64_t idle_delta;
+        int expected;
+    };
     for (auto [idle_delta, expected] : {usage_case{second / 4, 75}, usage_case{0, 100}, usage_case{second, 0},
                                         usage_case{second * 2, 0},  // more idle than time: not negative
                                         usage_case{second / 200, 100}, usage_case{second / 200 + 1, 99}}) {
@@ -125,10 +128,18 @@ TEST(CpuUsage, MissingCountersAndInstancesGiveZeroUsage) {
 }
 
 TEST(CpuUsage, CounterValuesAreFoundByIndexAndInstanceName) {
-    const kvn_perf_object processes{idx::process_object, {idx::processor_time, idx::process_id}, true, {},
+    const kvn_perf_object processes{idx::process_object,
+                                    {idx::processor_time, idx::process_id},
+                                    true,
+                                    {},
                                     {{"a", {10, 1}}, {"b", {20, 2}}, {"b", {30, 3}}, {"short", {40}}}};
     const kvn_perf_object system{idx::system_object, {idx::system_processor_time}, false, {99}, {}};
-    struct lookup { const kvn_perf_object* object; int counter; const char* instance; std::int64_t expected; };
+    struct lookup {
+        const kvn_perf_object* object;
+        int counter;
+        const char* instance;
+        std::int64_t expected;
+    };
     for (auto [object, counter, instance, expected] :
          {lookup{&processes, idx::processor_time, "b", 20}, lookup{&processes, idx::process_id, "a", 1},
           lookup{&processes, idx::processor_time, "c", -1}, lookup{&processes, 240, "a", -1},
@@ -152,14 +163,19 @@ TEST(ProcPerfData, ParsesProcStat) {
     ASSERT_TRUE(summary);
     EXPECT_EQ(summary->idle_ticks, 1020);
     EXPECT_EQ(summary->processors, 2);
-    for (const char* broken : {"", "cpu  100 5 50\ncpu0 1 2 3 4\n", "cpu  1 2 3 x 5\ncpu0 1 2 3 4\n",
-                               "cpu  1 2 3 4 5\n", "intr 1 2 3\n"}) {
+    for (const char* broken :
+         {"", "cpu  100 5 50\ncpu0 1 2 3 4\n", "cpu  1 2 3 x 5\ncpu0 1 2 3 4\n", "cpu  1 2 3 4 5\n", "intr 1 2 3\n"}) {
         EXPECT_FALSE(kvn_proc_perf_data::parse_proc_stat(broken)) << broken;
     }
 }
 
 TEST(ProcPerfData, ParsesProcessStatLinesWithAwkwardNames) {
-    struct line_case { const char* line; long long pid; const char* name; long long ticks; };
+    struct line_case {
+        const char* line;
+        long long pid;
+        const char* name;
+        long long ticks;
+    };
     for (auto [line, pid, name, ticks] :
          {line_case{"1234 (KVN) S 1 1234 1234 0 -1 4194560 100 0 0 0 30 12 0 0 20 0 5 0", 1234, "KVN", 42},
           line_case{"77 (a) b (c)) R 1 2 3 4 5 6 7 8 9 10 7 8 0 0\n", 77, "a) b (c)", 15},

@@ -40,7 +40,9 @@ protected:
 };
 
 TEST_F(HeapCache, BlocksAreWholePagesAlignedTo64Bytes) {
-    struct size_case { std::size_t request, block; };
+    struct size_case {
+        std::size_t request, block;
+    };
     for (auto [request, block_size] : {size_case{4096, 4096}, size_case{4097, 8192}, size_case{3000, 4096},
                                        size_case{1, 4096}, size_case{0, 4096}}) {
         void* block = heap.cachemalloc(request);
@@ -104,9 +106,12 @@ TEST_F(HeapCache, SecondFreeOfABlockIsIgnored) {
 
 TEST_F(HeapCache, InefficientRequestsAreLoggedAtDebugLevel) {
     kvn_test::log_recorder log;
-    struct waste_case { std::size_t request; bool logged; };
-    for (auto [request, logged] : {waste_case{100, true}, waste_case{819, true}, waste_case{820, false},
-                                   waste_case{4096, false}}) {
+    struct waste_case {
+        std::size_t request;
+        bool logged;
+    };
+    for (auto [request, logged] :
+         {waste_case{100, true}, waste_case{819, true}, waste_case{820, false}, waste_case{4096, false}}) {
         log.clear();
         heap.cachefree(heap.cachemalloc(request));
         const auto texts = log.texts(wxLOG_Debug);

@@ -17,8 +17,8 @@
 #include <string>
 #include <thread>
 
-#include "foundation/system/CSerialCom.h"
 #include "foundation/config/kvn_config.h"
+#include "foundation/system/CSerialCom.h"
 #include "foundation/system/kvn_serial_device_node.h"
 #include "support/kvn_test_env.h"
 
@@ -36,8 +36,8 @@ public:
     explicit socat_pty_pair(const fs::path& folder) : a(folder / "tty_a"), b(folder / "tty_b") {
         const std::string end_a = "pty,raw,echo=0,link=" + a.string();
         const std::string end_b = "pty,raw,echo=0,link=" + b.string();
-        char* argv[] = {const_cast<char*>("socat"), const_cast<char*>(end_a.c_str()),
-                        const_cast<char*>(end_b.c_str()), nullptr};
+        char* argv[] = {const_cast<char*>("socat"), const_cast<char*>(end_a.c_str()), const_cast<char*>(end_b.c_str()),
+                        nullptr};
         if (::posix_spawnp(&pid_, "socat", nullptr, nullptr, argv, environ) != 0) pid_ = -1;
         const auto deadline = std::chrono::steady_clock::now() + 5s;
         while (pid_ > 0 && !(fs::exists(a) && fs::exists(b)) && std::chrono::steady_clock::now() < deadline)

@@ -57,7 +57,9 @@ TEST(GltextPrint, ShowsTheTextAsOneItemReadAsUtf8AndNeverAsAFormat) {
     };
     const text_case cases[] = {
         {L"Layer 1", "Layer 1"},
-        {L"Gr\u00fc\u00dfe \u00e9t\u00e9", "Gr\xc3\xbc\xc3\x9f" "e \xc3\xa9t\xc3\xa9"},
+        {L"Gr\u00fc\u00dfe \u00e9t\u00e9",
+         "Gr\xc3\xbc\xc3\x9f"
+         "e \xc3\xa9t\xc3\xa9"},
         {L"100%d %s %n", "100%d %s %n"},
     };
     imgui_frame frame;

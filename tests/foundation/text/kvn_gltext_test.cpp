@@ -18,15 +18,15 @@
 #include "foundation/gl/kvn_gl_matrix.h"
 #include "foundation/gl/kvn_gl_shadow.h"
 #include "foundation/gl/kvn_gl_state.h"
+#include "foundation/report/kvn_report.h"
+#include "foundation/system/kvn_lru_map.h"
+#include "foundation/system/kvn_shell_state.h"
 #include "foundation/text/kvn_gltext_atlas.h"
 #include "foundation/text/kvn_gltext_cache.h"
 #include "foundation/text/kvn_gltext_draw.h"
 #include "foundation/text/kvn_gltext_extent_cache.h"
 #include "foundation/text/kvn_gltext_renderer.h"
 #include "foundation/text/kvn_icon_glyphs.h"
-#include "foundation/system/kvn_lru_map.h"
-#include "foundation/report/kvn_report.h"
-#include "foundation/system/kvn_shell_state.h"
 #include "foundation/text/kvn_ui_font.h"
 #include "support/kvn_test_env.h"
 #include "support/kvn_test_gl.h"
@@ -316,20 +316,20 @@ TEST(OverlayTextLayout, AlignedOffsetsFollowTheRectangleWidth) {
     const int centred = kvn_text_alignment::centred;
     const int right = kvn_text_alignment::right;
     const int other = 7;
-    for (const offset_case c : {offset_case{100.0f, 40, centred, 32.0}, offset_case{100.0f, 40, right, 58.0},
-                                offset_case{100.0f, 40, left, 2.0}, offset_case{100.0f, 40, other, 2.0},
-                                offset_case{30.0f, 40, left, 2.0}, offset_case{30.0f, 40, centred, 2.0},
-                                offset_case{30.0f, 40, right, 2.0}}) {
+    for (const offset_case c :
+         {offset_case{100.0f, 40, centred, 32.0}, offset_case{100.0f, 40, right, 58.0},
+          offset_case{100.0f, 40, left, 2.0}, offset_case{100.0f, 40, other, 2.0}, offset_case{30.0f, 40, left, 2.0},
+          offset_case{30.0f, 40, centred, 2.0}, offset_case{30.0f, 40, right, 2.0}}) {
         SCOPED_TRACE(testing::Message() << c.rect_width << " wide, text " << c.text_width << ", alignment "
                                         << c.alignment);
         // The rectangle's position does not matter, only its size.
-        const auto [x, y] = gltext_aligned_offset(kvn_rect(500.0f, 7.0f, 500.0f + c.rect_width, 27.0f), c.text_width,
-                                                  18, c.alignment);
+        const auto [x, y] =
+            gltext_aligned_offset(kvn_rect(500.0f, 7.0f, 500.0f + c.rect_width, 27.0f), c.text_width, 18, c.alignment);
         EXPECT_DOUBLE_EQ(x, c.x);
         EXPECT_DOUBLE_EQ(y, 10.0 - 9.0 + 6.0);
     }
-    EXPECT_NEAR(gltext_aligned_offset(kvn_rect(0.0f, 0.0f, 10.0f, 20.0f), 0, 14, left).second,
-                10.0 - 7.0 + 14.0 / 3.0, 1e-12);
+    EXPECT_NEAR(gltext_aligned_offset(kvn_rect(0.0f, 0.0f, 10.0f, 20.0f), 0, 14, left).second, 10.0 - 7.0 + 14.0 / 3.0,
+                1e-12);
 }
 
 TEST(OverlayTextLayout, CharactersBeyondTheCodePageBecomeQuestionMarksExceptTheIcons) {

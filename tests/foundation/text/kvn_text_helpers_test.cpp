@@ -19,7 +19,12 @@ TEST(CompareVersions, HigherVersionAndMalformedTexts) {
     kvn_test::temp_home home;
     kvn_config_ref cfg;
     reset_error_session();
-    struct version_case { const char* a; const char* b; int result; bool reported; };
+    struct version_case {
+        const char* a;
+        const char* b;
+        int result;
+        bool reported;
+    };
     for (auto [a, b, result, reported] : {
              version_case{"2.1.0", "2.0.14", -1, false},
              version_case{"2.0.14", "2.1.0", 1, false},
@@ -42,7 +47,11 @@ TEST(CompareVersions, HigherVersionAndMalformedTexts) {
 }
 
 TEST(FirstLines, CutsAtTheCountthLineBreak) {
-    struct lines_case { const char* text; int count; const char* result; };
+    struct lines_case {
+        const char* text;
+        int count;
+        const char* result;
+    };
     for (auto [text, count, result] : {
              lines_case{"a\nb\nc", 2, "a\nb"},
              lines_case{"a\nb\nc", 3, "a\nb\nc"},

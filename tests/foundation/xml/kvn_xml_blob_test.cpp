@@ -61,7 +61,8 @@ TEST(XmlBlob, IncompressibleMegabyteRoundTrips) {
     const char* text = element.Attribute("mask");
     ASSERT_NE(text, nullptr);
     EXPECT_GT(std::strlen(text), noise.size() * 4 / 3);
-    EXPECT_EQ(std::strspn(text, "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/="), std::strlen(text));
+    EXPECT_EQ(std::strspn(text, "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/="),
+              std::strlen(text));
     EXPECT_EQ(decode_independently(text, noise.size()), noise);
 
     std::vector<char> back(noise.size());

@@ -50,7 +50,8 @@ TEST(XmlPrecheck, DepthAroundTheCap) {
         EXPECT_FALSE(document.Error()) << row.depth;
         EXPECT_EQ(parsed_depth(document), row.depth);
     }
-    EXPECT_EQ(kvn_xml_precheck::nesting_depth(kvn_test::nested_xml(50000), cap), cap + 1) << "the scan stops above the limit";
+    EXPECT_EQ(kvn_xml_precheck::nesting_depth(kvn_test::nested_xml(50000), cap), cap + 1)
+        << "the scan stops above the limit";
 }
 
 // Markup that does not nest, and markup that hides elements from a careless
@@ -89,8 +90,8 @@ TEST(XmlPrecheck, TextCutShortIsCountedToItsEnd) {
     const struct {
         const char* text;
         std::size_t depth;
-    } rows[] = {{"", 0}, {"<", 0}, {"<a", 1}, {"<a b=\"", 1}, {"<a><!--", 1}, {"<a><![CDATA[", 1}, {"<a><b", 2},
-                {"</", 0}, {"<a><?", 1}};
+    } rows[] = {{"", 0},      {"<", 0},  {"<a", 1},   {"<a b=\"", 1}, {"<a><!--", 1}, {"<a><![CDATA[", 1},
+                {"<a><b", 2}, {"</", 0}, {"<a><?", 1}};
     for (const auto& row : rows)
         EXPECT_EQ(kvn_xml_precheck::nesting_depth(row.text, kvn_xml_precheck::max_depth), row.depth) << row.text;
 }

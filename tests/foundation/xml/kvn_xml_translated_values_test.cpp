@@ -26,7 +26,8 @@ const char* const german_po =
     "\"Content-Type: text/plain; charset=UTF-8\\n\"\n"
     "\"Language: de\\n\"\n\n"
     "msgid \"Off\"\nmsgstr \"Aus\"\n\n"
-    "msgid \"Fade\"\nmsgstr \"\xc3\x9c" "berblenden\"\n\n"
+    "msgid \"Fade\"\nmsgstr \"\xc3\x9c"
+    "berblenden\"\n\n"
     "msgid \"Cut\"\nmsgstr \"Schnitt\"\n";
 
 using kvn_test::fake_combo;

@@ -73,9 +73,15 @@ TEST(XmlValues, WritersStoreTheProgramsNumberTexts) {
         {"2", [] { return written_text(std::int64_t{2500}, xml_put_time_ms); }},
         {"3", [] { return written_text(std::int64_t{3999}, xml_put_time_ms); }},
         {"-1", [] { return written_text(std::int64_t{-1500}, xml_put_time_ms); }},
-        {"1,-2,3", [] { return written_text(std::vector<int>{1, -2, 3}, xml_put_int_vector); }},
+        {"1,-2,3",
+         [] {
+             return written_text(std::vector<int>{1, -2, 3}, xml_put_int_vector);
+         }},
         {"", [] { return written_text(std::vector<int>{}, xml_put_int_vector); }},
-        {"0.500000;1.000000;", [] { return written_text(std::vector<float>{0.5f, 1.0f}, xml_put_float_vector); }},
+        {"0.500000;1.000000;",
+         [] {
+             return written_text(std::vector<float>{0.5f, 1.0f}, xml_put_float_vector);
+         }},
         {"-0.250000;", [] { return written_text(std::vector<float>{-0.25f}, xml_put_float_vector); }},
         {"", [] { return written_text(std::vector<float>{}, xml_put_float_vector); }},
     };
@@ -133,8 +139,8 @@ TEST(XmlValues, DatesOutsideTheStoredRangeAreWrittenAsMinusOne) {
     EXPECT_EQ(written_text(at_seconds(0), xml_put_datetime), "0");
     // Milliseconds are dropped.
     EXPECT_EQ(written_text(wxDateTime(wxLongLong(1700000000999)), xml_put_datetime), "1700000000");
-    EXPECT_FALSE(read_text(written_text(wxDateTime(), xml_put_datetime).c_str(), at_seconds(5), xml_get_datetime)
-                     .IsValid());
+    EXPECT_FALSE(
+        read_text(written_text(wxDateTime(), xml_put_datetime).c_str(), at_seconds(5), xml_get_datetime).IsValid());
 }
 
 TEST(XmlValues, ListReaders) {
@@ -165,9 +171,17 @@ TEST(XmlValues, MissingAttributesLeaveEveryTargetUnchanged) {
 }
 
 TEST(XmlValues, PlainTextsAreUtf8) {
-    const wxString text = wxString::FromUTF8("Gr\xc3\xbc\xc3\x9f" "e \xe2\x9c\x93 <&\">");
-    EXPECT_EQ(written_text(text, xml_put_string), "Gr\xc3\xbc\xc3\x9f" "e \xe2\x9c\x93 <&\">");
-    EXPECT_EQ(read_text("Gr\xc3\xbc\xc3\x9f" "e", wxString("kept"), xml_get_string), wxString::FromUTF8("Gr\xc3\xbc\xc3\x9f" "e"));
+    const wxString text = wxString::FromUTF8(
+        "Gr\xc3\xbc\xc3\x9f"
+        "e \xe2\x9c\x93 <&\">");
+    EXPECT_EQ(written_text(text, xml_put_string),
+              "Gr\xc3\xbc\xc3\x9f"
+              "e \xe2\x9c\x93 <&\">");
+    EXPECT_EQ(read_text("Gr\xc3\xbc\xc3\x9f"
+                        "e",
+                        wxString("kept"), xml_get_string),
+              wxString::FromUTF8("Gr\xc3\xbc\xc3\x9f"
+                                 "e"));
     EXPECT_EQ(read_text("", wxString("kept"), xml_get_string), "");
     // Bytes that are not UTF-8 read as the empty text.
     EXPECT_EQ(read_text("caf\xe9", wxString("kept"), xml_get_string), "");
@@ -214,8 +228,11 @@ TEST(XmlValues, RecordRoundTripsThroughOneChain) {
         std::vector<int> cues;
         std::vector<float> levels;
     };
-    const record out{0.1234567,  -2.5f, -42, true, 0xFF8000FFu, wxString::FromUTF8("Sc\xc3\xa8ne 1"), 61999,
-                     at_seconds(1234567890), {3, 1, 2}, {0.25f, 1.5f}};
+    const record out{0.1234567,   -2.5f,
+                     -42,         true,
+                     0xFF8000FFu, wxString::FromUTF8("Sc\xc3\xa8ne 1"),
+                     61999,       at_seconds(1234567890),
+                     {3, 1, 2},   {0.25f, 1.5f}};
 
     TiXmlElement element("clip");
     TiXmlElement* e = &element;
@@ -236,7 +253,7 @@ TEST(XmlValues, RecordRoundTripsThroughOneChain) {
         {"levels", &out.levels});
     EXPECT_EQ(&result, &e);
     EXPECT_EQ(attribute_names(element), (std::vector<std::string>{"speed", "gain", "count", "loop", "colour", "name",
-                                                                 "duration", "saved", "cues", "levels"}));
+                                                                  "duration", "saved", "cues", "levels"}));
 
     // Through the document's own text, as a file would carry it.
     TiXmlPrinter printer;
@@ -253,11 +270,12 @@ TEST(XmlValues, RecordRoundTripsThroughOneChain) {
             xml_get_datetime(
                 xml_get_time_ms(
                     xml_get_string(
-                        xml_get_uint(xml_get_bool(xml_get_int(xml_get_float(xml_get_double(in_element, {"speed", &in.speed}),
-                                                                            {"gain", &in.gain}),
-                                                              {"count", &in.count}),
-                                                  {"loop", &in.loop}),
-                                     {"colour", &in.colour}),
+                        xml_get_uint(
+                            xml_get_bool(xml_get_int(xml_get_float(xml_get_double(in_element, {"speed", &in.speed}),
+                                                                   {"gain", &in.gain}),
+                                                     {"count", &in.count}),
+                                         {"loop", &in.loop}),
+                            {"colour", &in.colour}),
                         {"name", &in.name}),
                     {"duration", &in.duration_ms}),
                 {"saved", &in.saved}),
