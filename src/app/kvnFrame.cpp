@@ -28,17 +28,20 @@ constexpr int clear_all_caches_command = 6010;
 constexpr int menu_timer_interval_ms = 5;
 }  // namespace
 
-wxBEGIN_EVENT_TABLE(kvnFrame, wxFrame) EVT_MOUSE_CAPTURE_LOST(kvnFrame::on_mouse_capture_lost)
-    EVT_CLOSE(kvnFrame::on_close_window) EVT_ERASE_BACKGROUND(kvnFrame::on_erase_background)
-        EVT_MENU(reload_shaders_command, kvnFrame::OnReloadShaders)
-            EVT_MENU(clear_all_caches_command, kvnFrame::OnClearAllCaches) EVT_MENU_OPEN(kvnFrame::on_menu_open)
-                EVT_MENU_CLOSE(kvnFrame::on_menu_close) EVT_TIMER(wxID_ANY, kvnFrame::on_menu_timer)
-                    EVT_MOVE(kvnFrame::on_move)
-                        EVT_COMMAND(wxID_ANY, EVT_KVN_MAIN_FRAME_COMMAND, kvnFrame::on_frame_command)
-                            wxEND_EVENT_TABLE()
+wxBEGIN_EVENT_TABLE(kvnFrame, wxFrame)
+    EVT_MOUSE_CAPTURE_LOST(kvnFrame::on_mouse_capture_lost)
+    EVT_CLOSE(kvnFrame::on_close_window)
+    EVT_ERASE_BACKGROUND(kvnFrame::on_erase_background)
+    EVT_MENU(reload_shaders_command, kvnFrame::OnReloadShaders)
+    EVT_MENU(clear_all_caches_command, kvnFrame::OnClearAllCaches)
+    EVT_MENU_OPEN(kvnFrame::on_menu_open)
+    EVT_MENU_CLOSE(kvnFrame::on_menu_close)
+    EVT_TIMER(wxID_ANY, kvnFrame::on_menu_timer)
+    EVT_MOVE(kvnFrame::on_move)
+    EVT_COMMAND(wxID_ANY, EVT_KVN_MAIN_FRAME_COMMAND, kvnFrame::on_frame_command)
+wxEND_EVENT_TABLE()
 
-                                kvnFrame::kvnFrame(wxWindow* parent, const wxString& title, const wxPoint& position,
-                                                   const wxSize& size, long style)
+kvnFrame::kvnFrame(wxWindow* parent, const wxString& title, const wxPoint& position, const wxSize& size, long style)
     : wxFrame(parent, wxID_ANY, title, position, size, style, "frame"), menu_timer_(this) {}
 
 kvnFrame::~kvnFrame() { menu_timer_.Stop(); }

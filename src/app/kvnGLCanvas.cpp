@@ -37,31 +37,38 @@
 #include "widgets/kvn_undo_history.h"
 #include "widgets/undo_group_scope.h"
 
-wxBEGIN_EVENT_TABLE(kvnGLCanvas, wxGLCanvas) EVT_KEY_DOWN(kvnGLCanvas::OnKeyDown) EVT_KEY_UP(kvnGLCanvas::OnKeyUp)
-    EVT_CHAR(kvnGLCanvas::OnChar) EVT_PAINT(kvnGLCanvas::OnPaint) EVT_IDLE(kvnGLCanvas::OnIdle)
-        EVT_SIZE(kvnGLCanvas::OnSize) EVT_MOUSE_EVENTS(kvnGLCanvas::OnMouse)
-            EVT_ERASE_BACKGROUND(kvnGLCanvas::OnEraseBackground)
-                EVT_COMMAND(wxID_ANY, EVT_KVN_FRAME_UPDATE, kvnGLCanvas::PrePaint)
-                    EVT_COMMAND(wxID_ANY, EVT_KVN_UPDATE_LIVE, kvnGLCanvas::OnUpdateLive)
-                        EVT_COMMAND(wxID_ANY, EVT_KVN_CANVAS_DEFERRED, kvnGLCanvas::OnDeferredMouse)
-                            EVT_MOUSE_CAPTURE_LOST(kvnGLCanvas::OnMouseCaptureLost) wxEND_EVENT_TABLE()
+wxBEGIN_EVENT_TABLE(kvnGLCanvas, wxGLCanvas)
+    EVT_KEY_DOWN(kvnGLCanvas::OnKeyDown)
+    EVT_KEY_UP(kvnGLCanvas::OnKeyUp)
+    EVT_CHAR(kvnGLCanvas::OnChar)
+    EVT_PAINT(kvnGLCanvas::OnPaint)
+    EVT_IDLE(kvnGLCanvas::OnIdle)
+    EVT_SIZE(kvnGLCanvas::OnSize)
+    EVT_MOUSE_EVENTS(kvnGLCanvas::OnMouse)
+    EVT_ERASE_BACKGROUND(kvnGLCanvas::OnEraseBackground)
+    EVT_COMMAND(wxID_ANY, EVT_KVN_FRAME_UPDATE, kvnGLCanvas::PrePaint)
+    EVT_COMMAND(wxID_ANY, EVT_KVN_UPDATE_LIVE, kvnGLCanvas::OnUpdateLive)
+    EVT_COMMAND(wxID_ANY, EVT_KVN_CANVAS_DEFERRED, kvnGLCanvas::OnDeferredMouse)
+    EVT_MOUSE_CAPTURE_LOST(kvnGLCanvas::OnMouseCaptureLost)
+wxEND_EVENT_TABLE()
 
-                                namespace {
-    kvnGLCanvas* main_canvas = nullptr;
+namespace {
 
-    int configured_frame_rate() {
-        kvn_config_ref config;
-        return config->get(kvn_settings::performance_framerate);
-    }
+kvnGLCanvas* main_canvas = nullptr;
 
-    // Ends the frame in progress however the frame ends.
-    class frame_finished_scope {
-    public:
-        frame_finished_scope() = default;
-        ~frame_finished_scope() { kvn_the_frame_clock().frame_finished(); }
-        frame_finished_scope(const frame_finished_scope&) = delete;
-        frame_finished_scope& operator=(const frame_finished_scope&) = delete;
-    };
+int configured_frame_rate() {
+    kvn_config_ref config;
+    return config->get(kvn_settings::performance_framerate);
+}
+
+// Ends the frame in progress however the frame ends.
+class frame_finished_scope {
+public:
+    frame_finished_scope() = default;
+    ~frame_finished_scope() { kvn_the_frame_clock().frame_finished(); }
+    frame_finished_scope(const frame_finished_scope&) = delete;
+    frame_finished_scope& operator=(const frame_finished_scope&) = delete;
+};
 
 }  // namespace
 

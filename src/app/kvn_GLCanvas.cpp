@@ -17,16 +17,21 @@
 #include "keystone/kvn_keystone2.h"
 #include "startup/kvn_startup_flag.h"
 
-wxBEGIN_EVENT_TABLE(kvn_GLCanvas, wxGLCanvas) EVT_PAINT(kvn_GLCanvas::OnPaint)
-    EVT_ERASE_BACKGROUND(kvn_GLCanvas::OnEraseBackground) EVT_MOUSE_EVENTS(kvn_GLCanvas::OnMouse)
-        EVT_KEY_DOWN(kvn_GLCanvas::OnKeyDown) EVT_KEY_UP(kvn_GLCanvas::OnKeyUp) EVT_SIZE(kvn_GLCanvas::OnSize)
-            wxEND_EVENT_TABLE()
+wxBEGIN_EVENT_TABLE(kvn_GLCanvas, wxGLCanvas)
+    EVT_PAINT(kvn_GLCanvas::OnPaint)
+    EVT_ERASE_BACKGROUND(kvn_GLCanvas::OnEraseBackground)
+    EVT_MOUSE_EVENTS(kvn_GLCanvas::OnMouse)
+    EVT_KEY_DOWN(kvn_GLCanvas::OnKeyDown)
+    EVT_KEY_UP(kvn_GLCanvas::OnKeyUp)
+    EVT_SIZE(kvn_GLCanvas::OnSize)
+wxEND_EVENT_TABLE()
 
-                namespace {
-    bool output_cursor_wanted() {
-        kvn_config_ref config;
-        return config->get(kvn_settings::windows_out_hideorusetinyoutwincursor);
-    }
+namespace {
+
+bool output_cursor_wanted() {
+    kvn_config_ref config;
+    return config->get(kvn_settings::windows_out_hideorusetinyoutwincursor);
+}
 
 }  // namespace
 

@@ -22,39 +22,44 @@
 #include "render/kvn_render.h"
 #include "startup/kvn_startup_flag.h"
 
-wxBEGIN_EVENT_TABLE(kvn_outputwindow, wxFrame) EVT_ERASE_BACKGROUND(kvn_outputwindow::on_erase_background)
-    EVT_CLOSE(kvn_outputwindow::on_close) EVT_KEY_DOWN(kvn_outputwindow::on_key_down)
-        EVT_KEY_UP(kvn_outputwindow::on_key_up) EVT_MOVE(kvn_outputwindow::on_move)
-            EVT_ICONIZE(kvn_outputwindow::on_iconize) wxEND_EVENT_TABLE()
+wxBEGIN_EVENT_TABLE(kvn_outputwindow, wxFrame)
+    EVT_ERASE_BACKGROUND(kvn_outputwindow::on_erase_background)
+    EVT_CLOSE(kvn_outputwindow::on_close)
+    EVT_KEY_DOWN(kvn_outputwindow::on_key_down)
+    EVT_KEY_UP(kvn_outputwindow::on_key_up)
+    EVT_MOVE(kvn_outputwindow::on_move)
+    EVT_ICONIZE(kvn_outputwindow::on_iconize)
+wxEND_EVENT_TABLE()
 
-                namespace {
-    // Model-view, then projection, pushed and reset; popped in the reverse order.
-    class identity_matrices_scope {
-    public:
-        identity_matrices_scope() {
-            matrix_mode_modelview();
-            push_matrix();
-            load_identity_matrix();
-            matrix_mode_projection();
-            push_matrix();
-            load_identity_matrix();
-        }
-        ~identity_matrices_scope() {
-            matrix_mode_projection();
-            pop_matrix();
-            matrix_mode_modelview();
-            pop_matrix();
-        }
-        identity_matrices_scope(const identity_matrices_scope&) = delete;
-        identity_matrices_scope& operator=(const identity_matrices_scope&) = delete;
-    };
+namespace {
 
-    // The asked style, borderless. GTK keeps a window without the resize
-    // border at its first size, so the border style is asked for as well:
-    // it shows nothing on a borderless window.
-    long frame_style(long style) { return style | wxBORDER_NONE | wxRESIZE_BORDER; }
+// Model-view, then projection, pushed and reset; popped in the reverse order.
+class identity_matrices_scope {
+public:
+    identity_matrices_scope() {
+        matrix_mode_modelview();
+        push_matrix();
+        load_identity_matrix();
+        matrix_mode_projection();
+        push_matrix();
+        load_identity_matrix();
+    }
+    ~identity_matrices_scope() {
+        matrix_mode_projection();
+        pop_matrix();
+        matrix_mode_modelview();
+        pop_matrix();
+    }
+    identity_matrices_scope(const identity_matrices_scope&) = delete;
+    identity_matrices_scope& operator=(const identity_matrices_scope&) = delete;
+};
 
-    constexpr float display_name_margin = 0.05f;  // of the viewport, from the top-left corner
+// The asked style, borderless. GTK keeps a window without the resize
+// border at its first size, so the border style is asked for as well:
+// it shows nothing on a borderless window.
+long frame_style(long style) { return style | wxBORDER_NONE | wxRESIZE_BORDER; }
+
+constexpr float display_name_margin = 0.05f;  // of the viewport, from the top-left corner
 
 }  // namespace
 

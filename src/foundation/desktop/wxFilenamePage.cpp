@@ -9,11 +9,12 @@
 #include "foundation/desktop/kvn_wizard_page_layout.h"
 #include "foundation/report/kvn_translation.h"
 
-wxBEGIN_EVENT_TABLE(wxFilenamePage, wxWizardPageSimple) EVT_BUTTON(wxID_ANY, wxFilenamePage::OnBrowse)
-    wxEND_EVENT_TABLE()
+wxBEGIN_EVENT_TABLE(wxFilenamePage, wxWizardPageSimple)
+    EVT_BUTTON(wxID_ANY, wxFilenamePage::OnBrowse)
+wxEND_EVENT_TABLE()
 
-        wxFilenamePage::wxFilenamePage(wxWizard* parent, const wxString& label, const wxString& default_file,
-                                       const wxString& wildcard)
+wxFilenamePage::wxFilenamePage(wxWizard* parent, const wxString& label, const wxString& default_file,
+                               const wxString& wildcard)
     : wxWizardPageSimple(parent), default_file_(default_file), wildcard_(wildcard) {
     text_ = lay_out_wizard_page(*this, label, wxString());
 }

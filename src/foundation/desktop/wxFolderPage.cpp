@@ -12,9 +12,11 @@
 #include "foundation/desktop/kvn_wizard_page_layout.h"
 #include "foundation/report/kvn_translation.h"
 
-wxBEGIN_EVENT_TABLE(wxFolderPage, wxWizardPageSimple) EVT_BUTTON(wxID_ANY, wxFolderPage::OnBrowse) wxEND_EVENT_TABLE()
+wxBEGIN_EVENT_TABLE(wxFolderPage, wxWizardPageSimple)
+    EVT_BUTTON(wxID_ANY, wxFolderPage::OnBrowse)
+wxEND_EVENT_TABLE()
 
-    std::string wxFolderPage::config_section() {
+std::string wxFolderPage::config_section() {
     return kvn_settings::filesaving_lastfile_section(kvn_settings::folder_wizard_name);
 }
 
