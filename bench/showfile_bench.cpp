@@ -24,10 +24,10 @@
 #include <wx/init.h>
 #include <wx/log.h>
 
-#include "app/kvn_show_archive.h"
 #include "foundation/config/kvn_config.h"
 #include "foundation/files/kvn_filesaveable.h"
 #include "kvn_bench_home.h"
+#include "showfile/kvn_show_archive.h"
 
 extern char** environ;
 

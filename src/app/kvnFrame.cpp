@@ -7,9 +7,9 @@
 
 #include "app/kvnGLCanvas.h"
 #include "app/kvn_cache_clearer.h"
-#include "app/kvn_clipboard_commands.h"
-#include "app/kvn_editor.h"
 #include "app/kvn_shell_hooks.h"
+#include "editor/kvn_clipboard_commands.h"
+#include "editor/kvn_editor.h"
 #include "foundation/config/kvn_config.h"
 #include "foundation/desktop/kvn_render_blocking.h"
 #include "foundation/desktop/kvn_window_geometry.h"

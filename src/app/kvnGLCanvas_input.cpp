@@ -8,10 +8,10 @@
 
 #include "app/kvnFrame.h"
 #include "app/kvnGLCanvas.h"
-#include "app/kvn_floating_windows.h"
 #include "app/kvn_frame_clock.h"
-#include "app/kvn_imgui_mouse_owner.h"
 #include "app/kvn_input_allowed.h"
+#include "editor/kvn_floating_windows.h"
+#include "editor/kvn_imgui_mouse_owner.h"
 #include "foundation/config/kvn_config.h"
 #include "foundation/desktop/kvn_main_frame.h"
 #include "foundation/gl/kvn_gl_mouse.h"

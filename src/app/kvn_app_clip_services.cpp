@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "app/kvn_editor.h"
 #include "clips/kvn_layer.h"
 #include "clips/kvn_layer_track.h"
 #include "clips/kvn_track.h"
 #include "clips/kvn_trackmanager.h"
+#include "editor/kvn_editor.h"
 #include "render/kvn_render.h"
 
 namespace {

@@ -3,10 +3,10 @@
 #include <memory>
 
 #include "app/kvnApp.h"
-#include "app/kvn_editor.h"
 #include "app/kvn_engine_objects.h"
 #include "app/kvn_shell_hooks.h"
 #include "dialogs/kvn_show_ffmpegdialog.h"
+#include "editor/kvn_editor.h"
 #include "media/kvn_globalmediacache.h"
 #include "media/kvn_media_cache_hooks.h"
 #include "media/kvn_media_factory.h"

@@ -5,9 +5,9 @@
 #include "app/kvnApp.h"
 #include "app/kvn_engine_objects.h"
 #include "app/kvn_shell_hooks.h"
-#include "app/kvn_show_loading.h"
 #include "net/kvn_osc.h"
 #include "net/kvn_osc_hooks.h"
+#include "showfile/kvn_show_loading.h"
 
 namespace {
 

@@ -3,13 +3,13 @@
 #include <tinyxml.h>
 
 #include "app/kvnApp.h"
-#include "app/kvn_editor.h"
-#include "app/kvn_editor_tab_content.h"
 #include "app/kvn_shell_hooks.h"
-#include "app/kvn_show_parts.h"
+#include "editor/kvn_editor.h"
+#include "editor/kvn_editor_tab_content.h"
 #include "preload/kvn_set.h"
 #include "preload/kvn_set_services.h"
 #include "render/kvn_render.h"
+#include "showfile/kvn_show_parts.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 
 #include <wx/utils.h>
 
-#include "app/kvn_editor.h"
-#include "app/kvn_editor_engine_slots.h"
-#include "app/kvn_linksunten.h"
+#include "app/composition/kvn_editor_engine_slots.h"
+#include "editor/kvn_editor.h"
+#include "editor/kvn_linksunten.h"
 #include "imgui/kvn_imgui_splitter.h"
 #include "imgui/kvn_layout_memory.h"
 #include "imgui/middle_splitter_separator_helper.h"

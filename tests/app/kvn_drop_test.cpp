@@ -3,8 +3,8 @@
 #include <stdexcept>
 #include <vector>
 
-#include "app/kvn_drop_decision.h"
-#include "app/kvn_droptarget.h"
+#include "editor/kvn_drop_decision.h"
+#include "editor/kvn_droptarget.h"
 #include "foundation/system/kvn_shell_state.h"
 #include "support/kvn_test_env.h"
 

@@ -14,7 +14,7 @@
 #include <wx/log.h>
 #include <wx/textctrl.h>
 
-#include "app/kvn_logwindow.h"
+#include "editor/kvn_logwindow.h"
 #include "foundation/config/kvn_config.h"
 #include "foundation/config/kvn_settings.h"
 #include "foundation/report/kvn_report.h"

@@ -22,7 +22,6 @@
 #include <utility>
 #include <vector>
 
-#include "app/kvn_project_paths.h"
 #include "clips/kvn_effect_library.h"
 #include "foundation/desktop/kvn_render_blocking.h"
 #include "foundation/files/kvn_loading_file_version.h"
@@ -30,6 +29,7 @@
 #include "foundation/report/kvn_report.h"
 #include "layers/kvn_layer_fixture.h"
 #include "media/kvn_live_source_names.h"
+#include "showfile/kvn_project_paths.h"
 #include "support/kvn_test_env.h"
 #include "support/kvn_test_locale.h"
 #include "widgets/kvn_media_opener.h"

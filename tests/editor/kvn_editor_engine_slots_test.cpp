@@ -3,12 +3,12 @@
 // registry's top layer once there.
 #include <gtest/gtest.h>
 
-#include "app/kvn_editor.h"
-#include "app/kvn_editor_engine_slots.h"
+#include "app/composition/kvn_editor_engine_slots.h"
 #include "app/kvn_engine_objects.h"
-#include "app/kvn_linksunten.h"
 #include "app/kvn_shell_hooks.h"
 #include "app/kvn_shell_layout_host.h"
+#include "editor/kvn_editor.h"
+#include "editor/kvn_linksunten.h"
 #include "imgui/t_kvn_imgui_sizer_member_base.h"
 #include "kvn_editor_fixture.h"
 #include "widgets/kvn_main_layout_host.h"

@@ -9,11 +9,11 @@
 #include <cstdlib>
 #include <vector>
 
-#include "app/kvn_editor.h"
-#include "app/kvn_editor_engine_slots.h"
+#include "app/composition/kvn_editor_engine_slots.h"
 #include "app/kvn_engine_objects.h"
-#include "app/kvn_linksunten.h"
 #include "app/kvn_shell_hooks.h"
+#include "editor/kvn_editor.h"
+#include "editor/kvn_linksunten.h"
 #include "kvn_editor_gl_fixture.h"
 #include "widgets/kvn_main_layout.h"
 #include "widgets/kvn_main_layout_host.h"

@@ -10,9 +10,9 @@
 #include <chrono>
 
 #include "../input/kvn_running_program.h"
-#include "app/kvn_editor.h"
-#include "app/kvn_editor_engine_slots.h"
-#include "app/kvn_linksunten.h"
+#include "app/composition/kvn_editor_engine_slots.h"
+#include "editor/kvn_editor.h"
+#include "editor/kvn_linksunten.h"
 #include "foundation/config/kvn_config.h"
 #include "foundation/system/kvn_shell_state.h"
 #include "widgets/kvn_textbutton.h"

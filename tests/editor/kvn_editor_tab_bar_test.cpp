@@ -8,8 +8,8 @@
 #include <memory>
 #include <vector>
 
-#include "app/kvn_editor.h"
-#include "app/kvn_editor_tab_content.h"
+#include "editor/kvn_editor.h"
+#include "editor/kvn_editor_tab_content.h"
 #include "kvn_editor_gl_fixture.h"
 #include "widgets/kvn_textbutton.h"
 

@@ -10,10 +10,10 @@
 
 #include "app/kvn_app_clip_services.h"
 #include "app/kvn_app_track_services.h"
-#include "app/kvn_live_editor.h"
 #include "clips/kvn_clip.h"
 #include "clips/kvn_clip_services.h"
 #include "clips/kvn_track_services.h"
+#include "editor/kvn_live_editor.h"
 #include "kvn_editor_fixture.h"
 #include "widgets/kvn_textbutton.h"
 #include "widgets/kvn_widgetregistry.h"

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "app/kvn_show_parts.h"
 #include "foundation/files/kvn_fake_modal_dialogs.h"
 #include "foundation/files/kvn_filesaveable.h"
 #include "kvn_editor_test_fixture.h"
+#include "showfile/kvn_show_parts.h"
 #include "widgets/kvn_lo_osc_fakes.h"
 
 namespace {

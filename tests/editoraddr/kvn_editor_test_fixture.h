@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/kvn_editor.h"
+#include "editor/kvn_editor.h"
 #include "foundation/report/kvn_report.h"
 #include "widgets/kvn_fake_show.h"
 #include "widgets/kvn_main_frame_scope.h"

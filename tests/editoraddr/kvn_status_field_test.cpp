@@ -14,7 +14,7 @@
 #include <wx/window.h>
 
 #include "app/kvnApp.h"
-#include "app/kvn_linksunten.h"
+#include "editor/kvn_linksunten.h"
 #include "foundation/system/kvn_shell_state.h"
 #include "support/kvn_test_env.h"
 #include "widgets/kvn_dispatch_test_support.h"

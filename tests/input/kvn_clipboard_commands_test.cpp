@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/kvn_clipboard_commands.h"
+#include "editor/kvn_clipboard_commands.h"
 #include "kvn_canvas_input_fixture.h"
 
 namespace {

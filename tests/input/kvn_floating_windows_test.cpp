@@ -6,7 +6,7 @@
 
 #include <wx/dialog.h>
 
-#include "app/kvn_floating_windows.h"
+#include "editor/kvn_floating_windows.h"
 #include "foundation/desktop/kvn_js_console_placement.h"
 #include "support/kvn_test_env.h"
 

@@ -6,14 +6,14 @@
 
 #include <fstream>
 
-#include "app/kvn_editor.h"
 #include "app/kvn_engine_objects.h"
-#include "app/kvn_show_parts.h"
 #include "app/kvn_track_wiring.h"
 #include "clips/kvn_clip_services.h"
 #include "clips/kvn_layer_track.h"
+#include "editor/kvn_editor.h"
 #include "foundation/files/kvn_filesaveable.h"
 #include "kvn_layermanager_fixture.h"
+#include "showfile/kvn_show_parts.h"
 #include "widgets/kvn_address_show.h"
 #include "widgets/kvn_addresscontext.h"
 

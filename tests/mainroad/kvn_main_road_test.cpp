@@ -23,13 +23,13 @@
 #include <vector>
 
 #include "../input/kvn_running_program.h"
-#include "app/kvn_editor_engine_slots.h"
+#include "app/composition/kvn_editor_engine_slots.h"
 #include "app/kvn_main_canvas_current.h"
-#include "app/kvn_show_loading.h"
 #include "foundation/config/kvn_config.h"
 #include "foundation/system/kvn_shell_state.h"
 #include "net/kvn_osc.h"
 #include "render/kvn_render.h"
+#include "showfile/kvn_show_loading.h"
 #include "startup/kvn_osc_address_examples.h"
 #include "widgets/kvn_widgetregistry.h"
 

@@ -5,11 +5,11 @@
 // named to the show loader replace the set's patches.
 #include "app/kvn_set_wiring.h"
 #include "app/kvn_app_track_services.h"
-#include "app/kvn_editor.h"
-#include "app/kvn_editor_tab_content.h"
 #include "app/kvn_shell_hooks.h"
-#include "app/kvn_show_loading.h"
-#include "app/kvn_show_parts.h"
+#include "editor/kvn_editor.h"
+#include "editor/kvn_editor_tab_content.h"
+#include "showfile/kvn_show_loading.h"
+#include "showfile/kvn_show_parts.h"
 
 #include "patchset/kvn_patchset_fixture.h"
 #include "widgetkinds/kvn_intcontrol.h"

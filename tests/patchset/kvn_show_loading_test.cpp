@@ -12,12 +12,12 @@
 #include <wx/zipstrm.h>
 
 #include "app/kvnApp.h"
-#include "app/kvn_editor.h"
-#include "app/kvn_linksunten.h"
 #include "app/kvn_set_wiring.h"
-#include "app/kvn_show_loading.h"
+#include "editor/kvn_editor.h"
+#include "editor/kvn_linksunten.h"
 #include "foundation/files/kvn_fake_modal_dialogs.h"
 #include "foundation/report/kvn_report.h"
+#include "showfile/kvn_show_loading.h"
 
 #include "patchset/kvn_patchset_fixture.h"
 

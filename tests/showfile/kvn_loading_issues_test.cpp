@@ -9,7 +9,7 @@
 #include <wx/log.h>
 
 #include "app/kvnApp.h"
-#include "app/kvn_editor.h"
+#include "editor/kvn_editor.h"
 #include "kvn_showfile_fixture.h"
 
 namespace {

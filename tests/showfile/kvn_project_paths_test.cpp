@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "app/kvn_project_paths.h"
+#include "showfile/kvn_project_paths.h"
 #include "support/kvn_test_env.h"
 #include "support/kvn_test_working_folder.h"
 

@@ -19,9 +19,9 @@
 #include <vector>
 
 #include "app/kvn_shell_hooks.h"
-#include "app/kvn_show_archive.h"
 #include "foundation/config/kvn_config.h"
 #include "kvn_showfile_fixture.h"
+#include "showfile/kvn_show_archive.h"
 #include "support/kvn_test_env.h"
 #include "widgets/kvn_undo_history.h"
 

@@ -20,10 +20,10 @@
 #include <string>
 #include <vector>
 
-#include "app/kvn_show_archive.h"
 #include "foundation/config/kvn_config.h"
 #include "foundation/files/kvn_filesaveable.h"
 #include "foundation/report/kvn_report.h"
+#include "showfile/kvn_show_archive.h"
 #include "support/kvn_test_env.h"
 
 extern char** environ;

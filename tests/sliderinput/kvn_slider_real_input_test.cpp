@@ -12,7 +12,7 @@
 #include <memory>
 #include <string>
 
-#include "app/kvn_editor_engine_slots.h"
+#include "app/composition/kvn_editor_engine_slots.h"
 #include "app/kvn_shell_layout_host.h"
 #include "foundation/config/kvn_config.h"
 #include "foundation/gl/kvn_gl_matrix.h"

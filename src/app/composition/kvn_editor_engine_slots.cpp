@@ -1,13 +1,13 @@
-#include "app/kvn_editor_engine_slots.h"
+#include "app/composition/kvn_editor_engine_slots.h"
 
 #include <memory>
 
-#include "app/kvn_editor.h"
 #include "app/kvn_engine_objects.h"
-#include "app/kvn_linksunten.h"
 #include "app/kvn_set_wiring.h"
 #include "app/kvn_shell_hooks.h"
 #include "app/kvn_shell_layout_host.h"
+#include "editor/kvn_editor.h"
+#include "editor/kvn_linksunten.h"
 
 namespace {
 

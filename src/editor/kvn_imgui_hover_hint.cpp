@@ -1,4 +1,4 @@
-#include "app/kvn_imgui_hover_hint.h"
+#include "editor/kvn_imgui_hover_hint.h"
 
 #include <vector>
 

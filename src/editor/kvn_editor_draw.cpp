@@ -1,13 +1,13 @@
 // The editor's drawing: its box, the current tab's content and the row of
 // tabs under it; and what the editor does with files dropped on it.
-#include "app/kvn_editor.h"
+#include "editor/kvn_editor.h"
 
 #include <imgui.h>
 
 #include <wx/string.h>
 
-#include "app/kvn_editor_tab_content.h"
-#include "app/kvn_live_editor.h"
+#include "editor/kvn_editor_tab_content.h"
+#include "editor/kvn_live_editor.h"
 #include "foundation/desktop/kvn_layout_units.h"
 #include "foundation/gl/kvn_gl_depth_offset_scope.h"
 #include "foundation/gl/kvn_gl_matrix.h"

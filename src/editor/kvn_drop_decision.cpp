@@ -1,4 +1,4 @@
-#include "app/kvn_drop_decision.h"
+#include "editor/kvn_drop_decision.h"
 
 #include <filesystem>
 

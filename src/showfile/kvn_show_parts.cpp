@@ -1,4 +1,4 @@
-#include "app/kvn_show_parts.h"
+#include "showfile/kvn_show_parts.h"
 
 kvn_show_parts& kvn_show_parts::instance() {
     static kvn_show_parts parts;

@@ -1,4 +1,4 @@
-#include "app/kvn_linksunten.h"
+#include "editor/kvn_linksunten.h"
 
 #include <imgui.h>
 

@@ -2,15 +2,15 @@
 // the report of a load's issues. The work is done by kvn_show_archive and
 // kvn_project_paths; the editor keeps the base path and the show's name.
 #include "app/kvnApp.h"
-#include "app/kvn_editor.h"
-#include "app/kvn_linksunten.h"
-#include "app/kvn_project_paths.h"
-#include "app/kvn_show_archive.h"
-#include "app/kvn_show_parts.h"
-#include "app/kvn_show_unpacked.h"
 #include "app/kvn_track_wiring.h"
+#include "editor/kvn_editor.h"
+#include "editor/kvn_linksunten.h"
 #include "foundation/files/kvn_loading_file_version.h"
 #include "foundation/report/kvn_report.h"
+#include "showfile/kvn_project_paths.h"
+#include "showfile/kvn_show_archive.h"
+#include "showfile/kvn_show_parts.h"
+#include "showfile/kvn_show_unpacked.h"
 
 #include <set>
 

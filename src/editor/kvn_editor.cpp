@@ -1,5 +1,5 @@
 // The editor's construction, tabs, values and notifications.
-#include "app/kvn_editor.h"
+#include "editor/kvn_editor.h"
 #include "app/kvn_set_wiring.h"
 
 #include <algorithm>
@@ -7,8 +7,8 @@
 
 #include <wx/intl.h>
 
-#include "app/kvn_editor_tab_content.h"
-#include "app/kvn_live_editor.h"
+#include "editor/kvn_editor_tab_content.h"
+#include "editor/kvn_live_editor.h"
 #include "foundation/config/kvn_config.h"
 #include "foundation/files/kvn_project_path_hook.h"
 #include "imgui/t_kvn_imgui_sizer_member_base.h"

@@ -1,4 +1,4 @@
-#include "app/kvn_imgui_mouse_owner.h"
+#include "editor/kvn_imgui_mouse_owner.h"
 
 #include <imgui.h>
 

@@ -1,4 +1,4 @@
-#include "app/kvn_show_archive.h"
+#include "showfile/kvn_show_archive.h"
 
 #include <memory>
 #include <set>
@@ -12,14 +12,14 @@
 #include <wx/zipstrm.h>
 
 #include "app/kvnApp.h"
-#include "app/kvn_project_paths.h"
 #include "app/kvn_shell_hooks.h"
-#include "app/kvn_show_unpacked.h"
 #include "foundation/config/kvn_config.h"
 #include "foundation/files/kvn_filesaveable.h"
 #include "foundation/files/kvn_native_path.h"
 #include "foundation/files/kvn_private_temp_folder.h"
 #include "foundation/report/kvn_report.h"
+#include "showfile/kvn_project_paths.h"
+#include "showfile/kvn_show_unpacked.h"
 #include "widgets/kvn_undo_history.h"
 
 namespace {

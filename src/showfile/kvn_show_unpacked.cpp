@@ -1,4 +1,4 @@
-#include "app/kvn_show_unpacked.h"
+#include "showfile/kvn_show_unpacked.h"
 
 #include <cstdint>
 #include <filesystem>

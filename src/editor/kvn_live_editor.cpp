@@ -1,4 +1,4 @@
-#include "app/kvn_live_editor.h"
+#include "editor/kvn_live_editor.h"
 
 #include <algorithm>
 #include <stdexcept>

@@ -1,4 +1,4 @@
-#include "app/kvn_floating_windows.h"
+#include "editor/kvn_floating_windows.h"
 
 #include <wx/dialog.h>
 #include <wx/gdicmn.h>

@@ -1,6 +1,6 @@
-#include "app/kvn_droptarget.h"
+#include "editor/kvn_droptarget.h"
 
-#include "app/kvn_drop_decision.h"
+#include "editor/kvn_drop_decision.h"
 #include "foundation/report/kvn_report.h"
 #include "foundation/system/kvn_shell_state.h"
 

@@ -1,4 +1,4 @@
-#include "app/kvn_project_paths.h"
+#include "showfile/kvn_project_paths.h"
 
 #include "foundation/files/kvn_path_below_root.h"
 

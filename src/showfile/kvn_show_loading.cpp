@@ -1,11 +1,11 @@
-#include "app/kvn_show_loading.h"
+#include "showfile/kvn_show_loading.h"
 
 #include <fstream>
 
 #include "app/kvnApp.h"
-#include "app/kvn_editor.h"
 #include "app/kvn_set_wiring.h"
 #include "app/kvn_shell_hooks.h"
+#include "editor/kvn_editor.h"
 #include "foundation/config/kvn_config.h"
 #include "foundation/desktop/kvn_render_blocking.h"
 #include "foundation/files/kvn_native_path.h"

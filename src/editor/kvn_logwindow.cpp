@@ -1,4 +1,4 @@
-#include "app/kvn_logwindow.h"
+#include "editor/kvn_logwindow.h"
 
 #include <utility>
 

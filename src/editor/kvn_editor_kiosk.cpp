@@ -1,6 +1,6 @@
 // Kiosk mode: the translucent red overlay over the editor and the status
 // field, whose click opens the kiosk dialog, and the dialog itself.
-#include "app/kvn_editor.h"
+#include "editor/kvn_editor.h"
 
 #include <GL/glew.h>
 

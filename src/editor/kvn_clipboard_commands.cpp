@@ -1,4 +1,4 @@
-#include "app/kvn_clipboard_commands.h"
+#include "editor/kvn_clipboard_commands.h"
 
 #include "widgets/kvn_widget.h"
 #include "widgets/kvn_widgetregistry.h"
