@@ -30,13 +30,13 @@
 #include <wx/init.h>
 
 #include "app/kvnGLCanvas.h"
-#include "app/kvn_GLCanvas.h"
 #include "app/kvn_main_canvas_current.h"
-#include "app/kvn_output_window_hooks.h"
-#include "app/kvn_outputwindow.h"
 #include "app/kvn_shared_gl_context.h"
 #include "foundation/system/kvn_shell_state.h"
 #include "imgui/kvn_imgui_core.h"
+#include "outwin/kvn_GLCanvas.h"
+#include "outwin/kvn_output_window_hooks.h"
+#include "outwin/kvn_outputwindow.h"
 #include "render/kvn_render.h"
 #include "startup/kvn_startup_flag.h"
 

@@ -6,12 +6,12 @@
 #include <wx/filename.h>
 
 #include "app/composition/kvn_editor_engine_slots.h"
-#include "app/kvn_output_window_hooks.h"
 #include "app/kvn_signal_close_watcher.h"
-#include "app/kvn_toolkit_output_window_host.h"
 #include "dialogs/kvn_show_intcontrol_settings.h"
 #include "foundation/report/kvn_caught_fault_report.h"
 #include "foundation/system/kvn_shell_state.h"
+#include "outwin/kvn_output_window_hooks.h"
+#include "outwin/kvn_toolkit_output_window_host.h"
 #include "platform/kvn_termination_signals.h"
 #include "showfile/kvn_show_loading.h"
 #include "startup/kvn_ndi_source_discovery_thread_t.h"

@@ -1,4 +1,4 @@
-#include "app/kvn_output_cursor.h"
+#include "outwin/kvn_output_cursor.h"
 
 #include <gtest/gtest.h>
 

@@ -14,8 +14,8 @@
 #include <X11/Xlib.h>
 
 #include "app/kvnApp.h"
-#include "app/kvn_output_window_hooks.h"
 #include "kvn_outwin_fixture.h"
+#include "outwin/kvn_output_window_hooks.h"
 
 namespace kvn_outwin_test {
 namespace {

@@ -18,13 +18,13 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
-#include "app/kvn_output_window_hooks.h"
 #include "app/kvn_shell_hooks.h"
 #include "foundation/gl/kvn_gl_matrix.h"
 #include "foundation/gl/kvn_gl_scissor.h"
 #include "foundation/gl/kvn_gl_state.h"
 #include "foundation/text/kvn_gltext_renderer.h"
 #include "kvn_outwin_fixture.h"
+#include "outwin/kvn_output_window_hooks.h"
 #include "support/kvn_test_working_folder.h"
 
 namespace kvn_outwin_test {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/kvn_adl_access.h"
+#include "outwin/kvn_adl_access.h"
 #include "platform/kvn_adl_null_library.h"
 #include "winsetup/kvn_winsetup_fakes.h"
 

@@ -4,8 +4,8 @@
 // is still starting up, as the stored set-up's window is made.
 #include <gtest/gtest.h>
 
-#include "app/kvn_toolkit_output_window_host.h"
 #include "outwin/kvn_outwin_fixture.h"
+#include "outwin/kvn_toolkit_output_window_host.h"
 
 namespace {
 

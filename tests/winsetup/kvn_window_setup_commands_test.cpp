@@ -9,8 +9,8 @@
 
 #include <wx/filedlg.h>
 
-#include "app/kvn_window_setup_file.h"
-#include "app/kvn_window_setup_xml.h"
+#include "outwin/kvn_window_setup_file.h"
+#include "outwin/kvn_window_setup_xml.h"
 #include "winsetup/kvn_winsetup_fixture.h"
 
 namespace {

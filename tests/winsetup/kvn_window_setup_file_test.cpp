@@ -12,9 +12,9 @@
 #include <optional>
 #include <string>
 
-#include "app/kvn_window_setup_file.h"
-#include "app/kvn_window_setup_xml.h"
 #include "foundation/config/kvn_config.h"
+#include "outwin/kvn_window_setup_file.h"
+#include "outwin/kvn_window_setup_xml.h"
 #include "support/kvn_test_env.h"
 #include "support/kvn_test_locale.h"
 

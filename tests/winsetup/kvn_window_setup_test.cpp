@@ -10,7 +10,7 @@
 
 #include <wx/defs.h>
 
-#include "app/kvn_window_setup_xml.h"
+#include "outwin/kvn_window_setup_xml.h"
 #include "winsetup/kvn_winsetup_fixture.h"
 
 namespace {

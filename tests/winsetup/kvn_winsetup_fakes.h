@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "app/kvn_output_window_host.h"
-#include "app/kvn_window_setup_desktop.h"
+#include "outwin/kvn_output_window_host.h"
+#include "outwin/kvn_window_setup_desktop.h"
 #include "platform/kvn_adl_library.h"
 
 namespace kvn_test {

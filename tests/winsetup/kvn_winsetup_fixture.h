@@ -8,15 +8,15 @@
 #include <string>
 #include <vector>
 
-#include "app/kvn_adl_access.h"
-#include "app/kvn_outputwindowsetup.h"
-#include "app/kvn_window_setup.h"
-#include "app/kvn_window_setup_services.h"
 #include "foundation/config/kvn_config.h"
 #include "foundation/files/kvn_fake_modal_dialogs.h"
 #include "foundation/report/kvn_report.h"
 #include "keystone/kvn_keystone2.h"
 #include "keystone/kvn_setup_render_size.h"
+#include "outwin/kvn_adl_access.h"
+#include "outwin/kvn_outputwindowsetup.h"
+#include "outwin/kvn_window_setup.h"
+#include "outwin/kvn_window_setup_services.h"
 #include "support/kvn_test_env.h"
 #include "winsetup/kvn_winsetup_fakes.h"
 

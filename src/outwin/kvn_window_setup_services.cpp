@@ -1,4 +1,4 @@
-#include "app/kvn_window_setup_services.h"
+#include "outwin/kvn_window_setup_services.h"
 
 #include <stdexcept>
 

@@ -1,4 +1,4 @@
-#include "app/kvn_output_key_forwarding.h"
+#include "outwin/kvn_output_key_forwarding.h"
 
 #include <utility>
 

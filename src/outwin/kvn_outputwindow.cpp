@@ -1,12 +1,10 @@
-#include "app/kvn_outputwindow.h"
+#include "outwin/kvn_outputwindow.h"
 
 #include <algorithm>
 
 #include "app/kvnApp.h"
 #include "app/kvnGLCanvas.h"
-#include "app/kvn_GLCanvas.h"
 #include "app/kvn_main_canvas_current.h"
-#include "app/kvn_output_key_forwarding.h"
 #include "app/kvn_shared_gl_context.h"
 #include "foundation/config/kvn_desktop_settings.h"
 #include "foundation/gl/kvn_gl_capability_guard.h"
@@ -19,6 +17,8 @@
 #include "foundation/text/kvn_gltext_draw.h"
 #include "foundation/text/kvn_ui_font.h"
 #include "keystone/kvn_keystone2.h"
+#include "outwin/kvn_GLCanvas.h"
+#include "outwin/kvn_output_key_forwarding.h"
 #include "render/kvn_render.h"
 #include "startup/kvn_startup_flag.h"
 

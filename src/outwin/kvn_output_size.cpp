@@ -1,4 +1,4 @@
-#include "app/kvn_output_size.h"
+#include "outwin/kvn_output_size.h"
 
 #include <wx/toplevel.h>
 

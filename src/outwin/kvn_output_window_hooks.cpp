@@ -1,11 +1,11 @@
-#include "app/kvn_output_window_hooks.h"
+#include "outwin/kvn_output_window_hooks.h"
 
 #include <GL/glew.h>
 
 #include <vector>
 
-#include "app/kvn_outputwindow.h"
 #include "app/kvn_shell_hooks.h"
+#include "outwin/kvn_outputwindow.h"
 
 void kvn_render_output_windows() {
     // The windows' own contexts sample the master output that the main

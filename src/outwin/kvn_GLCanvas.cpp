@@ -1,4 +1,4 @@
-#include "app/kvn_GLCanvas.h"
+#include "outwin/kvn_GLCanvas.h"
 
 #include <memory>
 #include <stdexcept>
@@ -8,13 +8,13 @@
 
 #include "app/kvnApp.h"
 #include "app/kvn_main_canvas_current.h"
-#include "app/kvn_output_key_forwarding.h"
 #include "app/kvn_shared_gl_context.h"
 #include "foundation/config/kvn_config.h"
 #include "foundation/gl/kvn_gl_scissor.h"
 #include "foundation/gl/kvn_gl_scissor_scope.h"
 #include "foundation/system/kvn_shell_state.h"
 #include "keystone/kvn_keystone2.h"
+#include "outwin/kvn_output_key_forwarding.h"
 #include "startup/kvn_startup_flag.h"
 
 wxBEGIN_EVENT_TABLE(kvn_GLCanvas, wxGLCanvas)

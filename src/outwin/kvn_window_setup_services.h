@@ -6,9 +6,9 @@
 //
 // GUI thread only.
 #pragma once
-#include "app/kvn_adl_access.h"
-#include "app/kvn_output_window_host.h"
-#include "app/kvn_window_setup_desktop.h"
+#include "outwin/kvn_adl_access.h"
+#include "outwin/kvn_output_window_host.h"
+#include "outwin/kvn_window_setup_desktop.h"
 
 struct kvn_window_setup_services {
     kvn_output_window_host* host = nullptr;       // null until installed

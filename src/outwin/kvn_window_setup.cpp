@@ -1,4 +1,4 @@
-#include "app/kvn_window_setup.h"
+#include "outwin/kvn_window_setup.h"
 
 #include <filesystem>
 #include <memory>
@@ -6,10 +6,6 @@
 
 #include <wx/defs.h>
 
-#include "app/kvn_outputwindowsetup.h"
-#include "app/kvn_window_setup_file.h"
-#include "app/kvn_window_setup_services.h"
-#include "app/kvn_window_setup_xml.h"
 #include "foundation/config/kvn_config.h"
 #include "foundation/config/kvn_settings_paths.h"
 #include "foundation/desktop/kvn_main_frame.h"
@@ -18,6 +14,10 @@
 #include "foundation/report/kvn_report.h"
 #include "foundation/report/kvn_translation.h"
 #include "keystone/kvn_keystone2.h"
+#include "outwin/kvn_outputwindowsetup.h"
+#include "outwin/kvn_window_setup_file.h"
+#include "outwin/kvn_window_setup_services.h"
+#include "outwin/kvn_window_setup_xml.h"
 #include "startup/kvn_name_tables.h"
 
 namespace {

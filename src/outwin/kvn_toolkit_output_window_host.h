@@ -5,7 +5,7 @@
 #pragma once
 #include <vector>
 
-#include "app/kvn_output_window_host.h"
+#include "outwin/kvn_output_window_host.h"
 
 class kvn_outputwindow;
 

@@ -1,4 +1,4 @@
-#include "app/kvn_output_cursor.h"
+#include "outwin/kvn_output_cursor.h"
 
 wxImage kvn_output_cursor_image(bool tiny_cursor) {
     wxImage picture(kvn_output_cursor_size, kvn_output_cursor_size, true);  // all black

@@ -1,4 +1,4 @@
-#include "app/kvn_outputwindowsetup.h"
+#include "outwin/kvn_outputwindowsetup.h"
 
 #include <charconv>
 #include <optional>
@@ -8,17 +8,17 @@
 #include <wx/defs.h>
 #include <wx/toplevel.h>
 
-#include "app/kvn_output_window_host.h"
-#include "app/kvn_window_setup.h"
-#include "app/kvn_window_setup_file.h"
-#include "app/kvn_window_setup_services.h"
-#include "app/kvn_window_setup_xml.h"
 #include "foundation/desktop/kvn_main_frame.h"
 #include "foundation/desktop/kvn_messagebox.h"
 #include "foundation/files/kvn_native_path.h"
 #include "foundation/report/kvn_report.h"
 #include "foundation/report/kvn_translation.h"
 #include "keystone/kvn_setup_render_size.h"
+#include "outwin/kvn_output_window_host.h"
+#include "outwin/kvn_window_setup.h"
+#include "outwin/kvn_window_setup_file.h"
+#include "outwin/kvn_window_setup_services.h"
+#include "outwin/kvn_window_setup_xml.h"
 
 namespace {
 

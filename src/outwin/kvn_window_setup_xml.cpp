@@ -1,4 +1,4 @@
-#include "app/kvn_window_setup_xml.h"
+#include "outwin/kvn_window_setup_xml.h"
 
 #include "foundation/text/kvn_number_text.h"
 

@@ -1,4 +1,4 @@
-#include "app/kvn_window_setup_file.h"
+#include "outwin/kvn_window_setup_file.h"
 
 #include <cstdio>
 #include <fstream>
@@ -6,9 +6,9 @@
 #include <string>
 #include <system_error>
 
-#include "app/kvn_window_setup_xml.h"
 #include "foundation/report/kvn_report.h"
 #include "foundation/xml/kvn_xml_precheck.h"
+#include "outwin/kvn_window_setup_xml.h"
 #include "platform/kvn_atomic_file_writer.h"
 
 namespace {

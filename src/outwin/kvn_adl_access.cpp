@@ -1,4 +1,4 @@
-#include "app/kvn_adl_access.h"
+#include "outwin/kvn_adl_access.h"
 
 #include <algorithm>
 

@@ -1,12 +1,12 @@
-#include "app/kvn_toolkit_output_window_host.h"
+#include "outwin/kvn_toolkit_output_window_host.h"
 
 #include "app/kvnApp.h"
 #include "app/kvn_main_canvas_current.h"
-#include "app/kvn_outputwindow.h"
 #include "app/kvn_shell_hooks.h"
-#include "app/kvn_window_setup.h"
-#include "app/kvn_window_setup_services.h"
 #include "keystone/kvn_output_display_modes.h"
+#include "outwin/kvn_outputwindow.h"
+#include "outwin/kvn_window_setup.h"
+#include "outwin/kvn_window_setup_services.h"
 
 namespace {
 
