@@ -15,10 +15,10 @@
 
 #include "app/kvn_editor.h"
 #include "app/kvn_show_parts.h"
+#include "control/kvn_osc_received_message.h"
+#include "control/kvn_parse_address_index.h"
 #include "foundation/report/kvn_report.h"
 #include "widgets/kvn_address_show.h"
-#include "widgets/kvn_osc_received_message.h"
-#include "widgets/kvn_parse_address_index.h"
 #include "widgets/kvn_widgetregistry.h"
 
 namespace {
