@@ -3,11 +3,11 @@
 #include <new>
 
 #include "clips/kvn_previewable.h"
+#include "control/kvn_osc_packet_writer.h"
+#include "control/kvn_osc_received_message.h"
+#include "control/kvn_osc_reply_sender.h"
 #include "foundation/system/kvn_heapmanager.h"
 #include "foundation/system/kvn_shell_state.h"
-#include "widgets/kvn_osc_packet_writer.h"
-#include "widgets/kvn_osc_received_message.h"
-#include "widgets/kvn_osc_reply_sender.h"
 
 namespace {
 

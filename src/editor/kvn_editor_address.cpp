@@ -13,12 +13,12 @@
 
 #include <wx/filename.h>
 
+#include "control/kvn_osc_received_message.h"
+#include "control/kvn_parse_address_index.h"
 #include "editor/kvn_editor.h"
 #include "foundation/report/kvn_report.h"
 #include "showfile/kvn_show_parts.h"
 #include "widgets/kvn_address_show.h"
-#include "widgets/kvn_osc_received_message.h"
-#include "widgets/kvn_parse_address_index.h"
 #include "widgets/kvn_widgetregistry.h"
 
 namespace {

@@ -16,7 +16,7 @@
 
 #include <ip/IpEndpointName.h>
 
-#include "widgets/kvn_osc_received_message.h"
+#include "control/kvn_osc_received_message.h"
 
 class TiXmlElement;
 

@@ -11,7 +11,7 @@
 
 #include <osc/OscReceivedElements.h>
 
-#include "widgets/kvn_osc_received_message.h"
+#include "control/kvn_osc_received_message.h"
 
 class kvn_osc_message : public kvn_osc_received_message {
 public:

@@ -11,8 +11,8 @@
 #include <memory>
 #include <string>
 
-#include "widgets/kvn_osc_replier.h"
-#include "widgets/kvn_osc_reply_sender.h"
+#include "control/kvn_osc_replier.h"
+#include "control/kvn_osc_reply_sender.h"
 
 class kvn_osc_sender;
 

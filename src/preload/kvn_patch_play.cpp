@@ -12,6 +12,8 @@
 #include "clips/kvn_layermanager.h"
 #include "clips/kvn_track.h"
 #include "clips/kvn_trackmanager.h"
+#include "control/kvn_osc_received_message.h"
+#include "control/kvn_patch_place.h"
 #include "foundation/desktop/kvn_messagebox.h"
 #include "foundation/report/kvn_translation.h"
 #include "media/kvn_cached_media.h"
@@ -19,8 +21,6 @@
 #include "preload/kvn_set.h"
 #include "preload/kvn_set_services.h"
 #include "widgets/kvn_media_opener.h"
-#include "widgets/kvn_osc_received_message.h"
-#include "widgets/kvn_patch_place.h"
 #include "widgets/kvn_preloadbutton.h"
 #include "widgets/kvn_widgetregistry.h"
 

@@ -1,8 +1,8 @@
 // The master output's remote-control addresses below /kvn/render.
 #include "clips/kvn_effect_renderer.h"
+#include "control/kvn_osc_received_message.h"
+#include "control/kvn_parse_address_index.h"
 #include "render/kvn_render.h"
-#include "widgets/kvn_osc_received_message.h"
-#include "widgets/kvn_parse_address_index.h"
 
 kvn_wptr<kvn_widget> kvn_render::resolve_address(wxStringTokenizer& tokens, std::size_t token_count) {
     if (!tokens.HasMoreTokens()) return {};

@@ -9,6 +9,9 @@
 #include <cmath>
 #include <memory>
 
+#include "control/kvn_osc_received_message.h"
+#include "control/kvn_osc_reply.h"
+#include "control/kvn_osc_reply_cut.h"
 #include "foundation/config/kvn_desktop_settings.h"
 #include "foundation/gl/kvn_gl_capability_guard.h"
 #include "foundation/gl/kvn_gl_dispatch.h"
@@ -21,9 +24,6 @@
 #include "imgui/kvn_imgui_combo_items.h"
 #include "widgets/kvn_io_event.h"
 #include "widgets/kvn_mouse_dispatch.h"
-#include "widgets/kvn_osc_received_message.h"
-#include "widgets/kvn_osc_reply.h"
-#include "widgets/kvn_osc_reply_cut.h"
 #include "widgets/kvn_widgetregistry.h"
 
 namespace {

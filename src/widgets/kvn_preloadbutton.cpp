@@ -1,6 +1,6 @@
 #include "widgets/kvn_preloadbutton.h"
 
-#include "widgets/kvn_patch_place.h"
+#include "control/kvn_patch_place.h"
 
 bool kvn_preloadbutton::store_patch(const TiXmlElement& patch) {
     auto* place = dynamic_cast<kvn_patch_place*>(delegate.target());

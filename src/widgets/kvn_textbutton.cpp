@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "control/kvn_osc_reply.h"
 #include "foundation/desktop/kvn_layout_units.h"
 #include "foundation/gl/kvn_gl_depth_offset_scope.h"
 #include "foundation/gl/kvn_gl_matrix.h"
@@ -16,7 +17,6 @@
 #include "widgets/kvn_label_text_renderer.h"
 #include "widgets/kvn_main_layout_host.h"
 #include "widgets/kvn_mouse_dispatch.h"
-#include "widgets/kvn_osc_reply.h"
 
 namespace {
 

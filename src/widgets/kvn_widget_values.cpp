@@ -5,11 +5,11 @@
 
 #include <wx/log.h>
 
+#include "control/kvn_osc_received_message.h"
+#include "control/kvn_osc_replier.h"
+#include "control/kvn_osc_reply.h"
 #include "foundation/report/kvn_report.h"
 #include "widgets/kvn_eventlistener.h"
-#include "widgets/kvn_osc_received_message.h"
-#include "widgets/kvn_osc_replier.h"
-#include "widgets/kvn_osc_reply.h"
 #include "widgets/kvn_value_fade.h"
 #include "widgets/kvn_widget.h"
 #include "widgets/kvn_widgetregistry.h"

@@ -7,10 +7,10 @@
 
 #include <wx/tokenzr.h>
 
+#include "control/kvn_parse_address_index.h"
 #include "widgets/kvn_address_show.h"
 #include "widgets/kvn_address_translation.h"
 #include "widgets/kvn_addresscontext.h"
-#include "widgets/kvn_parse_address_index.h"
 #include "widgets/kvn_widget.h"
 #include "widgets/kvn_widgetregistry.h"
 

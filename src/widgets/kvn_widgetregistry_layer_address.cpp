@@ -6,8 +6,8 @@
 
 #include <wx/tokenzr.h>
 
+#include "control/kvn_parse_address_index.h"
 #include "widgets/kvn_address_layer.h"
-#include "widgets/kvn_parse_address_index.h"
 #include "widgets/kvn_widget.h"
 #include "widgets/kvn_widgetregistry.h"
 

@@ -16,10 +16,10 @@
 #include "clips/kvn_clip_audiochannels_outchannel.h"
 #include "clips/kvn_clip_audiochannels_outputs.h"
 #include "clips/kvn_clip_audiochannels_source.h"
+#include "control/kvn_osc_received_message.h"
 #include "support/kvn_test_env.h"
 #include "widgets/kvn_address_layer.h"
 #include "widgets/kvn_main_frame_scope.h"
-#include "widgets/kvn_osc_received_message.h"
 #include "widgets/kvn_widget_test_support.h"
 
 namespace kvn_test {

@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "clips/kvn_previewable.h"
+#include "control/kvn_osc_reply_sender.h"
 #include "foundation/files/kvn_freeimage.h"
 #include "media/kvn_texture_pool.h"
 #include "media/kvn_texture_pool_fixture.h"
-#include "widgets/kvn_osc_reply_sender.h"
 
 namespace kvn_preview_test {
 

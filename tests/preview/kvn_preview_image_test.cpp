@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "control/kvn_osc_packet_writer.h"
+#include "control/kvn_osc_reply_sender.h"
 #include "foundation/system/kvn_shell_state.h"
 #include "kvn_preview_fixture.h"
 #include "widgets/kvn_lo_osc_fakes.h"
-#include "widgets/kvn_osc_packet_writer.h"
-#include "widgets/kvn_osc_reply_sender.h"
 
 namespace {
 

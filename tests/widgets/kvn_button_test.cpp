@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "control/kvn_osc_reply.h"
+#include "control/kvn_patch_place.h"
 #include "kvn_dispatch_test_support.h"
 #include "kvn_imgui_test_frame.h"
 #include "kvn_main_frame_scope.h"
@@ -26,8 +28,6 @@
 #include "widgets/kvn_main_layout_host.h"
 #include "widgets/kvn_mapfacet.h"
 #include "widgets/kvn_mouse_dispatch.h"
-#include "widgets/kvn_osc_reply.h"
-#include "widgets/kvn_patch_place.h"
 #include "widgets/kvn_preloadbutton.h"
 #include "widgets/kvn_textbutton.h"
 #include "widgets/kvn_utf8_buffer.h"

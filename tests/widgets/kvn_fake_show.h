@@ -14,11 +14,11 @@
 
 #include <wx/tokenzr.h>
 
+#include "control/kvn_parse_address_index.h"
 #include "kvn_widget_test_support.h"
 #include "support/kvn_test_env.h"
 #include "widgets/kvn_address_show.h"
 #include "widgets/kvn_addresscontext.h"
-#include "widgets/kvn_parse_address_index.h"
 #include "widgets/kvn_widgetregistry.h"
 
 namespace kvn_test {

@@ -5,10 +5,10 @@
 
 #include <utility>
 
+#include "control/kvn_parse_address_index.h"
 #include "foundation/glsl/kvn_object_selection_render_helper.h"
 #include "foundation/system/kvn_no_index.h"
 #include "widgets/kvn_fade_kind.h"
-#include "widgets/kvn_parse_address_index.h"
 #include "widgets/kvn_undo_mode.h"
 #include "widgets/kvn_widget.h"
 #include "widgets/kvn_widget_kind.h"

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "widgets/kvn_osc_received_message.h"
-#include "widgets/kvn_osc_replier.h"
-#include "widgets/kvn_osc_reply.h"
+#include "control/kvn_osc_received_message.h"
+#include "control/kvn_osc_replier.h"
+#include "control/kvn_osc_reply.h"
 
 namespace kvn_test {
 

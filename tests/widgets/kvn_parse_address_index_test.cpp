@@ -1,7 +1,7 @@
 // Number tokens of remote-control addresses.
 #include <gtest/gtest.h>
 
-#include "widgets/kvn_parse_address_index.h"
+#include "control/kvn_parse_address_index.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 #include <functional>
 #include <string>
 
+#include "control/kvn_osc_received_message.h"
 #include "kvn_lo_osc_fakes.h"
 #include "kvn_widget_test_support.h"
 #include "support/kvn_test_env.h"
-#include "widgets/kvn_osc_received_message.h"
 
 using kvn_test::decode_reply;
 using kvn_test::lo_received_message;

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "widgets/kvn_osc_reply.h"
+#include "control/kvn_osc_reply.h"
 
 inline constexpr char osc_reply_cut_mark[] = "...";
 inline constexpr std::size_t osc_reply_cut_mark_length = sizeof osc_reply_cut_mark - 1;

@@ -7,8 +7,8 @@
 #pragma once
 #include <string>
 
-#include "widgets/kvn_osc_received_message.h"
-#include "widgets/kvn_osc_reply.h"
+#include "control/kvn_osc_received_message.h"
+#include "control/kvn_osc_reply.h"
 
 class kvn_osc_replier {
 public:

@@ -1,4 +1,4 @@
-#include "widgets/kvn_osc_reply_sender.h"
+#include "control/kvn_osc_reply_sender.h"
 
 namespace {
 kvn_osc_reply_sender* installed_reply_sender = nullptr;  // GUI thread only

@@ -1,4 +1,4 @@
-#include "widgets/kvn_osc_packet_writer.h"
+#include "control/kvn_osc_packet_writer.h"
 
 #include <cstring>
 

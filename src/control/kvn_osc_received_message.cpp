@@ -1,4 +1,4 @@
-#include "widgets/kvn_osc_received_message.h"
+#include "control/kvn_osc_received_message.h"
 
 #include <stdexcept>
 

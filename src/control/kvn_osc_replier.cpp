@@ -1,4 +1,4 @@
-#include "widgets/kvn_osc_replier.h"
+#include "control/kvn_osc_replier.h"
 
 namespace {
 kvn_osc_replier* installed_replier = nullptr;  // GUI thread only

@@ -1,4 +1,4 @@
-#include "widgets/kvn_parse_address_index.h"
+#include "control/kvn_parse_address_index.h"
 
 #include <cerrno>
 #include <cstdlib>
