@@ -22,9 +22,9 @@
 #include <string>
 #include <vector>
 
-#include "../input/kvn_running_program.h"
 #include "app/kvn_editor_engine_slots.h"
 #include "app/kvn_main_canvas_current.h"
+#include "app/kvn_running_program.h"
 #include "app/kvn_show_loading.h"
 #include "foundation/config/kvn_config.h"
 #include "foundation/system/kvn_shell_state.h"

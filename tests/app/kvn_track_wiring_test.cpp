@@ -12,8 +12,8 @@
 #include "app/kvn_track_wiring.h"
 #include "clips/kvn_clip_services.h"
 #include "clips/kvn_layer_track.h"
+#include "clips/kvn_layermanager_fixture.h"
 #include "foundation/files/kvn_filesaveable.h"
-#include "kvn_layermanager_fixture.h"
 #include "widgets/kvn_address_show.h"
 #include "widgets/kvn_addresscontext.h"
 

@@ -9,10 +9,10 @@
 #include <algorithm>
 #include <chrono>
 
-#include "../input/kvn_running_program.h"
 #include "app/kvn_editor.h"
 #include "app/kvn_editor_engine_slots.h"
 #include "app/kvn_linksunten.h"
+#include "app/kvn_running_program.h"
 #include "foundation/config/kvn_config.h"
 #include "foundation/system/kvn_shell_state.h"
 #include "widgets/kvn_textbutton.h"

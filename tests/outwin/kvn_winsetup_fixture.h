@@ -17,8 +17,8 @@
 #include "foundation/report/kvn_report.h"
 #include "keystone/kvn_keystone2.h"
 #include "keystone/kvn_setup_render_size.h"
+#include "outwin/kvn_winsetup_fakes.h"
 #include "support/kvn_test_env.h"
-#include "winsetup/kvn_winsetup_fakes.h"
 
 namespace kvn_test {
 

@@ -1,4 +1,4 @@
-# The program folder holds the UI font the display name is drawn with.
+# The program folder holds the UI font the display names are drawn with.
 target_compile_definitions(${target} PRIVATE KVN_TEST_PROGRAM_FOLDER="${CMAKE_BINARY_DIR}/bin")
 add_dependencies(${target} KVN)
 # Reads what the display server shows of a window, which another test's

@@ -15,9 +15,9 @@
 #include <variant>
 #include <vector>
 
+#include "clips/kvn_trackxml_fixture.h"
 #include "preload/kvn_patch.h"
 #include "preload/kvn_set.h"
-#include "trackxml/kvn_trackxml_fixture.h"
 #include "widgets/kvn_osc_received_message.h"
 #include "widgets/kvn_osc_reply.h"
 

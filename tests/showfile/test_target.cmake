@@ -1,0 +1,3 @@
+# The show loading tests build sets whose OSC replies are decoded with liblo.
+pkg_check_modules(KVN_SHOWFILE_TEST_LIBLO REQUIRED IMPORTED_TARGET liblo)
+target_link_libraries(${target} PRIVATE PkgConfig::KVN_SHOWFILE_TEST_LIBLO)
