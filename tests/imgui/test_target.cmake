@@ -5,3 +5,6 @@ target_compile_definitions(${target} PRIVATE KVN_TEST_PROGRAM_FOLDER="${CMAKE_BI
 add_dependencies(${target} KVN)
 # The split is dragged with the display's pointer: those tests run alone.
 set(serial_tests "DockScreen.*")
+# The tests of the code that reads outside input, which the sanitized job
+# runs.
+set(outside_input_tests "DockRestart.*:DockLayout.*")

@@ -4,3 +4,6 @@ add_dependencies(${target} KVN)
 # Reads what the display server shows of a window, which another test's
 # window may cover: it runs alone.
 set(serial_tests "OutputWindowPicture.TheSwapShowsWhatEachWindowRenderedInItsFrontBuffer")
+# The tests of the code that reads outside input, which the sanitized job
+# runs.
+set(outside_input_tests "WindowSetupFile.*:WindowSetupCommands.*:WindowSetup.*:AdlAccess.*")

@@ -9,3 +9,8 @@ add_dependencies(${target} KVN kvn_skin_picture)
 # The real input tests move the display's pointer and take the keyboard
 # focus: each runs alone.
 set(serial_tests "PivotRealInput.*")
+# The tests of the code that reads outside input, which the sanitized job
+# runs.
+string(CONCAT outside_input_tests
+  "WidgetXml.*:*WidgetRouteXml.*:OscArguments.*:WidgetOsc.*:PivotXml.*:"
+  "PivotRemote.*")
