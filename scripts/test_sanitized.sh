@@ -1,7 +1,12 @@
 #!/usr/bin/env bash
 # Builds, in the folder build-san, the tests of the code that reads outside
-# input with AddressSanitizer and UBSan (KVN_SANITIZE=address,undefined) and
-# runs each listed binary whole, its tests shuffled, under Xvfb; it also
+# input (the CTest label outside_input, which each tests/<folder>/
+# test_target.cmake gives its tests of such code: compression library, XML
+# and configuration, files and texts read back, also the panel layout
+# records of the ImGui settings file, network protocols, console tools) with
+# AddressSanitizer and UBSan (KVN_SANITIZE=address,undefined) and runs the
+# tests of that label of each binary in one process, shuffled, under Xvfb;
+# it also
 # builds KVN itself and runs it on the demo show driven over OSC
 # (tests/app/kvn_sanitized_show_test.sh). Any report of either sanitizer
 # ends the program and fails this script. Run after
@@ -9,38 +14,6 @@
 # KVN_CI=1 turns compiler warnings into errors.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-
-# The tests of the code that reads outside input: compression library, XML
-# and configuration, files and texts read back (also the panel layout
-# records of the ImGui settings file), network protocols, console
-# tools. A binary name, optionally with a GoogleTest filter after a colon.
-# Tests of a new reader of outside input belong here.
-SANITIZED_TESTS=(
-  kvn_mt_utils_tests
-  kvn_ffmpeg_tests
-  kvn_net_tests
-  kvn_lampcheck_tests
-  kvn_oscsend_tests
-  kvn_ringtex_tests
-  kvn_movie_tests
-  kvn_moviemedia_tests
-  "kvn_foundation_tests:ShowConfiguration.*:Config*.*:Settings*.*:Xml*.*:GermanXmlTexts.*:KvnColorXml.*:KvnColorText.*:ShaderCacheFile.*:ColonFields.*:FirstLines.*:Timecode.*:FrameTimecode.*:kvn_serial_com*.*:PathBelowRoot.*"
-  "kvn_widgets_tests:WidgetXml.*:*WidgetRouteXml.*:OscArguments.*:WidgetOsc.*"
-  "kvn_winsetup_tests:WindowSetupFile.*:WindowSetupCommands.*:WindowSetup.*:AdlAccess.*"
-  "kvn_dock_tests:DockRestart.*:DockLayout.*"
-  "kvn_widgetkinds_tests:NumberPool.*"
-  "kvn_pivots_tests:PivotXml.*:PivotRemote.*"
-  "kvn_showfile_tests:ShowArchive.*:ProjectPaths.*:PrivateTempFolder.*"
-  "kvn_editoraddr_tests:EditorAddress.*:EditorCommand.*:EditorOsc.*"
-  "kvn_media_tests:MediaBase*.*:MediaCache.*:MediaFactory.*"
-  kvn_combonet_tests
-  "kvn_osc_tests:OscMalformedLog.*:OscSendFilter.*:OscTextCommand.*:OscDispatch.*:OscReceive.*:OscSending.*:OscSerial.*:OscSerialLines.*"
-  "kvn_tracksnippets_tests:TrackSnippetLines.*:TrackSnippetShippedFiles.*:TrackSnippetFiles.*"
-  "kvn_clipxml_tests:clipxml_bad_input_test.*:clipxml_fixture_file_test.*:clipxml_round_trip_test.*"
-  "kvn_trackxml_tests:trackxml_round_trip_test.*:trackxml_patch_load_test.*"
-  "kvn_patchset_tests:set_file_test.*:set_osc_udp_test.*:set_trigger_test.*:show_loading_test.*"
-  "kvn_masterout_tests:MasterOutputForm.*"
-)
 
 started=$(date +%s)
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}"
@@ -52,9 +25,7 @@ if [ "${KVN_CI:-0}" = 1 ]; then werror=ON; fi
 cmake -S . -B build-san -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DKVN_SANITIZE=address,undefined -DKVN_WERROR=$werror -DKVN_BUILD_BENCHMARKS=OFF \
   "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG"
-targets=()
-for entry in "${SANITIZED_TESTS[@]}"; do targets+=("${entry%%:*}"); done
-cmake --build build-san --target "${targets[@]}"
+cmake --build build-san --target kvn_outside_input_tests
 tests_built=$(date +%s)
 cmake --build build-san --target KVN
 bash scripts/test_locale.sh build-san
@@ -68,8 +39,21 @@ export LIBGL_ALWAYS_SOFTWARE=1
 seed=${KVN_TEST_SEED:-$((RANDOM % 99999 + 1))}
 echo "sanitized runs: shuffle seed $seed (KVN_TEST_SEED=$seed repeats it)"
 status=0
+# The labelled tests, as CTest lists them (the binaries name their tests when
+# listed, on the display), grouped by binary: binary:test:test...
+listing=$(xvfb-run -a -s "-screen 0 1920x1080x24 +extension GLX -noreset" \
+  ctest --test-dir build-san -L outside_input --show-only=json-v1)
+mapfile -t sanitized_tests < <(jq -r '.tests | map({
+    binary: (.command[0] | split("/") | last),
+    test: (.command[] | select(startswith("--gtest_filter=")) | ltrimstr("--gtest_filter="))})
+  | group_by(.binary)[] | "\(.[0].binary):\(map(.test) | join(":"))"' <<<"$listing")
+echo "sanitized runs: $(jq '.tests | length' <<<"$listing") tests labelled outside_input in ${#sanitized_tests[@]} binaries"
+if [ ${#sanitized_tests[@]} -eq 0 ]; then
+  echo "sanitized runs: no test carries the label outside_input" >&2
+  status=1
+fi
 xvfb-run -a -s "-screen 0 1920x1080x24 +extension GLX -noreset" \
-  bash scripts/run_whole_binaries.sh build-san "$seed" "${SANITIZED_TESTS[@]}" || status=1
+  bash scripts/run_whole_binaries.sh build-san "$seed" "${sanitized_tests[@]}" || status=1
 binaries_run=$(date +%s)
 xvfb-run -a -s "-screen 0 1920x1080x24 +extension GLX -noreset" \
   bash tests/app/kvn_sanitized_show_test.sh "$PWD/build-san/bin/KVN" "$PWD" || status=1

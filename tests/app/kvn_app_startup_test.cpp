@@ -49,7 +49,7 @@ private:
     std::vector<wxString>& names_;
 };
 
-void pump_until(const std::function<bool()>& done, std::chrono::milliseconds limit) {
+void pump_startup_until(const std::function<bool()>& done, std::chrono::milliseconds limit) {
     const auto end = std::chrono::steady_clock::now() + limit;
     while (!done() && std::chrono::steady_clock::now() < end) {
         while (wxTheApp->Pending()) wxTheApp->Dispatch();
@@ -138,7 +138,7 @@ protected:
         shell_hooks() = kvn_shell_hooks{};
         kvn_test::forget_program_run(previous_log_, previous_level_);
         end_startup();
-        pump_until([] { return false; }, std::chrono::milliseconds(20));
+        pump_startup_until([] { return false; }, std::chrono::milliseconds(20));
     }
 
     // One run of the program: start-up, frames, close; what was recorded.
@@ -163,12 +163,12 @@ protected:
         const int first_frame = kvn_shell::frame_counter();
         EXPECT_TRUE(app.on_init({}));
         if (!app.main_frame()) return record;
-        pump_until([&] { return kvn_shell::frame_counter() >= first_frame + 5; }, std::chrono::seconds(20));
+        pump_startup_until([&] { return kvn_shell::frame_counter() >= first_frame + 5; }, std::chrono::seconds(20));
         record.frames = kvn_shell::frame_counter() - first_frame;
         record.shown = drawn_pixel(*app.main_frame()->canvas());
         record.engine_time = kvn_shell::engine_time();
         app.main_frame()->close_without_asking();
-        pump_until([] { return false; }, std::chrono::milliseconds(50));
+        pump_startup_until([] { return false; }, std::chrono::milliseconds(50));
         app.on_exit();
         return record;
     }
@@ -271,7 +271,7 @@ TEST_F(KvnAppRun, AThrowingFrameStepIsLoggedOnceASecondAndTheNextFrameStillDraws
     std::vector<std::string> lines;
     {
         kvn_test::log_recorder log;  // after start-up gave the log to the log window
-        pump_until(
+        pump_startup_until(
             [&] {
                 return thrown > 0 && std::chrono::steady_clock::now() - first_throw > std::chrono::milliseconds(2300);
             },
@@ -281,7 +281,7 @@ TEST_F(KvnAppRun, AThrowingFrameStepIsLoggedOnceASecondAndTheNextFrameStillDraws
     }
     const std::array<unsigned char, 4> shown = drawn_pixel(*app.main_frame()->canvas());
     app.main_frame()->close_without_asking();
-    pump_until([] { return false; }, std::chrono::milliseconds(50));
+    pump_startup_until([] { return false; }, std::chrono::milliseconds(50));
     app.on_exit();
 
     ASSERT_GE(thrown, 10) << "frames went on after the first one failed";

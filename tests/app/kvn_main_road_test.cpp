@@ -22,9 +22,9 @@
 #include <string>
 #include <vector>
 
-#include "../input/kvn_running_program.h"
 #include "app/composition/kvn_editor_engine_slots.h"
 #include "app/kvn_main_canvas_current.h"
+#include "app/kvn_running_program.h"
 #include "foundation/config/kvn_config.h"
 #include "foundation/system/kvn_shell_state.h"
 #include "net/kvn_osc.h"

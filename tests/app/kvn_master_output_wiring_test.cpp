@@ -8,7 +8,7 @@
 #include "app/kvn_engine_objects.h"
 #include "app/kvn_master_output_wiring.h"
 #include "app/kvn_shell_hooks.h"
-#include "kvn_master_output_fixture.h"
+#include "render/kvn_master_output_fixture.h"
 
 namespace {
 

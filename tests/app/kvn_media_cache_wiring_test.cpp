@@ -2,7 +2,7 @@
 // per-frame work and the files dropped on the main window.
 #include "app/kvn_engine_objects.h"
 #include "app/kvn_shell_hooks.h"
-#include "kvn_media_cache_fixture.h"
+#include "media/kvn_media_cache_fixture.h"
 
 using namespace kvn_media_cache_test;
 

@@ -4,7 +4,7 @@
 #include "app/kvn_osc_wiring.h"
 #include "app/kvn_engine_objects.h"
 #include "app/kvn_shell_hooks.h"
-#include "kvn_osc_test_fixture.h"
+#include "net/kvn_osc_test_fixture.h"
 
 namespace {
 

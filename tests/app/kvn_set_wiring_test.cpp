@@ -11,7 +11,7 @@
 #include "showfile/kvn_show_loading.h"
 #include "showfile/kvn_show_parts.h"
 
-#include "patchset/kvn_patchset_fixture.h"
+#include "preload/kvn_patchset_fixture.h"
 #include "widgetkinds/kvn_intcontrol.h"
 
 namespace kvn_patchset_test {

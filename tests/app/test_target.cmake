@@ -1,3 +1,16 @@
+# The program folder holds the UI font, the skin, the shaders and the track
+# resources that the program and its main canvas load.
+target_compile_definitions(${target} PRIVATE KVN_TEST_PROGRAM_FOLDER="${CMAKE_BINARY_DIR}/bin"
+  KVN_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+add_dependencies(${target} KVN)
+# The wiring tests send and decode OSC packets with liblo.
+pkg_check_modules(KVN_APP_TEST_LIBLO REQUIRED IMPORTED_TARGET liblo)
+target_link_libraries(${target} PRIVATE PkgConfig::KVN_APP_TEST_LIBLO)
+# The main road starts the program with its windows on the display; real
+# pointer and key input moves the display's pointer and takes the keyboard
+# focus: each of them runs alone.
+set(serial_tests "MainRoad.*:RealInput.*")
+
 # The program itself, started as a user starts it.
 add_test(NAME KvnSmoke.StartsDrawsAndEndsOnSigterm
   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/app/kvn_smoke_test.sh $<TARGET_FILE:KVN>)
@@ -12,10 +25,6 @@ add_test(NAME KvnOutside.AStoredMonitorSetUpAsksAfterTheMainWindowAndSigtermEnds
   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/app/kvn_monitor_question_sigterm_test.sh $<TARGET_FILE:KVN>)
 set_tests_properties(KvnOutside.SigtermWhileTheKioskDialogIsOpenEndsNormally
   KvnOutside.AStoredMonitorSetUpAsksAfterTheMainWindowAndSigtermEndsNormally PROPERTIES TIMEOUT 180 RUN_SERIAL TRUE)
-
-# The program folder holds the UI font and the icon.
-target_compile_definitions(${target} PRIVATE KVN_TEST_PROGRAM_FOLDER="${CMAKE_BINARY_DIR}/bin")
-add_dependencies(${target} KVN)
 
 # The program started on the demo's show: its output window, read from the
 # display server, plays the movie. It reads the display: it runs alone.

@@ -5,8 +5,8 @@
 
 #include <cmath>
 
-#include "../widgets/kvn_fake_route.h"
 #include "clips/kvn_clip_fixture.h"
+#include "widgets/kvn_fake_route.h"
 #include "widgets/kvn_value_fade.h"
 
 namespace {

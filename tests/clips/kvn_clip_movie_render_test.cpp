@@ -11,7 +11,7 @@
 #include "foundation/gl/kvn_gl_shadow.h"
 #include "foundation/glsl/kvn_shader_program_cache.h"
 #include "foundation/system/kvn_shell_state.h"
-#include "moviemedia/kvn_moviemedia_fixture.h"
+#include "media/kvn_moviemedia_fixture.h"
 #include "render/kvn_system_effect_renderer.h"
 
 namespace {

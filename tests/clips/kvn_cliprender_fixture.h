@@ -13,7 +13,7 @@
 
 #include "clips/kvn_effect_renderer.h"
 #include "foundation/system/kvn_shell_state.h"
-#include "sysfx/kvn_sysfx_fixture.h"
+#include "render/kvn_sysfx_fixture.h"
 #include "widgets/kvn_widget.h"
 
 namespace kvn_cliprender_test {

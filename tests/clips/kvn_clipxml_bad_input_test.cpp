@@ -2,7 +2,7 @@
 // loads, and the coded line is logged.
 #include <functional>
 
-#include "clipxml/kvn_clipxml_fixture.h"
+#include "clips/kvn_clipxml_fixture.h"
 #include "support/kvn_test_working_folder.h"
 #include "widgets/kvn_widget_test_support.h"
 

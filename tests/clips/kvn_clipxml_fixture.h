@@ -23,11 +23,11 @@
 #include <vector>
 
 #include "clips/kvn_effect_library.h"
+#include "clips/kvn_layer_fixture.h"
 #include "foundation/desktop/kvn_render_blocking.h"
 #include "foundation/files/kvn_loading_file_version.h"
 #include "foundation/files/kvn_project_path_hook.h"
 #include "foundation/report/kvn_report.h"
-#include "layers/kvn_layer_fixture.h"
 #include "media/kvn_live_source_names.h"
 #include "showfile/kvn_project_paths.h"
 #include "support/kvn_test_env.h"

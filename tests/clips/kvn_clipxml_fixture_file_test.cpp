@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "clips/kvn_clip_audiochannels.h"
-#include "clipxml/kvn_clipxml_fixture.h"
+#include "clips/kvn_clipxml_fixture.h"
 
 namespace kvn_clipxml_test {
 namespace {

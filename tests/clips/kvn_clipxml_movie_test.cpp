@@ -4,8 +4,8 @@
 // expanding or climb out open nothing.
 #include <tinyxml.h>
 
-#include "clipxml/kvn_clipxml_fixture.h"
-#include "moviemedia/kvn_moviemedia_fixture.h"
+#include "clips/kvn_clipxml_fixture.h"
+#include "media/kvn_moviemedia_fixture.h"
 
 namespace kvn_clipxml_test {
 namespace {

@@ -1,7 +1,7 @@
 // Clips and layers written, read back and written again give the same
 // text (ids renamed), whatever the runtime locale's decimal sign; every
 // written text is well-formed XML.
-#include "clipxml/kvn_clipxml_fixture.h"
+#include "clips/kvn_clipxml_fixture.h"
 
 namespace kvn_clipxml_test {
 namespace {

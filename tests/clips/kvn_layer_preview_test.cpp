@@ -9,10 +9,10 @@
 
 #include "clips/kvn_clip.h"
 #include "clips/kvn_layer.h"
+#include "clips/kvn_preview_fixture.h"
 #include "foundation/config/kvn_config.h"
 #include "kvn_layer_fixture.h"
 #include "media/kvn_media_cache_hooks.h"
-#include "preview/kvn_preview_fixture.h"
 #include "support/kvn_test_working_folder.h"
 #include "widgets/kvn_lo_osc_fakes.h"
 #include "widgets/kvn_main_frame_scope.h"

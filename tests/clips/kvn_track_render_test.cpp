@@ -16,9 +16,9 @@ namespace {
 
 using kvn_track_test::fake_patch;
 using kvn_track_test::track_test;
-using rgba = std::array<unsigned char, 4>;
+using track_rgba = std::array<unsigned char, 4>;
 
-::testing::AssertionResult near(const rgba& got, const rgba& want, int tolerance = 3) {
+::testing::AssertionResult near(const track_rgba& got, const track_rgba& want, int tolerance = 3) {
     for (std::size_t c = 0; c < 4; ++c) {
         if (std::abs(int(got[c]) - int(want[c])) > tolerance) {
             return ::testing::AssertionFailure()
@@ -51,16 +51,16 @@ protected:
     }
 
     // A texture of one colour.
-    GLuint solid(const rgba& colour) {
+    GLuint solid(const track_rgba& colour) {
         textures.push_back(make_source({colour, colour, colour, colour}));
         return textures.back();
     }
-    kvn_layer& place(kvn_track& t, const rgba& colour, int slot) {
+    kvn_layer& place(kvn_track& t, const track_rgba& colour, int slot) {
         kvn_layer& layer = *t.place_clip(make_clip(solid(colour)), slot);
         layer.AspectMode.set_selection(kvn_layer_scale_mode::fill);
         return layer;
     }
-    rgba centre_of(kvn_track& t) {
+    track_rgba centre_of(kvn_track& t) {
         t.render();
         const auto [w, h] = render_size;
         return pixel_at(read_texture(t.get_output_texture(), w, h), w, w / 2, h / 2);
@@ -190,7 +190,8 @@ TEST_F(TrackRender, ProgramsThatDoNotBuildAreReportedUnderTheirNamesAndNotRetrie
 TEST_F(TrackRender, TheShadedPreviewFollowsTheFader) {
     kvn_track& t = track(0);
     place(t, {255, 0, 0, 255}, 0);
-    for (const auto& [fader, want] : {std::pair{1.0f, rgba{255, 0, 0, 255}}, std::pair{0.0f, rgba{0, 0, 0, 0}}}) {
+    for (const auto& [fader, want] :
+         {std::pair{1.0f, track_rgba{255, 0, 0, 255}}, std::pair{0.0f, track_rgba{0, 0, 0, 0}}}) {
         t.set_fader_value(fader);
         t.render();
         t.update_preview({16, 16}, true);
@@ -209,8 +210,9 @@ TEST_F(TrackRender, TheFadedPreviewIsNotFadedTwiceByTheCanvasBlending) {
     gl_capability_guard blending(GL_BLEND, true);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     // Tolerance 2 of 255: the fade is one multiply, rounded once.
-    for (const auto& [fader, want] : {std::pair{0.75f, rgba{191, 0, 0, 191}}, std::pair{0.5f, rgba{128, 0, 0, 128}},
-                                      std::pair{0.25f, rgba{64, 0, 0, 64}}}) {
+    for (const auto& [fader, want] :
+         {std::pair{0.75f, track_rgba{191, 0, 0, 191}}, std::pair{0.5f, track_rgba{128, 0, 0, 128}},
+          std::pair{0.25f, track_rgba{64, 0, 0, 64}}}) {
         t.set_fader_value(fader);
         t.render();
         t.update_preview({16, 16}, true);

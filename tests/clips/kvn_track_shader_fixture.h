@@ -18,9 +18,9 @@
 
 #include <wx/string.h>
 
+#include "clips/kvn_preview_fixture.h"
 #include "clips/kvn_track_shader_source.h"
 #include "clips/kvn_track_snippets.h"
-#include "preview/kvn_preview_fixture.h"
 #include "support/kvn_test_env.h"
 #include "support/kvn_test_gl.h"
 

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "clipxml/kvn_clipxml_fixture.h"
+#include "clips/kvn_clipxml_fixture.h"
+#include "clips/kvn_track_fixture.h"
 #include "startup/kvn_startup_flag.h"
-#include "tracks/kvn_track_fixture.h"
 
 namespace kvn_trackxml_test {
 

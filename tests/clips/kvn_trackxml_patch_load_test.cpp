@@ -6,7 +6,7 @@
 
 #include "widgets/kvn_value_fade.h"
 
-#include "trackxml/kvn_trackxml_fixture.h"
+#include "clips/kvn_trackxml_fixture.h"
 
 namespace kvn_trackxml_test {
 namespace {

@@ -7,7 +7,7 @@
 #include <regex>
 #include <sstream>
 
-#include "trackxml/kvn_trackxml_fixture.h"
+#include "clips/kvn_trackxml_fixture.h"
 
 namespace kvn_trackxml_test {
 namespace {

@@ -1,7 +1,7 @@
 // Each stored track draws its picture into its own stripe of the patch's
 // preview picture: stripes of width / count pixels from the left, the
 // columns left over keep what they held.
-#include "trackxml/kvn_trackxml_fixture.h"
+#include "clips/kvn_trackxml_fixture.h"
 
 namespace kvn_trackxml_test {
 namespace {

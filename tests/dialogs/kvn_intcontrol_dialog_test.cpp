@@ -16,7 +16,7 @@
 #include "dialogs/kvn_show_intcontrol_settings.h"
 #include "foundation/desktop/kvn_main_frame.h"
 #include "foundation/desktop/kvn_modal_dialogs.h"
-#include "kvn_intcontrol_fixture.h"
+#include "widgetkinds/kvn_intcontrol_fixture.h"
 #include "widgets/kvn_mouse_dispatch.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "app/kvn_canvas_input_fixture.h"
 #include "editor/kvn_clipboard_commands.h"
-#include "kvn_canvas_input_fixture.h"
 
 namespace {
 

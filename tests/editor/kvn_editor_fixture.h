@@ -6,11 +6,11 @@
 
 #include <memory>
 
-#include "../widgets/kvn_main_frame_scope.h"
-#include "../widgets/kvn_widget_test_support.h"
 #include "editor/kvn_editor.h"
 #include "foundation/config/kvn_config.h"
 #include "support/kvn_test_env.h"
+#include "widgets/kvn_main_frame_scope.h"
+#include "widgets/kvn_widget_test_support.h"
 
 namespace kvn_editor_test {
 

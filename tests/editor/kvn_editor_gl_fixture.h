@@ -13,9 +13,6 @@
 
 #include <wx/glcanvas.h>
 
-#include "../imgui/kvn_imgui_test_context.h"
-#include "../widgets/kvn_dispatch_test_support.h"
-#include "../widgets/kvn_widget_test_support.h"
 #include "foundation/config/kvn_config.h"
 #include "foundation/desktop/kvn_layout_units.h"
 #include "foundation/gl/kvn_gl_matrix.h"
@@ -23,10 +20,13 @@
 #include "foundation/gl/kvn_gl_shadow.h"
 #include "foundation/gl/kvn_gl_state.h"
 #include "foundation/system/kvn_shell_state.h"
+#include "imgui/kvn_imgui_test_context.h"
 #include "imgui/kvn_layout_memory.h"
 #include "support/kvn_test_env.h"
 #include "support/kvn_test_gl.h"
+#include "widgets/kvn_dispatch_test_support.h"
 #include "widgets/kvn_screen_rects.h"
+#include "widgets/kvn_widget_test_support.h"
 
 namespace kvn_editor_test {
 

@@ -9,8 +9,8 @@
 #include <algorithm>
 #include <chrono>
 
-#include "../input/kvn_running_program.h"
 #include "app/composition/kvn_editor_engine_slots.h"
+#include "app/kvn_running_program.h"
 #include "editor/kvn_editor.h"
 #include "editor/kvn_linksunten.h"
 #include "foundation/config/kvn_config.h"

@@ -5,3 +5,10 @@ target_compile_definitions(${target} PRIVATE KVN_TEST_PROGRAM_FOLDER="${CMAKE_BI
 # The screen-saver test reads a display-wide setting that the programs other
 # tests start switch off while they run: it runs alone.
 set(serial_tests "DesktopUtilities.PowerManagementSwitchesTheScreenSaver")
+# The tests of the code that reads outside input, which the sanitized job
+# runs.
+string(CONCAT outside_input_tests
+  "ShowConfiguration.*:Config*.*:Settings*.*:Xml*.*:GermanXmlTexts.*:"
+  "KvnColorXml.*:KvnColorText.*:ShaderCacheFile.*:ColonFields.*:"
+  "FirstLines.*:Timecode.*:FrameTimecode.*:kvn_serial_com*.*:"
+  "PathBelowRoot.*")

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "editors/kvn_framed_editor_fixture.h"
+#include "imgui/kvn_framed_editor_fixture.h"
 #include "imgui/kvn_imgui_clip_range_bar.h"
 #include "widgets/kvn_strong_ref.h"
 

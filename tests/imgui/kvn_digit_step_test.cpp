@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "editors/kvn_editor_harness.h"
+#include "imgui/kvn_editor_harness.h"
 #include "imgui/kvn_imgui_edit_scalar.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "../input/kvn_running_program.h"
+#include "app/kvn_running_program.h"
 #include "app/kvn_shared_gl_context.h"
 #include "imgui/kvn_imgui_sizer.h"
 #include "imgui/kvn_imgui_viewport.h"

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "../imgui/kvn_imgui_test_context.h"
 #include "imgui/kvn_dock_layer.h"
 #include "imgui/kvn_imgui_sizer.h"
+#include "imgui/kvn_imgui_test_context.h"
 #include "imgui/kvn_layout_memory.h"
 #include "imgui/t_kvn_imgui_sizer_member_base.h"
 

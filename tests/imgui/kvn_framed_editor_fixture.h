@@ -8,10 +8,10 @@
 
 #include <wx/frame.h>
 
-#include "../widgets/kvn_widget_test_support.h"
-#include "editors/kvn_editor_harness.h"
 #include "foundation/system/kvn_shell_state.h"
+#include "imgui/kvn_editor_harness.h"
 #include "support/kvn_test_env.h"
+#include "widgets/kvn_widget_test_support.h"
 
 namespace kvn_test {
 

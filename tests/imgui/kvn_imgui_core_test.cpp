@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "../widgets/kvn_main_frame_scope.h"
 #include "foundation/config/kvn_config.h"
 #include "foundation/report/kvn_report.h"
 #include "foundation/report/kvn_translation.h"
@@ -21,6 +20,7 @@
 #include "support/kvn_test_env.h"
 #include "support/kvn_test_locale.h"
 #include "support/kvn_test_working_folder.h"
+#include "widgets/kvn_main_frame_scope.h"
 
 namespace {
 

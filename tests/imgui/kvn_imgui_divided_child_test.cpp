@@ -8,13 +8,13 @@
 
 #include <vector>
 
-#include "../widgets/kvn_imgui_test_frame.h"
 #include "foundation/config/kvn_config.h"
 #include "imgui/kvn_imgui_divided_child.h"
 #include "imgui/kvn_imgui_divider_cursor.h"
 #include "imgui/kvn_imgui_divider_state.h"
 #include "imgui/kvn_imgui_splitter.h"
 #include "support/kvn_test_env.h"
+#include "widgets/kvn_imgui_test_frame.h"
 
 namespace {
 

@@ -13,7 +13,6 @@
 #include <memory>
 #include <optional>
 
-#include "../widgets/kvn_widget_test_support.h"
 #include "foundation/gl/kvn_gl_shadow.h"
 #include "imgui/kvn_imgui_font_texture.h"
 #include "imgui/kvn_imgui_render.h"
@@ -22,6 +21,7 @@
 #include "support/kvn_test_env.h"
 #include "support/kvn_test_gl.h"
 #include "widgets/kvn_screen_rects.h"
+#include "widgets/kvn_widget_test_support.h"
 
 namespace kvn_test {
 

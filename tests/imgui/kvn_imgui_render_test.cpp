@@ -13,7 +13,6 @@
 #include <stdexcept>
 #include <vector>
 
-#include "../widgets/kvn_widget_test_support.h"
 #include "foundation/gl/kvn_gl_matrix.h"
 #include "foundation/gl/kvn_gl_shadow.h"
 #include "foundation/gl/kvn_gl_state.h"
@@ -26,6 +25,7 @@
 #include "support/kvn_test_gl.h"
 #include "widgets/kvn_mouse_dispatch.h"
 #include "widgets/kvn_screen_rects.h"
+#include "widgets/kvn_widget_test_support.h"
 #include "widgets/kvn_widgetregistry.h"
 
 namespace {

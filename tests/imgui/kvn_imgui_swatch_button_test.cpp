@@ -5,9 +5,9 @@
 
 #include <imgui.h>
 
-#include "../widgets/kvn_imgui_test_frame.h"
 #include "imgui/kvn_imgui_swatch_button.h"
 #include "kvn_imgui_gl_fixture.h"
+#include "widgets/kvn_imgui_test_frame.h"
 
 namespace {
 

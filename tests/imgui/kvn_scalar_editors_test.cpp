@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "editors/kvn_editor_harness.h"
+#include "imgui/kvn_editor_harness.h"
 #include "imgui/kvn_imgui_edit_scalar.h"
 #include "imgui/kvn_imgui_scalar_format.h"
 #include "imgui/kvn_imgui_value_sliders.h"

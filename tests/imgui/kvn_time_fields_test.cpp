@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "editors/kvn_framed_editor_fixture.h"
 #include "foundation/config/kvn_config.h"
+#include "imgui/kvn_framed_editor_fixture.h"
 #include "imgui/kvn_imgui_time_fields.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <vector>
 
-#include "editors/kvn_editor_harness.h"
+#include "imgui/kvn_editor_harness.h"
 #include "imgui/kvn_imgui_value_sliders.h"
 
 namespace {

@@ -9,9 +9,9 @@
 
 #include <wx/arrstr.h>
 
-#include "editors/kvn_editor_harness.h"
 #include "foundation/config/kvn_config.h"
 #include "foundation/text/kvn_number_text.h"
+#include "imgui/kvn_editor_harness.h"
 #include "imgui/kvn_imgui_combo_items.h"
 #include "imgui/kvn_imgui_text_lines.h"
 #include "imgui/kvn_imgui_utf8_buffer.h"

@@ -1,3 +1,10 @@
 # The program's folder (resources/CMakeLists.txt): the ImGui tests load the
-# UI font and the icon font from there.
+# UI font and the icon font from there; the panel group screen tests start
+# the program.
 target_compile_definitions(${target} PRIVATE KVN_TEST_PROGRAM_FOLDER="${CMAKE_BINARY_DIR}/bin")
+add_dependencies(${target} KVN)
+# The split is dragged with the display's pointer: those tests run alone.
+set(serial_tests "DockScreen.*")
+# The tests of the code that reads outside input, which the sanitized job
+# runs.
+set(outside_input_tests "DockRestart.*:DockLayout.*")

@@ -6,3 +6,5 @@ target_compile_definitions(${target} PRIVATE KVN_LAMPCHECK_PATH="$<TARGET_FILE:l
 # of them at once.
 set(locked_tests "emulator_console.*:emulator_hidden.*:emulator_without_terminal.*:emulator_console_hangup.*")
 set(test_lock tcp_port_4352)
+# Every test here reads outside input: the sanitized job runs them all.
+set(outside_input_tests "*")

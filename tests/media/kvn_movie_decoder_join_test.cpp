@@ -2,7 +2,7 @@
 // decoder, the decoder, its unpacker and its core are gone and both threads
 // have ended (joined), without any wait for them, whatever the decoders
 // were doing (a detached thread kept its decoder alive for a while).
-#include "movie/kvn_movie_fixture.h"
+#include "media/kvn_movie_fixture.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // before the target, so the clip's frame shows ffmpeg's own decode of it.
 #include <set>
 
-#include "movie/kvn_movie_fixture.h"
+#include "media/kvn_movie_fixture.h"
 
 namespace {
 

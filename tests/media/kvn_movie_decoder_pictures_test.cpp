@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <set>
 
-#include "movie/kvn_movie_fixture.h"
+#include "media/kvn_movie_fixture.h"
 
 namespace {
 

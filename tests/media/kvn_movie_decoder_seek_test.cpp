@@ -1,7 +1,7 @@
 // Seeking a movie decoder: the caller never waits; which seeks the
 // unpacker carries out (the sound source is reset) and which it leaves
 // out, and a pending clip seek while the clip stands still.
-#include "movie/kvn_movie_fixture.h"
+#include "media/kvn_movie_fixture.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // frames at the output rate per channel, dropped after a large jump,
 // measured again after a seek, and mapped as the clip asks.
 #include "media/kvn_ffmpeg_audio_output_rate.h"
-#include "movie/kvn_movie_fixture.h"
+#include "media/kvn_movie_fixture.h"
 
 namespace {
 

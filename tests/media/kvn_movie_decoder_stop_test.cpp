@@ -1,7 +1,7 @@
 // Stopping a movie decoder in every state: both threads end promptly and
 // nothing is left (decoder, unpacker, core, ring texture); a stopped
 // decoder the media still holds answers without textures.
-#include "movie/kvn_movie_fixture.h"
+#include "media/kvn_movie_fixture.h"
 
 namespace {
 

@@ -17,9 +17,9 @@
 #include <thread>
 #include <vector>
 
-#include "ffmpeg/kvn_ffmpeg_fixtures.h"
 #include "media/kvn_audio_output.h"
 #include "media/kvn_ffmpeg_decoder_core.h"
+#include "media/kvn_ffmpeg_fixtures.h"
 #include "media/kvn_mediaclassffmpeg_decoder.h"
 #include "media/kvn_streamtexture.h"
 #include "media/kvn_syncmaster.h"

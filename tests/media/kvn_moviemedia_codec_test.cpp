@@ -15,7 +15,7 @@ using kvn_ffmpeg_test::media;
 
 namespace {
 
-struct codec_case {
+struct movie_codec_case {
     const char* name;
     const char* file;
     const char* stored;  // before; "unknown": never chosen
@@ -46,7 +46,7 @@ void store_codec(const std::string& file, const char* choice) {
 
 TEST_F(movie_media_test, CodecChoicePaths) {
     const std::string movie = media("movie.mp4");
-    const codec_case cases[] = {
+    const movie_codec_case cases[] = {
         {"preferred external, first time", "movie.mp4", "unknown", true, true, {}, true, false, "external"},
         {"asked, internal remembered", "movie.mp4", "unknown", false, true, {true, true}, false, true, "internal"},
         {"asked, internal once", "movie.mp4", "unknown", false, true, {true, false}, false, true, "unknown"},
@@ -59,7 +59,7 @@ TEST_F(movie_media_test, CodecChoicePaths) {
         {"other stored text", "movie.mp4", "hardware", false, true, {true, true}, true, false, "hardware"},
         {"no media", "notmedia.txt", "unknown", true, true, {}, false, false, "unknown"},
     };
-    for (const codec_case& c : cases) {
+    for (const movie_codec_case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string file = media(c.file);
         store_codec(file, c.stored);

@@ -17,8 +17,8 @@
 
 #include "clips/kvn_clip.h"
 #include "clips/kvn_clip_fixture.h"
-#include "ffmpeg/kvn_ffmpeg_fixtures.h"
 #include "media/kvn_ffmpeg_codec_question.h"
+#include "media/kvn_ffmpeg_fixtures.h"
 #include "media/kvn_media_cache_fixture.h"
 #include "media/kvn_mediaclassffmpeg.h"
 #include "media/kvn_mediaclassffmpeg_decoder.h"

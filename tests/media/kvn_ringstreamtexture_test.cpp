@@ -3,7 +3,7 @@
 // frames that leave the keys alone, re-initialisation and destruction.
 #include <set>
 
-#include "ringtex/kvn_ringtex_fixture.h"
+#include "media/kvn_ringtex_fixture.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <functional>
 #include <thread>
 
-#include "ringtex/kvn_ringtex_fixture.h"
+#include "media/kvn_ringtex_fixture.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "kvn_mt_utils.h"
-#include "ringtex/kvn_ringtex_fixture.h"
+#include "media/kvn_ringtex_fixture.h"
 #include "support/kvn_test_env.h"
 
 namespace {

@@ -9,3 +9,5 @@ target_link_libraries(${target} PRIVATE kvn_mt_utils_x64 ${KVN_TEST_SQUISH_LIBRA
 # no OpenMP compile options (the precompiled header stays shared).
 find_package(OpenMP REQUIRED COMPONENTS CXX)
 target_link_libraries(${target} PRIVATE ${OpenMP_CXX_LIBRARIES})
+# Every test here reads outside input: the sanitized job runs them all.
+set(outside_input_tests "*")

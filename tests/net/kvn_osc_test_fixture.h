@@ -15,10 +15,10 @@
 #include <thread>
 #include <vector>
 
-#include "combonet/kvn_loopback_osc.h"
 #include "foundation/config/kvn_config.h"
 #include "foundation/report/kvn_report.h"
 #include "foundation/system/kvn_shell_state.h"
+#include "net/kvn_loopback_osc.h"
 #include "net/kvn_osc.h"
 #include "net/kvn_osc_hooks.h"
 #include "support/kvn_test_env.h"

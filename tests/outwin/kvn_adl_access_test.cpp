@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "outwin/kvn_adl_access.h"
+#include "outwin/kvn_winsetup_fakes.h"
 #include "platform/kvn_adl_null_library.h"
-#include "winsetup/kvn_winsetup_fakes.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 
 #include "outwin/kvn_window_setup_file.h"
 #include "outwin/kvn_window_setup_xml.h"
-#include "winsetup/kvn_winsetup_fixture.h"
+#include "outwin/kvn_winsetup_fixture.h"
 
 namespace {
 

@@ -17,8 +17,8 @@
 #include "outwin/kvn_outputwindowsetup.h"
 #include "outwin/kvn_window_setup.h"
 #include "outwin/kvn_window_setup_services.h"
+#include "outwin/kvn_winsetup_fakes.h"
 #include "support/kvn_test_env.h"
-#include "winsetup/kvn_winsetup_fakes.h"
 
 namespace kvn_test {
 

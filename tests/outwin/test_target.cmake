@@ -1,6 +1,9 @@
-# The program folder holds the UI font the display name is drawn with.
+# The program folder holds the UI font the display names are drawn with.
 target_compile_definitions(${target} PRIVATE KVN_TEST_PROGRAM_FOLDER="${CMAKE_BINARY_DIR}/bin")
 add_dependencies(${target} KVN)
 # Reads what the display server shows of a window, which another test's
 # window may cover: it runs alone.
 set(serial_tests "OutputWindowPicture.TheSwapShowsWhatEachWindowRenderedInItsFrontBuffer")
+# The tests of the code that reads outside input, which the sanitized job
+# runs.
+set(outside_input_tests "WindowSetupFile.*:WindowSetupCommands.*:WindowSetup.*:AdlAccess.*")

@@ -5,7 +5,7 @@
 #include "foundation/report/kvn_translation.h"
 #include "widgets/kvn_value_fade.h"
 
-#include "patchset/kvn_patchset_fixture.h"
+#include "preload/kvn_patchset_fixture.h"
 
 namespace kvn_patchset_test {
 namespace {

@@ -15,11 +15,11 @@
 #include <variant>
 #include <vector>
 
+#include "clips/kvn_trackxml_fixture.h"
 #include "control/kvn_osc_received_message.h"
 #include "control/kvn_osc_reply.h"
 #include "preload/kvn_patch.h"
 #include "preload/kvn_set.h"
-#include "trackxml/kvn_trackxml_fixture.h"
 
 namespace kvn_patchset_test {
 

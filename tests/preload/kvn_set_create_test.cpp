@@ -3,7 +3,7 @@
 // old patch's settings and place; the modifier keys choose the track count.
 #include "widgets/kvn_modifier_keys.h"
 
-#include "patchset/kvn_patchset_fixture.h"
+#include "preload/kvn_patchset_fixture.h"
 
 namespace kvn_patchset_test {
 namespace {

@@ -8,10 +8,10 @@
 #include <map>
 #include <random>
 
+#include "clips/kvn_trackxml_fixture.h"
 #include "foundation/files/kvn_fake_modal_dialogs.h"
-#include "trackxml/kvn_trackxml_fixture.h"
 
-#include "patchset/kvn_patchset_fixture.h"
+#include "preload/kvn_patchset_fixture.h"
 
 namespace kvn_patchset_test {
 namespace {

@@ -7,11 +7,11 @@
 #include <optional>
 #include <thread>
 
-#include "combonet/kvn_loopback_osc.h"
+#include "net/kvn_loopback_osc.h"
 #include "net/kvn_osc.h"
-#include "osc/kvn_osc_test_fixture.h"
+#include "net/kvn_osc_test_fixture.h"
 
-#include "patchset/kvn_patchset_fixture.h"
+#include "preload/kvn_patchset_fixture.h"
 
 namespace kvn_patchset_test {
 namespace {

@@ -4,7 +4,7 @@
 #include "foundation/system/kvn_shell_state.h"
 #include "widgets/kvn_ioreceiver_widget.h"
 
-#include "patchset/kvn_patchset_fixture.h"
+#include "preload/kvn_patchset_fixture.h"
 
 namespace kvn_patchset_test {
 namespace {

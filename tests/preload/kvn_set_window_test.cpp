@@ -3,7 +3,7 @@
 // maximized patch shows its settings.
 #include "imgui/kvn_imgui_test_context.h"
 
-#include "patchset/kvn_patchset_fixture.h"
+#include "preload/kvn_patchset_fixture.h"
 
 namespace kvn_patchset_test {
 namespace {

@@ -15,10 +15,10 @@
 #include <vector>
 
 #include "clips/kvn_effect_renderer.h"
+#include "clips/kvn_track_fixture.h"
 #include "render/kvn_output_sink.h"
 #include "render/kvn_render.h"
 #include "render/kvn_render_hooks.h"
-#include "tracks/kvn_track_fixture.h"
 
 namespace kvn_master_output_test {
 

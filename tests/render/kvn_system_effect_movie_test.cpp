@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "ffmpeg/kvn_ffmpeg_fixtures.h"
 #include "kvn_sysfx_fixture.h"
 #include "media/kvn_ffmpeg_decoder_core.h"
+#include "media/kvn_ffmpeg_fixtures.h"
 #include "media/kvn_ringstreamtexture.h"
 
 extern "C" {

@@ -19,7 +19,7 @@
 #include "foundation/report/kvn_report.h"
 #include "showfile/kvn_show_loading.h"
 
-#include "patchset/kvn_patchset_fixture.h"
+#include "preload/kvn_patchset_fixture.h"
 
 namespace kvn_patchset_test {
 namespace {

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "combo/kvn_combo_fixture.h"
 #include "foundation/config/kvn_config.h"
-#include "kvn_loopback_osc.h"
+#include "net/kvn_loopback_osc.h"
+#include "widgetkinds/kvn_combo_fixture.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include <vector>
 
-#include "editors/kvn_editor_harness.h"
+#include "imgui/kvn_editor_harness.h"
 #include "kvn_intcontrol_fixture.h"
 
 namespace {

@@ -12,11 +12,11 @@
 #include <memory>
 #include <string>
 
+#include "app/kvn_canvas_stage.h"
+#include "app/kvn_running_program.h"
 #include "foundation/config/kvn_config.h"
 #include "foundation/gl/kvn_gl_matrix.h"
 #include "foundation/system/kvn_shell_state.h"
-#include "input/kvn_canvas_stage.h"
-#include "input/kvn_running_program.h"
 #include "widgetkinds/kvn_intcontrol.h"
 #include "widgets/kvn_mouse_dispatch.h"
 

@@ -11,8 +11,8 @@
 
 #include "foundation/desktop/kvn_layout_units.h"
 #include "foundation/gl/kvn_gl_matrix.h"
-#include "skinbuttons/kvn_skinbuttons_fixture.h"
 #include "widgetkinds/kvn_panel.h"
+#include "widgetkinds/kvn_skinbuttons_fixture.h"
 #include "widgets/kvn_skin_atlas.h"
 #include "widgets/kvn_widget_drawing_fixture.h"
 
@@ -29,13 +29,13 @@ constexpr float panel_grey_level = 0.25f;
 const rgb panel_grey{64, 64, 64};
 const rgb track_on_panel{217, 217, 217};
 const rgb thumb_on_track{152, 152, 152};
-constexpr int blend_tolerance = 3;
+constexpr int panel_blend_tolerance = 3;
 // Faces of the default skin picture (resources/skin/make_default_skin.py),
 // sampled clear of their frames and symbols; the picture is filtered.
 const rgb resizer_face{200, 40, 200};
 const rgb resizer_dot{100, 20, 100};
 const rgb scroll_top_face{200, 200, 40};
-constexpr int face_tolerance = 12;
+constexpr int panel_face_tolerance = 12;
 
 class PanelDrawing : public kvn_test::widget_drawing_test<panel_canvas, panel_canvas> {
 protected:
@@ -91,9 +91,10 @@ TEST_F(PanelDrawing, TheScrollbarRunsInsideTheRightEdgeAndTheResizerIconSitsInTh
         const double column = 191.5;
         // At the top of its content the thumb (0.4) fills the track's upper
         // part: the track runs from 72 to 208 between the arrows.
-        EXPECT_TRUE(near_rgb(colour_at(column, 120.0), track_on_panel, blend_tolerance));
-        EXPECT_TRUE(near_rgb(colour_at(column, 180.0), thumb_on_track, blend_tolerance));
-        EXPECT_TRUE(near_rgb(colour_at(178.0, 120.0), panel_grey, blend_tolerance)) << "the panel left of the strip";
+        EXPECT_TRUE(near_rgb(colour_at(column, 120.0), track_on_panel, panel_blend_tolerance));
+        EXPECT_TRUE(near_rgb(colour_at(column, 180.0), thumb_on_track, panel_blend_tolerance));
+        EXPECT_TRUE(near_rgb(colour_at(178.0, 120.0), panel_grey, panel_blend_tolerance))
+            << "the panel left of the strip";
         EXPECT_TRUE(near_rgb(colour_at(201.0, 120.0), {0, 0, 0}, 0)) << "nothing right of the panel";
 
         // The icon: 15 pixels square, left of x2 and above y1, over the strip.
@@ -101,10 +102,11 @@ TEST_F(PanelDrawing, TheScrollbarRunsInsideTheRightEdgeAndTheResizerIconSitsInTh
         EXPECT_NEAR(handle.x1, 185.0f, 0.5f);
         EXPECT_NEAR(handle.x2, 200.0f, 0.5f);
         EXPECT_NEAR(handle.y1, 40.0f, 0.5f);
-        EXPECT_TRUE(near_rgb(colour_at(187.5, 47.5), resizer_face, face_tolerance));
-        EXPECT_TRUE(near_rgb(colour_at(197.5, 47.5), resizer_face, face_tolerance));
-        EXPECT_TRUE(near_rgb(colour_at(192.5, 47.5), resizer_dot, face_tolerance));
-        EXPECT_TRUE(near_rgb(colour_at(187.5, 62.0), scroll_top_face, face_tolerance)) << "the arrow above the icon";
+        EXPECT_TRUE(near_rgb(colour_at(187.5, 47.5), resizer_face, panel_face_tolerance));
+        EXPECT_TRUE(near_rgb(colour_at(197.5, 47.5), resizer_face, panel_face_tolerance));
+        EXPECT_TRUE(near_rgb(colour_at(192.5, 47.5), resizer_dot, panel_face_tolerance));
+        EXPECT_TRUE(near_rgb(colour_at(187.5, 62.0), scroll_top_face, panel_face_tolerance))
+            << "the arrow above the icon";
     }
 }
 
@@ -117,7 +119,7 @@ TEST_F(PanelDrawing, WithBothLocksNoIconIsDrawnWithOneItIs) {
         panel->lock_height = height;
         draw_panel();
         const rgb wanted = width && height ? scroll_top_face : resizer_face;
-        EXPECT_TRUE(near_rgb(colour_at(187.5, 47.5), wanted, face_tolerance));
+        EXPECT_TRUE(near_rgb(colour_at(187.5, 47.5), wanted, panel_face_tolerance));
     }
 }
 
@@ -138,7 +140,7 @@ TEST_F(PanelDrawing, TheScrollbarNeedsMoreThanAHundredPixelsOfHeightAndTheFlag) 
         // Above the icon, in the track (a bar of 150 pixels or less has no
         // arrows; a longer one has its lower arrow up to 72).
         const rgb wanted = c.strip_drawn ? track_on_panel : panel_grey;
-        EXPECT_TRUE(near_rgb(colour_at(191.5, 75.0), wanted, blend_tolerance));
+        EXPECT_TRUE(near_rgb(colour_at(191.5, 75.0), wanted, panel_blend_tolerance));
     }
 }
 
@@ -154,8 +156,8 @@ TEST_F(PanelDrawing, DraggingTheDrawnIconEnlargesThePanelAndTheIconFollows) {
     resizer.handle_mouseevent(t_widget_mouse_event{x + 40, y - 40, kvn_mouse_kind::release, 0});
     EXPECT_TRUE(panel->get_bbox().equals(kvn_rect(0.0f, -2.0f, 10.0f, 10.0f)));
     draw_panel();  // (40, 0) to (240, 240) pixels
-    EXPECT_TRUE(near_rgb(colour_at(227.5, 7.5), resizer_face, face_tolerance));
-    EXPECT_TRUE(near_rgb(colour_at(187.5, 47.5), panel_grey, blend_tolerance)) << "the old corner is panel now";
+    EXPECT_TRUE(near_rgb(colour_at(227.5, 7.5), resizer_face, panel_face_tolerance));
+    EXPECT_TRUE(near_rgb(colour_at(187.5, 47.5), panel_grey, panel_blend_tolerance)) << "the old corner is panel now";
     EXPECT_NEAR(panel->get_scrollbar().get_screen_rect().y1, 0.0f, 0.5f);
 }
 

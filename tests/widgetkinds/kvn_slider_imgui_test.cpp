@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "sliders/kvn_sliders_fixture.h"
 #include "widgetkinds/kvn_audioslider.h"
+#include "widgetkinds/kvn_sliders_fixture.h"
 #include "widgets/kvn_imgui_test_frame.h"
 #include "widgets/kvn_main_frame_scope.h"
 

@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "sliders/kvn_sliders_fixture.h"
+#include "widgetkinds/kvn_sliders_fixture.h"
 
 namespace {
 

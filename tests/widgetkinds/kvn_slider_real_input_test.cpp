@@ -13,12 +13,12 @@
 #include <string>
 
 #include "app/composition/kvn_editor_engine_slots.h"
+#include "app/kvn_canvas_stage.h"
+#include "app/kvn_running_program.h"
 #include "app/kvn_shell_layout_host.h"
 #include "foundation/config/kvn_config.h"
 #include "foundation/gl/kvn_gl_matrix.h"
 #include "foundation/system/kvn_shell_state.h"
-#include "input/kvn_canvas_stage.h"
-#include "input/kvn_running_program.h"
 #include "widgetkinds/kvn_slider.h"
 #include "widgets/kvn_fake_route.h"
 #include "widgets/kvn_main_layout_host.h"

@@ -25,8 +25,8 @@ namespace {
 
 using kvn_test::make_transport;
 
-constexpr int canvas_width = 170;
-constexpr int canvas_height = 80;
+constexpr int transport_canvas_width = 170;
+constexpr int transport_canvas_height = 80;
 // The buttons' box in pixels: 10..110 (or 160 for arrows) x 10..70.
 constexpr int box_left = 10;
 constexpr int box_bottom = 10;
@@ -48,11 +48,11 @@ class TransportDrawing : public kvn_test::registry_test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(kvn_test::require_gui()) << "needs a display (run under xvfb-run)";
-        window = std::make_unique<kvn_test::gl_window>(canvas_width, canvas_height);
+        window = std::make_unique<kvn_test::gl_window>(transport_canvas_width, transport_canvas_height);
         ASSERT_TRUE(window->ok()) << "no GL 3.2 compatibility context";
         registry_test::SetUp();
         gl_shadow() = kvn_gl_shadow{};
-        kvn_shell::set_canvas_size(canvas_width, canvas_height);
+        kvn_shell::set_canvas_size(transport_canvas_width, transport_canvas_height);
         reset_screen_rects();
     }
     void TearDown() override {
@@ -66,10 +66,11 @@ protected:
     // units_across layout units over the window width, y up; blue drawing
     // colour; the depth test on, as in front of a 3D view.
     static void prepare_frame(float units_across) {
-        set_viewport_int(0, 0, canvas_width, canvas_height);
+        set_viewport_int(0, 0, transport_canvas_width, transport_canvas_height);
         matrix_mode_projection();
         load_identity_matrix();
-        set_ortho(0.0f, units_across, 0.0f, units_across * canvas_height / canvas_width, -1.0f, 1.0f);
+        set_ortho(0.0f, units_across, 0.0f, units_across * transport_canvas_height / transport_canvas_width, -1.0f,
+                  1.0f);
         matrix_mode_modelview();
         load_identity_matrix();
         gl_enable(GL_DEPTH_TEST);
@@ -84,11 +85,11 @@ protected:
 
     // Checks every probe; a is a fraction of box_width pixels.
     void expect_probes(const std::vector<probe>& probes, float box_width) const {
-        const auto pixels = kvn_test::read_back_buffer(canvas_width, canvas_height);
+        const auto pixels = kvn_test::read_back_buffer(transport_canvas_width, transport_canvas_height);
         for (const probe& p : probes) {
             const int x = box_left + static_cast<int>(p.a * box_width);
             const int y = box_bottom + static_cast<int>(p.b * box_height);
-            const unsigned char* seen = &pixels[(static_cast<std::size_t>(y) * canvas_width + x) * 4];
+            const unsigned char* seen = &pixels[(static_cast<std::size_t>(y) * transport_canvas_width + x) * 4];
             for (int i = 0; i < 3; ++i) {
                 EXPECT_NEAR(seen[i], p.wanted[i], 2) << "channel " << i << " at (" << p.a << ", " << p.b << ") = pixel "
                                                      << x << "," << y << " (tolerance 2 LSB)";

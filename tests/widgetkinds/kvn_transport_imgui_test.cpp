@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "../widgets/kvn_imgui_test_frame.h"
-#include "../widgets/kvn_status_host_fake.h"
 #include "kvn_transport_test_support.h"
+#include "widgets/kvn_imgui_test_frame.h"
 #include "widgets/kvn_main_layout_host.h"
+#include "widgets/kvn_status_host_fake.h"
 
 namespace {
 

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "../widgets/kvn_widget_test_support.h"
 #include "widgetkinds/kvn_arrowbutton.h"
 #include "widgetkinds/kvn_pausebutton.h"
 #include "widgetkinds/kvn_playbutton.h"
@@ -16,6 +15,7 @@
 #include "widgetkinds/kvn_stepnextbutton.h"
 #include "widgetkinds/kvn_stepprevbutton.h"
 #include "widgets/kvn_mouse_dispatch.h"
+#include "widgets/kvn_widget_test_support.h"
 
 namespace kvn_test {
 

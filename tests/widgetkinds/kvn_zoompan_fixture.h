@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "foundation/gl/kvn_gl_matrix.h"
-#include "skinbuttons/kvn_skinbuttons_fixture.h"
+#include "widgetkinds/kvn_skinbuttons_fixture.h"
 #include "widgetkinds/kvn_zoompanctrl.h"
 #include "widgets/kvn_dispatch_test_support.h"
 #include "widgets/kvn_mouse_dispatch.h"

@@ -15,10 +15,10 @@
 
 #include <imgui.h>
 
+#include "app/kvn_canvas_stage.h"
+#include "app/kvn_running_program.h"
 #include "foundation/gl/kvn_gl_matrix.h"
 #include "foundation/system/kvn_shell_state.h"
-#include "input/kvn_canvas_stage.h"
-#include "input/kvn_running_program.h"
 #include "widgets/kvn_pivot.h"
 #include "widgets/kvn_undo_history.h"
 

@@ -1,4 +1,0 @@
-# The movie tests run from the program's folder (resources/CMakeLists.txt):
-# the loudspeaker picture.
-target_compile_definitions(${target} PRIVATE KVN_TEST_PROGRAM_FOLDER="${CMAKE_BINARY_DIR}/bin")
-add_dependencies(${target} kvn_speaker_picture)

@@ -1,0 +1,10 @@
+# The program's folder (resources/CMakeLists.txt): the UI font the labels are
+# drawn with and the loudspeaker picture.
+target_compile_definitions(${target} PRIVATE KVN_TEST_PROGRAM_FOLDER="${CMAKE_BINARY_DIR}/bin")
+add_dependencies(${target} kvn_speaker_picture)
+# The number settings tests build real OSC packets with liblo.
+pkg_check_modules(KVN_DIALOGS_TEST_LIBLO REQUIRED IMPORTED_TARGET liblo)
+target_link_libraries(${target} PRIVATE PkgConfig::KVN_DIALOGS_TEST_LIBLO)
+# The tests of the code that reads outside input, which the sanitized job
+# runs.
+set(outside_input_tests "MovieCodecDialog.*")

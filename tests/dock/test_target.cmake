@@ -1,5 +1,0 @@
-# The program folder holds the UI font that the main canvas's ImGui loads.
-target_compile_definitions(${target} PRIVATE KVN_TEST_PROGRAM_FOLDER="${CMAKE_BINARY_DIR}/bin")
-add_dependencies(${target} KVN)
-# The split is dragged with the display's pointer: those tests run alone.
-set(serial_tests "DockScreen.*")

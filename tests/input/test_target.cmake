@@ -1,6 +1,0 @@
-# The program folder holds the UI font that the main canvas's ImGui loads.
-target_compile_definitions(${target} PRIVATE KVN_TEST_PROGRAM_FOLDER="${CMAKE_BINARY_DIR}/bin")
-add_dependencies(${target} KVN)
-# Real pointer and key input through the display: they move its pointer and
-# take the keyboard focus, so each runs alone.
-set(serial_tests "RealInput.*")

@@ -1,0 +1,14 @@
+# The program's folder (resources/CMakeLists.txt): the loudspeaker picture.
+target_compile_definitions(${target} PRIVATE KVN_TEST_PROGRAM_FOLDER="${CMAKE_BINARY_DIR}/bin")
+add_dependencies(${target} kvn_speaker_picture)
+# The ring texture tests make slice-stream uploads with the compression
+# library.
+target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/libs/mt_utils)
+target_link_libraries(${target} PRIVATE kvn_mt_utils_x64)
+# The tests of the code that reads outside input, which the sanitized job
+# runs.
+string(CONCAT outside_input_tests
+  "MediaBase*.*:MediaCache.*:MediaFactory.*:*FfmpegCodecFrames.*:"
+  "FfmpegConvert.*:FfmpegCore.*:*MovieDecoder*.*:MovieMediaWiring.*:"
+  "movie_media_test.*:*RingTexture.*:*RingTextureProducer.*:"
+  "*StreamTexture.*")

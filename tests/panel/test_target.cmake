@@ -1,4 +1,0 @@
-# The program folder holds the skin picture of the scrollbar's arrows and the
-# resizer's icon.
-target_compile_definitions(${target} PRIVATE KVN_TEST_PROGRAM_FOLDER="${CMAKE_BINARY_DIR}/bin")
-add_dependencies(${target} kvn_skin_picture)

@@ -1,3 +1,0 @@
-# The reply test reads the preview bundle back with liblo.
-pkg_check_modules(KVN_PREVIEW_TEST_LIBLO REQUIRED IMPORTED_TARGET liblo)
-target_link_libraries(${target} PRIVATE PkgConfig::KVN_PREVIEW_TEST_LIBLO kvn::freeimage)
