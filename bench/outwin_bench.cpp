@@ -35,8 +35,12 @@
 #include "foundation/system/kvn_shell_state.h"
 #include "imgui/kvn_imgui_core.h"
 #include "outwin/kvn_GLCanvas.h"
-#include "outwin/kvn_output_window_hooks.h"
+#include "outwin/kvn_adl_access.h"
+#include "outwin/kvn_output_window_services.h"
+#include "outwin/kvn_output_windows.h"
 #include "outwin/kvn_outputwindow.h"
+#include "outwin/kvn_window_setup_desktop.h"
+#include "platform/kvn_adl_library.h"
 #include "render/kvn_render.h"
 #include "startup/kvn_startup_flag.h"
 
@@ -100,13 +104,38 @@ bool set_up_rig() {
     return true;
 }
 
+// The program's canvas parts; keys, icon and cursor play no part here.
+class bench_services : public kvn_output_window_services {
+public:
+    wxGLAttributes pixel_format() override { return kvnGLCanvas::pixel_format(); }
+    wxGLContext& shared_gl_context(wxGLCanvas& canvas) override { return kvn_shared_gl_context(canvas); }
+    void make_main_canvas_current() override { kvn_make_main_canvas_current(); }
+    void release_current_gl_context() override { ::release_current_gl_context(); }
+    void key_down(wxKeyEvent&) override {}
+    void key_up(wxKeyEvent&) override {}
+    wxIcon icon() override { return wxIcon(); }
+    wxCursor output_cursor() override { return wxCursor(); }
+    wxSize render_size() override { return {output_width, output_height}; }
+};
+
+// The output windows object the benchmarks run the frame loop's calls of.
+struct output_window_parts {
+    bench_services services;
+    kvn_system_desktop desktop;
+    kvn_adl_access adl{kvn_adl_system_library(), [](const std::string&) { return kvn_adl_display_settings{}; }};
+    kvn_output_windows list{services, desktop, adl};
+};
+std::unique_ptr<output_window_parts> the_parts;
+
 // Three full-HD output windows made once; a benchmark puts the first
 // count of them in the list of output windows for its run.
 std::vector<kvn_outputwindow*> all_windows;
 
 void open_all_windows() {
+    the_parts = std::make_unique<output_window_parts>();
     for (int i = 0; i < 3; ++i) {
-        all_windows.push_back(new kvn_outputwindow(i * 40, i * 40, output_width, output_height, 0, 0, 1, 1, 0));
+        all_windows.push_back(
+            new kvn_outputwindow(the_parts->list, i * 40, i * 40, output_width, output_height, 0, 0, 1, 1, 0));
     }
     pump();
     kvn_make_main_canvas_current();
@@ -119,9 +148,11 @@ void open_all_windows() {
 class output_windows {
 public:
     explicit output_windows(int count) {
-        kvn_get_output_windows().assign(all_windows.begin(), all_windows.begin() + count);
+        for (int i = 0; i < count; ++i) the_parts->list.add(all_windows[i]);
     }
-    ~output_windows() { kvn_get_output_windows().clear(); }
+    ~output_windows() {
+        for (kvn_outputwindow* window : all_windows) the_parts->list.remove(window);
+    }
     output_windows(const output_windows&) = delete;
     output_windows& operator=(const output_windows&) = delete;
 };
@@ -149,8 +180,8 @@ void measure(benchmark::State& state, const std::string& kind, Frame frame) {
 
 void bm_output_windows(benchmark::State& state) {
     measure(state, "output windows", [] {
-        kvn_render_output_windows();
-        kvn_swap_output_windows();
+        the_parts->list.render();
+        the_parts->list.swap();
     });
 }
 
@@ -159,7 +190,7 @@ void draw_bare_quad();
 void bm_bare_quad(benchmark::State& state) {
     wxGLContext& context = *kvn_existing_gl_context();
     measure(state, "bare quad", [&context] {
-        for (kvn_outputwindow* window : kvn_get_output_windows()) {
+        for (kvn_outputwindow* window : the_parts->list.list()) {
             context.SetCurrent(*window->canvas());
             draw_bare_quad();
             window->canvas()->SwapBuffers();
@@ -172,7 +203,7 @@ void bm_bare_quad(benchmark::State& state) {
 void bm_bare_quad_own_contexts(benchmark::State& state) {
     std::vector<std::unique_ptr<wxGLContext>> contexts;
     measure(state, "bare quad, own contexts", [&contexts] {
-        const auto& windows = kvn_get_output_windows();
+        const auto& windows = the_parts->list.list();
         if (contexts.empty()) {
             wxGLContextAttrs attributes;
             attributes.PlatformDefaults().CompatibilityProfile().OGLVersion(3, 2).EndList();
@@ -277,8 +308,10 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
     const int failures = report_goals();
     kvn_render::set_output_texture_binder({});
-    kvn_get_output_windows() = all_windows;
-    kvn_destroy_output_windows();
+    for (kvn_outputwindow* window : all_windows) the_parts->list.add(window);
+    the_parts->list.destroy();
+    pump();
+    the_parts.reset();
     kvn_make_main_canvas_current();
     imgui_shutdown();
     the_rig.main_frame->Destroy();

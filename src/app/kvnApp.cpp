@@ -39,7 +39,7 @@
 #include "kvn_mt_utils.h"
 #include "outwin/kvn_output_cursor.h"
 #include "outwin/kvn_output_size.h"
-#include "outwin/kvn_outputwindow.h"
+#include "outwin/kvn_output_windows.h"
 #include "outwin/kvn_window_setup.h"
 #include "platform/kvn_process_priority.h"
 #include "startup/kvn_startup_flag.h"
@@ -210,8 +210,8 @@ bool kvnApp::on_init(const std::vector<wxString>& arguments) {
     // The stored set-up's monitors are asked about over the shown main
     // frame, once the main loop runs.
     if (wxTheApp)
-        wxTheApp->CallAfter([] {
-            if (!kvn_shell::is_shutting_down()) kvn_apply_startup_monitors();
+        wxTheApp->CallAfter([this] {
+            if (!kvn_shell::is_shutting_down() && output_windows_) output_windows_->setup().apply_startup_monitors();
         });
     return true;
 }
@@ -360,18 +360,17 @@ kvn_output_size_settings output_size_settings() {
     return kvn_read_output_size_settings(*config);
 }
 
-kvn_output_window_state first_output_window_state() {
-    const auto& windows = kvn_get_output_windows();
-    return kvn_output_window_state_of(windows.empty() ? nullptr : windows.front());
+kvn_output_window_state first_output_window_state(const kvn_output_windows* windows) {
+    return windows ? windows->first_window_state() : kvn_output_window_state{};
 }
 }  // namespace
 
 wxSize kvnApp::get_output_window_size() const {
-    return kvn_get_output_window_size(output_size_settings(), first_output_window_state());
+    return kvn_get_output_window_size(output_size_settings(), first_output_window_state(output_windows_));
 }
 
 wxSize kvnApp::get_render_size() const {
-    return kvn_get_render_size(output_size_settings(), first_output_window_state());
+    return kvn_get_render_size(output_size_settings(), first_output_window_state(output_windows_));
 }
 
 void kvnApp::set_capture_menu_state(bool recording) {

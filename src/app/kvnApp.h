@@ -26,6 +26,7 @@ class kvn_logwindow;
 class kvn_signal_close_watcher;
 class wxTimer;
 class kvn_single_instance;
+class kvn_output_windows;
 class wxGLContext;
 class wxMenu;
 class wxWindow;
@@ -83,6 +84,11 @@ public:
     wxMenu* capture_menu() const { return capture_menu_; }
     void set_capture_menu(wxMenu* menu) { capture_menu_ = menu; }
 
+    // The output windows the output and render sizes follow and whose
+    // set-up's monitors start-up applies; null: none (the composition
+    // attaches them before on_init and takes them back when they go).
+    void attach_output_windows(kvn_output_windows* windows) { output_windows_ = windows; }
+
     // Ends the program through the main frame's close, without the access
     // guard and the shut-down question (a termination signal). Modal
     // dialogs end first, and the close waits until their loops have
@@ -117,6 +123,7 @@ private:
     kvnFrame* main_frame_ = nullptr;
     wxString show_name_;
     kvn_logwindow* log_window_ = nullptr;
+    kvn_output_windows* output_windows_ = nullptr;
     std::unique_ptr<kvn_single_instance> single_instance_;
     std::unique_ptr<kvn_startup_announcer> announcer_;
     bool close_requested_ = false;

@@ -6,12 +6,11 @@
 #include <wx/filename.h>
 
 #include "app/composition/kvn_editor_engine_slots.h"
+#include "app/composition/kvn_outwin_composition.h"
 #include "app/kvn_signal_close_watcher.h"
 #include "dialogs/kvn_show_intcontrol_settings.h"
 #include "foundation/report/kvn_caught_fault_report.h"
 #include "foundation/system/kvn_shell_state.h"
-#include "outwin/kvn_output_window_hooks.h"
-#include "outwin/kvn_toolkit_output_window_host.h"
 #include "platform/kvn_termination_signals.h"
 #include "showfile/kvn_show_loading.h"
 #include "startup/kvn_ndi_source_discovery_thread_t.h"
@@ -42,8 +41,7 @@ bool kvn_wx_app::OnInit() {
     kvn_termination_signals::install();
     signal_watcher_ = std::make_unique<kvn_signal_close_watcher>([this] { app_.close_on_signal(); });
     signal_watcher_->start();
-    kvn_install_output_window_hooks();
-    kvn_install_window_setup();
+    outwin_ = std::make_unique<kvn_outwin_composition>(app_);
     kvn_install_editor_engine_objects();
     kvn_install_show_loading();
     set_intcontrol_settings_dialog(kvn_show_intcontrol_settings);

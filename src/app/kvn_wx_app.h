@@ -12,6 +12,7 @@
 
 class kvn_signal_close_watcher;
 class kvn_ndi_source_discovery_thread_t;
+class kvn_outwin_composition;
 
 class kvn_wx_app : public wxApp {
 public:
@@ -25,6 +26,7 @@ public:
 
 private:
     kvnApp app_;
+    std::unique_ptr<kvn_outwin_composition> outwin_;
     std::unique_ptr<kvn_signal_close_watcher> signal_watcher_;
     std::unique_ptr<kvn_ndi_source_discovery_thread_t> ndi_discovery_;
 };

@@ -6,15 +6,13 @@
 
 #include <wx/dcclient.h>
 
-#include "app/kvnApp.h"
-#include "app/kvn_main_canvas_current.h"
-#include "app/kvn_shared_gl_context.h"
 #include "foundation/config/kvn_config.h"
 #include "foundation/gl/kvn_gl_scissor.h"
 #include "foundation/gl/kvn_gl_scissor_scope.h"
 #include "foundation/system/kvn_shell_state.h"
 #include "keystone/kvn_keystone2.h"
-#include "outwin/kvn_output_key_forwarding.h"
+#include "outwin/kvn_main_canvas_scope.h"
+#include "outwin/kvn_output_window_services.h"
 #include "startup/kvn_startup_flag.h"
 
 wxBEGIN_EVENT_TABLE(kvn_GLCanvas, wxGLCanvas)
@@ -35,8 +33,8 @@ bool output_cursor_wanted() {
 
 }  // namespace
 
-kvn_GLCanvas::kvn_GLCanvas(wxWindow* parent, const wxGLAttributes& attributes)
-    : wxGLCanvas(parent, attributes, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0, "GLCanvas") {}
+kvn_GLCanvas::kvn_GLCanvas(wxWindow* parent, kvn_output_window_services& services, const wxGLAttributes& attributes)
+    : wxGLCanvas(parent, attributes, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0, "GLCanvas"), services_(services) {}
 
 void kvn_GLCanvas::make_current() {
     if (!context_) make_own_context();
@@ -47,7 +45,7 @@ void kvn_GLCanvas::make_own_context() {
     // The output windows open before the main canvas draws: the first of
     // them makes the shared context, and keeps a context of its own all the
     // same.
-    wxGLContext& shared = kvn_shared_gl_context(*this);
+    wxGLContext& shared = services_.shared_gl_context(*this);
     wxGLContextAttrs attributes;
     attributes.PlatformDefaults().CompatibilityProfile().OGLVersion(3, 2).EndList();
     auto made = std::make_unique<wxGLContext>(this, &shared, &attributes);
@@ -82,21 +80,21 @@ void kvn_GLCanvas::OnMouse(wxMouseEvent& event) {
     if (!output_cursor_wanted()) return;
     if (type == wxEVT_LEAVE_WINDOW) {
         SetCursor(wxNullCursor);
-    } else if (const kvnApp* app = kvn_get_app()) {
-        SetCursor(app->output_cursor());
+    } else {
+        SetCursor(services_.output_cursor());
     }
 }
 
-void kvn_GLCanvas::OnKeyDown(wxKeyEvent& event) { kvn_forward_key_down(event); }
+void kvn_GLCanvas::OnKeyDown(wxKeyEvent& event) { services_.key_down(event); }
 
-void kvn_GLCanvas::OnKeyUp(wxKeyEvent& event) { kvn_forward_key_up(event); }
+void kvn_GLCanvas::OnKeyUp(wxKeyEvent& event) { services_.key_up(event); }
 
 void kvn_GLCanvas::OnSize(wxSizeEvent& event) {
     event.Skip();
     wxWindow* frame = GetParent();
     // Shown on screen: shown, and its X window exists to draw into.
     if (!IsShownOnScreen() || !frame || !frame->IsShown()) return;
-    const main_canvas_current_scope restore_main;
+    const kvn_main_canvas_scope restore_main(services_);
     make_current();
     const canvas_shadow_scope own_state(*this);
     frame->SetClientSize(GetClientSize());

@@ -18,9 +18,13 @@
 #include "foundation/gl/kvn_gl_shadow.h"
 #include "foundation/text/kvn_gltext_draw.h"
 
+class kvn_output_window_services;
+
 class kvn_GLCanvas : public wxGLCanvas {
 public:
-    kvn_GLCanvas(wxWindow* parent, const wxGLAttributes& attributes);
+    // services: the program's shared context, main canvas, keys and cursor;
+    // they outlive the canvas.
+    kvn_GLCanvas(wxWindow* parent, kvn_output_window_services& services, const wxGLAttributes& attributes);
 
     // Makes this canvas current with its context: a context of its own
     // that shares every object with the program's shared context (made
@@ -34,6 +38,8 @@ public:
     // here swaps it in for the drawing (canvas_shadow_scope).
     kvn_gl_shadow& shadow() { return shadow_; }
 
+    kvn_output_window_services& services() const { return services_; }
+
 private:
     void make_own_context();
 
@@ -44,6 +50,7 @@ private:
     void OnKeyUp(wxKeyEvent& event);
     void OnSize(wxSizeEvent& event);
 
+    kvn_output_window_services& services_;
     std::unique_ptr<wxGLContext> context_;
     kvn_gl_shadow shadow_;
 

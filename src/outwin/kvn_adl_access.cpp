@@ -13,16 +13,6 @@ bool is_connected_and_mapped(const kvn_adl_display_record& display) {
     return (display.info_value & both) == both;
 }
 
-// The monitor layer's current settings of the named output.
-kvn_adl_display_settings monitor_settings(const std::string& device_name) {
-    const std::wstring wanted = wxString::FromUTF8(device_name).ToStdWstring();
-    for (const kvn_monitor_info& monitor : enumerate_monitors()) {
-        if (monitor.device_name != wanted) continue;
-        return {monitor.geometry.x, monitor.geometry.y, monitor.mode_width, monitor.mode_height};
-    }
-    return {};
-}
-
 }  // namespace
 
 const std::vector<std::string>& kvn_adl_access::required_entry_points() {
@@ -100,12 +90,11 @@ int kvn_adl_access::display_count_on_gpu(int adapter_ordinal) const {
                       [adapter_ordinal](const kvn_adl_display& d) { return d.adapter_ordinal == adapter_ordinal; }));
 }
 
-kvn_adl_access& kvn_adl() {
-    static kvn_adl_access access(kvn_adl_system_library(), monitor_settings);
-    return access;
+kvn_adl_display_settings kvn_adl_monitor_settings(const std::string& device_name) {
+    const std::wstring wanted = wxString::FromUTF8(device_name).ToStdWstring();
+    for (const kvn_monitor_info& monitor : enumerate_monitors()) {
+        if (monitor.device_name != wanted) continue;
+        return {monitor.geometry.x, monitor.geometry.y, monitor.mode_width, monitor.mode_height};
+    }
+    return {};
 }
-
-bool kvn_adl_open() { return kvn_adl().open(); }
-int kvn_adl_gpu_count() { return kvn_adl().gpu_count(); }
-const std::vector<kvn_adl_display>& kvn_adl_displays() { return kvn_adl().displays(); }
-int kvn_adl_display_count_on_gpu(int adapter_ordinal) { return kvn_adl().display_count_on_gpu(adapter_ordinal); }

@@ -4,9 +4,10 @@
 // the DirectGMA transfer mode. Machines without the library work: then no
 // adapter and no display is known.
 //
-// kvn_adl_access holds one library's answers; the process keeps one for the
-// system's library (kvn_adl_open and the functions below it), which the
-// output-window creation of start-up opens once.
+// kvn_adl_access holds one library's answers; the composition makes one for
+// the system's library (kvn_adl_system_library, with display settings from
+// kvn_adl_monitor_settings), which the output-window creation of start-up
+// opens once.
 //
 // Threads: GUI thread, during start-up and whenever a set-up is applied.
 #pragma once
@@ -71,10 +72,6 @@ private:
     std::vector<kvn_adl_display> displays_;
 };
 
-// The process's access to the system's library (kvn_adl_system_library),
-// with display settings from the monitor layer.
-kvn_adl_access& kvn_adl();
-bool kvn_adl_open();
-int kvn_adl_gpu_count();
-const std::vector<kvn_adl_display>& kvn_adl_displays();
-int kvn_adl_display_count_on_gpu(int adapter_ordinal);
+// The monitor layer's current settings of the named output (all 0 when
+// no monitor has that name).
+kvn_adl_display_settings kvn_adl_monitor_settings(const std::string& device_name);

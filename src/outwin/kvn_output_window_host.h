@@ -1,8 +1,8 @@
 // The output windows as the window set-up drives them: the list of output
 // windows, creating one more, setting the whole list aside and destroying
 // what was set aside, and the main canvas that becomes current again
-// afterwards. The program's host works on kvn_get_output_windows(); tests
-// install a recording fake, so that set-ups are checked without windows.
+// afterwards. The program's host is kvn_output_windows; tests
+// hand a recording fake, so that set-ups are checked without windows.
 //
 // Callers: the window set-up (kvn_window_setup.h), GUI thread only.
 #pragma once

@@ -1,11 +1,5 @@
 #include "outwin/kvn_outputwindow.h"
 
-#include <algorithm>
-
-#include "app/kvnApp.h"
-#include "app/kvnGLCanvas.h"
-#include "app/kvn_main_canvas_current.h"
-#include "app/kvn_shared_gl_context.h"
 #include "foundation/config/kvn_desktop_settings.h"
 #include "foundation/gl/kvn_gl_capability_guard.h"
 #include "foundation/gl/kvn_gl_matrix.h"
@@ -18,7 +12,9 @@
 #include "foundation/text/kvn_ui_font.h"
 #include "keystone/kvn_keystone2.h"
 #include "outwin/kvn_GLCanvas.h"
-#include "outwin/kvn_output_key_forwarding.h"
+#include "outwin/kvn_main_canvas_scope.h"
+#include "outwin/kvn_output_window_services.h"
+#include "outwin/kvn_output_windows.h"
 #include "render/kvn_render.h"
 #include "startup/kvn_startup_flag.h"
 
@@ -63,25 +59,21 @@ constexpr float display_name_margin = 0.05f;  // of the viewport, from the top-l
 
 }  // namespace
 
-std::vector<kvn_outputwindow*>& kvn_get_output_windows() {
-    static std::vector<kvn_outputwindow*> windows;
-    return windows;
-}
-
-kvn_outputwindow::kvn_outputwindow(int x, int y, int width, int height, float sec_x1, float sec_y1, float sec_x2,
-                                   float sec_y2, long style)
-    : wxFrame(nullptr, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, frame_style(style), "frame") {
+kvn_outputwindow::kvn_outputwindow(kvn_output_windows& owner, int x, int y, int width, int height, float sec_x1,
+                                   float sec_y1, float sec_x2, float sec_y2, long style)
+    : wxFrame(nullptr, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, frame_style(style), "frame"),
+      owner_(&owner) {
     tex_section = {sec_x1, sec_y1, sec_x2, sec_y2};
-    if (const kvnApp* app = kvn_get_app(); app && app->icon().IsOk()) SetIcon(app->icon());
-    canvas_ = new kvn_GLCanvas(this, kvnGLCanvas::pixel_format());
+    kvn_output_window_services& services = owner.services();
+    if (const wxIcon icon = services.icon(); icon.IsOk()) SetIcon(icon);
+    canvas_ = new kvn_GLCanvas(this, services, services.pixel_format());
     Show();
     SetSize(x, y, width, height, wxSIZE_AUTO);
-    release_current_gl_context();
+    services.release_current_gl_context();
 }
 
 kvn_outputwindow::~kvn_outputwindow() {
-    auto& windows = kvn_get_output_windows();
-    windows.erase(std::remove(windows.begin(), windows.end(), this), windows.end());
+    if (owner_) owner_->remove(this);
     kvn_keystone2::rebuild_output_proxies();
     delete canvas_;
     canvas_ = nullptr;
@@ -90,7 +82,7 @@ kvn_outputwindow::~kvn_outputwindow() {
 void kvn_outputwindow::Iconize(bool) {}
 
 void kvn_outputwindow::render_output() {
-    const main_canvas_current_scope restore_main;
+    const kvn_main_canvas_scope restore_main(canvas_->services());
     canvas_->make_current();
     const canvas_shadow_scope own_state(*canvas_);
     const gl_scissor_scope saved_scissor = save_scissor_state();
@@ -133,13 +125,13 @@ void kvn_outputwindow::draw_content() {
 }
 
 void kvn_outputwindow::swap_output() {
-    const main_canvas_current_scope restore_main;
+    const kvn_main_canvas_scope restore_main(canvas_->services());
     canvas_->make_current();
     canvas_->SwapBuffers();
 }
 
 void kvn_outputwindow::apply_vsync() {
-    const main_canvas_current_scope restore_main;
+    const kvn_main_canvas_scope restore_main(canvas_->services());
     canvas_->make_current();
     apply_vsync_setting();
 }
@@ -156,14 +148,14 @@ void kvn_outputwindow::on_close(wxCloseEvent& event) {
     Destroy();
 }
 
-void kvn_outputwindow::on_key_down(wxKeyEvent& event) { kvn_forward_key_down(event); }
+void kvn_outputwindow::on_key_down(wxKeyEvent& event) { canvas_->services().key_down(event); }
 
-void kvn_outputwindow::on_key_up(wxKeyEvent& event) { kvn_forward_key_up(event); }
+void kvn_outputwindow::on_key_up(wxKeyEvent& event) { canvas_->services().key_up(event); }
 
 void kvn_outputwindow::on_move(wxMoveEvent& event) {
     event.Skip();
     if (is_starting_up() || kvn_shell::is_shutting_down()) return;
-    kvn_make_main_canvas_current();
+    canvas_->services().make_main_canvas_current();
     kvn_keystone2::rebuild_output_proxies();
 }
 

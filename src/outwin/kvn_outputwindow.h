@@ -14,21 +14,22 @@
 #include <GL/glew.h>
 
 #include <array>
-#include <vector>
 
 #include <wx/frame.h>
 #include <wx/glcanvas.h>
 
 class kvn_GLCanvas;
+class kvn_output_windows;
 
 class kvn_outputwindow : public wxFrame {
 public:
     // Position and client size in desktop pixels; the section corners in
     // normalised texture coordinates; style bits besides wxBORDER_NONE,
-    // which is always added. The creator sets the title and appends the
-    // window to kvn_get_output_windows().
-    kvn_outputwindow(int x, int y, int width, int height, float sec_x1, float sec_y1, float sec_x2, float sec_y2,
-                     long style);
+    // which is always added. The creator sets the title and adds the
+    // window to its owner's list (kvn_output_windows::add); the window
+    // leaves that list when it is deleted.
+    kvn_outputwindow(kvn_output_windows& owner, int x, int y, int width, int height, float sec_x1, float sec_y1,
+                     float sec_x2, float sec_y2, long style);
     ~kvn_outputwindow() override;
 
     // Never minimised.
@@ -39,6 +40,10 @@ public:
     virtual void apply_vsync();
 
     kvn_GLCanvas* canvas() const { return canvas_; }
+
+    // The owner goes before the window: the window no longer tells it of
+    // its end.
+    void forget_owner() { owner_ = nullptr; }
 
     // The section of the mapped output shown: (sec_x1, sec_y1, sec_x2, sec_y2).
     std::array<float, 4> tex_section{0.0f, 0.0f, 1.0f, 1.0f};
@@ -60,10 +65,8 @@ private:
     void draw_display_mode();
     void draw_content();
 
+    kvn_output_windows* owner_;
     kvn_GLCanvas* canvas_ = nullptr;
 
     wxDECLARE_EVENT_TABLE();
 };
-
-// The output windows in order of creation; element 0 is the first.
-std::vector<kvn_outputwindow*>& kvn_get_output_windows();

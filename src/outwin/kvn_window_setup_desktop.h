@@ -1,7 +1,7 @@
 // The desktop as the window set-up sees it: the monitors, the rectangle
 // that covers them, and moving a monitor or changing its mode. The
 // program's desktop is the monitor layer (kvn_monitor_info.h); tests
-// install a fake desktop with monitors of their own.
+// hand a fake desktop with monitors of their own.
 //
 // Callers: the window set-up (kvn_window_setup.h), GUI thread only.
 #pragma once

@@ -15,7 +15,6 @@
 
 #include "app/kvnApp.h"
 #include "kvn_outwin_fixture.h"
-#include "outwin/kvn_output_window_hooks.h"
 
 namespace kvn_outwin_test {
 namespace {
@@ -64,6 +63,7 @@ TEST_F(OutputWindowFrame, SitsBorderlessAtTheAskedPositionAndClientSize) {
         << "no decorations asked of a window manager: " << hints;
 
     kvnApp app;
+    app.attach_output_windows(&windows_);
     EXPECT_EQ(app.get_output_window_size(), wxSize(320, 180)) << "the first output window gives the output size";
 }
 
@@ -86,7 +86,7 @@ TEST_F(OutputWindowFrame, StaysThroughCloseAndIconifyRequests) {
     minimised.SetEventObject(window);
     window->ProcessWindowEvent(minimised);
     pump();
-    ASSERT_EQ(kvn_get_output_windows().size(), 1u);
+    ASSERT_EQ(windows_.list().size(), 1u);
     EXPECT_TRUE(window->IsShown());
     EXPECT_FALSE(window->IsIconized());
     EXPECT_EQ(field(window_report("kvn outwin stays"), "Map State"), "IsViewable");
@@ -101,22 +101,20 @@ TEST_F(OutputWindowFrame, ADestroyedWindowLeavesTheListAndTheFrameLoop) {
     rebuilds = 0;
     first->Destroy();
     pump();
-    EXPECT_EQ(kvn_get_output_windows(), (std::vector<kvn_outputwindow*>{second, third}));
+    EXPECT_EQ(windows_.list(), (std::vector<kvn_outputwindow*>{second, third}));
     EXPECT_EQ(rebuilds, 1) << "the keystone editor's proxies follow the list";
     third->Close(true);  // a close that may not be refused
     pump();
-    EXPECT_EQ(kvn_get_output_windows(), std::vector<kvn_outputwindow*>{second});
-    kvn_render_output_windows();
-    kvn_swap_output_windows();
-    kvn_destroy_output_windows();
+    EXPECT_EQ(windows_.list(), std::vector<kvn_outputwindow*>{second});
+    windows_.render();
+    windows_.swap();
+    windows_.destroy();
     pump();
-    EXPECT_TRUE(kvn_get_output_windows().empty());
+    EXPECT_TRUE(windows_.list().empty());
 }
 
 TEST_F(OutputWindowFrame, KeysGoToTheMainCanvasHandlers) {
-    std::vector<std::pair<std::string, int>> keys;
-    kvn_set_output_key_handlers({[&keys](wxKeyEvent& e) { keys.emplace_back("down", e.GetKeyCode()); },
-                                 [&keys](wxKeyEvent& e) { keys.emplace_back("up", e.GetKeyCode()); }});
+    std::vector<std::pair<std::string, int>>& keys = services_.keys;
     kvn_outputwindow* window = make_window(30, 30, 100, 80);
     auto send = [](wxWindow* target, wxEventType type, int code) {
         wxKeyEvent event(type);
@@ -184,6 +182,7 @@ TEST_F(OutputWindowFrame, OutputCursorOnEnterAndDefaultCursorOnLeave) {
         config_->set_bool("/windows/out/", "hideorusetinyoutwincursor", c.setting);
         kvnApp app;
         ASSERT_TRUE(app.setup_output_cursor());
+        services_.cursor = app.output_cursor();
         kvn_outputwindow* window = make_window(10, 10, 80, 60);
         kvn_GLCanvas* canvas = window->canvas();
         auto send = [canvas](wxEventType type) {

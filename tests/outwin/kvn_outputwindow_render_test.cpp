@@ -18,13 +18,11 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
-#include "app/kvn_shell_hooks.h"
 #include "foundation/gl/kvn_gl_matrix.h"
 #include "foundation/gl/kvn_gl_scissor.h"
 #include "foundation/gl/kvn_gl_state.h"
 #include "foundation/text/kvn_gltext_renderer.h"
 #include "kvn_outwin_fixture.h"
-#include "outwin/kvn_output_window_hooks.h"
 #include "support/kvn_test_working_folder.h"
 
 namespace kvn_outwin_test {
@@ -123,8 +121,8 @@ rgba screen_pixel(kvn_outputwindow& window, int x, int y) {
 // Records the frame loop's calls in one shared list.
 class recording_window : public kvn_outputwindow {
 public:
-    recording_window(int number, std::vector<std::string>& calls)
-        : kvn_outputwindow(20 + 60 * number, 20, 50, 40, 0, 0, 1, 1, 0), number_(number), calls_(calls) {}
+    recording_window(kvn_output_windows& owner, int number, std::vector<std::string>& calls)
+        : kvn_outputwindow(owner, 20 + 60 * number, 20, 50, 40, 0, 0, 1, 1, 0), number_(number), calls_(calls) {}
     void render_output() override {
         calls_.push_back("render " + std::to_string(number_));
         kvn_outputwindow::render_output();
@@ -141,13 +139,10 @@ private:
 
 TEST_F(OutputWindowPicture, TheFrameLoopRendersEveryWindowBeforeItSwapsAny) {
     std::vector<std::string> calls;
-    for (int n = 0; n < 3; ++n) kvn_get_output_windows().push_back(new recording_window(n, calls));
+    for (int n = 0; n < 3; ++n) windows_.add(new recording_window(windows_, n, calls));
     pump();
-    const kvn_shell_hooks saved = shell_hooks();
-    kvn_install_output_window_hooks();
-    call_hook(shell_hooks().render_outputs);
-    call_hook(shell_hooks().swap_outputs);
-    shell_hooks() = saved;
+    windows_.render();
+    windows_.swap();
     EXPECT_EQ(calls, (std::vector<std::string>{"render 0", "render 1", "render 2", "swap 0", "swap 1", "swap 2"}));
     EXPECT_EQ(current_drawable(), main_canvas_->GetXWindow());
 }
@@ -160,8 +155,8 @@ TEST_F(OutputWindowPicture, TheSwapShowsWhatEachWindowRenderedInItsFrontBuffer) 
     kvn_outputwindow* right = make_window(90, 0, 80, 60);
     left->tex_section = {0.0f, 0.0f, 0.5f, 0.5f};   // the red quadrant
     right->tex_section = {0.5f, 0.5f, 1.0f, 1.0f};  // the yellow quadrant
-    kvn_render_output_windows();
-    kvn_swap_output_windows();
+    windows_.render();
+    windows_.swap();
     EXPECT_EQ(current_drawable(), main_canvas_->GetXWindow());
     pump();
     for (const auto& [window, colour] : {std::pair{left, red}, {right, yellow}}) {

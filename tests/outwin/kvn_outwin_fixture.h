@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <wx/app.h>
@@ -30,8 +31,12 @@
 #include "imgui/kvn_imgui_core.h"
 #include "keystone/kvn_keystone2.h"
 #include "outwin/kvn_GLCanvas.h"
-#include "outwin/kvn_output_key_forwarding.h"
+#include "outwin/kvn_adl_access.h"
+#include "outwin/kvn_output_window_services.h"
+#include "outwin/kvn_output_windows.h"
 #include "outwin/kvn_outputwindow.h"
+#include "outwin/kvn_window_setup_desktop.h"
+#include "platform/kvn_adl_library.h"
 #include "render/kvn_render.h"
 #include "startup/kvn_startup_flag.h"
 #include "support/kvn_test_env.h"
@@ -121,6 +126,25 @@ inline std::string command_output(const std::string& command) {
 // The X drawable current with the calling thread's context (None: none).
 inline unsigned long current_drawable() { return glXGetCurrentDrawable(); }
 
+// The program's canvas parts (pixel format, shared context, main canvas)
+// with keys recorded in place of the main canvas's handlers, no icon, a
+// cursor the test sets and a fixed render size.
+class fake_output_window_services : public kvn_output_window_services {
+public:
+    wxGLAttributes pixel_format() override { return kvnGLCanvas::pixel_format(); }
+    wxGLContext& shared_gl_context(wxGLCanvas& canvas) override { return kvn_shared_gl_context(canvas); }
+    void make_main_canvas_current() override { kvn_make_main_canvas_current(); }
+    void release_current_gl_context() override { ::release_current_gl_context(); }
+    void key_down(wxKeyEvent& event) override { keys.emplace_back("down", event.GetKeyCode()); }
+    void key_up(wxKeyEvent& event) override { keys.emplace_back("up", event.GetKeyCode()); }
+    wxIcon icon() override { return wxIcon(); }
+    wxCursor output_cursor() override { return cursor; }
+    wxSize render_size() override { return {640, 360}; }
+
+    std::vector<std::pair<std::string, int>> keys;
+    wxCursor cursor;
+};
+
 class OutputWindowTest : public ::testing::Test {
 protected:
     static constexpr int main_width = 200;
@@ -153,14 +177,14 @@ protected:
     }
 
     void TearDown() override {
-        const std::vector<kvn_outputwindow*> left = kvn_get_output_windows();
+        // A test's rebuild counts into its own locals, gone by now: the
+        // windows left go without it.
+        kvn_keystone2::set_output_proxy_rebuild({});
+        const std::vector<kvn_outputwindow*> left = windows_.list();
         for (kvn_outputwindow* window : left) window->Destroy();
         pump(4);
-        EXPECT_TRUE(kvn_get_output_windows().empty()) << "a destroyed window stayed in the list";
-        kvn_get_output_windows().clear();
+        EXPECT_TRUE(windows_.list().empty()) << "a destroyed window stayed in the list";
         kvn_render::set_output_texture_binder({});
-        kvn_keystone2::set_output_proxy_rebuild({});
-        kvn_set_output_key_handlers({});
         if (texture_ != 0 && main_canvas_) {
             kvn_make_main_canvas_current();
             glDeleteTextures(1, &texture_);
@@ -186,9 +210,10 @@ protected:
     // A window as its creators make one: titled and appended to the list.
     kvn_outputwindow* make_window(int x, int y, int width, int height, std::array<float, 4> section = {0, 0, 1, 1},
                                   const wxString& title = "kvn outwin test") {
-        auto* window = new kvn_outputwindow(x, y, width, height, section[0], section[1], section[2], section[3], 0);
+        auto* window =
+            new kvn_outputwindow(windows_, x, y, width, height, section[0], section[1], section[2], section[3], 0);
         window->SetTitle(title);
-        kvn_get_output_windows().push_back(window);
+        windows_.add(window);
         pump();
         kvn_make_main_canvas_current();
         return window;
@@ -223,6 +248,10 @@ protected:
 
     kvn_test::temp_home home_;
     kvn_config_ref config_;
+    fake_output_window_services services_;
+    kvn_system_desktop desktop_;
+    kvn_adl_access adl_{kvn_adl_system_library(), [](const std::string&) { return kvn_adl_display_settings{}; }};
+    kvn_output_windows windows_{services_, desktop_, adl_};
     wxFrame* main_frame_ = nullptr;
     kvnGLCanvas* main_canvas_ = nullptr;
     GLuint texture_ = 0;

@@ -9,6 +9,7 @@
 
 #include <wx/filedlg.h>
 
+#include "outwin/kvn_outputwindowsetup.h"
 #include "outwin/kvn_window_setup_file.h"
 #include "outwin/kvn_window_setup_xml.h"
 #include "outwin/kvn_winsetup_fixture.h"
@@ -27,17 +28,17 @@ protected:
 
     // The kvn_outputwindowsetup's own load, as the file-saveable base runs it.
     bool load_as_setup_file(const fs::path& path) {
-        kvn_outputwindowsetup setup;
+        kvn_outputwindowsetup setup(window_setup);
         return setup.load_from(wxString::FromUTF8(path.string()));
     }
 };
 
 TEST_F(WindowSetupCommands, SaveToFileWritesTheOpenWindowsAndMonitors) {
-    kvn_single_output_window_geometry();
+    window_setup.single_output_window_geometry();
     host.calls.clear();
     dialogs.choose(wxString::FromUTF8(file.string()));
 
-    kvn_save_window_setup_file(true);
+    window_setup.save_window_setup_file(true);
 
     ASSERT_EQ(dialogs.requests().size(), 1u);
     const kvn_file_dialog_request& request = dialogs.requests()[0];
@@ -57,7 +58,7 @@ TEST_F(WindowSetupCommands, SaveToFileWritesTheOpenWindowsAndMonitors) {
 
 TEST_F(WindowSetupCommands, SaveToAFolderThatIsNotThereIsReported) {
     dialogs.choose(wxString::FromUTF8((home.root() / "gone" / "x.tsowindows").string()));
-    kvn_save_window_setup_file(false);
+    window_setup.save_window_setup_file(false);
     EXPECT_TRUE(any_contains(errors(), "S030: Cannot write window setup file"));
 }
 
@@ -65,11 +66,11 @@ TEST_F(WindowSetupCommands, LoadFromFileAppliesTheSetUpOnly) {
     kvn_test::write_file(file, setup_text(window_text(1920, 0, 1280, 720, 1)));
     dialogs.choose(wxString::FromUTF8(file.string()));
 
-    kvn_load_window_setup_file();
+    window_setup.load_window_setup_file();
 
     EXPECT_EQ(host.rects(), std::vector<wxRect>{wxRect(1920, 0, 1280, 720)});
     EXPECT_EQ(stored_setup(), nullptr) << "the configuration is not changed";
-    EXPECT_FALSE(kvn_current_window_setup().FirstChild()) << "the current set-up is not changed";
+    EXPECT_FALSE(window_setup.current().FirstChild()) << "the current set-up is not changed";
     EXPECT_TRUE(dialogs.requests()[0].style & wxFD_OPEN);
 }
 
@@ -82,14 +83,14 @@ TEST_F(WindowSetupCommands, LoadFromFileRefusesWhatIsNoSetUp) {
         {"not XML", "<TSOGeneralInfo"},
         {"no TSOGeneralInfo", window_text(1920, 0, 1280, 720, 1)},
     };
-    kvn_single_output_window_geometry();
+    window_setup.single_output_window_geometry();
     for (const row& r : rows) {
         SCOPED_TRACE(r.what);
         host.calls.clear();
         log.clear();
         kvn_test::write_file(file, r.text);
         dialogs.choose(wxString::FromUTF8(file.string()));
-        kvn_load_window_setup_file();
+        window_setup.load_window_setup_file();
         EXPECT_TRUE(host.calls.empty()) << "the windows stay as they are";
         EXPECT_EQ(host.list.size(), 1u);
         EXPECT_TRUE(any_contains(errors(), "S030: "));
@@ -98,9 +99,9 @@ TEST_F(WindowSetupCommands, LoadFromFileRefusesWhatIsNoSetUp) {
 
 TEST_F(WindowSetupCommands, CancelledDialogsDoNothing) {
     dialogs.cancel();
-    kvn_load_window_setup_file();
+    window_setup.load_window_setup_file();
     dialogs.cancel();
-    kvn_save_window_setup_file(true);
+    window_setup.save_window_setup_file(true);
     EXPECT_TRUE(host.calls.empty());
     EXPECT_TRUE(errors().empty());
 }
@@ -119,7 +120,7 @@ TEST_F(WindowSetupCommands, AnOwnSetUpFileIsAcceptedWithItsProblemsShown) {
     const TiXmlElement* stored = stored_setup();
     ASSERT_NE(stored, nullptr);
     EXPECT_EQ(kvn_setup_read_int(*stored->FirstChildElement("TSOWindow"), "px"), 9000);
-    const TiXmlElement* current = kvn_current_window_setup().FirstChildElement("TSOGeneralInfo");
+    const TiXmlElement* current = window_setup.current().FirstChildElement("TSOGeneralInfo");
     ASSERT_NE(current, nullptr);
     EXPECT_EQ(kvn_setup_read_int(*current->FirstChildElement("TSOWindow"), "px"), 9000);
 }
@@ -128,14 +129,14 @@ TEST_F(WindowSetupCommands, AnOwnSetUpFileWithoutSetUpIsRefused) {
     kvn_test::write_file(file, "<Other />");
     EXPECT_FALSE(load_as_setup_file(file));
     EXPECT_EQ(stored_setup(), nullptr);
-    EXPECT_FALSE(kvn_current_window_setup().FirstChild());
+    EXPECT_FALSE(window_setup.current().FirstChild());
     EXPECT_TRUE(dialogs.boxes().empty());
     EXPECT_TRUE(any_contains(errors(), "S030: Window setup file holds no window setup"));
 }
 
 TEST_F(WindowSetupCommands, TheSetUpsOwnSaveWritesTheCurrentSetUp) {
-    kvn_create_output_windows_from_settings();
-    kvn_outputwindowsetup setup;
+    window_setup.create_output_windows_from_settings();
+    kvn_outputwindowsetup setup(window_setup);
     ASSERT_TRUE(setup.save_to_path(wxString::FromUTF8(file.string())));
     TiXmlDocument read;
     ASSERT_TRUE(kvn_read_window_setup_file(file, read));

@@ -158,15 +158,14 @@ TEST_F(WindowSetup, TransferModesAndTheWindowsTheyMake) {
         arrange(library, r.library);
         kvn_adl_access access(library, [](const std::string&) { return kvn_adl_display_settings{}; });
         access.open();
-        set_window_setup_services({&host, &desktop, &access});
-        kvn_outputwindowsetup::reset_directgma_window_count();
+        kvn_window_setup row_setup(host, desktop, access);
         if (r.directgma_asked_before) {
-            kvn_apply_window_setup(parse_setup(setup_text(window_text(0, 0, 10, 10, 2))));
-            kvn_apply_window_setup(parse_setup(setup_text("")));
+            row_setup.apply_window_setup(parse_setup(setup_text(window_text(0, 0, 10, 10, 2))));
+            row_setup.apply_window_setup(parse_setup(setup_text("")));
         }
         log.clear();
 
-        kvn_apply_window_setup(parse_setup(setup_text(r.windows)));
+        row_setup.apply_window_setup(parse_setup(setup_text(r.windows)));
 
         EXPECT_EQ(host.rects(), r.made);
         EXPECT_EQ(render_size(), r.render);
@@ -182,7 +181,8 @@ TEST_F(WindowSetup, TransferModesAndTheWindowsTheyMake) {
 }
 
 TEST_F(WindowSetup, ASetUpWithoutGeneralInfoChangesNothing) {
-    kvn_apply_window_setup(parse_setup(window_text(100, 50, 800, 600, 1) + monitor_text("DP-1", 0, 0, 10, 10)));
+    window_setup.apply_window_setup(
+        parse_setup(window_text(100, 50, 800, 600, 1) + monitor_text("DP-1", 0, 0, 10, 10)));
     EXPECT_TRUE(host.list.empty());
     EXPECT_TRUE(desktop.changes.empty());
     EXPECT_TRUE(dialogs.boxes().empty());
@@ -213,7 +213,7 @@ TEST_F(WindowSetup, TheMonitorQuestion) {
         desktop.changes.clear();
         log.clear();
 
-        kvn_apply_window_setup(parse_setup(setup));
+        window_setup.apply_window_setup(parse_setup(setup));
 
         EXPECT_EQ(host.rects(), std::vector<wxRect>{wxRect(100, 50, 800, 600)}) << "windows come all the same";
         ASSERT_EQ(dialogs.boxes().size() - boxes_before, r.boxes_shown);
@@ -239,7 +239,7 @@ TEST_F(WindowSetup, TheMonitorQuestion) {
 
 TEST_F(WindowSetup, StartUpWithoutStoredSetUpUsesTheDefaultAndStoresNothing) {
     library.loadable.clear();
-    kvn_create_output_windows();
+    window_setup.create_output_windows();
 
     EXPECT_TRUE(any_contains(infos(), "S004: Cannot Initialize AMD display library"));
     EXPECT_EQ(host.rects(), std::vector<wxRect>{wxRect(1120, 40, 480, 270)});
@@ -248,7 +248,7 @@ TEST_F(WindowSetup, StartUpWithoutStoredSetUpUsesTheDefaultAndStoresNothing) {
 
     TiXmlPrinter printer;
     printer.SetStreamPrinting();
-    kvn_current_window_setup().Accept(&printer);
+    window_setup.current().Accept(&printer);
     EXPECT_EQ(std::string(printer.CStr()),
               "<TSOGeneralInfo tessaroversion=\"5014\" wincount=\"1\" res_x=\"480\" res_y=\"270\" rendersize_x=\"480\" "
               "rendersize_y=\"270\" tex_max_x=\"1\" tex_max_y=\"1\"><TSOWindow px=\"1120\" py=\"40\" sx=\"480\" "
@@ -256,7 +256,7 @@ TEST_F(WindowSetup, StartUpWithoutStoredSetUpUsesTheDefaultAndStoresNothing) {
 
     // The current set-up is filled once: later settings do not change it.
     config->set(kvn_settings::windows_out_posx, 5);
-    const TiXmlDocument again = kvn_create_output_windows_from_settings();
+    const TiXmlDocument again = window_setup.create_output_windows_from_settings();
     EXPECT_EQ(kvn_setup_read_int(*again.FirstChildElement()->FirstChildElement(), "px"), 1120);
 }
 
@@ -264,7 +264,7 @@ TEST_F(WindowSetup, StartUpUsesTheStoredSetUp) {
     library.add_adapter(0, 3, "DP-0");
     config->replace_section("/windows/tessarowindowsetup2",
                             *parse_setup(setup_text(window_text(1920, 0, 1920, 1080, 1))).FirstChildElement());
-    kvn_create_output_windows();
+    window_setup.create_output_windows();
     EXPECT_FALSE(any_contains(infos(), "S004: "));
     EXPECT_EQ(host.rects(), std::vector<wxRect>{wxRect(1920, 0, 1920, 1080)});
     EXPECT_EQ(render_size(), wxSize(640, 360));
@@ -276,12 +276,12 @@ TEST_F(WindowSetup, StartUpAsksTheMonitorQuestionOnlyOnceTheMainFrameIsUp) {
         *parse_setup(setup_text(window_text(100, 50, 800, 600, 1) + monitor_text("DP-1", 3840, 0, 1280, 720)))
              .FirstChildElement());
     dialogs.answer_box(wxID_YES);
-    kvn_create_output_windows();
+    window_setup.create_output_windows();
     EXPECT_EQ(host.rects(), std::vector<wxRect>{wxRect(100, 50, 800, 600)});
     EXPECT_TRUE(dialogs.boxes().empty()) << "no question while the program starts";
     EXPECT_TRUE(desktop.changes.empty());
 
-    kvn_apply_startup_monitors();
+    window_setup.apply_startup_monitors();
     ASSERT_EQ(dialogs.boxes().size(), 1u);
     EXPECT_EQ(dialogs.boxes().back().caption, "Monitor configuration");
     ASSERT_EQ(desktop.changes.size(), 1u);
@@ -312,7 +312,7 @@ TEST_F(WindowSetup, WindowGeometryThatIsNotAWholeNumberOnTheDesktopMakesNoWindow
     for (const row& r : rows) {
         SCOPED_TRACE(r.what);
         log.clear();
-        kvn_apply_window_setup(parse_setup(setup_text("<TSOWindow " + r.attributes + R"( mode="1" />)")));
+        window_setup.apply_window_setup(parse_setup(setup_text("<TSOWindow " + r.attributes + R"( mode="1" />)")));
         if (r.problem) {
             EXPECT_TRUE(host.list.empty());
             ASSERT_EQ(errors().size(), 1u);
@@ -329,15 +329,15 @@ TEST_F(WindowSetup, WindowGeometryThatIsNotAWholeNumberOnTheDesktopMakesNoWindow
 
     // A refused window lets the next one be made.
     log.clear();
-    kvn_apply_window_setup(parse_setup(
+    window_setup.apply_window_setup(parse_setup(
         setup_text(R"(<TSOWindow px="0" py="0" sx="-200" sy="0" mode="1" />)" + window_text(100, 50, 800, 600, 1))));
     EXPECT_EQ(host.rects(), std::vector<wxRect>{wxRect(100, 50, 800, 600)});
     EXPECT_TRUE(any_contains(errors(), "S030: Output window 1 "));
 }
 
 TEST_F(WindowSetup, StoreThenRestoreRecreatesTheFirstWindow) {
-    kvn_single_output_window_geometry();
-    kvn_single_output_window_geometry();
+    window_setup.single_output_window_geometry();
+    window_setup.single_output_window_geometry();
     ASSERT_EQ(host.list.size(), 2u);
     EXPECT_EQ(host.list[0].title, "Scenwright Output Window 1");
     EXPECT_EQ(host.list[1].title, "Scenwright Output Window 2");
@@ -347,37 +347,37 @@ TEST_F(WindowSetup, StoreThenRestoreRecreatesTheFirstWindow) {
     host.list[0].geometry.client_size = wxSize(1280, 720);
     host.render = wxSize(1280, 720);
 
-    kvn_store_window_setup(false);
+    window_setup.store_window_setup(false);
     const TiXmlElement* stored = stored_setup();
     ASSERT_NE(stored, nullptr);
     EXPECT_STREQ(stored->Value(), "TSOGeneralInfo");
     EXPECT_EQ(kvn_setup_read_int(*stored, "rendersize_x"), 1280);
     EXPECT_EQ(kvn_setup_read_int(*stored, "wincount"), 0);
     EXPECT_EQ(stored->FirstChildElement("TSOMonitor"), nullptr);
-    EXPECT_FALSE(kvn_current_window_setup().FirstChild()) << "storing leaves the current set-up alone";
+    EXPECT_FALSE(window_setup.current().FirstChild()) << "storing leaves the current set-up alone";
 
     host.calls.clear();
-    kvn_restore_window_setup();
+    window_setup.restore_window_setup();
     EXPECT_EQ(host.rects(), std::vector<wxRect>{wxRect(1920, 10, 1280, 720)});
     EXPECT_EQ(host.destroyed, (std::vector<int>{1, 2}));
     EXPECT_EQ(host.calls,
               (std::vector<std::string>{"aside", "rebuild", "create 3", "destroy", "main current", "rebuild"}))
         << "the new window exists before the old ones go";
     EXPECT_EQ(render_size(), wxSize(1280, 720));
-    ASSERT_NE(kvn_current_window_setup().FirstChildElement("TSOGeneralInfo"), nullptr);
+    ASSERT_NE(window_setup.current().FirstChildElement("TSOGeneralInfo"), nullptr);
 }
 
 TEST_F(WindowSetup, RestoreWithoutStoredSetUpDoesNothing) {
-    kvn_restore_window_setup();
+    window_setup.restore_window_setup();
     EXPECT_TRUE(host.calls.empty());
 }
 
 TEST_F(WindowSetup, WrittenSetUpsNeverHoldThePrimaryMonitor) {
     desktop.add("HDMI-1", wxRect(-1280, 0, 1280, 1024));
-    kvn_single_output_window_geometry();
+    window_setup.single_output_window_geometry();
     host.list[0].geometry.section = {0.0f, 0.0f, 0.5f, 1.0f};
 
-    const TiXmlElement with = kvn_window_setup_to_xml(true);
+    const TiXmlElement with = window_setup.window_setup_to_xml(true);
     std::vector<std::string> names;
     for (const TiXmlElement* m = with.FirstChildElement("TSOMonitor"); m; m = m->NextSiblingElement("TSOMonitor"))
         names.push_back(m->Attribute("name"));
@@ -389,7 +389,7 @@ TEST_F(WindowSetup, WrittenSetUpsNeverHoldThePrimaryMonitor) {
     EXPECT_FLOAT_EQ(window.section[2], 0.5f) << "a window's section is written as it has it";
     EXPECT_EQ(window.mode, 1);
 
-    const TiXmlElement without = kvn_window_setup_to_xml(false);
+    const TiXmlElement without = window_setup.window_setup_to_xml(false);
     EXPECT_EQ(without.FirstChildElement("TSOMonitor"), nullptr);
 }
 
@@ -398,14 +398,14 @@ TEST_F(WindowSetup, ProblemTextsAgainstTheDesktop) {
     const std::string windows = window_text(100, 100, 800, 600, 1) + window_text(3500, 0, 800, 600, 1) +
                                 window_text(100, 800, 800, 600, 1) + window_text(5000, 0, 100, 100, 1) +
                                 window_text(3500, 800, 800, 600, 1) + window_text(-900, -700, 800, 600, 1);
-    EXPECT_EQ(kvn_check_window_setup(parse_setup(setup_text(windows))),
+    EXPECT_EQ(window_setup.check_window_setup(parse_setup(setup_text(windows))),
               "Warning: Output 2 will be clipped in width by screen area\n"
               "Warning: Output 3 will be clipped in height by screen area\n"
               "Warning: Output 4 will be completely outside screen\n"
               "Warning: Output 5 will be clipped in width by screen area\n"
               "Warning: Output 6 will be completely outside screen\n");
-    EXPECT_EQ(kvn_check_window_setup(parse_setup(setup_text(window_text(0, 0, 3840, 1080, 1)))), "");
-    EXPECT_EQ(kvn_check_window_setup(parse_setup(window_text(0, 0, 10, 10, 1))), "No globals in setup");
+    EXPECT_EQ(window_setup.check_window_setup(parse_setup(setup_text(window_text(0, 0, 3840, 1080, 1)))), "");
+    EXPECT_EQ(window_setup.check_window_setup(parse_setup(window_text(0, 0, 10, 10, 1))), "No globals in setup");
 }
 
 }  // namespace

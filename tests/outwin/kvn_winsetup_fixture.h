@@ -1,7 +1,8 @@
 // The window set-up with fake services: a recording output window host, a
 // desktop of two monitors side by side (DP-0 primary at the origin, DP-1 to
 // its right, each 1920 x 1080), a display library fake and scripted
-// dialogs. Everything the set-up keeps process-wide is put back afterwards.
+// dialogs. The keystone editor's rebuild and the set-up render size, which
+// the set-up reaches process-wide, are put back afterwards.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -14,9 +15,7 @@
 #include "keystone/kvn_keystone2.h"
 #include "keystone/kvn_setup_render_size.h"
 #include "outwin/kvn_adl_access.h"
-#include "outwin/kvn_outputwindowsetup.h"
 #include "outwin/kvn_window_setup.h"
-#include "outwin/kvn_window_setup_services.h"
 #include "outwin/kvn_winsetup_fakes.h"
 #include "support/kvn_test_env.h"
 
@@ -32,22 +31,18 @@ protected:
     fake_desktop desktop;
     fake_adl_library library;
     kvn_adl_access adl{library, [](const std::string&) { return kvn_adl_display_settings{}; }};
+    kvn_window_setup window_setup{host, desktop, adl};
 
     void SetUp() override {
         ASSERT_TRUE(require_gui());
         reset_error_session();
-        previous_ = window_setup_services();
-        set_window_setup_services({&host, &desktop, &adl});
         kvn_keystone2::set_output_proxy_rebuild([this] { host.calls.push_back("rebuild"); });
         desktop.add("DP-0", wxRect(0, 0, 1920, 1080), true);
         desktop.add("DP-1", wxRect(1920, 0, 1920, 1080));
     }
 
     void TearDown() override {
-        set_window_setup_services(previous_);
         kvn_keystone2::set_output_proxy_rebuild({});
-        kvn_current_window_setup().Clear();
-        kvn_outputwindowsetup::reset_directgma_window_count();
         kvn_set_setup_render_size(0.0, 0.0);
     }
 
@@ -67,7 +62,6 @@ protected:
     }
 
 private:
-    kvn_window_setup_services previous_;
     std::unique_ptr<TiXmlElement> stored_;
 };
 

@@ -1,11 +1,11 @@
-// The program's output window host with real output windows: created
+// The program's output window host (kvn_output_windows) with real output windows: created
 // titled at the asked place and client size, listed with their geometry,
 // set aside and destroyed after the new ones exist; also while the program
 // is still starting up, as the stored set-up's window is made.
 #include <gtest/gtest.h>
 
+#include "outwin/kvn_output_windows.h"
 #include "outwin/kvn_outwin_fixture.h"
-#include "outwin/kvn_toolkit_output_window_host.h"
 
 namespace {
 
@@ -14,10 +14,10 @@ using kvn_outwin_test::pump;
 class ToolkitOutputWindowHost : public kvn_outwin_test::OutputWindowTest {};
 
 TEST_F(ToolkitOutputWindowHost, CreatesListsAndReplacesWindows) {
-    kvn_toolkit_output_window_host host;
+    kvn_output_windows& host = windows_;
     host.create_window(130, 170, 320, 180, "Scenwright Output Window");
     pump();
-    auto& list = kvn_get_output_windows();
+    const auto& list = windows_.list();
     ASSERT_EQ(list.size(), 1u);
     EXPECT_EQ(list[0]->GetTitle(), "Scenwright Output Window");
     ASSERT_EQ(host.windows().size(), 1u);
@@ -37,7 +37,7 @@ TEST_F(ToolkitOutputWindowHost, CreatesListsAndReplacesWindows) {
 
 TEST_F(ToolkitOutputWindowHost, KeepsItsSizeWhenMadeDuringStartUp) {
     restart_startup();
-    kvn_toolkit_output_window_host host;
+    kvn_output_windows& host = windows_;
     host.create_window(130, 170, 320, 180, "Scenwright Output Window");
     pump();
     end_startup();

@@ -1,0 +1,28 @@
+// The program's side of what the output windows need: the main canvas's
+// pixel format, shared context and key handlers, and the application's
+// icon, output cursor and render size.
+//
+// GUI thread only.
+#pragma once
+#include "outwin/kvn_output_window_services.h"
+
+class kvnApp;
+
+class kvn_app_output_window_services : public kvn_output_window_services {
+public:
+    // The application outlives the services.
+    explicit kvn_app_output_window_services(kvnApp& app) : app_(app) {}
+
+    wxGLAttributes pixel_format() override;
+    wxGLContext& shared_gl_context(wxGLCanvas& canvas) override;
+    void make_main_canvas_current() override;
+    void release_current_gl_context() override;
+    void key_down(wxKeyEvent& event) override;
+    void key_up(wxKeyEvent& event) override;
+    wxIcon icon() override;
+    wxCursor output_cursor() override;
+    wxSize render_size() override;
+
+private:
+    kvnApp& app_;
+};
