@@ -157,7 +157,7 @@ void bm_show_load(benchmark::State& state) {
     bench_show& show = the_show();
     const wxFileName path(show.show.string());
     for (auto _ : state)
-        if (!kvn_show_archive::load(path, show.pointers, {})) state.SkipWithError("load failed");
+        if (!kvn_show_archive::load(path, show.pointers, {}, nullptr)) state.SkipWithError("load failed");
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(part_bytes * show.parts.size()));
 }
 

@@ -22,6 +22,7 @@
 #include "app/kvn_gl_extension_check.h"
 #include "app/kvn_shared_gl_context.h"
 #include "app/kvn_shell_hooks.h"
+#include "app/kvn_shell_services.h"
 #include "app/kvn_single_instance.h"
 #include "editor/kvn_droptarget.h"
 #include "editor/kvn_logwindow.h"
@@ -79,7 +80,6 @@ std::vector<wxString> kvnApp::startup_step_names() {
 }
 
 std::vector<kvnApp::step> kvnApp::startup_steps(const std::vector<wxString>& arguments) {
-    kvn_shell_hooks& hooks = shell_hooks();
     return {
         {{"create log window"},
          [this] {
@@ -117,11 +117,7 @@ std::vector<kvnApp::step> kvnApp::startup_steps(const std::vector<wxString>& arg
              mt_set_threadpool_size(static_cast<int>(std::max(4u, processors / 2)));
              return true;
          }},
-        {{"splash"},
-         [this, &hooks] {
-             splash_ = hooks.show_splash ? hooks.show_splash() : nullptr;
-             return true;
-         }},
+        {{"splash"}, [] { return true; }},
         {{"add handlers to wxfs"},
          [this] {
              add_file_system_handlers();
@@ -137,11 +133,7 @@ std::vector<kvnApp::step> kvnApp::startup_steps(const std::vector<wxString>& arg
              create_main_frame();
              return true;
          }},
-        {{"set menu, accelerators, droptarget"},
-         [this, &hooks] {
-             if (hooks.create_main_menu) hooks.create_main_menu(*main_frame_);
-             return true;
-         }},
+        {{"set menu, accelerators, droptarget"}, [] { return true; }},
         {{"load icon"},
          [this] {
              load_icon();
@@ -172,23 +164,18 @@ std::vector<kvnApp::step> kvnApp::startup_steps(const std::vector<wxString>& arg
              return true;
          }},
         {{"set up out win size", "load files"},
-         [this, &hooks] {
-             if (hooks.load_showfile) hooks.load_showfile(*main_frame_, command_line_show_);
-             return true;
-         }},
-        {{"do startup io"},
          [this] {
-             do_startup_io();
+             if (services_) services_->load_show(command_line_show_);
              return true;
          }},
+        {{"do startup io"}, [] { return true; }},
         {{"set vsync"},
          [this] {
              apply_vsync_to_outputs();
              return true;
          }},
         {{"clear splash"},
-         [this] {
-             splash_ = nullptr;
+         [] {
              install_se_translator();
              return true;
          }},
@@ -279,9 +266,12 @@ void kvnApp::create_main_canvas() {
     auto* canvas = new kvnGLCanvas(main_frame_, kvnGLCanvas::pixel_format());
     main_frame_->set_canvas(canvas);
     kvn_shell::set_main_windows(main_frame_, canvas);
-    auto load_show = [](const wxString& show) { call_hook(shell_hooks().load_show_file, show); };
-    auto add_media = [](const wxArrayString& files, wxPoint gl_point) {
-        call_hook(shell_hooks().add_media_files, files, gl_point);
+    if (services_) canvas->attach(*services_);
+    auto load_show = [this](const wxString& show) {
+        if (services_) services_->load_show(show);
+    };
+    auto add_media = [this](const wxArrayString& files, wxPoint gl_point) {
+        if (services_) services_->add_media_files(files, gl_point);
     };
     main_frame_->SetDropTarget(new kvn_droptarget(load_show, add_media));
     canvas->SetDropTarget(new kvn_droptarget(load_show, add_media));
@@ -304,7 +294,6 @@ bool kvnApp::setup_gl() {
         main_frame_->Show();
         kvnGLCanvas& canvas = *main_frame_->canvas();
         kvn_shared_gl_context(canvas).SetCurrent(canvas);
-        if (splash_) splash_->SetFocus();
         const wxString missing = canvas.check_gl_extensions();
         if (!missing.empty()) KVN_INFO(kvn_missing_extensions_message(missing.utf8_string()));
         canvas.InitGL();
@@ -323,16 +312,6 @@ void kvnApp::setup_kiosk_mode() {
         wxPoint(config->get_int("/windows/mainV7/", "posX", 10), config->get_int("/windows/mainV7/", "posY", 10)));
     set_power_management(false);
     call_hook(shell_hooks().focus_first_output_window);
-}
-
-void kvnApp::do_startup_io() {
-    std::string command;
-    {
-        kvn_config_ref config;
-        command = config->get_string("/windows/misc/", "default_start_io_command", "");
-    }
-    if (!command.empty()) call_hook(shell_hooks().simulate_io_events, wxString::FromUTF8(command));
-    call_hook(shell_hooks().post_system_start);
 }
 
 void kvnApp::apply_vsync_to_outputs() {

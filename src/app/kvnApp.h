@@ -23,6 +23,7 @@
 
 class kvnFrame;
 class kvn_logwindow;
+class kvn_shell_services;
 class kvn_signal_close_watcher;
 class wxTimer;
 class kvn_single_instance;
@@ -46,6 +47,10 @@ public:
     // The program works in its own folder, where its resources lie (the
     // toolkit application does this before on_init).
     static void set_working_directory();
+
+    // What the shell asks of the subsystems above it (before on_init; the
+    // main canvas is handed it too). Without it those calls do nothing.
+    void attach(kvn_shell_services& services) { services_ = &services; }
 
     // Replaces the announcer (before on_init).
     void set_announcer(std::unique_ptr<kvn_startup_announcer> announcer);
@@ -111,11 +116,10 @@ private:
     void create_main_canvas();
     bool setup_gl();
     void setup_kiosk_mode();
-    void do_startup_io();
     void apply_vsync_to_outputs();
 
+    kvn_shell_services* services_ = nullptr;
     wxMenu* capture_menu_ = nullptr;
-    wxWindow* splash_ = nullptr;
     wxIcon icon_;
     wxCursor output_cursor_;
     wxString command_line_show_;

@@ -23,7 +23,6 @@
 #include "startup/kvn_startup_flag.h"
 
 namespace {
-constexpr int reload_shaders_command = 6009;
 constexpr int clear_all_caches_command = 6010;
 constexpr int menu_timer_interval_ms = 5;
 }  // namespace
@@ -32,7 +31,6 @@ wxBEGIN_EVENT_TABLE(kvnFrame, wxFrame)
     EVT_MOUSE_CAPTURE_LOST(kvnFrame::on_mouse_capture_lost)
     EVT_CLOSE(kvnFrame::on_close_window)
     EVT_ERASE_BACKGROUND(kvnFrame::on_erase_background)
-    EVT_MENU(reload_shaders_command, kvnFrame::OnReloadShaders)
     EVT_MENU(clear_all_caches_command, kvnFrame::OnClearAllCaches)
     EVT_MENU_OPEN(kvnFrame::on_menu_open)
     EVT_MENU_CLOSE(kvnFrame::on_menu_close)
@@ -52,7 +50,7 @@ void kvnFrame::per_frame_update() {
 
 void kvnFrame::on_close_window(wxCloseEvent&) {
     try {
-        OnClose(true);
+        close_without_asking();
     } catch (...) {
         // What was done stays done; the frame stays as it is.
         static kvn_caught_fault_report report("kvnFrame: closing the window");
@@ -62,17 +60,6 @@ void kvnFrame::on_close_window(wxCloseEvent&) {
 
 void kvnFrame::on_frame_command(wxCommandEvent&) {
     render_block_scope blocked;
-    OnClose(false);
-}
-
-void kvnFrame::OnClose(bool ask) {
-    kvn_shell_hooks& hooks = shell_hooks();
-    if (hooks.access_granted && !hooks.access_granted()) return;
-    if (ask && hooks.confirm_shutdown) {
-        kvn_config_ref config;
-        const bool kiosk = config->get_bool("/windows/misc/", "kiosk_mode", false);
-        if (!kiosk && !hooks.confirm_shutdown()) return;
-    }
     close_without_asking();
 }
 
@@ -193,8 +180,6 @@ void kvnFrame::copy(wxCommandEvent&) {
 void kvnFrame::paste(wxCommandEvent&) {
     kvn_run_clipboard_command(kvn_clipboard_command::paste, imgui_widget_under_mouse());
 }
-
-void kvnFrame::OnReloadShaders(wxCommandEvent&) { call_hook(shell_hooks().rescan_effects); }
 
 void kvnFrame::OnClearAllCaches(wxCommandEvent&) {
     std::lock_guard<std::recursive_mutex> citp(kvn_process_locks::citp_media_server());

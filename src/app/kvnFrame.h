@@ -21,14 +21,10 @@ public:
     // Once per drawn frame, the last step of the frame's work.
     void per_frame_update();
 
-    // The close sequence. With ask, the access guard and the shut-down
-    // question run first (when their subsystems have installed them);
-    // either may end the sequence with the frame left open. Then the
-    // layout settings and the remembered geometry are stored and, once the
-    // main canvas exists, the engine is taken down and the frame destroyed.
-    void OnClose(bool ask);
-    // The same without guard and question: a termination signal, whose
-    // sender may end the process anyway.
+    // The close sequence (the window's close, the frame's close command
+    // and a termination signal): the layout settings and the remembered
+    // geometry are stored and, once the main canvas exists, the engine is
+    // taken down and the frame destroyed.
     void close_without_asking();
 
     // Position and client size while shown and not minimised; otherwise the
@@ -45,7 +41,6 @@ public:
     void paste(wxCommandEvent& event);
 
     // Commands handled with the canvas.
-    void OnReloadShaders(wxCommandEvent& event);
     void OnClearAllCaches(wxCommandEvent& event);
 
 private:

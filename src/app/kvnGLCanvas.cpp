@@ -13,6 +13,7 @@
 #include "app/kvn_master_output_wiring.h"
 #include "app/kvn_shared_gl_context.h"
 #include "app/kvn_shell_hooks.h"
+#include "app/kvn_shell_services.h"
 #include "app/kvn_timer.h"
 #include "audio/kvn_audiomanager.h"
 #include "editor/kvn_imgui_hover_hint.h"
@@ -234,7 +235,7 @@ void kvnGLCanvas::PrePaint(wxCommandEvent& event) {
 }
 
 void kvnGLCanvas::draw_frame() {
-    kvn_shell_hooks& hooks = shell_hooks();
+    const kvn_shell_hooks& hooks = shell_hooks();
     // The hover hint reads the previous frame's screen rectangles.
     ImGui_ImplKVN_NewFrame(kvn_is_mouse_over_imgui_panel());
     reset_screen_rects();
@@ -243,12 +244,12 @@ void kvnGLCanvas::draw_frame() {
     setup_2d_view();
     draw_main_layout();
     kvn_render_master_output_frame();
-    call_hook(hooks.draw_kiosk_overlay);
+    if (services_) services_->draw_kiosk_overlay();
     {
         gl_foreign_paint_scope foreign(*this);
         imgui_render();
     }
-    call_hook(hooks.draw_kiosk_overlay);
+    if (services_) services_->draw_kiosk_overlay();
     kvn_sleep_us(kvn_pacing_sleep_us(kvn_shell::engine_time_ms(), kvn_audiomanager::clock_ms()));
     swap_main_buffers();
     call_hook(hooks.render_outputs);
@@ -257,10 +258,10 @@ void kvnGLCanvas::draw_frame() {
 }
 
 void kvnGLCanvas::run_frame_work() {
-    kvn_shell_hooks& hooks = shell_hooks();
-    call_hook(hooks.osc_process);
-    call_hook(hooks.media_cache_update);
-    call_hook(hooks.process_all_receivers);
+    if (services_) {
+        services_->process_osc();
+        services_->update_media_cache();
+    }
     if (auto* frame = dynamic_cast<kvnFrame*>(GetParent())) frame->per_frame_update();
 }
 

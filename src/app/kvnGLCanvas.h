@@ -16,6 +16,7 @@
 #include "app/kvn_frame_timing.h"
 
 class kvn_end_of_wheel_scroll;
+class kvn_shell_services;
 class kvn_timer;
 class wxGLAttributes;
 
@@ -28,6 +29,11 @@ public:
     // 16-bit depth, double buffered, 4 samples where the renderer is
     // accelerated and the display offers them (else none).
     static wxGLAttributes pixel_format();
+
+    // The subsystems' steps of every frame (the application hands them
+    // over as it makes the canvas). Without them a frame draws only the
+    // shell's own parts.
+    void attach(kvn_shell_services& services) { services_ = &services; }
 
     void InitGL();
     void ShutdownGL();
@@ -87,6 +93,7 @@ private:
     void draw_frame();
     void run_frame_work();
 
+    kvn_shell_services* services_ = nullptr;
     kvn_frame_timing timing_;
     std::unique_ptr<kvn_timer> timer_;
     // Made with the first wheel step; destroyed first, so that its waiting

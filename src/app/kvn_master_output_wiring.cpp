@@ -5,7 +5,6 @@
 #include <memory>
 
 #include "app/kvn_engine_objects.h"
-#include "app/kvn_shell_hooks.h"
 #include "render/kvn_render.h"
 #include "widgets/kvn_wptr.h"
 
@@ -27,10 +26,6 @@ void bind_master_output_texture(bool final_output) {
     glBindTexture(GL_TEXTURE_2D, render ? render->get_output_texture(final_output) : 0);
 }
 
-void flag_master_output_composition() {
-    if (kvn_render* render = engine_master_output()) render->request_recompile();
-}
-
 }  // namespace
 
 kvn_render* engine_master_output() { return master_output_ref().target(); }
@@ -44,11 +39,9 @@ void kvn_install_master_output_wiring() {
                                            {create_master_output, [] { master_output_ref().destroy_target(); },
                                             [] { return static_cast<kvn_widget*>(engine_master_output()); }});
     kvn_render::set_output_texture_binder(bind_master_output_texture);
-    shell_hooks().flag_composition_shader = flag_master_output_composition;
 }
 
 void kvn_uninstall_master_output_wiring() {
     kvn_engine_objects::instance().clear(kvn_engine_object::master_output);
     kvn_render::set_output_texture_binder({});
-    shell_hooks().flag_composition_shader = nullptr;
 }

@@ -2,15 +2,14 @@
 // (made after the track and layer managers when the main canvas's OpenGL
 // starts; the widget registry deletes it with its other top-layer widgets
 // at shut-down), its frame inside the main canvas's frame, the output
-// windows' texture binding, and the show load's request for a new
-// composition program.
+// windows' texture binding.
 //
 // GUI thread only.
 #pragma once
 
 class kvn_render;
 
-// Fills the slot and installs the binding and the show-load hook.
+// Fills the slot and installs the binding.
 void kvn_install_master_output_wiring();
 // Empties the slot and removes what the install put in place (the master
 // output must be destroyed first).

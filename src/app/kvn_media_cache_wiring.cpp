@@ -4,7 +4,6 @@
 
 #include "app/kvnApp.h"
 #include "app/kvn_engine_objects.h"
-#include "app/kvn_shell_hooks.h"
 #include "dialogs/kvn_show_ffmpegdialog.h"
 #include "editor/kvn_editor.h"
 #include "media/kvn_globalmediacache.h"
@@ -30,29 +29,12 @@ std::pair<int, int> application_render_size() {
     return {size.x, size.y};
 }
 
-void run_media_cache_frame_work() {
-    kvn_globalmediacache* cache = global_media_cache();
-    if (!cache) return;
-    cache->update();
-    cache->collect_garbage();
-}
-
 }  // namespace
 
 void kvn_install_media_cache_wiring() {
     kvn_engine_objects::instance().install(
         kvn_engine_object::media_cache,
         {[] { owned_media_cache = std::make_unique<kvn_globalmediacache>(); }, [] { owned_media_cache.reset(); }, {}});
-
-    // Hooks already set (a test's recorders) are left in place.
-    kvn_shell_hooks& shell = shell_hooks();
-    if (!shell.media_cache_update) shell.media_cache_update = run_media_cache_frame_work;
-    // Dropped files go where the mouse is; the drop point plays no part.
-    if (!shell.add_media_files) {
-        shell.add_media_files = [](const wxArrayString& files, const wxPoint&) {
-            if (kvn_globalmediacache* cache = global_media_cache()) cache->add_files(files, -1);
-        };
-    }
 
     kvn_media_cache_hooks& hooks = media_cache_hooks();
     hooks.add_live_clip = [](kvn_cached_media* media, int position) {

@@ -4,7 +4,6 @@
 
 #include "app/kvnApp.h"
 #include "app/kvn_engine_objects.h"
-#include "app/kvn_shell_hooks.h"
 #include "net/kvn_osc.h"
 #include "net/kvn_osc_hooks.h"
 #include "showfile/kvn_show_loading.h"
@@ -27,13 +26,6 @@ void destroy_osc_object() {
 
 void kvn_install_osc_wiring() {
     kvn_engine_objects::instance().install(kvn_engine_object::osc, {create_osc_object, destroy_osc_object, {}});
-
-    kvn_shell_hooks& shell = shell_hooks();
-    if (!shell.osc_process) {
-        shell.osc_process = [] {
-            if (kvn_osc* osc = kvn_osc_instance()) osc->process();
-        };
-    }
 
     kvn_osc_hooks& hooks = osc_hooks();
     if (!hooks.render_size) {

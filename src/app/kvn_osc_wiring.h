@@ -1,11 +1,11 @@
 // The OSC object in the application: its engine slot (made after the Wii
-// receiver, deleted first of all engine objects), its per-frame pump right
-// after the output windows have swapped, and the OSC hooks the shell can
-// serve (render size, remote show loads).
+// receiver, deleted first of all engine objects) and the OSC hooks the
+// shell can serve (render size, remote show loads). The composition pumps
+// it every frame (kvn_composition::process_osc).
 //
 // GUI thread only.
 #pragma once
 
-// Fills the OSC engine slot and installs the shell's OSC pump and the OSC
-// hooks (those not set already).
+// Fills the OSC engine slot and installs the OSC hooks (those not set
+// already).
 void kvn_install_osc_wiring();

@@ -3,7 +3,6 @@
 #include <tinyxml.h>
 
 #include "app/kvnApp.h"
-#include "app/kvn_shell_hooks.h"
 #include "editor/kvn_editor.h"
 #include "editor/kvn_editor_tab_content.h"
 #include "preload/kvn_set.h"
@@ -55,22 +54,14 @@ set_wiring_services& set_wiring_app_services() {
     return services;
 }
 
-void set_wiring_clear_set() {
-    if (kvn_set* set = engine_set()) set->clear();
-}
-
 }  // namespace
 
 kvn_set* engine_set() { return set_wiring_ref().target(); }
 
-void kvn_install_set_wiring() {
-    kvn_install_set_services(&set_wiring_app_services());
-    shell_hooks().clear_set = set_wiring_clear_set;
-}
+void kvn_install_set_wiring() { kvn_install_set_services(&set_wiring_app_services()); }
 
 void kvn_uninstall_set_wiring() {
     if (&kvn_get_set_services() == &set_wiring_app_services()) kvn_install_set_services(nullptr);
-    shell_hooks().clear_set = nullptr;
 }
 
 void kvn_make_editor_set(kvn_editor& editor) {

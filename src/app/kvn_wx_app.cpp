@@ -5,6 +5,7 @@
 #include <wx/filefn.h>
 #include <wx/filename.h>
 
+#include "app/composition/kvn_composition.h"
 #include "app/composition/kvn_editor_engine_slots.h"
 #include "app/composition/kvn_outwin_composition.h"
 #include "app/kvn_signal_close_watcher.h"
@@ -12,7 +13,6 @@
 #include "foundation/report/kvn_caught_fault_report.h"
 #include "foundation/system/kvn_shell_state.h"
 #include "platform/kvn_termination_signals.h"
-#include "showfile/kvn_show_loading.h"
 #include "startup/kvn_ndi_source_discovery_thread_t.h"
 
 bool kvn_drop_event(const wxEvent& event, bool shutting_down) {
@@ -42,9 +42,9 @@ bool kvn_wx_app::OnInit() {
     signal_watcher_ = std::make_unique<kvn_signal_close_watcher>([this] { app_.close_on_signal(); });
     signal_watcher_->start();
     outwin_ = std::make_unique<kvn_outwin_composition>(app_);
-    kvn_install_editor_engine_objects();
-    kvn_install_show_loading();
-    set_intcontrol_settings_dialog(kvn_show_intcontrol_settings);
+    composition_ = std::make_unique<kvn_composition>();
+    composition_->install_subsystems();
+    app_.attach(*composition_);
     std::vector<wxString> arguments;
     for (int i = 1; i < argc; ++i) arguments.push_back(argv[i]);
     if (!arguments.empty()) arguments.front() = kvn_show_argument(arguments.front(), started_in);

@@ -1,5 +1,7 @@
-// kvn_wx_app: the toolkit's application object of KVN. It owns the kvnApp
-// and forwards start-up and exit to it, runs every event handler inside a
+// kvn_wx_app: the toolkit's application object of KVN. It owns the
+// composition (kvn_composition) and the kvnApp, has the composition install
+// the subsystems and hands it to the kvnApp, forwards start-up and exit to
+// it, runs every event handler inside a
 // catch-all (an exception thrown by a handler is dropped and the event loop
 // goes on), drops the end-of-session event while the program shuts down,
 // and turns SIGTERM and SIGINT into the main frame's normal close.
@@ -10,6 +12,7 @@
 
 #include "app/kvnApp.h"
 
+class kvn_composition;
 class kvn_signal_close_watcher;
 class kvn_ndi_source_discovery_thread_t;
 class kvn_outwin_composition;
@@ -25,6 +28,7 @@ public:
     void CallEventHandler(wxEvtHandler* handler, wxEventFunctor& functor, wxEvent& event) const override;
 
 private:
+    std::unique_ptr<kvn_composition> composition_;
     kvnApp app_;
     std::unique_ptr<kvn_outwin_composition> outwin_;
     std::unique_ptr<kvn_signal_close_watcher> signal_watcher_;

@@ -35,6 +35,7 @@ class kvn_cached_media;
 class kvn_clip;
 class kvn_live_editor;
 class kvn_editor_tab_content;
+class kvn_show_model;
 class kvn_ioreceiver_widget_indexed;
 class kvn_textbutton;
 class t_kvn_imgui_sizer_member_base;
@@ -123,6 +124,10 @@ public:
     kvn_imgui_sizer& get_live_editor_sizer() { return live_editor_sizer; }
 
     // ---- show file, project paths --------------------------------------------
+    // What a show load prepares in the running show (not owned; the
+    // composition hands it over as it makes the editor). Without it a load
+    // prepares nothing.
+    void attach(kvn_show_model& model) { show_model = &model; }
     // The show parts in the order the show file stores them (null: absent).
     std::vector<kvn_filesaveable*> get_show_parts() const;
     // A path of an existing regular file relative to the project base path
@@ -156,6 +161,7 @@ private:
     void run_kiosk_dialog();
     void run_command(std::int32_t receiver_index, float preload_number);
 
+    kvn_show_model* show_model = nullptr;
     wxFileName project_base_path;
     bool kiosk_mode = false;
     std::unique_ptr<kvn_textbutton> kiosk_overlay;

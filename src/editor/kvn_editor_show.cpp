@@ -59,8 +59,8 @@ bool kvn_editor::load_file(wxFileName file) {
     // as current ones, whatever an earlier load left behind.
     const kvn_loading_file_version_scope version(0);
     if (!show_file_parts_load(file, get_show_parts())) return false;
-    const bool loaded = kvn_show_archive::load(file, get_show_parts(),
-                                               [this](const wxFileName& folder) { project_base_path = folder; });
+    const bool loaded = kvn_show_archive::load(
+        file, get_show_parts(), [this](const wxFileName& folder) { project_base_path = folder; }, show_model);
     if (!loaded) return false;
     show_file_set_show_name(file);
     kvn_update_tracks_after_show_load();

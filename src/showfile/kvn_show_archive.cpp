@@ -12,13 +12,13 @@
 #include <wx/zipstrm.h>
 
 #include "app/kvnApp.h"
-#include "app/kvn_shell_hooks.h"
 #include "foundation/config/kvn_config.h"
 #include "foundation/files/kvn_filesaveable.h"
 #include "foundation/files/kvn_native_path.h"
 #include "foundation/files/kvn_private_temp_folder.h"
 #include "foundation/report/kvn_report.h"
 #include "showfile/kvn_project_paths.h"
+#include "showfile/kvn_show_model.h"
 #include "showfile/kvn_show_unpacked.h"
 #include "widgets/kvn_undo_history.h"
 
@@ -133,14 +133,6 @@ void archive_load_part(kvn_filesaveable& part, const wxString& name, const kvn_s
     }
 }
 
-void archive_prepare_show_model() {
-    const kvn_shell_hooks& hooks = shell_hooks();
-    call_hook(hooks.clear_set);
-    call_hook(hooks.flag_composition_shader);
-    call_hook(hooks.update_tracks);
-    call_hook(hooks.recreate_script_global);
-}
-
 }  // namespace
 
 wxString kvn_show_archive::entry_name(const kvn_filesaveable& part) {
@@ -164,7 +156,7 @@ bool kvn_show_archive::save(const wxFileName& file, const wxFileName& target,
 }
 
 bool kvn_show_archive::load(const wxFileName& show, const std::vector<kvn_filesaveable*>& parts,
-                            const base_path_setter& set_base_path) {
+                            const base_path_setter& set_base_path, kvn_show_model* model) {
     KVN_INFO(archive_begin_loading_line);
     std::set<wxString> names;
     for (const kvn_filesaveable* part : parts)
@@ -180,7 +172,10 @@ bool kvn_show_archive::load(const wxFileName& show, const std::vector<kvn_filesa
         kvn_config_ref config;
         config->load_show_configuration(kvn_native_path(show));
     }
-    archive_prepare_show_model();
+    if (model) {
+        model->clear_set();
+        model->flag_composition_shader();
+    }
     for (kvn_filesaveable* part : parts) {
         if (!part) continue;
         const wxString name = entry_name(*part);

@@ -21,6 +21,7 @@
 #include <wx/string.h>
 
 class kvn_filesaveable;
+class kvn_show_model;
 
 class kvn_show_archive {
 public:
@@ -42,12 +43,11 @@ public:
     // Loads a show: checks the whole archive first (LS009 and false,
     // nothing changed, when it is no sound show); then sets the base path,
     // empties the application's last error text, reads the show's
-    // configuration, prepares the show model through the shell hooks
-    // (clear_set, flag_composition_shader, update_tracks,
-    // recreate_script_global), loads every part the archive holds with
+    // configuration, prepares the show model (kvn_show_model; null: there
+    // is none to prepare), loads every part the archive holds with
     // error pop-ups suppressed (parts it lacks stay as they are) and
     // empties the undo history. A part that fails or throws is reported and
     // the others still load.
     static bool load(const wxFileName& show, const std::vector<kvn_filesaveable*>& parts,
-                     const base_path_setter& set_base_path);
+                     const base_path_setter& set_base_path, kvn_show_model* model);
 };

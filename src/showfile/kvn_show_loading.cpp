@@ -4,7 +4,6 @@
 
 #include "app/kvnApp.h"
 #include "app/kvn_set_wiring.h"
-#include "app/kvn_shell_hooks.h"
 #include "editor/kvn_editor.h"
 #include "foundation/config/kvn_config.h"
 #include "foundation/desktop/kvn_render_blocking.h"
@@ -54,10 +53,4 @@ void kvn_load_showfile(const wxString& requested, kvn_show_load_origin origin) {
                   ": there is no readable file of that name; nothing was changed");
     kvn_report_loading_issues(origin == kvn_show_load_origin::remote ? kvn_loading_report::without_box
                                                                      : kvn_loading_report::with_box);
-}
-
-void kvn_install_show_loading() {
-    kvn_shell_hooks& hooks = shell_hooks();
-    hooks.load_showfile = [](kvnFrame&, const wxString& show) { kvn_load_showfile(show); };
-    hooks.load_show_file = [](const wxString& show) { kvn_load_showfile(show); };
 }

@@ -22,6 +22,3 @@ enum class kvn_show_load_origin { local, remote };
 // The load's issues are reported to the operator once it ends
 // (kvn_report_loading_issues), for a remote load without the error box.
 void kvn_load_showfile(const wxString& name, kvn_show_load_origin origin = kvn_show_load_origin::local);
-
-// Installs the shell's start-up and show-file hooks.
-void kvn_install_show_loading();

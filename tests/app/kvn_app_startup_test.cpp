@@ -26,6 +26,7 @@
 #include "app/kvn_frame_clock.h"
 #include "app/kvn_shared_gl_context.h"
 #include "app/kvn_shell_hooks.h"
+#include "app/kvn_shell_services.h"
 #include "foundation/config/kvn_config.h"
 #include "foundation/system/kvn_shell_state.h"
 #include "startup/kvn_startup_flag.h"
@@ -102,6 +103,35 @@ std::array<unsigned char, 4> drawn_pixel(kvnGLCanvas& canvas) {
     return rgba;
 }
 
+// Records the subsystems' frame steps as the shell asks for them; the kiosk
+// overlay also paints the canvas green.
+class recording_shell_services : public kvn_shell_services {
+public:
+    recording_shell_services(std::vector<std::string>& steps, int& imgui_frames)
+        : steps_(steps), imgui_frames_(imgui_frames) {}
+
+    void load_show(const wxString&) override {}
+    void add_media_files(const wxArrayString&, const wxPoint&) override {}
+    // Drawn once inside the ImGui frame and once after ImGui has rendered it.
+    void draw_kiosk_overlay() override {
+        const ImGuiContext* imgui = ImGui::GetCurrentContext();
+        steps_.push_back(imgui && imgui->WithinFrameScope ? "kiosk overlay in the imgui frame"
+                                                          : "kiosk overlay after imgui render");
+        if (imgui) imgui_frames_ = imgui->FrameCount;
+        glDisable(GL_SCISSOR_TEST);
+        glClearColor(0.0f, 1.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+        glEnable(GL_SCISSOR_TEST);
+    }
+    void process_osc() override { steps_.push_back("osc"); }
+    void update_media_cache() override { steps_.push_back("media cache"); }
+
+private:
+    std::vector<std::string>& steps_;
+    int& imgui_frames_;
+};
+
 class KvnAppRun : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -111,27 +141,10 @@ protected:
         restart_startup();
         kvn_shell::set_shutting_down(false);
         install_built_engine_objects();
-        // Recording fakes of the later subsystems' frame steps; the kiosk
-        // overlay also paints the canvas green.
+        // Recording fakes of the output windows' frame steps.
         kvn_shell_hooks& hooks = shell_hooks();
-        // The kiosk overlay is drawn once inside the ImGui frame and once
-        // after ImGui has rendered it.
-        hooks.draw_kiosk_overlay = [this] {
-            const ImGuiContext* imgui = ImGui::GetCurrentContext();
-            frame_steps_.push_back(imgui && imgui->WithinFrameScope ? "kiosk overlay in the imgui frame"
-                                                                    : "kiosk overlay after imgui render");
-            if (imgui) imgui_frames_ = imgui->FrameCount;
-            glDisable(GL_SCISSOR_TEST);
-            glClearColor(0.0f, 1.0f, 0.0f, 1.0f);
-            glClear(GL_COLOR_BUFFER_BIT);
-            glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-            glEnable(GL_SCISSOR_TEST);
-        };
         hooks.render_outputs = [this] { frame_steps_.push_back("render outputs"); };
         hooks.swap_outputs = [this] { frame_steps_.push_back("swap outputs"); };
-        hooks.osc_process = [this] { frame_steps_.push_back("osc"); };
-        hooks.media_cache_update = [this] { frame_steps_.push_back("media cache"); };
-        hooks.process_all_receivers = [this] { frame_steps_.push_back("receivers"); };
     }
     void TearDown() override {
         kvn_engine_objects::instance().observer = nullptr;
@@ -156,6 +169,7 @@ protected:
         restart_startup();
         kvn_the_frame_clock().reset();
         kvnApp app;
+        app.attach(services_);
         app.set_announcer(std::make_unique<recording_announcer>(record.announced));
         kvn_engine_objects::instance().observer = [&record](step s, object o) {
             record.engine_steps.emplace_back(s, o);
@@ -175,6 +189,7 @@ protected:
 
     std::vector<std::string> frame_steps_;
     int imgui_frames_ = 0;
+    recording_shell_services services_{frame_steps_, imgui_frames_};
     kvn_test::temp_home home_;
     kvn_test::scoped_cwd program_folder_{KVN_TEST_PROGRAM_FOLDER};
     wxLog* previous_log_ = nullptr;
@@ -238,8 +253,7 @@ TEST_F(KvnAppRun, StartsDrawsFramesAndClosesInItsOrders) {
                                                 "render outputs",
                                                 "swap outputs",
                                                 "osc",
-                                                "media cache",
-                                                "receivers"};
+                                                "media cache"};
     ASSERT_GE(frame_steps_.size(), one_frame.size() * 5);
     for (std::size_t i = 0; i < frame_steps_.size(); ++i) {
         ASSERT_EQ(frame_steps_[i], one_frame[i % one_frame.size()]) << "step " << i << " of the frames";
@@ -265,6 +279,7 @@ TEST_F(KvnAppRun, AThrowingFrameStepIsLoggedOnceASecondAndTheNextFrameStillDraws
     kvn_the_frame_clock().reset();
     std::vector<wxString> announced;
     kvnApp app;
+    app.attach(services_);
     app.set_announcer(std::make_unique<recording_announcer>(announced));
     ASSERT_TRUE(app.on_init({}));
     ASSERT_NE(app.main_frame(), nullptr);

@@ -136,8 +136,7 @@ protected:
         (*config)->set_bool("/windows/out/", "use_different_rendersize", true);
         (*config)->set_int("/windows/out/", "rendersizeX", movie_width);
         (*config)->set_int("/windows/out/", "rendersizeY", movie_height);
-        kvn_install_editor_engine_objects();
-        kvn_install_show_loading();
+        kvn_install_editor_engine_objects(program.composition);
     }
     void TearDown() override {
         program.stop();

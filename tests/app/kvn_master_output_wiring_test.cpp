@@ -3,6 +3,7 @@
 // requests, the clips' master opacity and the per-frame call.
 #include <gtest/gtest.h>
 
+#include "app/composition/kvn_composition.h"
 #include "app/kvn_app_clip_services.h"
 #include "app/kvn_app_track_services.h"
 #include "app/kvn_engine_objects.h"
@@ -46,7 +47,7 @@ TEST_F(MasterOutputWiring, TheSlotMakesTheOneMasterOutputThatTheShellReaches) {
     EXPECT_NE(bound, 0);
 
     EXPECT_FALSE(made->recompile_pending());
-    shell_hooks().flag_composition_shader();
+    kvn_composition().flag_composition_shader();
     EXPECT_TRUE(made->recompile_pending());
     kvn_render_master_output_frame();
     EXPECT_FALSE(made->recompile_pending());

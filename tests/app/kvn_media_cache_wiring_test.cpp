@@ -1,5 +1,6 @@
 // The application's wiring of the media cache: its engine slot, its
 // per-frame work and the files dropped on the main window.
+#include "app/composition/kvn_composition.h"
 #include "app/kvn_engine_objects.h"
 #include "app/kvn_shell_hooks.h"
 #include "media/kvn_media_cache_fixture.h"
@@ -13,7 +14,6 @@ protected:
     void TearDown() override {
         kvn_engine_objects::instance().destroy(kvn_engine_object::media_cache);
         kvn_engine_objects::instance().clear(kvn_engine_object::media_cache);
-        shell_hooks() = kvn_shell_hooks{};
         media_cache_test::TearDown();
     }
 };
@@ -22,6 +22,7 @@ TEST_F(MediaCacheWiring, EngineSlotMakesTheCacheAndTheFrameRunsItsUpdate) {
     install_built_engine_objects();
     // The application's hooks replace the fakes' thread makers: put them back.
     install_fakes();
+    kvn_composition composition;
     kvn_engine_objects& objects = kvn_engine_objects::instance();
     ASSERT_TRUE(objects.is_installed(kvn_engine_object::media_cache));
     objects.create(kvn_engine_object::media_cache);
@@ -31,14 +32,14 @@ TEST_F(MediaCacheWiring, EngineSlotMakesTheCacheAndTheFrameRunsItsUpdate) {
 
     auto* opened = static_cast<fake_media*>(cache_made->open_media("/shows/clip.mov", false, false));
     ASSERT_NE(opened, nullptr);
-    call_hook(shell_hooks().media_cache_update);
+    composition.update_media_cache();
     EXPECT_EQ(opened->housekeeping_runs, 1);
 
     // Files dropped with no editor and nothing under the mouse go nowhere
     // and fail nothing.
     wxArrayString files;
     files.Add("/shows/dropped.mov");
-    EXPECT_NO_THROW(call_hook(shell_hooks().add_media_files, files, wxPoint(3, 4)));
+    EXPECT_NO_THROW(composition.add_media_files(files, wxPoint(3, 4)));
 
     objects.destroy(kvn_engine_object::media_cache);
     EXPECT_EQ(global_media_cache(), nullptr);

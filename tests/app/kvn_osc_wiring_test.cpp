@@ -1,7 +1,8 @@
 // The OSC object in the application: its engine slot makes and publishes
-// it, the shell's frame pump drives it, and taking the slot down unpublishes
+// it, the composition's frame pump drives it, and taking the slot down unpublishes
 // it before it goes.
 #include "app/kvn_osc_wiring.h"
+#include "app/composition/kvn_composition.h"
 #include "app/kvn_engine_objects.h"
 #include "app/kvn_shell_hooks.h"
 #include "net/kvn_osc_test_fixture.h"
@@ -14,9 +15,9 @@ class OscWiring : public osc_fixture {};
 
 TEST_F(OscWiring, TheEngineSlotAndTheFramePumpDriveTheObject) {
     kvn_install_osc_wiring();
+    kvn_composition composition;
     kvn_engine_objects& objects = kvn_engine_objects::instance();
     ASSERT_TRUE(objects.is_installed(kvn_engine_object::osc));
-    ASSERT_TRUE(shell_hooks().osc_process);
     EXPECT_EQ(kvn_osc_instance(), nullptr);
 
     objects.create(kvn_engine_object::osc);
@@ -30,14 +31,14 @@ TEST_F(OscWiring, TheEngineSlotAndTheFramePumpDriveTheObject) {
     lo_message_free(m);
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
     while (widget.set_values.empty() && std::chrono::steady_clock::now() < until) {
-        shell_hooks().osc_process();
+        composition.process_osc();
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     EXPECT_EQ(widget.set_values, std::vector<float>{0.5f});
 
     objects.destroy(kvn_engine_object::osc);
     EXPECT_EQ(kvn_osc_instance(), nullptr);
-    shell_hooks().osc_process();  // no object: nothing happens
+    composition.process_osc();  // no object: nothing happens
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 
 #include <wx/log.h>
 
+#include "app/composition/kvn_composition.h"
 #include "app/kvnApp.h"
 #include "app/kvn_frame_clock.h"
 #include "foundation/desktop/kvn_js_console_placement.h"
@@ -39,6 +40,7 @@ public:
         kvn_the_frame_clock().reset();
         forget_pointer();
         app = std::make_unique<kvnApp>();
+        app->attach(composition);
         app->set_announcer(std::make_unique<silent_announcer>());
         if (!app->on_init(arguments)) return ::testing::AssertionFailure() << "the program did not start";
         frame = app->main_frame();
@@ -80,6 +82,9 @@ public:
         xdo("search --sync --limit 1 --name '^" + title + "$' windowfocus --sync");
     }
 
+    // What the program's frames and its command-line show go through; the
+    // subsystems it installs are the test's own.
+    kvn_composition composition;
     std::unique_ptr<kvnApp> app;
     kvnFrame* frame = nullptr;
     kvnGLCanvas* canvas = nullptr;

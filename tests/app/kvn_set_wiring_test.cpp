@@ -4,8 +4,8 @@
 // patch's controls are its named children, aimed at the patch. Set files
 // named to the show loader replace the set's patches.
 #include "app/kvn_set_wiring.h"
+#include "app/composition/kvn_composition.h"
 #include "app/kvn_app_track_services.h"
-#include "app/kvn_shell_hooks.h"
 #include "editor/kvn_editor.h"
 #include "editor/kvn_editor_tab_content.h"
 #include "showfile/kvn_show_loading.h"
@@ -58,7 +58,7 @@ TEST_F(set_wiring_test, the_editor_makes_the_one_set_for_its_tab_and_the_show) {
     EXPECT_EQ(set->requested_track_count(), 1);
     kvn_set_track_services(&services);
 
-    shell_hooks().clear_set();
+    kvn_composition().clear_set();
     EXPECT_EQ(set->patch_count(), 0);
 
     editor.reset();
@@ -155,12 +155,9 @@ TEST_F(set_wiring_test, set_files_named_to_the_show_loader_replace_the_patches_o
     EXPECT_EQ(titles(), std::vector<std::string>{"One"}) << "neither another kind nor an empty default loads";
 
     (*cfg)->set_string("/windows/misc/", "defaultshowfile", two.utf8_string());
-    kvn_install_show_loading();
-    call_hook(shell_hooks().load_show_file, wxString());
-    EXPECT_EQ(titles(), (std::vector<std::string>{"A", "B"})) << "the default show, through the installed hook";
+    kvn_composition().load_show(wxString());
+    EXPECT_EQ(titles(), (std::vector<std::string>{"A", "B"})) << "the default show, through the composition";
     (*cfg)->set_string("/windows/misc/", "defaultshowfile", "");
-    shell_hooks().load_showfile = nullptr;
-    shell_hooks().load_show_file = nullptr;
 }
 
 }  // namespace

@@ -3,9 +3,9 @@
 // registry's top layer once there.
 #include <gtest/gtest.h>
 
+#include "app/composition/kvn_composition.h"
 #include "app/composition/kvn_editor_engine_slots.h"
 #include "app/kvn_engine_objects.h"
-#include "app/kvn_shell_hooks.h"
 #include "app/kvn_shell_layout_host.h"
 #include "editor/kvn_editor.h"
 #include "editor/kvn_linksunten.h"
@@ -20,7 +20,7 @@ protected:
     void SetUp() override {
         editor_test::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        kvn_install_editor_engine_objects();
+        kvn_install_editor_engine_objects(composition);
         objects.create(kvn_engine_object::editor);
         objects.create(kvn_engine_object::status_field);
     }
@@ -32,6 +32,7 @@ protected:
     }
 
     kvn_engine_objects& objects = kvn_engine_objects::instance();
+    kvn_composition composition;
 };
 
 TEST_F(EditorEngineSlots, TheLayoutHostReachesTheObjectsAndForwardsStatusTexts) {
@@ -41,7 +42,6 @@ TEST_F(EditorEngineSlots, TheLayoutHostReachesTheObjectsAndForwardsStatusTexts) 
     EXPECT_EQ(kvn_editor_instance, engine_editor());
     EXPECT_EQ(host->editor().target(), engine_editor());
     EXPECT_EQ(host->status_field().target(), engine_status_field());
-    EXPECT_TRUE(static_cast<bool>(shell_hooks().draw_kiosk_overlay));
 
     show_in_status_field("Play");
     EXPECT_EQ(engine_status_field()->get_status_text(), "[ Play ]");

@@ -9,9 +9,9 @@
 #include <cstdlib>
 #include <vector>
 
+#include "app/composition/kvn_composition.h"
 #include "app/composition/kvn_editor_engine_slots.h"
 #include "app/kvn_engine_objects.h"
-#include "app/kvn_shell_hooks.h"
 #include "editor/kvn_editor.h"
 #include "editor/kvn_linksunten.h"
 #include "kvn_editor_gl_fixture.h"
@@ -39,10 +39,12 @@ using rgb = std::array<int, 3>;
 
 class EditorKioskOverlay : public kvn_editor_test::editor_gl_test {
 protected:
+    kvn_composition composition;
+
     void SetUp() override {
         editor_gl_test::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        kvn_install_editor_engine_objects();
+        kvn_install_editor_engine_objects(composition);
         kvn_engine_objects& objects = kvn_engine_objects::instance();
         objects.create(kvn_engine_object::editor);
         objects.create(kvn_engine_object::status_field);
@@ -61,9 +63,9 @@ protected:
     std::vector<unsigned char> draw_frame() {
         setup_2d_view();
         reset_screen_rects();
-        imgui_frame(1.0f, 1.0f, false, [] {
+        imgui_frame(1.0f, 1.0f, false, [this] {
             draw_main_layout();
-            call_hook(shell_hooks().draw_kiosk_overlay);
+            composition.draw_kiosk_overlay();
         });
         return kvn_test::read_back_buffer(canvas_w, canvas_h);
     }

@@ -28,8 +28,8 @@ bool on_top_layer(const kvn_widget* widget) {
 }
 
 TEST(EditorInTheRunningProgram, ShowsItsTabBarAndStoresItsTabWhenTheProgramCloses) {
-    kvn_install_editor_engine_objects();  // as the program's toolkit application does
     kvn_test::running_program program;
+    kvn_install_editor_engine_objects(program.composition);  // as the program's composition does
     ASSERT_TRUE(program.start());
 
     kvn_editor* editor = engine_editor();

@@ -5,7 +5,6 @@
 
 #include "app/kvn_engine_objects.h"
 #include "app/kvn_media_cache_wiring.h"
-#include "app/kvn_shell_hooks.h"
 #include "foundation/config/kvn_settings_paths.h"
 #include "kvn_moviemedia_fixture.h"
 #include "media/kvn_ffmpeg_codec_question.h"
@@ -123,7 +122,6 @@ TEST(MovieMediaWiring, ApplicationRegistersTheMovieKind) {
     EXPECT_TRUE(media_factory().makes(kvn_media_kind::movie));
     EXPECT_TRUE(static_cast<bool>(media_factory().ffmpeg_can_open));
     kvn_engine_objects::instance().clear(kvn_engine_object::media_cache);
-    shell_hooks() = kvn_shell_hooks{};
     media_cache_hooks() = {};
     media_factory().clear();
     set_ffmpeg_codec_question({});

@@ -18,10 +18,10 @@
 #include <string>
 #include <vector>
 
-#include "app/kvn_shell_hooks.h"
 #include "foundation/config/kvn_config.h"
 #include "kvn_showfile_fixture.h"
 #include "showfile/kvn_show_archive.h"
+#include "showfile/kvn_show_model.h"
 #include "support/kvn_test_env.h"
 #include "widgets/kvn_undo_history.h"
 
@@ -34,20 +34,27 @@ bool has_text(const std::vector<std::string>& texts, const std::string& part) {
                        [&](const std::string& t) { return t.find(part) != std::string::npos; });
 }
 
+// Records what a load prepares of the show model.
+class recording_show_model : public kvn_show_model {
+public:
+    explicit recording_show_model(std::vector<std::string>& steps) : steps_(steps) {}
+    void clear_set() override { steps_.push_back("clear set"); }
+    void flag_composition_shader() override { steps_.push_back("composition shader"); }
+
+private:
+    std::vector<std::string>& steps_;
+};
+
 class ShowArchive : public ShowFixture {
 protected:
     std::vector<std::string> model_steps;
+    recording_show_model model{model_steps};
 
     void SetUp() override {
         ShowFixture::SetUp();
-        kvn_shell_hooks& hooks = shell_hooks();
-        hooks.clear_set = [this] { model_steps.push_back("clear set"); };
-        hooks.flag_composition_shader = [this] { model_steps.push_back("composition shader"); };
-        hooks.update_tracks = [this] { model_steps.push_back("tracks"); };
-        hooks.recreate_script_global = [this] { model_steps.push_back("script global"); };
+        if (show) show->model = &model;
     }
     void TearDown() override {
-        shell_hooks() = kvn_shell_hooks{};
         undo_stack.clear();
         ShowFixture::TearDown();
     }
@@ -119,7 +126,7 @@ TEST_F(ShowArchive, LoadRestoresEveryPartThroughAPrivateFolder) {
         EXPECT_FALSE(parts[i]->current_file().IsOk()) << "an unpacked part forgets its file";
         EXPECT_EQ(parts[i]->folder_modes.back(), 0700u);
     }
-    EXPECT_EQ(model_steps, (std::vector<std::string>{"clear set", "composition shader", "tracks", "script global"}));
+    EXPECT_EQ(model_steps, (std::vector<std::string>{"clear set", "composition shader"}));
     EXPECT_TRUE(undo_stack.empty());
     EXPECT_TRUE(config->has_show_configuration());
     EXPECT_TRUE(temp_folder_is_empty());

@@ -139,10 +139,11 @@ public:
 
     std::vector<kvn_filesaveable*> parts;
     std::vector<wxFileName> base_paths;  // every base path set
+    kvn_show_model* model = nullptr;     // what a load prepares
 
 protected:
     bool save_file(wxFileName file) override { return kvn_show_archive::save(file, saving_target(), parts, setter()); }
-    bool load_file(wxFileName file) override { return kvn_show_archive::load(file, parts, setter()); }
+    bool load_file(wxFileName file) override { return kvn_show_archive::load(file, parts, setter(), model); }
 
 private:
     kvn_show_archive::base_path_setter setter() {

@@ -4,7 +4,6 @@
 
 #include "app/kvn_engine_objects.h"
 #include "app/kvn_set_wiring.h"
-#include "app/kvn_shell_hooks.h"
 #include "app/kvn_shell_layout_host.h"
 #include "editor/kvn_editor.h"
 #include "editor/kvn_linksunten.h"
@@ -32,10 +31,6 @@ kvn_wptr<T> make_registered() {
     return ref;
 }
 
-void draw_editor_kiosk_overlay() {
-    if (kvn_editor* editor = engine_editor()) editor->draw_kiosk_overlay();
-}
-
 }  // namespace
 
 kvn_editor* engine_editor() { return editor_ref().target(); }
@@ -47,16 +42,18 @@ kvn_shell_layout_host& shell_layout_host() {
     return host;
 }
 
-void kvn_install_editor_engine_objects() {
+void kvn_install_editor_engine_objects(kvn_show_model& model) {
     kvn_engine_objects& objects = kvn_engine_objects::instance();
     objects.install(kvn_engine_object::editor,
-                    {[] { editor_ref() = make_registered<kvn_editor>(); }, [] { editor_ref().destroy_target(); },
-                     [] { return static_cast<kvn_widget*>(engine_editor()); }});
+                    {[&model] {
+                         editor_ref() = make_registered<kvn_editor>();
+                         editor_ref()->attach(model);
+                     },
+                     [] { editor_ref().destroy_target(); }, [] { return static_cast<kvn_widget*>(engine_editor()); }});
     objects.install(kvn_engine_object::status_field, {[] { status_field_ref() = make_registered<kvn_linksunten>(); },
                                                       [] { status_field_ref().destroy_target(); },
                                                       [] { return static_cast<kvn_widget*>(engine_status_field()); }});
     set_main_layout_host(&shell_layout_host());
-    shell_hooks().draw_kiosk_overlay = draw_editor_kiosk_overlay;
     kvn_install_set_wiring();
 }
 
@@ -65,6 +62,5 @@ void kvn_uninstall_editor_engine_objects() {
     objects.clear(kvn_engine_object::editor);
     objects.clear(kvn_engine_object::status_field);
     if (main_layout_host() == &shell_layout_host()) set_main_layout_host(nullptr);
-    shell_hooks().draw_kiosk_overlay = nullptr;
     kvn_uninstall_set_wiring();
 }

@@ -2,9 +2,9 @@
 // make them when the main canvas's OpenGL starts, and both go on the widget
 // registry's top layer. The shut-down never destroys them through their
 // slots; the registry deletes its top-layer widgets when it goes (a test
-// may destroy them through the slots before). Installing also registers
-// the main layout host that places them (kvn_shell_layout_host) and hooks
-// the kiosk overlay into the frame.
+// may destroy them through the slots before). The editor is handed the
+// show model as it is made. Installing also registers the main layout host
+// that places them (kvn_shell_layout_host) and the set's services.
 //
 // GUI thread only.
 #pragma once
@@ -12,12 +12,13 @@
 class kvn_editor;
 class kvn_linksunten;
 class kvn_shell_layout_host;
+class kvn_show_model;
 
-// Fills the editor and status field slots, registers the layout host and
-// installs the shell's kiosk overlay hook.
-void kvn_install_editor_engine_objects();
-// Empties the two slots, unregisters the layout host and removes the hook
-// (the objects must be destroyed first).
+// Fills the editor and status field slots (the editor's show model: model,
+// which must outlive the slots) and registers the layout host.
+void kvn_install_editor_engine_objects(kvn_show_model& model);
+// Empties the two slots and unregisters the layout host (the objects must
+// be destroyed first).
 void kvn_uninstall_editor_engine_objects();
 
 // The objects while they exist, else null.

@@ -1,0 +1,26 @@
+// kvn_composition: the one place that knows every subsystem. The toolkit
+// application owns it; install_subsystems fills the engine slots and the
+// output-window calls in start-up order before the application starts.
+// It answers the shell (kvn_shell_services) and the show load
+// (kvn_show_model) with the objects the engine slots made; a call whose
+// object does not exist (yet) does nothing.
+//
+// GUI thread only.
+#pragma once
+#include "app/kvn_shell_services.h"
+#include "showfile/kvn_show_model.h"
+
+class kvn_composition : public kvn_shell_services, public kvn_show_model {
+public:
+    // Once per process, before kvnApp::on_init.
+    void install_subsystems();
+
+    void load_show(const wxString& name) override;
+    void add_media_files(const wxArrayString& files, const wxPoint& gl_point) override;
+    void draw_kiosk_overlay() override;
+    void process_osc() override;
+    void update_media_cache() override;
+
+    void clear_set() override;
+    void flag_composition_shader() override;
+};

@@ -1,0 +1,31 @@
+// kvn_shell_services: what the shell asks of the subsystems above it: the
+// show named on the command line or dropped on the program, dropped media
+// files, and the steps of every frame that belong to the editor, the OSC
+// object and the media cache. The composition implements it and hands it
+// to the application before start-up (kvnApp::attach), which hands it on
+// to the main canvas.
+//
+// GUI thread only.
+#pragma once
+#include <wx/arrstr.h>
+#include <wx/gdicmn.h>
+#include <wx/string.h>
+
+class kvn_shell_services {
+public:
+    virtual ~kvn_shell_services() = default;
+
+    // Loads a show or a set by name; an empty name stands for the default
+    // show.
+    virtual void load_show(const wxString& name) = 0;
+    // Media files dropped on the main frame or the main canvas (gl_point:
+    // where, in the canvas's GL coordinates).
+    virtual void add_media_files(const wxArrayString& files, const wxPoint& gl_point) = 0;
+
+    // One frame: the kiosk overlay, drawn inside the ImGui frame and again
+    // after ImGui has rendered.
+    virtual void draw_kiosk_overlay() = 0;
+    // One frame's work after the swap, in this order.
+    virtual void process_osc() = 0;
+    virtual void update_media_cache() = 0;
+};
