@@ -32,6 +32,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/composition/kvn_osc_program_targets.h"
 #include "foundation/config/kvn_config.h"
 #include "kvn_bench_home.h"
 #include "net/kvn_osc.h"
@@ -154,7 +155,7 @@ public:
             widgets.push_back(std::make_unique<replay_counting_widget>());
             registry.register_address(widgets.back()->self(), wxString::FromUTF8(replay_address(i)));
         }
-        osc = std::make_unique<kvn_osc>();
+        osc = std::make_unique<kvn_osc>(targets);
     }
     ~replay_program() {
         osc.reset();
@@ -174,6 +175,7 @@ public:
     kvn_config_ref config;  // held: the store starts afresh from its file with its first user
     kvn_widgetregistry registry;
     std::vector<std::unique_ptr<replay_counting_widget>> widgets;
+    kvn_osc_program_targets targets;
     std::unique_ptr<kvn_osc> osc;
 };
 

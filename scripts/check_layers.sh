@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Includes point down the subsystem order: src/platform/ includes only itself,
 # src/foundation/ only platform/ and itself, src/startup/ only those and
-# itself, the widget framework only those, the widget kinds and the ImGui
-# layer only those and each other, the output windows (src/outwin/) every
-# folder below the shell. System calls live in src/platform/: no file under src/foundation/
+# itself, src/control/ (the address grammar, OSC messages and replies) only
+# those and itself, the widget framework only those, the widget kinds and the
+# ImGui layer only those and each other, src/net/ the folders below the widget
+# framework and itself, the output windows (src/outwin/) every folder below
+# the shell. System calls live in src/platform/: no file under src/foundation/
 # includes a POSIX header. Prints every include that breaks a rule and fails
 # when there is one.
 set -euo pipefail
@@ -24,9 +26,11 @@ check() {
 check platform 'platform'
 check foundation 'platform|foundation'
 check startup 'platform|foundation|startup'
-check widgets 'platform|foundation|startup|widgets'
-check widgetkinds 'platform|foundation|startup|widgets|widgetkinds|imgui'
-check imgui 'platform|foundation|startup|widgets|widgetkinds|imgui'
+check control 'platform|foundation|startup|control'
+check widgets 'platform|foundation|startup|control|widgets'
+check widgetkinds 'platform|foundation|startup|control|widgets|widgetkinds|imgui'
+check imgui 'platform|foundation|startup|control|widgets|widgetkinds|imgui'
+check net 'platform|foundation|startup|control|net'
 check outwin 'platform|foundation|startup|control|widgets|imgui|widgetkinds|media|clips|preload|render|dialogs|net|io|keystone|audio|outwin'
 
 # POSIX and other system headers: <name.h>, or a header of a system folder.

@@ -1,5 +1,6 @@
 #include "app/kvn_app_track_services.h"
 
+#include "app/kvnApp.h"
 #include "app/kvn_set_wiring.h"
 #include "editor/kvn_editor.h"
 #include "net/kvn_osc.h"
@@ -8,7 +9,7 @@
 #include "render/kvn_render.h"
 
 void kvn_app_track_services_impl::request_state_update() {
-    if (kvn_osc* osc = kvn_osc_instance()) osc->request_state_update();
+    if (kvnApp* app = kvn_get_app()) app->osc_composition().request_state_update();
 }
 
 kvn_wptr<kvn_clip> kvn_app_track_services_impl::add_live_clip(kvn_cached_media* media) {

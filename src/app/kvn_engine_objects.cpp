@@ -5,7 +5,6 @@
 
 #include "app/kvn_master_output_wiring.h"
 #include "app/kvn_media_cache_wiring.h"
-#include "app/kvn_osc_wiring.h"
 #include "app/kvn_track_wiring.h"
 #include "clips/kvn_clip_sync_reference.h"
 #include "foundation/config/kvn_config.h"
@@ -100,7 +99,6 @@ void install_built_engine_objects() {
     kvn_install_media_cache_wiring();
     kvn_install_track_wiring();
     kvn_install_master_output_wiring();
-    kvn_install_osc_wiring();
     objects.install(kvn_engine_object::heap_cache, {[] { heap_cache = kvn_heapmanager_acquire(); },
                                                     [] {
                                                         if (!heap_cache) return;

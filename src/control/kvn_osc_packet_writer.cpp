@@ -1,15 +1,28 @@
 #include "control/kvn_osc_packet_writer.h"
 
-#include <cstring>
+#include <osc/OscException.h>
 
 namespace {
 
-constexpr char osc_bundle_tag[8] = {'#', 'b', 'u', 'n', 'd', 'l', 'e', '\0'};
+constexpr std::size_t osc_bundle_header_size = 8 + 8;  // "#bundle" and the time tag
 constexpr const char* osc_reply_address = "/kvn/reply";
 
 std::size_t osc_padded_four(std::size_t bytes) { return (bytes + 3) & ~static_cast<std::size_t>(3); }
 
+// Runs one write on the stream; the library's out-of-buffer error becomes
+// ours.
+template <typename Write>
+void write_within_buffer(Write&& write) {
+    try {
+        write();
+    } catch (const osc::OutOfBufferMemoryException&) {
+        throw kvn_osc_out_of_buffer();
+    }
+}
+
 }  // namespace
+
+kvn_osc_packet_writer::kvn_osc_packet_writer(char* buffer, std::size_t capacity) : stream_(buffer, capacity) {}
 
 std::size_t kvn_osc_packet_writer::padded_string_size(std::size_t length) { return osc_padded_four(length + 1); }
 
@@ -18,75 +31,41 @@ std::size_t kvn_osc_packet_writer::padded_blob_size(std::size_t size) { return 4
 std::size_t kvn_osc_packet_writer::bundle_message_size(const std::string& address, std::size_t argument_count,
                                                        std::size_t argument_bytes) {
     // "#bundle", time tag, element size; address, type tags with the comma.
-    return sizeof osc_bundle_tag + 8 + 4 + padded_string_size(address.size()) + padded_string_size(argument_count + 1) +
+    return osc_bundle_header_size + 4 + padded_string_size(address.size()) + padded_string_size(argument_count + 1) +
            argument_bytes;
-}
-
-char* kvn_osc_packet_writer::reserve(std::size_t bytes) {
-    if (bytes > capacity_ - used_) throw kvn_osc_out_of_buffer();
-    char* at = buffer_ + used_;
-    std::memset(at, 0, bytes);
-    used_ += bytes;
-    return at;
-}
-
-void kvn_osc_packet_writer::put_u32(std::uint32_t value) {
-    char* at = reserve(4);
-    for (int i = 3; i >= 0; --i) {
-        at[i] = static_cast<char>(value & 0xff);
-        value >>= 8;
-    }
-}
-
-void kvn_osc_packet_writer::put_u64(std::uint64_t value) {
-    put_u32(static_cast<std::uint32_t>(value >> 32));
-    put_u32(static_cast<std::uint32_t>(value));
 }
 
 void kvn_osc_packet_writer::begin_bundle_message(std::uint64_t time_tag, const std::string& address,
                                                  std::size_t argument_count) {
-    std::memcpy(reserve(sizeof osc_bundle_tag), osc_bundle_tag, sizeof osc_bundle_tag);
-    put_u64(time_tag);
-    size_field_ = used_;
-    put_u32(0);
-    message_start_ = used_;
-    std::memcpy(reserve(padded_string_size(address.size())), address.data(), address.size());
-    char* tags = reserve(padded_string_size(argument_count + 1));
-    tags[0] = ',';
-    next_tag_ = static_cast<std::size_t>(tags - buffer_) + 1;
-    tags_left_ = argument_count;
+    write_within_buffer(
+        [&] { stream_ << osc::BeginBundle(static_cast<osc::uint64>(time_tag)) << osc::BeginMessage(address.c_str()); });
+    arguments_left_ = argument_count;
 }
 
-void kvn_osc_packet_writer::add_type_tag(char tag) {
-    if (tags_left_ == 0) throw std::logic_error("more OSC arguments than announced");
-    buffer_[next_tag_++] = tag;
-    --tags_left_;
+void kvn_osc_packet_writer::count_argument() {
+    if (arguments_left_ == 0) throw std::logic_error("more OSC arguments than announced");
+    --arguments_left_;
 }
 
 void kvn_osc_packet_writer::add_string(const std::string& text) {
-    add_type_tag('s');
-    std::memcpy(reserve(padded_string_size(text.size())), text.data(), text.size());
+    count_argument();
+    write_within_buffer([&] { stream_ << text.c_str(); });
 }
 
 void kvn_osc_packet_writer::add_int64(std::int64_t value) {
-    add_type_tag('h');
-    put_u64(static_cast<std::uint64_t>(value));
+    count_argument();
+    write_within_buffer([&] { stream_ << static_cast<osc::int64>(value); });
 }
 
 void kvn_osc_packet_writer::add_blob(const void* data, std::size_t size) {
-    add_type_tag('b');
-    put_u32(static_cast<std::uint32_t>(size));
-    if (size > 0) std::memcpy(reserve(osc_padded_four(size)), data, size);
+    count_argument();
+    write_within_buffer([&] { stream_ << osc::Blob(data, static_cast<osc::osc_bundle_element_size_t>(size)); });
 }
 
 std::size_t kvn_osc_packet_writer::end_bundle_message() {
-    if (tags_left_ != 0) throw std::logic_error("fewer OSC arguments than announced");
-    std::uint32_t element_size = static_cast<std::uint32_t>(used_ - message_start_);
-    for (int i = 3; i >= 0; --i) {
-        buffer_[size_field_ + static_cast<std::size_t>(i)] = static_cast<char>(element_size & 0xff);
-        element_size >>= 8;
-    }
-    return used_;
+    if (arguments_left_ != 0) throw std::logic_error("fewer OSC arguments than announced");
+    write_within_buffer([&] { stream_ << osc::EndMessage << osc::EndBundle; });
+    return stream_.Size();
 }
 
 void begin_osc_reply_packet(kvn_osc_packet_writer& writer, const std::string& received_address, const std::string& id,

@@ -1,7 +1,7 @@
 // kvn_osc_packet_writer: writes one OSC bundle holding one message into a
-// buffer the caller owns. Arguments are written as they come; the type-tag
-// string is reserved when the message starts, for as many arguments as the
-// caller announces. A write that would pass the end of the buffer throws
+// buffer the caller owns, through the OSC library's packet stream. The
+// caller announces how many arguments the message takes and writes exactly
+// that many. A write that would pass the end of the buffer throws
 // kvn_osc_out_of_buffer and leaves the buffer's contents undefined.
 //
 // The bundle's time tag is written as a plain 64-bit number (the engine
@@ -12,6 +12,8 @@
 #include <stdexcept>
 #include <string>
 
+#include <osc/OscOutboundPacketStream.h>
+
 class kvn_osc_out_of_buffer : public std::runtime_error {
 public:
     kvn_osc_out_of_buffer() : std::runtime_error("OSC packet does not fit its buffer") {}
@@ -19,7 +21,7 @@ public:
 
 class kvn_osc_packet_writer {
 public:
-    kvn_osc_packet_writer(char* buffer, std::size_t capacity) : buffer_(buffer), capacity_(capacity) {}
+    kvn_osc_packet_writer(char* buffer, std::size_t capacity);
 
     // "#bundle", the time tag and the element size of its one message,
     // which begins here with its address and room for the type tags of
@@ -32,7 +34,7 @@ public:
     // message's size. Returns the size of the whole packet.
     std::size_t end_bundle_message();
 
-    std::size_t size() const { return used_; }
+    std::size_t size() const { return stream_.Size(); }
 
     // Bytes an OSC string or blob takes with its padding (and, for a blob,
     // its size field).
@@ -44,18 +46,10 @@ public:
                                            std::size_t argument_bytes);
 
 private:
-    char* reserve(std::size_t bytes);
-    void put_u32(std::uint32_t value);
-    void put_u64(std::uint64_t value);
-    void add_type_tag(char tag);
+    void count_argument();
 
-    char* buffer_;
-    std::size_t capacity_;
-    std::size_t used_ = 0;
-    std::size_t size_field_ = 0;  // where the message's element size goes
-    std::size_t message_start_ = 0;
-    std::size_t next_tag_ = 0;   // where the next type tag goes
-    std::size_t tags_left_ = 0;  // announced arguments not yet written
+    osc::OutboundPacketStream stream_;
+    std::size_t arguments_left_ = 0;  // announced arguments not yet written
 };
 
 // The leading arguments of every reply ("/kvn/reply"): the id string when

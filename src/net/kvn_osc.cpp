@@ -17,8 +17,6 @@
 
 namespace {
 
-std::atomic<kvn_osc*> published_osc{nullptr};
-
 constexpr int universe_showcontrol_port = 7000;
 
 std::int64_t osc_object_steady_ms() {
@@ -28,20 +26,17 @@ std::int64_t osc_object_steady_ms() {
 
 }  // namespace
 
-kvn_osc* kvn_osc_instance() { return published_osc.load(); }
-void set_kvn_osc_instance(kvn_osc* osc) { published_osc.store(osc); }
+kvn_osc::kvn_osc(kvn_osc_targets& targets) : kvn_osc(targets, options{}) {}
 
-kvn_osc::kvn_osc() : kvn_osc(options{}) {}
-
-kvn_osc::kvn_osc(options settings)
+kvn_osc::kvn_osc(kvn_osc_targets& targets, options settings)
     : options_(std::move(settings)),
       queue_(options_.queue_byte_bound),
       malformed_log_(options_.now_ms),
       replies_(sender_),
-      livesign_(sender_, options_.now_ns),
-      updates_(sender_),
+      livesign_(sender_, targets, options_.now_ns),
+      updates_(sender_, targets),
       dispatcher_(
-          sender_, [this](const std::string& text) { parse_text_command(text); },
+          sender_, targets, [this](const std::string& text) { parse_text_command(text); },
           [this] { frames_since_time_signal_ = 0; }),
       listener_(std::make_unique<OscListener>(queue_, malformed_log_)) {
     if (!options_.now_ms) options_.now_ms = osc_object_steady_ms;
@@ -51,7 +46,6 @@ kvn_osc::kvn_osc(options settings)
 }
 
 kvn_osc::~kvn_osc() {
-    if (kvn_osc_instance() == this) set_kvn_osc_instance(nullptr);
     receive_thread_.reset();
     serial_thread_.reset();
     // Packets still queued go with the queue.

@@ -34,6 +34,7 @@
 #include "net/kvn_osc_sender.h"
 #include "net/kvn_osc_updates.h"
 
+class kvn_osc_targets;
 class kvn_oscthread;
 class kvn_osc_rs232_thread;
 class OscListener;
@@ -48,8 +49,10 @@ public:
         std::function<std::int64_t()> now_ns;
     };
 
-    kvn_osc();
-    explicit kvn_osc(options settings);
+    // targets: where received messages go and what state updates read; it
+    // must outlive the object.
+    explicit kvn_osc(kvn_osc_targets& targets);
+    kvn_osc(kvn_osc_targets& targets, options settings);
     ~kvn_osc();
     kvn_osc(const kvn_osc&) = delete;
     kvn_osc& operator=(const kvn_osc&) = delete;
@@ -102,8 +105,3 @@ private:
     std::uint64_t unreported_drops_ = 0;
     std::optional<std::int64_t> last_drop_report_ms_;
 };
-
-// The process-wide OSC object: set by its creator, cleared first thing by
-// its destructor; null while there is none.
-kvn_osc* kvn_osc_instance();
-void set_kvn_osc_instance(kvn_osc* osc);

@@ -16,13 +16,11 @@
 #include "foundation/report/kvn_report.h"
 #include "foundation/system/kvn_shell_state.h"
 #include "foundation/xml/kvn_xml_precheck.h"
-#include "net/kvn_osc_hooks.h"
 #include "net/kvn_osc_malformed_log.h"
 #include "net/kvn_osc_message.h"
 #include "net/kvn_osc_packet_buffers.h"
 #include "net/kvn_osc_sender.h"
-#include "widgets/kvn_addresscontext.h"
-#include "widgets/kvn_widgetregistry.h"
+#include "net/kvn_osc_targets.h"
 
 namespace {
 
@@ -61,10 +59,11 @@ bool dispatch_equals_ignoring_case(const std::string& a, const char* b) {
 
 }  // namespace
 
-kvn_osc_dispatcher::kvn_osc_dispatcher(kvn_osc_sender& sender,
+kvn_osc_dispatcher::kvn_osc_dispatcher(kvn_osc_sender& sender, kvn_osc_targets& targets,
                                        std::function<void(const std::string&)> parse_text_command,
                                        std::function<void()> time_signal_accepted)
     : sender_(sender),
+      targets_(targets),
       parse_text_command_(std::move(parse_text_command)),
       time_signal_accepted_(std::move(time_signal_accepted)) {}
 
@@ -116,9 +115,8 @@ void kvn_osc_dispatcher::dispatch(const kvn_osc_message& message, const IpEndpoi
     }
 
     const std::string address = message.address();
-    kvn_osc_hooks& hooks = osc_hooks();
     if (dispatch_contains(address, "/tuio")) {
-        if (hooks.tuio_message) hooks.tuio_message(message);
+        targets_.tuio_message(message);
     } else if (dispatch_contains(address, "/kvn/log")) {
         if (dispatch_string_at(message, position)) KVN_INFO(message.string_value(position));
     } else if (dispatch_contains(address, "/kvn/io/simulate")) {
@@ -131,13 +129,13 @@ void kvn_osc_dispatcher::dispatch(const kvn_osc_message& message, const IpEndpoi
         const std::string events = message.string_value(position);
         if (events.rfind('/', 0) == 0) {
             parse_text_command_(events);
-        } else if (hooks.simulate_events) {
-            hooks.simulate_events(events);
+        } else {
+            targets_.simulate_events(events);
         }
     } else if (address == "/kvn/broadcast") {
-        if (hooks.time_signal && hooks.time_signal(message, position, sender, message_id)) time_signal_accepted_();
+        if (targets_.time_signal(message, position, sender, message_id)) time_signal_accepted_();
     } else if (address == "/kvn/midi") {
-        if (message.argument_count() == 4 && hooks.midi_timecode) hooks.midi_timecode(message.argument_words(4));
+        if (message.argument_count() == 4) targets_.midi_timecode(message.argument_words(4));
     } else if (dispatch_contains(address, "/kvn/master")) {
         master_command(message, position, sender);
     } else if (dispatch_contains(address, "/kvn/universe")) {
@@ -153,13 +151,12 @@ void kvn_osc_dispatcher::master_command(const kvn_osc_message& message, std::siz
     const std::string address = message.address();
     const std::string command = address.substr(address.rfind('/') + 1);
     const std::string path = message.string_value(position);
-    kvn_osc_hooks& hooks = osc_hooks();
     if (dispatch_equals_ignoring_case(command, "load_showfile")) {
         KVN_INFO("OSC remote load of the show file " + path + " from " + osc_endpoint_text(sender));
-        if (hooks.load_showfile) hooks.load_showfile(path);
+        targets_.load_showfile(path);
     } else if (dispatch_equals_ignoring_case(command, "load_keystonefile")) {
         KVN_INFO("OSC remote load of the keystone file " + path + " from " + osc_endpoint_text(sender));
-        if (hooks.load_keystone_file) hooks.load_keystone_file(path);
+        targets_.load_keystone_file(path);
     }
 }
 
@@ -175,13 +172,8 @@ void kvn_osc_dispatcher::universe_ping(const kvn_osc_message& message, std::size
 void kvn_osc_dispatcher::widget_address(const kvn_osc_message& message, std::size_t position,
                                         const std::string& message_id) {
     const std::string address = message.address();
-    kvn_wptr<kvn_widget> widget;
-    {
-        kvn_addresscontext_ref context;
-        if (kvn_widgetregistry* registry = kvn_widgetregistry::instance())
-            widget = registry->resolve_address(wxString::FromUTF8(address));
-    }
-    if (!widget) {
+    const kvn_osc_address_delivery delivery = targets_.deliver_to_address(message, message_id);
+    if (delivery == kvn_osc_address_delivery::unresolved) {
         bool silent = false;
         {
             kvn_config_ref config;
@@ -193,7 +185,7 @@ void kvn_osc_dispatcher::widget_address(const kvn_osc_message& message, std::siz
             report_peer_error("could not resolve " + address);
         return;
     }
-    if (widget->receive_osc(message, message_id) || position >= message.argument_count()) return;
+    if (delivery == kvn_osc_address_delivery::taken || position >= message.argument_count()) return;
     if (message.type_tag(position) == 'b')
         load_track_blob(message, position);
     else
@@ -217,5 +209,5 @@ void kvn_osc_dispatcher::load_track_blob(const kvn_osc_message& message, std::si
     document.Parse(xml.c_str());
     TiXmlElement* root = document.FirstChildElement("KovantaPatch_V2_0");
     TiXmlElement* track = root ? root->FirstChildElement("Track") : nullptr;
-    if (track && osc_hooks().load_tracks_xml) osc_hooks().load_tracks_xml(*track);
+    if (track) targets_.load_tracks_xml(*track);
 }

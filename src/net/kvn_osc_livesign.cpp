@@ -8,9 +8,9 @@
 #include "foundation/config/kvn_config.h"
 #include "foundation/system/kvn_cpu_usage_average.h"
 #include "foundation/system/kvn_shell_state.h"
-#include "net/kvn_osc_hooks.h"
 #include "net/kvn_osc_packet_buffers.h"
 #include "net/kvn_osc_sender.h"
+#include "net/kvn_osc_targets.h"
 
 namespace {
 
@@ -23,8 +23,9 @@ constexpr std::int64_t livesign_interval_ns = 1'000'000'000;
 
 }  // namespace
 
-kvn_osc_livesign::kvn_osc_livesign(kvn_osc_sender& sender, std::function<std::int64_t()> now_ns)
-    : sender_(sender), now_ns_(now_ns ? std::move(now_ns) : livesign_steady_ns) {}
+kvn_osc_livesign::kvn_osc_livesign(kvn_osc_sender& sender, kvn_osc_targets& targets,
+                                   std::function<std::int64_t()> now_ns)
+    : sender_(sender), targets_(targets), now_ns_(now_ns ? std::move(now_ns) : livesign_steady_ns) {}
 
 void kvn_osc_livesign::send_livesign(const std::function<void(const std::string&)>& serial_write) {
     const std::int64_t now = now_ns_();
@@ -48,9 +49,8 @@ void kvn_osc_livesign::send_livesign(const std::function<void(const std::string&
 }
 
 void kvn_osc_livesign::send_bundle() {
-    const kvn_osc_hooks& hooks = osc_hooks();
-    const std::int64_t memory = hooks.media_memory_counter ? hooks.media_memory_counter() : 0;
-    const std::pair<int, int> render = hooks.render_size ? hooks.render_size() : std::pair<int, int>{0, 0};
+    const std::int64_t memory = targets_.media_memory_counter();
+    const std::pair<int, int> render = targets_.render_size();
     const std::int64_t clock = kvn_frame_clock_ms();
 
     osc::OutboundPacketStream stream(osc_thread_packet_buffer(), osc_packet_capacity());

@@ -15,11 +15,13 @@
 #include <string>
 
 class kvn_osc_sender;
+class kvn_osc_targets;
 
 class kvn_osc_livesign {
 public:
-    // now_ns: a steady clock in nanoseconds (tests pass their own).
-    explicit kvn_osc_livesign(kvn_osc_sender& sender, std::function<std::int64_t()> now_ns = {});
+    // targets: the media memory counter and the render size; now_ns: a
+    // steady clock in nanoseconds (tests pass their own).
+    kvn_osc_livesign(kvn_osc_sender& sender, kvn_osc_targets& targets, std::function<std::int64_t()> now_ns = {});
 
     // serial_write: writes text to the open serial line; empty without one.
     void send_livesign(const std::function<void(const std::string&)>& serial_write);
@@ -28,6 +30,7 @@ private:
     void send_bundle();
 
     kvn_osc_sender& sender_;
+    kvn_osc_targets& targets_;
     std::function<std::int64_t()> now_ns_;
     std::optional<std::int64_t> last_ns_;
 };

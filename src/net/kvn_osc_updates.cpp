@@ -10,10 +10,10 @@
 
 #include "foundation/math/kvn_float_compare.h"
 #include "foundation/report/kvn_caught_fault_report.h"
-#include "net/kvn_osc_hooks.h"
 #include "net/kvn_osc_packet_buffers.h"
 #include "net/kvn_osc_send_filter.h"
 #include "net/kvn_osc_sender.h"
+#include "net/kvn_osc_targets.h"
 
 void kvn_osc_updates::send_updates(const kvn_osc_send_filter& filter) {
     try {
@@ -33,14 +33,12 @@ void kvn_osc_updates::send_updates(const kvn_osc_send_filter& filter) {
 }
 
 void kvn_osc_updates::send_track_state() {
-    const kvn_osc_hooks& hooks = osc_hooks();
-    if (!hooks.save_current_track_xml) return;
     TiXmlDocument document;
     auto* root = new TiXmlElement("KovantaPatch_V2_0");
     document.LinkEndChild(root);
     auto* track = new TiXmlElement("Track");
     root->LinkEndChild(track);
-    hooks.save_current_track_xml(*track);
+    if (!targets_.save_current_track_xml(*track)) return;
     TiXmlPrinter printer;
     document.Accept(&printer);
     const std::string text = printer.CStr();
@@ -58,9 +56,8 @@ void kvn_osc_updates::send_track_state() {
 
 void kvn_osc_updates::send_changed_values(const kvn_osc_send_filter& filter) {
     std::map<std::string, float> values;
-    const kvn_osc_hooks& hooks = osc_hooks();
-    if (hooks.register_addresses) hooks.register_addresses("/kvn/", values);
-    if (hooks.publish_play_state) hooks.publish_play_state("/kvn/", values);
+    targets_.register_addresses("/kvn/", values);
+    targets_.publish_play_state("/kvn/", values);
 
     osc::OutboundPacketStream stream(osc_thread_packet_buffer(), osc_packet_capacity());
     stream << osc::BeginBundle(static_cast<osc::uint64>(kvn_frame_clock_ms()));

@@ -14,12 +14,13 @@
 
 class kvn_osc_send_filter;
 class kvn_osc_sender;
+class kvn_osc_targets;
 
 class kvn_osc_updates {
 public:
     static constexpr std::size_t value_bundle_limit = 1400;
 
-    explicit kvn_osc_updates(kvn_osc_sender& sender) : sender_(sender) {}
+    kvn_osc_updates(kvn_osc_sender& sender, kvn_osc_targets& targets) : sender_(sender), targets_(targets) {}
 
     void request_state_update() { state_changed_ = true; }
     void send_updates(const kvn_osc_send_filter& filter);
@@ -29,6 +30,7 @@ private:
     void send_changed_values(const kvn_osc_send_filter& filter);
 
     kvn_osc_sender& sender_;
+    kvn_osc_targets& targets_;
     bool state_changed_ = false;
     std::map<std::string, float> last_sent_;
 };

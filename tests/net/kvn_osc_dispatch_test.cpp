@@ -22,16 +22,15 @@ class OscDispatch : public osc_fixture {
 protected:
     void SetUp() override {
         osc_fixture::SetUp();
-        kvn_osc_hooks& hooks = osc_hooks();
-        hooks.simulate_events = [this](const std::string& text) { calls.push_back("simulate " + text); };
-        hooks.midi_timecode = [this](const std::vector<std::int32_t>& w) {
+        targets.on_simulate_events = [this](const std::string& text) { calls.push_back("simulate " + text); };
+        targets.on_midi_timecode = [this](const std::vector<std::int32_t>& w) {
             calls.push_back("midi " + std::to_string(w[0]) + " " + std::to_string(w[1]) + " " + std::to_string(w[2]) +
                             " " + std::to_string(w[3]));
         };
-        hooks.load_showfile = [this](const std::string& path) { calls.push_back("show " + path); };
-        hooks.load_keystone_file = [this](const std::string& path) { calls.push_back("keystone " + path); };
-        hooks.tuio_message = [this](const kvn_osc_received_message& m) { calls.push_back("tuio " + m.address()); };
-        hooks.load_tracks_xml = [this](TiXmlElement& track) {
+        targets.on_load_showfile = [this](const std::string& path) { calls.push_back("show " + path); };
+        targets.on_load_keystone_file = [this](const std::string& path) { calls.push_back("keystone " + path); };
+        targets.on_tuio_message = [this](const kvn_osc_received_message& m) { calls.push_back("tuio " + m.address()); };
+        targets.on_load_tracks_xml = [this](TiXmlElement& track) {
             calls.push_back(std::string("track ") + (track.Attribute("name") ? track.Attribute("name") : ""));
         };
     }

@@ -67,8 +67,8 @@ TEST_F(OscSending, LiveSignAtMostOnceASecondWithSevenIntegers) {
     std::int64_t now = 0;
     kvn_osc::options options;
     options.now_ns = [&] { return now; };
-    osc_hooks().render_size = [] { return std::pair<int, int>{1920, 1080}; };
-    osc_hooks().media_memory_counter = [] { return std::int64_t{0x1FFFFFFFF}; };
+    targets.size_of_render = {1920, 1080};
+    targets.memory_counter = 0x1FFFFFFFF;
     start(options);
     osc->process();  // the first frame starts the second
     now = 999'999'999;
@@ -104,7 +104,7 @@ TEST_F(OscSending, ManyChangedValuesAreSpreadOverFramesInAddressOrderNoneLost) {
         std::snprintf(address, sizeof address, "/kvn/track/%03d/opacity", i);
         state[address] = i / 300.0f;
     }
-    osc_hooks().register_addresses = [&](const std::string& prefix, std::map<std::string, float>& values) {
+    targets.on_register_addresses = [&](const std::string& prefix, std::map<std::string, float>& values) {
         EXPECT_EQ(prefix, "/kvn/");
         for (const auto& [a, v] : state) values[a] = v;
     };
@@ -134,7 +134,7 @@ TEST_F(OscSending, ManyChangedValuesAreSpreadOverFramesInAddressOrderNoneLost) {
 
 TEST_F(OscSending, ValueBundlesStopTakingValuesAt1400Bytes) {
     config->set_bool("/osc/", "send", true);
-    osc_hooks().register_addresses = [&](const std::string&, std::map<std::string, float>& values) {
+    targets.on_register_addresses = [&](const std::string&, std::map<std::string, float>& values) {
         for (int i = 0; i < 100; ++i) values["/kvn/track/" + std::to_string(100 + i) + "/opacity"] = 0.5f;
     };
     start();
@@ -147,7 +147,7 @@ TEST_F(OscSending, ValueBundlesStopTakingValuesAt1400Bytes) {
 
 TEST_F(OscSending, TheTrackStateTravelsAsACompressedBlobAndLoadsOnTheOtherSide) {
     config->set_bool("/osc/", "send", true);
-    osc_hooks().save_current_track_xml = [](TiXmlElement& track) { track.SetAttribute("name", "sent"); };
+    targets.on_save_current_track_xml = [](TiXmlElement& track) { track.SetAttribute("name", "sent"); };
     start();
     osc->process();
     EXPECT_TRUE(collect(100ms).empty()) << "no state update requested";
@@ -173,7 +173,7 @@ TEST_F(OscSending, TheTrackStateTravelsAsACompressedBlobAndLoadsOnTheOtherSide) 
 
     // A track state past the packet size is dropped, not retried until the
     // next change.
-    osc_hooks().save_current_track_xml = [](TiXmlElement& track) {
+    targets.on_save_current_track_xml = [](TiXmlElement& track) {
         std::string noise;
         std::uint32_t x = 12345;
         for (int i = 0; i < 20000; ++i) noise += static_cast<char>('a' + (x = x * 1103515245 + 12345) % 26);

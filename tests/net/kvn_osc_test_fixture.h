@@ -20,8 +20,9 @@
 #include "foundation/system/kvn_shell_state.h"
 #include "net/kvn_loopback_osc.h"
 #include "net/kvn_osc.h"
-#include "net/kvn_osc_hooks.h"
+#include "net/kvn_osc_targets.h"
 #include "support/kvn_test_env.h"
+#include "widgets/kvn_addresscontext.h"
 #include "widgets/kvn_widget_test_support.h"
 
 namespace kvn_test {
@@ -93,12 +94,73 @@ inline decoded_bundle decode_bundle(const std::vector<char>& bytes) {
     return out;
 }
 
+// The OSC object's targets for tests: widget addresses resolve through the
+// widget registry of the test; every other call goes to the function a test
+// set, and does nothing (answers nothing) without one.
+class fake_osc_targets : public kvn_osc_targets {
+public:
+    kvn_osc_address_delivery deliver_to_address(const kvn_osc_received_message& message,
+                                                const std::string& message_id) override {
+        kvn_wptr<kvn_widget> widget;
+        {
+            kvn_addresscontext_ref context;
+            if (kvn_widgetregistry* registry = kvn_widgetregistry::instance())
+                widget = registry->resolve_address(wxString::FromUTF8(message.address()));
+        }
+        if (!widget) return kvn_osc_address_delivery::unresolved;
+        return widget->receive_osc(message, message_id) ? kvn_osc_address_delivery::taken
+                                                        : kvn_osc_address_delivery::refused;
+    }
+    void tuio_message(const kvn_osc_received_message& message) override {
+        if (on_tuio_message) on_tuio_message(message);
+    }
+    void simulate_events(const std::string& events) override {
+        if (on_simulate_events) on_simulate_events(events);
+    }
+    void midi_timecode(const std::vector<std::int32_t>& words) override {
+        if (on_midi_timecode) on_midi_timecode(words);
+    }
+    bool time_signal(const kvn_osc_received_message&, std::size_t, const IpEndpointName&, const std::string&) override {
+        return false;
+    }
+    void load_showfile(const std::string& path) override {
+        if (on_load_showfile) on_load_showfile(path);
+    }
+    void load_keystone_file(const std::string& path) override {
+        if (on_load_keystone_file) on_load_keystone_file(path);
+    }
+    void load_tracks_xml(TiXmlElement& track) override {
+        if (on_load_tracks_xml) on_load_tracks_xml(track);
+    }
+    bool save_current_track_xml(TiXmlElement& track) override {
+        if (!on_save_current_track_xml) return false;
+        on_save_current_track_xml(track);
+        return true;
+    }
+    void register_addresses(const std::string& prefix, std::map<std::string, float>& values) override {
+        if (on_register_addresses) on_register_addresses(prefix, values);
+    }
+    void publish_play_state(const std::string&, std::map<std::string, float>&) override {}
+    std::int64_t media_memory_counter() override { return memory_counter; }
+    std::pair<int, int> render_size() override { return size_of_render; }
+
+    std::function<void(const kvn_osc_received_message&)> on_tuio_message;
+    std::function<void(const std::string&)> on_simulate_events;
+    std::function<void(const std::vector<std::int32_t>&)> on_midi_timecode;
+    std::function<void(const std::string&)> on_load_showfile;
+    std::function<void(const std::string&)> on_load_keystone_file;
+    std::function<void(TiXmlElement&)> on_load_tracks_xml;
+    std::function<void(TiXmlElement&)> on_save_current_track_xml;
+    std::function<void(const std::string&, std::map<std::string, float>&)> on_register_addresses;
+    std::int64_t memory_counter = 0;
+    std::pair<int, int> size_of_render{0, 0};
+};
+
 class osc_fixture : public ::testing::Test {
 protected:
     void SetUp() override {
         kvn_shell::set_engine_time(1000.0);
         kvn_shell::set_shutting_down(false);
-        osc_hooks() = kvn_osc_hooks{};
         registry = std::make_unique<kvn_widgetregistry>();
         config->set_bool("/osc/", "receive", true);
         config->set_int("/osc/receiving/", "address", loopback_address_setting);
@@ -113,7 +175,6 @@ protected:
         osc.reset();
         widgets.clear();
         registry.reset();
-        osc_hooks() = kvn_osc_hooks{};
     }
 
     // A probe widget registered under address.
@@ -124,7 +185,7 @@ protected:
     }
 
     kvn_osc& start(kvn_osc::options options = {}) {
-        osc = std::make_unique<kvn_osc>(std::move(options));
+        osc = std::make_unique<kvn_osc>(targets, std::move(options));
         return *osc;
     }
     int port() const { return osc->receive_port().value_or(-1); }
@@ -171,6 +232,7 @@ protected:
     loopback_udp_socket peer;
     std::unique_ptr<kvn_widgetregistry> registry;
     std::vector<std::unique_ptr<probe_widget>> widgets;
+    fake_osc_targets targets;
     std::unique_ptr<kvn_osc> osc;
 };
 

@@ -32,7 +32,7 @@ protected:
             (*cfg)->set_int(section, "port", replies.port());
         }
         (*cfg)->set_string("/osc/broadcast/", "address", "127.0.0.1");
-        osc = std::make_unique<kvn_osc>();
+        osc = std::make_unique<kvn_osc>(targets);
         ASSERT_TRUE(osc->receive_port().has_value());
     }
     void TearDown() override {
@@ -72,6 +72,7 @@ protected:
 
     kvn_test::loopback_udp_socket replies;
     kvn_test::loopback_udp_socket peer;
+    kvn_test::fake_osc_targets targets;
     std::unique_ptr<kvn_osc> osc;
 };
 

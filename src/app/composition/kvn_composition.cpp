@@ -1,12 +1,12 @@
 #include "app/composition/kvn_composition.h"
 
 #include "app/composition/kvn_editor_engine_slots.h"
+#include "app/kvnApp.h"
 #include "app/kvn_master_output_wiring.h"
 #include "app/kvn_set_wiring.h"
 #include "dialogs/kvn_show_intcontrol_settings.h"
 #include "editor/kvn_editor.h"
 #include "media/kvn_globalmediacache.h"
-#include "net/kvn_osc.h"
 #include "preload/kvn_set.h"
 #include "render/kvn_render.h"
 #include "showfile/kvn_show_loading.h"
@@ -28,9 +28,7 @@ void kvn_composition::draw_kiosk_overlay() {
     if (kvn_editor* editor = engine_editor()) editor->draw_kiosk_overlay();
 }
 
-void kvn_composition::process_osc() {
-    if (kvn_osc* osc = kvn_osc_instance()) osc->process();
-}
+void kvn_composition::process_osc() { app_.osc_composition().process(); }
 
 void kvn_composition::update_media_cache() {
     kvn_globalmediacache* cache = global_media_cache();

@@ -10,8 +10,13 @@
 #include "app/kvn_shell_services.h"
 #include "showfile/kvn_show_model.h"
 
+class kvnApp;
+
 class kvn_composition : public kvn_shell_services, public kvn_show_model {
 public:
+    // The application outlives the composition's use of it.
+    explicit kvn_composition(kvnApp& app) : app_(app) {}
+
     // Once per process, before kvnApp::on_init.
     void install_subsystems();
 
@@ -23,4 +28,7 @@ public:
 
     void clear_set() override;
     void flag_composition_shader() override;
+
+private:
+    kvnApp& app_;
 };

@@ -1,0 +1,28 @@
+#include "app/composition/kvn_osc_composition.h"
+
+#include "app/kvn_engine_objects.h"
+#include "net/kvn_osc.h"
+
+kvn_osc_composition::kvn_osc_composition() = default;
+
+kvn_osc_composition::~kvn_osc_composition() {
+    destroy_osc();
+    if (objects_) objects_->clear(kvn_engine_object::osc);
+}
+
+void kvn_osc_composition::install(kvn_engine_objects& objects) {
+    objects_ = &objects;
+    objects.install(kvn_engine_object::osc, {[this] { create_osc(); }, [this] { destroy_osc(); }, {}});
+}
+
+void kvn_osc_composition::create_osc() { osc_ = std::make_unique<kvn_osc>(targets_); }
+
+void kvn_osc_composition::destroy_osc() { osc_.reset(); }
+
+void kvn_osc_composition::process() {
+    if (osc_) osc_->process();
+}
+
+void kvn_osc_composition::request_state_update() {
+    if (osc_) osc_->request_state_update();
+}

@@ -1,0 +1,40 @@
+// kvn_osc_composition: the OSC object in the application, which owns it
+// with the program's answers to it. It fills the OSC engine slot (made
+// after the Wii receiver, deleted first of all engine objects); the
+// composition drives its per-frame work right after the output windows have
+// swapped. Its destructor takes the object down and empties the slot.
+//
+// GUI thread only.
+#pragma once
+#include <memory>
+
+#include "app/composition/kvn_osc_program_targets.h"
+
+class kvn_engine_objects;
+class kvn_osc;
+
+class kvn_osc_composition {
+public:
+    kvn_osc_composition();
+    ~kvn_osc_composition();
+    kvn_osc_composition(const kvn_osc_composition&) = delete;
+    kvn_osc_composition& operator=(const kvn_osc_composition&) = delete;
+
+    // Fills the engine slot (once per object).
+    void install(kvn_engine_objects& objects);
+
+    void create_osc();
+    void destroy_osc();
+    // One frame of OSC work; nothing while there is no OSC object.
+    void process();
+    // The next frame sends the current track's state (nothing without an
+    // OSC object).
+    void request_state_update();
+    // The OSC object, null while there is none.
+    kvn_osc* osc() const { return osc_.get(); }
+
+private:
+    kvn_osc_program_targets targets_;
+    std::unique_ptr<kvn_osc> osc_;
+    kvn_engine_objects* objects_ = nullptr;
+};

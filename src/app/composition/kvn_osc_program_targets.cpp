@@ -1,0 +1,55 @@
+#include "app/composition/kvn_osc_program_targets.h"
+
+#include "app/kvnApp.h"
+#include "showfile/kvn_show_loading.h"
+#include "widgets/kvn_addresscontext.h"
+#include "widgets/kvn_widgetregistry.h"
+
+kvn_osc_address_delivery kvn_osc_program_targets::deliver_to_address(const kvn_osc_received_message& message,
+                                                                     const std::string& message_id) {
+    kvn_wptr<kvn_widget> widget;
+    {
+        kvn_addresscontext_ref context;
+        if (kvn_widgetregistry* registry = kvn_widgetregistry::instance())
+            widget = registry->resolve_address(wxString::FromUTF8(message.address()));
+    }
+    if (!widget) return kvn_osc_address_delivery::unresolved;
+    return widget->receive_osc(message, message_id) ? kvn_osc_address_delivery::taken
+                                                    : kvn_osc_address_delivery::refused;
+}
+
+void kvn_osc_program_targets::tuio_message(const kvn_osc_received_message& /*message*/) {}
+
+void kvn_osc_program_targets::simulate_events(const std::string& /*events*/) {}
+
+void kvn_osc_program_targets::midi_timecode(const std::vector<std::int32_t>& /*words*/) {}
+
+bool kvn_osc_program_targets::time_signal(const kvn_osc_received_message& /*message*/, std::size_t /*position*/,
+                                          const IpEndpointName& /*sender*/, const std::string& /*message_id*/) {
+    return false;
+}
+
+void kvn_osc_program_targets::load_showfile(const std::string& path) {
+    kvn_load_showfile(wxString::FromUTF8(path), kvn_show_load_origin::remote);
+}
+
+void kvn_osc_program_targets::load_keystone_file(const std::string& /*path*/) {}
+
+void kvn_osc_program_targets::load_tracks_xml(TiXmlElement& /*track*/) {}
+
+bool kvn_osc_program_targets::save_current_track_xml(TiXmlElement& /*track*/) { return false; }
+
+void kvn_osc_program_targets::register_addresses(const std::string& /*prefix*/,
+                                                 std::map<std::string, float>& /*values*/) {}
+
+void kvn_osc_program_targets::publish_play_state(const std::string& /*prefix*/,
+                                                 std::map<std::string, float>& /*values*/) {}
+
+std::int64_t kvn_osc_program_targets::media_memory_counter() { return 0; }
+
+std::pair<int, int> kvn_osc_program_targets::render_size() {
+    kvnApp* app = kvn_get_app();
+    if (!app) return {0, 0};
+    const wxSize size = app->get_render_size();
+    return {size.x, size.y};
+}

@@ -1,0 +1,31 @@
+// kvn_osc_program_targets: the program's answers to the OSC object. Widget
+// addresses resolve through the widget registry under a use of the address
+// context; remote show loads never wait for anyone at the machine; the
+// live sign reads the application's render size. The program has no TUIO,
+// MIDI time code, simulated IO events, time signal, keystone or track loads
+// and no sent state yet: those messages go nowhere and the state is empty.
+//
+// GUI thread only.
+#pragma once
+#include "net/kvn_osc_targets.h"
+
+class kvn_osc_program_targets : public kvn_osc_targets {
+public:
+    kvn_osc_address_delivery deliver_to_address(const kvn_osc_received_message& message,
+                                                const std::string& message_id) override;
+    void tuio_message(const kvn_osc_received_message& message) override;
+    void simulate_events(const std::string& events) override;
+    void midi_timecode(const std::vector<std::int32_t>& words) override;
+    bool time_signal(const kvn_osc_received_message& message, std::size_t position, const IpEndpointName& sender,
+                     const std::string& message_id) override;
+    void load_showfile(const std::string& path) override;
+    void load_keystone_file(const std::string& path) override;
+    void load_tracks_xml(TiXmlElement& track) override;
+
+    bool save_current_track_xml(TiXmlElement& track) override;
+    void register_addresses(const std::string& prefix, std::map<std::string, float>& values) override;
+    void publish_play_state(const std::string& prefix, std::map<std::string, float>& values) override;
+
+    std::int64_t media_memory_counter() override;
+    std::pair<int, int> render_size() override;
+};
