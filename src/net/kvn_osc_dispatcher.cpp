@@ -22,6 +22,7 @@
 #include "net/kvn_osc_packet_buffers.h"
 #include "net/kvn_osc_sender.h"
 #include "widgets/kvn_addresscontext.h"
+#include "widgets/kvn_app_context.h"
 #include "widgets/kvn_widgetregistry.h"
 
 namespace {
@@ -178,7 +179,7 @@ void kvn_osc_dispatcher::widget_address(const kvn_osc_message& message, std::siz
     kvn_wptr<kvn_widget> widget;
     {
         kvn_addresscontext_ref context;
-        if (kvn_widgetregistry* registry = kvn_widgetregistry::instance())
+        if (kvn_widgetregistry* registry = kvn_app_context::current().registry())
             widget = registry->resolve_address(wxString::FromUTF8(address));
     }
     if (!widget) {

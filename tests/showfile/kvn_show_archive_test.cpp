@@ -22,6 +22,7 @@
 #include "app/kvn_show_archive.h"
 #include "foundation/config/kvn_config.h"
 #include "kvn_showfile_fixture.h"
+#include "support/kvn_scoped_install.h"
 #include "support/kvn_test_env.h"
 #include "widgets/kvn_undo_history.h"
 
@@ -36,6 +37,8 @@ bool has_text(const std::vector<std::string>& texts, const std::string& part) {
 
 class ShowArchive : public ShowFixture {
 protected:
+    kvn_undo_history history;
+    kvn_scoped_install<kvn_undo_history> history_installed{history};
     std::vector<std::string> model_steps;
 
     void SetUp() override {
@@ -48,7 +51,6 @@ protected:
     }
     void TearDown() override {
         shell_hooks() = kvn_shell_hooks{};
-        undo_stack.clear();
         ShowFixture::TearDown();
     }
 
@@ -105,7 +107,7 @@ TEST_F(ShowArchive, LoadRestoresEveryPartThroughAPrivateFolder) {
     ASSERT_TRUE(save(path));
     std::vector<std::string> saved;
     for (const auto& part : parts) saved.push_back(part->bytes);
-    undo_stack.emplace_back();
+    history.undo_stack.emplace_back();
 
     kvn_test::log_recorder log;
     ASSERT_TRUE(load(path));
@@ -120,7 +122,7 @@ TEST_F(ShowArchive, LoadRestoresEveryPartThroughAPrivateFolder) {
         EXPECT_EQ(parts[i]->folder_modes.back(), 0700u);
     }
     EXPECT_EQ(model_steps, (std::vector<std::string>{"clear set", "composition shader", "tracks", "script global"}));
-    EXPECT_TRUE(undo_stack.empty());
+    EXPECT_TRUE(history.undo_stack.empty());
     EXPECT_TRUE(config->has_show_configuration());
     EXPECT_TRUE(temp_folder_is_empty());
     const std::vector<std::string> lines = log.texts(wxLOG_Message);
@@ -194,7 +196,7 @@ TEST_F(ShowArchive, BrokenShowsAreRefusedBeforeAnythingChanges) {
         for (auto& part : parts) part->loaded.clear();
         model_steps.clear();
         show->base_paths.clear();
-        undo_stack.emplace_back();
+        history.undo_stack.emplace_back();
 
         kvn_test::log_recorder log;
         EXPECT_FALSE(load(path));
@@ -202,10 +204,10 @@ TEST_F(ShowArchive, BrokenShowsAreRefusedBeforeAnythingChanges) {
         EXPECT_EQ(load_count(), 0u);
         EXPECT_TRUE(model_steps.empty());
         EXPECT_TRUE(show->base_paths.empty());
-        EXPECT_EQ(undo_stack.size(), 1u);
+        EXPECT_EQ(history.undo_stack.size(), 1u);
         EXPECT_TRUE(config->has_show_configuration()) << "the loaded show's configuration stays";
         EXPECT_TRUE(temp_folder_is_empty());
-        undo_stack.clear();
+        history.undo_stack.clear();
     }
 }
 
