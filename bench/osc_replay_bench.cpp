@@ -36,6 +36,8 @@
 #include "foundation/config/kvn_config.h"
 #include "kvn_bench_home.h"
 #include "net/kvn_osc.h"
+#include "widgets/kvn_app_context.h"
+#include "widgets/kvn_undo_history.h"
 #include "widgets/kvn_widget.h"
 #include "widgets/kvn_widgetregistry.h"
 
@@ -319,9 +321,13 @@ BENCHMARK(BM_DatagramToWidgetValue)->Iterations(200)->Unit(benchmark::kMicroseco
 int main(int argc, char** argv) {
     replay_enter_private_network(argv);
     throwaway_home home("kvn_bench_osc_replay");
+    // The values the replay sets are recorded as the program records them.
+    kvn_undo_history undo_history;
+    kvn_app_context::current().install(&undo_history);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    kvn_app_context::current().install(static_cast<kvn_undo_history*>(nullptr));
     const int program = highest_lossless(program_lossless);
     const int oscdump = highest_lossless(oscdump_lossless);
     std::printf("highest lossless rate (messages/s): program %d, oscdump %d, program/oscdump %.2f (goal >= 1)\n",

@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "foundation/system/kvn_shell_state.h"
+#include "widgets/kvn_app_context.h"
 #include "widgets/kvn_pivot.h"
+#include "widgets/kvn_undo_history.h"
 #include "widgets/kvn_widgetregistry.h"
 
 namespace {
@@ -18,6 +20,9 @@ constexpr int bench_selected_every = 10;
 
 void bm_selection_frame(benchmark::State& state) {
     kvn_shell::set_engine_time(0.0);
+    // Moved pivots are recorded as in the program.
+    kvn_undo_history undo_history;
+    kvn_app_context::current().install(&undo_history);
     auto registry = std::make_unique<kvn_widgetregistry>();
     std::vector<std::unique_ptr<kvn_pivot>> pivots;
     pivots.reserve(bench_pivot_count);
@@ -38,6 +43,7 @@ void bm_selection_frame(benchmark::State& state) {
     kvn_pivot::clear_selection();
     pivots.clear();
     registry.reset();
+    kvn_app_context::current().install(static_cast<kvn_undo_history*>(nullptr));
 }
 
 }  // namespace

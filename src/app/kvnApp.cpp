@@ -44,6 +44,7 @@
 #include "outwin/kvn_window_setup.h"
 #include "platform/kvn_process_priority.h"
 #include "startup/kvn_startup_flag.h"
+#include "widgets/kvn_app_context.h"
 
 namespace {
 
@@ -60,10 +61,13 @@ kvnApp* kvn_get_app() { return the_app; }
 
 bool kvn_is_realtime_clock() { return the_app ? the_app->is_realtime_clock() : true; }
 
-kvnApp::kvnApp() : announcer_(nullptr) { the_app = this; }
+kvnApp::kvnApp() : announcer_(nullptr), replaced_undo_history_(kvn_app_context::current().install(&undo_history_)) {
+    the_app = this;
+}
 
 kvnApp::~kvnApp() {
     if (the_app == this) the_app = nullptr;
+    kvn_app_context::current().install(replaced_undo_history_);
 }
 
 void kvnApp::set_announcer(std::unique_ptr<kvn_startup_announcer> announcer) { announcer_ = std::move(announcer); }

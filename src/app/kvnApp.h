@@ -21,6 +21,7 @@
 
 #include "app/composition/kvn_osc_composition.h"
 #include "app/kvn_startup_announcer.h"
+#include "widgets/kvn_undo_history.h"
 
 class kvnFrame;
 class kvn_logwindow;
@@ -137,6 +138,10 @@ private:
     kvn_osc_composition osc_composition_;
     // Retries the close while a modal dialog's loop unwinds.
     std::unique_ptr<wxTimer> close_retry_;
+    // The program's undo history, in the application context while the
+    // application object lives (the one it replaced goes back after).
+    kvn_undo_history undo_history_;
+    kvn_undo_history* replaced_undo_history_ = nullptr;
 };
 
 // The application object (null before it exists).

@@ -32,6 +32,7 @@
 #include "platform/kvn_glx_renderer.h"
 #include "startup/kvn_custom_events.h"
 #include "startup/kvn_end_of_wheel_scroll.h"
+#include "widgets/kvn_app_context.h"
 #include "widgets/kvn_frame_times.h"
 #include "widgets/kvn_main_layout.h"
 #include "widgets/kvn_screen_rects.h"
@@ -108,7 +109,7 @@ wxString kvnGLCanvas::check_gl_extensions() { return wxString::FromUTF8(kvn_chec
 void kvnGLCanvas::InitGL() {
     const auto started = std::chrono::steady_clock::now();
     wxIdleEvent::SetMode(wxIDLE_PROCESS_SPECIFIED);
-    undo_suspend(true);
+    kvn_app_context::current().undo_history().suspend(true);
     kvn_shell::set_engine_time(0.0);
     create_engine_objects();
 
@@ -131,7 +132,7 @@ void kvnGLCanvas::InitGL() {
     const auto elapsed =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
     wxLogDebug("kvnGLCanvas::InitGL startup time %ld", static_cast<long>(elapsed.count()));
-    undo_suspend(false);
+    kvn_app_context::current().undo_history().suspend(false);
 }
 
 void kvnGLCanvas::create_engine_objects() {
@@ -176,7 +177,7 @@ void kvnGLCanvas::ShutdownGL() {
         kvn_sleep_us(200 * 1000);
         timer_.reset();
     }
-    undo_suspend(true);
+    kvn_app_context::current().undo_history().suspend(true);
     {
         kvn_config_ref config;
         config->set(kvn_settings::stability_runcount, config->get(kvn_settings::stability_runcount) + 1);
@@ -200,7 +201,7 @@ void kvnGLCanvas::ShutdownGL() {
     objects.destroy(kvn_engine_object::configuration);
     objects.destroy(kvn_engine_object::heap_cache);
     release_current_gl_context();
-    undo_suspend(false);
+    kvn_app_context::current().undo_history().suspend(false);
 }
 
 void kvnGLCanvas::post_update_event(wxEvtHandler* target, const wxEvent& event) {

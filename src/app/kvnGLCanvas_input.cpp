@@ -21,6 +21,7 @@
 #include "imgui/kvn_imgui_core.h"
 #include "startup/kvn_end_of_wheel_scroll.h"
 #include "widgetkinds/kvn_widget_transformset_member.h"
+#include "widgets/kvn_app_context.h"
 #include "widgets/kvn_eventreceiver_dispatch.h"
 #include "widgets/kvn_mouse_dispatch.h"
 #include "widgets/kvn_widget.h"
@@ -181,7 +182,7 @@ void kvnGLCanvas::OnDeferredMouse(wxCommandEvent&) {
 
 void kvnGLCanvas::OnMouseCaptureLost(wxMouseCaptureLostEvent&) {
     wxLogDebug("OnMouseCaptureLost");
-    kvn_widgetregistry* registry = kvn_widgetregistry::instance();
+    kvn_widgetregistry* registry = kvn_app_context::current().registry();
     if (!registry) return;
     registry->active_widget = kvn_wptr<kvn_widget>();
     registry->last_pressed_widget = kvn_wptr<kvn_widget>();

@@ -11,6 +11,7 @@
 #include "foundation/system/kvn_heapmanager.h"
 #include "foundation/text/kvn_gltext_renderer.h"
 #include "render/kvn_system_effect_renderer.h"
+#include "widgets/kvn_app_context.h"
 #include "widgets/kvn_label_text_renderer.h"
 #include "widgets/kvn_skin_atlas.h"
 #include "widgets/kvn_widgetregistry.h"
@@ -89,7 +90,7 @@ void kvn_engine_objects::destroy(kvn_engine_object object) {
 void kvn_engine_objects::add_to_top_layer(kvn_engine_object object) {
     if (observer) observer(step::top_layer, object);
     const auto& widget_of = slot(object).top_layer_widget;
-    kvn_widgetregistry* registry = kvn_widgetregistry::instance();
+    kvn_widgetregistry* registry = kvn_app_context::current().registry();
     if (!widget_of || !registry) return;
     if (kvn_widget* widget = widget_of()) registry->add_top_layer_widget_ptr(widget);
 }
@@ -141,15 +142,16 @@ void install_built_engine_objects() {
         {[] { widget_registry = std::make_unique<kvn_widgetregistry>(); }, [] { widget_registry.reset(); }, {}});
     // The skin texture comes from the texture pool, which the media cache
     // has filled by then.
-    objects.install(kvn_engine_object::skin_atlas, {[] {
-                                                        skin_atlas = std::make_unique<kvn_skin_atlas>();
-                                                        kvn_skin = skin_atlas.get();
-                                                    },
-                                                    [] {
-                                                        kvn_skin = nullptr;
-                                                        skin_atlas.reset();
-                                                    },
-                                                    {}});
+    objects.install(kvn_engine_object::skin_atlas,
+                    {[] {
+                         skin_atlas = std::make_unique<kvn_skin_atlas>();
+                         kvn_app_context::current().install(skin_atlas.get());
+                     },
+                     [] {
+                         kvn_app_context::current().install(static_cast<kvn_skin_atlas*>(nullptr));
+                         skin_atlas.reset();
+                     },
+                     {}});
 }
 
 kvn_heapmanager* engine_heap_cache() { return heap_cache; }

@@ -14,6 +14,7 @@
 #include "foundation/system/kvn_shell_state.h"
 #include "media/kvn_cached_media.h"
 #include "widgetkinds/kvn_slider.h"
+#include "widgets/kvn_app_context.h"
 #include "widgets/kvn_value_fade.h"
 #include "widgets/kvn_widgetregistry.h"
 
@@ -67,7 +68,7 @@ void kvn_clip::repair_key_range() {
 void kvn_clip::update_play_position() {
     if (!media) return;
     if (get_type_id() != kvn_widget_kind::preload_clip) {
-        if (auto* registry = kvn_widgetregistry::instance())
+        if (auto* registry = kvn_app_context::current().registry())
             sync_key = registry->address_of(kvn_wptr<kvn_widget>(position.get())).Lower().ToStdString();
     }
     const double queued = kvn_get_clip_services().has_clip_sync(sync_key);

@@ -16,6 +16,7 @@
 #include "foundation/gl/kvn_gl_texture_units.h"
 #include "foundation/report/kvn_report.h"
 #include "foundation/report/kvn_translation.h"
+#include "widgets/kvn_app_context.h"
 #include "widgets/kvn_widget_kind.h"
 #include "widgets/kvn_widgetregistry.h"
 
@@ -72,7 +73,7 @@ bool layermgr_fixture_mode() {
 }
 
 kvn_wptr<kvn_widget> layermgr_drop_target() {
-    const kvn_widgetregistry* registry = kvn_widgetregistry::instance();
+    const kvn_widgetregistry* registry = kvn_app_context::current().registry();
     return registry ? registry->drop_target : kvn_wptr<kvn_widget>();
 }
 

@@ -16,6 +16,7 @@
 #include "foundation/system/kvn_no_index.h"
 #include "foundation/system/kvn_shell_state.h"
 #include "media/kvn_texture_pool.h"
+#include "widgets/kvn_app_context.h"
 #include "widgets/kvn_skin_atlas.h"
 #include "widgets/kvn_widgetregistry.h"
 
@@ -37,7 +38,7 @@ bool track_fixture_mode() {
 
 kvn_track::kvn_track() : Crossfade(kvn_skin_elements::choice) {
     framebuffer = std::make_unique<FramebufferObject>();
-    if (auto* registry = kvn_widgetregistry::instance()) registry->add_updating_widget(self());
+    if (auto* registry = kvn_app_context::current().registry()) registry->add_updating_widget(self());
 
     const kvn_combo::choice_list wipe_modes = track_wipe_mode_choices();
     Mode.set_choices(wipe_modes);
@@ -134,7 +135,7 @@ bool kvn_track::remove_layer_at(int index) {
     if (index < 0 || index >= slot_count()) return false;
     kvn_wptr<kvn_layer>& slot = layer_slots[static_cast<std::size_t>(index)];
     if (slot) {
-        if (auto* registry = kvn_widgetregistry::instance())
+        if (auto* registry = kvn_app_context::current().registry())
             registry->queue_top_layer_removal(kvn_wptr<kvn_widget>(slot));
         else
             released_layers.push_back(slot);

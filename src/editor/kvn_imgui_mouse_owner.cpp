@@ -2,11 +2,12 @@
 
 #include <imgui.h>
 
+#include "widgets/kvn_app_context.h"
 #include "widgets/kvn_widgetregistry.h"
 
 namespace {
 bool widget_holds_mouse() {
-    const kvn_widgetregistry* registry = kvn_widgetregistry::instance();
+    const kvn_widgetregistry* registry = kvn_app_context::current().registry();
     return registry && registry->active_widget;
 }
 }  // namespace

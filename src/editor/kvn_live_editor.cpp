@@ -6,6 +6,7 @@
 
 #include "clips/kvn_clip.h"
 #include "foundation/system/kvn_shell_state.h"
+#include "widgets/kvn_app_context.h"
 #include "widgets/kvn_widget_kind.h"
 #include "widgets/kvn_widgetregistry.h"
 
@@ -67,7 +68,7 @@ bool kvn_live_editor::remove_clip(const kvn_wptr<kvn_clip>& clip) {
     const auto found = std::find(clips.begin(), clips.end(), clip);
     if (found == clips.end()) return false;
     clips.erase(found);
-    kvn_widgetregistry* registry = kvn_widgetregistry::instance();
+    kvn_widgetregistry* registry = kvn_app_context::current().registry();
     if (kvn_shell::is_shutting_down() || !registry) {
         kvn_wptr<kvn_clip>(clip).destroy_target();
     } else {

@@ -53,7 +53,7 @@ bool edit_scalar_activate(const edit_scalar_item& item, int mode) {
         g.NavActivateFlags = ImGuiActivateFlags_PreferInput;
         entering = true;
     }
-    if (entering) imgui_text_entry_started = true;
+    if (entering) kvn_imgui_editor_state::of_current_context().text_entry_started = true;
     return entering;
 }
 
@@ -64,8 +64,8 @@ bool edit_scalar_text_entry(const edit_scalar_item& item, ImGuiDataType data_typ
                        (!minimum || !maximum || ImGui::DataTypeCompare(data_type, minimum, maximum) < 0);
     bool changed = ImGui::TempInputScalar(item.frame, item.id, item.label, data_type, value, format,
                                           clamp ? minimum : nullptr, clamp ? maximum : nullptr);
-    if (kvn_imgui_digit_step(data_type, &imgui_text_entry_started, value, minimum, maximum, format, item.id))
-        changed = true;
+    bool& entry_started = kvn_imgui_editor_state::of_current_context().text_entry_started;
+    if (kvn_imgui_digit_step(data_type, &entry_started, value, minimum, maximum, format, item.id)) changed = true;
     return changed;
 }
 

@@ -10,13 +10,14 @@
 #include "foundation/gl/kvn_gl_state.h"
 #include "imgui/kvn_imgui_render.h"
 #include "imgui/kvn_widget_imgui_dummy.h"
+#include "widgets/kvn_app_context.h"
 #include "widgets/kvn_widgetregistry.h"
 
 namespace {
 
 // Making a widget must not change which widget holds the mouse.
 std::shared_ptr<kvn_widget_imgui_dummy> make_placeholder() {
-    kvn_widgetregistry* registry = kvn_widgetregistry::instance();
+    kvn_widgetregistry* registry = kvn_app_context::current().registry();
     const kvn_wptr<kvn_widget> active = registry ? registry->get_active_widget() : kvn_wptr<kvn_widget>();
     auto placeholder = std::make_shared<kvn_widget_imgui_dummy>();
     if (registry) registry->set_active_widget(active);

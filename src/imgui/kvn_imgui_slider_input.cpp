@@ -48,7 +48,8 @@ bool kvn_imgui_wheel_step(bool hovered, ImGuiDataType data_type, void* value, co
     if (!hovered || g.ActiveId != 0) return false;
     const ImGuiIO& io = g.IO;
     if (!io.KeyCtrl) {
-        if (ctrl_released_this_frame() && imgui_ctrl_hint_count < ctrl_hint_releases) ++imgui_ctrl_hint_count;
+        int& hint_count = kvn_imgui_editor_state::of_current_context().ctrl_hint_count;
+        if (ctrl_released_this_frame() && hint_count < ctrl_hint_releases) ++hint_count;
         return false;
     }
     if (io.MouseWheel == 0.0f || !minimum || !maximum) return false;
@@ -60,7 +61,7 @@ bool kvn_imgui_wheel_step(bool hovered, ImGuiDataType data_type, void* value, co
 
 void kvn_imgui_ctrl_hint(ImGuiID id) {
     const ImGuiContext& g = *GImGui;
-    if (imgui_ctrl_hint_count >= ctrl_hint_releases) return;
+    if (kvn_imgui_editor_state::of_current_context().ctrl_hint_count >= ctrl_hint_releases) return;
     if (g.HoveredId != id || g.HoveredIdTimer <= ctrl_hint_hover_seconds) return;
     if (!ImGui::IsItemHovered() || g.IO.KeyCtrl || g.ActiveId != 0) return;
     kvn_imgui_tooltip(translate(wxS("Use Ctrl / Shift+Ctrl for the keyboard and mouse wheel editing")).utf8_str());

@@ -29,13 +29,13 @@ inline constexpr kvn_imgui_wheel_steps kvn_imgui_knob_wheel_steps{0.001f, 0.01f}
 // movement, up for a positive amount and down for a negative one, not
 // clamped to the range; an S32 value steps by the fraction rounded, at
 // least 1. Without Ctrl, a release of Ctrl in this frame counts towards
-// imgui_ctrl_hint_count (up to 3). Returns true when the value changed.
+// the context's ctrl_hint_count (kvn_imgui_editor_state.h, up to 3). Returns true when the value changed.
 // data_type: ImGuiDataType_S32 or ImGuiDataType_Float; null bounds: no step.
 bool kvn_imgui_wheel_step(bool hovered, ImGuiDataType data_type, void* value, const void* minimum, const void* maximum,
                           kvn_imgui_wheel_steps steps);
 
 // The translated hint "Use Ctrl / Shift+Ctrl for the keyboard and mouse
-// wheel editing" as a tooltip while imgui_ctrl_hint_count is below 3, the
+// wheel editing" as a tooltip while the ctrl_hint_count is below 3, the
 // last item (id) has been ImGui's hovered item for more than a second and
 // is hovered, Ctrl is up and no item is active.
 void kvn_imgui_ctrl_hint(ImGuiID id);

@@ -14,7 +14,7 @@
 // A change sets changed; leaving a field after an edit sets edited; Ctrl +
 // wheel over a field (no item active) steps it by 1, with Shift by 10, and
 // sets both. text_entry follows whether a field is in keyboard text entry
-// (the program passes imgui_timecode_text_entry).
+// (the program passes the context's kvn_imgui_editor_state::timecode_text_entry).
 void kvn_imgui_timecode_fields(const char* label, int& hours, int& minutes, int& seconds, int& frames, bool& changed,
                                bool& edited, bool& text_entry);
 

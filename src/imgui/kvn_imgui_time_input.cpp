@@ -30,7 +30,7 @@ void draw_disabled_time(const char* label) {
     ImGui::PushItemFlag(ImGuiItemFlags_Disabled, true);
     ImGui::PushStyleColor(ImGuiCol_Text, ImGui::GetStyleColorVec4(ImGuiCol_TextDisabled));
     kvn_imgui_timecode_fields(label, zeros.hours, zeros.minutes, zeros.seconds, zeros.frames, changed, edited,
-                              imgui_timecode_text_entry);
+                              kvn_imgui_editor_state::of_current_context().timecode_text_entry);
     ImGui::PopStyleColor();
     ImGui::PopItemFlag();
 }
@@ -55,7 +55,7 @@ bool kvn_imgui_time_input(const char* label, float* fraction, int length, float 
     time_input_fields f = split_time(ms, frame_duration);
     bool changed = false, edited = false;
     kvn_imgui_timecode_fields(label, f.hours, f.minutes, f.seconds, f.frames, changed, edited,
-                              imgui_timecode_text_entry);
+                              kvn_imgui_editor_state::of_current_context().timecode_text_entry);
     if (!changed || !(ImGui::IsMouseDown(ImGuiMouseButton_Left) || edited)) return false;
     const float total = static_cast<float>(length) * frame_duration;
     *fraction = std::clamp(static_cast<float>(sum_time(f, frame_duration)) / total, 0.0f, 1.0f);

@@ -11,6 +11,7 @@
 #include "media/kvn_globalmediacache.h"
 #include "media/kvn_live_source_names.h"
 #include "media/kvn_media_cache_hooks.h"
+#include "widgets/kvn_app_context.h"
 #include "widgets/kvn_mouse_dispatch.h"
 #include "widgets/kvn_widget.h"
 #include "widgets/kvn_widgetregistry.h"
@@ -19,7 +20,7 @@ namespace {
 
 // The nearest widget drawn under the mouse in the last frame, else empty.
 kvn_wptr<kvn_widget> widget_drawn_under_mouse() {
-    kvn_widgetregistry* registry = kvn_widgetregistry::instance();
+    kvn_widgetregistry* registry = kvn_app_context::current().registry();
     if (!kvn_shell::main_canvas() || !registry) return {};
     const auto [x, y] = get_mouse_position_clamped();
     for (std::uint32_t id : find_widgets_at_point(x, y)) {

@@ -20,6 +20,7 @@
 #include "preload/kvn_patch.h"
 #include "preload/kvn_set.h"
 #include "preload/kvn_set_services.h"
+#include "widgets/kvn_app_context.h"
 #include "widgets/kvn_media_opener.h"
 #include "widgets/kvn_preloadbutton.h"
 #include "widgets/kvn_widgetregistry.h"
@@ -42,7 +43,7 @@ void patch_remember(std::vector<kvn_wptr<T>>& list, const kvn_wptr<T>& ref) {
 }
 
 void patch_clear_active_widget() {
-    if (auto* registry = kvn_widgetregistry::instance()) registry->set_active_widget({});
+    if (auto* registry = kvn_app_context::current().registry()) registry->set_active_widget({});
 }
 
 }  // namespace
@@ -184,7 +185,7 @@ bool kvn_patch::osc_message(const kvn_osc_received_message& message, const std::
 void kvn_patch::handle_mouseevent(const t_widget_mouse_event& event) {
     kvn_widget::handle_mouseevent(event);
     if (event.kind != t_widget_mouse_event::kind_release) return;
-    kvn_widgetregistry* registry = kvn_widgetregistry::instance();
+    kvn_widgetregistry* registry = kvn_app_context::current().registry();
     const kvn_wptr<kvn_widget> source = registry ? registry->active_widget : kvn_wptr<kvn_widget>();
     if (source && source.target() != static_cast<kvn_widget*>(this)) {
         accept_drop(source);

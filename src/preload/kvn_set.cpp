@@ -19,6 +19,7 @@
 #include "widgetkinds/kvn_stepnextbutton.h"
 #include "widgetkinds/kvn_stepprevbutton.h"
 #include "widgets/kvn_address_show.h"
+#include "widgets/kvn_app_context.h"
 #include "widgets/kvn_ioreceiver_widget.h"
 #include "widgets/kvn_widgetregistry.h"
 #include "widgets/undo_group_scope.h"
@@ -127,7 +128,7 @@ void kvn_set::append_patch(kvn_patch* patch) { patches.emplace_back(patch); }
 void kvn_set::remove_patch(kvn_patch* patch) {
     const int found = position_of(patch);
     if (found < 0) return;
-    if (auto* registry = kvn_widgetregistry::instance())
+    if (auto* registry = kvn_app_context::current().registry())
         registry->queue_top_layer_removal(kvn_wptr<kvn_widget>(static_cast<kvn_widget*>(patch)));
     patches.erase(patches.begin() + found);
     renumber();

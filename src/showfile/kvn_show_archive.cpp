@@ -20,6 +20,7 @@
 #include "showfile/kvn_project_paths.h"
 #include "showfile/kvn_show_model.h"
 #include "showfile/kvn_show_unpacked.h"
+#include "widgets/kvn_app_context.h"
 #include "widgets/kvn_undo_history.h"
 
 namespace {
@@ -181,6 +182,6 @@ bool kvn_show_archive::load(const wxFileName& show, const std::vector<kvn_filesa
         const wxString name = entry_name(*part);
         if (unpacked.has(name)) archive_load_part(*part, name, unpacked, show);
     }
-    undo_clear_all();
+    kvn_app_context::current().undo_history().clear_all();
     return true;
 }

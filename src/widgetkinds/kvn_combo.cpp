@@ -22,6 +22,7 @@
 #include "foundation/math/kvn_float_compare.h"
 #include "foundation/xml/kvn_xml_values.h"
 #include "imgui/kvn_imgui_combo_items.h"
+#include "widgets/kvn_app_context.h"
 #include "widgets/kvn_io_event.h"
 #include "widgets/kvn_mouse_dispatch.h"
 #include "widgets/kvn_widgetregistry.h"
@@ -125,7 +126,7 @@ void kvn_combo::set_choices(choice_list entries) {
 }
 
 void kvn_combo::drop_rows() {
-    kvn_widgetregistry* registry = kvn_widgetregistry::instance();
+    kvn_widgetregistry* registry = kvn_app_context::current().registry();
     while (!rows.empty()) {
         if (registry) {
             registry->queue_top_layer_removal(kvn_wptr<kvn_widget>(rows.back()));

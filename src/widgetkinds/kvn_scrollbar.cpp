@@ -9,6 +9,7 @@
 #include "foundation/gl/kvn_gl_matrix_scope.h"
 #include "foundation/gl/kvn_gl_state.h"
 #include "foundation/math/kvn_float_compare.h"
+#include "widgets/kvn_app_context.h"
 #include "widgets/kvn_mouse_dispatch.h"
 #include "widgets/kvn_skin_atlas.h"
 
@@ -19,8 +20,9 @@ constexpr kvn_color scrollbar_thumb_idle{0.0f, 0.0f, 0.0f, 0.3f};
 constexpr kvn_color scrollbar_thumb_dragged{0.0f, 0.0f, 0.0f, 0.5f};
 
 const kvn_skin_atlas& scrollbar_atlas() {
-    if (!kvn_skin) throw std::logic_error("scrollbar arrows drawn without the skin atlas");
-    return *kvn_skin;
+    const kvn_skin_atlas* const skin = kvn_app_context::current().skin();
+    if (!skin) throw std::logic_error("scrollbar arrows drawn without the skin atlas");
+    return *skin;
 }
 
 }  // namespace

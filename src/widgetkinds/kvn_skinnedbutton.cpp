@@ -9,14 +9,16 @@
 #include "foundation/gl/kvn_gl_depth_offset_scope.h"
 #include "foundation/system/kvn_shell_state.h"
 #include "imgui/kvn_imgui_id_scope.h"
+#include "widgets/kvn_app_context.h"
 #include "widgets/kvn_mouse_dispatch.h"
 #include "widgets/kvn_skin_atlas.h"
 
 namespace {
 
 const kvn_skin_atlas& skinned_button_atlas() {
-    if (!kvn_skin) throw std::logic_error("skinned button drawn without the skin atlas");
-    return *kvn_skin;
+    const kvn_skin_atlas* const skin = kvn_app_context::current().skin();
+    if (!skin) throw std::logic_error("skinned button drawn without the skin atlas");
+    return *skin;
 }
 
 }  // namespace

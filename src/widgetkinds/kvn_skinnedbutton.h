@@ -5,7 +5,8 @@
 // element, bright while the value is above 0.5, a click toggling the value.
 // Kind kvn_widget_kind::button; stored as a plain "Button".
 //
-// GUI thread only; drawing needs the process's skin atlas (kvn_skin).
+// GUI thread only; drawing needs the skin atlas of the application
+// context (kvn_app_context::skin()).
 #pragma once
 #include <cstdint>
 #include <utility>

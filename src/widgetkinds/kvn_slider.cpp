@@ -9,6 +9,7 @@
 
 #include "foundation/config/kvn_desktop_settings.h"
 #include "foundation/xml/kvn_xml_values.h"
+#include "widgets/kvn_app_context.h"
 #include "widgets/kvn_main_layout_host.h"
 #include "widgets/kvn_mapfacet.h"
 #include "widgets/kvn_mouse_dispatch.h"
@@ -58,7 +59,7 @@ void kvn_slider::handle_mouseevent(const t_widget_mouse_event& event) {
         case kvn_mouse_kind::leave: mouse_receiver::release(); break;
         case kvn_mouse_kind::double_click: reset_value(); break;
         case kvn_mouse_kind::release: {
-            kvn_widgetregistry* registry = kvn_widgetregistry::instance();
+            kvn_widgetregistry* registry = kvn_app_context::current().registry();
             const kvn_wptr<kvn_widget> onto = registry ? registry->drop_target : kvn_wptr<kvn_widget>();
             if (!dropped_on(onto, 0)) set_value_from_pointer(event.x, event.y);
             break;

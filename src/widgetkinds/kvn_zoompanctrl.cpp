@@ -9,6 +9,7 @@
 #include "foundation/gl/kvn_gl_matrix_scope.h"
 #include "foundation/gl/kvn_gl_mouse.h"
 #include "foundation/math/kvn_float_compare.h"
+#include "widgets/kvn_app_context.h"
 #include "widgets/kvn_mouse_dispatch.h"
 #include "widgets/kvn_skin_atlas.h"
 #include "widgets/kvn_target_notification.h"
@@ -31,8 +32,9 @@ constexpr float zoompan_zoom_out_factor = 0.95f;
 constexpr double zoompan_pan_divisor = 6.0;
 
 const kvn_skin_atlas& zoompan_atlas() {
-    if (!kvn_skin) throw std::logic_error("zoom/pan control drawn without the skin atlas");
-    return *kvn_skin;
+    const kvn_skin_atlas* const skin = kvn_app_context::current().skin();
+    if (!skin) throw std::logic_error("zoom/pan control drawn without the skin atlas");
+    return *skin;
 }
 
 }  // namespace

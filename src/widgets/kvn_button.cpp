@@ -11,6 +11,7 @@
 #include "foundation/gl/kvn_gl_state.h"
 #include "foundation/system/kvn_shell_state.h"
 #include "foundation/xml/kvn_xml_values.h"
+#include "widgets/kvn_app_context.h"
 #include "widgets/kvn_mapfacet.h"
 #include "widgets/kvn_mouse_dispatch.h"
 #include "widgets/kvn_widgetregistry.h"
@@ -45,7 +46,7 @@ void kvn_button::handle_mouseevent(const t_widget_mouse_event& event) {
             break;
         case kvn_mouse_kind::press: pressed = true; break;
         case kvn_mouse_kind::release: {
-            const kvn_widgetregistry* registry = kvn_widgetregistry::instance();
+            const kvn_widgetregistry* registry = kvn_app_context::current().registry();
             dropped_on(registry ? registry->drop_target : kvn_wptr<kvn_widget>(), 0);
             hovered = false;
             pressed = false;

@@ -1,6 +1,7 @@
 #include "widgets/kvn_eventlistener_t.h"
 
 #include "widgets/kvn_addresscontext.h"
+#include "widgets/kvn_app_context.h"
 #include "widgets/kvn_widget.h"
 
 void kvn_eventlistener_t<kvn_wptr<kvn_widget>>::notify(const std::string& name, const kvn_wptr<kvn_widget>& payload) {
@@ -9,7 +10,7 @@ void kvn_eventlistener_t<kvn_wptr<kvn_widget>>::notify(const std::string& name, 
 
 std::vector<std::string> kvn_eventlistener_t<kvn_wptr<kvn_widget>>::preload_addresses() const {
     std::vector<std::string> addresses;
-    auto* registry = kvn_widgetregistry::instance();
+    auto* registry = kvn_app_context::current().registry();
     if (!registry) return addresses;
     const kvn_addresscontext_ref context;
     for (const auto& widget : recorded) {

@@ -1,6 +1,7 @@
 #include "widgets/kvn_ioreceiver_widget.h"
 
 #include "foundation/system/kvn_shell_state.h"
+#include "widgets/kvn_app_context.h"
 #include "widgets/kvn_widgetregistry.h"
 
 namespace {
@@ -9,7 +10,7 @@ std::int32_t engine_ms() { return static_cast<std::int32_t>(kvn_shell::engine_ti
 
 void register_for_updates(kvn_widget& widget) {
     const kvn_wptr<kvn_widget> self = widget.self();  // throws without a strong owner
-    kvn_widgetregistry::instance()->add_updating_widget(self);
+    kvn_app_context::current().registry()->add_updating_widget(self);
 }
 
 }  // namespace

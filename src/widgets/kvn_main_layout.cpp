@@ -10,6 +10,7 @@
 #include "foundation/desktop/kvn_layout_units.h"
 #include "foundation/gl/kvn_gl_mouse.h"
 #include "foundation/system/kvn_shell_state.h"
+#include "widgets/kvn_app_context.h"
 #include "widgets/kvn_frame_times.h"
 #include "widgets/kvn_main_layout_host.h"
 #include "widgets/kvn_mouse_dispatch.h"
@@ -120,7 +121,7 @@ std::size_t frame_time_limit() {
 }  // namespace
 
 void draw_main_layout() {
-    kvn_widgetregistry* registry = kvn_widgetregistry::instance();
+    kvn_widgetregistry* registry = kvn_app_context::current().registry();
     if (registry) reserve_screen_rects(registry->widget_count());
     if (kvn_main_layout_host* host = main_layout_host()) lay_out_panes(*host);
     if (registry) {

@@ -7,6 +7,7 @@
 
 #include "foundation/gl/kvn_gl_mouse.h"
 #include "foundation/system/kvn_shell_state.h"
+#include "widgets/kvn_app_context.h"
 #include "widgets/kvn_screen_rects.h"
 #include "widgets/kvn_widget.h"
 #include "widgets/kvn_widgetregistry.h"
@@ -77,7 +78,7 @@ void update_interaction(kvn_widgetregistry& registry, kvn_widget& receiver, int 
 
 std::vector<std::uint32_t> find_widgets_at_point(int x, int y) {
     std::vector<std::uint32_t> ids;
-    const kvn_widgetregistry* registry = kvn_widgetregistry::instance();
+    const kvn_widgetregistry* registry = kvn_app_context::current().registry();
     if (!registry) return ids;
     std::vector<t_screen_rect_entry> hits;
     for (const t_screen_rect_entry& entry : screen_rects()) {
@@ -94,7 +95,7 @@ std::vector<std::uint32_t> find_widgets_at_point(int x, int y) {
 
 std::vector<kvn_wptr<kvn_widget>> find_topmost_widgets_at(int x, int y) {
     std::vector<kvn_wptr<kvn_widget>> widgets;
-    const kvn_widgetregistry* registry = kvn_widgetregistry::instance();
+    const kvn_widgetregistry* registry = kvn_app_context::current().registry();
     if (!registry) return widgets;
     for (const std::uint32_t id : find_widgets_at_point(x, y)) {
         widgets.push_back(registry->get_widget(static_cast<std::int32_t>(id)));
@@ -126,7 +127,7 @@ kvn_wptr<kvn_widget> hovered_widget() { return state().hovered; }
 const kvn_rect& drag_rect() { return state().drag; }
 
 void dispatch_mouse_event(int button, int kind) {
-    kvn_widgetregistry* registry = kvn_widgetregistry::instance();
+    kvn_widgetregistry* registry = kvn_app_context::current().registry();
     if (!registry) return;
     const auto [x, y] = get_mouse_position_clamped();
     update_drag_rect(kind, x, y);

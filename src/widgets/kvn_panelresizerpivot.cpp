@@ -7,6 +7,7 @@
 #include "foundation/gl/kvn_gl_depth_offset_scope.h"
 #include "foundation/gl/kvn_gl_matrix.h"
 #include "foundation/gl/kvn_gl_state.h"
+#include "widgets/kvn_app_context.h"
 #include "widgets/kvn_mouse_dispatch.h"
 #include "widgets/kvn_skin_atlas.h"
 
@@ -36,7 +37,7 @@ void kvn_panelresizerpivot::draw() {
     translate_matrix(x, y, z);
     const double side = static_cast<float>((bbox.x2 - bbox.x1) * resizer_icon_size_px());
     apply_rect_transform({0.0, 0.0}, {side, side}, bbox);
-    if (kvn_skin) kvn_skin->draw_pivot_handle();
+    if (const kvn_skin_atlas* skin = kvn_app_context::current().skin()) skin->draw_pivot_handle();
     pop_matrix();
 }
 

@@ -1,5 +1,6 @@
 #include "widgets/kvn_route.h"
 
+#include "widgets/kvn_app_context.h"
 #include "widgets/kvn_widgetregistry.h"
 
 void kvn_route::detach_from_source() {
@@ -23,5 +24,5 @@ void kvn_route::remove_from(const kvn_wptr<kvn_widget>& end) {
 }
 
 void kvn_route::queue_removal() {
-    if (auto* registry = kvn_widgetregistry::instance()) registry->queue_top_layer_removal(self());
+    if (auto* registry = kvn_app_context::current().registry()) registry->queue_top_layer_removal(self());
 }

@@ -7,8 +7,6 @@
 #include "widgets/kvn_skin_path.h"
 #include "widgets/kvn_skin_picture.h"
 
-kvn_skin_atlas* kvn_skin = nullptr;
-
 kvn_skin_atlas::kvn_skin_atlas() { load(); }
 
 kvn_skin_atlas::~kvn_skin_atlas() {

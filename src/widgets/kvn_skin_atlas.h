@@ -4,8 +4,9 @@
 // being the picture file's bottom row; both axes are divided by the
 // picture's width (the skin picture is square).
 //
-// There is one atlas in the process (kvn_skin), made by the main canvas's
-// GL start-up and deleted by its shut-down. GUI thread only, with the
+// There is one atlas in the process, made by the main canvas's GL start-up,
+// which puts it into the application context (kvn_app_context::skin()),
+// and deleted by its shut-down. GUI thread only, with the
 // shared GL context current.
 #pragma once
 #include <GL/glew.h>
@@ -52,6 +53,3 @@ public:
 private:
     void draw_in_unit_square(uint32_t x1, uint32_t x2, uint32_t y1, uint32_t y2) const;
 };
-
-// The process's atlas; null outside the main canvas's GL lifetime.
-extern kvn_skin_atlas* kvn_skin;

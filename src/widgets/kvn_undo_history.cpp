@@ -9,45 +9,38 @@
 #include "foundation/config/kvn_config.h"
 #include "foundation/report/kvn_beep.h"
 
-undo_step undo_pending_step;
-undo_step_stack undo_stack;
-undo_step_stack redo_stack;
-std::int32_t undo_suspend_count = 0;
-
 namespace {
 constexpr int empty_stack_beep_hz = 360;
 constexpr int empty_stack_beep_ms = 30;
 }  // namespace
 
-void undo_last() {
+void kvn_undo_history::undo_last() {
     wxBusyCursor busy;
     undo_redo_group(undo_stack, redo_stack, &kvn_widget::undo);
 }
 
-void redo_last() {
+void kvn_undo_history::redo_last() {
     wxBusyCursor busy;
     undo_redo_group(redo_stack, undo_stack, &kvn_widget::redo);
 }
 
-void undo_clear_all() {
+void kvn_undo_history::clear_all() {
     undo_stack.clear();
     redo_stack.clear();
 }
 
-void undo_add_action(kvn_wptr<kvn_widget> object) {
-    undo_pending_step.objects.insert(std::move(object));
+void kvn_undo_history::add_action(kvn_wptr<kvn_widget> object) {
+    pending_step.objects.insert(std::move(object));
     redo_stack.clear();
 }
 
-void undo_commit_pending() {
-    if (undo_pending_step.objects.empty()) return;
-    undo_stack.push_back({std::move(undo_pending_step.objects), undo_pending_step.group});
-    undo_pending_step.objects.clear();
+void kvn_undo_history::commit_pending() {
+    if (pending_step.objects.empty()) return;
+    undo_stack.push_back({std::move(pending_step.objects), pending_step.group});
+    pending_step.objects.clear();
 }
 
-void undo_suspend(bool enter) { undo_suspend_count += enter ? 1 : -1; }
-
-bool undo_is_suspended() { return undo_suspend_count > 0; }
+void kvn_undo_history::suspend(bool enter) { suspend_count += enter ? 1 : -1; }
 
 bool undo_step_all_alive(const undo_step& step) {
     return std::all_of(step.objects.begin(), step.objects.end(),

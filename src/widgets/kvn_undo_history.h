@@ -1,4 +1,4 @@
-// The global undo history: which undoable objects changed together.
+// kvn_undo_history: which undoable objects changed together.
 //
 // Whenever an object records a new state (kvn_undoable<T>::store_state) it
 // is entered into the pending step. The pending step becomes one step of the
@@ -7,7 +7,10 @@
 // and tells every object in it to go one state back in its own history;
 // redo does the reverse.
 //
-// Threads: GUI thread only; the globals have no lock.
+// The program's history is the one in the application context
+// (kvn_app_context.h).
+//
+// Threads: GUI thread only; no lock.
 #pragma once
 #include <cstdint>
 #include <deque>
@@ -19,30 +22,34 @@
 // Top of a stack is its back.
 using undo_step_stack = std::deque<undo_step>;
 
-// What was recorded since the last commit. Its group is changed only at the
-// end of an undo_group_scope and keeps its value across commits.
-extern undo_step undo_pending_step;
-extern undo_step_stack undo_stack;
-extern undo_step_stack redo_stack;
-// Recording is suspended while this is above 0.
-extern std::int32_t undo_suspend_count;
+class kvn_undo_history {
+public:
+    // The main window's Undo and Redo, under a busy cursor.
+    void undo_last();
+    void redo_last();
 
-// The main window's Undo and Redo, under a busy cursor.
-void undo_last();
-void redo_last();
+    // Empties both stacks; the pending step stays.
+    void clear_all();
 
-// Empties both stacks; the pending step stays.
-void undo_clear_all();
+    // Enters the object into the pending step (once) and empties the redo
+    // stack.
+    void add_action(kvn_wptr<kvn_widget> object);
 
-// Enters the object into the pending step (once) and empties the redo stack.
-void undo_add_action(kvn_wptr<kvn_widget> object);
+    // Turns a non-empty pending step into the top step of the undo stack.
+    void commit_pending();
 
-// Turns a non-empty pending step into the top step of the undo stack.
-void undo_commit_pending();
+    // true enters a suspension, false leaves one; they nest.
+    void suspend(bool enter);
+    bool is_suspended() const { return suspend_count > 0; }
 
-// true enters a suspension, false leaves one; they nest.
-void undo_suspend(bool enter);
-bool undo_is_suspended();
+    // What was recorded since the last commit. Its group is changed only at
+    // the end of an undo_group_scope and keeps its value across commits.
+    undo_step pending_step;
+    undo_step_stack undo_stack;
+    undo_step_stack redo_stack;
+    // Recording is suspended while this is above 0.
+    std::int32_t suspend_count = 0;
+};
 
 // True when every object of the step still exists.
 bool undo_step_all_alive(const undo_step& step);

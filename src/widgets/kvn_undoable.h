@@ -3,8 +3,8 @@
 // T is whatever record describes the object's state; it must be copyable.
 // The history holds copies, newest first; the position is the index of the
 // state the object shows now (0 = newest). Every new state is entered into
-// the pending step of the global undo history, so that one global undo
-// takes each changed object back by one state (see kvn_undo_history.h).
+// the pending step of the application context's undo history, so that one
+// undo takes each changed object back by one state (see kvn_undo_history.h).
 //
 // An undoable widget derives from kvn_widget and kvn_undoable<T> and
 // overrides kvn_widget::undo and redo with this template's undo and redo.
@@ -18,6 +18,7 @@
 
 #include <wx/log.h>
 
+#include "widgets/kvn_app_context.h"
 #include "widgets/kvn_undo_history.h"
 #include "widgets/kvn_undo_mode.h"
 #include "widgets/kvn_widget.h"
@@ -46,11 +47,13 @@ public:
     // the pending step; record_even_when_suspended (1) also while suspended,
     // and entered; initial_state (2) also while suspended, not entered.
     void store_state(kvn_wptr<kvn_widget> self, kvn_undo_mode mode) {
-        if (undo_is_suspended() && mode == kvn_undo_mode::record) return;
+        // Only the modes that look at the history need one installed.
+        const kvn_app_context& context = kvn_app_context::current();
+        if (mode == kvn_undo_mode::record && context.undo_history().is_suspended()) return;
         drop_newer_states();
         undo_history.push_front(get_undo_state());
         drop_oldest_state_over_limit();
-        if (mode != kvn_undo_mode::initial_state) undo_add_action(std::move(self));
+        if (mode != kvn_undo_mode::initial_state) context.undo_history().add_action(std::move(self));
     }
 
     // store_state for the object itself; nothing when it is no widget.

@@ -18,6 +18,7 @@
 #include "foundation/math/kvn_rect_transform.h"
 #include "foundation/report/kvn_translation.h"
 #include "foundation/system/kvn_shell_state.h"
+#include "widgets/kvn_app_context.h"
 #include "widgets/kvn_drop_schedule.h"
 #include "widgets/kvn_eventlistener.h"
 #include "widgets/kvn_screen_rects.h"
@@ -51,7 +52,7 @@ bool is_transparent_black(const kvn_color& c) {
 }  // namespace
 
 kvn_widget::kvn_widget() : value_caption(translate("Value")) {
-    if (auto* registry = kvn_widgetregistry::instance()) {
+    if (auto* registry = kvn_app_context::current().registry()) {
         id = static_cast<std::uint32_t>(registry->register_widget(this));
     }
 }
@@ -64,7 +65,7 @@ kvn_widget::~kvn_widget() {
 }
 
 void kvn_widget::unregister_from_registry() noexcept {
-    auto* registry = kvn_widgetregistry::instance();
+    auto* registry = kvn_app_context::current().registry();
     // Without a strong owner the widget is not (or no longer) registered.
     if (!registry || strong_count() <= 0) return;
     try {
@@ -167,7 +168,7 @@ void kvn_widget::set_delegate(const kvn_wptr<kvn_widget>& to) { delegate = to; }
 bool kvn_widget::drop_files(const std::set<wxString>& names) { return delegate ? delegate->drop_files(names) : false; }
 
 bool kvn_widget::can_paste() const {
-    const auto* registry = kvn_widgetregistry::instance();
+    const auto* registry = kvn_app_context::current().registry();
     if (!registry) return false;
     const kvn_widget* copied = registry->copied_widget.target();
     return copied && copied != this && copied->get_type_id() == get_type_id();
@@ -175,7 +176,7 @@ bool kvn_widget::can_paste() const {
 
 bool kvn_widget::paste() {
     if (!can_paste()) return false;
-    setValue(kvn_widgetregistry::instance()->copied_widget->get_value());
+    setValue(kvn_app_context::current().registry()->copied_widget->get_value());
     return true;
 }
 
@@ -323,7 +324,7 @@ void kvn_widget::add_child(const wxString& child_name, kvn_widget* child) {
 
 void kvn_widget::set_address(const wxString& text) {
     address = text;
-    if (auto* registry = kvn_widgetregistry::instance()) registry->register_address(self(), text);
+    if (auto* registry = kvn_app_context::current().registry()) registry->register_address(self(), text);
 }
 
 wxString kvn_widget::get_address_or_id() const {

@@ -4,6 +4,7 @@
 
 #include "foundation/math/kvn_float_compare.h"
 #include "foundation/report/kvn_report.h"
+#include "widgets/kvn_app_context.h"
 #include "widgets/kvn_widget.h"
 #include "widgets/kvn_widget_conditions.h"
 #include "widgets/kvn_widgetregistry.h"
@@ -12,7 +13,7 @@ void kvn_widget::parse_condition(const wxString& text, const kvn_wptr<kvn_widget
     t_widget_condition condition{number, to, text.utf8_string(), static_cast<std::uint8_t>(once ? 1 : 0)};
     if (!conditions) {
         conditions.reset(new kvn_widget_conditions(&value));
-        if (auto* registry = kvn_widgetregistry::instance()) registry->add_updating_widget(self());
+        if (auto* registry = kvn_app_context::current().registry()) registry->add_updating_widget(self());
     }
     conditions->list().push_back(std::move(condition));
 }

@@ -3,6 +3,7 @@
 #include <imgui.h>
 
 #include "widgets/kvn_addresscontext.h"
+#include "widgets/kvn_app_context.h"
 #include "widgets/kvn_drop_schedule.h"
 #include "widgets/kvn_widget.h"
 #include "widgets/kvn_widget_payload.h"
@@ -14,7 +15,7 @@ namespace {
 // dragged from the OpenGL widgets into ImGui items: it becomes an external
 // drag source.
 kvn_wptr<kvn_widget> addressable_active_widget() {
-    kvn_widgetregistry* registry = kvn_widgetregistry::instance();
+    kvn_widgetregistry* registry = kvn_app_context::current().registry();
     if (!registry || !registry->active_widget) return {};
     const kvn_addresscontext_ref context;
     return registry->address_of(registry->active_widget).empty() ? kvn_wptr<kvn_widget>() : registry->active_widget;

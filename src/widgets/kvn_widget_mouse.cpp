@@ -6,6 +6,7 @@
 #include <wx/cursor.h>
 
 #include "foundation/desktop/kvn_main_frame.h"
+#include "widgets/kvn_app_context.h"
 #include "widgets/kvn_edge_grab_cursor.h"
 #include "widgets/kvn_main_layout_host.h"
 #include "widgets/kvn_mouse_dispatch.h"
@@ -59,7 +60,7 @@ void kvn_widget::handle_mouseevent(const t_widget_mouse_event& event) {
                 notify(target, target_index, t_widget_notification::kind_resize_released);
             }
             active = 0;
-            const kvn_widgetregistry* registry = kvn_widgetregistry::instance();
+            const kvn_widgetregistry* registry = kvn_app_context::current().registry();
             const kvn_wptr<kvn_widget> drop = registry ? registry->drop_target : kvn_wptr<kvn_widget>();
             if (drop && drop.target() != this) {
                 notify(drop->get_target(), drop->get_target_index(), t_widget_notification::kind_dropped_onto);

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "widgets/kvn_app_context.h"
 #include "widgets/kvn_widget.h"
 #include "widgets/kvn_widgetregistry.h"
 
@@ -10,7 +11,7 @@ void set_widget_payload(kvn_widget* widget) {
 }
 
 kvn_wptr<kvn_widget> widget_from_payload(const ImGuiPayload& payload) {
-    const kvn_widgetregistry* registry = kvn_widgetregistry::instance();
+    const kvn_widgetregistry* registry = kvn_app_context::current().registry();
     if (!registry || !payload.Data || payload.DataSize != static_cast<int>(sizeof(kvn_widget*))) return {};
     kvn_widget* widget = nullptr;
     std::memcpy(&widget, payload.Data, sizeof widget);

@@ -6,6 +6,7 @@
 
 #include <wx/log.h>
 
+#include "widgets/kvn_app_context.h"
 #include "widgets/kvn_route.h"
 #include "widgets/kvn_route_maker.h"
 #include "widgets/kvn_widget.h"
@@ -46,7 +47,7 @@ kvn_route* kvn_widget::add_route_to(const kvn_wptr<kvn_widget>& to) {
     const kvn_wptr<kvn_route> route(made.get());
     set_route_link(route, false);
     destination.set_route_link(route, true);
-    kvn_widgetregistry::instance()->add_top_layer_widget(route);
+    kvn_app_context::current().registry()->add_top_layer_widget(route);
     return made.release();  // the top layer owns it now
 }
 
@@ -68,7 +69,7 @@ void kvn_widget::remove_route(const kvn_wptr<kvn_route>& route) {
 
 void kvn_widget::set_route_link(const kvn_wptr<kvn_route>& route, bool incoming) {
     append_route(incoming ? incoming_routes : outgoing_routes, route);
-    if (auto* registry = kvn_widgetregistry::instance()) registry->add_updating_widget(self());
+    if (auto* registry = kvn_app_context::current().registry()) registry->add_updating_widget(self());
 }
 
 int kvn_widget::route_state() const {

@@ -9,6 +9,7 @@
 #include "control/kvn_osc_replier.h"
 #include "control/kvn_osc_reply.h"
 #include "foundation/report/kvn_report.h"
+#include "widgets/kvn_app_context.h"
 #include "widgets/kvn_eventlistener.h"
 #include "widgets/kvn_value_fade.h"
 #include "widgets/kvn_widget.h"
@@ -66,7 +67,7 @@ void kvn_widget::set_scaled_value(double x, bool use_virtual) {
 kvn_value_fade& kvn_widget::get_value_fade() {
     if (!value_fade) {
         value_fade = std::make_unique<kvn_value_fade>();
-        auto* registry = kvn_widgetregistry::instance();
+        auto* registry = kvn_app_context::current().registry();
         if (registry && strong_count() > 0) registry->add_updating_widget(self());
     }
     return *value_fade;

@@ -19,6 +19,7 @@
 #include "foundation/text/kvn_number_text.h"
 #include "foundation/xml/kvn_xml_text.h"
 #include "foundation/xml/kvn_xml_values.h"
+#include "widgets/kvn_app_context.h"
 #include "widgets/kvn_audioanalyzer_channels.h"
 #include "widgets/kvn_route.h"
 #include "widgets/kvn_route_maker.h"
@@ -57,7 +58,7 @@ void get_coordinate(const TiXmlElement& element, const char* name, float& coordi
 }
 
 kvn_widgetregistry& require_registry() {
-    auto* registry = kvn_widgetregistry::instance();
+    auto* registry = kvn_app_context::current().registry();
     if (!registry) throw std::logic_error("kvn_widget: routes need a widget registry");
     return *registry;
 }
@@ -127,7 +128,7 @@ void kvn_widget::load_xml(const TiXmlElement* element, std::int32_t mode) {
     // widgets cannot name this one.
     if (const char* stored = element->Attribute("id")) {
         if (const auto number = kvn_number_text::scan_int(stored))
-            if (auto* registry = kvn_widgetregistry::instance()) registry->set_by_id_pair(self(), *number, mode);
+            if (auto* registry = kvn_app_context::current().registry()) registry->set_by_id_pair(self(), *number, mode);
     }
     for (const TiXmlElement* route = element->FirstChildElement("Route"); route;
          route = route->NextSiblingElement("Route")) {

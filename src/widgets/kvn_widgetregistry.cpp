@@ -6,12 +6,11 @@
 
 #include <wx/log.h>
 
+#include "widgets/kvn_app_context.h"
 #include "widgets/kvn_screen_rects.h"
 #include "widgets/kvn_widget.h"
 
 namespace {
-
-kvn_widgetregistry* process_registry = nullptr;  // GUI thread only
 
 void log_debug(const char* function, const char* text) {
     if (!wxLog::IsLevelEnabled(wxLOG_Debug, wxLOG_COMPONENT)) return;
@@ -31,8 +30,9 @@ void for_one_widget(Action&& action) {
 }  // namespace
 
 kvn_widgetregistry::kvn_widgetregistry() {
-    if (process_registry) throw std::logic_error("a widget registry exists already");
-    process_registry = this;
+    kvn_app_context& context = kvn_app_context::current();
+    if (context.registry()) throw std::logic_error("a widget registry exists already");
+    context.install(this);
     reset();
 }
 
@@ -42,13 +42,11 @@ kvn_widgetregistry::~kvn_widgetregistry() {
     } catch (const std::exception& e) {
         log_debug("kvn_widgetregistry::~kvn_widgetregistry", e.what());
     }
-    process_registry = nullptr;
+    kvn_app_context::current().install(static_cast<kvn_widgetregistry*>(nullptr));
     // Widgets that outlive the registry lose their strong reference here;
     // their own destruction then skips the unregistration.
     for (auto& [id, held] : widgets_by_id) held.strong.release();
 }
-
-kvn_widgetregistry* kvn_widgetregistry::instance() { return process_registry; }
 
 std::int32_t kvn_widgetregistry::register_widget(kvn_widget* widget) {
     std::int32_t id = static_cast<std::int32_t>(widgets_by_id.size());

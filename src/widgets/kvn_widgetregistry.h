@@ -11,7 +11,9 @@
 //
 // There is one registry at a time: the main canvas creates it when its
 // OpenGL starts, before the first widget, and deletes it when its OpenGL
-// shuts down; instance() reaches it (null before and after). Widgets made
+// shuts down. For its lifetime it fills the registry slot of the
+// application context (kvn_app_context::registry(); null before and
+// after), where widgets made from a file find it. Widgets made
 // while there is none stay unregistered (no identifier, no strong owner).
 // Identifiers are dense: freed ones are reused, the last freed first.
 //
@@ -51,17 +53,15 @@ public:
         kvn_strong_ref strong;
     };
 
-    // Becomes the process-wide registry; throws std::logic_error when one
-    // exists already.
+    // Enters the application context's registry slot; throws
+    // std::logic_error when a registry is there already.
     kvn_widgetregistry();
-    // Deletes the top-layer widgets, stops being the process-wide registry
+    // Deletes the top-layer widgets, empties the context's registry slot
     // and releases the strong references still held: weak references to
     // widgets that outlive it become empty. Never throws.
     ~kvn_widgetregistry();
     kvn_widgetregistry(const kvn_widgetregistry&) = delete;
     kvn_widgetregistry& operator=(const kvn_widgetregistry&) = delete;
-
-    static kvn_widgetregistry* instance();
 
     // Identifiers: the widget base registers in its constructor and
     // unregisters in its destructor.

@@ -31,6 +31,7 @@
 #include "render/kvn_render.h"
 #include "showfile/kvn_show_loading.h"
 #include "startup/kvn_osc_address_examples.h"
+#include "widgets/kvn_app_context.h"
 #include "widgets/kvn_widgetregistry.h"
 
 namespace {
@@ -221,7 +222,7 @@ TEST_F(MainRoad, TheExampleTablesLowerCaseAddressesResolveWithTheDemoShowPlaying
     ASSERT_TRUE(frames_pass(5));
     send("/kvn/set i 1");
     ASSERT_TRUE(frames_pass(10));
-    kvn_widgetregistry* registry = kvn_widgetregistry::instance();
+    kvn_widgetregistry* registry = kvn_app_context::current().registry();
     ASSERT_NE(registry, nullptr);
     std::set<std::string> seen;
     for (const wxString& entry : kvn_osc_address_examples) {

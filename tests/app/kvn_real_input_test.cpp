@@ -27,6 +27,7 @@
 #include "imgui/kvn_widget_imgui_dummy.h"
 #include "kvn_canvas_input_fixture.h"
 #include "kvn_running_program.h"
+#include "widgets/kvn_app_context.h"
 #include "widgets/kvn_frame_times.h"
 
 namespace {
@@ -112,7 +113,7 @@ protected:
         frame_ = program_.frame;
         canvas_ = program_.canvas;
         probe_ = new probe_widget;
-        kvn_widgetregistry::instance()->add_top_layer_widget_ptr(probe_);
+        kvn_app_context::current().registry()->add_top_layer_widget_ptr(probe_);
         keys_.add_background_receiver();
         wheel_.add_background_receiver();
         ASSERT_TRUE(pump_until([this] { return probe_->frames.size() >= 3; }, std::chrono::seconds(20)))
@@ -195,7 +196,7 @@ TEST_F(RealInput, ImGuiSeesTheMouseOnlyOverItsPlaceholders) {
 // xdotool presses and releases within a millisecond, well inside one frame.
 TEST_F(RealInput, AShortClickAndShortKeyTapsEachReachImGui) {
     auto* taps = new tap_probe;
-    kvn_widgetregistry::instance()->add_top_layer_widget_ptr(taps);
+    kvn_app_context::current().registry()->add_top_layer_widget_ptr(taps);
     move_pointer_to(screen_of(tap_probe::window_left + tap_probe::button_x + tap_probe::button_width / 2,
                               tap_probe::window_top + tap_probe::button_y + tap_probe::button_height / 2));
     ASSERT_TRUE(wait_frames(3));
@@ -230,7 +231,7 @@ TEST_F(RealInput, TypedKeysReachTheReceiversInOrderAndInLowerCase) {
 
 TEST_F(RealInput, ControlCRunsCopyWhenReleasedAndSendsNoKeyUp) {
     move_pointer_to(over_probe_widget());
-    kvn_widgetregistry::instance()->last_pressed_widget = probe_->self();
+    kvn_app_context::current().registry()->last_pressed_widget = probe_->self();
     // The letter is released while Control is still held.
     xdo("keydown ctrl key c keyup ctrl");
     ASSERT_TRUE(pump_until([this] { return !probe_->hooks.empty(); }, std::chrono::seconds(3)))
@@ -243,7 +244,7 @@ TEST_F(RealInput, ControlCRunsCopyWhenReleasedAndSendsNoKeyUp) {
         },
         std::chrono::seconds(3));
     EXPECT_EQ(probe_->hooks, std::vector<std::string>{"copy"});
-    EXPECT_EQ(kvn_widgetregistry::instance()->copied_widget.target(), probe_);
+    EXPECT_EQ(kvn_app_context::current().registry()->copied_widget.target(), probe_);
     for (const key_record& r : keys_.got) {
         EXPECT_FALSE(r.kind == kvn_wxkeyevent::key_up && r.code == 'c') << "a key-up for the shortcut's letter";
     }

@@ -15,13 +15,14 @@
 #include "editor/kvn_linksunten.h"
 #include "foundation/config/kvn_config.h"
 #include "foundation/system/kvn_shell_state.h"
+#include "widgets/kvn_app_context.h"
 #include "widgets/kvn_textbutton.h"
 #include "widgets/kvn_widgetregistry.h"
 
 namespace {
 
 bool on_top_layer(const kvn_widget* widget) {
-    const kvn_widgetregistry* registry = kvn_widgetregistry::instance();
+    const kvn_widgetregistry* registry = kvn_app_context::current().registry();
     if (!registry || !widget) return false;
     const auto& layer = registry->top_layer_widgets();
     return std::any_of(layer.begin(), layer.end(), [widget](const auto& w) { return w.target() == widget; });

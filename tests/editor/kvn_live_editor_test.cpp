@@ -15,6 +15,7 @@
 #include "clips/kvn_track_services.h"
 #include "editor/kvn_live_editor.h"
 #include "kvn_editor_fixture.h"
+#include "widgets/kvn_app_context.h"
 #include "widgets/kvn_textbutton.h"
 #include "widgets/kvn_widgetregistry.h"
 
@@ -38,7 +39,7 @@ protected:
         for (const auto& clip : editor.get_live_editor().get_clips()) clips.push_back(clip.target());
         return clips;
     }
-    static void next_frame() { kvn_widgetregistry::instance()->frame_update(); }
+    static void next_frame() { kvn_app_context::current().registry()->frame_update(); }
 
     kvn_app_clip_services_impl clip_services;
 };

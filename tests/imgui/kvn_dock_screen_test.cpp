@@ -20,6 +20,7 @@
 #include "imgui/kvn_imgui_viewport.h"
 #include "imgui/t_kvn_imgui_sizer_member_base.h"
 #include "kvn_dock_test_fixture.h"
+#include "widgets/kvn_app_context.h"
 
 namespace {
 
@@ -77,7 +78,7 @@ protected:
         ASSERT_TRUE(program_.start());
         canvas_ = program_.canvas;
         group_ = new group_widget;
-        kvn_widgetregistry::instance()->add_top_layer_widget_ptr(group_);
+        kvn_app_context::current().registry()->add_top_layer_widget_ptr(group_);
         ASSERT_TRUE(wait_frames(3)) << "the program draws no frames";
         program_.focus_frame("kvn dock test " + std::to_string(::getpid()));
     }

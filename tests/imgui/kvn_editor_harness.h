@@ -23,8 +23,6 @@ public:
         io.DeltaTime = frame_seconds;
         for (int key = 0; key < ImGuiKey_COUNT; ++key) io.KeyMap[key] = key;
         io.MousePos = ImVec2(600, 460);
-        imgui_ctrl_hint_count = 0;
-        imgui_text_entry_started = false;
     }
 
     // One frame; body draws the items. The last item's rectangle is kept.

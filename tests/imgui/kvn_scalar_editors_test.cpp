@@ -175,7 +175,7 @@ TEST(ScalarEditors, TheHintComesAfterASecondOfHoverAndEndsAfterThreeCtrlReleases
     EXPECT_FALSE(editor_harness::tooltip_shown()) << "not while Ctrl is held";
     h.ctrl(false);
     h.frame(body);
-    EXPECT_EQ(imgui_ctrl_hint_count, 1);
+    EXPECT_EQ(kvn_imgui_editor_state::of_current_context().ctrl_hint_count, 1);
     EXPECT_TRUE(editor_harness::tooltip_shown());
 
     for (int release = 0; release < 4; ++release) {
@@ -184,7 +184,7 @@ TEST(ScalarEditors, TheHintComesAfterASecondOfHoverAndEndsAfterThreeCtrlReleases
         h.ctrl(false);
         h.frame(body);
     }
-    EXPECT_EQ(imgui_ctrl_hint_count, 3) << "counts to 3 and stops";
+    EXPECT_EQ(kvn_imgui_editor_state::of_current_context().ctrl_hint_count, 3) << "counts to 3 and stops";
     h.frames(40, body);
     EXPECT_FALSE(editor_harness::tooltip_shown()) << "never again";
 }

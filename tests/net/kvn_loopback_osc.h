@@ -25,6 +25,7 @@
 
 #include "foundation/config/kvn_config.h"
 #include "widgets/kvn_addresscontext.h"
+#include "widgets/kvn_app_context.h"
 #include "widgets/kvn_lo_osc_fakes.h"
 #include "widgets/kvn_widgetregistry.h"
 
@@ -100,7 +101,8 @@ public:
         lo_message_free(decoded);
 
         kvn_addresscontext_ref context;
-        const kvn_wptr<kvn_widget> widget = kvn_widgetregistry::instance()->resolve_address(wxString::FromUTF8(path));
+        const kvn_wptr<kvn_widget> widget =
+            kvn_app_context::current().registry()->resolve_address(wxString::FromUTF8(path));
         if (!widget) return false;
         return widget->receive_osc(message, "");
     }

@@ -22,6 +22,7 @@
 #include "kvn_showfile_fixture.h"
 #include "showfile/kvn_show_archive.h"
 #include "showfile/kvn_show_model.h"
+#include "support/kvn_scoped_install.h"
 #include "support/kvn_test_env.h"
 #include "widgets/kvn_undo_history.h"
 
@@ -47,6 +48,8 @@ private:
 
 class ShowArchive : public ShowFixture {
 protected:
+    kvn_undo_history history;
+    kvn_scoped_install<kvn_undo_history> history_installed{history};
     std::vector<std::string> model_steps;
     recording_show_model model{model_steps};
 
@@ -54,10 +57,7 @@ protected:
         ShowFixture::SetUp();
         if (show) show->model = &model;
     }
-    void TearDown() override {
-        undo_stack.clear();
-        ShowFixture::TearDown();
-    }
+    void TearDown() override { ShowFixture::TearDown(); }
 
     std::vector<std::string> zip_listing(const fs::path& archive) {
         const tool_result listing = run_tool({"zipinfo", "-1", archive.string()});
@@ -112,7 +112,7 @@ TEST_F(ShowArchive, LoadRestoresEveryPartThroughAPrivateFolder) {
     ASSERT_TRUE(save(path));
     std::vector<std::string> saved;
     for (const auto& part : parts) saved.push_back(part->bytes);
-    undo_stack.emplace_back();
+    history.undo_stack.emplace_back();
 
     kvn_test::log_recorder log;
     ASSERT_TRUE(load(path));
@@ -127,7 +127,7 @@ TEST_F(ShowArchive, LoadRestoresEveryPartThroughAPrivateFolder) {
         EXPECT_EQ(parts[i]->folder_modes.back(), 0700u);
     }
     EXPECT_EQ(model_steps, (std::vector<std::string>{"clear set", "composition shader"}));
-    EXPECT_TRUE(undo_stack.empty());
+    EXPECT_TRUE(history.undo_stack.empty());
     EXPECT_TRUE(config->has_show_configuration());
     EXPECT_TRUE(temp_folder_is_empty());
     const std::vector<std::string> lines = log.texts(wxLOG_Message);
@@ -201,7 +201,7 @@ TEST_F(ShowArchive, BrokenShowsAreRefusedBeforeAnythingChanges) {
         for (auto& part : parts) part->loaded.clear();
         model_steps.clear();
         show->base_paths.clear();
-        undo_stack.emplace_back();
+        history.undo_stack.emplace_back();
 
         kvn_test::log_recorder log;
         EXPECT_FALSE(load(path));
@@ -209,10 +209,10 @@ TEST_F(ShowArchive, BrokenShowsAreRefusedBeforeAnythingChanges) {
         EXPECT_EQ(load_count(), 0u);
         EXPECT_TRUE(model_steps.empty());
         EXPECT_TRUE(show->base_paths.empty());
-        EXPECT_EQ(undo_stack.size(), 1u);
+        EXPECT_EQ(history.undo_stack.size(), 1u);
         EXPECT_TRUE(config->has_show_configuration()) << "the loaded show's configuration stays";
         EXPECT_TRUE(temp_folder_is_empty());
-        undo_stack.clear();
+        history.undo_stack.clear();
     }
 }
 

@@ -1,6 +1,9 @@
 // Entry point of every test binary. The toolkit's GUI is started only by
 // tests that need it (kvn_test::require_gui), so listing tests needs no display.
 // The process guard fails a test that leaves process-wide state changed.
+// The application context holds one undo history for the whole run, as the
+// program's application object does; tests that look at the history
+// install their own (kvn_scoped_install).
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -8,7 +11,9 @@
 #include <string>
 #include <system_error>
 
+#include "support/kvn_scoped_install.h"
 #include "support/kvn_test_process_guard.h"
+#include "widgets/kvn_undo_history.h"
 
 namespace {
 
@@ -41,5 +46,7 @@ int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
     // Every binary runs whole (and shuffled) as well as one test per process.
     testing::UnitTest::GetInstance()->listeners().Append(new kvn_test::process_guard);
+    kvn_undo_history undo_history;
+    const kvn_scoped_install<kvn_undo_history> installed(undo_history);
     return RUN_ALL_TESTS();
 }

@@ -18,6 +18,7 @@
 #include "foundation/gl/kvn_gl_matrix.h"
 #include "foundation/system/kvn_shell_state.h"
 #include "widgetkinds/kvn_intcontrol.h"
+#include "widgets/kvn_app_context.h"
 #include "widgets/kvn_mouse_dispatch.h"
 
 namespace {
@@ -47,7 +48,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(program_.start());
         stage_ = new intcontrol_stage;  // the registry owns it
-        kvn_widgetregistry::instance()->add_top_layer_widget_ptr(stage_);
+        kvn_app_context::current().registry()->add_top_layer_widget_ptr(stage_);
         control_ = stage_->control.get();
         control_->set_range(0, 100, 1);
         ASSERT_TRUE(wait_frames(3)) << "the program draws no frames";

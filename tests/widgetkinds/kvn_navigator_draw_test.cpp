@@ -13,6 +13,8 @@
 #include "foundation/desktop/kvn_layout_units.h"
 #include "foundation/gl/kvn_gl_matrix.h"
 #include "kvn_navigator_fixture.h"
+#include "support/kvn_scoped_install.h"
+#include "widgets/kvn_undo_history.h"
 #include "widgets/kvn_widget_drawing_fixture.h"
 
 namespace {
@@ -45,9 +47,12 @@ protected:
     void TearDown() override {
         area.reset();
         navigator.reset();
-        kvn_test::clear_undo_history();
         widget_drawing_test::TearDown();
     }
+
+    // The drawn widgets record into a history of their own.
+    kvn_undo_history history;
+    kvn_scoped_install<kvn_undo_history> history_installed{history};
 
     // The area's box (0, 0, 10, 5) one unit in: pixels 20..220 x 20..120.
     kvn_test::placed_area& make_area() {

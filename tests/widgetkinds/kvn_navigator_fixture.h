@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "foundation/math/kvn_rect.h"
+#include "support/kvn_scoped_install.h"
 #include "support/kvn_test_env.h"
 #include "widgetkinds/kvn_addbutton.h"
 #include "widgetkinds/kvn_arrowbutton.h"
@@ -56,12 +57,6 @@ void drag(W& widget, std::initializer_list<std::pair<int, int>> points) {
     widget.handle_mouseevent(mouse(kvn_mouse_kind::release, last.first, last.second));
 }
 
-inline void clear_undo_history() {
-    undo_clear_all();
-    undo_pending_step = undo_step{};
-    undo_suspend_count = 0;
-}
-
 inline void expect_rect_near(const kvn_rect& got, const kvn_rect& wanted, float tolerance) {
     EXPECT_NEAR(got.x1, wanted.x1, tolerance);
     EXPECT_NEAR(got.y1, wanted.y1, tolerance);
@@ -75,14 +70,12 @@ protected:
     void SetUp() override {
         with_main_frame<registry_test>::SetUp();
         if (HasFatalFailure()) return;
-        clear_undo_history();
         owner = std::make_unique<listening_owner>();
     }
     void TearDown() override {
         area.reset();
         navigator.reset();
         owner.reset();
-        clear_undo_history();
         with_main_frame<registry_test>::TearDown();
     }
     // An area whose box is (0, 0, 2, 1), drawn over pixels 100..300 x 50..150.
@@ -102,6 +95,9 @@ protected:
     }
 
     temp_home home;
+    // Each test records into a history of its own.
+    kvn_undo_history history;
+    kvn_scoped_install<kvn_undo_history> history_installed{history};
     std::unique_ptr<listening_owner> owner;
     std::unique_ptr<placed_area> area;
     std::unique_ptr<open_navigator> navigator;

@@ -97,12 +97,12 @@ TEST_F(NavigatorUndo, OneGlobalUndoTakesTheNavigatorBackOneState) {
         n.buttons()[4]->handle_mouseevent(mouse(kvn_mouse_kind::release, 5, 5));  // zoom in
         n.buttons()[4]->handle_mouseevent(mouse(kvn_mouse_kind::release, 5, 5));
     }
-    ASSERT_EQ(undo_stack.size(), 2u);
+    ASSERT_EQ(history.undo_stack.size(), 2u);
     EXPECT_EQ(n.states(), 3u);
-    undo_redo_group(undo_stack, redo_stack, &kvn_widget::undo);
+    undo_redo_group(history.undo_stack, history.redo_stack, &kvn_widget::undo);
     // One state back, though the step held two zoom steps.
     expect_rect_near(n.get_view(), kvn_rect(0.38f, 0.34f, 0.7f, 0.66f), 1e-6f);
-    undo_redo_group(redo_stack, undo_stack, &kvn_widget::redo);
+    undo_redo_group(history.redo_stack, history.undo_stack, &kvn_widget::redo);
     expect_rect_near(n.get_view(), kvn_rect(0.412f, 0.372f, 0.668f, 0.628f), 1e-6f);
 
     n.undo_enabled = false;

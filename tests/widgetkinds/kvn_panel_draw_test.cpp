@@ -7,10 +7,12 @@
 #include <array>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "foundation/desktop/kvn_layout_units.h"
 #include "foundation/gl/kvn_gl_matrix.h"
+#include "support/kvn_scoped_install.h"
 #include "widgetkinds/kvn_panel.h"
 #include "widgetkinds/kvn_skinbuttons_fixture.h"
 #include "widgets/kvn_skin_atlas.h"
@@ -45,13 +47,13 @@ protected:
         ASSERT_FLOAT_EQ(get_dpi_scale(), 1.0f) << "pixel places below assume no DPI scaling";
         set_texture_pool_service(&pool);
         atlas = std::make_unique<kvn_skin_atlas>();
-        kvn_skin = atlas.get();
+        skin_installed.emplace(*atlas);
         ASSERT_TRUE(atlas->loaded) << "no skin picture in " << KVN_TEST_PROGRAM_FOLDER;
         panel = std::make_unique<kvn_panel>();
     }
     void TearDown() override {
         panel.reset();
-        kvn_skin = nullptr;
+        skin_installed.reset();
         atlas.reset();
         set_texture_pool_service(nullptr);
         widget_drawing_test::TearDown();
@@ -72,6 +74,7 @@ protected:
 
     kvn_test::plain_texture_pool pool;
     std::unique_ptr<kvn_skin_atlas> atlas;
+    std::optional<kvn_scoped_install<kvn_skin_atlas>> skin_installed;
     std::unique_ptr<kvn_panel> panel;
     std::vector<unsigned char> drawn;
 };

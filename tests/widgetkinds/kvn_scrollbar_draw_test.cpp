@@ -11,6 +11,7 @@
 #include <array>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "foundation/desktop/kvn_layout_units.h"
@@ -19,6 +20,7 @@
 #include "foundation/system/kvn_shell_state.h"
 #include "foundation/text/kvn_gltext_renderer.h"
 #include "kvn_scrollbar_fixture.h"
+#include "support/kvn_scoped_install.h"
 #include "support/kvn_test_working_folder.h"
 #include "widgetkinds/kvn_combo.h"
 #include "widgetkinds/kvn_skinbuttons_fixture.h"
@@ -62,7 +64,7 @@ protected:
         program_folder = std::make_unique<kvn_test::scoped_cwd>(KVN_TEST_PROGRAM_FOLDER);
         set_texture_pool_service(&pool);
         atlas = std::make_unique<kvn_skin_atlas>();
-        kvn_skin = atlas.get();
+        skin_installed.emplace(*atlas);
         renderer = std::make_unique<gltext_renderer>();
         set_label_text_renderer(renderer.get());
         ASSERT_TRUE(atlas->loaded) << "no skin picture in " << KVN_TEST_PROGRAM_FOLDER;
@@ -74,7 +76,7 @@ protected:
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
         set_label_text_renderer(nullptr);
         renderer.reset();
-        kvn_skin = nullptr;
+        skin_installed.reset();
         atlas.reset();
         set_texture_pool_service(nullptr);
         program_folder.reset();
@@ -101,6 +103,7 @@ protected:
     std::unique_ptr<kvn_test::scoped_cwd> program_folder;
     kvn_test::plain_texture_pool pool;
     std::unique_ptr<kvn_skin_atlas> atlas;
+    std::optional<kvn_scoped_install<kvn_skin_atlas>> skin_installed;
     std::unique_ptr<gltext_renderer> renderer;
     std::vector<unsigned char> pixels;
     double dpi = 1.0;

@@ -10,6 +10,7 @@
 #include <wx/glcanvas.h>
 
 #include <memory>
+#include <optional>
 #include <set>
 #include <utility>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "foundation/gldraw/kvn_texture_pool.h"
 #include "foundation/system/kvn_shell_state.h"
 #include "foundation/text/kvn_gltext_renderer.h"
+#include "support/kvn_scoped_install.h"
 #include "support/kvn_test_env.h"
 #include "support/kvn_test_gl.h"
 #include "support/kvn_test_working_folder.h"
@@ -74,14 +76,14 @@ protected:
         program_folder = std::make_unique<scoped_cwd>(KVN_TEST_PROGRAM_FOLDER);
         set_texture_pool_service(&pool);
         atlas = std::make_unique<kvn_skin_atlas>();
-        kvn_skin = atlas.get();
+        skin_installed.emplace(*atlas);
         renderer = std::make_unique<gltext_renderer>();
         set_label_text_renderer(renderer.get());
     }
     static void TearDownTestSuite() {
         set_label_text_renderer(nullptr);
         renderer.reset();
-        kvn_skin = nullptr;
+        skin_installed.reset();
         atlas.reset();
         set_texture_pool_service(nullptr);
         program_folder.reset();
@@ -121,6 +123,7 @@ protected:
     static inline std::unique_ptr<scoped_cwd> program_folder;
     static inline plain_texture_pool pool;
     static inline std::unique_ptr<kvn_skin_atlas> atlas;
+    static inline std::optional<kvn_scoped_install<kvn_skin_atlas>> skin_installed;
     static inline std::unique_ptr<gltext_renderer> renderer;
 };
 

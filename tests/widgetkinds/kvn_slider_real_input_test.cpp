@@ -20,6 +20,7 @@
 #include "foundation/gl/kvn_gl_matrix.h"
 #include "foundation/system/kvn_shell_state.h"
 #include "widgetkinds/kvn_slider.h"
+#include "widgets/kvn_app_context.h"
 #include "widgets/kvn_fake_route.h"
 #include "widgets/kvn_main_layout_host.h"
 #include "widgets/kvn_mouse_dispatch.h"
@@ -69,7 +70,7 @@ protected:
         // whether Control is held.
         set_main_layout_host(&shell_layout_host());
         stage_ = new slider_stage;  // the registry owns it
-        kvn_widgetregistry::instance()->add_top_layer_widget_ptr(stage_);
+        kvn_app_context::current().registry()->add_top_layer_widget_ptr(stage_);
         // The first start of a process compiles the GL programs: allow it time.
         ASSERT_TRUE(wait_frames(3, std::chrono::seconds(30))) << "the program draws no frames";
         // Raised and focused, the frame gets the pointer's events.

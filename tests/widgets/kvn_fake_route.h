@@ -10,6 +10,7 @@
 #include <tinyxml.h>
 
 #include "foundation/xml/kvn_xml_text.h"
+#include "widgets/kvn_app_context.h"
 #include "widgets/kvn_route.h"
 #include "widgets/kvn_route_maker.h"
 #include "widgets/kvn_widgetregistry.h"
@@ -35,7 +36,7 @@ public:
     kvn_wptr<kvn_widget> get_route_source() const override { return source_; }
     kvn_wptr<kvn_widget> get_route_target() const override {
         if (!stored_target_) return target_;
-        auto* registry = kvn_widgetregistry::instance();
+        auto* registry = kvn_app_context::current().registry();
         return registry ? registry->find_by_id_pair(stored_target_->first, stored_target_->second)
                         : kvn_wptr<kvn_widget>();
     }

@@ -168,7 +168,7 @@ TEST_F(PivotImGui, TheEndOfADragRecordsOneStateForEverySelectedPivot) {
     release();
     EXPECT_EQ(a.states(), 1u);
     EXPECT_EQ(b.states(), 1u);
-    EXPECT_EQ(undo_pending_step.objects.size(), 2u);
+    EXPECT_EQ(history.pending_step.objects.size(), 2u);
     EXPECT_FLOAT_EQ(static_cast<float>(a.get_press_offset().second), canvas_h - centre_of(a).y + 0.0f)
         << "the press is kept from the bottom of the canvas";
 }

@@ -19,6 +19,7 @@
 #include "app/kvn_running_program.h"
 #include "foundation/gl/kvn_gl_matrix.h"
 #include "foundation/system/kvn_shell_state.h"
+#include "widgets/kvn_app_context.h"
 #include "widgets/kvn_pivot.h"
 #include "widgets/kvn_undo_history.h"
 
@@ -70,7 +71,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(program_.start());
         stage_ = new pivot_stage;  // the registry owns it
-        kvn_widgetregistry::instance()->add_top_layer_widget_ptr(stage_);
+        kvn_app_context::current().registry()->add_top_layer_widget_ptr(stage_);
         ASSERT_TRUE(wait_frames(3)) << "the program draws no frames";
         const float y = static_cast<float>(kvn_shell::canvas_height()) - pivot_stage::row_top;
         for (int i = 0; i < 3; ++i)
@@ -123,7 +124,7 @@ TEST_F(PivotRealInput, DraggingOneHandleMovesTheSelectionAndOneUndoTakesItBack) 
         EXPECT_NEAR(x_px(i), left_px(i) + 40.0f, 1.5f) << "pivot " << i;
         EXPECT_EQ(stage_->row[static_cast<std::size_t>(i)]->states(), 2u);
     }
-    undo_last();
+    kvn_app_context::current().undo_history().undo_last();
     for (int i = 0; i < 3; ++i) EXPECT_NEAR(x_px(i), left_px(i), 1e-3) << "pivot " << i;
 }
 

@@ -19,8 +19,8 @@ const char* const redo_beyond_history = "Warning: template <class T> class kvn_u
 
 class PivotUndo : public kvn_test::pivot_test {
 protected:
-    static void undo_step() { undo_redo_group(undo_stack, redo_stack, &kvn_widget::undo); }
-    static void redo_step() { undo_redo_group(redo_stack, undo_stack, &kvn_widget::redo); }
+    void undo_step() { undo_redo_group(history.undo_stack, history.redo_stack, &kvn_widget::undo); }
+    void redo_step() { undo_redo_group(history.redo_stack, history.undo_stack, &kvn_widget::redo); }
     // What one drawn frame does around the changes in it.
     template <class Changes>
     static void in_one_frame(Changes changes) {
@@ -35,7 +35,7 @@ TEST_F(PivotUndo, OneGlobalUndoTakesEveryDraggedPivotBack) {
     placed_pivot& b = make(0.4f, 0.4f, false, 200.0f, 0.0f);
     a.move_to(0.1f, 0.1f);
     b.move_to(0.4f, 0.4f);
-    EXPECT_TRUE(undo_pending_step.objects.empty()) << "move_to stays out of the global history";
+    EXPECT_TRUE(history.pending_step.objects.empty()) << "move_to stays out of the global history";
     kvn_pivot::set_selection({&a, &b});
     in_one_frame([&] {
         send(a, kvn_mouse_kind::press, 50, 50);
@@ -46,7 +46,7 @@ TEST_F(PivotUndo, OneGlobalUndoTakesEveryDraggedPivotBack) {
     });
     EXPECT_EQ(a.states(), 2u);
     EXPECT_EQ(b.states(), 2u);
-    ASSERT_EQ(undo_stack.size(), 1u);
+    ASSERT_EQ(history.undo_stack.size(), 1u);
     undo_step();
     EXPECT_FLOAT_EQ(a.get_x(), 0.1f);
     EXPECT_FLOAT_EQ(b.get_y(), 0.4f);
@@ -84,13 +84,13 @@ TEST_F(PivotUndo, WhatRecordsAStateAndWhatDoesNot) {
     EXPECT_EQ(a.states(), 2u);
     EXPECT_EQ(b.states(), 1u);
     EXPECT_EQ(heard(1, kvn_pivot::kind_moved) + heard(2, kvn_pivot::kind_moved), 2);
-    EXPECT_EQ(undo_pending_step.objects.size(), 2u);
+    EXPECT_EQ(history.pending_step.objects.size(), 2u);
 
     // Suspended recording keeps mode 0 out, but move_to still records.
-    undo_suspend(true);
+    history.suspend(true);
     kvn_pivot::store_selection_undo_states(&a);
     a.move_to_d({0.5, 0.5});
-    undo_suspend(false);
+    history.suspend(false);
     EXPECT_EQ(a.states(), 3u);
     EXPECT_EQ(b.states(), 1u);
 }
@@ -186,11 +186,11 @@ TEST_F(PivotXml, TheFirstLoadRecordsTheInitialStateOnly) {
     placed_pivot& p = make(0.0f, 0.0f);
     TiXmlDocument doc;
     doc.Parse(R"(<Pivot transX="0.4" transY="0.6"/>)");
-    undo_suspend(true);
+    history.suspend(true);
     p.load_xml(doc.RootElement(), 0);
-    undo_suspend(false);
+    history.suspend(false);
     EXPECT_EQ(p.states(), 1u) << "recorded while suspended";
-    EXPECT_TRUE(undo_pending_step.objects.empty());
+    EXPECT_TRUE(history.pending_step.objects.empty());
     p.load_xml(doc.RootElement(), 0);
     EXPECT_EQ(p.states(), 1u);
 }

@@ -10,6 +10,7 @@
 
 #include "foundation/config/kvn_config.h"
 #include "foundation/system/kvn_shell_state.h"
+#include "support/kvn_scoped_install.h"
 #include "support/kvn_test_env.h"
 #include "widgets/kvn_modifier_keys.h"
 #include "widgets/kvn_mouse_dispatch.h"
@@ -33,12 +34,6 @@ struct pivot_ctrl_host : status_host {
     bool ctrl = false;
 };
 
-inline void reset_pivot_undo_history() {
-    undo_clear_all();
-    undo_pending_step = undo_step{};
-    undo_suspend_count = 0;
-}
-
 class pivot_test : public registry_test {
 protected:
     static constexpr int canvas_w = 1000;
@@ -46,7 +41,6 @@ protected:
 
     void SetUp() override {
         registry_test::SetUp();
-        reset_pivot_undo_history();
         kvn_shell::set_canvas_size(canvas_w, canvas_h);
         set_main_layout_host(&host);
         kvn_set_shift_key_reader([this] { return shift; });
@@ -59,7 +53,6 @@ protected:
         kvn_set_shift_key_reader({});
         set_main_layout_host(nullptr);
         kvn_shell::set_canvas_size(0, 0);
-        reset_pivot_undo_history();
         registry_test::TearDown();
     }
 
@@ -93,6 +86,9 @@ protected:
 
     temp_home home;
     kvn_config_ref cfg;
+    // Each test records into a history of its own.
+    kvn_undo_history history;
+    kvn_scoped_install<kvn_undo_history> history_installed{history};
     pivot_ctrl_host host;
     bool shift = false;
     std::unique_ptr<listening_owner> owner;

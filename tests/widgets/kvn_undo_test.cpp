@@ -12,7 +12,9 @@
 
 #include "foundation/config/kvn_config.h"
 #include "foundation/report/kvn_beep.h"
+#include "support/kvn_scoped_install.h"
 #include "support/kvn_test_env.h"
+#include "widgets/kvn_app_context.h"
 #include "widgets/kvn_strong_ref.h"
 #include "widgets/kvn_undo_history.h"
 #include "widgets/kvn_undo_mode.h"
@@ -47,7 +49,7 @@ public:
 
     int get_undo_state() override { return value; }
     void set_undo_state(int state) override {
-        applied_quietly.push_back(undo_is_suspended());
+        applied_quietly.push_back(kvn_app_context::current().undo_history().is_suspended());
         if (fail_apply) throw std::runtime_error("apply failed");
         value = state;
     }
@@ -82,14 +84,11 @@ struct owned_counter {
     }
 };
 
-void reset_history() {
-    undo_clear_all();
-    undo_pending_step = undo_step{};
-    undo_suspend_count = 0;
-}
-
+// Each test records into a history of its own.
 class UndoHistory : public ::testing::Test {
 protected:
+    kvn_undo_history history;
+    kvn_scoped_install<kvn_undo_history> installed{history};
     kvn_test::temp_home home;
     kvn_config_ref cfg;
     kvn_test::log_recorder log;
@@ -97,16 +96,12 @@ protected:
     kvn_beep_function previous_beep;
 
     void SetUp() override {
-        reset_history();
         previous_beep = set_beep_function([this](int hz, int ms) { beeps.emplace_back(hz, ms); });
     }
-    void TearDown() override {
-        set_beep_function(previous_beep);
-        reset_history();
-    }
+    void TearDown() override { set_beep_function(previous_beep); }
 
-    static void undo() { undo_redo_group(undo_stack, redo_stack, &kvn_widget::undo); }
-    static void redo() { undo_redo_group(redo_stack, undo_stack, &kvn_widget::redo); }
+    void undo() { undo_redo_group(history.undo_stack, history.redo_stack, &kvn_widget::undo); }
+    void redo() { undo_redo_group(history.redo_stack, history.undo_stack, &kvn_widget::redo); }
     // What one drawn frame does around its changes.
     template <class F>
     static void frame(F&& changes, int group = undo_step::needs_every_object) {
@@ -119,7 +114,7 @@ protected:
 
 TEST_F(UndoHistory, FrameChangesUndoAndRedoAsOneStep) {
     owned_counter a, b;
-    EXPECT_TRUE(undo_stack.empty());  // initial states make no step
+    EXPECT_TRUE(history.undo_stack.empty());  // initial states make no step
     std::vector<const kvn_widget*> calls;
     a->call_log = b->call_log = &calls;
 
@@ -130,8 +125,8 @@ TEST_F(UndoHistory, FrameChangesUndoAndRedoAsOneStep) {
         b->set(10);
     });
     frame([&] { b->set(11); });
-    ASSERT_EQ(undo_stack.size(), 2u);
-    EXPECT_EQ(undo_stack.front().objects.size(), 2u);
+    ASSERT_EQ(history.undo_stack.size(), 2u);
+    EXPECT_EQ(history.undo_stack.front().objects.size(), 2u);
 
     undo();
     EXPECT_EQ(b->value, 10);
@@ -139,16 +134,16 @@ TEST_F(UndoHistory, FrameChangesUndoAndRedoAsOneStep) {
     EXPECT_EQ(a->value, 2);  // one state back only
     EXPECT_EQ(b->value, 0);
     EXPECT_TRUE(std::is_sorted(calls.begin() + 1, calls.end()));  // ascending object address
-    EXPECT_TRUE(undo_stack.empty());
-    EXPECT_EQ(redo_stack.size(), 2u);
+    EXPECT_TRUE(history.undo_stack.empty());
+    EXPECT_EQ(history.redo_stack.size(), 2u);
 
     redo();
     EXPECT_EQ(a->value, 3);
     EXPECT_EQ(b->value, 10);
     redo();
     EXPECT_EQ(b->value, 11);
-    EXPECT_EQ(undo_stack.size(), 2u);
-    EXPECT_TRUE(redo_stack.empty());
+    EXPECT_EQ(history.undo_stack.size(), 2u);
+    EXPECT_TRUE(history.redo_stack.empty());
     EXPECT_EQ(a->applied_quietly, std::vector<bool>(2, true));  // states are applied without recording
 }
 
@@ -164,20 +159,20 @@ TEST_F(UndoHistory, ScopesSeparateStepsAndPassTheirGroup) {
         }
         b->set(2);
     }
-    ASSERT_EQ(undo_stack.size(), 4u);
+    ASSERT_EQ(history.undo_stack.size(), 4u);
     std::vector<int> groups;
-    for (const auto& step : undo_stack) groups.push_back(step.group);
+    for (const auto& step : history.undo_stack) groups.push_back(step.group);
     const int all = undo_step::needs_every_object;
     EXPECT_EQ(groups, (std::vector<int>{all, all, all, undo_step::apply_to_survivors}));
-    EXPECT_EQ(undo_pending_step.group, undo_step::apply_to_survivors);  // kept until a scope changes it
+    EXPECT_EQ(history.pending_step.group, undo_step::apply_to_survivors);  // kept until a scope changes it
 
     a->set(3);
     { undo_group_scope next(undo_step::needs_every_object); }  // the step recorded before it carries group 1
-    EXPECT_EQ(undo_stack.back().group, undo_step::apply_to_survivors);
-    EXPECT_EQ(undo_pending_step.group, undo_step::needs_every_object);
+    EXPECT_EQ(history.undo_stack.back().group, undo_step::apply_to_survivors);
+    EXPECT_EQ(history.pending_step.group, undo_step::needs_every_object);
 
     undo_group_scope empty(5);  // another group; nothing pending: no step
-    EXPECT_EQ(undo_stack.size(), 5u);
+    EXPECT_EQ(history.undo_stack.size(), 5u);
 }
 
 TEST_F(UndoHistory, EmptyStackLogsAndBeeps) {
@@ -185,8 +180,8 @@ TEST_F(UndoHistory, EmptyStackLogsAndBeeps) {
     redo();
     EXPECT_EQ(debug_lines(), (std::vector<std::string>{empty_stack_line, empty_stack_line}));
     EXPECT_EQ(beeps, (std::vector<std::pair<int, int>>{{360, 30}, {360, 30}}));
-    EXPECT_TRUE(undo_stack.empty());
-    EXPECT_TRUE(redo_stack.empty());
+    EXPECT_TRUE(history.undo_stack.empty());
+    EXPECT_TRUE(history.redo_stack.empty());
 }
 
 TEST_F(UndoHistory, StepsWithVanishedObjectsAreSkippedUnlessGroupOne) {
@@ -201,8 +196,8 @@ TEST_F(UndoHistory, StepsWithVanishedObjectsAreSkippedUnlessGroupOne) {
     undo();  // the stale step is dropped and a's step undone instead
     EXPECT_EQ(a->value, 0);
     EXPECT_EQ(b->value, 1);
-    EXPECT_TRUE(undo_stack.empty());
-    EXPECT_EQ(redo_stack.size(), 1u);
+    EXPECT_TRUE(history.undo_stack.empty());
+    EXPECT_EQ(history.redo_stack.size(), 1u);
     EXPECT_TRUE(beeps.empty());
 
     owned_counter c;
@@ -213,7 +208,7 @@ TEST_F(UndoHistory, StepsWithVanishedObjectsAreSkippedUnlessGroupOne) {
     frame([&] { c->set(3); });
     c.destroy();
     undo();  // every step is stale
-    EXPECT_TRUE(undo_stack.empty());
+    EXPECT_TRUE(history.undo_stack.empty());
     EXPECT_EQ(debug_lines(), std::vector<std::string>{empty_stack_line});
     EXPECT_EQ(beeps.size(), 1u);
     EXPECT_EQ(b->value, 2);
@@ -228,9 +223,9 @@ TEST_F(UndoHistory, StepsWithVanishedObjectsAreSkippedUnlessGroupOne) {
     d.destroy();
     undo();  // group 1 applies to the survivors
     EXPECT_EQ(b->value, 2);
-    EXPECT_TRUE(undo_stack.empty());
-    ASSERT_EQ(redo_stack.size(), 1u);
-    EXPECT_EQ(redo_stack.back().group, undo_step::apply_to_survivors);
+    EXPECT_TRUE(history.undo_stack.empty());
+    ASSERT_EQ(history.redo_stack.size(), 1u);
+    EXPECT_EQ(history.redo_stack.back().group, undo_step::apply_to_survivors);
 }
 
 TEST_F(UndoHistory, ObjectsDestroyedWhilePendingKeepTheStepConsistent) {
@@ -245,17 +240,17 @@ TEST_F(UndoHistory, ObjectsDestroyedWhilePendingKeepTheStepConsistent) {
     for (int i : {1, 3, 5, 7}) objects[i]->destroy();
     for (auto& o : objects)
         if (o->widget) (*o)->set(2);
-    EXPECT_EQ(undo_pending_step.objects.size(), 9u);
+    EXPECT_EQ(history.pending_step.objects.size(), 9u);
 
-    undo_pending_step.group = undo_step::apply_to_survivors;
-    undo_commit_pending();
+    history.pending_step.group = undo_step::apply_to_survivors;
+    history.commit_pending();
     undo();
     for (auto& o : objects) {
         if (o->widget) {
             EXPECT_EQ((*o)->value, 1);  // one state back, not two
         }
     }
-    EXPECT_EQ(redo_stack.size(), 1u);
+    EXPECT_EQ(history.redo_stack.size(), 1u);
 }
 
 TEST_F(UndoHistory, NewRecordingEmptiesTheRedoStackExceptInMode2) {
@@ -264,26 +259,26 @@ TEST_F(UndoHistory, NewRecordingEmptiesTheRedoStackExceptInMode2) {
     frame([&] { b->set(1); });
     undo();
     undo();
-    ASSERT_EQ(redo_stack.size(), 2u);
+    ASSERT_EQ(history.redo_stack.size(), 2u);
 
     a->set(5, kvn_undo_mode::initial_state);
-    EXPECT_EQ(redo_stack.size(), 2u);
-    EXPECT_TRUE(undo_pending_step.objects.empty());
+    EXPECT_EQ(history.redo_stack.size(), 2u);
+    EXPECT_TRUE(history.pending_step.objects.empty());
 
     a->set(6, kvn_undo_mode::record_even_when_suspended);
-    EXPECT_TRUE(redo_stack.empty());
+    EXPECT_TRUE(history.redo_stack.empty());
 
     frame([&] { b->set(2); });
     undo();
-    ASSERT_EQ(redo_stack.size(), 1u);
+    ASSERT_EQ(history.redo_stack.size(), 1u);
     frame([&] { b->set(3); });
-    EXPECT_TRUE(redo_stack.empty());
+    EXPECT_TRUE(history.redo_stack.empty());
 
     // Entering an object that is pending already still empties it.
     b->set(4);
-    redo_stack.push_back({});
+    history.redo_stack.push_back({});
     b->set(5);
-    EXPECT_TRUE(redo_stack.empty());
+    EXPECT_TRUE(history.redo_stack.empty());
 }
 
 TEST_F(UndoHistory, SuspensionStopsOrdinaryRecordingOnly) {
@@ -291,19 +286,19 @@ TEST_F(UndoHistory, SuspensionStopsOrdinaryRecordingOnly) {
     {
         undo_suspend_scope outer;
         { undo_suspend_scope inner; }
-        EXPECT_TRUE(undo_is_suspended());  // scopes nest
+        EXPECT_TRUE(history.is_suspended());  // scopes nest
         a->set(1);
         EXPECT_EQ(a->history(), std::deque<int>{0});
-        EXPECT_TRUE(undo_pending_step.objects.empty());
+        EXPECT_TRUE(history.pending_step.objects.empty());
         a->set(2, kvn_undo_mode::record_even_when_suspended);
         EXPECT_EQ(a->history(), (std::deque<int>{2, 0}));
-        EXPECT_EQ(undo_pending_step.objects.size(), 1u);
+        EXPECT_EQ(history.pending_step.objects.size(), 1u);
     }
-    EXPECT_FALSE(undo_is_suspended());
-    EXPECT_EQ(undo_suspend_count, 0);
+    EXPECT_FALSE(history.is_suspended());
+    EXPECT_EQ(history.suspend_count, 0);
 
-    undo_clear_all();  // leaves the pending step
-    EXPECT_EQ(undo_pending_step.objects.size(), 1u);
+    history.clear_all();  // leaves the pending step
+    EXPECT_EQ(history.pending_step.objects.size(), 1u);
 }
 
 TEST_F(UndoHistory, FailingApplyLeavesTheSuspensionAndPassesOn) {
@@ -311,7 +306,7 @@ TEST_F(UndoHistory, FailingApplyLeavesTheSuspensionAndPassesOn) {
     a->set(1);
     a->fail_apply = true;
     EXPECT_THROW(a->undo(), std::runtime_error);
-    EXPECT_FALSE(undo_is_suspended());
+    EXPECT_FALSE(history.is_suspended());
 }
 
 TEST_F(UndoHistory, StepLimitDropsTheOldestStateOnePerStore) {
@@ -377,16 +372,16 @@ TEST_F(UndoHistory, RefusedOrImpossibleUndoStillMovesTheStep) {
     undo();
     EXPECT_EQ(a->value, 1);
     EXPECT_EQ(b->value, 0);
-    EXPECT_EQ(redo_stack.size(), 1u);
+    EXPECT_EQ(history.redo_stack.size(), 1u);
 
     owned_counter fresh;  // no older state
-    undo_add_action(kvn_wptr<kvn_widget>(fresh.widget.get()));
-    undo_commit_pending();
+    history.add_action(kvn_wptr<kvn_widget>(fresh.widget.get()));
+    history.commit_pending();
     undo();
     EXPECT_EQ(fresh->value, 0);
-    EXPECT_TRUE(undo_stack.empty());
-    ASSERT_EQ(redo_stack.size(), 1u);
-    EXPECT_EQ(redo_stack.back().objects.size(), 1u);
+    EXPECT_TRUE(history.undo_stack.empty());
+    ASSERT_EQ(history.redo_stack.size(), 1u);
+    EXPECT_EQ(history.redo_stack.back().objects.size(), 1u);
 }
 
 TEST_F(UndoHistory, PushNeedsAStrongOwnerAndAWidget) {
@@ -398,12 +393,12 @@ TEST_F(UndoHistory, PushNeedsAStrongOwnerAndAWidget) {
         EXPECT_STREQ(e.what(), "No strong pointer yet");
     }
     EXPECT_TRUE(unowned.history().empty());
-    EXPECT_TRUE(undo_pending_step.objects.empty());
+    EXPECT_TRUE(history.pending_step.objects.empty());
 
     plain_undoable record;
     record.push_undo_state(kvn_undo_mode::record_even_when_suspended);
     EXPECT_EQ(record.states(), 0u);
-    EXPECT_TRUE(undo_pending_step.objects.empty());
+    EXPECT_TRUE(history.pending_step.objects.empty());
 }
 
 // Starting the toolkit replaces the log target, so this one runs without
@@ -412,7 +407,8 @@ TEST(UndoCommands, MainWindowUndoAndRedo) {
     ASSERT_TRUE(kvn_test::require_gui()) << "needs a display (run under xvfb-run)";
     kvn_test::temp_home home;
     kvn_config_ref cfg;
-    reset_history();
+    kvn_undo_history history;
+    const kvn_scoped_install<kvn_undo_history> installed(history);
     int beeps = 0;
     auto previous_beep = set_beep_function([&](int, int) { ++beeps; });
     {
@@ -421,15 +417,14 @@ TEST(UndoCommands, MainWindowUndoAndRedo) {
             undo_group_scope frame(undo_step::needs_every_object);
             a->set(1);
         }
-        undo_last();
+        history.undo_last();
         EXPECT_EQ(a->value, 0);
-        redo_last();
+        history.redo_last();
         EXPECT_EQ(a->value, 1);
-        redo_last();
+        history.redo_last();
         EXPECT_EQ(beeps, 1);
     }
     set_beep_function(previous_beep);
-    reset_history();
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "kvn_widget_test_support.h"
 #include "support/kvn_test_env.h"
+#include "widgets/kvn_app_context.h"
 #include "widgets/kvn_mouse_dispatch.h"
 #include "widgets/kvn_widget.h"
 #include "widgets/kvn_widgetregistry.h"
@@ -263,11 +264,11 @@ TEST(WidgetRegistryLifetime, OnlyOneAtATimeAndWidgetsWithoutOneStayUnregistered)
     EXPECT_EQ(runtime_error_text([&] { kvn_wptr<kvn_widget> r(&early); }), "No strong pointer yet");
 
     auto registry = std::make_unique<kvn_widgetregistry>();
-    EXPECT_EQ(kvn_widgetregistry::instance(), registry.get());
+    EXPECT_EQ(kvn_app_context::current().registry(), registry.get());
     EXPECT_THROW(kvn_widgetregistry second, std::logic_error);
-    EXPECT_EQ(kvn_widgetregistry::instance(), registry.get());
+    EXPECT_EQ(kvn_app_context::current().registry(), registry.get());
     registry.reset();
-    EXPECT_EQ(kvn_widgetregistry::instance(), nullptr);
+    EXPECT_EQ(kvn_app_context::current().registry(), nullptr);
 }
 
 TEST(WidgetRegistryLifetime, DestructionReleasesTheWidgetsThatOutliveIt) {

@@ -3,6 +3,7 @@
 #include "app/kvnApp.h"
 #include "showfile/kvn_show_loading.h"
 #include "widgets/kvn_addresscontext.h"
+#include "widgets/kvn_app_context.h"
 #include "widgets/kvn_widgetregistry.h"
 
 kvn_osc_address_delivery kvn_osc_program_targets::deliver_to_address(const kvn_osc_received_message& message,
@@ -10,7 +11,7 @@ kvn_osc_address_delivery kvn_osc_program_targets::deliver_to_address(const kvn_o
     kvn_wptr<kvn_widget> widget;
     {
         kvn_addresscontext_ref context;
-        if (kvn_widgetregistry* registry = kvn_widgetregistry::instance())
+        if (kvn_widgetregistry* registry = kvn_app_context::current().registry())
             widget = registry->resolve_address(wxString::FromUTF8(message.address()));
     }
     if (!widget) return kvn_osc_address_delivery::unresolved;
