@@ -1,3 +1,6 @@
+# The libraries of src/ that the tests use.
+set(test_libraries kvn_widgetkinds)
+
 # The receiver and the replies read and build OSC packets with liblo; the
 # messages come from our own oscsend program.
 pkg_check_modules(KVN_COMBONET_TEST_LIBLO REQUIRED IMPORTED_TARGET liblo)

@@ -1,0 +1,2 @@
+# The libraries of src/ that the tests use.
+set(test_libraries kvn_imgui)
