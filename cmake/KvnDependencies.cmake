@@ -44,13 +44,13 @@ find_path(KVN_IMGUI_INCLUDE imgui.h PATH_SUFFIXES imgui REQUIRED)
 find_library(KVN_IMGUI_LIBRARY NAMES libimgui.a imgui REQUIRED)
 find_library(KVN_STB_LIBRARY NAMES stb REQUIRED)
 find_package(Freetype REQUIRED)
-add_library(kvn_imgui INTERFACE)
-target_include_directories(kvn_imgui SYSTEM INTERFACE ${KVN_IMGUI_INCLUDE} ${KVN_IMGUI_INCLUDE}/backends)
-target_link_libraries(kvn_imgui INTERFACE ${KVN_IMGUI_LIBRARY} ${KVN_STB_LIBRARY} Freetype::Freetype OpenGL::GL)
+add_library(kvn_imgui_package INTERFACE)
+target_include_directories(kvn_imgui_package SYSTEM INTERFACE ${KVN_IMGUI_INCLUDE} ${KVN_IMGUI_INCLUDE}/backends)
+target_link_libraries(kvn_imgui_package INTERFACE ${KVN_IMGUI_LIBRARY} ${KVN_STB_LIBRARY} Freetype::Freetype OpenGL::GL)
 # The vector arithmetic of imgui_internal.h, the same in every file (unity
 # batches include it once for several files).
-target_compile_definitions(kvn_imgui INTERFACE IMGUI_DEFINE_MATH_OPERATORS)
-add_library(kvn::imgui ALIAS kvn_imgui)
+target_compile_definitions(kvn_imgui_package INTERFACE IMGUI_DEFINE_MATH_OPERATORS)
+add_library(kvn::imgui ALIAS kvn_imgui_package)
 
 pkg_check_modules(KVN_MUPARSER REQUIRED IMPORTED_TARGET muparser)
 add_library(kvn::muparser ALIAS PkgConfig::KVN_MUPARSER)

@@ -1,37 +1,71 @@
 #!/usr/bin/env bash
-# Includes point down the subsystem order: src/platform/ includes only itself,
-# src/foundation/ only platform/ and itself, src/startup/ only those and
-# itself, src/control/ (the address grammar, OSC messages and replies) only
-# those and itself, the widget framework only those, the widget kinds and the
-# ImGui layer only those and each other, src/net/ the folders below the widget
-# framework and itself, the output windows (src/outwin/) every folder below
-# the shell. System calls live in src/platform/: no file under src/foundation/
-# includes a POSIX header. Prints every include that breaks a rule and fails
-# when there is one.
+# Includes point down the subsystem order. The order is the folder table of
+# src/CMakeLists.txt (the build reads the same rows): a folder of src/ may
+# include its own headers and those of the folders its row links and, through
+# them, every folder below. Fails when a folder of src/ has no row, when a row
+# names a folder that is not above it, and on every include that points
+# elsewhere. System calls live in src/platform/: no file under src/foundation/
+# includes a POSIX header. Prints the order, and every include that breaks a
+# rule.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 status=0
-check() {
-  local folder=$1 allowed=$2
-  local hits
-  hits=$(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]+"[^"]+/' "src/$folder" \
-    | grep -vE "#[[:space:]]*include[[:space:]]+\"($allowed)/" || true)
+
+# The rows: the quoted strings of set(KVN_FOLDER_TABLE ... ), one per row
+# even where a row goes on over several lines.
+table=$(sed -n '/^set(KVN_FOLDER_TABLE/,/^)/p' src/CMakeLists.txt | sed -E 's/^[[:space:]]*#.*//' | tr '\n' ' ' |
+  grep -oE '"[^"]*"' | tr -d '"' | tr -s ' ')
+if [ -z "$table" ]; then
+  echo "layer check: no folder table (set(KVN_FOLDER_TABLE ...)) in src/CMakeLists.txt"
+  exit 1
+fi
+
+declare -A allowed=()
+order=()
+while read -r folder links; do
+  [ -n "$folder" ] || continue
+  reach="$folder"
+  for link in $links; do
+    if [[ $link == *::* || $link == kvn_* ]]; then continue; fi # a library from outside src/
+    if [ -z "${allowed[$link]+x}" ]; then
+      echo "layer check: src/$folder/ links src/$link/, which has no row above it in the folder table"
+      status=1
+      continue
+    fi
+    reach+=" ${allowed[$link]}"
+  done
+  allowed[$folder]=$(tr ' ' '\n' <<< "$reach" | sed '/^$/d' | sort -u | paste -sd' ')
+  order+=("$folder")
+done <<< "$table"
+
+for dir in src/*/; do
+  folder=$(basename "$dir")
+  if [ -z "${allowed[$folder]+x}" ]; then
+    echo "layer check: src/$folder/ has no row in the folder table of src/CMakeLists.txt"
+    status=1
+  fi
+done
+for folder in "${order[@]}"; do
+  if [ ! -d "src/$folder" ]; then
+    echo "layer check: the folder table names src/$folder/, which does not exist"
+    status=1
+  fi
+done
+
+echo "layer order, bottom up: ${order[*]}"
+
+for folder in "${order[@]}"; do
+  [ -d "src/$folder" ] || continue
+  pattern=${allowed[$folder]// /|}
+  hits=$(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]+"[^"]+/' "src/$folder" |
+    grep -vE "#[[:space:]]*include[[:space:]]+\"($pattern)/" || true)
   if [ -n "$hits" ]; then
-    echo "layer check: src/$folder/ includes a folder above it:"
+    echo "layer check: src/$folder/ includes a folder that is not below it (allowed: ${allowed[$folder]}):"
     echo "$hits"
     status=1
   fi
-}
-check platform 'platform'
-check foundation 'platform|foundation'
-check startup 'platform|foundation|startup'
-check control 'platform|foundation|startup|control'
-check widgets 'platform|foundation|startup|control|widgets'
-check widgetkinds 'platform|foundation|startup|control|widgets|widgetkinds|imgui'
-check imgui 'platform|foundation|startup|control|widgets|widgetkinds|imgui'
-check net 'platform|foundation|startup|control|net'
-check outwin 'platform|foundation|startup|control|widgets|imgui|widgetkinds|media|clips|preload|render|dialogs|net|io|keystone|audio|outwin'
+done
 
 # POSIX and other system headers: <name.h>, or a header of a system folder.
 posix_plain='unistd|fcntl|spawn|execinfo|pthread|signal|dirent|termios|poll|dlfcn|pwd|grp|netdb|sched|semaphore'

@@ -4,7 +4,8 @@
 # tests in shuffled order (the seed is printed; KVN_TEST_SEED=<n> repeats an
 # order). Fails when either run fails, and when a test reports "Skipped"
 # other than the two display capabilities that Xvfb's software GL lacks.
-# KVN_CI=1 (set by .ci/run) turns compiler warnings into errors.
+# Compiler warnings are errors, in CI (.ci/run) as in a developer's build: the
+# same flags, so the compiler cache serves both.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -21,9 +22,7 @@ bash scripts/check_format.sh
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}"
 export CCACHE_SLOPPINESS="pch_defines,time_macros,include_file_mtime,include_file_ctime"
 export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-5G}"
-werror=OFF
-if [ "${KVN_CI:-0}" = 1 ]; then werror=ON; fi
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKVN_WERROR=$werror
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKVN_WERROR=ON
 cmake --build build
 # A German locale for the language tests, compiled once per build folder.
 bash scripts/test_locale.sh build

@@ -11,7 +11,7 @@
 # (tests/app/kvn_sanitized_show_test.sh). Any report of either sanitizer
 # ends the program and fails this script. Run after
 # scripts/test.sh (which installs the packages); .ci/run runs both.
-# KVN_CI=1 turns compiler warnings into errors.
+# Compiler warnings are errors, as in scripts/test.sh.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -19,11 +19,9 @@ started=$(date +%s)
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}"
 export CCACHE_SLOPPINESS="pch_defines,time_macros,include_file_mtime,include_file_ctime"
 export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-5G}"
-werror=OFF
-if [ "${KVN_CI:-0}" = 1 ]; then werror=ON; fi
 # -O1 with line tables: reports name file and line, and the build stays quick.
 cmake -S . -B build-san -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DKVN_SANITIZE=address,undefined -DKVN_WERROR=$werror -DKVN_BUILD_BENCHMARKS=OFF \
+  -DKVN_SANITIZE=address,undefined -DKVN_WERROR=ON -DKVN_BUILD_BENCHMARKS=OFF \
   "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG"
 cmake --build build-san --target kvn_outside_input_tests
 tests_built=$(date +%s)

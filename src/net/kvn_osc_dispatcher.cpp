@@ -21,9 +21,6 @@
 #include "net/kvn_osc_packet_buffers.h"
 #include "net/kvn_osc_sender.h"
 #include "net/kvn_osc_targets.h"
-#include "widgets/kvn_addresscontext.h"
-#include "widgets/kvn_app_context.h"
-#include "widgets/kvn_widgetregistry.h"
 
 namespace {
 

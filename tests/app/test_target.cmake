@@ -1,3 +1,6 @@
+# The libraries of src/ that the tests use.
+set(test_libraries kvn_app kvn_net kvn_preload kvn_render kvn_startup kvn_test_program_traces)
+
 # The program folder holds the UI font, the skin, the shaders and the track
 # resources that the program and its main canvas load.
 target_compile_definitions(${target} PRIVATE KVN_TEST_PROGRAM_FOLDER="${CMAKE_BINARY_DIR}/bin"

@@ -1,3 +1,6 @@
+# The libraries of src/ that the tests use.
+set(test_libraries kvn_app kvn_clips kvn_render kvn_startup)
+
 # The renderer loads the system effects from the packs the build makes.
 add_dependencies(${target} kvn_system_effect_packs)
 target_compile_definitions(${target} PRIVATE KVN_TEST_EFFECTS_FOLDER="${CMAKE_BINARY_DIR}/bin/effects/")

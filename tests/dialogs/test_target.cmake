@@ -1,3 +1,6 @@
+# The libraries of src/ that the tests use.
+set(test_libraries kvn_app kvn_dialogs kvn_test_program_traces)
+
 # The program's folder (resources/CMakeLists.txt): the UI font the labels are
 # drawn with and the loudspeaker picture.
 target_compile_definitions(${target} PRIVATE KVN_TEST_PROGRAM_FOLDER="${CMAKE_BINARY_DIR}/bin")

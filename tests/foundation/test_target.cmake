@@ -1,3 +1,6 @@
+# The libraries of src/ that the tests use.
+set(test_libraries kvn_foundation kvn_imgui)
+
 # The program's folder, where the build puts KVN and its resources
 # (resources/CMakeLists.txt): overlay text tests read the UI font there.
 target_compile_definitions(${target} PRIVATE KVN_TEST_PROGRAM_FOLDER="${CMAKE_BINARY_DIR}/bin")

@@ -1,3 +1,6 @@
+# The libraries of src/ that the tests use.
+set(test_libraries kvn_app kvn_imgui)
+
 # The program's folder (resources/CMakeLists.txt): the ImGui tests load the
 # UI font and the icon font from there; the panel group screen tests start
 # the program.

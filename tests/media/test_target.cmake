@@ -1,3 +1,6 @@
+# The libraries of src/ that the tests use.
+set(test_libraries kvn_app kvn_dialogs kvn_media)
+
 # The program's folder (resources/CMakeLists.txt): the loudspeaker picture.
 target_compile_definitions(${target} PRIVATE KVN_TEST_PROGRAM_FOLDER="${CMAKE_BINARY_DIR}/bin")
 add_dependencies(${target} kvn_speaker_picture)

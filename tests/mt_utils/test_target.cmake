@@ -1,3 +1,6 @@
+# The tests use no library of src/.
+set(test_libraries "")
+
 # The tests link the compression library the way the main program does, and
 # libsquish to decode the DXT5 blocks they check.
 find_path(KVN_TEST_SQUISH_INCLUDE squish.h REQUIRED)

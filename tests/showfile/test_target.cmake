@@ -1,3 +1,6 @@
+# The libraries of src/ that the tests use.
+set(test_libraries kvn_app kvn_net kvn_preload kvn_startup)
+
 # The show loading tests build sets whose OSC replies are decoded with liblo.
 pkg_check_modules(KVN_SHOWFILE_TEST_LIBLO REQUIRED IMPORTED_TARGET liblo)
 target_link_libraries(${target} PRIVATE PkgConfig::KVN_SHOWFILE_TEST_LIBLO)

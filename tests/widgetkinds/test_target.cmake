@@ -1,3 +1,6 @@
+# The libraries of src/ that the tests use.
+set(test_libraries kvn_app kvn_dialogs kvn_test_program_traces kvn_widgetkinds)
+
 # The OSC and reply tests build and decode real OSC packets with liblo; the
 # remote combo's messages come from our own oscsend program.
 pkg_check_modules(KVN_WIDGETKINDS_TEST_LIBLO REQUIRED IMPORTED_TARGET liblo)

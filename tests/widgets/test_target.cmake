@@ -1,3 +1,6 @@
+# The libraries of src/ that the tests use.
+set(test_libraries kvn_app kvn_startup kvn_test_program_traces kvn_widgets)
+
 # The OSC tests build and decode real OSC packets with liblo.
 pkg_check_modules(KVN_WIDGETS_TEST_LIBLO REQUIRED IMPORTED_TARGET liblo)
 target_link_libraries(${target} PRIVATE PkgConfig::KVN_WIDGETS_TEST_LIBLO)

@@ -1,0 +1,3 @@
+# The libraries of src/ that the tests use.
+set(test_libraries kvn_control kvn_startup kvn_widgets)
+
