@@ -2,7 +2,8 @@
 # Includes point down the subsystem order: src/platform/ includes only itself,
 # src/foundation/ only platform/ and itself, src/startup/ only those and
 # itself, the widget framework only those, the widget kinds and the ImGui
-# layer only those and each other. System calls live in src/platform/: no file under src/foundation/
+# layer only those and each other; of the shell only the toolkit
+# application includes the composition. System calls live in src/platform/: no file under src/foundation/
 # includes a POSIX header. Prints every include that breaks a rule and fails
 # when there is one.
 set -euo pipefail
@@ -26,6 +27,16 @@ check startup 'platform|foundation|startup'
 check widgets 'platform|foundation|startup|widgets'
 check widgetkinds 'platform|foundation|startup|widgets|widgetkinds|imgui'
 check imgui 'platform|foundation|startup|widgets|widgetkinds|imgui'
+
+# The composition (src/app/composition/) is the top: of the shell only the
+# toolkit application, which owns it, includes it.
+composition_hits=$(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]+"app/composition/' src/app \
+  --exclude-dir=composition | grep -v '^src/app/kvn_wx_app\.cpp:' || true)
+if [ -n "$composition_hits" ]; then
+  echo "layer check: the shell (src/app/) includes the composition above it:"
+  echo "$composition_hits"
+  status=1
+fi
 
 # POSIX and other system headers: <name.h>, or a header of a system folder.
 posix_plain='unistd|fcntl|spawn|execinfo|pthread|signal|dirent|termios|poll|dlfcn|pwd|grp|netdb|sched|semaphore'
