@@ -67,6 +67,16 @@ for folder in "${order[@]}"; do
   fi
 done
 
+# The composition (src/app/composition/) is the top: of the shell only the
+# toolkit application, which owns it, includes it.
+composition_hits=$(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]+"app/composition/' src/app \
+  --exclude-dir=composition | grep -v '^src/app/kvn_wx_app\.cpp:' || true)
+if [ -n "$composition_hits" ]; then
+  echo "layer check: the shell (src/app/) includes the composition above it:"
+  echo "$composition_hits"
+  status=1
+fi
+
 # POSIX and other system headers: <name.h>, or a header of a system folder.
 posix_plain='unistd|fcntl|spawn|execinfo|pthread|signal|dirent|termios|poll|dlfcn|pwd|grp|netdb|sched|semaphore'
 posix_plain+='|syslog|glob|fnmatch|wordexp|ucontext|mqueue|aio|utmp|utmpx|libgen|ifaddrs|strings|langinfo'

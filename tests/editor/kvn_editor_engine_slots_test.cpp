@@ -5,8 +5,8 @@
 
 #include "app/composition/kvn_composition.h"
 #include "app/composition/kvn_editor_engine_slots.h"
+#include "app/composition/kvn_shell_layout_host.h"
 #include "app/kvn_engine_objects.h"
-#include "app/kvn_shell_layout_host.h"
 #include "editor/kvn_editor.h"
 #include "editor/kvn_linksunten.h"
 #include "imgui/t_kvn_imgui_sizer_member_base.h"

@@ -11,6 +11,7 @@
 #include <wx/wfstream.h>
 #include <wx/zipstrm.h>
 
+#include "app/composition/kvn_composition.h"
 #include "app/kvnApp.h"
 #include "app/kvn_set_wiring.h"
 #include "editor/kvn_editor.h"
@@ -51,6 +52,7 @@ protected:
         set_ref.destroy_target();  // the editor makes the one set
         kvn_install_set_wiring();
         editor = std::make_unique<kvn_editor>();
+        editor->attach(composition);  // a load empties the set first
         set_ref = kvn_wptr<kvn_set>(engine_set());
         app = std::make_unique<kvnApp>();
         app->set_show_name("before.kvn");
@@ -65,6 +67,7 @@ protected:
     }
     wxString path_of(const char* name) const { return wxString::FromUTF8((project / name).string()); }
 
+    kvn_composition composition;
     std::unique_ptr<kvn_editor> editor;
     std::unique_ptr<kvnApp> app;
     std::unique_ptr<kvn_linksunten> status_field;

@@ -13,9 +13,9 @@
 #include <string>
 
 #include "app/composition/kvn_editor_engine_slots.h"
+#include "app/composition/kvn_shell_layout_host.h"
 #include "app/kvn_canvas_stage.h"
 #include "app/kvn_running_program.h"
-#include "app/kvn_shell_layout_host.h"
 #include "foundation/config/kvn_config.h"
 #include "foundation/gl/kvn_gl_matrix.h"
 #include "foundation/system/kvn_shell_state.h"

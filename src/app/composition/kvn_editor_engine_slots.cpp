@@ -2,9 +2,9 @@
 
 #include <memory>
 
+#include "app/composition/kvn_shell_layout_host.h"
 #include "app/kvn_engine_objects.h"
 #include "app/kvn_set_wiring.h"
-#include "app/kvn_shell_layout_host.h"
 #include "editor/kvn_editor.h"
 #include "editor/kvn_linksunten.h"
 

@@ -1,4 +1,4 @@
-#include "app/kvn_shell_layout_host.h"
+#include "app/composition/kvn_shell_layout_host.h"
 
 #include <imgui.h>
 
