@@ -1,6 +1,6 @@
 // The editor's construction, tabs, values and notifications.
 #include "app/kvn_editor.h"
-#include "app/kvn_set_wiring.h"
+#include "app/composition/kvn_set_wiring.h"
 
 #include <algorithm>
 #include <cmath>

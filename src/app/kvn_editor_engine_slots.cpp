@@ -2,10 +2,10 @@
 
 #include <memory>
 
+#include "app/composition/kvn_set_wiring.h"
 #include "app/kvn_editor.h"
 #include "app/kvn_engine_objects.h"
 #include "app/kvn_linksunten.h"
-#include "app/kvn_set_wiring.h"
 #include "app/kvn_shell_hooks.h"
 #include "app/kvn_shell_layout_host.h"
 

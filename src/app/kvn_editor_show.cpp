@@ -1,6 +1,7 @@
 // The editor as the show object: the show file, the project base path and
 // the report of a load's issues. The work is done by kvn_show_archive and
 // kvn_project_paths; the editor keeps the base path and the show's name.
+#include "app/composition/kvn_track_wiring.h"
 #include "app/kvnApp.h"
 #include "app/kvn_editor.h"
 #include "app/kvn_linksunten.h"
@@ -8,7 +9,6 @@
 #include "app/kvn_show_archive.h"
 #include "app/kvn_show_parts.h"
 #include "app/kvn_show_unpacked.h"
-#include "app/kvn_track_wiring.h"
 #include "foundation/files/kvn_loading_file_version.h"
 #include "foundation/report/kvn_report.h"
 

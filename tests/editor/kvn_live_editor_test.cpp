@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/kvn_app_clip_services.h"
-#include "app/kvn_app_track_services.h"
+#include "app/composition/kvn_app_clip_services.h"
+#include "app/composition/kvn_app_track_services.h"
 #include "app/kvn_live_editor.h"
 #include "clips/kvn_clip.h"
 #include "clips/kvn_clip_services.h"

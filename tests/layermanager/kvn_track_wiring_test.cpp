@@ -6,10 +6,10 @@
 
 #include <fstream>
 
+#include "app/composition/kvn_track_wiring.h"
 #include "app/kvn_editor.h"
 #include "app/kvn_engine_objects.h"
 #include "app/kvn_show_parts.h"
-#include "app/kvn_track_wiring.h"
 #include "clips/kvn_clip_services.h"
 #include "clips/kvn_layer_track.h"
 #include "foundation/files/kvn_filesaveable.h"

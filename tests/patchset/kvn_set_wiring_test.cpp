@@ -3,8 +3,8 @@
 // it, and the tracks' played patches and snapshot requests reach it. A
 // patch's controls are its named children, aimed at the patch. Set files
 // named to the show loader replace the set's patches.
-#include "app/kvn_set_wiring.h"
-#include "app/kvn_app_track_services.h"
+#include "app/composition/kvn_set_wiring.h"
+#include "app/composition/kvn_app_track_services.h"
 #include "app/kvn_editor.h"
 #include "app/kvn_editor_tab_content.h"
 #include "app/kvn_shell_hooks.h"

@@ -11,10 +11,10 @@
 #include <wx/wfstream.h>
 #include <wx/zipstrm.h>
 
+#include "app/composition/kvn_set_wiring.h"
 #include "app/kvnApp.h"
 #include "app/kvn_editor.h"
 #include "app/kvn_linksunten.h"
-#include "app/kvn_set_wiring.h"
 #include "app/kvn_show_loading.h"
 #include "foundation/files/kvn_fake_modal_dialogs.h"
 #include "foundation/report/kvn_report.h"

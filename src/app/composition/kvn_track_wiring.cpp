@@ -1,9 +1,9 @@
-#include "app/kvn_track_wiring.h"
+#include "app/composition/kvn_track_wiring.h"
 
 #include <memory>
 
-#include "app/kvn_app_clip_services.h"
-#include "app/kvn_app_track_services.h"
+#include "app/composition/kvn_app_clip_services.h"
+#include "app/composition/kvn_app_track_services.h"
 #include "app/kvn_engine_objects.h"
 #include "clips/kvn_layer.h"
 #include "clips/kvn_layer_track.h"

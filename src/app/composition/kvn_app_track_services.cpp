@@ -1,7 +1,7 @@
-#include "app/kvn_app_track_services.h"
+#include "app/composition/kvn_app_track_services.h"
 
+#include "app/composition/kvn_set_wiring.h"
 #include "app/kvn_editor.h"
-#include "app/kvn_set_wiring.h"
 #include "net/kvn_osc.h"
 #include "preload/kvn_patch.h"
 #include "preload/kvn_set.h"

@@ -1,4 +1,4 @@
-#include "app/kvn_app_clip_services.h"
+#include "app/composition/kvn_app_clip_services.h"
 
 #include <algorithm>
 #include <stdexcept>

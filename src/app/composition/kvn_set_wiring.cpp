@@ -1,4 +1,4 @@
-#include "app/kvn_set_wiring.h"
+#include "app/composition/kvn_set_wiring.h"
 
 #include <tinyxml.h>
 

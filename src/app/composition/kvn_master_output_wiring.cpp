@@ -1,4 +1,4 @@
-#include "app/kvn_master_output_wiring.h"
+#include "app/composition/kvn_master_output_wiring.h"
 
 #include <GL/glew.h>
 
