@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "app/composition/kvn_set_wiring.h"
+#include "app/composition/kvn_track_wiring.h"
 #include "app/kvn_editor.h"
 #include "app/kvn_engine_objects.h"
 #include "app/kvn_linksunten.h"
@@ -24,9 +25,9 @@ kvn_wptr<kvn_linksunten>& status_field_ref() {
 }
 
 // A new widget held by the widget registry (which must exist).
-template <class T>
-kvn_wptr<T> make_registered() {
-    auto made = std::make_unique<T>();
+template <class T, class... Args>
+kvn_wptr<T> make_registered(Args&... args) {
+    auto made = std::make_unique<T>(args...);
     kvn_wptr<T> ref(made.get());
     made.release();  // the registry's strong reference keeps it from here on
     return ref;
@@ -50,8 +51,8 @@ kvn_shell_layout_host& shell_layout_host() {
 void kvn_install_editor_engine_objects() {
     kvn_engine_objects& objects = kvn_engine_objects::instance();
     objects.install(kvn_engine_object::editor,
-                    {[] { editor_ref() = make_registered<kvn_editor>(); }, [] { editor_ref().destroy_target(); },
-                     [] { return static_cast<kvn_widget*>(engine_editor()); }});
+                    {[] { editor_ref() = make_registered<kvn_editor>(kvn_app_clip_services()); },
+                     [] { editor_ref().destroy_target(); }, [] { return static_cast<kvn_widget*>(engine_editor()); }});
     objects.install(kvn_engine_object::status_field, {[] { status_field_ref() = make_registered<kvn_linksunten>(); },
                                                       [] { status_field_ref().destroy_target(); },
                                                       [] { return static_cast<kvn_widget*>(engine_status_field()); }});

@@ -27,11 +27,7 @@ class LiveEditor : public editor_test {
 protected:
     void SetUp() override {
         editor_test::SetUp();
-        kvn_set_clip_services(&clip_services);
-    }
-    void TearDown() override {
-        kvn_set_clip_services(nullptr);
-        editor_test::TearDown();
+        editor_clip_services = &clip_services;
     }
     static std::vector<kvn_clip*> listed(const kvn_editor& editor) {
         std::vector<kvn_clip*> clips;
@@ -56,7 +52,7 @@ TEST_F(LiveEditor, ClipsAreMadeAtTheirPlaceRaisedAndRemovedAtTheNextFrame) {
 
     editor.raise_live_clip(first);
     EXPECT_EQ(listed(editor), (std::vector<kvn_clip*>{second.target(), copy.target(), first.target()}));
-    kvn_clip outside;
+    kvn_clip outside(clip_services);
     editor.raise_live_clip(kvn_wptr<kvn_clip>(&outside));
     EXPECT_EQ(listed(editor).back(), first.target()) << "raising a clip not in the list changes nothing";
     EXPECT_FALSE(editor.remove_live_clip(kvn_wptr<kvn_clip>(&outside)));

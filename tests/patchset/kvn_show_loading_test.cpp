@@ -50,7 +50,7 @@ protected:
         reset_error_session();     // every error of the test is logged
         set_ref.destroy_target();  // the editor makes the one set
         kvn_install_set_wiring();
-        editor = std::make_unique<kvn_editor>();
+        editor = std::make_unique<kvn_editor>(clip_services);
         set_ref = kvn_wptr<kvn_set>(engine_set());
         app = std::make_unique<kvnApp>();
         app->set_show_name("before.kvn");

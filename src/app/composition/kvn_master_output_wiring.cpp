@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "app/composition/kvn_app_render_services.h"
 #include "app/kvn_engine_objects.h"
 #include "app/kvn_shell_hooks.h"
 #include "render/kvn_render.h"
@@ -16,8 +17,13 @@ kvn_wptr<kvn_render>& master_output_ref() {
     return ref;
 }
 
+kvn_app_render_services& master_output_services() {
+    static kvn_app_render_services services;
+    return services;
+}
+
 void create_master_output() {
-    auto made = std::make_unique<kvn_render>();
+    auto made = std::make_unique<kvn_render>(master_output_services());
     master_output_ref() = kvn_wptr<kvn_render>(made.get());
     made.release();  // the widget registry's strong reference keeps it from here on
 }

@@ -11,7 +11,7 @@
 class kvn_editor;
 class kvn_set;
 
-// Installs the set's services and the show load's clear_set hook.
+// Installs the show load's clear_set hook.
 void kvn_install_set_wiring();
 void kvn_uninstall_set_wiring();
 
