@@ -191,7 +191,6 @@ bool kvnApp::on_init(const std::vector<wxString>& arguments) {
     kvn_shell::record_gui_thread();
     kvn_config_ref config;
     install_built_engine_objects();
-    osc_composition_.install(kvn_engine_objects::instance());
     if (!announcer_) announcer_ = std::make_unique<kvn_message_box_announcer>();
     for (const step& s : startup_steps(arguments)) {
         for (const wxString& name : s.names) announcer_->announce(name);

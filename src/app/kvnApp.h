@@ -19,7 +19,6 @@
 #include <wx/icon.h>
 #include <wx/string.h>
 
-#include "app/composition/kvn_osc_composition.h"
 #include "app/kvn_startup_announcer.h"
 #include "widgets/kvn_undo_history.h"
 
@@ -81,8 +80,6 @@ public:
     // A show load starts with none, so that it reports only its own errors.
     void clear_last_error_text() { last_error_text_.clear(); }
 
-    kvn_osc_composition& osc_composition() { return osc_composition_; }
-
     kvnFrame* main_frame() const { return main_frame_; }
     const wxString& command_line_show() const { return command_line_show_; }
     const wxIcon& icon() const { return icon_; }
@@ -135,7 +132,6 @@ private:
     std::unique_ptr<kvn_single_instance> single_instance_;
     std::unique_ptr<kvn_startup_announcer> announcer_;
     bool close_requested_ = false;
-    kvn_osc_composition osc_composition_;
     // Retries the close while a modal dialog's loop unwinds.
     std::unique_ptr<wxTimer> close_retry_;
     // The program's undo history, in the application context while the

@@ -5,12 +5,12 @@
 #include <wx/dcclient.h>
 #include <wx/log.h>
 
+#include "app/composition/kvn_master_output_wiring.h"
 #include "app/kvnApp.h"
 #include "app/kvnFrame.h"
 #include "app/kvn_engine_objects.h"
 #include "app/kvn_frame_clock.h"
 #include "app/kvn_gl_extension_check.h"
-#include "app/kvn_master_output_wiring.h"
 #include "app/kvn_shared_gl_context.h"
 #include "app/kvn_shell_hooks.h"
 #include "app/kvn_shell_services.h"

@@ -54,7 +54,7 @@ namespace {
 kvn_syncmaster* clip_as_syncmaster(const kvn_wptr<kvn_clip>& clip) { return clip.target(); }
 }  // namespace
 
-kvn_clip::kvn_clip() : kvn_pivot(false) {
+kvn_clip::kvn_clip(kvn_clip_services& clip_services) : kvn_pivot(false), services(clip_services) {
     set_clip_syncmaster_cast(&clip_as_syncmaster);
     create_children();
     reset();
@@ -103,7 +103,6 @@ void kvn_clip::create_receivers() {
 }
 
 kvn_clip::~kvn_clip() {
-    kvn_clip_services& services = kvn_get_clip_services();
     const bool owned = strong_count() > 0;
     if (media) {
         // Normally the registry still holds the clip here. When its owner has
@@ -162,7 +161,7 @@ void kvn_clip::set_media(kvn_cached_media* new_media, bool rewind) {
             new_media->mark_user(true, self_ref);
             new_media->set_user_active(true, self_ref);
         }
-        kvn_get_clip_services().detach_effect_owner(self_ref);
+        services.detach_effect_owner(self_ref);
     }
     const bool changed = new_media != media;
     media = new_media;
@@ -221,7 +220,7 @@ bool kvn_clip::drop_files(const std::set<wxString>& names) {
 void kvn_clip::load_media_from_library_index() {
     const int folder = library_folder ? static_cast<int>(library_folder->get_value()) : 0;
     const int file = library_file ? static_cast<int>(library_file->get_value()) : 0;
-    const wxString name = kvn_get_clip_services().library_media_name(folder, file);
+    const wxString name = services.library_media_name(folder, file);
     if (name.empty()) {
         library_folder_number = 0;
         library_file_number = 0;
@@ -250,7 +249,6 @@ int kvn_clip::set_in_layer(const kvn_wptr<kvn_widget>& layer, bool add) {
     else
         layer_users.erase(layer);
     publish_sync_snapshot();
-    kvn_clip_services& services = kvn_get_clip_services();
     if (layer_users.empty() && !kvn_is_shift_down() && services.editor_exists()) {
         services.remove_live_clip(kvn_wptr<kvn_clip>(this));
         return 0;
@@ -286,7 +284,7 @@ void kvn_clip::receive_notification(const t_widget_notification& notification) {
         kvn_pivot::receive_notification(notification);
         return;
     }
-    if (index == raise_index) kvn_get_clip_services().raise_live_clip(kvn_wptr<kvn_clip>(this));
+    if (index == raise_index) services.raise_live_clip(kvn_wptr<kvn_clip>(this));
     if (on_effect_notification(index, kind, notification.value)) return;
     if (index == audio_channel_index) {
         on_audio_channel_changed(notification.kind);

@@ -56,6 +56,7 @@ class kvn_cached_media;
 class kvn_choice;
 class kvn_combo;
 class kvn_clip_playbutton;
+class kvn_clip_services;
 class kvn_clip_audiochannels;
 class kvn_deletebutton;
 class kvn_effect_renderer;
@@ -106,12 +107,15 @@ public:
         double end = 0.0;
     };
 
-    kvn_clip();
+    // The services stay with the clip for its life (they must outlive it).
+    explicit kvn_clip(kvn_clip_services& services);
     // Leaves the media it holds, drops its effect parameters and its sync
     // queue.
     ~kvn_clip() override;
 
     int get_type_id() const override;
+    // What the clip asks of the program (also for the layers that show it).
+    kvn_clip_services& get_services() const { return services; }
     void receive_notification(const t_widget_notification& notification) override;
     // Loads the first of the names (not rewinding); answers true.
     bool drop_files(const std::set<wxString>& names) override;
@@ -420,6 +424,7 @@ private:
     // The chain has an effect (not "0-No-Effect") at that slot.
     bool slot_holds_effect(std::int32_t slot) const;
 
+    kvn_clip_services& services;
     kvn_cached_media* media = nullptr;
     wxString pending_name;
     std::unique_ptr<TiXmlElement> pending_element;

@@ -5,7 +5,6 @@
 #include <tinyxml.h>
 
 #include "clips/kvn_clip_audiochannels_outchannel.h"
-#include "clips/kvn_clip_audiochannels_outputs.h"
 #include "clips/kvn_clip_audiochannels_source.h"
 #include "foundation/xml/kvn_xml_lists.h"
 #include "media/kvn_cached_media.h"
@@ -17,9 +16,9 @@ constexpr const char* audio_routing_attribute = "audio_channel_routing";
 
 }  // namespace
 
-kvn_clip_audiochannels::kvn_clip_audiochannels(std::uint32_t owner_id)
+kvn_clip_audiochannels::kvn_clip_audiochannels(std::uint32_t owner_id, int output_count)
     : id_text(wxString::Format("%u", static_cast<unsigned>(owner_id))) {
-    const int count = audio_output_device_count();
+    const int count = std::max(output_count, 0);
     outputs.reserve(static_cast<std::size_t>(count));
     for (int index = 0; index < count; ++index) {
         outputs.push_back(std::make_unique<kvn_outchannel>(*this, index));

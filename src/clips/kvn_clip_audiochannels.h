@@ -3,8 +3,8 @@
 // channel that output plays, -1 for none; the routing as a whole is their
 // values in output order.
 //
-// The number of outputs is fixed at construction from the audio output
-// manager (kvn_clip_audiochannels_outputs.h). The media side follows the
+// The number of outputs is fixed at construction (the clip asks its
+// services for the audio output's channel count). The media side follows the
 // owning clip, found as this widget's parent (kvn_clip_audio_source): the
 // clip calls rebuild whenever its media changes and copy_from when it copies
 // another clip. Each output channel is named "channel/" + (index + 1) and
@@ -39,11 +39,11 @@ public:
     // "No relink in progress".
     static constexpr std::int32_t no_relink = kvn_no_index;
 
-    // Takes the number of output channels from the audio output manager
-    // and makes that many unrouted output channels. owner_id is the owning
+    // Makes output_count unrouted output channels (none for a count below
+    // 1). owner_id is the owning
     // clip's widget id; it tells this panel's ImGui items and drag payloads
     // apart from those of other clips.
-    explicit kvn_clip_audiochannels(std::uint32_t owner_id);
+    kvn_clip_audiochannels(std::uint32_t owner_id, int output_count);
     // Deletes the output channels from the last to the first.
     ~kvn_clip_audiochannels() override;
 

@@ -71,7 +71,7 @@ void kvn_clip::update_play_position() {
         if (auto* registry = kvn_app_context::current().registry())
             sync_key = registry->address_of(kvn_wptr<kvn_widget>(position.get())).Lower().ToStdString();
     }
-    const double queued = kvn_get_clip_services().has_clip_sync(sync_key);
+    const double queued = services.has_clip_sync(sync_key);
     double next = 0.0;
     if (!position->get_incoming_routes().empty()) {
         next = position->get_value();

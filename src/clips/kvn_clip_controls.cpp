@@ -30,7 +30,7 @@ public:
 }  // namespace
 
 void kvn_clip::create_screen_children() {
-    channels = std::make_unique<kvn_clip_audiochannels>(get_id());
+    channels = std::make_unique<kvn_clip_audiochannels>(get_id(), services.audio_output_count());
     add_child("Channels", channels.get());
     // The outputs take the clip as parent now that the routing has it, and
     // report their changes to it.
@@ -51,7 +51,6 @@ void kvn_clip::create_screen_children() {
 }
 
 void kvn_clip::on_button_notification(std::int32_t index) {
-    kvn_clip_services& services = kvn_get_clip_services();
     switch (index) {
         case delete_index:
             if (layer_users.empty()) services.remove_live_clip(kvn_wptr<kvn_clip>(this));
@@ -91,7 +90,6 @@ bool kvn_clip::is_cascading() const { return cascading->get_value() > 0.5f; }
 void kvn_clip::set_cascading(bool on) { cascading->setValue(on ? 1.0f : 0.0f); }
 
 bool kvn_clip::is_on_active_track() const {
-    kvn_clip_services& services = kvn_get_clip_services();
     for (const auto& layer : layer_users)
         if (services.is_layer_on_active_track(layer)) return true;
     return false;

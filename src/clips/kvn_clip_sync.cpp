@@ -23,7 +23,6 @@ void kvn_clip::publish_sync_snapshot() {
     s.volume_factor.store(audio_fade->get_scaled_value());
     s.cascading.store(is_cascading());
     s.silent_if_no_layer.store(kvn_config_ref()->get_bool("/audiomanager/clips/", "silent_if_no_layer", true));
-    kvn_clip_services& services = kvn_get_clip_services();
     double level = 1.0;
     for (const auto& layer : layer_users) level = std::min(level, services.layer_level(layer));
     s.layer_level.store(level);

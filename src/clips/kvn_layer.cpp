@@ -363,7 +363,7 @@ void kvn_layer::render_clip() {
 }
 
 void kvn_layer::raise_clip() {
-    if (clip_ref) kvn_get_clip_services().raise_live_clip(clip_ref);
+    if (clip_ref) clip_ref->get_services().raise_live_clip(clip_ref);
 }
 
 void kvn_layer::link_transform_sets(const std::vector<kvn_layer*>& layers) {

@@ -79,7 +79,7 @@ kvn_wptr<kvn_widget> layermgr_drop_target() {
 
 }  // namespace
 
-kvn_layermanager::kvn_layermanager() {
+kvn_layermanager::kvn_layermanager(kvn_track_services& track_services) : services(track_services) {
     layermgr_instance = this;
     const kvn_wptr<kvn_widget> me = strong_count() > 0 ? self() : kvn_wptr<kvn_widget>();
     set_window_name(translate("Layers"), me);
@@ -155,7 +155,7 @@ void kvn_layermanager::handle_mouseevent(const t_widget_mouse_event& event) {
 bool kvn_layermanager::accept_drop(const kvn_wptr<kvn_widget>& widget, std::int32_t /*index*/) {
     if (!widget || widget.target() == static_cast<kvn_widget*>(this)) return false;
     const int kind = widget->get_type_id();
-    if (kind == kvn_widget_kind::patch || kind == layermgr_set_kind) kvn_get_track_services().request_snapshot();
+    if (kind == kvn_widget_kind::patch || kind == layermgr_set_kind) services.request_snapshot();
     return true;
 }
 

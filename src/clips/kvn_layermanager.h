@@ -20,6 +20,7 @@
 #include "widgets/kvn_wptr.h"
 
 class kvn_layerpreviewbutton;
+class kvn_track_services;
 
 class kvn_layermanager : public virtual kvn_widget,
                          public kvn_address_layermanager,
@@ -27,7 +28,8 @@ class kvn_layermanager : public virtual kvn_widget,
 public:
     static constexpr int kind = 6;
 
-    kvn_layermanager();
+    // The services must outlive the manager.
+    explicit kvn_layermanager(kvn_track_services& services);
     ~kvn_layermanager() override;
     kvn_layermanager(const kvn_layermanager&) = delete;
     kvn_layermanager& operator=(const kvn_layermanager&) = delete;
@@ -64,5 +66,6 @@ public:
     std::int32_t get_layers_per_track() const override { return layer_count(); }
 
 private:
+    kvn_track_services& services;
     std::vector<kvn_wptr<kvn_layerpreviewbutton>> preview_buttons;
 };

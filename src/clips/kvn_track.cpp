@@ -36,7 +36,8 @@ bool track_fixture_mode() {
 
 }  // namespace
 
-kvn_track::kvn_track() : Crossfade(kvn_skin_elements::choice) {
+kvn_track::kvn_track(kvn_track_services& track_services)
+    : Crossfade(kvn_skin_elements::choice), services(track_services) {
     framebuffer = std::make_unique<FramebufferObject>();
     if (auto* registry = kvn_app_context::current().registry()) registry->add_updating_widget(self());
 

@@ -40,6 +40,7 @@ class TiXmlNode;
 class kvn_clip;
 class kvn_layer;
 class kvn_track_patch;
+class kvn_track_services;
 
 class kvn_track : public virtual kvn_widget, public kvn_layer_track, public kvn_previewable, public kvn_glslproxy {
 public:
@@ -51,7 +52,8 @@ public:
     // asks the master output to rebuild its composition.
     static constexpr std::int32_t mode_index = 2;
 
-    kvn_track();
+    // The services stay with the track for its life (they must outlive it).
+    explicit kvn_track(kvn_track_services& services);
     ~kvn_track() override;
     kvn_track(const kvn_track&) = delete;
     kvn_track& operator=(const kvn_track&) = delete;
@@ -180,6 +182,7 @@ public:
     const std::vector<kvn_wptr<kvn_layer>>& get_released_layers() const { return released_layers; }
 
 private:
+    kvn_track_services& services;
     // Deletes the most recently released layer, if any.
     void delete_newest_released_layer();
     // The uniform locations of slot i in the compositing program (sampler,

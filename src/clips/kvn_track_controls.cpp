@@ -34,7 +34,7 @@ bool kvn_track::is_crossfade_on() const { return Crossfade.get_value() > 0.5f; }
 
 void kvn_track::receive_notification(const t_widget_notification& notification) {
     if (static_cast<std::int32_t>(notification.id) == mode_index) {
-        if (notification.kind == kvn_combo::kind_chosen) kvn_get_track_services().request_composition_rebuild();
+        if (notification.kind == kvn_combo::kind_chosen) services.request_composition_rebuild();
         return;
     }
     if (static_cast<std::int32_t>(notification.id) == crossfade_index) {
@@ -72,7 +72,7 @@ bool kvn_track::drop_files(const std::set<wxString>& names) {
     for (const wxString& name : names) {
         auto* media = opener ? dynamic_cast<kvn_cached_media*>(opener->open_media(name, false, false)) : nullptr;
         if (!media) continue;
-        const kvn_wptr<kvn_clip> clip = kvn_get_track_services().add_live_clip(media);
+        const kvn_wptr<kvn_clip> clip = services.add_live_clip(media);
         if (kvn_trackmanager* manager = kvn_trackmanager::get()) manager->place_clip(clip, kvn_no_index, kvn_no_index);
     }
     return true;

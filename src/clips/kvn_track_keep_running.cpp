@@ -62,7 +62,7 @@ void kvn_track::load_keep_running(const kvn_wptr<kvn_track_patch>& patch, const 
     }
     selected_layer_index = kvn_no_index;
 
-    for (const auto& [id, clip] : clip_elements) load_patch_clip(patch, *clip, 0);
+    for (const auto& [id, clip] : clip_elements) load_patch_clip(services, patch, *clip, 0);
     const int fade = patch->get_fade_in_time();
     for (const auto& [slot, layer] : layer_elements)
         load_patch_layer(*this, patch, *layer, slot, 0, fade > 0 ? fade : 0);

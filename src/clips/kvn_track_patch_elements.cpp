@@ -29,9 +29,9 @@ int patch_clip_stored_id(const TiXmlElement& clip_element) {
     return inner ? patch_stored_int(*inner, "id") : kvn_no_index;
 }
 
-kvn_wptr<kvn_clip> load_patch_clip(const kvn_wptr<kvn_track_patch>& patch, const TiXmlElement& clip_element,
-                                   std::int32_t load_mode) {
-    const kvn_wptr<kvn_clip> clip = kvn_get_track_services().add_live_clip(nullptr);
+kvn_wptr<kvn_clip> load_patch_clip(kvn_track_services& services, const kvn_wptr<kvn_track_patch>& patch,
+                                   const TiXmlElement& clip_element, std::int32_t load_mode) {
+    const kvn_wptr<kvn_clip> clip = services.add_live_clip(nullptr);
     if (!clip) throw std::runtime_error("Null pointer");
     clip->load_xml(&clip_element, load_mode);
     patch->add_clip(clip);

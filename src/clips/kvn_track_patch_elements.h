@@ -11,6 +11,7 @@
 
 #include "widgets/kvn_wptr.h"
 
+class kvn_track_services;
 class TiXmlElement;
 class kvn_clip;
 class kvn_layer;
@@ -25,10 +26,11 @@ int patch_clip_stored_id(const TiXmlElement& clip_element);
 // The attribute as an int; -33 when missing or not a finite number.
 int patch_stored_int(const TiXmlElement& element, const char* name);
 
-// A live clip without media from the Live Editor loads the element and is
-// remembered by the patch. Throws "Null pointer" when no clip can be made.
-kvn_wptr<kvn_clip> load_patch_clip(const kvn_wptr<kvn_track_patch>& patch, const TiXmlElement& clip_element,
-                                   std::int32_t load_mode);
+// A live clip without media from the Live Editor (asked through services)
+// loads the element and is remembered by the patch. Throws "Null pointer"
+// when no clip can be made.
+kvn_wptr<kvn_clip> load_patch_clip(kvn_track_services& services, const kvn_wptr<kvn_track_patch>& patch,
+                                   const TiXmlElement& clip_element, std::int32_t load_mode);
 
 // A new layer in slot (-33: the first free one) loads the element and is
 // remembered by the patch; it sends its motor-fader feedback, and one above

@@ -25,7 +25,7 @@ void kvn_track::load_patch_xml(const kvn_wptr<kvn_track_patch>& patch, const TiX
     std::set<int> seen_clip_ids;
     for (const TiXmlElement* clip = element.FirstChildElement("Clip"); clip; clip = clip->NextSiblingElement("Clip")) {
         if (!seen_clip_ids.insert(patch_clip_stored_id(*clip)).second) continue;
-        load_patch_clip(patch, *clip, load_mode);
+        load_patch_clip(services, patch, *clip, load_mode);
     }
     clear_layers();
     for (const TiXmlElement* layer = element.FirstChildElement("Layer"); layer;

@@ -45,7 +45,7 @@ int kvn_track::get_fade_mode_index() const { return Mode.get_selection(); }
 
 void kvn_track::set_fade_mode(const wxString& text) {
     select_fade_mode(text);
-    kvn_get_track_services().request_composition_rebuild();
+    services.request_composition_rebuild();
 }
 
 void kvn_track::select_fade_mode(const wxString& text) {
@@ -90,7 +90,7 @@ const std::array<GLint, 3>& kvn_track::slot_uniforms(int slot) {
 }
 
 void kvn_track::on_change_wipemode() {
-    kvn_get_track_services().request_composition_rebuild();
+    services.request_composition_rebuild();
     const kvn_trackmanager* manager = kvn_trackmanager::get();
     const std::string source = manager ? manager->get_wipe_source() : std::string();
     needs_wipe_shader = false;

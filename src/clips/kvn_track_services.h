@@ -1,9 +1,8 @@
 // kvn_track_services: what the tracks and their managers ask of the program
 // around them (the OSC object's state publication, the master output's
-// composition, the Live Editor, the set). The shell installs its
-// implementation; until then, and in tests that install none, the defaults
-// answer: nothing to publish, no master output, no editor (no live clips),
-// no set.
+// composition, the Live Editor, the set). The composition hands the
+// program's implementation to the track manager, which hands it to its
+// tracks, and to the layer manager.
 //
 // GUI thread only.
 #pragma once
@@ -18,20 +17,15 @@ public:
     virtual ~kvn_track_services() = default;
 
     // The OSC object publishes the current values at its next state update.
-    virtual void request_state_update();
+    virtual void request_state_update() = 0;
     // The master output regenerates its composition shader before its next
     // composition (a track's wipe mode changed, a patch was played).
-    virtual void request_composition_rebuild();
+    virtual void request_composition_rebuild() = 0;
     // The Live Editor makes a clip for media at its default place; empty
     // without an editor.
-    virtual kvn_wptr<kvn_clip> add_live_clip(kvn_cached_media* media);
+    virtual kvn_wptr<kvn_clip> add_live_clip(kvn_cached_media* media) = 0;
     // The set marks the patch as its current one.
-    virtual void set_current_patch(const kvn_wptr<kvn_track_patch>& patch);
+    virtual void set_current_patch(const kvn_wptr<kvn_track_patch>& patch) = 0;
     // The set makes a snapshot patch of the tracks at its next update.
-    virtual void request_snapshot();
+    virtual void request_snapshot() = 0;
 };
-
-// The installed services (null: the defaults). The object must outlive its
-// installation.
-void kvn_set_track_services(kvn_track_services* services);
-kvn_track_services& kvn_get_track_services();

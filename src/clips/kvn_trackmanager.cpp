@@ -19,7 +19,7 @@ kvn_trackmanager*& live_track_manager() {
 
 }  // namespace
 
-kvn_trackmanager::kvn_trackmanager() {
+kvn_trackmanager::kvn_trackmanager(kvn_track_services& track_services) : services(track_services) {
     kvn_config_ref cfg;
     const int count = cfg->get(kvn_settings::windows_misc_track_count);
     set_window_name(translate("Tracks"), self());
@@ -56,7 +56,7 @@ void kvn_trackmanager::read_snippets() {
 
 void kvn_trackmanager::create_tracks(int count) {
     for (int i = 0; i < count; ++i) {
-        auto* track = new kvn_track();
+        auto* track = new kvn_track(services);
         tracks.emplace_back(track);
         track->set_address("/kvn/track/" + wxString::Format("%d", i + 1));
     }

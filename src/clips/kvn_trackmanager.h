@@ -26,6 +26,7 @@ class kvn_clip;
 class kvn_layer;
 class kvn_track;
 class kvn_track_patch;
+class kvn_track_services;
 
 class kvn_trackmanager : public virtual kvn_widget,
                          public kvn_address_trackmanager,
@@ -33,7 +34,8 @@ class kvn_trackmanager : public virtual kvn_widget,
 public:
     static constexpr int kind = 14;
 
-    kvn_trackmanager();
+    // The services go to every track too; they must outlive the manager.
+    explicit kvn_trackmanager(kvn_track_services& services);
     ~kvn_trackmanager() override;
     kvn_trackmanager(const kvn_trackmanager&) = delete;
     kvn_trackmanager& operator=(const kvn_trackmanager&) = delete;
@@ -108,6 +110,7 @@ public:
     kvn_wptr<kvn_address_layer> get_layer_of(const kvn_wptr<kvn_widget>& track, std::int32_t index) const override;
 
 private:
+    kvn_track_services& services;
     void read_snippets();
     void create_tracks(int count);
     void apply_start_state();

@@ -72,7 +72,7 @@ int kvn_trackmanager::free_layer_count() const { return kvn_layermanager::layer_
 
 void kvn_trackmanager::mark_track_changed(kvn_track* track) {
     if (kvn_shell::is_shutting_down() || !track) return;
-    kvn_get_track_services().request_state_update();
+    services.request_state_update();
     track->request_compile();
 }
 

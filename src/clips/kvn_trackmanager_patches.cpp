@@ -44,9 +44,9 @@ void kvn_trackmanager::load_patch(const kvn_wptr<kvn_track_patch>& patch, const 
                                               1.0, kvn_fade_kind::linear_to_rate);
             }
         }
-        kvn_get_track_services().set_current_patch(patch);
+        services.set_current_patch(patch);
         update_tracks();
-        kvn_get_track_services().request_composition_rebuild();
+        services.request_composition_rebuild();
     } catch (const std::exception&) {
         KVN_ERROR("track cannot load patch");
     }

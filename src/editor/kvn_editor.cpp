@@ -1,6 +1,6 @@
 // The editor's construction, tabs, values and notifications.
 #include "editor/kvn_editor.h"
-#include "app/kvn_set_wiring.h"
+#include "app/composition/kvn_set_wiring.h"
 
 #include <algorithm>
 #include <cmath>
@@ -33,9 +33,10 @@ const char* tab_label(std::int32_t tab_id) {
 
 }  // namespace
 
-kvn_editor::kvn_editor() : kvn_filesaveable("packed_showfile", "*.kvn", wxGetTranslation("Select a Kovanta File")) {
+kvn_editor::kvn_editor(kvn_clip_services& clip_services)
+    : kvn_filesaveable("packed_showfile", "*.kvn", wxGetTranslation("Select a Kovanta File")) {
     kiosk_overlay = std::make_unique<kvn_textbutton>();
-    live_view = std::make_unique<kvn_live_editor>();
+    live_view = std::make_unique<kvn_live_editor>(clip_services);
     build_command_receivers();
     kvn_editor_instance = this;
     address_show().editor = kvn_wptr<kvn_address_subresolver>(this);

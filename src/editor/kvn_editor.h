@@ -33,6 +33,7 @@
 
 class kvn_cached_media;
 class kvn_clip;
+class kvn_clip_services;
 class kvn_live_editor;
 class kvn_editor_tab_content;
 class kvn_show_model;
@@ -58,7 +59,8 @@ public:
     static constexpr std::int32_t flipflop_index = 4;
     static constexpr std::int32_t command_delay_ms = 100;
 
-    kvn_editor();
+    // The Live Editor's clips keep the clip services.
+    explicit kvn_editor(kvn_clip_services& clip_services);
     ~kvn_editor() override;
 
     // ---- widget -----------------------------------------------------------

@@ -1,8 +1,8 @@
 // The editor as the show object: the show file, the project base path and
 // the report of a load's issues. The work is done by kvn_show_archive and
 // kvn_project_paths; the editor keeps the base path and the show's name.
+#include "app/composition/kvn_track_wiring.h"
 #include "app/kvnApp.h"
-#include "app/kvn_track_wiring.h"
 #include "editor/kvn_editor.h"
 #include "editor/kvn_linksunten.h"
 #include "foundation/files/kvn_loading_file_version.h"

@@ -37,7 +37,7 @@ kvn_live_editor::~kvn_live_editor() {
     }
 }
 
-kvn_wptr<kvn_clip> kvn_live_editor::create_clip() { return kvn_wptr<kvn_clip>(new kvn_clip()); }
+kvn_wptr<kvn_clip> kvn_live_editor::create_clip() { return kvn_wptr<kvn_clip>(new kvn_clip(services)); }
 
 std::pair<std::int32_t, std::int32_t> kvn_live_editor::pointer_canvas_position() const { return {0, 0}; }
 

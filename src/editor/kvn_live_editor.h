@@ -19,13 +19,15 @@
 
 class kvn_cached_media;
 class kvn_clip;
+class kvn_clip_services;
 
 class kvn_live_editor {
 public:
     // The place that stands for "where the pointer is".
     static constexpr std::int32_t pointer_place = -33;
 
-    kvn_live_editor() = default;
+    // The clips it makes keep the services.
+    explicit kvn_live_editor(kvn_clip_services& clip_services) : services(clip_services) {}
     // Every clip of the list is removed, the last first.
     ~kvn_live_editor();
     kvn_live_editor(const kvn_live_editor&) = delete;
@@ -51,5 +53,6 @@ private:
     std::pair<std::int32_t, std::int32_t> pointer_canvas_position() const;
     kvn_wptr<kvn_clip> append(const kvn_wptr<kvn_clip>& clip, std::int32_t x, std::int32_t y);
 
+    kvn_clip_services& services;
     std::vector<kvn_wptr<kvn_clip>> clips;
 };

@@ -41,8 +41,10 @@ bool patch_title_reads_as_number(const wxString& text) {
 
 }  // namespace
 
-kvn_patch::kvn_patch()
-    : element(std::make_unique<TiXmlElement>(patch_element_name)), sequel_switch(kvn_skin_elements::choice) {
+kvn_patch::kvn_patch(kvn_set& owner)
+    : element(std::make_unique<TiXmlElement>(patch_element_name)),
+      sequel_switch(kvn_skin_elements::choice),
+      owner_set(owner) {
     const float s = get_dpi_scale();
     small_rect = kvn_rect(0.0f, 0.0f, 150.0f * s, 150.0f * s);
     large_rect = kvn_rect(0.0f, 0.0f, 200.0f * s, 200.0f * s);

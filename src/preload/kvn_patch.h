@@ -48,6 +48,7 @@
 class TiXmlElement;
 class TiXmlNode;
 class kvn_track;
+class kvn_set;
 
 class kvn_patch : public kvn_previewable, public kvn_track_patch, public kvn_instancecounted<kvn_patch> {
 public:
@@ -69,8 +70,9 @@ public:
     static constexpr float kind_click = 1.0f;
     static constexpr float kind_control_changed = 23.0f;
 
-    // Needs a widget registry (the controls are registered children).
-    kvn_patch();
+    // Needs a widget registry (the controls are registered children). The
+    // set that owns the patch outlives it.
+    explicit kvn_patch(kvn_set& owner);
     ~kvn_patch() override;
 
     int get_type_id() const override { return kind; }
@@ -242,4 +244,5 @@ private:
     wxString unlisted_fade_mode;
     // Set while an owner's setter moves the load index: no suffix rule then.
     bool setting_load_index = false;
+    kvn_set& owner_set;
 };

@@ -154,7 +154,7 @@ void kvn_patch::draw_context_menu() {
         ImGui::OpenPopup(name.c_str());
     if (ImGui::BeginPopup(name.c_str())) {
         if (ImGui::MenuItem(translate("Delete").utf8_str())) {
-            if (kvn_set* set = kvn_set::instance()) set->remove_patch(this);
+            owner_set.remove_patch(this);
         }
         ImGui::EndPopup();
     }

@@ -87,7 +87,8 @@ void kvn_patch::stop() {
     stop_button.set_toggled(true);
     pause_button.set_toggled(true);
     drop_expired();
-    for (const kvn_wptr<kvn_clip>& clip : made_clips) kvn_get_clip_services().remove_live_clip(clip);
+    for (const kvn_wptr<kvn_clip>& clip : made_clips)
+        if (clip) clip->get_services().remove_live_clip(clip);
     made_clips.clear();
     kvn_trackmanager* manager = kvn_trackmanager::get();
     for (const kvn_wptr<kvn_layer>& layer : made_layers) {
@@ -134,10 +135,9 @@ void kvn_patch::prepare_media() {
 }
 
 void kvn_patch::check_load_index() {
-    const kvn_set* set = kvn_set::instance();
     const int load_index = get_load_index();
-    if (load_index <= 0 || !set) return;
-    const wxString list = set->list_same_load_index(this, load_index);
+    if (load_index <= 0) return;
+    const wxString list = owner_set.list_same_load_index(this, load_index);
     if (list.empty()) return;
     kvn_messagebox box(nullptr,
                        translate("Warning, IO load index already taken") + ":\n\n" + list + "\n" +
@@ -158,9 +158,7 @@ void kvn_patch::receive_notification(const t_widget_notification& notification) 
         case index_play: play(); break;
         case index_pause: toggle_pause(); break;
         case index_stop: stop(); break;
-        case index_delete:
-            if (kvn_set* set = kvn_set::instance()) set->remove_patch(this);
-            break;
+        case index_delete: owner_set.remove_patch(this); break;
         case index_minimize:
             toggle_maximize();
             check_load_index();
@@ -200,19 +198,14 @@ bool kvn_patch::dropped_on(const kvn_wptr<kvn_widget>& target, std::uint32_t /*v
 
 bool kvn_patch::accept_drop(const kvn_wptr<kvn_widget>& other) {
     if (!other || other.target() == static_cast<kvn_widget*>(this)) return false;
-    kvn_set* set = kvn_set::instance();
     switch (other->get_type_id()) {
-        case kvn_widget_kind::status_field:
-            if (set) set->remove_patch(this);
-            break;
+        case kvn_widget_kind::status_field: owner_set.remove_patch(this); break;
         case kvn_layermanager::kind:
         case kvn_widget_kind::editor:
             refresh_pause_button();
             play_onto(get_playout_track());
             break;
-        case kvn_widget_kind::patch:
-            if (set) set->move_patch(this, dynamic_cast<kvn_patch*>(other.target()));
-            break;
+        case kvn_widget_kind::patch: owner_set.move_patch(this, dynamic_cast<kvn_patch*>(other.target())); break;
         case kvn_track::kind:
             refresh_pause_button();
             play_onto(kvn_wptr<kvn_track>(dynamic_cast<kvn_track*>(other.target())));
@@ -224,9 +217,11 @@ bool kvn_patch::accept_drop(const kvn_wptr<kvn_widget>& other) {
             if (auto* button = dynamic_cast<kvn_preloadbutton*>(other.target())) button->store_patch(*element);
             break;
         case kvn_widget_kind::map_facet:
-            if (set) kvn_get_set_services().connect_io_key(other, set->self(), "/kvn/set", position);
+            owner_set.get_services().connect_io_key(other, owner_set.self(), "/kvn/set", position);
             break;
-        case kvn_widget_kind::playlist_cell: kvn_get_set_services().drop_patch_on_playlist_cell(other, *element); break;
+        case kvn_widget_kind::playlist_cell:
+            owner_set.get_services().drop_patch_on_playlist_cell(other, *element);
+            break;
         default: break;
     }
     return true;

@@ -25,16 +25,8 @@
 #include "widgets/undo_group_scope.h"
 #include "widgets/undo_step.h"
 
-namespace {
-
-kvn_set*& live_set() {
-    static kvn_set* set = nullptr;
-    return set;
-}
-
-}  // namespace
-
-kvn_set::kvn_set() : kvn_filesaveable("set", "*.kvs", translate("Select a Set File")) {
+kvn_set::kvn_set(kvn_set_services& set_services)
+    : kvn_filesaveable("set", "*.kvs", translate("Select a Set File")), services(set_services) {
     kvn_config_ref cfg;
     template_name = wxString::FromUTF8(cfg->get(kvn_settings::windows_misc_set_last_name));
     template_fade_mode = wxString::FromUTF8(cfg->get(kvn_settings::windows_misc_set_last_fademode));
@@ -45,12 +37,10 @@ kvn_set::kvn_set() : kvn_filesaveable("set", "*.kvs", translate("Select a Set Fi
     set_address("/kvn/set");
     set_name(translate("set - drag from layermanager to create snapshots"));
     address_show().set = kvn_wptr<kvn_address_set>(this);
-    live_set() = this;
     push_undo_state(kvn_undo_mode::initial_state);
 }
 
 kvn_set::~kvn_set() {
-    if (live_set() == this) live_set() = nullptr;
     kvn_config_ref cfg;
     if (!template_name.empty())
         cfg->set(kvn_settings::windows_misc_set_last_name, std::string(template_name.utf8_str()));
@@ -61,8 +51,6 @@ kvn_set::~kvn_set() {
     }
     delete_all_patches();
 }
-
-kvn_set* kvn_set::instance() { return live_set(); }
 
 void kvn_set::build_track_count_texts() {
     const kvn_trackmanager* manager = kvn_trackmanager::get();
@@ -175,7 +163,7 @@ void kvn_set::renumber() {
     for (int i = 0; i < patch_count(); ++i) {
         if (kvn_patch* patch = patch_at(i)) patch->set_index(i);
     }
-    kvn_get_set_services().mark_show_modified(true);
+    services.mark_show_modified(true);
 }
 
 void kvn_set::record_undo_step() {

@@ -11,8 +11,7 @@
 // it creates them, and deletes them when it removes them (at the next frame
 // update) or clears.
 //
-// One set at a time (instance()); it needs a widget registry. GUI thread
-// only.
+// It needs a widget registry. GUI thread only.
 #pragma once
 #include <tinyxml.h>
 
@@ -30,6 +29,7 @@
 #include "widgets/kvn_undoable.h"
 
 class kvn_patch;
+class kvn_set_services;
 class kvn_button;
 class kvn_ioreceiver_widget_indexed;
 
@@ -53,11 +53,12 @@ public:
     static constexpr int index_active_indexed = 8;
     static constexpr int index_active_action = 9;
 
-    kvn_set();
+    // The services stay with the set for its life (they must outlive it).
+    explicit kvn_set(kvn_set_services& services);
     ~kvn_set() override;
 
-    // The live set; null while there is none.
-    static kvn_set* instance();
+    // What the set and its patches ask of the program.
+    kvn_set_services& get_services() const { return services; }
 
     int get_type_id() const override { return kind; }
     void handle_mouseevent(const t_widget_mouse_event&) override {}
@@ -137,6 +138,7 @@ public:
     std::size_t undo_depth() const { return undo_history.size(); }
 
 private:
+    kvn_set_services& services;
     void build_children();
     // Made when the set is, or at the first drawing when the tracks came
     // later.

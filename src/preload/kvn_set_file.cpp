@@ -55,7 +55,7 @@ void kvn_set::build_set_document(TiXmlDocument& document) {
     }
     environment.InsertEndChild(tracks);
     TiXmlElement render("Render");
-    kvn_get_set_services().store_render(render);
+    services.store_render(render);
     environment.InsertEndChild(render);
     TiXmlElement root(set_root_name);
     root.InsertEndChild(environment);
@@ -71,8 +71,8 @@ bool kvn_set::save_file(wxFileName file) {
         build_set_document(document);
         if (!document.SaveFile()) throw std::runtime_error("cannot write the set file");
         const wxFileName& target = saving_target().IsOk() ? saving_target() : file;
-        kvn_get_set_services().set_show_name(target.GetFullPath());
-        kvn_get_set_services().mark_show_modified(false);
+        services.set_show_name(target.GetFullPath());
+        services.mark_show_modified(false);
         return true;
     } catch (const std::exception&) {
         KVN_ERROR("Cannot save set");
@@ -119,13 +119,13 @@ bool kvn_set::load_file(wxFileName file) {
     const TiXmlElement* root = document.FirstChildElement(set_root_name);
     for (const TiXmlElement* child = root->FirstChildElement("KovantaPatch_V2_0"); child;
          child = child->NextSiblingElement("KovantaPatch_V2_0")) {
-        auto* patch = new kvn_patch();
+        auto* patch = new kvn_patch(*this);
         append_patch(patch);
         patch->load_xml(child, 0);
     }
     load_environment(*root);
     renumber();
-    kvn_get_set_services().set_show_name(file.GetFullPath());
+    services.set_show_name(file.GetFullPath());
     return true;
 }
 
@@ -145,7 +145,7 @@ void kvn_set::load_environment(const TiXmlElement& root) {
     }
     const TiXmlElement* render = environment->FirstChildElement("Render");
     const TiXmlElement* output = render ? render->FirstChildElement() : nullptr;
-    if (output) kvn_get_set_services().load_render(*output, now);
+    if (output) services.load_render(*output, now);
 }
 
 bool kvn_set::load_from_path(const wxString& path) {
@@ -153,7 +153,7 @@ bool kvn_set::load_from_path(const wxString& path) {
     TiXmlDocument before = get_undo_state();
     delete_all_patches();
     if (load_from(path)) {
-        kvn_get_set_services().set_show_name(path);
+        services.set_show_name(path);
         return true;
     }
     set_undo_state(before);
@@ -189,7 +189,7 @@ void kvn_set::set_undo_state(TiXmlDocument state) {
     if (!root) return;
     delete_all_patches();
     for (const TiXmlElement* child = root->FirstChildElement(); child; child = child->NextSiblingElement()) {
-        auto* patch = new kvn_patch();
+        auto* patch = new kvn_patch(*this);
         append_patch(patch);
         patch->load_xml(child, 0);
     }
@@ -210,7 +210,7 @@ void kvn_set::request_create_with(int track_count) {
 }
 
 kvn_patch* kvn_set::create_patch(int n) {
-    auto* patch = new kvn_patch();
+    auto* patch = new kvn_patch(*this);
     if (!template_name.empty()) patch->set_title(template_name);
     if (!template_fade_mode.empty()) {
         patch->set_fade_mode(template_fade_mode);

@@ -1,9 +1,8 @@
 // kvn_set_services: what the set and its patches ask of the program around
 // them (the show name and its modified mark, the master output's element
 // in set files, the playlist's trigger cells and the IO map's keys). The
-// shell installs its implementation; until then, and in tests that install
-// none, the defaults answer: no show name to keep, no master output, no
-// playlist, and an IO map key connects the set without a delta.
+// composition hands the program's implementation to the set; its patches
+// reach it through their set.
 //
 // GUI thread only.
 #pragma once
@@ -21,24 +20,18 @@ public:
     virtual ~kvn_set_services() = default;
 
     // The show takes the path as its name.
-    virtual void set_show_name(const wxString& path);
+    virtual void set_show_name(const wxString& path) = 0;
     // The show has unsaved changes (true) or was just saved (false).
-    virtual void mark_show_modified(bool modified);
+    virtual void mark_show_modified(bool modified) = 0;
     // Appends the master output's own element to render; nothing without a
     // master output.
-    virtual void store_render(TiXmlElement& render);
+    virtual void store_render(TiXmlElement& render) = 0;
     // The master output reads element (engine time in ms); nothing without
     // a master output.
-    virtual void load_render(const TiXmlElement& element, std::int32_t engine_time_ms);
+    virtual void load_render(const TiXmlElement& element, std::int32_t engine_time_ms) = 0;
     // A playlist cell makes trigger cells for the patch's clips.
-    virtual void drop_patch_on_playlist_cell(const kvn_wptr<kvn_widget>& cell, const TiXmlElement& patch);
-    // An IO map key makes a mapping line to address with the delta; the
-    // default connects the key to the set's widget (no delta).
+    virtual void drop_patch_on_playlist_cell(const kvn_wptr<kvn_widget>& cell, const TiXmlElement& patch) = 0;
+    // An IO map key makes a mapping line to address with the delta.
     virtual void connect_io_key(const kvn_wptr<kvn_widget>& key, const kvn_wptr<kvn_widget>& set,
-                                const wxString& address, std::int32_t delta);
+                                const wxString& address, std::int32_t delta) = 0;
 };
-
-// The installed services (null: the defaults). The object must outlive its
-// installation.
-void kvn_install_set_services(kvn_set_services* services);
-kvn_set_services& kvn_get_set_services();

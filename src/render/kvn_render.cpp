@@ -15,7 +15,7 @@
 #include "foundation/report/kvn_report.h"
 #include "foundation/system/kvn_shell_state.h"
 #include "media/kvn_texture_pool.h"
-#include "render/kvn_render_hooks.h"
+#include "render/kvn_render_services.h"
 #include "widgets/kvn_address_show.h"
 
 namespace {
@@ -64,7 +64,8 @@ const wxString& kvn_render::no_effect_name() {
     return name;
 }
 
-kvn_render::kvn_render() : measured_luminance(get_current_color()), final_effect_name(no_effect_name()) {
+kvn_render::kvn_render(kvn_render_services& render_services)
+    : services(render_services), measured_luminance(get_current_color()), final_effect_name(no_effect_name()) {
     framebuffer = std::make_unique<FramebufferObject>();
     set_address("/kvn/render");
     live_render() = this;
@@ -116,10 +117,8 @@ void kvn_render::set_up_children() {
 }
 
 void kvn_render::open_camera_memory() {
-    const auto& open = render_hooks().open_virtual_camera_memory;
-    if (!open) return;
     try {
-        open();
+        services.open_virtual_camera_memory();
     } catch (const std::exception&) {
         KVN_INFO("S018: Exception during syphon / ipc / ndi init");
     }

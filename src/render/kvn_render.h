@@ -38,6 +38,7 @@
 #include "widgets/kvn_address_subresolver.h"
 #include "widgets/kvn_textbutton.h"
 
+class kvn_render_services;
 class FramebufferObject;
 class TiXmlElement;
 class TiXmlNode;
@@ -63,7 +64,9 @@ public:
         rotation_index = 12,
     };
 
-    kvn_render();
+    // The services stay with the master output for its life (they must
+    // outlive it).
+    explicit kvn_render(kvn_render_services& services);
     ~kvn_render() override;
     kvn_render(const kvn_render&) = delete;
     kvn_render& operator=(const kvn_render&) = delete;
@@ -147,6 +150,7 @@ public:
     float preview_final_effect = 1.0f;
 
 private:
+    kvn_render_services& services;
     void set_up_children();
     void open_camera_memory();
     // ---- composition (kvn_render_compose.cpp) ----

@@ -21,7 +21,7 @@
 #include "media/kvn_texture_pool.h"
 #include "render/kvn_output_sink.h"
 #include "render/kvn_render.h"
-#include "render/kvn_render_hooks.h"
+#include "render/kvn_render_services.h"
 
 namespace {
 
@@ -160,9 +160,7 @@ void kvn_render::render_mapped_output(int width, int height) {
     gl_capability_guard texturing(GL_TEXTURE_2D, true);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, output_texture);
-    if (const auto& keystone = render_hooks().render_keystone_output) {
-        keystone(mapped_output_texture);
-    } else {
+    if (!services.render_keystone_output(mapped_output_texture)) {
         framebuffer->attach_texture(GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, mapped_output_texture, 0, 0);
         glClear(GL_COLOR_BUFFER_BIT);
         draw_textured_rect(master_unit_square(), 1.0, 1.0, output_texture);
@@ -176,7 +174,6 @@ void kvn_render::copy_to_outputs(int width, int height) {
 }
 
 void kvn_render::update_preview(kvn_preview_size size, bool with_shading) {
-    const auto& before_keystone = render_hooks().is_record_before_keystone;
-    const bool composed = before_keystone ? before_keystone() : true;
+    const bool composed = services.is_record_before_keystone();
     render_preview(composed ? output_texture : mapped_output_texture, size, with_shading);
 }

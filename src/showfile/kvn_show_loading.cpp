@@ -2,8 +2,9 @@
 
 #include <fstream>
 
+#include "app/composition/kvn_set_wiring.h"
 #include "app/kvnApp.h"
-#include "app/kvn_set_wiring.h"
+#include "app/kvn_shell_hooks.h"
 #include "editor/kvn_editor.h"
 #include "foundation/config/kvn_config.h"
 #include "foundation/desktop/kvn_render_blocking.h"

@@ -151,7 +151,7 @@ protected:
         return kvn_test::pump_until([until] { return kvn_shell::frame_counter() >= until; }, 20s);
     }
     void send(const std::string& arguments) {
-        kvn_osc* osc = program.app ? program.app->osc_composition().osc() : nullptr;
+        kvn_osc* osc = program.app ? program.composition.osc_composition().osc() : nullptr;
         const int port = osc ? osc->receive_port().value_or(-1) : -1;
         ASSERT_GT(port, 0) << "the program listens for OSC";
         ASSERT_TRUE(run("oscsend 127.0.0.1 " + std::to_string(port) + " " + arguments)) << arguments;

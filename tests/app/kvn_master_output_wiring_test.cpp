@@ -3,11 +3,11 @@
 // requests, the clips' master opacity and the per-frame call.
 #include <gtest/gtest.h>
 
+#include "app/composition/kvn_app_clip_services.h"
+#include "app/composition/kvn_app_track_services.h"
 #include "app/composition/kvn_composition.h"
-#include "app/kvn_app_clip_services.h"
-#include "app/kvn_app_track_services.h"
+#include "app/composition/kvn_master_output_wiring.h"
 #include "app/kvn_engine_objects.h"
-#include "app/kvn_master_output_wiring.h"
 #include "app/kvn_shell_hooks.h"
 #include "render/kvn_master_output_fixture.h"
 

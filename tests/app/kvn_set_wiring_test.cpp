@@ -3,9 +3,10 @@
 // it, and the tracks' played patches and snapshot requests reach it. A
 // patch's controls are its named children, aimed at the patch. Set files
 // named to the show loader replace the set's patches.
-#include "app/kvn_set_wiring.h"
+#include "app/composition/kvn_set_wiring.h"
+#include "app/composition/kvn_app_track_services.h"
 #include "app/composition/kvn_composition.h"
-#include "app/kvn_app_track_services.h"
+#include "app/kvn_shell_hooks.h"
 #include "editor/kvn_editor.h"
 #include "editor/kvn_editor_tab_content.h"
 #include "showfile/kvn_show_loading.h"
@@ -23,12 +24,10 @@ protected:
         patchset_test::SetUp();
         if (HasFatalFailure()) return;
         set_ref.destroy_target();  // the editor makes the one set
-        kvn_install_set_wiring();
-        editor = std::make_unique<kvn_editor>();
+        editor = std::make_unique<kvn_editor>(clip_services);
     }
     void TearDown() override {
         editor.reset();
-        kvn_uninstall_set_wiring();
         patchset_test::TearDown();
     }
     std::unique_ptr<kvn_editor> editor;
@@ -37,7 +36,6 @@ protected:
 TEST_F(set_wiring_test, the_editor_makes_the_one_set_for_its_tab_and_the_show) {
     kvn_set* set = engine_set();
     ASSERT_NE(set, nullptr);
-    EXPECT_EQ(kvn_set::instance(), set);
     EXPECT_NE(editor->get_tab_content(kvn_editor::set), nullptr);
     EXPECT_EQ(kvn_show_parts::instance().get(kvn_show_part::set), static_cast<kvn_filesaveable*>(set));
     set_ref = kvn_wptr<kvn_set>(set);
@@ -50,13 +48,12 @@ TEST_F(set_wiring_test, the_editor_makes_the_one_set_for_its_tab_and_the_show) {
     EXPECT_FALSE(registry->resolve_address("/kvn/patch/3"));
 
     // The application's track services.
-    kvn_set_track_services(&kvn_app_track_services());
-    kvn_get_track_services().set_current_patch(kvn_wptr<kvn_track_patch>(set->patch_at(1)));
+    kvn_track_services& program = kvn_app_track_services();
+    program.set_current_patch(kvn_wptr<kvn_track_patch>(set->patch_at(1)));
     EXPECT_EQ(set->current_patch(), set->patch_at(1));
-    kvn_get_track_services().request_snapshot();
+    program.request_snapshot();
     EXPECT_TRUE(set->has_create_request());
     EXPECT_EQ(set->requested_track_count(), 1);
-    kvn_set_track_services(&services);
 
     kvn_composition().clear_set();
     EXPECT_EQ(set->patch_count(), 0);

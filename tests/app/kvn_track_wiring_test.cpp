@@ -6,8 +6,8 @@
 
 #include <fstream>
 
+#include "app/composition/kvn_track_wiring.h"
 #include "app/kvn_engine_objects.h"
-#include "app/kvn_track_wiring.h"
 #include "clips/kvn_clip_services.h"
 #include "clips/kvn_layer_track.h"
 #include "clips/kvn_layermanager_fixture.h"
@@ -74,8 +74,7 @@ TEST_F(TrackWiring, ClipServicesPlaceOnTheActiveTrackWithTheDefaultFadeIn) {
     tracks.select_track(0);
     (*cfg)->set(kvn_settings::windows_misc_layer_default_fadein, 500);
     const kvn_wptr<kvn_clip> clip = make_clip();
-    kvn_clip_services& clip_services = kvn_get_clip_services();
-    ASSERT_EQ(&clip_services, &kvn_app_clip_services());
+    kvn_clip_services& clip_services = kvn_app_clip_services();
     tracks.place_clip({}, -33, 0);  // slot 0 taken: the clip goes to slot 1
     clip_services.place_on_active_track(clip);
 
@@ -116,7 +115,7 @@ TEST_F(TrackWiring, LoadingAShowRebuildsTheTracks) {
     kvn_test::temp_home home;
     one_line_part part;
     kvn_show_parts::instance().install(kvn_show_part::set, &part);
-    kvn_editor editor;
+    kvn_editor editor(kvn_app_clip_services());
     const wxString show = wxString::FromUTF8((home.root() / "tracks").string()) + editor.wildcard_extension();
     ASSERT_TRUE(editor.save_to_path(show));
     kvn_trackmanager& tracks = *engine_track_manager();

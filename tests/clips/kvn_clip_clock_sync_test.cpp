@@ -26,7 +26,8 @@ class ClipSync : public clip_test {
 protected:
     void SetUp() override {
         clip_test::SetUp();
-        kvn_set_clip_services(&levels);
+        services_in_use = &levels;
+        clip = make_clip();
     }
     level_services levels;
 };
@@ -60,7 +61,7 @@ TEST_F(ClipSync, GainFollowsVolumeLayersAndMaster) {
         clip->audio_fade_slider().set_scaled_value(c.volume, true);
         std::vector<kvn_clip*> layers;
         for (int i = 0; i < c.layers; ++i) {
-            layers.push_back(new kvn_clip);
+            layers.push_back(make_clip());
             clip->set_in_layer(layers.back()->self(), true);
         }
         frame_after(0.0);
@@ -137,7 +138,7 @@ TEST_F(ClipSync, DecoderThreadReadsWhileTheGuiThreadPlays) {
         }
     });
     std::vector<kvn_clip*> layers;
-    for (int i = 0; i < 8; ++i) layers.push_back(new kvn_clip);
+    for (int i = 0; i < 8; ++i) layers.push_back(make_clip());
     while (!running.load()) std::this_thread::yield();
     int wraps = 0;
     for (int i = 0; i < 400; ++i) {

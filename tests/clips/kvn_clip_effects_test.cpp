@@ -157,7 +157,7 @@ TEST_F(clip_effects_test, SelectorsResolveToChainEntriesWithSlots) {
 }
 
 TEST_F(clip_effects_test, CopyTakesTheOtherChainIntoTheCombos) {
-    auto* other = new kvn_clip;
+    auto* other = new kvn_clip(services);
     other->set_effect_names({"Kaleido", "Glow"});
     clip->create_panel_widgets();
     clip->copy_effects_from(*other);

@@ -18,6 +18,7 @@
 #include "foundation/report/kvn_report.h"
 #include "foundation/system/kvn_shell_state.h"
 #include "media/kvn_cached_media.h"
+#include "support/kvn_fake_clip_services.h"
 #include "widgetkinds/kvn_slider.h"
 #include "widgets/kvn_modifier_keys.h"
 #include "widgets/kvn_random15.h"
@@ -63,7 +64,7 @@ private:
 };
 
 // Services that record what the clip asks of the program.
-class clip_fake_services : public kvn_clip_services {
+class clip_fake_services : public default_clip_services {
 public:
     double has_clip_sync(const std::string& /*key*/) override { return queued_sync; }
     void remove_clip_sync(const std::string& key) override { removed_sync_keys.push_back(key); }
@@ -76,8 +77,10 @@ public:
     }
     void detach_effect_owner(const kvn_wptr<kvn_clip>& /*clip*/) override { ++effect_detaches; }
     void drop_owner_parameters(const kvn_wptr<kvn_clip>& /*clip*/) override { ++effect_drops; }
+    int audio_output_count() override { return audio_outputs; }
 
     double queued_sync = -33.0;
+    int audio_outputs = 2;
     bool editor = true;
     int live_clip_removals = 0;
     int live_clip_raises = 0;
@@ -96,13 +99,11 @@ protected:
         kvn_shell::set_engine_time(1000.0);
         fade_random().set_seed(7);
         registry = std::make_unique<kvn_widgetregistry>();
-        kvn_set_clip_services(&services);
         kvn_set_shift_key_reader([] { return false; });
-        clip = new kvn_clip;
+        clip = make_clip();
     }
     void TearDown() override {
         registry.reset();
-        kvn_set_clip_services(nullptr);
         kvn_set_shift_key_reader({});
         cfg.reset();
     }
@@ -112,12 +113,14 @@ protected:
     clip_fake_media& give_media(unsigned frames = 100, float duration = 40.0f, int kind = kvn_media_kind::movie) {
         if (media) {
             clip->set_media(nullptr, true);
-            clip = new kvn_clip;
+            clip = make_clip();
         }
         media = std::make_unique<clip_fake_media>(frames, duration, kind);
         clip->set_media(media.get(), true);
         return *media;
     }
+    // A new clip (held by the registry) with the services in use.
+    kvn_clip* make_clip() { return new kvn_clip(*services_in_use); }
     // Moves the engine clock on and runs one frame.
     void frame_after(double ms) {
         kvn_shell::set_engine_time(kvn_shell::engine_time() + ms);
@@ -127,6 +130,8 @@ protected:
     std::unique_ptr<kvn_config_ref> cfg;
     std::unique_ptr<kvn_widgetregistry> registry;
     clip_fake_services services;
+    // What make_clip hands to the clips it makes.
+    kvn_clip_services* services_in_use = &services;
     std::unique_ptr<clip_fake_media> media;
     kvn_clip* clip = nullptr;
 };

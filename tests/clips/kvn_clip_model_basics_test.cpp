@@ -2,6 +2,7 @@
 // media library without a server and what a dying clip lets go of.
 #include <gtest/gtest.h>
 
+#include "app/composition/kvn_app_clip_services.h"
 #include "clips/kvn_clip_fixture.h"
 #include "clips/kvn_clip_play_modes.h"
 #include "support/kvn_test_env.h"
@@ -98,8 +99,8 @@ TEST_F(ClipModel, LastLayerLeavingRemovesTheClipUnlessShiftIsHeld) {
         services.live_clip_removals = 0;
         services.editor = c.editor;
         kvn_set_shift_key_reader([shift = c.shift] { return shift; });
-        auto* first = new kvn_clip;
-        auto* second = new kvn_clip;
+        auto* first = make_clip();
+        auto* second = make_clip();
         EXPECT_EQ(clip->set_in_layer(first->self(), true), 1);
         EXPECT_EQ(clip->set_in_layer(second->self(), true), 2);
         EXPECT_EQ(clip->set_in_layer(first->self(), false), 1);
@@ -119,7 +120,7 @@ TEST_F(ClipModel, CopyOfAStoppedOneshotPlaysAtTheSpeedBeforeItStopped) {
     frame_after(400.0);
     ASSERT_TRUE(clip->is_speed_zero());
 
-    auto* copy = new kvn_clip;
+    auto* copy = make_clip();
     copy->copy_from(*clip, false);
     EXPECT_EQ(copy->get_media(), media.get());
     EXPECT_NEAR(copy->get_speed(), 2.0, 1e-4);
@@ -128,7 +129,7 @@ TEST_F(ClipModel, CopyOfAStoppedOneshotPlaysAtTheSpeedBeforeItStopped) {
 
     // A clip in "stop" gives its keys but not its speed and mode.
     clip->set_play_mode("stop");
-    auto* second = new kvn_clip;
+    auto* second = make_clip();
     second->copy_from(*clip, true);
     EXPECT_EQ(second->get_play_mode_name(), "loop");
     EXPECT_NEAR(second->get_oneshot_speed(), 2.0, 1e-4);
@@ -137,7 +138,9 @@ TEST_F(ClipModel, CopyOfAStoppedOneshotPlaysAtTheSpeedBeforeItStopped) {
 }
 
 TEST_F(ClipModel, LibraryIndexWithoutAServerReportsAndLeavesNoMedia) {
-    kvn_set_clip_services(nullptr);  // the program's own answers
+    kvn_app_clip_services_impl program;  // the program's own answers
+    services_in_use = &program;
+    clip = make_clip();
     kvn_test::log_recorder log;
     give_media();
     clip->load_media_from_library_index();

@@ -21,7 +21,7 @@ protected:
     void SetUp() override {
         with_main_frame<kvn_test::clip_test>::SetUp();
         if (HasFatalFailure()) return;
-        clip = new kvn_clip;  // made with the main frame: it has its buttons
+        clip = make_clip();  // made with the main frame: it has its buttons
     }
     void TearDown() override {
         set_media_opener(nullptr);
@@ -40,7 +40,7 @@ TEST_F(ClipControls, ButtonsReachTheEditorAndTheTracks) {
     // The delete button removes a clip that no layer shows, and only then.
     clip->delete_widget()->setValue(0.0f);
     EXPECT_EQ(services.live_clip_removals, 1);
-    auto* layer = new kvn_clip;
+    auto* layer = make_clip();
     clip->set_in_layer(layer->self(), true);
     clip->delete_widget()->setValue(0.0f);
     EXPECT_EQ(services.live_clip_removals, 1);
@@ -83,7 +83,7 @@ TEST_F(ClipControls, CascadingStartsFromTheSettingAndResetReadsItAgain) {
     (*cfg)->set_bool("/audiomanager/clips/", "use_cascading_fade", false);
     clip->reset();
     EXPECT_FALSE(clip->is_cascading());
-    EXPECT_FALSE((new kvn_clip)->is_cascading());
+    EXPECT_FALSE(make_clip()->is_cascading());
 }
 
 TEST_F(ClipControls, APendingMediaReadsItsSettingsFromTheKeptElementOnceItOpens) {

@@ -14,7 +14,6 @@
 
 #include "clips/kvn_clip_audiochannels.h"
 #include "clips/kvn_clip_audiochannels_outchannel.h"
-#include "clips/kvn_clip_audiochannels_outputs.h"
 #include "clips/kvn_clip_audiochannels_source.h"
 #include "control/kvn_osc_received_message.h"
 #include "support/kvn_test_env.h"
@@ -24,21 +23,12 @@
 
 namespace kvn_test {
 
-class routing_test_outputs final : public kvn_audio_output_devices {
-public:
-    explicit routing_test_outputs(int count) : count_(count) {}
-    int device_count() const override { return count_; }
-
-private:
-    int count_;
-};
-
-// Owns its routing as the child "Channels", built for the output count
-// installed when it is made.
+// Owns its routing as the child "Channels", built for an audio output of
+// outputs channels.
 class routing_test_clip final : public kvn_address_clip, public kvn_clip_audio_source {
 public:
-    explicit routing_test_clip(int media) : media_channels(media) {
-        channels = std::make_unique<kvn_clip_audiochannels>(get_id());
+    routing_test_clip(int media, int outputs) : media_channels(media) {
+        channels = std::make_unique<kvn_clip_audiochannels>(get_id(), outputs);
         add_child("Channels", channels.get());
         channels->rebuild();
     }
@@ -88,18 +78,9 @@ private:
 
 class clip_routing_test : public with_main_frame<registry_test> {
 protected:
-    void TearDown() override {
-        install_audio_output_devices(nullptr);
-        with_main_frame<registry_test>::TearDown();
-    }
-
     // A clip made while the audio output has outputs channels.
     std::unique_ptr<routing_test_clip> make_clip(int outputs, int media) {
-        const routing_test_outputs devices(outputs);
-        install_audio_output_devices(&devices);
-        auto clip = std::make_unique<routing_test_clip>(media);
-        install_audio_output_devices(nullptr);
-        return clip;
+        return std::make_unique<routing_test_clip>(media, outputs);
     }
 
     temp_home home;

@@ -9,10 +9,12 @@
 
 #include <tinyxml.h>
 
+#include "app/composition/kvn_app_clip_services.h"
 #include "clips/kvn_clip.h"
 #include "foundation/config/kvn_config.h"
 #include "kvn_clip_routing_fixture.h"
 #include "media/kvn_cached_media.h"
+#include "support/kvn_fake_clip_services.h"
 
 namespace {
 
@@ -91,9 +93,7 @@ TEST_F(clip_routing_test, WithoutMediaEveryOutputIsUnroutedAndHeldThere) {
     EXPECT_TRUE(routing.get_source_entries().empty());
 
     // A routing whose parent is no clip has no media channels either.
-    const kvn_test::routing_test_outputs two(2);
-    install_audio_output_devices(&two);
-    kvn_clip_audiochannels loose(7);
+    kvn_clip_audiochannels loose(7, 2);
     kvn_test::probe_widget parent(2);
     parent.add_child("Channels", &loose);
     loose.rebuild();
@@ -101,7 +101,8 @@ TEST_F(clip_routing_test, WithoutMediaEveryOutputIsUnroutedAndHeldThere) {
 }
 
 TEST_F(clip_routing_test, WithoutAnAudioOutputManagerThereAreTwoOutputs) {
-    kvn_test::routing_test_clip clip(6);
+    kvn_app_clip_services_impl program;
+    kvn_test::routing_test_clip clip(6, program.audio_output_count());
     EXPECT_EQ(clip.channels->get_routing(), (std::vector<int>{0, 1}));
     EXPECT_EQ(stored_routing_attribute(*clip.channels), "0,1");
 }
@@ -182,7 +183,8 @@ TEST_F(clip_routing_test, TheRoutingIsHandedToTheMediaForTheClip) {
     const kvn_config_ref config;
     auto owner = make_clip(4, 6);
     load_routing_attribute(*owner->channels, "5,4,-1,0");
-    kvn_clip clip;
+    kvn_test::default_clip_services services;
+    kvn_clip clip(services);
     routing_test_media media;
     owner->channels->apply_to_media(&media, kvn_wptr<kvn_clip>(&clip));
     EXPECT_EQ(media.handed_clip, &clip);

@@ -24,17 +24,11 @@ using routing = std::vector<int>;
 
 class ClipWiredRouting : public kvn_test::with_main_frame<kvn_test::clip_test> {
 protected:
-    void TearDown() override {
-        install_audio_output_devices(nullptr);
-        with_main_frame<kvn_test::clip_test>::TearDown();
-    }
-
     // A clip made while the audio output has that many channels.
     kvn_clip* make_clip(int outputs) {
-        const kvn_test::routing_test_outputs devices(outputs);
-        install_audio_output_devices(&devices);
-        auto* made = new kvn_clip;
-        install_audio_output_devices(nullptr);
+        services.audio_outputs = outputs;
+        auto* made = clip_test::make_clip();
+        services.audio_outputs = 2;
         return made;
     }
     // A movie whose sound has that many channels (0: silent).

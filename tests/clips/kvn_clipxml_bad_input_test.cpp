@@ -23,7 +23,7 @@ protected:
         clipxml_test::SetUp();
         if (HasFatalFailure()) return;
         touch(project / "media" / "a.mp4");
-        fresh_clip = std::make_unique<kvn_clip>();
+        fresh_clip = std::make_unique<kvn_clip>(services);
         fresh_layer = std::make_unique<kvn_layer>();
     }
     void TearDown() override {

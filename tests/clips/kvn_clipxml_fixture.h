@@ -236,7 +236,7 @@ protected:
             const TiXmlElement* inner = e->FirstChildElement("InnerWidget");
             const char* id = inner ? inner->Attribute("id") : nullptr;
             if (!seen.insert(id ? id : "-33").second) continue;
-            loaded.clips.push_back(std::make_unique<kvn_clip>());
+            loaded.clips.push_back(std::make_unique<kvn_clip>(services));
             loaded.clips.back()->load_xml(e, load_number);
         }
         for (const TiXmlElement* e = container.FirstChildElement("Layer"); e; e = e->NextSiblingElement("Layer"))

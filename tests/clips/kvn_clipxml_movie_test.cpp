@@ -32,7 +32,7 @@ protected:
     kvn_clip& load_clip(const std::string& text) {
         TiXmlDocument document;
         document.Parse(text.c_str());
-        auto* clip = new kvn_clip;
+        auto* clip = new kvn_clip(clip_services);
         clips.push_back(clip);
         clip->load_xml(document.RootElement(), 5);
         return *clip;

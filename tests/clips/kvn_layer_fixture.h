@@ -81,6 +81,7 @@ public:
 // A preload clip with its own layer settings.
 class fake_preload : public kvn_clip, public kvn_layer_preload {
 public:
+    explicit fake_preload(kvn_clip_services& services) : kvn_clip(services) {}
     int get_type_id() const override { return kvn_widget_kind::preload_clip; }
     bool is_activated() const override { return activated; }
     double get_layer_opacity() const override { return own_layer.get_opacity(); }
@@ -117,7 +118,6 @@ protected:
         set_texture_pool_service(&pool);
         kvn_shell::set_engine_time(1000.0);
         registry = std::make_unique<kvn_widgetregistry>();
-        kvn_set_clip_services(&services);
         kvn_set_shift_key_reader([] { return false; });
         set_main_layout_host(&host);
         media_cache_hooks().render_size = [this] { return render_size; };
@@ -130,7 +130,6 @@ protected:
         media_cache_hooks().render_size = nullptr;
         set_main_layout_host(nullptr);
         registry.reset();
-        kvn_set_clip_services(nullptr);
         kvn_set_shift_key_reader({});
         cfg.reset();
         set_texture_pool_service(nullptr);
@@ -140,7 +139,7 @@ protected:
     // A clip showing a media of w x h pixels.
     kvn_clip& make_clip(int w, int h) {
         media.push_back(std::make_unique<sized_media>(w, h));
-        clips.push_back(std::make_unique<kvn_clip>());
+        clips.push_back(std::make_unique<kvn_clip>(services));
         clips.back()->set_media(media.back().get(), true);
         return *clips.back();
     }

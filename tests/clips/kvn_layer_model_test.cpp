@@ -180,7 +180,7 @@ TEST_F(Layer, WriteBackIntoThePreloadFollowsTheSettings) {
         SCOPED_TRACE(c.what);
         (*cfg)->set(kvn_settings::io_translate_active_to_fixture_mode, c.fixture_mode);
         (*cfg)->set(kvn_settings::windows_misc_layer_affect_preload_no_opacity, c.keep_opacity);
-        fake_preload preload;
+        fake_preload preload{services};
         preload.own_layer.Opacity.setValue(0.8f);
         auto layer = std::make_unique<kvn_layer>();
         kvn_clip& clip = make_clip(640, 480);
@@ -225,7 +225,7 @@ TEST_F(Layer, ChainedLayersMoveTogetherAndUnchainedOnesStayPut) {
 TEST_F(Layer, ARestingPreloadClipUsesTheReducedSizeAndPresetsFillThePlacement) {
     render_size = {3840, 2160};
     kvn_layer layer;
-    fake_preload preload;
+    fake_preload preload{services};
     sized_media picture(240, 135);
     preload.set_media(&picture, true);
     layer.set_clip(kvn_wptr<kvn_clip>(static_cast<kvn_clip*>(&preload)));

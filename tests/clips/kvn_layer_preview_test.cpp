@@ -13,6 +13,7 @@
 #include "foundation/config/kvn_config.h"
 #include "kvn_layer_fixture.h"
 #include "media/kvn_media_cache_hooks.h"
+#include "support/kvn_fake_clip_services.h"
 #include "support/kvn_test_working_folder.h"
 #include "widgets/kvn_lo_osc_fakes.h"
 #include "widgets/kvn_main_frame_scope.h"
@@ -31,6 +32,7 @@ enum class seen { white, red, border };
 // A clip whose output is a given texture.
 class textured_clip : public kvn_clip {
 public:
+    using kvn_clip::kvn_clip;
     void show(GLuint texture) { output_texture = texture; }
 };
 
@@ -68,7 +70,7 @@ protected:
         registry = std::make_unique<kvn_widgetregistry>();
         media_cache_hooks().render_size = [this] { return render_size; };
         checker = make_checker();
-        clip = std::make_unique<textured_clip>();
+        clip = std::make_unique<textured_clip>(services);
         clip->set_media(&picture, true);
         clip->show(checker);
         layer = std::make_unique<kvn_layer>();
@@ -141,6 +143,7 @@ protected:
     std::pair<int, int> render_size{1920, 1080};
     sized_media picture{1080, 1080};
     GLuint checker = 0;
+    kvn_test::default_clip_services services;
     std::unique_ptr<textured_clip> clip;
     std::unique_ptr<kvn_layer> layer;
 };

@@ -15,6 +15,7 @@
 #include "clips/kvn_layerpreviewbutton.h"
 #include "foundation/config/kvn_config.h"
 #include "foundation/config/kvn_settings.h"
+#include "support/kvn_fake_track_services.h"
 #include "support/kvn_test_env.h"
 #include "support/kvn_test_gl.h"
 #include "widgets/kvn_widgetregistry.h"
@@ -55,6 +56,7 @@ protected:
     std::unique_ptr<kvn_config_ref> cfg;
     kvn_test::log_recorder log;
     int queries = 0;
+    kvn_test::default_track_services services;
 };
 
 TEST_F(LayerCount, TheConfiguredCountIsBoundedByTheDriver) {
@@ -141,7 +143,7 @@ protected:
 TEST_F(LayerManagerButtons, OnePreviewButtonPerSlotTargetsTheManager) {
     (*cfg)->set(kvn_settings::windows_misc_layer_count, 8);
     set_limits(28, 16);
-    auto manager = std::make_unique<kvn_layermanager>();
+    auto manager = std::make_unique<kvn_layermanager>(services);
     EXPECT_EQ(kvn_layermanager::get(), manager.get());
     EXPECT_EQ(manager->window_name, "Layers");
     EXPECT_EQ(manager->get_type_id(), 6);
@@ -166,7 +168,7 @@ TEST_F(LayerManagerButtons, OnePreviewButtonPerSlotTargetsTheManager) {
 TEST_F(LayerManagerButtons, NoSlotsNoButtons) {
     (*cfg)->set(kvn_settings::windows_misc_layer_count, 0);
     set_limits(32, 16);
-    kvn_layermanager manager;
+    kvn_layermanager manager(services);
     EXPECT_TRUE(manager.get_preview_buttons().empty());
 }
 

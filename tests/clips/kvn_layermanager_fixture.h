@@ -20,6 +20,8 @@
 #include "foundation/config/kvn_config.h"
 #include "foundation/config/kvn_settings.h"
 #include "foundation/system/kvn_shell_state.h"
+#include "support/kvn_fake_clip_services.h"
+#include "support/kvn_fake_track_services.h"
 #include "support/kvn_test_env.h"
 #include "support/kvn_test_gl.h"
 #include "support/kvn_test_working_folder.h"
@@ -28,7 +30,7 @@
 
 namespace kvn_layermanager_test {
 
-struct snapshot_counter : kvn_track_services {
+struct snapshot_counter : kvn_test::default_track_services {
     void request_snapshot() override { ++snapshots; }
     int snapshots = 0;
 };
@@ -68,13 +70,11 @@ protected:
         kvn_layermanager::forget_layer_count();
         kvn_shell::set_engine_time(1000.0);
         registry = std::make_unique<kvn_widgetregistry>();
-        kvn_set_track_services(&services);
     }
     void TearDown() override {
         clips.clear();
         others.clear();
         registry.reset();
-        kvn_set_track_services(nullptr);
         if (cfg) (*cfg)->set(kvn_settings::io_translate_active_to_fixture_mode, false);
         cfg.reset();
         kvn_layermanager::forget_layer_count();
@@ -84,7 +84,7 @@ protected:
     }
 
     kvn_wptr<kvn_clip> make_clip() {
-        clips.push_back(std::make_unique<kvn_clip>());
+        clips.push_back(std::make_unique<kvn_clip>(clip_services));
         return kvn_wptr<kvn_clip>(clips.back().get());
     }
     kind_widget& make_widget(int kind) {
@@ -99,6 +99,7 @@ protected:
     std::unique_ptr<kvn_config_ref> cfg;
     std::unique_ptr<kvn_widgetregistry> registry;
     snapshot_counter services;
+    kvn_test::default_clip_services clip_services;
     std::vector<std::unique_ptr<kvn_clip>> clips;
     std::vector<std::unique_ptr<kind_widget>> others;
 };
@@ -110,8 +111,8 @@ protected:
     void SetUp() override {
         tracks_environment::SetUp();
         if (HasFatalFailure()) return;
-        tracks = std::make_unique<kvn_trackmanager>();
-        layers = std::make_unique<kvn_layermanager>();
+        tracks = std::make_unique<kvn_trackmanager>(services);
+        layers = std::make_unique<kvn_layermanager>(services);
         ASSERT_EQ(tracks->track_count(), 2);
         tracks->select_track(0);
     }

@@ -54,7 +54,7 @@ TEST_F(TrackControls, DroppedFilesBecomeLiveClipsOnTheActiveTrack) {
     configure(2, 4);
     editor_services editor;
     editor.make = [this] { return make_clip(); };
-    kvn_set_track_services(&editor);
+    relay.to = &editor;
     kvn_test::clip_fake_media a(10, 40.0f);
     kvn_test::clip_fake_media b(10, 40.0f);
     known_media_opener opener;
@@ -69,7 +69,7 @@ TEST_F(TrackControls, DroppedFilesBecomeLiveClipsOnTheActiveTrack) {
     EXPECT_EQ(m.active_track_index(), 1);
     EXPECT_EQ(m.used_layer_count(), 2);
     EXPECT_FALSE(track(0).get_layer(0));
-    kvn_set_track_services(&services);
+    relay.to = &services;
 }
 
 TEST_F(TrackControls, AWidgetDroppedOntoTheTrack) {

@@ -32,6 +32,7 @@
 #include "foundation/report/kvn_report.h"
 #include "media/kvn_media_cache_hooks.h"
 #include "media/kvn_texture_pool.h"
+#include "support/kvn_fake_track_services.h"
 #include "support/kvn_test_env.h"
 #include "support/kvn_test_working_folder.h"
 #include "widgets/kvn_main_frame_scope.h"
@@ -64,11 +65,12 @@ inline const char* const test_layer_modes =
 // A clip whose output is a given texture.
 class textured_clip : public kvn_clip {
 public:
+    using kvn_clip::kvn_clip;
     void show(GLuint texture) { output_texture = texture; }
 };
 
 // Services that count what the tracks ask of the program.
-struct recording_services : kvn_track_services {
+struct recording_services : kvn_test::default_track_services {
     void request_state_update() override { ++state_updates; }
     void request_composition_rebuild() override { ++rebuilds; }
     void set_current_patch(const kvn_wptr<kvn_track_patch>& patch) override { current_patch = patch.target(); }
@@ -123,8 +125,7 @@ protected:
         cfg = std::make_unique<kvn_config_ref>();
         kvn_shell::set_engine_time(1000.0);
         registry = std::make_unique<kvn_widgetregistry>();
-        kvn_set_clip_services(&clip_services);
-        kvn_set_track_services(&services);
+        relay.to = &services;
         kvn_set_shift_key_reader([] { return false; });
         set_main_layout_host(&host);
         media_cache_hooks().render_size = [this] { return render_size; };
@@ -152,8 +153,6 @@ protected:
         kvn_layer::set_layer_mode_source({});
         set_main_layout_host(nullptr);
         registry.reset();
-        kvn_set_track_services(nullptr);
-        kvn_set_clip_services(nullptr);
         kvn_set_shift_key_reader({});
         (*cfg)->set(kvn_settings::io_translate_active_to_fixture_mode, false);
         (*cfg)->set(kvn_settings::windows_misc_crossfadeonstart, true);
@@ -187,7 +186,7 @@ protected:
         kvn_layermanager::forget_layer_count();
     }
     kvn_trackmanager& make_manager() {
-        manager = std::make_unique<kvn_trackmanager>();
+        manager = std::make_unique<kvn_trackmanager>(relay);
         return *manager;
     }
     void set_fixture_mode(bool on) { (*cfg)->set(kvn_settings::io_translate_active_to_fixture_mode, on); }
@@ -197,7 +196,7 @@ protected:
     // A clip showing texture (0: no picture of its own).
     kvn_wptr<kvn_clip> make_clip(GLuint texture = 0) {
         media.push_back(std::make_unique<kvn_test::clip_fake_media>(100, 40.0f));
-        auto* clip = new textured_clip();
+        auto* clip = new textured_clip(clip_services);
         clips.push_back(std::unique_ptr<textured_clip>(clip));
         clip->set_media(media.back().get(), true);
         clip->show(texture);
@@ -214,6 +213,9 @@ protected:
     std::unique_ptr<kvn_widgetregistry> registry;
     kvn_test::clip_fake_services clip_services;
     recording_services services;
+    // What the track manager is made with; it hands requests to services
+    // unless a test points it elsewhere.
+    kvn_test::relay_track_services relay;
     kvn_test::status_host host;
     std::pair<int, int> render_size{32, 32};
     std::vector<std::unique_ptr<kvn_test::clip_fake_media>> media;

@@ -33,11 +33,13 @@ inline const char* const named_wipe_modes =
 
 // The Live Editor: every live clip asked for is made and kept here.
 struct editor_services : kvn_track_test::recording_services {
+    explicit editor_services(kvn_clip_services& services) : clip_services(services) {}
     kvn_wptr<kvn_clip> add_live_clip(kvn_cached_media* media) override {
-        made.push_back(std::make_unique<kvn_clip>());
+        made.push_back(std::make_unique<kvn_clip>(clip_services));
         if (media) made.back()->set_media(media, true);
         return kvn_wptr<kvn_clip>(made.back().get());
     }
+    kvn_clip_services& clip_services;
     std::vector<std::unique_ptr<kvn_clip>> made;
 };
 
@@ -56,7 +58,7 @@ protected:
         track_test::SetUp();
         if (HasFatalFailure()) return;
         set_up_clip_xml_world();
-        kvn_set_track_services(&editor);
+        relay.to = &editor;
         default_fadein = (*cfg)->get(kvn_settings::windows_misc_layer_default_fadein);
         write_snippets(named_wipe_modes, kvn_track_test::test_layer_modes);
         configure(2, 4, false);
@@ -120,7 +122,7 @@ protected:
         return shown;
     }
 
-    editor_services editor;
+    editor_services editor{clip_services};
     std::vector<std::unique_ptr<remembering_patch>> patches;
     int default_fadein = 500;
 };

@@ -125,14 +125,14 @@ TEST_F(trackxml_patch_load_test, a_bad_element_costs_only_itself) {
 }
 
 TEST_F(trackxml_patch_load_test, without_a_live_editor_the_load_stops_and_is_reported) {
-    kvn_set_track_services(nullptr);
+    relay.reset();
     const kvn_wptr<kvn_layer> before = track(0).place_clip(make_clip(), 2);
     play_text(patch_text(clip_element(1, "media/a.mp4") + layer_element(1, 0)));
     EXPECT_TRUE(logged("track cannot load patch"));
     EXPECT_EQ(track(0).get_layer(2), before) << "what was there stays";
     EXPECT_EQ(track(0).get_layer(0), kvn_wptr<kvn_layer>());
     EXPECT_THROW(track(0).load_patch_xml({}, TiXmlElement("Track"), 0), std::runtime_error);
-    kvn_set_track_services(&editor);
+    relay.to = &editor;
 }
 
 TEST_F(trackxml_patch_load_test, layers_above_the_bottom_fade_in) {

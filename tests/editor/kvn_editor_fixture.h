@@ -8,6 +8,7 @@
 
 #include "editor/kvn_editor.h"
 #include "foundation/config/kvn_config.h"
+#include "support/kvn_fake_clip_services.h"
 #include "support/kvn_test_env.h"
 #include "widgets/kvn_main_frame_scope.h"
 #include "widgets/kvn_widget_test_support.h"
@@ -28,7 +29,7 @@ protected:
     // Replaces the editor made before.
     kvn_editor& make_editor() {
         editor_.reset();
-        editor_ = std::make_unique<kvn_editor>();
+        editor_ = std::make_unique<kvn_editor>(*editor_clip_services);
         return *editor_;
     }
     static void store_settings(int last_tab, bool kiosk) {
@@ -43,6 +44,9 @@ protected:
 
     kvn_test::temp_home home;
     kvn_config_ref config_held;  // the settings live as long as the test
+    kvn_test::default_clip_services default_clip_services;
+    // What the editor hands to the clips it makes.
+    kvn_clip_services* editor_clip_services = &default_clip_services;
     std::unique_ptr<kvn_editor> editor_;
 };
 

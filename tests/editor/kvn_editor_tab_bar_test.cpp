@@ -11,6 +11,7 @@
 #include "editor/kvn_editor.h"
 #include "editor/kvn_editor_tab_content.h"
 #include "kvn_editor_gl_fixture.h"
+#include "support/kvn_fake_clip_services.h"
 #include "widgets/kvn_textbutton.h"
 
 using kvn_editor_test::canvas_h;
@@ -49,7 +50,7 @@ protected:
     void SetUp() override {
         editor_gl_test::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        editor = std::make_unique<kvn_editor>();
+        editor = std::make_unique<kvn_editor>(clip_services);
         // As the main layout places it: above the status field and the tabs.
         editor->set_bbox(kvn_rect(0.0f, 2.0f * status_units(), 17.0f * 0.7f, 10.0f));
     }
@@ -81,6 +82,7 @@ protected:
         for (int i = 0; i < 3; ++i) draw_frame(canvas_w - 1.0f, 1.0f, false);
     }
 
+    kvn_test::default_clip_services clip_services;
     std::unique_ptr<kvn_editor> editor;
 };
 

@@ -10,6 +10,7 @@
 
 #include "editor/kvn_editor.h"
 #include "foundation/report/kvn_report.h"
+#include "support/kvn_fake_clip_services.h"
 #include "widgets/kvn_fake_show.h"
 #include "widgets/kvn_main_frame_scope.h"
 
@@ -31,7 +32,7 @@ protected:
             for (const char* name : {"Add", "Flipflop"}) add_probe_child(*places[p], name, places[p]->children_owned);
         }
         main_frame.emplace();
-        editor = std::make_unique<kvn_editor>();
+        editor = std::make_unique<kvn_editor>(clip_services);
     }
     void TearDown() override {
         editor.reset();
@@ -68,6 +69,7 @@ protected:
 
     log_recorder log;
     std::optional<main_frame_scope> main_frame;
+    kvn_test::default_clip_services clip_services;
     std::unique_ptr<kvn_editor> editor;
 };
 

@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/kvn_app_clip_services.h"
-#include "app/kvn_app_track_services.h"
+#include "app/composition/kvn_app_clip_services.h"
+#include "app/composition/kvn_app_track_services.h"
 #include "clips/kvn_clip.h"
 #include "clips/kvn_clip_services.h"
 #include "clips/kvn_track_services.h"
@@ -28,11 +28,7 @@ class LiveEditor : public editor_test {
 protected:
     void SetUp() override {
         editor_test::SetUp();
-        kvn_set_clip_services(&clip_services);
-    }
-    void TearDown() override {
-        kvn_set_clip_services(nullptr);
-        editor_test::TearDown();
+        editor_clip_services = &clip_services;
     }
     static std::vector<kvn_clip*> listed(const kvn_editor& editor) {
         std::vector<kvn_clip*> clips;
@@ -57,7 +53,7 @@ TEST_F(LiveEditor, ClipsAreMadeAtTheirPlaceRaisedAndRemovedAtTheNextFrame) {
 
     editor.raise_live_clip(first);
     EXPECT_EQ(listed(editor), (std::vector<kvn_clip*>{second.target(), copy.target(), first.target()}));
-    kvn_clip outside;
+    kvn_clip outside(clip_services);
     editor.raise_live_clip(kvn_wptr<kvn_clip>(&outside));
     EXPECT_EQ(listed(editor).back(), first.target()) << "raising a clip not in the list changes nothing";
     EXPECT_FALSE(editor.remove_live_clip(kvn_wptr<kvn_clip>(&outside)));

@@ -7,6 +7,7 @@
 #include "clips/kvn_clip.h"
 #include "foundation/system/kvn_shell_state.h"
 #include "kvn_media_base_fake.h"
+#include "support/kvn_fake_clip_services.h"
 #include "widgets/kvn_strong_ref.h"
 #include "widgets/kvn_widgetregistry.h"
 
@@ -28,6 +29,7 @@ protected:
         media_base_test::TearDown();
     }
 
+    kvn_test::default_clip_services services;
     std::unique_ptr<kvn_widgetregistry> registry;
 };
 
@@ -41,8 +43,8 @@ std::vector<kvn_clip*> user_clips(const kvn_cached_media& media) {
 
 TEST_F(MediaBaseUsers, MarkUserKeepsEachClipOnce) {
     media_base_fake media;
-    auto* a = new kvn_clip;
-    auto* b = new kvn_clip;
+    auto* a = new kvn_clip(services);
+    auto* b = new kvn_clip(services);
 
     media.mark_user(true, clip_ref(a));
     media.mark_user(true, clip_ref(a));
@@ -62,8 +64,8 @@ TEST_F(MediaBaseUsers, MarkUserKeepsEachClipOnce) {
 
 TEST_F(MediaBaseUsers, SetUserActiveReportsTheCountEveryTime) {
     media_base_fake media;
-    auto* a = new kvn_clip;
-    auto* b = new kvn_clip;
+    auto* a = new kvn_clip(services);
+    auto* b = new kvn_clip(services);
 
     media.set_user_active(true, clip_ref(a));
     media.set_user_active(true, clip_ref(a));   // already there
@@ -82,7 +84,7 @@ TEST_F(MediaBaseUsers, SetUserActiveReportsTheCountEveryTime) {
 
 TEST_F(MediaBaseUsers, ClipMovesFromMediaToMedia) {
     media_base_fake first, second;
-    auto* clip = new kvn_clip;
+    auto* clip = new kvn_clip(services);
     EXPECT_EQ(clip->get_type_id(), 63);
     EXPECT_EQ(clip->get_media(), nullptr);
 
@@ -107,8 +109,8 @@ TEST_F(MediaBaseUsers, ClipMovesFromMediaToMedia) {
 
 TEST_F(MediaBaseUsers, DyingClipLeavesTheSetsClean) {
     media_base_fake media;
-    auto* staying = new kvn_clip;
-    auto* dying = new kvn_clip;
+    auto* staying = new kvn_clip(services);
+    auto* dying = new kvn_clip(services);
     staying->set_media(&media);
     dying->set_media(&media);
     ASSERT_EQ(media.get_active_user_count(), 2);
@@ -132,10 +134,11 @@ TEST(MediaBaseUsersUnowned, ClipReleasedBeforeDeletionLeavesTheSetsClean) {
     kvn_config_ref cfg;
     kvn_widgetregistry registry;
     media_base_fake media;
-    kvn_clip staying;
+    kvn_test::default_clip_services services;
+    kvn_clip staying(services);
     staying.set_media(&media);
     {
-        auto dying = std::make_unique<kvn_clip>();
+        auto dying = std::make_unique<kvn_clip>(services);
         dying->set_media(&media);
         ASSERT_EQ(media.get_active_user_count(), 2);
         // The registry held the clip's only strong reference.

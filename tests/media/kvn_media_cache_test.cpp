@@ -6,6 +6,7 @@
 #include "foundation/report/kvn_translation.h"
 #include "imgui/kvn_imgui_binding.h"
 #include "kvn_media_cache_fixture.h"
+#include "support/kvn_fake_clip_services.h"
 #include "widgets/kvn_imgui_test_frame.h"
 #include "widgets/kvn_strong_ref.h"
 #include "widgets/kvn_widget.h"
@@ -118,8 +119,9 @@ TEST_F(MediaCache, DeletionIsRefusedWhileClipsUseTheMedia) {
     kvn_globalmediacache& media = make_cache();
     kvn_cached_media* used = media.open_media("/shows/used.mov", false, false);
     ASSERT_NE(used, nullptr);
-    kvn_clip first;
-    kvn_clip second;
+    kvn_test::default_clip_services services;
+    kvn_clip first(services);
+    kvn_clip second(services);
     kvn_strong_ref first_owner(first);
     kvn_strong_ref second_owner(second);
     for (kvn_clip* clip : {&first, &second}) used->set_user_active(true, kvn_wptr<kvn_clip>(clip));
@@ -135,7 +137,8 @@ TEST_F(MediaCache, ReloadKeepsTheOldMediaForClipsThatStillHoldIt) {
     next_media = [](fake_media& m) { m.reloadable = true; };
     kvn_cached_media* old = media.open_media("/shows/slide.pdf", false, false);
     ASSERT_NE(old, nullptr);
-    kvn_clip other;
+    kvn_test::default_clip_services services;
+    kvn_clip other(services);
     kvn_strong_ref other_owner(other);
     old->mark_user(true, kvn_wptr<kvn_clip>(&other));
 

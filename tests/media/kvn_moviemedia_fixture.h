@@ -87,14 +87,12 @@ protected:
         media_factory().clear();
         kvn_ffmpegmedia::register_kind(media_factory());
         decoders_at_start = t_decoder::live_count();
-        kvn_set_clip_services(&clip_services);
         make_cache();
     }
 
     void TearDown() override {
         drop_clips();
         media_cache_test::TearDown();
-        kvn_set_clip_services(nullptr);
         set_ffmpeg_codec_question({});
         program_folder.reset();
     }
@@ -105,7 +103,7 @@ protected:
 
     // A clip of the program (owned by the registry) showing the media.
     kvn_clip* clip_on(kvn_cached_media* media) {
-        auto* clip = new kvn_clip;
+        auto* clip = new kvn_clip(clip_services);
         clip->set_media(media, true);
         clips.push_back(clip);
         return clip;

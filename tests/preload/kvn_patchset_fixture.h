@@ -20,6 +20,7 @@
 #include "control/kvn_osc_reply.h"
 #include "preload/kvn_patch.h"
 #include "preload/kvn_set.h"
+#include "support/kvn_fake_set_services.h"
 
 namespace kvn_patchset_test {
 
@@ -85,12 +86,15 @@ public:
 
 // The shell's answer to a played patch: it becomes the set's current one.
 struct set_forwarding_services : kvn_trackxml_test::editor_services {
+    using editor_services::editor_services;
     void set_current_patch(const kvn_wptr<kvn_track_patch>& patch) override {
         editor_services::set_current_patch(patch);
         played.push_back(dynamic_cast<kvn_patch*>(patch.target()));
-        if (kvn_set* set = kvn_set::instance()) set->set_current_patch(dynamic_cast<kvn_patch*>(patch.target()));
+        if (set_ref && *set_ref) (*set_ref)->set_current_patch(dynamic_cast<kvn_patch*>(patch.target()));
     }
     std::vector<kvn_patch*> played;
+    // The set of the test.
+    const kvn_wptr<kvn_set>* set_ref = nullptr;
 };
 
 class patchset_test : public kvn_trackxml_test::trackxml_test {
@@ -98,8 +102,8 @@ protected:
     void SetUp() override {
         trackxml_test::SetUp();
         if (HasFatalFailure()) return;
-        kvn_set_track_services(&services);
-        kvn_set_clip_services(&clip_services);
+        relay.to = &services;
+        services.set_ref = &set_ref;
         for (const char* name : {"a.mp4", "b.mp4", "c.mp4", "d.mp4"}) touch(project / "media" / name);
         make_set();
     }
@@ -118,7 +122,7 @@ protected:
         make_manager();
         make_set();
     }
-    void make_set() { set_ref = kvn_wptr<kvn_set>(new kvn_set()); }
+    void make_set() { set_ref = kvn_wptr<kvn_set>(new kvn_set(set_services)); }
     kvn_set& set() { return *set_ref; }
 
     // A patch of the set made from element text, appended and numbered.
@@ -126,7 +130,7 @@ protected:
         TiXmlDocument document;
         document.Parse(text.c_str());
         EXPECT_FALSE(document.Error()) << document.ErrorDesc() << "\n" << text;
-        auto* patch = new kvn_patch();
+        auto* patch = new kvn_patch(set());
         set().append_patch(patch);
         if (document.RootElement()) patch->load_xml(document.RootElement(), 0);
         set().renumber();
@@ -158,7 +162,8 @@ protected:
         return reply.arguments;
     }
 
-    set_forwarding_services services;
+    set_forwarding_services services{clip_services};
+    kvn_test::default_set_services set_services;
     kvn_wptr<kvn_set> set_ref;
 };
 

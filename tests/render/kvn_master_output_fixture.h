@@ -10,6 +10,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,7 +19,7 @@
 #include "clips/kvn_track_fixture.h"
 #include "render/kvn_output_sink.h"
 #include "render/kvn_render.h"
-#include "render/kvn_render_hooks.h"
+#include "render/kvn_render_services.h"
 
 namespace kvn_master_output_test {
 
@@ -42,6 +43,22 @@ struct forwarding_services : kvn_track_test::recording_services {
         ++rebuilds;
         if (kvn_render* render = kvn_render::get()) render->request_recompile();
     }
+};
+
+// The program around the master output: no capture menu, and a keystone
+// mapping and a camera memory only where a test gives them.
+struct fake_render_services : kvn_render_services {
+    bool is_record_before_keystone() override { return true; }
+    bool render_keystone_output(GLuint target) override {
+        if (!keystone) return false;
+        keystone(target);
+        return true;
+    }
+    void open_virtual_camera_memory() override {
+        if (open_camera) open_camera();
+    }
+    std::function<void(GLuint)> keystone;
+    std::function<void()> open_camera;
 };
 
 // An effect renderer with the effect "fx" whose pass answers `answer`.
@@ -74,6 +91,7 @@ struct fake_effects : kvn_effect_renderer {
 // A clip that keeps showing its texture: its effect pass only counts.
 class still_clip : public kvn_track_test::textured_clip {
 public:
+    using kvn_track_test::textured_clip::textured_clip;
     void render_effects() override { ++effect_passes; }
     int effect_passes = 0;
 };
@@ -111,12 +129,11 @@ protected:
         if (HasFatalFailure()) return;
         use_shipped_snippets();
         if (HasFatalFailure()) return;
-        kvn_set_track_services(&forwarding);
+        relay.to = &forwarding;
         glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
     }
     void TearDown() override {
         render.reset();
-        render_hooks() = kvn_render_hooks{};
         set_effect_renderer(nullptr);
         manager.reset();
         for (GLuint t : textures) glDeleteTextures(1, &t);
@@ -127,7 +144,7 @@ protected:
     kvn_render& make_render(int tracks, int layers = 1) {
         configure(tracks, layers, false);
         make_manager();
-        render = std::make_unique<kvn_render>();
+        render = std::make_unique<kvn_render>(render_services);
         return *render;
     }
 
@@ -139,7 +156,7 @@ protected:
     // Shows texture on the track's first slot, filling the output.
     still_clip& show(unsigned index, GLuint texture) {
         media.push_back(std::make_unique<kvn_test::clip_fake_media>(100, 40.0f));
-        auto* clip = new still_clip();
+        auto* clip = new still_clip(clip_services);
         clips.push_back(std::unique_ptr<kvn_track_test::textured_clip>(clip));
         clip->set_media(media.back().get(), true);
         clip->show(texture);
@@ -168,6 +185,7 @@ protected:
     }
 
     forwarding_services forwarding;
+    fake_render_services render_services;
     std::unique_ptr<kvn_render> render;
     std::vector<GLuint> textures;
 };

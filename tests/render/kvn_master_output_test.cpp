@@ -279,10 +279,10 @@ TEST_F(MasterOutput, AfterWarmUpAFrameTakesNoNewPoolTexture) {
     EXPECT_EQ(pooled_texture_bytes(), bytes);
 }
 
-TEST_F(MasterOutput, TheKeystoneHookDrawsTheMappedOutput) {
+TEST_F(MasterOutput, TheKeystoneMappingDrawsTheMappedOutput) {
     GLuint drawn_into = 0;
     GLint bound = -1;
-    render_hooks().render_keystone_output = [&](GLuint target) {
+    render_services.keystone = [&](GLuint target) {
         drawn_into = target;
         glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
     };
@@ -293,7 +293,7 @@ TEST_F(MasterOutput, TheKeystoneHookDrawsTheMappedOutput) {
 }
 
 TEST_F(MasterOutput, AFailingCameraMemoryIsLoggedAndTheOutputStillWorks) {
-    render_hooks().open_virtual_camera_memory = [] { throw std::runtime_error("no shared memory"); };
+    render_services.open_camera = [] { throw std::runtime_error("no shared memory"); };
     log_capture log;
     make_render(1);
     EXPECT_EQ(log.count("S018: Exception during syphon / ipc / ndi init"), 1);

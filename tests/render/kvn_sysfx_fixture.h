@@ -75,16 +75,14 @@ protected:
         glEnableClientState(GL_VERTEX_ARRAY);
         cfg = std::make_unique<kvn_config_ref>();
         registry = std::make_unique<kvn_widgetregistry>();
-        kvn_set_clip_services(&services);
         kvn_set_shift_key_reader([] { return false; });
-        clip = new kvn_clip;
+        clip = new kvn_clip(services);
         renderer = std::make_unique<kvn_system_effect_renderer>(KVN_TEST_EFFECTS_FOLDER);
     }
     void TearDown() override {
         if (clip) clip->set_media(nullptr, true);
         renderer.reset();
         registry.reset();
-        kvn_set_clip_services(nullptr);
         kvn_set_shift_key_reader({});
         cfg.reset();
         wxLog::SetActiveTarget(previous_log);

@@ -117,6 +117,7 @@ TEST_F(sysfx_test, AZeroSizeTakesTheRenderSize) {
 // A preload clip as the renderer sees it: a clip with an activation flag.
 class preload_owner : public kvn_clip, public kvn_layer_preload {
 public:
+    using kvn_clip::kvn_clip;
     bool is_activated() const override { return activated; }
     double get_layer_opacity() const override { return 1.0; }
     void set_layer_opacity(double) override {}
@@ -127,7 +128,7 @@ public:
 
 TEST_F(sysfx_test, ARestingPreloadRendersAtTheReducedRenderSize) {
     const GLuint input = solid_bgra_frame(4, 2, {10, 120, 230, 255});
-    auto* preload = new preload_owner;
+    auto* preload = new preload_owner(services);
     const auto size_for = [&](double width, double height) {
         const int texture =
             renderer->renderWithFx(nullptr, input, "sys_FFMpegBGRA", kvn_wptr<kvn_widget>(preload), width, height);

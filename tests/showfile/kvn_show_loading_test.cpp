@@ -12,8 +12,8 @@
 #include <wx/zipstrm.h>
 
 #include "app/composition/kvn_composition.h"
+#include "app/composition/kvn_set_wiring.h"
 #include "app/kvnApp.h"
-#include "app/kvn_set_wiring.h"
 #include "editor/kvn_editor.h"
 #include "editor/kvn_linksunten.h"
 #include "foundation/files/kvn_fake_modal_dialogs.h"
@@ -50,8 +50,7 @@ protected:
         if (HasFatalFailure()) return;
         reset_error_session();     // every error of the test is logged
         set_ref.destroy_target();  // the editor makes the one set
-        kvn_install_set_wiring();
-        editor = std::make_unique<kvn_editor>();
+        editor = std::make_unique<kvn_editor>(clip_services);
         editor->attach(composition);  // a load empties the set first
         set_ref = kvn_wptr<kvn_set>(engine_set());
         app = std::make_unique<kvnApp>();
@@ -62,7 +61,6 @@ protected:
         status_field.reset();
         app.reset();
         editor.reset();
-        kvn_uninstall_set_wiring();
         patchset_test::TearDown();
     }
     wxString path_of(const char* name) const { return wxString::FromUTF8((project / name).string()); }

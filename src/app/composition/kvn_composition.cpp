@@ -1,9 +1,10 @@
 #include "app/composition/kvn_composition.h"
 
+#include "app/composition/kvn_app_track_services.h"
 #include "app/composition/kvn_editor_engine_slots.h"
-#include "app/kvnApp.h"
-#include "app/kvn_master_output_wiring.h"
-#include "app/kvn_set_wiring.h"
+#include "app/composition/kvn_master_output_wiring.h"
+#include "app/composition/kvn_set_wiring.h"
+#include "app/kvn_engine_objects.h"
 #include "dialogs/kvn_show_intcontrol_settings.h"
 #include "editor/kvn_editor.h"
 #include "media/kvn_globalmediacache.h"
@@ -28,7 +29,14 @@ void kvn_composition::draw_kiosk_overlay() {
     if (kvn_editor* editor = engine_editor()) editor->draw_kiosk_overlay();
 }
 
-void kvn_composition::process_osc() { app_.osc_composition().process(); }
+kvn_composition::kvn_composition() {
+    osc_.install(kvn_engine_objects::instance());
+    kvn_app_track_services().attach_osc(&osc_);
+}
+
+kvn_composition::~kvn_composition() { kvn_app_track_services().attach_osc(nullptr); }
+
+void kvn_composition::process_osc() { osc_.process(); }
 
 void kvn_composition::update_media_cache() {
     kvn_globalmediacache* cache = global_media_cache();

@@ -7,15 +7,18 @@
 //
 // GUI thread only.
 #pragma once
+#include "app/composition/kvn_osc_composition.h"
 #include "app/kvn_shell_services.h"
 #include "showfile/kvn_show_model.h"
 
-class kvnApp;
-
 class kvn_composition : public kvn_shell_services, public kvn_show_model {
 public:
-    // The application outlives the composition's use of it.
-    explicit kvn_composition(kvnApp& app) : app_(app) {}
+    // Fills the OSC engine slot and hands the OSC object's owner to the
+    // tracks' services; the destructor takes both back.
+    kvn_composition();
+    ~kvn_composition() override;
+    kvn_composition(const kvn_composition&) = delete;
+    kvn_composition& operator=(const kvn_composition&) = delete;
 
     // Once per process, before kvnApp::on_init.
     void install_subsystems();
@@ -29,6 +32,8 @@ public:
     void clear_set() override;
     void flag_composition_shader() override;
 
+    kvn_osc_composition& osc_composition() { return osc_; }
+
 private:
-    kvnApp& app_;
+    kvn_osc_composition osc_;
 };

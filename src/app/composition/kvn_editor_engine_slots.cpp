@@ -2,9 +2,11 @@
 
 #include <memory>
 
+#include "app/composition/kvn_set_wiring.h"
 #include "app/composition/kvn_shell_layout_host.h"
+#include "app/composition/kvn_track_wiring.h"
 #include "app/kvn_engine_objects.h"
-#include "app/kvn_set_wiring.h"
+#include "app/kvn_shell_hooks.h"
 #include "editor/kvn_editor.h"
 #include "editor/kvn_linksunten.h"
 
@@ -23,9 +25,9 @@ kvn_wptr<kvn_linksunten>& status_field_ref() {
 }
 
 // A new widget held by the widget registry (which must exist).
-template <class T>
-kvn_wptr<T> make_registered() {
-    auto made = std::make_unique<T>();
+template <class T, class... Args>
+kvn_wptr<T> make_registered(Args&... args) {
+    auto made = std::make_unique<T>(args...);
     kvn_wptr<T> ref(made.get());
     made.release();  // the registry's strong reference keeps it from here on
     return ref;
@@ -46,7 +48,7 @@ void kvn_install_editor_engine_objects(kvn_show_model& model) {
     kvn_engine_objects& objects = kvn_engine_objects::instance();
     objects.install(kvn_engine_object::editor,
                     {[&model] {
-                         editor_ref() = make_registered<kvn_editor>();
+                         editor_ref() = make_registered<kvn_editor>(kvn_app_clip_services());
                          editor_ref()->attach(model);
                      },
                      [] { editor_ref().destroy_target(); }, [] { return static_cast<kvn_widget*>(engine_editor()); }});
@@ -54,7 +56,6 @@ void kvn_install_editor_engine_objects(kvn_show_model& model) {
                                                       [] { status_field_ref().destroy_target(); },
                                                       [] { return static_cast<kvn_widget*>(engine_status_field()); }});
     set_main_layout_host(&shell_layout_host());
-    kvn_install_set_wiring();
 }
 
 void kvn_uninstall_editor_engine_objects() {
@@ -62,5 +63,4 @@ void kvn_uninstall_editor_engine_objects() {
     objects.clear(kvn_engine_object::editor);
     objects.clear(kvn_engine_object::status_field);
     if (main_layout_host() == &shell_layout_host()) set_main_layout_host(nullptr);
-    kvn_uninstall_set_wiring();
 }

@@ -8,6 +8,8 @@
 #pragma once
 #include "clips/kvn_track_services.h"
 
+class kvn_osc_composition;
+
 class kvn_app_track_services_impl : public kvn_track_services {
 public:
     void request_state_update() override;
@@ -20,6 +22,12 @@ public:
     void set_current_patch(const kvn_wptr<kvn_track_patch>& patch) override;
     // The track count comes from the modifier keys.
     void request_snapshot() override;
+
+    // The owner of the OSC object that state updates go to; null: none.
+    void attach_osc(kvn_osc_composition* osc) { osc_ = osc; }
+
+private:
+    kvn_osc_composition* osc_ = nullptr;
 };
 
-kvn_track_services& kvn_app_track_services();
+kvn_app_track_services_impl& kvn_app_track_services();

@@ -2,8 +2,9 @@
 // the layer manager (made one after the other when the main canvas's OpenGL
 // starts; the widget registry deletes them with its other top-layer widgets
 // at shut-down), the active track and the layer-mode names for the layers,
-// the remote-control entries of both managers, the clip services that put
-// clips onto tracks and the tracks' rebuild after a show was loaded.
+// the remote-control entries of both managers, the track services both
+// managers are made with, the clip services that put clips onto tracks and
+// the tracks' rebuild after a show was loaded.
 //
 // GUI thread only.
 #pragma once
@@ -22,7 +23,8 @@ void kvn_uninstall_track_wiring();
 kvn_trackmanager* engine_track_manager();
 kvn_layermanager* engine_layer_manager();
 
-// The application's clip services (installed by kvn_install_track_wiring).
+// The application's clip services, which the editor hands to the clips it
+// makes.
 kvn_clip_services& kvn_app_clip_services();
 
 // After a show was loaded: the tracks rebuild their programs and publish

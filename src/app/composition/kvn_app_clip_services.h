@@ -1,8 +1,10 @@
 // kvn_app_clip_services_impl: the clip services of the application as far
 // as the tracks and the editor answer them: placing a clip on the active
 // track, whether a layer belongs to the active track, a layer's audio level,
-// and the Live Editor (whether it exists, removing and raising its clips).
-// The rest keeps the defaults of kvn_clip_services.
+// the Live Editor (whether it exists, removing and raising its clips) and
+// the effect renderer's owners. No synchronised positions are queued yet,
+// and without a media library a library index reports
+// "IO009:No CITP Media Server open, check CITP/Art-Net configuration".
 //
 // GUI thread only.
 #pragma once
@@ -10,6 +12,9 @@
 
 class kvn_app_clip_services_impl : public kvn_clip_services {
 public:
+    // -33: nothing queued.
+    double has_clip_sync(const std::string& sync_key) override;
+    void remove_clip_sync(const std::string& sync_key) override;
     // A new layer in the first free slot of the active track, which then
     // starts its default fade-in; nothing when no slot is free.
     void place_on_active_track(const kvn_wptr<kvn_clip>& clip) override;
@@ -22,4 +27,12 @@ public:
     void raise_live_clip(const kvn_wptr<kvn_clip>& clip) override;
     // The master output's Opacity; 1 without a master output.
     double master_opacity() override;
+    // The installed effect renderer forgets the clip (nothing without one).
+    void detach_effect_owner(const kvn_wptr<kvn_clip>& clip) override;
+    void drop_owner_parameters(const kvn_wptr<kvn_clip>& clip) override;
+    // Two output channels until the program has an audio output manager,
+    // so a show stores "0,1".
+    int audio_output_count() override { return 2; }
+    // Reports IO009 and answers an empty name.
+    wxString library_media_name(int folder, int file) override;
 };

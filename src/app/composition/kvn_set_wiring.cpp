@@ -1,4 +1,4 @@
-#include "app/kvn_set_wiring.h"
+#include "app/composition/kvn_set_wiring.h"
 
 #include <tinyxml.h>
 
@@ -9,6 +9,7 @@
 #include "preload/kvn_set_services.h"
 #include "render/kvn_render.h"
 #include "showfile/kvn_show_parts.h"
+#include "widgets/kvn_mapfacet.h"
 
 namespace {
 
@@ -47,6 +48,13 @@ public:
     void load_render(const TiXmlElement& element, std::int32_t engine_time_ms) override {
         if (kvn_render* output = kvn_render::get()) output->load_xml(&element, engine_time_ms);
     }
+    // No playlist yet.
+    void drop_patch_on_playlist_cell(const kvn_wptr<kvn_widget>& /*cell*/, const TiXmlElement& /*patch*/) override {}
+    // The key connects to the set's widget (no delta).
+    void connect_io_key(const kvn_wptr<kvn_widget>& key, const kvn_wptr<kvn_widget>& set, const wxString& /*address*/,
+                        std::int32_t /*delta*/) override {
+        if (auto* facet = dynamic_cast<kvn_mapfacet*>(key.target())) facet->connect_widget(set);
+    }
 };
 
 set_wiring_services& set_wiring_app_services() {
@@ -58,15 +66,9 @@ set_wiring_services& set_wiring_app_services() {
 
 kvn_set* engine_set() { return set_wiring_ref().target(); }
 
-void kvn_install_set_wiring() { kvn_install_set_services(&set_wiring_app_services()); }
-
-void kvn_uninstall_set_wiring() {
-    if (&kvn_get_set_services() == &set_wiring_app_services()) kvn_install_set_services(nullptr);
-}
-
 void kvn_make_editor_set(kvn_editor& editor) {
     if (engine_set()) return;
-    set_wiring_ref() = kvn_wptr<kvn_set>(new kvn_set());
+    set_wiring_ref() = kvn_wptr<kvn_set>(new kvn_set(set_wiring_app_services()));
     editor.set_tab_content(kvn_editor::set, &set_wiring_tab());
     kvn_show_parts::instance().install(kvn_show_part::set, engine_set());
 }

@@ -1,9 +1,10 @@
-#include "app/kvn_master_output_wiring.h"
+#include "app/composition/kvn_master_output_wiring.h"
 
 #include <GL/glew.h>
 
 #include <memory>
 
+#include "app/composition/kvn_app_render_services.h"
 #include "app/kvn_engine_objects.h"
 #include "render/kvn_render.h"
 #include "widgets/kvn_wptr.h"
@@ -15,8 +16,13 @@ kvn_wptr<kvn_render>& master_output_ref() {
     return ref;
 }
 
+kvn_app_render_services& master_output_services() {
+    static kvn_app_render_services services;
+    return services;
+}
+
 void create_master_output() {
-    auto made = std::make_unique<kvn_render>();
+    auto made = std::make_unique<kvn_render>(master_output_services());
     master_output_ref() = kvn_wptr<kvn_render>(made.get());
     made.release();  // the widget registry's strong reference keeps it from here on
 }

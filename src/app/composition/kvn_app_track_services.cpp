@@ -1,7 +1,8 @@
-#include "app/kvn_app_track_services.h"
+#include "app/composition/kvn_app_track_services.h"
 
+#include "app/composition/kvn_osc_composition.h"
+#include "app/composition/kvn_set_wiring.h"
 #include "app/kvnApp.h"
-#include "app/kvn_set_wiring.h"
 #include "editor/kvn_editor.h"
 #include "net/kvn_osc.h"
 #include "preload/kvn_patch.h"
@@ -9,7 +10,7 @@
 #include "render/kvn_render.h"
 
 void kvn_app_track_services_impl::request_state_update() {
-    if (kvnApp* app = kvn_get_app()) app->osc_composition().request_state_update();
+    if (osc_) osc_->request_state_update();
 }
 
 kvn_wptr<kvn_clip> kvn_app_track_services_impl::add_live_clip(kvn_cached_media* media) {
@@ -29,7 +30,7 @@ void kvn_app_track_services_impl::request_snapshot() {
     if (kvn_set* set = engine_set()) set->request_create();
 }
 
-kvn_track_services& kvn_app_track_services() {
+kvn_app_track_services_impl& kvn_app_track_services() {
     static kvn_app_track_services_impl services;
     return services;
 }

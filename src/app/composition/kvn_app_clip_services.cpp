@@ -1,13 +1,16 @@
-#include "app/kvn_app_clip_services.h"
+#include "app/composition/kvn_app_clip_services.h"
 
 #include <algorithm>
 #include <stdexcept>
 
+#include "clips/kvn_clip.h"
+#include "clips/kvn_effect_renderer.h"
 #include "clips/kvn_layer.h"
 #include "clips/kvn_layer_track.h"
 #include "clips/kvn_track.h"
 #include "clips/kvn_trackmanager.h"
 #include "editor/kvn_editor.h"
+#include "foundation/report/kvn_report.h"
 #include "render/kvn_render.h"
 
 namespace {
@@ -62,4 +65,22 @@ void kvn_app_clip_services_impl::remove_live_clip(const kvn_wptr<kvn_clip>& clip
 
 void kvn_app_clip_services_impl::raise_live_clip(const kvn_wptr<kvn_clip>& clip) {
     if (kvn_editor_instance) kvn_editor_instance->raise_live_clip(clip);
+}
+
+double kvn_app_clip_services_impl::has_clip_sync(const std::string& /*sync_key*/) { return -33.0; }
+
+void kvn_app_clip_services_impl::remove_clip_sync(const std::string& /*sync_key*/) {}
+
+void kvn_app_clip_services_impl::detach_effect_owner(const kvn_wptr<kvn_clip>& clip) {
+    if (kvn_effect_renderer* renderer = get_effect_renderer()) renderer->detach_owner(kvn_wptr<kvn_widget>(clip));
+}
+
+void kvn_app_clip_services_impl::drop_owner_parameters(const kvn_wptr<kvn_clip>& clip) {
+    if (kvn_effect_renderer* renderer = get_effect_renderer())
+        renderer->drop_owner_parameters(kvn_wptr<kvn_widget>(clip));
+}
+
+wxString kvn_app_clip_services_impl::library_media_name(int /*folder*/, int /*file*/) {
+    KVN_ERROR("IO009:No CITP Media Server open, check CITP/Art-Net configuration");
+    return {};
 }

@@ -11,10 +11,6 @@
 class kvn_editor;
 class kvn_set;
 
-// Installs the set's services.
-void kvn_install_set_wiring();
-void kvn_uninstall_set_wiring();
-
 // Makes the set (a registered widget), hands it to the editor's Set tab and
 // to the show parts. Called by the editor's constructor.
 void kvn_make_editor_set(kvn_editor& editor);

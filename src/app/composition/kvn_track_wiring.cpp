@@ -1,9 +1,9 @@
-#include "app/kvn_track_wiring.h"
+#include "app/composition/kvn_track_wiring.h"
 
 #include <memory>
 
-#include "app/kvn_app_clip_services.h"
-#include "app/kvn_app_track_services.h"
+#include "app/composition/kvn_app_clip_services.h"
+#include "app/composition/kvn_app_track_services.h"
 #include "app/kvn_engine_objects.h"
 #include "clips/kvn_layer.h"
 #include "clips/kvn_layer_track.h"
@@ -30,7 +30,7 @@ kvn_wptr<kvn_layermanager>& track_wiring_layer_manager() {
 // A new widget held by the widget registry (which must exist).
 template <class T>
 kvn_wptr<T> track_wiring_make_registered() {
-    auto made = std::make_unique<T>();
+    auto made = std::make_unique<T>(kvn_app_track_services());
     kvn_wptr<T> ref(made.get());
     made.release();  // the registry's strong reference keeps it from here on
     return ref;
@@ -83,8 +83,6 @@ void kvn_install_track_wiring() {
                      [] { return static_cast<kvn_widget*>(engine_layer_manager()); }});
     kvn_set_active_layer_track_source(track_wiring_active_track);
     kvn_layer::set_layer_mode_source(track_wiring_layer_mode_names);
-    kvn_set_clip_services(&kvn_app_clip_services());
-    kvn_set_track_services(&kvn_app_track_services());
     media_cache_hooks().track_count = track_wiring_track_count;
 }
 
@@ -94,8 +92,6 @@ void kvn_uninstall_track_wiring() {
     objects.clear(kvn_engine_object::layer_manager);
     kvn_set_active_layer_track_source({});
     kvn_layer::set_layer_mode_source({});
-    if (&kvn_get_clip_services() == &kvn_app_clip_services()) kvn_set_clip_services(nullptr);
-    if (&kvn_get_track_services() == &kvn_app_track_services()) kvn_set_track_services(nullptr);
     media_cache_hooks().track_count = nullptr;
 }
 

@@ -1,0 +1,15 @@
+// kvn_app_render_services: the program's answers to the master output. The
+// program has no capture menu, keystone mapping or virtual camera memory
+// yet: previews and recordings take the composed output, the mapped output
+// is the composed output copied as it is, and no camera memory opens.
+//
+// GUI thread only.
+#pragma once
+#include "render/kvn_render_services.h"
+
+class kvn_app_render_services : public kvn_render_services {
+public:
+    bool is_record_before_keystone() override { return true; }
+    bool render_keystone_output(GLuint /*target*/) override { return false; }
+    void open_virtual_camera_memory() override {}
+};

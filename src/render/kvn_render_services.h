@@ -1,0 +1,25 @@
+// kvn_render_services: what the master output asks of the program around
+// it (the capture menu's choice, the keystone editor's mapping, the virtual
+// camera memory). The composition hands the program's implementation to
+// the master output when it makes it.
+//
+// Who calls: the GUI thread, with the program's GL context current.
+#pragma once
+#include <GL/glew.h>
+
+class kvn_render_services {
+public:
+    virtual ~kvn_render_services() = default;
+
+    // Whether previews and recordings take the composed output (true) or
+    // the mapped output.
+    virtual bool is_record_before_keystone() = 0;
+    // Draws the mapped output into target with the composed output bound to
+    // GL_TEXTURE_2D of unit 0, the projection orthographic over the unit
+    // square and the viewport at the render size; false when there is no
+    // mapping, and the master output copies the composed output as it is.
+    virtual bool render_keystone_output(GLuint target) = 0;
+    // Opens the virtual camera memory when the master output is built; may
+    // throw (the master output logs it and goes on).
+    virtual void open_virtual_camera_memory() = 0;
+};

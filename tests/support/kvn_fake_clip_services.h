@@ -1,0 +1,40 @@
+// Clip services for tests: the answers of a program with no Live Editor,
+// no tracks, no synchronised positions and no media library (which reports
+// IO009), and the installed effect renderer for the effect owners. Tests
+// override what they watch.
+#pragma once
+#include <string>
+
+#include "clips/kvn_clip.h"
+#include "clips/kvn_clip_services.h"
+#include "clips/kvn_effect_renderer.h"
+#include "foundation/report/kvn_report.h"
+
+namespace kvn_test {
+
+class default_clip_services : public kvn_clip_services {
+public:
+    double has_clip_sync(const std::string& /*sync_key*/) override { return -33.0; }
+    void remove_clip_sync(const std::string& /*sync_key*/) override {}
+    bool editor_exists() override { return false; }
+    void remove_live_clip(const kvn_wptr<kvn_clip>& /*clip*/) override {}
+    void raise_live_clip(const kvn_wptr<kvn_clip>& /*clip*/) override {}
+    void place_on_active_track(const kvn_wptr<kvn_clip>& /*clip*/) override {}
+    bool is_layer_on_active_track(const kvn_wptr<kvn_widget>& /*layer*/) override { return false; }
+    void detach_effect_owner(const kvn_wptr<kvn_clip>& clip) override {
+        if (kvn_effect_renderer* renderer = get_effect_renderer()) renderer->detach_owner(kvn_wptr<kvn_widget>(clip));
+    }
+    void drop_owner_parameters(const kvn_wptr<kvn_clip>& clip) override {
+        if (kvn_effect_renderer* renderer = get_effect_renderer())
+            renderer->drop_owner_parameters(kvn_wptr<kvn_widget>(clip));
+    }
+    double layer_level(const kvn_wptr<kvn_widget>& /*layer*/) override { return 1.0; }
+    double master_opacity() override { return 1.0; }
+    int audio_output_count() override { return 2; }
+    wxString library_media_name(int /*folder*/, int /*file*/) override {
+        KVN_ERROR("IO009:No CITP Media Server open, check CITP/Art-Net configuration");
+        return {};
+    }
+};
+
+}  // namespace kvn_test

@@ -1,0 +1,25 @@
+// Set services for tests: the answers of a program with no show name to
+// keep, no master output and no playlist, where an IO map key connects the
+// set without a delta. Tests override what they watch.
+#pragma once
+#include <tinyxml.h>
+
+#include "preload/kvn_set_services.h"
+#include "widgets/kvn_mapfacet.h"
+
+namespace kvn_test {
+
+class default_set_services : public kvn_set_services {
+public:
+    void set_show_name(const wxString& /*path*/) override {}
+    void mark_show_modified(bool /*modified*/) override {}
+    void store_render(TiXmlElement& /*render*/) override {}
+    void load_render(const TiXmlElement& /*element*/, std::int32_t /*engine_time_ms*/) override {}
+    void drop_patch_on_playlist_cell(const kvn_wptr<kvn_widget>& /*cell*/, const TiXmlElement& /*patch*/) override {}
+    void connect_io_key(const kvn_wptr<kvn_widget>& key, const kvn_wptr<kvn_widget>& set, const wxString& /*address*/,
+                        std::int32_t /*delta*/) override {
+        if (auto* facet = dynamic_cast<kvn_mapfacet*>(key.target())) facet->connect_widget(set);
+    }
+};
+
+}  // namespace kvn_test

@@ -1,0 +1,36 @@
+// Track services for tests: the answers of a program with nothing to
+// publish, no master output, no Live Editor (no live clips) and no set.
+// Tests override what they watch.
+#pragma once
+#include "clips/kvn_clip.h"
+#include "clips/kvn_track_services.h"
+
+namespace kvn_test {
+
+class default_track_services : public kvn_track_services {
+public:
+    void request_state_update() override {}
+    void request_composition_rebuild() override {}
+    kvn_wptr<kvn_clip> add_live_clip(kvn_cached_media* /*media*/) override { return {}; }
+    void set_current_patch(const kvn_wptr<kvn_track_patch>& /*patch*/) override {}
+    void request_snapshot() override {}
+};
+
+// Hands every request to the services the test points it at (by default,
+// the answers above), so a test can change what the tracks reach after the
+// track manager was made.
+class relay_track_services : public kvn_track_services {
+public:
+    void request_state_update() override { to->request_state_update(); }
+    void request_composition_rebuild() override { to->request_composition_rebuild(); }
+    kvn_wptr<kvn_clip> add_live_clip(kvn_cached_media* media) override { return to->add_live_clip(media); }
+    void set_current_patch(const kvn_wptr<kvn_track_patch>& patch) override { to->set_current_patch(patch); }
+    void request_snapshot() override { to->request_snapshot(); }
+    // Back to the answers of a program without those parts.
+    void reset() { to = &defaults; }
+
+    default_track_services defaults;
+    kvn_track_services* to = &defaults;
+};
+
+}  // namespace kvn_test
