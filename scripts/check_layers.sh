@@ -23,9 +23,12 @@ fi
 
 declare -A allowed=()
 order=()
-while read -r folder links; do
-  [ -n "$folder" ] || continue
-  reach="$folder"
+while read -r group links; do
+  [ -n "$group" ] || continue
+  # "a+b": folders that build as one library and may include each other.
+  members=${group//+/ }
+  folder=${members%% *}
+  reach="$members"
   for link in $links; do
     if [[ $link == *::* || $link == kvn_* ]]; then continue; fi # a library from outside src/
     if [ -z "${allowed[$link]+x}" ]; then
@@ -35,8 +38,10 @@ while read -r folder links; do
     fi
     reach+=" ${allowed[$link]}"
   done
-  allowed[$folder]=$(tr ' ' '\n' <<< "$reach" | sed '/^$/d' | sort -u | paste -sd' ')
-  order+=("$folder")
+  for member in $members; do
+    allowed[$member]=$(tr ' ' '\n' <<< "$reach" | sed '/^$/d' | sort -u | paste -sd' ')
+    order+=("$member")
+  done
 done <<< "$table"
 
 for dir in src/*/; do

@@ -190,7 +190,7 @@ std::vector<kvnApp::step> kvnApp::startup_steps(const std::vector<wxString>& arg
 bool kvnApp::on_init(const std::vector<wxString>& arguments) {
     kvn_shell::record_gui_thread();
     kvn_config_ref config;
-    install_built_engine_objects();
+    if (services_) services_->install_engine_objects();
     if (!announcer_) announcer_ = std::make_unique<kvn_message_box_announcer>();
     for (const step& s : startup_steps(arguments)) {
         for (const wxString& name : s.names) announcer_->announce(name);

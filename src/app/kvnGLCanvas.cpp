@@ -5,7 +5,6 @@
 #include <wx/dcclient.h>
 #include <wx/log.h>
 
-#include "app/composition/kvn_master_output_wiring.h"
 #include "app/kvnApp.h"
 #include "app/kvnFrame.h"
 #include "app/kvn_engine_objects.h"
@@ -244,7 +243,7 @@ void kvnGLCanvas::draw_frame() {
     make_current();
     setup_2d_view();
     draw_main_layout();
-    kvn_render_master_output_frame();
+    if (services_) services_->render_master_output();
     if (services_) services_->draw_kiosk_overlay();
     {
         gl_foreign_paint_scope foreign(*this);

@@ -3,8 +3,6 @@
 #include <memory>
 #include <stdexcept>
 
-#include "app/composition/kvn_master_output_wiring.h"
-#include "app/composition/kvn_track_wiring.h"
 #include "app/kvn_media_cache_wiring.h"
 #include "clips/kvn_clip_sync_reference.h"
 #include "foundation/config/kvn_config.h"
@@ -97,9 +95,6 @@ void kvn_engine_objects::add_to_top_layer(kvn_engine_object object) {
 
 void install_built_engine_objects() {
     kvn_engine_objects& objects = kvn_engine_objects::instance();
-    kvn_install_media_cache_wiring();
-    kvn_install_track_wiring();
-    kvn_install_master_output_wiring();
     objects.install(kvn_engine_object::heap_cache, {[] { heap_cache = kvn_heapmanager_acquire(); },
                                                     [] {
                                                         if (!heap_cache) return;

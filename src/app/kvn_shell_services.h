@@ -1,7 +1,8 @@
 // kvn_shell_services: what the shell asks of the subsystems above it: the
-// show named on the command line or dropped on the program, dropped media
-// files, and the steps of every frame that belong to the editor, the OSC
-// object and the media cache. The composition implements it and hands it
+// engine slots of the subsystems, the show named on the command line or
+// dropped on the program, dropped media files, and the steps of every frame
+// that belong to the master output, the editor, the OSC object and the media
+// cache. The composition implements it and hands it
 // to the application before start-up (kvnApp::attach), which hands it on
 // to the main canvas.
 //
@@ -15,6 +16,9 @@ class kvn_shell_services {
 public:
     virtual ~kvn_shell_services() = default;
 
+    // Fills the engine slots, once at the start of start-up.
+    virtual void install_engine_objects() = 0;
+
     // Loads a show or a set by name; an empty name stands for the default
     // show.
     virtual void load_show(const wxString& name) = 0;
@@ -22,6 +26,9 @@ public:
     // where, in the canvas's GL coordinates).
     virtual void add_media_files(const wxArrayString& files, const wxPoint& gl_point) = 0;
 
+    // One frame: the master output's composition, drawn before the kiosk
+    // overlay.
+    virtual void render_master_output() = 0;
     // One frame: the kiosk overlay, drawn inside the ImGui frame and again
     // after ImGui has rendered.
     virtual void draw_kiosk_overlay() = 0;

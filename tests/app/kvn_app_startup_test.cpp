@@ -19,6 +19,7 @@
 #include <wx/app.h>
 #include <wx/log.h>
 
+#include "app/composition/kvn_composition.h"
 #include "app/kvnApp.h"
 #include "app/kvnFrame.h"
 #include "app/kvnGLCanvas.h"
@@ -110,6 +111,9 @@ public:
     recording_shell_services(std::vector<std::string>& steps, int& imgui_frames)
         : steps_(steps), imgui_frames_(imgui_frames) {}
 
+    // The program's own engine slots: the start-up tests watch them being made.
+    void install_engine_objects() override { kvn_install_program_engine_objects(); }
+    void render_master_output() override {}
     void load_show(const wxString&) override {}
     void add_media_files(const wxArrayString&, const wxPoint&) override {}
     // Drawn once inside the ImGui frame and once after ImGui has rendered it.

@@ -4,7 +4,9 @@
 #include "app/composition/kvn_editor_engine_slots.h"
 #include "app/composition/kvn_master_output_wiring.h"
 #include "app/composition/kvn_set_wiring.h"
+#include "app/composition/kvn_track_wiring.h"
 #include "app/kvn_engine_objects.h"
+#include "app/kvn_media_cache_wiring.h"
 #include "dialogs/kvn_show_intcontrol_settings.h"
 #include "editor/kvn_editor.h"
 #include "media/kvn_globalmediacache.h"
@@ -35,6 +37,17 @@ kvn_composition::kvn_composition() {
 }
 
 kvn_composition::~kvn_composition() { kvn_app_track_services().attach_osc(nullptr); }
+
+void kvn_composition::install_engine_objects() { kvn_install_program_engine_objects(); }
+
+void kvn_composition::render_master_output() { kvn_render_master_output_frame(); }
+
+void kvn_install_program_engine_objects() {
+    kvn_install_media_cache_wiring();
+    kvn_install_track_wiring();
+    kvn_install_master_output_wiring();
+    install_built_engine_objects();
+}
 
 void kvn_composition::process_osc() { osc_.process(); }
 

@@ -23,6 +23,8 @@ public:
     // Once per process, before kvnApp::on_init.
     void install_subsystems();
 
+    void install_engine_objects() override;
+    void render_master_output() override;
     void load_show(const wxString& name) override;
     void add_media_files(const wxArrayString& files, const wxPoint& gl_point) override;
     void draw_kiosk_overlay() override;
@@ -37,3 +39,8 @@ public:
 private:
     kvn_osc_composition osc_;
 };
+
+// The program's engine slots: the media cache, the tracks, the master output
+// and the built-in objects (heap cache, configuration, overlay text, effect
+// renderer, clip sync reference, widget registry, skin atlas).
+void kvn_install_program_engine_objects();
