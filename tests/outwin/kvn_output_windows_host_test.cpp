@@ -4,6 +4,8 @@
 // is still starting up, as the stored set-up's window is made.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "outwin/kvn_output_windows.h"
 #include "outwin/kvn_outwin_fixture.h"
 
@@ -43,6 +45,26 @@ TEST_F(ToolkitOutputWindowHost, KeepsItsSizeWhenMadeDuringStartUp) {
     end_startup();
     ASSERT_EQ(host.window_count(), 1u);
     EXPECT_EQ(host.windows()[0].client_size, wxSize(320, 180));
+}
+
+TEST_F(ToolkitOutputWindowHost, WindowsLeftWhenTheListGoesAreDestroyedWithoutIt) {
+    auto list = std::make_unique<kvn_output_windows>(services_, desktop_, adl_);
+    list->create_window(10, 10, 80, 60, "kvn outwin listed");
+    list->set_windows_aside();
+    list->create_window(100, 10, 80, 60, "kvn outwin listed");
+    pump();
+    ASSERT_EQ(list->window_count(), 1u);
+    int destroyed = 0;
+    for (wxWindow* window : wxTopLevelWindows) {
+        if (window->GetLabel() != "kvn outwin listed") continue;
+        window->Bind(wxEVT_DESTROY, [&destroyed, window](wxWindowDestroyEvent& event) {
+            if (event.GetEventObject() == window) ++destroyed;
+            event.Skip();
+        });
+    }
+    list.reset();
+    pump();
+    EXPECT_EQ(destroyed, 2) << "the listed window and the one set aside";
 }
 
 }  // namespace
