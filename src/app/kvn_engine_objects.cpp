@@ -3,8 +3,8 @@
 #include <memory>
 #include <stdexcept>
 
+#include "app/composition/kvn_media_cache_composition.h"
 #include "app/kvn_master_output_wiring.h"
-#include "app/kvn_media_cache_wiring.h"
 #include "app/kvn_osc_wiring.h"
 #include "app/kvn_track_wiring.h"
 #include "clips/kvn_clip_sync_reference.h"

@@ -4,7 +4,7 @@
 #include <thread>
 
 #include "app/kvn_engine_objects.h"
-#include "app/kvn_media_cache_wiring.h"
+#include "app/composition/kvn_media_cache_composition.h"
 #include "app/kvn_shell_hooks.h"
 #include "foundation/config/kvn_settings_paths.h"
 #include "kvn_moviemedia_fixture.h"

@@ -1,4 +1,4 @@
-#include "app/kvn_media_cache_wiring.h"
+#include "app/composition/kvn_media_cache_composition.h"
 
 #include <memory>
 
