@@ -10,7 +10,6 @@
 #include "clips/kvn_layermanager.h"
 #include "clips/kvn_track.h"
 #include "clips/kvn_trackmanager.h"
-#include "media/kvn_media_cache_hooks.h"
 #include "widgets/kvn_address_show.h"
 
 namespace {
@@ -57,11 +56,6 @@ wxArrayString track_wiring_layer_mode_names() {
     return tracks ? tracks->get_layer_mode_names() : wxArrayString();
 }
 
-int track_wiring_track_count() {
-    const kvn_trackmanager* tracks = engine_track_manager();
-    return tracks ? tracks->track_count() : 0;
-}
-
 }  // namespace
 
 kvn_trackmanager* engine_track_manager() { return track_wiring_track_manager().target(); }
@@ -85,7 +79,6 @@ void kvn_install_track_wiring() {
     kvn_layer::set_layer_mode_source(track_wiring_layer_mode_names);
     kvn_set_clip_services(&kvn_app_clip_services());
     kvn_set_track_services(&kvn_app_track_services());
-    media_cache_hooks().track_count = track_wiring_track_count;
 }
 
 void kvn_uninstall_track_wiring() {
@@ -96,7 +89,6 @@ void kvn_uninstall_track_wiring() {
     kvn_layer::set_layer_mode_source({});
     if (&kvn_get_clip_services() == &kvn_app_clip_services()) kvn_set_clip_services(nullptr);
     if (&kvn_get_track_services() == &kvn_app_track_services()) kvn_set_track_services(nullptr);
-    media_cache_hooks().track_count = nullptr;
 }
 
 void kvn_update_tracks_after_show_load() {
