@@ -33,6 +33,7 @@
 
 #include "kvn_bench_gl_rig.h"
 #include "kvn_bench_run_quietly.h"
+#include "media/kvn_audio_output.h"
 #include "media/kvn_ffmpeg_decoder_core.h"
 #include "media/kvn_mediaclassffmpeg_decoder.h"
 #include "media/kvn_syncmaster.h"
@@ -104,8 +105,8 @@ void bm_frame_loop(benchmark::State& state) {
     std::vector<double> intervals;
     std::vector<double> takes;
     for (auto _ : state) {
-        std::shared_ptr<t_decoder> decoder =
-            t_decoder::create(std::make_unique<kvn_ffmpeg_decoder_core>(seek_bench_movie), true);
+        std::shared_ptr<t_decoder> decoder = t_decoder::create(
+            std::make_unique<kvn_ffmpeg_decoder_core>(seek_bench_movie), true, kvn_make_null_audio_output());
         if (!decoder) {
             state.SkipWithError("the movie decoder does not open the movie");
             return;

@@ -73,6 +73,9 @@ target_include_directories(kvn_freeimage SYSTEM INTERFACE ${KVN_FREEIMAGE_INCLUD
 target_link_libraries(kvn_freeimage INTERFACE ${KVN_FREEIMAGE_LIBRARY})
 add_library(kvn::freeimage ALIAS kvn_freeimage)
 
+# OpenSSL's libcrypto: the MD5 digests of the projector link.
+find_package(OpenSSL REQUIRED COMPONENTS Crypto)
+
 # FFmpeg (the 5.1 series): demultiplexing, decoding, pixel conversion and
 # resampling of movies and sound files.
 pkg_check_modules(KVN_FFMPEG REQUIRED IMPORTED_TARGET

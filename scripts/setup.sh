@@ -50,6 +50,8 @@ PACKAGES=(
   # movie and sound decoding; the tests and the decoding benchmark make their
   # media with the command-line tools and compare against them
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev ffmpeg
+  # MD5 digests (the projector link's authentication)
+  libssl-dev
 )
 
 missing=()

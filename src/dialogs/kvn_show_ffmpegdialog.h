@@ -1,6 +1,6 @@
 // Asks the codec question of a movie file with kvn_ffmpegdialog over the
-// main frame, through the modal-dialog seam. Installed as the media's codec
-// question (set_ffmpeg_codec_question) at start-up.
+// main frame, through the modal-dialog seam. The composition gives it to
+// the movie kind as its codec question at start-up.
 //
 // GUI thread only.
 #pragma once

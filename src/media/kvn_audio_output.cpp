@@ -1,6 +1,5 @@
 #include "media/kvn_audio_output.h"
 
-#include <mutex>
 #include <utility>
 
 kvn_audiosource::kvn_audiosource(int sample_rate, int channel_count)
@@ -32,28 +31,6 @@ public:
     }
 };
 
-std::mutex& audio_output_lock() {
-    static std::mutex lock;
-    return lock;
-}
-
-std::shared_ptr<kvn_audio_output>& installed_audio_output() {
-    static std::shared_ptr<kvn_audio_output> output;
-    return output;
-}
-
 }  // namespace
 
-std::shared_ptr<kvn_audio_output> kvn_audio_output_acquire() {
-    std::scoped_lock lock(audio_output_lock());
-    std::shared_ptr<kvn_audio_output>& output = installed_audio_output();
-    if (!output) output = std::make_shared<kvn_null_audio_output>();
-    return output;
-}
-
-void kvn_audio_output_release(std::shared_ptr<kvn_audio_output>& output) { output.reset(); }
-
-void kvn_install_audio_output(std::shared_ptr<kvn_audio_output> output) {
-    std::scoped_lock lock(audio_output_lock());
-    installed_audio_output() = std::move(output);
-}
+std::shared_ptr<kvn_audio_output> kvn_make_null_audio_output() { return std::make_shared<kvn_null_audio_output>(); }

@@ -2,13 +2,12 @@
 // sound source per clip (or live input) that takes interleaved 16-bit
 // sound, the output stream's latency and rate, and the resets of a source.
 //
-// The audio output installs its implementation with
-// kvn_install_audio_output when it starts; until then (and in programs
-// without one) a null output answers: latency and rate 0, and sources that
-// drop their samples and queue nothing. Tests install a counting fake.
+// Whoever makes the movie media gives them the output (the composition;
+// tests give a counting fake). While no sound device is open the null
+// output answers: latency and rate 0, and sources that drop their samples
+// and queue nothing.
 //
-// Threads: acquire, release and install from any thread (one global lock).
-// The operations of an output and of its sources are called by the GUI
+// Threads: the operations of an output and of its sources are called by the GUI
 // thread and by decoder threads at the same time; implementations lock.
 #pragma once
 #include <atomic>
@@ -79,10 +78,6 @@ public:
     virtual kvn_audiosource_ref make_source(int sample_rate, int channel_count) = 0;
 };
 
-// The installed output, or the null output; every acquire is matched by a
-// release of what it gave (the output lives while anyone holds it).
-std::shared_ptr<kvn_audio_output> kvn_audio_output_acquire();
-void kvn_audio_output_release(std::shared_ptr<kvn_audio_output>& output);
-// Installs an output for later acquires; null installs the null output
-// again. Holders of the previous one keep it until they release it.
-void kvn_install_audio_output(std::shared_ptr<kvn_audio_output> output);
+// An output with no stream whose sources take sound and discard it; owners
+// hand it to what plays sound while no sound device is open.
+std::shared_ptr<kvn_audio_output> kvn_make_null_audio_output();

@@ -1,6 +1,7 @@
 #include "media/kvn_globalmediacache.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "foundation/config/kvn_config.h"
 #include "foundation/files/kvn_freeimage.h"
@@ -10,7 +11,6 @@
 #include "foundation/system/kvn_heapmanager.h"
 #include "foundation/system/kvn_shell_state.h"
 #include "media/kvn_cache_memory_total.h"
-#include "media/kvn_media_cache_hooks.h"
 #include "media/kvn_media_cache_thread.h"
 #include "media/kvn_texture_pool.h"
 #include "media/kvn_texture_pool_budget.h"
@@ -25,9 +25,6 @@ constexpr int cache_loader_priority = 20;
 // Heap blocks unused this long (engine time) are freed by the collection.
 constexpr std::int32_t heap_block_age_ms = 3000;
 constexpr std::int64_t collection_interval_ms = 1000;
-// The live discovery pass starts once this many frames are drawn (about
-// 100 after start-up: the counter starts at 100).
-constexpr int live_discovery_first_frame = 200;
 
 wxString media_list_sort_name(const wxString& entry) { return wxFileName(entry).GetName().Lower(); }
 
@@ -41,27 +38,24 @@ kvn_globalmediacache* global_media_cache() { return the_media_cache; }
 
 std::string media_map_key(const wxString& name) { return name.utf8_string(); }
 
-kvn_globalmediacache::kvn_globalmediacache()
-    : kvn_filesaveable("Footage", "Media files (*.jpg;*.avi;*.swf;*.*)|*.jpg;*.avi;*.swf;*.*",
-                       translate("Open Media")) {
+kvn_globalmediacache::kvn_globalmediacache(kvn_media_drop_targets& targets, kvn_media_cache_threads threads)
+    : kvn_filesaveable("Footage", "Media files (*.jpg;*.avi;*.swf;*.*)|*.jpg;*.avi;*.swf;*.*", translate("Open Media")),
+      drop_targets(targets),
+      compression_thread(std::move(threads.compression)),
+      cache_loader(std::move(threads.loader)) {
     kvn_config_ref config;
     clear_texture_pool();
     get_max_texture_size();
     create_shared_textures();
-    kvn_media_cache_hooks& hooks = media_cache_hooks();
-    if (hooks.make_compression_thread) compression_thread = hooks.make_compression_thread();
     if (compression_thread) compression_thread->start(compression_thread_priority);
-    if (hooks.make_cache_loader) cache_loader = hooks.make_cache_loader();
     if (cache_loader) cache_loader->start(cache_loader_priority);
 
     std::lock_guard lock(cache_lock);
     FreeImage_Initialise(TRUE);
     add_entries(subtitle_entries, {"New Subtitle", "Edit Subtitle"});
     add_entries(richtext_entries, {"New Richtext", "Edit Richtext"});
-    if (hooks.set_up_flash_kit) hooks.set_up_flash_kit();
     // The AVI library needs no set-up on this system.
     if (config->get_bool("/media/virtual/", "open", true)) register_camera_filter(true);
-    if (config->get_bool("/media/live/", "open", true) && hooks.open_live_devices) hooks.open_live_devices(*this);
     the_media_cache = this;
     set_media_opener(this);
 }
@@ -75,12 +69,8 @@ kvn_globalmediacache::~kvn_globalmediacache() {
     cache_loader.reset();
 
     std::lock_guard lock(cache_lock);
-    kvn_media_cache_hooks& hooks = media_cache_hooks();
-    if (hooks.unload_all_cache_files) hooks.unload_all_cache_files();
     media.clear();
     replaced_media.clear();
-    if (hooks.shut_down_flash_kit) hooks.shut_down_flash_kit();
-    if (hooks.stop_ndi_discovery) hooks.stop_ndi_discovery();
     register_camera_filter(false);
     // Neither the AVI library nor OLE has anything to end on this system.
     FreeImage_DeInitialise();
@@ -108,14 +98,6 @@ std::pair<int, int> kvn_globalmediacache::getTexSizeCached(GLenum target, GLuint
     return pooled_texture_size(target, texture);
 }
 
-void kvn_globalmediacache::prealloc_track_textures() {
-    const kvn_media_cache_hooks& hooks = media_cache_hooks();
-    const int tracks = hooks.track_count ? hooks.track_count() : 0;
-    const auto [width, height] = hooks.render_size ? hooks.render_size() : std::pair<int, int>{0, 0};
-    if (tracks < 1 || width < 1 || height < 1) return;
-    ::prealloc_track_textures(tracks, width, height);
-}
-
 void kvn_globalmediacache::apply_memory_budget(int& level, double& budget, std::int64_t& used) {
     const kvn_memory_pressure pressure = evaluate_memory_budget(cache_memory_total().load());
     level = pressure.level;
@@ -132,9 +114,6 @@ void kvn_globalmediacache::update() {
     std::lock_guard lock(cache_lock);
     for (auto& [key, open] : media) open->release_unused_frames();
     drop_unheld_replaced_media();
-    kvn_media_cache_hooks& hooks = media_cache_hooks();
-    if (kvn_shell::frame_counter() > live_discovery_first_frame && hooks.live_discovery_pass)
-        hooks.live_discovery_pass(*this);
 }
 
 void kvn_globalmediacache::collect_garbage() {

@@ -7,9 +7,10 @@
 // ("Footage") it owns the "Open Media" dialog, whose chosen files it adds
 // through add_files; it saves and loads no file of its own.
 //
-// The main canvas makes it when its OpenGL starts and deletes it at
-// shut-down; in between global_media_cache() answers it and it is the
-// widgets' media opener (set_media_opener).
+// The composition owns it: the main canvas's engine slot makes it when its
+// OpenGL starts and deletes it at shut-down, and the composition gives it
+// its drop targets. In between global_media_cache() answers it and it is
+// the widgets' media opener (set_media_opener).
 //
 // Ownership: the map holds the long-lived owning references. open_media and
 // reload_media answer plain pointers that stay valid while the media is in
@@ -37,20 +38,19 @@
 
 #include "foundation/files/kvn_filesaveable.h"
 #include "media/kvn_cached_media.h"
+#include "media/kvn_media_cache_threads.h"
+#include "media/kvn_media_drop_targets.h"
 #include "widgets/kvn_media_opener.h"
-
-class kvn_compression_thread;
-class kvn_media_cache_thread;
 
 class kvn_globalmediacache : public kvn_filesaveable, public kvn_media_opener {
 public:
     using media_map = std::map<std::string, std::shared_ptr<kvn_cached_media>>;
 
-    // Start-up: the texture pool with its shared textures, the two cache
-    // threads, the name lists, the Flash kit, the virtual camera's
-    // registration (when ("/media/virtual/", "open")) and the known live
-    // devices (when ("/media/live/", "open")).
-    kvn_globalmediacache();
+    // Start-up: the texture pool with its shared textures, the cache threads
+    // given (started here), the name lists and the virtual camera's
+    // registration (when ("/media/virtual/", "open")). targets must outlive
+    // the cache.
+    explicit kvn_globalmediacache(kvn_media_drop_targets& targets, kvn_media_cache_threads threads = {});
     // Shut-down: the threads stop first, then the media go, then the pool.
     ~kvn_globalmediacache() override;
 
@@ -89,10 +89,8 @@ public:
 
     // ---- textures and per-frame work ---------------------------------------
     static std::pair<int, int> getTexSizeCached(GLenum target, GLuint texture);
-    // One render-size texture per track ready in the pool.
-    static void prealloc_track_textures();
     // Once per drawn frame: one-frame textures back to the pool, every
-    // media's release_unused_frames, the live discovery pass.
+    // media's release_unused_frames.
     void update();
     // The memory budget in bytes, the bytes in use (cached frames and the
     // texture pool) and the pressure level 0..4.
@@ -136,6 +134,7 @@ private:
     void drop_unheld_replaced_media();
     void add_entries(wxArrayString& list, std::initializer_list<const char*> texts);
 
+    kvn_media_drop_targets& drop_targets;
     wxArrayString media_names;
     wxArrayString live_media_names;
     wxArrayString subtitle_entries;

@@ -30,11 +30,10 @@ kvn_wptr<kvn_widget> widget_drawn_under_mouse() {
     return {};
 }
 
-kvn_wptr<kvn_widget> file_drop_target() {
+kvn_wptr<kvn_widget> file_drop_target(kvn_media_drop_targets& targets) {
     if (kvn_wptr<kvn_widget> widget = imgui_widget_under_mouse()) return widget;
     if (kvn_wptr<kvn_widget> widget = widget_drawn_under_mouse()) return widget;
-    const kvn_media_cache_hooks& hooks = media_cache_hooks();
-    return hooks.editor_widget ? hooks.editor_widget() : kvn_wptr<kvn_widget>{};
+    return targets.fallback_drop_target();
 }
 
 }  // namespace
@@ -85,10 +84,9 @@ void kvn_globalmediacache::open_default_clip(int position) {
 
 void kvn_globalmediacache::add_files(const wxArrayString& names, int position) {
     if (names.empty()) {
-        const kvn_media_cache_hooks& hooks = media_cache_hooks();
-        if (hooks.add_live_clip) hooks.add_live_clip(nullptr, position);
+        drop_targets.add_live_clip(nullptr, position);
         return;
     }
     const std::set<wxString> unique(names.begin(), names.end());
-    if (kvn_wptr<kvn_widget> target = file_drop_target()) target->drop_files(unique);
+    if (kvn_wptr<kvn_widget> target = file_drop_target(drop_targets)) target->drop_files(unique);
 }

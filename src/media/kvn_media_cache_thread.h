@@ -1,8 +1,8 @@
 // kvn_media_cache_thread: one of the two worker threads the global media
 // cache owns, the compression thread (frame cache files are written there)
 // and the cache loader (frame cache files are read back ahead of the clips).
-// The cache makes both through its hooks (kvn_media_cache_hooks) when it is
-// built and stops them first when it is destroyed.
+// The cache's owner gives both when it builds the cache (kvn_media_cache_threads);
+// the cache starts them then and stops them first when it is destroyed.
 //
 // Threads: the cache calls every operation on the GUI thread.
 #pragma once

@@ -3,8 +3,10 @@
 #include <wx/log.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "foundation/report/kvn_translation.h"
+#include "media/kvn_audio_output.h"
 #include "media/kvn_clip_syncmaster_lookup.h"
 #include "media/kvn_media_factory.h"
 #include "media/kvn_mediaclassffmpeg_decoder.h"
@@ -31,7 +33,7 @@ void ffmpeg_media_log_debug(const char* function, const wxString& text) {
 
 }  // namespace
 
-kvn_ffmpegmedia::kvn_ffmpegmedia() {
+kvn_ffmpegmedia::kvn_ffmpegmedia(std::shared_ptr<kvn_audio_output> output) : audio_output(std::move(output)) {
     if (ffmpeg_media_loudspeaker_missing())
         ffmpeg_media_loudspeaker() = kvn_skin_load_texture("media", "audio", "800px-Volume_up_font_awesome");
 }
@@ -44,9 +46,12 @@ kvn_ffmpegmedia::~kvn_ffmpegmedia() {
 
 const kvn_skin_texture& kvn_ffmpegmedia::loudspeaker_picture() { return ffmpeg_media_loudspeaker(); }
 
-void kvn_ffmpegmedia::register_kind(kvn_media_factory& factory) {
-    factory.register_constructor(kvn_media_kind::movie, [] { return std::make_unique<kvn_ffmpegmedia>(); });
-    factory.ffmpeg_can_open = [](const wxFileName& file) { return can_open_file(file); };
+void kvn_ffmpegmedia::register_kind(kvn_media_factory& factory, std::shared_ptr<kvn_audio_output> output,
+                                    kvn_ffmpeg_codec_question question) {
+    factory.register_constructor(kvn_media_kind::movie, [output] { return std::make_unique<kvn_ffmpegmedia>(output); });
+    factory.ffmpeg_can_open = [question = std::move(question)](const wxFileName& file) {
+        return can_open_file(file, question);
+    };
 }
 
 void kvn_ffmpegmedia::register_user(clip_ref clip) {

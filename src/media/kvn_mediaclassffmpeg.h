@@ -20,15 +20,18 @@
 #include <vector>
 
 #include "media/kvn_cached_media.h"
+#include "media/kvn_ffmpeg_codec_question.h"
 #include "widgets/kvn_skin_texture.h"
 
+class kvn_audio_output;
 class kvn_ffmpeg_decoder_core;
 class kvn_media_factory;
 class t_decoder;
 
 class kvn_ffmpegmedia : public kvn_cached_media {
 public:
-    kvn_ffmpegmedia();
+    // Its decoders play their sound through output.
+    explicit kvn_ffmpegmedia(std::shared_ptr<kvn_audio_output> output);
     ~kvn_ffmpegmedia() override;
 
     void register_user(clip_ref clip) override;
@@ -57,10 +60,14 @@ public:
 
     // Whether the file opens as a movie: FFmpeg reads it and the codec
     // choice for it (stored, preferred or asked) is the external codec.
-    static bool can_open_file(const wxFileName& file);
-    // Registers the kind's constructor (kind 5) and can_open_file as the
-    // factory's FFmpeg probe.
-    static void register_kind(kvn_media_factory& factory);
+    // The question is asked the first time a file opens while external
+    // decoding is not preferred.
+    static bool can_open_file(const wxFileName& file, const kvn_ffmpeg_codec_question& question);
+    // Registers the kind's constructor (kind 5; its media play sound
+    // through output) and can_open_file with the question as the factory's
+    // FFmpeg probe.
+    static void register_kind(kvn_media_factory& factory, std::shared_ptr<kvn_audio_output> output,
+                              kvn_ffmpeg_codec_question question);
 
     // The loudspeaker picture shared by every movie media (its texture and
     // size); loaded by the constructor when none is recorded yet or the
@@ -89,6 +96,7 @@ private:
     t_decoder* decoder_for(const clip_ref& clip) const;
     static void stop_decoder(const decoder_ptr& decoder);
 
+    std::shared_ptr<kvn_audio_output> audio_output;
     std::vector<decoder_ptr> pool;
     std::map<clip_ref, decoder_ptr, clip_order> decoders;
     bool planar = false;

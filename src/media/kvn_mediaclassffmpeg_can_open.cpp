@@ -21,7 +21,8 @@ void store_ffmpeg_codec_choice(kvn_config& config, const wxFileName& file, std::
 }
 
 // The choice for a file seen for the first time.
-bool first_ffmpeg_codec_choice(kvn_config& config, kvn_ffmpeg_decoder_core& core, const wxFileName& file) {
+bool first_ffmpeg_codec_choice(kvn_config& config, kvn_ffmpeg_decoder_core& core, const wxFileName& file,
+                               const kvn_ffmpeg_codec_question& question) {
     const std::string_view external = kvn_settings::media_file_codec_external;
     if (config.get_bool("/media/ffmpeg/", "prefer_external", true)) {
         store_ffmpeg_codec_choice(config, file, external);
@@ -33,7 +34,7 @@ bool first_ffmpeg_codec_choice(kvn_config& config, kvn_ffmpeg_decoder_core& core
         store_ffmpeg_codec_choice(config, file, external);
         return true;
     }
-    const kvn_ffmpeg_codec_choice choice = ask_ffmpeg_codec(file.GetFullPath());
+    const kvn_ffmpeg_codec_choice choice = question ? question(file.GetFullPath()) : kvn_ffmpeg_codec_choice{};
     if (choice.remember)
         store_ffmpeg_codec_choice(config, file, choice.internal ? kvn_settings::media_file_codec_internal : external);
     return !choice.internal;
@@ -41,7 +42,7 @@ bool first_ffmpeg_codec_choice(kvn_config& config, kvn_ffmpeg_decoder_core& core
 
 }  // namespace
 
-bool kvn_ffmpegmedia::can_open_file(const wxFileName& file) {
+bool kvn_ffmpegmedia::can_open_file(const wxFileName& file, const kvn_ffmpeg_codec_question& question) {
     kvn_ffmpeg_decoder_core core(file.GetFullPath().utf8_string());
     if (core.open() != kvn_ffmpeg_code::ok) return false;
     kvn_config_ref config;
@@ -51,5 +52,5 @@ bool kvn_ffmpegmedia::can_open_file(const wxFileName& file) {
     if (preference == kvn_settings::media_file_codec_external.data()) return true;
     if (preference == kvn_settings::media_file_codec_internal.data()) return false;
     if (preference != kvn_settings::media_file_codec.fallback.data()) return true;
-    return first_ffmpeg_codec_choice(*config, core, file);
+    return first_ffmpeg_codec_choice(*config, core, file, question);
 }

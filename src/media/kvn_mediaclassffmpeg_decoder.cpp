@@ -12,14 +12,15 @@ namespace {
 std::atomic<int> decoder_live_count{0};
 }  // namespace
 
-bool t_decoder::state::prepare(std::unique_ptr<kvn_ffmpeg_decoder_core> decoding_core, bool planar_media) {
+bool t_decoder::state::prepare(std::unique_ptr<kvn_ffmpeg_decoder_core> decoding_core, bool planar_media,
+                               std::shared_ptr<kvn_audio_output> sound_output) {
     core = std::move(decoding_core);
     const kvn_ffmpeg_result opened = core->open();
     if (opened != kvn_ffmpeg_code::ok && opened != kvn_ffmpeg_code::already_initialized) return false;
     planar = planar_media && core->has_video();
     unpacker = std::make_unique<t_unpacker>(core.get());
     unpacker->seek_handler = [this](std::int64_t target_ms) { carry_out_seek(target_ms); };
-    output = kvn_audio_output_acquire();
+    output = std::move(sound_output);
     if (core->has_audio()) {
         sound_channels = core->audio_channels();
         source = output->make_source(core->audio_sample_rate(), sound_channels);
@@ -48,7 +49,7 @@ t_decoder::~t_decoder() {
     if (impl->unpacker) impl->unpacker->end_and_join();
     impl->unpacker.reset();
     impl->source.reset();
-    if (impl->output) kvn_audio_output_release(impl->output);
+    impl->output.reset();
     if (impl->core) impl->core->close();
     impl->core.reset();
     if (impl->ring) {
@@ -61,10 +62,11 @@ t_decoder::~t_decoder() {
     --decoder_live_count;
 }
 
-std::shared_ptr<t_decoder> t_decoder::create(std::unique_ptr<kvn_ffmpeg_decoder_core> core, bool planar) {
-    if (!core) return nullptr;
+std::shared_ptr<t_decoder> t_decoder::create(std::unique_ptr<kvn_ffmpeg_decoder_core> core, bool planar,
+                                             std::shared_ptr<kvn_audio_output> output) {
+    if (!core || !output) return nullptr;
     std::shared_ptr<t_decoder> decoder(new t_decoder());
-    if (!decoder->impl->prepare(std::move(core), planar)) {
+    if (!decoder->impl->prepare(std::move(core), planar, std::move(output))) {
         decoder->stop();
         return nullptr;
     }

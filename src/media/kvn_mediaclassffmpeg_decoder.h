@@ -23,6 +23,7 @@
 #include <memory>
 #include <vector>
 
+#include "media/kvn_audio_output.h"
 #include "media/kvn_ffmpeg_result.h"
 
 class kvn_ffmpeg_decoder_core;
@@ -32,8 +33,10 @@ class t_decoder {
 public:
     // A decoder on the core (opened here unless already open), its ring
     // texture made (GUI thread, GL context current) and its thread
-    // running; null when any step fails.
-    static std::shared_ptr<t_decoder> create(std::unique_ptr<kvn_ffmpeg_decoder_core> core, bool planar);
+    // running, its sound played through output; null when any step fails
+    // or there is no output.
+    static std::shared_ptr<t_decoder> create(std::unique_ptr<kvn_ffmpeg_decoder_core> core, bool planar,
+                                             std::shared_ptr<kvn_audio_output> output);
 
     ~t_decoder();
     t_decoder(const t_decoder&) = delete;

@@ -33,7 +33,8 @@ struct t_decoder::state {
 
     // Opens the core, makes the unpacker, the sound source and the ring
     // texture and wakes the unpacker once. GUI thread.
-    bool prepare(std::unique_ptr<kvn_ffmpeg_decoder_core> decoding_core, bool planar_media);
+    bool prepare(std::unique_ptr<kvn_ffmpeg_decoder_core> decoding_core, bool planar_media,
+                 std::shared_ptr<kvn_audio_output> sound_output);
 
     // The decoder thread's body.
     void run();

@@ -54,7 +54,7 @@ kvn_ffmpegmedia::decoder_ptr kvn_ffmpegmedia::get_or_create_decoder() {
 
 kvn_ffmpegmedia::decoder_ptr kvn_ffmpegmedia::create_decoder(std::unique_ptr<kvn_ffmpeg_decoder_core> core) {
     try {
-        return t_decoder::create(std::move(core), planar);
+        return t_decoder::create(std::move(core), planar, audio_output);
     } catch (const std::exception&) {
         return nullptr;
     }

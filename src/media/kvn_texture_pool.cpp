@@ -33,7 +33,7 @@ void trim_free_textures() { texture_pool_store().trim_free(); }
 void clear_texture_pool() {
     texture_pool_store().register_as_service();
     texture_pool_store().clear();
-    kvn_texture_pool_shared::instance().forget();
+    texture_pool_store().shared().forget();
 }
 
 std::int64_t pooled_texture_bytes() { return texture_pool_store().byte_total(); }

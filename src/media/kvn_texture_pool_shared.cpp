@@ -37,19 +37,15 @@ GLuint make_shared_checker_texture() {
 
 }  // namespace
 
-kvn_texture_pool_shared& kvn_texture_pool_shared::instance() {
-    static kvn_texture_pool_shared shared;
-    return shared;
-}
-
 void kvn_texture_pool_shared::forget() {
     *this = kvn_texture_pool_shared{};
     set_media_checker_texture(0);
 }
 
 void create_shared_textures() {
-    kvn_texture_pool_store::instance().register_as_service();
-    kvn_texture_pool_shared& shared = kvn_texture_pool_shared::instance();
+    kvn_texture_pool_store& store = kvn_texture_pool_store::instance();
+    store.register_as_service();
+    kvn_texture_pool_shared& shared = store.shared();
     if (shared.made()) return;
     constexpr std::array<unsigned char, 3> black{0, 0, 0};
     constexpr std::array<unsigned char, 4> transparent{0, 0, 0, 0};
@@ -62,7 +58,7 @@ void create_shared_textures() {
     prepare_texture_pool_framebuffer();
 }
 
-GLuint blacktex() { return kvn_texture_pool_shared::instance().black; }
-GLuint transparent_texture() { return kvn_texture_pool_shared::instance().transparent; }
-GLuint white_texture() { return kvn_texture_pool_shared::instance().white; }
-GLuint checker_texture() { return kvn_texture_pool_shared::instance().checker; }
+GLuint blacktex() { return kvn_texture_pool_store::instance().shared().black; }
+GLuint transparent_texture() { return kvn_texture_pool_store::instance().shared().transparent; }
+GLuint white_texture() { return kvn_texture_pool_store::instance().shared().white; }
+GLuint checker_texture() { return kvn_texture_pool_store::instance().shared().checker; }

@@ -1,5 +1,6 @@
-// The four shared textures of the pool, kept by name. Private to the
-// texture pool: clear_texture_pool forgets them after deleting them.
+// The four shared textures of the pool, kept by name in the pool's store.
+// Private to the texture pool: clear_texture_pool forgets them after
+// deleting them.
 #pragma once
 #include <GL/glew.h>
 
@@ -9,7 +10,6 @@ struct kvn_texture_pool_shared {
     GLuint white = 0;
     GLuint checker = 0;
 
-    static kvn_texture_pool_shared& instance();
     bool made() const { return black != 0; }
     // Back to no shared textures (the pool has deleted them); the drawing
     // helpers below the media cache lose the checker as well.

@@ -17,6 +17,7 @@
 
 #include "foundation/gldraw/kvn_texture_pool.h"
 #include "media/kvn_texture_pool_record.h"
+#include "media/kvn_texture_pool_shared.h"
 
 class kvn_texture_pool_store : public kvn_texture_pool_service {
 public:
@@ -47,6 +48,8 @@ public:
     void protect(GLuint texture) { protected_.insert(texture); }
 
     const kvn_texture_pool_record* find(GLuint texture) const;
+    // The shared textures, made through this store.
+    kvn_texture_pool_shared& shared() { return shared_; }
     std::int64_t byte_total() const { return byte_total_; }
     std::size_t free_count() const { return free_.size(); }
 
@@ -58,5 +61,6 @@ private:
     std::map<GLuint, kvn_texture_pool_record*> in_use_;
     std::map<GLuint, kvn_texture_pool_record*> free_;
     std::set<GLuint> protected_;
+    kvn_texture_pool_shared shared_;
     std::int64_t byte_total_ = 0;
 };

@@ -4,6 +4,7 @@
 #include "app/kvn_engine_objects.h"
 #include "app/kvn_shell_hooks.h"
 #include "media/kvn_media_cache_fixture.h"
+#include "media/kvn_media_cache_hooks.h"
 
 using namespace kvn_media_cache_test;
 
@@ -14,13 +15,14 @@ protected:
     void TearDown() override {
         kvn_engine_objects::instance().destroy(kvn_engine_object::media_cache);
         kvn_engine_objects::instance().clear(kvn_engine_object::media_cache);
+        media_cache_hooks() = {};
         media_cache_test::TearDown();
     }
 };
 
 TEST_F(MediaCacheWiring, EngineSlotMakesTheCacheAndTheFrameRunsItsUpdate) {
     install_built_engine_objects();
-    // The application's hooks replace the fakes' thread makers: put them back.
+    // The application registers the movie kind over the fakes: put them back.
     install_fakes();
     kvn_composition composition;
     kvn_engine_objects& objects = kvn_engine_objects::instance();
@@ -28,7 +30,6 @@ TEST_F(MediaCacheWiring, EngineSlotMakesTheCacheAndTheFrameRunsItsUpdate) {
     objects.create(kvn_engine_object::media_cache);
     kvn_globalmediacache* cache_made = global_media_cache();
     ASSERT_NE(cache_made, nullptr);
-    EXPECT_EQ(events.front(), "compression start 10");
 
     auto* opened = static_cast<fake_media*>(cache_made->open_media("/shows/clip.mov", false, false));
     ASSERT_NE(opened, nullptr);

@@ -14,8 +14,8 @@
 #include "media/kvn_cached_media.h"
 #include "media/kvn_globalmediacache.h"
 #include "media/kvn_live_source_names.h"
-#include "media/kvn_media_cache_hooks.h"
 #include "media/kvn_media_cache_thread.h"
+#include "media/kvn_media_drop_targets.h"
 #include "media/kvn_media_factory.h"
 #include "media/kvn_replacement_folders.h"
 #include "support/kvn_test_env.h"
@@ -73,6 +73,18 @@ private:
     event_log& events_;
 };
 
+// The cache's drop targets: what the test sets, counted.
+class fake_drop_targets : public kvn_media_drop_targets {
+public:
+    void add_live_clip(kvn_cached_media* media, int position) override {
+        if (on_live_clip) on_live_clip(media, position);
+    }
+    kvn_wptr<kvn_widget> fallback_drop_target() override { return fallback ? fallback() : kvn_wptr<kvn_widget>{}; }
+
+    std::function<void(kvn_cached_media*, int)> on_live_clip;
+    std::function<kvn_wptr<kvn_widget>()> fallback;
+};
+
 class media_cache_test : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -86,7 +98,6 @@ protected:
         forget_replacement_folders();
         forget_live_source_prefixes();
         media_factory().clear();
-        media_cache_hooks() = {};
         kvn_shell::forget_gui_thread();
         // Clips are registered widgets: the registry holds their strong reference.
         registry = std::make_unique<kvn_widgetregistry>();
@@ -99,7 +110,6 @@ protected:
         config.reset();
         set_folder_chooser({});
         media_factory().clear();
-        media_cache_hooks() = {};
         forget_live_source_prefixes();
         kvn_shell::forget_gui_thread();
     }
@@ -118,17 +128,16 @@ protected:
             });
         }
         factory.ffmpeg_can_open = [](const wxFileName& file) { return file.GetExt() == "mov"; };
-        kvn_media_cache_hooks& hooks = media_cache_hooks();
-        hooks.make_compression_thread = [this] {
-            auto made = std::make_unique<fake_cache_thread>("compression", events);
-            compression = made.get();
-            return made;
-        };
-        hooks.make_cache_loader = [this] { return std::make_unique<fake_cache_thread>("loader", events); };
     }
 
+    // A cache over the fake drop targets with two fake cache threads.
     kvn_globalmediacache& make_cache() {
-        cache = std::make_unique<kvn_globalmediacache>();
+        kvn_media_cache_threads threads;
+        auto made = std::make_unique<fake_cache_thread>("compression", events);
+        compression = made.get();
+        threads.compression = std::move(made);
+        threads.loader = std::make_unique<fake_cache_thread>("loader", events);
+        cache = std::make_unique<kvn_globalmediacache>(drop_targets, std::move(threads));
         return *cache;
     }
 
@@ -149,8 +158,9 @@ protected:
     std::unique_ptr<kvn_test::temp_home> home;
     std::unique_ptr<kvn_config_ref> config;
     kvn_test::log_recorder log;
-    std::unique_ptr<kvn_globalmediacache> cache;
     event_log events;
+    fake_drop_targets drop_targets;
+    std::unique_ptr<kvn_globalmediacache> cache;
     int constructed = 0;
     fake_media* last_made = nullptr;
     fake_cache_thread* compression = nullptr;

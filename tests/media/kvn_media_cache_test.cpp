@@ -29,13 +29,6 @@ struct file_catcher : kvn_widget {
 };
 
 TEST_F(MediaCache, StartsAndEndsInOrder) {
-    kvn_media_cache_hooks& hooks = media_cache_hooks();
-    hooks.set_up_flash_kit = [this] { events.push_back("flash set up"); };
-    hooks.open_live_devices = [this](kvn_globalmediacache&) { events.push_back("live devices"); };
-    hooks.unload_all_cache_files = [this] { events.push_back("cache files unloaded"); };
-    hooks.shut_down_flash_kit = [this] { events.push_back("flash shut down"); };
-    hooks.stop_ndi_discovery = [this] { events.push_back("ndi stopped"); };
-
     kvn_globalmediacache& media = make_cache();
     EXPECT_EQ(global_media_cache(), &media);
     EXPECT_EQ(media_opener(), &media);
@@ -47,24 +40,14 @@ TEST_F(MediaCache, StartsAndEndsInOrder) {
     ASSERT_EQ(richtexts.size(), 2u);
     EXPECT_EQ(richtexts[0], translate("New Richtext"));
     EXPECT_EQ(richtexts[1], translate("Edit Richtext"));
-    EXPECT_EQ(events, (event_log{"compression start 10", "loader start 20", "flash set up", "live devices"}));
+    EXPECT_EQ(events, (event_log{"compression start 10", "loader start 20"}));
 
     media.open_media("/shows/clip.mov", false, false);
     events.clear();
     cache.reset();
-    EXPECT_EQ(events, (event_log{"compression stop", "loader stop", "cache files unloaded",
-                                 "media destroyed /shows/clip.mov", "flash shut down", "ndi stopped"}));
+    EXPECT_EQ(events, (event_log{"compression stop", "loader stop", "media destroyed /shows/clip.mov"}));
     EXPECT_EQ(global_media_cache(), nullptr);
     EXPECT_EQ(media_opener(), nullptr);
-
-    // Live devices are left alone when the setting says so.
-    {
-        kvn_config_ref config;
-        config->set_int("/media/live/", "open", 0);
-    }
-    events.clear();
-    make_cache();
-    EXPECT_EQ(std::count(events.begin(), events.end(), "live devices"), 0);
 }
 
 TEST_F(MediaCache, FindsLiveInputsByDeviceNameAndMediaByKind) {
@@ -186,17 +169,9 @@ TEST_F(MediaCache, UpdateRunsEveryMediasHousekeepingAndCollectionKeepsItsPace) {
     kvn_globalmediacache& media = make_cache();
     auto* a = static_cast<fake_media*>(media.open_media("/shows/a.mov", false, false));
     auto* b = static_cast<fake_media*>(media.open_media("/shows/b.mov", false, false));
-    int discovery_passes = 0;
-    media_cache_hooks().live_discovery_pass = [&](kvn_globalmediacache&) { ++discovery_passes; };
-    kvn_shell::reset_frame_counter();
     media.update();
     EXPECT_EQ(a->housekeeping_runs, 1);
     EXPECT_EQ(b->housekeeping_runs, 1);
-    EXPECT_EQ(discovery_passes, 0);  // not before frame 201
-    while (kvn_shell::frame_counter() <= 200) kvn_shell::advance_frame_counter();
-    media.update();
-    EXPECT_EQ(discovery_passes, 1);
-    kvn_shell::reset_frame_counter();
 
     // The collection runs at most once per 1000 ms of engine time; it must
     // not throw on either path.
@@ -210,14 +185,14 @@ TEST_F(MediaCache, UpdateRunsEveryMediasHousekeepingAndCollectionKeepsItsPace) {
 TEST_F(MediaCache, DefaultClipAndAddedFilesFindTheirTarget) {
     int empty_clips = 0;
     int clip_position = 0;
-    media_cache_hooks().add_live_clip = [&](kvn_cached_media* media, int position) {
+    drop_targets.on_live_clip = [&](kvn_cached_media* media, int position) {
         EXPECT_EQ(media, nullptr);
         ++empty_clips;
         clip_position = position;
     };
     file_catcher editor;
     kvn_strong_ref editor_owner(editor);
-    media_cache_hooks().editor_widget = [&] { return kvn_wptr<kvn_widget>(&editor); };
+    drop_targets.fallback = [&] { return kvn_wptr<kvn_widget>(&editor); };
     kvn_globalmediacache& media = make_cache();
 
     EXPECT_EQ(kvn_globalmediacache::get_default_clip_path(), "./footage/22_WalkingMan_Outline_Loop_.avi");

@@ -20,7 +20,7 @@ class MovieDecoderStop : public decoder_test, public ::testing::WithParamInterfa
 TEST_P(MovieDecoderStop, BothThreadsEndPromptlyAndNothingIsLeft) {
     const stop_case& c = GetParam();
     std::shared_ptr<t_decoder> decoder =
-        t_decoder::create(std::make_unique<kvn_ffmpeg_decoder_core>(movie(c.movie)), true);
+        t_decoder::create(std::make_unique<kvn_ffmpeg_decoder_core>(movie(c.movie)), true, output);
     ASSERT_TRUE(decoder);
     clip.set_time(c.time_ms);
     decoder->set_speed(c.speed);
@@ -47,8 +47,9 @@ INSTANTIATE_TEST_SUITE_P(States, MovieDecoderStop,
                          [](const ::testing::TestParamInfo<stop_case>& info) { return info.param.name; });
 
 TEST(MovieDecoderCreate, UnreadableFileGivesNoDecoderAndLeavesNothing) {
-    EXPECT_FALSE(t_decoder::create(std::make_unique<kvn_ffmpeg_decoder_core>(movie("missing.mp4")), true));
-    EXPECT_FALSE(t_decoder::create(nullptr, true));
+    EXPECT_FALSE(t_decoder::create(std::make_unique<kvn_ffmpeg_decoder_core>(movie("missing.mp4")), true,
+                                   kvn_make_null_audio_output()));
+    EXPECT_FALSE(t_decoder::create(nullptr, true, kvn_make_null_audio_output()));
     EXPECT_EQ(t_decoder::live_count(), 0);
     EXPECT_EQ(t_decoder::live_unpacker_count(), 0);
     EXPECT_EQ(kvn_ffmpeg_decoder_core::live_count(), 0);

@@ -181,7 +181,6 @@ protected:
         create_shared_textures();
         movie_folder();
         output = std::make_shared<counting_output>();
-        kvn_install_audio_output(output);
     }
 
     void TearDown() override {
@@ -190,13 +189,12 @@ protected:
         }
         decoders.clear();
         EXPECT_TRUE(nothing_left_within(3s)) << left_over();
-        kvn_install_audio_output(nullptr);
         pool_test::TearDown();
     }
 
     t_decoder& start(const char* name, bool planar) {
         auto core = std::make_unique<kvn_ffmpeg_decoder_core>(movie(name));
-        decoders.push_back(t_decoder::create(std::move(core), planar));
+        decoders.push_back(t_decoder::create(std::move(core), planar, output));
         EXPECT_TRUE(decoders.back()) << name;
         return *decoders.back();
     }

@@ -3,11 +3,13 @@
 // factory refuses files that go to the internal codec.
 #include <thread>
 
+#include "app/composition/kvn_media_cache_composition.h"
 #include "app/kvn_engine_objects.h"
-#include "app/kvn_media_cache_wiring.h"
+#include "app/kvn_shell_hooks.h"
 #include "foundation/config/kvn_settings_paths.h"
 #include "kvn_moviemedia_fixture.h"
 #include "media/kvn_ffmpeg_codec_question.h"
+#include "media/kvn_media_cache_hooks.h"
 
 using namespace kvn_moviemedia_test;
 using kvn_ffmpeg_test::media;
@@ -65,19 +67,19 @@ TEST_F(movie_media_test, CodecChoicePaths) {
         config->get()->set_bool("/media/ffmpeg/", "prefer_external", c.prefer_external);
         int asked = 0;
         wxString asked_name;
-        set_ffmpeg_codec_question([&](const wxString& name) {
+        codec_question = [&](const wxString& name) {
             ++asked;
             asked_name = name;
             return c.answer;
-        });
+        };
         bool opens = false;
         const wxFileName name(wxString::FromUTF8(file));
         if (c.gui_thread) {
             kvn_shell::forget_gui_thread();
-            opens = kvn_ffmpegmedia::can_open_file(name);
+            opens = kvn_ffmpegmedia::can_open_file(name, codec_question);
         } else {
             kvn_shell::record_gui_thread();
-            std::thread([&] { opens = kvn_ffmpegmedia::can_open_file(name); }).join();
+            std::thread([&] { opens = kvn_ffmpegmedia::can_open_file(name, codec_question); }).join();
             kvn_shell::forget_gui_thread();
         }
         EXPECT_EQ(opens, c.opens);
@@ -99,10 +101,10 @@ TEST_F(movie_media_test, FactoryRefusesFilesForTheInternalCodec) {
     store_codec(movie, "unknown");
     config->get()->set_bool("/media/ffmpeg/", "prefer_external", false);
     int asked = 0;
-    set_ffmpeg_codec_question([&](const wxString&) {
+    codec_question = [&](const wxString&) {
         ++asked;
         return kvn_ffmpeg_codec_choice{true, false};
-    });
+    };
     EXPECT_EQ(cache->open_media(wxString::FromUTF8(movie), false, false), nullptr);
     EXPECT_GE(asked, 1);
 
@@ -124,5 +126,4 @@ TEST(MovieMediaWiring, ApplicationRegistersTheMovieKind) {
     kvn_engine_objects::instance().clear(kvn_engine_object::media_cache);
     media_cache_hooks() = {};
     media_factory().clear();
-    set_ffmpeg_codec_question({});
 }

@@ -85,7 +85,8 @@ protected:
         program_folder = std::make_unique<kvn_test::scoped_cwd>(KVN_TEST_PROGRAM_FOLDER);
         forget_skin_textures();  // kept from an earlier test's texture pool
         media_factory().clear();
-        kvn_ffmpegmedia::register_kind(media_factory());
+        kvn_ffmpegmedia::register_kind(media_factory(), kvn_make_null_audio_output(),
+                                       [this](const wxString& name) { return ask_codec(name); });
         decoders_at_start = t_decoder::live_count();
         make_cache();
     }
@@ -93,7 +94,6 @@ protected:
     void TearDown() override {
         drop_clips();
         media_cache_test::TearDown();
-        set_ffmpeg_codec_question({});
         program_folder.reset();
     }
 
@@ -128,6 +128,11 @@ protected:
 
     std::unique_ptr<kvn_test::scoped_cwd> program_folder;
     kvn_test::clip_fake_services clip_services;
+    // The codec question the movie kind asks (empty: the external codec).
+    kvn_ffmpeg_codec_question codec_question;
+    kvn_ffmpeg_codec_choice ask_codec(const wxString& name) {
+        return codec_question ? codec_question(name) : kvn_ffmpeg_codec_choice{};
+    }
     std::vector<kvn_clip*> clips;
     int decoders_at_start = 0;
 };

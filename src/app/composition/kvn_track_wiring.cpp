@@ -10,7 +10,6 @@
 #include "clips/kvn_layermanager.h"
 #include "clips/kvn_track.h"
 #include "clips/kvn_trackmanager.h"
-#include "media/kvn_media_cache_hooks.h"
 #include "widgets/kvn_address_show.h"
 
 namespace {
@@ -57,11 +56,6 @@ wxArrayString track_wiring_layer_mode_names() {
     return tracks ? tracks->get_layer_mode_names() : wxArrayString();
 }
 
-int track_wiring_track_count() {
-    const kvn_trackmanager* tracks = engine_track_manager();
-    return tracks ? tracks->track_count() : 0;
-}
-
 }  // namespace
 
 kvn_trackmanager* engine_track_manager() { return track_wiring_track_manager().target(); }
@@ -83,7 +77,6 @@ void kvn_install_track_wiring() {
                      [] { return static_cast<kvn_widget*>(engine_layer_manager()); }});
     kvn_set_active_layer_track_source(track_wiring_active_track);
     kvn_layer::set_layer_mode_source(track_wiring_layer_mode_names);
-    media_cache_hooks().track_count = track_wiring_track_count;
 }
 
 void kvn_uninstall_track_wiring() {
@@ -92,7 +85,6 @@ void kvn_uninstall_track_wiring() {
     objects.clear(kvn_engine_object::layer_manager);
     kvn_set_active_layer_track_source({});
     kvn_layer::set_layer_mode_source({});
-    media_cache_hooks().track_count = nullptr;
 }
 
 void kvn_update_tracks_after_show_load() {

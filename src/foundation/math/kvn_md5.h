@@ -2,6 +2,9 @@
 // authentication: the digest of the projector's random text followed by the
 // shared secret.
 //
+// The digest is computed by OpenSSL's EVP interface; these functions keep
+// the program's own calling form over it.
+//
 // A digest is 16 bytes (the four state words little-endian); its text form
 // is 32 lower-case hexadecimal digits, high nibble first, and a terminating
 // zero byte (md5_hex_size bytes in all).
@@ -11,25 +14,34 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+
+struct evp_md_ctx_st;
+
+// Frees an OpenSSL digest state (which OpenSSL clears first).
+struct md5_evp_free {
+    void operator()(evp_md_ctx_st* state) const;
+};
 
 inline constexpr std::size_t md5_digest_size = 16;
 inline constexpr std::size_t md5_hex_size = 33;
 
-// The state of one digest computation.
+// The state of one digest computation; empty (all bytes zero) before
+// md5_init and after md5_final or md5_wipe.
 struct md5_context {
-    std::uint32_t state[4];    // A, B, C, D
-    std::uint64_t count;       // message length so far, in bits
-    unsigned char buffer[64];  // the bytes that do not yet fill a block
+    std::unique_ptr<evp_md_ctx_st, md5_evp_free> state;
 };
 
-// A..D set to the initial values of the standard, count 0.
+// Starts a digest computation. Throws std::runtime_error when OpenSSL
+// cannot make an MD5 state.
 void md5_init(md5_context& context);
 void md5_update(md5_context& context, const void* data, std::uint32_t length);
-// Pads, writes the 16 digest bytes and wipes the context.
+// Writes the 16 digest bytes and wipes the context.
 void md5_final(md5_context& context, unsigned char* digest);
 // md5_final as text (md5_hex_size bytes, zero terminated).
 void md5_final_hex(md5_context& context, char* hex);
-// Sets every byte of the context to zero (not optimised away).
+// Ends the computation: its state is cleared and freed, the context is
+// empty again.
 void md5_wipe(md5_context& context);
 
 // The digest of length bytes at data, written to output. Without an output

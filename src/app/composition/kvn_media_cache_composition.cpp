@@ -1,0 +1,69 @@
+#include "app/composition/kvn_media_cache_composition.h"
+
+#include <utility>
+
+#include "app/kvnApp.h"
+#include "app/kvn_engine_objects.h"
+#include "app/kvn_shell_hooks.h"
+#include "dialogs/kvn_show_ffmpegdialog.h"
+#include "editor/kvn_editor.h"
+#include "media/kvn_audio_output.h"
+#include "media/kvn_globalmediacache.h"
+#include "media/kvn_media_cache_hooks.h"
+#include "media/kvn_media_factory.h"
+#include "media/kvn_mediaclassffmpeg.h"
+
+namespace {
+
+std::pair<int, int> application_render_size() {
+    kvnApp* app = kvn_get_app();
+    if (!app) return {0, 0};
+    const wxSize size = app->get_render_size();
+    return {size.x, size.y};
+}
+
+}  // namespace
+
+kvn_media_cache_composition::kvn_media_cache_composition() = default;
+
+kvn_media_cache_composition::~kvn_media_cache_composition() = default;
+
+void kvn_media_cache_composition::install(kvn_engine_objects& objects) {
+    objects.install(kvn_engine_object::media_cache,
+                    {[this] { cache = std::make_unique<kvn_globalmediacache>(*this); }, [this] { cache.reset(); }, {}});
+
+    // Hooks already set (a test's recorders) are left in place.
+    kvn_shell_hooks& shell = shell_hooks();
+    if (!shell.media_cache_update) shell.media_cache_update = [this] { run_frame_work(); };
+    // Dropped files go where the mouse is; the drop point plays no part.
+    if (!shell.add_media_files) {
+        shell.add_media_files = [this](const wxArrayString& files, const wxPoint&) {
+            if (cache) cache->add_files(files, -1);
+        };
+    }
+    media_cache_hooks().render_size = application_render_size;
+
+    kvn_ffmpegmedia::register_kind(media_factory(), kvn_make_null_audio_output(), kvn_show_ffmpegdialog);
+}
+
+void kvn_media_cache_composition::add_live_clip(kvn_cached_media* media, int position) {
+    if (kvn_editor_instance) kvn_editor_instance->add_live_clip(media, position);
+}
+
+// The editor as a drop target; empty while it does not exist or has no
+// owner yet.
+kvn_wptr<kvn_widget> kvn_media_cache_composition::fallback_drop_target() {
+    if (!kvn_editor_instance || kvn_editor_instance->strong_count() < 1) return {};
+    return kvn_wptr<kvn_widget>(static_cast<kvn_widget*>(kvn_editor_instance));
+}
+
+void kvn_media_cache_composition::run_frame_work() {
+    if (!cache) return;
+    cache->update();
+    cache->collect_garbage();
+}
+
+void kvn_install_media_cache_wiring() {
+    static kvn_media_cache_composition composition;
+    composition.install(kvn_engine_objects::instance());
+}

@@ -1,0 +1,23 @@
+// kvn_media_drop_targets: where the global media cache puts what it adds
+// and cannot place itself: an empty clip in the Live Editor, and the widget
+// that takes files landing on no other widget (the editor). The composition
+// implements it and hands it to the cache when it builds the cache.
+//
+// GUI thread only.
+#pragma once
+#include "widgets/kvn_wptr.h"
+
+class kvn_cached_media;
+class kvn_widget;
+
+class kvn_media_drop_targets {
+public:
+    virtual ~kvn_media_drop_targets() = default;
+
+    // A clip with that media (null: an empty clip) in the Live Editor at
+    // position (-33: the default place); nothing without an editor.
+    virtual void add_live_clip(kvn_cached_media* media, int position) = 0;
+    // The widget that takes files no widget under the mouse took; empty
+    // when there is none.
+    virtual kvn_wptr<kvn_widget> fallback_drop_target() = 0;
+};
