@@ -3,9 +3,6 @@
 #include <memory>
 #include <stdexcept>
 
-#include "app/composition/kvn_master_output_wiring.h"
-#include "app/composition/kvn_media_cache_composition.h"
-#include "app/composition/kvn_track_wiring.h"
 #include "clips/kvn_clip_sync_reference.h"
 #include "foundation/config/kvn_config.h"
 #include "foundation/system/kvn_heapmanager.h"
