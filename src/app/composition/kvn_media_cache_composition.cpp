@@ -4,7 +4,6 @@
 
 #include "app/kvnApp.h"
 #include "app/kvn_engine_objects.h"
-#include "app/kvn_shell_hooks.h"
 #include "dialogs/kvn_show_ffmpegdialog.h"
 #include "editor/kvn_editor.h"
 #include "media/kvn_audio_output.h"
@@ -32,15 +31,6 @@ void kvn_media_cache_composition::install(kvn_engine_objects& objects) {
     objects.install(kvn_engine_object::media_cache,
                     {[this] { cache = std::make_unique<kvn_globalmediacache>(*this); }, [this] { cache.reset(); }, {}});
 
-    // Hooks already set (a test's recorders) are left in place.
-    kvn_shell_hooks& shell = shell_hooks();
-    if (!shell.media_cache_update) shell.media_cache_update = [this] { run_frame_work(); };
-    // Dropped files go where the mouse is; the drop point plays no part.
-    if (!shell.add_media_files) {
-        shell.add_media_files = [this](const wxArrayString& files, const wxPoint&) {
-            if (cache) cache->add_files(files, -1);
-        };
-    }
     media_cache_hooks().render_size = application_render_size;
 
     kvn_ffmpegmedia::register_kind(media_factory(), kvn_make_null_audio_output(), kvn_show_ffmpegdialog);
