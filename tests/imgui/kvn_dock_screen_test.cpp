@@ -25,7 +25,7 @@
 namespace {
 
 using kvn_test::pump_until;
-using rgba = std::array<int, 4>;
+using screen_rgba = std::array<int, 4>;
 
 // A panel that fills its window with one colour.
 class coloured_panel : public t_kvn_imgui_sizer_member_base {
@@ -93,7 +93,7 @@ protected:
     }
 
     // A pixel the last frame drew, canvas pixels with y down.
-    rgba pixel(int x, int y) {
+    screen_rgba pixel(int x, int y) {
         kvn_shared_gl_context(*canvas_).SetCurrent(*canvas_);
         std::array<unsigned char, 4> bytes{};
         glFinish();
@@ -102,7 +102,7 @@ protected:
         return {bytes[0], bytes[1], bytes[2], bytes[3]};
     }
 
-    static bool near(const rgba& got, const rgba& want) {
+    static bool near(const screen_rgba& got, const screen_rgba& want) {
         for (int i = 0; i < 3; ++i) {
             if (std::abs(got[i] - want[i]) > 8) return false;
         }
@@ -120,8 +120,8 @@ protected:
     group_widget* group_ = nullptr;
 };
 
-const rgba red{255, 0, 0, 255}, blue{0, 0, 255, 255}, green{0, 255, 0, 255};
-const rgba separator{13, 13, 13, 255};
+const screen_rgba red{255, 0, 0, 255}, blue{0, 0, 255, 255}, green{0, 255, 0, 255};
+const screen_rgba separator{13, 13, 13, 255};
 
 TEST_F(DockScreen, TheTabStripAndTheSplitAreWhereTheTreePutsThemAndTheSplitFollowsADrag) {
     ASSERT_TRUE(wait_frames(5));
@@ -136,8 +136,8 @@ TEST_F(DockScreen, TheTabStripAndTheSplitAreWhereTheTreePutsThemAndTheSplitFollo
     EXPECT_PRED2(near, pixel(x, split + 10), green) << "the panel below the split";
     // The strip: neither panel's colour, and the first tab differs from
     // the empty rest of the strip.
-    const rgba strip_end = pixel(group_widget::left + group_widget::size - 3, group_widget::top + strip / 2);
-    const rgba first_tab = pixel(group_widget::left + 12, group_widget::top + strip / 2);
+    const screen_rgba strip_end = pixel(group_widget::left + group_widget::size - 3, group_widget::top + strip / 2);
+    const screen_rgba first_tab = pixel(group_widget::left + 12, group_widget::top + strip / 2);
     EXPECT_FALSE(near(first_tab, red) || near(first_tab, green));
     EXPECT_FALSE(near(first_tab, strip_end)) << "no tab drawn at the strip's start";
 

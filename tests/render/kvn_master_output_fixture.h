@@ -23,9 +23,9 @@
 
 namespace kvn_master_output_test {
 
-using rgba = std::array<unsigned char, 4>;
+using output_rgba = std::array<unsigned char, 4>;
 
-inline ::testing::AssertionResult near(const rgba& got, const rgba& want, int tolerance = 3) {
+inline ::testing::AssertionResult near(const output_rgba& got, const output_rgba& want, int tolerance = 3) {
     for (std::size_t c = 0; c < 4; ++c) {
         if (std::abs(int(got[c]) - int(want[c])) > tolerance) {
             return ::testing::AssertionFailure()
@@ -152,7 +152,7 @@ protected:
         textures.push_back(make_source(c));
         return textures.back();
     }
-    GLuint solid(const rgba& colour) { return texture_of({colour, colour, colour, colour}); }
+    GLuint solid(const output_rgba& colour) { return texture_of({colour, colour, colour, colour}); }
     // Shows texture on the track's first slot, filling the output.
     still_clip& show(unsigned index, GLuint texture) {
         media.push_back(std::make_unique<kvn_test::clip_fake_media>(100, 40.0f));
@@ -174,12 +174,12 @@ protected:
     kvn_texture_pool_test::bytes output(bool final_output = true) {
         return read_texture(render->get_output_texture(final_output), render_size.first, render_size.second);
     }
-    rgba output_at(float x, float y, bool final_output = true) {
+    output_rgba output_at(float x, float y, bool final_output = true) {
         const auto [w, h] = render_size;
         return pixel_at(output(final_output), w, static_cast<int>(x * static_cast<float>(w)),
                         static_cast<int>(y * static_cast<float>(h)));
     }
-    rgba texture_centre(GLuint texture) {
+    output_rgba texture_centre(GLuint texture) {
         const auto [w, h] = render_size;
         return pixel_at(read_texture(texture, w, h), w, w / 2, h / 2);
     }

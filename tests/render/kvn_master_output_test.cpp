@@ -42,7 +42,7 @@ TEST_F(MasterOutput, OpacityAndFadersScaleThePlainSumOfTheTracks) {
         float opacity;
         float fader0;
         float fader1;
-        rgba want;  // of (100, 0, 40) and (0, 60, 40), both opaque
+        output_rgba want;  // of (100, 0, 40) and (0, 60, 40), both opaque
     };
     const sum_case cases[] = {
         {1.0f, 1.0f, 1.0f, {100, 60, 80, 255}},
@@ -92,7 +92,7 @@ TEST_F(MasterOutput, AQuarterTurnOnWideOutputTurnsWithoutShearAboutTheCorner) {
          std::vector<std::pair<float, float>>{{0.95f, 0.1f}, {0.6f, 0.1f}, {0.95f, 0.9f}, {0.6f, 0.9f}}) {
         const float u = y / a;
         const float v = a * (1.0f - x);
-        const rgba want = pixel_at(upright, w, static_cast<int>(u * w), static_cast<int>(v * h));
+        const output_rgba want = pixel_at(upright, w, static_cast<int>(u * w), static_cast<int>(v * h));
         EXPECT_TRUE(near(pixel_at(turned, w, static_cast<int>(x * w), static_cast<int>(y * h)), want))
             << "at " << x << "," << y;
     }
@@ -166,10 +166,10 @@ TEST_F(MasterOutput, AWipeChosenOnTheModeComboReachesThePicture) {
 
 TEST_F(MasterOutput, DelayedFramesKeepTheHistoryAskedForAndGiveTheOldestUntilItIsFull) {
     make_render(1);
-    const rgba colours[] = {{10, 0, 0, 255}, {20, 0, 0, 255}, {30, 0, 0, 255},
-                            {40, 0, 0, 255}, {50, 0, 0, 255}, {60, 0, 0, 255}};
+    const output_rgba colours[] = {{10, 0, 0, 255}, {20, 0, 0, 255}, {30, 0, 0, 255},
+                                   {40, 0, 0, 255}, {50, 0, 0, 255}, {60, 0, 0, 255}};
     std::vector<GLuint> sources;
-    for (const rgba& c : colours) sources.push_back(solid(c));
+    for (const output_rgba& c : colours) sources.push_back(solid(c));
     show(0, sources[0]);
     frame();
     EXPECT_EQ(render->get_output_texture_delayed(-3), render->get_output_texture(true)) << "no history yet";
@@ -232,7 +232,7 @@ TEST_F(MasterOutput, AFinalEffectThatIsNotAppliedKeepsTheComposedPicture) {
     clear_texture(effect_output, grey);
     const struct {
         int answer;
-        rgba want;
+        output_rgba want;
     } cases[] = {{kvn_effect_renderer::not_applied, {0, 200, 0, 255}},
                  {0, {0, 200, 0, 255}},
                  {static_cast<int>(effect_output), {9, 9, 9, 255}}};

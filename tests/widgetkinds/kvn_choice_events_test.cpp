@@ -20,7 +20,7 @@ namespace {
 using events = std::vector<int>;
 using kvn_test::heard_list;
 
-namespace mouse = kvn_mouse_kind;
+namespace choice_mouse = kvn_mouse_kind;
 constexpr float set_high = kvn_button::kind_value_high;
 constexpr float set_low = kvn_button::kind_value_low;
 
@@ -33,23 +33,23 @@ struct event_case {
 
 void send(kvn_widget& widget, const events& sequence) {
     for (const int kind : sequence)
-        widget.handle_mouseevent(t_widget_mouse_event{5, 5, kind, kind == mouse::hover ? -1 : 0});
+        widget.handle_mouseevent(t_widget_mouse_event{5, 5, kind, kind == choice_mouse::hover ? -1 : 0});
 }
 
 using ChoiceEvents = kvn_test::with_main_frame<kvn_test::registry_test>;
 
 TEST_F(ChoiceEvents, AReleaseTogglesTheChoiceAndTheTargetHearsTheValueThenTheEvent) {
     const event_case cases[] = {
-        {"one release", {mouse::release}, 1.0f, {{1, set_high}, {1, mouse::release}}},
+        {"one release", {choice_mouse::release}, 1.0f, {{1, set_high}, {1, choice_mouse::release}}},
         {"two releases",
-         {mouse::release, mouse::release},
+         {choice_mouse::release, choice_mouse::release},
          0.0f,
-         {{1, set_high}, {1, mouse::release}, {0, set_low}, {0, mouse::release}}},
+         {{1, set_high}, {1, choice_mouse::release}, {0, set_low}, {0, choice_mouse::release}}},
         {"a click",
-         {mouse::hover, mouse::press, mouse::release},
+         {choice_mouse::hover, choice_mouse::press, choice_mouse::release},
          1.0f,
-         {{0, mouse::hover}, {0, mouse::press}, {1, set_high}, {1, mouse::release}}},
-        {"a double click toggles nothing", {mouse::double_click}, 0.0f, {{0, mouse::double_click}}},
+         {{0, choice_mouse::hover}, {0, choice_mouse::press}, {1, set_high}, {1, choice_mouse::release}}},
+        {"a double click toggles nothing", {choice_mouse::double_click}, 0.0f, {{0, choice_mouse::double_click}}},
     };
     for (const event_case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -69,12 +69,15 @@ TEST_F(ChoiceEvents, AReleaseTogglesTheChoiceAndTheTargetHearsTheValueThenTheEve
 
 TEST_F(ChoiceEvents, AToggleableTextButtonTellsItsTargetOnceFromTheTextButtonPart) {
     const event_case cases[] = {
-        {"one release", {mouse::release}, 1.0f, {{1, mouse::release}}},
-        {"two releases", {mouse::release, mouse::release}, 0.0f, {{1, mouse::release}, {0, mouse::release}}},
+        {"one release", {choice_mouse::release}, 1.0f, {{1, choice_mouse::release}}},
+        {"two releases",
+         {choice_mouse::release, choice_mouse::release},
+         0.0f,
+         {{1, choice_mouse::release}, {0, choice_mouse::release}}},
         {"a click",
-         {mouse::hover, mouse::press, mouse::release},
+         {choice_mouse::hover, choice_mouse::press, choice_mouse::release},
          1.0f,
-         {{0, mouse::hover}, {0, mouse::press}, {1, mouse::release}}},
+         {{0, choice_mouse::hover}, {0, choice_mouse::press}, {1, choice_mouse::release}}},
     };
     for (const event_case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -89,7 +92,7 @@ TEST_F(ChoiceEvents, AToggleableTextButtonTellsItsTargetOnceFromTheTextButtonPar
 
     // The text button part's flags are the ones that show.
     kvn_toggleabletextbutton button;
-    send(button, {mouse::hover, mouse::press});
+    send(button, {choice_mouse::hover, choice_mouse::press});
     EXPECT_TRUE(button.is_hovered());
     EXPECT_TRUE(button.is_pressed());
     EXPECT_EQ(button.get_type_id(), kvn_widget_kind::choice);
