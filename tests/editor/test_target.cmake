@@ -1,5 +1,5 @@
 # The libraries of src/ that the tests use.
-set(test_libraries kvn_app kvn_dialogs)
+set(test_libraries kvn_app kvn_dialogs kvn_startup kvn_test_program_traces)
 
 # The program folder holds the UI font and the skin the running program
 # and the ImGui fonts need.

@@ -1,5 +1,5 @@
 # The libraries of src/ that the tests use.
-set(test_libraries kvn_app kvn_net kvn_render kvn_startup)
+set(test_libraries kvn_app kvn_net kvn_render kvn_startup kvn_test_program_traces)
 
 # The whole program with its fonts, skin, shaders and track resources.
 target_compile_definitions(${target} PRIVATE KVN_TEST_PROGRAM_FOLDER="${CMAKE_BINARY_DIR}/bin"
