@@ -1,5 +1,5 @@
 # The libraries of src/ that the tests use.
-set(test_libraries kvn_app kvn_dialogs kvn_test_program_traces)
+set(test_libraries kvn_app kvn_startup kvn_dialogs kvn_test_program_traces)
 
 # The OSC test builds a real OSC packet with liblo.
 pkg_check_modules(KVN_INTCONTROL_TEST_LIBLO REQUIRED IMPORTED_TARGET liblo)

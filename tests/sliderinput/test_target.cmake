@@ -1,5 +1,5 @@
 # The libraries of src/ that the tests use.
-set(test_libraries kvn_app kvn_test_program_traces)
+set(test_libraries kvn_app kvn_startup kvn_test_program_traces)
 
 # The program folder holds the UI font that the main canvas's ImGui loads;
 # the real input tests start the whole program.
