@@ -1,5 +1,5 @@
 # The libraries of src/ that the tests use.
-set(test_libraries kvn_app kvn_imgui)
+set(test_libraries kvn_app kvn_imgui kvn_startup kvn_test_program_traces)
 
 # The program's folder (resources/CMakeLists.txt): the ImGui tests load the
 # UI font and the icon font from there; the panel group screen tests start

@@ -1,5 +1,5 @@
 # The libraries of src/ that the tests use.
-set(test_libraries kvn_app kvn_dialogs kvn_test_program_traces kvn_widgetkinds)
+set(test_libraries kvn_app kvn_dialogs kvn_test_program_traces kvn_widgetkinds kvn_startup)
 
 # The OSC and reply tests build and decode real OSC packets with liblo; the
 # remote combo's messages come from our own oscsend program.
