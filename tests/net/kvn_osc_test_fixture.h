@@ -104,7 +104,7 @@ public:
         kvn_wptr<kvn_widget> widget;
         {
             kvn_addresscontext_ref context;
-            if (kvn_widgetregistry* registry = kvn_widgetregistry::instance())
+            if (kvn_widgetregistry* registry = kvn_app_context::current().registry())
                 widget = registry->resolve_address(wxString::FromUTF8(message.address()));
         }
         if (!widget) return kvn_osc_address_delivery::unresolved;
