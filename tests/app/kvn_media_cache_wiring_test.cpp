@@ -21,7 +21,7 @@ protected:
 };
 
 TEST_F(MediaCacheWiring, EngineSlotMakesTheCacheAndTheFrameRunsItsUpdate) {
-    install_built_engine_objects();
+    kvn_install_program_engine_objects();
     // The application registers the movie kind over the fakes: put them back.
     install_fakes();
     kvn_composition composition;
