@@ -10,6 +10,8 @@ PACKAGES=(
   clang-format
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev
+  # the sanitized job reads CTest's list of labelled tests (JSON)
+  jq
   # headless display for GL and window tests; real pointer and key input of
   # the main canvas's input tests
   xvfb xauth libgl1-mesa-dri libgl1-mesa-dev libglu1-mesa-dev libglew-dev mesa-utils xdotool
