@@ -103,6 +103,7 @@ protected:
         clip = make_clip();
     }
     void TearDown() override {
+        destroy_clips();
         registry.reset();
         kvn_set_shift_key_reader({});
         cfg.reset();
@@ -119,8 +120,20 @@ protected:
         clip->set_media(media.get(), true);
         return *media;
     }
+    // The clips go with the test: a clip left alive would keep the previews'
+    // shared framebuffer for the tests after it. A test whose services die
+    // before the fixture's end calls it itself.
+    void destroy_clips() {
+        for (kvn_wptr<kvn_clip>& made : made_clips) made.destroy_target();
+        made_clips.clear();
+        clip = nullptr;
+    }
     // A new clip (held by the registry) with the services in use.
-    kvn_clip* make_clip() { return new kvn_clip(*services_in_use); }
+    kvn_clip* make_clip() {
+        auto* made = new kvn_clip(*services_in_use);
+        made_clips.emplace_back(made);
+        return made;
+    }
     // Moves the engine clock on and runs one frame.
     void frame_after(double ms) {
         kvn_shell::set_engine_time(kvn_shell::engine_time() + ms);
@@ -128,6 +141,7 @@ protected:
     }
 
     std::unique_ptr<kvn_config_ref> cfg;
+    std::vector<kvn_wptr<kvn_clip>> made_clips;
     std::unique_ptr<kvn_widgetregistry> registry;
     clip_fake_services services;
     // What make_clip hands to the clips it makes.

@@ -149,6 +149,7 @@ TEST_F(ClipModel, LibraryIndexWithoutAServerReportsAndLeavesNoMedia) {
     for (const auto& record : log.records())
         reported = reported || record.text.find("IO009:No CITP Media Server open") != std::string::npos;
     EXPECT_TRUE(reported);
+    destroy_clips();  // before the program's answers go
 }
 
 TEST_F(ClipModel, DyingClipReleasesMediaEffectsAndSyncQueue) {

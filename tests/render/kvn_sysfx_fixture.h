@@ -82,6 +82,10 @@ protected:
     void TearDown() override {
         if (clip) clip->set_media(nullptr, true);
         renderer.reset();
+        // The clip goes with the test: a clip left alive would keep the
+        // previews' shared framebuffer for the tests after it.
+        if (clip) kvn_wptr<kvn_clip>(clip).destroy_target();
+        clip = nullptr;
         registry.reset();
         kvn_set_shift_key_reader({});
         cfg.reset();
