@@ -47,12 +47,6 @@ kvn_wptr<kvn_widget> kvn_media_cache_composition::fallback_drop_target() {
     return kvn_wptr<kvn_widget>(static_cast<kvn_widget*>(kvn_editor_instance));
 }
 
-void kvn_media_cache_composition::run_frame_work() {
-    if (!cache) return;
-    cache->update();
-    cache->collect_garbage();
-}
-
 void kvn_install_media_cache_wiring() {
     static kvn_media_cache_composition composition;
     composition.install(kvn_engine_objects::instance());

@@ -30,8 +30,6 @@ public:
     kvn_wptr<kvn_widget> fallback_drop_target() override;
 
 private:
-    void run_frame_work();
-
     std::unique_ptr<kvn_globalmediacache> cache;
 };
 
