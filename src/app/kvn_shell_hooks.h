@@ -1,6 +1,6 @@
 // kvn_shell_hooks: the shell's calls into the output windows (start-up,
-// every frame, the main frame's close), installed by the output windows'
-// own code (kvn_install_output_window_hooks, kvn_install_window_setup).
+// every frame, the main frame's close), filled by the output windows' part
+// of the composition (kvn_outwin_composition).
 // A call that nobody installed does nothing. Everything else the shell
 // asks of the subsystems above it goes through kvn_shell_services.
 //
