@@ -165,6 +165,21 @@ TEST_F(SliderRealInput, EachWheelNotchOverTheHoveredSliderStepsItByAHundredth) {
     EXPECT_NEAR(upper.get_value(), 0.52f, 1e-4);
 }
 
+// A click far shorter than one frame (xdotool presses and releases at
+// once) still reaches the slider as a press and a release: the release sets
+// the value at the pointer.
+TEST_F(SliderRealInput, AClickShorterThanOneFrameSetsTheValueAtThePointer) {
+    kvn_slider& upper = *stage_->upper;
+    upper.setValue(0.9f);
+    move_pointer_and_settle(175, 115);
+    const float at_pointer = (176.0f - slider_stage::left) / slider_stage::width;
+    xdo("click 1");
+    EXPECT_TRUE(pump_until([&] { return std::fabs(upper.get_value() - at_pointer) < 0.01f; }, std::chrono::seconds(3)))
+        << "value after the short click: " << upper.get_value() << "; widgets there: " << under_pointer(176, 115);
+    wait_frames(3);
+    EXPECT_NEAR(upper.get_value(), at_pointer, 0.01f);
+}
+
 TEST_F(SliderRealInput, ADragReleasedOverAnotherSliderWithCtrlAddsOneRoute) {
     const kvn_test::fake_route_maker routes;  // the program has no routes of its own yet
     kvn_slider& upper = *stage_->upper;
