@@ -2,10 +2,51 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <system_error>
 
 namespace kvn_mt {
+
+namespace {
+
+// How long a worker watches for the next call before it sleeps, and how long
+// a caller watches for its last items before it sleeps: long enough to span
+// the gap between frames decoded back to back, short enough that a quiet
+// pool soon costs nothing.
+constexpr std::chrono::microseconds worker_watch{1000};
+constexpr std::chrono::microseconds caller_watch{2000};
+
+void cpu_relax() {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#else
+    std::this_thread::yield();
+#endif
+}
+
+// Polls ready() until it holds or `limit` has passed; answers the last
+// answer of ready(). Gives the core away now and then, so a watcher never
+// holds up a thread that has work.
+template <typename Ready>
+bool watch_for(const Ready& ready, std::chrono::microseconds limit) {
+    const auto until = std::chrono::steady_clock::now() + limit;
+    for (unsigned polls = 1;; ++polls) {
+        if (ready()) {
+            return true;
+        }
+        if (polls % 64 != 0) {
+            cpu_relax();
+            continue;
+        }
+        if (std::chrono::steady_clock::now() >= until) {
+            return ready();
+        }
+        std::this_thread::yield();
+    }
+}
+
+}  // namespace
 
 // One run() call. The caller keeps it alive until every item is done;
 // workers that joined hold it as long as they look at it, so a worker that
@@ -49,6 +90,7 @@ void work_pool::run(int count, int team, const item_body& body) {
         const std::lock_guard lock(mutex_);
         start_workers(static_cast<std::size_t>(helpers));
         waiting_.push_back(c);
+        open_calls_.fetch_add(1, std::memory_order_release);
     }
     for (int i = 0; i < helpers; ++i) {
         wake_.notify_one();
@@ -56,9 +98,13 @@ void work_pool::run(int count, int team, const item_body& body) {
     take_items(*c, 0);
     {
         const std::lock_guard lock(mutex_);
-        std::erase(waiting_, c);
+        open_calls_.fetch_sub(static_cast<int>(std::erase(waiting_, c)), std::memory_order_relaxed);
     }
-    // What is left are items that workers are busy with.
+    // What is left are items that workers are busy with. Once every item is
+    // done the workers no longer touch the caller's body.
+    if (watch_for([&] { return c->done.load(std::memory_order_acquire) == c->count; }, caller_watch)) {
+        return;
+    }
     std::unique_lock lock(c->finished_mutex);
     c->finished_cv.wait(lock, [&] { return c->finished; });
 }
@@ -94,6 +140,7 @@ void work_pool::worker_loop() {
     for (;;) {
         std::shared_ptr<call> c;
         int participant = 0;
+        watch_for([&] { return open_calls_.load(std::memory_order_acquire) > 0; }, worker_watch);
         {
             std::unique_lock lock(mutex_);
             wake_.wait(lock, [&] { return stopping_ || !waiting_.empty(); });
@@ -104,6 +151,7 @@ void work_pool::worker_loop() {
             participant = ++c->joined;
             if (--c->open_seats == 0) {
                 waiting_.pop_front();
+                open_calls_.fetch_sub(1, std::memory_order_relaxed);
             }
         }
         take_items(*c, participant);

@@ -2,11 +2,15 @@
 // work items. The caller works too, and items are handed out one at a time
 // from a shared counter to whichever thread asks next: a worker that gets no
 // core takes nothing and holds nobody up, so a call is never slower than the
-// caller working alone. Idle workers sleep on a condition variable; nothing
-// spins. Workers are started when a call first needs them and joined when
-// the pool is destroyed.
+// caller working alone. A worker that runs out of work watches for the next
+// call for a short while (yielding its core to anyone who wants it) and then
+// sleeps on a condition variable; the caller waits for the last items the
+// same way. Frames decoded back to back thus find their helpers awake, and
+// a quiet pool costs nothing. Workers are started when a call first needs
+// them and joined when the pool is destroyed.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -52,6 +56,8 @@ private:
 
     std::mutex mutex_;
     std::condition_variable wake_;
+    // Calls in waiting_, readable without the mutex by workers that watch.
+    std::atomic<int> open_calls_{0};
     std::deque<std::shared_ptr<call>> waiting_;  // calls still open to workers
     std::vector<std::thread> workers_;
     bool stopping_ = false;
