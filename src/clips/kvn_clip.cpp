@@ -13,7 +13,6 @@
 #include "foundation/report/kvn_translation.h"
 #include "foundation/system/kvn_shell_state.h"
 #include "media/kvn_cached_media.h"
-#include "media/kvn_clip_syncmaster_lookup.h"
 #include "widgetkinds/kvn_addbutton.h"
 #include "widgetkinds/kvn_choice.h"
 #include "widgetkinds/kvn_deletebutton.h"
@@ -50,12 +49,7 @@ kvn_cached_media* clip_open_media(const wxString& name) {
 
 }  // namespace
 
-namespace {
-kvn_syncmaster* clip_as_syncmaster(const kvn_wptr<kvn_clip>& clip) { return clip.target(); }
-}  // namespace
-
 kvn_clip::kvn_clip(kvn_clip_services& clip_services) : kvn_pivot(false), services(clip_services) {
-    set_clip_syncmaster_cast(&clip_as_syncmaster);
     create_children();
     reset();
     remembered_mode_value = mode->get_value();

@@ -56,11 +56,11 @@ void kvn_clip::on_button_notification(std::int32_t index) {
             if (layer_users.empty()) services.remove_live_clip(kvn_wptr<kvn_clip>(this));
             break;
         case clip_open_file_index:
-            if (kvn_globalmediacache* cache = global_media_cache(); cache && cache->open_with_dialog(true))
+            if (kvn_globalmediacache* cache = services.media_cache(); cache && cache->open_with_dialog(true))
                 load_media_file(cache->current_file().GetFullPath(), true);
             break;
         case clip_reload_index:
-            if (kvn_globalmediacache* cache = global_media_cache(); cache && media)
+            if (kvn_globalmediacache* cache = services.media_cache(); cache && media)
                 set_media(cache->reload_media(media->get_filename().GetFullPath()), false);
             break;
         case add_index: services.place_on_active_track(kvn_wptr<kvn_clip>(this)); break;

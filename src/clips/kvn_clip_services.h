@@ -1,6 +1,6 @@
 // kvn_clip_services: what a clip asks of the program around it (remote
 // control's sync queues, the Live Editor, the effect packs, the media
-// library). The composition hands the program's implementation to whoever
+// cache, the media library). The composition hands the program's implementation to whoever
 // makes clips; each clip keeps it for its life, and a layer that shows a
 // clip reaches the services through it.
 //
@@ -13,6 +13,7 @@
 #include "widgets/kvn_wptr.h"
 
 class kvn_clip;
+class kvn_globalmediacache;
 class kvn_widget;
 
 class kvn_clip_services {
@@ -45,6 +46,9 @@ public:
     // The number of output channels of the audio output, which a clip's
     // audio routing takes when it is made.
     virtual int audio_output_count() = 0;
+    // The media cache (its "Open Media" dialog, reloading a media) while it
+    // exists, else null.
+    virtual kvn_globalmediacache* media_cache() = 0;
     // The media-library file name of folder and file; empty when unknown.
     virtual wxString library_media_name(int folder, int file) = 0;
 };

@@ -10,15 +10,12 @@
 #include "foundation/system/kvn_camera_filter_registration.h"
 #include "foundation/system/kvn_heapmanager.h"
 #include "foundation/system/kvn_shell_state.h"
-#include "media/kvn_cache_memory_total.h"
 #include "media/kvn_media_cache_thread.h"
 #include "media/kvn_texture_pool.h"
 #include "media/kvn_texture_pool_budget.h"
 #include "widgetkinds/kvn_combo.h"
 
 namespace {
-
-kvn_globalmediacache* the_media_cache = nullptr;
 
 constexpr int compression_thread_priority = 10;
 constexpr int cache_loader_priority = 20;
@@ -34,13 +31,14 @@ bool media_is_held_by_clips(const kvn_cached_media& media) {
 
 }  // namespace
 
-kvn_globalmediacache* global_media_cache() { return the_media_cache; }
-
 std::string media_map_key(const wxString& name) { return name.utf8_string(); }
 
-kvn_globalmediacache::kvn_globalmediacache(kvn_media_drop_targets& targets, kvn_media_cache_threads threads)
+kvn_globalmediacache::kvn_globalmediacache(kvn_media_drop_targets& targets, const kvn_media_factory& media_factory,
+                                           kvn_folder_chooser& chooser, kvn_media_cache_threads threads)
     : kvn_filesaveable("Footage", "Media files (*.jpg;*.avi;*.swf;*.*)|*.jpg;*.avi;*.swf;*.*", translate("Open Media")),
       drop_targets(targets),
+      factory(media_factory),
+      replacement_folders(chooser),
       compression_thread(std::move(threads.compression)),
       cache_loader(std::move(threads.loader)) {
     kvn_config_ref config;
@@ -56,13 +54,11 @@ kvn_globalmediacache::kvn_globalmediacache(kvn_media_drop_targets& targets, kvn_
     add_entries(richtext_entries, {"New Richtext", "Edit Richtext"});
     // The AVI library needs no set-up on this system.
     if (config->get_bool("/media/virtual/", "open", true)) register_camera_filter(true);
-    the_media_cache = this;
     set_media_opener(this);
 }
 
 kvn_globalmediacache::~kvn_globalmediacache() {
     set_media_opener(nullptr);
-    the_media_cache = nullptr;
     if (compression_thread) compression_thread->stop_and_wait();
     compression_thread.reset();
     if (cache_loader) cache_loader->stop_and_wait();
@@ -99,7 +95,7 @@ std::pair<int, int> kvn_globalmediacache::getTexSizeCached(GLenum target, GLuint
 }
 
 void kvn_globalmediacache::apply_memory_budget(int& level, double& budget, std::int64_t& used) {
-    const kvn_memory_pressure pressure = evaluate_memory_budget(cache_memory_total().load());
+    const kvn_memory_pressure pressure = evaluate_memory_budget(frame_memory_bytes.load());
     level = pressure.level;
     budget = pressure.budget;
     used = pressure.used;

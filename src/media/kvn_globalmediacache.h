@@ -1,5 +1,5 @@
 // kvn_globalmediacache: the one owner of every open media. It opens a file
-// at most once (open_media, through the media factory) and hands the same
+// at most once (open_media, through the media factory it is given) and hands the same
 // media to every clip, preload and effect that names it; it keeps the name
 // lists the program's combo boxes show; it owns the two frame-cache threads
 // and fills and empties the texture pool with its shared textures; and it
@@ -9,8 +9,9 @@
 //
 // The composition owns it: the main canvas's engine slot makes it when its
 // OpenGL starts and deletes it at shut-down, and the composition gives it
-// its drop targets. In between global_media_cache() answers it and it is
-// the widgets' media opener (set_media_opener).
+// its drop targets, its media factory and its folder chooser. In between it is the widgets'
+// media opener (set_media_opener), and the composition hands it to the
+// clips through their services.
 //
 // Ownership: the map holds the long-lived owning references. open_media and
 // reload_media answer plain pointers that stay valid while the media is in
@@ -24,6 +25,7 @@
 #pragma once
 #include <GL/glew.h>
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -40,6 +42,8 @@
 #include "media/kvn_cached_media.h"
 #include "media/kvn_media_cache_threads.h"
 #include "media/kvn_media_drop_targets.h"
+#include "media/kvn_media_factory.h"
+#include "media/kvn_replacement_folders.h"
 #include "widgets/kvn_media_opener.h"
 
 class kvn_globalmediacache : public kvn_filesaveable, public kvn_media_opener {
@@ -48,9 +52,11 @@ public:
 
     // Start-up: the texture pool with its shared textures, the cache threads
     // given (started here), the name lists and the virtual camera's
-    // registration (when ("/media/virtual/", "open")). targets must outlive
-    // the cache.
-    explicit kvn_globalmediacache(kvn_media_drop_targets& targets, kvn_media_cache_threads threads = {});
+    // registration (when ("/media/virtual/", "open")). targets, the
+    // factory that makes the media and the chooser that asks for the
+    // folders of missing files must outlive the cache.
+    kvn_globalmediacache(kvn_media_drop_targets& targets, const kvn_media_factory& factory, kvn_folder_chooser& chooser,
+                         kvn_media_cache_threads threads = {});
     // Shut-down: the threads stop first, then the media go, then the pool.
     ~kvn_globalmediacache() override;
 
@@ -62,8 +68,9 @@ public:
     int get_media_kind_for_file(const wxFileName& file) const;
     // True when the factory has a picture kind.
     bool opens_pictures() const override;
-    // True when path was replaced by the file in a replacement folder.
-    static bool check_and_ask_for_alternative_path(wxString& path);
+    // True when path was replaced by the file in a replacement folder
+    // (asking the operator for the folder once per missing folder).
+    bool check_and_ask_for_alternative_path(wxString& path);
 
     // A media that can reload (PDF, picture, Flash) is opened anew in place
     // of the old one; the media now stored under the name is answered. Null
@@ -135,6 +142,8 @@ private:
     void add_entries(wxArrayString& list, std::initializer_list<const char*> texts);
 
     kvn_media_drop_targets& drop_targets;
+    const kvn_media_factory& factory;
+    kvn_replacement_folders replacement_folders;
     wxArrayString media_names;
     wxArrayString live_media_names;
     wxArrayString subtitle_entries;
@@ -148,10 +157,10 @@ private:
     std::unique_ptr<kvn_compression_thread> compression_thread;
     std::unique_ptr<kvn_media_cache_thread> cache_loader;
     std::int64_t last_collection_time = 0;
+    // The bytes of every frame held in memory and of every loaded frame
+    // cache file (any thread); the memory budget reads it.
+    std::atomic<std::int64_t> frame_memory_bytes{0};
 };
-
-// The cache while it exists, else null.
-kvn_globalmediacache* global_media_cache();
 
 // The map key of a name: its UTF-8 bytes.
 std::string media_map_key(const wxString& name);

@@ -30,14 +30,12 @@ bool names_new_richtext(const wxString& name) {
 
 }  // namespace
 
-int kvn_globalmediacache::get_media_kind_for_file(const wxFileName& file) const {
-    return media_factory().kind_for_file(file);
-}
+int kvn_globalmediacache::get_media_kind_for_file(const wxFileName& file) const { return factory.kind_for_file(file); }
 
-bool kvn_globalmediacache::opens_pictures() const { return media_factory().makes(kvn_media_kind::picture); }
+bool kvn_globalmediacache::opens_pictures() const { return factory.makes(kvn_media_kind::picture); }
 
 bool kvn_globalmediacache::check_and_ask_for_alternative_path(wxString& path) {
-    return ::check_and_ask_for_alternative_path(path);
+    return replacement_folders.check_and_ask_for_alternative_path(path);
 }
 
 kvn_cached_media* kvn_globalmediacache::open_media(const wxString& name, bool internal, bool replace) {
@@ -97,13 +95,12 @@ kvn_cached_media* kvn_globalmediacache::open_locked(wxString name, const wxFileN
 }
 
 std::unique_ptr<kvn_cached_media> kvn_globalmediacache::make_kind_or_report(int kind, const wxString& name) {
-    std::unique_ptr<kvn_cached_media> made = media_factory().make(kind);
+    std::unique_ptr<kvn_cached_media> made = factory.make(kind);
     if (!made) report_failed_open(name, nullptr);
     return made;
 }
 
 std::unique_ptr<kvn_cached_media> kvn_globalmediacache::make_media_for(wxString& name, const wxFileName& file) {
-    kvn_media_factory& factory = media_factory();
     const int kind = factory.kind_for_file(file);
     switch (kind) {
         case kvn_media_kind::picture: {

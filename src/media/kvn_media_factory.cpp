@@ -55,16 +55,3 @@ int kvn_media_factory::kind_for_file(const wxFileName& file) const {
     if (probe_says_yes(ffmpeg_can_open, file)) return kvn_media_kind::movie;
     return kvn_media_kind::not_a_media;
 }
-
-void kvn_media_factory::clear() {
-    constructors.clear();
-    hap_probe = nullptr;
-    ffmpeg_can_open = nullptr;
-    detect_image_sequence = nullptr;
-    open_richtext_editor = nullptr;
-}
-
-kvn_media_factory& media_factory() {
-    static kvn_media_factory factory;
-    return factory;
-}

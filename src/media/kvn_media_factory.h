@@ -7,6 +7,9 @@
 // makes no media, so its files fail through the cache's normal
 // "Cannot open" report.
 //
+// The media cache's composition owns the program's factory, registers the
+// kinds into it and hands it to the cache when it makes it.
+//
 // Threads: registration before the cache opens media; the rest wherever the
 // cache opens media (the GUI thread in practice).
 #pragma once
@@ -48,12 +51,6 @@ public:
     // file (a folder, a FIFO, a device) is 10 without probing it.
     int kind_for_file(const wxFileName& file) const;
 
-    // Forgets every registration. For tests.
-    void clear();
-
 private:
     std::map<int, constructor> constructors;
 };
-
-// The process-wide factory.
-kvn_media_factory& media_factory();

@@ -7,7 +7,6 @@
 
 #include "foundation/report/kvn_translation.h"
 #include "media/kvn_audio_output.h"
-#include "media/kvn_clip_syncmaster_lookup.h"
 #include "media/kvn_media_factory.h"
 #include "media/kvn_mediaclassffmpeg_decoder.h"
 #include "media/kvn_texture_pool.h"
@@ -33,7 +32,8 @@ void ffmpeg_media_log_debug(const char* function, const wxString& text) {
 
 }  // namespace
 
-kvn_ffmpegmedia::kvn_ffmpegmedia(std::shared_ptr<kvn_audio_output> output) : audio_output(std::move(output)) {
+kvn_ffmpegmedia::kvn_ffmpegmedia(std::shared_ptr<kvn_audio_output> output, kvn_clip_syncmasters& clip_syncmasters)
+    : audio_output(std::move(output)), syncmasters(clip_syncmasters) {
     if (ffmpeg_media_loudspeaker_missing())
         ffmpeg_media_loudspeaker() = kvn_skin_load_texture("media", "audio", "800px-Volume_up_font_awesome");
 }
@@ -47,8 +47,10 @@ kvn_ffmpegmedia::~kvn_ffmpegmedia() {
 const kvn_skin_texture& kvn_ffmpegmedia::loudspeaker_picture() { return ffmpeg_media_loudspeaker(); }
 
 void kvn_ffmpegmedia::register_kind(kvn_media_factory& factory, std::shared_ptr<kvn_audio_output> output,
-                                    kvn_ffmpeg_codec_question question) {
-    factory.register_constructor(kvn_media_kind::movie, [output] { return std::make_unique<kvn_ffmpegmedia>(output); });
+                                    kvn_ffmpeg_codec_question question, kvn_clip_syncmasters& syncmasters) {
+    factory.register_constructor(kvn_media_kind::movie, [output, &syncmasters] {
+        return std::make_unique<kvn_ffmpegmedia>(output, syncmasters);
+    });
     factory.ffmpeg_can_open = [question = std::move(question)](const wxFileName& file) {
         return can_open_file(file, question);
     };

@@ -24,14 +24,16 @@
 #include "widgets/kvn_skin_texture.h"
 
 class kvn_audio_output;
+class kvn_clip_syncmasters;
 class kvn_ffmpeg_decoder_core;
 class kvn_media_factory;
 class t_decoder;
 
 class kvn_ffmpegmedia : public kvn_cached_media {
 public:
-    // Its decoders play their sound through output.
-    explicit kvn_ffmpegmedia(std::shared_ptr<kvn_audio_output> output);
+    // Its decoders play their sound through output and follow the clips
+    // that syncmasters finds (it must outlive the media).
+    kvn_ffmpegmedia(std::shared_ptr<kvn_audio_output> output, kvn_clip_syncmasters& syncmasters);
     ~kvn_ffmpegmedia() override;
 
     void register_user(clip_ref clip) override;
@@ -64,10 +66,11 @@ public:
     // decoding is not preferred.
     static bool can_open_file(const wxFileName& file, const kvn_ffmpeg_codec_question& question);
     // Registers the kind's constructor (kind 5; its media play sound
-    // through output) and can_open_file with the question as the factory's
-    // FFmpeg probe.
+    // through output and follow the clips syncmasters finds, which must
+    // outlive the factory) and can_open_file with the question as the
+    // factory's FFmpeg probe.
     static void register_kind(kvn_media_factory& factory, std::shared_ptr<kvn_audio_output> output,
-                              kvn_ffmpeg_codec_question question);
+                              kvn_ffmpeg_codec_question question, kvn_clip_syncmasters& syncmasters);
 
     // The loudspeaker picture shared by every movie media (its texture and
     // size); loaded by the constructor when none is recorded yet or the
@@ -97,6 +100,7 @@ private:
     static void stop_decoder(const decoder_ptr& decoder);
 
     std::shared_ptr<kvn_audio_output> audio_output;
+    kvn_clip_syncmasters& syncmasters;
     std::vector<decoder_ptr> pool;
     std::map<clip_ref, decoder_ptr, clip_order> decoders;
     bool planar = false;

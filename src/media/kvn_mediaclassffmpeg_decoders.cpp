@@ -5,7 +5,7 @@
 
 #include "foundation/config/kvn_config.h"
 #include "foundation/report/kvn_report.h"
-#include "media/kvn_clip_syncmaster_lookup.h"
+#include "media/kvn_clip_syncmasters.h"
 #include "media/kvn_ffmpeg_decoder_core.h"
 #include "media/kvn_mediaclassffmpeg.h"
 #include "media/kvn_mediaclassffmpeg_decoder.h"
@@ -16,7 +16,7 @@ void kvn_ffmpegmedia::add_decoder(const clip_ref& clip) {
     if (decoder_for(clip)) return;
     decoder_ptr decoder = get_or_create_decoder();
     if (!decoder) return;
-    decoder->set_sync_master(clip_syncmaster(clip));
+    decoder->set_sync_master(syncmasters.syncmaster_of(clip));
     decoders.emplace(clip, std::move(decoder));
 }
 

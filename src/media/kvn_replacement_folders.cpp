@@ -1,42 +1,13 @@
 #include "media/kvn_replacement_folders.h"
 
-#include <map>
-#include <mutex>
-
-#include <wx/dirdlg.h>
 #include <wx/filename.h>
 
 #include "foundation/config/kvn_config.h"
-#include "foundation/desktop/kvn_main_frame.h"
 #include "foundation/files/kvn_path_below_root.h"
 #include "foundation/report/kvn_translation.h"
 #include "foundation/system/kvn_shell_state.h"
 
 namespace {
-
-std::mutex replacement_lock;
-
-std::map<wxString, wxString>& replacement_folders() {
-    static std::map<wxString, wxString> folders;
-    return folders;
-}
-
-kvn_folder_chooser& folder_chooser_override() {
-    static kvn_folder_chooser chooser;
-    return chooser;
-}
-
-std::optional<wxString> choose_folder_with_dialog(wxWindow* parent, const wxString& title, const wxString& start) {
-    wxDirDialog dialog(parent, title, start);
-    if (dialog.ShowModal() != wxID_OK) return std::nullopt;
-    return dialog.GetPath();
-}
-
-std::optional<wxString> choose_folder(const wxString& title, const wxString& start) {
-    const kvn_folder_chooser& chooser = folder_chooser_override();
-    if (chooser) return chooser(get_main_frame(), title, start);
-    return choose_folder_with_dialog(get_main_frame(), title, start);
-}
 
 bool is_missing_media_file(const wxString& path) {
     if (path_climbs_above_start(path)) return true;
@@ -57,21 +28,22 @@ std::optional<wxString> existing_in(const wxString& folder, const wxString& full
     return candidate.GetFullPath();
 }
 
-std::optional<wxString> remembered_replacement(const wxString& folder, const wxString& full_name) {
-    std::lock_guard lock(replacement_lock);
-    const auto found = replacement_folders().find(folder);
-    if (found == replacement_folders().end()) return std::nullopt;
+}  // namespace
+
+kvn_replacement_folders::kvn_replacement_folders(kvn_folder_chooser& chooser) : chooser_(chooser) {}
+
+std::optional<wxString> kvn_replacement_folders::remembered_replacement(const wxString& folder,
+                                                                        const wxString& full_name) {
+    std::lock_guard lock(lock_);
+    const auto found = folders_.find(folder);
+    if (found == folders_.end()) return std::nullopt;
     return existing_in(found->second, full_name);
 }
 
-void remember_replacement(const wxString& folder, const wxString& chosen) {
-    std::lock_guard lock(replacement_lock);
-    replacement_folders()[folder] = chosen;
+void kvn_replacement_folders::remember_replacement(const wxString& folder, const wxString& chosen) {
+    std::lock_guard lock(lock_);
+    folders_[folder] = chosen;
 }
-
-}  // namespace
-
-void set_folder_chooser(kvn_folder_chooser chooser) { folder_chooser_override() = std::move(chooser); }
 
 bool path_climbs_above_start(const wxString& path) {
     wxString relative = path;
@@ -79,7 +51,7 @@ bool path_climbs_above_start(const wxString& path) {
     return !path_stays_below_root(relative);
 }
 
-bool check_and_ask_for_alternative_path(wxString& path) {
+bool kvn_replacement_folders::check_and_ask_for_alternative_path(wxString& path) {
     if (!is_missing_media_file(path) || !asking_is_allowed()) return false;
     const wxFileName file(path);
     const wxString folder = file.GetPath(wxPATH_GET_VOLUME);
@@ -88,16 +60,12 @@ bool check_and_ask_for_alternative_path(wxString& path) {
         path = *replaced;
         return true;
     }
-    const std::optional<wxString> chosen = choose_folder(translate("Replacement path for") + " " + full_name, folder);
+    const std::optional<wxString> chosen =
+        chooser_.choose_folder(translate("Replacement path for") + " " + full_name, folder);
     if (!chosen) return false;
     const std::optional<wxString> replaced = existing_in(*chosen, full_name);
     if (!replaced) return false;
     remember_replacement(folder, *chosen);
     path = *replaced;
     return true;
-}
-
-void forget_replacement_folders() {
-    std::lock_guard lock(replacement_lock);
-    replacement_folders().clear();
 }

@@ -1,25 +1,18 @@
-// Drawing into pooled textures through the shared framebuffer object.
-#include "media/kvn_texture_pool_framebuffer.h"
-
+// Drawing into pooled textures through the pool's framebuffer object.
 #include <array>
-#include <memory>
 
 #include "foundation/gl/kvn_gl_state.h"
 #include "foundation/system/kvn_shell_state.h"
 #include "media/kvn_texture_pool.h"
+#include "media/kvn_texture_pool_store.h"
 
 namespace {
-
-std::unique_ptr<FramebufferObject>& pool_framebuffer_slot() {
-    static std::unique_ptr<FramebufferObject> framebuffer;
-    return framebuffer;
-}
 
 // Binds the shared framebuffer with the texture at colour attachment 0,
 // selected for reading and drawing. Read and draw buffers belong to the
 // framebuffer object, so the window's own stay as they were.
 FramebufferObject& bind_pool_framebuffer_to(GLuint texture) {
-    FramebufferObject& framebuffer = texture_pool_framebuffer();
+    FramebufferObject& framebuffer = kvn_texture_pool_store::instance().framebuffer();
     framebuffer.bind();
     framebuffer.attach_texture(GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0, 0);
     return framebuffer;
@@ -57,15 +50,7 @@ void copy_compressed_through_pixel_buffer(GLuint destination, const kvn_texture_
 
 }  // namespace
 
-FramebufferObject& texture_pool_framebuffer() {
-    std::unique_ptr<FramebufferObject>& framebuffer = pool_framebuffer_slot();
-    if (!framebuffer) framebuffer = std::make_unique<FramebufferObject>();
-    return *framebuffer;
-}
-
-void prepare_texture_pool_framebuffer() { texture_pool_framebuffer(); }
-
-void release_texture_pool_framebuffer() { pool_framebuffer_slot().reset(); }
+void release_texture_pool_framebuffer() { kvn_texture_pool_store::instance().release_framebuffer(); }
 
 void clear_texture(GLuint& texture, const float colour[4]) {
     if (kvn_shell::is_shutting_down()) return;

@@ -5,7 +5,6 @@
 
 #include "foundation/gldraw/kvn_checker_texture.h"
 #include "media/kvn_texture_pool.h"
-#include "media/kvn_texture_pool_framebuffer.h"
 #include "media/kvn_texture_pool_store.h"
 
 namespace {
@@ -55,7 +54,7 @@ void create_shared_textures() {
     shared.white = make_shared_texture(1, 1, GL_RGBA, white.data());
     shared.checker = make_shared_checker_texture();
     set_media_checker_texture(shared.checker);
-    prepare_texture_pool_framebuffer();
+    store.framebuffer();
 }
 
 GLuint blacktex() { return kvn_texture_pool_store::instance().shared().black; }

@@ -38,6 +38,11 @@ kvn_texture_pool_store::~kvn_texture_pool_store() {
 
 void kvn_texture_pool_store::register_as_service() { set_texture_pool_service(this); }
 
+FramebufferObject& kvn_texture_pool_store::framebuffer() {
+    if (!framebuffer_) framebuffer_ = std::make_unique<FramebufferObject>();
+    return *framebuffer_;
+}
+
 GLuint kvn_texture_pool_store::acquire(int width, int height, int usage_tag, int kind, GLenum format) {
     for (auto it = free_.begin(); it != free_.end(); ++it) {
         kvn_texture_pool_record* record = it->second;

@@ -4,7 +4,8 @@
 // textures, which stay handed out until the pool is cleared.
 //
 // It serves the foundation's acquire and release of pooled textures, so
-// the process-wide store registers itself there when it is made.
+// the process-wide store registers itself there when it is made. It also
+// owns the framebuffer object through which the pool draws into textures.
 //
 // GUI thread only (it owns the GL context); no lock.
 #pragma once
@@ -15,6 +16,7 @@
 #include <memory>
 #include <set>
 
+#include "foundation/gldraw/kvn_framebuffer_object.h"
 #include "foundation/gldraw/kvn_texture_pool.h"
 #include "media/kvn_texture_pool_record.h"
 #include "media/kvn_texture_pool_shared.h"
@@ -50,6 +52,13 @@ public:
     const kvn_texture_pool_record* find(GLuint texture) const;
     // The shared textures, made through this store.
     kvn_texture_pool_shared& shared() { return shared_; }
+    // The framebuffer through which clear_texture and
+    // copy_read_buffer_to_texture draw, made on first use. Making it resets
+    // the framebuffer binding stack, so the pool makes it with its shared
+    // textures, while nothing else is bound.
+    FramebufferObject& framebuffer();
+    // Deletes the framebuffer (shut-down; made again on demand).
+    void release_framebuffer() { framebuffer_.reset(); }
     std::int64_t byte_total() const { return byte_total_; }
     std::size_t free_count() const { return free_.size(); }
 
@@ -62,5 +71,6 @@ private:
     std::map<GLuint, kvn_texture_pool_record*> free_;
     std::set<GLuint> protected_;
     kvn_texture_pool_shared shared_;
+    std::unique_ptr<FramebufferObject> framebuffer_;
     std::int64_t byte_total_ = 0;
 };

@@ -112,7 +112,7 @@ public:
         : steps_(steps), imgui_frames_(imgui_frames) {}
 
     // The program's own engine slots: the start-up tests watch them being made.
-    void install_engine_objects() override { kvn_install_program_engine_objects(); }
+    void install_engine_objects() override { kvn_install_program_engine_objects(media_); }
     void render_master_output() override {}
     void load_show(const wxString&) override {}
     void add_media_files(const wxArrayString&, const wxPoint&) override {}
@@ -132,6 +132,7 @@ public:
     void update_media_cache() override { steps_.push_back("media cache"); }
 
 private:
+    kvn_media_cache_composition media_;
     std::vector<std::string>& steps_;
     int& imgui_frames_;
 };

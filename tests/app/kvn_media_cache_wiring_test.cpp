@@ -1,6 +1,7 @@
 // The application's wiring of the media cache: its engine slot, its
 // per-frame work and the files dropped on the main window.
 #include "app/composition/kvn_composition.h"
+#include "app/composition/kvn_track_wiring.h"
 #include "app/kvn_engine_objects.h"
 #include "app/kvn_shell_hooks.h"
 #include "media/kvn_media_cache_fixture.h"
@@ -13,23 +14,23 @@ namespace {
 class MediaCacheWiring : public media_cache_test {
 protected:
     void TearDown() override {
-        kvn_engine_objects::instance().destroy(kvn_engine_object::media_cache);
-        kvn_engine_objects::instance().clear(kvn_engine_object::media_cache);
         media_cache_hooks() = {};
         media_cache_test::TearDown();
     }
 };
 
 TEST_F(MediaCacheWiring, EngineSlotMakesTheCacheAndTheFrameRunsItsUpdate) {
-    kvn_install_program_engine_objects();
-    // The application registers the movie kind over the fakes: put them back.
-    install_fakes();
     kvn_composition composition;
+    kvn_install_program_engine_objects(composition.media_composition());
+    // The program's factory makes the fakes in place of its own kinds.
+    composition.media_composition().factory() = factory;
     kvn_engine_objects& objects = kvn_engine_objects::instance();
     ASSERT_TRUE(objects.is_installed(kvn_engine_object::media_cache));
     objects.create(kvn_engine_object::media_cache);
-    kvn_globalmediacache* cache_made = global_media_cache();
+    kvn_globalmediacache* cache_made = composition.media_composition().cache();
     ASSERT_NE(cache_made, nullptr);
+    // The clips get the cache through their services.
+    EXPECT_EQ(kvn_app_clip_services().media_cache(), cache_made);
 
     auto* opened = static_cast<fake_media*>(cache_made->open_media("/shows/clip.mov", false, false));
     ASSERT_NE(opened, nullptr);
@@ -43,7 +44,8 @@ TEST_F(MediaCacheWiring, EngineSlotMakesTheCacheAndTheFrameRunsItsUpdate) {
     EXPECT_NO_THROW(composition.add_media_files(files, wxPoint(3, 4)));
 
     objects.destroy(kvn_engine_object::media_cache);
-    EXPECT_EQ(global_media_cache(), nullptr);
+    EXPECT_EQ(composition.media_composition().cache(), nullptr);
+    EXPECT_EQ(kvn_app_clip_services().media_cache(), nullptr);
     EXPECT_EQ(std::count(events.begin(), events.end(), "media destroyed /shows/clip.mov"), 1);
 }
 

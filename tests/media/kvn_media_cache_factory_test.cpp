@@ -32,11 +32,11 @@ TEST_F(MediaFactory, KindRulesOverNamesAndFiles) {
     ASSERT_EQ(mkfifo((folder() / "pipe.mov").c_str(), 0600), 0);
 
     int probes = 0;
-    media_factory().hap_probe = [&](const wxFileName& file) {
+    factory.hap_probe = [&](const wxFileName& file) {
         ++probes;
         return file.GetName().Contains("hap");
     };
-    media_factory().ffmpeg_can_open = [&](const wxFileName& file) {
+    factory.ffmpeg_can_open = [&](const wxFileName& file) {
         ++probes;
         return file.GetExt() == "mov";
     };
@@ -62,13 +62,13 @@ TEST_F(MediaFactory, KindRulesOverNamesAndFiles) {
         {path_of("clip.mov"), 5},
         {path_of("clip.MOV"), 10},  // the fake FFmpeg probe knows only "mov"
     };
-    for (const rule_case& c : cases) EXPECT_EQ(media_factory().kind_for_file(wxFileName(c.name)), c.kind) << c.name;
+    for (const rule_case& c : cases) EXPECT_EQ(factory.kind_for_file(wxFileName(c.name)), c.kind) << c.name;
 
     // Existing names that are no regular file are not probed.
     probes = 0;
     for (const char* name : {"pipe.mov", "stills.png"})
-        EXPECT_EQ(media_factory().kind_for_file(wxFileName(path_of(name))), 10) << name;
-    EXPECT_EQ(media_factory().kind_for_file(wxFileName("/dev/null")), 10);
+        EXPECT_EQ(factory.kind_for_file(wxFileName(path_of(name))), 10) << name;
+    EXPECT_EQ(factory.kind_for_file(wxFileName("/dev/null")), 10);
     EXPECT_EQ(probes, 0);
 }
 
@@ -160,7 +160,7 @@ TEST_F(MediaFactory, EveryFailureHasItsReport) {
     EXPECT_TRUE(media.get_media_names().empty());
 
     // A kind that has not landed fails through the normal report.
-    media_factory().register_constructor(9, {});
+    factory.register_constructor(9, {});
     log.clear();
     EXPECT_EQ(media.open_media(path_of("paper.pdf"), false, false), nullptr);
     EXPECT_TRUE(
@@ -188,7 +188,7 @@ TEST_F(MediaFactory, SubtitleAndRichTextRequests) {
     EXPECT_TRUE(logged_text("ME021: Unknown media " + translate("Edit Subtitle").utf8_string()));
 
     wxString answer = "(kvn_richtext)1";
-    media_factory().open_richtext_editor = [&](kvn_cached_media&, const wxString&) { return answer; };
+    factory.open_richtext_editor = [&](kvn_cached_media&, const wxString&) { return answer; };
     kvn_cached_media* rich = media.open_media(translate("New Richtext"), false, false);
     ASSERT_NE(rich, nullptr);
     EXPECT_EQ(static_cast<fake_media*>(rich)->opened_name, "(kvn_richtext)1");
@@ -229,11 +229,11 @@ TEST_F(MediaFactory, OneQuestionPerMissingFolder) {
     }
     int questions = 0;
     wxString title;
-    set_folder_chooser([&](wxWindow*, const wxString& asked, const wxString&) -> std::optional<wxString> {
+    folder_chooser.answer = [&](const wxString& asked, const wxString&) -> std::optional<wxString> {
         ++questions;
         title = asked;
         return wxString::FromUTF8(moved.string());
-    });
+    };
     kvn_globalmediacache& media = make_cache();
     const wxString gone = path_of("gone");
     kvn_cached_media* a = media.open_media(gone + "/a.png", false, false);
@@ -252,7 +252,7 @@ TEST_F(MediaFactory, OneQuestionPerMissingFolder) {
     kvn_shell::record_gui_thread();
     std::thread worker([&] {
         wxString path = path_of("elsewhere") + "/d.png";
-        EXPECT_FALSE(kvn_globalmediacache::check_and_ask_for_alternative_path(path));
+        EXPECT_FALSE(media.check_and_ask_for_alternative_path(path));
     });
     worker.join();
     EXPECT_EQ(questions, 2);

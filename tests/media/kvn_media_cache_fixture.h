@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,12 +13,12 @@
 #include "foundation/report/kvn_report.h"
 #include "foundation/system/kvn_shell_state.h"
 #include "media/kvn_cached_media.h"
+#include "media/kvn_folder_chooser.h"
 #include "media/kvn_globalmediacache.h"
 #include "media/kvn_live_source_names.h"
 #include "media/kvn_media_cache_thread.h"
 #include "media/kvn_media_drop_targets.h"
 #include "media/kvn_media_factory.h"
-#include "media/kvn_replacement_folders.h"
 #include "support/kvn_test_env.h"
 #include "support/kvn_test_gl.h"
 #include "widgets/kvn_widgetregistry.h"
@@ -85,6 +86,17 @@ public:
     std::function<kvn_wptr<kvn_widget>()> fallback;
 };
 
+// The operator's folder choice: what the test sets, else a cancel.
+class fake_folder_chooser : public kvn_folder_chooser {
+public:
+    std::optional<wxString> choose_folder(const wxString& title, const wxString& start) override {
+        if (!answer) return std::nullopt;
+        return answer(title, start);
+    }
+
+    std::function<std::optional<wxString>(const wxString& title, const wxString& start)> answer;
+};
+
 class media_cache_test : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -95,9 +107,7 @@ protected:
         // Settings the test writes last as long as the test.
         config = std::make_unique<kvn_config_ref>();
         reset_error_session();
-        forget_replacement_folders();
         forget_live_source_prefixes();
-        media_factory().clear();
         kvn_shell::forget_gui_thread();
         // Clips are registered widgets: the registry holds their strong reference.
         registry = std::make_unique<kvn_widgetregistry>();
@@ -108,8 +118,6 @@ protected:
         cache.reset();
         registry.reset();
         config.reset();
-        set_folder_chooser({});
-        media_factory().clear();
         forget_live_source_prefixes();
         kvn_shell::forget_gui_thread();
     }
@@ -117,7 +125,6 @@ protected:
     // Every kind constructs a fake that the test can steer through
     // next_media (called on each new fake before it opens).
     void install_fakes() {
-        kvn_media_factory& factory = media_factory();
         for (int kind : {0, 2, 3, 5, 6, 7, 8, 9}) {
             factory.register_constructor(kind, [this, kind] {
                 ++constructed;
@@ -137,7 +144,7 @@ protected:
         compression = made.get();
         threads.compression = std::move(made);
         threads.loader = std::make_unique<fake_cache_thread>("loader", events);
-        cache = std::make_unique<kvn_globalmediacache>(drop_targets, std::move(threads));
+        cache = std::make_unique<kvn_globalmediacache>(drop_targets, factory, folder_chooser, std::move(threads));
         return *cache;
     }
 
@@ -160,6 +167,9 @@ protected:
     kvn_test::log_recorder log;
     event_log events;
     fake_drop_targets drop_targets;
+    fake_folder_chooser folder_chooser;
+    // The kinds and probes the cache makes its media with.
+    kvn_media_factory factory;
     std::unique_ptr<kvn_globalmediacache> cache;
     int constructed = 0;
     fake_media* last_made = nullptr;

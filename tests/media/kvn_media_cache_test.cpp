@@ -30,7 +30,6 @@ struct file_catcher : kvn_widget {
 
 TEST_F(MediaCache, StartsAndEndsInOrder) {
     kvn_globalmediacache& media = make_cache();
-    EXPECT_EQ(global_media_cache(), &media);
     EXPECT_EQ(media_opener(), &media);
     const wxArrayString& subtitles = media.get_subtitle_entries();
     ASSERT_EQ(subtitles.size(), 2u);
@@ -46,7 +45,6 @@ TEST_F(MediaCache, StartsAndEndsInOrder) {
     events.clear();
     cache.reset();
     EXPECT_EQ(events, (event_log{"compression stop", "loader stop", "media destroyed /shows/clip.mov"}));
-    EXPECT_EQ(global_media_cache(), nullptr);
     EXPECT_EQ(media_opener(), nullptr);
 }
 
@@ -55,7 +53,7 @@ TEST_F(MediaCache, FindsLiveInputsByDeviceNameAndMediaByKind) {
     EXPECT_EQ(sanitize_live_device_name("NDI: Studio (Cam 1)"), "NDI__Studio__Cam_1_");
     // A live input is stored under its sanitised name (here a fake kind
     // that opens any name).
-    media_factory().ffmpeg_can_open = [](const wxFileName&) { return true; };
+    factory.ffmpeg_can_open = [](const wxFileName&) { return true; };
     kvn_cached_media* live = media.open_media("NDI__Studio__Cam_1_", false, false);
     ASSERT_NE(live, nullptr);
     EXPECT_EQ(media.find_media("NDI: Studio (Cam 1)").get(), live);
@@ -87,11 +85,11 @@ TEST_F(MediaCache, DeletionErasesUnusedMediaAndKeepsItWhenSomethingFails) {
         kvn_config_ref config;
         config->set_int("/media/general/", "check_and_ask_for_alternative_path", 1);
     }
-    set_folder_chooser([](wxWindow*, const wxString&, const wxString&) -> std::optional<wxString> { return {}; });
+    folder_chooser.answer = [](const wxString&, const wxString&) -> std::optional<wxString> { return {}; };
     ASSERT_NE(media.open_media("/gone/kept.mov", false, false), nullptr);
-    set_folder_chooser([](wxWindow*, const wxString&, const wxString&) -> std::optional<wxString> {
+    folder_chooser.answer = [](const wxString&, const wxString&) -> std::optional<wxString> {
         throw std::runtime_error("dialog failed");
-    });
+    };
     log.clear();
     EXPECT_FALSE(media.delete_media_if_not_used_by_clips("/gone/kept.mov"));
     EXPECT_TRUE(logged_text("ERR in delete_media_if_not_used_by_clips"));

@@ -4,12 +4,9 @@
 #include <thread>
 
 #include "app/composition/kvn_media_cache_composition.h"
-#include "app/kvn_engine_objects.h"
-#include "app/kvn_shell_hooks.h"
 #include "foundation/config/kvn_settings_paths.h"
 #include "kvn_moviemedia_fixture.h"
 #include "media/kvn_ffmpeg_codec_question.h"
-#include "media/kvn_media_cache_hooks.h"
 
 using namespace kvn_moviemedia_test;
 using kvn_ffmpeg_test::media;
@@ -94,7 +91,7 @@ TEST_F(movie_media_test, CodecChoicePaths) {
 TEST_F(movie_media_test, FactoryRefusesFilesForTheInternalCodec) {
     const std::string movie = media("movie.mp4");
     store_codec(movie, "internal");
-    EXPECT_EQ(media_factory().kind_for_file(wxFileName(wxString::FromUTF8(movie))), kvn_media_kind::not_a_media);
+    EXPECT_EQ(factory.kind_for_file(wxFileName(wxString::FromUTF8(movie))), kvn_media_kind::not_a_media);
     EXPECT_EQ(cache->open_media(wxString::FromUTF8(movie), false, false), nullptr);
 
     // Chosen in the dialog without remembering: refused now, asked again.
@@ -119,11 +116,7 @@ TEST_F(movie_media_test, FactoryRefusesFilesForTheInternalCodec) {
 }
 
 TEST(MovieMediaWiring, ApplicationRegistersTheMovieKind) {
-    media_factory().clear();
-    kvn_install_media_cache_wiring();
-    EXPECT_TRUE(media_factory().makes(kvn_media_kind::movie));
-    EXPECT_TRUE(static_cast<bool>(media_factory().ffmpeg_can_open));
-    kvn_engine_objects::instance().clear(kvn_engine_object::media_cache);
-    media_cache_hooks() = {};
-    media_factory().clear();
+    kvn_media_cache_composition composition;
+    EXPECT_TRUE(composition.factory().makes(kvn_media_kind::movie));
+    EXPECT_TRUE(static_cast<bool>(composition.factory().ffmpeg_can_open));
 }

@@ -17,6 +17,7 @@
 
 #include "clips/kvn_clip.h"
 #include "clips/kvn_clip_fixture.h"
+#include "media/kvn_clip_syncmasters.h"
 #include "media/kvn_ffmpeg_codec_question.h"
 #include "media/kvn_ffmpeg_fixtures.h"
 #include "media/kvn_media_cache_fixture.h"
@@ -77,6 +78,12 @@ inline texture_pixels read_texture(GLuint texture) {
     return read;
 }
 
+// The composition's way from a clip reference to the clip's sync interface.
+class clip_syncmasters : public kvn_clip_syncmasters {
+public:
+    kvn_syncmaster* syncmaster_of(const kvn_wptr<kvn_clip>& clip) override { return clip.target(); }
+};
+
 class movie_media_test : public kvn_media_cache_test::media_cache_test {
 protected:
     void SetUp() override {
@@ -84,9 +91,10 @@ protected:
         if (IsSkipped()) return;
         program_folder = std::make_unique<kvn_test::scoped_cwd>(KVN_TEST_PROGRAM_FOLDER);
         forget_skin_textures();  // kept from an earlier test's texture pool
-        media_factory().clear();
-        kvn_ffmpegmedia::register_kind(media_factory(), kvn_make_null_audio_output(),
-                                       [this](const wxString& name) { return ask_codec(name); });
+        factory = {};
+        kvn_ffmpegmedia::register_kind(
+            factory, kvn_make_null_audio_output(), [this](const wxString& name) { return ask_codec(name); },
+            syncmasters);
         decoders_at_start = t_decoder::live_count();
         make_cache();
     }
@@ -127,6 +135,7 @@ protected:
     }
 
     std::unique_ptr<kvn_test::scoped_cwd> program_folder;
+    clip_syncmasters syncmasters;
     kvn_test::clip_fake_services clip_services;
     // The codec question the movie kind asks (empty: the external codec).
     kvn_ffmpeg_codec_question codec_question;

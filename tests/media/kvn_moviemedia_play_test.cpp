@@ -81,6 +81,6 @@ TEST_F(movie_media_test, SkinPictureReadFromItsFileWithoutAPictureKind) {
     EXPECT_TRUE(logged_text("cannot load skin texture"));
 
     // With a picture kind the cache is asked instead.
-    media_factory().register_constructor(kvn_media_kind::picture, [] { return nullptr; });
+    factory.register_constructor(kvn_media_kind::picture, [] { return nullptr; });
     EXPECT_TRUE(cache->opens_pictures());
 }

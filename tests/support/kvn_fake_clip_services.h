@@ -1,5 +1,5 @@
 // Clip services for tests: the answers of a program with no Live Editor,
-// no tracks, no synchronised positions and no media library (which reports
+// no media cache, no tracks, no synchronised positions and no media library (which reports
 // IO009), and the installed effect renderer for the effect owners. Tests
 // override what they watch.
 #pragma once
@@ -31,6 +31,7 @@ public:
     double layer_level(const kvn_wptr<kvn_widget>& /*layer*/) override { return 1.0; }
     double master_opacity() override { return 1.0; }
     int audio_output_count() override { return 2; }
+    kvn_globalmediacache* media_cache() override { return nullptr; }
     wxString library_media_name(int /*folder*/, int /*file*/) override {
         KVN_ERROR("IO009:No CITP Media Server open, check CITP/Art-Net configuration");
         return {};

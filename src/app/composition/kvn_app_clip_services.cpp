@@ -1,5 +1,7 @@
 #include "app/composition/kvn_app_clip_services.h"
 
+#include "app/composition/kvn_media_cache_composition.h"
+
 #include <algorithm>
 #include <stdexcept>
 
@@ -84,3 +86,5 @@ wxString kvn_app_clip_services_impl::library_media_name(int /*folder*/, int /*fi
     KVN_ERROR("IO009:No CITP Media Server open, check CITP/Art-Net configuration");
     return {};
 }
+
+kvn_globalmediacache* kvn_app_clip_services_impl::media_cache() { return media_ ? media_->cache() : nullptr; }

@@ -10,6 +10,8 @@
 #pragma once
 #include "clips/kvn_clip_services.h"
 
+class kvn_media_cache_composition;
+
 class kvn_app_clip_services_impl : public kvn_clip_services {
 public:
     // -33: nothing queued.
@@ -35,4 +37,12 @@ public:
     int audio_output_count() override { return 2; }
     // Reports IO009 and answers an empty name.
     wxString library_media_name(int folder, int file) override;
+    // The cache of the media composition attached, null without one.
+    kvn_globalmediacache* media_cache() override;
+
+    // The owner of the media cache; null: none.
+    void attach_media(kvn_media_cache_composition* media) { media_ = media; }
+
+private:
+    kvn_media_cache_composition* media_ = nullptr;
 };

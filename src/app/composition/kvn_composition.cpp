@@ -9,7 +9,6 @@
 #include "app/kvn_engine_objects.h"
 #include "dialogs/kvn_show_intcontrol_settings.h"
 #include "editor/kvn_editor.h"
-#include "media/kvn_globalmediacache.h"
 #include "preload/kvn_set.h"
 #include "render/kvn_render.h"
 #include "showfile/kvn_show_loading.h"
@@ -24,7 +23,7 @@ void kvn_composition::load_show(const wxString& name) { kvn_load_showfile(name);
 
 void kvn_composition::add_media_files(const wxArrayString& files, const wxPoint&) {
     // Dropped files go where the mouse is; the drop point plays no part.
-    if (kvn_globalmediacache* cache = global_media_cache()) cache->add_files(files, -1);
+    media_.add_files(files);
 }
 
 void kvn_composition::draw_kiosk_overlay() {
@@ -34,16 +33,20 @@ void kvn_composition::draw_kiosk_overlay() {
 kvn_composition::kvn_composition() {
     osc_.install(kvn_engine_objects::instance());
     kvn_app_track_services().attach_osc(&osc_);
+    kvn_app_clip_services().attach_media(&media_);
 }
 
-kvn_composition::~kvn_composition() { kvn_app_track_services().attach_osc(nullptr); }
+kvn_composition::~kvn_composition() {
+    kvn_app_clip_services().attach_media(nullptr);
+    kvn_app_track_services().attach_osc(nullptr);
+}
 
-void kvn_composition::install_engine_objects() { kvn_install_program_engine_objects(); }
+void kvn_composition::install_engine_objects() { kvn_install_program_engine_objects(media_); }
 
 void kvn_composition::render_master_output() { kvn_render_master_output_frame(); }
 
-void kvn_install_program_engine_objects() {
-    kvn_install_media_cache_wiring();
+void kvn_install_program_engine_objects(kvn_media_cache_composition& media) {
+    media.install(kvn_engine_objects::instance());
     kvn_install_track_wiring();
     kvn_install_master_output_wiring();
     install_built_engine_objects();
@@ -51,12 +54,7 @@ void kvn_install_program_engine_objects() {
 
 void kvn_composition::process_osc() { osc_.process(); }
 
-void kvn_composition::update_media_cache() {
-    kvn_globalmediacache* cache = global_media_cache();
-    if (!cache) return;
-    cache->update();
-    cache->collect_garbage();
-}
+void kvn_composition::update_media_cache() { media_.update_cache(); }
 
 void kvn_composition::clear_set() {
     if (kvn_set* set = engine_set()) set->clear();

@@ -7,6 +7,7 @@
 //
 // GUI thread only.
 #pragma once
+#include "app/composition/kvn_media_cache_composition.h"
 #include "app/composition/kvn_osc_composition.h"
 #include "app/kvn_shell_services.h"
 #include "showfile/kvn_show_model.h"
@@ -14,7 +15,8 @@
 class kvn_composition : public kvn_shell_services, public kvn_show_model {
 public:
     // Fills the OSC engine slot and hands the OSC object's owner to the
-    // tracks' services; the destructor takes both back.
+    // tracks' services and the media cache's owner to the clips' services;
+    // the destructor takes them back.
     kvn_composition();
     ~kvn_composition() override;
     kvn_composition(const kvn_composition&) = delete;
@@ -35,12 +37,15 @@ public:
     void flag_composition_shader() override;
 
     kvn_osc_composition& osc_composition() { return osc_; }
+    kvn_media_cache_composition& media_composition() { return media_; }
 
 private:
+    kvn_media_cache_composition media_;
     kvn_osc_composition osc_;
 };
 
-// The program's engine slots: the media cache, the tracks, the master output
-// and the built-in objects (heap cache, configuration, overlay text, effect
-// renderer, clip sync reference, widget registry, skin atlas).
-void kvn_install_program_engine_objects();
+// The program's engine slots: the media cache (through its composition),
+// the tracks, the master output and the built-in objects (heap cache,
+// configuration, overlay text, effect renderer, clip sync reference, widget
+// registry, skin atlas).
+void kvn_install_program_engine_objects(kvn_media_cache_composition& media);

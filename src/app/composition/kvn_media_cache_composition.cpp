@@ -2,14 +2,17 @@
 
 #include <utility>
 
+#include <wx/dirdlg.h>
+
 #include "app/kvnApp.h"
 #include "app/kvn_engine_objects.h"
+#include "clips/kvn_clip.h"
 #include "dialogs/kvn_show_ffmpegdialog.h"
 #include "editor/kvn_editor.h"
+#include "foundation/desktop/kvn_main_frame.h"
 #include "media/kvn_audio_output.h"
 #include "media/kvn_globalmediacache.h"
 #include "media/kvn_media_cache_hooks.h"
-#include "media/kvn_media_factory.h"
 #include "media/kvn_mediaclassffmpeg.h"
 
 namespace {
@@ -23,17 +26,32 @@ std::pair<int, int> application_render_size() {
 
 }  // namespace
 
-kvn_media_cache_composition::kvn_media_cache_composition() = default;
+kvn_media_cache_composition::kvn_media_cache_composition() {
+    kvn_ffmpegmedia::register_kind(factory_, kvn_make_null_audio_output(), kvn_show_ffmpegdialog, *this);
+}
 
-kvn_media_cache_composition::~kvn_media_cache_composition() = default;
+kvn_media_cache_composition::~kvn_media_cache_composition() {
+    if (objects_) objects_->clear(kvn_engine_object::media_cache);
+}
 
 void kvn_media_cache_composition::install(kvn_engine_objects& objects) {
+    objects_ = &objects;
     objects.install(kvn_engine_object::media_cache,
-                    {[this] { cache = std::make_unique<kvn_globalmediacache>(*this); }, [this] { cache.reset(); }, {}});
+                    {[this] { cache_ = std::make_unique<kvn_globalmediacache>(*this, factory_, *this); },
+                     [this] { cache_.reset(); },
+                     {}});
 
     media_cache_hooks().render_size = application_render_size;
+}
 
-    kvn_ffmpegmedia::register_kind(media_factory(), kvn_make_null_audio_output(), kvn_show_ffmpegdialog);
+void kvn_media_cache_composition::update_cache() {
+    if (!cache_) return;
+    cache_->update();
+    cache_->collect_garbage();
+}
+
+void kvn_media_cache_composition::add_files(const wxArrayString& files) {
+    if (cache_) cache_->add_files(files, -1);
 }
 
 void kvn_media_cache_composition::add_live_clip(kvn_cached_media* media, int position) {
@@ -47,7 +65,10 @@ kvn_wptr<kvn_widget> kvn_media_cache_composition::fallback_drop_target() {
     return kvn_wptr<kvn_widget>(static_cast<kvn_widget*>(kvn_editor_instance));
 }
 
-void kvn_install_media_cache_wiring() {
-    static kvn_media_cache_composition composition;
-    composition.install(kvn_engine_objects::instance());
+std::optional<wxString> kvn_media_cache_composition::choose_folder(const wxString& title, const wxString& start) {
+    wxDirDialog dialog(get_main_frame(), title, start);
+    if (dialog.ShowModal() != wxID_OK) return std::nullopt;
+    return dialog.GetPath();
 }
+
+kvn_syncmaster* kvn_media_cache_composition::syncmaster_of(const kvn_wptr<kvn_clip>& clip) { return clip.target(); }

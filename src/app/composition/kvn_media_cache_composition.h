@@ -1,38 +1,58 @@
 // kvn_media_cache_composition: the global media cache in the application.
-// It owns the cache, which its engine slot makes (after the overlay text
+// It owns the media factory, with the movie kind registered when it is
+// made, and the cache, which its engine slot makes (after the overlay text
 // renderer) and deletes (after the skin atlas); it runs the cache's
 // per-frame work after the OSC pump, gives it the files dropped on the main
 // window, and is the cache's drop targets (the editor's Live Editor list and
-// the editor as the widget that takes files landing nowhere else). It also
+// the editor as the widget that takes files landing nowhere else) and its
+// folder chooser (the directory dialog over the main frame), and finds
+// the clips that movie decoders follow. It also
 // gives the layers, tracks and master output the render size.
 //
 // GUI thread only.
 #pragma once
 #include <memory>
 
+#include <wx/arrstr.h>
+
+#include "media/kvn_clip_syncmasters.h"
+#include "media/kvn_folder_chooser.h"
 #include "media/kvn_media_drop_targets.h"
+#include "media/kvn_media_factory.h"
 
 class kvn_engine_objects;
 class kvn_globalmediacache;
 
-class kvn_media_cache_composition final : public kvn_media_drop_targets {
+class kvn_media_cache_composition final : public kvn_media_drop_targets,
+                                          public kvn_folder_chooser,
+                                          public kvn_clip_syncmasters {
 public:
     kvn_media_cache_composition();
     ~kvn_media_cache_composition() override;
     kvn_media_cache_composition(const kvn_media_cache_composition&) = delete;
     kvn_media_cache_composition& operator=(const kvn_media_cache_composition&) = delete;
 
-    // Fills the media cache's engine slot, the shell's media hooks (those
-    // not set already) and the render size, and registers the movie kind.
+    // Fills the media cache's engine slot (emptied again by the destructor)
+    // and the render size.
     void install(kvn_engine_objects& objects);
+
+    // The cache while the engine slot has it made, else null.
+    kvn_globalmediacache* cache() { return cache_.get(); }
+    // Once per drawn frame: the cache's update and garbage collection.
+    void update_cache();
+    // Dropped files to the cache (nothing without one).
+    void add_files(const wxArrayString& files);
+
+    // The factory the cache makes its media with.
+    kvn_media_factory& factory() { return factory_; }
 
     void add_live_clip(kvn_cached_media* media, int position) override;
     kvn_wptr<kvn_widget> fallback_drop_target() override;
+    std::optional<wxString> choose_folder(const wxString& title, const wxString& start) override;
+    kvn_syncmaster* syncmaster_of(const kvn_wptr<kvn_clip>& clip) override;
 
 private:
-    std::unique_ptr<kvn_globalmediacache> cache;
+    kvn_media_factory factory_;
+    kvn_engine_objects* objects_ = nullptr;
+    std::unique_ptr<kvn_globalmediacache> cache_;
 };
-
-// Installs the media cache composition that this file keeps until the
-// application's composition owns it.
-void kvn_install_media_cache_wiring();

@@ -62,7 +62,7 @@ kvn_trackmanager* engine_track_manager() { return track_wiring_track_manager().t
 
 kvn_layermanager* engine_layer_manager() { return track_wiring_layer_manager().target(); }
 
-kvn_clip_services& kvn_app_clip_services() {
+kvn_app_clip_services_impl& kvn_app_clip_services() {
     static kvn_app_clip_services_impl services;
     return services;
 }

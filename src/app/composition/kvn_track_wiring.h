@@ -8,8 +8,8 @@
 //
 // GUI thread only.
 #pragma once
+#include "app/composition/kvn_app_clip_services.h"
 
-class kvn_clip_services;
 class kvn_layermanager;
 class kvn_trackmanager;
 
@@ -25,7 +25,7 @@ kvn_layermanager* engine_layer_manager();
 
 // The application's clip services, which the editor hands to the clips it
 // makes.
-kvn_clip_services& kvn_app_clip_services();
+kvn_app_clip_services_impl& kvn_app_clip_services();
 
 // After a show was loaded: the tracks rebuild their programs and publish
 // their state (nothing without a track manager).
