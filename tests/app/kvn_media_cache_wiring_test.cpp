@@ -1,8 +1,8 @@
 // The application's wiring of the media cache: its engine slot, its
 // per-frame work and the files dropped on the main window.
 #include "app/composition/kvn_composition.h"
+#include "app/kvn_built_engine_objects.h"
 #include "app/kvn_engine_objects.h"
-#include "app/kvn_shell_hooks.h"
 #include "media/kvn_media_cache_fixture.h"
 #include "media/kvn_media_cache_hooks.h"
 
@@ -13,19 +13,21 @@ namespace {
 class MediaCacheWiring : public media_cache_test {
 protected:
     void TearDown() override {
-        kvn_engine_objects::instance().destroy(kvn_engine_object::media_cache);
-        kvn_engine_objects::instance().clear(kvn_engine_object::media_cache);
+        objects.destroy(kvn_engine_object::media_cache);
+        objects.clear(kvn_engine_object::media_cache);
         media_cache_hooks() = {};
         media_cache_test::TearDown();
     }
+
+    kvn_engine_objects objects;
+    kvn_built_engine_objects built;
 };
 
 TEST_F(MediaCacheWiring, EngineSlotMakesTheCacheAndTheFrameRunsItsUpdate) {
-    kvn_install_program_engine_objects();
+    kvn_install_program_engine_objects(objects, built);
     // The application registers the movie kind over the fakes: put them back.
     install_fakes();
     kvn_composition composition;
-    kvn_engine_objects& objects = kvn_engine_objects::instance();
     ASSERT_TRUE(objects.is_installed(kvn_engine_object::media_cache));
     objects.create(kvn_engine_object::media_cache);
     kvn_globalmediacache* cache_made = global_media_cache();

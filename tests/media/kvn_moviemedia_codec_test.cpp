@@ -5,7 +5,6 @@
 
 #include "app/composition/kvn_media_cache_composition.h"
 #include "app/kvn_engine_objects.h"
-#include "app/kvn_shell_hooks.h"
 #include "foundation/config/kvn_settings_paths.h"
 #include "kvn_moviemedia_fixture.h"
 #include "media/kvn_ffmpeg_codec_question.h"
@@ -120,10 +119,11 @@ TEST_F(movie_media_test, FactoryRefusesFilesForTheInternalCodec) {
 
 TEST(MovieMediaWiring, ApplicationRegistersTheMovieKind) {
     media_factory().clear();
-    kvn_install_media_cache_wiring();
+    kvn_engine_objects objects;
+    kvn_install_media_cache_wiring(objects);
     EXPECT_TRUE(media_factory().makes(kvn_media_kind::movie));
     EXPECT_TRUE(static_cast<bool>(media_factory().ffmpeg_can_open));
-    kvn_engine_objects::instance().clear(kvn_engine_object::media_cache);
+    objects.clear(kvn_engine_object::media_cache);
     media_cache_hooks() = {};
     media_factory().clear();
 }

@@ -12,17 +12,6 @@
 #include "media/kvn_media_factory.h"
 #include "media/kvn_mediaclassffmpeg.h"
 
-namespace {
-
-std::pair<int, int> application_render_size() {
-    kvnApp* app = kvn_get_app();
-    if (!app) return {0, 0};
-    const wxSize size = app->get_render_size();
-    return {size.x, size.y};
-}
-
-}  // namespace
-
 kvn_media_cache_composition::kvn_media_cache_composition() = default;
 
 kvn_media_cache_composition::~kvn_media_cache_composition() = default;
@@ -31,7 +20,7 @@ void kvn_media_cache_composition::install(kvn_engine_objects& objects) {
     objects.install(kvn_engine_object::media_cache,
                     {[this] { cache = std::make_unique<kvn_globalmediacache>(*this); }, [this] { cache.reset(); }, {}});
 
-    media_cache_hooks().render_size = application_render_size;
+    media_cache_hooks().render_size = [this] { return application_render_size(); };
 
     kvn_ffmpegmedia::register_kind(media_factory(), kvn_make_null_audio_output(), kvn_show_ffmpegdialog);
 }
@@ -47,7 +36,14 @@ kvn_wptr<kvn_widget> kvn_media_cache_composition::fallback_drop_target() {
     return kvn_wptr<kvn_widget>(static_cast<kvn_widget*>(kvn_editor_instance));
 }
 
-void kvn_install_media_cache_wiring() {
+std::pair<int, int> kvn_media_cache_composition::application_render_size() const {
+    if (!app) return {0, 0};
+    const wxSize size = app->get_render_size();
+    return {size.x, size.y};
+}
+
+void kvn_install_media_cache_wiring(kvn_engine_objects& objects, kvnApp* app) {
     static kvn_media_cache_composition composition;
-    composition.install(kvn_engine_objects::instance());
+    composition.attach(app);
+    composition.install(objects);
 }

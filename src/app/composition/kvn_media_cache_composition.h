@@ -9,9 +9,11 @@
 // GUI thread only.
 #pragma once
 #include <memory>
+#include <utility>
 
 #include "media/kvn_media_drop_targets.h"
 
+class kvnApp;
 class kvn_engine_objects;
 class kvn_globalmediacache;
 
@@ -25,14 +27,21 @@ public:
     // Fills the media cache's engine slot, the shell's media hooks (those
     // not set already) and the render size, and registers the movie kind.
     void install(kvn_engine_objects& objects);
+    // The application whose render size the media get (null: 0 x 0).
+    void attach(kvnApp* the_app) { app = the_app; }
 
     void add_live_clip(kvn_cached_media* media, int position) override;
     kvn_wptr<kvn_widget> fallback_drop_target() override;
 
 private:
+    std::pair<int, int> application_render_size() const;
+
+    kvnApp* app = nullptr;
     std::unique_ptr<kvn_globalmediacache> cache;
 };
 
 // Installs the media cache composition that this file keeps until the
 // application's composition owns it.
-void kvn_install_media_cache_wiring();
+// Into the table objects; app: whose render size the media get (null:
+// none).
+void kvn_install_media_cache_wiring(kvn_engine_objects& objects, kvnApp* app = nullptr);
