@@ -1,5 +1,5 @@
 // Frame pacing of the real frame clock: kvn_timer on PortTime with the
-// process's kvn_frame_clock posts frame events to a queue; a consumer thread
+// bench's kvn_frame_clock posts frame events to a queue; a consumer thread
 // stands in for the GUI thread, takes each frame's times with
 // kvn_frame_timing, does the frame's pacing sleep and records the steady
 // clock as the swap. 1,000 frames at 30 and at 60 frames a second.
@@ -103,8 +103,7 @@ private:
 
 // The consumer: one frame per event, as the canvas draws it, until it has
 // swapped `frames` frames.
-std::vector<double> consume_frames(frame_queue& queue, int frame_rate, int frames) {
-    kvn_frame_clock& clock = kvn_the_frame_clock();
+std::vector<double> consume_frames(kvn_frame_clock& clock, frame_queue& queue, int frame_rate, int frames) {
     kvn_frame_timing timing;
     std::vector<double> swaps;
     swaps.reserve(static_cast<std::size_t>(frames));
@@ -172,18 +171,18 @@ pacing_result run_pacing(int frame_rate) {
     r.nominal_ms = kvn_frame_interval_ms(frame_rate);
     const kvn_config_ref config;
     config->set(kvn_settings::performance_framerate, frame_rate);
-    kvn_the_frame_clock().reset();
+    kvn_frame_clock clock;
     kvn_shell::set_canvas_size(1920, 1080);
 
     frame_queue queue;
     thread_cpu_meter clock_meter;
     std::vector<double> swaps;
     {
-        kvn_timer timer([&] {
+        kvn_timer timer(clock, [&] {
             clock_meter.sample();
             queue.post();
         });
-        std::thread consumer([&] { swaps = consume_frames(queue, frame_rate, frames_per_run); });
+        std::thread consumer([&] { swaps = consume_frames(clock, queue, frame_rate, frames_per_run); });
         timer.activate();
         timer.Notify();  // starts PortTime, as the canvas does
         consumer.join();

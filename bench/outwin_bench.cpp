@@ -188,7 +188,7 @@ void bm_output_windows(benchmark::State& state) {
 void draw_bare_quad();
 
 void bm_bare_quad(benchmark::State& state) {
-    wxGLContext& context = *kvn_existing_gl_context();
+    wxGLContext& context = *kvn_shell::shared_gl_context();
     measure(state, "bare quad", [&context] {
         for (kvn_outputwindow* window : the_parts->list.list()) {
             context.SetCurrent(*window->canvas());
@@ -209,7 +209,7 @@ void bm_bare_quad_own_contexts(benchmark::State& state) {
             attributes.PlatformDefaults().CompatibilityProfile().OGLVersion(3, 2).EndList();
             for (kvn_outputwindow* window : windows) {
                 contexts.push_back(
-                    std::make_unique<wxGLContext>(window->canvas(), kvn_existing_gl_context(), &attributes));
+                    std::make_unique<wxGLContext>(window->canvas(), kvn_shell::shared_gl_context(), &attributes));
             }
         }
         for (std::size_t i = 0; i < windows.size(); ++i) {

@@ -21,7 +21,7 @@
 #include "app/kvn_engine_objects.h"
 #include "app/kvn_gl_extension_check.h"
 #include "app/kvn_shared_gl_context.h"
-#include "app/kvn_shell_hooks.h"
+#include "app/kvn_shell_outputs.h"
 #include "app/kvn_shell_services.h"
 #include "app/kvn_single_instance.h"
 #include "editor/kvn_droptarget.h"
@@ -48,8 +48,6 @@
 
 namespace {
 
-kvnApp* the_app = nullptr;
-
 constexpr int record_in_fixed_frame_times_item = 6041;
 constexpr int record_before_keystone_item = 6042;
 // How often a close waits for a modal dialog's loop to unwind.
@@ -57,29 +55,16 @@ constexpr int close_retry_interval_ms = 20;
 
 }  // namespace
 
-kvnApp* kvn_get_app() { return the_app; }
+kvnApp::kvnApp() : announcer_(nullptr), replaced_undo_history_(kvn_app_context::current().install(&undo_history_)) {}
 
-bool kvn_is_realtime_clock() { return the_app ? the_app->is_realtime_clock() : true; }
-
-kvnApp::kvnApp() : announcer_(nullptr), replaced_undo_history_(kvn_app_context::current().install(&undo_history_)) {
-    the_app = this;
-}
-
-kvnApp::~kvnApp() {
-    if (the_app == this) the_app = nullptr;
-    kvn_app_context::current().install(replaced_undo_history_);
-}
+kvnApp::~kvnApp() { kvn_app_context::current().install(replaced_undo_history_); }
 
 void kvnApp::set_announcer(std::unique_ptr<kvn_startup_announcer> announcer) { announcer_ = std::move(announcer); }
 
 std::vector<wxString> kvnApp::startup_step_names() {
     std::vector<wxString> names;
-    kvnApp* previous = the_app;
-    {
-        kvnApp listing;
-        for (const step& s : listing.startup_steps({})) names.insert(names.end(), s.names.begin(), s.names.end());
-    }
-    the_app = previous;
+    kvnApp listing;
+    for (const step& s : listing.startup_steps({})) names.insert(names.end(), s.names.begin(), s.names.end());
     return names;
 }
 
@@ -253,6 +238,8 @@ void kvnApp::add_file_system_handlers() {
 void kvnApp::create_main_frame() {
     const wxRect rect = kvn_get_remembered_frame_rect();
     main_frame_ = new kvnFrame(nullptr, get_title(), rect.GetPosition(), wxSize(rect.width - 1, rect.height));
+    main_frame_->attach(outputs_);
+    main_frame_->attach(services_);
     main_frame_->SetMinClientSize(wxSize(1100, 700));
     if (wxTheApp) wxTheApp->SetTopWindow(main_frame_);
 }
@@ -271,6 +258,8 @@ void kvnApp::create_main_canvas() {
     main_frame_->set_canvas(canvas);
     kvn_shell::set_main_windows(main_frame_, canvas);
     if (services_) canvas->attach(*services_);
+    canvas->attach(outputs_);
+    canvas->attach(*this);
     auto load_show = [this](const wxString& show) {
         if (services_) services_->load_show(show);
     };
@@ -280,7 +269,7 @@ void kvnApp::create_main_canvas() {
     main_frame_->SetDropTarget(new kvn_droptarget(load_show, add_media));
     canvas->SetDropTarget(new kvn_droptarget(load_show, add_media));
     release_current_gl_context();
-    call_hook(shell_hooks().create_output_windows);
+    if (outputs_) outputs_->create();
 }
 
 bool kvnApp::setup_output_cursor() {
@@ -315,13 +304,13 @@ void kvnApp::setup_kiosk_mode() {
     warp_mouse_pointer(
         wxPoint(config->get_int("/windows/mainV7/", "posX", 10), config->get_int("/windows/mainV7/", "posY", 10)));
     set_power_management(false);
-    call_hook(shell_hooks().focus_first_output_window);
+    if (outputs_) outputs_->focus_first();
 }
 
 void kvnApp::apply_vsync_to_outputs() {
     kvnGLCanvas* canvas = main_frame_ ? main_frame_->canvas() : nullptr;
     if (!canvas) return;
-    call_hook(shell_hooks().apply_vsync_to_outputs, *canvas);
+    if (outputs_) outputs_->apply_vsync();
     kvn_shared_gl_context(*canvas).SetCurrent(*canvas);
 }
 
@@ -376,7 +365,7 @@ bool kvnApp::is_record_before_keystone() const {
 }
 
 wxGLContext* kvnApp::get_gl_context() {
-    if (wxGLContext* context = kvn_existing_gl_context()) return context;
+    if (wxGLContext* context = kvn_shell::shared_gl_context()) return context;
     if (!main_frame_ || !main_frame_->canvas()) return nullptr;
     return &kvn_shared_gl_context(*main_frame_->canvas());
 }

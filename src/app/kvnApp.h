@@ -24,6 +24,7 @@
 
 class kvnFrame;
 class kvn_logwindow;
+class kvn_shell_outputs;
 class kvn_shell_services;
 class kvn_signal_close_watcher;
 class wxTimer;
@@ -64,6 +65,8 @@ public:
     wxSize get_output_window_size() const;
     wxSize get_render_size() const;
     void set_capture_menu_state(bool recording);
+    // The frame loop's question: true unless the Capture menu records in
+    // fixed frame times.
     bool is_realtime_clock() const;
     bool is_record_before_keystone() const;
     wxGLContext* get_gl_context();
@@ -94,6 +97,9 @@ public:
     // set-up's monitors start-up applies; null: none (the composition
     // attaches them before on_init and takes them back when they go).
     void attach_output_windows(kvn_output_windows* windows) { output_windows_ = windows; }
+    // The output windows' start-up, frame and close steps (before on_init;
+    // the main frame and the main canvas are handed them too). Null: none.
+    void attach_outputs(kvn_shell_outputs* outputs) { outputs_ = outputs; }
 
     // Ends the program through the main frame's close, without the access
     // guard and the shut-down question (a termination signal). Modal
@@ -129,6 +135,7 @@ private:
     wxString show_name_;
     kvn_logwindow* log_window_ = nullptr;
     kvn_output_windows* output_windows_ = nullptr;
+    kvn_shell_outputs* outputs_ = nullptr;
     std::unique_ptr<kvn_single_instance> single_instance_;
     std::unique_ptr<kvn_startup_announcer> announcer_;
     bool close_requested_ = false;
@@ -139,9 +146,3 @@ private:
     kvn_undo_history undo_history_;
     kvn_undo_history* replaced_undo_history_ = nullptr;
 };
-
-// The application object (null before it exists).
-kvnApp* kvn_get_app();
-// The frame loop's question: true unless the Capture menu records in fixed
-// frame times.
-bool kvn_is_realtime_clock();

@@ -7,9 +7,9 @@
 
 #include "app/kvnGLCanvas.h"
 #include "app/kvn_cache_clearer.h"
-#include "app/kvn_shell_hooks.h"
+#include "app/kvn_shell_outputs.h"
+#include "app/kvn_shell_services.h"
 #include "editor/kvn_clipboard_commands.h"
-#include "editor/kvn_editor.h"
 #include "foundation/config/kvn_config.h"
 #include "foundation/desktop/kvn_render_blocking.h"
 #include "foundation/desktop/kvn_window_geometry.h"
@@ -82,7 +82,7 @@ void kvnFrame::store_settings() {
     }
     // The editor lives on past the engine's shut-down: its tab is stored
     // here, before the configuration is written.
-    if (kvn_editor_instance) kvn_editor_instance->store_last_active_tab();
+    if (services_) services_->store_editor_settings();
     if (!IsIconized() && !IsMaximized()) store_main_window_geometry(GetRect(), true);
 }
 
@@ -90,7 +90,7 @@ void kvnFrame::take_down() {
     kvn_shell::set_shutting_down(true);
     SetDropTarget(nullptr);
     canvas_->SetDropTarget(nullptr);
-    call_hook(shell_hooks().destroy_output_windows);
+    if (outputs_) outputs_->destroy();
     Iconize(true);
     canvas_->ShutdownGL();
     kvnGLCanvas* canvas = canvas_;

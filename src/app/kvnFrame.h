@@ -8,6 +8,8 @@
 #include <wx/timer.h>
 
 class kvnGLCanvas;
+class kvn_shell_outputs;
+class kvn_shell_services;
 
 class kvnFrame : public wxFrame {
 public:
@@ -17,6 +19,10 @@ public:
 
     void set_canvas(kvnGLCanvas* canvas) { canvas_ = canvas; }
     kvnGLCanvas* canvas() const { return canvas_; }
+    // The output windows, destroyed by the close sequence (null: none).
+    void attach(kvn_shell_outputs* outputs) { outputs_ = outputs; }
+    // The subsystems' part of the close sequence (null: none).
+    void attach(kvn_shell_services* services) { services_ = services; }
 
     // Once per drawn frame, the last step of the frame's work.
     void per_frame_update();
@@ -57,6 +63,8 @@ private:
     void take_down();
 
     kvnGLCanvas* canvas_ = nullptr;
+    kvn_shell_outputs* outputs_ = nullptr;
+    kvn_shell_services* services_ = nullptr;
     wxTimer menu_timer_;
     bool menu_open_ = false;
 

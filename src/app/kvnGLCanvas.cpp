@@ -11,7 +11,7 @@
 #include "app/kvn_frame_clock.h"
 #include "app/kvn_gl_extension_check.h"
 #include "app/kvn_shared_gl_context.h"
-#include "app/kvn_shell_hooks.h"
+#include "app/kvn_shell_outputs.h"
 #include "app/kvn_shell_services.h"
 #include "app/kvn_timer.h"
 #include "audio/kvn_audiomanager.h"
@@ -55,8 +55,6 @@ wxEND_EVENT_TABLE()
 
 namespace {
 
-kvnGLCanvas* main_canvas = nullptr;
-
 int configured_frame_rate() {
     kvn_config_ref config;
     return config->get(kvn_settings::performance_framerate);
@@ -65,15 +63,16 @@ int configured_frame_rate() {
 // Ends the frame in progress however the frame ends.
 class frame_finished_scope {
 public:
-    frame_finished_scope() = default;
-    ~frame_finished_scope() { kvn_the_frame_clock().frame_finished(); }
+    explicit frame_finished_scope(kvn_frame_clock& clock) : clock_(clock) {}
+    ~frame_finished_scope() { clock_.frame_finished(); }
     frame_finished_scope(const frame_finished_scope&) = delete;
     frame_finished_scope& operator=(const frame_finished_scope&) = delete;
+
+private:
+    kvn_frame_clock& clock_;
 };
 
 }  // namespace
-
-kvnGLCanvas* kvn_main_canvas() { return main_canvas; }
 
 wxGLAttributes kvnGLCanvas::pixel_format() {
     // A software renderer loses multisampled buffers when the one context
@@ -91,14 +90,14 @@ wxGLAttributes kvnGLCanvas::pixel_format() {
 kvnGLCanvas::kvnGLCanvas(wxWindow* parent, const wxGLAttributes& attributes)
     : wxGLCanvas(parent, attributes, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0, "GLCanvas") {
     SetExtraStyle(GetExtraStyle() | wxWS_EX_PROCESS_IDLE);
-    main_canvas = this;
     imgui_init(this);
 }
 
 kvnGLCanvas::~kvnGLCanvas() {
     wheel_end_.reset();
     if (HasCapture()) ReleaseMouse();
-    if (main_canvas == this) main_canvas = nullptr;
+    // The shell's record of the main windows names no canvas that is gone.
+    if (kvn_shell::main_canvas() == this) kvn_shell::set_main_windows(kvn_shell::main_frame(), nullptr);
 }
 
 void kvnGLCanvas::make_current() { kvn_shared_gl_context(*this).SetCurrent(*this); }
@@ -120,7 +119,7 @@ void kvnGLCanvas::InitGL() {
             wxString::FromUTF8(config->get_string("/windows/misc/", "last_focused_window_name", ""));
     }
 
-    timer_ = std::make_unique<kvn_timer>([this] {
+    timer_ = std::make_unique<kvn_timer>(clock_, [this] {
         wxCommandEvent frame(EVT_KVN_FRAME_UPDATE, wxID_ANY);
         post_update_event(this, frame);
     });
@@ -135,7 +134,8 @@ void kvnGLCanvas::InitGL() {
 }
 
 void kvnGLCanvas::create_engine_objects() {
-    kvn_engine_objects& objects = kvn_engine_objects::instance();
+    if (!services_) return;
+    kvn_engine_objects& objects = services_->engine_objects();
     for (int number = 1; number <= kvn_engine_object_count; ++number) {
         const auto object = static_cast<kvn_engine_object>(number);
         objects.create(object);
@@ -184,7 +184,12 @@ void kvnGLCanvas::ShutdownGL() {
     imgui_shutdown();
     KVN_INFO(wxString::Format("Shut down after %d frames", kvn_shell::frame_counter() - kvn_shell::first_frame_number));
 
-    kvn_engine_objects& objects = kvn_engine_objects::instance();
+    if (services_) destroy_engine_objects(services_->engine_objects());
+    release_current_gl_context();
+    kvn_app_context::current().undo_history().suspend(false);
+}
+
+void kvnGLCanvas::destroy_engine_objects(kvn_engine_objects& objects) {
     for (kvn_engine_object object :
          {kvn_engine_object::osc, kvn_engine_object::midi_receiver, kvn_engine_object::dmx_receiver,
           kvn_engine_object::keyboard_receiver, kvn_engine_object::tuio_receiver, kvn_engine_object::timer_receiver,
@@ -194,13 +199,9 @@ void kvnGLCanvas::ShutdownGL() {
           kvn_engine_object::audio_manager}) {
         objects.destroy(object);
     }
-    if (kvn_config* config = engine_configuration()) {
-        if (!config->save()) KVN_ERROR("C005: Cannot write the configuration file " + config->file_path().string());
-    }
+    // The configuration's slot writes it as it takes it down.
     objects.destroy(kvn_engine_object::configuration);
     objects.destroy(kvn_engine_object::heap_cache);
-    release_current_gl_context();
-    kvn_app_context::current().undo_history().suspend(false);
 }
 
 void kvnGLCanvas::post_update_event(wxEvtHandler* target, const wxEvent& event) {
@@ -217,12 +218,12 @@ void kvnGLCanvas::OnUpdateLive(wxCommandEvent& event) {
 void kvnGLCanvas::PrePaint(wxCommandEvent& event) {
     // Counts the event as handled; false when a frame is already being
     // drawn further up the stack (a nested event loop).
-    if (!kvn_the_frame_clock().frame_started()) return;
-    frame_finished_scope finished;
+    if (!clock_.frame_started()) return;
+    frame_finished_scope finished(clock_);
     if (!kvn_is_ready_to_render()) return;
     kvn_config_ref frame_config;
     const bool live = event.GetString() == kvn_update_live_string;
-    const kvn_frame_begin start = timing_.begin_frame(kvn_the_frame_clock().target(), kvn_is_realtime_clock(),
+    const kvn_frame_begin start = timing_.begin_frame(clock_.target(), !app_ || app_->is_realtime_clock(),
                                                       frame_config->get(kvn_settings::performance_framerate), live);
     if (!start.draw) return;
     try {
@@ -235,9 +236,9 @@ void kvnGLCanvas::PrePaint(wxCommandEvent& event) {
 }
 
 void kvnGLCanvas::draw_frame() {
-    const kvn_shell_hooks& hooks = shell_hooks();
     // The hover hint reads the previous frame's screen rectangles.
-    ImGui_ImplKVN_NewFrame(kvn_is_mouse_over_imgui_panel());
+    const auto* frame = dynamic_cast<const kvnFrame*>(GetParent());
+    ImGui_ImplKVN_NewFrame(kvn_is_mouse_over_imgui_panel(frame && frame->is_menu_open()));
     reset_screen_rects();
     undo_group_scope frame_step(0);
     make_current();
@@ -252,8 +253,10 @@ void kvnGLCanvas::draw_frame() {
     if (services_) services_->draw_kiosk_overlay();
     kvn_sleep_us(kvn_pacing_sleep_us(kvn_shell::engine_time_ms(), kvn_audiomanager::clock_ms()));
     swap_main_buffers();
-    call_hook(hooks.render_outputs);
-    call_hook(hooks.swap_outputs);
+    if (outputs_) {
+        outputs_->render();
+        outputs_->swap();
+    }
     run_frame_work();
 }
 

@@ -1,6 +1,6 @@
 // kvnGLCanvas: the OpenGL canvas that fills the main frame; the whole
-// operator interface is drawn into it. InitGL creates the engine objects in
-// their fixed order, starts the frame clock and sets the GL defaults;
+// operator interface is drawn into it. InitGL creates the engine objects of
+// the shell services' table in their fixed order, starts the frame clock and sets the GL defaults;
 // ShutdownGL takes them down again and writes the configuration. PrePaint
 // draws one frame when the clock's frame event arrives.
 //
@@ -13,9 +13,13 @@
 
 #include <wx/glcanvas.h>
 
+#include "app/kvn_frame_clock.h"
 #include "app/kvn_frame_timing.h"
 
+class kvnApp;
 class kvn_end_of_wheel_scroll;
+class kvn_engine_objects;
+class kvn_shell_outputs;
 class kvn_shell_services;
 class kvn_timer;
 class wxGLAttributes;
@@ -34,6 +38,13 @@ public:
     // over as it makes the canvas). Without them a frame draws only the
     // shell's own parts.
     void attach(kvn_shell_services& services) { services_ = &services; }
+    // The output windows, drawn and swapped after the main canvas's swap
+    // (null: none).
+    void attach(kvn_shell_outputs* outputs) { outputs_ = outputs; }
+    // The application that made the canvas: the Capture menu's clock and
+    // the log window that Ctrl+Shift gathers. Without it the clock is real
+    // time and the log window stays.
+    void attach(kvnApp& app) { app_ = &app; }
 
     void InitGL();
     void ShutdownGL();
@@ -71,6 +82,7 @@ public:
 
     // Frames drawn through PrePaint since this canvas exists (tests).
     kvn_frame_timing& timing() { return timing_; }
+    kvn_frame_clock& frame_clock() { return clock_; }
     kvn_timer* frame_timer() const { return timer_.get(); }
 
 private:
@@ -89,12 +101,17 @@ private:
 
     void make_current();
     void create_engine_objects();
+    void destroy_engine_objects(kvn_engine_objects& objects);
     void set_gl_defaults();
     void draw_frame();
     void run_frame_work();
 
     kvn_shell_services* services_ = nullptr;
+    kvn_shell_outputs* outputs_ = nullptr;
+    kvnApp* app_ = nullptr;
     kvn_frame_timing timing_;
+    // Outlives the timer, which ticks it.
+    kvn_frame_clock clock_;
     std::unique_ptr<kvn_timer> timer_;
     // Made with the first wheel step; destroyed first, so that its waiting
     // thread never reaches a canvas that is being destroyed.
@@ -105,6 +122,3 @@ private:
 
     wxDECLARE_EVENT_TABLE();
 };
-
-// The main canvas while it exists (null before and after).
-kvnGLCanvas* kvn_main_canvas();

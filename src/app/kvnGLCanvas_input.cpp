@@ -6,6 +6,7 @@
 #include <wx/log.h>
 #include <wx/utils.h>
 
+#include "app/kvnApp.h"
 #include "app/kvnFrame.h"
 #include "app/kvnGLCanvas.h"
 #include "app/kvn_frame_clock.h"
@@ -195,8 +196,12 @@ void kvnGLCanvas::OnIdle(wxIdleEvent& event) {
     if (canvas_prevent_queue_flood()) {
         kvn_sleep_us(queue_flood_idle_sleep_us);
         // The clock waits for this before it posts the next frame.
-        kvn_the_frame_clock().mark_consumed();
+        clock_.mark_consumed();
         event.RequestMore();
     }
-    if (wxGetKeyState(WXK_SHIFT) && wxGetKeyState(WXK_CONTROL)) kvn_gather_floating_windows(wxGetMousePosition());
+    if (wxGetKeyState(WXK_SHIFT) && wxGetKeyState(WXK_CONTROL)) {
+        log_window_mover move_log_window;
+        if (app_) move_log_window = [this](const wxPoint& point) { app_->move_log_window(point); };
+        kvn_gather_floating_windows(wxGetMousePosition(), move_log_window);
+    }
 }

@@ -1,20 +1,17 @@
-// kvn_engine_objects: the process-wide engine objects that the main canvas
+// kvn_engine_objects: the table of the engine objects that the main canvas
 // creates when its OpenGL starts and takes down at shut-down, one slot each,
-// numbered in creation order. A subsystem fills its slot with the way its
-// object is made and taken down (and, for objects drawn on the top layer,
-// the widget to add); a slot nobody filled stays empty and creating or
-// destroying it does nothing.
+// numbered in creation order. The composition owns the table and hands it
+// to the main canvas (kvn_shell_services::engine_objects). A subsystem
+// fills its slot with the way its object is made and taken down (and, for
+// objects drawn on the top layer, the widget to add); a slot nobody filled
+// stays empty and creating or destroying it does nothing.
 //
 // GUI thread only.
 #pragma once
 #include <array>
 #include <functional>
 
-class gltext_renderer;
-class kvn_config;
-class kvn_heapmanager;
 class kvn_widget;
-class kvn_widgetregistry;
 
 enum class kvn_engine_object : int {
     heap_cache = 1,
@@ -56,10 +53,8 @@ struct kvn_engine_slot {
 
 class kvn_engine_objects {
 public:
-    static kvn_engine_objects& instance();
-
     // Fills a slot; the objects built so far fill theirs when the program
-    // starts (install_built_engine_objects).
+    // starts (kvn_install_program_engine_objects).
     void install(kvn_engine_object object, kvn_engine_slot slot);
     void clear(kvn_engine_object object);
     bool is_installed(kvn_engine_object object) const;
@@ -81,15 +76,3 @@ private:
 
     std::array<kvn_engine_slot, kvn_engine_object_count> slots_;
 };
-
-// Fills the slots of the objects whose subsystems exist: the heap cache,
-// the configuration store reference, the overlay text renderer (also the
-// widgets' label renderer), the global media cache (with its hooks), the
-// effect renderer, the clip-synchronisation reference, the widget
-// registry, and the track and layer managers (with the tracks' hooks).
-void install_built_engine_objects();
-
-// The objects the engine holds (null while they do not exist).
-kvn_heapmanager* engine_heap_cache();
-kvn_config* engine_configuration();
-gltext_renderer* engine_overlay_text();

@@ -71,12 +71,6 @@ void kvn_frame_clock::reset() {
     frame_consumed_.store(false);
 }
 
-kvn_frame_clock& kvn_the_frame_clock() {
-    // Never destroyed: the timer thread may still tick while the process ends.
-    static kvn_frame_clock* const clock = new kvn_frame_clock;
-    return *clock;
-}
-
 bool kvn_is_ready_to_render() {
     const bool ready =
         !kvn_shell::is_shutting_down() && !kvn_shell::rendering_suspended() && kvn_shell::canvas_width() != 0;

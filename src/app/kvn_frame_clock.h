@@ -1,4 +1,5 @@
-// kvn_frame_clock: the state of the frame clock and its due test. The clock
+// kvn_frame_clock: the state of the frame clock and its due test. The main
+// canvas owns its clock and hands it to its timer. The clock
 // thread (the millisecond timer) runs tick() on every tick and posts a frame
 // event to the main canvas when it answers true; the GUI thread reports the
 // frames it draws and when it has become idle.
@@ -73,9 +74,6 @@ private:
     std::atomic<bool> frame_in_progress_{false};
     std::atomic<bool> frame_consumed_{false};
 };
-
-// The process's frame clock.
-kvn_frame_clock& kvn_the_frame_clock();
 
 // True when the program is not shutting down, rendering is not suspended
 // and the main canvas has a width. When it answers false it first empties

@@ -1,11 +1,13 @@
 #include "app/kvn_main_canvas_current.h"
 
-#include "app/kvnGLCanvas.h"
+#include <wx/glcanvas.h>
+
 #include "app/kvn_shared_gl_context.h"
 #include "foundation/report/kvn_report.h"
+#include "foundation/system/kvn_shell_state.h"
 
 void kvn_make_main_canvas_current() {
-    kvnGLCanvas* canvas = kvn_main_canvas();
+    auto* canvas = dynamic_cast<wxGLCanvas*>(kvn_shell::main_canvas());
     if (!canvas) return;
     kvn_shared_gl_context(*canvas).SetCurrent(*canvas);
 }

@@ -7,8 +7,8 @@
 // GUI thread only.
 #pragma once
 
-// Makes the main canvas current with the shared context; nothing while
-// there is no main canvas.
+// Makes the main canvas (the shell's record of the main windows) current
+// with the shared context; nothing while there is no main canvas.
 void kvn_make_main_canvas_current();
 
 class main_canvas_current_scope {

@@ -12,8 +12,11 @@
 #include "foundation/system/kvn_shell_state.h"
 
 namespace {
-// Deliberately never deleted before the process ends: canvases of every
-// kind keep using it until then.
+// The one context of the process, kept here and not by an owner: it is
+// deliberately never deleted before the process ends, since canvases of
+// every kind (also those of tests and of windows whose owners have gone)
+// keep using it until then. Others reach it through the shell's record
+// (kvn_shell::shared_gl_context).
 wxGLContext* context = nullptr;
 }  // namespace
 
@@ -31,8 +34,6 @@ wxGLContext& kvn_shared_gl_context(wxGLCanvas& canvas) {
     kvn_shell::set_shared_gl_context(context);
     return *context;
 }
-
-wxGLContext* kvn_existing_gl_context() { return context; }
 
 void release_current_gl_context() {
     if (Display* display = glXGetCurrentDisplay()) glXMakeCurrent(display, None, nullptr);

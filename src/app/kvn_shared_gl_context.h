@@ -15,7 +15,5 @@ class wxGLContext;
 // it as the shell's shared context); later calls return it. Throws
 // std::runtime_error "S021: ..." when the driver gives no such context.
 wxGLContext& kvn_shared_gl_context(wxGLCanvas& canvas);
-// The context when it exists, else null.
-wxGLContext* kvn_existing_gl_context();
 // Leaves the calling thread with no current OpenGL context.
 void release_current_gl_context();

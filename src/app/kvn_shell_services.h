@@ -4,7 +4,7 @@
 // that belong to the master output, the editor, the OSC object and the media
 // cache. The composition implements it and hands it
 // to the application before start-up (kvnApp::attach), which hands it on
-// to the main canvas.
+// to the main frame and the main canvas.
 //
 // GUI thread only.
 #pragma once
@@ -12,11 +12,17 @@
 #include <wx/gdicmn.h>
 #include <wx/string.h>
 
+class kvn_engine_objects;
+
 class kvn_shell_services {
 public:
     virtual ~kvn_shell_services() = default;
 
-    // Fills the engine slots, once at the start of start-up.
+    // The table of engine objects that the main canvas creates when its
+    // OpenGL starts and takes down at shut-down.
+    virtual kvn_engine_objects& engine_objects() = 0;
+
+    // Fills the engine slots of that table, once at the start of start-up.
     virtual void install_engine_objects() = 0;
 
     // Loads a show or a set by name; an empty name stands for the default
@@ -35,4 +41,8 @@ public:
     // One frame's work after the swap, in this order.
     virtual void process_osc() = 0;
     virtual void update_media_cache() = 0;
+
+    // The main frame's close, before the configuration is written: the
+    // editor stores its current tab.
+    virtual void store_editor_settings() = 0;
 };

@@ -1,8 +1,8 @@
 // kvn_timer: the frame clock's timer. PortTime calls kvn_timer_tick every
 // millisecond on its own thread (the clock thread); the tick runs Notify of
-// the active timer, which decides with the process's frame clock whether a
-// frame is due and, if so, calls the post function that the timer was made
-// with (the main canvas queues its frame event there).
+// the active timer, which decides with the frame clock it was made with
+// whether a frame is due and, if so, calls the post function that the timer
+// was made with (the main canvas queues its frame event there).
 //
 // The first Notify, made directly by the canvas, starts PortTime; PortTime
 // is never stopped. The toolkit's own timer is never started: Stop stops
@@ -19,11 +19,14 @@
 
 #include "foundation/config/kvn_config.h"
 
+class kvn_frame_clock;
+
 class kvn_timer : public wxTimer {
 public:
     // The toolkit's timer with itself as owner. A test or the canvas passes
-    // the function that queues one frame event.
-    explicit kvn_timer(std::function<void()> post_frame);
+    // its frame clock (which must outlive the timer) and the function that
+    // queues one frame event.
+    kvn_timer(kvn_frame_clock& clock, std::function<void()> post_frame);
     ~kvn_timer() override;
     kvn_timer(const kvn_timer&) = delete;
     kvn_timer& operator=(const kvn_timer&) = delete;
@@ -44,6 +47,7 @@ public:
 private:
     void run_due_test();
 
+    kvn_frame_clock& clock_;
     std::function<void()> post_frame_;
     // The clock reads the frame rate on every tick; the timer's reference
     // keeps the store built for that while the timer lives.

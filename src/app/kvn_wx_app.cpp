@@ -43,6 +43,7 @@ bool kvn_wx_app::OnInit() {
     signal_watcher_->start();
     outwin_ = std::make_unique<kvn_outwin_composition>(app_);
     composition_ = std::make_unique<kvn_composition>();
+    composition_->attach(&app_);
     composition_->install_subsystems();
     app_.attach(*composition_);
     std::vector<wxString> arguments;

@@ -1,12 +1,12 @@
 // The editor's construction, tabs, values and notifications.
 #include "editor/kvn_editor.h"
-#include "app/composition/kvn_set_wiring.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include <wx/intl.h>
 
+#include "editor/kvn_editor_shell.h"
 #include "editor/kvn_editor_tab_content.h"
 #include "editor/kvn_live_editor.h"
 #include "foundation/config/kvn_config.h"
@@ -33,8 +33,8 @@ const char* tab_label(std::int32_t tab_id) {
 
 }  // namespace
 
-kvn_editor::kvn_editor(kvn_clip_services& clip_services)
-    : kvn_filesaveable("packed_showfile", "*.kvn", wxGetTranslation("Select a Kovanta File")) {
+kvn_editor::kvn_editor(kvn_clip_services& clip_services, kvn_editor_shell& shell)
+    : kvn_filesaveable("packed_showfile", "*.kvn", wxGetTranslation("Select a Kovanta File")), shell_(shell) {
     kiosk_overlay = std::make_unique<kvn_textbutton>();
     live_view = std::make_unique<kvn_live_editor>(clip_services);
     build_command_receivers();
@@ -57,11 +57,11 @@ kvn_editor::kvn_editor(kvn_clip_services& clip_services)
     select_tab(std::min(last_tab, tab_count - 1));
     kiosk_overlay->set_target(self(), kiosk_overlay_index);
     if (kiosk_mode) select_tab(capture);
-    kvn_make_editor_set(*this);
+    shell_.make_set(*this);
 }
 
 kvn_editor::~kvn_editor() {
-    kvn_destroy_editor_set(*this);
+    shell_.destroy_set(*this);
     store_last_active_tab();
     live_view.reset();
     tab_buttons.clear();

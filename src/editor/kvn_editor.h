@@ -7,11 +7,12 @@
 //
 // The tab contents and the show parts belong to their own subsystems:
 // they hand the editor their content (set_tab_content) and enter their
-// files in kvn_show_parts. A tab without content draws nothing and a part
-// that does not exist is skipped by the show file.
+// files in its show parts (show_parts()). A tab without content draws
+// nothing and a part that does not exist is skipped by the show file.
 //
 // One editor per process (kvn_editor_instance), made when the main canvas's
-// OpenGL starts and kept to the end of the process.
+// OpenGL starts and kept to the end of the process. What it needs of the
+// program around it comes through kvn_editor_shell.
 //
 // GUI thread only.
 #pragma once
@@ -27,6 +28,7 @@
 
 #include "foundation/files/kvn_filesaveable.h"
 #include "imgui/kvn_imgui_sizer.h"
+#include "showfile/kvn_show_parts.h"
 #include "widgets/kvn_address_subresolver.h"
 #include "widgets/kvn_widget_kind.h"
 #include "widgets/kvn_wptr.h"
@@ -34,6 +36,7 @@
 class kvn_cached_media;
 class kvn_clip;
 class kvn_clip_services;
+class kvn_editor_shell;
 class kvn_live_editor;
 class kvn_editor_tab_content;
 class kvn_show_model;
@@ -59,8 +62,9 @@ public:
     static constexpr std::int32_t flipflop_index = 4;
     static constexpr std::int32_t command_delay_ms = 100;
 
-    // The Live Editor's clips keep the clip services.
-    explicit kvn_editor(kvn_clip_services& clip_services);
+    // The Live Editor's clips keep the clip services; the shell makes the
+    // set as the editor is made. Both outlive the editor.
+    kvn_editor(kvn_clip_services& clip_services, kvn_editor_shell& shell);
     ~kvn_editor() override;
 
     // ---- widget -----------------------------------------------------------
@@ -132,6 +136,10 @@ public:
     void attach(kvn_show_model& model) { show_model = &model; }
     // The show parts in the order the show file stores them (null: absent).
     std::vector<kvn_filesaveable*> get_show_parts() const;
+    // The slots of the show parts, which their owners fill.
+    kvn_show_parts& show_parts() { return parts; }
+    const kvn_show_parts& show_parts() const { return parts; }
+    kvn_editor_shell& shell() const { return shell_; }
     // A path of an existing regular file relative to the project base path
     // (the working directory while there is none); any other path as is.
     wxString make_path_relative(const wxString& path) const;
@@ -163,6 +171,8 @@ private:
     void run_kiosk_dialog();
     void run_command(std::int32_t receiver_index, float preload_number);
 
+    kvn_editor_shell& shell_;
+    kvn_show_parts parts;
     kvn_show_model* show_model = nullptr;
     wxFileName project_base_path;
     bool kiosk_mode = false;
@@ -186,9 +196,9 @@ extern kvn_editor* kvn_editor_instance;
 enum class kvn_loading_report { with_box, without_box };
 
 // After a show load (the show loader calls it at once; the preload bank,
-// once it has loaded its media): when the load logged an error, puts
-// "LS007: Issues during loading, please check log window" into the status
-// field (a click there opens the log window) and, with_box, shows it in the
-// error box under its setting; then forgets the error, so it is reported
-// once.
-void kvn_report_loading_issues(kvn_loading_report report = kvn_loading_report::with_box);
+// once it has loaded its media): when the load logged an error (the shell's
+// last error text), puts "LS007: Issues during loading, please check log
+// window" into the status field (a click there opens the log window) and,
+// with_box, shows it in the error box under its setting; then forgets the
+// error, so it is reported once.
+void kvn_report_loading_issues(kvn_editor_shell& shell, kvn_loading_report report = kvn_loading_report::with_box);

@@ -81,13 +81,13 @@ wxString editor_osc_text_argument(const kvn_osc_received_message& message, std::
     return wxString::FromUTF8(message.string_value(index));
 }
 
-void load_keystone_file_by_request(const wxString& path) {
+void load_keystone_file_by_request(const kvn_show_parts& parts, const wxString& path) {
     if (!is_remote_keystone_file(path)) {
         KVN_ERROR("LS010: Refused to load keystone file by remote request, not a regular ." +
                   wxString(remote_keystone_extension) + " file: " + path);
         return;
     }
-    kvn_filesaveable* keystone = kvn_show_parts::instance().get(kvn_show_part::keystone);
+    kvn_filesaveable* keystone = parts.get(kvn_show_part::keystone);
     if (!keystone) {
         KVN_ERROR("LS011: Cannot load keystone file by remote request, there is no keystone editor: " + path);
         return;
@@ -137,7 +137,7 @@ bool kvn_editor::osc_message(const kvn_osc_received_message& message, const std:
     // With an identifier string the command follows it.
     const std::size_t command = id.empty() ? 0 : 1;
     if (editor_osc_text_argument(message, command).IsSameAs(remote_keystone_load_word, false)) {
-        load_keystone_file_by_request(editor_osc_text_argument(message, command + 1));
+        load_keystone_file_by_request(parts, editor_osc_text_argument(message, command + 1));
         return true;
     }
     return kvn_widget::osc_message(message, id);

@@ -1,15 +1,12 @@
 // The editor as the show object: the show file, the project base path and
 // the report of a load's issues. The work is done by kvn_show_archive and
 // kvn_project_paths; the editor keeps the base path and the show's name.
-#include "app/composition/kvn_track_wiring.h"
-#include "app/kvnApp.h"
 #include "editor/kvn_editor.h"
-#include "editor/kvn_linksunten.h"
+#include "editor/kvn_editor_shell.h"
 #include "foundation/files/kvn_loading_file_version.h"
 #include "foundation/report/kvn_report.h"
 #include "showfile/kvn_project_paths.h"
 #include "showfile/kvn_show_archive.h"
-#include "showfile/kvn_show_parts.h"
 #include "showfile/kvn_show_unpacked.h"
 
 #include <set>
@@ -17,10 +14,6 @@
 namespace {
 
 constexpr const char* show_file_loading_issues_text = "LS007: Issues during loading, please check log window";
-
-void show_file_set_show_name(const wxFileName& show) {
-    if (kvnApp* app = kvn_get_app()) app->set_show_name(show.GetFullPath());
-}
 
 // Every part the show holds reads its file before anything changes: a part
 // that would not load refuses the whole show (LS009), and the set, the
@@ -50,7 +43,7 @@ bool kvn_editor::save_file(wxFileName file) {
     const wxFileName target = saving_target().IsOk() ? saving_target() : file;
     const bool saved = kvn_show_archive::save(file, target, get_show_parts(),
                                               [this](const wxFileName& folder) { project_base_path = folder; });
-    if (saved) show_file_set_show_name(target);
+    if (saved) shell_.set_show_name(target.GetFullPath());
     return saved;
 }
 
@@ -62,12 +55,12 @@ bool kvn_editor::load_file(wxFileName file) {
     const bool loaded = kvn_show_archive::load(
         file, get_show_parts(), [this](const wxFileName& folder) { project_base_path = folder; }, show_model);
     if (!loaded) return false;
-    show_file_set_show_name(file);
-    kvn_update_tracks_after_show_load();
+    shell_.set_show_name(file.GetFullPath());
+    shell_.update_tracks_after_show_load();
     return true;
 }
 
-std::vector<kvn_filesaveable*> kvn_editor::get_show_parts() const { return kvn_show_parts::instance().all(); }
+std::vector<kvn_filesaveable*> kvn_editor::get_show_parts() const { return parts.all(); }
 
 wxString kvn_editor::make_path_relative(const wxString& path) const {
     return kvn_make_path_relative(path, project_base_path);
@@ -77,10 +70,9 @@ wxString kvn_editor::resolve_project_path(const wxString& path) const {
     return kvn_resolve_project_path(path, project_base_path);
 }
 
-void kvn_report_loading_issues(kvn_loading_report report) {
-    kvnApp* app = kvn_get_app();
-    if (!app || app->last_error_text().empty()) return;
-    if (kvn_status_field) kvn_status_field->set_status_text(show_file_loading_issues_text);
-    if (report == kvn_loading_report::with_box) app->show_error_box(show_file_loading_issues_text);
-    app->clear_last_error_text();
+void kvn_report_loading_issues(kvn_editor_shell& shell, kvn_loading_report report) {
+    if (shell.last_error_text().empty()) return;
+    shell.set_status_text(show_file_loading_issues_text);
+    if (report == kvn_loading_report::with_box) shell.show_error_box(show_file_loading_issues_text);
+    shell.clear_last_error_text();
 }

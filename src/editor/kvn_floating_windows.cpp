@@ -4,7 +4,6 @@
 #include <wx/gdicmn.h>
 #include <wx/window.h>
 
-#include "app/kvnApp.h"
 #include "foundation/desktop/kvn_js_console_placement.h"
 #include "foundation/desktop/kvn_main_frame.h"
 
@@ -18,12 +17,10 @@ std::vector<wxWindow*> kvn_collect_floating_windows() {
     return windows;
 }
 
-void kvn_gather_floating_windows(const wxPoint& screen_point) {
+void kvn_gather_floating_windows(const wxPoint& screen_point, const log_window_mover& move_log_window) {
     const std::vector<wxWindow*> windows = kvn_collect_floating_windows();
     for (wxWindow* window : windows) window->Move(screen_point);
     if (!windows.empty()) return;
     show_js_console_at(screen_point);
-    if (kvnApp* app = kvn_get_app()) {
-        app->move_log_window(screen_point + wxPoint(log_window_offset, log_window_offset));
-    }
+    if (move_log_window) move_log_window(screen_point + wxPoint(log_window_offset, log_window_offset));
 }

@@ -5,6 +5,7 @@
 //
 // Threads: GUI thread only.
 #pragma once
+#include <functional>
 #include <vector>
 
 class wxPoint;
@@ -17,5 +18,6 @@ std::vector<wxWindow*> kvn_collect_floating_windows();
 // With floating windows: each is moved so that its top-left corner lies at
 // the screen point, keeping its size. Without: the script console goes to
 // the point (show_js_console_at) and the log window's frame 10 pixels right
-// of and below it (kvnApp::move_log_window).
-void kvn_gather_floating_windows(const wxPoint& screen_point);
+// of and below it (move_log_window, the application's; none when empty).
+using log_window_mover = std::function<void(const wxPoint& screen_point)>;
+void kvn_gather_floating_windows(const wxPoint& screen_point, const log_window_mover& move_log_window = {});

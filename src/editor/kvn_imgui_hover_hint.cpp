@@ -5,7 +5,6 @@
 #include <imgui.h>
 #include <wx/window.h>
 
-#include "app/kvnFrame.h"
 #include "foundation/desktop/kvn_main_frame.h"
 #include "foundation/gl/kvn_gl_mouse.h"
 #include "foundation/system/kvn_shell_state.h"
@@ -18,11 +17,6 @@ namespace {
 
 bool imgui_drags_with_left_button() {
     return ImGui::GetCurrentContext() && ImGui::IsMouseDragging(ImGuiMouseButton_Left);
-}
-
-bool menu_open() {
-    const auto* frame = dynamic_cast<const kvnFrame*>(kvn_shell::main_frame());
-    return frame && frame->is_menu_open();
 }
 
 // The keyboard is on the main canvas or on a detached ImGui window.
@@ -40,8 +34,8 @@ bool placeholder_under_mouse() {
 
 }  // namespace
 
-bool kvn_is_mouse_over_imgui_panel() {
+bool kvn_is_mouse_over_imgui_panel(bool menu_open) {
     if (imgui_drags_with_left_button()) return true;
-    if (menu_open() || !imgui_has_focus() || find_active_modal_dialog()) return false;
+    if (menu_open || !imgui_has_focus() || find_active_modal_dialog()) return false;
     return placeholder_under_mouse();
 }

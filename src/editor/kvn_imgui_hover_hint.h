@@ -8,9 +8,9 @@
 #pragma once
 
 // True while ImGui sees the left button dragged beyond its drag threshold.
-// Otherwise false while the main frame's menu is open, while neither the
-// main canvas nor a detached ImGui window has the keyboard focus or while a
-// modal dialog is shown; else true exactly when the topmost widget under
-// the mouse is an ImGui placeholder. The main frame's menu-open flag is
-// false while the frame has no menu.
-bool kvn_is_mouse_over_imgui_panel();
+// Otherwise false while the main frame's menu is open (menu_open, which the
+// canvas reads from its main frame; false while the frame has no menu),
+// while neither the main canvas nor a detached ImGui window has the
+// keyboard focus or while a modal dialog is shown; else true exactly when
+// the topmost widget under the mouse is an ImGui placeholder.
+bool kvn_is_mouse_over_imgui_panel(bool menu_open);

@@ -7,13 +7,11 @@
 #include <wx/intl.h>
 #include <wx/window.h>
 
-#include "app/kvnApp.h"
+#include "editor/kvn_editor_shell.h"
 #include "foundation/desktop/kvn_layout_units.h"
 #include "foundation/gl/kvn_gl_mouse.h"
 #include "imgui/kvn_imgui_viewport.h"
 #include "widgets/kvn_frame_times.h"
-
-kvn_linksunten* kvn_status_field = nullptr;
 
 namespace {
 
@@ -49,10 +47,15 @@ bool pointer_in_framerate_corner() {
 
 }  // namespace
 
-kvn_linksunten::kvn_linksunten() { kvn_status_field = this; }
+kvn_linksunten::kvn_linksunten() = default;
 
 kvn_linksunten::~kvn_linksunten() {
-    if (kvn_status_field == this) kvn_status_field = nullptr;
+    if (shell_) shell_->status_field_going(*this);
+}
+
+void kvn_linksunten::attach(kvn_editor_shell& shell) {
+    shell_ = &shell;
+    shell_->status_field_made(*this);
 }
 
 void kvn_linksunten::set_master_address_source(master_address_source source) {
@@ -94,7 +97,7 @@ void kvn_linksunten::draw() {
     // The way to the log window, where a load's issues and every other
     // message are listed.
     if (ImGui::IsWindowHovered() && ImGui::IsMouseClicked(ImGuiMouseButton_Left)) {
-        if (kvnApp* app = kvn_get_app()) app->show_log_window();
+        if (shell_) shell_->show_log_window();
     }
     ImGui::End();
     ImGui::PopStyleVar(2);

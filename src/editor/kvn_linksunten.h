@@ -2,8 +2,8 @@
 // the main canvas. Widgets show their name or label there while the pointer
 // is over them; it shows the measured frame rate while the pointer rests in
 // the canvas's bottom-left corner, and a warning while the program has no
-// keyboard focus. A click on it opens the log window. Kind
-// kvn_widget_kind::status_field.
+// keyboard focus. A click on it opens the log window (through the shell
+// it is attached to). Kind kvn_widget_kind::status_field.
 //
 // Made once when the main canvas's OpenGL starts, kept to the end of the
 // process. GUI thread only.
@@ -15,12 +15,19 @@
 #include "widgets/kvn_widget.h"
 #include "widgets/kvn_widget_kind.h"
 
+class kvn_editor_shell;
+
 class kvn_linksunten : public kvn_widget {
 public:
     static constexpr int kind = kvn_widget_kind::status_field;
 
     kvn_linksunten();
     ~kvn_linksunten() override;
+
+    // Where a click opens the log window and the status texts come from
+    // (before the first draw; it outlives the field, which it learns of
+    // here and forgets as the field goes). Without it a click does nothing.
+    void attach(kvn_editor_shell& shell);
 
     int get_type_id() const override { return kind; }
     void draw() override;
@@ -45,7 +52,5 @@ private:
     void update_status_text();
 
     wxString status_text;
+    kvn_editor_shell* shell_ = nullptr;
 };
-
-// The status field, null before it exists and after it is gone.
-extern kvn_linksunten* kvn_status_field;

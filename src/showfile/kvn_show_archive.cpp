@@ -11,7 +11,6 @@
 #include <wx/wfstream.h>
 #include <wx/zipstrm.h>
 
-#include "app/kvnApp.h"
 #include "foundation/config/kvn_config.h"
 #include "foundation/files/kvn_filesaveable.h"
 #include "foundation/files/kvn_native_path.h"
@@ -166,7 +165,7 @@ bool kvn_show_archive::load(const wxFileName& show, const std::vector<kvn_filesa
     if (!unpacked.unpack(show, names)) return false;
 
     archive_enter_base_path(show, set_base_path);
-    if (kvnApp* app = kvn_get_app()) app->clear_last_error_text();
+    if (model) model->clear_last_error_text();
     {
         // A configuration entry that cannot be used reports itself; the
         // show loads without it.

@@ -11,6 +11,8 @@
 #pragma once
 #include <wx/string.h>
 
+class kvn_show_load_targets;
+
 // Who asked for a load: the operator at the machine (the command line, the
 // default show, a dropped file) or a remote peer.
 enum class kvn_show_load_origin { local, remote };
@@ -20,5 +22,6 @@ enum class kvn_show_load_origin { local, remote };
 // report their own failures. A name that is no readable file is refused
 // with "LS012" and changes nothing: a load by name never asks for a file.
 // The load's issues are reported to the operator once it ends
-// (kvn_report_loading_issues), for a remote load without the error box.
-void kvn_load_showfile(const wxString& name, kvn_show_load_origin origin = kvn_show_load_origin::local);
+// (targets.report_loading_issues), for a remote load without the error box.
+void kvn_load_showfile(kvn_show_load_targets& targets, const wxString& name,
+                       kvn_show_load_origin origin = kvn_show_load_origin::local);

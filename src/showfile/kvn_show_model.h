@@ -1,8 +1,9 @@
 // kvn_show_model: what a show load prepares in the running show once the
-// show file proved sound, in this order, before the parts load: the set is
-// emptied, then the master output rebuilds its composition program before
-// its next composition. The composition implements it; the editor hands it
-// to kvn_show_archive::load.
+// show file proved sound, in this order, before the parts load: the errors
+// logged so far are forgotten (only the load's own count as its issues),
+// the set is emptied, then the master output rebuilds its composition
+// program before its next composition. The composition implements it; the
+// editor hands it to kvn_show_archive::load.
 //
 // GUI thread only.
 #pragma once
@@ -11,6 +12,7 @@ class kvn_show_model {
 public:
     virtual ~kvn_show_model() = default;
 
+    virtual void clear_last_error_text() = 0;
     virtual void clear_set() = 0;
     virtual void flag_composition_shader() = 0;
 };

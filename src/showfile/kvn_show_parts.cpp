@@ -1,10 +1,5 @@
 #include "showfile/kvn_show_parts.h"
 
-kvn_show_parts& kvn_show_parts::instance() {
-    static kvn_show_parts parts;
-    return parts;
-}
-
 void kvn_show_parts::install(kvn_show_part part, kvn_filesaveable* object) {
     slots_.at(static_cast<std::size_t>(part)) = object;
 }

@@ -1,5 +1,6 @@
 // kvn_show_parts: the objects a show file packs, one slot each, in the
-// order they are stored. The object that owns a part fills its slot when it
+// order they are stored. The show object (the editor) holds them. The
+// object that owns a part fills its slot when it
 // is made and empties it when it goes (the set, the editor's preload bank,
 // playlist and keystone editor, the audio analyzer and the control-input
 // receivers' mappings); a slot nobody filled is a null entry, which saving
@@ -29,8 +30,6 @@ inline constexpr int kvn_show_part_count = 11;
 
 class kvn_show_parts {
 public:
-    static kvn_show_parts& instance();
-
     void install(kvn_show_part part, kvn_filesaveable* object);
     // Empties the slot only while it still holds object.
     void remove(kvn_show_part part, const kvn_filesaveable* object);

@@ -9,6 +9,7 @@
 #include <array>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -23,10 +24,11 @@
 #include "app/kvnApp.h"
 #include "app/kvnFrame.h"
 #include "app/kvnGLCanvas.h"
+#include "app/kvn_built_engine_objects.h"
 #include "app/kvn_engine_objects.h"
 #include "app/kvn_frame_clock.h"
 #include "app/kvn_shared_gl_context.h"
-#include "app/kvn_shell_hooks.h"
+#include "app/kvn_shell_outputs.h"
 #include "app/kvn_shell_services.h"
 #include "foundation/config/kvn_config.h"
 #include "foundation/system/kvn_shell_state.h"
@@ -112,7 +114,8 @@ public:
         : steps_(steps), imgui_frames_(imgui_frames) {}
 
     // The program's own engine slots: the start-up tests watch them being made.
-    void install_engine_objects() override { kvn_install_program_engine_objects(media_); }
+    kvn_engine_objects& engine_objects() override { return objects_; }
+    void install_engine_objects() override { kvn_install_program_engine_objects(objects_, built_, media_); }
     void render_master_output() override {}
     void load_show(const wxString&) override {}
     void add_media_files(const wxArrayString&, const wxPoint&) override {}
@@ -130,11 +133,39 @@ public:
     }
     void process_osc() override { steps_.push_back("osc"); }
     void update_media_cache() override { steps_.push_back("media cache"); }
+    void store_editor_settings() override {}
 
 private:
-    kvn_media_cache_composition media_;
     std::vector<std::string>& steps_;
     int& imgui_frames_;
+    kvn_engine_objects objects_;
+    kvn_built_engine_objects built_;
+    kvn_media_cache_composition media_;  // empties its slot of objects_
+};
+
+// Records the output windows' frame steps and counts their start-up and
+// close; render can be made to throw.
+class recording_outputs : public kvn_shell_outputs {
+public:
+    explicit recording_outputs(std::vector<std::string>& steps) : steps_(steps) {}
+
+    void create() override { ++created; }
+    void apply_vsync() override { ++vsync_applied; }
+    void focus_first() override {}
+    void render() override {
+        if (render_fault) render_fault();
+        steps_.push_back("render outputs");
+    }
+    void swap() override { steps_.push_back("swap outputs"); }
+    void destroy() override { ++destroyed; }
+
+    std::function<void()> render_fault;
+    int created = 0;
+    int vsync_applied = 0;
+    int destroyed = 0;
+
+private:
+    std::vector<std::string>& steps_;
 };
 
 class KvnAppRun : public ::testing::Test {
@@ -145,15 +176,9 @@ protected:
         previous_level_ = wxLog::GetLogLevel();
         restart_startup();
         kvn_shell::set_shutting_down(false);
-        install_built_engine_objects();
-        // Recording fakes of the output windows' frame steps.
-        kvn_shell_hooks& hooks = shell_hooks();
-        hooks.render_outputs = [this] { frame_steps_.push_back("render outputs"); };
-        hooks.swap_outputs = [this] { frame_steps_.push_back("swap outputs"); };
     }
     void TearDown() override {
-        kvn_engine_objects::instance().observer = nullptr;
-        shell_hooks() = kvn_shell_hooks{};
+        services_.engine_objects().observer = nullptr;
         kvn_test::forget_program_run(previous_log_, previous_level_);
         end_startup();
         pump_startup_until([] { return false; }, std::chrono::milliseconds(20));
@@ -172,13 +197,11 @@ protected:
         // As when the program is loaded.
         kvn_shell::set_shutting_down(false);
         restart_startup();
-        kvn_the_frame_clock().reset();
         kvnApp app;
         app.attach(services_);
+        app.attach_outputs(&outputs_);
         app.set_announcer(std::make_unique<recording_announcer>(record.announced));
-        kvn_engine_objects::instance().observer = [&record](step s, object o) {
-            record.engine_steps.emplace_back(s, o);
-        };
+        services_.engine_objects().observer = [&record](step s, object o) { record.engine_steps.emplace_back(s, o); };
         const int first_frame = kvn_shell::frame_counter();
         EXPECT_TRUE(app.on_init({}));
         if (!app.main_frame()) return record;
@@ -195,6 +218,7 @@ protected:
     std::vector<std::string> frame_steps_;
     int imgui_frames_ = 0;
     recording_shell_services services_{frame_steps_, imgui_frames_};
+    recording_outputs outputs_{frame_steps_};
     kvn_test::temp_home home_;
     kvn_test::scoped_cwd program_folder_{KVN_TEST_PROGRAM_FOLDER};
     wxLog* previous_log_ = nullptr;
@@ -253,6 +277,9 @@ TEST_F(KvnAppRun, StartsDrawsFramesAndClosesInItsOrders) {
     EXPECT_EQ(first.shown, (std::array<unsigned char, 4>{0, 255, 0, 255})) << "the drawn frames reached the window";
     EXPECT_FALSE(is_starting_up());
     EXPECT_NE(kvn_test::read_file(home_.config_file()).find("runcount=\"1\""), std::string::npos);
+    EXPECT_EQ(outputs_.created, 1) << "the output windows are made with the main canvas";
+    EXPECT_EQ(outputs_.vsync_applied, 1);
+    EXPECT_EQ(outputs_.destroyed, 1) << "and destroyed by the main frame's close";
     const std::vector<std::string> one_frame = {"kiosk overlay in the imgui frame",
                                                 "kiosk overlay after imgui render",
                                                 "render outputs",
@@ -275,16 +302,16 @@ TEST_F(KvnAppRun, AThrowingFrameStepIsLoggedOnceASecondAndTheNextFrameStillDraws
     // every frame, as a stale reference does.
     int thrown = 0;
     std::chrono::steady_clock::time_point first_throw;
-    shell_hooks().render_outputs = [&thrown, &first_throw] {
+    outputs_.render_fault = [&thrown, &first_throw] {
         if (thrown++ == 0) first_throw = std::chrono::steady_clock::now();
         throw std::runtime_error("Null pointer");
     };
     kvn_shell::set_shutting_down(false);
     restart_startup();
-    kvn_the_frame_clock().reset();
     std::vector<wxString> announced;
     kvnApp app;
     app.attach(services_);
+    app.attach_outputs(&outputs_);
     app.set_announcer(std::make_unique<recording_announcer>(announced));
     ASSERT_TRUE(app.on_init({}));
     ASSERT_NE(app.main_frame(), nullptr);

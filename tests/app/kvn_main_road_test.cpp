@@ -141,7 +141,7 @@ protected:
     }
     void TearDown() override {
         program.stop();
-        kvn_uninstall_editor_engine_objects();
+        kvn_uninstall_editor_engine_objects(program.composition);
         config.reset();
     }
 

@@ -8,7 +8,6 @@
 #include "app/composition/kvn_composition.h"
 #include "app/composition/kvn_master_output_wiring.h"
 #include "app/kvn_engine_objects.h"
-#include "app/kvn_shell_hooks.h"
 #include "render/kvn_master_output_fixture.h"
 
 namespace {
@@ -22,17 +21,18 @@ protected:
         if (HasFatalFailure()) return;
         configure(1, 1, false);
         make_manager();
-        kvn_install_master_output_wiring();
+        kvn_install_master_output_wiring(objects);
     }
     void TearDown() override {
-        kvn_engine_objects::instance().destroy(kvn_engine_object::master_output);
-        kvn_uninstall_master_output_wiring();
+        objects.destroy(kvn_engine_object::master_output);
+        kvn_uninstall_master_output_wiring(objects);
         master_output_test::TearDown();
     }
+
+    kvn_engine_objects objects;
 };
 
 TEST_F(MasterOutputWiring, TheSlotMakesTheOneMasterOutputThatTheShellReaches) {
-    kvn_engine_objects& objects = kvn_engine_objects::instance();
     objects.create(kvn_engine_object::master_output);
     kvn_render* made = engine_master_output();
     ASSERT_NE(made, nullptr);

@@ -2,8 +2,8 @@
 // per-frame work and the files dropped on the main window.
 #include "app/composition/kvn_composition.h"
 #include "app/composition/kvn_track_wiring.h"
+#include "app/kvn_built_engine_objects.h"
 #include "app/kvn_engine_objects.h"
-#include "app/kvn_shell_hooks.h"
 #include "media/kvn_media_cache_fixture.h"
 #include "media/kvn_media_cache_hooks.h"
 
@@ -14,17 +14,21 @@ namespace {
 class MediaCacheWiring : public media_cache_test {
 protected:
     void TearDown() override {
+        objects.destroy(kvn_engine_object::media_cache);
+        objects.clear(kvn_engine_object::media_cache);
         media_cache_hooks() = {};
         media_cache_test::TearDown();
     }
+
+    kvn_engine_objects objects;
+    kvn_built_engine_objects built;
 };
 
 TEST_F(MediaCacheWiring, EngineSlotMakesTheCacheAndTheFrameRunsItsUpdate) {
     kvn_composition composition;
-    kvn_install_program_engine_objects(composition.media_composition());
+    kvn_install_program_engine_objects(objects, built, composition.media_composition());
     // The program's factory makes the fakes in place of its own kinds.
     composition.media_composition().factory() = factory;
-    kvn_engine_objects& objects = kvn_engine_objects::instance();
     ASSERT_TRUE(objects.is_installed(kvn_engine_object::media_cache));
     objects.create(kvn_engine_object::media_cache);
     kvn_globalmediacache* cache_made = composition.media_composition().cache();

@@ -15,7 +15,6 @@
 
 #include "app/composition/kvn_composition.h"
 #include "app/kvnApp.h"
-#include "app/kvn_frame_clock.h"
 #include "foundation/desktop/kvn_js_console_placement.h"
 #include "foundation/desktop/kvn_main_frame.h"
 #include "kvn_canvas_input_fixture.h"
@@ -37,10 +36,10 @@ public:
         was_starting_up_ = is_starting_up();
         restart_startup();
         kvn_shell::set_shutting_down(false);
-        kvn_the_frame_clock().reset();
         forget_pointer();
         app = std::make_unique<kvnApp>();
         app->attach(composition);
+        composition.attach(app.get());
         app->set_announcer(std::make_unique<silent_announcer>());
         if (!app->on_init(arguments)) return ::testing::AssertionFailure() << "the program did not start";
         frame = app->main_frame();
@@ -58,6 +57,7 @@ public:
         if (app && app->main_frame() && app->main_frame()->canvas()) app->main_frame()->close_without_asking();
         pump_until([] { return false; }, std::chrono::milliseconds(50));
         if (app) app->on_exit();
+        composition.attach(nullptr);
         app.reset();
         forget_program_run(previous_log_, previous_level_);
         forget_pointer();

@@ -6,7 +6,6 @@
 #include "app/composition/kvn_set_wiring.h"
 #include "app/composition/kvn_app_track_services.h"
 #include "app/composition/kvn_composition.h"
-#include "app/kvn_shell_hooks.h"
 #include "editor/kvn_editor.h"
 #include "editor/kvn_editor_tab_content.h"
 #include "showfile/kvn_show_loading.h"
@@ -24,12 +23,13 @@ protected:
         patchset_test::SetUp();
         if (HasFatalFailure()) return;
         set_ref.destroy_target();  // the editor makes the one set
-        editor = std::make_unique<kvn_editor>(clip_services);
+        editor = std::make_unique<kvn_editor>(clip_services, composition.editor_shell());
     }
     void TearDown() override {
         editor.reset();
         patchset_test::TearDown();
     }
+    kvn_composition composition;
     std::unique_ptr<kvn_editor> editor;
 };
 
@@ -37,7 +37,7 @@ TEST_F(set_wiring_test, the_editor_makes_the_one_set_for_its_tab_and_the_show) {
     kvn_set* set = engine_set();
     ASSERT_NE(set, nullptr);
     EXPECT_NE(editor->get_tab_content(kvn_editor::set), nullptr);
-    EXPECT_EQ(kvn_show_parts::instance().get(kvn_show_part::set), static_cast<kvn_filesaveable*>(set));
+    EXPECT_EQ(editor->show_parts().get(kvn_show_part::set), static_cast<kvn_filesaveable*>(set));
     set_ref = kvn_wptr<kvn_set>(set);
     add_movie_patch("A", "a.mp4", 1);
     add_movie_patch("B", "b.mp4", 2);
@@ -55,12 +55,15 @@ TEST_F(set_wiring_test, the_editor_makes_the_one_set_for_its_tab_and_the_show) {
     EXPECT_TRUE(set->has_create_request());
     EXPECT_EQ(set->requested_track_count(), 1);
 
-    kvn_composition().clear_set();
+    composition.clear_set();
     EXPECT_EQ(set->patch_count(), 0);
 
+    kvn_show_parts& parts = editor->show_parts();
+    editor->shell().destroy_set(*editor);
+    EXPECT_EQ(engine_set(), nullptr);
+    EXPECT_EQ(parts.get(kvn_show_part::set), nullptr);
     editor.reset();
     EXPECT_EQ(engine_set(), nullptr);
-    EXPECT_EQ(kvn_show_parts::instance().get(kvn_show_part::set), nullptr);
 }
 
 TEST_F(set_wiring_test, a_patch_s_controls_are_its_children_and_reach_the_patch) {
@@ -143,16 +146,16 @@ TEST_F(set_wiring_test, set_files_named_to_the_show_loader_replace_the_patches_o
         return list;
     };
 
-    kvn_load_showfile(one);
+    kvn_load_showfile(composition, one);
     EXPECT_EQ(titles(), std::vector<std::string>{"One"});
-    kvn_load_showfile(broken);
+    kvn_load_showfile(composition, broken);
     EXPECT_EQ(titles(), std::vector<std::string>{"One"}) << "a file that does not load changes nothing";
-    kvn_load_showfile(write_set("notes.txt", "text"));
-    kvn_load_showfile("");
+    kvn_load_showfile(composition, write_set("notes.txt", "text"));
+    kvn_load_showfile(composition, "");
     EXPECT_EQ(titles(), std::vector<std::string>{"One"}) << "neither another kind nor an empty default loads";
 
     (*cfg)->set_string("/windows/misc/", "defaultshowfile", two.utf8_string());
-    kvn_composition().load_show(wxString());
+    composition.load_show(wxString());
     EXPECT_EQ(titles(), (std::vector<std::string>{"A", "B"})) << "the default show, through the composition";
     (*cfg)->set_string("/windows/misc/", "defaultshowfile", "");
 }

@@ -27,12 +27,10 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(kvn_test::require_gui()) << "the toolkit's timer needs a display (run under Xvfb)";
         saved_rate_ = config_->get(kvn_settings::performance_framerate);
-        kvn_the_frame_clock().reset();
         kvn_shell::set_canvas_size(640, 480);
     }
     void TearDown() override {
         kvn_shell::set_canvas_size(0, 0);
-        kvn_the_frame_clock().reset();
         reset_frame_times();
         forget_logged_once_texts();
         config_->set(kvn_settings::performance_framerate, saved_rate_);
@@ -40,12 +38,13 @@ protected:
 
     // The store the tests set the frame rate in.
     kvn_config_ref config_;
+    // The canvas's clock, which the timers tick.
+    kvn_frame_clock clock_;
     int saved_rate_ = 0;
 };
 
 // The GUI side of a frame event: one frame drawn at once.
-void draw_frame() {
-    kvn_frame_clock& clock = kvn_the_frame_clock();
+void draw_frame(kvn_frame_clock& clock) {
     if (clock.frame_started()) clock.frame_finished();
 }
 
@@ -53,7 +52,7 @@ TEST_F(TimerTest, PostsFramesAtAboutTheFrameRateUntilDeleted) {
     config_->set(kvn_settings::performance_framerate, 60);
     std::atomic<int> posted{0};
     {
-        kvn_timer timer([&] { posted.fetch_add(1); });
+        kvn_timer timer(clock_, [&] { posted.fetch_add(1); });
         timer.activate();
         timer.Notify();  // as the canvas does: starts PortTime
         EXPECT_TRUE(Pt_Started());
@@ -61,7 +60,7 @@ TEST_F(TimerTest, PostsFramesAtAboutTheFrameRateUntilDeleted) {
         const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
         while (std::chrono::steady_clock::now() < end) {
             if (handled < posted.load()) {
-                draw_frame();
+                draw_frame(clock_);
                 ++handled;
             } else {
                 kvn_sleep_us(200);
@@ -84,10 +83,10 @@ TEST_F(TimerTest, DeletingTheTimerWhilePortTimeTicksIsSafe) {
     std::atomic<int> calls_after_delete{0};
     for (int round = 0; round < 20; ++round) {
         deleted.store(false);
-        auto timer = std::make_unique<kvn_timer>([&] {
+        auto timer = std::make_unique<kvn_timer>(clock_, [&] {
             if (deleted.load()) calls_after_delete.fetch_add(1);
             calls.fetch_add(1);
-            draw_frame();
+            draw_frame(clock_);
             kvn_sleep_us(300);  // keeps the tick inside Notify for a while
         });
         timer->activate();
@@ -105,16 +104,16 @@ TEST_F(TimerTest, DeletingTheTimerWhilePortTimeTicksIsSafe) {
 TEST_F(TimerTest, FaultInTheDueTestIsReportedOnceAndTheClockGoesOn) {
     kvn_test::log_recorder log;
     int attempts = 0;
-    kvn_timer timer([&] {
+    kvn_timer timer(clock_, [&] {
         ++attempts;
         throw std::runtime_error("queue refused the event");
     });
     for (int i = 0; i < 3; ++i) {
-        kvn_the_frame_clock().shift_deadline(-1'000.0);  // each due test finds a frame due
+        clock_.shift_deadline(-1'000.0);  // each due test finds a frame due
         timer.Notify();
     }
     EXPECT_EQ(attempts, 3) << "every due test ran";
-    EXPECT_EQ(kvn_the_frame_clock().pending_frame_events(), 0) << "no event was posted";
+    EXPECT_EQ(clock_.pending_frame_events(), 0) << "no event was posted";
     const auto records = log.records();
     const auto reports = std::count_if(records.begin(), records.end(), [](const kvn_test::log_record& r) {
         return r.text.rfind("S021: General severe fault in: kvn_timer.cpp : ", 0) == 0;

@@ -6,6 +6,7 @@
 
 #include <fstream>
 
+#include "app/composition/kvn_app_editor_shell.h"
 #include "app/composition/kvn_track_wiring.h"
 #include "app/kvn_engine_objects.h"
 #include "clips/kvn_clip_services.h"
@@ -26,7 +27,7 @@ protected:
     void SetUp() override {
         tracks_environment::SetUp();
         if (HasFatalFailure()) return;
-        kvn_install_track_wiring();
+        kvn_install_track_wiring(objects);
         objects.create(kvn_engine_object::track_manager);
         objects.create(kvn_engine_object::layer_manager);
         ASSERT_NE(engine_track_manager(), nullptr);
@@ -35,11 +36,11 @@ protected:
     void TearDown() override {
         objects.destroy(kvn_engine_object::layer_manager);
         objects.destroy(kvn_engine_object::track_manager);
-        kvn_uninstall_track_wiring();
+        kvn_uninstall_track_wiring(objects);
         tracks_environment::TearDown();
     }
 
-    kvn_engine_objects& objects = kvn_engine_objects::instance();
+    kvn_engine_objects objects;
 };
 
 TEST_F(TrackWiring, AddressesReachTheManagersAndTracks) {
@@ -114,8 +115,9 @@ protected:
 TEST_F(TrackWiring, LoadingAShowRebuildsTheTracks) {
     kvn_test::temp_home home;
     one_line_part part;
-    kvn_show_parts::instance().install(kvn_show_part::set, &part);
-    kvn_editor editor(kvn_app_clip_services());
+    kvn_app_editor_shell shell;
+    kvn_editor editor(kvn_app_clip_services(), shell);
+    editor.show_parts().install(kvn_show_part::set, &part);
     const wxString show = wxString::FromUTF8((home.root() / "tracks").string()) + editor.wildcard_extension();
     ASSERT_TRUE(editor.save_to_path(show));
     kvn_trackmanager& tracks = *engine_track_manager();
@@ -126,7 +128,7 @@ TEST_F(TrackWiring, LoadingAShowRebuildsTheTracks) {
     EXPECT_TRUE(editor.load_from(show));
     EXPECT_TRUE(tracks.get_track(0)->compile_pending());
     EXPECT_TRUE(tracks.get_track(1)->compile_pending());
-    kvn_show_parts::instance().remove(kvn_show_part::set, &part);
+    editor.show_parts().remove(kvn_show_part::set, &part);
 }
 
 TEST_F(TrackWiring, TheRegistryDeletesThemWithItsTopLayer) {

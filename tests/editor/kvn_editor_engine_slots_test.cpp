@@ -27,12 +27,12 @@ protected:
     void TearDown() override {
         objects.destroy(kvn_engine_object::status_field);
         objects.destroy(kvn_engine_object::editor);
-        kvn_uninstall_editor_engine_objects();
+        kvn_uninstall_editor_engine_objects(composition);
         editor_test::TearDown();
     }
 
-    kvn_engine_objects& objects = kvn_engine_objects::instance();
     kvn_composition composition;
+    kvn_engine_objects& objects = composition.engine_objects();
 };
 
 TEST_F(EditorEngineSlots, TheLayoutHostReachesTheObjectsAndForwardsStatusTexts) {
@@ -58,7 +58,6 @@ TEST_F(EditorEngineSlots, TheRegistryDeletesThemWithItsTopLayer) {
     EXPECT_EQ(engine_editor(), nullptr);
     EXPECT_EQ(engine_status_field(), nullptr);
     EXPECT_EQ(kvn_editor_instance, nullptr);
-    EXPECT_EQ(kvn_status_field, nullptr);
     EXPECT_EQ(stored_last_tab(), kvn_editor::playlist) << "the editor stored its tab as it went";
 }
 

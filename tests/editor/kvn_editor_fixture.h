@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "app/composition/kvn_app_editor_shell.h"
 #include "editor/kvn_editor.h"
 #include "foundation/config/kvn_config.h"
 #include "support/kvn_fake_clip_services.h"
@@ -29,7 +30,7 @@ protected:
     // Replaces the editor made before.
     kvn_editor& make_editor() {
         editor_.reset();
-        editor_ = std::make_unique<kvn_editor>(*editor_clip_services);
+        editor_ = std::make_unique<kvn_editor>(*editor_clip_services, editor_shell);
         return *editor_;
     }
     static void store_settings(int last_tab, bool kiosk) {
@@ -47,6 +48,8 @@ protected:
     kvn_test::default_clip_services default_clip_services;
     // What the editor hands to the clips it makes.
     kvn_clip_services* editor_clip_services = &default_clip_services;
+    // The program's editor shell, without an application.
+    kvn_app_editor_shell editor_shell;
     std::unique_ptr<kvn_editor> editor_;
 };
 

@@ -45,17 +45,17 @@ protected:
         editor_gl_test::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
         kvn_install_editor_engine_objects(composition);
-        kvn_engine_objects& objects = kvn_engine_objects::instance();
+        kvn_engine_objects& objects = composition.engine_objects();
         objects.create(kvn_engine_object::editor);
         objects.create(kvn_engine_object::status_field);
         objects.add_to_top_layer(kvn_engine_object::status_field);
         objects.add_to_top_layer(kvn_engine_object::editor);
     }
     void TearDown() override {
-        kvn_engine_objects& objects = kvn_engine_objects::instance();
+        kvn_engine_objects& objects = composition.engine_objects();
         objects.destroy(kvn_engine_object::status_field);
         objects.destroy(kvn_engine_object::editor);
-        kvn_uninstall_editor_engine_objects();
+        kvn_uninstall_editor_engine_objects(composition);
         editor_gl_test::TearDown();
     }
 

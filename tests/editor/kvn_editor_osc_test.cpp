@@ -21,13 +21,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The keystone editor's file part: records what it is asked to load.
+// The keystone editor's file part in the editor's show parts: records what
+// it is asked to load.
 class fake_keystone_file : public kvn_filesaveable {
 public:
-    fake_keystone_file() : kvn_filesaveable("editoraddr_keystone", "*.kvnkeystone2", "Select a keystone file") {
-        kvn_show_parts::instance().install(kvn_show_part::keystone, this);
+    explicit fake_keystone_file(kvn_show_parts& parts)
+        : kvn_filesaveable("editoraddr_keystone", "*.kvnkeystone2", "Select a keystone file"), parts_(parts) {
+        parts_.install(kvn_show_part::keystone, this);
     }
-    ~fake_keystone_file() override { kvn_show_parts::instance().remove(kvn_show_part::keystone, this); }
+    ~fake_keystone_file() override { parts_.remove(kvn_show_part::keystone, this); }
 
     std::vector<std::string> loads;
 
@@ -36,6 +38,9 @@ protected:
         loads.push_back(file.GetFullPath().utf8_string());
         return true;
     }
+
+private:
+    kvn_show_parts& parts_;
 };
 
 class EditorOsc : public kvn_test::editor_test {
@@ -47,7 +52,7 @@ protected:
         for (const char* name : {"wall.kvnkeystone2", "dome.KVNKEYSTONE2", "notes.txt", "wall.kvnkeystone2.bak"}) {
             kvn_test::write_file(folder / name, "<keystone/>");
         }
-        keystone = std::make_unique<fake_keystone_file>();
+        keystone = std::make_unique<fake_keystone_file>(editor->show_parts());
     }
     void TearDown() override {
         keystone.reset();

@@ -35,7 +35,6 @@ TEST(EditorInTheRunningProgram, ShowsItsTabBarAndStoresItsTabWhenTheProgramClose
 
     kvn_editor* editor = engine_editor();
     ASSERT_NE(editor, nullptr);
-    EXPECT_EQ(kvn_editor_instance, editor);
     EXPECT_TRUE(on_top_layer(editor));
     EXPECT_TRUE(on_top_layer(engine_status_field()));
 
@@ -51,7 +50,7 @@ TEST(EditorInTheRunningProgram, ShowsItsTabBarAndStoresItsTabWhenTheProgramClose
 
     editor->select_tab(kvn_editor::keystone);
     program.stop();
-    kvn_uninstall_editor_engine_objects();
+    kvn_uninstall_editor_engine_objects(program.composition);
     kvn_config_ref config;
     EXPECT_EQ(config->get_int("/windows/misc/editor", "last_active_tab", -100), kvn_editor::keystone);
 }

@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/composition/kvn_app_editor_shell.h"
 #include "editor/kvn_editor.h"
 #include "editor/kvn_editor_tab_content.h"
 #include "kvn_editor_gl_fixture.h"
@@ -50,7 +51,7 @@ protected:
     void SetUp() override {
         editor_gl_test::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        editor = std::make_unique<kvn_editor>(clip_services);
+        editor = std::make_unique<kvn_editor>(clip_services, editor_shell);
         // As the main layout places it: above the status field and the tabs.
         editor->set_bbox(kvn_rect(0.0f, 2.0f * status_units(), 17.0f * 0.7f, 10.0f));
     }
@@ -83,6 +84,7 @@ protected:
     }
 
     kvn_test::default_clip_services clip_services;
+    kvn_app_editor_shell editor_shell;
     std::unique_ptr<kvn_editor> editor;
 };
 

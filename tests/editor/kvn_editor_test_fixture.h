@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/composition/kvn_app_editor_shell.h"
 #include "editor/kvn_editor.h"
 #include "foundation/report/kvn_report.h"
 #include "support/kvn_fake_clip_services.h"
@@ -32,7 +33,7 @@ protected:
             for (const char* name : {"Add", "Flipflop"}) add_probe_child(*places[p], name, places[p]->children_owned);
         }
         main_frame.emplace();
-        editor = std::make_unique<kvn_editor>(clip_services);
+        editor = std::make_unique<kvn_editor>(clip_services, editor_shell);
     }
     void TearDown() override {
         editor.reset();
@@ -70,6 +71,7 @@ protected:
     log_recorder log;
     std::optional<main_frame_scope> main_frame;
     kvn_test::default_clip_services clip_services;
+    kvn_app_editor_shell editor_shell;
     std::unique_ptr<kvn_editor> editor;
 };
 

@@ -13,6 +13,7 @@
 #include <wx/log.h>
 #include <wx/window.h>
 
+#include "app/composition/kvn_app_editor_shell.h"
 #include "app/kvnApp.h"
 #include "editor/kvn_linksunten.h"
 #include "foundation/system/kvn_shell_state.h"
@@ -55,13 +56,14 @@ protected:
     }
 
     kvn_test::imgui_test_context imgui{static_cast<float>(canvas_width), static_cast<float>(canvas_height)};
+    // Outlives the field, which may be attached to it.
+    kvn_app_editor_shell shell;
     kvn_linksunten field;
     bool focused = true;
     wxString master;
 };
 
 TEST_F(StatusField, TextIsShownInBrackets) {
-    EXPECT_EQ(kvn_status_field, &field);
     EXPECT_EQ(field.get_status_text(), "");
     field.set_status_text("Play");
     EXPECT_EQ(field.get_status_text(), "[ Play ]");
@@ -70,12 +72,17 @@ TEST_F(StatusField, TextIsShownInBrackets) {
     EXPECT_EQ(field.get_status_text(), "[  ]");
 }
 
-TEST_F(StatusField, PointerGoneMeansNoField) {
+// The program's status texts reach the field attached to its editor shell
+// while it exists, and nothing once it is gone.
+TEST_F(StatusField, StatusTextsReachTheAttachedFieldWhileItExists) {
     {
         kvn_linksunten other;
-        EXPECT_EQ(kvn_status_field, &other);
+        other.attach(shell);
+        shell.set_status_text("Play");
+        EXPECT_EQ(other.get_status_text(), "[ Play ]");
+        EXPECT_EQ(field.get_status_text(), "");
     }
-    EXPECT_EQ(kvn_status_field, nullptr);
+    shell.set_status_text("Stop");
 }
 
 TEST_F(StatusField, FrameRateWhileThePointerRestsInTheCorner) {
@@ -139,6 +146,8 @@ TEST_F(StatusField, AClickOpensTheLogWindow) {
     const wxString stamp = wxLog::GetTimestamp();
     {
         kvnApp app;
+        shell.attach(&app);
+        field.attach(shell);
         app.create_log_window();
         auto* window = dynamic_cast<wxLogWindow*>(wxLog::GetActiveTarget());
         ASSERT_NE(window, nullptr);
@@ -163,6 +172,7 @@ TEST_F(StatusField, AClickOpensTheLogWindow) {
         EXPECT_FALSE(window->GetFrame()->IsShown()) << "a click elsewhere";
         wxLog* made = wxLog::SetActiveTarget(previous);
         if (made != previous) delete made;
+        shell.attach(nullptr);
     }
     wxLog::SetLogLevel(level);
     wxLog::SetTimestamp(stamp);

@@ -8,9 +8,11 @@
 
 #include <wx/log.h>
 
+#include "app/composition/kvn_app_editor_shell.h"
 #include "app/kvnApp.h"
 #include "editor/kvn_editor.h"
 #include "kvn_showfile_fixture.h"
+#include "showfile/kvn_show_model.h"
 
 namespace {
 
@@ -20,10 +22,25 @@ struct shown_box {
     std::string text, caption;
 };
 
+// A show model whose load forgets the application's errors, as the
+// program's does.
+class app_errors_model : public kvn_show_model {
+public:
+    explicit app_errors_model(kvnApp& app) : app_(app) {}
+    void clear_last_error_text() override { app_.clear_last_error_text(); }
+    void clear_set() override {}
+    void flag_composition_shader() override {}
+
+private:
+    kvnApp& app_;
+};
+
 class LoadingIssues : public ShowFixture {
 protected:
     std::vector<shown_box> boxes;
     std::unique_ptr<kvnApp> app;
+    std::unique_ptr<app_errors_model> model;
+    kvn_app_editor_shell shell;
 
     void SetUp() override {
         ShowFixture::SetUp();
@@ -34,12 +51,18 @@ protected:
         app->create_log_window([this](const wxString& text, const wxString& caption, long) {
             boxes.push_back({text.utf8_string(), caption.utf8_string()});
         });
+        model = std::make_unique<app_errors_model>(*app);
+        show->model = model.get();
+        shell.attach(app.get());
     }
     void TearDown() override {
         wxLog* made = wxLog::SetActiveTarget(previous_target_);
         if (made != previous_target_) delete made;
         wxLog::SetLogLevel(previous_level_);
         wxLog::SetTimestamp(previous_stamp_);
+        shell.attach(nullptr);
+        show->model = nullptr;
+        model.reset();
         app.reset();
         ShowFixture::TearDown();
     }
@@ -57,24 +80,24 @@ TEST_F(LoadingIssues, ReportedOnceAfterALoadWithErrorsOnly) {
     KVN_ERROR("T002: An error from before the load");
     ASSERT_FALSE(app->last_error_text().empty());
     ASSERT_TRUE(load(path));
-    kvn_report_loading_issues();
+    kvn_report_loading_issues(shell);
     EXPECT_TRUE(boxes.empty()) << "a clean load reports nothing";
 
     parts[3]->loading = fake_part::load_mode::reports_error;
     ASSERT_TRUE(load(path));
     EXPECT_TRUE(boxes.empty()) << "the report waits for the preload bank";
-    kvn_report_loading_issues();
+    kvn_report_loading_issues(shell);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, "LS007: Issues during loading, please check log window");
     EXPECT_EQ(boxes[0].caption, "Error");
     EXPECT_TRUE(app->last_error_text().empty());
-    kvn_report_loading_issues();
+    kvn_report_loading_issues(shell);
     EXPECT_EQ(boxes.size(), 1u) << "once";
 }
 
 TEST(LoadingIssuesWithoutApp, NothingHappens) {
-    ASSERT_EQ(kvn_get_app(), nullptr);
-    kvn_report_loading_issues();
+    kvn_app_editor_shell without_app;
+    kvn_report_loading_issues(without_app);
 }
 
 }  // namespace

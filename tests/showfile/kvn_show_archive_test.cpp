@@ -39,6 +39,7 @@ bool has_text(const std::vector<std::string>& texts, const std::string& part) {
 class recording_show_model : public kvn_show_model {
 public:
     explicit recording_show_model(std::vector<std::string>& steps) : steps_(steps) {}
+    void clear_last_error_text() override {}
     void clear_set() override { steps_.push_back("clear set"); }
     void flag_composition_shader() override { steps_.push_back("composition shader"); }
 

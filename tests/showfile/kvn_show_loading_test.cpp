@@ -50,24 +50,26 @@ protected:
         if (HasFatalFailure()) return;
         reset_error_session();     // every error of the test is logged
         set_ref.destroy_target();  // the editor makes the one set
-        editor = std::make_unique<kvn_editor>(clip_services);
+        app = std::make_unique<kvnApp>();
+        composition.attach(app.get());
+        editor = std::make_unique<kvn_editor>(clip_services, composition.editor_shell());
         editor->attach(composition);  // a load empties the set first
         set_ref = kvn_wptr<kvn_set>(engine_set());
-        app = std::make_unique<kvnApp>();
         app->set_show_name("before.kvn");
         add_movie_patch("Kept", "a.mp4", 1);
     }
     void TearDown() override {
         status_field.reset();
-        app.reset();
         editor.reset();
+        composition.attach(nullptr);
+        app.reset();
         patchset_test::TearDown();
     }
     wxString path_of(const char* name) const { return wxString::FromUTF8((project / name).string()); }
 
+    std::unique_ptr<kvnApp> app;
     kvn_composition composition;
     std::unique_ptr<kvn_editor> editor;
-    std::unique_ptr<kvnApp> app;
     std::unique_ptr<kvn_linksunten> status_field;
 };
 
@@ -81,7 +83,7 @@ TEST_F(show_loading_test, a_load_of_a_missing_file_is_refused_without_a_dialog) 
             SCOPED_TRACE(name);
             kvn_test::fake_modal_dialogs dialogs;
             log.clear();
-            kvn_load_showfile(path_of(name), origin);
+            kvn_load_showfile(composition, path_of(name), origin);
             EXPECT_TRUE(dialogs.requests().empty()) << "no file dialog";
             EXPECT_TRUE(dialogs.boxes().empty()) << "no message box";
             EXPECT_TRUE(logged("LS012: Cannot load the show " + path_of(name).utf8_string()));
@@ -105,7 +107,7 @@ TEST_F(show_loading_test, a_show_whose_set_part_does_not_load_leaves_the_set_and
         SCOPED_TRACE(c.name);
         write_show_with_set_part(project / c.name, c.set_text);
         log.clear();
-        kvn_load_showfile(path_of(c.name));
+        kvn_load_showfile(composition, path_of(c.name));
         EXPECT_TRUE(logged("LS009: Cannot load the show file " + path_of(c.name).utf8_string()));
         EXPECT_EQ(titles(), std::vector<std::string>{"Kept"});
         EXPECT_EQ(app->get_title().utf8_string(), title_before);
@@ -113,7 +115,7 @@ TEST_F(show_loading_test, a_show_whose_set_part_does_not_load_leaves_the_set_and
 
     write_show_with_set_part(project / "sound.kvn",
                              "<KovantaSet_V2_0><KovantaPatch_V2_0 title=\"New\" /></KovantaSet_V2_0>");
-    kvn_load_showfile(path_of("sound.kvn"));
+    kvn_load_showfile(composition, path_of("sound.kvn"));
     EXPECT_EQ(titles(), std::vector<std::string>{"New"}) << "a sound show still loads";
     EXPECT_NE(app->get_title().Find("sound.kvn"), wxNOT_FOUND);
 }
@@ -149,6 +151,7 @@ TEST_F(show_loading_test, a_load_s_issues_reach_the_operator_and_a_remote_load_o
     write_show_with_set_part(project / "sound.kvn",
                              "<KovantaSet_V2_0><KovantaPatch_V2_0 title=\"New\" /></KovantaSet_V2_0>");
     status_field = std::make_unique<kvn_linksunten>();
+    status_field->attach(composition.editor_shell());
     show_loading_log_window window(*app);
     const std::string issues = std::string("[ ") + loading_issues_text + " ]";
     const struct {
@@ -167,7 +170,7 @@ TEST_F(show_loading_test, a_load_s_issues_reach_the_operator_and_a_remote_load_o
         KVN_ERROR("T003: An error from before the load");
         window.boxes.clear();
         status_field->set_status_text("Play");
-        kvn_load_showfile(path_of(row.name), row.origin);
+        kvn_load_showfile(composition, path_of(row.name), row.origin);
         EXPECT_EQ(status_field->get_status_text().utf8_string(), row.issues ? issues : "[ Play ]");
         const std::vector<std::string> expected_boxes =
             row.issues && !remote ? std::vector<std::string>{loading_issues_text} : std::vector<std::string>{};

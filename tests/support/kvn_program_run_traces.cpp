@@ -1,6 +1,5 @@
 #include "support/kvn_program_run_traces.h"
 
-#include "app/kvn_frame_clock.h"
 #include "foundation/system/kvn_shell_state.h"
 #include "widgets/kvn_frame_times.h"
 
@@ -16,7 +15,6 @@ void forget_program_run(wxLog* previous_log, wxLogLevel previous_level) {
     kvn_shell::set_canvas_size(0, 0);
     kvn_shell::reset_frame_counter();
     reset_frame_times();
-    kvn_the_frame_clock().reset();
 }
 
 }  // namespace kvn_test

@@ -3,6 +3,7 @@
 #include <wx/event.h>
 
 #include "app/kvnApp.h"
+#include "app/kvnFrame.h"
 #include "app/kvnGLCanvas.h"
 #include "app/kvn_main_canvas_current.h"
 #include "app/kvn_shared_gl_context.h"
@@ -17,15 +18,19 @@ void kvn_app_output_window_services::make_main_canvas_current() { kvn_make_main_
 
 void kvn_app_output_window_services::release_current_gl_context() { ::release_current_gl_context(); }
 
+kvnGLCanvas* kvn_app_output_window_services::main_canvas() const {
+    return app_.main_frame() ? app_.main_frame()->canvas() : nullptr;
+}
+
 void kvn_app_output_window_services::key_down(wxKeyEvent& event) {
-    if (kvnGLCanvas* canvas = kvn_main_canvas())
+    if (kvnGLCanvas* canvas = main_canvas())
         canvas->OnKeyDown(event);
     else
         event.Skip();
 }
 
 void kvn_app_output_window_services::key_up(wxKeyEvent& event) {
-    if (kvnGLCanvas* canvas = kvn_main_canvas())
+    if (kvnGLCanvas* canvas = main_canvas())
         canvas->OnKeyUp(event);
     else
         event.Skip();

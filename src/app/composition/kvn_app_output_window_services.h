@@ -7,6 +7,7 @@
 #include "outwin/kvn_output_window_services.h"
 
 class kvnApp;
+class kvnGLCanvas;
 
 class kvn_app_output_window_services : public kvn_output_window_services {
 public:
@@ -24,5 +25,8 @@ public:
     wxSize render_size() override;
 
 private:
+    // The application's main canvas while it exists.
+    kvnGLCanvas* main_canvas() const;
+
     kvnApp& app_;
 };

@@ -19,7 +19,31 @@ void kvn_composition::install_subsystems() {
     set_intcontrol_settings_dialog(kvn_show_intcontrol_settings);
 }
 
-void kvn_composition::load_show(const wxString& name) { kvn_load_showfile(name); }
+void kvn_composition::attach(kvnApp* app) {
+    app_ = app;
+    editor_shell_.attach(app);
+    osc_.targets().attach(this, app);
+}
+
+void kvn_composition::load_show(const wxString& name) { kvn_load_showfile(*this, name); }
+
+void kvn_composition::load_set_file(const wxString& name) {
+    if (kvn_set* set = engine_set()) set->load_from_path(name);
+}
+
+void kvn_composition::load_show_file(const wxString& name) {
+    if (kvn_editor_instance) kvn_editor_instance->load_from(name);
+}
+
+void kvn_composition::report_loading_issues(bool with_box) {
+    kvn_report_loading_issues(editor_shell_, with_box ? kvn_loading_report::with_box : kvn_loading_report::without_box);
+}
+
+void kvn_composition::clear_last_error_text() { editor_shell_.clear_last_error_text(); }
+
+void kvn_composition::store_editor_settings() {
+    if (kvn_editor_instance) kvn_editor_instance->store_last_active_tab();
+}
 
 void kvn_composition::add_media_files(const wxArrayString& files, const wxPoint&) {
     // Dropped files go where the mouse is; the drop point plays no part.
@@ -31,7 +55,8 @@ void kvn_composition::draw_kiosk_overlay() {
 }
 
 kvn_composition::kvn_composition() {
-    osc_.install(kvn_engine_objects::instance());
+    osc_.targets().attach(this, nullptr);
+    osc_.install(engine_objects_);
     kvn_app_track_services().attach_osc(&osc_);
     kvn_app_clip_services().attach_media(&media_);
 }
@@ -41,15 +66,19 @@ kvn_composition::~kvn_composition() {
     kvn_app_track_services().attach_osc(nullptr);
 }
 
-void kvn_composition::install_engine_objects() { kvn_install_program_engine_objects(media_); }
+void kvn_composition::install_engine_objects() {
+    kvn_install_program_engine_objects(engine_objects_, built_, media_, app_);
+}
 
 void kvn_composition::render_master_output() { kvn_render_master_output_frame(); }
 
-void kvn_install_program_engine_objects(kvn_media_cache_composition& media) {
-    media.install(kvn_engine_objects::instance());
-    kvn_install_track_wiring();
-    kvn_install_master_output_wiring();
-    install_built_engine_objects();
+void kvn_install_program_engine_objects(kvn_engine_objects& objects, kvn_built_engine_objects& built,
+                                        kvn_media_cache_composition& media, kvnApp* app) {
+    media.attach(app);
+    media.install(objects);
+    kvn_install_track_wiring(objects);
+    kvn_install_master_output_wiring(objects);
+    built.install(objects);
 }
 
 void kvn_composition::process_osc() { osc_.process(); }

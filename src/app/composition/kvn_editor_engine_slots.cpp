@@ -2,11 +2,11 @@
 
 #include <memory>
 
+#include "app/composition/kvn_composition.h"
 #include "app/composition/kvn_set_wiring.h"
 #include "app/composition/kvn_shell_layout_host.h"
 #include "app/composition/kvn_track_wiring.h"
 #include "app/kvn_engine_objects.h"
-#include "app/kvn_shell_hooks.h"
 #include "editor/kvn_editor.h"
 #include "editor/kvn_linksunten.h"
 
@@ -44,22 +44,26 @@ kvn_shell_layout_host& shell_layout_host() {
     return host;
 }
 
-void kvn_install_editor_engine_objects(kvn_show_model& model) {
-    kvn_engine_objects& objects = kvn_engine_objects::instance();
+void kvn_install_editor_engine_objects(kvn_composition& composition) {
+    kvn_engine_objects& objects = composition.engine_objects();
     objects.install(kvn_engine_object::editor,
-                    {[&model] {
-                         editor_ref() = make_registered<kvn_editor>(kvn_app_clip_services());
-                         editor_ref()->attach(model);
+                    {[&composition] {
+                         editor_ref() =
+                             make_registered<kvn_editor>(kvn_app_clip_services(), composition.editor_shell());
+                         editor_ref()->attach(static_cast<kvn_show_model&>(composition));
                      },
                      [] { editor_ref().destroy_target(); }, [] { return static_cast<kvn_widget*>(engine_editor()); }});
-    objects.install(kvn_engine_object::status_field, {[] { status_field_ref() = make_registered<kvn_linksunten>(); },
+    objects.install(kvn_engine_object::status_field, {[&composition] {
+                                                          status_field_ref() = make_registered<kvn_linksunten>();
+                                                          status_field_ref()->attach(composition.editor_shell());
+                                                      },
                                                       [] { status_field_ref().destroy_target(); },
                                                       [] { return static_cast<kvn_widget*>(engine_status_field()); }});
     set_main_layout_host(&shell_layout_host());
 }
 
-void kvn_uninstall_editor_engine_objects() {
-    kvn_engine_objects& objects = kvn_engine_objects::instance();
+void kvn_uninstall_editor_engine_objects(kvn_composition& composition) {
+    kvn_engine_objects& objects = composition.engine_objects();
     objects.clear(kvn_engine_object::editor);
     objects.clear(kvn_engine_object::status_field);
     if (main_layout_host() == &shell_layout_host()) set_main_layout_host(nullptr);

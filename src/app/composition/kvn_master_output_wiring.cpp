@@ -40,14 +40,14 @@ void kvn_render_master_output_frame() {
     if (kvn_render* render = engine_master_output()) render->draw();
 }
 
-void kvn_install_master_output_wiring() {
-    kvn_engine_objects::instance().install(kvn_engine_object::master_output,
-                                           {create_master_output, [] { master_output_ref().destroy_target(); },
-                                            [] { return static_cast<kvn_widget*>(engine_master_output()); }});
+void kvn_install_master_output_wiring(kvn_engine_objects& objects) {
+    objects.install(kvn_engine_object::master_output,
+                    {create_master_output, [] { master_output_ref().destroy_target(); },
+                     [] { return static_cast<kvn_widget*>(engine_master_output()); }});
     kvn_render::set_output_texture_binder(bind_master_output_texture);
 }
 
-void kvn_uninstall_master_output_wiring() {
-    kvn_engine_objects::instance().clear(kvn_engine_object::master_output);
+void kvn_uninstall_master_output_wiring(kvn_engine_objects& objects) {
+    objects.clear(kvn_engine_object::master_output);
     kvn_render::set_output_texture_binder({});
 }

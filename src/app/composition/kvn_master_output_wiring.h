@@ -7,13 +7,14 @@
 // GUI thread only.
 #pragma once
 
+class kvn_engine_objects;
 class kvn_render;
 
-// Fills the slot and installs the binding.
-void kvn_install_master_output_wiring();
+// Fills the slot of objects and installs the binding.
+void kvn_install_master_output_wiring(kvn_engine_objects& objects);
 // Empties the slot and removes what the install put in place (the master
 // output must be destroyed first).
-void kvn_uninstall_master_output_wiring();
+void kvn_uninstall_master_output_wiring(kvn_engine_objects& objects);
 
 // The master output while it exists, else null.
 kvn_render* engine_master_output();

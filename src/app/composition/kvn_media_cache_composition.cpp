@@ -15,17 +15,6 @@
 #include "media/kvn_media_cache_hooks.h"
 #include "media/kvn_mediaclassffmpeg.h"
 
-namespace {
-
-std::pair<int, int> application_render_size() {
-    kvnApp* app = kvn_get_app();
-    if (!app) return {0, 0};
-    const wxSize size = app->get_render_size();
-    return {size.x, size.y};
-}
-
-}  // namespace
-
 kvn_media_cache_composition::kvn_media_cache_composition() {
     kvn_ffmpegmedia::register_kind(factory_, kvn_make_null_audio_output(), kvn_show_ffmpegdialog, *this);
 }
@@ -41,7 +30,7 @@ void kvn_media_cache_composition::install(kvn_engine_objects& objects) {
                      [this] { cache_.reset(); },
                      {}});
 
-    media_cache_hooks().render_size = application_render_size;
+    media_cache_hooks().render_size = [this] { return application_render_size(); };
 }
 
 void kvn_media_cache_composition::update_cache() {
@@ -69,6 +58,12 @@ std::optional<wxString> kvn_media_cache_composition::choose_folder(const wxStrin
     wxDirDialog dialog(get_main_frame(), title, start);
     if (dialog.ShowModal() != wxID_OK) return std::nullopt;
     return dialog.GetPath();
+}
+
+std::pair<int, int> kvn_media_cache_composition::application_render_size() const {
+    if (!app) return {0, 0};
+    const wxSize size = app->get_render_size();
+    return {size.x, size.y};
 }
 
 kvn_syncmaster* kvn_media_cache_composition::syncmaster_of(const kvn_wptr<kvn_clip>& clip) { return clip.target(); }

@@ -32,6 +32,7 @@ public:
     void request_state_update();
     // The OSC object, null while there is none.
     kvn_osc* osc() const { return osc_.get(); }
+    kvn_osc_program_targets& targets() { return targets_; }
 
 private:
     kvn_osc_program_targets targets_;

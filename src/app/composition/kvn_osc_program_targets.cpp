@@ -1,6 +1,7 @@
 #include "app/composition/kvn_osc_program_targets.h"
 
 #include "app/kvnApp.h"
+#include "showfile/kvn_show_load_targets.h"
 #include "showfile/kvn_show_loading.h"
 #include "widgets/kvn_addresscontext.h"
 #include "widgets/kvn_app_context.h"
@@ -31,7 +32,7 @@ bool kvn_osc_program_targets::time_signal(const kvn_osc_received_message& /*mess
 }
 
 void kvn_osc_program_targets::load_showfile(const std::string& path) {
-    kvn_load_showfile(wxString::FromUTF8(path), kvn_show_load_origin::remote);
+    if (loads_) kvn_load_showfile(*loads_, wxString::FromUTF8(path), kvn_show_load_origin::remote);
 }
 
 void kvn_osc_program_targets::load_keystone_file(const std::string& /*path*/) {}
@@ -49,8 +50,7 @@ void kvn_osc_program_targets::publish_play_state(const std::string& /*prefix*/,
 std::int64_t kvn_osc_program_targets::media_memory_counter() { return 0; }
 
 std::pair<int, int> kvn_osc_program_targets::render_size() {
-    kvnApp* app = kvn_get_app();
-    if (!app) return {0, 0};
-    const wxSize size = app->get_render_size();
+    if (!app_) return {0, 0};
+    const wxSize size = app_->get_render_size();
     return {size.x, size.y};
 }

@@ -9,8 +9,18 @@
 #pragma once
 #include "net/kvn_osc_targets.h"
 
+class kvnApp;
+class kvn_show_load_targets;
+
 class kvn_osc_program_targets : public kvn_osc_targets {
 public:
+    // Where remote show loads go and whose render size the live sign reads
+    // (null: no loads, a render size of 0 x 0). Both outlive this object.
+    void attach(kvn_show_load_targets* loads, kvnApp* app) {
+        loads_ = loads;
+        app_ = app;
+    }
+
     kvn_osc_address_delivery deliver_to_address(const kvn_osc_received_message& message,
                                                 const std::string& message_id) override;
     void tuio_message(const kvn_osc_received_message& message) override;
@@ -28,4 +38,8 @@ public:
 
     std::int64_t media_memory_counter() override;
     std::pair<int, int> render_size() override;
+
+private:
+    kvn_show_load_targets* loads_ = nullptr;
+    kvnApp* app_ = nullptr;
 };

@@ -1,27 +1,36 @@
 // The output windows' part of the composition: it makes the output windows
 // object with the program's services, the system's desktop and the
-// system's display library, attaches it to the application, and hands it
-// to the shell's output-window calls and to the keystone editor as its
-// display targets; it takes all that back when it goes.
+// system's display library, attaches it to the application, answers the
+// shell's output-window steps (kvn_shell_outputs) with it and hands it to
+// the keystone editor as its display targets; it takes all that back when
+// it goes.
 //
 // GUI thread only.
 #pragma once
 #include "app/composition/kvn_app_output_window_services.h"
+#include "app/kvn_shell_outputs.h"
 #include "outwin/kvn_adl_access.h"
 #include "outwin/kvn_output_windows.h"
 #include "outwin/kvn_window_setup_desktop.h"
 
 class kvnApp;
 
-class kvn_outwin_composition {
+class kvn_outwin_composition : public kvn_shell_outputs {
 public:
     // The application outlives the composition.
     explicit kvn_outwin_composition(kvnApp& app);
-    ~kvn_outwin_composition();
+    ~kvn_outwin_composition() override;
     kvn_outwin_composition(const kvn_outwin_composition&) = delete;
     kvn_outwin_composition& operator=(const kvn_outwin_composition&) = delete;
 
     kvn_output_windows& windows() { return windows_; }
+
+    void create() override { windows_.create(); }
+    void apply_vsync() override { windows_.apply_vsync(); }
+    void focus_first() override { windows_.focus_first(); }
+    void render() override { windows_.render(); }
+    void swap() override { windows_.swap(); }
+    void destroy() override { windows_.destroy(); }
 
 private:
     kvnApp& app_;

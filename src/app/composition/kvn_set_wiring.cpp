@@ -2,8 +2,8 @@
 
 #include <tinyxml.h>
 
-#include "app/kvnApp.h"
 #include "editor/kvn_editor.h"
+#include "editor/kvn_editor_shell.h"
 #include "editor/kvn_editor_tab_content.h"
 #include "preload/kvn_set.h"
 #include "preload/kvn_set_services.h"
@@ -33,13 +33,16 @@ set_wiring_tab_content& set_wiring_tab() {
 
 class set_wiring_services : public kvn_set_services {
 public:
+    // The shell of the editor whose set this is (null: none).
+    void attach(kvn_editor_shell* shell) { shell_ = shell; }
+
     void set_show_name(const wxString& path) override {
         // A set unpacked out of a show file leaves the show's name alone.
         if (path.Contains("kvn_saved")) return;
-        if (kvnApp* app = kvn_get_app()) app->set_show_name(path);
+        if (shell_) shell_->set_show_name(path);
     }
     void mark_show_modified(bool modified) override {
-        if (kvnApp* app = kvn_get_app()) app->mark_show_modified(!modified);
+        if (shell_) shell_->mark_show_modified(!modified);
     }
     // The master output's "RenderOutput" element inside "Render".
     void store_render(TiXmlElement& render) override {
@@ -55,6 +58,9 @@ public:
                         std::int32_t /*delta*/) override {
         if (auto* facet = dynamic_cast<kvn_mapfacet*>(key.target())) facet->connect_widget(set);
     }
+
+private:
+    kvn_editor_shell* shell_ = nullptr;
 };
 
 set_wiring_services& set_wiring_app_services() {
@@ -68,15 +74,17 @@ kvn_set* engine_set() { return set_wiring_ref().target(); }
 
 void kvn_make_editor_set(kvn_editor& editor) {
     if (engine_set()) return;
+    set_wiring_app_services().attach(&editor.shell());
     set_wiring_ref() = kvn_wptr<kvn_set>(new kvn_set(set_wiring_app_services()));
     editor.set_tab_content(kvn_editor::set, &set_wiring_tab());
-    kvn_show_parts::instance().install(kvn_show_part::set, engine_set());
+    editor.show_parts().install(kvn_show_part::set, engine_set());
 }
 
 void kvn_destroy_editor_set(kvn_editor& editor) {
     kvn_set* set = engine_set();
     if (!set) return;
     if (editor.get_tab_content(kvn_editor::set) == &set_wiring_tab()) editor.set_tab_content(kvn_editor::set, nullptr);
-    kvn_show_parts::instance().remove(kvn_show_part::set, set);
+    editor.show_parts().remove(kvn_show_part::set, set);
     set_wiring_ref().destroy_target();
+    set_wiring_app_services().attach(nullptr);
 }

@@ -67,8 +67,7 @@ kvn_app_clip_services_impl& kvn_app_clip_services() {
     return services;
 }
 
-void kvn_install_track_wiring() {
-    kvn_engine_objects& objects = kvn_engine_objects::instance();
+void kvn_install_track_wiring(kvn_engine_objects& objects) {
     objects.install(kvn_engine_object::track_manager,
                     {track_wiring_create_track_manager, [] { track_wiring_track_manager().destroy_target(); },
                      [] { return static_cast<kvn_widget*>(engine_track_manager()); }});
@@ -79,8 +78,7 @@ void kvn_install_track_wiring() {
     kvn_layer::set_layer_mode_source(track_wiring_layer_mode_names);
 }
 
-void kvn_uninstall_track_wiring() {
-    kvn_engine_objects& objects = kvn_engine_objects::instance();
+void kvn_uninstall_track_wiring(kvn_engine_objects& objects) {
     objects.clear(kvn_engine_object::track_manager);
     objects.clear(kvn_engine_object::layer_manager);
     kvn_set_active_layer_track_source({});

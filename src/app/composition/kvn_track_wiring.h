@@ -10,14 +10,17 @@
 #pragma once
 #include "app/composition/kvn_app_clip_services.h"
 
+class kvn_clip_services;
+class kvn_engine_objects;
 class kvn_layermanager;
 class kvn_trackmanager;
 
-// Fills the two slots and installs the sources, hooks and services.
-void kvn_install_track_wiring();
+// Fills the two slots of objects and installs the sources, hooks and
+// services.
+void kvn_install_track_wiring(kvn_engine_objects& objects);
 // Empties the two slots and removes what kvn_install_track_wiring
 // installed (the objects must be destroyed first).
-void kvn_uninstall_track_wiring();
+void kvn_uninstall_track_wiring(kvn_engine_objects& objects);
 
 // The objects while they exist, else null.
 kvn_trackmanager* engine_track_manager();

@@ -1,0 +1,37 @@
+#include "app/composition/kvn_app_editor_shell.h"
+
+#include "app/composition/kvn_set_wiring.h"
+#include "app/composition/kvn_track_wiring.h"
+#include "app/kvnApp.h"
+
+void kvn_app_editor_shell::set_show_name(const wxString& path) {
+    if (app_) app_->set_show_name(path);
+}
+
+void kvn_app_editor_shell::mark_show_modified(bool saved) {
+    if (app_) app_->mark_show_modified(saved);
+}
+
+void kvn_app_editor_shell::show_log_window() {
+    if (app_) app_->show_log_window();
+}
+
+wxString kvn_app_editor_shell::last_error_text() const { return app_ ? app_->last_error_text() : wxString(); }
+
+void kvn_app_editor_shell::show_error_box(const wxString& text) {
+    if (app_) app_->show_error_box(text);
+}
+
+void kvn_app_editor_shell::clear_last_error_text() {
+    if (app_) app_->clear_last_error_text();
+}
+
+void kvn_app_editor_shell::set_status_text(const wxString& text) {
+    if (status_field_) status_field_->set_status_text(text);
+}
+
+void kvn_app_editor_shell::update_tracks_after_show_load() { kvn_update_tracks_after_show_load(); }
+
+void kvn_app_editor_shell::make_set(kvn_editor& editor) { kvn_make_editor_set(editor); }
+
+void kvn_app_editor_shell::destroy_set(kvn_editor& editor) { kvn_destroy_editor_set(editor); }

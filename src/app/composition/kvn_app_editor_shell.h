@@ -1,0 +1,38 @@
+// kvn_app_editor_shell: the program's answers to the editor and the status
+// field (kvn_editor_shell): the title, the log window and the last error
+// text are the application's, the status text goes to the status field
+// attached to it, the set and the tracks are their wirings'. Until an
+// application is attached the application's calls do nothing and there is
+// no error text.
+//
+// GUI thread only.
+#pragma once
+#include "editor/kvn_editor_shell.h"
+#include "editor/kvn_linksunten.h"
+
+class kvnApp;
+
+class kvn_app_editor_shell : public kvn_editor_shell {
+public:
+    // The application (null: none); it outlives this object.
+    void attach(kvnApp* app) { app_ = app; }
+
+    void set_show_name(const wxString& path) override;
+    void mark_show_modified(bool saved) override;
+    void show_log_window() override;
+    wxString last_error_text() const override;
+    void show_error_box(const wxString& text) override;
+    void clear_last_error_text() override;
+    void set_status_text(const wxString& text) override;
+    void status_field_made(kvn_linksunten& field) override { status_field_ = &field; }
+    void status_field_going(kvn_linksunten& field) override {
+        if (status_field_ == &field) status_field_ = nullptr;
+    }
+    void update_tracks_after_show_load() override;
+    void make_set(kvn_editor& editor) override;
+    void destroy_set(kvn_editor& editor) override;
+
+private:
+    kvnApp* app_ = nullptr;
+    kvn_linksunten* status_field_ = nullptr;
+};

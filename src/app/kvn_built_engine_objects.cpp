@@ -1,0 +1,76 @@
+#include "app/kvn_built_engine_objects.h"
+
+#include "app/kvn_engine_objects.h"
+#include "clips/kvn_clip_sync_reference.h"
+#include "foundation/config/kvn_config.h"
+#include "foundation/report/kvn_report.h"
+#include "foundation/system/kvn_heapmanager.h"
+#include "foundation/text/kvn_gltext_renderer.h"
+#include "render/kvn_system_effect_renderer.h"
+#include "widgets/kvn_app_context.h"
+#include "widgets/kvn_label_text_renderer.h"
+#include "widgets/kvn_skin_atlas.h"
+#include "widgets/kvn_widgetregistry.h"
+
+kvn_built_engine_objects::kvn_built_engine_objects() = default;
+
+kvn_built_engine_objects::~kvn_built_engine_objects() = default;
+
+void kvn_built_engine_objects::take_down_configuration() {
+    if (!configuration_) return;
+    if (!configuration_->save())
+        KVN_ERROR("C005: Cannot write the configuration file " + configuration_->file_path().string());
+    configuration_ = nullptr;
+    kvn_config_release();
+}
+
+void kvn_built_engine_objects::install(kvn_engine_objects& objects) {
+    objects.install(kvn_engine_object::heap_cache, {[this] { heap_cache_ = kvn_heapmanager_acquire(); },
+                                                    [this] {
+                                                        if (!heap_cache_) return;
+                                                        heap_cache_ = nullptr;
+                                                        kvn_heapmanager_release();
+                                                    },
+                                                    {}});
+    objects.install(kvn_engine_object::configuration,
+                    {[this] { configuration_ = kvn_config_acquire(); }, [this] { take_down_configuration(); }, {}});
+    objects.install(kvn_engine_object::overlay_text, {[this] {
+                                                          overlay_text_ = std::make_unique<gltext_renderer>();
+                                                          set_label_text_renderer(overlay_text_.get());
+                                                      },
+                                                      [this] {
+                                                          set_label_text_renderer(nullptr);
+                                                          overlay_text_.reset();
+                                                      },
+                                                      {}});
+    // The effect renderer: so far the media kinds' system effects.
+    objects.install(kvn_engine_object::effect_manager,
+                    {[this] {
+                         effect_renderer_ = std::make_unique<kvn_system_effect_renderer>(
+                             kvn_system_effect_renderer::default_effects_folder());
+                         set_effect_renderer(effect_renderer_.get());
+                     },
+                     [this] {
+                         set_effect_renderer(nullptr);
+                         effect_renderer_.reset();
+                     },
+                     {}});
+    objects.install(kvn_engine_object::clip_sync_reference,
+                    {[] { kvn_shared_wptr_acquire(); }, [] { kvn_shared_wptr_release(); }, {}});
+    objects.install(kvn_engine_object::widget_registry,
+                    {[this] { widget_registry_ = std::make_unique<kvn_widgetregistry>(); },
+                     [this] { widget_registry_.reset(); },
+                     {}});
+    // The skin texture comes from the texture pool, which the media cache
+    // has filled by then.
+    objects.install(kvn_engine_object::skin_atlas,
+                    {[this] {
+                         skin_atlas_ = std::make_unique<kvn_skin_atlas>();
+                         kvn_app_context::current().install(skin_atlas_.get());
+                     },
+                     [this] {
+                         kvn_app_context::current().install(static_cast<kvn_skin_atlas*>(nullptr));
+                         skin_atlas_.reset();
+                     },
+                     {}});
+}

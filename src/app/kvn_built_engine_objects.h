@@ -1,0 +1,40 @@
+// kvn_built_engine_objects: the engine objects the program holds itself and
+// the slots that make them: the heap cache, the configuration store
+// reference (its slot writes the configuration as it takes it down), the
+// overlay text renderer (also the widgets' label renderer), the effect
+// renderer, the clip-synchronisation reference, the widget registry and the
+// skin atlas. The objects live here from their slot's create to its
+// destroy; whatever is left goes with this object.
+//
+// GUI thread only.
+#pragma once
+#include <memory>
+
+class gltext_renderer;
+class kvn_config;
+class kvn_engine_objects;
+class kvn_heapmanager;
+class kvn_skin_atlas;
+class kvn_system_effect_renderer;
+class kvn_widgetregistry;
+
+class kvn_built_engine_objects {
+public:
+    kvn_built_engine_objects();
+    ~kvn_built_engine_objects();
+    kvn_built_engine_objects(const kvn_built_engine_objects&) = delete;
+    kvn_built_engine_objects& operator=(const kvn_built_engine_objects&) = delete;
+
+    // Fills their slots in the table (this object must outlive the slots).
+    void install(kvn_engine_objects& objects);
+
+private:
+    void take_down_configuration();
+
+    kvn_heapmanager* heap_cache_ = nullptr;
+    kvn_config* configuration_ = nullptr;
+    std::unique_ptr<gltext_renderer> overlay_text_;
+    std::unique_ptr<kvn_widgetregistry> widget_registry_;
+    std::unique_ptr<kvn_skin_atlas> skin_atlas_;
+    std::unique_ptr<kvn_system_effect_renderer> effect_renderer_;
+};

@@ -1,0 +1,45 @@
+// kvn_editor_shell: what the editor and the status field ask of the program
+// around them: the show's name and modified mark in the main frame's title,
+// the log window and the error box with the errors logged since a show load
+// began, the status field's text, the tracks after a show load, and the
+// set, which is made with the editor and destroyed with it. The
+// composition implements it and hands it to the editor and the status
+// field as it makes them.
+//
+// GUI thread only.
+#pragma once
+#include <wx/gdicmn.h>
+#include <wx/string.h>
+
+class kvn_editor;
+class kvn_linksunten;
+
+class kvn_editor_shell {
+public:
+    virtual ~kvn_editor_shell() = default;
+
+    // The main frame's title: the show's name, and whether it is saved.
+    virtual void set_show_name(const wxString& path) = 0;
+    virtual void mark_show_modified(bool saved) = 0;
+
+    // The log window, shown by a click on the status field.
+    virtual void show_log_window() = 0;
+    // The text of the last error logged since errors were last forgotten
+    // (empty: none), the error box, and forgetting them.
+    virtual wxString last_error_text() const = 0;
+    virtual void show_error_box(const wxString& text) = 0;
+    virtual void clear_last_error_text() = 0;
+
+    // The status field's text (nothing while there is no status field).
+    virtual void set_status_text(const wxString& text) = 0;
+    // The status field attached to the shell, and its end.
+    virtual void status_field_made(kvn_linksunten& field) = 0;
+    virtual void status_field_going(kvn_linksunten& field) = 0;
+
+    // The tracks follow a show that has loaded.
+    virtual void update_tracks_after_show_load() = 0;
+
+    // The editor's set: made as the editor is made, destroyed as it goes.
+    virtual void make_set(kvn_editor& editor) = 0;
+    virtual void destroy_set(kvn_editor& editor) = 0;
+};
