@@ -2,14 +2,12 @@
 
 #include "app/kvnApp.h"
 #include "app/kvn_shell_hooks.h"
-#include "keystone/kvn_output_display_modes.h"
-#include "platform/kvn_adl_library.h"
 
 kvn_outwin_composition::kvn_outwin_composition(kvnApp& app)
     : app_(app),
       services_(app),
-      adl_(kvn_adl_system_library(), kvn_adl_monitor_settings),
-      windows_(services_, desktop_, adl_) {
+      adl_(adl_library_, kvn_adl_monitor_settings),
+      windows_(services_, desktop_, adl_, keystone_) {
     app_.attach_output_windows(&windows_);
     kvn_shell_hooks& hooks = shell_hooks();
     hooks.create_output_windows = [this] { windows_.create(); };
@@ -18,11 +16,11 @@ kvn_outwin_composition::kvn_outwin_composition(kvnApp& app)
     hooks.apply_vsync_to_outputs = [this](kvnGLCanvas&) { windows_.apply_vsync(); };
     hooks.focus_first_output_window = [this] { windows_.focus_first(); };
     hooks.destroy_output_windows = [this] { windows_.destroy(); };
-    set_output_display_targets(&windows_);
+    keystone_.attach_display_targets(&windows_);
 }
 
 kvn_outwin_composition::~kvn_outwin_composition() {
-    set_output_display_targets(nullptr);
+    keystone_.attach_display_targets(nullptr);
     kvn_shell_hooks& hooks = shell_hooks();
     hooks.create_output_windows = {};
     hooks.render_outputs = {};
