@@ -34,13 +34,14 @@
 #include "app/kvn_shared_gl_context.h"
 #include "foundation/system/kvn_shell_state.h"
 #include "imgui/kvn_imgui_core.h"
+#include "keystone/kvn_keystone2.h"
 #include "outwin/kvn_GLCanvas.h"
 #include "outwin/kvn_adl_access.h"
 #include "outwin/kvn_output_window_services.h"
 #include "outwin/kvn_output_windows.h"
 #include "outwin/kvn_outputwindow.h"
 #include "outwin/kvn_window_setup_desktop.h"
-#include "platform/kvn_adl_library.h"
+#include "platform/kvn_adl_null_library.h"
 #include "render/kvn_render.h"
 #include "startup/kvn_startup_flag.h"
 
@@ -122,8 +123,10 @@ public:
 struct output_window_parts {
     bench_services services;
     kvn_system_desktop desktop;
-    kvn_adl_access adl{kvn_adl_system_library(), [](const std::string&) { return kvn_adl_display_settings{}; }};
-    kvn_output_windows list{services, desktop, adl};
+    kvn_adl_null_library adl_library;
+    kvn_adl_access adl{adl_library, [](const std::string&) { return kvn_adl_display_settings{}; }};
+    kvn_keystone2 keystone;
+    kvn_output_windows list{services, desktop, adl, keystone};
 };
 std::unique_ptr<output_window_parts> the_parts;
 

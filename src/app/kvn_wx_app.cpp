@@ -37,7 +37,7 @@ bool kvn_wx_app::OnInit() {
     kvnApp::set_working_directory();
     // NDI senders are looked for from the start; the search waits until
     // start-up is over.
-    ndi_discovery_ = kvn_make_ndi_source_discovery();
+    ndi_discovery_ = kvn_make_ndi_source_discovery(ndi_runtime_);
     kvn_termination_signals::install();
     signal_watcher_ = std::make_unique<kvn_signal_close_watcher>([this] { app_.close_on_signal(); });
     signal_watcher_->start();

@@ -11,6 +11,7 @@
 #include <wx/app.h>
 
 #include "app/kvnApp.h"
+#include "platform/kvn_ndi_null_runtime.h"
 
 class kvn_composition;
 class kvn_signal_close_watcher;
@@ -32,6 +33,8 @@ private:
     kvnApp app_;
     std::unique_ptr<kvn_outwin_composition> outwin_;
     std::unique_ptr<kvn_signal_close_watcher> signal_watcher_;
+    // The system's NDI runtime (none here) and the discovery that runs on it.
+    kvn_ndi_null_runtime ndi_runtime_;
     std::unique_ptr<kvn_ndi_source_discovery_thread_t> ndi_discovery_;
 };
 

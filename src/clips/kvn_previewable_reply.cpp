@@ -41,7 +41,7 @@ private:
 }  // namespace
 
 void kvn_previewable::send_preview_image(const kvn_osc_received_message& message, std::string id) {
-    kvn_osc_reply_sender* sender = kvn_osc_reply_sender::current();
+    kvn_osc_reply_sender* sender = message.reply_sender();
     if (!sender) return;
     update_preview(kvn_default_preview_size, false);
     if (width_ == 0 || height_ == 0) return;

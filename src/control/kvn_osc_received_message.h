@@ -1,14 +1,24 @@
 // kvn_osc_received_message: one received OSC message as widgets read it,
-// its address and its arguments by position. The OSC object implements it
-// over its packet parser and hands it to kvn_widget::receive_osc on the
-// GUI thread; the message lives for the length of that call.
+// its address, its arguments by position and the reply channel of the OSC
+// object that received it. The OSC object implements it over its packet
+// parser and hands it to kvn_widget::receive_osc on the GUI thread; the
+// message lives for the length of that call.
 #pragma once
 #include <cstddef>
 #include <string>
 
+class kvn_osc_replier;
+class kvn_osc_reply_sender;
+
 class kvn_osc_received_message {
 public:
     virtual ~kvn_osc_received_message() = default;
+
+    // Where answers to this message go: the replies of the OSC object that
+    // received it. Null for a message that came by no OSC object, which
+    // nobody can answer.
+    virtual kvn_osc_replier* replier() const { return nullptr; }
+    virtual kvn_osc_reply_sender* reply_sender() const { return nullptr; }
 
     virtual std::string address() const = 0;
     virtual std::size_t argument_count() const = 0;

@@ -1,7 +1,7 @@
 // kvn_osc_replier: the reply side of the OSC object, as widgets answering
-// an "info" query use it. The OSC object installs itself when it is created
-// and removes itself when it goes; while none is installed, no OSC message
-// can arrive either.
+// an "info" query use it. A widget finds it on the message it answers
+// (kvn_osc_received_message::replier): the OSC object that received the
+// message hands its own.
 //
 // Threads: GUI thread only (the OSC dispatch runs there).
 #pragma once
@@ -22,9 +22,4 @@ public:
     virtual kvn_osc_reply& begin_reply(const kvn_osc_received_message& message, const std::string& id) = 0;
     // Closes the reply, sends it on the reply port and frees it.
     virtual void finish_reply(kvn_osc_reply& reply) = 0;
-
-    // The installed replier, or null.
-    static kvn_osc_replier* current();
-    // Installs replier (null removes the installed one).
-    static void install(kvn_osc_replier* replier);
 };

@@ -1,20 +1,36 @@
 // kvn_keystone2: the keystone mapping editor. Of it, so far, what the
 // output windows and the window set-up call: the rebuild of its output
-// proxy elements (one monitor proxy per monitor, one output-window proxy
-// per output window). The editor installs the rebuild when it exists;
-// until then a rebuild does nothing.
+// proxy elements, which has no elements to rebuild yet, and the render size
+// the set-up gave; and the display targets its output-window proxies will
+// set display modes on.
+//
+// The composition makes it before the output windows, hands it to them as
+// their output proxies and attaches the output windows as its display
+// targets.
 //
 // GUI thread only.
 #pragma once
-#include <functional>
+#include "keystone/kvn_output_display_modes.h"
+#include "keystone/kvn_output_proxies.h"
 
-class kvn_keystone2 {
+class kvn_keystone2 : public kvn_output_proxies {
 public:
-    // Brings the output proxy elements in line with the system's monitors
-    // and the list of output windows.
-    static void rebuild_output_proxies();
+    kvn_keystone2() = default;
+    kvn_keystone2(const kvn_keystone2&) = delete;
+    kvn_keystone2& operator=(const kvn_keystone2&) = delete;
 
-    // Replaces the rebuild; an empty function restores the default.
-    using output_proxy_rebuild = std::function<void()>;
-    static void set_output_proxy_rebuild(output_proxy_rebuild rebuild);
+    // The output windows; they outlive the editor's use of them (the
+    // composition detaches them, null, before they go).
+    void attach_display_targets(kvn_output_display_targets* targets) { display_targets_ = targets; }
+    // The attached targets, or null.
+    kvn_output_display_targets* display_targets() const { return display_targets_; }
+
+    void rebuild_output_proxies() override;
+    void set_setup_render_size(const kvn_render_size_value& size) override { setup_render_size_ = size; }
+    // 0 x 0 until a window set-up has been applied.
+    kvn_render_size_value setup_render_size() const { return setup_render_size_; }
+
+private:
+    kvn_output_display_targets* display_targets_ = nullptr;
+    kvn_render_size_value setup_render_size_;
 };

@@ -3,9 +3,9 @@
 // rendered frames the window shows a solid colour with a name instead of
 // content, that colour, and that name.
 //
-// The application shell installs the targets (its list of output windows);
-// until it does, there are none. The keystone editor calls on the GUI
-// thread only.
+// The composition hands the targets (the list of output windows) to the
+// keystone editor (kvn_keystone2::attach_display_targets). The keystone
+// editor calls on the GUI thread only.
 #pragma once
 #include <array>
 #include <cstddef>
@@ -26,8 +26,3 @@ public:
     // Sets the display mode of output window index (ignored past the end).
     virtual void set_display_mode(std::size_t index, const kvn_output_display_mode& mode) = 0;
 };
-
-// The installed targets, or null. The installer keeps ownership and removes
-// them (null) before they go.
-kvn_output_display_targets* output_display_targets();
-void set_output_display_targets(kvn_output_display_targets* targets);

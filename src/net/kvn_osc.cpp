@@ -36,7 +36,7 @@ kvn_osc::kvn_osc(kvn_osc_targets& targets, options settings)
       livesign_(sender_, targets, options_.now_ns),
       updates_(sender_, targets),
       dispatcher_(
-          sender_, targets, [this](const std::string& text) { parse_text_command(text); },
+          sender_, replies_, targets, [this](const std::string& text) { parse_text_command(text); },
           [this] { frames_since_time_signal_ = 0; }),
       listener_(std::make_unique<OscListener>(queue_, malformed_log_)) {
     if (!options_.now_ms) options_.now_ms = osc_object_steady_ms;

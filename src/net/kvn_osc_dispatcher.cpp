@@ -59,10 +59,11 @@ bool dispatch_equals_ignoring_case(const std::string& a, const char* b) {
 
 }  // namespace
 
-kvn_osc_dispatcher::kvn_osc_dispatcher(kvn_osc_sender& sender, kvn_osc_targets& targets,
+kvn_osc_dispatcher::kvn_osc_dispatcher(kvn_osc_sender& sender, kvn_osc_replies& replies, kvn_osc_targets& targets,
                                        std::function<void(const std::string&)> parse_text_command,
                                        std::function<void()> time_signal_accepted)
     : sender_(sender),
+      replies_(replies),
       targets_(targets),
       parse_text_command_(std::move(parse_text_command)),
       time_signal_accepted_(std::move(time_signal_accepted)) {}
@@ -81,7 +82,7 @@ void kvn_osc_dispatcher::dispatch_element(const char* data, std::size_t size, co
     const osc::ReceivedPacket packet(data, size);
     if (!packet.IsBundle()) {
         try {
-            dispatch(kvn_osc_message(data, size), sender);
+            dispatch(kvn_osc_message(data, size, &replies_), sender);
         } catch (...) {
             // One bad message never stops the ones after it.
             static kvn_caught_fault_report report("kvn_osc_dispatcher: a message");

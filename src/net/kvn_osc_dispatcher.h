@@ -17,15 +17,17 @@
 #include <ip/IpEndpointName.h>
 
 class kvn_osc_message;
+class kvn_osc_replies;
 class kvn_osc_sender;
 class kvn_osc_targets;
 
 class kvn_osc_dispatcher {
 public:
-    // targets: where messages go; parse_text_command: queues a text command
-    // (the "/kvn/io/simulate" strings that begin with "/");
-    // time_signal_accepted: a "/kvn/broadcast" time signal was taken.
-    kvn_osc_dispatcher(kvn_osc_sender& sender, kvn_osc_targets& targets,
+    // targets: where messages go; replies: where answers to them go (every
+    // message carries it); parse_text_command: queues a text command (the
+    // "/kvn/io/simulate" strings that begin with "/"); time_signal_accepted:
+    // a "/kvn/broadcast" time signal was taken.
+    kvn_osc_dispatcher(kvn_osc_sender& sender, kvn_osc_replies& replies, kvn_osc_targets& targets,
                        std::function<void(const std::string&)> parse_text_command,
                        std::function<void()> time_signal_accepted);
 
@@ -44,6 +46,7 @@ private:
     void load_track_blob(const kvn_osc_message& message, std::size_t position);
 
     kvn_osc_sender& sender_;
+    kvn_osc_replies& replies_;
     kvn_osc_targets& targets_;
     std::function<void(const std::string&)> parse_text_command_;
     std::function<void()> time_signal_accepted_;

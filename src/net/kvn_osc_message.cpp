@@ -3,10 +3,16 @@
 #include <cstring>
 #include <stdexcept>
 
-kvn_osc_message::kvn_osc_message(const char* data, std::size_t size)
-    : data_(data), size_(size), message_(osc::ReceivedPacket(data, size)) {
+#include "net/kvn_osc_replies.h"
+
+kvn_osc_message::kvn_osc_message(const char* data, std::size_t size, kvn_osc_replies* replies)
+    : data_(data), size_(size), replies_(replies), message_(osc::ReceivedPacket(data, size)) {
     for (auto it = message_.ArgumentsBegin(); it != message_.ArgumentsEnd(); ++it) arguments_.push_back(*it);
 }
+
+kvn_osc_replier* kvn_osc_message::replier() const { return replies_; }
+
+kvn_osc_reply_sender* kvn_osc_message::reply_sender() const { return replies_; }
 
 const osc::ReceivedMessageArgument& kvn_osc_message::argument(std::size_t index) const {
     if (index >= arguments_.size()) throw std::out_of_range("no such OSC argument");

@@ -1,5 +1,6 @@
 // kvn_osc_message: one received OSC message as the dispatcher and the
-// widgets read it, over the packet parser's message. The bytes belong to the
+// widgets read it, over the packet parser's message, with the replies of the
+// OSC object that received it. The bytes and the replies belong to the
 // caller and must outlive the object.
 //
 // Threads: the thread that made it (the GUI thread in dispatch).
@@ -13,10 +14,16 @@
 
 #include "control/kvn_osc_received_message.h"
 
+class kvn_osc_replies;
+
 class kvn_osc_message : public kvn_osc_received_message {
 public:
-    // Throws the parser's exception for a malformed message.
-    kvn_osc_message(const char* data, std::size_t size);
+    // Throws the parser's exception for a malformed message. replies: where
+    // answers go; null for a message that nobody can answer.
+    kvn_osc_message(const char* data, std::size_t size, kvn_osc_replies* replies = nullptr);
+
+    kvn_osc_replier* replier() const override;
+    kvn_osc_reply_sender* reply_sender() const override;
 
     std::string address() const override { return message_.AddressPattern(); }
     std::size_t argument_count() const override { return arguments_.size(); }
@@ -37,6 +44,7 @@ private:
 
     const char* data_;
     std::size_t size_;
+    kvn_osc_replies* replies_;
     osc::ReceivedMessage message_;
     std::vector<osc::ReceivedMessageArgument> arguments_;
 };

@@ -27,15 +27,9 @@ private:
     osc::OutboundPacketStream stream_;
 };
 
-kvn_osc_replies::kvn_osc_replies(kvn_osc_sender& sender) : sender_(sender) {
-    kvn_osc_replier::install(this);
-    kvn_osc_reply_sender::install(this);
-}
+kvn_osc_replies::kvn_osc_replies(kvn_osc_sender& sender) : sender_(sender) {}
 
-kvn_osc_replies::~kvn_osc_replies() {
-    if (kvn_osc_replier::current() == this) kvn_osc_replier::install(nullptr);
-    if (kvn_osc_reply_sender::current() == this) kvn_osc_reply_sender::install(nullptr);
-}
+kvn_osc_replies::~kvn_osc_replies() = default;
 
 kvn_osc_reply& kvn_osc_replies::begin_reply(const kvn_osc_received_message& message, const std::string& id) {
     open_ = std::make_unique<open_reply>();

@@ -1,10 +1,10 @@
 // kvn_osc_replies: the reply side of the OSC object as widgets and previews
-// use it. It installs itself as the widgets' replier and reply sender for
-// its life. A reply is a bundle time-tagged with the frame clock holding
-// "/kvn/reply": the message id (when not empty), the received address, the
-// frame clock's low 32 bits as a 64-bit integer, then what the answering
-// widget appends. Finished replies go to the reply destination, only while
-// /osc/ sendingreply is on.
+// use it: the dispatcher hands it with every message it delivers. A reply is
+// a bundle time-tagged with the frame clock holding "/kvn/reply": the
+// message id (when not empty), the received address, the frame clock's low
+// 32 bits as a 64-bit integer, then what the answering widget appends.
+// Finished replies go to the reply destination, only while /osc/
+// sendingreply is on.
 //
 // Threads: GUI thread (widgets answer there); send_reply from any thread.
 #pragma once

@@ -10,9 +10,9 @@
 #include "foundation/gl/kvn_gl_scissor.h"
 #include "foundation/gl/kvn_gl_scissor_scope.h"
 #include "foundation/system/kvn_shell_state.h"
-#include "keystone/kvn_keystone2.h"
 #include "outwin/kvn_main_canvas_scope.h"
 #include "outwin/kvn_output_window_services.h"
+#include "outwin/kvn_outputwindow.h"
 #include "startup/kvn_startup_flag.h"
 
 wxBEGIN_EVENT_TABLE(kvn_GLCanvas, wxGLCanvas)
@@ -33,8 +33,11 @@ bool output_cursor_wanted() {
 
 }  // namespace
 
-kvn_GLCanvas::kvn_GLCanvas(wxWindow* parent, kvn_output_window_services& services, const wxGLAttributes& attributes)
-    : wxGLCanvas(parent, attributes, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0, "GLCanvas"), services_(services) {}
+kvn_GLCanvas::kvn_GLCanvas(kvn_outputwindow& window, kvn_output_window_services& services,
+                           const wxGLAttributes& attributes)
+    : wxGLCanvas(&window, attributes, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0, "GLCanvas"),
+      services_(services),
+      window_(window) {}
 
 void kvn_GLCanvas::make_current() {
     if (!context_) make_own_context();
@@ -106,5 +109,5 @@ void kvn_GLCanvas::OnSize(wxSizeEvent& event) {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         SwapBuffers();
     }
-    if (!is_starting_up()) kvn_keystone2::rebuild_output_proxies();
+    if (!is_starting_up()) window_.rebuild_output_proxies();
 }

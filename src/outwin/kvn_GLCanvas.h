@@ -19,12 +19,14 @@
 #include "foundation/text/kvn_gltext_draw.h"
 
 class kvn_output_window_services;
+class kvn_outputwindow;
 
 class kvn_GLCanvas : public wxGLCanvas {
 public:
-    // services: the program's shared context, main canvas, keys and cursor;
-    // they outlive the canvas.
-    kvn_GLCanvas(wxWindow* parent, kvn_output_window_services& services, const wxGLAttributes& attributes);
+    // window: the output window, the canvas's parent; services: the
+    // program's shared context, main canvas, keys and cursor; both outlive
+    // the canvas.
+    kvn_GLCanvas(kvn_outputwindow& window, kvn_output_window_services& services, const wxGLAttributes& attributes);
 
     // Makes this canvas current with its context: a context of its own
     // that shares every object with the program's shared context (made
@@ -51,6 +53,7 @@ private:
     void OnSize(wxSizeEvent& event);
 
     kvn_output_window_services& services_;
+    kvn_outputwindow& window_;
     std::unique_ptr<wxGLContext> context_;
     kvn_gl_shadow shadow_;
 

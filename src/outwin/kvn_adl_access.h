@@ -5,7 +5,7 @@
 // adapter and no display is known.
 //
 // kvn_adl_access holds one library's answers; the composition makes one for
-// the system's library (kvn_adl_system_library, with display settings from
+// the system's library (kvn_adl_null_library here, with display settings from
 // kvn_adl_monitor_settings), which the output-window creation of start-up
 // opens once.
 //

@@ -13,6 +13,8 @@
 #include <wx/gdicmn.h>
 #include <wx/string.h>
 
+#include "keystone/kvn_setup_render_size.h"
+
 // One output window as the set-up stores it.
 struct kvn_output_window_geometry {
     wxPoint position;    // the frame's desktop position
@@ -40,4 +42,10 @@ public:
     virtual void make_main_canvas_current() = 0;
     // The program's render size (kvnApp::get_render_size).
     virtual wxSize render_size() const = 0;
+    // Brings the keystone editor's output proxies in line with the
+    // monitors and the list of output windows.
+    virtual void rebuild_output_proxies() = 0;
+    // Gives the keystone editor's output proxies the render size of the
+    // set-up being applied.
+    virtual void set_setup_render_size(const kvn_render_size_value& size) = 0;
 };

@@ -8,8 +8,8 @@
 #include "outwin/kvn_outputwindow.h"
 
 kvn_output_windows::kvn_output_windows(kvn_output_window_services& services, kvn_window_setup_desktop& desktop,
-                                       kvn_adl_access& adl)
-    : services_(services), setup_(*this, desktop, adl) {}
+                                       kvn_adl_access& adl, kvn_output_proxies& proxies)
+    : services_(services), proxies_(proxies), setup_(*this, desktop, adl) {}
 
 kvn_output_windows::~kvn_output_windows() {
     std::vector<kvn_outputwindow*> left = windows_;
@@ -99,4 +99,10 @@ void kvn_output_windows::set_display_mode(std::size_t index, const kvn_output_di
     windows_[index]->display_mode_frames = mode.frames;
     windows_[index]->display_mode_color = mode.color;
     windows_[index]->display_name = mode.name;
+}
+
+void kvn_output_windows::rebuild_output_proxies() { proxies_.rebuild_output_proxies(); }
+
+void kvn_output_windows::set_setup_render_size(const kvn_render_size_value& size) {
+    proxies_.set_setup_render_size(size);
 }

@@ -10,7 +10,8 @@
 //
 // It is the window set-up's output window host and the keystone editor's
 // display targets. The composition makes it with the program's services,
-// desktop and display library access, which outlive it.
+// desktop, display library access and the keystone editor's output
+// proxies, which outlive it; its windows ask it to rebuild the proxies.
 //
 // GUI thread only.
 #pragma once
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "keystone/kvn_output_display_modes.h"
+#include "keystone/kvn_output_proxies.h"
 #include "outwin/kvn_output_size.h"
 #include "outwin/kvn_output_window_host.h"
 #include "outwin/kvn_window_setup.h"
@@ -29,7 +31,8 @@ class kvn_window_setup_desktop;
 
 class kvn_output_windows : public kvn_output_window_host, public kvn_output_display_targets {
 public:
-    kvn_output_windows(kvn_output_window_services& services, kvn_window_setup_desktop& desktop, kvn_adl_access& adl);
+    kvn_output_windows(kvn_output_window_services& services, kvn_window_setup_desktop& desktop, kvn_adl_access& adl,
+                       kvn_output_proxies& proxies);
     // Windows still there no longer tell this list of their end, and go.
     ~kvn_output_windows() override;
     kvn_output_windows(const kvn_output_windows&) = delete;
@@ -64,6 +67,8 @@ public:
     void destroy_windows_set_aside() override;
     void make_main_canvas_current() override;
     wxSize render_size() const override;
+    void rebuild_output_proxies() override;
+    void set_setup_render_size(const kvn_render_size_value& size) override;
 
     // kvn_output_display_targets
     std::size_t count() const override;
@@ -71,6 +76,7 @@ public:
 
 private:
     kvn_output_window_services& services_;
+    kvn_output_proxies& proxies_;
     std::vector<kvn_outputwindow*> windows_;
     std::vector<kvn_outputwindow*> aside_;
     kvn_window_setup setup_;

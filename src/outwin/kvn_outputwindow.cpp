@@ -10,7 +10,6 @@
 #include "foundation/system/kvn_shell_state.h"
 #include "foundation/text/kvn_gltext_draw.h"
 #include "foundation/text/kvn_ui_font.h"
-#include "keystone/kvn_keystone2.h"
 #include "outwin/kvn_GLCanvas.h"
 #include "outwin/kvn_main_canvas_scope.h"
 #include "outwin/kvn_output_window_services.h"
@@ -66,7 +65,7 @@ kvn_outputwindow::kvn_outputwindow(kvn_output_windows& owner, int x, int y, int 
     tex_section = {sec_x1, sec_y1, sec_x2, sec_y2};
     kvn_output_window_services& services = owner.services();
     if (const wxIcon icon = services.icon(); icon.IsOk()) SetIcon(icon);
-    canvas_ = new kvn_GLCanvas(this, services, services.pixel_format());
+    canvas_ = new kvn_GLCanvas(*this, services, services.pixel_format());
     Show();
     SetSize(x, y, width, height, wxSIZE_AUTO);
     services.release_current_gl_context();
@@ -74,12 +73,16 @@ kvn_outputwindow::kvn_outputwindow(kvn_output_windows& owner, int x, int y, int 
 
 kvn_outputwindow::~kvn_outputwindow() {
     if (owner_) owner_->remove(this);
-    kvn_keystone2::rebuild_output_proxies();
+    rebuild_output_proxies();
     delete canvas_;
     canvas_ = nullptr;
 }
 
 void kvn_outputwindow::Iconize(bool) {}
+
+void kvn_outputwindow::rebuild_output_proxies() {
+    if (owner_) owner_->rebuild_output_proxies();
+}
 
 void kvn_outputwindow::render_output() {
     const kvn_main_canvas_scope restore_main(canvas_->services());
@@ -156,7 +159,7 @@ void kvn_outputwindow::on_move(wxMoveEvent& event) {
     event.Skip();
     if (is_starting_up() || kvn_shell::is_shutting_down()) return;
     canvas_->services().make_main_canvas_current();
-    kvn_keystone2::rebuild_output_proxies();
+    rebuild_output_proxies();
 }
 
 void kvn_outputwindow::on_iconize(wxIconizeEvent& event) {

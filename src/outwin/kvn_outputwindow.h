@@ -45,6 +45,10 @@ public:
     // its end.
     void forget_owner() { owner_ = nullptr; }
 
+    // Has the owner, while there is one, rebuild the keystone editor's
+    // output proxies (kvn_output_windows::rebuild_output_proxies).
+    void rebuild_output_proxies();
+
     // The section of the mapped output shown: (sec_x1, sec_y1, sec_x2, sec_y2).
     std::array<float, 4> tex_section{0.0f, 0.0f, 1.0f, 1.0f};
     // Display mode, set by the keystone editor's output proxies: while

@@ -16,8 +16,6 @@
 #include "foundation/files/kvn_native_path.h"
 #include "foundation/report/kvn_report.h"
 #include "foundation/report/kvn_translation.h"
-#include "keystone/kvn_keystone2.h"
-#include "keystone/kvn_setup_render_size.h"
 #include "outwin/kvn_adl_access.h"
 #include "outwin/kvn_output_window_host.h"
 #include "outwin/kvn_outputwindowsetup.h"
@@ -224,11 +222,11 @@ TiXmlElement kvn_window_setup::window_setup_to_xml(bool include_monitors) {
 
 void kvn_window_setup::apply_window_setup(const TiXmlDocument& document) {
     host_.set_windows_aside();
-    kvn_keystone2::rebuild_output_proxies();
+    host_.rebuild_output_proxies();
     xml_to_outputwindows(document, monitors::apply);
     host_.destroy_windows_set_aside();
     host_.make_main_canvas_current();
-    kvn_keystone2::rebuild_output_proxies();
+    host_.rebuild_output_proxies();
 }
 
 void kvn_window_setup::store_window_setup(bool include_monitors) { store_setup(window_setup_to_xml(include_monitors)); }
@@ -260,7 +258,7 @@ void kvn_window_setup::single_output_window_geometry() {
     const wxString title = translate("Scenwright Output Window") + " " + std::to_string(host_.window_count() + 1);
     host_.create_window(s.pos_x, s.pos_y, s.size_x, s.size_y, title);
     host_.make_main_canvas_current();
-    kvn_keystone2::rebuild_output_proxies();
+    host_.rebuild_output_proxies();
 }
 
 void kvn_window_setup::accept_window_setup(const TiXmlDocument& document) {
@@ -302,7 +300,7 @@ void kvn_window_setup::xml_to_outputwindows(const TiXmlDocument& document, monit
         return;
     }
     const kvn_setup_general values = kvn_read_setup_general(*general);
-    kvn_set_setup_render_size(values.rendersize_x, values.rendersize_y);
+    host_.set_setup_render_size({static_cast<double>(values.rendersize_x), static_cast<double>(values.rendersize_y)});
     create_windows(*general);
     if (with_monitors == monitors::apply) apply_monitors(*general);
 }
@@ -316,7 +314,7 @@ void kvn_window_setup::create_windows(const TiXmlElement& general) {
         const kvn_setup_window window = kvn_read_setup_window(*element);
         if (host_.window_count() > 0) {
             const wxSize client = host_.windows().front().client_size;
-            kvn_set_setup_render_size(client.x, client.y);
+            host_.set_setup_render_size({static_cast<double>(client.x), static_cast<double>(client.y)});
             return;
         }
         if (makes_a_window(window.mode) && !geometry_is_sound(*element, number, desktop_.bounds())) continue;

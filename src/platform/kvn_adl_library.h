@@ -47,8 +47,3 @@ public:
     // The displays the library lists for the adapter (empty on failure).
     virtual std::vector<kvn_adl_display_record> displays_of(int adapter_index) = 0;
 };
-
-// The library of this system: the null backend unless a test installed
-// another. Null puts the null backend back; the caller keeps ownership.
-kvn_adl_library& kvn_adl_system_library();
-void kvn_set_adl_library(kvn_adl_library* library);

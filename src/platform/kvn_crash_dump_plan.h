@@ -64,5 +64,7 @@ private:
     kvn_local_time_stamp clock_;
 };
 
-// The process's plan, used by the fault handlers.
+// The process's plan, used by the fault handlers. It stays process-wide: a
+// signal handler gets no pointer of ours, so it can only reach what is
+// there without an owner (docs/architecture.md, "Process-wide by nature").
 kvn_crash_dump_plan& crash_dump_plan();

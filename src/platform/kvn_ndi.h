@@ -36,6 +36,3 @@ public:
     // after the discovery thread has ended.
     virtual void shutdown() noexcept = 0;
 };
-
-// The runtime of this system.
-kvn_ndi_runtime& kvn_ndi_system_runtime();

@@ -7,8 +7,3 @@ void kvn_ndi_null_runtime::initialize() { throw kvn_platform_unavailable("NDI");
 std::unique_ptr<kvn_ndi_finder> kvn_ndi_null_runtime::create_finder(const kvn_ndi_finder_settings&) {
     throw kvn_platform_unavailable("NDI");
 }
-
-kvn_ndi_runtime& kvn_ndi_system_runtime() {
-    static kvn_ndi_null_runtime runtime;
-    return runtime;
-}

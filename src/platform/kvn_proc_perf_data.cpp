@@ -60,11 +60,6 @@ kvn_perf_instance process_instance(const kvn_proc_perf_data::process_line& line)
 
 }  // namespace
 
-kvn_proc_perf_data& kvn_proc_perf_data::system() {
-    static kvn_proc_perf_data reader;
-    return reader;
-}
-
 kvn_perf_platform kvn_proc_perf_data::platform() {
     return std::ifstream("/proc/stat") ? kvn_perf_platform::processor_total : kvn_perf_platform::unknown;
 }

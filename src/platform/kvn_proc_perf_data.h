@@ -20,9 +20,6 @@
 
 class kvn_proc_perf_data : public kvn_perf_data_source {
 public:
-    // The reader the program measures with.
-    static kvn_proc_perf_data& system();
-
     kvn_perf_platform platform() override;
     kvn_perf_data_block query(int object_index) override;
 

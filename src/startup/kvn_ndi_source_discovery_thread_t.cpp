@@ -97,7 +97,7 @@ void kvn_ndi_source_discovery_thread_t::discover() {
     finder_.reset();
 }
 
-std::unique_ptr<kvn_ndi_source_discovery_thread_t> kvn_make_ndi_source_discovery() {
-    return std::make_unique<kvn_ndi_source_discovery_thread_t>(kvn_ndi_system_runtime(), is_starting_up,
+std::unique_ptr<kvn_ndi_source_discovery_thread_t> kvn_make_ndi_source_discovery(kvn_ndi_runtime& runtime) {
+    return std::make_unique<kvn_ndi_source_discovery_thread_t>(runtime, is_starting_up,
                                                                kvn_ndi_source_discovery_thread_t::timing{});
 }

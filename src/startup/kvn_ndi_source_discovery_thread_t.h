@@ -68,8 +68,8 @@ private:
     std::thread thread_;
 };
 
-// A discovery object on this system's NDI runtime, waiting for the program's
+// A discovery object on the system's NDI runtime, waiting for the program's
 // start-up to end. The application owns it from before its start-up and
 // destroys it (joining the thread) when it exits, while the toolkit still
-// runs: the thread logs through it.
-std::unique_ptr<kvn_ndi_source_discovery_thread_t> kvn_make_ndi_source_discovery();
+// runs: the thread logs through it. The runtime outlives it.
+std::unique_ptr<kvn_ndi_source_discovery_thread_t> kvn_make_ndi_source_discovery(kvn_ndi_runtime& runtime);

@@ -87,7 +87,7 @@ bool kvn_widget::receive_osc(const kvn_osc_received_message& message, const std:
         }
     }
     if (osc_arg_is_string(message, command, "info")) {
-        kvn_osc_replier* replier = kvn_osc_replier::current();
+        kvn_osc_replier* replier = message.replier();
         if (!replier) throw std::runtime_error("kvn_widget::receive_osc: no OSC reply channel");
         kvn_osc_reply& reply = replier->begin_reply(message, message_id);
         osc_append_reply(reply);

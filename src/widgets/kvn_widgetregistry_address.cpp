@@ -7,9 +7,9 @@
 
 #include <wx/tokenzr.h>
 
+#include "control/kvn_address_translation.h"
 #include "control/kvn_parse_address_index.h"
 #include "widgets/kvn_address_show.h"
-#include "widgets/kvn_address_translation.h"
 #include "widgets/kvn_addresscontext.h"
 #include "widgets/kvn_widget.h"
 #include "widgets/kvn_widgetregistry.h"
@@ -25,6 +25,17 @@ std::optional<kvn_wptr<kvn_widget>> resolve_fixed_address(const wxString& addres
     if (address == "/kvn/render") return show.render;
     if (address == "/kvn/javascript") return kvn_addresscontext_ref()->get_javascript_widget();
     return std::nullopt;
+}
+
+// F of the fixture translation: the active track's selected layer as a
+// fixture, numbered track after track from 1. Throws std::runtime_error
+// "Null pointer" when there is no track manager, layer manager or active
+// track.
+std::uint32_t active_fixture_number(const kvn_address_show& show) {
+    const kvn_address_trackmanager& tracks = *show.trackmanager;
+    const std::int32_t track_index = tracks.get_active_track_index();
+    const std::int32_t selected = tracks.get_selected_layer_index_of(tracks.get_track_widget(track_index));
+    return static_cast<std::uint32_t>(track_index * show.layermanager->get_layers_per_track() + selected + 1);
 }
 
 // "/kvn/set", "/kvn/set/name".
@@ -85,7 +96,7 @@ kvn_wptr<kvn_widget> kvn_widgetregistry::resolve_address(const wxString& address
     const kvn_address_show& show = address_show();
     if (auto fixed = resolve_fixed_address(address, show)) return *fixed;
 
-    const wxString translated = translate_active_address(address, show);
+    const wxString translated = translate_active_address(address, [&show] { return active_fixture_number(show); });
     wxStringTokenizer tokens(translated, "/", wxTOKEN_STRTOK);
     const std::size_t token_count = tokens.CountTokens();
     if (token_count < 2 || !is_address_keyword(tokens.GetNextToken(), "kvn")) return {};

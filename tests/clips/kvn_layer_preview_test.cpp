@@ -238,9 +238,9 @@ TEST_F(LayerPreview, AnEmptyPlacementShowsNothingEvenWhenRepeated) {
 }
 
 TEST_F(LayerPreview, APreviewRequestIsAnsweredOnlyOnceTheLayerHasAClip) {
-    const kvn_test::lo_received_message request("/kvn/track/1/layer/1/",
-                                                [](lo_message m) { lo_message_add_string(m, "preview"); });
     kvn_preview_test::catching_sender sender;
+    const kvn_test::lo_received_message request(
+        "/kvn/track/1/layer/1/", [](lo_message m) { lo_message_add_string(m, "preview"); }, nullptr, &sender);
     kvn_layer never_given_a_clip;
     never_given_a_clip.send_preview_image(request, "");
     EXPECT_TRUE(sender.sent.empty());

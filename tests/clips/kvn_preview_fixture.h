@@ -132,8 +132,6 @@ inline ::testing::AssertionResult colours_near(const corners& got, const corners
 // Keeps every packet sent on the reply port.
 class catching_sender : public kvn_osc_reply_sender {
 public:
-    catching_sender() { install(this); }
-    ~catching_sender() override { install(nullptr); }
     void send_reply(const char* packet, std::size_t size) override { sent.emplace_back(packet, packet + size); }
     std::vector<std::vector<char>> sent;
 };

@@ -52,11 +52,16 @@ protected:
         preview_test::TearDown();
     }
 
-    static kvn_test::lo_received_message request(const std::string& id) {
-        return kvn_test::lo_received_message("/kvn/track/1/layer/2/", [&](lo_message m) {
-            if (!id.empty()) lo_message_add_string(m, id.c_str());
-            lo_message_add_string(m, "preview");
-        });
+    // A request answered through sender; one without a sender came by no
+    // OSC object.
+    static kvn_test::lo_received_message request(const std::string& id, kvn_osc_reply_sender* sender = nullptr) {
+        return kvn_test::lo_received_message(
+            "/kvn/track/1/layer/2/",
+            [&](lo_message m) {
+                if (!id.empty()) lo_message_add_string(m, id.c_str());
+                lo_message_add_string(m, "preview");
+            },
+            nullptr, sender);
     }
 };
 
@@ -78,7 +83,7 @@ TEST_F(PreviewReply, ABundleWithHeaderAndJpegBlobWithOrWithoutAnId) {
         preview_owner owner;
         const GLuint plain = make_source({white, white, white, white});
         owner.source = c.id.size() > 100 ? plain : source;
-        owner.send_preview_image(request(c.id), c.id);
+        owner.send_preview_image(request(c.id, &sender), c.id);
         glDeleteTextures(1, &plain);
 
         ASSERT_EQ(sender.sent.size(), 1u);
@@ -105,7 +110,7 @@ TEST_F(PreviewReply, NothingIsSentWithoutContentOrWithoutAnOscObject) {
     {
         catching_sender sender;
         preview_owner never_given_content;
-        never_given_content.send_preview_image(request(""), "");
+        never_given_content.send_preview_image(request("", &sender), "");
         EXPECT_EQ(never_given_content.updates, 1);
         EXPECT_TRUE(sender.sent.empty());
         EXPECT_FALSE(never_given_content.has_preview_texture());

@@ -81,10 +81,12 @@ private:
 };
 
 // The program's receive side in small: reads one datagram, resolves its
-// address in the widget registry and hands the message to that widget's
-// receive_osc.
+// address in the widget registry and hands the message, answered through
+// the replier, to that widget's receive_osc.
 class loopback_osc_receiver {
 public:
+    explicit loopback_osc_receiver(kvn_osc_replier& replier) : replier_(replier) {}
+
     int port() const { return socket_.port(); }
 
     // Nothing when no datagram came within the limit; otherwise whether a
@@ -97,7 +99,8 @@ public:
         lo_message decoded = lo_message_deserialise(bytes.data(), bytes.size(), &error);
         if (!decoded) throw std::runtime_error("the datagram is no OSC message");
         const std::string path = lo_get_path(bytes.data(), static_cast<ssize_t>(bytes.size()));
-        const lo_received_message message(path, [&](lo_message copy) { copy_arguments(decoded, copy); });
+        const lo_received_message message(
+            path, [&](lo_message copy) { copy_arguments(decoded, copy); }, &replier_);
         lo_message_free(decoded);
 
         kvn_addresscontext_ref context;
@@ -123,6 +126,7 @@ private:
         }
     }
 
+    kvn_osc_replier& replier_;
     loopback_udp_socket socket_;
 };
 

@@ -48,7 +48,7 @@ TEST_F(ToolkitOutputWindowHost, KeepsItsSizeWhenMadeDuringStartUp) {
 }
 
 TEST_F(ToolkitOutputWindowHost, WindowsLeftWhenTheListGoesAreDestroyedWithoutIt) {
-    auto list = std::make_unique<kvn_output_windows>(services_, desktop_, adl_);
+    auto list = std::make_unique<kvn_output_windows>(services_, desktop_, adl_, proxies_);
     list->create_window(10, 10, 80, 60, "kvn outwin listed");
     list->set_windows_aside();
     list->create_window(100, 10, 80, 60, "kvn outwin listed");

@@ -93,8 +93,7 @@ TEST_F(OutputWindowFrame, StaysThroughCloseAndIconifyRequests) {
 }
 
 TEST_F(OutputWindowFrame, ADestroyedWindowLeavesTheListAndTheFrameLoop) {
-    int rebuilds = 0;
-    kvn_keystone2::set_output_proxy_rebuild([&rebuilds] { ++rebuilds; });
+    int& rebuilds = proxies_.rebuilds;
     kvn_outputwindow* first = make_window(0, 0, 60, 40);
     kvn_outputwindow* second = make_window(70, 0, 60, 40);
     kvn_outputwindow* third = make_window(140, 0, 60, 40);
@@ -145,8 +144,7 @@ TEST_F(OutputWindowFrame, KeysGoToTheMainCanvasHandlers) {
 }
 
 TEST_F(OutputWindowFrame, ProxiesFollowMovesAndResizesOnlyAfterStartUp) {
-    int rebuilds = 0;
-    kvn_keystone2::set_output_proxy_rebuild([&rebuilds] { ++rebuilds; });
+    int& rebuilds = proxies_.rebuilds;
     restart_startup();
     kvn_outputwindow* window = make_window(10, 10, 100, 60);
     window->Move(40, 30);

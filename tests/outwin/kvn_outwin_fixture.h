@@ -29,14 +29,14 @@
 #include "foundation/gl/kvn_gl_shadow.h"
 #include "foundation/system/kvn_shell_state.h"
 #include "imgui/kvn_imgui_core.h"
-#include "keystone/kvn_keystone2.h"
+#include "keystone/kvn_output_proxies.h"
 #include "outwin/kvn_GLCanvas.h"
 #include "outwin/kvn_adl_access.h"
 #include "outwin/kvn_output_window_services.h"
 #include "outwin/kvn_output_windows.h"
 #include "outwin/kvn_outputwindow.h"
 #include "outwin/kvn_window_setup_desktop.h"
-#include "platform/kvn_adl_library.h"
+#include "platform/kvn_adl_null_library.h"
 #include "render/kvn_render.h"
 #include "startup/kvn_startup_flag.h"
 #include "support/kvn_test_env.h"
@@ -145,6 +145,14 @@ public:
     wxCursor cursor;
 };
 
+// The keystone editor's output proxies, counting rebuilds.
+class counting_output_proxies : public kvn_output_proxies {
+public:
+    void rebuild_output_proxies() override { ++rebuilds; }
+    void set_setup_render_size(const kvn_render_size_value& /*size*/) override {}
+    int rebuilds = 0;
+};
+
 class OutputWindowTest : public ::testing::Test {
 protected:
     static constexpr int main_width = 200;
@@ -177,9 +185,6 @@ protected:
     }
 
     void TearDown() override {
-        // A test's rebuild counts into its own locals, gone by now: the
-        // windows left go without it.
-        kvn_keystone2::set_output_proxy_rebuild({});
         const std::vector<kvn_outputwindow*> left = windows_.list();
         for (kvn_outputwindow* window : left) window->Destroy();
         pump(4);
@@ -250,8 +255,10 @@ protected:
     kvn_config_ref config_;
     fake_output_window_services services_;
     kvn_system_desktop desktop_;
-    kvn_adl_access adl_{kvn_adl_system_library(), [](const std::string&) { return kvn_adl_display_settings{}; }};
-    kvn_output_windows windows_{services_, desktop_, adl_};
+    kvn_adl_null_library adl_library_;
+    kvn_adl_access adl_{adl_library_, [](const std::string&) { return kvn_adl_display_settings{}; }};
+    counting_output_proxies proxies_;
+    kvn_output_windows windows_{services_, desktop_, adl_, proxies_};
     wxFrame* main_frame_ = nullptr;
     kvnGLCanvas* main_canvas_ = nullptr;
     GLuint texture_ = 0;

@@ -25,8 +25,9 @@ public:
     std::vector<window> list;
     std::vector<window> aside;
     std::vector<int> destroyed;      // ids
-    std::vector<std::string> calls;  // "create <id>", "aside", "destroy", "main current"
+    std::vector<std::string> calls;  // "create <id>", "aside", "destroy", "main current", "rebuild"
     wxSize render{480, 270};
+    kvn_render_size_value setup_render_size;  // 0 x 0 until a set-up gives one
 
     std::size_t window_count() const override { return list.size(); }
     std::vector<kvn_output_window_geometry> windows() const override {
@@ -51,6 +52,8 @@ public:
     }
     void make_main_canvas_current() override { calls.push_back("main current"); }
     wxSize render_size() const override { return render; }
+    void rebuild_output_proxies() override { calls.push_back("rebuild"); }
+    void set_setup_render_size(const kvn_render_size_value& size) override { setup_render_size = size; }
 
     // Window rectangles (position, client size) in list order.
     std::vector<wxRect> rects() const {

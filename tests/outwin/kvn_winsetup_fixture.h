@@ -12,8 +12,6 @@
 #include "foundation/config/kvn_config.h"
 #include "foundation/files/kvn_fake_modal_dialogs.h"
 #include "foundation/report/kvn_report.h"
-#include "keystone/kvn_keystone2.h"
-#include "keystone/kvn_setup_render_size.h"
 #include "outwin/kvn_adl_access.h"
 #include "outwin/kvn_window_setup.h"
 #include "outwin/kvn_winsetup_fakes.h"
@@ -36,22 +34,16 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(require_gui());
         reset_error_session();
-        kvn_keystone2::set_output_proxy_rebuild([this] { host.calls.push_back("rebuild"); });
         desktop.add("DP-0", wxRect(0, 0, 1920, 1080), true);
         desktop.add("DP-1", wxRect(1920, 0, 1920, 1080));
-    }
-
-    void TearDown() override {
-        kvn_keystone2::set_output_proxy_rebuild({});
-        kvn_set_setup_render_size(0.0, 0.0);
     }
 
     std::vector<std::string> errors() const { return log.texts(wxLOG_Error); }
     std::vector<std::string> infos() const { return log.texts(wxLOG_Message); }
 
     // The render size the set-up left, as a size.
-    static wxSize render_size() {
-        const kvn_render_size_value size = kvn_setup_render_size();
+    wxSize render_size() const {
+        const kvn_render_size_value size = host.setup_render_size;
         return wxSize(static_cast<int>(size.width), static_cast<int>(size.height));
     }
 

@@ -50,9 +50,9 @@ protected:
     }
 
     kvn_config_ref config;  // held: the store would start afresh from its file
-    kvn_test::loopback_osc_receiver receiver;
-    kvn_test::loopback_udp_socket replies;
     kvn_test::loopback_replier replier{0x100000002};
+    kvn_test::loopback_osc_receiver receiver{replier};
+    kvn_test::loopback_udp_socket replies;
 };
 
 TEST_F(ComboRemote, SelectByExactTextOrByNumberCountedFromOne) {

@@ -13,6 +13,7 @@
 #include "control/kvn_osc_received_message.h"
 #include "control/kvn_osc_replier.h"
 #include "control/kvn_osc_reply.h"
+#include "control/kvn_osc_reply_sender.h"
 
 namespace kvn_test {
 
@@ -35,12 +36,15 @@ inline std::vector<char> serialise(lo_message m, const char* path) {
     return bytes;
 }
 
-// A message decoded from the bytes of one built with liblo.
+// A message decoded from the bytes of one built with liblo, answered
+// through the replier and reply sender given (none by default).
 class lo_received_message : public kvn_osc_received_message {
 public:
     // build adds the arguments to a fresh liblo message.
     template <typename Build>
-    lo_received_message(std::string path, Build&& build) : path_(std::move(path)) {
+    lo_received_message(std::string path, Build&& build, kvn_osc_replier* replier = nullptr,
+                        kvn_osc_reply_sender* reply_sender = nullptr)
+        : path_(std::move(path)), replier_(replier), reply_sender_(reply_sender) {
         lo_message out = lo_message_new();
         build(out);
         bytes_ = serialise(out, path_.c_str());
@@ -53,6 +57,8 @@ public:
     lo_received_message(const lo_received_message&) = delete;
     lo_received_message& operator=(const lo_received_message&) = delete;
 
+    kvn_osc_replier* replier() const override { return replier_; }
+    kvn_osc_reply_sender* reply_sender() const override { return reply_sender_; }
     std::string address() const override { return path_; }
     std::size_t argument_count() const override { return static_cast<std::size_t>(lo_message_get_argc(message_)); }
     char type_tag(std::size_t index) const override {
@@ -76,6 +82,8 @@ public:
 
 private:
     std::string path_;
+    kvn_osc_replier* replier_;
+    kvn_osc_reply_sender* reply_sender_;
     std::vector<char> bytes_;
     lo_message message_ = nullptr;
 };
@@ -84,9 +92,8 @@ private:
 // the clock, as the OSC object's reply does; keeps every finished packet.
 class lo_replier : public kvn_osc_replier {
 public:
-    explicit lo_replier(std::int64_t frame_clock) : clock_(frame_clock) { install(this); }
+    explicit lo_replier(std::int64_t frame_clock) : clock_(frame_clock) {}
     ~lo_replier() override {
-        if (current() == this) install(nullptr);
         if (open_.message) lo_message_free(open_.message);
     }
 

@@ -80,7 +80,7 @@ TEST_F(WidgetOsc, NumericArgumentsSetTheValue) {
     };
     for (const auto& r : rows) {
         widget.setValue(0.5f);
-        const lo_received_message message(opacity, r.arguments);
+        const lo_received_message message(opacity, r.arguments, &replier);
         EXPECT_EQ(widget.receive_osc(message, r.id), r.handled) << "row with " << message.argument_count() << " args";
         EXPECT_FLOAT_EQ(widget.get_value(), r.value);
     }
@@ -90,7 +90,8 @@ TEST_F(WidgetOsc, NumericArgumentsSetTheValue) {
 
 TEST_F(WidgetOsc, IdentifierWithoutCommandIsNotedAndChangesNothing) {
     widget.setValue(0.5f);
-    const lo_received_message message(opacity, [](lo_message m) { lo_message_add_string(m, "41"); });
+    const lo_received_message message(
+        opacity, [](lo_message m) { lo_message_add_string(m, "41"); }, &replier);
     EXPECT_FALSE(widget.receive_osc(message, "41"));
     EXPECT_FLOAT_EQ(widget.get_value(), 0.5f);
     EXPECT_EQ(io018_notes(), 1);
@@ -110,10 +111,13 @@ TEST_F(WidgetOsc, InfoIsAnsweredWithTheValue) {
     for (const auto& r : rows) {
         replier.sent.clear();
         const std::string id = r.id;
-        const lo_received_message message(opacity, [&](lo_message m) {
-            if (!id.empty()) lo_message_add_string(m, id.c_str());
-            lo_message_add_string(m, "info");
-        });
+        const lo_received_message message(
+            opacity,
+            [&](lo_message m) {
+                if (!id.empty()) lo_message_add_string(m, id.c_str());
+                lo_message_add_string(m, "info");
+            },
+            &replier);
         EXPECT_TRUE(widget.receive_osc(message, id));
         ASSERT_EQ(replier.sent.size(), 1u);
         const auto reply = decode_reply(replier.sent[0]);
@@ -128,7 +132,6 @@ TEST_F(WidgetOsc, InfoIsAnsweredWithTheValue) {
 }
 
 TEST_F(WidgetOsc, InfoWithoutReplyChannelFailsLoudly) {
-    kvn_osc_replier::install(nullptr);
     const lo_received_message message(opacity, [](lo_message m) { lo_message_add_string(m, "info"); });
     EXPECT_EQ(kvn_test::runtime_error_text([&] { widget.receive_osc(message, ""); }),
               "kvn_widget::receive_osc: no OSC reply channel");

@@ -1,17 +1,20 @@
-// The output windows' part of the composition: it makes the output windows
-// object with the program's services, the system's desktop and the
-// system's display library, attaches it to the application, answers the
-// shell's output-window steps (kvn_shell_outputs) with it and hands it to
-// the keystone editor as its display targets; it takes all that back when
-// it goes.
+// The output windows' part of the composition: it makes the keystone
+// editor, then the output windows object with the program's services, the
+// system's desktop, the system's display library and the keystone editor's
+// output proxies, attaches it to the application, answers the shell's
+// output-window steps (kvn_shell_outputs) with it and hands it to the
+// keystone editor as its display targets; it takes all that back when it
+// goes.
 //
 // GUI thread only.
 #pragma once
 #include "app/composition/kvn_app_output_window_services.h"
 #include "app/kvn_shell_outputs.h"
+#include "keystone/kvn_keystone2.h"
 #include "outwin/kvn_adl_access.h"
 #include "outwin/kvn_output_windows.h"
 #include "outwin/kvn_window_setup_desktop.h"
+#include "platform/kvn_adl_null_library.h"
 
 class kvnApp;
 
@@ -36,6 +39,8 @@ private:
     kvnApp& app_;
     kvn_app_output_window_services services_;
     kvn_system_desktop desktop_;
+    kvn_adl_null_library adl_library_;  // this system has no display library
     kvn_adl_access adl_;
+    kvn_keystone2 keystone_;
     kvn_output_windows windows_;
 };

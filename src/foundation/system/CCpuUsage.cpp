@@ -2,9 +2,7 @@
 
 #include <cmath>
 
-#include "platform/kvn_proc_perf_data.h"
-
-CCpuUsage::CCpuUsage() : CCpuUsage(kvn_proc_perf_data::system()) {}
+CCpuUsage::CCpuUsage() : source_(&system_source_) {}
 
 CCpuUsage::CCpuUsage(kvn_perf_data_source& source) : source_(&source) {}
 

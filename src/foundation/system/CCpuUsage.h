@@ -3,7 +3,7 @@
 // first call of any usage function only takes the baseline and answers 0.
 //
 // The snapshots come from a performance-data source: the system's
-// (kvn_proc_perf_data) unless a test hands in its own.
+// (kvn_proc_perf_data, the object's own) unless a test hands in its own.
 //
 // Threads: not thread-safe; the program measures on the GUI thread only.
 #pragma once
@@ -13,12 +13,15 @@
 #include <vector>
 
 #include "platform/kvn_perf_data_source.h"
+#include "platform/kvn_proc_perf_data.h"
 
 class CCpuUsage {
 public:
     CCpuUsage();
     explicit CCpuUsage(kvn_perf_data_source& source);
     virtual ~CCpuUsage() = default;
+    CCpuUsage(const CCpuUsage&) = delete;
+    CCpuUsage& operator=(const CCpuUsage&) = delete;
 
     // Percent of the whole machine's processor time that was busy; -1 where
     // the platform cannot measure the whole machine.
@@ -61,5 +64,6 @@ private:
     bool first_sample_ = true;
     std::int64_t previous_value_ = 0;
     std::int64_t previous_time_ = 0;
+    kvn_proc_perf_data system_source_;
     kvn_perf_data_source* source_;
 };

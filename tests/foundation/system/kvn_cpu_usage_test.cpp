@@ -224,7 +224,7 @@ private:
 // processor time the process really got over the same interval, and "high"
 // is a generous floor for one spinning thread.
 TEST(ProcPerfData, BusyThreadReadsHigh) {
-    ASSERT_EQ(kvn_proc_perf_data::system().platform(), kvn_perf_platform::processor_total);
+    ASSERT_EQ(kvn_proc_perf_data().platform(), kvn_perf_platform::processor_total);
     const std::string own_name = kvn_proc_perf_data::own_process_name();
     ASSERT_FALSE(own_name.empty());
     average_process_cpu_usage();  // the baseline (the first sample of a run is 0)
