@@ -36,6 +36,7 @@
 #include "support/kvn_program_run_traces.h"
 #include "support/kvn_test_env.h"
 #include "support/kvn_test_gl.h"
+#include "support/kvn_test_pixels.h"
 #include "support/kvn_test_working_folder.h"
 #include "widgets/kvn_frame_times.h"
 
@@ -97,13 +98,9 @@ std::vector<std::pair<step, object>> expected_teardown() {
 
 // What the last frame drew: a pixel of the canvas's back buffer (Mesa keeps
 // it across the swap; its multisampled front buffer reads back black).
-std::array<unsigned char, 4> drawn_pixel(kvnGLCanvas& canvas) {
+kvn_test::rgba drawn_pixel(kvnGLCanvas& canvas) {
     kvn_shared_gl_context(canvas).SetCurrent(canvas);
-    std::array<unsigned char, 4> rgba{};
-    glFinish();
-    glReadBuffer(GL_BACK);
-    glReadPixels(20, 20, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-    return rgba;
+    return kvn_test::read_back_pixel(20, 20);
 }
 
 // Records the subsystems' frame steps as the shell asks for them; the kiosk
@@ -190,7 +187,7 @@ protected:
         std::vector<std::pair<step, object>> engine_steps;
         int frames = 0;
         double engine_time = 0;
-        std::array<unsigned char, 4> shown{};
+        kvn_test::rgba shown{};
     };
     run_record run_once() {
         run_record record;
@@ -274,7 +271,7 @@ TEST_F(KvnAppRun, StartsDrawsFramesAndClosesInItsOrders) {
     }
     EXPECT_EQ(layout_files, 1);
     EXPECT_GT(first.engine_time, 0.0);
-    EXPECT_EQ(first.shown, (std::array<unsigned char, 4>{0, 255, 0, 255})) << "the drawn frames reached the window";
+    EXPECT_EQ(first.shown, (kvn_test::rgba{0, 255, 0, 255})) << "the drawn frames reached the window";
     EXPECT_FALSE(is_starting_up());
     EXPECT_NE(kvn_test::read_file(home_.config_file()).find("runcount=\"1\""), std::string::npos);
     EXPECT_EQ(outputs_.created, 1) << "the output windows are made with the main canvas";
@@ -326,7 +323,7 @@ TEST_F(KvnAppRun, AThrowingFrameStepIsLoggedOnceASecondAndTheNextFrameStillDraws
         for (const std::string& text : log.texts(wxLOG_Message))
             if (text.rfind("S043: ", 0) == 0) lines.push_back(text);
     }
-    const std::array<unsigned char, 4> shown = drawn_pixel(*app.main_frame()->canvas());
+    const kvn_test::rgba shown = drawn_pixel(*app.main_frame()->canvas());
     app.main_frame()->close_without_asking();
     pump_startup_until([] { return false; }, std::chrono::milliseconds(50));
     app.on_exit();
@@ -336,7 +333,7 @@ TEST_F(KvnAppRun, AThrowingFrameStepIsLoggedOnceASecondAndTheNextFrameStillDraws
     EXPECT_GE(drawn, thrown) << "every frame after a failed one was drawn again";
     EXPECT_EQ(std::count(frame_steps_.begin(), frame_steps_.end(), "swap outputs"), 0)
         << "a failed frame ends at the step that threw";
-    EXPECT_EQ(shown, (std::array<unsigned char, 4>{0, 255, 0, 255})) << "the frames reached the window";
+    EXPECT_EQ(shown, (kvn_test::rgba{0, 255, 0, 255})) << "the frames reached the window";
     // 2.3 s of failing frames: the first failure, then one line in each
     // later second.
     ASSERT_GE(lines.size(), 2u);

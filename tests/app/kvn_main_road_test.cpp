@@ -31,6 +31,7 @@
 #include "render/kvn_render.h"
 #include "showfile/kvn_show_loading.h"
 #include "startup/kvn_osc_address_examples.h"
+#include "support/kvn_test_pixels.h"
 #include "widgets/kvn_app_context.h"
 #include "widgets/kvn_widgetregistry.h"
 
@@ -85,21 +86,19 @@ picture master_output() {
     kvn_make_main_canvas_current();
     glActiveTexture(GL_TEXTURE0);
     kvn_render::bind_output_texture(true);
-    GLint width = 0;
-    GLint height = 0;
-    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
-    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &height);
+    GLint output = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &output);
+    const kvn_test::picture read = kvn_test::read_texture(static_cast<GLuint>(output));
+    const int width = read.width;
+    const int height = read.height;
     if (width != movie_width || height != movie_height) return {};
-    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(width) * height * 4);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
     glBindTexture(GL_TEXTURE_2D, 0);
     picture rgb(static_cast<std::size_t>(width) * height * 3);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
             for (int c = 0; c < 3; ++c)
                 rgb[(static_cast<std::size_t>(height - 1 - y) * width + x) * 3 + c] =
-                    rgba[(static_cast<std::size_t>(y) * width + x) * 4 + c];
+                    read.bytes[(static_cast<std::size_t>(y) * width + x) * 4 + c];
     return rgb;
 }
 

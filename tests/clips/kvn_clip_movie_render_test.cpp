@@ -85,15 +85,15 @@ TEST_F(clip_movie_render_test, MovieFrameComesOutOfTheClipAsDecoded) {
     const GLuint out = clip->get_output_texture();
     ASSERT_NE(out, 0u);
     ASSERT_NE(out, blacktex());
-    const texture_pixels got = read_texture(out);
+    const kvn_test::picture got = kvn_test::read_texture(out);
     ASSERT_EQ(got.width, 64);
     ASSERT_EQ(got.height, 48);
     const std::vector<unsigned char> expected = first_frame_rgba(media("movie.mp4"));
-    ASSERT_EQ(expected.size(), got.rgba.size());
+    ASSERT_EQ(expected.size(), got.bytes.size());
     double difference = 0.0;
     for (std::size_t i = 0; i < expected.size(); i += 4) {
-        for (std::size_t c = 0; c < 3; ++c) difference += std::abs(int{got.rgba[i + c]} - int{expected[i + c]});
-        EXPECT_EQ(got.rgba[i + 3], 255) << "pixel " << i / 4;
+        for (std::size_t c = 0; c < 3; ++c) difference += std::abs(int{got.bytes[i + c]} - int{expected[i + c]});
+        EXPECT_EQ(got.bytes[i + 3], 255) << "pixel " << i / 4;
     }
     EXPECT_LT(difference / (64.0 * 48.0 * 3.0), 6.0) << "mean difference per channel";
     EXPECT_EQ(clip->get_display_texture(), out);
@@ -108,13 +108,13 @@ TEST_F(clip_movie_render_test, SoundFileClipPreviewsTheLoudspeaker) {
     const GLuint speaker = static_cast<GLuint>(kvn_ffmpegmedia::loudspeaker_picture().texture);
     EXPECT_EQ(clip->get_display_texture(), speaker);
     ASSERT_TRUE(clip->has_preview_texture());
-    const texture_pixels preview = read_texture(clip->get_preview_texture());
+    const kvn_test::picture preview = kvn_test::read_texture(clip->get_preview_texture());
     ASSERT_EQ(preview.width, 40);
     int white = 0;
     int clear = 0;
-    for (std::size_t i = 0; i < preview.rgba.size(); i += 4) {
-        if (preview.rgba[i] > 200 && preview.rgba[i + 1] > 200 && preview.rgba[i + 3] > 200) ++white;
-        if (preview.rgba[i + 3] == 0) ++clear;
+    for (std::size_t i = 0; i < preview.bytes.size(); i += 4) {
+        if (preview.bytes[i] > 200 && preview.bytes[i + 1] > 200 && preview.bytes[i + 3] > 200) ++white;
+        if (preview.bytes[i + 3] == 0) ++clear;
     }
     EXPECT_GT(white, 40) << "the loudspeaker's white shapes";
     EXPECT_GT(clear, 200) << "its transparent ground";

@@ -108,7 +108,7 @@ protected:
 
     kvn_texture_pool_test::bytes render() {
         layer->update_preview({preview_w, preview_h}, true);
-        return read_texture(layer->get_preview_texture(), preview_w, preview_h);
+        return kvn_test::read_texture(layer->get_preview_texture(), preview_w, preview_h);
     }
 
     // Pixels that differ from the closed form (output point c to texture).
@@ -120,7 +120,7 @@ protected:
             for (int x = 0; x < preview_w; x += 3) {
                 const auto [s, t] = texture_point((x + 0.5) / preview_w, (y + 0.5) / preview_h);
                 const auto want = expected_at(s, t, repeat_s, repeat_t);
-                if (want && classify(pixel_at(pixels, preview_w, x, y)) != *want) ++wrong;
+                if (want && classify(kvn_test::pixel_at(pixels, preview_w, x, y)) != *want) ++wrong;
             }
         }
         return wrong;
@@ -131,8 +131,10 @@ protected:
         const kvn_texture_pool_test::bytes pixels = render();
         int across = 0;
         int down = 0;
-        for (int i = 0; i < preview_w; ++i) across += classify(pixel_at(pixels, preview_w, i, y)) != seen::border;
-        for (int j = 0; j < preview_h; ++j) down += classify(pixel_at(pixels, preview_w, x, j)) != seen::border;
+        for (int i = 0; i < preview_w; ++i)
+            across += classify(kvn_test::pixel_at(pixels, preview_w, i, y)) != seen::border;
+        for (int j = 0; j < preview_h; ++j)
+            down += classify(kvn_test::pixel_at(pixels, preview_w, x, j)) != seen::border;
         return {across, down};
     }
 
@@ -223,9 +225,9 @@ TEST_F(LayerPreview, TheOpacityWeightsTheColour) {
     // Output point (1/8, 1/8) lies in the white cell (0, 0).
     const int x = preview_w / 8;
     const int y = preview_h / 8;
-    EXPECT_GT(pixel_at(render(), preview_w, x, y)[0], 240);
+    EXPECT_GT(kvn_test::pixel_at(render(), preview_w, x, y)[0], 240);
     layer->Opacity.setValue(0.5f);
-    const auto dimmed = pixel_at(render(), preview_w, x, y);
+    const auto dimmed = kvn_test::pixel_at(render(), preview_w, x, y);
     EXPECT_NEAR(dimmed[0], 128, 40);
     EXPECT_NEAR(dimmed[1], 128, 40);
 }

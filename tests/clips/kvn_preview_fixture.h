@@ -20,7 +20,7 @@
 
 namespace kvn_preview_test {
 
-using rgba = std::array<unsigned char, 4>;
+using kvn_test::rgba;
 
 inline constexpr rgba red{255, 0, 0, 255};
 inline constexpr rgba green{0, 255, 0, 255};
@@ -79,9 +79,9 @@ protected:
     static corners preview_corners(preview_owner& owner) {
         const int w = owner.preview_width();
         const int h = owner.preview_height();
-        const kvn_texture_pool_test::bytes pixels = read_texture(owner.get_preview_texture(), w, h);
-        return {pixel_at(pixels, w, 1, 1), pixel_at(pixels, w, w - 2, 1), pixel_at(pixels, w, 1, h - 2),
-                pixel_at(pixels, w, w - 2, h - 2)};
+        const kvn_texture_pool_test::bytes pixels = kvn_test::read_texture(owner.get_preview_texture(), w, h);
+        return {kvn_test::pixel_at(pixels, w, 1, 1), kvn_test::pixel_at(pixels, w, w - 2, 1),
+                kvn_test::pixel_at(pixels, w, 1, h - 2), kvn_test::pixel_at(pixels, w, w - 2, h - 2)};
     }
 
     GLuint source = 0;

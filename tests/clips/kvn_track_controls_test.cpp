@@ -109,8 +109,8 @@ TEST_F(TrackControls, WithoutLayerModesAnOccupiedSlotIsLeftOutAndLoggedOnce) {
     for (const auto& text : log.texts(wxLOG_Message)) lines += text.find("layer mode") != std::string::npos;
     EXPECT_EQ(lines, 1);
     const auto [w, h] = render_size;
-    EXPECT_EQ(pixel_at(read_texture(t.get_output_texture(), w, h), w, 1, 1),
-              (std::array<unsigned char, 4>{0, 0, 0, 255}));
+    EXPECT_EQ(kvn_test::pixel_at(kvn_test::read_texture(t.get_output_texture(), w, h), w, 1, 1),
+              (kvn_test::rgba{0, 0, 0, 255}));
 }
 
 }  // namespace

@@ -16,16 +16,10 @@ namespace {
 
 using kvn_track_test::fake_patch;
 using kvn_track_test::track_test;
-using track_rgba = std::array<unsigned char, 4>;
+using track_rgba = kvn_test::rgba;
 
 ::testing::AssertionResult near(const track_rgba& got, const track_rgba& want, int tolerance = 3) {
-    for (std::size_t c = 0; c < 4; ++c) {
-        if (std::abs(int(got[c]) - int(want[c])) > tolerance) {
-            return ::testing::AssertionFailure()
-                   << "got (" << int(got[0]) << "," << int(got[1]) << "," << int(got[2]) << "," << int(got[3]) << ")";
-        }
-    }
-    return ::testing::AssertionSuccess();
+    return kvn_test::near_rgba(got, want, tolerance);
 }
 
 std::size_t cached_programs() {
@@ -63,7 +57,7 @@ protected:
     track_rgba centre_of(kvn_track& t) {
         t.render();
         const auto [w, h] = render_size;
-        return pixel_at(read_texture(t.get_output_texture(), w, h), w, w / 2, h / 2);
+        return kvn_test::pixel_at(kvn_test::read_texture(t.get_output_texture(), w, h), w, w / 2, h / 2);
     }
 
     std::vector<GLuint> textures;
@@ -74,10 +68,10 @@ TEST_F(TrackRender, AnEmptyTrackIsOpaqueBlack) {
     t.render();
     ASSERT_NE(t.get_output_texture(), 0u);
     const auto [w, h] = render_size;
-    const auto pixels = read_texture(t.get_output_texture(), w, h);
+    const auto pixels = kvn_test::read_texture(t.get_output_texture(), w, h);
     int wrong = 0;
     for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) wrong += !near(pixel_at(pixels, w, x, y), {0, 0, 0, 255}, 0);
+        for (int x = 0; x < w; ++x) wrong += !near(kvn_test::pixel_at(pixels, w, x, y), {0, 0, 0, 255}, 0);
     }
     EXPECT_EQ(wrong, 0);
     EXPECT_FALSE(t.compile_pending());
@@ -98,12 +92,14 @@ TEST_F(TrackRender, AnEmptyTrackIsDrawnOncePerRenderSize) {
     glBindTexture(GL_TEXTURE_2D, 0);
     t.render();
     EXPECT_EQ(t.get_output_texture(), first);
-    EXPECT_TRUE(near(pixel_at(read_texture(first, w, h), w, w / 2, h / 2), {128, 128, 128, 128}))
+    EXPECT_TRUE(near(kvn_test::pixel_at(kvn_test::read_texture(first, w, h), w, w / 2, h / 2), {128, 128, 128, 128}))
         << "the second frame drew the empty track again";
 
     render_size = {w / 2, h / 2};
     t.render();
-    EXPECT_TRUE(near(pixel_at(read_texture(t.get_output_texture(), w / 2, h / 2), w / 2, w / 4, h / 4), {0, 0, 0, 255}))
+    EXPECT_TRUE(
+        near(kvn_test::pixel_at(kvn_test::read_texture(t.get_output_texture(), w / 2, h / 2), w / 2, w / 4, h / 4),
+             {0, 0, 0, 255}))
         << "a new render size draws the black picture anew";
 
     render_size = {w, h};
@@ -195,8 +191,8 @@ TEST_F(TrackRender, TheShadedPreviewFollowsTheFader) {
         t.set_fader_value(fader);
         t.render();
         t.update_preview({16, 16}, true);
-        const auto pixels = read_texture(t.get_preview_texture(), 16, 16);
-        EXPECT_TRUE(near(pixel_at(pixels, 16, 8, 8), want)) << "fader " << fader;
+        const auto pixels = kvn_test::read_texture(t.get_preview_texture(), 16, 16);
+        EXPECT_TRUE(near(kvn_test::pixel_at(pixels, 16, 8, 8), want)) << "fader " << fader;
     }
 }
 
@@ -216,8 +212,8 @@ TEST_F(TrackRender, TheFadedPreviewIsNotFadedTwiceByTheCanvasBlending) {
         t.set_fader_value(fader);
         t.render();
         t.update_preview({16, 16}, true);
-        const auto pixels = read_texture(t.get_preview_texture(), 16, 16);
-        EXPECT_TRUE(near(pixel_at(pixels, 16, 8, 8), want, 2)) << "fader " << fader;
+        const auto pixels = kvn_test::read_texture(t.get_preview_texture(), 16, 16);
+        EXPECT_TRUE(near(kvn_test::pixel_at(pixels, 16, 8, 8), want, 2)) << "fader " << fader;
         EXPECT_TRUE(get_gl_capability(GL_BLEND)) << "the canvas's blending is back after the preview";
     }
 }
@@ -236,9 +232,9 @@ TEST_F(TrackRender, APatchPreviewGetsOneStripePerTrackActiveFirst) {
 
     manager->store_tracks_into_patch(ref, 2);
 
-    const auto pixels = read_texture(patch->preview, 64, 16);
-    EXPECT_TRUE(near(pixel_at(pixels, 64, 16, 8), {0, 255, 0, 255})) << "left: the active track";
-    EXPECT_TRUE(near(pixel_at(pixels, 64, 48, 8), {255, 0, 0, 255})) << "right: the track before it";
+    const auto pixels = kvn_test::read_texture(patch->preview, 64, 16);
+    EXPECT_TRUE(near(kvn_test::pixel_at(pixels, 64, 16, 8), {0, 255, 0, 255})) << "left: the active track";
+    EXPECT_TRUE(near(kvn_test::pixel_at(pixels, 64, 48, 8), {255, 0, 0, 255})) << "right: the track before it";
     delete patch;
 }
 

@@ -136,19 +136,8 @@ inline front_end_answer glslang_check(const kvn_shader_texts& texts) {
     return answer;
 }
 
-using rgba = std::array<int, 4>;
-
-// Each channel within tolerance.
-inline ::testing::AssertionResult near_rgba(const rgba& got, const rgba& want, int tolerance) {
-    for (std::size_t c = 0; c < 4; ++c) {
-        if (std::abs(got[c] - want[c]) > tolerance) {
-            return ::testing::AssertionFailure()
-                   << "got " << got[0] << "," << got[1] << "," << got[2] << "," << got[3] << ", expected " << want[0]
-                   << "," << want[1] << "," << want[2] << "," << want[3] << " (tolerance " << tolerance << ")";
-        }
-    }
-    return ::testing::AssertionSuccess();
-}
+using kvn_test::near_rgba;
+using kvn_test::rgba;
 
 // The preview tests' maker of 2 x 2 pictures.
 struct picture_maker : kvn_preview_test::preview_test {
@@ -220,9 +209,7 @@ protected:
     // A 2 x 2 texture with nearest filtering and clamped edges: bottom row
     // c[0], c[1], top row c[2], c[3].
     GLuint make_texture(const std::array<rgba, 4>& c) {
-        kvn_preview_test::corners texels{};
-        for (std::size_t i = 0; i < 16; ++i) texels[i / 4][i % 4] = static_cast<unsigned char>(c[i / 4][i % 4]);
-        textures.push_back(picture_maker::make_source(texels));
+        textures.push_back(picture_maker::make_source(c));
         return textures.back();
     }
 
@@ -250,18 +237,13 @@ protected:
         glTexCoord2f(0.0f, 1.0f);
         glVertex2f(-1.0f, 1.0f);
         glEnd();
-        pixels.assign(static_cast<std::size_t>(target_w) * target_h * 4, 0);
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(0, 0, target_w, target_h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        pixels = kvn_test::read_framebuffer(0, 0, target_w, target_h).bytes;
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
     }
 
     // The drawn pixel at a point given in fractions of the target (0..1).
     rgba drawn_at(double fx, double fy) const {
-        const int x = static_cast<int>(fx * target_w);
-        const int y = static_cast<int>(fy * target_h);
-        const std::size_t at = (static_cast<std::size_t>(y) * target_w + x) * 4;
-        return {pixels[at], pixels[at + 1], pixels[at + 2], pixels[at + 3]};
+        return kvn_test::pixel_at(pixels, target_w, static_cast<int>(fx * target_w), static_cast<int>(fy * target_h));
     }
 
     static std::string shader_log(GLuint shader) {

@@ -22,7 +22,9 @@ const rgba white{255, 255, 255, 255};
 const rgba nothing{0, 0, 0, 0};
 
 rgba scaled(const rgba& c, double f) {
-    return {int(c[0] * f + 0.5), int(c[1] * f + 0.5), int(c[2] * f + 0.5), int(c[3] * f + 0.5)};
+    rgba out{};
+    for (std::size_t i = 0; i < 4; ++i) out[i] = static_cast<unsigned char>(c[i] * f + 0.5);
+    return out;
 }
 
 class TrackShaderMesa : public gl_shader_test {

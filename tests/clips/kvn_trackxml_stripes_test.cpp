@@ -14,11 +14,7 @@ public:
     int get_patch_preview_width() const override { return 128; }
 };
 
-bool same_colour(const rgba& got, const rgba& want) {
-    for (std::size_t c = 0; c < 4; ++c)
-        if (std::abs(int(got[c]) - int(want[c])) > 3) return false;
-    return true;
-}
+bool same_colour(const rgba& got, const rgba& want) { return kvn_test::near_rgba(got, want, 3); }
 
 class trackxml_stripes_test : public trackxml_test {
 protected:
@@ -56,11 +52,11 @@ TEST_F(trackxml_stripes_test, three_tracks_fill_three_stripes_of_42_pixels_and_l
 
     manager->store_tracks_into_patch(kvn_wptr<kvn_track_patch>(&patch), 3);
 
-    const auto pixels = read_texture(patch.preview, 128, 16);
+    const auto pixels = kvn_test::read_texture(patch.preview, 128, 16);
     // Stripe k shows the k-th stored track: the active one (2), then 1, 0.
     const rgba shown[] = {colours[2], colours[1], colours[0]};
     for (int x = 0; x < 128; ++x) {
-        const rgba got = pixel_at(pixels, 128, x, 8);
+        const rgba got = kvn_test::pixel_at(pixels, 128, x, 8);
         if (x >= 126) {
             EXPECT_TRUE(same_colour(got, before)) << "column " << x << " keeps its colour";
             continue;

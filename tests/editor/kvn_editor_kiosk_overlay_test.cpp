@@ -15,6 +15,7 @@
 #include "editor/kvn_editor.h"
 #include "editor/kvn_linksunten.h"
 #include "kvn_editor_gl_fixture.h"
+#include "support/kvn_test_pixels.h"
 #include "widgets/kvn_main_layout.h"
 #include "widgets/kvn_main_layout_host.h"
 
@@ -70,8 +71,8 @@ protected:
         return kvn_test::read_back_buffer(canvas_w, canvas_h);
     }
     static rgb at(const std::vector<unsigned char>& pixels, int x, int y_up) {
-        const std::size_t i = (static_cast<std::size_t>(y_up) * canvas_w + x) * 4;
-        return {pixels[i], pixels[i + 1], pixels[i + 2]};
+        const kvn_test::rgba p = kvn_test::pixel_at(pixels, canvas_w, x, y_up);
+        return {p[0], p[1], p[2]};
     }
 };
 

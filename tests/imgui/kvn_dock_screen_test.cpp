@@ -20,12 +20,13 @@
 #include "imgui/kvn_imgui_viewport.h"
 #include "imgui/t_kvn_imgui_sizer_member_base.h"
 #include "kvn_dock_test_fixture.h"
+#include "support/kvn_test_pixels.h"
 #include "widgets/kvn_app_context.h"
 
 namespace {
 
 using kvn_test::pump_until;
-using screen_rgba = std::array<int, 4>;
+using screen_rgba = kvn_test::rgba;
 
 // A panel that fills its window with one colour.
 class coloured_panel : public t_kvn_imgui_sizer_member_base {
@@ -95,11 +96,7 @@ protected:
     // A pixel the last frame drew, canvas pixels with y down.
     screen_rgba pixel(int x, int y) {
         kvn_shared_gl_context(*canvas_).SetCurrent(*canvas_);
-        std::array<unsigned char, 4> bytes{};
-        glFinish();
-        glReadBuffer(GL_BACK);
-        glReadPixels(x, kvn_shell::canvas_height() - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, bytes.data());
-        return {bytes[0], bytes[1], bytes[2], bytes[3]};
+        return kvn_test::read_back_pixel(x, kvn_shell::canvas_height() - 1 - y);
     }
 
     static bool near(const screen_rgba& got, const screen_rgba& want) {

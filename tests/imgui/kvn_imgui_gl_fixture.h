@@ -20,24 +20,15 @@
 #include "kvn_imgui_test_context.h"
 #include "support/kvn_test_env.h"
 #include "support/kvn_test_gl.h"
+#include "support/kvn_test_pixels.h"
 #include "widgets/kvn_screen_rects.h"
 #include "widgets/kvn_widget_test_support.h"
 
 namespace kvn_test {
 
-using rgba = std::array<unsigned char, 4>;
-
 // Within 2 of each channel: blending of opaque colours rounds by at most 1.
 inline ::testing::AssertionResult near_colour(const rgba& seen, const rgba& wanted) {
-    for (int i = 0; i < 4; ++i) {
-        if (std::abs(seen[i] - wanted[i]) > 2) {
-            return ::testing::AssertionFailure()
-                   << "pixel (" << int(seen[0]) << ", " << int(seen[1]) << ", " << int(seen[2]) << ", " << int(seen[3])
-                   << "), wanted (" << int(wanted[0]) << ", " << int(wanted[1]) << ", " << int(wanted[2]) << ", "
-                   << int(wanted[3]) << ") within 2 LSB";
-        }
-    }
-    return ::testing::AssertionSuccess();
+    return near_rgba(seen, wanted, 2);
 }
 
 class imgui_gl_test : public registry_test {

@@ -4,6 +4,7 @@
 #include <set>
 
 #include "media/kvn_movie_fixture.h"
+#include "support/kvn_test_pixels.h"
 
 namespace {
 
@@ -17,11 +18,9 @@ constexpr int landing_ring_distance = 60;                                // keep
 // ffmpeg's decode; a key the ring does not hold gives the texture last
 // delivered, which shows another frame.
 int landing_distance(t_decoder& decoder, const std::vector<unsigned char>& reference, int frame) {
-    std::vector<unsigned char> pixels(static_cast<std::size_t>(movie_width) *
-                                      kvn_streamtexture::planar_rows(movie_height) * 4);
-    glBindTexture(GL_TEXTURE_2D, decoder.get_texture(frame, landing_ring_distance));
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glGetTexImage(GL_TEXTURE_2D, 0, GL_BGRA, GL_UNSIGNED_BYTE, pixels.data());
+    const std::vector<unsigned char> pixels =
+        kvn_test::read_texture(decoder.get_texture(frame, landing_ring_distance), movie_width,
+                               kvn_streamtexture::planar_rows(movie_height), GL_BGRA);
     const unsigned char* expected = reference.data() + static_cast<std::size_t>(frame) * landing_frame_bytes;
     int largest = 0;
     for (std::size_t i = 0; i < landing_luma_bytes; ++i)

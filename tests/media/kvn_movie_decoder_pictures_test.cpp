@@ -7,6 +7,7 @@
 #include <set>
 
 #include "media/kvn_movie_fixture.h"
+#include "support/kvn_test_pixels.h"
 
 namespace {
 
@@ -23,15 +24,6 @@ struct picture_case {
 
 constexpr std::size_t luma_bytes = static_cast<std::size_t>(movie_width) * movie_height;
 constexpr std::size_t chroma_bytes = luma_bytes / 4;
-
-// The texture's bytes as they were written into the mapped buffer (BGRA).
-bytes read_texture_bytes(GLuint texture, int width, int rows) {
-    bytes pixels(static_cast<std::size_t>(width) * rows * 4);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glGetTexImage(GL_TEXTURE_2D, 0, GL_BGRA, GL_UNSIGNED_BYTE, pixels.data());
-    return pixels;
-}
 
 // The largest difference of two byte ranges.
 int largest_difference(const unsigned char* a, const unsigned char* b, std::size_t count) {
@@ -76,7 +68,8 @@ protected:
 
     bytes texture_of(t_decoder& decoder, int key) {
         const int rows = GetParam().planar ? kvn_streamtexture::planar_rows(movie_height) : movie_height;
-        return read_texture_bytes(decoder.get_texture(key, ring_distance), movie_width, rows);
+        // The bytes as they were written into the mapped buffer (BGRA).
+        return kvn_test::read_texture(decoder.get_texture(key, ring_distance), movie_width, rows, GL_BGRA);
     }
 
     static constexpr int ring_distance = 60;  // keeps every frame of the movie

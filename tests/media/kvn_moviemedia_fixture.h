@@ -24,6 +24,7 @@
 #include "media/kvn_mediaclassffmpeg.h"
 #include "media/kvn_mediaclassffmpeg_decoder.h"
 #include "media/kvn_texture_pool.h"
+#include "support/kvn_test_pixels.h"
 #include "support/kvn_test_working_folder.h"
 #include "widgets/kvn_skin_load_texture.h"
 #include "widgets/kvn_widgetregistry.h"
@@ -52,30 +53,6 @@ inline bool wait_until(const std::function<bool()>& done) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return done();
-}
-
-// RGBA bytes of a texture's level 0, and its size.
-struct texture_pixels {
-    int width = 0;
-    int height = 0;
-    std::vector<unsigned char> rgba;
-    std::vector<unsigned char> at(int x, int y) const {
-        const auto* p =
-            &rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4];
-        return {p[0], p[1], p[2], p[3]};
-    }
-};
-
-inline texture_pixels read_texture(GLuint texture) {
-    texture_pixels read;
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &read.width);
-    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &read.height);
-    read.rgba.resize(static_cast<std::size_t>(read.width) * static_cast<std::size_t>(read.height) * 4);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    if (!read.rgba.empty()) glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, read.rgba.data());
-    glBindTexture(GL_TEXTURE_2D, 0);
-    return read;
 }
 
 // The composition's way from a clip reference to the clip's sync interface.

@@ -45,11 +45,11 @@ TEST_F(movie_media_test, SoundFileShowsTheLoudspeaker) {
     EXPECT_EQ(placeholder, speaker);
 
     // White loudspeaker on a transparent ground (rows bottom-up).
-    const texture_pixels pixels = read_texture(speaker);
+    const kvn_test::picture pixels = kvn_test::read_texture(speaker);
     ASSERT_EQ(pixels.width, 800);
     ASSERT_EQ(pixels.height, 600);
-    EXPECT_EQ(pixels.at(130, 300), (std::vector<unsigned char>{255, 255, 255, 255}));  // the box
-    EXPECT_EQ(pixels.at(520, 300), (std::vector<unsigned char>{255, 255, 255, 255}));  // the first wave
+    EXPECT_EQ(pixels.at(130, 300), (kvn_test::rgba{255, 255, 255, 255}));  // the box
+    EXPECT_EQ(pixels.at(520, 300), (kvn_test::rgba{255, 255, 255, 255}));  // the first wave
     EXPECT_EQ(pixels.at(10, 10)[3], 0);
     EXPECT_EQ(pixels.at(450, 300)[3], 0);  // between cone and wave
 }

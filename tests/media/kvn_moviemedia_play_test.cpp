@@ -15,7 +15,7 @@ namespace {
 
 // The clip jumped to a position (it seeks its media); the media's texture
 // for it after the decoder has had time to follow, read back.
-texture_pixels picture_at(kvn_cached_media& movie, kvn_clip& clip, double position) {
+kvn_test::picture picture_at(kvn_cached_media& movie, kvn_clip& clip, double position) {
     clip.seek(position);
     const kvn_wptr<kvn_clip> ref(&clip);
     const auto frame = static_cast<std::int32_t>(position * movie.get_frame_count());
@@ -25,14 +25,14 @@ texture_pixels picture_at(kvn_cached_media& movie, kvn_clip& clip, double positi
         movie.loadFrameIntoTexture(texture, ref, 0);
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    return read_texture(texture);
+    return kvn_test::read_texture(texture);
 }
 
 // Mean absolute difference of two pictures of one size.
-double picture_distance(const texture_pixels& a, const texture_pixels& b) {
+double picture_distance(const kvn_test::picture& a, const kvn_test::picture& b) {
     double sum = 0.0;
-    for (std::size_t i = 0; i < a.rgba.size(); ++i) sum += std::abs(int{a.rgba[i]} - int{b.rgba[i]});
-    return a.rgba.empty() ? 0.0 : sum / static_cast<double>(a.rgba.size());
+    for (std::size_t i = 0; i < a.bytes.size(); ++i) sum += std::abs(int{a.bytes[i]} - int{b.bytes[i]});
+    return a.bytes.empty() ? 0.0 : sum / static_cast<double>(a.bytes.size());
 }
 
 }  // namespace
@@ -50,16 +50,16 @@ TEST_F(movie_media_test, ClipPlaysAMovieOpenedThroughTheCache) {
         movie->loadFrameIntoTexture(texture, ref(clip), 0);
         return movie->is_frame_ready(ref(clip));
     }));
-    const texture_pixels early = picture_at(*movie, *clip, 0.1);
-    const texture_pixels later = picture_at(*movie, *clip, 0.8);
+    const kvn_test::picture early = picture_at(*movie, *clip, 0.1);
+    const kvn_test::picture later = picture_at(*movie, *clip, 0.8);
     ASSERT_GT(early.width, 0);
     ASSERT_EQ(early.width, later.width);
     const double moved = picture_distance(early, later);
     EXPECT_GT(moved, 1.0);
     // Back at the earlier position a picture close to the earlier one
     // returns (a neighbouring frame at most).
-    const texture_pixels again = picture_at(*movie, *clip, 0.1);
-    ASSERT_EQ(again.rgba.size(), early.rgba.size());
+    const kvn_test::picture again = picture_at(*movie, *clip, 0.1);
+    ASSERT_EQ(again.bytes.size(), early.bytes.size());
     EXPECT_LT(picture_distance(again, early), moved / 4);
 }
 
@@ -70,8 +70,8 @@ TEST_F(movie_media_test, SkinPictureReadFromItsFileWithoutAPictureKind) {
     EXPECT_EQ(record.media, nullptr);
     EXPECT_EQ(record.width, 800.0);
     EXPECT_EQ(record.height, 600.0);
-    const texture_pixels pixels = read_texture(static_cast<GLuint>(record.texture));
-    EXPECT_EQ(pixels.at(300, 300), (std::vector<unsigned char>{255, 255, 255, 255}));  // the cone
+    const kvn_test::picture pixels = kvn_test::read_texture(static_cast<GLuint>(record.texture));
+    EXPECT_EQ(pixels.at(300, 300), (kvn_test::rgba{255, 255, 255, 255}));  // the cone
     EXPECT_EQ(pixels.at(790, 590)[3], 0);
     // Kept: asked again, the same texture.
     EXPECT_EQ(kvn_skin_load_texture("media", "audio", "800px-Volume_up_font_awesome").texture, record.texture);

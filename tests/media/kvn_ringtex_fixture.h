@@ -18,8 +18,8 @@
 
 namespace kvn_ringtex_test {
 
+using kvn_test::rgba;
 using kvn_texture_pool_test::bytes;
-using rgba = std::array<unsigned char, 4>;
 
 // Which extensions the stream textures may use.
 enum class gl_paths { driver, fallback };
@@ -69,10 +69,10 @@ protected:
     // True when every pixel of the texture has that colour (exact: the
     // frames are copied, not filtered).
     static ::testing::AssertionResult texture_is(GLuint texture, int width, int height, rgba colour) {
-        const bytes pixels = read_texture(texture, width, height);
+        const bytes pixels = kvn_test::read_texture(texture, width, height);
         for (int y = 0; y < height; ++y) {
             for (int x = 0; x < width; ++x) {
-                const rgba got = pixel_at(pixels, width, x, y);
+                const rgba got = kvn_test::pixel_at(pixels, width, x, y);
                 if (got != colour) {
                     return ::testing::AssertionFailure()
                            << "pixel " << x << "," << y << " is " << int(got[0]) << "," << int(got[1]) << ","

@@ -80,11 +80,11 @@ TEST_P(StreamTexture, ThreeBytePixelsReachTheTextureAsTheyWereWritten) {
         }
     }
     stream.commit(3);
-    const bytes pixels = read_texture(static_cast<unsigned int>(stream), frame_width, frame_height);
-    EXPECT_EQ(pixel_at(pixels, frame_width, 0, 0), left);
-    EXPECT_EQ(pixel_at(pixels, frame_width, frame_width / 2 - 1, frame_height - 1), left);
-    EXPECT_EQ(pixel_at(pixels, frame_width, frame_width / 2, 0), right);
-    EXPECT_EQ(pixel_at(pixels, frame_width, frame_width - 1, frame_height - 1), right);
+    const bytes pixels = kvn_test::read_texture(static_cast<unsigned int>(stream), frame_width, frame_height);
+    EXPECT_EQ(kvn_test::pixel_at(pixels, frame_width, 0, 0), left);
+    EXPECT_EQ(kvn_test::pixel_at(pixels, frame_width, frame_width / 2 - 1, frame_height - 1), left);
+    EXPECT_EQ(kvn_test::pixel_at(pixels, frame_width, frame_width / 2, 0), right);
+    EXPECT_EQ(kvn_test::pixel_at(pixels, frame_width, frame_width - 1, frame_height - 1), right);
 }
 
 TEST_P(StreamTexture, AnUploadWithoutAFlipInBetweenIsDiscarded) {
@@ -179,10 +179,10 @@ TEST_P(StreamTexture, ASliceStreamUploadIsRestoredIntoTheTexture) {
     const compressed_frame frame = ramp_frame_compressed();
     ASSERT_GT(frame.stream.size(), 16u);
     ASSERT_TRUE(stream.upload(frame.stream.data(), frame.stream.size(), 4, true));
-    const bytes pixels = read_texture(static_cast<unsigned int>(stream), frame_width, frame_height);
+    const bytes pixels = kvn_test::read_texture(static_cast<unsigned int>(stream), frame_width, frame_height);
     for (int y = 0; y < frame_height; ++y) {
-        EXPECT_EQ(pixel_at(pixels, frame_width, 0, y), key_colour(y)) << "row " << y;
-        EXPECT_EQ(pixel_at(pixels, frame_width, frame_width - 1, y), key_colour(y)) << "row " << y;
+        EXPECT_EQ(kvn_test::pixel_at(pixels, frame_width, 0, y), key_colour(y)) << "row " << y;
+        EXPECT_EQ(kvn_test::pixel_at(pixels, frame_width, frame_width - 1, y), key_colour(y)) << "row " << y;
     }
 
     // Noise does not compress: its slice is stored, and the stream is
@@ -197,7 +197,7 @@ TEST_P(StreamTexture, ASliceStreamUploadIsRestoredIntoTheTexture) {
     const std::vector<char> stored = compressed_stream(noise);
     ASSERT_GT(stored.size(), stream.get_buffer_size());
     ASSERT_TRUE(stream.upload(stored.data(), stored.size(), 5, true));
-    const bytes noisy = read_texture(static_cast<unsigned int>(stream), frame_width, frame_height);
+    const bytes noisy = kvn_test::read_texture(static_cast<unsigned int>(stream), frame_width, frame_height);
     for (std::size_t i = 0; i < noisy.size(); i += 4) {
         ASSERT_EQ(noisy[i], noise[i + 2]) << "pixel " << i / 4;
         ASSERT_EQ(noisy[i + 1], noise[i + 1]) << "pixel " << i / 4;
@@ -242,8 +242,8 @@ TEST_P(StreamTexture, OversizeAndCorruptUploadsAreRefusedAndTheBufferStaysWithTh
     EXPECT_EQ(static_cast<unsigned int>(stream), blacktex());
 
     ASSERT_TRUE(stream.upload(frame.stream.data(), frame.stream.size(), 6, true));
-    const bytes pixels = read_texture(static_cast<unsigned int>(stream), frame_width, frame_height);
-    EXPECT_EQ(pixel_at(pixels, frame_width, 3, 5), key_colour(5));
+    const bytes pixels = kvn_test::read_texture(static_cast<unsigned int>(stream), frame_width, frame_height);
+    EXPECT_EQ(kvn_test::pixel_at(pixels, frame_width, 3, 5), key_colour(5));
 }
 
 TEST_P(StreamTexture, DestructionReturnsTheTextureAndLogsTheCounts) {

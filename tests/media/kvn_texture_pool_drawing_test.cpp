@@ -12,7 +12,6 @@ namespace {
 
 using kvn_texture_pool_test::bytes;
 using kvn_texture_pool_test::pool_test;
-using pool_rgba = std::array<unsigned char, 4>;
 using PoolDrawing = pool_test;
 
 constexpr GLenum pool_dxt5_format = 0x83F3;
@@ -92,9 +91,9 @@ TEST_F(PoolDrawing, ClearTextureFillsTheWholeTextureAndRestoresViewportAndFrameb
     GLuint texture = acquire_pooled_texture(96, 80, 2, kvn_texture_kind::uncompressed, GL_RGBA8);
     const std::array<float, 4> colour{1.0f, 0.0f, 0.5f, 0.25f};
     clear_texture(texture, colour.data());
-    const bytes pixels = read_texture(texture, 96, 80);
+    const bytes pixels = kvn_test::read_texture(texture, 96, 80);
     for (const auto& [x, y] : {std::pair{0, 0}, std::pair{95, 79}, std::pair{60, 10}}) {
-        const pool_rgba got = pixel_at(pixels, 96, x, y);
+        const kvn_test::rgba got = kvn_test::pixel_at(pixels, 96, x, y);
         EXPECT_EQ(got[0], 255);
         EXPECT_EQ(got[1], 0);
         EXPECT_NEAR(got[2], 128, 1) << "1 LSB of rounding";
@@ -109,12 +108,14 @@ TEST_F(PoolDrawing, ClearTextureFillsTheWholeTextureAndRestoresViewportAndFrameb
     GLuint rgb = acquire_pooled_texture(8, 8, 2, kvn_texture_kind::uncompressed, GL_RGB);
     clear_texture(rgb, colour.data());
     clear_texture_default(texture);
-    EXPECT_EQ(pixel_at(read_texture(texture, 96, 80), 96, 50, 50), (pool_rgba{0, 0, 0, 255})) << "exact";
-    EXPECT_EQ(pixel_at(read_texture(rgb, 8, 8), 8, 7, 7), (pool_rgba{255, 0, 128, 255})) << "RGB storage reads opaque";
+    EXPECT_EQ(kvn_test::pixel_at(kvn_test::read_texture(texture, 96, 80), 96, 50, 50), (kvn_test::rgba{0, 0, 0, 255}))
+        << "exact";
+    EXPECT_EQ(kvn_test::pixel_at(kvn_test::read_texture(rgb, 8, 8), 8, 7, 7), (kvn_test::rgba{255, 0, 128, 255}))
+        << "RGB storage reads opaque";
 
     kvn_shell::set_shutting_down(true);
     clear_texture(texture, colour.data());
-    EXPECT_EQ(pixel_at(read_texture(texture, 96, 80), 96, 50, 50), (pool_rgba{0, 0, 0, 255}))
+    EXPECT_EQ(kvn_test::pixel_at(kvn_test::read_texture(texture, 96, 80), 96, 50, 50), (kvn_test::rgba{0, 0, 0, 255}))
         << "nothing is drawn while the program shuts down";
 }
 
@@ -132,11 +133,12 @@ TEST_F(PoolDrawing, CopiesARegionOfAnUncompressedTexture) {
     glBindTexture(GL_TEXTURE_2D, source);
     copy_read_buffer_to_texture(source, destination, kvn_texture_rect{2, 3, 4, 2});
 
-    const bytes copied = read_texture(destination, 4, 2);
+    const bytes copied = kvn_test::read_texture(destination, 4, 2);
     for (int y = 0; y < 2; ++y) {
         for (int x = 0; x < 4; ++x) {
-            EXPECT_EQ(pixel_at(copied, 4, x, y), (pool_rgba{static_cast<unsigned char>(10 * (x + 2)),
-                                                            static_cast<unsigned char>(20 * (y + 3)), 7, 255}))
+            EXPECT_EQ(kvn_test::pixel_at(copied, 4, x, y),
+                      (kvn_test::rgba{static_cast<unsigned char>(10 * (x + 2)),
+                                      static_cast<unsigned char>(20 * (y + 3)), 7, 255}))
                 << "pixel " << x << "," << y << " (exact)";
         }
     }
@@ -165,15 +167,15 @@ TEST_F(PoolDrawing, CopiesADxt5TextureIntoARegionOfAnother) {
     glBindTexture(GL_TEXTURE_2D, source);
     copy_read_buffer_to_texture(source, destination, kvn_texture_rect{8, 4, 8, 8});
 
-    const bytes pixels = read_texture(destination, 16, 16);
-    const pool_rgba opaque_black{0, 0, 0, 255};
-    EXPECT_EQ(pixel_at(pixels, 16, 9, 5), (pool_rgba{255, 0, 0, 255})) << "exact block colours";
-    EXPECT_EQ(pixel_at(pixels, 16, 13, 6), (pool_rgba{0, 255, 0, 255}));
-    EXPECT_EQ(pixel_at(pixels, 16, 10, 9), (pool_rgba{0, 0, 255, 255}));
-    EXPECT_EQ(pixel_at(pixels, 16, 15, 11), (pool_rgba{255, 255, 255, 255}));
-    EXPECT_EQ(pixel_at(pixels, 16, 7, 5), opaque_black) << "left of the region";
-    EXPECT_EQ(pixel_at(pixels, 16, 9, 3), opaque_black) << "below the region";
-    EXPECT_EQ(pixel_at(pixels, 16, 12, 12), opaque_black) << "above the region";
+    const bytes pixels = kvn_test::read_texture(destination, 16, 16);
+    const kvn_test::rgba opaque_black{0, 0, 0, 255};
+    EXPECT_EQ(kvn_test::pixel_at(pixels, 16, 9, 5), (kvn_test::rgba{255, 0, 0, 255})) << "exact block colours";
+    EXPECT_EQ(kvn_test::pixel_at(pixels, 16, 13, 6), (kvn_test::rgba{0, 255, 0, 255}));
+    EXPECT_EQ(kvn_test::pixel_at(pixels, 16, 10, 9), (kvn_test::rgba{0, 0, 255, 255}));
+    EXPECT_EQ(kvn_test::pixel_at(pixels, 16, 15, 11), (kvn_test::rgba{255, 255, 255, 255}));
+    EXPECT_EQ(kvn_test::pixel_at(pixels, 16, 7, 5), opaque_black) << "left of the region";
+    EXPECT_EQ(kvn_test::pixel_at(pixels, 16, 9, 3), opaque_black) << "below the region";
+    EXPECT_EQ(kvn_test::pixel_at(pixels, 16, 12, 12), opaque_black) << "above the region";
     GLint pack_buffer = -1;
     glGetIntegerv(GL_PIXEL_UNPACK_BUFFER_BINDING, &pack_buffer);
     EXPECT_EQ(pack_buffer, 0);

@@ -40,8 +40,8 @@ TEST_F(PoolLists, ReleasedTextureComesBackWithItsContentForTheSameDescriptionOnl
     const GLuint again = acquire_vga(kvn_texture_usage::one_frame);
     EXPECT_EQ(again, name);
     EXPECT_EQ(bound_2d(), 0u) << "a reused texture is not bound";
-    const bytes pixels = read_texture(again, 640, 480);
-    EXPECT_EQ(pixel_at(pixels, 640, 320, 240), (std::array<unsigned char, 4>{255, 0, 0, 255}))
+    const bytes pixels = kvn_test::read_texture(again, 640, 480);
+    EXPECT_EQ(kvn_test::pixel_at(pixels, 640, 320, 240), (kvn_test::rgba{255, 0, 0, 255}))
         << "a reused texture keeps what it last held (exact)";
 
     // Its tag is now 1: the per-frame return frees it again.

@@ -11,7 +11,6 @@ namespace {
 
 using kvn_texture_pool_test::bytes;
 using kvn_texture_pool_test::pool_test;
-using pool_rgba = std::array<unsigned char, 4>;
 
 class PoolSharedTextures : public pool_test {
 protected:
@@ -76,7 +75,7 @@ TEST_F(PoolSharedTextures, HoldTheirPixels) {
         names.insert(c.texture);
         EXPECT_TRUE(is_pooled_texture(c.texture));
         EXPECT_EQ(pooled_texture_size(GL_TEXTURE_2D, c.texture), std::make_pair(c.size, c.size));
-        EXPECT_EQ(read_texture(c.texture, c.size, c.size), c.pixels) << "exact bytes";
+        EXPECT_EQ(kvn_test::read_texture(c.texture, c.size, c.size), c.pixels) << "exact bytes";
     }
     EXPECT_EQ(names.size(), 4u);
     EXPECT_EQ(media_checker_texture(), checker_texture()) << "registered for the drawing helpers";
@@ -87,11 +86,12 @@ TEST_F(PoolSharedTextures, CheckerSamplesNearestAndRepeats) {
     draw_checker_twice_across();
     const std::vector<unsigned char> pixels = kvn_test::read_back_buffer(window.width(), window.height());
     const auto at = [&](int x, int y) {
-        const std::size_t i = (static_cast<std::size_t>(y) * window.width() + x) * 4;
-        return pool_rgba{pixels[i], pixels[i + 1], pixels[i + 2], 0};
+        kvn_test::rgba pixel = kvn_test::pixel_at(pixels, window.width(), x, y);
+        pixel[3] = 0;
+        return pixel;
     };
-    const pool_rgba light{153, 153, 153, 0};
-    const pool_rgba dark{46, 46, 46, 0};
+    const kvn_test::rgba light{153, 153, 153, 0};
+    const kvn_test::rgba dark{46, 46, 46, 0};
     // Each texel covers 2 x 2 pixels; texel (0, 0) is light, (1, 0) dark.
     for (int y = 0; y < 8; ++y) {
         for (int x = 0; x < 8; ++x) {
@@ -99,7 +99,7 @@ TEST_F(PoolSharedTextures, CheckerSamplesNearestAndRepeats) {
             EXPECT_EQ(at(x, y), light_cell ? light : dark) << "pixel " << x << "," << y << " (exact, no blending)";
         }
     }
-    EXPECT_EQ(at(8, 0), (pool_rgba{0, 0, 255, 0})) << "nothing drawn beside the quad";
+    EXPECT_EQ(at(8, 0), (kvn_test::rgba{0, 0, 255, 0})) << "nothing drawn beside the quad";
 }
 
 TEST_F(PoolSharedTextures, ReleaseOnlyClearsTheVariableAndTheListsNeverFreeThem) {
@@ -124,8 +124,8 @@ TEST_F(PoolSharedTextures, ReleaseOnlyClearsTheVariableAndTheListsNeverFreeThem)
         EXPECT_NE(name, white_like);
         EXPECT_NE(name, checker_like);
     }
-    EXPECT_EQ(read_texture(blacktex(), 1, 1), (bytes{0, 0, 0, 255}));
-    EXPECT_EQ(read_texture(white_texture(), 1, 1), (bytes{255, 255, 255, 255}));
+    EXPECT_EQ(kvn_test::read_texture(blacktex(), 1, 1), (bytes{0, 0, 0, 255}));
+    EXPECT_EQ(kvn_test::read_texture(white_texture(), 1, 1), (bytes{255, 255, 255, 255}));
 
     create_shared_textures();
     EXPECT_EQ(blacktex(), shared[0]) << "making them again keeps the ones there are";

@@ -60,11 +60,11 @@ TEST_F(OutputWindowPicture, DisplayModeLastsExactlyItsFramesThenContentFollows) 
         const rgba corner = drawn.at(630, 5);  // far from the name
         if (frame <= 10) {
             EXPECT_TRUE(near(corner, mode_colour)) << "frame " << frame << ": " << text_of(corner) << " (tolerance 2)";
-            EXPECT_GT(drawn.white_pixels(), 500) << "frame " << frame << ": the name is drawn in white";
+            EXPECT_GT(white_pixels(drawn), 500) << "frame " << frame << ": the name is drawn in white";
             EXPECT_EQ(window->display_mode_frames, 10 - frame);
         } else {
             EXPECT_TRUE(near(corner, green)) << "content from frame 11: " << text_of(corner) << " (tolerance 2)";
-            EXPECT_EQ(drawn.white_pixels(), 0);
+            EXPECT_EQ(white_pixels(drawn), 0);
         }
     }
     EXPECT_EQ(binds_, std::vector<bool>{false}) << "only the content frame binds the mapped output";

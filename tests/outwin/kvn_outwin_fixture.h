@@ -40,10 +40,12 @@
 #include "render/kvn_render.h"
 #include "startup/kvn_startup_flag.h"
 #include "support/kvn_test_env.h"
+#include "support/kvn_test_pixels.h"
 
 namespace kvn_outwin_test {
 
-using rgba = std::array<int, 4>;
+using kvn_test::picture;
+using kvn_test::rgba;
 
 inline constexpr rgba red{255, 0, 0, 255};
 inline constexpr rgba green{0, 255, 0, 255};
@@ -61,25 +63,14 @@ inline void pump(int rounds = 20) {
     }
 }
 
-// The pixels of a canvas's buffer, rows bottom-up.
-struct picture {
-    int width = 0;
-    int height = 0;
-    std::vector<unsigned char> bytes;
-
-    rgba at(int x, int y) const {
-        const std::size_t i = (static_cast<std::size_t>(y) * width + x) * 4;
-        return {bytes[i], bytes[i + 1], bytes[i + 2], bytes[i + 3]};
+// The pixels of a picture whose red, green and blue all exceed 200.
+inline int white_pixels(const picture& p) {
+    int count = 0;
+    for (std::size_t i = 0; i + 3 < p.bytes.size(); i += 4) {
+        if (p.bytes[i] > 200 && p.bytes[i + 1] > 200 && p.bytes[i + 2] > 200) ++count;
     }
-    // Pixels whose red, green and blue all exceed 200.
-    int white_pixels() const {
-        int count = 0;
-        for (std::size_t i = 0; i + 3 < bytes.size(); i += 4) {
-            if (bytes[i] > 200 && bytes[i + 1] > 200 && bytes[i + 2] > 200) ++count;
-        }
-        return count;
-    }
-};
+    return count;
+}
 
 // Colour channels within tolerance (alpha is not compared: the canvases
 // may have no alpha channel).
@@ -94,21 +85,14 @@ inline std::string text_of(const rgba& c) {
     return "(" + std::to_string(c[0]) + ", " + std::to_string(c[1]) + ", " + std::to_string(c[2]) + ")";
 }
 
-// Reads a buffer of the window's canvas; the main canvas is current again
-// afterwards.
+// Reads a buffer of the window's canvas (rows bottom-up); the main canvas
+// is current again afterwards.
 inline picture read_window(kvn_outputwindow& window, GLenum buffer = GL_BACK) {
     const main_canvas_current_scope restore_main;
     window.canvas()->make_current();
-    picture p;
     const wxSize size = window.canvas()->GetClientSize();
-    p.width = size.x;
-    p.height = size.y;
-    p.bytes.resize(static_cast<std::size_t>(p.width) * p.height * 4);
-    glFinish();
     glReadBuffer(buffer);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, p.width, p.height, GL_RGBA, GL_UNSIGNED_BYTE, p.bytes.data());
-    return p;
+    return kvn_test::read_framebuffer(0, 0, size.x, size.y);
 }
 
 // The output of a shell command ("" when it could not run).

@@ -4,7 +4,6 @@
 // the undo state holds the patches.
 #include <GL/glew.h>
 
-#include <array>
 #include <map>
 #include <random>
 
@@ -12,6 +11,7 @@
 #include "foundation/files/kvn_fake_modal_dialogs.h"
 
 #include "preload/kvn_patchset_fixture.h"
+#include "support/kvn_test_pixels.h"
 
 namespace kvn_patchset_test {
 namespace {
@@ -25,14 +25,8 @@ protected:
         return document.RootElement() ? renamed_ids(print_xml(*document.RootElement())) : std::string();
     }
     // The colour in the middle of the patch's picture.
-    static std::array<int, 3> picture_centre(kvn_patch& patch) {
-        std::vector<unsigned char> rgb(256 * 256 * 3);
-        glBindTexture(GL_TEXTURE_2D, patch.get_patch_preview_texture());
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glGetTexImage(GL_TEXTURE_2D, 0, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
-        glBindTexture(GL_TEXTURE_2D, 0);
-        const std::size_t at = (128 * 256 + 128) * 3;
-        return {rgb[at], rgb[at + 1], rgb[at + 2]};
+    static kvn_test::rgba picture_centre(kvn_patch& patch) {
+        return kvn_test::pixel_at(kvn_test::read_texture(patch.get_patch_preview_texture(), 256, 256), 256, 128, 128);
     }
     static std::string preview_data(const fs::path& file, int patch_number) {
         TiXmlDocument document;
@@ -66,7 +60,7 @@ TEST_F(set_file_test, the_hand_written_set_loads_and_saves_back_its_elements) {
     EXPECT_FLOAT_EQ(track(1).get_value(), 0.75f);
     // The stored JPEG is pure red; the picture shows it with red and blue
     // exchanged back, as it was read from the texture.
-    const std::array<int, 3> centre = picture_centre(intro);
+    const kvn_test::rgba centre = picture_centre(intro);
     EXPECT_LT(centre[0], 40);
     EXPECT_LT(centre[1], 40);
     EXPECT_GT(centre[2], 200);

@@ -23,18 +23,10 @@
 
 namespace kvn_master_output_test {
 
-using output_rgba = std::array<unsigned char, 4>;
+using output_rgba = kvn_test::rgba;
 
 inline ::testing::AssertionResult near(const output_rgba& got, const output_rgba& want, int tolerance = 3) {
-    for (std::size_t c = 0; c < 4; ++c) {
-        if (std::abs(int(got[c]) - int(want[c])) > tolerance) {
-            return ::testing::AssertionFailure()
-                   << "got (" << int(got[0]) << "," << int(got[1]) << "," << int(got[2]) << "," << int(got[3])
-                   << "), want (" << int(want[0]) << "," << int(want[1]) << "," << int(want[2]) << "," << int(want[3])
-                   << ") within " << tolerance;
-        }
-    }
-    return ::testing::AssertionSuccess();
+    return kvn_test::near_rgba(got, want, tolerance);
 }
 
 // Track services that pass rebuild requests on to the master output.
@@ -172,16 +164,16 @@ protected:
         release_pooled_textures_with_tag(kvn_texture_usage::one_frame);
     }
     kvn_texture_pool_test::bytes output(bool final_output = true) {
-        return read_texture(render->get_output_texture(final_output), render_size.first, render_size.second);
+        return kvn_test::read_texture(render->get_output_texture(final_output), render_size.first, render_size.second);
     }
     output_rgba output_at(float x, float y, bool final_output = true) {
         const auto [w, h] = render_size;
-        return pixel_at(output(final_output), w, static_cast<int>(x * static_cast<float>(w)),
-                        static_cast<int>(y * static_cast<float>(h)));
+        return kvn_test::pixel_at(output(final_output), w, static_cast<int>(x * static_cast<float>(w)),
+                                  static_cast<int>(y * static_cast<float>(h)));
     }
     output_rgba texture_centre(GLuint texture) {
         const auto [w, h] = render_size;
-        return pixel_at(read_texture(texture, w, h), w, w / 2, h / 2);
+        return kvn_test::pixel_at(kvn_test::read_texture(texture, w, h), w, w / 2, h / 2);
     }
 
     forwarding_services forwarding;

@@ -92,13 +92,13 @@ TEST_F(MasterOutput, AQuarterTurnOnWideOutputTurnsWithoutShearAboutTheCorner) {
          std::vector<std::pair<float, float>>{{0.95f, 0.1f}, {0.6f, 0.1f}, {0.95f, 0.9f}, {0.6f, 0.9f}}) {
         const float u = y / a;
         const float v = a * (1.0f - x);
-        const output_rgba want = pixel_at(upright, w, static_cast<int>(u * w), static_cast<int>(v * h));
-        EXPECT_TRUE(near(pixel_at(turned, w, static_cast<int>(x * w), static_cast<int>(y * h)), want))
+        const output_rgba want = kvn_test::pixel_at(upright, w, static_cast<int>(u * w), static_cast<int>(v * h));
+        EXPECT_TRUE(near(kvn_test::pixel_at(turned, w, static_cast<int>(x * w), static_cast<int>(y * h)), want))
             << "at " << x << "," << y;
     }
     // The turned picture is h pixels wide: nothing left of w - h.
-    EXPECT_TRUE(near(pixel_at(turned, w, w - h - 2, h / 2), {0, 0, 0, 0}));
-    EXPECT_FALSE(near(pixel_at(turned, w, w - h + 2, h / 2), {0, 0, 0, 0}));
+    EXPECT_TRUE(near(kvn_test::pixel_at(turned, w, w - h - 2, h / 2), {0, 0, 0, 0}));
+    EXPECT_FALSE(near(kvn_test::pixel_at(turned, w, w - h + 2, h / 2), {0, 0, 0, 0}));
 }
 
 TEST_F(MasterOutput, AZeroWidthDiscardsEveryFragment) {
@@ -106,8 +106,8 @@ TEST_F(MasterOutput, AZeroWidthDiscardsEveryFragment) {
     make_render(1);
     show(0, solid(white));
     frame();
-    const auto pixels = read_texture(render->get_output_texture(true), 1, 16);
-    EXPECT_TRUE(near(pixel_at(pixels, 1, 0, 8), {0, 0, 0, 0}));
+    const auto pixels = kvn_test::read_texture(render->get_output_texture(true), 1, 16);
+    EXPECT_TRUE(near(kvn_test::pixel_at(pixels, 1, 0, 8), {0, 0, 0, 0}));
 }
 
 TEST_F(MasterOutput, AFaderMoveCompilesNothingAndAnEarlierWipeComesFromTheCache) {

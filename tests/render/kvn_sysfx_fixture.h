@@ -23,8 +23,8 @@
 
 namespace kvn_sysfx_test {
 
+using kvn_test::rgba;
 using kvn_texture_pool_test::bytes;
-using rgba = std::array<int, 4>;
 
 // A movie-like media whose frame i is the test's texture i (0 past the end:
 // not ready); it records the frames and offsets asked for.
@@ -135,9 +135,7 @@ protected:
     }
 
     static rgba colour_of(GLuint texture, int width, int height, int x, int y) {
-        const bytes pixels = read_texture(texture, width, height);
-        const auto pixel = pixel_at(pixels, width, x, y);
-        return {pixel[0], pixel[1], pixel[2], pixel[3]};
+        return kvn_test::pixel_at(kvn_test::read_texture(texture, width, height), width, x, y);
     }
 
     log_catcher log;

@@ -110,7 +110,7 @@ TEST_P(MovieConversionPass, MatchesTheFfmpegDecodeOfTheFrame) {
     ASSERT_TRUE(kvn_effect_renderer::is_applied(out));
     ASSERT_NE(static_cast<GLuint>(out), transparent_texture());
     EXPECT_EQ(pooled_texture_size(GL_TEXTURE_2D, static_cast<GLuint>(out)), std::make_pair(row.width, row.height));
-    const bytes got = read_texture(static_cast<GLuint>(out), row.width, row.height);
+    const bytes got = kvn_test::read_texture(static_cast<GLuint>(out), row.width, row.height);
     // Chroma is read without filtering here, so the sharp colour edges of
     // the test picture may differ more than the flat areas; most pixels must
     // match closely and none may be far off.

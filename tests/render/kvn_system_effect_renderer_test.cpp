@@ -18,18 +18,9 @@ using namespace kvn_sysfx_test;
 
 constexpr int frame_size = 8;
 
-::testing::AssertionResult near_colour(rgba got, rgba expected, int tolerance) {
-    for (int c = 0; c < 4; ++c)
-        if (std::abs(got[c] - expected[c]) > tolerance)
-            return ::testing::AssertionFailure() << "got " << got[0] << "," << got[1] << "," << got[2] << "," << got[3]
-                                                 << ", expected " << expected[0] << "," << expected[1] << ","
-                                                 << expected[2] << "," << expected[3] << " within " << tolerance;
-    return ::testing::AssertionSuccess();
-}
-
 rgba mix_colours(rgba a, rgba b, double amount) {
     rgba mixed{};
-    for (int c = 0; c < 4; ++c) mixed[c] = static_cast<int>(a[c] + (b[c] - a[c]) * amount + 0.5);
+    for (int c = 0; c < 4; ++c) mixed[c] = static_cast<unsigned char>(a[c] + (b[c] - a[c]) * amount + 0.5);
     return mixed;
 }
 
@@ -54,7 +45,7 @@ TEST_P(SlowMotionPass, BlendsTheNeighbouringFramesByTheFraction) {
     const int out = render("sys_FFMpegBGRASlowMotion", frame_size, frame_size);
     ASSERT_TRUE(kvn_effect_renderer::is_applied(out));
     const rgba expected = mix_colours(frame_colours[row.from], frame_colours[row.to], row.amount);
-    EXPECT_TRUE(near_colour(colour_of(static_cast<GLuint>(out), frame_size, frame_size, 3, 5), expected, 2));
+    EXPECT_TRUE(kvn_test::near_rgba(colour_of(static_cast<GLuint>(out), frame_size, frame_size, 3, 5), expected, 2));
 }
 
 INSTANTIATE_TEST_SUITE_P(Positions, SlowMotionPass,
@@ -81,7 +72,7 @@ TEST_F(sysfx_test, PlanarSlowMotionBlendsBlackAndWhiteFramesHalfway) {
                 1.5f);
     const int out = render("sys_yuv420bgra_slomo", 16, 10);
     ASSERT_TRUE(kvn_effect_renderer::is_applied(out));
-    EXPECT_TRUE(near_colour(colour_of(static_cast<GLuint>(out), 16, 10, 7, 9), {128, 128, 128, 255}, 2));
+    EXPECT_TRUE(kvn_test::near_rgba(colour_of(static_cast<GLuint>(out), 16, 10, 7, 9), {128, 128, 128, 255}, 2));
     // The pass asked for the nearest frame and its neighbours.
     EXPECT_EQ(media->asked, (std::vector<std::pair<unsigned, int>>{{1, -1}, {2, 0}, {0, 1}}));
 }
@@ -100,7 +91,7 @@ TEST_F(sysfx_test, WithoutMediaThePassReadsTheInputTexture) {
     EXPECT_EQ(framebuffer, 0);
     ASSERT_TRUE(kvn_effect_renderer::is_applied(out));
     EXPECT_EQ(pooled_texture_size(GL_TEXTURE_2D, static_cast<GLuint>(out)), std::make_pair(4, 2));
-    EXPECT_TRUE(near_colour(colour_of(static_cast<GLuint>(out), 4, 2, 3, 1), {10, 120, 230, 255}, 0));
+    EXPECT_TRUE(kvn_test::near_rgba(colour_of(static_cast<GLuint>(out), 4, 2, 3, 1), {10, 120, 230, 255}, 0));
 }
 
 TEST_F(sysfx_test, AZeroSizeTakesTheRenderSize) {
@@ -111,7 +102,8 @@ TEST_F(sysfx_test, AZeroSizeTakesTheRenderSize) {
     media_cache_hooks().render_size = nullptr;
     EXPECT_EQ(pooled_texture_size(GL_TEXTURE_2D, static_cast<GLuint>(at_render_size)), std::make_pair(12, 6));
     EXPECT_EQ(pooled_texture_size(GL_TEXTURE_2D, static_cast<GLuint>(at_given_size)), std::make_pair(5, 3));
-    EXPECT_TRUE(near_colour(colour_of(static_cast<GLuint>(at_render_size), 12, 6, 11, 5), {10, 120, 230, 255}, 0));
+    EXPECT_TRUE(
+        kvn_test::near_rgba(colour_of(static_cast<GLuint>(at_render_size), 12, 6, 11, 5), {10, 120, 230, 255}, 0));
 }
 
 // A preload clip as the renderer sees it: a clip with an activation flag.

@@ -51,14 +51,6 @@ gl_window::~gl_window() {
     if (wxTheApp) pump_events(2);
 }
 
-std::array<unsigned char, 4> gl_window::read_pixel(int x, int y) const {
-    std::array<unsigned char, 4> rgba{};
-    glReadBuffer(GL_BACK);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-    return rgba;
-}
-
 void begin_layout_frame(int width, int height, float red, float green, float blue, float alpha) {
     set_viewport_int(0, 0, width, height);
     matrix_mode_projection();
@@ -73,15 +65,6 @@ void begin_layout_frame(int width, int height, float red, float green, float blu
     set_color(kvn_color(red, green, blue, alpha));
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-}
-
-std::vector<unsigned char> read_back_buffer(int width, int height) {
-    std::vector<unsigned char> pixels(static_cast<std::size_t>(width) * height * 4);
-    glFinish();
-    glReadBuffer(GL_BACK);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-    return pixels;
 }
 
 }  // namespace kvn_test

@@ -3,9 +3,9 @@
 #pragma once
 #include <GL/glew.h>
 
-#include <array>
 #include <memory>
-#include <vector>
+
+#include "support/kvn_test_pixels.h"
 
 class wxFrame;
 class wxGLCanvas;
@@ -28,8 +28,8 @@ public:
     wxGLCanvas* canvas() const { return canvas_; }
     wxGLContext* context() const { return context_.get(); }
 
-    // RGBA bytes of one pixel of the back buffer, GL coordinates (y up).
-    std::array<unsigned char, 4> read_pixel(int x, int y) const;
+    // One pixel of the back buffer, GL coordinates (y up).
+    rgba read_pixel(int x, int y) const { return read_back_pixel(x, y); }
 
 private:
     wxFrame* frame_ = nullptr;
@@ -45,9 +45,5 @@ private:
 // array on, cleared to black, drawing colour red, green, blue, alpha. Set
 // through the GL state layer.
 void begin_layout_frame(int width, int height, float red, float green, float blue, float alpha);
-
-// RGBA bytes of the lower-left width x height pixels of the back buffer,
-// rows bottom-up, after everything drawn so far has finished.
-std::vector<unsigned char> read_back_buffer(int width, int height);
 
 }  // namespace kvn_test

@@ -75,7 +75,7 @@ protected:
     }
     static void expect_colour(const std::vector<unsigned char>& p, int x, int y, const rgb& wanted,
                               const std::string& what) {
-        const unsigned char* got = at(p, x, y);
+        const kvn_test::rgba got = at(p, x, y);
         for (int c = 0; c < 3; ++c) {
             EXPECT_NEAR(got[c], wanted[c], colour_tolerance) << what << " at (" << x << ", " << y << "), channel " << c;
         }
@@ -85,7 +85,7 @@ protected:
     static bool outline_beside(const std::vector<unsigned char>& p, int x, int y, const rgb& wanted,
                                const rgb& wanted_outside) {
         for (const int column : {x - 1, x}) {
-            const unsigned char* got = at(p, column, y);
+            const kvn_test::rgba got = at(p, column, y);
             for (const rgb& colour : {wanted, wanted_outside}) {
                 bool same = true;
                 for (int c = 0; c < 3; ++c) same = same && std::abs(got[c] - colour[c]) <= colour_tolerance;

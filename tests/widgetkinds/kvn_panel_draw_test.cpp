@@ -68,7 +68,7 @@ protected:
         drawn = pixels();
     }
     rgb colour_at(double x, double y) const {
-        const unsigned char* p = at(drawn, static_cast<int>(std::floor(x)), static_cast<int>(std::floor(y)));
+        const kvn_test::rgba p = at(drawn, static_cast<int>(std::floor(x)), static_cast<int>(std::floor(y)));
         return {p[0], p[1], p[2]};
     }
 

@@ -23,6 +23,7 @@
 #include "support/kvn_scoped_install.h"
 #include "support/kvn_test_env.h"
 #include "support/kvn_test_gl.h"
+#include "support/kvn_test_pixels.h"
 #include "support/kvn_test_working_folder.h"
 #include "widgets/kvn_label_text_renderer.h"
 #include "widgets/kvn_screen_rects.h"
@@ -115,7 +116,7 @@ protected:
     // RGBA of the window, rows bottom-up.
     static std::vector<unsigned char> pixels() { return read_back_buffer(width, height); }
     static std::array<int, 3> rgb_at(const std::vector<unsigned char>& p, int x, int y) {
-        const unsigned char* px = &p[(static_cast<std::size_t>(y) * width + x) * 4];
+        const rgba px = pixel_at(p, width, x, y);
         return {px[0], px[1], px[2]};
     }
 

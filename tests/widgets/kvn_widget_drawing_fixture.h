@@ -21,6 +21,7 @@
 #include "kvn_widget_test_support.h"
 #include "support/kvn_test_env.h"
 #include "support/kvn_test_gl.h"
+#include "support/kvn_test_pixels.h"
 #include "support/kvn_test_working_folder.h"
 #include "widgets/kvn_label_text_renderer.h"
 #include "widgets/kvn_mouse_dispatch.h"
@@ -67,9 +68,7 @@ protected:
 
     // RGBA rows bottom-up, and one pixel of them (x, y from the lower left).
     static std::vector<unsigned char> pixels() { return read_back_buffer(Width, Height); }
-    static const unsigned char* at(const std::vector<unsigned char>& p, int x, int y) {
-        return &p[(static_cast<std::size_t>(y) * Width + x) * 4];
-    }
+    static rgba at(const std::vector<unsigned char>& p, int x, int y) { return pixel_at(p, Width, x, y); }
 
     std::unique_ptr<gl_window> window;
     std::unique_ptr<gltext_renderer> renderer;

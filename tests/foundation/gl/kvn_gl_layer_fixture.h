@@ -64,7 +64,7 @@ protected:
         glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
     }
 
-    std::array<unsigned char, 4> pixel(int x, int y) {
+    rgba pixel(int x, int y) {
         glFinish();
         return window.read_pixel(x, y);
     }

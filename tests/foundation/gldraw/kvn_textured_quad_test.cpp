@@ -17,7 +17,7 @@ using kvn_test::same_matrix;
 
 namespace {
 
-using rgba = std::array<unsigned char, 4>;
+using kvn_test::rgba;
 
 // A 4x4 texture, nearest filtering: texel (i, j) is row j from the bottom.
 // Red grows with i, green with j, blue is 255 on the diagonal.
