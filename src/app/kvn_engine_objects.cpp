@@ -48,6 +48,7 @@ std::unique_ptr<gltext_renderer> overlay_text;
 std::unique_ptr<kvn_widgetregistry> widget_registry;
 std::unique_ptr<kvn_skin_atlas> skin_atlas;
 std::unique_ptr<kvn_system_effect_renderer> effect_renderer;
+std::unique_ptr<kvn_clip_sync_reference> clip_sync_reference;
 
 int index_of(kvn_engine_object object) {
     const int index = static_cast<int>(object) - 1;
@@ -122,15 +123,13 @@ void install_built_engine_objects() {
                     {[] {
                          effect_renderer = std::make_unique<kvn_system_effect_renderer>(
                              kvn_system_effect_renderer::default_effects_folder());
-                         set_effect_renderer(effect_renderer.get());
                      },
-                     [] {
-                         set_effect_renderer(nullptr);
-                         effect_renderer.reset();
-                     },
+                     [] { effect_renderer.reset(); },
                      {}});
     objects.install(kvn_engine_object::clip_sync_reference,
-                    {[] { kvn_shared_wptr_acquire(); }, [] { kvn_shared_wptr_release(); }, {}});
+                    {[] { clip_sync_reference = std::make_unique<kvn_clip_sync_reference>(); },
+                     [] { clip_sync_reference.reset(); },
+                     {}});
     objects.install(
         kvn_engine_object::widget_registry,
         {[] { widget_registry = std::make_unique<kvn_widgetregistry>(); }, [] { widget_registry.reset(); }, {}});
@@ -151,3 +150,5 @@ void install_built_engine_objects() {
 kvn_heapmanager* engine_heap_cache() { return heap_cache; }
 kvn_config* engine_configuration() { return configuration; }
 gltext_renderer* engine_overlay_text() { return overlay_text.get(); }
+kvn_effect_renderer* engine_effect_renderer() { return effect_renderer.get(); }
+kvn_clip_sync_reference* engine_clip_sync_reference() { return clip_sync_reference.get(); }

@@ -11,6 +11,8 @@
 #include <functional>
 
 class gltext_renderer;
+class kvn_clip_sync_reference;
+class kvn_effect_renderer;
 class kvn_config;
 class kvn_heapmanager;
 class kvn_widget;
@@ -93,3 +95,5 @@ void install_built_engine_objects();
 kvn_heapmanager* engine_heap_cache();
 kvn_config* engine_configuration();
 gltext_renderer* engine_overlay_text();
+kvn_effect_renderer* engine_effect_renderer();
+kvn_clip_sync_reference* engine_clip_sync_reference();

@@ -5,8 +5,8 @@
 // select and delete layers when released over each other or the status
 // field; dropping it onto a patch or the set asks the set for a snapshot.
 //
-// One lives after the track manager, until the main canvas shuts down;
-// get() finds it. GUI thread only.
+// The composition makes one after the track manager, whose active track it
+// shows, and keeps it until the main canvas shuts down. GUI thread only.
 #pragma once
 #include <GL/glew.h>
 
@@ -21,6 +21,7 @@
 
 class kvn_layerpreviewbutton;
 class kvn_track_services;
+class kvn_trackmanager;
 
 class kvn_layermanager : public virtual kvn_widget,
                          public kvn_address_layermanager,
@@ -28,13 +29,11 @@ class kvn_layermanager : public virtual kvn_widget,
 public:
     static constexpr int kind = 6;
 
-    // The services must outlive the manager.
-    explicit kvn_layermanager(kvn_track_services& services);
+    // The services and the track manager must outlive the manager.
+    kvn_layermanager(kvn_track_services& services, kvn_trackmanager& tracks);
     ~kvn_layermanager() override;
     kvn_layermanager(const kvn_layermanager&) = delete;
     kvn_layermanager& operator=(const kvn_layermanager&) = delete;
-
-    static kvn_layermanager* get();
 
     int get_type_id() const override { return kind; }
     static int default_layer_count() { return 8; }
@@ -67,5 +66,6 @@ public:
 
 private:
     kvn_track_services& services;
+    kvn_trackmanager& tracks;
     std::vector<kvn_wptr<kvn_layerpreviewbutton>> preview_buttons;
 };

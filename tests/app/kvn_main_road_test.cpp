@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "app/composition/kvn_editor_engine_slots.h"
+#include "app/composition/kvn_master_output_wiring.h"
 #include "app/kvn_main_canvas_current.h"
 #include "app/kvn_running_program.h"
 #include "foundation/config/kvn_config.h"
@@ -84,7 +85,7 @@ picture master_output() {
     const main_canvas_current_scope back_to_main;
     kvn_make_main_canvas_current();
     glActiveTexture(GL_TEXTURE0);
-    kvn_render::bind_output_texture(true);
+    kvn_bind_master_output_texture(true);
     GLint width = 0;
     GLint height = 0;
     glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);

@@ -7,17 +7,20 @@
 #include <GL/glew.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "clips/kvn_layermanager.h"
 #include "clips/kvn_layerpreviewbutton.h"
+#include "clips/kvn_trackmanager.h"
 #include "foundation/config/kvn_config.h"
 #include "foundation/config/kvn_settings.h"
 #include "support/kvn_fake_track_services.h"
 #include "support/kvn_test_env.h"
 #include "support/kvn_test_gl.h"
+#include "support/kvn_test_working_folder.h"
 #include "widgets/kvn_widgetregistry.h"
 
 namespace {
@@ -127,24 +130,31 @@ TEST_F(LayerCount, MesasRealLimitsLeaveTheDefaultCount) {
     EXPECT_EQ(reduced_lines().size(), 1u);
 }
 
+// The layer manager shows the tracks of a track manager, here one without
+// tracks that reads the shipped snippets.
 class LayerManagerButtons : public LayerCount {
 protected:
     void SetUp() override {
         LayerCount::SetUp();
         registry = std::make_unique<kvn_widgetregistry>();
+        (*cfg)->set(kvn_settings::windows_misc_track_count, 0);
+        kvn_test::scoped_cwd resources(std::getenv("KVN_TEST_RESOURCES"));
+        tracks = std::make_unique<kvn_trackmanager>(services);
     }
     void TearDown() override {
+        tracks.reset();
         registry.reset();
+        (*cfg)->set(kvn_settings::windows_misc_track_count, kvn_trackmanager::default_track_count());
         LayerCount::TearDown();
     }
     std::unique_ptr<kvn_widgetregistry> registry;
+    std::unique_ptr<kvn_trackmanager> tracks;
 };
 
 TEST_F(LayerManagerButtons, OnePreviewButtonPerSlotTargetsTheManager) {
     (*cfg)->set(kvn_settings::windows_misc_layer_count, 8);
     set_limits(28, 16);
-    auto manager = std::make_unique<kvn_layermanager>(services);
-    EXPECT_EQ(kvn_layermanager::get(), manager.get());
+    auto manager = std::make_unique<kvn_layermanager>(services, *tracks);
     EXPECT_EQ(manager->window_name, "Layers");
     EXPECT_EQ(manager->get_type_id(), 6);
     EXPECT_EQ(manager->get_layers_per_track(), 7);
@@ -159,7 +169,6 @@ TEST_F(LayerManagerButtons, OnePreviewButtonPerSlotTargetsTheManager) {
     const std::vector<kvn_wptr<kvn_layerpreviewbutton>> buttons = manager->get_preview_buttons();
     const std::size_t widgets = registry->widget_count();
     manager.reset();
-    EXPECT_EQ(kvn_layermanager::get(), nullptr);
     EXPECT_TRUE(std::none_of(buttons.begin(), buttons.end(), [](const auto& b) { return static_cast<bool>(b); }))
         << "the manager deletes its buttons";
     EXPECT_EQ(registry->widget_count(), widgets - 8);
@@ -168,7 +177,7 @@ TEST_F(LayerManagerButtons, OnePreviewButtonPerSlotTargetsTheManager) {
 TEST_F(LayerManagerButtons, NoSlotsNoButtons) {
     (*cfg)->set(kvn_settings::windows_misc_layer_count, 0);
     set_limits(32, 16);
-    kvn_layermanager manager(services);
+    kvn_layermanager manager(services, *tracks);
     EXPECT_TRUE(manager.get_preview_buttons().empty());
 }
 
