@@ -30,11 +30,9 @@ constexpr int layermgr_varying_floats_per_layer = 4;
 constexpr int layermgr_set_kind = 10;
 
 int layermgr_cached_count = layermgr_unread_count;
-std::function<GLint(GLenum)> layermgr_limit_query;
 
 // The driver's limit; 0 when the query fails.
 GLint layermgr_query_limit(GLenum name) {
-    if (layermgr_limit_query) return layermgr_limit_query(name);
     GLint value = 0;
     kvn_gl.GetIntegerv(name, &value);
     return value;
@@ -97,8 +95,6 @@ int kvn_layermanager::layer_count() {
     layermgr_cached_count = layermgr_read_layer_count();
     return layermgr_cached_count;
 }
-
-void kvn_layermanager::set_limit_query(std::function<GLint(GLenum)> query) { layermgr_limit_query = std::move(query); }
 
 void kvn_layermanager::forget_layer_count() { layermgr_cached_count = layermgr_unread_count; }
 

@@ -11,7 +11,6 @@
 #include <GL/glew.h>
 
 #include <cstdint>
-#include <functional>
 #include <set>
 #include <vector>
 
@@ -42,12 +41,11 @@ public:
     // 8, a negative value counts as 0), capped so that four varying floats
     // per layer fit GL_MAX_VARYING_FLOATS and one texture unit per layer
     // fits GL_MAX_TEXTURE_IMAGE_UNITS (logged as P002; a limit the driver
-    // does not report, 0, caps nothing). Read at the first call, with the
-    // GL context current, and kept for the run.
+    // does not report, 0, caps nothing), asked through the GL dispatch
+    // table. Read at the first call, with the GL context current, and kept
+    // for the run.
     static int layer_count();
-    // Tests: the GL limit query (null: glGetIntegerv) and forgetting the
-    // count read.
-    static void set_limit_query(std::function<GLint(GLenum)> query);
+    // Tests: forgets the count read.
     static void forget_layer_count();
 
     float get_value() const override;
