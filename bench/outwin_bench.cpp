@@ -100,8 +100,6 @@ bool set_up_rig() {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, output_width, output_height, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
     glBindTexture(GL_TEXTURE_2D, 0);
-    const GLuint texture = the_rig.texture;
-    kvn_render::set_output_texture_binder([texture](bool) { glBindTexture(GL_TEXTURE_2D, texture); });
     return true;
 }
 
@@ -117,6 +115,8 @@ public:
     wxIcon icon() override { return wxIcon(); }
     wxCursor output_cursor() override { return wxCursor(); }
     wxSize render_size() override { return {output_width, output_height}; }
+    // The rig's picture stands for the master output.
+    void bind_output_texture(bool) override { glBindTexture(GL_TEXTURE_2D, the_rig.texture); }
 };
 
 // The output windows object the benchmarks run the frame loop's calls of.
@@ -310,7 +310,6 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     const int failures = report_goals();
-    kvn_render::set_output_texture_binder({});
     for (kvn_outputwindow* window : all_windows) the_parts->list.add(window);
     the_parts->list.destroy();
     pump();

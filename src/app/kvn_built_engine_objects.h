@@ -11,7 +11,9 @@
 #include <memory>
 
 class gltext_renderer;
+class kvn_clip_sync_reference;
 class kvn_config;
+class kvn_effect_renderer;
 class kvn_engine_objects;
 class kvn_heapmanager;
 class kvn_skin_atlas;
@@ -28,6 +30,10 @@ public:
     // Fills their slots in the table (this object must outlive the slots).
     void install(kvn_engine_objects& objects);
 
+    // The objects while their slots have them made, else null.
+    kvn_effect_renderer* effect_renderer() const;
+    kvn_clip_sync_reference* clip_sync_reference() const { return clip_sync_reference_.get(); }
+
 private:
     void take_down_configuration();
 
@@ -37,4 +43,11 @@ private:
     std::unique_ptr<kvn_widgetregistry> widget_registry_;
     std::unique_ptr<kvn_skin_atlas> skin_atlas_;
     std::unique_ptr<kvn_system_effect_renderer> effect_renderer_;
+    std::unique_ptr<kvn_clip_sync_reference> clip_sync_reference_;
 };
+
+// The effect renderer and the clip-synchronisation reference of the built
+// objects installed last (null while there are none), for the composition's
+// clip and render services.
+kvn_effect_renderer* engine_effect_renderer();
+kvn_clip_sync_reference* engine_clip_sync_reference();

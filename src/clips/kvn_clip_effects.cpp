@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "clips/kvn_clip.h"
+#include "clips/kvn_clip_services.h"
 #include "clips/kvn_effect_renderer.h"
 #include "widgetkinds/kvn_combo.h"
 #include "widgets/kvn_textbutton.h"
@@ -14,8 +15,8 @@ constexpr std::int32_t clip_no_effect_index = -33;
 constexpr std::int32_t clip_blur_index = kvn_clip::red_index + 3;
 
 // The renderer's list of effects the user may choose (null: none).
-kvn_combo::choice_list clip_effect_choices() {
-    kvn_effect_renderer* renderer = get_effect_renderer();
+kvn_combo::choice_list clip_effect_choices(kvn_clip_services& services) {
+    kvn_effect_renderer* renderer = services.effect_renderer();
     return renderer ? renderer->get_effect_names() : nullptr;
 }
 
@@ -39,7 +40,7 @@ void kvn_clip::clear_effects() {
 }
 
 void kvn_clip::sync_effect_combos() {
-    const kvn_combo::choice_list choices = clip_effect_choices();
+    const kvn_combo::choice_list choices = clip_effect_choices(services);
     for (std::size_t i = 0; i < effect_names.size() && i < fx_slot_combos.size(); ++i) {
         kvn_combo* combo = fx_slot_combos[i].target();
         if (!combo) continue;
@@ -97,7 +98,7 @@ void kvn_clip::on_effectbank(float value) {
 }
 
 void kvn_clip::on_finalizer_control(std::int32_t control, float value) {
-    kvn_effect_renderer* renderer = get_effect_renderer();
+    kvn_effect_renderer* renderer = services.effect_renderer();
     if (!renderer) return;
     const kvn_wptr<kvn_widget> widget =
         renderer->get_parameter_widgets(finalizer_effect_name(), kvn_wptr<kvn_widget>(this), control);
@@ -134,7 +135,7 @@ kvn_wptr<kvn_combo> kvn_clip::get_selected_effect() { return get_effect_at(selec
 
 kvn_wptr<kvn_widget> kvn_clip::get_effect_parameter(const wxString& selector, std::int32_t n) {
     const std::int32_t index = resolve_effect_index(selector);
-    kvn_effect_renderer* renderer = get_effect_renderer();
+    kvn_effect_renderer* renderer = services.effect_renderer();
     if (index == clip_no_effect_index || !renderer) return {};
     return renderer->get_parameter_widgets(effect_names[static_cast<std::size_t>(index)], kvn_wptr<kvn_widget>(this),
                                            n);
@@ -157,7 +158,7 @@ kvn_wptr<kvn_widget> kvn_clip::get_effect(std::int32_t slot) const {
 }
 
 kvn_wptr<kvn_widget> kvn_clip::get_effect_param_widget(std::int32_t slot, std::int32_t index) {
-    kvn_effect_renderer* renderer = get_effect_renderer();
+    kvn_effect_renderer* renderer = services.effect_renderer();
     if (!renderer || !slot_holds_effect(slot)) return {};
     return renderer->get_parameter_widgets(effect_names[static_cast<std::size_t>(slot)], kvn_wptr<kvn_widget>(this),
                                            index);
@@ -168,7 +169,7 @@ void kvn_clip::create_panel_widgets() {
     // none.
     if (panel_widgets_created || strong_count() <= 0) return;
     panel_widgets_created = true;
-    const kvn_combo::choice_list choices = clip_effect_choices();
+    const kvn_combo::choice_list choices = clip_effect_choices(services);
     for (std::int32_t i = first_fx_slot_index; i < first_fx_slot_index + fx_slot_count; ++i) {
         auto* combo = new kvn_combo;
         fx_slot_combos.emplace_back(combo);

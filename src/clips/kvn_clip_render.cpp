@@ -1,6 +1,7 @@
 #include <cmath>
 
 #include "clips/kvn_clip.h"
+#include "clips/kvn_clip_services.h"
 #include "clips/kvn_effect_renderer.h"
 #include "foundation/gl/kvn_gl_identity_matrices_scope.h"
 #include "foundation/gl/kvn_gl_scissor.h"
@@ -35,7 +36,7 @@ void kvn_clip::render_effects() {
     const kvn_gl_area saved_viewport = get_viewport();
     {
         const gl_identity_matrices_scope matrices;
-        kvn_effect_renderer* renderer = get_effect_renderer();
+        kvn_effect_renderer* renderer = services.effect_renderer();
         const bool multi = renderer && !effect_names.empty() && renderer->has_multiple_passes(effect_names.front());
         if (!media)
             output_texture = blacktex();

@@ -13,6 +13,8 @@
 #include "widgets/kvn_wptr.h"
 
 class kvn_clip;
+class kvn_effect_library;
+class kvn_effect_renderer;
 class kvn_globalmediacache;
 class kvn_widget;
 
@@ -35,8 +37,12 @@ public:
     // layer belongs to the active track.
     virtual void place_on_active_track(const kvn_wptr<kvn_clip>& clip) = 0;
     virtual bool is_layer_on_active_track(const kvn_wptr<kvn_widget>& layer) = 0;
-    // Effect packs: forget the clip as an owner of parameters (media
-    // change) and drop its parameters (destruction).
+    // Effect packs: the renderer of the clip's effects (null while there is
+    // none), what stored clips ask of the effect manager about their
+    // chains, and forgetting the clip as an owner of parameters (media
+    // change) and dropping its parameters (destruction).
+    virtual kvn_effect_renderer* effect_renderer() = 0;
+    virtual kvn_effect_library& effect_library() = 0;
     virtual void detach_effect_owner(const kvn_wptr<kvn_clip>& clip) = 0;
     virtual void drop_owner_parameters(const kvn_wptr<kvn_clip>& clip) = 0;
     // Audio: a layer's level (the lower of its opacity and its track's

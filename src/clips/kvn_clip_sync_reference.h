@@ -1,15 +1,20 @@
-// The shared weak reference through which clips synchronise to one master
-// clip. It starts empty; the clips point it at their master later. Counted:
-// the first acquire creates it, the last release deletes it.
+// kvn_clip_sync_reference: the weak reference through which clips
+// synchronise to one master clip. It starts empty; the clips point it at
+// their master later. The program makes one when its engine starts and
+// keeps it until the shut-down.
 //
-// Threads: any thread may acquire and release; the reference itself is used
-// on the GUI thread.
+// GUI thread only.
 #pragma once
 #include "widgets/kvn_wptr.h"
 
 class kvn_widget;
 
-kvn_wptr<kvn_widget>* kvn_shared_wptr_acquire();
-void kvn_shared_wptr_release();
-// The reference while one exists, else null.
-kvn_wptr<kvn_widget>* kvn_shared_wptr();
+class kvn_clip_sync_reference {
+public:
+    // The master clip; empty while there is none.
+    kvn_wptr<kvn_widget>& master() { return master_; }
+    const kvn_wptr<kvn_widget>& master() const { return master_; }
+
+private:
+    kvn_wptr<kvn_widget> master_;
+};

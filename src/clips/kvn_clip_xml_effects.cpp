@@ -13,6 +13,7 @@
 #include <stdexcept>
 
 #include "clips/kvn_clip.h"
+#include "clips/kvn_clip_services.h"
 #include "clips/kvn_effect_library.h"
 #include "foundation/config/kvn_config.h"
 #include "foundation/config/kvn_settings.h"
@@ -33,8 +34,7 @@ bool clip_may_ask_for_replacement() { return kvn_config_ref()->get(kvn_settings:
 
 // The name itself, or the operator's replacement for an effect the library
 // cannot provide.
-wxString clip_available_effect_name(const wxString& name) {
-    kvn_effect_library& library = get_effect_library();
+wxString clip_available_effect_name(kvn_effect_library& library, const wxString& name) {
     if (!clip_checks_effect_replacement() || library.ensure_effect(name) || !clip_may_ask_for_replacement())
         return name;
     wxString replacement = name;
@@ -53,7 +53,7 @@ wxString clip_available_effect_name(const wxString& name) {
 void kvn_clip::store_fxbatch_xml(TiXmlElement* element) {
     if (!element) throw std::invalid_argument("kvn_clip::store_fxbatch_xml: no element");
     auto batch = std::make_unique<TiXmlElement>("fxbatch");
-    kvn_effect_library& library = get_effect_library();
+    kvn_effect_library& library = services.effect_library();
     for (const wxString& name : effect_names) {
         auto fx = std::make_unique<TiXmlElement>("fx");
         TiXmlElement* stored = fx.get();
@@ -68,13 +68,14 @@ void kvn_clip::load_fxbatch_xml(const TiXmlElement* element, std::int32_t load_m
     if (!element) throw std::invalid_argument("kvn_clip::load_fxbatch_xml: no element");
     if (const TiXmlElement* batch = element->FirstChildElement("fxbatch")) {
         effect_names.clear();
-        kvn_effect_library& library = get_effect_library();
+        kvn_effect_library& library = services.effect_library();
         for (const TiXmlElement* fx = batch->FirstChildElement("fx"); fx; fx = fx->NextSiblingElement("fx")) {
             wxString stored;
             auto* readable = const_cast<TiXmlElement*>(fx);  // the reader only reads
             xml_get_string(readable, {"name", &stored});
             // An entry without a name is an empty slot.
-            const wxString name = stored.empty() ? no_effect_name() : clip_available_effect_name(stored);
+            const wxString name =
+                stored.empty() ? no_effect_name() : clip_available_effect_name(services.effect_library(), stored);
             effect_names.push_back(name);
             int position = 0;
             for (const TiXmlElement* parameter = fx->FirstChildElement(); parameter;

@@ -1,10 +1,11 @@
 // kvn_effect_library: what stored clips ask of the effect manager about the
 // effects of their chains: whether an effect named in a file can be
 // provided, a replacement for one that cannot, and the owner's parameter
-// values of an effect as child elements of the effect's element. The
-// effect manager installs its implementation; until then, and in tests
-// that install none, the defaults below answer: every effect can be
-// provided, no replacement is chosen, no parameters are written or read.
+// values of an effect as child elements of the effect's element. Clips
+// reach it through their services (kvn_clip_services::effect_library);
+// where no effect manager implements it, the defaults below answer: every
+// effect can be provided, no replacement is chosen, no parameters are
+// written or read.
 //
 // GUI thread only.
 #pragma once
@@ -36,8 +37,3 @@ public:
     virtual void load_parameters_xml(const wxString& name, int position, const kvn_wptr<kvn_widget>& owner,
                                      const TiXmlElement& parameter, std::int32_t load_mode);
 };
-
-// The installed library (null: the defaults). It must outlive its
-// installation.
-void set_effect_library(kvn_effect_library* library);
-kvn_effect_library& get_effect_library();

@@ -1,10 +1,10 @@
 // kvn_effect_renderer: what clips, layers and previews ask of the effect
 // renderer of the master output: one pass of a named effect that turns a
 // media frame or an input texture into a new texture, and the per-owner
-// bookkeeping of the effects' parameters. The master output installs its
-// renderer once the program's GL context exists; until one is installed
-// (and in tests that install none) get_effect_renderer answers null and
-// callers draw nothing.
+// bookkeeping of the effects' parameters. The program makes its renderer
+// once its GL context exists; clips reach it through their services
+// (kvn_clip_services::effect_renderer), which answer null until then (and
+// in tests that give none), and callers draw nothing.
 //
 // Owners are the widgets on whose behalf an effect renders (a clip, a
 // preload clip, the master output); the renderer reads a clip owner's
@@ -63,7 +63,3 @@ public:
     // kvn_combo choice list), so they follow its changes.
     virtual std::shared_ptr<wxArrayString> get_effect_names() const = 0;
 };
-
-// The installed renderer (null: none). It must outlive its installation.
-void set_effect_renderer(kvn_effect_renderer* renderer);
-kvn_effect_renderer* get_effect_renderer();

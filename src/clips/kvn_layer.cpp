@@ -27,7 +27,6 @@ namespace {
 
 // What every live layer shares; built with the first, dropped with the last.
 struct layer_class_data {
-    kvn_combo::choice_list layer_modes = std::make_shared<wxArrayString>();
     kvn_combo::choice_list repeat_modes = std::make_shared<wxArrayString>();
     kvn_combo::choice_list scale_modes = std::make_shared<wxArrayString>();
     // Made and loaded on first use (it needs the GL context).
@@ -37,11 +36,6 @@ struct layer_class_data {
 std::unique_ptr<layer_class_data>& layer_shared() {
     static std::unique_ptr<layer_class_data> data;
     return data;
-}
-
-std::function<wxArrayString()>& layer_mode_source() {
-    static std::function<wxArrayString()> source;
-    return source;
 }
 
 const wxArrayString& layer_empty_names() {
@@ -66,7 +60,6 @@ void append_layer_preset_lines(wxArrayString& names, const wxString& text) {
 
 void build_layer_class_data() {
     auto data = std::make_unique<layer_class_data>();
-    if (layer_mode_source()) *data->layer_modes = layer_mode_source()();
     for (const char* name : {"No rep", "X rep", "Y rep", "XY rep"}) data->repeat_modes->Add(translate(name));
     for (const char* name : {"Fill", "Aspect", "1:1", "Pixelwise"}) data->scale_modes->Add(translate(name));
     kvn_config_ref cfg;
@@ -94,7 +87,9 @@ std::pair<int, int> layer_render_size() {
 
 }  // namespace
 
-kvn_layer::kvn_layer()
+kvn_layer::kvn_layer() : kvn_layer(std::make_shared<wxArrayString>()) {}
+
+kvn_layer::kvn_layer(kvn_combo::choice_list modes)
     : slider_list{&Opacity, &TranslationX, &TranslationY, &Scale, &ScaleXY, &Rotation},
       Chain(kvn_skin_elements::choice),
       PX(kvn_intcontrol::type_plain),
@@ -103,7 +98,8 @@ kvn_layer::kvn_layer()
       SY(kvn_intcontrol::type_plain),
       placement_list{&PX, &PY, &SX, &SY},
       Pivot_r(false),
-      Pivot_l(false) {
+      Pivot_l(false),
+      layer_modes(std::move(modes)) {
     if (live_count() == 1) build_layer_class_data();
     apply_layout();
     set_name(translate("Layer - to remove, drag to deletion area"));
@@ -182,7 +178,7 @@ void kvn_layer::configure_sliders() {
 
 void kvn_layer::configure_choices() {
     const layer_class_data& data = *layer_shared();
-    Mode.set_choices(data.layer_modes);
+    Mode.set_choices(layer_modes);
     Mode.set_visible_rows(10);
     Mode.set_target(self(), mode_index);
     shown_layer_mode = Mode.get_selection();
@@ -548,18 +544,10 @@ wxString kvn_layer::default_layer_positions() {
     return wxString::FromUTF8(std::string(kvn_settings::windows_misc_layer_default_layerpos.fallback));
 }
 
-const wxArrayString& kvn_layer::get_layer_mode_names() {
-    return layer_shared() ? *layer_shared()->layer_modes : layer_empty_names();
-}
-
 const wxArrayString& kvn_layer::get_scale_mode_names() {
     return layer_shared() ? *layer_shared()->scale_modes : layer_empty_names();
 }
 
 const wxArrayString& kvn_layer::get_repeat_mode_names() {
     return layer_shared() ? *layer_shared()->repeat_modes : layer_empty_names();
-}
-
-void kvn_layer::set_layer_mode_source(std::function<wxArrayString()> source) {
-    layer_mode_source() = std::move(source);
 }

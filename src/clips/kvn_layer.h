@@ -7,10 +7,11 @@
 // (kvn_layer_track) and to the preload it belongs to or was played from
 // (kvn_layer_preload), which it can write its settings back into.
 //
-// The choice lists (layer modes, repeat modes, scale modes with the
-// output-region presets of layer_default_layerpos) and the preview program
-// are class-wide: built with the first live layer (the program on its
-// first use, as it needs GL) and released with the last one.
+// The layer-mode names come from whoever makes the layer (a track hands
+// its manager's). The other choice lists (repeat modes, scale modes with
+// the output-region presets of layer_default_layerpos) and the preview
+// program are class-wide: built with the first live layer (the program on
+// its first use, as it needs GL) and released with the last one.
 //
 // Every layer is a widget of kind 7 and needs a widget registry.
 // GUI thread only.
@@ -67,7 +68,11 @@ public:
     static constexpr std::int32_t fade_out_done_index = 12;
     static constexpr std::int32_t rotation_index = 13;
 
+    // A layer without layer modes.
     kvn_layer();
+    // The layer offers layer_modes (shared with its maker, who may not
+    // change them while the layer lives).
+    explicit kvn_layer(kvn_combo::choice_list layer_modes);
     // Leaves its clip, writes back into its preload (unless fixture mode
     // or the setting says no), relinks its track's transform sets.
     ~kvn_layer() override;
@@ -138,12 +143,9 @@ public:
     // ---- class-wide ----------------------------------------------------
     static int default_scale_mode();
     static wxString default_layer_positions();
-    static const wxArrayString& get_layer_mode_names();
+    const wxArrayString& get_layer_mode_names() const { return *layer_modes; }
     static const wxArrayString& get_scale_mode_names();
     static const wxArrayString& get_repeat_mode_names();
-    // The layer-mode names of the track manager, read when the first layer
-    // is built (none while no source is installed).
-    static void set_layer_mode_source(std::function<wxArrayString()> source);
 
     // ---- the "Layer" element ----------------------------------------------
     // Appends the clip's "Clip" element and then the layer's "Layer" element
@@ -223,4 +225,5 @@ private:
     kvn_wptr<kvn_clip> clip_ref;
     kvn_wptr<kvn_layer_preload> preload_ref;
     kvn_wptr<kvn_layer_track> track_ref;
+    kvn_combo::choice_list layer_modes;
 };

@@ -30,12 +30,9 @@ constexpr int layermgr_varying_floats_per_layer = 4;
 constexpr int layermgr_set_kind = 10;
 
 int layermgr_cached_count = layermgr_unread_count;
-std::function<GLint(GLenum)> layermgr_limit_query;
-kvn_layermanager* layermgr_instance = nullptr;
 
 // The driver's limit; 0 when the query fails.
 GLint layermgr_query_limit(GLenum name) {
-    if (layermgr_limit_query) return layermgr_limit_query(name);
     GLint value = 0;
     kvn_gl.GetIntegerv(name, &value);
     return value;
@@ -61,12 +58,6 @@ int layermgr_read_layer_count() {
     return count;
 }
 
-kvn_trackmanager& layermgr_track_manager() {
-    kvn_trackmanager* manager = kvn_trackmanager::get();
-    if (!manager) throw std::runtime_error("Null pointer");
-    return *manager;
-}
-
 bool layermgr_fixture_mode() {
     kvn_config_ref config;
     return config->get(kvn_settings::io_translate_active_to_fixture_mode);
@@ -79,8 +70,8 @@ kvn_wptr<kvn_widget> layermgr_drop_target() {
 
 }  // namespace
 
-kvn_layermanager::kvn_layermanager(kvn_track_services& track_services) : services(track_services) {
-    layermgr_instance = this;
+kvn_layermanager::kvn_layermanager(kvn_track_services& track_services, kvn_trackmanager& track_manager)
+    : services(track_services), tracks(track_manager) {
     const kvn_wptr<kvn_widget> me = strong_count() > 0 ? self() : kvn_wptr<kvn_widget>();
     set_window_name(translate("Layers"), me);
     set_layer_count_source(&kvn_layermanager::layer_count);
@@ -97,10 +88,7 @@ kvn_layermanager::~kvn_layermanager() {
     for (auto button = preview_buttons.rbegin(); button != preview_buttons.rend(); ++button) button->destroy_target();
     preview_buttons.clear();
     set_layer_count_source(nullptr);
-    if (layermgr_instance == this) layermgr_instance = nullptr;
 }
-
-kvn_layermanager* kvn_layermanager::get() { return layermgr_instance; }
 
 int kvn_layermanager::layer_count() {
     if (layermgr_cached_count > layermgr_unread_count) return layermgr_cached_count;
@@ -108,12 +96,10 @@ int kvn_layermanager::layer_count() {
     return layermgr_cached_count;
 }
 
-void kvn_layermanager::set_limit_query(std::function<GLint(GLenum)> query) { layermgr_limit_query = std::move(query); }
-
 void kvn_layermanager::forget_layer_count() { layermgr_cached_count = layermgr_unread_count; }
 
 float kvn_layermanager::get_value() const {
-    const int selected = layermgr_track_manager().selected_layer_index();
+    const int selected = tracks.selected_layer_index();
     const int count = layer_count();
     // No slots: nothing to divide; the selection is the first slot.
     if (count == 0) return 0.0f;
@@ -135,7 +121,6 @@ void kvn_layermanager::setValue(float value) {
 
 void kvn_layermanager::set_value_from(const kvn_io_event& event) {
     const int slot = static_cast<int>(std::trunc(event.raw_value));
-    kvn_trackmanager& tracks = layermgr_track_manager();
     if (layermgr_fixture_mode())
         tracks.select_layer_on_all_tracks(slot);
     else
@@ -144,7 +129,7 @@ void kvn_layermanager::set_value_from(const kvn_io_event& event) {
 }
 
 bool kvn_layermanager::drop_files(const std::set<wxString>& names) {
-    return layermgr_track_manager().get_active_track()->drop_files(names);
+    return tracks.get_active_track()->drop_files(names);
 }
 
 void kvn_layermanager::handle_mouseevent(const t_widget_mouse_event& event) {
@@ -162,7 +147,6 @@ bool kvn_layermanager::accept_drop(const kvn_wptr<kvn_widget>& widget, std::int3
 void kvn_layermanager::receive_notification(const t_widget_notification& notification) {
     if (notification.kind != static_cast<float>(t_widget_mouse_event::kind_release)) return;
     const int slot = static_cast<int>(notification.id);
-    kvn_trackmanager& tracks = layermgr_track_manager();
     const kvn_wptr<kvn_layer> layer = tracks.get_layer(slot);
     if (!layer || !layer->get_clip()) return;
     if (slot >= 0) tracks.select_layer(slot);

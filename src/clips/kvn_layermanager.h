@@ -5,13 +5,12 @@
 // select and delete layers when released over each other or the status
 // field; dropping it onto a patch or the set asks the set for a snapshot.
 //
-// One lives after the track manager, until the main canvas shuts down;
-// get() finds it. GUI thread only.
+// The composition makes one after the track manager, whose active track it
+// shows, and keeps it until the main canvas shuts down. GUI thread only.
 #pragma once
 #include <GL/glew.h>
 
 #include <cstdint>
-#include <functional>
 #include <set>
 #include <vector>
 
@@ -21,6 +20,7 @@
 
 class kvn_layerpreviewbutton;
 class kvn_track_services;
+class kvn_trackmanager;
 
 class kvn_layermanager : public virtual kvn_widget,
                          public kvn_address_layermanager,
@@ -28,13 +28,11 @@ class kvn_layermanager : public virtual kvn_widget,
 public:
     static constexpr int kind = 6;
 
-    // The services must outlive the manager.
-    explicit kvn_layermanager(kvn_track_services& services);
+    // The services and the track manager must outlive the manager.
+    kvn_layermanager(kvn_track_services& services, kvn_trackmanager& tracks);
     ~kvn_layermanager() override;
     kvn_layermanager(const kvn_layermanager&) = delete;
     kvn_layermanager& operator=(const kvn_layermanager&) = delete;
-
-    static kvn_layermanager* get();
 
     int get_type_id() const override { return kind; }
     static int default_layer_count() { return 8; }
@@ -43,12 +41,11 @@ public:
     // 8, a negative value counts as 0), capped so that four varying floats
     // per layer fit GL_MAX_VARYING_FLOATS and one texture unit per layer
     // fits GL_MAX_TEXTURE_IMAGE_UNITS (logged as P002; a limit the driver
-    // does not report, 0, caps nothing). Read at the first call, with the
-    // GL context current, and kept for the run.
+    // does not report, 0, caps nothing), asked through the GL dispatch
+    // table. Read at the first call, with the GL context current, and kept
+    // for the run.
     static int layer_count();
-    // Tests: the GL limit query (null: glGetIntegerv) and forgetting the
-    // count read.
-    static void set_limit_query(std::function<GLint(GLenum)> query);
+    // Tests: forgets the count read.
     static void forget_layer_count();
 
     float get_value() const override;
@@ -67,5 +64,6 @@ public:
 
 private:
     kvn_track_services& services;
+    kvn_trackmanager& tracks;
     std::vector<kvn_wptr<kvn_layerpreviewbutton>> preview_buttons;
 };

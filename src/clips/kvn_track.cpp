@@ -14,7 +14,6 @@
 #include "foundation/gldraw/kvn_framebuffer_object.h"
 #include "foundation/gldraw/kvn_texture_pool.h"
 #include "foundation/system/kvn_no_index.h"
-#include "foundation/system/kvn_shell_state.h"
 #include "media/kvn_texture_pool.h"
 #include "widgets/kvn_app_context.h"
 #include "widgets/kvn_skin_atlas.h"
@@ -22,11 +21,9 @@
 
 namespace {
 
-// The wipe-mode names of the track manager (none without one).
-kvn_combo::choice_list track_wipe_mode_choices() {
-    auto names = std::make_shared<wxArrayString>();
-    if (const kvn_trackmanager* manager = kvn_trackmanager::get()) *names = manager->get_wipe_mode_names();
-    return names;
+// The wipe-mode names of the track manager.
+kvn_combo::choice_list track_wipe_mode_choices(const kvn_trackmanager& manager) {
+    return std::make_shared<wxArrayString>(manager.get_wipe_mode_names());
 }
 
 bool track_fixture_mode() {
@@ -36,12 +33,15 @@ bool track_fixture_mode() {
 
 }  // namespace
 
-kvn_track::kvn_track(kvn_track_services& track_services)
-    : Crossfade(kvn_skin_elements::choice), services(track_services) {
+kvn_track::kvn_track(kvn_track_services& track_services, kvn_trackmanager& manager)
+    : Crossfade(kvn_skin_elements::choice),
+      services(track_services),
+      owner(manager),
+      layer_modes(std::make_shared<wxArrayString>(manager.get_layer_mode_names())) {
     framebuffer = std::make_unique<FramebufferObject>();
     if (auto* registry = kvn_app_context::current().registry()) registry->add_updating_widget(self());
 
-    const kvn_combo::choice_list wipe_modes = track_wipe_mode_choices();
+    const kvn_combo::choice_list wipe_modes = track_wipe_mode_choices(owner);
     Mode.set_choices(wipe_modes);
     Mode.set_x2(10.0f);
     Mode.set_visible_rows(static_cast<std::int32_t>(wipe_modes->GetCount()));
@@ -57,9 +57,7 @@ kvn_track::kvn_track(kvn_track_services& track_services)
     const float v = Fader.get_value();
     Fader.setValue(v);
     kvn_widget::setValue(v);
-    if (is_crossfade_on()) {
-        if (kvn_trackmanager* manager = kvn_trackmanager::get()) manager->on_crossfade_value(this, 1.0f - get_value());
-    }
+    if (is_crossfade_on()) owner.on_crossfade_value(this, 1.0f - get_value());
     set_default_value(get_value());
 
     layer_slots.resize(static_cast<std::size_t>(std::max(0, layer_count())));
@@ -115,7 +113,7 @@ kvn_wptr<kvn_layer> kvn_track::place_clip(const kvn_wptr<kvn_clip>& clip, int in
         const kvn_wptr<kvn_layer> old = layer_slots[static_cast<std::size_t>(slot)];
         if (old) remove_layer_at(find_layer(old));
     }
-    auto* created = new kvn_layer();
+    auto* created = new kvn_layer(layer_modes);
     kvn_wptr<kvn_layer> layer;
     try {
         layer = kvn_wptr<kvn_layer>(created);
@@ -216,12 +214,7 @@ void kvn_track::select_layer(int index) {
     }
 }
 
-void kvn_track::mark_changed() {
-    if (kvn_trackmanager* manager = kvn_trackmanager::get())
-        manager->mark_track_changed(this);
-    else if (!kvn_shell::is_shutting_down())
-        request_compile();
-}
+void kvn_track::mark_changed() { owner.mark_track_changed(this); }
 
 void kvn_track::relink_transform_sets() {
     std::vector<kvn_layer*> layers;

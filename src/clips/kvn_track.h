@@ -14,7 +14,9 @@
 // widget registry's removal queue; release_layer keeps them in
 // released_layers, which update deletes one per frame, newest first.
 //
-// The track manager creates, owns and deletes the tracks. GUI thread only.
+// The track manager creates, owns and deletes the tracks, and hands each
+// itself as the owner it asks (wipe and layer modes, the crossfade pair,
+// change marks). GUI thread only.
 #pragma once
 #include <GL/glew.h>
 
@@ -41,6 +43,7 @@ class kvn_clip;
 class kvn_layer;
 class kvn_track_patch;
 class kvn_track_services;
+class kvn_trackmanager;
 
 class kvn_track : public virtual kvn_widget, public kvn_layer_track, public kvn_previewable, public kvn_glslproxy {
 public:
@@ -52,8 +55,9 @@ public:
     // asks the master output to rebuild its composition.
     static constexpr std::int32_t mode_index = 2;
 
-    // The services stay with the track for its life (they must outlive it).
-    explicit kvn_track(kvn_track_services& services);
+    // The services and the owning manager stay with the track for its life
+    // (they must outlive it).
+    kvn_track(kvn_track_services& services, kvn_trackmanager& owner);
     ~kvn_track() override;
     kvn_track(const kvn_track&) = delete;
     kvn_track& operator=(const kvn_track&) = delete;
@@ -183,6 +187,7 @@ public:
 
 private:
     kvn_track_services& services;
+    kvn_trackmanager& owner;
     // Deletes the most recently released layer, if any.
     void delete_newest_released_layer();
     // The uniform locations of slot i in the compositing program (sampler,
@@ -196,6 +201,8 @@ private:
     void release_empty_picture();
 
     std::vector<kvn_wptr<kvn_layer>> layer_slots;
+    // The manager's layer-mode names, which the track's layers offer.
+    kvn_combo::choice_list layer_modes;
     std::vector<std::array<GLint, 3>> slot_uniform_cache;
     int selected_layer_index = 0;
     std::vector<kvn_wptr<kvn_layer>> released_layers;

@@ -16,7 +16,7 @@ void kvn_track::setValue(float value) {
     Fader.setValue(value);
     kvn_widget::setValue(value);
     if (!is_crossfade_on()) return;
-    if (kvn_trackmanager* manager = kvn_trackmanager::get()) manager->on_crossfade_value(this, get_value());
+    owner.on_crossfade_value(this, get_value());
 }
 
 void kvn_track::set_fader_value(float value) {
@@ -40,11 +40,9 @@ void kvn_track::receive_notification(const t_widget_notification& notification) 
     if (static_cast<std::int32_t>(notification.id) == crossfade_index) {
         // The toggle notifies on press and release: only a change of state
         // joins or leaves the pair.
-        kvn_trackmanager* manager = kvn_trackmanager::get();
-        if (!manager) return;
-        const auto& pair = manager->get_crossfade_pair();
+        const auto& pair = owner.get_crossfade_pair();
         const bool member = std::find(pair.begin(), pair.end(), this) != pair.end();
-        if (member != is_crossfade_on()) manager->set_crossfade_member(this, is_crossfade_on());
+        if (member != is_crossfade_on()) owner.set_crossfade_member(this, is_crossfade_on());
         return;
     }
     kvn_widget::receive_notification(notification);
@@ -73,7 +71,7 @@ bool kvn_track::drop_files(const std::set<wxString>& names) {
         auto* media = opener ? dynamic_cast<kvn_cached_media*>(opener->open_media(name, false, false)) : nullptr;
         if (!media) continue;
         const kvn_wptr<kvn_clip> clip = services.add_live_clip(media);
-        if (kvn_trackmanager* manager = kvn_trackmanager::get()) manager->place_clip(clip, kvn_no_index, kvn_no_index);
+        owner.place_clip(clip, kvn_no_index, kvn_no_index);
     }
     return true;
 }

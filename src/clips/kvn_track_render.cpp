@@ -50,8 +50,7 @@ void kvn_track::set_fade_mode(const wxString& text) {
 
 void kvn_track::select_fade_mode(const wxString& text) {
     // Mode's entries are the manager's wipe-mode names; the match ignores case.
-    const kvn_trackmanager* manager = kvn_trackmanager::get();
-    const int found = manager ? manager->get_wipe_mode_names().Index(text, false) : wxNOT_FOUND;
+    const int found = owner.get_wipe_mode_names().Index(text, false);
     if (found != wxNOT_FOUND) Mode.set_selection(found);
 }
 
@@ -64,11 +63,8 @@ void kvn_track::compile() {
         if (const kvn_layer* layer = layer_slots[static_cast<std::size_t>(i)].target())
             occupied.push_back({i, layer->get_layer_mode()});
     }
-    static const std::vector<std::string> no_statements;
-    const kvn_trackmanager* manager = kvn_trackmanager::get();
     bool missing = false;
-    kvn_shader_texts texts =
-        track_composition_source(n, occupied, manager ? manager->get_layer_mode_code() : no_statements, &missing);
+    kvn_shader_texts texts = track_composition_source(n, occupied, owner.get_layer_mode_code(), &missing);
     if (missing)
         log_info_once("No layer mode statements: the occupied layers of the track are left out of its picture");
     needs_compile = false;
@@ -91,8 +87,7 @@ const std::array<GLint, 3>& kvn_track::slot_uniforms(int slot) {
 
 void kvn_track::on_change_wipemode() {
     services.request_composition_rebuild();
-    const kvn_trackmanager* manager = kvn_trackmanager::get();
-    const std::string source = manager ? manager->get_wipe_source() : std::string();
+    const std::string source = owner.get_wipe_source();
     needs_wipe_shader = false;
     output_shader.compileProgram("kvn_track::on_change_wipemode",
                                  track_stages(track_output_shader_source(source, get_wipe_name().ToStdString())));

@@ -43,7 +43,7 @@ void kvn_track::load_xml(const TiXmlElement* element, std::int32_t load_mode) {
         Mode.set_bbox(box);
     }
     load_control_xml(*element, "Crossfade", "Choice", Crossfade, load_mode, track_xml_refusal());
-    if (kvn_trackmanager* manager = kvn_trackmanager::get()) manager->set_crossfade_member(this, is_crossfade_on());
+    owner.set_crossfade_member(this, is_crossfade_on());
     if (is_starting_up()) return;
     if (const std::optional<double> value = finite_xml_number(*element, "Value")) setValue(static_cast<float>(*value));
 }

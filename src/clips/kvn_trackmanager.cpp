@@ -10,22 +10,12 @@
 #include "foundation/report/kvn_report.h"
 #include "foundation/report/kvn_translation.h"
 
-namespace {
-
-kvn_trackmanager*& live_track_manager() {
-    static kvn_trackmanager* manager = nullptr;
-    return manager;
-}
-
-}  // namespace
-
 kvn_trackmanager::kvn_trackmanager(kvn_track_services& track_services) : services(track_services) {
     kvn_config_ref cfg;
     const int count = cfg->get(kvn_settings::windows_misc_track_count);
     set_window_name(translate("Tracks"), self());
     for (const wxString& name : standard_wipe_mode_names()) translate(name);
     read_snippets();
-    live_track_manager() = this;
     create_tracks(count);
     apply_start_state();
 }
@@ -34,10 +24,7 @@ kvn_trackmanager::~kvn_trackmanager() {
     crossfade_pair.clear();
     for (auto& track : tracks) track.destroy_target();
     tracks.clear();
-    if (live_track_manager() == this) live_track_manager() = nullptr;
 }
-
-kvn_trackmanager* kvn_trackmanager::get() { return live_track_manager(); }
 
 void kvn_trackmanager::read_snippets() {
     if (std::optional<kvn_wipe_modes> wipes = read_wipe_modes(working_dir_path("layer-wipe-track/wipemodes.txt"))) {
@@ -56,7 +43,7 @@ void kvn_trackmanager::read_snippets() {
 
 void kvn_trackmanager::create_tracks(int count) {
     for (int i = 0; i < count; ++i) {
-        auto* track = new kvn_track(services);
+        auto* track = new kvn_track(services, *this);
         tracks.emplace_back(track);
         track->set_address("/kvn/track/" + wxString::Format("%d", i + 1));
     }

@@ -6,9 +6,9 @@
 // and layer-mode snippets, and offers the operations that put clips onto
 // tracks, take layers off and play patches onto tracks.
 //
-// One lives from the main canvas's GL start to its shut-down; get() finds
-// it (set in the constructor before the tracks are built, so they can
-// reach it). GUI thread only.
+// The composition makes one when the main canvas's GL starts and hands it
+// to those that need it; it hands itself to the tracks it builds. GUI
+// thread only.
 #pragma once
 #include <cstdint>
 #include <deque>
@@ -39,9 +39,6 @@ public:
     ~kvn_trackmanager() override;
     kvn_trackmanager(const kvn_trackmanager&) = delete;
     kvn_trackmanager& operator=(const kvn_trackmanager&) = delete;
-
-    // The live track manager; null while there is none.
-    static kvn_trackmanager* get();
 
     int get_type_id() const override { return kind; }
     static int default_track_count() { return 2; }

@@ -1,7 +1,7 @@
 // What the output windows need from the program above them: the pixel
 // format and shared GL context of its canvases, making its main canvas
-// current again, its key handlers, its icon and output cursor, and its
-// render size. The composition hands the program's implementation to
+// current again, its key handlers, its icon and output cursor, its render
+// size and the master output's texture the windows show. The composition hands the program's implementation to
 // kvn_output_windows; tests hand fakes.
 //
 // GUI thread only.
@@ -40,4 +40,8 @@ public:
     virtual wxCursor output_cursor() = 0;
     // The program's render size.
     virtual wxSize render_size() = 0;
+    // Binds, as the 2D texture of the current texture unit, the master
+    // output's final output texture (true) or its mapped output (false);
+    // without a master output it unbinds the unit's 2D texture.
+    virtual void bind_output_texture(bool final_output) = 0;
 };

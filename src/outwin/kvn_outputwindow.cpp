@@ -14,7 +14,6 @@
 #include "outwin/kvn_main_canvas_scope.h"
 #include "outwin/kvn_output_window_services.h"
 #include "outwin/kvn_output_windows.h"
-#include "render/kvn_render.h"
 #include "startup/kvn_startup_flag.h"
 
 wxBEGIN_EVENT_TABLE(kvn_outputwindow, wxFrame)
@@ -122,7 +121,7 @@ void kvn_outputwindow::draw_display_mode() {
 
 void kvn_outputwindow::draw_content() {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    kvn_render::bind_output_texture(false);
+    canvas_->services().bind_output_texture(false);
     const auto& [x1, y1, x2, y2] = tex_section;
     draw_textured_rect_default(kvn_rect(0.0f, 0.0f, 1.0f, 1.0f), kvn_rect(x1, y1, x2, y2), 0);
 }

@@ -16,6 +16,8 @@
 #include "foundation/xml/kvn_xml_text_values.h"
 #include "foundation/xml/kvn_xml_values.h"
 #include "media/kvn_texture_pool.h"
+#include "preload/kvn_set.h"
+#include "preload/kvn_set_services.h"
 #include "widgets/kvn_skin_atlas.h"
 
 namespace {
@@ -116,8 +118,8 @@ const wxArrayString& kvn_patch::playout_list() {
     return list ? *list : none;
 }
 
-wxArrayString kvn_patch::wipe_mode_list() {
-    const kvn_trackmanager* manager = kvn_trackmanager::get();
+wxArrayString kvn_patch::wipe_mode_list() const {
+    const kvn_trackmanager* manager = owner_set.get_services().track_manager();
     return manager ? manager->get_wipe_mode_names() : wxArrayString();
 }
 
@@ -160,7 +162,7 @@ wxString kvn_patch::get_playout_text() const { return playout_combo.get_text(); 
 void kvn_patch::set_playout_text(const wxString& text) { playout_combo.set_selection_by_text(text); }
 
 kvn_wptr<kvn_track> kvn_patch::get_playout_track() const {
-    const kvn_trackmanager* manager = kvn_trackmanager::get();
+    const kvn_trackmanager* manager = owner_set.get_services().track_manager();
     if (!manager) return {};
     const wxString text = get_playout_text();
     if (text == translate("active")) return manager->get_active_track();

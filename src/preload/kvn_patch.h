@@ -192,7 +192,7 @@ public:
     // while no patch lives.
     static const wxArrayString& playout_list();
     // The wipe-mode names offered (the track manager's).
-    static wxArrayString wipe_mode_list();
+    wxArrayString wipe_mode_list() const;
 
 private:
     void build_children();

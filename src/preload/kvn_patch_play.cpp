@@ -78,7 +78,7 @@ void kvn_patch::play() {
 }
 
 void kvn_patch::play_onto(const kvn_wptr<kvn_track>& track) {
-    if (kvn_trackmanager* manager = kvn_trackmanager::get())
+    if (kvn_trackmanager* manager = owner_set.get_services().track_manager())
         manager->load_patch(kvn_wptr<kvn_track_patch>(static_cast<kvn_track_patch*>(this)), track);
     patch_clear_active_widget();
 }
@@ -90,7 +90,7 @@ void kvn_patch::stop() {
     for (const kvn_wptr<kvn_clip>& clip : made_clips)
         if (clip) clip->get_services().remove_live_clip(clip);
     made_clips.clear();
-    kvn_trackmanager* manager = kvn_trackmanager::get();
+    kvn_trackmanager* manager = owner_set.get_services().track_manager();
     for (const kvn_wptr<kvn_layer>& layer : made_layers) {
         if (manager && layer) manager->remove_layer(layer);
     }

@@ -53,7 +53,7 @@ kvn_set::~kvn_set() {
 }
 
 void kvn_set::build_track_count_texts() {
-    const kvn_trackmanager* manager = kvn_trackmanager::get();
+    const kvn_trackmanager* manager = services.track_manager();
     const int tracks = manager ? manager->track_count() : 0;
     for (int i = 1; i <= tracks; ++i)
         track_count_texts.Add(wxString::Format("%d ", i) + translate("Track") + (i > 1 ? "s" : ""));
@@ -198,7 +198,7 @@ void kvn_set::step_play() {
     kvn_patch* patch = patch_at(current_position);
     if (!patch) return;
     set_current_patch(patch);
-    kvn_trackmanager* manager = kvn_trackmanager::get();
+    kvn_trackmanager* manager = services.track_manager();
     if (!manager) return;
     if (!patch->is_sequel() && patch->get_playout_text() == translate("active") && manager->track_count() > 0)
         manager->select_track((manager->active_track_index() + 1) % manager->track_count());
@@ -208,7 +208,7 @@ void kvn_set::step_play() {
 // ---- notifications -----------------------------------------------------------
 
 void kvn_set::play_onto_active_track(kvn_patch& patch) {
-    kvn_trackmanager* manager = kvn_trackmanager::get();
+    kvn_trackmanager* manager = services.track_manager();
     if (!manager) return;
     manager->load_patch(kvn_wptr<kvn_track_patch>(static_cast<kvn_track_patch*>(&patch)), manager->get_active_track());
 }

@@ -47,7 +47,7 @@ void set_file_report(const wxString& why) { KVN_ERROR(wxString("Cannot load set:
 void kvn_set::build_set_document(TiXmlDocument& document) {
     TiXmlElement environment("Environment");
     TiXmlElement tracks("Tracks");
-    if (kvn_trackmanager* manager = kvn_trackmanager::get()) {
+    if (kvn_trackmanager* manager = services.track_manager()) {
         for (int i = 0; i < manager->track_count(); ++i) {
             if (const kvn_wptr<kvn_track> track = manager->get_track(static_cast<unsigned>(i)))
                 track->store_xml(&tracks);
@@ -134,7 +134,7 @@ void kvn_set::load_environment(const TiXmlElement& root) {
     if (!environment) return;
     const auto now = static_cast<std::int32_t>(kvn_shell::engine_time_ms());
     const TiXmlElement* tracks = environment->FirstChildElement("Tracks");
-    kvn_trackmanager* manager = kvn_trackmanager::get();
+    kvn_trackmanager* manager = services.track_manager();
     if (tracks && manager) {
         int i = 0;
         for (const TiXmlElement* child = tracks->FirstChildElement("Track"); child && i < manager->track_count();
@@ -218,7 +218,7 @@ kvn_patch* kvn_set::create_patch(int n) {
         patch->set_sequel(template_sequel);
     }
     if (n > 0) patch->set_force_fade_mode(false);
-    if (kvn_trackmanager* manager = kvn_trackmanager::get())
+    if (kvn_trackmanager* manager = services.track_manager())
         manager->store_tracks_into_patch(kvn_wptr<kvn_track_patch>(static_cast<kvn_track_patch*>(patch)), n);
     return patch;
 }

@@ -1,6 +1,7 @@
 // kvn_set_services: what the set and its patches ask of the program around
-// them (the show name and its modified mark, the master output's element
-// in set files, the playlist's trigger cells and the IO map's keys). The
+// them (the track manager, the show name and its modified mark, the master
+// output's element in set files, the playlist's trigger cells and the IO
+// map's keys). The
 // composition hands the program's implementation to the set; its patches
 // reach it through their set.
 //
@@ -13,12 +14,16 @@
 #include "widgets/kvn_wptr.h"
 
 class TiXmlElement;
+class kvn_trackmanager;
 class kvn_widget;
 
 class kvn_set_services {
 public:
     virtual ~kvn_set_services() = default;
 
+    // The tracks that patches play onto and sets store; null while there
+    // are none.
+    virtual kvn_trackmanager* track_manager() = 0;
     // The show takes the path as its name.
     virtual void set_show_name(const wxString& path) = 0;
     // The show has unsaved changes (true) or was just saved (false).

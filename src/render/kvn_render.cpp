@@ -20,19 +20,8 @@
 
 namespace {
 
-kvn_render::output_texture_binder& render_binder() {
-    static kvn_render::output_texture_binder installed;
-    return installed;
-}
-
-kvn_render*& live_render() {
-    static kvn_render* live = nullptr;
-    return live;
-}
-
-// The effect names offered by the installed effect renderer (none without one).
-kvn_combo::choice_list render_effect_choices() {
-    const kvn_effect_renderer* renderer = get_effect_renderer();
+// The effect names offered by the effect renderer (none without one).
+kvn_combo::choice_list render_effect_choices(const kvn_effect_renderer* renderer) {
     if (renderer) {
         if (auto names = renderer->get_effect_names()) return names;
     }
@@ -64,21 +53,21 @@ const wxString& kvn_render::no_effect_name() {
     return name;
 }
 
-kvn_render::kvn_render(kvn_render_services& render_services)
-    : services(render_services), measured_luminance(get_current_color()), final_effect_name(no_effect_name()) {
+kvn_render::kvn_render(kvn_render_services& render_services, const kvn_trackmanager& track_manager)
+    : services(render_services),
+      tracks(track_manager),
+      measured_luminance(get_current_color()),
+      final_effect_name(no_effect_name()) {
     framebuffer = std::make_unique<FramebufferObject>();
     set_address("/kvn/render");
-    live_render() = this;
     address_show().render = kvn_wptr<kvn_address_subresolver>(this);
     set_up_children();
-    if (const kvn_trackmanager* tracks = kvn_trackmanager::get())
-        wipe_functions_text = wxString::FromUTF8(tracks->get_wipe_source());
+    wipe_functions_text = wxString::FromUTF8(tracks.get_wipe_source());
     open_camera_memory();
 }
 
 kvn_render::~kvn_render() {
-    if (live_render() == this) live_render() = nullptr;
-    if (kvn_effect_renderer* renderer = get_effect_renderer()) {
+    if (kvn_effect_renderer* renderer = services.effect_renderer()) {
         try {
             renderer->drop_owner_parameters(self());
         } catch (const std::exception& error) {
@@ -89,11 +78,9 @@ kvn_render::~kvn_render() {
     release_pooled_texture(luminance_texture);
 }
 
-kvn_render* kvn_render::get() { return live_render(); }
-
 void kvn_render::set_up_children() {
     add_child("effect", &effect);
-    effect.set_choices(render_effect_choices());
+    effect.set_choices(render_effect_choices(services.effect_renderer()));
     effect.set_selection_by_text(final_effect_name);
     effect.set_target(self(), effect_index);
     kvn_wptr<kvn_slider_ext> previous;
@@ -140,14 +127,12 @@ void kvn_render::reset_transform() {
 }
 
 int kvn_render::composed_track_count() const {
-    const kvn_trackmanager* tracks = kvn_trackmanager::get();
-    if (!tracks) return 0;
     static const int units = [] {
         GLint n = 0;
         glGetIntegerv(GL_MAX_TEXTURE_IMAGE_UNITS, &n);
         return std::max(1, static_cast<int>(n));
     }();
-    const int n = tracks->track_count();
+    const int n = tracks.track_count();
     if (n <= units) return n;
     log_info_once(
         wxString::Format("Master output: %d tracks, but only %d texture units; the tracks after track %d "
@@ -190,16 +175,4 @@ void kvn_render::request_screenshot(const wxString& file, const std::array<int, 
     screenshot_file = file;
     screenshot_rect = section;
     screenshot_requested = true;
-}
-
-void kvn_render::bind_output_texture(bool final_output) {
-    if (render_binder()) {
-        render_binder()(final_output);
-        return;
-    }
-    glBindTexture(GL_TEXTURE_2D, 0);
-}
-
-void kvn_render::set_output_texture_binder(output_texture_binder replacement) {
-    render_binder() = std::move(replacement);
 }

@@ -13,9 +13,11 @@
 // "Rotation" (12), "Reset" (5) and "Runtime" (3). A remote value sent to
 // /kvn/render sets the Opacity.
 //
-// One lives from the main canvas's GL start to its shut-down; get() finds
-// it. The output windows bind its textures through the installed binder
-// (bind_output_texture). GUI thread only, with the GL context current.
+// The composition makes one after the track manager, whose tracks it
+// composes, when the main canvas's GL starts, and keeps it until the
+// shut-down; the output windows show its textures (get_output_texture)
+// through what the composition hands them. GUI thread only, with the GL
+// context current.
 #pragma once
 #include <GL/glew.h>
 
@@ -43,6 +45,7 @@ class FramebufferObject;
 class TiXmlElement;
 class TiXmlNode;
 class kvn_output_sink;
+class kvn_trackmanager;
 
 class kvn_render : public kvn_address_subresolver, public kvn_previewable {
 public:
@@ -64,15 +67,12 @@ public:
         rotation_index = 12,
     };
 
-    // The services stay with the master output for its life (they must
-    // outlive it).
-    explicit kvn_render(kvn_render_services& services);
+    // The services and the track manager stay with the master output for
+    // its life (they must outlive it).
+    kvn_render(kvn_render_services& services, const kvn_trackmanager& tracks);
     ~kvn_render() override;
     kvn_render(const kvn_render&) = delete;
     kvn_render& operator=(const kvn_render&) = delete;
-
-    // The live master output; null while there is none.
-    static kvn_render* get();
 
     int get_type_id() const override { return kind; }
 
@@ -127,15 +127,6 @@ public:
     void reset_transform();
     const wxString& get_final_effect_name() const { return final_effect_name; }
 
-    // ---- output windows -------------------------------------------------------------
-    // Binds, as the 2D texture of the current texture unit, the final output
-    // texture (true) or the mapped output (false) through the installed
-    // binder; until one is installed it unbinds the unit's 2D texture.
-    static void bind_output_texture(bool final_output);
-    // Replaces the binding; an empty function restores the default.
-    using output_texture_binder = std::function<void(bool final_output)>;
-    static void set_output_texture_binder(output_texture_binder binder);
-
     // The children.
     kvn_combo effect;
     kvn_slider_ext Opacity;
@@ -151,6 +142,7 @@ public:
 
 private:
     kvn_render_services& services;
+    const kvn_trackmanager& tracks;
     void set_up_children();
     void open_camera_memory();
     // ---- composition (kvn_render_compose.cpp) ----

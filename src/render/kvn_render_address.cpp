@@ -3,6 +3,7 @@
 #include "control/kvn_osc_received_message.h"
 #include "control/kvn_parse_address_index.h"
 #include "render/kvn_render.h"
+#include "render/kvn_render_services.h"
 
 kvn_wptr<kvn_widget> kvn_render::resolve_address(wxStringTokenizer& tokens, std::size_t token_count) {
     if (!tokens.HasMoreTokens()) return {};
@@ -15,7 +16,7 @@ kvn_wptr<kvn_widget> kvn_render::resolve_address(wxStringTokenizer& tokens, std:
     const wxString kind_token = tokens.GetNextToken();
     const std::int32_t number = parse_address_index(tokens.GetNextToken());
     if (kind_token == "param") {
-        kvn_effect_renderer* renderer = get_effect_renderer();
+        kvn_effect_renderer* renderer = services.effect_renderer();
         if (!renderer || number < 0) return {};
         return renderer->get_parameter_widgets(final_effect_name, self(), number);
     }

@@ -21,10 +21,9 @@ kvn_track& composed_track(const kvn_trackmanager& tracks, int i) {
 
 void kvn_render::compile() {
     needs_recompile = false;
-    const kvn_trackmanager* tracks = kvn_trackmanager::get();
     const int n = composed_track_count();
     std::vector<std::string> wipe_names;
-    for (int i = 0; i < n; ++i) wipe_names.push_back(composed_track(*tracks, i).get_wipe_name().ToStdString());
+    for (int i = 0; i < n; ++i) wipe_names.push_back(composed_track(tracks, i).get_wipe_name().ToStdString());
     kvn_shader_texts texts = composition_source(wipe_names, wipe_functions_text.ToStdString(wxConvUTF8));
     shader_stage_set stages;
     stages.source[0] = std::move(texts.vertex);
@@ -42,15 +41,14 @@ void kvn_render::compile() {
 
 void kvn_render::compose_tracks(int track_count, int width, int height) {
     if (needs_recompile) compile();
-    const kvn_trackmanager* tracks = kvn_trackmanager::get();
     // Every layer's clip renders its effects before any track composes.
     for (int i = 0; i < track_count; ++i) {
-        kvn_track& track = composed_track(*tracks, i);
+        kvn_track& track = composed_track(tracks, i);
         for (int j = 0; j < kvn_track::layer_count(); ++j) {
             if (kvn_layer* layer = track.get_layer(static_cast<unsigned>(j)).target()) layer->render_clip();
         }
     }
-    for (int i = 0; i < track_count; ++i) composed_track(*tracks, i).render();
+    for (int i = 0; i < track_count; ++i) composed_track(tracks, i).render();
 
     composition_program.use(true);
     if (framebuffer_size_location >= 0)
@@ -59,7 +57,7 @@ void kvn_render::compose_tracks(int track_count, int width, int height) {
     // program knows.
     const int bound = std::min(track_count, static_cast<int>(track_uniforms.size()));
     for (int i = 0; i < bound; ++i) {
-        kvn_track& track = composed_track(*tracks, i);
+        kvn_track& track = composed_track(tracks, i);
         glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(i));
         glBindTexture(GL_TEXTURE_2D, track.get_output_texture());
         const auto [sampler, fader] = track_uniforms[static_cast<std::size_t>(i)];

@@ -133,7 +133,7 @@ GLuint kvn_render::get_output_texture_delayed(int delay) {
 
 void kvn_render::apply_final_effect(int width, int height) {
     if (final_effect_name == no_effect_name()) return;
-    kvn_effect_renderer* renderer = get_effect_renderer();
+    kvn_effect_renderer* renderer = services.effect_renderer();
     if (!renderer) return;
     gl_identity_matrices_scope identity;
     const int result = renderer->renderWithFx(nullptr, output_texture, final_effect_name, self(),

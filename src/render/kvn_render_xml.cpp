@@ -7,6 +7,7 @@
 #include "clips/kvn_effect_renderer.h"
 #include "clips/kvn_stored_controls.h"
 #include "render/kvn_render.h"
+#include "render/kvn_render_services.h"
 
 namespace {
 
@@ -27,8 +28,7 @@ constexpr render_stored_slider render_stored_sliders[] = {
     {"slider_translationX", &kvn_render::TranslationX}, {"slider_translationY", &kvn_render::TranslationY},
 };
 
-bool render_effect_installed(const wxString& name) {
-    const kvn_effect_renderer* renderer = get_effect_renderer();
+bool render_effect_installed(const kvn_effect_renderer* renderer, const wxString& name) {
     if (!renderer) return false;
     const auto names = renderer->get_effect_names();
     return names && names->Index(name, true) != wxNOT_FOUND;
@@ -58,7 +58,7 @@ void kvn_render::load_xml(const TiXmlElement* element, std::int32_t mode) {
     if (!name) return;
     const wxString effect_name = wxString::FromUTF8(name);
     // An effect that is not installed keeps the current one.
-    if (effect_name != no_effect_name() && !render_effect_installed(effect_name)) return;
+    if (effect_name != no_effect_name() && !render_effect_installed(services.effect_renderer(), effect_name)) return;
     final_effect_name = effect_name;
     effect.set_selection_by_text(effect_name);
 }

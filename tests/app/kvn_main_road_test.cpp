@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "app/composition/kvn_editor_engine_slots.h"
+#include "app/composition/kvn_master_output_wiring.h"
 #include "app/kvn_main_canvas_current.h"
 #include "app/kvn_running_program.h"
 #include "foundation/config/kvn_config.h"
@@ -85,7 +86,7 @@ picture master_output() {
     const main_canvas_current_scope back_to_main;
     kvn_make_main_canvas_current();
     glActiveTexture(GL_TEXTURE0);
-    kvn_render::bind_output_texture(true);
+    kvn_bind_master_output_texture(true);
     GLint output = 0;
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &output);
     const kvn_test::picture read = kvn_test::read_texture(static_cast<GLuint>(output));

@@ -7,6 +7,7 @@
 #include "app/composition/kvn_app_track_services.h"
 #include "app/composition/kvn_composition.h"
 #include "app/composition/kvn_master_output_wiring.h"
+#include "app/composition/kvn_track_wiring.h"
 #include "app/kvn_engine_objects.h"
 #include "render/kvn_master_output_fixture.h"
 
@@ -20,12 +21,15 @@ protected:
         master_output_test::SetUp();
         if (HasFatalFailure()) return;
         configure(1, 1, false);
-        make_manager();
+        kvn_install_track_wiring(objects);
+        objects.create(kvn_engine_object::track_manager);
         kvn_install_master_output_wiring(objects);
     }
     void TearDown() override {
         objects.destroy(kvn_engine_object::master_output);
         kvn_uninstall_master_output_wiring(objects);
+        objects.destroy(kvn_engine_object::track_manager);
+        kvn_uninstall_track_wiring(objects);
         master_output_test::TearDown();
     }
 
@@ -36,12 +40,11 @@ TEST_F(MasterOutputWiring, TheSlotMakesTheOneMasterOutputThatTheShellReaches) {
     objects.create(kvn_engine_object::master_output);
     kvn_render* made = engine_master_output();
     ASSERT_NE(made, nullptr);
-    EXPECT_EQ(kvn_render::get(), made);
 
     kvn_render_master_output_frame();
     kvn_render_master_output_frame();  // the track's first frame asks for a rebuild
     GLint bound = 0;
-    kvn_render::bind_output_texture(false);
+    kvn_bind_master_output_texture(false);
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
     EXPECT_EQ(static_cast<GLuint>(bound), made->get_output_texture(false));
     EXPECT_NE(bound, 0);
@@ -59,7 +62,6 @@ TEST_F(MasterOutputWiring, TheSlotMakesTheOneMasterOutputThatTheShellReaches) {
 
     objects.destroy(kvn_engine_object::master_output);
     EXPECT_EQ(engine_master_output(), nullptr);
-    EXPECT_EQ(kvn_render::get(), nullptr);
     EXPECT_DOUBLE_EQ(kvn_app_clip_services_impl().master_opacity(), 1.0);
     kvn_render_master_output_frame();  // nothing without one
 }

@@ -1,11 +1,14 @@
 // The set in the application: the editor makes it for its Set tab and the
 // show file, remote addresses reach it and its patches, a show load empties
 // it, and the tracks' played patches and snapshot requests reach it. A
-// patch's controls are its named children, aimed at the patch. Set files
-// named to the show loader replace the set's patches.
+// patch's controls are its named children, aimed at the patch, and play on
+// the program's tracks. Set files named to the show loader replace the
+// set's patches.
 #include "app/composition/kvn_set_wiring.h"
 #include "app/composition/kvn_app_track_services.h"
 #include "app/composition/kvn_composition.h"
+#include "app/composition/kvn_track_wiring.h"
+#include "app/kvn_engine_objects.h"
 #include "editor/kvn_editor.h"
 #include "editor/kvn_editor_tab_content.h"
 #include "showfile/kvn_show_loading.h"
@@ -23,12 +26,19 @@ protected:
         patchset_test::SetUp();
         if (HasFatalFailure()) return;
         set_ref.destroy_target();  // the editor makes the one set
+        // The set's patches play on the program's track manager.
+        manager.reset();
+        kvn_install_track_wiring(objects);
+        objects.create(kvn_engine_object::track_manager);
         editor = std::make_unique<kvn_editor>(clip_services, composition.editor_shell());
     }
     void TearDown() override {
         editor.reset();
+        objects.destroy(kvn_engine_object::track_manager);
+        kvn_uninstall_track_wiring(objects);
         patchset_test::TearDown();
     }
+    kvn_engine_objects objects;
     kvn_composition composition;
     std::unique_ptr<kvn_editor> editor;
 };
@@ -104,13 +114,13 @@ TEST_F(set_wiring_test, a_patch_s_controls_are_its_children_and_reach_the_patch)
     patch.set_fade_in_time(750);
     EXPECT_EQ(patch.get_child("fade_in_time")->get_value(), 750.0f);
 
-    // A release on the play button plays the patch.
-    const std::size_t played = services.played.size();
+    // A release on the play button plays the patch on the program's tracks,
+    // which make it the set's current patch.
+    ASSERT_NE(engine_set()->current_patch(), &patch);
     t_widget_mouse_event release;
     release.kind = t_widget_mouse_event::kind_release;
     patch.get_child("playbutton")->handle_mouseevent(release);
-    ASSERT_EQ(services.played.size(), played + 1);
-    EXPECT_EQ(services.played.back(), &patch);
+    EXPECT_EQ(engine_set()->current_patch(), &patch);
     EXPECT_EQ(patch.made_layer_list().size(), 1u);
 
     // A value reaching the load-index control gives the title its suffix.

@@ -45,8 +45,6 @@ protected:
 
 TEST_F(TrackWiring, AddressesReachTheManagersAndTracks) {
     kvn_trackmanager& tracks = *engine_track_manager();
-    EXPECT_EQ(kvn_trackmanager::get(), &tracks);
-    EXPECT_EQ(kvn_layermanager::get(), engine_layer_manager());
     kvn_addresscontext_ref context;
     EXPECT_EQ(registry->resolve_address("/kvn/trackmanager").target(), static_cast<kvn_widget*>(&tracks));
     EXPECT_EQ(registry->resolve_address("/kvn/layermanager").target(),
@@ -61,8 +59,9 @@ TEST_F(TrackWiring, AddressesReachTheManagersAndTracks) {
 TEST_F(TrackWiring, LayersSeeTheActiveTrackAndItsLayerModes) {
     kvn_trackmanager& tracks = *engine_track_manager();
     ASSERT_GT(tracks.get_layer_mode_names().size(), 1u);
-    kvn_layer layer;
-    EXPECT_EQ(kvn_layer::get_layer_mode_names(), tracks.get_layer_mode_names());
+    const kvn_wptr<kvn_layer> layer = tracks.place_clip(make_clip(), 0, 0);
+    ASSERT_TRUE(layer);
+    EXPECT_EQ(layer->get_layer_mode_names(), tracks.get_layer_mode_names());
 
     tracks.select_track(1);
     EXPECT_EQ(kvn_active_layer_track().target(), static_cast<kvn_layer_track*>(tracks.get_track(1).target()));
@@ -137,7 +136,6 @@ TEST_F(TrackWiring, TheRegistryDeletesThemWithItsTopLayer) {
     registry.reset();
     EXPECT_EQ(engine_track_manager(), nullptr);
     EXPECT_EQ(engine_layer_manager(), nullptr);
-    EXPECT_EQ(kvn_trackmanager::get(), nullptr);
     EXPECT_FALSE(address_show().trackmanager);
 }
 

@@ -35,11 +35,11 @@ protected:
         shader_program_cache().clear();
         glEnableClientState(GL_VERTEX_ARRAY);
         renderer = std::make_unique<kvn_system_effect_renderer>(KVN_TEST_EFFECTS_FOLDER);
-        set_effect_renderer(renderer.get());
+        clip_services.renderer = renderer.get();
         kvn_shell::reset_frame_counter();
     }
     void TearDown() override {
-        set_effect_renderer(nullptr);
+        clip_services.renderer = nullptr;
         renderer.reset();
         movie_media_test::TearDown();
     }

@@ -97,11 +97,11 @@ protected:
         sysfx_test::SetUp();
         if (HasFatalFailure()) return;
         kvn_shell::reset_frame_counter();
-        set_effect_renderer(&fake);
+        services.renderer = &fake;
     }
     void TearDown() override {
         if (clip && movie) clip->set_media(nullptr, true);
-        set_effect_renderer(nullptr);
+        services.renderer = nullptr;
         sysfx_test::TearDown();
     }
 

@@ -169,14 +169,16 @@ inline bool xmllint_accepts(const fs::path& file) {
 // down before it.
 class clip_xml_world {
 protected:
-    void set_up_clip_xml_world() {
+    // The clips that services makes ask the test's effect library.
+    void set_up_clip_xml_world(kvn_test::default_clip_services& services) {
         project = home.root() / "project";
         fs::create_directories(project / "media");
         const wxFileName base = wxFileName::DirName(wxString::FromUTF8(project.string()));
         set_project_path_hook({[base](const wxString& path) { return kvn_make_path_relative(path, base); },
                                [base](const wxString& path) { return kvn_resolve_project_path(path, base); }});
         set_media_opener(&opener);
-        set_effect_library(&effects);
+        effect_services = &services;
+        services.library = &effects;
         register_live_source_prefix("NDI:");
         set_loading_file_version(0);
         // As while a show loads: every error is logged, repeats too.
@@ -186,7 +188,7 @@ protected:
         allow_error_popups();
         set_loading_file_version(0);
         forget_live_source_prefixes();
-        set_effect_library(nullptr);
+        if (effect_services) effect_services->library = nullptr;
         set_media_opener(nullptr);
         set_project_path_hook({});
     }
@@ -210,6 +212,7 @@ protected:
     fs::path project;
     file_media_opener opener;
     fake_effect_library effects;
+    kvn_test::default_clip_services* effect_services = nullptr;
 };
 
 class clipxml_test : public kvn_layer_test::layer_test, protected clip_xml_world {
@@ -217,7 +220,7 @@ protected:
     void SetUp() override {
         layer_test::SetUp();
         if (HasFatalFailure()) return;
-        set_up_clip_xml_world();
+        set_up_clip_xml_world(services);
     }
     void TearDown() override {
         sets.clear();

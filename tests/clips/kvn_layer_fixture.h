@@ -63,7 +63,7 @@ public:
     void relink_transform_sets() override { ++relinks; }
 
     kvn_layer& add_layer() {
-        layers.push_back(std::make_unique<kvn_layer>());
+        layers.push_back(std::make_unique<kvn_layer>(layer_modes));
         layers.back()->set_track(kvn_wptr<kvn_layer_track>(this));
         return *layers.back();
     }
@@ -71,6 +71,8 @@ public:
         return std::any_of(layers.begin(), layers.end(), [&](const auto& held) { return held.get() == layer; });
     }
 
+    // The layer modes its layers offer (none unless a test adds some).
+    kvn_combo::choice_list layer_modes = std::make_shared<wxArrayString>();
     std::vector<std::unique_ptr<kvn_layer>> layers;
     std::vector<std::unique_ptr<kvn_layer>> released_layers;
     std::vector<kvn_layer*> released;

@@ -14,13 +14,9 @@ using namespace kvn_layer_test;
 class Layer : public layer_test {};
 
 TEST_F(Layer, ANewLayerShowsTheDefaults) {
-    kvn_layer::set_layer_mode_source([] {
-        wxArrayString modes;
-        modes.Add("Normal");
-        modes.Add("Add");
-        return modes;
-    });
     fake_track track;
+    track.layer_modes->Add("Normal");
+    track.layer_modes->Add("Add");
     kvn_layer& layer = track.add_layer();
     EXPECT_FLOAT_EQ(layer.get_opacity(), 1.0);
     EXPECT_FLOAT_EQ(layer.get_scale(), 1.0f);
@@ -48,7 +44,6 @@ TEST_F(Layer, ANewLayerShowsTheDefaults) {
 
     layer.set_layer_mode_by_name("ADD");
     EXPECT_EQ(layer.get_layer_mode(), 1) << "layer modes are found regardless of case";
-    kvn_layer::set_layer_mode_source({});
 }
 
 TEST_F(Layer, AMediaFarWiderThanTheOutputStillGetsItsFullWidth) {

@@ -7,22 +7,44 @@
 #include <GL/glew.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "clips/kvn_layermanager.h"
 #include "clips/kvn_layerpreviewbutton.h"
+#include "clips/kvn_trackmanager.h"
 #include "foundation/config/kvn_config.h"
 #include "foundation/config/kvn_settings.h"
+#include "foundation/gl/kvn_gl_dispatch.h"
 #include "support/kvn_fake_track_services.h"
 #include "support/kvn_test_env.h"
 #include "support/kvn_test_gl.h"
+#include "support/kvn_test_working_folder.h"
 #include "widgets/kvn_widgetregistry.h"
 
 namespace {
 
 const std::string reduced_line = "P002: Hardware limits the configured amount of layers, reduced number of layers to ";
+
+// The driver's limits as the test sets them, answered through the GL
+// dispatch table; other queries go to the driver.
+struct fake_gl_limits {
+    GLint varying_floats = 0;
+    GLint texture_units = 0;
+    int queries = 0;
+};
+fake_gl_limits layer_count_limits;
+
+void GLAPIENTRY layer_count_fake_get_integerv(GLenum name, GLint* value) {
+    if (name == GL_MAX_VARYING_FLOATS || name == GL_MAX_TEXTURE_IMAGE_UNITS) {
+        ++layer_count_limits.queries;
+        *value = name == GL_MAX_VARYING_FLOATS ? layer_count_limits.varying_floats : layer_count_limits.texture_units;
+        return;
+    }
+    kvn_gl_driver_api().GetIntegerv(name, value);
+}
 
 class LayerCount : public ::testing::Test {
 protected:
@@ -30,22 +52,21 @@ protected:
         ASSERT_TRUE(kvn_test::require_gui()) << "needs a display (run under xvfb-run)";
         cfg = std::make_unique<kvn_config_ref>();
         kvn_layermanager::forget_layer_count();
+        saved_gl = kvn_gl;
+        layer_count_limits = {};
     }
     void TearDown() override {
-        kvn_layermanager::set_limit_query(nullptr);
+        kvn_gl = saved_gl;
         kvn_layermanager::forget_layer_count();
         (*cfg)->set(kvn_settings::windows_misc_layer_count, kvn_layermanager::default_layer_count());
         cfg.reset();
     }
     void set_limits(GLint varying_floats, GLint texture_units) {
-        kvn_layermanager::set_limit_query([=, this](GLenum name) {
-            ++queries;
-            if (name == GL_MAX_VARYING_FLOATS) return varying_floats;
-            if (name == GL_MAX_TEXTURE_IMAGE_UNITS) return texture_units;
-            ADD_FAILURE() << "unexpected limit asked: " << name;
-            return 0;
-        });
+        layer_count_limits.varying_floats = varying_floats;
+        layer_count_limits.texture_units = texture_units;
+        kvn_gl.GetIntegerv = &layer_count_fake_get_integerv;
     }
+    int queries() const { return layer_count_limits.queries; }
     std::vector<std::string> reduced_lines() const {
         std::vector<std::string> lines;
         for (const std::string& text : log.texts(wxLOG_Message))
@@ -55,7 +76,7 @@ protected:
 
     std::unique_ptr<kvn_config_ref> cfg;
     kvn_test::log_recorder log;
-    int queries = 0;
+    kvn_gl_api saved_gl{};
     kvn_test::default_track_services services;
 };
 
@@ -99,10 +120,10 @@ TEST_F(LayerCount, IsReadOnceAndKeptUntilForgotten) {
     (*cfg)->set(kvn_settings::windows_misc_layer_count, 8);
     set_limits(28, 16);
     EXPECT_EQ(kvn_layermanager::layer_count(), 7);
-    const int asked = queries;
+    const int asked = queries();
     (*cfg)->set(kvn_settings::windows_misc_layer_count, 3);
     EXPECT_EQ(kvn_layermanager::layer_count(), 7);
-    EXPECT_EQ(queries, asked) << "the driver is asked only at the first read";
+    EXPECT_EQ(queries(), asked) << "the driver is asked only at the first read";
     EXPECT_EQ(reduced_lines().size(), 1u) << "the reduction is reported once";
 
     kvn_layermanager::forget_layer_count();
@@ -127,24 +148,31 @@ TEST_F(LayerCount, MesasRealLimitsLeaveTheDefaultCount) {
     EXPECT_EQ(reduced_lines().size(), 1u);
 }
 
+// The layer manager shows the tracks of a track manager, here one without
+// tracks that reads the shipped snippets.
 class LayerManagerButtons : public LayerCount {
 protected:
     void SetUp() override {
         LayerCount::SetUp();
         registry = std::make_unique<kvn_widgetregistry>();
+        (*cfg)->set(kvn_settings::windows_misc_track_count, 0);
+        kvn_test::scoped_cwd resources(std::getenv("KVN_TEST_RESOURCES"));
+        tracks = std::make_unique<kvn_trackmanager>(services);
     }
     void TearDown() override {
+        tracks.reset();
         registry.reset();
+        (*cfg)->set(kvn_settings::windows_misc_track_count, kvn_trackmanager::default_track_count());
         LayerCount::TearDown();
     }
     std::unique_ptr<kvn_widgetregistry> registry;
+    std::unique_ptr<kvn_trackmanager> tracks;
 };
 
 TEST_F(LayerManagerButtons, OnePreviewButtonPerSlotTargetsTheManager) {
     (*cfg)->set(kvn_settings::windows_misc_layer_count, 8);
     set_limits(28, 16);
-    auto manager = std::make_unique<kvn_layermanager>(services);
-    EXPECT_EQ(kvn_layermanager::get(), manager.get());
+    auto manager = std::make_unique<kvn_layermanager>(services, *tracks);
     EXPECT_EQ(manager->window_name, "Layers");
     EXPECT_EQ(manager->get_type_id(), 6);
     EXPECT_EQ(manager->get_layers_per_track(), 7);
@@ -159,7 +187,6 @@ TEST_F(LayerManagerButtons, OnePreviewButtonPerSlotTargetsTheManager) {
     const std::vector<kvn_wptr<kvn_layerpreviewbutton>> buttons = manager->get_preview_buttons();
     const std::size_t widgets = registry->widget_count();
     manager.reset();
-    EXPECT_EQ(kvn_layermanager::get(), nullptr);
     EXPECT_TRUE(std::none_of(buttons.begin(), buttons.end(), [](const auto& b) { return static_cast<bool>(b); }))
         << "the manager deletes its buttons";
     EXPECT_EQ(registry->widget_count(), widgets - 8);
@@ -168,7 +195,7 @@ TEST_F(LayerManagerButtons, OnePreviewButtonPerSlotTargetsTheManager) {
 TEST_F(LayerManagerButtons, NoSlotsNoButtons) {
     (*cfg)->set(kvn_settings::windows_misc_layer_count, 0);
     set_limits(32, 16);
-    kvn_layermanager manager(services);
+    kvn_layermanager manager(services, *tracks);
     EXPECT_TRUE(manager.get_preview_buttons().empty());
 }
 

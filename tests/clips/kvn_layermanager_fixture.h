@@ -112,7 +112,7 @@ protected:
         tracks_environment::SetUp();
         if (HasFatalFailure()) return;
         tracks = std::make_unique<kvn_trackmanager>(services);
-        layers = std::make_unique<kvn_layermanager>(services);
+        layers = std::make_unique<kvn_layermanager>(services, *tracks);
         ASSERT_EQ(tracks->track_count(), 2);
         tracks->select_track(0);
     }

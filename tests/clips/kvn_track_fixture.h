@@ -129,12 +129,10 @@ protected:
         kvn_set_shift_key_reader([] { return false; });
         set_main_layout_host(&host);
         media_cache_hooks().render_size = [this] { return render_size; };
-        // As the shell wires them: the layers' active track and mode names.
+        // As the shell wires it: the layers' active track.
         kvn_set_active_layer_track_source([this] {
             return manager ? kvn_wptr<kvn_layer_track>(manager->get_active_track()) : kvn_wptr<kvn_layer_track>();
         });
-        kvn_layer::set_layer_mode_source(
-            [this] { return manager ? manager->get_layer_mode_names() : wxArrayString(); });
         folder =
             std::filesystem::temp_directory_path() / ("kvn_tracks_" + std::to_string(::getpid()) + "_" +
                                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -150,7 +148,6 @@ protected:
         std::filesystem::remove_all(folder);
         media_cache_hooks().render_size = nullptr;
         kvn_set_active_layer_track_source({});
-        kvn_layer::set_layer_mode_source({});
         set_main_layout_host(nullptr);
         registry.reset();
         kvn_set_shift_key_reader({});

@@ -57,7 +57,7 @@ protected:
     void SetUp() override {
         track_test::SetUp();
         if (HasFatalFailure()) return;
-        set_up_clip_xml_world();
+        set_up_clip_xml_world(clip_services);
         relay.to = &editor;
         default_fadein = (*cfg)->get(kvn_settings::windows_misc_layer_default_fadein);
         write_snippets(named_wipe_modes, kvn_track_test::test_layer_modes);

@@ -178,7 +178,7 @@ TEST_F(OutputWindowPicture, EveryOperationLeavesTheMainCanvasCurrentAlsoWhenItFa
     enable_scissor_test();
     const std::size_t modelview_depth = get_matrix_stack(GL_MODELVIEW_MATRIX).size();
     const std::size_t projection_depth = get_matrix_stack(GL_PROJECTION_MATRIX).size();
-    kvn_render::set_output_texture_binder([](bool) { throw std::runtime_error("no output texture"); });
+    services_.output_texture_binder = [](bool) { throw std::runtime_error("no output texture"); };
     EXPECT_THROW(window->render_output(), std::runtime_error) << "the failure reaches the caller";
     EXPECT_EQ(current_drawable(), main_canvas_->GetXWindow()) << "after a failed render_output";
     EXPECT_TRUE(glIsEnabled(GL_SCISSOR_TEST)) << "the scissor test is on again";

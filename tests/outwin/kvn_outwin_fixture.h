@@ -11,6 +11,7 @@
 #include <array>
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -112,7 +113,8 @@ inline unsigned long current_drawable() { return glXGetCurrentDrawable(); }
 
 // The program's canvas parts (pixel format, shared context, main canvas)
 // with keys recorded in place of the main canvas's handlers, no icon, a
-// cursor the test sets and a fixed render size.
+// cursor the test sets, a fixed render size and the output texture the test
+// binds (none: texture 0).
 class fake_output_window_services : public kvn_output_window_services {
 public:
     wxGLAttributes pixel_format() override { return kvnGLCanvas::pixel_format(); }
@@ -124,9 +126,16 @@ public:
     wxIcon icon() override { return wxIcon(); }
     wxCursor output_cursor() override { return cursor; }
     wxSize render_size() override { return {640, 360}; }
+    void bind_output_texture(bool final_output) override {
+        if (output_texture_binder)
+            output_texture_binder(final_output);
+        else
+            glBindTexture(GL_TEXTURE_2D, 0);
+    }
 
     std::vector<std::pair<std::string, int>> keys;
     wxCursor cursor;
+    std::function<void(bool final_output)> output_texture_binder;
 };
 
 // The keystone editor's output proxies, counting rebuilds.
@@ -173,7 +182,7 @@ protected:
         for (kvn_outputwindow* window : left) window->Destroy();
         pump(4);
         EXPECT_TRUE(windows_.list().empty()) << "a destroyed window stayed in the list";
-        kvn_render::set_output_texture_binder({});
+        services_.output_texture_binder = {};
         if (texture_ != 0 && main_canvas_) {
             kvn_make_main_canvas_current();
             glDeleteTextures(1, &texture_);
@@ -229,10 +238,10 @@ protected:
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 4, 4, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
         glBindTexture(GL_TEXTURE_2D, 0);
         const GLuint texture = texture_;
-        kvn_render::set_output_texture_binder([this, texture](bool final_output) {
+        services_.output_texture_binder = [this, texture](bool final_output) {
             binds_.push_back(final_output);
             glBindTexture(GL_TEXTURE_2D, texture);
-        });
+        };
     }
 
     kvn_test::temp_home home_;

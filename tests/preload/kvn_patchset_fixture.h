@@ -122,7 +122,10 @@ protected:
         make_manager();
         make_set();
     }
-    void make_set() { set_ref = kvn_wptr<kvn_set>(new kvn_set(set_services)); }
+    void make_set() {
+        set_services.tracks = manager.get();
+        set_ref = kvn_wptr<kvn_set>(new kvn_set(set_services));
+    }
     kvn_set& set() { return *set_ref; }
 
     // A patch of the set made from element text, appended and numbered.

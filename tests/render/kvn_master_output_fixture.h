@@ -29,17 +29,19 @@ inline ::testing::AssertionResult near(const output_rgba& got, const output_rgba
     return kvn_test::near_rgba(got, want, tolerance);
 }
 
-// Track services that pass rebuild requests on to the master output.
+// Track services that pass rebuild requests on to the test's master output.
 struct forwarding_services : kvn_track_test::recording_services {
     void request_composition_rebuild() override {
         ++rebuilds;
-        if (kvn_render* render = kvn_render::get()) render->request_recompile();
+        if (render && *render) (*render)->request_recompile();
     }
+    const std::unique_ptr<kvn_render>* render = nullptr;
 };
 
 // The program around the master output: no capture menu, and a keystone
 // mapping and a camera memory only where a test gives them.
 struct fake_render_services : kvn_render_services {
+    kvn_effect_renderer* effect_renderer() override { return effects; }
     bool is_record_before_keystone() override { return true; }
     bool render_keystone_output(GLuint target) override {
         if (!keystone) return false;
@@ -51,6 +53,7 @@ struct fake_render_services : kvn_render_services {
     }
     std::function<void(GLuint)> keystone;
     std::function<void()> open_camera;
+    kvn_effect_renderer* effects = nullptr;
 };
 
 // An effect renderer with the effect "fx" whose pass answers `answer`.
@@ -122,21 +125,28 @@ protected:
         use_shipped_snippets();
         if (HasFatalFailure()) return;
         relay.to = &forwarding;
+        forwarding.render = &render;
         glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
     }
     void TearDown() override {
         render.reset();
-        set_effect_renderer(nullptr);
+        use_effects(nullptr);
         manager.reset();
         for (GLuint t : textures) glDeleteTextures(1, &t);
         track_test::TearDown();
+    }
+
+    // The effect renderer of the master output and the clips.
+    void use_effects(kvn_effect_renderer* effects) {
+        render_services.effects = effects;
+        clip_services.renderer = effects;
     }
 
     // A track manager of the given tracks (one layer each) and the master output.
     kvn_render& make_render(int tracks, int layers = 1) {
         configure(tracks, layers, false);
         make_manager();
-        render = std::make_unique<kvn_render>(render_services);
+        render = std::make_unique<kvn_render>(render_services, *manager);
         return *render;
     }
 

@@ -20,7 +20,7 @@ protected:
         effects.names->Add("fx");
         effects.names->Add("glow");
         for (int i = 0; i < 3; ++i) effects.parameters.push_back(std::make_unique<kvn_slider>());
-        set_effect_renderer(&effects);
+        use_effects(&effects);
         make_render(1);
     }
     void choose_effect(const wxString& name) {
@@ -125,7 +125,6 @@ TEST_F(MasterOutputForm, AValueSentToTheMasterOutputSetsTheOpacity) {
 TEST_F(MasterOutputForm, DestructionDropsTheEffectParametersItOwns) {
     render.reset();
     EXPECT_EQ(effects.dropped, 1);
-    EXPECT_EQ(kvn_render::get(), nullptr);
     EXPECT_FALSE(registry->resolve_address("/kvn/render/Opacity")) << "its addresses name nothing";
 }
 

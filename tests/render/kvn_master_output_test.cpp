@@ -216,7 +216,7 @@ TEST_F(MasterOutput, LuminanceIsOneMeasurementLateAndAveraged) {
 TEST_F(MasterOutput, AFinalEffectThatIsNotAppliedKeepsTheComposedPicture) {
     fake_effects effects;
     effects.names->Add("fx");
-    set_effect_renderer(&effects);
+    use_effects(&effects);
     make_render(1);
     show(0, solid({0, 200, 0, 255}));
     TiXmlElement stored("RenderOutput");

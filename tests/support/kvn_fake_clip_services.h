@@ -1,12 +1,14 @@
 // Clip services for tests: the answers of a program with no Live Editor,
-// no media cache, no tracks, no synchronised positions and no media library (which reports
-// IO009), and the installed effect renderer for the effect owners. Tests
-// override what they watch.
+// no media cache, no tracks, no synchronised positions and no media library
+// (which reports IO009), the effect renderer and library a test puts in
+// (none: no renderer, the library's defaults). Tests override what they
+// watch.
 #pragma once
 #include <string>
 
 #include "clips/kvn_clip.h"
 #include "clips/kvn_clip_services.h"
+#include "clips/kvn_effect_library.h"
 #include "clips/kvn_effect_renderer.h"
 #include "foundation/report/kvn_report.h"
 
@@ -21,12 +23,13 @@ public:
     void raise_live_clip(const kvn_wptr<kvn_clip>& /*clip*/) override {}
     void place_on_active_track(const kvn_wptr<kvn_clip>& /*clip*/) override {}
     bool is_layer_on_active_track(const kvn_wptr<kvn_widget>& /*layer*/) override { return false; }
+    kvn_effect_renderer* effect_renderer() override { return renderer; }
+    kvn_effect_library& effect_library() override { return library ? *library : default_library; }
     void detach_effect_owner(const kvn_wptr<kvn_clip>& clip) override {
-        if (kvn_effect_renderer* renderer = get_effect_renderer()) renderer->detach_owner(kvn_wptr<kvn_widget>(clip));
+        if (renderer) renderer->detach_owner(kvn_wptr<kvn_widget>(clip));
     }
     void drop_owner_parameters(const kvn_wptr<kvn_clip>& clip) override {
-        if (kvn_effect_renderer* renderer = get_effect_renderer())
-            renderer->drop_owner_parameters(kvn_wptr<kvn_widget>(clip));
+        if (renderer) renderer->drop_owner_parameters(kvn_wptr<kvn_widget>(clip));
     }
     double layer_level(const kvn_wptr<kvn_widget>& /*layer*/) override { return 1.0; }
     double master_opacity() override { return 1.0; }
@@ -36,6 +39,10 @@ public:
         KVN_ERROR("IO009:No CITP Media Server open, check CITP/Art-Net configuration");
         return {};
     }
+
+    kvn_effect_renderer* renderer = nullptr;
+    kvn_effect_library* library = nullptr;
+    kvn_effect_library default_library;
 };
 
 }  // namespace kvn_test

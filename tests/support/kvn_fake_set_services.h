@@ -1,6 +1,7 @@
 // Set services for tests: the answers of a program with no show name to
 // keep, no master output and no playlist, where an IO map key connects the
-// set without a delta. Tests override what they watch.
+// set without a delta, and the track manager the test puts in `tracks`.
+// Tests override what they watch.
 #pragma once
 #include <tinyxml.h>
 
@@ -11,6 +12,7 @@ namespace kvn_test {
 
 class default_set_services : public kvn_set_services {
 public:
+    kvn_trackmanager* track_manager() override { return tracks; }
     void set_show_name(const wxString& /*path*/) override {}
     void mark_show_modified(bool /*modified*/) override {}
     void store_render(TiXmlElement& /*render*/) override {}
@@ -20,6 +22,8 @@ public:
                         std::int32_t /*delta*/) override {
         if (auto* facet = dynamic_cast<kvn_mapfacet*>(key.target())) facet->connect_widget(set);
     }
+
+    kvn_trackmanager* tracks = nullptr;
 };
 
 }  // namespace kvn_test

@@ -1,4 +1,7 @@
 #include "app/composition/kvn_app_clip_services.h"
+#include "app/composition/kvn_master_output_wiring.h"
+#include "app/composition/kvn_track_wiring.h"
+#include "app/kvn_engine_objects.h"
 
 #include "app/composition/kvn_media_cache_composition.h"
 
@@ -31,7 +34,7 @@ kvn_layer* clip_services_layer_of(const kvn_wptr<kvn_widget>& widget) {
 }  // namespace
 
 void kvn_app_clip_services_impl::place_on_active_track(const kvn_wptr<kvn_clip>& clip) {
-    kvn_trackmanager* tracks = kvn_trackmanager::get();
+    kvn_trackmanager* tracks = engine_track_manager();
     if (!tracks) throw std::runtime_error("Null pointer");
     const kvn_wptr<kvn_layer> layer =
         tracks->place_clip(clip, clip_services_active_track, clip_services_first_free_layer);
@@ -40,7 +43,7 @@ void kvn_app_clip_services_impl::place_on_active_track(const kvn_wptr<kvn_clip>&
 
 bool kvn_app_clip_services_impl::is_layer_on_active_track(const kvn_wptr<kvn_widget>& widget) {
     kvn_layer* layer = clip_services_layer_of(widget);
-    const kvn_trackmanager* tracks = kvn_trackmanager::get();
+    const kvn_trackmanager* tracks = engine_track_manager();
     if (!layer || !tracks) return false;
     const kvn_wptr<kvn_track> active = tracks->get_active_track();
     return active && active->find_layer(kvn_wptr<kvn_layer>(layer)) >= 0;
@@ -57,7 +60,7 @@ double kvn_app_clip_services_impl::layer_level(const kvn_wptr<kvn_widget>& widge
 bool kvn_app_clip_services_impl::editor_exists() { return kvn_editor_instance != nullptr; }
 
 double kvn_app_clip_services_impl::master_opacity() {
-    const kvn_render* render = kvn_render::get();
+    const kvn_render* render = engine_master_output();
     return render ? render->get_opacity() : 1.0;
 }
 
@@ -73,13 +76,14 @@ double kvn_app_clip_services_impl::has_clip_sync(const std::string& /*sync_key*/
 
 void kvn_app_clip_services_impl::remove_clip_sync(const std::string& /*sync_key*/) {}
 
+kvn_effect_renderer* kvn_app_clip_services_impl::effect_renderer() { return engine_effect_renderer(); }
+
 void kvn_app_clip_services_impl::detach_effect_owner(const kvn_wptr<kvn_clip>& clip) {
-    if (kvn_effect_renderer* renderer = get_effect_renderer()) renderer->detach_owner(kvn_wptr<kvn_widget>(clip));
+    if (kvn_effect_renderer* renderer = effect_renderer()) renderer->detach_owner(kvn_wptr<kvn_widget>(clip));
 }
 
 void kvn_app_clip_services_impl::drop_owner_parameters(const kvn_wptr<kvn_clip>& clip) {
-    if (kvn_effect_renderer* renderer = get_effect_renderer())
-        renderer->drop_owner_parameters(kvn_wptr<kvn_widget>(clip));
+    if (kvn_effect_renderer* renderer = effect_renderer()) renderer->drop_owner_parameters(kvn_wptr<kvn_widget>(clip));
 }
 
 wxString kvn_app_clip_services_impl::library_media_name(int /*folder*/, int /*file*/) {

@@ -1,14 +1,16 @@
 // kvn_app_clip_services_impl: the clip services of the application as far
 // as the tracks and the editor answer them: placing a clip on the active
 // track, whether a layer belongs to the active track, a layer's audio level,
-// the Live Editor (whether it exists, removing and raising its clips) and
-// the effect renderer's owners. No synchronised positions are queued yet,
+// the Live Editor (whether it exists, removing and raising its clips), the
+// program's effect renderer and its owners, and the effect library's
+// defaults (the program has no effect manager of its own yet). No synchronised positions are queued yet,
 // and without a media library a library index reports
 // "IO009:No CITP Media Server open, check CITP/Art-Net configuration".
 //
 // GUI thread only.
 #pragma once
 #include "clips/kvn_clip_services.h"
+#include "clips/kvn_effect_library.h"
 
 class kvn_media_cache_composition;
 
@@ -29,7 +31,10 @@ public:
     void raise_live_clip(const kvn_wptr<kvn_clip>& clip) override;
     // The master output's Opacity; 1 without a master output.
     double master_opacity() override;
-    // The installed effect renderer forgets the clip (nothing without one).
+    // The engine's effect renderer; null while there is none.
+    kvn_effect_renderer* effect_renderer() override;
+    kvn_effect_library& effect_library() override { return library_; }
+    // The effect renderer forgets the clip (nothing without one).
     void detach_effect_owner(const kvn_wptr<kvn_clip>& clip) override;
     void drop_owner_parameters(const kvn_wptr<kvn_clip>& clip) override;
     // Two output channels until the program has an audio output manager,
@@ -44,5 +49,6 @@ public:
     void attach_media(kvn_media_cache_composition* media) { media_ = media; }
 
 private:
+    kvn_effect_library library_;
     kvn_media_cache_composition* media_ = nullptr;
 };

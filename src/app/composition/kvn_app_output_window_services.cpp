@@ -2,6 +2,7 @@
 
 #include <wx/event.h>
 
+#include "app/composition/kvn_master_output_wiring.h"
 #include "app/kvnApp.h"
 #include "app/kvnFrame.h"
 #include "app/kvnGLCanvas.h"
@@ -41,3 +42,7 @@ wxIcon kvn_app_output_window_services::icon() { return app_.icon(); }
 wxCursor kvn_app_output_window_services::output_cursor() { return app_.output_cursor(); }
 
 wxSize kvn_app_output_window_services::render_size() { return app_.get_render_size(); }
+
+void kvn_app_output_window_services::bind_output_texture(bool final_output) {
+    kvn_bind_master_output_texture(final_output);
+}

@@ -1,6 +1,6 @@
 // The program's side of what the output windows need: the main canvas's
 // pixel format, shared context and key handlers, and the application's
-// icon, output cursor and render size.
+// icon, output cursor and render size, and the master output's texture.
 //
 // GUI thread only.
 #pragma once
@@ -23,6 +23,7 @@ public:
     wxIcon icon() override;
     wxCursor output_cursor() override;
     wxSize render_size() override;
+    void bind_output_texture(bool final_output) override;
 
 private:
     // The application's main canvas while it exists.

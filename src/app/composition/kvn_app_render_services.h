@@ -1,14 +1,17 @@
-// kvn_app_render_services: the program's answers to the master output. The
-// program has no capture menu, keystone mapping or virtual camera memory
-// yet: previews and recordings take the composed output, the mapped output
-// is the composed output copied as it is, and no camera memory opens.
+// kvn_app_render_services: the program's answers to the master output: the
+// engine's effect renderer for the final effect. The program has no capture
+// menu, keystone mapping or virtual camera memory yet: previews and
+// recordings take the composed output, the mapped output is the composed
+// output copied as it is, and no camera memory opens.
 //
 // GUI thread only.
 #pragma once
+#include "app/kvn_engine_objects.h"
 #include "render/kvn_render_services.h"
 
 class kvn_app_render_services : public kvn_render_services {
 public:
+    kvn_effect_renderer* effect_renderer() override { return engine_effect_renderer(); }
     bool is_record_before_keystone() override { return true; }
     bool render_keystone_output(GLuint /*target*/) override { return false; }
     void open_virtual_camera_memory() override {}

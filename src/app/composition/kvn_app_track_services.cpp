@@ -1,5 +1,6 @@
 #include "app/composition/kvn_app_track_services.h"
 
+#include "app/composition/kvn_master_output_wiring.h"
 #include "app/composition/kvn_osc_composition.h"
 #include "app/composition/kvn_set_wiring.h"
 #include "app/kvnApp.h"
@@ -19,7 +20,7 @@ kvn_wptr<kvn_clip> kvn_app_track_services_impl::add_live_clip(kvn_cached_media* 
 }
 
 void kvn_app_track_services_impl::request_composition_rebuild() {
-    if (kvn_render* render = kvn_render::get()) render->request_recompile();
+    if (kvn_render* render = engine_master_output()) render->request_recompile();
 }
 
 void kvn_app_track_services_impl::set_current_patch(const kvn_wptr<kvn_track_patch>& patch) {

@@ -2,6 +2,9 @@
 
 #include <tinyxml.h>
 
+#include "app/composition/kvn_master_output_wiring.h"
+#include "app/composition/kvn_track_wiring.h"
+#include "app/kvnApp.h"
 #include "editor/kvn_editor.h"
 #include "editor/kvn_editor_shell.h"
 #include "editor/kvn_editor_tab_content.h"
@@ -36,6 +39,7 @@ public:
     // The shell of the editor whose set this is (null: none).
     void attach(kvn_editor_shell* shell) { shell_ = shell; }
 
+    kvn_trackmanager* track_manager() override { return engine_track_manager(); }
     void set_show_name(const wxString& path) override {
         // A set unpacked out of a show file leaves the show's name alone.
         if (path.Contains("kvn_saved")) return;
@@ -46,10 +50,10 @@ public:
     }
     // The master output's "RenderOutput" element inside "Render".
     void store_render(TiXmlElement& render) override {
-        if (kvn_render* output = kvn_render::get()) output->store_xml(&render);
+        if (kvn_render* output = engine_master_output()) output->store_xml(&render);
     }
     void load_render(const TiXmlElement& element, std::int32_t engine_time_ms) override {
-        if (kvn_render* output = kvn_render::get()) output->load_xml(&element, engine_time_ms);
+        if (kvn_render* output = engine_master_output()) output->load_xml(&element, engine_time_ms);
     }
     // No playlist yet.
     void drop_patch_on_playlist_cell(const kvn_wptr<kvn_widget>& /*cell*/, const TiXmlElement& /*patch*/) override {}

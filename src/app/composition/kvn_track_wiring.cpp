@@ -1,6 +1,7 @@
 #include "app/composition/kvn_track_wiring.h"
 
 #include <memory>
+#include <stdexcept>
 
 #include "app/composition/kvn_app_clip_services.h"
 #include "app/composition/kvn_app_track_services.h"
@@ -27,9 +28,9 @@ kvn_wptr<kvn_layermanager>& track_wiring_layer_manager() {
 }
 
 // A new widget held by the widget registry (which must exist).
-template <class T>
-kvn_wptr<T> track_wiring_make_registered() {
-    auto made = std::make_unique<T>(kvn_app_track_services());
+template <class T, class... Parts>
+kvn_wptr<T> track_wiring_make_registered(Parts&... parts) {
+    auto made = std::make_unique<T>(kvn_app_track_services(), parts...);
     kvn_wptr<T> ref(made.get());
     made.release();  // the registry's strong reference keeps it from here on
     return ref;
@@ -40,8 +41,12 @@ void track_wiring_create_track_manager() {
     address_show().trackmanager = track_wiring_track_manager();
 }
 
+// The layer manager shows the track manager's active track: it is made
+// after it.
 void track_wiring_create_layer_manager() {
-    track_wiring_layer_manager() = track_wiring_make_registered<kvn_layermanager>();
+    kvn_trackmanager* tracks = engine_track_manager();
+    if (!tracks) throw std::logic_error("The layer manager is made after the track manager");
+    track_wiring_layer_manager() = track_wiring_make_registered<kvn_layermanager>(*tracks);
     address_show().layermanager = track_wiring_layer_manager();
 }
 
@@ -49,11 +54,6 @@ kvn_wptr<kvn_layer_track> track_wiring_active_track() {
     const kvn_trackmanager* tracks = engine_track_manager();
     if (!tracks) return {};
     return tracks->get_active_track();
-}
-
-wxArrayString track_wiring_layer_mode_names() {
-    const kvn_trackmanager* tracks = engine_track_manager();
-    return tracks ? tracks->get_layer_mode_names() : wxArrayString();
 }
 
 }  // namespace
@@ -75,14 +75,12 @@ void kvn_install_track_wiring(kvn_engine_objects& objects) {
                     {track_wiring_create_layer_manager, [] { track_wiring_layer_manager().destroy_target(); },
                      [] { return static_cast<kvn_widget*>(engine_layer_manager()); }});
     kvn_set_active_layer_track_source(track_wiring_active_track);
-    kvn_layer::set_layer_mode_source(track_wiring_layer_mode_names);
 }
 
 void kvn_uninstall_track_wiring(kvn_engine_objects& objects) {
     objects.clear(kvn_engine_object::track_manager);
     objects.clear(kvn_engine_object::layer_manager);
     kvn_set_active_layer_track_source({});
-    kvn_layer::set_layer_mode_source({});
 }
 
 void kvn_update_tracks_after_show_load() {

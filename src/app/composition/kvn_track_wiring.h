@@ -1,10 +1,11 @@
 // The tracks in the application: the engine slots of the track manager and
 // the layer manager (made one after the other when the main canvas's OpenGL
 // starts; the widget registry deletes them with its other top-layer widgets
-// at shut-down), the active track and the layer-mode names for the layers,
-// the remote-control entries of both managers, the track services both
-// managers are made with, the clip services that put clips onto tracks and
-// the tracks' rebuild after a show was loaded.
+// at shut-down; the layer manager is made with the track manager), the
+// active track for the layers, the remote-control entries of both
+// managers, the track services both managers are made with, the clip
+// services that put clips onto tracks and the tracks' rebuild after a show
+// was loaded.
 //
 // GUI thread only.
 #pragma once
@@ -15,8 +16,8 @@ class kvn_engine_objects;
 class kvn_layermanager;
 class kvn_trackmanager;
 
-// Fills the two slots of objects and installs the sources, hooks and
-// services.
+// Fills the two slots of objects and installs the layers' active-track
+// source.
 void kvn_install_track_wiring(kvn_engine_objects& objects);
 // Empties the two slots and removes what kvn_install_track_wiring
 // installed (the objects must be destroyed first).
