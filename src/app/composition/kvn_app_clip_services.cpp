@@ -1,7 +1,7 @@
 #include "app/composition/kvn_app_clip_services.h"
 #include "app/composition/kvn_master_output_wiring.h"
 #include "app/composition/kvn_track_wiring.h"
-#include "app/kvn_engine_objects.h"
+#include "app/kvn_built_engine_objects.h"
 
 #include "app/composition/kvn_media_cache_composition.h"
 

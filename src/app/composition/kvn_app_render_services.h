@@ -6,7 +6,7 @@
 //
 // GUI thread only.
 #pragma once
-#include "app/kvn_engine_objects.h"
+#include "app/kvn_built_engine_objects.h"
 #include "render/kvn_render_services.h"
 
 class kvn_app_render_services : public kvn_render_services {
