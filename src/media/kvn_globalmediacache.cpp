@@ -95,7 +95,7 @@ std::pair<int, int> kvn_globalmediacache::getTexSizeCached(GLenum target, GLuint
 }
 
 void kvn_globalmediacache::apply_memory_budget(int& level, double& budget, std::int64_t& used) {
-    const kvn_memory_pressure pressure = evaluate_memory_budget(frame_memory_bytes.load());
+    const kvn_memory_pressure pressure = memory_budget.evaluate(frame_memory_bytes.load());
     level = pressure.level;
     budget = pressure.budget;
     used = pressure.used;

@@ -44,6 +44,7 @@
 #include "media/kvn_media_drop_targets.h"
 #include "media/kvn_media_factory.h"
 #include "media/kvn_replacement_folders.h"
+#include "media/kvn_texture_pool_budget.h"
 #include "widgets/kvn_media_opener.h"
 
 class kvn_globalmediacache : public kvn_filesaveable, public kvn_media_opener {
@@ -160,6 +161,7 @@ private:
     // The bytes of every frame held in memory and of every loaded frame
     // cache file (any thread); the memory budget reads it.
     std::atomic<std::int64_t> frame_memory_bytes{0};
+    kvn_texture_pool_budget memory_budget;
 };
 
 // The map key of a name: its UTF-8 bytes.

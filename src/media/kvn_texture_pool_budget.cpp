@@ -11,14 +11,6 @@
 
 namespace {
 
-double stored_memory_budget = 0.0;
-
-// The free physical memory at the first evaluation of the run.
-std::uint64_t free_memory_at_first_budget() {
-    static const std::uint64_t free_memory = get_memory_status();
-    return free_memory;
-}
-
 double read_memory_budget(std::uint64_t free_memory) {
     kvn_config_ref config;
     if (config->get(kvn_settings::memory_scheme) == "fixed") {
@@ -36,11 +28,12 @@ int memory_pressure_level(std::int64_t used, double budget) {
 
 }  // namespace
 
-kvn_memory_pressure evaluate_memory_budget(std::int64_t cache_memory_bytes) {
-    const std::uint64_t free_memory = free_memory_at_first_budget();
-    if (std::fabs(stored_memory_budget) <= DBL_EPSILON) stored_memory_budget = read_memory_budget(free_memory);
+kvn_memory_pressure kvn_texture_pool_budget::evaluate(std::int64_t cache_memory_bytes) {
+    // The free physical memory at the first evaluation.
+    if (!free_memory_at_first_) free_memory_at_first_ = get_memory_status();
+    if (std::fabs(budget_) <= DBL_EPSILON) budget_ = read_memory_budget(*free_memory_at_first_);
     kvn_memory_pressure pressure;
-    pressure.budget = stored_memory_budget;
+    pressure.budget = budget_;
     pressure.used = cache_memory_bytes + pooled_texture_bytes();
     pressure.level = memory_pressure_level(pressure.used, pressure.budget);
     return pressure;
@@ -50,5 +43,3 @@ void return_one_frame_textures(int pressure_level) {
     if (pressure_level > 1) trim_free_textures();
     release_pooled_textures_with_tag(kvn_texture_usage::one_frame);
 }
-
-void forget_memory_budget() { stored_memory_budget = 0.0; }
