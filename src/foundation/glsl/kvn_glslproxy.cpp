@@ -37,7 +37,11 @@ kvn_glslproxy::kvn_glslproxy() {
 kvn_glslproxy::~kvn_glslproxy() {
     uniform_locations_.clear();
     valid_ = false;
-    if (live_count() == 1) save_shader_cache();
+    if (live_count() != 1) return;
+    // The last proxy: the programs go to disk, and the next first proxy
+    // links them again in whatever context is current then.
+    save_shader_cache();
+    forget_cached_programs();
 }
 
 bool kvn_glslproxy::compileProgram(const wxString& name, const shader_stage_set& stages) {

@@ -2,10 +2,12 @@
 // elements and editors derive from it or hold one; all of them share the
 // programs of the process-wide shader program cache, so sources that were
 // built once cost nothing to build again. The proxy does not own its
-// program: programs live as long as the process.
+// program: the cache keeps the programs while any proxy lives.
 //
 // The first live proxy restores the disk cache, the last one writes it
-// back: create the first proxy while the program's GL context is current.
+// back and empties the cache, so that proxies made later in another
+// context link their programs there: create the first proxy while the
+// program's GL context is current.
 // GUI thread only.
 #pragma once
 #include <GL/glew.h>

@@ -123,6 +123,8 @@ void store_cached_program(const shader_cache_entry& entry) {
     entries.push_back(entry);
 }
 
+void forget_cached_programs() { shader_program_cache().clear(); }
+
 wxString get_shader_cache_folder() { return wxString::FromUTF8(cache_folder().string()); }
 
 void save_shader_cache() {

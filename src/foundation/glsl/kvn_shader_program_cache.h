@@ -41,6 +41,10 @@ const shader_cache_entry* find_cached_program(std::uint32_t key, const shader_st
 // and sources (the replaced program is not deleted).
 void store_cached_program(const shader_cache_entry& entry);
 
+// Forgets every entry. The programs stay with the GL context that linked
+// them: a later context may share none of them.
+void forget_cached_programs();
+
 // The local data folder followed by "kvn_shadercache", no trailing separator.
 wxString get_shader_cache_folder();
 

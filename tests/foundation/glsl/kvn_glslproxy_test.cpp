@@ -148,6 +148,26 @@ TEST_F(GlslProxy, DiskCacheRestoresProgramsAtTheNextStart) {
     EXPECT_EQ(rgb(30, 30), "255,0,0");
 }
 
+// Programs belong to the context that linked them: once the last proxy has
+// gone, a later proxy (maybe in another context) must not be handed them.
+TEST_F(GlslProxy, TheLastProxyLeavesNoProgramForTheNextContext) {
+    const shader_stage_set red = stage_set(plain_vertex, red_fragment);
+    {
+        kvn_glslproxy proxy;
+        ASSERT_TRUE(proxy.compileProgram("red", red));
+        EXPECT_EQ(cached_entries(), 1u);
+    }
+    EXPECT_EQ(cached_entries(), 0u) << "the programs went to disk, and the cache forgot them";
+
+    kvn_glslproxy next;  // links the disk cache in the context current now
+    const shader_cache_entry* restored = find_cached_program(shader_program_key(red), red);
+    ASSERT_NE(restored, nullptr);
+    EXPECT_TRUE(glIsProgram(restored->program));
+    ASSERT_TRUE(next.compileProgram("red", red));
+    draw_with(next.get_program());
+    EXPECT_EQ(rgb(20, 20), "255,0,0");
+}
+
 TEST_F(GlslProxy, SeparateEntriesOfOneKeyKeepSeparateFiles) {
     const std::string x = "#version 330\nvoid main() {}\n";
     const std::string y = "#version 330\n// y\nvoid main() {}\n";
