@@ -9,7 +9,6 @@
 #include "foundation/text/kvn_gltext_renderer.h"
 #include "render/kvn_system_effect_renderer.h"
 #include "widgets/kvn_app_context.h"
-#include "widgets/kvn_label_text_renderer.h"
 #include "widgets/kvn_skin_atlas.h"
 #include "widgets/kvn_widgetregistry.h"
 
@@ -108,15 +107,16 @@ void install_built_engine_objects() {
                                                            kvn_config_release();
                                                        },
                                                        {}});
-    objects.install(kvn_engine_object::overlay_text, {[] {
-                                                          overlay_text = std::make_unique<gltext_renderer>();
-                                                          set_label_text_renderer(overlay_text.get());
-                                                      },
-                                                      [] {
-                                                          set_label_text_renderer(nullptr);
-                                                          overlay_text.reset();
-                                                      },
-                                                      {}});
+    objects.install(kvn_engine_object::overlay_text,
+                    {[] {
+                         overlay_text = std::make_unique<gltext_renderer>();
+                         kvn_app_context::current().install(overlay_text.get());
+                     },
+                     [] {
+                         kvn_app_context::current().install(static_cast<gltext_renderer*>(nullptr));
+                         overlay_text.reset();
+                     },
+                     {}});
     // The effect renderer: so far the media kinds' system effects.
     objects.install(kvn_engine_object::effect_manager,
                     {[] {

@@ -15,6 +15,7 @@
 #include "media/kvn_texture_pool.h"
 #include "media/kvn_texture_pool_budget.h"
 #include "widgetkinds/kvn_combo.h"
+#include "widgets/kvn_app_context.h"
 
 namespace {
 
@@ -57,11 +58,11 @@ kvn_globalmediacache::kvn_globalmediacache(kvn_media_drop_targets& targets, kvn_
     // The AVI library needs no set-up on this system.
     if (config->get_bool("/media/virtual/", "open", true)) register_camera_filter(true);
     the_media_cache = this;
-    set_media_opener(this);
+    kvn_app_context::current().install(static_cast<kvn_media_opener*>(this));
 }
 
 kvn_globalmediacache::~kvn_globalmediacache() {
-    set_media_opener(nullptr);
+    kvn_app_context::current().install(static_cast<kvn_media_opener*>(nullptr));
     the_media_cache = nullptr;
     if (compression_thread) compression_thread->stop_and_wait();
     compression_thread.reset();

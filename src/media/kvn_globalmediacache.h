@@ -10,7 +10,7 @@
 // The composition owns it: the main canvas's engine slot makes it when its
 // OpenGL starts and deletes it at shut-down, and the composition gives it
 // its drop targets. In between global_media_cache() answers it and it is
-// the widgets' media opener (set_media_opener).
+// the widgets' media opener in the application context.
 //
 // Ownership: the map holds the long-lived owning references. open_media and
 // reload_media answer plain pointers that stay valid while the media is in

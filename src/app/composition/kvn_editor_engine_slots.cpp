@@ -9,6 +9,7 @@
 #include "app/kvn_shell_hooks.h"
 #include "editor/kvn_editor.h"
 #include "editor/kvn_linksunten.h"
+#include "widgets/kvn_app_context.h"
 
 namespace {
 
@@ -55,12 +56,14 @@ void kvn_install_editor_engine_objects(kvn_show_model& model) {
     objects.install(kvn_engine_object::status_field, {[] { status_field_ref() = make_registered<kvn_linksunten>(); },
                                                       [] { status_field_ref().destroy_target(); },
                                                       [] { return static_cast<kvn_widget*>(engine_status_field()); }});
-    set_main_layout_host(&shell_layout_host());
+    kvn_app_context::current().install(static_cast<kvn_main_layout_host*>(&shell_layout_host()));
 }
 
 void kvn_uninstall_editor_engine_objects() {
     kvn_engine_objects& objects = kvn_engine_objects::instance();
     objects.clear(kvn_engine_object::editor);
     objects.clear(kvn_engine_object::status_field);
-    if (main_layout_host() == &shell_layout_host()) set_main_layout_host(nullptr);
+    kvn_app_context& context = kvn_app_context::current();
+    if (context.main_layout_host() == &shell_layout_host())
+        context.install(static_cast<kvn_main_layout_host*>(nullptr));
 }
