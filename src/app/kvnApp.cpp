@@ -254,6 +254,7 @@ void kvnApp::create_main_frame() {
     const wxRect rect = kvn_get_remembered_frame_rect();
     main_frame_ = new kvnFrame(nullptr, get_title(), rect.GetPosition(), wxSize(rect.width - 1, rect.height));
     main_frame_->SetMinClientSize(wxSize(1100, 700));
+    if (services_) main_frame_->attach_layout_memory(services_->layout_memory());
     if (wxTheApp) wxTheApp->SetTopWindow(main_frame_);
 }
 

@@ -8,6 +8,7 @@
 #include <wx/timer.h>
 
 class kvnGLCanvas;
+class kvn_layout_memory;
 
 class kvnFrame : public wxFrame {
 public:
@@ -17,6 +18,9 @@ public:
 
     void set_canvas(kvnGLCanvas* canvas) { canvas_ = canvas; }
     kvnGLCanvas* canvas() const { return canvas_; }
+    // The canvas's layout memory, which the close sequence stores (none
+    // attached: it stores no layout). It outlives the frame.
+    void attach_layout_memory(kvn_layout_memory& memory) { layout_memory_ = &memory; }
 
     // Once per drawn frame, the last step of the frame's work.
     void per_frame_update();
@@ -57,6 +61,7 @@ private:
     void take_down();
 
     kvnGLCanvas* canvas_ = nullptr;
+    kvn_layout_memory* layout_memory_ = nullptr;
     wxTimer menu_timer_;
     bool menu_open_ = false;
 

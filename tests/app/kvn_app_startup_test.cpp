@@ -30,6 +30,7 @@
 #include "app/kvn_shell_services.h"
 #include "foundation/config/kvn_config.h"
 #include "foundation/system/kvn_shell_state.h"
+#include "imgui/kvn_layout_memory.h"
 #include "startup/kvn_startup_flag.h"
 #include "support/kvn_program_run_traces.h"
 #include "support/kvn_test_env.h"
@@ -131,9 +132,12 @@ public:
     void process_osc() override { steps_.push_back("osc"); }
     void update_media_cache() override { steps_.push_back("media cache"); }
 
+    kvn_layout_memory& layout_memory() override { return layout_memory_; }
+
 private:
     std::vector<std::string>& steps_;
     int& imgui_frames_;
+    kvn_layout_memory layout_memory_;
 };
 
 class KvnAppRun : public ::testing::Test {

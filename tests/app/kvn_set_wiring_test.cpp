@@ -9,6 +9,7 @@
 #include "app/kvn_shell_hooks.h"
 #include "editor/kvn_editor.h"
 #include "editor/kvn_editor_tab_content.h"
+#include "imgui/kvn_layout_memory.h"
 #include "showfile/kvn_show_loading.h"
 #include "showfile/kvn_show_parts.h"
 
@@ -24,12 +25,13 @@ protected:
         patchset_test::SetUp();
         if (HasFatalFailure()) return;
         set_ref.destroy_target();  // the editor makes the one set
-        editor = std::make_unique<kvn_editor>(clip_services);
+        editor = std::make_unique<kvn_editor>(clip_services, layout_memory);
     }
     void TearDown() override {
         editor.reset();
         patchset_test::TearDown();
     }
+    kvn_layout_memory layout_memory;
     std::unique_ptr<kvn_editor> editor;
 };
 

@@ -13,6 +13,7 @@
 #include "clips/kvn_layermanager_fixture.h"
 #include "editor/kvn_editor.h"
 #include "foundation/files/kvn_filesaveable.h"
+#include "imgui/kvn_layout_memory.h"
 #include "showfile/kvn_show_parts.h"
 #include "widgets/kvn_address_show.h"
 #include "widgets/kvn_addresscontext.h"
@@ -115,7 +116,8 @@ TEST_F(TrackWiring, LoadingAShowRebuildsTheTracks) {
     kvn_test::temp_home home;
     one_line_part part;
     kvn_show_parts::instance().install(kvn_show_part::set, &part);
-    kvn_editor editor(kvn_app_clip_services());
+    kvn_layout_memory layout_memory;
+    kvn_editor editor(kvn_app_clip_services(), layout_memory);
     const wxString show = wxString::FromUTF8((home.root() / "tracks").string()) + editor.wildcard_extension();
     ASSERT_TRUE(editor.save_to_path(show));
     kvn_trackmanager& tracks = *engine_track_manager();

@@ -8,6 +8,7 @@
 
 #include "editor/kvn_editor.h"
 #include "foundation/config/kvn_config.h"
+#include "imgui/kvn_layout_memory.h"
 #include "support/kvn_fake_clip_services.h"
 #include "support/kvn_test_env.h"
 #include "widgets/kvn_main_frame_scope.h"
@@ -29,7 +30,7 @@ protected:
     // Replaces the editor made before.
     kvn_editor& make_editor() {
         editor_.reset();
-        editor_ = std::make_unique<kvn_editor>(*editor_clip_services);
+        editor_ = std::make_unique<kvn_editor>(*editor_clip_services, layout_memory);
         return *editor_;
     }
     static void store_settings(int last_tab, bool kiosk) {
@@ -47,6 +48,7 @@ protected:
     kvn_test::default_clip_services default_clip_services;
     // What the editor hands to the clips it makes.
     kvn_clip_services* editor_clip_services = &default_clip_services;
+    kvn_layout_memory layout_memory;
     std::unique_ptr<kvn_editor> editor_;
 };
 

@@ -10,6 +10,7 @@
 
 #include "editor/kvn_editor.h"
 #include "foundation/report/kvn_report.h"
+#include "imgui/kvn_layout_memory.h"
 #include "support/kvn_fake_clip_services.h"
 #include "widgets/kvn_fake_show.h"
 #include "widgets/kvn_main_frame_scope.h"
@@ -32,7 +33,7 @@ protected:
             for (const char* name : {"Add", "Flipflop"}) add_probe_child(*places[p], name, places[p]->children_owned);
         }
         main_frame.emplace();
-        editor = std::make_unique<kvn_editor>(clip_services);
+        editor = std::make_unique<kvn_editor>(clip_services, layout_memory);
     }
     void TearDown() override {
         editor.reset();
@@ -70,6 +71,7 @@ protected:
     log_recorder log;
     std::optional<main_frame_scope> main_frame;
     kvn_test::default_clip_services clip_services;
+    kvn_layout_memory layout_memory;
     std::unique_ptr<kvn_editor> editor;
 };
 

@@ -18,6 +18,7 @@
 #include "editor/kvn_linksunten.h"
 #include "foundation/files/kvn_fake_modal_dialogs.h"
 #include "foundation/report/kvn_report.h"
+#include "imgui/kvn_layout_memory.h"
 #include "showfile/kvn_show_loading.h"
 
 #include "preload/kvn_patchset_fixture.h"
@@ -50,7 +51,7 @@ protected:
         if (HasFatalFailure()) return;
         reset_error_session();     // every error of the test is logged
         set_ref.destroy_target();  // the editor makes the one set
-        editor = std::make_unique<kvn_editor>(clip_services);
+        editor = std::make_unique<kvn_editor>(clip_services, layout_memory);
         editor->attach(composition);  // a load empties the set first
         set_ref = kvn_wptr<kvn_set>(engine_set());
         app = std::make_unique<kvnApp>();
@@ -66,6 +67,7 @@ protected:
     wxString path_of(const char* name) const { return wxString::FromUTF8((project / name).string()); }
 
     kvn_composition composition;
+    kvn_layout_memory layout_memory;
     std::unique_ptr<kvn_editor> editor;
     std::unique_ptr<kvnApp> app;
     std::unique_ptr<kvn_linksunten> status_field;

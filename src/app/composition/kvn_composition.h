@@ -30,6 +30,7 @@ public:
     void draw_kiosk_overlay() override;
     void process_osc() override;
     void update_media_cache() override;
+    kvn_layout_memory& layout_memory() override;
 
     void clear_set() override;
     void flag_composition_shader() override;

@@ -49,7 +49,8 @@ void kvn_install_editor_engine_objects(kvn_show_model& model) {
     kvn_engine_objects& objects = kvn_engine_objects::instance();
     objects.install(kvn_engine_object::editor,
                     {[&model] {
-                         editor_ref() = make_registered<kvn_editor>(kvn_app_clip_services());
+                         editor_ref() =
+                             make_registered<kvn_editor>(kvn_app_clip_services(), shell_layout_host().layout_memory());
                          editor_ref()->attach(model);
                      },
                      [] { editor_ref().destroy_target(); }, [] { return static_cast<kvn_widget*>(engine_editor()); }});
