@@ -241,6 +241,7 @@ void kvnApp::create_main_frame() {
     main_frame_->attach(outputs_);
     main_frame_->attach(services_);
     main_frame_->SetMinClientSize(wxSize(1100, 700));
+    if (services_) main_frame_->attach_layout_memory(services_->layout_memory());
     if (wxTheApp) wxTheApp->SetTopWindow(main_frame_);
 }
 

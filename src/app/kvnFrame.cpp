@@ -77,8 +77,11 @@ void kvnFrame::store_settings() {
                 config->set_bool("/io/dialog_timewarp", "do_only_warps", item->IsChecked());
             }
         }
-        config->set_double("/windows/misc/", "root_divider_position", kvn_root_divider_position);
-        config->set_string("/windows/misc/", "last_focused_window_name", kvn_last_focused_window_name.utf8_string());
+        if (layout_memory_) {
+            config->set_double("/windows/misc/", "root_divider_position", layout_memory_->root_divider_position);
+            config->set_string("/windows/misc/", "last_focused_window_name",
+                               layout_memory_->last_focused_window_name.utf8_string());
+        }
     }
     // The editor lives on past the engine's shut-down: its tab is stored
     // here, before the configuration is written.

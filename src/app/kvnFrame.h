@@ -10,6 +10,7 @@
 class kvnGLCanvas;
 class kvn_shell_outputs;
 class kvn_shell_services;
+class kvn_layout_memory;
 
 class kvnFrame : public wxFrame {
 public:
@@ -23,6 +24,9 @@ public:
     void attach(kvn_shell_outputs* outputs) { outputs_ = outputs; }
     // The subsystems' part of the close sequence (null: none).
     void attach(kvn_shell_services* services) { services_ = services; }
+    // The canvas's layout memory, which the close sequence stores (none
+    // attached: it stores no layout). It outlives the frame.
+    void attach_layout_memory(kvn_layout_memory& memory) { layout_memory_ = &memory; }
 
     // Once per drawn frame, the last step of the frame's work.
     void per_frame_update();
@@ -65,6 +69,7 @@ private:
     kvnGLCanvas* canvas_ = nullptr;
     kvn_shell_outputs* outputs_ = nullptr;
     kvn_shell_services* services_ = nullptr;
+    kvn_layout_memory* layout_memory_ = nullptr;
     wxTimer menu_timer_;
     bool menu_open_ = false;
 

@@ -111,11 +111,12 @@ void kvnGLCanvas::InitGL() {
     kvn_shell::set_engine_time(0.0);
     create_engine_objects();
 
-    {
+    if (services_) {
         kvn_config_ref config;
-        kvn_root_divider_position =
+        kvn_layout_memory& memory = services_->layout_memory();
+        memory.root_divider_position =
             static_cast<float>(config->get_double("/windows/misc/", "root_divider_position", 0.7));
-        kvn_last_focused_window_name =
+        memory.last_focused_window_name =
             wxString::FromUTF8(config->get_string("/windows/misc/", "last_focused_window_name", ""));
     }
 

@@ -8,7 +8,6 @@
 #include "foundation/text/kvn_gltext_renderer.h"
 #include "render/kvn_system_effect_renderer.h"
 #include "widgets/kvn_app_context.h"
-#include "widgets/kvn_label_text_renderer.h"
 #include "widgets/kvn_skin_atlas.h"
 #include "widgets/kvn_widgetregistry.h"
 
@@ -54,15 +53,16 @@ void kvn_built_engine_objects::install(kvn_engine_objects& objects) {
                                                     {}});
     objects.install(kvn_engine_object::configuration,
                     {[this] { configuration_ = kvn_config_acquire(); }, [this] { take_down_configuration(); }, {}});
-    objects.install(kvn_engine_object::overlay_text, {[this] {
-                                                          overlay_text_ = std::make_unique<gltext_renderer>();
-                                                          set_label_text_renderer(overlay_text_.get());
-                                                      },
-                                                      [this] {
-                                                          set_label_text_renderer(nullptr);
-                                                          overlay_text_.reset();
-                                                      },
-                                                      {}});
+    objects.install(kvn_engine_object::overlay_text,
+                    {[this] {
+                         overlay_text_ = std::make_unique<gltext_renderer>();
+                         kvn_app_context::current().install(overlay_text_.get());
+                     },
+                     [this] {
+                         kvn_app_context::current().install(static_cast<gltext_renderer*>(nullptr));
+                         overlay_text_.reset();
+                     },
+                     {}});
     // The effect renderer: so far the media kinds' system effects.
     objects.install(kvn_engine_object::effect_manager,
                     {[this] {

@@ -2,7 +2,8 @@
 // engine slots of the subsystems, the show named on the command line or
 // dropped on the program, dropped media files, and the steps of every frame
 // that belong to the master output, the editor, the OSC object and the media
-// cache. The composition implements it and hands it
+// cache, and the canvas's layout memory. The composition implements it and
+// hands it
 // to the application before start-up (kvnApp::attach), which hands it on
 // to the main frame and the main canvas.
 //
@@ -13,6 +14,7 @@
 #include <wx/string.h>
 
 class kvn_engine_objects;
+class kvn_layout_memory;
 
 class kvn_shell_services {
 public:
@@ -45,4 +47,8 @@ public:
     // The main frame's close, before the configuration is written: the
     // editor stores its current tab.
     virtual void store_editor_settings() = 0;
+    // The panel layout memory of the main canvas: the canvas reads it from
+    // the configuration when its OpenGL starts, the main frame stores it
+    // when it closes.
+    virtual kvn_layout_memory& layout_memory() = 0;
 };

@@ -33,8 +33,10 @@ const char* tab_label(std::int32_t tab_id) {
 
 }  // namespace
 
-kvn_editor::kvn_editor(kvn_clip_services& clip_services, kvn_editor_shell& shell)
-    : kvn_filesaveable("packed_showfile", "*.kvn", wxGetTranslation("Select a Kovanta File")), shell_(shell) {
+kvn_editor::kvn_editor(kvn_clip_services& clip_services, kvn_editor_shell& shell, kvn_layout_memory& layout_memory)
+    : kvn_filesaveable("packed_showfile", "*.kvn", wxGetTranslation("Select a Kovanta File")),
+      shell_(shell),
+      live_editor_sizer("live_linksunten", layout_memory) {
     kiosk_overlay = std::make_unique<kvn_textbutton>();
     live_view = std::make_unique<kvn_live_editor>(clip_services);
     build_command_receivers();

@@ -42,6 +42,7 @@ class kvn_editor_tab_content;
 class kvn_show_model;
 class kvn_ioreceiver_widget_indexed;
 class kvn_textbutton;
+class kvn_layout_memory;
 class t_kvn_imgui_sizer_member_base;
 class wxWindow;
 
@@ -63,8 +64,9 @@ public:
     static constexpr std::int32_t command_delay_ms = 100;
 
     // The Live Editor's clips keep the clip services; the shell makes the
-    // set as the editor is made. Both outlive the editor.
-    kvn_editor(kvn_clip_services& clip_services, kvn_editor_shell& shell);
+    // set as the editor is made; the Live Editor's panel group and the tab
+    // bar use the canvas's layout memory. All three outlive the editor.
+    kvn_editor(kvn_clip_services& clip_services, kvn_editor_shell& shell, kvn_layout_memory& layout_memory);
     ~kvn_editor() override;
 
     // ---- widget -----------------------------------------------------------
@@ -184,7 +186,7 @@ private:
     std::int32_t current_tab = live_editor;
     std::vector<std::int32_t> tab_list;
     std::vector<std::unique_ptr<kvn_textbutton>> tab_buttons;
-    kvn_imgui_sizer live_editor_sizer{"live_linksunten"};
+    kvn_imgui_sizer live_editor_sizer;
     std::unique_ptr<kvn_live_editor> live_view;
 };
 

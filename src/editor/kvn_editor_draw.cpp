@@ -102,8 +102,9 @@ void kvn_editor::apply_tab_view_transform(float width_units, float height_units)
 void kvn_editor::draw_tab_bar() {
     const std::int32_t shown = shown_tab_count();
     const auto bar_bottom = static_cast<float>(status_field_height_px * get_content_scale() * layout_units_per_pixel());
-    const kvn_rect layout(0.0f, bar_bottom,
-                          static_cast<float>(layout_units_per_canvas_width) * kvn_root_divider_position, bbox.y1);
+    const kvn_rect layout(
+        0.0f, bar_bottom,
+        static_cast<float>(layout_units_per_canvas_width) * live_editor_sizer.memory.root_divider_position, bbox.y1);
     const kvn_rect pixels = layout_to_pixels_rect(layout);
     const ImVec2 origin = imgui_window_pos();
 

@@ -71,8 +71,7 @@ void kvn_imgui_sizer::build_first_layout(ImGuiID dock_id) {
         tree.dock_window(member->imgui_window_name(), at_direction);
         remaining = opposite;
     }
-    kvn_root_divider_position = 0.7f;
-    kvn_last_focused_window_name.clear();
+    memory.reset();
 }
 
 void kvn_imgui_sizer::check_redock() {

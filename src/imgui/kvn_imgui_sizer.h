@@ -6,6 +6,10 @@
 // remains. A member that was the only one still docked, or docked somewhere
 // other than the home node while none is there, is docked back.
 //
+// The groups of one canvas share a layout memory (kvn_layout_memory.h): a
+// first layout resets it, and the members remember and restore the focused
+// panel in it.
+//
 // GUI thread only, inside the ImGui frame.
 #pragma once
 #include <imgui.h>
@@ -14,11 +18,14 @@
 #include <string>
 #include <vector>
 
+class kvn_layout_memory;
 class t_kvn_imgui_sizer_member_base;
 
 class kvn_imgui_sizer {
 public:
-    explicit kvn_imgui_sizer(std::string sizer_name) : name(std::move(sizer_name)) {}
+    // memory outlives the sizer.
+    kvn_imgui_sizer(std::string sizer_name, kvn_layout_memory& layout_memory)
+        : memory(layout_memory), name(std::move(sizer_name)) {}
 
     // Stores direction, ratio, this sizer and shown in the member, makes
     // the first member added the default one and appends it.
@@ -28,6 +35,7 @@ public:
     // submits the dock space; once a frame, before the members draw.
     void build_dock_space(ImVec2 position, ImVec2 size, ImGuiID viewport_id);
 
+    kvn_layout_memory& memory;
     std::vector<t_kvn_imgui_sizer_member_base*> members;
     t_kvn_imgui_sizer_member_base* pending_member = nullptr;
     const std::string name;

@@ -56,8 +56,8 @@ void t_kvn_imgui_sizer_member_base::restore_or_track_focus() {
     };
     if (!group.restore_focus) {
         if (ImGui::IsWindowFocused(ImGuiFocusedFlags_ChildWindows | ImGuiFocusedFlags_RootWindow) &&
-            window_name != kvn_last_focused_window_name)
-            kvn_last_focused_window_name = window_name;
+            window_name != group.memory.last_focused_window_name)
+            group.memory.last_focused_window_name = window_name;
         return;
     }
     if (!focus_pass_1) {
@@ -65,7 +65,7 @@ void t_kvn_imgui_sizer_member_base::restore_or_track_focus() {
         ++group.begun_count;
     } else if (!focus_pass_2) {
         if (group.members.size() != group.begun_count) return;
-        if (window_name == kvn_last_focused_window_name) give_focus();
+        if (window_name == group.memory.last_focused_window_name) give_focus();
         focus_pass_2 = true;
         ++group.focus_count;
     } else if (group.members.size() == group.focus_count && default_member) {

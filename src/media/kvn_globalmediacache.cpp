@@ -14,6 +14,7 @@
 #include "media/kvn_texture_pool.h"
 #include "media/kvn_texture_pool_budget.h"
 #include "widgetkinds/kvn_combo.h"
+#include "widgets/kvn_app_context.h"
 
 namespace {
 
@@ -54,11 +55,11 @@ kvn_globalmediacache::kvn_globalmediacache(kvn_media_drop_targets& targets, cons
     add_entries(richtext_entries, {"New Richtext", "Edit Richtext"});
     // The AVI library needs no set-up on this system.
     if (config->get_bool("/media/virtual/", "open", true)) register_camera_filter(true);
-    set_media_opener(this);
+    kvn_app_context::current().install(static_cast<kvn_media_opener*>(this));
 }
 
 kvn_globalmediacache::~kvn_globalmediacache() {
-    set_media_opener(nullptr);
+    kvn_app_context::current().install(static_cast<kvn_media_opener*>(nullptr));
     if (compression_thread) compression_thread->stop_and_wait();
     compression_thread.reset();
     if (cache_loader) cache_loader->stop_and_wait();

@@ -10,8 +10,8 @@
 // The composition owns it: the main canvas's engine slot makes it when its
 // OpenGL starts and deletes it at shut-down, and the composition gives it
 // its drop targets, its media factory and its folder chooser. In between it is the widgets'
-// media opener (set_media_opener), and the composition hands it to the
-// clips through their services.
+// media opener in the application context, and the composition hands it to
+// the clips through their services.
 //
 // Ownership: the map holds the long-lived owning references. open_media and
 // reload_media answer plain pointers that stay valid while the media is in

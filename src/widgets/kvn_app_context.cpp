@@ -13,8 +13,25 @@ kvn_undo_history& kvn_app_context::undo_history() const {
     return *undo_history_;
 }
 
+gltext_renderer& kvn_app_context::label_text_renderer() const {
+    if (!label_text_renderer_) throw std::logic_error("widget labels: no overlay text renderer registered");
+    return *label_text_renderer_;
+}
+
 kvn_widgetregistry* kvn_app_context::install(kvn_widgetregistry* part) { return std::exchange(registry_, part); }
 
 kvn_undo_history* kvn_app_context::install(kvn_undo_history* part) { return std::exchange(undo_history_, part); }
 
 kvn_skin_atlas* kvn_app_context::install(kvn_skin_atlas* part) { return std::exchange(skin_, part); }
+
+kvn_media_opener* kvn_app_context::install(kvn_media_opener* part) { return std::exchange(media_opener_, part); }
+
+gltext_renderer* kvn_app_context::install(gltext_renderer* part) { return std::exchange(label_text_renderer_, part); }
+
+kvn_main_layout_host* kvn_app_context::install(kvn_main_layout_host* part) {
+    return std::exchange(main_layout_host_, part);
+}
+
+kvn_shift_key_reader* kvn_app_context::install(kvn_shift_key_reader* part) {
+    return std::exchange(shift_key_reader_, part);
+}

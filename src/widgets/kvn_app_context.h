@@ -1,13 +1,19 @@
 // kvn_app_context: the one process-wide object of the program. It holds the
 // widget framework's parts that widgets made from a file (a skin or a show
 // part) need and have no owner to ask for: the widget registry, the undo
-// history and the skin atlas. It holds nothing above the widget framework.
+// history, the skin atlas, and the widget framework's own interfaces to the
+// program above it: the media opener (skin pictures), the overlay text
+// renderer of the labels, the main layout host and the Shift key. It holds
+// nothing above the widget framework.
 //
 // Each part has one slot. The slots are empty until their owners fill them:
 // the widget registry enters its slot for its own lifetime (there is one at
-// a time), the application installs its undo history and the main canvas
-// its skin atlas, and each empties its slot again before its part goes.
-// Tests put fakes into a slot with kvn_scoped_install (tests/support).
+// a time), the application installs its undo history, the main canvas its
+// skin atlas and label renderer, the media cache itself as the media opener
+// and the composition the main layout host, and each empties its slot again
+// before its part goes. The Shift key slot stays empty in the program (the
+// toolkit's key state is read then). Tests put fakes into a slot with
+// kvn_scoped_install (tests/support).
 //
 // Threads: GUI thread only; no lock.
 #pragma once
@@ -15,6 +21,10 @@
 class kvn_widgetregistry;
 class kvn_undo_history;
 class kvn_skin_atlas;
+class kvn_media_opener;
+class gltext_renderer;
+class kvn_main_layout_host;
+class kvn_shift_key_reader;
 
 class kvn_app_context {
 public:
@@ -33,12 +43,26 @@ public:
     bool has_undo_history() const { return undo_history_ != nullptr; }
     // The skin atlas; null outside the main canvas's OpenGL lifetime.
     kvn_skin_atlas* skin() const { return skin_; }
+    // The media opener (the process's media cache), or null.
+    kvn_media_opener* media_opener() const { return media_opener_; }
+    // The overlay text renderer of widget labels; throws std::logic_error
+    // "widget labels: no overlay text renderer registered" when the slot is
+    // empty.
+    gltext_renderer& label_text_renderer() const;
+    // The main canvas's panes, or null while they do not exist.
+    kvn_main_layout_host* main_layout_host() const { return main_layout_host_; }
+    // The Shift key's reader, or null (the toolkit's key state).
+    kvn_shift_key_reader* shift_key_reader() const { return shift_key_reader_; }
 
     // Put a part into its slot (null empties it) and give back the part
     // that was there, so that the caller can put it back.
     kvn_widgetregistry* install(kvn_widgetregistry* part);
     kvn_undo_history* install(kvn_undo_history* part);
     kvn_skin_atlas* install(kvn_skin_atlas* part);
+    kvn_media_opener* install(kvn_media_opener* part);
+    gltext_renderer* install(gltext_renderer* part);
+    kvn_main_layout_host* install(kvn_main_layout_host* part);
+    kvn_shift_key_reader* install(kvn_shift_key_reader* part);
 
 private:
     kvn_app_context() = default;
@@ -46,4 +70,8 @@ private:
     kvn_widgetregistry* registry_ = nullptr;
     kvn_undo_history* undo_history_ = nullptr;
     kvn_skin_atlas* skin_ = nullptr;
+    kvn_media_opener* media_opener_ = nullptr;
+    gltext_renderer* label_text_renderer_ = nullptr;
+    kvn_main_layout_host* main_layout_host_ = nullptr;
+    kvn_shift_key_reader* shift_key_reader_ = nullptr;
 };

@@ -1,16 +1,5 @@
 #include "widgets/kvn_label_text_renderer.h"
 
-#include <stdexcept>
+#include "widgets/kvn_app_context.h"
 
-namespace {
-
-gltext_renderer* registered_renderer = nullptr;  // GUI thread only
-
-}  // namespace
-
-void set_label_text_renderer(gltext_renderer* renderer) { registered_renderer = renderer; }
-
-gltext_renderer& label_text_renderer() {
-    if (!registered_renderer) throw std::logic_error("widget labels: no overlay text renderer registered");
-    return *registered_renderer;
-}
+gltext_renderer& label_text_renderer() { return kvn_app_context::current().label_text_renderer(); }

@@ -1,12 +1,12 @@
-// The overlay text renderer with which widgets draw their labels. The main
-// canvas registers the one renderer it creates when its OpenGL starts and
-// clears the registration before destroying it.
+// The overlay text renderer with which widgets draw their labels: the one
+// in the application context (kvn_app_context.h). The main canvas installs
+// the renderer it creates when its OpenGL starts and empties the slot
+// before destroying it.
 //
 // GUI thread only.
 #pragma once
 
 class gltext_renderer;
 
-void set_label_text_renderer(gltext_renderer* renderer);
-// Throws std::logic_error while none is registered.
+// Throws std::logic_error while none is installed.
 gltext_renderer& label_text_renderer();

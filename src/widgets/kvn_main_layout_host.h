@@ -1,9 +1,10 @@
 // kvn_main_layout_host: what the per-frame layout pass and the widgets need
 // of the main canvas's own panes: the middle splitter, the right-hand panel
 // tabs, the status field and the editor, and the Control key. The
-// application shell implements it and registers its one instance once the
-// panes exist; until then (and in tests without a fake) there is none and
-// the layout pass lays out nothing but the widget registry's frame update.
+// application shell implements it and the composition installs its one
+// instance into the application context (kvn_app_context.h) once the panes
+// exist; until then (and in tests without a fake) there is none and the
+// layout pass lays out nothing but the widget registry's frame update.
 //
 // Threads: every member is called on the GUI thread only, inside the main
 // canvas's frame pass or its mouse handling. None is optional.
@@ -49,9 +50,8 @@ public:
     virtual bool is_ctrl_down() = 0;
 };
 
-// The registered host, or null.
+// The application context's host, or null.
 kvn_main_layout_host* main_layout_host();
-void set_main_layout_host(kvn_main_layout_host* host);
 
 // Shows the text in the status field when there is one; nothing otherwise.
 void show_in_status_field(const wxString& text);

@@ -1,9 +1,5 @@
 #include "widgets/kvn_media_opener.h"
 
-namespace {
-kvn_media_opener* registered_media_opener = nullptr;
-}
+#include "widgets/kvn_app_context.h"
 
-void set_media_opener(kvn_media_opener* cache) { registered_media_opener = cache; }
-
-kvn_media_opener* media_opener() { return registered_media_opener; }
+kvn_media_opener* media_opener() { return kvn_app_context::current().media_opener(); }

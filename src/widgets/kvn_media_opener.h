@@ -1,5 +1,6 @@
 // kvn_media_opener: opening media by file name, as the widgets use the
-// global media cache. The cache registers itself at start-up.
+// process's media cache. The cache enters itself into the application
+// context (kvn_app_context.h) for its lifetime.
 //
 // Threads: GUI thread.
 #pragma once
@@ -20,8 +21,5 @@ public:
     virtual bool opens_pictures() const { return false; }
 };
 
-// Registers the process's media cache (null: none). It must outlive its
-// registration.
-void set_media_opener(kvn_media_opener* cache);
-// The registered cache, or null.
+// The application context's media opener, or null.
 kvn_media_opener* media_opener();

@@ -7,21 +7,24 @@
 #include <wx/utils.h>
 
 #include "foundation/config/kvn_config.h"
-#include "foundation/report/kvn_beep.h"
 
 namespace {
 constexpr int empty_stack_beep_hz = 360;
 constexpr int empty_stack_beep_ms = 30;
 }  // namespace
 
+kvn_undo_history::kvn_undo_history() : beeper_(&bell_) {}
+
+kvn_undo_history::kvn_undo_history(kvn_beeper& beeper) : beeper_(&beeper) {}
+
 void kvn_undo_history::undo_last() {
     wxBusyCursor busy;
-    undo_redo_group(undo_stack, redo_stack, &kvn_widget::undo);
+    undo_redo_group(undo_stack, redo_stack, &kvn_widget::undo, *beeper_);
 }
 
 void kvn_undo_history::redo_last() {
     wxBusyCursor busy;
-    undo_redo_group(redo_stack, undo_stack, &kvn_widget::redo);
+    undo_redo_group(redo_stack, undo_stack, &kvn_widget::redo, *beeper_);
 }
 
 void kvn_undo_history::clear_all() {
@@ -47,7 +50,7 @@ bool undo_step_all_alive(const undo_step& step) {
                        [](const kvn_wptr<kvn_widget>& object) { return static_cast<bool>(object); });
 }
 
-void undo_redo_group(undo_step_stack& source, undo_step_stack& target, undo_operation operation) {
+void undo_redo_group(undo_step_stack& source, undo_step_stack& target, undo_operation operation, kvn_beeper& beeper) {
     while (!source.empty()) {
         undo_step step = std::move(source.back());
         source.pop_back();
@@ -59,7 +62,7 @@ void undo_redo_group(undo_step_stack& source, undo_step_stack& target, undo_oper
         return;
     }
     wxLogDebug("undo warning: stack empty");
-    kvn_beep(empty_stack_beep_hz, empty_stack_beep_ms);
+    beeper.beep(empty_stack_beep_hz, empty_stack_beep_ms);
 }
 
 int undo_state_limit() {

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <deque>
 
+#include "foundation/report/kvn_toolkit_beeper.h"
 #include "widgets/kvn_widget.h"
 #include "widgets/kvn_wptr.h"
 #include "widgets/undo_step.h"
@@ -24,6 +25,16 @@ using undo_step_stack = std::deque<undo_step>;
 
 class kvn_undo_history {
 public:
+    // An empty stack beeps with the toolkit's bell.
+    kvn_undo_history();
+    // An empty stack beeps with beeper, which outlives the history.
+    explicit kvn_undo_history(kvn_beeper& beeper);
+    kvn_undo_history(const kvn_undo_history&) = delete;
+    kvn_undo_history& operator=(const kvn_undo_history&) = delete;
+
+    // What undo and redo beep with when their stack is empty.
+    kvn_beeper& beeper() const { return *beeper_; }
+
     // The main window's Undo and Redo, under a busy cursor.
     void undo_last();
     void redo_last();
@@ -49,6 +60,10 @@ public:
     undo_step_stack redo_stack;
     // Recording is suspended while this is above 0.
     std::int32_t suspend_count = 0;
+
+private:
+    kvn_toolkit_beeper bell_;
+    kvn_beeper* beeper_;
 };
 
 // True when every object of the step still exists.
@@ -57,9 +72,10 @@ bool undo_step_all_alive(const undo_step& step);
 // Moves the top usable step of source to target and calls operation on each
 // of its objects that still exists. Steps whose objects have vanished are
 // dropped on the way (unless their group is undo_step::apply_to_survivors).
-// An empty source logs the debug line "undo warning: stack empty" and beeps.
+// An empty source logs the debug line "undo warning: stack empty" and beeps
+// with beeper.
 using undo_operation = void (kvn_widget::*)();
-void undo_redo_group(undo_step_stack& source, undo_step_stack& target, undo_operation operation);
+void undo_redo_group(undo_step_stack& source, undo_step_stack& target, undo_operation operation, kvn_beeper& beeper);
 
 // The most states one object keeps: /performance/ undo_steps. A negative
 // value means no limit.

@@ -32,6 +32,7 @@
 #include "app/kvn_shell_services.h"
 #include "foundation/config/kvn_config.h"
 #include "foundation/system/kvn_shell_state.h"
+#include "imgui/kvn_layout_memory.h"
 #include "startup/kvn_startup_flag.h"
 #include "support/kvn_program_run_traces.h"
 #include "support/kvn_test_env.h"
@@ -132,12 +133,15 @@ public:
     void update_media_cache() override { steps_.push_back("media cache"); }
     void store_editor_settings() override {}
 
+    kvn_layout_memory& layout_memory() override { return layout_memory_; }
+
 private:
     std::vector<std::string>& steps_;
     int& imgui_frames_;
     kvn_engine_objects objects_;
     kvn_built_engine_objects built_;
     kvn_media_cache_composition media_;  // empties its slot of objects_
+    kvn_layout_memory layout_memory_;
 };
 
 // Records the output windows' frame steps and counts their start-up and

@@ -32,6 +32,7 @@ protected:
         config->set_int("/windows/mainV7/", "sizeX", 1200);
         config->set_int("/windows/mainV7/", "sizeY", 720);
         frame_ = new kvnFrame(nullptr, "geometry", wxDefaultPosition, wxSize(400, 300));
+        frame_->attach_layout_memory(layout_memory_);
     }
     void TearDown() override {
         if (frame_) frame_->Destroy();
@@ -40,6 +41,7 @@ protected:
 
     kvn_test::temp_home home_;
     kvn_config_ref config_;  // one store for the whole test
+    kvn_layout_memory layout_memory_;
     kvnFrame* frame_ = nullptr;
 };
 
@@ -63,8 +65,8 @@ TEST_F(KvnFrameGeometry, HiddenFrameReportsTheSpecifiedGeometry) {
 TEST_F(KvnFrameGeometry, CloseBeforeTheCanvasStoresLayoutAndGeometryAndKeepsTheFrame) {
     frame_->Show();
     pump();
-    kvn_root_divider_position = 0.25f;
-    kvn_last_focused_window_name = "Layers";
+    layout_memory_.root_divider_position = 0.25f;
+    layout_memory_.last_focused_window_name = "Layers";
     frame_->close_without_asking();
     pump();
     EXPECT_TRUE(frame_->IsShown()) << "without a canvas the frame stays open";
@@ -73,8 +75,6 @@ TEST_F(KvnFrameGeometry, CloseBeforeTheCanvasStoresLayoutAndGeometryAndKeepsTheF
     const wxRect outer = frame_->GetRect();
     EXPECT_EQ(config_->get_int("/windows/mainV7/", "lastsizeX", -1), outer.width);
     EXPECT_EQ(config_->get_int("/windows/mainV7/", "lastsizeY", -1), outer.height);
-    kvn_root_divider_position = 0.7f;
-    kvn_last_focused_window_name.clear();
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "app/kvn_engine_objects.h"
 #include "editor/kvn_editor.h"
 #include "editor/kvn_editor_tab_content.h"
+#include "imgui/kvn_layout_memory.h"
 #include "showfile/kvn_show_loading.h"
 #include "showfile/kvn_show_parts.h"
 
@@ -30,7 +31,7 @@ protected:
         manager.reset();
         kvn_install_track_wiring(objects);
         objects.create(kvn_engine_object::track_manager);
-        editor = std::make_unique<kvn_editor>(clip_services, composition.editor_shell());
+        editor = std::make_unique<kvn_editor>(clip_services, composition.editor_shell(), layout_memory);
     }
     void TearDown() override {
         editor.reset();
@@ -40,6 +41,7 @@ protected:
     }
     kvn_engine_objects objects;
     kvn_composition composition;
+    kvn_layout_memory layout_memory;
     std::unique_ptr<kvn_editor> editor;
 };
 

@@ -14,6 +14,7 @@
 #include "clips/kvn_layermanager_fixture.h"
 #include "editor/kvn_editor.h"
 #include "foundation/files/kvn_filesaveable.h"
+#include "imgui/kvn_layout_memory.h"
 #include "showfile/kvn_show_parts.h"
 #include "widgets/kvn_address_show.h"
 #include "widgets/kvn_addresscontext.h"
@@ -115,7 +116,8 @@ TEST_F(TrackWiring, LoadingAShowRebuildsTheTracks) {
     kvn_test::temp_home home;
     one_line_part part;
     kvn_app_editor_shell shell;
-    kvn_editor editor(kvn_app_clip_services(), shell);
+    kvn_layout_memory layout_memory;
+    kvn_editor editor(kvn_app_clip_services(), shell, layout_memory);
     editor.show_parts().install(kvn_show_part::set, &part);
     const wxString show = wxString::FromUTF8((home.root() / "tracks").string()) + editor.wildcard_extension();
     ASSERT_TRUE(editor.save_to_path(show));

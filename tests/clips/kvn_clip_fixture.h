@@ -8,6 +8,7 @@
 #include <tinyxml.h>
 
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -19,6 +20,8 @@
 #include "foundation/system/kvn_shell_state.h"
 #include "media/kvn_cached_media.h"
 #include "support/kvn_fake_clip_services.h"
+#include "support/kvn_fake_shift_key.h"
+#include "support/kvn_scoped_install.h"
 #include "widgetkinds/kvn_slider.h"
 #include "widgets/kvn_modifier_keys.h"
 #include "widgets/kvn_random15.h"
@@ -99,13 +102,13 @@ protected:
         kvn_shell::set_engine_time(1000.0);
         fade_random().set_seed(7);
         registry = std::make_unique<kvn_widgetregistry>();
-        kvn_set_shift_key_reader([] { return false; });
+        shift_installed.emplace(shift_key);
         clip = make_clip();
     }
     void TearDown() override {
         destroy_clips();
         registry.reset();
-        kvn_set_shift_key_reader({});
+        shift_installed.reset();
         cfg.reset();
     }
 
@@ -143,6 +146,8 @@ protected:
     std::unique_ptr<kvn_config_ref> cfg;
     std::vector<kvn_wptr<kvn_clip>> made_clips;
     std::unique_ptr<kvn_widgetregistry> registry;
+    kvn_fake_shift_key shift_key;
+    std::optional<kvn_scoped_install<kvn_shift_key_reader>> shift_installed;
     clip_fake_services services;
     // What make_clip hands to the clips it makes.
     kvn_clip_services* services_in_use = &services;

@@ -5,6 +5,7 @@
 #include "app/composition/kvn_app_clip_services.h"
 #include "clips/kvn_clip_fixture.h"
 #include "clips/kvn_clip_play_modes.h"
+#include "support/kvn_scoped_install.h"
 #include "support/kvn_test_env.h"
 #include "widgets/kvn_media_opener.h"
 
@@ -28,10 +29,6 @@ public:
 
 class ClipModel : public clip_test {
 protected:
-    void TearDown() override {
-        set_media_opener(nullptr);
-        clip_test::TearDown();
-    }
 };
 
 TEST_F(ClipModel, ResetGivesTheDefaults) {
@@ -68,7 +65,7 @@ TEST_F(ClipModel, LabelsFormatNumbersAndFollowTheMedia) {
 
 TEST_F(ClipModel, PendingMediaIsRetriedEachFrameUntilItOpens) {
     clip_fake_opener opener;
-    set_media_opener(&opener);
+    const kvn_scoped_install<kvn_media_opener> installed(opener);
     clip->set_pending_media("live:camera");
     EXPECT_EQ(clip->get_unloaded_media_name(), "live:camera");
     EXPECT_EQ(clip->get_label(), "live:camera");
@@ -98,7 +95,7 @@ TEST_F(ClipModel, LastLayerLeavingRemovesTheClipUnlessShiftIsHeld) {
         SCOPED_TRACE(testing::Message() << "shift " << c.shift << " editor " << c.editor);
         services.live_clip_removals = 0;
         services.editor = c.editor;
-        kvn_set_shift_key_reader([shift = c.shift] { return shift; });
+        shift_key.down = c.shift;
         auto* first = make_clip();
         auto* second = make_clip();
         EXPECT_EQ(clip->set_in_layer(first->self(), true), 1);

@@ -5,6 +5,7 @@
 #include <tinyxml.h>
 
 #include "clips/kvn_clip_fixture.h"
+#include "support/kvn_scoped_install.h"
 #include "support/kvn_test_env.h"
 #include "widgetkinds/kvn_addbutton.h"
 #include "widgetkinds/kvn_choice.h"
@@ -22,10 +23,6 @@ protected:
         with_main_frame<kvn_test::clip_test>::SetUp();
         if (HasFatalFailure()) return;
         clip = make_clip();  // made with the main frame: it has its buttons
-    }
-    void TearDown() override {
-        set_media_opener(nullptr);
-        with_main_frame<kvn_test::clip_test>::TearDown();
     }
     void notify(std::int32_t index, float kind) {
         clip->receive_notification(t_widget_notification{static_cast<float>(index), 0.0f, 0.0f, kind});
@@ -95,7 +92,7 @@ TEST_F(ClipControls, APendingMediaReadsItsSettingsFromTheKeptElementOnceItOpens)
         bool available = false;
         clip_fake_media media{50, 40.0f};
     } opener;
-    set_media_opener(&opener);
+    const kvn_scoped_install<kvn_media_opener> installed(opener);
 
     TiXmlElement element("Clip");
     TiXmlElement settings("media");

@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <regex>
 #include <set>
 #include <string>
@@ -30,6 +31,7 @@
 #include "foundation/report/kvn_report.h"
 #include "media/kvn_live_source_names.h"
 #include "showfile/kvn_project_paths.h"
+#include "support/kvn_scoped_install.h"
 #include "support/kvn_test_env.h"
 #include "support/kvn_test_locale.h"
 #include "widgets/kvn_media_opener.h"
@@ -176,7 +178,7 @@ protected:
         const wxFileName base = wxFileName::DirName(wxString::FromUTF8(project.string()));
         set_project_path_hook({[base](const wxString& path) { return kvn_make_path_relative(path, base); },
                                [base](const wxString& path) { return kvn_resolve_project_path(path, base); }});
-        set_media_opener(&opener);
+        opener_installed.emplace(opener);
         effect_services = &services;
         services.library = &effects;
         register_live_source_prefix("NDI:");
@@ -189,7 +191,7 @@ protected:
         set_loading_file_version(0);
         forget_live_source_prefixes();
         if (effect_services) effect_services->library = nullptr;
-        set_media_opener(nullptr);
+        opener_installed.reset();
         set_project_path_hook({});
     }
 
@@ -211,6 +213,7 @@ protected:
     kvn_test::log_recorder log;
     fs::path project;
     file_media_opener opener;
+    std::optional<kvn_scoped_install<kvn_media_opener>> opener_installed;
     fake_effect_library effects;
     kvn_test::default_clip_services* effect_services = nullptr;
 };

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -20,6 +21,8 @@
 #include "foundation/gldraw/kvn_texture_pool.h"
 #include "foundation/system/kvn_shell_state.h"
 #include "media/kvn_media_cache_hooks.h"
+#include "support/kvn_fake_shift_key.h"
+#include "support/kvn_scoped_install.h"
 #include "support/kvn_test_env.h"
 #include "widgets/kvn_main_frame_scope.h"
 #include "widgets/kvn_main_layout_host.h"
@@ -120,8 +123,8 @@ protected:
         set_texture_pool_service(&pool);
         kvn_shell::set_engine_time(1000.0);
         registry = std::make_unique<kvn_widgetregistry>();
-        kvn_set_shift_key_reader([] { return false; });
-        set_main_layout_host(&host);
+        shift_installed.emplace(shift_key);
+        host_installed.emplace(host);
         media_cache_hooks().render_size = [this] { return render_size; };
         kvn_set_active_layer_track_source(
             [this] { return active ? kvn_wptr<kvn_layer_track>(active) : kvn_wptr<kvn_layer_track>(); });
@@ -130,9 +133,9 @@ protected:
         clips.clear();
         kvn_set_active_layer_track_source({});
         media_cache_hooks().render_size = nullptr;
-        set_main_layout_host(nullptr);
+        host_installed.reset();
         registry.reset();
-        kvn_set_shift_key_reader({});
+        shift_installed.reset();
         cfg.reset();
         set_texture_pool_service(nullptr);
         frame.reset();
@@ -155,6 +158,9 @@ protected:
     std::unique_ptr<kvn_widgetregistry> registry;
     kvn_test::clip_fake_services services;
     ctrl_host host;
+    kvn_fake_shift_key shift_key;
+    std::optional<kvn_scoped_install<kvn_main_layout_host>> host_installed;
+    std::optional<kvn_scoped_install<kvn_shift_key_reader>> shift_installed;
     no_texture_pool pool;
     std::pair<int, int> render_size{1920, 1080};
     fake_track* active = nullptr;

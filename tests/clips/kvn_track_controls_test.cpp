@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "kvn_track_fixture.h"
+#include "support/kvn_scoped_install.h"
 #include "widgets/kvn_mapfacet.h"
 #include "widgets/kvn_media_opener.h"
 
@@ -42,13 +43,7 @@ public:
     std::vector<kvn_widget*> connected;
 };
 
-class TrackControls : public track_test {
-protected:
-    void TearDown() override {
-        set_media_opener(nullptr);
-        track_test::TearDown();
-    }
-};
+class TrackControls : public track_test {};
 
 TEST_F(TrackControls, DroppedFilesBecomeLiveClipsOnTheActiveTrack) {
     configure(2, 4);
@@ -59,7 +54,7 @@ TEST_F(TrackControls, DroppedFilesBecomeLiveClipsOnTheActiveTrack) {
     kvn_test::clip_fake_media b(10, 40.0f);
     known_media_opener opener;
     opener.known = {{"a.mov", &a}, {"b.mov", &b}};
-    set_media_opener(&opener);
+    const kvn_scoped_install<kvn_media_opener> installed(opener);
     kvn_trackmanager& m = make_manager();
     m.select_track(1);
 

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -32,7 +33,9 @@
 #include "foundation/report/kvn_report.h"
 #include "media/kvn_media_cache_hooks.h"
 #include "media/kvn_texture_pool.h"
+#include "support/kvn_fake_shift_key.h"
 #include "support/kvn_fake_track_services.h"
+#include "support/kvn_scoped_install.h"
 #include "support/kvn_test_env.h"
 #include "support/kvn_test_working_folder.h"
 #include "widgets/kvn_main_frame_scope.h"
@@ -126,8 +129,8 @@ protected:
         kvn_shell::set_engine_time(1000.0);
         registry = std::make_unique<kvn_widgetregistry>();
         relay.to = &services;
-        kvn_set_shift_key_reader([] { return false; });
-        set_main_layout_host(&host);
+        shift_installed.emplace(shift_key);
+        host_installed.emplace(host);
         media_cache_hooks().render_size = [this] { return render_size; };
         // As the shell wires it: the layers' active track.
         kvn_set_active_layer_track_source([this] {
@@ -148,9 +151,9 @@ protected:
         std::filesystem::remove_all(folder);
         media_cache_hooks().render_size = nullptr;
         kvn_set_active_layer_track_source({});
-        set_main_layout_host(nullptr);
+        host_installed.reset();
         registry.reset();
-        kvn_set_shift_key_reader({});
+        shift_installed.reset();
         (*cfg)->set(kvn_settings::io_translate_active_to_fixture_mode, false);
         (*cfg)->set(kvn_settings::windows_misc_crossfadeonstart, true);
         cfg.reset();
@@ -214,6 +217,9 @@ protected:
     // unless a test points it elsewhere.
     kvn_test::relay_track_services relay;
     kvn_test::status_host host;
+    kvn_fake_shift_key shift_key;
+    std::optional<kvn_scoped_install<kvn_main_layout_host>> host_installed;
+    std::optional<kvn_scoped_install<kvn_shift_key_reader>> shift_installed;
     std::pair<int, int> render_size{32, 32};
     std::vector<std::unique_ptr<kvn_test::clip_fake_media>> media;
     std::vector<std::unique_ptr<textured_clip>> clips;

@@ -9,6 +9,7 @@
 #include "app/composition/kvn_app_editor_shell.h"
 #include "editor/kvn_editor.h"
 #include "foundation/config/kvn_config.h"
+#include "imgui/kvn_layout_memory.h"
 #include "support/kvn_fake_clip_services.h"
 #include "support/kvn_test_env.h"
 #include "widgets/kvn_main_frame_scope.h"
@@ -30,7 +31,7 @@ protected:
     // Replaces the editor made before.
     kvn_editor& make_editor() {
         editor_.reset();
-        editor_ = std::make_unique<kvn_editor>(*editor_clip_services, editor_shell);
+        editor_ = std::make_unique<kvn_editor>(*editor_clip_services, editor_shell, layout_memory);
         return *editor_;
     }
     static void store_settings(int last_tab, bool kiosk) {
@@ -50,6 +51,7 @@ protected:
     kvn_clip_services* editor_clip_services = &default_clip_services;
     // The program's editor shell, without an application.
     kvn_app_editor_shell editor_shell;
+    kvn_layout_memory layout_memory;
     std::unique_ptr<kvn_editor> editor_;
 };
 

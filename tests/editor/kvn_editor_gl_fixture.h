@@ -45,7 +45,6 @@ protected:
         registry_test::SetUp();
         imgui_.emplace(static_cast<float>(canvas_w), static_cast<float>(canvas_h));
         imgui_->build_fonts();
-        kvn_root_divider_position = 0.7f;
         reset_screen_rects();
         setup_2d_view();
     }
@@ -99,6 +98,8 @@ protected:
     kvn_config_ref config_held;  // the settings live as long as the test
     std::unique_ptr<kvn_test::gl_window> window_;
     std::optional<kvn_test::imgui_context> imgui_;
+    // The editor's layout memory: the divider at its first start's 0.7.
+    kvn_layout_memory layout_memory;
 };
 
 }  // namespace kvn_editor_test

@@ -51,7 +51,7 @@ protected:
     void SetUp() override {
         editor_gl_test::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        editor = std::make_unique<kvn_editor>(clip_services, editor_shell);
+        editor = std::make_unique<kvn_editor>(clip_services, editor_shell, layout_memory);
         // As the main layout places it: above the status field and the tabs.
         editor->set_bbox(kvn_rect(0.0f, 2.0f * status_units(), 17.0f * 0.7f, 10.0f));
     }

@@ -11,6 +11,7 @@
 #include "app/composition/kvn_app_editor_shell.h"
 #include "editor/kvn_editor.h"
 #include "foundation/report/kvn_report.h"
+#include "imgui/kvn_layout_memory.h"
 #include "support/kvn_fake_clip_services.h"
 #include "widgets/kvn_fake_show.h"
 #include "widgets/kvn_main_frame_scope.h"
@@ -33,7 +34,7 @@ protected:
             for (const char* name : {"Add", "Flipflop"}) add_probe_child(*places[p], name, places[p]->children_owned);
         }
         main_frame.emplace();
-        editor = std::make_unique<kvn_editor>(clip_services, editor_shell);
+        editor = std::make_unique<kvn_editor>(clip_services, editor_shell, layout_memory);
     }
     void TearDown() override {
         editor.reset();
@@ -72,6 +73,7 @@ protected:
     std::optional<main_frame_scope> main_frame;
     kvn_test::default_clip_services clip_services;
     kvn_app_editor_shell editor_shell;
+    kvn_layout_memory layout_memory;
     std::unique_ptr<kvn_editor> editor;
 };
 

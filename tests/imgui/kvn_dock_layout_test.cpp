@@ -60,9 +60,9 @@ const std::vector<layout_case> first_layouts = {
 TEST(DockLayout, FirstLayoutsOfTheGroupsPlaceEveryPanelOnItsNode) {
     for (const layout_case& c : first_layouts) {
         SCOPED_TRACE(c.spec.sizer);
-        layout_memory_guard memory;
+        kvn_layout_memory memory;
         frames f;
-        group g(c.spec);
+        group g(c.spec, memory);
         f.run([&] { g.draw(ImVec2(100, 50), ImVec2(800, 600)); }, 2);
         const float strip = ImGui::GetFrameHeight();
         const kvn_dock_space* space = kvn_dock_layer::current().space_of_node(g.dock_id());
@@ -91,14 +91,14 @@ TEST(DockLayout, FirstLayoutsOfTheGroupsPlaceEveryPanelOnItsNode) {
                 EXPECT_TRUE(g[m.name].in_home_node) << m.name;
             }
         }
-        EXPECT_FLOAT_EQ(kvn_root_divider_position, 0.7f);
+        EXPECT_FLOAT_EQ(memory.root_divider_position, 0.7f);
     }
 }
 
 TEST(DockLayout, ClickingATabShowsItsPanelAndTheStripHidesWithOnePanelLeft) {
-    layout_memory_guard memory;
+    kvn_layout_memory memory;
     frames f;
-    group g(right_panels);
+    group g(right_panels, memory);
     const auto draw = [&] { g.draw(ImVec2(100, 50), ImVec2(800, 600)); };
     f.run(draw, 2);
     const ImRect tab = tab_rect("Tracks");
@@ -137,7 +137,7 @@ TEST(DockLayout, ClickingATabShowsItsPanelAndTheStripHidesWithOnePanelLeft) {
 }
 
 TEST(DockLayout, ATabDraggedOffTheStripFloatsFollowsThePointerAndMeetsTheDragGuard) {
-    layout_memory_guard memory;
+    kvn_layout_memory memory;
     // The pointer is over a monitor of another scale all along.
     set_dpi_drag_situation_reader([] {
         return kvn_dpi_drag_situation{wxRect(0, 0, 1920, 1040), 1.0f, wxPoint(2500, 300), {1, 1}, {1.5, 1.5}};
@@ -145,7 +145,7 @@ TEST(DockLayout, ATabDraggedOffTheStripFloatsFollowsThePointerAndMeetsTheDragGua
     forget_logged_once_texts();
     kvn_test::log_recorder log;
     frames f;
-    group g(right_panels);
+    group g(right_panels, memory);
     // Small enough to float anywhere on the canvas.
     const auto draw = [&] { g.draw(ImVec2(100, 50), ImVec2(400, 300)); };
     f.run(draw, 2);
@@ -188,9 +188,9 @@ TEST(DockLayout, ATabDraggedOffTheStripFloatsFollowsThePointerAndMeetsTheDragGua
 }
 
 TEST(DockLayout, DraggingASplitMovesItAndAFloatingPanelIsKeptOnTheCanvas) {
-    layout_memory_guard memory;
+    kvn_layout_memory memory;
     frames f;
-    group g(live_editor);
+    group g(live_editor, memory);
     const auto draw = [&] { g.draw(ImVec2(100, 50), ImVec2(800, 600)); };
     f.run(draw, 2);
     // The gap between the analyser (119 high) and the editor.
@@ -215,12 +215,12 @@ TEST(DockLayout, DraggingASplitMovesItAndAFloatingPanelIsKeptOnTheCanvas) {
 }
 
 TEST(DockLayout, GroupsAndMembersWithoutWhatTheyNeedDrawPlainWindows) {
-    layout_memory_guard memory;
+    kvn_layout_memory memory;
     frames f;
-    kvn_imgui_sizer empty("empty_group");
+    kvn_imgui_sizer empty("empty_group", memory);
     member loose("Loose Panel");
-    kvn_root_divider_position = 0.3f;
-    group short_name({"short_group", {{"Ab", -1, 0.5f}, {"Layers", 1, 0.3f}}});
+    memory.root_divider_position = 0.3f;
+    group short_name({"short_group", {{"Ab", -1, 0.5f}, {"Layers", 1, 0.3f}}}, memory);
     f.run(
         [&] {
             empty.build_dock_space(ImVec2(0, 0), ImVec2(200, 200), 0);
@@ -244,7 +244,7 @@ TEST(DockLayout, GroupsAndMembersWithoutWhatTheyNeedDrawPlainWindows) {
     EXPECT_TRUE(short_name["Layers"].drawn);
     // Nothing was built, so nothing was reset.
     EXPECT_EQ(short_name["Ab"].dock_id, short_name.dock_id());
-    EXPECT_FLOAT_EQ(kvn_root_divider_position, 0.3f);
+    EXPECT_FLOAT_EQ(memory.root_divider_position, 0.3f);
 }
 
 }  // namespace

@@ -15,11 +15,11 @@ const ImVec2 right_pos(900, 0), right_size(380, 800);
 const ImVec2 live_pos(0, 0), live_size(880, 800);
 
 // A first start of both groups, with a split dragged, a tab chosen and a
-// panel floated; answers the settings file ImGui would write.
-std::string first_run_settings() {
+// panel floated, with memory; answers the settings file ImGui would write.
+std::string first_run_settings(kvn_layout_memory& memory) {
     frames f;
-    group right(right_panels);
-    group live(live_editor);
+    group right(right_panels, memory);
+    group live(live_editor, memory);
     const auto draw = [&] {
         right.draw(right_pos, right_size);
         live.draw(live_pos, live_size);
@@ -42,32 +42,32 @@ public:
 };
 
 TEST(DockRestart, FirstStartResetsTheDividerAndTheRememberedFocus) {
-    layout_memory_guard memory;
-    kvn_root_divider_position = 0.3f;
-    kvn_last_focused_window_name = "Layers";
+    kvn_layout_memory memory;
+    memory.root_divider_position = 0.3f;
+    memory.last_focused_window_name = "Layers";
     frames f;
-    group right(right_panels);
+    group right(right_panels, memory);
     std::vector<bool> output_focused;
     for (int frame = 0; frame < 4; ++frame) {
         f.run([&] { right.draw(right_pos, right_size); });
         output_focused.push_back(frames::focused("Output"));
     }
-    EXPECT_FLOAT_EQ(kvn_root_divider_position, 0.7f);
+    EXPECT_FLOAT_EQ(memory.root_divider_position, 0.7f);
     // The default member takes the focus once every member passed twice.
     EXPECT_EQ(output_focused, (std::vector<bool>{false, false, true, true}));
     EXPECT_FALSE(right.sizer.restore_focus);
-    EXPECT_EQ(kvn_last_focused_window_name, "Output") << "the focused panel is remembered";
+    EXPECT_EQ(memory.last_focused_window_name, "Output") << "the focused panel is remembered";
 }
 
 TEST(DockRestart, TheSettingsFileKeepsLayoutRatiosTabsAndFloatingPanels) {
-    layout_memory_guard memory;
-    const std::string settings = first_run_settings();
+    kvn_layout_memory memory;
+    const std::string settings = first_run_settings(memory);
     EXPECT_NE(settings.find("[KvnDock]["), std::string::npos) << settings;
 
-    kvn_root_divider_position = 0.3f;
+    memory.root_divider_position = 0.3f;
     restarted f(settings);
-    group right(right_panels);
-    group live(live_editor);
+    group right(right_panels, memory);
+    group live(live_editor, memory);
     const auto draw = [&] {
         right.draw(right_pos, right_size);
         live.draw(live_pos, live_size);
@@ -84,7 +84,7 @@ TEST(DockRestart, TheSettingsFileKeepsLayoutRatiosTabsAndFloatingPanels) {
     EXPECT_EQ(frames::window("Files")->Size.y, 200.0f);
     f.run(draw, 3);
     // Not a first start: the divider is not reset.
-    EXPECT_FLOAT_EQ(kvn_root_divider_position, 0.3f);
+    EXPECT_FLOAT_EQ(memory.root_divider_position, 0.3f);
 }
 
 // Changes the live editor's record of a saved layout: its first node line
@@ -109,20 +109,20 @@ TEST(DockRestart, ARecordThatIsNoTreeCountsAsNoSavedLayout) {
     for (const auto& [name, damage] : {std::pair<const char*, record_damage>{"a node missing", drop_upper_node},
                                        {"a split ratio above 1", root_ratio_out_of_range}}) {
         SCOPED_TRACE(name);
-        layout_memory_guard memory;
-        std::string settings = first_run_settings();
+        kvn_layout_memory memory;
+        std::string settings = first_run_settings(memory);
         const std::size_t root_line = settings.find("Node=", settings.find("[KvnDock]"));
         ASSERT_NE(root_line, std::string::npos);
         damage(settings, root_line);
-        kvn_root_divider_position = 0.3f;
+        memory.root_divider_position = 0.3f;
         restarted f(settings);
-        group right(right_panels);
-        group live(live_editor);
+        group right(right_panels, memory);
+        group live(live_editor, memory);
         f.run([&] {
             right.draw(right_pos, right_size);
             live.draw(live_pos, live_size);
         });
-        EXPECT_FLOAT_EQ(kvn_root_divider_position, 0.7f) << "built afresh";
+        EXPECT_FLOAT_EQ(memory.root_divider_position, 0.7f) << "built afresh";
         EXPECT_EQ(frames::window("Audio Analyzer")->Size.y, 159.0f) << "0.2 of 796";
     }
 }
@@ -135,8 +135,8 @@ struct focus_case {
 };
 
 TEST(DockRestart, FocusRestoreGivesTheRememberedPanelOrTheDefaultOneAndShowsItsTab) {
-    layout_memory_guard memory;
-    const std::string settings = first_run_settings();
+    kvn_layout_memory memory;
+    const std::string settings = first_run_settings(memory);
     const focus_case cases[] = {
         {"Layers", "Layers", 2, "Output"},
         {"Nothing Like It", "Output", 3, "Layers"},
@@ -144,9 +144,9 @@ TEST(DockRestart, FocusRestoreGivesTheRememberedPanelOrTheDefaultOneAndShowsItsT
     };
     for (const focus_case& c : cases) {
         SCOPED_TRACE(c.remembered);
-        kvn_last_focused_window_name = c.remembered;
+        memory.last_focused_window_name = c.remembered;
         restarted f(settings);
-        group right(right_panels);
+        group right(right_panels, memory);
         int focused_in = 0;
         for (int frame = 1; frame <= 5; ++frame) {
             f.run([&] { right.draw(right_pos, right_size); });
@@ -157,26 +157,26 @@ TEST(DockRestart, FocusRestoreGivesTheRememberedPanelOrTheDefaultOneAndShowsItsT
         }
         EXPECT_EQ(focused_in, c.frame);
         EXPECT_TRUE(right[c.focused].drawn) << "its tab is shown";
-        EXPECT_EQ(kvn_last_focused_window_name, c.focused);
+        EXPECT_EQ(memory.last_focused_window_name, c.focused);
     }
 }
 
 TEST(DockRestart, AShortFirstMemberNameBuildsNoLayoutButTheFocusIsRestored) {
-    layout_memory_guard memory;
-    kvn_root_divider_position = 0.3f;
-    kvn_last_focused_window_name = "Layers";
+    kvn_layout_memory memory;
+    memory.root_divider_position = 0.3f;
+    memory.last_focused_window_name = "Layers";
     frames f;
-    group g({"short_group", {{"Ab", -1, 0.5f}, {"Layers", -1, 0.5f}}});
+    group g({"short_group", {{"Ab", -1, 0.5f}, {"Layers", -1, 0.5f}}}, memory);
     f.run([&] { g.draw(ImVec2(0, 0), ImVec2(400, 400)); }, 3);
     EXPECT_EQ(kvn_dock_layer::current().space_of_node(g.dock_id()), nullptr);
     EXPECT_TRUE(frames::focused("Layers"));
-    EXPECT_FLOAT_EQ(kvn_root_divider_position, 0.3f);
+    EXPECT_FLOAT_EQ(memory.root_divider_position, 0.3f);
 }
 
 TEST(DockRestart, TheOnlyPanelStillDockedGoesBackToTheHomeNode) {
-    layout_memory_guard memory;
+    kvn_layout_memory memory;
     frames f;
-    group live(live_editor);
+    group live(live_editor, memory);
     const auto draw = [&] { live.draw(live_pos, live_size); };
     f.run(draw, 2);
     kvn_dock_layer& layer = kvn_dock_layer::current();
@@ -197,9 +197,9 @@ TEST(DockRestart, TheOnlyPanelStillDockedGoesBackToTheHomeNode) {
 }
 
 TEST(DockRestart, OfSeveralPanelsDockedAwayFromHomeTheLastGoesBack) {
-    layout_memory_guard memory;
+    kvn_layout_memory memory;
     frames f;
-    group g({"sides", {{"Left", 0, 0.25f}, {"Right", 1, 0.25f}, {"Centre", -1, 0.5f}}});
+    group g({"sides", {{"Left", 0, 0.25f}, {"Right", 1, 0.25f}, {"Centre", -1, 0.5f}}}, memory);
     const auto draw = [&] { g.draw(ImVec2(0, 0), ImVec2(800, 600)); };
     f.run(draw, 2);
     kvn_dock_layer& layer = kvn_dock_layer::current();

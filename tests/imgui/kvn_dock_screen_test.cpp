@@ -18,6 +18,7 @@
 #include "app/kvn_shared_gl_context.h"
 #include "imgui/kvn_imgui_sizer.h"
 #include "imgui/kvn_imgui_viewport.h"
+#include "imgui/kvn_layout_memory.h"
 #include "imgui/t_kvn_imgui_sizer_member_base.h"
 #include "kvn_dock_test_fixture.h"
 #include "support/kvn_test_pixels.h"
@@ -65,7 +66,8 @@ public:
         ++frames;
     }
 
-    kvn_imgui_sizer sizer{"screen_group"};
+    kvn_layout_memory memory;
+    kvn_imgui_sizer sizer{"screen_group", memory};
     coloured_panel output{"Output", ImVec4(1, 0, 0, 1)};
     coloured_panel layers{"Layers", ImVec4(0, 0, 1, 1)};
     coloured_panel analyser{"Audio Analyzer", ImVec4(0, 1, 0, 1)};

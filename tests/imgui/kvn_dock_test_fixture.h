@@ -52,7 +52,8 @@ public:
 
 class group {
 public:
-    explicit group(const group_spec& spec) : sizer(spec.sizer) {
+    // The groups of one canvas share memory, which outlives them.
+    group(const group_spec& spec, kvn_layout_memory& memory) : sizer(spec.sizer, memory) {
         for (const member_spec& m : spec.members) {
             members.push_back(std::make_unique<member>(m.name));
             sizer.add_member(*members.back(), m.direction, m.ratio, true);
@@ -118,19 +119,5 @@ inline ImRect tab_rect(const std::string& name) {
     }
     return ImRect();
 }
-
-// Resets the process-wide layout memory around each test.
-class layout_memory_guard {
-public:
-    layout_memory_guard() : divider_(kvn_root_divider_position), name_(kvn_last_focused_window_name) {}
-    ~layout_memory_guard() {
-        kvn_root_divider_position = divider_;
-        kvn_last_focused_window_name = name_;
-    }
-
-private:
-    float divider_;
-    wxString name_;
-};
 
 }  // namespace kvn_dock_test

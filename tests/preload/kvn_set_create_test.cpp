@@ -1,6 +1,8 @@
 // Capturing the running tracks into new patches: a new patch takes its name
 // (numbers protected) and the captured tracks; a replacing one takes the
 // old patch's settings and place; the modifier keys choose the track count.
+#include "support/kvn_fake_shift_key.h"
+#include "support/kvn_scoped_install.h"
 #include "widgets/kvn_modifier_keys.h"
 
 #include "preload/kvn_patchset_fixture.h"
@@ -61,15 +63,14 @@ TEST_F(set_create_test, a_replacing_patch_takes_the_old_settings_and_place) {
 }
 
 TEST_F(set_create_test, the_modifier_keys_choose_the_track_count) {
-    bool shift = false;
-    kvn_set_shift_key_reader([&shift] { return shift; });
+    kvn_fake_shift_key shift_key;
+    const kvn_scoped_install<kvn_shift_key_reader> installed(shift_key);
     set().request_create();
     EXPECT_EQ(set().requested_track_count(), 1);
-    shift = true;
+    shift_key.down = true;
     set().request_create();
     EXPECT_TRUE(set().has_create_request());
     EXPECT_EQ(set().requested_track_count(), 2);
-    kvn_set_shift_key_reader([] { return false; });
 }
 
 }  // namespace

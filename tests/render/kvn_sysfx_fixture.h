@@ -12,6 +12,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -20,6 +21,8 @@
 #include "media/kvn_texture_pool.h"
 #include "media/kvn_texture_pool_fixture.h"
 #include "render/kvn_system_effect_renderer.h"
+#include "support/kvn_fake_shift_key.h"
+#include "support/kvn_scoped_install.h"
 
 namespace kvn_sysfx_test {
 
@@ -75,7 +78,7 @@ protected:
         glEnableClientState(GL_VERTEX_ARRAY);
         cfg = std::make_unique<kvn_config_ref>();
         registry = std::make_unique<kvn_widgetregistry>();
-        kvn_set_shift_key_reader([] { return false; });
+        shift_installed.emplace(shift_key);
         clip = new kvn_clip(services);
         renderer = std::make_unique<kvn_system_effect_renderer>(KVN_TEST_EFFECTS_FOLDER);
     }
@@ -87,7 +90,7 @@ protected:
         if (clip) kvn_wptr<kvn_clip>(clip).destroy_target();
         clip = nullptr;
         registry.reset();
-        kvn_set_shift_key_reader({});
+        shift_installed.reset();
         cfg.reset();
         wxLog::SetActiveTarget(previous_log);
         pool_test::TearDown();
@@ -142,6 +145,8 @@ protected:
     wxLog* previous_log = nullptr;
     std::unique_ptr<kvn_config_ref> cfg;
     std::unique_ptr<kvn_widgetregistry> registry;
+    kvn_fake_shift_key shift_key;
+    std::optional<kvn_scoped_install<kvn_shift_key_reader>> shift_installed;
     kvn_test::clip_fake_services services;
     std::unique_ptr<texture_media> media;
     kvn_clip* clip = nullptr;

@@ -18,6 +18,7 @@
 #include "editor/kvn_linksunten.h"
 #include "foundation/files/kvn_fake_modal_dialogs.h"
 #include "foundation/report/kvn_report.h"
+#include "imgui/kvn_layout_memory.h"
 #include "showfile/kvn_show_loading.h"
 
 #include "preload/kvn_patchset_fixture.h"
@@ -52,7 +53,7 @@ protected:
         set_ref.destroy_target();  // the editor makes the one set
         app = std::make_unique<kvnApp>();
         composition.attach(app.get());
-        editor = std::make_unique<kvn_editor>(clip_services, composition.editor_shell());
+        editor = std::make_unique<kvn_editor>(clip_services, composition.editor_shell(), layout_memory);
         editor->attach(composition);  // a load empties the set first
         set_ref = kvn_wptr<kvn_set>(engine_set());
         app->set_show_name("before.kvn");
@@ -69,6 +70,7 @@ protected:
 
     std::unique_ptr<kvnApp> app;
     kvn_composition composition;
+    kvn_layout_memory layout_memory;
     std::unique_ptr<kvn_editor> editor;
     std::unique_ptr<kvn_linksunten> status_field;
 };

@@ -99,10 +99,10 @@ TEST_F(NavigatorUndo, OneGlobalUndoTakesTheNavigatorBackOneState) {
     }
     ASSERT_EQ(history.undo_stack.size(), 2u);
     EXPECT_EQ(n.states(), 3u);
-    undo_redo_group(history.undo_stack, history.redo_stack, &kvn_widget::undo);
+    undo_redo_group(history.undo_stack, history.redo_stack, &kvn_widget::undo, history.beeper());
     // One state back, though the step held two zoom steps.
     expect_rect_near(n.get_view(), kvn_rect(0.38f, 0.34f, 0.7f, 0.66f), 1e-6f);
-    undo_redo_group(history.redo_stack, history.undo_stack, &kvn_widget::redo);
+    undo_redo_group(history.redo_stack, history.undo_stack, &kvn_widget::redo, history.beeper());
     expect_rect_near(n.get_view(), kvn_rect(0.412f, 0.372f, 0.668f, 0.628f), 1e-6f);
 
     n.undo_enabled = false;

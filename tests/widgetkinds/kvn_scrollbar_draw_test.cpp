@@ -66,7 +66,7 @@ protected:
         atlas = std::make_unique<kvn_skin_atlas>();
         skin_installed.emplace(*atlas);
         renderer = std::make_unique<gltext_renderer>();
-        set_label_text_renderer(renderer.get());
+        renderer_installed.emplace(*renderer);
         ASSERT_TRUE(atlas->loaded) << "no skin picture in " << KVN_TEST_PROGRAM_FOLDER;
         reset_screen_rects();
         dpi = get_dpi_scale();
@@ -74,7 +74,7 @@ protected:
     void TearDown() override {
         if (!window || !window->ok()) return;
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-        set_label_text_renderer(nullptr);
+        renderer_installed.reset();
         renderer.reset();
         skin_installed.reset();
         atlas.reset();
@@ -105,6 +105,7 @@ protected:
     std::unique_ptr<kvn_skin_atlas> atlas;
     std::optional<kvn_scoped_install<kvn_skin_atlas>> skin_installed;
     std::unique_ptr<gltext_renderer> renderer;
+    std::optional<kvn_scoped_install<gltext_renderer>> renderer_installed;
     std::vector<unsigned char> pixels;
     double dpi = 1.0;
 };

@@ -79,10 +79,10 @@ protected:
         atlas = std::make_unique<kvn_skin_atlas>();
         skin_installed.emplace(*atlas);
         renderer = std::make_unique<gltext_renderer>();
-        set_label_text_renderer(renderer.get());
+        renderer_installed.emplace(*renderer);
     }
     static void TearDownTestSuite() {
-        set_label_text_renderer(nullptr);
+        renderer_installed.reset();
         renderer.reset();
         skin_installed.reset();
         atlas.reset();
@@ -126,6 +126,7 @@ protected:
     static inline std::unique_ptr<kvn_skin_atlas> atlas;
     static inline std::optional<kvn_scoped_install<kvn_skin_atlas>> skin_installed;
     static inline std::unique_ptr<gltext_renderer> renderer;
+    static inline std::optional<kvn_scoped_install<gltext_renderer>> renderer_installed;
 };
 
 // Each channel within tolerance of the wanted colour.

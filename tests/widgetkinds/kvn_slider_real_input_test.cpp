@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/composition/kvn_editor_engine_slots.h"
@@ -19,6 +20,7 @@
 #include "foundation/config/kvn_config.h"
 #include "foundation/gl/kvn_gl_matrix.h"
 #include "foundation/system/kvn_shell_state.h"
+#include "support/kvn_scoped_install.h"
 #include "widgetkinds/kvn_slider.h"
 #include "widgets/kvn_app_context.h"
 #include "widgets/kvn_fake_route.h"
@@ -68,7 +70,7 @@ protected:
         // The program's own layout host, which the program's application
         // installs with the editor (the harness does not): the slider asks it
         // whether Control is held.
-        set_main_layout_host(&shell_layout_host());
+        host_installed_.emplace(shell_layout_host());
         stage_ = new slider_stage;  // the registry owns it
         kvn_app_context::current().registry()->add_top_layer_widget_ptr(stage_);
         // The first start of a process compiles the GL programs: allow it time.
@@ -78,7 +80,7 @@ protected:
     }
     void TearDown() override {
         xdo("keyup ctrl");
-        set_main_layout_host(nullptr);
+        host_installed_.reset();
         program_.stop();
     }
 
@@ -137,6 +139,7 @@ protected:
     }
 
     kvn_test::running_program program_;
+    std::optional<kvn_scoped_install<kvn_main_layout_host>> host_installed_;
     slider_stage* stage_ = nullptr;
 };
 

@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
+#include "support/kvn_scoped_install.h"
 #include "support/kvn_test_env.h"
 #include "widgetkinds/kvn_slider.h"
 #include "widgetkinds/kvn_widget_transformset_member.h"
@@ -32,13 +34,13 @@ class slider_test : public registry_test {
 protected:
     void SetUp() override {
         registry_test::SetUp();
-        set_main_layout_host(&host);
+        host_installed.emplace(host);
         kvn_widget_transformset_member::set_transformset_linking(1);
         owner = std::make_unique<listening_owner>();
     }
     void TearDown() override {
         kvn_widget_transformset_member::set_transformset_linking(1);
-        set_main_layout_host(nullptr);
+        host_installed.reset();
         sliders.clear();
         owner.reset();
         registry_test::TearDown();
@@ -59,6 +61,7 @@ protected:
     }
     temp_home home;
     ctrl_host host;
+    std::optional<kvn_scoped_install<kvn_main_layout_host>> host_installed;
     std::unique_ptr<listening_owner> owner;
     std::vector<std::unique_ptr<placed_slider>> sliders;
 };

@@ -9,10 +9,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "kvn_transport_test_support.h"
+#include "support/kvn_scoped_install.h"
 #include "widgets/kvn_imgui_test_frame.h"
 #include "widgets/kvn_main_layout_host.h"
 #include "widgets/kvn_status_host_fake.h"
@@ -171,7 +173,7 @@ TEST_F(TransportImgui, HoverShowsTheButtonsNameInTheStatusField) {
     kvn_test::status_host host;
     kvn_test::probe_widget field(kvn_widget_kind::status_field);
     host.field = field.self();
-    set_main_layout_host(&host);
+    std::optional<kvn_scoped_install<kvn_main_layout_host>> installed(std::in_place, host);
     kvn_test::imgui_test_context imgui(300, 200);
     kvn_stepfirstbutton step;
     step.set_name(wxS("to the first"));
@@ -186,7 +188,7 @@ TEST_F(TransportImgui, HoverShowsTheButtonsNameInTheStatusField) {
     const kvn_rect over = pause.get_screen_rect();
     imgui.frame(over.x1 + 5, over.y1 + 5, false, draw);
     imgui.frame(over.x1 + 5, over.y1 + 5, false, draw);
-    set_main_layout_host(nullptr);
+    installed.reset();
     ASSERT_FALSE(host.texts.empty());
     EXPECT_EQ(host.texts.back(), wxS("hold"));
     EXPECT_EQ(std::count(host.texts.begin(), host.texts.end(), wxS("to the first")), 0);

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@
 #include "kvn_main_frame_scope.h"
 #include "kvn_status_host_fake.h"
 #include "kvn_widget_test_support.h"
+#include "support/kvn_scoped_install.h"
 #include "support/kvn_test_env.h"
 #include "widgets/kvn_button.h"
 #include "widgets/kvn_label_shortening.h"
@@ -330,13 +332,13 @@ TEST_F(TextButton, HoverShowsTheLabelInTheStatusFieldAndTheLabelIsTheOscReply) {
     button.set_label(wxS("Play"));
     EXPECT_EQ(button.get_label(), wxS("Play"));
     record_drawn(button, kvn_rect(0, 0, 100, 100), 0.5);
-    set_main_layout_host(&host);
+    std::optional<kvn_scoped_install<kvn_main_layout_host>> installed(std::in_place, host);
     at(50, 50, kvn_mouse_kind::hover);  // no status field yet
     EXPECT_TRUE(host.texts.empty());
     probe_widget field(kvn_widget_kind::status_field);
     host.field = field.self();
     at(51, 50, kvn_mouse_kind::hover);
-    set_main_layout_host(nullptr);
+    installed.reset();
     EXPECT_EQ(host.texts, (std::vector<wxString>{wxS("play button"), wxS("Play")}))
         << "the widget's name, then the label";
 

@@ -6,6 +6,7 @@
 #include <imgui.h>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "foundation/desktop/kvn_layout_units.h"
@@ -13,6 +14,7 @@
 #include "kvn_imgui_test_frame.h"
 #include "kvn_main_frame_scope.h"
 #include "kvn_widget_test_support.h"
+#include "support/kvn_scoped_install.h"
 #include "support/kvn_test_env.h"
 #include "widgets/kvn_button.h"
 #include "widgets/kvn_drop_schedule.h"
@@ -69,7 +71,7 @@ protected:
         with_main_frame::SetUp();
         if (IsSkipped()) return;
         kvn_shell::set_canvas_size(canvas_w, canvas_h);
-        set_main_layout_host(&host);
+        host_installed.emplace(host);
         reset_frame_times();
         reset_screen_rects();
         imgui = std::make_unique<kvn_test::imgui_test_context>(float(canvas_w), float(canvas_h));
@@ -77,7 +79,7 @@ protected:
     void TearDown() override {
         if (imgui) {
             imgui.reset();
-            set_main_layout_host(nullptr);
+            host_installed.reset();
             kvn_shell::set_canvas_size(0, 0);
         }
         with_main_frame::TearDown();
@@ -88,6 +90,7 @@ protected:
 
     kvn_test::temp_home home;  // the frame rate setting
     fake_layout_host host;
+    std::optional<kvn_scoped_install<kvn_main_layout_host>> host_installed;
     std::unique_ptr<kvn_test::imgui_test_context> imgui;
 };
 

@@ -19,8 +19,8 @@ const char* const redo_beyond_history = "Warning: template <class T> class kvn_u
 
 class PivotUndo : public kvn_test::pivot_test {
 protected:
-    void undo_step() { undo_redo_group(history.undo_stack, history.redo_stack, &kvn_widget::undo); }
-    void redo_step() { undo_redo_group(history.redo_stack, history.undo_stack, &kvn_widget::redo); }
+    void undo_step() { undo_redo_group(history.undo_stack, history.redo_stack, &kvn_widget::undo, history.beeper()); }
+    void redo_step() { undo_redo_group(history.redo_stack, history.undo_stack, &kvn_widget::redo, history.beeper()); }
     // What one drawn frame does around the changes in it.
     template <class Changes>
     static void in_one_frame(Changes changes) {

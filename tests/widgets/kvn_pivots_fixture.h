@@ -6,10 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "foundation/config/kvn_config.h"
 #include "foundation/system/kvn_shell_state.h"
+#include "support/kvn_fake_shift_key.h"
 #include "support/kvn_scoped_install.h"
 #include "support/kvn_test_env.h"
 #include "widgets/kvn_modifier_keys.h"
@@ -42,16 +44,16 @@ protected:
     void SetUp() override {
         registry_test::SetUp();
         kvn_shell::set_canvas_size(canvas_w, canvas_h);
-        set_main_layout_host(&host);
-        kvn_set_shift_key_reader([this] { return shift; });
+        host_installed.emplace(host);
+        shift_installed.emplace(shift_key);
         owner = std::make_unique<listening_owner>();
     }
     void TearDown() override {
         kvn_pivot::clear_selection();
         pivots.clear();
         owner.reset();
-        kvn_set_shift_key_reader({});
-        set_main_layout_host(nullptr);
+        shift_installed.reset();
+        host_installed.reset();
         kvn_shell::set_canvas_size(0, 0);
         registry_test::TearDown();
     }
@@ -90,7 +92,10 @@ protected:
     kvn_undo_history history;
     kvn_scoped_install<kvn_undo_history> history_installed{history};
     pivot_ctrl_host host;
-    bool shift = false;
+    kvn_fake_shift_key shift_key;
+    bool& shift = shift_key.down;
+    std::optional<kvn_scoped_install<kvn_main_layout_host>> host_installed;
+    std::optional<kvn_scoped_install<kvn_shift_key_reader>> shift_installed;
     std::unique_ptr<listening_owner> owner;
     std::vector<std::unique_ptr<placed_pivot>> pivots;
 };

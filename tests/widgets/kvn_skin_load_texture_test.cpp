@@ -5,9 +5,11 @@
 #include <chrono>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "support/kvn_scoped_install.h"
 #include "support/kvn_test_env.h"
 #include "support/kvn_test_working_folder.h"
 #include "widgets/kvn_media_frames.h"
@@ -60,9 +62,9 @@ class skin_load_texture_test : public ::testing::Test {
 protected:
     void SetUp() override {
         fs::create_directories(folder);
-        set_media_opener(&cache);
+        opener_installed.emplace(cache);
     }
-    void TearDown() override { set_media_opener(nullptr); }
+    void TearDown() override { opener_installed.reset(); }
 
     std::string full(const std::string& relative) const { return (folder / relative).string(); }
 
@@ -70,6 +72,7 @@ protected:
     fs::path folder = fs::canonical(home.root()) / "program";
     kvn_test::scoped_cwd cwd{(fs::create_directories(folder), folder)};
     fake_media_cache cache;
+    std::optional<kvn_scoped_install<kvn_media_opener>> opener_installed;
 };
 
 TEST_F(skin_load_texture_test, parts_make_the_path_and_each_path_is_opened_once) {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "foundation/config/kvn_config.h"
-#include "foundation/report/kvn_beep.h"
+#include "foundation/report/kvn_beeper.h"
 #include "support/kvn_scoped_install.h"
 #include "support/kvn_test_env.h"
 #include "widgets/kvn_app_context.h"
@@ -84,24 +84,26 @@ struct owned_counter {
     }
 };
 
+// Records the tones it is asked for.
+class beep_recorder final : public kvn_beeper {
+public:
+    std::vector<std::pair<int, int>> beeps;
+    void beep(int frequency_hz, int duration_ms) override { beeps.emplace_back(frequency_hz, duration_ms); }
+};
+
 // Each test records into a history of its own.
 class UndoHistory : public ::testing::Test {
 protected:
-    kvn_undo_history history;
+    beep_recorder beeper;
+    std::vector<std::pair<int, int>>& beeps = beeper.beeps;
+    kvn_undo_history history{beeper};
     kvn_scoped_install<kvn_undo_history> installed{history};
     kvn_test::temp_home home;
     kvn_config_ref cfg;
     kvn_test::log_recorder log;
-    std::vector<std::pair<int, int>> beeps;
-    kvn_beep_function previous_beep;
 
-    void SetUp() override {
-        previous_beep = set_beep_function([this](int hz, int ms) { beeps.emplace_back(hz, ms); });
-    }
-    void TearDown() override { set_beep_function(previous_beep); }
-
-    void undo() { undo_redo_group(history.undo_stack, history.redo_stack, &kvn_widget::undo); }
-    void redo() { undo_redo_group(history.redo_stack, history.undo_stack, &kvn_widget::redo); }
+    void undo() { undo_redo_group(history.undo_stack, history.redo_stack, &kvn_widget::undo, history.beeper()); }
+    void redo() { undo_redo_group(history.redo_stack, history.undo_stack, &kvn_widget::redo, history.beeper()); }
     // What one drawn frame does around its changes.
     template <class F>
     static void frame(F&& changes, int group = undo_step::needs_every_object) {
@@ -407,10 +409,9 @@ TEST(UndoCommands, MainWindowUndoAndRedo) {
     ASSERT_TRUE(kvn_test::require_gui()) << "needs a display (run under xvfb-run)";
     kvn_test::temp_home home;
     kvn_config_ref cfg;
-    kvn_undo_history history;
+    beep_recorder beeper;
+    kvn_undo_history history(beeper);
     const kvn_scoped_install<kvn_undo_history> installed(history);
-    int beeps = 0;
-    auto previous_beep = set_beep_function([&](int, int) { ++beeps; });
     {
         owned_counter a;
         {
@@ -422,9 +423,8 @@ TEST(UndoCommands, MainWindowUndoAndRedo) {
         history.redo_last();
         EXPECT_EQ(a->value, 1);
         history.redo_last();
-        EXPECT_EQ(beeps, 1);
+        EXPECT_EQ(beeper.beeps.size(), 1u);
     }
-    set_beep_function(previous_beep);
 }
 
 }  // namespace

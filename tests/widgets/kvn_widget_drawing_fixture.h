@@ -19,6 +19,7 @@
 #include "foundation/text/kvn_gltext_renderer.h"
 #include "kvn_dispatch_test_support.h"
 #include "kvn_widget_test_support.h"
+#include "support/kvn_scoped_install.h"
 #include "support/kvn_test_env.h"
 #include "support/kvn_test_gl.h"
 #include "support/kvn_test_pixels.h"
@@ -45,7 +46,7 @@ protected:
         kvn_shell::set_main_windows(window->canvas()->GetParent(), window->canvas());
         program_folder.emplace(KVN_TEST_PROGRAM_FOLDER);  // the UI font lives there
         renderer = std::make_unique<gltext_renderer>();
-        set_label_text_renderer(renderer.get());
+        renderer_installed.emplace(*renderer);
         reset_screen_rects();
         track_hovered_widget({});
         point_at(Width - 1, Height - 1);  // the pointer away from the widgets
@@ -55,7 +56,7 @@ protected:
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
         track_hovered_widget({});
         reset_screen_rects();
-        set_label_text_renderer(nullptr);
+        renderer_installed.reset();
         renderer.reset();
         program_folder.reset();
         registry_test::TearDown();
@@ -72,6 +73,7 @@ protected:
 
     std::unique_ptr<gl_window> window;
     std::unique_ptr<gltext_renderer> renderer;
+    std::optional<kvn_scoped_install<gltext_renderer>> renderer_installed;
     std::optional<scoped_cwd> program_folder;
 };
 

@@ -5,6 +5,7 @@
 #include "app/composition/kvn_master_output_wiring.h"
 #include "app/composition/kvn_media_cache_composition.h"
 #include "app/composition/kvn_set_wiring.h"
+#include "app/composition/kvn_shell_layout_host.h"
 #include "app/composition/kvn_track_wiring.h"
 #include "app/kvn_engine_objects.h"
 #include "dialogs/kvn_show_intcontrol_settings.h"
@@ -82,6 +83,8 @@ void kvn_install_program_engine_objects(kvn_engine_objects& objects, kvn_built_e
 }
 
 void kvn_composition::process_osc() { osc_.process(); }
+
+kvn_layout_memory& kvn_composition::layout_memory() { return shell_layout_host().layout_memory(); }
 
 void kvn_composition::update_media_cache() { media_.update_cache(); }
 

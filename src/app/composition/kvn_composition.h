@@ -47,6 +47,7 @@ public:
     void process_osc() override;
     void update_media_cache() override;
     void store_editor_settings() override;
+    kvn_layout_memory& layout_memory() override;
 
     void clear_last_error_text() override;
     void clear_set() override;

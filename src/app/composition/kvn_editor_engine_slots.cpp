@@ -9,6 +9,7 @@
 #include "app/kvn_engine_objects.h"
 #include "editor/kvn_editor.h"
 #include "editor/kvn_linksunten.h"
+#include "widgets/kvn_app_context.h"
 
 namespace {
 
@@ -48,8 +49,8 @@ void kvn_install_editor_engine_objects(kvn_composition& composition) {
     kvn_engine_objects& objects = composition.engine_objects();
     objects.install(kvn_engine_object::editor,
                     {[&composition] {
-                         editor_ref() =
-                             make_registered<kvn_editor>(kvn_app_clip_services(), composition.editor_shell());
+                         editor_ref() = make_registered<kvn_editor>(kvn_app_clip_services(), composition.editor_shell(),
+                                                                    shell_layout_host().layout_memory());
                          editor_ref()->attach(static_cast<kvn_show_model&>(composition));
                      },
                      [] { editor_ref().destroy_target(); }, [] { return static_cast<kvn_widget*>(engine_editor()); }});
@@ -59,12 +60,14 @@ void kvn_install_editor_engine_objects(kvn_composition& composition) {
                                                       },
                                                       [] { status_field_ref().destroy_target(); },
                                                       [] { return static_cast<kvn_widget*>(engine_status_field()); }});
-    set_main_layout_host(&shell_layout_host());
+    kvn_app_context::current().install(static_cast<kvn_main_layout_host*>(&shell_layout_host()));
 }
 
 void kvn_uninstall_editor_engine_objects(kvn_composition& composition) {
     kvn_engine_objects& objects = composition.engine_objects();
     objects.clear(kvn_engine_object::editor);
     objects.clear(kvn_engine_object::status_field);
-    if (main_layout_host() == &shell_layout_host()) set_main_layout_host(nullptr);
+    kvn_app_context& context = kvn_app_context::current();
+    if (context.main_layout_host() == &shell_layout_host())
+        context.install(static_cast<kvn_main_layout_host*>(nullptr));
 }

@@ -8,11 +8,10 @@
 #include "editor/kvn_editor.h"
 #include "editor/kvn_linksunten.h"
 #include "imgui/kvn_imgui_splitter.h"
-#include "imgui/kvn_layout_memory.h"
 #include "imgui/middle_splitter_separator_helper.h"
 #include "imgui/t_kvn_imgui_sizer_member_base.h"
 
-float& kvn_shell_layout_host::splitter_position() { return kvn_root_divider_position; }
+float& kvn_shell_layout_host::splitter_position() { return layout_memory_.root_divider_position; }
 
 void kvn_shell_layout_host::draw_middle_splitter(const kvn_rect& imgui_rect, float& position) {
     middle_splitter_separator_helper(kvn_imgui_main_layout_splitter(), position, imgui_rect);

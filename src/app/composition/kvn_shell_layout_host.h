@@ -9,11 +9,16 @@
 // records; a panel that does not exist is left out, and an empty group
 // draws nothing.
 //
+// It owns the canvas's layout memory: its splitter position is the root
+// divider, and the right-hand group and the editor's group remember the
+// focused panel in it.
+//
 // GUI thread only.
 #pragma once
 #include <array>
 
 #include "imgui/kvn_imgui_sizer.h"
+#include "imgui/kvn_layout_memory.h"
 #include "widgets/kvn_main_layout_host.h"
 
 class t_kvn_imgui_sizer_member_base;
@@ -37,10 +42,12 @@ public:
     // exist); its subsystem hands it over when it makes the panel.
     void set_right_panel_member(kvn_right_panel panel, t_kvn_imgui_sizer_member_base* member);
     const kvn_imgui_sizer& right_panels() const { return right_panels_; }
+    kvn_layout_memory& layout_memory() { return layout_memory_; }
 
 private:
     static constexpr std::size_t right_panel_count = 4;
 
-    kvn_imgui_sizer right_panels_{"right_panels"};
+    kvn_layout_memory layout_memory_;
+    kvn_imgui_sizer right_panels_{"right_panels", layout_memory_};
     std::array<t_kvn_imgui_sizer_member_base*, right_panel_count> panel_members_{};
 };
