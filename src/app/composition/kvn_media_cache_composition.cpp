@@ -20,7 +20,10 @@ kvn_media_cache_composition::kvn_media_cache_composition() {
 }
 
 kvn_media_cache_composition::~kvn_media_cache_composition() {
-    if (objects_) objects_->clear(kvn_engine_object::media_cache);
+    if (!objects_) return;
+    objects_->clear(kvn_engine_object::media_cache);
+    // The render size asks this object: it goes with it.
+    media_cache_hooks().render_size = {};
 }
 
 void kvn_media_cache_composition::install(kvn_engine_objects& objects) {
