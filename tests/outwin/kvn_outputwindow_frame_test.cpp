@@ -26,7 +26,21 @@ std::string field(const std::string& report, const std::string& label) {
     return std::regex_search(report, found, pattern) ? found[1].str() : std::string();
 }
 
-std::string window_report(const std::string& title) { return command_output("xwininfo -name '" + title + "' 2>&1"); }
+// Runs an X client that finds a window by its name. The search walks every
+// window of the display, and a window that another test process destroys
+// meanwhile makes it fail with BadWindow: such a search is asked again.
+std::string x_search_output(const std::string& command) {
+    std::string output;
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        output = command_output(command);
+        if (output.find("X Error of failed request") == std::string::npos) {
+            break;
+        }
+    }
+    return output;
+}
+
+std::string window_report(const std::string& title) { return x_search_output("xwininfo -name '" + title + "' 2>&1"); }
 
 // Sends the window manager's close request (what Alt+F4 makes a window
 // manager send) to the top-level X window.
@@ -57,7 +71,7 @@ TEST_F(OutputWindowFrame, SitsBorderlessAtTheAskedPositionAndClientSize) {
     EXPECT_EQ(field(report, "Width"), "320") << report;
     EXPECT_EQ(field(report, "Height"), "180") << report;
     EXPECT_EQ(field(report, "Border width"), "0") << report;
-    const std::string hints = command_output("xprop -name 'kvn outwin geometry' _MOTIF_WM_HINTS 2>&1");
+    const std::string hints = x_search_output("xprop -name 'kvn outwin geometry' _MOTIF_WM_HINTS 2>&1");
     // Flags, functions, decorations: the decorations (third) are none.
     EXPECT_TRUE(std::regex_search(hints, std::regex(R"(= 0x[0-9a-f]+, 0x[0-9a-f]+, 0x0\b)")))
         << "no decorations asked of a window manager: " << hints;
