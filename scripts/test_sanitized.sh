@@ -4,7 +4,8 @@
 # test_target.cmake gives its tests of such code: compression library, XML
 # and configuration, files and texts read back, also the panel layout
 # records of the ImGui settings file, network protocols, console tools) with
-# AddressSanitizer and UBSan (KVN_SANITIZE=address,undefined) and runs the
+# AddressSanitizer and UBSan (KVN_SANITIZE=address,undefined), compiling
+# only the test sources that define them, and runs the
 # tests of that label of each binary in one process, shuffled, under Xvfb;
 # it also
 # builds KVN itself and runs it on the demo show driven over OSC
@@ -21,7 +22,7 @@ export CCACHE_SLOPPINESS="pch_defines,time_macros,include_file_mtime,include_fil
 export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-5G}"
 # -O1 with line tables: reports name file and line, and the build stays quick.
 cmake -S . -B build-san -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DKVN_SANITIZE=address,undefined -DKVN_WERROR=ON -DKVN_BUILD_BENCHMARKS=OFF \
+  -DKVN_SANITIZE=address,undefined -DKVN_WERROR=ON -DKVN_BUILD_BENCHMARKS=OFF -DKVN_OUTSIDE_INPUT_TESTS_ONLY=ON \
   "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG"
 cmake --build build-san --target kvn_outside_input_tests
 tests_built=$(date +%s)
