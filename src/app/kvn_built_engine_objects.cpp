@@ -11,28 +11,11 @@
 #include "widgets/kvn_skin_atlas.h"
 #include "widgets/kvn_widgetregistry.h"
 
-namespace {
-
-// The built objects installed last, for the composition's services.
-const kvn_built_engine_objects* installed_built_objects = nullptr;
-
-}  // namespace
-
 kvn_built_engine_objects::kvn_built_engine_objects() = default;
 
-kvn_built_engine_objects::~kvn_built_engine_objects() {
-    if (installed_built_objects == this) installed_built_objects = nullptr;
-}
+kvn_built_engine_objects::~kvn_built_engine_objects() = default;
 
 kvn_effect_renderer* kvn_built_engine_objects::effect_renderer() const { return effect_renderer_.get(); }
-
-kvn_effect_renderer* engine_effect_renderer() {
-    return installed_built_objects ? installed_built_objects->effect_renderer() : nullptr;
-}
-
-kvn_clip_sync_reference* engine_clip_sync_reference() {
-    return installed_built_objects ? installed_built_objects->clip_sync_reference() : nullptr;
-}
 
 void kvn_built_engine_objects::take_down_configuration() {
     if (!configuration_) return;
@@ -43,7 +26,6 @@ void kvn_built_engine_objects::take_down_configuration() {
 }
 
 void kvn_built_engine_objects::install(kvn_engine_objects& objects) {
-    installed_built_objects = this;
     objects.install(kvn_engine_object::heap_cache, {[this] { heap_cache_ = kvn_heapmanager_acquire(); },
                                                     [this] {
                                                         if (!heap_cache_) return;

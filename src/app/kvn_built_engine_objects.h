@@ -45,9 +45,3 @@ private:
     std::unique_ptr<kvn_system_effect_renderer> effect_renderer_;
     std::unique_ptr<kvn_clip_sync_reference> clip_sync_reference_;
 };
-
-// The effect renderer and the clip-synchronisation reference of the built
-// objects installed last (null while there are none), for the composition's
-// clip and render services.
-kvn_effect_renderer* engine_effect_renderer();
-kvn_clip_sync_reference* engine_clip_sync_reference();

@@ -54,7 +54,7 @@ struct kvn_engine_slot {
 class kvn_engine_objects {
 public:
     // Fills a slot; the objects built so far fill theirs when the program
-    // starts (kvn_install_program_engine_objects).
+    // starts (kvn_composition::install_engine_objects).
     void install(kvn_engine_object object, kvn_engine_slot slot);
     void clear(kvn_engine_object object);
     bool is_installed(kvn_engine_object object) const;

@@ -6,7 +6,6 @@
 #include <wx/filename.h>
 
 #include "app/composition/kvn_composition.h"
-#include "app/composition/kvn_editor_engine_slots.h"
 #include "app/composition/kvn_outwin_composition.h"
 #include "app/kvn_signal_close_watcher.h"
 #include "dialogs/kvn_show_intcontrol_settings.h"
@@ -41,8 +40,8 @@ bool kvn_wx_app::OnInit() {
     kvn_termination_signals::install();
     signal_watcher_ = std::make_unique<kvn_signal_close_watcher>([this] { app_.close_on_signal(); });
     signal_watcher_->start();
-    outwin_ = std::make_unique<kvn_outwin_composition>(app_);
     composition_ = std::make_unique<kvn_composition>();
+    outwin_ = std::make_unique<kvn_outwin_composition>(app_, composition_->master_output_wiring());
     composition_->attach(&app_);
     composition_->install_subsystems();
     app_.attach(*composition_);

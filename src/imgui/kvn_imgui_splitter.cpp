@@ -2,8 +2,3 @@
 
 kvn_imgui_splitter::kvn_imgui_splitter(const wxString& id, float minimum_side)
     : id_(id), minimum_side_(minimum_side), imgui_name_(id.utf8_string()) {}
-
-kvn_imgui_splitter& kvn_imgui_main_layout_splitter() {
-    static kvn_imgui_splitter splitter("middle_splitter_dragger_canvas", 300.0f);
-    return splitter;
-}

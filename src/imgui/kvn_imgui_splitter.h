@@ -47,8 +47,3 @@ private:
     bool expanded_changed_ = false;  // expanded changed at the last draw
     std::string imgui_name_;         // id as ImGui takes it
 };
-
-// The main layout's splitter between the editor and the right-hand panels:
-// "middle_splitter_dragger_canvas", minimum side 300 pixels, made on first
-// use.
-kvn_imgui_splitter& kvn_imgui_main_layout_splitter();

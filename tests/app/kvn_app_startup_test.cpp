@@ -113,7 +113,7 @@ public:
 
     // The program's own engine slots: the start-up tests watch them being made.
     kvn_engine_objects& engine_objects() override { return objects_; }
-    void install_engine_objects() override { kvn_install_program_engine_objects(objects_, built_, media_); }
+    void install_engine_objects() override { composition_.install_engine_objects_into(objects_); }
     void render_master_output() override {}
     void load_show(const wxString&) override {}
     void add_media_files(const wxArrayString&, const wxPoint&) override {}
@@ -139,8 +139,7 @@ private:
     std::vector<std::string>& steps_;
     int& imgui_frames_;
     kvn_engine_objects objects_;
-    kvn_built_engine_objects built_;
-    kvn_media_cache_composition media_;  // empties its slot of objects_
+    kvn_composition composition_;  // its media composition empties its slot of objects_
     kvn_layout_memory layout_memory_;
 };
 

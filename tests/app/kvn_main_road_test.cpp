@@ -22,8 +22,7 @@
 #include <string>
 #include <vector>
 
-#include "app/composition/kvn_editor_engine_slots.h"
-#include "app/composition/kvn_master_output_wiring.h"
+#include "app/composition/kvn_composition.h"
 #include "app/kvn_main_canvas_current.h"
 #include "app/kvn_running_program.h"
 #include "foundation/config/kvn_config.h"
@@ -82,11 +81,11 @@ std::vector<picture> decoded_frames(const fs::path& folder) {
 
 // The master output as RGB rows, top row first (OpenGL keeps the bottom
 // row first); empty when its size is not the movie's.
-picture master_output() {
+picture master_output(const kvn_master_output_wiring& wiring) {
     const main_canvas_current_scope back_to_main;
     kvn_make_main_canvas_current();
     glActiveTexture(GL_TEXTURE0);
-    kvn_bind_master_output_texture(true);
+    wiring.bind_output_texture(true);
     GLint output = 0;
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &output);
     const kvn_test::picture read = kvn_test::read_texture(static_cast<GLuint>(output));
@@ -137,11 +136,11 @@ protected:
         (*config)->set_bool("/windows/out/", "use_different_rendersize", true);
         (*config)->set_int("/windows/out/", "rendersizeX", movie_width);
         (*config)->set_int("/windows/out/", "rendersizeY", movie_height);
-        kvn_install_editor_engine_objects(program.composition);
+        program.composition.editor_slots().install(program.composition);
     }
     void TearDown() override {
         program.stop();
-        kvn_uninstall_editor_engine_objects(program.composition);
+        program.composition.editor_slots().uninstall(program.composition);
         config.reset();
     }
 
@@ -166,14 +165,15 @@ protected:
 TEST_F(MainRoad, APatchPlayedOverOscShowsTheMovieUntilItsLayerIsFadedOut) {
     ASSERT_TRUE(program.start({wxString::FromUTF8((folder / "demo.kvn").string())}));
     ASSERT_TRUE(frames_pass(10));
-    EXPECT_LE(brightest(master_output()), 2) << "a loaded show plays nothing by itself";
+    EXPECT_LE(brightest(master_output(program.composition.master_output_wiring())), 2)
+        << "a loaded show plays nothing by itself";
 
     send("/kvn/set i 1");
     ASSERT_TRUE(frames_pass(10));
     std::set<int> shown;
     for (int i = 0; i < 24; ++i) {
         ASSERT_TRUE(frames_pass(1));
-        const auto [index, distance] = closest_frame(master_output(), frames);
+        const auto [index, distance] = closest_frame(master_output(program.composition.master_output_wiring()), frames);
         EXPECT_LT(distance, same_frame_tolerance) << "read-back " << i << " is a frame of the movie";
         shown.insert(index);
     }
@@ -181,9 +181,9 @@ TEST_F(MainRoad, APatchPlayedOverOscShowsTheMovieUntilItsLayerIsFadedOut) {
 
     send("/kvn/track/1/layer/1/opacity f 0");
     ASSERT_TRUE(frames_pass(2));
-    EXPECT_LE(brightest(master_output()), 2) << "black within two frames";
+    EXPECT_LE(brightest(master_output(program.composition.master_output_wiring())), 2) << "black within two frames";
     ASSERT_TRUE(frames_pass(3));
-    EXPECT_LE(brightest(master_output()), 2) << "and it stays black";
+    EXPECT_LE(brightest(master_output(program.composition.master_output_wiring())), 2) << "and it stays black";
 }
 
 // The example table's addresses whose owner the program does not have yet,

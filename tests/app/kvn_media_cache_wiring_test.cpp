@@ -1,8 +1,6 @@
 // The application's wiring of the media cache: its engine slot, its
 // per-frame work and the files dropped on the main window.
 #include "app/composition/kvn_composition.h"
-#include "app/composition/kvn_track_wiring.h"
-#include "app/kvn_built_engine_objects.h"
 #include "app/kvn_engine_objects.h"
 #include "media/kvn_media_cache_fixture.h"
 #include "media/kvn_media_cache_hooks.h"
@@ -21,12 +19,11 @@ protected:
     }
 
     kvn_engine_objects objects;
-    kvn_built_engine_objects built;
 };
 
 TEST_F(MediaCacheWiring, EngineSlotMakesTheCacheAndTheFrameRunsItsUpdate) {
     kvn_composition composition;
-    kvn_install_program_engine_objects(objects, built, composition.media_composition());
+    composition.install_engine_objects_into(objects);
     // The program's factory makes the fakes in place of its own kinds.
     composition.media_composition().factory() = factory;
     ASSERT_TRUE(objects.is_installed(kvn_engine_object::media_cache));
@@ -34,7 +31,7 @@ TEST_F(MediaCacheWiring, EngineSlotMakesTheCacheAndTheFrameRunsItsUpdate) {
     kvn_globalmediacache* cache_made = composition.media_composition().cache();
     ASSERT_NE(cache_made, nullptr);
     // The clips get the cache through their services.
-    EXPECT_EQ(kvn_app_clip_services().media_cache(), cache_made);
+    EXPECT_EQ(composition.clip_services().media_cache(), cache_made);
 
     auto* opened = static_cast<fake_media*>(cache_made->open_media("/shows/clip.mov", false, false));
     ASSERT_NE(opened, nullptr);
@@ -49,7 +46,7 @@ TEST_F(MediaCacheWiring, EngineSlotMakesTheCacheAndTheFrameRunsItsUpdate) {
 
     objects.destroy(kvn_engine_object::media_cache);
     EXPECT_EQ(composition.media_composition().cache(), nullptr);
-    EXPECT_EQ(kvn_app_clip_services().media_cache(), nullptr);
+    EXPECT_EQ(composition.clip_services().media_cache(), nullptr);
     EXPECT_EQ(std::count(events.begin(), events.end(), "media destroyed /shows/clip.mov"), 1);
 }
 

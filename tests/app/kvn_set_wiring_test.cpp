@@ -4,10 +4,7 @@
 // patch's controls are its named children, aimed at the patch, and play on
 // the program's tracks. Set files named to the show loader replace the
 // set's patches.
-#include "app/composition/kvn_set_wiring.h"
-#include "app/composition/kvn_app_track_services.h"
 #include "app/composition/kvn_composition.h"
-#include "app/composition/kvn_track_wiring.h"
 #include "app/kvn_engine_objects.h"
 #include "editor/kvn_editor.h"
 #include "editor/kvn_editor_tab_content.h"
@@ -29,14 +26,14 @@ protected:
         set_ref.destroy_target();  // the editor makes the one set
         // The set's patches play on the program's track manager.
         manager.reset();
-        kvn_install_track_wiring(objects);
+        composition.tracks().install(objects);
         objects.create(kvn_engine_object::track_manager);
         editor = std::make_unique<kvn_editor>(clip_services, composition.editor_shell(), layout_memory);
     }
     void TearDown() override {
         editor.reset();
         objects.destroy(kvn_engine_object::track_manager);
-        kvn_uninstall_track_wiring(objects);
+        composition.tracks().uninstall(objects);
         patchset_test::TearDown();
     }
     kvn_engine_objects objects;
@@ -46,7 +43,7 @@ protected:
 };
 
 TEST_F(set_wiring_test, the_editor_makes_the_one_set_for_its_tab_and_the_show) {
-    kvn_set* set = engine_set();
+    kvn_set* set = composition.set();
     ASSERT_NE(set, nullptr);
     EXPECT_NE(editor->get_tab_content(kvn_editor::set), nullptr);
     EXPECT_EQ(editor->show_parts().get(kvn_show_part::set), static_cast<kvn_filesaveable*>(set));
@@ -60,7 +57,7 @@ TEST_F(set_wiring_test, the_editor_makes_the_one_set_for_its_tab_and_the_show) {
     EXPECT_FALSE(registry->resolve_address("/kvn/patch/3"));
 
     // The application's track services.
-    kvn_track_services& program = kvn_app_track_services();
+    kvn_track_services& program = composition.track_services();
     program.set_current_patch(kvn_wptr<kvn_track_patch>(set->patch_at(1)));
     EXPECT_EQ(set->current_patch(), set->patch_at(1));
     program.request_snapshot();
@@ -72,14 +69,14 @@ TEST_F(set_wiring_test, the_editor_makes_the_one_set_for_its_tab_and_the_show) {
 
     kvn_show_parts& parts = editor->show_parts();
     editor->shell().destroy_set(*editor);
-    EXPECT_EQ(engine_set(), nullptr);
+    EXPECT_EQ(composition.set(), nullptr);
     EXPECT_EQ(parts.get(kvn_show_part::set), nullptr);
     editor.reset();
-    EXPECT_EQ(engine_set(), nullptr);
+    EXPECT_EQ(composition.set(), nullptr);
 }
 
 TEST_F(set_wiring_test, a_patch_s_controls_are_its_children_and_reach_the_patch) {
-    set_ref = kvn_wptr<kvn_set>(engine_set());
+    set_ref = kvn_wptr<kvn_set>(composition.set());
     add_movie_patch("A", "a.mp4", 1);
     kvn_patch& patch = add_movie_patch("B", "b.mp4", 2);
     const auto* patch_widget = static_cast<const kvn_widget*>(&patch);
@@ -118,11 +115,11 @@ TEST_F(set_wiring_test, a_patch_s_controls_are_its_children_and_reach_the_patch)
 
     // A release on the play button plays the patch on the program's tracks,
     // which make it the set's current patch.
-    ASSERT_NE(engine_set()->current_patch(), &patch);
+    ASSERT_NE(composition.set()->current_patch(), &patch);
     t_widget_mouse_event release;
     release.kind = t_widget_mouse_event::kind_release;
     patch.get_child("playbutton")->handle_mouseevent(release);
-    EXPECT_EQ(engine_set()->current_patch(), &patch);
+    EXPECT_EQ(composition.set()->current_patch(), &patch);
     EXPECT_EQ(patch.made_layer_list().size(), 1u);
 
     // A value reaching the load-index control gives the title its suffix.
@@ -139,7 +136,7 @@ TEST_F(set_wiring_test, a_patch_s_controls_are_its_children_and_reach_the_patch)
 }
 
 TEST_F(set_wiring_test, set_files_named_to_the_show_loader_replace_the_patches_or_change_nothing) {
-    kvn_set* set = engine_set();
+    kvn_set* set = composition.set();
     ASSERT_NE(set, nullptr);
     set_ref = kvn_wptr<kvn_set>(set);
     const auto write_set = [this](const char* name, const std::string& text) {

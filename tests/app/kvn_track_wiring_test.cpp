@@ -6,8 +6,7 @@
 
 #include <fstream>
 
-#include "app/composition/kvn_app_editor_shell.h"
-#include "app/composition/kvn_track_wiring.h"
+#include "app/composition/kvn_composition.h"
 #include "app/kvn_engine_objects.h"
 #include "clips/kvn_clip_services.h"
 #include "clips/kvn_layer_track.h"
@@ -28,28 +27,29 @@ protected:
     void SetUp() override {
         tracks_environment::SetUp();
         if (HasFatalFailure()) return;
-        kvn_install_track_wiring(objects);
+        composition.tracks().install(objects);
         objects.create(kvn_engine_object::track_manager);
         objects.create(kvn_engine_object::layer_manager);
-        ASSERT_NE(engine_track_manager(), nullptr);
-        ASSERT_NE(engine_layer_manager(), nullptr);
+        ASSERT_NE(composition.track_manager(), nullptr);
+        ASSERT_NE(composition.layer_manager(), nullptr);
     }
     void TearDown() override {
         objects.destroy(kvn_engine_object::layer_manager);
         objects.destroy(kvn_engine_object::track_manager);
-        kvn_uninstall_track_wiring(objects);
+        composition.tracks().uninstall(objects);
         tracks_environment::TearDown();
     }
 
+    kvn_composition composition;
     kvn_engine_objects objects;
 };
 
 TEST_F(TrackWiring, AddressesReachTheManagersAndTracks) {
-    kvn_trackmanager& tracks = *engine_track_manager();
+    kvn_trackmanager& tracks = *composition.track_manager();
     kvn_addresscontext_ref context;
     EXPECT_EQ(registry->resolve_address("/kvn/trackmanager").target(), static_cast<kvn_widget*>(&tracks));
     EXPECT_EQ(registry->resolve_address("/kvn/layermanager").target(),
-              static_cast<kvn_widget*>(engine_layer_manager()));
+              static_cast<kvn_widget*>(composition.layer_manager()));
     EXPECT_EQ(registry->resolve_address("/kvn/track/1").target(),
               static_cast<kvn_widget*>(tracks.get_track(0).target()));
     EXPECT_EQ(registry->resolve_address("/kvn/track/2").target(),
@@ -58,7 +58,7 @@ TEST_F(TrackWiring, AddressesReachTheManagersAndTracks) {
 }
 
 TEST_F(TrackWiring, LayersSeeTheActiveTrackAndItsLayerModes) {
-    kvn_trackmanager& tracks = *engine_track_manager();
+    kvn_trackmanager& tracks = *composition.track_manager();
     ASSERT_GT(tracks.get_layer_mode_names().size(), 1u);
     const kvn_wptr<kvn_layer> layer = tracks.place_clip(make_clip(), 0, 0);
     ASSERT_TRUE(layer);
@@ -71,11 +71,11 @@ TEST_F(TrackWiring, LayersSeeTheActiveTrackAndItsLayerModes) {
 }
 
 TEST_F(TrackWiring, ClipServicesPlaceOnTheActiveTrackWithTheDefaultFadeIn) {
-    kvn_trackmanager& tracks = *engine_track_manager();
+    kvn_trackmanager& tracks = *composition.track_manager();
     tracks.select_track(0);
     (*cfg)->set(kvn_settings::windows_misc_layer_default_fadein, 500);
     const kvn_wptr<kvn_clip> clip = make_clip();
-    kvn_clip_services& clip_services = kvn_app_clip_services();
+    kvn_clip_services& clip_services = composition.clip_services();
     tracks.place_clip({}, -33, 0);  // slot 0 taken: the clip goes to slot 1
     clip_services.place_on_active_track(clip);
 
@@ -115,13 +115,12 @@ protected:
 TEST_F(TrackWiring, LoadingAShowRebuildsTheTracks) {
     kvn_test::temp_home home;
     one_line_part part;
-    kvn_app_editor_shell shell;
     kvn_layout_memory layout_memory;
-    kvn_editor editor(kvn_app_clip_services(), shell, layout_memory);
+    kvn_editor editor(composition.clip_services(), composition.editor_shell(), layout_memory);
     editor.show_parts().install(kvn_show_part::set, &part);
     const wxString show = wxString::FromUTF8((home.root() / "tracks").string()) + editor.wildcard_extension();
     ASSERT_TRUE(editor.save_to_path(show));
-    kvn_trackmanager& tracks = *engine_track_manager();
+    kvn_trackmanager& tracks = *composition.track_manager();
     for (unsigned index = 0; index < 2; ++index) {
         tracks.get_track(index)->compile();
         ASSERT_FALSE(tracks.get_track(index)->compile_pending());
@@ -136,8 +135,8 @@ TEST_F(TrackWiring, TheRegistryDeletesThemWithItsTopLayer) {
     objects.add_to_top_layer(kvn_engine_object::layer_manager);
     objects.add_to_top_layer(kvn_engine_object::track_manager);
     registry.reset();
-    EXPECT_EQ(engine_track_manager(), nullptr);
-    EXPECT_EQ(engine_layer_manager(), nullptr);
+    EXPECT_EQ(composition.track_manager(), nullptr);
+    EXPECT_EQ(composition.layer_manager(), nullptr);
     EXPECT_FALSE(address_show().trackmanager);
 }
 

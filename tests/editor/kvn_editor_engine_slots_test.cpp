@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include "app/composition/kvn_composition.h"
-#include "app/composition/kvn_editor_engine_slots.h"
 #include "app/composition/kvn_shell_layout_host.h"
 #include "app/kvn_engine_objects.h"
 #include "editor/kvn_editor.h"
@@ -20,14 +19,14 @@ protected:
     void SetUp() override {
         editor_test::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        kvn_install_editor_engine_objects(composition);
+        composition.editor_slots().install(composition);
         objects.create(kvn_engine_object::editor);
         objects.create(kvn_engine_object::status_field);
     }
     void TearDown() override {
         objects.destroy(kvn_engine_object::status_field);
         objects.destroy(kvn_engine_object::editor);
-        kvn_uninstall_editor_engine_objects(composition);
+        composition.editor_slots().uninstall(composition);
         editor_test::TearDown();
     }
 
@@ -37,14 +36,14 @@ protected:
 
 TEST_F(EditorEngineSlots, TheLayoutHostReachesTheObjectsAndForwardsStatusTexts) {
     kvn_main_layout_host* host = main_layout_host();
-    ASSERT_EQ(host, &shell_layout_host());
-    ASSERT_NE(engine_editor(), nullptr);
-    EXPECT_EQ(kvn_editor_instance, engine_editor());
-    EXPECT_EQ(host->editor().target(), engine_editor());
-    EXPECT_EQ(host->status_field().target(), engine_status_field());
+    ASSERT_EQ(host, &composition.editor_slots().layout_host());
+    ASSERT_NE(composition.editor(), nullptr);
+    EXPECT_EQ(kvn_editor_instance, composition.editor());
+    EXPECT_EQ(host->editor().target(), composition.editor());
+    EXPECT_EQ(host->status_field().target(), composition.status_field());
 
     show_in_status_field("Play");
-    EXPECT_EQ(engine_status_field()->get_status_text(), "[ Play ]");
+    EXPECT_EQ(composition.status_field()->get_status_text(), "[ Play ]");
 
     objects.destroy(kvn_engine_object::editor);
     EXPECT_EQ(kvn_editor_instance, nullptr);
@@ -55,8 +54,8 @@ TEST_F(EditorEngineSlots, TheRegistryDeletesThemWithItsTopLayer) {
     objects.add_to_top_layer(kvn_engine_object::status_field);
     objects.add_to_top_layer(kvn_engine_object::editor);
     registry.reset();
-    EXPECT_EQ(engine_editor(), nullptr);
-    EXPECT_EQ(engine_status_field(), nullptr);
+    EXPECT_EQ(composition.editor(), nullptr);
+    EXPECT_EQ(composition.status_field(), nullptr);
     EXPECT_EQ(kvn_editor_instance, nullptr);
     EXPECT_EQ(stored_last_tab(), kvn_editor::playlist) << "the editor stored its tab as it went";
 }

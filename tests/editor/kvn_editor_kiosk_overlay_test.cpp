@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "app/composition/kvn_composition.h"
-#include "app/composition/kvn_editor_engine_slots.h"
 #include "app/kvn_engine_objects.h"
 #include "editor/kvn_editor.h"
 #include "editor/kvn_linksunten.h"
@@ -45,7 +44,7 @@ protected:
     void SetUp() override {
         editor_gl_test::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        kvn_install_editor_engine_objects(composition);
+        composition.editor_slots().install(composition);
         kvn_engine_objects& objects = composition.engine_objects();
         objects.create(kvn_engine_object::editor);
         objects.create(kvn_engine_object::status_field);
@@ -56,7 +55,7 @@ protected:
         kvn_engine_objects& objects = composition.engine_objects();
         objects.destroy(kvn_engine_object::status_field);
         objects.destroy(kvn_engine_object::editor);
-        kvn_uninstall_editor_engine_objects(composition);
+        composition.editor_slots().uninstall(composition);
         editor_gl_test::TearDown();
     }
 
@@ -77,9 +76,9 @@ protected:
 };
 
 TEST_F(EditorKioskOverlay, TintsTheWholeWidthUpToTheEditorAndStatusFieldHeightInKioskMode) {
-    kvn_editor* editor = engine_editor();
+    kvn_editor* editor = composition.editor();
     ASSERT_NE(editor, nullptr);
-    ASSERT_NE(engine_status_field(), nullptr);
+    ASSERT_NE(composition.status_field(), nullptr);
     ASSERT_EQ(main_layout_host()->editor().target(), editor);
 
     const int status_px = static_cast<int>(30.0f * get_content_scale());

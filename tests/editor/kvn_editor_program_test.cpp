@@ -3,13 +3,14 @@
 // current tab stored when the program closes.
 #include <gtest/gtest.h>
 
+#include "app/composition/kvn_composition.h"
+
 #include <imgui.h>
 #include <imgui_internal.h>
 
 #include <algorithm>
 #include <chrono>
 
-#include "app/composition/kvn_editor_engine_slots.h"
 #include "app/kvn_running_program.h"
 #include "editor/kvn_editor.h"
 #include "editor/kvn_linksunten.h"
@@ -30,13 +31,13 @@ bool on_top_layer(const kvn_widget* widget) {
 
 TEST(EditorInTheRunningProgram, ShowsItsTabBarAndStoresItsTabWhenTheProgramCloses) {
     kvn_test::running_program program;
-    kvn_install_editor_engine_objects(program.composition);  // as the program's composition does
+    program.composition.editor_slots().install(program.composition);  // as the program's composition does
     ASSERT_TRUE(program.start());
 
-    kvn_editor* editor = engine_editor();
+    kvn_editor* editor = program.composition.editor();
     ASSERT_NE(editor, nullptr);
     EXPECT_TRUE(on_top_layer(editor));
-    EXPECT_TRUE(on_top_layer(engine_status_field()));
+    EXPECT_TRUE(on_top_layer(program.composition.status_field()));
 
     const int first = kvn_shell::frame_counter();
     EXPECT_TRUE(
@@ -50,7 +51,7 @@ TEST(EditorInTheRunningProgram, ShowsItsTabBarAndStoresItsTabWhenTheProgramClose
 
     editor->select_tab(kvn_editor::keystone);
     program.stop();
-    kvn_uninstall_editor_engine_objects(program.composition);
+    program.composition.editor_slots().uninstall(program.composition);
     kvn_config_ref config;
     EXPECT_EQ(config->get_int("/windows/misc/editor", "last_active_tab", -100), kvn_editor::keystone);
 }

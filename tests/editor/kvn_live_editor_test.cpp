@@ -92,7 +92,7 @@ TEST_F(LiveEditor, AClipLeavesWhenItsLastLayerLetsGo) {
 }
 
 TEST_F(LiveEditor, TheShellMakesTheTracksLiveClipsWhileAnEditorExists) {
-    kvn_track_services& services = kvn_app_track_services();
+    kvn_app_track_services_impl services;
     EXPECT_FALSE(services.add_live_clip(nullptr)) << "no editor, no clip";
     EXPECT_FALSE(clip_services.editor_exists());
     kvn_editor& editor = make_editor();

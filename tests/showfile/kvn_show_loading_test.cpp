@@ -12,7 +12,6 @@
 #include <wx/zipstrm.h>
 
 #include "app/composition/kvn_composition.h"
-#include "app/composition/kvn_set_wiring.h"
 #include "app/kvnApp.h"
 #include "editor/kvn_editor.h"
 #include "editor/kvn_linksunten.h"
@@ -55,7 +54,7 @@ protected:
         composition.attach(app.get());
         editor = std::make_unique<kvn_editor>(clip_services, composition.editor_shell(), layout_memory);
         editor->attach(composition);  // a load empties the set first
-        set_ref = kvn_wptr<kvn_set>(engine_set());
+        set_ref = kvn_wptr<kvn_set>(composition.set());
         app->set_show_name("before.kvn");
         add_movie_patch("Kept", "a.mp4", 1);
     }

@@ -13,7 +13,6 @@
 #include <optional>
 #include <string>
 
-#include "app/composition/kvn_editor_engine_slots.h"
 #include "app/composition/kvn_shell_layout_host.h"
 #include "app/kvn_canvas_stage.h"
 #include "app/kvn_running_program.h"
@@ -70,7 +69,7 @@ protected:
         // The program's own layout host, which the program's application
         // installs with the editor (the harness does not): the slider asks it
         // whether Control is held.
-        host_installed_.emplace(shell_layout_host());
+        host_installed_.emplace(layout_host_);
         stage_ = new slider_stage;  // the registry owns it
         kvn_app_context::current().registry()->add_top_layer_widget_ptr(stage_);
         // The first start of a process compiles the GL programs: allow it time.
@@ -139,6 +138,7 @@ protected:
     }
 
     kvn_test::running_program program_;
+    kvn_shell_layout_host layout_host_;
     std::optional<kvn_scoped_install<kvn_main_layout_host>> host_installed_;
     slider_stage* stage_ = nullptr;
 };

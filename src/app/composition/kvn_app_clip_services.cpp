@@ -1,9 +1,6 @@
 #include "app/composition/kvn_app_clip_services.h"
-#include "app/composition/kvn_master_output_wiring.h"
-#include "app/composition/kvn_track_wiring.h"
-#include "app/kvn_built_engine_objects.h"
 
-#include "app/composition/kvn_media_cache_composition.h"
+#include "app/composition/kvn_composition.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -33,8 +30,10 @@ kvn_layer* clip_services_layer_of(const kvn_wptr<kvn_widget>& widget) {
 
 }  // namespace
 
+kvn_editor* kvn_app_clip_services_impl::editor() const { return kvn_editor_instance; }
+
 void kvn_app_clip_services_impl::place_on_active_track(const kvn_wptr<kvn_clip>& clip) {
-    kvn_trackmanager* tracks = engine_track_manager();
+    kvn_trackmanager* tracks = composition_ ? composition_->track_manager() : nullptr;
     if (!tracks) throw std::runtime_error("Null pointer");
     const kvn_wptr<kvn_layer> layer =
         tracks->place_clip(clip, clip_services_active_track, clip_services_first_free_layer);
@@ -43,7 +42,7 @@ void kvn_app_clip_services_impl::place_on_active_track(const kvn_wptr<kvn_clip>&
 
 bool kvn_app_clip_services_impl::is_layer_on_active_track(const kvn_wptr<kvn_widget>& widget) {
     kvn_layer* layer = clip_services_layer_of(widget);
-    const kvn_trackmanager* tracks = engine_track_manager();
+    const kvn_trackmanager* tracks = composition_ ? composition_->track_manager() : nullptr;
     if (!layer || !tracks) return false;
     const kvn_wptr<kvn_track> active = tracks->get_active_track();
     return active && active->find_layer(kvn_wptr<kvn_layer>(layer)) >= 0;
@@ -57,26 +56,29 @@ double kvn_app_clip_services_impl::layer_level(const kvn_wptr<kvn_widget>& widge
     return std::min(layer->get_opacity(), static_cast<double>(track->get_value()));
 }
 
-bool kvn_app_clip_services_impl::editor_exists() { return kvn_editor_instance != nullptr; }
+bool kvn_app_clip_services_impl::editor_exists() { return editor() != nullptr; }
 
 double kvn_app_clip_services_impl::master_opacity() {
-    const kvn_render* render = engine_master_output();
+    const kvn_render* render = composition_ ? composition_->master_output() : nullptr;
     return render ? render->get_opacity() : 1.0;
 }
 
 void kvn_app_clip_services_impl::remove_live_clip(const kvn_wptr<kvn_clip>& clip) {
-    if (kvn_editor_instance && clip) kvn_editor_instance->remove_live_clip(clip);
+    kvn_editor* live = editor();
+    if (live && clip) live->remove_live_clip(clip);
 }
 
 void kvn_app_clip_services_impl::raise_live_clip(const kvn_wptr<kvn_clip>& clip) {
-    if (kvn_editor_instance) kvn_editor_instance->raise_live_clip(clip);
+    if (kvn_editor* live = editor()) live->raise_live_clip(clip);
 }
 
 double kvn_app_clip_services_impl::has_clip_sync(const std::string& /*sync_key*/) { return -33.0; }
 
 void kvn_app_clip_services_impl::remove_clip_sync(const std::string& /*sync_key*/) {}
 
-kvn_effect_renderer* kvn_app_clip_services_impl::effect_renderer() { return engine_effect_renderer(); }
+kvn_effect_renderer* kvn_app_clip_services_impl::effect_renderer() {
+    return composition_ ? composition_->effect_renderer() : nullptr;
+}
 
 void kvn_app_clip_services_impl::detach_effect_owner(const kvn_wptr<kvn_clip>& clip) {
     if (kvn_effect_renderer* renderer = effect_renderer()) renderer->detach_owner(kvn_wptr<kvn_widget>(clip));
@@ -91,4 +93,6 @@ wxString kvn_app_clip_services_impl::library_media_name(int /*folder*/, int /*fi
     return {};
 }
 
-kvn_globalmediacache* kvn_app_clip_services_impl::media_cache() { return media_ ? media_->cache() : nullptr; }
+kvn_globalmediacache* kvn_app_clip_services_impl::media_cache() {
+    return composition_ ? composition_->media_composition().cache() : nullptr;
+}

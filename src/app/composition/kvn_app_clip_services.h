@@ -12,10 +12,17 @@
 #include "clips/kvn_clip_services.h"
 #include "clips/kvn_effect_library.h"
 
-class kvn_media_cache_composition;
+class kvn_editor;
+
+class kvn_composition;
 
 class kvn_app_clip_services_impl : public kvn_clip_services {
 public:
+    // The composition whose tracks, master output, editor, effect renderer
+    // and media cache answer (null: none of them exists); it outlives the
+    // services.
+    explicit kvn_app_clip_services_impl(kvn_composition* composition = nullptr) : composition_(composition) {}
+
     // -33: nothing queued.
     double has_clip_sync(const std::string& sync_key) override;
     void remove_clip_sync(const std::string& sync_key) override;
@@ -42,13 +49,12 @@ public:
     int audio_output_count() override { return 2; }
     // Reports IO009 and answers an empty name.
     wxString library_media_name(int folder, int file) override;
-    // The cache of the media composition attached, null without one.
+    // The composition's media cache, null without one.
     kvn_globalmediacache* media_cache() override;
 
-    // The owner of the media cache; null: none.
-    void attach_media(kvn_media_cache_composition* media) { media_ = media; }
-
 private:
+    kvn_editor* editor() const;
+
+    kvn_composition* composition_;
     kvn_effect_library library_;
-    kvn_media_cache_composition* media_ = nullptr;
 };

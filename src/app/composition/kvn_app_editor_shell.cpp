@@ -1,7 +1,6 @@
 #include "app/composition/kvn_app_editor_shell.h"
 
-#include "app/composition/kvn_set_wiring.h"
-#include "app/composition/kvn_track_wiring.h"
+#include "app/composition/kvn_composition.h"
 #include "app/kvnApp.h"
 
 void kvn_app_editor_shell::set_show_name(const wxString& path) {
@@ -30,8 +29,14 @@ void kvn_app_editor_shell::set_status_text(const wxString& text) {
     if (status_field_) status_field_->set_status_text(text);
 }
 
-void kvn_app_editor_shell::update_tracks_after_show_load() { kvn_update_tracks_after_show_load(); }
+void kvn_app_editor_shell::update_tracks_after_show_load() {
+    if (composition_) composition_->tracks().update_tracks_after_show_load();
+}
 
-void kvn_app_editor_shell::make_set(kvn_editor& editor) { kvn_make_editor_set(editor); }
+void kvn_app_editor_shell::make_set(kvn_editor& editor) {
+    if (composition_) composition_->set_wiring().make_editor_set(editor);
+}
 
-void kvn_app_editor_shell::destroy_set(kvn_editor& editor) { kvn_destroy_editor_set(editor); }
+void kvn_app_editor_shell::destroy_set(kvn_editor& editor) {
+    if (composition_) composition_->set_wiring().destroy_editor_set(editor);
+}

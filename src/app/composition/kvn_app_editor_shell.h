@@ -11,9 +11,14 @@
 #include "editor/kvn_linksunten.h"
 
 class kvnApp;
+class kvn_composition;
 
 class kvn_app_editor_shell : public kvn_editor_shell {
 public:
+    // The composition whose set and tracks answer (null: none); it
+    // outlives the shell.
+    explicit kvn_app_editor_shell(kvn_composition* composition = nullptr) : composition_(composition) {}
+
     // The application (null: none); it outlives this object.
     void attach(kvnApp* app) { app_ = app; }
 
@@ -33,6 +38,7 @@ public:
     void destroy_set(kvn_editor& editor) override;
 
 private:
+    kvn_composition* composition_;
     kvnApp* app_ = nullptr;
     kvn_linksunten* status_field_ = nullptr;
 };

@@ -44,5 +44,5 @@ wxCursor kvn_app_output_window_services::output_cursor() { return app_.output_cu
 wxSize kvn_app_output_window_services::render_size() { return app_.get_render_size(); }
 
 void kvn_app_output_window_services::bind_output_texture(bool final_output) {
-    kvn_bind_master_output_texture(final_output);
+    master_output_.bind_output_texture(final_output);
 }

@@ -8,11 +8,13 @@
 
 class kvnApp;
 class kvnGLCanvas;
+class kvn_master_output_wiring;
 
 class kvn_app_output_window_services : public kvn_output_window_services {
 public:
-    // The application outlives the services.
-    explicit kvn_app_output_window_services(kvnApp& app) : app_(app) {}
+    // The application and the master output's wiring outlive the services.
+    kvn_app_output_window_services(kvnApp& app, const kvn_master_output_wiring& master_output)
+        : app_(app), master_output_(master_output) {}
 
     wxGLAttributes pixel_format() override;
     wxGLContext& shared_gl_context(wxGLCanvas& canvas) override;
@@ -30,4 +32,5 @@ private:
     kvnGLCanvas* main_canvas() const;
 
     kvnApp& app_;
+    const kvn_master_output_wiring& master_output_;
 };

@@ -11,8 +11,14 @@
 
 class kvn_app_render_services : public kvn_render_services {
 public:
-    kvn_effect_renderer* effect_renderer() override { return engine_effect_renderer(); }
+    // The built objects outlive the services.
+    explicit kvn_app_render_services(const kvn_built_engine_objects& built) : built_(built) {}
+
+    kvn_effect_renderer* effect_renderer() override { return built_.effect_renderer(); }
     bool is_record_before_keystone() override { return true; }
     bool render_keystone_output(GLuint /*target*/) override { return false; }
     void open_virtual_camera_memory() override {}
+
+private:
+    const kvn_built_engine_objects& built_;
 };

@@ -1,17 +1,13 @@
 #include "app/composition/kvn_app_track_services.h"
 
-#include "app/composition/kvn_master_output_wiring.h"
-#include "app/composition/kvn_osc_composition.h"
-#include "app/composition/kvn_set_wiring.h"
-#include "app/kvnApp.h"
+#include "app/composition/kvn_composition.h"
 #include "editor/kvn_editor.h"
-#include "net/kvn_osc.h"
 #include "preload/kvn_patch.h"
 #include "preload/kvn_set.h"
 #include "render/kvn_render.h"
 
 void kvn_app_track_services_impl::request_state_update() {
-    if (osc_) osc_->request_state_update();
+    if (composition_) composition_->osc_composition().request_state_update();
 }
 
 kvn_wptr<kvn_clip> kvn_app_track_services_impl::add_live_clip(kvn_cached_media* media) {
@@ -20,18 +16,14 @@ kvn_wptr<kvn_clip> kvn_app_track_services_impl::add_live_clip(kvn_cached_media* 
 }
 
 void kvn_app_track_services_impl::request_composition_rebuild() {
-    if (kvn_render* render = engine_master_output()) render->request_recompile();
+    if (kvn_render* render = composition_ ? composition_->master_output() : nullptr) render->request_recompile();
 }
 
 void kvn_app_track_services_impl::set_current_patch(const kvn_wptr<kvn_track_patch>& patch) {
-    if (kvn_set* set = engine_set()) set->set_current_patch(dynamic_cast<kvn_patch*>(patch.target()));
+    if (kvn_set* set = composition_ ? composition_->set() : nullptr)
+        set->set_current_patch(dynamic_cast<kvn_patch*>(patch.target()));
 }
 
 void kvn_app_track_services_impl::request_snapshot() {
-    if (kvn_set* set = engine_set()) set->request_create();
-}
-
-kvn_app_track_services_impl& kvn_app_track_services() {
-    static kvn_app_track_services_impl services;
-    return services;
+    if (kvn_set* set = composition_ ? composition_->set() : nullptr) set->request_create();
 }

@@ -8,10 +8,14 @@
 #pragma once
 #include "clips/kvn_track_services.h"
 
-class kvn_osc_composition;
+class kvn_composition;
 
 class kvn_app_track_services_impl : public kvn_track_services {
 public:
+    // The composition whose OSC object, editor, master output and set
+    // answer (null: none of them exists); it outlives the services.
+    explicit kvn_app_track_services_impl(kvn_composition* composition = nullptr) : composition_(composition) {}
+
     void request_state_update() override;
     // A clip for media at the Live Editor's default place; empty while
     // there is no editor.
@@ -23,11 +27,6 @@ public:
     // The track count comes from the modifier keys.
     void request_snapshot() override;
 
-    // The owner of the OSC object that state updates go to; null: none.
-    void attach_osc(kvn_osc_composition* osc) { osc_ = osc; }
-
 private:
-    kvn_osc_composition* osc_ = nullptr;
+    kvn_composition* composition_;
 };
-
-kvn_app_track_services_impl& kvn_app_track_services();

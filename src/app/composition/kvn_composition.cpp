@@ -1,12 +1,5 @@
 #include "app/composition/kvn_composition.h"
 
-#include "app/composition/kvn_app_track_services.h"
-#include "app/composition/kvn_editor_engine_slots.h"
-#include "app/composition/kvn_master_output_wiring.h"
-#include "app/composition/kvn_media_cache_composition.h"
-#include "app/composition/kvn_set_wiring.h"
-#include "app/composition/kvn_shell_layout_host.h"
-#include "app/composition/kvn_track_wiring.h"
 #include "app/kvn_engine_objects.h"
 #include "dialogs/kvn_show_intcontrol_settings.h"
 #include "editor/kvn_editor.h"
@@ -16,7 +9,7 @@
 #include "widgetkinds/kvn_intcontrol_settings.h"
 
 void kvn_composition::install_subsystems() {
-    kvn_install_editor_engine_objects(*this);
+    editor_slots_.install(*this);
     set_intcontrol_settings_dialog(kvn_show_intcontrol_settings);
 }
 
@@ -29,7 +22,7 @@ void kvn_composition::attach(kvnApp* app) {
 void kvn_composition::load_show(const wxString& name) { kvn_load_showfile(*this, name); }
 
 void kvn_composition::load_set_file(const wxString& name) {
-    if (kvn_set* set = engine_set()) set->load_from_path(name);
+    if (kvn_set* made = set()) made->load_from_path(name);
 }
 
 void kvn_composition::load_show_file(const wxString& name) {
@@ -52,46 +45,38 @@ void kvn_composition::add_media_files(const wxArrayString& files, const wxPoint&
 }
 
 void kvn_composition::draw_kiosk_overlay() {
-    if (kvn_editor* editor = engine_editor()) editor->draw_kiosk_overlay();
+    if (kvn_editor* made = editor()) made->draw_kiosk_overlay();
 }
 
 kvn_composition::kvn_composition() {
     osc_.targets().attach(this, nullptr);
     osc_.install(engine_objects_);
-    kvn_app_track_services().attach_osc(&osc_);
-    kvn_app_clip_services().attach_media(&media_);
 }
 
-kvn_composition::~kvn_composition() {
-    kvn_app_clip_services().attach_media(nullptr);
-    kvn_app_track_services().attach_osc(nullptr);
+kvn_composition::~kvn_composition() = default;
+
+void kvn_composition::install_engine_objects() { install_engine_objects_into(engine_objects_); }
+
+void kvn_composition::install_engine_objects_into(kvn_engine_objects& objects) {
+    media_.attach(app_);
+    media_.install(objects);
+    tracks_.install(objects);
+    master_output_.install(objects);
+    built_.install(objects);
 }
 
-void kvn_composition::install_engine_objects() {
-    kvn_install_program_engine_objects(engine_objects_, built_, media_, app_);
-}
-
-void kvn_composition::render_master_output() { kvn_render_master_output_frame(); }
-
-void kvn_install_program_engine_objects(kvn_engine_objects& objects, kvn_built_engine_objects& built,
-                                        kvn_media_cache_composition& media, kvnApp* app) {
-    media.attach(app);
-    media.install(objects);
-    kvn_install_track_wiring(objects);
-    kvn_install_master_output_wiring(objects);
-    built.install(objects);
-}
+void kvn_composition::render_master_output() { master_output_.render_frame(); }
 
 void kvn_composition::process_osc() { osc_.process(); }
 
-kvn_layout_memory& kvn_composition::layout_memory() { return shell_layout_host().layout_memory(); }
+kvn_layout_memory& kvn_composition::layout_memory() { return editor_slots_.layout_host().layout_memory(); }
 
 void kvn_composition::update_media_cache() { media_.update_cache(); }
 
 void kvn_composition::clear_set() {
-    if (kvn_set* set = engine_set()) set->clear();
+    if (kvn_set* made = set()) made->clear();
 }
 
 void kvn_composition::flag_composition_shader() {
-    if (kvn_render* render = engine_master_output()) render->request_recompile();
+    if (kvn_render* render = master_output()) render->request_recompile();
 }

@@ -1,17 +1,26 @@
 // kvn_composition: the one place that knows every subsystem. The toolkit
 // application owns it; install_subsystems fills the engine slots and the
 // output-window calls in start-up order before the application starts.
-// It answers the shell (kvn_shell_services), the show load (kvn_show_model)
-// and the show loader (kvn_show_load_targets) with the objects the engine
-// slots made, and the editor and the status field through its editor shell
+// It owns the wirings that make the engine objects (tracks, master output,
+// set, editor and status field, the built objects, media cache, OSC) and
+// the services they are made with. It answers the shell
+// (kvn_shell_services), the show load (kvn_show_model) and the show loader
+// (kvn_show_load_targets) with the objects the engine slots made, and the
+// editor and the status field through its editor shell
 // (kvn_app_editor_shell); a call whose object does not exist (yet) does
 // nothing.
 //
 // GUI thread only.
 #pragma once
+#include "app/composition/kvn_app_clip_services.h"
 #include "app/composition/kvn_app_editor_shell.h"
+#include "app/composition/kvn_app_track_services.h"
+#include "app/composition/kvn_editor_engine_slots.h"
+#include "app/composition/kvn_master_output_wiring.h"
 #include "app/composition/kvn_media_cache_composition.h"
 #include "app/composition/kvn_osc_composition.h"
+#include "app/composition/kvn_set_wiring.h"
+#include "app/composition/kvn_track_wiring.h"
 #include "app/kvn_built_engine_objects.h"
 #include "app/kvn_engine_objects.h"
 #include "app/kvn_shell_services.h"
@@ -19,12 +28,17 @@
 #include "showfile/kvn_show_model.h"
 
 class kvnApp;
+class kvn_editor;
+class kvn_effect_renderer;
+class kvn_layermanager;
+class kvn_linksunten;
+class kvn_render;
+class kvn_set;
+class kvn_trackmanager;
 
 class kvn_composition : public kvn_shell_services, public kvn_show_model, public kvn_show_load_targets {
 public:
-    // Fills the OSC engine slot and hands the OSC object's owner to the
-    // tracks' services and the media cache's owner to the clips' services;
-    // the destructor takes them back.
+    // Fills the OSC engine slot.
     kvn_composition();
     ~kvn_composition() override;
     kvn_composition(const kvn_composition&) = delete;
@@ -37,6 +51,11 @@ public:
 
     // Once per process, before kvnApp::on_init.
     void install_subsystems();
+    // The program's engine slots in a table: the media cache, the tracks,
+    // the master output and the built objects (heap cache, configuration,
+    // overlay text, effect renderer, clip sync reference, widget registry,
+    // skin atlas). install_engine_objects fills the composition's own.
+    void install_engine_objects_into(kvn_engine_objects& objects);
 
     kvn_engine_objects& engine_objects() override { return engine_objects_; }
     void install_engine_objects() override;
@@ -60,21 +79,36 @@ public:
     kvn_osc_composition& osc_composition() { return osc_; }
     kvn_media_cache_composition& media_composition() { return media_; }
     kvn_app_editor_shell& editor_shell() { return editor_shell_; }
+    kvn_app_clip_services_impl& clip_services() { return clip_services_; }
+    kvn_app_track_services_impl& track_services() { return track_services_; }
+    kvn_track_wiring& tracks() { return tracks_; }
+    kvn_master_output_wiring& master_output_wiring() { return master_output_; }
+    kvn_set_wiring& set_wiring() { return set_; }
+    kvn_editor_engine_slots& editor_slots() { return editor_slots_; }
+
+    // The engine objects while they exist, else null.
+    kvn_trackmanager* track_manager() const { return tracks_.track_manager(); }
+    kvn_layermanager* layer_manager() const { return tracks_.layer_manager(); }
+    kvn_render* master_output() const { return master_output_.master_output(); }
+    kvn_set* set() const { return set_.set(); }
+    kvn_editor* editor() const { return editor_slots_.editor(); }
+    kvn_linksunten* status_field() const { return editor_slots_.status_field(); }
+    kvn_effect_renderer* effect_renderer() const { return built_.effect_renderer(); }
 
 private:
     kvnApp* app_ = nullptr;
     // The table outlives the objects whose slots it holds.
     kvn_engine_objects engine_objects_;
+    kvn_app_editor_shell editor_shell_{this};
+    kvn_app_clip_services_impl clip_services_{this};
+    kvn_app_track_services_impl track_services_{this};
+    kvn_track_wiring tracks_{track_services_};
+    kvn_master_output_wiring master_output_{tracks_, built_};
+    kvn_set_wiring set_{tracks_, master_output_};
+    kvn_editor_engine_slots editor_slots_;
+    // The widget registry deletes its top-layer widgets when it goes: the
+    // wirings and services above still answer them then.
     kvn_built_engine_objects built_;
-    kvn_app_editor_shell editor_shell_;
     kvn_media_cache_composition media_;
     kvn_osc_composition osc_;
 };
-
-// The program's engine slots in objects: the media cache (through its
-// composition media), the tracks, the master output and the built-in
-// objects (built: heap cache, configuration, overlay text, effect renderer,
-// clip sync reference, widget registry, skin atlas). app: the application
-// whose render size the media get (null: none).
-void kvn_install_program_engine_objects(kvn_engine_objects& objects, kvn_built_engine_objects& built,
-                                        kvn_media_cache_composition& media, kvnApp* app = nullptr);

@@ -2,27 +2,51 @@
 // (made after the track and layer managers when the main canvas's OpenGL
 // starts; the widget registry deletes it with its other top-layer widgets
 // at shut-down), its frame inside the main canvas's frame, the texture the
-// output windows show.
+// output windows show. It is made with the program's render services and
+// composes the tracks of the track wiring.
 //
 // GUI thread only.
 #pragma once
+#include "app/composition/kvn_app_render_services.h"
+#include "widgets/kvn_wptr.h"
 
+class kvn_built_engine_objects;
 class kvn_engine_objects;
 class kvn_render;
+class kvn_track_wiring;
 
-// Fills the slot of objects.
-void kvn_install_master_output_wiring(kvn_engine_objects& objects);
-// Empties the slot (the master output must be destroyed first).
-void kvn_uninstall_master_output_wiring(kvn_engine_objects& objects);
+class kvn_master_output_wiring {
+public:
+    // Both outlive this object; built gives the effect renderer.
+    kvn_master_output_wiring(kvn_track_wiring& tracks, kvn_built_engine_objects& built);
+    ~kvn_master_output_wiring();
+    kvn_master_output_wiring(const kvn_master_output_wiring&) = delete;
+    kvn_master_output_wiring& operator=(const kvn_master_output_wiring&) = delete;
 
-// The master output while it exists, else null.
-kvn_render* engine_master_output();
+    // Fills the slot of objects.
+    void install(kvn_engine_objects& objects);
+    // Empties the slot (the master output must be destroyed first).
+    void uninstall(kvn_engine_objects& objects);
 
-// Binds, as the 2D texture of the current texture unit, the master
-// output's final output texture (true) or its mapped output (false); 0
-// without a master output.
-void kvn_bind_master_output_texture(bool final_output);
+    // The master output while it exists, else null.
+    kvn_render* master_output() const;
 
-// The master output's work of one frame (nothing without one): called by
-// the main canvas after the layout pass, before the output windows draw.
-void kvn_render_master_output_frame();
+    // Binds, as the 2D texture of the current texture unit, the master
+    // output's final output texture (true) or its mapped output (false); 0
+    // without a master output.
+    void bind_output_texture(bool final_output) const;
+
+    // The master output's work of one frame (nothing without one): called
+    // by the main canvas after the layout pass, before the output windows
+    // draw.
+    void render_frame();
+
+private:
+    // The master output composes the track manager's tracks: it is made
+    // after it.
+    void create_master_output();
+
+    kvn_track_wiring& tracks_;
+    kvn_app_render_services services_;
+    kvn_wptr<kvn_render> render_;
+};

@@ -2,9 +2,9 @@
 
 #include "app/kvnApp.h"
 
-kvn_outwin_composition::kvn_outwin_composition(kvnApp& app)
+kvn_outwin_composition::kvn_outwin_composition(kvnApp& app, const kvn_master_output_wiring& master_output)
     : app_(app),
-      services_(app),
+      services_(app, master_output),
       adl_(adl_library_, kvn_adl_monitor_settings),
       windows_(services_, desktop_, adl_, keystone_) {
     app_.attach_output_windows(&windows_);

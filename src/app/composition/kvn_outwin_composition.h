@@ -17,11 +17,13 @@
 #include "platform/kvn_adl_null_library.h"
 
 class kvnApp;
+class kvn_master_output_wiring;
 
 class kvn_outwin_composition : public kvn_shell_outputs {
 public:
-    // The application outlives the composition.
-    explicit kvn_outwin_composition(kvnApp& app);
+    // The application and the master output's wiring, whose texture the
+    // windows show, outlive the composition.
+    kvn_outwin_composition(kvnApp& app, const kvn_master_output_wiring& master_output);
     ~kvn_outwin_composition() override;
     kvn_outwin_composition(const kvn_outwin_composition&) = delete;
     kvn_outwin_composition& operator=(const kvn_outwin_composition&) = delete;

@@ -7,14 +7,13 @@
 #include "app/composition/kvn_editor_engine_slots.h"
 #include "editor/kvn_editor.h"
 #include "editor/kvn_linksunten.h"
-#include "imgui/kvn_imgui_splitter.h"
 #include "imgui/middle_splitter_separator_helper.h"
 #include "imgui/t_kvn_imgui_sizer_member_base.h"
 
 float& kvn_shell_layout_host::splitter_position() { return layout_memory_.root_divider_position; }
 
 void kvn_shell_layout_host::draw_middle_splitter(const kvn_rect& imgui_rect, float& position) {
-    middle_splitter_separator_helper(kvn_imgui_main_layout_splitter(), position, imgui_rect);
+    middle_splitter_separator_helper(middle_splitter_, position, imgui_rect);
 }
 
 bool kvn_shell_layout_host::right_panels_empty() { return right_panels_.members.empty(); }
@@ -36,12 +35,16 @@ void kvn_shell_layout_host::set_right_panel_member(kvn_right_panel panel, t_kvn_
     panel_members_.at(static_cast<std::size_t>(panel)) = member;
 }
 
-kvn_wptr<kvn_widget> kvn_shell_layout_host::status_field() { return kvn_wptr<kvn_widget>(engine_status_field()); }
+kvn_wptr<kvn_widget> kvn_shell_layout_host::status_field() {
+    return kvn_wptr<kvn_widget>(slots_ ? slots_->status_field() : nullptr);
+}
 
-kvn_wptr<kvn_widget> kvn_shell_layout_host::editor() { return kvn_wptr<kvn_widget>(engine_editor()); }
+kvn_wptr<kvn_widget> kvn_shell_layout_host::editor() {
+    return kvn_wptr<kvn_widget>(slots_ ? slots_->editor() : nullptr);
+}
 
 void kvn_shell_layout_host::set_status_text(const wxString& text) {
-    if (kvn_linksunten* field = engine_status_field()) field->set_status_text(text);
+    if (kvn_linksunten* field = slots_ ? slots_->status_field() : nullptr) field->set_status_text(text);
 }
 
 bool kvn_shell_layout_host::is_ctrl_down() { return wxGetKeyState(WXK_CONTROL); }

@@ -1,8 +1,8 @@
 // kvn_shell_layout_host: the main canvas's panes as the per-frame layout
 // pass sees them (kvn_main_layout_host): the middle splitter between the
 // editor and the right-hand panels, the right-hand panel group
-// "right_panels", and the editor and the status field of the engine
-// objects (kvn_editor_engine_slots.h).
+// "right_panels", and the editor and the status field of the engine slots
+// that own it (kvn_editor_engine_slots.h; without them there are none).
 //
 // The right-hand panels (master output, layer manager, file browser, track
 // manager) join the group once their subsystems hand over their panel
@@ -18,13 +18,18 @@
 #include <array>
 
 #include "imgui/kvn_imgui_sizer.h"
+#include "imgui/kvn_imgui_splitter.h"
 #include "imgui/kvn_layout_memory.h"
 #include "widgets/kvn_main_layout_host.h"
 
+class kvn_editor_engine_slots;
 class t_kvn_imgui_sizer_member_base;
 
 class kvn_shell_layout_host : public kvn_main_layout_host {
 public:
+    // The slots outlive the host (null: no editor and no status field).
+    explicit kvn_shell_layout_host(const kvn_editor_engine_slots* slots = nullptr) : slots_(slots) {}
+
     float& splitter_position() override;
     void draw_middle_splitter(const kvn_rect& imgui_rect, float& position) override;
 
@@ -47,6 +52,9 @@ public:
 private:
     static constexpr std::size_t right_panel_count = 4;
 
+    const kvn_editor_engine_slots* slots_;
+    // Between the editor and the right-hand panels.
+    kvn_imgui_splitter middle_splitter_{"middle_splitter_dragger_canvas", 300.0f};
     kvn_layout_memory layout_memory_;
     kvn_imgui_sizer right_panels_{"right_panels", layout_memory_};
     std::array<t_kvn_imgui_sizer_member_base*, right_panel_count> panel_members_{};

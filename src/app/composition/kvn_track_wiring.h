@@ -2,35 +2,49 @@
 // the layer manager (made one after the other when the main canvas's OpenGL
 // starts; the widget registry deletes them with its other top-layer widgets
 // at shut-down; the layer manager is made with the track manager), the
-// active track for the layers, the remote-control entries of both
-// managers, the track services both managers are made with, the clip
-// services that put clips onto tracks and the tracks' rebuild after a show
-// was loaded.
+// active track for the layers, the remote-control entries of both managers
+// and the tracks' rebuild after a show was loaded. Both managers are made
+// with the track services handed to it.
 //
 // GUI thread only.
 #pragma once
-#include "app/composition/kvn_app_clip_services.h"
+#include "widgets/kvn_wptr.h"
 
-class kvn_clip_services;
 class kvn_engine_objects;
 class kvn_layermanager;
+class kvn_track_services;
 class kvn_trackmanager;
 
-// Fills the two slots of objects and installs the layers' active-track
-// source.
-void kvn_install_track_wiring(kvn_engine_objects& objects);
-// Empties the two slots and removes what kvn_install_track_wiring
-// installed (the objects must be destroyed first).
-void kvn_uninstall_track_wiring(kvn_engine_objects& objects);
+class kvn_track_wiring {
+public:
+    // The services outlive this object.
+    explicit kvn_track_wiring(kvn_track_services& services);
+    ~kvn_track_wiring();
+    kvn_track_wiring(const kvn_track_wiring&) = delete;
+    kvn_track_wiring& operator=(const kvn_track_wiring&) = delete;
 
-// The objects while they exist, else null.
-kvn_trackmanager* engine_track_manager();
-kvn_layermanager* engine_layer_manager();
+    // Fills the two slots of objects and installs the layers' active-track
+    // source.
+    void install(kvn_engine_objects& objects);
+    // Empties the two slots and removes what install installed (the
+    // objects must be destroyed first).
+    void uninstall(kvn_engine_objects& objects);
 
-// The application's clip services, which the editor hands to the clips it
-// makes.
-kvn_app_clip_services_impl& kvn_app_clip_services();
+    // The objects while they exist, else null.
+    kvn_trackmanager* track_manager() const;
+    kvn_layermanager* layer_manager() const;
 
-// After a show was loaded: the tracks rebuild their programs and publish
-// their state (nothing without a track manager).
-void kvn_update_tracks_after_show_load();
+    // After a show was loaded: the tracks rebuild their programs and publish
+    // their state (nothing without a track manager).
+    void update_tracks_after_show_load();
+
+private:
+    void create_track_manager();
+    void create_layer_manager();
+
+    kvn_track_services& services_;
+    // The widget registry owns top-layer widgets and deletes them when it
+    // goes at shut-down; these only refer to them.
+    kvn_wptr<kvn_trackmanager> track_manager_;
+    kvn_wptr<kvn_layermanager> layer_manager_;
+};

@@ -1,0 +1,39 @@
+#include "app/composition/kvn_app_set_services.h"
+
+#include <tinyxml.h>
+
+#include "app/composition/kvn_master_output_wiring.h"
+#include "app/composition/kvn_track_wiring.h"
+#include "editor/kvn_editor_shell.h"
+#include "render/kvn_render.h"
+#include "widgets/kvn_mapfacet.h"
+
+kvn_app_set_services::kvn_app_set_services(kvn_track_wiring& tracks, kvn_master_output_wiring& master_output)
+    : tracks_(tracks), master_output_(master_output) {}
+
+kvn_trackmanager* kvn_app_set_services::track_manager() { return tracks_.track_manager(); }
+
+void kvn_app_set_services::set_show_name(const wxString& path) {
+    if (path.Contains("kvn_saved")) return;
+    if (shell_) shell_->set_show_name(path);
+}
+
+void kvn_app_set_services::mark_show_modified(bool modified) {
+    if (shell_) shell_->mark_show_modified(!modified);
+}
+
+void kvn_app_set_services::store_render(TiXmlElement& render) {
+    if (kvn_render* output = master_output_.master_output()) output->store_xml(&render);
+}
+
+void kvn_app_set_services::load_render(const TiXmlElement& element, std::int32_t engine_time_ms) {
+    if (kvn_render* output = master_output_.master_output()) output->load_xml(&element, engine_time_ms);
+}
+
+void kvn_app_set_services::drop_patch_on_playlist_cell(const kvn_wptr<kvn_widget>& /*cell*/,
+                                                       const TiXmlElement& /*patch*/) {}
+
+void kvn_app_set_services::connect_io_key(const kvn_wptr<kvn_widget>& key, const kvn_wptr<kvn_widget>& set,
+                                          const wxString& /*address*/, std::int32_t /*delta*/) {
+    if (auto* facet = dynamic_cast<kvn_mapfacet*>(key.target())) facet->connect_widget(set);
+}

@@ -1,0 +1,39 @@
+// kvn_app_set_services: the program's answers to the set: the track manager
+// its patches play on, the show name and modified mark through the shell of
+// the editor whose set it is, and the master output's element inside the
+// set file's "Render" element. No playlist yet: patches dropped on a
+// playlist cell go nowhere.
+//
+// GUI thread only.
+#pragma once
+#include "preload/kvn_set_services.h"
+
+class kvn_editor_shell;
+class kvn_master_output_wiring;
+class kvn_track_wiring;
+
+class kvn_app_set_services : public kvn_set_services {
+public:
+    // Both outlive the services.
+    kvn_app_set_services(kvn_track_wiring& tracks, kvn_master_output_wiring& master_output);
+
+    // The shell of the editor whose set this is (null: none).
+    void attach(kvn_editor_shell* shell) { shell_ = shell; }
+
+    kvn_trackmanager* track_manager() override;
+    // A set unpacked out of a show file leaves the show's name alone.
+    void set_show_name(const wxString& path) override;
+    void mark_show_modified(bool modified) override;
+    // The master output's "RenderOutput" element inside "Render".
+    void store_render(TiXmlElement& render) override;
+    void load_render(const TiXmlElement& element, std::int32_t engine_time_ms) override;
+    void drop_patch_on_playlist_cell(const kvn_wptr<kvn_widget>& cell, const TiXmlElement& patch) override;
+    // The key connects to the set's widget (no delta).
+    void connect_io_key(const kvn_wptr<kvn_widget>& key, const kvn_wptr<kvn_widget>& set, const wxString& address,
+                        std::int32_t delta) override;
+
+private:
+    kvn_track_wiring& tracks_;
+    kvn_master_output_wiring& master_output_;
+    kvn_editor_shell* shell_ = nullptr;
+};
