@@ -1,25 +1,11 @@
 #include "app/composition/kvn_editor_engine_slots.h"
 
-#include <memory>
-
 #include "app/composition/kvn_composition.h"
+#include "app/composition/kvn_make_registered.h"
 #include "app/kvn_engine_objects.h"
 #include "editor/kvn_editor.h"
 #include "editor/kvn_linksunten.h"
 #include "widgets/kvn_app_context.h"
-
-namespace {
-
-// A new widget held by the widget registry (which must exist).
-template <class T, class... Args>
-kvn_wptr<T> make_registered(Args&... args) {
-    auto made = std::make_unique<T>(args...);
-    kvn_wptr<T> ref(made.get());
-    made.release();  // the registry's strong reference keeps it from here on
-    return ref;
-}
-
-}  // namespace
 
 kvn_editor_engine_slots::kvn_editor_engine_slots() : layout_host_(this) {}
 
@@ -33,13 +19,13 @@ void kvn_editor_engine_slots::install(kvn_composition& composition) {
     kvn_engine_objects& objects = composition.engine_objects();
     objects.install(kvn_engine_object::editor,
                     {[this, &composition] {
-                         editor_ = make_registered<kvn_editor>(composition.clip_services(), composition.editor_shell(),
-                                                               layout_host_.layout_memory());
+                         editor_ = kvn_make_registered<kvn_editor>(
+                             composition.clip_services(), composition.editor_shell(), layout_host_.layout_memory());
                          editor_->attach(static_cast<kvn_show_model&>(composition));
                      },
                      [this] { editor_.destroy_target(); }, [this] { return static_cast<kvn_widget*>(editor()); }});
     objects.install(kvn_engine_object::status_field, {[this, &composition] {
-                                                          status_field_ = make_registered<kvn_linksunten>();
+                                                          status_field_ = kvn_make_registered<kvn_linksunten>();
                                                           status_field_->attach(composition.editor_shell());
                                                       },
                                                       [this] { status_field_.destroy_target(); },

@@ -2,9 +2,9 @@
 
 #include <GL/glew.h>
 
-#include <memory>
 #include <stdexcept>
 
+#include "app/composition/kvn_make_registered.h"
 #include "app/composition/kvn_track_wiring.h"
 #include "app/kvn_engine_objects.h"
 #include "render/kvn_render.h"
@@ -17,9 +17,7 @@ kvn_master_output_wiring::~kvn_master_output_wiring() = default;
 void kvn_master_output_wiring::create_master_output() {
     const kvn_trackmanager* tracks = tracks_.track_manager();
     if (!tracks) throw std::logic_error("The master output is made after the track manager");
-    auto made = std::make_unique<kvn_render>(services_, *tracks);
-    render_ = kvn_wptr<kvn_render>(made.get());
-    made.release();  // the widget registry's strong reference keeps it from here on
+    render_ = kvn_make_registered<kvn_render>(services_, *tracks);
 }
 
 void kvn_master_output_wiring::bind_output_texture(bool final_output) const {

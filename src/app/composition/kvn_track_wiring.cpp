@@ -1,8 +1,8 @@
 #include "app/composition/kvn_track_wiring.h"
 
-#include <memory>
 #include <stdexcept>
 
+#include "app/composition/kvn_make_registered.h"
 #include "app/kvn_engine_objects.h"
 #include "clips/kvn_layer.h"
 #include "clips/kvn_layer_track.h"
@@ -10,19 +10,6 @@
 #include "clips/kvn_track.h"
 #include "clips/kvn_trackmanager.h"
 #include "widgets/kvn_address_show.h"
-
-namespace {
-
-// A new widget held by the widget registry (which must exist).
-template <class T, class... Parts>
-kvn_wptr<T> track_wiring_make_registered(kvn_track_services& services, Parts&... parts) {
-    auto made = std::make_unique<T>(services, parts...);
-    kvn_wptr<T> ref(made.get());
-    made.release();  // the registry's strong reference keeps it from here on
-    return ref;
-}
-
-}  // namespace
 
 kvn_track_wiring::kvn_track_wiring(kvn_track_services& services) : services_(services) {}
 
@@ -33,7 +20,7 @@ kvn_trackmanager* kvn_track_wiring::track_manager() const { return track_manager
 kvn_layermanager* kvn_track_wiring::layer_manager() const { return layer_manager_.target(); }
 
 void kvn_track_wiring::create_track_manager() {
-    track_manager_ = track_wiring_make_registered<kvn_trackmanager>(services_);
+    track_manager_ = kvn_make_registered<kvn_trackmanager>(services_);
     address_show().trackmanager = track_manager_;
 }
 
@@ -42,7 +29,7 @@ void kvn_track_wiring::create_track_manager() {
 void kvn_track_wiring::create_layer_manager() {
     kvn_trackmanager* tracks = track_manager();
     if (!tracks) throw std::logic_error("The layer manager is made after the track manager");
-    layer_manager_ = track_wiring_make_registered<kvn_layermanager>(services_, *tracks);
+    layer_manager_ = kvn_make_registered<kvn_layermanager>(services_, *tracks);
     address_show().layermanager = layer_manager_;
 }
 
