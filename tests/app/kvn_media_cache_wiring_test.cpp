@@ -5,7 +5,6 @@
 #include "app/kvn_built_engine_objects.h"
 #include "app/kvn_engine_objects.h"
 #include "media/kvn_media_cache_fixture.h"
-#include "media/kvn_media_cache_hooks.h"
 
 using namespace kvn_media_cache_test;
 
@@ -16,7 +15,6 @@ protected:
     void TearDown() override {
         objects.destroy(kvn_engine_object::media_cache);
         objects.clear(kvn_engine_object::media_cache);
-        media_cache_hooks() = {};
         media_cache_test::TearDown();
     }
 

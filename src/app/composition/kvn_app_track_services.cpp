@@ -3,7 +3,10 @@
 #include "app/composition/kvn_master_output_wiring.h"
 #include "app/composition/kvn_osc_composition.h"
 #include "app/composition/kvn_set_wiring.h"
+#include "app/composition/kvn_track_wiring.h"
 #include "app/kvnApp.h"
+#include "clips/kvn_track.h"
+#include "clips/kvn_trackmanager.h"
 #include "editor/kvn_editor.h"
 #include "net/kvn_osc.h"
 #include "preload/kvn_patch.h"
@@ -29,6 +32,14 @@ void kvn_app_track_services_impl::set_current_patch(const kvn_wptr<kvn_track_pat
 
 void kvn_app_track_services_impl::request_snapshot() {
     if (kvn_set* set = engine_set()) set->request_create();
+}
+
+std::pair<int, int> kvn_app_track_services_impl::render_size() { return render_size_.render_size(); }
+
+kvn_wptr<kvn_layer_track> kvn_app_track_services_impl::active_track() {
+    const kvn_trackmanager* tracks = engine_track_manager();
+    if (!tracks) return {};
+    return tracks->get_active_track();
 }
 
 kvn_app_track_services_impl& kvn_app_track_services() {

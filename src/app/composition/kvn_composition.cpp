@@ -65,6 +65,7 @@ kvn_composition::kvn_composition() {
 kvn_composition::~kvn_composition() {
     kvn_app_clip_services().attach_media(nullptr);
     kvn_app_track_services().attach_osc(nullptr);
+    kvn_app_track_services().attach_app(nullptr);
 }
 
 void kvn_composition::install_engine_objects() {
@@ -75,10 +76,11 @@ void kvn_composition::render_master_output() { kvn_render_master_output_frame();
 
 void kvn_install_program_engine_objects(kvn_engine_objects& objects, kvn_built_engine_objects& built,
                                         kvn_media_cache_composition& media, kvnApp* app) {
-    media.attach(app);
     media.install(objects);
+    kvn_app_track_services().attach_app(app);
     kvn_install_track_wiring(objects);
-    kvn_install_master_output_wiring(objects);
+    kvn_install_master_output_wiring(objects, app);
+    built.attach(app);
     built.install(objects);
 }
 

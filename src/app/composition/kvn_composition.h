@@ -75,6 +75,7 @@ private:
 // composition media), the tracks, the master output and the built-in
 // objects (built: heap cache, configuration, overlay text, effect renderer,
 // clip sync reference, widget registry, skin atlas). app: the application
-// whose render size the media get (null: none).
+// whose render size the tracks, their layers, the master output and the
+// effect renderer get (null: none).
 void kvn_install_program_engine_objects(kvn_engine_objects& objects, kvn_built_engine_objects& built,
                                         kvn_media_cache_composition& media, kvnApp* app = nullptr);

@@ -46,7 +46,8 @@ void kvn_render_master_output_frame() {
     if (kvn_render* render = engine_master_output()) render->draw();
 }
 
-void kvn_install_master_output_wiring(kvn_engine_objects& objects) {
+void kvn_install_master_output_wiring(kvn_engine_objects& objects, const kvnApp* app) {
+    master_output_services().attach(app);
     objects.install(kvn_engine_object::master_output,
                     {create_master_output, [] { master_output_ref().destroy_target(); },
                      [] { return static_cast<kvn_widget*>(engine_master_output()); }});
@@ -54,4 +55,5 @@ void kvn_install_master_output_wiring(kvn_engine_objects& objects) {
 
 void kvn_uninstall_master_output_wiring(kvn_engine_objects& objects) {
     objects.clear(kvn_engine_object::master_output);
+    master_output_services().attach(nullptr);
 }

@@ -8,10 +8,12 @@
 #pragma once
 
 class kvn_engine_objects;
+class kvnApp;
 class kvn_render;
 
-// Fills the slot of objects.
-void kvn_install_master_output_wiring(kvn_engine_objects& objects);
+// Fills the slot of objects; the master output gets the render size of app
+// (null: none).
+void kvn_install_master_output_wiring(kvn_engine_objects& objects, const kvnApp* app = nullptr);
 // Empties the slot (the master output must be destroyed first).
 void kvn_uninstall_master_output_wiring(kvn_engine_objects& objects);
 

@@ -7,7 +7,6 @@
 #include "app/composition/kvn_app_track_services.h"
 #include "app/kvn_engine_objects.h"
 #include "clips/kvn_layer.h"
-#include "clips/kvn_layer_track.h"
 #include "clips/kvn_layermanager.h"
 #include "clips/kvn_track.h"
 #include "clips/kvn_trackmanager.h"
@@ -50,12 +49,6 @@ void track_wiring_create_layer_manager() {
     address_show().layermanager = track_wiring_layer_manager();
 }
 
-kvn_wptr<kvn_layer_track> track_wiring_active_track() {
-    const kvn_trackmanager* tracks = engine_track_manager();
-    if (!tracks) return {};
-    return tracks->get_active_track();
-}
-
 }  // namespace
 
 kvn_trackmanager* engine_track_manager() { return track_wiring_track_manager().target(); }
@@ -74,13 +67,11 @@ void kvn_install_track_wiring(kvn_engine_objects& objects) {
     objects.install(kvn_engine_object::layer_manager,
                     {track_wiring_create_layer_manager, [] { track_wiring_layer_manager().destroy_target(); },
                      [] { return static_cast<kvn_widget*>(engine_layer_manager()); }});
-    kvn_set_active_layer_track_source(track_wiring_active_track);
 }
 
 void kvn_uninstall_track_wiring(kvn_engine_objects& objects) {
     objects.clear(kvn_engine_object::track_manager);
     objects.clear(kvn_engine_object::layer_manager);
-    kvn_set_active_layer_track_source({});
 }
 
 void kvn_update_tracks_after_show_load() {
