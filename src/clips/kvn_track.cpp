@@ -72,7 +72,7 @@ kvn_track::~kvn_track() {
     }
     while (!released_layers.empty()) delete_newest_released_layer();
     // A pool emptied first (shut-down) is not asked for anything.
-    if (is_texture_pool_registered()) release_empty_picture();
+    if (registered_texture_pool()) release_empty_picture();
 }
 
 void kvn_track::delete_newest_released_layer() {

@@ -134,7 +134,7 @@ protected:
         ASSERT_TRUE(kvn_test::require_gui()) << "needs a display (run under xvfb-run)";
         frame = std::make_unique<kvn_test::main_frame_scope>();
         cfg = std::make_unique<kvn_config_ref>();
-        set_texture_pool_service(&pool);
+        pool_registration.emplace(pool);
         kvn_shell::set_engine_time(1000.0);
         registry = std::make_unique<kvn_widgetregistry>();
         shift_installed.emplace(shift_key);
@@ -146,7 +146,7 @@ protected:
         registry.reset();
         shift_installed.reset();
         cfg.reset();
-        set_texture_pool_service(nullptr);
+        pool_registration.reset();
         frame.reset();
     }
 
@@ -171,6 +171,7 @@ protected:
     std::optional<kvn_scoped_install<kvn_main_layout_host>> host_installed;
     std::optional<kvn_scoped_install<kvn_shift_key_reader>> shift_installed;
     no_texture_pool pool;
+    std::optional<kvn_texture_pool_registration> pool_registration;
     fake_layer_services layer_services;
     std::pair<int, int>& render_size = layer_services.size;
     fake_track*& active = layer_services.active;
