@@ -38,6 +38,7 @@
 #include "media/kvn_mediaclassffmpeg_decoder.h"
 #include "media/kvn_syncmaster.h"
 #include "media/kvn_texture_pool.h"
+#include "media/kvn_texture_pool_store.h"
 
 extern char** environ;
 
@@ -158,6 +159,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "kvn_bench_movie_seek: no GL 3.2 compatibility context\n");
         return 1;
     }
+    // The pool the media cache would own, registered for the run.
+    kvn_texture_pool_store pool;
+    const kvn_texture_pool_registration pool_registration(pool);
     create_shared_textures();
     make_seek_bench_movie();
     benchmark::RunSpecifiedBenchmarks();
@@ -171,6 +175,7 @@ int main(int argc, char** argv) {
             with_seeks.worst_interval_ms / without_seeks.worst_interval_ms, with_seeks.worst_take_ms,
             without_seeks.worst_take_ms);
     clear_texture_pool();
+    release_texture_pool_framebuffer();
     window.close();
     fs::remove_all(seek_bench_folder);
     return 0;

@@ -15,6 +15,7 @@
 #include "app/kvn_shell_services.h"
 #include "app/kvn_timer.h"
 #include "audio/kvn_audiomanager.h"
+#include "clips/kvn_layermanager.h"
 #include "editor/kvn_imgui_hover_hint.h"
 #include "foundation/config/kvn_config.h"
 #include "foundation/desktop/kvn_layout_units.h"
@@ -248,7 +249,7 @@ void kvnGLCanvas::draw_frame() {
     if (services_) services_->render_master_output();
     if (services_) services_->draw_kiosk_overlay();
     {
-        gl_foreign_paint_scope foreign(*this);
+        gl_foreign_paint_scope foreign(*this, kvn_layermanager::layer_count());
         imgui_render();
     }
     if (services_) services_->draw_kiosk_overlay();

@@ -49,7 +49,7 @@ void kvn_built_engine_objects::install(kvn_engine_objects& objects) {
     objects.install(kvn_engine_object::effect_manager,
                     {[this] {
                          effect_renderer_ = std::make_unique<kvn_system_effect_renderer>(
-                             kvn_system_effect_renderer::default_effects_folder());
+                             kvn_system_effect_renderer::default_effects_folder(), render_size_);
                      },
                      [this] { effect_renderer_.reset(); },
                      {}});

@@ -10,6 +10,8 @@
 #pragma once
 #include <memory>
 
+#include "app/kvn_app_render_size.h"
+
 class gltext_renderer;
 class kvn_clip_sync_reference;
 class kvn_config;
@@ -19,6 +21,7 @@ class kvn_heapmanager;
 class kvn_skin_atlas;
 class kvn_system_effect_renderer;
 class kvn_widgetregistry;
+class kvnApp;
 
 class kvn_built_engine_objects {
 public:
@@ -34,6 +37,10 @@ public:
     kvn_effect_renderer* effect_renderer() const;
     kvn_clip_sync_reference* clip_sync_reference() const { return clip_sync_reference_.get(); }
 
+    // The application whose render size the effect renderer gets (null:
+    // none).
+    void attach(const kvnApp* app) { render_size_.attach(app); }
+
 private:
     void take_down_configuration();
 
@@ -44,4 +51,6 @@ private:
     std::unique_ptr<kvn_skin_atlas> skin_atlas_;
     std::unique_ptr<kvn_system_effect_renderer> effect_renderer_;
     std::unique_ptr<kvn_clip_sync_reference> clip_sync_reference_;
+    // The effect renderer's render size.
+    kvn_app_render_size render_size_;
 };

@@ -9,6 +9,7 @@
 #include "clips/kvn_clip.h"
 #include "clips/kvn_clip_services.h"
 #include "clips/kvn_layer_preload.h"
+#include "clips/kvn_layer_services.h"
 #include "clips/kvn_layer_track.h"
 #include "foundation/config/kvn_config.h"
 #include "foundation/config/kvn_settings.h"
@@ -16,7 +17,6 @@
 #include "foundation/report/kvn_translation.h"
 #include "foundation/system/kvn_shell_state.h"
 #include "media/kvn_cached_media.h"
-#include "media/kvn_media_cache_hooks.h"
 #include "media/kvn_texture_pool.h"
 #include "widgets/kvn_fade_kind.h"
 #include "widgets/kvn_modifier_keys.h"
@@ -80,16 +80,11 @@ void select_layer_entry_nocase(kvn_combo& combo, const wxArrayString& names, con
     if (found != wxNOT_FOUND) combo.set_selection(found);
 }
 
-std::pair<int, int> layer_render_size() {
-    const auto& render_size = media_cache_hooks().render_size;
-    return render_size ? render_size() : std::pair<int, int>{0, 0};
-}
-
 }  // namespace
 
-kvn_layer::kvn_layer() : kvn_layer(std::make_shared<wxArrayString>()) {}
+kvn_layer::kvn_layer(kvn_layer_services& services) : kvn_layer(services, std::make_shared<wxArrayString>()) {}
 
-kvn_layer::kvn_layer(kvn_combo::choice_list modes)
+kvn_layer::kvn_layer(kvn_layer_services& services, kvn_combo::choice_list modes)
     : slider_list{&Opacity, &TranslationX, &TranslationY, &Scale, &ScaleXY, &Rotation},
       Chain(kvn_skin_elements::choice),
       PX(kvn_intcontrol::type_plain),
@@ -99,7 +94,8 @@ kvn_layer::kvn_layer(kvn_combo::choice_list modes)
       placement_list{&PX, &PY, &SX, &SY},
       Pivot_r(false),
       Pivot_l(false),
-      layer_modes(std::move(modes)) {
+      layer_modes(std::move(modes)),
+      layer_services(services) {
     if (live_count() == 1) build_layer_class_data();
     apply_layout();
     set_name(translate("Layer - to remove, drag to deletion area"));
@@ -290,7 +286,7 @@ void kvn_layer::start_default_fadein(int duration_ms) {
 
 void kvn_layer::fade_out_and_remove() {
     if (kvn_is_ctrl_down()) {
-        if (kvn_layer_track* active = kvn_active_layer_track().target()) {
+        if (kvn_layer_track* active = layer_services.active_track().target()) {
             active->release_all_layers();
             active->mark_changed();
         }
@@ -330,7 +326,7 @@ void kvn_layer::reset_pixel_placement() {
         mw = clip->get_media()->get_width();
         mh = clip->get_media()->get_height();
     }
-    const auto [rw, rh] = layer_render_size();
+    const auto [rw, rh] = layer_services.render_size();
     const int wide = std::max(rw, mw);
     const int high = std::max(rh, mh);
     PX.set_range(-wide, wide, 1);
@@ -414,7 +410,7 @@ void kvn_layer::scale_from_pivot(const kvn_pivot& pivot) {
 }
 
 kvn_wptr<kvn_layer_track> kvn_layer::releasing_track() const {
-    return track_ref ? track_ref : kvn_active_layer_track();
+    return track_ref ? track_ref : layer_services.active_track();
 }
 
 void kvn_layer::release_from_track() {
@@ -470,7 +466,7 @@ int kvn_layer::resolve_scale_mode() {
 kvn_layer_matrix_input kvn_layer::matrix_input() {
     kvn_clip& clip = required_clip();
     kvn_layer_matrix_input in;
-    const auto [rw, rh] = layer_render_size();
+    const auto [rw, rh] = layer_services.render_size();
     in.render_width = rw;
     in.render_height = rh;
     in.scale = Scale.get_value();

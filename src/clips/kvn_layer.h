@@ -46,6 +46,7 @@ class TiXmlElement;
 class TiXmlNode;
 class kvn_clip;
 class kvn_layer_preload;
+class kvn_layer_services;
 class kvn_layer_track;
 
 class kvn_layer : public virtual kvn_widget,
@@ -68,11 +69,11 @@ public:
     static constexpr std::int32_t fade_out_done_index = 12;
     static constexpr std::int32_t rotation_index = 13;
 
-    // A layer without layer modes.
-    kvn_layer();
+    // A layer without layer modes. The services must outlive the layer.
+    explicit kvn_layer(kvn_layer_services& services);
     // The layer offers layer_modes (shared with its maker, who may not
     // change them while the layer lives).
-    explicit kvn_layer(kvn_combo::choice_list layer_modes);
+    kvn_layer(kvn_layer_services& services, kvn_combo::choice_list layer_modes);
     // Leaves its clip, writes back into its preload (unless fixture mode
     // or the setting says no), relinks its track's transform sets.
     ~kvn_layer() override;
@@ -226,4 +227,5 @@ private:
     kvn_wptr<kvn_layer_preload> preload_ref;
     kvn_wptr<kvn_layer_track> track_ref;
     kvn_combo::choice_list layer_modes;
+    kvn_layer_services& layer_services;
 };

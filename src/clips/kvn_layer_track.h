@@ -1,12 +1,9 @@
 // kvn_layer_track: what a layer needs of the track that holds it. The
-// track implements it; the shell names the active track through
-// kvn_set_active_layer_track_source, which layers fall back on when they
-// were never given a track.
+// track implements it; the active track, which layers fall back on when
+// they were never given a track, comes from the layer's services.
 //
 // GUI thread only.
 #pragma once
-#include <functional>
-
 #include "widgets/kvn_widget.h"
 #include "widgets/kvn_wptr.h"
 
@@ -24,9 +21,3 @@ public:
     // Links the like sliders of the chained layers again.
     virtual void relink_transform_sets() = 0;
 };
-
-// The active track, or empty while there is none (also while no source is
-// installed).
-kvn_wptr<kvn_layer_track> kvn_active_layer_track();
-// An empty function removes the source.
-void kvn_set_active_layer_track_source(std::function<kvn_wptr<kvn_layer_track>()> source);

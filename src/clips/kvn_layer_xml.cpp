@@ -16,6 +16,7 @@
 
 #include "clips/kvn_clip.h"
 #include "clips/kvn_layer.h"
+#include "clips/kvn_layer_services.h"
 #include "clips/kvn_layer_track.h"
 #include "clips/kvn_stored_controls.h"
 #include "clips/kvn_stored_media_name.h"
@@ -24,7 +25,6 @@
 #include "foundation/report/kvn_report.h"
 #include "foundation/system/kvn_shell_state.h"
 #include "foundation/xml/kvn_xml_values.h"
-#include "media/kvn_media_cache_hooks.h"
 #include "widgets/kvn_app_context.h"
 #include "widgets/kvn_fade_kind.h"
 #include "widgets/kvn_value_fade.h"
@@ -143,8 +143,7 @@ void kvn_layer::convert_old_translations() {
     KVN_INFO(
         "V001 Version Warning, Preload file saved with version <2600 and opened with version >2600, ensure "
         "output size is correct");
-    const auto& render_size = media_cache_hooks().render_size;
-    const auto [rw, rh] = render_size ? render_size() : std::pair<int, int>{0, 0};
+    const auto [rw, rh] = layer_services.render_size();
     const double shown_x = layer_pot_share(rw) * (2.0 * TranslationX.get_value() - 1.0);
     const double shown_y = layer_pot_share(rh) * (2.0 * TranslationY.get_value() - 1.0);
     TranslationX.set_scaled_value(shown_x, true);

@@ -13,7 +13,6 @@
 #include "foundation/config/kvn_config.h"
 #include "foundation/config/kvn_settings.h"
 #include "foundation/gl/kvn_gl_dispatch.h"
-#include "foundation/gl/kvn_gl_texture_units.h"
 #include "foundation/report/kvn_report.h"
 #include "foundation/report/kvn_translation.h"
 #include "widgets/kvn_app_context.h"
@@ -74,7 +73,6 @@ kvn_layermanager::kvn_layermanager(kvn_track_services& track_services, kvn_track
     : services(track_services), tracks(track_manager) {
     const kvn_wptr<kvn_widget> me = strong_count() > 0 ? self() : kvn_wptr<kvn_widget>();
     set_window_name(translate("Layers"), me);
-    set_layer_count_source(&kvn_layermanager::layer_count);
     const int count = layer_count();
     preview_buttons.reserve(static_cast<std::size_t>(count));
     for (int slot = 0; slot < count; ++slot) {
@@ -87,7 +85,6 @@ kvn_layermanager::kvn_layermanager(kvn_track_services& track_services, kvn_track
 kvn_layermanager::~kvn_layermanager() {
     for (auto button = preview_buttons.rbegin(); button != preview_buttons.rend(); ++button) button->destroy_target();
     preview_buttons.clear();
-    set_layer_count_source(nullptr);
 }
 
 int kvn_layermanager::layer_count() {

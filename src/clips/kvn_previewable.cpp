@@ -44,7 +44,7 @@ kvn_previewable::~kvn_previewable() {
     if (--live_previewables == 0) preview_framebuffer.reset();
     // Owners made without GL (tests of clips) never held a texture; owners
     // that outlive the pool (shut-down) must not ask it for anything.
-    if (has_preview_texture() && is_texture_pool_registered()) release_pooled_texture(texture_);
+    if (has_preview_texture() && registered_texture_pool()) release_pooled_texture(texture_);
     close_image_memory();
 }
 

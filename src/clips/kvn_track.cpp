@@ -8,6 +8,7 @@
 #include "clips/kvn_clip.h"
 #include "clips/kvn_layer.h"
 #include "clips/kvn_layermanager.h"
+#include "clips/kvn_track_services.h"
 #include "clips/kvn_trackmanager.h"
 #include "foundation/config/kvn_config.h"
 #include "foundation/config/kvn_settings.h"
@@ -71,7 +72,7 @@ kvn_track::~kvn_track() {
     }
     while (!released_layers.empty()) delete_newest_released_layer();
     // A pool emptied first (shut-down) is not asked for anything.
-    if (is_texture_pool_registered()) release_empty_picture();
+    if (registered_texture_pool()) release_empty_picture();
 }
 
 void kvn_track::delete_newest_released_layer() {
@@ -113,7 +114,7 @@ kvn_wptr<kvn_layer> kvn_track::place_clip(const kvn_wptr<kvn_clip>& clip, int in
         const kvn_wptr<kvn_layer> old = layer_slots[static_cast<std::size_t>(slot)];
         if (old) remove_layer_at(find_layer(old));
     }
-    auto* created = new kvn_layer(layer_modes);
+    auto* created = new kvn_layer(services, layer_modes);
     kvn_wptr<kvn_layer> layer;
     try {
         layer = kvn_wptr<kvn_layer>(created);

@@ -14,15 +14,13 @@
 #include "foundation/gldraw/kvn_textured_quad.h"
 #include "foundation/report/kvn_report.h"
 #include "foundation/report/kvn_translation.h"
-#include "media/kvn_media_cache_hooks.h"
 #include "media/kvn_texture_pool.h"
 
 namespace {
 
 // The output render size, at least 1 x 1.
-std::pair<int, int> track_render_size() {
-    const auto& hook = media_cache_hooks().render_size;
-    const std::pair<int, int> size = hook ? hook() : std::pair<int, int>{1, 1};
+std::pair<int, int> track_render_size(kvn_render_size_source& sizes) {
+    const std::pair<int, int> size = sizes.render_size();
     return {std::max(1, size.first), std::max(1, size.second)};
 }
 
@@ -97,7 +95,7 @@ void kvn_track::render() {
     if (needs_compile) compile();
     if (needs_wipe_shader) on_change_wipemode();
 
-    const auto [w, h] = track_render_size();
+    const auto [w, h] = track_render_size(services);
     if (!has_composited_layer()) {
         show_empty_picture(w, h);
         return;
@@ -172,7 +170,7 @@ void kvn_track::apply_preview_shading(bool begin) {
     }
     output_shader.use(true);
     glBindTexture(GL_TEXTURE_2D, output_texture);
-    const auto [w, h] = track_render_size();
+    const auto [w, h] = track_render_size(services);
     glUniform1i(track_uniform(output_shader, "track_texture"), 0);
     glUniform1f(track_uniform(output_shader, "opacity"), get_fader_value());
     glUniform2f(track_uniform(output_shader, "framebuffer_size"), static_cast<float>(w), static_cast<float>(h));

@@ -1,21 +1,21 @@
 // kvn_track_services: what the tracks and their managers ask of the program
 // around them (the OSC object's state publication, the master output's
-// composition, the Live Editor, the set). The composition hands the
-// program's implementation to the track manager, which hands it to its
-// tracks, and to the layer manager.
+// composition, the Live Editor, the set) and, as the layers' services, the
+// render size and the active track. The composition hands the program's
+// implementation to the track manager, which hands it to its tracks (and
+// they to their layers), and to the layer manager.
 //
 // GUI thread only.
 #pragma once
+#include "clips/kvn_layer_services.h"
 #include "widgets/kvn_wptr.h"
 
 class kvn_clip;
 class kvn_cached_media;
 class kvn_track_patch;
 
-class kvn_track_services {
+class kvn_track_services : public kvn_layer_services {
 public:
-    virtual ~kvn_track_services() = default;
-
     // The OSC object publishes the current values at its next state update.
     virtual void request_state_update() = 0;
     // The master output regenerates its composition shader before its next

@@ -45,6 +45,7 @@
 #include "media/kvn_media_factory.h"
 #include "media/kvn_replacement_folders.h"
 #include "media/kvn_texture_pool_budget.h"
+#include "media/kvn_texture_pool_store.h"
 #include "widgets/kvn_media_opener.h"
 
 class kvn_globalmediacache : public kvn_filesaveable, public kvn_media_opener {
@@ -142,6 +143,11 @@ private:
     void drop_unheld_replaced_media();
     void add_entries(wxArrayString& list, std::initializer_list<const char*> texts);
 
+    // The texture pool of the GL share group: the cache owns it and
+    // registers it for its life (made before and gone after everything
+    // else the cache holds).
+    kvn_texture_pool_store texture_pool;
+    kvn_texture_pool_registration texture_pool_registration{texture_pool};
     kvn_media_drop_targets& drop_targets;
     const kvn_media_factory& factory;
     kvn_replacement_folders replacement_folders;

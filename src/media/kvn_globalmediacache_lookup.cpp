@@ -10,7 +10,6 @@
 #include "imgui/kvn_imgui_binding.h"
 #include "media/kvn_globalmediacache.h"
 #include "media/kvn_live_source_names.h"
-#include "media/kvn_media_cache_hooks.h"
 #include "widgets/kvn_app_context.h"
 #include "widgets/kvn_mouse_dispatch.h"
 #include "widgets/kvn_widget.h"

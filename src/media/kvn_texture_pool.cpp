@@ -1,6 +1,6 @@
-// The free functions of the texture pool over the one process-wide store.
-// acquire_pooled_texture and release_pooled_texture are the foundation's,
-// which the store serves.
+// The free functions of the texture pool over the store registered as the
+// share group's pool. acquire_pooled_texture and release_pooled_texture
+// are the foundation's, which the store serves.
 #include "media/kvn_texture_pool.h"
 
 #include <wx/log.h>
@@ -9,8 +9,6 @@
 #include "media/kvn_texture_pool_store.h"
 
 namespace {
-
-kvn_texture_pool_store& texture_pool_store() { return kvn_texture_pool_store::instance(); }
 
 void log_texture_size_query() {
     if (!wxLog::IsLevelEnabled(wxLOG_Debug, wxLOG_COMPONENT)) return;
@@ -26,22 +24,36 @@ GLuint pool_bound_texture_name(GLenum binding) {
 
 }  // namespace
 
-void release_pooled_textures_with_tag(int usage_tag) { texture_pool_store().release_with_tag(usage_tag); }
-
-void trim_free_textures() { texture_pool_store().trim_free(); }
-
-void clear_texture_pool() {
-    texture_pool_store().register_as_service();
-    texture_pool_store().clear();
-    texture_pool_store().shared().forget();
+// Without a registered store the pool holds nothing: nothing to return,
+// trim or clear, no bytes and no records.
+void release_pooled_textures_with_tag(int usage_tag) {
+    if (kvn_texture_pool_store* store = kvn_texture_pool_store::registered()) store->release_with_tag(usage_tag);
 }
 
-std::int64_t pooled_texture_bytes() { return texture_pool_store().byte_total(); }
+void trim_free_textures() {
+    if (kvn_texture_pool_store* store = kvn_texture_pool_store::registered()) store->trim_free();
+}
 
-bool is_pooled_texture(GLuint texture) { return texture_pool_store().find(texture) != nullptr; }
+void clear_texture_pool() {
+    kvn_texture_pool_store* store = kvn_texture_pool_store::registered();
+    if (!store) return;
+    store->clear();
+    store->shared().forget();
+}
+
+std::int64_t pooled_texture_bytes() {
+    const kvn_texture_pool_store* store = kvn_texture_pool_store::registered();
+    return store ? store->byte_total() : 0;
+}
+
+bool is_pooled_texture(GLuint texture) {
+    const kvn_texture_pool_store* store = kvn_texture_pool_store::registered();
+    return store && store->find(texture) != nullptr;
+}
 
 std::pair<int, int> pooled_texture_size(GLenum target, GLuint texture) {
-    if (const kvn_texture_pool_record* record = texture_pool_store().find(texture)) {
+    const kvn_texture_pool_store* store = kvn_texture_pool_store::registered();
+    if (const kvn_texture_pool_record* record = store ? store->find(texture) : nullptr) {
         return {record->width, record->height};
     }
     log_texture_size_query();

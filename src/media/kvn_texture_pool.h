@@ -7,8 +7,12 @@
 // the memory budget, and it holds the four shared constant textures, which
 // never enter the free list.
 //
-// One process-wide pool; the global media cache fills it at start-up
+// One pool for the program's GL share group: the global media cache owns
+// the store, registers it as the share group's pool, fills it at start-up
 // (create_shared_textures) and empties it at shut-down (clear_texture_pool).
+// The functions here reach the registered store; without one, the pool
+// holds nothing (no shared textures, bytes or records) and acquiring or
+// drawing through it throws std::logic_error.
 // Sizes of pooled textures are answered from their records, without a GL
 // query.
 //

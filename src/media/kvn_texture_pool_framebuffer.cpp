@@ -12,7 +12,7 @@ namespace {
 // selected for reading and drawing. Read and draw buffers belong to the
 // framebuffer object, so the window's own stay as they were.
 FramebufferObject& bind_pool_framebuffer_to(GLuint texture) {
-    FramebufferObject& framebuffer = kvn_texture_pool_store::instance().framebuffer();
+    FramebufferObject& framebuffer = kvn_texture_pool_store::required().framebuffer();
     framebuffer.bind();
     framebuffer.attach_texture(GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0, 0);
     return framebuffer;
@@ -50,7 +50,9 @@ void copy_compressed_through_pixel_buffer(GLuint destination, const kvn_texture_
 
 }  // namespace
 
-void release_texture_pool_framebuffer() { kvn_texture_pool_store::instance().release_framebuffer(); }
+void release_texture_pool_framebuffer() {
+    if (kvn_texture_pool_store* store = kvn_texture_pool_store::registered()) store->release_framebuffer();
+}
 
 void clear_texture(GLuint& texture, const float colour[4]) {
     if (kvn_shell::is_shutting_down()) return;

@@ -11,7 +11,7 @@ namespace {
 
 // One texture of the pool with tag 2, filled by one upload of unsigned bytes.
 GLuint make_shared_texture(int width, int height, GLenum format, const unsigned char* pixels) {
-    kvn_texture_pool_store& store = kvn_texture_pool_store::instance();
+    kvn_texture_pool_store& store = kvn_texture_pool_store::required();
     const GLuint texture =
         store.acquire(width, height, kvn_texture_usage::kept, kvn_texture_kind::uncompressed, format);
     store.protect(texture);
@@ -42,8 +42,7 @@ void kvn_texture_pool_shared::forget() {
 }
 
 void create_shared_textures() {
-    kvn_texture_pool_store& store = kvn_texture_pool_store::instance();
-    store.register_as_service();
+    kvn_texture_pool_store& store = kvn_texture_pool_store::required();
     kvn_texture_pool_shared& shared = store.shared();
     if (shared.made()) return;
     constexpr std::array<unsigned char, 3> black{0, 0, 0};
@@ -57,7 +56,17 @@ void create_shared_textures() {
     store.framebuffer();
 }
 
-GLuint blacktex() { return kvn_texture_pool_store::instance().shared().black; }
-GLuint transparent_texture() { return kvn_texture_pool_store::instance().shared().transparent; }
-GLuint white_texture() { return kvn_texture_pool_store::instance().shared().white; }
-GLuint checker_texture() { return kvn_texture_pool_store::instance().shared().checker; }
+namespace {
+
+// The registered store's shared textures; none (all 0) without a store.
+kvn_texture_pool_shared registered_shared_textures() {
+    kvn_texture_pool_store* store = kvn_texture_pool_store::registered();
+    return store ? store->shared() : kvn_texture_pool_shared{};
+}
+
+}  // namespace
+
+GLuint blacktex() { return registered_shared_textures().black; }
+GLuint transparent_texture() { return registered_shared_textures().transparent; }
+GLuint white_texture() { return registered_shared_textures().white; }
+GLuint checker_texture() { return registered_shared_textures().checker; }

@@ -1,5 +1,6 @@
 #include "media/kvn_texture_pool_store.h"
 
+#include <stdexcept>
 #include <vector>
 
 #include "foundation/gl/kvn_gl_limits.h"
@@ -24,19 +25,19 @@ std::int64_t pooled_record_bytes(const kvn_texture_pool_record& record) {
     }
 }
 
-kvn_texture_pool_store& kvn_texture_pool_store::instance() {
-    static kvn_texture_pool_store store;
-    static const bool registered = (store.register_as_service(), true);
-    (void)registered;
-    return store;
+kvn_texture_pool_store* kvn_texture_pool_store::registered() {
+    return dynamic_cast<kvn_texture_pool_store*>(registered_texture_pool());
 }
 
-kvn_texture_pool_store::~kvn_texture_pool_store() {
-    // The GL context is gone at process exit; the names die with it.
-    set_texture_pool_service(nullptr);
+kvn_texture_pool_store& kvn_texture_pool_store::required() {
+    kvn_texture_pool_store* store = registered();
+    if (!store) throw std::logic_error("texture pool used before the media cache registered it");
+    return *store;
 }
 
-void kvn_texture_pool_store::register_as_service() { set_texture_pool_service(this); }
+// The names still held die with the GL context; the owner clears the store
+// while its context lives.
+kvn_texture_pool_store::~kvn_texture_pool_store() = default;
 
 FramebufferObject& kvn_texture_pool_store::framebuffer() {
     if (!framebuffer_) framebuffer_ = std::make_unique<FramebufferObject>();

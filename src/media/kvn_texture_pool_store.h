@@ -3,9 +3,10 @@
 // in exactly one of these two), the byte total, and the four shared
 // textures, which stay handed out until the pool is cleared.
 //
-// It serves the foundation's acquire and release of pooled textures, so
-// the process-wide store registers itself there when it is made. It also
-// owns the framebuffer object through which the pool draws into textures.
+// It serves the foundation's acquire and release of pooled textures: its
+// owner (the media cache) registers it there for its life, and the media's
+// pool functions reach it through that registration. It also owns the
+// framebuffer object through which the pool draws into textures.
 //
 // GUI thread only (it owns the GL context); no lock.
 #pragma once
@@ -23,17 +24,16 @@
 
 class kvn_texture_pool_store : public kvn_texture_pool_service {
 public:
-    // The one process-wide store, made (and registered with the
-    // foundation) on first use.
-    static kvn_texture_pool_store& instance();
+    // The store registered as the share group's pool; null while none is
+    // (or the registered pool is not a store).
+    static kvn_texture_pool_store* registered();
+    // The same; throws std::logic_error while there is none.
+    static kvn_texture_pool_store& required();
 
     kvn_texture_pool_store() = default;
     ~kvn_texture_pool_store() override;
     kvn_texture_pool_store(const kvn_texture_pool_store&) = delete;
     kvn_texture_pool_store& operator=(const kvn_texture_pool_store&) = delete;
-
-    // Registers this store as the foundation's texture pool.
-    void register_as_service();
 
     GLuint acquire(int width, int height, int usage_tag, int kind, GLenum format) override;
     // Releases a copy of the name (the foundation's callers keep theirs).

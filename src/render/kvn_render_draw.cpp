@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "clips/kvn_effect_renderer.h"
+#include "clips/kvn_layermanager.h"
 #include "foundation/config/kvn_config.h"
 #include "foundation/config/kvn_settings.h"
 #include "foundation/gl/kvn_gl_capability_guard.h"
@@ -17,19 +18,12 @@
 #include "foundation/gldraw/kvn_textured_quad.h"
 #include "foundation/report/kvn_report.h"
 #include "foundation/system/kvn_shell_state.h"
-#include "media/kvn_media_cache_hooks.h"
 #include "media/kvn_texture_pool.h"
 #include "render/kvn_output_sink.h"
 #include "render/kvn_render.h"
 #include "render/kvn_render_services.h"
 
 namespace {
-
-// The render size as the shell gives it (1 x 1 without a shell).
-std::pair<int, int> master_render_size() {
-    const auto& hook = media_cache_hooks().render_size;
-    return hook ? hook() : std::pair<int, int>{1, 1};
-}
 
 const kvn_rect& master_unit_square() {
     static const kvn_rect square(0.0f, 0.0f, 1.0f, 1.0f);
@@ -43,7 +37,7 @@ void kvn_render::draw() {
     // The passes cover whole textures, whatever the canvas clips to.
     const gl_scissor_scope saved_scissor;
     disable_scissor_test();
-    const auto [render_width, render_height] = master_render_size();
+    const auto [render_width, render_height] = services.render_size();
     // Textures need a size; the program still sees the size as given, so
     // a zero width discards every fragment.
     const int w = std::max(1, render_width);
@@ -99,7 +93,7 @@ void kvn_render::draw_composition(int width, int height) {
     // The program reads texture coordinate 0 for every track.
     draw_multitextured_quad(1, master_unit_square(), master_unit_square());
     pop_matrix();
-    reset_texture_units();
+    reset_texture_units(kvn_layermanager::layer_count());
     composition_program.use(false);
 }
 

@@ -1,18 +1,18 @@
 // kvn_render_services: what the master output asks of the program around
 // it (the effect renderer, the capture menu's choice, the keystone
-// editor's mapping, the virtual camera memory). The composition hands the program's implementation to
+// editor's mapping, the virtual camera memory, the render size). The composition hands the program's implementation to
 // the master output when it makes it.
 //
 // Who calls: the GUI thread, with the program's GL context current.
 #pragma once
 #include <GL/glew.h>
 
+#include "clips/kvn_render_size_source.h"
+
 class kvn_effect_renderer;
 
-class kvn_render_services {
+class kvn_render_services : public kvn_render_size_source {
 public:
-    virtual ~kvn_render_services() = default;
-
     // The renderer of the final effect; null while there is none.
     virtual kvn_effect_renderer* effect_renderer() = 0;
     // Whether previews and recordings take the composed output (true) or

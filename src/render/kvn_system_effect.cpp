@@ -3,6 +3,7 @@
 #include <string>
 
 #include "clips/kvn_clip.h"
+#include "clips/kvn_layermanager.h"
 #include "foundation/gl/kvn_gl_limits.h"
 #include "foundation/gl/kvn_gl_state.h"
 #include "foundation/gl/kvn_gl_texture_units.h"
@@ -97,6 +98,6 @@ bool kvn_system_effect::abort_binding() {
 }
 
 void kvn_system_effect::unbind() {
-    reset_texture_units();
+    reset_texture_units(kvn_layermanager::layer_count());
     use(false);
 }

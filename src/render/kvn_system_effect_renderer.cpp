@@ -6,6 +6,7 @@
 #include "clips/kvn_clip.h"
 #include "clips/kvn_layer_matrix.h"
 #include "clips/kvn_layer_preload.h"
+#include "clips/kvn_render_size_source.h"
 #include "foundation/files/kvn_app_folders.h"
 #include "foundation/gl/kvn_gl_capability_guard.h"
 #include "foundation/gl/kvn_gl_identity_matrices_scope.h"
@@ -17,7 +18,6 @@
 #include "foundation/gldraw/kvn_textured_quad.h"
 #include "foundation/report/kvn_report.h"
 #include "media/kvn_cached_media.h"
-#include "media/kvn_media_cache_hooks.h"
 #include "media/kvn_texture_pool.h"
 
 namespace {
@@ -49,8 +49,8 @@ private:
 
 }  // namespace
 
-kvn_system_effect_renderer::kvn_system_effect_renderer(wxString effects_folder)
-    : folder(std::move(effects_folder)), framebuffer(std::make_unique<FramebufferObject>()) {}
+kvn_system_effect_renderer::kvn_system_effect_renderer(wxString effects_folder, kvn_render_size_source& size_source)
+    : folder(std::move(effects_folder)), framebuffer(std::make_unique<FramebufferObject>()), sizes(size_source) {}
 
 kvn_system_effect_renderer::~kvn_system_effect_renderer() = default;
 
@@ -94,8 +94,7 @@ bool kvn_system_effect_renderer::is_resting_preload(const kvn_wptr<kvn_widget>& 
 }
 
 std::pair<int, int> kvn_system_effect_renderer::resting_size(std::pair<int, int> size) {
-    const auto& render_size = media_cache_hooks().render_size;
-    const std::pair<int, int> render = render_size ? render_size() : std::pair<int, int>{0, 0};
+    const std::pair<int, int> render = sizes.render_size();
     if (render.first > 0 && render.second > 0) size = render;
     const auto [w, h] = kvn_resting_preload_size(size.first, size.second);
     return {static_cast<int>(w), static_cast<int>(h)};
@@ -103,8 +102,7 @@ std::pair<int, int> kvn_system_effect_renderer::resting_size(std::pair<int, int>
 
 std::pair<int, int> kvn_system_effect_renderer::output_size(kvn_cached_media* media, GLuint input_texture,
                                                             bool master_output, double width, double height) {
-    const auto& render_size = media_cache_hooks().render_size;
-    const std::pair<int, int> render = render_size ? render_size() : std::pair<int, int>{0, 0};
+    const std::pair<int, int> render = sizes.render_size();
     const bool render_known = render.first > 0 && render.second > 0;
     if (master_output && render_known) return render;
     const std::pair<int, int> given{static_cast<int>(std::trunc(width)), static_cast<int>(std::trunc(height))};

@@ -28,11 +28,13 @@
 #include "render/kvn_system_effect.h"
 
 class FramebufferObject;
+class kvn_render_size_source;
 
 class kvn_system_effect_renderer : public kvn_effect_renderer {
 public:
-    // effects_folder: where the packs are, with a separator at its end.
-    explicit kvn_system_effect_renderer(wxString effects_folder);
+    // effects_folder: where the packs are, with a separator at its end;
+    // sizes gives the render size and must outlive the renderer.
+    kvn_system_effect_renderer(wxString effects_folder, kvn_render_size_source& sizes);
     ~kvn_system_effect_renderer() override;
     kvn_system_effect_renderer(const kvn_system_effect_renderer&) = delete;
     kvn_system_effect_renderer& operator=(const kvn_system_effect_renderer&) = delete;
@@ -59,14 +61,14 @@ private:
     kvn_system_effect* ensure_effect(const wxString& name);
     // The output size: the render size for the master output; else the
     // given one truncated, and for a size below one pixel the render size
-    // (the media cache's hook), else the media's, else the input texture's.
+    // (from the size source), else the media's, else the input texture's.
     // (0, 0) when none is known.
-    static std::pair<int, int> output_size(kvn_cached_media* media, GLuint input_texture, bool master_output,
-                                           double width, double height);
+    std::pair<int, int> output_size(kvn_cached_media* media, GLuint input_texture, bool master_output, double width,
+                                    double height);
     // A preload clip that is not activated renders at the reduced size of
     // the render size (of size while the render size is unknown).
     static bool is_resting_preload(const kvn_wptr<kvn_widget>& owner);
-    static std::pair<int, int> resting_size(std::pair<int, int> size);
+    std::pair<int, int> resting_size(std::pair<int, int> size);
     int draw_pass(kvn_system_effect& effect, kvn_cached_media* media, GLuint input_texture, kvn_clip* clip,
                   std::pair<int, int> size);
 
@@ -74,4 +76,5 @@ private:
     std::map<wxString, std::unique_ptr<kvn_system_effect>> effects;
     std::shared_ptr<wxArrayString> effect_names = std::make_shared<wxArrayString>();
     std::unique_ptr<FramebufferObject> framebuffer;
+    kvn_render_size_source& sizes;
 };

@@ -3,7 +3,6 @@
 #include "app/composition/kvn_composition.h"
 #include "app/kvn_engine_objects.h"
 #include "media/kvn_media_cache_fixture.h"
-#include "media/kvn_media_cache_hooks.h"
 
 using namespace kvn_media_cache_test;
 
@@ -14,7 +13,6 @@ protected:
     void TearDown() override {
         objects.destroy(kvn_engine_object::media_cache);
         objects.clear(kvn_engine_object::media_cache);
-        media_cache_hooks() = {};
         media_cache_test::TearDown();
     }
 

@@ -65,9 +65,10 @@ TEST_F(TrackWiring, LayersSeeTheActiveTrackAndItsLayerModes) {
     EXPECT_EQ(layer->get_layer_mode_names(), tracks.get_layer_mode_names());
 
     tracks.select_track(1);
-    EXPECT_EQ(kvn_active_layer_track().target(), static_cast<kvn_layer_track*>(tracks.get_track(1).target()));
+    EXPECT_EQ(composition.track_services().active_track().target(),
+              static_cast<kvn_layer_track*>(tracks.get_track(1).target()));
     tracks.kvn_widget::setValue(1.0f);  // the track count itself names no track
-    EXPECT_FALSE(kvn_active_layer_track());
+    EXPECT_FALSE(composition.track_services().active_track());
 }
 
 TEST_F(TrackWiring, ClipServicesPlaceOnTheActiveTrackWithTheDefaultFadeIn) {
@@ -94,7 +95,7 @@ TEST_F(TrackWiring, ClipServicesPlaceOnTheActiveTrackWithTheDefaultFadeIn) {
 
     tracks.select_track(1);
     EXPECT_FALSE(clip_services.is_layer_on_active_track(layer));
-    kvn_layer loose;
+    kvn_layer loose{composition.track_services()};
     EXPECT_DOUBLE_EQ(clip_services.layer_level(loose.self()), 0.0) << "on no track";
 }
 

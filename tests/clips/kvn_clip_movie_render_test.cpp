@@ -13,6 +13,7 @@
 #include "foundation/system/kvn_shell_state.h"
 #include "media/kvn_moviemedia_fixture.h"
 #include "render/kvn_system_effect_renderer.h"
+#include "support/kvn_fixed_render_size.h"
 
 namespace {
 
@@ -34,7 +35,7 @@ protected:
         gl_shadow() = kvn_gl_shadow{};
         shader_program_cache().clear();
         glEnableClientState(GL_VERTEX_ARRAY);
-        renderer = std::make_unique<kvn_system_effect_renderer>(KVN_TEST_EFFECTS_FOLDER);
+        renderer = std::make_unique<kvn_system_effect_renderer>(KVN_TEST_EFFECTS_FOLDER, render_size);
         clip_services.renderer = renderer.get();
         kvn_shell::reset_frame_counter();
     }
@@ -57,6 +58,7 @@ protected:
         return clip;
     }
 
+    kvn_test::fixed_render_size render_size;
     std::unique_ptr<kvn_system_effect_renderer> renderer;
 };
 

@@ -24,7 +24,7 @@ protected:
         if (HasFatalFailure()) return;
         touch(project / "media" / "a.mp4");
         fresh_clip = std::make_unique<kvn_clip>(services);
-        fresh_layer = std::make_unique<kvn_layer>();
+        fresh_layer = std::make_unique<kvn_layer>(layer_services);
     }
     void TearDown() override {
         fresh_layer.reset();
@@ -241,7 +241,7 @@ TEST_F(clipxml_bad_input_test, old_versions_convert_translations_and_restore_the
 }
 
 TEST_F(clipxml_bad_input_test, preload_children_store_and_load_one_by_one) {
-    kvn_layer source;
+    kvn_layer source{layer_services};
     source.Opacity.setValue(0.3f);
     source.Rotation.setValue(0.9f);
     source.Tiling.set_selection(2);
@@ -251,7 +251,7 @@ TEST_F(clipxml_bad_input_test, preload_children_store_and_load_one_by_one) {
                                             "Mode", "Tiling", "AspectMode", "PX", "PY", "SX", "SY"}));
     TiXmlElement stored("Preload");
     for (const wxString& name : names) source.store_child_xml(name, stored);
-    kvn_layer target;
+    kvn_layer target{layer_services};
     for (const TiXmlElement* e = stored.FirstChildElement(); e; e = e->NextSiblingElement())
         target.load_child_xml(*e, 901);
     EXPECT_FLOAT_EQ(static_cast<float>(target.get_opacity()), 0.3f);

@@ -114,6 +114,7 @@ public:
 
 // The clips and layers read from one container element.
 struct loaded_set {
+    explicit loaded_set(kvn_layer_services& services) : track(services) {}
     std::vector<std::unique_ptr<kvn_clip>> clips;
     kvn_layer_test::fake_track track;
     std::vector<kvn_layer*> layers() const {
@@ -235,7 +236,7 @@ protected:
     // "Layer" elements of the container with one load number, as the
     // track's patch form does.
     loaded_set& load_container(const TiXmlElement& container, std::int32_t load_number) {
-        sets.push_back(std::make_unique<loaded_set>());
+        sets.push_back(std::make_unique<loaded_set>(layer_services));
         loaded_set& loaded = *sets.back();
         std::set<std::string> seen;
         for (const TiXmlElement* e = container.FirstChildElement("Clip"); e; e = e->NextSiblingElement("Clip")) {

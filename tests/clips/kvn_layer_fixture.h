@@ -15,12 +15,12 @@
 #include "clips/kvn_clip_fixture.h"
 #include "clips/kvn_layer.h"
 #include "clips/kvn_layer_preload.h"
+#include "clips/kvn_layer_services.h"
 #include "clips/kvn_layer_track.h"
 #include "foundation/config/kvn_config.h"
 #include "foundation/config/kvn_settings.h"
 #include "foundation/gldraw/kvn_texture_pool.h"
 #include "foundation/system/kvn_shell_state.h"
-#include "media/kvn_media_cache_hooks.h"
 #include "support/kvn_fake_shift_key.h"
 #include "support/kvn_scoped_install.h"
 #include "support/kvn_test_env.h"
@@ -46,6 +46,8 @@ public:
 // track it destroys a released layer later (bury), never inside the call.
 class fake_track : public kvn_layer_track {
 public:
+    // Its layers get services.
+    explicit fake_track(kvn_layer_services& services) : layer_services(services) {}
     int get_type_id() const override { return 8; }  // the track's kind
     void release_layer(kvn_layer& layer) override {
         released.push_back(&layer);
@@ -66,7 +68,7 @@ public:
     void relink_transform_sets() override { ++relinks; }
 
     kvn_layer& add_layer() {
-        layers.push_back(std::make_unique<kvn_layer>(layer_modes));
+        layers.push_back(std::make_unique<kvn_layer>(layer_services, layer_modes));
         layers.back()->set_track(kvn_wptr<kvn_layer_track>(this));
         return *layers.back();
     }
@@ -74,6 +76,7 @@ public:
         return std::any_of(layers.begin(), layers.end(), [&](const auto& held) { return held.get() == layer; });
     }
 
+    kvn_layer_services& layer_services;
     // The layer modes its layers offer (none unless a test adds some).
     kvn_combo::choice_list layer_modes = std::make_shared<wxArrayString>();
     std::vector<std::unique_ptr<kvn_layer>> layers;
@@ -83,10 +86,21 @@ public:
     int relinks = 0;
 };
 
+// The program around the layers: a render size and an active track the
+// test sets.
+struct fake_layer_services : kvn_layer_services {
+    std::pair<int, int> render_size() override { return size; }
+    kvn_wptr<kvn_layer_track> active_track() override {
+        return active ? kvn_wptr<kvn_layer_track>(active) : kvn_wptr<kvn_layer_track>();
+    }
+    std::pair<int, int> size{1920, 1080};
+    fake_track* active = nullptr;
+};
+
 // A preload clip with its own layer settings.
 class fake_preload : public kvn_clip, public kvn_layer_preload {
 public:
-    explicit fake_preload(kvn_clip_services& services) : kvn_clip(services) {}
+    fake_preload(kvn_clip_services& services, kvn_layer_services& layers) : kvn_clip(services), own_layer(layers) {}
     int get_type_id() const override { return kvn_widget_kind::preload_clip; }
     bool is_activated() const override { return activated; }
     double get_layer_opacity() const override { return own_layer.get_opacity(); }
@@ -120,24 +134,19 @@ protected:
         ASSERT_TRUE(kvn_test::require_gui()) << "needs a display (run under xvfb-run)";
         frame = std::make_unique<kvn_test::main_frame_scope>();
         cfg = std::make_unique<kvn_config_ref>();
-        set_texture_pool_service(&pool);
+        pool_registration.emplace(pool);
         kvn_shell::set_engine_time(1000.0);
         registry = std::make_unique<kvn_widgetregistry>();
         shift_installed.emplace(shift_key);
         host_installed.emplace(host);
-        media_cache_hooks().render_size = [this] { return render_size; };
-        kvn_set_active_layer_track_source(
-            [this] { return active ? kvn_wptr<kvn_layer_track>(active) : kvn_wptr<kvn_layer_track>(); });
     }
     void TearDown() override {
         clips.clear();
-        kvn_set_active_layer_track_source({});
-        media_cache_hooks().render_size = nullptr;
         host_installed.reset();
         registry.reset();
         shift_installed.reset();
         cfg.reset();
-        set_texture_pool_service(nullptr);
+        pool_registration.reset();
         frame.reset();
     }
 
@@ -162,8 +171,10 @@ protected:
     std::optional<kvn_scoped_install<kvn_main_layout_host>> host_installed;
     std::optional<kvn_scoped_install<kvn_shift_key_reader>> shift_installed;
     no_texture_pool pool;
-    std::pair<int, int> render_size{1920, 1080};
-    fake_track* active = nullptr;
+    std::optional<kvn_texture_pool_registration> pool_registration;
+    fake_layer_services layer_services;
+    std::pair<int, int>& render_size = layer_services.size;
+    fake_track*& active = layer_services.active;
     std::vector<std::unique_ptr<sized_media>> media;
     std::vector<std::unique_ptr<kvn_clip>> clips;
 };

@@ -14,7 +14,7 @@ using namespace kvn_layer_test;
 class Layer : public layer_test {};
 
 TEST_F(Layer, ANewLayerShowsTheDefaults) {
-    fake_track track;
+    fake_track track{layer_services};
     track.layer_modes->Add("Normal");
     track.layer_modes->Add("Add");
     kvn_layer& layer = track.add_layer();
@@ -47,26 +47,26 @@ TEST_F(Layer, ANewLayerShowsTheDefaults) {
 }
 
 TEST_F(Layer, AMediaFarWiderThanTheOutputStillGetsItsFullWidth) {
-    kvn_layer layer;
+    kvn_layer layer{layer_services};
     layer.set_clip(kvn_wptr<kvn_clip>(&make_clip(9000, 500)));
     EXPECT_EQ(layer.get_pixel_placement()[2], 9000);
 }
 
 TEST_F(Layer, ChoiceListsAreBuiltByTheFirstLayerAndKeptWhileAnyLives) {
-    auto first = std::make_unique<kvn_layer>();
+    auto first = std::make_unique<kvn_layer>(layer_services);
     (*cfg)->set(kvn_settings::windows_misc_layer_default_layerpos, "1, 2, 3, 4 / only");
-    auto second = std::make_unique<kvn_layer>();
+    auto second = std::make_unique<kvn_layer>(layer_services);
     EXPECT_EQ(second->AspectMode.entry_count(), 7u) << "the old presets while a layer lives";
     first.reset();
     second.reset();
-    kvn_layer third;
+    kvn_layer third{layer_services};
     EXPECT_EQ(third.AspectMode.entry_count(), 5u);
     (*cfg)->set(kvn_settings::windows_misc_layer_default_layerpos,
                 std::string(kvn_layer::default_layer_positions().utf8_string()));
 }
 
 TEST_F(Layer, TheFadeInRunsOnlyAboveOneHundredMilliseconds) {
-    kvn_layer layer;
+    kvn_layer layer{layer_services};
     layer.start_default_fadein(100);
     EXPECT_FLOAT_EQ(layer.get_opacity(), 1.0);
     EXPECT_FALSE(layer.Opacity.has_value_fade());
@@ -85,8 +85,8 @@ TEST_F(Layer, TheFadeInRunsOnlyAboveOneHundredMilliseconds) {
 }
 
 TEST_F(Layer, TheDeleteButtonFadesOutAndReleasesFromTheLayersOwnTrack) {
-    fake_track own;
-    fake_track other;
+    fake_track own{layer_services};
+    fake_track other{layer_services};
     active = &other;
     kvn_layer& layer = own.add_layer();
     layer.set_clip(kvn_wptr<kvn_clip>(&make_clip(640, 480)));
@@ -106,15 +106,15 @@ TEST_F(Layer, TheDeleteButtonFadesOutAndReleasesFromTheLayersOwnTrack) {
 
 TEST_F(Layer, ShortFadeTimesReleaseAtOnceAndATracklessLayerGoesThroughTheActiveTrack) {
     (*cfg)->set(kvn_settings::windows_misc_layer_default_fadein, 100);
-    fake_track own;
+    fake_track own{layer_services};
     kvn_layer& layer = own.add_layer();
     layer.set_clip(kvn_wptr<kvn_clip>(&make_clip(640, 480)));
     layer.receive_notification({kvn_layer::delete_index, 0, 0, 1});
     EXPECT_FALSE(own.holds(&layer));
 
-    fake_track fallback;
+    fake_track fallback{layer_services};
     active = &fallback;
-    kvn_layer loose;
+    kvn_layer loose{layer_services};
     loose.set_clip(kvn_wptr<kvn_clip>(&make_clip(640, 480)));
     loose.fade_out_and_remove();
     EXPECT_EQ(fallback.released, std::vector<kvn_layer*>{&loose});
@@ -122,8 +122,8 @@ TEST_F(Layer, ShortFadeTimesReleaseAtOnceAndATracklessLayerGoesThroughTheActiveT
 }
 
 TEST_F(Layer, DeletingWithControlHeldEmptiesTheActiveTrack) {
-    fake_track own;
-    fake_track active_track;
+    fake_track own{layer_services};
+    fake_track active_track{layer_services};
     active = &active_track;
     kvn_layer& clicked = own.add_layer();
     clicked.set_clip(kvn_wptr<kvn_clip>(&make_clip(640, 480)));
@@ -137,7 +137,7 @@ TEST_F(Layer, DeletingWithControlHeldEmptiesTheActiveTrack) {
 }
 
 TEST_F(Layer, WithoutAClipTheControlsAreIgnoredAndTheTextureNeedsOne) {
-    kvn_layer layer;
+    kvn_layer layer{layer_services};
     layer.Scale.setValue(0.6f);
     layer.receive_notification({kvn_layer::reset_index, 0, 0, 1});
     EXPECT_FLOAT_EQ(layer.Scale.get_value(), 0.6f);
@@ -175,9 +175,9 @@ TEST_F(Layer, WriteBackIntoThePreloadFollowsTheSettings) {
         SCOPED_TRACE(c.what);
         (*cfg)->set(kvn_settings::io_translate_active_to_fixture_mode, c.fixture_mode);
         (*cfg)->set(kvn_settings::windows_misc_layer_affect_preload_no_opacity, c.keep_opacity);
-        fake_preload preload{services};
+        fake_preload preload{services, layer_services};
         preload.own_layer.Opacity.setValue(0.8f);
-        auto layer = std::make_unique<kvn_layer>();
+        auto layer = std::make_unique<kvn_layer>(layer_services);
         kvn_clip& clip = make_clip(640, 480);
         layer->set_clip(kvn_wptr<kvn_clip>(&clip));
         layer->set_preload(kvn_wptr<kvn_layer_preload>(&preload));
@@ -198,7 +198,7 @@ TEST_F(Layer, WriteBackIntoThePreloadFollowsTheSettings) {
 }
 
 TEST_F(Layer, ChainedLayersMoveTogetherAndUnchainedOnesStayPut) {
-    fake_track track;
+    fake_track track{layer_services};
     kvn_layer& first = track.add_layer();
     kvn_layer& second = track.add_layer();
     kvn_layer& loose = track.add_layer();
@@ -219,8 +219,8 @@ TEST_F(Layer, ChainedLayersMoveTogetherAndUnchainedOnesStayPut) {
 
 TEST_F(Layer, ARestingPreloadClipUsesTheReducedSizeAndPresetsFillThePlacement) {
     render_size = {3840, 2160};
-    kvn_layer layer;
-    fake_preload preload{services};
+    kvn_layer layer{layer_services};
+    fake_preload preload{services, layer_services};
     sized_media picture(240, 135);
     preload.set_media(&picture, true);
     layer.set_clip(kvn_wptr<kvn_clip>(static_cast<kvn_clip*>(&preload)));
@@ -237,7 +237,7 @@ TEST_F(Layer, ARestingPreloadClipUsesTheReducedSizeAndPresetsFillThePlacement) {
 }
 
 TEST_F(Layer, DraggingAPivotSetsTheScaleFromTheDistanceToThePictureCentre) {
-    fake_track track;
+    fake_track track{layer_services};
     kvn_layer& layer = track.add_layer();
     layer.set_clip(kvn_wptr<kvn_clip>(&make_clip(640, 480)));
     layer.set_bbox(kvn_rect(0.0f, 0.0f, 2.0f, 1.0f));

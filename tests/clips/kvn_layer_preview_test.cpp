@@ -12,7 +12,6 @@
 #include "clips/kvn_preview_fixture.h"
 #include "foundation/config/kvn_config.h"
 #include "kvn_layer_fixture.h"
-#include "media/kvn_media_cache_hooks.h"
 #include "support/kvn_fake_clip_services.h"
 #include "support/kvn_test_working_folder.h"
 #include "widgets/kvn_lo_osc_fakes.h"
@@ -68,12 +67,11 @@ protected:
         frame = std::make_unique<kvn_test::main_frame_scope>();
         cfg = std::make_unique<kvn_config_ref>();
         registry = std::make_unique<kvn_widgetregistry>();
-        media_cache_hooks().render_size = [this] { return render_size; };
         checker = make_checker();
         clip = std::make_unique<textured_clip>(services);
         clip->set_media(&picture, true);
         clip->show(checker);
-        layer = std::make_unique<kvn_layer>();
+        layer = std::make_unique<kvn_layer>(layer_services);
         layer->set_clip(kvn_wptr<kvn_clip>(clip.get()));
     }
     void TearDown() override {
@@ -81,7 +79,6 @@ protected:
         if (clip) clip->set_media(nullptr, true);
         clip.reset();
         glDeleteTextures(1, &checker);
-        media_cache_hooks().render_size = nullptr;
         registry.reset();
         cfg.reset();
         frame.reset();
@@ -142,7 +139,8 @@ protected:
     std::unique_ptr<kvn_config_ref> cfg;
     std::unique_ptr<kvn_widgetregistry> registry;
     kvn_test::scoped_cwd program_folder{KVN_TEST_PROGRAM_FOLDER};
-    std::pair<int, int> render_size{1920, 1080};
+    kvn_layer_test::fake_layer_services layer_services;
+    std::pair<int, int>& render_size = layer_services.size;
     sized_media picture{1080, 1080};
     GLuint checker = 0;
     kvn_test::default_clip_services services;
@@ -243,7 +241,7 @@ TEST_F(LayerPreview, APreviewRequestIsAnsweredOnlyOnceTheLayerHasAClip) {
     kvn_preview_test::catching_sender sender;
     const kvn_test::lo_received_message request(
         "/kvn/track/1/layer/1/", [](lo_message m) { lo_message_add_string(m, "preview"); }, nullptr, &sender);
-    kvn_layer never_given_a_clip;
+    kvn_layer never_given_a_clip{layer_services};
     never_given_a_clip.send_preview_image(request, "");
     EXPECT_TRUE(sender.sent.empty());
 

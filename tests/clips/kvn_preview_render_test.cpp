@@ -148,7 +148,7 @@ TEST_F(PreviewRender, AnOwnerOutlivingTheTexturePoolGoesQuietly) {
     owner->source = source;
     owner->update_preview_default();
     ASSERT_NE(owner->get_preview_texture(), 0u);
-    set_texture_pool_service(nullptr);
+    pool_registration.reset();
     owner.reset();  // a throwing destructor would end the test binary
-    kvn_texture_pool_store::instance().register_as_service();
+    pool_registration.emplace(store);
 }

@@ -31,7 +31,6 @@
 #include "foundation/config/kvn_config.h"
 #include "foundation/config/kvn_settings.h"
 #include "foundation/report/kvn_report.h"
-#include "media/kvn_media_cache_hooks.h"
 #include "media/kvn_texture_pool.h"
 #include "support/kvn_fake_shift_key.h"
 #include "support/kvn_fake_track_services.h"
@@ -131,11 +130,9 @@ protected:
         relay.to = &services;
         shift_installed.emplace(shift_key);
         host_installed.emplace(host);
-        media_cache_hooks().render_size = [this] { return render_size; };
-        // As the shell wires it: the layers' active track.
-        kvn_set_active_layer_track_source([this] {
-            return manager ? kvn_wptr<kvn_layer_track>(manager->get_active_track()) : kvn_wptr<kvn_layer_track>();
-        });
+        // As the program hands them: the layers' render size and active track.
+        render_size = {32, 32};
+        relay.tracks = &manager;
         folder =
             std::filesystem::temp_directory_path() / ("kvn_tracks_" + std::to_string(::getpid()) + "_" +
                                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -149,8 +146,7 @@ protected:
         media.clear();
         cwd.reset();
         std::filesystem::remove_all(folder);
-        media_cache_hooks().render_size = nullptr;
-        kvn_set_active_layer_track_source({});
+        relay.tracks = nullptr;
         host_installed.reset();
         registry.reset();
         shift_installed.reset();
@@ -220,7 +216,7 @@ protected:
     kvn_fake_shift_key shift_key;
     std::optional<kvn_scoped_install<kvn_main_layout_host>> host_installed;
     std::optional<kvn_scoped_install<kvn_shift_key_reader>> shift_installed;
-    std::pair<int, int> render_size{32, 32};
+    std::pair<int, int>& render_size = relay.size;
     std::vector<std::unique_ptr<kvn_test::clip_fake_media>> media;
     std::vector<std::unique_ptr<textured_clip>> clips;
     std::unique_ptr<kvn_trackmanager> manager;

@@ -180,7 +180,7 @@ TEST_F(TrackManager, TheSnippetsReachTheTracksAndLayers) {
     EXPECT_EQ(m.get_layer_mode_names()[1], "add");
     const kvn_wptr<kvn_layer> layer = m.place_clip(make_clip(), -33, -33);
     EXPECT_EQ(layer->Mode.entry_count(), 2u);
-    EXPECT_EQ(kvn_active_layer_track().target(), static_cast<kvn_layer_track*>(&track(0)));
+    EXPECT_EQ(relay.active_track().target(), static_cast<kvn_layer_track*>(&track(0)));
 }
 
 // A patch with three tracks played onto track 1 of four fills tracks 1, 0

@@ -5,11 +5,13 @@
 #include <GL/glew.h>
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <vector>
 
 #include "foundation/gl/kvn_gl_shadow.h"
 #include "foundation/system/kvn_shell_state.h"
 #include "media/kvn_texture_pool.h"
+#include "media/kvn_texture_pool_store.h"
 #include "support/kvn_test_gl.h"
 #include "support/kvn_test_pixels.h"
 
@@ -23,6 +25,7 @@ protected:
         ASSERT_TRUE(window.ok()) << "no GL 3.2 compatibility context (is DISPLAY set?)";
         gl_shadow() = kvn_gl_shadow{};
         kvn_shell::set_shutting_down(false);
+        pool_registration.emplace(store);
         clear_texture_pool();
     }
 
@@ -30,6 +33,7 @@ protected:
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << "GL error during the test";
         clear_texture_pool();
         release_texture_pool_framebuffer();
+        pool_registration.reset();
         kvn_shell::set_shutting_down(false);
     }
 
@@ -40,6 +44,9 @@ protected:
     }
 
     kvn_test::gl_window window{64, 64};
+    // The pool the media cache would own, registered for the test.
+    kvn_texture_pool_store store;
+    std::optional<kvn_texture_pool_registration> pool_registration;
 };
 
 }  // namespace kvn_texture_pool_test

@@ -51,6 +51,9 @@ struct fake_render_services : kvn_render_services {
     void open_virtual_camera_memory() override {
         if (open_camera) open_camera();
     }
+    std::pair<int, int> render_size() override { return size ? *size : std::pair<int, int>{0, 0}; }
+    // The test's render size (none: 0 x 0).
+    const std::pair<int, int>* size = nullptr;
     std::function<void(GLuint)> keystone;
     std::function<void()> open_camera;
     kvn_effect_renderer* effects = nullptr;
@@ -126,6 +129,7 @@ protected:
         if (HasFatalFailure()) return;
         relay.to = &forwarding;
         forwarding.render = &render;
+        render_services.size = &render_size;
         glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
     }
     void TearDown() override {

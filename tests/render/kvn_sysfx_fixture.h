@@ -22,6 +22,7 @@
 #include "media/kvn_texture_pool_fixture.h"
 #include "render/kvn_system_effect_renderer.h"
 #include "support/kvn_fake_shift_key.h"
+#include "support/kvn_fixed_render_size.h"
 #include "support/kvn_scoped_install.h"
 
 namespace kvn_sysfx_test {
@@ -80,7 +81,7 @@ protected:
         registry = std::make_unique<kvn_widgetregistry>();
         shift_installed.emplace(shift_key);
         clip = new kvn_clip(services);
-        renderer = std::make_unique<kvn_system_effect_renderer>(KVN_TEST_EFFECTS_FOLDER);
+        renderer = std::make_unique<kvn_system_effect_renderer>(KVN_TEST_EFFECTS_FOLDER, render_size);
     }
     void TearDown() override {
         if (clip) clip->set_media(nullptr, true);
@@ -150,6 +151,7 @@ protected:
     kvn_test::clip_fake_services services;
     std::unique_ptr<texture_media> media;
     kvn_clip* clip = nullptr;
+    kvn_test::fixed_render_size render_size;
     std::unique_ptr<kvn_system_effect_renderer> renderer;
 };
 

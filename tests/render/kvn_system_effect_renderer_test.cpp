@@ -9,7 +9,6 @@
 #include "clips/kvn_layer_preload.h"
 #include "foundation/gl/kvn_gl_scissor.h"
 #include "kvn_sysfx_fixture.h"
-#include "media/kvn_media_cache_hooks.h"
 #include "media/kvn_streamtexture.h"
 
 namespace {
@@ -95,11 +94,11 @@ TEST_F(sysfx_test, WithoutMediaThePassReadsTheInputTexture) {
 }
 
 TEST_F(sysfx_test, AZeroSizeTakesTheRenderSize) {
-    media_cache_hooks().render_size = [] { return std::make_pair(12, 6); };
+    render_size.size = {12, 6};
     const GLuint input = solid_bgra_frame(4, 2, {10, 120, 230, 255});
     const int at_render_size = render("sys_FFMpegBGRA", 0.0, 0.0, input);
     const int at_given_size = render("sys_FFMpegBGRA", 5.9, 3.2, input);
-    media_cache_hooks().render_size = nullptr;
+    render_size.size = {0, 0};
     EXPECT_EQ(pooled_texture_size(GL_TEXTURE_2D, static_cast<GLuint>(at_render_size)), std::make_pair(12, 6));
     EXPECT_EQ(pooled_texture_size(GL_TEXTURE_2D, static_cast<GLuint>(at_given_size)), std::make_pair(5, 3));
     EXPECT_TRUE(
@@ -126,14 +125,14 @@ TEST_F(sysfx_test, ARestingPreloadRendersAtTheReducedRenderSize) {
             renderer->renderWithFx(nullptr, input, "sys_FFMpegBGRA", kvn_wptr<kvn_widget>(preload), width, height);
         return pooled_texture_size(GL_TEXTURE_2D, static_cast<GLuint>(texture));
     };
-    media_cache_hooks().render_size = [] { return std::make_pair(1920, 1080); };
+    render_size.size = {1920, 1080};
     EXPECT_EQ(size_for(640, 360), std::make_pair(480, 270));
     preload->activated = true;
     EXPECT_EQ(size_for(640, 360), std::make_pair(640, 360));
     preload->activated = false;
-    media_cache_hooks().render_size = [] { return std::make_pair(400, 300); };
+    render_size.size = {400, 300};
     EXPECT_EQ(size_for(640, 360), std::make_pair(400, 300)) << "a render size of 512 or less stays whole";
-    media_cache_hooks().render_size = nullptr;
+    render_size.size = {0, 0};
     EXPECT_EQ(size_for(2048, 1024), std::make_pair(512, 256)) << "without a render size the given one is reduced";
 }
 
@@ -169,7 +168,8 @@ TEST_F(sysfx_test, MultiplePassesAreTheSlowMotionForms) {
 }
 
 TEST_F(sysfx_test, AMissingPackIsNotAppliedAndLoggedAtEachUse) {
-    renderer = std::make_unique<kvn_system_effect_renderer>(wxString(KVN_TEST_EFFECTS_FOLDER) + "nowhere/");
+    renderer =
+        std::make_unique<kvn_system_effect_renderer>(wxString(KVN_TEST_EFFECTS_FOLDER) + "nowhere/", render_size);
     const GLuint input = solid_bgra_frame(2, 2, {1, 2, 3, 255});
     EXPECT_EQ(render("sys_FFMpegBGRA", 2, 2, input), kvn_effect_renderer::not_applied);
     EXPECT_EQ(render("sys_FFMpegBGRA", 2, 2, input), kvn_effect_renderer::not_applied);

@@ -1,9 +1,14 @@
 // Track services for tests: the answers of a program with nothing to
-// publish, no master output, no Live Editor (no live clips) and no set.
-// Tests override what they watch.
+// publish, no master output, no Live Editor (no live clips), no set, no
+// render size and no active track. Tests override what they watch.
 #pragma once
 #include "clips/kvn_clip.h"
+#include "clips/kvn_track.h"
 #include "clips/kvn_track_services.h"
+#include "clips/kvn_trackmanager.h"
+
+#include <memory>
+#include <utility>
 
 namespace kvn_test {
 
@@ -14,6 +19,8 @@ public:
     kvn_wptr<kvn_clip> add_live_clip(kvn_cached_media* /*media*/) override { return {}; }
     void set_current_patch(const kvn_wptr<kvn_track_patch>& /*patch*/) override {}
     void request_snapshot() override {}
+    std::pair<int, int> render_size() override { return {0, 0}; }
+    kvn_wptr<kvn_layer_track> active_track() override { return {}; }
 };
 
 // Hands every request to the services the test points it at (by default,
@@ -26,11 +33,21 @@ public:
     kvn_wptr<kvn_clip> add_live_clip(kvn_cached_media* media) override { return to->add_live_clip(media); }
     void set_current_patch(const kvn_wptr<kvn_track_patch>& patch) override { to->set_current_patch(patch); }
     void request_snapshot() override { to->request_snapshot(); }
+    // The layers' render size and active track stay the relay's own,
+    // whatever it hands the rest to.
+    std::pair<int, int> render_size() override { return size; }
+    kvn_wptr<kvn_layer_track> active_track() override {
+        if (!tracks || !*tracks) return {};
+        return (*tracks)->get_active_track();
+    }
     // Back to the answers of a program without those parts.
     void reset() { to = &defaults; }
 
     default_track_services defaults;
     kvn_track_services* to = &defaults;
+    std::pair<int, int> size{0, 0};
+    // The track manager whose active track the layers get (none: null).
+    const std::unique_ptr<kvn_trackmanager>* tracks = nullptr;
 };
 
 }  // namespace kvn_test

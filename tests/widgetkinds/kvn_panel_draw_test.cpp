@@ -12,6 +12,7 @@
 
 #include "foundation/desktop/kvn_layout_units.h"
 #include "foundation/gl/kvn_gl_matrix.h"
+#include "foundation/gldraw/kvn_texture_pool.h"
 #include "support/kvn_scoped_install.h"
 #include "widgetkinds/kvn_panel.h"
 #include "widgetkinds/kvn_skinbuttons_fixture.h"
@@ -45,7 +46,7 @@ protected:
         widget_drawing_test::SetUp();
         if (HasFatalFailure()) return;
         ASSERT_FLOAT_EQ(get_dpi_scale(), 1.0f) << "pixel places below assume no DPI scaling";
-        set_texture_pool_service(&pool);
+        pool_registration.emplace(pool);
         atlas = std::make_unique<kvn_skin_atlas>();
         skin_installed.emplace(*atlas);
         ASSERT_TRUE(atlas->loaded) << "no skin picture in " << KVN_TEST_PROGRAM_FOLDER;
@@ -55,7 +56,7 @@ protected:
         panel.reset();
         skin_installed.reset();
         atlas.reset();
-        set_texture_pool_service(nullptr);
+        pool_registration.reset();
         widget_drawing_test::TearDown();
     }
     // The panel with its origin at (40, 40) pixels, filled in grey.
@@ -73,6 +74,7 @@ protected:
     }
 
     kvn_test::plain_texture_pool pool;
+    std::optional<kvn_texture_pool_registration> pool_registration;
     std::unique_ptr<kvn_skin_atlas> atlas;
     std::optional<kvn_scoped_install<kvn_skin_atlas>> skin_installed;
     std::unique_ptr<kvn_panel> panel;

@@ -4,6 +4,7 @@
 // the scrollbar of an open combo, and the extended slider's three parts.
 #include <gtest/gtest.h>
 
+#include "foundation/gldraw/kvn_texture_pool.h"
 #include "support/kvn_test_gl.h"
 
 #include <wx/glcanvas.h>
@@ -62,7 +63,7 @@ protected:
         kvn_shell::set_canvas_size(bar_canvas, bar_canvas);
         kvn_shell::set_main_windows(window->canvas()->GetParent(), window->canvas());
         program_folder = std::make_unique<kvn_test::scoped_cwd>(KVN_TEST_PROGRAM_FOLDER);
-        set_texture_pool_service(&pool);
+        pool_registration.emplace(pool);
         atlas = std::make_unique<kvn_skin_atlas>();
         skin_installed.emplace(*atlas);
         renderer = std::make_unique<gltext_renderer>();
@@ -78,7 +79,7 @@ protected:
         renderer.reset();
         skin_installed.reset();
         atlas.reset();
-        set_texture_pool_service(nullptr);
+        pool_registration.reset();
         program_folder.reset();
         reset_screen_rects();
         registry_test::TearDown();
@@ -102,6 +103,7 @@ protected:
     std::unique_ptr<kvn_test::gl_window> window;
     std::unique_ptr<kvn_test::scoped_cwd> program_folder;
     kvn_test::plain_texture_pool pool;
+    std::optional<kvn_texture_pool_registration> pool_registration;
     std::unique_ptr<kvn_skin_atlas> atlas;
     std::optional<kvn_scoped_install<kvn_skin_atlas>> skin_installed;
     std::unique_ptr<gltext_renderer> renderer;

@@ -75,7 +75,7 @@ protected:
         kvn_shell::set_canvas_size(width, height);
         kvn_shell::set_main_windows(window->canvas()->GetParent(), window->canvas());
         program_folder = std::make_unique<scoped_cwd>(KVN_TEST_PROGRAM_FOLDER);
-        set_texture_pool_service(&pool);
+        pool_registration.emplace(pool);
         atlas = std::make_unique<kvn_skin_atlas>();
         skin_installed.emplace(*atlas);
         renderer = std::make_unique<gltext_renderer>();
@@ -86,7 +86,7 @@ protected:
         renderer.reset();
         skin_installed.reset();
         atlas.reset();
-        set_texture_pool_service(nullptr);
+        pool_registration.reset();
         program_folder.reset();
         kvn_shell::set_main_windows(nullptr, nullptr);
         kvn_shell::set_canvas_size(0, 0);
@@ -123,6 +123,7 @@ protected:
     static inline std::unique_ptr<gl_window> window;
     static inline std::unique_ptr<scoped_cwd> program_folder;
     static inline plain_texture_pool pool;
+    static inline std::optional<kvn_texture_pool_registration> pool_registration;
     static inline std::unique_ptr<kvn_skin_atlas> atlas;
     static inline std::optional<kvn_scoped_install<kvn_skin_atlas>> skin_installed;
     static inline std::unique_ptr<gltext_renderer> renderer;

@@ -7,6 +7,8 @@
 #include <set>
 #include <string>
 
+#include <optional>
+
 #include "foundation/files/kvn_freeimage.h"
 #include "foundation/gl/kvn_gl_layer_fixture.h"
 #include "foundation/gldraw/kvn_texture_pool.h"
@@ -43,11 +45,11 @@ class skin_atlas_test : public kvn_test::gl_layer_test {
 protected:
     void SetUp() override {
         gl_layer_test::SetUp();
-        set_texture_pool_service(&pool);
+        pool_registration.emplace(pool);
     }
     void TearDown() override {
         EXPECT_TRUE(pool.in_use.empty()) << "a skin texture was not given back";
-        set_texture_pool_service(nullptr);
+        pool_registration.reset();
         gl_layer_test::TearDown();
     }
 
@@ -63,6 +65,7 @@ protected:
 
     kvn_test::temp_home home;
     skin_test_pool pool;
+    std::optional<kvn_texture_pool_registration> pool_registration;
 };
 
 TEST_F(skin_atlas_test, texture_coordinates_divide_both_axes_by_the_width) {

@@ -1,11 +1,13 @@
 // kvn_app_render_services: the program's answers to the master output: the
-// engine's effect renderer for the final effect. The program has no capture
+// engine's effect renderer for the final effect and the application's
+// render size. The program has no capture
 // menu, keystone mapping or virtual camera memory yet: previews and
 // recordings take the composed output, the mapped output is the composed
 // output copied as it is, and no camera memory opens.
 //
 // GUI thread only.
 #pragma once
+#include "app/kvn_app_render_size.h"
 #include "app/kvn_built_engine_objects.h"
 #include "render/kvn_render_services.h"
 
@@ -18,7 +20,13 @@ public:
     bool is_record_before_keystone() override { return true; }
     bool render_keystone_output(GLuint /*target*/) override { return false; }
     void open_virtual_camera_memory() override {}
+    std::pair<int, int> render_size() override { return render_size_.render_size(); }
+
+    // The application whose render size the master output gets (null:
+    // none).
+    void attach(const kvnApp* app) { render_size_.attach(app); }
 
 private:
     const kvn_built_engine_objects& built_;
+    kvn_app_render_size render_size_;
 };

@@ -1,6 +1,8 @@
 #include "app/composition/kvn_app_track_services.h"
 
 #include "app/composition/kvn_composition.h"
+#include "clips/kvn_track.h"
+#include "clips/kvn_trackmanager.h"
 #include "editor/kvn_editor.h"
 #include "preload/kvn_patch.h"
 #include "preload/kvn_set.h"
@@ -26,4 +28,12 @@ void kvn_app_track_services_impl::set_current_patch(const kvn_wptr<kvn_track_pat
 
 void kvn_app_track_services_impl::request_snapshot() {
     if (kvn_set* set = composition_ ? composition_->set() : nullptr) set->request_create();
+}
+
+std::pair<int, int> kvn_app_track_services_impl::render_size() { return render_size_.render_size(); }
+
+kvn_wptr<kvn_layer_track> kvn_app_track_services_impl::active_track() {
+    const kvn_trackmanager* tracks = composition_ ? composition_->track_manager() : nullptr;
+    if (!tracks) return {};
+    return tracks->get_active_track();
 }

@@ -6,6 +6,7 @@
 //
 // GUI thread only.
 #pragma once
+#include "app/kvn_app_render_size.h"
 #include "clips/kvn_track_services.h"
 
 class kvn_composition;
@@ -26,7 +27,15 @@ public:
     void set_current_patch(const kvn_wptr<kvn_track_patch>& patch) override;
     // The track count comes from the modifier keys.
     void request_snapshot() override;
+    // The application's render size.
+    std::pair<int, int> render_size() override;
+    // The track manager's active track; empty without a track manager.
+    kvn_wptr<kvn_layer_track> active_track() override;
+
+    // The application whose render size the layers get; null: none.
+    void attach_app(const kvnApp* app) { render_size_.attach(app); }
 
 private:
     kvn_composition* composition_;
+    kvn_app_render_size render_size_;
 };

@@ -58,10 +58,12 @@ kvn_composition::~kvn_composition() = default;
 void kvn_composition::install_engine_objects() { install_engine_objects_into(engine_objects_); }
 
 void kvn_composition::install_engine_objects_into(kvn_engine_objects& objects) {
-    media_.attach(app_);
     media_.install(objects);
+    track_services_.attach_app(app_);
     tracks_.install(objects);
+    master_output_.attach(app_);
     master_output_.install(objects);
+    built_.attach(app_);
     built_.install(objects);
 }
 

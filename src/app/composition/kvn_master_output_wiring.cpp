@@ -39,4 +39,5 @@ void kvn_master_output_wiring::install(kvn_engine_objects& objects) {
 
 void kvn_master_output_wiring::uninstall(kvn_engine_objects& objects) {
     objects.clear(kvn_engine_object::master_output);
+    services_.attach(nullptr);
 }

@@ -12,6 +12,7 @@
 
 class kvn_built_engine_objects;
 class kvn_engine_objects;
+class kvnApp;
 class kvn_render;
 class kvn_track_wiring;
 
@@ -23,6 +24,9 @@ public:
     kvn_master_output_wiring(const kvn_master_output_wiring&) = delete;
     kvn_master_output_wiring& operator=(const kvn_master_output_wiring&) = delete;
 
+    // The application whose render size the master output gets (null:
+    // none); it outlives the attachment.
+    void attach(const kvnApp* app) { services_.attach(app); }
     // Fills the slot of objects.
     void install(kvn_engine_objects& objects);
     // Empties the slot (the master output must be destroyed first).

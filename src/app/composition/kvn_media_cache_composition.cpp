@@ -4,7 +4,6 @@
 
 #include <wx/dirdlg.h>
 
-#include "app/kvnApp.h"
 #include "app/kvn_engine_objects.h"
 #include "clips/kvn_clip.h"
 #include "dialogs/kvn_show_ffmpegdialog.h"
@@ -12,7 +11,6 @@
 #include "foundation/desktop/kvn_main_frame.h"
 #include "media/kvn_audio_output.h"
 #include "media/kvn_globalmediacache.h"
-#include "media/kvn_media_cache_hooks.h"
 #include "media/kvn_mediaclassffmpeg.h"
 
 kvn_media_cache_composition::kvn_media_cache_composition() {
@@ -22,8 +20,6 @@ kvn_media_cache_composition::kvn_media_cache_composition() {
 kvn_media_cache_composition::~kvn_media_cache_composition() {
     if (!objects_) return;
     objects_->clear(kvn_engine_object::media_cache);
-    // The render size asks this object: it goes with it.
-    media_cache_hooks().render_size = {};
 }
 
 void kvn_media_cache_composition::install(kvn_engine_objects& objects) {
@@ -32,8 +28,6 @@ void kvn_media_cache_composition::install(kvn_engine_objects& objects) {
                     {[this] { cache_ = std::make_unique<kvn_globalmediacache>(*this, factory_, *this); },
                      [this] { cache_.reset(); },
                      {}});
-
-    media_cache_hooks().render_size = [this] { return application_render_size(); };
 }
 
 void kvn_media_cache_composition::update_cache() {
@@ -61,12 +55,6 @@ std::optional<wxString> kvn_media_cache_composition::choose_folder(const wxStrin
     wxDirDialog dialog(get_main_frame(), title, start);
     if (dialog.ShowModal() != wxID_OK) return std::nullopt;
     return dialog.GetPath();
-}
-
-std::pair<int, int> kvn_media_cache_composition::application_render_size() const {
-    if (!app) return {0, 0};
-    const wxSize size = app->get_render_size();
-    return {size.x, size.y};
 }
 
 kvn_syncmaster* kvn_media_cache_composition::syncmaster_of(const kvn_wptr<kvn_clip>& clip) { return clip.target(); }

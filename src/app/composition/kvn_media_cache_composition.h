@@ -21,7 +21,6 @@
 #include "media/kvn_media_drop_targets.h"
 #include "media/kvn_media_factory.h"
 
-class kvnApp;
 class kvn_engine_objects;
 class kvn_globalmediacache;
 
@@ -34,11 +33,8 @@ public:
     kvn_media_cache_composition(const kvn_media_cache_composition&) = delete;
     kvn_media_cache_composition& operator=(const kvn_media_cache_composition&) = delete;
 
-    // Fills the media cache's engine slot (emptied again by the destructor)
-    // and the render size.
+    // Fills the media cache's engine slot (emptied again by the destructor).
     void install(kvn_engine_objects& objects);
-    // The application whose render size the media get (null: 0 x 0).
-    void attach(kvnApp* the_app) { app = the_app; }
 
     // The cache while the engine slot has it made, else null.
     kvn_globalmediacache* cache() { return cache_.get(); }
@@ -56,10 +52,7 @@ public:
     kvn_syncmaster* syncmaster_of(const kvn_wptr<kvn_clip>& clip) override;
 
 private:
-    std::pair<int, int> application_render_size() const;
-
     kvn_media_factory factory_;
-    kvnApp* app = nullptr;
     kvn_engine_objects* objects_ = nullptr;
     std::unique_ptr<kvn_globalmediacache> cache_;
 };

@@ -5,7 +5,6 @@
 #include "app/composition/kvn_make_registered.h"
 #include "app/kvn_engine_objects.h"
 #include "clips/kvn_layer.h"
-#include "clips/kvn_layer_track.h"
 #include "clips/kvn_layermanager.h"
 #include "clips/kvn_track.h"
 #include "clips/kvn_trackmanager.h"
@@ -40,17 +39,11 @@ void kvn_track_wiring::install(kvn_engine_objects& objects) {
     objects.install(kvn_engine_object::layer_manager,
                     {[this] { create_layer_manager(); }, [this] { layer_manager_.destroy_target(); },
                      [this] { return static_cast<kvn_widget*>(layer_manager()); }});
-    kvn_set_active_layer_track_source([this]() -> kvn_wptr<kvn_layer_track> {
-        const kvn_trackmanager* tracks = track_manager();
-        if (!tracks) return {};
-        return tracks->get_active_track();
-    });
 }
 
 void kvn_track_wiring::uninstall(kvn_engine_objects& objects) {
     objects.clear(kvn_engine_object::track_manager);
     objects.clear(kvn_engine_object::layer_manager);
-    kvn_set_active_layer_track_source({});
 }
 
 void kvn_track_wiring::update_tracks_after_show_load() {

@@ -27,8 +27,8 @@ wxGLContext& registered_shared_context() {
 
 }  // namespace
 
-gl_foreign_paint_scope::gl_foreign_paint_scope(wxGLCanvas& canvas)
-    : canvas_(canvas), context_(registered_shared_context()) {
+gl_foreign_paint_scope::gl_foreign_paint_scope(wxGLCanvas& canvas, int layer_count)
+    : canvas_(canvas), context_(registered_shared_context()), layer_count_(layer_count) {
     begin_gl_foreign_paint();
 }
 
@@ -46,7 +46,7 @@ void gl_foreign_paint_scope::end_gl_foreign_paint() {
     kvn_gl.PopAttrib();
     kvn_gl.UseProgram(0);
     set_color(kvn_colors::dark_red);
-    reset_texture_units();
+    reset_texture_units(layer_count_);
     disable_scissor_to_canvas();
     matrix_mode_modelview();
     load_identity_matrix();

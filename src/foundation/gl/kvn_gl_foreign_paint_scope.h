@@ -8,8 +8,9 @@
 // with the whole canvas stored, identity model-view, back buffer for
 // reading and drawing.
 //
-// Construction throws std::logic_error when the shell has registered no
-// shared GL context. GUI thread only.
+// layer_count: the number of layers per track, up to which the texture
+// units are reset. Construction throws std::logic_error when the shell has
+// registered no shared GL context. GUI thread only.
 #pragma once
 
 class wxGLCanvas;
@@ -17,7 +18,7 @@ class wxGLContext;
 
 class gl_foreign_paint_scope {
 public:
-    explicit gl_foreign_paint_scope(wxGLCanvas& canvas);
+    gl_foreign_paint_scope(wxGLCanvas& canvas, int layer_count);
     ~gl_foreign_paint_scope();
     gl_foreign_paint_scope(const gl_foreign_paint_scope&) = delete;
     gl_foreign_paint_scope& operator=(const gl_foreign_paint_scope&) = delete;
@@ -28,4 +29,5 @@ private:
 
     wxGLCanvas& canvas_;
     wxGLContext& context_;  // the shared context, as registered at construction
+    int layer_count_;
 };

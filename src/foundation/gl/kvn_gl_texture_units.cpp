@@ -4,20 +4,11 @@
 
 #include <algorithm>
 
-#include "foundation/config/kvn_config.h"
-#include "foundation/config/kvn_settings.h"
 #include "foundation/gl/kvn_gl_dispatch.h"
 #include "foundation/gl/kvn_gl_matrix.h"
 #include "foundation/gl/kvn_gl_shadow.h"
 
 namespace {
-
-int configured_layer_count() {
-    kvn_config_ref cfg;
-    return cfg->get(kvn_settings::windows_misc_layer_count);
-}
-
-kvn_layer_count_source layer_count_source = &configured_layer_count;
 
 int get_int(GLenum name) {
     GLint value = 0;
@@ -25,23 +16,19 @@ int get_int(GLenum name) {
     return value;
 }
 
-int texture_unit_limit() {
+int texture_unit_limit(int layer_count) {
     int& limit = gl_shadow().texture_unit_limit;
     if (limit == 0) {
         const int units = std::min(get_int(GL_MAX_TEXTURE_UNITS), get_int(GL_MAX_TEXTURE_IMAGE_UNITS));
-        limit = std::min(units, layer_count_source()) - 1;
+        limit = std::min(units, layer_count) - 1;
     }
     return limit;
 }
 
 }  // namespace
 
-void set_layer_count_source(kvn_layer_count_source source) {
-    layer_count_source = source ? source : &configured_layer_count;
-}
-
-void reset_texture_units() {
-    const int limit = texture_unit_limit();
+void reset_texture_units(int layer_count) {
+    const int limit = texture_unit_limit(layer_count);
     matrix_mode_texture();
     for (int unit = limit; unit >= 0; --unit) {
         kvn_gl.ActiveTexture(GL_TEXTURE0 + unit);

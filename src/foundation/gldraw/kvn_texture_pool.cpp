@@ -4,6 +4,7 @@
 
 namespace {
 
+// The one registration point of the share group's pool (see the header).
 kvn_texture_pool_service* registered_pool = nullptr;
 
 kvn_texture_pool_service& pool() {
@@ -13,9 +14,14 @@ kvn_texture_pool_service& pool() {
 
 }  // namespace
 
-void set_texture_pool_service(kvn_texture_pool_service* pool) { registered_pool = pool; }
+kvn_texture_pool_registration::kvn_texture_pool_registration(kvn_texture_pool_service& pool)
+    : previous_(registered_pool) {
+    registered_pool = &pool;
+}
 
-bool is_texture_pool_registered() { return registered_pool != nullptr; }
+kvn_texture_pool_registration::~kvn_texture_pool_registration() { registered_pool = previous_; }
+
+kvn_texture_pool_service* registered_texture_pool() { return registered_pool; }
 
 GLuint acquire_pooled_texture(int width, int height, int usage, int kind, GLenum internal_format) {
     return pool().acquire(width, height, usage, kind, internal_format);

@@ -1,6 +1,11 @@
-// The global texture pool of the media cache, as the foundation services
-// use it. The media cache registers its pool at start-up; GL textures are
-// taken from it and handed back to it.
+// The texture pool of the program's GL share group, as the foundation
+// services use it. Every GL context of the program shares its textures, so
+// there is one pool for them all; its owner (the media cache) registers it
+// for its life through a kvn_texture_pool_registration, the one
+// registration point, because drawing code down to the foundation (frame
+// buffers, the skin atlas, previews made from a file) takes textures
+// without an owner to ask. GL textures are taken from it and handed back to
+// it.
 //
 // Who calls: the GUI thread, with the program's GL context current. The
 // pool's implementation is called on that thread.
@@ -28,12 +33,24 @@ public:
     }
 };
 
-// Registers the pool (null: none). The pool must outlive its registration.
-void set_texture_pool_service(kvn_texture_pool_service* pool);
-// Whether a pool is registered. Owners that may outlive the pool (objects
-// destroyed after the media cache at shut-down) ask before they release:
-// the pool deleted its textures when it went.
-bool is_texture_pool_registered();
+// Registers pool as the share group's pool while it lives and puts back
+// the pool registered before when it goes (registrations nest). The pool
+// must outlive the registration.
+class kvn_texture_pool_registration {
+public:
+    explicit kvn_texture_pool_registration(kvn_texture_pool_service& pool);
+    ~kvn_texture_pool_registration();
+    kvn_texture_pool_registration(const kvn_texture_pool_registration&) = delete;
+    kvn_texture_pool_registration& operator=(const kvn_texture_pool_registration&) = delete;
+
+private:
+    kvn_texture_pool_service* previous_;
+};
+
+// The registered pool, null while none is. Owners that may outlive the
+// pool (objects destroyed after the media cache at shut-down) ask before
+// they release: the pool deleted its textures when it went.
+kvn_texture_pool_service* registered_texture_pool();
 
 // Through the registered pool; throws std::logic_error when none is
 // registered. Releasing 0 does nothing, with or without a pool.

@@ -31,7 +31,6 @@ protected:
         kvn_shell::set_canvas_size(size, size);
         kvn_shell::set_main_windows(window.canvas()->GetParent(), window.canvas());
         kvn_shell::set_shared_gl_context(window.context());
-        set_layer_count_source(nullptr);
     }
 
     void TearDown() override {

@@ -221,13 +221,12 @@ TEST_F(GlScopes, BlendScopesRestoreAddAndTheFirstSavedFactors) {
 
 TEST_F(GlScopes, ForeignPaintScopeUndoesForeignChangesAndResetsTheRest) {
     draw_in_pixels();
-    set_layer_count_source([] { return 2; });
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     gl_enable(GL_BLEND);
     gl_disable(GL_CULL_FACE);
     set_color(kvn_colors::white);
     {
-        const gl_foreign_paint_scope foreign(*window.canvas());
+        const gl_foreign_paint_scope foreign(*window.canvas(), 2);
         // What a foreign renderer might leave behind, all behind the layer's back.
         glDisable(GL_BLEND);
         glEnable(GL_CULL_FACE);
@@ -272,6 +271,6 @@ TEST_F(GlScopes, ForeignPaintScopeUndoesForeignChangesAndResetsTheRest) {
 TEST_F(GlScopes, ForeignPaintScopeNeedsTheSharedContext) {
     kvn_shell::set_shared_gl_context(nullptr);
     gl_call_recorder gl;
-    EXPECT_THROW(gl_foreign_paint_scope scope(*window.canvas()), std::logic_error);
+    EXPECT_THROW(gl_foreign_paint_scope scope(*window.canvas(), 2), std::logic_error);
     EXPECT_EQ(gl.total(), 0);
 }

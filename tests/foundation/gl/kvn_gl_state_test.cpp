@@ -266,7 +266,6 @@ TEST_F(GlState, LimitsAreAskedOnceAndMatchGl) {
 }
 
 TEST_F(GlState, TextureUnitResetCoversTheUnitsUpToTheLayerCount) {
-    set_layer_count_source([] { return 3; });  // units 2, 1, 0
     for (GLenum unit : {GL_TEXTURE1, GL_TEXTURE2, GL_TEXTURE3}) {
         glActiveTexture(unit);
         glEnable(GL_TEXTURE_2D);
@@ -279,7 +278,7 @@ TEST_F(GlState, TextureUnitResetCoversTheUnitsUpToTheLayerCount) {
     gl_shadow().matrix_mode = GL_PROJECTION;
 
     gl_call_recorder gl;
-    reset_texture_units();
+    reset_texture_units(3);  // units 2, 1, 0
     for (int unit : {1, 2}) {
         glActiveTexture(GL_TEXTURE0 + unit);
         EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D)) << "unit " << unit;
@@ -295,7 +294,7 @@ TEST_F(GlState, TextureUnitResetCoversTheUnitsUpToTheLayerCount) {
 
     GLint active = 0, mode = 0;
     gl.clear();
-    reset_texture_units();
+    reset_texture_units(3);
     EXPECT_EQ(gl.count("GetIntegerv"), 0) << "the limit is computed once";
     glGetIntegerv(GL_ACTIVE_TEXTURE, &active);
     glGetIntegerv(GL_MATRIX_MODE, &mode);

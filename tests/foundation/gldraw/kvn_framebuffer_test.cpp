@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <optional>
+
 #include "foundation/gl/kvn_gl_layer_fixture.h"
 #include "foundation/gldraw/kvn_framebuffer_grabber.h"
 #include "foundation/gldraw/kvn_framebuffer_object.h"
@@ -224,7 +226,7 @@ protected:
     void SetUp() override {
         Framebuffers::SetUp();
         if (HasFatalFailure()) return;
-        set_texture_pool_service(&pool);
+        pool_registration.emplace(pool);
         glEnableClientState(GL_VERTEX_ARRAY);  // as the main canvas sets it up
         // Source: 4x2 texels, texel (x, y) = (40 + 50 x, 60 + 100 y, 9).
         bytes texels;
@@ -240,7 +242,7 @@ protected:
     void TearDown() override {
         glBindTexture(GL_TEXTURE_2D, 0);
         glDeleteTextures(1, &source);
-        set_texture_pool_service(nullptr);
+        pool_registration.reset();
         Framebuffers::TearDown();
     }
     static bytes source_rgba() {
@@ -254,6 +256,7 @@ protected:
         return expected;
     }
     counting_pool pool;
+    std::optional<kvn_texture_pool_registration> pool_registration;
     GLuint source = 0;
 };
 
