@@ -9,11 +9,11 @@
 #include "app/composition/kvn_editor_engine_slots.h"
 #include "app/composition/kvn_outwin_composition.h"
 #include "app/kvn_signal_close_watcher.h"
-#include "dialogs/kvn_show_intcontrol_settings.h"
 #include "foundation/report/kvn_caught_fault_report.h"
 #include "foundation/system/kvn_shell_state.h"
 #include "platform/kvn_termination_signals.h"
 #include "startup/kvn_ndi_source_discovery_thread_t.h"
+#include "widgetkinds/kvn_show_intcontrol_settings.h"
 
 bool kvn_drop_event(const wxEvent& event, bool shutting_down) {
     return shutting_down && event.GetEventType() == wxEVT_END_SESSION;

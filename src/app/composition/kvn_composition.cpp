@@ -8,17 +8,12 @@
 #include "app/composition/kvn_shell_layout_host.h"
 #include "app/composition/kvn_track_wiring.h"
 #include "app/kvn_engine_objects.h"
-#include "dialogs/kvn_show_intcontrol_settings.h"
 #include "editor/kvn_editor.h"
 #include "preload/kvn_set.h"
 #include "render/kvn_render.h"
 #include "showfile/kvn_show_loading.h"
-#include "widgetkinds/kvn_intcontrol_settings.h"
 
-void kvn_composition::install_subsystems() {
-    kvn_install_editor_engine_objects(*this);
-    set_intcontrol_settings_dialog(kvn_show_intcontrol_settings);
-}
+void kvn_composition::install_subsystems() { kvn_install_editor_engine_objects(*this); }
 
 void kvn_composition::attach(kvnApp* app) {
     app_ = app;

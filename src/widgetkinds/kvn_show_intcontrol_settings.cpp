@@ -1,4 +1,4 @@
-#include "dialogs/kvn_show_intcontrol_settings.h"
+#include "widgetkinds/kvn_show_intcontrol_settings.h"
 
 #include <wx/choice.h>
 #include <wx/spinctrl.h>
@@ -6,10 +6,10 @@
 
 #include <algorithm>
 
-#include "dialogs/kvn_dialog_intcontrol.h"
 #include "foundation/desktop/kvn_main_frame.h"
 #include "foundation/desktop/kvn_modal_dialogs.h"
 #include "foundation/report/kvn_translation.h"
+#include "widgetkinds/kvn_dialog_intcontrol.h"
 #include "widgets/kvn_app_context.h"
 
 std::optional<kvn_intcontrol_settings_answer> kvn_show_intcontrol_settings(const kvn_intcontrol_settings& settings) {

@@ -12,12 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "dialogs/kvn_dialog_intcontrol.h"
-#include "dialogs/kvn_show_intcontrol_settings.h"
 #include "foundation/desktop/kvn_main_frame.h"
 #include "foundation/desktop/kvn_modal_dialogs.h"
 #include "support/kvn_scoped_install.h"
+#include "widgetkinds/kvn_dialog_intcontrol.h"
 #include "widgetkinds/kvn_intcontrol_fixture.h"
+#include "widgetkinds/kvn_show_intcontrol_settings.h"
 #include "widgets/kvn_mouse_dispatch.h"
 
 namespace {
@@ -80,14 +80,6 @@ void choose(wxChoice* choice, int selection) {
 
 class IntControlDialog : public kvn_test::intcontrol_test {
 protected:
-    void SetUp() override {
-        kvn_test::intcontrol_test::SetUp();
-        set_intcontrol_settings_dialog(kvn_show_intcontrol_settings);
-    }
-    void TearDown() override {
-        set_intcontrol_settings_dialog(nullptr);
-        kvn_test::intcontrol_test::TearDown();
-    }
     void double_click() { control->handle_mouseevent({10, 10, kvn_mouse_kind::double_click, 0}); }
 };
 
