@@ -28,6 +28,7 @@
 #include "foundation/files/kvn_filesaveable.h"
 #include "kvn_bench_home.h"
 #include "showfile/kvn_show_archive.h"
+#include "widgets/kvn_app_context.h"
 
 extern char** environ;
 
@@ -65,7 +66,8 @@ std::string read_all(const fs::path& path) {
 class bench_part : public kvn_filesaveable {
 public:
     bench_part(const char* wildcard, std::string content)
-        : kvn_filesaveable("bench_part", wildcard, "part"), bytes(std::move(content)) {}
+        : kvn_filesaveable(kvn_app_context::current().modal_dialogs(), "bench_part", wildcard, "part"),
+          bytes(std::move(content)) {}
     std::string bytes;
     std::size_t loaded = 0;
 

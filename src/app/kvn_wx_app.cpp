@@ -8,7 +8,6 @@
 #include "app/composition/kvn_composition.h"
 #include "app/composition/kvn_outwin_composition.h"
 #include "app/kvn_signal_close_watcher.h"
-#include "dialogs/kvn_show_intcontrol_settings.h"
 #include "foundation/report/kvn_caught_fault_report.h"
 #include "foundation/system/kvn_shell_state.h"
 #include "platform/kvn_termination_signals.h"

@@ -14,6 +14,7 @@
 #include "imgui/t_kvn_imgui_sizer_member_base.h"
 #include "io/kvn_index_range.h"
 #include "widgets/kvn_address_show.h"
+#include "widgets/kvn_app_context.h"
 #include "widgets/kvn_ioreceiver_widget.h"
 #include "widgets/kvn_textbutton.h"
 
@@ -34,7 +35,8 @@ const char* tab_label(std::int32_t tab_id) {
 }  // namespace
 
 kvn_editor::kvn_editor(kvn_clip_services& clip_services, kvn_editor_shell& shell, kvn_layout_memory& layout_memory)
-    : kvn_filesaveable("packed_showfile", "*.kvn", wxGetTranslation("Select a Kovanta File")),
+    : kvn_filesaveable(kvn_app_context::current().modal_dialogs(), "packed_showfile", "*.kvn",
+                       wxGetTranslation("Select a Kovanta File")),
       shell_(shell),
       live_editor_sizer("live_linksunten", layout_memory) {
     kiosk_overlay = std::make_unique<kvn_textbutton>();

@@ -6,9 +6,11 @@
 #include "foundation/report/kvn_translation.h"
 #include "outwin/kvn_window_setup.h"
 #include "outwin/kvn_window_setup_file.h"
+#include "widgets/kvn_app_context.h"
 
 kvn_outputwindowsetup::kvn_outputwindowsetup(kvn_window_setup& setup)
-    : kvn_filesaveable("tessaro_windowsetup", "*.tsowindows", translate("Select a Tessaro Setup File")),
+    : kvn_filesaveable(kvn_app_context::current().modal_dialogs(), "tessaro_windowsetup", "*.tsowindows",
+                       translate("Select a Tessaro Setup File")),
       setup_(setup) {}
 
 bool kvn_outputwindowsetup::save_file(wxFileName file) {

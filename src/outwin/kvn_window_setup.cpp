@@ -23,6 +23,7 @@
 #include "outwin/kvn_window_setup_file.h"
 #include "outwin/kvn_window_setup_xml.h"
 #include "startup/kvn_name_tables.h"
+#include "widgets/kvn_app_context.h"
 
 namespace {
 
@@ -130,8 +131,8 @@ bool makes_a_window(int mode) { return mode == mode_opengl || mode == mode_direc
 // The monitor question carries No as its default, so that a set-up applied
 // unattended (message boxes off) never reconfigures monitors by itself.
 bool operator_allows_monitor_changes() {
-    kvn_messagebox box(get_main_frame(), translate("Load monitor configuration") + " ?",
-                       translate("Monitor configuration"),
+    kvn_messagebox box(kvn_app_context::current().modal_dialogs(), get_main_frame(),
+                       translate("Load monitor configuration") + " ?", translate("Monitor configuration"),
                        wxYES_NO | wxCANCEL | wxNO_DEFAULT | wxICON_QUESTION | wxCENTRE | wxSTAY_ON_TOP);
     return box.ShowModal() == wxID_YES;
 }
@@ -264,7 +265,8 @@ void kvn_window_setup::single_output_window_geometry() {
 void kvn_window_setup::accept_window_setup(const TiXmlDocument& document) {
     const wxString problems = check_window_setup(document);
     if (!problems.empty()) {
-        kvn_messagebox box(get_main_frame(), problems, translate("Warning: Window Setup Problems Detected"), wxOK);
+        kvn_messagebox box(kvn_app_context::current().modal_dialogs(), get_main_frame(), problems,
+                           translate("Warning: Window Setup Problems Detected"), wxOK);
         box.ShowModal();
     }
     current_ = document;

@@ -4,6 +4,7 @@
 
 #include "foundation/desktop/kvn_modal_dialogs.h"
 #include "foundation/report/kvn_translation.h"
+#include "widgets/kvn_app_context.h"
 #include "widgets/kvn_mouse_dispatch.h"
 #include "widgets/kvn_target_notification.h"
 
@@ -20,8 +21,8 @@ void kvn_editabletextbutton::handle_mouseevent(const t_widget_mouse_event& event
 
 void kvn_editabletextbutton::edit_in_dialog() {
     notify_widget_target(target, target_index, 0.0f, kind_edit_opening);
-    const std::optional<wxString> entered =
-        modal_dialogs().show_text_entry(nullptr, dialog_message, dialog_caption, text, wxOK | wxCANCEL | wxCENTRE);
+    const std::optional<wxString> entered = kvn_app_context::current().modal_dialogs().show_text_entry(
+        nullptr, dialog_message, dialog_caption, text, wxOK | wxCANCEL | wxCENTRE);
     if (!entered) return;
     text = *entered;
     notify_widget_target(target, target_index, 0.0f, kind_text_changed);

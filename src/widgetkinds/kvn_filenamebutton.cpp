@@ -6,6 +6,7 @@
 #include "foundation/desktop/kvn_messagebox.h"
 #include "foundation/desktop/kvn_modal_dialogs.h"
 #include "foundation/report/kvn_translation.h"
+#include "widgets/kvn_app_context.h"
 #include "widgets/kvn_mouse_dispatch.h"
 #include "widgets/kvn_target_notification.h"
 
@@ -31,11 +32,11 @@ void kvn_filenamebutton::choose_file() {
     request.wildcard = wildcard;
     request.style = wxFD_OPEN;
     request.position = wxDefaultPosition;
-    const kvn_file_dialog_answer answer = modal_dialogs().show_file_dialog(nullptr, request);
+    const kvn_file_dialog_answer answer = kvn_app_context::current().modal_dialogs().show_file_dialog(nullptr, request);
     // No as the unattended answer: with message boxes switched off, a
     // cancelled selector keeps the file name.
-    kvn_messagebox clear_box(nullptr, translate("Clear filename?"), translate("Clear filename?"),
-                             wxYES_NO | wxNO_DEFAULT);
+    kvn_messagebox clear_box(kvn_app_context::current().modal_dialogs(), nullptr, translate("Clear filename?"),
+                             translate("Clear filename?"), wxYES_NO | wxNO_DEFAULT);
     if (answer.confirmed) {
         text = answer.path;
     } else if (clear_box.ShowModal() == wxID_YES) {

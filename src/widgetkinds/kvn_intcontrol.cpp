@@ -15,8 +15,8 @@
 #include "foundation/text/kvn_number_text.h"
 #include "imgui/kvn_imgui_edit_scalar.h"
 #include "widgetkinds/kvn_addbutton.h"
-#include "widgetkinds/kvn_intcontrol_settings.h"
 #include "widgetkinds/kvn_parse_number_list.h"
+#include "widgetkinds/kvn_show_intcontrol_settings.h"
 #include "widgetkinds/kvn_subtractbutton.h"
 #include "widgets/kvn_exclusive_focus.h"
 #include "widgets/kvn_mouse_dispatch.h"
@@ -269,8 +269,6 @@ bool kvn_intcontrol::draw_imgui() {
 }
 
 void kvn_intcontrol::show_settings_dialog() {
-    const auto& dialog = intcontrol_settings_dialog();
-    if (!dialog) return;
     kvn_intcontrol_settings settings;
     settings.minimum = minimum;
     settings.maximum = maximum;
@@ -281,7 +279,7 @@ void kvn_intcontrol::show_settings_dialog() {
     settings.uses_pool = uses_pool();
     settings.label = get_label();
     settings.pool_text = pool_text;
-    const std::optional<kvn_intcontrol_settings_answer> answer = dialog(settings);
+    const std::optional<kvn_intcontrol_settings_answer> answer = kvn_show_intcontrol_settings(settings);
     if (!answer) return;
     if (answer->pool_selected) {
         pool_text = answer->text;

@@ -35,3 +35,5 @@ kvn_main_layout_host* kvn_app_context::install(kvn_main_layout_host* part) {
 kvn_shift_key_reader* kvn_app_context::install(kvn_shift_key_reader* part) {
     return std::exchange(shift_key_reader_, part);
 }
+
+kvn_modal_dialogs* kvn_app_context::install(kvn_modal_dialogs* part) { return modal_dialogs_.install(part); }

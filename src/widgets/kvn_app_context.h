@@ -3,8 +3,9 @@
 // part) need and have no owner to ask for: the widget registry, the undo
 // history, the skin atlas, and the widget framework's own interfaces to the
 // program above it: the media opener (skin pictures), the overlay text
-// renderer of the labels, the main layout host and the Shift key. It holds
-// nothing above the widget framework.
+// renderer of the labels, the main layout host and the Shift key, and the
+// modal dialogs that widgets ask the user with. It holds nothing above the
+// widget framework.
 //
 // Each part has one slot. The slots are empty until their owners fill them:
 // the widget registry enters its slot for its own lifetime (there is one at
@@ -12,11 +13,13 @@
 // skin atlas and label renderer, the media cache itself as the media opener
 // and the composition the main layout host, and each empties its slot again
 // before its part goes. The Shift key slot stays empty in the program (the
-// toolkit's key state is read then). Tests put fakes into a slot with
+// toolkit's key state is read then); so does the modal dialogs slot (the
+// toolkit's dialogs are shown then). Tests put fakes into a slot with
 // kvn_scoped_install (tests/support).
 //
 // Threads: GUI thread only; no lock.
 #pragma once
+#include "foundation/desktop/kvn_modal_dialogs_slot.h"
 
 class kvn_widgetregistry;
 class kvn_undo_history;
@@ -53,6 +56,9 @@ public:
     kvn_main_layout_host* main_layout_host() const { return main_layout_host_; }
     // The Shift key's reader, or null (the toolkit's key state).
     kvn_shift_key_reader* shift_key_reader() const { return shift_key_reader_; }
+    // The modal dialogs: the installed ones, else the toolkit's. The same
+    // object for the process's life, asking the slot at every call.
+    kvn_modal_dialogs& modal_dialogs() { return modal_dialogs_; }
 
     // Put a part into its slot (null empties it) and give back the part
     // that was there, so that the caller can put it back.
@@ -63,6 +69,7 @@ public:
     gltext_renderer* install(gltext_renderer* part);
     kvn_main_layout_host* install(kvn_main_layout_host* part);
     kvn_shift_key_reader* install(kvn_shift_key_reader* part);
+    kvn_modal_dialogs* install(kvn_modal_dialogs* part);
 
 private:
     kvn_app_context() = default;
@@ -74,4 +81,5 @@ private:
     gltext_renderer* label_text_renderer_ = nullptr;
     kvn_main_layout_host* main_layout_host_ = nullptr;
     kvn_shift_key_reader* shift_key_reader_ = nullptr;
+    kvn_modal_dialogs_slot modal_dialogs_;
 };

@@ -17,6 +17,7 @@
 #include "showfile/kvn_show_parts.h"
 #include "widgets/kvn_address_show.h"
 #include "widgets/kvn_addresscontext.h"
+#include "widgets/kvn_app_context.h"
 
 namespace {
 
@@ -102,7 +103,8 @@ TEST_F(TrackWiring, ClipServicesPlaceOnTheActiveTrackWithTheDefaultFadeIn) {
 // The one part of the show the test saves and loads.
 class one_line_part : public kvn_filesaveable {
 public:
-    one_line_part() : kvn_filesaveable("one_line_part", "*.kvs", "Select a set") {}
+    one_line_part()
+        : kvn_filesaveable(kvn_app_context::current().modal_dialogs(), "one_line_part", "*.kvs", "Select a set") {}
 
 protected:
     bool save_file(wxFileName file) override {

@@ -15,6 +15,8 @@
 #include "foundation/files/kvn_filesaveable.h"
 #include "kvn_editor_test_fixture.h"
 #include "showfile/kvn_show_parts.h"
+#include "support/kvn_scoped_install.h"
+#include "widgets/kvn_app_context.h"
 #include "widgets/kvn_lo_osc_fakes.h"
 
 namespace {
@@ -26,7 +28,9 @@ namespace fs = std::filesystem;
 class fake_keystone_file : public kvn_filesaveable {
 public:
     explicit fake_keystone_file(kvn_show_parts& parts)
-        : kvn_filesaveable("editoraddr_keystone", "*.kvnkeystone2", "Select a keystone file"), parts_(parts) {
+        : kvn_filesaveable(kvn_app_context::current().modal_dialogs(), "editoraddr_keystone", "*.kvnkeystone2",
+                           "Select a keystone file"),
+          parts_(parts) {
         parts_.install(kvn_show_part::keystone, this);
     }
     ~fake_keystone_file() override { parts_.remove(kvn_show_part::keystone, this); }
@@ -80,6 +84,7 @@ protected:
 
     fs::path folder;
     kvn_test::fake_modal_dialogs dialogs;
+    kvn_scoped_install<kvn_modal_dialogs> dialogs_installed{dialogs};
     std::unique_ptr<fake_keystone_file> keystone;
 };
 

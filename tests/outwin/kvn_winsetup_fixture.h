@@ -15,6 +15,7 @@
 #include "outwin/kvn_adl_access.h"
 #include "outwin/kvn_window_setup.h"
 #include "outwin/kvn_winsetup_fakes.h"
+#include "support/kvn_scoped_install.h"
 #include "support/kvn_test_env.h"
 
 namespace kvn_test {
@@ -25,6 +26,7 @@ protected:
     kvn_config_ref config;  // one store for the whole test
     log_recorder log;
     fake_modal_dialogs dialogs;
+    kvn_scoped_install<kvn_modal_dialogs> dialogs_installed{dialogs};
     fake_output_window_host host;
     fake_desktop desktop;
     fake_adl_library library;

@@ -11,6 +11,7 @@
 #include "foundation/files/kvn_fake_modal_dialogs.h"
 
 #include "preload/kvn_patchset_fixture.h"
+#include "support/kvn_scoped_install.h"
 #include "support/kvn_test_pixels.h"
 
 namespace kvn_patchset_test {
@@ -226,6 +227,7 @@ TEST_F(set_file_test, the_undo_state_holds_the_patches_and_undo_brings_them_back
 
 TEST_F(set_file_test, opening_from_the_menu_replaces_or_appends) {
     kvn_test::fake_modal_dialogs dialogs;
+    kvn_scoped_install<kvn_modal_dialogs> dialogs_installed{dialogs};
     add_movie_patch("Kept", "a.mp4", 1);
     dialogs.cancel();
     EXPECT_FALSE(set().open_replacing());
@@ -245,6 +247,7 @@ TEST_F(set_file_test, opening_from_the_menu_replaces_or_appends) {
 
 TEST_F(set_file_test, a_shared_load_index_is_warned_about) {
     kvn_test::fake_modal_dialogs dialogs;
+    kvn_scoped_install<kvn_modal_dialogs> dialogs_installed{dialogs};
     add_movie_patch("A", "a.mp4", 1).set_load_index(3);
     kvn_patch& b = add_movie_patch("B", "b.mp4", 2);
     b.set_load_index(3);

@@ -21,6 +21,7 @@
 #include "showfile/kvn_show_loading.h"
 
 #include "preload/kvn_patchset_fixture.h"
+#include "support/kvn_scoped_install.h"
 
 namespace kvn_patchset_test {
 namespace {
@@ -83,6 +84,7 @@ TEST_F(show_loading_test, a_load_of_a_missing_file_is_refused_without_a_dialog) 
         for (const char* name : names) {
             SCOPED_TRACE(name);
             kvn_test::fake_modal_dialogs dialogs;
+            kvn_scoped_install<kvn_modal_dialogs> dialogs_installed{dialogs};
             log.clear();
             kvn_load_showfile(composition, path_of(name), origin);
             EXPECT_TRUE(dialogs.requests().empty()) << "no file dialog";

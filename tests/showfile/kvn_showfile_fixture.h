@@ -25,6 +25,7 @@
 #include "foundation/report/kvn_report.h"
 #include "showfile/kvn_show_archive.h"
 #include "support/kvn_test_env.h"
+#include "widgets/kvn_app_context.h"
 
 extern char** environ;
 
@@ -85,7 +86,8 @@ inline std::vector<std::string> lines_of(const std::string& text) {
 class fake_part : public kvn_filesaveable {
 public:
     fake_part(const std::string& wildcard, std::string content)
-        : kvn_filesaveable("fake_part", wildcard, "Select a Part"), bytes(std::move(content)) {}
+        : kvn_filesaveable(kvn_app_context::current().modal_dialogs(), "fake_part", wildcard, "Select a Part"),
+          bytes(std::move(content)) {}
 
     enum class save_mode { writes, fails, writes_nothing };
     enum class load_mode { reads, reports_error, throws };
@@ -135,7 +137,8 @@ inline const std::vector<std::string>& part_wildcards() {
 class show_document : public kvn_filesaveable {
 public:
     explicit show_document(std::vector<kvn_filesaveable*> show_parts)
-        : kvn_filesaveable("test_show", "*.kvn", "Select a Show"), parts(std::move(show_parts)) {}
+        : kvn_filesaveable(kvn_app_context::current().modal_dialogs(), "test_show", "*.kvn", "Select a Show"),
+          parts(std::move(show_parts)) {}
 
     std::vector<kvn_filesaveable*> parts;
     std::vector<wxFileName> base_paths;  // every base path set

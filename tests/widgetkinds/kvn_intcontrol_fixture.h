@@ -1,6 +1,7 @@
 // Pieces of the integer control tests: a fresh widget registry and a main
 // frame per test (the text button reads the DPI scale from it), a throw-away
-// home for the settings, an owner that records the notifications, and a
+// home for the settings, an owner that records the notifications, modal
+// dialogs that cancel the "Number Settings" a double click opens, and a
 // control whose screen rectangle a test can place as a draw would.
 #pragma once
 #include <gtest/gtest.h>
@@ -8,6 +9,8 @@
 #include <memory>
 #include <vector>
 
+#include "foundation/files/kvn_fake_modal_dialogs.h"
+#include "support/kvn_scoped_install.h"
 #include "support/kvn_test_env.h"
 #include "widgetkinds/kvn_intcontrol.h"
 #include "widgets/kvn_main_frame_scope.h"
@@ -44,6 +47,8 @@ protected:
     std::vector<float> kinds() const { return owner->kinds(); }
 
     temp_home home;
+    fake_modal_dialogs dialogs;
+    kvn_scoped_install<kvn_modal_dialogs> dialogs_installed{dialogs};
     std::unique_ptr<listening_owner> owner;
     std::unique_ptr<placed_intcontrol> control;
 };

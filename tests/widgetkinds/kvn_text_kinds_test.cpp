@@ -15,6 +15,7 @@
 #include "foundation/config/kvn_config.h"
 #include "foundation/files/kvn_fake_modal_dialogs.h"
 #include "kvn_skinbuttons_fixture.h"
+#include "support/kvn_scoped_install.h"
 #include "widgetkinds/kvn_editabletextbutton.h"
 #include "widgetkinds/kvn_filenamebutton.h"
 #include "widgetkinds/kvn_internalindexforwarding_textbutton.h"
@@ -35,6 +36,7 @@ protected:
     kvn_test::temp_home home;
     kvn_config_ref config;
     kvn_test::fake_modal_dialogs dialogs;
+    kvn_scoped_install<kvn_modal_dialogs> dialogs_installed{dialogs};
 };
 
 TEST_F(TextKinds, AnEditableButtonAsksForItsTextOnADoubleClick) {

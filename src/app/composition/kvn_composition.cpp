@@ -1,17 +1,12 @@
 #include "app/composition/kvn_composition.h"
 
 #include "app/kvn_engine_objects.h"
-#include "dialogs/kvn_show_intcontrol_settings.h"
 #include "editor/kvn_editor.h"
 #include "preload/kvn_set.h"
 #include "render/kvn_render.h"
 #include "showfile/kvn_show_loading.h"
-#include "widgetkinds/kvn_intcontrol_settings.h"
 
-void kvn_composition::install_subsystems() {
-    editor_slots_.install(*this);
-    set_intcontrol_settings_dialog(kvn_show_intcontrol_settings);
-}
+void kvn_composition::install_subsystems() { editor_slots_.install(*this); }
 
 void kvn_composition::attach(kvnApp* app) {
     app_ = app;

@@ -5,9 +5,9 @@
 #include "foundation/config/kvn_config.h"
 #include "foundation/desktop/kvn_modal_dialogs.h"
 
-kvn_messagebox::kvn_messagebox(wxWindow* parent, const wxString& message, const wxString& caption, long style,
-                               const wxPoint& position)
-    : parent_(parent), message_(message), caption_(caption), style_(style), position_(position) {}
+kvn_messagebox::kvn_messagebox(kvn_modal_dialogs& dialogs, wxWindow* parent, const wxString& message,
+                               const wxString& caption, long style, const wxPoint& position)
+    : dialogs_(dialogs), parent_(parent), message_(message), caption_(caption), style_(style), position_(position) {}
 
 int kvn_messagebox::unattended_answer(long style) {
     if (style == wxOK) return wxID_OK;
@@ -22,5 +22,5 @@ int kvn_messagebox::ShowModal() {
         boxes_on = config->get(kvn_settings::stability_open_error_message_boxes);
     }
     if (!boxes_on) return unattended_answer(style_);
-    return modal_dialogs().show_message_box(parent_, message_, caption_, style_, position_);
+    return dialogs_.show_message_box(parent_, message_, caption_, style_, position_);
 }

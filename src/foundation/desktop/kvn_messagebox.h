@@ -6,8 +6,8 @@
 // question whose unattended Yes would be dangerous therefore carries
 // wxNO_DEFAULT.
 //
-// The box itself goes through the modal dialog seam (kvn_modal_dialogs.h),
-// so tests answer it without a user.
+// The box itself goes through the modal dialogs the caller hands it
+// (kvn_modal_dialogs.h), so tests answer it without a user.
 //
 // GUI thread only: ShowModal blocks until the box is answered.
 #pragma once
@@ -15,13 +15,15 @@
 #include <wx/string.h>
 
 class wxWindow;
+class kvn_modal_dialogs;
 
 class kvn_messagebox {
 public:
     // style: the toolkit's message box bits (wxOK, wxYES_NO, wxCANCEL,
-    // wxNO_DEFAULT, wxICON_*, wxCENTRE, wxSTAY_ON_TOP).
-    kvn_messagebox(wxWindow* parent, const wxString& message, const wxString& caption, long style,
-                   const wxPoint& position = wxDefaultPosition);
+    // wxNO_DEFAULT, wxICON_*, wxCENTRE, wxSTAY_ON_TOP). The dialogs must
+    // outlive the box.
+    kvn_messagebox(kvn_modal_dialogs& dialogs, wxWindow* parent, const wxString& message, const wxString& caption,
+                   long style, const wxPoint& position = wxDefaultPosition);
 
     // The toolkit id of the answer: wxID_OK, wxID_YES, wxID_NO or wxID_CANCEL.
     int ShowModal();
@@ -30,6 +32,7 @@ public:
     static int unattended_answer(long style);
 
 private:
+    kvn_modal_dialogs& dialogs_;
     wxWindow* parent_;
     wxString message_;
     wxString caption_;

@@ -1,6 +1,8 @@
-// Modal dialogs that foundation code asks the user with. The program uses
-// the toolkit's dialogs; a test installs its own answers in their place so
-// that no dialog ever waits for a user.
+// Modal dialogs that the program asks the user with. The program uses the
+// toolkit's dialogs (kvn_toolkit_dialogs); a test hands its own answers in
+// their place so that no dialog ever waits for a user. Code that shows a
+// dialog is handed the dialogs by its owner; widgets made from a file find
+// them in the application context (kvn_modal_dialogs_slot).
 //
 // GUI thread only: every member blocks until the dialog is answered.
 #pragma once
@@ -63,10 +65,3 @@ public:
     // required of every implementation.
     virtual int show_modal_dialog(wxDialog& dialog) = 0;
 };
-
-// The dialogs in use: the toolkit's unless a test installed others.
-kvn_modal_dialogs& modal_dialogs();
-
-// Installs dialogs in place of the toolkit's; null puts the toolkit's back.
-// The caller keeps ownership and must restore before the object goes.
-void set_modal_dialogs(kvn_modal_dialogs* dialogs);

@@ -67,8 +67,9 @@ wxString folder_with_separator(const wxFileName& file) {
 
 }  // namespace
 
-kvn_filesaveable::kvn_filesaveable(const wxString& settings_name, const wxString& wildcard, const wxString& message)
-    : message_(message), wildcard_(wildcard), settings_name_(settings_name) {
+kvn_filesaveable::kvn_filesaveable(kvn_modal_dialogs& dialogs, const wxString& settings_name, const wxString& wildcard,
+                                   const wxString& message)
+    : dialogs_(dialogs), message_(message), wildcard_(wildcard), settings_name_(settings_name) {
     const wxString name = read_lastfile_text(settings_name_, kvn_settings::filesaving_lastfilename);
     const wxString folder = read_lastfile_text(settings_name_, kvn_settings::filesaving_lastdirname);
     current_file_ = wxFileName(folder + name);
@@ -97,7 +98,7 @@ bool kvn_filesaveable::show_file_dialog(bool open, bool confirm_overwrite) {
     request.position = stored_dialog_position(settings_name_);
     request.window_name = file_dialog_window_name;
 
-    const kvn_file_dialog_answer answer = modal_dialogs().show_file_dialog(kvn_shell::main_frame(), request);
+    const kvn_file_dialog_answer answer = dialogs_.show_file_dialog(kvn_shell::main_frame(), request);
     if (!answer.confirmed) return false;
     store_dialog_position(settings_name_, answer.position);
     current_file_ = wxFileName(answer.path);

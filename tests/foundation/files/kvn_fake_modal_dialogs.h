@@ -1,5 +1,6 @@
 // Modal dialogs that answer from a script instead of waiting for a user:
-// installed for the life of the object, they record every request and give
+// handed to the code under test (or installed in the application context
+// with kvn_scoped_install), they record every request and give
 // the queued answers in order (a cancel once the queue is empty). Message
 // boxes have their own queue of toolkit answer ids, text entry dialogs one
 // of entered texts (a cancel once it is empty).
@@ -16,8 +17,7 @@ namespace kvn_test {
 
 class fake_modal_dialogs : public kvn_modal_dialogs {
 public:
-    fake_modal_dialogs() { set_modal_dialogs(this); }
-    ~fake_modal_dialogs() override { set_modal_dialogs(nullptr); }
+    fake_modal_dialogs() = default;
     fake_modal_dialogs(const fake_modal_dialogs&) = delete;
     fake_modal_dialogs& operator=(const fake_modal_dialogs&) = delete;
 

@@ -1,4 +1,4 @@
-#include "dialogs/kvn_dialog_intcontrol.h"
+#include "widgetkinds/kvn_dialog_intcontrol.h"
 
 #include <wx/button.h>
 #include <wx/choice.h>

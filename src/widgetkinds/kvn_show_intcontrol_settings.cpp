@@ -1,4 +1,4 @@
-#include "dialogs/kvn_show_intcontrol_settings.h"
+#include "widgetkinds/kvn_show_intcontrol_settings.h"
 
 #include <wx/choice.h>
 #include <wx/spinctrl.h>
@@ -6,10 +6,11 @@
 
 #include <algorithm>
 
-#include "dialogs/kvn_dialog_intcontrol.h"
 #include "foundation/desktop/kvn_main_frame.h"
 #include "foundation/desktop/kvn_modal_dialogs.h"
 #include "foundation/report/kvn_translation.h"
+#include "widgetkinds/kvn_dialog_intcontrol.h"
+#include "widgets/kvn_app_context.h"
 
 std::optional<kvn_intcontrol_settings_answer> kvn_show_intcontrol_settings(const kvn_intcontrol_settings& settings) {
     kvn_dialog_intcontrol dialog(get_main_frame(), wxID_ANY, translate("Number Settings"));
@@ -33,7 +34,7 @@ std::optional<kvn_intcontrol_settings_answer> kvn_show_intcontrol_settings(const
     dialog.set_pool_allowed(settings.pool_allowed);
     if (settings.pool_allowed && settings.uses_pool) dialog.set_value_text(settings.pool_text);
 
-    if (modal_dialogs().show_modal_dialog(dialog) != wxID_OK) return std::nullopt;
+    if (kvn_app_context::current().modal_dialogs().show_modal_dialog(dialog) != wxID_OK) return std::nullopt;
     kvn_intcontrol_settings_answer answer;
     answer.text = dialog.get_result_text();
     answer.pool_selected = dialog.is_pool_selected();

@@ -12,25 +12,26 @@
 #include <string>
 #include <vector>
 
-#include "dialogs/kvn_dialog_intcontrol.h"
-#include "dialogs/kvn_show_intcontrol_settings.h"
 #include "foundation/desktop/kvn_main_frame.h"
 #include "foundation/desktop/kvn_modal_dialogs.h"
+#include "support/kvn_scoped_install.h"
+#include "widgetkinds/kvn_dialog_intcontrol.h"
 #include "widgetkinds/kvn_intcontrol_fixture.h"
+#include "widgetkinds/kvn_show_intcontrol_settings.h"
 #include "widgets/kvn_mouse_dispatch.h"
 
 namespace {
 
 using kvn_test::placed_intcontrol;
 
-// Answers the program's own dialogs with a function in place of a user;
-// any other dialog fails the test.
+// Answers the program's own dialogs with a function in place of a user,
+// installed in the application context for its life; any other dialog
+// fails the test.
 class number_settings_answerer : public kvn_modal_dialogs {
 public:
     using answer_function = std::function<int(kvn_dialog_intcontrol&)>;
 
-    explicit number_settings_answerer(answer_function answer) : answer_(std::move(answer)) { set_modal_dialogs(this); }
-    ~number_settings_answerer() override { set_modal_dialogs(nullptr); }
+    explicit number_settings_answerer(answer_function answer) : answer_(std::move(answer)) {}
     number_settings_answerer(const number_settings_answerer&) = delete;
     number_settings_answerer& operator=(const number_settings_answerer&) = delete;
 
@@ -65,6 +66,7 @@ public:
 
 private:
     answer_function answer_;
+    kvn_scoped_install<kvn_modal_dialogs> installed_{*this};
 };
 
 // The user picks an entry of a choice (the toolkit's event included).
@@ -78,14 +80,6 @@ void choose(wxChoice* choice, int selection) {
 
 class IntControlDialog : public kvn_test::intcontrol_test {
 protected:
-    void SetUp() override {
-        kvn_test::intcontrol_test::SetUp();
-        set_intcontrol_settings_dialog(kvn_show_intcontrol_settings);
-    }
-    void TearDown() override {
-        set_intcontrol_settings_dialog(nullptr);
-        kvn_test::intcontrol_test::TearDown();
-    }
     void double_click() { control->handle_mouseevent({10, 10, kvn_mouse_kind::double_click, 0}); }
 };
 

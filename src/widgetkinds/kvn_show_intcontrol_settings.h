@@ -1,6 +1,6 @@
 // Shows the integer control's "Number Settings" dialog (kvn_dialog_intcontrol)
-// through the modal-dialog seam. Installed for the integer controls with
-// set_intcontrol_settings_dialog at start-up.
+// through the modal dialogs of the application context, which tests answer
+// in place of a user; nothing when the user cancelled.
 //
 // GUI thread only.
 #pragma once
