@@ -39,7 +39,7 @@ TEST_F(EditorEngineSlots, TheLayoutHostReachesTheObjectsAndForwardsStatusTexts) 
     kvn_main_layout_host* host = main_layout_host();
     ASSERT_EQ(host, &shell_layout_host());
     ASSERT_NE(engine_editor(), nullptr);
-    EXPECT_EQ(kvn_editor_instance, engine_editor());
+    EXPECT_EQ(composition.editor_shell().editor(), engine_editor());
     EXPECT_EQ(host->editor().target(), engine_editor());
     EXPECT_EQ(host->status_field().target(), engine_status_field());
 
@@ -47,7 +47,7 @@ TEST_F(EditorEngineSlots, TheLayoutHostReachesTheObjectsAndForwardsStatusTexts) 
     EXPECT_EQ(engine_status_field()->get_status_text(), "[ Play ]");
 
     objects.destroy(kvn_engine_object::editor);
-    EXPECT_EQ(kvn_editor_instance, nullptr);
+    EXPECT_EQ(composition.editor_shell().editor(), nullptr);
     EXPECT_FALSE(host->editor());
 }
 
@@ -57,7 +57,7 @@ TEST_F(EditorEngineSlots, TheRegistryDeletesThemWithItsTopLayer) {
     registry.reset();
     EXPECT_EQ(engine_editor(), nullptr);
     EXPECT_EQ(engine_status_field(), nullptr);
-    EXPECT_EQ(kvn_editor_instance, nullptr);
+    EXPECT_EQ(composition.editor_shell().editor(), nullptr);
     EXPECT_EQ(stored_last_tab(), kvn_editor::playlist) << "the editor stored its tab as it went";
 }
 

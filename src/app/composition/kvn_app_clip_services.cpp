@@ -1,4 +1,5 @@
 #include "app/composition/kvn_app_clip_services.h"
+#include "app/composition/kvn_app_editor_shell.h"
 #include "app/composition/kvn_master_output_wiring.h"
 #include "app/composition/kvn_track_wiring.h"
 #include "app/kvn_built_engine_objects.h"
@@ -57,7 +58,9 @@ double kvn_app_clip_services_impl::layer_level(const kvn_wptr<kvn_widget>& widge
     return std::min(layer->get_opacity(), static_cast<double>(track->get_value()));
 }
 
-bool kvn_app_clip_services_impl::editor_exists() { return kvn_editor_instance != nullptr; }
+kvn_editor* kvn_app_clip_services_impl::editor() const { return editor_shell_ ? editor_shell_->editor() : nullptr; }
+
+bool kvn_app_clip_services_impl::editor_exists() { return editor() != nullptr; }
 
 double kvn_app_clip_services_impl::master_opacity() {
     const kvn_render* render = engine_master_output();
@@ -65,11 +68,12 @@ double kvn_app_clip_services_impl::master_opacity() {
 }
 
 void kvn_app_clip_services_impl::remove_live_clip(const kvn_wptr<kvn_clip>& clip) {
-    if (kvn_editor_instance && clip) kvn_editor_instance->remove_live_clip(clip);
+    kvn_editor* shown = editor();
+    if (shown && clip) shown->remove_live_clip(clip);
 }
 
 void kvn_app_clip_services_impl::raise_live_clip(const kvn_wptr<kvn_clip>& clip) {
-    if (kvn_editor_instance) kvn_editor_instance->raise_live_clip(clip);
+    if (kvn_editor* shown = editor()) shown->raise_live_clip(clip);
 }
 
 double kvn_app_clip_services_impl::has_clip_sync(const std::string& /*sync_key*/) { return -33.0; }
@@ -92,3 +96,13 @@ wxString kvn_app_clip_services_impl::library_media_name(int /*folder*/, int /*fi
 }
 
 kvn_globalmediacache* kvn_app_clip_services_impl::media_cache() { return media_ ? media_->cache() : nullptr; }
+
+wxString kvn_app_clip_services_impl::project_relative_path(const wxString& path) {
+    const kvn_editor* loader = editor();
+    return loader ? loader->make_path_relative(path) : path;
+}
+
+wxString kvn_app_clip_services_impl::project_resolved_path(const wxString& path) {
+    const kvn_editor* loader = editor();
+    return loader ? loader->resolve_project_path(path) : path;
+}

@@ -8,13 +8,14 @@
 #pragma once
 #include "clips/kvn_track_services.h"
 
+class kvn_app_editor_shell;
 class kvn_osc_composition;
 
 class kvn_app_track_services_impl : public kvn_track_services {
 public:
     void request_state_update() override;
     // A clip for media at the Live Editor's default place; empty while
-    // there is no editor.
+    // there is no editor (on the shell attached).
     kvn_wptr<kvn_clip> add_live_clip(kvn_cached_media* media) override;
     // The master output's next composition makes its program anew (nothing
     // without one).
@@ -25,9 +26,12 @@ public:
 
     // The owner of the OSC object that state updates go to; null: none.
     void attach_osc(kvn_osc_composition* osc) { osc_ = osc; }
+    // The shell that knows the editor; null: no editor.
+    void attach_editor_shell(const kvn_app_editor_shell* shell) { editor_shell_ = shell; }
 
 private:
     kvn_osc_composition* osc_ = nullptr;
+    const kvn_app_editor_shell* editor_shell_ = nullptr;
 };
 
 kvn_app_track_services_impl& kvn_app_track_services();
