@@ -1,8 +1,7 @@
 // kvn_clip_services: what a clip asks of the program around it (remote
 // control's sync queues, the Live Editor, the effect packs, the media
-// cache, the media library). The composition hands the program's implementation to whoever
-// makes clips; each clip keeps it for its life, and a layer that shows a
-// clip reaches the services through it.
+// cache, the media library, the loaded show's project paths). The composition hands the program's implementation to
+// whoever makes clips; each clip keeps it for its life, and a layer that shows a clip reaches the services through it.
 //
 // GUI thread only.
 #pragma once
@@ -57,4 +56,10 @@ public:
     virtual kvn_globalmediacache* media_cache() = 0;
     // The media-library file name of folder and file; empty when unknown.
     virtual wxString library_media_name(int folder, int file) = 0;
+    // The paths of the show's project, which clips store their media names
+    // by: a path below the project base made relative to it, and a stored
+    // relative path joined to the base when that file exists. Any other
+    // path, and every path while no show owner answers, stays as it is.
+    virtual wxString project_relative_path(const wxString& path) = 0;
+    virtual wxString project_resolved_path(const wxString& path) = 0;
 };

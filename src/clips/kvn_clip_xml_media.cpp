@@ -12,9 +12,9 @@
 #include <stdexcept>
 
 #include "clips/kvn_clip.h"
+#include "clips/kvn_clip_services.h"
 #include "clips/kvn_stored_media_name.h"
 #include "foundation/files/kvn_path_below_root.h"
-#include "foundation/files/kvn_project_path_hook.h"
 #include "foundation/report/kvn_report.h"
 #include "foundation/xml/kvn_xml_text_values.h"
 #include "media/kvn_cached_media.h"
@@ -26,7 +26,7 @@ void kvn_clip::store_media_xml(TiXmlElement* element) const {
         // Only a name below the project base is stored relative: a climbing
         // one would not be opened again.
         const wxString full = media->get_filename().GetFullPath();
-        const wxString relative = project_relative_path(full);
+        const wxString relative = services.project_relative_path(full);
         const wxString movie =
             stored_media_name_is_absolute(relative) || path_stays_below_root(relative) ? relative : full;
         xml_put_string(element, {"movie", &movie});
@@ -52,7 +52,7 @@ void kvn_clip::load_media_xml(const TiXmlElement* element, std::int32_t /*load_m
         set_media(nullptr, true);
         return;
     }
-    const std::optional<wxString> path = stored_media_path(stored);
+    const std::optional<wxString> path = stored_media_path(stored, services);
     if (!path) {
         KVN_INFO("ME009: File does not exist\n" + stored);
         set_pending_media(stored, element, false);

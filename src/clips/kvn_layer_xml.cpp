@@ -155,7 +155,8 @@ bool kvn_layer::clip_matches_xml(const TiXmlElement& clip_element) const {
     if (!clip) return false;
     // The stored name is compared as the clip's load would open it.
     const char* movie = clip_element.Attribute("movie");
-    const std::optional<wxString> path = movie ? stored_media_path(wxString::FromUTF8(movie)) : std::nullopt;
+    const std::optional<wxString> path =
+        movie ? stored_media_path(wxString::FromUTF8(movie), clip->get_services()) : std::nullopt;
     if (!path) return false;
     TiXmlElement named("Clip");
     named.SetAttribute("movie", path->utf8_string().c_str());

@@ -10,15 +10,12 @@
 #include "editor/kvn_editor_tab_content.h"
 #include "editor/kvn_live_editor.h"
 #include "foundation/config/kvn_config.h"
-#include "foundation/files/kvn_project_path_hook.h"
 #include "imgui/t_kvn_imgui_sizer_member_base.h"
 #include "io/kvn_index_range.h"
 #include "widgets/kvn_address_show.h"
 #include "widgets/kvn_app_context.h"
 #include "widgets/kvn_ioreceiver_widget.h"
 #include "widgets/kvn_textbutton.h"
-
-kvn_editor* kvn_editor_instance = nullptr;
 
 namespace {
 
@@ -42,10 +39,8 @@ kvn_editor::kvn_editor(kvn_clip_services& clip_services, kvn_editor_shell& shell
     kiosk_overlay = std::make_unique<kvn_textbutton>();
     live_view = std::make_unique<kvn_live_editor>(clip_services);
     build_command_receivers();
-    kvn_editor_instance = this;
+    shell_.editor_made(*this);
     address_show().editor = kvn_wptr<kvn_address_subresolver>(this);
-    set_project_path_hook({[this](const wxString& path) { return make_path_relative(path); },
-                           [this](const wxString& path) { return resolve_project_path(path); }});
 
     for (std::int32_t id = 0; id < tab_count; ++id) tab_list.push_back(id);
     current_tab = live_editor;
@@ -69,10 +64,7 @@ kvn_editor::~kvn_editor() {
     store_last_active_tab();
     live_view.reset();
     tab_buttons.clear();
-    if (kvn_editor_instance == this) {
-        kvn_editor_instance = nullptr;
-        set_project_path_hook({});
-    }
+    shell_.editor_going(*this);
 }
 
 void kvn_editor::build_tab_buttons() {

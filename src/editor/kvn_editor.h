@@ -10,15 +10,15 @@
 // files in its show parts (show_parts()). A tab without content draws
 // nothing and a part that does not exist is skipped by the show file.
 //
-// One editor per process (kvn_editor_instance), made when the main canvas's
-// OpenGL starts and kept to the end of the process. What it needs of the
-// program around it comes through kvn_editor_shell.
+// One editor per process, made when the main canvas's OpenGL starts and
+// kept to the end of the process. What it needs of the program around it
+// (the kiosk dialog among it) comes through kvn_editor_shell, which it tells
+// of its making and its end.
 //
 // GUI thread only.
 #pragma once
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -108,11 +108,6 @@ public:
     // The translucent red overlay over the whole width of the editor and
     // status field; the main canvas calls it before and after ImGui renders.
     void draw_kiosk_overlay();
-    // Shows the kiosk dialog modally (parent: the main frame) and answers
-    // whether the operator left kiosk mode. Replaceable for tests; an empty
-    // function restores the real dialog.
-    using kiosk_dialog_runner = std::function<bool(wxWindow* parent)>;
-    static void set_kiosk_dialog_runner(kiosk_dialog_runner runner);
 
     // ---- Live Editor ----------------------------------------------------------
     // A clip showing media (null: an empty clip) in the Live Editor at
@@ -142,7 +137,9 @@ public:
     kvn_show_parts& show_parts() { return parts; }
     const kvn_show_parts& show_parts() const { return parts; }
     kvn_editor_shell& shell() const { return shell_; }
-    // A path of an existing regular file relative to the project base path
+    // The show's project paths, which the composition hands to the clips
+    // through their services. A path of an existing regular file relative
+    // to the project base path
     // (the working directory while there is none); any other path as is.
     wxString make_path_relative(const wxString& path) const;
     // A stored path resolved against the project base path when a file
@@ -189,9 +186,6 @@ private:
     kvn_imgui_sizer live_editor_sizer;
     std::unique_ptr<kvn_live_editor> live_view;
 };
-
-// The editor, null before it exists and after it is gone.
-extern kvn_editor* kvn_editor_instance;
 
 // Whether the report of a load's issues may open the error box: not for a
 // load a remote peer asked for, which no box may hold up.

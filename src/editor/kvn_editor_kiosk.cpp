@@ -1,12 +1,10 @@
 // Kiosk mode: the translucent red overlay over the editor and the status
-// field, whose click opens the kiosk dialog, and the dialog itself.
+// field, whose click opens the kiosk dialog (the shell's).
 #include "editor/kvn_editor.h"
 
 #include <GL/glew.h>
 
-#include <wx/intl.h>
-
-#include "dialogs/kvn_dialog_kioskmode.h"
+#include "editor/kvn_editor_shell.h"
 #include "foundation/desktop/kvn_layout_units.h"
 #include "foundation/desktop/kvn_main_frame.h"
 #include "foundation/gl/kvn_gl_capability_guard.h"
@@ -23,17 +21,6 @@ const kvn_color kiosk_overlay_colour{1.0f, 0.0f, 0.0f, 0.3f};
 // everything drawn before.
 constexpr float kiosk_overlay_depth = 0.9999f;
 
-bool run_kiosk_dialog_modally(wxWindow* parent) {
-    kvn_dialog_kioskmode dialog(parent, wxID_ANY, wxGetTranslation("Kiosk Mode"));
-    dialog.ShowModal();
-    return dialog.has_left_kiosk_mode();
-}
-
-kvn_editor::kiosk_dialog_runner& kiosk_dialog() {
-    static kvn_editor::kiosk_dialog_runner runner = run_kiosk_dialog_modally;
-    return runner;
-}
-
 float status_field_height() {
     kvn_main_layout_host* host = main_layout_host();
     if (!host) return 0.0f;
@@ -42,10 +29,6 @@ float status_field_height() {
 }
 
 }  // namespace
-
-void kvn_editor::set_kiosk_dialog_runner(kiosk_dialog_runner runner) {
-    kiosk_dialog() = runner ? std::move(runner) : kiosk_dialog_runner(run_kiosk_dialog_modally);
-}
 
 void kvn_editor::draw_kiosk_overlay() {
     if (!kiosk_mode) return;
@@ -61,5 +44,5 @@ void kvn_editor::draw_kiosk_overlay() {
 }
 
 void kvn_editor::run_kiosk_dialog() {
-    if (kiosk_dialog()(get_main_frame())) kiosk_mode = false;
+    if (shell_.run_kiosk_dialog(get_main_frame())) kiosk_mode = false;
 }

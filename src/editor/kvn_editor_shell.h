@@ -1,15 +1,19 @@
 // kvn_editor_shell: what the editor and the status field ask of the program
 // around them: the show's name and modified mark in the main frame's title,
 // the log window and the error box with the errors logged since a show load
-// began, the status field's text, the tracks after a show load, and the
+// began, the status field's text, the remote-sync master and the keyboard
+// focus it shows, the kiosk dialog, the tracks after a show load, and the
 // set, which is made with the editor and destroyed with it. The
 // composition implements it and hands it to the editor and the status
-// field as it makes them.
+// field as it makes them; each tells the shell when it is made and when it
+// goes.
 //
 // GUI thread only.
 #pragma once
 #include <wx/gdicmn.h>
 #include <wx/string.h>
+
+class wxWindow;
 
 class kvn_editor;
 class kvn_linksunten;
@@ -35,6 +39,19 @@ public:
     // The status field attached to the shell, and its end.
     virtual void status_field_made(kvn_linksunten& field) = 0;
     virtual void status_field_going(kvn_linksunten& field) = 0;
+
+    // The address of the master whose time signal the program follows
+    // (empty text: none), and whether a window of the program has the
+    // keyboard focus; the status field shows both.
+    virtual wxString master_address() const = 0;
+    virtual bool program_has_keyboard_focus() const = 0;
+
+    // The editor attached to the shell (made with it), and its end.
+    virtual void editor_made(kvn_editor& editor) = 0;
+    virtual void editor_going(kvn_editor& editor) = 0;
+    // Shows the kiosk dialog modally (parent: the main frame) and answers
+    // whether the operator left kiosk mode.
+    virtual bool run_kiosk_dialog(wxWindow* parent) = 0;
 
     // The tracks follow a show that has loaded.
     virtual void update_tracks_after_show_load() = 0;

@@ -2,8 +2,6 @@
 
 #include <imgui.h>
 
-#include <utility>
-
 #include <wx/intl.h>
 #include <wx/window.h>
 
@@ -19,26 +17,6 @@ namespace {
 // the field shows the frame rate.
 constexpr int framerate_corner_width = 50;
 constexpr int framerate_corner_height = 30;
-
-kvn_linksunten::master_address_source& status_master_address_source() {
-    static kvn_linksunten::master_address_source source;
-    return source;
-}
-
-kvn_linksunten::keyboard_focus_query& status_keyboard_focus_query() {
-    static kvn_linksunten::keyboard_focus_query query;
-    return query;
-}
-
-wxString status_master_address() {
-    const auto& source = status_master_address_source();
-    return source ? source() : wxString();
-}
-
-bool program_has_keyboard_focus() {
-    const auto& query = status_keyboard_focus_query();
-    return query ? query() : wxWindow::FindFocus() != nullptr;
-}
 
 bool pointer_in_framerate_corner() {
     const auto [x, y] = get_mouse_position_gl();
@@ -58,12 +36,10 @@ void kvn_linksunten::attach(kvn_editor_shell& shell) {
     shell_->status_field_made(*this);
 }
 
-void kvn_linksunten::set_master_address_source(master_address_source source) {
-    status_master_address_source() = std::move(source);
-}
+wxString kvn_linksunten::master_address() const { return shell_ ? shell_->master_address() : wxString(); }
 
-void kvn_linksunten::set_keyboard_focus_query(keyboard_focus_query query) {
-    status_keyboard_focus_query() = std::move(query);
+bool kvn_linksunten::program_has_keyboard_focus() const {
+    return shell_ ? shell_->program_has_keyboard_focus() : wxWindow::FindFocus() != nullptr;
 }
 
 void kvn_linksunten::set_status_text(const wxString& text) { status_text = "[ " + text + " ]"; }
@@ -72,7 +48,7 @@ void kvn_linksunten::update_status_text() {
     if (pointer_in_framerate_corner()) {
         // Two decimals in any locale: ".kvn 29.97fps".
         status_text = ".kvn " + wxString::FromCDouble(get_measured_framerate(), 2) + "fps";
-        const wxString master = status_master_address();
+        const wxString master = master_address();
         if (!master.empty()) status_text += " - remote synced by " + master;
     }
     if (!program_has_keyboard_focus()) status_text = wxGetTranslation("KEYBOARD FOCUS LOST");

@@ -2,14 +2,13 @@
 // the main canvas. Widgets show their name or label there while the pointer
 // is over them; it shows the measured frame rate while the pointer rests in
 // the canvas's bottom-left corner, and a warning while the program has no
-// keyboard focus. A click on it opens the log window (through the shell
-// it is attached to). Kind kvn_widget_kind::status_field.
+// keyboard focus. The shell it is attached to opens the log window on a
+// click and answers the remote-sync master and the keyboard focus. Kind
+// kvn_widget_kind::status_field.
 //
 // Made once when the main canvas's OpenGL starts, kept to the end of the
 // process. GUI thread only.
 #pragma once
-#include <functional>
-
 #include <wx/string.h>
 
 #include "widgets/kvn_widget.h"
@@ -24,9 +23,11 @@ public:
     kvn_linksunten();
     ~kvn_linksunten() override;
 
-    // Where a click opens the log window and the status texts come from
-    // (before the first draw; it outlives the field, which it learns of
-    // here and forgets as the field goes). Without it a click does nothing.
+    // Where a click opens the log window and the status texts, the master
+    // address and the keyboard focus come from (before the first draw; it
+    // outlives the field, which it learns of here and forgets as the field
+    // goes). Without it a click does nothing, there is no master and the
+    // toolkit answers the focus.
     void attach(kvn_editor_shell& shell);
 
     int get_type_id() const override { return kind; }
@@ -36,20 +37,12 @@ public:
     void set_status_text(const wxString& text);
     const wxString& get_status_text() const { return status_text; }
 
-    // Where the field learns the address of the master whose time signal
-    // the program follows (empty text: none). The OSC object installs its
-    // own; until then, and after an empty function, there is none.
-    using master_address_source = std::function<wxString()>;
-    static void set_master_address_source(master_address_source source);
-    // Whether a window of the program has the keyboard focus. Replaceable
-    // for tests; an empty function restores the toolkit's answer.
-    using keyboard_focus_query = std::function<bool()>;
-    static void set_keyboard_focus_query(keyboard_focus_query query);
-
 private:
     // The frame rate while the pointer rests in the canvas's corner, then
     // the focus warning, which wins.
     void update_status_text();
+    wxString master_address() const;
+    bool program_has_keyboard_focus() const;
 
     wxString status_text;
     kvn_editor_shell* shell_ = nullptr;

@@ -27,7 +27,6 @@
 #include "clips/kvn_layer_fixture.h"
 #include "foundation/desktop/kvn_render_blocking.h"
 #include "foundation/files/kvn_loading_file_version.h"
-#include "foundation/files/kvn_project_path_hook.h"
 #include "foundation/report/kvn_report.h"
 #include "media/kvn_live_source_names.h"
 #include "showfile/kvn_project_paths.h"
@@ -172,15 +171,16 @@ inline bool xmllint_accepts(const fs::path& file) {
 // down before it.
 class clip_xml_world {
 protected:
-    // The clips that services makes ask the test's effect library.
+    // The clips that services makes ask the test's effect library and
+    // project paths.
     void set_up_clip_xml_world(kvn_test::default_clip_services& services) {
         project = home.root() / "project";
         fs::create_directories(project / "media");
         const wxFileName base = wxFileName::DirName(wxString::FromUTF8(project.string()));
-        set_project_path_hook({[base](const wxString& path) { return kvn_make_path_relative(path, base); },
-                               [base](const wxString& path) { return kvn_resolve_project_path(path, base); }});
         opener_installed.emplace(opener);
         effect_services = &services;
+        services.make_relative = [base](const wxString& path) { return kvn_make_path_relative(path, base); };
+        services.resolve = [base](const wxString& path) { return kvn_resolve_project_path(path, base); };
         services.library = &effects;
         register_live_source_prefix("NDI:");
         set_loading_file_version(0);
@@ -191,9 +191,12 @@ protected:
         allow_error_popups();
         set_loading_file_version(0);
         forget_live_source_prefixes();
-        if (effect_services) effect_services->library = nullptr;
+        if (effect_services) {
+            effect_services->library = nullptr;
+            effect_services->make_relative = nullptr;
+            effect_services->resolve = nullptr;
+        }
         opener_installed.reset();
-        set_project_path_hook({});
     }
 
     // Makes an empty file (the opener only asks whether it exists).

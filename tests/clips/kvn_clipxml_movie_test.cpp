@@ -20,12 +20,8 @@ protected:
         fs::copy_file(kvn_moviemedia_test::packed_movie(), project / "media" / "take 1.nut");
         fs::copy_file(kvn_moviemedia_test::packed_movie(), home->root() / "take.nut");
         const wxFileName base = wxFileName::DirName(wxString::FromUTF8(project.string()));
-        set_project_path_hook({[base](const wxString& path) { return kvn_make_path_relative(path, base); },
-                               [base](const wxString& path) { return kvn_resolve_project_path(path, base); }});
-    }
-    void TearDown() override {
-        set_project_path_hook({});
-        movie_media_test::TearDown();
+        clip_services.make_relative = [base](const wxString& path) { return kvn_make_path_relative(path, base); };
+        clip_services.resolve = [base](const wxString& path) { return kvn_resolve_project_path(path, base); };
     }
 
     // A clip of the program read from the element text.

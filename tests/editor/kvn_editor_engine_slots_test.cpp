@@ -38,7 +38,7 @@ TEST_F(EditorEngineSlots, TheLayoutHostReachesTheObjectsAndForwardsStatusTexts) 
     kvn_main_layout_host* host = main_layout_host();
     ASSERT_EQ(host, &composition.editor_slots().layout_host());
     ASSERT_NE(composition.editor(), nullptr);
-    EXPECT_EQ(kvn_editor_instance, composition.editor());
+    EXPECT_EQ(composition.editor_shell().editor(), composition.editor());
     EXPECT_EQ(host->editor().target(), composition.editor());
     EXPECT_EQ(host->status_field().target(), composition.status_field());
 
@@ -46,7 +46,7 @@ TEST_F(EditorEngineSlots, TheLayoutHostReachesTheObjectsAndForwardsStatusTexts) 
     EXPECT_EQ(composition.status_field()->get_status_text(), "[ Play ]");
 
     objects.destroy(kvn_engine_object::editor);
-    EXPECT_EQ(kvn_editor_instance, nullptr);
+    EXPECT_EQ(composition.editor_shell().editor(), nullptr);
     EXPECT_FALSE(host->editor());
 }
 
@@ -56,7 +56,7 @@ TEST_F(EditorEngineSlots, TheRegistryDeletesThemWithItsTopLayer) {
     registry.reset();
     EXPECT_EQ(composition.editor(), nullptr);
     EXPECT_EQ(composition.status_field(), nullptr);
-    EXPECT_EQ(kvn_editor_instance, nullptr);
+    EXPECT_EQ(composition.editor_shell().editor(), nullptr);
     EXPECT_EQ(stored_last_tab(), kvn_editor::playlist) << "the editor stored its tab as it went";
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 #include "app/composition/kvn_app_editor_shell.h"
@@ -20,11 +21,21 @@ namespace kvn_editor_test {
 inline constexpr const char* editor_section = "/windows/misc/editor";
 inline constexpr const char* last_tab_key = "last_active_tab";
 
+// The program's editor shell whose kiosk dialog a test may replace (empty:
+// the real dialog).
+class kiosk_test_shell : public kvn_app_editor_shell {
+public:
+    bool run_kiosk_dialog(wxWindow* parent) override {
+        return kiosk_dialog ? kiosk_dialog(parent) : kvn_app_editor_shell::run_kiosk_dialog(parent);
+    }
+
+    std::function<bool(wxWindow* parent)> kiosk_dialog;
+};
+
 class editor_test : public kvn_test::with_main_frame<kvn_test::registry_test> {
 protected:
     void TearDown() override {
         editor_.reset();
-        kvn_editor::set_kiosk_dialog_runner({});
         with_main_frame::TearDown();
     }
 
@@ -50,7 +61,7 @@ protected:
     // What the editor hands to the clips it makes.
     kvn_clip_services* editor_clip_services = &default_clip_services;
     // The program's editor shell, without an application.
-    kvn_app_editor_shell editor_shell;
+    kiosk_test_shell editor_shell;
     kvn_layout_memory layout_memory;
     std::unique_ptr<kvn_editor> editor_;
 };

@@ -112,10 +112,10 @@ TEST_F(EditorTabs, TheCurrentTabIsStoredOnRequest) {
 TEST_F(EditorTabs, ClickingTheKioskOverlayOpensTheDialogWhichAloneEndsKioskMode) {
     std::vector<wxWindow*> parents;
     bool operator_leaves = false;
-    kvn_editor::set_kiosk_dialog_runner([&](wxWindow* parent) {
+    editor_shell.kiosk_dialog = [&](wxWindow* parent) {
         parents.push_back(parent);
         return operator_leaves;
-    });
+    };
     kvn_editor& editor = make_editor();
     EXPECT_FALSE(editor.is_kiosk_mode());
     editor.enter_kiosk_mode();

@@ -4,6 +4,8 @@
 // to the tracks and clips go through it.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -15,6 +17,7 @@
 #include "clips/kvn_track_services.h"
 #include "editor/kvn_live_editor.h"
 #include "kvn_editor_fixture.h"
+#include "support/kvn_test_working_folder.h"
 #include "widgets/kvn_app_context.h"
 #include "widgets/kvn_textbutton.h"
 #include "widgets/kvn_widgetregistry.h"
@@ -29,6 +32,8 @@ protected:
     void SetUp() override {
         editor_test::SetUp();
         editor_clip_services = &clip_services;
+        clip_services.attach_editor_shell(&editor_shell);
+        track_services.attach_editor_shell(&editor_shell);
     }
     static std::vector<kvn_clip*> listed(const kvn_editor& editor) {
         std::vector<kvn_clip*> clips;
@@ -38,6 +43,7 @@ protected:
     static void next_frame() { kvn_app_context::current().registry()->frame_update(); }
 
     kvn_app_clip_services_impl clip_services;
+    kvn_app_track_services_impl track_services;
 };
 
 TEST_F(LiveEditor, ClipsAreMadeAtTheirPlaceRaisedAndRemovedAtTheNextFrame) {
@@ -92,7 +98,7 @@ TEST_F(LiveEditor, AClipLeavesWhenItsLastLayerLetsGo) {
 }
 
 TEST_F(LiveEditor, TheShellMakesTheTracksLiveClipsWhileAnEditorExists) {
-    kvn_app_track_services_impl services;
+    kvn_track_services& services = track_services;
     EXPECT_FALSE(services.add_live_clip(nullptr)) << "no editor, no clip";
     EXPECT_FALSE(clip_services.editor_exists());
     kvn_editor& editor = make_editor();
@@ -102,6 +108,26 @@ TEST_F(LiveEditor, TheShellMakesTheTracksLiveClipsWhileAnEditorExists) {
     EXPECT_EQ(listed(editor), std::vector<kvn_clip*>{clip.target()});
     clip_services.remove_live_clip(clip);
     EXPECT_TRUE(listed(editor).empty());
+}
+
+// The program's clips store and find their media by the project of the
+// editor that loads the show (before any show: the working folder), and
+// keep every path as it is while there is no editor.
+TEST_F(LiveEditor, ClipsStoreMediaByTheEditorsProjectWhileItExists) {
+    const std::filesystem::path project = home.root() / "project";
+    std::filesystem::create_directories(project / "media");
+    std::ofstream(project / "media" / "take.mp4").put('x');
+    const kvn_test::scoped_cwd cwd(project);
+    const wxString full = wxString::FromUTF8((std::filesystem::current_path() / "media" / "take.mp4").string());
+    const wxString relative = "media/take.mp4";
+
+    EXPECT_EQ(clip_services.project_relative_path(full), full) << "no editor";
+    EXPECT_EQ(clip_services.project_resolved_path(relative), relative) << "no editor";
+    make_editor();
+    EXPECT_EQ(clip_services.project_relative_path(full), relative);
+    EXPECT_EQ(clip_services.project_resolved_path(relative), full);
+    editor_.reset();
+    EXPECT_EQ(clip_services.project_relative_path(full), full) << "the editor is gone";
 }
 
 }  // namespace

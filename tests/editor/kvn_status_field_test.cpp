@@ -7,6 +7,7 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include <optional>
 #include <string>
 
 #include <wx/frame.h>
@@ -28,23 +29,31 @@ namespace {
 constexpr int canvas_width = 1700;
 constexpr int canvas_height = 600;
 
+// The program's editor shell with the keyboard focus and the remote-sync
+// master a test sets (no focus answer: the toolkit's).
+class status_test_shell : public kvn_app_editor_shell {
+public:
+    wxString master_address() const override { return master; }
+    bool program_has_keyboard_focus() const override {
+        return focused ? *focused : kvn_app_editor_shell::program_has_keyboard_focus();
+    }
+
+    std::optional<bool> focused = true;
+    wxString master;
+};
+
 class StatusField : public ::testing::Test {
 protected:
     void SetUp() override {
         kvn_shell::set_canvas_size(canvas_width, canvas_height);
-        kvn_linksunten::set_keyboard_focus_query([this] { return focused; });
-        kvn_linksunten::set_master_address_source([this] { return master; });
+        field.attach(shell);
         // 29.97 frames a second.
         reset_frame_times();
         record_frame_time(0.0, 10);
         record_frame_time(1000.0 / 29.97, 10);
         field.set_bbox(kvn_rect(0.0f, 0.0f, 7.0f, 0.5f));
     }
-    void TearDown() override {
-        kvn_linksunten::set_keyboard_focus_query({});
-        kvn_linksunten::set_master_address_source({});
-        reset_frame_times();
-    }
+    void TearDown() override { reset_frame_times(); }
 
     // One frame with the pointer at (x, y) canvas pixels from the
     // bottom-left corner; the text the field shows after it.
@@ -56,11 +65,9 @@ protected:
     }
 
     kvn_test::imgui_test_context imgui{static_cast<float>(canvas_width), static_cast<float>(canvas_height)};
-    // Outlives the field, which may be attached to it.
-    kvn_app_editor_shell shell;
+    // Outlives the field, which is attached to it.
+    status_test_shell shell;
     kvn_linksunten field;
-    bool focused = true;
-    wxString master;
 };
 
 TEST_F(StatusField, TextIsShownInBrackets) {
@@ -96,7 +103,7 @@ TEST_F(StatusField, FrameRateWhileThePointerRestsInTheCorner) {
             << row.x << "," << row.y;
     }
 
-    master = "127.0.0.10";
+    shell.master = "127.0.0.10";
     EXPECT_EQ(frame_with_pointer_at(10, 10), ".kvn 29.97fps - remote synced by 127.0.0.10");
     // Leaving the corner keeps the text until a widget sets another.
     EXPECT_EQ(frame_with_pointer_at(300, 10), ".kvn 29.97fps - remote synced by 127.0.0.10");
@@ -105,12 +112,12 @@ TEST_F(StatusField, FrameRateWhileThePointerRestsInTheCorner) {
 }
 
 TEST_F(StatusField, TheFocusWarningWins) {
-    focused = false;
-    master = "127.0.0.10";
+    shell.focused = false;
+    shell.master = "127.0.0.10";
     EXPECT_EQ(frame_with_pointer_at(10, 10), "KEYBOARD FOCUS LOST");
     field.set_status_text("Play");
     EXPECT_EQ(frame_with_pointer_at(500, 300), "KEYBOARD FOCUS LOST");
-    focused = true;
+    shell.focused = true;
     field.set_status_text("Play");
     EXPECT_EQ(frame_with_pointer_at(500, 300), "[ Play ]");
 }
@@ -119,7 +126,7 @@ TEST_F(StatusField, TheFocusWarningWins) {
 // keyboard.
 TEST_F(StatusField, NoFocusedWindowMeansTheWarning) {
     ASSERT_TRUE(kvn_test::require_gui());
-    kvn_linksunten::set_keyboard_focus_query({});
+    shell.focused.reset();
     ASSERT_EQ(wxWindow::FindFocus(), nullptr);
     EXPECT_EQ(frame_with_pointer_at(10, 10), "KEYBOARD FOCUS LOST");
 }

@@ -1,9 +1,10 @@
 // Clip services for tests: the answers of a program with no Live Editor,
 // no media cache, no tracks, no synchronised positions and no media library
 // (which reports IO009), the effect renderer and library a test puts in
-// (none: no renderer, the library's defaults). Tests override what they
-// watch.
+// (none: no renderer, the library's defaults) and the project paths a test
+// puts in (none: every path as it is). Tests override what they watch.
 #pragma once
+#include <functional>
 #include <string>
 
 #include "clips/kvn_clip.h"
@@ -39,8 +40,12 @@ public:
         KVN_ERROR("IO009:No CITP Media Server open, check CITP/Art-Net configuration");
         return {};
     }
+    wxString project_relative_path(const wxString& path) override { return make_relative ? make_relative(path) : path; }
+    wxString project_resolved_path(const wxString& path) override { return resolve ? resolve(path) : path; }
 
     kvn_effect_renderer* renderer = nullptr;
+    std::function<wxString(const wxString&)> make_relative;
+    std::function<wxString(const wxString&)> resolve;
     kvn_effect_library* library = nullptr;
     kvn_effect_library default_library;
 };

@@ -1,4 +1,5 @@
 #include "app/composition/kvn_app_clip_services.h"
+#include "app/composition/kvn_app_editor_shell.h"
 
 #include "app/composition/kvn_composition.h"
 
@@ -30,8 +31,6 @@ kvn_layer* clip_services_layer_of(const kvn_wptr<kvn_widget>& widget) {
 
 }  // namespace
 
-kvn_editor* kvn_app_clip_services_impl::editor() const { return kvn_editor_instance; }
-
 void kvn_app_clip_services_impl::place_on_active_track(const kvn_wptr<kvn_clip>& clip) {
     kvn_trackmanager* tracks = composition_ ? composition_->track_manager() : nullptr;
     if (!tracks) throw std::runtime_error("Null pointer");
@@ -55,6 +54,8 @@ double kvn_app_clip_services_impl::layer_level(const kvn_wptr<kvn_widget>& widge
     if (!track) return 0.0;
     return std::min(layer->get_opacity(), static_cast<double>(track->get_value()));
 }
+
+kvn_editor* kvn_app_clip_services_impl::editor() const { return editor_shell_ ? editor_shell_->editor() : nullptr; }
 
 bool kvn_app_clip_services_impl::editor_exists() { return editor() != nullptr; }
 
@@ -95,4 +96,14 @@ wxString kvn_app_clip_services_impl::library_media_name(int /*folder*/, int /*fi
 
 kvn_globalmediacache* kvn_app_clip_services_impl::media_cache() {
     return composition_ ? composition_->media_composition().cache() : nullptr;
+}
+
+wxString kvn_app_clip_services_impl::project_relative_path(const wxString& path) {
+    const kvn_editor* loader = editor();
+    return loader ? loader->make_path_relative(path) : path;
+}
+
+wxString kvn_app_clip_services_impl::project_resolved_path(const wxString& path) {
+    const kvn_editor* loader = editor();
+    return loader ? loader->resolve_project_path(path) : path;
 }

@@ -12,9 +12,9 @@
 #include "clips/kvn_clip_services.h"
 #include "clips/kvn_effect_library.h"
 
-class kvn_editor;
-
+class kvn_app_editor_shell;
 class kvn_composition;
+class kvn_editor;
 
 class kvn_app_clip_services_impl : public kvn_clip_services {
 public:
@@ -49,12 +49,21 @@ public:
     int audio_output_count() override { return 2; }
     // Reports IO009 and answers an empty name.
     wxString library_media_name(int folder, int file) override;
+    // The editor's project paths (the editor loads the show); every path
+    // as it is while there is no editor.
+    wxString project_relative_path(const wxString& path) override;
+    wxString project_resolved_path(const wxString& path) override;
     // The composition's media cache, null without one.
     kvn_globalmediacache* media_cache() override;
+
+    // The shell that knows the editor (the Live Editor and the project
+    // paths); null: no editor.
+    void attach_editor_shell(const kvn_app_editor_shell* shell) { editor_shell_ = shell; }
 
 private:
     kvn_editor* editor() const;
 
     kvn_composition* composition_;
     kvn_effect_library library_;
+    const kvn_app_editor_shell* editor_shell_ = nullptr;
 };

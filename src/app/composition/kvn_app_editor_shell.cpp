@@ -3,6 +3,11 @@
 #include "app/composition/kvn_composition.h"
 #include "app/kvnApp.h"
 
+#include <wx/intl.h>
+#include <wx/window.h>
+
+#include "dialogs/kvn_dialog_kioskmode.h"
+
 void kvn_app_editor_shell::set_show_name(const wxString& path) {
     if (app_) app_->set_show_name(path);
 }
@@ -27,6 +32,14 @@ void kvn_app_editor_shell::clear_last_error_text() {
 
 void kvn_app_editor_shell::set_status_text(const wxString& text) {
     if (status_field_) status_field_->set_status_text(text);
+}
+
+bool kvn_app_editor_shell::program_has_keyboard_focus() const { return wxWindow::FindFocus() != nullptr; }
+
+bool kvn_app_editor_shell::run_kiosk_dialog(wxWindow* parent) {
+    kvn_dialog_kioskmode dialog(parent, wxID_ANY, wxGetTranslation("Kiosk Mode"));
+    dialog.ShowModal();
+    return dialog.has_left_kiosk_mode();
 }
 
 void kvn_app_editor_shell::update_tracks_after_show_load() {

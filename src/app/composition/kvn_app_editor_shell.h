@@ -1,9 +1,10 @@
 // kvn_app_editor_shell: the program's answers to the editor and the status
 // field (kvn_editor_shell): the title, the log window and the last error
 // text are the application's, the status text goes to the status field
-// attached to it, the set and the tracks are their wirings'. Until an
-// application is attached the application's calls do nothing and there is
-// no error text.
+// attached to it, the set and the tracks are their wirings'; the keyboard
+// focus and the kiosk dialog are the toolkit's; no remote-sync master is
+// followed yet. Until an application is attached the application's calls
+// do nothing and there is no error text.
 //
 // GUI thread only.
 #pragma once
@@ -33,6 +34,15 @@ public:
     void status_field_going(kvn_linksunten& field) override {
         if (status_field_ == &field) status_field_ = nullptr;
     }
+    wxString master_address() const override { return {}; }
+    bool program_has_keyboard_focus() const override;
+    void editor_made(kvn_editor& editor) override { editor_ = &editor; }
+    void editor_going(kvn_editor& editor) override {
+        if (editor_ == &editor) editor_ = nullptr;
+    }
+    // The editor attached, null while there is none.
+    kvn_editor* editor() const { return editor_; }
+    bool run_kiosk_dialog(wxWindow* parent) override;
     void update_tracks_after_show_load() override;
     void make_set(kvn_editor& editor) override;
     void destroy_set(kvn_editor& editor) override;
@@ -41,4 +51,5 @@ private:
     kvn_composition* composition_;
     kvnApp* app_ = nullptr;
     kvn_linksunten* status_field_ = nullptr;
+    kvn_editor* editor_ = nullptr;
 };

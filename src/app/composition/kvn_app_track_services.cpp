@@ -1,5 +1,6 @@
 #include "app/composition/kvn_app_track_services.h"
 
+#include "app/composition/kvn_app_editor_shell.h"
 #include "app/composition/kvn_composition.h"
 #include "clips/kvn_track.h"
 #include "clips/kvn_trackmanager.h"
@@ -13,8 +14,9 @@ void kvn_app_track_services_impl::request_state_update() {
 }
 
 kvn_wptr<kvn_clip> kvn_app_track_services_impl::add_live_clip(kvn_cached_media* media) {
-    if (!kvn_editor_instance) return {};
-    return kvn_editor_instance->add_live_clip(media, -1);
+    kvn_editor* editor = editor_shell_ ? editor_shell_->editor() : nullptr;
+    if (!editor) return {};
+    return editor->add_live_clip(media, -1);
 }
 
 void kvn_app_track_services_impl::request_composition_rebuild() {

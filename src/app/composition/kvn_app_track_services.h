@@ -9,6 +9,7 @@
 #include "app/kvn_app_render_size.h"
 #include "clips/kvn_track_services.h"
 
+class kvn_app_editor_shell;
 class kvn_composition;
 
 class kvn_app_track_services_impl : public kvn_track_services {
@@ -19,7 +20,7 @@ public:
 
     void request_state_update() override;
     // A clip for media at the Live Editor's default place; empty while
-    // there is no editor.
+    // there is no editor (on the shell attached).
     kvn_wptr<kvn_clip> add_live_clip(kvn_cached_media* media) override;
     // The master output's next composition makes its program anew (nothing
     // without one).
@@ -34,8 +35,11 @@ public:
 
     // The application whose render size the layers get; null: none.
     void attach_app(const kvnApp* app) { render_size_.attach(app); }
+    // The shell that knows the editor; null: no editor.
+    void attach_editor_shell(const kvn_app_editor_shell* shell) { editor_shell_ = shell; }
 
 private:
     kvn_composition* composition_;
+    const kvn_app_editor_shell* editor_shell_ = nullptr;
     kvn_app_render_size render_size_;
 };

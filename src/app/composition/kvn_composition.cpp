@@ -21,7 +21,7 @@ void kvn_composition::load_set_file(const wxString& name) {
 }
 
 void kvn_composition::load_show_file(const wxString& name) {
-    if (kvn_editor_instance) kvn_editor_instance->load_from(name);
+    if (kvn_editor* editor = editor_shell_.editor()) editor->load_from(name);
 }
 
 void kvn_composition::report_loading_issues(bool with_box) {
@@ -31,7 +31,7 @@ void kvn_composition::report_loading_issues(bool with_box) {
 void kvn_composition::clear_last_error_text() { editor_shell_.clear_last_error_text(); }
 
 void kvn_composition::store_editor_settings() {
-    if (kvn_editor_instance) kvn_editor_instance->store_last_active_tab();
+    if (kvn_editor* editor = editor_shell_.editor()) editor->store_last_active_tab();
 }
 
 void kvn_composition::add_media_files(const wxArrayString& files, const wxPoint&) {
@@ -46,6 +46,9 @@ void kvn_composition::draw_kiosk_overlay() {
 kvn_composition::kvn_composition() {
     osc_.targets().attach(this, nullptr);
     osc_.install(engine_objects_);
+    track_services_.attach_editor_shell(&editor_shell_);
+    clip_services_.attach_editor_shell(&editor_shell_);
+    media_.attach_editor_shell(&editor_shell_);
 }
 
 kvn_composition::~kvn_composition() = default;

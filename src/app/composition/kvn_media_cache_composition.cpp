@@ -4,6 +4,7 @@
 
 #include <wx/dirdlg.h>
 
+#include "app/composition/kvn_app_editor_shell.h"
 #include "app/kvn_engine_objects.h"
 #include "clips/kvn_clip.h"
 #include "dialogs/kvn_show_ffmpegdialog.h"
@@ -41,14 +42,15 @@ void kvn_media_cache_composition::add_files(const wxArrayString& files) {
 }
 
 void kvn_media_cache_composition::add_live_clip(kvn_cached_media* media, int position) {
-    if (kvn_editor_instance) kvn_editor_instance->add_live_clip(media, position);
+    if (kvn_editor* editor = editor_shell_ ? editor_shell_->editor() : nullptr) editor->add_live_clip(media, position);
 }
 
 // The editor as a drop target; empty while it does not exist or has no
 // owner yet.
 kvn_wptr<kvn_widget> kvn_media_cache_composition::fallback_drop_target() {
-    if (!kvn_editor_instance || kvn_editor_instance->strong_count() < 1) return {};
-    return kvn_wptr<kvn_widget>(static_cast<kvn_widget*>(kvn_editor_instance));
+    kvn_editor* editor = editor_shell_ ? editor_shell_->editor() : nullptr;
+    if (!editor || editor->strong_count() < 1) return {};
+    return kvn_wptr<kvn_widget>(static_cast<kvn_widget*>(editor));
 }
 
 std::optional<wxString> kvn_media_cache_composition::choose_folder(const wxString& title, const wxString& start) {

@@ -21,6 +21,7 @@
 #include "media/kvn_media_drop_targets.h"
 #include "media/kvn_media_factory.h"
 
+class kvn_app_editor_shell;
 class kvn_engine_objects;
 class kvn_globalmediacache;
 
@@ -43,6 +44,10 @@ public:
     // Dropped files to the cache (nothing without one).
     void add_files(const wxArrayString& files);
 
+    // The shell that knows the editor, whose Live Editor takes dropped
+    // media (null: no editor).
+    void attach_editor_shell(const kvn_app_editor_shell* shell) { editor_shell_ = shell; }
+
     // The factory the cache makes its media with.
     kvn_media_factory& factory() { return factory_; }
 
@@ -54,5 +59,6 @@ public:
 private:
     kvn_media_factory factory_;
     kvn_engine_objects* objects_ = nullptr;
+    const kvn_app_editor_shell* editor_shell_ = nullptr;
     std::unique_ptr<kvn_globalmediacache> cache_;
 };
