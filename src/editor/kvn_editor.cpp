@@ -12,10 +12,10 @@
 #include "foundation/config/kvn_config.h"
 #include "imgui/t_kvn_imgui_sizer_member_base.h"
 #include "io/kvn_index_range.h"
-#include "widgets/kvn_address_show.h"
 #include "widgets/kvn_app_context.h"
 #include "widgets/kvn_ioreceiver_widget.h"
 #include "widgets/kvn_textbutton.h"
+#include "widgets/kvn_widgetregistry.h"
 
 namespace {
 
@@ -40,7 +40,8 @@ kvn_editor::kvn_editor(kvn_clip_services& clip_services, kvn_editor_shell& shell
     live_view = std::make_unique<kvn_live_editor>(clip_services);
     build_command_receivers();
     shell_.editor_made(*this);
-    address_show().editor = kvn_wptr<kvn_address_subresolver>(this);
+    if (kvn_widgetregistry* registry = kvn_app_context::current().registry())
+        registry->address_show().editor = kvn_wptr<kvn_address_subresolver>(this);
 
     for (std::int32_t id = 0; id < tab_count; ++id) tab_list.push_back(id);
     current_tab = live_editor;

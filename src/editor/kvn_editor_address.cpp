@@ -18,7 +18,7 @@
 #include "editor/kvn_editor.h"
 #include "foundation/report/kvn_report.h"
 #include "showfile/kvn_show_parts.h"
-#include "widgets/kvn_address_show.h"
+#include "widgets/kvn_app_context.h"
 #include "widgets/kvn_widgetregistry.h"
 
 namespace {
@@ -31,8 +31,10 @@ constexpr const char* remote_keystone_extension = "kvnkeystone2";
 // The preload at the place (from 0) of the current bank; empty past the
 // bank, for an empty place or while there is no bank.
 kvn_wptr<kvn_address_preload> editor_preload_at(std::int32_t place) {
-    const kvn_wptr<kvn_address_preloadbank>& bank = address_show().preloads;
-    if (!bank || place < 0) return {};
+    const kvn_widgetregistry* registry = kvn_app_context::current().registry();
+    if (!registry || place < 0) return {};
+    const kvn_wptr<kvn_address_preloadbank>& bank = registry->address_show().preloads;
+    if (!bank) return {};
     return bank->find_preload(place);
 }
 
@@ -119,7 +121,8 @@ kvn_wptr<kvn_widget> kvn_editor::resolve_address(wxStringTokenizer& tokens, std:
 
 wxString kvn_editor::preload_layer_address_of(const kvn_wptr<kvn_widget>& parent,
                                               const kvn_wptr<kvn_widget>& widget) const {
-    return kvn_widgetregistry::preload_layer_address_of(parent, widget);
+    const kvn_widgetregistry* registry = kvn_app_context::current().registry();
+    return registry ? registry->preload_layer_address_of(parent, widget) : wxString();
 }
 
 void kvn_editor::run_command(std::int32_t receiver_index, float preload_number) {

@@ -18,7 +18,6 @@
 #include "widgetkinds/kvn_stepfirstbutton.h"
 #include "widgetkinds/kvn_stepnextbutton.h"
 #include "widgetkinds/kvn_stepprevbutton.h"
-#include "widgets/kvn_address_show.h"
 #include "widgets/kvn_app_context.h"
 #include "widgets/kvn_ioreceiver_widget.h"
 #include "widgets/kvn_widgetregistry.h"
@@ -37,7 +36,8 @@ kvn_set::kvn_set(kvn_set_services& set_services)
     build_children();
     set_address("/kvn/set");
     set_name(translate("set - drag from layermanager to create snapshots"));
-    address_show().set = kvn_wptr<kvn_address_set>(this);
+    if (kvn_widgetregistry* registry = kvn_app_context::current().registry())
+        registry->address_show().set = kvn_wptr<kvn_address_set>(this);
     push_undo_state(kvn_undo_mode::initial_state);
 }
 

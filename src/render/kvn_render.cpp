@@ -16,7 +16,8 @@
 #include "foundation/system/kvn_shell_state.h"
 #include "media/kvn_texture_pool.h"
 #include "render/kvn_render_services.h"
-#include "widgets/kvn_address_show.h"
+#include "widgets/kvn_app_context.h"
+#include "widgets/kvn_widgetregistry.h"
 
 namespace {
 
@@ -60,7 +61,8 @@ kvn_render::kvn_render(kvn_render_services& render_services, const kvn_trackmana
       final_effect_name(no_effect_name()) {
     framebuffer = std::make_unique<FramebufferObject>();
     set_address("/kvn/render");
-    address_show().render = kvn_wptr<kvn_address_subresolver>(this);
+    if (kvn_widgetregistry* registry = kvn_app_context::current().registry())
+        registry->address_show().render = kvn_wptr<kvn_address_subresolver>(this);
     set_up_children();
     wipe_functions_text = wxString::FromUTF8(tracks.get_wipe_source());
     open_camera_memory();

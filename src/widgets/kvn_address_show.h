@@ -1,9 +1,10 @@
 // kvn_address_show: the show objects that the remote-control address grammar
-// reaches, as process-wide weak references. Each object enters itself here
-// when it is created (the editor, the track and layer managers, the master
-// output, the keystone editor, the playlist, the set and the preload bank)
-// and the reference goes empty by itself when the object goes; an empty
-// entry makes its addresses name nothing.
+// reaches, as weak references held by the widget registry that resolves
+// the addresses. Each object enters itself into the registry of the
+// application context when it is created (the editor, the track and layer
+// managers, the master output, the keystone editor, the playlist, the set
+// and the preload bank) and the reference goes empty by itself when the
+// object goes; an empty entry makes its addresses name nothing.
 //
 // Threads: GUI thread only, like the objects it refers to.
 #pragma once
@@ -24,5 +25,3 @@ struct kvn_address_show {
     kvn_wptr<kvn_address_set> set;
     kvn_wptr<kvn_address_preloadbank> preloads;  // the current bank
 };
-
-kvn_address_show& address_show();

@@ -29,6 +29,7 @@
 
 #include <wx/string.h>
 
+#include "widgets/kvn_address_show.h"
 #include "widgets/kvn_strong_ref.h"
 #include "widgets/kvn_widget_mouse_event.h"
 #include "widgets/kvn_wptr.h"
@@ -107,7 +108,12 @@ public:
     // "/kvn/preload/p/layer/..." for the first preload place of the current
     // bank whose own layer settings hold the widget (below parent); empty
     // text when none does.
-    static wxString preload_layer_address_of(const kvn_wptr<kvn_widget>& parent, const kvn_wptr<kvn_widget>& widget);
+    wxString preload_layer_address_of(const kvn_wptr<kvn_widget>& parent, const kvn_wptr<kvn_widget>& widget) const;
+
+    // The show objects that the remote-control addresses reach; each enters
+    // itself when it is made.
+    kvn_address_show& address_show() { return address_show_; }
+    const kvn_address_show& address_show() const { return address_show_; }
 
     void add_updating_widget(const kvn_wptr<kvn_widget>& widget);
     void remove_updating_widget(const kvn_wptr<kvn_widget>& widget);
@@ -164,4 +170,5 @@ private:
     std::map<std::pair<std::int32_t, std::int32_t>, kvn_wptr<kvn_widget>> widgets_by_id_pair;
     std::vector<kvn_wptr<kvn_widget>> top_layer_removals;
     std::map<wxString, kvn_wptr<kvn_widget>> widgets_by_address;
+    kvn_address_show address_show_;
 };

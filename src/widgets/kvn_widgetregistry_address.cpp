@@ -93,7 +93,7 @@ kvn_wptr<kvn_widget> resolve_track(wxStringTokenizer& tokens, const kvn_address_
 }  // namespace
 
 kvn_wptr<kvn_widget> kvn_widgetregistry::resolve_address(const wxString& address) {
-    const kvn_address_show& show = address_show();
+    const kvn_address_show& show = address_show_;
     if (auto fixed = resolve_fixed_address(address, show)) return *fixed;
 
     const wxString translated = translate_active_address(address, [&show] { return active_fixture_number(show); });

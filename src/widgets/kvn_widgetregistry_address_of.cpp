@@ -30,8 +30,8 @@ wxString track_layer_address(const kvn_address_show& show, const kvn_wptr<kvn_wi
 }  // namespace
 
 wxString kvn_widgetregistry::preload_layer_address_of(const kvn_wptr<kvn_widget>& parent,
-                                                      const kvn_wptr<kvn_widget>& widget) {
-    const kvn_wptr<kvn_address_preloadbank>& bank = address_show().preloads;
+                                                      const kvn_wptr<kvn_widget>& widget) const {
+    const kvn_wptr<kvn_address_preloadbank>& bank = address_show_.preloads;
     if (!bank) return {};
     for (std::int32_t place = 0; place < bank->get_place_count(); ++place) {
         const kvn_wptr<kvn_address_preload> preload = bank->find_preload(place);
@@ -49,7 +49,7 @@ wxString kvn_widgetregistry::address_of(const kvn_wptr<kvn_widget>& widget) cons
     const kvn_wptr<kvn_widget> parent = object.get_parent();
     if (!parent) return {};
 
-    const kvn_address_show& show = address_show();
+    const kvn_address_show& show = address_show_;
     if (wxString address = preload_layer_address_of(parent, widget); !address.empty()) return address;
     if (parent->has_address()) return parent->get_address() + "/" + object.get_name().BeforeFirst(':');
     return track_layer_address(show, parent, widget);

@@ -15,7 +15,6 @@
 #include "foundation/files/kvn_filesaveable.h"
 #include "imgui/kvn_layout_memory.h"
 #include "showfile/kvn_show_parts.h"
-#include "widgets/kvn_address_show.h"
 #include "widgets/kvn_addresscontext.h"
 #include "widgets/kvn_app_context.h"
 
@@ -137,10 +136,12 @@ TEST_F(TrackWiring, LoadingAShowRebuildsTheTracks) {
 TEST_F(TrackWiring, TheRegistryDeletesThemWithItsTopLayer) {
     objects.add_to_top_layer(kvn_engine_object::layer_manager);
     objects.add_to_top_layer(kvn_engine_object::track_manager);
+    const kvn_wptr<kvn_address_trackmanager> entered = registry->address_show().trackmanager;
+    EXPECT_TRUE(entered);
     registry.reset();
     EXPECT_EQ(composition.track_manager(), nullptr);
     EXPECT_EQ(composition.layer_manager(), nullptr);
-    EXPECT_FALSE(address_show().trackmanager);
+    EXPECT_FALSE(entered);
 }
 
 }  // namespace

@@ -2,7 +2,8 @@
 // effect slots (each with parameter and colour widgets and audio output
 // channels), a preload bank, a set with patches, and the resolvers of the
 // keystone editor, master output, playlist and editor. Every object is
-// entered in address_show() while the show lives.
+// entered in the registry's address_show() while the show lives (the
+// registry must exist first).
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -17,8 +18,8 @@
 #include "control/kvn_parse_address_index.h"
 #include "kvn_widget_test_support.h"
 #include "support/kvn_test_env.h"
-#include "widgets/kvn_address_show.h"
 #include "widgets/kvn_addresscontext.h"
+#include "widgets/kvn_app_context.h"
 #include "widgets/kvn_widgetregistry.h"
 
 namespace kvn_test {
@@ -261,7 +262,9 @@ struct fake_show {
         preloads.places[1]->received_layer = &layer(0, 1);
         layer(0, 2).clip.reset();
 
-        kvn_address_show& show = address_show();
+        kvn_widgetregistry* registry = kvn_app_context::current().registry();
+        if (!registry) throw std::logic_error("the fake show enters itself into a registry: make one first");
+        kvn_address_show& show = registry->address_show();
         show.editor = kvn_wptr<kvn_address_subresolver>(&editor);
         show.trackmanager = kvn_wptr<kvn_address_trackmanager>(&tracks);
         show.layermanager = kvn_wptr<kvn_address_layermanager>(&layers);

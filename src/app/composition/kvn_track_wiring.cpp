@@ -8,7 +8,8 @@
 #include "clips/kvn_layermanager.h"
 #include "clips/kvn_track.h"
 #include "clips/kvn_trackmanager.h"
-#include "widgets/kvn_address_show.h"
+#include "widgets/kvn_app_context.h"
+#include "widgets/kvn_widgetregistry.h"
 
 kvn_track_wiring::kvn_track_wiring(kvn_track_services& services) : services_(services) {}
 
@@ -20,7 +21,8 @@ kvn_layermanager* kvn_track_wiring::layer_manager() const { return layer_manager
 
 void kvn_track_wiring::create_track_manager() {
     track_manager_ = kvn_make_registered<kvn_trackmanager>(services_);
-    address_show().trackmanager = track_manager_;
+    if (kvn_widgetregistry* registry = kvn_app_context::current().registry())
+        registry->address_show().trackmanager = track_manager_;
 }
 
 // The layer manager shows the track manager's active track: it is made
@@ -29,7 +31,8 @@ void kvn_track_wiring::create_layer_manager() {
     kvn_trackmanager* tracks = track_manager();
     if (!tracks) throw std::logic_error("The layer manager is made after the track manager");
     layer_manager_ = kvn_make_registered<kvn_layermanager>(services_, *tracks);
-    address_show().layermanager = layer_manager_;
+    if (kvn_widgetregistry* registry = kvn_app_context::current().registry())
+        registry->address_show().layermanager = layer_manager_;
 }
 
 void kvn_track_wiring::install(kvn_engine_objects& objects) {
