@@ -11,7 +11,7 @@
 #include "widgets/kvn_skin_atlas.h"
 #include "widgets/kvn_widgetregistry.h"
 
-kvn_built_engine_objects::kvn_built_engine_objects() = default;
+kvn_built_engine_objects::kvn_built_engine_objects(kvn_render_size_source& render_size) : render_size_(render_size) {}
 
 kvn_built_engine_objects::~kvn_built_engine_objects() = default;
 

@@ -10,7 +10,7 @@
 #pragma once
 #include <memory>
 
-#include "app/kvn_app_render_size.h"
+#include "clips/kvn_render_size_source.h"
 
 class gltext_renderer;
 class kvn_clip_sync_reference;
@@ -21,11 +21,11 @@ class kvn_heapmanager;
 class kvn_skin_atlas;
 class kvn_system_effect_renderer;
 class kvn_widgetregistry;
-class kvnApp;
 
 class kvn_built_engine_objects {
 public:
-    kvn_built_engine_objects();
+    // The effect renderer's render size; it outlives this object.
+    explicit kvn_built_engine_objects(kvn_render_size_source& render_size);
     ~kvn_built_engine_objects();
     kvn_built_engine_objects(const kvn_built_engine_objects&) = delete;
     kvn_built_engine_objects& operator=(const kvn_built_engine_objects&) = delete;
@@ -37,10 +37,6 @@ public:
     kvn_effect_renderer* effect_renderer() const;
     kvn_clip_sync_reference* clip_sync_reference() const { return clip_sync_reference_.get(); }
 
-    // The application whose render size the effect renderer gets (null:
-    // none).
-    void attach(const kvnApp* app) { render_size_.attach(app); }
-
 private:
     void take_down_configuration();
 
@@ -51,6 +47,5 @@ private:
     std::unique_ptr<kvn_skin_atlas> skin_atlas_;
     std::unique_ptr<kvn_system_effect_renderer> effect_renderer_;
     std::unique_ptr<kvn_clip_sync_reference> clip_sync_reference_;
-    // The effect renderer's render size.
-    kvn_app_render_size render_size_;
+    kvn_render_size_source& render_size_;
 };

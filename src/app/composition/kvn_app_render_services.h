@@ -7,14 +7,14 @@
 //
 // GUI thread only.
 #pragma once
-#include "app/kvn_app_render_size.h"
 #include "app/kvn_built_engine_objects.h"
 #include "render/kvn_render_services.h"
 
 class kvn_app_render_services : public kvn_render_services {
 public:
-    // The built objects outlive the services.
-    explicit kvn_app_render_services(const kvn_built_engine_objects& built) : built_(built) {}
+    // Both outlive the services.
+    kvn_app_render_services(const kvn_built_engine_objects& built, kvn_render_size_source& render_size)
+        : built_(built), render_size_(render_size) {}
 
     kvn_effect_renderer* effect_renderer() override { return built_.effect_renderer(); }
     bool is_record_before_keystone() override { return true; }
@@ -22,11 +22,7 @@ public:
     void open_virtual_camera_memory() override {}
     std::pair<int, int> render_size() override { return render_size_.render_size(); }
 
-    // The application whose render size the master output gets (null:
-    // none).
-    void attach(const kvnApp* app) { render_size_.attach(app); }
-
 private:
     const kvn_built_engine_objects& built_;
-    kvn_app_render_size render_size_;
+    kvn_render_size_source& render_size_;
 };

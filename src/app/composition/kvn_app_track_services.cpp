@@ -32,7 +32,9 @@ void kvn_app_track_services_impl::request_snapshot() {
     if (kvn_set* set = composition_ ? composition_->set() : nullptr) set->request_create();
 }
 
-std::pair<int, int> kvn_app_track_services_impl::render_size() { return render_size_.render_size(); }
+std::pair<int, int> kvn_app_track_services_impl::render_size() {
+    return composition_ ? composition_->render_size().render_size() : std::pair<int, int>{0, 0};
+}
 
 kvn_wptr<kvn_layer_track> kvn_app_track_services_impl::active_track() {
     const kvn_trackmanager* tracks = composition_ ? composition_->track_manager() : nullptr;

@@ -6,7 +6,6 @@
 //
 // GUI thread only.
 #pragma once
-#include "app/kvn_app_render_size.h"
 #include "clips/kvn_track_services.h"
 
 class kvn_app_editor_shell;
@@ -33,13 +32,10 @@ public:
     // The track manager's active track; empty without a track manager.
     kvn_wptr<kvn_layer_track> active_track() override;
 
-    // The application whose render size the layers get; null: none.
-    void attach_app(const kvnApp* app) { render_size_.attach(app); }
     // The shell that knows the editor; null: no editor.
     void attach_editor_shell(const kvn_app_editor_shell* shell) { editor_shell_ = shell; }
 
 private:
     kvn_composition* composition_;
     const kvn_app_editor_shell* editor_shell_ = nullptr;
-    kvn_app_render_size render_size_;
 };

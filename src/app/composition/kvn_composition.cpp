@@ -10,6 +10,7 @@ void kvn_composition::install_subsystems() { editor_slots_.install(*this); }
 
 void kvn_composition::attach(kvnApp* app) {
     app_ = app;
+    render_size_.attach(app);
     editor_shell_.attach(app);
     osc_.targets().attach(this, app);
 }
@@ -57,11 +58,8 @@ void kvn_composition::install_engine_objects() { install_engine_objects_into(eng
 
 void kvn_composition::install_engine_objects_into(kvn_engine_objects& objects) {
     media_.install(objects);
-    track_services_.attach_app(app_);
     tracks_.install(objects);
-    master_output_.attach(app_);
     master_output_.install(objects);
-    built_.attach(app_);
     built_.install(objects);
 }
 

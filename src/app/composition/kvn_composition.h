@@ -21,6 +21,7 @@
 #include "app/composition/kvn_osc_composition.h"
 #include "app/composition/kvn_set_wiring.h"
 #include "app/composition/kvn_track_wiring.h"
+#include "app/kvn_app_render_size.h"
 #include "app/kvn_built_engine_objects.h"
 #include "app/kvn_engine_objects.h"
 #include "app/kvn_shell_services.h"
@@ -81,6 +82,7 @@ public:
     kvn_app_editor_shell& editor_shell() { return editor_shell_; }
     kvn_app_clip_services_impl& clip_services() { return clip_services_; }
     kvn_app_track_services_impl& track_services() { return track_services_; }
+    kvn_app_render_size& render_size() { return render_size_; }
     kvn_track_wiring& tracks() { return tracks_; }
     kvn_master_output_wiring& master_output_wiring() { return master_output_; }
     kvn_set_wiring& set_wiring() { return set_; }
@@ -97,18 +99,21 @@ public:
 
 private:
     kvnApp* app_ = nullptr;
+    // The application's render size (0 x 0 until one is attached), which
+    // the layers, tracks, master output and effect renderer read.
+    kvn_app_render_size render_size_;
     // The table outlives the objects whose slots it holds.
     kvn_engine_objects engine_objects_;
     kvn_app_editor_shell editor_shell_{this};
     kvn_app_clip_services_impl clip_services_{this};
     kvn_app_track_services_impl track_services_{this};
     kvn_track_wiring tracks_{track_services_};
-    kvn_master_output_wiring master_output_{tracks_, built_};
+    kvn_master_output_wiring master_output_{tracks_, built_, render_size_};
     kvn_set_wiring set_{tracks_, master_output_};
     kvn_editor_engine_slots editor_slots_;
     // The widget registry deletes its top-layer widgets when it goes: the
     // wirings and services above still answer them then.
-    kvn_built_engine_objects built_;
+    kvn_built_engine_objects built_{render_size_};
     kvn_media_cache_composition media_;
     kvn_osc_composition osc_;
 };

@@ -9,8 +9,9 @@
 #include "app/kvn_engine_objects.h"
 #include "render/kvn_render.h"
 
-kvn_master_output_wiring::kvn_master_output_wiring(kvn_track_wiring& tracks, kvn_built_engine_objects& built)
-    : tracks_(tracks), services_(built) {}
+kvn_master_output_wiring::kvn_master_output_wiring(kvn_track_wiring& tracks, kvn_built_engine_objects& built,
+                                                   kvn_render_size_source& render_size)
+    : tracks_(tracks), services_(built, render_size) {}
 
 kvn_master_output_wiring::~kvn_master_output_wiring() = default;
 
@@ -39,5 +40,4 @@ void kvn_master_output_wiring::install(kvn_engine_objects& objects) {
 
 void kvn_master_output_wiring::uninstall(kvn_engine_objects& objects) {
     objects.clear(kvn_engine_object::master_output);
-    services_.attach(nullptr);
 }

@@ -18,15 +18,13 @@ class kvn_track_wiring;
 
 class kvn_master_output_wiring {
 public:
-    // Both outlive this object; built gives the effect renderer.
-    kvn_master_output_wiring(kvn_track_wiring& tracks, kvn_built_engine_objects& built);
+    // All outlive this object; built gives the effect renderer.
+    kvn_master_output_wiring(kvn_track_wiring& tracks, kvn_built_engine_objects& built,
+                             kvn_render_size_source& render_size);
     ~kvn_master_output_wiring();
     kvn_master_output_wiring(const kvn_master_output_wiring&) = delete;
     kvn_master_output_wiring& operator=(const kvn_master_output_wiring&) = delete;
 
-    // The application whose render size the master output gets (null:
-    // none); it outlives the attachment.
-    void attach(const kvnApp* app) { services_.attach(app); }
     // Fills the slot of objects.
     void install(kvn_engine_objects& objects);
     // Empties the slot (the master output must be destroyed first).

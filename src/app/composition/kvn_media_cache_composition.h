@@ -6,8 +6,7 @@
 // window, and is the cache's drop targets (the editor's Live Editor list and
 // the editor as the widget that takes files landing nowhere else) and its
 // folder chooser (the directory dialog over the main frame), and finds
-// the clips that movie decoders follow. It also
-// gives the layers, tracks and master output the render size.
+// the clips that movie decoders follow.
 //
 // GUI thread only.
 #pragma once
