@@ -21,6 +21,7 @@
 #include "startup/kvn_custom_events.h"
 #include "startup/kvn_process_locks.h"
 #include "startup/kvn_startup_flag.h"
+#include "widgets/kvn_app_context.h"
 
 namespace {
 constexpr int clear_all_caches_command = 6010;
@@ -40,7 +41,9 @@ wxBEGIN_EVENT_TABLE(kvnFrame, wxFrame)
 wxEND_EVENT_TABLE()
 
 kvnFrame::kvnFrame(wxWindow* parent, const wxString& title, const wxPoint& position, const wxSize& size, long style)
-    : wxFrame(parent, wxID_ANY, title, position, size, style, "frame"), menu_timer_(this) {}
+    : wxFrame(parent, wxID_ANY, title, position, size, style, "frame"),
+      show_commands_(*this, kvn_app_context::current().modal_dialogs()),
+      menu_timer_(this) {}
 
 kvnFrame::~kvnFrame() { menu_timer_.Stop(); }
 

@@ -7,6 +7,8 @@
 #include <wx/frame.h>
 #include <wx/timer.h>
 
+#include "app/kvn_show_commands.h"
+
 class kvnGLCanvas;
 class kvn_shell_outputs;
 class kvn_shell_services;
@@ -19,11 +21,16 @@ public:
     ~kvnFrame() override;
 
     void set_canvas(kvnGLCanvas* canvas) { canvas_ = canvas; }
+    // The show commands, the recent shows and the show loading by name.
+    kvn_show_commands& show_commands() { return show_commands_; }
     kvnGLCanvas* canvas() const { return canvas_; }
     // The output windows, destroyed by the close sequence (null: none).
     void attach(kvn_shell_outputs* outputs) { outputs_ = outputs; }
     // The subsystems' part of the close sequence (null: none).
-    void attach(kvn_shell_services* services) { services_ = services; }
+    void attach(kvn_shell_services* services) {
+        services_ = services;
+        show_commands_.attach(services);
+    }
     // The canvas's layout memory, which the close sequence stores (none
     // attached: it stores no layout). It outlives the frame.
     void attach_layout_memory(kvn_layout_memory& memory) { layout_memory_ = &memory; }
@@ -70,6 +77,7 @@ private:
     kvn_shell_outputs* outputs_ = nullptr;
     kvn_shell_services* services_ = nullptr;
     kvn_layout_memory* layout_memory_ = nullptr;
+    kvn_show_commands show_commands_;
     wxTimer menu_timer_;
     bool menu_open_ = false;
 

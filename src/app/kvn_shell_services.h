@@ -13,8 +13,10 @@
 #include <wx/gdicmn.h>
 #include <wx/string.h>
 
+class kvn_editor;
 class kvn_engine_objects;
 class kvn_layout_memory;
+class kvn_set;
 
 class kvn_shell_services {
 public:
@@ -26,6 +28,11 @@ public:
 
     // Fills the engine slots of that table, once at the start of start-up.
     virtual void install_engine_objects() = 0;
+
+    // The editor (the show object with the show parts) and the set while
+    // they exist, else null.
+    virtual kvn_editor* editor() const = 0;
+    virtual kvn_set* set() const = 0;
 
     // Loads a show or a set by name; an empty name stands for the default
     // show.

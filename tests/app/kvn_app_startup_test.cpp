@@ -115,6 +115,8 @@ public:
     kvn_engine_objects& engine_objects() override { return objects_; }
     void install_engine_objects() override { composition_.install_engine_objects_into(objects_); }
     void render_master_output() override {}
+    kvn_editor* editor() const override { return composition_.editor(); }
+    kvn_set* set() const override { return composition_.set(); }
     void load_show(const wxString&) override {}
     void add_media_files(const wxArrayString&, const wxPoint&) override {}
     // Drawn once inside the ImGui frame and once after ImGui has rendered it.

@@ -92,8 +92,8 @@ public:
     kvn_trackmanager* track_manager() const { return tracks_.track_manager(); }
     kvn_layermanager* layer_manager() const { return tracks_.layer_manager(); }
     kvn_render* master_output() const { return master_output_.master_output(); }
-    kvn_set* set() const { return set_.set(); }
-    kvn_editor* editor() const { return editor_slots_.editor(); }
+    kvn_set* set() const override { return set_.set(); }
+    kvn_editor* editor() const override { return editor_slots_.editor(); }
     kvn_linksunten* status_field() const { return editor_slots_.status_field(); }
     kvn_effect_renderer* effect_renderer() const { return built_.effect_renderer(); }
 
