@@ -21,7 +21,6 @@
 #include "imgui/kvn_imgui_backend.h"
 #include "imgui/kvn_imgui_core.h"
 #include "startup/kvn_end_of_wheel_scroll.h"
-#include "widgetkinds/kvn_widget_transformset_member.h"
 #include "widgets/kvn_app_context.h"
 #include "widgets/kvn_eventreceiver_dispatch.h"
 #include "widgets/kvn_mouse_dispatch.h"
@@ -40,7 +39,7 @@ void lower_letter(wxKeyEvent& event) {
 
 // Linked sliders move together unless Control is held.
 void canvas_linking_from_key(const wxKeyEvent& event) {
-    kvn_widget_transformset_member::set_transformset_linking(event.ControlDown() ? 0 : 1);
+    kvn_app_context::current().transform_linking().set_linking(event.ControlDown() ? 0 : 1);
 }
 
 bool any_button_down(const wxMouseEvent& event) { return event.ButtonIsDown(wxMOUSE_BTN_ANY); }
@@ -115,7 +114,7 @@ void kvnGLCanvas::OnChar(wxKeyEvent& event) {
     if (character != WXK_NONE) imgui_feed_char(character);
     if (!kvn_is_input_allowed()) return;
     dispatch_key_to_receivers(kvn_wxkeyevent(event, kvn_wxkeyevent::character));
-    kvn_widget_transformset_member::set_transformset_linking(1);
+    kvn_app_context::current().transform_linking().set_linking(1);
 }
 
 void kvnGLCanvas::OnMouse(wxMouseEvent& event) {

@@ -3,34 +3,12 @@
 #include <iterator>
 #include <vector>
 
-namespace {
-
-bool transformset_guard_flag = true;
-std::uint8_t transformset_linking_byte = 1;
-
-// Lowers the guard for its life; raised again however the moves end.
-class transformset_guard_down {
-public:
-    transformset_guard_down() { transformset_guard_flag = false; }
-    ~transformset_guard_down() { transformset_guard_flag = true; }
-    transformset_guard_down(const transformset_guard_down&) = delete;
-    transformset_guard_down& operator=(const transformset_guard_down&) = delete;
-};
-
-}  // namespace
+#include "widgets/kvn_app_context.h"
 
 kvn_widget_transformset_member::~kvn_widget_transformset_member() { transform_set.clear(); }
 
-bool kvn_widget_transformset_member::transformset_guard() { return transformset_guard_flag; }
-
-std::uint8_t kvn_widget_transformset_member::transformset_linking() { return transformset_linking_byte; }
-
-void kvn_widget_transformset_member::set_transformset_linking(std::uint8_t linking) {
-    transformset_linking_byte = linking;
-}
-
 void kvn_widget_transformset_member::setValue(float v) {
-    if (!transform_set.empty() && transformset_guard_flag && transformset_linking_byte != 0) {
+    if (!transform_set.empty() && kvn_app_context::current().transform_linking().moves_linked_members()) {
         const float old = get_value();
         move_linked_members(v - old);
     }
@@ -46,7 +24,7 @@ void kvn_widget_transformset_member::move_linked_members(float difference) {
     // The set is copied: a member's own setValue may relink the group.
     const std::vector<member_ref> members(transform_set.begin(), transform_set.end());
     const double d = difference;
-    const transformset_guard_down guard;
+    const kvn_transform_linking::guard_down guard(kvn_app_context::current().transform_linking());
     for (const member_ref& member : members) {
         if (kvn_widget_transformset_member* m = member.target())
             m->setValue(static_cast<float>(static_cast<double>(m->last_value) + d));

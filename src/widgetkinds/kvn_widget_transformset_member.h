@@ -2,11 +2,13 @@
 // linked into a transform set: when one member's value changes, every
 // linked member moves by the same difference. Layers and the master output
 // link the like sliders of their transforms this way; holding Control
-// moves only the slider itself: the main canvas clears the process-wide
-// linking byte while Control is held.
+// moves only the slider itself: the main canvas clears the linking byte of
+// the application context (kvn_app_context::transform_linking) while
+// Control is held.
 //
 // A change spreads exactly one step: while a member moves its linked
-// members, a process-wide guard keeps their own sets still. Each member
+// members, the context's guard (kvn_transform_linking) keeps their own sets
+// still. Each member
 // remembers the value it was last asked for (last_value), so linked sliders
 // keep their offsets when one of them runs into 0 or 1; with
 // keep_requested_value cleared it remembers the clamped value instead.
@@ -46,18 +48,6 @@ public:
 
     const member_set& get_transform_set() const { return transform_set; }
     float get_last_value() const { return last_value; }
-
-    // The process-wide guard: cleared while a member moves its linked
-    // members.
-    static bool transformset_guard();
-
-    // The process-wide linking byte: linked moves happen only while it is
-    // set. The main canvas sets it to 0 while Control is held and to 1
-    // otherwise on every key press and release, and to 1 on every
-    // character; the master output clears it while loading its audio
-    // sliders. 1 at start.
-    static std::uint8_t transformset_linking();
-    static void set_transformset_linking(std::uint8_t linking);
 
     // When set, last_value is the requested value; when cleared, the value
     // after clamping (audio sliders clear it).

@@ -4,8 +4,10 @@
 // history, the skin atlas, and the widget framework's own interfaces to the
 // program above it: the media opener (skin pictures), the overlay text
 // renderer of the labels, the main layout host and the Shift key, and the
-// modal dialogs that widgets ask the user with. It holds nothing above the
-// widget framework.
+// modal dialogs that widgets ask the user with. It also holds the state
+// that such widgets share: the transform sets' linking (sliders) and the
+// pivot selection with the kind selections of the selectable pivots. It
+// holds nothing above the widget framework.
 //
 // Each part has one slot. The slots are empty until their owners fill them:
 // the widget registry enters its slot for its own lifetime (there is one at
@@ -15,11 +17,14 @@
 // before its part goes. The Shift key slot stays empty in the program (the
 // toolkit's key state is read then); so does the modal dialogs slot (the
 // toolkit's dialogs are shown then). Tests put fakes into a slot with
-// kvn_scoped_install (tests/support).
+// kvn_scoped_install (tests/support). The shared state is no slot: it exists
+// for the context's life, and tests reset it through the context.
 //
 // Threads: GUI thread only; no lock.
 #pragma once
 #include "foundation/desktop/kvn_modal_dialogs_slot.h"
+#include "widgets/kvn_pivot_selection.h"
+#include "widgets/kvn_transform_linking.h"
 
 class kvn_widgetregistry;
 class kvn_undo_history;
@@ -59,6 +64,10 @@ public:
     // The modal dialogs: the installed ones, else the toolkit's. The same
     // object for the process's life, asking the slot at every call.
     kvn_modal_dialogs& modal_dialogs() { return modal_dialogs_; }
+    // The linking state of the transform sets (kvn_widget_transformset_member).
+    kvn_transform_linking& transform_linking() { return transform_linking_; }
+    // The pivot selection and the kind selections of the selectable pivots.
+    kvn_pivot_selection& pivot_selection() { return pivot_selection_; }
 
     // Put a part into its slot (null empties it) and give back the part
     // that was there, so that the caller can put it back.
@@ -82,4 +91,6 @@ private:
     kvn_main_layout_host* main_layout_host_ = nullptr;
     kvn_shift_key_reader* shift_key_reader_ = nullptr;
     kvn_modal_dialogs_slot modal_dialogs_;
+    kvn_transform_linking transform_linking_;
+    kvn_pivot_selection pivot_selection_;
 };

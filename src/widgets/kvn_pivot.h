@@ -5,8 +5,9 @@
 // and moved with the mouse, the arrow keys (ImGui handle) or remote control
 // through its two child receivers "xposition" and "yposition".
 //
-// Every pivot that is not standalone takes part in the pivot selection, one
-// process-wide set ordered by address: a press selects, a drag moves all
+// Every pivot that is not standalone takes part in the pivot selection, the
+// application context's set ordered by address (kvn_pivot_selection): the
+// static members below reach it. A press selects, a drag moves all
 // selected pivots by the same offset from where each one started. With
 // Control held a movement keeps only its larger component (y on a tie).
 // Each pivot keeps its own undo history of positions; a finished drag of
@@ -29,6 +30,7 @@
 
 #include "widgets/kvn_button.h"
 #include "widgets/kvn_ioreceiver_widget.h"
+#include "widgets/kvn_pivot_selection.h"
 #include "widgets/kvn_undoable.h"
 
 class kvn_pivot : public kvn_undoable<std::shared_ptr<void>>, public kvn_button {
@@ -44,7 +46,7 @@ public:
     static constexpr std::int32_t y_receiver_index = 10001;
     static constexpr std::int32_t receiver_delay_ms = 10;
 
-    using selection_set = std::set<kvn_pivot*>;
+    using selection_set = kvn_pivot_selection::pivot_set;
     using point = std::pair<double, double>;
 
     // A standalone pivot never joins the selection: a drag moves it alone,

@@ -1,66 +1,18 @@
-// The pivot selection: one process-wide set of pivots ordered by address.
-// It owns nothing; a pivot leaves it in its destructor.
-#include "widgets/kvn_pivot.h"
+#include "widgets/kvn_pivot_selection.h"
 
-#include <algorithm>
-
-#include "widgets/kvn_store_widget_undo_state.h"
-
-namespace {
-
-kvn_pivot::selection_set& pivot_selection() {
-    static kvn_pivot::selection_set selection;
-    return selection;
+bool kvn_pivot_selection::contains(const kvn_pivot* pivot) const {
+    return pivots_.contains(const_cast<kvn_pivot*>(pivot));
 }
 
-// A coordinate kept inside 0..1.
-float pivot_clamped_to_unit(float value) { return value > 1.0f ? 1.0f : std::max(0.0f, value); }
-
-}  // namespace
-
-bool kvn_pivot::is_selected(const kvn_pivot* pivot) {
-    return pivot_selection().contains(const_cast<kvn_pivot*>(pivot));
-}
-
-void kvn_pivot::set_selected(kvn_pivot* pivot, bool on) {
+void kvn_pivot_selection::set_selected(kvn_pivot* pivot, bool on) {
     if (on) {
-        pivot_selection().insert(pivot);
+        pivots_.insert(pivot);
     } else {
-        pivot_selection().erase(pivot);
+        pivots_.erase(pivot);
     }
 }
 
-void kvn_pivot::clear_selection() { pivot_selection().clear(); }
-
-void kvn_pivot::set_selection(const selection_set& pivots) {
-    if (&pivots == &pivot_selection()) return;
-    pivot_selection() = pivots;
-}
-
-const kvn_pivot::selection_set& kvn_pivot::get_selection() { return pivot_selection(); }
-
-void kvn_pivot::remember_selection_positions() {
-    for (kvn_pivot* pivot : pivot_selection()) pivot->drag_start = {pivot->x, pivot->y};
-}
-
-void kvn_pivot::move_selection(double dx, double dy, bool record_undo) {
-    for (kvn_pivot* pivot : pivot_selection()) {
-        pivot->x = static_cast<float>(dx + pivot->drag_start.first);
-        pivot->y = static_cast<float>(dy + pivot->drag_start.second);
-        if (pivot->clamp_to_unit) {
-            pivot->x = pivot_clamped_to_unit(pivot->x);
-            pivot->y = pivot_clamped_to_unit(pivot->y);
-        }
-        if (record_undo) {
-            store_widget_undo_state(*pivot, kvn_undo_mode::record);
-            pivot->notify_moved();
-        } else {
-            pivot->notify_moving();
-        }
-    }
-}
-
-void kvn_pivot::store_selection_undo_states(const kvn_pivot* pivot) {
-    if (!is_selected(pivot)) return;
-    for (kvn_pivot* member : pivot_selection()) store_widget_undo_state(*member, kvn_undo_mode::record);
+void kvn_pivot_selection::assign(const pivot_set& pivots) {
+    if (&pivots == &pivots_) return;
+    pivots_ = pivots;
 }

@@ -1,11 +1,12 @@
 // kvn_selectablepivot<T>: a pivot that is selected as one of a group of its
 // kind (keystone elements, keystone pivots, UV pivots). T derives from
-// kvn_selectablepivot<T>. Each T has one process-wide kind selection of
-// weak references; after every change the pivot selection is made equal to
-// it, so dragging any selected object moves all selected objects of that
-// kind, and selecting one kind drops every other pivot from the pivot
-// selection. A member that lost its object is dropped when the pivot
-// selection is rebuilt.
+// kvn_selectablepivot<T>. Each T has one kind selection of weak references,
+// kept by the pivot selection of the application context
+// (kvn_pivot_selection::kind_selection); after every change the pivot
+// selection is made equal to it, so dragging any selected object moves all
+// selected objects of that kind, and selecting one kind drops every other
+// pivot from the pivot selection. A member that lost its object is dropped
+// when the pivot selection is rebuilt.
 //
 // Control (kvn_is_ctrl_down) adds to a selection where it would otherwise
 // be replaced. Destroying any object of kind T empties the whole kind
@@ -21,6 +22,7 @@
 #include <set>
 #include <vector>
 
+#include "widgets/kvn_app_context.h"
 #include "widgets/kvn_modifier_keys.h"
 #include "widgets/kvn_pivot.h"
 #include "widgets/kvn_wptr.h"
@@ -104,8 +106,7 @@ public:
 
 private:
     static kind_selection_set& kind_selection() {
-        static kind_selection_set selection;
-        return selection;
+        return kvn_app_context::current().pivot_selection().kind_selection<kind_selection_set>();
     }
 
     static kvn_wptr<T> reference_to(kvn_selectablepivot* object) { return kvn_wptr<T>(static_cast<T*>(object)); }

@@ -29,7 +29,7 @@
 #include "startup/kvn_startup_flag.h"
 #include "support/kvn_test_env.h"
 #include "support/kvn_test_working_folder.h"
-#include "widgetkinds/kvn_widget_transformset_member.h"
+#include "widgets/kvn_app_context.h"
 #include "widgets/kvn_mouse_dispatch.h"
 #include "widgets/kvn_mutual_exclusive_eventreceiver.h"
 #include "widgets/kvn_screen_rects.h"
@@ -173,7 +173,7 @@ protected:
         kvn_shell::set_canvas_size(0, 0);
         forget_pointer();
         kvn_shell::set_shutting_down(false);
-        kvn_widget_transformset_member::set_transformset_linking(1);
+        kvn_app_context::current().transform_linking().set_linking(1);
         if (was_starting_up_) restart_startup();
     }
 

@@ -31,12 +31,12 @@ protected:
 
 TEST_F(CanvasKeys, TypingALetterReachesReceiversInLowerCaseAndImGuiRaw) {
     ASSERT_NE(ImGui::GetCurrentContext(), nullptr) << "the canvas sets ImGui up";
-    kvn_widget_transformset_member::set_transformset_linking(0);
+    kvn_app_context::current().transform_linking().set_linking(0);
 
     EXPECT_FALSE(key(wxEVT_KEY_DOWN, 'A')) << "passed on, so that the toolkit makes the character";
     imgui_take_frames();
     EXPECT_TRUE(imgui_key_held('A')) << "ImGui's key table is indexed by the raw key code";
-    EXPECT_EQ(kvn_widget_transformset_member::transformset_linking(), 1);
+    EXPECT_EQ(kvn_app_context::current().transform_linking().linking(), 1);
     key(wxEVT_CHAR, 'a', false, 'a');
     imgui_take_frames();
     EXPECT_EQ(imgui_characters(), std::vector<ImWchar>{'a'});
@@ -61,7 +61,7 @@ TEST_F(CanvasKeys, ControlTracksTheLastKeyEventAndACharacterClearsIt) {
                          step{wxEVT_KEY_UP, WXK_CONTROL, false, true}}) {
         SCOPED_TRACE(testing::Message() << "key " << s.code << " event " << s.type);
         key(s.type, s.code, s.ctrl, s.type == wxEVT_CHAR ? static_cast<wxChar>(s.code) : static_cast<wxChar>(WXK_NONE));
-        EXPECT_EQ(kvn_widget_transformset_member::transformset_linking(), s.released_after ? 1 : 0);
+        EXPECT_EQ(kvn_app_context::current().transform_linking().linking(), s.released_after ? 1 : 0);
     }
 }
 
@@ -126,7 +126,7 @@ TEST_F(CanvasKeys, DuringStartUpAndShutDownKeysReachImGuiButNoReceiver) {
         SCOPED_TRACE(c.name);
         if (c.starting_up) restart_startup();
         kvn_shell::set_shutting_down(c.shutting_down);
-        kvn_widget_transformset_member::set_transformset_linking(0);
+        kvn_app_context::current().transform_linking().set_linking(0);
         ImGui::GetIO().InputQueueCharacters.resize(0);
 
         key(wxEVT_KEY_DOWN, 'K');
@@ -139,7 +139,8 @@ TEST_F(CanvasKeys, DuringStartUpAndShutDownKeysReachImGuiButNoReceiver) {
         imgui_take_frames();
         EXPECT_FALSE(imgui_key_held('K'));
         EXPECT_TRUE(keys.got.empty());
-        EXPECT_EQ(kvn_widget_transformset_member::transformset_linking(), 0) << "untouched while input is not allowed";
+        EXPECT_EQ(kvn_app_context::current().transform_linking().linking(), 0)
+            << "untouched while input is not allowed";
 
         end_startup();
         kvn_shell::set_shutting_down(false);

@@ -250,7 +250,7 @@ TEST_F(RealInput, ControlCRunsCopyWhenReleasedAndSendsNoKeyUp) {
     }
     ASSERT_FALSE(keys_.got.empty());
     EXPECT_EQ(keys_.got.front(), (key_record{kvn_wxkeyevent::key_down, WXK_CONTROL, WXK_NONE}));
-    EXPECT_EQ(kvn_widget_transformset_member::transformset_linking(), 1) << "Control was released last";
+    EXPECT_EQ(kvn_app_context::current().transform_linking().linking(), 1) << "Control was released last";
 }
 
 TEST_F(RealInput, ADoubleClickSwallowsItsReleaseAndTheDragsUntilTheNextPress) {

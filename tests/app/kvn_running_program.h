@@ -61,7 +61,7 @@ public:
         app.reset();
         forget_program_run(previous_log_, previous_level_);
         forget_pointer();
-        kvn_widget_transformset_member::set_transformset_linking(1);
+        kvn_app_context::current().transform_linking().set_linking(1);
         if (was_starting_up_)
             restart_startup();
         else

@@ -13,6 +13,7 @@
 #include "support/kvn_test_env.h"
 #include "widgetkinds/kvn_slider.h"
 #include "widgetkinds/kvn_widget_transformset_member.h"
+#include "widgets/kvn_app_context.h"
 #include "widgets/kvn_main_layout_host.h"
 #include "widgets/kvn_status_host_fake.h"
 #include "widgets/kvn_widget_test_support.h"
@@ -35,11 +36,11 @@ protected:
     void SetUp() override {
         registry_test::SetUp();
         host_installed.emplace(host);
-        kvn_widget_transformset_member::set_transformset_linking(1);
+        kvn_app_context::current().transform_linking().set_linking(1);
         owner = std::make_unique<listening_owner>();
     }
     void TearDown() override {
-        kvn_widget_transformset_member::set_transformset_linking(1);
+        kvn_app_context::current().transform_linking().set_linking(1);
         host_installed.reset();
         sliders.clear();
         owner.reset();

@@ -52,7 +52,7 @@ TEST_F(TransformSet, WithoutKeepingTheRequestAClampedMemberComesBackShort) {
 
 TEST_F(TransformSet, CtrlMovesOneSliderAlone) {
     link_three();
-    kvn_widget_transformset_member::set_transformset_linking(0);
+    kvn_app_context::current().transform_linking().set_linking(0);
     a->setValue(0.4f);
     EXPECT_FLOAT_EQ(a->get_value(), 0.4f);
     EXPECT_FLOAT_EQ(b->get_value(), 0.5f);
@@ -65,7 +65,7 @@ TEST_F(TransformSet, CrossLinkedGroupMovesEachMemberOnce) {
     EXPECT_NEAR(a->get_value(), 0.3f, 1e-6);
     EXPECT_FLOAT_EQ(c->get_value(), 1.0f);
     for (int index : {1, 2, 3}) EXPECT_EQ(heard(index, kvn_slider::kind_value_set), 1) << index;
-    EXPECT_TRUE(kvn_widget_transformset_member::transformset_guard());
+    EXPECT_TRUE(kvn_app_context::current().transform_linking().guard_raised());
 }
 
 TEST_F(TransformSet, ADeadMemberIsSkippedAndDropped) {
@@ -77,7 +77,7 @@ TEST_F(TransformSet, ADeadMemberIsSkippedAndDropped) {
     EXPECT_FLOAT_EQ(a->get_value(), 0.3f) << "the own value is set";
     EXPECT_NEAR(c->get_value(), 1.0f, 1e-6);
     EXPECT_EQ(a->get_transform_set().size(), 1u) << "the empty reference is pruned";
-    EXPECT_TRUE(kvn_widget_transformset_member::transformset_guard());
+    EXPECT_TRUE(kvn_app_context::current().transform_linking().guard_raised());
 }
 
 TEST_F(TransformSet, AddAndRemoveOneMember) {

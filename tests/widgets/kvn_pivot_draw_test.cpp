@@ -8,6 +8,7 @@
 
 #include "foundation/desktop/kvn_layout_units.h"
 #include "foundation/gl/kvn_gl_matrix.h"
+#include "widgets/kvn_app_context.h"
 #include "widgets/kvn_panelresizerpivot.h"
 #include "widgets/kvn_pivot.h"
 #include "widgets/kvn_widget_drawing_fixture.h"
@@ -20,7 +21,7 @@ constexpr int pivot_canvas_height = 60;
 class PivotDrawing : public kvn_test::widget_drawing_test<pivot_canvas_width, pivot_canvas_height> {
 protected:
     void TearDown() override {
-        kvn_pivot::clear_selection();
+        kvn_app_context::current().pivot_selection().clear();
         widget_drawing_test::TearDown();
     }
     static void frame_with(const std::function<void()>& draw) {

@@ -80,7 +80,7 @@ protected:
         program_.focus_frame("kvn pivot test " + std::to_string(::getpid()));
     }
     void TearDown() override {
-        kvn_pivot::clear_selection();
+        kvn_app_context::current().pivot_selection().clear();
         program_.stop();
     }
 

@@ -14,6 +14,7 @@
 #include "support/kvn_fake_shift_key.h"
 #include "support/kvn_scoped_install.h"
 #include "support/kvn_test_env.h"
+#include "widgets/kvn_app_context.h"
 #include "widgets/kvn_modifier_keys.h"
 #include "widgets/kvn_mouse_dispatch.h"
 #include "widgets/kvn_pivot.h"
@@ -49,7 +50,7 @@ protected:
         owner = std::make_unique<listening_owner>();
     }
     void TearDown() override {
-        kvn_pivot::clear_selection();
+        kvn_app_context::current().pivot_selection().clear();
         pivots.clear();
         owner.reset();
         shift_installed.reset();

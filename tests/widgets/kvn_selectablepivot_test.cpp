@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "kvn_pivots_fixture.h"
+#include "widgets/kvn_app_context.h"
 #include "widgets/kvn_selectablepivot.h"
 
 namespace {
@@ -20,7 +21,9 @@ protected:
     void SetUp() override {
         pivot_test::SetUp();
         for (int i = 0; i < 3; ++i) made.push_back(std::make_unique<test_point>());
-        points::deselect_all(true);
+        kvn_pivot_selection& selection = kvn_app_context::current().pivot_selection();
+        selection.kind_selection<points::kind_selection_set>().clear();
+        selection.clear();
     }
     void TearDown() override {
         made.clear();
