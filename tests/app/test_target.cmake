@@ -40,3 +40,10 @@ set_tests_properties(KvnOutputWindow.PlaysTheDemoMovieAndGoesBlackAtOpacityZero 
 add_test(NAME KvnRemoteLoad.RefusedLoadsKeepKvnAnswering
   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/app/kvn_remote_load_test.sh $<TARGET_FILE:KVN>)
 set_tests_properties(KvnRemoteLoad.RefusedLoadsKeepKvnAnswering PROPERTIES TIMEOUT 180)
+
+# A show saved with other settings: the comparison's dialog answered with
+# Return, then Ctrl+S. It types into the display's windows: it runs alone.
+add_test(NAME KvnShowConfiguration.AskedAtLoadKeptOnReturnAndSavedWithCtrlS
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/app/kvn_show_configuration_test.sh $<TARGET_FILE:KVN>
+    ${PROJECT_SOURCE_DIR})
+set_tests_properties(KvnShowConfiguration.AskedAtLoadKeptOnReturnAndSavedWithCtrlS PROPERTIES TIMEOUT 180 RUN_SERIAL TRUE)
