@@ -5,8 +5,9 @@
 
 bool kvn_access_granted(kvn_modal_dialogs& dialogs, wxWindow* parent) {
     kvn_password_protector protector(parent);
-    while (!protector.load_password()) {
-        if (dialogs.show_modal_dialog(protector) != wxID_OK) return false;
-    }
-    return true;
+    if (protector.load_password()) return true;
+    // However the dialog ends (Enter, OK, Cancel, its close box), only the
+    // typed text decides.
+    dialogs.show_modal_dialog(protector);
+    return protector.load_password();
 }

@@ -5,7 +5,7 @@
 #include <wx/sizer.h>
 #include <wx/textctrl.h>
 
-#include "dialogs/kvn_settings_password.h"
+#include "dialogs/kvn_password_protector.h"
 
 namespace {
 constexpr int kiosk_dialog_border_px = 10;
@@ -29,6 +29,8 @@ kvn_dialog_kioskmode::kvn_dialog_kioskmode(wxWindow* parent, wxWindowID id, cons
 }
 
 void kvn_dialog_kioskmode::end_kiosk_mode() {
-    left_kiosk_mode_ = kvn_settings_password_accepts(password_->GetValue());
+    kvn_password_protector protector(GetParent());  // checks without being shown
+    protector.set_entry_text(password_->GetValue());
+    left_kiosk_mode_ = protector.load_password();
     if (IsModal()) EndModal(left_kiosk_mode_ ? wxID_OK : wxID_CANCEL);
 }

@@ -1,5 +1,5 @@
 // kvn_dialog_kioskmode: the modal dialog that ends kiosk mode. The operator
-// types the settings password (kvn_settings_password.h) and presses "End
+// types the settings password (kvn_password_protector.h) and presses "End
 // Kiosk Mode"; the dialog closes and reports whether the password passed.
 // Closing it any other way leaves kiosk mode on.
 //

@@ -5,7 +5,10 @@
 // the program (config/config_vs_system_compare.txt in the working folder):
 // records of five words separated by white space, "path key default type
 // restart", type one of "long", "double", "string", restart "x" when a
-// changed setting takes effect only after a restart.
+// changed setting takes effect only after a restart. A trailing incomplete
+// record is ignored; a record whose type is none of the three, or whose
+// default does not read as a number of its type, reports C004 and is left
+// out. Reading a setting that a tree lacks writes the default there.
 //
 // GUI thread (reads the database and the store).
 #pragma once
@@ -19,8 +22,9 @@ class kvn_config;
 
 struct kvn_property_row {
     std::string path, key, default_text, type, restart_mark;
-    std::string system_text, project_text;
+    std::string system_text, project_text;  // as the dialog shows them ("%g" for "double")
     bool take_project = false;
+    double project_value = 0.0;  // a "double" row's project value, whole
 };
 
 class kvn_property_comparison {
@@ -48,5 +52,8 @@ public:
     static std::filesystem::path database_path();
 
 private:
+    // Fills the values of a record's row; true when they differ.
+    bool compare_record(kvn_config& config, kvn_property_row& row);
+
     std::vector<kvn_property_row> rows_;
 };
