@@ -157,7 +157,7 @@ std::vector<kvnApp::step> kvnApp::startup_steps(const std::vector<wxString>& arg
          }},
         {{"set up out win size", "load files"},
          [this] {
-             if (services_) services_->load_show(command_line_show_);
+             if (main_frame_) main_frame_->show_commands().load_showfile(command_line_show_);
              return true;
          }},
         {{"do startup io"}, [] { return true; }},
@@ -271,9 +271,7 @@ void kvnApp::create_main_canvas() {
     if (services_) canvas->attach(*services_);
     canvas->attach(outputs_);
     canvas->attach(*this);
-    auto load_show = [this](const wxString& show) {
-        if (services_) services_->load_show(show);
-    };
+    auto load_show = [this](const wxString& show) { main_frame_->show_commands().load_showfile(show); };
     auto add_media = [this](const wxArrayString& files, wxPoint gl_point) {
         if (services_) services_->add_media_files(files, gl_point);
     };

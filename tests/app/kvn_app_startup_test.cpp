@@ -118,7 +118,10 @@ public:
     void render_master_output() override {}
     kvn_editor* editor() const override { return composition_.editor(); }
     kvn_set* set() const override { return composition_.set(); }
-    void load_show(const wxString&) override {}
+    kvn_wptr<kvn_widget> playlist() const override { return {}; }
+    kvn_show_load_outcome load_show(const wxString&, kvn_show_load_origin) override {
+        return kvn_show_load_outcome::nothing;
+    }
     void add_media_files(const wxArrayString&, const wxPoint&) override {}
     // Drawn once inside the ImGui frame and once after ImGui has rendered it.
     void draw_kiosk_overlay() override {

@@ -89,7 +89,10 @@ public:
     void install_engine_objects() override {}
     kvn_editor* editor() const override { return nullptr; }
     kvn_set* set() const override { return nullptr; }
-    void load_show(const wxString&) override {}
+    kvn_wptr<kvn_widget> playlist() const override { return {}; }
+    kvn_show_load_outcome load_show(const wxString&, kvn_show_load_origin) override {
+        return kvn_show_load_outcome::nothing;
+    }
     void add_media_files(const wxArrayString&, const wxPoint&) override {}
     void render_master_output() override {}
     void draw_kiosk_overlay() override {}
@@ -232,9 +235,12 @@ TEST_F(FrameCommands, NewShowAsksOncePerStepAndClearsInOrder) {
     for (int i = 0; i < 5; ++i) type_for(password::right);
     frame_->run_command(kvn_main_menu::new_show);
     EXPECT_EQ(user_.password_asks, 5);
+    // Without an editor there is no show to save: New Show says so and the
+    // clears follow.
     EXPECT_EQ(unavailable_lines(),
-              (std::vector<std::string>{"Clear Preload: not available yet", "Clear Playlist: not available yet",
-                                        "Clear Set: not available yet", "Reset Keystone: not available yet"}));
+              (std::vector<std::string>{"New Show: not available yet", "Clear Preload: not available yet",
+                                        "Clear Playlist: not available yet", "Clear Set: not available yet",
+                                        "Reset Keystone: not available yet"}));
 
     log_.clear();
     user_.password_asks = 0;
@@ -242,8 +248,8 @@ TEST_F(FrameCommands, NewShowAsksOncePerStepAndClearsInOrder) {
     frame_->run_command(kvn_main_menu::new_show);
     EXPECT_EQ(user_.password_asks, 5);
     EXPECT_EQ(unavailable_lines(),
-              (std::vector<std::string>{"Clear Preload: not available yet", "Clear Set: not available yet",
-                                        "Reset Keystone: not available yet"}))
+              (std::vector<std::string>{"New Show: not available yet", "Clear Preload: not available yet",
+                                        "Clear Set: not available yet", "Reset Keystone: not available yet"}))
         << "Clear Playlist was refused";
 
     log_.clear();

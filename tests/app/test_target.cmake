@@ -48,3 +48,10 @@ set_tests_properties(KvnRemoteLoad.RefusedLoadsKeepKvnAnswering PROPERTIES TIMEO
 add_test(NAME KvnOutside.MainMenuKeepsFramesGuardsSavingAndExitsOnYes
   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/app/kvn_main_menu_outside_test.sh $<TARGET_FILE:KVN> ${PROJECT_SOURCE_DIR})
 set_tests_properties(KvnOutside.MainMenuKeepsFramesGuardsSavingAndExitsOnYes PROPERTIES TIMEOUT 180 RUN_SERIAL TRUE)
+
+# A show saved with other settings: the comparison's dialog answered with
+# Return, then Ctrl+S. It types into the display's windows: it runs alone.
+add_test(NAME KvnShowConfiguration.AskedAtLoadKeptOnReturnAndSavedWithCtrlS
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/app/kvn_show_configuration_test.sh $<TARGET_FILE:KVN>
+    ${PROJECT_SOURCE_DIR})
+set_tests_properties(KvnShowConfiguration.AskedAtLoadKeptOnReturnAndSavedWithCtrlS PROPERTIES TIMEOUT 180 RUN_SERIAL TRUE)
