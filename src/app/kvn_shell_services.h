@@ -13,10 +13,14 @@
 #include <wx/gdicmn.h>
 #include <wx/string.h>
 
+#include "showfile/kvn_show_loading.h"
+#include "widgets/kvn_wptr.h"
+
 class kvn_editor;
 class kvn_engine_objects;
 class kvn_layout_memory;
 class kvn_set;
+class kvn_widget;
 
 class kvn_shell_services {
 public:
@@ -34,9 +38,12 @@ public:
     virtual kvn_editor* editor() const = 0;
     virtual kvn_set* set() const = 0;
 
-    // Loads a show or a set by name; an empty name stands for the default
-    // show.
-    virtual void load_show(const wxString& name) = 0;
+    // The editor's playlist while it exists, else empty.
+    virtual kvn_wptr<kvn_widget> playlist() const = 0;
+
+    // Loads a show, a set or an old show list by name (kvn_load_showfile);
+    // an empty name stands for the default show. Answers what it loaded.
+    virtual kvn_show_load_outcome load_show(const wxString& name, kvn_show_load_origin origin) = 0;
     // Media files dropped on the main frame or the main canvas (gl_point:
     // where, in the canvas's GL coordinates).
     virtual void add_media_files(const wxArrayString& files, const wxPoint& gl_point) = 0;

@@ -153,8 +153,9 @@ void kvn_osc_dispatcher::master_command(const kvn_osc_message& message, std::siz
     const std::string command = address.substr(address.rfind('/') + 1);
     const std::string path = message.string_value(position);
     if (dispatch_equals_ignoring_case(command, "load_showfile")) {
-        KVN_INFO("OSC remote load of the show file " + path + " from " + osc_endpoint_text(sender));
-        targets_.load_showfile(path);
+        const std::string from = osc_endpoint_text(sender);
+        KVN_INFO("OSC remote load of the show file " + path + " from " + from);
+        targets_.load_showfile(path, from);
     } else if (dispatch_equals_ignoring_case(command, "load_keystonefile")) {
         KVN_INFO("OSC remote load of the keystone file " + path + " from " + osc_endpoint_text(sender));
         targets_.load_keystone_file(path);

@@ -43,7 +43,9 @@ public:
     // True when the time signal was accepted.
     virtual bool time_signal(const kvn_osc_received_message& message, std::size_t position,
                              const IpEndpointName& sender, const std::string& message_id) = 0;
-    virtual void load_showfile(const std::string& path) = 0;
+    // A show, set or show list by path that a peer asked for; sender: its
+    // address and port ("127.0.0.1:9000").
+    virtual void load_showfile(const std::string& path, const std::string& sender) = 0;
     virtual void load_keystone_file(const std::string& path) = 0;
     // Loads a received "Track" element into the current track.
     virtual void load_tracks_xml(TiXmlElement& track) = 0;

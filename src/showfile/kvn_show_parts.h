@@ -28,6 +28,9 @@ enum class kvn_show_part : int {
 };
 inline constexpr int kvn_show_part_count = 11;
 
+// The part as the operator reads it in the log ("Preload bank").
+const char* kvn_show_part_name(kvn_show_part part);
+
 class kvn_show_parts {
 public:
     void install(kvn_show_part part, kvn_filesaveable* object);

@@ -90,8 +90,9 @@ done
 [ "$(livesigns)" -ge $((before + 2)) ] || fail "no live sign for 10 s after the remote loads"
 grep -q '^reply$' "$replies" || fail "no reply to /kvn/set s info"
 
-grep -q "LS012: Cannot load the show $home/missing.kvs" "$home/kvn.log" || fail "the missing set file was not refused"
-grep -q "LS012: Cannot load the show $home/missing.kvn" "$home/kvn.log" || fail "the missing show file was not refused"
+refused="LS012: Refused to load show file by remote request, not an existing regular file:"
+grep -q "$refused $home/missing.kvs (from 127.0.0.1:" "$home/kvn.log" || fail "the missing set file was not refused"
+grep -q "$refused $home/missing.kvn (from 127.0.0.1:" "$home/kvn.log" || fail "the missing show file was not refused"
 grep -q "Cannot load set: its elements nest deeper than 256 levels" "$home/kvn.log" ||
   fail "the deep set file was not refused"
 grep -q "OSC remote load of the show file $home/missing.kvs from 127.0.0.1" "$home/kvn.log" ||

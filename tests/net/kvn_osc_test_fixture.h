@@ -123,7 +123,7 @@ public:
     bool time_signal(const kvn_osc_received_message&, std::size_t, const IpEndpointName&, const std::string&) override {
         return false;
     }
-    void load_showfile(const std::string& path) override {
+    void load_showfile(const std::string& path, const std::string&) override {
         if (on_load_showfile) on_load_showfile(path);
     }
     void load_keystone_file(const std::string& path) override {

@@ -2,6 +2,7 @@
 
 #include "app/kvn_engine_objects.h"
 #include "editor/kvn_editor.h"
+#include "foundation/report/kvn_report.h"
 #include "preload/kvn_set.h"
 #include "render/kvn_render.h"
 #include "showfile/kvn_show_loading.h"
@@ -12,17 +13,29 @@ void kvn_composition::attach(kvnApp* app) {
     app_ = app;
     render_size_.attach(app);
     editor_shell_.attach(app);
-    osc_.targets().attach(this, app);
+    osc_.targets().attach(app);
 }
 
-void kvn_composition::load_show(const wxString& name) { kvn_load_showfile(*this, name); }
+kvn_show_load_outcome kvn_composition::load_show(const wxString& name, kvn_show_load_origin origin) {
+    return kvn_load_showfile(*this, name, origin);
+}
 
 void kvn_composition::load_set_file(const wxString& name) {
     if (kvn_set* made = set()) made->load_from_path(name);
 }
 
-void kvn_composition::load_show_file(const wxString& name) {
-    if (kvn_editor* editor = editor_shell_.editor()) editor->load_from(name);
+bool kvn_composition::load_show_file(const wxString& name) {
+    kvn_editor* editor = editor_shell_.editor();
+    return editor && editor->load_from(name);
+}
+
+void kvn_composition::load_show_part_file(kvn_show_part part, const wxString& name) {
+    kvn_editor* editor = editor_shell_.editor();
+    kvn_filesaveable* object = editor ? editor->show_parts().get(part) : nullptr;
+    if (object)
+        object->load_from(name);
+    else
+        KVN_INFO(wxString(kvn_show_part_name(part)) + ": not available yet");
 }
 
 void kvn_composition::report_loading_issues(bool with_box) {
@@ -45,7 +58,6 @@ void kvn_composition::draw_kiosk_overlay() {
 }
 
 kvn_composition::kvn_composition() {
-    osc_.targets().attach(this, nullptr);
     osc_.install(engine_objects_);
     track_services_.attach_editor_shell(&editor_shell_);
     clip_services_.attach_editor_shell(&editor_shell_);

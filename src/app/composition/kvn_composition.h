@@ -61,7 +61,9 @@ public:
     kvn_engine_objects& engine_objects() override { return engine_objects_; }
     void install_engine_objects() override;
     void render_master_output() override;
-    void load_show(const wxString& name) override;
+    kvn_show_load_outcome load_show(const wxString& name, kvn_show_load_origin origin) override;
+    // No playlist exists yet: empty.
+    kvn_wptr<kvn_widget> playlist() const override { return {}; }
     void add_media_files(const wxArrayString& files, const wxPoint& gl_point) override;
     void draw_kiosk_overlay() override;
     void process_osc() override;
@@ -74,7 +76,8 @@ public:
     void flag_composition_shader() override;
 
     void load_set_file(const wxString& name) override;
-    void load_show_file(const wxString& name) override;
+    bool load_show_file(const wxString& name) override;
+    void load_show_part_file(kvn_show_part part, const wxString& name) override;
     void report_loading_issues(bool with_box) override;
 
     kvn_osc_composition& osc_composition() { return osc_; }

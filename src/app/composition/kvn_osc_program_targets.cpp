@@ -1,8 +1,7 @@
 #include "app/composition/kvn_osc_program_targets.h"
 
 #include "app/kvnApp.h"
-#include "showfile/kvn_show_load_targets.h"
-#include "showfile/kvn_show_loading.h"
+#include "app/kvnFrame.h"
 #include "widgets/kvn_addresscontext.h"
 #include "widgets/kvn_app_context.h"
 #include "widgets/kvn_widgetregistry.h"
@@ -31,8 +30,11 @@ bool kvn_osc_program_targets::time_signal(const kvn_osc_received_message& /*mess
     return false;
 }
 
-void kvn_osc_program_targets::load_showfile(const std::string& path) {
-    if (loads_) kvn_load_showfile(*loads_, wxString::FromUTF8(path), kvn_show_load_origin::remote);
+void kvn_osc_program_targets::load_showfile(const std::string& path, const std::string& sender) {
+    kvnFrame* frame = app_ ? app_->main_frame() : nullptr;
+    if (frame)
+        frame->show_commands().load_showfile(wxString::FromUTF8(path), kvn_show_request::remote,
+                                             wxString::FromUTF8(sender));
 }
 
 void kvn_osc_program_targets::load_keystone_file(const std::string& /*path*/) {}

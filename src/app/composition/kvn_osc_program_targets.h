@@ -1,7 +1,8 @@
 // kvn_osc_program_targets: the program's answers to the OSC object. Widget
 // addresses resolve through the widget registry under a use of the address
-// context; remote show loads never wait for anyone at the machine; the
-// live sign reads the application's render size. The program has no TUIO,
+// context; remote show loads go to the main frame's show commands, which
+// take only existing show files and never wait for anyone at the machine;
+// the live sign reads the application's render size. The program has no TUIO,
 // MIDI time code, simulated IO events, time signal, keystone or track loads
 // and no sent state yet: those messages go nowhere and the state is empty.
 //
@@ -10,16 +11,13 @@
 #include "net/kvn_osc_targets.h"
 
 class kvnApp;
-class kvn_show_load_targets;
 
 class kvn_osc_program_targets : public kvn_osc_targets {
 public:
-    // Where remote show loads go and whose render size the live sign reads
-    // (null: no loads, a render size of 0 x 0). Both outlive this object.
-    void attach(kvn_show_load_targets* loads, kvnApp* app) {
-        loads_ = loads;
-        app_ = app;
-    }
+    // The application whose main frame loads remote shows and whose render
+    // size the live sign reads (null, or no main frame yet: no loads, a
+    // render size of 0 x 0). It outlives this object.
+    void attach(kvnApp* app) { app_ = app; }
 
     kvn_osc_address_delivery deliver_to_address(const kvn_osc_received_message& message,
                                                 const std::string& message_id) override;
@@ -28,7 +26,7 @@ public:
     void midi_timecode(const std::vector<std::int32_t>& words) override;
     bool time_signal(const kvn_osc_received_message& message, std::size_t position, const IpEndpointName& sender,
                      const std::string& message_id) override;
-    void load_showfile(const std::string& path) override;
+    void load_showfile(const std::string& path, const std::string& sender) override;
     void load_keystone_file(const std::string& path) override;
     void load_tracks_xml(TiXmlElement& track) override;
 
@@ -40,6 +38,5 @@ public:
     std::pair<int, int> render_size() override;
 
 private:
-    kvn_show_load_targets* loads_ = nullptr;
     kvnApp* app_ = nullptr;
 };
