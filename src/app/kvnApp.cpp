@@ -20,6 +20,7 @@
 #include "app/kvn_app_title.h"
 #include "app/kvn_engine_objects.h"
 #include "app/kvn_gl_extension_check.h"
+#include "app/kvn_main_menu.h"
 #include "app/kvn_shared_gl_context.h"
 #include "app/kvn_shell_outputs.h"
 #include "app/kvn_shell_services.h"
@@ -48,8 +49,6 @@
 
 namespace {
 
-constexpr int record_in_fixed_frame_times_item = 6041;
-constexpr int record_before_keystone_item = 6042;
 // How often a close waits for a modal dialog's loop to unwind.
 constexpr int close_retry_interval_ms = 20;
 
@@ -122,7 +121,11 @@ std::vector<kvnApp::step> kvnApp::startup_steps(const std::vector<wxString>& arg
              create_main_frame();
              return true;
          }},
-        {{"set menu, accelerators, droptarget"}, [] { return true; }},
+        {{"set menu, accelerators, droptarget"},
+         [this] {
+             create_main_menu();
+             return true;
+         }},
         {{"load icon"},
          [this] {
              load_icon();
@@ -240,9 +243,16 @@ void kvnApp::create_main_frame() {
     main_frame_ = new kvnFrame(nullptr, get_title(), rect.GetPosition(), wxSize(rect.width - 1, rect.height));
     main_frame_->attach(outputs_);
     main_frame_->attach(services_);
+    main_frame_->attach(this);
     main_frame_->SetMinClientSize(wxSize(1100, 700));
     if (services_) main_frame_->attach_layout_memory(services_->layout_memory());
     if (wxTheApp) wxTheApp->SetTopWindow(main_frame_);
+}
+
+void kvnApp::create_main_menu() {
+    kvn_main_menu menu(main_frame_->show_commands().recent_shows());
+    set_capture_menu(menu.capture_menu());
+    main_frame_->SetMenuBar(menu.take_bar());
 }
 
 void kvnApp::load_icon() {
@@ -353,13 +363,13 @@ void kvnApp::set_capture_menu_state(bool recording) {
 bool kvnApp::is_realtime_clock() const {
     // Without the Capture menu nothing can ask for fixed frame times.
     if (!capture_menu_) return true;
-    wxMenuItem* item = capture_menu_->FindItem(record_in_fixed_frame_times_item);
+    wxMenuItem* item = capture_menu_->FindItem(kvn_main_menu::record_in_fixed_frame_times);
     return !(item && item->IsChecked());
 }
 
 bool kvnApp::is_record_before_keystone() const {
     if (!capture_menu_) return true;
-    wxMenuItem* item = capture_menu_->FindItem(record_before_keystone_item);
+    wxMenuItem* item = capture_menu_->FindItem(kvn_main_menu::record_before_keystone);
     return item && item->IsChecked();
 }
 

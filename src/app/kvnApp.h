@@ -119,6 +119,9 @@ private:
     void set_process_priority(const std::vector<wxString>& arguments);
     void add_file_system_handlers();
     void create_main_frame();
+    // The start-up step "set menu, accelerators, droptarget": the main
+    // frame's menu bar (kvn_main_menu.h); the Capture menu is kept.
+    void create_main_menu();
     void load_icon();
     void create_main_canvas();
     bool setup_gl();

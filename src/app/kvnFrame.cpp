@@ -1,16 +1,19 @@
 #include "app/kvnFrame.h"
 
 #include <wx/app.h>
+#include <wx/intl.h>
 #include <wx/log.h>
 #include <wx/menu.h>
 #include <wx/utils.h>
 
 #include "app/kvnGLCanvas.h"
 #include "app/kvn_cache_clearer.h"
+#include "app/kvn_main_menu.h"
 #include "app/kvn_shell_outputs.h"
 #include "app/kvn_shell_services.h"
 #include "editor/kvn_clipboard_commands.h"
 #include "foundation/config/kvn_config.h"
+#include "foundation/desktop/kvn_messagebox.h"
 #include "foundation/desktop/kvn_render_blocking.h"
 #include "foundation/desktop/kvn_window_geometry.h"
 #include "foundation/report/kvn_caught_fault_report.h"
@@ -24,15 +27,21 @@
 #include "widgets/kvn_app_context.h"
 
 namespace {
-constexpr int clear_all_caches_command = 6010;
 constexpr int menu_timer_interval_ms = 5;
+// The frame's menu commands lie in these ranges (kvn_main_menu.h); the
+// command table says which of them the frame handles.
+constexpr int first_frame_command = 6011;
+constexpr int last_frame_command = 6067;
 }  // namespace
 
 wxBEGIN_EVENT_TABLE(kvnFrame, wxFrame)
     EVT_MOUSE_CAPTURE_LOST(kvnFrame::on_mouse_capture_lost)
     EVT_CLOSE(kvnFrame::on_close_window)
     EVT_ERASE_BACKGROUND(kvnFrame::on_erase_background)
-    EVT_MENU(clear_all_caches_command, kvnFrame::OnClearAllCaches)
+    EVT_MENU(kvn_main_menu::clear_all_caches, kvnFrame::OnClearAllCaches)
+    EVT_MENU_RANGE(first_frame_command, last_frame_command, kvnFrame::on_menu_command)
+    EVT_MENU_RANGE(kvn_main_menu::first_recent_show, kvn_main_menu::last_recent_show, kvnFrame::on_menu_command)
+    EVT_MENU(kvn_main_menu::exit, kvnFrame::on_menu_command)
     EVT_MENU_OPEN(kvnFrame::on_menu_open)
     EVT_MENU_CLOSE(kvnFrame::on_menu_close)
     EVT_TIMER(wxID_ANY, kvnFrame::on_menu_timer)
@@ -47,13 +56,11 @@ kvnFrame::kvnFrame(wxWindow* parent, const wxString& title, const wxPoint& posit
 
 kvnFrame::~kvnFrame() { menu_timer_.Stop(); }
 
-void kvnFrame::per_frame_update() {
-    // The show waiting to be loaded comes with the show commands.
-}
+void kvnFrame::per_frame_update() { show_commands_.per_frame_update(); }
 
 void kvnFrame::on_close_window(wxCloseEvent&) {
     try {
-        close_without_asking();
+        OnClose(true);
     } catch (...) {
         // What was done stays done; the frame stays as it is.
         static kvn_caught_fault_report report("kvnFrame: closing the window");
@@ -63,7 +70,23 @@ void kvnFrame::on_close_window(wxCloseEvent&) {
 
 void kvnFrame::on_frame_command(wxCommandEvent&) {
     render_block_scope blocked;
+    OnClose(false);
+}
+
+void kvnFrame::OnClose(bool ask) {
+    if (!access_granted()) return;
+    if (ask && !shut_down_confirmed()) return;
     close_without_asking();
+}
+
+bool kvnFrame::shut_down_confirmed() {
+    {
+        kvn_config_ref config;
+        if (config->get_bool("/windows/misc/", "kiosk_mode", false)) return true;
+    }
+    kvn_messagebox question(dialogs(), this, wxGetTranslation("Do you want to shut down ") + "?",
+                            wxGetTranslation("Shutdown"), wxYES_NO | wxCENTRE | wxICON_QUESTION | wxSTAY_ON_TOP);
+    return question.ShowModal() == wxID_YES;
 }
 
 void kvnFrame::close_without_asking() {
@@ -75,8 +98,7 @@ void kvnFrame::store_settings() {
     {
         kvn_config_ref config;
         if (wxMenuBar* menus = GetMenuBar()) {
-            constexpr int do_only_warps_item = 6062;
-            if (wxMenuItem* item = menus->FindItem(do_only_warps_item)) {
+            if (wxMenuItem* item = menus->FindItem(kvn_main_menu::do_only_warps)) {
                 config->set_bool("/io/dialog_timewarp", "do_only_warps", item->IsChecked());
             }
         }

@@ -1,17 +1,28 @@
-// kvnFrame: the program's main window. It holds the main canvas, keeps its
-// geometry (remembered or specified, with an optional lock against moving)
-// and carries out the orderly shut-down of the whole program.
+// kvnFrame: the program's main window. It holds the main canvas, receives
+// every command of the main menu (kvn_main_menu.h; the command table is in
+// kvnFrame_commands.cpp), keeps its geometry (remembered or specified, with
+// an optional lock against moving) and carries out the orderly shut-down of
+// the whole program.
+//
+// Commands that change something first pass the access guard: with a
+// settings password stored, each asks for it (kvn_access_guard.h).
 //
 // GUI thread only.
 #pragma once
+#include <cstdint>
+
 #include <wx/frame.h>
 #include <wx/timer.h>
 
 #include "app/kvn_show_commands.h"
 
+class kvnApp;
 class kvnGLCanvas;
+class kvn_filesaveable;
+class kvn_modal_dialogs;
 class kvn_shell_outputs;
 class kvn_shell_services;
+class kvn_set;
 class kvn_layout_memory;
 
 class kvnFrame : public wxFrame {
@@ -34,15 +45,41 @@ public:
     // The canvas's layout memory, which the close sequence stores (none
     // attached: it stores no layout). It outlives the frame.
     void attach_layout_memory(kvn_layout_memory& memory) { layout_memory_ = &memory; }
+    // The application, whose log window the frame shows (null: none).
+    void attach(kvnApp* app) { app_ = app; }
+
+    // The dialogs the frame asks the user with (the application context's).
+    kvn_modal_dialogs& dialogs();
+    // The access guard: true when no settings password is stored or the
+    // user typed it.
+    bool access_granted();
+    // Runs the menu command of that id as if it had been chosen (a guarded
+    // command asks for the password itself).
+    void run_command(int id);
 
     // Once per drawn frame, the last step of the frame's work.
     void per_frame_update();
 
-    // The close sequence (the window's close, the frame's close command
-    // and a termination signal): the layout settings and the remembered
-    // geometry are stored and, once the main canvas exists, the engine is
-    // taken down and the frame destroyed.
+    // The close sequence (the window's close box and Exit with ask true,
+    // the frame's close command with ask false): the access guard; unless
+    // (/windows/misc/, kiosk_mode) is set or ask is false, the question
+    // "Do you want to shut down ?", anything but Yes leaving everything as
+    // it was; then close_without_asking.
+    void OnClose(bool ask);
+    // The close sequence without guard and question (also a termination
+    // signal): the layout settings and the remembered geometry are stored
+    // and, once the main canvas exists, the engine is taken down and the
+    // frame destroyed.
     void close_without_asking();
+
+    // The show commands' entries (kvn_show_commands.h).
+    void load_showfile(const wxString& name) { show_commands_.load_showfile(name); }
+    void add_recent_show(const wxString& path) { show_commands_.add_recent_show(path); }
+    void set_pending_show(const wxString& path, std::int32_t delay_ms) {
+        show_commands_.set_pending_show(path, delay_ms);
+    }
+    void compare_show_configuration() { show_commands_.compare_show_configuration(); }
+    void ask_restart() { show_commands_.ask_restart(); }
 
     // Position and client size while shown and not minimised; otherwise the
     // specified geometry of the settings.
@@ -61,6 +98,48 @@ public:
     void OnClearAllCaches(wxCommandEvent& event);
 
 private:
+    // One row of the command table (kvnFrame_commands.cpp).
+    using command_action = void (kvnFrame::*)(int id);
+    struct command_row {
+        int id;
+        bool guarded;
+        command_action action;
+    };
+    static const command_row* find_command(int id);
+    void on_menu_command(wxCommandEvent& event);
+
+    // The commands (kvnFrame_commands.cpp); id: the command's id.
+    void undo(int id);
+    void redo(int id);
+    void new_show(int id);
+    void load_show(int id);
+    void save_show(int id);
+    void save_show_as(int id);
+    void load_recent_show(int id);
+    void load_old_show_list(int id);
+    void show_old_show_list_message(int id);
+    void exit_program(int id);
+    void go_kiosk_mode(int id);
+    void load_set(int id);
+    void save_set(int id);
+    void save_set_as(int id);
+    void clear_set(int id);
+    void import_set(int id);
+    void open_part(int id);
+    void save_part(int id);
+    void save_part_as(int id);
+    void export_csv(int id);
+    void import_csv(int id);
+    void show_log(int id);
+    void open_config_folder(int id);
+    void not_available(int id);
+
+    bool shut_down_confirmed();
+    kvn_set* set() const;
+    // The show part a Preload, Playlist or Keystone command acts on; null
+    // while it does not exist.
+    kvn_filesaveable* part_of(int id) const;
+
     void on_close_window(wxCloseEvent& event);
     void on_frame_command(wxCommandEvent& event);
     void on_erase_background(wxEraseEvent& event);
@@ -74,6 +153,7 @@ private:
     void take_down();
 
     kvnGLCanvas* canvas_ = nullptr;
+    kvnApp* app_ = nullptr;
     kvn_shell_outputs* outputs_ = nullptr;
     kvn_shell_services* services_ = nullptr;
     kvn_layout_memory* layout_memory_ = nullptr;

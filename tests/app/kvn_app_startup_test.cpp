@@ -19,6 +19,7 @@
 #include <imgui_internal.h>
 #include <wx/app.h>
 #include <wx/log.h>
+#include <wx/menu.h>
 
 #include "app/composition/kvn_composition.h"
 #include "app/kvnApp.h"
@@ -196,6 +197,8 @@ protected:
         int frames = 0;
         double engine_time = 0;
         kvn_test::rgba shown{};
+        std::size_t menus = 0;
+        bool capture_menu_kept = false;
     };
     run_record run_once() {
         run_record record;
@@ -214,6 +217,10 @@ protected:
         record.frames = kvn_shell::frame_counter() - first_frame;
         record.shown = drawn_pixel(*app.main_frame()->canvas());
         record.engine_time = kvn_shell::engine_time();
+        if (wxMenuBar* bar = app.main_frame()->GetMenuBar()) {
+            record.menus = bar->GetMenuCount();
+            record.capture_menu_kept = app.capture_menu() && app.capture_menu() == bar->GetMenu(5);
+        }
         app.main_frame()->close_without_asking();
         pump_startup_until([] { return false; }, std::chrono::milliseconds(50));
         app.on_exit();
@@ -280,6 +287,8 @@ TEST_F(KvnAppRun, StartsDrawsFramesAndClosesInItsOrders) {
     EXPECT_EQ(layout_files, 1);
     EXPECT_GT(first.engine_time, 0.0);
     EXPECT_EQ(first.shown, (kvn_test::rgba{0, 255, 0, 255})) << "the drawn frames reached the window";
+    EXPECT_EQ(first.menus, 7u) << "the main frame's menu bar";
+    EXPECT_TRUE(first.capture_menu_kept);
     EXPECT_FALSE(is_starting_up());
     EXPECT_NE(kvn_test::read_file(home_.config_file()).find("runcount=\"1\""), std::string::npos);
     EXPECT_EQ(outputs_.created, 1) << "the output windows are made with the main canvas";

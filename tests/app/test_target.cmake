@@ -1,5 +1,5 @@
 # The libraries of src/ that the tests use.
-set(test_libraries kvn_app kvn_net kvn_preload kvn_render kvn_startup kvn_test_program_traces)
+set(test_libraries kvn_app kvn_dialogs kvn_net kvn_preload kvn_render kvn_startup kvn_test_program_traces)
 
 # The program folder holds the UI font, the skin, the shaders and the track
 # resources that the program and its main canvas load.
@@ -40,6 +40,14 @@ set_tests_properties(KvnOutputWindow.PlaysTheDemoMovieAndGoesBlackAtOpacityZero 
 add_test(NAME KvnRemoteLoad.RefusedLoadsKeepKvnAnswering
   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/app/kvn_remote_load_test.sh $<TARGET_FILE:KVN>)
 set_tests_properties(KvnRemoteLoad.RefusedLoadsKeepKvnAnswering PROPERTIES TIMEOUT 180)
+
+# The main menu driven with xdotool on the demo show: frames go on while a
+# menu is open, a wrong settings password leaves the show file alone, Exit
+# asks and ends the program. It drives the display's pointer and keyboard:
+# it runs alone.
+add_test(NAME KvnOutside.MainMenuKeepsFramesGuardsSavingAndExitsOnYes
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/app/kvn_main_menu_outside_test.sh $<TARGET_FILE:KVN> ${PROJECT_SOURCE_DIR})
+set_tests_properties(KvnOutside.MainMenuKeepsFramesGuardsSavingAndExitsOnYes PROPERTIES TIMEOUT 180 RUN_SERIAL TRUE)
 
 # A show saved with other settings: the comparison's dialog answered with
 # Return, then Ctrl+S. It types into the display's windows: it runs alone.
