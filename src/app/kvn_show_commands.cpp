@@ -46,16 +46,17 @@ kvn_show_commands::kvn_show_commands(kvnFrame& frame, kvn_modal_dialogs& dialogs
 // ---- menu commands ------------------------------------------------------------
 
 void kvn_show_commands::new_show() {
-    kvn_editor* editor = services_ ? services_->editor() : nullptr;
-    if (!editor) {
-        show_commands_not_available("New Show");
-        return;
-    }
     kvn_messagebox question(dialogs_, &frame_, wxGetTranslation("Do you want to save the current show?"),
                             wxGetTranslation("Save current show"),
                             wxYES_NO | wxCENTRE | wxICON_QUESTION | wxSTAY_ON_TOP);
+    const bool save = question.ShowModal() == wxID_YES;
+    kvn_editor* editor = services_ ? services_->editor() : nullptr;
+    if (!editor) {
+        if (save) show_commands_not_available("Save");
+        return;
+    }
     // A cancelled or failed save goes on all the same.
-    if (question.ShowModal() == wxID_YES) editor->save(true);
+    if (save) editor->save(true);
     editor->shell().set_show_name(wxString());
 }
 
@@ -184,6 +185,7 @@ void kvn_show_commands::ask_restart() {
     // No is the default: unattended, a show load never closes the program.
     kvn_messagebox question(dialogs_, &frame_, wxGetTranslation("Please restart"), wxGetTranslation("Please restart"),
                             wxOK | wxCENTRE | wxNO_DEFAULT);
-    if (question.ShowModal() != wxID_YES) return;
-    // TODO: the frame's close with the shut-down question (OnClose(true)).
+    // The program does not restart itself: the operator is asked to shut
+    // it down.
+    if (question.ShowModal() == wxID_YES) frame_.OnClose(true);
 }

@@ -89,7 +89,10 @@ public:
     void install_engine_objects() override {}
     kvn_editor* editor() const override { return nullptr; }
     kvn_set* set() const override { return nullptr; }
-    void load_show(const wxString&) override {}
+    kvn_wptr<kvn_widget> playlist() const override { return {}; }
+    kvn_show_load_outcome load_show(const wxString&, kvn_show_load_origin) override {
+        return kvn_show_load_outcome::nothing;
+    }
     void add_media_files(const wxArrayString&, const wxPoint&) override {}
     void render_master_output() override {}
     void draw_kiosk_overlay() override {}
