@@ -36,6 +36,7 @@ constexpr int last_frame_command = 6067;
 
 wxBEGIN_EVENT_TABLE(kvnFrame, wxFrame)
     EVT_MOUSE_CAPTURE_LOST(kvnFrame::on_mouse_capture_lost)
+    EVT_CHAR_HOOK(kvnFrame::on_char_hook)
     EVT_CLOSE(kvnFrame::on_close_window)
     EVT_ERASE_BACKGROUND(kvnFrame::on_erase_background)
     EVT_MENU(kvn_main_menu::clear_all_caches, kvnFrame::OnClearAllCaches)
@@ -57,6 +58,21 @@ kvnFrame::kvnFrame(wxWindow* parent, const wxString& title, const wxPoint& posit
 kvnFrame::~kvnFrame() { menu_timer_.Stop(); }
 
 void kvnFrame::per_frame_update() { show_commands_.per_frame_update(); }
+
+void kvnFrame::on_char_hook(wxKeyEvent& event) {
+    // A menu's key runs its command before the window with the focus sees
+    // the key (the main canvas would otherwise take it as its own input).
+    constexpr int modifier_keys = wxMOD_CONTROL | wxMOD_SHIFT | wxMOD_ALT;
+    const wxMenuBar* menus = GetMenuBar();
+    const int id = menus
+                       ? kvn_main_menu::command_of_key(*menus, event.GetModifiers() & modifier_keys, event.GetKeyCode())
+                       : wxID_NONE;
+    if (id == wxID_NONE) {
+        event.Skip();
+        return;
+    }
+    run_command(id);
+}
 
 void kvnFrame::on_close_window(wxCloseEvent&) {
     try {

@@ -140,6 +140,7 @@ private:
     // while it does not exist.
     kvn_filesaveable* part_of(int id) const;
 
+    void on_char_hook(wxKeyEvent& event);
     void on_close_window(wxCloseEvent& event);
     void on_frame_command(wxCommandEvent& event);
     void on_erase_background(wxEraseEvent& event);

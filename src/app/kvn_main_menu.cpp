@@ -1,6 +1,9 @@
 #include "app/kvn_main_menu.h"
 
+#include <memory>
 #include <span>
+
+#include <wx/accel.h>
 
 #include <wx/filehistory.h>
 #include <wx/intl.h>
@@ -111,6 +114,20 @@ wxMenu* make_menu(std::span<const menu_row> rows, wxMenu* menu = nullptr) {
     return menu;
 }
 
+int command_in_menu(const wxMenu& menu, int modifiers, int key) {
+    for (const wxMenuItem* item : menu.GetMenuItems()) {
+        if (const wxMenu* submenu = item->GetSubMenu()) {
+            const int id = command_in_menu(*submenu, modifiers, key);
+            if (id != wxID_NONE) return id;
+            continue;
+        }
+        if (item->IsSeparator() || !item->IsEnabled()) continue;
+        const std::unique_ptr<wxAcceleratorEntry> accel(item->GetAccel());
+        if (accel && accel->GetFlags() == modifiers && accel->GetKeyCode() == key) return item->GetId();
+    }
+    return wxID_NONE;
+}
+
 wxMenu* file_menu(wxMenu*& recent_files) {
     wxMenu* menu = make_menu(file_head_rows);
     menu->AppendSubMenu(make_menu(show_list_rows), ui_text("Showfile"));
@@ -155,4 +172,15 @@ wxString kvn_main_menu::label(int id) {
         }
     }
     return {};
+}
+
+int kvn_main_menu::command_of_key(const wxMenuBar& bar, int modifiers, int key) {
+    using namespace kvn_main_menu_rows;
+    // Letters are upper case in the accelerators the toolkit parsed.
+    if (key >= 'a' && key <= 'z') key += 'A' - 'a';
+    for (std::size_t i = 0; i < bar.GetMenuCount(); ++i) {
+        const int id = command_in_menu(*bar.GetMenu(i), modifiers, key);
+        if (id != wxID_NONE) return id;
+    }
+    return wxID_NONE;
 }

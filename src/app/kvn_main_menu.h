@@ -93,6 +93,11 @@ public:
     // accelerator ("Save" for "Save\tCTRL+S"); empty for an id no item has.
     static wxString label(int id);
 
+    // The command of the enabled item of bar whose accelerator is that key
+    // (modifiers: wxMOD_CONTROL, wxMOD_SHIFT, wxMOD_ALT; key: the toolkit's
+    // key code, letters in upper case); wxID_NONE when no item has it.
+    static int command_of_key(const wxMenuBar& bar, int modifiers, int key);
+
     // Builds the menus; recent_shows takes the "Recent files" submenu and
     // fills it (it must not outlive the menus while it uses them).
     explicit kvn_main_menu(wxFileHistory& recent_shows);

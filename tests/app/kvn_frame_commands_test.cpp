@@ -235,9 +235,12 @@ TEST_F(FrameCommands, NewShowAsksOncePerStepAndClearsInOrder) {
     for (int i = 0; i < 5; ++i) type_for(password::right);
     frame_->run_command(kvn_main_menu::new_show);
     EXPECT_EQ(user_.password_asks, 5);
+    // Without an editor there is no show to save: New Show says so and the
+    // clears follow.
     EXPECT_EQ(unavailable_lines(),
-              (std::vector<std::string>{"Clear Preload: not available yet", "Clear Playlist: not available yet",
-                                        "Clear Set: not available yet", "Reset Keystone: not available yet"}));
+              (std::vector<std::string>{"New Show: not available yet", "Clear Preload: not available yet",
+                                        "Clear Playlist: not available yet", "Clear Set: not available yet",
+                                        "Reset Keystone: not available yet"}));
 
     log_.clear();
     user_.password_asks = 0;
@@ -245,8 +248,8 @@ TEST_F(FrameCommands, NewShowAsksOncePerStepAndClearsInOrder) {
     frame_->run_command(kvn_main_menu::new_show);
     EXPECT_EQ(user_.password_asks, 5);
     EXPECT_EQ(unavailable_lines(),
-              (std::vector<std::string>{"Clear Preload: not available yet", "Clear Set: not available yet",
-                                        "Reset Keystone: not available yet"}))
+              (std::vector<std::string>{"New Show: not available yet", "Clear Preload: not available yet",
+                                        "Clear Set: not available yet", "Reset Keystone: not available yet"}))
         << "Clear Playlist was refused";
 
     log_.clear();

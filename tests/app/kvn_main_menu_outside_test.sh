@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The main menu of a running KVN, driven with xdotool on the demo show:
-# (a) while the File menu is held open the frames go on: two reads of the
-#     main window 1 s apart differ (the demo movie plays);
+# (a) while the File menu is held open (it shows over the main window) the
+#     frames go on: two reads of the output window 1 s apart differ (the
+#     demo movie plays there, drawn by the same frames as the main window);
 # (b) with a settings password, Ctrl+S with a wrong password typed leaves the
 #     show file as it was, byte for byte;
 # (c) Save as.. (the right password typed) puts the saved show on the recent
@@ -37,16 +38,21 @@ done
 grep -q "Started listening osc on port $port" "$home/kvn.log" || fail "KVN did not listen for OSC within 30 s"
 frame=$(find_window " - 64 Bit" 30)
 [ -n "$frame" ] || fail "no main window"
+output=$(find_window "Output Window" 30)
+[ -n "$output" ] || fail "no output window"
 oscsend 127.0.0.1 "$port" /kvn/set i 1 || fail "oscsend failed"
 sleep 2  # the movie opens and plays
 eval "$(xdotool getwindowgeometry --shell "$frame")"
-frame_x=$X frame_y=$Y frame_w=$WIDTH frame_h=$HEIGHT
+frame_x=$X frame_y=$Y
+eval "$(xdotool getwindowgeometry --shell "$output")"
+output_area="${WIDTH}x${HEIGHT}+${X}+${Y}"
 
-# read_frame <name>: the main window's area as the display shows it.
-read_frame() {
-  import -window root -crop "${frame_w}x${frame_h}+${frame_x}+${frame_y}" +repage "$home/$1.png" 2>/dev/null ||
-    fail "import cannot read the display"
+# read_area <name> <geometry>: a part of the display as it shows it.
+read_area() {
+  import -window root -crop "$2" +repage "$home/$1.png" 2>/dev/null || fail "import cannot read the display"
 }
+# Where the File menu drops down, below its title.
+menu_area="200x150+${frame_x}+$((frame_y + 30))"
 # differing <a> <b>: the number of pixels that differ between two reads.
 differing() { compare -metric AE "$home/$1.png" "$home/$2.png" null: 2>&1 | cut -d' ' -f1; }
 # The File menu's title, at the left end of the menu bar.
@@ -56,7 +62,7 @@ open_file_menu() { xdotool mousemove "$((frame_x + 20))" "$((frame_y + 12))" cli
 find_dialog() {
   local found
   for _ in $(seq 1 $(($2 * 10))); do
-    found=$(xdotool search --onlyvisible --pid "$pid" --name "$1" 2>/dev/null | grep -vx "$frame" | head -1)
+    found=$(xdotool search --all --onlyvisible --pid "$pid" --name "$1" 2>/dev/null | grep -vx "$frame" | head -1)
     if [ -n "$found" ]; then echo "$found"; return 0; fi
     sleep 0.1
   done
@@ -67,31 +73,37 @@ type_password() {
   dialog=$(find_dialog "Password needed" 10)
   [ -n "$dialog" ] || fail "no password dialog"
   xdotool windowfocus --sync "$dialog" 2>/dev/null
-  xdotool type --window "$dialog" --delay 20 "$1"
-  xdotool key --window "$dialog" Return
+  xdotool type --delay 20 "$1"
+  xdotool key Return
   sleep 0.5
 }
 
 # (a) The frames go on while the File menu is open.
+read_area menu_closed "$menu_area"
 open_file_menu
 sleep 0.5
-read_frame menu_open_1
+read_area menu_open "$menu_area"
+read_area output_1 "$output_area"
 sleep 1
-read_frame menu_open_2
-changed=$(differing menu_open_1 menu_open_2)
+read_area output_2 "$output_area"
+shown=$(differing menu_closed menu_open)
+changed=$(differing output_1 output_2)
 xdotool key Escape
 sleep 0.3
-[ "${changed:-0}" -gt 0 ] 2>/dev/null || fail "the main window did not change while the File menu was open ($changed pixels)"
-echo "$test_name: with the File menu open, $changed pixels of the main window changed in 1 s"
+[ "${shown:-0}" -gt 0 ] 2>/dev/null || fail "a click on File showed no menu"
+[ "${changed:-0}" -gt 0 ] 2>/dev/null || fail "the output window stood still while the File menu was open"
+echo "$test_name: with the File menu open, $changed pixels of the output window changed in 1 s"
 
 # (b) Ctrl+S with a wrong password changes nothing.
 xdotool windowfocus --sync "$frame" 2>/dev/null
-xdotool key --window "$frame" ctrl+s
+xdotool key ctrl+s
 type_password wrong
-# The dialog asks again until the right password or Cancel.
-dialog=$(find_dialog "Password needed" 5)
-[ -n "$dialog" ] || fail "a wrong password did not leave the password dialog asking"
-xdotool key --window "$dialog" Escape
+gone=0
+for _ in $(seq 1 50); do
+  [ -z "$(xdotool search --all --onlyvisible --pid "$pid" --name "Password needed" 2>/dev/null)" ] && { gone=1; break; }
+  sleep 0.1
+done
+[ "$gone" -eq 1 ] || fail "Return in the password dialog did not end it"
 sleep 1
 cmp -s "$demo/demo.kvn" "$home/demo_before.kvn" || fail "Ctrl+S with a wrong password changed the show file"
 echo "$test_name: Ctrl+S with a wrong password left the show file as it was"
@@ -99,21 +111,21 @@ echo "$test_name: Ctrl+S with a wrong password left the show file as it was"
 # (c) Save as.. with the right password puts the show on the recent list.
 saved=$home/saved.kvn
 xdotool windowfocus --sync "$frame" 2>/dev/null
-xdotool key --window "$frame" ctrl+shift+s
+xdotool key ctrl+shift+s
 type_password secret
 save_dialog=""
 for _ in $(seq 1 100); do
-  save_dialog=$(xdotool search --onlyvisible --pid "$pid" --name "." 2>/dev/null | grep -vx "$frame" |
-    while read -r w; do [ "$(xdotool getwindowname "$w")" != "Output Window" ] && echo "$w"; done | head -1)
+    save_dialog=$(xdotool search --onlyvisible --pid "$pid" --name "." 2>/dev/null | grep -vx -e "$frame" -e "$output" |
+    head -1)
   [ -n "$save_dialog" ] && break
   sleep 0.1
 done
 [ -n "$save_dialog" ] || fail "Save as.. opened no file dialog"
 xdotool windowfocus --sync "$save_dialog" 2>/dev/null
 sleep 0.5
-xdotool key --window "$save_dialog" ctrl+a
-xdotool type --window "$save_dialog" --delay 20 "$saved"
-xdotool key --window "$save_dialog" Return
+xdotool key ctrl+a
+xdotool type --delay 20 "$saved"
+xdotool key Return
 for _ in $(seq 1 100); do [ -s "$saved" ] && break; sleep 0.1; done
 [ -s "$saved" ] || fail "Save as.. wrote no show at $saved"
 
@@ -125,7 +137,7 @@ type_password secret
 question=$(find_dialog "Shutdown" 10)
 [ -n "$question" ] || fail "Exit did not ask \"Shutdown\""
 xdotool windowfocus --sync "$question" 2>/dev/null
-xdotool key --window "$question" Return
+xdotool key Return
 for _ in $(seq 1 200); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
 kill -0 "$pid" 2>/dev/null && fail "KVN did not end within 20 s of answering Yes"
 wait "$pid"

@@ -164,6 +164,35 @@ TEST_F(MainMenu, BuildsTheSevenMenusItemByItem) {
     EXPECT_EQ(menu.recent_files_menu()->GetMenuItemCount(), 0u);
 }
 
+// The frame finds a key's command among the accelerators the toolkit parsed
+// from the labels; a disabled item's key runs nothing.
+TEST_F(MainMenu, KeysFindTheirCommands) {
+    kvn_main_menu menu(recent_shows_);
+    const wxMenuBar& bar = *menu.bar();
+    struct key_case {
+        int modifiers;
+        int key;
+        int command;
+    };
+    for (const key_case& k : {
+             key_case{wxMOD_CONTROL, 'T', kvn_main_menu::run_time_warp},
+             key_case{wxMOD_CONTROL, 't', kvn_main_menu::run_time_warp},
+             key_case{wxMOD_CONTROL | wxMOD_SHIFT, 'T', kvn_main_menu::stop_time_warp},
+             key_case{wxMOD_CONTROL, 'S', kvn_main_menu::save_show},
+             key_case{wxMOD_CONTROL | wxMOD_SHIFT, 'S', kvn_main_menu::save_show_as},
+             key_case{wxMOD_CONTROL, '3', kvn_main_menu::shader_settings},
+             key_case{wxMOD_CONTROL | wxMOD_SHIFT, 'C', kvn_main_menu::open_config_folder},
+             key_case{wxMOD_CONTROL, 'C', wxID_NONE},
+             key_case{wxMOD_NONE, 'S', wxID_NONE},
+             key_case{wxMOD_ALT, 'S', wxID_NONE},
+         }) {
+        EXPECT_EQ(kvn_main_menu::command_of_key(bar, k.modifiers, k.key), k.command)
+            << "modifiers " << k.modifiers << ", key " << k.key;
+    }
+    menu.capture_menu()->Enable(kvn_main_menu::begin_capturing, false);
+    EXPECT_EQ(kvn_main_menu::command_of_key(bar, wxMOD_CONTROL | wxMOD_SHIFT, 'A'), wxID_NONE);
+}
+
 TEST_F(MainMenu, LabelsWithoutTheirAccelerators) {
     EXPECT_EQ(kvn_main_menu::label(kvn_main_menu::save_show), "Save");
     EXPECT_EQ(kvn_main_menu::label(kvn_main_menu::stop_time_warp), "Stop Time Warp");
