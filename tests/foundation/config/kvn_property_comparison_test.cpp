@@ -6,6 +6,9 @@
 #include <wx/zipstrm.h>
 
 #include <algorithm>
+#include <iterator>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -32,6 +35,18 @@ int count_containing(const std::vector<std::string>& texts, const std::string& p
     return static_cast<int>(
         std::count_if(texts.begin(), texts.end(), [&](const std::string& t) { return t.find(part) != t.npos; }));
 }
+
+// Nested sections of a config.xml.
+struct xml_section {
+    std::string attributes;
+    std::map<std::string, xml_section> children;
+    std::string children_xml() const {
+        std::string xml;
+        for (const auto& [name, child] : children)
+            xml += "<" + name + child.attributes + ">" + child.children_xml() + "</" + name + ">";
+        return xml;
+    }
+};
 
 class ConfigPropertyComparison : public ::testing::Test {
 protected:
@@ -172,6 +187,37 @@ TEST_F(ConfigPropertyComparison, NoDatabaseOrNoShowGivesNoRows) {
 TEST_F(ConfigPropertyComparison, TheDatabaseLiesInTheWorkingFolder) {
     EXPECT_EQ(kvn_property_comparison::database_path(),
               std::filesystem::current_path() / "config" / "config_vs_system_compare.txt");
+}
+
+// The database that ships with the program: whole records of the three
+// types, numbers where numbers belong, and the track count marked for a
+// restart.
+TEST_F(ConfigPropertyComparison, TheShippedDatabaseIsReadWithoutErrors) {
+    const std::filesystem::path shipped = KVN_TEST_PROGRAM_FOLDER "/config/config_vs_system_compare.txt";
+    const std::string text = kvn_test::read_file(shipped);
+    EXPECT_NE(text.find("/windows/misc/ track_count 2 long x\n"), std::string::npos);
+    kvn_test::log_recorder log;
+    write_show(show, "");
+    ASSERT_TRUE(cfg->load_show_configuration(show));
+    EXPECT_TRUE(kvn_property_comparison::compare(*cfg, shipped).empty());  // both read their defaults
+    EXPECT_TRUE(log.records().empty());
+    // Every record differs against a show that holds other values.
+    std::istringstream words(text);
+    std::vector<std::string> word{std::istream_iterator<std::string>(words), std::istream_iterator<std::string>()};
+    ASSERT_EQ(word.size() % 5, 0u);
+    xml_section root;
+    for (std::size_t at = 0; at < word.size(); at += 5) {
+        xml_section* section = &root;
+        std::istringstream names(word[at]);
+        for (std::string name; std::getline(names, name, '/');)
+            if (!name.empty()) section = &section->children[name];
+        section->attributes += " " + word[at + 1] + "=\"" + (word[at + 3] == "string" ? "other" : "12345") + "\"";
+    }
+    const std::string sections = root.children_xml();
+    write_show(show, sections);
+    ASSERT_TRUE(cfg->load_show_configuration(show));
+    EXPECT_EQ(kvn_property_comparison::compare(*cfg, shipped).rows().size(), word.size() / 5);
+    EXPECT_TRUE(log.records().empty());
 }
 
 }  // namespace
