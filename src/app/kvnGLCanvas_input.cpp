@@ -110,9 +110,6 @@ void kvnGLCanvas::OnKeyUp(wxKeyEvent& event) {
 }
 
 void kvnGLCanvas::OnChar(wxKeyEvent& event) {
-    // The main menu's shortcuts (Ctrl+S ...) are looked up only for a
-    // character its window leaves unhandled.
-    if (event.ControlDown()) event.Skip();
     // A whole character (wxChar holds any code point here).
     const auto character = static_cast<unsigned int>(event.GetUnicodeKey());
     if (character != WXK_NONE) imgui_feed_char(character);

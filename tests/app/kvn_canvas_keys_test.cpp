@@ -49,14 +49,6 @@ TEST_F(CanvasKeys, TypingALetterReachesReceiversInLowerCaseAndImGuiRaw) {
                   {kind::key_down, 'a', WXK_NONE}, {kind::character, 'a', 'a'}, {kind::key_up, 'a', WXK_NONE}}));
 }
 
-// The main menu's shortcuts are looked up only for characters the canvas
-// passes on: Ctrl+S typed into the canvas must save the show.
-TEST_F(CanvasKeys, ACharacterTypedWithControlIsPassedOnToTheMenuShortcuts) {
-    EXPECT_FALSE(key(wxEVT_CHAR, 19, true, 19)) << "Ctrl+S";
-    EXPECT_TRUE(key(wxEVT_CHAR, 's', false, 's')) << "a plain character stays with the canvas";
-    EXPECT_EQ(keys.got.size(), 2u) << "both still reach the receivers";
-}
-
 TEST_F(CanvasKeys, ControlTracksTheLastKeyEventAndACharacterClearsIt) {
     struct step {
         wxEventType type;
