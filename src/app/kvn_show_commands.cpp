@@ -46,17 +46,16 @@ kvn_show_commands::kvn_show_commands(kvnFrame& frame, kvn_modal_dialogs& dialogs
 // ---- menu commands ------------------------------------------------------------
 
 void kvn_show_commands::new_show() {
+    kvn_editor* editor = services_ ? services_->editor() : nullptr;
+    if (!editor) {
+        show_commands_not_available("New Show");
+        return;
+    }
     kvn_messagebox question(dialogs_, &frame_, wxGetTranslation("Do you want to save the current show?"),
                             wxGetTranslation("Save current show"),
                             wxYES_NO | wxCENTRE | wxICON_QUESTION | wxSTAY_ON_TOP);
-    const bool save = question.ShowModal() == wxID_YES;
-    kvn_editor* editor = services_ ? services_->editor() : nullptr;
-    if (!editor) {
-        if (save) show_commands_not_available("Save");
-        return;
-    }
     // A cancelled or failed save goes on all the same.
-    if (save) editor->save(true);
+    if (question.ShowModal() == wxID_YES) editor->save(true);
     editor->shell().set_show_name(wxString());
 }
 
