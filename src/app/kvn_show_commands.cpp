@@ -184,6 +184,7 @@ void kvn_show_commands::ask_restart() {
     // No is the default: unattended, a show load never closes the program.
     kvn_messagebox question(dialogs_, &frame_, wxGetTranslation("Please restart"), wxGetTranslation("Please restart"),
                             wxOK | wxCENTRE | wxNO_DEFAULT);
-    if (question.ShowModal() != wxID_YES) return;
-    // TODO: the frame's close with the shut-down question (OnClose(true)).
+    // The program does not restart itself: the operator is asked to shut
+    // it down.
+    if (question.ShowModal() == wxID_YES) frame_.OnClose(true);
 }

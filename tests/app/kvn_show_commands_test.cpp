@@ -342,7 +342,7 @@ TEST_F(show_commands_test, only_a_loaded_show_is_compared_with_the_running_confi
     EXPECT_TRUE(dialogs.boxes().empty()) << "no restart for a setting without the mark";
 }
 
-TEST_F(show_commands_test, the_restart_question_defaults_to_no) {
+TEST_F(show_commands_test, the_restart_question_defaults_to_no_and_yes_asks_to_shut_down) {
     commands().ask_restart();
     ASSERT_EQ(dialogs.boxes().size(), 1u);
     EXPECT_EQ(dialogs.boxes()[0].caption, "Please restart");
@@ -362,6 +362,14 @@ TEST_F(show_commands_test, the_restart_question_defaults_to_no) {
     for (const kvn_test::log_record& record : log.records())
         said = said || record.text.find("takes effect when KVN is restarted") != std::string::npos;
     EXPECT_TRUE(said);
+
+    // Yes leads to the frame's close, which asks whether to shut down.
+    dialogs.answer_box(wxID_YES);
+    dialogs.answer_box(wxID_NO);
+    commands().ask_restart();
+    ASSERT_EQ(dialogs.boxes().size(), 3u);
+    EXPECT_EQ(dialogs.boxes()[2].message, "Do you want to shut down ?");
+    EXPECT_FALSE(frame->IsBeingDeleted()) << "No to the shut-down leaves the program running";
 }
 
 }  // namespace

@@ -40,25 +40,29 @@ write_config '<windows><misc track_count="2" /></windows>'
 (cd "$(dirname "$kvn")" && exec "$kvn" "$show") >"$home/kvn.log" 2>&1 &
 pid=$!
 
-dialog=$(find_window "C003" 60)
+dialog=$(find_window "^C003: " 60)
 [ -n "$dialog" ] || fail "no C003 dialog about the differing track count"
+# The display has no window manager: the keys go to the focused window.
+xdotool windowfocus --sync "$dialog"
+xdotool key Return
+for _ in $(seq 1 100); do
+  [ -z "$(xdotool search --all --onlyvisible --pid "$pid" --name "^C003: " 2>/dev/null)" ] && break
+  sleep 0.1
+done
+[ -z "$(xdotool search --all --onlyvisible --pid "$pid" --name "^C003: " 2>/dev/null)" ] ||
+  fail "Return did not end the C003 dialog"
+# The log reaches standard error once the dialog's loop has ended.
+for _ in $(seq 1 50); do grep -q "C003: Mismatch between project and system property detected" "$home/kvn.log" && break; sleep 0.1; done
 grep -q "C003: Mismatch between project and system property detected" "$home/kvn.log" ||
   fail "the difference was not logged under C003"
 grep -q "track_count" "$home/kvn.log" || fail "the logged difference does not name track_count"
-xdotool windowactivate --sync "$dialog" 2>/dev/null || xdotool windowfocus --sync "$dialog"
-xdotool key --window "$dialog" Return
-for _ in $(seq 1 100); do
-  [ -z "$(xdotool search --onlyvisible --pid "$pid" --name "C003" 2>/dev/null)" ] && break
-  sleep 0.1
-done
-[ -z "$(xdotool search --onlyvisible --pid "$pid" --name "C003" 2>/dev/null)" ] || fail "Return did not end the C003 dialog"
 
 frame=$(find_window " - 64 Bit" 30)
 [ -n "$frame" ] || fail "no main window"
 before=$(stat -c %Y.%s "$show")
 sleep 1.1  # a rewrite gets a later modification time
-xdotool windowactivate --sync "$frame" 2>/dev/null || xdotool windowfocus --sync "$frame"
-xdotool key --window "$frame" ctrl+s
+xdotool windowfocus --sync "$frame"
+xdotool key ctrl+s
 for _ in $(seq 1 100); do
   [ "$(stat -c %Y.%s "$show")" != "$before" ] && break
   sleep 0.1
