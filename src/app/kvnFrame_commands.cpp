@@ -158,13 +158,8 @@ void kvnFrame::exit_program(int) {
     }
 }
 
-void kvnFrame::go_kiosk_mode(int id) {
-    kvn_editor* editor = services_ ? services_->editor() : nullptr;
-    if (!editor) {
-        not_available(id);
-        return;
-    }
-    editor->enter_kiosk_mode();
+void kvnFrame::go_kiosk_mode(int) {
+    if (kvn_editor* editor = services_ ? services_->editor() : nullptr) editor->enter_kiosk_mode();
 }
 
 // ---- Set -------------------------------------------------------------------

@@ -340,6 +340,50 @@ TEST_F(FrameCommands, TheCloseStoresDoOnlyWarps) {
     EXPECT_TRUE(config_->get_bool("/io/dialog_timewarp", "do_only_warps", false));
 }
 
+// A menu's key reaches the frame before the window with the focus: the
+// frame runs the command (guard included) and the key goes no further;
+// other keys go on.
+TEST_F(FrameCommands, MenuKeysRunTheirCommandsFirst) {
+    struct key_case {
+        int modifiers;
+        int key;
+        const char* ran;  // null: the key goes on to the focused window
+    };
+    for (const key_case& k : {
+             key_case{wxMOD_CONTROL, 'T', "Run Time Warp: not available yet"},
+             key_case{wxMOD_CONTROL | wxMOD_SHIFT, 'T', "Stop Time Warp: not available yet"},
+             key_case{wxMOD_CONTROL, '1', "Input and Output - Keyboard, Midi, DMX: not available yet"},
+             key_case{wxMOD_NONE, 'T', nullptr},
+             key_case{wxMOD_CONTROL, 'C', nullptr},
+         }) {
+        SCOPED_TRACE("modifiers " + std::to_string(k.modifiers) + ", key " + std::to_string(k.key));
+        log_.clear();
+        wxKeyEvent key(wxEVT_CHAR_HOOK);
+        key.m_keyCode = k.key;
+        key.m_controlDown = (k.modifiers & wxMOD_CONTROL) != 0;
+        key.m_shiftDown = (k.modifiers & wxMOD_SHIFT) != 0;
+        key.SetEventObject(frame_);
+        frame_->ProcessWindowEvent(key);
+        EXPECT_EQ(key.GetSkipped(), k.ran == nullptr);
+        if (k.ran) {
+            EXPECT_TRUE(logged(k.ran));
+        } else {
+            EXPECT_TRUE(unavailable_lines().empty());
+        }
+    }
+
+    // With a password the key asks for it like the menu item.
+    store_password("secret");
+    log_.clear();
+    type_for(password::wrong);
+    wxKeyEvent warp(wxEVT_CHAR_HOOK);
+    warp.m_keyCode = 'T';
+    warp.m_controlDown = true;
+    frame_->ProcessWindowEvent(warp);
+    EXPECT_EQ(user_.password_asks, 1);
+    EXPECT_TRUE(unavailable_lines().empty());
+}
+
 // Commands the frame does not handle (the check items) go on to the
 // toolkit; run_command of an id without a command does nothing.
 TEST_F(FrameCommands, CheckItemsAndUnknownIdsPassThrough) {
