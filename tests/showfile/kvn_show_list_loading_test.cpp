@@ -111,7 +111,7 @@ TEST_F(ShowListLoading, each_kind_of_name_goes_to_its_loader_with_rendering_bloc
 }
 
 TEST_F(ShowListLoading, an_upper_case_kvn_ending_is_read_as_a_show_list_and_loads_nothing) {
-    const std::string name = write("show.KVN", std::string("PK\x03\x04 a zip archive", 20));
+    const std::string name = write("show.KVN", std::string("PK\x03\x04", 4) + " a zip archive");
     EXPECT_EQ(load(name), kvn_show_load_outcome::show_list);
     EXPECT_TRUE(targets.calls.empty());
     EXPECT_TRUE(logged("LS012: Cannot load the show list " + name));
