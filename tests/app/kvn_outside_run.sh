@@ -30,7 +30,7 @@ find_window() {
   local found
   for _ in $(seq 1 $(($2 * 10))); do
     kill -0 "$pid" 2>/dev/null || return 0
-    found=$(xdotool search --onlyvisible --pid "$pid" --name "$1" 2>/dev/null | head -1)
+    found=$(xdotool search --all --onlyvisible --pid "$pid" --name "$1" 2>/dev/null | head -1)
     if [ -n "$found" ]; then echo "$found"; return 0; fi
     sleep 0.1
   done
