@@ -18,6 +18,11 @@ gltext_renderer& kvn_app_context::label_text_renderer() const {
     return *label_text_renderer_;
 }
 
+kvn_route_maker& kvn_app_context::route_maker() const {
+    if (!route_maker_) throw std::logic_error("no route maker installed");
+    return *route_maker_;
+}
+
 kvn_widgetregistry* kvn_app_context::install(kvn_widgetregistry* part) { return std::exchange(registry_, part); }
 
 kvn_undo_history* kvn_app_context::install(kvn_undo_history* part) { return std::exchange(undo_history_, part); }
@@ -37,3 +42,13 @@ kvn_shift_key_reader* kvn_app_context::install(kvn_shift_key_reader* part) {
 }
 
 kvn_modal_dialogs* kvn_app_context::install(kvn_modal_dialogs* part) { return modal_dialogs_.install(part); }
+
+kvn_route_maker* kvn_app_context::install(kvn_route_maker* part) { return std::exchange(route_maker_, part); }
+
+kvn_wire_handle_drawer* kvn_app_context::install(kvn_wire_handle_drawer* part) {
+    return std::exchange(wire_handle_drawer_, part);
+}
+
+kvn_audioanalyzer_channels* kvn_app_context::install(kvn_audioanalyzer_channels* part) {
+    return std::exchange(audio_channels_, part);
+}

@@ -3,8 +3,10 @@
 // part) need and have no owner to ask for: the widget registry, the undo
 // history, the skin atlas, and the widget framework's own interfaces to the
 // program above it: the media opener (skin pictures), the overlay text
-// renderer of the labels, the main layout host and the Shift key, and the
-// modal dialogs that widgets ask the user with. It also holds the state
+// renderer of the labels, the main layout host and the Shift key, the
+// modal dialogs that widgets ask the user with, and the makers of what
+// stored routes need (the route maker, the ImGui drawer of route handles,
+// the audio analyzer's channels). It also holds the state
 // that such widgets share: the transform sets' linking (sliders) and the
 // pivot selection with the kind selections of the selectable pivots. It
 // holds nothing above the widget framework.
@@ -16,7 +18,8 @@
 // and the composition the main layout host, and each empties its slot again
 // before its part goes. The Shift key slot stays empty in the program (the
 // toolkit's key state is read then); so does the modal dialogs slot (the
-// toolkit's dialogs are shown then). Tests put fakes into a slot with
+// toolkit's dialogs are shown then); the route slots stay empty until
+// the panels that make routes exist. Tests put fakes into a slot with
 // kvn_scoped_install (tests/support). The shared state is no slot: it exists
 // for the context's life, and tests reset it through the context.
 //
@@ -33,6 +36,9 @@ class kvn_media_opener;
 class gltext_renderer;
 class kvn_main_layout_host;
 class kvn_shift_key_reader;
+class kvn_route_maker;
+class kvn_wire_handle_drawer;
+class kvn_audioanalyzer_channels;
 
 class kvn_app_context {
 public:
@@ -61,6 +67,16 @@ public:
     kvn_main_layout_host* main_layout_host() const { return main_layout_host_; }
     // The Shift key's reader, or null (the toolkit's key state).
     kvn_shift_key_reader* shift_key_reader() const { return shift_key_reader_; }
+    // The maker of the routes that widgets store and load; throws
+    // std::logic_error "no route maker installed" when the slot is empty.
+    kvn_route_maker& route_maker() const;
+    bool has_route_maker() const { return route_maker_ != nullptr; }
+    // The ImGui drawer of route handles, or null (handles are then
+    // hit-tested but not drawn).
+    kvn_wire_handle_drawer* wire_handle_drawer() const { return wire_handle_drawer_; }
+    // The audio analyzer's channels that saved routes come from, or null
+    // (such routes are then skipped).
+    kvn_audioanalyzer_channels* audio_channels() const { return audio_channels_; }
     // The modal dialogs: the installed ones, else the toolkit's. The same
     // object for the process's life, asking the slot at every call.
     kvn_modal_dialogs& modal_dialogs() { return modal_dialogs_; }
@@ -79,6 +95,9 @@ public:
     kvn_main_layout_host* install(kvn_main_layout_host* part);
     kvn_shift_key_reader* install(kvn_shift_key_reader* part);
     kvn_modal_dialogs* install(kvn_modal_dialogs* part);
+    kvn_route_maker* install(kvn_route_maker* part);
+    kvn_wire_handle_drawer* install(kvn_wire_handle_drawer* part);
+    kvn_audioanalyzer_channels* install(kvn_audioanalyzer_channels* part);
 
 private:
     kvn_app_context() = default;
@@ -90,6 +109,9 @@ private:
     gltext_renderer* label_text_renderer_ = nullptr;
     kvn_main_layout_host* main_layout_host_ = nullptr;
     kvn_shift_key_reader* shift_key_reader_ = nullptr;
+    kvn_route_maker* route_maker_ = nullptr;
+    kvn_wire_handle_drawer* wire_handle_drawer_ = nullptr;
+    kvn_audioanalyzer_channels* audio_channels_ = nullptr;
     kvn_modal_dialogs_slot modal_dialogs_;
     kvn_transform_linking transform_linking_;
     kvn_pivot_selection pivot_selection_;

@@ -1,6 +1,6 @@
 // kvn_audioanalyzer_channels: what the widget XML loader needs of the audio
 // analyzer: creating the analyzer slider of a channel that a saved route
-// comes from. The audio analyzer installs itself when it is created and
+// comes from. The audio analyzer puts itself into the application context's slot when it is created and
 // removes itself when it goes; while none is installed, routes from audio
 // channels that do not exist are skipped.
 //
@@ -19,9 +19,4 @@ public:
     // parameters (the loader passes 0, 0.05 and 0.5); the slider registers
     // itself under address_prefix followed by n.
     virtual void add_channel_slider(int channel, float first, float second, float third) = 0;
-
-    // The installed analyzer, or null.
-    static kvn_audioanalyzer_channels* current();
-    // Installs analyzer (null removes the installed one).
-    static void install(kvn_audioanalyzer_channels* analyzer);
 };

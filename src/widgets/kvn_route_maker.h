@@ -1,6 +1,7 @@
 // kvn_route_maker: creates routes for the widget base (kvn_widget::store_w
 // and the route elements of kvn_widget::load_xml). The route
-// implementation installs one at start-up and removes it at shut-down;
+// implementation puts one into the application context's slot
+// (kvn_app_context::route_maker) at start-up and takes it out at shut-down;
 // tests install a fake. Both operations return a route that the registry
 // already holds (it has its identifier and strong reference); the caller
 // hands it to the registry's top layer, which deletes it.
@@ -23,11 +24,4 @@ public:
     // stored identifier in this load mode when the route runs.
     virtual std::unique_ptr<kvn_route> make_route(const kvn_wptr<kvn_widget>& source, std::int32_t stored_target_id,
                                                   std::int32_t load_mode) = 0;
-
-    // The installed maker; throws std::logic_error "no route maker
-    // installed" when there is none.
-    static kvn_route_maker& current();
-    static bool is_installed();
-    // Installs maker (null removes the installed one).
-    static void install(kvn_route_maker* maker);
 };

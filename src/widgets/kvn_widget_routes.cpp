@@ -43,7 +43,7 @@ void kvn_widget::store_w(const kvn_wptr<kvn_widget>& to) {
 kvn_route* kvn_widget::add_route_to(const kvn_wptr<kvn_widget>& to) {
     kvn_widget& destination = *to;  // "Null pointer" for an empty target
     if (refuses_duplicate_route(to)) return nullptr;
-    std::unique_ptr<kvn_route> made = kvn_route_maker::current().make_route(self(), to);
+    std::unique_ptr<kvn_route> made = kvn_app_context::current().route_maker().make_route(self(), to);
     const kvn_wptr<kvn_route> route(made.get());
     set_route_link(route, false);
     destination.set_route_link(route, true);

@@ -8,6 +8,7 @@
 #include "foundation/desktop/kvn_layout_units.h"
 #include "foundation/report/kvn_translation.h"
 #include "foundation/system/kvn_shell_state.h"
+#include "widgets/kvn_app_context.h"
 #include "widgets/kvn_widget.h"
 #include "widgets/kvn_wire_handle_drawer.h"
 
@@ -37,7 +38,8 @@ void kvn_widget::draw_wire_handle(float x, float y) {
             }
             ImGui::EndPopup();
         }
-        if (auto* drawer = kvn_wire_handle_drawer::current()) drawer->draw_wire_handle(x, y, handle_colour, &state);
+        if (auto* drawer = kvn_app_context::current().wire_handle_drawer())
+            drawer->draw_wire_handle(x, y, handle_colour, &state);
         const ImVec2 mouse = ImGui::GetMousePos();
         const bool over_handle = mouse.x >= x - c && mouse.x <= x + c && mouse.y >= y - c && mouse.y <= y + c;
         if (over_handle && ImGui::IsMouseReleased(ImGuiMouseButton_Right)) ImGui::OpenPopup(popup_id.c_str());

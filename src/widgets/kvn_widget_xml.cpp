@@ -69,7 +69,7 @@ kvn_wptr<kvn_widget> find_route_end(const wxString& address) {
     kvn_widgetregistry& registry = require_registry();
     kvn_wptr<kvn_widget> found = registry.find_by_address(address);
     if (found) return found;
-    auto* analyzer = kvn_audioanalyzer_channels::current();
+    auto* analyzer = kvn_app_context::current().audio_channels();
     wxString channel;
     if (!analyzer || !address.StartsWith(kvn_audioanalyzer_channels::address_prefix, &channel)) return found;
     const std::string digits = channel.utf8_string();
@@ -168,7 +168,8 @@ kvn_route* kvn_widget::add_loaded_route_to(const std::string& to) {
     kvn_wptr<kvn_widget> existing = registry.find_by_id_pair(stored_target, load_mode);
     if (!existing) existing = outgoing_target_named(outgoing_routes.get(), to);
     if (refuses_duplicate_route(existing)) return nullptr;
-    std::unique_ptr<kvn_route> made = kvn_route_maker::current().make_route(self(), stored_target, load_mode);
+    std::unique_ptr<kvn_route> made =
+        kvn_app_context::current().route_maker().make_route(self(), stored_target, load_mode);
     const kvn_wptr<kvn_route> route(made.get());
     set_route_link(route, false);
     registry.add_top_layer_widget(route);

@@ -1,6 +1,6 @@
 // kvn_wire_handle_drawer: the ImGui item that draws a widget's route
 // handle, as kvn_widget::draw_wire_handle uses it. The ImGui integration
-// installs its drawer at start-up and removes it at shut-down; while none
+// puts its drawer into the application context's slot at start-up and removes it at shut-down; while none
 // is installed, handles are hit-tested and offer their menu but are not
 // drawn.
 //
@@ -17,9 +17,4 @@ public:
     // kvn_widget::routes_none ... routes_outgoing_only; see
     // kvn_widget::route_state), which it may change.
     virtual void draw_wire_handle(float x, float y, const std::array<float, 4>& colour, int* route_state) = 0;
-
-    // The installed drawer, or null.
-    static kvn_wire_handle_drawer* current();
-    // Installs drawer (null removes the installed one).
-    static void install(kvn_wire_handle_drawer* drawer);
 };

@@ -65,8 +65,8 @@ private:
 
 class fake_route_maker : public kvn_route_maker {
 public:
-    fake_route_maker() { install(this); }
-    ~fake_route_maker() override { install(nullptr); }
+    fake_route_maker() : previous_(kvn_app_context::current().install(this)) {}
+    ~fake_route_maker() override { kvn_app_context::current().install(previous_); }
 
     std::unique_ptr<kvn_route> make_route(const kvn_wptr<kvn_widget>& source,
                                           const kvn_wptr<kvn_widget>& target) override {
@@ -80,6 +80,9 @@ public:
     }
 
     int made = 0;
+
+private:
+    kvn_route_maker* previous_;
 };
 
 // The first route of a list as the fake it is.

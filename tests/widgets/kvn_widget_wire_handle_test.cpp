@@ -16,6 +16,7 @@
 #include "kvn_imgui_test_frame.h"
 #include "kvn_widget_test_support.h"
 #include "support/kvn_test_env.h"
+#include "widgets/kvn_app_context.h"
 #include "widgets/kvn_wire_handle_drawer.h"
 
 using kvn_test::probe_widget;
@@ -23,8 +24,9 @@ using kvn_test::probe_widget;
 namespace {
 
 struct fake_drawer : kvn_wire_handle_drawer {
-    fake_drawer() { install(this); }
-    ~fake_drawer() override { install(nullptr); }
+    fake_drawer() : previous(kvn_app_context::current().install(this)) {}
+    ~fake_drawer() override { kvn_app_context::current().install(previous); }
+    kvn_wire_handle_drawer* previous;
     void draw_wire_handle(float x, float y, const std::array<float, 4>& colour, int* state) override {
         calls.push_back({x, y, static_cast<float>(*state)});
         last_colour = colour;

@@ -10,6 +10,7 @@
 
 #include "kvn_fake_route.h"
 #include "kvn_widget_test_support.h"
+#include "widgets/kvn_app_context.h"
 #include "widgets/kvn_audioanalyzer_channels.h"
 
 using kvn_test::as_fake;
@@ -174,8 +175,9 @@ TEST_F(WidgetXml, ReloadingARouteThatExistsAddsNothing) {
 
 class fake_audioanalyzer : public kvn_audioanalyzer_channels {
 public:
-    fake_audioanalyzer() { install(this); }
-    ~fake_audioanalyzer() override { install(nullptr); }
+    fake_audioanalyzer() : previous(kvn_app_context::current().install(this)) {}
+    ~fake_audioanalyzer() override { kvn_app_context::current().install(previous); }
+    kvn_audioanalyzer_channels* previous;
     void add_channel_slider(int channel, float first, float second, float third) override {
         requests.push_back({static_cast<float>(channel), first, second, third});
         auto slider = std::make_unique<probe_widget>();
