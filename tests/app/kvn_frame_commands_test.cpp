@@ -18,6 +18,7 @@
 
 #include "app/kvnFrame.h"
 #include "app/kvn_engine_objects.h"
+#include "app/kvn_fake_shell_services.h"
 #include "app/kvn_main_menu.h"
 #include "app/kvn_shell_services.h"
 #include "dialogs/kvn_password_protector.h"
@@ -83,28 +84,7 @@ public:
 
 // A program without editor and set: their commands say they are not
 // available.
-class bare_services : public kvn_shell_services {
-public:
-    kvn_engine_objects& engine_objects() override { return objects_; }
-    void install_engine_objects() override {}
-    kvn_editor* editor() const override { return nullptr; }
-    kvn_set* set() const override { return nullptr; }
-    kvn_wptr<kvn_widget> playlist() const override { return {}; }
-    kvn_show_load_outcome load_show(const wxString&, kvn_show_load_origin) override {
-        return kvn_show_load_outcome::nothing;
-    }
-    void add_media_files(const wxArrayString&, const wxPoint&) override {}
-    void render_master_output() override {}
-    void draw_kiosk_overlay() override {}
-    void process_osc() override {}
-    void update_media_cache() override {}
-    void store_editor_settings() override {}
-    kvn_layout_memory& layout_memory() override { return layout_memory_; }
-
-private:
-    kvn_engine_objects objects_;
-    kvn_layout_memory layout_memory_;
-};
+using bare_services = kvn_test::fake_shell_services;
 
 enum class password { none, right, wrong, empty_entry, empty_first_line };
 

@@ -15,37 +15,15 @@
 #include "foundation/files/kvn_fake_modal_dialogs.h"
 #include "imgui/kvn_layout_memory.h"
 
+#include "app/kvn_fake_shell_services.h"
 #include "preload/kvn_patchset_fixture.h"
 #include "support/kvn_scoped_install.h"
 
 namespace kvn_patchset_test {
 namespace {
 
-// A program whose only part is the test's set.
-class set_only_services : public kvn_shell_services {
-public:
-    kvn_engine_objects& engine_objects() override { return objects_; }
-    void install_engine_objects() override {}
-    kvn_editor* editor() const override { return nullptr; }
-    kvn_set* set() const override { return the_set; }
-    kvn_wptr<kvn_widget> playlist() const override { return {}; }
-    kvn_show_load_outcome load_show(const wxString&, kvn_show_load_origin) override {
-        return kvn_show_load_outcome::nothing;
-    }
-    void add_media_files(const wxArrayString&, const wxPoint&) override {}
-    void render_master_output() override {}
-    void draw_kiosk_overlay() override {}
-    void process_osc() override {}
-    void update_media_cache() override {}
-    void store_editor_settings() override {}
-    kvn_layout_memory& layout_memory() override { return layout_memory_; }
-
-    kvn_set* the_set = nullptr;
-
-private:
-    kvn_engine_objects objects_;
-    kvn_layout_memory layout_memory_;
-};
+// A program whose only part is the test's set (the_set).
+using set_only_services = kvn_test::fake_shell_services;
 
 class frame_set_commands_test : public patchset_test {
 protected:

@@ -36,20 +36,9 @@ for _ in $(seq 1 300); do
   sleep 0.1
 done
 grep -q "Started listening osc on port $port" "$home/kvn.log" || fail "KVN did not listen for OSC within 30 s"
-# find_kvn_window <name> <seconds>: the id of KVN's visible window whose
-# name contains name (pid and name both, unlike find_window, which takes
-# any window of KVN).
-find_kvn_window() {
-  local found
-  for _ in $(seq 1 $(($2 * 10))); do
-    found=$(xdotool search --all --onlyvisible --pid "$pid" --name "$1" 2>/dev/null | head -1)
-    if [ -n "$found" ]; then echo "$found"; return 0; fi
-    sleep 0.1
-  done
-}
-frame=$(find_kvn_window " - 64 Bit" 30)
+frame=$(find_window " - 64 Bit" 30)
 [ -n "$frame" ] || fail "no main window"
-output=$(find_kvn_window "Output Window" 30)
+output=$(find_window "Output Window" 30)
 [ -n "$output" ] || fail "no output window"
 oscsend 127.0.0.1 "$port" /kvn/set i 1 || fail "oscsend failed"
 sleep 2  # the movie opens and plays
@@ -71,7 +60,7 @@ open_file_menu() { xdotool mousemove "$((frame_x + 20))" "$((frame_y + 12))" cli
 # type_password <text>: types into the password dialog and presses Return.
 type_password() {
   local dialog
-  dialog=$(find_kvn_window "Password needed" 10)
+  dialog=$(find_window "Password needed" 10)
   [ -n "$dialog" ] || fail "no password dialog"
   xdotool windowfocus --sync "$dialog" 2>/dev/null
   xdotool type --delay 20 "$1"
@@ -135,7 +124,7 @@ open_file_menu
 sleep 0.5
 xdotool key Up Up Return
 type_password secret
-question=$(find_kvn_window "Shutdown" 10)
+question=$(find_window "Shutdown" 10)
 [ -n "$question" ] || fail "Exit did not ask \"Shutdown\""
 xdotool windowfocus --sync "$question" 2>/dev/null
 xdotool key Return

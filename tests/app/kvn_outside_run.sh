@@ -24,8 +24,8 @@ start_kvn() {
   pid=$!
 }
 
-# The id of KVN's visible window whose name contains $1, waiting up to
-# $2 seconds; empty when none came.
+# The id of KVN's visible window whose name contains $1 (the pid and the
+# name both), waiting up to $2 seconds; empty when none came.
 find_window() {
   local found
   for _ in $(seq 1 $(($2 * 10))); do

@@ -26,6 +26,7 @@
 #include "widgets/kvn_widget.h"
 #include "widgets/kvn_widget_kind.h"
 
+#include "app/kvn_fake_shell_services.h"
 #include "preload/kvn_patchset_fixture.h"
 #include "support/kvn_scoped_install.h"
 #include "support/kvn_test_working_folder.h"
@@ -51,36 +52,8 @@ public:
 };
 
 // The shell services of the show commands: the test's editor and playlist,
-// and loads by name recorded ("local <name>", "remote <name>") and answered
-// with a chosen outcome.
-class show_command_services : public kvn_shell_services {
-public:
-    kvn_engine_objects& engine_objects() override { return objects_; }
-    void install_engine_objects() override {}
-    kvn_editor* editor() const override { return show_object; }
-    kvn_set* set() const override { return nullptr; }
-    kvn_wptr<kvn_widget> playlist() const override { return list; }
-    kvn_show_load_outcome load_show(const wxString& name, kvn_show_load_origin origin) override {
-        loads.push_back((origin == kvn_show_load_origin::remote ? "remote " : "local ") + name.utf8_string());
-        return outcome;
-    }
-    void add_media_files(const wxArrayString&, const wxPoint&) override {}
-    void render_master_output() override {}
-    void draw_kiosk_overlay() override {}
-    void process_osc() override {}
-    void update_media_cache() override {}
-    void store_editor_settings() override {}
-    kvn_layout_memory& layout_memory() override { return layout_memory_; }
-
-    kvn_editor* show_object = nullptr;
-    kvn_wptr<kvn_widget> list;
-    kvn_show_load_outcome outcome = kvn_show_load_outcome::nothing;
-    std::vector<std::string> loads;
-
-private:
-    kvn_engine_objects objects_;
-    kvn_layout_memory layout_memory_;
-};
+// and loads by name recorded and answered with a chosen outcome.
+using show_command_services = kvn_test::fake_shell_services;
 
 class show_commands_test : public patchset_test {
 protected:

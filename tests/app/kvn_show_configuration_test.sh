@@ -14,18 +14,6 @@ source_dir=${2:?usage: kvn_show_configuration_test.sh <KVN executable> <source f
 test_name="show configuration test"
 . "$(dirname "$0")/kvn_outside_run.sh"
 
-# The id of KVN's visible window whose name matches $1 (pid and name both),
-# waiting up to $2 seconds; empty when none came.
-find_named_window() {
-  local found
-  for _ in $(seq 1 $(($2 * 10))); do
-    kill -0 "$pid" 2>/dev/null || return 0
-    found=$(xdotool search --all --onlyvisible --pid "$pid" --name "$1" 2>/dev/null | head -1)
-    if [ -n "$found" ]; then echo "$found"; return 0; fi
-    sleep 0.1
-  done
-}
-
 demo=$home/demo
 bash "$source_dir/scripts/demo.sh" --make-only "$demo" >"$home/demo.log" 2>&1 ||
   { cat "$home/demo.log"; fail "scripts/demo.sh --make-only failed"; }
@@ -52,7 +40,7 @@ write_config '<windows><misc track_count="2" /></windows>'
 (cd "$(dirname "$kvn")" && exec "$kvn" "$show") >"$home/kvn.log" 2>&1 &
 pid=$!
 
-dialog=$(find_named_window "^C003: " 60)
+dialog=$(find_window "^C003: " 60)
 [ -n "$dialog" ] || fail "no C003 dialog about the differing track count"
 # The display has no window manager: the keys go to the focused window.
 xdotool windowfocus --sync "$dialog"
@@ -69,7 +57,7 @@ grep -q "C003: Mismatch between project and system property detected" "$home/kvn
   fail "the difference was not logged under C003"
 grep -q "track_count" "$home/kvn.log" || fail "the logged difference does not name track_count"
 
-frame=$(find_named_window " - 64 Bit" 30)
+frame=$(find_window " - 64 Bit" 30)
 [ -n "$frame" ] || fail "no main window"
 before=$(stat -c %Y.%s "$show")
 sleep 1.1  # a rewrite gets a later modification time
