@@ -88,6 +88,8 @@ const kvnFrame::command_row* kvnFrame::find_command(int id) {
         {m::stability_settings, true, &f::not_available},
         {m::filecache_settings, true, &f::not_available},
         {m::javascript_console, true, &f::not_available},
+        // No effect shaders to rescan yet.
+        {m::reload_shaders, false, &f::not_available},
         {m::log_window, true, &f::show_log},
         {m::open_config_folder, true, &f::open_config_folder},
         {m::check_for_update, false, &f::not_available},

@@ -183,6 +183,7 @@ TEST_F(FrameCommands, GuardedCommandsRunOnlyWithAccess) {
         {kvn_main_menu::import_csv, false, "Import Subtitle from .csv: not available yet"},
         {kvn_main_menu::about, false, "About: not available yet"},
         {kvn_main_menu::check_for_update, false, "Check for update: not available yet"},
+        {kvn_main_menu::reload_shaders, false, "Reload Shaders: not available yet"},
     };
     for (password state :
          {password::none, password::right, password::wrong, password::empty_entry, password::empty_first_line}) {
