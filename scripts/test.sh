@@ -35,10 +35,7 @@ export LIBGL_ALWAYS_SOFTWARE=1
 # that connects during the reset finds no display.
 xvfb=(xvfb-run -a -s "-screen 0 1920x1080x24 +extension GLX -noreset")
 status=0
-# Two tests per core: many of them wait on the display, on frames or on
-# timers rather than compute (the tests that drive the display's pointer
-# and keyboard run alone all the same).
-"${xvfb[@]}" ctest --test-dir build --output-on-failure --timeout 300 -j "$(($(nproc) * 2))" \
+"${xvfb[@]}" ctest --test-dir build --output-on-failure --timeout 300 -j "$(nproc)" \
   | tee build/ctest_output.log || status=1
 ctest_done=$(date +%s)
 
