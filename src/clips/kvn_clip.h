@@ -28,7 +28,9 @@
 //
 // The clip answers the remote-control address grammar
 // (kvn_address_clip): "channel/n" below it reaches output channel n - 1 of
-// its routing.
+// its routing, and messages to "clip/media" go to its media. Remote
+// commands: "clipinfo" (old form of "info"), "clear", "preview", and any
+// other text as a media file name; a number sets the clip's value.
 //
 // Threads: GUI thread. The wrap flag is also taken by a decoder thread.
 #pragma once
@@ -36,6 +38,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -101,6 +104,8 @@ public:
     // The millisecond values conditions read.
     struct time_values {
         float frame_duration = 0.0f;
+        // The frame duration as the conditions' parser reads it.
+        double one_frame = 0.0;
         double progress = 0.0;
         double position = 0.0;
         double begin = 0.0;
@@ -213,6 +218,28 @@ public:
     // Colour controls come with the effect manager: none yet.
     kvn_wptr<kvn_widget> get_effect_color_widget(std::int32_t /*slot*/, std::int32_t /*index*/) override { return {}; }
     kvn_wptr<kvn_widget> get_output_channel(std::int32_t index) const override { return get_audio_channel(index); }
+
+    // ---- remote control ----------------------------------------------
+    // A message to the clip's address or its "media" below it (see the
+    // file comment); true when handled.
+    bool osc_message(const kvn_osc_received_message& message, const std::string& id) override;
+    // Answers message with the clip's info reply (nothing when the message
+    // came by no OSC object).
+    void send_clip_info(const kvn_osc_received_message& message, const std::string& id);
+    // Frame count, width, height, frame duration in whole ms (int32 each,
+    // 0 without media), "cachecomplete" or "notcachecomplete", the media's
+    // full path in UTF-8 (both "empty" without media).
+    void osc_append_reply(kvn_osc_reply& reply) override;
+    // The base's condition (always dropped after it held once), with the
+    // clip's millisecond operands progress_as_ms, position_as_ms,
+    // begin_as_ms, end_as_ms and one_frame_in_ms.
+    void parse_condition(const wxString& text, const kvn_wptr<kvn_widget>& target, std::int32_t number,
+                         bool once) override;
+    // The clip's remote state below prefix: keyin, keyout, speed, position,
+    // mode (values 0..1), then, with slot combos, "effect/<slot>" for each
+    // slot of the chain with the effect's parameters below it
+    // ("effect/<slot>/param/<n>").
+    void collect_values(const std::string& prefix, std::map<std::string, float>& values) const;
 
     // ---- Live Editor -----------------------------------------------------
     // The preload clip answers true when it drops its own reference.
@@ -400,6 +427,13 @@ private:
     // the whole routing) goes to the media.
     void on_audio_channel_changed(float kind);
     bool routing_quiet = false;
+
+    // A media file name sent by remote control: opened through the media
+    // cache when the name passes the remote check, else the clip is left
+    // without media.
+    void load_remote_media(const std::string& name);
+    // The parameter values of the effect in the slot, below key.
+    void collect_effect_values(std::size_t slot, const std::string& key, std::map<std::string, float>& values) const;
 
     // Rendering steps: the media through its shader, then the chain.
     void render_with_media(kvn_effect_renderer* renderer, bool multi);

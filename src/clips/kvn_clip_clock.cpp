@@ -96,6 +96,7 @@ void kvn_clip::update_time_values() {
     const double length = compute_length_ms();
     const double now = kvn_shell::engine_time() - time_origin;
     times.frame_duration = media ? media->get_frame_duration() : 0.0f;
+    times.one_frame = times.frame_duration;
     times.progress += now - start_time;
     times.position = length * clock.position;
     times.begin = get_key_in() * length;
