@@ -21,7 +21,9 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -172,10 +174,26 @@ public:
     // Possibly corrupted file."
     void load_child_xml(const TiXmlElement& element, std::int32_t load_mode);
 
-    // Hooks the remote control and the layer panel fill in.
+    // Hooks the layer panel fills in.
     void apply_layout() {}
     void sync_pivots() {}
-    void send_motorfader_feedback() {}
+
+    // ---- remote control (kvn_layer_remote.cpp) ---------------------------------
+    // "preview" (any letter case) answers with the preview picture; "load"
+    // (exactly) followed by a number n puts a Live Editor copy of the
+    // current preload bank's place n (from 1) into the layer, followed by a
+    // text a Live Editor clip of that media, and with anything else (or
+    // nothing) leaves the layer empty. Any other message goes to the widget
+    // base.
+    bool osc_message(const kvn_osc_received_message& message, const std::string& id) override;
+    // Nothing without a clip; else the three choices' and the six sliders'
+    // values under prefix + the child name in lower case, and the layer
+    // manager's value under "/kvn/layermanager".
+    void collect_values(const std::string& prefix, std::map<std::string, float>& values) const;
+    // With /io/midi/ send_to_motorfader on, hands each slider's address
+    // (one-digit track and layer numbers as "active", lower case) and value
+    // to the services' feedback sink; nothing without one.
+    void send_motorfader_feedback();
 
     // The controls (members, children of the layer).
     kvn_slider_ext Scale;
@@ -216,6 +234,11 @@ private:
     // and answers pixelwise, or answers one_to_one; other modes as they are.
     int resolve_scale_mode();
     kvn_clip& required_clip() const;
+    // The remote "load": the clip the argument at index names, put into
+    // the layer in place of the one it shows.
+    void load_from_remote(const kvn_osc_received_message& message, std::size_t index);
+    kvn_wptr<kvn_clip> remote_preload_copy(double number);
+    kvn_wptr<kvn_clip> remote_media_clip(const std::string& name);
     GLuint bind_texture_for(const kvn_layer_matrix_input& in);
     // Loading: the clip the load registered under the element's "clipid";
     // old files' translations.

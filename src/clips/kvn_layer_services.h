@@ -1,17 +1,29 @@
 // kvn_layer_services: what a layer asks of the program around it: the
-// render size its placement and matrix refer to, and the active track,
-// which Control+delete empties and which releases a layer that was never
-// given a track. The track that makes a layer hands it its own services.
+// render size its placement and matrix refer to, the active track, which
+// Control+delete empties and which releases a layer that was never given a
+// track, the Live Editor that makes the clips a remote "load" puts into the
+// layer, and the receiver its sliders' values go back to. The track that
+// makes a layer hands it its own services.
 //
 // GUI thread only.
 #pragma once
 #include "clips/kvn_render_size_source.h"
 #include "widgets/kvn_wptr.h"
 
+class kvn_cached_media;
+class kvn_clip;
+class kvn_feedback_sink;
 class kvn_layer_track;
 
 class kvn_layer_services : public kvn_render_size_source {
 public:
     // The active track, or empty while there is none.
     virtual kvn_wptr<kvn_layer_track> active_track() = 0;
+    // The Live Editor makes a clip for media at its default place; empty
+    // without an editor.
+    virtual kvn_wptr<kvn_clip> add_live_clip(kvn_cached_media* media) = 0;
+    // The Live Editor makes a copy of source; empty without an editor.
+    virtual kvn_wptr<kvn_clip> add_live_clip_copy(const kvn_wptr<kvn_clip>& source) = 0;
+    // The receiver that moves motorized faders; null while there is none.
+    virtual kvn_feedback_sink* feedback_sink() = 0;
 };

@@ -22,8 +22,10 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <set>
+#include <string>
 #include <vector>
 
 #include <wx/string.h>
@@ -148,6 +150,15 @@ public:
     void update_preview(kvn_preview_size size, bool with_shading) override;
     void apply_preview_shading(bool begin) override;
 
+    // ---- remote control (kvn_track_remote.cpp) ----------------------------------
+    // "preview" (any letter case) answers with the preview picture; "clear"
+    // (any letter case) makes the track the active track and releases all
+    // its layers. Any other message goes to the widget base, whose number
+    // becomes the track's value.
+    bool osc_message(const kvn_osc_received_message& message, const std::string& id) override;
+    // The track's value under prefix, then each layer of the slots within
+    // the layer count under prefix + "layer/" + its number from 1 + "/".
+    void collect_values(const std::string& prefix, std::map<std::string, float>& values) const;
     // ---- widget form ("Track": Mode, Crossfade and the value) ----------------
     // Appends the element as the last child of parent.
     void store_xml(TiXmlNode* parent) override;

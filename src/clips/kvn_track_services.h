@@ -1,7 +1,7 @@
 // kvn_track_services: what the tracks and their managers ask of the program
 // around them (the OSC object's state publication, the master output's
-// composition, the Live Editor, the set) and, as the layers' services, the
-// render size and the active track. The composition hands the program's
+// composition, the set) and, as the layers' services, the render size, the
+// active track, the Live Editor and the fader feedback. The composition hands the program's
 // implementation to the track manager, which hands it to its tracks (and
 // they to their layers), and to the layer manager.
 //
@@ -10,8 +10,6 @@
 #include "clips/kvn_layer_services.h"
 #include "widgets/kvn_wptr.h"
 
-class kvn_clip;
-class kvn_cached_media;
 class kvn_track_patch;
 
 class kvn_track_services : public kvn_layer_services {
@@ -21,9 +19,6 @@ public:
     // The master output regenerates its composition shader before its next
     // composition (a track's wipe mode changed, a patch was played).
     virtual void request_composition_rebuild() = 0;
-    // The Live Editor makes a clip for media at its default place; empty
-    // without an editor.
-    virtual kvn_wptr<kvn_clip> add_live_clip(kvn_cached_media* media) = 0;
     // The set marks the patch as its current one.
     virtual void set_current_patch(const kvn_wptr<kvn_track_patch>& patch) = 0;
     // The set makes a snapshot patch of the tracks at its next update.

@@ -87,12 +87,15 @@ public:
 };
 
 // The program around the layers: a render size and an active track the
-// test sets.
+// test sets, no Live Editor and no fader feedback.
 struct fake_layer_services : kvn_layer_services {
     std::pair<int, int> render_size() override { return size; }
     kvn_wptr<kvn_layer_track> active_track() override {
         return active ? kvn_wptr<kvn_layer_track>(active) : kvn_wptr<kvn_layer_track>();
     }
+    kvn_wptr<kvn_clip> add_live_clip(kvn_cached_media* /*media*/) override { return {}; }
+    kvn_wptr<kvn_clip> add_live_clip_copy(const kvn_wptr<kvn_clip>& /*source*/) override { return {}; }
+    kvn_feedback_sink* feedback_sink() override { return nullptr; }
     std::pair<int, int> size{1920, 1080};
     fake_track* active = nullptr;
 };

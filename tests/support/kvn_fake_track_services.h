@@ -17,6 +17,8 @@ public:
     void request_state_update() override {}
     void request_composition_rebuild() override {}
     kvn_wptr<kvn_clip> add_live_clip(kvn_cached_media* /*media*/) override { return {}; }
+    kvn_wptr<kvn_clip> add_live_clip_copy(const kvn_wptr<kvn_clip>& /*source*/) override { return {}; }
+    kvn_feedback_sink* feedback_sink() override { return nullptr; }
     void set_current_patch(const kvn_wptr<kvn_track_patch>& /*patch*/) override {}
     void request_snapshot() override {}
     std::pair<int, int> render_size() override { return {0, 0}; }
@@ -31,6 +33,10 @@ public:
     void request_state_update() override { to->request_state_update(); }
     void request_composition_rebuild() override { to->request_composition_rebuild(); }
     kvn_wptr<kvn_clip> add_live_clip(kvn_cached_media* media) override { return to->add_live_clip(media); }
+    kvn_wptr<kvn_clip> add_live_clip_copy(const kvn_wptr<kvn_clip>& source) override {
+        return to->add_live_clip_copy(source);
+    }
+    kvn_feedback_sink* feedback_sink() override { return to->feedback_sink(); }
     void set_current_patch(const kvn_wptr<kvn_track_patch>& patch) override { to->set_current_patch(patch); }
     void request_snapshot() override { to->request_snapshot(); }
     // The layers' render size and active track stay the relay's own,

@@ -19,6 +19,12 @@ kvn_wptr<kvn_clip> kvn_app_track_services_impl::add_live_clip(kvn_cached_media* 
     return editor->add_live_clip(media, -1);
 }
 
+kvn_wptr<kvn_clip> kvn_app_track_services_impl::add_live_clip_copy(const kvn_wptr<kvn_clip>& source) {
+    kvn_editor* editor = editor_shell_ ? editor_shell_->editor() : nullptr;
+    if (!editor || !source) return {};
+    return editor->add_live_clip_from(source, false);
+}
+
 void kvn_app_track_services_impl::request_composition_rebuild() {
     if (kvn_render* render = composition_ ? composition_->master_output() : nullptr) render->request_recompile();
 }

@@ -1,0 +1,95 @@
+// A track's remote control: "clear" and "preview", a number as its value
+// with the crossfade partner following, and the values it lists for a
+// synchronised group under its own address.
+#include <gtest/gtest.h>
+#include <lo/lo.h>
+
+#include <map>
+#include <string>
+#include <utility>
+
+#include "kvn_track_fixture.h"
+#include "widgets/kvn_addresscontext.h"
+#include "widgets/kvn_lo_osc_fakes.h"
+
+namespace {
+
+using kvn_test::lo_received_message;
+using kvn_track_test::track_test;
+
+class TrackRemote : public track_test {
+protected:
+    void SetUp() override {
+        track_test::SetUp();
+        if (HasFatalFailure()) return;
+        make_manager();
+        registry->address_show().trackmanager = kvn_wptr<kvn_address_trackmanager>(manager.get());
+    }
+
+    template <typename Build>
+    bool send(kvn_track& target, Build&& build, kvn_osc_reply_sender* sender = nullptr) {
+        const lo_received_message message("/kvn/track/1", std::forward<Build>(build), nullptr, sender);
+        return target.osc_message(message, "");
+    }
+};
+
+TEST_F(TrackRemote, ClearInCapitalsMakesTheTrackActiveAndEmptiesIt) {
+    manager->place_clip(make_clip(), 1, 0);
+    manager->place_clip(make_clip(), 1, 2);
+    manager->place_clip(make_clip(), 0, 0);
+    manager->set_active_track(manager->get_track(0));
+    EXPECT_TRUE(send(track(1), [](lo_message m) { lo_message_add_string(m, "CLEAR"); }));
+    EXPECT_EQ(manager->get_active_track().target(), &track(1));
+    EXPECT_FALSE(track(1).get_layer(0));
+    EXPECT_FALSE(track(1).get_layer(2));
+    EXPECT_TRUE(track(0).get_layer(0)) << "the other track keeps its layer";
+    next_frame();
+    next_frame();
+    EXPECT_TRUE(track(1).get_released_layers().empty()) << "deleted over the following frames";
+}
+
+TEST_F(TrackRemote, PreviewAnswersAndChangesNothing) {
+    manager->place_clip(make_clip(source), 0, 0);
+    track(0).render();
+    const float value = track(0).get_value();
+    kvn_preview_test::catching_sender sender;
+    EXPECT_TRUE(send(
+        track(0), [](lo_message m) { lo_message_add_string(m, "preview"); }, &sender));
+    EXPECT_EQ(sender.sent.size(), 1u);
+    EXPECT_FLOAT_EQ(track(0).get_value(), value);
+    EXPECT_TRUE(track(0).get_layer(0));
+}
+
+TEST_F(TrackRemote, ANumberSetsTheFaderAndTheCrossfadePartnerFollows) {
+    ASSERT_TRUE(track(0).is_crossfade_on());
+    ASSERT_TRUE(track(1).is_crossfade_on());
+    EXPECT_TRUE(send(track(0), [](lo_message m) { lo_message_add_float(m, 0.25f); }));
+    EXPECT_FLOAT_EQ(track(0).get_fader_value(), 0.25f);
+    EXPECT_FLOAT_EQ(track(0).get_value(), 0.25f);
+    EXPECT_FLOAT_EQ(track(1).get_value(), 0.75f);
+    EXPECT_FALSE(send(track(0), [](lo_message m) { lo_message_add_string(m, "fade"); }))
+        << "an unknown word is not taken";
+}
+
+TEST_F(TrackRemote, CollectedValuesListTheTrackAndItsLayersByNumber) {
+    manager->place_clip(make_clip(), 0, 0);
+    manager->place_clip(make_clip(), 0, 3);
+    track(0).set_fader_value(0.4f);
+    std::map<std::string, float> values{{"/kvn/track/1/", 0.9f}};
+    track(0).collect_values("/kvn/track/1/", values);
+    EXPECT_FLOAT_EQ(values.at("/kvn/track/1/"), 0.4f) << "an existing entry is overwritten";
+    EXPECT_EQ(values.count("/kvn/track/1/layer/1/opacity"), 1u);
+    EXPECT_EQ(values.count("/kvn/track/1/layer/4/opacity"), 1u);
+    for (const auto& [key, value] : values) {
+        const bool own = key == "/kvn/track/1/" || key.rfind("/kvn/track/1/layer/1/", 0) == 0 ||
+                         key.rfind("/kvn/track/1/layer/4/", 0) == 0;
+        EXPECT_TRUE(own) << key;
+    }
+
+    kvn_addresscontext_ref context;
+    EXPECT_EQ(registry->resolve_address("/kvn/track/1/").target(), static_cast<kvn_widget*>(&track(0)));
+    EXPECT_EQ(registry->resolve_address("/kvn/track/1/layer/4/opacity").target(),
+              static_cast<kvn_widget*>(&track(0).get_layer(3)->Opacity));
+}
+
+}  // namespace
