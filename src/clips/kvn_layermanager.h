@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "imgui/t_kvn_imgui_sizer_member_base.h"
@@ -52,6 +53,17 @@ public:
     void setValue(float value) override;
     // The raw value, truncated, is a 0-based slot index.
     void set_value_from(const kvn_io_event& event) override;
+    // Acts on the active track (throws "Null pointer" without one): a number
+    // x > 0 selects a layer (below 1 by fraction of the layer count, from 1
+    // on by 1-based number; 0 or less does nothing); "clear" removes its
+    // layers; "select" with "layer<m>" selects layer m. Letter case is
+    // ignored; anything else goes to the widget base.
+    bool osc_message(const kvn_osc_received_message& message, const std::string& id) override;
+    // The active track's selected layer index (-33 for none), "layer" with
+    // that index, the layer count, "layer1,layer2,...," and an array of one
+    // boolean per slot: a layer there with its Chain toggle on. Throws
+    // without an active track.
+    void osc_append_reply(kvn_osc_reply& reply) override;
     bool drop_files(const std::set<wxString>& names) override;
     void handle_mouseevent(const t_widget_mouse_event& event) override;
     bool accept_drop(const kvn_wptr<kvn_widget>& widget, std::int32_t index);

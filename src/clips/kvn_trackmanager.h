@@ -12,6 +12,7 @@
 #pragma once
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@
 #include "widgets/kvn_address_trackmanager.h"
 #include "widgets/kvn_wptr.h"
 
+class TiXmlElement;
 class kvn_clip;
 class kvn_layer;
 class kvn_track;
@@ -83,6 +85,24 @@ public:
     void mark_track_changed(kvn_track* track);
     void update_tracks();
 
+    // ---- remote control -----------------------------------------------------
+    // A number x > 0 selects a track (below 1 by fraction of the count,
+    // from 1 on by 1-based number); "clear" empties every track; "select"
+    // with "track<n>" selects track n. Letter case is ignored; anything else
+    // goes to the widget base.
+    bool osc_message(const kvn_osc_received_message& message, const std::string& id) override;
+    // The active track's number (1-based), "track" with its index (0-based),
+    // the track count and "track1,track2,...," (each name followed by a
+    // comma).
+    void osc_append_reply(kvn_osc_reply& reply) override;
+    // values[prefix + "trackmanager"]: the active-track selector.
+    void collect_values(const std::string& prefix, std::map<std::string, float>& values) const;
+    // The active track's layers into element; throws.
+    void store_active_track_layers(TiXmlElement& element);
+    // The active track's own settings from element, with the engine time in
+    // whole milliseconds as load mode; its layers stay as they are. Throws.
+    void load_active_track_xml(const TiXmlElement& element);
+
     // ---- crossfade pair -------------------------------------------------------
     void set_crossfade_member(kvn_track* track, bool add);
     void on_crossfade_value(kvn_track* track, float value);
@@ -124,3 +144,6 @@ private:
 // The selector value that names track index of count: index / count,
 // nudged up where count times it would truncate below index.
 float track_selector_value(int index, int count);
+// The number after prefix in text (base 10, nothing after it); false when
+// text does not start with prefix or the rest is no such number.
+bool parse_numbered_name(const std::string& text, const char* prefix, int& number);

@@ -21,6 +21,12 @@ public:
     virtual void append_string(const std::string& text) = 0;
     // One 32-bit integer argument.
     virtual void append_int32(std::int32_t value) = 0;
+    // One boolean argument (type tag T or F, no data).
+    virtual void append_bool(bool value) = 0;
+    // The arguments appended between these two form one array (type tags
+    // [ and ]).
+    virtual void begin_array() = 0;
+    virtual void end_array() = 0;
     // Bytes of the packet as it would be sent with the arguments so far.
     virtual std::size_t packet_size() const = 0;
 };

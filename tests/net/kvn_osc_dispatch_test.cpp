@@ -438,3 +438,30 @@ TEST_F(OscDispatch, SeededMutationsNeverStopTheRoad) {
 }
 
 }  // namespace
+
+namespace {
+
+// A track received while no track is active makes the track manager throw
+// "Null pointer"; the packet is dropped and the next one applies.
+TEST_F(OscDispatch, ATrackLoadThatThrowsDropsItsPacketAndTheNextPacketApplies) {
+    start();
+    kvn_test::probe_widget& widget = widget_at(dispatch_slider);
+    widget_at("/kvn/osctest/track");
+    int loads = 0;
+    targets.on_load_tracks_xml = [&](TiXmlElement&) {
+        ++loads;
+        throw std::runtime_error("Null pointer");
+    };
+    const std::vector<char> blob = track_blob("<KovantaPatch_V2_0><Track/></KovantaPatch_V2_0>");
+    send_lo("/kvn/osctest/track", [&](lo_message m) {
+        lo_blob b = lo_blob_new(static_cast<int32_t>(blob.size()), blob.data());
+        lo_message_add_blob(m, b);
+        lo_blob_free(b);
+    });
+    send_lo(dispatch_slider, [](lo_message m) { lo_message_add_float(m, 0.25f); });
+    ASSERT_TRUE(pump_until([&] { return !widget.set_values.empty(); }));
+    EXPECT_EQ(loads, 1);
+    EXPECT_FLOAT_EQ(widget.set_values.back(), 0.25f);
+}
+
+}  // namespace

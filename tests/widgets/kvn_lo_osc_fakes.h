@@ -127,6 +127,15 @@ private:
         void append_float(float value) override { lo_message_add_float(message, value); }
         void append_string(const std::string& text) override { lo_message_add_string(message, text.c_str()); }
         void append_int32(std::int32_t value) override { lo_message_add_int32(message, value); }
+        void append_bool(bool value) override {
+            if (value)
+                lo_message_add_true(message);
+            else
+                lo_message_add_false(message);
+        }
+        // liblo writes no array tags: the array's items stand as they are.
+        void begin_array() override {}
+        void end_array() override {}
         // The bundle header (16 bytes), the element size (4) and the message.
         std::size_t packet_size() const override { return 20 + lo_message_length(message, "/kvn/reply"); }
     };

@@ -1,7 +1,9 @@
 #include "app/composition/kvn_osc_program_targets.h"
 
+#include "app/composition/kvn_track_wiring.h"
 #include "app/kvnApp.h"
 #include "app/kvnFrame.h"
+#include "clips/kvn_trackmanager.h"
 #include "widgets/kvn_addresscontext.h"
 #include "widgets/kvn_app_context.h"
 #include "widgets/kvn_widgetregistry.h"
@@ -39,12 +41,24 @@ void kvn_osc_program_targets::load_showfile(const std::string& path, const std::
 
 void kvn_osc_program_targets::load_keystone_file(const std::string& /*path*/) {}
 
-void kvn_osc_program_targets::load_tracks_xml(TiXmlElement& /*track*/) {}
+kvn_trackmanager* kvn_osc_program_targets::track_manager() const {
+    return tracks_ ? tracks_->track_manager() : nullptr;
+}
 
-bool kvn_osc_program_targets::save_current_track_xml(TiXmlElement& /*track*/) { return false; }
+void kvn_osc_program_targets::load_tracks_xml(TiXmlElement& track) {
+    if (kvn_trackmanager* manager = track_manager()) manager->load_active_track_xml(track);
+}
 
-void kvn_osc_program_targets::register_addresses(const std::string& /*prefix*/,
-                                                 std::map<std::string, float>& /*values*/) {}
+bool kvn_osc_program_targets::save_current_track_xml(TiXmlElement& track) {
+    kvn_trackmanager* manager = track_manager();
+    if (!manager || !manager->get_active_track()) return false;
+    manager->store_active_track_layers(track);
+    return true;
+}
+
+void kvn_osc_program_targets::register_addresses(const std::string& prefix, std::map<std::string, float>& values) {
+    if (const kvn_trackmanager* manager = track_manager()) manager->collect_values(prefix, values);
+}
 
 void kvn_osc_program_targets::publish_play_state(const std::string& /*prefix*/,
                                                  std::map<std::string, float>& /*values*/) {}

@@ -2,15 +2,18 @@
 // addresses resolve through the widget registry under a use of the address
 // context; remote show loads go to the main frame's show commands, which
 // take only existing show files and never wait for anyone at the machine;
-// the live sign reads the application's render size. The program has no TUIO,
-// MIDI time code, simulated IO events, time signal, keystone or track loads
-// and no sent state yet: those messages go nowhere and the state is empty.
+// the live sign reads the application's render size; the active track's
+// layers, a received track and the values of the track manager go through
+// the track wiring. The program has no TUIO, MIDI time code, simulated IO
+// events, time signal or keystone loads yet: those messages go nowhere.
 //
 // GUI thread only.
 #pragma once
 #include "net/kvn_osc_targets.h"
 
 class kvnApp;
+class kvn_track_wiring;
+class kvn_trackmanager;
 
 class kvn_osc_program_targets : public kvn_osc_targets {
 public:
@@ -18,6 +21,9 @@ public:
     // size the live sign reads (null, or no main frame yet: no loads, a
     // render size of 0 x 0). It outlives this object.
     void attach(kvnApp* app) { app_ = app; }
+    // The tracks whose track manager (while it exists) sends and loads the
+    // active track and publishes its values. They outlive this object.
+    void attach_tracks(const kvn_track_wiring* tracks) { tracks_ = tracks; }
 
     kvn_osc_address_delivery deliver_to_address(const kvn_osc_received_message& message,
                                                 const std::string& message_id) override;
@@ -38,5 +44,9 @@ public:
     std::pair<int, int> render_size() override;
 
 private:
+    // The track manager while it exists, else null.
+    kvn_trackmanager* track_manager() const;
+
     kvnApp* app_ = nullptr;
+    const kvn_track_wiring* tracks_ = nullptr;
 };
