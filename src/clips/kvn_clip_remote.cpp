@@ -18,7 +18,6 @@
 #include "foundation/report/kvn_report.h"
 #include "media/kvn_cached_media.h"
 #include "media/kvn_globalmediacache.h"
-#include "media/kvn_remote_media_name.h"
 #include "widgetkinds/kvn_combo.h"
 #include "widgetkinds/kvn_slider.h"
 
@@ -58,9 +57,8 @@ bool kvn_clip::osc_message(const kvn_osc_received_message& message, const std::s
 }
 
 void kvn_clip::load_remote_media(const std::string& name) {
-    const wxString file = wxString::FromUTF8(name);
     kvn_globalmediacache* cache = services.media_cache();
-    set_media(cache && accept_remote_media_name(*cache, file) ? cache->open_media(file, false, false) : nullptr, true);
+    set_media(cache ? cache->open_remote_media(wxString::FromUTF8(name)) : nullptr, true);
 }
 
 void kvn_clip::send_clip_info(const kvn_osc_received_message& message, const std::string& id) {

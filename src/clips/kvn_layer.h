@@ -187,8 +187,9 @@ public:
     // base.
     bool osc_message(const kvn_osc_received_message& message, const std::string& id) override;
     // Nothing without a clip; else the three choices' and the six sliders'
-    // values under prefix + the child name in lower case, and the layer
-    // manager's value under "/kvn/layermanager".
+    // values under prefix + the child name in lower case, the layer
+    // manager's value under "/kvn/layermanager" and the clip's values
+    // below prefix + "clip/".
     void collect_values(const std::string& prefix, std::map<std::string, float>& values) const;
     // With /io/midi/ send_to_motorfader on, hands each slider's address
     // (one-digit track and layer numbers as "active", lower case) and value

@@ -90,7 +90,7 @@ kvn_wptr<kvn_clip> kvn_layer::remote_preload_copy(double number) {
 kvn_wptr<kvn_clip> kvn_layer::remote_media_clip(const std::string& name) {
     kvn_media_opener* opener = kvn_app_context::current().media_opener();
     if (!opener) return {};
-    auto* media = dynamic_cast<kvn_cached_media*>(opener->open_media(wxString::FromUTF8(name), false, false));
+    auto* media = dynamic_cast<kvn_cached_media*>(opener->open_remote_media(wxString::FromUTF8(name)));
     if (!media) return {};
     return layer_services.add_live_clip(media);
 }
@@ -108,8 +108,7 @@ void kvn_layer::collect_values(const std::string& prefix, std::map<std::string, 
         if (const kvn_address_layermanager* layers = registry->address_show().layermanager.target())
             values["/kvn/layermanager"] = layers->get_value();
     }
-    // The clip's own values are listed below prefix + "clip/" once clips
-    // list them.
+    if (const kvn_clip* clip = clip_ref.target()) clip->collect_values(prefix + "clip/", values);
 }
 
 void kvn_layer::send_motorfader_feedback() {

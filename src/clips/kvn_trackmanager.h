@@ -95,7 +95,8 @@ public:
     // the track count and "track1,track2,...," (each name followed by a
     // comma).
     void osc_append_reply(kvn_osc_reply& reply) override;
-    // values[prefix + "trackmanager"]: the active-track selector.
+    // values[prefix + "trackmanager"]: the active-track selector; then each
+    // track's values below prefix + "track/" + its number from 1 + "/".
     void collect_values(const std::string& prefix, std::map<std::string, float>& values) const;
     // The active track's layers into element; throws.
     void store_active_track_layers(TiXmlElement& element);

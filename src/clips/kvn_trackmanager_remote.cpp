@@ -69,6 +69,8 @@ void kvn_trackmanager::osc_append_reply(kvn_osc_reply& reply) {
 
 void kvn_trackmanager::collect_values(const std::string& prefix, std::map<std::string, float>& values) const {
     values[prefix + "trackmanager"] = get_value();
+    for (std::size_t i = 0; i < tracks.size(); ++i)
+        tracks[i]->collect_values(prefix + "track/" + std::to_string(i + 1) + "/", values);
 }
 
 void kvn_trackmanager::store_active_track_layers(TiXmlElement& element) {

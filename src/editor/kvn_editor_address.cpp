@@ -38,16 +38,6 @@ kvn_wptr<kvn_address_preload> editor_preload_at(std::int32_t place) {
     return bank->find_preload(place);
 }
 
-// The first child whose name, cut at its first ':', equals the name
-// without regard to case: addresses and commands name controls in any
-// letter case ("add" presses a preload's "Add").
-kvn_wptr<kvn_widget> editor_child_named(const kvn_widget& parent, const wxString& name) {
-    for (const wxString& child_name : parent.get_child_names()) {
-        if (child_name.IsSameAs(name, false)) return parent.get_child(child_name);
-    }
-    return {};
-}
-
 // A command's preload number (from 1, fractions cut after subtracting 1)
 // as a place from 0; no_address_index for 0, negative numbers, numbers
 // past the last possible place and NaN.
@@ -105,7 +95,7 @@ kvn_wptr<kvn_widget> kvn_editor::resolve_address(wxStringTokenizer& tokens, std:
     const wxString second = tokens.GetNextToken();
     const std::int32_t first_place = parse_address_index(first);
     const std::int32_t second_place = parse_address_index(second);
-    if (first_place == no_address_index && second_place == no_address_index) return editor_child_named(*this, first);
+    if (first_place == no_address_index && second_place == no_address_index) return get_child(first);
 
     // Number and word in either order: "3/trigger" and "trigger/3".
     const bool number_first = first_place != no_address_index;
@@ -116,7 +106,7 @@ kvn_wptr<kvn_widget> kvn_editor::resolve_address(wxStringTokenizer& tokens, std:
     if (is_address_keyword(word, "layer")) {
         return kvn_widgetregistry::resolve_layer_subaddress(preload->get_own_layer(), tokens);
     }
-    return editor_child_named(*preload, word);
+    return preload->get_child(word);
 }
 
 wxString kvn_editor::preload_layer_address_of(const kvn_wptr<kvn_widget>& parent,
@@ -128,7 +118,7 @@ wxString kvn_editor::preload_layer_address_of(const kvn_wptr<kvn_widget>& parent
 void kvn_editor::run_command(std::int32_t receiver_index, float preload_number) {
     const kvn_wptr<kvn_address_preload> preload = editor_preload_at(editor_command_place(preload_number));
     if (!preload) return;
-    const kvn_wptr<kvn_widget> control = editor_child_named(*preload, editor_command_control(receiver_index));
+    const kvn_wptr<kvn_widget> control = preload->get_child(editor_command_control(receiver_index));
     if (!control) {
         KVN_ERROR("Could not resolve command");
         return;

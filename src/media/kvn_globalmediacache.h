@@ -67,6 +67,9 @@ public:
     // when it cannot be opened. internal: opened by the program for itself;
     // replace: build a new media that takes the name's place in the map.
     kvn_cached_media* open_media(const wxString& name, bool internal, bool replace) override;
+    // open_media for a name that came by remote control, when
+    // accept_remote_media_name lets it through.
+    kvn_cached_media* open_remote_media(const wxString& name) override;
     int get_media_kind_for_file(const wxFileName& file) const;
     // True when the factory has a picture kind.
     bool opens_pictures() const override;

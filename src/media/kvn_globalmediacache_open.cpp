@@ -7,6 +7,7 @@
 #include "media/kvn_live_source_names.h"
 #include "media/kvn_media_cache_thread.h"
 #include "media/kvn_media_factory.h"
+#include "media/kvn_remote_media_name.h"
 #include "media/kvn_replacement_folders.h"
 #include "widgetkinds/kvn_combo.h"
 
@@ -36,6 +37,10 @@ bool kvn_globalmediacache::opens_pictures() const { return factory.makes(kvn_med
 
 bool kvn_globalmediacache::check_and_ask_for_alternative_path(wxString& path) {
     return replacement_folders.check_and_ask_for_alternative_path(path);
+}
+
+kvn_cached_media* kvn_globalmediacache::open_remote_media(const wxString& name) {
+    return accept_remote_media_name(*this, name) ? open_media(name, false, false) : nullptr;
 }
 
 kvn_cached_media* kvn_globalmediacache::open_media(const wxString& name, bool internal, bool replace) {

@@ -17,6 +17,10 @@ public:
     // the program for itself (skin pictures); replace: build a new media in
     // place of an open one.
     virtual kvn_media_frames* open_media(const wxString& file_name, bool internal, bool replace) = 0;
+    // The media of a name that came by remote control, opened only when
+    // the opener accepts such a name (null, and the refusal reported,
+    // otherwise). An opener that does not check names refuses them all.
+    virtual kvn_media_frames* open_remote_media(const wxString& /*file_name*/) { return nullptr; }
     // Whether open_media can open still pictures (a picture kind exists).
     virtual bool opens_pictures() const { return false; }
 };

@@ -55,3 +55,11 @@ add_test(NAME KvnShowConfiguration.AskedAtLoadKeptOnReturnAndSavedWithCtrlS
   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/app/kvn_show_configuration_test.sh $<TARGET_FILE:KVN>
     ${PROJECT_SOURCE_DIR})
 set_tests_properties(KvnShowConfiguration.AskedAtLoadKeptOnReturnAndSavedWithCtrlS PROPERTIES TIMEOUT 180 RUN_SERIAL TRUE)
+
+# Tracks, layers and their managers driven over OSC on the demo show, the
+# replies read on 127.0.0.1 and the output window from the display. It
+# reads the display: it runs alone.
+add_test(NAME KvnRemoteControl.TracksLayersAndManagersAnswerAndActFromOutside
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/app/kvn_remote_control_outside_test.sh $<TARGET_FILE:KVN>
+    ${PROJECT_SOURCE_DIR})
+set_tests_properties(KvnRemoteControl.TracksLayersAndManagersAnswerAndActFromOutside PROPERTIES TIMEOUT 180 RUN_SERIAL TRUE)

@@ -47,11 +47,15 @@ public:
     mutable std::vector<std::int32_t> asked;
 };
 
-// Opens every name as the one fake movie it is given and records the names.
+// Opens every remote name as the one fake movie it is given and records
+// the names; opens nothing by other means.
 class remote_opener : public kvn_media_opener {
 public:
     explicit remote_opener(kvn_cached_media& media) : media(media) {}
-    kvn_media_frames* open_media(const wxString& file_name, bool /*internal*/, bool /*replace*/) override {
+    kvn_media_frames* open_media(const wxString& /*file_name*/, bool /*internal*/, bool /*replace*/) override {
+        return nullptr;
+    }
+    kvn_media_frames* open_remote_media(const wxString& file_name) override {
         names.push_back(file_name.utf8_string());
         return &media;
     }
@@ -230,7 +234,9 @@ TEST_F(LayerRemote, CollectedValuesNeedAClip) {
     EXPECT_FLOAT_EQ(values["/kvn/track/1/layer/1/opacity"], 0.5f);
     EXPECT_FLOAT_EQ(values["/kvn/track/1/layer/1/rotation"], 0.25f);
     EXPECT_FLOAT_EQ(values.at("/kvn/layermanager"), layers.get_value());
-    EXPECT_EQ(values.size(), 10u);
+    for (const char* name : {"keyin", "keyout", "speed", "position", "mode"})
+        EXPECT_EQ(values.count(std::string("/kvn/track/1/layer/1/clip/") + name), 1u) << name;
+    EXPECT_EQ(values.size(), 15u) << "nine controls, the layer manager, five of the clip";
 
     EXPECT_TRUE(send(layer, [](lo_message m) { lo_message_add_string(m, "load"); }));
     std::map<std::string, float> without_clip;

@@ -300,12 +300,14 @@ TEST_F(ManagersReply, LayerManagerNamesNoSelectionByItsUnsignedIndex) {
     EXPECT_EQ(decoded.strings[1], "layer4294967263");
 }
 
-TEST_F(ManagersReply, ValuesNameTheTrackManagerUnderThePrefix) {
+TEST_F(ManagersReply, ValuesNameTheTrackManagerAndItsTracksUnderThePrefix) {
     std::map<std::string, float> values;
     tracks->collect_values("/kvn/", values);
     ASSERT_EQ(values.count("/kvn/trackmanager"), 1u);
     EXPECT_FLOAT_EQ(values["/kvn/trackmanager"], tracks->get_value());
     EXPECT_EQ(tracks->active_track_index(), 1);
+    for (int n = 1; n <= tracks->track_count(); ++n)
+        EXPECT_EQ(values.count("/kvn/track/" + std::to_string(n) + "/"), 1u) << n;
 }
 
 TEST_F(ManagersReply, TheActiveTracksLayersGoOutAndComeBackWithoutChange) {

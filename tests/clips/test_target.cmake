@@ -18,4 +18,4 @@ string(CONCAT outside_input_tests
   "clipxml_bad_input_test.*:clipxml_fixture_file_test.*:"
   "clipxml_round_trip_test.*:trackxml_round_trip_test.*:"
   "trackxml_patch_load_test.*:ClipRemoteCommands.RemoteMediaNames*:"
-  "LayerRemote.*:TrackRemote.*")
+  "LayerRemote.*:TrackRemote.*:ManagersRemote.*")
