@@ -24,10 +24,6 @@
 
 namespace {
 
-bool layer_remote_equals_ignoring_case(const std::string& text, const char* word) {
-    return wxString::FromUTF8(text).CmpNoCase(wxString::FromUTF8(word)) == 0;
-}
-
 std::string layer_remote_lower(const wxString& text) { return text.Lower().utf8_string(); }
 
 // Every "/d/" with one decimal digit d becomes "/active/", left to right,
@@ -41,13 +37,12 @@ std::string layer_remote_active_form(const std::string& address) {
 
 bool kvn_layer::osc_message(const kvn_osc_received_message& message, const std::string& id) {
     const std::size_t first = id.empty() ? 0 : 1;
-    if (first < message.argument_count() && message.type_tag(first) == 's') {
-        const std::string command = message.string_value(first);
-        if (layer_remote_equals_ignoring_case(command, "preview")) {
+    if (first < message.argument_count()) {
+        if (osc_arg_is_word(message, first, "preview")) {
             send_preview_image(message, id);
             return true;
         }
-        if (command == "load") {
+        if (osc_arg_is_string(message, first, "load")) {
             load_from_remote(message, first + 1);
             return true;
         }

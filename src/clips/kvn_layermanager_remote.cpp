@@ -1,8 +1,6 @@
 #include <string>
 #include <vector>
 
-#include <wx/string.h>
-
 #include "clips/kvn_layer.h"
 #include "clips/kvn_layermanager.h"
 #include "clips/kvn_track.h"
@@ -10,14 +8,6 @@
 #include "control/kvn_osc_received_message.h"
 #include "control/kvn_osc_reply.h"
 #include "control/kvn_osc_reply_cut.h"
-
-namespace {
-
-bool layermgr_text_is(const std::string& text, const char* word) {
-    return wxString::FromUTF8(text).IsSameAs(word, false);
-}
-
-}  // namespace
 
 bool kvn_layermanager::osc_message(const kvn_osc_received_message& message, const std::string& id) {
     const std::size_t first = id.empty() ? 0 : 1;
@@ -30,19 +20,15 @@ bool kvn_layermanager::osc_message(const kvn_osc_received_message& message, cons
             }
             return true;
         }
-        if (message.type_tag(first) == 's') {
-            const std::string command = message.string_value(first);
-            if (layermgr_text_is(command, "clear")) {
-                tracks.clear_active_track();
-                return true;
-            }
-            if (layermgr_text_is(command, "select") && first + 1 < message.argument_count() &&
-                message.type_tag(first + 1) == 's') {
-                int number = 0;
-                if (parse_numbered_name(message.string_value(first + 1), "layer", number))
-                    tracks.select_layer(number - 1);
-                return true;
-            }
+        if (osc_arg_is_word(message, first, "clear")) {
+            tracks.clear_active_track();
+            return true;
+        }
+        if (osc_arg_is_word(message, first, "select") && first + 1 < message.argument_count() &&
+            message.type_tag(first + 1) == 's') {
+            int number = 0;
+            if (parse_numbered_name(message.string_value(first + 1), "layer", number)) tracks.select_layer(number - 1);
+            return true;
         }
     }
     return kvn_widget::osc_message(message, id);

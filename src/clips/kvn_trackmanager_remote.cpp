@@ -1,22 +1,12 @@
 #include <charconv>
 #include <string>
 
-#include <wx/string.h>
-
 #include "clips/kvn_track.h"
 #include "clips/kvn_trackmanager.h"
 #include "control/kvn_osc_received_message.h"
 #include "control/kvn_osc_reply.h"
 #include "control/kvn_osc_reply_cut.h"
 #include "foundation/system/kvn_shell_state.h"
-
-namespace {
-
-bool trackmgr_text_is(const std::string& text, const char* word) {
-    return wxString::FromUTF8(text).IsSameAs(word, false);
-}
-
-}  // namespace
 
 bool parse_numbered_name(const std::string& text, const char* prefix, int& number) {
     const std::string start(prefix);
@@ -38,18 +28,14 @@ bool kvn_trackmanager::osc_message(const kvn_osc_received_message& message, cons
                 select_track(x < 1.0f ? static_cast<int>(count * x) : static_cast<int>(x - 1.0f));
                 return true;
             }
-        } else if (message.type_tag(first) == 's') {
-            const std::string command = message.string_value(first);
-            if (trackmgr_text_is(command, "clear")) {
-                for (const kvn_wptr<kvn_track>& track : tracks) track->clear_layers();
-                return true;
-            }
-            if (trackmgr_text_is(command, "select") && first + 1 < message.argument_count() &&
-                message.type_tag(first + 1) == 's') {
-                int number = 0;
-                if (parse_numbered_name(message.string_value(first + 1), "track", number)) select_track(number - 1);
-                return true;
-            }
+        } else if (osc_arg_is_word(message, first, "clear")) {
+            for (const kvn_wptr<kvn_track>& track : tracks) track->clear_layers();
+            return true;
+        } else if (osc_arg_is_word(message, first, "select") && first + 1 < message.argument_count() &&
+                   message.type_tag(first + 1) == 's') {
+            int number = 0;
+            if (parse_numbered_name(message.string_value(first + 1), "track", number)) select_track(number - 1);
+            return true;
         }
     }
     return kvn_widget::osc_message(message, id);

@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include <wx/string.h>
+
 bool osc_arg_is_number(const kvn_osc_received_message& message, std::size_t index) {
     switch (message.type_tag(index)) {
         case 'd':
@@ -19,4 +21,8 @@ double osc_arg_as_double(const kvn_osc_received_message& message, std::size_t in
 
 bool osc_arg_is_string(const kvn_osc_received_message& message, std::size_t index, const char* text) {
     return message.type_tag(index) == 's' && message.string_value(index) == text;
+}
+
+bool osc_arg_is_word(const kvn_osc_received_message& message, std::size_t index, const char* word) {
+    return message.type_tag(index) == 's' && wxString::FromUTF8(message.string_value(index)).IsSameAs(word, false);
 }

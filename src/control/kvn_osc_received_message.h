@@ -41,3 +41,6 @@ bool osc_arg_is_number(const kvn_osc_received_message& message, std::size_t inde
 double osc_arg_as_double(const kvn_osc_received_message& message, std::size_t index);
 // True when the argument is a string equal to text.
 bool osc_arg_is_string(const kvn_osc_received_message& message, std::size_t index, const char* text);
+// True when the argument is a string equal to word without regard to
+// letter case (command words of tracks, layers and their managers).
+bool osc_arg_is_word(const kvn_osc_received_message& message, std::size_t index, const char* word);

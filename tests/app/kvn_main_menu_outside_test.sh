@@ -28,14 +28,8 @@ mkdir -p "$XDG_CACHE_HOME/KVN"
 printf 'secret' >"$XDG_CACHE_HOME/KVN/password.txt"
 cp "$demo/demo.kvn" "$home/demo_before.kvn"
 
-"$kvn" "$demo/demo.kvn" >"$home/kvn.log" 2>&1 &
-pid=$!
-for _ in $(seq 1 300); do
-  grep -q "Started listening osc on port $port" "$home/kvn.log" && break
-  kill -0 "$pid" 2>/dev/null || fail "KVN ended during start-up"
-  sleep 0.1
-done
-grep -q "Started listening osc on port $port" "$home/kvn.log" || fail "KVN did not listen for OSC within 30 s"
+start_kvn "$demo/demo.kvn"
+wait_for_osc "$port"
 frame=$(find_window " - 64 Bit" 30)
 [ -n "$frame" ] || fail "no main window"
 output=$(find_window "Output Window" 30)

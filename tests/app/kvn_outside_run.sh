@@ -20,8 +20,19 @@ write_config() {
 }
 
 start_kvn() {
-  "$kvn" >"$home/kvn.log" 2>&1 &
+  "$kvn" "$@" >"$home/kvn.log" 2>&1 &
   pid=$!
+}
+
+# Waits until KVN says it listens for OSC on port $1 (its start-up is then
+# over), at most 30 s.
+wait_for_osc() {
+  for _ in $(seq 1 300); do
+    grep -q "Started listening osc on port $1" "$home/kvn.log" && return 0
+    kill -0 "$pid" 2>/dev/null || fail "KVN ended during start-up"
+    sleep 0.1
+  done
+  fail "KVN did not listen for OSC within 30 s"
 }
 
 # The id of KVN's visible window whose name contains $1 (the pid and the

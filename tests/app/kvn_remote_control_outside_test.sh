@@ -46,14 +46,8 @@ replies=$home/replies.txt
 python3 "$(dirname "$0")/kvn_osc_reply_listener.py" "$reply_port" "$home" 170 &
 listener=$!
 
-"$kvn" "$demo/demo.kvn" >"$home/kvn.log" 2>&1 &
-pid=$!
-for _ in $(seq 1 300); do
-  grep -q "Started listening osc on port $in_port" "$home/kvn.log" && break
-  kill -0 "$pid" 2>/dev/null || fail "KVN ended during start-up"
-  sleep 0.1
-done
-grep -q "Started listening osc on port $in_port" "$home/kvn.log" || fail "KVN did not listen for OSC within 30 s"
+start_kvn "$demo/demo.kvn"
+wait_for_osc "$in_port"
 window=$(find_window "Output Window" 10)
 [ -n "$window" ] || fail "no output window on the display"
 
