@@ -32,6 +32,7 @@
 
 class kvn_cachedmediaframe;
 class kvn_clip;
+class kvn_heap_frame_set;
 class TiXmlElement;
 class kvn_osc_received_message;
 
@@ -154,6 +155,11 @@ public:
     // Under user_lock only.
     clip_set& active_users_locked() { return active_users; }
 
+    // The set that counts the frame store's memory (owned by the cache,
+    // which attaches it before the first frame is made); null: uncounted.
+    void attach_heap_frame_set(kvn_heap_frame_set* set) { heap_frame_set = set; }
+    kvn_heap_frame_set* get_heap_frame_set() const { return heap_frame_set; }
+
     // Set by the cache around openVerifyInit and from open_media's argument.
     void set_opening(bool value) { opening = value; }
     void set_internal(bool value) { internal = value; }
@@ -173,6 +179,7 @@ protected:
     bool opening = false;
     mutable std::recursive_mutex media_lock;
     std::vector<std::unique_ptr<kvn_cachedmediaframe>> frames;
+    kvn_heap_frame_set* heap_frame_set = nullptr;
     bool internal = false;
     bool alpha = false;
     bool stored_without_dxt = false;

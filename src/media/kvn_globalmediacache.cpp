@@ -97,7 +97,7 @@ std::pair<int, int> kvn_globalmediacache::getTexSizeCached(GLenum target, GLuint
 }
 
 void kvn_globalmediacache::apply_memory_budget(int& level, double& budget, std::int64_t& used) {
-    const kvn_memory_pressure pressure = memory_budget.evaluate(frame_memory_bytes.load());
+    const kvn_memory_pressure pressure = memory_budget.evaluate(heap_frame_set.total());
     level = pressure.level;
     budget = pressure.budget;
     used = pressure.used;
@@ -122,6 +122,12 @@ void kvn_globalmediacache::collect_garbage() {
         heap->cleanup(heap_block_age_ms);
         kvn_heapmanager_release();
     }
+    int level = 0;
+    double budget = 0.0;
+    std::int64_t used = 0;
+    apply_memory_budget(level, budget, used);
+    if (level == 0) return;
+    heap_frame_set.evict_cached_frames(static_cast<std::int64_t>(budget));
 }
 
 kvn_globalmediacache::media_map kvn_globalmediacache::copy_media_map() const {

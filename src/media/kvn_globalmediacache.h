@@ -40,6 +40,7 @@
 
 #include "foundation/files/kvn_filesaveable.h"
 #include "media/kvn_cached_media.h"
+#include "media/kvn_heap_frame_set.h"
 #include "media/kvn_media_cache_threads.h"
 #include "media/kvn_media_drop_targets.h"
 #include "media/kvn_media_factory.h"
@@ -108,8 +109,11 @@ public:
     // texture pool) and the pressure level 0..4.
     void apply_memory_budget(int& level, double& budget, std::int64_t& used);
     // At most once per 1000 ms of engine time: heap blocks unused for 3 s
-    // are freed.
+    // are freed; from half the budget on, memory-held frames are evicted
+    // until their bytes are below the budget.
     void collect_garbage();
+    // The memory-held frames of every media the cache made.
+    kvn_heap_frame_set& get_heap_frame_set() { return heap_frame_set; }
 
     // ---- lists and locks ---------------------------------------------------
     const wxArrayString& get_media_names() const { return media_names; }
@@ -151,6 +155,10 @@ private:
     // else the cache holds).
     kvn_texture_pool_store texture_pool;
     kvn_texture_pool_registration texture_pool_registration{texture_pool};
+    // The frames every media holds in memory and the bytes of cached frames
+    // and loaded frame cache files (any thread); the memory budget reads
+    // it. Made before and gone after the media.
+    kvn_heap_frame_set heap_frame_set;
     kvn_media_drop_targets& drop_targets;
     const kvn_media_factory& factory;
     kvn_replacement_folders replacement_folders;
@@ -167,9 +175,6 @@ private:
     std::unique_ptr<kvn_compression_thread> compression_thread;
     std::unique_ptr<kvn_media_cache_thread> cache_loader;
     std::int64_t last_collection_time = 0;
-    // The bytes of every frame held in memory and of every loaded frame
-    // cache file (any thread); the memory budget reads it.
-    std::atomic<std::int64_t> frame_memory_bytes{0};
     kvn_texture_pool_budget memory_budget;
 };
 

@@ -101,7 +101,11 @@ kvn_cached_media* kvn_globalmediacache::open_locked(wxString name, const wxFileN
 
 std::unique_ptr<kvn_cached_media> kvn_globalmediacache::make_kind_or_report(int kind, const wxString& name) {
     std::unique_ptr<kvn_cached_media> made = factory.make(kind);
-    if (!made) report_failed_open(name, nullptr);
+    if (!made) {
+        report_failed_open(name, nullptr);
+        return made;
+    }
+    made->attach_heap_frame_set(&heap_frame_set);
     return made;
 }
 
