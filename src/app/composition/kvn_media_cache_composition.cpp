@@ -11,11 +11,17 @@
 #include "editor/kvn_editor.h"
 #include "foundation/desktop/kvn_main_frame.h"
 #include "media/kvn_audio_output.h"
+#include "media/kvn_cachedpicturefolder.h"
 #include "media/kvn_globalmediacache.h"
 #include "media/kvn_mediaclassffmpeg.h"
+#include "widgets/kvn_app_context.h"
 
 kvn_media_cache_composition::kvn_media_cache_composition() {
     kvn_ffmpegmedia::register_kind(factory_, kvn_make_null_audio_output(), kvn_show_ffmpegdialog, *this);
+    // No compression settings dialog exists yet: every picture folder plays
+    // its frames from memory.
+    kvn_cachedpicturefolder::register_kind(factory_, kvn_app_context::current().modal_dialogs(),
+                                           [](kvn_cached_media&) { return true; });
 }
 
 kvn_media_cache_composition::~kvn_media_cache_composition() {

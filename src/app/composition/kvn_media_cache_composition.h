@@ -1,6 +1,6 @@
 // kvn_media_cache_composition: the global media cache in the application.
-// It owns the media factory, with the movie kind registered when it is
-// made, and the cache, which its engine slot makes (after the overlay text
+// It owns the media factory, with the movie and picture folder kinds (and
+// the sequence question) registered when it is made, and the cache, which its engine slot makes (after the overlay text
 // renderer) and deletes (after the skin atlas); it runs the cache's
 // per-frame work after the OSC pump, gives it the files dropped on the main
 // window, and is the cache's drop targets (the editor's Live Editor list and
