@@ -2,7 +2,9 @@
 // output. It serves the media kinds' conversion passes, system effects
 // loaded by name from their effect packs (<name>.fxpack in the effects
 // folder beside the program): "sys_FFMpegBGRA", "sys_FFMpegBGRASlowMotion",
-// "sys_yuv420bgra" and "sys_yuv420bgra_slomo". Every other name answers
+// "sys_yuv420bgra" and "sys_yuv420bgra_slomo" for movies, "0-No-Effect" and
+// "sys_SlowMotion" for frames stored bottom row first (picture folders and
+// the other kinds that keep the base's shader names). Every other name answers
 // not_applied (logged once per name); effects the user chooses come with
 // the effect manager, which lists them. A pack is loaded at its first use
 // and again at each later use while it fails ("FX003: Shader cannot be

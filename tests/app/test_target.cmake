@@ -63,3 +63,11 @@ add_test(NAME KvnRemoteControl.TracksLayersAndManagersAnswerAndActFromOutside
   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/app/kvn_remote_control_outside_test.sh $<TARGET_FILE:KVN>
     ${PROJECT_SOURCE_DIR})
 set_tests_properties(KvnRemoteControl.TracksLayersAndManagersAnswerAndActFromOutside PROPERTIES TIMEOUT 180 RUN_SERIAL TRUE)
+
+# A picture sequence in a show's patch: the question answered with xdotool,
+# the frames read from the output window. It types into the display's
+# windows and reads the display: it runs alone.
+add_test(NAME KvnImageSequence.AskedOnceThenPlaysAtItsRateFromOutside
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/app/kvn_image_sequence_outside_test.sh $<TARGET_FILE:KVN>
+    ${PROJECT_SOURCE_DIR})
+set_tests_properties(KvnImageSequence.AskedOnceThenPlaysAtItsRateFromOutside PROPERTIES TIMEOUT 180 RUN_SERIAL TRUE)

@@ -1,0 +1,129 @@
+#!/usr/bin/env bash
+# A numbered picture sequence played by a running KVN. The show's patch
+# holds the first of 50 pictures that ffmpeg draws (a moving test picture
+# with a running counter, 25 a second); KVN asks once whether the folder is
+# a sequence, the question is answered Yes with xdotool, patch 1 is played
+# with liblo's oscsend and the output window is read from the X server
+# (ImageMagick's import): every picture read is identified among the files
+# and the frames advance at 25 a second (within 3 frames over 2 s).
+# Arguments: the KVN executable and the source folder (for scripts/demo.sh).
+set -uo pipefail
+kvn=${1:?usage: kvn_image_sequence_outside_test.sh <KVN executable> <source folder>}
+source_dir=${2:?usage: kvn_image_sequence_outside_test.sh <KVN executable> <source folder>}
+test_name="image sequence"
+. "$(dirname "$0")/kvn_outside_run.sh"
+
+# A read-back is taken as a picture of the sequence when its PSNR against
+# that picture (both at the comparison size) is at least this.
+min_psnr=22
+black_max=8
+compare_size=160x90
+frames=50
+rate=25
+tolerance=3
+
+demo=$home/demo
+bash "$source_dir/scripts/demo.sh" --make-only "$demo" >"$home/demo.log" 2>&1 ||
+  { cat "$home/demo.log"; fail "scripts/demo.sh --make-only failed"; }
+port=$((20000 + $$ % 20000))
+mkdir -p "$(dirname "$config")"
+sed -e "s/port=\"7000\"/port=\"$port\"/" "$demo/config/KVN/config/config.xml" >"$config"
+grep -q "port=\"$port\"" "$config" || fail "the demo's settings name no port 7000"
+
+# The pictures, and the show whose patch plays the first of them.
+shots=$home/shots
+mkdir -p "$shots"
+ffmpeg -v error -f lavfi -i "testsrc2=size=320x180:rate=$rate:duration=2" "$shots/shot_%04d.png" ||
+  fail "ffmpeg cannot draw the pictures"
+[ "$(ls "$shots" | wc -l)" -eq $frames ] || fail "ffmpeg drew $(ls "$shots" | wc -l) pictures, not $frames"
+ffmpeg -v error -i "$shots/shot_%04d.png" -vf "scale=$compare_size:flags=area,format=rgb24" -f rawvideo \
+  "$home/frames.rgb" || fail "ffmpeg cannot read the pictures"
+work=$home/show
+mkdir -p "$work"
+(cd "$work" && unzip -q "$demo/demo.kvn") || fail "the demo show does not unpack"
+sed -i "s|movie=\"demo.mp4\"|movie=\"$shots/shot_0001.png\"|" "$work/kvn_saved.kvs"
+grep -q "shot_0001.png" "$work/kvn_saved.kvs" || fail "the demo's set names no demo.mp4"
+(cd "$work" && zip -q -X "$home/sequence.kvn" kvn_saved.kvs) || fail "the show does not pack"
+
+# best_frames <picture>...: one line "<frame> <PSNR>" per picture, naming the
+# sequence's picture closest to it (frames counted from 0).
+best_frames() {
+  local count=$# inputs=() graph="" i
+  graph="[0:v]split=$count"
+  for i in $(seq 1 "$count"); do graph+="[m$i]"; done
+  for i in $(seq 1 "$count"); do
+    inputs+=(-i "${!i}")
+    graph+=";[$i:v]scale=$compare_size:flags=area,format=rgb24[p$i];[m$i][p$i]psnr=stats_file=$home/psnr_$i.txt[o$i]"
+  done
+  local outputs=()
+  for i in $(seq 1 "$count"); do outputs+=(-map "[o$i]" -f null -); done
+  ffmpeg -v error -f rawvideo -pix_fmt rgb24 -s "$compare_size" -i "$home/frames.rgb" "${inputs[@]}" \
+    -filter_complex "$graph" "${outputs[@]}" || return 1
+  for i in $(seq 1 "$count"); do
+    awk '{ for (i = 1; i <= NF; ++i) { split($i, f, ":"); if (f[1] == "n") n = f[2] - 1; if (f[1] == "psnr_avg") p = f[2] }
+           if (p == "inf") p = 99; print n, p }' "$home/psnr_$i.txt" | sort -k2 -g -r | head -1
+  done
+}
+
+start_kvn "$home/sequence.kvn"
+wait_for_osc "$port"
+window=$(find_window "Output Window" 10)
+[ -n "$window" ] || fail "no output window on the display"
+oscsend 127.0.0.1 "$port" /kvn/set i 1 || fail "oscsend failed"
+
+# The question comes when the patch opens the picture: Yes.
+question=$(find_window "Image Sequence detected" 30)
+[ -n "$question" ] || fail "KVN asked no \"Image Sequence detected\" question"
+xdotool windowfocus --sync "$question" key --delay 100 Return || fail "xdotool cannot answer the question"
+
+# take <name>: the window's pixels, and the time halfway through the read.
+take() {
+  local before after
+  before=$(date +%s.%N)
+  import -window "$window" "$home/$1.png" 2>/dev/null || fail "import cannot read window $window"
+  after=$(date +%s.%N)
+  awk -v a="$before" -v b="$after" 'BEGIN { printf "%.3f\n", (a + b) / 2 }'
+}
+brightest() { identify -format '%[fx:round(255*maxima)]' "$home/$1.png" || fail "identify cannot read a picture"; }
+
+deadline=$((SECONDS + 60))
+while :; do
+  take first >/dev/null
+  [ "$(brightest first)" -gt $black_max ] && break
+  [ $SECONDS -lt $deadline ] || fail "the output window stays black after patch 1 was played"
+  sleep 0.2
+done
+# Once the first pass has decoded every picture, the frames run at their
+# rate: pictures over 2 s, each against the first.
+sleep 3
+pictures=()
+times=()
+end=$(awk -v t="$(date +%s.%N)" 'BEGIN { printf "%.3f\n", t + 2 }')
+while :; do
+  i=${#pictures[@]}
+  times+=("$(take "picture_$i")")
+  pictures+=("$home/picture_$i.png")
+  awk -v t="$(date +%s.%N)" -v e="$end" 'BEGIN { exit !(t >= e) }' && break
+  sleep 0.15
+done
+mapfile -t matches < <(best_frames "${pictures[@]}")
+[ ${#matches[@]} -eq ${#pictures[@]} ] || fail "ffmpeg cannot compare the pictures"
+summary=""
+read -r first_frame _ <<<"${matches[0]}"
+for i in "${!matches[@]}"; do
+  read -r frame psnr <<<"${matches[$i]}"
+  summary+=" $frame ($psnr dB)"
+  awk -v p="$psnr" -v m="$min_psnr" 'BEGIN { exit !(p >= m) }' ||
+    fail "picture $i is no picture of the sequence: closest$summary"
+  off=$(awk -v f0="$first_frame" -v f="$frame" -v t0="${times[0]}" -v t="${times[$i]}" -v r=$rate -v n=$frames '
+    BEGIN { want = (f0 + (t - t0) * r) % n; d = f - want; d -= n * int(d / n); if (d > n / 2) d -= n; if (d < -n / 2) d += n;
+            printf "%d\n", (d < 0 ? -d : d) + 0.5 }')
+  [ "$off" -le $tolerance ] || fail "picture $i is $off frames from where 25 a second puts it: frames$summary"
+done
+echo "$test_name: ${#pictures[@]} pictures over 2 s at ${times[*]}, frames$summary"
+[ -z "$(find_window "Image Sequence detected" 1)" ] || fail "the question was asked again"
+
+terminate_and_check 30
+grep -q 'internal_externalcodec="read_as_img_sequence"' "$config" ||
+  fail "the folder's answer is not kept in config.xml"
+echo "$test_name: passed"
