@@ -14,4 +14,4 @@ string(CONCAT outside_input_tests
   "MediaBase*.*:MediaCache.*:MediaFactory.*:*FfmpegCodecFrames.*:"
   "FfmpegConvert.*:FfmpegCore.*:*MovieDecoder*.*:MovieMediaWiring.*:"
   "movie_media_test.*:*RingTexture.*:*RingTextureProducer.*:"
-  "*StreamTexture.*")
+  "*StreamTexture.*:FrameStore.*:PooledMedia.*")
