@@ -267,3 +267,26 @@ TEST_F(PooledMedia, RingGrowsWithLargerMediaWrapsAndDropsFences) {
     EXPECT_NE(kvn_pooledmedia::upload_buffer(), 0u) << "a fresh buffer all the same";
     EXPECT_EQ(kvn_pooledmedia::upload_buffer_size(), 16u * 8u * 16u);
 }
+
+TEST_F(PooledMedia, RingTheDriverCannotAllocateIsMadeAgainByTheNextMedia) {
+    // 16384 x 16384 x 16 bytes is 4 GiB (0 when counted in 32 bits): the
+    // ring is either that large or, when the driver has no room, empty.
+    pooled_fake huge;
+    ASSERT_TRUE(huge.setup_frames(16384, 16384, 1, 40.0f, false));
+    const std::uint64_t ring = kvn_pooledmedia::upload_buffer_size();
+    EXPECT_TRUE(ring == std::uint64_t{1} << 32 || ring == 0) << ring;
+    GLint64 allocated = -1;
+    glBindBuffer(GL_PIXEL_UNPACK_BUFFER, kvn_pooledmedia::upload_buffer());
+    glGetBufferParameteri64v(GL_PIXEL_UNPACK_BUFFER, GL_BUFFER_SIZE, &allocated);
+    glBindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
+    EXPECT_EQ(static_cast<std::uint64_t>(allocated), ring);
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    if (ring != 0) return;  // the driver had room: nothing more to see
+
+    pooled_fake small;
+    ASSERT_TRUE(small.setup_frames(8, 8, 1, 40.0f, false));
+    EXPECT_EQ(kvn_pooledmedia::upload_buffer_size(), 8u * 8u * 16u);
+    small.store_colour(0, pooled_blue);
+    EXPECT_EQ(centre_of(load(small, 0, clips[0]), 8, 8), pooled_blue);
+}
