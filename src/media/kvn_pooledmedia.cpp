@@ -4,6 +4,7 @@
 #include <set>
 
 #include "foundation/gl/kvn_gl_limits.h"
+#include "foundation/report/kvn_report.h"
 #include "media/kvn_cachedmediaframe.h"
 #include "media/kvn_texture_pool.h"
 
@@ -115,10 +116,18 @@ bool kvn_pooledmedia::setup_frames(int new_width, int new_height, unsigned new_f
     if (state.buffer == 0 || state.buffer_size < needed) {
         if (state.buffer != 0) glDeleteBuffers(1, &state.buffer);
         glGenBuffers(1, &state.buffer);
-        state.buffer_size = needed;
         glBindBuffer(GL_PIXEL_UNPACK_BUFFER, state.buffer);
         glBufferData(GL_PIXEL_UNPACK_BUFFER, static_cast<GLsizeiptr>(needed), nullptr, GL_STREAM_DRAW);
+        // What the driver gave: a ring it could not allocate has size 0, so
+        // the next set-up tries again and no upload maps past its end.
+        GLint64 allocated = 0;
+        glGetBufferParameteri64v(GL_PIXEL_UNPACK_BUFFER, GL_BUFFER_SIZE, &allocated);
         glBindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
+        state.buffer_size = static_cast<std::uint64_t>(std::max<GLint64>(allocated, 0));
+        if (state.buffer_size < needed) {
+            KVN_INFO(wxString::Format("kvn_pooledmedia: no room for an upload buffer of %llu bytes",
+                                      static_cast<unsigned long long>(needed)));
+        }
         delete_upload_fences();
     }
     return kvn_cached_media::setup_frames(new_width, new_height, new_frame_count, new_frame_duration, new_alpha);
@@ -131,6 +140,8 @@ kvn_cachedmediaframe* kvn_pooledmedia::get_cached_frame(unsigned index) {
 
 void* kvn_pooledmedia::reserve_upload_range(std::uint64_t bytes, std::uint64_t& offset) {
     pooled_upload_state& state = pooled_upload();
+    offset = state.cursor;
+    if (bytes > state.buffer_size) return nullptr;  // no ring that large
     if (state.cursor + bytes > state.buffer_size) state.cursor = 0;
     const std::uint64_t first = state.cursor;
     const std::uint64_t last = state.cursor + bytes - 1;
@@ -205,9 +216,11 @@ void kvn_pooledmedia::loadFrameIntoTexture(unsigned& frame, clip_ref clip, int o
         glUnmapBuffer(GL_PIXEL_UNPACK_BUFFER);
         upload_from_buffer(*this, plan, buffer_offset);
     }
-    auto* fence =
-        new upload_fence{glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0), state.cursor - plan.bytes, state.cursor - 1};
-    state.fences.insert(fence);
+    // A range was handed out (mapped or not): it is fenced.
+    if (plan.bytes <= state.buffer_size) {
+        state.fences.insert(new upload_fence{glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0), state.cursor - plan.bytes,
+                                             state.cursor - 1});
+    }
     glFlush();
     glBindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
     frame = texture;

@@ -48,7 +48,8 @@ public:
 
     // A range of bytes of the shared buffer (bound to
     // GL_PIXEL_UNPACK_BUFFER by the caller), mapped for writing; offset
-    // receives its start. Null when the mapping failed.
+    // receives its start. Null when the mapping failed, and, with nothing
+    // handed out, when the ring is smaller than bytes.
     static void* reserve_upload_range(std::uint64_t bytes, std::uint64_t& offset);
     // Deletes every upload fence without waiting.
     static void delete_upload_fences();

@@ -3,9 +3,11 @@
 #include <algorithm>
 
 #include "foundation/config/kvn_config.h"
+#include "foundation/config/kvn_settings.h"
 #include "foundation/report/kvn_translation.h"
 #include "imgui/kvn_imgui_binding.h"
 #include "kvn_media_cache_fixture.h"
+#include "media/kvn_cachedmediaframe.h"
 #include "support/kvn_fake_clip_services.h"
 #include "widgets/kvn_imgui_test_frame.h"
 #include "widgets/kvn_strong_ref.h"
@@ -177,6 +179,37 @@ TEST_F(MediaCache, UpdateRunsEveryMediasHousekeepingAndCollectionKeepsItsPace) {
     EXPECT_NO_THROW(media.collect_garbage());
     kvn_shell::set_engine_time(5999.0);
     EXPECT_NO_THROW(media.collect_garbage());
+    kvn_shell::set_engine_time(0.0);
+}
+
+TEST_F(MediaCache, CollectionEvictsHeldFramesOfItsMediaBelowTheBudget) {
+    (*config)->set(kvn_settings::memory_scheme, "fixed");
+    (*config)->set(kvn_settings::memory_fixed_amount, 1);  // 1 MiB
+    next_media = [](fake_media& made) {
+        made.on_open = [](fake_media& opened) { opened.setup_frames(256, 256, 8, 40.0f, false); };
+    };
+    kvn_globalmediacache& media = make_cache();
+    auto* movie = static_cast<fake_media*>(media.open_media("/shows/frames.mov", false, false));
+    ASSERT_NE(movie, nullptr);
+    ASSERT_EQ(movie->get_heap_frame_set(), &media.get_heap_frame_set());
+    const std::vector<char> frame(256 * 256 * 4, 'k');  // 256 KiB
+    for (unsigned i = 0; i < 8; ++i) movie->get_cached_frame(i)->set_data(frame.data(), frame.size(), 0x80E1);
+
+    int level = 0;
+    double budget = 0.0;
+    std::int64_t used = 0;
+    media.apply_memory_budget(level, budget, used);
+    EXPECT_DOUBLE_EQ(budget, 1048576.0);
+    EXPECT_GE(used, 8 * 262144);
+    EXPECT_EQ(level, 4);
+
+    kvn_shell::set_engine_time(5000.0);
+    media.collect_garbage();
+    EXPECT_EQ(media.get_heap_frame_set().total(), 3 * 262144) << "evicted until below the budget";
+    for (unsigned i = 0; i < 8; ++i) movie->get_cached_frame(i)->set_data(frame.data(), frame.size(), 0x80E1);
+    kvn_shell::set_engine_time(5999.0);
+    media.collect_garbage();
+    EXPECT_EQ(media.get_heap_frame_set().total(), 8 * 262144) << "within a second of the last collection";
     kvn_shell::set_engine_time(0.0);
 }
 

@@ -14,7 +14,7 @@ string(CONCAT outside_input_tests
   "MediaBase*.*:MediaCache.*:MediaFactory.*:*FfmpegCodecFrames.*:"
   "FfmpegConvert.*:FfmpegCore.*:*MovieDecoder*.*:MovieMediaWiring.*:"
   "movie_media_test.*:*RingTexture.*:*RingTextureProducer.*:"
-  "*StreamTexture.*:ImageSequence.*:PictureFolder.*")
+  "*StreamTexture.*:FrameStore.*:PooledMedia.*:ImageSequence.*:PictureFolder.*")
 # The sequence question shown on the display and answered with keys needs
 # the keyboard focus.
 set(serial_tests "ImageSequence.QuestionBoxOnTheDisplayAnsweredByKeys")
