@@ -9,6 +9,7 @@
 #include <mutex>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "foundation/config/kvn_config.h"
 #include "foundation/files/kvn_freeimage.h"
@@ -44,19 +45,66 @@ picture_ptr load_picture(const wxString& path) {
     return picture;
 }
 
-// The picture as bottom-up B, G, R, A rows of width x height pixels.
-picture_ptr decode_frame_picture(const wxString& path, int width, int height) {
-    picture_ptr converted;
-    {
-        picture_ptr loaded = load_picture(path);
-        if (!loaded) return nullptr;
-        converted.reset(FreeImage_ConvertTo32Bits(loaded.get()));
+unsigned char clipped_channel(float value) {
+    if (!(value > 0.0f)) return 0;
+    if (value >= 1.0f) return 255;
+    return static_cast<unsigned char>(value * 255.0f + 0.5f);
+}
+
+// A float or 16-bit picture as 8 bits a channel, each clipped to 0..1;
+// null when FreeImage cannot read it as RGBA floats.
+picture_ptr clipped_to_32_bits(FIBITMAP* picture) {
+    const picture_ptr floats(FreeImage_ConvertToRGBAF(picture));
+    if (!floats) return nullptr;
+    const unsigned width = FreeImage_GetWidth(floats.get());
+    const unsigned height = FreeImage_GetHeight(floats.get());
+    picture_ptr converted(FreeImage_Allocate(static_cast<int>(width), static_cast<int>(height), 32));
+    if (!converted) return nullptr;
+    for (unsigned y = 0; y < height; ++y) {
+        const auto* from = reinterpret_cast<const FIRGBAF*>(FreeImage_GetScanLine(floats.get(), static_cast<int>(y)));
+        BYTE* to = FreeImage_GetScanLine(converted.get(), static_cast<int>(y));
+        for (unsigned x = 0; x < width; ++x, to += 4) {
+            to[FI_RGBA_RED] = clipped_channel(from[x].red);
+            to[FI_RGBA_GREEN] = clipped_channel(from[x].green);
+            to[FI_RGBA_BLUE] = clipped_channel(from[x].blue);
+            to[FI_RGBA_ALPHA] = clipped_channel(from[x].alpha);
+        }
     }
-    if (!converted || !FreeImage_HasPixels(converted.get())) return nullptr;
-    if (static_cast<int>(FreeImage_GetWidth(converted.get())) == width &&
-        static_cast<int>(FreeImage_GetHeight(converted.get())) == height)
-        return converted;
-    return picture_ptr(FreeImage_Rescale(converted.get(), width, height, FILTER_BILINEAR));
+    return converted;
+}
+
+// Whether the picture's rows are already B, G, R (and A) bytes.
+bool is_plain_bgr(FIBITMAP* picture) {
+    const unsigned bits = FreeImage_GetBPP(picture);
+    return FreeImage_GetImageType(picture) == FIT_BITMAP && (bits == 24 || bits == 32);
+}
+
+// Decodes the picture at path into pixels: bottom-up B, G, R, A rows of
+// width x height (scaled to that size when it differs). False, pixels
+// unchanged, when it does not decode. pixels is reused from frame to frame,
+// so decoding a frame touches no fresh memory.
+bool decode_frame_picture(const wxString& path, int width, int height, std::vector<unsigned char>& pixels) {
+    const picture_ptr loaded = load_picture(path);
+    if (!loaded) return false;
+    FIBITMAP* source = loaded.get();
+    picture_ptr converted;
+    if (!is_plain_bgr(source)) {
+        const bool bitmap = FreeImage_GetImageType(source) == FIT_BITMAP;
+        converted = bitmap ? picture_ptr(FreeImage_ConvertTo32Bits(source)) : clipped_to_32_bits(source);
+        if (!converted) return false;
+        source = converted.get();
+    }
+    picture_ptr scaled;
+    if (static_cast<int>(FreeImage_GetWidth(source)) != width ||
+        static_cast<int>(FreeImage_GetHeight(source)) != height) {
+        scaled.reset(FreeImage_Rescale(source, width, height, FILTER_BILINEAR));
+        if (!scaled) return false;
+        source = scaled.get();
+    }
+    pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4u);
+    FreeImage_ConvertToRawBits(pixels.data(), source, width * 4, 32, FI_RGBA_RED_MASK, FI_RGBA_GREEN_MASK,
+                               FI_RGBA_BLUE_MASK, FALSE);
+    return true;
 }
 
 wxDateTime modification_time_of(const wxString& path) {
@@ -168,17 +216,12 @@ void kvn_cachedpicturefolder::prepare_frame(int frame, int /*frames_ahead*/) {
     if (!record || record->get_format() != 0 || is_cache_complete()) return;
     const int frame_w = frame_width();
     const int frame_h = frame_height();
-    const std::uint64_t bytes = static_cast<std::uint64_t>(frame_w) * static_cast<std::uint64_t>(frame_h) * 4u;
-    if (bytes == 0) return;
-    picture_ptr picture;
-    {
-        std::lock_guard hold(picture_folder_load_lock());
-        picture = decode_frame_picture(picture_files[static_cast<size_t>(frame)], frame_w, frame_h);
-    }
-    if (!picture) return;
-    record->set_data(FreeImage_GetBits(picture.get()), static_cast<std::size_t>(bytes), kvn_frame_format::bgra);
+    if (frame_w <= 0 || frame_h <= 0) return;
+    // The decoded pixels stay in decoded_pixels, which the lock guards,
+    // until the record has its copy.
     std::lock_guard hold(picture_folder_load_lock());
-    picture.reset();
+    if (!decode_frame_picture(picture_files[static_cast<size_t>(frame)], frame_w, frame_h, decoded_pixels)) return;
+    record->set_data(decoded_pixels.data(), decoded_pixels.size(), kvn_frame_format::bgra);
 }
 
 void kvn_cachedpicturefolder::loadFrameIntoTexture(unsigned& frame, clip_ref clip, int offset) {

@@ -3,7 +3,8 @@
 // one picture of the sequence; it finds the others by the same pattern
 // (kvn_image_sequence.h), sorts them by plain string order, and decodes a
 // picture into the frame store when its frame is first drawn, scaled to the
-// first picture's size. The frames reach clips through the pooled upload.
+// first picture's size (float and 16-bit pictures clipped to 8 bits a
+// channel). The frames reach clips through the pooled upload.
 //
 // Threads: opened on the GUI thread; prepare_frame runs on the GUI thread
 // and on the compression thread, one decode at a time in the whole process.
@@ -13,6 +14,7 @@
 #include <wx/datetime.h>
 
 #include <map>
+#include <vector>
 
 #include "media/kvn_compression_settings_question.h"
 #include "media/kvn_pooledmedia.h"
@@ -54,5 +56,7 @@ private:
 
     wxArrayString picture_files;
     std::map<int, wxDateTime> chunk_source_times;
+    // The last decoded frame, reused by the next (under the load lock).
+    std::vector<unsigned char> decoded_pixels;
     kvn_compression_settings_question compression_question;
 };

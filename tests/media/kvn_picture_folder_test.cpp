@@ -153,6 +153,15 @@ TEST_F(PictureFolder, FramesInNameOrderScaledToTheFirstPicture) {
     opened.prepare_frame(-1, 4);
 }
 
+TEST_F(PictureFolder, FloatPicturesBecomeEightBitFrames) {
+    for (const char* name : {"e_0001.exr", "e_0002.exr", "e_0003.exr"})
+        draw("-size 2x2 xc:red xc:lime xc:blue xc:white +append", name);
+    kvn_cachedpicturefolder& opened = open("e_0002.exr");
+    opened.prepare_frame(0, 4);
+    ASSERT_EQ(opened.get_cached_frame(0)->get_format(), 0x80E1);
+    EXPECT_TRUE(matches_magick(stored_frame(0), magick_rgba("e_0001.exr"), 8, 2, 2));
+}
+
 TEST_F(PictureFolder, FrameDecodedWhenDrawnReachesTheClipsTexture) {
     draw("-size 8x6 gradient:yellow-navy", "b_0001.png");
     draw("-size 8x6 xc:red", "b_0002.png");
