@@ -16,6 +16,7 @@
 #include "media/kvn_cachedmediaframe.h"
 #include "media/kvn_image_sequence.h"
 #include "media/kvn_media_factory.h"
+#include "startup/kvn_process_locks.h"
 
 namespace {
 
@@ -28,10 +29,7 @@ using picture_ptr = std::unique_ptr<FIBITMAP, picture_unloader>;
 
 // One picture decode at a time in the whole process, for every picture
 // folder on every thread.
-std::mutex& picture_folder_load_lock() {
-    static std::mutex lock;
-    return lock;
-}
+std::recursive_mutex& picture_folder_load_lock() { return kvn_process_locks::media_picture_folders(); }
 
 FREE_IMAGE_FORMAT picture_format_of(const wxString& path) {
     return FreeImage_GetFIFFromFilename(static_cast<const char*>(path.fn_str()));

@@ -4,6 +4,7 @@
 // passes, and slow motion blends the neighbouring frames.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "kvn_sysfx_fixture.h"
@@ -34,6 +35,7 @@ protected:
 const std::vector<rgba> bottom_up_colours = {{0, 0, 200, 255}, {0, 200, 0, 255}, {200, 200, 200, 255}};
 
 struct bottom_up_case {
+    const char* label;  // the test's name
     const char* name;
     float position;  // the clip's frame position
     rgba top;        // the picture's top row
@@ -41,7 +43,7 @@ struct bottom_up_case {
 
 class BottomUpPasses : public BottomUpPass, public ::testing::WithParamInterface<bottom_up_case> {};
 
-TEST_P(BottomUpPasses, ComeOutTopRowFirst) {
+TEST_P(BottomUpPasses, ComeOutUpright) {
     const bottom_up_case& c = GetParam();
     std::vector<GLuint> frames;
     for (const rgba& colour : bottom_up_colours) frames.push_back(bottom_up_frame(colour));
@@ -56,10 +58,11 @@ TEST_P(BottomUpPasses, ComeOutTopRowFirst) {
         kvn_test::near_rgba(colour_of(texture, bottom_up_width, bottom_up_height, 1, bottom_up_height - 1), c.top, 2));
 }
 
-INSTANTIATE_TEST_SUITE_P(Passes, BottomUpPasses,
-                         ::testing::Values(bottom_up_case{"0-No-Effect", 1.0f, bottom_up_colours[1]},
-                                           bottom_up_case{"sys_SlowMotion", 1.0f, bottom_up_colours[1]},
-                                           // halfway to the next frame
-                                           bottom_up_case{"sys_SlowMotion", 1.5f, {100, 200, 100, 255}}));
+INSTANTIATE_TEST_SUITE_P(
+    Passes, BottomUpPasses,
+    ::testing::Values(bottom_up_case{"NoEffect", "0-No-Effect", 1.0f, bottom_up_colours[1]},
+                      bottom_up_case{"SlowMotionOnAFrame", "sys_SlowMotion", 1.0f, bottom_up_colours[1]},
+                      bottom_up_case{"SlowMotionHalfway", "sys_SlowMotion", 1.5f, {100, 200, 100, 255}}),
+    [](const ::testing::TestParamInfo<bottom_up_case>& info) { return std::string(info.param.label); });
 
 }  // namespace
