@@ -25,8 +25,8 @@ namespace {
 // The master output's widget kind.
 constexpr int master_output_widget_kind = 8;
 
-const std::array<const char*, 4> system_effect_names = {"sys_FFMpegBGRA", "sys_FFMpegBGRASlowMotion", "sys_yuv420bgra",
-                                                        "sys_yuv420bgra_slomo"};
+const std::array<const char*, 5> system_effect_names = {"sys_FFMpegBGRA", "sys_FFMpegBGRASlowMotion", "sys_yuv420bgra",
+                                                        "sys_yuv420bgra_slomo", "0-No-Effect"};
 
 // The end of every pass, also when it throws: the pass's matrices go (the
 // identity scope pops them), the textures of the passes go back to the

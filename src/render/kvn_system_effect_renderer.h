@@ -2,7 +2,8 @@
 // output. It serves the media kinds' conversion passes, system effects
 // loaded by name from their effect packs (<name>.fxpack in the effects
 // folder beside the program): "sys_FFMpegBGRA", "sys_FFMpegBGRASlowMotion",
-// "sys_yuv420bgra" and "sys_yuv420bgra_slomo". Every other name answers
+// "sys_yuv420bgra", "sys_yuv420bgra_slomo" and "0-No-Effect" (the media's
+// frame as it lies, for frames kept bottom row first). Every other name answers
 // not_applied (logged once per name); effects the user chooses come with
 // the effect manager, which lists them. A pack is loaded at its first use
 // and again at each later use while it fails ("FX003: Shader cannot be
