@@ -14,4 +14,5 @@ string(CONCAT outside_input_tests
   "MediaBase*.*:MediaCache.*:MediaFactory.*:*FfmpegCodecFrames.*:"
   "FfmpegConvert.*:FfmpegCore.*:*MovieDecoder*.*:MovieMediaWiring.*:"
   "movie_media_test.*:*RingTexture.*:*RingTextureProducer.*:"
-  "*StreamTexture.*")
+  "*StreamTexture.*:cached_pic_test.PicturesShowWhatImageMagickDecodes:"
+  "cached_pic_test.RefusedAndBrokenPicturesReportAndShowBlack")

@@ -11,11 +11,13 @@
 #include "editor/kvn_editor.h"
 #include "foundation/desktop/kvn_main_frame.h"
 #include "media/kvn_audio_output.h"
+#include "media/kvn_cached_pic.h"
 #include "media/kvn_globalmediacache.h"
 #include "media/kvn_mediaclassffmpeg.h"
 
 kvn_media_cache_composition::kvn_media_cache_composition() {
     kvn_ffmpegmedia::register_kind(factory_, kvn_make_null_audio_output(), kvn_show_ffmpegdialog, *this);
+    kvn_cached_pic::register_kind(factory_);
 }
 
 kvn_media_cache_composition::~kvn_media_cache_composition() {
