@@ -43,7 +43,9 @@ inline void make_small_pictures(const fs::path& folder) {
     magick({at("opaque.ppm"), "-compress", "none", at("photo.tiff")});
     magick({at("opaque.ppm"), "-type", "TrueColor", "bmp3:" + at("photo.bmp")});
     magick({"-size", "16x16", "xc:red", "xc:lime", "xc:blue", "+append", at("primaries.exr")});
+    magick({"-size", "16x16", "xc:red", "xc:lime", "xc:blue", "+append", at("primaries.hdr")});
     magick({at("alpha.png"), "png:" + at("png_named.jpg")});
+    fs::copy_file(folder / "alpha.png", folder / "gr\u00fc\u00dfe_\u65e5\u672c.png");
     // Wider than any texture GL gives (ImageMagick's own limits refuse to
     // write it): a grey PNG of 16385 x 2 written here.
     run_program({"python3", "-c",
@@ -60,7 +62,7 @@ inline void make_small_pictures(const fs::path& folder) {
 
 inline const fs::path& small_pictures() {
     static const fs::path folder =
-        kvn_ffmpeg_test::shared_media_folder("kvn_picture_media_v3", "mid.png", make_small_pictures);
+        kvn_ffmpeg_test::shared_media_folder("kvn_picture_media_v4", "mid.png", make_small_pictures);
     return folder;
 }
 

@@ -15,8 +15,10 @@ TEST_F(cached_pic_test, PicturesShowWhatImageMagickDecodes) {
         int tolerance;
     };
     const format_case cases[] = {
-        {"alpha.png", 2}, {"photo.jpg", 3},     {"photo.tiff", 2},
-        {"photo.bmp", 2}, {"primaries.exr", 2}, {"png_named.jpg", 2},
+        {"alpha.png", 2},     {"photo.jpg", 3},
+        {"photo.tiff", 2},    {"photo.bmp", 2},
+        {"primaries.exr", 2}, {"primaries.hdr", 2},
+        {"png_named.jpg", 2}, {"gr\u00fc\u00dfe_\u65e5\u672c.png", 2},  // a name beyond ASCII
     };
     for (const format_case& c : cases) {
         SCOPED_TRACE(c.file);
