@@ -133,6 +133,11 @@ int kvn_cached_pic::get_media_kind() const { return kvn_media_kind::picture; }
 
 bool kvn_cached_pic::supports_reload() const { return true; }
 
+void kvn_cached_pic::release_unused_frames() {
+    kvn_cached_media::release_unused_frames();
+    take_loader_result();
+}
+
 bool kvn_cached_pic::openVerifyInit(const wxString& name) {
     set_filename(wxFileName(name));
     kvn_config_ref config;

@@ -18,7 +18,8 @@
 // Threads: the GUI thread makes, opens, draws and destroys the media; the
 // loader thread only decodes and hands over its result once (publish with
 // release, read with acquire); the size becomes the media's on the GUI
-// thread when it takes the result.
+// thread when it takes the result (at the next per-frame housekeeping or
+// draw, whichever comes first).
 #pragma once
 #include <wx/thread.h>
 
@@ -42,6 +43,9 @@ public:
     // frame index and offset play no part.
     void loadFrameIntoTexture(unsigned& frame, clip_ref clip, int offset) override;
     bool supports_reload() const override;
+    // The per-frame housekeeping takes the loader's result, so the media
+    // has its size from the frame after loading, drawn or not.
+    void release_unused_frames() override;
 
     // Registers the kind's constructor (kind 2) in the factory.
     static void register_kind(kvn_media_factory& factory);

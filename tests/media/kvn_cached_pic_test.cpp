@@ -77,7 +77,14 @@ TEST_F(cached_pic_test, PlainPictureKeepsItsTextureUntilTheMediaGoes) {
     const fs::path file = small_pictures() / "alpha.png";
     kvn_cached_media* picture = open(file);
     ASSERT_NE(picture, nullptr);
-    const unsigned texture = draw_until_loaded(*picture);
+    // The per-frame update gives the media its size, undrawn.
+    for (int poll = 0; poll < 3000 && picture->get_width() == 1; ++poll) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        cache->update();
+    }
+    EXPECT_EQ(picture->get_width(), 64);
+    EXPECT_EQ(picture->get_height(), 48);
+    const unsigned texture = draw(*picture);
     ASSERT_NE(texture, blacktex());
     // Kept over the per-frame return of one-frame textures.
     cache->update();
