@@ -15,6 +15,7 @@
 #include "media/kvn_texture_pool_budget.h"
 #include "widgetkinds/kvn_combo.h"
 #include "widgets/kvn_app_context.h"
+#include "widgets/kvn_skin_load_texture.h"
 
 namespace {
 
@@ -67,6 +68,8 @@ kvn_globalmediacache::~kvn_globalmediacache() {
     cache_loader.reset();
 
     std::lock_guard lock(cache_lock);
+    // The kept skin pictures are media of this cache.
+    forget_skin_textures();
     media.clear();
     replaced_media.clear();
     register_camera_filter(false);

@@ -72,8 +72,6 @@ public:
     // accept_remote_media_name lets it through.
     kvn_cached_media* open_remote_media(const wxString& name) override;
     int get_media_kind_for_file(const wxFileName& file) const;
-    // True when the factory has a picture kind.
-    bool opens_pictures() const override;
     // True when path was replaced by the file in a replacement folder
     // (asking the operator for the folder once per missing folder).
     bool check_and_ask_for_alternative_path(wxString& path);

@@ -33,8 +33,6 @@ bool names_new_richtext(const wxString& name) {
 
 int kvn_globalmediacache::get_media_kind_for_file(const wxFileName& file) const { return factory.kind_for_file(file); }
 
-bool kvn_globalmediacache::opens_pictures() const { return factory.makes(kvn_media_kind::picture); }
-
 bool kvn_globalmediacache::check_and_ask_for_alternative_path(wxString& path) {
     return replacement_folders.check_and_ask_for_alternative_path(path);
 }

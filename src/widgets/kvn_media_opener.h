@@ -21,8 +21,6 @@ public:
     // the opener accepts such a name (null, and the refusal reported,
     // otherwise). An opener that does not check names refuses them all.
     virtual kvn_media_frames* open_remote_media(const wxString& /*file_name*/) { return nullptr; }
-    // Whether open_media can open still pictures (a picture kind exists).
-    virtual bool opens_pictures() const { return false; }
 };
 
 // The application context's media opener, or null.

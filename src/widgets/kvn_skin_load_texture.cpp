@@ -5,12 +5,10 @@
 #include <string>
 #include <thread>
 
-#include "foundation/files/kvn_freeimage.h"
 #include "foundation/report/kvn_report.h"
 #include "widgets/kvn_media_frames.h"
 #include "widgets/kvn_media_opener.h"
 #include "widgets/kvn_skin_path.h"
-#include "widgets/kvn_skin_picture.h"
 
 namespace {
 
@@ -30,39 +28,22 @@ bool skin_name_part_is_safe(const std::string& part) {
 }
 
 kvn_skin_texture with_frame_texture(kvn_skin_texture record) {
-    if (record.media == nullptr) return record;  // read from its file: the texture is kept as it is
     unsigned frame = static_cast<unsigned>(record.texture);
     record.media->loadFrameIntoTexture(frame, kvn_wptr<kvn_clip>(), 0);
     record.texture = static_cast<int32_t>(frame);
     return record;
 }
 
-bool wait_for_decoded_picture(const kvn_media_frames& media) {
-    for (int poll = 0; media.frame_width() == 1; ++poll) {
+// A picture media takes its loader's result when it is drawn: each poll
+// draws it once.
+bool wait_for_decoded_picture(kvn_media_frames& media) {
+    for (int poll = 0;; ++poll) {
+        unsigned frame = 0;
+        media.loadFrameIntoTexture(frame, kvn_wptr<kvn_clip>(), 0);
+        if (media.frame_width() != 1) return true;
         if (poll == skin_decode_polls) return false;
         std::this_thread::sleep_for(skin_decode_poll_interval);
     }
-    return true;
-}
-
-// While no media kind opens pictures: the file decoded here into a texture
-// kept for the rest of the run.
-kvn_skin_texture load_skin_picture_file(const std::string& path) {
-    FIBITMAP* bitmap = decode_skin_picture(skin_full_path(wxString::FromUTF8(path)));
-    const GLuint texture = upload_skin_picture(bitmap);
-    if (texture == 0) {
-        if (bitmap != nullptr) FreeImage_Unload(bitmap);
-        KVN_ERROR("cannot load skin texture " + path);
-        return {};
-    }
-    kvn_skin_texture record;
-    record.texture = static_cast<int32_t>(texture);
-    record.width = FreeImage_GetWidth(bitmap);
-    record.height = FreeImage_GetHeight(bitmap);
-    record.scale_x = 1.0;
-    record.scale_y = 1.0;
-    FreeImage_Unload(bitmap);
-    return record;
 }
 
 }  // namespace
@@ -87,11 +68,6 @@ kvn_skin_texture kvn_skin_load_texture(const char* part1, const char* part2, con
     if (cache == nullptr) {
         KVN_ERROR("S042: No media cache to open the skin picture " + path);
         return {};
-    }
-    if (!cache->opens_pictures()) {
-        kvn_skin_texture record = load_skin_picture_file(path);
-        if (record.texture != 0) map[path] = record;
-        return record;
     }
     kvn_media_frames* media = cache->open_media(skin_full_path(wxString::FromUTF8(path)), true, false);
     if (media == nullptr) return {};

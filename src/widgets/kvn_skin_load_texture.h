@@ -9,16 +9,15 @@
 // parts skipped). Each path is opened once and kept for the rest of the run;
 // later requests only fetch the texture. A part that is empty or holds "/",
 // "\" or ".." is refused: it is reported and the record is all zeros, as it
-// is when the picture cannot be opened. A picture still being decoded is
+// is when the picture cannot be opened. The cache opens it as an internal
+// picture (never block-compressed). A picture still being decoded is
 // waited for about 200 ms; then its placeholder is returned and nothing is
-// kept, so a later request looks again. While the cache has no kind that
-// opens pictures, the file is decoded here into a texture kept for the run
-// (the record then names no media).
+// kept, so a later request looks again.
 kvn_skin_texture kvn_skin_load_texture(const char* part1, const char* part2 = nullptr, const char* part3 = nullptr,
                                        const char* part4 = nullptr, const char* part5 = nullptr,
                                        const char* part6 = nullptr, const char* part7 = nullptr,
                                        const char* part8 = nullptr);
 
-// Forgets every kept record, as at the start of the run (their textures
-// belonged to a texture pool that has gone). For tests.
+// Forgets every kept record, as at the start of the run: the media cache
+// that opened their pictures goes (also between tests).
 void forget_skin_textures();

@@ -71,3 +71,11 @@ add_test(NAME KvnImageSequence.AskedOnceThenPlaysAtItsRateFromOutside
   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/app/kvn_image_sequence_outside_test.sh $<TARGET_FILE:KVN>
     ${PROJECT_SOURCE_DIR})
 set_tests_properties(KvnImageSequence.AskedOnceThenPlaysAtItsRateFromOutside PROPERTIES TIMEOUT 180 RUN_SERIAL TRUE)
+
+# A PNG in patch 1 of the demo's show, played over OSC on 127.0.0.1: the
+# output window read from the display shows ImageMagick's decoding of it.
+# It reads the display: it runs alone.
+add_test(NAME KvnPicture.PngInThePatchShowsAfterSetFromOutside
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/app/kvn_picture_outside_test.sh $<TARGET_FILE:KVN>
+    ${PROJECT_SOURCE_DIR})
+set_tests_properties(KvnPicture.PngInThePatchShowsAfterSetFromOutside PROPERTIES TIMEOUT 180 RUN_SERIAL TRUE)

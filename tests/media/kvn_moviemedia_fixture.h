@@ -1,7 +1,7 @@
-// Movie media tests: the global media cache with the movie kind as its only
-// kind (fake cache threads), run from the program folder so the loudspeaker
-// picture is found, with media made by the ffmpeg command at test time and
-// clips of the program as the users.
+// Movie media tests: the global media cache with the movie kind and the
+// picture kind for the skin pictures (fake cache threads), run from the
+// program folder so the loudspeaker picture is found, with media made by
+// the ffmpeg command at test time and clips of the program as the users.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -17,6 +17,7 @@
 
 #include "clips/kvn_clip.h"
 #include "clips/kvn_clip_fixture.h"
+#include "media/kvn_cached_pic.h"
 #include "media/kvn_clip_syncmasters.h"
 #include "media/kvn_ffmpeg_codec_question.h"
 #include "media/kvn_ffmpeg_fixtures.h"
@@ -72,6 +73,8 @@ protected:
         kvn_ffmpegmedia::register_kind(
             factory, kvn_make_null_audio_output(), [this](const wxString& name) { return ask_codec(name); },
             syncmasters);
+        // Skin pictures (the loudspeaker) open as pictures.
+        kvn_cached_pic::register_kind(factory);
         decoders_at_start = t_decoder::live_count();
         make_cache();
     }

@@ -1,6 +1,6 @@
 // A movie opened through the global media cache and played by a clip: the
-// textures follow the clip's position; and the skin picture read straight
-// from its file while no kind opens pictures.
+// textures follow the clip's position; and a skin picture opened through
+// the cache as an internal picture.
 #include <chrono>
 #include <cstdlib>
 #include <thread>
@@ -63,11 +63,14 @@ TEST_F(movie_media_test, ClipPlaysAMovieOpenedThroughTheCache) {
     EXPECT_LT(picture_distance(again, early), moved / 4);
 }
 
-TEST_F(movie_media_test, SkinPictureReadFromItsFileWithoutAPictureKind) {
-    ASSERT_FALSE(cache->opens_pictures());
+TEST_F(movie_media_test, SkinPictureOpensAsAnInternalPicture) {
     const kvn_skin_texture record = kvn_skin_load_texture("media", "audio", "800px-Volume_up_font_awesome");
     ASSERT_NE(record.texture, 0);
-    EXPECT_EQ(record.media, nullptr);
+    ASSERT_NE(record.media, nullptr);
+    const auto* media = dynamic_cast<kvn_cached_media*>(record.media);
+    ASSERT_NE(media, nullptr);
+    EXPECT_EQ(media->get_media_kind(), kvn_media_kind::picture);
+    EXPECT_TRUE(media->is_internal());
     EXPECT_EQ(record.width, 800.0);
     EXPECT_EQ(record.height, 600.0);
     const kvn_test::picture pixels = kvn_test::read_texture(static_cast<GLuint>(record.texture));
@@ -78,9 +81,13 @@ TEST_F(movie_media_test, SkinPictureReadFromItsFileWithoutAPictureKind) {
 
     // A missing picture is reported and answers nothing.
     EXPECT_EQ(kvn_skin_load_texture("media", "audio", "no such picture").texture, 0);
-    EXPECT_TRUE(logged_text("cannot load skin texture"));
+    EXPECT_TRUE(logged_text("ME009: File does not exist"));
 
-    // With a picture kind the cache is asked instead.
-    factory.register_constructor(kvn_media_kind::picture, [] { return nullptr; });
-    EXPECT_TRUE(cache->opens_pictures());
+    // The kept picture was a media of its cache: a new cache opens it anew.
+    cache.reset();
+    make_cache();
+    const kvn_skin_texture again = kvn_skin_load_texture("media", "audio", "800px-Volume_up_font_awesome");
+    ASSERT_NE(again.texture, 0);
+    EXPECT_EQ(kvn_test::read_texture(static_cast<GLuint>(again.texture)).at(300, 300),
+              (kvn_test::rgba{255, 255, 255, 255}));
 }

@@ -14,7 +14,9 @@ string(CONCAT outside_input_tests
   "MediaBase*.*:MediaCache.*:MediaFactory.*:*FfmpegCodecFrames.*:"
   "FfmpegConvert.*:FfmpegCore.*:*MovieDecoder*.*:MovieMediaWiring.*:"
   "movie_media_test.*:*RingTexture.*:*RingTextureProducer.*:"
-  "*StreamTexture.*:FrameStore.*:PooledMedia.*:ImageSequence.*:PictureFolder.*")
+  "*StreamTexture.*:FrameStore.*:PooledMedia.*:ImageSequence.*:PictureFolder.*:"
+  "cached_pic_test.PicturesShowWhatImageMagickDecodes:"
+  "cached_pic_test.RefusedAndBrokenPicturesReportAndShowBlack")
 # The sequence question shown on the display and answered with keys needs
 # the keyboard focus.
 set(serial_tests "ImageSequence.QuestionBoxOnTheDisplayAnsweredByKeys")

@@ -176,4 +176,24 @@ TEST_F(sysfx_test, AMissingPackIsNotAppliedAndLoggedAtEachUse) {
     EXPECT_EQ(std::count(log.lines.begin(), log.lines.end(), "FX003: Shader cannot be loaded sys_FFMpegBGRA"), 2);
 }
 
+TEST_F(sysfx_test, NoEffectPassKeepsTheRowOrderThatMovieFramesTurn) {
+    // Two rows: red first, blue second.
+    const rgba red{200, 30, 20, 255};
+    const rgba blue{10, 40, 220, 255};
+    bytes pixels;
+    for (const rgba& colour : {red, red, blue, blue})
+        for (int channel : {2, 1, 0, 3}) pixels.push_back(colour[channel]);
+    show_frames({frame_texture(2, 2, pixels)}, 2, 2);
+
+    const int kept = render("0-No-Effect", 2, 2);
+    ASSERT_TRUE(kvn_effect_renderer::is_applied(kept));
+    EXPECT_TRUE(kvn_test::near_rgba(colour_of(static_cast<GLuint>(kept), 2, 2, 0, 0), red, 1));
+    EXPECT_TRUE(kvn_test::near_rgba(colour_of(static_cast<GLuint>(kept), 2, 2, 0, 1), blue, 1));
+    EXPECT_FALSE(renderer->has_multiple_passes("0-No-Effect"));
+
+    const int turned = render("sys_FFMpegBGRA", 2, 2);
+    ASSERT_TRUE(kvn_effect_renderer::is_applied(turned));
+    EXPECT_TRUE(kvn_test::near_rgba(colour_of(static_cast<GLuint>(turned), 2, 2, 0, 0), blue, 1));
+}
+
 }  // namespace

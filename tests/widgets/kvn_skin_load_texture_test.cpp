@@ -50,8 +50,6 @@ public:
         if (!media && pictures_open) media = std::make_unique<fake_skin_media>(pending_looks, 100 + int(opened.size()));
         return media.get();
     }
-    // A cache with a picture kind: skin pictures are opened through it.
-    bool opens_pictures() const override { return true; }
     std::vector<std::string> opened;
     std::map<std::string, std::unique_ptr<fake_skin_media>> media_by_name;
     bool pictures_open = true;

@@ -11,6 +11,7 @@
 #include "editor/kvn_editor.h"
 #include "foundation/desktop/kvn_main_frame.h"
 #include "media/kvn_audio_output.h"
+#include "media/kvn_cached_pic.h"
 #include "media/kvn_cachedpicturefolder.h"
 #include "media/kvn_globalmediacache.h"
 #include "media/kvn_mediaclassffmpeg.h"
@@ -18,6 +19,7 @@
 
 kvn_media_cache_composition::kvn_media_cache_composition() {
     kvn_ffmpegmedia::register_kind(factory_, kvn_make_null_audio_output(), kvn_show_ffmpegdialog, *this);
+    kvn_cached_pic::register_kind(factory_);
     // No compression settings dialog exists yet: every picture folder plays
     // its frames from memory.
     kvn_cachedpicturefolder::register_kind(factory_, kvn_app_context::current().modal_dialogs(),
