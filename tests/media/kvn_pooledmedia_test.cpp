@@ -166,7 +166,7 @@ TEST_F(PooledMedia, TexturesGoBackWithTheMedia) {
 namespace {
 
 // A DXT5 block of one colour (RGB565) and opaque alpha.
-std::array<unsigned char, 16> solid_dxt5_block(std::uint16_t colour) {
+std::array<unsigned char, 16> pooled_solid_dxt5_block(std::uint16_t colour) {
     std::array<unsigned char, 16> block{};
     block[0] = 255;
     block[1] = 255;
@@ -202,7 +202,7 @@ TEST_F(PooledMedia, DxtFrameFillsTheWholeBlocksOfAnOddSizedMedia) {
     std::vector<char> blocks(static_cast<std::size_t>(media.get_frame_size()), 0);
     for (int by = 0; by < blocks_y; ++by) {
         for (int bx = 0; bx < blocks_x; ++bx) {
-            const auto block = solid_dxt5_block(dxt_test_colour(bx, by));
+            const auto block = pooled_solid_dxt5_block(dxt_test_colour(bx, by));
             std::copy(block.begin(), block.end(), blocks.begin() + (by * blocks_x + bx) * 16);
         }
     }
