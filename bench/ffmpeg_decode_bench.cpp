@@ -24,6 +24,7 @@
 #include <thread>
 #include <vector>
 
+#include "kvn_bench_fps_ratio_reporter.h"
 #include "kvn_bench_run_quietly.h"
 #include "media/kvn_ffmpeg_decoder_core.h"
 
@@ -39,8 +40,6 @@ namespace fs = std::filesystem;
 
 fs::path bench_folder;
 std::string bench_movie;
-double core_fps = 0;
-double command_fps = 0;
 
 void make_movie() {
     bench_folder = fs::temp_directory_path() / ("kvn_ffmpeg_bench_" + std::to_string(getpid()));
@@ -123,22 +122,6 @@ void bm_copy_yuv420_planes(benchmark::State& state) {
     }
 }
 
-// Remembers the last (or, with repetitions, the mean) frame rate of each decoder.
-class ratio_reporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            const auto fps = run.counters.find("fps");
-            if (fps == run.counters.end() || run.error_occurred) continue;
-            const bool mean = run.aggregate_name == "mean";
-            if (!run.aggregate_name.empty() && !mean) continue;
-            const std::string name = run.benchmark_name();
-            if (name.rfind("bm_core_decode", 0) == 0 && (mean || core_fps == 0)) core_fps = fps->second;
-            if (name.rfind("bm_command_decode", 0) == 0 && (mean || command_fps == 0)) command_fps = fps->second;
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
 
 }  // namespace
 
@@ -150,9 +133,11 @@ BENCHMARK(bm_copy_yuv420_planes)->UseRealTime()->Unit(benchmark::kMicrosecond);
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     make_movie();
-    ratio_reporter reporter;
+    kvn_bench_fps_ratio_reporter reporter("bm_core_decode", "bm_command_decode");
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
+    const double core_fps = reporter.ours_fps();
+    const double command_fps = reporter.reference_fps();
     if (core_fps > 0 && command_fps > 0)
         std::printf("core %.1f fps, ffmpeg command %.1f fps, ratio %.3f (goal >= 0.95), %u logical processors\n",
                     core_fps, command_fps, core_fps / command_fps, std::thread::hardware_concurrency());

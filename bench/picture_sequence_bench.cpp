@@ -21,6 +21,7 @@
 
 #include "foundation/config/kvn_config.h"
 #include "foundation/system/kvn_heapmanager.h"
+#include "kvn_bench_fps_ratio_reporter.h"
 #include "kvn_bench_gl_rig.h"
 #include "kvn_bench_home.h"
 #include "kvn_bench_run_quietly.h"
@@ -37,8 +38,6 @@ namespace fs = std::filesystem;
 
 constexpr int sequence_pictures = 200;
 fs::path sequence_folder;
-double media_fps = 0;
-double command_fps = 0;
 
 void make_pictures() {
     sequence_folder = fs::temp_directory_path() / ("kvn_picture_sequence_bench_" + std::to_string(getpid()));
@@ -79,22 +78,6 @@ void bm_command_frames(benchmark::State& state) {
     state.counters["fps"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
 }
 
-// Remembers the last (or, with repetitions, the mean) frame rate of each side.
-class ratio_reporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            const auto fps = run.counters.find("fps");
-            if (fps == run.counters.end() || run.error_occurred) continue;
-            const bool mean = run.aggregate_name == "mean";
-            if (!run.aggregate_name.empty() && !mean) continue;
-            const std::string name = run.benchmark_name();
-            if (name.rfind("bm_media_frames", 0) == 0 && (mean || media_fps == 0)) media_fps = fps->second;
-            if (name.rfind("bm_command_frames", 0) == 0 && (mean || command_fps == 0)) command_fps = fps->second;
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
 
 }  // namespace
 
@@ -117,9 +100,11 @@ int main(int argc, char** argv) {
     // frame blocks are reused as they are there.
     kvn_heapmanager_acquire();
     make_pictures();
-    ratio_reporter reporter;
+    kvn_bench_fps_ratio_reporter reporter("bm_media_frames", "bm_command_frames");
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
+    const double media_fps = reporter.ours_fps();
+    const double command_fps = reporter.reference_fps();
     if (media_fps > 0 && command_fps > 0)
         std::printf("media %.1f fps, ffmpeg command %.1f fps, time ratio %.3f (goal <= 2), %u logical processors\n",
                     media_fps, command_fps, command_fps / media_fps, std::thread::hardware_concurrency());

@@ -104,6 +104,8 @@ kvn_pooledmedia::~kvn_pooledmedia() {
         if (state.buffer != 0) glDeleteBuffers(1, &state.buffer);
         state.buffer = 0;
         state.buffer_size = 0;
+        // The next pooled media's buffer starts from its beginning.
+        state.cursor = 0;
     }
     release_clip_textures(nullptr, true);
 }

@@ -45,25 +45,7 @@ sed -i "s|movie=\"demo.mp4\"|movie=\"$shots/shot_0001.png\"|" "$work/kvn_saved.k
 grep -q "shot_0001.png" "$work/kvn_saved.kvs" || fail "the demo's set names no demo.mp4"
 (cd "$work" && zip -q -X "$home/sequence.kvn" kvn_saved.kvs) || fail "the show does not pack"
 
-# best_frames <picture>...: one line "<frame> <PSNR>" per picture, naming the
-# sequence's picture closest to it (frames counted from 0).
-best_frames() {
-  local count=$# inputs=() graph="" i
-  graph="[0:v]split=$count"
-  for i in $(seq 1 "$count"); do graph+="[m$i]"; done
-  for i in $(seq 1 "$count"); do
-    inputs+=(-i "${!i}")
-    graph+=";[$i:v]scale=$compare_size:flags=area,format=rgb24[p$i];[m$i][p$i]psnr=stats_file=$home/psnr_$i.txt[o$i]"
-  done
-  local outputs=()
-  for i in $(seq 1 "$count"); do outputs+=(-map "[o$i]" -f null -); done
-  ffmpeg -v error -f rawvideo -pix_fmt rgb24 -s "$compare_size" -i "$home/frames.rgb" "${inputs[@]}" \
-    -filter_complex "$graph" "${outputs[@]}" || return 1
-  for i in $(seq 1 "$count"); do
-    awk '{ for (i = 1; i <= NF; ++i) { split($i, f, ":"); if (f[1] == "n") n = f[2] - 1; if (f[1] == "psnr_avg") p = f[2] }
-           if (p == "inf") p = 99; print n, p }' "$home/psnr_$i.txt" | sort -k2 -g -r | head -1
-  done
-}
+. "$(dirname "$0")/kvn_best_frames.sh"
 
 start_kvn "$home/sequence.kvn"
 wait_for_osc "$port"
@@ -106,7 +88,7 @@ while :; do
   awk -v t="$(date +%s.%N)" -v e="$end" 'BEGIN { exit !(t >= e) }' && break
   sleep 0.15
 done
-mapfile -t matches < <(best_frames "${pictures[@]}")
+mapfile -t matches < <(best_frames "$home/frames.rgb" 0 "${pictures[@]}")
 [ ${#matches[@]} -eq ${#pictures[@]} ] || fail "ffmpeg cannot compare the pictures"
 summary=""
 read -r first_frame _ <<<"${matches[0]}"

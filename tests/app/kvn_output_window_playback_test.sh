@@ -44,25 +44,7 @@ grep -q "port=\"$port\"" "$demo/config/KVN/config/config.xml" || fail "the demo'
 ffmpeg -v error -i "$demo/demo.mp4" -vf "scale=$compare_size:flags=area,format=rgb24" -f rawvideo \
   "$home/frames.rgb" || fail "ffmpeg cannot decode the demo movie"
 
-# best_frames <picture>...: one line "<frame> <PSNR>" per picture, naming the
-# movie frame closest to it (one ffmpeg run for all).
-best_frames() {
-  local count=$# inputs=() graph="" i
-  graph="[0:v]split=$count"
-  for i in $(seq 1 "$count"); do graph+="[m$i]"; done
-  for i in $(seq 1 "$count"); do
-    inputs+=(-i "${!i}")
-    graph+=";[$i:v]scale=$compare_size:flags=area,format=rgb24[p$i];[m$i][p$i]psnr=stats_file=$home/psnr_$i.txt[o$i]"
-  done
-  local outputs=()
-  for i in $(seq 1 "$count"); do outputs+=(-map "[o$i]" -f null -); done
-  ffmpeg -v error -f rawvideo -pix_fmt rgb24 -s "$compare_size" -i "$home/frames.rgb" "${inputs[@]}" \
-    -filter_complex "$graph" "${outputs[@]}" || return 1
-  for i in $(seq 1 "$count"); do
-    awk '{ for (i = 1; i <= NF; ++i) { split($i, f, ":"); if (f[1] == "n") n = f[2]; if (f[1] == "psnr_avg") p = f[2] }
-           if (p == "inf") p = 99; print n, p }' "$home/psnr_$i.txt" | sort -k2 -g -r | head -1
-  done
-}
+. "$(dirname "$0")/kvn_best_frames.sh"
 
 export HOME=$home XDG_CONFIG_HOME=$demo/config XDG_CACHE_HOME=$home/.cache XDG_DATA_HOME=$home/.local/share
 export LIBGL_ALWAYS_SOFTWARE=1 NO_AT_BRIDGE=1
@@ -112,7 +94,7 @@ while :; do
     pictures+=("$home/picture_$i.png")
     sleep 0.3
   done
-  mapfile -t matches < <(best_frames "${pictures[@]}")
+  mapfile -t matches < <(best_frames "$home/frames.rgb" 1 "${pictures[@]}")
   [ ${#matches[@]} -eq $pictures_wanted ] || fail "ffmpeg cannot compare the pictures"
   frames=()
   summary=""

@@ -261,6 +261,7 @@ TEST_F(PooledMedia, RingGrowsWithLargerMediaWrapsAndDropsFences) {
     EXPECT_EQ(kvn_pooledmedia::upload_buffer(), 0u) << "the buffer goes with the last pooled media";
     EXPECT_EQ(kvn_pooledmedia::upload_buffer_size(), 0u);
     EXPECT_EQ(kvn_pooledmedia::upload_fence_count(), 0u);
+    EXPECT_EQ(kvn_pooledmedia::upload_cursor(), 0u) << "a fresh buffer is filled from its start";
 
     pooled_fake fresh;
     EXPECT_FALSE(fresh.setup_frames(16, 8, 0, 40.0f, false)) << "no frames: the base set-up fails";
