@@ -122,7 +122,6 @@ void bm_copy_yuv420_planes(benchmark::State& state) {
     }
 }
 
-
 }  // namespace
 
 BENCHMARK(bm_core_decode)->UseRealTime()->Unit(benchmark::kMillisecond);

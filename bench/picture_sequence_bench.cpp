@@ -78,7 +78,6 @@ void bm_command_frames(benchmark::State& state) {
     state.counters["fps"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
 }
 
-
 }  // namespace
 
 BENCHMARK(bm_media_frames)->UseRealTime()->Unit(benchmark::kMillisecond);

@@ -48,7 +48,15 @@ shared_heap& shared_heap_state() {
 
 }  // namespace
 
-kvn_heapmanager::~kvn_heapmanager() { cleanup(0); }
+kvn_heapmanager::~kvn_heapmanager() {
+    // Nobody can take a waiting block from a cache that goes: all of them
+    // go back to the system, whatever their age.
+    for (auto& [size, blocks] : free_lists_) {
+        for (void* block : blocks) {
+            if (size > 0) std::free(block);
+        }
+    }
+}
 
 void* kvn_heapmanager::cachemalloc(std::size_t size) {
     if (size > largest_request) return allocation_failed();
@@ -87,8 +95,15 @@ void* kvn_heapmanager::allocate_block(std::size_t rounded) {
 void kvn_heapmanager::cachefree(void* block) {
     if (!block) return;
     std::lock_guard guard(lock_);
-    block_record& record = blocks_[block];  // an unknown pointer is recorded with size 0
-    if (record.waiting) return;             // freed twice: it must not be handed out twice
+    const auto known = blocks_.find(block);
+    if (known == blocks_.end()) {
+        // A block an earlier shared instance handed out before it went:
+        // its size is unknown here, so it goes back to the system.
+        std::free(block);
+        return;
+    }
+    block_record& record = known->second;
+    if (record.waiting) return;  // freed twice: it must not be handed out twice
     record.waiting = true;
     free_lists_[record.size].push_back(block);
 }

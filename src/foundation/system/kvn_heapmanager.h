@@ -26,8 +26,8 @@ public:
     static constexpr std::size_t block_alignment = 64;
 
     kvn_heapmanager() = default;
-    // Runs cleanup(0). Blocks still handed out, and blocks that cleanup
-    // leaves, are not freed.
+    // Frees every waiting block. Blocks still handed out stay with their
+    // users; given back to a later instance, they are freed there.
     ~kvn_heapmanager();
     kvn_heapmanager(const kvn_heapmanager&) = delete;
     kvn_heapmanager& operator=(const kvn_heapmanager&) = delete;
@@ -38,6 +38,8 @@ public:
 
     // Returns a block for reuse. nullptr is ignored, and so is a block that
     // is already waiting in a free list (a second free of the same block).
+    // A block this instance does not know (one an earlier shared instance
+    // handed out) is freed at once.
     void cachefree(void* block);
 
     // Frees free blocks last handed out more than age_ms milliseconds of
@@ -50,7 +52,7 @@ public:
 
 private:
     struct block_record {
-        std::size_t size = 0;       // 0 for a pointer the cache never allocated
+        std::size_t size = 0;       // bytes of the block, whole pages
         std::int64_t last_use = 0;  // engine time (ms) it was last handed out
         bool waiting = false;       // in a free list
     };

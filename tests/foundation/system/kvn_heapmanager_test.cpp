@@ -244,4 +244,20 @@ TEST(SharedHeapCache, LastReleaseDestroysTheSharedInstance) {
     kvn_heapmanager_release();
 }
 
+// A block outlives the shared instance that handed it out (a frame kept by
+// its media while nothing else holds the cache): given back to the next
+// instance it is freed, not kept as a block of unknown size; the instance
+// that goes frees its waiting blocks whatever their age. The sanitized
+// run's leak check sees either fault.
+TEST(SharedHeapCache, BlocksOutlivingTheirInstanceAreFreedWhenGivenBack) {
+    kvn_shell::set_shutting_down(false);
+    void* kept = heap_cachemalloc(8192);  // the instance goes with this call
+    void* waiting = heap_cachemalloc(4096);
+    heap_cachefree(waiting);  // waits in an instance that goes at once
+    kvn_heapmanager* later = kvn_heapmanager_acquire();
+    later->cachefree(kept);
+    EXPECT_EQ(later->free_block_count(), 0u) << "a block of unknown size is not kept for reuse";
+    kvn_heapmanager_release();
+}
+
 }  // namespace
