@@ -224,7 +224,8 @@ TEST_F(ImageSequence, SettingsNamesAndThreadsThatDecideWithoutAsking) {
 }
 
 // Presses keys in the box titled "Image Sequence detected" once it shows,
-// from a thread of its own while the GUI thread waits in the box. Should
+// from a thread of its own while the GUI thread waits in the box. Only a
+// shown box counts: the window of the box before may linger unmapped. Should
 // the keys not end it, the box is ended with Cancel so the test fails
 // rather than waits.
 class box_presser {
@@ -232,7 +233,8 @@ public:
     explicit box_presser(std::string keys)
         : thread_([keys = std::move(keys), this] {
               const std::string command =
-                  "timeout 10 xdotool search --sync --limit 1 --name '^Image Sequence detected$' windowfocus --sync "
+                  "timeout 10 xdotool search --sync --onlyvisible --limit 1 --name '^Image Sequence detected$' "
+                  "windowfocus --sync "
                   "sleep 0.3 key --delay 100 " +
                   keys + " >/dev/null 2>&1";
               pressed_ = std::system(command.c_str()) == 0;
