@@ -14,6 +14,7 @@
 #include "editor/kvn_editor.h"
 #include "foundation/system/kvn_shell_state.h"
 #include "imgui/kvn_imgui_binding.h"
+#include "imgui/kvn_imgui_zoom_scope.h"
 #include "media/kvn_globalmediacache.h"
 #include "widgets/kvn_app_context.h"
 #include "widgets/kvn_widget_kind.h"
@@ -24,7 +25,6 @@ namespace {
 const ImVec4 live_editor_window_background(0.15f, 0.15f, 0.15f, 1.0f);
 const ImVec4 live_editor_child_background(0.25f, 0.25f, 0.25f, 1.0f);
 constexpr ImGuiWindowFlags live_editor_window_flags = ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse;
-constexpr int live_editor_scaled_style_count = 8;
 
 // A clip's canvas place as the clip keeps it: x in the low half, y in the
 // high half.
@@ -36,20 +36,6 @@ std::uint64_t live_editor_packed_place(std::int32_t x, std::int32_t y) {
 // A translated menu label with its own ImGui id.
 std::string live_editor_menu_label(const char* text, int id) {
     return std::string(wxGetTranslation(text).utf8_str()) + "##" + std::to_string(id);
-}
-
-ImVec2 live_editor_scaled(const ImVec2& value, float zoom) { return ImVec2(value.x * zoom, value.y * zoom); }
-
-// The style sizes the clips' items draw with, scaled to the zoom.
-void live_editor_push_scaled_style(const ImGuiStyle& kept, float zoom) {
-    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, live_editor_scaled(kept.WindowPadding, zoom));
-    ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, live_editor_scaled(kept.FramePadding, zoom));
-    ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, live_editor_scaled(kept.ItemSpacing, zoom));
-    ImGui::PushStyleVar(ImGuiStyleVar_ItemInnerSpacing, live_editor_scaled(kept.ItemInnerSpacing, zoom));
-    ImGui::PushStyleVar(ImGuiStyleVar_IndentSpacing, kept.IndentSpacing * zoom);
-    ImGui::PushStyleVar(ImGuiStyleVar_ScrollbarSize, kept.ScrollbarSize * zoom);
-    ImGui::PushStyleVar(ImGuiStyleVar_GrabMinSize, kept.GrabMinSize * zoom);
-    ImGui::PushStyleVar(ImGuiStyleVar_FrameBorderSize, kept.FrameBorderSize * zoom);
 }
 
 }  // namespace
@@ -91,18 +77,14 @@ void kvn_live_editor::draw() {
 void kvn_live_editor::draw_content() {
     ImGui::PushStyleColor(ImGuiCol_ChildBg, live_editor_child_background);
     ImGui::PushStyleColor(ImGuiCol_WindowBg, live_editor_window_background);
-    const ImGuiStyle kept = ImGui::GetStyle();
-    const float global_scale = ImGui::GetIO().FontGlobalScale;
     centre_origin_on_appearing();
     run_canvas();
     draw_context_menu();
-
-    const float zoom = canvas.get_zoom();
-    ImGui::SetWindowFontScale(zoom * global_scale);
-    live_editor_push_scaled_style(kept, zoom);
-    draw_clips();
-    ImGui::PopStyleVar(live_editor_scaled_style_count);
-    ImGui::SetWindowFontScale(global_scale);
+    {
+        // The clips' items grow and shrink with the canvas.
+        const kvn_imgui_zoom_scope zoomed(canvas.get_zoom());
+        draw_clips();
+    }
     ImGui::PopStyleColor(2);
 }
 

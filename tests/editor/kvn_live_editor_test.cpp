@@ -265,6 +265,12 @@ TEST_F(LiveEditorView, TheCanvasOriginStartsInTheMiddleOfTheEditorAndTheWindowRe
     EXPECT_EQ(editor->get_tab_content(kvn_editor::live_editor_tab), &editor->live_editor());
 }
 
+TEST_F(LiveEditorView, AnEditorWithoutASizeLeavesTheCanvasAsItWas) {
+    editor->set_bbox(kvn_rect(0.0f, 0.0f, 0.0f, 0.0f));
+    frames(3, live_view_away);
+    EXPECT_EQ(view().get_canvas().get_offset(), place(300.0f, 300.0f));
+}
+
 TEST_F(LiveEditorView, CreateClipNearTheWorldsEdgeKeepsTheNewClipInside) {
     const std::filesystem::path movie = make_movie("default clip.avi");
     frames(3, live_view_away);
