@@ -9,6 +9,7 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -173,6 +174,16 @@ public:
     kvn_globalmediacache* cache = nullptr;
 };
 
+// Whether a clip lies at the place to within a canvas unit (the pointer is
+// in whole pixels, the place truncated).
+::testing::AssertionResult placed_near(const kvn_clip& clip, place want) {
+    const place got = placed(clip);
+    if (std::fabs(got.first - want.first) <= 1.0f && std::fabs(got.second - want.second) <= 1.0f)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "at (" << got.first << ", " << got.second << "), not near (" << want.first
+                                         << ", " << want.second << ")";
+}
+
 // Where the pointer rests between gestures: right of the editor.
 const ImVec2 live_view_away(kvn_editor_test::canvas_w - 1.0f, 1.0f);
 
@@ -304,7 +315,7 @@ TEST_F(LiveEditorView, DroppedMediaFilesBecomeClipsWhereTheyFallAndOtherFilesAre
     frame(at);
     EXPECT_TRUE(editor->drop_files({wxString::FromUTF8(first.string())}));
     ASSERT_EQ(clips().size(), 1u);
-    EXPECT_EQ(placed(*clips()[0]), place(40.0f, -30.0f));
+    EXPECT_TRUE(placed_near(*clips()[0], place(40.0f, -30.0f)));
     EXPECT_NE(clips()[0]->get_media(), nullptr);
 
     // From another program: the pointer is elsewhere until the drop point
@@ -317,7 +328,7 @@ TEST_F(LiveEditorView, DroppedMediaFilesBecomeClipsWhereTheyFallAndOtherFilesAre
     cache->add_files(names, kvn_live_editor::pointer_place, kvn_live_editor::pointer_place);
     ASSERT_EQ(clips().size(), 3u) << "two movies; the notes are no media";
     for (std::size_t i = 1; i < 3; ++i) {
-        EXPECT_EQ(placed(*clips()[i]), place(-100.0f, 60.0f)) << "clip " << i;
+        EXPECT_TRUE(placed_near(*clips()[i], place(-100.0f, 60.0f))) << "clip " << i;
         EXPECT_NE(clips()[i]->get_media(), nullptr) << "clip " << i;
     }
 }
