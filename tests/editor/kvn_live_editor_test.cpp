@@ -25,7 +25,7 @@
 namespace {
 
 using kvn_editor_test::editor_test;
-using place = std::pair<std::int32_t, std::int32_t>;
+using place = std::pair<float, float>;
 
 class LiveEditor : public editor_test {
 protected:
