@@ -152,8 +152,9 @@ void kvn_live_editor::draw_clips() {
 }
 
 void kvn_live_editor::draw_clip(kvn_clip& clip) {
-    // The clip's card is drawn once the clips draw themselves on the canvas.
-    static_cast<void>(clip);
+    const auto [zoom_x, zoom_y] = canvas.get_zoom_pair();
+    const auto [offset_x, offset_y] = canvas.get_offset();
+    clip.draw_live_editor_item(zoom_x, zoom_y, offset_x, offset_y);
 }
 
 // ---- clips ------------------------------------------------------------------
