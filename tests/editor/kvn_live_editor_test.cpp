@@ -9,6 +9,7 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -173,6 +174,16 @@ public:
     kvn_globalmediacache* cache = nullptr;
 };
 
+// Whether a clip lies at the place to within a canvas unit (the pointer is
+// in whole pixels, the place truncated).
+::testing::AssertionResult placed_near(const kvn_clip& clip, place want) {
+    const place got = placed(clip);
+    if (std::fabs(got.first - want.first) <= 1.0f && std::fabs(got.second - want.second) <= 1.0f)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "at (" << got.first << ", " << got.second << "), not near (" << want.first
+                                         << ", " << want.second << ")";
+}
+
 // Where the pointer rests between gestures: right of the editor.
 const ImVec2 live_view_away(kvn_editor_test::canvas_w - 1.0f, 1.0f);
 
@@ -233,6 +244,16 @@ protected:
         frame(item);
         frame(item, true);
         frame(item);
+    }
+    // The card the clip drew in the panel (a child window), else null.
+    static const ImGuiWindow* card_window(const kvn_clip& clip) {
+        const ImGuiWindow* live = ImGui::FindWindowByName("Live Editor");
+        const std::string name = "/" + std::to_string(clip.get_id()) + "main";
+        for (const ImGuiWindow* window : ImGui::GetCurrentContext()->Windows) {
+            if (window->ParentWindow == live && std::string(window->Name).find(name) != std::string::npos)
+                return window;
+        }
+        return nullptr;
     }
     void use_default_clip(const std::filesystem::path& path) {
         kvn_config_ref config;
@@ -304,7 +325,7 @@ TEST_F(LiveEditorView, DroppedMediaFilesBecomeClipsWhereTheyFallAndOtherFilesAre
     frame(at);
     EXPECT_TRUE(editor->drop_files({wxString::FromUTF8(first.string())}));
     ASSERT_EQ(clips().size(), 1u);
-    EXPECT_EQ(placed(*clips()[0]), place(40.0f, -30.0f));
+    EXPECT_TRUE(placed_near(*clips()[0], place(40.0f, -30.0f)));
     EXPECT_NE(clips()[0]->get_media(), nullptr);
 
     // From another program: the pointer is elsewhere until the drop point
@@ -317,9 +338,38 @@ TEST_F(LiveEditorView, DroppedMediaFilesBecomeClipsWhereTheyFallAndOtherFilesAre
     cache->add_files(names, kvn_live_editor::pointer_place, kvn_live_editor::pointer_place);
     ASSERT_EQ(clips().size(), 3u) << "two movies; the notes are no media";
     for (std::size_t i = 1; i < 3; ++i) {
-        EXPECT_EQ(placed(*clips()[i]), place(-100.0f, 60.0f)) << "clip " << i;
+        EXPECT_TRUE(placed_near(*clips()[i], place(-100.0f, 60.0f))) << "clip " << i;
         EXPECT_NE(clips()[i]->get_media(), nullptr) << "clip " << i;
     }
+}
+
+TEST_F(LiveEditorView, CardsFollowTheCanvasZoomAndARaisedCardIsDrawnLast) {
+    const kvn_wptr<kvn_clip> first = editor->add_live_clip(nullptr, -700, -500);
+    const kvn_wptr<kvn_clip> second = editor->add_live_clip(nullptr, -650, -450);
+    frames(3, live_view_away);
+    // A double click on the canvas's origin: zoom 0.5 ten frames later.
+    const ImVec2 origin = on_screen(0.0f, 0.0f);
+    frame(origin);
+    frame(origin, true);
+    frame(origin);
+    frame(origin, true);
+    frame(origin);
+    frames(12, live_view_away);
+    ASSERT_FLOAT_EQ(view().get_canvas().get_zoom(), 0.5f);
+    for (const kvn_wptr<kvn_clip>& clip : {first, second}) {
+        const ImGuiWindow* card = card_window(*clip);
+        ASSERT_NE(card, nullptr);
+        const auto [x, y] = placed(*clip);
+        const ImVec2 at = on_screen(x, y);
+        EXPECT_NEAR(card->Pos.x, at.x, 0.5f);
+        EXPECT_NEAR(card->Pos.y, at.y, 0.5f);
+        EXPECT_FLOAT_EQ(card->Size.x, kvn_clip::live_card_unit() * 0.5f);
+    }
+    EXPECT_LT(card_window(*first)->BeginOrderWithinParent, card_window(*second)->BeginOrderWithinParent);
+    editor->raise_live_clip(first);
+    frame(live_view_away);
+    EXPECT_GT(card_window(*first)->BeginOrderWithinParent, card_window(*second)->BeginOrderWithinParent)
+        << "drawn last, on top";
 }
 
 }  // namespace

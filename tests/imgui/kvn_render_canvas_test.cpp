@@ -164,9 +164,9 @@ TEST_F(RenderCanvas, TheOffsetKeepsTheWorldsEdgesAtTheCanvasEdgesOrCentresASmall
         canvas_point given;
         canvas_point held;
     };
-    for (const offset_case c : {offset_case{{2000.0f, 300.0f}, {1200.0f, 300.0f}},
-                                offset_case{{-2000.0f, -5000.0f}, {600.0f - 1200.0f, 400.0f - 1200.0f}},
-                                offset_case{{-600.0f, 1200.0f}, {-600.0f, 1200.0f}}}) {
+    for (const offset_case& c : {offset_case{{2000.0f, 300.0f}, {1200.0f, 300.0f}},
+                                 offset_case{{-2000.0f, -5000.0f}, {600.0f - 1200.0f, 400.0f - 1200.0f}},
+                                 offset_case{{-600.0f, 1200.0f}, {-600.0f, 1200.0f}}}) {
         auto [x, y] = c.given;
         canvas_.clamp_offset(x, y);
         EXPECT_EQ(canvas_point(x, y), c.held) << c.given.first << ", " << c.given.second;
@@ -193,7 +193,7 @@ TEST_F(RenderCanvas, ThePointerAndBoxesStayInsideTheWorld) {
         canvas_point given;
         canvas_point held;
     };
-    for (const box_case c :
+    for (const box_case& c :
          {box_case{{1000.0f, -1300.0f}, {900.0f, -1200.0f}}, box_case{{-1250.0f, 1150.0f}, {-1200.0f, 900.0f}},
           box_case{{-40.0f, 60.0f}, {-40.0f, 60.0f}}}) {
         auto [x, y] = c.given;
