@@ -196,6 +196,21 @@ TEST_F(NavigableArea, AltPansWithTheHandCursorAndTheContentFollowsThePointer) {
     EXPECT_FALSE(area.is_panning());
 }
 
+TEST_F(NavigableArea, APanDragKeepsTheAreaHoveredWhereverThePointerGoes) {
+    open_navigatable& area = make_area();
+    open_navigatable& other = make_area(wxS("Other View"));
+    // The left button held and moved 30 pixels: ImGui counts it as dragged.
+    imgui_frame(10.0f, 10.0f, true, [] {});
+    imgui_frame(40.0f, 10.0f, true, [] {});
+    ASSERT_TRUE(ImGui::IsMouseDragging(ImGuiMouseButton_Left));
+    EXPECT_TRUE(area.is_other_widget(other.self())) << "not panning";
+    area.set_pan_mode(true);
+    EXPECT_FALSE(area.is_other_widget(other.self())) << "pan drag";
+    imgui_frame(40.0f, 10.0f, false, [] {});
+    EXPECT_TRUE(area.is_other_widget(other.self())) << "button up";
+    EXPECT_FALSE(area.is_other_widget(area.self()));
+}
+
 TEST_F(NavigableArea, DoubleClickShowsTheWholeAreaAndTheWheelZooms) {
     open_navigatable& area = make_area();
     hover(area);

@@ -100,16 +100,19 @@ TEST_F(NavigableAreaDrawing, TheDialogTakesItsShareAtTheUpperLeftAndItsButtonCol
     open_navigatable& area = make_drawn_area(kvn_rect(1.0f, 1.0f, 16.0f, 11.0f));
     int extra_controls = 0;
     area.content_callback = [&] { ++extra_controls; };
+    // The splitter keeps 150 pixels on either side of it: on 300 pixels the
+    // share becomes one half.
     kvn_draggeablearea_navigatable::set_dialog_width_fraction(0.35f);
     idle_frames(area, 3);
+    EXPECT_FLOAT_EQ(kvn_draggeablearea_navigatable::dialog_width_fraction(), 0.5f);
     const ImGuiWindow* dialog = ImGui::FindWindowByName("Mapping View");
     ASSERT_NE(dialog, nullptr);
     EXPECT_FLOAT_EQ(dialog->Pos.x, 20.0f);
     EXPECT_FLOAT_EQ(dialog->Pos.y, static_cast<float>(navigatable_canvas_height) - 220.0f);
-    EXPECT_FLOAT_EQ(dialog->Size.x, 300.0f * 0.35f - 1.0f);
+    EXPECT_FLOAT_EQ(dialog->Size.x, 300.0f * 0.5f - 1.0f);
     EXPECT_FLOAT_EQ(dialog->Size.y, 200.0f);
     EXPECT_GT(extra_controls, 0);
-    EXPECT_FLOAT_EQ(area.dialog_width(), 300.0f * 0.35f);
+    EXPECT_FLOAT_EQ(area.dialog_width(), 150.0f);
 
     // A y1 edge that can be dragged keeps the margin free below the dialog.
     area.set_flag_bit(3);
