@@ -41,6 +41,8 @@ kvn_shift_key_reader* kvn_app_context::install(kvn_shift_key_reader* part) {
     return std::exchange(shift_key_reader_, part);
 }
 
+kvn_alt_key_reader* kvn_app_context::install(kvn_alt_key_reader* part) { return std::exchange(alt_key_reader_, part); }
+
 kvn_modal_dialogs* kvn_app_context::install(kvn_modal_dialogs* part) { return modal_dialogs_.install(part); }
 
 kvn_route_maker* kvn_app_context::install(kvn_route_maker* part) { return std::exchange(route_maker_, part); }

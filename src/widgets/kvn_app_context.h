@@ -3,7 +3,7 @@
 // part) need and have no owner to ask for: the widget registry, the undo
 // history, the skin atlas, and the widget framework's own interfaces to the
 // program above it: the media opener (skin pictures), the overlay text
-// renderer of the labels, the main layout host and the Shift key, the
+// renderer of the labels, the main layout host, the Shift and Alt keys, the
 // modal dialogs that widgets ask the user with, and the makers of what
 // stored routes need (the route maker, the ImGui drawer of route handles,
 // the audio analyzer's channels). It also holds the state
@@ -16,8 +16,8 @@
 // a time), the application installs its undo history, the main canvas its
 // skin atlas and label renderer, the media cache itself as the media opener
 // and the composition the main layout host, and each empties its slot again
-// before its part goes. The Shift key slot stays empty in the program (the
-// toolkit's key state is read then); so does the modal dialogs slot (the
+// before its part goes. The Shift and Alt key slots stay empty in the program
+// (the toolkit's key state is read then); so does the modal dialogs slot (the
 // toolkit's dialogs are shown then); the route slots stay empty until
 // the panels that make routes exist. Tests put fakes into a slot with
 // kvn_scoped_install (tests/support). The shared state is no slot: it exists
@@ -36,6 +36,7 @@ class kvn_media_opener;
 class gltext_renderer;
 class kvn_main_layout_host;
 class kvn_shift_key_reader;
+class kvn_alt_key_reader;
 class kvn_route_maker;
 class kvn_wire_handle_drawer;
 class kvn_audioanalyzer_channels;
@@ -67,6 +68,8 @@ public:
     kvn_main_layout_host* main_layout_host() const { return main_layout_host_; }
     // The Shift key's reader, or null (the toolkit's key state).
     kvn_shift_key_reader* shift_key_reader() const { return shift_key_reader_; }
+    // The Alt key's reader, or null (the toolkit's key state).
+    kvn_alt_key_reader* alt_key_reader() const { return alt_key_reader_; }
     // The maker of the routes that widgets store and load; throws
     // std::logic_error "no route maker installed" when the slot is empty.
     kvn_route_maker& route_maker() const;
@@ -94,6 +97,7 @@ public:
     gltext_renderer* install(gltext_renderer* part);
     kvn_main_layout_host* install(kvn_main_layout_host* part);
     kvn_shift_key_reader* install(kvn_shift_key_reader* part);
+    kvn_alt_key_reader* install(kvn_alt_key_reader* part);
     kvn_modal_dialogs* install(kvn_modal_dialogs* part);
     kvn_route_maker* install(kvn_route_maker* part);
     kvn_wire_handle_drawer* install(kvn_wire_handle_drawer* part);
@@ -109,6 +113,7 @@ private:
     gltext_renderer* label_text_renderer_ = nullptr;
     kvn_main_layout_host* main_layout_host_ = nullptr;
     kvn_shift_key_reader* shift_key_reader_ = nullptr;
+    kvn_alt_key_reader* alt_key_reader_ = nullptr;
     kvn_route_maker* route_maker_ = nullptr;
     kvn_wire_handle_drawer* wire_handle_drawer_ = nullptr;
     kvn_audioanalyzer_channels* audio_channels_ = nullptr;

@@ -2,6 +2,7 @@
 
 #include <wx/utils.h>
 
+#include "widgets/kvn_alt_key_reader.h"
 #include "widgets/kvn_app_context.h"
 #include "widgets/kvn_main_layout_host.h"
 #include "widgets/kvn_shift_key_reader.h"
@@ -14,4 +15,9 @@ bool kvn_is_ctrl_down() {
 bool kvn_is_shift_down() {
     const kvn_shift_key_reader* reader = kvn_app_context::current().shift_key_reader();
     return reader ? reader->is_shift_down() : wxGetKeyState(WXK_SHIFT);
+}
+
+bool kvn_is_alt_down() {
+    const kvn_alt_key_reader* reader = kvn_app_context::current().alt_key_reader();
+    return reader ? reader->is_alt_down() : wxGetKeyState(WXK_ALT);
 }
