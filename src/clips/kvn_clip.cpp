@@ -156,9 +156,11 @@ void kvn_clip::set_media(kvn_cached_media* new_media, bool rewind) {
             new_media->set_user_active(true, self_ref);
         }
         services.detach_effect_owner(self_ref);
+        forget_media_panel_state(media);
     }
     const bool changed = new_media != media;
     media = new_media;
+    sync_media_combos();
     if (!pending_name.empty()) {
         pending_name.clear();
         pending_element.reset();

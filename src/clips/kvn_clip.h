@@ -280,8 +280,30 @@ public:
     bool draw_preview_image(float size_x, float size_y, bool use_preview_texture);
     // The card's transport row: the play/pause button for now.
     void draw_transport(const std::string& id_suffix);
-    // The card's settings panel: empty for now.
+    // ---- settings panel (kvn_clip_settings_panel.cpp) ----------------------
+    // The tab bar "clip_fxpanel": Media, Shaders, Audio, then the tabs the
+    // clip's kind adds (draw_extra_settings). The suffix keeps the ImGui
+    // items of different clips apart.
     void draw_fx_panel(const std::string& id_suffix);
+    // "Open ", "Live Media", the rich-text choice, and with media its
+    // information lines and, where the media can reload, "Reload media".
+    void draw_media_tab(const std::string& id_suffix);
+    // The media's name, size and length lines, then its video and audio
+    // lines (computed once per media); nothing without media.
+    void draw_media_info();
+    // The routing's outputs, "Clip", then with audio the media channels,
+    // wires, the volume fader and "Cascaded Fade"; else "No Audio".
+    void draw_audio_tab(const std::string& id_suffix);
+    void draw_shaders_tab(const std::string& id_suffix);
+    // The media combos show what belongs to the current media.
+    void sync_media_combos();
+    // Notification indices of the media combos.
+    static constexpr std::int32_t live_media_index = 24;
+    static constexpr std::int32_t subtitle_index = 25;
+    static constexpr std::int32_t richtext_index = 26;
+    kvn_combo* get_live_media_combo() const;
+    kvn_combo* get_richtext_combo() const;
+    const std::vector<kvn_wptr<kvn_textbutton>>& get_media_info_lines() const { return media_info_lines; }
     // "-": without layers the clip leaves the Live Editor; otherwise every
     // layer that shows it fades out and leaves its track, and the card
     // stays when the last of them has gone.
@@ -435,6 +457,13 @@ protected:
     std::int32_t selected_fx_slot = 0;
     bool finalizer_active = false;
     bool panel_widgets_created = false;
+    // ---- settings panel widgets ----
+    kvn_wptr<kvn_combo> live_media_combo;
+    kvn_wptr<kvn_combo> subtitle_combo;
+    kvn_wptr<kvn_combo> richtext_combo;
+    kvn_wptr<kvn_textbutton> open_button;
+    kvn_wptr<kvn_textbutton> reload_button;
+    std::vector<kvn_wptr<kvn_textbutton>> media_info_lines;
     wxString shader_override;
     // The frame counter at the last render.
     std::int32_t render_frame = -33;
@@ -519,6 +548,23 @@ private:
     void on_effectbank(float value);
     void on_finalizer_control(std::int32_t control, float value);
     void destroy_panel_widgets();
+    // ---- settings panel (kvn_clip_settings_panel.cpp) ----
+    void create_media_panel_widgets();
+    void destroy_media_panel_widgets();
+    // The media is replaced: its information lines go; rich text gone
+    // sets the rich-text choice back to "New Richtext".
+    void forget_media_panel_state(const kvn_cached_media* old_media);
+    // A choice of a media combo (24, 25, 26).
+    void on_media_combo_chosen(std::int32_t index);
+    void open_named_media(const wxString& name);
+    void choose_richtext();
+    void reload_current_media();
+    void open_media_with_dialog();
+    void draw_audio_fader(const std::string& id_suffix);
+    // The full name line and what is shown of it (cut when too wide).
+    wxString media_name_line();
+    wxString fitted_name_line(const wxString& full, bool& cut) const;
+    std::vector<wxString> media_info_texts(const wxString& name_line);
     // The chain has an effect (not "0-No-Effect") at that slot.
     bool slot_holds_effect(std::int32_t slot) const;
 

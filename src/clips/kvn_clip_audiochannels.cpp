@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <imgui.h>
 #include <tinyxml.h>
 
 #include "clips/kvn_clip_audiochannels_outchannel.h"
@@ -14,10 +15,19 @@ namespace {
 
 constexpr const char* audio_routing_attribute = "audio_channel_routing";
 
+// The style's check-mark colour at full alpha; ImGui's default one while
+// there is no ImGui context.
+std::uint32_t routing_wire_colour() {
+    ImVec4 colour(0.26f, 0.59f, 0.98f, 1.0f);
+    if (ImGui::GetCurrentContext()) colour = ImGui::GetStyle().Colors[ImGuiCol_CheckMark];
+    colour.w = 1.0f;
+    return ImGui::ColorConvertFloat4ToU32(colour);
+}
+
 }  // namespace
 
 kvn_clip_audiochannels::kvn_clip_audiochannels(std::uint32_t owner_id, int output_count)
-    : id_text(wxString::Format("%u", static_cast<unsigned>(owner_id))) {
+    : id_text(wxString::Format("%u", static_cast<unsigned>(owner_id))), wire_colour(routing_wire_colour()) {
     const int count = std::max(output_count, 0);
     outputs.reserve(static_cast<std::size_t>(count));
     for (int index = 0; index < count; ++index) {

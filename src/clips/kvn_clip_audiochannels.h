@@ -87,7 +87,28 @@ public:
     // it before it draws the outputs.
     void set_panel_origin(float x, float y) { panel_origin = {x, y}; }
 
+    // ---- drawing (kvn_clip_audiochannels_draw.cpp), inside an ImGui window ----
+    // The output column: one radio button per output, dragged away to
+    // route it (unrouted) or to move its wire (routed), a drop target of
+    // media channels and of moved wires; a moved wire let go over no output
+    // unroutes its output. True when the routing changed.
+    bool draw_outputs();
+    // The media channels' column, each a drag source and a drop target of
+    // unrouted outputs. True when the routing changed.
+    bool draw_sources();
+    // One wire per routed output whose media channel has an entry.
+    void draw_wires();
+    std::int32_t get_relink_channel() const { return relink_channel; }
+    std::uint32_t get_wire_colour() const { return wire_colour; }
+
 private:
+    // Part of draw_outputs: the output's button, drag source and drop
+    // target; true when a drop made a link.
+    bool draw_channel_button(kvn_outchannel& output);
+    bool accept_output_drop(kvn_outchannel& output);
+    // The entry of that media channel, or null.
+    t_audio_source_entry* find_source_entry(std::int32_t media_channel);
+
     // Sets the output's value through the value record of a control input.
     void set_routed(kvn_outchannel& output, int media_channel);
 
@@ -96,4 +117,5 @@ private:
     wxString id_text;
     std::int32_t relink_channel = no_relink;
     std::array<float, 2> panel_origin{0.0f, 0.0f};
+    std::uint32_t wire_colour = 0;
 };

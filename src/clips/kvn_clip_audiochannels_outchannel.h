@@ -21,6 +21,9 @@ public:
     std::int32_t get_index() const { return index; }
     const wxString& get_imgui_label() const { return label; }
     bool is_routed() const { return get_int_value() != -1; }
+    // The screen position of its wire end, set whenever it is drawn.
+    const std::array<float, 2>& get_anchor() const { return anchor; }
+    void set_anchor(float x, float y) { anchor = {x, y}; }
 
 private:
     wxString label;  // "##out_ch_but_" + index + the owner's id text

@@ -60,10 +60,10 @@ void kvn_clip::on_button_notification(std::int32_t index) {
             if (kvn_globalmediacache* cache = services.media_cache(); cache && cache->open_with_dialog(true))
                 load_media_file(cache->current_file().GetFullPath(), true);
             break;
-        case clip_reload_index:
-            if (kvn_globalmediacache* cache = services.media_cache(); cache && media)
-                set_media(cache->reload_media(media->get_filename().GetFullPath()), false);
-            break;
+        case clip_reload_index: reload_current_media(); break;
+        case live_media_index:
+        case subtitle_index:
+        case richtext_index: on_media_combo_chosen(index); break;
         case add_index: play_on_new_layer(); break;
         default: break;
     }

@@ -169,6 +169,7 @@ void kvn_clip::create_panel_widgets() {
     // none.
     if (panel_widgets_created || strong_count() <= 0) return;
     panel_widgets_created = true;
+    create_media_panel_widgets();
     const kvn_combo::choice_list choices = clip_effect_choices(services);
     for (std::int32_t i = first_fx_slot_index; i < first_fx_slot_index + fx_slot_count; ++i) {
         auto* combo = new kvn_combo;
@@ -187,6 +188,7 @@ void kvn_clip::create_panel_widgets() {
 }
 
 void kvn_clip::destroy_panel_widgets() {
+    destroy_media_panel_widgets();
     if (!panel_widgets_created) return;
     for (kvn_wptr<kvn_combo>& combo : fx_slot_combos) combo.destroy_target();
     for (kvn_wptr<kvn_textbutton>& button : fx_slot_buttons) button.destroy_target();

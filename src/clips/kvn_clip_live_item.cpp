@@ -290,8 +290,6 @@ void kvn_clip::draw_transport(const std::string& id_suffix) {
         pause();
 }
 
-void kvn_clip::draw_fx_panel(const std::string& /*id_suffix*/) {}
-
 void kvn_clip::fade_out_layers() {
     if (layer_users.empty()) {
         services.remove_live_clip(kvn_wptr<kvn_clip>(this));
