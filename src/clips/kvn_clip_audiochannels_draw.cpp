@@ -53,8 +53,9 @@ ImVec2 routing_point(const std::array<float, 2>& p) { return ImVec2(p[0], p[1]);
 }  // namespace
 
 t_audio_source_entry* kvn_clip_audiochannels::find_source_entry(std::int32_t media_channel) {
-    const auto found = std::find_if(source_entries.begin(), source_entries.end(),
-                                    [media_channel](const t_audio_source_entry& e) { return e.index == media_channel; });
+    const auto found =
+        std::find_if(source_entries.begin(), source_entries.end(),
+                     [media_channel](const t_audio_source_entry& e) { return e.index == media_channel; });
     return found == source_entries.end() ? nullptr : &*found;
 }
 

@@ -184,7 +184,8 @@ void kvn_clip::draw_media_tab(const std::string& id_suffix) {
     if (panel_follow_list(live_media_combo.target(), cache, live_media_index) ||
         panel_follow_list(richtext_combo.target(), cache, richtext_index))
         sync_media_combos();
-    if (live_media_combo->draw_imgui(translate("Live Media") + "##2140")) open_named_media(live_media_combo->get_text());
+    if (live_media_combo->draw_imgui(translate("Live Media") + "##2140"))
+        open_named_media(live_media_combo->get_text());
     if (richtext_combo->draw_imgui("##new rich text")) choose_richtext();
     if (!media) return;
     ImGui::SetCursorPos(ImVec2(ImGui::GetCursorPosX(), ImGui::GetCursorPosY() + panel_gap_px));
@@ -214,8 +215,8 @@ wxString kvn_clip::fitted_name_line(const wxString& full, bool& cut) const {
 }
 
 std::vector<wxString> kvn_clip::media_info_texts(const wxString& name_line) {
-    std::vector<wxString> lines{name_line,
-                                translate("Size") + wxString::Format(":%dx%d", media->get_width(), media->get_height())};
+    std::vector<wxString> lines{
+        name_line, translate("Size") + wxString::Format(":%dx%d", media->get_width(), media->get_height())};
     const float duration = media->get_frame_duration();
     lines.push_back(duration > 0.0f
                         ? translate("Length") + wxString::Format(":%u/", media->get_frame_count()) +

@@ -18,6 +18,5 @@ void draw_wire_curve(ImDrawList* draw_list, const ImVec2& p1, const ImVec2& p2, 
     const float left_bow = (std::fabs(dx) - dx) / 10.0f;
     const float height_bow = std::fabs(dy) / 10.0f + 10.0f;
     const float bow = right_bow + left_bow + height_bow;
-    draw_list->AddBezierCubic(p1, ImVec2(p1.x - bow, p1.y), ImVec2(p2.x + bow, p2.y), p2, colour,
-                              wire_curve_thickness);
+    draw_list->AddBezierCubic(p1, ImVec2(p1.x - bow, p1.y), ImVec2(p2.x + bow, p2.y), p2, colour, wire_curve_thickness);
 }
