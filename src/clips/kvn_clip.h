@@ -295,7 +295,6 @@ public:
     // The routing's outputs, "Clip", then with audio the media channels,
     // wires, the volume fader and "Cascaded Fade"; else "No Audio".
     void draw_audio_tab(const std::string& id_suffix);
-    void draw_shaders_tab(const std::string& id_suffix);
     // The media combos show what belongs to the current media.
     void sync_media_combos();
     // Notification indices of the media combos.

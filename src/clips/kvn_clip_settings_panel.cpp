@@ -288,6 +288,3 @@ void kvn_clip::draw_audio_fader(const std::string& id_suffix) {
         audio_fade->set_scaled_value(value, true);
     if (ImGui::IsItemActive() && ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left)) audio_fade->reset_value();
 }
-
-// Stands until the effect slots panel lands with its own Shaders tab.
-void kvn_clip::draw_shaders_tab(const std::string& /*id_suffix*/) {}
