@@ -226,7 +226,8 @@ std::vector<wxString> kvn_clip::media_info_texts(const wxString& name_line) {
 }
 
 void kvn_clip::draw_media_info() {
-    if (!media) return;
+    // The holders are registry widgets, as the other panel widgets.
+    if (!media || strong_count() <= 0) return;
     const wxString full = media_name_line();
     bool cut = false;
     const std::vector<wxString> current = media_info_texts(fitted_name_line(full, cut));

@@ -214,3 +214,29 @@ TEST_F(ClipSettingsPanel, RichTextChoiceFollowsTheMedia) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ClipSettingsPanel, CascadedFadeChoiceAndVolumeStayUntilTouched) {
+    auto& loud = make_media(64, 48, 25, 40.0f);
+    loud.audio_channels = 2;
+    clip->set_media(&loud, true);
+    const float volume = clip->audio_fade_slider().get_scaled_value();
+    const bool cascading = clip->is_cascading();
+    ImRect box;
+    const auto draw = [&] {
+        clip->draw_audio_tab("3");
+        box = ImRect(ImGui::GetItemRectMin(), ImGui::GetItemRectMax());
+    };
+    frame(draw);
+    frame(draw);
+    EXPECT_FLOAT_EQ(clip->audio_fade_slider().get_scaled_value(), volume) << "drawing writes nothing";
+    const ImVec2 at(box.Min.x + 4.0f, (box.Min.y + box.Max.y) / 2.0f);
+    frame(draw, at.x, at.y, false);
+    frame(draw, at.x, at.y, true);
+    frame(draw, at.x, at.y, false);
+    EXPECT_NE(clip->is_cascading(), cascading) << "the check box after \"Cascaded Fade\" is the clip's choice";
+    EXPECT_FLOAT_EQ(clip->audio_fade_slider().get_scaled_value(), volume);
+}
+
+}  // namespace
