@@ -60,6 +60,9 @@ t_audio_source_entry* kvn_clip_audiochannels::find_source_entry(std::int32_t med
 }
 
 bool kvn_clip_audiochannels::draw_outputs() {
+    // A moved wire lives as long as its drag: a drag that ended while the
+    // panel was not drawn leaves nothing to unroute at a later release.
+    if (!ImGui::GetDragDropPayload()) relink_channel = no_relink;
     const float h = ImGui::GetFrameHeight();
     ImGui::SetCursorPos(ImVec2(panel_origin[0], panel_origin[1]));
     const float x = std::max(ImGui::GetContentRegionAvail().x - routing_column_room * h, 0.0f) +

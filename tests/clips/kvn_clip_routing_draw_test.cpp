@@ -231,3 +231,29 @@ TEST(WireCurve, LeavesTheFirstPointLeftwardsAndArrivesFromTheRight) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ClipRoutingDraw, AWireMovedWhileThePanelWasHiddenIsNotUnroutedByALaterClick) {
+    shown = {routed};
+    draw_tabs(-1.0f, -1.0f, false);
+    draw_tabs(-1.0f, -1.0f, false);
+    const ImVec2 from = output_at(*routed, 0);
+    draw_tabs(from.x, from.y, false);
+    draw_tabs(from.x, from.y, true);
+    draw_tabs(from.x + 40.0f, from.y + 40.0f, true);
+    draw_tabs(from.x + 80.0f, from.y + 80.0f, true);
+    ASSERT_EQ(routing_of(*routed).get_relink_channel(), 0);
+    // The panel is not drawn while the drag ends (another tab).
+    shown.clear();
+    draw_tabs(from.x + 80.0f, from.y + 80.0f, false);
+    draw_tabs(-1.0f, -1.0f, false);
+    // Back on the Audio tab, a click on empty space.
+    shown = {routed};
+    draw_tabs(120.0f, 650.0f, false);
+    draw_tabs(120.0f, 650.0f, true);
+    draw_tabs(120.0f, 650.0f, false);
+    EXPECT_EQ(routing(*routed), (std::vector<int>{0, 1, -1, -1}));
+}
+
+}  // namespace
