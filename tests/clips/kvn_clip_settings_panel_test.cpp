@@ -240,3 +240,36 @@ TEST_F(ClipSettingsPanel, CascadedFadeChoiceAndVolumeStayUntilTouched) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ClipSettingsPanel, VolumeFaderWritesTheSliderAndADoubleClickResetsIt) {
+    auto& loud = make_media(64, 48, 25, 40.0f);
+    loud.audio_channels = 2;
+    clip->set_media(&loud, true);
+    ImRect box;
+    const auto draw = [&] {
+        clip->draw_audio_tab("3");
+        box = ImRect(ImGui::GetItemRectMin(), ImGui::GetItemRectMax());
+    };
+    frame(draw);
+    frame(draw);
+    // The fader stands above "Cascaded Fade" and its check box: h wide and
+    // 5.5 h high, right of its 16-unit scale (a unit is h / 18).
+    const ImGuiStyle& style = ImGui::GetStyle();
+    const float h = ImGui::GetFrameHeight();
+    const float top = box.Min.y - ImGui::GetFontSize() - 2.0f * style.ItemSpacing.y - 5.5f * h;
+    const ImVec2 upper(box.Min.x + 16.0f * h / 18.0f + h / 2.0f, top + 0.8f * h);
+    for (int i = 0; i < 6; ++i) frame(draw, upper.x, upper.y, i > 0 && i < 5);
+    const float raised = clip->audio_fade_slider().get_scaled_value();
+    EXPECT_GT(raised, 1.5f) << "held near the top, the fader writes the slider";
+
+    // Two quick presses: the second is a double click, back to the default.
+    frame(draw, upper.x, upper.y, true);
+    frame(draw, upper.x, upper.y, false);
+    frame(draw, upper.x, upper.y, true);
+    frame(draw, upper.x, upper.y, false);
+    EXPECT_FLOAT_EQ(clip->audio_fade_slider().get_scaled_value(), 1.0f);
+}
+
+}  // namespace
