@@ -58,6 +58,11 @@ bool panel_follow_list(kvn_combo* combo, kvn_globalmediacache* cache, std::int32
     return true;
 }
 
+// A combo of two rows or more has told the clip of the choice already
+// (its notification runs the same steps); a one-row combo is a button that
+// tells nobody.
+bool panel_chosen_without_notice(const kvn_combo& combo) { return combo.get_rows().size() < 2; }
+
 // The frame rate with two decimals, whatever the locale.
 std::string panel_fixed_2(double value) {
     std::array<char, 64> text{};
@@ -184,9 +189,10 @@ void kvn_clip::draw_media_tab(const std::string& id_suffix) {
     if (panel_follow_list(live_media_combo.target(), cache, live_media_index) ||
         panel_follow_list(richtext_combo.target(), cache, richtext_index))
         sync_media_combos();
-    if (live_media_combo->draw_imgui(translate("Live Media") + "##2140"))
-        open_named_media(live_media_combo->get_text());
-    if (richtext_combo->draw_imgui("##new rich text")) choose_richtext();
+    const bool live_chosen = live_media_combo->draw_imgui(translate("Live Media") + "##2140");
+    if (live_chosen && panel_chosen_without_notice(*live_media_combo)) open_named_media(live_media_combo->get_text());
+    const bool richtext_chosen = richtext_combo->draw_imgui("##new rich text");
+    if (richtext_chosen && panel_chosen_without_notice(*richtext_combo)) choose_richtext();
     if (!media) return;
     ImGui::SetCursorPos(ImVec2(ImGui::GetCursorPosX(), ImGui::GetCursorPosY() + panel_gap_px));
     ImGui::TextUnformatted(translate("Video Info").utf8_str());

@@ -5,6 +5,7 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -180,6 +181,34 @@ TEST_F(ClipSettingsMovie, ReloadTakesThePictureOpenedAnew) {
     draw(*clip);
     const kvn_cached_media& now = *clip->get_media();
     EXPECT_EQ(lines_of(*clip)[1], "Size:" + std::to_string(now.get_width()) + "x" + std::to_string(now.get_height()));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ClipSettingsMovie, TheRichTextButtonAsksTheCacheOnce) {
+    kvn_clip* clip = panel_clip(nullptr);
+    clip->create_panel_widgets();
+    ImVec2 caption;
+    const auto draw_tab = [&] {
+        clip->draw_media_tab(std::to_string(clip->get_id()));
+        // The one-row combo is a button followed by its (empty) caption.
+        caption = ImGui::GetItemRectMin();
+    };
+    imgui->frame(-1.0f, -1.0f, false, draw_tab);
+    imgui->frame(-1.0f, -1.0f, false, draw_tab);
+    EXPECT_EQ(clip->get_richtext_combo()->get_text(), "New Richtext");
+    const ImVec2 at(caption.x - ImGui::GetStyle().ItemSpacing.x - 4.0f, caption.y + 4.0f);
+    imgui->frame(at.x, at.y, false, draw_tab);
+    imgui->frame(at.x, at.y, true, draw_tab);
+    imgui->frame(at.x, at.y, false, draw_tab);
+    const std::vector<std::string> texts = logged();
+    const auto refusals = std::count_if(texts.begin(), texts.end(), [](const std::string& text) {
+        return text.find("Cannot open New Richtext") != std::string::npos;
+    });
+    EXPECT_EQ(refusals, 1) << "the choice reaches the cache once, which refuses it";
+    EXPECT_EQ(clip->get_media(), nullptr);
 }
 
 }  // namespace
