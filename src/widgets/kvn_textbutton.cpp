@@ -29,6 +29,12 @@ constexpr double pressed_shift_px = 2.0;
 const kvn_color enabled_label_color{1.0f, 1.0f, 1.0f, 1.0f};
 const kvn_color disabled_label_color{0.35f, 0.35f, 0.35f, 1.0f};
 
+// What ImGui shows of a label: the part before "##".
+wxString textbutton_visible_text(const wxString& text) {
+    const int hidden = text.Find("##");
+    return hidden == wxNOT_FOUND ? text : text.Left(static_cast<std::size_t>(hidden));
+}
+
 }  // namespace
 
 kvn_textbutton::kvn_textbutton() : font_size(static_cast<std::int32_t>(ui_font_size_normal())) {}
@@ -79,7 +85,7 @@ void kvn_textbutton::draw_label() {
 bool kvn_textbutton::draw_imgui(const wxString& label, std::pair<double, double> size) {
     const bool clicked = kvn_button::draw_imgui(text + wxS("##") + label, size);
     if (clicked) notify_target(kind_value_low);
-    if (ImGui::IsItemHovered()) show_in_status_field(text);
+    if (ImGui::IsItemHovered()) show_in_status_field(textbutton_visible_text(text));
     return clicked;
 }
 

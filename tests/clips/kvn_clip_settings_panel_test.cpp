@@ -10,7 +10,10 @@
 #include <vector>
 
 #include "clips/kvn_clip_panel_fixture.h"
+#include "support/kvn_scoped_install.h"
 #include "widgetkinds/kvn_combo.h"
+#include "widgets/kvn_main_layout_host.h"
+#include "widgets/kvn_status_host_fake.h"
 
 namespace {
 
@@ -270,6 +273,24 @@ TEST_F(ClipSettingsPanel, VolumeFaderWritesTheSliderAndADoubleClickResetsIt) {
     frame(draw, upper.x, upper.y, true);
     frame(draw, upper.x, upper.y, false);
     EXPECT_FLOAT_EQ(clip->audio_fade_slider().get_scaled_value(), 1.0f);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ClipSettingsPanel, TheOpenButtonShowsOnlyItsCaptionInTheStatusField) {
+    kvn_test::status_host host;
+    host.field = kvn_wptr<kvn_widget>(clip);
+    const kvn_scoped_install<kvn_main_layout_host> installed(host);
+    const auto draw = [&] { clip->draw_media_tab("5"); };
+    clip->create_panel_widgets();
+    // The open button is the tab's first item, at the window's start.
+    frame(draw);
+    const ImVec2 start = ImGui::GetStyle().WindowPadding;
+    frame(draw, start.x + 4.0f, start.y + 4.0f);
+    ASSERT_FALSE(host.texts.empty());
+    EXPECT_EQ(host.texts.back(), "Open ");
 }
 
 }  // namespace
