@@ -585,8 +585,9 @@ private:
     // ---- effect slots panel ----------------------------------------------
     // The filter's row; true when its text or switch changed.
     bool draw_shader_filter();
-    // Rebuilds the filtered effects from the full list when the filter, the
-    // selected slot's effect or the list changed; true when it changed.
+    // Rebuilds the filtered effects (for a filter text) from the full list
+    // when the text, the selected slot's effect or the list changed; true
+    // when they changed.
     bool refresh_filtered_effects(const wxArrayString& all, const wxString& selected_name);
     void draw_fx_slot(std::size_t slot, bool filter_changed, const std::shared_ptr<wxArrayString>& all);
     void draw_fx_parameters(const std::string& id_suffix, const wxString& name);

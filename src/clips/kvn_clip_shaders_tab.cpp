@@ -71,7 +71,10 @@ void kvn_clip::draw_shaders_tab(const std::string& id_suffix) {
     kvn_effect_renderer* renderer = services.effect_renderer();
     const std::shared_ptr<wxArrayString> all = renderer ? renderer->get_effect_names() : nullptr;
     const wxString selected_name = effect_name_at(selected_fx_slot);
-    const bool list_changed = refresh_filtered_effects(all ? *all : wxArrayString(), selected_name);
+    // Without a filter text the selected slot lists every effect: the full
+    // list itself.
+    const bool list_changed =
+        !shader_filter.empty() && refresh_filtered_effects(all ? *all : wxArrayString(), selected_name);
     for (std::size_t slot = 0; slot < fx_slot_buttons.size() && slot < fx_slot_combos.size(); ++slot)
         draw_fx_slot(slot, filter_changed || list_changed, all);
     const wxString shown_name = effect_name_at(selected_fx_slot);
@@ -140,8 +143,9 @@ void kvn_clip::draw_fx_slot(std::size_t slot, bool filter_changed, const std::sh
     ImVec4 normal = shaders_tab_selected_button;
     ImVec4 hovered = shaders_tab_selected_button;
     if (static_cast<std::int32_t>(slot) == selected_fx_slot) {
-        if (filter_changed || combo->get_choices() != filtered_effect_names) {
-            combo->set_choices(filtered_effect_names);
+        const std::shared_ptr<wxArrayString>& listed = shader_filter.empty() ? all : filtered_effect_names;
+        if (filter_changed || combo->get_choices() != listed) {
+            combo->set_choices(listed);
             combo->set_selection_by_text(name);
         }
         if (shader_filter.empty()) shaders_tab_show(*combo, name);
