@@ -278,7 +278,7 @@ public:
     // picture of no size or a box of no size, an empty black image. True
     // when the picture was clicked.
     bool draw_preview_image(float size_x, float size_y, bool use_preview_texture);
-    // The card's transport row: the play/pause button for now.
+    // The card's transport row (kvn_clip_transport.cpp).
     void draw_transport(const std::string& id_suffix);
     // The card's settings panel: empty for now.
     void draw_fx_panel(const std::string& id_suffix);
@@ -289,6 +289,16 @@ public:
     // "+": a new layer in the first free slot of the active track, with
     // its default fade-in; nothing when the track is full.
     void play_on_new_layer();
+
+    // ---- transport row (kvn_clip_transport.cpp) ---------------------------
+    // The clock's key-out jump: anchor := KeyOut - min(L x 0.5, 5000) / L,
+    // L = get_length_ms (5 s, or half the clip, before key out), then a
+    // seek. Without media or at a length of 0 nothing happens.
+    void jump_before_key_out();
+    // The key menu's entries: the anchor becomes key in (key out pushed
+    // along) or key out (key in pulled along, then the jump before key out).
+    void copy_anchor_to_key_in();
+    void copy_anchor_to_key_out();
 
     // ---- the clip as a pivot in the Live Editor (kvn_clip_pivot.cpp) --------
     // The pivot's handling, then: a press keeps the scale and raises the
@@ -467,6 +477,15 @@ protected:
 
 private:
     friend class kvn_calcframe;
+
+    // ---- transport row (kvn_clip_transport.cpp) ---------------------------
+    // The row's parts, in their order.
+    void draw_transport_play_button(const std::string& id_suffix);
+    void draw_transport_mode_combo(const std::string& id_suffix);
+    void draw_transport_range_bar(const std::string& id_suffix, float width, float p);
+    void draw_transport_key_menu(const std::string& popup);
+    void draw_transport_key_fields(const std::string& id_suffix, std::int32_t frames, float duration);
+    void draw_transport_speed(const std::string& id_suffix);
 
     // The clock record's view: whether the clock may move (a media with
     // frames of some duration).
