@@ -480,12 +480,18 @@ private:
 
     // ---- transport row (kvn_clip_transport.cpp) ---------------------------
     // The row's parts, in their order.
-    void draw_transport_play_button(const std::string& id_suffix);
+    void draw_transport_play_button();
     void draw_transport_mode_combo(const std::string& id_suffix);
     void draw_transport_range_bar(const std::string& id_suffix, float width, float p);
     void draw_transport_key_menu(const std::string& popup);
     void draw_transport_key_fields(const std::string& id_suffix, std::int32_t frames, float duration);
-    void draw_transport_speed(const std::string& id_suffix);
+    void draw_transport_speed();
+    // The row's labels for an id suffix, made once per suffix (the language
+    // is chosen at start-up).
+    void update_transport_labels(const std::string& id_suffix);
+    std::string transport_labels_suffix;
+    wxString transport_play_label;
+    std::string transport_speed_label;
 
     // The clock record's view: whether the clock may move (a media with
     // frames of some duration).

@@ -7,9 +7,11 @@
 #include <imgui_internal.h>
 
 #include <algorithm>
+#include <array>
 #include <cfloat>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "clips/kvn_clip.h"
 #include "clips/kvn_clip_play_modes.h"
@@ -29,6 +31,19 @@ constexpr float transport_handle_inset = 4.0f;
 
 std::string transport_utf8(const wxString& text) { return std::string(text.utf8_str()); }
 
+// The UTF-8 text of a play-mode table entry, converted once while the
+// table keeps that entry.
+const std::string& transport_mode_text(std::size_t index) {
+    static std::array<wxString, kvn_clip_play_modes::count> converted_from;
+    static std::array<std::string, kvn_clip_play_modes::count> texts;
+    const wxString& name = kvn_clip_play_modes::names()[index];
+    if (texts[index].empty() || converted_from[index] != name) {
+        converted_from[index] = name;
+        texts[index] = transport_utf8(name);
+    }
+    return texts[index];
+}
+
 ImVec2 transport_handle_point(const ImVec2& corner) {
     return {corner.x + transport_handle_inset, corner.y + transport_handle_inset};
 }
@@ -43,10 +58,18 @@ void kvn_clip::jump_before_key_out() {
     seek_media();
 }
 
+void kvn_clip::update_transport_labels(const std::string& id_suffix) {
+    if (!transport_labels_suffix.empty() && transport_labels_suffix == id_suffix) return;
+    transport_labels_suffix = id_suffix;
+    transport_play_label = wxString::FromUTF8(("##button_play_pause" + id_suffix).c_str());
+    transport_speed_label = transport_utf8(translate("Speed")) + "##" + id_suffix;
+}
+
 void kvn_clip::draw_transport(const std::string& id_suffix) {
+    update_transport_labels(id_suffix);
     const ImVec2 avail = ImGui::GetContentRegionAvail();
     float p = position->get_value();
-    draw_transport_play_button(id_suffix);
+    draw_transport_play_button();
     ImGui::SameLine();
     const std::int32_t frames = media ? static_cast<std::int32_t>(media->get_frame_count()) : 0;
     const float duration = media ? media->get_frame_duration() : 0.0f;
@@ -54,11 +77,11 @@ void kvn_clip::draw_transport(const std::string& id_suffix) {
     draw_transport_mode_combo(id_suffix);
     draw_transport_range_bar(id_suffix, avail.x, p);
     draw_transport_key_fields(id_suffix, frames, duration);
-    draw_transport_speed(id_suffix);
+    draw_transport_speed();
 }
 
-void kvn_clip::draw_transport_play_button(const std::string& id_suffix) {
-    if (!play_button->draw_imgui(wxString::FromUTF8(("##button_play_pause" + id_suffix).c_str()), {-1.0, -1.0})) return;
+void kvn_clip::draw_transport_play_button() {
+    if (!play_button->draw_imgui(transport_play_label, {-1.0, -1.0})) return;
     if (is_playing())
         play();
     else
@@ -70,11 +93,14 @@ void kvn_clip::draw_transport_mode_combo(const std::string& id_suffix) {
     imgui_same_line_right_aligned(width);
     const ImVec2 corner = ImGui::GetCursorScreenPos();
     ImGui::SetNextItemWidth(width);
-    if (ImGui::BeginCombo(("##play_mode_combo" + id_suffix).c_str(), transport_utf8(get_play_mode_name()).c_str())) {
-        for (const wxString& entry : kvn_clip_play_modes::names()) {
+    const auto shown = static_cast<std::size_t>(kvn_clip_play_modes::name_index(mode->get_value()));
+    if (ImGui::BeginCombo(("##play_mode_combo" + id_suffix).c_str(), transport_mode_text(shown).c_str())) {
+        const std::vector<wxString>& entries = kvn_clip_play_modes::names();
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            const wxString& entry = entries[i];
             const bool refused = media && !media->supports_play_mode(entry);
             const ImGuiSelectableFlags flags = refused ? ImGuiSelectableFlags_Disabled : ImGuiSelectableFlags_None;
-            if (ImGui::Selectable(transport_utf8(entry).c_str(), false, flags)) {
+            if (ImGui::Selectable(transport_mode_text(i).c_str(), false, flags)) {
                 mode->setValue(play_mode_to_value(entry));
                 ImGui::SetItemDefaultFocus();
             }
@@ -152,15 +178,14 @@ void kvn_clip::draw_transport_key_fields(const std::string& id_suffix, std::int3
     if (kvn_imgui_time_input(("keyout" + id_suffix).c_str(), &out, frames, duration)) key_out->setValue(out);
 }
 
-void kvn_clip::draw_transport_speed(const std::string& id_suffix) {
+void kvn_clip::draw_transport_speed() {
     const ImVec2 corner = ImGui::GetCursorScreenPos();
     float lowest = 1.0f;
     float highest = 1.0f;
     if (media) media->get_speed_range(lowest, highest);
     const float before = 10.0f * speed->get_value() - 5.0f;
     float u = before;
-    const std::string label = transport_utf8(translate("Speed")) + "##" + id_suffix;
-    if (kvn_imgui_slider_float(label.c_str(), &u, lowest, highest, "%.4f", ImGuiSliderFlags_None)) {
+    if (kvn_imgui_slider_float(transport_speed_label.c_str(), &u, lowest, highest, "%.4f", ImGuiSliderFlags_None)) {
         if (u == 0.0f) {
             // Typed 0 pauses and leaves normal speed behind, not standstill.
             speed->setValue(0.6f);
