@@ -34,6 +34,7 @@
 //
 // Threads: GUI thread. The wrap flag is also taken by a decoder thread.
 #pragma once
+#include <wx/arrstr.h>
 #include <wx/string.h>
 
 #include <atomic>
@@ -370,6 +371,20 @@ public:
     const std::vector<kvn_wptr<kvn_combo>>& get_fx_slot_combos() const { return fx_slot_combos; }
     const std::vector<kvn_wptr<kvn_textbutton>>& get_fx_slot_buttons() const { return fx_slot_buttons; }
 
+    // ---- effect slots panel (kvn_clip_shaders_tab.cpp) --------------------
+    // The Shaders tab: the filter (a check box, its text, remembered in the
+    // configuration, and a cross that empties it), the four effect slots
+    // (selector button and combo; the selected slot's button dark red) and
+    // the parameter widgets of the selected slot's effect. Nothing before
+    // the panel widgets exist. While the filter has a text, the selected
+    // slot's combo lists the clip's own filtered effects: the matching
+    // names, after the slot's current effect when that does not match.
+    void draw_shaders_tab(const std::string& id_suffix);
+    const wxString& get_shader_filter() const { return shader_filter; }
+    bool is_shader_filter_enabled() const { return shader_filter_enabled; }
+    void set_shader_filter_enabled(bool on) { shader_filter_enabled = on; }
+    const std::shared_ptr<wxArrayString>& get_filtered_effect_names() const { return filtered_effect_names; }
+
     // ---- clock ---------------------------------------------------------
     void update_play_position();
     double get_clip_time();
@@ -546,6 +561,25 @@ private:
     void destroy_panel_widgets();
     // The chain has an effect (not "0-No-Effect") at that slot.
     bool slot_holds_effect(std::int32_t slot) const;
+
+    // ---- effect slots panel ----------------------------------------------
+    // The filter's row; true when its text or switch changed.
+    bool draw_shader_filter();
+    // Rebuilds the filtered effects (for a filter text) from the full list
+    // when the text, the selected slot's effect or the list changed; true
+    // when they changed.
+    bool refresh_filtered_effects(const wxArrayString& all, const wxString& selected_name);
+    void draw_fx_slot(std::size_t slot, bool filter_changed, const std::shared_ptr<wxArrayString>& all);
+    void draw_fx_parameters(const std::string& id_suffix, const wxString& name);
+    // The chain's entry at the slot, "0-No-Effect" past its end.
+    const wxString& effect_name_at(std::int32_t slot) const;
+    wxString shader_filter;
+    bool shader_filter_enabled = false;
+    std::shared_ptr<wxArrayString> filtered_effect_names = std::make_shared<wxArrayString>();
+    // What the filtered effects were made from.
+    wxString filtered_for_text;
+    wxString filtered_for_name;
+    wxArrayString filtered_from;
 
     // The card's parts.
     void draw_live_card_frame(float outer_width, float height);

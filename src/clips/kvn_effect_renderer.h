@@ -48,6 +48,8 @@ public:
                              const kvn_wptr<kvn_widget>& owner, double width, double height) = 0;
     // True when the effect is ready and reads more than one frame per pass.
     virtual bool has_multiple_passes(const wxString& name) = 0;
+    // The number of parameters of the effect; 0 when the effect is missing.
+    virtual int get_parameter_count(const wxString& name) = 0;
     // The owner's widget of parameter index of the effect; empty when the
     // effect is missing or has no such parameter.
     virtual kvn_wptr<kvn_widget> get_parameter_widgets(const wxString& name, const kvn_wptr<kvn_widget>& owner,

@@ -47,7 +47,8 @@ public:
     int renderWithFx(kvn_cached_media* media, unsigned input_texture, const wxString& name,
                      const kvn_wptr<kvn_widget>& owner, double width, double height) override;
     bool has_multiple_passes(const wxString& name) override;
-    // System effects have no parameters: always empty.
+    // System effects have no parameters: always 0 and empty.
+    int get_parameter_count(const wxString& /*name*/) override { return 0; }
     kvn_wptr<kvn_widget> get_parameter_widgets(const wxString& name, const kvn_wptr<kvn_widget>& owner,
                                                int index) override;
     // System effects keep nothing per owner: nothing to forget.

@@ -403,10 +403,13 @@ bool kvn_combo::draw_imgui(const wxString& label) {
         ImGui::TextUnformatted(label.BeforeFirst('#').utf8_str());
     } else {
         ImGui::PushItemFlag(ImGuiItemFlags_Disabled, entry_count() == 0);
-        std::string items;
-        if (choices) to_imgui_combo_items_utf8(items, *choices);
+        // The getter converts only the texts ImGui shows (the closed combo's
+        // one), however long the list.
+        wxArrayString none;
+        wxArrayString* entries = choices ? choices.get() : &none;
         int current = selection;
-        if (ImGui::Combo(label.utf8_str(), &current, items.c_str(), -1)) {
+        if (ImGui::Combo(label.utf8_str(), &current, imgui_combo_item_getter, entries,
+                         static_cast<int>(entries->GetCount()), -1)) {
             set_value_from(kvn_io_event{0.0f, static_cast<float>(current), 0, 0});
             result = true;
         }

@@ -87,6 +87,7 @@ public:
 
     // Shares the owner's entries (null: no choices, no rows).
     void set_choices(choice_list entries);
+    const choice_list& get_choices() const { return choices; }
     void set_visible_rows(std::int32_t n);
     // No notification; invalid indexes are ignored.
     void set_selection(std::int32_t index);

@@ -5,6 +5,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <set>
@@ -49,6 +50,12 @@ public:
         return answer;
     }
     bool has_multiple_passes(const wxString& name) override { return multi_pass.count(name) > 0; }
+    int get_parameter_count(const wxString& name) override {
+        int count = 0;
+        for (const auto& [key, widget] : parameters)
+            if (key.first == name) count = std::max(count, key.second + 1);
+        return count;
+    }
     kvn_wptr<kvn_widget> get_parameter_widgets(const wxString& name, const kvn_wptr<kvn_widget>& /*owner*/,
                                                int index) override {
         const auto found = parameters.find({name, index});

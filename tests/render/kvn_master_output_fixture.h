@@ -69,6 +69,9 @@ struct fake_effects : kvn_effect_renderer {
         return answer;
     }
     bool has_multiple_passes(const wxString&) override { return false; }
+    int get_parameter_count(const wxString& name) override {
+        return name == "fx" ? static_cast<int>(parameters.size()) : 0;
+    }
     kvn_wptr<kvn_widget> get_parameter_widgets(const wxString& name, const kvn_wptr<kvn_widget>&, int index) override {
         if (name != "fx" || index < 0 || index >= static_cast<int>(parameters.size())) return {};
         return kvn_wptr<kvn_widget>(parameters[static_cast<std::size_t>(index)].get());

@@ -1,0 +1,185 @@
+// The Shaders tab of the clip's settings panel: the filter over the effect
+// list (a check box, the filter text, which the configuration remembers
+// for every clip, and a cross that empties it), the four effect slots (a
+// selector button and the slot's combo) and the parameter widgets of the
+// selected slot's effect.
+//
+// Every clip keeps its own filtered list, so drawing one clip's tab never
+// changes what another clip's combo lists.
+#include <imgui.h>
+
+#include <string>
+
+#include "clips/kvn_clip.h"
+#include "clips/kvn_clip_services.h"
+#include "clips/kvn_effect_renderer.h"
+#include "foundation/config/kvn_config.h"
+#include "foundation/desktop/kvn_layout_units.h"
+#include "foundation/report/kvn_report.h"
+#include "foundation/report/kvn_translation.h"
+#include "foundation/text/kvn_icon_glyphs.h"
+#include "imgui/kvn_imgui_utf8_buffer.h"
+#include "imgui/kvn_imgui_value_wrappers.h"
+#include "widgetkinds/kvn_combo.h"
+#include "widgetkinds/kvn_slider.h"
+#include "widgets/kvn_button.h"
+#include "widgets/kvn_textbutton.h"
+
+namespace {
+
+// The filter text field's width at DPI scale 1.
+constexpr float shaders_tab_filter_width = 80.0f;
+const ImVec4 shaders_tab_selected_button{0.6f, 0.0f, 0.0f, 1.0f};
+const ImVec4 shaders_tab_other_button{0.45f, 0.45f, 0.45f, 1.0f};
+const ImVec4 shaders_tab_other_button_hovered{0.55f, 0.55f, 0.55f, 1.0f};
+
+// An icon of the icon font (below U+10000) in UTF-8.
+std::string shaders_tab_icon(char32_t glyph) {
+    std::string text;
+    text += static_cast<char>(0xE0 | ((glyph >> 12) & 0x0F));
+    text += static_cast<char>(0x80 | ((glyph >> 6) & 0x3F));
+    text += static_cast<char>(0x80 | (glyph & 0x3F));
+    return text;
+}
+
+// The combo shows the name when its list has it (an unknown name leaves
+// the combo as it was).
+void shaders_tab_show(kvn_combo& combo, const wxString& name) {
+    if (combo.get_text() != name) combo.set_selection_by_text(name);
+}
+
+// Draws an effect's parameter widget as an ImGui item under the label,
+// sized automatically: buttons and sliders take the label, combos too;
+// other kinds draw themselves under their own name.
+void shaders_tab_draw_parameter(kvn_widget& widget, const wxString& label) {
+    if (auto* button = dynamic_cast<kvn_button*>(&widget)) {
+        button->draw_imgui(label, {-1.0, -1.0});
+    } else if (auto* slider = dynamic_cast<kvn_slider*>(&widget)) {
+        slider->draw_imgui(label, {-1.0, -1.0});
+    } else if (auto* combo = dynamic_cast<kvn_combo*>(&widget)) {
+        combo->draw_imgui("##" + label);
+    } else {
+        widget.draw_imgui();
+    }
+}
+
+}  // namespace
+
+void kvn_clip::draw_shaders_tab(const std::string& id_suffix) {
+    if (fx_slot_combos.empty()) return;
+    const bool filter_changed = draw_shader_filter();
+    kvn_effect_renderer* renderer = services.effect_renderer();
+    const std::shared_ptr<wxArrayString> all = renderer ? renderer->get_effect_names() : nullptr;
+    const wxString selected_name = effect_name_at(selected_fx_slot);
+    // Without a filter text the selected slot lists every effect: the full
+    // list itself.
+    const bool list_changed =
+        !shader_filter.empty() && refresh_filtered_effects(all ? *all : wxArrayString(), selected_name);
+    for (std::size_t slot = 0; slot < fx_slot_buttons.size() && slot < fx_slot_combos.size(); ++slot)
+        draw_fx_slot(slot, filter_changed || list_changed, all);
+    const wxString shown_name = effect_name_at(selected_fx_slot);
+    draw_fx_parameters(id_suffix, shown_name);
+}
+
+bool kvn_clip::draw_shader_filter() {
+    if (shader_filter.empty()) {
+        const kvn_config_ref config;
+        shader_filter = wxString::FromUTF8(config->get(kvn_settings::windows_misc_clip_shaders_shader_filter));
+    }
+    unsigned char enabled = shader_filter_enabled ? 1 : 0;
+    bool changed = kvn_imgui_checkbox((translate("Filter Shaders") + "##1940").utf8_str(), enabled);
+    shader_filter_enabled = enabled != 0;
+
+    ImGui::SameLine(0.0f);
+    ImGui::BeginDisabled(!shader_filter_enabled);
+    ImGui::PushID(this);
+    kvn_imgui_text_buffer buffer;
+    to_utf8_buffer(buffer, shader_filter);
+    ImGui::SetNextItemWidth(shaders_tab_filter_width * get_dpi_scale());
+    if (ImGui::InputText("##fx_filter_textinput", buffer.data(), buffer.size(), 0)) {
+        shader_filter = wxString::FromUTF8(buffer.data());
+        changed = true;
+    }
+    if (ImGui::IsItemActivated()) changed = true;
+    ImGui::SameLine();
+    if (ImGui::Button(shaders_tab_icon(kvn_icon_glyph::cross).c_str())) {
+        shader_filter.clear();
+        changed = true;
+    }
+    if (changed) {
+        const kvn_config_ref config;
+        config->set(kvn_settings::windows_misc_clip_shaders_shader_filter, std::string(shader_filter.utf8_str()));
+    }
+    // Off: the text stays stored (and shown, read back on the next draw)
+    // but filters nothing.
+    if (!shader_filter_enabled) shader_filter.clear();
+    ImGui::PopID();
+    ImGui::EndDisabled();
+    return changed;
+}
+
+bool kvn_clip::refresh_filtered_effects(const wxArrayString& all, const wxString& selected_name) {
+    if (shader_filter == filtered_for_text && selected_name == filtered_for_name && all == filtered_from) return false;
+    filtered_for_text = shader_filter;
+    filtered_for_name = selected_name;
+    filtered_from = all;
+    const wxString wanted = shader_filter.Lower();
+    wxArrayString matching;
+    // The slot's own effect stays choosable, so its combo keeps showing it.
+    if (!wanted.empty() && !selected_name.Lower().Contains(wanted) && all.Index(selected_name, true) != wxNOT_FOUND)
+        matching.Add(selected_name);
+    for (const wxString& name : all)
+        if (wanted.empty() || name.Lower().Contains(wanted)) matching.Add(name);
+    if (matching == *filtered_effect_names) return false;
+    *filtered_effect_names = matching;
+    return true;
+}
+
+void kvn_clip::draw_fx_slot(std::size_t slot, bool filter_changed, const std::shared_ptr<wxArrayString>& all) {
+    kvn_combo* combo = fx_slot_combos[slot].target();
+    kvn_textbutton* button = fx_slot_buttons[slot].target();
+    if (!combo || !button) return;
+    const wxString name = effect_name_at(static_cast<std::int32_t>(slot));
+    ImVec4 normal = shaders_tab_selected_button;
+    ImVec4 hovered = shaders_tab_selected_button;
+    if (static_cast<std::int32_t>(slot) == selected_fx_slot) {
+        const std::shared_ptr<wxArrayString>& listed = shader_filter.empty() ? all : filtered_effect_names;
+        if (filter_changed || combo->get_choices() != listed) {
+            combo->set_choices(listed);
+            combo->set_selection_by_text(name);
+        }
+        if (shader_filter.empty()) shaders_tab_show(*combo, name);
+    } else {
+        if (combo->get_choices() != all) combo->set_choices(all);
+        shaders_tab_show(*combo, name);
+        normal = shaders_tab_other_button;
+        hovered = shaders_tab_other_button_hovered;
+    }
+    ImGui::PushStyleColor(ImGuiCol_Button, normal);
+    ImGui::PushStyleColor(ImGuiCol_ButtonHovered, hovered);
+    ImGui::PushStyleColor(ImGuiCol_ButtonActive, hovered);
+    button->draw_imgui(wxString::Format("%zu", slot), {-1.0, -1.0});
+    ImGui::PopStyleColor(3);
+    ImGui::SameLine();
+    combo->draw_imgui(wxString::Format("##%zu2026", slot));
+}
+
+void kvn_clip::draw_fx_parameters(const std::string& id_suffix, const wxString& name) {
+    kvn_effect_renderer* renderer = services.effect_renderer();
+    if (!renderer) return;
+    const kvn_wptr<kvn_widget> owner(this);
+    const int count = renderer->get_parameter_count(name);
+    for (int k = 0; k < count; ++k) {
+        const kvn_wptr<kvn_widget> widget = renderer->get_parameter_widgets(name, owner, k);
+        if (!widget) {
+            log_info_once("Effect \"" + name + "\" answers no widget for some of its parameters: they are not shown");
+            continue;
+        }
+        shaders_tab_draw_parameter(*widget, wxString::FromUTF8(id_suffix + std::to_string(k)));
+    }
+}
+
+const wxString& kvn_clip::effect_name_at(std::int32_t slot) const {
+    if (slot < 0 || static_cast<std::size_t>(slot) >= effect_names.size()) return no_effect_name();
+    return effect_names[static_cast<std::size_t>(slot)];
+}
