@@ -7,6 +7,11 @@
 //   same items made of ImGui's own: a Button (play), a Combo (mode) and
 //   SliderFloats for each of the four fields of the three times, the range
 //   bar's position and two keys, and the speed.
+// - 10 open Shaders tabs of clips over 500 effect names (a fake effect
+//   renderer; the filter on with "blur", so the selected slot lists the
+//   clip's own filtered effects), against 10 child windows of ImGui's own
+//   Checkbox, InputText and Button (the filter line) and four Button and
+//   Combo pairs over the 500 names (the slots).
 //
 // Goal: the panels at most 1.5 x the ImGui items' time per frame; the
 // summary prints the ratio of the medians.
@@ -33,16 +38,23 @@
 #include <wx/init.h>
 
 #include "clips/kvn_clip.h"
+#include "foundation/config/kvn_config.h"
+#include "foundation/config/kvn_settings.h"
 #include "foundation/system/kvn_shell_state.h"
 #include "kvn_bench_gl_rig.h"
 #include "kvn_bench_home.h"
 #include "media/kvn_cached_media.h"
 #include "support/kvn_fake_clip_services.h"
+#include "support/kvn_fake_effect_renderer.h"
 #include "widgets/kvn_widgetregistry.h"
 
 namespace {
 
 constexpr int row_count = 50;
+constexpr int tab_count = 10;
+constexpr int effect_count = 500;
+constexpr float tab_width = 300.0f;
+constexpr float tab_height = 300.0f;
 constexpr int columns = 6;
 constexpr float row_width = 300.0f;
 constexpr float row_height = 110.0f;
@@ -76,14 +88,42 @@ struct plain_row {
 const std::array<const char*, 7> panels_mode_names{"stop", "loop", "oneshot", "bounce", "jitter", "random", "stop"};
 
 struct panels_rig {
+    // Held for the run, as the program holds it: the store is not read
+    // again for each use.
+    kvn_config_ref config;
     kvn_widgetregistry registry;
     kvn_test::default_clip_services services;
     panels_media media;
     std::vector<std::unique_ptr<kvn_clip>> clips;
     std::vector<std::string> suffixes;
     std::vector<plain_row> plain;
+    kvn_test::fake_effect_renderer renderer;
+    std::vector<kvn_wptr<kvn_clip>> tab_clips;
+    std::vector<std::string> effect_texts;
+    std::vector<const char*> effect_items;
+    struct plain_tab {
+        bool filter_on = true;
+        std::array<char, 64> filter{"blur"};
+        std::array<int, 4> slots{0, 0, 0, 0};
+    };
+    std::vector<plain_tab> plain_tabs;
 
     panels_rig() {
+        // Every fifth name has "Blur" in it.
+        renderer.names->Add("0-No-Effect");
+        for (int i = 1; i < effect_count; ++i)
+            renderer.names->Add(wxString::Format(i % 5 == 0 ? "Effect%03d-Blur" : "Effect%03d-Glow", i));
+        for (const wxString& name : *renderer.names) effect_texts.emplace_back(name.utf8_str());
+        for (const std::string& text : effect_texts) effect_items.push_back(text.c_str());
+        services.renderer = &renderer;
+        config->set(kvn_settings::windows_misc_clip_shaders_shader_filter, std::string("blur"));
+        for (int i = 0; i < tab_count; ++i) {
+            auto* clip = new kvn_clip(services);
+            tab_clips.emplace_back(clip);
+            clip->create_panel_widgets();
+            clip->set_shader_filter_enabled(true);
+        }
+        plain_tabs.resize(tab_count);
         for (int i = 0; i < row_count; ++i) {
             clips.push_back(std::make_unique<kvn_clip>(services));
             clips.back()->set_media(&media, true);
@@ -94,6 +134,8 @@ struct panels_rig {
     }
     ~panels_rig() {
         for (auto& clip : clips) clip->set_media(nullptr, true);
+        for (kvn_wptr<kvn_clip>& clip : tab_clips) clip.destroy_target();
+        services.renderer = nullptr;
     }
 };
 
@@ -189,6 +231,45 @@ void draw_plain_rows() {
     }
 }
 
+// Child window i of the tabs' grid; body draws into it.
+void in_tab_cell(int i, const std::string& name, const std::function<void()>& body) {
+    const float x = static_cast<float>(i % 5) * (tab_width + 4.0f);
+    const float y = static_cast<float>(i / 5) * (tab_height + 4.0f);
+    ImGui::SetCursorPos(ImVec2(x, y));
+    ImGui::BeginChild(name.c_str(), ImVec2(tab_width, tab_height), true);
+    body();
+    ImGui::EndChild();
+}
+
+void draw_shaders_tabs() {
+    for (int i = 0; i < tab_count; ++i) {
+        kvn_clip* clip = rig->tab_clips[static_cast<std::size_t>(i)].target();
+        in_tab_cell(i, "tab" + std::to_string(i), [&] { clip->draw_shaders_tab(std::to_string(i)); });
+    }
+}
+
+void draw_plain_tab(panels_rig::plain_tab& tab) {
+    ImGui::Checkbox("Filter Shaders", &tab.filter_on);
+    ImGui::SameLine();
+    ImGui::SetNextItemWidth(80.0f);
+    ImGui::InputText("##filter", tab.filter.data(), tab.filter.size());
+    ImGui::SameLine();
+    ImGui::Button("x");
+    for (std::size_t slot = 0; slot < tab.slots.size(); ++slot) {
+        ImGui::PushID(static_cast<int>(slot));
+        ImGui::Button("1");
+        ImGui::SameLine();
+        ImGui::Combo("##slot", &tab.slots[slot], rig->effect_items.data(), static_cast<int>(rig->effect_items.size()));
+        ImGui::PopID();
+    }
+}
+
+void draw_plain_tabs() {
+    for (int i = 0; i < tab_count; ++i)
+        in_tab_cell(i, "plain_tab" + std::to_string(i),
+                    [&] { draw_plain_tab(rig->plain_tabs[static_cast<std::size_t>(i)]); });
+}
+
 void BM_TransportRows(benchmark::State& state) {
     for (auto _ : state) draw_frame(draw_transport_rows);
 }
@@ -197,6 +278,14 @@ void BM_PlainTransportRows(benchmark::State& state) {
 }
 BENCHMARK(BM_TransportRows)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlainTransportRows)->Unit(benchmark::kMicrosecond);
+void BM_ShadersTabs(benchmark::State& state) {
+    for (auto _ : state) draw_frame(draw_shaders_tabs);
+}
+void BM_PlainShadersTabs(benchmark::State& state) {
+    for (auto _ : state) draw_frame(draw_plain_tabs);
+}
+BENCHMARK(BM_ShadersTabs)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlainShadersTabs)->Unit(benchmark::kMicrosecond);
 
 // The median of runs frames, in seconds.
 double median_frame_seconds(const std::function<void()>& items, int runs) {
@@ -244,9 +333,12 @@ int main(int argc, char** argv) {
         rig = &made;
         draw_frame(draw_transport_rows);  // the windows exist before the timing
         draw_frame(draw_plain_rows);
+        draw_frame(draw_shaders_tabs);
+        draw_frame(draw_plain_tabs);
         benchmark::RunSpecifiedBenchmarks();
         std::printf("\n");
         report_ratio("50 transport rows", draw_transport_rows, draw_plain_rows);
+        report_ratio("10 Shaders tabs over 500 effects", draw_shaders_tabs, draw_plain_tabs);
         rig = nullptr;
     }
     ImGui::DestroyContext();

@@ -8,7 +8,9 @@
 // changes what another clip's combo lists.
 #include <imgui.h>
 
+#include <array>
 #include <string>
+#include <vector>
 
 #include "clips/kvn_clip.h"
 #include "clips/kvn_clip_services.h"
@@ -42,6 +44,17 @@ std::string shaders_tab_icon(char32_t glyph) {
     return text;
 }
 
+// The ImGui labels of slot k's button ("k") and combo ("##k2026"), made
+// once rather than formatted in every frame.
+const wxString& shaders_tab_slot_label(std::size_t slot, bool combo) {
+    static std::vector<std::array<wxString, 2>> labels;
+    while (labels.size() <= slot) {
+        const std::size_t k = labels.size();
+        labels.push_back({wxString::Format("%zu", k), wxString::Format("##%zu2026", k)});
+    }
+    return labels[slot][combo ? 1 : 0];
+}
+
 // The combo shows the name when its list has it (an unknown name leaves
 // the combo as it was).
 void shaders_tab_show(kvn_combo& combo, const wxString& name) {
@@ -73,8 +86,10 @@ void kvn_clip::draw_shaders_tab(const std::string& id_suffix) {
     const wxString selected_name = effect_name_at(selected_fx_slot);
     // Without a filter text the selected slot lists every effect: the full
     // list itself.
+    // (Not "all ? *all : wxArrayString()": that copies the whole list.)
+    static const wxArrayString no_effects;
     const bool list_changed =
-        !shader_filter.empty() && refresh_filtered_effects(all ? *all : wxArrayString(), selected_name);
+        !shader_filter.empty() && refresh_filtered_effects(all ? *all : no_effects, selected_name);
     for (std::size_t slot = 0; slot < fx_slot_buttons.size() && slot < fx_slot_combos.size(); ++slot)
         draw_fx_slot(slot, filter_changed || list_changed, all);
     const wxString shown_name = effect_name_at(selected_fx_slot);
@@ -158,10 +173,10 @@ void kvn_clip::draw_fx_slot(std::size_t slot, bool filter_changed, const std::sh
     ImGui::PushStyleColor(ImGuiCol_Button, normal);
     ImGui::PushStyleColor(ImGuiCol_ButtonHovered, hovered);
     ImGui::PushStyleColor(ImGuiCol_ButtonActive, hovered);
-    button->draw_imgui(wxString::Format("%zu", slot), {-1.0, -1.0});
+    button->draw_imgui(shaders_tab_slot_label(slot, false), {-1.0, -1.0});
     ImGui::PopStyleColor(3);
     ImGui::SameLine();
-    combo->draw_imgui(wxString::Format("##%zu2026", slot));
+    combo->draw_imgui(shaders_tab_slot_label(slot, true));
 }
 
 void kvn_clip::draw_fx_parameters(const std::string& id_suffix, const wxString& name) {
