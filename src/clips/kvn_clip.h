@@ -568,7 +568,7 @@ private:
     // Rebuilds the filtered effects (for a filter text) from the full list
     // when the text, the selected slot's effect or the list changed; true
     // when they changed.
-    bool refresh_filtered_effects(const wxArrayString& all, const wxString& selected_name);
+    bool refresh_filtered_effects(const std::shared_ptr<wxArrayString>& all, const wxString& selected_name);
     void draw_fx_slot(std::size_t slot, bool filter_changed, const std::shared_ptr<wxArrayString>& all);
     void draw_fx_parameters(const std::string& id_suffix, const wxString& name);
     // The chain's entry at the slot, "0-No-Effect" past its end.
@@ -579,7 +579,9 @@ private:
     // What the filtered effects were made from.
     wxString filtered_for_text;
     wxString filtered_for_name;
-    wxArrayString filtered_from;
+    // The version of the full list (see kvn_clip_shaders_tab.cpp) they were
+    // made from; 0: none yet.
+    std::uint64_t filtered_from_version = 0;
 
     // The card's parts.
     void draw_live_card_frame(float outer_width, float height);
