@@ -126,7 +126,9 @@ bool kvn_clip::draw_shader_filter() {
         shader_filter = wxString::FromUTF8(config->get(kvn_settings::windows_misc_clip_shaders_shader_filter));
     }
     unsigned char enabled = shader_filter_enabled ? 1 : 0;
-    bool changed = kvn_imgui_checkbox((translate("Filter Shaders") + "##1940").utf8_str(), enabled);
+    // Made once: the language is chosen at start-up.
+    static const std::string filter_label((translate("Filter Shaders") + "##1940").utf8_str());
+    bool changed = kvn_imgui_checkbox(filter_label.c_str(), enabled);
     shader_filter_enabled = enabled != 0;
 
     ImGui::SameLine(0.0f);
