@@ -217,6 +217,15 @@ TEST_F(ClipTransport, TimeFieldsAndRangeBarWriteTheSliders) {
     // Seconds field of key out: 3 s of 4.
     type_into(key_field(true, 2), "3");
     EXPECT_FLOAT_EQ(clip->key_out_slider().get_value(), 0.75f);
+    // Frames field of the current time, right of the play button: the clip
+    // stands at key in (2 s), and 10 frames more make 2.4 s, 0.6 of the
+    // media; the clip goes there.
+    const float w000 = ImGui::CalcTextSize("000").x;
+    const float first_field = style().WindowPadding.x + fh() + style().ItemSpacing.x;
+    const float field_step = w000 + ImGui::CalcTextSize(" : ").x;
+    type_into(ImVec2(first_field + 3 * field_step + w000 / 2, play_button().y), "10");
+    EXPECT_NEAR(clip->position_slider().get_value(), 0.6f, 1e-4f);
+    EXPECT_NEAR(clip->get_position(), 0.6, 1e-4);
     // Key in dragged on the bar to 0.25: its slider follows.
     // (Points first: finding them moves the pointer.)
     const ImVec2 grab(bar_x(0.5f) - 1.0f, range_bar().Min.y + 2 * fh() / 18.0f);
