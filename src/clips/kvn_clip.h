@@ -279,7 +279,7 @@ public:
     // picture of no size or a box of no size, an empty black image. True
     // when the picture was clicked.
     bool draw_preview_image(float size_x, float size_y, bool use_preview_texture);
-    // The card's transport row: the play/pause button for now.
+    // The card's transport row (kvn_clip_transport.cpp).
     void draw_transport(const std::string& id_suffix);
     // ---- settings panel (kvn_clip_settings_panel.cpp) ----------------------
     // The tab bar "clip_fxpanel": Media, Shaders, Audio, then the tabs the
@@ -311,6 +311,16 @@ public:
     // "+": a new layer in the first free slot of the active track, with
     // its default fade-in; nothing when the track is full.
     void play_on_new_layer();
+
+    // ---- transport row (kvn_clip_transport.cpp) ---------------------------
+    // The clock's key-out jump: anchor := KeyOut - min(L x 0.5, 5000) / L,
+    // L = get_length_ms (5 s, or half the clip, before key out), then a
+    // seek. Without media or at a length of 0 nothing happens.
+    void jump_before_key_out();
+    // The key menu's entries: the anchor becomes key in (key out pushed
+    // along) or key out (key in pulled along, then the jump before key out).
+    void copy_anchor_to_key_in();
+    void copy_anchor_to_key_out();
 
     // ---- the clip as a pivot in the Live Editor (kvn_clip_pivot.cpp) --------
     // The pivot's handling, then: a press keeps the scale and raises the
@@ -511,6 +521,21 @@ protected:
 private:
     friend class kvn_calcframe;
 
+    // ---- transport row (kvn_clip_transport.cpp) ---------------------------
+    // The row's parts, in their order.
+    void draw_transport_play_button();
+    void draw_transport_mode_combo(const std::string& id_suffix);
+    void draw_transport_range_bar(const std::string& id_suffix, float width, float p);
+    void draw_transport_key_menu(const std::string& popup);
+    void draw_transport_key_fields(const std::string& id_suffix, std::int32_t frames, float duration);
+    void draw_transport_speed();
+    // The row's labels for an id suffix, made once per suffix (the language
+    // is chosen at start-up).
+    void update_transport_labels(const std::string& id_suffix);
+    std::string transport_labels_suffix;
+    wxString transport_play_label;
+    std::string transport_speed_label;
+
     // The clock record's view: whether the clock may move (a media with
     // frames of some duration).
     bool clock_can_move() const;
@@ -588,7 +613,7 @@ private:
     // Rebuilds the filtered effects (for a filter text) from the full list
     // when the text, the selected slot's effect or the list changed; true
     // when they changed.
-    bool refresh_filtered_effects(const wxArrayString& all, const wxString& selected_name);
+    bool refresh_filtered_effects(const std::shared_ptr<wxArrayString>& all, const wxString& selected_name);
     void draw_fx_slot(std::size_t slot, bool filter_changed, const std::shared_ptr<wxArrayString>& all);
     void draw_fx_parameters(const std::string& id_suffix, const wxString& name);
     // The chain's entry at the slot, "0-No-Effect" past its end.
@@ -599,7 +624,9 @@ private:
     // What the filtered effects were made from.
     wxString filtered_for_text;
     wxString filtered_for_name;
-    wxArrayString filtered_from;
+    // The version of the full list (see kvn_clip_shaders_tab.cpp) they were
+    // made from; 0: none yet.
+    std::uint64_t filtered_from_version = 0;
 
     // The card's parts.
     void draw_live_card_frame(float outer_width, float height);

@@ -139,13 +139,7 @@ void kvn_clip::on_control_changed(std::int32_t child_index) {
             anchor = get_key_in();
             seek_media();
             break;
-        case key_out_index: {
-            if (!clock_can_move()) break;
-            const double length = get_length_ms();
-            anchor = get_key_out() - std::min(length * 0.5, 5000.0) / length;
-            seek_media();
-            break;
-        }
+        case key_out_index: jump_before_key_out(); break;
         case position_index: {
             const double wanted = position->get_value();
             if (std::fabs(wanted - anchor) <= DBL_EPSILON) break;

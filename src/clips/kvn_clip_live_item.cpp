@@ -282,13 +282,6 @@ bool kvn_clip::draw_preview_image(float size_x, float size_y, bool use_preview_t
     return kvn_imgui_image_fitted(texture, size, quad, 0, live_card_preview_background);
 }
 
-void kvn_clip::draw_transport(const std::string& id_suffix) {
-    if (!play_button->draw_imgui(wxString::FromUTF8(("##button_play_pause" + id_suffix).c_str()), {-1.0, -1.0})) return;
-    if (is_playing())
-        play();
-    else
-        pause();
-}
 
 void kvn_clip::fade_out_layers() {
     if (layer_users.empty()) {

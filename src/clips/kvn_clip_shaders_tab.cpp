@@ -8,7 +8,11 @@
 // changes what another clip's combo lists.
 #include <imgui.h>
 
+#include <array>
+#include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "clips/kvn_clip.h"
 #include "clips/kvn_clip_services.h"
@@ -42,6 +46,42 @@ std::string shaders_tab_icon(char32_t glyph) {
     return text;
 }
 
+// The ImGui labels of slot k's button ("k") and combo ("##k2026"), made
+// once rather than formatted in every frame.
+const wxString& shaders_tab_slot_label(std::size_t slot, bool combo) {
+    static std::vector<std::array<wxString, 2>> labels;
+    while (labels.size() <= slot) {
+        const std::size_t k = labels.size();
+        labels.push_back({wxString::Format("%zu", k), wxString::Format("##%zu2026", k)});
+    }
+    return labels[slot][combo ? 1 : 0];
+}
+
+// A number that changes whenever the full effect list changes: another
+// list object, or the same list changed in place. The list is compared
+// with a copy at most once per ImGui frame, however many clips draw their
+// tab (a list changed during a frame shows from the next one).
+std::uint64_t shaders_tab_list_version(const std::shared_ptr<wxArrayString>& list) {
+    static std::weak_ptr<wxArrayString> seen_list;
+    static const ImGuiContext* seen_context = nullptr;
+    static int seen_frame = -1;
+    static wxArrayString seen_names;
+    static std::uint64_t version = 1;
+    const bool same_list = !seen_list.expired() && seen_list.lock() == list;
+    const bool same_frame = ImGui::GetCurrentContext() == seen_context && ImGui::GetFrameCount() == seen_frame;
+    if (same_list && same_frame) return version;
+    static const wxArrayString no_names;
+    const wxArrayString& names = list ? *list : no_names;
+    if (!same_list || names != seen_names) {
+        seen_names = names;
+        ++version;
+    }
+    seen_list = list;
+    seen_context = ImGui::GetCurrentContext();
+    seen_frame = ImGui::GetFrameCount();
+    return version;
+}
+
 // The combo shows the name when its list has it (an unknown name leaves
 // the combo as it was).
 void shaders_tab_show(kvn_combo& combo, const wxString& name) {
@@ -73,8 +113,7 @@ void kvn_clip::draw_shaders_tab(const std::string& id_suffix) {
     const wxString selected_name = effect_name_at(selected_fx_slot);
     // Without a filter text the selected slot lists every effect: the full
     // list itself.
-    const bool list_changed =
-        !shader_filter.empty() && refresh_filtered_effects(all ? *all : wxArrayString(), selected_name);
+    const bool list_changed = !shader_filter.empty() && refresh_filtered_effects(all, selected_name);
     for (std::size_t slot = 0; slot < fx_slot_buttons.size() && slot < fx_slot_combos.size(); ++slot)
         draw_fx_slot(slot, filter_changed || list_changed, all);
     const wxString shown_name = effect_name_at(selected_fx_slot);
@@ -87,7 +126,9 @@ bool kvn_clip::draw_shader_filter() {
         shader_filter = wxString::FromUTF8(config->get(kvn_settings::windows_misc_clip_shaders_shader_filter));
     }
     unsigned char enabled = shader_filter_enabled ? 1 : 0;
-    bool changed = kvn_imgui_checkbox((translate("Filter Shaders") + "##1940").utf8_str(), enabled);
+    // Made once: the language is chosen at start-up.
+    static const std::string filter_label((translate("Filter Shaders") + "##1940").utf8_str());
+    bool changed = kvn_imgui_checkbox(filter_label.c_str(), enabled);
     shader_filter_enabled = enabled != 0;
 
     ImGui::SameLine(0.0f);
@@ -118,11 +159,15 @@ bool kvn_clip::draw_shader_filter() {
     return changed;
 }
 
-bool kvn_clip::refresh_filtered_effects(const wxArrayString& all, const wxString& selected_name) {
-    if (shader_filter == filtered_for_text && selected_name == filtered_for_name && all == filtered_from) return false;
+bool kvn_clip::refresh_filtered_effects(const std::shared_ptr<wxArrayString>& list, const wxString& selected_name) {
+    static const wxArrayString no_effects;
+    const wxArrayString& all = list ? *list : no_effects;
+    const std::uint64_t version = shaders_tab_list_version(list);
+    if (shader_filter == filtered_for_text && selected_name == filtered_for_name && version == filtered_from_version)
+        return false;
     filtered_for_text = shader_filter;
     filtered_for_name = selected_name;
-    filtered_from = all;
+    filtered_from_version = version;
     const wxString wanted = shader_filter.Lower();
     wxArrayString matching;
     // The slot's own effect stays choosable, so its combo keeps showing it.
@@ -158,10 +203,10 @@ void kvn_clip::draw_fx_slot(std::size_t slot, bool filter_changed, const std::sh
     ImGui::PushStyleColor(ImGuiCol_Button, normal);
     ImGui::PushStyleColor(ImGuiCol_ButtonHovered, hovered);
     ImGui::PushStyleColor(ImGuiCol_ButtonActive, hovered);
-    button->draw_imgui(wxString::Format("%zu", slot), {-1.0, -1.0});
+    button->draw_imgui(shaders_tab_slot_label(slot, false), {-1.0, -1.0});
     ImGui::PopStyleColor(3);
     ImGui::SameLine();
-    combo->draw_imgui(wxString::Format("##%zu2026", slot));
+    combo->draw_imgui(shaders_tab_slot_label(slot, true));
 }
 
 void kvn_clip::draw_fx_parameters(const std::string& id_suffix, const wxString& name) {

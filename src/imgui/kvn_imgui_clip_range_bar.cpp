@@ -2,7 +2,9 @@
 
 #include <imgui_internal.h>
 
+#include <array>
 #include <cmath>
+#include <vector>
 
 #include "foundation/text/kvn_c_numeric_scope.h"
 #include "imgui/kvn_imgui_item_activation.h"
@@ -93,6 +95,26 @@ void draw_key_marker(const range_value& key, float unit, bool is_key_in) {
     draw->AddRectFilled(ImVec2(std::fmin(c, c + side), top - 2 * unit), ImVec2(std::fmax(c, c + side), top), colour);
 }
 
+// ImDrawList::AddCircleFilled with a segment count, through points of the
+// unit circle worked out once per count (the same angles, so the same
+// vertices) in place of two sines per point and frame.
+void range_circle_filled(ImDrawList* draw, const ImVec2& centre, float radius, ImU32 colour, int segments) {
+    if ((colour & IM_COL32_A_MASK) == 0 || radius <= 0.0f) return;
+    segments = ImClamp(segments, 3, IM_DRAWLIST_CIRCLE_AUTO_SEGMENT_MAX);
+    static std::array<std::vector<ImVec2>, IM_DRAWLIST_CIRCLE_AUTO_SEGMENT_MAX + 1> unit_circles;
+    std::vector<ImVec2>& unit = unit_circles[static_cast<std::size_t>(segments)];
+    if (unit.empty()) {
+        const int steps = segments - 1;
+        const float a_max = (IM_PI * 2.0f) * (static_cast<float>(segments) - 1.0f) / static_cast<float>(segments);
+        for (int i = 0; i <= steps; ++i) {
+            const float a = (static_cast<float>(i) / static_cast<float>(steps)) * a_max;
+            unit.emplace_back(ImCos(a), ImSin(a));
+        }
+    }
+    for (const ImVec2& point : unit) draw->PathLineTo(ImVec2(centre.x + point.x * radius, centre.y + point.y * radius));
+    draw->PathFillConvex(colour);
+}
+
 void draw_position_knob(const range_value& position, float u, bool playing) {
     if (!position.grab_valid()) return;
     ImDrawList* draw = ImGui::GetWindowDrawList();
@@ -102,10 +124,10 @@ void draw_position_knob(const range_value& position, float u, bool playing) {
     const ImVec2 c = position.grab.GetCenter();
     const auto large = static_cast<int>(24 * u);
     const auto small = static_cast<int>(12 * u);
-    draw->AddCircleFilled(c, 8 * u, dark, large);
-    draw->AddCircleFilled(ImVec2(c.x - u, c.y - u), 7 * u, range_knob_shine, large);
-    draw->AddCircleFilled(c, 7 * u, light, large);
-    draw->AddCircleFilled(ImVec2(c.x + u, c.y + u), 2 * u, range_knob_shine, small);
+    range_circle_filled(draw, c, 8 * u, dark, large);
+    range_circle_filled(draw, ImVec2(c.x - u, c.y - u), 7 * u, range_knob_shine, large);
+    range_circle_filled(draw, c, 7 * u, light, large);
+    range_circle_filled(draw, ImVec2(c.x + u, c.y + u), 2 * u, range_knob_shine, small);
     draw->AddCircleFilled(ImVec2(c.x - u, c.y - u), 2 * u, dark);
     draw->AddCircleFilled(c, 2.3f * u, playing ? range_knob_playing : light);
 }

@@ -2,6 +2,7 @@
 
 #include <imgui_internal.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -19,6 +20,14 @@ const char* kvn_imgui_scalar_format(ImGuiDataType data_type, const char* format,
 }
 
 int kvn_imgui_format_value(char* buffer, int size, ImGuiDataType data_type, const void* value, const char* format) {
+    // A format without a conversion is its own text (the time fields pass
+    // their padded digits so), without a trip through printf.
+    if (format && size > 0 && !std::strchr(format, '%')) {
+        const auto length = static_cast<int>(std::min(std::strlen(format), static_cast<std::size_t>(size - 1)));
+        std::memcpy(buffer, format, static_cast<std::size_t>(length));
+        buffer[length] = '\0';
+        return length;
+    }
     const kvn_c_numeric_scope numbers;
     return ImGui::DataTypeFormatString(buffer, size, data_type, value, format);
 }

@@ -12,5 +12,6 @@
 const char* kvn_imgui_scalar_format(ImGuiDataType data_type, const char* format, std::array<char, 64>& buffer);
 
 // The value formatted with the format into buffer, in the "C" locale;
-// returns the text's length (ImGui's DataTypeFormatString).
+// returns the text's length (ImGui's DataTypeFormatString). A format with
+// no '%' is copied as it is.
 int kvn_imgui_format_value(char* buffer, int size, ImGuiDataType data_type, const void* value, const char* format);

@@ -390,6 +390,14 @@ void kvn_combo::draw_scrollbar() {
     scrollbar.draw();
 }
 
+const char* kvn_combo::imgui_label_text(const wxString& label) {
+    if (imgui_label_converted.empty() || label != imgui_label_source) {
+        imgui_label_source = label;
+        imgui_label_converted = label.utf8_string();
+    }
+    return imgui_label_converted.c_str();
+}
+
 bool kvn_combo::draw_imgui(const wxString& label) {
     if (!enabled) {
         ImGui::PushItemFlag(ImGuiItemFlags_Disabled, true);
@@ -408,7 +416,7 @@ bool kvn_combo::draw_imgui(const wxString& label) {
         wxArrayString none;
         wxArrayString* entries = choices ? choices.get() : &none;
         int current = selection;
-        if (ImGui::Combo(label.utf8_str(), &current, imgui_combo_item_getter, entries,
+        if (ImGui::Combo(imgui_label_text(label), &current, imgui_combo_item_getter, entries,
                          static_cast<int>(entries->GetCount()), -1)) {
             set_value_from(kvn_io_event{0.0f, static_cast<float>(current), 0, 0});
             result = true;

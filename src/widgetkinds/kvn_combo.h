@@ -117,6 +117,11 @@ public:
     bool opens_upward = false;
 
 private:
+    // The ImGui label in UTF-8, converted again only when it changes.
+    const char* imgui_label_text(const wxString& label);
+    wxString imgui_label_source;
+    std::string imgui_label_converted;
+
     void reset();
     void open_list();
     void close_list();

@@ -82,14 +82,23 @@ bool kvn_button::draw_imgui(const wxString& label, std::pair<double, double> siz
     const ImVec2 corner = ImGui::GetCursorScreenPos();
     bool clicked = false;
     if (size.first >= 0.0 && size.second >= 0.0) {
-        clicked =
-            ImGui::Button(label.utf8_str(), ImVec2(static_cast<float>(size.first), static_cast<float>(size.second)));
+        clicked = ImGui::Button(imgui_label_text(label, true),
+                                ImVec2(static_cast<float>(size.first), static_cast<float>(size.second)));
     } else {
-        clicked = ImGui::Button(label.mb_str());
+        clicked = ImGui::Button(imgui_label_text(label, false));
     }
     const ImVec2 extent = ImGui::GetItemRectSize();
     screen_rect = kvn_rect(corner.x, corner.y, corner.x + extent.x, corner.y + extent.y);
     return clicked;
+}
+
+const char* kvn_button::imgui_label_text(const wxString& label, bool utf8) {
+    if (imgui_label_converted.empty() || utf8 != imgui_label_utf8 || label != imgui_label_source) {
+        imgui_label_source = label;
+        imgui_label_utf8 = utf8;
+        imgui_label_converted = utf8 ? std::string(label.utf8_str()) : std::string(label.mb_str());
+    }
+    return imgui_label_converted.c_str();
 }
 
 void kvn_button::store_xml(TiXmlNode* parent) { store_value_xml(parent, "Button"); }

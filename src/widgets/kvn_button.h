@@ -13,6 +13,7 @@
 // GUI thread only.
 #pragma once
 #include <cstdint>
+#include <string>
 #include <utility>
 
 #include <wx/string.h>
@@ -64,4 +65,12 @@ protected:
     bool press_feedback = true;
     bool hovered = false;
     bool pressed = false;
+
+private:
+    // The ImGui label's text, converted again only when the label (or the
+    // conversion) changes: a button drawn every frame keeps its label.
+    const char* imgui_label_text(const wxString& label, bool utf8);
+    wxString imgui_label_source;
+    std::string imgui_label_converted;
+    bool imgui_label_utf8 = false;
 };

@@ -251,4 +251,20 @@ TEST_F(ShadersTab, EveryClipKeepsItsOwnFilteredList) {
     EXPECT_NE(combo(0).get_choices(), combo(0, other).get_choices());
 }
 
+TEST_F(ShadersTab, FilteredListsFollowTheEffectListChangedInPlace) {
+    kvn_clip* other = make_clip();
+    other->create_panel_widgets();
+    store_filter("blur");
+    clip->set_shader_filter_enabled(true);
+    other->set_shader_filter_enabled(true);
+    frame(1190.0f, 790.0f, false, {clip, other});
+    ASSERT_EQ(shaders_tab_entries(combo(0)), (std::vector<wxString>{"0-No-Effect", "Blur", "MotionBLUR", "ZoomBlur"}));
+    // The renderer's list changes under the combos, same length, same object.
+    renderer.set_names({"0-No-Effect", "Blur", "Glow", "MotionBLUR", "Wave", "RadialBlur"});
+    frame(1190.0f, 790.0f, false, {clip, other});
+    const std::vector<wxString> narrowed{"0-No-Effect", "Blur", "MotionBLUR", "RadialBlur"};
+    EXPECT_EQ(shaders_tab_entries(combo(0)), narrowed);
+    EXPECT_EQ(shaders_tab_entries(combo(0, other)), narrowed);
+}
+
 }  // namespace

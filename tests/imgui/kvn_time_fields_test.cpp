@@ -67,6 +67,29 @@ TEST(TimeInput, FieldsOfATimeAtFortyMillisecondFrames) {
     EXPECT_EQ(field_texts(h, body), (std::array<std::string, 4>{"01", "02", "03", "12"}));
 }
 
+TEST(TimeInput, FieldsShowTheirValuesPaddedToTwoDigits) {
+    struct padded_case {
+        int value;
+        const char* shown;
+    };
+    const std::vector<padded_case> cases = {{0, "{ 00 }"},    {7, "{ 07 }"},  {42, "{ 42 }"},
+                                            {123, "{ 123 }"}, {-5, "{ -5 }"}, {-42, "{ -42 }"}};
+    editor_harness h;
+    for (const padded_case& c : cases) {
+        int hours = c.value, minutes = 1, seconds = 2, frames = 3;
+        bool changed = false, edited = false, text_entry = false;
+        std::string text;
+        h.frame([&] {
+            ImGui::LogToBuffer();
+            kvn_imgui_timecode_fields("t", hours, minutes, seconds, frames, changed, edited, text_entry);
+            text = GImGui->LogBuffer.c_str();
+            ImGui::LogFinish();
+        });
+        EXPECT_EQ(text.rfind(c.shown, 0), 0u) << c.value << " drew " << text;
+        EXPECT_NE(text.find("{ 03 }"), std::string::npos) << "the frames field, " << text;
+    }
+}
+
 TEST(TimeInput, TypedMinutesCarryIntoTheHoursAndAreClampedToTheLength) {
     struct carry_case {
         int length;  // frames of 40 ms

@@ -285,6 +285,15 @@ TEST_F(TextButton, TheImGuiCaptionIsTheTextAndTheLabelOnlyIdentifiesTheItem) {
     imgui.frame(25, 35, true, draw);
     imgui.frame(25, 35, false, draw);  // clicked
     EXPECT_EQ(owner.kinds(), (std::vector<float>{kvn_button::kind_value_low}));
+
+    // A new caption takes effect in the next frame.
+    button.set_text(wxS("Stop"));
+    imgui.frame(0, 0, false, [&] {
+        button.draw_imgui(wxS("play"), {-1.0, -1.0});
+        item = ImGui::GetItemID();
+        expected = ImGui::GetID("Stop##play");
+    });
+    EXPECT_EQ(item, expected);
 }
 
 TEST_F(TextButton, ADoubleClickOpensTheEditorAndAClickElsewhereClosesIt) {
