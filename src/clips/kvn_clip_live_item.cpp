@@ -282,7 +282,6 @@ bool kvn_clip::draw_preview_image(float size_x, float size_y, bool use_preview_t
     return kvn_imgui_image_fitted(texture, size, quad, 0, live_card_preview_background);
 }
 
-
 void kvn_clip::fade_out_layers() {
     if (layer_users.empty()) {
         services.remove_live_clip(kvn_wptr<kvn_clip>(this));
