@@ -40,9 +40,14 @@ s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
 s.bind(("127.0.0.1", 0))
 print(s.getsockname()[1])')
 [ -n "$port" ] || fail "no free port"
+# The main window at the display's top left, the output window right of it,
+# the source program below that. No default clip file: "Create Clip" makes
+# an empty card.
 write_config "<osc receive=\"1\"><receiving address=\"2130706433\" port=\"$port\" /></osc>
-<windows><out use_different_rendersize=\"1\" rendersizeX=\"320\" rendersizeY=\"240\" />
-<mainV7 lastposX=\"0\" lastposY=\"0\" lastsizeX=\"1400\" lastsizeY=\"1000\" /></windows>"
+<windows><out use_different_rendersize=\"1\" rendersizeX=\"320\" rendersizeY=\"240\"
+  posX=\"1450\" posY=\"40\" sizeX=\"320\" sizeY=\"240\" />
+<mainV7 lastposX=\"0\" lastposY=\"0\" lastsizeX=\"1400\" lastsizeY=\"1000\" />
+<misc defaultclip=\"$home/no_default_clip.mp4\" /></windows>"
 
 start_kvn
 wait_for_osc "$port"
@@ -121,7 +126,12 @@ on_main red >"$home/red_before"
 drop_x=$((middle_x - 250)) drop_y=$((middle_y - 200))
 "$source_program" --at 1700 880 "$movie" >"$home/source.log" 2>&1 &
 source_pid=$!
-source_window=$(xdotool search --sync --onlyvisible --name "^kvn_xdnd_source$" 2>/dev/null | head -1)
+source_window=
+for _ in $(seq 1 100); do
+  source_window=$(xdotool search --onlyvisible --pid "$source_pid" --name "^kvn_xdnd_source$" 2>/dev/null | head -1)
+  [ -n "$source_window" ] && break
+  sleep 0.1
+done
 [ -n "$source_window" ] || fail "no window of kvn_xdnd_source"
 eval "$(xdotool getwindowgeometry --shell "$source_window")"
 xdotool mousemove $((X + 100)) $((Y + 75))

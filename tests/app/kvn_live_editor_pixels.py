@@ -71,6 +71,24 @@ def box(bits, width, height, least):
     return xs[0], rows[0], xs[-1] + 1, rows[-1] + 1
 
 
+def line_extent(bits, width, height):
+    """The box from the ends of the fullest row and the fullest column: the
+    grid's lines run across the whole canvas."""
+    rows = [bits.count(1, y * width, (y + 1) * width) for y in range(height)]
+    row = max(range(height), key=lambda y: rows[y])
+    if rows[row] < 20:
+        return None
+    line = bits[row * width:(row + 1) * width]
+    columns = [0] * width
+    start = bits.find(1)
+    while start >= 0:
+        columns[start % width] += 1
+        start = bits.find(1, start + 1)
+    column = max(range(width), key=lambda x: columns[x])
+    ys = [y for y in range(height) if bits[y * width + column]]
+    return line.find(1), ys[0], line.rfind(1) + 1, ys[-1] + 1
+
+
 def movie_red(rgb):
     return mask(rgb, (200, 255), (0, 60), (0, 60))
 
@@ -98,7 +116,7 @@ def main():
         return None if found is None else (found[0] + left, found[1] + top, found[2] + left, found[3] + top)
 
     if command == "canvas":
-        found = on_display(box(mask(rgb, (27, 29), (27, 29), (29, 31)), width, height, 20))
+        found = on_display(line_extent(mask(rgb, (27, 29), (27, 29), (29, 31)), width, height))
         print("none" if found is None else "%d %d %d %d" % found)
         return 0
     if command == "red":
