@@ -243,7 +243,10 @@ int kvn_clip::set_in_layer(const kvn_wptr<kvn_widget>& layer, bool add) {
     else
         layer_users.erase(layer);
     publish_sync_snapshot();
-    if (layer_users.empty() && !kvn_is_shift_down() && services.editor_exists()) {
+    // A layer sent away by the card's own "-" keeps the card; the card's
+    // next "-" removes it.
+    const bool sent_by_minus = !add && take_minus_leaving(layer);
+    if (layer_users.empty() && !sent_by_minus && !kvn_is_shift_down() && services.editor_exists()) {
         services.remove_live_clip(kvn_wptr<kvn_clip>(this));
         return 0;
     }

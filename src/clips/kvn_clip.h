@@ -49,6 +49,7 @@
 #include "clips/kvn_clip_audiochannels_source.h"
 #include "clips/kvn_clip_sync_snapshot.h"
 #include "clips/kvn_previewable.h"
+#include "foundation/math/kvn_color.h"
 #include "media/kvn_syncmaster.h"
 #include "widgets/kvn_address_clip.h"
 #include "widgets/kvn_pivot.h"
@@ -249,10 +250,71 @@ public:
     // The settings panel takes its largest size again; answers its height
     // (0 without a panel).
     float update_panel_layout();
-    // Pixel position in the Live Editor, x in the low 32 bits.
+    // Pixel position in the Live Editor, x in the low 32 bits, kept as the
+    // card's canvas position; the pivot goes to (15 - (30 / w) * 10, 15),
+    // w the editor's width (it stays where it is while the editor has
+    // none).
     void set_canvas_position(std::uint64_t packed_pixels);
-    std::pair<std::int32_t, std::int32_t> get_canvas_position() const { return canvas_position; }
+    // The card's top-left corner in canvas units.
+    std::pair<float, float> get_canvas_position() const { return canvas_position; }
+    void set_canvas_position(std::pair<float, float> position) { canvas_position = position; }
+    // The settings panel is shown beside the card (it follows the card's
+    // collapsing header every frame).
     bool panel_expanded = false;
+
+    // ---- the card in the Live Editor (kvn_clip_live_item.cpp) -------------
+    // The card's side at zoom 1: 300 pixels times the DPI scale.
+    static float live_card_unit();
+    // Draws the card inside the Live Editor's ImGui window at the zoom
+    // (zx, zy) with the canvas origin (ox, oy) (window pixels): frame,
+    // picture, header with the label and the "-" and "+" buttons, the
+    // transport row, the settings panel when expanded; a press raises the
+    // card, a drag moves it (kept on the canvas), a double click centres
+    // the view on it, and with Shift held the picture is a drag source.
+    // Draws nothing at a zoom that is not a positive number.
+    void draw_live_editor_item(float zoom_x, float zoom_y, float origin_x, float origin_y);
+    // The clip's picture (the preview texture, or the output texture)
+    // fitted into an image button of that size at 90 %; without media, a
+    // picture of no size or a box of no size, an empty black image. True
+    // when the picture was clicked.
+    bool draw_preview_image(float size_x, float size_y, bool use_preview_texture);
+    // The card's transport row: the play/pause button for now.
+    void draw_transport(const std::string& id_suffix);
+    // The card's settings panel: empty for now.
+    void draw_fx_panel(const std::string& id_suffix);
+    // "-": without layers the clip leaves the Live Editor; otherwise every
+    // layer that shows it fades out and leaves its track, and the card
+    // stays when the last of them has gone.
+    void fade_out_layers();
+    // "+": a new layer in the first free slot of the active track, with
+    // its default fade-in; nothing when the track is full.
+    void play_on_new_layer();
+
+    // ---- the clip as a pivot in the Live Editor (kvn_clip_pivot.cpp) --------
+    // The pivot's handling, then: a press keeps the scale and raises the
+    // clip; a release inside the editor's central 60 % gives scale 1 (else
+    // 0.3) and offers the clip to the widget under the pointer; kind 14
+    // takes the clip back to where its drag started; a move over the
+    // status field takes a clip on no layer out of the Live Editor.
+    void handle_mouseevent(const t_widget_mouse_event& event) override;
+    // The clip dropped on a widget: false for none or itself; the status
+    // field and the editor keep it where it was dropped; a layer or the
+    // layer manager plays it on the active track at the layer index (0:
+    // the first free slot); for every other kind the clip goes back to
+    // where its drag started.
+    virtual bool accept_drop(const kvn_wptr<kvn_widget>& widget, std::int32_t layer_index);
+    // OpenGL: the outline at the drag start, then the clip in its place.
+    void draw() override;
+    // OpenGL: the outline, red for the clip of the active track's selected
+    // layer, the highlight colour at scale 0.3, else light grey.
+    void draw_outline() override;
+    // OpenGL: the label, the delete button (enabled only on no layer) and
+    // the add button along the clip's top edge.
+    virtual void draw_overlay_controls();
+    float get_press_scale() const { return press_scale; }
+    // The highlight colour of active clips and of clips left outside the
+    // editor's central area.
+    static const kvn_color& live_highlight_color();
 
     // ---- rendering -----------------------------------------------------
     // Draws the media through its shader and the clip's effects into the
@@ -395,7 +457,9 @@ protected:
     std::unique_ptr<kvn_textbutton> label_button;
     wxString label_text;
     wxString help_text;
-    std::pair<std::int32_t, std::int32_t> canvas_position{0, 0};
+    std::pair<float, float> canvas_position{0.0f, 0.0f};
+    // The pivot scale at the last press.
+    float press_scale = 1.0f;
 
     std::int32_t library_folder_number = 0;
     std::int32_t library_file_number = 0;
@@ -457,6 +521,26 @@ private:
     void destroy_panel_widgets();
     // The chain has an effect (not "0-No-Effect") at that slot.
     bool slot_holds_effect(std::int32_t slot) const;
+
+    // The card's parts.
+    void draw_live_card_frame(float outer_width, float height);
+    bool draw_live_card_preview(const std::string& suffix, float width, float height, float zoom_x);
+    void draw_live_card_header(const std::string& suffix, float width, float header_height, float zoom_x);
+    // The transport row's child, or the settings panel's, at (x, y) in the
+    // card.
+    void draw_live_card_child(const std::string& suffix, float x, float y, float width, float height, float zoom_x,
+                              bool fx_panel);
+    void raise_when_pressed();
+    void move_with_drag(float zoom_x, float zoom_y);
+    // The selected layer of the active track shows this clip.
+    bool is_in_selected_layer();
+    // A layer leaving through the card's own "-" (the card stays).
+    bool take_minus_leaving(const kvn_wptr<kvn_widget>& layer);
+
+    // Where the drag of a card began (one for all cards: one drag at a time).
+    static std::pair<float, float> live_drag_start;
+    // The layers that leave through the card's "-".
+    std::vector<kvn_wptr<kvn_widget>> minus_leaving;
 
     kvn_clip_services& services;
     kvn_cached_media* media = nullptr;

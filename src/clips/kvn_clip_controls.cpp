@@ -1,5 +1,6 @@
 // The clip's buttons, settings panel, label and routing, their
 // notifications, its help text and its place in the Live Editor.
+#include <cmath>
 #include <cstdint>
 
 #include "clips/kvn_clip.h"
@@ -63,7 +64,7 @@ void kvn_clip::on_button_notification(std::int32_t index) {
             if (kvn_globalmediacache* cache = services.media_cache(); cache && media)
                 set_media(cache->reload_media(media->get_filename().GetFullPath()), false);
             break;
-        case add_index: services.place_on_active_track(kvn_wptr<kvn_clip>(this)); break;
+        case add_index: play_on_new_layer(); break;
         default: break;
     }
 }
@@ -98,6 +99,11 @@ bool kvn_clip::is_on_active_track() const {
 float kvn_clip::update_panel_layout() { return panel ? panel->apply_max_size() : 0.0f; }
 
 void kvn_clip::set_canvas_position(std::uint64_t packed_pixels) {
-    canvas_position = {static_cast<std::int32_t>(static_cast<std::uint32_t>(packed_pixels & 0xffffffffu)),
-                       static_cast<std::int32_t>(static_cast<std::uint32_t>(packed_pixels >> 32))};
+    canvas_position = {
+        static_cast<float>(static_cast<std::int32_t>(static_cast<std::uint32_t>(packed_pixels & 0xffffffffu))),
+        static_cast<float>(static_cast<std::int32_t>(static_cast<std::uint32_t>(packed_pixels >> 32)))};
+    // Before the editor has a width there is nothing to place the pivot by.
+    const float width = services.live_editor_width();
+    if (!std::isfinite(width) || width <= 0.0f) return;
+    set_position_xy(15.0f - (30.0f / width) * 10.0f, 15.0f);
 }

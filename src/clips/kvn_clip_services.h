@@ -3,15 +3,19 @@
 // cache, the media library, the loaded show's project paths). The composition hands the program's implementation to
 // whoever makes clips; each clip keeps it for its life, and a layer that shows a clip reaches the services through it.
 //
-// GUI thread only.
+// Every operation is called on the GUI thread (by clips and the layers
+// showing them) and must be answered by every implementation.
 #pragma once
 #include <wx/string.h>
 
+#include <cstdint>
 #include <string>
 
+#include "foundation/math/kvn_rect.h"
 #include "widgets/kvn_wptr.h"
 
 class kvn_clip;
+class kvn_layer;
 class kvn_effect_library;
 class kvn_effect_renderer;
 class kvn_globalmediacache;
@@ -31,10 +35,25 @@ public:
     virtual bool editor_exists() = 0;
     virtual void remove_live_clip(const kvn_wptr<kvn_clip>& clip) = 0;
     virtual void raise_live_clip(const kvn_wptr<kvn_clip>& clip) = 0;
-    // Tracks: places the clip on the active track as a new layer in the
-    // first free slot, which starts its default fade-in; and whether a
-    // layer belongs to the active track.
-    virtual void place_on_active_track(const kvn_wptr<kvn_clip>& clip) = 0;
+    // The last clip of the Live Editor's list (drawn on top); empty while
+    // the list is empty or there is no editor.
+    virtual kvn_wptr<kvn_clip> top_live_clip() = 0;
+    // The editor's screen rectangle and its width; empty (width 0) while
+    // there is no editor.
+    virtual kvn_rect live_editor_screen_rect() = 0;
+    virtual float live_editor_width() = 0;
+    // The Live Editor's canvas: keeps a w x h box at (x, y) (canvas units)
+    // inside the canvas; and centres the view at zoom 1 on a canvas point.
+    // Nothing while there is no editor.
+    virtual void clamp_to_live_canvas(float& x, float& y, float w, float h) = 0;
+    virtual void center_live_view_on(float x, float y) = 0;
+    // Tracks: places the clip on the active track as a new layer at the
+    // layer index (-33: the first free slot) and answers the new layer,
+    // empty when no slot was free (no fade-in is started); the active
+    // track's selected layer (empty: none, or no active track); and
+    // whether a layer belongs to the active track.
+    virtual kvn_wptr<kvn_layer> place_on_active_track(const kvn_wptr<kvn_clip>& clip, std::int32_t layer_index) = 0;
+    virtual kvn_wptr<kvn_layer> selected_layer() = 0;
     virtual bool is_layer_on_active_track(const kvn_wptr<kvn_widget>& layer) = 0;
     // Effect packs: the renderer of the clip's effects (null while there is
     // none), what stored clips ask of the effect manager about their

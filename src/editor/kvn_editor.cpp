@@ -37,14 +37,16 @@ kvn_editor::kvn_editor(kvn_clip_services& clip_services, kvn_editor_shell& shell
       shell_(shell),
       live_editor_sizer("live_linksunten", layout_memory) {
     kiosk_overlay = std::make_unique<kvn_textbutton>();
-    live_view = std::make_unique<kvn_live_editor>(clip_services);
+    // The Live Editor registers itself as the first panel of its group and
+    // as the content of its tab.
+    live_view = std::make_unique<kvn_live_editor>(clip_services, *this);
     build_command_receivers();
     shell_.editor_made(*this);
     if (kvn_widgetregistry* registry = kvn_app_context::current().registry())
         registry->address_show().editor = kvn_wptr<kvn_address_subresolver>(this);
 
     for (std::int32_t id = 0; id < tab_count; ++id) tab_list.push_back(id);
-    current_tab = live_editor;
+    current_tab = live_editor_tab;
     set_name("Live Editor");
     build_tab_buttons();
 
@@ -109,7 +111,7 @@ void kvn_editor::run_tab_activation(std::int32_t tab_id) {
     switch (tab_id) {
         case preload: set_name(wxGetTranslation("Preloads - click to open")); break;
         case playlist: set_name(wxGetTranslation("Playlist - arrange and play preloads sequentially")); break;
-        case live_editor: set_name(wxGetTranslation("Live Editor")); break;
+        case live_editor_tab: set_name(wxGetTranslation("Live Editor")); break;
         case capture: set_name(wxGetTranslation("Capture")); break;
         default: break;  // Keystone and Set keep the name
     }
@@ -121,7 +123,7 @@ void kvn_editor::show_playlist_tab() { current_tab = playlist; }
 
 bool kvn_editor::is_playlist_tab_active() const { return tab_list[static_cast<std::size_t>(current_tab)] == playlist; }
 bool kvn_editor::is_live_editor_tab_active() const {
-    return tab_list[static_cast<std::size_t>(current_tab)] == live_editor;
+    return tab_list[static_cast<std::size_t>(current_tab)] == live_editor_tab;
 }
 bool kvn_editor::is_keystone_tab_active() const { return tab_list[static_cast<std::size_t>(current_tab)] == keystone; }
 

@@ -51,7 +51,7 @@ public:
     static constexpr int kind = kvn_widget_kind::editor;
 
     // Tab ids, positions in the tab list.
-    enum tab : std::int32_t { preload = 0, playlist = 1, live_editor = 2, keystone = 3, set = 4, capture = 5 };
+    enum tab : std::int32_t { preload = 0, playlist = 1, live_editor_tab = 2, keystone = 3, set = 4, capture = 5 };
     static constexpr std::int32_t tab_count = 6;
 
     // Notification indexes the editor gives its widgets.
@@ -72,8 +72,8 @@ public:
     // ---- widget -----------------------------------------------------------
     int get_type_id() const override { return kind; }
     void draw() override;
-    // Media files dropped on the editor become Live Editor clips; until the
-    // Live Editor exists it takes none (false).
+    // Media files dropped on the editor become Live Editor clips at the
+    // pointer's place (kvn_live_editor::add_clips_from_files).
     bool drop_files(const std::set<wxString>& names) override;
     void receive_notification(const t_widget_notification& notification) override;
     bool osc_message(const kvn_osc_received_message& message, const std::string& id) override;
@@ -111,9 +111,8 @@ public:
 
     // ---- Live Editor ----------------------------------------------------------
     // A clip showing media (null: an empty clip) in the Live Editor at
-    // (position, position) in canvas pixels; a negative position stands
-    // for the pointer's place.
-    kvn_wptr<kvn_clip> add_live_clip(kvn_cached_media* media, int position);
+    // (x, y) in canvas units; (-33, -33) stands for the pointer's place.
+    kvn_wptr<kvn_clip> add_live_clip(kvn_cached_media* media, std::int32_t x, std::int32_t y);
     // A clip in the Live Editor copying source (kvn_clip::copy_from with
     // the flag). Throws "Null pointer" without a source.
     kvn_wptr<kvn_clip> add_live_clip_from(const kvn_wptr<kvn_clip>& source, bool copy_oneshot_speed);
@@ -123,6 +122,7 @@ public:
     // The clip moves to the top of the Live Editor.
     void raise_live_clip(const kvn_wptr<kvn_clip>& clip);
     const kvn_live_editor& get_live_editor() const { return *live_view; }
+    kvn_live_editor& live_editor() { return *live_view; }
     void add_imgui_sizer_member(t_kvn_imgui_sizer_member_base& member, int dock_direction, float split_ratio);
     kvn_imgui_sizer& get_live_editor_sizer() { return live_editor_sizer; }
 
@@ -180,7 +180,7 @@ private:
     std::unique_ptr<kvn_ioreceiver_widget_indexed> swap_receiver;
     std::unique_ptr<kvn_ioreceiver_widget_indexed> flipflop_receiver;
     std::array<kvn_editor_tab_content*, tab_count> tab_contents{};
-    std::int32_t current_tab = live_editor;
+    std::int32_t current_tab = live_editor_tab;
     std::vector<std::int32_t> tab_list;
     std::vector<std::unique_ptr<kvn_textbutton>> tab_buttons;
     kvn_imgui_sizer live_editor_sizer;

@@ -58,7 +58,7 @@ void kvn_editor::draw() {
 void kvn_editor::draw_current_tab() {
     const std::int32_t tab_id = tab_list[static_cast<std::size_t>(current_tab)];
     const kvn_rect rect = editor_imgui_rect(*this);
-    if (tab_id == live_editor && !live_editor_sizer.members.empty()) {
+    if (tab_id == live_editor_tab && !live_editor_sizer.members.empty()) {
         live_editor_sizer.build_dock_space(ImVec2(rect.x1, rect.y1), ImVec2(rect.width(), rect.height()), 0);
     }
     kvn_editor_tab_content* content = get_tab_content(tab_id);
@@ -141,10 +141,8 @@ void kvn_editor::switch_tab_on_hover(std::int32_t position, kvn_textbutton& butt
     if (button.get_drag_hover_time() > hover_switch_ms) select_tab(button.get_target_index() - first_tab_index);
 }
 
-kvn_wptr<kvn_clip> kvn_editor::add_live_clip(kvn_cached_media* media, int position) {
-    if (position < 0)
-        return live_view->add_clip_with_media(media, kvn_live_editor::pointer_place, kvn_live_editor::pointer_place);
-    return live_view->add_clip_with_media(media, position, position);
+kvn_wptr<kvn_clip> kvn_editor::add_live_clip(kvn_cached_media* media, std::int32_t x, std::int32_t y) {
+    return live_view->add_clip_with_media(media, x, y);
 }
 
 kvn_wptr<kvn_clip> kvn_editor::add_live_clip_from(const kvn_wptr<kvn_clip>& source, bool copy_oneshot_speed) {
@@ -155,8 +153,4 @@ bool kvn_editor::remove_live_clip(const kvn_wptr<kvn_clip>& clip) { return live_
 
 void kvn_editor::raise_live_clip(const kvn_wptr<kvn_clip>& clip) { live_view->raise_clip(clip); }
 
-bool kvn_editor::drop_files(const std::set<wxString>&) {
-    // Dropped media become clips of the Live Editor; until its view is
-    // drawn the editor takes no files.
-    return false;
-}
+bool kvn_editor::drop_files(const std::set<wxString>& names) { return live_view->add_clips_from_files(names); }

@@ -28,6 +28,12 @@ void imgui_record_key(int key_code, bool down);
 // 2 middle) the same way. A frame's button is held while the toolkit's
 // global state holds it or a press taken in that frame does.
 void imgui_record_mouse_button(int button, bool down);
+// Files dropped from another program: ImGui's pointer moves to the drop
+// point (main canvas client coordinates, y down; times the content scale)
+// until the next frame reads the toolkit's pointer again, and the window
+// under it is looked for anew, so that what the drop hands on lands where
+// the files fell. Nothing without an ImGui context.
+void imgui_place_pointer_at(int client_x, int client_y);
 // Queues a typed character (one UTF-16 code unit) behind the key events;
 // false without the backend.
 bool imgui_queue_character(unsigned int code_unit);

@@ -105,6 +105,17 @@ void imgui_record_mouse_button(int button, bool down) {
     if (data) data->input_queue.add_button(button, down);
 }
 
+void imgui_place_pointer_at(int client_x, int client_y) {
+    ImGuiContext* context = ImGui::GetCurrentContext();
+    if (!context) return;
+    const float scale = kvn_shell::main_frame() ? get_content_scale() : 1.0f;
+    context->IO.MousePos = ImVec2(static_cast<float>(static_cast<int>(static_cast<float>(client_x) * scale)),
+                                  static_cast<float>(static_cast<int>(static_cast<float>(client_y) * scale)));
+    // The window hovered at the last frame may lie elsewhere.
+    context->HoveredWindow = nullptr;
+    context->HoveredWindowUnderMovingWindow = nullptr;
+}
+
 bool imgui_queue_character(unsigned int code_unit) {
     t_imgui_wx_backend_data* data = imgui_wx_backend_data();
     if (!data) return false;

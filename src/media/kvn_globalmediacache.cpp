@@ -91,7 +91,9 @@ void kvn_globalmediacache::sort_media_names(wxArrayString& names) {
 }
 
 bool kvn_globalmediacache::load_file_list(wxArrayString files) {
-    add_files(files, -1);
+    // Files go where the mouse is; an empty choice makes an empty clip at
+    // the Live Editor's default place.
+    add_files(files, -1, -1);
     return true;
 }
 

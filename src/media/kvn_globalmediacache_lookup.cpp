@@ -74,16 +74,16 @@ wxString kvn_globalmediacache::get_default_clip_path() {
         config->get_string("/windows/misc/", "defaultclip", "./footage/22_WalkingMan_Outline_Loop_.avi"));
 }
 
-void kvn_globalmediacache::open_default_clip(int position) {
+void kvn_globalmediacache::open_default_clip(std::int32_t x, std::int32_t y) {
     const wxString path = get_default_clip_path();
     wxArrayString names;
     if (wxFileName::FileExists(path)) names.Add(path);
-    add_files(names, position);
+    add_files(names, x, y);
 }
 
-void kvn_globalmediacache::add_files(const wxArrayString& names, int position) {
+void kvn_globalmediacache::add_files(const wxArrayString& names, std::int32_t x, std::int32_t y) {
     if (names.empty()) {
-        drop_targets.add_live_clip(nullptr, position);
+        drop_targets.add_live_clip(nullptr, x, y);
         return;
     }
     const std::set<wxString> unique(names.begin(), names.end());

@@ -5,6 +5,8 @@
 //
 // GUI thread only.
 #pragma once
+#include <cstdint>
+
 #include "widgets/kvn_wptr.h"
 
 class kvn_cached_media;
@@ -15,8 +17,9 @@ public:
     virtual ~kvn_media_drop_targets() = default;
 
     // A clip with that media (null: an empty clip) in the Live Editor at
-    // position (-33: the default place); nothing without an editor.
-    virtual void add_live_clip(kvn_cached_media* media, int position) = 0;
+    // (x, y) in canvas units ((-33, -33): where the pointer is); nothing
+    // without an editor.
+    virtual void add_live_clip(kvn_cached_media* media, std::int32_t x, std::int32_t y) = 0;
     // The widget that takes files no widget under the mouse took; empty
     // when there is none.
     virtual kvn_wptr<kvn_widget> fallback_drop_target() = 0;

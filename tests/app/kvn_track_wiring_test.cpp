@@ -71,22 +71,22 @@ TEST_F(TrackWiring, LayersSeeTheActiveTrackAndItsLayerModes) {
     EXPECT_FALSE(composition.track_services().active_track());
 }
 
-TEST_F(TrackWiring, ClipServicesPlaceOnTheActiveTrackWithTheDefaultFadeIn) {
+TEST_F(TrackWiring, ClipServicesPlaceOnTheActiveTrackAndAnswerItsSelectedLayer) {
     kvn_trackmanager& tracks = *composition.track_manager();
     tracks.select_track(0);
     (*cfg)->set(kvn_settings::windows_misc_layer_default_fadein, 500);
     const kvn_wptr<kvn_clip> clip = make_clip();
     kvn_clip_services& clip_services = composition.clip_services();
     tracks.place_clip({}, -33, 0);  // slot 0 taken: the clip goes to slot 1
-    clip_services.place_on_active_track(clip);
+    const kvn_wptr<kvn_layer> placed = clip_services.place_on_active_track(clip, -33);
 
     const kvn_wptr<kvn_layer> layer = tracks.get_track(0)->get_layer(1);
     ASSERT_TRUE(layer);
+    EXPECT_EQ(placed, layer);
     EXPECT_EQ(layer->get_clip(), clip);
-    EXPECT_FLOAT_EQ(layer->get_opacity(), 0.0) << "the default fade-in starts from nothing";
+    tracks.select_layer(1);
+    EXPECT_EQ(clip_services.selected_layer(), layer);
     EXPECT_TRUE(clip_services.is_layer_on_active_track(layer));
-    EXPECT_DOUBLE_EQ(clip_services.layer_level(layer), 0.0);
-
     layer->Opacity.setValue(0.8f);
     tracks.get_track(0)->set_fader_value(0.5f);
     EXPECT_NEAR(clip_services.layer_level(layer), 0.5, 1e-6) << "the track's value is lower";
@@ -95,6 +95,7 @@ TEST_F(TrackWiring, ClipServicesPlaceOnTheActiveTrackWithTheDefaultFadeIn) {
 
     tracks.select_track(1);
     EXPECT_FALSE(clip_services.is_layer_on_active_track(layer));
+    EXPECT_NE(clip_services.selected_layer(), layer);
     kvn_layer loose{composition.track_services()};
     EXPECT_DOUBLE_EQ(clip_services.layer_level(loose.self()), 0.0) << "on no track";
 }

@@ -74,7 +74,12 @@ public:
     bool editor_exists() override { return editor; }
     void remove_live_clip(const kvn_wptr<kvn_clip>& /*clip*/) override { ++live_clip_removals; }
     void raise_live_clip(const kvn_wptr<kvn_clip>& /*clip*/) override { ++live_clip_raises; }
-    void place_on_active_track(const kvn_wptr<kvn_clip>& clip) override { placed_clips.push_back(clip.target()); }
+    kvn_wptr<kvn_layer> place_on_active_track(const kvn_wptr<kvn_clip>& clip, std::int32_t layer_index) override {
+        placed_clips.push_back(clip.target());
+        placed_indexes.push_back(layer_index);
+        return placed_layer;
+    }
+    kvn_wptr<kvn_layer> selected_layer() override { return selected; }
     bool is_layer_on_active_track(const kvn_wptr<kvn_widget>& layer) override {
         return active_track_layers.count(layer.target()) > 0;
     }
@@ -88,6 +93,10 @@ public:
     int live_clip_removals = 0;
     int live_clip_raises = 0;
     std::vector<kvn_clip*> placed_clips;
+    std::vector<std::int32_t> placed_indexes;
+    // What placing answers, and the active track's selected layer.
+    kvn_wptr<kvn_layer> placed_layer;
+    kvn_wptr<kvn_layer> selected;
     std::set<kvn_widget*> active_track_layers;
     int effect_detaches = 0;
     int effect_drops = 0;

@@ -111,8 +111,10 @@ TEST_F(ClipControls, APendingMediaReadsItsSettingsFromTheKeptElementOnceItOpens)
 
 TEST_F(ClipControls, CanvasPositionTakesXFromTheLowBitsAndKeepsSigns) {
     const std::uint64_t packed = (static_cast<std::uint64_t>(static_cast<std::uint32_t>(-7)) << 32) | 300u;
+    clip->set_position_xy(2.0f, 3.0f);
     clip->set_canvas_position(packed);
-    EXPECT_EQ(clip->get_canvas_position(), (std::pair<std::int32_t, std::int32_t>{300, -7}));
+    EXPECT_EQ(clip->get_canvas_position(), (std::pair<float, float>{300.0f, -7.0f}));
+    EXPECT_EQ(clip->get_position(), (kvn_pivot::point{2.0, 3.0})) << "no editor width: the pivot stays";
 }
 
 }  // namespace

@@ -132,7 +132,7 @@ TEST_F(EditorDrawing, OnlyThePreloadAndPlaylistTabsOpenWhileADragRestsOnThemForA
     draw_frame(canvas_w - 1.0f, 1.0f, false);
     for (const hover_case c :
          {hover_case{kvn_editor::playlist, true, true}, hover_case{kvn_editor::preload, true, true},
-          hover_case{kvn_editor::live_editor, true, false}, hover_case{kvn_editor::keystone, true, false},
+          hover_case{kvn_editor::live_editor_tab, true, false}, hover_case{kvn_editor::keystone, true, false},
           hover_case{kvn_editor::playlist, false, false}}) {
         SCOPED_TRACE(testing::Message() << "tab " << c.position << (c.dragging ? " with a drag" : " without a drag"));
         editor->select_tab(kvn_editor::set);

@@ -31,7 +31,7 @@ class EditorTabs : public editor_test {};
 TEST_F(EditorTabs, APlainValueChoosesATabThroughItsIndexRange) {
     kvn_editor& editor = make_editor();
     for (const value_case c : {value_case{0.5f, kvn_editor::keystone}, value_case{0.99f, unchanged},
-                               value_case{3.0f, kvn_editor::live_editor}, value_case{-2.0f, kvn_editor::preload},
+                               value_case{3.0f, kvn_editor::live_editor_tab}, value_case{-2.0f, kvn_editor::preload},
                                value_case{0.0f, kvn_editor::preload}, value_case{9.0f, kvn_editor::capture}}) {
         SCOPED_TRACE(testing::Message() << "value " << c.value);
         editor.select_tab(kvn_editor::set);
@@ -83,7 +83,7 @@ TEST_F(EditorTabs, TheStoredLastTabIsSelectedAtConstructionAndKioskModeStartsOnC
         const char* name;
     };
     for (const start_case c : {start_case{9, false, kvn_editor::capture, "Capture"},
-                               start_case{-1, false, kvn_editor::live_editor, "Live Editor"},
+                               start_case{-1, false, kvn_editor::live_editor_tab, "Live Editor"},
                                start_case{0, false, kvn_editor::preload, "Preloads - click to open"},
                                start_case{3, false, kvn_editor::keystone, "Live Editor"},
                                start_case{0, true, kvn_editor::capture, "Capture"}}) {

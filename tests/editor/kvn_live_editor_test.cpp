@@ -1,22 +1,39 @@
 // The Live Editor's clip list as the editor, the tracks and the clips use
 // it: clips made at a place, raised, removed (deleted at the next frame
 // update) and dropped when their last layer lets go; the shell's answers
-// to the tracks and clips go through it.
+// to the tracks and clips go through it. And the Live Editor's panel drawn
+// in the editor (headless ImGui over a GL window): its canvas starts in the
+// middle, its context menu's "Create Clip", and media files dropped on it.
 #include <gtest/gtest.h>
 
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <set>
 #include <stdexcept>
+#include <string>
 #include <utility>
 #include <vector>
 
+#include <wx/arrstr.h>
+
 #include "app/composition/kvn_app_clip_services.h"
 #include "app/composition/kvn_app_track_services.h"
+#include "app/composition/kvn_media_cache_composition.h"
 #include "clips/kvn_clip.h"
 #include "clips/kvn_clip_services.h"
 #include "clips/kvn_track_services.h"
 #include "editor/kvn_live_editor.h"
+#include "imgui/kvn_imgui_backend.h"
+#include "imgui/kvn_imgui_binding.h"
 #include "kvn_editor_fixture.h"
+#include "kvn_editor_gl_fixture.h"
+#include "media/kvn_ffmpeg_fixtures.h"
+#include "media/kvn_globalmediacache.h"
 #include "support/kvn_test_working_folder.h"
 #include "widgets/kvn_app_context.h"
 #include "widgets/kvn_textbutton.h"
@@ -25,7 +42,20 @@
 namespace {
 
 using kvn_editor_test::editor_test;
-using place = std::pair<std::int32_t, std::int32_t>;
+using place = std::pair<float, float>;
+
+// Where a clip lies on the canvas, in canvas units.
+place placed(const kvn_clip& clip) {
+    const auto [x, y] = clip.get_canvas_position();
+    return {static_cast<float>(x), static_cast<float>(y)};
+}
+
+// A clip of the preload bank's kind.
+class live_editor_preload_clip : public kvn_clip {
+public:
+    using kvn_clip::kvn_clip;
+    int get_type_id() const override { return kvn_widget_kind::preload_clip; }
+};
 
 class LiveEditor : public editor_test {
 protected:
@@ -48,13 +78,13 @@ protected:
 
 TEST_F(LiveEditor, ClipsAreMadeAtTheirPlaceRaisedAndRemovedAtTheNextFrame) {
     kvn_editor& editor = make_editor();
-    const kvn_wptr<kvn_clip> first = editor.add_live_clip(nullptr, 40);
-    const kvn_wptr<kvn_clip> second = editor.add_live_clip(nullptr, -1);
+    const kvn_wptr<kvn_clip> first = editor.add_live_clip(nullptr, 40, -70);
+    const kvn_wptr<kvn_clip> second = editor.add_live_clip(nullptr, -33, -33);
     const kvn_wptr<kvn_clip> copy = editor.add_live_clip_from(first, false);
     ASSERT_TRUE(first && second && copy);
-    EXPECT_EQ(first->get_canvas_position(), place(40, 40));
-    EXPECT_EQ(second->get_canvas_position(), place(0, 0)) << "the pointer's place is the canvas origin";
-    EXPECT_EQ(copy->get_canvas_position(), place(-1, -1));
+    EXPECT_EQ(placed(*first), place(40, -70));
+    EXPECT_EQ(placed(*second), place(0, 0)) << "no ImGui pointer: the pointer's place is the canvas origin";
+    EXPECT_EQ(placed(*copy), place(-1, -1));
     EXPECT_EQ(listed(editor), (std::vector<kvn_clip*>{first.target(), second.target(), copy.target()}));
 
     editor.raise_live_clip(first);
@@ -63,6 +93,9 @@ TEST_F(LiveEditor, ClipsAreMadeAtTheirPlaceRaisedAndRemovedAtTheNextFrame) {
     editor.raise_live_clip(kvn_wptr<kvn_clip>(&outside));
     EXPECT_EQ(listed(editor).back(), first.target()) << "raising a clip not in the list changes nothing";
     EXPECT_FALSE(editor.remove_live_clip(kvn_wptr<kvn_clip>(&outside)));
+    live_editor_preload_clip preload(clip_services);
+    EXPECT_TRUE(editor.remove_live_clip(kvn_wptr<kvn_clip>(&preload))) << "a preload clip stays where it is";
+    EXPECT_EQ(listed(editor).size(), 3u);
     EXPECT_THROW(editor.remove_live_clip({}), std::runtime_error);
     EXPECT_THROW(editor.add_live_clip_from({}, false), std::runtime_error);
 
@@ -80,7 +113,7 @@ TEST_F(LiveEditor, ClipsAreMadeAtTheirPlaceRaisedAndRemovedAtTheNextFrame) {
 
 TEST_F(LiveEditor, AClipLeavesWhenItsLastLayerLetsGo) {
     kvn_editor& editor = make_editor();
-    const kvn_wptr<kvn_clip> clip = editor.add_live_clip(nullptr, -1);
+    const kvn_wptr<kvn_clip> clip = editor.add_live_clip(nullptr, -1, -1);
     kvn_textbutton layer_a;
     kvn_textbutton layer_b;
     const kvn_wptr<kvn_widget> a(&layer_a);
@@ -106,6 +139,7 @@ TEST_F(LiveEditor, TheShellMakesTheTracksLiveClipsWhileAnEditorExists) {
     const kvn_wptr<kvn_clip> clip = services.add_live_clip(nullptr);
     ASSERT_TRUE(clip);
     EXPECT_EQ(listed(editor), std::vector<kvn_clip*>{clip.target()});
+    EXPECT_EQ(placed(*clip), place(-1, -1)) << "the tracks' clips lie at the default place";
     clip_services.remove_live_clip(clip);
     EXPECT_TRUE(listed(editor).empty());
 }
@@ -128,6 +162,175 @@ TEST_F(LiveEditor, ClipsStoreMediaByTheEditorsProjectWhileItExists) {
     EXPECT_EQ(clip_services.project_resolved_path(relative), full);
     editor_.reset();
     EXPECT_EQ(clip_services.project_relative_path(full), full) << "the editor is gone";
+}
+
+// ---- the panel ------------------------------------------------------------
+
+// The clip services of a program whose media cache the test makes.
+class live_view_clip_services : public kvn_test::default_clip_services {
+public:
+    kvn_globalmediacache* media_cache() override { return cache; }
+
+    kvn_globalmediacache* cache = nullptr;
+};
+
+// Whether a clip lies at the place to within a canvas unit (the pointer is
+// in whole pixels, the place truncated).
+::testing::AssertionResult placed_near(const kvn_clip& clip, place want) {
+    const place got = placed(clip);
+    if (std::fabs(got.first - want.first) <= 1.0f && std::fabs(got.second - want.second) <= 1.0f)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "at (" << got.first << ", " << got.second << "), not near (" << want.first
+                                         << ", " << want.second << ")";
+}
+
+// Where the pointer rests between gestures: right of the editor.
+const ImVec2 live_view_away(kvn_editor_test::canvas_w - 1.0f, 1.0f);
+
+class LiveEditorView : public kvn_editor_test::editor_gl_test {
+protected:
+    void SetUp() override {
+        editor_gl_test::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        // The program's media cache, with its movie kind, taking drops as
+        // the program's does: empty clips go to the editor's Live Editor.
+        media.attach_editor_shell(&editor_shell);
+        cache = std::make_unique<kvn_globalmediacache>(media, media.factory(), media);
+        services.cache = cache.get();
+        editor = std::make_unique<kvn_editor>(services, editor_shell, layout_memory);
+        // As the main layout places it: above the status field and the tabs.
+        editor->set_bbox(kvn_rect(0.0f, 2.0f * status_units(), 17.0f * 0.7f, 10.0f));
+        editor->select_tab(kvn_editor::live_editor_tab);
+        use_default_clip(home.root() / "no default clip.avi");
+    }
+    void TearDown() override {
+        editor.reset();
+        if (registry) registry->frame_update();
+        services.cache = nullptr;
+        cache.reset();
+        editor_gl_test::TearDown();
+    }
+
+    // One frame of the editor with the pointer at (x, y) (ImGui pixels) and
+    // the buttons as given.
+    void frame(ImVec2 at, bool left = false, bool right = false) {
+        ImGui::GetIO().MouseDown[1] = right;
+        imgui_frame(at.x, at.y, left, [&] { editor->draw(); });
+    }
+    void frames(int count, ImVec2 at) {
+        for (int i = 0; i < count; ++i) frame(at);
+    }
+    const kvn_live_editor& view() const { return editor->get_live_editor(); }
+    const std::vector<kvn_wptr<kvn_clip>>& clips() const { return view().get_clips(); }
+    // Where a canvas point is on the display, as the panel drew it last.
+    ImVec2 on_screen(float x, float y) const {
+        const ImGuiWindow* window = ImGui::FindWindowByName("Live Editor");
+        EXPECT_NE(window, nullptr);
+        if (!window) return ImVec2(0.0f, 0.0f);
+        const auto [offset_x, offset_y] = view().get_canvas().get_offset();
+        const float zoom = view().get_canvas().get_zoom();
+        return ImVec2(window->Pos.x + offset_x + x * zoom, window->Pos.y + offset_y + y * zoom);
+    }
+    // A right click at the point, then the first item of the menu it opens.
+    void pick_first_menu_item(ImVec2 at) {
+        frame(at);
+        frame(at, false, true);
+        frames(2, at);
+        const ImGuiContext& imgui = *ImGui::GetCurrentContext();
+        ASSERT_FALSE(imgui.OpenPopupStack.empty()) << "no menu opened";
+        const ImGuiWindow* menu = imgui.OpenPopupStack.back().Window;
+        ASSERT_NE(menu, nullptr);
+        const ImVec2 item(menu->Pos.x + menu->WindowPadding.x + 8.0f, menu->Pos.y + menu->WindowPadding.y + 4.0f);
+        frame(item);
+        frame(item, true);
+        frame(item);
+    }
+    void use_default_clip(const std::filesystem::path& path) {
+        kvn_config_ref config;
+        config->set_string("/windows/misc/", "defaultclip", path.string());
+    }
+    // A short movie of one colour, made by ffmpeg.
+    std::filesystem::path make_movie(const std::string& name) {
+        const std::filesystem::path path = home.root() / name;
+        kvn_ffmpeg_test::run_program({"ffmpeg", "-nostdin", "-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi",
+                                      "-i", "color=c=red:s=64x48:r=25:d=0.4", "-c:v", "mpeg4", path.string()});
+        return path;
+    }
+
+    kvn_test::log_recorder log;  // what the media cache reports
+    kvn_media_cache_composition media;
+    std::unique_ptr<kvn_globalmediacache> cache;
+    live_view_clip_services services;
+    kvn_app_editor_shell editor_shell;
+    std::unique_ptr<kvn_editor> editor;
+};
+
+TEST_F(LiveEditorView, TheCanvasOriginStartsInTheMiddleOfTheEditorAndTheWindowReachesTheEditor) {
+    frames(3, live_view_away);
+    const ImGuiWindow* window = ImGui::FindWindowByName("Live Editor");
+    ASSERT_NE(window, nullptr) << "the panel is drawn in the Live Editor tab";
+    const kvn_rect rect = editor->get_screen_rect_flipped();
+    ASSERT_GT(rect.width(), 0.0f);
+    EXPECT_EQ(view().get_canvas().get_offset(), place(rect.width() * 0.5f, rect.height() * 0.5f));
+    EXPECT_EQ(imgui_window_widget(*window).target(), static_cast<kvn_widget*>(editor.get()));
+    EXPECT_EQ(editor->get_tab_content(kvn_editor::live_editor_tab), &editor->live_editor());
+}
+
+TEST_F(LiveEditorView, AnEditorWithoutASizeLeavesTheCanvasAsItWas) {
+    editor->set_bbox(kvn_rect(0.0f, 0.0f, 0.0f, 0.0f));
+    frames(3, live_view_away);
+    EXPECT_EQ(view().get_canvas().get_offset(), place(300.0f, 300.0f));
+}
+
+TEST_F(LiveEditorView, CreateClipNearTheWorldsEdgeKeepsTheNewClipInside) {
+    const std::filesystem::path movie = make_movie("default clip.avi");
+    frames(3, live_view_away);
+    for (const bool with_default_file : {false, true}) {
+        SCOPED_TRACE(with_default_file ? "with the default clip file" : "without a default clip file");
+        use_default_clip(with_default_file ? movie : home.root() / "no default clip.avi");
+        editor->live_editor().center_view_on(1150.0f, 1150.0f);
+        frames(12, live_view_away);
+        ASSERT_FALSE(view().get_canvas().is_animating());
+
+        pick_first_menu_item(on_screen(1150.0f, 1150.0f));
+        ASSERT_EQ(clips().size(), 1u);
+        const kvn_wptr<kvn_clip> made = clips().back();
+        ASSERT_TRUE(made);
+        EXPECT_EQ(placed(*made), place(900.0f, 900.0f)) << "the 300 x 300 box inside the world";
+        EXPECT_EQ(made->get_media() != nullptr, with_default_file);
+
+        EXPECT_TRUE(editor->remove_live_clip(made));
+        registry->frame_update();
+    }
+}
+
+TEST_F(LiveEditorView, DroppedMediaFilesBecomeClipsWhereTheyFallAndOtherFilesAreSkipped) {
+    const std::filesystem::path first = make_movie("first.avi");
+    const std::filesystem::path second = make_movie("second.avi");
+    const std::filesystem::path notes = home.root() / "notes.xyz";
+    std::ofstream(notes) << "not a movie";
+    frames(3, live_view_away);
+
+    const ImVec2 at = on_screen(40.0f, -30.0f);
+    frame(at);
+    EXPECT_TRUE(editor->drop_files({wxString::FromUTF8(first.string())}));
+    ASSERT_EQ(clips().size(), 1u);
+    EXPECT_TRUE(placed_near(*clips()[0], place(40.0f, -30.0f)));
+    EXPECT_NE(clips()[0]->get_media(), nullptr);
+
+    // From another program: the pointer is elsewhere until the drop point
+    // becomes ImGui's pointer, then the files go to the window under it.
+    frames(2, live_view_away);
+    const ImVec2 drop = on_screen(-100.0f, 60.0f);
+    imgui_place_pointer_at(static_cast<int>(drop.x), static_cast<int>(drop.y));
+    wxArrayString names;
+    for (const std::filesystem::path& name : {notes, second, first}) names.Add(wxString::FromUTF8(name.string()));
+    cache->add_files(names, kvn_live_editor::pointer_place, kvn_live_editor::pointer_place);
+    ASSERT_EQ(clips().size(), 3u) << "two movies; the notes are no media";
+    for (std::size_t i = 1; i < 3; ++i) {
+        EXPECT_TRUE(placed_near(*clips()[i], place(-100.0f, 60.0f))) << "clip " << i;
+        EXPECT_NE(clips()[i]->get_media(), nullptr) << "clip " << i;
+    }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -77,12 +78,12 @@ private:
 // The cache's drop targets: what the test sets, counted.
 class fake_drop_targets : public kvn_media_drop_targets {
 public:
-    void add_live_clip(kvn_cached_media* media, int position) override {
-        if (on_live_clip) on_live_clip(media, position);
+    void add_live_clip(kvn_cached_media* media, std::int32_t x, std::int32_t y) override {
+        if (on_live_clip) on_live_clip(media, x, y);
     }
     kvn_wptr<kvn_widget> fallback_drop_target() override { return fallback ? fallback() : kvn_wptr<kvn_widget>{}; }
 
-    std::function<void(kvn_cached_media*, int)> on_live_clip;
+    std::function<void(kvn_cached_media*, std::int32_t, std::int32_t)> on_live_clip;
     std::function<kvn_wptr<kvn_widget>()> fallback;
 };
 

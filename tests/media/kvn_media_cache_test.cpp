@@ -1,6 +1,8 @@
 // The global media cache: start-up and shut-down order, lookups, deletion,
 // reload, the default clip and where added files go.
 #include <algorithm>
+#include <cstdint>
+#include <utility>
 
 #include "foundation/config/kvn_config.h"
 #include "foundation/config/kvn_settings.h"
@@ -215,11 +217,11 @@ TEST_F(MediaCache, CollectionEvictsHeldFramesOfItsMediaBelowTheBudget) {
 
 TEST_F(MediaCache, DefaultClipAndAddedFilesFindTheirTarget) {
     int empty_clips = 0;
-    int clip_position = 0;
-    drop_targets.on_live_clip = [&](kvn_cached_media* media, int position) {
+    std::pair<std::int32_t, std::int32_t> clip_position{0, 0};
+    drop_targets.on_live_clip = [&](kvn_cached_media* media, std::int32_t x, std::int32_t y) {
         EXPECT_EQ(media, nullptr);
         ++empty_clips;
-        clip_position = position;
+        clip_position = {x, y};
     };
     file_catcher editor;
     kvn_strong_ref editor_owner(editor);
@@ -228,9 +230,9 @@ TEST_F(MediaCache, DefaultClipAndAddedFilesFindTheirTarget) {
 
     EXPECT_EQ(kvn_globalmediacache::get_default_clip_path(), "./footage/22_WalkingMan_Outline_Loop_.avi");
     // The default file is missing here: one clip without media.
-    media.open_default_clip(-33);
+    media.open_default_clip(900, -1200);
     EXPECT_EQ(empty_clips, 1);
-    EXPECT_EQ(clip_position, -33);
+    EXPECT_EQ(clip_position, (std::pair<std::int32_t, std::int32_t>{900, -1200}));
     EXPECT_TRUE(editor.dropped.empty());
 
     const std::filesystem::path clip = home->root() / "walk.avi";
@@ -239,7 +241,7 @@ TEST_F(MediaCache, DefaultClipAndAddedFilesFindTheirTarget) {
         kvn_config_ref config;
         config->set_string("/windows/misc/", "defaultclip", clip.string());
     }
-    media.open_default_clip(-33);
+    media.open_default_clip(-33, -33);
     ASSERT_EQ(editor.dropped.size(), 1u);
     EXPECT_EQ(editor.dropped[0], std::set<wxString>{wxString::FromUTF8(clip.string())});
 
@@ -247,7 +249,7 @@ TEST_F(MediaCache, DefaultClipAndAddedFilesFindTheirTarget) {
     // the files, each once.
     wxArrayString names;
     for (const char* name : {"/b.mov", "/a.mov", "/b.mov"}) names.Add(name);
-    media.add_files(names, -1);
+    media.add_files(names, -1, -1);
     ASSERT_EQ(editor.dropped.size(), 2u);
     EXPECT_EQ(editor.dropped[1], (std::set<wxString>{"/a.mov", "/b.mov"}));
     EXPECT_EQ(empty_clips, 1);
@@ -259,7 +261,7 @@ TEST_F(MediaCache, DefaultClipAndAddedFilesFindTheirTarget) {
         kvn_test::imgui_test_context imgui(400, 300);
         imgui_bind_window("test", panel);
         for (int i = 0; i < 2; ++i) imgui.frame(50, 50, false, [] {});  // the next NewFrame finds the hovered window
-        media.add_files(names, -1);
+        media.add_files(names, -1, -1);
         imgui_unbind_widget(panel);
     }
     ASSERT_EQ(panel.dropped.size(), 1u);

@@ -1,9 +1,11 @@
-// Clip services for tests: the answers of a program with no Live Editor,
+// Clip services for tests: the answers of a program with no Live Editor
+// (no rectangle, no canvas, no clips),
 // no media cache, no tracks, no synchronised positions and no media library
 // (which reports IO009), the effect renderer and library a test puts in
 // (none: no renderer, the library's defaults) and the project paths a test
 // puts in (none: every path as it is). Tests override what they watch.
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -22,7 +24,16 @@ public:
     bool editor_exists() override { return false; }
     void remove_live_clip(const kvn_wptr<kvn_clip>& /*clip*/) override {}
     void raise_live_clip(const kvn_wptr<kvn_clip>& /*clip*/) override {}
-    void place_on_active_track(const kvn_wptr<kvn_clip>& /*clip*/) override {}
+    kvn_wptr<kvn_clip> top_live_clip() override { return {}; }
+    kvn_rect live_editor_screen_rect() override { return {}; }
+    float live_editor_width() override { return 0.0f; }
+    void clamp_to_live_canvas(float& /*x*/, float& /*y*/, float /*w*/, float /*h*/) override {}
+    void center_live_view_on(float /*x*/, float /*y*/) override {}
+    kvn_wptr<kvn_layer> place_on_active_track(const kvn_wptr<kvn_clip>& /*clip*/,
+                                              std::int32_t /*layer_index*/) override {
+        return {};
+    }
+    kvn_wptr<kvn_layer> selected_layer() override { return {}; }
     bool is_layer_on_active_track(const kvn_wptr<kvn_widget>& /*layer*/) override { return false; }
     kvn_effect_renderer* effect_renderer() override { return renderer; }
     kvn_effect_library& effect_library() override { return library ? *library : default_library; }

@@ -18,12 +18,8 @@
 
 namespace {
 
-// Where the track manager places a clip: the active track, the first free
-// slot.
+// Where the track manager places a clip: the active track.
 constexpr int clip_services_active_track = -33;
-constexpr int clip_services_first_free_layer = -33;
-// The layer's configured default fade-in.
-constexpr int clip_services_default_fadein = -33;
 
 kvn_layer* clip_services_layer_of(const kvn_wptr<kvn_widget>& widget) {
     return dynamic_cast<kvn_layer*>(widget.target());
@@ -31,12 +27,18 @@ kvn_layer* clip_services_layer_of(const kvn_wptr<kvn_widget>& widget) {
 
 }  // namespace
 
-void kvn_app_clip_services_impl::place_on_active_track(const kvn_wptr<kvn_clip>& clip) {
+kvn_wptr<kvn_layer> kvn_app_clip_services_impl::place_on_active_track(const kvn_wptr<kvn_clip>& clip,
+                                                                      std::int32_t layer_index) {
     kvn_trackmanager* tracks = composition_ ? composition_->track_manager() : nullptr;
     if (!tracks) throw std::runtime_error("Null pointer");
-    const kvn_wptr<kvn_layer> layer =
-        tracks->place_clip(clip, clip_services_active_track, clip_services_first_free_layer);
-    if (layer) layer->start_default_fadein(clip_services_default_fadein);
+    return tracks->place_clip(clip, clip_services_active_track, layer_index);
+}
+
+kvn_wptr<kvn_layer> kvn_app_clip_services_impl::selected_layer() {
+    const kvn_trackmanager* tracks = composition_ ? composition_->track_manager() : nullptr;
+    if (!tracks) return {};
+    const kvn_wptr<kvn_track> active = tracks->get_active_track();
+    return active ? active->get_selected_layer() : kvn_wptr<kvn_layer>();
 }
 
 bool kvn_app_clip_services_impl::is_layer_on_active_track(const kvn_wptr<kvn_widget>& widget) {
@@ -71,6 +73,27 @@ void kvn_app_clip_services_impl::remove_live_clip(const kvn_wptr<kvn_clip>& clip
 
 void kvn_app_clip_services_impl::raise_live_clip(const kvn_wptr<kvn_clip>& clip) {
     if (kvn_editor* live = editor()) live->raise_live_clip(clip);
+}
+
+kvn_wptr<kvn_clip> kvn_app_clip_services_impl::top_live_clip() {
+    const kvn_editor* live = editor();
+    if (!live || live->get_live_editor().get_clips().empty()) return {};
+    return live->get_live_editor().get_clips().back();
+}
+
+kvn_rect kvn_app_clip_services_impl::live_editor_screen_rect() {
+    const kvn_editor* live = editor();
+    return live ? live->get_screen_rect() : kvn_rect(0.0f, 0.0f, 0.0f, 0.0f);
+}
+
+float kvn_app_clip_services_impl::live_editor_width() { return live_editor_screen_rect().width(); }
+
+void kvn_app_clip_services_impl::clamp_to_live_canvas(float& x, float& y, float w, float h) {
+    if (const kvn_editor* live = editor()) live->get_live_editor().clamp_to_canvas(x, y, w, h);
+}
+
+void kvn_app_clip_services_impl::center_live_view_on(float x, float y) {
+    if (kvn_editor* live = editor()) live->live_editor().center_view_on(x, y);
 }
 
 double kvn_app_clip_services_impl::has_clip_sync(const std::string& /*sync_key*/) { return -33.0; }

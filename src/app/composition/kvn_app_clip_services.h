@@ -1,7 +1,8 @@
 // kvn_app_clip_services_impl: the clip services of the application as far
 // as the tracks and the editor answer them: placing a clip on the active
 // track, whether a layer belongs to the active track, a layer's audio level,
-// the Live Editor (whether it exists, removing and raising its clips), the
+// the Live Editor (whether it exists, removing and raising its clips, its
+// rectangle and its canvas), the
 // program's effect renderer and its owners, and the effect library's
 // defaults (the program has no effect manager of its own yet). No synchronised positions are queued yet,
 // and without a media library a library index reports
@@ -26,9 +27,13 @@ public:
     // -33: nothing queued.
     double has_clip_sync(const std::string& sync_key) override;
     void remove_clip_sync(const std::string& sync_key) override;
-    // A new layer in the first free slot of the active track, which then
-    // starts its default fade-in; nothing when no slot is free.
-    void place_on_active_track(const kvn_wptr<kvn_clip>& clip) override;
+    // A new layer at the layer index of the active track (-33: the first
+    // free slot); empty when no slot is free. Throws "Null pointer" without
+    // a track manager.
+    kvn_wptr<kvn_layer> place_on_active_track(const kvn_wptr<kvn_clip>& clip, std::int32_t layer_index) override;
+    // The active track's selected layer; empty without a track manager or
+    // an active track.
+    kvn_wptr<kvn_layer> selected_layer() override;
     bool is_layer_on_active_track(const kvn_wptr<kvn_widget>& layer) override;
     // The lower of the layer's opacity and its track's value; 0 for a
     // layer on no track.
@@ -36,6 +41,13 @@ public:
     bool editor_exists() override;
     void remove_live_clip(const kvn_wptr<kvn_clip>& clip) override;
     void raise_live_clip(const kvn_wptr<kvn_clip>& clip) override;
+    // The Live Editor's view answers these (nothing and empty without an
+    // editor).
+    kvn_wptr<kvn_clip> top_live_clip() override;
+    kvn_rect live_editor_screen_rect() override;
+    float live_editor_width() override;
+    void clamp_to_live_canvas(float& x, float& y, float w, float h) override;
+    void center_live_view_on(float x, float y) override;
     // The master output's Opacity; 1 without a master output.
     double master_opacity() override;
     // The engine's effect renderer; null while there is none.

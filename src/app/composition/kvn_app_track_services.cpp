@@ -5,6 +5,7 @@
 #include "clips/kvn_track.h"
 #include "clips/kvn_trackmanager.h"
 #include "editor/kvn_editor.h"
+#include "editor/kvn_live_editor.h"
 #include "preload/kvn_patch.h"
 #include "preload/kvn_set.h"
 #include "render/kvn_render.h"
@@ -16,7 +17,9 @@ void kvn_app_track_services_impl::request_state_update() {
 kvn_wptr<kvn_clip> kvn_app_track_services_impl::add_live_clip(kvn_cached_media* media) {
     kvn_editor* editor = editor_shell_ ? editor_shell_->editor() : nullptr;
     if (!editor) return {};
-    return editor->add_live_clip(media, -1);
+    // The tracks' clips (dropped on a track, loaded with a patch, asked for
+    // by remote control) lie at the Live Editor's default place.
+    return editor->add_live_clip(media, kvn_live_editor::default_place, kvn_live_editor::default_place);
 }
 
 kvn_wptr<kvn_clip> kvn_app_track_services_impl::add_live_clip_copy(const kvn_wptr<kvn_clip>& source) {

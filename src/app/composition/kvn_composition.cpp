@@ -3,6 +3,8 @@
 #include "app/kvn_engine_objects.h"
 #include "editor/kvn_editor.h"
 #include "foundation/report/kvn_report.h"
+#include "foundation/system/kvn_shell_state.h"
+#include "imgui/kvn_imgui_backend.h"
 #include "preload/kvn_set.h"
 #include "render/kvn_render.h"
 #include "showfile/kvn_show_loading.h"
@@ -48,8 +50,11 @@ void kvn_composition::store_editor_settings() {
     if (kvn_editor* editor = editor_shell_.editor()) editor->store_last_active_tab();
 }
 
-void kvn_composition::add_media_files(const wxArrayString& files, const wxPoint&) {
-    // Dropped files go where the mouse is; the drop point plays no part.
+void kvn_composition::add_media_files(const wxArrayString& files, const wxPoint& gl_point) {
+    // Dropped files go to the widget under the pointer, and the Live Editor
+    // makes its clips where the pointer is: the drop point (GL orientation
+    // against the main canvas's height) becomes ImGui's pointer first.
+    imgui_place_pointer_at(gl_point.x, kvn_shell::canvas_height() - gl_point.y);
     media_.add_files(files);
 }
 

@@ -9,6 +9,7 @@
 #include "clips/kvn_clip.h"
 #include "dialogs/kvn_show_ffmpegdialog.h"
 #include "editor/kvn_editor.h"
+#include "editor/kvn_live_editor.h"
 #include "foundation/desktop/kvn_main_frame.h"
 #include "media/kvn_audio_output.h"
 #include "media/kvn_cached_pic.h"
@@ -46,11 +47,11 @@ void kvn_media_cache_composition::update_cache() {
 }
 
 void kvn_media_cache_composition::add_files(const wxArrayString& files) {
-    if (cache_) cache_->add_files(files, -1);
+    if (cache_) cache_->add_files(files, kvn_live_editor::pointer_place, kvn_live_editor::pointer_place);
 }
 
-void kvn_media_cache_composition::add_live_clip(kvn_cached_media* media, int position) {
-    if (kvn_editor* editor = editor_shell_ ? editor_shell_->editor() : nullptr) editor->add_live_clip(media, position);
+void kvn_media_cache_composition::add_live_clip(kvn_cached_media* media, std::int32_t x, std::int32_t y) {
+    if (kvn_editor* editor = editor_shell_ ? editor_shell_->editor() : nullptr) editor->add_live_clip(media, x, y);
 }
 
 // The editor as a drop target; empty while it does not exist or has no

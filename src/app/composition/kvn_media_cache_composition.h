@@ -40,7 +40,8 @@ public:
     kvn_globalmediacache* cache() { return cache_.get(); }
     // Once per drawn frame: the cache's update and garbage collection.
     void update_cache();
-    // Dropped files to the cache (nothing without one).
+    // Dropped files to the cache (nothing without one); they go to the
+    // widget under the pointer.
     void add_files(const wxArrayString& files);
 
     // The shell that knows the editor, whose Live Editor takes dropped
@@ -50,7 +51,7 @@ public:
     // The factory the cache makes its media with.
     kvn_media_factory& factory() { return factory_; }
 
-    void add_live_clip(kvn_cached_media* media, int position) override;
+    void add_live_clip(kvn_cached_media* media, std::int32_t x, std::int32_t y) override;
     kvn_wptr<kvn_widget> fallback_drop_target() override;
     std::optional<wxString> choose_folder(const wxString& title, const wxString& start) override;
     kvn_syncmaster* syncmaster_of(const kvn_wptr<kvn_clip>& clip) override;

@@ -12,6 +12,9 @@ inline constexpr char32_t circular_arrow = 0xF01E;
 inline constexpr char32_t window_minimize = 0xF2D1;
 inline constexpr char32_t cross = 0xF00D;
 inline constexpr char32_t minus = 0xF068;
+// Drawn by ImGui only (the clip card's "-" and "+").
+inline constexpr char32_t minus_square = 0xF146;
+inline constexpr char32_t plus_square = 0xF0FE;
 
 inline constexpr std::array<char32_t, 6> all = {bolt, plus, circular_arrow, window_minimize, cross, minus};
 }  // namespace kvn_icon_glyph
