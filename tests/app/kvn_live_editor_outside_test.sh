@@ -41,13 +41,13 @@ s.bind(("127.0.0.1", 0))
 print(s.getsockname()[1])')
 [ -n "$port" ] || fail "no free port"
 # The main window at the display's top left, the output window right of it,
-# the source program below that. No default clip file: "Create Clip" makes
-# an empty card.
+# the source program below that; the editor on its Live Editor tab. No
+# default clip file: "Create Clip" makes an empty card.
 write_config "<osc receive=\"1\"><receiving address=\"2130706433\" port=\"$port\" /></osc>
 <windows><out use_different_rendersize=\"1\" rendersizeX=\"320\" rendersizeY=\"240\"
   posX=\"1450\" posY=\"40\" sizeX=\"320\" sizeY=\"240\" />
 <mainV7 lastposX=\"0\" lastposY=\"0\" lastsizeX=\"1400\" lastsizeY=\"1000\" />
-<misc defaultclip=\"$home/no_default_clip.mp4\" /></windows>"
+<misc defaultclip=\"$home/no_default_clip.mp4\"><editor last_active_tab=\"2\" /></misc></windows>"
 
 start_kvn
 wait_for_osc "$port"
@@ -113,8 +113,8 @@ move_in_steps() {
 round() { printf '%.0f' "$1"; }
 
 # The Live Editor's canvas: the box its grid lines cover, and its middle.
-read -r canvas_x0 canvas_y0 canvas_x1 canvas_y1 <<<"$(on_main canvas)"
-[ -n "${canvas_y1:-}" ] || fail "no Live Editor canvas on the main window"
+until_main 20 canvas || fail "no Live Editor canvas on the main window"
+read -r canvas_x0 canvas_y0 canvas_x1 canvas_y1 <<<"$seen"
 middle_x=$(((canvas_x0 + canvas_x1) / 2)) middle_y=$(((canvas_y0 + canvas_y1) / 2))
 echo "$test_name: the Live Editor's canvas covers ($canvas_x0, $canvas_y0) to ($canvas_x1, $canvas_y1)"
 [ $((canvas_x1 - canvas_x0)) -ge 640 ] && [ $((canvas_y1 - canvas_y0)) -ge 480 ] ||

@@ -8,7 +8,8 @@ display, for kvn_live_editor_outside_test.sh.
 display. Commands:
 
   canvas                     the box "x0 y0 x1 y1" (x1, y1 past the end) of
-                             the Live Editor's grid lines, or "none"
+                             the Live Editor's grid lines, or "none" and
+                             status 1
   red                        the box of the movie's red picture (rows and
                              columns of at least 8 red pixels), or "none"
   card X Y ZOOM              whether a card whose top left corner is at
@@ -118,7 +119,7 @@ def main():
     if command == "canvas":
         found = on_display(line_extent(mask(rgb, (27, 29), (27, 29), (29, 31)), width, height))
         print("none" if found is None else "%d %d %d %d" % found)
-        return 0
+        return 1 if found is None else 0
     if command == "red":
         found = on_display(box(movie_red(rgb), width, height, 8))
         print("none" if found is None else "%d %d %d %d" % found)

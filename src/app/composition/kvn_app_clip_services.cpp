@@ -13,6 +13,7 @@
 #include "clips/kvn_track.h"
 #include "clips/kvn_trackmanager.h"
 #include "editor/kvn_editor.h"
+#include "editor/kvn_live_editor.h"
 #include "foundation/report/kvn_report.h"
 #include "render/kvn_render.h"
 
