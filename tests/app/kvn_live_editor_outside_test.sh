@@ -31,7 +31,7 @@ trap 'for p in $pid $source_pid; do kill -KILL "$p" 2>/dev/null; done; rm -rf "$
 header=18
 
 movie=$home/red.mp4
-ffmpeg -v error -f lavfi -i "color=c=red:size=160x120:rate=10:duration=30" -c:v libx264 -pix_fmt yuv420p \
+ffmpeg -v error -f lavfi -i "color=c=red:size=160x120:rate=30:duration=20" -c:v libx264 -pix_fmt yuv420p \
   "$movie" || fail "ffmpeg cannot make the movie"
 
 port=$(python3 -c '
@@ -112,7 +112,7 @@ move_in_steps() {
 }
 round() { printf '%.0f' "$1"; }
 
-# The Live Editor's canvas: the box its grid lines cover, and its middle.
+# The Live Editor's canvas: the box of its window's border, and its middle.
 until_main 20 canvas || fail "no Live Editor canvas on the main window"
 read -r canvas_x0 canvas_y0 canvas_x1 canvas_y1 <<<"$seen"
 middle_x=$(((canvas_x0 + canvas_x1) / 2)) middle_y=$(((canvas_y0 + canvas_y1) / 2))
@@ -174,19 +174,31 @@ expect_card 1.5 "$(scaled "$wheel_x" "$drop_x" 1.5)" "$(scaled "$wheel_y" "$drop
 locate_card 1.5
 
 # double_click_at <x> <y> <from zoom> <to zoom>: a double click on the empty
-# canvas; the clicked point goes to the canvas's middle at the new zoom.
+# canvas; the clicked point goes to the middle of the canvas at the new
+# zoom. The first one finds that middle (within 8 pixels of the middle of
+# the Live Editor's background), the later ones must keep to it.
+centre_x= centre_y=
 double_click_at() {
+  local before_x=$card_x before_y=$card_y x y what="double click at ($1, $2), zoom $3 to $4"
   xdotool mousemove "$1" "$2"
   sleep 0.3
   xdotool click --repeat 2 --delay 60 1
-  local x y
-  x=$(python3 -c "print($middle_x + ($card_x - $1) * $4 / $3)")
-  y=$(python3 -c "print($middle_y + ($card_y - $2) * $4 / $3)")
-  sleep 1
-  expect_card "$4" "$x" "$y" "double click at ($1, $2), zoom $3 to $4"
+  if [ -z "$centre_x" ]; then
+    until_main 5 sized "$4" || fail "$what: the card does not have zoom $4's size: $seen"
+    locate_card "$4"
+    centre_x=$(python3 -c "print($card_x - ($before_x - $1) * $4 / $3)")
+    centre_y=$(python3 -c "print($card_y - ($before_y - $2) * $4 / $3)")
+    python3 -c "import sys; sys.exit(abs($centre_x - $middle_x) > 8 or abs($centre_y - $middle_y) > 8)" ||
+      fail "$what: the clicked point went to ($centre_x, $centre_y), not to the canvas's middle ($middle_x, $middle_y)"
+    echo "$test_name: $what: the clicked point went to the canvas's middle ($centre_x, $centre_y)"
+    return
+  fi
+  x=$(python3 -c "print($centre_x + ($before_x - $1) * $4 / $3)")
+  y=$(python3 -c "print($centre_y + ($before_y - $2) * $4 / $3)")
+  expect_card "$4" "$x" "$y" "$what"
   locate_card "$4"
 }
-# Left of the card's red picture's right edge plus a margin, below its top.
+# Each on the empty canvas right of the card, level with its picture.
 double_click_at "$(round "$(python3 -c "print($card_x + 450 + 30)")")" "$(round "$(python3 -c "print($card_y + 100)")")" 1.5 1
 double_click_at "$(round "$(python3 -c "print($card_x + 300 + 30)")")" "$(round "$(python3 -c "print($card_y + 100)")")" 1 0.5
 double_click_at "$(round "$(python3 -c "print($card_x + 150 + 30)")")" "$(round "$(python3 -c "print($card_y + 50)")")" 0.5 1

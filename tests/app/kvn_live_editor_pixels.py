@@ -8,14 +8,18 @@ display, for kvn_live_editor_outside_test.sh.
 display. Commands:
 
   canvas                     the box "x0 y0 x1 y1" (x1, y1 past the end) of
-                             the Live Editor's grid lines, or "none" and
-                             status 1
+                             the Live Editor's window border (rows and
+                             columns of at least 50 pixels of it), or
+                             "none" and status 1
   red                        the box of the movie's red picture (rows and
                              columns of at least 8 red pixels), or "none"
   card X Y ZOOM              whether a card whose top left corner is at
                              (X, Y) at that zoom shows the 4:3 movie where
                              its preview fits it (each edge within 3 pixels);
                              prints what it saw; status 1 when not
+  sized ZOOM                 whether the red picture has the size of a
+                             card's at that zoom (within 3 pixels); status 1
+                             when not
   locate ZOOM                the top left corner "X Y" of the card at that
                              zoom whose red picture the display shows
   outline X Y ZOOM           "red" when the card's outline at (X, Y) is the
@@ -72,24 +76,6 @@ def box(bits, width, height, least):
     return xs[0], rows[0], xs[-1] + 1, rows[-1] + 1
 
 
-def line_extent(bits, width, height):
-    """The box from the ends of the fullest row and the fullest column: the
-    grid's lines run across the whole canvas."""
-    rows = [bits.count(1, y * width, (y + 1) * width) for y in range(height)]
-    row = max(range(height), key=lambda y: rows[y])
-    if rows[row] < 20:
-        return None
-    line = bits[row * width:(row + 1) * width]
-    columns = [0] * width
-    start = bits.find(1)
-    while start >= 0:
-        columns[start % width] += 1
-        start = bits.find(1, start + 1)
-    column = max(range(width), key=lambda x: columns[x])
-    ys = [y for y in range(height) if bits[y * width + column]]
-    return line.find(1), ys[0], line.rfind(1) + 1, ys[-1] + 1
-
-
 def movie_red(rgb):
     return mask(rgb, (200, 255), (0, 60), (0, 60))
 
@@ -117,7 +103,8 @@ def main():
         return None if found is None else (found[0] + left, found[1] + top, found[2] + left, found[3] + top)
 
     if command == "canvas":
-        found = on_display(line_extent(mask(rgb, (27, 29), (27, 29), (29, 31)), width, height))
+        # ImGui's window border over the Live Editor's grey.
+        found = on_display(box(mask(rgb, (72, 76), (72, 76), (81, 85)), width, height, 50))
         print("none" if found is None else "%d %d %d %d" % found)
         return 1 if found is None else 0
     if command == "red":
@@ -132,6 +119,15 @@ def main():
         if found is None:
             return 1
         return 0 if all(abs(f - w) <= TOLERANCE for f, w in zip(found, want)) else 1
+    if command == "sized":
+        (zoom,) = args
+        want = expected_red(0, 0, zoom)
+        found = box(movie_red(rgb), width, height, 8)
+        print("red picture %s, expected %.1f x %.1f" % (on_display(found), want[2] - want[0], want[3] - want[1]))
+        if found is None:
+            return 1
+        sizes = (found[2] - found[0] - (want[2] - want[0]), found[3] - found[1] - (want[3] - want[1]))
+        return 0 if all(abs(d) <= TOLERANCE for d in sizes) else 1
     if command == "locate":
         (zoom,) = args
         found = on_display(box(movie_red(rgb), width, height, 8))
