@@ -208,6 +208,7 @@ from_x=$(round "$(python3 -c "print($card_x + 150)")") from_y=$(round "$(python3
 xdotool mousemove "$from_x" "$from_y"
 sleep 0.3
 xdotool mousedown 1
+sleep 0.3
 move_in_steps "$from_x" "$from_y" $((from_x + 60)) $((from_y + 40))
 sleep 0.3
 xdotool mouseup 1
