@@ -14,8 +14,9 @@
 #     "-" blacks the output window and keeps the card; "-" again removes it;
 # (e) a right click on the empty canvas and "Create Clip" add an empty card
 #     there.
-# Should X drops not reach KVN on this display server, the test says so and
-# fails: KVN has no other way in for files from another program.
+# Should no card come of the drop, the test says that X drops may not reach
+# KVN on this display server and fails: KVN has no other way in for files
+# from another program.
 # Arguments: the KVN executable and the kvn_xdnd_source executable.
 set -uo pipefail
 kvn=${1:?usage: kvn_live_editor_outside_test.sh <KVN executable> <kvn_xdnd_source executable>}
@@ -148,14 +149,15 @@ source_pid=
 grep -q "drag ended" "$home/source.log" || fail "kvn_xdnd_source started no drag: $(cat "$home/source.log")"
 if ! until_main 10 card "$drop_x" "$drop_y" 1; then
   if [ "$(on_main red)" = none ]; then
-    fail "X drops do not reach KVN on this display server (the source says \"$(grep 'drag ended' "$home/source.log")\"):" \
-      "no card came; KVN takes files from other programs only by XDND"
+    fail "no card of the dropped movie came: X drops may not reach KVN on this display server" \
+      "(the source says \"$(grep 'drag ended' "$home/source.log")\"); KVN takes files from other programs only by XDND"
   fi
   fail "the dropped movie's card is not at the drop point ($drop_x, $drop_y) at zoom 1: $seen"
 fi
 $pixels grey "$home/main.png" "$main_x" "$main_y" "$drop_x" "$drop_y" 1 >"$home/grey" ||
   fail "the dropped card is not grey around its picture: $(cat "$home/grey")"
-echo "$test_name: X drop: a card of the movie at the drop point ($drop_x, $drop_y): $seen"
+echo "$test_name: X drop ($(grep 'drag ended' "$home/source.log")): a card of the movie at the drop point" \
+  "($drop_x, $drop_y): $seen"
 
 # (b) Wheel and double clicks, on the empty canvas right of the card.
 wheel_x=$((drop_x + 320)) wheel_y=$((drop_y + 250))
