@@ -27,6 +27,11 @@ pixels="python3 $(dirname "$0")/kvn_live_editor_pixels.py"
 source_pid=
 trap 'for p in $pid $source_pid; do kill -KILL "$p" 2>/dev/null; done; rm -rf "$home"' EXIT
 
+: >"$home/kvn.log"
+read -r screen_width screen_height <<<"$(xdotool getdisplaygeometry 2>/dev/null)"
+[ "${screen_width:-0}" -ge 1920 ] && [ "${screen_height:-0}" -ge 1080 ] ||
+  fail "the display is smaller than the 1920 x 1080 this test lays its windows out on"
+
 # The card's header: ImGui's frame height with the program's 18 px font and
 # no vertical frame padding.
 header=18
