@@ -31,8 +31,9 @@ PACKAGES=(
   x11-xserver-utils alsa-utils
   # window geometry and properties seen by the X server (output window tests)
   x11-utils
-  # the pictures a running KVN shows, read from the X server (import)
-  imagemagick
+  # the pictures a running KVN shows, read from the X server (import); the
+  # coders beyond the core set (OpenEXR among them) that picture tests write
+  imagemagick libmagickcore-6.q16-6-extra
   # desktop utilities and the overlay font
   libxrandr-dev libx11-dev fonts-dejavu-core
   # immediate-mode user interface (core library, its font builder, the icon font)

@@ -541,6 +541,8 @@ private:
     static std::pair<float, float> live_drag_start;
     // The layers that leave through the card's "-".
     std::vector<kvn_wptr<kvn_widget>> minus_leaving;
+    // The card held ImGui's active item at its last drawing.
+    bool live_card_held = false;
 
     kvn_clip_services& services;
     kvn_cached_media* media = nullptr;

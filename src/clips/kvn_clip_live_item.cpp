@@ -78,6 +78,13 @@ void live_card_empty_image(const ImVec2& size) {
     kvn_imgui_image_fitted(blacktex(), size, quad, 0, live_card_preview_background);
 }
 
+// ImGui's active item lies in the current window or in one of its children.
+bool live_card_window_holds_active_item() {
+    const ImGuiContext& context = *ImGui::GetCurrentContext();
+    return context.ActiveId != 0 && context.ActiveIdWindow &&
+           ImGui::IsWindowChildOf(context.ActiveIdWindow, ImGui::GetCurrentWindow(), false);
+}
+
 }  // namespace
 
 std::pair<float, float> kvn_clip::live_drag_start{0.0f, 0.0f};
@@ -103,6 +110,15 @@ void kvn_clip::draw_live_editor_item(float zoom_x, float zoom_y, float origin_x,
     ImGui::PushStyleColor(ImGuiCol_ChildBg, live_card_transparent);
 
     ImGui::SetCursorPos(ImVec2(zoom_x * canvas_position.first + origin_x, zoom_y * canvas_position.second + origin_y));
+    const ImVec2 corner = ImGui::GetCursorScreenPos();
+    if (!live_card_held && !ImGui::IsRectVisible(corner, live_card_offset(corner, outer_width, height))) {
+        // Out of sight and not held: nothing of the card can be seen or
+        // touched; only its picture is kept current.
+        if (layer_users.empty()) render_effects();
+        ImGui::PopStyleVar(2);
+        ImGui::PopStyleColor();
+        return;
+    }
     ImGui::BeginChild((suffix + "main").c_str(), ImVec2(outer_width, height), true, live_card_flags);
     draw_live_card_frame(outer_width, height);
     // No layer renders the clip: the card keeps its picture current itself.
@@ -118,6 +134,9 @@ void kvn_clip::draw_live_editor_item(float zoom_x, float zoom_y, float origin_x,
 
     raise_when_pressed();
     if (preview_active) move_with_drag(zoom_x, zoom_y);
+    // A card that holds ImGui's active item is drawn even out of sight, so
+    // its press or drag goes on.
+    live_card_held = live_card_window_holds_active_item();
     ImGui::EndChild();
     ImGui::PopStyleVar(2);
     ImGui::PopStyleColor();
@@ -141,7 +160,11 @@ bool kvn_clip::draw_live_card_preview(const std::string& suffix, float width, fl
     ImGui::SetCursorScreenPos(inside);
     live_card_scale_font(zoom_x);
     const ImVec2 available = ImGui::GetContentRegionAvail();
-    if (kvn_is_shift_down() && available.x > 0.0f && available.y > 0.0f) {
+    // Reading the Shift key may ask the display server: only a card under
+    // the pointer, or one whose picture is being dragged away, asks.
+    const bool may_drag = ImGui::IsWindowHovered(ImGuiHoveredFlags_AllowWhenBlockedByActiveItem) ||
+                          ImGui::GetActiveID() == ImGui::GetID("##liveclip_dragable");
+    if (may_drag && available.x > 0.0f && available.y > 0.0f && kvn_is_shift_down()) {
         // The invisible button takes the press: the picture under it stays
         // inactive, so the card does not move while it is dragged away.
         ImGui::InvisibleButton("##liveclip_dragable", available);
@@ -210,10 +233,7 @@ void kvn_clip::raise_when_pressed() {
     // counts as hovered then, but not while an item elsewhere is held.
     if (!ImGui::IsWindowHovered(ImGuiHoveredFlags_ChildWindows | ImGuiHoveredFlags_AllowWhenBlockedByActiveItem))
         return;
-    const ImGuiContext& context = *ImGui::GetCurrentContext();
-    if (context.ActiveId != 0 && context.ActiveIdWindow &&
-        !ImGui::IsWindowChildOf(context.ActiveIdWindow, ImGui::GetCurrentWindow(), false))
-        return;
+    if (ImGui::GetActiveID() != 0 && !live_card_window_holds_active_item()) return;
     parse_condition("1>0", self(), raise_index, true);
 }
 

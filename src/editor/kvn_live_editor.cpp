@@ -109,8 +109,9 @@ void kvn_live_editor::run_canvas() {
 void kvn_live_editor::draw_context_menu() {
     const ImVec2 window = ImGui::GetWindowPos();
     if (!ImGui::BeginPopupContextWindow()) return;
+    // Taken before an item closes the menu.
+    const ImVec2 opened = ImGui::GetMousePosOnOpeningCurrentPopup();
     if (ImGui::MenuItem(live_editor_menu_label("Create Clip", 192).c_str())) {
-        const ImVec2 opened = ImGui::GetMousePosOnOpeningCurrentPopup();
         const auto [x, y] = canvas.screen_to_canvas(opened.x - window.x, opened.y - window.y);
         create_clip_at(x, y);
     }
@@ -151,8 +152,9 @@ void kvn_live_editor::draw_clips() {
 }
 
 void kvn_live_editor::draw_clip(kvn_clip& clip) {
-    // The clip's card is drawn once the clips draw themselves on the canvas.
-    static_cast<void>(clip);
+    const auto [zoom_x, zoom_y] = canvas.get_zoom_pair();
+    const auto [offset_x, offset_y] = canvas.get_offset();
+    clip.draw_live_editor_item(zoom_x, zoom_y, offset_x, offset_y);
 }
 
 // ---- clips ------------------------------------------------------------------

@@ -2,6 +2,8 @@
 // per-frame work and the files dropped on the main window.
 #include "app/composition/kvn_composition.h"
 #include "app/kvn_engine_objects.h"
+#include "foundation/system/kvn_shell_state.h"
+#include "imgui/kvn_imgui_test_context.h"
 #include "media/kvn_media_cache_fixture.h"
 
 using namespace kvn_media_cache_test;
@@ -46,6 +48,20 @@ TEST_F(MediaCacheWiring, EngineSlotMakesTheCacheAndTheFrameRunsItsUpdate) {
     EXPECT_EQ(composition.media_composition().cache(), nullptr);
     EXPECT_EQ(composition.clip_services().media_cache(), nullptr);
     EXPECT_EQ(std::count(events.begin(), events.end(), "media destroyed /shows/clip.mov"), 1);
+}
+
+// The Live Editor makes dropped files' clips where ImGui's pointer is: the
+// drop point (GL orientation) becomes that pointer before the files go on.
+TEST_F(MediaCacheWiring, FilesDroppedFromAnotherProgramPutImGuisPointerAtTheDropPoint) {
+    kvn_composition composition;
+    kvn_test::imgui_context imgui(200.0f, 100.0f);
+    kvn_shell::set_canvas_size(200, 100);
+    wxArrayString files;
+    files.Add("/shows/dropped.mov");
+    composition.add_media_files(files, wxPoint(30, 40));
+    EXPECT_EQ(ImGui::GetIO().MousePos.x, 30.0f);
+    EXPECT_EQ(ImGui::GetIO().MousePos.y, 60.0f) << "40 pixels above the canvas's bottom";
+    kvn_shell::set_canvas_size(0, 0);
 }
 
 }  // namespace

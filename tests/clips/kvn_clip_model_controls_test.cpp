@@ -114,7 +114,7 @@ TEST_F(ClipControls, CanvasPositionTakesXFromTheLowBitsAndKeepsSigns) {
     clip->set_position_xy(2.0f, 3.0f);
     clip->set_canvas_position(packed);
     EXPECT_EQ(clip->get_canvas_position(), (std::pair<float, float>{300.0f, -7.0f}));
-    EXPECT_EQ(clip->get_position(), (kvn_pivot::point{2.0, 3.0})) << "no editor width: the pivot stays";
+    EXPECT_EQ(clip->kvn_pivot::get_position(), (kvn_pivot::point{2.0, 3.0})) << "no editor width: the pivot stays";
 }
 
 }  // namespace

@@ -45,7 +45,7 @@ protected:
         card->set_scale(0.3f);
     }
     void expect_at(float x, float y, float scale) const {
-        EXPECT_EQ(card->get_position(), (kvn_pivot::point{x, y}));
+        EXPECT_EQ(card->kvn_pivot::get_position(), (kvn_pivot::point{x, y}));
         EXPECT_FLOAT_EQ(card->get_scale(), scale);
     }
 };
@@ -103,7 +103,7 @@ TEST_F(ClipPivot, AReleaseOutsideTheCentralSixtyPercentShrinksTheClip) {
         card->handle_mouseevent({c.x, c.y, kvn_mouse_kind::release, 0});
         EXPECT_FLOAT_EQ(card->get_scale(), c.scale);
     }
-    EXPECT_EQ(card->get_position(), (kvn_pivot::point{2.0, 3.0})) << "nothing under the pointer: it stays";
+    EXPECT_EQ(card->kvn_pivot::get_position(), (kvn_pivot::point{2.0, 3.0})) << "nothing under the pointer: it stays";
 
     pivot_kind_widget layer(kvn_widget_kind::layer);
     registry->drop_target = layer.self();
@@ -142,7 +142,7 @@ TEST_F(ClipPivot, TheCanvasPositionPlacesThePivotByTheEditorsWidth) {
     services.editor_rect = kvn_rect(100.0f, 0.0f, 400.0f, 200.0f);
     card->set_canvas_position((static_cast<std::uint64_t>(20u) << 32) | 10u);
     EXPECT_EQ(card->get_canvas_position(), (std::pair<float, float>{10.0f, 20.0f}));
-    EXPECT_EQ(card->get_position(), (kvn_pivot::point{14.0, 15.0})) << "15 - (30 / 300) x 10";
+    EXPECT_EQ(card->kvn_pivot::get_position(), (kvn_pivot::point{14.0, 15.0})) << "15 - (30 / 300) x 10";
 }
 
 TEST_F(ClipPivot, TheOutlineShowsTheSelectedLayerAndTheShrunkClipInTheirColours) {

@@ -245,6 +245,16 @@ protected:
         frame(item, true);
         frame(item);
     }
+    // The card the clip drew in the panel (a child window), else null.
+    static const ImGuiWindow* card_window(const kvn_clip& clip) {
+        const ImGuiWindow* live = ImGui::FindWindowByName("Live Editor");
+        const std::string name = "/" + std::to_string(clip.get_id()) + "main";
+        for (const ImGuiWindow* window : ImGui::GetCurrentContext()->Windows) {
+            if (window->ParentWindow == live && std::string(window->Name).find(name) != std::string::npos)
+                return window;
+        }
+        return nullptr;
+    }
     void use_default_clip(const std::filesystem::path& path) {
         kvn_config_ref config;
         config->set_string("/windows/misc/", "defaultclip", path.string());
@@ -331,6 +341,35 @@ TEST_F(LiveEditorView, DroppedMediaFilesBecomeClipsWhereTheyFallAndOtherFilesAre
         EXPECT_TRUE(placed_near(*clips()[i], place(-100.0f, 60.0f))) << "clip " << i;
         EXPECT_NE(clips()[i]->get_media(), nullptr) << "clip " << i;
     }
+}
+
+TEST_F(LiveEditorView, CardsFollowTheCanvasZoomAndARaisedCardIsDrawnLast) {
+    const kvn_wptr<kvn_clip> first = editor->add_live_clip(nullptr, -700, -500);
+    const kvn_wptr<kvn_clip> second = editor->add_live_clip(nullptr, -650, -450);
+    frames(3, live_view_away);
+    // A double click on the canvas's origin: zoom 0.5 ten frames later.
+    const ImVec2 origin = on_screen(0.0f, 0.0f);
+    frame(origin);
+    frame(origin, true);
+    frame(origin);
+    frame(origin, true);
+    frame(origin);
+    frames(12, live_view_away);
+    ASSERT_FLOAT_EQ(view().get_canvas().get_zoom(), 0.5f);
+    for (const kvn_wptr<kvn_clip>& clip : {first, second}) {
+        const ImGuiWindow* card = card_window(*clip);
+        ASSERT_NE(card, nullptr);
+        const auto [x, y] = placed(*clip);
+        const ImVec2 at = on_screen(x, y);
+        EXPECT_NEAR(card->Pos.x, at.x, 0.5f);
+        EXPECT_NEAR(card->Pos.y, at.y, 0.5f);
+        EXPECT_FLOAT_EQ(card->Size.x, kvn_clip::live_card_unit() * 0.5f);
+    }
+    EXPECT_LT(card_window(*first)->BeginOrderWithinParent, card_window(*second)->BeginOrderWithinParent);
+    editor->raise_live_clip(first);
+    frame(live_view_away);
+    EXPECT_GT(card_window(*first)->BeginOrderWithinParent, card_window(*second)->BeginOrderWithinParent)
+        << "drawn last, on top";
 }
 
 }  // namespace

@@ -110,8 +110,11 @@ TEST_F(ImGuiPlot, AnEmptyRangePutsEveryPointOnTheBottomEdge) {
     ASSERT_EQ(curve.size(), 16u);
     const ImRect line = kvn_test::bounds_of(curve);
     // A line 1 pixel thick through the pixel centres along the bottom edge.
-    EXPECT_FLOAT_EQ(line.Min.y, inner_.Max.y + line_offset - 0.5f);
-    EXPECT_FLOAT_EQ(line.Max.y, inner_.Max.y + line_offset + 0.5f);
+    // The draw list scales the line's normals by the processor's approximate
+    // reciprocal square root, which differs between processors in the last
+    // bits.
+    EXPECT_NEAR(line.Min.y, inner_.Max.y + line_offset - 0.5f, 1e-3f);
+    EXPECT_NEAR(line.Max.y, inner_.Max.y + line_offset + 0.5f, 1e-3f);
     for (const ImDrawVert& v : kvn_test::vertices_in(drawn, fill_colour)) EXPECT_FLOAT_EQ(v.pos.y, inner_.Max.y);
 }
 
