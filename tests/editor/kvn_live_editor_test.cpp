@@ -231,8 +231,9 @@ protected:
         const float zoom = view().get_canvas().get_zoom();
         return ImVec2(window->Pos.x + offset_x + x * zoom, window->Pos.y + offset_y + y * zoom);
     }
-    // A right click at the point, then the first item of the menu it opens.
-    void pick_first_menu_item(ImVec2 at) {
+    // A right click at the point, then the item of the menu it opens at
+    // that index (one line of text each).
+    void pick_menu_item(ImVec2 at, int index = 0) {
         frame(at);
         frame(at, false, true);
         frames(2, at);
@@ -240,7 +241,9 @@ protected:
         ASSERT_FALSE(imgui.OpenPopupStack.empty()) << "no menu opened";
         const ImGuiWindow* menu = imgui.OpenPopupStack.back().Window;
         ASSERT_NE(menu, nullptr);
-        const ImVec2 item(menu->Pos.x + menu->WindowPadding.x + 8.0f, menu->Pos.y + menu->WindowPadding.y + 4.0f);
+        const float line = ImGui::GetFontSize() + ImGui::GetStyle().ItemSpacing.y;
+        const ImVec2 item(menu->Pos.x + menu->WindowPadding.x + 8.0f,
+                          menu->Pos.y + menu->WindowPadding.y + 4.0f + line * static_cast<float>(index));
         frame(item);
         frame(item, true);
         frame(item);
@@ -302,7 +305,7 @@ TEST_F(LiveEditorView, CreateClipNearTheWorldsEdgeKeepsTheNewClipInside) {
         frames(12, live_view_away);
         ASSERT_FALSE(view().get_canvas().is_animating());
 
-        pick_first_menu_item(on_screen(1150.0f, 1150.0f));
+        pick_menu_item(on_screen(1150.0f, 1150.0f));
         ASSERT_EQ(clips().size(), 1u);
         const kvn_wptr<kvn_clip> made = clips().back();
         ASSERT_TRUE(made);
@@ -370,6 +373,23 @@ TEST_F(LiveEditorView, CardsFollowTheCanvasZoomAndARaisedCardIsDrawnLast) {
     frame(live_view_away);
     EXPECT_GT(card_window(*first)->BeginOrderWithinParent, card_window(*second)->BeginOrderWithinParent)
         << "drawn last, on top";
+}
+
+TEST_F(LiveEditorView, ZoomOutBringsTheWholeWorldIntoView) {
+    frames(3, live_view_away);
+    pick_menu_item(on_screen(0.0f, 0.0f), 1);
+    frames(12, live_view_away);
+    const kvn_render_canvas& canvas = view().get_canvas();
+    EXPECT_FLOAT_EQ(canvas.get_zoom(), canvas.min_zoom());
+    EXPECT_TRUE(clips().empty()) << "no clip made";
+    const ImGuiWindow* window = ImGui::FindWindowByName("Live Editor");
+    ASSERT_NE(window, nullptr);
+    const auto [offset_x, offset_y] = canvas.get_offset();
+    const float world = 2.0f * kvn_render_canvas::extent * canvas.get_zoom();
+    EXPECT_GE(offset_x - world * 0.5f, 0.0f) << "the world's left edge inside the panel";
+    EXPECT_LE(offset_x + world * 0.5f, window->Size.x) << "and its right edge";
+    EXPECT_GE(offset_y - world * 0.5f, 0.0f);
+    EXPECT_LE(offset_y + world * 0.5f, window->Size.y);
 }
 
 }  // namespace
