@@ -79,3 +79,13 @@ add_test(NAME KvnPicture.PngInThePatchShowsAfterSetFromOutside
   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/app/kvn_picture_outside_test.sh $<TARGET_FILE:KVN>
     ${PROJECT_SOURCE_DIR})
 set_tests_properties(KvnPicture.PngInThePatchShowsAfterSetFromOutside PROPERTIES TIMEOUT 180 RUN_SERIAL TRUE)
+
+# A movie dragged from another program (kvn_xdnd_source) onto the Live
+# Editor with the display's pointer: its card zooms, moves, plays on the
+# output window and goes; "Create Clip" adds an empty one. It drives the
+# display's pointer and reads the display: it runs alone.
+add_dependencies(${target} kvn_xdnd_source)
+add_test(NAME KvnLiveEditor.DroppedMovieCardZoomsMovesPlaysAndGoesFromOutside
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/app/kvn_live_editor_outside_test.sh $<TARGET_FILE:KVN>
+    $<TARGET_FILE:kvn_xdnd_source>)
+set_tests_properties(KvnLiveEditor.DroppedMovieCardZoomsMovesPlaysAndGoesFromOutside PROPERTIES TIMEOUT 180 RUN_SERIAL TRUE)
