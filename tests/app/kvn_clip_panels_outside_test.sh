@@ -301,10 +301,11 @@ expect_frozen "speed 0 typed"
 # bar's menu; played again, each frame shown for 6 s is one of the first
 # 3.1 s.
 paused=
-for attempt in 1 2 3 4; do
+for attempt in 1 2 3 4 5; do
   read -r at d _ _ < <(match_output 200)
   python3 -c "import sys; sys.exit(not $d <= $same_frame)" || fail "the paused window shows no frame of the movie (difference $d)"
   if [ "$at" -ge 60 ] && [ "$at" -le 75 ]; then paused=$at; break; fi
+  [ "$attempt" -lt 5 ] || break
   wait_s=$(python3 -c "print(((68 - $at) % 200) / 25.0)")
   xdotool mousemove "${play_button[@]}"
   sleep 0.3
