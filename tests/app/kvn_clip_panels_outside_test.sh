@@ -368,17 +368,26 @@ sleep 0.3
 xdotool mousedown 1
 sleep 0.3
 move_in_steps "${output_1[@]}" "${output_2[@]}"
-sleep 0.3
+# The pointer rests on output 2 before and after the release, so that a
+# slow frame sees the drop there and not elsewhere.
+sleep 0.6
 xdotool mouseup 1
-sleep 0.3
-xdotool mousemove $((card_x + 400)) $((card_y + 400))
-sleep 0.5
-first=$(wire_pixels 1) second_row=$(wire_pixels 2)
-[ "$first" -eq 0 ] && [ "$second_row" -gt 20 ] ||
-  fail "the dragged wire is not drawn to output 2 alone ($first and $second_row of its pixels)"
+end=$((SECONDS + 5))
+until [ "$(osc_routing 2)" = 0 ]; do
+  [ $SECONDS -lt $end ] || break
+  sleep 0.2
+done
 routing_1=$(osc_routing 1) routing_2=$(osc_routing 2)
 [ "$routing_2" = 0 ] && [ "$routing_1" = -1 ] ||
   fail "OSC info does not answer the moved wire: output 1 $routing_1, output 2 $routing_2"
+end=$((SECONDS + 5))
+while :; do
+  first=$(wire_pixels 1) second_row=$(wire_pixels 2)
+  [ "$first" -eq 0 ] && [ "$second_row" -gt 20 ] && break
+  [ $SECONDS -lt $end ] ||
+    fail "the dragged wire is not drawn to output 2 alone ($first and $second_row of its pixels)"
+  sleep 0.2
+done
 echo "$test_name: the wire dragged from output 1 to 2 is drawn there ($second_row pixels of it left of output 2," \
   "none left of output 1); OSC info on channel/2 answers $routing_2, on channel/1 $routing_1"
 
