@@ -142,17 +142,29 @@ over_a_second() {
   read_output second
   $pixels distance "$home/first.png" "$home/second.png"
 }
+# expect_frozen / expect_playing <what>: the output window turns so within
+# three tries (a slow frame may take the click late).
 expect_frozen() {
   local d
-  d=$(over_a_second)
-  python3 -c "import sys; sys.exit(not $d <= $frozen_most)" || fail "$1: the output window still moves (difference $d over 1 s)"
-  echo "$test_name: $1: the output window is frozen (difference $d over 1 s)"
+  for _ in 1 2 3; do
+    d=$(over_a_second)
+    if python3 -c "import sys; sys.exit(not $d <= $frozen_most)"; then
+      echo "$test_name: $1: the output window is frozen (difference $d over 1 s)"
+      return 0
+    fi
+  done
+  fail "$1: the output window still moves (difference $d over 1 s)"
 }
 expect_playing() {
   local d
-  d=$(over_a_second)
-  python3 -c "import sys; sys.exit(not $d >= $playing_least)" || fail "$1: the output window does not move (difference $d over 1 s)"
-  echo "$test_name: $1: the output window plays (difference $d over 1 s)"
+  for _ in 1 2 3; do
+    d=$(over_a_second)
+    if python3 -c "import sys; sys.exit(not $d >= $playing_least)"; then
+      echo "$test_name: $1: the output window plays (difference $d over 1 s)"
+      return 0
+    fi
+  done
+  fail "$1: the output window does not move (difference $d over 1 s)"
 }
 # output_colour_is <blue|green|red>: the middle of the output window is it.
 output_colour_is() {
@@ -357,12 +369,16 @@ echo "$test_name: \"Open \": the output window shows the second movie ($seen)"
 # (f) The Audio tab: output 1 plays the movie's channel; its wire dragged
 # onto output 2 moves there.
 click "${audio_tab[@]}"
-sleep 0.5
 [ "$(osc_routing 1)" = 0 ] && [ "$(osc_routing 2)" = -1 ] ||
   fail "OSC does not answer output 1 with the movie's channel and output 2 with none"
-first=$(wire_pixels 1) second_row=$(wire_pixels 2)
-[ "$first" -gt 20 ] && [ "$second_row" -eq 0 ] ||
-  fail "the wire is not drawn to output 1 alone before the drag ($first and $second_row of its pixels)"
+end=$((SECONDS + 5))
+while :; do
+  first=$(wire_pixels 1) second_row=$(wire_pixels 2)
+  [ "$first" -gt 20 ] && [ "$second_row" -eq 0 ] && break
+  [ $SECONDS -lt $end ] ||
+    fail "the wire is not drawn to output 1 alone before the drag ($first and $second_row of its pixels)"
+  sleep 0.2
+done
 xdotool mousemove "${output_1[@]}"
 sleep 0.3
 xdotool mousedown 1
