@@ -299,9 +299,10 @@ xdotool mousemove "${speed_field[@]}"
 sleep 0.3
 xdotool keydown ctrl click 1 keyup ctrl
 sleep 0.3
-# The text's cursor goes where the click was: the text is emptied from its end.
-xdotool key End
-xdotool key --repeat 12 --delay 30 BackSpace
+# The text's cursor goes where the click was: Delete and BackSpace empty
+# the field from there, slowly enough for every key to meet a frame.
+xdotool key --repeat 12 --delay 80 Delete
+xdotool key --repeat 12 --delay 80 BackSpace
 xdotool type 0
 sleep 0.3
 xdotool key Return
@@ -329,7 +330,7 @@ done
 [ -n "$paused" ] || fail "the movie could not be paused at about 3 s (it stands at frame $at)"
 echo "$test_name: paused at frame $paused ($(python3 -c "print($paused * 0.04)") s)"
 click "${range_bar[@]}" 3
-sleep 0.3
+sleep 0.7
 click $((range_bar[0] + 50)) $((range_bar[1] + 40))
 click "${play_button[@]}"
 shown=" "
