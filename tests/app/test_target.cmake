@@ -89,3 +89,13 @@ add_test(NAME KvnLiveEditor.DroppedMovieCardZoomsMovesPlaysAndGoesFromOutside
   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/app/kvn_live_editor_outside_test.sh $<TARGET_FILE:KVN>
     $<TARGET_FILE:kvn_xdnd_source>)
 set_tests_properties(KvnLiveEditor.DroppedMovieCardZoomsMovesPlaysAndGoesFromOutside PROPERTIES TIMEOUT 180 RUN_SERIAL TRUE)
+
+# A clip's card driven from outside: the transport row (play button, speed,
+# "Copy to Key Out") and the settings panel ("Open " in the file dialog,
+# "Reload media", a wire of the Audio tab answered over OSC on 127.0.0.1),
+# the output window read from the display. It drives the display's pointer
+# and keyboard and reads the display: it runs alone.
+add_test(NAME KvnClipPanels.TransportRowAndSettingsPanelDriveTheOutputFromOutside
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/app/kvn_clip_panels_outside_test.sh $<TARGET_FILE:KVN>
+    $<TARGET_FILE:kvn_xdnd_source>)
+set_tests_properties(KvnClipPanels.TransportRowAndSettingsPanelDriveTheOutputFromOutside PROPERTIES TIMEOUT 240 RUN_SERIAL TRUE)

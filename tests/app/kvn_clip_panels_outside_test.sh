@@ -1,0 +1,412 @@
+#!/usr/bin/env bash
+# A clip's card used from outside: its transport row and its settings
+# panel driven with the display's real pointer and keyboard (xdotool), the
+# output window read with ImageMagick's import. KVN runs with a throw-away
+# home and its output window; an ffmpeg testsrc2 movie (320 x 240, 25 fps,
+# 8 s) dragged from kvn_xdnd_source onto the Live Editor makes
+# the card, "+" plays it on the output window. Then:
+# (a) the card's play button freezes the output window (two reads 1 s
+#     apart are equal) and starts it again;
+# (b) 0 typed in the speed field pauses;
+# (c) "Copy to Key Out" (the range bar's right-click menu) at about 3 s:
+#     each frame read for 6 s is one of the movie's first 3.1 s (frames
+#     made with ffmpeg, compared with a tolerance);
+# (d) expanded with the card's arrow, "Open " in the real file dialog, the
+#     path of an ffmpeg-made green picture typed, shows it;
+# (e) after ffmpeg rewrote the picture in blue, "Reload media" shows it
+#     (still pictures can be reloaded, movies cannot); "Open " again shows
+#     a second movie (red, with mono sound);
+# (f) on the Audio tab, the wire of output 1 dragged to output 2 is drawn
+#     there, and OSC "info" on output 2's channel answers the new routing
+#     (replies on 127.0.0.1).
+# Arguments: the KVN executable and the kvn_xdnd_source executable.
+set -uo pipefail
+kvn=${1:?usage: kvn_clip_panels_outside_test.sh <KVN executable> <kvn_xdnd_source executable>}
+source_program=${2:?usage: kvn_clip_panels_outside_test.sh <KVN executable> <kvn_xdnd_source executable>}
+test_name="clip panels"
+. "$(dirname "$0")/kvn_outside_run.sh"
+pixels="python3 $(dirname "$0")/kvn_clip_panels_pixels.py"
+source_pid= listener=
+trap 'for p in $pid $source_pid $listener; do kill -KILL "$p" 2>/dev/null; done; rm -rf "$home"' EXIT
+
+: >"$home/kvn.log"
+read -r screen_width screen_height <<<"$(xdotool getdisplaygeometry 2>/dev/null)"
+[ "${screen_width:-0}" -ge 1920 ] && [ "${screen_height:-0}" -ge 1080 ] ||
+  fail "the display is smaller than the 1920 x 1080 this test lays its windows out on"
+
+# The card's header and the rows of its transport row and panel: ImGui's
+# frame height with the program's 18 px font and no vertical frame padding.
+header=18
+
+# make_movie <file> <video source> [sound]: 8 s of 320 x 240 at 25 fps,
+# with a mono tone when asked, written beside the file and moved over it
+# in one step.
+make_movie() {
+  local sound=(-an)
+  [ "${3:-}" = sound ] && sound=(-f lavfi -i "sine=frequency=440:sample_rate=48000:duration=8" -c:a aac -ac 1 -shortest)
+  ffmpeg -v error -y -f lavfi -i "$2" "${sound[@]}" -c:v libx264 -pix_fmt yuv420p "$1.new.mp4" && mv "$1.new.mp4" "$1"
+}
+# make_picture <file> <colour>: a still picture of one colour, written
+# beside the file and moved over it in one step.
+make_picture() {
+  ffmpeg -v error -y -f lavfi -i "color=c=$2:size=320x240" -frames:v 1 "$1.new.png" && mv "$1.new.png" "$1"
+}
+# The card's movie; a green picture opened with "Open " and reloaded in
+# blue; a red movie with the sound the Audio tab routes.
+movie=$home/testsrc.mp4
+picture=$home/picture.png
+second=$home/second.mp4
+make_movie "$movie" "testsrc2=size=320x240:rate=25:duration=8" || fail "ffmpeg cannot make the movie"
+make_picture "$picture" 0x00ff00 || fail "ffmpeg cannot make the picture"
+make_movie "$second" "color=c=0xff0000:size=320x240:rate=25:duration=8" sound ||
+  fail "ffmpeg cannot make the second movie"
+# The movie's frames reduced to 80 x 60 RGB as the reads of the output
+# window are.
+frames=$home/frames.rgb
+ffmpeg -v error -i "$movie" -vf format=rgb24 -f rawvideo "$home/frames_full.rgb" &&
+  convert -size 320x240 -depth 8 "rgb:$home/frames_full.rgb" -filter Box -resize '80x60!' -depth 8 "rgb:$frames" ||
+  fail "cannot extract the movie's frames"
+[ "$(stat -c %s "$frames")" -eq $((200 * 80 * 60 * 3)) ] || fail "the movie does not have 200 frames"
+
+read -r in_port reply_port < <(python3 -c '
+import socket
+sockets = [socket.socket(socket.AF_INET, socket.SOCK_DGRAM) for _ in range(2)]
+for s in sockets: s.bind(("127.0.0.1", 0))
+print(*[s.getsockname()[1] for s in sockets])')
+[ -n "$reply_port" ] || fail "no free ports"
+replies=$home/replies.txt
+: >"$replies"
+python3 "$(dirname "$0")/kvn_osc_reply_listener.py" "$reply_port" "$home" 170 &
+listener=$!
+
+# The main window at the display's top left, the output window right of
+# it at the movie's size, the source program below that; the editor on its
+# Live Editor tab.
+write_config "<osc receive=\"1\" sendingreply=\"1\"><receiving address=\"2130706433\" port=\"$in_port\" />
+<sendingreply address=\"127.0.0.1\" port=\"$reply_port\" /></osc>
+<windows><out use_different_rendersize=\"1\" rendersizeX=\"320\" rendersizeY=\"240\"
+  posX=\"1450\" posY=\"40\" sizeX=\"320\" sizeY=\"240\" />
+<mainV7 lastposX=\"0\" lastposY=\"0\" lastsizeX=\"1400\" lastsizeY=\"1000\" />
+<misc defaultclip=\"$home/no_default_clip.mp4\"><editor last_active_tab=\"2\" /></misc></windows>"
+
+start_kvn
+wait_for_osc "$in_port"
+frame=$(find_window " - 64 Bit" 30)
+[ -n "$frame" ] || fail "no main window"
+output=$(find_window "Output Window" 30)
+[ -n "$output" ] || fail "no output window"
+eval "$(xdotool getwindowgeometry --shell "$frame")"
+main_area="${WIDTH}x${HEIGHT}+${X}+${Y}" main_x=$X main_y=$Y
+eval "$(xdotool getwindowgeometry --shell "$output")"
+output_area="${WIDTH}x${HEIGHT}+${X}+${Y}"
+
+# read_output <name>: the output window as the display shows it, into $home/<name>.png.
+read_output() {
+  import -window root -crop "$output_area" +repage "$home/$1.png" 2>/dev/null || fail "import cannot read the display"
+}
+read_main() {
+  import -window root -crop "$main_area" +repage "$home/$1.png" 2>/dev/null || fail "import cannot read the display"
+}
+# click <x> <y> [button]: the pointer there, a short rest, a click.
+click() {
+  xdotool mousemove "$1" "$2"
+  sleep 0.3
+  xdotool click "${3:-1}"
+  sleep 0.3
+}
+move_in_steps() {
+  for i in $(seq 1 10); do
+    xdotool mousemove $(($1 + ($3 - $1) * i / 10)) $(($2 + ($4 - $2) * i / 10))
+    sleep 0.05
+  done
+}
+
+# A read of the output window is a frame of the movie when its mean
+# difference from that frame (0 to 255) is at most this; the movie's
+# frames differ from each other by 8 and more.
+same_frame=4
+# Two reads 1 s apart of a frozen window differ by at most this, of a
+# playing one by at least the second.
+frozen_most=0.5 playing_least=3
+
+# match_output <n>: "i d j e" for a read of the output window: the closest
+# frame i of all and its difference d, the closest frame j of the first n.
+match_output() {
+  read_output match
+  $pixels match "$frames" "$home/match.png" "$1"
+}
+# over_a_second: the difference of two reads of the output window 1 s apart.
+over_a_second() {
+  read_output first
+  sleep 1
+  read_output second
+  $pixels distance "$home/first.png" "$home/second.png"
+}
+# expect_frozen / expect_playing <what>: the output window turns so within
+# three tries (a slow frame may take the click late).
+expect_frozen() {
+  local d
+  for _ in 1 2 3; do
+    d=$(over_a_second)
+    if python3 -c "import sys; sys.exit(not $d <= $frozen_most)"; then
+      echo "$test_name: $1: the output window is frozen (difference $d over 1 s)"
+      return 0
+    fi
+  done
+  fail "$1: the output window still moves (difference $d over 1 s)"
+}
+expect_playing() {
+  local d
+  for _ in 1 2 3; do
+    d=$(over_a_second)
+    if python3 -c "import sys; sys.exit(not $d >= $playing_least)"; then
+      echo "$test_name: $1: the output window plays (difference $d over 1 s)"
+      return 0
+    fi
+  done
+  fail "$1: the output window does not move (difference $d over 1 s)"
+}
+# output_colour_is <blue|green|red>: the middle of the output window is it.
+output_colour_is() {
+  read_output colour
+  local r g b
+  read -r r g b < <($pixels colour "$home/colour.png")
+  seen="$r $g $b"
+  case $1 in
+    blue) [ "$r" -lt 40 ] && [ "$g" -lt 40 ] && [ "$b" -gt 200 ] ;;
+    green) [ "$r" -lt 40 ] && [ "$g" -gt 200 ] && [ "$b" -lt 40 ] ;;
+    red) [ "$r" -gt 200 ] && [ "$g" -lt 40 ] && [ "$b" -lt 40 ] ;;
+  esac
+}
+until_colour() {
+  local end=$((SECONDS + $1))
+  until output_colour_is "$2"; do
+    [ $SECONDS -lt $end ] || return 1
+    sleep 0.2
+  done
+}
+# osc_routing <output>: the output's routing as OSC "info" answers it (the
+# reply's last word), waiting up to 5 s for the reply.
+osc_routing() {
+  local address=/kvn/track/1/layer/1/clip/channel/$1 before line
+  before=$(grep -c "^/kvn/reply $address " "$replies")
+  oscsend 127.0.0.1 "$in_port" "$address" s info || fail "oscsend to $address failed"
+  for _ in $(seq 1 50); do
+    line=$(grep "^/kvn/reply $address " "$replies" | tail -1)
+    if [ "$(grep -c "^/kvn/reply $address " "$replies")" -gt "$before" ]; then
+      awk '{ print $NF }' <<<"$line"
+      return 0
+    fi
+    sleep 0.1
+  done
+  fail "no reply to $address info: $(grep -v livesign "$replies")"
+}
+# open_with_dialog <file>: "Open " and the file's path typed into the file
+# dialog's location field (Ctrl+L), then Return.
+open_with_dialog() {
+  click "${open_button[@]}"
+  local dialog=
+  for _ in $(seq 1 100); do
+    dialog=$(xdotool search --onlyvisible --pid "$pid" --name "^Open Media" 2>/dev/null | head -1)
+    [ -n "$dialog" ] && break
+    sleep 0.1
+  done
+  [ -n "$dialog" ] || fail "\"Open \" opened no file dialog"
+  eval "$(xdotool getwindowgeometry --shell "$dialog")"
+  xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2))
+  sleep 0.5
+  xdotool key ctrl+l
+  sleep 0.5
+  xdotool type --delay 20 "$1"
+  sleep 0.5
+  xdotool key Return
+  # The dialog's window may outlive the dialog unmapped: what the output
+  # window shows tells whether the file opened.
+  sleep 1
+}
+# wire_pixels <output>: the pixels of the routing's wire just left of that
+# output's button.
+wire_pixels() {
+  read_main wires
+  local top=$((card_y + 54)) bottom=$((card_y + 72))
+  [ "$1" = 2 ] && top=$((card_y + 76)) bottom=$((card_y + 90))
+  $pixels wire "$home/wires.png" $((card_x + 450 - main_x)) $((top - main_y)) $((card_x + 495 - main_x)) $((bottom - main_y))
+}
+
+# The movie dragged from the other program onto the Live Editor: the card's
+# top left corner lands at the drop point.
+card_x=300 card_y=200
+"$source_program" --at 1700 880 "$movie" >"$home/source.log" 2>&1 &
+source_pid=$!
+source_window=
+for _ in $(seq 1 100); do
+  source_window=$(xdotool search --onlyvisible --pid "$source_pid" --name "^kvn_xdnd_source$" 2>/dev/null | head -1)
+  [ -n "$source_window" ] && break
+  sleep 0.1
+done
+[ -n "$source_window" ] || fail "no window of kvn_xdnd_source"
+eval "$(xdotool getwindowgeometry --shell "$source_window")"
+xdotool mousemove $((X + 100)) $((Y + 75))
+sleep 0.3
+xdotool mousedown 1
+sleep 0.5
+move_in_steps $((X + 100)) $((Y + 75)) "$card_x" "$card_y"
+sleep 0.5
+xdotool mouseup 1
+for _ in $(seq 1 100); do kill -0 "$source_pid" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$source_pid" 2>/dev/null && fail "the drag of kvn_xdnd_source did not end: $(cat "$home/source.log")"
+wait "$source_pid"
+source_pid=
+grep -q "drag ended" "$home/source.log" || fail "kvn_xdnd_source started no drag: $(cat "$home/source.log")"
+sleep 1
+
+# The card's controls, from its top left corner: "+" in the header, the
+# panel's arrow right of it; in the transport row the play button, the
+# range bar and the speed field; in the panel the tabs, "Open ", "Reload
+# media" below the information of a movie without sound, and on the Audio
+# tab the two outputs' buttons.
+plus=($((card_x + 2 + 300 - 2 * header)) $((card_y + 2 + header / 2)))
+arrow=($((card_x + 287)) $((card_y + 11)))
+play_button=($((card_x + 16)) $((card_y + 207)))
+range_bar=($((card_x + 150)) $((card_y + 233)))
+speed_field=($((card_x + 100)) $((card_y + 281)))
+media_tab=($((card_x + 339)) $((card_y + 17)))
+audio_tab=($((card_x + 487)) $((card_y + 17)))
+open_button=($((card_x + 335)) $((card_y + 39)))
+reload_button=($((card_x + 372)) $((card_y + 208)))
+output_1=($((card_x + 512)) $((card_y + 61)))
+output_2=($((card_x + 512)) $((card_y + 83)))
+
+# "+" plays the movie on the output window.
+click "${plus[@]}"
+end=$((SECONDS + 15))
+while :; do
+  read -r _ d _ _ < <(match_output 200)
+  python3 -c "import sys; sys.exit(not $d <= $same_frame)" && break
+  [ $SECONDS -lt $end ] || fail "\"+\" did not show the movie on the output window (difference $d from its closest frame)"
+  sleep 0.2
+done
+expect_playing "\"+\""
+
+# (a) The card's play button pauses and plays again.
+click "${play_button[@]}"
+expect_frozen "the play button"
+click "${play_button[@]}"
+expect_playing "the play button again"
+
+# (b) 0 typed in the speed field (a Ctrl+click enters text) pauses.
+xdotool mousemove "${speed_field[@]}"
+sleep 0.3
+xdotool keydown ctrl click 1 keyup ctrl
+sleep 0.3
+# The text's cursor goes where the click was: Delete and BackSpace empty
+# the field from there, slowly enough for every key to meet a frame.
+xdotool key --repeat 12 --delay 80 Delete
+xdotool key --repeat 12 --delay 80 BackSpace
+xdotool type 0
+sleep 0.3
+xdotool key Return
+sleep 0.3
+expect_frozen "speed 0 typed"
+
+# (c) Paused at about 3 s (frames 60 to 75): played from where it stands
+# for as long as it takes, then paused; "Copy to Key Out" from the range
+# bar's menu; played again, each frame shown for 6 s is one of the first
+# 3.1 s.
+paused=
+for attempt in 1 2 3 4 5; do
+  read -r at d _ _ < <(match_output 200)
+  python3 -c "import sys; sys.exit(not $d <= $same_frame)" || fail "the paused window shows no frame of the movie (difference $d)"
+  if [ "$at" -ge 60 ] && [ "$at" -le 75 ]; then paused=$at; break; fi
+  [ "$attempt" -lt 5 ] || break
+  wait_s=$(python3 -c "print(((68 - $at) % 200) / 25.0)")
+  xdotool mousemove "${play_button[@]}"
+  sleep 0.3
+  xdotool click 1
+  sleep "$wait_s"
+  xdotool click 1
+  sleep 0.5
+done
+[ -n "$paused" ] || fail "the movie could not be paused at about 3 s (it stands at frame $at)"
+echo "$test_name: paused at frame $paused ($(python3 -c "print($paused * 0.04)") s)"
+click "${range_bar[@]}" 3
+sleep 0.7
+click $((range_bar[0] + 50)) $((range_bar[1] + 40))
+click "${play_button[@]}"
+shown=" "
+end=$((SECONDS + 6))
+while [ $SECONDS -lt $end ]; do
+  read -r best d at e < <(match_output 78)
+  python3 -c "import sys; sys.exit(not $e <= $same_frame)" ||
+    fail "after \"Copy to Key Out\" at frame $paused the output window shows no frame of the first 3.1 s" \
+      "(closest of those: $at, difference $e; closest of all: $best, difference $d)"
+  [[ $shown == *" $at "* ]] || shown="$shown$at "
+done
+[ "$(wc -w <<<"$shown")" -ge 5 ] || fail "after \"Copy to Key Out\" the movie does not play: frames$shown"
+echo "$test_name: \"Copy to Key Out\" at frame $paused: for 6 s the frames$shown"
+
+# (d) Expanded, the Media tab: "Open " in the real file dialog, a still
+# picture's path typed, shows the picture.
+click "${arrow[@]}"
+click "${media_tab[@]}"
+open_with_dialog "$picture"
+until_colour 15 green || fail "\"Open \" did not show the picture: the output window is $seen"
+echo "$test_name: \"Open \": the output window shows the picture ($seen)"
+
+# (e) ffmpeg rewrites the picture in blue; "Reload media" (still pictures
+# can be reloaded) shows it.
+make_picture "$picture" 0x0000ff || fail "ffmpeg cannot rewrite the picture"
+sleep 0.5
+output_colour_is green || fail "the output window changed before \"Reload media\": $seen"
+click "${reload_button[@]}"
+until_colour 15 blue || fail "\"Reload media\" did not show the rewritten picture: the output window is $seen"
+echo "$test_name: \"Reload media\": the output window shows the rewritten picture ($seen)"
+
+# A second movie, with sound, opened the same way for the Audio tab.
+open_with_dialog "$second"
+until_colour 15 red || fail "\"Open \" did not show the second movie: the output window is $seen"
+echo "$test_name: \"Open \": the output window shows the second movie ($seen)"
+
+# (f) The Audio tab: output 1 plays the movie's channel; its wire dragged
+# onto output 2 moves there.
+click "${audio_tab[@]}"
+[ "$(osc_routing 1)" = 0 ] && [ "$(osc_routing 2)" = -1 ] ||
+  fail "OSC does not answer output 1 with the movie's channel and output 2 with none"
+end=$((SECONDS + 5))
+while :; do
+  first=$(wire_pixels 1) second_row=$(wire_pixels 2)
+  [ "$first" -gt 20 ] && [ "$second_row" -eq 0 ] && break
+  [ $SECONDS -lt $end ] ||
+    fail "the wire is not drawn to output 1 alone before the drag ($first and $second_row of its pixels)"
+  sleep 0.2
+done
+xdotool mousemove "${output_1[@]}"
+sleep 0.3
+xdotool mousedown 1
+sleep 0.3
+move_in_steps "${output_1[@]}" "${output_2[@]}"
+# The pointer rests on output 2 before and after the release, so that a
+# slow frame sees the drop there and not elsewhere.
+sleep 0.6
+xdotool mouseup 1
+end=$((SECONDS + 5))
+until [ "$(osc_routing 2)" = 0 ]; do
+  [ $SECONDS -lt $end ] || break
+  sleep 0.2
+done
+routing_1=$(osc_routing 1) routing_2=$(osc_routing 2)
+[ "$routing_2" = 0 ] && [ "$routing_1" = -1 ] ||
+  fail "OSC info does not answer the moved wire: output 1 $routing_1, output 2 $routing_2"
+end=$((SECONDS + 5))
+while :; do
+  first=$(wire_pixels 1) second_row=$(wire_pixels 2)
+  [ "$first" -eq 0 ] && [ "$second_row" -gt 20 ] && break
+  [ $SECONDS -lt $end ] ||
+    fail "the dragged wire is not drawn to output 2 alone ($first and $second_row of its pixels)"
+  sleep 0.2
+done
+echo "$test_name: the wire dragged from output 1 to 2 is drawn there ($second_row pixels of it left of output 2," \
+  "none left of output 1); OSC info on channel/2 answers $routing_2, on channel/1 $routing_1"
+
+terminate_and_check 30
+echo "$test_name: done in $SECONDS s"
