@@ -192,8 +192,10 @@ osc_routing() {
   before=$(grep -c "^/kvn/reply $address " "$replies")
   oscsend 127.0.0.1 "$in_port" "$address" s info || fail "oscsend to $address failed"
   for _ in $(seq 1 50); do
-    line=$(grep "^/kvn/reply $address " "$replies" | tail -1)
+    # The reply is read only once it has come: read before the count, the
+    # last line could still be the reply before.
     if [ "$(grep -c "^/kvn/reply $address " "$replies")" -gt "$before" ]; then
+      line=$(grep "^/kvn/reply $address " "$replies" | tail -1)
       awk '{ print $NF }' <<<"$line"
       return 0
     fi
