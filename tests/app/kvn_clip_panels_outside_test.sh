@@ -25,8 +25,9 @@ kvn=${1:?usage: kvn_clip_panels_outside_test.sh <KVN executable> <kvn_xdnd_sourc
 source_program=${2:?usage: kvn_clip_panels_outside_test.sh <KVN executable> <kvn_xdnd_source executable>}
 test_name="clip panels"
 . "$(dirname "$0")/kvn_outside_run.sh"
+. "$(dirname "$0")/kvn_xdnd_drop.sh"
 pixels="python3 $(dirname "$0")/kvn_clip_panels_pixels.py"
-source_pid= listener=
+listener=
 trap 'for p in $pid $source_pid $listener; do kill -KILL "$p" 2>/dev/null; done; rm -rf "$home"' EXIT
 
 : >"$home/kvn.log"
@@ -113,12 +114,6 @@ click() {
   sleep 0.3
   xdotool click "${3:-1}"
   sleep 0.3
-}
-move_in_steps() {
-  for i in $(seq 1 10); do
-    xdotool mousemove $(($1 + ($3 - $1) * i / 10)) $(($2 + ($4 - $2) * i / 10))
-    sleep 0.05
-  done
 }
 
 # A read of the output window is a frame of the movie when its mean
@@ -238,28 +233,7 @@ wire_pixels() {
 # The movie dragged from the other program onto the Live Editor: the card's
 # top left corner lands at the drop point.
 card_x=300 card_y=200
-"$source_program" --at 1700 880 "$movie" >"$home/source.log" 2>&1 &
-source_pid=$!
-source_window=
-for _ in $(seq 1 100); do
-  source_window=$(xdotool search --onlyvisible --pid "$source_pid" --name "^kvn_xdnd_source$" 2>/dev/null | head -1)
-  [ -n "$source_window" ] && break
-  sleep 0.1
-done
-[ -n "$source_window" ] || fail "no window of kvn_xdnd_source"
-eval "$(xdotool getwindowgeometry --shell "$source_window")"
-xdotool mousemove $((X + 100)) $((Y + 75))
-sleep 0.3
-xdotool mousedown 1
-sleep 0.5
-move_in_steps $((X + 100)) $((Y + 75)) "$card_x" "$card_y"
-sleep 0.5
-xdotool mouseup 1
-for _ in $(seq 1 100); do kill -0 "$source_pid" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$source_pid" 2>/dev/null && fail "the drag of kvn_xdnd_source did not end: $(cat "$home/source.log")"
-wait "$source_pid"
-source_pid=
-grep -q "drag ended" "$home/source.log" || fail "kvn_xdnd_source started no drag: $(cat "$home/source.log")"
+drop_from_source "$source_program" "$movie" "$card_x" "$card_y"
 sleep 1
 
 # The card's controls, from its top left corner: "+" in the header, the
