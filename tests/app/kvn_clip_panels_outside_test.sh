@@ -85,21 +85,11 @@ listener=$!
 # Live Editor tab.
 write_config "<osc receive=\"1\" sendingreply=\"1\"><receiving address=\"2130706433\" port=\"$in_port\" />
 <sendingreply address=\"127.0.0.1\" port=\"$reply_port\" /></osc>
-<windows><out use_different_rendersize=\"1\" rendersizeX=\"320\" rendersizeY=\"240\"
-  posX=\"1450\" posY=\"40\" sizeX=\"320\" sizeY=\"240\" />
-<mainV7 lastposX=\"0\" lastposY=\"0\" lastsizeX=\"1400\" lastsizeY=\"1000\" />
-<misc defaultclip=\"$home/no_default_clip.mp4\"><editor last_active_tab=\"2\" /></misc></windows>"
+$(live_editor_windows_config)"
 
 start_kvn
 wait_for_osc "$in_port"
-frame=$(find_window " - 64 Bit" 30)
-[ -n "$frame" ] || fail "no main window"
-output=$(find_window "Output Window" 30)
-[ -n "$output" ] || fail "no output window"
-eval "$(xdotool getwindowgeometry --shell "$frame")"
-main_area="${WIDTH}x${HEIGHT}+${X}+${Y}" main_x=$X main_y=$Y
-eval "$(xdotool getwindowgeometry --shell "$output")"
-output_area="${WIDTH}x${HEIGHT}+${X}+${Y}"
+find_live_editor_windows
 
 # read_output <name>: the output window as the display shows it, into $home/<name>.png.
 read_output() {

@@ -50,21 +50,11 @@ print(s.getsockname()[1])')
 # the source program below that; the editor on its Live Editor tab. No
 # default clip file: "Create Clip" makes an empty card.
 write_config "<osc receive=\"1\"><receiving address=\"2130706433\" port=\"$port\" /></osc>
-<windows><out use_different_rendersize=\"1\" rendersizeX=\"320\" rendersizeY=\"240\"
-  posX=\"1450\" posY=\"40\" sizeX=\"320\" sizeY=\"240\" />
-<mainV7 lastposX=\"0\" lastposY=\"0\" lastsizeX=\"1400\" lastsizeY=\"1000\" />
-<misc defaultclip=\"$home/no_default_clip.mp4\"><editor last_active_tab=\"2\" /></misc></windows>"
+$(live_editor_windows_config)"
 
 start_kvn
 wait_for_osc "$port"
-frame=$(find_window " - 64 Bit" 30)
-[ -n "$frame" ] || fail "no main window"
-output=$(find_window "Output Window" 30)
-[ -n "$output" ] || fail "no output window"
-eval "$(xdotool getwindowgeometry --shell "$frame")"
-main_area="${WIDTH}x${HEIGHT}+${X}+${Y}" main_x=$X main_y=$Y
-eval "$(xdotool getwindowgeometry --shell "$output")"
-output_area="${WIDTH}x${HEIGHT}+${X}+${Y}"
+find_live_editor_windows
 
 # read_main / read_output: the main window or the output window as the
 # display shows it, into $home/main.png or $home/output.png.

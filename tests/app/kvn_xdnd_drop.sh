@@ -1,6 +1,6 @@
 # Shared steps of the outside tests that drop files on KVN from another
-# program: the display's real pointer moved in steps, and a file dragged
-# from kvn_xdnd_source (a press in its window starts an XDND file drag) to a
+# program: the windows' places, the display's real pointer moved in steps,
+# and a file dragged from kvn_xdnd_source (a press in its window starts an XDND file drag) to a
 # point of the display. Sourced after kvn_outside_run.sh; the sourcing test
 # kills $source_pid in its exit trap.
 
@@ -42,4 +42,29 @@ drop_from_source() {
   wait "$source_pid"
   source_pid=
   grep -q "drag ended" "$home/source.log" || fail "kvn_xdnd_source started no drag: $(cat "$home/source.log")"
+}
+
+# The windows' part of the settings: the main window at the display's top
+# left, a 320 x 240 output window right of it (kvn_xdnd_source goes below
+# that), the editor on its Live Editor tab, and no default clip file
+# ("Create Clip" makes an empty card).
+live_editor_windows_config() {
+  printf '%s' "<windows><out use_different_rendersize=\"1\" rendersizeX=\"320\" rendersizeY=\"240\"
+  posX=\"1450\" posY=\"40\" sizeX=\"320\" sizeY=\"240\" />
+<mainV7 lastposX=\"0\" lastposY=\"0\" lastsizeX=\"1400\" lastsizeY=\"1000\" />
+<misc defaultclip=\"$home/no_default_clip.mp4\"><editor last_active_tab=\"2\" /></misc></windows>"
+}
+
+# find_live_editor_windows: the main and output windows found; sets
+# main_area, main_x, main_y and output_area (import's crop geometry).
+find_live_editor_windows() {
+  local frame output X Y WIDTH HEIGHT SCREEN WINDOW
+  frame=$(find_window " - 64 Bit" 30)
+  [ -n "$frame" ] || fail "no main window"
+  output=$(find_window "Output Window" 30)
+  [ -n "$output" ] || fail "no output window"
+  eval "$(xdotool getwindowgeometry --shell "$frame")"
+  main_area="${WIDTH}x${HEIGHT}+${X}+${Y}" main_x=$X main_y=$Y
+  eval "$(xdotool getwindowgeometry --shell "$output")"
+  output_area="${WIDTH}x${HEIGHT}+${X}+${Y}"
 }
