@@ -300,8 +300,11 @@ sleep 0.7
 click $((range_bar[0] + 50)) $((range_bar[1] + 40))
 click "${play_button[@]}"
 shown=" "
-end=$((SECONDS + 6))
-while [ $SECONDS -lt $end ]; do
+# For 6 s, and on a loaded machine, where a read takes longer, for at least
+# five reads (at most 20 s).
+end=$((SECONDS + 6)) last=$((SECONDS + 20)) reads=0
+while { [ $SECONDS -lt $end ] || [ $reads -lt 5 ]; } && [ $SECONDS -lt $last ]; do
+  reads=$((reads + 1))
   read -r best d at e < <(match_output 78)
   python3 -c "import sys; sys.exit(not $e <= $same_frame)" ||
     fail "after \"Copy to Key Out\" at frame $paused the output window shows no frame of the first 3.1 s" \
@@ -309,7 +312,7 @@ while [ $SECONDS -lt $end ]; do
   [[ $shown == *" $at "* ]] || shown="$shown$at "
 done
 [ "$(wc -w <<<"$shown")" -ge 5 ] || fail "after \"Copy to Key Out\" the movie does not play: frames$shown"
-echo "$test_name: \"Copy to Key Out\" at frame $paused: for 6 s the frames$shown"
+echo "$test_name: \"Copy to Key Out\" at frame $paused: in $reads reads the frames$shown"
 
 # (d) Expanded, the Media tab: "Open " in the real file dialog, a still
 # picture's path typed, shows the picture.
