@@ -57,6 +57,8 @@ int get_max_texture_size() { return cached_int_limit(gl_shadow().max_texture_siz
 
 int get_max_texture_coords() { return cached_int_limit(gl_shadow().max_texture_coords, GL_MAX_TEXTURE_COORDS); }
 
+int get_max_draw_buffers() { return cached_int_limit(gl_shadow().max_draw_buffers, GL_MAX_DRAW_BUFFERS); }
+
 std::size_t compressed_image_size(int width, int height, int /*depth*/, GLenum internal_format) {
     const std::size_t block_bytes = bytes_per_block(internal_format);
     if (block_bytes == 0) return 0;

@@ -9,6 +9,7 @@
 float get_max_anisotropy();    // GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT
 int get_max_texture_size();    // GL_MAX_TEXTURE_SIZE
 int get_max_texture_coords();  // GL_MAX_TEXTURE_COORDS
+int get_max_draw_buffers();    // GL_MAX_DRAW_BUFFERS
 
 // Bytes of a width x height image in a block-compressed format, counted in
 // whole 4x4 blocks: 8 bytes a block for the DXT1 and RGTC1 families (at

@@ -55,6 +55,7 @@ struct kvn_gl_shadow {
     float max_anisotropy = 0.0f;
     int max_texture_size = 0;
     int max_texture_coords = 0;
+    int max_draw_buffers = 0;
 
     // The mouse in canvas pixels (y down) and the frame it was taken in.
     int mouse_x = 0;
