@@ -69,6 +69,9 @@ std::optional<grammar_declaration> grammar_declaration_of(const std::string& sta
     return std::nullopt;
 }
 
+// The text from position at on; empty past its end.
+std::string grammar_from(const std::string& text, std::size_t at) { return at < text.size() ? text.substr(at) : ""; }
+
 bool grammar_takes_part(const std::string& name) {
     return name.rfind("kvn_", 0) == 0 && name.find("_kvn") != std::string::npos;
 }
@@ -192,7 +195,7 @@ void grammar_add_frame_texture(grammar_target& target, const std::string& name, 
 }
 
 bool grammar_read_frame_offset(grammar_target& target, const std::string& name) {
-    const std::vector<std::string> tokens = grammar_tokens(name.substr(8));
+    const std::vector<std::string> tokens = grammar_tokens(grammar_from(name, 8));
     const int frames = grammar_leading_integer(grammar_token(tokens, 1));
     grammar_add_frame_texture(target, name, tokens[0] == "plus" ? frames : -frames);
     target.has_frame_offset_texture = frames > 0;
@@ -202,7 +205,7 @@ bool grammar_read_frame_offset(grammar_target& target, const std::string& name) 
 // The index serves as the owner's slot and as attachment 1 + index: only
 // 0 .. GL_MAX_DRAW_BUFFERS - 2 exist.
 bool grammar_read_accumulation(grammar_target& target, const std::string& name) {
-    const std::string token = grammar_tokens(name.substr(17))[0];
+    const std::string token = grammar_tokens(grammar_from(name, 17))[0];
     const int buffer = grammar_leading_integer(token);
     if (buffer < 0 || buffer > get_max_draw_buffers() - 2)
         return grammar_fail(target, "unsupported accumulation buffer (token,fx name) " + wxString::FromUTF8(token) +
@@ -214,7 +217,7 @@ bool grammar_read_accumulation(grammar_target& target, const std::string& name) 
 }
 
 bool grammar_read_output(grammar_target& target, const std::string& name) {
-    const std::vector<std::string> tokens = grammar_tokens(name.substr(15));
+    const std::vector<std::string> tokens = grammar_tokens(grammar_from(name, 15));
     const int frames = grammar_leading_integer(grammar_token(tokens, 1));
     grammar_add_frame_texture(target, name, tokens[0] == "plus" ? frames : -frames);
     return true;
@@ -230,7 +233,7 @@ kvn_cached_media* grammar_open_picture(const wxString& path) {
 // extension in the effect's texture folder. Only letters, digits and "_"
 // name a picture, so a name cannot lead out of that folder.
 bool grammar_read_file_texture(grammar_target& target, const std::string& name) {
-    std::string stem = name.substr(8);
+    std::string stem = grammar_from(name, 8);
     stem = stem.substr(0, stem.rfind('_'));
     const std::size_t split = stem.rfind('_');
     const std::string extension = split == std::string::npos ? stem : stem.substr(split + 1);

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -12,6 +14,7 @@
 #include "media/kvn_cached_media.h"
 #include "render/kvn_effectbase.h"
 #include "support/kvn_scoped_install.h"
+#include "support/kvn_test_env.h"
 #include "widgets/kvn_media_opener.h"
 
 namespace {
@@ -147,6 +150,13 @@ INSTANTIATE_TEST_SUITE_P(
                       "tex kvn_tex_render_minus_3_kvn -3", "tex kvn_tex_noise_png_kvn 0 media",
                       "tex kvn_tex_my_noise_jpg_kvn 0 media", "frame copies 6", "draw 0 1 7", "frame offset"},
                      {"/fxtex/Glownoise.png internal", "/fxtex/Glowmy_noise.jpg internal"}},
+        // The shortest name that takes part: a picture of no name.
+        grammar_case{"ShortestName",
+                     "uniform sampler2D kvn_kvn;\n",
+                     true,
+                     "",
+                     {"tex kvn_kvn 0 media"},
+                     {"/fxtex/Glow. internal"}},
         // The last frame-offset texture decides the flag; a number without
         // digits is 0.
         grammar_case{"LastFrameOffsetDecides",
@@ -258,6 +268,30 @@ TEST(EffectGrammarStages, RecordsAccumulateOverTheStages) {
     EXPECT_EQ(error, "");
     EXPECT_EQ(effect.get_parameters().size(), 2u);
     EXPECT_EQ(effect.get_builtins().size(), 2u);
+}
+
+// The system effects' stages (as their packs join them) read without a
+// message: frame textures and built-in values only.
+TEST(EffectGrammarStages, SystemEffectStagesRead) {
+    const char* resources = std::getenv("KVN_TEST_RESOURCES");
+    ASSERT_NE(resources, nullptr);
+    const std::filesystem::path folder = std::filesystem::path(resources) / "shaders" / "system_effects";
+    const auto text_of = [&folder](const char* file) { return kvn_test::read_file(folder / file); };
+    const std::string vertex = text_of("system_effect.kvv");
+    for (const char* reader : {"bgra_frame.glsl", "yuv420_frame.glsl", "bgra_bottom_up_frame.glsl"})
+        for (const char* main_body : {"single_frame_main.glsl", "slow_motion_main.glsl"}) {
+            SCOPED_TRACE(std::string(reader) + " " + main_body);
+            grammar_effect effect;
+            wxString error;
+            const std::string fragment = text_of(reader) + text_of(main_body);
+            ASSERT_FALSE(fragment.empty());
+            EXPECT_TRUE(effect.parse_uniforms(vertex, error));
+            EXPECT_TRUE(effect.parse_uniforms(fragment, error));
+            EXPECT_EQ(error, "");
+            EXPECT_FALSE(effect.get_textures().empty());
+            EXPECT_EQ(effect.get_textures().size(), effect.get_frame_textures().size());
+            EXPECT_TRUE(effect.get_parameters().empty());
+        }
 }
 
 }  // namespace
