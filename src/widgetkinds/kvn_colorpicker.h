@@ -1,0 +1,76 @@
+// kvn_colorpicker: the widget that edits one RGBA colour (kind 35). Its
+// seven sliders are its children by their names "Red", "Green", "Blue",
+// "Alpha", "Hue", "Saturation" and "Value" (target indexes 0 to 6), so a
+// remote-control address reaches each of them; hue runs over 0..360
+// degrees, value over 0.001..1, the others over 0..1. Moving a red, green
+// or blue slider sets the colour from the three of them, moving another one
+// from hue, saturation and value; every change keeps all seven in step.
+// The GLSL effects make one per colour parameter and feed get_colour to
+// their program. In ImGui panels it is a colour square and its title. Its
+// XML element is "ColorPicker" with the attributes "Red", "Green", "Blue"
+// and "Alpha" and the button's element inside.
+//
+// Needs a widget registry (the sliders are its children). GUI thread only.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <map>
+#include <string>
+
+#include <wx/string.h>
+
+#include "widgetkinds/kvn_slider_ext.h"
+#include "widgets/kvn_button.h"
+
+class kvn_colorpicker : public kvn_button {
+public:
+    static constexpr int kind = 35;
+    static constexpr int slider_count = 7;
+    // Sent to the target when a slider is released (or a colour loaded).
+    static constexpr float kind_colour_released = 19.0f;
+
+    kvn_colorpicker();
+    ~kvn_colorpicker() override;
+    kvn_colorpicker(const kvn_colorpicker&) = delete;
+    kvn_colorpicker& operator=(const kvn_colorpicker&) = delete;
+
+    int get_type_id() const override { return kind; }
+
+    // The colour becomes (r, g, b, a) as it comes back from hue,
+    // saturation and value (the value at least 0.001); the sliders follow.
+    void set_colour(float red, float green, float blue, float alpha);
+    // Red, green, blue and an alpha of 1, whatever the alpha slider holds.
+    std::array<float, 4> get_colour() const;
+    // values[prefix + "/" + the slider's name in lower case] = its
+    // normalised value (0..1; the hue in degrees / 360), for each slider.
+    void export_values(const std::string& prefix, std::map<std::string, float>& values) const;
+
+    void receive_notification(const t_widget_notification& notification) override;
+    using kvn_button::draw_imgui;
+    // A colour square and the name; true when the colour changed.
+    bool draw_imgui() override;
+    void store_xml(TiXmlNode* parent) override;
+    // element is the "ColorPicker" element itself.
+    void load_xml(const TiXmlElement* element, std::int32_t load_mode) override;
+
+    kvn_slider_ext& slider(int index);
+
+private:
+    struct slider_entry {
+        kvn_slider_ext* slider;
+        const char* name;
+    };
+
+    void colour_from_sliders(int changed_index);
+
+    kvn_slider_ext red_slider;
+    kvn_slider_ext blue_slider;
+    kvn_slider_ext green_slider;
+    kvn_slider_ext hue_slider;
+    kvn_slider_ext saturation_slider;
+    kvn_slider_ext value_slider;
+    kvn_slider_ext alpha_slider;
+    std::array<slider_entry, slider_count> entries;
+    std::array<float, 4> colour{};
+    bool updating = false;
+};
