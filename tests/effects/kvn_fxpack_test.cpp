@@ -53,12 +53,15 @@ const char* const pack_fragment_with_slider =
     "uniform float kvn_vertslider_Amount_0_1_0x5_kvn;\n"
     "void main() { gl_FragColor = vec4(kvn_vertslider_Amount_0_1_0x5_kvn); }\n";
 
+// The slider comes first: a load that fails at the picture has read it.
 const char* const pack_fragment_with_picture =
+    "uniform float kvn_vertslider_Amount_0_1_0x5_kvn;\n"
     "uniform sampler2D kvn_tex_noise_png_kvn;\n"
-    "void main() { gl_FragColor = texture2D(kvn_tex_noise_png_kvn, gl_TexCoord[0].xy); }\n";
+    "void main() {\n"
+    "  gl_FragColor = kvn_vertslider_Amount_0_1_0x5_kvn * texture2D(kvn_tex_noise_png_kvn, gl_TexCoord[0].xy);\n"
+    "}\n";
 
-const char* const pack_vertex_400 =
-    "#version 400 compatibility\nvoid main() { gl_Position = gl_Vertex; }\n";
+const char* const pack_vertex_400 = "#version 400 compatibility\nvoid main() { gl_Position = gl_Vertex; }\n";
 
 const char* const pack_tessellation_control =
     "#version 400\nlayout(vertices = 4) out;\n"
@@ -205,6 +208,7 @@ TEST_F(EffectPack, PictureUnpackedAndFoundAndALoadRetriedAfterRepair) {
     EXPECT_EQ(opener.asked.back(), unpacked.string());
     ASSERT_EQ(effect->get_textures().size(), 1u);
     EXPECT_NE(effect->get_textures()[0].media, nullptr);
+    EXPECT_EQ(effect->get_parameters().size(), 1u);
 }
 
 // A loaded pack answers at once: the archive is not read again.
@@ -239,8 +243,9 @@ TEST_F(EffectPack, TessellationAndGeometryStages) {
     EXPECT_TRUE(tessellated->draws_patches());
 
     const fs::path geometry = home.root() / "Geo.fxpack";
-    make_pack(geometry,
-              {{"effects/g.kvv", pack_vertex_400}, {"effects/g.kvf", pack_fragment_150}, {"effects/g.kvg", pack_geometry}});
+    make_pack(
+        geometry,
+        {{"effects/g.kvv", pack_vertex_400}, {"effects/g.kvf", pack_fragment_150}, {"effects/g.kvg", pack_geometry}});
     const auto geometric = open_pack(geometry, "Geo");
     EXPECT_TRUE(geometric->is_loaded());
     EXPECT_TRUE(geometric->get_uses_patches());
