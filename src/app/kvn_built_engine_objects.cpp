@@ -50,14 +50,14 @@ void kvn_built_engine_objects::install(kvn_engine_objects& objects) {
                      },
                      {}});
     // The effect manager scans the effects folder as it is made.
-    objects.install(kvn_engine_object::effect_manager,
-                    {[this] {
-                         effect_manager_ = std::make_unique<kvn_effectmanager>(
-                             kvn_effectmanager::default_effects_folder(), effect_environment_,
-                             kvn_app_context::current().modal_dialogs());
-                     },
-                     [this] { effect_manager_.reset(); },
-                     {}});
+    objects.install(kvn_engine_object::effect_manager, {[this] {
+                                                            effect_manager_ = std::make_unique<kvn_effectmanager>(
+                                                                kvn_effectmanager::default_effects_folder(),
+                                                                effect_environment_,
+                                                                kvn_app_context::current().modal_dialogs());
+                                                        },
+                                                        [this] { effect_manager_.reset(); },
+                                                        {}});
     objects.install(kvn_engine_object::clip_sync_reference,
                     {[this] { clip_sync_reference_ = std::make_unique<kvn_clip_sync_reference>(); },
                      [this] { clip_sync_reference_.reset(); },

@@ -3,8 +3,8 @@
 // reference (its slot writes the configuration as it takes it down), the
 // overlay text renderer (also the widgets' label renderer), the effect
 // manager (the program's effect renderer and effect library), the
-// clip-synchronisation reference, the widget registry and the skin atlas. The objects live here from their slot's create to its
-// destroy; whatever is left goes with this object.
+// clip-synchronisation reference, the widget registry and the skin atlas. The objects live here from their slot's
+// create to its destroy; whatever is left goes with this object.
 //
 // GUI thread only.
 #pragma once

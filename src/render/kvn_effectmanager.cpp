@@ -38,8 +38,8 @@ bool effectmanager_lower_before(const wxString& a, const wxString& b) {
 
 }  // namespace
 
-kvn_effectmanager::kvn_effectmanager(wxString folder, kvn_effect_environment& environment_,
-                                     kvn_modal_dialogs& dialogs_, clock_function clock_)
+kvn_effectmanager::kvn_effectmanager(wxString folder, kvn_effect_environment& environment_, kvn_modal_dialogs& dialogs_,
+                                     clock_function clock_)
     : effects_folder(std::move(folder)),
       framebuffer(std::make_unique<FramebufferObject>()),
       private_textures(std::make_unique<kvn_private_temp_folder>("kvn_effects_")),
@@ -138,8 +138,10 @@ bool kvn_effectmanager::ask_replacement(wxString& name) {
     dialog.SetSize(200, 150);
     dialog.Centre();
     if (!choices.empty()) dialog.SetSelection(0);
-    if (dialogs.show_modal_dialog(dialog) != wxID_OK || choices.empty()) return false;
-    name = dialog.GetStringSelection();
+    if (dialogs.show_modal_dialog(dialog) != wxID_OK) return false;
+    const int picked = dialog.GetSelection();
+    if (picked < 0 || static_cast<std::size_t>(picked) >= choices.size()) return false;
+    name = choices[static_cast<std::size_t>(picked)];
     return true;
 }
 
@@ -176,8 +178,7 @@ std::pair<std::int32_t, std::int32_t> kvn_effectmanager::pass_size(kvn_fxpack& e
     }
     std::pair<std::int32_t, std::int32_t> size =
         effect.has_accumulation_buffers()
-            ? std::pair<std::int32_t, std::int32_t>{static_cast<std::int32_t>(width),
-                                                    static_cast<std::int32_t>(height)}
+            ? std::pair<std::int32_t, std::int32_t>{static_cast<std::int32_t>(width), static_cast<std::int32_t>(height)}
             : compute_output_size(owner, width, height);
     if (size.first > 0 && size.second > 0) return size;
     // No size known (no render size yet): the picture's own.

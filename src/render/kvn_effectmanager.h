@@ -88,13 +88,12 @@ public:
     int get_parameter_count(const wxString& name) override;
     kvn_wptr<kvn_widget> get_parameter_widgets(const wxString& name, const kvn_wptr<kvn_widget>& owner,
                                                int index) override;
-    kvn_wptr<kvn_widget> get_colour_widget(const wxString& name, const kvn_wptr<kvn_widget>& owner,
-                                           int index) override;
+    kvn_wptr<kvn_widget> get_colour_widget(const wxString& name, const kvn_wptr<kvn_widget>& owner, int index) override;
     void store_parameters_xml(const wxString& name, const kvn_wptr<kvn_widget>& owner, TiXmlElement& fx) override;
     void load_parameters_xml(const wxString& name, int position, const kvn_wptr<kvn_widget>& owner,
                              const TiXmlElement& parameter, std::int32_t load_mode) override;
-    void collect_parameter_values(const wxString& prefix, std::map<std::string, float>& values,
-                                  const wxString& name, const kvn_wptr<kvn_widget>& owner);
+    void collect_parameter_values(const wxString& prefix, std::map<std::string, float>& values, const wxString& name,
+                                  const kvn_wptr<kvn_widget>& owner);
     void draw_parameter_widgets(const wxString& name, const kvn_wptr<kvn_widget>& owner);
     // The heights of the owner's parameter widgets, with gap between each
     // two neighbours.
@@ -114,9 +113,8 @@ private:
     void sort_effect_names();
     // The loaded effect of the name; null (logged) when there is none.
     kvn_fxpack* ready_effect(const wxString& name);
-    std::pair<std::int32_t, std::int32_t> pass_size(kvn_fxpack& effect, kvn_cached_media* media,
-                                                    unsigned input_texture, const kvn_wptr<kvn_widget>& owner,
-                                                    double& width, double& height);
+    std::pair<std::int32_t, std::int32_t> pass_size(kvn_fxpack& effect, kvn_cached_media* media, unsigned input_texture,
+                                                    const kvn_wptr<kvn_widget>& owner, double& width, double& height);
     int draw_pass(kvn_fxpack& effect, kvn_cached_media* media, unsigned input_texture,
                   const kvn_wptr<kvn_widget>& owner, std::pair<std::int32_t, std::int32_t> size, double width,
                   double height);

@@ -4,10 +4,9 @@
 
 #include <wx/log.h>
 
-#include <utility>
-
 #include "clips/kvn_clip.h"
 #include "foundation/gl/kvn_gl_capability_guard.h"
+#include "foundation/gl/kvn_gl_dispatch.h"
 #include "foundation/gl/kvn_gl_identity_matrices_scope.h"
 #include "foundation/gl/kvn_gl_limits.h"
 #include "foundation/gl/kvn_gl_matrix.h"
@@ -90,19 +89,22 @@ int kvn_effectmanager::draw_pass(kvn_fxpack& effect, kvn_cached_media* media, un
 
 void kvn_effectmanager::draw_geometry(kvn_fxpack& effect, kvn_cached_media* media) const {
     if (effect.draws_patches()) {
+        // One patch of the unit square's corners, each its own texture
+        // coordinate.
+        static const GLfloat corners[8] = {0.0f, 0.0f, 0.0f, 1.0f, 1.0f, 1.0f, 1.0f, 0.0f};
         glPatchParameteri(GL_PATCH_VERTICES, 4);
-        glBegin(GL_PATCHES);
-        for (const auto& [x, y] : {std::pair{0.0f, 0.0f}, {0.0f, 1.0f}, {1.0f, 1.0f}, {1.0f, 0.0f}}) {
-            glTexCoord2f(x, y);
-            glVertex2f(x, y);
-        }
-        glEnd();
+        kvn_gl.VertexPointer(2, GL_FLOAT, 0, corners);
+        kvn_gl.ClientActiveTexture(GL_TEXTURE0);
+        kvn_gl.EnableClientState(GL_TEXTURE_COORD_ARRAY);
+        kvn_gl.TexCoordPointer(2, GL_FLOAT, 0, corners);
+        kvn_gl.DrawArrays(GL_PATCHES, 0, 4);
+        kvn_gl.DisableClientState(GL_TEXTURE_COORD_ARRAY);
         return;
     }
     // HAP frames are stored bottom row first when an effect reads frames
     // at offsets: their texture coordinates are flipped.
-    const bool flip = media && media->get_media_kind() == effectmanager_hap_media_kind &&
-                      effect.get_has_frame_offset_texture();
+    const bool flip =
+        media && media->get_media_kind() == effectmanager_hap_media_kind && effect.get_has_frame_offset_texture();
     const kvn_rect square(0.0f, 0.0f, 1.0f, 1.0f);
     const kvn_rect coordinates = flip ? kvn_rect(0.0f, 1.0f, 1.0f, 0.0f) : square;
     draw_multitextured_quad(static_cast<int>(effect.get_texture_sizes().size()), square, coordinates);

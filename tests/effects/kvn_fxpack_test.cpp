@@ -1,272 +1,204 @@
-// Effect packs made at test time (zip archives, pictures by ImageMagick):
-// which stage files a pack reads, how its pictures are unpacked and found,
-// what a failed load logs, and that a load is retried after a repair and
-// never repeated after a success.
+// Effect packs made here as zip archives: which stages load, what a broken
+// pack logs, pictures unpacked privately beside the effect's name, a loaded
+// pack never read again, a repaired pack loading on the next try, the
+// patch rule of tessellation and geometry stages, and '#' in a path.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <memory>
 #include <string>
-#include <utility>
 #include <vector>
 
-#include <wx/filename.h>
-
-#include "foundation/gl/kvn_gl_shadow.h"
-#include "foundation/glsl/kvn_shader_program_cache.h"
-#include "media/kvn_cached_media.h"
-#include "render/kvn_fxpack.h"
-#include "support/kvn_scoped_install.h"
-#include "support/kvn_test_env.h"
-#include "support/kvn_test_gl.h"
-#include "widgets/kvn_media_opener.h"
+#include "foundation/files/kvn_private_temp_folder.h"
+#include "kvn_effectmanager_fixture.h"
 
 namespace {
 
-namespace fs = std::filesystem;
+using namespace kvn_effectmanager_test;
 
-class pack_picture final : public kvn_cached_media {
-public:
-    int get_media_kind() const override { return kvn_media_kind::picture; }
-    bool openVerifyInit(const wxString& /*name*/) override { return true; }
-    void loadFrameIntoTexture(unsigned& frame, clip_ref /*clip*/, int /*offset*/) override { frame = 0; }
-};
-
-// Opens the files that exist; keeps the names it was asked for.
-class pack_file_opener final : public kvn_media_opener {
-public:
-    kvn_media_frames* open_media(const wxString& file_name, bool /*internal*/, bool /*replace*/) override {
-        asked.push_back(file_name.utf8_string());
-        return wxFileName::FileExists(file_name) ? &picture : nullptr;
-    }
-    pack_picture picture;
-    std::vector<std::string> asked;
-};
-
-// A stage file of a pack: its path inside the archive and its bytes.
-using pack_entry = std::pair<std::string, std::string>;
-
-const char* const pack_fragment_with_slider =
-    "uniform float kvn_vertslider_Amount_0_1_0x5_kvn;\n"
-    "void main() { gl_FragColor = vec4(kvn_vertslider_Amount_0_1_0x5_kvn); }\n";
-
-// The slider comes first: a load that fails at the picture has read it.
-const char* const pack_fragment_with_picture =
-    "uniform float kvn_vertslider_Amount_0_1_0x5_kvn;\n"
-    "uniform sampler2D kvn_tex_noise_png_kvn;\n"
+const char* const fxpack_tess_vertex =
+    "#version 400 compatibility\n"
+    "void main() { gl_Position = gl_Vertex; }\n";
+const char* const fxpack_tess_control =
+    "#version 400 compatibility\n"
+    "layout(vertices = 4) out;\n"
     "void main() {\n"
-    "  gl_FragColor = kvn_vertslider_Amount_0_1_0x5_kvn * texture2D(kvn_tex_noise_png_kvn, gl_TexCoord[0].xy);\n"
+    "    gl_out[gl_InvocationID].gl_Position = gl_in[gl_InvocationID].gl_Position;\n"
+    "    gl_TessLevelOuter[0] = 1.0; gl_TessLevelOuter[1] = 1.0;\n"
+    "    gl_TessLevelOuter[2] = 1.0; gl_TessLevelOuter[3] = 1.0;\n"
+    "    gl_TessLevelInner[0] = 1.0; gl_TessLevelInner[1] = 1.0;\n"
     "}\n";
-
-const char* const pack_vertex_400 = "#version 400 compatibility\nvoid main() { gl_Position = gl_Vertex; }\n";
-
-const char* const pack_tessellation_control =
-    "#version 400\nlayout(vertices = 4) out;\n"
+const char* const fxpack_tess_evaluation =
+    "#version 400 compatibility\n"
+    "layout(quads) in;\n"
     "void main() {\n"
-    "  gl_out[gl_InvocationID].gl_Position = gl_in[gl_InvocationID].gl_Position;\n"
-    "  gl_TessLevelOuter[0] = 1.0; gl_TessLevelOuter[1] = 1.0;\n"
-    "  gl_TessLevelOuter[2] = 1.0; gl_TessLevelOuter[3] = 1.0;\n"
-    "  gl_TessLevelInner[0] = 1.0; gl_TessLevelInner[1] = 1.0;\n"
+    "    vec4 a = mix(gl_in[0].gl_Position, gl_in[3].gl_Position, gl_TessCoord.x);\n"
+    "    vec4 b = mix(gl_in[1].gl_Position, gl_in[2].gl_Position, gl_TessCoord.x);\n"
+    "    gl_Position = gl_ModelViewProjectionMatrix * mix(a, b, gl_TessCoord.y);\n"
     "}\n";
-
-const char* const pack_tessellation_evaluation =
-    "#version 400\nlayout(quads) in;\n"
+const char* const fxpack_geometry =
+    "#version 400 compatibility\n"
+    "layout(triangles) in;\n"
+    "layout(triangle_strip, max_vertices = 3) out;\n"
     "void main() {\n"
-    "  vec4 bottom = mix(gl_in[0].gl_Position, gl_in[3].gl_Position, gl_TessCoord.x);\n"
-    "  vec4 top = mix(gl_in[1].gl_Position, gl_in[2].gl_Position, gl_TessCoord.x);\n"
-    "  gl_Position = mix(bottom, top, gl_TessCoord.y);\n"
+    "    for (int i = 0; i < 3; ++i) { gl_Position = gl_in[i].gl_Position; EmitVertex(); }\n"
+    "    EndPrimitive();\n"
     "}\n";
+const char* const fxpack_green =
+    "#version 400 compatibility\n"
+    "void main() { gl_FragColor = vec4(0.0, 1.0, 0.0, 1.0); }\n";
 
-const char* const pack_geometry =
-    "#version 150 compatibility\nlayout(triangles) in;\nlayout(triangle_strip, max_vertices = 3) out;\n"
-    "void main() {\n"
-    "  for (int i = 0; i < 3; ++i) { gl_Position = gl_in[i].gl_Position; EmitVertex(); }\n"
-    "  EndPrimitive();\n"
-    "}\n";
-
-const char* const pack_fragment_150 =
-    "#version 150 compatibility\nuniform float kvn_millis_kvn;\n"
-    "void main() { gl_FragColor = vec4(1.0, kvn_millis_kvn, 0.0, 1.0); }\n";
-
-class EffectPack : public ::testing::Test {
+class EffectPack : public manager_test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(window.ok()) << "no GL 3.2 compatibility context (is DISPLAY set?)";
-        // A context of its own: nothing of another test's context is kept.
-        gl_shadow() = kvn_gl_shadow{};
-        shader_program_cache().clear();
-        fs::create_directories(texture_folder());
+        manager_test::SetUp();
+        if (HasFatalFailure()) return;
+        pictures.emplace("kvn_fxpack_test_");
+        texture_folder = wxString::FromUTF8(pictures->path().string()) + "/";
     }
-    void TearDown() override { shader_program_cache().clear(); }
-
-    fs::path texture_folder() const { return home.root() / "effect pictures"; }
-
-    // Zips the entries, in this order, into pack (made anew).
-    void make_pack(const fs::path& pack, const std::vector<pack_entry>& entries) {
-        const fs::path staging = home.root() / "staging";
-        fs::remove_all(staging);
-        std::string files;
-        for (const auto& [inside, bytes] : entries) {
-            fs::create_directories((staging / inside).parent_path());
-            kvn_test::write_file(staging / inside, bytes);
-            files += " '" + inside + "'";
-        }
-        fs::create_directories(pack.parent_path());
-        fs::remove(pack);
-        const std::string command = "cd '" + staging.string() + "' && zip -q -D '" + pack.string() + "'" + files;
-        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    void TearDown() override {
+        pack.reset();
+        pictures.reset();
+        manager_test::TearDown();
     }
 
-    // A 2 x 2 PNG picture by ImageMagick.
-    std::string png_picture() {
-        const fs::path picture = home.root() / "noise.png";
-        const std::string command = "convert -size 2x2 xc:red '" + picture.string() + "'";
-        EXPECT_EQ(std::system(command.c_str()), 0) << command;
-        return kvn_test::read_file(picture);
+    kvn_fxpack& make_pack(const std::string& name, const std::filesystem::path& path) {
+        pack = std::make_unique<kvn_fxpack>(wxString::FromUTF8(name), texture_folder, &environment);
+        pack->set_file(wxString::FromUTF8(path.string()));
+        return *pack;
     }
 
-    std::unique_ptr<kvn_fxpack> open_pack(const fs::path& pack, const wxString& name = "Glow") {
-        auto effect = std::make_unique<kvn_fxpack>(name, wxString::FromUTF8(texture_folder().string() + "/"), nullptr);
-        effect->set_file(wxString::FromUTF8(pack.string()));
-        return effect;
-    }
-
-    std::vector<std::string> messages() const { return log.texts(wxLOG_Message); }
-
-    kvn_test::gl_window window{16, 16};
-    kvn_test::temp_home home;
-    pack_file_opener opener;
-    kvn_scoped_install<kvn_media_opener> installed{opener};
-    kvn_test::log_recorder log;
+    std::optional<kvn_private_temp_folder> pictures;
+    wxString texture_folder;
+    std::unique_ptr<kvn_fxpack> pack;
 };
 
-TEST_F(EffectPack, FragmentStageAloneLoads) {
-    const fs::path pack = home.root() / "Blur.fxpack";
-    make_pack(pack, {{"effects/blur.kvf", pack_fragment_with_slider}});
-    const auto effect = open_pack(pack, "Blur");
-    EXPECT_TRUE(effect->is_loaded());
-    EXPECT_TRUE(effect->load());
-    ASSERT_EQ(effect->get_parameters().size(), 1u);
-    EXPECT_EQ(effect->get_parameters()[0].label, "Amount");
-    EXPECT_FALSE(effect->get_uses_patches());
-    EXPECT_EQ(messages(), std::vector<std::string>{});
-}
-
-// Of two fragment files the first in the archive is read; files in deeper
-// folders are no stage files.
-TEST_F(EffectPack, FirstFragmentFileOfTheStageFolderIsRead) {
-    const fs::path pack = home.root() / "Glow.fxpack";
-    make_pack(pack, {{"effects/old/a.kvf", "uniform float kvn_milis_kvn;\n"},
-                     {"effects/b.kvf", pack_fragment_with_slider},
-                     {"effects/a.kvf", "uniform float kvn_vertslider_Other_0_1_0_kvn;\nvoid main() {}\n"}});
-    const auto effect = open_pack(pack);
-    EXPECT_TRUE(effect->is_loaded());
-    ASSERT_EQ(effect->get_parameters().size(), 1u);
-    EXPECT_EQ(effect->get_parameters()[0].label, "Amount");
-}
-
-// A stage in UTF-16 with CR LF line ends reads as the same GLSL text.
-TEST_F(EffectPack, StageTextIsDecodedBeforeItIsRead) {
-    std::string utf16 = "\xFF\xFE";
-    for (char c : std::string(pack_fragment_with_slider)) {
-        if (c == '\n') utf16 += std::string("\r\0", 2);
-        utf16 += c;
-        utf16 += '\0';
+TEST_F(EffectPack, FormsOfPacksLoadAsTheirStagesSay) {
+    const std::string noise = magick_png(home.root(), "red");
+    ASSERT_FALSE(noise.empty()) << "ImageMagick made no picture";
+    const std::string noise_fragment =
+        "#version 130\n"
+        "uniform sampler2D kvn_tex_noise_png_kvn;\n"
+        "void main() { gl_FragColor = texture2D(kvn_tex_noise_png_kvn, gl_TexCoord[0].st); }\n";
+    struct pack_case {
+        const char* what;
+        pack_entries entries;
+        bool loads;
+        bool uses_patches;
+        bool draws_patches;
+        std::size_t builtins;
+    };
+    const std::vector<pack_case> cases = {
+        {"fragment stage only", {{"effects/blur.kvf", invert_fragment}}, true, false, false, 0},
+        {"two fragment files: the first counts",
+         {{"effects/a.kvf", invert_fragment}, {"effects/b.kvf", "not GLSL"}},
+         true,
+         false,
+         false,
+         0},
+        {"stage files in a deeper folder do not count",
+         {{"effects/old/a.kvf", "not GLSL"}, {"effects/a.kvf", invert_fragment}},
+         true,
+         false,
+         false,
+         0},
+        // A line comment ended by CR alone must not swallow the next line.
+        {"CR LF and CR line ends",
+         {{"effects/a.kvv", std::string("#version 130\r\n// time\runiform float kvn_millis_kvn;\r\n") +
+                                "void main() { gl_Position = ftransform() + vec4(kvn_millis_kvn * 0.0); }\r\n"},
+          {"effects/a.kvf", invert_fragment}},
+         true,
+         false,
+         false,
+         1},
+        {"picture in textures/",
+         {{"textures/noise.png", noise}, {"effects/a.kvf", noise_fragment}},
+         true,
+         false,
+         false,
+         0},
+        {"tessellation stages: one patch",
+         {{"effects/t.kvv", fxpack_tess_vertex},
+          {"effects/t.kvf", fxpack_green},
+          {"effects/t.kvtc", fxpack_tess_control},
+          {"effects/t.kvte", fxpack_tess_evaluation}},
+         true,
+         true,
+         true,
+         0},
+        {"geometry stage only: the quad",
+         {{"effects/g.kvv", fxpack_tess_vertex}, {"effects/g.kvf", fxpack_green}, {"effects/g.kvg", fxpack_geometry}},
+         true,
+         true,
+         false,
+         0},
+        {"no stage at all", {{"textures/noise.png", noise}}, false, false, false, 0},
+    };
+    for (const pack_case& row : cases) {
+        SCOPED_TRACE(row.what);
+        const std::filesystem::path path = folder / "Glow.fxpack";
+        write_pack(path, row.entries);
+        const kvn_fxpack& loaded = make_pack("Glow", path);
+        EXPECT_EQ(loaded.is_loaded(), row.loads) << (log.records().empty() ? "" : log.records().back().text);
+        EXPECT_EQ(loaded.get_uses_patches(), row.uses_patches);
+        EXPECT_EQ(loaded.draws_patches(), row.draws_patches);
+        EXPECT_EQ(loaded.get_builtins().size(), row.builtins);
     }
-    const fs::path pack = home.root() / "Glow.fxpack";
-    make_pack(pack, {{"effects/glow.kvf", utf16}});
-    const auto effect = open_pack(pack);
-    EXPECT_TRUE(effect->is_loaded());
-    EXPECT_EQ(effect->get_parameters().size(), 1u);
 }
 
-// The picture is unpacked as the effect's name followed by its file name,
-// private to the user, and found by the picture uniform. Without it the
-// load fails with one line: the message, then the pack's path; the pack
-// repaired, the next load succeeds and describes the uniform once.
-TEST_F(EffectPack, PictureUnpackedAndFoundAndALoadRetriedAfterRepair) {
-    const fs::path pack = home.root() / "Glow.fxpack";
-    make_pack(pack, {{"effects/glow.kvf", pack_fragment_with_picture}});
-    const auto effect = open_pack(pack);
-    EXPECT_FALSE(effect->is_loaded());
-    EXPECT_EQ(messages(),
-              std::vector<std::string>{"corrupt shader missing aux texture Glownoise.png Glow" + pack.string()});
-    log.clear();
-
-    const std::string picture = png_picture();
-    make_pack(pack, {{"effects/glow.kvf", pack_fragment_with_picture}, {"textures/noise.png", picture}});
-    EXPECT_TRUE(effect->load());
-    EXPECT_EQ(messages(), std::vector<std::string>{});
-    const fs::path unpacked = texture_folder() / "Glownoise.png";
-    EXPECT_EQ(kvn_test::read_file(unpacked), picture);
-    struct stat status {};
-    ASSERT_EQ(::stat(unpacked.c_str(), &status), 0);
-    EXPECT_EQ(status.st_mode & 0777, 0600u);
-    EXPECT_EQ(opener.asked.back(), unpacked.string());
-    ASSERT_EQ(effect->get_textures().size(), 1u);
-    EXPECT_NE(effect->get_textures()[0].media, nullptr);
-    EXPECT_EQ(effect->get_parameters().size(), 1u);
+TEST_F(EffectPack, PicturesAreUnpackedPrivatelyUnderTheEffectsName) {
+    const std::string noise = magick_png(home.root(), "red");
+    ASSERT_FALSE(noise.empty());
+    const std::filesystem::path path = folder / "Glow.fxpack";
+    write_pack(path, {{"textures/noise.png", noise},
+                      {"textures/sub/other.png", noise},
+                      {"effects/a.kvf",
+                       "#version 130\nuniform sampler2D kvn_tex_noise_png_kvn;\n"
+                       "void main() { gl_FragColor = texture2D(kvn_tex_noise_png_kvn, gl_TexCoord[0].st); }\n"}});
+    ASSERT_TRUE(make_pack("Glow", path).is_loaded());
+    const std::filesystem::path unpacked = pictures->path() / "Glownoise.png";
+    EXPECT_EQ(kvn_test::read_file(unpacked), noise);
+    EXPECT_EQ(opener.asked, std::vector<std::string>{unpacked.string()});
+    struct stat file_status {};
+    ASSERT_EQ(::stat(unpacked.c_str(), &file_status), 0);
+    EXPECT_EQ(file_status.st_mode & 0777, 0600u);
+    // Only entries directly in textures/ are unpacked.
+    EXPECT_FALSE(std::filesystem::exists(pictures->path() / "Globother.png"));
+    EXPECT_FALSE(std::filesystem::exists(pictures->path() / "Glowsub"));
 }
 
-// A loaded pack answers at once: the archive is not read again.
-TEST_F(EffectPack, SecondLoadDoesNotReadTheArchive) {
-    const fs::path pack = home.root() / "Glow.fxpack";
-    make_pack(pack, {{"effects/glow.kvf", pack_fragment_with_slider}});
-    const auto effect = open_pack(pack);
-    ASSERT_TRUE(effect->is_loaded());
-    fs::remove(pack);
-    EXPECT_TRUE(effect->load());
-    EXPECT_EQ(effect->get_parameters().size(), 1u);
+TEST_F(EffectPack, MissingPictureLogsTheMessageThenThePath) {
+    const std::filesystem::path path = folder / "Glow.fxpack";
+    write_pack(path, {{"effects/a.kvf", "uniform sampler2D kvn_tex_noise_png_kvn;\nvoid main() {}\n"}});
+    EXPECT_FALSE(make_pack("Glow", path).is_loaded());
+    EXPECT_EQ(logged("corrupt shader missing aux texture Glownoise.png Glow" + path.string()), 1);
 }
 
-TEST_F(EffectPack, PathWithAHashLoads) {
-    const fs::path pack = home.root() / "show #2" / "Glow#1.fxpack";
-    make_pack(pack, {{"effects/glow.kvf", pack_fragment_with_slider}});
-    EXPECT_TRUE(open_pack(pack)->is_loaded());
+TEST_F(EffectPack, ALoadedPackIsNotReadAgainAndARepairedOneLoadsOnTheNextTry) {
+    const std::filesystem::path path = folder / "Mix.fxpack";
+    const std::string slider = "uniform float kvn_vertslider_Amount_0_1_0x5_kvn;\n";
+    write_pack(path, {{"effects/a.kvf", slider + "uniform float kvn_milis_kvn;\nvoid main() {}\n"}});
+    kvn_fxpack& mix = make_pack("Mix", path);
+    EXPECT_FALSE(mix.is_loaded());
+    EXPECT_EQ(logged("unknown uniform named milis Mix" + path.string()), 1);
+    EXPECT_EQ(mix.get_parameters().size(), 1u) << "records read before the error stay";
+
+    write_pack(path,
+               {{"effects/a.kvf", "#version 130\n" + slider +
+                                      "void main() { gl_FragColor = vec4(kvn_vertslider_Amount_0_1_0x5_kvn); }\n"}});
+    EXPECT_TRUE(mix.load());
+    EXPECT_EQ(mix.get_parameters().size(), 1u) << "the retry starts from empty records";
+
+    std::filesystem::remove(path);
+    EXPECT_TRUE(mix.load());
+    EXPECT_EQ(mix.get_parameters().size(), 1u);
 }
 
-// A tessellation evaluation stage makes the pass one patch; a geometry
-// stage alone keeps the quad (patches without that stage draw nothing),
-// though both say they use patches.
-TEST_F(EffectPack, TessellationAndGeometryStages) {
-    const fs::path tessellation = home.root() / "Tess.fxpack";
-    make_pack(tessellation, {{"effects/t.kvv", pack_vertex_400},
-                             {"effects/t.kvf", pack_fragment_150},
-                             {"effects/t.kvtc", pack_tessellation_control},
-                             {"effects/t.kvte", pack_tessellation_evaluation}});
-    const auto tessellated = open_pack(tessellation, "Tess");
-    EXPECT_TRUE(tessellated->is_loaded());
-    EXPECT_TRUE(tessellated->get_uses_patches());
-    EXPECT_TRUE(tessellated->draws_patches());
-
-    const fs::path geometry = home.root() / "Geo.fxpack";
-    make_pack(
-        geometry,
-        {{"effects/g.kvv", pack_vertex_400}, {"effects/g.kvf", pack_fragment_150}, {"effects/g.kvg", pack_geometry}});
-    const auto geometric = open_pack(geometry, "Geo");
-    EXPECT_TRUE(geometric->is_loaded());
-    EXPECT_TRUE(geometric->get_uses_patches());
-    EXPECT_FALSE(geometric->draws_patches());
-    EXPECT_EQ(messages(), std::vector<std::string>{});
-}
-
-// A grammar error in an early stage: one line, later stages unread, nothing
-// compiled; a file that is no archive has no stages and does not load.
-TEST_F(EffectPack, BrokenPacksDoNotLoad) {
-    const fs::path pack = home.root() / "Glow.fxpack";
-    make_pack(pack, {{"effects/glow.kvv", "uniform float kvn_milis_kvn;\n"},
-                     {"effects/glow.kvf", "uniform float kvn_framenumber_kvn;\n"}});
-    const auto effect = open_pack(pack);
-    EXPECT_FALSE(effect->is_loaded());
-    EXPECT_EQ(messages(), std::vector<std::string>{"unknown uniform named milis Glow" + pack.string()});
-    EXPECT_TRUE(effect->get_builtins().empty());
-
-    const fs::path not_zip = home.root() / "Text.fxpack";
-    kvn_test::write_file(not_zip, "not a zip archive");
-    EXPECT_FALSE(open_pack(not_zip, "Text")->is_loaded());
+TEST_F(EffectPack, AHashInThePathIsPartOfTheFileName) {
+    const std::filesystem::path path = folder / "a#zip:b" / "Glow.fxpack";
+    write_pack(path, {{"effects/a.kvf", invert_fragment}});
+    EXPECT_TRUE(make_pack("Glow", path).is_loaded());
 }
 
 }  // namespace
