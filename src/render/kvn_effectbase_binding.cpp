@@ -85,8 +85,8 @@ void kvn_effectbase::bind_accumulation_texture(t_kvn_effect_texture& record, con
         // A size below one pixel still gets a texture of one pixel.
         const int width = std::max(1, static_cast<int>(std::trunc(size.first)));
         const int height = std::max(1, static_cast<int>(std::trunc(size.second)));
-        texture = acquire_pooled_texture(width, height, kvn_texture_usage::kept, kvn_texture_kind::uncompressed,
-                                         GL_BGRA);
+        texture =
+            acquire_pooled_texture(width, height, kvn_texture_usage::kept, kvn_texture_kind::uncompressed, GL_BGRA);
     }
     glBindTexture(GL_TEXTURE_2D, texture);
     texture_sizes.push_back(pooled_texture_size(GL_TEXTURE_2D, texture));
@@ -158,13 +158,16 @@ float kvn_effectbase::builtin_value(int builtin, kvn_cached_media* media, const 
             const kvn_clip* clip = binding_clip_of(owner);
             return media && clip ? clip->get_current_frame() : 0.0f;
         }
-        case t_kvn_effect_builtin::footagesize_x: return static_cast<float>(media ? media->frame_width() : last_size.first);
+        case t_kvn_effect_builtin::footagesize_x:
+            return static_cast<float>(media ? media->frame_width() : last_size.first);
         case t_kvn_effect_builtin::footagesize_y:
             return static_cast<float>(media ? media->frame_height() : last_size.second);
-        case t_kvn_effect_builtin::footageframelength: return media ? static_cast<float>(media->get_frame_count()) : 0.0f;
+        case t_kvn_effect_builtin::footageframelength:
+            return media ? static_cast<float>(media->get_frame_count()) : 0.0f;
         case t_kvn_effect_builtin::viewportsize_x: return static_cast<float>(render_size.first);
         case t_kvn_effect_builtin::viewportsize_y: return static_cast<float>(render_size.second);
-        case t_kvn_effect_builtin::output_luminance_1x1: return environment ? environment->output_luminance_average() : 0.0f;
+        case t_kvn_effect_builtin::output_luminance_1x1:
+            return environment ? environment->output_luminance_average() : 0.0f;
         case t_kvn_effect_builtin::framecounterenvironment: return static_cast<float>(kvn_shell::frame_counter());
         default: return 1.0f;  // maxU, maxV, reciprocalU, reciprocalV
     }

@@ -18,9 +18,10 @@ namespace {
 using namespace kvn_effectbase_test;
 
 // Red is the slider's scaled value.
-const std::string slider_fragment = fragment_head +
-                                    "uniform float kvn_vertslider_Amount_0_1_0x25_kvn;\n"
-                                    "void main() { gl_FragColor = vec4(kvn_vertslider_Amount_0_1_0x25_kvn, 0, 0, 1); }\n";
+const std::string slider_fragment =
+    fragment_head +
+    "uniform float kvn_vertslider_Amount_0_1_0x25_kvn;\n"
+    "void main() { gl_FragColor = vec4(kvn_vertslider_Amount_0_1_0x25_kvn, 0, 0, 1); }\n";
 
 void add_amount_slider(test_effect& fx) { fx.add_slider("kvn_vertslider_Amount_0_1_0x25_kvn", "Amount", 0, 1, 0.25); }
 

@@ -221,14 +221,12 @@ protected:
             bound = effect->bind_uniforms(frames, input, owner(for_owner), {width, height});
             if (bound) {
                 const kvn_rect unit_square(0.0f, 0.0f, 1.0f, 1.0f);
-                draw_multitextured_quad(static_cast<int>(effect->get_texture_sizes().size()), unit_square,
-                                        unit_square);
+                draw_multitextured_quad(static_cast<int>(effect->get_texture_sizes().size()), unit_square, unit_square);
             }
             effect->unbind();
         }
         for (int attachment = 1; attachment < get_max_draw_buffers(); ++attachment)
-            framebuffer->attach_texture(GL_COLOR_ATTACHMENT0 + static_cast<GLenum>(attachment), GL_TEXTURE_2D, 0, 0,
-                                        0);
+            framebuffer->attach_texture(GL_COLOR_ATTACHMENT0 + static_cast<GLenum>(attachment), GL_TEXTURE_2D, 0, 0, 0);
         framebuffer->unbind();
         return bound ? out : 0;
     }
