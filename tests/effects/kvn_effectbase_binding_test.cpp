@@ -126,6 +126,27 @@ TEST_F(effectbase_test, EachOwnerAccumulatesInItsOwnBuffers) {
     EXPECT_TRUE(kept.empty());
 }
 
+TEST_F(effectbase_test, AReplacedEffectDeletesItsWidgetsAndReturnsItsBuffers) {
+    test_effect& fx = make_effect(fragment_head +
+                                  "uniform sampler2D kvn_accum_buffer_1_kvn;\n"
+                                  "void main() {\n"
+                                  "    gl_FragData[0] = texture2D(kvn_accum_buffer_1_kvn, gl_TexCoord[0].st);\n"
+                                  "    gl_FragData[2] = vec4(1);\n"
+                                  "}\n");
+    fx.add_accumulation(1);
+    add_amount_slider(fx);
+    ASSERT_TRUE(fx.load());
+    ASSERT_NE(pass(nullptr, solid_texture(4, 4, {0, 0, 0, 255}), clip_a, 6, 5), 0u);
+    const kvn_wptr<kvn_widget> slider = fx.get_parameter_widget(owner(clip_a), 0);
+    const GLuint buffer = fx.get_textures()[0].owner_textures.at(clip_a)[1];
+    ASSERT_NE(buffer, 0u);
+
+    effect.reset();
+    EXPECT_FALSE(slider);
+    // The buffer is free again: the next texture of its description is it.
+    EXPECT_EQ(acquire_pooled_texture(6, 5, kvn_texture_usage::kept, kvn_texture_kind::uncompressed, GL_BGRA), buffer);
+}
+
 TEST_F(effectbase_test, TexturesGoOnUnitsInDeclarationOrder) {
     // Four units side by side: the file picture, the master output three
     // frames ago, the input texture and an output the environment lacks.
