@@ -81,13 +81,15 @@ void kvn_effectbase::bind_accumulation_texture(t_kvn_effect_texture& record, con
     std::vector<unsigned>& slots = record.owner_textures[owner.target()];
     if (slots.empty()) slots.assign(static_cast<std::size_t>(get_max_draw_buffers()), 0);
     unsigned& texture = slots[static_cast<std::size_t>(record.number)];
-    if (texture == 0) {
-        // A size below one pixel still gets a texture of one pixel.
-        const int width = std::max(1, static_cast<int>(std::trunc(size.first)));
-        const int height = std::max(1, static_cast<int>(std::trunc(size.second)));
-        texture =
-            acquire_pooled_texture(width, height, kvn_texture_usage::kept, kvn_texture_kind::uncompressed, GL_BGRA);
-    }
+    // A size below one pixel still gets a texture of one pixel.
+    const std::pair<int, int> wanted{std::max(1, static_cast<int>(std::trunc(size.first))),
+                                     std::max(1, static_cast<int>(std::trunc(size.second)))};
+    // A buffer of another size than the pass would clip the drawing to the
+    // smaller of the two: the owner's buffer follows the pass size.
+    if (texture != 0 && pooled_texture_size(GL_TEXTURE_2D, texture) != wanted) release_pooled_texture(texture);
+    if (texture == 0)
+        texture = acquire_pooled_texture(wanted.first, wanted.second, kvn_texture_usage::kept,
+                                         kvn_texture_kind::uncompressed, GL_BGRA);
     glBindTexture(GL_TEXTURE_2D, texture);
     texture_sizes.push_back(pooled_texture_size(GL_TEXTURE_2D, texture));
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT1 + static_cast<GLenum>(record.number), GL_TEXTURE_2D,

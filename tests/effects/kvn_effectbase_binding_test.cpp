@@ -126,6 +126,27 @@ TEST_F(effectbase_test, EachOwnerAccumulatesInItsOwnBuffers) {
     EXPECT_TRUE(kept.empty());
 }
 
+TEST_F(effectbase_test, AnAccumulationBufferFollowsThePassSize) {
+    // A buffer kept at the old size would clip the new, larger pass.
+    test_effect& fx = make_effect(fragment_head +
+                                  "uniform sampler2D kvn_accum_buffer_0_kvn;\n"
+                                  "void main() {\n"
+                                  "    vec4 kept = texture2D(kvn_accum_buffer_0_kvn, vec2(0));\n"
+                                  "    gl_FragData[0] = vec4(step(2.0, kept.r), 1, 0, 1);\n"
+                                  "    gl_FragData[1] = vec4(1);\n"
+                                  "}\n");
+    fx.add_accumulation(0);
+    ASSERT_TRUE(fx.load());
+    const GLuint input = solid_texture(4, 4, {0, 0, 0, 255});
+    ASSERT_NE(pass(nullptr, input, clip_a, 2, 2), 0u);
+    const GLuint out = pass(nullptr, input, clip_a, 8, 6);
+    ASSERT_NE(out, 0u);
+    const bytes pixels = kvn_test::read_texture(out, 8, 6);
+    EXPECT_TRUE(kvn_test::near_rgba(kvn_test::pixel_at(pixels, 8, 7, 5), {0, 255, 0, 255}, 2));
+    EXPECT_EQ(pooled_texture_size(GL_TEXTURE_2D, fx.get_textures()[0].owner_textures.at(clip_a)[0]),
+              (std::pair<int, int>{8, 6}));
+}
+
 TEST_F(effectbase_test, AReplacedEffectDeletesItsWidgetsAndReturnsItsBuffers) {
     test_effect& fx = make_effect(fragment_head +
                                   "uniform sampler2D kvn_accum_buffer_1_kvn;\n"
