@@ -132,6 +132,8 @@ private:
     void import_csv(int id);
     void show_log(int id);
     void open_config_folder(int id);
+    // "Reload Shaders": the effect manager scans the effects folder again.
+    void rescan_effects(int id);
     void not_available(int id);
 
     bool shut_down_confirmed();

@@ -88,8 +88,7 @@ const kvnFrame::command_row* kvnFrame::find_command(int id) {
         {m::stability_settings, true, &f::not_available},
         {m::filecache_settings, true, &f::not_available},
         {m::javascript_console, true, &f::not_available},
-        // No effect shaders to rescan yet.
-        {m::reload_shaders, false, &f::not_available},
+        {m::reload_shaders, false, &f::rescan_effects},
         {m::log_window, true, &f::show_log},
         {m::open_config_folder, true, &f::open_config_folder},
         {m::check_for_update, false, &f::not_available},
@@ -280,6 +279,10 @@ void kvnFrame::import_csv(int id) {
 
 void kvnFrame::show_log(int) {
     if (app_) app_->show_log_window();
+}
+
+void kvnFrame::rescan_effects(int) {
+    if (services_) services_->rescan_effects();
 }
 
 void kvnFrame::open_config_folder(int) {

@@ -6,16 +6,20 @@
 #include "foundation/report/kvn_report.h"
 #include "foundation/system/kvn_heapmanager.h"
 #include "foundation/text/kvn_gltext_renderer.h"
-#include "render/kvn_system_effect_renderer.h"
+#include "render/kvn_effectmanager.h"
 #include "widgets/kvn_app_context.h"
 #include "widgets/kvn_skin_atlas.h"
 #include "widgets/kvn_widgetregistry.h"
 
-kvn_built_engine_objects::kvn_built_engine_objects(kvn_render_size_source& render_size) : render_size_(render_size) {}
+kvn_built_engine_objects::kvn_built_engine_objects(kvn_render_size_source& render_size,
+                                                   std::function<kvn_render*()> master_output)
+    : effect_environment_(render_size, std::move(master_output)) {}
 
 kvn_built_engine_objects::~kvn_built_engine_objects() = default;
 
-kvn_effect_renderer* kvn_built_engine_objects::effect_renderer() const { return effect_renderer_.get(); }
+kvn_effect_renderer* kvn_built_engine_objects::effect_renderer() const { return effect_manager_.get(); }
+
+kvn_effect_library* kvn_built_engine_objects::effect_library() const { return effect_manager_.get(); }
 
 void kvn_built_engine_objects::take_down_configuration() {
     if (!configuration_) return;
@@ -45,14 +49,15 @@ void kvn_built_engine_objects::install(kvn_engine_objects& objects) {
                          overlay_text_.reset();
                      },
                      {}});
-    // The effect renderer: so far the media kinds' system effects.
-    objects.install(kvn_engine_object::effect_manager,
-                    {[this] {
-                         effect_renderer_ = std::make_unique<kvn_system_effect_renderer>(
-                             kvn_system_effect_renderer::default_effects_folder(), render_size_);
-                     },
-                     [this] { effect_renderer_.reset(); },
-                     {}});
+    // The effect manager scans the effects folder as it is made.
+    objects.install(kvn_engine_object::effect_manager, {[this] {
+                                                            effect_manager_ = std::make_unique<kvn_effectmanager>(
+                                                                kvn_effectmanager::default_effects_folder(),
+                                                                effect_environment_,
+                                                                kvn_app_context::current().modal_dialogs());
+                                                        },
+                                                        [this] { effect_manager_.reset(); },
+                                                        {}});
     objects.install(kvn_engine_object::clip_sync_reference,
                     {[this] { clip_sync_reference_ = std::make_unique<kvn_clip_sync_reference>(); },
                      [this] { clip_sync_reference_.reset(); },

@@ -2,30 +2,35 @@
 // the slots that make them: the heap cache, the configuration store
 // reference (its slot writes the configuration as it takes it down), the
 // overlay text renderer (also the widgets' label renderer), the effect
-// renderer, the clip-synchronisation reference, the widget registry and the
-// skin atlas. The objects live here from their slot's create to its
-// destroy; whatever is left goes with this object.
+// manager (the program's effect renderer and effect library), the
+// clip-synchronisation reference, the widget registry and the skin atlas. The objects live here from their slot's
+// create to its destroy; whatever is left goes with this object.
 //
 // GUI thread only.
 #pragma once
+#include <functional>
 #include <memory>
 
+#include "app/kvn_app_effect_environment.h"
 #include "clips/kvn_render_size_source.h"
 
 class gltext_renderer;
 class kvn_clip_sync_reference;
 class kvn_config;
+class kvn_effect_library;
 class kvn_effect_renderer;
+class kvn_effectmanager;
 class kvn_engine_objects;
 class kvn_heapmanager;
 class kvn_skin_atlas;
-class kvn_system_effect_renderer;
+class kvn_render;
 class kvn_widgetregistry;
 
 class kvn_built_engine_objects {
 public:
-    // The effect renderer's render size; it outlives this object.
-    explicit kvn_built_engine_objects(kvn_render_size_source& render_size);
+    // The effects' render size (it outlives this object) and the master
+    // output while it exists (else null).
+    kvn_built_engine_objects(kvn_render_size_source& render_size, std::function<kvn_render*()> master_output);
     ~kvn_built_engine_objects();
     kvn_built_engine_objects(const kvn_built_engine_objects&) = delete;
     kvn_built_engine_objects& operator=(const kvn_built_engine_objects&) = delete;
@@ -35,6 +40,8 @@ public:
 
     // The objects while their slots have them made, else null.
     kvn_effect_renderer* effect_renderer() const;
+    kvn_effect_library* effect_library() const;
+    kvn_effectmanager* effect_manager() const { return effect_manager_.get(); }
     kvn_clip_sync_reference* clip_sync_reference() const { return clip_sync_reference_.get(); }
 
 private:
@@ -45,7 +52,7 @@ private:
     std::unique_ptr<gltext_renderer> overlay_text_;
     std::unique_ptr<kvn_widgetregistry> widget_registry_;
     std::unique_ptr<kvn_skin_atlas> skin_atlas_;
-    std::unique_ptr<kvn_system_effect_renderer> effect_renderer_;
+    kvn_app_effect_environment effect_environment_;
+    std::unique_ptr<kvn_effectmanager> effect_manager_;
     std::unique_ptr<kvn_clip_sync_reference> clip_sync_reference_;
-    kvn_render_size_source& render_size_;
 };

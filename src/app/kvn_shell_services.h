@@ -64,5 +64,8 @@ public:
     // The panel layout memory of the main canvas: the canvas reads it from
     // the configuration when its OpenGL starts, the main frame stores it
     // when it closes.
+    // Forgets every effect and loads the effects folder's packs again (the
+    // "Reload Shaders" command, the shader management's end).
+    virtual void rescan_effects() = 0;
     virtual kvn_layout_memory& layout_memory() = 0;
 };

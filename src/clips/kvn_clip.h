@@ -217,8 +217,8 @@ public:
     std::int32_t get_selected_effect_slot() const override;
     kvn_wptr<kvn_widget> get_effect(std::int32_t slot) const override;
     kvn_wptr<kvn_widget> get_effect_param_widget(std::int32_t slot, std::int32_t index) override;
-    // Colour controls come with the effect manager: none yet.
-    kvn_wptr<kvn_widget> get_effect_color_widget(std::int32_t /*slot*/, std::int32_t /*index*/) override { return {}; }
+    // The clip's colour picker number index of the slot's effect.
+    kvn_wptr<kvn_widget> get_effect_color_widget(std::int32_t slot, std::int32_t index) override;
     kvn_wptr<kvn_widget> get_output_channel(std::int32_t index) const override { return get_audio_channel(index); }
 
     // ---- remote control ----------------------------------------------

@@ -164,6 +164,12 @@ kvn_wptr<kvn_widget> kvn_clip::get_effect_param_widget(std::int32_t slot, std::i
                                            index);
 }
 
+kvn_wptr<kvn_widget> kvn_clip::get_effect_color_widget(std::int32_t slot, std::int32_t index) {
+    kvn_effect_renderer* renderer = services.effect_renderer();
+    if (!renderer || !slot_holds_effect(slot)) return {};
+    return renderer->get_colour_widget(effect_names[static_cast<std::size_t>(slot)], kvn_wptr<kvn_widget>(this), index);
+}
+
 void kvn_clip::create_panel_widgets() {
     // Slot widgets are registry widgets: a clip made outside a registry has
     // none.

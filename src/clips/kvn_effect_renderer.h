@@ -54,6 +54,12 @@ public:
     // effect is missing or has no such parameter.
     virtual kvn_wptr<kvn_widget> get_parameter_widgets(const wxString& name, const kvn_wptr<kvn_widget>& owner,
                                                        int index) = 0;
+    // The owner's colour picker number index of the effect (counting
+    // colour pickers only); empty when the effect is missing or has no
+    // such picker. Remote addresses ".../effect/N/color/index/..." name
+    // its child sliders.
+    virtual kvn_wptr<kvn_widget> get_colour_widget(const wxString& name, const kvn_wptr<kvn_widget>& owner,
+                                                   int index) = 0;
     // A clip changed its media: every effect forgets the textures it keeps
     // for the owner.
     virtual void detach_owner(const kvn_wptr<kvn_widget>& owner) = 0;

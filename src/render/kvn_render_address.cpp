@@ -15,13 +15,14 @@ kvn_wptr<kvn_widget> kvn_render::resolve_address(wxStringTokenizer& tokens, std:
     tokens.GetNextToken();
     const wxString kind_token = tokens.GetNextToken();
     const std::int32_t number = parse_address_index(tokens.GetNextToken());
-    if (kind_token == "param") {
-        kvn_effect_renderer* renderer = services.effect_renderer();
-        if (!renderer || number < 0) return {};
-        return renderer->get_parameter_widgets(final_effect_name, self(), number);
+    kvn_effect_renderer* renderer = services.effect_renderer();
+    if (!renderer || number < 0) return {};
+    if (kind_token == "param") return renderer->get_parameter_widgets(final_effect_name, self(), number);
+    // ".../color/<number>/<child>": a slider of the colour picker.
+    if (kind_token == "color") {
+        const kvn_wptr<kvn_widget> colour = renderer->get_colour_widget(final_effect_name, self(), number);
+        return colour && tokens.HasMoreTokens() ? colour->get_child(tokens.GetNextToken()) : kvn_wptr<kvn_widget>();
     }
-    // Colour pickers ("color") belong to the effect manager's parameter
-    // widgets, which the effect renderer does not offer.
     return {};
 }
 

@@ -51,6 +51,10 @@ public:
     int get_parameter_count(const wxString& /*name*/) override { return 0; }
     kvn_wptr<kvn_widget> get_parameter_widgets(const wxString& name, const kvn_wptr<kvn_widget>& owner,
                                                int index) override;
+    kvn_wptr<kvn_widget> get_colour_widget(const wxString& /*name*/, const kvn_wptr<kvn_widget>& /*owner*/,
+                                           int /*index*/) override {
+        return {};
+    }
     // System effects keep nothing per owner: nothing to forget.
     void detach_owner(const kvn_wptr<kvn_widget>& owner) override;
     void drop_owner_parameters(const kvn_wptr<kvn_widget>& owner) override;

@@ -123,6 +123,7 @@ public:
         return kvn_show_load_outcome::nothing;
     }
     void add_media_files(const wxArrayString&, const wxPoint&) override {}
+    void rescan_effects() override {}
     // Drawn once inside the ImGui frame and once after ImGui has rendered it.
     void draw_kiosk_overlay() override {
         const ImGuiContext* imgui = ImGui::GetCurrentContext();

@@ -30,6 +30,7 @@ public:
     void process_osc() override {}
     void update_media_cache() override {}
     void store_editor_settings() override {}
+    void rescan_effects() override { ++rescans; }
     kvn_layout_memory& layout_memory() override { return layout_memory_; }
 
     kvn_editor* show_object = nullptr;
@@ -37,6 +38,7 @@ public:
     kvn_wptr<kvn_widget> list;
     kvn_show_load_outcome outcome = kvn_show_load_outcome::nothing;
     std::vector<std::string> loads;
+    int rescans = 0;
 
 private:
     kvn_engine_objects objects_;

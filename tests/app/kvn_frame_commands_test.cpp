@@ -183,7 +183,6 @@ TEST_F(FrameCommands, GuardedCommandsRunOnlyWithAccess) {
         {kvn_main_menu::import_csv, false, "Import Subtitle from .csv: not available yet"},
         {kvn_main_menu::about, false, "About: not available yet"},
         {kvn_main_menu::check_for_update, false, "Check for update: not available yet"},
-        {kvn_main_menu::reload_shaders, false, "Reload Shaders: not available yet"},
     };
     for (password state :
          {password::none, password::right, password::wrong, password::empty_entry, password::empty_first_line}) {
@@ -206,6 +205,15 @@ TEST_F(FrameCommands, GuardedCommandsRunOnlyWithAccess) {
             EXPECT_EQ(user_.password_asks, asks ? 1 : 0);
         }
     }
+}
+
+// Reload Shaders has the effects scanned again, with or without a password.
+TEST_F(FrameCommands, ReloadShadersRescansTheEffects) {
+    frame_->run_command(kvn_main_menu::reload_shaders);
+    store_password("secret");
+    frame_->run_command(kvn_main_menu::reload_shaders);
+    EXPECT_EQ(services_.rescans, 2);
+    EXPECT_EQ(user_.password_asks, 0);
 }
 
 // With a password each clear of New Show asks on its own; the clears run

@@ -61,6 +61,7 @@ public:
         const auto found = parameters.find({name, index});
         return found != parameters.end() ? kvn_wptr<kvn_widget>(found->second) : kvn_wptr<kvn_widget>();
     }
+    kvn_wptr<kvn_widget> get_colour_widget(const wxString&, const kvn_wptr<kvn_widget>&, int) override { return {}; }
     void detach_owner(const kvn_wptr<kvn_widget>& /*owner*/) override {}
     void drop_owner_parameters(const kvn_wptr<kvn_widget>& /*owner*/) override {}
     std::shared_ptr<wxArrayString> get_effect_names() const override { return names; }

@@ -3,4 +3,4 @@ set(test_libraries kvn_app kvn_render)
 
 # The grammar and the pack reader read what effect authors write: the
 # sanitized job runs their tests.
-set(outside_input_tests "EffectGrammar*:EffectStageText*:EffectPack*")
+set(outside_input_tests "*EffectGrammar*:*EffectStageText*:*EffectPack*")

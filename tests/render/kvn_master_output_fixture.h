@@ -76,6 +76,7 @@ struct fake_effects : kvn_effect_renderer {
         if (name != "fx" || index < 0 || index >= static_cast<int>(parameters.size())) return {};
         return kvn_wptr<kvn_widget>(parameters[static_cast<std::size_t>(index)].get());
     }
+    kvn_wptr<kvn_widget> get_colour_widget(const wxString&, const kvn_wptr<kvn_widget>&, int) override { return {}; }
     void detach_owner(const kvn_wptr<kvn_widget>&) override {}
     void drop_owner_parameters(const kvn_wptr<kvn_widget>&) override { ++dropped; }
     std::shared_ptr<wxArrayString> get_effect_names() const override { return names; }

@@ -101,6 +101,11 @@ double kvn_app_clip_services_impl::has_clip_sync(const std::string& /*sync_key*/
 
 void kvn_app_clip_services_impl::remove_clip_sync(const std::string& /*sync_key*/) {}
 
+kvn_effect_library& kvn_app_clip_services_impl::effect_library() {
+    kvn_effect_library* manager = composition_ ? composition_->effect_library() : nullptr;
+    return manager ? *manager : library_;
+}
+
 kvn_effect_renderer* kvn_app_clip_services_impl::effect_renderer() {
     return composition_ ? composition_->effect_renderer() : nullptr;
 }

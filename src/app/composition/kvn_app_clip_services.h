@@ -3,8 +3,7 @@
 // track, whether a layer belongs to the active track, a layer's audio level,
 // the Live Editor (whether it exists, removing and raising its clips, its
 // rectangle and its canvas), the
-// program's effect renderer and its owners, and the effect library's
-// defaults (the program has no effect manager of its own yet). No synchronised positions are queued yet,
+// program's effect manager (the effect renderer and library) and its owners. No synchronised positions are queued yet,
 // and without a media library a library index reports
 // "IO009:No CITP Media Server open, check CITP/Art-Net configuration".
 //
@@ -52,7 +51,9 @@ public:
     double master_opacity() override;
     // The engine's effect renderer; null while there is none.
     kvn_effect_renderer* effect_renderer() override;
-    kvn_effect_library& effect_library() override { return library_; }
+    // The effect manager; while there is none, a library that provides
+    // every effect and keeps no parameters.
+    kvn_effect_library& effect_library() override;
     // The effect renderer forgets the clip (nothing without one).
     void detach_effect_owner(const kvn_wptr<kvn_clip>& clip) override;
     void drop_owner_parameters(const kvn_wptr<kvn_clip>& clip) override;

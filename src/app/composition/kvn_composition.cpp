@@ -6,6 +6,7 @@
 #include "foundation/system/kvn_shell_state.h"
 #include "imgui/kvn_imgui_backend.h"
 #include "preload/kvn_set.h"
+#include "render/kvn_effectmanager.h"
 #include "render/kvn_render.h"
 #include "showfile/kvn_show_loading.h"
 
@@ -91,6 +92,10 @@ void kvn_composition::update_media_cache() { media_.update_cache(); }
 
 void kvn_composition::clear_set() {
     if (kvn_set* made = set()) made->clear();
+}
+
+void kvn_composition::rescan_effects() {
+    if (kvn_effectmanager* manager = built_.effect_manager()) manager->rescan_effects();
 }
 
 void kvn_composition::flag_composition_shader() {

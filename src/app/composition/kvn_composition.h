@@ -30,6 +30,7 @@
 
 class kvnApp;
 class kvn_editor;
+class kvn_effect_library;
 class kvn_effect_renderer;
 class kvn_layermanager;
 class kvn_linksunten;
@@ -74,6 +75,8 @@ public:
     void clear_last_error_text() override;
     void clear_set() override;
     void flag_composition_shader() override;
+    // The effect manager scans the effects folder again (nothing without one).
+    void rescan_effects() override;
 
     void load_set_file(const wxString& name) override;
     bool load_show_file(const wxString& name) override;
@@ -99,6 +102,7 @@ public:
     kvn_editor* editor() const override { return editor_slots_.editor(); }
     kvn_linksunten* status_field() const { return editor_slots_.status_field(); }
     kvn_effect_renderer* effect_renderer() const { return built_.effect_renderer(); }
+    kvn_effect_library* effect_library() const { return built_.effect_library(); }
 
 private:
     kvnApp* app_ = nullptr;
@@ -116,7 +120,7 @@ private:
     kvn_editor_engine_slots editor_slots_;
     // The widget registry deletes its top-layer widgets when it goes: the
     // wirings and services above still answer them then.
-    kvn_built_engine_objects built_{render_size_};
+    kvn_built_engine_objects built_{render_size_, [this] { return master_output(); }};
     kvn_media_cache_composition media_;
     kvn_osc_composition osc_;
 };
