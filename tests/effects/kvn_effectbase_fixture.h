@@ -32,6 +32,7 @@
 #include "render/kvn_effectbase.h"
 #include "support/kvn_fake_shift_key.h"
 #include "support/kvn_scoped_install.h"
+#include "support/kvn_test_env.h"
 #include "widgets/kvn_button.h"
 
 namespace kvn_effectbase_test {
@@ -248,6 +249,9 @@ protected:
         return kvn_test::pixel_at(kvn_test::read_texture(texture, width, height), width, width / 2, height / 2);
     }
 
+    // The programs the last effect writes to disk at its end stay in this
+    // home: no later test in another context (or none) restores them.
+    kvn_test::temp_home home;
     log_catcher log;
     wxLog* previous_log = nullptr;
     std::unique_ptr<kvn_config_ref> cfg;
