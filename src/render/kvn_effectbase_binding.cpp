@@ -23,6 +23,19 @@ bool binding_name_starts(const wxString& name, const char* prefix) { return name
 
 kvn_clip* binding_clip_of(const kvn_wptr<kvn_widget>& owner) { return dynamic_cast<kvn_clip*>(owner.target()); }
 
+// Loads the frame (its index in, its texture out); false, with the failure
+// logged once per text, when the media threw.
+bool binding_load_frame(kvn_cached_media& media, unsigned& frame, kvn_clip* clip, int offset, const wxString& effect,
+                        const wxString& uniform) {
+    try {
+        media.loadFrameIntoTexture(frame, kvn_cached_media::clip_ref(clip), offset);
+        return true;
+    } catch (const std::exception& failure) {
+        log_info_once("shader frame not loaded: " + effect + " " + uniform + " " + wxString::FromUTF8(failure.what()));
+        return false;
+    }
+}
+
 }  // namespace
 
 bool kvn_effectbase::bind_uniforms(kvn_cached_media* media, GLuint input_texture, const kvn_wptr<kvn_widget>& owner,
@@ -63,7 +76,9 @@ bool kvn_effectbase::bind_textures(kvn_cached_media* media, GLuint input_texture
 
 bool kvn_effectbase::bind_file_texture(t_kvn_effect_texture& record, const kvn_wptr<kvn_widget>& owner) {
     unsigned texture = 0;
-    record.media->loadFrameIntoTexture(texture, kvn_cached_media::clip_ref(binding_clip_of(owner)), 0);
+    // A picture that throws leaves its unit black.
+    if (!binding_load_frame(*record.media, texture, binding_clip_of(owner), 0, effect_name, record.uniform_name))
+        texture = blacktex();
     glBindTexture(GL_TEXTURE_2D, texture);
     texture_sizes.emplace_back(record.media->frame_width(), record.media->frame_height());
     return true;
@@ -108,11 +123,8 @@ bool kvn_effectbase::bind_frame_texture(t_kvn_effect_texture& record, kvn_cached
     // A preload clip that others still play reads no earlier frames.
     if (record.number < 0 && clip->drop_reference()) record.number = 0;
     unsigned texture = media->wrap_frame_index(clip->get_current_frame() + static_cast<float>(record.number));
-    try {
-        media->loadFrameIntoTexture(texture, kvn_cached_media::clip_ref(clip), record.number);
-    } catch (const std::exception& failure) {
-        KVN_INFO("shader frame not loaded: " + effect_name + " " + record.uniform_name + " " +
-                 wxString::FromUTF8(failure.what()));
+    if (!binding_load_frame(*media, texture, clip, record.number, effect_name, record.uniform_name)) {
+        // The pass goes on with this unit black.
         glBindTexture(GL_TEXTURE_2D, blacktex());
         texture_sizes.emplace_back(media->frame_width(), media->frame_height());
         return true;

@@ -243,10 +243,24 @@ TEST_F(effectbase_test, AFrameThatThrowsLeavesItsUnitBlack) {
     texture_media& movie = show_frames(clip_a, {solid_texture(2, 2, {200, 200, 0, 255})}, 2, 2);
     movie.throwing = true;
 
-    const GLuint out = pass(&movie, 0, clip_a);
-    ASSERT_NE(out, 0u);
-    EXPECT_TRUE(kvn_test::near_rgba(centre_of(out), {0, 0, 128, 255}, 2));
+    for (int frame = 0; frame < 3; ++frame) {
+        const GLuint out = pass(&movie, 0, clip_a);
+        ASSERT_NE(out, 0u);
+        EXPECT_TRUE(kvn_test::near_rgba(centre_of(out), {0, 0, 128, 255}, 2));
+    }
+    // Logged once, not every frame.
     EXPECT_EQ(log.count_containing("frame decoder gone"), 1);
+
+    // A picture of the pack that throws is black as well.
+    test_effect& picture_fx = make_effect(fragment_head +
+                                          "uniform sampler2D kvn_tex_noise_png_kvn;\n"
+                                          "void main() { gl_FragColor = texture2D(kvn_tex_noise_png_kvn, vec2(0.5)) "
+                                          "+ vec4(0, 0.5, 0, 0); }\n");
+    picture_fx.add_texture("kvn_tex_noise_png_kvn", 0, &movie);
+    ASSERT_TRUE(picture_fx.load());
+    const GLuint out = pass(nullptr, solid_texture(2, 2, {0, 0, 0, 255}), master);
+    ASSERT_NE(out, 0u);
+    EXPECT_TRUE(kvn_test::near_rgba(centre_of(out), {0, 128, 0, 255}, 2));
 }
 
 TEST_F(effectbase_test, TenTexturesOnEightUnitsBindTheFirstEight) {

@@ -152,6 +152,7 @@ protected:
         // This test's window has a context of its own: no program of an
         // earlier context may be handed out here.
         shader_program_cache().clear();
+        forget_logged_once_texts();
         previous_log = wxLog::SetActiveTarget(&log);
         create_shared_textures();
         glEnableClientState(GL_VERTEX_ARRAY);
