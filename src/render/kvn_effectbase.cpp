@@ -7,6 +7,7 @@
 #include "clips/kvn_layermanager.h"
 #include "foundation/gl/kvn_gl_matrix.h"
 #include "foundation/gl/kvn_gl_texture_units.h"
+#include "foundation/gldraw/kvn_texture_pool.h"
 #include "media/kvn_texture_pool.h"
 #include "widgetkinds/kvn_colorpicker.h"
 #include "widgetkinds/kvn_slider_ext.h"
@@ -32,7 +33,21 @@ void destroy_effect_widgets(std::vector<kvn_wptr<kvn_widget>>& widgets) {
 kvn_effectbase::kvn_effectbase(wxString name, wxString texture_folder, kvn_effect_environment* effect_environment)
     : effect_name(std::move(name)), effect_texture_folder(std::move(texture_folder)), environment(effect_environment) {}
 
-kvn_effectbase::~kvn_effectbase() = default;
+kvn_effectbase::~kvn_effectbase() { release_all_owners(); }
+
+void kvn_effectbase::release_all_owners() {
+    const bool have_pool = registered_texture_pool() != nullptr;
+    for (t_kvn_effect_texture& record : textures) {
+        if (have_pool)
+            for (auto& [owner, slots] : record.owner_textures)
+                for (auto slot = slots.rbegin(); slot != slots.rend(); ++slot) release_pooled_texture(*slot);
+        record.owner_textures.clear();
+    }
+    for (auto& [owner, widgets] : owner_widgets) destroy_effect_widgets(widgets);
+    owner_widgets.clear();
+    owner_colour_widgets.clear();
+    owner_slider_widgets.clear();
+}
 
 void kvn_effectbase::clear_records() {
     textures.clear();

@@ -62,8 +62,8 @@ public:
     // size and the master output's pictures, may be null (see
     // kvn_effect_environment.h), must outlive the effect.
     kvn_effectbase(wxString name, wxString texture_folder, kvn_effect_environment* environment = nullptr);
-    // Forgets the owners' widget references and textures without deleting
-    // or returning them: drop_owner_parameters does that while owners live.
+    // Deletes every owner's parameter widgets and returns every owner's
+    // accumulation textures (release_all_owners).
     virtual ~kvn_effectbase();
     kvn_effectbase(const kvn_effectbase&) = delete;
     kvn_effectbase& operator=(const kvn_effectbase&) = delete;
@@ -86,6 +86,9 @@ public:
     virtual void detach_owner(const kvn_wptr<kvn_widget>& owner);
     // Texture units off and program 0.
     void unbind();
+    // drop_owner_parameters for every owner (a rescan replaces the effect);
+    // without a texture pool the textures are only forgotten.
+    void release_all_owners();
 
     // Reads one stage text (a private copy: what is compiled is never
     // changed) and appends the records of the uniforms it declares. False

@@ -23,6 +23,19 @@ bool binding_name_starts(const wxString& name, const char* prefix) { return name
 
 kvn_clip* binding_clip_of(const kvn_wptr<kvn_widget>& owner) { return dynamic_cast<kvn_clip*>(owner.target()); }
 
+// Loads the frame (its index in, its texture out); false, with the failure
+// logged once per text, when the media threw.
+bool binding_load_frame(kvn_cached_media& media, unsigned& frame, kvn_clip* clip, int offset, const wxString& effect,
+                        const wxString& uniform) {
+    try {
+        media.loadFrameIntoTexture(frame, kvn_cached_media::clip_ref(clip), offset);
+        return true;
+    } catch (const std::exception& failure) {
+        log_info_once("shader frame not loaded: " + effect + " " + uniform + " " + wxString::FromUTF8(failure.what()));
+        return false;
+    }
+}
+
 }  // namespace
 
 bool kvn_effectbase::bind_uniforms(kvn_cached_media* media, GLuint input_texture, const kvn_wptr<kvn_widget>& owner,
@@ -63,7 +76,9 @@ bool kvn_effectbase::bind_textures(kvn_cached_media* media, GLuint input_texture
 
 bool kvn_effectbase::bind_file_texture(t_kvn_effect_texture& record, const kvn_wptr<kvn_widget>& owner) {
     unsigned texture = 0;
-    record.media->loadFrameIntoTexture(texture, kvn_cached_media::clip_ref(binding_clip_of(owner)), 0);
+    // A picture that throws leaves its unit black.
+    if (!binding_load_frame(*record.media, texture, binding_clip_of(owner), 0, effect_name, record.uniform_name))
+        texture = blacktex();
     glBindTexture(GL_TEXTURE_2D, texture);
     texture_sizes.emplace_back(record.media->frame_width(), record.media->frame_height());
     return true;
@@ -81,13 +96,15 @@ void kvn_effectbase::bind_accumulation_texture(t_kvn_effect_texture& record, con
     std::vector<unsigned>& slots = record.owner_textures[owner.target()];
     if (slots.empty()) slots.assign(static_cast<std::size_t>(get_max_draw_buffers()), 0);
     unsigned& texture = slots[static_cast<std::size_t>(record.number)];
-    if (texture == 0) {
-        // A size below one pixel still gets a texture of one pixel.
-        const int width = std::max(1, static_cast<int>(std::trunc(size.first)));
-        const int height = std::max(1, static_cast<int>(std::trunc(size.second)));
-        texture = acquire_pooled_texture(width, height, kvn_texture_usage::kept, kvn_texture_kind::uncompressed,
-                                         GL_BGRA);
-    }
+    // A size below one pixel still gets a texture of one pixel.
+    const std::pair<int, int> wanted{std::max(1, static_cast<int>(std::trunc(size.first))),
+                                     std::max(1, static_cast<int>(std::trunc(size.second)))};
+    // A buffer of another size than the pass would clip the drawing to the
+    // smaller of the two: the owner's buffer follows the pass size.
+    if (texture != 0 && pooled_texture_size(GL_TEXTURE_2D, texture) != wanted) release_pooled_texture(texture);
+    if (texture == 0)
+        texture = acquire_pooled_texture(wanted.first, wanted.second, kvn_texture_usage::kept,
+                                         kvn_texture_kind::uncompressed, GL_BGRA);
     glBindTexture(GL_TEXTURE_2D, texture);
     texture_sizes.push_back(pooled_texture_size(GL_TEXTURE_2D, texture));
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT1 + static_cast<GLenum>(record.number), GL_TEXTURE_2D,
@@ -106,11 +123,8 @@ bool kvn_effectbase::bind_frame_texture(t_kvn_effect_texture& record, kvn_cached
     // A preload clip that others still play reads no earlier frames.
     if (record.number < 0 && clip->drop_reference()) record.number = 0;
     unsigned texture = media->wrap_frame_index(clip->get_current_frame() + static_cast<float>(record.number));
-    try {
-        media->loadFrameIntoTexture(texture, kvn_cached_media::clip_ref(clip), record.number);
-    } catch (const std::exception& failure) {
-        KVN_INFO("shader frame not loaded: " + effect_name + " " + record.uniform_name + " " +
-                 wxString::FromUTF8(failure.what()));
+    if (!binding_load_frame(*media, texture, clip, record.number, effect_name, record.uniform_name)) {
+        // The pass goes on with this unit black.
         glBindTexture(GL_TEXTURE_2D, blacktex());
         texture_sizes.emplace_back(media->frame_width(), media->frame_height());
         return true;
@@ -158,13 +172,16 @@ float kvn_effectbase::builtin_value(int builtin, kvn_cached_media* media, const 
             const kvn_clip* clip = binding_clip_of(owner);
             return media && clip ? clip->get_current_frame() : 0.0f;
         }
-        case t_kvn_effect_builtin::footagesize_x: return static_cast<float>(media ? media->frame_width() : last_size.first);
+        case t_kvn_effect_builtin::footagesize_x:
+            return static_cast<float>(media ? media->frame_width() : last_size.first);
         case t_kvn_effect_builtin::footagesize_y:
             return static_cast<float>(media ? media->frame_height() : last_size.second);
-        case t_kvn_effect_builtin::footageframelength: return media ? static_cast<float>(media->get_frame_count()) : 0.0f;
+        case t_kvn_effect_builtin::footageframelength:
+            return media ? static_cast<float>(media->get_frame_count()) : 0.0f;
         case t_kvn_effect_builtin::viewportsize_x: return static_cast<float>(render_size.first);
         case t_kvn_effect_builtin::viewportsize_y: return static_cast<float>(render_size.second);
-        case t_kvn_effect_builtin::output_luminance_1x1: return environment ? environment->output_luminance_average() : 0.0f;
+        case t_kvn_effect_builtin::output_luminance_1x1:
+            return environment ? environment->output_luminance_average() : 0.0f;
         case t_kvn_effect_builtin::framecounterenvironment: return static_cast<float>(kvn_shell::frame_counter());
         default: return 1.0f;  // maxU, maxV, reciprocalU, reciprocalV
     }

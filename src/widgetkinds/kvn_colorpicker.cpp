@@ -120,9 +120,9 @@ void kvn_colorpicker::store_xml(TiXmlNode* parent) {
     const double green = colour[1];
     const double blue = colour[2];
     const double alpha = colour[3];
-    xml_put_double(xml_put_double(xml_put_double(xml_put_double(stored, {"Red", &red}), {"Green", &green}),
-                                  {"Blue", &blue}),
-                   {"Alpha", &alpha});
+    xml_put_double(
+        xml_put_double(xml_put_double(xml_put_double(stored, {"Red", &red}), {"Green", &green}), {"Blue", &blue}),
+        {"Alpha", &alpha});
     kvn_button::store_xml(stored);
     parent->LinkEndChild(element.release());
 }
@@ -135,9 +135,9 @@ void kvn_colorpicker::load_xml(const TiXmlElement* element, std::int32_t load_mo
     double alpha = 0.0;
     // The reader only reads; it takes the element by mutable reference.
     auto* readable = const_cast<TiXmlElement*>(element);
-    xml_get_double(xml_get_double(xml_get_double(xml_get_double(readable, {"Red", &red}), {"Green", &green}),
-                                  {"Blue", &blue}),
-                   {"Alpha", &alpha});
+    xml_get_double(
+        xml_get_double(xml_get_double(xml_get_double(readable, {"Red", &red}), {"Green", &green}), {"Blue", &blue}),
+        {"Alpha", &alpha});
     if (const TiXmlElement* button = element->FirstChildElement("Button")) kvn_button::load_xml(button, load_mode);
     set_colour(static_cast<float>(red), static_cast<float>(green), static_cast<float>(blue), static_cast<float>(alpha));
     if (get_target())

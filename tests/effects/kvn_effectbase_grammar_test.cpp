@@ -93,6 +93,9 @@ protected:
     }
     void TearDown() override { gl_shadow().max_draw_buffers = saved_draw_buffers; }
 
+    // An effect made without a GL context must find no programs on disk to
+    // restore: a home of its own.
+    kvn_test::temp_home home;
     int saved_draw_buffers = 0;
 };
 
@@ -260,6 +263,7 @@ INSTANTIATE_TEST_SUITE_P(
 // Pack loading reads every stage into one effect: a declaration in two
 // stages is recorded twice.
 TEST(EffectGrammarStages, RecordsAccumulateOverTheStages) {
+    const kvn_test::temp_home home;  // no programs on disk to restore without a GL context
     grammar_effect effect;
     wxString error;
     const std::string stage = "uniform float kvn_vertslider_Amount_0_1_0_kvn;\nuniform float kvn_millis_kvn;\n";
@@ -273,6 +277,7 @@ TEST(EffectGrammarStages, RecordsAccumulateOverTheStages) {
 // The system effects' stages (as their packs join them) read without a
 // message: frame textures and built-in values only.
 TEST(EffectGrammarStages, SystemEffectStagesRead) {
+    const kvn_test::temp_home home;  // no programs on disk to restore without a GL context
     const char* resources = std::getenv("KVN_TEST_RESOURCES");
     ASSERT_NE(resources, nullptr);
     const std::filesystem::path folder = std::filesystem::path(resources) / "shaders" / "system_effects";
