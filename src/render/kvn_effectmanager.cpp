@@ -138,8 +138,10 @@ bool kvn_effectmanager::ask_replacement(wxString& name) {
     dialog.SetSize(200, 150);
     dialog.Centre();
     if (!choices.empty()) dialog.SetSelection(0);
-    if (dialogs.show_modal_dialog(dialog) != wxID_OK || choices.empty()) return false;
-    name = dialog.GetStringSelection();
+    if (dialogs.show_modal_dialog(dialog) != wxID_OK) return false;
+    const int picked = dialog.GetSelection();
+    if (picked < 0 || static_cast<std::size_t>(picked) >= choices.size()) return false;
+    name = choices[static_cast<std::size_t>(picked)];
     return true;
 }
 

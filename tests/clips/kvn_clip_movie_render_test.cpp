@@ -1,19 +1,18 @@
 // A real clip on a movie opened through the media cache, rendered through
-// the system effect renderer: the frame read back matches the ffmpeg
+// the effect manager: the frame read back matches the ffmpeg
 // command's decode; a sound file's clip previews the loudspeaker.
-#include <wx/filesys.h>
-#include <wx/fs_zip.h>
 
 #include <cstdlib>
 #include <string>
 
 #include "clips/kvn_effect_renderer.h"
+#include "foundation/desktop/kvn_toolkit_dialogs.h"
 #include "foundation/gl/kvn_gl_shadow.h"
 #include "foundation/glsl/kvn_shader_program_cache.h"
 #include "foundation/system/kvn_shell_state.h"
 #include "media/kvn_moviemedia_fixture.h"
-#include "render/kvn_system_effect_renderer.h"
-#include "support/kvn_fixed_render_size.h"
+#include "render/kvn_effectmanager.h"
+#include "support/kvn_fixed_effect_environment.h"
 
 namespace {
 
@@ -25,17 +24,12 @@ protected:
     void SetUp() override {
         movie_media_test::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        static const bool zip_registered = [] {
-            wxFileSystem::AddHandler(new wxZipFSHandler);
-            return true;
-        }();
-        (void)zip_registered;
         // Each test has a GL context of its own: the state layer and the
         // linked programs start over.
         gl_shadow() = kvn_gl_shadow{};
         shader_program_cache().clear();
         glEnableClientState(GL_VERTEX_ARRAY);
-        renderer = std::make_unique<kvn_system_effect_renderer>(KVN_TEST_EFFECTS_FOLDER, render_size);
+        renderer = std::make_unique<kvn_effectmanager>(KVN_TEST_EFFECTS_FOLDER, render_size, dialogs);
         clip_services.renderer = renderer.get();
         kvn_shell::reset_frame_counter();
     }
@@ -58,8 +52,9 @@ protected:
         return clip;
     }
 
-    kvn_test::fixed_render_size render_size;
-    std::unique_ptr<kvn_system_effect_renderer> renderer;
+    kvn_test::fixed_effect_environment render_size;
+    kvn_toolkit_dialogs dialogs;
+    std::unique_ptr<kvn_effectmanager> renderer;
 };
 
 // The movie's first frame as ffmpeg decodes it, bottom row first as the

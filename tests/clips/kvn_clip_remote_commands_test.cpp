@@ -3,8 +3,6 @@
 // after "clear"; the old "clipinfo"; the preview JPEG; and which media
 // names a remote peer may have opened.
 #include <sys/stat.h>
-#include <wx/filesys.h>
-#include <wx/fs_zip.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -13,12 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "foundation/desktop/kvn_toolkit_dialogs.h"
 #include "foundation/gl/kvn_gl_shadow.h"
 #include "foundation/glsl/kvn_shader_program_cache.h"
 #include "kvn_preview_fixture.h"
 #include "media/kvn_moviemedia_fixture.h"
-#include "render/kvn_system_effect_renderer.h"
-#include "support/kvn_fixed_render_size.h"
+#include "render/kvn_effectmanager.h"
+#include "support/kvn_fixed_effect_environment.h"
 #include "widgets/kvn_lo_osc_fakes.h"
 
 namespace {
@@ -111,16 +110,12 @@ TEST_F(ClipRemoteCommands, ClipinfoStillAnswersAndNotesItIsDeprecated) {
 }
 
 TEST_F(ClipRemoteCommands, PreviewSendsA128JpegOfTheMovie) {
-    static const bool zip_registered = [] {
-        wxFileSystem::AddHandler(new wxZipFSHandler);
-        return true;
-    }();
-    (void)zip_registered;
     gl_shadow() = kvn_gl_shadow{};
     shader_program_cache().clear();
     glEnableClientState(GL_VERTEX_ARRAY);
-    kvn_test::fixed_render_size render_size;
-    kvn_system_effect_renderer renderer(KVN_TEST_EFFECTS_FOLDER, render_size);
+    kvn_test::fixed_effect_environment render_size;
+    kvn_toolkit_dialogs dialogs;
+    kvn_effectmanager renderer(KVN_TEST_EFFECTS_FOLDER, render_size, dialogs);
     remote_services.renderer = &renderer;
     kvn_shell::reset_frame_counter();
 

@@ -1,13 +1,12 @@
-// The system effect renderer under Xvfb: a GL window with the texture pool
-// and its shared textures, the renderer on the packs the build made, a
+// The effect manager on the system effects under Xvfb: a GL window with the
+// texture pool and its shared textures, the manager on the packs the build
+// made, a
 // clip (with the clip tests' registry, configuration and services) whose
 // media hands out textures the test made, and a log catcher.
 #pragma once
 #include <GL/glew.h>
 #include <gtest/gtest.h>
 
-#include <wx/filesys.h>
-#include <wx/fs_zip.h>
 #include <wx/log.h>
 
 #include <array>
@@ -18,11 +17,13 @@
 #include <vector>
 
 #include "clips/kvn_clip_fixture.h"
+#include "foundation/desktop/kvn_toolkit_dialogs.h"
+#include "foundation/glsl/kvn_shader_program_cache.h"
 #include "media/kvn_texture_pool.h"
 #include "media/kvn_texture_pool_fixture.h"
-#include "render/kvn_system_effect_renderer.h"
+#include "render/kvn_effectmanager.h"
 #include "support/kvn_fake_shift_key.h"
-#include "support/kvn_fixed_render_size.h"
+#include "support/kvn_fixed_effect_environment.h"
 #include "support/kvn_scoped_install.h"
 
 namespace kvn_sysfx_test {
@@ -58,21 +59,14 @@ protected:
     }
 };
 
-// The toolkit's zip handler, which the program registers at start-up.
-inline void register_zip_handler() {
-    static const bool registered = [] {
-        wxFileSystem::AddHandler(new wxZipFSHandler);
-        return true;
-    }();
-    (void)registered;
-}
-
 class sysfx_test : public kvn_texture_pool_test::pool_test {
 protected:
     void SetUp() override {
         pool_test::SetUp();
         if (HasFatalFailure()) return;
-        register_zip_handler();
+        // This test's window has a context of its own: no program of an
+        // earlier context may be handed out here.
+        shader_program_cache().clear();
         forget_logged_once_texts();
         previous_log = wxLog::SetActiveTarget(&log);
         create_shared_textures();
@@ -81,10 +75,11 @@ protected:
         registry = std::make_unique<kvn_widgetregistry>();
         shift_installed.emplace(shift_key);
         clip = new kvn_clip(services);
-        renderer = std::make_unique<kvn_system_effect_renderer>(KVN_TEST_EFFECTS_FOLDER, render_size);
+        renderer = std::make_unique<kvn_effectmanager>(KVN_TEST_EFFECTS_FOLDER, render_size, dialogs);
     }
     void TearDown() override {
         if (clip) clip->set_media(nullptr, true);
+        if (renderer && clip) renderer->drop_owner_parameters(kvn_wptr<kvn_widget>(clip));
         renderer.reset();
         // The clip goes with the test: a clip left alive would keep the
         // previews' shared framebuffer for the tests after it.
@@ -151,8 +146,9 @@ protected:
     kvn_test::clip_fake_services services;
     std::unique_ptr<texture_media> media;
     kvn_clip* clip = nullptr;
-    kvn_test::fixed_render_size render_size;
-    std::unique_ptr<kvn_system_effect_renderer> renderer;
+    kvn_test::fixed_effect_environment render_size;
+    kvn_toolkit_dialogs dialogs;
+    std::unique_ptr<kvn_effectmanager> renderer;
 };
 
 }  // namespace kvn_sysfx_test

@@ -1,4 +1,4 @@
-// The system effect renderer's passes on frames of one colour: slow motion
+// The effect manager's passes of the system effects on frames of one colour: slow motion
 // between frames (packed and planar), the input texture without a media,
 // and what it answers when it cannot draw.
 #include <gtest/gtest.h>
@@ -109,6 +109,7 @@ TEST_F(sysfx_test, AZeroSizeTakesTheRenderSize) {
 class preload_owner : public kvn_clip, public kvn_layer_preload {
 public:
     using kvn_clip::kvn_clip;
+    int get_type_id() const override { return kvn_widget_kind::preload_clip; }
     bool is_activated() const override { return activated; }
     double get_layer_opacity() const override { return 1.0; }
     void set_layer_opacity(double) override {}
@@ -117,7 +118,7 @@ public:
     bool activated = false;
 };
 
-TEST_F(sysfx_test, ARestingPreloadRendersAtTheReducedRenderSize) {
+TEST_F(sysfx_test, ARestingPreloadRendersAtTheReducedSize) {
     const GLuint input = solid_bgra_frame(4, 2, {10, 120, 230, 255});
     auto* preload = new preload_owner(services);
     const auto size_for = [&](double width, double height) {
@@ -126,14 +127,13 @@ TEST_F(sysfx_test, ARestingPreloadRendersAtTheReducedRenderSize) {
         return pooled_texture_size(GL_TEXTURE_2D, static_cast<GLuint>(texture));
     };
     render_size.size = {1920, 1080};
-    EXPECT_EQ(size_for(640, 360), std::make_pair(480, 270));
+    EXPECT_EQ(size_for(1920, 1080), std::make_pair(480, 270));
+    EXPECT_EQ(size_for(640, 360), std::make_pair(320, 180));
+    EXPECT_EQ(size_for(0, 0), std::make_pair(480, 270)) << "no size: the render size, reduced";
     preload->activated = true;
     EXPECT_EQ(size_for(640, 360), std::make_pair(640, 360));
     preload->activated = false;
-    render_size.size = {400, 300};
-    EXPECT_EQ(size_for(640, 360), std::make_pair(400, 300)) << "a render size of 512 or less stays whole";
-    render_size.size = {0, 0};
-    EXPECT_EQ(size_for(2048, 1024), std::make_pair(512, 256)) << "without a render size the given one is reduced";
+    EXPECT_EQ(size_for(400, 300), std::make_pair(400, 300)) << "a size of 512 or less stays whole";
 }
 
 TEST_F(sysfx_test, AnswersWhenNothingCanBeDrawn) {
@@ -163,17 +163,19 @@ TEST_F(sysfx_test, MultiplePassesAreTheSlowMotionForms) {
     EXPECT_TRUE(renderer->has_multiple_passes("sys_FFMpegBGRASlowMotion"));
     EXPECT_TRUE(renderer->has_multiple_passes("sys_yuv420bgra_slomo"));
     EXPECT_FALSE(renderer->has_multiple_passes("Glow"));
-    EXPECT_TRUE(renderer->get_effect_names()->IsEmpty()) << "system effects are not listed";
+    EXPECT_EQ(renderer->get_effect_names()->size(), 1u) << "system effects are not listed";
+    EXPECT_EQ(renderer->get_effect_names()->Item(0), "0-No-Effect");
     EXPECT_FALSE(renderer->get_parameter_widgets("sys_FFMpegBGRA", kvn_wptr<kvn_widget>(clip), 0));
 }
 
-TEST_F(sysfx_test, AMissingPackIsNotAppliedAndLoggedAtEachUse) {
+TEST_F(sysfx_test, WithoutTheEffectsFolderNothingIsApplied) {
     renderer =
-        std::make_unique<kvn_system_effect_renderer>(wxString(KVN_TEST_EFFECTS_FOLDER) + "nowhere/", render_size);
+        std::make_unique<kvn_effectmanager>(wxString(KVN_TEST_EFFECTS_FOLDER) + "nowhere/", render_size, dialogs);
     const GLuint input = solid_bgra_frame(2, 2, {1, 2, 3, 255});
     EXPECT_EQ(render("sys_FFMpegBGRA", 2, 2, input), kvn_effect_renderer::not_applied);
     EXPECT_EQ(render("sys_FFMpegBGRA", 2, 2, input), kvn_effect_renderer::not_applied);
-    EXPECT_EQ(std::count(log.lines.begin(), log.lines.end(), "FX003: Shader cannot be loaded sys_FFMpegBGRA"), 2);
+    EXPECT_EQ(std::count(log.lines.begin(), log.lines.end(), "FX002: Shader does not exist sys_FFMpegBGRA"), 1)
+        << "logged once a second";
 }
 
 TEST_F(sysfx_test, NoEffectPassKeepsTheRowOrderThatMovieFramesTurn) {
