@@ -34,6 +34,9 @@ INSTANTIATE_TEST_SUITE_P(
                       stage_text_case{"Utf8", "t\xC3\xA9te\n", "t\xC3\xA9te\n"},
                       stage_text_case{"Utf8Mark", "\xEF\xBB\xBFt\xC3\xA9te", "t\xC3\xA9te\n"},
                       stage_text_case{"Latin1", "t\xE9te\r\n", "t\xC3\xA9te\n"},
+                      // One byte that is no UTF-8 makes the whole text ISO-8859-1.
+                      stage_text_case{"MixedIsLatin1", "\xC3\xA9\xE9", "\xC3\x83\xC2\xA9\xC3\xA9\n"},
+                      stage_text_case{"MarkedButBroken", "\xEF\xBB\xBFt\xE9", ""},
                       stage_text_case{"Utf16LittleEndianMark", "\xFF\xFEt\0\xE9\0\r\0\n\0x\0"s, "t\xC3\xA9\nx\n"},
                       stage_text_case{"Utf16BigEndianMark", "\xFE\xFF\0t\0\xE9\0\r"s, "t\xC3\xA9\n"},
                       stage_text_case{"Utf32LittleEndianMark", "\xFF\xFE\0\0t\0\0\0\xE9\0\0\0"s, "t\xC3\xA9\n"}));
