@@ -120,9 +120,5 @@ void kvn_clip::collect_effect_values(std::size_t slot, const std::string& key,
     // The renderer keys the parameters by their owner's reference; reading
     // their values leaves the clip as it is.
     const kvn_wptr<kvn_widget> owner(const_cast<kvn_clip*>(this));
-    for (int index = 0;; ++index) {
-        const kvn_wptr<kvn_widget> parameter = renderer->get_parameter_widgets(effect_names[slot], owner, index);
-        if (!parameter) return;
-        values[key + "/param/" + std::to_string(index + 1)] = parameter->get_value();
-    }
+    renderer->collect_parameter_values(wxString::FromUTF8(key), values, effect_names[slot], owner);
 }

@@ -15,7 +15,9 @@
 #include <wx/arrstr.h>
 #include <wx/string.h>
 
+#include <map>
 #include <memory>
+#include <string>
 
 #include "widgets/kvn_wptr.h"
 
@@ -60,6 +62,13 @@ public:
     // its child sliders.
     virtual kvn_wptr<kvn_widget> get_colour_widget(const wxString& name, const kvn_wptr<kvn_widget>& owner,
                                                    int index) = 0;
+    // Adds the owner's parameter values of the effect below prefix:
+    // prefix + "/param/<n>" (n from 1) = slider n's normalised value; a
+    // colour picker adds its sliders below its key ("/red", "/green", ...).
+    // Nothing when the effect is missing. This default reads each
+    // parameter widget's own value.
+    virtual void collect_parameter_values(const wxString& prefix, std::map<std::string, float>& values,
+                                          const wxString& name, const kvn_wptr<kvn_widget>& owner);
     // A clip changed its media: every effect forgets the textures it keeps
     // for the owner.
     virtual void detach_owner(const kvn_wptr<kvn_widget>& owner) = 0;

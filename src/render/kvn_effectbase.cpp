@@ -47,6 +47,7 @@ void kvn_effectbase::release_all_owners() {
     owner_widgets.clear();
     owner_colour_widgets.clear();
     owner_slider_widgets.clear();
+    owner_refs.clear();
 }
 
 void kvn_effectbase::clear_records() {
@@ -66,15 +67,20 @@ void kvn_effectbase::unbind() {
 
 // ---- owners --------------------------------------------------------------
 
-void kvn_effectbase::ensure_parameter_widgets(const kvn_wptr<kvn_widget>& owner) {
+void kvn_effectbase::forget_earlier_owner(const kvn_wptr<kvn_widget>& owner) {
     const owner_key key = owner.get();
-    if (const auto found = owner_widgets.find(key); found != owner_widgets.end()) {
-        // Widgets whose parent is gone belonged to an earlier owner at the
-        // same address: they are not handed to this one.
-        const widget_list& widgets = found->second;
-        if (widgets.empty() || widgets.front().target() == nullptr || widgets.front()->get_parent() == owner) return;
-        drop_owner_parameters(owner);
-    }
+    const auto [found, inserted] = owner_refs.try_emplace(key, owner);
+    if (inserted || found->second) return;
+    // What is kept under this address belonged to an owner that died
+    // without dropping it: its widgets and buffers are not handed on.
+    drop_owner_parameters(owner);
+    owner_refs.emplace(key, owner);
+}
+
+void kvn_effectbase::ensure_parameter_widgets(const kvn_wptr<kvn_widget>& owner) {
+    forget_earlier_owner(owner);
+    const owner_key key = owner.get();
+    if (owner_widgets.count(key) != 0) return;
     owner_widgets[key];
     owner_slider_widgets[key];
     owner_colour_widgets[key];
@@ -157,6 +163,7 @@ void kvn_effectbase::drop_owner_parameters(const kvn_wptr<kvn_widget>& owner) {
     }
     owner_colour_widgets.erase(key);
     owner_slider_widgets.erase(key);
+    owner_refs.erase(key);
 }
 
 // ---- drawing, storing and collecting ---------------------------------------

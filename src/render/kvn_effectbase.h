@@ -166,6 +166,9 @@ private:
     kvn_wptr<kvn_widget> get_owner_widget(const kvn_wptr<kvn_widget>& owner,
                                           const std::map<owner_key, widget_list>& widgets, int index);
     void release_owner_textures(owner_key owner);
+    // Drops what is kept under the owner's address for an earlier owner
+    // that died there without drop_owner_parameters.
+    void forget_earlier_owner(const kvn_wptr<kvn_widget>& owner);
     void create_slider(const kvn_wptr<kvn_widget>& owner, const t_kvn_effect_parameter& parameter,
                        kvn_wptr<kvn_widget>& previous_slider);
     void create_colour_picker(const kvn_wptr<kvn_widget>& owner, const t_kvn_effect_parameter& parameter);
@@ -188,4 +191,6 @@ private:
     std::map<owner_key, widget_list> owner_widgets;
     std::map<owner_key, widget_list> owner_colour_widgets;
     std::map<owner_key, widget_list> owner_slider_widgets;
+    // The owner each address above is kept for: empty once it died.
+    std::map<owner_key, kvn_wptr<kvn_widget>> owner_refs;
 };

@@ -42,6 +42,7 @@ bool kvn_effectbase::bind_uniforms(kvn_cached_media* media, GLuint input_texture
                                    std::pair<double, double> size) {
     texture_sizes.clear();
     if ((!media && input_texture == 0) || !owner) return abort_binding();
+    forget_earlier_owner(owner);
     if (!draw_buffers.empty()) glDrawBuffers(static_cast<GLsizei>(draw_buffers.size()), draw_buffers.data());
     use(true);
     if (!bind_textures(media, input_texture, owner, size)) return abort_binding();
@@ -102,9 +103,14 @@ void kvn_effectbase::bind_accumulation_texture(t_kvn_effect_texture& record, con
     // A buffer of another size than the pass would clip the drawing to the
     // smaller of the two: the owner's buffer follows the pass size.
     if (texture != 0 && pooled_texture_size(GL_TEXTURE_2D, texture) != wanted) release_pooled_texture(texture);
-    if (texture == 0)
+    if (texture == 0) {
         texture = acquire_pooled_texture(wanted.first, wanted.second, kvn_texture_usage::kept,
                                          kvn_texture_kind::uncompressed, GL_BGRA);
+        // A pooled texture keeps what its last user drew: a new buffer
+        // starts empty, not with another owner's picture.
+        constexpr std::array<float, 4> empty_buffer{0.0f, 0.0f, 0.0f, 0.0f};
+        clear_texture(texture, empty_buffer.data());
+    }
     glBindTexture(GL_TEXTURE_2D, texture);
     texture_sizes.push_back(pooled_texture_size(GL_TEXTURE_2D, texture));
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT1 + static_cast<GLenum>(record.number), GL_TEXTURE_2D,

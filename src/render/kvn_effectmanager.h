@@ -93,7 +93,7 @@ public:
     void load_parameters_xml(const wxString& name, int position, const kvn_wptr<kvn_widget>& owner,
                              const TiXmlElement& parameter, std::int32_t load_mode) override;
     void collect_parameter_values(const wxString& prefix, std::map<std::string, float>& values, const wxString& name,
-                                  const kvn_wptr<kvn_widget>& owner);
+                                  const kvn_wptr<kvn_widget>& owner) override;
     void draw_parameter_widgets(const wxString& name, const kvn_wptr<kvn_widget>& owner);
     // The heights of the owner's parameter widgets, with gap between each
     // two neighbours.

@@ -126,6 +126,45 @@ TEST_F(effectbase_test, EachOwnerAccumulatesInItsOwnBuffers) {
     EXPECT_TRUE(kept.empty());
 }
 
+TEST_F(effectbase_test, AnOwnerBornWhereADeadOneWasGetsNothingOfIts) {
+    test_effect& fx = make_effect(fragment_head +
+                                  "uniform sampler2D kvn_accum_buffer_0_kvn;\n"
+                                  "uniform float kvn_vertslider_Amount_0_1_0x25_kvn;\n"
+                                  "void main() {\n"
+                                  "    gl_FragData[0] = texture2D(kvn_accum_buffer_0_kvn, gl_TexCoord[0].st);\n"
+                                  "    gl_FragData[1] = vec4(kvn_vertslider_Amount_0_1_0x25_kvn, 0, 0, 1);\n"
+                                  "}\n");
+    fx.add_accumulation(0);
+    add_amount_slider(fx);
+    ASSERT_TRUE(fx.load());
+    const GLuint input = solid_texture(4, 4, {0, 0, 0, 255});
+    // Two clips, one after the other, in the same place.
+    void* place = ::operator new(sizeof(kvn_clip));
+    auto* dying = new (place) kvn_clip(services);
+    const kvn_wptr<kvn_widget> old_slider = fx.get_parameter_widget(owner(dying), 0);
+    old_slider->setValue(0.8f);
+    ASSERT_NE(pass(nullptr, input, dying), 0u);
+    ASSERT_NE(pass(nullptr, input, dying), 0u);
+    // It dies without dropping its parameters.
+    dying->~kvn_clip();
+    auto* born = new (place) kvn_clip(services);
+    const kvn_wptr<kvn_widget> born_ref = owner(born);
+
+    // The newcomer's first pass reads an empty buffer, not the dead
+    // owner's 0.8 (even when the pool hands it the same texture), and its
+    // own slider starts at the default; the dead owner's slider is gone.
+    const GLuint first = pass(nullptr, input, born);
+    ASSERT_NE(first, 0u);
+    EXPECT_TRUE(kvn_test::near_rgba(centre_of(first), {0, 0, 0, 0}, 2));
+    EXPECT_FALSE(old_slider);
+    EXPECT_FLOAT_EQ(fx.get_parameter_widget(born_ref, 0)->get_value(), 0.25f);
+    EXPECT_TRUE(kvn_test::near_rgba(centre_of(pass(nullptr, input, born)), {64, 0, 0, 255}, 2));
+
+    fx.drop_owner_parameters(born_ref);
+    born->~kvn_clip();
+    ::operator delete(place);
+}
+
 TEST_F(effectbase_test, AnAccumulationBufferFollowsThePassSize) {
     // A buffer kept at the old size would clip the new, larger pass.
     test_effect& fx = make_effect(fragment_head +

@@ -4,6 +4,7 @@
 // above 0, which come out flipped.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 
 #include "kvn_effectmanager_fixture.h"
@@ -88,6 +89,34 @@ TEST_F(manager_test, ATextureUniformTheCompilerRemovedGivesTheTransparentTexture
     for (int frame = 0; frame < 2; ++frame)
         EXPECT_EQ(effects.renderWithFx(nullptr, input, "Unread", kvn_wptr<kvn_widget>(master), 2, 2),
                   static_cast<int>(transparent_texture()));
+}
+
+}  // namespace
+
+namespace {
+
+using namespace kvn_effectmanager_test;
+
+TEST_F(manager_test, ParameterValuesComeWithEveryColourSlider) {
+    // What a clip hands the remote state: sliders by their normalised
+    // value, colour controls by each of their sliders.
+    write_fragment_pack("Tinted",
+                        "#version 130\nuniform float kvn_vertslider_Gain_0_10_0x25_kvn;\n"
+                        "uniform vec4 kvn_colorcontrol_Tint_1_0_0_1_kvn;\n"
+                        "void main() { gl_FragColor = kvn_colorcontrol_Tint_1_0_0_1_kvn * "
+                        "kvn_vertslider_Gain_0_10_0x25_kvn; }\n");
+    kvn_effect_renderer& renderer = make_manager();
+    std::map<std::string, float> values;
+    renderer.collect_parameter_values("/kvn/layer/1/clip/effect/1", values, "Tinted", kvn_wptr<kvn_widget>(clip));
+    EXPECT_FLOAT_EQ(values.at("/kvn/layer/1/clip/effect/1/param/1"), 0.25f);
+    EXPECT_FLOAT_EQ(values.at("/kvn/layer/1/clip/effect/1/param/2/red"), 1.0f);
+    EXPECT_FLOAT_EQ(values.at("/kvn/layer/1/clip/effect/1/param/2/blue"), 0.0f);
+    EXPECT_EQ(values.count("/kvn/layer/1/clip/effect/1/param/2"), 0u);
+    EXPECT_EQ(values.size(), 8u);
+
+    values.clear();
+    renderer.collect_parameter_values("/x", values, "Missing", kvn_wptr<kvn_widget>(clip));
+    EXPECT_TRUE(values.empty());
 }
 
 }  // namespace
