@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <tinyxml.h>
 
 #include <chrono>
 #include <filesystem>
@@ -215,6 +216,55 @@ TEST_F(EffectManager, PicturesGoToAPrivateFolderThatLeavesWithTheManager) {
 
     manager.reset();
     EXPECT_FALSE(std::filesystem::exists(private_folder));
+}
+
+}  // namespace
+
+namespace {
+
+// A clip's effect chain reaches the manager as renderer and library: the
+// slot's parameters and colour pickers are the clip's own, other owners get
+// theirs, and the clip stores one element per parameter.
+TEST_F(EffectManager, AClipsParametersAndColoursAreItsOwn) {
+    write_fragment_pack("Tint",
+                        "#version 130\nuniform sampler2D kvn_tex_plus_0_kvn;\n"
+                        "uniform float kvn_vertslider_Gain_0_1_1_kvn;\n"
+                        "uniform vec4 kvn_colorcontrol_Tint_1_0x5_0_1_kvn;\n"
+                        "void main() { gl_FragColor = texture2D(kvn_tex_plus_0_kvn, gl_TexCoord[0].st)"
+                        " * kvn_vertslider_Gain_0_1_1_kvn * kvn_colorcontrol_Tint_1_0x5_0_1_kvn; }\n");
+    kvn_effectmanager& effects = make_manager();
+    services.renderer = &effects;
+    services.library = &effects;
+    TiXmlElement stored("clip");
+    TiXmlElement batch("fxbatch");
+    TiXmlElement fx("fx");
+    fx.SetAttribute("name", "Tint");
+    batch.InsertEndChild(fx);
+    stored.InsertEndChild(batch);
+    clip->load_fxbatch_xml(&stored, 0);
+
+    const kvn_wptr<kvn_widget> gain = clip->get_effect_param_widget(0, 0);
+    const kvn_wptr<kvn_widget> colour = clip->get_effect_color_widget(0, 0);
+    ASSERT_TRUE(gain);
+    ASSERT_TRUE(colour);
+    EXPECT_EQ(colour->get_type_id(), 35);
+    EXPECT_TRUE(colour->get_child("Green"));
+    EXPECT_FALSE(clip->get_effect_color_widget(0, 1));
+    EXPECT_NE(effects.get_colour_widget("Tint", kvn_wptr<kvn_widget>(master), 0).target(), colour.target());
+    EXPECT_EQ(effects.get_parameter_widgets("Tint", kvn_wptr<kvn_widget>(clip), 1).target(), colour.target());
+
+    TiXmlElement saved("clip");
+    clip->store_fxbatch_xml(&saved);
+    const TiXmlElement* saved_fx = saved.FirstChildElement("fxbatch")->FirstChildElement("fx");
+    ASSERT_NE(saved_fx, nullptr);
+    int parameters = 0;
+    for (const TiXmlElement* child = saved_fx->FirstChildElement(); child; child = child->NextSiblingElement())
+        ++parameters;
+    EXPECT_EQ(parameters, 2);
+
+    effects.drop_owner_parameters(kvn_wptr<kvn_widget>(clip));
+    services.renderer = nullptr;
+    services.library = nullptr;
 }
 
 }  // namespace

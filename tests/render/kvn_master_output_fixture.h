@@ -20,6 +20,7 @@
 #include "render/kvn_output_sink.h"
 #include "render/kvn_render.h"
 #include "render/kvn_render_services.h"
+#include "widgetkinds/kvn_colorpicker.h"
 
 namespace kvn_master_output_test {
 
@@ -76,13 +77,17 @@ struct fake_effects : kvn_effect_renderer {
         if (name != "fx" || index < 0 || index >= static_cast<int>(parameters.size())) return {};
         return kvn_wptr<kvn_widget>(parameters[static_cast<std::size_t>(index)].get());
     }
-    kvn_wptr<kvn_widget> get_colour_widget(const wxString&, const kvn_wptr<kvn_widget>&, int) override { return {}; }
+    kvn_wptr<kvn_widget> get_colour_widget(const wxString& name, const kvn_wptr<kvn_widget>&, int index) override {
+        return name == "fx" && index == 0 ? kvn_wptr<kvn_widget>(colour.get()) : kvn_wptr<kvn_widget>();
+    }
     void detach_owner(const kvn_wptr<kvn_widget>&) override {}
     void drop_owner_parameters(const kvn_wptr<kvn_widget>&) override { ++dropped; }
     std::shared_ptr<wxArrayString> get_effect_names() const override { return names; }
 
     std::shared_ptr<wxArrayString> names = std::make_shared<wxArrayString>();
     std::vector<std::unique_ptr<kvn_slider>> parameters;
+    // The effect's one colour picker (none unless the test makes it).
+    std::unique_ptr<kvn_colorpicker> colour;
     int answer = kvn_effect_renderer::not_applied;
     int passes = 0;
     unsigned last_input = 0;

@@ -20,6 +20,7 @@ protected:
         effects.names->Add("fx");
         effects.names->Add("glow");
         for (int i = 0; i < 3; ++i) effects.parameters.push_back(std::make_unique<kvn_slider>());
+        effects.colour = std::make_unique<kvn_colorpicker>();
         use_effects(&effects);
         make_render(1);
     }
@@ -106,7 +107,10 @@ TEST_F(MasterOutputForm, AddressesBelowRenderResolve) {
         {"/kvn/render/effect/1/param/2", effects.parameters[1].get()},
         {"/kvn/render/effect/1/param/9", nullptr},
         {"/kvn/render/effect/param", nullptr},  // too few tokens
+        {"/kvn/render/effect/1/color/1/Green", &effects.colour->slider(1)},
         {"/kvn/render/effect/1/color/1/r", nullptr},
+        {"/kvn/render/effect/1/color/2/Red", nullptr},
+        {"/kvn/render/effect/1/color/1", nullptr},
         {"/kvn/render/effect/1/other/1", nullptr},
         {"/kvn/render/Opacity/more/tokens/here", nullptr},
         {"/kvn/render/nothing", nullptr},
