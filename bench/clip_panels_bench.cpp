@@ -42,6 +42,7 @@
 #include "foundation/config/kvn_settings.h"
 #include "foundation/system/kvn_shell_state.h"
 #include "kvn_bench_gl_rig.h"
+#include "kvn_bench_headless_frames.h"
 #include "kvn_bench_home.h"
 #include "media/kvn_cached_media.h"
 #include "support/kvn_fake_clip_services.h"
@@ -141,30 +142,7 @@ struct panels_rig {
 
 panels_rig* rig = nullptr;
 
-void make_context() {
-    ImGui::CreateContext();
-    ImGuiIO& io = ImGui::GetIO();
-    io.IniFilename = nullptr;
-    io.DisplaySize = ImVec2(display_width, display_height);
-    io.DeltaTime = 1.0f / 60.0f;
-    io.MousePos = ImVec2(40, 40);
-    unsigned char* pixels = nullptr;
-    int width = 0;
-    int height = 0;
-    io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
-}
-
-// One frame drawing the items into a window over the display.
-void draw_frame(const std::function<void()>& items) {
-    kvn_shell::advance_frame_counter();
-    ImGui::NewFrame();
-    ImGui::SetNextWindowPos(ImVec2(0, 0));
-    ImGui::SetNextWindowSize(ImVec2(display_width, display_height));
-    ImGui::Begin("clip panels", nullptr, ImGuiWindowFlags_NoDecoration);
-    items();
-    ImGui::End();
-    ImGui::Render();
-}
+kvn_bench_headless_frames* frames = nullptr;
 
 // Child window i of the grid; body draws into it.
 void in_cell(int i, const std::string& name, const std::function<void()>& body) {
@@ -271,50 +249,21 @@ void draw_plain_tabs() {
 }
 
 void BM_TransportRows(benchmark::State& state) {
-    for (auto _ : state) draw_frame(draw_transport_rows);
+    for (auto _ : state) frames->draw_frame(draw_transport_rows);
 }
 void BM_PlainTransportRows(benchmark::State& state) {
-    for (auto _ : state) draw_frame(draw_plain_rows);
+    for (auto _ : state) frames->draw_frame(draw_plain_rows);
 }
 BENCHMARK(BM_TransportRows)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlainTransportRows)->Unit(benchmark::kMicrosecond);
 void BM_ShadersTabs(benchmark::State& state) {
-    for (auto _ : state) draw_frame(draw_shaders_tabs);
+    for (auto _ : state) frames->draw_frame(draw_shaders_tabs);
 }
 void BM_PlainShadersTabs(benchmark::State& state) {
-    for (auto _ : state) draw_frame(draw_plain_tabs);
+    for (auto _ : state) frames->draw_frame(draw_plain_tabs);
 }
 BENCHMARK(BM_ShadersTabs)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlainShadersTabs)->Unit(benchmark::kMicrosecond);
-
-// The median of runs frames, in seconds.
-double median_frame_seconds(const std::function<void()>& items, int runs) {
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        draw_frame(items);
-        times.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
-
-// Interleaved medians of both sides, so both see the same machine load;
-// prints the comparison.
-void report_ratio(const char* what, const std::function<void()>& ours, const std::function<void()>& imgui_own) {
-    std::vector<double> our_times;
-    std::vector<double> imgui_times;
-    for (int round = 0; round < 5; ++round) {
-        our_times.push_back(median_frame_seconds(ours, 51));
-        imgui_times.push_back(median_frame_seconds(imgui_own, 51));
-    }
-    std::sort(our_times.begin(), our_times.end());
-    std::sort(imgui_times.begin(), imgui_times.end());
-    const double our_time = our_times[our_times.size() / 2];
-    const double imgui_time = imgui_times[imgui_times.size() / 2];
-    std::printf("%s: %.1f us a frame, ImGui's own items: %.1f us, ratio %.2f (goal: at most 1.5)\n", what,
-                our_time * 1e6, imgui_time * 1e6, our_time / imgui_time);
-}
 
 }  // namespace
 
@@ -327,21 +276,23 @@ int main(int argc, char** argv) {
         return 1;
     }
     kvn_shell::set_main_windows(window.frame, nullptr);
-    make_context();
     {
+        kvn_bench_headless_frames made_frames("clip panels", display_width, display_height);
+        frames = &made_frames;
         panels_rig made;
         rig = &made;
-        draw_frame(draw_transport_rows);  // the windows exist before the timing
-        draw_frame(draw_plain_rows);
-        draw_frame(draw_shaders_tabs);
-        draw_frame(draw_plain_tabs);
+        made_frames.draw_frame(draw_transport_rows);  // the windows exist before the timing
+        made_frames.draw_frame(draw_plain_rows);
+        made_frames.draw_frame(draw_shaders_tabs);
+        made_frames.draw_frame(draw_plain_tabs);
         benchmark::RunSpecifiedBenchmarks();
         std::printf("\n");
-        report_ratio("50 transport rows", draw_transport_rows, draw_plain_rows);
-        report_ratio("10 Shaders tabs over 500 effects", draw_shaders_tabs, draw_plain_tabs);
+        made_frames.report_ratio("50 transport rows", draw_transport_rows, "ImGui's own items", draw_plain_rows, 1.5);
+        made_frames.report_ratio("10 Shaders tabs over 500 effects", draw_shaders_tabs, "ImGui's own items",
+                                 draw_plain_tabs, 1.5);
         rig = nullptr;
+        frames = nullptr;
     }
-    ImGui::DestroyContext();
     kvn_shell::set_main_windows(nullptr, nullptr);
     window.close();
     benchmark::Shutdown();

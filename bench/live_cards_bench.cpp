@@ -28,6 +28,7 @@
 #include "clips/kvn_clip.h"
 #include "foundation/system/kvn_shell_state.h"
 #include "kvn_bench_gl_rig.h"
+#include "kvn_bench_headless_frames.h"
 #include "kvn_bench_home.h"
 #include "support/kvn_fake_clip_services.h"
 #include "widgets/kvn_widgetregistry.h"
@@ -60,30 +61,7 @@ struct cards_rig {
 
 cards_rig* rig = nullptr;
 
-void make_context() {
-    ImGui::CreateContext();
-    ImGuiIO& io = ImGui::GetIO();
-    io.IniFilename = nullptr;
-    io.DisplaySize = ImVec2(display_width, display_height);
-    io.DeltaTime = 1.0f / 60.0f;
-    io.MousePos = ImVec2(40, 40);
-    unsigned char* pixels = nullptr;
-    int width = 0;
-    int height = 0;
-    io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
-}
-
-// One frame drawing the items into a window over the display.
-void draw_frame(const std::function<void()>& items) {
-    kvn_shell::advance_frame_counter();
-    ImGui::NewFrame();
-    ImGui::SetNextWindowPos(ImVec2(0, 0));
-    ImGui::SetNextWindowSize(ImVec2(display_width, display_height));
-    ImGui::Begin("live editor", nullptr, ImGuiWindowFlags_NoDecoration);
-    items();
-    ImGui::End();
-    ImGui::Render();
-}
+kvn_bench_headless_frames* frames = nullptr;
 
 void draw_cards() {
     for (const auto& clip : rig->clips) clip->draw_live_editor_item(zoom, zoom, 0.0f, 0.0f);
@@ -101,25 +79,13 @@ void draw_children() {
 }
 
 void BM_LiveCards(benchmark::State& state) {
-    for (auto _ : state) draw_frame(draw_cards);
+    for (auto _ : state) frames->draw_frame(draw_cards);
 }
 void BM_ImageChildren(benchmark::State& state) {
-    for (auto _ : state) draw_frame(draw_children);
+    for (auto _ : state) frames->draw_frame(draw_children);
 }
 BENCHMARK(BM_LiveCards)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ImageChildren)->Unit(benchmark::kMicrosecond);
-
-// The median of runs frames, in seconds.
-double median_frame_seconds(const std::function<void()>& items, int runs) {
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        draw_frame(items);
-        times.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
 
 }  // namespace
 
@@ -133,29 +99,19 @@ int main(int argc, char** argv) {
     }
     // The cards take the DPI scale and their label from the main frame.
     kvn_shell::set_main_windows(window.frame, nullptr);
-    make_context();
     {
+        kvn_bench_headless_frames made_frames("live editor", display_width, display_height);
+        frames = &made_frames;
         cards_rig made;
         rig = &made;
-        draw_frame(draw_cards);  // the windows exist before the timing
-        draw_frame(draw_children);
+        made_frames.draw_frame(draw_cards);  // the windows exist before the timing
+        made_frames.draw_frame(draw_children);
         benchmark::RunSpecifiedBenchmarks();
-        // Interleaved medians, so both sides see the same machine load.
-        std::vector<double> cards;
-        std::vector<double> children;
-        for (int round = 0; round < 5; ++round) {
-            cards.push_back(median_frame_seconds(draw_cards, 51));
-            children.push_back(median_frame_seconds(draw_children, 51));
-        }
-        std::sort(cards.begin(), cards.end());
-        std::sort(children.begin(), children.end());
-        const double card_time = cards[cards.size() / 2];
-        const double child_time = children[children.size() / 2];
-        std::printf("\n200 cards: %.1f us a frame, 200 image children: %.1f us, ratio %.2f (goal: at most 1.5)\n",
-                    card_time * 1e6, child_time * 1e6, card_time / child_time);
+        std::printf("\n");
+        made_frames.report_ratio("200 cards", draw_cards, "200 image children", draw_children, 1.5);
         rig = nullptr;
+        frames = nullptr;
     }
-    ImGui::DestroyContext();
     kvn_shell::set_main_windows(nullptr, nullptr);
     window.close();
     benchmark::Shutdown();

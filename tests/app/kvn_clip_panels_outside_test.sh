@@ -25,8 +25,9 @@ kvn=${1:?usage: kvn_clip_panels_outside_test.sh <KVN executable> <kvn_xdnd_sourc
 source_program=${2:?usage: kvn_clip_panels_outside_test.sh <KVN executable> <kvn_xdnd_source executable>}
 test_name="clip panels"
 . "$(dirname "$0")/kvn_outside_run.sh"
+. "$(dirname "$0")/kvn_xdnd_drop.sh"
 pixels="python3 $(dirname "$0")/kvn_clip_panels_pixels.py"
-source_pid= listener=
+listener=
 trap 'for p in $pid $source_pid $listener; do kill -KILL "$p" 2>/dev/null; done; rm -rf "$home"' EXIT
 
 : >"$home/kvn.log"
@@ -84,21 +85,11 @@ listener=$!
 # Live Editor tab.
 write_config "<osc receive=\"1\" sendingreply=\"1\"><receiving address=\"2130706433\" port=\"$in_port\" />
 <sendingreply address=\"127.0.0.1\" port=\"$reply_port\" /></osc>
-<windows><out use_different_rendersize=\"1\" rendersizeX=\"320\" rendersizeY=\"240\"
-  posX=\"1450\" posY=\"40\" sizeX=\"320\" sizeY=\"240\" />
-<mainV7 lastposX=\"0\" lastposY=\"0\" lastsizeX=\"1400\" lastsizeY=\"1000\" />
-<misc defaultclip=\"$home/no_default_clip.mp4\"><editor last_active_tab=\"2\" /></misc></windows>"
+$(live_editor_windows_config)"
 
 start_kvn
 wait_for_osc "$in_port"
-frame=$(find_window " - 64 Bit" 30)
-[ -n "$frame" ] || fail "no main window"
-output=$(find_window "Output Window" 30)
-[ -n "$output" ] || fail "no output window"
-eval "$(xdotool getwindowgeometry --shell "$frame")"
-main_area="${WIDTH}x${HEIGHT}+${X}+${Y}" main_x=$X main_y=$Y
-eval "$(xdotool getwindowgeometry --shell "$output")"
-output_area="${WIDTH}x${HEIGHT}+${X}+${Y}"
+find_live_editor_windows
 
 # read_output <name>: the output window as the display shows it, into $home/<name>.png.
 read_output() {
@@ -113,12 +104,6 @@ click() {
   sleep 0.3
   xdotool click "${3:-1}"
   sleep 0.3
-}
-move_in_steps() {
-  for i in $(seq 1 10); do
-    xdotool mousemove $(($1 + ($3 - $1) * i / 10)) $(($2 + ($4 - $2) * i / 10))
-    sleep 0.05
-  done
 }
 
 # A read of the output window is a frame of the movie when its mean
@@ -192,8 +177,10 @@ osc_routing() {
   before=$(grep -c "^/kvn/reply $address " "$replies")
   oscsend 127.0.0.1 "$in_port" "$address" s info || fail "oscsend to $address failed"
   for _ in $(seq 1 50); do
-    line=$(grep "^/kvn/reply $address " "$replies" | tail -1)
+    # The reply is read only once it has come: read before the count, the
+    # last line could still be the reply before.
     if [ "$(grep -c "^/kvn/reply $address " "$replies")" -gt "$before" ]; then
+      line=$(grep "^/kvn/reply $address " "$replies" | tail -1)
       awk '{ print $NF }' <<<"$line"
       return 0
     fi
@@ -236,28 +223,7 @@ wire_pixels() {
 # The movie dragged from the other program onto the Live Editor: the card's
 # top left corner lands at the drop point.
 card_x=300 card_y=200
-"$source_program" --at 1700 880 "$movie" >"$home/source.log" 2>&1 &
-source_pid=$!
-source_window=
-for _ in $(seq 1 100); do
-  source_window=$(xdotool search --onlyvisible --pid "$source_pid" --name "^kvn_xdnd_source$" 2>/dev/null | head -1)
-  [ -n "$source_window" ] && break
-  sleep 0.1
-done
-[ -n "$source_window" ] || fail "no window of kvn_xdnd_source"
-eval "$(xdotool getwindowgeometry --shell "$source_window")"
-xdotool mousemove $((X + 100)) $((Y + 75))
-sleep 0.3
-xdotool mousedown 1
-sleep 0.5
-move_in_steps $((X + 100)) $((Y + 75)) "$card_x" "$card_y"
-sleep 0.5
-xdotool mouseup 1
-for _ in $(seq 1 100); do kill -0 "$source_pid" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$source_pid" 2>/dev/null && fail "the drag of kvn_xdnd_source did not end: $(cat "$home/source.log")"
-wait "$source_pid"
-source_pid=
-grep -q "drag ended" "$home/source.log" || fail "kvn_xdnd_source started no drag: $(cat "$home/source.log")"
+drop_from_source "$source_program" "$movie" "$card_x" "$card_y"
 sleep 1
 
 # The card's controls, from its top left corner: "+" in the header, the
@@ -334,8 +300,11 @@ sleep 0.7
 click $((range_bar[0] + 50)) $((range_bar[1] + 40))
 click "${play_button[@]}"
 shown=" "
-end=$((SECONDS + 6))
-while [ $SECONDS -lt $end ]; do
+# For 6 s, and on a loaded machine, where a read takes longer, for at least
+# five reads (at most 20 s).
+end=$((SECONDS + 6)) last=$((SECONDS + 20)) reads=0
+while { [ $SECONDS -lt $end ] || [ $reads -lt 5 ]; } && [ $SECONDS -lt $last ]; do
+  reads=$((reads + 1))
   read -r best d at e < <(match_output 78)
   python3 -c "import sys; sys.exit(not $e <= $same_frame)" ||
     fail "after \"Copy to Key Out\" at frame $paused the output window shows no frame of the first 3.1 s" \
@@ -343,7 +312,7 @@ while [ $SECONDS -lt $end ]; do
   [[ $shown == *" $at "* ]] || shown="$shown$at "
 done
 [ "$(wc -w <<<"$shown")" -ge 5 ] || fail "after \"Copy to Key Out\" the movie does not play: frames$shown"
-echo "$test_name: \"Copy to Key Out\" at frame $paused: for 6 s the frames$shown"
+echo "$test_name: \"Copy to Key Out\" at frame $paused: in $reads reads the frames$shown"
 
 # (d) Expanded, the Media tab: "Open " in the real file dialog, a still
 # picture's path typed, shows the picture.

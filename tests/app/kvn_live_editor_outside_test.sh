@@ -23,8 +23,8 @@ kvn=${1:?usage: kvn_live_editor_outside_test.sh <KVN executable> <kvn_xdnd_sourc
 source_program=${2:?usage: kvn_live_editor_outside_test.sh <KVN executable> <kvn_xdnd_source executable>}
 test_name="live editor"
 . "$(dirname "$0")/kvn_outside_run.sh"
+. "$(dirname "$0")/kvn_xdnd_drop.sh"
 pixels="python3 $(dirname "$0")/kvn_live_editor_pixels.py"
-source_pid=
 trap 'for p in $pid $source_pid; do kill -KILL "$p" 2>/dev/null; done; rm -rf "$home"' EXIT
 
 : >"$home/kvn.log"
@@ -50,21 +50,11 @@ print(s.getsockname()[1])')
 # the source program below that; the editor on its Live Editor tab. No
 # default clip file: "Create Clip" makes an empty card.
 write_config "<osc receive=\"1\"><receiving address=\"2130706433\" port=\"$port\" /></osc>
-<windows><out use_different_rendersize=\"1\" rendersizeX=\"320\" rendersizeY=\"240\"
-  posX=\"1450\" posY=\"40\" sizeX=\"320\" sizeY=\"240\" />
-<mainV7 lastposX=\"0\" lastposY=\"0\" lastsizeX=\"1400\" lastsizeY=\"1000\" />
-<misc defaultclip=\"$home/no_default_clip.mp4\"><editor last_active_tab=\"2\" /></misc></windows>"
+$(live_editor_windows_config)"
 
 start_kvn
 wait_for_osc "$port"
-frame=$(find_window " - 64 Bit" 30)
-[ -n "$frame" ] || fail "no main window"
-output=$(find_window "Output Window" 30)
-[ -n "$output" ] || fail "no output window"
-eval "$(xdotool getwindowgeometry --shell "$frame")"
-main_area="${WIDTH}x${HEIGHT}+${X}+${Y}" main_x=$X main_y=$Y
-eval "$(xdotool getwindowgeometry --shell "$output")"
-output_area="${WIDTH}x${HEIGHT}+${X}+${Y}"
+find_live_editor_windows
 
 # read_main / read_output: the main window or the output window as the
 # display shows it, into $home/main.png or $home/output.png.
@@ -109,13 +99,6 @@ locate_card() {
   place=$(on_main locate "$1") || fail "no card of the movie on the Live Editor (zoom $1)"
   read -r card_x card_y <<<"$place"
 }
-# move_in_steps <x0> <y0> <x1> <y1>: the pointer from one place to another in ten steps.
-move_in_steps() {
-  for i in $(seq 1 10); do
-    xdotool mousemove $(($1 + ($3 - $1) * i / 10)) $(($2 + ($4 - $2) * i / 10))
-    sleep 0.05
-  done
-}
 round() { printf '%.0f' "$1"; }
 
 # The Live Editor's canvas: the box of its window's border, and its middle.
@@ -130,28 +113,7 @@ on_main red >"$home/red_before"
 
 # (a) The movie dragged from the other program onto the Live Editor.
 drop_x=$((middle_x - 250)) drop_y=$((middle_y - 200))
-"$source_program" --at 1700 880 "$movie" >"$home/source.log" 2>&1 &
-source_pid=$!
-source_window=
-for _ in $(seq 1 100); do
-  source_window=$(xdotool search --onlyvisible --pid "$source_pid" --name "^kvn_xdnd_source$" 2>/dev/null | head -1)
-  [ -n "$source_window" ] && break
-  sleep 0.1
-done
-[ -n "$source_window" ] || fail "no window of kvn_xdnd_source"
-eval "$(xdotool getwindowgeometry --shell "$source_window")"
-xdotool mousemove $((X + 100)) $((Y + 75))
-sleep 0.3
-xdotool mousedown 1
-sleep 0.5
-move_in_steps $((X + 100)) $((Y + 75)) "$drop_x" "$drop_y"
-sleep 0.5
-xdotool mouseup 1
-for _ in $(seq 1 100); do kill -0 "$source_pid" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$source_pid" 2>/dev/null && fail "the drag of kvn_xdnd_source did not end: $(cat "$home/source.log")"
-wait "$source_pid"
-source_pid=
-grep -q "drag ended" "$home/source.log" || fail "kvn_xdnd_source started no drag: $(cat "$home/source.log")"
+drop_from_source "$source_program" "$movie" "$drop_x" "$drop_y"
 if ! until_main 10 card "$drop_x" "$drop_y" 1; then
   if [ "$(on_main red)" = none ]; then
     fail "no card of the dropped movie came: X drops may not reach KVN on this display server" \

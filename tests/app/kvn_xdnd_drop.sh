@@ -1,0 +1,70 @@
+# Shared steps of the outside tests that drop files on KVN from another
+# program: the windows' places, the display's real pointer moved in steps,
+# and a file dragged from kvn_xdnd_source (a press in its window starts an XDND file drag) to a
+# point of the display. Sourced after kvn_outside_run.sh; the sourcing test
+# kills $source_pid in its exit trap.
+
+source_pid=
+
+# move_in_steps <x0> <y0> <x1> <y1>: the pointer moves in ten steps, as a
+# hand would, so that drag sources and drop targets see it pass.
+move_in_steps() {
+  for i in $(seq 1 10); do
+    xdotool mousemove $(($1 + ($3 - $1) * i / 10)) $(($2 + ($4 - $2) * i / 10))
+    sleep 0.05
+  done
+}
+
+# drop_from_source <kvn_xdnd_source executable> <file> <x> <y>: the file
+# dragged from kvn_xdnd_source (its window at 1700, 880) and released at
+# (x, y); fails unless the source started a drag and saw it end.
+drop_from_source() {
+  "$1" --at 1700 880 "$2" >"$home/source.log" 2>&1 &
+  source_pid=$!
+  local source_window=
+  for _ in $(seq 1 100); do
+    source_window=$(xdotool search --onlyvisible --pid "$source_pid" --name "^kvn_xdnd_source$" 2>/dev/null | head -1)
+    [ -n "$source_window" ] && break
+    sleep 0.1
+  done
+  [ -n "$source_window" ] || fail "no window of kvn_xdnd_source"
+  local X Y WIDTH HEIGHT SCREEN WINDOW
+  eval "$(xdotool getwindowgeometry --shell "$source_window")"
+  xdotool mousemove $((X + 100)) $((Y + 75))
+  sleep 0.3
+  xdotool mousedown 1
+  sleep 0.5
+  move_in_steps $((X + 100)) $((Y + 75)) "$3" "$4"
+  sleep 0.5
+  xdotool mouseup 1
+  for _ in $(seq 1 100); do kill -0 "$source_pid" 2>/dev/null || break; sleep 0.1; done
+  kill -0 "$source_pid" 2>/dev/null && fail "the drag of kvn_xdnd_source did not end: $(cat "$home/source.log")"
+  wait "$source_pid"
+  source_pid=
+  grep -q "drag ended" "$home/source.log" || fail "kvn_xdnd_source started no drag: $(cat "$home/source.log")"
+}
+
+# The windows' part of the settings: the main window at the display's top
+# left, a 320 x 240 output window right of it (kvn_xdnd_source goes below
+# that), the editor on its Live Editor tab, and no default clip file
+# ("Create Clip" makes an empty card).
+live_editor_windows_config() {
+  printf '%s' "<windows><out use_different_rendersize=\"1\" rendersizeX=\"320\" rendersizeY=\"240\"
+  posX=\"1450\" posY=\"40\" sizeX=\"320\" sizeY=\"240\" />
+<mainV7 lastposX=\"0\" lastposY=\"0\" lastsizeX=\"1400\" lastsizeY=\"1000\" />
+<misc defaultclip=\"$home/no_default_clip.mp4\"><editor last_active_tab=\"2\" /></misc></windows>"
+}
+
+# find_live_editor_windows: the main and output windows found; sets
+# main_area, main_x, main_y and output_area (import's crop geometry).
+find_live_editor_windows() {
+  local frame output X Y WIDTH HEIGHT SCREEN WINDOW
+  frame=$(find_window " - 64 Bit" 30)
+  [ -n "$frame" ] || fail "no main window"
+  output=$(find_window "Output Window" 30)
+  [ -n "$output" ] || fail "no output window"
+  eval "$(xdotool getwindowgeometry --shell "$frame")"
+  main_area="${WIDTH}x${HEIGHT}+${X}+${Y}" main_x=$X main_y=$Y
+  eval "$(xdotool getwindowgeometry --shell "$output")"
+  output_area="${WIDTH}x${HEIGHT}+${X}+${Y}"
+}
