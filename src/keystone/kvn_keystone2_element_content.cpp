@@ -1,7 +1,7 @@
 #include "keystone/kvn_keystone2_element_content.h"
 
-#include "clips/kvn_previewable.h"
 #include "keystone/kvn_keystone_content_sources.h"
+#include "keystone/kvn_keystone_preload_content.h"
 #include "media/kvn_texture_pool.h"
 #include "widgets/kvn_skin_load_texture.h"
 
@@ -29,17 +29,18 @@ GLuint kvn_keystone2_element_content::helper_image_texture(const kvn_keystone2_c
     return static_cast<GLuint>(picture.texture);
 }
 
+bool kvn_keystone2_element_content::source_exists(int track_number, int layer_number) const {
+    if (sources_ == nullptr || !sources_->has_track(track_number)) return false;
+    return layer_number == 0 || sources_->has_layer(track_number, layer_number);
+}
+
 GLuint kvn_keystone2_element_content::source_texture(const kvn_keystone2_content_choice& choice) {
     const int track = choice.video_track_number;
-    if (track < 0) return choice.preload != nullptr ? choice.preload->get_preview_texture() : blacktex();
-    if (sources_ == nullptr) return blacktex();
-    if (track == 0) return sources_->master_output_texture();
-    if (choice.video_layer_number >= 1) {
-        kvn_previewable* layer = sources_->layer(track, choice.video_layer_number);
-        return layer != nullptr ? layer->get_preview_texture() : blacktex();
-    }
-    kvn_previewable* whole = sources_->track(track);
-    return whole != nullptr ? whole->get_preview_texture() : blacktex();
+    if (track < 0) return choice.preload != nullptr ? choice.preload->content_preview_texture() : blacktex();
+    if (track == 0) return sources_ != nullptr ? sources_->master_output_texture() : blacktex();
+    const int layer = choice.video_layer_number < 0 ? 0 : choice.video_layer_number;
+    if (!source_exists(track, layer)) return blacktex();
+    return sources_->preview_texture(track, layer);
 }
 
 GLuint kvn_keystone2_element_content::get_content_texture(const kvn_keystone2_content_choice& choice) {
@@ -51,10 +52,9 @@ GLuint kvn_keystone2_element_content::get_content_texture(const kvn_keystone2_co
 float kvn_keystone2_element_content::get_content_opacity(const kvn_keystone2_content_choice& choice) {
     if (helper_image_texture(choice) != 0) return 1.0f;
     const int track = choice.video_track_number;
-    if (track < 0) return choice.preload != nullptr ? choice.preload_opacity : 0.0f;
-    if (track == 0 || sources_ == nullptr) return 1.0f;
-    if (sources_->track(track) == nullptr) return 1.0f;
-    if (choice.video_layer_number == 0) return sources_->master_opacity();
+    if (track < 0) return choice.preload != nullptr ? choice.preload->content_opacity() : 0.0f;
+    if (track == 0 || sources_ == nullptr || !sources_->has_track(track)) return 1.0f;
+    if (choice.video_layer_number <= 0) return sources_->master_opacity();
     return sources_->layer_opacity(track, choice.video_layer_number);
 }
 
@@ -62,15 +62,13 @@ void kvn_keystone2_element_content::before_draw_and_render(const kvn_keystone2_c
     if (choice.type != 0 && choice.type != 4) return;
     if (helper_image_texture(choice) != 0) return;
     const int track = choice.video_track_number;
-    if (track == 0) return;
-    kvn_previewable* source = nullptr;
     if (track < 0) {
-        source = choice.preload;
-    } else if (sources_ != nullptr) {
-        source = choice.video_layer_number >= 1 ? sources_->layer(track, choice.video_layer_number)
-                                                : sources_->track(track);
+        if (choice.preload == nullptr) return;
+        choice.preload->render_content_preview(sources_ != nullptr ? sources_->render_size()
+                                                                   : kvn_default_preview_size);
+        return;
     }
-    if (source == nullptr) return;
-    const kvn_preview_size size = sources_ != nullptr ? sources_->render_size() : kvn_default_preview_size;
-    source->update_preview(size, true);
+    const int layer = choice.video_layer_number < 0 ? 0 : choice.video_layer_number;
+    if (track == 0 || !source_exists(track, layer)) return;
+    sources_->render_preview(track, layer);
 }

@@ -16,7 +16,7 @@
 #include <wx/string.h>
 
 class kvn_keystone_content_sources;
-class kvn_previewable;
+class kvn_keystone_preload_content;
 
 struct kvn_keystone2_content_choice {
     int type = 0;                // element type code
@@ -24,13 +24,13 @@ struct kvn_keystone2_content_choice {
     int video_layer_number = 0;  // with a track: 0 the whole track, m >= 1 layer m
     wxString helper_texture = "Video";
     wxString helper_texture_size;
-    kvn_previewable* preload = nullptr;  // the assigned preload, null when none
-    float preload_opacity = 0.0f;        // its opacity
+    kvn_keystone_preload_content* preload = nullptr;  // the assigned preload, null when none
 };
 
 class kvn_keystone2_element_content {
 public:
-    // sources may be null (no sources yet: every source is missing).
+    // sources may be null (no sources yet: every track is missing and the
+    // master output is black).
     explicit kvn_keystone2_element_content(kvn_keystone_content_sources* sources) : sources_(sources) {}
 
     // Not empty and not "Video".
@@ -43,11 +43,12 @@ public:
     void before_draw_and_render(const kvn_keystone2_content_choice& choice);
 
     // The helper image's texture, or 0 while none is shown (no name, or a
-    // name the skin loader refused).
+    // name the skin loader refused or could not open).
     GLuint helper_image_texture(const kvn_keystone2_content_choice& choice);
 
 private:
     GLuint source_texture(const kvn_keystone2_content_choice& choice);
+    bool source_exists(int track_number, int layer_number) const;
 
     kvn_keystone_content_sources* sources_;
     wxString refused_name_;  // "<size>/<name>" of the last refused helper image

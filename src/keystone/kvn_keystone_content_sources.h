@@ -1,9 +1,9 @@
 // kvn_keystone_content_sources: what a mapping element shows, asked of the
-// sources that exist outside the keystone editor: the master output, the
-// tracks and their layers, and the render size at which they render their
-// previews. The composition hands the editor an implementation
-// (kvn_keystone_master_content_sources over the master output and the track
-// manager); the editor hands it to its elements.
+// sources outside the keystone editor: the master output, and the tracks
+// and their layers by number (tracks from 1; layer 0 is the whole track,
+// layers from 1). The composition hands the editor an implementation
+// (kvn_keystone_master_content_sources over the master output and the
+// track manager); the editor hands it to its elements.
 //
 // Textures answered here are asked for every frame and drawn within it: a
 // track's preview is a texture of the pool that goes back at the media
@@ -23,13 +23,17 @@ public:
     virtual GLuint master_output_texture() = 0;
     // The master output's opacity.
     virtual float master_opacity() = 0;
-    // Track track_number (from 1) as a whole; null when there is none.
-    virtual kvn_previewable* track(int track_number) = 0;
-    // Layer layer_number (from 1) of track track_number; null when either
-    // does not exist.
-    virtual kvn_previewable* layer(int track_number, int layer_number) = 0;
-    // That layer's opacity; 0 when it does not exist.
+    virtual bool has_track(int track_number) = 0;
+    // Layer layer_number (from 1) of track track_number exists.
+    virtual bool has_layer(int track_number, int layer_number) = 0;
+    // The preview texture of the track (layer 0) or of its layer; asked
+    // only for one that exists.
+    virtual GLuint preview_texture(int track_number, int layer_number) = 0;
+    // The track (layer 0) or its layer renders its preview at the render
+    // size; asked only for one that exists.
+    virtual void render_preview(int track_number, int layer_number) = 0;
+    // The layer's opacity (layer from 1); 0 when it does not exist.
     virtual float layer_opacity(int track_number, int layer_number) = 0;
-    // The render size; the sources render their previews at it.
+    // The render size, at which the sources render their previews.
     virtual kvn_preview_size render_size() = 0;
 };

@@ -7,6 +7,7 @@
 #pragma once
 #include "keystone/kvn_keystone_content_sources.h"
 
+class kvn_previewable;
 class kvn_render;
 class kvn_render_size_source;
 class kvn_trackmanager;
@@ -17,12 +18,17 @@ public:
 
     GLuint master_output_texture() override;
     float master_opacity() override;
-    kvn_previewable* track(int track_number) override;
-    kvn_previewable* layer(int track_number, int layer_number) override;
+    bool has_track(int track_number) override;
+    bool has_layer(int track_number, int layer_number) override;
+    GLuint preview_texture(int track_number, int layer_number) override;
+    void render_preview(int track_number, int layer_number) override;
     float layer_opacity(int track_number, int layer_number) override;
     kvn_preview_size render_size() override;
 
 private:
+    // The track (layer 0) or its layer; null when it does not exist.
+    kvn_previewable* source(int track_number, int layer_number) const;
+
     kvn_render& render_;
     kvn_trackmanager& tracks_;
     kvn_render_size_source& size_;
