@@ -36,8 +36,7 @@ std::vector<std::vector<float>> warp_row_curves(const kvn_warp_grid& grid, int a
     std::vector<float> column_points(static_cast<std::size_t>(n) * 3);
     for (int c = 0; c < n; ++c) {
         for (int r = 0; r < n; ++r) {
-            const vec3f value =
-                warp_control_value(grid, grid.points[static_cast<std::size_t>(c * n + r)], attribute);
+            const vec3f value = warp_control_value(grid, grid.points[static_cast<std::size_t>(c * n + r)], attribute);
             column_points[static_cast<std::size_t>(r) * 3] = value.x;
             column_points[static_cast<std::size_t>(r) * 3 + 1] = value.y;
             column_points[static_cast<std::size_t>(r) * 3 + 2] = value.z;
@@ -97,7 +96,8 @@ void kvn_keystone2_warp_surface::evaluate_pivot_surface(const kvn_warp_grid& gri
     const auto rows = warp_row_curves(grid, attribute);
     const float step = 1.0f / static_cast<float>(p);
     for (int m = 0; m <= p; ++m) {
-        const vec3_curve row(3, static_cast<std::uint32_t>(grid.pivots_per_side), rows[static_cast<std::size_t>(m)].data());
+        const vec3_curve row(3, static_cast<std::uint32_t>(grid.pivots_per_side),
+                             rows[static_cast<std::size_t>(m)].data());
         for (int k = 0; k <= p; ++k) {
             vec3f value;
             row.evaluate(static_cast<float>(k) * step, value, vec3_curve::kind_bezier);

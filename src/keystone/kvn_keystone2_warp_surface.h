@@ -120,8 +120,7 @@ public:
     // space); colour alpha is opacity when with_opacity_alpha, else each
     // pivot's own. The element passes opacity = fopacity for types 0 and 1
     // with its opacity flag set, and asks with_opacity_alpha false otherwise.
-    static void setup_evaluators(const kvn_warp_grid& grid, bool with_opacity_alpha, float opacity,
-                                 bool texture_space);
+    static void setup_evaluators(const kvn_warp_grid& grid, bool with_opacity_alpha, float opacity, bool texture_space);
     // glEvalMesh2 GL_FILL over 0..p with multisampling and the colour map on.
     static void draw_grid_fill(int precision);
     // Grid lines in grey; none in edit mode 0 ("Lock") nor for type 1.

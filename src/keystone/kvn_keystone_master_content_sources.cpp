@@ -22,8 +22,7 @@ kvn_layer* master_sources_layer(const kvn_trackmanager& tracks, int track_number
 
 }  // namespace
 
-kvn_keystone_master_content_sources::kvn_keystone_master_content_sources(kvn_render& render,
-                                                                         kvn_trackmanager& tracks,
+kvn_keystone_master_content_sources::kvn_keystone_master_content_sources(kvn_render& render, kvn_trackmanager& tracks,
                                                                          kvn_render_size_source& size)
     : render_(render), tracks_(tracks), size_(size) {}
 
