@@ -48,6 +48,7 @@
 
 #include "clips/kvn_layer_preload.h"
 #include "foundation/system/kvn_instancecounted.h"
+#include "keystone/kvn_keystone2pivot_owner.h"
 #include "keystone/t_kvn_keystone2element_base.h"
 #include "widgets/kvn_mutual_exclusive_eventreceiver.h"
 #include "widgets/kvn_selectablepivot.h"
@@ -63,6 +64,7 @@ class TiXmlElement;
 class TiXmlNode;
 
 class kvn_keystone2element : public t_kvn_keystone2element_base,
+                             public kvn_keystone2pivot_owner,
                              public kvn_instancecounted<kvn_keystone2element>,
                              public kvn_selectablepivot<kvn_keystone2element>,
                              public kvn_mutual_exclusive_eventreceiver<wxMouseEvent>,
@@ -129,12 +131,12 @@ public:
     void get_pivots(std::vector<kvn_wptr<kvn_keystone2pivot>>& list) const;
 
     // ---- core (kvn_keystone2element.cpp) ------------------------------------------
-    void mark_mesh_dirty() { mesh_dirty = true; }
+    void mark_mesh_dirty() override { mesh_dirty = true; }
     bool is_mesh_dirty() const { return mesh_dirty; }
     bool has_helper_image() const;
     // Whether the element's widget and its UV handle take a mouse event of
     // this kind in the current edit mode.
-    bool accepts_mouse_event(const t_widget_mouse_event& event) const;
+    bool accepts_mouse_event(const t_widget_mouse_event& event) const override;
     void set_edit_mode(std::int32_t mode) override;
     std::int32_t get_construction_mode() const { return construction_mode; }
     // Next edit mode; selects the element pivot unless the new mode is 0,
@@ -168,7 +170,14 @@ public:
     virtual std::pair<int, int> get_grab_size() const { return {0, 0}; }
     virtual void sync_geometry() {}
     // The context and rename popups (the element panels); nothing yet.
-    virtual void draw_context_popups() {}
+    void draw_context_popups() override {}
+
+    // ---- what the grid pivots and the UV handles ask ---------------------------------
+    std::int32_t get_edit_mode() const override { return construction_mode; }
+    std::pair<double, double> get_element_position() const override { return {x, y}; }
+    std::uint32_t get_owner_widget_id() const override { return get_id(); }
+    void forward_mouse_to_editor(const wxMouseEvent& event) override;
+    void forward_key_to_editor(const kvn_wxkeyevent& event) override;
 
     // Exclusive delivery: events go to the editor's own handling.
     t_eventreceiver_event_result handle_event(wxMouseEvent event) override;
@@ -231,6 +240,9 @@ public:
     std::unique_ptr<kvn_ioreceiver_widget_indexed> layer_receiver;
     std::int32_t element_fade_mode = fade_to_transparent;
     bool bshow_in_uv = true;
+    // A double click on the name label asks for the rename popup, which
+    // the element panels open (and clear this).
+    bool rename_requested = false;
     std::unique_ptr<kvn_uvpivot> uv_pivot;
     // Interpolation kind of the curve evaluator: always 0 (Bernstein).
     std::int32_t surface_kind = 0;

@@ -9,6 +9,8 @@
 //
 // GUI thread only.
 #pragma once
+#include <cstdint>
+
 #include <wx/event.h>
 
 #include "clips/kvn_render_size_source.h"
@@ -35,4 +37,8 @@ public:
     virtual void handle_mouseevent(const wxMouseEvent& event) = 0;
     virtual void handle_keyevent(const kvn_wxkeyevent& event) = 0;
     virtual kvn_keystone_preload_link& preloads() = 0;
+    // The tracks of the track manager and the layers of a track (the
+    // element choice lists).
+    virtual std::int32_t track_count() const = 0;
+    virtual std::int32_t layer_count() const = 0;
 };

@@ -4,11 +4,13 @@
 // empties the registry, as the editor's does.
 #pragma once
 #include <algorithm>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
 #include "keystone/kvn_keystone2element.h"
 #include "keystone/kvn_keystone2element_registry.h"
+#include "keystone/kvn_keystone2pivot.h"
 #include "keystone/kvn_keystone_editor_link.h"
 #include "support/kvn_fake_keystone_preloads.h"
 
@@ -47,10 +49,13 @@ public:
     void handle_keyevent(const kvn_wxkeyevent& /*event*/) override { ++key_events; }
     kvn_keystone_preload_link& preloads() override { return preload_bank; }
     std::pair<int, int> render_size() override { return size; }
+    std::int32_t track_count() const override { return tracks; }
+    std::int32_t layer_count() const override { return layers; }
 
     void empty_registries() {
         elements.clear();
         registry.clear();
+        kvn_keystone2pivot::empty_registry();
     }
 
     kvn_keystone2element_registry registry;
@@ -63,6 +68,8 @@ public:
     int mouse_events = 0;
     int key_events = 0;
     std::pair<int, int> size{1000, 1000};
+    std::int32_t tracks = 2;
+    std::int32_t layers = 8;
     fake_keystone_preloads preload_bank;
 };
 
