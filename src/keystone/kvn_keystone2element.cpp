@@ -10,6 +10,7 @@
 #include "control/kvn_osc_reply.h"
 #include "foundation/report/kvn_translation.h"
 #include "keystone/kvn_keystone2_choice_lists.h"
+#include "keystone/kvn_keystone2_mouse_acceptance.h"
 #include "keystone/kvn_keystone2pivot.h"
 #include "keystone/kvn_keystone_editor_link.h"
 #include "keystone/kvn_keystone_preload_link.h"
@@ -85,17 +86,7 @@ kvn_keystone2element::~kvn_keystone2element() {
 bool kvn_keystone2element::has_helper_image() const { return !helper_texture.empty() && helper_texture != "Video"; }
 
 bool kvn_keystone2element::accepts_mouse_event(const t_widget_mouse_event& event) const {
-    switch (event.kind) {
-        case kvn_mouse_kind::right_press:
-        case kvn_mouse_kind::right_release:
-        case kvn_mouse_kind::double_click:
-        case kvn_mouse_kind::hover: return true;
-        default: break;
-    }
-    if (construction_mode == kvn_keystone_edit_mode::lock || construction_mode == kvn_keystone_edit_mode::pivot)
-        return false;
-    if (construction_mode == kvn_keystone_edit_mode::element) return editor.allows_element_drag();
-    return true;
+    return keystone_accepts_mouse_kind(construction_mode, event.kind, editor.allows_element_drag());
 }
 
 void kvn_keystone2element::set_edit_mode(std::int32_t mode) {
