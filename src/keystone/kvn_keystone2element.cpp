@@ -40,8 +40,8 @@ bool keystone_element_notified_integer(float value, std::int32_t& field) {
 }  // namespace
 
 kvn_keystone2element::kvn_keystone2element(kvn_keystone_editor_link& owner_editor, const rect4& output,
-                                           const rect4& texture, std::int32_t pivots_per_side,
-                                           std::int32_t precision, std::int32_t element_type)
+                                           const rect4& texture, std::int32_t pivots_per_side, std::int32_t precision,
+                                           std::int32_t element_type)
     : type(element_type), editor(owner_editor) {
     name_pivot = std::make_unique<kvn_pivot>(true);
     uv_pivot = std::make_unique<kvn_uvpivot>();
@@ -98,7 +98,8 @@ void kvn_keystone2element::cycle_edit_mode() {
     set_edit_mode((construction_mode + 1) % kvn_keystone_edit_mode::count);
     kvn_selectablepivot<kvn_keystone2element>::set_selected(this, construction_mode != kvn_keystone_edit_mode::lock);
     for (const kvn_wptr<kvn_keystone2pivot>& pivot : pivots) {
-        if (kvn_keystone2pivot* grid_pivot = pivot.target()) kvn_selectablepivot<kvn_keystone2pivot>::deselect(grid_pivot);
+        if (kvn_keystone2pivot* grid_pivot = pivot.target())
+            kvn_selectablepivot<kvn_keystone2pivot>::deselect(grid_pivot);
     }
 }
 
@@ -200,7 +201,7 @@ void kvn_keystone2element::receive_notification(const t_widget_notification& not
     }
     if (id == id_uv_pivot && kind == kvn_mouse_kind::double_click) {
         set_edit_mode(construction_mode == kvn_keystone_edit_mode::pivot ? kvn_keystone_edit_mode::lock
-                                                                          : kvn_keystone_edit_mode::pivot);
+                                                                         : kvn_keystone_edit_mode::pivot);
         return;
     }
     if (kind == static_cast<std::int32_t>(kvn_pivot::kind_moving) ||

@@ -180,9 +180,17 @@ TEST_F(KeystoneElementGrid, ColumnAndRowAddressesNameGridPivots) {
         int index;  // -1: nothing
     };
     const address_case cases[] = {
-        {"col/2/row/1", 2}, {"col/1/row/2", 1}, {"col/2/row/2", 3}, {"col/3/row/1", -1},
-        {"col/0/row/1", -1}, {"col/1/row/-1", -1}, {"row/1/col/1", -1}, {"col/x/row/1", -1},
-        {"col/1.5/row/1", -1}, {"col/1/row", -1}, {"", -1},
+        {"col/2/row/1", 2},
+        {"col/1/row/2", 1},
+        {"col/2/row/2", 3},
+        {"col/3/row/1", -1},
+        {"col/0/row/1", -1},
+        {"col/1/row/-1", -1},
+        {"row/1/col/1", -1},
+        {"col/x/row/1", -1},
+        {"col/1.5/row/1", -1},
+        {"col/1/row", -1},
+        {"", -1},
     };
     for (const address_case& c : cases) {
         SCOPED_TRACE(c.tokens);
@@ -206,9 +214,8 @@ TEST_F(KeystoneElementGrid, ArrowKeysMoveTheSelectionAndWrap) {
         int to;
     };
     const move_case cases[] = {
-        {4, WXK_RIGHT, 7}, {4, WXK_LEFT, 1}, {4, WXK_UP, 5}, {4, WXK_DOWN, 3},
-        {0, WXK_LEFT, 6},  {8, WXK_UP, 0},   {0, WXK_DOWN, 8}, {7, WXK_RIGHT, 1},
-        {4, 'A', 4},
+        {4, WXK_RIGHT, 7}, {4, WXK_LEFT, 1}, {4, WXK_UP, 5},    {4, WXK_DOWN, 3}, {0, WXK_LEFT, 6},
+        {8, WXK_UP, 0},    {0, WXK_DOWN, 8}, {7, WXK_RIGHT, 1}, {4, 'A', 4},
     };
     for (const move_case& c : cases) {
         for (const bool in_uv : {false, true}) {
