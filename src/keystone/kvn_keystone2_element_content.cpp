@@ -29,18 +29,20 @@ GLuint kvn_keystone2_element_content::helper_image_texture(const kvn_keystone2_c
     return static_cast<GLuint>(picture.texture);
 }
 
-bool kvn_keystone2_element_content::source_exists(int track_number, int layer_number) const {
-    if (sources_ == nullptr || !sources_->has_track(track_number)) return false;
-    return layer_number == 0 || sources_->has_layer(track_number, layer_number);
+bool kvn_keystone2_element_content::source_exists(const kvn_keystone2_content_choice& choice, int track_number,
+                                                  int layer_number) {
+    kvn_keystone_content_sources* sources = choice.sources;
+    if (sources == nullptr || !sources->has_track(track_number)) return false;
+    return layer_number == 0 || sources->has_layer(track_number, layer_number);
 }
 
 GLuint kvn_keystone2_element_content::source_texture(const kvn_keystone2_content_choice& choice) {
     const int track = choice.video_track_number;
     if (track < 0) return choice.preload != nullptr ? choice.preload->content_preview_texture() : blacktex();
-    if (track == 0) return sources_ != nullptr ? sources_->master_output_texture() : blacktex();
+    if (track == 0) return choice.sources != nullptr ? choice.sources->master_output_texture() : blacktex();
     const int layer = choice.video_layer_number < 0 ? 0 : choice.video_layer_number;
-    if (!source_exists(track, layer)) return blacktex();
-    return sources_->preview_texture(track, layer);
+    if (!source_exists(choice, track, layer)) return blacktex();
+    return choice.sources->preview_texture(track, layer);
 }
 
 GLuint kvn_keystone2_element_content::get_content_texture(const kvn_keystone2_content_choice& choice) {
@@ -53,9 +55,10 @@ float kvn_keystone2_element_content::get_content_opacity(const kvn_keystone2_con
     if (helper_image_texture(choice) != 0) return 1.0f;
     const int track = choice.video_track_number;
     if (track < 0) return choice.preload != nullptr ? choice.preload->content_opacity() : 0.0f;
-    if (track == 0 || sources_ == nullptr || !sources_->has_track(track)) return 1.0f;
-    if (choice.video_layer_number <= 0) return sources_->master_opacity();
-    return sources_->layer_opacity(track, choice.video_layer_number);
+    kvn_keystone_content_sources* sources = choice.sources;
+    if (track == 0 || sources == nullptr || !sources->has_track(track)) return 1.0f;
+    if (choice.video_layer_number <= 0) return sources->master_opacity();
+    return sources->layer_opacity(track, choice.video_layer_number);
 }
 
 void kvn_keystone2_element_content::before_draw_and_render(const kvn_keystone2_content_choice& choice) {
@@ -64,11 +67,11 @@ void kvn_keystone2_element_content::before_draw_and_render(const kvn_keystone2_c
     const int track = choice.video_track_number;
     if (track < 0) {
         if (choice.preload == nullptr) return;
-        choice.preload->render_content_preview(sources_ != nullptr ? sources_->render_size()
-                                                                   : kvn_default_preview_size);
+        choice.preload->render_content_preview(choice.sources != nullptr ? choice.sources->render_size()
+                                                                         : kvn_default_preview_size);
         return;
     }
     const int layer = choice.video_layer_number < 0 ? 0 : choice.video_layer_number;
-    if (track == 0 || !source_exists(track, layer)) return;
-    sources_->render_preview(track, layer);
+    if (track == 0 || !source_exists(choice, track, layer)) return;
+    choice.sources->render_preview(track, layer);
 }

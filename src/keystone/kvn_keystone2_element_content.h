@@ -25,14 +25,13 @@ struct kvn_keystone2_content_choice {
     wxString helper_texture = "Video";
     wxString helper_texture_size;
     kvn_keystone_preload_content* preload = nullptr;  // the assigned preload, null when none
+    // The master output and the tracks; null while there are none (every
+    // track is missing and the master output is black).
+    kvn_keystone_content_sources* sources = nullptr;
 };
 
 class kvn_keystone2_element_content {
 public:
-    // sources may be null (no sources yet: every track is missing and the
-    // master output is black).
-    explicit kvn_keystone2_element_content(kvn_keystone_content_sources* sources) : sources_(sources) {}
-
     // Not empty and not "Video".
     static bool has_helper_image(const wxString& helper_texture);
 
@@ -47,9 +46,8 @@ public:
     GLuint helper_image_texture(const kvn_keystone2_content_choice& choice);
 
 private:
-    GLuint source_texture(const kvn_keystone2_content_choice& choice);
-    bool source_exists(int track_number, int layer_number) const;
+    static GLuint source_texture(const kvn_keystone2_content_choice& choice);
+    static bool source_exists(const kvn_keystone2_content_choice& choice, int track_number, int layer_number);
 
-    kvn_keystone_content_sources* sources_;
     wxString refused_name_;  // "<size>/<name>" of the last refused helper image
 };

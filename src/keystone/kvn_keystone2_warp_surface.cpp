@@ -273,6 +273,11 @@ void kvn_keystone2_warp_surface::draw_border(const kvn_warp_grid& grid, bool tex
     draw_curve(data + 3 * (n - 1), 3 * n, n, grid.precision);
 }
 
+kvn_color kvn_keystone2_warp_surface::outline_colour(bool selected) {
+    if (selected) return kvn_color{1.0f, 0.6313725709915161f, 0.0f, 1.0f};
+    return kvn_color{warp_grey, warp_grey, warp_grey, 1.0f};
+}
+
 void kvn_keystone2_warp_surface::draw_curve(const float* points, int stride, int count, int precision) {
     glMap1f(GL_MAP1_VERTEX_3, 0.0f, 1.0f, stride, count, points);
     glMapGrid1f(precision, 0.0f, 1.0f);

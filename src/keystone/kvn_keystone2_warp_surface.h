@@ -24,6 +24,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "foundation/math/kvn_color.h"
+
 // One grid pivot as the surface reads it.
 struct kvn_warp_control_point {
     double x = 0.0;  // pivot position (mapping view, without the element offset)
@@ -128,6 +130,8 @@ public:
     // The four border curves (first and last column, first and last row)
     // in the current colour, which the caller sets (set_draw_colour).
     static void draw_border(const kvn_warp_grid& grid, bool texture_space);
+    // The border's colour: orange for a selected element, else grey.
+    static kvn_color outline_colour(bool selected);
     // One evaluator curve of count points (3 floats each, stride floats
     // apart), p steps.
     static void draw_curve(const float* points, int stride, int count, int precision);

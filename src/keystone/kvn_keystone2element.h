@@ -48,6 +48,8 @@
 
 #include "clips/kvn_layer_preload.h"
 #include "foundation/system/kvn_instancecounted.h"
+#include "keystone/kvn_keystone2_element_content.h"
+#include "keystone/kvn_keystone2_warp_surface.h"
 #include "keystone/kvn_keystone2pivot_owner.h"
 #include "keystone/t_kvn_keystone2element_base.h"
 #include "widgets/kvn_mutual_exclusive_eventreceiver.h"
@@ -55,6 +57,7 @@
 #include "widgets/kvn_wptr.h"
 #include "widgets/kvn_wxkeyevent.h"
 
+class kvn_glslproxy;
 class kvn_ioreceiver_widget_indexed;
 class kvn_keystone2pivot;
 class kvn_keystone_editor_link;
@@ -220,6 +223,32 @@ public:
     void handle_mouseevent(const t_widget_mouse_event& event) override;
     bool hit_test(int x, int y) const override;
 
+    // ---- warp surface, content and fade program (kvn_keystone2element_mesh.cpp,
+    // kvn_keystone2element_draw.cpp) ----------------------------------------------------
+    // The grid as the warp surface reads it: every grid pivot's position, UV
+    // handle, uv pair and colour, the UV handle's offset, and whether a
+    // helper image spans the grid (shown, with "Use Element UV" off). A grid
+    // pivot gone from the registry leaves the grid without a mesh.
+    kvn_warp_grid get_warp_grid() const;
+    // The hit rectangles of the element and of its UV handle grown over the
+    // pivots and their UV handles; the mesh evaluated and uploaded;
+    // mesh_dirty cleared.
+    void rebuild_mesh_buffers();
+    // The uploaded mesh, translated by the element offset.
+    void draw_mesh_buffers();
+    // The element's content choice for this request (with the editor's
+    // content sources; preload, when one is assigned, through preload_view).
+    kvn_keystone2_content_choice get_content_choice(kvn_keystone_preload_content* preload_view) const;
+
+    // The mesh (its GL names replace mesh_vao, mesh_vertex_buffer and
+    // mesh_index_buffer, which stay 0), the content resolution with its
+    // memory of a refused helper image, and the fade program, shared by
+    // every element that has drawn (made at the first draw_output, gone
+    // with the last of them).
+    kvn_keystone2_warp_surface warp_surface;
+    kvn_keystone2_element_content content_resolver;
+    std::shared_ptr<kvn_glslproxy> fade_program;
+
     // ---- fields -----------------------------------------------------------------------
     // "Video" (the content itself) or the name of a keystone skin image.
     wxString helper_texture;
@@ -266,4 +295,10 @@ private:
 
     kvn_keystone_editor_link& editor;
     kvn_wptr<kvn_layer_preload> content_preload;
+
+    // The fade program of every element (drawing and content).
+    inline static std::weak_ptr<kvn_glslproxy> shared_fade_program;
+    // The evaluated surface in the mapping view's steps (drawing and content).
+    void draw_surface_in_mapping_view();
+    void draw_handles_in_mapping_view();
 };

@@ -18,6 +18,7 @@
 #include "widgets/kvn_wxkeyevent.h"
 
 class kvn_keystone2element;
+class kvn_keystone_content_sources;
 class kvn_keystone_preload_link;
 
 class kvn_keystone_editor_link : public kvn_render_size_source {
@@ -41,4 +42,7 @@ public:
     // element choice lists).
     virtual std::int32_t track_count() const = 0;
     virtual std::int32_t layer_count() const = 0;
+    // What the elements show: the master output, the tracks and their
+    // layers (drawing and content); null while there are none.
+    virtual kvn_keystone_content_sources* content_sources() = 0;
 };

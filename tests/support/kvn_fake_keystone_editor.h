@@ -51,6 +51,7 @@ public:
     std::pair<int, int> render_size() override { return size; }
     std::int32_t track_count() const override { return tracks; }
     std::int32_t layer_count() const override { return layers; }
+    kvn_keystone_content_sources* content_sources() override { return sources; }
 
     void empty_registries() {
         elements.clear();
@@ -71,6 +72,7 @@ public:
     std::int32_t tracks = 2;
     std::int32_t layers = 8;
     fake_keystone_preloads preload_bank;
+    kvn_keystone_content_sources* sources = nullptr;  // the drawing tests' fake sources
 };
 
 }  // namespace kvn_test
