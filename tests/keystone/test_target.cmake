@@ -1,5 +1,5 @@
 # The libraries of src/ that the tests use.
-set(test_libraries kvn_keystone kvn_startup)
+set(test_libraries kvn_keystone kvn_control kvn_startup)
 
 # The OSC replies are decoded with liblo.
 pkg_check_modules(KVN_KEYSTONE_TEST_LIBLO REQUIRED IMPORTED_TARGET liblo)
