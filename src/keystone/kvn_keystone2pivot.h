@@ -117,6 +117,10 @@ public:
     void notify_moving() override;
 
     // ---- animation ---------------------------------------------------------------
+    // store_state (n) is the animation state's; store_state (self, mode)
+    // the undo history's.
+    using kvn_animateable<t_keystone_pivot_animateable>::store_state;
+    using kvn_undoable<std::shared_ptr<void>>::store_state;
     t_keystone_pivot_animateable capture_state() const override;
     // Between integer positions k and k + 1 the pivot goes linearly from
     // state k to state k + 1; nothing happens for a negative or NaN

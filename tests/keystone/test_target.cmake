@@ -1,5 +1,6 @@
-# The libraries of src/ that the tests use.
-set(test_libraries kvn_keystone kvn_control kvn_startup)
+# The libraries of src/ that the tests use: the keystone elements, and the
+# OSC replies whose packets the pivot tests decode with liblo.
+set(test_libraries kvn_keystone kvn_control kvn_net kvn_startup)
 
 # The OSC replies are decoded with liblo.
 pkg_check_modules(KVN_KEYSTONE_TEST_LIBLO REQUIRED IMPORTED_TARGET liblo)
@@ -11,4 +12,5 @@ target_compile_definitions(${target} PRIVATE KVN_TEST_PROGRAM_FOLDER="${CMAKE_BI
 # runs: one pattern per line, each ending in ":".
 string(CONCAT outside_input_tests
   "KeystoneElementXml*:"
-  "KeystoneElementFixture*:")
+  "KeystoneElementFixture*:"
+  "KeystonePivotXml*:")
