@@ -43,8 +43,15 @@ TEST_F(KeystoneElementGrid, NewTwoByTwoGridSitsOnTheRectangleCorners) {
     EXPECT_TRUE(element.is_mesh_dirty());
 }
 
-TEST_F(KeystoneElementGrid, PivotsPerSideOutsideTheGridRangeAreClamped) {
-    // One pivot a side divides by zero, nine overrun the evaluators.
+TEST_F(KeystoneElementGrid, PivotsPerSideAndGradeOutsideTheirRangesAreClamped) {
+    // One pivot a side divides by zero, nine overrun the evaluators; so
+    // does a grade of 0 in the mesh.
+    EXPECT_EQ(make_element(2, 0).iprecision, 2);
+    EXPECT_EQ(make_element(2, 1000).iprecision, 128);
+    kvn_keystone2element& reset = make_element(2, 10);
+    reset.init_grid({0.0f, 0.0f, 1.0f, 1.0f}, {0.0f, 0.0f, 1.0f, 1.0f}, 1, -4);
+    EXPECT_EQ(reset.iprecision, 2);
+    EXPECT_EQ(reset.inumpivots, 2);
     struct side_case {
         int asked;
         int built;
