@@ -15,6 +15,7 @@
 #include "keystone/kvn_keystone_element_fixture.h"
 #include "keystone/kvn_uvpivot.h"
 #include "widgets/kvn_mouse_dispatch.h"
+#include "widgets/undo_suspend_scope.h"
 
 namespace {
 
@@ -192,6 +193,41 @@ TEST_F(KeystoneElement, UndoBringsBackThePositionAndTheGrid) {
     element.redo();
     EXPECT_EQ(element.get_element_position(), std::make_pair(0.25, 0.125));
     EXPECT_EQ(element.pivots.size(), 9u);
+}
+
+TEST_F(KeystoneElement, ForcedUndoStatesAreRecordedWhileRecordingIsSuspended) {
+    kvn_keystone2element& element = make_element(2);
+    element.store_undo_state(false);
+    element.set_position_d({0.5, 0.5});
+    {
+        const undo_suspend_scope suspended;
+        element.store_undo_state(false);
+        element.undo();
+        EXPECT_EQ(element.get_element_position(), std::make_pair(0.5, 0.5)) << "nothing recorded: nothing to undo";
+        element.store_undo_state(true);
+    }
+    element.set_position_d({0.25, 0.25});
+    element.undo();
+    EXPECT_EQ(element.get_element_position(), std::make_pair(0.0, 0.0));
+}
+
+TEST_F(KeystoneElement, TheRegistryKeepsElementsUntilTheEditorEmptiesIt) {
+    const int live_before = kvn_keystone2element::live_count();
+    kvn_keystone2element& element = make_element(3);
+    const kvn_wptr<kvn_keystone2element> reference(&element);
+    const kvn_wptr<kvn_keystone2pivot> pivot = element.pivots.front();
+    editor->elements.clear();  // out of the list, as a deleted element
+    EXPECT_TRUE(reference);
+    EXPECT_EQ(kvn_keystone2element::live_count(), live_before + 1);
+    element.inumpivots = 2;
+    element.rebuild_pivot_grid(true);
+    EXPECT_TRUE(pivot) << "a pivot left out of the grid stays for the undo states";
+
+    editor->empty_registries();
+    EXPECT_FALSE(reference);
+    EXPECT_FALSE(pivot);
+    EXPECT_EQ(kvn_keystone2element::live_count(), live_before);
+    EXPECT_TRUE(kvn_keystone2pivot::registry().empty());
 }
 
 TEST_F(KeystoneElement, OscReplyListsThePivotCountTwice) {
