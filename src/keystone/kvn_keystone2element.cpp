@@ -2,6 +2,7 @@
 
 #include <tinyxml.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <stdexcept>
@@ -70,7 +71,8 @@ kvn_keystone2element::kvn_keystone2element(kvn_keystone_editor_link& owner_edito
 
     output_rect = output;
     texture_rect = texture;
-    iprecision = precision;
+    // A grade below 2 would divide by zero in the mesh.
+    iprecision = std::clamp(precision, min_precision, max_precision);
     inumpivots = pivots_per_side;
     rebuild_pivot_grid(true);
     mesh_dirty = true;

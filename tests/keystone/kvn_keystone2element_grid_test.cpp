@@ -18,7 +18,7 @@ using kvn_test::keystone_element_test;
 
 class KeystoneElementGrid : public keystone_element_test {};
 
-constexpr double grid_tolerance = 1e-5;
+constexpr double keystone_grid_tolerance = 1e-5;
 
 TEST_F(KeystoneElementGrid, NewTwoByTwoGridSitsOnTheRectangleCorners) {
     kvn_keystone2element& element = make_element(2);
@@ -29,22 +29,29 @@ TEST_F(KeystoneElementGrid, NewTwoByTwoGridSitsOnTheRectangleCorners) {
     for (std::size_t i = 0; i < 4; ++i) {
         const kvn_keystone2pivot& pivot = pivot_at(element, i);
         SCOPED_TRACE(i);
-        EXPECT_NEAR(pivot.get_x(), out[i][0], grid_tolerance);
-        EXPECT_NEAR(pivot.get_y(), out[i][1], grid_tolerance);
-        EXPECT_NEAR(pivot.get_base_position().first, tex[i][0], grid_tolerance);
-        EXPECT_NEAR(pivot.get_base_position().second, tex[i][1], grid_tolerance);
+        EXPECT_NEAR(pivot.get_x(), out[i][0], keystone_grid_tolerance);
+        EXPECT_NEAR(pivot.get_y(), out[i][1], keystone_grid_tolerance);
+        EXPECT_NEAR(pivot.get_base_position().first, tex[i][0], keystone_grid_tolerance);
+        EXPECT_NEAR(pivot.get_base_position().second, tex[i][1], keystone_grid_tolerance);
         EXPECT_EQ(pivot.get_uv(), std::make_pair(tex[i][0], tex[i][1]));
         const kvn_color& color = pivot.get_color();
         EXPECT_EQ(std::vector<float>({color.r, color.g, color.b, color.a}), std::vector<float>({1, 1, 1, 1}));
         EXPECT_EQ(pivot.get_name(), wxString::Format("%d", static_cast<int>(i) + 1));
     }
-    EXPECT_NEAR(element.name_pivot->get_x(), 0.5, grid_tolerance);
-    EXPECT_NEAR(element.name_pivot->get_y(), 0.61, grid_tolerance);
+    EXPECT_NEAR(element.name_pivot->get_x(), 0.5, keystone_grid_tolerance);
+    EXPECT_NEAR(element.name_pivot->get_y(), 0.61, keystone_grid_tolerance);
     EXPECT_TRUE(element.is_mesh_dirty());
 }
 
-TEST_F(KeystoneElementGrid, PivotsPerSideOutsideTheGridRangeAreClamped) {
-    // One pivot a side divides by zero, nine overrun the evaluators.
+TEST_F(KeystoneElementGrid, PivotsPerSideAndGradeOutsideTheirRangesAreClamped) {
+    // One pivot a side divides by zero, nine overrun the evaluators; so
+    // does a grade of 0 in the mesh.
+    EXPECT_EQ(make_element(2, 0).iprecision, 2);
+    EXPECT_EQ(make_element(2, 1000).iprecision, 128);
+    kvn_keystone2element& reset = make_element(2, 10);
+    reset.init_grid({0.0f, 0.0f, 1.0f, 1.0f}, {0.0f, 0.0f, 1.0f, 1.0f}, 1, -4);
+    EXPECT_EQ(reset.iprecision, 2);
+    EXPECT_EQ(reset.inumpivots, 2);
     struct side_case {
         int asked;
         int built;
@@ -80,17 +87,17 @@ TEST_F(KeystoneElementGrid, ResamplingTwoThreeTwoKeepsTheSurfaceAndColours) {
         sum_x += corner[0];
         sum_y += corner[1];
     }
-    EXPECT_NEAR(middle.get_x(), sum_x / 4, grid_tolerance);
-    EXPECT_NEAR(middle.get_y(), sum_y / 4, grid_tolerance);
-    EXPECT_NEAR(middle.get_base_position().first, sum_x / 4 + 1.0, grid_tolerance);
-    EXPECT_NEAR(middle.get_base_position().second, sum_y / 4 + 2.0, grid_tolerance);
-    EXPECT_NEAR(middle.get_color().r, 0.5f, grid_tolerance);
-    EXPECT_NEAR(middle.get_color().a, 0.75f, grid_tolerance);
+    EXPECT_NEAR(middle.get_x(), sum_x / 4, keystone_grid_tolerance);
+    EXPECT_NEAR(middle.get_y(), sum_y / 4, keystone_grid_tolerance);
+    EXPECT_NEAR(middle.get_base_position().first, sum_x / 4 + 1.0, keystone_grid_tolerance);
+    EXPECT_NEAR(middle.get_base_position().second, sum_y / 4 + 2.0, keystone_grid_tolerance);
+    EXPECT_NEAR(middle.get_color().r, 0.5f, keystone_grid_tolerance);
+    EXPECT_NEAR(middle.get_color().a, 0.75f, keystone_grid_tolerance);
     // Column 0, row 1: halfway between the first two corners.
     const kvn_keystone2pivot& left_middle = pivot_at(element, 1);
-    EXPECT_NEAR(left_middle.get_x(), (corners[0][0] + corners[1][0]) / 2, grid_tolerance);
-    EXPECT_NEAR(left_middle.get_color().r, 0.5f, grid_tolerance);
-    EXPECT_NEAR(left_middle.get_color().g, 0.5f, grid_tolerance);
+    EXPECT_NEAR(left_middle.get_x(), (corners[0][0] + corners[1][0]) / 2, keystone_grid_tolerance);
+    EXPECT_NEAR(left_middle.get_color().r, 0.5f, keystone_grid_tolerance);
+    EXPECT_NEAR(left_middle.get_color().g, 0.5f, keystone_grid_tolerance);
     EXPECT_EQ(pivot_at(element, 2).get_uv(), std::make_pair(0.0, 1.0));
     EXPECT_EQ(pivot_at(element, 5).get_uv(), std::make_pair(0.5, 1.0));
 
@@ -100,10 +107,10 @@ TEST_F(KeystoneElementGrid, ResamplingTwoThreeTwoKeepsTheSurfaceAndColours) {
     for (std::size_t i = 0; i < 4; ++i) {
         SCOPED_TRACE(i);
         const kvn_keystone2pivot& pivot = pivot_at(element, i);
-        EXPECT_NEAR(pivot.get_x(), corners[i][0], grid_tolerance);
-        EXPECT_NEAR(pivot.get_y(), corners[i][1], grid_tolerance);
-        EXPECT_NEAR(pivot.get_color().b, colours[i].b, grid_tolerance);
-        EXPECT_NEAR(pivot.get_color().a, colours[i].a, grid_tolerance);
+        EXPECT_NEAR(pivot.get_x(), corners[i][0], keystone_grid_tolerance);
+        EXPECT_NEAR(pivot.get_y(), corners[i][1], keystone_grid_tolerance);
+        EXPECT_NEAR(pivot.get_color().b, colours[i].b, keystone_grid_tolerance);
+        EXPECT_NEAR(pivot.get_color().a, colours[i].a, keystone_grid_tolerance);
     }
 }
 
@@ -132,8 +139,8 @@ TEST_F(KeystoneElementGrid, RotationTurnsThePivotsOnTheRenderAspect) {
         pivot.set_position_d({c.x, c.y});
         element.frotation = 9000.0f;
         element.apply_rotation();
-        EXPECT_NEAR(pivot.get_x(), c.want_x, grid_tolerance);
-        EXPECT_NEAR(pivot.get_y(), c.want_y, grid_tolerance);
+        EXPECT_NEAR(pivot.get_x(), c.want_x, keystone_grid_tolerance);
+        EXPECT_NEAR(pivot.get_y(), c.want_y, keystone_grid_tolerance);
         EXPECT_EQ(element.applied_rotation, 9000.0f);
     }
 }
@@ -158,18 +165,18 @@ TEST_F(KeystoneElementGrid, ScaleMultipliesByTheChangeAndNeverDividesByZero) {
     kvn_keystone2pivot& pivot = pivot_at(element, 3);
     element.iscale = 50;
     element.apply_scale();
-    EXPECT_NEAR(pivot.get_x(), 0.25, grid_tolerance);
+    EXPECT_NEAR(pivot.get_x(), 0.25, keystone_grid_tolerance);
     EXPECT_EQ(element.applied_scale, 50);
     element.iscale = 200;
     element.apply_scale();
-    EXPECT_NEAR(pivot.get_x(), 1.0, grid_tolerance);
+    EXPECT_NEAR(pivot.get_x(), 1.0, keystone_grid_tolerance);
     // Scale 0 would collapse the layout and divide by zero next time.
     element.iscale = 0;
     element.apply_scale();
     EXPECT_EQ(element.iscale, 1);
     element.iscale = 100;
     element.apply_scale();
-    EXPECT_NEAR(pivot.get_x(), 0.5, grid_tolerance);
+    EXPECT_NEAR(pivot.get_x(), 0.5, keystone_grid_tolerance);
     EXPECT_TRUE(std::isfinite(pivot.get_y()));
 }
 
