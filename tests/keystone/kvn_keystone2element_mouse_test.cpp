@@ -43,8 +43,7 @@ TEST_F(KeystoneElementMouse, AcceptanceByModeAndKindAndAltOnTheUvHandle) {
         bool allow_drag;
         bool press_taken;  // press, release, drag and leave alike
     };
-    const std::vector<mode_case> cases = {
-        {0, true, false}, {1, true, true}, {1, false, false}, {2, true, false}};
+    const std::vector<mode_case> cases = {{0, true, false}, {1, true, true}, {1, false, false}, {2, true, false}};
     const std::vector<int> always = {kvn_mouse_kind::right_press, kvn_mouse_kind::right_release,
                                      kvn_mouse_kind::double_click, kvn_mouse_kind::hover};
     const std::vector<int> others = {kvn_mouse_kind::press, kvn_mouse_kind::release, kvn_mouse_kind::drag,

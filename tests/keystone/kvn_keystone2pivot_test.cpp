@@ -31,8 +31,8 @@ TEST_F(KeystonePivotAnimation, PositionsBetweenAndBeyondTheStates) {
 
     struct apply_case {
         float position;
-        float x;       // expected pivot x
-        float red;     // expected red channel
+        float x;    // expected pivot x
+        float red;  // expected red channel
     };
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const std::vector<apply_case> cases = {
@@ -82,7 +82,8 @@ protected:
     }
     static std::string attribute_names(const TiXmlElement& element) {
         std::string names;
-        for (const TiXmlAttribute* a = element.FirstAttribute(); a; a = a->Next()) names += std::string(a->Name()) + " ";
+        for (const TiXmlAttribute* a = element.FirstAttribute(); a; a = a->Next())
+            names += std::string(a->Name()) + " ";
         return names;
     }
     // The element as text, without the widget identifiers (each pivot has
@@ -169,10 +170,10 @@ TEST_F(KeystonePivotXml, AStateWithoutACoordinateKeepsThePivotsAndAddsToTheList)
     kvn_keystone2pivot& pivot = grid_pivot();
     pivot.set_position_xy(0.2f, 0.3f);
     pivot.store_state(0);
-    const TiXmlElement element_read = parsed(
-        R"(<Keystone2Pivot><Pivot transX="0.2" transY="0.3"/><Animateable>)"
-        R"(<AnimateableState transY="0.9"><color r="1" g="0" b="0" a="1"/></AnimateableState>)"
-        R"(<AnimateableState transX="nan"/><Other transX="5"/></Animateable></Keystone2Pivot>)");
+    const TiXmlElement element_read =
+        parsed(R"(<Keystone2Pivot><Pivot transX="0.2" transY="0.3"/><Animateable>)"
+               R"(<AnimateableState transY="0.9"><color r="1" g="0" b="0" a="1"/></AnimateableState>)"
+               R"(<AnimateableState transX="nan"/><Other transX="5"/></Animateable></Keystone2Pivot>)");
     pivot.load_xml(&element_read, 0);
     const auto& states = pivot.get_states();
     ASSERT_EQ(states.size(), 3u) << "the list is not emptied first; other elements are skipped";
