@@ -13,6 +13,7 @@
 
 #include "keystone/kvn_pivot_apply_scope.h"
 #include "kvn_keystone_pivot_fixture.h"
+#include "widgetkinds/kvn_animation_set.h"
 
 namespace {
 
@@ -69,6 +70,22 @@ TEST_F(KeystonePivotAnimation, StoringFillsTheListAndANegativeNumberStoresNothin
     EXPECT_FLOAT_EQ(pivot.get_color().b, 0.6f);
     pivot.clear_states();
     EXPECT_TRUE(pivot.get_states().empty());
+}
+
+// An animation controller's set, as far as the objects see it.
+class pivot_test_animation_set final : public kvn_animation_set {
+public:
+    void remove_animateable(kvn_animateablebase* object) override { removed.push_back(object); }
+    std::vector<kvn_animateablebase*> removed;
+};
+
+TEST_F(KeystonePivotAnimation, APivotThatGoesLeavesItsController) {
+    pivot_test_animation_set controller;
+    kvn_keystone2pivot& pivot = grid_pivot();
+    pivot.set_controller(&controller);
+    kvn_animateablebase* as_animateable = &pivot;
+    kvn_keystone2pivot::empty_registry();
+    EXPECT_EQ(controller.removed, std::vector<kvn_animateablebase*>{as_animateable});
 }
 
 class KeystonePivotXml : public pivot_test {
