@@ -2,6 +2,7 @@
 
 #include <tinyxml.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <stdexcept>
@@ -10,6 +11,7 @@
 #include "control/kvn_osc_reply.h"
 #include "foundation/report/kvn_translation.h"
 #include "keystone/kvn_keystone2_choice_lists.h"
+#include "keystone/kvn_keystone2_mouse_acceptance.h"
 #include "keystone/kvn_keystone2pivot.h"
 #include "keystone/kvn_keystone_editor_link.h"
 #include "keystone/kvn_keystone_preload_link.h"
@@ -39,8 +41,8 @@ bool keystone_element_notified_integer(float value, std::int32_t& field) {
 }  // namespace
 
 kvn_keystone2element::kvn_keystone2element(kvn_keystone_editor_link& owner_editor, const rect4& output,
-                                           const rect4& texture, std::int32_t pivots_per_side,
-                                           std::int32_t precision, std::int32_t element_type)
+                                           const rect4& texture, std::int32_t pivots_per_side, std::int32_t precision,
+                                           std::int32_t element_type)
     : type(element_type), editor(owner_editor) {
     name_pivot = std::make_unique<kvn_pivot>(true);
     uv_pivot = std::make_unique<kvn_uvpivot>();
@@ -69,7 +71,8 @@ kvn_keystone2element::kvn_keystone2element(kvn_keystone_editor_link& owner_edito
 
     output_rect = output;
     texture_rect = texture;
-    iprecision = precision;
+    // A grade below 2 would divide by zero in the mesh.
+    iprecision = std::clamp(precision, min_precision, max_precision);
     inumpivots = pivots_per_side;
     rebuild_pivot_grid(true);
     mesh_dirty = true;
@@ -85,17 +88,7 @@ kvn_keystone2element::~kvn_keystone2element() {
 bool kvn_keystone2element::has_helper_image() const { return !helper_texture.empty() && helper_texture != "Video"; }
 
 bool kvn_keystone2element::accepts_mouse_event(const t_widget_mouse_event& event) const {
-    switch (event.kind) {
-        case kvn_mouse_kind::right_press:
-        case kvn_mouse_kind::right_release:
-        case kvn_mouse_kind::double_click:
-        case kvn_mouse_kind::hover: return true;
-        default: break;
-    }
-    if (construction_mode == kvn_keystone_edit_mode::lock || construction_mode == kvn_keystone_edit_mode::pivot)
-        return false;
-    if (construction_mode == kvn_keystone_edit_mode::element) return editor.allows_element_drag();
-    return true;
+    return keystone_accepts_mouse_kind(construction_mode, event.kind, editor.allows_element_drag());
 }
 
 void kvn_keystone2element::set_edit_mode(std::int32_t mode) {
@@ -107,7 +100,8 @@ void kvn_keystone2element::cycle_edit_mode() {
     set_edit_mode((construction_mode + 1) % kvn_keystone_edit_mode::count);
     kvn_selectablepivot<kvn_keystone2element>::set_selected(this, construction_mode != kvn_keystone_edit_mode::lock);
     for (const kvn_wptr<kvn_keystone2pivot>& pivot : pivots) {
-        if (kvn_keystone2pivot* grid_pivot = pivot.target()) kvn_selectablepivot<kvn_keystone2pivot>::deselect(grid_pivot);
+        if (kvn_keystone2pivot* grid_pivot = pivot.target())
+            kvn_selectablepivot<kvn_keystone2pivot>::deselect(grid_pivot);
     }
 }
 
@@ -209,7 +203,7 @@ void kvn_keystone2element::receive_notification(const t_widget_notification& not
     }
     if (id == id_uv_pivot && kind == kvn_mouse_kind::double_click) {
         set_edit_mode(construction_mode == kvn_keystone_edit_mode::pivot ? kvn_keystone_edit_mode::lock
-                                                                          : kvn_keystone_edit_mode::pivot);
+                                                                         : kvn_keystone_edit_mode::pivot);
         return;
     }
     if (kind == static_cast<std::int32_t>(kvn_pivot::kind_moving) ||

@@ -87,7 +87,7 @@ void kvn_keystone2element::init_grid(const rect4& output, const rect4& texture, 
     output_rect = output;
     texture_rect = texture;
     inumpivots = pivots_per_side;
-    iprecision = precision;
+    iprecision = std::clamp(precision, min_precision, max_precision);
     rebuild_pivot_grid(true);
 }
 

@@ -21,8 +21,7 @@ namespace {
 void keystone_xml_read_finite(TiXmlElement* element, const char* name, float& field) {
     double read = std::numeric_limits<double>::quiet_NaN();
     xml_get_double(element, {name, &read});
-    if (std::isfinite(read) && std::fabs(read) <= std::numeric_limits<float>::max())
-        field = static_cast<float>(read);
+    if (std::isfinite(read) && std::fabs(read) <= std::numeric_limits<float>::max()) field = static_cast<float>(read);
 }
 
 // Clamps a loaded layout value into its range and says so when it was
@@ -115,8 +114,7 @@ void kvn_keystone2element::read_attributes(const TiXmlElement& element) {
 }
 
 void kvn_keystone2element::clamp_loaded_layout() {
-    keystone_xml_clamp(inumpivots, min_pivots_per_side, max_pivots_per_side, "pivots per side",
-                       keystone_element_name);
+    keystone_xml_clamp(inumpivots, min_pivots_per_side, max_pivots_per_side, "pivots per side", keystone_element_name);
     keystone_xml_clamp(iprecision, min_precision, max_precision, "precision", keystone_element_name);
     keystone_xml_clamp(iscale, min_scale, max_scale, "scale", keystone_element_name);
 }

@@ -18,6 +18,7 @@
 #include "foundation/glsl/kvn_glslproxy.h"
 #include "keystone/kvn_keystone2_element_content.h"
 #include "keystone/kvn_keystone2_output_draw.h"
+#include "keystone/kvn_keystone2_view_draw.h"
 #include "keystone/kvn_keystone2_warp_surface.h"
 #include "media/kvn_texture_pool_fixture.h"
 #include "support/kvn_fake_keystone_content.h"
@@ -445,6 +446,76 @@ TEST_F(keystone_draw_test, evaluator_overlay_draws_fill_lines_and_border_by_mode
     kvn_keystone2_warp_surface::draw_border(grid, true);
     EXPECT_TRUE(kvn_test::near_rgba(at(-0.65, -0.9), orange, 2));
     EXPECT_TRUE(kvn_test::near_rgba(at(-0.6, 0.0), draw_black, 0));
+}
+
+TEST_F(keystone_draw_test, editor_views_draw_the_surface_grid_and_outline_by_mode_and_selection) {
+    // Edges on pixel centres, so that the one-pixel border covers whole pixels.
+    const float edge = 0.609375f;
+    const GLuint checker = texture(2, 2, {draw_red, draw_green, draw_blue, draw_white});
+    const GLuint black_content = solid(draw_black);
+    const kvn_warp_grid grid = draw_test_grid(8, -edge, -edge, edge, edge);
+    gl_enable(GL_BLEND);
+    set_blend_func_separate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glActiveTexture(GL_TEXTURE0);
+
+    const rgba orange{255, 161, 0, 255};
+    const rgba grey{140, 140, 140, 255};
+    struct view_case {
+        const char* what;
+        int type, mode;
+        bool selected;
+        bool grid_lines;
+        rgba outline;
+    };
+    const view_case cases[] = {
+        {"Lock: no grid lines", 0, 0, false, false, grey},
+        {"Element Mode, selected", 0, 1, true, true, orange},
+        {"Pivot Mode", 0, 2, false, true, grey},
+        {"bitmask: no grid lines", 1, 2, false, false, grey},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        kvn_keystone2_view_params params;
+        params.type = c.type;
+        params.edit_mode = c.mode;
+        params.opacity = 1.0f;
+        params.outline = kvn_keystone2_view_draw::outline_colour(c.selected);
+        clear(0, 0, 0);
+        glBindTexture(GL_TEXTURE_2D, checker);
+        kvn_keystone2_view_draw::draw_mapping_surface(grid, params);
+        // The checker through the surface, texture (0, 0) at the bottom-left
+        // pivot, between the grid lines; the border in the outline colour.
+        EXPECT_TRUE(kvn_test::near_rgba(at(-0.38, -0.38), draw_red, 2));
+        EXPECT_TRUE(kvn_test::near_rgba(at(0.38, -0.38), draw_green, 2));
+        EXPECT_TRUE(kvn_test::near_rgba(at(0.38, 0.38), draw_white, 2));
+        EXPECT_TRUE(kvn_test::near_rgba(at(-edge, 0.38), c.outline, 3));
+
+        // Grid lines over black content: grey pixels inside the border.
+        clear(0, 0, 0);
+        glBindTexture(GL_TEXTURE_2D, black_content);
+        kvn_keystone2_view_draw::draw_mapping_surface(grid, params);
+        int lines_lit = 0;
+        for (int y = 22; y < 42; ++y) {
+            for (int x = 22; x < 42; ++x) lines_lit += window.read_pixel(x, y)[0] > 30 ? 1 : 0;
+        }
+        EXPECT_EQ(lines_lit > 0, c.grid_lines);
+    }
+
+    // UV view: the texture area in translucent red at the UV handles,
+    // bordered at their positions.
+    kvn_warp_grid uv_grid = grid;
+    for (auto& point : uv_grid.points) {
+        point.uv_x = point.u * 0.5 - 0.890625;  // (-0.890625, ...)-(-0.390625, ...)
+        point.uv_y = point.v * 0.5 - 0.890625;
+    }
+    kvn_keystone2_view_params params;
+    clear(0, 0, 0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    kvn_keystone2_view_draw::draw_uv_surface(uv_grid, params);
+    EXPECT_TRUE(kvn_test::near_rgba(at(-0.65, -0.65), {102, 0, 0, 255}, 2));
+    EXPECT_TRUE(kvn_test::near_rgba(at(0.0, 0.0), draw_black, 0));
+    EXPECT_TRUE(kvn_test::near_rgba(at(-0.890625, -0.672), grey, 3));
+    gl_disable(GL_BLEND);
 }
 
 TEST(KeystoneFadeShaders, PassTheReferenceCompiler) {

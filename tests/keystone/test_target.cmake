@@ -1,6 +1,6 @@
 # The libraries of src/ that the tests use: the keystone elements, and the
 # OSC replies whose packets the pivot tests decode with liblo.
-set(test_libraries kvn_keystone kvn_net kvn_startup)
+set(test_libraries kvn_keystone kvn_control kvn_net kvn_startup)
 
 # The OSC replies are decoded with liblo.
 pkg_check_modules(KVN_KEYSTONE_TEST_LIBLO REQUIRED IMPORTED_TARGET liblo)
