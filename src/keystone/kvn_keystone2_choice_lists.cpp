@@ -32,6 +32,12 @@ std::vector<wxString> keystone_lists_numbered(const wxString& all, const wxStrin
     return list;
 }
 
+// The lists of the run, built by the first load_skin_images.
+std::optional<kvn_keystone2_choice_lists>& keystone_lists_of_the_run() {
+    static std::optional<kvn_keystone2_choice_lists> lists;
+    return lists;
+}
+
 }  // namespace
 
 kvn_keystone2_choice_lists kvn_keystone2_choice_lists::build(const wxString& keystone_skin_folder,
@@ -55,7 +61,9 @@ kvn_keystone2_choice_lists kvn_keystone2_choice_lists::build(const wxString& key
 
 const kvn_keystone2_choice_lists& kvn_keystone2_choice_lists::load_skin_images(std::int32_t track_count,
                                                                                std::int32_t layer_count) {
-    static std::optional<kvn_keystone2_choice_lists> lists;
+    std::optional<kvn_keystone2_choice_lists>& lists = keystone_lists_of_the_run();
     if (!lists) lists = build(working_dir_path("skin/keystone"), track_count, layer_count);
     return *lists;
 }
+
+void kvn_keystone2_choice_lists::forget_skin_images() { keystone_lists_of_the_run().reset(); }

@@ -33,4 +33,7 @@ struct kvn_keystone2_choice_lists {
     // "skin/keystone" of the working folder and the counts given; every
     // later call returns them unchanged, whatever it passes.
     static const kvn_keystone2_choice_lists& load_skin_images(std::int32_t track_count, std::int32_t layer_count);
+    // Forgets the lists of the run: the next load_skin_images builds them
+    // anew. For tests, which change the working folder.
+    static void forget_skin_images();
 };

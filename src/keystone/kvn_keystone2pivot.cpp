@@ -70,6 +70,9 @@ kvn_keystone2pivot::kvn_keystone2pivot(kvn_keystone2pivot_owner* element, std::i
     : owner(element), color(get_current_color()) {
     if (!owner) throw std::invalid_argument("kvn_keystone2pivot: no owner");
     const kvn_wptr<kvn_keystone2pivot> self(this);
+    // Grid pivots are grey, UV handles green, unless selected.
+    keeps_drawing_colour = true;
+    uv_handle.keeps_drawing_colour = true;
     uv_handle.parent = self;
     uv_handle.set_target(kvn_wptr<kvn_widget>(self), uv_handle_index);
     set_name(wxString::Format("%d", number));

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <fstream>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -70,12 +70,14 @@ TEST_F(KeystoneChoiceLists, AMissingFolderLeavesOnlyVideo) {
 TEST_F(KeystoneChoiceLists, TheListsOfTheRunAreBuiltOnce) {
     keystone_lists_make_png(skin() / "first.png");
     const kvn_test::scoped_cwd in_home(home.root());
+    kvn_keystone2_choice_lists::forget_skin_images();  // elements of other tests may have built them
     const kvn_keystone2_choice_lists& first = kvn_keystone2_choice_lists::load_skin_images(1, 1);
     keystone_lists_make_png(skin() / "second.png");
     const kvn_keystone2_choice_lists& later = kvn_keystone2_choice_lists::load_skin_images(3, 3);
     EXPECT_EQ(&first, &later);
     EXPECT_EQ(keystone_lists_texts(later.helper_images), (std::vector<std::string>{"Video", "first"}));
     EXPECT_EQ(later.tracks.size(), 2u) << "the counts of the first call";
+    kvn_keystone2_choice_lists::forget_skin_images();
 }
 
 }  // namespace

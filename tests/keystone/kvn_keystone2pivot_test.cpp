@@ -13,6 +13,7 @@
 
 #include "keystone/kvn_pivot_apply_scope.h"
 #include "kvn_keystone_pivot_fixture.h"
+#include "widgetkinds/kvn_animation_set.h"
 
 namespace {
 
@@ -31,8 +32,8 @@ TEST_F(KeystonePivotAnimation, PositionsBetweenAndBeyondTheStates) {
 
     struct apply_case {
         float position;
-        float x;       // expected pivot x
-        float red;     // expected red channel
+        float x;    // expected pivot x
+        float red;  // expected red channel
     };
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const std::vector<apply_case> cases = {
@@ -71,6 +72,22 @@ TEST_F(KeystonePivotAnimation, StoringFillsTheListAndANegativeNumberStoresNothin
     EXPECT_TRUE(pivot.get_states().empty());
 }
 
+// An animation controller's set, as far as the objects see it.
+class pivot_test_animation_set final : public kvn_animation_set {
+public:
+    void remove_animateable(kvn_animateablebase* object) override { removed.push_back(object); }
+    std::vector<kvn_animateablebase*> removed;
+};
+
+TEST_F(KeystonePivotAnimation, APivotThatGoesLeavesItsController) {
+    pivot_test_animation_set controller;
+    kvn_keystone2pivot& pivot = grid_pivot();
+    pivot.set_controller(&controller);
+    kvn_animateablebase* as_animateable = &pivot;
+    kvn_keystone2pivot::empty_registry();
+    EXPECT_EQ(controller.removed, std::vector<kvn_animateablebase*>{as_animateable});
+}
+
 class KeystonePivotXml : public pivot_test {
 protected:
     static std::string names_of_children(const TiXmlElement& element) {
@@ -82,7 +99,8 @@ protected:
     }
     static std::string attribute_names(const TiXmlElement& element) {
         std::string names;
-        for (const TiXmlAttribute* a = element.FirstAttribute(); a; a = a->Next()) names += std::string(a->Name()) + " ";
+        for (const TiXmlAttribute* a = element.FirstAttribute(); a; a = a->Next())
+            names += std::string(a->Name()) + " ";
         return names;
     }
     // The element as text, without the widget identifiers (each pivot has
@@ -169,10 +187,10 @@ TEST_F(KeystonePivotXml, AStateWithoutACoordinateKeepsThePivotsAndAddsToTheList)
     kvn_keystone2pivot& pivot = grid_pivot();
     pivot.set_position_xy(0.2f, 0.3f);
     pivot.store_state(0);
-    const TiXmlElement element_read = parsed(
-        R"(<Keystone2Pivot><Pivot transX="0.2" transY="0.3"/><Animateable>)"
-        R"(<AnimateableState transY="0.9"><color r="1" g="0" b="0" a="1"/></AnimateableState>)"
-        R"(<AnimateableState transX="nan"/><Other transX="5"/></Animateable></Keystone2Pivot>)");
+    const TiXmlElement element_read =
+        parsed(R"(<Keystone2Pivot><Pivot transX="0.2" transY="0.3"/><Animateable>)"
+               R"(<AnimateableState transY="0.9"><color r="1" g="0" b="0" a="1"/></AnimateableState>)"
+               R"(<AnimateableState transX="nan"/><Other transX="5"/></Animateable></Keystone2Pivot>)");
     pivot.load_xml(&element_read, 0);
     const auto& states = pivot.get_states();
     ASSERT_EQ(states.size(), 3u) << "the list is not emptied first; other elements are skipped";

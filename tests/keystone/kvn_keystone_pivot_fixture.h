@@ -34,9 +34,7 @@ public:
     void draw_context_popups() override { ++popup_draws; }
     std::uint32_t get_owner_widget_id() const override { return get_id(); }
     void forward_mouse_to_editor(const wxMouseEvent& event) override { editor_mouse.push_back(event.GetX()); }
-    void forward_key_to_editor(const kvn_wxkeyevent& event) override {
-        editor_keys.push_back(event.GetKeyCode());
-    }
+    void forward_key_to_editor(const kvn_wxkeyevent& event) override { editor_keys.push_back(event.GetKeyCode()); }
 
     int heard_kind(float kind) const {
         int n = 0;

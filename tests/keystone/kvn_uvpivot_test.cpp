@@ -42,8 +42,7 @@ TEST(KeystoneMouseAcceptance, ByEditModeAndKind) {
         bool others_taken;
     };
     const std::vector<mode_case> cases = {
-        {0, true, false},  {2, true, false}, {1, true, true},
-        {1, false, false}, {3, false, true}, {-1, false, true},
+        {0, true, false}, {2, true, false}, {1, true, true}, {1, false, false}, {3, false, true}, {-1, false, true},
     };
     for (const mode_case& c : cases) {
         for (const int kind : always) {
