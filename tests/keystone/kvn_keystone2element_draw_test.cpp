@@ -12,6 +12,8 @@
 
 #include <wx/glcanvas.h>
 
+#include "clips/kvn_layer_preload.h"
+#include "clips/kvn_previewable.h"
 #include "foundation/gl/kvn_gl_blend_scopes.h"
 #include "foundation/gl/kvn_gl_matrix.h"
 #include "foundation/gl/kvn_gl_shadow.h"
@@ -39,6 +41,26 @@ constexpr rgba element_white{255, 255, 255, 255};
 constexpr rgba element_black{0, 0, 0, 255};
 constexpr rgba element_orange{255, 161, 0, 255};
 constexpr rgba element_grey{140, 140, 140, 255};
+
+// A preload clip as the element sees it: its own layer opacity and a
+// preview it renders from a source texture.
+class element_draw_preload : public kvn_layer_preload, public kvn_previewable {
+public:
+    int get_type_id() const override { return 15; }
+    bool is_activated() const override { return true; }
+    double get_layer_opacity() const override { return opacity; }
+    void set_layer_opacity(double value) override { opacity = value; }
+    void take_layer_settings(const kvn_layer&) override {}
+    void take_clip_settings(kvn_clip&) override {}
+    void update_preview(kvn_preview_size size, bool with_shading) override {
+        render_sizes.push_back(size);
+        render_preview(source, size, with_shading);
+    }
+
+    double opacity = 1.0;
+    GLuint source = 0;
+    std::vector<kvn_preview_size> render_sizes;
+};
 
 class KeystoneElementDraw : public kvn_test::keystone_element_test {
 protected:
@@ -206,6 +228,29 @@ TEST_F(KeystoneElementDraw, TheUvHandleOffsetsTheTextureAndOpacityFadesByMode) {
     EXPECT_TRUE(sources.renders.empty());
     EXPECT_EQ(element.get_content_texture(), blacktex());
     EXPECT_FLOAT_EQ(element.get_content_opacity(), 1.0f);
+}
+
+TEST_F(KeystoneElementDraw, AnAssignedPreloadRendersAndIsDrawnAtItsOpacity) {
+    kvn_keystone2element& element = make_element(2, 4);
+    element.video_track_number = -1;
+    element.element_fade_mode = kvn_keystone2element::fade_to_black;
+    EXPECT_EQ(element.get_content_texture(), blacktex()) << "no preload assigned";
+    EXPECT_FLOAT_EQ(element.get_content_opacity(), 0.0f);
+
+    element_draw_preload preload;
+    preload.source = texture(1, 1, {{200, 100, 40, 255}});
+    preload.opacity = 0.5;
+    element.set_content_preload(kvn_wptr<kvn_layer_preload>(&preload));
+    sources.size = {16, 8};
+    element.before_draw_and_render();
+    ASSERT_EQ(preload.render_sizes.size(), 1u);
+    EXPECT_EQ(preload.render_sizes[0].width, 16);
+    EXPECT_EQ(preload.render_sizes[0].height, 8);
+    EXPECT_FLOAT_EQ(element.get_content_opacity(), 0.5f);
+    clear();
+    output_pass(element);
+    EXPECT_TRUE(kvn_test::near_rgba(at(0.0, 0.0), {100, 50, 20, 255}, 2));
+    element.set_content_preload({});
 }
 
 TEST_F(KeystoneElementDraw, MappingViewDrawsTheSurfaceGridAndOutlineByModeAndSelection) {
