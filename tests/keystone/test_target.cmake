@@ -13,4 +13,5 @@ target_compile_definitions(${target} PRIVATE KVN_TEST_PROGRAM_FOLDER="${CMAKE_BI
 string(CONCAT outside_input_tests
   "KeystoneElementXml*:"
   "KeystoneElementFixture*:"
-  "KeystonePivotXml*:")
+  "KeystonePivotXml*:"
+  "keystone_draw_test.helper_image*:")
