@@ -23,6 +23,8 @@ public:
     virtual void append_int32(std::int32_t value) = 0;
     // One boolean argument (type tag T or F, no data).
     virtual void append_bool(bool value) = 0;
+    // One RGBA colour argument (type tag r): 0xRRGGBBAA.
+    virtual void append_rgba(std::uint32_t value) = 0;
     // The arguments appended between these two form one array (type tags
     // [ and ]).
     virtual void begin_array() = 0;

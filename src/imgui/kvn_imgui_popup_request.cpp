@@ -36,3 +36,5 @@ void imgui_open_requested_popup() {
 }
 
 bool imgui_popup_request_pending() { return !request().pending.empty(); }
+
+const std::string& imgui_requested_popup_name() { return request().name; }

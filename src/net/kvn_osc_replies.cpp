@@ -19,6 +19,7 @@ public:
     void append_string(const std::string& text) override { stream_ << text.c_str(); }
     void append_int32(std::int32_t value) override { stream_ << static_cast<osc::int32>(value); }
     void append_bool(bool value) override { stream_ << value; }
+    void append_rgba(std::uint32_t value) override { stream_ << osc::RgbaColor(value); }
     void begin_array() override { stream_ << osc::BeginArray; }
     void end_array() override { stream_ << osc::EndArray; }
     std::size_t packet_size() const override { return stream_.Size(); }

@@ -17,6 +17,7 @@ namespace {
 struct dispatch_state {
     kvn_wptr<kvn_widget> hovered;
     kvn_rect drag;
+    int kind = kvn_mouse_kind::hover;
 };
 
 dispatch_state& state() {
@@ -126,11 +127,14 @@ kvn_wptr<kvn_widget> hovered_widget() { return state().hovered; }
 
 const kvn_rect& drag_rect() { return state().drag; }
 
+int dispatched_mouse_kind() { return state().kind; }
+
 void dispatch_mouse_event(int button, int kind) {
     kvn_widgetregistry* registry = kvn_app_context::current().registry();
     if (!registry) return;
     const auto [x, y] = get_mouse_position_clamped();
     update_drag_rect(kind, x, y);
+    state().kind = kind;
 
     const std::vector<kvn_wptr<kvn_widget>> under = find_topmost_widgets_at(x, y);
     const kvn_wptr<kvn_widget> hovered = under.empty() ? kvn_wptr<kvn_widget>() : under.front();

@@ -57,6 +57,10 @@ bool is_topmost_under_mouse(const kvn_widget& widget);
 void track_hovered_widget(const kvn_wptr<kvn_widget>& widget);
 kvn_wptr<kvn_widget> hovered_widget();
 
+// The kind of the event being dispatched, or of the last one (hover before
+// the first): hit tests that depend on the kind read it.
+int dispatched_mouse_kind();
+
 // x1, y1: the pointer at the last press; x2, y2: at the last move with a
 // button held (canvas pixels, y up).
 const kvn_rect& drag_rect();

@@ -116,7 +116,8 @@ public:
     void draw_transformed(bool push);
     // The handle square, width_px x height_px pixels (times the DPI scale)
     // whatever the parent's units; tinted yellow when selected and grey when
-    // not (a standalone pivot keeps the current colour).
+    // not (a standalone pivot keeps the current colour, and so does an
+    // unselected one with keeps_drawing_colour).
     void draw_handle(double width_px, double height_px, bool outline);
     void draw_handle_at(point size_px, bool outline) { draw_handle(size_px.first, size_px.second, outline); }
     // The ImGui handle inside the current ImGui window (the host), whose
@@ -134,6 +135,9 @@ public:
     bool drag_locked = false;
     bool sizing_cursor = false;
     bool clamp_to_unit = false;
+    // The handle of an unselected pivot takes the current colour (kinds
+    // that draw their handles in a colour of their own).
+    bool keeps_drawing_colour = false;
 
     bool is_standalone() const { return standalone; }
     bool is_imgui_dragging() const { return imgui_dragging; }

@@ -31,7 +31,10 @@ void kvn_pivot::draw_handle(double width_px, double height_px, bool outline) {
     push_matrix();
     translate_matrix(x, y, z);
     scale_matrix(scale, scale, 1.0f);
-    if (!standalone) set_color(is_selected(this) ? pivot_selected_color : pivot_unselected_color);
+    if (!standalone) {
+        const bool selected = is_selected(this);
+        if (selected || !keeps_drawing_colour) set_color(selected ? pivot_selected_color : pivot_unselected_color);
+    }
     // The ratio of the matrix before and after the pixel scale turns a drag
     // in pixels into the parent's units although the square keeps its size.
     const auto before = get_matrix_copy_double(GL_MODELVIEW_MATRIX);

@@ -81,6 +81,7 @@ public:
     void append_string(const std::string& text) override { arguments.push_back("s:" + text); }
     void append_int32(std::int32_t value) override { arguments.push_back("i:" + std::to_string(value)); }
     void append_bool(bool value) override { arguments.push_back(value ? "T" : "F"); }
+    void append_rgba(std::uint32_t value) override { arguments.push_back("r:" + std::to_string(value)); }
     void begin_array() override { arguments.push_back("["); }
     void end_array() override { arguments.push_back("]"); }
     std::size_t packet_size() const override { return 0; }

@@ -333,6 +333,7 @@ TEST_F(TextButton, HoverShowsTheLabelInTheStatusFieldAndTheLabelIsTheOscReply) {
         void append_string(const std::string& text) override { strings.push_back(text); }
         void append_int32(std::int32_t) override { strings.push_back("(int32)"); }
         void append_bool(bool) override { strings.push_back("(bool)"); }
+        void append_rgba(std::uint32_t) override { strings.push_back("(rgba)"); }
         void begin_array() override { strings.push_back("["); }
         void end_array() override { strings.push_back("]"); }
         std::size_t packet_size() const override { return 0; }

@@ -133,6 +133,13 @@ private:
             else
                 lo_message_add_false(message);
         }
+        // liblo has no RGBA argument: the four bytes travel as a MIDI
+        // argument, which has the same size.
+        void append_rgba(std::uint32_t value) override {
+            std::uint8_t bytes[4] = {static_cast<std::uint8_t>(value >> 24), static_cast<std::uint8_t>(value >> 16),
+                                     static_cast<std::uint8_t>(value >> 8), static_cast<std::uint8_t>(value)};
+            lo_message_add_midi(message, bytes);
+        }
         // liblo writes no array tags: the array's items stand as they are.
         void begin_array() override {}
         void end_array() override {}

@@ -1,0 +1,48 @@
+// kvn_keystone_editor_link: what a keystone element needs of the keystone
+// editor that made it: which element is under the mouse and whether it may
+// be dragged, a new default element (duplication), deletion, the editor's
+// own mouse and key handling (to which an element that holds exclusive
+// delivery forwards events), the render size and the preload bank.
+//
+// The editor hands itself to every element it makes; it outlives them (its
+// destructor empties the registries that keep them).
+//
+// GUI thread only.
+#pragma once
+#include <cstdint>
+
+#include <wx/event.h>
+
+#include "clips/kvn_render_size_source.h"
+#include "widgets/kvn_wptr.h"
+#include "widgets/kvn_wxkeyevent.h"
+
+class kvn_keystone2element;
+class kvn_keystone_content_sources;
+class kvn_keystone_preload_link;
+
+class kvn_keystone_editor_link : public kvn_render_size_source {
+public:
+    // The element under the mouse, which alone takes mouse events.
+    virtual bool is_current_element(const kvn_keystone2element& element) const = 0;
+    // In "Element Mode" an element takes drags only when the editor allows.
+    virtual bool allows_element_drag() const = 0;
+    // The element stands in the editor's element list.
+    virtual bool has_element(const kvn_keystone2element& element) const = 0;
+    // A plain warp element with output rectangle (-0.5, -0.5)-(0.5, 0.5),
+    // texture rectangle (0, 0)-(1, 1), appended to the list.
+    virtual kvn_wptr<kvn_keystone2element> create_default_element() = 0;
+    // The element asks to be deleted.
+    virtual void request_delete(kvn_keystone2element& element) = 0;
+    // The editor's own event handling.
+    virtual void handle_mouseevent(const wxMouseEvent& event) = 0;
+    virtual void handle_keyevent(const kvn_wxkeyevent& event) = 0;
+    virtual kvn_keystone_preload_link& preloads() = 0;
+    // The tracks of the track manager and the layers of a track (the
+    // element choice lists).
+    virtual std::int32_t track_count() const = 0;
+    virtual std::int32_t layer_count() const = 0;
+    // What the elements show: the master output, the tracks and their
+    // layers (drawing and content); null while there are none.
+    virtual kvn_keystone_content_sources* content_sources() = 0;
+};
