@@ -65,9 +65,16 @@ pivot_reply keystone_osc_decode(std::vector<char> packet) {
     if (!decoded) return out;
     out.types = lo_message_get_types(decoded);
     lo_arg** args = lo_message_get_argv(decoded);
+    // liblo's arguments are 4-byte aligned while lo_arg (a union with
+    // 64-bit members) asks for 8: copy the 32 bits out instead of reading
+    // through the union.
     for (std::size_t i = 0; i < out.types.size(); ++i) {
-        if (out.types[i] == 'f') out.floats.push_back(args[i]->f);
-        if (out.types[i] == 'i') out.rgba = static_cast<std::uint32_t>(args[i]->i);
+        if (out.types[i] == 'f') {
+            float value = 0;
+            std::memcpy(&value, static_cast<const void*>(args[i]), sizeof value);
+            out.floats.push_back(value);
+        }
+        if (out.types[i] == 'i') std::memcpy(&out.rgba, static_cast<const void*>(args[i]), sizeof out.rgba);
     }
     lo_message_free(decoded);
     return out;
