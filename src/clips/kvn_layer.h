@@ -174,9 +174,26 @@ public:
     // Possibly corrupted file."
     void load_child_xml(const TiXmlElement& element, std::int32_t load_mode);
 
-    // Hooks the layer panel fills in.
-    void apply_layout() {}
-    void sync_pivots() {}
+    // ---- the layer panel (kvn_layer_panel.cpp) ---------------------------------
+    // Sixteen floats: the picture's corners (upper-left, upper-right,
+    // lower-right, lower-left, before rotation) as fractions of the output
+    // frame, x right and y down, then their texture coordinates.
+    using preview_quad = std::array<float, 16>;
+    preview_quad get_preview_quad();
+    // The ImGui controls; true when one changed or Reset was pressed.
+    bool draw_panel(bool for_preload);
+    // The output frame view with the picture and the two scale handles.
+    // Always false.
+    bool draw_pivot_handles(const wxString& label_prefix);
+    // "delete layer"; a click fades the layer out and removes it.
+    bool draw_delete_button(std::pair<double, double> size);
+    // The Chain toggle as an ImGui item; a change relinks the track's
+    // transform sets.
+    bool draw_chain_toggle(const wxString& label, std::pair<double, double> size);
+    // Gives the toolkit widget and its controls their layout boxes.
+    void apply_layout();
+    // Puts both pivots where Scale and the translation say.
+    void sync_pivots();
 
     // ---- remote control (kvn_layer_remote.cpp) ---------------------------------
     // "preview" (any letter case) answers with the preview picture; "load"
