@@ -208,6 +208,8 @@ private:
     kvn_trackmanager& owner;
     // Deletes the most recently released layer, if any.
     void delete_newest_released_layer();
+    // The cell's fader, picture, toggle and wipe choice (kvn_track_panel.cpp).
+    void draw_cell_contents(const wxString& label, float cell_height);
     // The uniform locations of slot i in the compositing program (sampler,
     // texture matrix, opacity), looked up once per compiled program.
     const std::array<GLint, 3>& slot_uniforms(int slot);
