@@ -91,7 +91,8 @@ void kvn_layermanager::draw_panel() {
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(8.0f, 8.0f));
 
     const ImVec2 extent = ImGui::GetWindowContentRegionMax();
-    ImGui::BeginChild("LayerManager_L", ImVec2(layerpanel_at_least_one(extent.x - (extent.y * 0.1f + dpi * 65.0f)), 0.0f));
+    ImGui::BeginChild("LayerManager_L",
+                      ImVec2(layerpanel_at_least_one(extent.x - (extent.y * 0.1f + dpi * 65.0f)), 0.0f));
     const ImVec2 left = ImGui::GetWindowContentRegionMax();
     ImGui::BeginChild("LayerManager_L_Main", ImVec2(0.0f, layerpanel_at_least_one(left.y - dpi * 42.0f)));
 
@@ -200,7 +201,8 @@ bool kvn_layermanager::draw_layer_row(const wxString& label, float width) {
     ImGui::PushStyleColor(ImGuiCol_Border, layerpanel_no_border);
     ImGui::BeginChild(("linkage_chackbox" + id).c_str(), ImVec2(layerpanel_chain_size, layerpanel_chain_size), true,
                       ImGuiWindowFlags_NoScrollbar);
-    const bool changed = layer->draw_chain_toggle("##linkage_chackbox" + label, {layerpanel_chain_size, layerpanel_chain_size});
+    const bool changed =
+        layer->draw_chain_toggle("##linkage_chackbox" + label, {layerpanel_chain_size, layerpanel_chain_size});
     ImGui::EndChild();
     ImGui::PopStyleColor();
     ImGui::EndChild();

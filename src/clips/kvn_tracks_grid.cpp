@@ -11,8 +11,8 @@ constexpr float tracks_grid_spacing_share = 0.006f;
 
 }  // namespace
 
-kvn_tracks_grid kvn_tracks_grid::compute(int count, float render_w, float render_h, ImVec2 available,
-                                         ImVec2 padding, ImVec2 spacing) {
+kvn_tracks_grid kvn_tracks_grid::compute(int count, float render_w, float render_h, ImVec2 available, ImVec2 padding,
+                                         ImVec2 spacing) {
     kvn_tracks_grid grid;
     const float width = available.x - 2.0f * padding.x;
     const float height = available.y - 2.0f * padding.y;
@@ -32,8 +32,8 @@ kvn_tracks_grid kvn_tracks_grid::compute(int count, float render_w, float render
             grid.rows = rows;
         }
     }
-    grid.size = ImVec2(static_cast<float>(grid.columns) * grid.tile,
-                       static_cast<float>(grid.rows) * grid.tile * grid.shape);
+    grid.size =
+        ImVec2(static_cast<float>(grid.columns) * grid.tile, static_cast<float>(grid.rows) * grid.tile * grid.shape);
     grid.offset = ImVec2((width - grid.size.x) / 2.0f + padding.x, (height - grid.size.y) / 2.0f + padding.y);
     return grid;
 }

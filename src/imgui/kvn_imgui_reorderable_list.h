@@ -18,7 +18,7 @@
 #include <wx/string.h>
 
 // Option bits.
-constexpr int kvn_imgui_list_handles = 1;      // each row ends with the drag handle glyph
+constexpr int kvn_imgui_list_handles = 1;       // each row ends with the drag handle glyph
 constexpr int kvn_imgui_list_keep_dragged = 2;  // the dragged row stays drawn in its place
 constexpr int kvn_imgui_list_bottom_align = 4;  // a short list ends at the window's bottom
 

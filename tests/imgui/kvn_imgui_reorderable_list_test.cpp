@@ -124,7 +124,8 @@ TEST_F(ReorderableList, ADragMovesTheRowAndOpensTheGapInStepsOfFive) {
         gap_of_row_2.push_back(gaps_.at(2));
     }
     EXPECT_EQ(current_, 2);
-    EXPECT_EQ(gap_of_row_2, (std::vector<int>{0, 5, 10, 15, 20, 24, 24})) << "opens from the frame after the row is hovered";
+    EXPECT_EQ(gap_of_row_2, (std::vector<int>{0, 5, 10, 15, 20, 24, 24}))
+        << "opens from the frame after the row is hovered";
     EXPECT_EQ(gaps_.at(1), 0);
 
     const t_kvn_imgui_list_result dropped = frame(over_row_2, false);
