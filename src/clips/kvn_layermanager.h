@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include <wx/arrstr.h>
 #include <wx/string.h>
 
 #include "imgui/kvn_imgui_divider_state.h"
@@ -112,6 +113,7 @@ private:
     int list_source = -33;
     ImVec2 list_row_size{0.0f, 0.0f};
     std::vector<int> list_gaps;
+    wxArrayString list_labels;
     // The list shows its bottom end (slot 0) until the pointer first enters it.
     bool list_scroll_request = true;
 };

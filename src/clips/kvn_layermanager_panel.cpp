@@ -154,8 +154,12 @@ void kvn_layermanager::draw_layer_list() {
 
     // Without an active track the list is empty.
     const int count = tracks.get_active_track() ? layer_count() : 0;
-    wxArrayString labels;
-    for (int k = count; k >= 1; --k) labels.Add(wxString::Format("%d", k - 1));
+    // The labels are made once for the count; the list reorders a copy.
+    if (static_cast<int>(list_labels.size()) != count) {
+        list_labels.clear();
+        for (int k = count; k >= 1; --k) list_labels.Add(wxString::Format("%d", k - 1));
+    }
+    wxArrayString labels = list_labels;
     const float width = layerpanel_at_least_one(ImGui::GetContentRegionAvail().x);
     const t_kvn_imgui_list_result result = kvn_imgui_reorderable_list(
         labels, [this, width](const wxString& label) { return draw_layer_row(label, width); }, list_row_size,
@@ -176,6 +180,11 @@ bool kvn_layermanager::draw_layer_row(const wxString& label, float width) {
     const int slot = label.ToLong(&parsed) ? static_cast<int>(parsed) : 0;
     const kvn_wptr<kvn_layer> layer = tracks.get_layer(slot);
     const ImVec2 size(layerpanel_at_least_one(width), layerpanel_at_least_one(width * layerpanel_row_shape));
+    // A row out of view keeps its place only.
+    if (!ImGui::IsRectVisible(size)) {
+        ImGui::Dummy(size);
+        return false;
+    }
     const std::string id = label.utf8_string();
     if (!layer || !layer->get_clip()) {
         ImGui::Button("##empty", size);
