@@ -16,8 +16,8 @@
 
 #include "clips/kvn_clip_fixture.h"
 #include "clips/kvn_tracks_grid.h"
-#include "kvn_layermanager_fixture.h"
 #include "foundation/gldraw/kvn_texture_pool.h"
+#include "kvn_layermanager_fixture.h"
 #include "support/kvn_scoped_install.h"
 #include "widgets/kvn_skin_atlas.h"
 #include "widgets/kvn_widget_payload.h"
@@ -39,10 +39,10 @@ TEST(TracksGrid, PicksTheColumnsThatMakeTheLargestTilesAndCentresThem) {
     // 1920 x 1080 output in 800 x 300 without padding or spacing:
     // shape 0.5625 + 0.04375 = 0.60625.
     const float r = 0.60625f;
-    for (const grid_case& c : {grid_case{"two side by side", 2, 2, 1, 400.0f},
-                               grid_case{"one fills the height", 1, 1, 1, 300.0f / r},
-                               grid_case{"three in a row", 3, 3, 1, 800.0f / 3.0f},
-                               grid_case{"five in two rows of three", 5, 3, 2, 300.0f / (2.0f * r)}}) {
+    for (const grid_case& c :
+         {grid_case{"two side by side", 2, 2, 1, 400.0f}, grid_case{"one fills the height", 1, 1, 1, 300.0f / r},
+          grid_case{"three in a row", 3, 3, 1, 800.0f / 3.0f},
+          grid_case{"five in two rows of three", 5, 3, 2, 300.0f / (2.0f * r)}}) {
         SCOPED_TRACE(c.name);
         const kvn_tracks_grid g =
             kvn_tracks_grid::compute(c.tracks, 1920.0f, 1080.0f, ImVec2(800.0f, 300.0f), ImVec2(0, 0), ImVec2(0, 0));
