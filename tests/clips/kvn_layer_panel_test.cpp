@@ -9,7 +9,9 @@
 #include <cmath>
 #include <string>
 
+#include "foundation/gl/kvn_gl_shadow.h"
 #include "kvn_layer_fixture.h"
+#include "support/kvn_test_gl.h"
 #include "widgets/kvn_imgui_test_frame.h"
 
 namespace {
@@ -371,14 +373,38 @@ TEST_F(LayerPanel, DroppedOnTheStatusFieldTheLayerLeavesOrCtrlEmptiesTheTrack) {
     track->bury();
 }
 
-TEST_F(LayerPanel, ToolkitDragWithoutScreenRectangleMovesNothing) {
+// The toolkit widget drawn once in a 170 x 170 canvas (17 layout units
+// across): its 10 x 10 box covers 100 x 100 pixels.
+TEST_F(LayerPanel, ToolkitDragMovesThePictureAndAToggleResets) {
+    kvn_test::gl_window window(170, 170);
+    ASSERT_TRUE(window.ok());
+    gl_shadow() = kvn_gl_shadow{};
+    kvn_shell::set_canvas_size(170, 170);
+    kvn_layer& layer = layer_with_picture(1920, 1080);
+    kvn_test::begin_layout_frame(170, 170, 1.0f, 1.0f, 1.0f, 1.0f);
+    layer.draw();
+    const kvn_rect& screen = layer.get_screen_rect();
+    ASSERT_NEAR(screen.x2 - screen.x1, 100.0f, 1.0f);
+    ASSERT_NEAR(screen.y2 - screen.y1, 100.0f, 1.0f);
+
+    layer.handle_mouseevent({50, 50, t_widget_mouse_event::kind_press, 0});
+    layer.handle_mouseevent({100, 30, kvn_layer::layer_mouse_move, 0});
+    EXPECT_NEAR(layer.TranslationX.get_value(), 0.25f, 0.01f) << "half the box right: a quarter lower";
+    EXPECT_NEAR(layer.TranslationY.get_value(), 0.6f, 0.01f);
+    EXPECT_NEAR(layer.Pivot_r.get_x(), 10.0f, 0.01f) << "the pivots follow";
+    layer.handle_mouseevent({400, 30, kvn_layer::layer_mouse_move, 0});
+    EXPECT_FLOAT_EQ(layer.TranslationX.get_value(), 0.0f) << "stops at 0";
+    layer.handle_mouseevent({100, 30, kvn_layer::layer_mouse_toggle, 0});
+    EXPECT_FLOAT_EQ(layer.TranslationX.get_value(), 0.5f) << "the toggle resets";
+    kvn_shell::set_canvas_size(0, 0);
+}
+
+TEST_F(LayerPanel, ToolkitDragBeforeAnyDrawMovesNothing) {
     kvn_layer& layer = layer_with_picture(1920, 1080);
     layer.handle_mouseevent({100, 100, t_widget_mouse_event::kind_press, 0});
     layer.handle_mouseevent({300, 100, kvn_layer::layer_mouse_move, 0});
     EXPECT_FLOAT_EQ(layer.TranslationX.get_value(), 0.5f);
-    layer.TranslationX.setValue(0.1f);
-    layer.handle_mouseevent({300, 100, kvn_layer::layer_mouse_toggle, 0});
-    EXPECT_FLOAT_EQ(layer.TranslationX.get_value(), 0.5f) << "the toggle resets";
+    EXPECT_FALSE(std::isnan(layer.TranslationY.get_value()));
 }
 
 }  // namespace
