@@ -275,6 +275,7 @@ private:
     // The clip's output texture when it shows a picture (not 0, the shared
     // black or the media's placeholder texture), else 0.
     GLuint shown_texture() const;
+    bool handle_dragged() const;
     void draw_view_picture(const kvn_layer::preview_quad& quad);
     void drag_picture(float frame_w, float frame_h);
     // Loading: the clip the load registered under the element's "clipid";

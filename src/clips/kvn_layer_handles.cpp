@@ -55,6 +55,8 @@ void layer_fill_band(ImDrawList& list, ImVec2 from, ImVec2 to) {
 
 }  // namespace
 
+bool kvn_layer::handle_dragged() const { return Pivot_r.is_imgui_dragging() || Pivot_l.is_imgui_dragging(); }
+
 GLuint kvn_layer::shown_texture() const {
     const kvn_clip* clip = clip_ref.target();
     kvn_cached_media* media = clip ? clip->get_media() : nullptr;
@@ -72,8 +74,10 @@ bool kvn_layer::draw_pivot_handles(const wxString& label_prefix) {
     ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(0.0f, 0.0f));
     ImGui::PushStyleVar(ImGuiStyleVar_FrameBorderSize, 0.0f);
 
-    const bool dragging = Pivot_r.is_imgui_dragging() || Pivot_l.is_imgui_dragging();
-    const bool react = dragging || layer_view_takes_pointer(label_prefix);
+    // Between drags the handles show the values (a slider may have moved
+    // them).
+    if (!handle_dragged()) sync_pivots();
+    const bool react = handle_dragged() || layer_view_takes_pointer(label_prefix);
     Pivot_r.drag_locked = !react;
     Pivot_l.drag_locked = !react;
     kvn_pivot* moved = nullptr;
@@ -82,10 +86,15 @@ bool kvn_layer::draw_pivot_handles(const wxString& label_prefix) {
     if (Pivot_l.draw_with_label(label_prefix + "imgui_pivot_lt", true, layer_view_handle_px, layer_view_range) &&
         !moved)
         moved = &Pivot_l;
-    if (moved && react) {
-        scale_from_pivot(*moved);
-        sync_pivots();
+    if (moved && react) scale_from_pivot(*moved);
+    // A finished drag leaves the pivot selection, whose members are held
+    // inside 0..1 every frame: the layer's pivots live in its 10 x 10 box.
+    if (!handle_dragged()) {
+        for (kvn_pivot* pivot : {&Pivot_r, &Pivot_l}) {
+            if (kvn_pivot::is_selected(pivot)) kvn_pivot::set_selected(pivot, false);
+        }
     }
+    if (moved || !handle_dragged()) sync_pivots();
     if (shown_texture() != 0) draw_view_picture(get_preview_quad());
 
     ImGui::PopStyleVar(3);
