@@ -111,8 +111,9 @@ void kvn_layermanager::draw_panel() {
         ImGui::SetCursorPos(ImVec2(0.0f, 0.0f));
         ImGui::InvisibleButton("##preloadclip_receiver",
                                ImVec2(layerpanel_at_least_one(room.x), layerpanel_at_least_one(room.y)));
-        imgui_drag_drop({}, 0, false);
     }
+    // The view drags the layer manager (a snapshot where it is dropped).
+    imgui_drag_drop({}, 0, false);
     ImGui::EndChild();
     if (landscape) ImGui::SameLine(0.0f, -1.0f);
 
