@@ -12,7 +12,9 @@
 #include "foundation/gl/kvn_gl_shadow.h"
 #include "kvn_layer_fixture.h"
 #include "support/kvn_test_gl.h"
+#include "support/kvn_test_working_folder.h"
 #include "widgets/kvn_imgui_test_frame.h"
+#include "widgets/kvn_skin_atlas.h"
 
 namespace {
 
@@ -345,6 +347,42 @@ TEST_F(LayerPanel, CopyToPreloadButtonOnlyWhenLayersDoNotWriteBackThemselves) {
     click_first(false);
     EXPECT_EQ(preload.takes, 1) << "no button while layers write back on their own";
     (*cfg)->set(kvn_settings::windows_misc_layer_affect_preload, true);
+}
+
+TEST_F(LayerPanel, DeleteButtonRemovesOnceAndChainToggleRelinks) {
+    (*cfg)->set(kvn_settings::windows_misc_layer_default_fadein, 0);
+    kvn_layer& layer = layer_with_picture(1920, 1080);
+    {
+        kvn_test::imgui_test_context imgui(400.0f, 200.0f);
+        bool clicked = false;
+        for (const bool down : {false, false, true, false}) {
+            imgui.frame(30.0f, 14.0f, down, [&] { clicked |= layer.draw_delete_button({100.0, 0.0}); });
+        }
+        EXPECT_TRUE(clicked);
+    }
+    ASSERT_EQ(track->released.size(), 1u) << "released once, through its own track";
+    EXPECT_EQ(track->released.front(), &layer);
+    track->bury();
+
+    kvn_layer& chained = layer_with_picture(1920, 1080);
+    // The toggle's picture is a place in the skin (its texture stays 0 with
+    // the fixture's pool, which logs that it cannot be uploaded).
+    const kvn_test::scoped_cwd program_folder(KVN_TEST_PROGRAM_FOLDER);
+    kvn_skin_atlas atlas;
+    const kvn_scoped_install<kvn_skin_atlas> skin_installed(atlas);
+    const int relinks = track->relinks;
+    kvn_test::imgui_test_context imgui(400.0f, 200.0f);
+    bool changed = false;
+    for (const bool down : {false, false, true, false}) {
+        imgui.frame(18.0f, 18.0f, down, [&] {
+            changed |= chained.draw_chain_toggle("##linkage_chackbox0", {22.0, 22.0});
+        });
+    }
+    EXPECT_TRUE(changed);
+    EXPECT_TRUE(chained.is_chained());
+    EXPECT_EQ(track->relinks, relinks + 1);
+    (*cfg)->set(kvn_settings::windows_misc_layer_default_fadein,
+                kvn_settings::windows_misc_layer_default_fadein.fallback);
 }
 
 TEST_F(LayerPanel, DroppedOnTheStatusFieldTheLayerLeavesOrCtrlEmptiesTheTrack) {
