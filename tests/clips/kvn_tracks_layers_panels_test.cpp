@@ -10,6 +10,7 @@
 #include <cmath>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include <wx/filename.h>
@@ -17,6 +18,9 @@
 #include "clips/kvn_clip_fixture.h"
 #include "clips/kvn_tracks_grid.h"
 #include "foundation/gldraw/kvn_texture_pool.h"
+#include "imgui/kvn_imgui_sizer.h"
+#include "imgui/kvn_imgui_test_context.h"
+#include "imgui/kvn_layout_memory.h"
 #include "kvn_layermanager_fixture.h"
 #include "support/kvn_scoped_install.h"
 #include "widgets/kvn_skin_atlas.h"
@@ -155,6 +159,40 @@ TEST_F(TracksPanel, TheCellsSitSideBySideAndTheOneUnderThePointerIsActive) {
         for (int i = 0; i < 3; ++i) imgui.frame(ImVec2(x, 150.0f), false, false, [&] { tracks->draw_tracks_grid(); });
         EXPECT_TRUE(imgui.stack_balanced());
         EXPECT_EQ(tracks->active_track_index(), x > 408.0f ? 1 : 0) << "pointer at x " << x;
+    }
+}
+
+// Both panels as tabs of one panel group, the first one added shown.
+TEST_F(TracksPanel, OnlyAShownTabsCellsTakeThePointer) {
+    struct tab_case {
+        const char* name;
+        bool tracks_first;
+        int active;
+    };
+    for (const tab_case& c : {tab_case{"Tracks shown", true, 1}, tab_case{"Layers shown", false, 0}}) {
+        SCOPED_TRACE(c.name);
+        kvn_test::imgui_context imgui(1280.0f, 800.0f);
+        imgui.build_fonts();
+        kvn_layout_memory memory;
+        kvn_imgui_sizer group(std::string("tracks_panel_group_") + (c.tracks_first ? "t" : "l"), memory);
+        t_kvn_imgui_sizer_member_base* first =
+            c.tracks_first ? static_cast<t_kvn_imgui_sizer_member_base*>(tracks.get()) : layers.get();
+        t_kvn_imgui_sizer_member_base* second =
+            c.tracks_first ? static_cast<t_kvn_imgui_sizer_member_base*>(layers.get()) : tracks.get();
+        group.add_member(*first, -1, 0.5f, true);
+        group.add_member(*second, -1, 0.5f, true);
+        tracks->select_track(0);
+        // The pointer over the right half: track 2's cell of two side by side.
+        ImGui::GetIO().MousePos = ImVec2(960.0f, 400.0f);
+        for (int i = 0; i < 4; ++i) {
+            ImGui::NewFrame();
+            group.build_dock_space(ImVec2(0.0f, 0.0f), ImVec2(1280.0f, 800.0f), 0);
+            layers->draw();
+            tracks->draw();
+            ImGui::Render();
+        }
+        EXPECT_EQ(tracks->active_track_index(), c.active);
+        for (t_kvn_imgui_sizer_member_base* member : {first, second}) member->sizer = nullptr;
     }
 }
 
