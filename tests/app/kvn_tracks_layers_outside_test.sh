@@ -104,10 +104,16 @@ count_in_main() {
   $pixels count "$home/panel.png" "$@"
 }
 
-# The movie from the other program onto the Live Editor; "+" plays it.
+# The movie from the other program onto the Live Editor; "+" plays it. The
+# card is found by its picture's red half (37 and 12 pixels into the card):
+# on a loaded machine the canvas may settle after the drop.
 card_x=300 card_y=200 header=18
 drop_from_source "$source_program" "$movie" "$card_x" "$card_y"
 sleep 1
+read_main card
+read -r red_x red_y _ <<<"$($pixels box "$home/card.png" 0 40 960 900 255 0 0)"
+[ "$red_x" != none ] || fail "no card of the movie on the Live Editor"
+card_x=$((red_x - 37)) card_y=$((red_y - 12))
 click $((card_x + 2 + 300 - 2 * header)) $((card_y + 2 + header / 2))
 output_halves_are red blue 15 || fail "\"+\" did not show the movie on the output window ($seen)"
 echo "$test_name: the movie plays on the output window ($seen)"

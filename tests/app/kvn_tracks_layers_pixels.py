@@ -11,6 +11,9 @@ Commands:
                               the number of pixels in that box of the
                               picture within 24 of the colour in every
                               channel
+  box PICTURE X0 Y0 X1 Y1 R G B
+                              the box "x0 y0 x1 y1" of those pixels, or
+                              "none"
 """
 import subprocess
 import sys
@@ -45,15 +48,27 @@ def halves(path):
     print(*left, *right)
 
 
-def count(path, x0, y0, x1, y1, r, g, b):
+def matching(path, x0, y0, x1, y1, r, g, b):
     width, height, data = rgb(path)
-    n = 0
     for y in range(max(y0, 0), min(y1, height)):
         for x in range(max(x0, 0), min(x1, width)):
             at = (y * width + x) * 3
             if all(abs(data[at + c] - v) <= 24 for c, v in enumerate((r, g, b))):
-                n += 1
-    print(n)
+                yield x, y
+
+
+def count(path, *box_and_colour):
+    print(sum(1 for _ in matching(path, *box_and_colour)))
+
+
+def bounds(path, *box_and_colour):
+    points = list(matching(path, *box_and_colour))
+    if not points:
+        print("none")
+        return
+    xs = [x for x, _ in points]
+    ys = [y for _, y in points]
+    print(min(xs), min(ys), max(xs) + 1, max(ys) + 1)
 
 
 if __name__ == "__main__":
@@ -62,5 +77,7 @@ if __name__ == "__main__":
         halves(sys.argv[2])
     elif command == "count":
         count(sys.argv[2], *(int(v) for v in sys.argv[3:10]))
+    elif command == "box":
+        bounds(sys.argv[2], *(int(v) for v in sys.argv[3:10]))
     else:
         sys.exit("unknown command " + command)
