@@ -116,9 +116,15 @@ void kvn_layer::draw_view_picture(const kvn_layer::preview_quad& quad) {
     bind_texture();
     std::array<ImVec2, 8> corners{};
     for (std::size_t i = 0; i < corners.size(); ++i) corners[i] = ImVec2(quad[2 * i], quad[2 * i + 1]);
-    ImGui::SetCursorScreenPos(ImVec2(origin.x + offset.x, origin.y + offset.y));
-    kvn_imgui_image_fitted(shown_texture(), frame, std::span<ImVec2, 8>(corners), 0, layer_view_background);
+    // The picture's own item is known by its texture, which a playing clip
+    // changes from frame to frame: the drag belongs to a button of a fixed
+    // id under it, submitted first so that it takes the pointer.
+    const ImVec2 frame_origin(origin.x + offset.x, origin.y + offset.y);
+    ImGui::SetCursorScreenPos(frame_origin);
+    ImGui::InvisibleButton("##layer_view_picture", frame);
     drag_picture(frame.x, frame.y);
+    ImGui::SetCursorScreenPos(frame_origin);
+    kvn_imgui_image_fitted(shown_texture(), frame, std::span<ImVec2, 8>(corners), 0, layer_view_background);
 
     ImDrawList& list = *ImGui::GetWindowDrawList();
     const ImVec2 end(origin.x + avail.x, origin.y + avail.y);

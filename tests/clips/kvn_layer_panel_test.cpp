@@ -73,11 +73,13 @@ protected:
         clips.push_back(std::unique_ptr<kvn_clip>(clip));
         clip->set_media(media.back().get(), true);
         clip->show(4242);
+        last_clip = clip;
         kvn_layer& layer = track->add_layer();
         layer.set_clip(kvn_wptr<kvn_clip>(clip));
         return layer;
     }
     std::unique_ptr<fake_track> track;
+    lp_picture_clip* last_clip = nullptr;
 };
 
 TEST_F(LayerPanel, PreviewQuadFollowsScaleModesRepeatsAndPresets) {
@@ -239,7 +241,12 @@ TEST_F(LayerPanel, DraggingThePictureByAFrameWidthMovesItOneFrameAndStopsAtZero)
     kvn_test::imgui_test_context imgui(800.0f, 400.0f);
     kvn_layer& layer = layer_with_picture(1920, 1080);
     const float frame_w = 384.0f * 1920.0f / 1080.0f;
-    const auto view = [&] { layer.draw_pivot_handles("layer"); };
+    // A playing clip hands out another texture every frame.
+    unsigned texture = 5000;
+    const auto view = [&] {
+        last_clip->show(++texture);
+        layer.draw_pivot_handles("layer");
+    };
     const float x = 400.0f;
     const float y = 200.0f;
     layer.TranslationX.setValue(0.75f);
