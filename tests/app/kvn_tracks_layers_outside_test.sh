@@ -9,7 +9,8 @@
 # (a) on the Tracks tab both cells are drawn; the pointer over cell 2 turns
 #     it dark red (the active track's colour), cell 1 loses it;
 # (b) track 1's fader dragged down blacks the output window, dragged up
-#     brings the picture back;
+#     brings the picture back; with "wiperight" at half fader the output
+#     shows half the picture;
 # (c) on the Layers tab, the picture dragged right by half the view's width
 #     moves the output picture right by half its width (left half black,
 #     right half red), OSC "info" on TranslationX answers 0.25 (replies on
@@ -149,6 +150,30 @@ output_halves_are black black || fail "(b) the fader down did not black the outp
 drag "$fader_x" "$fader_bottom" "$fader_x" $((fader_top - 30))
 output_halves_are red blue || fail "(b) the fader up did not bring the picture back ($seen)"
 echo "$test_name: (b) track 1's fader blacks the output window and brings it back"
+
+# (b) "wiperight" chosen in track 1's wipe combo (below its picture; the
+# list shows 8 of its 11 modes, 22 pixels apart: scrolled to its end,
+# "wiperight" is the sixth row), the fader dragged to half way: the wipe
+# shows half of the picture, black beside it. Then "fade" again (the first
+# row, scrolled back) and the fader up.
+combo=(1150 492) first_row=518
+choose_wipe() {
+  click "${combo[@]}"
+  xdotool mousemove "${combo[0]}" 600
+  sleep 0.3
+  xdotool click --repeat 4 --delay 100 "$1"
+  sleep 0.5
+  click "${combo[0]}" $((first_row + 22 * $2))
+}
+choose_wipe 5 5
+drag "$fader_x" "$fader_top" "$fader_x" $(((fader_top + fader_bottom) / 2))
+output_halves_are red black || output_halves_are black blue 1 ||
+  fail "(b) \"wiperight\" at half fader did not show half the picture ($seen)"
+half_seen=$seen
+choose_wipe 4 0
+drag "$fader_x" $(((fader_top + fader_bottom) / 2)) "$fader_x" $((fader_top - 30))
+output_halves_are red blue || fail "(b) the fader up with \"fade\" did not bring the whole picture back ($seen)"
+echo "$test_name: (b) \"wiperight\" at half fader shows half the picture ($half_seen)"
 
 # (c) The picture in the Layers tab's view dragged right by half the view.
 click "${layers_tab[@]}"
