@@ -79,12 +79,10 @@ TEST_F(KeystoneBitmask, SizesOutsideTheTextureLimitAreRefusedAndTheMaskStays) {
         bool refused;
     };
     const size_case cases[] = {
-        {"70000", "70000", true},         // W x H x 4 past 32 bits
-        {"4294967297", "1", true},        // past an int
-        {"-4", "3", true},
-        {"1", "16385", true},
-        {"16384", "1", false},
-        {"0", "3", false},                // no pixels, as written by an empty painter
+        {"70000", "70000", true},   // W x H x 4 past 32 bits
+        {"4294967297", "1", true},  // past an int
+        {"-4", "3", true},         {"1", "16385", true},
+        {"16384", "1", false},     {"0", "3", false},  // no pixels, as written by an empty painter
     };
     for (const size_case& c : cases) {
         SCOPED_TRACE(std::string(c.width) + " x " + c.height);

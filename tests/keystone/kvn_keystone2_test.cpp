@@ -176,9 +176,9 @@ TEST_F(Keystone2Editor, TheReplyGivesFourValuesForEachOfFourGroups) {
         for (kvn_keystone2element* element : c.selected) editor().selection_list.emplace_back(element);
         k2e_recorded_reply reply;
         editor().osc_append_reply(reply);
-        std::vector<v> want = empty_group;                                        // Element
-        want.insert(want.end(), c.softedges.begin(), c.softedges.end());           // Softedge
-        want.insert(want.end(), empty_group.begin(), empty_group.end());           // Grabber
+        std::vector<v> want = empty_group;                                                // Element
+        want.insert(want.end(), c.softedges.begin(), c.softedges.end());                  // Softedge
+        want.insert(want.end(), empty_group.begin(), empty_group.end());                  // Grabber
         want.insert(want.end(), {v{-1}, v{std::string()}, v{1}, v{std::string("B1,")}});  // Black
         EXPECT_EQ(reply.values, want);
     }
@@ -225,8 +225,8 @@ TEST_F(Keystone2Editor, DuplicatingCopiesEverySelectedElementAndReportsTheOneTha
 }
 
 TEST_F(Keystone2Editor, TheCreateMenuAppendsAWarpElementForKeystoneOnly) {
-    EXPECT_EQ(editor().create_menu_labels(), (std::vector<wxString>{"Keystone", "Keystone 3D", "Softedge",
-                                                                    "Blacklevel", "DMX Grabber", "Art-Net Grabber"}));
+    EXPECT_EQ(editor().create_menu_labels(), (std::vector<wxString>{"Keystone", "Keystone 3D", "Softedge", "Blacklevel",
+                                                                    "DMX Grabber", "Art-Net Grabber"}));
     struct menu_case {
         const char* label;
         std::size_t added;
