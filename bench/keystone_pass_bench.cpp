@@ -223,10 +223,20 @@ int report_pass_goals() {
 
 // A fixed number of frames a run: no sizing runs mix into the medians.
 constexpr int pass_frames_a_run = 10;
-BENCHMARK(bm_mapping_pass)->Arg(1)->Arg(4)->Arg(8)->Iterations(pass_frames_a_run)->UseRealTime()->Unit(
-    benchmark::kMillisecond);
-BENCHMARK(bm_textured_quads)->Arg(1)->Arg(4)->Arg(8)->Iterations(pass_frames_a_run)->UseRealTime()->Unit(
-    benchmark::kMillisecond);
+BENCHMARK(bm_mapping_pass)
+    ->Arg(1)
+    ->Arg(4)
+    ->Arg(8)
+    ->Iterations(pass_frames_a_run)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(bm_textured_quads)
+    ->Arg(1)
+    ->Arg(4)
+    ->Arg(8)
+    ->Iterations(pass_frames_a_run)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     throwaway_home home("kvn_keystone_pass_bench");

@@ -48,6 +48,10 @@ bool kvn_keystone2::render_output(GLuint target) {
     {
         const gl_depth_offset_scope result_layer(render_layer_step);
         const gl_depth_offset_scope mask_layer(render_layer_step);
+        // A mask never sized (the editor was made before the render size
+        // was known) takes the render size now instead of failing every
+        // frame.
+        if (!bitmask_->element()) bitmask_->fit_to_render_size();
         kvn_keystone2element* mask_element = bitmask_->element().target();
         if (!mask_element) throw std::runtime_error("Null pointer");
         const GLuint mask = bitmask_->prepare_texture();

@@ -240,3 +240,27 @@ TEST_F(Keystone2Pass, ZeroSamplesMakeNoMultisampleBuffers) {
 }
 
 }  // namespace
+
+namespace {
+
+// The editor made while the render size was still unknown.
+class Keystone2PassUnsized : public Keystone2Pass {
+protected:
+    void SetUp() override {
+        Keystone2Pass::SetUp();
+        editor_ref.destroy_target();
+        services.size = {0, 0};
+        editor_ref = kvn_wptr<kvn_keystone2>(new kvn_keystone2(services));
+        services.size = {32, 32};
+    }
+};
+
+TEST_F(Keystone2PassUnsized, AMaskNeverSizedTakesTheRenderSizeAtTheFirstPass) {
+    ask_samples(0);
+    EXPECT_EQ(editor().bitmask().element().target(), nullptr);
+    const std::vector<rgba> pixels = frame();
+    EXPECT_EQ(editor().bitmask().width(), 32);
+    EXPECT_TRUE(kvn_test::near_rgba(at(pixels, 0.9, 0.9), pass_white, 2)) << "the picture, not a failing frame";
+}
+
+}  // namespace

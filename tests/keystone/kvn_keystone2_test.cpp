@@ -308,6 +308,29 @@ TEST_F(Keystone2Editor, ProxiesStandAtTheEndAndAreRebuiltOnlyWhenTheirCountChang
     EXPECT_EQ(types().size(), 6u) << "nothing while the program goes down";
 }
 
+// An element that notes the order in which elements prepared their frame.
+class k2e_preparing_element : public labelled_keystone_element {
+public:
+    k2e_preparing_element(kvn_keystone_editor_link& editor, std::vector<int>& order, int number)
+        : labelled_keystone_element(editor, type_plain, "Element"), order_(order), number_(number) {}
+    void before_draw_and_render() override { order_.push_back(number_); }
+
+private:
+    std::vector<int>& order_;
+    int number_;
+};
+
+TEST_F(Keystone2Editor, EveryFrameUpdateLetsEachElementPrepareInListOrder) {
+    editor().clear_elements();
+    std::vector<int> order;
+    for (int number : {3, 1, 2}) {
+        auto& made = editor().make_element<k2e_preparing_element>(editor(), order, number);
+        editor().append_element(kvn_wptr<kvn_keystone2element>(&made));
+    }
+    editor().update();
+    EXPECT_EQ(order, (std::vector<int>{3, 1, 2}));
+}
+
 // Output windows whose count asks the editor for a rebuild, as a window
 // that the rebuild resizes calls back.
 class k2e_reentrant_targets : public kvn_output_display_targets {
