@@ -11,7 +11,7 @@
 #include <wx/defs.h>
 
 #include "clips/kvn_render_size_source.h"
-#include "keystone/kvn_keystone2_input.h"
+#include "keystone/kvn_keystone2_keys.h"
 #include "keystone/kvn_keystone2element.h"
 #include "keystone/kvn_keystone2pivot.h"
 #include "keystone/kvn_keystone_element_fixture.h"
@@ -36,13 +36,13 @@ class KeystoneEditorKeys : public keystone_element_test {
 protected:
     void SetUp() override {
         keystone_element_test::SetUp();
-        kvn_keystone2_input::hooks hooks;
+        kvn_keystone2_keys::hooks hooks;
         hooks.render_size = &size;
         hooks.bitmap_section_open = [this] { return bitmap_open; };
         hooks.clear_bitmask_polygon = [this] { ++polygons_cleared; };
         hooks.mapping_view_hovered = [this] { return over_mapping; };
         hooks.uv_view_hovered = [this] { return over_uv; };
-        input = std::make_unique<kvn_keystone2_input>(std::move(hooks));
+        input = std::make_unique<kvn_keystone2_keys>(std::move(hooks));
     }
 
     static kvn_wxkeyevent key(int code, std::int32_t kind = kvn_wxkeyevent::character, bool ctrl = false,
@@ -75,7 +75,7 @@ protected:
     int polygons_cleared = 0;
     bool over_mapping = false;
     bool over_uv = false;
-    std::unique_ptr<kvn_keystone2_input> input;
+    std::unique_ptr<kvn_keystone2_keys> input;
 };
 
 TEST_F(KeystoneEditorKeys, CharactersNudgeTheSelectedPivotsByOutputPixels) {

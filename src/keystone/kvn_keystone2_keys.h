@@ -1,4 +1,4 @@
-// kvn_keystone2_input: the keystone editor's keyboard handling in both of
+// kvn_keystone2_keys: the keystone editor's keyboard handling in both of
 // its views ("Mapping View" and "UV View"), which forward their key events
 // here before handling their own keys.
 //
@@ -28,7 +28,7 @@
 
 class kvn_render_size_source;
 
-class kvn_keystone2_input {
+class kvn_keystone2_keys {
 public:
     // What the handling asks of the editor. An empty function answers
     // false (or does nothing); a null render size is 0 x 0.
@@ -44,7 +44,7 @@ public:
     static constexpr double nudge_pixels = 1.0;
     static constexpr double nudge_pixels_shift = 10.0;
 
-    explicit kvn_keystone2_input(hooks editor) : editor_(std::move(editor)) {}
+    explicit kvn_keystone2_keys(hooks editor) : editor_(std::move(editor)) {}
 
     t_eventreceiver_event_result handle_key_event(const kvn_wxkeyevent& event);
 

@@ -1,4 +1,4 @@
-#include "keystone/kvn_keystone2_input.h"
+#include "keystone/kvn_keystone2_keys.h"
 
 #include <wx/defs.h>
 
@@ -43,7 +43,7 @@ kvn_keystone2element* keystone_input_owner_of_last(const std::vector<kvn_wptr<kv
 
 }  // namespace
 
-t_eventreceiver_event_result kvn_keystone2_input::handle_key_event(const kvn_wxkeyevent& event) {
+t_eventreceiver_event_result kvn_keystone2_keys::handle_key_event(const kvn_wxkeyevent& event) {
     if (event.key_kind != kvn_wxkeyevent::character) return t_eventreceiver_event_result::event_not_consumed;
     const int key = event.GetKeyCode();
     if (key == WXK_ESCAPE && asks(editor_.bitmap_section_open)) {
@@ -60,7 +60,7 @@ t_eventreceiver_event_result kvn_keystone2_input::handle_key_event(const kvn_wxk
     return t_eventreceiver_event_result::event_consumed;
 }
 
-void kvn_keystone2_input::step_pivot_selection(int key) const {
+void kvn_keystone2_keys::step_pivot_selection(int key) const {
     if (asks(editor_.mapping_view_hovered)) {
         if (kvn_keystone2element* element =
                 keystone_input_owner_of_last(kvn_selectablepivot<kvn_keystone2pivot>::get_all_selected()))
@@ -73,7 +73,7 @@ void kvn_keystone2_input::step_pivot_selection(int key) const {
     }
 }
 
-void kvn_keystone2_input::nudge_selected_pivots(int key, bool shift) const {
+void kvn_keystone2_keys::nudge_selected_pivots(int key, bool shift) const {
     const std::pair<int, int> size =
         editor_.render_size ? editor_.render_size->render_size() : std::pair<int, int>{0, 0};
     const double pixels = shift ? nudge_pixels_shift : nudge_pixels;
