@@ -43,7 +43,7 @@ kvn_keystone2element* keystone_input_owner_of_last(const std::vector<kvn_wptr<kv
 
 }  // namespace
 
-t_eventreceiver_event_result kvn_keystone2_keys::handle_key_event(const kvn_wxkeyevent& event) {
+t_eventreceiver_event_result kvn_keystone2_keys::handle_key_event(const kvn_wxkeyevent& event) const {
     if (event.key_kind != kvn_wxkeyevent::character) return t_eventreceiver_event_result::event_not_consumed;
     const int key = event.GetKeyCode();
     if (key == WXK_ESCAPE && asks(editor_.bitmap_section_open)) {

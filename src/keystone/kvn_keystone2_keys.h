@@ -46,7 +46,7 @@ public:
 
     explicit kvn_keystone2_keys(hooks editor) : editor_(std::move(editor)) {}
 
-    t_eventreceiver_event_result handle_key_event(const kvn_wxkeyevent& event);
+    t_eventreceiver_event_result handle_key_event(const kvn_wxkeyevent& event) const;
 
     // Ctrl with an arrow key (314 left, 315 up, 316 right, 317 down).
     void step_pivot_selection(int key) const;
