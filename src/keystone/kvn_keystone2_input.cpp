@@ -1,6 +1,7 @@
+#include "keystone/kvn_keystone2.h"
+
 #include <utility>
 
-#include "keystone/kvn_keystone2.h"
 #include "keystone/kvn_keystone2_keys.h"
 
 t_eventreceiver_event_result kvn_keystone2::handle_event(kvn_wxkeyevent event) {

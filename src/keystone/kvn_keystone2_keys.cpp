@@ -1,5 +1,7 @@
 #include "keystone/kvn_keystone2_keys.h"
 
+#include <vector>
+
 #include <wx/defs.h>
 
 #include "clips/kvn_render_size_source.h"
