@@ -129,15 +129,10 @@ std::string kvn_keystone_file::stored_kind_of(const TiXmlElement& node, const st
     if (!legacy || *legacy < 5 || *legacy > 10) return name;
     switch (*legacy) {
         case 5:
-        case 6:
-            return "Keystone2ElementSoftedge";
-        case 8:
-            return "Keystone2Grabber_DMX";
-        case 10:
-            return "Keystone2Grabber_ARTNET";
-        default:
-            KVN_INFO("M015: Warning: V5 keystone element not supported");
-            return {};
+        case 6: return "Keystone2ElementSoftedge";
+        case 8: return "Keystone2Grabber_DMX";
+        case 10: return "Keystone2Grabber_ARTNET";
+        default: KVN_INFO("M015: Warning: V5 keystone element not supported"); return {};
     }
 }
 

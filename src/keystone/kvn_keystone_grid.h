@@ -26,6 +26,6 @@ public:
     // columns and rows are clamped to 1..max_cells_per_side. The elements
     // are made through registry for editor; none is put in a list.
     static std::vector<kvn_wptr<kvn_keystone2element>> make_cells(kvn_keystone2element_registry& registry,
-                                                                   kvn_keystone_editor_link& editor,
-                                                                   std::int32_t columns, std::int32_t rows);
+                                                                  kvn_keystone_editor_link& editor,
+                                                                  std::int32_t columns, std::int32_t rows);
 };

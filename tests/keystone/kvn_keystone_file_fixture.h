@@ -72,14 +72,14 @@ public:
 
     // Soft edges are made as file_test_softedge.
     void build_softedges() {
-        factory.register_kind("Keystone2ElementSoftedge",
-                              [](kvn_keystone2element_registry& registry, kvn_keystone_editor_link& editor)
-                                  -> kvn_keystone2element& {
-                                  return registry.create<file_test_softedge>(
-                                      editor, t_kvn_keystone2element_base::rect4{-0.5f, -0.5f, 0.5f, 0.5f},
-                                      t_kvn_keystone2element_base::rect4{0.0f, 0.0f, 1.0f, 1.0f}, 2, 10,
-                                      kvn_keystone2element::type_softedge);
-                              });
+        factory.register_kind(
+            "Keystone2ElementSoftedge",
+            [](kvn_keystone2element_registry& registry, kvn_keystone_editor_link& editor) -> kvn_keystone2element& {
+                return registry.create<file_test_softedge>(editor,
+                                                           t_kvn_keystone2element_base::rect4{-0.5f, -0.5f, 0.5f, 0.5f},
+                                                           t_kvn_keystone2element_base::rect4{0.0f, 0.0f, 1.0f, 1.0f},
+                                                           2, 10, kvn_keystone2element::type_softedge);
+            });
     }
 
     fake_keystone_editor& link_;

@@ -86,8 +86,8 @@ TEST_F(keystone_file_test, WritesListElementsWithoutProxiesThenMembersAndLayoutO
     named_element("W1");
     named_element("W2");
     editor->elements.push_back(&editor->registry.create<kvn_test::file_test_softedge>(
-        *editor, t_kvn_keystone2element_base::rect4{0, 0, 1, 1}, t_kvn_keystone2element_base::rect4{0, 0, 1, 1}, 2,
-        10, kvn_keystone2element::type_softedge));
+        *editor, t_kvn_keystone2element_base::rect4{0, 0, 1, 1}, t_kvn_keystone2element_base::rect4{0, 0, 1, 1}, 2, 10,
+        kvn_keystone2element::type_softedge));
     named_element("monitor", kvn_keystone2element::type_monitor_proxy);
     named_element("window", kvn_keystone2element::type_outputwindow_proxy);
 
@@ -121,8 +121,9 @@ TEST_F(keystone_file_test, WritesListElementsWithoutProxiesThenMembersAndLayoutO
     const std::string written = kvn_test::read_file(path);
     EXPECT_EQ(written.rfind("<KovantaKeystone2File Version=\"5014\">", 0), 0u) << "no declaration";
     EXPECT_EQ(std::count_if(std::filesystem::directory_iterator(home.root()), {},
-                            [](const auto& entry) { return entry.path().filename().string().find(".kvnkeystone2.") !=
-                                                           std::string::npos; }),
+                            [](const auto& entry) {
+                                return entry.path().filename().string().find(".kvnkeystone2.") != std::string::npos;
+                            }),
               0)
         << "no temporary file left";
     EXPECT_FALSE(file->write_file(wxString::FromUTF8((home.root() / "missing" / "x.kvnkeystone2").string())));
@@ -130,8 +131,8 @@ TEST_F(keystone_file_test, WritesListElementsWithoutProxiesThenMembersAndLayoutO
 
 TEST_F(keystone_file_test, ReadGroupsByKindMapsOlderTypesAndWarnsOnNewerVersions) {
     keystone_host->build_softedges();
-    const std::string softedge = "<Keystone2ElementSoftedge>" + keystone_file_warp_text("S") +
-                                 "</Keystone2ElementSoftedge>";
+    const std::string softedge =
+        "<Keystone2ElementSoftedge>" + keystone_file_warp_text("S") + "</Keystone2ElementSoftedge>";
     struct read_case {
         const char* what;
         std::string text;
@@ -140,13 +141,18 @@ TEST_F(keystone_file_test, ReadGroupsByKindMapsOlderTypesAndWarnsOnNewerVersions
         int m015;
     };
     const std::vector<read_case> cases{
-        {"soft edge before warp", keystone_file_text("Version=\"5014\"", softedge + keystone_file_warp_text("W")),
-         {"W", "S"}, 0, 0},
+        {"soft edge before warp",
+         keystone_file_text("Version=\"5014\"", softedge + keystone_file_warp_text("W")),
+         {"W", "S"},
+         0,
+         0},
         {"older kinds by type",
          keystone_file_text("Version=\"5000\"", keystone_file_warp_text("S5", "type=\"6\"") +
                                                     keystone_file_warp_text("W", "type=\"0\"") +
                                                     keystone_file_warp_text("gone", "type=\"9\"")),
-         {"S5", "W"}, 0, 1},
+         {"S5", "W"},
+         0,
+         1},
         {"newer version", keystone_file_text("Version=\"5020\"", keystone_file_warp_text("W")), {"W"}, 1, 0},
         {"older version", keystone_file_text("Version=\"5013\"", keystone_file_warp_text("W")), {"W"}, 0, 0},
         {"no version", keystone_file_text("", keystone_file_warp_text("W")), {"W"}, 0, 0},
@@ -158,8 +164,9 @@ TEST_F(keystone_file_test, ReadGroupsByKindMapsOlderTypesAndWarnsOnNewerVersions
         const int undo_before = keystone_host->undo_records;
         ASSERT_TRUE(file->read_file(wxString::FromUTF8(fixture("case.kvnkeystone2", c.text).string()))) << c.what;
         EXPECT_EQ(list_names(), c.list) << c.what;
-        EXPECT_EQ(keystone_file_logged(log, "M014: Warning: keystone file was stored with a higher software "
-                                            "version: 5020"),
+        EXPECT_EQ(keystone_file_logged(log,
+                                       "M014: Warning: keystone file was stored with a higher software "
+                                       "version: 5020"),
                   c.m014)
             << c.what;
         EXPECT_EQ(keystone_file_logged(log, "M015: Warning: V5 keystone element not supported"), c.m015) << c.what;
@@ -195,8 +202,9 @@ TEST_F(keystone_file_test, FailurePartWayReportsAndKeepsEarlierElements) {
         [](kvn_keystone2element_registry&, kvn_keystone_editor_link&) -> kvn_keystone2element& {
             throw std::runtime_error("LS002: Cannot load keystone element. Possibly corrupted file.");
         });
-    const std::string text = keystone_file_text(
-        "Version=\"5014\"", "<Keystone2ElementSoftedge/>" + keystone_file_warp_text("A") + keystone_file_warp_text("B"));
+    const std::string text =
+        keystone_file_text("Version=\"5014\"",
+                           "<Keystone2ElementSoftedge/>" + keystone_file_warp_text("A") + keystone_file_warp_text("B"));
     const kvn_test::log_recorder log;
     EXPECT_FALSE(file->read_file(wxString::FromUTF8(fixture("broken.kvnkeystone2", text).string())));
     EXPECT_EQ(keystone_file_logged(log, "LS002: Cannot load keystone element."), 1);
