@@ -39,6 +39,15 @@ bool keystone_file_is_proxy(const kvn_keystone2element& element) {
 
 std::int32_t keystone_file_load_mode() { return static_cast<std::int32_t>(kvn_shell::engine_time_ms()); }
 
+// Loads the document at path; a missing, unreadable or non-XML file or one
+// without the root is reported (M016) and answers false.
+bool keystone_file_load(TiXmlDocument& document, const wxString& path) {
+    if (document.LoadFile(path.utf8_string().c_str()) && document.FirstChildElement(kvn_keystone_file::root_name))
+        return true;
+    KVN_ERROR("M016: Cannot read keystone file " + path);
+    return false;
+}
+
 }  // namespace
 
 kvn_keystone_file::kvn_keystone_file(kvn_keystone_file_host& editor) : editor_(editor) {}
@@ -76,14 +85,15 @@ void kvn_keystone_file::write_xml(TiXmlDocument& document) {
     document.LinkEndChild(root.release());
 }
 
+bool kvn_keystone_file::check_file(const wxString& path) const {
+    TiXmlDocument document;
+    return keystone_file_load(document, path);
+}
+
 bool kvn_keystone_file::read_file(const wxString& path) {
     render_block_scope blocked;
     TiXmlDocument document;
-    const bool parsed = document.LoadFile(path.utf8_string().c_str());
-    if (!parsed || !document.FirstChildElement(root_name)) {
-        KVN_ERROR("M016: Cannot read keystone file " + path);
-        return false;
-    }
+    if (!keystone_file_load(document, path)) return false;
     try {
         {
             undo_suspend_scope quiet;

@@ -61,6 +61,9 @@ public:
     // <path>", answers false and changes nothing. A failure while loading
     // is reported and answers false; the elements loaded before it stay.
     bool read_file(const wxString& path);
+    // Whether read_file would take the file: reports M016 as it would and
+    // answers false for a file it refuses; changes nothing.
+    bool check_file(const wxString& path) const;
     // Replaces the editor's mapping by the document's; nothing without the
     // root. Throws what an element's making or loading throws.
     void read_xml(const TiXmlDocument& document);

@@ -188,8 +188,9 @@ TEST_F(keystone_file_test, UnreadableFilesAreReportedAndChangeNothing) {
           refused_case{"empty.kvnkeystone2", ""}}) {
         const std::filesystem::path path = c.text ? fixture(c.name, c.text) : home.root() / c.name;
         const kvn_test::log_recorder log;
+        EXPECT_FALSE(file->check_file(wxString::FromUTF8(path.string()))) << c.name;
         EXPECT_FALSE(file->read_file(wxString::FromUTF8(path.string()))) << c.name;
-        EXPECT_EQ(keystone_file_logged(log, "M016: Cannot read keystone file " + path.string()), 1) << c.name;
+        EXPECT_EQ(keystone_file_logged(log, "M016: Cannot read keystone file " + path.string()), 2) << c.name;
         EXPECT_EQ(list_names(), std::vector<std::string>{"kept"}) << c.name;
         EXPECT_EQ(keystone_host->undo_records, 0) << c.name;
         EXPECT_TRUE(setup.applied.empty());
@@ -224,6 +225,8 @@ TEST_F(keystone_file_test, SaveLoadSaveWritesTheSameKeepingUnbuiltKindsAndApplie
                                 "<TSOGeneralInfo monitors=\"1\" />");
     file->save_output_layout = false;
     const kvn_test::log_recorder log;
+    EXPECT_TRUE(file->check_file(wxString::FromUTF8(fixture("venue.kvnkeystone2", text).string())));
+    EXPECT_TRUE(setup.applied.empty()) << "a check changes nothing";
     ASSERT_TRUE(file->read_file(wxString::FromUTF8(fixture("venue.kvnkeystone2", text).string())))
         << (log.records().empty() ? std::string() : log.records().back().text);
     EXPECT_EQ(setup.applied, std::vector<std::string>{"1"}) << "applied whatever the layout setting";
