@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "foundation/report/kvn_report.h"
+#include "keystone/kvn_keystone2.h"
+#include "keystone/kvn_keystone2_editor_fixture.h"
 #include "keystone/kvn_keystone2element.h"
 #include "keystone/kvn_keystone_element_factory.h"
 #include "keystone/kvn_keystone_file.h"
@@ -255,6 +257,38 @@ TEST_F(keystone_file_test, SaveLoadSaveWritesTheSameKeepingUnbuiltKindsAndApplie
     TiXmlPrinter original_printer;
     original.RootElement()->Accept(&original_printer);
     EXPECT_EQ(printer.Str(), original_printer.Str()) << "kept as it was read";
+}
+
+}  // namespace
+
+namespace {
+
+using keystone2_file_test = kvn_test::keystone2_editor_test;
+
+TEST_F(keystone2_file_test, EditorSavesAndReadsItsMappingAndOneUndoBringsTheEarlierListBack) {
+    const std::filesystem::path path = home.root() / "venue.kvnkeystone2";
+    keystone->create_grid(2, 1, false, false);
+    keystone->store_undo_state(0);
+    ASSERT_TRUE(keystone->write_file(wxString::FromUTF8(path.string())));
+
+    keystone->create_grid(1, 1, false, false);
+    keystone->store_undo_state(0);
+    EXPECT_EQ(element_names(), std::vector<std::string>{"Element 1"});
+    ASSERT_TRUE(keystone->read_file(wxString::FromUTF8(path.string())));
+    EXPECT_EQ(element_names(), (std::vector<std::string>{"Element 1", "Element 2"}));
+    EXPECT_NE(keystone->elements().front().target()->get_element_position().first, 0.5)
+        << "the loaded elements keep their places";
+
+    history.undo_last();
+    ASSERT_EQ(keystone->elements().size(), 1u);
+    EXPECT_NEAR(keystone->elements().front().target()->get_element_position().first, 0.5, 1e-6);
+
+    const kvn_test::log_recorder log;
+    const std::filesystem::path words = home.root() / "words.kvnkeystone2";
+    kvn_test::write_file(words, "no xml");
+    EXPECT_FALSE(keystone->load_from(wxString::FromUTF8(words.string())));
+    EXPECT_EQ(keystone_file_logged(log, "M016: Cannot read keystone file"), 1);
+    EXPECT_EQ(keystone->elements().size(), 1u);
 }
 
 }  // namespace

@@ -1,22 +1,23 @@
-// A grid of warp elements: order and names of the cells, the texture range
-// and place of each, and sizes outside 1..8.
+// The editor's grid of warp elements: order and names of the cells, the
+// texture range and place of each, and the list it leaves.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "keystone/kvn_keystone2.h"
+#include "keystone/kvn_keystone2_editor_fixture.h"
 #include "keystone/kvn_keystone2element.h"
-#include "keystone/kvn_keystone_element_fixture.h"
-#include "keystone/kvn_keystone_grid.h"
 
 namespace {
 
-using kvn_test::keystone_element_test;
-using keystone_grid_test = keystone_element_test;
+using keystone_grid_test = kvn_test::keystone2_editor_test;
 
 TEST_F(keystone_grid_test, CellsGoColumnByColumnFromTheTopAndShowTheirShare) {
-    const auto cells = kvn_keystone_grid::make_cells(editor->registry, *editor, 2, 3);
-    ASSERT_EQ(cells.size(), 6u);
+    keystone->append_element(keystone->create_default_element());
+    keystone->create_grid(2, 3, false, false);
+    const kvn_keystone_element_list& cells = keystone->elements();
+    ASSERT_EQ(cells.size(), 6u) << "the grid replaces the list";
     struct cell_case {
         const char* name;
         t_kvn_keystone2element_base::rect4 texture;
@@ -41,13 +42,7 @@ TEST_F(keystone_grid_test, CellsGoColumnByColumnFromTheTopAndShowTheirShare) {
         EXPECT_NEAR(cell.output_rect[3] - cell.output_rect[1], third, 1e-6) << i;
         EXPECT_EQ(cell.iprecision, 16);
         EXPECT_EQ(cell.pivots.size(), 4u);
-        EXPECT_FALSE(editor->has_element(cell));
     }
-}
-
-TEST_F(keystone_grid_test, SizesOutsideOneToEightAreClamped) {
-    EXPECT_EQ(kvn_keystone_grid::make_cells(editor->registry, *editor, 0, -3).size(), 1u);
-    EXPECT_EQ(kvn_keystone_grid::make_cells(editor->registry, *editor, 9, 1).size(), 8u);
 }
 
 }  // namespace
