@@ -89,8 +89,9 @@ void kvn_keystone2::build_receivers() {
 // ---- widget operations --------------------------------------------------------------
 
 void kvn_keystone2::update() {
-    for (const kvn_wptr<kvn_keystone2element>& entry : kvn_keystone_element_list(element_list)) {
-        keystone2_entry(entry).before_draw_and_render();
+    // By index: an element may change the list while it prepares.
+    for (std::size_t index = 0; index < element_list.size(); ++index) {
+        keystone2_entry(element_list[index]).before_draw_and_render();
     }
     kvn_widget::update();
 }

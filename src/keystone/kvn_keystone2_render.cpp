@@ -32,8 +32,9 @@ bool kvn_keystone2::render_output(GLuint target) {
     pass.prepare(width, height);
 
     pass.begin_elements();
-    for (const kvn_wptr<kvn_keystone2element>& entry : kvn_keystone_element_list(element_list)) {
-        kvn_keystone2element* element = entry.target();
+    // By index, with no copy of the list: a frame allocates nothing.
+    for (std::size_t index = 0; index < element_list.size(); ++index) {
+        kvn_keystone2element* element = element_list[index].target();
         if (!element) throw std::runtime_error("Null pointer");
         if (!render_draws_in_elements_pass(*element, output_types)) continue;
         const gl_capability_guard texturing(GL_TEXTURE_2D, true);
@@ -47,6 +48,10 @@ bool kvn_keystone2::render_output(GLuint target) {
     {
         const gl_depth_offset_scope result_layer(render_layer_step);
         const gl_depth_offset_scope mask_layer(render_layer_step);
+        // A mask never sized (the editor was made before the render size
+        // was known) takes the render size now instead of failing every
+        // frame.
+        if (!bitmask_->element()) bitmask_->fit_to_render_size();
         kvn_keystone2element* mask_element = bitmask_->element().target();
         if (!mask_element) throw std::runtime_error("Null pointer");
         const GLuint mask = bitmask_->prepare_texture();
@@ -102,8 +107,9 @@ void kvn_keystone2::render_elements(GLuint target, int width, int height) {
     }
     // Each black level lies a step in front of the one before.
     float black_level_depth = 0.0f;
-    for (const kvn_wptr<kvn_keystone2element>& entry : kvn_keystone_element_list(element_list)) {
-        kvn_keystone2element* element = entry.target();
+    // By index, with no copy of the list: a frame allocates nothing.
+    for (std::size_t index = 0; index < element_list.size(); ++index) {
+        kvn_keystone2element* element = element_list[index].target();
         if (!element) throw std::runtime_error("Null pointer");
         if (element->get_type() != kvn_keystone2element::type_blacklevel) continue;
         if (!output_types.contains(element->get_type())) continue;
