@@ -32,6 +32,7 @@
 #include <cstdint>
 #include <memory>
 #include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -50,10 +51,15 @@
 #include "widgets/kvn_wptr.h"
 #include "widgets/kvn_wxkeyevent.h"
 
+class kvn_animationcontroller;
 class kvn_bitmask;
 class kvn_ioreceiver_widget_indexed;
 class kvn_keystone2_output_pass;
 class kvn_keystone2_services;
+class kvn_keystone_element_factory;
+class kvn_keystone_file;
+class kvn_keystone_file_host;
+class kvn_keystone_window_setup_link;
 class kvn_osc_reply;
 
 using kvn_keystone_element_list = foreach_vector<kvn_wptr<kvn_keystone2element>>;
@@ -272,6 +278,26 @@ private:
     std::size_t proxy_window_records = 0;
 
     // ---- keystone file, factory and grid: further members -----------------------------
+    // (kvn_keystone2_file.cpp; each made at its first use.)
+public:
+    // The element factory: a new element for the name it is stored under
+    // (kvn_keystone_element_factory); empty for a kind not built yet;
+    // throws M012 for an unknown name.
+    kvn_wptr<kvn_keystone2element> create_element_by_xml_name(const std::string& name);
+    kvn_keystone_element_factory& element_factory();
+    kvn_keystone_file& keystone_file();
+    // The pivot animation controller, stored in the keystone file.
+    kvn_animationcontroller& animation_controller();
+    // The output-window set-up the keystone file stores and applies (the
+    // wiring's; null takes it back). It outlives its use here.
+    void set_window_setup(kvn_keystone_window_setup_link* setup);
+
+private:
+    std::shared_ptr<kvn_keystone_element_factory> factory_;
+    std::shared_ptr<kvn_keystone_file_host> file_host_;
+    std::shared_ptr<kvn_keystone_file> file_;
+    std::shared_ptr<kvn_animationcontroller> animation_;
+    kvn_keystone_window_setup_link* window_setup_ = nullptr;
 
     // ---- list undo and key input: further members ---------------------------------------
 };

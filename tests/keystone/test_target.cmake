@@ -14,4 +14,5 @@ string(CONCAT outside_input_tests
   "KeystoneElementXml*:"
   "KeystoneElementFixture*:"
   "KeystonePivotXml*:"
+  "keystone_file_test*:"
   "keystone_draw_test.helper_image*:")
