@@ -9,6 +9,7 @@
 
 #include "control/kvn_osc_reply.h"
 #include "control/kvn_osc_reply_cut.h"
+#include "control/kvn_parse_address_index.h"
 #include "foundation/config/kvn_config.h"
 #include "foundation/desktop/kvn_modal_dialogs.h"
 #include "foundation/report/kvn_report.h"
@@ -147,9 +148,10 @@ void kvn_keystone2::append_group_reply(const std::vector<kvn_wptr<kvn_keystone2e
 wxString kvn_keystone2::kind_group_of(const wxString& label) { return label.BeforeFirst(' '); }
 
 std::vector<kvn_wptr<kvn_keystone2element>> kvn_keystone2::group_elements(const wxString& group) const {
+    // Group names are address keywords: any case.
     std::vector<kvn_wptr<kvn_keystone2element>> members;
     for (const kvn_wptr<kvn_keystone2element>& entry : element_list) {
-        if (kind_group_of(keystone2_entry(entry).get_type_label()) == group) members.push_back(entry);
+        if (kind_group_of(keystone2_entry(entry).get_type_label()).IsSameAs(group, false)) members.push_back(entry);
     }
     return members;
 }
@@ -161,12 +163,12 @@ kvn_keystone2element* kvn_keystone2::resolve_element(const wxString& group, cons
         if (number < 1 || static_cast<std::size_t>(number) > members.size()) return nullptr;
         return members[static_cast<std::size_t>(number - 1)].target();
     }
-    if (which != "active") return nullptr;
+    if (!is_address_keyword(which, "active")) return nullptr;
     for (const kvn_wptr<kvn_keystone2element>& entry : element_list) {
         kvn_keystone2element& element = keystone2_entry(entry);
         const wxString label = element.get_type_label();
         const bool may_be_active = label == "Element" || label == "Softedge" || label.Contains("Grabber");
-        if (label == group && may_be_active && kvn_pivot::is_selected(&element)) return &element;
+        if (label.IsSameAs(group, false) && may_be_active && kvn_pivot::is_selected(&element)) return &element;
     }
     return nullptr;
 }
@@ -180,7 +182,7 @@ kvn_wptr<kvn_widget> kvn_keystone2::resolve_address(wxStringTokenizer& tokens, s
     if (!element) return {};
     if (!tokens.HasMoreTokens()) return kvn_wptr<kvn_widget>(element);
     const wxString part = tokens.GetNextToken();
-    if (part != "pivot") return element->get_child(part);
+    if (!is_address_keyword(part, "pivot")) return element->get_child(part);
     kvn_wptr<kvn_widget> pivot = element->resolve_address(tokens);
     if (!pivot || !tokens.HasMoreTokens()) return pivot;
     return pivot->get_child(tokens.GetNextToken());

@@ -105,8 +105,9 @@ public:
     void redo() override { kvn_undoable<kvn_keystone_element_list>::redo(); }
     // Below "/kvn/keystone": nothing (the editor), a child name, a kind
     // group with a 1-based number or "active", then optionally "pivot col c
-    // row r" (and a pivot child) or a child of the element. Every miss is
-    // an empty reference.
+    // row r" (and a pivot child) or a child of the element. Group names,
+    // kind labels and keywords match in any case, as every address keyword
+    // does. Every miss is an empty reference.
     kvn_wptr<kvn_widget> resolve_address(wxStringTokenizer& tokens, std::size_t token_count) override;
 
     // ---- what the elements ask (kvn_keystone_editor_link) ------------------------
@@ -175,7 +176,7 @@ public:
     // first.
     std::vector<wxString> list_warp_element_names() const;
     // The elements of one kind group ("Element", "Softedge", "Black",
-    // "Grabber", "Bitmask", "Unknown"), in list order.
+    // "Grabber", "Bitmask", "Unknown"; any case), in list order.
     std::vector<kvn_wptr<kvn_keystone2element>> group_elements(const wxString& group) const;
     // The kind group of a kind label: the label up to its first blank.
     static wxString kind_group_of(const wxString& label);

@@ -202,7 +202,7 @@ const std::map<std::string, std::string>& addresses_without_owner() {
         {"/kvn/track/active/layer/active/clip/effect", "an effect in the clip's slots (effect packs)"},
         {"/kvn/track/active/layer/active/clip/effect/", "an effect in the clip's slots (effect packs)"},
         {"/kvn/track/1/layer/1/clip/effect/", "an effect in the clip's slots (effect packs)"},
-        {"/kvn/keystone/", "the keystone editor"},
+        {"/kvn/keystone/element/active/", "the keystone editor's selected element (none in the demo show)"},
     };
     return owners;
 }

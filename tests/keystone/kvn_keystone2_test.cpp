@@ -117,6 +117,9 @@ TEST_F(Keystone2Editor, AddressesResolveGroupsNumbersActivePivotsAndChildren) {
         {"Element/1/pivot/row/1/col/1", nullptr},
         {"Element/1/video_track_number", w1.get_child("video_track_number").target()},
         {"Element/1/no_such_child", nullptr},
+        {"element/2", &w2},  // address keywords match in any case
+        {"softedge/ACTIVE", &s1},
+        {"element/1/PIVOT/col/2/row/1", w1.pivots.at(2).target()},
         {"Element/9/video_track_number", nullptr},
     };
     for (const address_case& c : cases) {
