@@ -8,6 +8,7 @@
 #include <string>
 
 #include "control/kvn_osc_reply.h"
+#include "control/kvn_osc_reply_cut.h"
 #include "foundation/config/kvn_config.h"
 #include "foundation/desktop/kvn_modal_dialogs.h"
 #include "foundation/report/kvn_report.h"
@@ -38,6 +39,12 @@ kvn_keystone2element& keystone2_entry(const kvn_wptr<kvn_keystone2element>& entr
     if (!element) throw std::runtime_error("Null pointer");
     return *element;
 }
+
+// Room a group reply leaves for the groups that may follow it: three groups
+// of two integers and two cut strings ("..."), with their type tags.
+constexpr std::size_t keystone2_reply_room_after = 3 * (4 + 4 + 4 + 4 + 4);
+// Room the selected name leaves for the group's count and its cut list.
+constexpr std::size_t keystone2_reply_this_group_rest = 4 + 4 + 4;
 
 std::string keystone2_reply_text(const wxString& text) {
     const wxCharBuffer converted = text.mb_str();
@@ -115,19 +122,24 @@ void kvn_keystone2::append_group_reply(const std::vector<kvn_wptr<kvn_keystone2e
                                        const std::set<const kvn_keystone2element*>& selected, kvn_osc_reply& reply) {
     std::int32_t last_selected = -1;
     wxString last_name;
-    wxString names;
+    std::vector<std::string> names;
     for (std::size_t index = 0; index < group.size(); ++index) {
         const kvn_keystone2element& element = keystone2_entry(group[index]);
         if (selected.contains(&element)) {
             last_selected = static_cast<std::int32_t>(index + 1);
             last_name = element.keystone_element_name;
         }
-        names += element.keystone_element_name + ",";
+        names.push_back(keystone2_reply_text(element.keystone_element_name));
     }
+    // Many or long names would overflow the reply's packet: both texts are
+    // cut to the room left (each string's type tag may take four more bytes).
     reply.append_int32(last_selected);
-    reply.append_string(keystone2_reply_text(last_name));
+    reply.append_string(osc_reply_cut_text(
+        keystone2_reply_text(last_name),
+        osc_reply_room_left(reply.packet_size() + 4 + keystone2_reply_this_group_rest + keystone2_reply_room_after)));
     reply.append_int32(static_cast<std::int32_t>(group.size()));
-    reply.append_string(keystone2_reply_text(names));
+    reply.append_string(
+        osc_reply_cut_list(names, osc_reply_room_left(reply.packet_size() + 4 + keystone2_reply_room_after)));
 }
 
 // ---- addresses ------------------------------------------------------------------------

@@ -20,7 +20,7 @@ bool bitmask_logged(const kvn_test::log_recorder& log, const std::string& part) 
     return false;
 }
 
-class KeystoneBitmask : public kvn_test::keystone2_editor_test {
+class KeystoneBitmask : public kvn_test::keystone2_widget_test {
 protected:
     kvn_bitmask& mask() { return editor().bitmask(); }
 };

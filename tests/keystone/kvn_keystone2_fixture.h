@@ -33,7 +33,7 @@ private:
     wxString label_;
 };
 
-class keystone2_editor_test : public pivot_test {
+class keystone2_widget_test : public pivot_test {
 protected:
     void SetUp() override {
         pivot_test::SetUp();

@@ -61,7 +61,7 @@ public:
     int draws = 0;
 };
 
-class Keystone2Pass : public kvn_test::keystone2_editor_test {
+class Keystone2Pass : public kvn_test::keystone2_widget_test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(window.ok()) << "no GL 3.2 compatibility context (is DISPLAY set?)";
@@ -72,7 +72,7 @@ protected:
         program_folder.emplace(KVN_TEST_PROGRAM_FOLDER);
         services.size = {32, 32};
         services.sources = &sources;
-        keystone2_editor_test::SetUp();
+        keystone2_widget_test::SetUp();
         checker = texture(2, 2, {pass_red, pass_blue, pass_green, pass_white});
         sources.master_texture = checker;
         gl_disable(GL_DEPTH_TEST);
@@ -80,7 +80,7 @@ protected:
     }
 
     void TearDown() override {
-        keystone2_editor_test::TearDown();  // the editor's GL objects go while the context is current
+        keystone2_widget_test::TearDown();  // the editor's GL objects go while the context is current
         if (!textures.empty()) glDeleteTextures(static_cast<GLsizei>(textures.size()), textures.data());
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
         program_folder.reset();

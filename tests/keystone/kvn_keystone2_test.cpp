@@ -47,7 +47,7 @@ std::vector<kvn_keystone2element*> k2e_list(const kvn_keystone2& editor) {
     return list;
 }
 
-class Keystone2Editor : public kvn_test::keystone2_editor_test {
+class Keystone2Editor : public kvn_test::keystone2_widget_test {
 protected:
     kvn_wptr<kvn_widget> resolve(const wxString& address) {
         wxStringTokenizer tokens(address, "/", wxTOKEN_STRTOK);
