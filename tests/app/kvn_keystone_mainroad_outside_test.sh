@@ -8,6 +8,9 @@
 # corner its texture coordinates name and black outside. The expected
 # colours are ffmpeg's own decoding of the movie turned bottom row first
 # (vflip), as a texture reads it. A refused keystone file changes nothing.
+# Then the same mapping from the show's own keystone part, with a bitmask
+# that hides the right half of the output and multisampling asked: the
+# left half as before, the right half black.
 # Arguments: the KVN executable and the source folder (for scripts/demo.sh).
 set -uo pipefail
 kvn=${1:?usage: kvn_keystone_mainroad_outside_test.sh <KVN executable> <source folder>}
@@ -82,7 +85,8 @@ oscsend 127.0.0.1 "$in_port" /kvn/set i 1 || fail "oscsend failed"
 # shows <case> <file>: the window's picture at the sample points of the
 # case against the texture; what was seen goes to $home/report.
 #   composed: each quarter's middle shows its own texture place;
-#   mirrored: the element's quarters show the mirrored texture, black outside.
+#   mirrored: the element's quarters show the mirrored texture, black outside;
+#   masked: the same with the right half black.
 shows() {
   local size
   size=$(identify -format '%w %h' "$2") || return 1
@@ -105,6 +109,9 @@ else:
     points = [((fx, fy), texel(1 - (fx - 0.25) * 2, 1 - (fy - 0.25) * 2))
               for fx, fy in ((0.375, 0.375), (0.625, 0.375), (0.375, 0.625), (0.625, 0.625))]
     points += [((fx, fy), [0, 0, 0]) for fx, fy in ((0.1, 0.1), (0.9, 0.1), (0.1, 0.9), (0.9, 0.9), (0.5, 0.15))]
+    if case == "masked":
+        # The right half of the output is masked away.
+        points = [(p, [0, 0, 0] if p[0] > 0.5 else want) for p, want in points]
 ok = True
 for (fx, fy), want in points:
     got = pixel(fx, fy)
@@ -140,5 +147,44 @@ wait_for mirrored 30 || fail "the loaded mapping does not show: $(cat "$home/rep
 mirrored=$(cat "$home/report")
 
 terminate_and_check 30
+
+# The show again with the mapping as its keystone part: the element, then a
+# 64 x 36 mask whose left half lets the picture through (every byte 255)
+# and whose right half is 0, as raw LZF literal runs in Base64.
+mask=$(python3 -c '
+import base64
+width, height = 64, 36
+pixels = bytearray()
+for y in range(height):
+    for x in range(width):
+        pixels += bytes([255 if x < width // 2 else 0] * 4)
+runs = bytearray()
+for i in range(0, len(pixels), 32):
+    chunk = pixels[i:i + 32]
+    runs += bytes([len(chunk) - 1]) + chunk
+print(base64.b64encode(bytes(runs)).decode())')
+[ -n "$mask" ] || fail "cannot make the mask"
+sed -e "s|</KovantaKeystone2File>|<Bitmask width=\"64\" height=\"36\" data=\"$mask\" /></KovantaKeystone2File>|" \
+  "$home/mirrored.kvnkeystone2" >"$show/kvn_saved.kvnkeystone2"
+grep -q '<Bitmask width="64"' "$show/kvn_saved.kvnkeystone2" || fail "cannot write the show's keystone part"
+rm -f "$demo/four.kvn"
+(cd "$show" && zip -q -X "$demo/four.kvn" kvn_saved.kvs kvn_saved.kvnkeystone2) || fail "cannot pack the show"
+# Fresh settings (the close check counts this run as the first).
+sed -e "s|port=\"7000\" />|port=\"$in_port\" />|" \
+  -e 's|<Configuration0>|<Configuration0><performance keystone_multisampling_size="4" />|' \
+  "$demo/config/KVN/config/config.xml" >"$config"
+grep -q 'keystone_multisampling_size="4"' "$config" || fail "cannot ask for multisampling"
+
+start_kvn "$demo/four.kvn"
+wait_for_osc "$in_port"
+window=$(find_window "Output Window" 10)
+[ -n "$window" ] || fail "no output window on the display (show with a keystone part)"
+oscsend 127.0.0.1 "$in_port" /kvn/set i 1 || fail "oscsend failed"
+wait_for masked 60 || fail "the show's keystone part does not map and mask the picture: $(cat "$home/report")"
+masked=$(cat "$home/report")
+grep -q "M016\|M008" "$home/kvn.log" && fail "the show's keystone part was reported as unreadable"
+
+terminate_and_check 30
 echo "keystone main road test: composed: $composed"
 echo "mapped: $mirrored"
+echo "show part, masked: $masked"
