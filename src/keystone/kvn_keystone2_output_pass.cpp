@@ -98,6 +98,9 @@ void kvn_keystone2_output_pass::begin_elements() {
     framebuffer_->bind();
     framebuffer_->attach_texture(GL_COLOR_ATTACHMENT0, GL_TEXTURE_RECTANGLE, element_texture_, 0, 0);
     glDrawBuffer(GL_COLOR_ATTACHMENT0);
+    // Transparent black wherever no element draws, whatever the caller's
+    // clear colour.
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     if (!multisampling()) return;
     glBindFramebuffer(GL_FRAMEBUFFER, multisample_framebuffer_);

@@ -15,4 +15,5 @@ string(CONCAT outside_input_tests
   "KeystoneElementFixture*:"
   "KeystonePivotXml*:"
   "keystone_file_test*:"
+  "KeystoneBitmask.*:"
   "keystone_draw_test.helper_image*:")
