@@ -113,8 +113,11 @@ void kvn_keystone_file::read_xml(const TiXmlDocument& document) {
     warn_about_version(*root);
     editor_.clear_elements();
     kept_nodes_.clear();
+    // One load mode for the whole read: the animation controller finds the
+    // pivots by the identifiers they were stored with under it.
+    load_mode_ = keystone_file_load_mode();
     for (const char* name : kvn_keystone_element_factory::stored_names()) load_elements_named(*root, name);
-    editor_.load_member_xml(*root, keystone_file_load_mode());
+    editor_.load_member_xml(*root, load_mode_);
     apply_stored_window_setup(*root);
 }
 
@@ -129,7 +132,7 @@ void kvn_keystone_file::load_elements_named(const TiXmlElement& root, const std:
             kept_nodes_.push_back(std::make_unique<TiXmlElement>(*node));
             continue;
         }
-        element->load_xml(node, keystone_file_load_mode());
+        element->load_xml(node, load_mode_);
         editor_.append_element(made);
     }
 }

@@ -83,4 +83,6 @@ private:
     kvn_keystone_file_host& editor_;
     kvn_keystone_window_setup_link* window_setup_ = nullptr;
     std::vector<std::unique_ptr<TiXmlElement>> kept_nodes_;
+    // The engine time in milliseconds when the running read began.
+    std::int32_t load_mode_ = 0;
 };

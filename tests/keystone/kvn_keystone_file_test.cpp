@@ -12,13 +12,16 @@
 #include <vector>
 
 #include "foundation/report/kvn_report.h"
+#include "foundation/system/kvn_shell_state.h"
 #include "keystone/kvn_keystone2.h"
 #include "keystone/kvn_keystone2_editor_fixture.h"
 #include "keystone/kvn_keystone2element.h"
+#include "keystone/kvn_keystone2pivot.h"
 #include "keystone/kvn_keystone_element_factory.h"
 #include "keystone/kvn_keystone_file.h"
 #include "keystone/kvn_keystone_file_fixture.h"
 #include "support/kvn_test_env.h"
+#include "widgetkinds/kvn_animationcontroller.h"
 
 namespace {
 
@@ -289,6 +292,41 @@ TEST_F(keystone2_file_test, EditorSavesAndReadsItsMappingAndOneUndoBringsTheEarl
     EXPECT_FALSE(keystone->load_from(wxString::FromUTF8(words.string())));
     EXPECT_EQ(keystone_file_logged(log, "M016: Cannot read keystone file"), 1);
     EXPECT_EQ(keystone->elements().size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+using keystone2_animation_file_test = kvn_test::keystone2_editor_test;
+
+TEST_F(keystone2_animation_file_test, AnimatedPivotsAndTheirStatesComeBackWithTheFile) {
+    const std::filesystem::path path = home.root() / "animated.kvnkeystone2";
+    keystone->create_grid(1, 1, false, false);
+    kvn_keystone2element& element = *keystone->elements().front().target();
+    kvn_keystone2pivot& corner = *element.pivots.at(3).get();
+    kvn_animationcontroller& controller = keystone->animation_controller();
+    controller.set_title("sunrise");
+    controller.add_animateable(&corner);
+    corner.set_position_xy(0.0f, 0.0f);
+    controller.store_state(0);
+    corner.set_position_xy(0.4f, 0.2f);
+    controller.store_state(1);
+    ASSERT_TRUE(keystone->write_file(wxString::FromUTF8(path.string())));
+
+    kvn_shell::set_engine_time(777.0);
+    ASSERT_TRUE(keystone->read_file(wxString::FromUTF8(path.string())));
+    kvn_keystone2element& loaded = *keystone->elements().front().target();
+    ASSERT_NE(&loaded, &element);
+    kvn_keystone2pivot& loaded_corner = *loaded.pivots.at(3).get();
+    EXPECT_EQ(controller.animation_set().count(&loaded_corner), 1u) << "found again among the loaded pivots";
+    EXPECT_TRUE(corner.get_states().empty()) << "the earlier set's states are cleared; the pivot stays in it";
+    EXPECT_EQ(controller.get_title(), "sunrise");
+
+    controller.setValue(0.5f);
+    controller.update();
+    EXPECT_NEAR(loaded_corner.get_x(), 0.2, 1e-6);
+    EXPECT_NEAR(loaded_corner.get_y(), 0.1, 1e-6);
 }
 
 }  // namespace

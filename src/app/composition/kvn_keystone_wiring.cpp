@@ -43,6 +43,9 @@ void kvn_keystone_wiring::make_editor_keystone(kvn_editor& editor) {
     if (keystone()) return;
     keystone_ = kvn_wptr<kvn_keystone2>(new kvn_keystone2(*this));
     kvn_keystone2* made = keystone();
+    // The animation controller's slider answers "/kvn/keystone_io_animator"
+    // from the start.
+    made->animation_controller();
     editor.set_tab_content(kvn_editor::keystone, this);
     editor.show_parts().install(kvn_show_part::keystone, made);
     if (kvn_widgetregistry* registry = kvn_app_context::current().registry())

@@ -1,6 +1,6 @@
 #include "app/composition/kvn_osc_program_targets.h"
 
-#include "app/composition/kvn_editor_engine_slots.h"
+#include "app/composition/kvn_app_editor_shell.h"
 #include "app/composition/kvn_track_wiring.h"
 #include "app/kvnApp.h"
 #include "app/kvnFrame.h"
@@ -43,7 +43,7 @@ void kvn_osc_program_targets::load_showfile(const std::string& path, const std::
 }
 
 void kvn_osc_program_targets::load_keystone_file(const std::string& path) {
-    kvn_editor* editor = editor_slots_ ? editor_slots_->editor() : nullptr;
+    kvn_editor* editor = editor_shell_ ? editor_shell_->editor() : nullptr;
     if (!editor) {
         KVN_ERROR("LS011: Cannot load keystone file by remote request, there is no keystone editor: " +
                   wxString::FromUTF8(path));

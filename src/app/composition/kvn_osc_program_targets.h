@@ -13,7 +13,7 @@
 #include "net/kvn_osc_targets.h"
 
 class kvnApp;
-class kvn_editor_engine_slots;
+class kvn_app_editor_shell;
 class kvn_track_wiring;
 class kvn_trackmanager;
 
@@ -26,9 +26,9 @@ public:
     // The tracks whose track manager (while it exists) sends and loads the
     // active track and publishes its values. They outlive this object.
     void attach_tracks(const kvn_track_wiring* tracks) { tracks_ = tracks; }
-    // The slot of the editor that loads remote keystone files (none while
-    // it has no editor). It outlives this object.
-    void attach_editor(const kvn_editor_engine_slots* slots) { editor_slots_ = slots; }
+    // The shell of the editor that loads remote keystone files (none while
+    // no editor is attached to it). It outlives this object.
+    void attach_editor_shell(const kvn_app_editor_shell* shell) { editor_shell_ = shell; }
 
     kvn_osc_address_delivery deliver_to_address(const kvn_osc_received_message& message,
                                                 const std::string& message_id) override;
@@ -54,5 +54,5 @@ private:
 
     kvnApp* app_ = nullptr;
     const kvn_track_wiring* tracks_ = nullptr;
-    const kvn_editor_engine_slots* editor_slots_ = nullptr;
+    const kvn_app_editor_shell* editor_shell_ = nullptr;
 };
