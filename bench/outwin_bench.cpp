@@ -34,7 +34,7 @@
 #include "app/kvn_shared_gl_context.h"
 #include "foundation/system/kvn_shell_state.h"
 #include "imgui/kvn_imgui_core.h"
-#include "keystone/kvn_keystone2.h"
+#include "keystone/kvn_keystone_output_link.h"
 #include "outwin/kvn_GLCanvas.h"
 #include "outwin/kvn_adl_access.h"
 #include "outwin/kvn_output_window_services.h"
@@ -125,7 +125,7 @@ struct output_window_parts {
     kvn_system_desktop desktop;
     kvn_adl_null_library adl_library;
     kvn_adl_access adl{adl_library, [](const std::string&) { return kvn_adl_display_settings{}; }};
-    kvn_keystone2 keystone;
+    kvn_keystone_output_link keystone;
     kvn_output_windows list{services, desktop, adl, keystone};
 };
 std::unique_ptr<output_window_parts> the_parts;

@@ -26,7 +26,10 @@ wxString kvn_show_argument(const wxString& argument, const wxString& started_in)
 
 kvn_wx_app::kvn_wx_app() = default;
 
-kvn_wx_app::~kvn_wx_app() = default;
+kvn_wx_app::~kvn_wx_app() {
+    // The output windows go first: the keystone editor lets go of them.
+    if (composition_) composition_->keystone_wiring().attach_outputs(nullptr);
+}
 
 bool kvn_wx_app::OnInit() {
     // Signals first: a SIGTERM during start-up still ends the program
@@ -41,6 +44,7 @@ bool kvn_wx_app::OnInit() {
     signal_watcher_->start();
     composition_ = std::make_unique<kvn_composition>();
     outwin_ = std::make_unique<kvn_outwin_composition>(app_, composition_->master_output_wiring());
+    composition_->keystone_wiring().attach_outputs(outwin_.get());
     composition_->attach(&app_);
     composition_->install_subsystems();
     app_.attach(*composition_);

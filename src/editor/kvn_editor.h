@@ -77,6 +77,10 @@ public:
     bool drop_files(const std::set<wxString>& names) override;
     void receive_notification(const t_widget_notification& notification) override;
     bool osc_message(const kvn_osc_received_message& message, const std::string& id) override;
+    // Keystone file loads by remote request: only an existing regular
+    // ".kvnkeystone2" file reaches the show's keystone part (LS010 and
+    // LS011 otherwise).
+    void load_keystone_file(const wxString& path);
     // The event's raw value is a 0-based tab index.
     void set_value_from(const kvn_io_event& event) override;
     // The value selects a tab through index_range_from_value.

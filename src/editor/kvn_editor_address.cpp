@@ -126,11 +126,13 @@ void kvn_editor::run_command(std::int32_t receiver_index, float preload_number) 
     control->setValue(0.0f);
 }
 
+void kvn_editor::load_keystone_file(const wxString& path) { load_keystone_file_by_request(parts, path); }
+
 bool kvn_editor::osc_message(const kvn_osc_received_message& message, const std::string& id) {
     // With an identifier string the command follows it.
     const std::size_t command = id.empty() ? 0 : 1;
     if (editor_osc_text_argument(message, command).IsSameAs(remote_keystone_load_word, false)) {
-        load_keystone_file_by_request(parts, editor_osc_text_argument(message, command + 1));
+        load_keystone_file(editor_osc_text_argument(message, command + 1));
         return true;
     }
     return kvn_widget::osc_message(message, id);

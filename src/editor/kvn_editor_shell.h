@@ -59,4 +59,8 @@ public:
     // The editor's set: made as the editor is made, destroyed as it goes.
     virtual void make_set(kvn_editor& editor) = 0;
     virtual void destroy_set(kvn_editor& editor) = 0;
+    // The editor's keystone editor: made after the set, destroyed before
+    // it. Default: none.
+    virtual void make_keystone(kvn_editor& /*editor*/) {}
+    virtual void destroy_keystone(kvn_editor& /*editor*/) {}
 };

@@ -30,7 +30,7 @@ public:
     // The element stands in the editor's element list.
     virtual bool has_element(const kvn_keystone2element& element) const = 0;
     // A plain warp element with output rectangle (-0.5, -0.5)-(0.5, 0.5),
-    // texture rectangle (0, 0)-(1, 1), appended to the list.
+    // texture rectangle (0, 0)-(1, 1); the caller appends it where it wants.
     virtual kvn_wptr<kvn_keystone2element> create_default_element() = 0;
     // The element asks to be deleted.
     virtual void request_delete(kvn_keystone2element& element) = 0;

@@ -192,7 +192,6 @@ TEST_F(MainRoad, APatchPlayedOverOscShowsTheMovieUntilItsLayerIsFadedOut) {
 // list (split an entry ending in "/" if need be).
 const std::map<std::string, std::string>& addresses_without_owner() {
     static const std::map<std::string, std::string> owners = {
-        {"/kvn/keystone_io_animator", "the keystone editor's IO animator"},
         {"/kvn/beatbutton", "the audio analyzer's beat button"},
         {"/kvn/javascript", "the script engine's widget"},
         {"/kvn/playlist/", "the playlist"},
@@ -202,7 +201,7 @@ const std::map<std::string, std::string>& addresses_without_owner() {
         {"/kvn/track/active/layer/active/clip/effect", "an effect in the clip's slots (effect packs)"},
         {"/kvn/track/active/layer/active/clip/effect/", "an effect in the clip's slots (effect packs)"},
         {"/kvn/track/1/layer/1/clip/effect/", "an effect in the clip's slots (effect packs)"},
-        {"/kvn/keystone/", "the keystone editor"},
+        {"/kvn/keystone/element/active/", "the keystone editor's selected element (none in the demo show)"},
     };
     return owners;
 }

@@ -87,6 +87,14 @@ add_test(NAME KvnPicture.PngInThePatchShowsAfterSetFromOutside
     ${PROJECT_SOURCE_DIR})
 set_tests_properties(KvnPicture.PngInThePatchShowsAfterSetFromOutside PROPERTIES TIMEOUT 180 RUN_SERIAL TRUE)
 
+# A four-colour movie in patch 1 played over OSC on 127.0.0.1: the output
+# window shows it as composed, then through the mapping of a keystone file
+# loaded over OSC. It reads the display: it runs alone.
+add_test(NAME KvnKeystone.LoadedMappingPutsEachColourWhereItsTextureSaysFromOutside
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/app/kvn_keystone_mainroad_outside_test.sh $<TARGET_FILE:KVN>
+    ${PROJECT_SOURCE_DIR})
+set_tests_properties(KvnKeystone.LoadedMappingPutsEachColourWhereItsTextureSaysFromOutside PROPERTIES TIMEOUT 180 RUN_SERIAL TRUE)
+
 # A movie dragged from another program (kvn_xdnd_source) onto the Live
 # Editor with the display's pointer: its card zooms, moves, plays on the
 # output window and goes; "Create Clip" adds an empty one. It drives the

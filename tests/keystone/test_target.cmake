@@ -14,4 +14,6 @@ string(CONCAT outside_input_tests
   "KeystoneElementXml*:"
   "KeystoneElementFixture*:"
   "KeystonePivotXml*:"
+  "keystone_file_test*:"
+  "KeystoneBitmask.*:"
   "keystone_draw_test.helper_image*:")

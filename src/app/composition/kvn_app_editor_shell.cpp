@@ -53,3 +53,11 @@ void kvn_app_editor_shell::make_set(kvn_editor& editor) {
 void kvn_app_editor_shell::destroy_set(kvn_editor& editor) {
     if (composition_) composition_->set_wiring().destroy_editor_set(editor);
 }
+
+void kvn_app_editor_shell::make_keystone(kvn_editor& editor) {
+    if (composition_) composition_->keystone_wiring().make_editor_keystone(editor);
+}
+
+void kvn_app_editor_shell::destroy_keystone(kvn_editor& editor) {
+    if (composition_) composition_->keystone_wiring().destroy_editor_keystone(editor);
+}

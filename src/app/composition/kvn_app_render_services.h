@@ -1,14 +1,16 @@
 // kvn_app_render_services: the program's answers to the master output: the
-// engine's effect renderer for the final effect and the application's
-// render size. The program has no capture
-// menu, keystone mapping or virtual camera memory yet: previews and
-// recordings take the composed output, the mapped output is the composed
-// output copied as it is, and no camera memory opens.
+// engine's effect renderer for the final effect, the application's render
+// size and the keystone editor's mapping pass while an editor is attached
+// (without one the mapped output is the composed output copied as it is).
+// The program has no capture menu or virtual camera memory yet: previews
+// and recordings take the composed output and no camera memory opens.
 //
 // GUI thread only.
 #pragma once
 #include "app/kvn_built_engine_objects.h"
 #include "render/kvn_render_services.h"
+
+class kvn_keystone2;
 
 class kvn_app_render_services : public kvn_render_services {
 public:
@@ -18,11 +20,15 @@ public:
 
     kvn_effect_renderer* effect_renderer() override { return built_.effect_renderer(); }
     bool is_record_before_keystone() override { return true; }
-    bool render_keystone_output(GLuint /*target*/) override { return false; }
+    bool render_keystone_output(GLuint target) override;
+    // The keystone editor whose mapping pass draws the mapped output (null
+    // takes it back); it outlives its attachment.
+    void attach_keystone(kvn_keystone2* editor) { keystone_ = editor; }
     void open_virtual_camera_memory() override {}
     std::pair<int, int> render_size() override { return render_size_.render_size(); }
 
 private:
     const kvn_built_engine_objects& built_;
     kvn_render_size_source& render_size_;
+    kvn_keystone2* keystone_ = nullptr;
 };

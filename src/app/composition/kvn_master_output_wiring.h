@@ -43,6 +43,10 @@ public:
     // draw.
     void render_frame();
 
+    // The master output's services (the keystone wiring attaches its
+    // editor's mapping pass to them).
+    kvn_app_render_services& render_services() { return services_; }
+
 private:
     // The master output composes the track manager's tracks: it is made
     // after it.

@@ -1,9 +1,12 @@
 #include "app/composition/kvn_osc_program_targets.h"
 
+#include "app/composition/kvn_app_editor_shell.h"
 #include "app/composition/kvn_track_wiring.h"
 #include "app/kvnApp.h"
 #include "app/kvnFrame.h"
 #include "clips/kvn_trackmanager.h"
+#include "editor/kvn_editor.h"
+#include "foundation/report/kvn_report.h"
 #include "widgets/kvn_addresscontext.h"
 #include "widgets/kvn_app_context.h"
 #include "widgets/kvn_widgetregistry.h"
@@ -39,7 +42,15 @@ void kvn_osc_program_targets::load_showfile(const std::string& path, const std::
                                              wxString::FromUTF8(sender));
 }
 
-void kvn_osc_program_targets::load_keystone_file(const std::string& /*path*/) {}
+void kvn_osc_program_targets::load_keystone_file(const std::string& path) {
+    kvn_editor* editor = editor_shell_ ? editor_shell_->editor() : nullptr;
+    if (!editor) {
+        KVN_ERROR("LS011: Cannot load keystone file by remote request, there is no keystone editor: " +
+                  wxString::FromUTF8(path));
+        return;
+    }
+    editor->load_keystone_file(wxString::FromUTF8(path));
+}
 
 kvn_trackmanager* kvn_osc_program_targets::track_manager() const {
     return tracks_ ? tracks_->track_manager() : nullptr;

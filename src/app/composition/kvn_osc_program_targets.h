@@ -4,14 +4,16 @@
 // take only existing show files and never wait for anyone at the machine;
 // the live sign reads the application's render size; the active track's
 // layers, a received track and the values of the track manager go through
-// the track wiring. The program has no TUIO, MIDI time code, simulated IO
-// events, time signal or keystone loads yet: those messages go nowhere.
+// the track wiring; keystone loads go to the editor's checked remote load.
+// The program has no TUIO, MIDI time code, simulated IO events or time
+// signal yet: those messages go nowhere.
 //
 // GUI thread only.
 #pragma once
 #include "net/kvn_osc_targets.h"
 
 class kvnApp;
+class kvn_app_editor_shell;
 class kvn_track_wiring;
 class kvn_trackmanager;
 
@@ -24,6 +26,9 @@ public:
     // The tracks whose track manager (while it exists) sends and loads the
     // active track and publishes its values. They outlive this object.
     void attach_tracks(const kvn_track_wiring* tracks) { tracks_ = tracks; }
+    // The shell of the editor that loads remote keystone files (none while
+    // no editor is attached to it). It outlives this object.
+    void attach_editor_shell(const kvn_app_editor_shell* shell) { editor_shell_ = shell; }
 
     kvn_osc_address_delivery deliver_to_address(const kvn_osc_received_message& message,
                                                 const std::string& message_id) override;
@@ -49,4 +54,5 @@ private:
 
     kvnApp* app_ = nullptr;
     const kvn_track_wiring* tracks_ = nullptr;
+    const kvn_app_editor_shell* editor_shell_ = nullptr;
 };

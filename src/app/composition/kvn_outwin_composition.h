@@ -1,16 +1,15 @@
 // The output windows' part of the composition: it makes the keystone
-// editor, then the output windows object with the program's services, the
-// system's desktop, the system's display library and the keystone editor's
-// output proxies, attaches it to the application, answers the shell's
-// output-window steps (kvn_shell_outputs) with it and hands it to the
-// keystone editor as its display targets; it takes all that back when it
-// goes.
+// editor's output link, then the output windows object with the program's
+// services, the system's desktop, the system's display library and that
+// link as their output proxies, attaches it to the application, answers
+// the shell's output-window steps (kvn_shell_outputs) with it and hands it
+// to the link as its display targets; it takes all that back when it goes.
 //
 // GUI thread only.
 #pragma once
 #include "app/composition/kvn_app_output_window_services.h"
 #include "app/kvn_shell_outputs.h"
-#include "keystone/kvn_keystone2.h"
+#include "keystone/kvn_keystone_output_link.h"
 #include "outwin/kvn_adl_access.h"
 #include "outwin/kvn_output_windows.h"
 #include "outwin/kvn_window_setup_desktop.h"
@@ -29,6 +28,9 @@ public:
     kvn_outwin_composition& operator=(const kvn_outwin_composition&) = delete;
 
     kvn_output_windows& windows() { return windows_; }
+    // The keystone editor's output proxies as the windows reach them; the
+    // keystone wiring attaches the editor to it.
+    kvn_keystone_output_link& keystone_output_link() { return keystone_; }
 
     void create() override { windows_.create(); }
     void apply_vsync() override { windows_.apply_vsync(); }
@@ -43,6 +45,6 @@ private:
     kvn_system_desktop desktop_;
     kvn_adl_null_library adl_library_;  // this system has no display library
     kvn_adl_access adl_;
-    kvn_keystone2 keystone_;
+    kvn_keystone_output_link keystone_;
     kvn_output_windows windows_;
 };

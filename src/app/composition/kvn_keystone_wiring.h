@@ -1,0 +1,96 @@
+// The keystone editor in the application: the editor makes the one keystone
+// editor as the content of its Keystone tab (through its shell's
+// make_keystone, from its constructor) and destroys it when it goes. While
+// it exists the keystone editor is the show's keystone part, the target of
+// "/kvn/keystone" addresses, the master output's mapping pass and the
+// output windows' proxies, and its keystone file stores and applies the
+// output windows' set-up. The wiring answers the editor's questions
+// (kvn_keystone2_services) with the tracks, the master output, the render
+// size and the output windows.
+//
+// GUI thread only.
+#pragma once
+#include <memory>
+
+#include "editor/kvn_editor_tab_content.h"
+#include "keystone/kvn_keystone2_services.h"
+#include "keystone/kvn_keystone_preload_link.h"
+#include "keystone/kvn_keystone_window_setup_link.h"
+#include "widgets/kvn_wptr.h"
+
+class kvn_app_render_size;
+class kvn_editor;
+class kvn_keystone2;
+class kvn_keystone_master_content_sources;
+class kvn_master_output_wiring;
+class kvn_outwin_composition;
+class kvn_render;
+class kvn_track_wiring;
+class kvn_trackmanager;
+
+class kvn_keystone_wiring : private kvn_editor_tab_content,
+                            private kvn_keystone2_services,
+                            private kvn_keystone_preload_link,
+                            private kvn_keystone_window_setup_link {
+public:
+    // All outlive this object.
+    kvn_keystone_wiring(kvn_track_wiring& tracks, kvn_master_output_wiring& master_output,
+                        kvn_app_render_size& render_size);
+    ~kvn_keystone_wiring() override;
+    kvn_keystone_wiring(const kvn_keystone_wiring&) = delete;
+    kvn_keystone_wiring& operator=(const kvn_keystone_wiring&) = delete;
+
+    // The output windows' part of the composition (null takes it back); it
+    // outlives its attachment.
+    void attach_outputs(kvn_outwin_composition* outputs);
+
+    // Makes the keystone editor (a registered widget) and hands it to the
+    // editor's Keystone tab, the show parts, the addresses, the master
+    // output and the output windows (nothing when it exists).
+    void make_editor_keystone(kvn_editor& editor);
+    // Takes it back from all of them and destroys it.
+    void destroy_editor_keystone(kvn_editor& editor);
+
+    // The keystone editor while it exists, else null.
+    kvn_keystone2* keystone() const;
+
+private:
+    // ---- the Keystone tab --------------------------------------------------------------
+    void draw_tab(const kvn_rect& imgui_rect) override;
+    void on_tab_activated() override;
+    void release_exclusive_delivery() override;
+
+    // ---- the editor's services ----------------------------------------------------------
+    kvn_keystone_preload_link& preloads() override { return *this; }
+    std::int32_t track_count() const override;
+    std::int32_t layer_count() const override;
+    kvn_keystone_content_sources* content_sources() override;
+    std::pair<int, int> render_size() override;
+    kvn_modal_dialogs& dialogs() override;
+    std::size_t monitor_count() override;
+    kvn_output_display_targets* display_targets() override;
+    kvn_render_size_value setup_render_size() override;
+    bool is_shutting_down() override;
+
+    // No preload names a mapping element yet: nothing follows a rename.
+    void rename_mapping_element(const wxString& /*old_name*/, const wxString& /*new_name*/) override {}
+
+    // ---- the output windows' set-up ------------------------------------------------------
+    TiXmlElement window_setup_to_xml(bool include_monitors) override;
+    void apply_window_setup(const TiXmlDocument& document) override;
+
+    // Hands the editor to the output windows (or takes it back) as both
+    // exist or either goes.
+    void link_outputs();
+
+    kvn_track_wiring& tracks_;
+    kvn_master_output_wiring& master_output_;
+    kvn_app_render_size& render_size_;
+    kvn_outwin_composition* outputs_ = nullptr;
+    kvn_wptr<kvn_keystone2> keystone_;
+    // Made for the master output and track manager that exist; made anew
+    // when either changed.
+    std::unique_ptr<kvn_keystone_master_content_sources> sources_;
+    kvn_render* sources_render_ = nullptr;
+    kvn_trackmanager* sources_tracks_ = nullptr;
+};

@@ -1,0 +1,23 @@
+#include "keystone/kvn_keystone2.h"
+
+#include <utility>
+
+#include "keystone/kvn_keystone2_keys.h"
+
+t_eventreceiver_event_result kvn_keystone2::handle_event(kvn_wxkeyevent event) {
+    return handle_key_event(event) ? t_eventreceiver_event_result::event_consumed
+                                   : t_eventreceiver_event_result::event_not_consumed;
+}
+
+bool kvn_keystone2::handle_key_event(const kvn_wxkeyevent& event) {
+    // The side panel and the views are not built: bitmask mode stands for
+    // the panel's "Bitmap" section, which has no polygon to discard yet,
+    // and the pointer is over neither view.
+    kvn_keystone2_keys::hooks hooks;
+    hooks.render_size = this;
+    hooks.bitmap_section_open = [this] { return bitmask_mode; };
+    const kvn_keystone2_keys keys(std::move(hooks));
+    return keys.handle_key_event(event) == t_eventreceiver_event_result::event_consumed;
+}
+
+void kvn_keystone2::handle_keyevent(const kvn_wxkeyevent& event) { handle_key_event(event); }

@@ -1,0 +1,133 @@
+// The keystone editor's mapping pass: elements into the element texture,
+// through the bitmask into the result texture, the result and the black
+// levels into the target.
+#include <stdexcept>
+
+#include "foundation/gl/kvn_gl_capability_guard.h"
+#include "foundation/gl/kvn_gl_depth_offset_scope.h"
+#include "foundation/gl/kvn_gl_matrix.h"
+#include "foundation/gl/kvn_gl_matrix_scope.h"
+#include "foundation/glsl/kvn_glslproxy.h"
+#include "keystone/kvn_bitmask.h"
+#include "keystone/kvn_keystone2.h"
+#include "keystone/kvn_keystone2_output_pass.h"
+
+namespace {
+
+constexpr float render_layer_step = gl_depth_offset_scope::layer_step;
+
+bool render_draws_in_elements_pass(const kvn_keystone2element& element, const std::set<std::int32_t>& output_types) {
+    return element.get_type() != kvn_keystone2element::type_blacklevel && output_types.contains(element.get_type());
+}
+
+}  // namespace
+
+std::int32_t kvn_keystone2::sample_count() const { return output_pass_->sample_count(); }
+
+bool kvn_keystone2::render_output(GLuint target) {
+    const auto [width, height] = render_size();
+    if (width < 1 || height < 1 || target == 0) return false;
+    const gl_depth_offset_scope pipeline(render_layer_step);
+    kvn_keystone2_output_pass& pass = *output_pass_;
+    pass.prepare(width, height);
+
+    pass.begin_elements();
+    // By index, with no copy of the list: a frame allocates nothing.
+    for (std::size_t index = 0; index < element_list.size(); ++index) {
+        kvn_keystone2element* element = element_list[index].target();
+        if (!element) throw std::runtime_error("Null pointer");
+        if (!render_draws_in_elements_pass(*element, output_types)) continue;
+        const gl_capability_guard texturing(GL_TEXTURE_2D, true);
+        const gl_matrix_scope matrix;
+        element->bind_output_texture();
+        element->draw_output();
+    }
+    pass.end_elements();
+
+    pass.begin_result();
+    {
+        const gl_depth_offset_scope result_layer(render_layer_step);
+        const gl_depth_offset_scope mask_layer(render_layer_step);
+        // A mask never sized (the editor was made before the render size
+        // was known) takes the render size now instead of failing every
+        // frame.
+        if (!bitmask_->element()) bitmask_->fit_to_render_size();
+        kvn_keystone2element* mask_element = bitmask_->element().target();
+        if (!mask_element) throw std::runtime_error("Null pointer");
+        const GLuint mask = bitmask_->prepare_texture();
+        kvn_glslproxy* program = pass.bitmask_program();
+        if (program) program->use(true);
+        glActiveTexture(GL_TEXTURE0);
+        glEnable(GL_TEXTURE_RECTANGLE);
+        glBindTexture(GL_TEXTURE_RECTANGLE, pass.element_texture());
+        glActiveTexture(GL_TEXTURE1);
+        glEnable(GL_TEXTURE_RECTANGLE);
+        glBindTexture(GL_TEXTURE_RECTANGLE, mask);
+        if (program) {
+            glUniform1i(program->get_uniform_location("TSAMP0", true), 0);
+            glUniform1i(program->get_uniform_location("TSAMP1", true), 1);
+        }
+        glActiveTexture(GL_TEXTURE0);
+        mask_element->draw_output();
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_RECTANGLE, 0);
+        glDisable(GL_TEXTURE_RECTANGLE);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_RECTANGLE, 0);
+        glDisable(GL_TEXTURE_RECTANGLE);
+        if (program) program->use(false);
+    }
+
+    render_elements(target, width, height);
+    pass.finish();
+    return true;
+}
+
+void kvn_keystone2::render_elements(GLuint target, int width, int height) {
+    kvn_keystone2_output_pass& pass = *output_pass_;
+    pass.begin_target(target);
+    const gl_depth_offset_scope result_layer(render_layer_step);
+    {
+        const gl_capability_guard rectangle(GL_TEXTURE_RECTANGLE, true);
+        glBindTexture(GL_TEXTURE_RECTANGLE, pass.result_texture());
+        glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+        const auto w = static_cast<float>(width);
+        const auto h = static_cast<float>(height);
+        glBegin(GL_TRIANGLE_FAN);
+        glTexCoord2f(0.0f, 0.0f);
+        glVertex2f(0.0f, 0.0f);
+        glTexCoord2f(0.0f, h);
+        glVertex2f(0.0f, 1.0f);
+        glTexCoord2f(w, h);
+        glVertex2f(1.0f, 1.0f);
+        glTexCoord2f(w, 0.0f);
+        glVertex2f(1.0f, 0.0f);
+        glEnd();
+        glBindTexture(GL_TEXTURE_RECTANGLE, 0);
+    }
+    // Each black level lies a step in front of the one before.
+    float black_level_depth = 0.0f;
+    // By index, with no copy of the list: a frame allocates nothing.
+    for (std::size_t index = 0; index < element_list.size(); ++index) {
+        kvn_keystone2element* element = element_list[index].target();
+        if (!element) throw std::runtime_error("Null pointer");
+        if (element->get_type() != kvn_keystone2element::type_blacklevel) continue;
+        if (!output_types.contains(element->get_type())) continue;
+        translate_matrix(0.0f, 0.0f, render_layer_step);
+        black_level_depth += render_layer_step;
+        glActiveTexture(GL_TEXTURE0);
+        glEnable(GL_TEXTURE_RECTANGLE);
+        glBindTexture(GL_TEXTURE_RECTANGLE, pass.result_texture());
+        glActiveTexture(GL_TEXTURE1);
+        glEnable(GL_TEXTURE_2D);
+        element->bind_output_texture();
+        glActiveTexture(GL_TEXTURE0);
+        element->draw_output();
+        glActiveTexture(GL_TEXTURE1);
+        glDisable(GL_TEXTURE_2D);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_RECTANGLE, 0);
+        glDisable(GL_TEXTURE_RECTANGLE);
+    }
+    if (black_level_depth != 0.0f) translate_matrix(0.0f, 0.0f, -black_level_depth);
+}

@@ -1,0 +1,53 @@
+#include "keystone/kvn_keystone_element_factory.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <utility>
+
+#include "keystone/kvn_keystone2element.h"
+#include "keystone/kvn_keystone2element_registry.h"
+
+namespace {
+
+kvn_keystone2element& factory_make_plain_warp(kvn_keystone2element_registry& registry,
+                                              kvn_keystone_editor_link& editor) {
+    return registry.create<kvn_keystone2element>(editor, t_kvn_keystone2element_base::rect4{-0.5f, -0.5f, 0.5f, 0.5f},
+                                                 t_kvn_keystone2element_base::rect4{0.0f, 0.0f, 1.0f, 1.0f}, 2, 10,
+                                                 kvn_keystone2element::type_plain);
+}
+
+}  // namespace
+
+kvn_keystone_element_factory::kvn_keystone_element_factory(kvn_keystone2element_registry& registry,
+                                                           kvn_keystone_editor_link& editor)
+    : registry_(registry), editor_(editor) {
+    makers_["Keystone2Element"] = factory_make_plain_warp;
+}
+
+const std::array<const char*, 6>& kvn_keystone_element_factory::stored_names() {
+    static const std::array<const char*, 6> names{"Keystone2Element",           "Keystone2Grabber_DMX",
+                                                  "Keystone2Grabber_ARTNET",    "Keystone2Element3D",
+                                                  "Keystone2ElementBlacklevel", "Keystone2ElementSoftedge"};
+    return names;
+}
+
+bool kvn_keystone_element_factory::is_stored_name(const std::string& name) {
+    const auto& names = stored_names();
+    return std::any_of(names.begin(), names.end(), [&name](const char* known) { return name == known; });
+}
+
+void kvn_keystone_element_factory::register_kind(const std::string& name, maker make) {
+    if (!is_stored_name(name)) throw std::invalid_argument("not a keystone element name: " + name);
+    makers_[name] = std::move(make);
+}
+
+bool kvn_keystone_element_factory::can_make(const std::string& name) const {
+    const auto found = makers_.find(name);
+    return found != makers_.end() && found->second;
+}
+
+kvn_wptr<kvn_keystone2element> kvn_keystone_element_factory::create(const std::string& name) {
+    if (!is_stored_name(name)) throw std::runtime_error("M012: Unknown element type in keystone file: " + name);
+    if (!can_make(name)) return {};
+    return kvn_wptr<kvn_keystone2element>(&makers_.at(name)(registry_, editor_));
+}

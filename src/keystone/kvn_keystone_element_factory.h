@@ -1,0 +1,55 @@
+// kvn_keystone_element_factory: turns the XML element name of a stored
+// mapping element into a new element, made through the editor's registry
+// (which keeps it alive) and handed the editor.
+//
+// Names (compared exactly, case-sensitive): "Keystone2Element" makes a plain
+// warp element over output (-0.5, -0.5)-(0.5, 0.5) and texture (0, 0)-(1, 1)
+// with 2 pivots per side and precision 10. The other stored kinds
+// ("Keystone2Grabber_DMX", "Keystone2Grabber_ARTNET", "Keystone2Element3D",
+// "Keystone2ElementBlacklevel", "Keystone2ElementSoftedge") are known names:
+// a kind registered with register_kind is made, one not registered makes
+// nothing (the keystone file then keeps its node as it was). Any other name
+// throws std::runtime_error "M012: Unknown element type in keystone file: "
+// followed by the name.
+//
+// GUI thread only.
+#pragma once
+#include <array>
+#include <functional>
+#include <map>
+#include <string>
+
+#include "widgets/kvn_wptr.h"
+
+class kvn_keystone2element;
+class kvn_keystone2element_registry;
+class kvn_keystone_editor_link;
+
+class kvn_keystone_element_factory {
+public:
+    // Makes one element of a kind through the registry, for the editor.
+    using maker = std::function<kvn_keystone2element&(kvn_keystone2element_registry&, kvn_keystone_editor_link&)>;
+
+    // Both outlive the factory.
+    kvn_keystone_element_factory(kvn_keystone2element_registry& registry, kvn_keystone_editor_link& editor);
+
+    // The element names of a keystone file in the order a file's elements
+    // are loaded (grouped by kind).
+    static const std::array<const char*, 6>& stored_names();
+    static bool is_stored_name(const std::string& name);
+
+    // Makes the elements stored under name with make from now on (one of
+    // stored_names()).
+    void register_kind(const std::string& name, maker make);
+    // Whether create makes an element for this name.
+    bool can_make(const std::string& name) const;
+
+    // A new element, or empty for a known kind not built; throws M012 for
+    // an unknown name.
+    kvn_wptr<kvn_keystone2element> create(const std::string& name);
+
+private:
+    kvn_keystone2element_registry& registry_;
+    kvn_keystone_editor_link& editor_;
+    std::map<std::string, maker> makers_;
+};

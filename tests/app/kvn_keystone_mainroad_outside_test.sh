@@ -1,0 +1,190 @@
+#!/usr/bin/env bash
+# The mapping on the main road: the demo's show with a four-colour movie
+# (ffmpeg) in patch 1, played by "/kvn/set i 1" from liblo's oscsend. The
+# output window, read from the X server with ImageMagick's import, first
+# shows the picture as composed (the editor's 1 x 1 grid), then, after
+# "/kvn/master/load_keystonefile" of a file whose one 2 x 2 element covers
+# the middle of the output mirrored left to right, each colour at the
+# corner its texture coordinates name and black outside. The expected
+# colours are ffmpeg's own decoding of the movie turned bottom row first
+# (vflip), as a texture reads it. A refused keystone file changes nothing.
+# Then the same mapping from the show's own keystone part, with a bitmask
+# that hides the right half of the output and multisampling asked: the
+# left half as before, the right half black.
+# Arguments: the KVN executable and the source folder (for scripts/demo.sh).
+set -uo pipefail
+kvn=${1:?usage: kvn_keystone_mainroad_outside_test.sh <KVN executable> <source folder>}
+source_dir=${2:?usage: kvn_keystone_mainroad_outside_test.sh <KVN executable> <source folder>}
+test_name="keystone main road"
+. "$(dirname "$0")/kvn_outside_run.sh"
+
+# Per channel, of 255: the window against ffmpeg's decoding (the output
+# window scales the picture, and the movie is YUV 4:2:0).
+tolerance=12
+black_max=8
+
+demo=$home/demo
+bash "$source_dir/scripts/demo.sh" --make-only "$demo" >"$home/demo.log" 2>&1 ||
+  { cat "$home/demo.log"; fail "scripts/demo.sh --make-only failed"; }
+
+# The movie at the demo's render size: four quarters of one colour each
+# (top left red, top right green, bottom left blue, bottom right yellow).
+convert \( -size 320x180 xc:"rgb(200,40,40)" xc:"rgb(40,200,60)" +append \) \
+  \( -size 320x180 xc:"rgb(30,50,210)" xc:"rgb(230,220,70)" +append \) -append "$home/four.png" ||
+  fail "convert cannot make the picture"
+ffmpeg -v error -y -loop 1 -i "$home/four.png" -t 4 -r 25 -c:v libx264 -pix_fmt yuv420p -g 25 "$demo/four.mp4" ||
+  fail "ffmpeg cannot make the movie"
+# ffmpeg's decoding of its first frame, bottom row first.
+ffmpeg -v error -i "$demo/four.mp4" -frames:v 1 -vf "vflip,format=rgb24" -f rawvideo "$home/texture.rgb" ||
+  fail "ffmpeg cannot decode the movie"
+
+show=$home/show
+mkdir -p "$show"
+(cd "$show" && unzip -q "$demo/demo.kvn") || fail "cannot unpack the demo's show"
+sed -i 's|movie="demo.mp4"|movie="four.mp4"|' "$show/kvn_saved.kvs"
+grep -q 'movie="four.mp4"' "$show/kvn_saved.kvs" || fail "the demo's show is not as this test expects"
+(cd "$show" && zip -q -X "$demo/four.kvn" kvn_saved.kvs) || fail "cannot pack the show"
+
+# One 2 x 2 warp element around the middle of the output: the grid pivot of
+# texture corner (u, v) sits at (0.5 + (0.25 - u / 2), 0.25 + v / 2).
+# pivot <u> <v> <x> <y>: the grid pivot of texture corner (u, v) at (x, y)
+# from the element's place.
+pivot() {
+  printf '<Keystone2Pivot u_coord="%s" v_coord="%s"><color r="1" g="1" b="1" a="1" />' "$1" "$2"
+  printf '<Pivot scale="1" transX="%s" transY="%s" transZ="0" /></Keystone2Pivot>' "$3" "$4"
+}
+{
+  printf '<KovantaKeystone2File Version="5014">'
+  printf '<Keystone2Element fopacity="1" iprecision="10" inumpivots="2" iscale="100" keystone_element_name="Mirrored" construction_mode="0" type="0">'
+  printf '<Pivot scale="1" transX="0.5" transY="0.5" transZ="0" />'
+  # Column-major: (u 0, v 0), (u 0, v 1), (u 1, v 0), (u 1, v 1).
+  pivot 0 0 0.25 -0.25
+  pivot 0 1 0.25 0.25
+  pivot 1 0 -0.25 -0.25
+  pivot 1 1 -0.25 0.25
+  printf '</Keystone2Element></KovantaKeystone2File>'
+} >"$home/mirrored.kvnkeystone2"
+printf 'not a keystone file' >"$home/words.kvnkeystone2"
+
+in_port=$(python3 -c '
+import socket
+s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+s.bind(("127.0.0.1", 0))
+print(s.getsockname()[1])')
+[ -n "$in_port" ] || fail "no free port"
+mkdir -p "$(dirname "$config")"
+sed -e "s|port=\"7000\" />|port=\"$in_port\" />|" "$demo/config/KVN/config/config.xml" >"$config"
+grep -q "port=\"$in_port\"" "$config" || fail "the demo's settings are not as this test expects"
+
+start_kvn "$demo/four.kvn"
+wait_for_osc "$in_port"
+window=$(find_window "Output Window" 10)
+[ -n "$window" ] || fail "no output window on the display"
+oscsend 127.0.0.1 "$in_port" /kvn/set i 1 || fail "oscsend failed"
+
+# shows <case> <file>: the window's picture at the sample points of the
+# case against the texture; what was seen goes to $home/report.
+#   composed: each quarter's middle shows its own texture place;
+#   mirrored: the element's quarters show the mirrored texture, black outside;
+#   masked: the same with the right half black.
+shows() {
+  local size
+  size=$(identify -format '%w %h' "$2") || return 1
+  convert "$2" -depth 8 "rgb:$home/window.rgb" || return 1
+  python3 - "$1" "$home/texture.rgb" "$home/window.rgb" $size "$tolerance" "$black_max" >"$home/report" <<'PY'
+import sys
+case, texture, window = sys.argv[1], open(sys.argv[2], "rb").read(), open(sys.argv[3], "rb").read()
+width, height, tolerance, black_max = (int(a) for a in sys.argv[4:8])
+def texel(u, v):  # texture place, v = 0 the bottom row
+    x, y = int(u * 640), int(v * 360)
+    return list(texture[(y * 640 + x) * 3:][:3])
+def pixel(fx, fy):  # window place, fractions from the top left
+    x, y = int(fx * width), int(fy * height)
+    return list(window[(y * width + x) * 3:][:3])
+if case == "composed":
+    # Screen (fx, fy) shows texture (fx, 1 - fy).
+    points = [((fx, fy), texel(fx, 1 - fy)) for fx, fy in ((0.25, 0.25), (0.75, 0.25), (0.25, 0.75), (0.75, 0.75))]
+else:
+    # The element spans 0.25..0.75 both ways, u running right to left.
+    points = [((fx, fy), texel(1 - (fx - 0.25) * 2, 1 - (fy - 0.25) * 2))
+              for fx, fy in ((0.375, 0.375), (0.625, 0.375), (0.375, 0.625), (0.625, 0.625))]
+    points += [((fx, fy), [0, 0, 0]) for fx, fy in ((0.1, 0.1), (0.9, 0.1), (0.1, 0.9), (0.9, 0.9), (0.5, 0.15))]
+    if case == "masked":
+        # The right half of the output is masked away.
+        points = [(p, [0, 0, 0] if p[0] > 0.5 else want) for p, want in points]
+ok = True
+for (fx, fy), want in points:
+    got = pixel(fx, fy)
+    limit = black_max if want == [0, 0, 0] else tolerance
+    print(f"({fx},{fy}) {got} want {want}", end="; ")
+    ok = ok and len(got) == 3 and all(abs(g - w) <= limit for g, w in zip(got, want))
+sys.exit(0 if ok else 1)
+PY
+}
+
+# wait_for <case> <seconds>: until the window shows the case.
+wait_for() {
+  local end=$((SECONDS + $2))
+  while [ $SECONDS -lt $end ]; do
+    import -window "$window" "$home/window.png" 2>/dev/null || fail "import cannot read window $window"
+    shows "$1" "$home/window.png" && return 0
+    sleep 0.2
+  done
+  return 1
+}
+
+wait_for composed 60 || fail "the window does not show the movie as composed: $(cat "$home/report")"
+composed=$(cat "$home/report")
+
+oscsend 127.0.0.1 "$in_port" /kvn/master/load_keystonefile s "$home/words.kvnkeystone2" || fail "oscsend failed"
+for _ in $(seq 1 100); do grep -q "M016: Cannot read keystone file" "$home/kvn.log" && break; sleep 0.1; done
+grep -q "M016: Cannot read keystone file $home/words.kvnkeystone2" "$home/kvn.log" ||
+  fail "a file that is no keystone file was not refused with M016"
+wait_for composed 5 || fail "a refused keystone file changed the picture: $(cat "$home/report")"
+
+oscsend 127.0.0.1 "$in_port" /kvn/master/load_keystonefile s "$home/mirrored.kvnkeystone2" || fail "oscsend failed"
+wait_for mirrored 30 || fail "the loaded mapping does not show: $(cat "$home/report")"
+mirrored=$(cat "$home/report")
+
+terminate_and_check 30
+
+# The show again with the mapping as its keystone part: the element, then a
+# 64 x 36 mask whose left half lets the picture through (every byte 255)
+# and whose right half is 0, as raw LZF literal runs in Base64.
+mask=$(python3 -c '
+import base64
+width, height = 64, 36
+pixels = bytearray()
+for y in range(height):
+    for x in range(width):
+        pixels += bytes([255 if x < width // 2 else 0] * 4)
+runs = bytearray()
+for i in range(0, len(pixels), 32):
+    chunk = pixels[i:i + 32]
+    runs += bytes([len(chunk) - 1]) + chunk
+print(base64.b64encode(bytes(runs)).decode())')
+[ -n "$mask" ] || fail "cannot make the mask"
+sed -e "s|</KovantaKeystone2File>|<Bitmask width=\"64\" height=\"36\" data=\"$mask\" /></KovantaKeystone2File>|" \
+  "$home/mirrored.kvnkeystone2" >"$show/kvn_saved.kvnkeystone2"
+grep -q '<Bitmask width="64"' "$show/kvn_saved.kvnkeystone2" || fail "cannot write the show's keystone part"
+rm -f "$demo/four.kvn"
+(cd "$show" && zip -q -X "$demo/four.kvn" kvn_saved.kvs kvn_saved.kvnkeystone2) || fail "cannot pack the show"
+# Fresh settings (the close check counts this run as the first).
+sed -e "s|port=\"7000\" />|port=\"$in_port\" />|" \
+  -e 's|<Configuration0>|<Configuration0><performance keystone_multisampling_size="4" />|' \
+  "$demo/config/KVN/config/config.xml" >"$config"
+grep -q 'keystone_multisampling_size="4"' "$config" || fail "cannot ask for multisampling"
+
+start_kvn "$demo/four.kvn"
+wait_for_osc "$in_port"
+window=$(find_window "Output Window" 10)
+[ -n "$window" ] || fail "no output window on the display (show with a keystone part)"
+oscsend 127.0.0.1 "$in_port" /kvn/set i 1 || fail "oscsend failed"
+wait_for masked 60 || fail "the show's keystone part does not map and mask the picture: $(cat "$home/report")"
+masked=$(cat "$home/report")
+grep -q "M016\|M008" "$home/kvn.log" && fail "the show's keystone part was reported as unreadable"
+
+terminate_and_check 30
+echo "keystone main road test: composed: $composed"
+echo "mapped: $mirrored"
+echo "show part, masked: $masked"
