@@ -33,8 +33,7 @@ kvn_preloadbank::kvn_preloadbank(kvn_preloadbank_services& bank_services, kvn_mo
 }
 
 kvn_preloadbank::~kvn_preloadbank() {
-    if (kvn_widgetregistry* registry = kvn_app_context::current().registry())
-        registry->remove_updating_widget(self());
+    if (kvn_widgetregistry* registry = kvn_app_context::current().registry()) registry->remove_updating_widget(self());
 }
 
 void kvn_preloadbank::update() {
@@ -208,7 +207,13 @@ void kvn_preloadbank::finish_import(bool ok, int keep) {
 
 bool kvn_preloadbank::import_patch(const kvn_track_patch& patch, std::int32_t start) {
     const std::unique_ptr<TiXmlElement> copy = patch.get_xml_copy();
-    if (!copy || copy->ValueStr() != "KovantaPatch_V2_0") return false;
+    return copy && import_patch(*copy, start);
+}
+
+bool kvn_preloadbank::import_patch(const TiXmlElement& patch, std::int32_t start) {
+    if (patch.ValueStr() != "KovantaPatch_V2_0") return false;
+    // The clips lose their placement on the copy only.
+    const std::unique_ptr<TiXmlElement> copy(static_cast<TiXmlElement*>(patch.Clone()));
     const std::int32_t tracks = services.track_count();
     std::int32_t track = services.active_track_index();
     // Without tracks or an active track the clips keep "Active Track".

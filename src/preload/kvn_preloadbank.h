@@ -104,6 +104,7 @@ public:
     // Loads the clips of a patch into consecutive places from start; false
     // (nothing changed) unless it is a "KovantaPatch_V2_0" element.
     bool import_patch(const kvn_track_patch& patch, std::int32_t start);
+    bool import_patch(const TiXmlElement& patch, std::int32_t start);
 
     // ---- the Preload panel's pop-ups ---------------------------------------------
     // "Import Multiple Clips" and "Loading Preload Media", once a frame while

@@ -14,9 +14,7 @@
 
 namespace {
 
-std::string preloadbank_label(const char* text, const char* id) {
-    return std::string(translate(text).utf8_str()) + id;
-}
+std::string preloadbank_label(const char* text, const char* id) { return std::string(translate(text).utf8_str()) + id; }
 
 // The "Reset values" / "Keep values" choice lasts for the program run.
 int preloadbank_keep_choice = 0;
