@@ -6,6 +6,9 @@
 // the keystone target; the stored display name becomes the title only when
 // the stored media reference is missing.
 //
+// The preload clip's collect_property_groups, store_properties_xml and
+// load_properties_xml are these.
+//
 // GUI thread only.
 #pragma once
 #include <cstdint>
@@ -16,7 +19,7 @@
 #include "preload/kvn_preload_property_groups.h"
 
 class TiXmlElement;
-class kvn_preload_snapshot_subject;
+class kvn_preloadclip;
 class kvn_widget;
 
 class kvn_preload_property_snapshot {
@@ -28,13 +31,12 @@ public:
     static const std::vector<wxString>& copyable_clip_properties(const kvn_widget& preload);
 
     // Appends the five groups, every entry selected.
-    static void collect(kvn_preload_snapshot_subject& preload, kvn_preload_property_groups& list);
+    static void collect(kvn_preloadclip& preload, kvn_preload_property_groups& list);
     // Appends the five group elements to parent. A selected clip property
     // without a child of that name throws std::runtime_error "Null pointer".
-    static void store(kvn_preload_snapshot_subject& preload, TiXmlElement& parent,
-                      const kvn_preload_property_groups& list);
+    static void store(kvn_preloadclip& preload, TiXmlElement& parent, const kvn_preload_property_groups& list);
     // Applies what parent holds; time is the engine time in whole
     // milliseconds. A clip property without a child of that name throws
     // std::runtime_error "Null pointer".
-    static void load(kvn_preload_snapshot_subject& preload, const TiXmlElement& parent, std::int32_t time);
+    static void load(kvn_preloadclip& preload, const TiXmlElement& parent, std::int32_t time);
 };
