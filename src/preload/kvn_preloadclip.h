@@ -28,6 +28,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <set>
+#include <string>
+#include <vector>
 
 #include "clips/kvn_clip.h"
 #include "clips/kvn_layer.h"
@@ -39,7 +42,9 @@
 class TiXmlElement;
 class kvn_combo;
 class kvn_deletebutton;
+class kvn_editabletextbutton;
 class kvn_ioreceiver_widget_indexed;
+class kvn_addbutton;
 class kvn_oncebutton;
 class kvn_playbutton;
 class kvn_preloadclip_services;
@@ -80,10 +85,11 @@ public:
     bool is_shown() const { return shown; }
 
     // ---- title, tags, choices -------------------------------------------------
-    void set_title(const wxString& title);
-    const wxString& get_title() const { return title; }
+    void set_title(const wxString& text);
+    wxString get_title() const;
     // The title when not empty, else the media's display name; false when
     // there is neither.
+    using kvn_clip::get_display_name;
     bool get_display_name(wxString& out) const;
     const wxString& get_tags() const { return tags; }
     void set_tags(const wxString& text) { tags = text; }
@@ -117,6 +123,7 @@ public:
     // ---- playing --------------------------------------------------------------
     // Track and layer are 1-based numbers, 0 takes the choice. Places a
     // copy, holds the receiving layer and answers it.
+    using kvn_clip::play;
     kvn_wptr<kvn_layer> play(int track, int layer);
     // A press of the Trigger button; answers the held layer.
     kvn_wptr<kvn_layer> trigger();
@@ -157,6 +164,7 @@ public:
     // duration taking 40 ms when it is not positive.
     int prefetch_look_ahead() const;
     static int look_ahead_for(double speed, double frame_duration_ms, bool shown);
+    bool collect_prefetch_frames(std::vector<std::int32_t>& frames, int seconds) override;
     double update_audio_level() override;
 
     // ---- widget -----------------------------------------------------------------
@@ -165,7 +173,6 @@ public:
     // "play" and "stop" in any letter case; anything else goes to the clip.
     bool osc_message(const kvn_osc_received_message& message, const std::string& id) override;
     bool drop_files(const std::set<wxString>& names) override;
-    void draw_overlay_controls() override;
 
     // ---- the "clipdescription" content ---------------------------------------------
     void store_preload_xml(TiXmlElement& element);
@@ -185,6 +192,8 @@ private:
     void on_io_number(std::int32_t id);
     void on_fixture_opacity(float value);
     bool use_choices() const;
+    // The preload stops using its media (the preview is drawn).
+    void leave_media_quietly();
 
     kvn_preloadclip_services& preload_services;
     unsigned place_index;
@@ -193,13 +202,13 @@ private:
     int preview_countdown = preview_frames;
     kvn_wptr<kvn_preloadclip> drop_partner;
     bool fixture_mode = false;
-    wxString title;
+    std::unique_ptr<kvn_editabletextbutton> title_button;
     wxString tags;
-    std::unique_ptr<kvn_playbutton> add_button;
-    std::unique_ptr<kvn_oncebutton> once_button;
-    std::unique_ptr<kvn_triggerbutton> trigger_button;
-    std::unique_ptr<kvn_playbutton> flipflop_button;
-    std::unique_ptr<kvn_deletebutton> clear_button;
+    std::unique_ptr<kvn_addbutton> add_play_button;
+    std::unique_ptr<kvn_oncebutton> once_play_button;
+    std::unique_ptr<kvn_triggerbutton> trigger_play_button;
+    std::unique_ptr<kvn_playbutton> flipflop_play_button;
+    std::unique_ptr<kvn_deletebutton> clear_settings_button;
     std::unique_ptr<kvn_textbutton> place_button;
     std::unique_ptr<kvn_ioreceiver_widget_indexed> track_number_receiver;
     std::unique_ptr<kvn_ioreceiver_widget_indexed> layer_number_receiver;
