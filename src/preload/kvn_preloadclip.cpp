@@ -18,7 +18,7 @@
 #include "widgetkinds/kvn_playbutton.h"
 #include "widgetkinds/kvn_triggerbutton.h"
 #include "widgets/kvn_ioreceiver_widget.h"
-#include "widgets/kvn_shift_key_reader.h"
+#include "widgets/kvn_modifier_keys.h"
 #include "widgets/kvn_textbutton.h"
 
 namespace {
@@ -87,6 +87,11 @@ void kvn_preloadclip::build_choice_lists() {
     layers->Add(translate("First Free"));
     for (int i = 1; i <= kvn_layermanager::layer_count(); ++i)
         layers->Add(translate("Layer") + wxString::Format(" %u", unsigned(i)));
+}
+
+void kvn_preloadclip::forget_choice_lists() {
+    preloadclip_track_list() = std::make_shared<wxArrayString>();
+    preloadclip_layer_list() = std::make_shared<wxArrayString>();
 }
 
 const wxArrayString& kvn_preloadclip::track_choices() { return *preloadclip_track_list(); }
@@ -243,7 +248,7 @@ void kvn_preloadclip::copy_to(const kvn_wptr<kvn_preloadclip>& dest_ref) {
     if (dest->get_media() && dest->get_media()->has_embedded_document() && get_media()) {
         if (kvn_cached_media* own_copy = get_media()->export_settings_element()) dest->set_media(own_copy, true);
     }
-    if (!preload_services.shift_key().is_shift_down()) {
+    if (!kvn_is_shift_down()) {
         dest->take_layer_settings(*own_layer);
         dest->set_layer_placement(get_layer_placement());
         dest->set_track_placement(get_track_placement());

@@ -104,6 +104,9 @@ public:
     // The process-wide choice lists (built by the first preload).
     static const wxArrayString& track_choices();
     static const wxArrayString& layer_choices();
+    // The next preload builds the lists again (the existing preloads keep
+    // theirs); for a new track or layer count in one process.
+    static void forget_choice_lists();
 
     // ---- layers ---------------------------------------------------------------
     kvn_layer& own_layer_settings() { return *own_layer; }
