@@ -97,6 +97,22 @@ TEST_F(preloadplay_test, once_takes_its_layer_off_when_a_short_movie_ends) {
     press(p, kvn_preloadclip::once_id, 1.0f);
     next_frame();
     EXPECT_EQ(used_on(0), 1);
+    // The copy's clock moves as it is drawn, one frame per 10 ms.
+    const auto play_for = [&](double ms) {
+        for (double done = 0.0; done < ms; done += 10.0) {
+            kvn_shell::set_engine_time(kvn_shell::engine_time() + 10.0);
+            kvn_shell::advance_frame_counter();
+            if (copy && p.get_held_layer()) {
+                copy->render_effects();
+            }
+            next_frame();
+        }
+    };
+    play_for(1000);
+    EXPECT_EQ(used_on(0), 1) << "still playing after one second";
+    play_for(1500);
+    EXPECT_EQ(used_on(0), 0) << "off at the end";
+    EXPECT_FALSE(p.get_held_layer());
 }
 
 TEST_F(preloadplay_test, remote_play_and_stop_in_any_letter_case) {
