@@ -208,10 +208,9 @@ TEST_F(preloadplay_test, track_and_layer_numbers_choose_within_the_lists) {
     ASSERT_EQ(tracks_past, 3);
     ASSERT_EQ(layers_past, 5);
     const number_case cases[] = {
-        {"Tracknumber", 2.0f, 2},  {"Tracknumber", 0.0f, 0},   {"Tracknumber", 3.0f, 1},
-        {"Tracknumber", -1.0f, 1}, {"Tracknumber", nan, 1},    {"Tracknumber", 1.9f, 1},
-        {"Layernumber", 4.0f, 4},  {"Layernumber", 0.0f, 0},   {"Layernumber", 5.0f, 1},
-        {"Layernumber", 1e9f, 1},  {"Layernumber", 2.5f, 2},
+        {"Tracknumber", 2.0f, 2}, {"Tracknumber", 0.0f, 0}, {"Tracknumber", 3.0f, 1}, {"Tracknumber", -1.0f, 1},
+        {"Tracknumber", nan, 1},  {"Tracknumber", 1.9f, 1}, {"Layernumber", 4.0f, 4}, {"Layernumber", 0.0f, 0},
+        {"Layernumber", 5.0f, 1}, {"Layernumber", 1e9f, 1}, {"Layernumber", 2.5f, 2},
     };
     for (const number_case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.child << " " << c.raw);
