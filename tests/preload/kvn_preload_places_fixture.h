@@ -1,0 +1,124 @@
+// Preload place tests: the track element tests' world (real tracks on a
+// driven frame clock) with a preloads canvas whose places hold real preload
+// clips, fake media of a given name, and the preload clip's services faked
+// around them. Remote addresses "/kvn/preload/<n>/<child>" resolve through
+// the canvas as the editor resolves them.
+#pragma once
+#include <gtest/gtest.h>
+#include <tinyxml.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "clips/kvn_layer_services.h"
+#include "clips/kvn_trackxml_fixture.h"
+#include "preload/kvn_preload_maker.h"
+#include "preload/kvn_preloadclip.h"
+#include "preload/kvn_preloadclip_services.h"
+#include "preload/kvn_preloadscanvas.h"
+#include "preload/kvn_preloadspacebase.h"
+#include "widgets/kvn_address_subresolver.h"
+#include "widgets/kvn_shift_key_reader.h"
+#include "widgets/kvn_widgetregistry.h"
+
+namespace kvn_preload_places_test {
+
+// Shift is never held.
+class places_shift_up : public kvn_shift_key_reader {
+public:
+    bool is_shift_down() const override { return false; }
+};
+
+// Preload clip services that only answer what places and snapshots ask.
+class places_clip_services : public kvn_preloadclip_services {
+public:
+    kvn_trackmanager* track_manager() override { return tracks; }
+    kvn_layer_services& layer_services() override { return *layers; }
+    kvn_wptr<kvn_clip> add_live_clip_from(const kvn_wptr<kvn_clip>&) override { return {}; }
+    bool assign_layer_to_mapping_element(const wxString&, const kvn_wptr<kvn_layer>&) override { return false; }
+    void invalidate_names() override {}
+    bool is_preview_tab_active() override { return false; }
+    bool is_playlist_tab_active() override { return false; }
+    void ensure_free_place() override {}
+    bool import_patch(const TiXmlElement&, unsigned) override { return false; }
+    void open_media_files(const wxArrayString&, unsigned) override {}
+    const kvn_shift_key_reader& shift_key() override { return shift; }
+
+    kvn_trackmanager* tracks = nullptr;
+    kvn_layer_services* layers = nullptr;
+    places_shift_up shift;
+};
+
+class places_maker : public kvn_preload_maker {
+public:
+    places_maker(kvn_clip_services& clips, kvn_preloadclip_services& preloads) : clips_(clips), preloads_(preloads) {}
+    std::unique_ptr<kvn_preloadclip> make_preload(unsigned place_index) override {
+        ++made;
+        return std::make_unique<kvn_preloadclip>(clips_, preloads_, place_index);
+    }
+    int made = 0;
+
+private:
+    kvn_clip_services& clips_;
+    kvn_preloadclip_services& preloads_;
+};
+
+// "/kvn/preload/<n>/<child>" as the editor resolves it: place n's preload's
+// child; nothing past the bank.
+class places_editor_resolver : public kvn_address_subresolver {
+public:
+    explicit places_editor_resolver(kvn_preloadscanvas& canvas) : canvas_(canvas) {}
+    int get_type_id() const override { return 0; }
+    kvn_wptr<kvn_widget> resolve_address(wxStringTokenizer& tokens, std::size_t) override {
+        long number = 0;
+        if (!tokens.HasMoreTokens() || !tokens.GetNextToken().ToLong(&number)) return {};
+        const kvn_wptr<kvn_preloadspacebase> place = canvas_.find_place(static_cast<std::int32_t>(number - 1));
+        if (!place || !tokens.HasMoreTokens()) return {};
+        return place->get_preload().get_child(tokens.GetNextToken());
+    }
+
+private:
+    kvn_preloadscanvas& canvas_;
+};
+
+class places_test : public kvn_trackxml_test::trackxml_test {
+protected:
+    void SetUp() override {
+        trackxml_test::SetUp();
+        if (HasFatalFailure()) return;
+        services.tracks = manager.get();
+        services.layers = &relay;
+        canvas_ref = kvn_wptr<kvn_preloadscanvas>(new kvn_preloadscanvas(maker));
+    }
+    void TearDown() override {
+        if (canvas_ref) canvas_ref->destroy_places();
+        canvas_ref.destroy_target();
+        next_frame();
+        trackxml_test::TearDown();
+    }
+
+    kvn_preloadscanvas& canvas() { return *canvas_ref; }
+    kvn_preloadclip& preload_at(unsigned index) { return *canvas().get_preload_at(index); }
+    kvn_wptr<kvn_preloadspacebase> place(int index) { return canvas().find_place(index); }
+
+    kvn_cached_media* movie(const wxString& name = "movie") {
+        owned_media.push_back(std::make_unique<places_named_media>(name));
+        return owned_media.back().get();
+    }
+
+    // Fake media answering a display name of its own.
+    class places_named_media : public kvn_test::clip_fake_media {
+    public:
+        explicit places_named_media(wxString shown) : clip_fake_media(100, 40.0f, 5), name(std::move(shown)) {}
+        wxString get_display_name() const override { return name; }
+        wxString name;
+    };
+
+    places_clip_services services;
+    places_maker maker{clip_services, services};
+    kvn_wptr<kvn_preloadscanvas> canvas_ref;
+    std::vector<std::unique_ptr<places_named_media>> owned_media;
+};
+
+}  // namespace kvn_preload_places_test
