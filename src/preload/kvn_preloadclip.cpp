@@ -18,7 +18,7 @@
 #include "widgetkinds/kvn_playbutton.h"
 #include "widgetkinds/kvn_triggerbutton.h"
 #include "widgets/kvn_ioreceiver_widget.h"
-#include "widgets/kvn_shift_key_reader.h"
+#include "widgets/kvn_modifier_keys.h"
 #include "widgets/kvn_textbutton.h"
 
 namespace {
@@ -49,8 +49,7 @@ void preloadclip_attach(kvn_preloadclip& preload, const wxString& name, Child& c
 
 }  // namespace
 
-kvn_preloadclip::kvn_preloadclip(kvn_clip_services& clip_services, kvn_preloadclip_services& services,
-                                 unsigned index)
+kvn_preloadclip::kvn_preloadclip(kvn_clip_services& clip_services, kvn_preloadclip_services& services, unsigned index)
     : kvn_clip(clip_services), preload_services(services), place_index(index) {
     build_choice_lists();
     create_controls();
@@ -87,6 +86,11 @@ void kvn_preloadclip::build_choice_lists() {
     layers->Add(translate("First Free"));
     for (int i = 1; i <= kvn_layermanager::layer_count(); ++i)
         layers->Add(translate("Layer") + wxString::Format(" %u", unsigned(i)));
+}
+
+void kvn_preloadclip::forget_choice_lists() {
+    preloadclip_track_list() = std::make_shared<wxArrayString>();
+    preloadclip_layer_list() = std::make_shared<wxArrayString>();
 }
 
 const wxArrayString& kvn_preloadclip::track_choices() { return *preloadclip_track_list(); }
@@ -243,7 +247,7 @@ void kvn_preloadclip::copy_to(const kvn_wptr<kvn_preloadclip>& dest_ref) {
     if (dest->get_media() && dest->get_media()->has_embedded_document() && get_media()) {
         if (kvn_cached_media* own_copy = get_media()->export_settings_element()) dest->set_media(own_copy, true);
     }
-    if (!preload_services.shift_key().is_shift_down()) {
+    if (!kvn_is_shift_down()) {
         dest->take_layer_settings(*own_layer);
         dest->set_layer_placement(get_layer_placement());
         dest->set_track_placement(get_track_placement());
@@ -283,17 +287,20 @@ void kvn_preloadclip::set_media(kvn_cached_media* new_media, bool rewind) {
 void kvn_preloadclip::load_media_from_library_index() {
     kvn_clip::load_media_from_library_index();
     if (kvn_layer* held = held_layer.target()) {
-        if (auto* copy = dynamic_cast<kvn_preloadclip*>(held->get_clip().target())) copy->set_media(get_media(), true);
-        else if (kvn_clip* clip = held->get_clip().target()) clip->set_media(get_media(), true);
+        if (auto* copy = dynamic_cast<kvn_preloadclip*>(held->get_clip().target()))
+            copy->set_media(get_media(), true);
+        else if (kvn_clip* clip = held->get_clip().target())
+            clip->set_media(get_media(), true);
     }
-    receive_notification({static_cast<float>(fixture_opacity_id), static_cast<float>(own_layer->get_opacity()), 0.0f,
-                          4.0f});
+    receive_notification(
+        {static_cast<float>(fixture_opacity_id), static_cast<float>(own_layer->get_opacity()), 0.0f, 4.0f});
 }
 
 void kvn_preloadclip::update_help_text() {
     kvn_clip::update_help_text();
     update_name_hint();
-    if (get_media() && get_media()->get_media_kind() == kvn_media_kind::richtext) own_layer->set_scale_mode_one_to_one();
+    if (get_media() && get_media()->get_media_kind() == kvn_media_kind::richtext)
+        own_layer->set_scale_mode_one_to_one();
 }
 
 void kvn_preloadclip::update_name_hint() {
@@ -362,7 +369,8 @@ void kvn_preloadclip::update_preview(kvn_preview_size size, bool with_shading) {
 
 int kvn_preloadclip::look_ahead_for(double speed, double frame_duration_ms, bool is_open) {
     if (is_open) return -1;
-    if (!(frame_duration_ms > 0.0) || !std::isfinite(frame_duration_ms)) frame_duration_ms = preloadclip_default_frame_ms;
+    if (!(frame_duration_ms > 0.0) || !std::isfinite(frame_duration_ms))
+        frame_duration_ms = preloadclip_default_frame_ms;
     const double frames = std::trunc(speed * 1000.0 / frame_duration_ms);
     if (!std::isfinite(frames)) return -1;
     return static_cast<int>(frames) / 50 + 1;
@@ -385,6 +393,7 @@ void kvn_preloadclip::leave_media_quietly() {
 }
 
 double kvn_preloadclip::update_audio_level() {
-    if (get_media() && held_layer && preload_services.is_preview_tab_active()) return audio_fade_slider().get_scaled_value();
+    if (get_media() && held_layer && preload_services.is_preview_tab_active())
+        return audio_fade_slider().get_scaled_value();
     return kvn_clip::update_audio_level();
 }

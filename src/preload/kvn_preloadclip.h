@@ -51,10 +51,7 @@ class kvn_preloadclip_services;
 class kvn_textbutton;
 class kvn_triggerbutton;
 
-class kvn_preloadclip : public kvn_clip,
-                        public kvn_address_preload,
-                        public kvn_layer_preload,
-                        public kvn_patch_place {
+class kvn_preloadclip : public kvn_clip, public kvn_address_preload, public kvn_layer_preload, public kvn_patch_place {
 public:
     static constexpr int kind = 15;
     // Target ids of the children and of the Once play's end condition.
@@ -71,8 +68,7 @@ public:
     static constexpr int preview_frames = 10;
 
     // Both services must outlive the preload.
-    kvn_preloadclip(kvn_clip_services& clip_services, kvn_preloadclip_services& preload_services,
-                    unsigned place_index);
+    kvn_preloadclip(kvn_clip_services& clip_services, kvn_preloadclip_services& preload_services, unsigned place_index);
     ~kvn_preloadclip() override;
     kvn_preloadclip(const kvn_preloadclip&) = delete;
     kvn_preloadclip& operator=(const kvn_preloadclip&) = delete;
@@ -104,6 +100,9 @@ public:
     // The process-wide choice lists (built by the first preload).
     static const wxArrayString& track_choices();
     static const wxArrayString& layer_choices();
+    // The next preload builds the lists again (the existing preloads keep
+    // theirs); for a new track or layer count in one process.
+    static void forget_choice_lists();
 
     // ---- layers ---------------------------------------------------------------
     kvn_layer& own_layer_settings() { return *own_layer; }

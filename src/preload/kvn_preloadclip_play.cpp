@@ -71,8 +71,10 @@ kvn_wptr<kvn_layer> kvn_preloadclip::play_to(const kvn_wptr<kvn_clip>& clip, int
     target->copy_settings_from(*own_layer);
     target->set_preload(kvn_wptr<kvn_layer_preload>(this));
     if (!keystone_target_name.empty()) preload_services.assign_layer_to_mapping_element(keystone_target_name, placed);
-    if (fixture_mode) target->Opacity.set_target(self(), fixture_opacity_id);
-    else if (target->position_in_stack > 0) target->start_default_fadein(preloadplay_no_index);
+    if (fixture_mode)
+        target->Opacity.set_target(self(), fixture_opacity_id);
+    else if (target->position_in_stack > 0)
+        target->start_default_fadein(preloadplay_no_index);
     return placed;
 }
 
@@ -125,17 +127,19 @@ void kvn_preloadclip::receive_notification(const t_widget_notification& notifica
             }
             return;
         case trigger_id:
-            if (kind == preloadplay_kind_press && !held_layer) place(1, 0, 0);
-            else if (kind == preloadplay_kind_release) release();
+            if (kind == preloadplay_kind_press && !held_layer)
+                place(1, 0, 0);
+            else if (kind == preloadplay_kind_release)
+                release();
             return;
         case flipflop_id:
             if (kind != preloadplay_kind_release) return;
-            if (!held_layer) place(2, 0, 0);
-            else release();
+            if (!held_layer)
+                place(2, 0, 0);
+            else
+                release();
             return;
-        case once_end_id:
-            release();
-            return;
+        case once_end_id: release(); return;
         case title_id:
             if (notification.kind == preloadplay_kind_title_edited) preload_services.invalidate_names();
             return;
@@ -146,8 +150,7 @@ void kvn_preloadclip::receive_notification(const t_widget_notification& notifica
         case fixture_opacity_id:
             if (kind == preloadplay_kind_value && fixture_mode) on_fixture_opacity(notification.value);
             return;
-        default:
-            kvn_clip::receive_notification(notification);
+        default: kvn_clip::receive_notification(notification);
     }
 }
 
@@ -161,13 +164,17 @@ void kvn_preloadclip::on_io_number(std::int32_t id) {
     const float raw = receiver.get_last_event().raw_value;
     if (!std::isfinite(raw) || raw < 0.0f || raw > 65535.0f) return;
     const int index = static_cast<int>(raw);
-    if (track) set_track_placement(index);
-    else set_layer_placement(index);
+    if (track)
+        set_track_placement(index);
+    else
+        set_layer_placement(index);
 }
 
 void kvn_preloadclip::on_fixture_opacity(float value) {
-    if (std::fabs(value) <= 1e-6f) release();
-    else if (value > 0.0f && !held_layer) place(1, 0, 0);
+    if (std::fabs(value) <= 1e-6f)
+        release();
+    else if (value > 0.0f && !held_layer)
+        place(1, 0, 0);
 }
 
 // ---- remote control and drops ----------------------------------------------------
@@ -194,7 +201,8 @@ bool kvn_preloadclip::accept_drop(const kvn_wptr<kvn_widget>& target_ref, std::i
     if (kind_number == preloadplay_layermanager_kind || kind_number == kvn_widget_kind::layer) {
         play(0, index != 0 ? index + 1 : 0);
     } else if (kind_number == kvn_widget_kind::preload_clip) {
-        if (auto* partner = dynamic_cast<kvn_preloadclip*>(target)) partner->set_drop_partner(kvn_wptr<kvn_preloadclip>(this));
+        if (auto* partner = dynamic_cast<kvn_preloadclip*>(target))
+            partner->set_drop_partner(kvn_wptr<kvn_preloadclip>(this));
     } else if (kind_number == preloadplay_preload_button_kind) {
         if (auto* owner = dynamic_cast<kvn_preloadclip*>(target->get_parent().target()))
             copy_to(kvn_wptr<kvn_preloadclip>(owner));

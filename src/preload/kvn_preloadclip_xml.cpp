@@ -49,8 +49,10 @@ void kvn_preloadclip::load_xml(const TiXmlElement* element, std::int32_t time) {
     }
     set_layer_placement(layer_index);
     set_track_placement(track_index);
-    if (!comment.empty()) set_title(comment);
-    else if (get_media()) set_title(get_media()->get_display_name());
+    if (!comment.empty())
+        set_title(comment);
+    else if (get_media())
+        set_title(get_media()->get_display_name());
 }
 
 void kvn_preloadclip::load_xml_parts(const TiXmlElement* clip_element, const TiXmlElement* layer_element, int track,
