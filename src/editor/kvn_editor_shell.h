@@ -59,4 +59,9 @@ public:
     // The editor's set: made as the editor is made, destroyed as it goes.
     virtual void make_set(kvn_editor& editor) = 0;
     virtual void destroy_set(kvn_editor& editor) = 0;
+
+    // The editor's preload bank: made as the editor is made, destroyed as
+    // it goes. Default: no bank.
+    virtual void make_preload_bank(kvn_editor& /*editor*/) {}
+    virtual void destroy_preload_bank(kvn_editor& /*editor*/) {}
 };

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <string>
 
+#include "clips/kvn_clip_services.h"
 #include "clips/kvn_layer_track.h"
 #include "clips/kvn_trackmanager.h"
 #include "control/kvn_osc_received_message.h"

@@ -53,3 +53,11 @@ void kvn_app_editor_shell::make_set(kvn_editor& editor) {
 void kvn_app_editor_shell::destroy_set(kvn_editor& editor) {
     if (composition_) composition_->set_wiring().destroy_editor_set(editor);
 }
+
+void kvn_app_editor_shell::make_preload_bank(kvn_editor& editor) {
+    if (composition_) composition_->preload_wiring().make_editor_bank(editor);
+}
+
+void kvn_app_editor_shell::destroy_preload_bank(kvn_editor& editor) {
+    if (composition_) composition_->preload_wiring().destroy_editor_bank(editor);
+}

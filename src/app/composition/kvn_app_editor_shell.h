@@ -46,6 +46,8 @@ public:
     void update_tracks_after_show_load() override;
     void make_set(kvn_editor& editor) override;
     void destroy_set(kvn_editor& editor) override;
+    void make_preload_bank(kvn_editor& editor) override;
+    void destroy_preload_bank(kvn_editor& editor) override;
 
 private:
     kvn_composition* composition_;
