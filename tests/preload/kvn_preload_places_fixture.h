@@ -1,8 +1,9 @@
 // Preload place tests: the track element tests' world (real tracks on a
 // driven frame clock) with a preloads canvas whose places hold real preload
 // clips, fake media of a given name, and the preload clip's services faked
-// around them. Remote addresses "/kvn/preload/<n>/<child>" resolve through
-// the canvas as the editor resolves them.
+// around them (kvn_fake_preloadclip_services). Remote addresses
+// "/kvn/preload/<n>/<child>" resolve through the canvas as the editor
+// resolves them.
 #pragma once
 #include <gtest/gtest.h>
 #include <tinyxml.h>
@@ -16,39 +17,13 @@
 #include "preload/kvn_preload_maker.h"
 #include "preload/kvn_preloadclip.h"
 #include "preload/kvn_preloadclip_services.h"
+#include "support/kvn_fake_preloadclip_services.h"
 #include "preload/kvn_preloadscanvas.h"
 #include "preload/kvn_preloadspacebase.h"
 #include "widgets/kvn_address_subresolver.h"
-#include "widgets/kvn_shift_key_reader.h"
 #include "widgets/kvn_widgetregistry.h"
 
 namespace kvn_preload_places_test {
-
-// Shift is never held.
-class places_shift_up : public kvn_shift_key_reader {
-public:
-    bool is_shift_down() const override { return false; }
-};
-
-// Preload clip services that only answer what places and snapshots ask.
-class places_clip_services : public kvn_preloadclip_services {
-public:
-    kvn_trackmanager* track_manager() override { return tracks; }
-    kvn_layer_services& layer_services() override { return *layers; }
-    kvn_wptr<kvn_clip> add_live_clip_from(const kvn_wptr<kvn_clip>&) override { return {}; }
-    bool assign_layer_to_mapping_element(const wxString&, const kvn_wptr<kvn_layer>&) override { return false; }
-    void invalidate_names() override {}
-    bool is_preview_tab_active() override { return false; }
-    bool is_playlist_tab_active() override { return false; }
-    void ensure_free_place() override {}
-    bool import_patch(const TiXmlElement&, unsigned) override { return false; }
-    void open_media_files(const wxArrayString&, unsigned) override {}
-    const kvn_shift_key_reader& shift_key() override { return shift; }
-
-    kvn_trackmanager* tracks = nullptr;
-    kvn_layer_services* layers = nullptr;
-    places_shift_up shift;
-};
 
 class places_maker : public kvn_preload_maker {
 public:
@@ -87,6 +62,7 @@ protected:
     void SetUp() override {
         trackxml_test::SetUp();
         if (HasFatalFailure()) return;
+        kvn_preloadclip::forget_choice_lists();
         services.tracks = manager.get();
         services.layers = &relay;
         canvas_ref = kvn_wptr<kvn_preloadscanvas>(new kvn_preloadscanvas(maker));
@@ -95,6 +71,7 @@ protected:
         if (canvas_ref) canvas_ref->destroy_places();
         canvas_ref.destroy_target();
         next_frame();
+        kvn_preloadclip::forget_choice_lists();
         trackxml_test::TearDown();
     }
 
@@ -115,7 +92,7 @@ protected:
         wxString name;
     };
 
-    places_clip_services services;
+    kvn_fake_preloadclip_services services;
     places_maker maker{clip_services, services};
     kvn_wptr<kvn_preloadscanvas> canvas_ref;
     std::vector<std::unique_ptr<places_named_media>> owned_media;
