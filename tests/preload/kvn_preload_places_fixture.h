@@ -17,9 +17,9 @@
 #include "preload/kvn_preload_maker.h"
 #include "preload/kvn_preloadclip.h"
 #include "preload/kvn_preloadclip_services.h"
-#include "support/kvn_fake_preloadclip_services.h"
 #include "preload/kvn_preloadscanvas.h"
 #include "preload/kvn_preloadspacebase.h"
+#include "support/kvn_fake_preloadclip_services.h"
 #include "widgets/kvn_address_subresolver.h"
 #include "widgets/kvn_widgetregistry.h"
 
