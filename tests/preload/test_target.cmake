@@ -1,6 +1,11 @@
 # The libraries of src/ that the tests use.
 set(test_libraries kvn_app kvn_net kvn_preload kvn_startup)
 
+# The bank's movie test opens movies from the program folder (the skin's
+# loudspeaker picture).
+target_compile_definitions(${target} PRIVATE KVN_TEST_PROGRAM_FOLDER="${CMAKE_BINARY_DIR}/bin")
+add_dependencies(${target} kvn_speaker_picture)
+
 # The OSC test sends with liblo from a socket on 127.0.0.1 and decodes the
 # program's reply with it.
 pkg_check_modules(KVN_PRELOAD_TEST_LIBLO REQUIRED IMPORTED_TARGET liblo)
