@@ -68,7 +68,7 @@ public:
     void ensure_free_place() override;
     bool import_patch(const TiXmlElement& patch, unsigned place_index) override;
     void open_media_files(const wxArrayString& names, unsigned place_index) override;
-    const kvn_shift_key_reader& shift_key() { return *this; }
+    const kvn_shift_key_reader& shift_key() override { return *this; }
 
     // ---- the places -----------------------------------------------------------------
     std::unique_ptr<kvn_preloadclip> make_preload(unsigned place_index) override;
