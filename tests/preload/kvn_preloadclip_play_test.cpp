@@ -74,6 +74,9 @@ TEST_F(preloadplay_test, trigger_controls_place_copies_and_take_the_held_layer_o
 
 TEST_F(preloadplay_test, a_copy_carries_the_preload_settings_and_origin) {
     kvn_preloadclip& p = filled();
+    EXPECT_EQ(p.get_layer().target(), static_cast<kvn_address_layer*>(&p.own_layer_settings()))
+        << "before a play the own layer answers";
+    EXPECT_EQ(p.get_own_layer().target(), static_cast<kvn_address_layer*>(&p.own_layer_settings()));
     p.own_layer_settings().Opacity.setValue(0.25f);
     p.own_layer_settings().Scale.setValue(0.7f);
     const kvn_wptr<kvn_layer> layer = p.play(0, 0);
@@ -144,6 +147,13 @@ TEST_F(preloadplay_test, a_full_active_track_or_no_media_places_nothing) {
     const kvn_wptr<kvn_layer> nothing = empty.play(0, 0);
     EXPECT_FALSE(nothing);
     EXPECT_EQ(editor.made.size(), copies);
+
+    // No track manager (yet): nothing is placed and nothing throws.
+    preload_services.tracks = nullptr;
+    EXPECT_FALSE(p.trigger());
+    EXPECT_FALSE(p.osc_message(preloadplay_text_message("play"), "") && p.get_held_layer());
+    EXPECT_EQ(editor.made.size(), copies);
+    preload_services.tracks = manager.get();
 }
 
 TEST_F(preloadplay_test, slot_zero_shows_at_once_higher_slots_fade_in_from_the_threshold) {
