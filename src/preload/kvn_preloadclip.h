@@ -168,6 +168,9 @@ public:
 
     // ---- widget -----------------------------------------------------------------
     void receive_notification(const t_widget_notification& notification) override;
+    // The widget's own handling; a release offers the preload to the
+    // widget under the pointer, else the target hears of the event.
+    void handle_mouseevent(const t_widget_mouse_event& event) override;
     bool accept_drop(const kvn_wptr<kvn_widget>& target, std::int32_t index) override;
     // "play" and "stop" in any letter case; anything else goes to the clip.
     bool osc_message(const kvn_osc_received_message& message, const std::string& id) override;

@@ -10,6 +10,8 @@
 #include "preload/kvn_preloadclip_fixture.h"
 #include "widgets/kvn_io_event.h"
 #include "widgets/kvn_ioreceiver_widget.h"
+#include "widgets/kvn_widget_mouse_event.h"
+#include "widgets/kvn_widgetregistry.h"
 
 namespace {
 
@@ -318,6 +320,14 @@ TEST_F(preloadpreview_test, drops_play_on_layers_and_wait_on_other_preloads) {
     EXPECT_FALSE(dragged.accept_drop(dragged.self(), 0));
 
     EXPECT_TRUE(dragged.accept_drop(other.self(), 0));
+    EXPECT_EQ(other.get_drop_partner().target(), &dragged);
+    other.set_drop_partner({});
+    // Released over the other preload: the same offer.
+    registry->drop_target = other.self();
+    t_widget_mouse_event release;
+    release.kind = t_widget_mouse_event::kind_release;
+    dragged.handle_mouseevent(release);
+    registry->drop_target = {};
     EXPECT_EQ(other.get_drop_partner().target(), &dragged);
 
     kvn_layer* first = dragged.play(0, 0).target();
