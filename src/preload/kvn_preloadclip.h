@@ -146,6 +146,8 @@ public:
     void load_media_from_library_index() override;
     void update_help_text() override;
     void update_name_hint();
+    // GL: the title along the bottom of the clip's box.
+    void draw_overlay_controls() override;
     bool store_patch_at_place(const TiXmlElement& patch) override;
     bool import_patch_here(const TiXmlElement& patch) { return store_patch_at_place(patch); }
     kvn_wptr<kvn_preloadclip> get_drop_partner() const { return drop_partner; }
