@@ -33,6 +33,8 @@
 #include "preload/kvn_preloadbank.h"
 #include "support/kvn_fake_clip_services.h"
 #include "support/kvn_fake_track_services.h"
+#include "support/kvn_scoped_install.h"
+#include "widgets/kvn_undo_history.h"
 #include "widgets/kvn_widgetregistry.h"
 
 namespace {
@@ -44,6 +46,8 @@ constexpr int large_bank = 2000;
 // The registry, an editor and its preload bank; made once.
 struct preload_rig {
     kvn_widgetregistry registry;
+    kvn_undo_history history;
+    kvn_scoped_install<kvn_undo_history> installed_history{history};
     kvn_test::default_clip_services clip_services;
     kvn_test::default_track_services track_services;
     kvn_track_wiring tracks{track_services};
@@ -124,9 +128,10 @@ int main(int argc, char** argv) {
             small += median_seconds(small_bank, 5);
             large += median_seconds(large_bank, 5);
         }
-        std::printf("\n10,000 preload trigger addresses: 15 places %.2f ms, 2,000 places %.2f ms, ratio %.3f "
-                    "(goal: at most 1.2)\n",
-                    small / 3 * 1e3, large / 3 * 1e3, large / small);
+        std::printf(
+            "\n10,000 preload trigger addresses: 15 places %.2f ms, 2,000 places %.2f ms, ratio %.3f "
+            "(goal: at most 1.2)\n",
+            small / 3 * 1e3, large / 3 * 1e3, large / small);
         rig = nullptr;
     }
     kvn_shell::set_main_windows(nullptr, nullptr);

@@ -18,7 +18,7 @@
 #include "widgetkinds/kvn_playbutton.h"
 #include "widgetkinds/kvn_triggerbutton.h"
 #include "widgets/kvn_ioreceiver_widget.h"
-#include "widgets/kvn_modifier_keys.h"
+#include "widgets/kvn_shift_key_reader.h"
 #include "widgets/kvn_textbutton.h"
 
 namespace {
@@ -247,7 +247,7 @@ void kvn_preloadclip::copy_to(const kvn_wptr<kvn_preloadclip>& dest_ref) {
     if (dest->get_media() && dest->get_media()->has_embedded_document() && get_media()) {
         if (kvn_cached_media* own_copy = get_media()->export_settings_element()) dest->set_media(own_copy, true);
     }
-    if (!kvn_is_shift_down()) {
+    if (!preload_services.shift_key().is_shift_down()) {
         dest->take_layer_settings(*own_layer);
         dest->set_layer_placement(get_layer_placement());
         dest->set_track_placement(get_track_placement());

@@ -18,6 +18,7 @@ class TiXmlElement;
 class kvn_clip;
 class kvn_layer;
 class kvn_layer_services;
+class kvn_shift_key_reader;
 class kvn_trackmanager;
 
 class kvn_preloadclip_services {
@@ -47,4 +48,6 @@ public:
     virtual bool import_patch(const TiXmlElement& patch, unsigned place_index) = 0;
     // The bank loads the files into places from the place on.
     virtual void open_media_files(const wxArrayString& names, unsigned place_index) = 0;
+    // Whether Shift is held.
+    virtual const kvn_shift_key_reader& shift_key() = 0;
 };

@@ -70,9 +70,9 @@ TEST_F(preloadedit_test, copy_to_takes_layer_settings_choices_and_target_unless_
         dest.set_keystone_target_name("floor");
         const int free_places = preload_services.free_place_requests;
 
-        shift_key.down = shift;
+        preload_services.shift.down = shift;
         source.copy_to(kvn_wptr<kvn_preloadclip>(&dest));
-        shift_key.down = false;
+        preload_services.shift.down = false;
 
         EXPECT_EQ(dest.get_title(), wxString("Source"));
         EXPECT_EQ(dest.get_media(), source.get_media());

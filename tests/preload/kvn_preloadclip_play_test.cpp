@@ -267,3 +267,54 @@ TEST_F(preloadplay_test, trigger_addresses_follow_the_place_number) {
 }
 
 }  // namespace
+
+namespace {
+
+using preloadpreview_test = kvn_preloadclip_test::preloadclip_test;
+
+TEST_F(preloadpreview_test, the_open_preload_shows_itself_on_a_preview_layer_until_closed) {
+    preload_services.preview_tab = true;
+    kvn_preloadclip& p = filled();
+    p.open();
+    ASSERT_TRUE(p.get_held_layer());
+    EXPECT_TRUE(p.is_preview_layer_active());
+    EXPECT_EQ(p.get_held_layer()->get_clip().target(), static_cast<kvn_clip*>(&p)) << "no copy for the preview";
+    p.close();
+    next_frame();
+    EXPECT_FALSE(p.get_held_layer());
+    EXPECT_FALSE(p.is_preview_layer_active());
+    EXPECT_EQ(used_on(0), 0);
+
+    // On the Playlist tab the preview layer stays as an ordinary layer.
+    p.open();
+    preload_services.playlist_tab = true;
+    p.set_preview_layer(true);
+    EXPECT_FALSE(p.is_preview_layer_active());
+    p.close();
+    next_frame();
+    EXPECT_EQ(used_on(0), 1);
+
+    // Without the tab's preview option nothing is shown.
+    preload_services.preview_tab = false;
+    kvn_preloadclip& quiet = filled(1);
+    quiet.open();
+    EXPECT_FALSE(quiet.get_held_layer());
+}
+
+TEST_F(preloadpreview_test, drops_play_on_layers_and_wait_on_other_preloads) {
+    kvn_preloadclip& dragged = filled();
+    kvn_preloadclip& other = filled(1);
+    EXPECT_FALSE(dragged.accept_drop({}, 0));
+    EXPECT_FALSE(dragged.accept_drop(dragged.self(), 0));
+
+    EXPECT_TRUE(dragged.accept_drop(other.self(), 0));
+    EXPECT_EQ(other.get_drop_partner().target(), &dragged);
+
+    kvn_layer* first = dragged.play(0, 0).target();
+    ASSERT_NE(first, nullptr);
+    EXPECT_TRUE(dragged.accept_drop(first->self(), 2));
+    ASSERT_TRUE(dragged.get_held_layer());
+    EXPECT_EQ(dragged.get_held_layer()->position_in_stack, 2) << "index 2 is layer 3";
+}
+
+}  // namespace

@@ -15,6 +15,7 @@
 #include "clips/kvn_layer.h"
 #include "clips/kvn_layer_services.h"
 #include "preload/kvn_preloadclip_services.h"
+#include "support/kvn_fake_shift_key.h"
 
 class kvn_fake_preloadclip_services : public kvn_preloadclip_services {
 public:
@@ -39,7 +40,9 @@ public:
     void open_media_files(const wxArrayString& names, unsigned place_index) override {
         opened.emplace_back(names, place_index);
     }
+    const kvn_shift_key_reader& shift_key() override { return shift; }
 
+    kvn_fake_shift_key shift;
     kvn_trackmanager* tracks = nullptr;
     kvn_layer_services* layers = nullptr;
     std::function<kvn_wptr<kvn_clip>(const kvn_wptr<kvn_clip>&)> copy_maker;
