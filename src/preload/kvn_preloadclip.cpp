@@ -7,6 +7,8 @@
 #include "clips/kvn_trackmanager.h"
 #include "foundation/config/kvn_config.h"
 #include "foundation/config/kvn_settings.h"
+#include "foundation/gl/kvn_gl_matrix.h"
+#include "foundation/gl/kvn_gl_state.h"
 #include "foundation/report/kvn_translation.h"
 #include "media/kvn_cached_media.h"
 #include "preload/kvn_preloadclip_services.h"
@@ -27,6 +29,9 @@ namespace {
 constexpr std::int32_t preloadclip_receiver_delay_ms = 10;
 // The detached target id of the own Opacity slider.
 constexpr std::int32_t preloadclip_detached_id = -33;
+// The title drawn along the bottom of the clip in GL.
+constexpr float preloadclip_title_height = 0.625f;
+const kvn_color preloadclip_title_color{0.45f, 0.45f, 0.45f, 1.0f};
 // Frame duration taken when the media reports none.
 constexpr double preloadclip_default_frame_ms = 40.0;
 
@@ -301,6 +306,20 @@ void kvn_preloadclip::update_help_text() {
     update_name_hint();
     if (get_media() && get_media()->get_media_kind() == kvn_media_kind::richtext)
         own_layer->set_scale_mode_one_to_one();
+}
+
+void kvn_preloadclip::draw_overlay_controls() {
+    matrix_mode_modelview();
+    push_matrix();
+    apply_transform();
+    translate_matrix(bbox.x1, bbox.y2 - preloadclip_title_height, 0.0f);
+    scale_matrix(1.0f, preloadclip_title_height, 1.0f);
+    set_color(preloadclip_title_color);
+    kvn_rect title_box = title_button->get_bbox();
+    title_box.x2 = title_box.x1 + (bbox.x2 - bbox.x1);
+    title_button->set_bbox(title_box);
+    title_button->draw();
+    pop_matrix();
 }
 
 void kvn_preloadclip::update_name_hint() {

@@ -146,6 +146,8 @@ public:
     void load_media_from_library_index() override;
     void update_help_text() override;
     void update_name_hint();
+    // GL: the title along the bottom of the clip's box.
+    void draw_overlay_controls() override;
     bool store_patch_at_place(const TiXmlElement& patch) override;
     bool import_patch_here(const TiXmlElement& patch) { return store_patch_at_place(patch); }
     kvn_wptr<kvn_preloadclip> get_drop_partner() const { return drop_partner; }
@@ -168,6 +170,9 @@ public:
 
     // ---- widget -----------------------------------------------------------------
     void receive_notification(const t_widget_notification& notification) override;
+    // The widget's own handling; a release offers the preload to the
+    // widget under the pointer, else the target hears of the event.
+    void handle_mouseevent(const t_widget_mouse_event& event) override;
     bool accept_drop(const kvn_wptr<kvn_widget>& target, std::int32_t index) override;
     // "play" and "stop" in any letter case; anything else goes to the clip.
     bool osc_message(const kvn_osc_received_message& message, const std::string& id) override;

@@ -13,9 +13,12 @@
 #include "preload/kvn_preloadclip.h"
 #include "preload/kvn_preloadclip_services.h"
 #include "widgetkinds/kvn_playbutton.h"
+#include "widgets/kvn_app_context.h"
 #include "widgets/kvn_ioreceiver_widget.h"
 #include "widgets/kvn_widget_kind.h"
+#include "widgets/kvn_widget_mouse_event.h"
 #include "widgets/kvn_widget_notification.h"
+#include "widgets/kvn_widgetregistry.h"
 
 namespace {
 
@@ -193,6 +196,18 @@ bool kvn_preloadclip::osc_message(const kvn_osc_received_message& message, const
         }
     }
     return kvn_clip::osc_message(message, id);
+}
+
+void kvn_preloadclip::handle_mouseevent(const t_widget_mouse_event& event) {
+    kvn_widget::handle_mouseevent(event);
+    if (event.kind == t_widget_mouse_event::kind_release) {
+        const kvn_widgetregistry* registry = kvn_app_context::current().registry();
+        const kvn_wptr<kvn_widget> under = registry ? registry->drop_target : kvn_wptr<kvn_widget>();
+        if (accept_drop(under, 0)) return;
+    }
+    if (const kvn_wptr<kvn_widget> target = get_target())
+        target->receive_notification(
+            {static_cast<float>(get_target_index()), 0.0f, 0.0f, static_cast<float>(event.kind)});
 }
 
 bool kvn_preloadclip::accept_drop(const kvn_wptr<kvn_widget>& target_ref, std::int32_t index) {

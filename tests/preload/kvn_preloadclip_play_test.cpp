@@ -10,6 +10,8 @@
 #include "preload/kvn_preloadclip_fixture.h"
 #include "widgets/kvn_io_event.h"
 #include "widgets/kvn_ioreceiver_widget.h"
+#include "widgets/kvn_widget_mouse_event.h"
+#include "widgets/kvn_widgetregistry.h"
 
 namespace {
 
@@ -74,6 +76,9 @@ TEST_F(preloadplay_test, trigger_controls_place_copies_and_take_the_held_layer_o
 
 TEST_F(preloadplay_test, a_copy_carries_the_preload_settings_and_origin) {
     kvn_preloadclip& p = filled();
+    EXPECT_EQ(p.get_layer().target(), static_cast<kvn_address_layer*>(&p.own_layer_settings()))
+        << "before a play the own layer answers";
+    EXPECT_EQ(p.get_own_layer().target(), static_cast<kvn_address_layer*>(&p.own_layer_settings()));
     p.own_layer_settings().Opacity.setValue(0.25f);
     p.own_layer_settings().Scale.setValue(0.7f);
     const kvn_wptr<kvn_layer> layer = p.play(0, 0);
@@ -144,6 +149,13 @@ TEST_F(preloadplay_test, a_full_active_track_or_no_media_places_nothing) {
     const kvn_wptr<kvn_layer> nothing = empty.play(0, 0);
     EXPECT_FALSE(nothing);
     EXPECT_EQ(editor.made.size(), copies);
+
+    // No track manager (yet): nothing is placed and nothing throws.
+    preload_services.tracks = nullptr;
+    EXPECT_FALSE(p.trigger());
+    EXPECT_FALSE(p.osc_message(preloadplay_text_message("play"), "") && p.get_held_layer());
+    EXPECT_EQ(editor.made.size(), copies);
+    preload_services.tracks = manager.get();
 }
 
 TEST_F(preloadplay_test, slot_zero_shows_at_once_higher_slots_fade_in_from_the_threshold) {
@@ -308,6 +320,14 @@ TEST_F(preloadpreview_test, drops_play_on_layers_and_wait_on_other_preloads) {
     EXPECT_FALSE(dragged.accept_drop(dragged.self(), 0));
 
     EXPECT_TRUE(dragged.accept_drop(other.self(), 0));
+    EXPECT_EQ(other.get_drop_partner().target(), &dragged);
+    other.set_drop_partner({});
+    // Released over the other preload: the same offer.
+    registry->drop_target = other.self();
+    t_widget_mouse_event release;
+    release.kind = t_widget_mouse_event::kind_release;
+    dragged.handle_mouseevent(release);
+    registry->drop_target = {};
     EXPECT_EQ(other.get_drop_partner().target(), &dragged);
 
     kvn_layer* first = dragged.play(0, 0).target();
