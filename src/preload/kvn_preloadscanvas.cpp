@@ -1,5 +1,6 @@
 #include "preload/kvn_preloadscanvas.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <utility>
 
@@ -23,11 +24,8 @@ kvn_preloadscanvas::kvn_preloadscanvas(kvn_preload_maker& preload_maker)
     : maker(preload_maker), tabs_container(std::make_unique<kvn_preloadtabscontainer>(*this)) {}
 
 kvn_preloadscanvas::~kvn_preloadscanvas() {
-    multi_edit.clear();
+    destroy_places();
     tabs_container.reset();
-    current = {};
-    selection.clear();
-    places.clear();
 }
 
 kvn_wptr<kvn_preloadclip> kvn_preloadscanvas::get_preload_at(unsigned index) {
@@ -46,6 +44,7 @@ kvn_wptr<kvn_preloadspacebase> kvn_preloadscanvas::find_place(std::int32_t index
 }
 
 void kvn_preloadscanvas::grow_to(unsigned n) {
+    n = std::min(n, max_places);
     while (places.size() < n) {
         add_place();
         appended_since_undo = true;

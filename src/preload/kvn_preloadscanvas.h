@@ -37,7 +37,8 @@ public:
 
     // The maker outlives the canvas.
     explicit kvn_preloadscanvas(kvn_preload_maker& maker);
-    // Releases its references; the places stay (destroy_places ends them).
+    // Destroys the places that are left: nothing else owns them, and they
+    // refer to the canvas's multi-edit group.
     ~kvn_preloadscanvas() override;
 
     int get_type_id() const override { return kind; }
@@ -59,7 +60,8 @@ public:
     // The place with that number, or empty below 0 or past the count.
     // Creates nothing.
     kvn_wptr<kvn_preloadspacebase> find_place(std::int32_t index) const;
-    // Appends places until there are at least n; a growth is one undo step.
+    // Appends places until there are at least n (at most max_places); a
+    // growth is one undo step.
     void grow_to(unsigned n);
     // Appends one empty place numbered with the current count.
     kvn_preloadspacebase& add_place();

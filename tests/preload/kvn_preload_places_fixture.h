@@ -20,6 +20,7 @@
 #include "preload/kvn_preloadscanvas.h"
 #include "preload/kvn_preloadspacebase.h"
 #include "support/kvn_fake_preloadclip_services.h"
+#include "widgets/kvn_address_preloadbank.h"
 #include "widgets/kvn_address_subresolver.h"
 #include "widgets/kvn_widgetregistry.h"
 
@@ -39,18 +40,27 @@ private:
     kvn_preloadclip_services& preloads_;
 };
 
-// "/kvn/preload/<n>/<child>" as the editor resolves it: place n's preload's
-// child; nothing past the bank.
-class places_editor_resolver : public kvn_address_subresolver {
+// The canvas's places as the remote-control grammar sees them: the bank's
+// look-up, and "/kvn/preload/<n>/<child>" and "/kvn/preload/<n>/layer/..."
+// as the editor resolves them; nothing past the bank.
+class places_address_bank : public kvn_address_preloadbank, public kvn_address_subresolver {
 public:
-    explicit places_editor_resolver(kvn_preloadscanvas& canvas) : canvas_(canvas) {}
+    explicit places_address_bank(kvn_preloadscanvas& canvas) : canvas_(canvas) {}
     int get_type_id() const override { return 0; }
+    std::int32_t get_place_count() const override { return canvas_.place_count(); }
+    kvn_wptr<kvn_address_preload> find_preload(std::int32_t place) const override {
+        const kvn_wptr<kvn_preloadspacebase> found = canvas_.find_place(place);
+        if (!found) return {};
+        return kvn_wptr<kvn_address_preload>(&found->get_preload());
+    }
     kvn_wptr<kvn_widget> resolve_address(wxStringTokenizer& tokens, std::size_t) override {
         long number = 0;
         if (!tokens.HasMoreTokens() || !tokens.GetNextToken().ToLong(&number)) return {};
-        const kvn_wptr<kvn_preloadspacebase> place = canvas_.find_place(static_cast<std::int32_t>(number - 1));
-        if (!place || !tokens.HasMoreTokens()) return {};
-        return place->get_preload().get_child(tokens.GetNextToken());
+        const kvn_wptr<kvn_address_preload> preload = find_preload(static_cast<std::int32_t>(number - 1));
+        if (!preload || !tokens.HasMoreTokens()) return {};
+        const wxString next = tokens.GetNextToken();
+        if (next.Lower() == "layer") return kvn_widgetregistry::resolve_layer_subaddress(preload->get_layer(), tokens);
+        return preload->get_child(next);
     }
 
 private:

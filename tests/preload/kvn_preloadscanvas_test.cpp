@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,17 @@ TEST_F(preloadscanvas_test, get_preload_at_doubles_until_the_place_fits_and_stop
             EXPECT_FALSE(preload) << c.index;
         }
     }
+}
+
+TEST_F(preloadscanvas_test, a_canvas_going_away_takes_its_places_with_it) {
+    places_maker other_maker{clip_services, services};
+    kvn_wptr<kvn_preloadscanvas> other(new kvn_preloadscanvas(other_maker));
+    other->grow_to(3);
+    const kvn_wptr<kvn_preloadspacebase> first = other->find_place(0);
+    const kvn_wptr<kvn_preloadclip> preload = other->get_preload_at(2);
+    other.destroy_target();
+    EXPECT_FALSE(first);
+    EXPECT_FALSE(preload);
 }
 
 TEST_F(preloadscanvas_test, find_place_answers_existing_places_only_and_never_grows) {
@@ -178,27 +190,52 @@ TEST_F(preloadscanvas_test, the_address_rewrite_takes_each_members_place_number)
     }
 }
 
-TEST_F(preloadscanvas_test, closing_the_open_place_copies_its_changes_to_the_other_selected_places) {
-    canvas().grow_to(10);
-    places_editor_resolver resolver(canvas());
-    registry->address_show().editor = kvn_wptr<kvn_address_subresolver>(&resolver);
-    canvas().select_preload(2);
-    for (int index : {2, 4, 8}) canvas().toggle_selection(place(index));
-    canvas().rebuild_multi_edit_group();
-    EXPECT_TRUE(place(4)->has_multi_edit_mark());
-    EXPECT_FALSE(place(2)->has_multi_edit_mark());
-    ASSERT_EQ(canvas().multi_edit_group().members().size(), 2u);
+class preloadscanvas_multi_edit_test : public preloadscanvas_test {
+protected:
+    void SetUp() override {
+        preloadscanvas_test::SetUp();
+        if (HasFatalFailure()) return;
+        canvas().grow_to(10);
+        bank = std::make_unique<places_address_bank>(canvas());
+        registry->address_show().editor = kvn_wptr<kvn_address_subresolver>(bank.get());
+        registry->address_show().preloads = kvn_wptr<kvn_address_preloadbank>(bank.get());
+        // Place number 3 open, 5 and 9 selected with it.
+        canvas().select_preload(2);
+        for (int index : {2, 4, 8}) canvas().toggle_selection(place(index));
+        canvas().rebuild_multi_edit_group();
+    }
+    void TearDown() override {
+        bank.reset();
+        preloadscanvas_test::TearDown();
+    }
+    std::unique_ptr<places_address_bank> bank;
+};
 
+TEST_F(preloadscanvas_multi_edit_test, the_group_holds_the_other_selected_places_marked) {
+    EXPECT_TRUE(place(4)->has_multi_edit_mark());
+    EXPECT_TRUE(place(8)->has_multi_edit_mark());
+    EXPECT_FALSE(place(2)->has_multi_edit_mark());
+    EXPECT_EQ(canvas().multi_edit_group().members().size(), 2u);
+    EXPECT_TRUE(canvas().multi_edit_group().is_valid());
+}
+
+TEST_F(preloadscanvas_multi_edit_test, listed_addresses_are_copied_under_each_members_number) {
     preload_at(2).get_child("Speed")->setValue(0.25f);
     canvas().multi_edit_group().apply({"/kvn/preload/3/Speed", "/kvn/preload/3/NoSuchControl", "/kvn/track/1/x"},
                                       *registry);
     for (unsigned index : {4u, 8u}) EXPECT_FLOAT_EQ(preload_at(index).get_child("Speed")->get_value(), 0.25f);
     EXPECT_FLOAT_EQ(preload_at(5).get_child("Speed")->get_value(), preload_at(0).get_child("Speed")->get_value());
+}
 
+TEST_F(preloadscanvas_multi_edit_test, closing_the_open_place_copies_its_layer_settings_to_the_group) {
+    preload_at(2).own_layer_settings().Opacity.setValue(0.3f);
     canvas().close_current();
+
+    for (unsigned index : {4u, 8u}) EXPECT_FLOAT_EQ(preload_at(index).own_layer_settings().Opacity.get_value(), 0.3f);
+    EXPECT_NE(preload_at(5).own_layer_settings().Opacity.get_value(), 0.3f);
     EXPECT_FALSE(place(4)->has_multi_edit_mark());
     EXPECT_FALSE(canvas().multi_edit_group().is_valid());
-    registry->address_show().editor = {};
+    EXPECT_TRUE(canvas().multi_edit_group().members().empty());
 }
 
 }  // namespace
