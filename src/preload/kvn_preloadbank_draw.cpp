@@ -38,7 +38,11 @@ void kvn_preloadbank::import_multiple_clips_dialog() {
         }
     }
     if (!import_popup_open) return;
-    if (!ImGui::BeginPopupModal(title.c_str(), nullptr, ImGuiWindowFlags_AlwaysAutoResize)) return;
+    if (!ImGui::BeginPopupModal(title.c_str(), nullptr, ImGuiWindowFlags_AlwaysAutoResize)) {
+        // Closed some other way: as Cancel, so that the pending loads go on.
+        finish_import(false, 0);
+        return;
+    }
     draw_import_popup();
     ImGui::EndPopup();
 }

@@ -160,6 +160,20 @@ TEST_F(preloadbank_test, an_import_onto_empty_places_queues_at_once_and_onto_med
     bank->finish_import(false, 0);
     EXPECT_EQ(bank->pending_count(), 0u) << "Cancel queues nothing";
 
+    // A pop-up closed some other way counts as Cancel: the loads go on.
+    files = {"n3.mp4"};
+    bank->open_media_dialog(files, 1);
+    imgui.frame([&] { bank->draw_panel(); });
+    ASSERT_TRUE(imgui.popup_open("Import Multiple Clips"));
+    imgui.frame([&] {
+        ImGui::ClosePopupToLevel(0, false);
+        bank->draw_panel();
+    });
+    EXPECT_FALSE(bank->is_import_pending());
+    bank->queue_file_in_free_place("later.mp4");
+    bank->load_next_pending();
+    EXPECT_EQ(bank->pending_count(), 0u) << "not held up by a pop-up that is gone";
+
     // The start field keeps to 1 .. places + 1; the last appends behind the bank.
     files = {"n5.mp4"};
     bank->open_media_dialog(files, 1);
