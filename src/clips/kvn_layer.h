@@ -174,9 +174,38 @@ public:
     // Possibly corrupted file."
     void load_child_xml(const TiXmlElement& element, std::int32_t load_mode);
 
-    // Hooks the layer panel fills in.
-    void apply_layout() {}
-    void sync_pivots() {}
+    // ---- the layer panel (kvn_layer_panel.cpp) ---------------------------------
+    // Sixteen floats: the picture's corners (upper-left, upper-right,
+    // lower-right, lower-left, before rotation) as fractions of the output
+    // frame, x right and y down, then their texture coordinates.
+    using preview_quad = std::array<float, 16>;
+    preview_quad get_preview_quad();
+    // The ImGui controls; true when one changed or Reset was pressed.
+    bool draw_panel(bool for_preload);
+    // The output frame view with the picture and the two scale handles.
+    // Always false.
+    bool draw_pivot_handles(const wxString& label_prefix);
+    // "delete layer"; a click fades the layer out and removes it.
+    bool draw_delete_button(std::pair<double, double> size);
+    // The Chain toggle as an ImGui item; a change relinks the track's
+    // transform sets.
+    bool draw_chain_toggle(const wxString& label, std::pair<double, double> size);
+    // The toolkit widget: the picture through the texture matrix, the
+    // outline and the pivots; a drag moves the picture, a toggle (double
+    // click) resets, a release offers the widget under the pointer to
+    // accept_drop.
+    static constexpr std::int32_t layer_mouse_move = -1;
+    static constexpr std::int32_t layer_mouse_toggle = 2;
+    void draw() override;
+    void handle_mouseevent(const t_widget_mouse_event& event) override;
+    // Dropped on the status field: with Control the active track is
+    // emptied (true); else the layer leaves through its own track unless it
+    // came from a preload (false). Anything else: false.
+    bool accept_drop(const kvn_wptr<kvn_widget>& widget);
+    // Gives the toolkit widget and its controls their layout boxes.
+    void apply_layout();
+    // Puts both pivots where Scale and the translation say.
+    void sync_pivots();
 
     // ---- remote control (kvn_layer_remote.cpp) ---------------------------------
     // "preview" (any letter case) answers with the preview picture; "load"
@@ -241,6 +270,14 @@ private:
     kvn_wptr<kvn_clip> remote_preload_copy(double number);
     kvn_wptr<kvn_clip> remote_media_clip(const std::string& name);
     GLuint bind_texture_for(const kvn_layer_matrix_input& in);
+    // The layer panel's pieces (kvn_layer_panel.cpp, kvn_layer_handles.cpp).
+    bool draw_placement_fields(float item_width);
+    // The clip's output texture when it shows a picture (not 0, the shared
+    // black or the media's placeholder texture), else 0.
+    GLuint shown_texture() const;
+    bool handle_dragged() const;
+    void draw_view_picture(const kvn_layer::preview_quad& quad);
+    void drag_picture(float frame_w, float frame_h);
     // Loading: the clip the load registered under the element's "clipid";
     // old files' translations.
     void take_clip_from_xml(const TiXmlElement& element, std::int32_t load_mode);

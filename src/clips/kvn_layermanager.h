@@ -15,6 +15,10 @@
 #include <string>
 #include <vector>
 
+#include <wx/arrstr.h>
+#include <wx/string.h>
+
+#include "imgui/kvn_imgui_divider_state.h"
 #include "imgui/t_kvn_imgui_sizer_member_base.h"
 #include "widgets/kvn_address_layermanager.h"
 #include "widgets/kvn_wptr.h"
@@ -70,6 +74,28 @@ public:
     void receive_notification(const t_widget_notification& notification) override;
 
     const std::vector<kvn_wptr<kvn_layerpreviewbutton>>& get_preview_buttons() const { return preview_buttons; }
+    // Dragged onto another widget (the set, a patch): accept_drop.
+    bool dropped_on(const kvn_wptr<kvn_widget>& target, std::uint32_t value) override;
+
+    // ---- the Layers panel (kvn_layermanager_panel.cpp) ---------------------------
+    // The panel's window (grey background) with draw_panel.
+    void draw() override;
+    // The active track's selected layer in a view to drag and scale, its
+    // controls, the footer, and the list of every slot. Without an active
+    // track the empty form: no view, an empty list, a disabled footer.
+    void draw_panel();
+    // Every slot, highest on top: a click selects, a drag moves the layer,
+    // a right click offers "Delete layer", a free row takes a dropped clip.
+    void draw_layer_list();
+    // One row of the list; the label is the slot's number. True when the
+    // row's chain toggle changed.
+    bool draw_layer_row(const wxString& label, float width);
+    // The footer: info_text and the selected layer's delete button (a
+    // disabled one without); true when the delete button was clicked.
+    bool draw_info_text();
+    // "Track 2 : Layer 4 : intro" for the selected layer (the media's name
+    // only when its clip has media); empty without a selected layer.
+    wxString info_text() const;
 
     // kvn_address_layermanager
     std::int32_t get_layers_per_track() const override { return layer_count(); }
@@ -78,4 +104,16 @@ private:
     kvn_track_services& services;
     kvn_trackmanager& tracks;
     std::vector<kvn_wptr<kvn_layerpreviewbutton>> preview_buttons;
+
+    // ---- the Layers panel's state (kept for the run) ----------------------------
+    // A clip (or its fade-in) dropped onto the free slot.
+    void take_dropped_clip(int slot);
+    kvn_imgui_divider_state content_divider;
+    int list_target = -33;
+    int list_source = -33;
+    ImVec2 list_row_size{0.0f, 0.0f};
+    std::vector<int> list_gaps;
+    wxArrayString list_labels;
+    // The list shows its bottom end (slot 0) until the pointer first enters it.
+    bool list_scroll_request = true;
 };

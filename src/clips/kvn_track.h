@@ -26,6 +26,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <wx/string.h>
@@ -139,6 +140,12 @@ public:
     void receive_notification(const t_widget_notification& notification) override;
 
     // ---- widget ----------------------------------------------------------
+    // The track's cell in the Tracks panel (kvn_track_panel.cpp): fader,
+    // picture, crossfade toggle and wipe choice inside a framed child
+    // window; hovering it makes the track active. True when the child
+    // window is visible.
+    using kvn_widget::draw_imgui;
+    bool draw_imgui(const wxString& label, std::pair<double, double> size);
     void update() override;
     void handle_mouseevent(const t_widget_mouse_event& event) override;
     // Opens each file through the media cache and places a live clip for it
@@ -201,6 +208,8 @@ private:
     kvn_trackmanager& owner;
     // Deletes the most recently released layer, if any.
     void delete_newest_released_layer();
+    // The cell's fader, picture, toggle and wipe choice (kvn_track_panel.cpp).
+    void draw_cell_contents(const wxString& label, float cell_height);
     // The uniform locations of slot i in the compositing program (sampler,
     // texture matrix, opacity), looked up once per compiled program.
     const std::array<GLint, 3>& slot_uniforms(int slot);

@@ -119,6 +119,14 @@ public:
     const wxArrayString& get_layer_mode_names() const { return layer_mode_names; }
     const wxArrayString& get_wipe_mode_names() const { return wipe_mode_names; }
 
+    // ---- the Tracks panel (kvn_trackmanager_panel.cpp) ---------------------------
+    // The panel's window (grey background) with the grid of track cells.
+    void draw() override;
+    // Every track's cell in a grid centred in the current window, the
+    // column count chosen to make the cells largest (kvn_tracks_grid).
+    // Throws "Null pointer" before drawing anything when a track is missing.
+    void draw_tracks_grid();
+
     // ---- kvn_address_trackmanager -------------------------------------------
     std::int32_t get_track_count() const override { return track_count(); }
     std::int32_t get_active_track_index() const override;

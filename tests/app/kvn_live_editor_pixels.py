@@ -76,6 +76,26 @@ def box(bits, width, height, least):
     return xs[0], rows[0], xs[-1] + 1, rows[-1] + 1
 
 
+def left_of_right_group(bits, rgb, width, height):
+    """The bits with every column from the right-hand panel group on cleared:
+    that group starts where a row near the top holds a run of at least 100
+    pixels of its tab strip's line colour (ImGui's active tab blue)."""
+    line = mask(rgb, (45, 57), (99, 111), (167, 179))
+    start = None
+    for y in range(min(height, 120)):
+        row = line[y * width:(y + 1) * width]
+        at = row.find(bytes(100 * [1]))
+        if at >= 0 and (start is None or at < start):
+            start = at
+    if start is None:
+        return bits
+    keep = max(start - 3, 0)
+    cut = bytearray(bits)
+    for y in range(height):
+        cut[y * width + keep:(y + 1) * width] = bytes(width - keep)
+    return bytes(cut)
+
+
 def movie_red(rgb):
     return mask(rgb, (200, 255), (0, 60), (0, 60))
 
@@ -104,7 +124,9 @@ def main():
 
     if command == "canvas":
         # ImGui's window border over the Live Editor's grey.
-        found = on_display(box(mask(rgb, (72, 76), (72, 76), (81, 85)), width, height, 50))
+        # The right-hand panels' windows have the same border: left of them.
+        border = left_of_right_group(mask(rgb, (72, 76), (72, 76), (81, 85)), rgb, width, height)
+        found = on_display(box(border, width, height, 50))
         print("none" if found is None else "%d %d %d %d" % found)
         return 1 if found is None else 0
     if command == "red":

@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <vector>
 
 #include "app/composition/kvn_composition.h"
+#include "app/composition/kvn_shell_layout_host.h"
 #include "app/kvn_engine_objects.h"
 #include "clips/kvn_clip_services.h"
 #include "clips/kvn_layer_track.h"
@@ -14,6 +16,7 @@
 #include "editor/kvn_editor.h"
 #include "foundation/files/kvn_filesaveable.h"
 #include "imgui/kvn_layout_memory.h"
+#include "imgui/t_kvn_imgui_sizer_member_base.h"
 #include "showfile/kvn_show_parts.h"
 #include "widgets/kvn_addresscontext.h"
 #include "widgets/kvn_app_context.h"
@@ -132,6 +135,31 @@ TEST_F(TrackWiring, LoadingAShowRebuildsTheTracks) {
     EXPECT_TRUE(tracks.get_track(0)->compile_pending());
     EXPECT_TRUE(tracks.get_track(1)->compile_pending());
     editor.show_parts().remove(kvn_show_part::set, &part);
+}
+
+TEST_F(TrackWiring, BothPanelsJoinTheRightHandGroupAndTheFirstAddedIsTheDefault) {
+    kvn_shell_layout_host& host = composition.editor_slots().layout_host();
+    // As the main layout adds them: the master output (absent here) first.
+    bool first = true;
+    for (const kvn_right_panel panel : {kvn_right_panel::master_output, kvn_right_panel::layer_manager,
+                                        kvn_right_panel::file_browser, kvn_right_panel::track_manager}) {
+        host.add_right_panel(panel, -1, 0.5f, first);
+        first = false;
+    }
+    t_kvn_imgui_sizer_member_base* layers = composition.layer_manager();
+    t_kvn_imgui_sizer_member_base* tracks = composition.track_manager();
+    ASSERT_EQ(host.right_panels().members, (std::vector<t_kvn_imgui_sizer_member_base*>{layers, tracks}));
+    EXPECT_TRUE(layers->default_member) << "the first panel that exists";
+    EXPECT_FALSE(tracks->default_member);
+    EXPECT_EQ(layers->window_name, "Layers");
+    EXPECT_EQ(tracks->window_name, "Tracks");
+
+    objects.destroy(kvn_engine_object::layer_manager);
+    EXPECT_EQ(host.right_panels().members, (std::vector<t_kvn_imgui_sizer_member_base*>{tracks}))
+        << "a panel whose manager has gone leaves the group";
+    objects.add_to_top_layer(kvn_engine_object::track_manager);
+    registry.reset();
+    EXPECT_TRUE(host.right_panels_empty()) << "deleted with the registry's top layer, it leaves too";
 }
 
 TEST_F(TrackWiring, TheRegistryDeletesThemWithItsTopLayer) {

@@ -106,3 +106,13 @@ add_test(NAME KvnClipPanels.TransportRowAndSettingsPanelDriveTheOutputFromOutsid
   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/app/kvn_clip_panels_outside_test.sh $<TARGET_FILE:KVN>
     $<TARGET_FILE:kvn_xdnd_source>)
 set_tests_properties(KvnClipPanels.TransportRowAndSettingsPanelDriveTheOutputFromOutside PROPERTIES TIMEOUT 240 RUN_SERIAL TRUE)
+
+# The Tracks and Layers panels driven with xdotool: the cells, hover, the
+# fader, the layer view's drag, a card dropped on a free row and "Delete
+# layer", read back from the output window and the panels (OSC replies on
+# 127.0.0.1). It drives the display's pointer and keyboard and reads the
+# display: it runs alone.
+add_test(NAME KvnTracksLayersPanels.CellsViewAndLayerListDriveTheOutputFromOutside
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/app/kvn_tracks_layers_outside_test.sh $<TARGET_FILE:KVN>
+    $<TARGET_FILE:kvn_xdnd_source>)
+set_tests_properties(KvnTracksLayersPanels.CellsViewAndLayerListDriveTheOutputFromOutside PROPERTIES TIMEOUT 240 RUN_SERIAL TRUE)

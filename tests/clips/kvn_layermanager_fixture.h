@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "clips/kvn_clip.h"
@@ -32,7 +33,9 @@ namespace kvn_layermanager_test {
 
 struct snapshot_counter : kvn_test::default_track_services {
     void request_snapshot() override { ++snapshots; }
+    std::pair<int, int> render_size() override { return size; }
     int snapshots = 0;
+    std::pair<int, int> size{0, 0};
 };
 
 // A widget of a given kind, to hover or drop onto.

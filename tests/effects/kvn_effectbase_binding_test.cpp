@@ -288,7 +288,7 @@ TEST_F(effectbase_test, AFrameThatThrowsLeavesItsUnitBlack) {
         EXPECT_TRUE(kvn_test::near_rgba(centre_of(out), {0, 0, 128, 255}, 2));
     }
     // Logged once, not every frame.
-    EXPECT_EQ(log.count_containing("frame decoder gone"), 1);
+    EXPECT_EQ(logged("frame decoder gone"), 1);
 
     // A picture of the pack that throws is black as well.
     test_effect& picture_fx = make_effect(fragment_head +
@@ -331,11 +331,11 @@ TEST_F(effectbase_test, RemovedUniformsLogOrRefuse) {
     ASSERT_TRUE(fx.load());
     const GLuint input = solid_texture(4, 4, {0, 0, 0, 255});
     EXPECT_TRUE(kvn_test::near_rgba(centre_of(pass(nullptr, input, clip_a)), {0, 255, 0, 255}, 2));
-    EXPECT_EQ(log.count_containing("shader corrupt: (param not found in compiled shader) Tester "
-                                   "kvn_vertslider_Amount_0_1_0x25_kvn"),
+    EXPECT_EQ(logged("shader corrupt: (param not found in compiled shader) Tester "
+                     "kvn_vertslider_Amount_0_1_0x25_kvn"),
               1);
-    EXPECT_EQ(log.count_containing("shader corrupt: (uniform not found in compiled shader / possibly unused) Tester "
-                                   "kvn_millis_kvn"),
+    EXPECT_EQ(logged("shader corrupt: (uniform not found in compiled shader / possibly unused) Tester "
+                     "kvn_millis_kvn"),
               1);
 
     fx.add_texture("kvn_tex_plus_0_kvn", 0);

@@ -32,6 +32,7 @@
 #include "render/kvn_effectbase.h"
 #include "support/kvn_fake_shift_key.h"
 #include "support/kvn_scoped_install.h"
+#include "support/kvn_solid_pool_texture.h"
 #include "support/kvn_test_env.h"
 #include "widgets/kvn_button.h"
 
@@ -129,21 +130,6 @@ private:
     std::string fragment;
 };
 
-class log_catcher : public wxLog {
-public:
-    std::vector<std::string> lines;
-    int count_containing(const std::string& text) const {
-        int count = 0;
-        for (const std::string& line : lines) count += line.find(text) != std::string::npos ? 1 : 0;
-        return count;
-    }
-
-protected:
-    void DoLogRecord(wxLogLevel /*level*/, const wxString& text, const wxLogRecordInfo& /*info*/) override {
-        lines.push_back(text.utf8_string());
-    }
-};
-
 class effectbase_test : public kvn_texture_pool_test::pool_test {
 protected:
     void SetUp() override {
@@ -153,7 +139,6 @@ protected:
         // earlier context may be handed out here.
         shader_program_cache().clear();
         forget_logged_once_texts();
-        previous_log = wxLog::SetActiveTarget(&log);
         create_shared_textures();
         glEnableClientState(GL_VERTEX_ARRAY);
         kvn_shell::set_engine_time(1000.0);
@@ -182,11 +167,18 @@ protected:
         registry.reset();
         shift_installed.reset();
         cfg.reset();
-        wxLog::SetActiveTarget(previous_log);
         pool_test::TearDown();
     }
 
     static kvn_wptr<kvn_widget> owner(kvn_widget* widget) { return kvn_wptr<kvn_widget>(widget); }
+
+    // How many log lines hold text.
+    int logged(const std::string& text) const {
+        int count = 0;
+        for (const kvn_test::log_record& record : log.records())
+            count += record.text.find(text) != std::string::npos ? 1 : 0;
+        return count;
+    }
 
     // A new effect of the fragment text, not yet loaded.
     test_effect& make_effect(const std::string& fragment, const wxString& name = "Tester") {
@@ -233,17 +225,8 @@ protected:
         return bound ? out : 0;
     }
 
-    // A texture of one colour, stored as every texture of the program.
     static GLuint solid_texture(int width, int height, rgba colour) {
-        bytes pixels;
-        for (int i = 0; i < width * height; ++i) pixels.insert(pixels.end(), colour.begin(), colour.end());
-        const GLuint texture =
-            acquire_pooled_texture(width, height, kvn_texture_usage::kept, kvn_texture_kind::uncompressed, GL_RGBA8);
-        glBindTexture(GL_TEXTURE_2D, texture);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-        glBindTexture(GL_TEXTURE_2D, 0);
-        return texture;
+        return kvn_test::solid_pool_texture(width, height, colour);
     }
 
     static rgba centre_of(GLuint texture, int width = 4, int height = 4) {
@@ -253,8 +236,7 @@ protected:
     // The programs the last effect writes to disk at its end stay in this
     // home: no later test in another context (or none) restores them.
     kvn_test::temp_home home;
-    log_catcher log;
-    wxLog* previous_log = nullptr;
+    kvn_test::log_recorder log;
     std::unique_ptr<kvn_config_ref> cfg;
     std::unique_ptr<kvn_widgetregistry> registry;
     kvn_fake_shift_key shift_key;

@@ -31,6 +31,7 @@
 #include "render/kvn_fxpack.h"
 #include "support/kvn_fake_shift_key.h"
 #include "support/kvn_scoped_install.h"
+#include "support/kvn_solid_pool_texture.h"
 #include "support/kvn_test_env.h"
 #include "widgets/kvn_button.h"
 #include "widgets/kvn_media_opener.h"
@@ -206,15 +207,7 @@ protected:
     }
 
     static GLuint solid_texture(int width, int height, rgba colour) {
-        bytes pixels;
-        for (int i = 0; i < width * height; ++i) pixels.insert(pixels.end(), colour.begin(), colour.end());
-        const GLuint texture =
-            acquire_pooled_texture(width, height, kvn_texture_usage::kept, kvn_texture_kind::uncompressed, GL_RGBA8);
-        glBindTexture(GL_TEXTURE_2D, texture);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-        glBindTexture(GL_TEXTURE_2D, 0);
-        return texture;
+        return kvn_test::solid_pool_texture(width, height, colour);
     }
 
     static rgba colour_at(GLuint texture, int width, int height, int x, int y) {

@@ -44,7 +44,8 @@ private:
     ImVec4 colour_;
 };
 
-// Draws the group over (left, top) size x size canvas pixels: two tabs over
+// Draws the group over (left, top) size x size canvas pixels (its names
+// not the program's own panels', which draw too): two tabs over
 // a panel below them (0.3 of the height).
 class group_widget : public kvn_test::recording_widget {
 public:
@@ -69,7 +70,7 @@ public:
     kvn_layout_memory memory;
     kvn_imgui_sizer sizer{"screen_group", memory};
     coloured_panel output{"Output", ImVec4(1, 0, 0, 1)};
-    coloured_panel layers{"Layers", ImVec4(0, 0, 1, 1)};
+    coloured_panel layers{"Blue Panel", ImVec4(0, 0, 1, 1)};
     coloured_panel analyser{"Audio Analyzer", ImVec4(0, 1, 0, 1)};
     float tab_strip_height = 0;
     int frames = 0;
@@ -155,7 +156,7 @@ TEST_F(DockScreen, TheTabStripAndTheSplitAreWhereTheTreePutsThemAndTheSplitFollo
     EXPECT_PRED2(near, pixel(x, split - 10), green) << "the lower panel grew";
 
     // A click on the second tab shows its panel.
-    const ImVec2 second_tab = kvn_dock_test::tab_rect("Layers").GetCenter();
+    const ImVec2 second_tab = kvn_dock_test::tab_rect("Blue Panel").GetCenter();
     ASSERT_GT(second_tab.x, group_widget::left);
     move_pointer_to(static_cast<int>(second_tab.x), static_cast<int>(second_tab.y));
     // Held for some frames: ImGui sees the button once a frame.

@@ -21,6 +21,7 @@
 #include "imgui/kvn_imgui_splitter.h"
 #include "imgui/kvn_layout_memory.h"
 #include "widgets/kvn_main_layout_host.h"
+#include "widgets/kvn_wptr.h"
 
 class kvn_editor_engine_slots;
 class t_kvn_imgui_sizer_member_base;
@@ -44,8 +45,12 @@ public:
     bool is_ctrl_down() override;
 
     // The panel record of a right-hand panel (null: that panel does not
-    // exist); its subsystem hands it over when it makes the panel.
-    void set_right_panel_member(kvn_right_panel panel, t_kvn_imgui_sizer_member_base* member);
+    // exist); its subsystem hands it over when it makes the panel. With an
+    // owner, the record counts only while the owner lives: once it has gone
+    // the panel leaves the group. The first panel actually added to the
+    // group is its default member.
+    void set_right_panel_member(kvn_right_panel panel, t_kvn_imgui_sizer_member_base* member,
+                                kvn_wptr<kvn_widget> owner = {});
     const kvn_imgui_sizer& right_panels() const { return right_panels_; }
     kvn_layout_memory& layout_memory() { return layout_memory_; }
 
@@ -58,4 +63,10 @@ private:
     kvn_layout_memory layout_memory_;
     kvn_imgui_sizer right_panels_{"right_panels", layout_memory_};
     std::array<t_kvn_imgui_sizer_member_base*, right_panel_count> panel_members_{};
+    // The owners of the records handed over with one (Tracks and Layers panels).
+    std::array<kvn_wptr<kvn_widget>, right_panel_count> panel_owners_{};
+    std::array<bool, right_panel_count> owned_{};
+    // Drops the records whose owner has gone, from the group too.
+    void forget_gone_panels();
+    void drop_member(std::size_t index);
 };

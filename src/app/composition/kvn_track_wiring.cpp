@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "app/composition/kvn_make_registered.h"
+#include "app/composition/kvn_shell_layout_host.h"
 #include "app/kvn_engine_objects.h"
 #include "clips/kvn_layer.h"
 #include "clips/kvn_layermanager.h"
@@ -23,6 +24,8 @@ void kvn_track_wiring::create_track_manager() {
     track_manager_ = kvn_make_registered<kvn_trackmanager>(services_);
     if (kvn_widgetregistry* registry = kvn_app_context::current().registry())
         registry->address_show().trackmanager = track_manager_;
+    if (layout_host_)
+        layout_host_->set_right_panel_member(kvn_right_panel::track_manager, track_manager(), track_manager_);
 }
 
 // The layer manager shows the track manager's active track: it is made
@@ -33,14 +36,27 @@ void kvn_track_wiring::create_layer_manager() {
     layer_manager_ = kvn_make_registered<kvn_layermanager>(services_, *tracks);
     if (kvn_widgetregistry* registry = kvn_app_context::current().registry())
         registry->address_show().layermanager = layer_manager_;
+    if (layout_host_)
+        layout_host_->set_right_panel_member(kvn_right_panel::layer_manager, layer_manager(), layer_manager_);
+}
+
+// A manager leaves the right-hand group before it goes.
+void kvn_track_wiring::destroy_track_manager() {
+    if (layout_host_) layout_host_->set_right_panel_member(kvn_right_panel::track_manager, nullptr);
+    track_manager_.destroy_target();
+}
+
+void kvn_track_wiring::destroy_layer_manager() {
+    if (layout_host_) layout_host_->set_right_panel_member(kvn_right_panel::layer_manager, nullptr);
+    layer_manager_.destroy_target();
 }
 
 void kvn_track_wiring::install(kvn_engine_objects& objects) {
     objects.install(kvn_engine_object::track_manager,
-                    {[this] { create_track_manager(); }, [this] { track_manager_.destroy_target(); },
+                    {[this] { create_track_manager(); }, [this] { destroy_track_manager(); },
                      [this] { return static_cast<kvn_widget*>(track_manager()); }});
     objects.install(kvn_engine_object::layer_manager,
-                    {[this] { create_layer_manager(); }, [this] { layer_manager_.destroy_target(); },
+                    {[this] { create_layer_manager(); }, [this] { destroy_layer_manager(); },
                      [this] { return static_cast<kvn_widget*>(layer_manager()); }});
 }
 

@@ -3,7 +3,9 @@
 // starts; the widget registry deletes them with its other top-layer widgets
 // at shut-down; the layer manager is made with the track manager), the
 // active track for the layers, the remote-control entries of both managers
-// and the tracks' rebuild after a show was loaded. Both managers are made
+// and the tracks' rebuild after a show was loaded. Both managers' panels
+// (Tracks, Layers) join the right-hand panel group of the layout host once
+// one is attached. Both managers are made
 // with the track services handed to it.
 //
 // GUI thread only.
@@ -12,6 +14,7 @@
 
 class kvn_engine_objects;
 class kvn_layermanager;
+class kvn_shell_layout_host;
 class kvn_track_services;
 class kvn_trackmanager;
 
@@ -30,6 +33,10 @@ public:
     // objects must be destroyed first).
     void uninstall(kvn_engine_objects& objects);
 
+    // The host whose right-hand group shows the managers' panels (it
+    // outlives this object; null: none).
+    void attach_layout_host(kvn_shell_layout_host* host) { layout_host_ = host; }
+
     // The objects while they exist, else null.
     kvn_trackmanager* track_manager() const;
     kvn_layermanager* layer_manager() const;
@@ -41,8 +48,11 @@ public:
 private:
     void create_track_manager();
     void create_layer_manager();
+    void destroy_track_manager();
+    void destroy_layer_manager();
 
     kvn_track_services& services_;
+    kvn_shell_layout_host* layout_host_ = nullptr;
     // The widget registry owns top-layer widgets and deletes them when it
     // goes at shut-down; these only refer to them.
     kvn_wptr<kvn_trackmanager> track_manager_;
