@@ -60,11 +60,13 @@ kvn_editor::kvn_editor(kvn_clip_services& clip_services, kvn_editor_shell& shell
     kiosk_overlay->set_target(self(), kiosk_overlay_index);
     if (kiosk_mode) select_tab(capture);
     shell_.make_set(*this);
+    shell_.make_preload_bank(*this);
     shell_.make_keystone(*this);
 }
 
 kvn_editor::~kvn_editor() {
     shell_.destroy_keystone(*this);
+    shell_.destroy_preload_bank(*this);
     shell_.destroy_set(*this);
     store_last_active_tab();
     live_view.reset();

@@ -63,4 +63,9 @@ public:
     // it. Default: none.
     virtual void make_keystone(kvn_editor& /*editor*/) {}
     virtual void destroy_keystone(kvn_editor& /*editor*/) {}
+
+    // The editor's preload bank: made as the editor is made, destroyed as
+    // it goes. Default: no bank.
+    virtual void make_preload_bank(kvn_editor& /*editor*/) {}
+    virtual void destroy_preload_bank(kvn_editor& /*editor*/) {}
 };

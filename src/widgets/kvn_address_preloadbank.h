@@ -19,7 +19,8 @@ class kvn_address_preloadbank : public virtual kvn_widget {
 public:
     // The number of places the current bank has now.
     virtual std::int32_t get_place_count() const = 0;
-    // The preload at the place (from 0); empty below 0, past the bank's
-    // places or for an empty place. Creates nothing.
+    // The preload at the place (from 0), with or without media (a remote
+    // "file" or "load" may fill an empty place); empty below 0 or past the
+    // bank's places. Creates nothing.
     virtual kvn_wptr<kvn_address_preload> find_preload(std::int32_t place) const = 0;
 };

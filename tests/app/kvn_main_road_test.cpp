@@ -196,12 +196,13 @@ const std::map<std::string, std::string>& addresses_without_owner() {
         {"/kvn/javascript", "the script engine's widget"},
         {"/kvn/playlist/", "the playlist"},
         {"/kvn/render/effect/", "the final effect's parameters (effect packs)"},
-        {"/kvn/preload/", "the preload bank"},
-        {"/kvn/fixture/", "the preload bank"},
         {"/kvn/track/active/layer/active/clip/effect", "an effect in the clip's slots (effect packs)"},
         {"/kvn/track/active/layer/active/clip/effect/", "an effect in the clip's slots (effect packs)"},
         {"/kvn/track/1/layer/1/clip/effect/", "an effect in the clip's slots (effect packs)"},
         {"/kvn/keystone/element/active/", "the keystone editor's selected element (none in the demo show)"},
+        {"/kvn/fixture/1/layer/clip/effect", "an effect in the preload's slots (effect packs)"},
+        {"/kvn/fixture/1/layer/clip/effect/", "an effect in the preload's slots (effect packs)"},
+        {"/kvn/fixture/1/layer/clip/effectfolder", "the preload's effect folder (effect packs)"},
     };
     return owners;
 }

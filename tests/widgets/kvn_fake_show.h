@@ -186,7 +186,7 @@ public:
     int get_type_id() const override { return 16; }
     std::int32_t get_place_count() const override { return static_cast<std::int32_t>(places.size()); }
     kvn_wptr<kvn_address_preload> find_preload(std::int32_t place) const override {
-        if (place < 0 || place >= get_place_count() || !places[place]) return {};
+        if (place < 0 || place >= get_place_count()) return {};
         return kvn_wptr<kvn_address_preload>(places[place].get());
     }
     std::vector<std::unique_ptr<fake_preload>> places;

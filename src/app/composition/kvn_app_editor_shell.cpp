@@ -61,3 +61,11 @@ void kvn_app_editor_shell::make_keystone(kvn_editor& editor) {
 void kvn_app_editor_shell::destroy_keystone(kvn_editor& editor) {
     if (composition_) composition_->keystone_wiring().destroy_editor_keystone(editor);
 }
+
+void kvn_app_editor_shell::make_preload_bank(kvn_editor& editor) {
+    if (composition_) composition_->preload_wiring().make_editor_bank(editor);
+}
+
+void kvn_app_editor_shell::destroy_preload_bank(kvn_editor& editor) {
+    if (composition_) composition_->preload_wiring().destroy_editor_bank(editor);
+}

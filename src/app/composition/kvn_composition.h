@@ -20,6 +20,7 @@
 #include "app/composition/kvn_master_output_wiring.h"
 #include "app/composition/kvn_media_cache_composition.h"
 #include "app/composition/kvn_osc_composition.h"
+#include "app/composition/kvn_preload_wiring.h"
 #include "app/composition/kvn_set_wiring.h"
 #include "app/composition/kvn_track_wiring.h"
 #include "app/kvn_app_render_size.h"
@@ -94,6 +95,7 @@ public:
     kvn_master_output_wiring& master_output_wiring() { return master_output_; }
     kvn_set_wiring& set_wiring() { return set_; }
     kvn_keystone_wiring& keystone_wiring() { return keystone_; }
+    kvn_preload_wiring& preload_wiring() { return preloads_; }
     kvn_editor_engine_slots& editor_slots() { return editor_slots_; }
 
     // The engine objects while they exist, else null.
@@ -120,6 +122,7 @@ private:
     kvn_master_output_wiring master_output_{tracks_, built_, render_size_};
     kvn_set_wiring set_{tracks_, master_output_};
     kvn_keystone_wiring keystone_{tracks_, master_output_, render_size_};
+    kvn_preload_wiring preloads_{tracks_, track_services_, clip_services_};
     kvn_editor_engine_slots editor_slots_;
     // The widget registry deletes its top-layer widgets when it goes: the
     // wirings and services above still answer them then.

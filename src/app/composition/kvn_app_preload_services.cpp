@@ -1,0 +1,191 @@
+#include "app/composition/kvn_app_preload_services.h"
+
+#include <tinyxml.h>
+
+#include <algorithm>
+#include <set>
+#include <stdexcept>
+
+#include "app/composition/kvn_track_wiring.h"
+#include "clips/kvn_layermanager.h"
+#include "clips/kvn_trackmanager.h"
+#include "editor/kvn_editor.h"
+#include "foundation/config/kvn_config.h"
+#include "foundation/config/kvn_settings.h"
+#include "preload/kvn_preloadbank.h"
+#include "preload/kvn_preloadclip.h"
+#include "preload/kvn_preloadscanvas.h"
+#include "preload/kvn_preloadspacebase.h"
+#include "preload/kvn_preloadtab.h"
+#include "widgets/kvn_modifier_keys.h"
+
+kvn_app_preload_services::kvn_app_preload_services(kvn_track_wiring& tracks, kvn_track_services& track_services,
+                                                   kvn_clip_services& clip_services)
+    : tracks_(tracks), track_services_(track_services), clip_services_(clip_services) {}
+
+void kvn_app_preload_services::attach(kvn_editor* editor, kvn_preloadscanvas* canvas, kvn_preloadbank* bank) {
+    editor_ = editor;
+    canvas_ = canvas;
+    bank_ = bank;
+}
+
+kvn_preloadclip& kvn_app_preload_services::preload_at(std::int32_t place) const {
+    const kvn_wptr<kvn_preloadspacebase> found =
+        canvas_ ? canvas_->find_place(place) : kvn_wptr<kvn_preloadspacebase>();
+    if (!found) throw std::out_of_range("no such preload place");
+    return found->get_preload();
+}
+
+// ---- the bank -----------------------------------------------------------------------
+
+std::int32_t kvn_app_preload_services::place_count() const { return canvas_ ? canvas_->place_count() : 0; }
+
+void kvn_app_preload_services::grow_to(std::int32_t count) {
+    if (canvas_ && count > 0) canvas_->grow_to(static_cast<unsigned>(count));
+}
+
+void kvn_app_preload_services::destroy_places() {
+    if (canvas_) canvas_->destroy_places();
+}
+
+kvn_wptr<kvn_address_preload> kvn_app_preload_services::place_preload(std::int32_t place) const {
+    const kvn_wptr<kvn_preloadspacebase> found =
+        canvas_ ? canvas_->find_place(place) : kvn_wptr<kvn_preloadspacebase>();
+    if (!found) return {};
+    return kvn_wptr<kvn_address_preload>(&found->get_preload());
+}
+
+bool kvn_app_preload_services::place_has_media(std::int32_t place) const {
+    const kvn_wptr<kvn_preloadspacebase> found =
+        canvas_ ? canvas_->find_place(place) : kvn_wptr<kvn_preloadspacebase>();
+    return found && found->has_media();
+}
+
+void kvn_app_preload_services::clear_place(std::int32_t place) {
+    kvn_preloadclip& preload = preload_at(place);
+    preload.set_media(nullptr);
+    preload.clear();
+}
+
+void kvn_app_preload_services::store_place(std::int32_t place, TiXmlElement& description) {
+    preload_at(place).store_preload_xml(description);
+}
+
+void kvn_app_preload_services::load_place(std::int32_t place, const TiXmlElement& description,
+                                          std::int32_t engine_time_ms) {
+    preload_at(place).load_xml(&description, engine_time_ms);
+}
+
+void kvn_app_preload_services::load_place_media(std::int32_t place, const wxString& file, int keep) {
+    preload_at(place).load_media_file(file, keep == 1);
+}
+
+void kvn_app_preload_services::load_place_parts(std::int32_t place, const TiXmlElement& clip, const TiXmlElement& layer,
+                                                std::int32_t track, std::int32_t layer_number,
+                                                std::int32_t engine_time_ms) {
+    preload_at(place).load_xml_parts(&clip, &layer, track, layer_number, engine_time_ms);
+}
+
+void kvn_app_preload_services::push_undo_step() {
+    if (canvas_) canvas_->push_undo_step();
+}
+
+std::vector<std::int32_t> kvn_app_preload_services::current_tab_places() const {
+    std::vector<std::int32_t> indexes;
+    if (!canvas_) return indexes;
+    for (const kvn_wptr<kvn_preloadspacebase>& place : canvas_->get_current_tab().places)
+        if (place) indexes.push_back(place->get_index());
+    return indexes;
+}
+
+void kvn_app_preload_services::add_to_current_tab(std::int32_t place) {
+    if (!canvas_) return;
+    if (const kvn_wptr<kvn_preloadspacebase> found = canvas_->find_place(place))
+        canvas_->add_to_tab(canvas_->get_current_tab(), found);
+}
+
+void kvn_app_preload_services::store_tabs(TiXmlElement& root) {
+    TiXmlElement tabs("tabs");
+    if (canvas_) canvas_->tabs().store_tabs(tabs);
+    root.InsertEndChild(tabs);
+}
+
+void kvn_app_preload_services::load_tabs(const TiXmlElement& tabs) {
+    if (!canvas_) return;
+    canvas_->tabs().load_tabs(tabs);
+    canvas_->tabs().push_undo_step();
+}
+
+std::int32_t kvn_app_preload_services::track_count() const {
+    const kvn_trackmanager* manager = tracks_.track_manager();
+    return manager ? manager->track_count() : 0;
+}
+
+std::int32_t kvn_app_preload_services::layers_per_track() const { return kvn_layermanager::layer_count(); }
+
+std::int32_t kvn_app_preload_services::active_track_index() const {
+    const kvn_trackmanager* manager = tracks_.track_manager();
+    return manager ? manager->active_track_index() : -1;
+}
+
+bool kvn_app_preload_services::fixture_mode() const {
+    kvn_config_ref config;
+    return config->get(kvn_settings::io_translate_active_to_fixture_mode);
+}
+
+void kvn_app_preload_services::show_preload_tab() {
+    if (editor_) editor_->show_preload_tab();
+}
+
+void kvn_app_preload_services::report_loading_issues() {
+    if (editor_) kvn_report_loading_issues(editor_->shell());
+}
+
+// No IO timer takes the "project loaded" event yet.
+void kvn_app_preload_services::post_project_loaded() {}
+
+// ---- the preloads ---------------------------------------------------------------------
+
+kvn_trackmanager* kvn_app_preload_services::track_manager() { return tracks_.track_manager(); }
+
+kvn_layer_services& kvn_app_preload_services::layer_services() { return track_services_; }
+
+kvn_wptr<kvn_clip> kvn_app_preload_services::add_live_clip_from(const kvn_wptr<kvn_clip>& source) {
+    if (!editor_ || !source) return {};
+    return editor_->add_live_clip_from(source, true);
+}
+
+bool kvn_app_preload_services::assign_layer_to_mapping_element(const wxString& /*name*/,
+                                                               const kvn_wptr<kvn_layer>& /*layer*/) {
+    return false;
+}
+
+void kvn_app_preload_services::invalidate_names() {}
+
+bool kvn_app_preload_services::is_preview_tab_active() { return false; }
+
+bool kvn_app_preload_services::is_playlist_tab_active() {
+    return editor_ && editor_->get_current_tab() == kvn_editor::playlist;
+}
+
+void kvn_app_preload_services::ensure_free_place() {
+    if (bank_) bank_->find_free_place();
+}
+
+bool kvn_app_preload_services::import_patch(const TiXmlElement& patch, unsigned place_index) {
+    return bank_ && bank_->import_patch(patch, static_cast<std::int32_t>(place_index));
+}
+
+void kvn_app_preload_services::open_media_files(const wxArrayString& names, unsigned place_index) {
+    if (!bank_) return;
+    std::set<wxString> files(names.begin(), names.end());
+    bank_->open_media_dialog(files, static_cast<std::int32_t>(place_index));
+}
+
+bool kvn_app_preload_services::is_shift_down() const { return kvn_is_shift_down(); }
+
+// ---- the places -------------------------------------------------------------------------
+
+std::unique_ptr<kvn_preloadclip> kvn_app_preload_services::make_preload(unsigned place_index) {
+    return std::make_unique<kvn_preloadclip>(clip_services_, *this, place_index);
+}

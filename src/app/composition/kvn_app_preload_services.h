@@ -1,0 +1,87 @@
+// kvn_app_preload_services: the program's answers to the preload bank and
+// its preload clips. The bank reaches its places through the preloads
+// canvas; the preloads reach the tracks, the editor's Live Editor and tabs,
+// and the bank. Every preload place is made here (kvn_preload_maker) with
+// these services. No keystone editor names mapping elements yet: a
+// preload's keystone target finds no element.
+//
+// GUI thread only.
+#pragma once
+#include "preload/kvn_preload_maker.h"
+#include "preload/kvn_preloadbank_services.h"
+#include "preload/kvn_preloadclip_services.h"
+#include "widgets/kvn_shift_key_reader.h"
+
+class kvn_clip_services;
+class kvn_editor;
+class kvn_preloadbank;
+class kvn_preloadscanvas;
+class kvn_preloadspacebase;
+class kvn_track_services;
+class kvn_track_wiring;
+
+class kvn_app_preload_services : public kvn_preloadbank_services,
+                                 public kvn_preloadclip_services,
+                                 public kvn_preload_maker,
+                                 private kvn_shift_key_reader {
+public:
+    // All three outlive the services.
+    kvn_app_preload_services(kvn_track_wiring& tracks, kvn_track_services& track_services,
+                             kvn_clip_services& clip_services);
+
+    // The editor, canvas and bank answered (null: none).
+    void attach(kvn_editor* editor, kvn_preloadscanvas* canvas, kvn_preloadbank* bank);
+
+    // ---- the bank ---------------------------------------------------------------
+    std::int32_t place_count() const override;
+    void grow_to(std::int32_t count) override;
+    void destroy_places() override;
+    kvn_wptr<kvn_address_preload> place_preload(std::int32_t place) const override;
+    bool place_has_media(std::int32_t place) const override;
+    void clear_place(std::int32_t place) override;
+    void store_place(std::int32_t place, TiXmlElement& description) override;
+    void load_place(std::int32_t place, const TiXmlElement& description, std::int32_t engine_time_ms) override;
+    void load_place_media(std::int32_t place, const wxString& file, int keep) override;
+    void load_place_parts(std::int32_t place, const TiXmlElement& clip, const TiXmlElement& layer, std::int32_t track,
+                          std::int32_t layer_number, std::int32_t engine_time_ms) override;
+    void push_undo_step() override;
+    std::vector<std::int32_t> current_tab_places() const override;
+    void add_to_current_tab(std::int32_t place) override;
+    void store_tabs(TiXmlElement& root) override;
+    void load_tabs(const TiXmlElement& tabs) override;
+    std::int32_t track_count() const override;
+    std::int32_t layers_per_track() const override;
+    std::int32_t active_track_index() const override;
+    bool fixture_mode() const override;
+    void show_preload_tab() override;
+    void report_loading_issues() override;
+    void post_project_loaded() override;
+
+    // ---- the preloads -------------------------------------------------------------
+    kvn_trackmanager* track_manager() override;
+    kvn_layer_services& layer_services() override;
+    kvn_wptr<kvn_clip> add_live_clip_from(const kvn_wptr<kvn_clip>& source) override;
+    bool assign_layer_to_mapping_element(const wxString& name, const kvn_wptr<kvn_layer>& layer) override;
+    void invalidate_names() override;
+    bool is_preview_tab_active() override;
+    bool is_playlist_tab_active() override;
+    void ensure_free_place() override;
+    bool import_patch(const TiXmlElement& patch, unsigned place_index) override;
+    void open_media_files(const wxArrayString& names, unsigned place_index) override;
+    const kvn_shift_key_reader& shift_key() override { return *this; }
+
+    // ---- the places -----------------------------------------------------------------
+    std::unique_ptr<kvn_preloadclip> make_preload(unsigned place_index) override;
+
+private:
+    bool is_shift_down() const override;
+    // The place's preload; throws for a place outside the bank.
+    kvn_preloadclip& preload_at(std::int32_t place) const;
+
+    kvn_track_wiring& tracks_;
+    kvn_track_services& track_services_;
+    kvn_clip_services& clip_services_;
+    kvn_editor* editor_ = nullptr;
+    kvn_preloadscanvas* canvas_ = nullptr;
+    kvn_preloadbank* bank_ = nullptr;
+};

@@ -1,0 +1,51 @@
+#include "app/composition/kvn_preload_wiring.h"
+
+#include "editor/kvn_editor.h"
+#include "foundation/config/kvn_config.h"
+#include "foundation/config/kvn_settings.h"
+#include "preload/kvn_preloadbank.h"
+#include "preload/kvn_preloadscanvas.h"
+#include "showfile/kvn_show_parts.h"
+#include "widgets/kvn_app_context.h"
+
+kvn_preload_wiring::kvn_preload_wiring(kvn_track_wiring& tracks, kvn_track_services& track_services,
+                                       kvn_clip_services& clip_services)
+    : services_(tracks, track_services, clip_services) {}
+
+kvn_preload_wiring::~kvn_preload_wiring() = default;
+
+kvn_preloadbank* kvn_preload_wiring::bank() const { return bank_.target(); }
+
+kvn_preloadscanvas* kvn_preload_wiring::canvas() const { return canvas_.target(); }
+
+void kvn_preload_wiring::draw_tab(const kvn_rect& /*imgui_rect*/) {
+    if (kvn_preloadbank* made = bank()) made->draw_panel();
+    if (kvn_preloadscanvas* made = canvas()) made->draw();
+}
+
+void kvn_preload_wiring::make_editor_bank(kvn_editor& editor) {
+    if (bank()) return;
+    canvas_ = kvn_wptr<kvn_preloadscanvas>(new kvn_preloadscanvas(services_));
+    bank_ = kvn_wptr<kvn_preloadbank>(new kvn_preloadbank(services_, kvn_app_context::current().modal_dialogs()));
+    services_.attach(&editor, canvas(), bank());
+    std::int32_t count = 0;
+    {
+        kvn_config_ref config;
+        count =
+            config->get(kvn_settings::windows_misc_preload_cols) * config->get(kvn_settings::windows_misc_preload_rows);
+    }
+    bank()->rebuild_places(count);
+    editor.set_tab_content(kvn_editor::preload, this);
+    editor.show_parts().install(kvn_show_part::preload_bank, bank());
+}
+
+void kvn_preload_wiring::destroy_editor_bank(kvn_editor& editor) {
+    kvn_preloadbank* made = bank();
+    if (!made) return;
+    if (editor.get_tab_content(kvn_editor::preload) == this) editor.set_tab_content(kvn_editor::preload, nullptr);
+    editor.show_parts().remove(kvn_show_part::preload_bank, made);
+    bank_.destroy_target();
+    if (kvn_preloadscanvas* places = canvas()) places->destroy_places();
+    canvas_.destroy_target();
+    services_.attach(nullptr, nullptr, nullptr);
+}

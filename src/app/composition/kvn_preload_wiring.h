@@ -1,0 +1,48 @@
+// The preload bank in the application: the editor makes the one bank as
+// the content of its Preload tab (through its shell, from its constructor)
+// and destroys it when it goes. The wiring makes the preloads canvas with
+// its places (as many as the settings "/windows/misc/preload" cols x rows,
+// or one per track and layer in DMX fixture mode) and the bank over it;
+// the bank fills the show file's preload part and is the show's bank for
+// remote control.
+//
+// GUI thread only.
+#pragma once
+#include "app/composition/kvn_app_preload_services.h"
+#include "editor/kvn_editor_tab_content.h"
+#include "widgets/kvn_wptr.h"
+
+class kvn_clip_services;
+class kvn_editor;
+class kvn_preloadbank;
+class kvn_preloadscanvas;
+class kvn_track_services;
+class kvn_track_wiring;
+
+class kvn_preload_wiring : private kvn_editor_tab_content {
+public:
+    // All three outlive this object.
+    kvn_preload_wiring(kvn_track_wiring& tracks, kvn_track_services& track_services, kvn_clip_services& clip_services);
+    ~kvn_preload_wiring() override;
+    kvn_preload_wiring(const kvn_preload_wiring&) = delete;
+    kvn_preload_wiring& operator=(const kvn_preload_wiring&) = delete;
+
+    // Makes the canvas and the bank, hands the bank to the editor's Preload
+    // tab and to the show parts (nothing when it exists).
+    void make_editor_bank(kvn_editor& editor);
+    // Takes the bank out of the editor and the show parts and destroys it
+    // with its places.
+    void destroy_editor_bank(kvn_editor& editor);
+
+    // While they exist, else null.
+    kvn_preloadbank* bank() const;
+    kvn_preloadscanvas* canvas() const;
+
+private:
+    // The Preload tab: the bank's pop-ups, then the canvas.
+    void draw_tab(const kvn_rect& imgui_rect) override;
+
+    kvn_app_preload_services services_;
+    kvn_wptr<kvn_preloadscanvas> canvas_;
+    kvn_wptr<kvn_preloadbank> bank_;
+};

@@ -1,0 +1,71 @@
+#include "preload/kvn_preloadspacebase.h"
+
+#include <stdexcept>
+#include <utility>
+
+#include "foundation/report/kvn_translation.h"
+#include "preload/kvn_preload_multi_edit_group.h"
+#include "preload/kvn_preloadclip.h"
+#include "widgets/kvn_app_context.h"
+#include "widgets/kvn_eventlistener_preload.h"
+#include "widgets/kvn_textbutton.h"
+#include "widgets/kvn_widget_notification.h"
+
+kvn_preloadspacebase::kvn_preloadspacebase(std::unique_ptr<kvn_preloadclip> preload_clip,
+                                           kvn_preload_multi_edit_group& group)
+    : preload(std::move(preload_clip)), multi_edit(group) {
+    if (!preload) throw std::runtime_error("Null pointer");
+    const kvn_wptr<kvn_widget> self(this);
+    const kvn_wptr<kvn_widget> clip(static_cast<kvn_clip*>(preload.get()));
+    button.set_target(self, index_button);
+    button.set_delegate(clip);
+    button.set_name(translate("Preload place - drop file here"));
+    button.set_parent(clip);
+    preload->set_target(self, index_preload);
+    kvn_textbutton& close_button = preload->get_place_button();
+    kvn_rect box = close_button.get_bbox();
+    box.y2 = 0.25f;
+    box.x2 = 2.0f;
+    close_button.set_bbox(box);
+    close_button.set_target(self, index_close);
+    close_button.set_text(translate("Close Preview"));
+    set_delegate(clip);
+}
+
+kvn_preloadspacebase::~kvn_preloadspacebase() {
+    listener.reset();
+    preload.reset();
+}
+
+void kvn_preloadspacebase::receive_notification(const t_widget_notification& notification) {
+    if (notification.kind != 1.0f || notification.id < 0.0f) return;
+    const int index = static_cast<int>(notification.id);
+    if (index == index_button || index == index_preload)
+        open();
+    else if (index == index_close)
+        close();
+}
+
+void kvn_preloadspacebase::open() {
+    open_flag = true;
+    preload->open();
+    listener = std::make_shared<kvn_eventlistener_preload>();
+}
+
+void kvn_preloadspacebase::close() {
+    if (kvn_widgetregistry* registry = kvn_app_context::current().registry())
+        multi_edit.apply(recorded_addresses(), *registry);
+    multi_edit.clear();
+    open_flag = false;
+    preload->close();
+    listener.reset();
+}
+
+std::vector<std::string> kvn_preloadspacebase::recorded_addresses() const {
+    if (!listener) return {};
+    return listener->preload_addresses();
+}
+
+int kvn_preloadspacebase::get_index() const { return static_cast<int>(preload->get_place_index()); }
+
+bool kvn_preloadspacebase::has_media() const { return preload->get_media() != nullptr; }

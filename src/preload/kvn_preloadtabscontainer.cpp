@@ -1,0 +1,82 @@
+#include "preload/kvn_preloadtabscontainer.h"
+
+#include <memory>
+
+#include "foundation/config/kvn_config.h"
+#include "preload/kvn_preloadscanvas.h"
+#include "preload/kvn_preloadspacebase.h"
+#include "widgets/kvn_undo_mode.h"
+#include "widgets/undo_group_scope.h"
+#include "widgets/undo_step.h"
+
+namespace {
+
+// /windows/misc/preload slider_ui_preloadbank: the zoom of the main tab
+// and of new tabs.
+float tabs_default_zoom() {
+    return static_cast<float>(kvn_config_ref()->get_double("/windows/misc/preload", "slider_ui_preloadbank", 0.5));
+}
+
+}  // namespace
+
+kvn_preloadtabscontainer::kvn_preloadtabscontainer(kvn_preloadscanvas& owner)
+    : canvas(owner), main("Preloads", false, tabs_default_zoom()), current(&main) {
+    undo_group_scope scope(undo_step::needs_every_object);
+    push_undo_state(kvn_undo_mode::initial_state);
+}
+
+kvn_preloadtabscontainer::~kvn_preloadtabscontainer() = default;
+
+kvn_preloadtab* kvn_preloadtabscontainer::add_tab(const wxString& title) {
+    for (const kvn_preloadtab& tab : custom)
+        if (tab.get_title() == title) return nullptr;
+    custom.emplace_back(title, true, tabs_default_zoom());
+    return &custom.back();
+}
+
+void kvn_preloadtabscontainer::remove_tab(std::size_t position) {
+    if (position >= custom.size()) return;
+    if (current == &custom[position]) current = &main;
+    custom.erase(custom.begin() + static_cast<std::ptrdiff_t>(position));
+}
+
+void kvn_preloadtabscontainer::refresh_main_tab() {
+    if (!main_refresh) return;
+    main.places = canvas.get_places();
+    main_refresh = false;
+}
+
+void kvn_preloadtabscontainer::push_undo_step() {
+    undo_group_scope scope(undo_step::needs_every_object);
+    push_undo_state(kvn_undo_mode::record);
+}
+
+void kvn_preloadtabscontainer::store_tabs(TiXmlElement& element) const {
+    element.LinkEndChild(new TiXmlElement("first_tab"));
+    for (const kvn_preloadtab& tab : custom) tab.store_xml(element);
+}
+
+void kvn_preloadtabscontainer::load_tabs(const TiXmlElement& element) {
+    current = &main;
+    custom.clear();
+    const TiXmlElement* child = element.FirstChildElement("tab");
+    for (; child; child = child->NextSiblingElement()) {
+        const char* title = child->Attribute("title");
+        if (!title) continue;
+        if (kvn_preloadtab* tab = add_tab(wxString::FromUTF8(title))) tab->load_xml(*child, canvas);
+    }
+    canvas.clear_selection();
+}
+
+TiXmlDocument kvn_preloadtabscontainer::get_undo_state() {
+    TiXmlDocument state("preloadtabs_state");
+    auto root = std::make_unique<TiXmlElement>("tabs");
+    store_tabs(*root);
+    state.LinkEndChild(root.release());
+    return state;
+}
+
+void kvn_preloadtabscontainer::set_undo_state(TiXmlDocument state) {
+    const TiXmlElement* root = state.RootElement();
+    if (root && root->ValueStr() == "tabs") load_tabs(*root);
+}
