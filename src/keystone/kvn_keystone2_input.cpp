@@ -13,10 +13,10 @@ bool kvn_keystone2::handle_key_event(const kvn_wxkeyevent& event) {
     // The side panel and the views are not built: bitmask mode stands for
     // the panel's "Bitmap" section, which has no polygon to discard yet,
     // and the pointer is over neither view.
-    kvn_keystone2_keys::hooks hooks;
-    hooks.render_size = this;
-    hooks.bitmap_section_open = [this] { return bitmask_mode; };
-    const kvn_keystone2_keys keys(std::move(hooks));
+    kvn_keystone2_keys::editor_view editor_view;
+    editor_view.render_size = this;
+    editor_view.bitmap_section_open = [this] { return bitmask_mode; };
+    const kvn_keystone2_keys keys(std::move(editor_view));
     return keys.handle_key_event(event) == t_eventreceiver_event_result::event_consumed;
 }
 

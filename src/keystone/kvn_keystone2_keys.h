@@ -32,7 +32,7 @@ class kvn_keystone2_keys {
 public:
     // What the handling asks of the editor. An empty function answers
     // false (or does nothing); a null render size is 0 x 0.
-    struct hooks {
+    struct editor_view {
         kvn_render_size_source* render_size = nullptr;
         std::function<bool()> bitmap_section_open;
         std::function<void()> clear_bitmask_polygon;
@@ -44,7 +44,7 @@ public:
     static constexpr double nudge_pixels = 1.0;
     static constexpr double nudge_pixels_shift = 10.0;
 
-    explicit kvn_keystone2_keys(hooks editor) : editor_(std::move(editor)) {}
+    explicit kvn_keystone2_keys(editor_view editor) : editor_(std::move(editor)) {}
 
     t_eventreceiver_event_result handle_key_event(const kvn_wxkeyevent& event) const;
 
@@ -57,5 +57,5 @@ public:
 private:
     static bool asks(const std::function<bool()>& question) { return question && question(); }
 
-    hooks editor_;
+    editor_view editor_;
 };

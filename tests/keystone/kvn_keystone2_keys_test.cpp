@@ -36,13 +36,13 @@ class KeystoneEditorKeys : public keystone_element_test {
 protected:
     void SetUp() override {
         keystone_element_test::SetUp();
-        kvn_keystone2_keys::hooks hooks;
-        hooks.render_size = &size;
-        hooks.bitmap_section_open = [this] { return bitmap_open; };
-        hooks.clear_bitmask_polygon = [this] { ++polygons_cleared; };
-        hooks.mapping_view_hovered = [this] { return over_mapping; };
-        hooks.uv_view_hovered = [this] { return over_uv; };
-        input = std::make_unique<kvn_keystone2_keys>(std::move(hooks));
+        kvn_keystone2_keys::editor_view editor_view;
+        editor_view.render_size = &size;
+        editor_view.bitmap_section_open = [this] { return bitmap_open; };
+        editor_view.clear_bitmask_polygon = [this] { ++polygons_cleared; };
+        editor_view.mapping_view_hovered = [this] { return over_mapping; };
+        editor_view.uv_view_hovered = [this] { return over_uv; };
+        input = std::make_unique<kvn_keystone2_keys>(std::move(editor_view));
     }
 
     static kvn_wxkeyevent key(int code, std::int32_t kind = kvn_wxkeyevent::character, bool ctrl = false,
