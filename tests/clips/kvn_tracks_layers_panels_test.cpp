@@ -23,6 +23,7 @@
 #include "imgui/kvn_layout_memory.h"
 #include "kvn_layermanager_fixture.h"
 #include "support/kvn_scoped_install.h"
+#include "widgets/kvn_imgui_test_frame.h"
 #include "widgets/kvn_skin_atlas.h"
 #include "widgets/kvn_widget_payload.h"
 
@@ -103,43 +104,23 @@ TEST(TracksGrid, NoRoomNoTracksOrNoOutputGivesNoTiles) {
 // ---- the panels --------------------------------------------------------------
 
 // Headless ImGui frames with both mouse buttons over a display of the
-// given size; the content is drawn inside one full window.
-class panels_frames {
+// given size, the content drawn inside one full window, noting whether the
+// content left ImGui's window stack as it found it.
+class panels_frames : public kvn_test::imgui_test_context {
 public:
-    panels_frames(float width, float height) {
-        context_ = ImGui::CreateContext();
-        ImGuiIO& io = ImGui::GetIO();
-        io.DisplaySize = ImVec2(width, height);
-        io.IniFilename = nullptr;
-        io.DeltaTime = 1.0f / 30.0f;
-        unsigned char* pixels = nullptr;
-        int w = 0, h = 0;
-        io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
-    }
-    ~panels_frames() { ImGui::DestroyContext(context_); }
-    panels_frames(const panels_frames&) = delete;
-    panels_frames& operator=(const panels_frames&) = delete;
+    using imgui_test_context::imgui_test_context;
 
     template <class Draw>
     void frame(ImVec2 pointer, bool left, bool right, Draw draw) {
-        ImGuiIO& io = ImGui::GetIO();
-        io.MousePos = pointer;
-        io.MouseDown[0] = left;
-        io.MouseDown[1] = right;
-        ImGui::NewFrame();
-        ImGui::SetNextWindowPos(ImVec2(0, 0));
-        ImGui::SetNextWindowSize(io.DisplaySize);
-        ImGui::Begin("panel", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings);
-        stack_before_ = GImGui->CurrentWindowStack.Size;
-        draw();
-        stack_after_ = GImGui->CurrentWindowStack.Size;
-        ImGui::End();
-        ImGui::Render();
+        frame_with_buttons(pointer, left, right, [&] {
+            stack_before_ = GImGui->CurrentWindowStack.Size;
+            draw();
+            stack_after_ = GImGui->CurrentWindowStack.Size;
+        });
     }
     bool stack_balanced() const { return stack_before_ == stack_after_; }
 
 private:
-    ImGuiContext* context_ = nullptr;
     int stack_before_ = 0;
     int stack_after_ = 0;
 };

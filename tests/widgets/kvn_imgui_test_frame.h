@@ -26,9 +26,16 @@ public:
     // window over the display, draw() inside it, then Render.
     template <class Draw>
     void frame(float x, float y, bool left_down, Draw draw) {
+        frame_with_buttons(ImVec2(x, y), left_down, false, draw);
+    }
+
+    // The same with the right button too.
+    template <class Draw>
+    void frame_with_buttons(ImVec2 pointer, bool left_down, bool right_down, Draw draw) {
         ImGuiIO& io = ImGui::GetIO();
-        io.MousePos = ImVec2(x, y);
+        io.MousePos = pointer;
         io.MouseDown[0] = left_down;
+        io.MouseDown[1] = right_down;
         ImGui::NewFrame();
         ImGui::SetNextWindowPos(ImVec2(0, 0));
         ImGui::SetNextWindowSize(io.DisplaySize);
