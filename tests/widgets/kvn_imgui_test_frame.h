@@ -23,29 +23,38 @@ public:
     imgui_test_context& operator=(const imgui_test_context&) = delete;
 
     // NewFrame with the pointer at (x, y) (ImGui pixels, y down), one full
-    // window over the display, draw() inside it, then Render.
+    // window over the display, draw() inside it, then Render. The right
+    // button stays as the test set it.
     template <class Draw>
     void frame(float x, float y, bool left_down, Draw draw) {
-        frame_with_buttons(ImVec2(x, y), left_down, false, draw);
+        ImGuiIO& io = ImGui::GetIO();
+        io.MousePos = ImVec2(x, y);
+        io.MouseDown[0] = left_down;
+        draw_frame(draw);
     }
 
-    // The same with the right button too.
+    // The same with the right button set too.
     template <class Draw>
     void frame_with_buttons(ImVec2 pointer, bool left_down, bool right_down, Draw draw) {
         ImGuiIO& io = ImGui::GetIO();
         io.MousePos = pointer;
         io.MouseDown[0] = left_down;
         io.MouseDown[1] = right_down;
+        draw_frame(draw);
+    }
+
+private:
+    template <class Draw>
+    void draw_frame(Draw& draw) {
         ImGui::NewFrame();
         ImGui::SetNextWindowPos(ImVec2(0, 0));
-        ImGui::SetNextWindowSize(io.DisplaySize);
+        ImGui::SetNextWindowSize(ImGui::GetIO().DisplaySize);
         ImGui::Begin("test", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings);
         draw();
         ImGui::End();
         ImGui::Render();
     }
 
-private:
     ImGuiContext* context_ = nullptr;
 };
 
