@@ -5,7 +5,10 @@
 # a sequence, the question is answered Yes with xdotool, patch 1 is played
 # with liblo's oscsend and the output window is read from the X server
 # (ImageMagick's import): every picture read is identified among the files
-# and the frames advance at 25 a second (within 3 frames over 2 s).
+# and the frames advance at 25 a second (within 3 frames over 2 s, plus
+# the frames that pass while the X server is read: on a loaded machine a
+# read can take a good part of a second, and its picture is from some time
+# within it).
 # Arguments: the KVN executable and the source folder (for scripts/demo.sh).
 set -uo pipefail
 kvn=${1:?usage: kvn_image_sequence_outside_test.sh <KVN executable> <source folder>}
@@ -58,13 +61,14 @@ question=$(find_window "Image Sequence detected" 30)
 [ -n "$question" ] || fail "KVN asked no \"Image Sequence detected\" question"
 xdotool windowfocus --sync "$question" key --delay 100 Return || fail "xdotool cannot answer the question"
 
-# take <name>: the window's pixels, and the time halfway through the read.
+# take <name>: the window's pixels, the time halfway through the read and
+# half the time the read took.
 take() {
   local before after
   before=$(date +%s.%N)
   import -window "$window" "$home/$1.png" 2>/dev/null || fail "import cannot read window $window"
   after=$(date +%s.%N)
-  awk -v a="$before" -v b="$after" 'BEGIN { printf "%.3f\n", (a + b) / 2 }'
+  awk -v a="$before" -v b="$after" 'BEGIN { printf "%.3f %.3f\n", (a + b) / 2, (b - a) / 2 }'
 }
 brightest() { identify -format '%[fx:round(255*maxima)]' "$home/$1.png" || fail "identify cannot read a picture"; }
 
@@ -80,10 +84,13 @@ done
 sleep 3
 pictures=()
 times=()
+spreads=()
 end=$(awk -v t="$(date +%s.%N)" 'BEGIN { printf "%.3f\n", t + 2 }')
 while :; do
   i=${#pictures[@]}
-  times+=("$(take "picture_$i")")
+  read -r mid spread <<<"$(take "picture_$i")"
+  times+=("$mid")
+  spreads+=("$spread")
   pictures+=("$home/picture_$i.png")
   awk -v t="$(date +%s.%N)" -v e="$end" 'BEGIN { exit !(t >= e) }' && break
   sleep 0.15
@@ -100,7 +107,10 @@ for i in "${!matches[@]}"; do
   off=$(awk -v f0="$first_frame" -v f="$frame" -v t0="${times[0]}" -v t="${times[$i]}" -v r=$rate -v n=$frames '
     BEGIN { want = (f0 + (t - t0) * r) % n; d = f - want; d -= n * int(d / n); if (d > n / 2) d -= n; if (d < -n / 2) d += n;
             printf "%d\n", (d < 0 ? -d : d) + 0.5 }')
-  [ "$off" -le $tolerance ] || fail "picture $i is $off frames from where 25 a second puts it: frames$summary"
+  allowed=$(awk -v t=$tolerance -v a="${spreads[0]}" -v b="${spreads[$i]}" -v r=$rate \
+    'BEGIN { x = t + (a + b) * r; printf "%d\n", (x == int(x)) ? x : int(x) + 1 }')
+  [ "$off" -le "$allowed" ] ||
+    fail "picture $i is $off frames from where 25 a second puts it (allowed $allowed): frames$summary"
 done
 echo "$test_name: ${#pictures[@]} pictures over 2 s at ${times[*]}, frames$summary"
 [ -z "$(find_window "Image Sequence detected" 1)" ] || fail "the question was asked again"

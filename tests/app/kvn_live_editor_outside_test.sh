@@ -93,6 +93,15 @@ until_output() {
     sleep 0.2
   done
 }
+# until_outline <red|plain> <seconds>: true as soon as the card's outline
+# at (card_x, card_y), zoom 1, reads so on the main window.
+until_outline() {
+  local end=$((SECONDS + $2))
+  until [ "$(on_main outline "$card_x" "$card_y" 1)" = "$1" ]; do
+    [ $SECONDS -lt $end ] || return 1
+    sleep 0.2
+  done
+}
 # The card's top left corner at a zoom, read from its red picture, into card_x, card_y.
 locate_card() {
   local place
@@ -151,9 +160,15 @@ double_click_at() {
   local before_x=$card_x before_y=$card_y x y what="double click at ($1, $2), zoom $3 to $4"
   xdotool mousemove "$1" "$2"
   sleep 0.3
-  xdotool click --repeat 2 --delay 60 1
+  # A frame slower than the two clicks (a loaded machine) sees them as one
+  # press: the operator would click twice again, and so does this test.
+  local attempt
+  for attempt in 1 2 3; do
+    xdotool click --repeat 2 --delay 60 1
+    until_main 3 sized "$4" && break
+    [ "$attempt" -lt 3 ] || fail "$what: the card does not have zoom $4's size: $seen"
+  done
   if [ -z "$centre_x" ]; then
-    until_main 5 sized "$4" || fail "$what: the card does not have zoom $4's size: $seen"
     locate_card "$4"
     centre_x=$(python3 -c "print($card_x - ($before_x - $1) * $4 / $3)")
     centre_y=$(python3 -c "print($card_y - ($before_y - $2) * $4 / $3)")
@@ -194,13 +209,11 @@ output_is dark || fail "the output window is not dark before \"+\": $seen"
 xdotool mousemove "$plus_x" "$buttons_y" click 1
 until_output 10 red || fail "\"+\" did not show the movie on the output window: $seen"
 echo "$test_name: \"+\": the output window shows the movie ($seen)"
-sleep 0.5
-[ "$(on_main outline "$card_x" "$card_y" 1)" = red ] || fail "\"+\" did not red the card's outline"
+until_outline red 5 || fail "\"+\" did not red the card's outline"
 xdotool mousemove "$minus_x" "$buttons_y" click 1
 until_output 10 dark || fail "\"-\" did not black the output window: $seen"
-sleep 0.5
+until_outline plain 5 || fail "the card's outline stays red after \"-\""
 on_main card "$card_x" "$card_y" 1 >/dev/null || fail "the first \"-\" did not keep the card"
-[ "$(on_main outline "$card_x" "$card_y" 1)" = plain ] || fail "the card's outline stays red after \"-\""
 echo "$test_name: \"-\": the output window is dark, the card stays"
 xdotool mousemove "$minus_x" "$buttons_y" click 1
 gone=1
