@@ -70,7 +70,7 @@ TEST_F(preloadtabs_test, the_tabs_element_round_trips) {
     EXPECT_EQ(written, "<tabs><first_tab /><tab title=\"A\" indexes=\"0,4,7,\" /><tab title=\"B\" /></tabs>");
 
     load_tabs_text("<tabs/>");
-    EXPECT_TRUE(tabs().custom_tabs().empty());
+    EXPECT_EQ(tabs().custom_tab_count(), 0u);
     load_tabs_text(written.c_str());
     EXPECT_EQ(stored_tabs(), written);
 }
@@ -93,9 +93,9 @@ TEST_F(preloadtabs_test, reading_tabs_skips_what_names_nothing) {
         load_tabs_text(c.text);
         std::vector<std::string> titles;
         std::vector<std::vector<int>> places;
-        for (const kvn_preloadtab& tab : tabs().custom_tabs()) {
-            titles.push_back(tab.get_title().utf8_string());
-            places.push_back(tab_indexes(tab));
+        for (std::size_t i = 0; i < tabs().custom_tab_count(); ++i) {
+            titles.push_back(tabs().custom_tab(i).get_title().utf8_string());
+            places.push_back(tab_indexes(tabs().custom_tab(i)));
         }
         EXPECT_EQ(titles, c.titles) << c.text;
         EXPECT_EQ(places, c.places) << c.text;
@@ -119,12 +119,12 @@ TEST_F(preloadtabs_test, undo_brings_back_a_removed_tab_with_its_places) {
     tabs().push_undo_step();
     tabs().remove_tab(0);
     tabs().push_undo_step();
-    ASSERT_TRUE(tabs().custom_tabs().empty());
+    ASSERT_EQ(tabs().custom_tab_count(), 0u);
 
     kvn_app_context::current().undo_history().undo_last();
-    ASSERT_EQ(tabs().custom_tabs().size(), 1u);
-    EXPECT_EQ(tabs().custom_tabs().front().get_title(), "A");
-    EXPECT_EQ(tab_indexes(tabs().custom_tabs().front()), (std::vector<int>{1}));
+    ASSERT_EQ(tabs().custom_tab_count(), 1u);
+    EXPECT_EQ(tabs().custom_tab(0).get_title(), "A");
+    EXPECT_EQ(tab_indexes(tabs().custom_tab(0)), (std::vector<int>{1}));
 }
 
 }  // namespace

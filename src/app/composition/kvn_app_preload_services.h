@@ -8,6 +8,7 @@
 // GUI thread only.
 #pragma once
 #include "preload/kvn_preload_maker.h"
+#include "preload/kvn_preload_trigger_cells.h"
 #include "preload/kvn_preloadbank_services.h"
 #include "preload/kvn_preloadclip_services.h"
 #include "widgets/kvn_shift_key_reader.h"
@@ -23,6 +24,7 @@ class kvn_track_wiring;
 class kvn_app_preload_services : public kvn_preloadbank_services,
                                  public kvn_preloadclip_services,
                                  public kvn_preload_maker,
+                                 public kvn_preload_trigger_cells,
                                  private kvn_shift_key_reader {
 public:
     // All three outlive the services.
@@ -31,6 +33,12 @@ public:
 
     // The editor, canvas and bank answered (null: none).
     void attach(kvn_editor* editor, kvn_preloadscanvas* canvas, kvn_preloadbank* bank);
+
+    // ---- the playlist's Clip Trigger cells (no playlist yet: none) ------------------
+    std::int32_t clip_trigger_cell_count() override { return 0; }
+    std::int32_t preload_number(std::int32_t /*cell*/) override { return 0; }
+    void set_preload_number(std::int32_t /*cell*/, std::int32_t /*number*/) override {}
+    void push_playlist_undo_state() override {}
 
     // ---- the bank ---------------------------------------------------------------
     std::int32_t place_count() const override;
