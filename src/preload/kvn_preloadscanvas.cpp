@@ -1,6 +1,7 @@
 #include "preload/kvn_preloadscanvas.h"
 
 #include <wx/numdlg.h>
+#include <wx/spinctrl.h>
 
 #include <algorithm>
 #include <map>
@@ -258,7 +259,11 @@ void kvn_preloadscanvas::add_places_dialog(kvn_modal_dialogs& dialogs, wxWindow*
     wxNumberEntryDialog dialog(parent, translate("Add preload places"), translate("Preload places"),
                                translate("Preload places"), canvas_dialog_first_value, 0, canvas_dialog_most_places);
     if (dialogs.show_modal_dialog(dialog) != wxID_OK) return;
-    const long added = dialog.GetValue();
+    // The answer is the field's value (the dialog's own copy is taken only
+    // by its OK button).
+    long added = 0;
+    for (wxWindow* child : dialog.GetChildren())
+        if (auto* field = dynamic_cast<wxSpinCtrl*>(child)) added = field->GetValue();
     if (added <= 0 || added > canvas_dialog_most_places) return;
     grow_to(static_cast<unsigned>(place_count()) + static_cast<unsigned>(added));
 }

@@ -114,6 +114,14 @@ protected:
     public:
         explicit places_named_media(wxString shown) : clip_fake_media(100, 40.0f, 5), name(std::move(shown)) {}
         wxString get_display_name() const override { return name; }
+        void set_frames(unsigned frames, float duration) {
+            frame_count = frames;
+            frame_duration = duration;
+        }
+        void set_size(int w, int h) {
+            width = w;
+            height = h;
+        }
         wxString name;
     };
 
