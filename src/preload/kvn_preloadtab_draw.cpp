@@ -99,8 +99,9 @@ void kvn_preloadtab::draw_icons(kvn_preloadscanvas& canvas) {
     for (const kvn_wptr<kvn_preloadspacebase>& place : shown) {
         if (!filters.passes(*place.target())) continue;
         if (place->is_open()) canvas.set_current(place);
-        if (tab_band.active) place->band_test(canvas, band);
         if (place->draw_icon(edge, canvas, *this)) tab_click(*this, canvas, place);
+        // Under the band the place shows its prediction from its next drawing.
+        if (tab_band.active) place->band_test(canvas, band);
     }
     draw_plus_tile(canvas);
     draw_selection_band(canvas);

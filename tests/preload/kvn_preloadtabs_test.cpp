@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -110,6 +111,51 @@ TEST_F(preloadtabs_test, loading_drops_a_current_custom_tab_back_to_the_main_tab
     tabs().set_current_tab(*tabs().add_tab("B"));
     tabs().remove_tab(1);
     EXPECT_EQ(&tabs().current_tab(), &tabs().main_tab());
+}
+
+TEST_F(preloadtabs_test, the_current_tab_survives_new_closed_and_reloaded_tabs) {
+    canvas().grow_to(3);
+    tabs().add_tab("A");
+    kvn_preloadtab& b = *tabs().add_tab("B");
+    canvas().add_to_tab(b, place(2));
+    tabs().set_current_tab(b);
+    for (int i = 0; i < 40; ++i) tabs().add_tab(wxString::Format("new %d", i));
+    EXPECT_EQ(&tabs().current_tab(), &b) << "new tabs move nothing";
+    tabs().remove_tab(0);
+    EXPECT_EQ(&tabs().current_tab(), &b) << "closing a tab before it moves nothing";
+    EXPECT_EQ(tabs().current_tab().get_title(), "B");
+    EXPECT_EQ(tab_indexes(tabs().current_tab()), (std::vector<int>{2}));
+    tabs().remove_tab(0);
+    EXPECT_EQ(&tabs().current_tab(), &tabs().main_tab()) << "closing it falls back to the main tab";
+    tabs().set_current_tab(*tabs().add_tab("C"));
+    load_tabs_text("<tabs><tab title=\"C\" indexes=\"1,\"/></tabs>");
+    EXPECT_EQ(&tabs().current_tab(), &tabs().main_tab()) << "reloaded tabs are new tabs";
+    kvn_preloadtab stranger("D", true, 0.5f);
+    tabs().set_current_tab(stranger);
+    EXPECT_EQ(&tabs().current_tab(), &tabs().main_tab()) << "only the container's own tabs become current";
+}
+
+TEST_F(preloadtabs_test, a_selection_added_to_a_tab_appends_what_is_new_as_one_step) {
+    canvas().grow_to(4);
+    kvn_preloadtab& tab = *tabs().add_tab("A");
+    canvas().add_to_tab(tab, place(1));
+    kvn_undo_history& history = kvn_app_context::current().undo_history();
+    history.commit_pending();
+    const std::size_t before = history.undo_stack.size();
+    for (int index : {0, 1, 3}) canvas().toggle_selection(place(index));
+    tabs().add_selection_to_tab(tab);
+    std::vector<int> listed = tab_indexes(tab);
+    ASSERT_EQ(listed.size(), 3u);
+    EXPECT_EQ(listed[0], 1) << "what was there stays first";
+    std::sort(listed.begin() + 1, listed.end());
+    EXPECT_EQ(listed, (std::vector<int>{1, 0, 3})) << "the new ones behind";
+    EXPECT_TRUE(canvas().selected_places().empty());
+    history.commit_pending();
+    EXPECT_EQ(history.undo_stack.size(), before + 1);
+    canvas().toggle_selection(place(3));
+    tabs().add_selection_to_tab(tab);
+    history.commit_pending();
+    EXPECT_EQ(history.undo_stack.size(), before + 1) << "nothing new, no step";
 }
 
 TEST_F(preloadtabs_test, undo_brings_back_a_removed_tab_with_its_places) {
