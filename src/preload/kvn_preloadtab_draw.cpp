@@ -29,8 +29,7 @@ struct tab_band_state {
 };
 tab_band_state tab_band;
 
-// The toolbar's right-aligned group, measured in the previous frame.
-float tab_filter_width = -1.0f;
+// The toolbar's right-aligned zoom slider, measured in the previous frame.
 float tab_zoom_width = 0.0f;
 
 constexpr ImGuiTableFlags tab_list_flags =
@@ -75,16 +74,17 @@ void kvn_preloadtab::draw_toolbar(kvn_preloadscanvas& canvas) {
     if (const kvn_wptr<kvn_preloadspacebase> current = canvas.get_current()) current->set_preview_layer(preview);
     ImGui::SameLine();
     kvn_imgui_help_marker(tab_text("Show active preload in a preview layer").c_str());
-    if (tab_filter_width < 0.0f) tab_filter_width = available;
     if (view_mode == view_list) tab_zoom_width = 0.0f;
-    ImGui::SameLine(std::max(available - tab_filter_width - 40.0f * dpi - tab_zoom_width, ImGui::GetCursorPosX()));
+    ImGui::SameLine(std::max(available - 40.0f * dpi - tab_zoom_width, ImGui::GetCursorPosX()));
     if (view_mode == view_icons) {
         int tenths = zoom_tenths(zoom);
         const std::string shown = std::to_string(tenths * 10) + "%%";
         if (ImGui::SliderInt("##Zoom", &tenths, zoom_least_tenths, zoom_most_tenths, shown.c_str()))
             zoom = zoom_from_tenths(tenths);
         tab_zoom_width = ImGui::GetItemRectSize().x + ImGui::GetStyle().ItemSpacing.x;
-        ImGui::SameLine();
+    } else {
+        // The view's own line starts below the toolbar in either mode.
+        ImGui::NewLine();
     }
     ImGui::PopItemWidth();
 }
