@@ -3,9 +3,14 @@
 // dialog, and a tab's click selection, sort order, zoom and removals.
 #include <gtest/gtest.h>
 #include <imgui.h>
+#include <tinyxml.h>
 
+#include <unistd.h>
 #include <algorithm>
+
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -254,6 +259,37 @@ TEST_F(preloadscanvas_order_test, the_list_texts_of_a_place_and_their_blanks) {
     EXPECT_EQ(with.get_size_text(), "1280x720");
     owned_media[0]->set_frames(100, 0.0f);
     EXPECT_EQ(with.get_length_text(), " ") << "no frame duration, no frame count";
+}
+
+TEST_F(preloadscanvas_order_test, the_undo_document_reads_as_xml_and_restores_the_places) {
+    fill("A--");
+    // A child whose name is no XML name is in the document too.
+    ASSERT_TRUE(preload_at(1).get_child("Place this Preload on Layer .."));
+    preload_at(1).set_layer_opacity(0.25);
+    TiXmlDocument state = canvas().get_undo_state();
+    const TiXmlElement* preloads = state.FirstChildElement("preloads");
+    ASSERT_TRUE(preloads);
+    int expected = 0;
+    for (const TiXmlElement* element = preloads->FirstChildElement(); element;
+         element = element->NextSiblingElement()) {
+        EXPECT_EQ(element->ValueStr(), "preload");
+        int index = -1;
+        element->QueryIntAttribute("index", &index);
+        EXPECT_EQ(index, expected++);
+    }
+    EXPECT_EQ(expected, 3);
+
+    const std::string file =
+        (std::filesystem::temp_directory_path() / ("kvn_preload_undo_" + std::to_string(::getpid()) + ".xml")).string();
+    ASSERT_TRUE(state.SaveFile(file.c_str()));
+    const int read = std::system(("xmllint --noout '" + file + "' 2>/dev/null").c_str());
+    std::filesystem::remove(file);
+    EXPECT_EQ(read, 0) << "every element name is a name xmllint reads";
+
+    preload_at(1).set_layer_opacity(1.0);
+    canvas().set_undo_state(state);
+    EXPECT_NEAR(preload_at(1).get_layer_opacity(), 0.25, 1e-6);
+    EXPECT_EQ(canvas().place_count(), 3) << "a state removes no place and adds none it does not list";
 }
 
 }  // namespace
