@@ -122,6 +122,12 @@ void kvn_preloadspacebase::draw_missing_media(float size) {
 
 bool kvn_preloadspacebase::draw_icon(float size, kvn_preloadscanvas& canvas, kvn_preloadtab& tab) {
     size = std::max(size, 1.0f);
+    // A tile out of view keeps its room only; its box stays empty.
+    if (!ImGui::IsRectVisible(ImVec2(size, size))) {
+        ImGui::Dummy(ImVec2(size, size));
+        place_continue_line(size);
+        return false;
+    }
     const bool selected = resolve_selected(canvas);
     const std::string number = std::to_string(get_index() + 1);
     bool clicked = false;

@@ -53,6 +53,8 @@ public:
     void load_place_parts(std::int32_t place, const TiXmlElement& clip, const TiXmlElement& layer, std::int32_t track,
                           std::int32_t layer_number, std::int32_t engine_time_ms) override;
     void push_undo_step() override;
+    void add_places_with_dialog(kvn_modal_dialogs& dialogs) override;
+    void clear_all_places() override;
     std::vector<std::int32_t> current_tab_places() const override;
     void add_to_current_tab(std::int32_t place) override;
     void store_tabs(TiXmlElement& root) override;
