@@ -5,6 +5,8 @@
 # 127.0.0.1 and replies to a listener on 127.0.0.1; the main window is read
 # from the X server (ImageMagick's import):
 #   the Preload tab shows the movie's tile: red in the main window;
+#   the tile dragged onto a free row of the Layers panel plays the preload:
+#   the output window turns red;
 #   loading shows with other custom tabs back and forth (the tabs come and
 #   go; the tab bar shows the one that appeared last) keeps KVN running,
 #   and tab C, which lists place 20 only, shows its tile;
@@ -118,6 +120,40 @@ for _ in $(seq 1 300); do answered 20 1 && break; done
 answered 20 2 || fail "place 20 does not answer info: $(cat "$replies")"
 tile_shows 30 || fail "the Preload tab shows no red tile ($(red_in_main) red pixels)"
 echo "$test_name: the tile of place 20 shows the movie ($(red_in_main) red pixels)"
+
+# The tile dragged onto a free row of the Layers panel (the right-hand
+# column's slot list) plays the preload there: the output window turns red.
+output=$(find_window "Output Window" 10)
+[ -n "$output" ] || fail "no output window on the display"
+red_in_output() {
+  import -window "$output" "$home/output.png" 2>/dev/null || fail "import cannot read the output window"
+  local size
+  size=$(identify -format '%w %h' "$home/output.png")
+  $pixels count "$home/output.png" 0 0 ${size% *} ${size#* } 255 0 0
+}
+[ "$(red_in_output)" -lt 100 ] || fail "the output shows red before any play"
+eval "$(xdotool getwindowgeometry --shell "$main")"
+read -r tile_x0 tile_y0 tile_x1 tile_y1 <<<"$($pixels box "$home/main.png" 0 0 $WIDTH $HEIGHT 255 0 0)"
+[ "$tile_x0" != none ] || fail "no red tile to drag"
+from_x=$((X + (tile_x0 + tile_x1) / 2)) from_y=$((Y + (tile_y0 + tile_y1) / 2))
+to_x=$((X + WIDTH - 40)) to_y=$((Y + HEIGHT / 2))
+xdotool mousemove "$from_x" "$from_y"
+sleep 0.3
+xdotool mousedown 1
+sleep 0.3
+for i in $(seq 1 10); do
+  xdotool mousemove $((from_x + (to_x - from_x) * i / 10)) $((from_y + (to_y - from_y) * i / 10))
+  sleep 0.05
+done
+sleep 0.3
+xdotool mouseup 1
+played=
+for _ in $(seq 1 100); do
+  [ "$(red_in_output)" -ge 1000 ] && { played=1; break; }
+  sleep 0.2
+done
+[ -n "$played" ] || fail "the tile dropped on a free row of the Layers panel plays nothing ($(red_in_output) red pixels)"
+echo "$test_name: the tile dropped on a free row of the Layers panel plays on the output ($(red_in_output) red pixels)"
 
 # Show loads replace the custom tabs; the bank never grows past place 20.
 # The tab bar selects a tab that appears, so the last load leaves tab C
