@@ -7,6 +7,7 @@
 
 #include "foundation/math/kvn_timecode.h"
 #include "foundation/report/kvn_translation.h"
+#include "imgui/kvn_imgui_binding.h"
 #include "media/kvn_cached_media.h"
 #include "preload/kvn_preload_multi_edit_group.h"
 #include "preload/kvn_preloadclip.h"
@@ -37,6 +38,7 @@ kvn_preloadspacebase::kvn_preloadspacebase(std::unique_ptr<kvn_preloadclip> prel
 }
 
 kvn_preloadspacebase::~kvn_preloadspacebase() {
+    imgui_unbind_widget(*this);
     listener.reset();
     preload.reset();
 }

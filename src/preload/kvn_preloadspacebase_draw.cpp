@@ -11,6 +11,7 @@
 #include "foundation/desktop/kvn_layout_units.h"
 #include "foundation/report/kvn_translation.h"
 #include "foundation/system/kvn_shell_state.h"
+#include "imgui/kvn_imgui_binding.h"
 #include "preload/kvn_preloadclip.h"
 #include "preload/kvn_preloadscanvas.h"
 #include "preload/kvn_preloadspacebase.h"
@@ -155,6 +156,8 @@ bool kvn_preloadspacebase::draw_icon(float size, kvn_preloadscanvas& canvas, kvn
             ImGui::GetWindowDrawList()->AddText(ImVec2(picture_from.x + 3.0f, picture_from.y + 1.0f),
                                                 IM_COL32(255, 255, 255, 255), number.c_str());
         } else {
+            // Pointer events and file drops over the empty face reach the place.
+            imgui_bind_current_window(*this);
             ImGui::PushStyleColor(ImGuiCol_Button,
                                   selected ? ImGui::GetStyleColorVec4(ImGuiCol_Button) : place_empty_button);
             clicked = ImGui::Button(number.c_str(), ImVec2(size, size));

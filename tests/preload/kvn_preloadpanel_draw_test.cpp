@@ -79,6 +79,24 @@ TEST_F(preloadpanel_draw_test, icons_sit_in_a_row_at_the_zoom_of_the_tab) {
     }
 }
 
+TEST_F(preloadpanel_draw_test, places_out_of_view_or_on_other_tabs_have_empty_boxes) {
+    canvas().grow_to(400);
+    idle();
+    idle();
+    EXPECT_GT(place(0)->get_bbox().width(), 0.0f);
+    const kvn_rect& last = place(399)->get_bbox();
+    EXPECT_EQ(last.width(), 0.0f) << "below the view";
+    EXPECT_EQ(last.height(), 0.0f);
+
+    SCOPED_TRACE("a custom tab shown draws only its own places");
+    kvn_preloadtab& tab = *canvas().tabs().add_tab("A");
+    canvas().add_to_tab(tab, place(3));
+    for (int i = 0; i < 4; ++i) idle();
+    ASSERT_EQ(&canvas().get_current_tab(), &tab) << "a new tab is shown";
+    EXPECT_EQ(place(0)->get_bbox().width(), 0.0f);
+    EXPECT_GT(place(3)->get_bbox().width(), 0.0f);
+}
+
 TEST_F(preloadpanel_draw_test, clicks_select_one_ctrl_toggles_and_shift_takes_the_range) {
     click(centre(1));
     EXPECT_EQ(selected(), (std::vector<int>{1}));
