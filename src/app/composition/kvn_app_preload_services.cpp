@@ -161,9 +161,11 @@ bool kvn_app_preload_services::assign_layer_to_mapping_element(const wxString& /
     return false;
 }
 
-void kvn_app_preload_services::invalidate_names() {}
+void kvn_app_preload_services::invalidate_names() {
+    if (canvas_) canvas_->invalidate_names();
+}
 
-bool kvn_app_preload_services::is_preview_tab_active() { return false; }
+bool kvn_app_preload_services::is_preview_tab_active() { return canvas_ && canvas_->get_current_tab().get_preview(); }
 
 bool kvn_app_preload_services::is_playlist_tab_active() {
     return editor_ && editor_->get_current_tab() == kvn_editor::playlist;
