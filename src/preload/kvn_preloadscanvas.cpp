@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "foundation/config/kvn_config.h"
 #include "foundation/desktop/kvn_modal_dialogs.h"
 #include "foundation/report/kvn_translation.h"
 #include "foundation/system/kvn_shell_state.h"
@@ -40,6 +41,9 @@ kvn_preloadscanvas::kvn_preloadscanvas(kvn_preload_maker& preload_maker, kvn_pre
     : maker(preload_maker), trigger_cells(cells), tabs_container(std::make_unique<kvn_preloadtabscontainer>(*this)) {}
 
 kvn_preloadscanvas::~kvn_preloadscanvas() {
+    // The main tab's zoom is the next start's.
+    kvn_config_ref()->set_double("/windows/misc/preload", "slider_ui_preloadbank",
+                                 tabs_container->main_tab().get_zoom());
     destroy_places();
     tabs_container.reset();
 }
