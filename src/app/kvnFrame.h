@@ -135,6 +135,8 @@ private:
     // "Reload Shaders": the effect manager scans the effects folder again.
     void rescan_effects(int id);
     void not_available(int id);
+    // Preload: "Add preload places" and "Clear preload".
+    void preload_command(int id);
 
     bool shut_down_confirmed();
     kvn_set* set() const;

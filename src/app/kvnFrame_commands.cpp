@@ -14,6 +14,7 @@
 #include "foundation/files/kvn_filesaveable.h"
 #include "foundation/report/kvn_caught_fault_report.h"
 #include "foundation/report/kvn_report.h"
+#include "preload/kvn_preloadbank.h"
 #include "preload/kvn_set.h"
 #include "showfile/kvn_show_parts.h"
 #include "widgets/kvn_app_context.h"
@@ -55,9 +56,9 @@ const kvnFrame::command_row* kvnFrame::find_command(int id) {
         {m::load_preload, true, &f::open_part},
         {m::save_preload, true, &f::save_part},
         {m::save_preload_as, true, &f::save_part_as},
-        {m::clear_preload, true, &f::not_available},
+        {m::clear_preload, true, &f::preload_command},
         {m::import_clips, true, &f::not_available},
-        {m::add_preload_places, true, &f::not_available},
+        {m::add_preload_places, true, &f::preload_command},
         // Playlist
         {m::load_playlist, true, &f::open_part},
         {m::save_playlist, true, &f::save_part},
@@ -213,6 +214,20 @@ void kvnFrame::import_set(int id) {
 }
 
 // ---- Preload, Playlist, Keystone -------------------------------------------
+
+void kvnFrame::preload_command(int id) {
+    kvn_editor* editor = services_ ? services_->editor() : nullptr;
+    auto* bank =
+        editor ? dynamic_cast<kvn_preloadbank*>(editor->show_parts().get(kvn_show_part::preload_bank)) : nullptr;
+    if (!bank) {
+        not_available(id);
+        return;
+    }
+    if (id == kvn_main_menu::add_preload_places)
+        bank->add_places_dialog();
+    else
+        bank->clear_all_places();
+}
 
 kvn_filesaveable* kvnFrame::part_of(int id) const {
     kvn_editor* editor = services_ ? services_->editor() : nullptr;

@@ -21,4 +21,7 @@ public:
     virtual void take_layer_settings(const kvn_layer& layer) = 0;
     // The preload copies the clip's settings (kvn_clip::copy_from onto itself).
     virtual void take_clip_settings(kvn_clip& clip) = 0;
+    // Plays the preload onto a track and layer (1-based numbers); answers
+    // the receiving layer, empty when nothing was placed.
+    virtual kvn_wptr<kvn_layer> play_onto(int track_number, int layer_number) = 0;
 };

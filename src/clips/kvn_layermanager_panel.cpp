@@ -11,6 +11,7 @@
 
 #include "clips/kvn_clip.h"
 #include "clips/kvn_layer.h"
+#include "clips/kvn_layer_preload.h"
 #include "clips/kvn_layermanager.h"
 #include "clips/kvn_track.h"
 #include "clips/kvn_trackmanager.h"
@@ -37,8 +38,6 @@ constexpr ImGuiWindowFlags layerpanel_row_flags = ImGuiWindowFlags_NoScrollbar |
 constexpr int layerpanel_list_options = kvn_imgui_list_keep_dragged | kvn_imgui_list_bottom_align;
 constexpr float layerpanel_row_shape = 0.65f;
 constexpr float layerpanel_chain_size = 22.0f;
-// The clip kind of the toolkit.
-constexpr int layerpanel_clip_kind = 63;
 // U+F00D of the icon font (a cross), as UTF-8.
 constexpr const char* layerpanel_delete_glyph = "\xEF\x80\x8D";
 
@@ -230,7 +229,12 @@ void kvn_layermanager::take_dropped_clip(int slot) {
     if (!ImGui::BeginDragDropTarget()) return;
     if (const ImGuiPayload* payload = ImGui::AcceptDragDropPayload(kvn_widget_payload_type)) {
         const kvn_wptr<kvn_widget> widget = widget_from_payload(*payload);
-        if (widget && widget->get_type_id() == layerpanel_clip_kind) {
+        const int kind = widget ? widget->get_type_id() : 0;
+        if (kind == kvn_widget_kind::preload_clip) {
+            // A preload plays onto the active track, into this slot.
+            if (auto* preload = dynamic_cast<kvn_layer_preload*>(widget.target()))
+                preload->play_onto(tracks.active_track_index() + 1, slot + 1);
+        } else if (kind == kvn_widget_kind::clip) {
             const kvn_wptr<kvn_clip> clip(dynamic_cast<kvn_clip*>(widget.target()));
             if (const kvn_wptr<kvn_layer> layer = tracks.place_clip(clip, -33, slot)) layer->start_default_fadein(-33);
         }

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <string>
 
 #include "clips/kvn_layer.h"
 #include "foundation/report/kvn_translation.h"
@@ -35,13 +36,38 @@ kvn_layer& snapshot_current_layer(kvn_preloadclip& preload) {
     return preload.own_layer_settings();
 }
 
+// A child name as an XML element name: characters other than letters,
+// digits, "_", "-" and "." become "_", and a name that does not start with a
+// letter or "_" gets a leading "_" (names such as "Place this Preload on
+// Layer .." would make the document unreadable as text).
+std::string snapshot_element_name(const wxString& name) {
+    std::string element = name.utf8_string();
+    for (char& c : element) {
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+                           c == '-' || c == '.';
+        if (!plain) c = '_';
+    }
+    if (element.empty() ||
+        !((element[0] >= 'a' && element[0] <= 'z') || (element[0] >= 'A' && element[0] <= 'Z') || element[0] == '_'))
+        element.insert(element.begin(), '_');
+    return element;
+}
+
+// The child whose element name is element (its own name first).
+kvn_wptr<kvn_widget> snapshot_child_named(kvn_preloadclip& preload, const std::string& element) {
+    if (const kvn_wptr<kvn_widget> child = preload.get_child(wxString::FromUTF8(element))) return child;
+    for (const wxString& name : preload.get_child_names())
+        if (snapshot_element_name(name) == element) return preload.get_child(name);
+    return {};
+}
+
 void snapshot_store_clip(kvn_preloadclip& preload, TiXmlElement& group, const kvn_preload_property_groups& list) {
     if (list.groups.size() <= kvn_preload_property_groups::playback) return;
     for (const auto& entry : list.groups[kvn_preload_property_groups::playback].entries) {
         if (!entry.selected) continue;
         const kvn_wptr<kvn_widget> child = preload.get_child(entry.name);
         if (!child) throw std::runtime_error("Null pointer");
-        child->store_xml(&snapshot_append(group, entry.name.utf8_string().c_str()));
+        child->store_xml(&snapshot_append(group, snapshot_element_name(entry.name).c_str()));
     }
 }
 
@@ -72,7 +98,7 @@ void snapshot_store_placement(kvn_preloadclip& preload, TiXmlElement& group, con
 
 void snapshot_load_clip(kvn_preloadclip& preload, const TiXmlElement& group, std::int32_t time) {
     for (const TiXmlElement* element = group.FirstChildElement(); element; element = element->NextSiblingElement()) {
-        const kvn_wptr<kvn_widget> child = preload.get_child(wxString::FromUTF8(element->Value()));
+        const kvn_wptr<kvn_widget> child = snapshot_child_named(preload, element->ValueStr());
         if (!child) throw std::runtime_error("Null pointer");
         if (const TiXmlElement* stored = element->FirstChildElement()) child->load_xml(stored, time);
     }

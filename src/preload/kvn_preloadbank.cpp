@@ -238,3 +238,7 @@ bool kvn_preloadbank::import_patch(const TiXmlElement& patch, std::int32_t start
     services.push_undo_step();
     return true;
 }
+
+void kvn_preloadbank::add_places_dialog() { services.add_places_with_dialog(modal_dialogs); }
+
+void kvn_preloadbank::clear_all_places() { services.clear_all_places(); }

@@ -67,6 +67,10 @@ public:
     // Replaces all places by count empty ones (tracks x layers in DMX
     // fixture mode).
     void rebuild_places(std::int32_t count);
+    // "Add preload places": asks for a number of places and appends them.
+    void add_places_dialog();
+    // "Clear preload": every place left without media, its settings reset.
+    void clear_all_places();
     // The first place without media and without a pending file, doubling
     // the places while none is free; -1 when the bank is full at its limit.
     std::int32_t find_free_place();

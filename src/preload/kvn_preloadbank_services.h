@@ -15,6 +15,7 @@
 #include "widgets/kvn_wptr.h"
 
 class TiXmlElement;
+class kvn_modal_dialogs;
 
 class kvn_preloadbank_services {
 public:
@@ -46,6 +47,10 @@ public:
                                   std::int32_t track, std::int32_t layer_number, std::int32_t engine_time_ms) = 0;
     // Records the canvas state as one undo step.
     virtual void push_undo_step() = 0;
+    // Asks for a number of places (0 to 500) and appends them.
+    virtual void add_places_with_dialog(kvn_modal_dialogs& dialogs) = 0;
+    // Leaves every place without media and with reset settings.
+    virtual void clear_all_places() = 0;
 
     // ---- tabs -----------------------------------------------------------------
     // The place indexes on the tab shown in the panel, in tab order.

@@ -118,6 +118,9 @@ public:
     void set_layer_opacity(double opacity) override;
     void take_layer_settings(const kvn_layer& layer) override;
     void take_clip_settings(kvn_clip& clip) override;
+    kvn_wptr<kvn_layer> play_onto(int track_number, int layer_number) override {
+        return play(track_number, layer_number);
+    }
 
     // ---- playing --------------------------------------------------------------
     // Track and layer are 1-based numbers, 0 takes the choice. Places a

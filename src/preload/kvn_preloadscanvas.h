@@ -17,6 +17,10 @@
 #include <set>
 #include <vector>
 
+#include <wx/arrstr.h>
+
+#include "foundation/math/kvn_rect.h"
+#include "imgui/kvn_imgui_utf8_buffer.h"
 #include "preload/kvn_preload_multi_edit_group.h"
 #include "preload/kvn_preload_property_groups.h"
 #include "preload/kvn_preloadtabscontainer.h"
@@ -24,10 +28,13 @@
 #include "widgets/kvn_widget.h"
 #include "widgets/kvn_wptr.h"
 
+class kvn_modal_dialogs;
 class kvn_preload_maker;
+class kvn_preload_trigger_cells;
 class kvn_preloadclip;
 class kvn_preloadspacebase;
 class kvn_preloadtab;
+class wxWindow;
 
 class kvn_preloadscanvas : public kvn_widget, public kvn_undoable<TiXmlDocument> {
 public:
@@ -35,8 +42,8 @@ public:
     // Place numbers run from 0 to max_places - 1.
     static constexpr unsigned max_places = 65536;
 
-    // The maker outlives the canvas.
-    explicit kvn_preloadscanvas(kvn_preload_maker& maker);
+    // The maker and the trigger cells outlive the canvas.
+    kvn_preloadscanvas(kvn_preload_maker& maker, kvn_preload_trigger_cells& cells);
     // Destroys the places that are left: nothing else owns them, and they
     // refer to the canvas's multi-edit group.
     ~kvn_preloadscanvas() override;
@@ -71,6 +78,36 @@ public:
     void clear_all_places();
     // Records the preloads' properties as one undo step.
     void push_undo_step();
+    // One label per place: the preload's display name, else its number
+    // plus one. Cached until invalidate_names.
+    const wxArrayString& list_preload_names();
+    void invalidate_names() { names.clear(); }
+    // Moves the places holding media to the front (keeping their order) and
+    // renumbers every place; Clip Trigger cells follow their preloads.
+    // Records the canvas and the playlist when something moved.
+    void remove_gaps();
+    // Exchanges the list positions and numbers of a and b; with retarget,
+    // the Clip Trigger cells naming either follow.
+    void swap_places(const kvn_wptr<kvn_preloadspacebase>& a, const kvn_wptr<kvn_preloadspacebase>& b,
+                     bool retarget_triggers);
+    // The number dialog "Add preload places" (0 to 500); a positive answer
+    // grows the bank by that many places.
+    void add_places_dialog(kvn_modal_dialogs& dialogs, wxWindow* parent);
+
+    // ---- the panel (kvn_preloadscanvas_draw.cpp) -----------------------------
+    // Draws the panel in a window over the rectangle (ImGui screen pixels):
+    // the tab bar, the current tab, the plus tab button and its name pop-up.
+    void draw_panel(const kvn_rect& imgui_rect);
+    void draw_contents();
+    // A drop target on the last item: a dragged preload clip or preload
+    // button adds the selection to tab; without a tab it asks for the name
+    // of a new tab that takes the selection.
+    void accept_widget_drop(kvn_preloadtab* tab);
+    // The same inside an open drop target.
+    void accept_widget_drop_payload(kvn_preloadtab* tab);
+    // The right-click pop-up "Create Preload" of a custom tab's view.
+    void draw_create_preload_popup(kvn_preloadtab& tab);
+    bool is_adding_to_new_tab() const { return add_to_new_tab; }
 
     // ---- current place and selection ---------------------------------------
     kvn_wptr<kvn_preloadspacebase> get_current() const { return current; }
@@ -82,7 +119,13 @@ public:
     void close_current();
     void toggle_selection(const kvn_wptr<kvn_preloadspacebase>& place);
     bool is_in_selection(const kvn_wptr<kvn_preloadspacebase>& place) const;
-    void clear_selection() { selection.clear(); }
+    void clear_selection() {
+        selection.clear();
+        anchor = {};
+    }
+    // The start place of a Shift range (empty: none).
+    kvn_wptr<kvn_preloadspacebase> get_anchor() const { return anchor; }
+    void set_anchor(const kvn_wptr<kvn_preloadspacebase>& place) { anchor = place; }
     std::vector<kvn_wptr<kvn_preloadspacebase>> selected_places() const;
     kvn_preload_multi_edit_group& multi_edit_group() { return multi_edit; }
     // Takes the selected places other than the current one into the
@@ -92,6 +135,10 @@ public:
     // ---- tabs ------------------------------------------------------------
     kvn_preloadtabscontainer& tabs() { return *tabs_container; }
     kvn_preloadtab& get_current_tab() { return tabs_container->current_tab(); }
+    // Makes tab current; a change of tab first closes the current place.
+    void set_current_tab(kvn_preloadtab& tab);
+    // A new empty place, appended to tab too.
+    void add_empty_place_to_tab(kvn_preloadtab& tab);
     // Appends the place to the tab's list unless it is there; true when
     // appended.
     bool add_to_tab(kvn_preloadtab& tab, const kvn_wptr<kvn_preloadspacebase>& place);
@@ -102,6 +149,15 @@ public:
 
 private:
     kvn_preload_maker& maker;
+    kvn_preload_trigger_cells& trigger_cells;
+    kvn_wptr<kvn_preloadspacebase> anchor;
+    wxArrayString names;
+    // A drop on the plus button waits for the new tab's name.
+    bool add_to_new_tab = false;
+    kvn_imgui_text_buffer new_tab_name{};
+    bool new_tab_focus = false;
+
+    void draw_new_tab_popup();
     kvn_preload_property_groups properties;
     kvn_preload_multi_edit_group multi_edit;
     std::set<kvn_wptr<kvn_preloadspacebase>> selection;

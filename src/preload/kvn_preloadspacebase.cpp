@@ -1,9 +1,14 @@
 #include "preload/kvn_preloadspacebase.h"
 
+#include <cmath>
+#include <iterator>
 #include <stdexcept>
 #include <utility>
 
+#include "foundation/math/kvn_timecode.h"
 #include "foundation/report/kvn_translation.h"
+#include "imgui/kvn_imgui_binding.h"
+#include "media/kvn_cached_media.h"
 #include "preload/kvn_preload_multi_edit_group.h"
 #include "preload/kvn_preloadclip.h"
 #include "widgets/kvn_app_context.h"
@@ -33,6 +38,7 @@ kvn_preloadspacebase::kvn_preloadspacebase(std::unique_ptr<kvn_preloadclip> prel
 }
 
 kvn_preloadspacebase::~kvn_preloadspacebase() {
+    imgui_unbind_widget(*this);
     listener.reset();
     preload.reset();
 }
@@ -69,3 +75,49 @@ std::vector<std::string> kvn_preloadspacebase::recorded_addresses() const {
 int kvn_preloadspacebase::get_index() const { return static_cast<int>(preload->get_place_index()); }
 
 bool kvn_preloadspacebase::has_media() const { return preload->get_media() != nullptr; }
+
+wxString kvn_preloadspacebase::get_name_text() const {
+    wxString name;
+    if (!preload->get_display_name(name) || name.empty()) return " ";
+    return name;
+}
+
+float kvn_preloadspacebase::get_length() const { return preload->get_length_ms(); }
+
+wxString kvn_preloadspacebase::get_length_text() const {
+    const kvn_cached_media* media = preload->get_media();
+    if (!media) return " ";
+    const float frame = media->get_frame_duration();
+    // A media without a frame duration has no frame count to show.
+    if (!(frame > 0.0f) || !std::isfinite(frame)) return " ";
+    const float frames = get_length() / frame;
+    if (!std::isfinite(frames) || frames < 0.0f || frames > 2.0e9f) return " ";
+    return format_time_with_frame(static_cast<std::int32_t>(frames), frame);
+}
+
+std::pair<float, float> kvn_preloadspacebase::get_media_size() const {
+    const kvn_cached_media* media = preload->get_media();
+    if (!media) return {0.0f, 0.0f};
+    return {static_cast<float>(media->get_width()), static_cast<float>(media->get_height())};
+}
+
+int kvn_preloadspacebase::get_media_kind() const {
+    const kvn_cached_media* media = preload->get_media();
+    return media ? media->get_media_kind() : kvn_media_kind::not_a_media;
+}
+
+wxString kvn_preloadspacebase::media_kind_name(int kind) {
+    static const char* const names[] = {"picseries",   "cacheable", "pic",         "swf",
+                                        "livecapture", "ffmpeg",    "textmedia",   "richtextmedia",
+                                        "hap_media",   "pdf",       "dummy_media", "mediatype_unknown"};
+    if (kind < 0 || kind >= static_cast<int>(std::size(names)) || kind == kvn_media_kind::not_a_media) return {};
+    return names[kind];
+}
+
+wxString kvn_preloadspacebase::get_size_text() const {
+    const auto [width, height] = get_media_size();
+    if (width <= 0.0f || height <= 0.0f) return " ";
+    return wxString::Format("%dx%d", static_cast<int>(width), static_cast<int>(height));
+}
+
+void kvn_preloadspacebase::set_preview_layer(bool on) { preload->set_preview_layer(on); }

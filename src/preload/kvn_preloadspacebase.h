@@ -9,7 +9,10 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include <wx/string.h>
 
 #include "widgets/kvn_preloadbutton.h"
 #include "widgets/kvn_widget.h"
@@ -17,6 +20,8 @@
 class kvn_eventlistener_preload;
 class kvn_preloadclip;
 class kvn_preload_multi_edit_group;
+class kvn_preloadscanvas;
+class kvn_preloadtab;
 
 class kvn_preloadspacebase : public kvn_widget {
 public:
@@ -48,6 +53,35 @@ public:
     // The preload's place index (from 0).
     int get_index() const;
     bool has_media() const;
+    // The display name (title, else media name); a single blank without.
+    wxString get_name_text() const;
+    // The clip's length in milliseconds.
+    float get_length() const;
+    // The length in frames as hours:minutes:seconds:frame; a single blank
+    // without media or without a frame duration.
+    wxString get_length_text() const;
+    // The media's width and height; both 0 without media.
+    std::pair<float, float> get_media_size() const;
+    // The media's kind number; kvn_media_kind::not_a_media without media.
+    int get_media_kind() const;
+    // The name of a media kind for the list view (empty for none).
+    static wxString media_kind_name(int kind);
+    // "1280x720", or a blank without a size.
+    wxString get_size_text() const;
+    void set_preview_layer(bool on);
+
+    // ---- drawing (in the Preload panel, kvn_preloadspacebase_draw.cpp) ------
+    // The place as a square icon of edge size; true when clicked.
+    bool draw_icon(float size, kvn_preloadscanvas& canvas, kvn_preloadtab& tab);
+    // The place as a row of the list table; true when clicked.
+    bool draw_list_row(kvn_preloadscanvas& canvas, kvn_preloadtab& tab);
+    // The items of the place's context menu.
+    void context_menu(kvn_preloadscanvas& canvas, kvn_preloadtab& tab, bool opening);
+    // Band bookkeeping for the band rectangle (x1, y1, x2, y2).
+    void band_test(kvn_preloadscanvas& canvas, const float (&band)[4]);
+    // The selection state to draw: the band's prediction while under the
+    // band, else the selection after a pending toggle is applied.
+    bool resolve_selected(kvn_preloadscanvas& canvas);
     // The addresses recorded since the place opened (for the multi-edit
     // group); empty while closed.
     std::vector<std::string> recorded_addresses() const;
@@ -59,4 +93,14 @@ private:
     bool open_flag = false;
     bool multi_edit_mark = false;
     std::shared_ptr<kvn_eventlistener_preload> listener;
+    bool band_prediction = false;
+    bool in_band = false;
+    bool toggle_pending = false;
+
+    // A drag that starts here carries this place alone.
+    void select_on_drag(kvn_preloadscanvas& canvas);
+    // Closes the current place and opens this one.
+    void open_from_click(kvn_preloadscanvas& canvas);
+    void draw_drag_source();
+    void draw_missing_media(float size);
 };

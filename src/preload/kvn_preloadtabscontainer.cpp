@@ -28,16 +28,34 @@ kvn_preloadtabscontainer::kvn_preloadtabscontainer(kvn_preloadscanvas& owner)
 kvn_preloadtabscontainer::~kvn_preloadtabscontainer() = default;
 
 kvn_preloadtab* kvn_preloadtabscontainer::add_tab(const wxString& title) {
-    for (const kvn_preloadtab& tab : custom)
-        if (tab.get_title() == title) return nullptr;
-    custom.emplace_back(title, true, tabs_default_zoom());
-    return &custom.back();
+    for (const auto& tab : custom)
+        if (tab->get_title() == title) return nullptr;
+    custom.push_back(std::make_unique<kvn_preloadtab>(title, true, tabs_default_zoom()));
+    return custom.back().get();
+}
+
+void kvn_preloadtabscontainer::set_current_tab(kvn_preloadtab& tab) {
+    if (&tab == &main) {
+        current = &main;
+        return;
+    }
+    for (const auto& owned : custom)
+        if (owned.get() == &tab) current = &tab;
 }
 
 void kvn_preloadtabscontainer::remove_tab(std::size_t position) {
     if (position >= custom.size()) return;
-    if (current == &custom[position]) current = &main;
+    if (current == custom[position].get()) current = &main;
+    if (renamed == custom[position].get()) renamed = nullptr;
     custom.erase(custom.begin() + static_cast<std::ptrdiff_t>(position));
+}
+
+void kvn_preloadtabscontainer::add_selection_to_tab(kvn_preloadtab& tab) {
+    bool appended = false;
+    for (const kvn_wptr<kvn_preloadspacebase>& place : canvas.selected_places())
+        appended = canvas.add_to_tab(tab, place) || appended;
+    canvas.clear_selection();
+    if (appended) push_undo_step();
 }
 
 void kvn_preloadtabscontainer::refresh_main_tab() {
@@ -53,11 +71,13 @@ void kvn_preloadtabscontainer::push_undo_step() {
 
 void kvn_preloadtabscontainer::store_tabs(TiXmlElement& element) const {
     element.LinkEndChild(new TiXmlElement("first_tab"));
-    for (const kvn_preloadtab& tab : custom) tab.store_xml(element);
+    for (const auto& tab : custom) tab->store_xml(element);
 }
 
 void kvn_preloadtabscontainer::load_tabs(const TiXmlElement& element) {
+    // The tabs go: nothing may reach them through the current tab.
     current = &main;
+    renamed = nullptr;
     custom.clear();
     const TiXmlElement* child = element.FirstChildElement("tab");
     for (; child; child = child->NextSiblingElement()) {

@@ -8,8 +8,10 @@
 #pragma once
 #include <tinyxml.h>
 
-#include <deque>
+#include <memory>
+#include <vector>
 
+#include "imgui/kvn_imgui_utf8_buffer.h"
 #include "preload/kvn_preloadtab.h"
 #include "widgets/kvn_undoable.h"
 #include "widgets/kvn_widget.h"
@@ -30,12 +32,20 @@ public:
     void set_undo_state(TiXmlDocument state) override;
 
     kvn_preloadtab& main_tab() { return main; }
-    // The custom tabs, in tab-bar order; their addresses stay valid while
-    // tabs are added (they are held in a deque).
-    const std::deque<kvn_preloadtab>& custom_tabs() const { return custom; }
-    // The tab shown; the main tab unless a custom tab was made current.
+    // The custom tabs, in tab-bar order. Each is owned on its own, so its
+    // address stays valid until it is removed.
+    std::size_t custom_tab_count() const { return custom.size(); }
+    kvn_preloadtab& custom_tab(std::size_t position) const { return *custom.at(position); }
+    // The tab shown; the main tab unless a custom tab was made current, and
+    // again the main tab once that one is removed.
     kvn_preloadtab& current_tab() const { return *current; }
-    void set_current_tab(kvn_preloadtab& tab) { current = &tab; }
+    // Only a tab of this container becomes current.
+    void set_current_tab(kvn_preloadtab& tab);
+    // Draws the tab items and the current tab; true when a tab was shown.
+    bool draw_tabs();
+    // Appends the canvas's selected places to tab (in selection order) and
+    // clears the selection; one undo step when a place was appended.
+    void add_selection_to_tab(kvn_preloadtab& tab);
 
     // A new custom tab; null when a custom tab with that title exists.
     kvn_preloadtab* add_tab(const wxString& title);
@@ -62,6 +72,12 @@ private:
     kvn_preloadscanvas& canvas;
     kvn_preloadtab main;
     kvn_preloadtab* current;
-    std::deque<kvn_preloadtab> custom;
+    std::vector<std::unique_ptr<kvn_preloadtab>> custom;
     bool main_refresh = false;
+    // The text of the rename pop-up, and whether it has had its first frame.
+    kvn_imgui_text_buffer rename_text{};
+    kvn_preloadtab* renamed = nullptr;
+    bool rename_focus = false;
+
+    void draw_rename_popup();
 };

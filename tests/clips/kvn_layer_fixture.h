@@ -113,8 +113,14 @@ public:
         own_layer.copy_settings_from(layer);
     }
     void take_clip_settings(kvn_clip& clip) override { clip_sources.push_back(&clip); }
+    kvn_wptr<kvn_layer> play_onto(int track_number, int layer_number) override {
+        plays.emplace_back(track_number, layer_number);
+        return {};
+    }
 
     bool activated = false;
+    // The (track, layer) numbers of each play.
+    std::vector<std::pair<int, int>> plays;
     kvn_layer own_layer;
     int takes = 0;
     std::vector<kvn_clip*> clip_sources;

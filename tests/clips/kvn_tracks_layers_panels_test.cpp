@@ -11,11 +11,13 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <wx/filename.h>
 
 #include "clips/kvn_clip_fixture.h"
+#include "clips/kvn_layer_preload.h"
 #include "clips/kvn_tracks_grid.h"
 #include "foundation/gldraw/kvn_texture_pool.h"
 #include "imgui/kvn_imgui_sizer.h"
@@ -314,6 +316,35 @@ TEST_F(LayersPanel, AClipDroppedOnAFreeRowBecomesALayerThatFadesIn) {
         drag(4.0f, row_centre(7 - 5));
         EXPECT_FALSE(track(0).get_layer(5));
     }
+}
+
+// A preload clip that records where it is played.
+class panels_fake_preload : public kvn_clip, public kvn_layer_preload {
+public:
+    explicit panels_fake_preload(kvn_clip_services& services) : kvn_clip(services) {}
+    int get_type_id() const override { return kvn_widget_kind::preload_clip; }
+    bool is_activated() const override { return false; }
+    double get_layer_opacity() const override { return 1.0; }
+    void set_layer_opacity(double) override {}
+    void take_layer_settings(const kvn_layer&) override {}
+    void take_clip_settings(kvn_clip&) override {}
+    kvn_wptr<kvn_layer> play_onto(int track_number, int layer_number) override {
+        plays.emplace_back(track_number, layer_number);
+        return {};
+    }
+    std::vector<std::pair<int, int>> plays;
+};
+
+TEST_F(LayersPanel, APreloadDroppedOnAFreeRowPlaysOntoTheActiveTrackIntoThatSlot) {
+    tracks->select_track(1);
+    panels_fake_preload preload(clip_services);
+    dragged = kvn_wptr<kvn_widget>(&preload);
+    list_frame(0.0f, false);
+    drag(4.0f, row_centre(7 - 4));
+    ASSERT_EQ(preload.plays.size(), 1u);
+    EXPECT_EQ(preload.plays[0], std::make_pair(2, 5)) << "1-based: the second track, slot 4's layer";
+    EXPECT_FALSE(track(1).get_layer(4)) << "the preload places its own copy; the row places nothing";
+    dragged = {};
 }
 
 TEST_F(LayersPanel, ARightClickOffersDeleteLayerWhichRemovesIt) {

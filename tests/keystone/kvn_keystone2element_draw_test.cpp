@@ -52,6 +52,7 @@ public:
     void set_layer_opacity(double value) override { opacity = value; }
     void take_layer_settings(const kvn_layer&) override {}
     void take_clip_settings(kvn_clip&) override {}
+    kvn_wptr<kvn_layer> play_onto(int, int) override { return {}; }
     void update_preview(kvn_preview_size size, bool with_shading) override {
         render_sizes.push_back(size);
         render_preview(source, size, with_shading);

@@ -51,7 +51,7 @@ protected:
         main_frame.emplace();
         opener_installed.emplace(*cache);
         services.emplace(tracks, track_services, clip_services);
-        canvas = kvn_wptr<kvn_preloadscanvas>(new kvn_preloadscanvas(*services));
+        canvas = kvn_wptr<kvn_preloadscanvas>(new kvn_preloadscanvas(*services, *services));
         bank = std::make_unique<kvn_preloadbank>(*services, dialogs);
         services->attach(nullptr, canvas.target(), bank.get());
     }

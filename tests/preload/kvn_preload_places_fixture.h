@@ -15,6 +15,7 @@
 #include "clips/kvn_layer_services.h"
 #include "clips/kvn_trackxml_fixture.h"
 #include "preload/kvn_preload_maker.h"
+#include "preload/kvn_preload_trigger_cells.h"
 #include "preload/kvn_preloadclip.h"
 #include "preload/kvn_preloadclip_services.h"
 #include "preload/kvn_preloadscanvas.h"
@@ -67,6 +68,20 @@ private:
     kvn_preloadscanvas& canvas_;
 };
 
+// The playlist's Clip Trigger cells: their 1-based place numbers, and the
+// playlist's undo steps counted.
+class places_trigger_cells : public kvn_preload_trigger_cells {
+public:
+    std::int32_t clip_trigger_cell_count() override { return static_cast<std::int32_t>(numbers.size()); }
+    std::int32_t preload_number(std::int32_t cell) override { return numbers.at(static_cast<std::size_t>(cell)); }
+    void set_preload_number(std::int32_t cell, std::int32_t number) override {
+        numbers.at(static_cast<std::size_t>(cell)) = number;
+    }
+    void push_playlist_undo_state() override { ++playlist_steps; }
+    std::vector<std::int32_t> numbers;
+    int playlist_steps = 0;
+};
+
 class places_test : public kvn_trackxml_test::trackxml_test {
 protected:
     void SetUp() override {
@@ -75,7 +90,7 @@ protected:
         kvn_preloadclip::forget_choice_lists();
         services.tracks = manager.get();
         services.layers = &relay;
-        canvas_ref = kvn_wptr<kvn_preloadscanvas>(new kvn_preloadscanvas(maker));
+        canvas_ref = kvn_wptr<kvn_preloadscanvas>(new kvn_preloadscanvas(maker, trigger_cells));
     }
     void TearDown() override {
         if (canvas_ref) canvas_ref->destroy_places();
@@ -99,11 +114,20 @@ protected:
     public:
         explicit places_named_media(wxString shown) : clip_fake_media(100, 40.0f, 5), name(std::move(shown)) {}
         wxString get_display_name() const override { return name; }
+        void set_frames(unsigned frames, float duration) {
+            frame_count = frames;
+            frame_duration = duration;
+        }
+        void set_size(int w, int h) {
+            width = w;
+            height = h;
+        }
         wxString name;
     };
 
     kvn_fake_preloadclip_services services;
     places_maker maker{clip_services, services};
+    places_trigger_cells trigger_cells;
     kvn_wptr<kvn_preloadscanvas> canvas_ref;
     std::vector<std::unique_ptr<places_named_media>> owned_media;
 };

@@ -87,6 +87,10 @@ public:
         (void)layer;
     }
     void push_undo_step() override { ++undo_steps; }
+    void add_places_with_dialog(kvn_modal_dialogs&) override { ++dialog_requests; }
+    void clear_all_places() override { ++clears; }
+    int dialog_requests = 0;
+    int clears = 0;
     std::vector<std::int32_t> current_tab_places() const override {
         if (!tab_is_main) return tab;
         std::vector<std::int32_t> all;

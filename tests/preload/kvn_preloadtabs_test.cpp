@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -70,7 +71,7 @@ TEST_F(preloadtabs_test, the_tabs_element_round_trips) {
     EXPECT_EQ(written, "<tabs><first_tab /><tab title=\"A\" indexes=\"0,4,7,\" /><tab title=\"B\" /></tabs>");
 
     load_tabs_text("<tabs/>");
-    EXPECT_TRUE(tabs().custom_tabs().empty());
+    EXPECT_EQ(tabs().custom_tab_count(), 0u);
     load_tabs_text(written.c_str());
     EXPECT_EQ(stored_tabs(), written);
 }
@@ -93,9 +94,9 @@ TEST_F(preloadtabs_test, reading_tabs_skips_what_names_nothing) {
         load_tabs_text(c.text);
         std::vector<std::string> titles;
         std::vector<std::vector<int>> places;
-        for (const kvn_preloadtab& tab : tabs().custom_tabs()) {
-            titles.push_back(tab.get_title().utf8_string());
-            places.push_back(tab_indexes(tab));
+        for (std::size_t i = 0; i < tabs().custom_tab_count(); ++i) {
+            titles.push_back(tabs().custom_tab(i).get_title().utf8_string());
+            places.push_back(tab_indexes(tabs().custom_tab(i)));
         }
         EXPECT_EQ(titles, c.titles) << c.text;
         EXPECT_EQ(places, c.places) << c.text;
@@ -112,6 +113,51 @@ TEST_F(preloadtabs_test, loading_drops_a_current_custom_tab_back_to_the_main_tab
     EXPECT_EQ(&tabs().current_tab(), &tabs().main_tab());
 }
 
+TEST_F(preloadtabs_test, the_current_tab_survives_new_closed_and_reloaded_tabs) {
+    canvas().grow_to(3);
+    tabs().add_tab("A");
+    kvn_preloadtab& b = *tabs().add_tab("B");
+    canvas().add_to_tab(b, place(2));
+    tabs().set_current_tab(b);
+    for (int i = 0; i < 40; ++i) tabs().add_tab(wxString::Format("new %d", i));
+    EXPECT_EQ(&tabs().current_tab(), &b) << "new tabs move nothing";
+    tabs().remove_tab(0);
+    EXPECT_EQ(&tabs().current_tab(), &b) << "closing a tab before it moves nothing";
+    EXPECT_EQ(tabs().current_tab().get_title(), "B");
+    EXPECT_EQ(tab_indexes(tabs().current_tab()), (std::vector<int>{2}));
+    tabs().remove_tab(0);
+    EXPECT_EQ(&tabs().current_tab(), &tabs().main_tab()) << "closing it falls back to the main tab";
+    tabs().set_current_tab(*tabs().add_tab("C"));
+    load_tabs_text("<tabs><tab title=\"C\" indexes=\"1,\"/></tabs>");
+    EXPECT_EQ(&tabs().current_tab(), &tabs().main_tab()) << "reloaded tabs are new tabs";
+    kvn_preloadtab stranger("D", true, 0.5f);
+    tabs().set_current_tab(stranger);
+    EXPECT_EQ(&tabs().current_tab(), &tabs().main_tab()) << "only the container's own tabs become current";
+}
+
+TEST_F(preloadtabs_test, a_selection_added_to_a_tab_appends_what_is_new_as_one_step) {
+    canvas().grow_to(4);
+    kvn_preloadtab& tab = *tabs().add_tab("A");
+    canvas().add_to_tab(tab, place(1));
+    kvn_undo_history& history = kvn_app_context::current().undo_history();
+    history.commit_pending();
+    const std::size_t before = history.undo_stack.size();
+    for (int index : {0, 1, 3}) canvas().toggle_selection(place(index));
+    tabs().add_selection_to_tab(tab);
+    std::vector<int> listed = tab_indexes(tab);
+    ASSERT_EQ(listed.size(), 3u);
+    EXPECT_EQ(listed[0], 1) << "what was there stays first";
+    std::sort(listed.begin() + 1, listed.end());
+    EXPECT_EQ(listed, (std::vector<int>{1, 0, 3})) << "the new ones behind";
+    EXPECT_TRUE(canvas().selected_places().empty());
+    history.commit_pending();
+    EXPECT_EQ(history.undo_stack.size(), before + 1);
+    canvas().toggle_selection(place(3));
+    tabs().add_selection_to_tab(tab);
+    history.commit_pending();
+    EXPECT_EQ(history.undo_stack.size(), before + 1) << "nothing new, no step";
+}
+
 TEST_F(preloadtabs_test, undo_brings_back_a_removed_tab_with_its_places) {
     canvas().grow_to(3);
     kvn_preloadtab& a = *tabs().add_tab("A");
@@ -119,12 +165,12 @@ TEST_F(preloadtabs_test, undo_brings_back_a_removed_tab_with_its_places) {
     tabs().push_undo_step();
     tabs().remove_tab(0);
     tabs().push_undo_step();
-    ASSERT_TRUE(tabs().custom_tabs().empty());
+    ASSERT_EQ(tabs().custom_tab_count(), 0u);
 
     kvn_app_context::current().undo_history().undo_last();
-    ASSERT_EQ(tabs().custom_tabs().size(), 1u);
-    EXPECT_EQ(tabs().custom_tabs().front().get_title(), "A");
-    EXPECT_EQ(tab_indexes(tabs().custom_tabs().front()), (std::vector<int>{1}));
+    ASSERT_EQ(tabs().custom_tab_count(), 1u);
+    EXPECT_EQ(tabs().custom_tab(0).get_title(), "A");
+    EXPECT_EQ(tab_indexes(tabs().custom_tab(0)), (std::vector<int>{1}));
 }
 
 }  // namespace

@@ -21,3 +21,13 @@ add_test(NAME KvnPreload.TriggeredFromOutsideShowsTheMovieReleasedBlacksOutInfoI
     ${PROJECT_SOURCE_DIR})
 set_tests_properties(KvnPreload.TriggeredFromOutsideShowsTheMovieReleasedBlacksOutInfoInsideTheBankOnly
   PROPERTIES TIMEOUT 180 RUN_SERIAL TRUE)
+
+# The Preload tab of a running KVN: a movie's tile past the bank's first
+# places, read from the display, through show loads whose custom tabs come
+# and go; "info" over OSC on 127.0.0.1 shows the bank never grows: it runs
+# alone.
+add_test(NAME KvnPreload.PanelShowsTheTileOfAPlacePastTheFirstOnesThroughShowLoadsAndTabsNeverGrowTheBank
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/preload/kvn_preload_panel_outside_test.sh $<TARGET_FILE:KVN>
+    ${PROJECT_SOURCE_DIR})
+set_tests_properties(KvnPreload.PanelShowsTheTileOfAPlacePastTheFirstOnesThroughShowLoadsAndTabsNeverGrowTheBank
+  PROPERTIES TIMEOUT 180 RUN_SERIAL TRUE)

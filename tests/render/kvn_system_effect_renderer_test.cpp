@@ -115,6 +115,7 @@ public:
     void set_layer_opacity(double) override {}
     void take_layer_settings(const kvn_layer&) override {}
     void take_clip_settings(kvn_clip&) override {}
+    kvn_wptr<kvn_layer> play_onto(int, int) override { return {}; }
     bool activated = false;
 };
 

@@ -12,6 +12,7 @@
 #include "editor/kvn_editor.h"
 #include "foundation/config/kvn_config.h"
 #include "foundation/config/kvn_settings.h"
+#include "foundation/system/kvn_shell_state.h"
 #include "preload/kvn_preloadbank.h"
 #include "preload/kvn_preloadclip.h"
 #include "preload/kvn_preloadscanvas.h"
@@ -160,9 +161,11 @@ bool kvn_app_preload_services::assign_layer_to_mapping_element(const wxString& /
     return false;
 }
 
-void kvn_app_preload_services::invalidate_names() {}
+void kvn_app_preload_services::invalidate_names() {
+    if (canvas_) canvas_->invalidate_names();
+}
 
-bool kvn_app_preload_services::is_preview_tab_active() { return false; }
+bool kvn_app_preload_services::is_preview_tab_active() { return canvas_ && canvas_->get_current_tab().get_preview(); }
 
 bool kvn_app_preload_services::is_playlist_tab_active() {
     return editor_ && editor_->get_current_tab() == kvn_editor::playlist;
@@ -188,4 +191,14 @@ bool kvn_app_preload_services::is_shift_down() const { return kvn_is_shift_down(
 
 std::unique_ptr<kvn_preloadclip> kvn_app_preload_services::make_preload(unsigned place_index) {
     return std::make_unique<kvn_preloadclip>(clip_services_, *this, place_index);
+}
+
+void kvn_app_preload_services::add_places_with_dialog(kvn_modal_dialogs& dialogs) {
+    if (canvas_) canvas_->add_places_dialog(dialogs, kvn_shell::main_frame());
+}
+
+void kvn_app_preload_services::clear_all_places() {
+    if (!canvas_) return;
+    canvas_->clear_all_places();
+    canvas_->invalidate_names();
 }

@@ -8,6 +8,7 @@
 // GUI thread only.
 #pragma once
 #include "preload/kvn_preload_maker.h"
+#include "preload/kvn_preload_trigger_cells.h"
 #include "preload/kvn_preloadbank_services.h"
 #include "preload/kvn_preloadclip_services.h"
 #include "widgets/kvn_shift_key_reader.h"
@@ -23,6 +24,7 @@ class kvn_track_wiring;
 class kvn_app_preload_services : public kvn_preloadbank_services,
                                  public kvn_preloadclip_services,
                                  public kvn_preload_maker,
+                                 public kvn_preload_trigger_cells,
                                  private kvn_shift_key_reader {
 public:
     // All three outlive the services.
@@ -31,6 +33,12 @@ public:
 
     // The editor, canvas and bank answered (null: none).
     void attach(kvn_editor* editor, kvn_preloadscanvas* canvas, kvn_preloadbank* bank);
+
+    // ---- the playlist's Clip Trigger cells (no playlist yet: none) ------------------
+    std::int32_t clip_trigger_cell_count() override { return 0; }
+    std::int32_t preload_number(std::int32_t /*cell*/) override { return 0; }
+    void set_preload_number(std::int32_t /*cell*/, std::int32_t /*number*/) override {}
+    void push_playlist_undo_state() override {}
 
     // ---- the bank ---------------------------------------------------------------
     std::int32_t place_count() const override;
@@ -45,6 +53,8 @@ public:
     void load_place_parts(std::int32_t place, const TiXmlElement& clip, const TiXmlElement& layer, std::int32_t track,
                           std::int32_t layer_number, std::int32_t engine_time_ms) override;
     void push_undo_step() override;
+    void add_places_with_dialog(kvn_modal_dialogs& dialogs) override;
+    void clear_all_places() override;
     std::vector<std::int32_t> current_tab_places() const override;
     void add_to_current_tab(std::int32_t place) override;
     void store_tabs(TiXmlElement& root) override;

@@ -18,14 +18,14 @@ kvn_preloadbank* kvn_preload_wiring::bank() const { return bank_.target(); }
 
 kvn_preloadscanvas* kvn_preload_wiring::canvas() const { return canvas_.target(); }
 
-void kvn_preload_wiring::draw_tab(const kvn_rect& /*imgui_rect*/) {
+void kvn_preload_wiring::draw_tab(const kvn_rect& imgui_rect) {
     if (kvn_preloadbank* made = bank()) made->draw_panel();
-    if (kvn_preloadscanvas* made = canvas()) made->draw();
+    if (kvn_preloadscanvas* made = canvas()) made->draw_panel(imgui_rect);
 }
 
 void kvn_preload_wiring::make_editor_bank(kvn_editor& editor) {
     if (bank()) return;
-    canvas_ = kvn_wptr<kvn_preloadscanvas>(new kvn_preloadscanvas(services_));
+    canvas_ = kvn_wptr<kvn_preloadscanvas>(new kvn_preloadscanvas(services_, services_));
     bank_ = kvn_wptr<kvn_preloadbank>(new kvn_preloadbank(services_, kvn_app_context::current().modal_dialogs()));
     services_.attach(&editor, canvas(), bank());
     std::int32_t count = 0;
