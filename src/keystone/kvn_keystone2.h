@@ -57,6 +57,7 @@ class kvn_ioreceiver_widget_indexed;
 class kvn_keystone2_output_pass;
 class kvn_keystone2_views;
 class kvn_keystone2_services;
+class kvn_keystone2_side_panel;
 class kvn_keystone_element_factory;
 class kvn_keystone_file;
 class kvn_keystone_file_host;
@@ -326,4 +327,17 @@ public:
 
 private:
     std::unique_ptr<kvn_keystone2_views> views_;
+
+    // ---- side panel and element panels (kvn_keystone2_panels.cpp) --------------------------
+public:
+    // The side panel the mapping view draws in its dialog (made at the
+    // first call, kept for the editor's life).
+    kvn_keystone2_side_panel& side_panel();
+    // The element panels' list drop: moves element to other's place.
+    void move_element_in_list(kvn_keystone2element& element, kvn_keystone2element& other) override;
+    // The element panels' "Duplicate": the selected elements are copied.
+    void duplicate_selection() override { duplicate_selected_elements(); }
+
+private:
+    std::shared_ptr<kvn_keystone2_side_panel> side_panel_;
 };

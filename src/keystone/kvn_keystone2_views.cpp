@@ -26,6 +26,7 @@
 #include "foundation/text/kvn_gltext_draw.h"
 #include "keystone/kvn_keystone2.h"
 #include "keystone/kvn_keystone2_services.h"
+#include "keystone/kvn_keystone2_side_panel.h"
 #include "keystone/kvn_keystone2element.h"
 #include "keystone/kvn_keystone2pivot.h"
 #include "keystone/kvn_keystone2pivot_uv.h"
@@ -107,9 +108,7 @@ kvn_keystone2_views::kvn_keystone2_views(kvn_keystone2& editor)
     // The UV view's lower edge is the split between the views.
     uv_->set_flag_bit(3);
     uv_->content_callback = [this] { draw_pivots_section(); };
-    mapping_->content_callback = [this] {
-        if (side_panel) side_panel();
-    };
+    mapping_->content_callback = [this] { draw_side_panel(); };
     // The editor's keys come first; a key it used goes no further.
     const auto editor_keys = [this](const kvn_wxkeyevent& event) { return !editor_.handle_key_event(event); };
     uv_->key_callback = editor_keys;
@@ -446,7 +445,13 @@ void kvn_keystone2_views::select_elements_in_box() {
         std::vector<kvn_wptr<kvn_keystone2element>>(selection.begin(), selection.end()));
 }
 
-// ---- the "Pivots" section --------------------------------------------------------
+// ---- the side panel and the "Pivots" section --------------------------------------------------------
+
+void kvn_keystone2_views::draw_side_panel() {
+    kvn_keystone2_side_panel& panel = editor_.side_panel();
+    if (!panel.zoom_mapping_view) panel.zoom_mapping_view = [this](float factor) { mapping_->zoom_by(factor); };
+    panel.draw();
+}
 
 std::vector<kvn_wptr<kvn_keystone2pivot>> kvn_keystone2_views::pivots_to_edit() const {
     std::vector<kvn_wptr<kvn_keystone2pivot>> pivots;
@@ -466,5 +471,5 @@ std::vector<kvn_wptr<kvn_keystone2pivot>> kvn_keystone2_views::pivots_to_edit() 
 void kvn_keystone2_views::draw_pivots_section() {
     const wxString label = translate("Pivots") + wxS("##1621");
     if (!ImGui::CollapsingHeader(label.utf8_str())) return;
-    if (uv_pivot_editor) uv_pivot_editor(pivots_to_edit());
+    editor_.side_panel().draw_pivot_editor(pivots_to_edit(), true, false, false);
 }

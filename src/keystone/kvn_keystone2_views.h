@@ -17,6 +17,10 @@
 // of the output (the render size, or in output-layout mode the main frame's
 // window).
 //
+// The mapping view's dialog holds the editor's side panel, the UV view's the
+// "Pivots" section (the side panel's pivot editor over the selected pivots
+// and the pivots of the selected UV handles, UV fields only).
+//
 // Mouse: the element under the pointer in the mapping view is the hovered
 // one, found by drawing every shown element's mesh in a picking colour; a
 // drag rectangle ending over a view selects elements (only the first DMX
@@ -28,7 +32,6 @@
 // GUI thread only; drawing with the program's GL context current.
 #pragma once
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -118,12 +121,9 @@ public:
     void draw_pivots_section();
     std::vector<kvn_wptr<kvn_keystone2pivot>> pivots_to_edit() const;
 
-    // The side panel's drawing in the mapping view's dialog and the pivot
-    // editor of the "Pivots" section (the editor's panels set both).
-    std::function<void()> side_panel;
-    std::function<void(const std::vector<kvn_wptr<kvn_keystone2pivot>>&)> uv_pivot_editor;
-
 private:
+    // The editor's side panel in the mapping view's dialog.
+    void draw_side_panel();
     void draw_splitter_grip();
     void draw_mapping_content();
     void draw_uv_content();
