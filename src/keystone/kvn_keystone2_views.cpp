@@ -369,13 +369,13 @@ void kvn_keystone2_views::pick_hovered_element() {
 // ---- events -------------------------------------------------------------------
 
 void kvn_keystone2_views::forward_key_event(const kvn_wxkeyevent& event) {
-    if (is_pointer_over(*uv_)) uv_->kvn_draggeablearea_navigatable::key_receiver::handle_event(event);
-    if (is_pointer_over(*mapping_)) mapping_->kvn_draggeablearea_navigatable::key_receiver::handle_event(event);
+    if (is_pointer_over(*uv_)) uv_->handle_event(kvn_wxkeyevent(event));
+    if (is_pointer_over(*mapping_)) mapping_->handle_event(kvn_wxkeyevent(event));
 }
 
 void kvn_keystone2_views::forward_mouse_event(const wxMouseEvent& event) {
-    if (is_pointer_over(*uv_)) uv_->kvn_draggeablearea_navigatable::mouse_receiver::handle_event(event);
-    if (is_pointer_over(*mapping_)) mapping_->kvn_draggeablearea_navigatable::mouse_receiver::handle_event(event);
+    if (is_pointer_over(*uv_)) uv_->handle_event(wxMouseEvent(event));
+    if (is_pointer_over(*mapping_)) mapping_->handle_event(wxMouseEvent(event));
 }
 
 bool kvn_keystone2_views::no_view_is_panning() const {
