@@ -71,7 +71,6 @@ kvn_keystone2::kvn_keystone2(kvn_keystone2_services& services)
         kvn_config_ref config;
         save_output_layout = config->get_bool(keystone2_layout_section, keystone2_layout_key, false);
     }
-    views_ = std::make_unique<kvn_keystone2_views>(*this);
     build_receivers();
     if (auto* widgets = kvn_app_context::current().registry()) widgets->add_updating_widget(kvn_wptr<kvn_widget>(this));
     create_grid(1, 1, false, false);
@@ -116,7 +115,12 @@ void kvn_keystone2::draw() {
     translate_matrix(0.0f, 0.0f, keystone2_layer_step);
     set_color(kvn_color{0.0f, 0.0f, 0.0f, 1.0f});
     kvn_widget::draw();
-    views_->draw();
+    views().draw();
+}
+
+kvn_keystone2_views& kvn_keystone2::views() {
+    if (!views_) views_ = std::make_unique<kvn_keystone2_views>(*this);
+    return *views_;
 }
 
 void kvn_keystone2::receive_notification(const t_widget_notification& notification) {
@@ -129,17 +133,22 @@ void kvn_keystone2::receive_notification(const t_widget_notification& notificati
         box_select();
     } else if (kind == static_cast<std::int32_t>(t_widget_notification::kind_resized) ||
                kind == static_cast<std::int32_t>(t_widget_notification::kind_resize_released)) {
-        views_->apply_split();
+        views().apply_split();
     }
 }
 
-void kvn_keystone2::forward_key_event(const kvn_wxkeyevent& event) { views_->forward_key_event(event); }
+// Events and panning before the first draw have no view to reach.
+void kvn_keystone2::forward_key_event(const kvn_wxkeyevent& event) {
+    if (views_) views_->forward_key_event(event);
+}
 
-void kvn_keystone2::forward_mouse_event(const wxMouseEvent& event) { views_->forward_mouse_event(event); }
+void kvn_keystone2::forward_mouse_event(const wxMouseEvent& event) {
+    if (views_) views_->forward_mouse_event(event);
+}
 
-bool kvn_keystone2::no_view_is_panning() const { return views_->no_view_is_panning(); }
+bool kvn_keystone2::no_view_is_panning() const { return !views_ || views_->no_view_is_panning(); }
 
-void kvn_keystone2::box_select() { views_->box_select(); }
+void kvn_keystone2::box_select() { views().box_select(); }
 
 void kvn_keystone2::osc_append_reply(kvn_osc_reply& reply) {
     std::set<const kvn_keystone2element*> selected;

@@ -312,9 +312,8 @@ public:
     static constexpr std::int32_t view_released = 1;
     static constexpr std::int32_t view_drag_rect_ended = 23;
     // The UV view above the mapping view, their placing, picking and box
-    // selection. Made by the constructor.
-    kvn_keystone2_views& views() { return *views_; }
-    const kvn_keystone2_views& views() const { return *views_; }
+    // selection. Made at the first use (the views need the main frame).
+    kvn_keystone2_views& views();
     // The element is the one under the pointer in the mapping view.
     bool is_hovered_element(const kvn_keystone2element& element) const { return is_current_element(element); }
     // Key and mouse events go to each view the pointer is over.

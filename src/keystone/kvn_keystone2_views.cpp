@@ -164,9 +164,9 @@ void kvn_keystone2_views::apply_split() {
 // ---- the view transform ---------------------------------------------------
 
 kvn_mat4 kvn_keystone2_views::view_matrix(const view_geometry& geometry, const kvn_draggeablearea_navigatable& view) {
-    const double width = views_finite_positive(geometry.output_width) ? geometry.output_width : 1.0;
-    const double height = views_finite_positive(geometry.output_height) ? geometry.output_height : 1.0;
-    const double aspect = height / width;
+    // An output without a proper size has no aspect ratio: a square.
+    const bool sized = views_finite_positive(geometry.output_width) && views_finite_positive(geometry.output_height);
+    const double aspect = sized ? geometry.output_height / geometry.output_width : 1.0;
     const double size = (2.0 / 3.0 * geometry.view_box.height()) / std::max(1.0, aspect);
     const auto [centre_x, centre_y] = geometry.view_box.center();
     const double unit_aspect = views_finite_positive(geometry.unit_aspect) ? geometry.unit_aspect : 1.0;
@@ -190,13 +190,12 @@ kvn_mat4 kvn_keystone2_views::compute_view_matrix(const kvn_draggeablearea_navig
     std::tie(geometry.output_width, geometry.output_height) = output_size();
     geometry.view_box = view.get_bbox();
     const kvn_rect& screen = view.get_screen_rect();
-    if (screen.width() != 0.0f)
-        geometry.panel_width = view.dialog_width() * geometry.view_box.width() / screen.width();
+    if (screen.width() != 0.0f) geometry.panel_width = view.dialog_width() * geometry.view_box.width() / screen.width();
     const kvn_rect& editor_box = editor_.get_bbox();
     const kvn_rect& editor_screen = editor_.get_screen_rect();
     if (editor_screen.height() != 0.0f && editor_box.height() != 0.0f && editor_box.width() != 0.0f) {
-        geometry.unit_aspect = (editor_screen.width() / editor_screen.height()) /
-                               (editor_box.width() / editor_box.height());
+        geometry.unit_aspect =
+            (editor_screen.width() / editor_screen.height()) / (editor_box.width() / editor_box.height());
     }
     return view_matrix(geometry, view);
 }
@@ -234,8 +233,8 @@ void kvn_keystone2_views::draw_splitter_grip() {
     strip.draw_filled();
     kvn_glslproxy* program = handle_program();
     if (!program) return;
-    const kvn_rect grip(screen.x1 + views_grip_inset_x, screen.y1 + views_grip_inset_y,
-                        screen.x2 - views_grip_inset_x, screen.y1 + pixels - views_grip_inset_y);
+    const kvn_rect grip(screen.x1 + views_grip_inset_x, screen.y1 + views_grip_inset_y, screen.x2 - views_grip_inset_x,
+                        screen.y1 + pixels - views_grip_inset_y);
     if (grip.width() <= 0.0f || grip.height() <= 0.0f) return;
     const gl_scissor_scope clip = push_scissor_intersection(grip);
     program->use(true);
@@ -423,8 +422,7 @@ void kvn_keystone2_views::select_pivots_in_box(bool over_mapping, bool over_uv) 
     if (over_uv) {
         std::vector<kvn_wptr<kvn_keystone2pivot_uv>> handles;
         for (const kvn_wptr<kvn_keystone2pivot>& pivot : pivots) {
-            if (kvn_keystone2pivot* target = pivot.target())
-                handles.emplace_back(&target->get_uv_handle());
+            if (kvn_keystone2pivot* target = pivot.target()) handles.emplace_back(&target->get_uv_handle());
         }
         kvn_selectablepivot<kvn_keystone2pivot_uv>::select_list(views_inside(handles, uv_->get_drag_rect_px()));
     }
@@ -433,9 +431,10 @@ void kvn_keystone2_views::select_pivots_in_box(bool over_mapping, bool over_uv) 
 void kvn_keystone2_views::select_elements_in_box() {
     kvn_keystone_element_list& selection = editor_.selection_list;
     // A DMX grabber is chosen alone: the first one of the box.
-    const auto grabber = std::find_if(selection.begin(), selection.end(), [](const kvn_wptr<kvn_keystone2element>& entry) {
-        return views_entry(entry).get_type() == kvn_keystone2element::type_dmx_grabber;
-    });
+    const auto grabber =
+        std::find_if(selection.begin(), selection.end(), [](const kvn_wptr<kvn_keystone2element>& entry) {
+            return views_entry(entry).get_type() == kvn_keystone2element::type_dmx_grabber;
+        });
     if (grabber != selection.end()) {
         const kvn_wptr<kvn_keystone2element> only = *grabber;
         selection.clear();
@@ -462,7 +461,8 @@ std::vector<kvn_wptr<kvn_keystone2pivot>> kvn_keystone2_views::pivots_to_edit() 
     };
     for (const kvn_wptr<kvn_keystone2pivot>& pivot : kvn_selectablepivot<kvn_keystone2pivot>::get_all_selected())
         add(pivot);
-    for (const kvn_wptr<kvn_keystone2pivot_uv>& handle : kvn_selectablepivot<kvn_keystone2pivot_uv>::get_all_selected()) {
+    for (const kvn_wptr<kvn_keystone2pivot_uv>& handle :
+         kvn_selectablepivot<kvn_keystone2pivot_uv>::get_all_selected()) {
         if (const kvn_keystone2pivot_uv* target = handle.target()) add(target->parent);
     }
     return pivots;
