@@ -263,6 +263,8 @@ private:
     // The proxies of one type: rebuilt when none exist or the count of
     // their displays changed, else their geometry is brought in line.
     void rebuild_proxies_of_type(std::int32_t type);
+    // The monitor proxies about to leave the list close their test windows.
+    void release_monitor_test_windows();
     // The element named by "group/number" or "group/active"; empty else.
     kvn_keystone2element* resolve_element(const wxString& group, const wxString& which) const;
 

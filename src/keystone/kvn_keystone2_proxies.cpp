@@ -39,6 +39,13 @@ void kvn_keystone2::rebuild_output_proxies() {
     rebuild_proxies_of_type(kvn_keystone2element::type_outputwindow_proxy);
 }
 
+void kvn_keystone2::release_monitor_test_windows() {
+    for (const kvn_wptr<kvn_keystone2element>& entry : element_list) {
+        if (auto* proxy = dynamic_cast<kvn_keystone2element_proxy_monitor*>(entry.target()))
+            proxy->release_test_window();
+    }
+}
+
 void kvn_keystone2::rebuild_proxies_of_type(std::int32_t type) {
     const auto of_type = [type](const kvn_wptr<kvn_keystone2element>& entry) {
         const kvn_keystone2element* element = entry.target();
@@ -54,6 +61,7 @@ void kvn_keystone2::rebuild_proxies_of_type(std::int32_t type) {
         }
         return;
     }
+    if (monitors) release_monitor_test_windows();
     std::erase_if(element_list, of_type);
     if (monitors) {
         lists.refresh_monitor_list();

@@ -42,6 +42,8 @@ kvn_keystone2element_proxy_monitor::kvn_keystone2element_proxy_monitor(kvn_keyst
 
 kvn_keystone2element_proxy_monitor::~kvn_keystone2element_proxy_monitor() { output_window.reset(); }
 
+void kvn_keystone2element_proxy_monitor::release_test_window() { output_window.reset(); }
+
 wxString kvn_keystone2element_proxy_monitor::mode_label(const wxVideoMode& mode) {
     return wxString::Format("%dx%d/ %dbpp/ %dHz", mode.GetWidth(), mode.GetHeight(), mode.GetDepth(),
                             mode.GetRefresh());

@@ -33,6 +33,8 @@ public:
     int get_current_mode_index() const { return current_mode_index; }
     void set_current_mode_index(int index);
     kvn_display_test_window* test_window() const { return output_window.get(); }
+    // The proxy left the editor's list: its test window goes now.
+    void release_test_window();
     static wxString mode_label(const wxVideoMode& mode);
     // The warning lines of the panel (without the warning glyph).
     std::vector<wxString> warnings();
