@@ -181,6 +181,15 @@ kvn_mat4 kvn_keystone2_views::view_matrix(const view_geometry& geometry, const k
 }
 
 std::pair<double, double> kvn_keystone2_views::output_size() const {
+    if (editor_.output_layout_mode && !editor_.services().is_shutting_down()) {
+        // The monitors and output windows are laid out over the main
+        // frame's window; without one (no size) the render size stands.
+        if (kvn_output_display_targets* targets = editor_.services().display_targets()) {
+            const wxRect frame = targets->main_frame_rect();
+            if (frame.GetWidth() > 0 && frame.GetHeight() > 0)
+                return {static_cast<double>(frame.GetWidth()), static_cast<double>(frame.GetHeight())};
+        }
+    }
     const std::pair<int, int> render = editor_.render_size();
     return {static_cast<double>(render.first), static_cast<double>(render.second)};
 }

@@ -12,6 +12,7 @@
 
 #include "foundation/config/kvn_settings.h"
 #include "kvn_keystone2_views_fixture.h"
+#include "support/kvn_fake_display_targets.h"
 #include "widgets/kvn_selectablepivot.h"
 
 namespace {
@@ -94,6 +95,34 @@ TEST_F(KeystoneViews, TheUnitSquareSitsRightOfThePanelTwoThirdsHighWithTheOutput
     const kvn_mat4 zoomed = kvn_keystone2_views::view_matrix(geometry, editor->views().mapping_view());
     EXPECT_NEAR(zoomed[0], 12.0f * zoom, 1e-3f);
     EXPECT_NEAR(zoomed[0] * 0.5f + zoomed[12], 15.0f, 1e-3f) << "the square's centre stays at the view's centre";
+}
+
+TEST_F(KeystoneViews, OutputLayoutModeShowsTheMainFramesAspectAndWithoutOneTheRenderSize) {
+    kvn_test::fake_display_targets targets;
+    services.targets = &targets;
+    make_editor();
+    kvn_keystone2_views& views = editor->views();
+    struct layout_case {
+        bool layout_mode;
+        wxRect frame;
+        bool shutting_down;
+        double width, height;
+    };
+    const std::vector<layout_case> cases = {
+        {false, wxRect(0, 0, 1000, 1000), false, 1920.0, 1080.0},
+        {true, wxRect(10, 20, 1000, 1000), false, 1000.0, 1000.0},
+        {true, wxRect(0, 0, 0, 0), false, 1920.0, 1080.0},  // no main frame
+        {true, wxRect(0, 0, 1000, 1000), true, 1920.0, 1080.0},
+    };
+    for (const layout_case& c : cases) {
+        SCOPED_TRACE(c.layout_mode ? "layout mode" : "mapping");
+        editor->output_layout_mode = c.layout_mode;
+        targets.frame = c.frame;
+        services.shutting_down = c.shutting_down;
+        EXPECT_EQ(views.output_size(), std::make_pair(c.width, c.height));
+    }
+    services.shutting_down = false;
+    services.targets = nullptr;
 }
 
 TEST_F(KeystoneViews, AStoredPanelShareOutsideZeroToOneOrNaNReadsAsTheDefault) {
