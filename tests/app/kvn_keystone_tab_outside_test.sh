@@ -4,8 +4,8 @@
 # the editor on its Keystone tab, and a keystone file whose one 2 x 2
 # element covers the output in Pivot Mode. The display is read with
 # ImageMagick's import, the pointer and keys driven with xdotool:
-# (a) one wheel notch over the Mapping View changes the size of the
-#     movie's picture there; Alt held with a drag moves it by about the
+# (a) one wheel notch (down) over the Mapping View makes the movie's
+#     picture there smaller; Alt held with a drag moves it by about the
 #     drag; a double click beside it shows the whole view again;
 # (b) the element's upper right corner pivot dragged left by a tenth of the
 #     picture's width moves the upper right corner of the picture on the
@@ -123,12 +123,12 @@ echo "mapping view: the picture at $square"
 beside_x=$(((x1 + x2) / 2)) beside_y=$((y2 + (y2 - y1) / 4))
 xdotool mousemove $((main_x + beside_x)) $((main_y + beside_y))
 sleep 0.5
-xdotool click 4
+xdotool click 5
 sleep 1
 find_square
 [ -n "$square" ] || fail "no picture after the wheel"
 read -r a1 b1 a2 b2 <<<"$square"
-[ $((a2 - a1)) -ne $((x2 - x1)) ] || fail "the wheel did not zoom the mapping view: $first_square, then $square"
+[ $((a2 - a1)) -lt $((x2 - x1 - 10)) ] || fail "the wheel did not zoom the mapping view out: $first_square, then $square"
 echo "after the wheel: $square"
 
 xdotool mousemove $((main_x + beside_x)) $((main_y + beside_y))
