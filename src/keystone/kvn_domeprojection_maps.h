@@ -11,8 +11,6 @@
 //
 // GUI thread (the wizard); no GL here.
 #pragma once
-#include <FreeImage.h>
-
 #include <array>
 #include <filesystem>
 #include <functional>
@@ -21,6 +19,8 @@
 #include <string>
 
 #include <wx/string.h>
+
+#include "foundation/files/kvn_freeimage.h"
 
 class kvn_domeprojection_maps {
 public:
