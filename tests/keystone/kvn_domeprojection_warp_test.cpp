@@ -14,6 +14,7 @@
 #include "foundation/gl/kvn_gl_state.h"
 #include "keystone/kvn_domeprojection_maps.h"
 #include "keystone/kvn_domeprojection_warp.h"
+#include "kvn_dome_map_files.h"
 #include "support/kvn_test_env.h"
 #include "support/kvn_test_gl.h"
 #include "support/kvn_test_pixels.h"
@@ -24,15 +25,6 @@ using kvn_test::rgba;
 namespace fs = std::filesystem;
 
 constexpr int dome_side = 8;
-
-// The 16-bit warp code of a position in output units (0 left/top edge,
-// 1 right/bottom edge).
-int dome_code(double position) { return static_cast<int>(std::lround((position + 0.5) * 32640.0)); }
-
-rgba dome_warp_texel(int u_code, int v_code) {
-    return {static_cast<unsigned char>(u_code >> 8), static_cast<unsigned char>(u_code & 255),
-            static_cast<unsigned char>(v_code >> 8), static_cast<unsigned char>(v_code & 255)};
-}
 
 // The content at texel (x, y), GL rows (y up).
 rgba dome_content(int x, int y) {
@@ -67,21 +59,8 @@ protected:
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     }
 
-    // An 8 x 8 map whose texel (x, y) (GL rows, y up) is texel(x, y).
     void write_map(const char* name, const std::function<rgba(int, int)>& texel) {
-        kvn_domeprojection_maps::bitmap_ptr bitmap(FreeImage_Allocate(dome_side, dome_side, 32));
-        for (int y = 0; y < dome_side; ++y) {
-            BYTE* line = FreeImage_GetScanLine(bitmap.get(), y);  // scan line 0 is the bottom row
-            for (int x = 0; x < dome_side; ++x) {
-                const rgba value = texel(x, y);
-                line[x * 4 + FI_RGBA_RED] = value[0];
-                line[x * 4 + FI_RGBA_GREEN] = value[1];
-                line[x * 4 + FI_RGBA_BLUE] = value[2];
-                line[x * 4 + FI_RGBA_ALPHA] = value[3];
-            }
-        }
-        wxString error;
-        ASSERT_TRUE(kvn_domeprojection_maps::save(folder, name, bitmap.get(), error)) << error;
+        kvn_test::write_dome_map(folder, name, dome_side, texel);
     }
     void write_maps(const std::function<rgba(int, int)>& warp_texel, rgba blend, rgba black) {
         write_map("warpmap.png", warp_texel);
@@ -132,7 +111,7 @@ TEST_F(DomeprojectionWarp, BlendAndBlackLevel) {
         rgba black;
         std::function<rgba(int, int)> want;
     };
-    const int edge = dome_code(0.0);
+    const int edge = kvn_test::dome_code(0.0);
     ASSERT_EQ(edge, 16320);
     const std::vector<level_case> cases{
         {"codes 16320 sample the left edge of the top row",
@@ -143,7 +122,7 @@ TEST_F(DomeprojectionWarp, BlendAndBlackLevel) {
         {"blend 0 and black level 0 are black", {0, 0, 0, 0}, {0, 0, 0, 0}, [](int, int) { return dome_black; }},
     };
     for (const level_case& c : cases) {
-        write_maps([edge](int, int) { return dome_warp_texel(edge, edge); }, c.blend, c.black);
+        write_maps([edge](int, int) { return kvn_test::dome_warp_texel(edge, edge); }, c.blend, c.black);
         warp.reset();
         const std::vector<rgba> pixels = run();
         for (int y = 0; y < dome_side; ++y) {
@@ -158,13 +137,7 @@ TEST_F(DomeprojectionWarp, BlendAndBlackLevel) {
 }
 
 TEST_F(DomeprojectionWarp, AMirrorMapMirrors) {
-    write_maps(
-        [](int x, int y) {
-            const double u = 1.0 - (x + 0.5) / dome_side;
-            const double v = (dome_side - y - 0.5) / dome_side;  // from the top
-            return dome_warp_texel(dome_code(u), dome_code(v));
-        },
-        dome_white, {0, 0, 0, 0});
+    kvn_test::write_mirror_maps(folder, dome_side);
     const std::vector<rgba> pixels = run();
     for (int y = 0; y < dome_side; ++y) {
         for (int x = 0; x < dome_side; ++x) {
