@@ -48,14 +48,25 @@ GLuint kvn_domeprojection_warp::load_domeprojection_texture(const std::filesyste
         KVN_ERROR("The dome correction map " + wxString(file.string()) + " is missing or unreadable");
         return 0;
     }
+    // The bits come from memory, laid out plainly, whatever upload state
+    // the frame left behind (a bound pixel buffer, row lengths, skips).
+    GLint unpack_buffer = 0;
+    glGetIntegerv(GL_PIXEL_UNPACK_BUFFER_BINDING, &unpack_buffer);
+    glBindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
+    glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
+    glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
     GLuint texture = 0;
     glGenTextures(1, &texture);
     glBindTexture(GL_TEXTURE_RECTANGLE, texture);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glTexImage2D(GL_TEXTURE_RECTANGLE, 0, GL_RGBA, static_cast<GLsizei>(FreeImage_GetWidth(bitmap.get())),
                  static_cast<GLsizei>(FreeImage_GetHeight(bitmap.get())), 0, GL_BGRA, GL_UNSIGNED_BYTE,
                  FreeImage_GetBits(bitmap.get()));
     glBindTexture(GL_TEXTURE_RECTANGLE, 0);
+    glPopClientAttrib();
+    glBindBuffer(GL_PIXEL_UNPACK_BUFFER, static_cast<GLuint>(unpack_buffer));
     return texture;
 }
 
