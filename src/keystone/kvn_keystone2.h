@@ -213,7 +213,9 @@ public:
 
     // ---- grid creation (kvn_keystone2_grid.cpp) ---------------------------------------
     // Replaces the list by a grid of columns x rows plain elements covering
-    // the unit square (soft edges and black levels are not made yet).
+    // the unit square (each side 1..8), with soft-edge strips where cells
+    // meet (overlap grid_overlap percent) and black levels when asked; the
+    // strips come from the element factory (none while it makes none).
     void create_grid(std::int32_t columns, std::int32_t rows, bool softedges, bool blacklevels);
     void create_grid_with_undo(std::int32_t columns, std::int32_t rows, bool softedges, bool blacklevels);
 

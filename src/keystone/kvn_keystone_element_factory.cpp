@@ -51,3 +51,14 @@ kvn_wptr<kvn_keystone2element> kvn_keystone_element_factory::create(const std::s
     if (!can_make(name)) return {};
     return kvn_wptr<kvn_keystone2element>(&makers_.at(name)(registry_, editor_));
 }
+
+void kvn_keystone_element_factory::register_grid_part(kvn_grid_part part, grid_part_maker make) {
+    grid_part_makers_[part] = std::move(make);
+}
+
+kvn_wptr<kvn_keystone2element> kvn_keystone_element_factory::create_grid_part(kvn_grid_part part,
+                                                                              const kvn_grid_part_request& request) {
+    const auto found = grid_part_makers_.find(part);
+    if (found == grid_part_makers_.end() || !found->second) return {};
+    return kvn_wptr<kvn_keystone2element>(&found->second(registry_, editor_, request));
+}
