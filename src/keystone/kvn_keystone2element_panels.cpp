@@ -60,6 +60,7 @@ bool kvn_keystone2element::draw_list_entry(std::int32_t row) {
     if (current) ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(1.0f, 0.63f, 0.0f, 1.0f));
     const std::string label = (keystone_element_name + wxString::Format("##%d", row)).utf8_string();
     const bool open = ImGui::TreeNode(label.c_str());
+    set_list_entry_hovered(ImGui::IsItemHovered());
     if (ImGui::BeginDragDropTarget()) {
         if (const ImGuiPayload* payload = ImGui::AcceptDragDropPayload(list_payload_type)) {
             kvn_keystone2element* dropped = nullptr;

@@ -35,7 +35,7 @@ protected:
     }
 
     static std::vector<kvn_wptr<kvn_keystone2pivot>> pivots_of(const kvn_keystone2element& element,
-                                                                std::initializer_list<std::size_t> indexes) {
+                                                               std::initializer_list<std::size_t> indexes) {
         std::vector<kvn_wptr<kvn_keystone2pivot>> chosen;
         for (std::size_t index : indexes) chosen.push_back(element.pivots.at(index));
         return chosen;

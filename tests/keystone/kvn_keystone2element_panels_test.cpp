@@ -72,8 +72,11 @@ TEST_F(keystone_element_panels_test, ContentRadiosChooseTheSourceAndKeepAChosenT
         const char* radio;
         std::int32_t after;
     };
-    const std::vector<radio_case> cases{{0, "Track and Layer", 1}, {2, "Track and Layer", 2}, {2, "Render Output", 0},
-                                        {0, "Preload", -1},        {-1, "Render Output", 0}};
+    const std::vector<radio_case> cases{{0, "Track and Layer", 1},
+                                        {2, "Track and Layer", 2},
+                                        {2, "Render Output", 0},
+                                        {0, "Preload", -1},
+                                        {-1, "Render Output", 0}};
     for (const radio_case& c : cases) {
         element->video_track_number = c.before;
         ASSERT_TRUE(imgui->click(content_item(c.radio))) << c.radio;

@@ -29,8 +29,9 @@ protected:
     // the grid asked for.
     void register_part(kvn_grid_part part, std::int32_t type) {
         keystone->element_factory().register_grid_part(
-            part, [this, type](kvn_keystone2element_registry& registry, kvn_keystone_editor_link& editor,
-                               const kvn_grid_part_request& request) -> kvn_keystone2element& {
+            part,
+            [this, type](kvn_keystone2element_registry& registry, kvn_keystone_editor_link& editor,
+                         const kvn_grid_part_request& request) -> kvn_keystone2element& {
                 kvn_keystone2element& made = registry.create<kvn_keystone2element>(
                     editor, request.output, request.texture, request.pivots_per_side, request.precision, type);
                 requests[&made] = request;
@@ -102,8 +103,8 @@ TEST_F(keystone_grid_strips_test, TextureRangesWidenOnTheFirstSideThenOnTheWiden
     for (const range_case& c : cases) {
         keystone->grid_overlap = c.overlap;
         keystone->create_grid(c.columns, c.rows, true, false);
-        const std::string what = std::to_string(c.columns) + "x" + std::to_string(c.rows) + " overlap " +
-                                 std::to_string(c.overlap);
+        const std::string what =
+            std::to_string(c.columns) + "x" + std::to_string(c.rows) + " overlap " + std::to_string(c.overlap);
         expect_rect(named(c.element).texture_rect, {c.u1, c.v1, c.u2, c.v2}, what);
     }
     keystone->grid_overlap = 0;
