@@ -192,4 +192,31 @@ TEST_F(keystone_side_panel_test, SelectedGridPivotsShowThePivotsSectionInPlaceOf
     EXPECT_NE(shown.find("X Position"), std::string::npos);
 }
 
+TEST_F(keystone_side_panel_test, AnimationButtonsStoreStatesAndSwapTheSelectionWithTheAnimatedSet) {
+    keystone->create_grid(1, 1, false, false);
+    const kvn_keystone2element& element = *keystone->elements().front().target();
+    kvn_animationcontroller& controller = keystone->animation_controller();
+    imgui->set_open(keystone_panel_imgui::id_of({"Pivot Animation##1647"}), true);
+    kvn_keystone2pivot& moved = *element.pivots.at(0).target();
+    kvn_selectablepivot<kvn_keystone2pivot>::select_list(pivots_of(element, {0, 3}));
+
+    ASSERT_TRUE(imgui->click(keystone_panel_imgui::id_of({"Set Selection##2148"})));
+    EXPECT_EQ(controller.animation_set().size(), 2u) << "the selected pivots become the animated set";
+    ASSERT_TRUE(imgui->click(keystone_panel_imgui::id_of({"State 1##2143"})));
+    moved.set_output_position({0.2, 0.0});
+    ASSERT_TRUE(imgui->click(keystone_panel_imgui::id_of({"State 2##2146"})));
+    EXPECT_EQ(moved.get_states().size(), 2u);
+    controller.setValue(0.5f);
+    controller.update();
+    EXPECT_NEAR(moved.get_output_position().first, 0.1, 1e-6) << "half way between the two states";
+
+    kvn_selectablepivot<kvn_keystone2pivot>::select_list(pivots_of(element, {1}));
+    ASSERT_TRUE(imgui->click(keystone_panel_imgui::id_of({"Show Selection##2151"})));
+    const auto selected = kvn_selectablepivot<kvn_keystone2pivot>::get_all_selected();
+    ASSERT_EQ(selected.size(), 2u) << "the animated pivots become the selection";
+    for (const kvn_wptr<kvn_keystone2pivot>& pivot : selected) {
+        EXPECT_TRUE(pivot.target() == element.pivots[0].target() || pivot.target() == element.pivots[3].target());
+    }
+}
+
 }  // namespace

@@ -34,6 +34,7 @@ protected:
 
     std::unique_ptr<keystone_panel_imgui> imgui;
     kvn_keystone2element* element = nullptr;
+    bool open_popup = false;
 };
 
 TEST_F(keystone_element_panels_test, GeometryFieldsClampWhatIsTyped) {
@@ -155,6 +156,45 @@ TEST_F(keystone_element_panels_test, AListRowDropsOntoAnotherThroughTheEditor) {
     ASSERT_EQ(editor->moves.size(), 1u);
     EXPECT_EQ(editor->moves.front().first, element);
     EXPECT_EQ(editor->moves.front().second, &other);
+}
+
+TEST_F(keystone_element_panels_test, HelperChoicesBeyondContentShowOnlyForAHelperImage) {
+    imgui->set_open(keystone_panel_imgui::id_of({"Helpers"}), true);
+    for (const char* shown_as_content : {"", "Video"}) {
+        element->helper_texture = shown_as_content;
+        const std::string shown = imgui->frame();
+        EXPECT_EQ(shown.find("Resolution"), std::string::npos) << "'" << shown_as_content << "'";
+        EXPECT_EQ(shown.find("Use Element UV"), std::string::npos) << "'" << shown_as_content << "'";
+    }
+    element->helper_texture = "grid";
+    const std::string shown = imgui->frame();
+    EXPECT_NE(shown.find("Resolution"), std::string::npos);
+    element->mesh_dirty = false;
+    ASSERT_TRUE(imgui->click(keystone_panel_imgui::id_of({"Helpers", "Use Element UV"})));
+    EXPECT_FALSE(element->use_element_uv);
+    EXPECT_TRUE(element->mesh_dirty);
+    EXPECT_EQ(element->helper_texture, "grid") << "an image missing from the list is kept until one is chosen";
+}
+
+TEST_F(keystone_element_panels_test, TheContextPopupRenamesOnEveryChange) {
+    imgui->body = [this] {
+        if (open_popup) ImGui::OpenPopup(std::to_string(element->get_id()).c_str());
+        open_popup = false;
+        element->draw_context_popups();
+    };
+    open_popup = true;
+    imgui->frame(ImVec2(100.0f, 100.0f), false);
+    ImGuiWindow* popup = ImGui::GetCurrentContext()->OpenPopupStack.empty()
+                             ? nullptr
+                             : ImGui::GetCurrentContext()->OpenPopupStack.back().Window;
+    ASSERT_NE(popup, nullptr);
+    const ImGuiID in_popup = ImHashStr("##Expression", 0, popup->ID);
+    ASSERT_TRUE(imgui->click(in_popup));
+    imgui->select_all();
+    imgui->type("B");
+    EXPECT_EQ(element->keystone_element_name, "B") << "renamed while typing";
+    imgui->type("ar");
+    EXPECT_EQ(element->keystone_element_name, "Bar");
 }
 
 }  // namespace

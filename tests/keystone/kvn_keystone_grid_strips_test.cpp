@@ -142,6 +142,8 @@ TEST_F(keystone_grid_strips_test, OneCellCoversTheSquareInElementMode) {
 using keystone_grid_without_strips_test = kvn_test::keystone2_editor_test;
 
 TEST_F(keystone_grid_without_strips_test, AFactoryWithoutStripKindsMakesTheCellsAlone) {
+    keystone->element_factory().register_grid_part(kvn_grid_part::softedge, nullptr);
+    keystone->element_factory().register_grid_part(kvn_grid_part::blacklevel, nullptr);
     keystone->create_grid(2, 1, true, true);
     EXPECT_EQ(element_names(), (std::vector<std::string>{"Element 1", "Element 2"}));
     EXPECT_NEAR(keystone->elements()[0].target()->texture_rect[2], 0.55f, 1e-6)
