@@ -174,6 +174,9 @@ public:
     virtual void sync_geometry() {}
     // The context and rename popups (the element panels); nothing yet.
     void draw_context_popups() override {}
+    // Soft edges and black levels: the kind's own rows, which the element's
+    // "Geometry" panel draws after its base rows; nothing for other kinds.
+    virtual void draw_geometry_panel_rows() {}
 
     // ---- what the grid pivots and the UV handles ask ---------------------------------
     std::int32_t get_edit_mode() const override { return construction_mode; }

@@ -5,7 +5,9 @@
 #include <utility>
 
 #include "keystone/kvn_keystone2element.h"
+#include "keystone/kvn_keystone2element_blacklevel.h"
 #include "keystone/kvn_keystone2element_registry.h"
+#include "keystone/kvn_keystone2element_softedge.h"
 
 namespace {
 
@@ -16,12 +18,25 @@ kvn_keystone2element& factory_make_plain_warp(kvn_keystone2element_registry& reg
                                                  kvn_keystone2element::type_plain);
 }
 
+kvn_keystone2element& factory_make_softedge(kvn_keystone2element_registry& registry, kvn_keystone_editor_link& editor) {
+    return registry.create<kvn_keystone2element_softedge>(editor);
+}
+
+kvn_keystone2element& factory_make_blacklevel(kvn_keystone2element_registry& registry,
+                                              kvn_keystone_editor_link& editor) {
+    return registry.create<kvn_keystone2element_blacklevel>(
+        editor, t_kvn_keystone2element_base::rect4{-0.25f, -0.5f, 0.0f, 0.5f},
+        t_kvn_keystone2element_base::rect4{0.0f, 0.0f, 1.0f, 1.0f}, 2, 2);
+}
+
 }  // namespace
 
 kvn_keystone_element_factory::kvn_keystone_element_factory(kvn_keystone2element_registry& registry,
                                                            kvn_keystone_editor_link& editor)
     : registry_(registry), editor_(editor) {
     makers_["Keystone2Element"] = factory_make_plain_warp;
+    makers_[kvn_keystone2element_softedge::xml_name] = factory_make_softedge;
+    makers_[kvn_keystone2element_blacklevel::xml_name] = factory_make_blacklevel;
 }
 
 const std::array<const char*, 6>& kvn_keystone_element_factory::stored_names() {
