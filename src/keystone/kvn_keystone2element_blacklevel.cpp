@@ -62,7 +62,8 @@ kvn_wptr<kvn_keystone2element> kvn_keystone2element_blacklevel::duplicate() {
     return keystone_kind_duplicate(*this, editor_link(), xml_name, last_load_mode());
 }
 
-void kvn_keystone2element_blacklevel::draw_geometry_panel_rows() {
+void kvn_keystone2element_blacklevel::draw_geometry_panel() {
+    kvn_keystone2element::draw_geometry_panel();
     ImGui::Spacing();
     ImGui::PushItemWidth(75.0f * get_dpi_scale());
     const std::string level = (translate("Level raising") + "##116").utf8_string();

@@ -98,7 +98,8 @@ kvn_wptr<kvn_keystone2element> kvn_keystone2element_softedge::duplicate() {
     return keystone_kind_duplicate(*this, editor_link(), xml_name, last_load_mode());
 }
 
-void kvn_keystone2element_softedge::draw_geometry_panel_rows() {
+void kvn_keystone2element_softedge::draw_geometry_panel() {
+    kvn_keystone2element::draw_geometry_panel();
     ImGui::PushItemWidth(75.0f * get_dpi_scale());
     const std::string gamma = (translate("Gamma") + "##153").utf8_string();
     const std::string noise = (translate("Noise") + "##154").utf8_string();

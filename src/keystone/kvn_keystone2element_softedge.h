@@ -56,7 +56,8 @@ public:
     // keystone2 element" when the copy cannot be made or loaded.
     kvn_wptr<kvn_keystone2element> duplicate() override;
     wxString get_type_label() const override;
-    void draw_geometry_panel_rows() override;
+    // The base "Geometry" panel, then the kind's rows.
+    void draw_geometry_panel() override;
 
     void store_xml(TiXmlNode* parent) override;
     // Never throws: failures are reported, what was read is kept.

@@ -50,4 +50,11 @@ public:
     // What the elements show: the master output, the tracks and their
     // layers (drawing and content); null while there are none.
     virtual kvn_keystone_content_sources* content_sources() = 0;
+
+    // ---- element panels ----
+    // A row dropped in the element list: element takes other's place, the
+    // elements between shift by one.
+    virtual void move_element_in_list(kvn_keystone2element& element, kvn_keystone2element& other) = 0;
+    // "Duplicate": the editor copies every selected element.
+    virtual void duplicate_selection() = 0;
 };

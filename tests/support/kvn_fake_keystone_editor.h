@@ -62,6 +62,10 @@ public:
     std::int32_t track_count() const override { return tracks; }
     std::int32_t layer_count() const override { return layers; }
     kvn_keystone_content_sources* content_sources() override { return sources; }
+    void move_element_in_list(kvn_keystone2element& element, kvn_keystone2element& other) override {
+        moves.emplace_back(&element, &other);
+    }
+    void duplicate_selection() override { ++duplicate_requests; }
 
     void empty_registries() {
         elements.clear();
@@ -78,6 +82,8 @@ public:
     std::vector<kvn_keystone2element*> delete_requests;
     int mouse_events = 0;
     int key_events = 0;
+    std::vector<std::pair<kvn_keystone2element*, kvn_keystone2element*>> moves;
+    int duplicate_requests = 0;
     std::pair<int, int> size{1000, 1000};
     std::int32_t tracks = 2;
     std::int32_t layers = 8;
