@@ -42,10 +42,9 @@ kvn_keystone2element_softedge::kvn_keystone2element_softedge(kvn_keystone_editor
     : kvn_keystone2element_softedge(editor, rect4{-0.05f, -0.5f, 0.05f, 0.5f}, rect4{0.0f, 0.0f, 1.0f, 1.0f}, 2, 2,
                                     false) {}
 
-kvn_keystone2element_softedge::kvn_keystone2element_softedge(kvn_keystone_editor_link& editor,
-                                                             const rect4& output_rect, const rect4& texture_rect,
-                                                             std::int32_t pivots_per_side, std::int32_t precision,
-                                                             bool is_vertical)
+kvn_keystone2element_softedge::kvn_keystone2element_softedge(kvn_keystone_editor_link& editor, const rect4& output_rect,
+                                                             const rect4& texture_rect, std::int32_t pivots_per_side,
+                                                             std::int32_t precision, bool is_vertical)
     : kvn_keystone2element(editor, output_rect, texture_rect, pivots_per_side, precision, type_softedge),
       vertical(is_vertical) {
     if (kvn_instancecounted<kvn_keystone2element_softedge>::live_count() == 1) softedge_program().acquire();

@@ -37,9 +37,8 @@ public:
     // The default strip: output (-0.05, -0.5)-(0.05, 0.5), texture (0, 0)-(1, 1),
     // 2 pivots per side, precision 2, not vertical.
     explicit kvn_keystone2element_softedge(kvn_keystone_editor_link& editor);
-    kvn_keystone2element_softedge(kvn_keystone_editor_link& editor, const rect4& output_rect,
-                                  const rect4& texture_rect, std::int32_t pivots_per_side, std::int32_t precision,
-                                  bool vertical);
+    kvn_keystone2element_softedge(kvn_keystone_editor_link& editor, const rect4& output_rect, const rect4& texture_rect,
+                                  std::int32_t pivots_per_side, std::int32_t precision, bool vertical);
     ~kvn_keystone2element_softedge() override;
 
     // The kind's program, shared by every live soft edge.

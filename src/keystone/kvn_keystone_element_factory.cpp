@@ -33,8 +33,7 @@ kvn_keystone2element& factory_make_grid_softedge(kvn_keystone2element_registry& 
                                                  kvn_keystone_editor_link& editor,
                                                  const kvn_grid_part_request& request) {
     return registry.create<kvn_keystone2element_softedge>(editor, request.output, request.texture,
-                                                          request.pivots_per_side, request.precision,
-                                                          request.vertical);
+                                                          request.pivots_per_side, request.precision, request.vertical);
 }
 
 kvn_keystone2element& factory_make_grid_blacklevel(kvn_keystone2element_registry& registry,

@@ -25,9 +25,8 @@ GLuint keystone_kind_content_texture(kvn_keystone2element& element) {
     return helper != 0 ? helper : white_texture();
 }
 
-kvn_wptr<kvn_keystone2element> keystone_kind_duplicate(kvn_keystone2element& element,
-                                                       kvn_keystone_editor_link& editor, const char* xml_name,
-                                                       std::int32_t load_mode) {
+kvn_wptr<kvn_keystone2element> keystone_kind_duplicate(kvn_keystone2element& element, kvn_keystone_editor_link& editor,
+                                                       const char* xml_name, std::int32_t load_mode) {
     const char* failure = "M011: Cannot duplicate this type of keystone2 element";
     try {
         TiXmlElement dummy("dummy");

@@ -23,6 +23,5 @@ GLuint keystone_kind_content_texture(kvn_keystone2element& element);
 // A copy of element made by the editor under xml_name and loaded from the
 // element's own XML; throws std::runtime_error "M011: Cannot duplicate this
 // type of keystone2 element" when it cannot be made or loaded.
-kvn_wptr<kvn_keystone2element> keystone_kind_duplicate(kvn_keystone2element& element,
-                                                       kvn_keystone_editor_link& editor, const char* xml_name,
-                                                       std::int32_t load_mode);
+kvn_wptr<kvn_keystone2element> keystone_kind_duplicate(kvn_keystone2element& element, kvn_keystone_editor_link& editor,
+                                                       const char* xml_name, std::int32_t load_mode);

@@ -79,9 +79,8 @@ TEST_F(KeystoneElementKinds, NewElementsHaveTheirDefaultsAndWriteTheirAttributes
     ASSERT_NE(black_xml.FirstChildElement("Keystone2Element"), nullptr);
     const TiXmlElement soft_xml = stored(soft);
     EXPECT_EQ(std::string(soft_xml.Value()), "Keystone2ElementSoftedge");
-    EXPECT_EQ(kinds_attribute_names(soft_xml),
-              (std::vector<std::string>{"soft_gamma_bw", "soft_intensity_noise", "red_shift", "green_shift",
-                                        "blue_shift"}));
+    EXPECT_EQ(kinds_attribute_names(soft_xml), (std::vector<std::string>{"soft_gamma_bw", "soft_intensity_noise",
+                                                                         "red_shift", "green_shift", "blue_shift"}));
     ASSERT_NE(soft_xml.FirstChildElement("Keystone2Element"), nullptr);
 
     // Both well-formed as a file.
@@ -128,8 +127,9 @@ TEST_F(KeystoneElementKinds, AnOlderSoftEdgeWithType6IsMirroredOnAFreshGridAndSa
     kvn_keystone2element_softedge& soft = make_softedge();
     const kvn_test::log_recorder log;
     soft.load_xml(&older, 0);
-    EXPECT_EQ(kinds_count_logged(log, "M013: Warning: keystone file was stored with a lower software version(V5 and "
-                                      "lower), import softedge"),
+    EXPECT_EQ(kinds_count_logged(log,
+                                 "M013: Warning: keystone file was stored with a lower software version(V5 and "
+                                 "lower), import softedge"),
               1);
     EXPECT_EQ(soft.soft_gamma_bw, 2.0f);
     EXPECT_EQ(soft.texture_rect, (rect4{1.0f, 0.0f, 0.0f, 1.0f}));

@@ -6,8 +6,8 @@ namespace {
 
 constexpr float triangulation_epsilon = 1e-10f;
 
-const kvn_point2f& triangulation_point(const std::vector<kvn_point2f>& contour,
-                                       const std::vector<std::int32_t>& order, int position) {
+const kvn_point2f& triangulation_point(const std::vector<kvn_point2f>& contour, const std::vector<std::int32_t>& order,
+                                       int position) {
     return contour[static_cast<std::size_t>(order[static_cast<std::size_t>(position)])];
 }
 

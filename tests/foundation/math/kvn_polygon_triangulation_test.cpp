@@ -100,7 +100,8 @@ std::vector<triangulation_shape> triangulation_generated_shapes() {
     std::vector<triangulation_shape> shapes;
     for (int n : {6, 10, 40, 120, 200}) shapes.push_back({"star " + std::to_string(n), triangulation_star(n)});
     for (int teeth : {2, 7, 25, 50}) shapes.push_back({"comb " + std::to_string(teeth), triangulation_comb(teeth)});
-    for (int samples : {8, 30, 100}) shapes.push_back({"spiral " + std::to_string(samples), triangulation_spiral(samples)});
+    for (int samples : {8, 30, 100})
+        shapes.push_back({"spiral " + std::to_string(samples), triangulation_spiral(samples)});
     // The same shapes clockwise.
     const std::size_t count = shapes.size();
     for (std::size_t i = 0; i < count; ++i) {
@@ -170,7 +171,8 @@ TEST(PolygonTriangulation, ClockwiseAndClosedSquaresGiveTwoCounterClockwiseTrian
         ASSERT_EQ(triangles.size(), 9u) << "two triangles after the three points already there";
         EXPECT_EQ(triangles[0].x, 7.0f);
         EXPECT_EQ(triangles[2].y, 8.0f);
-        for (std::size_t i = 3; i < 9; i += 3) EXPECT_GE(triangle_cross(triangles[i], triangles[i + 1], triangles[i + 2]), 1e-10f);
+        for (std::size_t i = 3; i < 9; i += 3)
+            EXPECT_GE(triangle_cross(triangles[i], triangles[i + 1], triangles[i + 2]), 1e-10f);
         EXPECT_DOUBLE_EQ(triangles_area(triangles, 3), 1.0);
     }
     // A closing point off by a little stays a vertex: five points, three triangles.
