@@ -205,7 +205,8 @@ void kvn_keystone2_side_panel::draw_load_save_panel() {
         }
         ImGui::Checkbox(side_panel_label("Save output window layout in keystone file", 1924).c_str(),
                         &editor_.save_output_layout);
-        ImGui::Checkbox(side_panel_label("Save/load monitor positions", 1925).c_str(), &editor_.save_monitor_positions);
+        ImGui::Checkbox(side_panel_label("Save/load monitor positions", 1925).c_str(),
+                        &editor_.save_monitor_positions);
         if (editor_.save_monitor_positions) {
             ImGui::Indent();
             kvn_config_ref config;

@@ -62,13 +62,11 @@ bool kvn_keystone2element::draw_list_entry(std::int32_t row) {
     if (ImGui::BeginDragDropTarget()) {
         if (const ImGuiPayload* payload = ImGui::AcceptDragDropPayload(list_payload_type)) {
             kvn_keystone2element* dropped = nullptr;
-            if (payload->DataSize == sizeof(dropped))
-                std::copy_n(static_cast<const char*>(payload->Data), sizeof(dropped),
-                            reinterpret_cast<char*>(&dropped));
+            if (payload->DataSize == sizeof(dropped)) std::copy_n(static_cast<const char*>(payload->Data),
+                                                                  sizeof(dropped), reinterpret_cast<char*>(&dropped));
             // The address is used only once the editor knows it as one of
             // its elements.
-            if (dropped && dropped != this && editor.has_element(*dropped))
-                editor.move_element_in_list(*dropped, *this);
+            if (dropped && dropped != this && editor.has_element(*dropped)) editor.move_element_in_list(*dropped, *this);
         }
         ImGui::EndDragDropTarget();
     }
@@ -213,8 +211,8 @@ void kvn_keystone2element::draw_helpers_panel() {
         int resolution = element_panel_index_of(lists.helper_resolutions, helper_texture_size);
         bool changed = element_panel_combo(element_panel_text("Content").c_str(), image, lists.helper_images);
         if (has_helper_image()) {
-            changed |=
-                element_panel_combo(element_panel_text("Resolution").c_str(), resolution, lists.helper_resolutions);
+            changed |= element_panel_combo(element_panel_text("Resolution").c_str(), resolution,
+                                           lists.helper_resolutions);
         }
         if (changed) {
             if (image >= 0) helper_texture = lists.helper_images[static_cast<std::size_t>(image)];
