@@ -289,7 +289,7 @@ public:
     // The element factory: a new element for the name it is stored under
     // (kvn_keystone_element_factory); empty for a kind not built yet;
     // throws M012 for an unknown name.
-    kvn_wptr<kvn_keystone2element> create_element_by_xml_name(const std::string& name);
+    kvn_wptr<kvn_keystone2element> create_element_by_xml_name(const std::string& name) override;
     kvn_keystone_element_factory& element_factory();
     kvn_keystone_file& keystone_file();
     // The pivot animation controller, stored in the keystone file.
