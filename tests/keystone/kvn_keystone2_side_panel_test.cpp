@@ -219,4 +219,23 @@ TEST_F(keystone_side_panel_test, AnimationButtonsStoreStatesAndSwapTheSelectionW
     }
 }
 
+TEST_F(keystone_side_panel_test, SingleElementCreateAppendsTheChosenKind) {
+    kvn_keystone2_side_panel& panel = keystone->side_panel();
+    imgui->set_open(keystone_panel_imgui::id_of({"Create##1641"}), true);
+    const std::size_t before = keystone->elements().size();
+    struct kind_case {
+        int index;
+        std::int32_t type;
+    };
+    for (const kind_case& c : std::vector<kind_case>{{0, 0}, {2, 2}, {3, 3}}) {
+        panel.element_kind_index = c.index;
+        ASSERT_TRUE(imgui->click(keystone_panel_imgui::id_of({"Create##1767"})));
+        EXPECT_EQ(keystone->elements().back().target()->get_type(), c.type) << "kind " << c.index;
+    }
+    EXPECT_EQ(keystone->elements().size(), before + 3);
+    panel.element_kind_index = 4;
+    ASSERT_TRUE(imgui->click(keystone_panel_imgui::id_of({"Create##1767"})));
+    EXPECT_EQ(keystone->elements().size(), before + 3) << "a kind not built makes nothing";
+}
+
 }  // namespace
