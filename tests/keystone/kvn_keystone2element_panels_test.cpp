@@ -197,4 +197,17 @@ TEST_F(keystone_element_panels_test, TheContextPopupRenamesOnEveryChange) {
     EXPECT_EQ(element->keystone_element_name, "Bar");
 }
 
+TEST_F(keystone_element_panels_test, AllTracksInTheTrackComboShowsTheRenderOutputAgain) {
+    imgui->set_open(keystone_panel_imgui::id_of({"Content"}), true);
+    element->video_track_number = 2;
+    ASSERT_TRUE(imgui->click(content_item("Track")));
+    ImGuiWindow* popup = ImGui::FindWindowByName("##Combo_00");
+    ASSERT_NE(popup, nullptr);
+    const int first = 0;
+    const ImGuiID all_tracks = ImHashStr("All Tracks", 0, ImHashData(&first, sizeof(first), popup->ID));
+    ASSERT_TRUE(imgui->click(all_tracks));
+    EXPECT_EQ(element->video_track_number, 0);
+    EXPECT_NE(imgui->frame().find("(x) Render Output"), std::string::npos) << "the next frame shows the source";
+}
+
 }  // namespace
