@@ -238,4 +238,15 @@ TEST_F(keystone_side_panel_test, SingleElementCreateAppendsTheChosenKind) {
     EXPECT_EQ(keystone->elements().size(), before + 3) << "a kind not built makes nothing";
 }
 
+TEST_F(keystone_side_panel_test, ALongTitleIsCutOnACharacterBoundary) {
+    kvn_animationcontroller& controller = keystone->animation_controller();
+    wxString long_title;
+    for (int i = 0; i < 40; ++i) long_title += wxString::FromUTF8("\xC3\xA9");  // 40 x e-acute, 80 bytes
+    controller.set_title(long_title);
+    imgui->set_open(keystone_panel_imgui::id_of({"Pivot Animation##1647"}), true);
+    ASSERT_TRUE(imgui->click(keystone_panel_imgui::id_of({" "})));
+    imgui->tap(ImGuiKey_Enter);
+    EXPECT_EQ(controller.get_title(), long_title.Left(31)) << "63 bytes hold 31 whole characters";
+}
+
 }  // namespace

@@ -210,4 +210,20 @@ TEST_F(keystone_element_panels_test, AllTracksInTheTrackComboShowsTheRenderOutpu
     EXPECT_NE(imgui->frame().find("(x) Render Output"), std::string::npos) << "the next frame shows the source";
 }
 
+TEST_F(keystone_element_panels_test, ARowOfAnElementTheEditorNoLongerListsMovesNothing) {
+    kvn_keystone2element& other = make_element();
+    other.keystone_element_name = "Stage Right";
+    imgui->body = [&] {
+        element->draw_list_entry(0);
+        other.draw_list_entry(1);
+    };
+    const auto from = imgui->locate(keystone_panel_imgui::id_of({"Stage Left##0"}));
+    const auto to = imgui->locate(keystone_panel_imgui::id_of({"Stage Right##1"}));
+    ASSERT_TRUE(from && to);
+    // Taken out of the list while its row is dragged.
+    std::erase(editor->elements, element);
+    imgui->drag(ImVec2(from->x + 40.0f, from->y), ImVec2(to->x + 40.0f, to->y));
+    EXPECT_TRUE(editor->moves.empty());
+}
+
 }  // namespace
