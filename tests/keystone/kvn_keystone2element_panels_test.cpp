@@ -180,6 +180,9 @@ TEST_F(keystone_element_panels_test, TheContextPopupRenamesOnEveryChange) {
     imgui->body = [this] {
         if (open_popup) ImGui::OpenPopup(std::to_string(element->get_id()).c_str());
         open_popup = false;
+        // Both views ask; a second drawing in one frame would take the
+        // field's input from the first.
+        element->draw_context_popups();
         element->draw_context_popups();
     };
     open_popup = true;
