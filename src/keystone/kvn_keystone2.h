@@ -55,6 +55,7 @@ class kvn_animationcontroller;
 class kvn_bitmask;
 class kvn_ioreceiver_widget_indexed;
 class kvn_keystone2_output_pass;
+class kvn_keystone2_views;
 class kvn_keystone2_services;
 class kvn_keystone2_side_panel;
 class kvn_keystone_element_factory;
@@ -62,6 +63,7 @@ class kvn_keystone_file;
 class kvn_keystone_file_host;
 class kvn_keystone_window_setup_link;
 class kvn_osc_reply;
+class kvn_output_proxy_lists;
 
 using kvn_keystone_element_list = foreach_vector<kvn_wptr<kvn_keystone2element>>;
 
@@ -93,8 +95,8 @@ public:
     int get_type_id() const override { return kind; }
     // The views take the mouse.
     void handle_mouseevent(const t_widget_mouse_event& /*event*/) override {}
-    // The views and panels; nothing yet.
-    void draw() override {}
+    // Both views with their side panels (kvn_keystone2_views).
+    void draw() override;
     // Every element prepares its content (before_draw_and_render), in list
     // order.
     void update() override;
@@ -120,7 +122,8 @@ public:
     kvn_wptr<kvn_keystone2element> create_default_element() override;
     // Deletes the element (delete_element).
     void request_delete(kvn_keystone2element& element) override;
-    // The views' mouse handling; nothing yet.
+    // Hands the event to the views the pointer is over
+    // (forward_mouse_event).
     void handle_mouseevent(const wxMouseEvent& event) override;
     // The editor's keys (kvn_keystone2_input.cpp).
     void handle_keyevent(const kvn_wxkeyevent& event) override;
@@ -197,6 +200,8 @@ public:
     // at the end of the list. A call from inside a running rebuild does
     // nothing; nothing while the program shuts down.
     void rebuild_output_proxies();
+    // ---- output proxies: the display records they stand for (made at first use) ----
+    kvn_output_proxy_lists& output_proxy_lists();
 
     // ---- undo -----------------------------------------------------------------------
     // In one undo group: the list (force 0, 1 or 2: kvn_undo_mode), the
@@ -261,8 +266,10 @@ private:
     // The four indexed receivers, named children of the editor.
     void build_receivers();
     // The proxies of one type: rebuilt when none exist or the count of
-    // their records changed, else their geometry is brought in line.
-    void rebuild_proxies_of_type(std::int32_t type, std::size_t count, std::size_t& recorded_count);
+    // their displays changed, else their geometry is brought in line.
+    void rebuild_proxies_of_type(std::int32_t type);
+    // The monitor proxies about to leave the list close their test windows.
+    void release_monitor_test_windows();
     // The element named by "group/number" or "group/active"; empty else.
     kvn_keystone2element* resolve_element(const wxString& group, const wxString& which) const;
 
@@ -275,11 +282,8 @@ private:
     std::unique_ptr<kvn_keystone2_output_pass> output_pass_;
     kvn_wptr<kvn_keystone2element> hovered_element;
     bool element_drag_allowed = true;
-    // The output proxies' rebuild: its nesting depth and the record counts
-    // the proxies were made for.
+    // The output proxies' rebuild: its nesting depth.
     std::int32_t proxy_rebuild_depth = 0;
-    std::size_t proxy_monitor_records = 0;
-    std::size_t proxy_window_records = 0;
 
     // ---- keystone file, factory and grid: further members -----------------------------
     // (kvn_keystone2_file.cpp; each made at its first use.)
@@ -302,8 +306,32 @@ private:
     std::shared_ptr<kvn_keystone_file> file_;
     std::shared_ptr<kvn_animationcontroller> animation_;
     kvn_keystone_window_setup_link* window_setup_ = nullptr;
+    // ---- output proxies: their display records ----
+    std::shared_ptr<kvn_output_proxy_lists> proxy_lists_;
 
     // ---- list undo and key input: further members ---------------------------------------
+
+    // ---- the views (kvn_keystone2_views) --------------------------------------------------
+public:
+    // Notification kinds of a view that end its drag rectangle: the button
+    // released over it, or the drag ended elsewhere.
+    static constexpr std::int32_t view_released = 1;
+    static constexpr std::int32_t view_drag_rect_ended = 23;
+    // The UV view above the mapping view, their placing, picking and box
+    // selection. Made at the first use (the views need the main frame).
+    kvn_keystone2_views& views();
+    // The element is the one under the pointer in the mapping view.
+    bool is_hovered_element(const kvn_keystone2element& element) const { return is_current_element(element); }
+    // Key and mouse events go to each view the pointer is over.
+    void forward_key_event(const kvn_wxkeyevent& event);
+    void forward_mouse_event(const wxMouseEvent& event);
+    // False while a view under the pointer pans.
+    bool no_view_is_panning() const;
+    // The selection by the drag rectangle of the view under the pointer.
+    void box_select();
+
+private:
+    std::unique_ptr<kvn_keystone2_views> views_;
 
     // ---- side panel and element panels (kvn_keystone2_panels.cpp) --------------------------
 public:

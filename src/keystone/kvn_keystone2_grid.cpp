@@ -100,8 +100,7 @@ void kvn_keystone2::create_grid(std::int32_t columns, std::int32_t rows, bool so
             cell.v2 = static_cast<float>(row + 1) / cell.rows;
             cell.cx = cell.u1 + 0.5 / cell.columns;
             cell.cy = cell.v1 + 0.5 / cell.rows;
-            const grid_rect main_rect{-0.5f / cell.columns, -0.5f / cell.rows, 0.5f / cell.columns,
-                                      0.5f / cell.rows};
+            const grid_rect main_rect{-0.5f / cell.columns, -0.5f / cell.rows, 0.5f / cell.columns, 0.5f / cell.rows};
             cell.black = main_rect;
             if (softedges) {
                 std::vector<grid_side> sides;
@@ -136,8 +135,9 @@ void kvn_keystone2::create_grid(std::int32_t columns, std::int32_t rows, bool so
                     black_levels.push_back(made);
                 }
             }
-            kvn_keystone2element& element = make_element<kvn_keystone2element>(
-                *this, main_rect, grid_rect{cell.u1, cell.v1, cell.u2, cell.v2}, 2, 16, kvn_keystone2element::type_plain);
+            kvn_keystone2element& element =
+                make_element<kvn_keystone2element>(*this, main_rect, grid_rect{cell.u1, cell.v1, cell.u2, cell.v2}, 2,
+                                                   16, kvn_keystone2element::type_plain);
             element.move_to_d({cell.cx, cell.cy});
             element.keystone_element_name = translate("Element") + wxString::Format(" %d", number);
             mains.emplace_back(&element);

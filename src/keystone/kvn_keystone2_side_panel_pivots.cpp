@@ -81,8 +81,8 @@ void kvn_keystone2_side_panel::draw_pivot_editor(const std::vector<kvn_wptr<kvn_
                 for (kvn_keystone2pivot* pivot : pivots) pivot->set_uv_position({u, pivot->get_v()});
             }
             const double now = first.get_u();
-            if (pivot_editor_pixel_field(pivot_editor_label("uv (u in px)", 1850), w,
-                                         static_cast<int>(now * w + 0.5), changed)) {
+            if (pivot_editor_pixel_field(pivot_editor_label("uv (u in px)", 1850), w, static_cast<int>(now * w + 0.5),
+                                         changed)) {
                 for (kvn_keystone2pivot* pivot : pivots) pivot->set_uv_position({changed, pivot->get_v()});
             }
         }
@@ -92,8 +92,8 @@ void kvn_keystone2_side_panel::draw_pivot_editor(const std::vector<kvn_wptr<kvn_
                 for (kvn_keystone2pivot* pivot : pivots) pivot->set_uv_position({pivot->get_u(), v});
             }
             const double now = first.get_v();
-            if (pivot_editor_pixel_field(pivot_editor_label("uv (v in px)", 1866), h,
-                                         static_cast<int>(now * h + 0.5), changed)) {
+            if (pivot_editor_pixel_field(pivot_editor_label("uv (v in px)", 1866), h, static_cast<int>(now * h + 0.5),
+                                         changed)) {
                 for (kvn_keystone2pivot* pivot : pivots) pivot->set_uv_position({pivot->get_u(), changed});
             }
         }

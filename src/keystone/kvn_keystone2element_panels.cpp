@@ -1,6 +1,7 @@
 // The keystone element's panels: its list row, context and rename popups,
 // mode selector and the "Helpers", "Content" and "Geometry" panels.
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <algorithm>
 #include <array>
@@ -59,14 +60,17 @@ bool kvn_keystone2element::draw_list_entry(std::int32_t row) {
     if (current) ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(1.0f, 0.63f, 0.0f, 1.0f));
     const std::string label = (keystone_element_name + wxString::Format("##%d", row)).utf8_string();
     const bool open = ImGui::TreeNode(label.c_str());
+    set_list_entry_hovered(ImGui::IsItemHovered());
     if (ImGui::BeginDragDropTarget()) {
         if (const ImGuiPayload* payload = ImGui::AcceptDragDropPayload(list_payload_type)) {
             kvn_keystone2element* dropped = nullptr;
-            if (payload->DataSize == sizeof(dropped)) std::copy_n(static_cast<const char*>(payload->Data),
-                                                                  sizeof(dropped), reinterpret_cast<char*>(&dropped));
+            if (payload->DataSize == sizeof(dropped))
+                std::copy_n(static_cast<const char*>(payload->Data), sizeof(dropped),
+                            reinterpret_cast<char*>(&dropped));
             // The address is used only once the editor knows it as one of
             // its elements.
-            if (dropped && dropped != this && editor.has_element(*dropped)) editor.move_element_in_list(*dropped, *this);
+            if (dropped && dropped != this && editor.has_element(*dropped))
+                editor.move_element_in_list(*dropped, *this);
         }
         ImGui::EndDragDropTarget();
     }
@@ -88,6 +92,9 @@ bool kvn_keystone2element::draw_list_entry(std::int32_t row) {
 }
 
 void kvn_keystone2element::draw_context_popups() {
+    // Drawn from the views' GL drawing, which may run without an ImGui
+    // frame (tests, off-screen passes).
+    if (ImGui::GetCurrentContext() == nullptr || !ImGui::GetCurrentContext()->WithinFrameScope) return;
     // The names the mouse handling requests the popups by.
     const std::string context_name = std::to_string(get_id());
     const std::string rename_name = context_name + "rename";
@@ -211,8 +218,8 @@ void kvn_keystone2element::draw_helpers_panel() {
         int resolution = element_panel_index_of(lists.helper_resolutions, helper_texture_size);
         bool changed = element_panel_combo(element_panel_text("Content").c_str(), image, lists.helper_images);
         if (has_helper_image()) {
-            changed |= element_panel_combo(element_panel_text("Resolution").c_str(), resolution,
-                                           lists.helper_resolutions);
+            changed |=
+                element_panel_combo(element_panel_text("Resolution").c_str(), resolution, lists.helper_resolutions);
         }
         if (changed) {
             if (image >= 0) helper_texture = lists.helper_images[static_cast<std::size_t>(image)];
