@@ -64,6 +64,7 @@ class kvn_keystone_file_host;
 class kvn_keystone_window_setup_link;
 class kvn_osc_reply;
 class kvn_output_proxy_lists;
+class kvn_domeprojection_warp;
 
 using kvn_keystone_element_list = foreach_vector<kvn_wptr<kvn_keystone2element>>;
 
@@ -145,6 +146,14 @@ public:
     // size), taken at the first pass; 0 off.
     std::int32_t sample_count() const;
     kvn_keystone2_output_pass& output_pass() { return *output_pass_; }
+    // ---- dome correction (kvn_keystone2_render.cpp) ----
+    // The warp over the maps in kvn_domeprojection_maps::output_folder(),
+    // made at first use.
+    kvn_domeprojection_warp& domeprojection_warp();
+    // While /windows/domeprojection/ open_on_start is set: this frame's
+    // element texture through the warp into the dome texture, which it
+    // returns; else (or when the warp cannot run) the element texture.
+    GLuint render_domeprojection(int width, int height);
 
     // ---- the element list ----------------------------------------------------------
     const kvn_keystone_element_list& elements() const { return element_list; }
@@ -308,6 +317,8 @@ private:
     kvn_keystone_window_setup_link* window_setup_ = nullptr;
     // ---- output proxies: their display records ----
     std::shared_ptr<kvn_output_proxy_lists> proxy_lists_;
+    // ---- dome correction ----
+    std::shared_ptr<kvn_domeprojection_warp> dome_warp_;
 
     // ---- list undo and key input: further members ---------------------------------------
 

@@ -103,6 +103,14 @@ add_test(NAME KvnKeystone.SoftEdgesAddUpAndBlackLevelsLiftBlackFromOutside
     ${PROJECT_SOURCE_DIR})
 set_tests_properties(KvnKeystone.SoftEdgesAddUpAndBlackLevelsLiftBlackFromOutside PROPERTIES TIMEOUT 180 RUN_SERIAL TRUE)
 
+# The dome correction switched on with a mirror warp map at the render size:
+# the output window shows the movie mirrored left to right. It reads the
+# display: it runs alone.
+add_test(NAME KvnKeystone.AMirrorDomeMapMirrorsTheOutputWindowFromOutside
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/app/kvn_dome_mirror_outside_test.sh $<TARGET_FILE:KVN>
+    ${PROJECT_SOURCE_DIR})
+set_tests_properties(KvnKeystone.AMirrorDomeMapMirrorsTheOutputWindowFromOutside PROPERTIES TIMEOUT 180 RUN_SERIAL TRUE)
+
 # A movie dragged from another program (kvn_xdnd_source) onto the Live
 # Editor with the display's pointer: its card zooms, moves, plays on the
 # output window and goes; "Create Clip" adds an empty one. It drives the

@@ -5,6 +5,9 @@
 #include <tinyxml.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -244,6 +247,13 @@ TEST_F(OutputProxies, NoProxyIsDuplicatedOrStoredAndAMissingRecordIsHarmless) {
         proxy.store_xml(&parent);
         EXPECT_TRUE(parent.NoChildren());
     }
+    const std::filesystem::path saved = home.root() / "proxies.kvnkeystone2";
+    ASSERT_TRUE(keystone->write_file(wxString::FromUTF8(saved.string())));
+    std::ifstream in(saved);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text.find("type=\"6\""), std::string::npos) << text;
+    EXPECT_EQ(text.find("type=\"7\""), std::string::npos) << text;
+
     // The window count only: the output-window proxy finds a record but no window.
     auto* output = proxies<kvn_keystone2element_proxy_outputwindow>().at(0);
     output->set_display_mode(kvn_keystone2element_proxy_output_base::mode_flash, {1.0f, 0.0f, 0.0f, 1.0f});

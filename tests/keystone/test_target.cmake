@@ -17,4 +17,7 @@ string(CONCAT outside_input_tests
   "keystone_file_test*:"
   "KeystoneBitmask.*:"
   "KeystoneElementKinds.*:"
-  "keystone_draw_test.helper_image*:")
+  "keystone_draw_test.helper_image*:"
+  "DomeprojectionMaps.*:"
+  "DomeprojectionWizard.TheFolderPage*:"
+  "DomeprojectionWizard.Finish*:")

@@ -2,6 +2,7 @@
 
 #include <wx/frame.h>
 
+#include "outwin/kvn_output_windows.h"
 #include "outwin/kvn_outputwindow.h"
 
 kvn_monitor_test_window::kvn_monitor_test_window(kvn_output_windows& windows)
@@ -10,6 +11,9 @@ kvn_monitor_test_window::kvn_monitor_test_window(kvn_output_windows& windows)
     // Not one of the output windows: its moves and its end concern no list.
     window_->forget_owner();
     window_->Hide();
+    // The window's making leaves no context current: the main canvas's
+    // again, so the frame that made the proxy goes on drawing.
+    windows.make_main_canvas_current();
 }
 
 kvn_monitor_test_window::~kvn_monitor_test_window() {
