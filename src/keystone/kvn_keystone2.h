@@ -167,8 +167,9 @@ public:
     // The create menu's labels, in menu order ("Keystone", "Keystone 3D",
     // "Softedge", "Blacklevel", "DMX Grabber", "Art-Net Grabber").
     const std::vector<wxString>& create_menu_labels() const { return menu_labels; }
-    // Creates and appends one element of the kind the label names (kinds
-    // not built yet: nothing), then records the editor's undo state.
+    // Creates and appends one element of the kind the label names (a plain
+    // warp element, a soft edge or a black level in their default geometry;
+    // kinds not built yet: nothing), then records the editor's undo state.
     void create_element_menu(const wxString& label);
     // remove_element, then the list records its undo state.
     void delete_element(const kvn_wptr<kvn_keystone2element>& element);

@@ -1,14 +1,17 @@
 #include "keystone/kvn_keystone2_side_panel.h"
 
 #include <imgui.h>
+#include <wx/msgdlg.h>
 
 #include <algorithm>
 #include <stdexcept>
 #include <string>
 
 #include "foundation/desktop/kvn_layout_units.h"
+#include "foundation/desktop/kvn_modal_dialogs.h"
 #include "foundation/report/kvn_translation.h"
 #include "keystone/kvn_keystone2.h"
+#include "keystone/kvn_keystone2_services.h"
 #include "keystone/kvn_keystone2pivot.h"
 #include "widgetkinds/kvn_animationcontroller.h"
 
@@ -143,24 +146,43 @@ void kvn_keystone2_side_panel::draw_pivot_animation_panel() {
     if (ImGui::Button(side_panel_label("State 1", 2143).c_str())) controller.store_state(0);
     ImGui::SameLine();
     if (ImGui::Button(side_panel_label("State 2", 2146).c_str())) controller.store_state(1);
-    if (ImGui::Button(side_panel_label("Set Selection", 2148).c_str())) {
-        for (kvn_animateablebase* object : std::set<kvn_animateablebase*>(controller.animation_set())) {
-            controller.remove_animateable(object);
-        }
-        for (const kvn_wptr<kvn_keystone2pivot>& pivot : kvn_selectablepivot<kvn_keystone2pivot>::get_all_selected()) {
-            if (kvn_keystone2pivot* target = pivot.target()) controller.add_animateable(target);
-        }
-    }
+    if (ImGui::Button(side_panel_label("Set Selection", 2148).c_str())) set_animation_set();
     ImGui::SameLine();
-    if (ImGui::Button(side_panel_label("Show Selection", 2151).c_str())) {
-        std::vector<kvn_wptr<kvn_keystone2pivot>> animated;
-        for (const std::shared_ptr<kvn_keystone2pivot>& pivot : kvn_keystone2pivot::registry()) {
-            if (controller.animation_set().contains(pivot.get())) animated.emplace_back(pivot.get());
-        }
-        kvn_selectablepivot<kvn_keystone2pivot>::select_list(animated);
-    }
+    if (ImGui::Button(side_panel_label("Show Selection", 2151).c_str())) select_animation_set();
     ImGui::Checkbox(side_panel_label("Show Animation Curve", 2154).c_str(), &show_animation_curve);
     if (show_animation_curve) draw_animation_curve_window();
+}
+
+void kvn_keystone2_side_panel::set_animation_set() {
+    kvn_animationcontroller& controller = editor_.animation_controller();
+    kvn_modal_dialogs& dialogs = editor_.services().dialogs();
+    const long style = wxYES_NO | wxCANCEL | wxICON_EXCLAMATION;
+    if (!controller.animation_set().empty()) {
+        if (dialogs.show_message_box(nullptr, translate("Animation set not empty, do you want to change?"),
+                                     translate("Change animation set"), style, wxDefaultPosition) != wxID_YES) {
+            return;
+        }
+        controller.clear_all_states();
+    }
+    const std::vector<kvn_wptr<kvn_keystone2pivot>> selected =
+        kvn_selectablepivot<kvn_keystone2pivot>::get_all_selected();
+    if (selected.empty()) {
+        dialogs.show_message_box(nullptr, translate("No pivots selected"), translate("Set animation set"), style,
+                                 wxDefaultPosition);
+        return;
+    }
+    for (const kvn_wptr<kvn_keystone2pivot>& pivot : selected) {
+        if (kvn_keystone2pivot* target = pivot.target()) controller.add_animateable(target);
+    }
+}
+
+void kvn_keystone2_side_panel::select_animation_set() {
+    const kvn_animationcontroller& controller = editor_.animation_controller();
+    std::vector<kvn_wptr<kvn_keystone2pivot>> animated;
+    for (const std::shared_ptr<kvn_keystone2pivot>& pivot : kvn_keystone2pivot::registry()) {
+        if (controller.animation_set().contains(pivot.get())) animated.emplace_back(pivot.get());
+    }
+    kvn_selectablepivot<kvn_keystone2pivot>::select_list(animated);
 }
 
 void kvn_keystone2_side_panel::draw_animation_curve_window() {

@@ -95,6 +95,12 @@ private:
     void draw_grid_controls();
     // The single-element controls of "Create".
     void draw_single_element_controls();
+    // "Set Selection": the selected grid pivots join the animated set; a
+    // set that is not empty first asks, and on Yes forgets its states (its
+    // members stay). Nothing selected: "No pivots selected".
+    void set_animation_set();
+    // "Show Selection": the animated pivots become the pivot selection.
+    void select_animation_set();
     // The "Animation Curve" window while its box is set.
     void draw_animation_curve_window();
     // The "Editor Settings" table of the element kinds.

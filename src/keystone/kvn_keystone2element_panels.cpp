@@ -95,6 +95,8 @@ void kvn_keystone2element::draw_context_popups() {
     // Drawn from the views' GL drawing, which may run without an ImGui
     // frame (tests, off-screen passes).
     if (ImGui::GetCurrentContext() == nullptr || !ImGui::GetCurrentContext()->WithinFrameScope) return;
+    if (popups_drawn_frame == ImGui::GetFrameCount()) return;
+    popups_drawn_frame = ImGui::GetFrameCount();
     // The names the mouse handling requests the popups by.
     const std::string context_name = std::to_string(get_id());
     const std::string rename_name = context_name + "rename";

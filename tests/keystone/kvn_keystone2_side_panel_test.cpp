@@ -211,12 +211,78 @@ TEST_F(keystone_side_panel_test, AnimationButtonsStoreStatesAndSwapTheSelectionW
     EXPECT_NEAR(moved.get_output_position().first, 0.1, 1e-6) << "half way between the two states";
 
     kvn_selectablepivot<kvn_keystone2pivot>::select_list(pivots_of(element, {1}));
+    EXPECT_TRUE(services.modal_dialogs.boxes().empty()) << "an empty set is set without asking";
     ASSERT_TRUE(imgui->click(keystone_panel_imgui::id_of({"Show Selection##2151"})));
     const auto selected = kvn_selectablepivot<kvn_keystone2pivot>::get_all_selected();
     ASSERT_EQ(selected.size(), 2u) << "the animated pivots become the selection";
     for (const kvn_wptr<kvn_keystone2pivot>& pivot : selected) {
         EXPECT_TRUE(pivot.target() == element.pivots[0].target() || pivot.target() == element.pivots[3].target());
     }
+}
+
+TEST_F(keystone_side_panel_test, SingleElementCreateAppendsTheChosenKind) {
+    kvn_keystone2_side_panel& panel = keystone->side_panel();
+    imgui->set_open(keystone_panel_imgui::id_of({"Create##1641"}), true);
+    const std::size_t before = keystone->elements().size();
+    struct kind_case {
+        int index;
+        std::int32_t type;
+    };
+    for (const kind_case& c : std::vector<kind_case>{{0, 0}, {2, 2}, {3, 3}}) {
+        panel.element_kind_index = c.index;
+        ASSERT_TRUE(imgui->click(keystone_panel_imgui::id_of({"Create##1767"})));
+        EXPECT_EQ(keystone->elements().back().target()->get_type(), c.type) << "kind " << c.index;
+    }
+    EXPECT_EQ(keystone->elements().size(), before + 3);
+    panel.element_kind_index = 4;
+    ASSERT_TRUE(imgui->click(keystone_panel_imgui::id_of({"Create##1767"})));
+    EXPECT_EQ(keystone->elements().size(), before + 3) << "a kind not built makes nothing";
+}
+
+TEST_F(keystone_side_panel_test, ALongTitleIsCutOnACharacterBoundary) {
+    kvn_animationcontroller& controller = keystone->animation_controller();
+    wxString long_title;
+    for (int i = 0; i < 40; ++i) long_title += wxString::FromUTF8("\xC3\xA9");  // 40 x e-acute, 80 bytes
+    controller.set_title(long_title);
+    imgui->set_open(keystone_panel_imgui::id_of({"Pivot Animation##1647"}), true);
+    ASSERT_TRUE(imgui->click(keystone_panel_imgui::id_of({" "})));
+    imgui->tap(ImGuiKey_Enter);
+    EXPECT_EQ(controller.get_title(), long_title.Left(31)) << "63 bytes hold 31 whole characters";
+}
+
+TEST_F(keystone_side_panel_test, ChangingAnAnimatedSetAsksAndKeepsItsMembers) {
+    keystone->create_grid(1, 1, false, false);
+    const kvn_keystone2element& element = *keystone->elements().front().target();
+    kvn_animationcontroller& controller = keystone->animation_controller();
+    imgui->set_open(keystone_panel_imgui::id_of({"Pivot Animation##1647"}), true);
+    kvn_selectablepivot<kvn_keystone2pivot>::select_list(pivots_of(element, {0}));
+    const ImGuiID set_selection = keystone_panel_imgui::id_of({"Set Selection##2148"});
+    ASSERT_TRUE(imgui->click(set_selection));
+    ASSERT_TRUE(imgui->click(keystone_panel_imgui::id_of({"State 1##2143"})));
+    const kvn_keystone2pivot& first = *element.pivots[0].target();
+    ASSERT_EQ(first.get_states().size(), 1u);
+
+    kvn_selectablepivot<kvn_keystone2pivot>::select_list(pivots_of(element, {2}));
+    services.modal_dialogs.answer_box(wxID_NO);
+    ASSERT_TRUE(imgui->click(set_selection));
+    ASSERT_EQ(services.modal_dialogs.boxes().size(), 1u);
+    EXPECT_EQ(services.modal_dialogs.boxes()[0].message, "Animation set not empty, do you want to change?");
+    EXPECT_EQ(services.modal_dialogs.boxes()[0].caption, "Change animation set");
+    EXPECT_EQ(controller.animation_set().size(), 1u) << "No changes nothing";
+    EXPECT_EQ(first.get_states().size(), 1u);
+
+    kvn_selectablepivot<kvn_keystone2pivot>::deselect_all(true);
+    services.modal_dialogs.answer_box(wxID_YES);
+    ASSERT_TRUE(imgui->click(set_selection));
+    ASSERT_EQ(services.modal_dialogs.boxes().size(), 3u);
+    EXPECT_EQ(services.modal_dialogs.boxes()[2].message, "No pivots selected");
+    EXPECT_TRUE(first.get_states().empty()) << "Yes forgets the states";
+    EXPECT_EQ(controller.animation_set().size(), 1u) << "the old members stay";
+
+    kvn_selectablepivot<kvn_keystone2pivot>::select_list(pivots_of(element, {2}));
+    services.modal_dialogs.answer_box(wxID_YES);
+    ASSERT_TRUE(imgui->click(set_selection));
+    EXPECT_EQ(controller.animation_set().size(), 2u) << "the selected pivots join the old ones";
 }
 
 }  // namespace

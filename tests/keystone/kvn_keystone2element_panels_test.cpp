@@ -180,6 +180,9 @@ TEST_F(keystone_element_panels_test, TheContextPopupRenamesOnEveryChange) {
     imgui->body = [this] {
         if (open_popup) ImGui::OpenPopup(std::to_string(element->get_id()).c_str());
         open_popup = false;
+        // Both views ask; a second drawing in one frame would take the
+        // field's input from the first.
+        element->draw_context_popups();
         element->draw_context_popups();
     };
     open_popup = true;
@@ -195,6 +198,35 @@ TEST_F(keystone_element_panels_test, TheContextPopupRenamesOnEveryChange) {
     EXPECT_EQ(element->keystone_element_name, "B") << "renamed while typing";
     imgui->type("ar");
     EXPECT_EQ(element->keystone_element_name, "Bar");
+}
+
+TEST_F(keystone_element_panels_test, AllTracksInTheTrackComboShowsTheRenderOutputAgain) {
+    imgui->set_open(keystone_panel_imgui::id_of({"Content"}), true);
+    element->video_track_number = 2;
+    ASSERT_TRUE(imgui->click(content_item("Track")));
+    ImGuiWindow* popup = ImGui::FindWindowByName("##Combo_00");
+    ASSERT_NE(popup, nullptr);
+    const int first = 0;
+    const ImGuiID all_tracks = ImHashStr("All Tracks", 0, ImHashData(&first, sizeof(first), popup->ID));
+    ASSERT_TRUE(imgui->click(all_tracks));
+    EXPECT_EQ(element->video_track_number, 0);
+    EXPECT_NE(imgui->frame().find("(x) Render Output"), std::string::npos) << "the next frame shows the source";
+}
+
+TEST_F(keystone_element_panels_test, ARowOfAnElementTheEditorNoLongerListsMovesNothing) {
+    kvn_keystone2element& other = make_element();
+    other.keystone_element_name = "Stage Right";
+    imgui->body = [&] {
+        element->draw_list_entry(0);
+        other.draw_list_entry(1);
+    };
+    const auto from = imgui->locate(keystone_panel_imgui::id_of({"Stage Left##0"}));
+    const auto to = imgui->locate(keystone_panel_imgui::id_of({"Stage Right##1"}));
+    ASSERT_TRUE(from && to);
+    // Taken out of the list while its row is dragged.
+    std::erase(editor->elements, element);
+    imgui->drag(ImVec2(from->x + 40.0f, from->y), ImVec2(to->x + 40.0f, to->y));
+    EXPECT_TRUE(editor->moves.empty());
 }
 
 }  // namespace
