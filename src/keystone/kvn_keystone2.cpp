@@ -233,7 +233,8 @@ kvn_wptr<kvn_widget> kvn_keystone2::resolve_address(wxStringTokenizer& tokens, s
 // ---- what the elements ask -----------------------------------------------------------
 
 bool kvn_keystone2::is_current_element(const kvn_keystone2element& element) const {
-    return hovered_element.target() == &element;
+    // A view that pans takes the mouse from the elements under it.
+    return is_hovered_element(element) && no_view_is_panning();
 }
 
 bool kvn_keystone2::has_element(const kvn_keystone2element& element) const {

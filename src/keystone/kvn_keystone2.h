@@ -115,6 +115,7 @@ public:
     kvn_wptr<kvn_widget> resolve_address(wxStringTokenizer& tokens, std::size_t token_count) override;
 
     // ---- what the elements ask (kvn_keystone_editor_link) ------------------------
+    // The element is the hovered one and no view under the pointer pans.
     bool is_current_element(const kvn_keystone2element& element) const override;
     bool allows_element_drag() const override { return element_drag_allowed; }
     bool has_element(const kvn_keystone2element& element) const override;
@@ -333,7 +334,7 @@ public:
     // selection. Made at the first use (the views need the main frame).
     kvn_keystone2_views& views();
     // The element is the one under the pointer in the mapping view.
-    bool is_hovered_element(const kvn_keystone2element& element) const { return is_current_element(element); }
+    bool is_hovered_element(const kvn_keystone2element& element) const { return hovered_element.target() == &element; }
     // Key and mouse events go to each view the pointer is over.
     void forward_key_event(const kvn_wxkeyevent& event);
     void forward_mouse_event(const wxMouseEvent& event);

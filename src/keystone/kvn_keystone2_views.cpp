@@ -280,6 +280,8 @@ void kvn_keystone2_views::draw_frame_labels() const {
     const int size = static_cast<int>(views_label_pixels * get_dpi_scale());
     const std::pair<int, int> render = editor_.render_size();
     set_color(views_light_grey);
+    // The glyphs come from the font atlas texture.
+    const gl_capability_guard textured(GL_TEXTURE_2D, true);
     {
         const gl_matrix_scope origin;
         translate_matrix(0.0f, -0.1f, 0.0f);

@@ -103,6 +103,16 @@ add_test(NAME KvnKeystone.SoftEdgesAddUpAndBlackLevelsLiftBlackFromOutside
     ${PROJECT_SOURCE_DIR})
 set_tests_properties(KvnKeystone.SoftEdgesAddUpAndBlackLevelsLiftBlackFromOutside PROPERTIES TIMEOUT 180 RUN_SERIAL TRUE)
 
+# The Keystone tab driven with xdotool while a four-colour movie plays: the
+# Mapping View's wheel, Alt drag and double click change its view, and a
+# corner pivot dragged there moves that corner on the output window. It
+# drives the display's pointer and keyboard and reads the display: it runs
+# alone.
+add_test(NAME KvnKeystoneTab.ViewGesturesAndACornerPivotDragFromOutside
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/app/kvn_keystone_tab_outside_test.sh $<TARGET_FILE:KVN>
+    ${PROJECT_SOURCE_DIR})
+set_tests_properties(KvnKeystoneTab.ViewGesturesAndACornerPivotDragFromOutside PROPERTIES TIMEOUT 240 RUN_SERIAL TRUE)
+
 # The dome correction switched on with a mirror warp map at the render size:
 # the output window shows the movie mirrored left to right. It reads the
 # display: it runs alone.

@@ -223,6 +223,16 @@ TEST_F(KeystoneViews, PickingFindsTheElementUnderThePointerInTheMappingViewOnly)
         for (std::size_t i = 0; i < editor->elements().size(); ++i)
             EXPECT_EQ(editor->is_hovered_element(element_at(i)), static_cast<int>(i) == c.element);
     }
+    // While the view under the pointer pans, the hovered element keeps its
+    // mark but takes no mouse.
+    point_into(mapping, 0.2f, 0.5f);
+    EXPECT_TRUE(editor->is_current_element(element_at(0)));
+    mapping.set_pan_mode(true);
+    EXPECT_FALSE(editor->no_view_is_panning());
+    EXPECT_FALSE(editor->is_current_element(element_at(0)));
+    EXPECT_TRUE(editor->is_hovered_element(element_at(0)));
+    mapping.set_pan_mode(false);
+    EXPECT_TRUE(editor->is_current_element(element_at(0)));
 }
 
 TEST_F(KeystoneViews, ABoxOverTwoWarpsAndADmxGrabberSelectsTheGrabberAlone) {
