@@ -12,9 +12,12 @@
 #include <optional>
 #include <vector>
 
+#include <wx/glcanvas.h>
+
 #include "foundation/gl/kvn_gl_matrix.h"
 #include "foundation/gl/kvn_gl_shadow.h"
 #include "foundation/gl/kvn_gl_state.h"
+#include "foundation/system/kvn_shell_state.h"
 #include "keystone/kvn_keystone2element_blacklevel.h"
 #include "keystone/kvn_keystone2element_softedge.h"
 #include "keystone/kvn_keystone_kind_program.h"
@@ -247,6 +250,23 @@ TEST_F(KeystoneKindsDraw, TheProgramsAreLoadedAgainAfterTheLastInstanceWent) {
     element_pass(make_softedge(false));
     EXPECT_EQ(kvn_keystone2element_softedge::softedge_program().load_count(), soft_before + 1);
     EXPECT_NE(kvn_keystone2element_softedge::softedge_program().ready(), nullptr);
+}
+
+TEST_F(KeystoneKindsDraw, InTheMappingViewASoftEdgeMultipliesWhatLiesBelowWithoutGridLines) {
+    kvn_shell::set_main_windows(window.canvas()->GetParent(), window.canvas());
+    kvn_keystone2element_softedge& strip = make_softedge(false);
+    strip.set_edit_mode(1);  // Element Mode: a plain element shows its grid lines here
+    strip.iprecision = 2;
+    gl_enable(GL_BLEND);
+    clear(1.0f);
+    strip.draw();
+    gl_disable(GL_BLEND);
+    for (int x : {8, 20, 32, 44, 56}) {
+        const double t = (x + 0.5) / kinds_size;
+        const auto want = static_cast<unsigned char>(std::lround(255.0 * (1.0 - t)));
+        EXPECT_TRUE(kvn_test::near_rgba(window.read_pixel(x, 20), {want, want, want, 255}, 3)) << "column " << x;
+    }
+    kvn_shell::set_main_windows(nullptr, nullptr);
 }
 
 }  // namespace
