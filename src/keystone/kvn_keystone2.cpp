@@ -22,6 +22,7 @@
 #include "keystone/kvn_keystone2_services.h"
 #include "keystone/kvn_keystone2_views.h"
 #include "keystone/kvn_keystone2pivot.h"
+#include "keystone/kvn_keystone_element_factory.h"
 #include "widgets/kvn_app_context.h"
 #include "widgets/kvn_ioreceiver_widget.h"
 #include "widgets/kvn_widgetregistry.h"
@@ -268,9 +269,20 @@ std::pair<int, int> kvn_keystone2::render_size() { return services_.render_size(
 // ---- the element list ------------------------------------------------------------------
 
 void kvn_keystone2::create_element_menu(const wxString& label) {
-    // Of the kinds only the plain warp element is built: the other labels
-    // make nothing.
-    if (label == translate("Keystone")) append_element(create_default_element());
+    // The kinds made in their default geometry by the element factory,
+    // under the names they are stored as; the kinds not built yet make
+    // nothing.
+    static const std::pair<const char*, const char*> factory_kinds[] = {{"Softedge", "Keystone2ElementSoftedge"},
+                                                                        {"Blacklevel", "Keystone2ElementBlacklevel"}};
+    if (label == translate("Keystone")) {
+        append_element(create_default_element());
+    } else {
+        for (const auto& [kind_label, stored_name] : factory_kinds) {
+            if (label != translate(kind_label) || !element_factory().can_make(stored_name)) continue;
+            const kvn_wptr<kvn_keystone2element> made = element_factory().create(stored_name);
+            if (made.target()) append_element(made);
+        }
+    }
     store_undo_state(0);
 }
 

@@ -168,8 +168,9 @@ public:
     // The create menu's labels, in menu order ("Keystone", "Keystone 3D",
     // "Softedge", "Blacklevel", "DMX Grabber", "Art-Net Grabber").
     const std::vector<wxString>& create_menu_labels() const { return menu_labels; }
-    // Creates and appends one element of the kind the label names (kinds
-    // not built yet: nothing), then records the editor's undo state.
+    // Creates and appends one element of the kind the label names (a plain
+    // warp element, a soft edge or a black level in their default geometry;
+    // kinds not built yet: nothing), then records the editor's undo state.
     void create_element_menu(const wxString& label);
     // remove_element, then the list records its undo state.
     void delete_element(const kvn_wptr<kvn_keystone2element>& element);
@@ -228,7 +229,9 @@ public:
 
     // ---- grid creation (kvn_keystone2_grid.cpp) ---------------------------------------
     // Replaces the list by a grid of columns x rows plain elements covering
-    // the unit square (soft edges and black levels are not made yet).
+    // the unit square (each side 1..8), with soft-edge strips where cells
+    // meet (overlap grid_overlap percent) and black levels when asked; the
+    // strips come from the element factory (none while it makes none).
     void create_grid(std::int32_t columns, std::int32_t rows, bool softedges, bool blacklevels);
     void create_grid_with_undo(std::int32_t columns, std::int32_t rows, bool softedges, bool blacklevels);
 
@@ -299,7 +302,7 @@ public:
     // The element factory: a new element for the name it is stored under
     // (kvn_keystone_element_factory); empty for a kind not built yet;
     // throws M012 for an unknown name.
-    kvn_wptr<kvn_keystone2element> create_element_by_xml_name(const std::string& name);
+    kvn_wptr<kvn_keystone2element> create_element_by_xml_name(const std::string& name) override;
     kvn_keystone_element_factory& element_factory();
     kvn_keystone_file& keystone_file();
     // The pivot animation controller, stored in the keystone file.

@@ -51,7 +51,7 @@ public:
     virtual kvn_display_record* get_display_record() = 0;
     virtual wxString get_display_name() = 0;
     // The display's state and the display modes, then draw_display_panel.
-    void draw_geometry_panel();
+    void draw_geometry_panel() override;
     // The kind's own part of the panel.
     virtual void draw_display_panel() {}
     // Corner pivots from the record: pivot 0 (L, B), 1 (L, T), 2 (R, B),
@@ -70,6 +70,7 @@ public:
     int display_mode = mode_content;
     // Set by the element list while the proxy's entry is under the mouse.
     bool list_entry_hovered = false;
+    void set_list_entry_hovered(bool hovered) override { list_entry_hovered = hovered; }
 
 protected:
     kvn_output_proxy_lists& lists() const { return lists_; }

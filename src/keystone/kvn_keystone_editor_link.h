@@ -10,6 +10,7 @@
 // GUI thread only.
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include <wx/event.h>
 
@@ -32,6 +33,10 @@ public:
     // A plain warp element with output rectangle (-0.5, -0.5)-(0.5, 0.5),
     // texture rectangle (0, 0)-(1, 1); the caller appends it where it wants.
     virtual kvn_wptr<kvn_keystone2element> create_default_element() = 0;
+    // Soft edges and black levels: a new element of the stored kind
+    // xml_name with the kind's defaults, made by the editor's element
+    // factory (duplication); empty when the editor makes no such kind.
+    virtual kvn_wptr<kvn_keystone2element> create_element_by_xml_name(const std::string& xml_name) = 0;
     // The element asks to be deleted.
     virtual void request_delete(kvn_keystone2element& element) = 0;
     // The editor's own event handling.

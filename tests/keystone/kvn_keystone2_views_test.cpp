@@ -3,6 +3,8 @@
 // made safe, the output frame and its labels, picking of the element under
 // the pointer, and the box selection of elements, pivots and UV handles.
 #include <gtest/gtest.h>
+#include <imgui.h>
+#include <imgui_internal.h>
 
 #include <cmath>
 #include <limits>
@@ -194,8 +196,13 @@ TEST_F(KeystoneViews, TheOutputFrameIsDrawnWithItsSizeLabelExceptInOutputLayoutM
     kvn_test::rgba centre = at(pixels(), x, y);
     EXPECT_NEAR(centre[0], 115, 2) << "mid grey";
     EXPECT_NEAR(centre[2], 115, 2);
-    editor->output_layout_mode = true;
+    // Output-layout mode: the side panel's "Monitors and Output" header is
+    // open (the panel sets the mode from it every frame).
+    ImGuiWindow* dialog = ImGui::FindWindowByName("Mapping View");
+    ASSERT_NE(dialog, nullptr);
+    dialog->StateStorage.SetInt(ImHashStr("Monitors and Output##1654", 0, dialog->ID), 1);
     frame(1, 1);
+    ASSERT_TRUE(editor->output_layout_mode);
     centre = at(pixels(), x, y);
     EXPECT_EQ(centre[0], 0) << "no frame in output-layout mode";
 }
