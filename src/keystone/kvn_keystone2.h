@@ -53,6 +53,7 @@
 
 class kvn_animationcontroller;
 class kvn_bitmask;
+class kvn_bitmask_painter;
 class kvn_ioreceiver_widget_indexed;
 class kvn_keystone2_output_pass;
 class kvn_keystone2_services;
@@ -301,4 +302,13 @@ private:
     kvn_keystone_window_setup_link* window_setup_ = nullptr;
 
     // ---- list undo and key input: further members ---------------------------------------
+
+    // ---- the bitmask painter's tools ---------------------------------------------------
+public:
+    // The pens that paint the mask; the Mapping View hands them its mouse
+    // events in bitmask mode.
+    kvn_bitmask_painter& bitmask_painter() { return *bitmask_painter_; }
+
+private:
+    std::unique_ptr<kvn_bitmask_painter> bitmask_painter_;
 };

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "keystone/kvn_bitmask_painter.h"
 #include "keystone/kvn_keystone2_keys.h"
 
 t_eventreceiver_event_result kvn_keystone2::handle_event(kvn_wxkeyevent event) {
@@ -11,11 +12,11 @@ t_eventreceiver_event_result kvn_keystone2::handle_event(kvn_wxkeyevent event) {
 
 bool kvn_keystone2::handle_key_event(const kvn_wxkeyevent& event) {
     // The side panel and the views are not built: bitmask mode stands for
-    // the panel's "Bitmap" section, which has no polygon to discard yet,
-    // and the pointer is over neither view.
+    // the panel's "Bitmap" section, and the pointer is over neither view.
     kvn_keystone2_keys::editor_view editor_view;
     editor_view.render_size = this;
     editor_view.bitmap_section_open = [this] { return bitmask_mode; };
+    editor_view.clear_bitmask_polygon = [this] { bitmask_painter_->clear_polygon(); };
     const kvn_keystone2_keys keys(std::move(editor_view));
     return keys.handle_key_event(event) == t_eventreceiver_event_result::event_consumed;
 }
