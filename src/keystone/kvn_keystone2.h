@@ -57,6 +57,7 @@ class kvn_bitmask_painter;
 class kvn_ioreceiver_widget_indexed;
 class kvn_keystone2_output_pass;
 class kvn_keystone2_services;
+class kvn_keystone2_side_panel;
 class kvn_keystone_element_factory;
 class kvn_keystone_file;
 class kvn_keystone_file_host;
@@ -213,7 +214,9 @@ public:
 
     // ---- grid creation (kvn_keystone2_grid.cpp) ---------------------------------------
     // Replaces the list by a grid of columns x rows plain elements covering
-    // the unit square (soft edges and black levels are not made yet).
+    // the unit square (each side 1..8), with soft-edge strips where cells
+    // meet (overlap grid_overlap percent) and black levels when asked; the
+    // strips come from the element factory (none while it makes none).
     void create_grid(std::int32_t columns, std::int32_t rows, bool softedges, bool blacklevels);
     void create_grid_with_undo(std::int32_t columns, std::int32_t rows, bool softedges, bool blacklevels);
 
@@ -285,7 +288,7 @@ public:
     // The element factory: a new element for the name it is stored under
     // (kvn_keystone_element_factory); empty for a kind not built yet;
     // throws M012 for an unknown name.
-    kvn_wptr<kvn_keystone2element> create_element_by_xml_name(const std::string& name);
+    kvn_wptr<kvn_keystone2element> create_element_by_xml_name(const std::string& name) override;
     kvn_keystone_element_factory& element_factory();
     kvn_keystone_file& keystone_file();
     // The pivot animation controller, stored in the keystone file.
@@ -311,4 +314,17 @@ public:
 
 private:
     std::unique_ptr<kvn_bitmask_painter> bitmask_painter_;
+
+    // ---- side panel and element panels (kvn_keystone2_panels.cpp) --------------------------
+public:
+    // The side panel the mapping view draws in its dialog (made at the
+    // first call, kept for the editor's life).
+    kvn_keystone2_side_panel& side_panel();
+    // The element panels' list drop: moves element to other's place.
+    void move_element_in_list(kvn_keystone2element& element, kvn_keystone2element& other) override;
+    // The element panels' "Duplicate": the selected elements are copied.
+    void duplicate_selection() override { duplicate_selected_elements(); }
+
+private:
+    std::shared_ptr<kvn_keystone2_side_panel> side_panel_;
 };

@@ -74,6 +74,7 @@ private:
 
     // No preload names a mapping element yet: nothing follows a rename.
     void rename_mapping_element(const wxString& /*old_name*/, const wxString& /*new_name*/) override {}
+    bool names_mapping_element(const wxString& /*name*/) override { return false; }
 
     // ---- the output windows' set-up ------------------------------------------------------
     TiXmlElement window_setup_to_xml(bool include_monitors) override;
