@@ -16,4 +16,5 @@ string(CONCAT outside_input_tests
   "KeystonePivotXml*:"
   "keystone_file_test*:"
   "KeystoneBitmask.*:"
+  "KeystoneBitmaskImage.*:"
   "keystone_draw_test.helper_image*:")
