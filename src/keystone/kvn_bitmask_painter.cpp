@@ -1,20 +1,26 @@
 #include "keystone/kvn_bitmask_painter.h"
 
+#include <imgui.h>
+
 #include <algorithm>
+#include <array>
 #include <cfloat>
 #include <cmath>
 #include <numbers>
 
 #include "foundation/config/kvn_config.h"
 #include "foundation/config/kvn_settings_paths.h"
+#include "foundation/desktop/kvn_layout_units.h"
 #include "foundation/gldraw/kvn_framebuffer_object.h"
 #include "foundation/gldraw/kvn_point_handle.h"
 #include "foundation/glsl/kvn_glsl_program_scope.h"
 #include "foundation/glsl/kvn_glslproxy.h"
 #include "foundation/math/kvn_polygon_triangulation.h"
 #include "foundation/report/kvn_report.h"
+#include "foundation/report/kvn_translation.h"
 #include "foundation/text/kvn_gltext_draw.h"
 #include "foundation/text/kvn_ui_font.h"
+#include "imgui/kvn_imgui_edit_scalar.h"
 #include "keystone/kvn_bitmask.h"
 #include "keystone/kvn_keystone2element.h"
 #include "widgets/kvn_mouse_dispatch.h"
@@ -43,6 +49,13 @@ constexpr painter_pen_field painter_pen_fields[] = {
 bool painter_is_off_mask(const std::pair<double, double>& position) {
     return std::fabs(position.first + 1.0) <= DBL_EPSILON && std::fabs(position.second + 1.0) <= DBL_EPSILON;
 }
+
+// A label in the UI language with its fixed ImGui identifier.
+std::string painter_label(const char* text, int id) {
+    return (translate(text) + wxString::Format("##%d", id)).utf8_string();
+}
+
+constexpr std::size_t painter_comment_bytes = 64;
 
 std::uint8_t painter_byte(double value) { return static_cast<std::uint8_t>(std::clamp(value, 0.0, 255.0)); }
 
@@ -221,6 +234,57 @@ void kvn_bitmask_painter::clear_polygon() {
     polygon_view_.clear();
 }
 
+std::string kvn_bitmask_painter::shorten_comment(const std::string& utf8) {
+    std::size_t end = std::min(utf8.size(), painter_comment_bytes - 1);
+    // Back to the first byte of a character when the cut falls inside one.
+    if (end < utf8.size()) {
+        while (end > 0 && (static_cast<unsigned char>(utf8[end]) & 0xC0u) == 0x80u) --end;
+    }
+    return utf8.substr(0, end);
+}
+
+bool kvn_bitmask_painter::draw_tool_panel() {
+    ImGui::PushItemWidth(100.0f * get_dpi_scale());
+    const std::string shown = translate(tool_names()[static_cast<std::size_t>(tool_)].c_str()).utf8_string();
+    if (ImGui::BeginCombo(painter_label("Pen", 3701).c_str(), shown.c_str())) {
+        for (std::int32_t tool = 0; tool < tool_count; ++tool) {
+            const std::string name = translate(tool_names()[static_cast<std::size_t>(tool)].c_str()).utf8_string();
+            if (ImGui::Selectable(name.c_str(), tool == tool_)) tool_ = tool;
+        }
+        ImGui::EndCombo();
+    }
+    load_pen_settings();
+    if (tool_ <= tool_crosshair_comment) {
+        kvn_imgui_drag_int(painter_label("Pen size", 3702).c_str(), &pen_.size, 1.0f, 1, 400, "%d", 0);
+    }
+    if (tool_ == tool_blur) {
+        kvn_imgui_drag_int(painter_label("Blur Box Size", 3703).c_str(), &pen_.blur_box, 2.0f, 4, 10, "%d", 0);
+    } else {
+        kvn_imgui_drag_int(painter_label("Brightness", 3704).c_str(), &pen_.brightness, 1.0f, 0, 255, "%d", 0);
+    }
+    if (tool_ == tool_blur || tool_ == tool_brush) {
+        kvn_imgui_drag_int(painter_label("Pen weight", 3705).c_str(), &pen_.weight, 1.0f, 1, 100, "%d", 0);
+        kvn_imgui_drag_int(painter_label("Sharpness", 3706).c_str(), &pen_.sharpness, 1.0f, 1, 100, "%d", 0);
+    }
+    if (tool_ == tool_crosshair_comment) {
+        kvn_config_ref config;
+        const std::string comment =
+            shorten_comment(config->get_string(painter_comment_section, painter_comment_key, painter_comment_default));
+        std::array<char, painter_comment_bytes> buffer{};
+        std::copy(comment.begin(), comment.end(), buffer.begin());
+        if (ImGui::InputText("Comment", buffer.data(), buffer.size(), ImGuiInputTextFlags_EnterReturnsTrue)) {
+            config->set_string(painter_comment_section, painter_comment_key, std::string(buffer.data()));
+        }
+    }
+    store_pen_settings();
+    if (ImGui::Button(painter_label("Import", 3707).c_str())) mask_.open_with_dialog(false);
+    ImGui::SameLine();
+    if (ImGui::Button(painter_label("Export", 3708).c_str())) mask_.save_as();
+    if (ImGui::Button(painter_label("Reset", 3709).c_str())) mask_.reset();
+    ImGui::PopItemWidth();
+    return true;
+}
+
 void kvn_bitmask_painter::read_back(const std::function<void()>& draw) {
     std::vector<std::uint8_t>& pixels = mask_.pixels();
     if (pixels.empty()) return;
@@ -346,6 +410,20 @@ bool kvn_bitmask_painter::draw_coordinate_pass() {
     glUniform2i(program->get_uniform_location("bitmap_size", true), mask_.width(), mask_.height());
     element->draw_output();
     return true;
+}
+
+void kvn_bitmask_painter::draw_mask() {
+    kvn_keystone2element* element = mask_.element().get();
+    const GLuint texture = mask_.prepare_texture();
+    glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT | GL_TEXTURE_BIT);
+    glActiveTexture(GL_TEXTURE0);
+    glEnable(GL_TEXTURE_RECTANGLE);
+    glBindTexture(GL_TEXTURE_RECTANGLE, texture);
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    element->fopacity = 1.0f;
+    element->draw_output();
+    glBindTexture(GL_TEXTURE_RECTANGLE, 0);
+    glPopAttrib();
 }
 
 void kvn_bitmask_painter::measure_cursor(std::int32_t window_x, std::int32_t window_y) {

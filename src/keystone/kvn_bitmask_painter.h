@@ -111,6 +111,17 @@ public:
     bool is_closing_polygon(double screen_width) const;
     void clear_polygon();
 
+    // ---- tool panel (ImGui) ------------------------------------------------------
+    // Inside the side panel's "Bitmap" section: "Pen" (the tool), the
+    // chosen tool's settings (read from and written back to its section
+    // every time), "Comment" for the Crosshair with comment (stored on
+    // Enter, at most 63 bytes), and "Import", "Export" and "Reset" of the
+    // mask. Returns true.
+    bool draw_tool_panel();
+    // The comment as the panel's 64-byte buffer holds it: at most 63 bytes,
+    // cut before a character that would not fit whole.
+    static std::string shorten_comment(const std::string& utf8);
+
     // ---- drawing (GL) ----------------------------------------------------------
     // Draws the mask texture and then draw (in 0..1 over the mask) into an
     // off-screen picture of the mask's size and takes it back into the
@@ -126,6 +137,9 @@ public:
     // The caller sets up the view's matrices. False when the program could
     // not be built.
     bool draw_coordinate_pass();
+    // The mask over the view: the bitmask element drawn with the mask
+    // texture (opacity 1), in the caller's matrices.
+    void draw_mask();
     // Reads the pixel at window position (x, y) (y from the bottom) of the
     // bound read framebuffer and takes the cursor mask position from it.
     void measure_cursor(std::int32_t window_x, std::int32_t window_y);
