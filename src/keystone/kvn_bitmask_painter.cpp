@@ -146,19 +146,12 @@ void kvn_bitmask_painter::handle_mouse(std::int32_t kind, double view_x, double 
 
 std::uint8_t kvn_bitmask_painter::dab_value(std::int32_t i, std::int32_t j, std::int32_t x, std::int32_t y,
                                             std::uint8_t old) const {
-    const float m = static_cast<float>(pen_.size - 1) * 0.5f;
+    const float m = static_cast<float>(std::max(pen_.size, 1) - 1) * 0.5f;
     if (tool_ == tool_crosshair || tool_ == tool_crosshair_comment) {
         const auto centre = static_cast<std::int32_t>(m);
         return i == centre || j == centre ? painter_byte(pen_.brightness) : old;
     }
-    const float di = m - static_cast<float>(i);
-    const float dj = m - static_cast<float>(j);
-    const float d = std::sqrt(di * di + dj * dj);
-    // A one-pixel pen has no fall-off: its only pixel is the centre.
-    const float t = m > 0.0f ? std::min(std::max(d, 0.0f), m) / m : 0.0f;
-    const auto f = static_cast<float>(std::sin(static_cast<double>(t) * std::numbers::pi - std::numbers::pi / 2.0));
-    const float g = std::pow(f * 0.5f + 0.5f, static_cast<float>(pen_.sharpness) * 0.1f);
-    const float a = g > 1.0f ? 1.0f : std::max(1.0f - static_cast<float>(pen_.weight) * 0.01f, g);
+    const float a = falloff(i, j);
     const double keep = a;
     if (tool_ == tool_blur) {
         const double sample = blur_sample(x, y, pen_.blur_box);
@@ -169,6 +162,60 @@ std::uint8_t kvn_bitmask_painter::dab_value(std::int32_t i, std::int32_t j, std:
         std::trunc(static_cast<double>(pen_.brightness) * (1.0 - keep) + static_cast<double>(old) * keep));
 }
 
+float kvn_bitmask_painter::falloff(std::int32_t i, std::int32_t j) const {
+    return falloff_[static_cast<std::size_t>(j) * static_cast<std::size_t>(falloff_pen_.size) +
+                    static_cast<std::size_t>(i)];
+}
+
+void kvn_bitmask_painter::prepare_falloff() {
+    const std::int32_t size = std::max(pen_.size, 1);
+    if (!falloff_.empty() && falloff_pen_.size == size && falloff_pen_.weight == pen_.weight &&
+        falloff_pen_.sharpness == pen_.sharpness && falloff_pen_.brightness == pen_.brightness) {
+        return;
+    }
+    falloff_pen_ = pen_;
+    falloff_pen_.size = size;
+    falloff_.resize(static_cast<std::size_t>(size) * static_cast<std::size_t>(size));
+    const float m = static_cast<float>(size - 1) * 0.5f;
+    for (std::int32_t j = 0; j < size; ++j) {
+        for (std::int32_t i = 0; i < size; ++i) {
+            const float di = m - static_cast<float>(i);
+            const float dj = m - static_cast<float>(j);
+            const float d = std::sqrt(di * di + dj * dj);
+            // A one-pixel pen has no fall-off: its only pixel is the centre.
+            const float t = m > 0.0f ? std::min(std::max(d, 0.0f), m) / m : 0.0f;
+            const auto f =
+                static_cast<float>(std::sin(static_cast<double>(t) * std::numbers::pi - std::numbers::pi / 2.0));
+            const float g = std::pow(f * 0.5f + 0.5f, static_cast<float>(pen_.sharpness) * 0.1f);
+            falloff_[static_cast<std::size_t>(j) * static_cast<std::size_t>(size) + static_cast<std::size_t>(i)] =
+                g > 1.0f ? 1.0f : std::max(1.0f - static_cast<float>(pen_.weight) * 0.01f, g);
+        }
+    }
+    // The Brush's mix, brightness * (1 - a) + old * a, in double: its two
+    // parts that do not depend on the pixel.
+    const auto brightness = static_cast<double>(std::clamp(pen_.brightness, 0, 255));
+    brush_keep_.resize(falloff_.size());
+    brush_lead_.resize(falloff_.size());
+    for (std::size_t k = 0; k < falloff_.size(); ++k) {
+        brush_keep_[k] = falloff_[k];
+        brush_lead_[k] = brightness * (1.0 - brush_keep_[k]);
+    }
+}
+
+void kvn_bitmask_painter::paint_brush_row(std::uint8_t* pixel, std::int32_t j, std::int32_t i_begin,
+                                          std::int32_t i_end) const {
+    const std::size_t row = static_cast<std::size_t>(j) * static_cast<std::size_t>(falloff_pen_.size);
+    const double* keep = brush_keep_.data() + row;
+    const double* lead = brush_lead_.data() + row;
+    for (std::int32_t i = i_begin; i < i_end; ++i, pixel += 4) {
+        // Both ends lie in 0..255, so the mix does too; the cast truncates.
+        const auto value = static_cast<std::uint8_t>(lead[i] + static_cast<double>(pixel[0]) * keep[i]);
+        pixel[0] = value;
+        pixel[1] = value;
+        pixel[2] = value;
+    }
+}
+
 void kvn_bitmask_painter::paint_dab() {
     if (painter_is_off_mask(cursor_mask_) || tool_ == tool_polygon) return;
     std::vector<std::uint8_t>& pixels = mask_.pixels();
@@ -176,21 +223,28 @@ void kvn_bitmask_painter::paint_dab() {
     const std::int64_t width = mask_.width();
     const std::int64_t height = mask_.height();
     const std::int32_t size = std::max(pen_.size, 1);
+    if (tool_ == tool_blur || tool_ == tool_brush) prepare_falloff();
     const double half = static_cast<double>(size) * 0.5;
     // Positions far outside the mask clamp first, so the corner fits an int.
     const double left = std::clamp(static_cast<double>(width) * cursor_mask_.first - half, -1.0e6, 1.0e6);
     const double bottom = std::clamp(static_cast<double>(height) * cursor_mask_.second - half, -1.0e6, 1.0e6);
     const auto x0 = static_cast<std::int32_t>(std::trunc(left));
     const auto y0 = static_cast<std::int32_t>(std::trunc(bottom));
-    for (std::int32_t j = 0; j < size; ++j) {
+    // The part of the square inside the mask.
+    const auto i_begin = static_cast<std::int32_t>(std::max<std::int64_t>(0, -static_cast<std::int64_t>(x0)));
+    const auto i_end = static_cast<std::int32_t>(std::min<std::int64_t>(size, width - x0));
+    const auto j_begin = static_cast<std::int32_t>(std::max<std::int64_t>(0, -static_cast<std::int64_t>(y0)));
+    const auto j_end = static_cast<std::int32_t>(std::min<std::int64_t>(size, height - y0));
+    for (std::int32_t j = j_begin; j < j_end; ++j) {
         const std::int64_t y = static_cast<std::int64_t>(y0) + j;
-        if (y < 0 || y >= height) continue;
-        for (std::int32_t i = 0; i < size; ++i) {
-            const std::int64_t x = static_cast<std::int64_t>(x0) + i;
-            if (x < 0 || x >= width) continue;
-            std::uint8_t* pixel = pixels.data() + static_cast<std::size_t>((y * width + x) * 4);
-            const std::uint8_t value =
-                dab_value(i, j, static_cast<std::int32_t>(x), static_cast<std::int32_t>(y), pixel[0]);
+        std::uint8_t* pixel =
+            pixels.data() + static_cast<std::size_t>((y * width + static_cast<std::int64_t>(x0) + i_begin) * 4);
+        if (tool_ == tool_brush) {
+            paint_brush_row(pixel, j, i_begin, i_end);
+            continue;
+        }
+        for (std::int32_t i = i_begin; i < i_end; ++i, pixel += 4) {
+            const std::uint8_t value = dab_value(i, j, x0 + i, static_cast<std::int32_t>(y), pixel[0]);
             pixel[0] = value;
             pixel[1] = value;
             pixel[2] = value;

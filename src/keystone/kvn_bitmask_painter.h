@@ -153,6 +153,13 @@ public:
 
 private:
     std::uint8_t dab_value(std::int32_t i, std::int32_t j, std::int32_t x, std::int32_t y, std::uint8_t old) const;
+    // The Brush and Blur keep-factor of every pixel of the dab (row by row),
+    // made again when the pen's size, weight, sharpness or brightness
+    // changed.
+    void prepare_falloff();
+    float falloff(std::int32_t i, std::int32_t j) const;
+    // One row of a Brush dab: the pixels of columns i_begin..i_end - 1.
+    void paint_brush_row(std::uint8_t* pixel, std::int32_t j, std::int32_t i_begin, std::int32_t i_end) const;
     kvn_glslproxy* coordinate_program();
 
     kvn_bitmask& mask_;
@@ -162,6 +169,10 @@ private:
     std::pair<double, double> cursor_mask_{-1.0, -1.0};
     std::vector<std::pair<double, double>> polygon_mask_;
     std::vector<std::pair<double, double>> polygon_view_;
+    std::vector<float> falloff_;
+    std::vector<double> brush_keep_;
+    std::vector<double> brush_lead_;
+    pen_settings falloff_pen_{0, 0, 0, 0, 0};
     kvn_pixel_pack_reader cursor_reader_;
     std::unique_ptr<kvn_glslproxy> coordinate_program_;
     bool coordinate_program_failed_ = false;
