@@ -241,4 +241,25 @@ TEST_F(KeystoneBitmaskPainterGl, TheBitmaskElementsOutlineIsBlackSelectedOrNot) 
     }
 }
 
+TEST_F(KeystoneBitmaskPainterGl, ThePenCursorShowsTheDabUnlessThePolygonIsChosenAndNotAlways) {
+    painter().pen().size = 8;
+    painter().handle_mouse(kvn_mouse_kind::hover, 0.5, 0.5, 400.0, true);
+    const auto cursor_pixels = [&](bool always) {
+        view();
+        painter().draw_pen_cursor(always, 1.0);
+        std::vector<std::uint8_t> rgba(painter_gl_window * painter_gl_window * 4);
+        glReadPixels(0, 0, painter_gl_window, painter_gl_window, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+        int red = 0;
+        for (std::size_t i = 0; i < rgba.size(); i += 4) red += rgba[i] > 100 && rgba[i + 1] == 0 ? 1 : 0;
+        return red;
+    };
+    painter().set_tool(kvn_bitmask_painter::tool_brush);
+    painter().pen().size = 8;
+    EXPECT_GT(cursor_pixels(false), 0) << "a circle of half a dab around the pointer";
+    painter().set_tool(kvn_bitmask_painter::tool_polygon);
+    painter().pen().size = 8;
+    EXPECT_EQ(cursor_pixels(false), 0) << "the Polygon has no dab";
+    EXPECT_GT(cursor_pixels(true), 0);
+}
+
 }  // namespace
