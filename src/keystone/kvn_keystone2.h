@@ -63,6 +63,7 @@ class kvn_keystone_file;
 class kvn_keystone_file_host;
 class kvn_keystone_window_setup_link;
 class kvn_osc_reply;
+class kvn_output_proxy_lists;
 
 using kvn_keystone_element_list = foreach_vector<kvn_wptr<kvn_keystone2element>>;
 
@@ -198,6 +199,8 @@ public:
     // at the end of the list. A call from inside a running rebuild does
     // nothing; nothing while the program shuts down.
     void rebuild_output_proxies();
+    // ---- output proxies: the display records they stand for (made at first use) ----
+    kvn_output_proxy_lists& output_proxy_lists();
 
     // ---- undo -----------------------------------------------------------------------
     // In one undo group: the list (force 0, 1 or 2: kvn_undo_mode), the
@@ -262,8 +265,10 @@ private:
     // The four indexed receivers, named children of the editor.
     void build_receivers();
     // The proxies of one type: rebuilt when none exist or the count of
-    // their records changed, else their geometry is brought in line.
-    void rebuild_proxies_of_type(std::int32_t type, std::size_t count, std::size_t& recorded_count);
+    // their displays changed, else their geometry is brought in line.
+    void rebuild_proxies_of_type(std::int32_t type);
+    // The monitor proxies about to leave the list close their test windows.
+    void release_monitor_test_windows();
     // The element named by "group/number" or "group/active"; empty else.
     kvn_keystone2element* resolve_element(const wxString& group, const wxString& which) const;
 
@@ -276,11 +281,8 @@ private:
     std::unique_ptr<kvn_keystone2_output_pass> output_pass_;
     kvn_wptr<kvn_keystone2element> hovered_element;
     bool element_drag_allowed = true;
-    // The output proxies' rebuild: its nesting depth and the record counts
-    // the proxies were made for.
+    // The output proxies' rebuild: its nesting depth.
     std::int32_t proxy_rebuild_depth = 0;
-    std::size_t proxy_monitor_records = 0;
-    std::size_t proxy_window_records = 0;
 
     // ---- keystone file, factory and grid: further members -----------------------------
     // (kvn_keystone2_file.cpp; each made at its first use.)
@@ -303,6 +305,8 @@ private:
     std::shared_ptr<kvn_keystone_file> file_;
     std::shared_ptr<kvn_animationcontroller> animation_;
     kvn_keystone_window_setup_link* window_setup_ = nullptr;
+    // ---- output proxies: their display records ----
+    std::shared_ptr<kvn_output_proxy_lists> proxy_lists_;
 
     // ---- list undo and key input: further members ---------------------------------------
 

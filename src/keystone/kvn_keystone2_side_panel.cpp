@@ -6,7 +6,6 @@
 #include <stdexcept>
 #include <string>
 
-#include "foundation/config/kvn_config.h"
 #include "foundation/desktop/kvn_layout_units.h"
 #include "foundation/report/kvn_translation.h"
 #include "keystone/kvn_keystone2.h"
@@ -14,9 +13,6 @@
 #include "widgetkinds/kvn_animationcontroller.h"
 
 namespace {
-
-constexpr const char* side_panel_setup_section = "/windows/tessarowindowsetup2";
-constexpr const char* side_panel_permanent_key = "save_monitor_position_to_system";
 
 // The translated text with its fixed identity, in UTF-8.
 std::string side_panel_label(const char* text, int id) {
@@ -27,14 +23,12 @@ std::string side_panel_text(const char* text) { return translate(text).utf8_stri
 
 }  // namespace
 
-kvn_keystone2_side_panel::kvn_keystone2_side_panel(kvn_keystone2& editor) : editor_(editor) {
+kvn_keystone2_side_panel::kvn_keystone2_side_panel(kvn_keystone2& editor) : editor_(editor), monitors_section_(editor) {
     element_kinds = {{translate("Video"), true, true, kvn_keystone2element::type_plain},
                      {translate("Softedge"), true, true, kvn_keystone2element::type_softedge},
                      {translate("Blacklevel"), true, true, kvn_keystone2element::type_blacklevel},
                      {translate("DMX Grabber"), true, true, kvn_keystone2element::type_dmx_grabber},
                      {translate("Art-Net Grabber"), true, true, kvn_keystone2element::type_artnet_grabber}};
-    proxy_kinds = {{translate("Monitor"), true, true, kvn_keystone2element::type_monitor_proxy},
-                   {translate("Output Window"), true, true, kvn_keystone2element::type_outputwindow_proxy}};
 }
 
 void kvn_keystone2_side_panel::draw() {
@@ -184,74 +178,8 @@ void kvn_keystone2_side_panel::draw_animation_curve_window() {
 // ---- Monitors and Output -------------------------------------------------------------------
 
 void kvn_keystone2_side_panel::draw_load_save_panel() {
-    const float s = get_dpi_scale();
-    if (ImGui::TreeNode(side_panel_label("Create/Load/Save", 1890).c_str())) {
-        const ImVec2 width(s * 200.0f, 0.0f);
-        if (ImGui::Button(side_panel_label("Create Output Window", 1894).c_str(), width) && create_output_window) {
-            create_output_window();
-        }
-        ImGui::NewLine();
-        if (ImGui::Button(side_panel_label("Save as system default", 1904).c_str(), width) && store_window_setup) {
-            store_window_setup(editor_.save_monitor_positions);
-        }
-        if (ImGui::Button(side_panel_label("Load system default", 1909).c_str(), width) && restore_window_setup) {
-            restore_window_setup();
-        }
-        if (ImGui::Button(side_panel_label("Load from file", 1914).c_str(), width) && load_window_setup_file) {
-            load_window_setup_file();
-        }
-        if (ImGui::Button(side_panel_label("Save to file", 1919).c_str(), width) && save_window_setup_file) {
-            save_window_setup_file(editor_.save_monitor_positions);
-        }
-        ImGui::Checkbox(side_panel_label("Save output window layout in keystone file", 1924).c_str(),
-                        &editor_.save_output_layout);
-        ImGui::Checkbox(side_panel_label("Save/load monitor positions", 1925).c_str(), &editor_.save_monitor_positions);
-        if (editor_.save_monitor_positions) {
-            ImGui::Indent();
-            kvn_config_ref config;
-            bool permanent = config->get_bool(side_panel_setup_section, side_panel_permanent_key, false);
-            if (ImGui::Checkbox(side_panel_label("Save permanent (registry)", 1930).c_str(), &permanent)) {
-                config->set_bool(side_panel_setup_section, side_panel_permanent_key, permanent);
-            }
-            ImGui::Unindent();
-        }
-        ImGui::TreePop();
-    }
-    ImGui::Separator();
-    const auto& list = editor_.elements();
-    const bool has_monitor_proxy =
-        std::any_of(list.begin(), list.end(), [](const kvn_wptr<kvn_keystone2element>& entry) {
-            return entry.target() && entry.target()->get_type() == kvn_keystone2element::type_monitor_proxy;
-        });
-    editor_.editor_types.clear();
-    const bool rescan = draw_proxy_kind_table();
-    ImGui::Separator();
-    for (const kind_row& row : proxy_kinds) {
-        if (row.shown_in_editor) editor_.editor_types.insert(row.type);
-    }
-    editor_.output_types.insert(kvn_keystone2element::type_monitor_proxy);
-    if (rescan || !has_monitor_proxy) editor_.rebuild_output_proxies();
+    monitors_section_.draw();
     draw_list_entries(false);
-}
-
-bool kvn_keystone2_side_panel::draw_proxy_kind_table() {
-    if (!ImGui::TreeNode(side_panel_label("Editor Settings", 1964).c_str())) return false;
-    ImGui::Columns(2, nullptr, false);
-    ImGui::TextUnformatted("");
-    ImGui::NextColumn();
-    ImGui::TextUnformatted(side_panel_text("Editor").c_str());
-    ImGui::NextColumn();
-    for (std::size_t index = 0; index < proxy_kinds.size(); ++index) {
-        kind_row& row = proxy_kinds[index];
-        ImGui::TextUnformatted(row.label.utf8_string().c_str());
-        ImGui::NextColumn();
-        ImGui::Checkbox(("##proxy_editor" + std::to_string(index)).c_str(), &row.shown_in_editor);
-        ImGui::NextColumn();
-    }
-    ImGui::Columns(1);
-    const bool rescan = ImGui::Button(side_panel_label("Rescan", 1980).c_str());
-    ImGui::TreePop();
-    return rescan;
 }
 
 // ---- Elements ------------------------------------------------------------------------------

@@ -25,6 +25,7 @@
 
 #include <wx/string.h>
 
+#include "keystone/kvn_keystone2_monitors_section.h"
 #include "widgets/kvn_wptr.h"
 
 class kvn_keystone2;
@@ -32,7 +33,7 @@ class kvn_keystone2pivot;
 
 class kvn_keystone2_side_panel {
 public:
-    // One row of the "Editor Settings" tables: the kind's label, whether
+    // One row of the "Editor Settings" table: the kind's label, whether
     // the editor shows it, whether the output draws it, its type code.
     struct kind_row {
         wxString label;
@@ -55,14 +56,6 @@ public:
     std::function<void(float)> zoom_mapping_view;
     // The bitmask painter's tool panel, under "Bitmap".
     std::function<void()> draw_bitmask_tools;
-    // The output-window set-up commands of "Create/Load/Save" (create an
-    // output window; store, restore, load from and save to a file the
-    // window set-up, the flag: with monitor positions).
-    std::function<void()> create_output_window;
-    std::function<void(bool)> store_window_setup;
-    std::function<void()> restore_window_setup;
-    std::function<void()> load_window_setup_file;
-    std::function<void(bool)> save_window_setup_file;
 
     // ---- drawing ------------------------------------------------------------------------
     // The whole panel.
@@ -73,8 +66,8 @@ public:
     // Title, state slider, "State 1"/"State 2", "Set Selection"/"Show
     // Selection", "Show Animation Curve".
     void draw_pivot_animation_panel();
-    // "Create/Load/Save", the proxies' "Editor Settings" and the proxies'
-    // list entries.
+    // The monitors section ("Create/Load/Save", the proxies' "Editor
+    // Settings", the proxy rebuild), then the proxies' list entries.
     void draw_load_save_panel();
     // The element kinds' "Editor Settings" and the list entries of the
     // shown elements, last entry (drawn on top) first.
@@ -96,7 +89,6 @@ public:
     bool show_animation_curve = false;
     bool monitors_zoom_done = false;
     std::vector<kind_row> element_kinds;
-    std::vector<kind_row> proxy_kinds;
 
 private:
     // The grid controls of "Create".
@@ -107,15 +99,13 @@ private:
     void draw_animation_curve_window();
     // The "Editor Settings" table of the element kinds.
     void draw_element_kind_table();
-    // The "Editor Settings" table of the proxy kinds; true when "Rescan"
-    // was pressed.
-    bool draw_proxy_kind_table();
     // The list entries of the elements whose type the editor shows, from
     // the last entry to the first; with autoscroll and autoopen for the
     // element under the mouse when follow_active.
     void draw_list_entries(bool follow_active);
 
     kvn_keystone2& editor_;
+    kvn_keystone2_monitors_section monitors_section_;
     std::array<char, 64> title_buffer_{};
     bool curve_window_sized_ = false;
 };

@@ -194,6 +194,8 @@ public:
     virtual bool draw_duplicate_button();
     virtual void draw_delete_button();
     virtual void draw_extra_panel() {}
+    // Told every frame whether the element's list row is under the mouse.
+    virtual void set_list_entry_hovered(bool /*hovered*/) {}
     // The ImGui payload type of a dragged list row.
     static constexpr const char* list_payload_type = "element_in_list";
 

@@ -1,6 +1,7 @@
 // The keystone element's panels: its list row, context and rename popups,
 // mode selector and the "Helpers", "Content" and "Geometry" panels.
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <algorithm>
 #include <array>
@@ -59,6 +60,7 @@ bool kvn_keystone2element::draw_list_entry(std::int32_t row) {
     if (current) ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(1.0f, 0.63f, 0.0f, 1.0f));
     const std::string label = (keystone_element_name + wxString::Format("##%d", row)).utf8_string();
     const bool open = ImGui::TreeNode(label.c_str());
+    set_list_entry_hovered(ImGui::IsItemHovered());
     if (ImGui::BeginDragDropTarget()) {
         if (const ImGuiPayload* payload = ImGui::AcceptDragDropPayload(list_payload_type)) {
             kvn_keystone2element* dropped = nullptr;
@@ -90,6 +92,9 @@ bool kvn_keystone2element::draw_list_entry(std::int32_t row) {
 }
 
 void kvn_keystone2element::draw_context_popups() {
+    // Drawn from the views' GL drawing, which may run without an ImGui
+    // frame (tests, off-screen passes).
+    if (ImGui::GetCurrentContext() == nullptr || !ImGui::GetCurrentContext()->WithinFrameScope) return;
     // The names the mouse handling requests the popups by.
     const std::string context_name = std::to_string(get_id());
     const std::string rename_name = context_name + "rename";

@@ -284,7 +284,7 @@ TEST_F(Keystone2Editor, ProxiesStandAtTheEndAndAreRebuiltOnlyWhenTheirCountChang
     kvn_test::fake_display_targets windows;
     windows.windows = 1;
     services.targets = &windows;
-    services.monitors = 2;
+    windows.monitor_list.resize(2);
     editor().clear_elements();
     auto& w = add_warp("W");
     editor().rebuild_output_proxies();
@@ -299,14 +299,14 @@ TEST_F(Keystone2Editor, ProxiesStandAtTheEndAndAreRebuiltOnlyWhenTheirCountChang
     editor().rebuild_output_proxies();
     EXPECT_EQ(k2e_list(editor()), first) << "the same monitors and windows keep their proxies";
 
-    services.monitors = 3;
+    windows.monitor_list.resize(3);
     editor().append_element(kvn_wptr<kvn_keystone2element>(&w));
     editor().rebuild_output_proxies();
     EXPECT_EQ(types(), (std::vector<int>{0, 7, 0, 6, 6, 6})) << "only the monitor proxies are made anew";
     EXPECT_EQ(editor().elements()[1].target(), first[3]);
 
     services.shutting_down = true;
-    services.monitors = 1;
+    windows.monitor_list.resize(1);
     editor().rebuild_output_proxies();
     EXPECT_EQ(types().size(), 6u) << "nothing while the program goes down";
 }
@@ -336,14 +336,13 @@ TEST_F(Keystone2Editor, EveryFrameUpdateLetsEachElementPrepareInListOrder) {
 
 // Output windows whose count asks the editor for a rebuild, as a window
 // that the rebuild resizes calls back.
-class k2e_reentrant_targets : public kvn_output_display_targets {
+class k2e_reentrant_targets : public kvn_test::fake_display_targets {
 public:
     std::size_t count() const override {
         ++calls;
         if (editor) editor->rebuild_output_proxies();
         return 2;
     }
-    void set_display_mode(std::size_t, const kvn_output_display_mode&) override {}
     kvn_keystone2* editor = nullptr;
     mutable int calls = 0;
 };

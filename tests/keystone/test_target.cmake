@@ -17,4 +17,5 @@ string(CONCAT outside_input_tests
   "keystone_file_test*:"
   "KeystoneBitmask.*:"
   "KeystoneBitmaskImage.*:"
+  "KeystoneElementKinds.*:"
   "keystone_draw_test.helper_image*:")

@@ -67,7 +67,6 @@ private:
     kvn_keystone_content_sources* content_sources() override;
     std::pair<int, int> render_size() override;
     kvn_modal_dialogs& dialogs() override;
-    std::size_t monitor_count() override;
     kvn_output_display_targets* display_targets() override;
     kvn_render_size_value setup_render_size() override;
     bool is_shutting_down() override;
