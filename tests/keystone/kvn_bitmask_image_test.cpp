@@ -70,6 +70,16 @@ TEST_F(KeystoneBitmaskImage, AnExportHoldsTheMaskBytesAsTheBitmaskElementDoes) {
     EXPECT_EQ(stored, bottom_up) << "the keystone file's data are the PNG's bytes";
 }
 
+TEST_F(KeystoneBitmaskImage, ExportThroughTheFileDialogsPathReportsTheSavesResult) {
+    ASSERT_TRUE(mask().save_to_path(wxString::FromUTF8(path("saved.png"))));
+    EXPECT_EQ(image_command_output("identify -format '%w %h' '" + path("saved.png") + "'"), "16 16");
+    // A folder that does not exist: the save fails, and says so.
+    const kvn_test::log_recorder log;
+    EXPECT_FALSE(mask().save_to_path(wxString::FromUTF8(path("no_such_folder/saved.png"))));
+    EXPECT_TRUE(image_logged(log, "cannot save image format "));
+    EXPECT_FALSE(std::filesystem::exists(home.root() / "no_such_folder"));
+}
+
 TEST_F(KeystoneBitmaskImage, AnImportIsScaledToTheMaskAndKeepsItsAlphaInByteThree) {
     mask().store_undo_state(0);
     history.commit_pending();
