@@ -101,7 +101,8 @@ std::pair<double, double> kvn_bitmask_painter::decode_cursor_pixel(const unsigne
 
 void kvn_bitmask_painter::handle_mouse(std::int32_t kind, double view_x, double view_y, double screen_width,
                                        bool over_painter) {
-    if (kind == kvn_mouse_kind::hover || kind == kvn_mouse_kind::drag) {
+    const bool finite = std::isfinite(view_x) && std::isfinite(view_y);
+    if ((kind == kvn_mouse_kind::hover || kind == kvn_mouse_kind::drag) && finite) {
         cursor_view_ = {std::clamp(view_x, 0.0, 1.0), std::clamp(view_y, 0.0, 1.0)};
     }
     if (kind == kvn_mouse_kind::double_click) {
@@ -135,7 +136,8 @@ void kvn_bitmask_painter::handle_mouse(std::int32_t kind, double view_x, double 
                 read_back([this] { fill_polygon(); });
                 clear_polygon();
                 mask_.store_undo_state(0);
-            } else if (!painter_is_off_mask(cursor_mask_)) {
+            } else if (!painter_is_off_mask(cursor_mask_) && std::isfinite(cursor_mask_.first) &&
+                       std::isfinite(cursor_mask_.second)) {
                 polygon_mask_.push_back(cursor_mask_);
                 polygon_view_.push_back(cursor_view_);
             }
@@ -218,6 +220,7 @@ void kvn_bitmask_painter::paint_brush_row(std::uint8_t* pixel, std::int32_t j, s
 
 void kvn_bitmask_painter::paint_dab() {
     if (painter_is_off_mask(cursor_mask_) || tool_ == tool_polygon) return;
+    if (!std::isfinite(cursor_mask_.first) || !std::isfinite(cursor_mask_.second)) return;
     std::vector<std::uint8_t>& pixels = mask_.pixels();
     if (pixels.empty()) return;
     const std::int64_t width = mask_.width();

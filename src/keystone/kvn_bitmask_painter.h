@@ -85,9 +85,11 @@ public:
     // What the Mapping View hands in for every mouse event over the painter
     // (kind as kvn_mouse_kind: -2 move, -1 drag, 0 press, 1 release, 2
     // double-click, 3 leave): the pointer across the painter's screen
-    // rectangle (0..1 each; clamped), the rectangle's width in screen
+    // rectangle (0..1 each, y up as the painter draws; clamped; a position
+    // that is not finite is not taken), the rectangle's width in screen
     // pixels, and whether the pointer is over the painter or its element.
     void handle_mouse(std::int32_t kind, double view_x, double view_y, double screen_width, bool over_painter);
+    // A position that is not finite paints nothing and adds no corner.
     void set_cursor_mask_position(double u, double v) { cursor_mask_ = {u, v}; }
     std::pair<double, double> cursor_mask_position() const { return cursor_mask_; }
     std::pair<double, double> cursor_view_position() const { return cursor_view_; }

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -127,6 +128,11 @@ TEST_F(KeystoneBitmaskPainter, CrosshairDrawsTwoLinesAndADabOffTheMaskChangesNot
     painter().set_cursor_mask_position(-1.0, -1.0);
     painter().paint_dab();
     EXPECT_EQ(mask().pixels(), before) << "(-1, -1): the pointer is off the element";
+    for (const double bad : {std::nan(""), std::numeric_limits<double>::infinity(), 1e300}) {
+        painter().set_cursor_mask_position(bad, 0.5);
+        painter().paint_dab();
+    }
+    EXPECT_EQ(mask().pixels(), before) << "positions not finite or far off paint nothing";
 }
 
 TEST_F(KeystoneBitmaskPainter, DabsAtTheEdgeChangeOnlyPixelsInsideAndQueueTheirClippedSquare) {
