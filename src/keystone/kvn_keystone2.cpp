@@ -12,12 +12,16 @@
 #include "control/kvn_parse_address_index.h"
 #include "foundation/config/kvn_config.h"
 #include "foundation/desktop/kvn_modal_dialogs.h"
+#include "foundation/gl/kvn_gl_matrix.h"
+#include "foundation/gl/kvn_gl_matrix_scope.h"
+#include "foundation/gl/kvn_gl_state.h"
 #include "foundation/report/kvn_report.h"
 #include "foundation/report/kvn_translation.h"
 #include "keystone/kvn_bitmask.h"
 #include "keystone/kvn_bitmask_painter.h"
 #include "keystone/kvn_keystone2_output_pass.h"
 #include "keystone/kvn_keystone2_services.h"
+#include "keystone/kvn_keystone2_views.h"
 #include "keystone/kvn_keystone2pivot.h"
 #include "widgets/kvn_app_context.h"
 #include "widgets/kvn_ioreceiver_widget.h"
@@ -28,6 +32,7 @@
 namespace {
 
 constexpr std::int32_t keystone2_receiver_delay = 10;
+constexpr float keystone2_layer_step = 1e-4f;
 constexpr const char* keystone2_layout_section = "/windows/tessarowindowsetup2";
 constexpr const char* keystone2_layout_key = "save_output_layout";
 
@@ -81,6 +86,7 @@ kvn_keystone2::~kvn_keystone2() {
     element_list.clear();
     selection_list.clear();
     hovered_element = {};
+    views_.reset();
     bitmask_painter_.reset();
     bitmask_.reset();
     registry.clear();
@@ -107,10 +113,45 @@ void kvn_keystone2::update() {
     kvn_widget::update();
 }
 
-void kvn_keystone2::receive_notification(const t_widget_notification& /*notification*/) {
-    // The views (box selection, their split) are not built yet, and the
-    // indexed receivers select nothing: every notification is ignored.
+void kvn_keystone2::draw() {
+    const gl_matrix_scope editor_matrix;
+    translate_matrix(0.0f, 0.0f, keystone2_layer_step);
+    set_color(kvn_color{0.0f, 0.0f, 0.0f, 1.0f});
+    kvn_widget::draw();
+    views().draw();
 }
+
+kvn_keystone2_views& kvn_keystone2::views() {
+    if (!views_) views_ = std::make_unique<kvn_keystone2_views>(*this);
+    return *views_;
+}
+
+void kvn_keystone2::receive_notification(const t_widget_notification& notification) {
+    // From the views: a drag rectangle that ended selects, a moved split is
+    // clamped. The indexed receivers select nothing; the rest is ignored.
+    const auto sender = static_cast<std::int32_t>(notification.id);
+    if (sender != index_mapping_view && sender != index_uv_view) return;
+    const auto kind = static_cast<std::int32_t>(notification.kind);
+    if (kind == view_released || kind == view_drag_rect_ended) {
+        box_select();
+    } else if (kind == static_cast<std::int32_t>(t_widget_notification::kind_resized) ||
+               kind == static_cast<std::int32_t>(t_widget_notification::kind_resize_released)) {
+        views().apply_split();
+    }
+}
+
+// Events and panning before the first draw have no view to reach.
+void kvn_keystone2::forward_key_event(const kvn_wxkeyevent& event) {
+    if (views_) views_->forward_key_event(event);
+}
+
+void kvn_keystone2::forward_mouse_event(const wxMouseEvent& event) {
+    if (views_) views_->forward_mouse_event(event);
+}
+
+bool kvn_keystone2::no_view_is_panning() const { return !views_ || views_->no_view_is_panning(); }
+
+void kvn_keystone2::box_select() { views().box_select(); }
 
 void kvn_keystone2::osc_append_reply(kvn_osc_reply& reply) {
     std::set<const kvn_keystone2element*> selected;
@@ -214,7 +255,7 @@ void kvn_keystone2::request_delete(kvn_keystone2element& element) {
     delete_element(kvn_wptr<kvn_keystone2element>(&element));
 }
 
-void kvn_keystone2::handle_mouseevent(const wxMouseEvent& /*event*/) {}
+void kvn_keystone2::handle_mouseevent(const wxMouseEvent& event) { forward_mouse_event(event); }
 
 kvn_keystone_preload_link& kvn_keystone2::preloads() { return services_.preloads(); }
 

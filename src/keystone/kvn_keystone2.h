@@ -56,6 +56,7 @@ class kvn_bitmask;
 class kvn_bitmask_painter;
 class kvn_ioreceiver_widget_indexed;
 class kvn_keystone2_output_pass;
+class kvn_keystone2_views;
 class kvn_keystone2_services;
 class kvn_keystone2_side_panel;
 class kvn_keystone_element_factory;
@@ -95,8 +96,8 @@ public:
     int get_type_id() const override { return kind; }
     // The views take the mouse.
     void handle_mouseevent(const t_widget_mouse_event& /*event*/) override {}
-    // The views and panels; nothing yet.
-    void draw() override {}
+    // Both views with their side panels (kvn_keystone2_views).
+    void draw() override;
     // Every element prepares its content (before_draw_and_render), in list
     // order.
     void update() override;
@@ -122,7 +123,8 @@ public:
     kvn_wptr<kvn_keystone2element> create_default_element() override;
     // Deletes the element (delete_element).
     void request_delete(kvn_keystone2element& element) override;
-    // The views' mouse handling; nothing yet.
+    // Hands the event to the views the pointer is over
+    // (forward_mouse_event).
     void handle_mouseevent(const wxMouseEvent& event) override;
     // The editor's keys (kvn_keystone2_input.cpp).
     void handle_keyevent(const kvn_wxkeyevent& event) override;
@@ -318,6 +320,28 @@ public:
 
 private:
     std::unique_ptr<kvn_bitmask_painter> bitmask_painter_;
+
+    // ---- the views (kvn_keystone2_views) --------------------------------------------------
+public:
+    // Notification kinds of a view that end its drag rectangle: the button
+    // released over it, or the drag ended elsewhere.
+    static constexpr std::int32_t view_released = 1;
+    static constexpr std::int32_t view_drag_rect_ended = 23;
+    // The UV view above the mapping view, their placing, picking and box
+    // selection. Made at the first use (the views need the main frame).
+    kvn_keystone2_views& views();
+    // The element is the one under the pointer in the mapping view.
+    bool is_hovered_element(const kvn_keystone2element& element) const { return is_current_element(element); }
+    // Key and mouse events go to each view the pointer is over.
+    void forward_key_event(const kvn_wxkeyevent& event);
+    void forward_mouse_event(const wxMouseEvent& event);
+    // False while a view under the pointer pans.
+    bool no_view_is_panning() const;
+    // The selection by the drag rectangle of the view under the pointer.
+    void box_select();
+
+private:
+    std::unique_ptr<kvn_keystone2_views> views_;
 
     // ---- side panel and element panels (kvn_keystone2_panels.cpp) --------------------------
 public:
