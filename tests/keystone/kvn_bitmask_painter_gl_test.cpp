@@ -13,10 +13,13 @@
 #include <vector>
 
 #include "foundation/gl/kvn_gl_dispatch.h"
+#include "foundation/gl/kvn_gl_matrix.h"
 #include "foundation/gl/kvn_gl_shadow.h"
+#include "foundation/gl/kvn_gl_state.h"
 #include "foundation/gldraw/kvn_framebuffer_object.h"
 #include "keystone/kvn_bitmask.h"
 #include "keystone/kvn_bitmask_painter.h"
+#include "keystone/kvn_bitmask_painter_view.h"
 #include "keystone/kvn_keystone2element.h"
 #include "kvn_keystone2_fixture.h"
 #include "media/kvn_texture_pool.h"
@@ -25,6 +28,7 @@
 #include "support/kvn_test_working_folder.h"
 #include "widgets/kvn_mouse_dispatch.h"
 #include "widgets/kvn_selectablepivot.h"
+#include "widgets/kvn_widget_mouse_event.h"
 
 namespace {
 
@@ -104,12 +108,13 @@ protected:
     // The window's view: the unit square in its middle half.
     void view() {
         FramebufferObject::bind_default();
-        glViewport(0, 0, painter_gl_window, painter_gl_window);
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        glOrtho(-0.5, 1.5, -0.5, 1.5, -1.0, 1.0);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
+        // Through the GL state layer, whose shadow the widgets project with.
+        set_viewport_int(0, 0, painter_gl_window, painter_gl_window);
+        matrix_mode_projection();
+        load_identity_matrix();
+        set_ortho(-0.5f, 1.5f, -0.5f, 1.5f, -1.0f, 1.0f);
+        matrix_mode_modelview();
+        load_identity_matrix();
         glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
@@ -239,6 +244,40 @@ TEST_F(KeystoneBitmaskPainterGl, TheBitmaskElementsOutlineIsBlackSelectedOrNot) 
         const std::size_t left_edge = static_cast<std::size_t>((32 * painter_gl_window + 16) * 4);
         EXPECT_LT(rgba[left_edge], 64) << "black on the element's left edge";
     }
+}
+
+TEST_F(KeystoneBitmaskPainterGl, InTheMappingViewTheWidgetFindsTheMaskAndPaintsWhereThePointerIs) {
+    kvn_bitmask_painter_view widget(editor());
+    painter().set_tool(kvn_bitmask_painter::tool_brush);
+    painter().pen().size = 1;
+    painter().pen().weight = 100;
+    painter().pen().brightness = 0;
+    view();
+    // The pointer over window pixel (37, 29), in the upper right quarter of
+    // mask pixel (10, 6) of 16 x 16 (the square covers window pixels
+    // 16..47): a one-pixel dab's square, truncated from (W u - 0.5, H v -
+    // 0.5), starts there.
+    widget.measure(true, {37, 29});
+    const auto [u, v] = painter().cursor_mask_position();
+    EXPECT_NEAR(u, 21.5 / 32.0, 1.0 / 255.0);
+    EXPECT_NEAR(v, 13.5 / 32.0, 1.0 / 255.0);
+
+    const kvn_rect& rect = widget.get_screen_rect();
+    ASSERT_NE(rect.x2, rect.x1);
+    const auto at = [&](double fx, double fy, std::int32_t kind) {
+        t_widget_mouse_event event;
+        event.x = static_cast<std::int32_t>(std::lround(rect.x1 + fx * (rect.x2 - rect.x1)));
+        event.y = static_cast<std::int32_t>(std::lround(rect.y1 + fy * (rect.y2 - rect.y1)));
+        event.kind = kind;
+        widget.handle_mouseevent(event);
+    };
+    at(0.25, 0.75, kvn_mouse_kind::hover);
+    EXPECT_NEAR(painter().cursor_view_position().first, 0.25, 0.05);
+    EXPECT_NEAR(painter().cursor_view_position().second, 0.75, 0.05) << "y up across the square";
+    at(0.64, 0.39, kvn_mouse_kind::drag);
+    EXPECT_EQ(byte(10, 6, 0), 0) << "the dab lands on the mask pixel under the pointer";
+    EXPECT_EQ(byte(11, 6, 0), 255);
+    EXPECT_EQ(widget.get_type_id(), 37);
 }
 
 TEST_F(KeystoneBitmaskPainterGl, ThePenCursorShowsTheDabUnlessThePolygonIsChosenAndNotAlways) {
