@@ -20,6 +20,11 @@ varying vec4 blacklevel_colour;
 
 void main() {
     vec4 c = texture2DRect(KEYSTONE_RESULT_BEFORE_BLACKLEVEL, gl_FragCoord.xy);
+    // Nothing to lift: every channel at or above the upper range.
+    if (all(greaterThanEqual(c.rgb, vec3(max(saturation, 1e-6))))) {
+        gl_FragColor = c;
+        return;
+    }
     vec3 k = texture2D(blacklevel_content, blacklevel_coordinate).rgb * blacklevel_colour.rgb;
     vec2 uv = blacklevel_coordinate;
     float d = min(min(uv.x, 1.0 - uv.x), min(uv.y, 1.0 - uv.y));

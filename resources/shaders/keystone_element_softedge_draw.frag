@@ -22,6 +22,6 @@ void main() {
     float m = pow(1.0 - t, max(soft_gamma_bw, 0.001));
     vec3 gains = vec3(red_shift, green_shift, blue_shift);
     vec3 ramp = vec3(m) + gains * m * (1.0 - m);
-    ramp += soft_intensity_noise * (softedge_hash(gl_FragCoord.xy) - 0.5);
+    if (soft_intensity_noise > 0.0) ramp += soft_intensity_noise * (softedge_hash(gl_FragCoord.xy) - 0.5);
     gl_FragColor = vec4(clamp(ramp, 0.0, 1.0), 1.0);
 }

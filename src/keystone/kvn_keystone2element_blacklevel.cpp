@@ -70,10 +70,11 @@ void kvn_keystone2element_blacklevel::draw_geometry_panel() {
     const std::string range = (translate("Upper Range") + "##117").utf8_string();
     const std::string gamma = (translate("Gamma") + "##118").utf8_string();
     const std::string border = (translate("Softborder") + "##119").utf8_string();
-    kvn_imgui_drag_float(level.c_str(), &opacity, 0.01f, 0.0f, 1.0f, "%.4f", 0);
-    kvn_imgui_drag_float(range.c_str(), &saturation, 0.01f, 0.0f, 1.0f, "%.4f", 0);
-    kvn_imgui_drag_float(gamma.c_str(), &power, 0.01f, power_min, power_max, "%.4f", 0);
-    kvn_imgui_drag_float(border.c_str(), &edge_smooth, 0.01f, 0.0f, edge_smooth_max, "%.4f", 0);
+    kvn_imgui_drag_float(level.c_str(), &opacity, 0.01f, 0.0f, 1.0f, "%.4f", ImGuiSliderFlags_AlwaysClamp);
+    kvn_imgui_drag_float(range.c_str(), &saturation, 0.01f, 0.0f, 1.0f, "%.4f", ImGuiSliderFlags_AlwaysClamp);
+    kvn_imgui_drag_float(gamma.c_str(), &power, 0.01f, power_min, power_max, "%.4f", ImGuiSliderFlags_AlwaysClamp);
+    kvn_imgui_drag_float(border.c_str(), &edge_smooth, 0.01f, 0.0f, edge_smooth_max, "%.4f",
+                         ImGuiSliderFlags_AlwaysClamp);
     ImGui::PopItemWidth();
 }
 

@@ -105,11 +105,13 @@ void kvn_keystone2element_softedge::draw_geometry_panel() {
     const std::string red = (translate("Red Gain") + "##155").utf8_string();
     const std::string green = (translate("Green Gain") + "##156").utf8_string();
     const std::string blue = (translate("Blue Gain") + "##157").utf8_string();
-    kvn_imgui_drag_float(gamma.c_str(), &soft_gamma_bw, 0.1f, gamma_min, gamma_max, "%.2f", 0);
-    kvn_imgui_drag_float(noise.c_str(), &soft_intensity_noise, 0.01f, noise_min, noise_max, "%.3f", 0);
-    kvn_imgui_drag_float(red.c_str(), &red_shift, 0.001f, gain_min, gain_max, "%.3f", 0);
-    kvn_imgui_drag_float(green.c_str(), &green_shift, 0.001f, gain_min, gain_max, "%.3f", 0);
-    kvn_imgui_drag_float(blue.c_str(), &blue_shift, 0.001f, gain_min, gain_max, "%.3f", 0);
+    kvn_imgui_drag_float(gamma.c_str(), &soft_gamma_bw, 0.1f, gamma_min, gamma_max, "%.2f",
+                         ImGuiSliderFlags_AlwaysClamp);
+    kvn_imgui_drag_float(noise.c_str(), &soft_intensity_noise, 0.01f, noise_min, noise_max, "%.3f",
+                         ImGuiSliderFlags_AlwaysClamp);
+    kvn_imgui_drag_float(red.c_str(), &red_shift, 0.001f, gain_min, gain_max, "%.3f", ImGuiSliderFlags_AlwaysClamp);
+    kvn_imgui_drag_float(green.c_str(), &green_shift, 0.001f, gain_min, gain_max, "%.3f", ImGuiSliderFlags_AlwaysClamp);
+    kvn_imgui_drag_float(blue.c_str(), &blue_shift, 0.001f, gain_min, gain_max, "%.3f", ImGuiSliderFlags_AlwaysClamp);
     ImGui::PopItemWidth();
 }
 

@@ -95,6 +95,14 @@ add_test(NAME KvnKeystone.LoadedMappingPutsEachColourWhereItsTextureSaysFromOuts
     ${PROJECT_SOURCE_DIR})
 set_tests_properties(KvnKeystone.LoadedMappingPutsEachColourWhereItsTextureSaysFromOutside PROPERTIES TIMEOUT 180 RUN_SERIAL TRUE)
 
+# Edge blending from outside: a 2 x 1 grid with soft edges and black levels
+# loaded over OSC over a white movie, the output window read back. It reads
+# the display: it runs alone.
+add_test(NAME KvnKeystone.SoftEdgesAddUpAndBlackLevelsLiftBlackFromOutside
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/app/kvn_edge_blend_outside_test.sh $<TARGET_FILE:KVN>
+    ${PROJECT_SOURCE_DIR})
+set_tests_properties(KvnKeystone.SoftEdgesAddUpAndBlackLevelsLiftBlackFromOutside PROPERTIES TIMEOUT 180 RUN_SERIAL TRUE)
+
 # A movie dragged from another program (kvn_xdnd_source) onto the Live
 # Editor with the display's pointer: its card zooms, moves, plays on the
 # output window and goes; "Create Clip" adds an empty one. It drives the

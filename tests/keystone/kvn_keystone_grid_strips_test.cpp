@@ -155,4 +155,13 @@ TEST_F(keystone_grid_without_strips_test, ASideOutsideOneToEightIsTakenToTheNear
     EXPECT_EQ(keystone->elements().size(), 8u);
 }
 
+TEST_F(keystone_grid_without_strips_test, TheFactorysOwnStripsJoinTheGridWithTheirKinds) {
+    keystone->grid_overlap = 10;
+    keystone->create_grid(2, 1, true, true);
+    ASSERT_EQ(element_names(), (std::vector<std::string>{"Black Level 1", "Black Level 2", "Element 1", "Element 2",
+                                                         "Softedge 1 Right", "Softedge 2 Left"}));
+    const std::vector<std::int32_t> types{3, 3, 0, 0, 2, 2};
+    for (std::size_t i = 0; i < types.size(); ++i) EXPECT_EQ(keystone->elements()[i].target()->get_type(), types[i]);
+}
+
 }  // namespace
