@@ -87,7 +87,6 @@ public:
     kvn_keystone_content_sources* content_sources() override { return &sources; }
     std::pair<int, int> render_size() override { return {pass_width, pass_height}; }
     kvn_modal_dialogs& dialogs() override { return modal_dialogs; }
-    std::size_t monitor_count() override { return 0; }
     kvn_output_display_targets* display_targets() override { return nullptr; }
     kvn_render_size_value setup_render_size() override { return {}; }
     bool is_shutting_down() override { return false; }
