@@ -18,6 +18,7 @@
 #include "foundation/report/kvn_report.h"
 #include "foundation/report/kvn_translation.h"
 #include "keystone/kvn_bitmask.h"
+#include "keystone/kvn_bitmask_painter.h"
 #include "keystone/kvn_keystone2_output_pass.h"
 #include "keystone/kvn_keystone2_services.h"
 #include "keystone/kvn_keystone2_views.h"
@@ -67,6 +68,7 @@ kvn_keystone2::kvn_keystone2(kvn_keystone2_services& services)
     set_y2(31.0f);
     for (const char* label : keystone2_menu_labels) menu_labels.push_back(translate(label));
     bitmask_ = std::make_unique<kvn_bitmask>(*this);
+    bitmask_painter_ = std::make_unique<kvn_bitmask_painter>(*bitmask_);
     output_pass_ = std::make_unique<kvn_keystone2_output_pass>();
     {
         kvn_config_ref config;
@@ -86,6 +88,7 @@ kvn_keystone2::~kvn_keystone2() {
     selection_list.clear();
     hovered_element = {};
     views_.reset();
+    bitmask_painter_.reset();
     bitmask_.reset();
     registry.clear();
     kvn_keystone2pivot::empty_registry();
@@ -379,6 +382,7 @@ std::vector<wxString> kvn_keystone2::list_warp_element_names() const {
 void kvn_keystone2::store_undo_state(std::int32_t force) {
     const undo_group_scope group(undo_step::needs_every_object);
     push_undo_state(force);
+    bitmask_->store_undo_state(force);
     for (const kvn_wptr<kvn_keystone2element>& entry : kvn_keystone_element_list(element_list)) {
         keystone2_entry(entry).store_undo_state(force != 0);
     }

@@ -53,6 +53,7 @@
 
 class kvn_animationcontroller;
 class kvn_bitmask;
+class kvn_bitmask_painter;
 class kvn_ioreceiver_widget_indexed;
 class kvn_keystone2_output_pass;
 class kvn_keystone2_views;
@@ -323,6 +324,15 @@ private:
     std::shared_ptr<kvn_domeprojection_warp> dome_warp_;
 
     // ---- list undo and key input: further members ---------------------------------------
+
+    // ---- the bitmask painter's tools ---------------------------------------------------
+public:
+    // The pens that paint the mask; the Mapping View hands them its mouse
+    // events in bitmask mode.
+    kvn_bitmask_painter& bitmask_painter() { return *bitmask_painter_; }
+
+private:
+    std::unique_ptr<kvn_bitmask_painter> bitmask_painter_;
 
     // ---- the views (kvn_keystone2_views) --------------------------------------------------
 public:

@@ -24,6 +24,7 @@
 #include "foundation/math/kvn_color.h"
 #include "foundation/report/kvn_translation.h"
 #include "foundation/text/kvn_gltext_draw.h"
+#include "keystone/kvn_bitmask_painter_view.h"
 #include "keystone/kvn_keystone2.h"
 #include "keystone/kvn_keystone2_services.h"
 #include "keystone/kvn_keystone2_side_panel.h"
@@ -99,7 +100,8 @@ std::vector<kvn_wptr<T>> views_inside(const std::vector<kvn_wptr<T>>& pivots, co
 kvn_keystone2_views::kvn_keystone2_views(kvn_keystone2& editor)
     : editor_(editor),
       uv_(std::make_unique<kvn_draggeablearea_navigatable>(wxS("UV View"))),
-      mapping_(std::make_unique<kvn_draggeablearea_navigatable>(wxS("Mapping View"))) {
+      mapping_(std::make_unique<kvn_draggeablearea_navigatable>(wxS("Mapping View"))),
+      painter_view_(std::make_unique<kvn_bitmask_painter_view>(editor)) {
     const kvn_wptr<kvn_widget> owner(&editor);
     uv_->set_bbox(editor.get_bbox());
     mapping_->set_bbox(editor.get_bbox());
@@ -299,9 +301,15 @@ void kvn_keystone2_views::draw_mapping_content() {
         const gl_matrix_scope view;
         mult_matrix(matrix);
         if (editor_.bitmask_mode) {
-            // The painter's own drawing comes with the bitmask painter.
+            // The mask position under the pointer first; the output frame
+            // covers that pass, the mask lies over the frame.
+            const bool hovered = is_pointer_over(*mapping_);
+            painter_view_->measure(hovered, hovered ? get_mouse_position_gl() : std::pair<int, int>{0, 0});
             views_step(views_layer_step);
             draw_output_frame();
+            views_step(views_layer_step);
+            const auto [output_width, output_height] = output_size();
+            painter_view_->draw_overlay(output_height > 0.0 ? output_width / output_height : 1.0);
         } else {
             pick_hovered_element();
             if (!editor_.output_layout_mode) {

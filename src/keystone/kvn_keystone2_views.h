@@ -44,6 +44,7 @@
 #include "widgets/kvn_wptr.h"
 #include "widgets/kvn_wxkeyevent.h"
 
+class kvn_bitmask_painter_view;
 class kvn_draggeablearea_navigatable;
 class kvn_glslproxy;
 class kvn_keystone2;
@@ -139,4 +140,6 @@ private:
     std::unique_ptr<kvn_object_selection_render_helper> picking_;
     std::unique_ptr<kvn_glslproxy> handle_program_;
     bool handle_program_failed_ = false;
+    // The bitmask painter on the mapping view's output while in bitmask mode.
+    std::unique_ptr<kvn_bitmask_painter_view> painter_view_;
 };

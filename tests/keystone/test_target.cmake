@@ -16,6 +16,7 @@ string(CONCAT outside_input_tests
   "KeystonePivotXml*:"
   "keystone_file_test*:"
   "KeystoneBitmask.*:"
+  "KeystoneBitmaskImage.*:"
   "KeystoneElementKinds.*:"
   "keystone_draw_test.helper_image*:"
   "DomeprojectionMaps.*:"
