@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "foundation/config/kvn_settings.h"
-#include "foundation/config/kvn_settings_paths.h"
 #include "kvn_keystone2_views_fixture.h"
 #include "support/kvn_fake_display_targets.h"
 #include "widgets/kvn_selectablepivot.h"
@@ -183,11 +182,6 @@ TEST_F(KeystoneViews, TheSplitKeepsBothViewsAndFollowsADraggedEdge) {
 
 TEST_F(KeystoneViews, TheOutputFrameIsDrawnWithItsSizeLabelExceptInOutputLayoutMode) {
     EXPECT_EQ(kvn_keystone2_views::render_size_label(1280, 720), wxString("1280,720"));
-    // The side panel sets output-layout mode from its own section each
-    // frame: with the mapping view's dialog folded away it is not drawn and
-    // the mode stays as the test sets it.
-    (*config)->set_bool(kvn_settings::navigable_area_section("Mapping View"),
-                        kvn_settings::navigable_area_hide_dialog.key, true);
     make_editor();
     editor->editor_types.clear();  // the frame alone
     const auto [x, y] = unit_to_pixels(editor->views().mapping_view(), 0.5f, 0.5f);
