@@ -127,8 +127,19 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "kvn_bench_keystone_views: no program folder\n");
         return 1;
     }
-    window.frame->SetClientSize(views_bench_width, views_bench_height);
-    window.canvas->SetSize(views_bench_width, views_bench_height);
+    // The frames go to a framebuffer of the canvas's size (the toolkit's
+    // window is small), from which the picking reads too.
+    GLuint framebuffer = 0;
+    GLuint renderbuffers[2] = {0, 0};
+    glGenFramebuffers(1, &framebuffer);
+    glGenRenderbuffers(2, renderbuffers);
+    glBindRenderbuffer(GL_RENDERBUFFER, renderbuffers[0]);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, views_bench_width, views_bench_height);
+    glBindRenderbuffer(GL_RENDERBUFFER, renderbuffers[1]);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, views_bench_width, views_bench_height);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, renderbuffers[0]);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, renderbuffers[1]);
     kvn_shell::set_canvas_size(views_bench_width, views_bench_height);
     kvn_shell::set_main_windows(window.frame, window.canvas);
     glEnableClientState(GL_VERTEX_ARRAY);
@@ -152,6 +163,9 @@ int main(int argc, char** argv) {
         rig = nullptr;
         frames = nullptr;
     }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDeleteFramebuffers(1, &framebuffer);
+    glDeleteRenderbuffers(2, renderbuffers);
     kvn_shell::set_main_windows(nullptr, nullptr);
     kvn_shell::set_canvas_size(0, 0);
     window.close();

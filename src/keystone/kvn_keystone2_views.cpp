@@ -366,19 +366,27 @@ bool kvn_keystone2_views::is_pointer_over(kvn_draggeablearea_navigatable& view) 
 void kvn_keystone2_views::pick_hovered_element() {
     editor_.set_hovered_element({});
     if (!is_pointer_over(*mapping_)) return;
+    const auto [x, y] = get_mouse_position_gl();
     const gl_capability_guard no_depth(GL_DEPTH_TEST, false);
     const gl_matrix_scope picking_matrix;
-    if (!picking_) picking_ = std::make_unique<kvn_object_selection_render_helper>();
-    picking_->bind();
-    const kvn_keystone_element_list& list = editor_.elements();
-    for (std::size_t index = 0; index < list.size(); ++index) {
-        kvn_keystone2element& element = views_entry(list[index]);
-        if (!editor_.editor_types.contains(element.get_type())) continue;
-        picking_->set_id(static_cast<int>(index + 1));
-        element.draw_mesh();
+    // Only the pixel under the pointer is read: only it is drawn.
+    const kvn_rect pointer_pixel(static_cast<float>(x), static_cast<float>(y), static_cast<float>(x + 1),
+                                 static_cast<float>(y + 1));
+    int id = views_no_element;
+    {
+        const gl_scissor_scope only_pointer = push_scissor_intersection(pointer_pixel);
+        if (!picking_) picking_ = std::make_unique<kvn_object_selection_render_helper>();
+        picking_->bind();
+        const kvn_keystone_element_list& list = editor_.elements();
+        for (std::size_t index = 0; index < list.size(); ++index) {
+            kvn_keystone2element& element = views_entry(list[index]);
+            if (!editor_.editor_types.contains(element.get_type())) continue;
+            picking_->set_id(static_cast<int>(index + 1));
+            element.draw_mesh();
+        }
+        id = picking_->read_id(x, y);
     }
-    const auto [x, y] = get_mouse_position_gl();
-    const int id = picking_->read_id(x, y);
+    const kvn_keystone_element_list& list = editor_.elements();
     if (id == views_no_element) return;
     const auto position = static_cast<std::size_t>(id - 1);
     if (id >= 1 && position < list.size()) editor_.set_hovered_element(list[position]);
