@@ -6,7 +6,10 @@
 // under Xvfb with LIBGL_ALWAYS_SOFTWARE=1. Goals: the pass takes at most
 // 1.5 times the quads (medians over repetitions;
 // --benchmark_repetitions=5), and at a stable size it allocates its
-// storage once.
+// storage once. Edge blending: a 2 x 2 grid with soft-edge strips and black
+// levels against the same grid alone; goal at most 1.6 times. On a machine
+// shared with other loads, LP_NUM_THREADS=1 and
+// --benchmark_enable_random_interleaving=true keep the two comparable.
 #include <GL/glew.h>
 
 #include <benchmark/benchmark.h>
@@ -59,6 +62,7 @@ public:
 class pass_bench_preloads : public kvn_keystone_preload_link {
 public:
     void rename_mapping_element(const wxString&, const wxString&) override {}
+    bool names_mapping_element(const wxString&) override { return false; }
 };
 
 // The master output: one full-size texture.
@@ -83,7 +87,6 @@ public:
     kvn_keystone_content_sources* content_sources() override { return &sources; }
     std::pair<int, int> render_size() override { return {pass_width, pass_height}; }
     kvn_modal_dialogs& dialogs() override { return modal_dialogs; }
-    std::size_t monitor_count() override { return 0; }
     kvn_output_display_targets* display_targets() override { return nullptr; }
     kvn_render_size_value setup_render_size() override { return {}; }
     bool is_shutting_down() override { return false; }
@@ -198,6 +201,26 @@ void bm_textured_quads(benchmark::State& state) {
     measure_pass(state, "quads " + std::to_string(side * side), draw_quads_frame);
 }
 
+// ---- edge blending: the 2 x 2 grid with its strips and black levels (1) or alone (0)
+void bm_blended_grid(benchmark::State& state) {
+    const bool blended = state.range(0) != 0;
+    the_pass_rig.editor->create_grid(2, 2, blended, blended);
+    measure_pass(state, blended ? "grid blended" : "grid alone", draw_pass_frame);
+}
+
+bool report_blending_goal() {
+    const auto blended = pass_frame_seconds.find("grid blended");
+    const auto alone = pass_frame_seconds.find("grid alone");
+    if (blended == pass_frame_seconds.end() || alone == pass_frame_seconds.end()) return true;
+    const double ratio = bench_median(blended->second) / bench_median(alone->second);
+    const bool met = ratio <= 1.6;
+    std::printf(
+        "%s  2 x 2 grid with strips and black levels %.2f ms against the grid alone %.2f ms a frame, "
+        "ratio %.2f (goal <= 1.6)\n",
+        met ? "PASS" : "FAIL", bench_median(blended->second) * 1000.0, bench_median(alone->second) * 1000.0, ratio);
+    return met;
+}
+
 int report_pass_goals() {
     std::printf("\nmedians over the runs of each benchmark, %d x %d:\n", pass_width, pass_height);
     bool pass_all = true;
@@ -212,6 +235,7 @@ int report_pass_goals() {
                     met ? "PASS" : "FAIL", count, bench_median(pass->second) * 1000.0, count + 3,
                     bench_median(quads->second) * 1000.0, ratio);
     }
+    pass_all = report_blending_goal() && pass_all;
     const int allocations = the_pass_rig.editor->output_pass().allocation_count();
     const bool once = allocations == 1;
     pass_all = pass_all && once;
@@ -237,6 +261,8 @@ BENCHMARK(bm_textured_quads)
     ->Iterations(pass_frames_a_run)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
+
+BENCHMARK(bm_blended_grid)->Arg(0)->Arg(1)->Iterations(pass_frames_a_run)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     throwaway_home home("kvn_keystone_pass_bench");

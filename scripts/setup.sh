@@ -34,6 +34,8 @@ PACKAGES=(
   # the pictures a running KVN shows, read from the X server (import); the
   # coders beyond the core set (OpenEXR among them) that picture tests write
   imagemagick libmagickcore-6.q16-6-extra
+  # the reference triangulation the polygon triangulation tests compare with
+  python3-mapbox-earcut python3-numpy
   # desktop utilities and the overlay font
   libxrandr-dev libx11-dev fonts-dejavu-core
   # immediate-mode user interface (core library, its font builder, the icon font)

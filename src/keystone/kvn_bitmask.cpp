@@ -1,27 +1,110 @@
 #include "keystone/kvn_bitmask.h"
 
+#include <lzf.h>
 #include <tinyxml.h>
 
 #include <algorithm>
+#include <cstring>
 #include <exception>
+#include <new>
 #include <stdexcept>
 
+#include "foundation/gl/kvn_gl_dispatch.h"
 #include "foundation/report/kvn_report.h"
 #include "foundation/report/kvn_translation.h"
+#include "foundation/system/kvn_heapmanager.h"
 #include "foundation/xml/kvn_xml_blob.h"
+#include "keystone/kvn_bitmask_image.h"
 #include "keystone/kvn_keystone2.h"
+#include "keystone/kvn_keystone2_services.h"
 #include "keystone/kvn_keystone2element_bitmask.h"
 
 namespace {
 
 constexpr const char* bitmask_load_failure = "M008: Cannot load keystone2 bitmask";
+constexpr const char* bitmask_undo_no_memory = "M009: Cannot store keystone2 bitmask undo: no memory left";
+
+// The heap cache's temporary block, given back at the end of the scope.
+class bitmask_cache_block {
+public:
+    explicit bitmask_cache_block(std::size_t size) : block_(static_cast<std::uint8_t*>(heap_cachemalloc(size))) {}
+    ~bitmask_cache_block() {
+        if (block_) heap_cachefree(block_);
+    }
+    bitmask_cache_block(const bitmask_cache_block&) = delete;
+    bitmask_cache_block& operator=(const bitmask_cache_block&) = delete;
+    std::uint8_t* get() const { return block_; }
+
+private:
+    std::uint8_t* block_;
+};
+
+// A block of size bytes copied from source; null when memory is short.
+std::shared_ptr<std::uint8_t[]> bitmask_copy_block(const std::uint8_t* source, std::size_t size) {
+    std::shared_ptr<std::uint8_t[]> copy(new (std::nothrow) std::uint8_t[size == 0 ? 1 : size]);
+    if (copy && size > 0) std::memcpy(copy.get(), source, size);
+    return copy;
+}
 
 }  // namespace
 
-kvn_bitmask::kvn_bitmask(kvn_keystone2& editor) : editor_(editor) {}
+kvn_bitmask::kvn_bitmask(kvn_keystone2& editor)
+    : kvn_filesaveable(editor.services().dialogs(), "keystone2bitmap", "*.png", translate("Select a PNG File")),
+      editor_(editor) {}
+
+bool kvn_bitmask::save_file(wxFileName file) { return bitmask_export_image(*this, file.GetFullPath()); }
+
+bool kvn_bitmask::load_file(wxFileName file) {
+    if (!bitmask_import_image(*this, file.GetFullPath())) return false;
+    store_undo_state(0);
+    return true;
+}
 
 kvn_bitmask::~kvn_bitmask() {
     if (texture_ != 0) glDeleteTextures(1, &texture_);
+}
+
+void kvn_bitmask::store_undo_state(std::int32_t force) {
+    // Without a registry the mask has no strong owner and no history to
+    // record into.
+    if (strong_count() == 0) return;
+    store_state(kvn_wptr<kvn_widget>(this), static_cast<kvn_undo_mode>(force));
+}
+
+t_bitmask_undo kvn_bitmask::get_undo_state() {
+    t_bitmask_undo state;
+    if (pixels_.empty()) return state;
+    const bitmask_cache_block scratch(pixels_.size());
+    if (!scratch.get()) {
+        KVN_INFO(bitmask_undo_no_memory);
+        return state;
+    }
+    // LZF reports 0 when its output would not fit below the mask size: the
+    // state then keeps the pixels as they are, so it still restores them.
+    const unsigned int packed = lzf_compress(pixels_.data(), static_cast<unsigned int>(pixels_.size()), scratch.get(),
+                                             static_cast<unsigned int>(pixels_.size()));
+    state.raw = packed == 0;
+    state.size = state.raw ? pixels_.size() : packed;
+    state.data = bitmask_copy_block(state.raw ? pixels_.data() : scratch.get(), static_cast<std::size_t>(state.size));
+    if (!state.data) KVN_INFO(bitmask_undo_no_memory);
+    return state;
+}
+
+void kvn_bitmask::set_undo_state(t_bitmask_undo state) {
+    if (!state.data || pixels_.empty()) return;
+    if (state.raw) {
+        // A state of another size (recorded before a resize) restores nothing.
+        if (state.size != pixels_.size()) return;
+        std::memcpy(pixels_.data(), state.data.get(), pixels_.size());
+    } else {
+        const bitmask_cache_block unpacked(pixels_.size());
+        if (!unpacked.get()) return;
+        const unsigned int produced = lzf_decompress(state.data.get(), static_cast<unsigned int>(state.size),
+                                                     unpacked.get(), static_cast<unsigned int>(pixels_.size()));
+        if (produced != pixels_.size()) return;
+        std::memcpy(pixels_.data(), unpacked.get(), pixels_.size());
+    }
+    upload_all();
 }
 
 std::int64_t kvn_bitmask::max_side() { return known_max_side > 0 ? known_max_side : fallback_max_side; }
@@ -40,6 +123,7 @@ void kvn_bitmask::set_size(std::int32_t width, std::int32_t height) {
     height_ = std::max(0, height);
     pixels_.clear();
     pixels_.shrink_to_fit();
+    pending_regions_.clear();
     if (width_ == 0 || height_ == 0) return;
     pixels_.resize(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4u);
     reset();
@@ -59,9 +143,34 @@ void kvn_bitmask::reset() {
     made.keystone_element_name = translate("Bitmask");
     element_ = kvn_wptr<kvn_keystone2element>(&made);
     upload_all();
+    store_undo_state(0);
 }
 
-void kvn_bitmask::upload_all() { upload_pending_ = true; }
+void kvn_bitmask::upload_all() {
+    upload_pending_ = true;
+    pending_regions_.clear();
+}
+
+void kvn_bitmask::upload_region(const kvn_bitmask_region& region) {
+    if (upload_pending_) return;
+    const std::int32_t x1 = std::max(region.x, 0);
+    const std::int32_t y1 = std::max(region.y, 0);
+    const std::int32_t x2 = std::min(region.x + region.width, width_);
+    const std::int32_t y2 = std::min(region.y + region.height, height_);
+    const kvn_bitmask_region clipped{x1, y1, x2 - x1, y2 - y1};
+    if (!clipped.empty()) pending_regions_.push_back(clipped);
+}
+
+void kvn_bitmask::upload(const kvn_bitmask_region& region) {
+    const std::size_t first =
+        (static_cast<std::size_t>(region.y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(region.x)) *
+        4u;
+    kvn_gl.PixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    kvn_gl.PixelStorei(GL_UNPACK_ROW_LENGTH, width_);
+    kvn_gl.TexSubImage2D(GL_TEXTURE_RECTANGLE, 0, region.x, region.y, region.width, region.height, GL_BGRA,
+                         GL_UNSIGNED_BYTE, pixels_.data() + first);
+    kvn_gl.PixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+}
 
 GLuint kvn_bitmask::prepare_texture() {
     if (known_max_side == 0) {
@@ -80,15 +189,17 @@ GLuint kvn_bitmask::prepare_texture() {
             glBindTexture(GL_TEXTURE_RECTANGLE, 0);
         }
     }
-    if (upload_pending_ && texture_ != 0 && !pixels_.empty()) {
-        glBindTexture(GL_TEXTURE_RECTANGLE, texture_);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-        glPixelStorei(GL_UNPACK_ROW_LENGTH, width_);
-        glTexSubImage2D(GL_TEXTURE_RECTANGLE, 0, 0, 0, width_, height_, GL_BGRA, GL_UNSIGNED_BYTE, pixels_.data());
-        glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-        glBindTexture(GL_TEXTURE_RECTANGLE, 0);
+    if (texture_ != 0 && !pixels_.empty() && (upload_pending_ || !pending_regions_.empty())) {
+        kvn_gl.BindTexture(GL_TEXTURE_RECTANGLE, texture_);
+        if (upload_pending_) {
+            upload({0, 0, width_, height_});
+        } else {
+            for (const kvn_bitmask_region& region : pending_regions_) upload(region);
+        }
+        kvn_gl.BindTexture(GL_TEXTURE_RECTANGLE, 0);
     }
     upload_pending_ = false;
+    pending_regions_.clear();
     return texture_;
 }
 
@@ -138,6 +249,9 @@ void kvn_bitmask::load_bitmask(const TiXmlElement& bitmask, std::int32_t load_mo
             KVN_ERROR(bitmask_load_failure);
         }
         upload_all();
+        // The sizing recorded the blank mask; the loaded pixels are the
+        // state an undo after the next stroke returns to.
+        store_undo_state(0);
     }
     const TiXmlElement* child = bitmask.FirstChildElement("Keystone2Element");
     kvn_keystone2element* element = element_.target();

@@ -12,12 +12,18 @@
 #include "control/kvn_parse_address_index.h"
 #include "foundation/config/kvn_config.h"
 #include "foundation/desktop/kvn_modal_dialogs.h"
+#include "foundation/gl/kvn_gl_matrix.h"
+#include "foundation/gl/kvn_gl_matrix_scope.h"
+#include "foundation/gl/kvn_gl_state.h"
 #include "foundation/report/kvn_report.h"
 #include "foundation/report/kvn_translation.h"
 #include "keystone/kvn_bitmask.h"
+#include "keystone/kvn_bitmask_painter.h"
 #include "keystone/kvn_keystone2_output_pass.h"
 #include "keystone/kvn_keystone2_services.h"
+#include "keystone/kvn_keystone2_views.h"
 #include "keystone/kvn_keystone2pivot.h"
+#include "keystone/kvn_keystone_element_factory.h"
 #include "widgets/kvn_app_context.h"
 #include "widgets/kvn_ioreceiver_widget.h"
 #include "widgets/kvn_widgetregistry.h"
@@ -27,6 +33,7 @@
 namespace {
 
 constexpr std::int32_t keystone2_receiver_delay = 10;
+constexpr float keystone2_layer_step = 1e-4f;
 constexpr const char* keystone2_layout_section = "/windows/tessarowindowsetup2";
 constexpr const char* keystone2_layout_key = "save_output_layout";
 
@@ -61,6 +68,7 @@ kvn_keystone2::kvn_keystone2(kvn_keystone2_services& services)
     set_y2(31.0f);
     for (const char* label : keystone2_menu_labels) menu_labels.push_back(translate(label));
     bitmask_ = std::make_unique<kvn_bitmask>(*this);
+    bitmask_painter_ = std::make_unique<kvn_bitmask_painter>(*bitmask_);
     output_pass_ = std::make_unique<kvn_keystone2_output_pass>();
     {
         kvn_config_ref config;
@@ -79,6 +87,8 @@ kvn_keystone2::~kvn_keystone2() {
     element_list.clear();
     selection_list.clear();
     hovered_element = {};
+    views_.reset();
+    bitmask_painter_.reset();
     bitmask_.reset();
     registry.clear();
     kvn_keystone2pivot::empty_registry();
@@ -104,10 +114,45 @@ void kvn_keystone2::update() {
     kvn_widget::update();
 }
 
-void kvn_keystone2::receive_notification(const t_widget_notification& /*notification*/) {
-    // The views (box selection, their split) are not built yet, and the
-    // indexed receivers select nothing: every notification is ignored.
+void kvn_keystone2::draw() {
+    const gl_matrix_scope editor_matrix;
+    translate_matrix(0.0f, 0.0f, keystone2_layer_step);
+    set_color(kvn_color{0.0f, 0.0f, 0.0f, 1.0f});
+    kvn_widget::draw();
+    views().draw();
 }
+
+kvn_keystone2_views& kvn_keystone2::views() {
+    if (!views_) views_ = std::make_unique<kvn_keystone2_views>(*this);
+    return *views_;
+}
+
+void kvn_keystone2::receive_notification(const t_widget_notification& notification) {
+    // From the views: a drag rectangle that ended selects, a moved split is
+    // clamped. The indexed receivers select nothing; the rest is ignored.
+    const auto sender = static_cast<std::int32_t>(notification.id);
+    if (sender != index_mapping_view && sender != index_uv_view) return;
+    const auto kind = static_cast<std::int32_t>(notification.kind);
+    if (kind == view_released || kind == view_drag_rect_ended) {
+        box_select();
+    } else if (kind == static_cast<std::int32_t>(t_widget_notification::kind_resized) ||
+               kind == static_cast<std::int32_t>(t_widget_notification::kind_resize_released)) {
+        views().apply_split();
+    }
+}
+
+// Events and panning before the first draw have no view to reach.
+void kvn_keystone2::forward_key_event(const kvn_wxkeyevent& event) {
+    if (views_) views_->forward_key_event(event);
+}
+
+void kvn_keystone2::forward_mouse_event(const wxMouseEvent& event) {
+    if (views_) views_->forward_mouse_event(event);
+}
+
+bool kvn_keystone2::no_view_is_panning() const { return !views_ || views_->no_view_is_panning(); }
+
+void kvn_keystone2::box_select() { views().box_select(); }
 
 void kvn_keystone2::osc_append_reply(kvn_osc_reply& reply) {
     std::set<const kvn_keystone2element*> selected;
@@ -191,7 +236,8 @@ kvn_wptr<kvn_widget> kvn_keystone2::resolve_address(wxStringTokenizer& tokens, s
 // ---- what the elements ask -----------------------------------------------------------
 
 bool kvn_keystone2::is_current_element(const kvn_keystone2element& element) const {
-    return hovered_element.target() == &element;
+    // A view that pans takes the mouse from the elements under it.
+    return is_hovered_element(element) && no_view_is_panning();
 }
 
 bool kvn_keystone2::has_element(const kvn_keystone2element& element) const {
@@ -211,7 +257,7 @@ void kvn_keystone2::request_delete(kvn_keystone2element& element) {
     delete_element(kvn_wptr<kvn_keystone2element>(&element));
 }
 
-void kvn_keystone2::handle_mouseevent(const wxMouseEvent& /*event*/) {}
+void kvn_keystone2::handle_mouseevent(const wxMouseEvent& event) { forward_mouse_event(event); }
 
 kvn_keystone_preload_link& kvn_keystone2::preloads() { return services_.preloads(); }
 
@@ -226,9 +272,20 @@ std::pair<int, int> kvn_keystone2::render_size() { return services_.render_size(
 // ---- the element list ------------------------------------------------------------------
 
 void kvn_keystone2::create_element_menu(const wxString& label) {
-    // Of the kinds only the plain warp element is built: the other labels
-    // make nothing.
-    if (label == translate("Keystone")) append_element(create_default_element());
+    // The kinds made in their default geometry by the element factory,
+    // under the names they are stored as; the kinds not built yet make
+    // nothing.
+    static const std::pair<const char*, const char*> factory_kinds[] = {{"Softedge", "Keystone2ElementSoftedge"},
+                                                                        {"Blacklevel", "Keystone2ElementBlacklevel"}};
+    if (label == translate("Keystone")) {
+        append_element(create_default_element());
+    } else {
+        for (const auto& [kind_label, stored_name] : factory_kinds) {
+            if (label != translate(kind_label) || !element_factory().can_make(stored_name)) continue;
+            const kvn_wptr<kvn_keystone2element> made = element_factory().create(stored_name);
+            if (made.target()) append_element(made);
+        }
+    }
     store_undo_state(0);
 }
 
@@ -325,6 +382,7 @@ std::vector<wxString> kvn_keystone2::list_warp_element_names() const {
 void kvn_keystone2::store_undo_state(std::int32_t force) {
     const undo_group_scope group(undo_step::needs_every_object);
     push_undo_state(force);
+    bitmask_->store_undo_state(force);
     for (const kvn_wptr<kvn_keystone2element>& entry : kvn_keystone_element_list(element_list)) {
         keystone2_entry(entry).store_undo_state(force != 0);
     }

@@ -53,14 +53,19 @@
 
 class kvn_animationcontroller;
 class kvn_bitmask;
+class kvn_bitmask_painter;
 class kvn_ioreceiver_widget_indexed;
 class kvn_keystone2_output_pass;
+class kvn_keystone2_views;
 class kvn_keystone2_services;
+class kvn_keystone2_side_panel;
 class kvn_keystone_element_factory;
 class kvn_keystone_file;
 class kvn_keystone_file_host;
 class kvn_keystone_window_setup_link;
 class kvn_osc_reply;
+class kvn_output_proxy_lists;
+class kvn_domeprojection_warp;
 
 using kvn_keystone_element_list = foreach_vector<kvn_wptr<kvn_keystone2element>>;
 
@@ -92,8 +97,8 @@ public:
     int get_type_id() const override { return kind; }
     // The views take the mouse.
     void handle_mouseevent(const t_widget_mouse_event& /*event*/) override {}
-    // The views and panels; nothing yet.
-    void draw() override {}
+    // Both views with their side panels (kvn_keystone2_views).
+    void draw() override;
     // Every element prepares its content (before_draw_and_render), in list
     // order.
     void update() override;
@@ -111,6 +116,7 @@ public:
     kvn_wptr<kvn_widget> resolve_address(wxStringTokenizer& tokens, std::size_t token_count) override;
 
     // ---- what the elements ask (kvn_keystone_editor_link) ------------------------
+    // The element is the hovered one and no view under the pointer pans.
     bool is_current_element(const kvn_keystone2element& element) const override;
     bool allows_element_drag() const override { return element_drag_allowed; }
     bool has_element(const kvn_keystone2element& element) const override;
@@ -119,7 +125,8 @@ public:
     kvn_wptr<kvn_keystone2element> create_default_element() override;
     // Deletes the element (delete_element).
     void request_delete(kvn_keystone2element& element) override;
-    // The views' mouse handling; nothing yet.
+    // Hands the event to the views the pointer is over
+    // (forward_mouse_event).
     void handle_mouseevent(const wxMouseEvent& event) override;
     // The editor's keys (kvn_keystone2_input.cpp).
     void handle_keyevent(const kvn_wxkeyevent& event) override;
@@ -141,6 +148,14 @@ public:
     // size), taken at the first pass; 0 off.
     std::int32_t sample_count() const;
     kvn_keystone2_output_pass& output_pass() { return *output_pass_; }
+    // ---- dome correction (kvn_keystone2_render.cpp) ----
+    // The warp over the maps in kvn_domeprojection_maps::output_folder(),
+    // made at first use.
+    kvn_domeprojection_warp& domeprojection_warp();
+    // While /windows/domeprojection/ open_on_start is set: this frame's
+    // element texture through the warp into the dome texture, which it
+    // returns; else (or when the warp cannot run) the element texture.
+    GLuint render_domeprojection(int width, int height);
 
     // ---- the element list ----------------------------------------------------------
     const kvn_keystone_element_list& elements() const { return element_list; }
@@ -154,8 +169,9 @@ public:
     // The create menu's labels, in menu order ("Keystone", "Keystone 3D",
     // "Softedge", "Blacklevel", "DMX Grabber", "Art-Net Grabber").
     const std::vector<wxString>& create_menu_labels() const { return menu_labels; }
-    // Creates and appends one element of the kind the label names (kinds
-    // not built yet: nothing), then records the editor's undo state.
+    // Creates and appends one element of the kind the label names (a plain
+    // warp element, a soft edge or a black level in their default geometry;
+    // kinds not built yet: nothing), then records the editor's undo state.
     void create_element_menu(const wxString& label);
     // remove_element, then the list records its undo state.
     void delete_element(const kvn_wptr<kvn_keystone2element>& element);
@@ -196,6 +212,8 @@ public:
     // at the end of the list. A call from inside a running rebuild does
     // nothing; nothing while the program shuts down.
     void rebuild_output_proxies();
+    // ---- output proxies: the display records they stand for (made at first use) ----
+    kvn_output_proxy_lists& output_proxy_lists();
 
     // ---- undo -----------------------------------------------------------------------
     // In one undo group: the list (force 0, 1 or 2: kvn_undo_mode), the
@@ -212,7 +230,9 @@ public:
 
     // ---- grid creation (kvn_keystone2_grid.cpp) ---------------------------------------
     // Replaces the list by a grid of columns x rows plain elements covering
-    // the unit square (soft edges and black levels are not made yet).
+    // the unit square (each side 1..8), with soft-edge strips where cells
+    // meet (overlap grid_overlap percent) and black levels when asked; the
+    // strips come from the element factory (none while it makes none).
     void create_grid(std::int32_t columns, std::int32_t rows, bool softedges, bool blacklevels);
     void create_grid_with_undo(std::int32_t columns, std::int32_t rows, bool softedges, bool blacklevels);
 
@@ -258,8 +278,10 @@ private:
     // The four indexed receivers, named children of the editor.
     void build_receivers();
     // The proxies of one type: rebuilt when none exist or the count of
-    // their records changed, else their geometry is brought in line.
-    void rebuild_proxies_of_type(std::int32_t type, std::size_t count, std::size_t& recorded_count);
+    // their displays changed, else their geometry is brought in line.
+    void rebuild_proxies_of_type(std::int32_t type);
+    // The monitor proxies about to leave the list close their test windows.
+    void release_monitor_test_windows();
     // The element named by "group/number" or "group/active"; empty else.
     kvn_keystone2element* resolve_element(const wxString& group, const wxString& which) const;
 
@@ -272,11 +294,8 @@ private:
     std::unique_ptr<kvn_keystone2_output_pass> output_pass_;
     kvn_wptr<kvn_keystone2element> hovered_element;
     bool element_drag_allowed = true;
-    // The output proxies' rebuild: its nesting depth and the record counts
-    // the proxies were made for.
+    // The output proxies' rebuild: its nesting depth.
     std::int32_t proxy_rebuild_depth = 0;
-    std::size_t proxy_monitor_records = 0;
-    std::size_t proxy_window_records = 0;
 
     // ---- keystone file, factory and grid: further members -----------------------------
     // (kvn_keystone2_file.cpp; each made at its first use.)
@@ -284,7 +303,7 @@ public:
     // The element factory: a new element for the name it is stored under
     // (kvn_keystone_element_factory); empty for a kind not built yet;
     // throws M012 for an unknown name.
-    kvn_wptr<kvn_keystone2element> create_element_by_xml_name(const std::string& name);
+    kvn_wptr<kvn_keystone2element> create_element_by_xml_name(const std::string& name) override;
     kvn_keystone_element_factory& element_factory();
     kvn_keystone_file& keystone_file();
     // The pivot animation controller, stored in the keystone file.
@@ -299,6 +318,54 @@ private:
     std::shared_ptr<kvn_keystone_file> file_;
     std::shared_ptr<kvn_animationcontroller> animation_;
     kvn_keystone_window_setup_link* window_setup_ = nullptr;
+    // ---- output proxies: their display records ----
+    std::shared_ptr<kvn_output_proxy_lists> proxy_lists_;
+    // ---- dome correction ----
+    std::shared_ptr<kvn_domeprojection_warp> dome_warp_;
 
     // ---- list undo and key input: further members ---------------------------------------
+
+    // ---- the bitmask painter's tools ---------------------------------------------------
+public:
+    // The pens that paint the mask; the Mapping View hands them its mouse
+    // events in bitmask mode.
+    kvn_bitmask_painter& bitmask_painter() { return *bitmask_painter_; }
+
+private:
+    std::unique_ptr<kvn_bitmask_painter> bitmask_painter_;
+
+    // ---- the views (kvn_keystone2_views) --------------------------------------------------
+public:
+    // Notification kinds of a view that end its drag rectangle: the button
+    // released over it, or the drag ended elsewhere.
+    static constexpr std::int32_t view_released = 1;
+    static constexpr std::int32_t view_drag_rect_ended = 23;
+    // The UV view above the mapping view, their placing, picking and box
+    // selection. Made at the first use (the views need the main frame).
+    kvn_keystone2_views& views();
+    // The element is the one under the pointer in the mapping view.
+    bool is_hovered_element(const kvn_keystone2element& element) const { return hovered_element.target() == &element; }
+    // Key and mouse events go to each view the pointer is over.
+    void forward_key_event(const kvn_wxkeyevent& event);
+    void forward_mouse_event(const wxMouseEvent& event);
+    // False while a view under the pointer pans.
+    bool no_view_is_panning() const;
+    // The selection by the drag rectangle of the view under the pointer.
+    void box_select();
+
+private:
+    std::unique_ptr<kvn_keystone2_views> views_;
+
+    // ---- side panel and element panels (kvn_keystone2_panels.cpp) --------------------------
+public:
+    // The side panel the mapping view draws in its dialog (made at the
+    // first call, kept for the editor's life).
+    kvn_keystone2_side_panel& side_panel();
+    // The element panels' list drop: moves element to other's place.
+    void move_element_in_list(kvn_keystone2element& element, kvn_keystone2element& other) override;
+    // The element panels' "Duplicate": the selected elements are copied.
+    void duplicate_selection() override { duplicate_selected_elements(); }
+
+private:
+    std::shared_ptr<kvn_keystone2_side_panel> side_panel_;
 };

@@ -121,6 +121,14 @@ void kvn_keystone2_output_pass::end_elements() {
     }
 }
 
+void kvn_keystone2_output_pass::begin_dome(GLuint texture) {
+    framebuffer_->attach_texture(GL_COLOR_ATTACHMENT0, GL_TEXTURE_RECTANGLE, texture, 0, 0);
+    glDrawBuffer(GL_COLOR_ATTACHMENT0);
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glViewport(0, 0, width_, height_);
+}
+
 void kvn_keystone2_output_pass::begin_result() {
     framebuffer_->attach_texture(GL_COLOR_ATTACHMENT0, GL_TEXTURE_RECTANGLE, result_texture_, 0, 0);
     glDrawBuffer(GL_COLOR_ATTACHMENT0);

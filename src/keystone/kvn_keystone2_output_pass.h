@@ -37,6 +37,9 @@ public:
     void begin_elements();
     // Resolves the multisample picture into the element texture.
     void end_elements();
+    // Binds the framebuffer with texture (a rectangle texture of the size,
+    // the dome correction's), cleared, viewport at the size.
+    void begin_dome(GLuint texture);
     // Binds the framebuffer with the result texture, cleared to opaque
     // black, viewport at the size.
     void begin_result();

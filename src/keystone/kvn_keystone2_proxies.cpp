@@ -1,13 +1,14 @@
 // The keystone editor's output proxies: one element per monitor and per
 // output window, kept at the end of the list.
 #include <algorithm>
+#include <memory>
 #include <stdexcept>
 
 #include "keystone/kvn_keystone2.h"
 #include "keystone/kvn_keystone2_services.h"
 #include "keystone/kvn_keystone2element_proxy_monitor.h"
 #include "keystone/kvn_keystone2element_proxy_outputwindow.h"
-#include "keystone/kvn_output_display_modes.h"
+#include "keystone/kvn_output_proxy_lists.h"
 
 namespace {
 
@@ -25,38 +26,56 @@ private:
 
 }  // namespace
 
+kvn_output_proxy_lists& kvn_keystone2::output_proxy_lists() {
+    if (!proxy_lists_) proxy_lists_ = std::make_shared<kvn_output_proxy_lists>(services_);
+    return *proxy_lists_;
+}
+
 void kvn_keystone2::rebuild_output_proxies() {
     if (services_.is_shutting_down()) return;
     const proxies_depth_scope depth(proxy_rebuild_depth);
     if (proxy_rebuild_depth > 1) return;
-    rebuild_proxies_of_type(kvn_keystone2element::type_monitor_proxy, services_.monitor_count(), proxy_monitor_records);
-    const kvn_output_display_targets* windows = services_.display_targets();
-    rebuild_proxies_of_type(kvn_keystone2element::type_outputwindow_proxy, windows ? windows->count() : 0,
-                            proxy_window_records);
+    rebuild_proxies_of_type(kvn_keystone2element::type_monitor_proxy);
+    rebuild_proxies_of_type(kvn_keystone2element::type_outputwindow_proxy);
 }
 
-void kvn_keystone2::rebuild_proxies_of_type(std::int32_t type, std::size_t count, std::size_t& recorded_count) {
+void kvn_keystone2::release_monitor_test_windows() {
+    for (const kvn_wptr<kvn_keystone2element>& entry : element_list) {
+        if (auto* proxy = dynamic_cast<kvn_keystone2element_proxy_monitor*>(entry.target()))
+            proxy->release_test_window();
+    }
+}
+
+void kvn_keystone2::rebuild_proxies_of_type(std::int32_t type) {
     const auto of_type = [type](const kvn_wptr<kvn_keystone2element>& entry) {
         const kvn_keystone2element* element = entry.target();
         if (!element) throw std::runtime_error("Null pointer");
         return element->get_type() == type;
     };
+    kvn_output_proxy_lists& lists = output_proxy_lists();
+    const bool monitors = type == kvn_keystone2element::type_monitor_proxy;
     const bool none = std::none_of(element_list.begin(), element_list.end(), of_type);
-    if (!none && count == recorded_count) {
+    if (!none && !(monitors ? lists.monitor_count_changed() : lists.window_count_changed())) {
         for (const kvn_wptr<kvn_keystone2element>& entry : kvn_keystone_element_list(element_list)) {
             if (of_type(entry)) entry.target()->sync_geometry();
         }
         return;
     }
+    if (monitors) release_monitor_test_windows();
     std::erase_if(element_list, of_type);
-    recorded_count = count;
-    for (std::size_t index = 0; index < count; ++index) {
-        kvn_keystone2element* proxy = nullptr;
-        if (type == kvn_keystone2element::type_monitor_proxy) {
-            proxy = &make_element<kvn_keystone2element_proxy_monitor>(*this, index);
-        } else {
-            proxy = &make_element<kvn_keystone2element_proxy_outputwindow>(*this, index);
+    if (monitors) {
+        lists.refresh_monitor_list();
+        for (const kvn_display_record& record : std::vector<kvn_display_record>(lists.monitor_records())) {
+            auto& proxy = make_element<kvn_keystone2element_proxy_monitor>(*this, lists, record.display_number);
+            append_element(kvn_wptr<kvn_keystone2element>(&proxy));
         }
-        append_element(kvn_wptr<kvn_keystone2element>(proxy));
+        return;
+    }
+    lists.refresh_window_list();
+    const std::size_t count = lists.window_records().size();
+    for (std::size_t index = 0; index < count; ++index) {
+        auto& proxy = make_element<kvn_keystone2element_proxy_outputwindow>(*this, lists, index,
+                                                                            [this] { rebuild_output_proxies(); });
+        append_element(kvn_wptr<kvn_keystone2element>(&proxy));
     }
 }

@@ -1,20 +1,26 @@
 // The keystone editor's mapping pass: elements into the element texture,
 // through the bitmask into the result texture, the result and the black
 // levels into the target.
+#include <memory>
 #include <stdexcept>
 
+#include "foundation/config/kvn_config.h"
 #include "foundation/gl/kvn_gl_capability_guard.h"
 #include "foundation/gl/kvn_gl_depth_offset_scope.h"
 #include "foundation/gl/kvn_gl_matrix.h"
 #include "foundation/gl/kvn_gl_matrix_scope.h"
 #include "foundation/glsl/kvn_glslproxy.h"
 #include "keystone/kvn_bitmask.h"
+#include "keystone/kvn_domeprojection_maps.h"
+#include "keystone/kvn_domeprojection_warp.h"
 #include "keystone/kvn_keystone2.h"
 #include "keystone/kvn_keystone2_output_pass.h"
 
 namespace {
 
 constexpr float render_layer_step = gl_depth_offset_scope::layer_step;
+constexpr const char* render_dome_section = "/windows/domeprojection/";
+constexpr const char* render_dome_key = "open_on_start";
 
 bool render_draws_in_elements_pass(const kvn_keystone2element& element, const std::set<std::int32_t>& output_types) {
     return element.get_type() != kvn_keystone2element::type_blacklevel && output_types.contains(element.get_type());
@@ -43,6 +49,7 @@ bool kvn_keystone2::render_output(GLuint target) {
         element->draw_output();
     }
     pass.end_elements();
+    const GLuint picture = render_domeprojection(width, height);
 
     pass.begin_result();
     {
@@ -59,7 +66,7 @@ bool kvn_keystone2::render_output(GLuint target) {
         if (program) program->use(true);
         glActiveTexture(GL_TEXTURE0);
         glEnable(GL_TEXTURE_RECTANGLE);
-        glBindTexture(GL_TEXTURE_RECTANGLE, pass.element_texture());
+        glBindTexture(GL_TEXTURE_RECTANGLE, picture);
         glActiveTexture(GL_TEXTURE1);
         glEnable(GL_TEXTURE_RECTANGLE);
         glBindTexture(GL_TEXTURE_RECTANGLE, mask);
@@ -81,6 +88,22 @@ bool kvn_keystone2::render_output(GLuint target) {
     render_elements(target, width, height);
     pass.finish();
     return true;
+}
+
+kvn_domeprojection_warp& kvn_keystone2::domeprojection_warp() {
+    if (!dome_warp_) dome_warp_ = std::make_shared<kvn_domeprojection_warp>(kvn_domeprojection_maps::output_folder());
+    return *dome_warp_;
+}
+
+GLuint kvn_keystone2::render_domeprojection(int width, int height) {
+    kvn_keystone2_output_pass& pass = *output_pass_;
+    kvn_config_ref config;
+    if (!config->get_bool(render_dome_section, render_dome_key, false)) return pass.element_texture();
+    kvn_domeprojection_warp& warp = domeprojection_warp();
+    const GLuint dome = warp.prepare(width, height);
+    pass.begin_dome(dome);
+    const gl_depth_offset_scope dome_layer(render_layer_step);
+    return warp.apply(pass.element_texture(), width, height) ? dome : pass.element_texture();
 }
 
 void kvn_keystone2::render_elements(GLuint target, int width, int height) {

@@ -34,9 +34,8 @@ public:
     virtual std::pair<int, int> render_size() = 0;
     // The dialogs of the editor's file handling and its messages.
     virtual kvn_modal_dialogs& dialogs() = 0;
-    // The number of the system's monitors.
-    virtual std::size_t monitor_count() = 0;
-    // The output windows, or null while there are none.
+    // The system's monitors and the output windows (null while there are
+    // no displays to stand for).
     virtual kvn_output_display_targets* display_targets() = 0;
     // The render size the window set-up applied last (0 x 0 before).
     virtual kvn_render_size_value setup_render_size() = 0;

@@ -172,8 +172,35 @@ public:
     virtual void get_grabbed_pixels(std::vector<std::uint8_t>& pixels) const;
     virtual std::pair<int, int> get_grab_size() const { return {0, 0}; }
     virtual void sync_geometry() {}
-    // The context and rename popups (the element panels); nothing yet.
-    void draw_context_popups() override {}
+
+    // ---- element panels (kvn_keystone2element_panels.cpp) -------------------------------
+    // The element's row in the editor's element list (row: its index):
+    // a tree node under the name, orange while the element is under the
+    // mouse, a source and a target of list drags. Always true.
+    virtual bool draw_list_entry(std::int32_t row);
+    // The context popup (name field renaming on each change, mode, geometry)
+    // and the rename popup (renaming on Enter only, never to an empty name).
+    void draw_context_popups() override;
+    // "Lock", "Element Mode", "Pivot Mode".
+    virtual void draw_mode_selector();
+    // Helpers, content (type 0), "Geometry" (rotation, scale, pivots,
+    // grade), "Show in UV View" (type 0), "Duplicate" and "Delete".
+    virtual void draw_geometry_panel();
+    virtual void draw_content_panel();
+    virtual void draw_helpers_panel();
+    virtual void draw_uv_toggle();
+    // True when pressed: the element is selected and the editor copies the
+    // selected elements.
+    virtual bool draw_duplicate_button();
+    virtual void draw_delete_button();
+    virtual void draw_extra_panel() {}
+    // Told every frame whether the element's list row is under the mouse.
+    virtual void set_list_entry_hovered(bool /*hovered*/) {}
+    // The ImGui frame in which the popups were drawn last: both views ask
+    // for them, they are drawn once a frame.
+    int popups_drawn_frame = -1;
+    // The ImGui payload type of a dragged list row.
+    static constexpr const char* list_payload_type = "element_in_list";
 
     // ---- what the grid pivots and the UV handles ask ---------------------------------
     std::int32_t get_edit_mode() const override { return construction_mode; }

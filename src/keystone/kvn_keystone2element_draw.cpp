@@ -139,7 +139,7 @@ void kvn_keystone2element::draw() {
     push_matrix();
     translate_matrix(0.0f, 0.0f, element_draw_step);
     set_color(kvn_color{0.0f, 0.0f, 0.0f, 0.0f});
-    apply_transform();
+    draw_transformed(false);  // also records the screen rectangle the mouse reaches
     draw_surface_in_mapping_view();
     draw_handles_in_mapping_view();
     translate_matrix(0.0f, 0.0f, element_draw_step);
@@ -213,7 +213,7 @@ void kvn_keystone2element::draw_edit_overlay() {
     push_matrix();
     translate_matrix(0.0f, 0.0f, element_draw_step);
     set_color(kvn_color{0.0f, 0.0f, 0.0f, 0.0f});
-    uv_pivot->apply_transform();
+    uv_pivot->draw_transformed(false);  // also records its screen rectangle
     translate_matrix(0.0f, 0.0f, element_draw_step);
     {
         const gl_capability_guard vertex_map(GL_MAP2_VERTEX_3, true);

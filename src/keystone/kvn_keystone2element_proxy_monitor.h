@@ -1,30 +1,65 @@
-// kvn_keystone2element_proxy_monitor: the keystone editor's stand-in for
-// one of the system's monitors (by its number in the monitor list). It draws no content into the output, is never
-// stored in a keystone file and cannot be deleted; the editor makes and drops these proxies when it rebuilds its output
-// proxies.
+// kvn_keystone2element_proxy_monitor: the keystone editor's stand-in for one
+// of the system's monitors (by its display number in the monitor list). It
+// owns a test window on that monitor, which shows the proxy's solid colour
+// or flash; its panel edits the record's position, size and video mode and
+// "Change" applies them to the system, after which the proxy shows the
+// monitor as the system reports it. Everything below the warnings is
+// disabled for the primary monitor; "Change" also while the monitor's
+// current mode is none of its listed modes.
 //
 // GUI thread only.
 #pragma once
-#include <cstddef>
+#include <memory>
+#include <vector>
 
-#include "keystone/kvn_keystone2element.h"
+#include "keystone/kvn_keystone2element_proxy_output_base.h"
 
-class kvn_keystone2element_proxy_monitor : public kvn_keystone2element {
+class kvn_display_test_window;
+
+class kvn_keystone2element_proxy_monitor : public kvn_keystone2element_proxy_output_base {
 public:
-    kvn_keystone2element_proxy_monitor(kvn_keystone_editor_link& editor, std::size_t index);
+    // The display counter a mode sets on the test window.
+    static constexpr int solid_frames = 2147483647;
+    static constexpr int flash_frames = 20;
 
-    std::size_t index() const { return index_; }
+    kvn_keystone2element_proxy_monitor(kvn_keystone_editor_link& editor, kvn_output_proxy_lists& lists,
+                                       int display_number);
+    // The test window goes first.
+    ~kvn_keystone2element_proxy_monitor() override;
 
-    void draw_output() override {}
-    void before_draw_and_render() override {}
-    void draw_in_editor() override {}
-    bool is_plain_warp() const override { return false; }
-    bool can_be_deleted() const override { return false; }
-    bool has_content() const override { return false; }
-    // Proxies are never written.
-    void store_xml(TiXmlNode* /*parent*/) override {}
-    kvn_wptr<kvn_keystone2element> duplicate() override;
+    int get_display_number() const { return display_number; }
+    // "1920x1080/ 32bpp/ 60Hz" for each listed mode, in list order.
+    const std::vector<wxString>& get_mode_labels() const { return mode_labels; }
+    int get_current_mode_index() const { return current_mode_index; }
+    void set_current_mode_index(int index);
+    kvn_display_test_window* test_window() const { return output_window.get(); }
+    // The proxy left the editor's list: its test window goes now.
+    void release_test_window();
+    static wxString mode_label(const wxVideoMode& mode);
+    // The warning lines of the panel (without the warning glyph).
+    std::vector<wxString> warnings();
+
+    // Lowers the test window's counter; hides the window when it was 0.
+    void draw_output() override;
+    // Re-enumerates the monitors and lays the proxy out as the system now
+    // reports it; the test window takes the monitor's place, hidden.
+    void sync_geometry() override;
+    colour4 get_editor_colour() override;
+    colour4 get_output_colour() override;
+    kvn_display_record* get_display_record() override;
+    wxString get_display_name() override;
+    void draw_display_panel() override;
+    void set_display_mode(int mode, const colour4& colour) override;
+    // The selected mode, then position and size, to the system; then
+    // sync_geometry. Nothing without a listed mode.
+    void apply_monitor_position(kvn_display_record& record);
+
+protected:
+    void place_name_label() override;
 
 private:
-    std::size_t index_;
+    int display_number;
+    std::unique_ptr<kvn_display_test_window> output_window;
+    std::vector<wxString> mode_labels;
+    int current_mode_index = -1;
 };

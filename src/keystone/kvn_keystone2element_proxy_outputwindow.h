@@ -1,30 +1,54 @@
-// kvn_keystone2element_proxy_outputwindow: the keystone editor's stand-in for
-// one output window (by its index in the list of output windows). It draws no content into the output, is never stored
-// in a keystone file and cannot be deleted; the editor makes and drops these proxies when it rebuilds its output
-// proxies.
+// kvn_keystone2element_proxy_outputwindow: the keystone editor's stand-in
+// for one output window (by its index in the output-window list). Its
+// surface shows the window's section of the mapped output; its panel shows
+// or hides the window, gives it a title bar or none, edits its position and
+// size (or covers chosen monitors) and "Change" moves the window there;
+// "Delete" destroys it. A flash lasts 10 frames of the window.
 //
 // GUI thread only.
 #pragma once
 #include <cstddef>
+#include <functional>
 
-#include "keystone/kvn_keystone2element.h"
+#include "keystone/kvn_keystone2element_proxy_output_base.h"
 
-class kvn_keystone2element_proxy_outputwindow : public kvn_keystone2element {
+class kvn_keystone2element_proxy_outputwindow : public kvn_keystone2element_proxy_output_base {
 public:
-    kvn_keystone2element_proxy_outputwindow(kvn_keystone_editor_link& editor, std::size_t index);
+    static constexpr int solid_frames = 2147483647;
+    static constexpr int flash_frames = 10;
 
-    std::size_t index() const { return index_; }
+    // rebuild: the editor's proxy rebuild ("Change" runs it).
+    kvn_keystone2element_proxy_outputwindow(kvn_keystone_editor_link& editor, kvn_output_proxy_lists& lists,
+                                            std::size_t window_index, std::function<void()> rebuild);
 
-    void draw_output() override {}
-    void before_draw_and_render() override {}
-    void draw_in_editor() override {}
-    bool is_plain_warp() const override { return false; }
-    bool can_be_deleted() const override { return false; }
-    bool has_content() const override { return false; }
-    // Proxies are never written.
-    void store_xml(TiXmlNode* /*parent*/) override {}
-    kvn_wptr<kvn_keystone2element> duplicate() override;
+    std::size_t get_window_index() const { return window_index; }
+
+    GLuint get_content_texture() override { return kvn_keystone2element::get_content_texture(); }
+    // The record's rectangle from the window's place and client size.
+    void sync_geometry() override;
+    colour4 get_editor_colour() override;
+    colour4 get_output_colour() override { return {0.0f, 1.0f, 0.0f, 1.0f}; }
+    kvn_display_record* get_display_record() override;
+    wxString get_display_name() override { return "Output Window"; }
+    void draw_display_panel() override;
+    void set_display_mode(int mode, const colour4& colour) override;
+    // "Change": the window to the record's rectangle, then the rebuild.
+    void apply_window_change();
+    // A cover check box changed: the record takes the union of the checked
+    // monitors when it has an area.
+    void apply_cover_union();
+
+    bool show_window = true;
+    bool show_title_bar = false;
+
+protected:
+    void place_name_label() override;
+    void draw_surface() override;
 
 private:
-    std::size_t index_;
+    // The window's display-mode frames; 0 without a window.
+    int window_frames() const;
+
+    std::size_t window_index;
+    std::function<void()> rebuild_;
 };

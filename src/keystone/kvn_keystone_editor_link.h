@@ -10,6 +10,7 @@
 // GUI thread only.
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include <wx/event.h>
 
@@ -32,6 +33,10 @@ public:
     // A plain warp element with output rectangle (-0.5, -0.5)-(0.5, 0.5),
     // texture rectangle (0, 0)-(1, 1); the caller appends it where it wants.
     virtual kvn_wptr<kvn_keystone2element> create_default_element() = 0;
+    // Soft edges and black levels: a new element of the stored kind
+    // xml_name with the kind's defaults, made by the editor's element
+    // factory (duplication); empty when the editor makes no such kind.
+    virtual kvn_wptr<kvn_keystone2element> create_element_by_xml_name(const std::string& xml_name) = 0;
     // The element asks to be deleted.
     virtual void request_delete(kvn_keystone2element& element) = 0;
     // The editor's own event handling.
@@ -45,4 +50,11 @@ public:
     // What the elements show: the master output, the tracks and their
     // layers (drawing and content); null while there are none.
     virtual kvn_keystone_content_sources* content_sources() = 0;
+
+    // ---- element panels ----
+    // A row dropped in the element list: element takes other's place, the
+    // elements between shift by one.
+    virtual void move_element_in_list(kvn_keystone2element& element, kvn_keystone2element& other) = 0;
+    // "Duplicate": the editor copies every selected element.
+    virtual void duplicate_selection() = 0;
 };

@@ -5,7 +5,9 @@
 #include <utility>
 
 #include "keystone/kvn_keystone2element.h"
+#include "keystone/kvn_keystone2element_blacklevel.h"
 #include "keystone/kvn_keystone2element_registry.h"
+#include "keystone/kvn_keystone2element_softedge.h"
 
 namespace {
 
@@ -16,12 +18,41 @@ kvn_keystone2element& factory_make_plain_warp(kvn_keystone2element_registry& reg
                                                  kvn_keystone2element::type_plain);
 }
 
+kvn_keystone2element& factory_make_softedge(kvn_keystone2element_registry& registry, kvn_keystone_editor_link& editor) {
+    return registry.create<kvn_keystone2element_softedge>(editor);
+}
+
+kvn_keystone2element& factory_make_blacklevel(kvn_keystone2element_registry& registry,
+                                              kvn_keystone_editor_link& editor) {
+    return registry.create<kvn_keystone2element_blacklevel>(
+        editor, t_kvn_keystone2element_base::rect4{-0.25f, -0.5f, 0.0f, 0.5f},
+        t_kvn_keystone2element_base::rect4{0.0f, 0.0f, 1.0f, 1.0f}, 2, 2);
+}
+
+kvn_keystone2element& factory_make_grid_softedge(kvn_keystone2element_registry& registry,
+                                                 kvn_keystone_editor_link& editor,
+                                                 const kvn_grid_part_request& request) {
+    return registry.create<kvn_keystone2element_softedge>(editor, request.output, request.texture,
+                                                          request.pivots_per_side, request.precision, request.vertical);
+}
+
+kvn_keystone2element& factory_make_grid_blacklevel(kvn_keystone2element_registry& registry,
+                                                   kvn_keystone_editor_link& editor,
+                                                   const kvn_grid_part_request& request) {
+    return registry.create<kvn_keystone2element_blacklevel>(editor, request.output, request.texture,
+                                                            request.pivots_per_side, request.precision);
+}
+
 }  // namespace
 
 kvn_keystone_element_factory::kvn_keystone_element_factory(kvn_keystone2element_registry& registry,
                                                            kvn_keystone_editor_link& editor)
     : registry_(registry), editor_(editor) {
     makers_["Keystone2Element"] = factory_make_plain_warp;
+    makers_[kvn_keystone2element_softedge::xml_name] = factory_make_softedge;
+    makers_[kvn_keystone2element_blacklevel::xml_name] = factory_make_blacklevel;
+    grid_part_makers_[kvn_grid_part::softedge] = factory_make_grid_softedge;
+    grid_part_makers_[kvn_grid_part::blacklevel] = factory_make_grid_blacklevel;
 }
 
 const std::array<const char*, 6>& kvn_keystone_element_factory::stored_names() {
@@ -50,4 +81,15 @@ kvn_wptr<kvn_keystone2element> kvn_keystone_element_factory::create(const std::s
     if (!is_stored_name(name)) throw std::runtime_error("M012: Unknown element type in keystone file: " + name);
     if (!can_make(name)) return {};
     return kvn_wptr<kvn_keystone2element>(&makers_.at(name)(registry_, editor_));
+}
+
+void kvn_keystone_element_factory::register_grid_part(kvn_grid_part part, grid_part_maker make) {
+    grid_part_makers_[part] = std::move(make);
+}
+
+kvn_wptr<kvn_keystone2element> kvn_keystone_element_factory::create_grid_part(kvn_grid_part part,
+                                                                              const kvn_grid_part_request& request) {
+    const auto found = grid_part_makers_.find(part);
+    if (found == grid_part_makers_.end() || !found->second) return {};
+    return kvn_wptr<kvn_keystone2element>(&found->second(registry_, editor_, request));
 }

@@ -4,26 +4,47 @@
 //
 // Names (compared exactly, case-sensitive): "Keystone2Element" makes a plain
 // warp element over output (-0.5, -0.5)-(0.5, 0.5) and texture (0, 0)-(1, 1)
-// with 2 pivots per side and precision 10. The other stored kinds
-// ("Keystone2Grabber_DMX", "Keystone2Grabber_ARTNET", "Keystone2Element3D",
-// "Keystone2ElementBlacklevel", "Keystone2ElementSoftedge") are known names:
+// with 2 pivots per side and precision 10; "Keystone2ElementSoftedge" the
+// default soft edge; "Keystone2ElementBlacklevel" a black level over output
+// (-0.25, -0.5)-(0, 0.5) and texture (0, 0)-(1, 1) with 2 pivots per side
+// and precision 2. The other stored kinds ("Keystone2Grabber_DMX",
+// "Keystone2Grabber_ARTNET", "Keystone2Element3D") are known names:
 // a kind registered with register_kind is made, one not registered makes
 // nothing (the keystone file then keeps its node as it was). Any other name
 // throws std::runtime_error "M012: Unknown element type in keystone file: "
-// followed by the name.
+// followed by the name. The strips of a grid (create_grid_part) are soft
+// edges and black levels made from the request's rectangles.
 //
 // GUI thread only.
 #pragma once
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
 
+#include "keystone/t_kvn_keystone2element_base.h"
 #include "widgets/kvn_wptr.h"
 
 class kvn_keystone2element;
 class kvn_keystone2element_registry;
 class kvn_keystone_editor_link;
+
+// The strips of a grid: a soft edge along one side of a cell, a black level
+// over the cell without its strips.
+enum class kvn_grid_part { softedge, blacklevel };
+
+// What a grid asks of one strip: its rectangle (relative to its base
+// pivot), texture rectangle, pivots per side, precision, whether the soft
+// edge runs vertically (bottom and top sides) and its flag.
+struct kvn_grid_part_request {
+    t_kvn_keystone2element_base::rect4 output{0.0f, 0.0f, 0.0f, 0.0f};
+    t_kvn_keystone2element_base::rect4 texture{0.0f, 0.0f, 1.0f, 1.0f};
+    std::int32_t pivots_per_side = 2;
+    std::int32_t precision = 16;
+    bool vertical = false;
+    std::int32_t flag = 1;
+};
 
 class kvn_keystone_element_factory {
 public:
@@ -48,7 +69,16 @@ public:
     // an unknown name.
     kvn_wptr<kvn_keystone2element> create(const std::string& name);
 
+    // ---- grid strips ----
+    // Makes one strip of a grid through the registry, for the editor.
+    using grid_part_maker = std::function<kvn_keystone2element&(
+        kvn_keystone2element_registry&, kvn_keystone_editor_link&, const kvn_grid_part_request&)>;
+    void register_grid_part(kvn_grid_part part, grid_part_maker make);
+    // A new strip, or empty while no maker for its kind is registered.
+    kvn_wptr<kvn_keystone2element> create_grid_part(kvn_grid_part part, const kvn_grid_part_request& request);
+
 private:
+    std::map<kvn_grid_part, grid_part_maker> grid_part_makers_;
     kvn_keystone2element_registry& registry_;
     kvn_keystone_editor_link& editor_;
     std::map<std::string, maker> makers_;

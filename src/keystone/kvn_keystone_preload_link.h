@@ -12,4 +12,6 @@ public:
 
     // Every preload whose mapping-element name is old_name takes new_name.
     virtual void rename_mapping_element(const wxString& old_name, const wxString& new_name) = 0;
+    // Whether some preload names the mapping element as its target.
+    virtual bool names_mapping_element(const wxString& name) = 0;
 };

@@ -8,8 +8,8 @@
 // the vsync setting, give the first window the focus (kiosk mode) and
 // destroy every window (the main frame's close).
 //
-// It is the window set-up's output window host and the keystone editor's
-// display targets. The composition makes it with the program's services,
+// It is the window set-up's output window host; the keystone editor's
+// display targets reach its windows through it. The composition makes it with the program's services,
 // desktop, display library access and the keystone editor's output
 // proxies, which outlive it; its windows ask it to rebuild the proxies.
 //
@@ -29,7 +29,7 @@ class kvn_outputwindow;
 class kvn_output_window_services;
 class kvn_window_setup_desktop;
 
-class kvn_output_windows : public kvn_output_window_host, public kvn_output_display_targets {
+class kvn_output_windows : public kvn_output_window_host {
 public:
     kvn_output_windows(kvn_output_window_services& services, kvn_window_setup_desktop& desktop, kvn_adl_access& adl,
                        kvn_output_proxies& proxies);
@@ -70,9 +70,10 @@ public:
     void rebuild_output_proxies() override;
     void set_setup_render_size(const kvn_render_size_value& size) override;
 
-    // kvn_output_display_targets
-    std::size_t count() const override;
-    void set_display_mode(std::size_t index, const kvn_output_display_mode& mode) override;
+    // The number of windows; the display mode of window index (the keystone
+    // editor's output proxies; ignored past the end).
+    std::size_t count() const;
+    void set_display_mode(std::size_t index, const kvn_output_display_mode& mode);
 
 private:
     kvn_output_window_services& services_;

@@ -95,6 +95,32 @@ add_test(NAME KvnKeystone.LoadedMappingPutsEachColourWhereItsTextureSaysFromOuts
     ${PROJECT_SOURCE_DIR})
 set_tests_properties(KvnKeystone.LoadedMappingPutsEachColourWhereItsTextureSaysFromOutside PROPERTIES TIMEOUT 180 RUN_SERIAL TRUE)
 
+# Edge blending from outside: a 2 x 1 grid with soft edges and black levels
+# loaded over OSC over a white movie, the output window read back. It reads
+# the display: it runs alone.
+add_test(NAME KvnKeystone.SoftEdgesAddUpAndBlackLevelsLiftBlackFromOutside
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/app/kvn_edge_blend_outside_test.sh $<TARGET_FILE:KVN>
+    ${PROJECT_SOURCE_DIR})
+set_tests_properties(KvnKeystone.SoftEdgesAddUpAndBlackLevelsLiftBlackFromOutside PROPERTIES TIMEOUT 180 RUN_SERIAL TRUE)
+
+# The Keystone tab driven with xdotool while a four-colour movie plays: the
+# Mapping View's wheel, Alt drag and double click change its view, and a
+# corner pivot dragged there moves that corner on the output window. It
+# drives the display's pointer and keyboard and reads the display: it runs
+# alone.
+add_test(NAME KvnKeystoneTab.ViewGesturesAndACornerPivotDragFromOutside
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/app/kvn_keystone_tab_outside_test.sh $<TARGET_FILE:KVN>
+    ${PROJECT_SOURCE_DIR})
+set_tests_properties(KvnKeystoneTab.ViewGesturesAndACornerPivotDragFromOutside PROPERTIES TIMEOUT 240 RUN_SERIAL TRUE)
+
+# The dome correction switched on with a mirror warp map at the render size:
+# the output window shows the movie mirrored left to right. It reads the
+# display: it runs alone.
+add_test(NAME KvnKeystone.AMirrorDomeMapMirrorsTheOutputWindowFromOutside
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/app/kvn_dome_mirror_outside_test.sh $<TARGET_FILE:KVN>
+    ${PROJECT_SOURCE_DIR})
+set_tests_properties(KvnKeystone.AMirrorDomeMapMirrorsTheOutputWindowFromOutside PROPERTIES TIMEOUT 180 RUN_SERIAL TRUE)
+
 # A movie dragged from another program (kvn_xdnd_source) onto the Live
 # Editor with the display's pointer: its card zooms, moves, plays on the
 # output window and goes; "Create Clip" adds an empty one. It drives the

@@ -110,4 +110,22 @@ TEST_F(KeystoneBitmask, SizesOutsideTheTextureLimitAreRefusedAndTheMaskStays) {
     EXPECT_EQ(mask().width(), 5) << "a file without a Bitmask element leaves the mask";
 }
 
+TEST_F(KeystoneBitmask, AnUndoAfterTheFirstStrokeReturnsToTheLoadedMask) {
+    mask().set_size(4, 3);
+    for (std::size_t i = 0; i < mask().byte_size(); ++i) mask().pixels()[i] = static_cast<std::uint8_t>(i);
+    const std::vector<std::uint8_t> painted = mask().pixels();
+    TiXmlElement root("KovantaKeystone2File");
+    mask().save(&root);
+    mask().set_size(4, 3);
+    history.commit_pending();
+
+    mask().load(&root);
+    history.commit_pending();
+    mask().pixels()[0] = 1;  // a stroke
+    mask().store_undo_state(0);
+    history.commit_pending();
+    history.undo_last();
+    EXPECT_EQ(mask().pixels(), painted) << "not the blank mask the sizing recorded";
+}
+
 }  // namespace

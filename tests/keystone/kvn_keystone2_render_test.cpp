@@ -14,7 +14,9 @@
 #include "foundation/gl/kvn_gl_state.h"
 #include "foundation/system/kvn_shell_state.h"
 #include "keystone/kvn_bitmask.h"
+#include "keystone/kvn_domeprojection_maps.h"
 #include "keystone/kvn_keystone2_output_pass.h"
+#include "kvn_dome_map_files.h"
 #include "kvn_keystone2_fixture.h"
 #include "media/kvn_texture_pool.h"
 #include "media/kvn_texture_pool_store.h"
@@ -261,6 +263,39 @@ TEST_F(Keystone2PassUnsized, AMaskNeverSizedTakesTheRenderSizeAtTheFirstPass) {
     const std::vector<rgba> pixels = frame();
     EXPECT_EQ(editor().bitmask().width(), 32);
     EXPECT_TRUE(kvn_test::near_rgba(at(pixels, 0.9, 0.9), pass_white, 2)) << "the picture, not a failing frame";
+}
+
+}  // namespace
+
+namespace {
+
+// The dome correction in the pass: this frame's element picture, warped.
+class Keystone2PassDome : public Keystone2Pass {
+protected:
+    void TearDown() override {
+        kvn_config_ref config;
+        config->set_bool("/windows/domeprojection/", "open_on_start", false);
+        Keystone2Pass::TearDown();
+    }
+};
+
+TEST_F(Keystone2PassDome, AMirrorMapMirrorsThisFramesPictureOnlyWhileSwitchedOn) {
+    ask_samples(0);
+    kvn_test::write_mirror_maps(kvn_domeprojection_maps::output_folder(), 32);
+    kvn_config_ref config;
+    config->set_bool("/windows/domeprojection/", "open_on_start", true);
+    std::vector<rgba> pixels = frame();
+    EXPECT_TRUE(kvn_test::near_rgba(at(pixels, 0.1, 0.1), pass_blue, 2)) << "left and right change places";
+    EXPECT_TRUE(kvn_test::near_rgba(at(pixels, 0.9, 0.9), pass_green, 2));
+
+    editor().clear_elements();
+    pixels = frame();
+    EXPECT_TRUE(kvn_test::near_rgba(at(pixels, 0.1, 0.1), pass_black, 0))
+        << "this frame's empty picture, not the last frame's result";
+
+    config->set_bool("/windows/domeprojection/", "open_on_start", false);
+    pixels = frame();
+    EXPECT_TRUE(kvn_test::near_rgba(at(pixels, 0.9, 0.9), rgba{0, 0, 0, 0}, 0)) << "off: the element picture";
 }
 
 }  // namespace

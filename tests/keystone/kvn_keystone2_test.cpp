@@ -227,20 +227,29 @@ TEST_F(Keystone2Editor, DuplicatingCopiesEverySelectedElementAndReportsTheOneTha
     EXPECT_EQ(selected.front().target(), &copy);
 }
 
-TEST_F(Keystone2Editor, TheCreateMenuAppendsAWarpElementForKeystoneOnly) {
+TEST_F(Keystone2Editor, TheCreateMenuAppendsTheBuiltKindsOnly) {
     EXPECT_EQ(editor().create_menu_labels(), (std::vector<wxString>{"Keystone", "Keystone 3D", "Softedge", "Blacklevel",
                                                                     "DMX Grabber", "Art-Net Grabber"}));
     struct menu_case {
         const char* label;
         std::size_t added;
+        std::int32_t type;
     };
-    for (const menu_case& c : {menu_case{"Keystone", 1}, menu_case{"Softedge", 0}, menu_case{"Blacklevel", 0},
-                               menu_case{"Keystone 3D", 0}, menu_case{"keystone", 0}, menu_case{"", 0}}) {
+    for (const menu_case& c : {menu_case{"Keystone", 1, 0}, menu_case{"Softedge", 1, 2}, menu_case{"Blacklevel", 1, 3},
+                               menu_case{"Keystone 3D", 0, 0}, menu_case{"DMX Grabber", 0, 0},
+                               menu_case{"keystone", 0, 0}, menu_case{"", 0, 0}}) {
         SCOPED_TRACE(c.label);
         const std::size_t before = editor().elements().size();
         editor().create_element_menu(c.label);
         ASSERT_EQ(editor().elements().size(), before + c.added);
         if (c.added == 0) continue;
+        EXPECT_EQ(editor().elements().back().get()->get_type(), c.type);
+        if (c.type == kvn_keystone2element::type_blacklevel) {
+            const kvn_keystone2element& black = *editor().elements().back().get();
+            EXPECT_FLOAT_EQ(black.output_rect[2] - black.output_rect[0], 0.25f) << "(-0.25, -0.5)-(0, 0.5)";
+            EXPECT_EQ(black.iprecision, 2);
+        }
+        if (c.type != kvn_keystone2element::type_plain) continue;
         const kvn_keystone2element& made = *editor().elements().back().get();
         EXPECT_EQ(made.get_type(), kvn_keystone2element::type_plain);
         EXPECT_EQ(made.inumpivots, 2);
@@ -284,7 +293,7 @@ TEST_F(Keystone2Editor, ProxiesStandAtTheEndAndAreRebuiltOnlyWhenTheirCountChang
     kvn_test::fake_display_targets windows;
     windows.windows = 1;
     services.targets = &windows;
-    services.monitors = 2;
+    windows.monitor_list.resize(2);
     editor().clear_elements();
     auto& w = add_warp("W");
     editor().rebuild_output_proxies();
@@ -299,14 +308,14 @@ TEST_F(Keystone2Editor, ProxiesStandAtTheEndAndAreRebuiltOnlyWhenTheirCountChang
     editor().rebuild_output_proxies();
     EXPECT_EQ(k2e_list(editor()), first) << "the same monitors and windows keep their proxies";
 
-    services.monitors = 3;
+    windows.monitor_list.resize(3);
     editor().append_element(kvn_wptr<kvn_keystone2element>(&w));
     editor().rebuild_output_proxies();
     EXPECT_EQ(types(), (std::vector<int>{0, 7, 0, 6, 6, 6})) << "only the monitor proxies are made anew";
     EXPECT_EQ(editor().elements()[1].target(), first[3]);
 
     services.shutting_down = true;
-    services.monitors = 1;
+    windows.monitor_list.resize(1);
     editor().rebuild_output_proxies();
     EXPECT_EQ(types().size(), 6u) << "nothing while the program goes down";
 }
@@ -336,14 +345,13 @@ TEST_F(Keystone2Editor, EveryFrameUpdateLetsEachElementPrepareInListOrder) {
 
 // Output windows whose count asks the editor for a rebuild, as a window
 // that the rebuild resizes calls back.
-class k2e_reentrant_targets : public kvn_output_display_targets {
+class k2e_reentrant_targets : public kvn_test::fake_display_targets {
 public:
     std::size_t count() const override {
         ++calls;
         if (editor) editor->rebuild_output_proxies();
         return 2;
     }
-    void set_display_mode(std::size_t, const kvn_output_display_mode&) override {}
     kvn_keystone2* editor = nullptr;
     mutable int calls = 0;
 };

@@ -81,7 +81,7 @@ TEST_F(keystone_file_test, FactoryMakesWarpElementsKnowsUnbuiltKindsAndRefusesOt
     EXPECT_EQ(warp->output_rect, (t_kvn_keystone2element_base::rect4{-0.5f, -0.5f, 0.5f, 0.5f}));
     EXPECT_FALSE(editor->has_element(*warp)) << "the factory only makes";
 
-    EXPECT_FALSE(keystone_host->factory.create("Keystone2ElementBlacklevel")) << "not built: nothing made";
+    EXPECT_FALSE(keystone_host->factory.create("Keystone2Element3D")) << "not built: nothing made";
     EXPECT_EQ(kvn_test::runtime_error_text([&] { keystone_host->factory.create("keystone2grabber_DMX"); }),
               "M012: Unknown element type in keystone file: keystone2grabber_DMX");
 }
@@ -223,7 +223,7 @@ TEST_F(keystone_file_test, SaveLoadSaveWritesTheSameKeepingUnbuiltKindsAndApplie
     const std::string grabber =
         "<Keystone2Grabber_DMX universe=\"3\" channel=\"17\"><Keystone2Element keystone_element_name=\"G\" />"
         "</Keystone2Grabber_DMX>";
-    const std::string blacklevel = "<Keystone2ElementBlacklevel level=\"0.25\" />";
+    const std::string blacklevel = "<Keystone2Element3D level=\"0.25\" />";
     const std::string text = keystone_file_text(
         "Version=\"5014\"", blacklevel + "<Keystone2ElementSoftedge>" + keystone_file_warp_text("S") +
                                 "</Keystone2ElementSoftedge>" + keystone_file_warp_text("W") + grabber +
@@ -252,7 +252,7 @@ TEST_F(keystone_file_test, SaveLoadSaveWritesTheSameKeepingUnbuiltKindsAndApplie
     ASSERT_NE(document.RootElement(), nullptr);
     EXPECT_EQ(keystone_file_child_names(*document.RootElement()),
               (std::vector<std::string>{"Keystone2Element", "Keystone2ElementSoftedge", "Keystone2Grabber_DMX",
-                                        "Keystone2ElementBlacklevel", "Bitmask", "AnimationController"}));
+                                        "Keystone2Element3D", "Bitmask", "AnimationController"}));
     TiXmlPrinter printer;
     document.RootElement()->FirstChildElement("Keystone2Grabber_DMX")->Accept(&printer);
     TiXmlDocument original;

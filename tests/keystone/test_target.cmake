@@ -16,4 +16,9 @@ string(CONCAT outside_input_tests
   "KeystonePivotXml*:"
   "keystone_file_test*:"
   "KeystoneBitmask.*:"
-  "keystone_draw_test.helper_image*:")
+  "KeystoneBitmaskImage.*:"
+  "KeystoneElementKinds.*:"
+  "keystone_draw_test.helper_image*:"
+  "DomeprojectionMaps.*:"
+  "DomeprojectionWizard.TheFolderPage*:"
+  "DomeprojectionWizard.Finish*:")

@@ -1,5 +1,5 @@
 // Keystone editor services for editor tests: a settable render size,
-// monitor count, output windows, shut-down flag and track and layer
+// output windows and monitors, shut-down flag and track and layer
 // counts, the fake preload bank and dialogs that record their messages.
 #pragma once
 #include <cstddef>
@@ -10,17 +10,10 @@
 #include "foundation/files/kvn_fake_modal_dialogs.h"
 #include "keystone/kvn_keystone2_services.h"
 #include "keystone/kvn_output_display_modes.h"
+#include "support/kvn_fake_display_targets.h"
 #include "support/kvn_fake_keystone_preloads.h"
 
 namespace kvn_test {
-
-// Output windows that only count.
-class fake_display_targets : public kvn_output_display_targets {
-public:
-    std::size_t count() const override { return windows; }
-    void set_display_mode(std::size_t /*index*/, const kvn_output_display_mode& /*mode*/) override {}
-    std::size_t windows = 0;
-};
 
 class fake_keystone2_services : public kvn_keystone2_services {
 public:
@@ -30,7 +23,6 @@ public:
     kvn_keystone_content_sources* content_sources() override { return sources; }
     std::pair<int, int> render_size() override { return size; }
     kvn_modal_dialogs& dialogs() override { return modal_dialogs; }
-    std::size_t monitor_count() override { return monitors; }
     kvn_output_display_targets* display_targets() override { return targets; }
     kvn_render_size_value setup_render_size() override { return setup_size; }
     bool is_shutting_down() override { return shutting_down; }
@@ -41,7 +33,6 @@ public:
     std::int32_t layers = 8;
     kvn_keystone_content_sources* sources = nullptr;
     std::pair<int, int> size{64, 48};
-    std::size_t monitors = 0;
     kvn_output_display_targets* targets = nullptr;
     kvn_render_size_value setup_size;
     bool shutting_down = false;

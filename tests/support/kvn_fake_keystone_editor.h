@@ -5,6 +5,7 @@
 #pragma once
 #include <algorithm>
 #include <cstdint>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "keystone/kvn_keystone2element_registry.h"
 #include "keystone/kvn_keystone2pivot.h"
 #include "keystone/kvn_keystone_editor_link.h"
+#include "keystone/kvn_keystone_element_factory.h"
 #include "support/kvn_fake_keystone_preloads.h"
 
 namespace kvn_test {
@@ -44,6 +46,14 @@ public:
         kvn_keystone2element& made = make_element({-0.5f, -0.5f, 0.5f, 0.5f}, {0.0f, 0.0f, 1.0f, 1.0f}, 2, 10, 0);
         return kvn_wptr<kvn_keystone2element>(&made);
     }
+    // Soft edges and black levels through the editor's element factory, in the list.
+    kvn_wptr<kvn_keystone2element> create_element_by_xml_name(const std::string& xml_name) override {
+        if (fail_default_element) return {};
+        kvn_keystone_element_factory factory(registry, *this);
+        kvn_wptr<kvn_keystone2element> made = factory.create(xml_name);
+        if (made.target()) elements.push_back(made.target());
+        return made;
+    }
     void request_delete(kvn_keystone2element& element) override { delete_requests.push_back(&element); }
     void handle_mouseevent(const wxMouseEvent& /*event*/) override { ++mouse_events; }
     void handle_keyevent(const kvn_wxkeyevent& /*event*/) override { ++key_events; }
@@ -52,6 +62,10 @@ public:
     std::int32_t track_count() const override { return tracks; }
     std::int32_t layer_count() const override { return layers; }
     kvn_keystone_content_sources* content_sources() override { return sources; }
+    void move_element_in_list(kvn_keystone2element& element, kvn_keystone2element& other) override {
+        moves.emplace_back(&element, &other);
+    }
+    void duplicate_selection() override { ++duplicate_requests; }
 
     void empty_registries() {
         elements.clear();
@@ -68,6 +82,8 @@ public:
     std::vector<kvn_keystone2element*> delete_requests;
     int mouse_events = 0;
     int key_events = 0;
+    std::vector<std::pair<kvn_keystone2element*, kvn_keystone2element*>> moves;
+    int duplicate_requests = 0;
     std::pair<int, int> size{1000, 1000};
     std::int32_t tracks = 2;
     std::int32_t layers = 8;

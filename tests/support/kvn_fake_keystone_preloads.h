@@ -1,6 +1,7 @@
 // A preload bank for keystone element tests: the mapping-element names of
 // its preloads, renamed as the bank would.
 #pragma once
+#include <algorithm>
 #include <vector>
 
 #include <wx/string.h>
@@ -16,6 +17,11 @@ public:
         for (wxString& name : mapping_element_names) {
             if (name == old_name) name = new_name;
         }
+    }
+
+    bool names_mapping_element(const wxString& name) override {
+        return std::find(mapping_element_names.begin(), mapping_element_names.end(), name) !=
+               mapping_element_names.end();
     }
 
     std::vector<wxString> mapping_element_names;

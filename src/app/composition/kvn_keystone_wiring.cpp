@@ -109,8 +109,6 @@ std::pair<int, int> kvn_keystone_wiring::render_size() {
 
 kvn_modal_dialogs& kvn_keystone_wiring::dialogs() { return kvn_app_context::current().modal_dialogs(); }
 
-std::size_t kvn_keystone_wiring::monitor_count() { return enumerate_monitors().size(); }
-
 kvn_output_display_targets* kvn_keystone_wiring::display_targets() {
     return outputs_ ? outputs_->keystone_output_link().display_targets() : nullptr;
 }

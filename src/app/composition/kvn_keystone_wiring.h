@@ -67,13 +67,13 @@ private:
     kvn_keystone_content_sources* content_sources() override;
     std::pair<int, int> render_size() override;
     kvn_modal_dialogs& dialogs() override;
-    std::size_t monitor_count() override;
     kvn_output_display_targets* display_targets() override;
     kvn_render_size_value setup_render_size() override;
     bool is_shutting_down() override;
 
     // No preload names a mapping element yet: nothing follows a rename.
     void rename_mapping_element(const wxString& /*old_name*/, const wxString& /*new_name*/) override {}
+    bool names_mapping_element(const wxString& /*name*/) override { return false; }
 
     // ---- the output windows' set-up ------------------------------------------------------
     TiXmlElement window_setup_to_xml(bool include_monitors) override;

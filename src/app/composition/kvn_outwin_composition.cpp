@@ -6,10 +6,11 @@ kvn_outwin_composition::kvn_outwin_composition(kvnApp& app, const kvn_master_out
     : app_(app),
       services_(app, master_output),
       adl_(adl_library_, kvn_adl_monitor_settings),
-      windows_(services_, desktop_, adl_, keystone_) {
+      windows_(services_, desktop_, adl_, keystone_),
+      display_targets_(app, windows_) {
     app_.attach_output_windows(&windows_);
     app_.attach_outputs(this);
-    keystone_.attach_display_targets(&windows_);
+    keystone_.attach_display_targets(&display_targets_);
 }
 
 kvn_outwin_composition::~kvn_outwin_composition() {

@@ -3,11 +3,12 @@
 // services, the system's desktop, the system's display library and that
 // link as their output proxies, attaches it to the application, answers
 // the shell's output-window steps (kvn_shell_outputs) with it and hands it
-// to the link as its display targets; it takes all that back when it goes.
+// to the link with the desktop as the proxies' display targets; it takes all that back when it goes.
 //
 // GUI thread only.
 #pragma once
 #include "app/composition/kvn_app_output_window_services.h"
+#include "app/composition/kvn_keystone_display_targets.h"
 #include "app/kvn_shell_outputs.h"
 #include "keystone/kvn_keystone_output_link.h"
 #include "outwin/kvn_adl_access.h"
@@ -47,4 +48,6 @@ private:
     kvn_adl_access adl_;
     kvn_keystone_output_link keystone_;
     kvn_output_windows windows_;
+    // The keystone editor's output proxies: the displays they stand for.
+    kvn_keystone_display_targets display_targets_;
 };

@@ -1,0 +1,145 @@
+#!/usr/bin/env bash
+# Edge blending on the main road: the demo's show with a white movie
+# (ffmpeg) in patch 1, played by "/kvn/set i 1" from liblo's oscsend, and
+# "/kvn/master/load_keystonefile" of a 2 x 1 grid with an overlap of 10 %:
+# two warp elements, a soft edge on each side of the seam and a black
+# level over each cell without its strip. The output window, read from the
+# X server with ImageMagick's import: across each strip the columns follow
+# 255 (1 - t), t 0 at the strip's inner edge, and columns at equal
+# fractions across the two strips add up to 255. Then
+# "/kvn/track/1/layer/1/Opacity f 0" turns the picture black: the black
+# levels lift it to 0.15 * 255 = 38 outside the strips, the strips stay 0.
+# Arguments: the KVN executable and the source folder (for scripts/demo.sh).
+set -uo pipefail
+kvn=${1:?usage: kvn_edge_blend_outside_test.sh <KVN executable> <source folder>}
+source_dir=${2:?usage: kvn_edge_blend_outside_test.sh <KVN executable> <source folder>}
+test_name="edge blending"
+. "$(dirname "$0")/kvn_outside_run.sh"
+
+# Per channel, of 255 (the output window scales the picture, the movie is YUV).
+tolerance=12
+
+demo=$home/demo
+bash "$source_dir/scripts/demo.sh" --make-only "$demo" >"$home/demo.log" 2>&1 ||
+  { cat "$home/demo.log"; fail "scripts/demo.sh --make-only failed"; }
+ffmpeg -v error -y -f lavfi -i color=white:size=640x360:rate=25 -t 4 -c:v libx264 -pix_fmt yuv420p -g 25 \
+  "$demo/white.mp4" || fail "ffmpeg cannot make the movie"
+
+show=$home/show
+mkdir -p "$show"
+(cd "$show" && unzip -q "$demo/demo.kvn") || fail "cannot unpack the demo's show"
+sed -i 's|movie="demo.mp4"|movie="white.mp4"|' "$show/kvn_saved.kvs"
+grep -q 'movie="white.mp4"' "$show/kvn_saved.kvs" || fail "the demo's show is not as this test expects"
+(cd "$show" && zip -q -X "$demo/white.kvn" kvn_saved.kvs) || fail "cannot pack the show"
+
+# element <type> <name> <x1> <x2> <u at x1> <u at x2>: the base element of
+# one mapping element over x1..x2 of the output's width and its whole
+# height, placed at (0, 0); its grid pivots column-major.
+pivot() {
+  printf '<Keystone2Pivot u_coord="%s" v_coord="%s"><color r="1" g="1" b="1" a="1" />' "$1" "$2"
+  printf '<Pivot scale="1" transX="%s" transY="%s" transZ="0" /></Keystone2Pivot>' "$3" "$4"
+}
+element() {
+  printf '<Keystone2Element fopacity="1" iprecision="2" inumpivots="2" iscale="100" keystone_element_name="%s" construction_mode="0" type="%s">' "$2" "$1"
+  printf '<Pivot scale="1" transX="0" transY="0" transZ="0" />'
+  pivot "$5" 0 "$3" 0
+  pivot "$5" 1 "$3" 1
+  pivot "$6" 0 "$4" 0
+  pivot "$6" 1 "$4" 1
+  printf '</Keystone2Element>'
+}
+softedge() {
+  printf '<Keystone2ElementSoftedge soft_gamma_bw="1" soft_intensity_noise="0" red_shift="0" green_shift="0" blue_shift="0">'
+  element 2 "$@"
+  printf '</Keystone2ElementSoftedge>'
+}
+blacklevel() {
+  printf '<Keystone2ElementBlacklevel edge_smooth="0" opacity="0.15" power="1.5" saturation="0.2">'
+  element 3 "$@"
+  printf '</Keystone2ElementBlacklevel>'
+}
+{
+  printf '<KovantaKeystone2File Version="5014">'
+  element 0 "Element 1" 0 0.5 0 1
+  element 0 "Element 2" 0.5 1 0 1
+  softedge "Softedge 1 Right" 0.45 0.5 0 1
+  softedge "Softedge 2 Left" 0.5 0.55 1 0
+  blacklevel "Black Level 1" 0 0.45 0 1
+  blacklevel "Black Level 2" 0.55 1 0 1
+  printf '</KovantaKeystone2File>'
+} >"$home/blend.kvnkeystone2"
+xmllint --noout "$home/blend.kvnkeystone2" || fail "the keystone file is not well-formed"
+
+in_port=$(python3 -c '
+import socket
+s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+s.bind(("127.0.0.1", 0))
+print(s.getsockname()[1])')
+[ -n "$in_port" ] || fail "no free port"
+mkdir -p "$(dirname "$config")"
+sed -e "s|port=\"7000\" />|port=\"$in_port\" />|" "$demo/config/KVN/config/config.xml" >"$config"
+grep -q "port=\"$in_port\"" "$config" || fail "the demo's settings are not as this test expects"
+
+start_kvn "$demo/white.kvn"
+wait_for_osc "$in_port"
+window=$(find_window "Output Window" 10)
+[ -n "$window" ] || fail "no output window on the display"
+oscsend 127.0.0.1 "$in_port" /kvn/set i 1 || fail "oscsend failed"
+oscsend 127.0.0.1 "$in_port" /kvn/master/load_keystonefile s "$home/blend.kvnkeystone2" || fail "oscsend failed"
+
+# shows <case> <file>: the window's middle row against the case; what was
+# seen goes to $home/report.
+#   blended: white outside the strips, 255 (1 - t) across them, pairs adding up;
+#   black: 38 outside the strips, 0 in them.
+shows() {
+  local size
+  size=$(identify -format '%w %h' "$2") || return 1
+  convert "$2" -depth 8 "rgb:$home/window.rgb" || return 1
+  python3 - "$1" "$home/window.rgb" $size "$tolerance" >"$home/report" <<'PY'
+import sys
+case, window = sys.argv[1], open(sys.argv[2], "rb").read()
+width, height, tolerance = (int(a) for a in sys.argv[3:6])
+def grey(fx):  # the middle row, fx the fraction of the width
+    x, y = int(fx * width), height // 2
+    return max(window[(y * width + x) * 3:][:3] or [999])
+fractions = (0.15, 0.3, 0.5, 0.7, 0.85)
+checks = []
+if case == "blended":
+    checks += [(fx, grey(fx), 255) for fx in (0.1, 0.3, 0.7, 0.9)]
+    for f in fractions:
+        left, right = grey(0.45 + 0.05 * f), grey(0.5 + 0.05 * f)
+        checks += [(0.45 + 0.05 * f, left, 255 * (1 - f)), (0.5 + 0.05 * f, right, 255 * f),
+                   (f, left + right, 255)]
+else:
+    checks += [(fx, grey(fx), 38) for fx in (0.1, 0.3, 0.42, 0.58, 0.7, 0.9)]
+    checks += [(0.45 + 0.1 * f, grey(0.45 + 0.1 * f), 0) for f in fractions]
+ok = True
+for fx, got, want in checks:
+    print(f"{fx:.3f}: {got} want {want:.0f}", end="; ")
+    ok = ok and abs(got - want) <= tolerance
+sys.exit(0 if ok else 1)
+PY
+}
+
+# wait_for <case> <seconds>: until the window shows the case.
+wait_for() {
+  local end=$((SECONDS + $2))
+  while [ $SECONDS -lt $end ]; do
+    import -window "$window" "$home/window.png" 2>/dev/null || fail "import cannot read window $window"
+    shows "$1" "$home/window.png" && return 0
+    sleep 0.2
+  done
+  return 1
+}
+
+wait_for blended 60 || fail "the strips do not blend the two halves: $(cat "$home/report")"
+blended=$(cat "$home/report")
+grep -q "LS002\|M016\|M012" "$home/kvn.log" && fail "the keystone file was reported as unreadable"
+
+oscsend 127.0.0.1 "$in_port" /kvn/track/1/layer/1/Opacity f 0 || fail "oscsend failed"
+wait_for black 30 || fail "the black levels do not lift black outside the strips: $(cat "$home/report")"
+black=$(cat "$home/report")
+
+terminate_and_check 30
+echo "edge blending test: blended: $blended"
+echo "black: $black"

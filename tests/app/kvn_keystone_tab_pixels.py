@@ -1,0 +1,85 @@
+"""Pixel reader of the Keystone tab outside test.
+
+Usage:
+  kvn_keystone_tab_pixels.py square <rgb file> <width> <height>
+      The mapping view's picture of the four-colour movie: the top left of
+      the largest red patch and the bottom right of the largest yellow one,
+      printed as "x1 y1 x2 y2" (pixels from the image's top left).
+  kvn_keystone_tab_pixels.py at <rgb file> <width> <height> <fx> <fy>
+      The colour at the fractions (fx, fy) from the top left, as "r g b".
+
+The rgb file holds 8-bit RGB rows from the top (ImageMagick's rgb: format).
+"""
+import sys
+
+RED = (200, 40, 40)
+YELLOW = (230, 220, 70)
+TOLERANCE = 40
+STEP = 3  # patches are searched on every third pixel
+
+
+def load(path, width, height):
+    data = open(path, "rb").read()
+    if len(data) < width * height * 3:
+        sys.exit("short picture")
+    return data
+
+
+def near(data, width, x, y, colour):
+    i = (y * width + x) * 3
+    return all(abs(data[i + c] - colour[c]) <= TOLERANCE for c in range(3))
+
+
+def largest_patch(data, width, height, colour):
+    """Bounding box (x1, y1, x2, y2) of the largest patch of the colour."""
+    cols, rows = width // STEP, height // STEP
+    hit = bytearray(cols * rows)
+    for r in range(rows):
+        for c in range(cols):
+            if near(data, width, c * STEP, r * STEP, colour):
+                hit[r * cols + c] = 1
+    best, best_box = 0, None
+    seen = bytearray(cols * rows)
+    for start in range(cols * rows):
+        if not hit[start] or seen[start]:
+            continue
+        seen[start] = 1
+        stack, count = [start], 0
+        x1, y1, x2, y2 = cols, rows, 0, 0
+        while stack:
+            cell = stack.pop()
+            count += 1
+            r, c = divmod(cell, cols)
+            x1, y1, x2, y2 = min(x1, c), min(y1, r), max(x2, c), max(y2, r)
+            for dr, dc in ((1, 0), (-1, 0), (0, 1), (0, -1)):
+                nr, nc = r + dr, c + dc
+                if 0 <= nr < rows and 0 <= nc < cols:
+                    n = nr * cols + nc
+                    if hit[n] and not seen[n]:
+                        seen[n] = 1
+                        stack.append(n)
+        if count > best:
+            best, best_box = count, (x1 * STEP, y1 * STEP, x2 * STEP, y2 * STEP)
+    return best_box
+
+
+def main():
+    command, path = sys.argv[1], sys.argv[2]
+    width, height = int(sys.argv[3]), int(sys.argv[4])
+    data = load(path, width, height)
+    if command == "square":
+        red = largest_patch(data, width, height, RED)
+        yellow = largest_patch(data, width, height, YELLOW)
+        if not red or not yellow:
+            sys.exit("no picture of the movie")
+        print(red[0], red[1], yellow[2], yellow[3])
+    elif command == "at":
+        x = min(width - 1, int(float(sys.argv[5]) * width))
+        y = min(height - 1, int(float(sys.argv[6]) * height))
+        i = (y * width + x) * 3
+        print(data[i], data[i + 1], data[i + 2])
+    else:
+        sys.exit("unknown command " + command)
+
+
+main()
