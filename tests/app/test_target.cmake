@@ -113,6 +113,16 @@ add_test(NAME KvnKeystoneTab.ViewGesturesAndACornerPivotDragFromOutside
     ${PROJECT_SOURCE_DIR})
 set_tests_properties(KvnKeystoneTab.ViewGesturesAndACornerPivotDragFromOutside PROPERTIES TIMEOUT 240 RUN_SERIAL TRUE)
 
+# The side panel's pivot editor driven with xdotool while a four-colour movie
+# plays: a corner pivot clicked in the Mapping View, "Pivots" opened and "X
+# Position" set to half the render width puts that corner mid-window on the
+# output window. It reads the display: it runs alone.
+add_test(NAME KvnKeystoneTab.XPositionOfHalfTheRenderWidthPutsACornerMidWindowFromOutside
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/app/kvn_keystone_pivot_editor_outside_test.sh $<TARGET_FILE:KVN>
+    ${PROJECT_SOURCE_DIR})
+set_tests_properties(KvnKeystoneTab.XPositionOfHalfTheRenderWidthPutsACornerMidWindowFromOutside
+  PROPERTIES TIMEOUT 240 RUN_SERIAL TRUE)
+
 # The dome correction switched on with a mirror warp map at the render size:
 # the output window shows the movie mirrored left to right. It reads the
 # display: it runs alone.
