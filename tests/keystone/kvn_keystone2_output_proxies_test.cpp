@@ -129,6 +129,7 @@ TEST_F(OutputProxies, NamesModeLabelsAndWarnings) {
     monitor.video_modes = {wxVideoMode(1920, 1080, 32, 60), wxVideoMode(1920, 1080, 32, 50)};
     targets.monitor_list = {monitor};
     auto& proxy = only_monitor();
+    EXPECT_EQ(proxy.keystone_element_name, "DP-1") << "named from the start";
     EXPECT_EQ(proxy.get_display_name(), "Monitor: DP-1/Wall (Primary)");
     EXPECT_EQ(proxy.get_mode_labels(), (std::vector<wxString>{"1920x1080/ 32bpp/ 60Hz", "1920x1080/ 32bpp/ 50Hz"}));
     EXPECT_EQ(proxy.get_current_mode_index(), 1);
