@@ -31,6 +31,7 @@ kvn_keystone2element_proxy_monitor::kvn_keystone2element_proxy_monitor(kvn_keyst
     const kvn_display_record* record = get_display_record();
     set_edit_mode(record && record->is_primary ? 0 : 1);
     if (record) {
+        keystone_element_name = record->device_name;
         for (std::size_t index = 0; index < record->video_modes.size(); ++index) {
             mode_labels.push_back(mode_label(record->video_modes[index]));
             if (current_mode_index < 0 && proxy_monitor_same_mode(record->video_modes[index], record->current_mode))

@@ -33,6 +33,7 @@ kvn_keystone2element_proxy_outputwindow::kvn_keystone2element_proxy_outputwindow
         const kvn_output_window_view view = targets->window(window_index);
         if (view.exists) section = view.section;
     }
+    if (const kvn_display_record* record = get_display_record()) keystone_element_name = record->device_name;
     init_grid({0.0f, 0.0f, 1.0f, 1.0f}, section, 2, 3);
     helper_texture = "Raster_White";
     helper_texture_size = "1920x1080";

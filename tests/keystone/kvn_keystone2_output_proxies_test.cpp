@@ -12,12 +12,19 @@
 #include <string>
 #include <vector>
 
+#include <wx/glcanvas.h>
+
+#include "foundation/gl/kvn_gl_matrix.h"
+#include "foundation/gl/kvn_gl_shadow.h"
+#include "foundation/gl/kvn_gl_state.h"
+#include "foundation/system/kvn_shell_state.h"
 #include "keystone/kvn_display_record.h"
 #include "keystone/kvn_keystone2_editor_fixture.h"
 #include "keystone/kvn_keystone2_monitors_section.h"
 #include "keystone/kvn_keystone2element_proxy_monitor.h"
 #include "keystone/kvn_keystone2element_proxy_outputwindow.h"
 #include "keystone/kvn_output_proxy_lists.h"
+#include "support/kvn_test_gl.h"
 #include "widgets/kvn_imgui_test_frame.h"
 #include "widgets/kvn_main_frame_scope.h"
 #include "widgets/kvn_widget_mouse_event.h"
@@ -122,6 +129,7 @@ TEST_F(OutputProxies, NamesModeLabelsAndWarnings) {
     monitor.video_modes = {wxVideoMode(1920, 1080, 32, 60), wxVideoMode(1920, 1080, 32, 50)};
     targets.monitor_list = {monitor};
     auto& proxy = only_monitor();
+    EXPECT_EQ(proxy.keystone_element_name, "DP-1") << "named from the start";
     EXPECT_EQ(proxy.get_display_name(), "Monitor: DP-1/Wall (Primary)");
     EXPECT_EQ(proxy.get_mode_labels(), (std::vector<wxString>{"1920x1080/ 32bpp/ 60Hz", "1920x1080/ 32bpp/ 50Hz"}));
     EXPECT_EQ(proxy.get_current_mode_index(), 1);
@@ -317,6 +325,57 @@ TEST_F(OutputProxiesPanel, TheSectionShowsOnlyProxyKindsAndRebuildsWhileNoMonito
         }
     });
     EXPECT_TRUE(targets.log.empty()) << "drawing changes no display";
+}
+
+}  // namespace
+
+namespace {
+
+// A proxy drawn in the mapping view's GL frame, read back.
+class OutputProxiesDrawing : public OutputProxies {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(window.ok()) << "no GL 3.2 compatibility context (is DISPLAY set?)";
+        gl_shadow() = kvn_gl_shadow{};
+        kvn_shell::set_main_windows(window.canvas()->GetParent(), window.canvas());
+        OutputProxies::SetUp();
+    }
+    void TearDown() override {
+        OutputProxies::TearDown();
+        kvn_shell::set_main_windows(nullptr, nullptr);
+    }
+    kvn_test::rgba centre_after(kvn_keystone2element& proxy) {
+        set_viewport_int(0, 0, window.width(), window.height());
+        matrix_mode_projection();
+        load_identity_matrix();
+        set_ortho(0.0f, 1.0f, 0.0f, 1.0f, -1.0f, 1.0f);
+        matrix_mode_modelview();
+        load_identity_matrix();
+        gl_disable(GL_DEPTH_TEST);
+        gl_disable(GL_BLEND);
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        proxy.draw();
+        glFinish();
+        return window.read_pixel(window.width() / 2, window.height() / 2);
+    }
+    kvn_test::gl_window window{64, 64};
+};
+
+TEST_F(OutputProxiesDrawing, TheQuadCoversTheDisplayInItsColourAndTheFlashColourWhileLit) {
+    targets.frame = {0, 0, 1920, 1080};
+    targets.monitor_list = {op_monitor("DP-1", {0, 0, 1920, 1080})};
+    auto& proxy = only_monitor();
+    const kvn_test::rgba plain = centre_after(proxy);
+    EXPECT_FALSE(proxy.relayout_pending) << "laid out at the first drawing";
+    EXPECT_GT(plain[2], 200) << "blue";
+    EXPECT_LT(plain[0], 10);
+    proxy.mode_colour = {1.0f, 0.0f, 0.0f, 1.0f};
+    proxy.set_display_mode(kvn_keystone2element_proxy_output_base::mode_solid, proxy.mode_colour);
+    const kvn_test::rgba lit = centre_after(proxy);
+    EXPECT_GT(lit[0], 200) << "the mode colour while lit";
+    EXPECT_LT(lit[2], 10);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 }  // namespace

@@ -47,7 +47,9 @@ void kvn_keystone_display_targets::show_window(std::size_t index, bool shown) {
 void kvn_keystone_display_targets::set_title_bar(std::size_t index, bool shown, int width, int height) {
     kvn_outputwindow* window = display_targets_window(windows_, index);
     if (!window) return;
-    window->SetWindowStyle(shown ? wxDEFAULT_FRAME_STYLE : wxBORDER_NONE);
+    // GTK keeps a window without the resize border at its size: the
+    // borderless style asks for that border too (it shows nothing).
+    window->SetWindowStyle(shown ? wxDEFAULT_FRAME_STYLE : wxBORDER_NONE | wxRESIZE_BORDER);
     window->SetClientSize(width, height);
 }
 
