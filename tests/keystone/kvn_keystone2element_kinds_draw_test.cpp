@@ -180,6 +180,21 @@ TEST_F(KeystoneKindsDraw, ASoftEdgeMultipliesWhiteByItsRampAndLeavesBlackBlack) 
     EXPECT_TRUE(kvn_test::near_rgba(window.read_pixel(32, 32), {127, 127, 127, 255}, 2));
 }
 
+TEST_F(KeystoneKindsDraw, NoiseMovesTheRampByAtMostHalfItsAmountPixelByPixel) {
+    kvn_keystone2element_softedge& strip = make_softedge(false);
+    strip.soft_intensity_noise = 0.1f;
+    clear(1.0f);
+    element_pass(strip);
+    int moved = 0;
+    for (int x = 0; x < kinds_size; x += 3) {
+        const double ramp = 255.0 * (1.0 - (x + 0.5) / kinds_size);
+        const int got = window.read_pixel(x, 30)[0];
+        EXPECT_LE(std::fabs(got - ramp), 0.05 * 255.0 + 2.0) << "column " << x;
+        moved += std::fabs(got - ramp) > 2.0 ? 1 : 0;
+    }
+    EXPECT_GT(moved, 3) << "the noise shows";
+}
+
 TEST_F(KeystoneKindsDraw, ABlackLevelLiftsBlackByItsLevelInsideOnly) {
     kvn_keystone2element_blacklevel& black = make_blacklevel();
     make_result(0);
