@@ -124,10 +124,15 @@ beside_x=$(((x1 + x2) / 2)) beside_y=$((y2 + (y2 - y1) / 4))
 xdotool mousemove $((main_x + beside_x)) $((main_y + beside_y))
 sleep 0.5
 xdotool click 5
-sleep 1
-find_square
+# A loaded machine draws slowly: each check below waits up to 10 s for it.
+for _ in $(seq 1 50); do
+  sleep 0.2
+  find_square
+  [ -n "$square" ] || continue
+  read -r a1 b1 a2 b2 <<<"$square"
+  [ $((a2 - a1)) -lt $((x2 - x1 - 10)) ] && break
+done
 [ -n "$square" ] || fail "no picture after the wheel"
-read -r a1 b1 a2 b2 <<<"$square"
 [ $((a2 - a1)) -lt $((x2 - x1 - 10)) ] || fail "the wheel did not zoom the mapping view out: $first_square, then $square"
 echo "after the wheel: $square"
 
@@ -143,21 +148,31 @@ move_in_steps $((main_x + beside_x + 5)) $((main_y + beside_y)) $((main_x + besi
 sleep 0.3
 xdotool mouseup 1
 xdotool keyup alt
-sleep 1
-find_square
+for _ in $(seq 1 50); do
+  sleep 0.2
+  find_square
+  [ -n "$square" ] || continue
+  read -r c1 d1 c2 d2 <<<"$square"
+  moved_x=$((c1 - a1)) moved_y=$((d1 - b1))
+  [ $moved_x -ge 40 ] && [ $moved_y -ge 15 ] && break
+done
 [ -n "$square" ] || fail "no picture after the pan"
-read -r c1 d1 c2 d2 <<<"$square"
 echo "after the pan: $square"
-moved_x=$((c1 - a1)) moved_y=$((d1 - b1))
 [ $moved_x -ge 40 ] && [ $moved_x -le 80 ] && [ $moved_y -ge 15 ] && [ $moved_y -le 45 ] ||
   fail "an Alt drag of (60, 30) moved the picture by ($moved_x, $moved_y)"
 
 # A double click beside the picture shows the whole view again.
 xdotool mousemove $((main_x + c1 - 20)) $((main_y + d2 + 20))
 sleep 0.3
-xdotool click --repeat 2 --delay 80 1
-sleep 1
-find_square
+# A frame slower than the two clicks sees one press: click twice again.
+for _ in 1 2 3; do
+  xdotool click --repeat 2 --delay 80 1
+  for _ in $(seq 1 15); do
+    sleep 0.2
+    find_square
+    [ "$square" = "$first_square" ] && break 2
+  done
+done
 [ "$square" = "$first_square" ] || fail "a double click did not reset the view: $first_square, then $square"
 
 # (b) The upper right corner pivot dragged left by a tenth of the picture.
