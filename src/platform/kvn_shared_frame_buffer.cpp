@@ -114,7 +114,8 @@ bool SharedFrameBuffer::Open(std::string_view name, std::int64_t payload_size, s
     // A block already sized has a header: its recorded holder can be seen
     // (and cleared when gone) while waiting for the lock.
     if (info.st_size >= header_size) {
-        void* view = mmap(nullptr, static_cast<std::size_t>(header_size), PROT_READ | PROT_WRITE, MAP_SHARED, mapping_, 0);
+        void* view =
+            mmap(nullptr, static_cast<std::size_t>(header_size), PROT_READ | PROT_WRITE, MAP_SHARED, mapping_, 0);
         if (view != MAP_FAILED) {
             view_ = static_cast<std::uint8_t*>(view);
             view_size_ = static_cast<std::size_t>(header_size);

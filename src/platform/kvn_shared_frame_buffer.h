@@ -91,8 +91,8 @@ private:
     std::uint32_t timeout_ms_ = 0;
     std::uint8_t* payload_ = nullptr;
     std::string name_;
-    int mapping_ = -1;         // the shared memory object's descriptor
-    void* lock_ = nullptr;     // the named semaphore (sem_t*)
+    int mapping_ = -1;      // the shared memory object's descriptor
+    void* lock_ = nullptr;  // the named semaphore (sem_t*)
     std::uint8_t* view_ = nullptr;
     std::size_t view_size_ = 0;
 };
