@@ -19,6 +19,13 @@ void kvn_master_output_wiring::create_master_output() {
     const kvn_trackmanager* tracks = tracks_.track_manager();
     if (!tracks) throw std::logic_error("The master output is made after the track manager");
     render_ = kvn_make_registered<kvn_render>(services_, *tracks);
+    // The master output's construction opened the camera's frame block.
+    if (kvn_virtual_camera_writer* camera = services_.camera_writer()) render_->add_output_sink(camera);
+}
+
+void kvn_master_output_wiring::destroy_master_output() {
+    render_.destroy_target();
+    services_.close_virtual_camera_memory();
 }
 
 void kvn_master_output_wiring::bind_output_texture(bool final_output) const {
@@ -34,7 +41,7 @@ void kvn_master_output_wiring::render_frame() {
 
 void kvn_master_output_wiring::install(kvn_engine_objects& objects) {
     objects.install(kvn_engine_object::master_output,
-                    {[this] { create_master_output(); }, [this] { render_.destroy_target(); },
+                    {[this] { create_master_output(); }, [this] { destroy_master_output(); },
                      [this] { return static_cast<kvn_widget*>(master_output()); }});
 }
 
