@@ -61,8 +61,7 @@ void kvn_virtual_camera_writer::send_frame(const kvn_output_frame& frame) {
         return;
     }
     if (pixels) {
-        const std::int64_t bytes =
-            std::min(camera_writer_bytes(read_width_, read_height_), memory_.PayloadSize());
+        const std::int64_t bytes = std::min(camera_writer_bytes(read_width_, read_height_), memory_.PayloadSize());
         std::memcpy(data, pixels, static_cast<std::size_t>(bytes));
     }
     memory_.Unlock();

@@ -21,9 +21,7 @@ namespace {
 
 using kvn_test::child_process;
 
-std::string block_test_name(const char* what) {
-    return "kvn_test_block_" + std::to_string(getpid()) + "_" + what;
-}
+std::string block_test_name(const char* what) { return "kvn_test_block_" + std::to_string(getpid()) + "_" + what; }
 
 // Removes the block and its lock before and after a test.
 struct block_test_scope {
@@ -120,12 +118,11 @@ TEST_P(SharedFrameBlockCases, TheCreatorsSizeWinsAndItsFrameStays) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, SharedFrameBlockCases,
-    ::testing::Values(block_case{"opener_first", 0, 4096, false, 4096, false},
-                      block_case{"larger_creator", 8192, 4096, true, 8192, true},
-                      block_case{"smaller_creator", 1024, 4096, true, 1024, true}),
-    [](const ::testing::TestParamInfo<block_case>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, SharedFrameBlockCases,
+                         ::testing::Values(block_case{"opener_first", 0, 4096, false, 4096, false},
+                                           block_case{"larger_creator", 8192, 4096, true, 8192, true},
+                                           block_case{"smaller_creator", 1024, 4096, true, 1024, true}),
+                         [](const ::testing::TestParamInfo<block_case>& info) { return std::string(info.param.name); });
 
 TEST(SharedFrameBlock, AReaderFirstMakesTheBlockAndAWriterAfterItAdoptsItsSize) {
     block_test_scope scope(block_test_name("reader_first"));
