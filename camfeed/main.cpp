@@ -2,8 +2,11 @@
 // device, a file or a pipe, and installs or removes the camera's
 // registration.
 #include <csignal>
+#include <cstdio>
 #include <string>
 #include <vector>
+
+#include <wx/init.h>
 
 #include "camfeed_program.h"
 
@@ -26,6 +29,12 @@ void main_install_signals() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The registry configuration is the toolkit's: it wants the toolkit up.
+    const wxInitializer toolkit;
+    if (!toolkit.IsOk()) {
+        std::fputs("camfeed: cannot start the toolkit\n", stderr);
+        return 1;
+    }
     main_install_signals();
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     camfeed_program program(main_stop_requested);
