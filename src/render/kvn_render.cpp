@@ -173,8 +173,6 @@ void kvn_render::remove_output_sink(kvn_output_sink* sink) {
     output_sinks.erase(std::remove(output_sinks.begin(), output_sinks.end(), sink), output_sinks.end());
 }
 
-void kvn_render::request_screenshot(const wxString& file, const std::array<int, 4>& section) {
-    screenshot_file = file;
-    screenshot_rect = section;
-    screenshot_requested = true;
+void kvn_render::request_screenshot(const wxString& file, const std::array<int, 4>& section, kvn_grab_caller caller) {
+    screenshot.request(file, section, caller);
 }

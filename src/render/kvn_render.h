@@ -35,6 +35,7 @@
 #include "foundation/gldraw/kvn_pixel_pack_reader.h"
 #include "foundation/glsl/kvn_glslproxy.h"
 #include "foundation/math/kvn_color.h"
+#include "render/kvn_frame_grab.h"
 #include "widgetkinds/kvn_combo.h"
 #include "widgetkinds/kvn_slider_ext.h"
 #include "widgets/kvn_address_subresolver.h"
@@ -107,8 +108,11 @@ public:
     // open is set; a sink must outlive its registration.
     void add_output_sink(kvn_output_sink* sink);
     void remove_output_sink(kvn_output_sink* sink);
-    void request_screenshot(const wxString& file, const std::array<int, 4>& section);
-    bool is_screenshot_requested() const { return screenshot_requested; }
+    // A PNG grab of the next frame that reaches the outputs (see
+    // kvn_frame_grab for where it goes); section x, y (from the top),
+    // width, height, or all zero for the whole picture.
+    void request_screenshot(const wxString& file, const std::array<int, 4>& section, kvn_grab_caller caller);
+    bool is_screenshot_requested() const { return screenshot.is_requested(); }
 
     // ---- running time ---------------------------------------------------------------
     void stamp_engine_time();
@@ -182,7 +186,5 @@ private:
     std::int32_t running_time_start = 0;
     std::vector<kvn_output_sink*> output_sinks;
 
-    bool screenshot_requested = false;
-    wxString screenshot_file;
-    std::array<int, 4> screenshot_rect{};
+    kvn_frame_grab screenshot;
 };

@@ -165,6 +165,14 @@ void kvn_render::render_mapped_output(int width, int height) {
 void kvn_render::copy_to_outputs(int width, int height) {
     const kvn_output_frame frame{output_texture, mapped_output_texture, width, height, kvn_shell::frame_counter()};
     for (kvn_output_sink* sink : output_sinks) sink->send_frame(frame);
+    if (!screenshot.is_requested()) return;
+    const GLuint source = services.is_record_before_keystone() ? output_texture : mapped_output_texture;
+    wxString directory;
+    {
+        kvn_config_ref cfg;
+        directory = wxString::FromUTF8(cfg->get(kvn_settings::render_screenshot_directory));
+    }
+    screenshot.grab(source, directory, frame.frame_number);
 }
 
 void kvn_render::update_preview(kvn_preview_size size, bool with_shading) {
