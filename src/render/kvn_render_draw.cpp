@@ -1,5 +1,8 @@
 // The master output's frame: composition quad with the output transform,
 // final effect, mapped output and the hand-over to the output sinks.
+#include <imgui.h>
+#include <imgui_internal.h>
+
 #include <algorithm>
 #include <utility>
 
@@ -21,6 +24,7 @@
 #include "media/kvn_texture_pool.h"
 #include "render/kvn_output_sink.h"
 #include "render/kvn_render.h"
+#include "render/kvn_render_panel.h"
 #include "render/kvn_render_services.h"
 
 namespace {
@@ -33,6 +37,9 @@ const kvn_rect& master_unit_square() {
 }  // namespace
 
 void kvn_render::draw() {
+    sync_audio_faders();
+    // The panel shows the textures of the previous frame.
+    if (const ImGuiContext* imgui = ImGui::GetCurrentContext(); imgui && imgui->WithinFrameScope) panel->draw_window();
     kvn_config_ref cfg;
     // The passes cover whole textures, whatever the canvas clips to.
     const gl_scissor_scope saved_scissor;

@@ -5,6 +5,8 @@
 
 #include "app/composition/kvn_composition.h"
 #include "app/kvn_engine_objects.h"
+#include "foundation/config/kvn_config.h"
+#include "foundation/config/kvn_settings.h"
 #include "render/kvn_master_output_fixture.h"
 
 namespace {
@@ -61,6 +63,23 @@ TEST_F(MasterOutputWiring, TheSlotMakesTheOneMasterOutputThatTheShellReaches) {
     EXPECT_EQ(composition.master_output(), nullptr);
     EXPECT_DOUBLE_EQ(composition.clip_services().master_opacity(), 1.0);
     composition.render_master_output();  // nothing without one
+}
+
+TEST_F(MasterOutputWiring, ChosenSendersAreNamedOnceAsLeftWithoutOnThisSystem) {
+    {
+        kvn_config_ref cfg;
+        cfg->set(kvn_settings::media_live_virtual_senders,
+                 std::vector<std::string>{"/kvn/render;ndi;spout;", "/kvn/indicator;;spout;"});
+    }
+    log_capture log;
+    objects.create(kvn_engine_object::master_output);
+    composition.render_master_output();
+    composition.render_master_output();
+    EXPECT_EQ(log.count("NDI: no sender for /kvn/render (NDI: not available on this system)"), 1);
+    EXPECT_EQ(log.count("Spout: no sender for /kvn/indicator, /kvn/render (Spout: not available on this system)"), 1);
+    objects.destroy(kvn_engine_object::master_output);
+    kvn_config_ref cfg;
+    cfg->set(kvn_settings::media_live_virtual_senders, std::vector<std::string>{});
 }
 
 }  // namespace

@@ -53,6 +53,9 @@ struct fake_render_services : kvn_render_services {
         if (open_camera) open_camera();
     }
     std::pair<int, int> render_size() override { return size ? *size : std::pair<int, int>{0, 0}; }
+    kvn_audio_output_devices* audio_output() override { return audio; }
+    // The test's audio output (none unless a test gives it).
+    kvn_audio_output_devices* audio = nullptr;
     // The test's render size (none: 0 x 0).
     const std::pair<int, int>* size = nullptr;
     std::function<void(GLuint)> keystone;

@@ -8,6 +8,7 @@
 // GUI thread only.
 #pragma once
 #include "app/kvn_built_engine_objects.h"
+#include "clips/kvn_audio_output_devices.h"
 #include "render/kvn_render_services.h"
 
 class kvn_keystone2;
@@ -26,9 +27,13 @@ public:
     void attach_keystone(kvn_keystone2* editor) { keystone_ = editor; }
     void open_virtual_camera_memory() override {}
     std::pair<int, int> render_size() override { return render_size_.render_size(); }
+    // The audio output of the faders: a stereo output until an audio
+    // manager drives it.
+    kvn_audio_output_devices* audio_output() override { return &audio_output_; }
 
 private:
     const kvn_built_engine_objects& built_;
     kvn_render_size_source& render_size_;
     kvn_keystone2* keystone_ = nullptr;
+    kvn_audio_output_devices audio_output_;
 };
