@@ -78,4 +78,5 @@ void kvn_render_audio_faders::draw(std::size_t channel_count, float dpi_scale) {
         if (i > 0) ImGui::SameLine();
         faders[i]->draw_imgui(wxString::Format("Audio Fader %zu", i), {18.0 * dpi_scale, 100.0 * dpi_scale});
     }
+    drawn = n;
 }

@@ -36,6 +36,8 @@ public:
     void transfer_volumes(bool load);
     // The shown faders in a row, at most channel_count of them.
     void draw(std::size_t channel_count, float dpi_scale);
+    // How many faders the last draw showed.
+    std::size_t drawn_count() const { return drawn; }
 
     std::size_t count() const { return faders.size(); }
     kvn_audioslider& fader(std::size_t index) { return *faders.at(index); }
@@ -44,4 +46,5 @@ public:
 
 private:
     std::vector<std::unique_ptr<kvn_audioslider>> faders;
+    std::size_t drawn = 0;
 };

@@ -38,8 +38,6 @@ const kvn_rect& master_unit_square() {
 
 void kvn_render::draw() {
     sync_audio_faders();
-    // The panel shows the textures of the previous frame.
-    if (const ImGuiContext* imgui = ImGui::GetCurrentContext(); imgui && imgui->WithinFrameScope) panel->draw_window();
     kvn_config_ref cfg;
     // The passes cover whole textures, whatever the canvas clips to.
     const gl_scissor_scope saved_scissor;
@@ -75,6 +73,10 @@ void kvn_render::draw() {
         FramebufferObject::bind_default();
     }
     set_viewport(saved_viewport);
+    // The panel shows this frame's textures: they stay this frame's until
+    // the frame ends, while the previous frame's are back in the pool and
+    // may already serve in another role.
+    if (const ImGuiContext* imgui = ImGui::GetCurrentContext(); imgui && imgui->WithinFrameScope) panel->draw_window();
 
     if (cfg->get(kvn_settings::media_virtual_open)) copy_to_outputs(w, h);
 }
