@@ -45,7 +45,12 @@ void kvn_virtual_sender_sink::open(const std::set<std::string>& ndi_addresses,
     close();
     width = render_width;
     height = render_height;
-    if (width <= 0 || height <= 0) return;
+    if (width <= 0 || height <= 0) {
+        const char* reason = "the output has no size";
+        log_senders_left_without("NDI", {ndi_addresses.begin(), ndi_addresses.end()}, reason);
+        log_senders_left_without("Spout", {spout_addresses.begin(), spout_addresses.end()}, reason);
+        return;
+    }
     open_ndi(ndi_addresses, frame_rate > 0 ? frame_rate : sender_default_frame_rate);
     open_spout(spout_addresses);
 }

@@ -65,7 +65,7 @@ TEST_F(MasterOutputWiring, TheSlotMakesTheOneMasterOutputThatTheShellReaches) {
     composition.render_master_output();  // nothing without one
 }
 
-TEST_F(MasterOutputWiring, ChosenSendersAreNamedOnceAsLeftWithoutOnThisSystem) {
+TEST_F(MasterOutputWiring, ChosenSendersAreNamedOnceAsLeftWithout) {
     {
         kvn_config_ref cfg;
         cfg->set(kvn_settings::media_live_virtual_senders,
@@ -75,8 +75,10 @@ TEST_F(MasterOutputWiring, ChosenSendersAreNamedOnceAsLeftWithoutOnThisSystem) {
     objects.create(kvn_engine_object::master_output);
     composition.render_master_output();
     composition.render_master_output();
-    EXPECT_EQ(log.count("NDI: no sender for /kvn/render (NDI: not available on this system)"), 1);
-    EXPECT_EQ(log.count("Spout: no sender for /kvn/indicator, /kvn/render (Spout: not available on this system)"), 1);
+    // Without an application the output has no size; with one the null
+    // runtimes give the reason (the render tests show that line).
+    EXPECT_EQ(log.count("NDI: no sender for /kvn/render ("), 1);
+    EXPECT_EQ(log.count("Spout: no sender for /kvn/indicator, /kvn/render ("), 1);
     objects.destroy(kvn_engine_object::master_output);
     kvn_config_ref cfg;
     cfg->set(kvn_settings::media_live_virtual_senders, std::vector<std::string>{});

@@ -271,4 +271,15 @@ TEST_F(VirtualSenderSink, TheNullRuntimesLeaveEveryAddressWithoutInOneLineEach) 
     EXPECT_EQ(resolves, 0);
 }
 
+TEST_F(VirtualSenderSink, AnOutputWithoutSizeMakesNoSenders) {
+    kvn_master_output_test::log_capture log;
+    kvn_virtual_sender_sink sink(ndi, spout, [this](const std::string& a) { return resolve(a); });
+    sink.open({"/kvn/render"}, {"/kvn/render"}, 0, 1080, 30);
+    EXPECT_EQ(sink.ndi_sender_count() + sink.spout_sender_count(), 0u);
+    EXPECT_TRUE(ndi.sent.empty());
+    EXPECT_EQ(log.count("NDI: no sender for /kvn/render (the output has no size)"), 1);
+    sink.send_frame({});
+    EXPECT_EQ(resolves, 0);
+}
+
 }  // namespace
