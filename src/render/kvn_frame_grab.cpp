@@ -64,7 +64,10 @@ void kvn_frame_grab::grab(GLuint texture, const wxString& directory, std::int32_
     if (!requested) return;
     requested = false;
     const wxString path = file_path(file, caller, directory, frame_number);
-    if (!save_png(texture, area, path)) KVN_INFO("S045: Cannot write the frame grab " + path);
+    // Without a screenshot folder only the operator's absolute path is a
+    // place to write to: a bare name would land in whatever folder is current.
+    const bool placed = !directory.empty() || path == file;
+    if (!placed || !save_png(texture, area, path)) KVN_INFO("S045: Cannot write the frame grab " + path);
 }
 
 wxString kvn_frame_grab::file_path(const wxString& name, kvn_grab_caller who, const wxString& directory,

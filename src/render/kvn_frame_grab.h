@@ -8,7 +8,8 @@
 // absolute path; every other name, and a name from a script always,
 // becomes a file name (its folder and extension dropped, ".png" added)
 // inside the screenshot folder; an empty name becomes "Kovanta_Frame_"
-// and the frame number.
+// and the frame number. Without a screenshot folder only the operator's
+// absolute path is written.
 //
 // GUI thread only, with the program's GL context current.
 #pragma once

@@ -10,9 +10,11 @@
 #include <string>
 
 #include "clips/kvn_preview_fixture.h"
+#include "foundation/gldraw/kvn_framebuffer_object.h"
 #include "kvn_master_output_fixture.h"
 #include "render/kvn_frame_grab.h"
 #include "support/kvn_test_env.h"
+#include "support/kvn_test_working_folder.h"
 
 namespace {
 
@@ -146,30 +148,61 @@ TEST_F(FrameGrab, ARequestIsSpentAndAFailedWriteIsLoggedWithItsPath) {
     grab.grab(texture, folder.string(), 10);
     EXPECT_FALSE(fs::exists(folder / "outside.png"));
     EXPECT_EQ(log.count("S045: Cannot write the frame grab"), 2);
+    // Without a screenshot folder a bare name goes nowhere; the operator's
+    // absolute path still works.
+    {
+        const kvn_test::scoped_cwd here(folder);
+        grab.request("bare", {}, kvn_grab_caller::script);
+        grab.grab(texture, "", 11);
+        EXPECT_FALSE(fs::exists(folder / "bare.png"));
+        EXPECT_EQ(log.count("S045: Cannot write the frame grab bare.png"), 1);
+    }
+    grab.request((folder / "mine.png").string(), {}, kvn_grab_caller::operator_command);
+    grab.grab(texture, "", 12);
+    EXPECT_EQ(grab_differing_pixels(folder / "mine.png", source_file), 0);
 }
 
 class MasterOutputGrab : public kvn_master_output_test::master_output_test {};
 
-TEST_F(MasterOutputGrab, TheFrameAfterTheRequestIsSavedInTheScreenshotFolder) {
+TEST_F(MasterOutputGrab, TheFrameAfterTheRequestIsSavedFromTheComposedOrTheMappedOutput) {
     kvn_test::temp_home home;
     {
         kvn_config_ref cfg;
         cfg->set(kvn_settings::render_screenshot_directory, home.root().string());
     }
+    FramebufferObject keystone_target;
+    render_services.keystone = [&](GLuint target) {
+        keystone_target.attach_texture(GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target, 0, 0);
+        keystone_target.bind();
+        glClearColor(0.0f, 0.0f, 1.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    };
     render_size = {64, 32};
     make_render(1);
     show(0, solid({200, 40, 10, 255}));
-    render->request_screenshot("/etc/shot.png", {}, kvn_grab_caller::script);
-    frame();
-    EXPECT_FALSE(render->is_screenshot_requested());
-    FIBITMAP* saved = FreeImage_Load(FIF_PNG, (home.root() / "shot.png").c_str(), 0);
-    ASSERT_NE(saved, nullptr);
-    EXPECT_EQ(FreeImage_GetWidth(saved), 64u);
-    EXPECT_EQ(FreeImage_GetHeight(saved), 32u);
-    RGBQUAD centre{};
-    FreeImage_GetPixelColor(saved, 32, 16, &centre);
-    EXPECT_TRUE(kvn_test::near_rgba({centre.rgbRed, centre.rgbGreen, centre.rgbBlue, 255}, {200, 40, 10, 255}, 3));
-    FreeImage_Unload(saved);
+    struct source_case {
+        bool before_keystone;
+        const char* file;
+        kvn_test::rgba want;
+    };
+    for (const source_case& c :
+         {source_case{true, "/etc/composed.png", {200, 40, 10, 255}}, source_case{false, "mapped", {0, 0, 255, 255}}}) {
+        SCOPED_TRACE(c.file);
+        render_services.record_before_keystone = c.before_keystone;
+        render->request_screenshot(c.file, {}, kvn_grab_caller::script);
+        frame();
+        EXPECT_FALSE(render->is_screenshot_requested());
+        const fs::path saved_file = home.root() / fs::path(c.file).filename().replace_extension(".png");
+        FIBITMAP* saved = FreeImage_Load(FIF_PNG, saved_file.c_str(), 0);
+        ASSERT_NE(saved, nullptr);
+        EXPECT_EQ(FreeImage_GetWidth(saved), 64u);
+        EXPECT_EQ(FreeImage_GetHeight(saved), 32u);
+        RGBQUAD centre{};
+        FreeImage_GetPixelColor(saved, 32, 16, &centre);
+        EXPECT_TRUE(kvn_test::near_rgba({centre.rgbRed, centre.rgbGreen, centre.rgbBlue, 255}, c.want, 3));
+        FreeImage_Unload(saved);
+    }
     kvn_config_ref cfg;
     cfg->set(kvn_settings::render_screenshot_directory, "");
 }

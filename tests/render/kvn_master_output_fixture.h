@@ -43,7 +43,7 @@ struct forwarding_services : kvn_track_test::recording_services {
 // mapping and a camera memory only where a test gives them.
 struct fake_render_services : kvn_render_services {
     kvn_effect_renderer* effect_renderer() override { return effects; }
-    bool is_record_before_keystone() override { return true; }
+    bool is_record_before_keystone() override { return record_before_keystone; }
     bool render_keystone_output(GLuint target) override {
         if (!keystone) return false;
         keystone(target);
@@ -61,6 +61,8 @@ struct fake_render_services : kvn_render_services {
     std::function<void(GLuint)> keystone;
     std::function<void()> open_camera;
     kvn_effect_renderer* effects = nullptr;
+    // The capture menu's "Record before keystone".
+    bool record_before_keystone = true;
 };
 
 // An effect renderer with the effect "fx" whose pass answers `answer`.
