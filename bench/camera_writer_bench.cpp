@@ -41,6 +41,7 @@ struct camera_bench_services : kvn_render_services {
     bool render_keystone_output(GLuint) override { return false; }
     void open_virtual_camera_memory() override {}
     std::pair<int, int> render_size() override { return {camera_bench_width, camera_bench_height}; }
+    kvn_audio_output_devices* audio_output() override { return nullptr; }
 };
 
 struct camera_bench_rig {

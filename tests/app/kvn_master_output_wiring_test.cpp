@@ -5,6 +5,8 @@
 
 #include "app/composition/kvn_composition.h"
 #include "app/kvn_engine_objects.h"
+#include "foundation/config/kvn_config.h"
+#include "foundation/config/kvn_settings.h"
 #include "platform/kvn_shared_frame_buffer.h"
 #include "render/kvn_master_output_fixture.h"
 
@@ -85,6 +87,25 @@ TEST_F(MasterOutputWiring, TheCameraBlockOpensWithTheMasterOutputAndClosesAfterI
     EXPECT_EQ(composition.master_output_wiring().render_services().camera_writer(), nullptr);
     (*cfg)->set(kvn_settings::media_virtual_pure_internal, true);
     SharedFrameBuffer::Remove(block);
+}
+
+TEST_F(MasterOutputWiring, ChosenSendersAreNamedOnceAsLeftWithout) {
+    {
+        kvn_config_ref cfg;
+        cfg->set(kvn_settings::media_live_virtual_senders,
+                 std::vector<std::string>{"/kvn/render;ndi;spout;", "/kvn/indicator;;spout;"});
+    }
+    log_capture log;
+    objects.create(kvn_engine_object::master_output);
+    composition.render_master_output();
+    composition.render_master_output();
+    // Without an application the output has no size; with one the null
+    // runtimes give the reason (the render tests show that line).
+    EXPECT_EQ(log.count("NDI: no sender for /kvn/render ("), 1);
+    EXPECT_EQ(log.count("Spout: no sender for /kvn/indicator, /kvn/render ("), 1);
+    objects.destroy(kvn_engine_object::master_output);
+    kvn_config_ref cfg;
+    cfg->set(kvn_settings::media_live_virtual_senders, std::vector<std::string>{});
 }
 
 }  // namespace

@@ -40,6 +40,7 @@ struct camera_services : kvn_render_services {
     bool render_keystone_output(GLuint) override { return false; }
     void open_virtual_camera_memory() override {}
     std::pair<int, int> render_size() override { return {0, 0}; }
+    kvn_audio_output_devices* audio_output() override { return nullptr; }
     bool before_keystone = true;
 };
 

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "app/kvn_built_engine_objects.h"
+#include "clips/kvn_audio_output_devices.h"
 #include "render/kvn_render_services.h"
 #include "render/kvn_virtual_camera_writer.h"
 
@@ -34,10 +35,14 @@ public:
     void close_virtual_camera_memory();
     kvn_virtual_camera_writer* camera_writer() { return camera_writer_.get(); }
     std::pair<int, int> render_size() override { return render_size_.render_size(); }
+    // The audio output of the faders: a stereo output until an audio
+    // manager drives it.
+    kvn_audio_output_devices* audio_output() override { return &audio_output_; }
 
 private:
     const kvn_built_engine_objects& built_;
     kvn_render_size_source& render_size_;
     kvn_keystone2* keystone_ = nullptr;
     std::unique_ptr<kvn_virtual_camera_writer> camera_writer_;
+    kvn_audio_output_devices audio_output_;
 };
