@@ -229,6 +229,22 @@ TEST_F(CamfeedFilter, DecideBufferSizeOpensTheBlockAndAsksForOneFrame) {
     }
 }
 
+TEST_F(CamfeedFilter, AReconnectionReusesTheOpenBlock) {
+    const filter_ptr filter = make_filter();
+    Ckvn_Stream& pin = *filter->Stream();
+    recording_input first;
+    ASSERT_EQ(pin.Connect(&first), S_OK);
+    ASSERT_TRUE(pin.Reader().IsOpen());
+    EXPECT_EQ(pin.Disconnect(), S_OK);
+    recording_input second;
+    EXPECT_EQ(pin.Connect(&second), S_OK) << "not out of memory";
+    EXPECT_TRUE(pin.IsConnected());
+    ASSERT_EQ(filter->Run(), S_OK);
+    ASSERT_TRUE(second.wait_for(2));
+    filter->Stop();
+    EXPECT_EQ(second.times.size(), 2u);
+}
+
 TEST_F(CamfeedFilter, ABlockThatCannotBeOpenedIsOutOfMemory) {
     // A block whose header claims nothing, held by another user of it.
     const int holder = shm_open(("/" + block_name()).c_str(), O_CREAT | O_RDWR, 0600);
