@@ -7,4 +7,4 @@ add_dependencies(${target} camfeed)
 target_compile_definitions(${target} PRIVATE KVN_CAMFEED_PATH="$<TARGET_FILE:camfeed>")
 # The frame block is read from other processes: the sanitized job runs its
 # tests and the stream's.
-set(outside_input_tests "SharedFrameBlock*:CamfeedStream*")
+set(outside_input_tests "SharedFrameBlock*:Table/SharedFrameBlock*:CamfeedStream*")
