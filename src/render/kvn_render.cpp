@@ -15,6 +15,7 @@
 #include "foundation/report/kvn_report.h"
 #include "foundation/system/kvn_shell_state.h"
 #include "media/kvn_texture_pool.h"
+#include "render/kvn_render_panel.h"
 #include "render/kvn_render_services.h"
 #include "widgets/kvn_app_context.h"
 #include "widgets/kvn_widgetregistry.h"
@@ -65,6 +66,7 @@ kvn_render::kvn_render(kvn_render_services& render_services, const kvn_trackmana
         registry->address_show().render = kvn_wptr<kvn_address_subresolver>(this);
     set_up_children();
     wipe_functions_text = wxString::FromUTF8(tracks.get_wipe_source());
+    panel = std::make_unique<kvn_render_panel>(*this, services);
     open_camera_memory();
 }
 
@@ -76,6 +78,8 @@ kvn_render::~kvn_render() {
             KVN_INFO(wxString::FromUTF8(error.what()));
         }
     }
+    panel.reset();
+    audio_faders.set_count(0);
     for (GLuint& texture : texture_history) release_pooled_texture(texture);
     release_pooled_texture(luminance_texture);
 }
@@ -162,6 +166,10 @@ void kvn_render::receive_notification(const t_widget_notification& notification)
     }
 }
 
+void kvn_render::sync_audio_faders() { audio_faders.sync(services.audio_output()); }
+
+void kvn_render::draw_panel() { panel->draw_panel(); }
+
 void kvn_render::stamp_engine_time() { running_time_start = static_cast<std::int32_t>(kvn_shell::engine_time_ms()); }
 
 void kvn_render::add_output_sink(kvn_output_sink* sink) {
@@ -173,8 +181,6 @@ void kvn_render::remove_output_sink(kvn_output_sink* sink) {
     output_sinks.erase(std::remove(output_sinks.begin(), output_sinks.end(), sink), output_sinks.end());
 }
 
-void kvn_render::request_screenshot(const wxString& file, const std::array<int, 4>& section) {
-    screenshot_file = file;
-    screenshot_rect = section;
-    screenshot_requested = true;
+void kvn_render::request_screenshot(const wxString& file, const std::array<int, 4>& section, kvn_grab_caller caller) {
+    screenshot.request(file, section, caller);
 }

@@ -35,11 +35,14 @@
 #include "foundation/gldraw/kvn_pixel_pack_reader.h"
 #include "foundation/glsl/kvn_glslproxy.h"
 #include "foundation/math/kvn_color.h"
+#include "render/kvn_frame_grab.h"
+#include "render/kvn_render_audio_faders.h"
 #include "widgetkinds/kvn_combo.h"
 #include "widgetkinds/kvn_slider_ext.h"
 #include "widgets/kvn_address_subresolver.h"
 #include "widgets/kvn_textbutton.h"
 
+class kvn_render_panel;
 class kvn_render_services;
 class FramebufferObject;
 class TiXmlElement;
@@ -107,8 +110,22 @@ public:
     // open is set; a sink must outlive its registration.
     void add_output_sink(kvn_output_sink* sink);
     void remove_output_sink(kvn_output_sink* sink);
-    void request_screenshot(const wxString& file, const std::array<int, 4>& section);
-    bool is_screenshot_requested() const { return screenshot_requested; }
+    // A PNG grab of the next frame that reaches the outputs (see
+    // kvn_frame_grab for where it goes); section x, y (from the top),
+    // width, height, or all zero for the whole picture.
+    void request_screenshot(const wxString& file, const std::array<int, 4>& section, kvn_grab_caller caller);
+    bool is_screenshot_requested() const { return screenshot.is_requested(); }
+
+    // ---- panel and audio faders -------------------------------------------------------
+    // The window "Output" (kvn_render_panel); drawn first in each draw while
+    // an ImGui frame is open.
+    kvn_render_panel& get_panel() { return *panel; }
+    void draw_panel();
+    // Per frame, before the panel: the faders follow the audio output.
+    void sync_audio_faders();
+    void set_audio_fader_count(unsigned n) { audio_faders.set_count(n); }
+    void transfer_fader_volumes(bool load) { audio_faders.transfer_volumes(load); }
+    kvn_render_audio_faders& get_audio_faders() { return audio_faders; }
 
     // ---- running time ---------------------------------------------------------------
     void stamp_engine_time();
@@ -182,7 +199,8 @@ private:
     std::int32_t running_time_start = 0;
     std::vector<kvn_output_sink*> output_sinks;
 
-    bool screenshot_requested = false;
-    wxString screenshot_file;
-    std::array<int, 4> screenshot_rect{};
+    kvn_frame_grab screenshot;
+
+    kvn_render_audio_faders audio_faders;
+    std::unique_ptr<kvn_render_panel> panel;
 };

@@ -1,5 +1,8 @@
 // The master output's frame: composition quad with the output transform,
 // final effect, mapped output and the hand-over to the output sinks.
+#include <imgui.h>
+#include <imgui_internal.h>
+
 #include <algorithm>
 #include <utility>
 
@@ -21,6 +24,7 @@
 #include "media/kvn_texture_pool.h"
 #include "render/kvn_output_sink.h"
 #include "render/kvn_render.h"
+#include "render/kvn_render_panel.h"
 #include "render/kvn_render_services.h"
 
 namespace {
@@ -33,6 +37,7 @@ const kvn_rect& master_unit_square() {
 }  // namespace
 
 void kvn_render::draw() {
+    sync_audio_faders();
     kvn_config_ref cfg;
     // The passes cover whole textures, whatever the canvas clips to.
     const gl_scissor_scope saved_scissor;
@@ -68,6 +73,10 @@ void kvn_render::draw() {
         FramebufferObject::bind_default();
     }
     set_viewport(saved_viewport);
+    // The panel shows this frame's textures: they stay this frame's until
+    // the frame ends, while the previous frame's are back in the pool and
+    // may already serve in another role.
+    if (const ImGuiContext* imgui = ImGui::GetCurrentContext(); imgui && imgui->WithinFrameScope) panel->draw_window();
 
     if (cfg->get(kvn_settings::media_virtual_open)) copy_to_outputs(w, h);
 }
@@ -165,6 +174,14 @@ void kvn_render::render_mapped_output(int width, int height) {
 void kvn_render::copy_to_outputs(int width, int height) {
     const kvn_output_frame frame{output_texture, mapped_output_texture, width, height, kvn_shell::frame_counter()};
     for (kvn_output_sink* sink : output_sinks) sink->send_frame(frame);
+    if (!screenshot.is_requested()) return;
+    const GLuint source = services.is_record_before_keystone() ? output_texture : mapped_output_texture;
+    wxString directory;
+    {
+        kvn_config_ref cfg;
+        directory = wxString::FromUTF8(cfg->get(kvn_settings::render_screenshot_directory));
+    }
+    screenshot.grab(source, directory, frame.frame_number);
 }
 
 void kvn_render::update_preview(kvn_preview_size size, bool with_shading) {

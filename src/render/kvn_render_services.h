@@ -9,6 +9,7 @@
 
 #include "clips/kvn_render_size_source.h"
 
+class kvn_audio_output_devices;
 class kvn_effect_renderer;
 
 class kvn_render_services : public kvn_render_size_source {
@@ -26,4 +27,8 @@ public:
     // Opens the virtual camera memory when the master output is built; may
     // throw (the master output logs it and goes on).
     virtual void open_virtual_camera_memory() = 0;
+
+    // ---- audio faders ----
+    // The audio output whose channels the faders set; null: no output.
+    virtual kvn_audio_output_devices* audio_output() = 0;
 };

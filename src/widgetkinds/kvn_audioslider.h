@@ -20,6 +20,13 @@ public:
     // resets.
     bool draw_imgui_slider(const wxString& label, std::pair<double, double> size, bool bar_style) override;
 
+    // The audio output channel the fader sets (-1: none).
+    void set_channel(int index) { channel = index; }
+    int get_channel() const { return channel; }
+
     double level = 0.0;  // 0..1
     float peak = 0.0f;   // the ImGui fader's hold value
+
+private:
+    int channel = -1;
 };

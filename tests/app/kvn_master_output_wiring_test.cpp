@@ -5,6 +5,9 @@
 
 #include "app/composition/kvn_composition.h"
 #include "app/kvn_engine_objects.h"
+#include "foundation/config/kvn_config.h"
+#include "foundation/config/kvn_settings.h"
+#include "platform/kvn_shared_frame_buffer.h"
 #include "render/kvn_master_output_fixture.h"
 
 namespace {
@@ -61,6 +64,48 @@ TEST_F(MasterOutputWiring, TheSlotMakesTheOneMasterOutputThatTheShellReaches) {
     EXPECT_EQ(composition.master_output(), nullptr);
     EXPECT_DOUBLE_EQ(composition.clip_services().master_opacity(), 1.0);
     composition.render_master_output();  // nothing without one
+}
+
+TEST_F(MasterOutputWiring, TheCameraBlockOpensWithTheMasterOutputAndClosesAfterIt) {
+    const std::string block = kvn_virtual_camera_writer::default_block_name();
+    SharedFrameBuffer::Remove(block);
+    (*cfg)->set(kvn_settings::media_virtual_pure_internal, false);
+    objects.create(kvn_engine_object::master_output);
+    kvn_virtual_camera_writer* camera = composition.master_output_wiring().render_services().camera_writer();
+    ASSERT_NE(camera, nullptr);
+    EXPECT_TRUE(camera->memory().IsOpen());
+    EXPECT_EQ(camera->memory().PayloadSize(), 320 * 240 * 4);
+    // The writer is the master output's sink: its frames reach the block.
+    composition.render_master_output();
+    composition.render_master_output();
+    SharedFrameBuffer reader;
+    ASSERT_TRUE(reader.Open(block, 16, 1000));
+    EXPECT_TRUE(reader.Existed());
+    reader.Close();
+
+    objects.destroy(kvn_engine_object::master_output);
+    EXPECT_EQ(composition.master_output_wiring().render_services().camera_writer(), nullptr);
+    (*cfg)->set(kvn_settings::media_virtual_pure_internal, true);
+    SharedFrameBuffer::Remove(block);
+}
+
+TEST_F(MasterOutputWiring, ChosenSendersAreNamedOnceAsLeftWithout) {
+    {
+        kvn_config_ref cfg;
+        cfg->set(kvn_settings::media_live_virtual_senders,
+                 std::vector<std::string>{"/kvn/render;ndi;spout;", "/kvn/indicator;;spout;"});
+    }
+    log_capture log;
+    objects.create(kvn_engine_object::master_output);
+    composition.render_master_output();
+    composition.render_master_output();
+    // Without an application the output has no size; with one the null
+    // runtimes give the reason (the render tests show that line).
+    EXPECT_EQ(log.count("NDI: no sender for /kvn/render ("), 1);
+    EXPECT_EQ(log.count("Spout: no sender for /kvn/indicator, /kvn/render ("), 1);
+    objects.destroy(kvn_engine_object::master_output);
+    kvn_config_ref cfg;
+    cfg->set(kvn_settings::media_live_virtual_senders, std::vector<std::string>{});
 }
 
 }  // namespace

@@ -43,7 +43,7 @@ struct forwarding_services : kvn_track_test::recording_services {
 // mapping and a camera memory only where a test gives them.
 struct fake_render_services : kvn_render_services {
     kvn_effect_renderer* effect_renderer() override { return effects; }
-    bool is_record_before_keystone() override { return true; }
+    bool is_record_before_keystone() override { return record_before_keystone; }
     bool render_keystone_output(GLuint target) override {
         if (!keystone) return false;
         keystone(target);
@@ -53,11 +53,16 @@ struct fake_render_services : kvn_render_services {
         if (open_camera) open_camera();
     }
     std::pair<int, int> render_size() override { return size ? *size : std::pair<int, int>{0, 0}; }
+    kvn_audio_output_devices* audio_output() override { return audio; }
+    // The test's audio output (none unless a test gives it).
+    kvn_audio_output_devices* audio = nullptr;
     // The test's render size (none: 0 x 0).
     const std::pair<int, int>* size = nullptr;
     std::function<void(GLuint)> keystone;
     std::function<void()> open_camera;
     kvn_effect_renderer* effects = nullptr;
+    // The capture menu's "Record before keystone".
+    bool record_before_keystone = true;
 };
 
 // An effect renderer with the effect "fx" whose pass answers `answer`.

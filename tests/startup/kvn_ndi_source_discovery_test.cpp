@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <mutex>
+#include <stdexcept>
 #include <thread>
 
 #include "foundation/config/kvn_config.h"
@@ -40,6 +41,9 @@ public:
         settings_ = settings;
         ++finders_;
         return std::make_unique<finder>(*this);
+    }
+    std::unique_ptr<kvn_ndi_sender> create_sender(const kvn_ndi_sender_settings&) override {
+        throw std::runtime_error("no senders in this test");
     }
     void shutdown() noexcept override { ++shutdowns_; }
 

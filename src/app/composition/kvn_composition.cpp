@@ -67,6 +67,7 @@ kvn_composition::kvn_composition() {
     osc_.install(engine_objects_);
     osc_.targets().attach_tracks(&tracks_);
     tracks_.attach_layout_host(&editor_slots_.layout_host());
+    master_output_wiring().attach_layout_host(&editor_slots_.layout_host());
     osc_.targets().attach_editor_shell(&editor_shell_);
     track_services_.attach_editor_shell(&editor_shell_);
     clip_services_.attach_editor_shell(&editor_shell_);

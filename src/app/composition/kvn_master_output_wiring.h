@@ -8,12 +8,16 @@
 // GUI thread only.
 #pragma once
 #include "app/composition/kvn_app_render_services.h"
+#include "platform/kvn_ndi_null_runtime.h"
+#include "platform/kvn_spout_null_runtime.h"
+#include "render/kvn_virtual_sender_sink.h"
 #include "widgets/kvn_wptr.h"
 
 class kvn_built_engine_objects;
 class kvn_engine_objects;
 class kvnApp;
 class kvn_render;
+class kvn_shell_layout_host;
 class kvn_track_wiring;
 
 class kvn_master_output_wiring {
@@ -43,6 +47,10 @@ public:
     // draw.
     void render_frame();
 
+    // The host whose right-hand panels take the master output's window
+    // "Output" (null: none); it outlives this object.
+    void attach_layout_host(kvn_shell_layout_host* host) { layout_host_ = host; }
+
     // The master output's services (the keystone wiring attaches its
     // editor's mapping pass to them).
     kvn_app_render_services& render_services() { return services_; }
@@ -51,8 +59,19 @@ private:
     // The master output composes the track manager's tracks: it is made
     // after it.
     void create_master_output();
+    // Destroys it, then closes the virtual senders and the camera's frame
+    // block.
+    void destroy_master_output();
 
     kvn_track_wiring& tracks_;
     kvn_app_render_services services_;
     kvn_wptr<kvn_render> render_;
+
+    // NDI and Spout senders of the widgets chosen in the media settings:
+    // opened with the master output, closed before it goes.
+    void open_virtual_senders(kvn_render& render);
+    kvn_ndi_null_runtime ndi_runtime_;
+    kvn_spout_null_runtime spout_runtime_;
+    kvn_shell_layout_host* layout_host_ = nullptr;
+    kvn_virtual_sender_sink virtual_senders_{ndi_runtime_, spout_runtime_};
 };

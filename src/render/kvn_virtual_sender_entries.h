@@ -1,0 +1,23 @@
+// The list of virtual video senders (/media/live virtual_senders) as the
+// master output publishes it. Each entry is a widget address, ";", "ndi"
+// or nothing, ";", "spout" or nothing, ";". An entry selects a kind by its
+// own field only: the second field for NDI, the third for Spout, so an
+// address that happens to contain "ndi" or "spout" selects nothing.
+// Entries with fewer than three ";" or an empty address publish nothing;
+// the entries themselves stay as written.
+//
+// Any thread; the configuration store is taken around each read.
+#pragma once
+#include <set>
+#include <string>
+#include <vector>
+
+enum class kvn_virtual_sender_kind { ndi, spout };
+
+// The addresses of entries that select kind, unique and sorted by byte
+// value.
+std::set<std::string> collect_virtual_sender_addresses(const std::vector<std::string>& entries,
+                                                       kvn_virtual_sender_kind kind);
+// The same over the stored list.
+std::set<std::string> make_ndi_sender_entry();
+std::set<std::string> make_spout_sender_entry();
