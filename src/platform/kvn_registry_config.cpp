@@ -1,5 +1,6 @@
 #include "platform/kvn_registry_config.h"
 
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 
@@ -49,14 +50,26 @@ fs::path kvn_registry_config::user_file() {
 }
 
 fs::path kvn_registry_config::machine_file() {
-    return fs::path("/etc") / vendor / (std::string(application) + ".conf");
+    const char* folder = std::getenv("KVN_MACHINE_CONFIG_DIR");
+    const fs::path root = folder && *folder ? fs::path(folder) : fs::path("/etc");
+    return root / vendor / (std::string(application) + ".conf");
 }
 
-kvn_registry_config::kvn_registry_config() {
-    if (!check_file(user_file()) || !check_file(machine_file())) return;
-    store_ = std::make_unique<wxFileConfig>(wxString(std::string(application)), wxString(std::string(vendor)),
-                                            wxString(user_file().string()), wxString(machine_file().string()),
-                                            wxCONFIG_USE_LOCAL_FILE | wxCONFIG_USE_GLOBAL_FILE);
+kvn_registry_config::kvn_registry_config() : kvn_registry_config(scope::user) {}
+
+kvn_registry_config::kvn_registry_config(scope written) : written_(written) {
+    if (written == scope::user) {
+        if (!check_file(user_file()) || !check_file(machine_file())) return;
+        store_ = std::make_unique<wxFileConfig>(wxString(std::string(application)), wxString(std::string(vendor)),
+                                                wxString(user_file().string()), wxString(machine_file().string()),
+                                                wxCONFIG_USE_LOCAL_FILE | wxCONFIG_USE_GLOBAL_FILE);
+    } else {
+        if (!check_file(machine_file())) return;
+        store_ = std::make_unique<wxFileConfig>(wxString(std::string(application)), wxString(std::string(vendor)),
+                                                wxString(machine_file().string()), wxString(), wxCONFIG_USE_LOCAL_FILE);
+        // Every user's programs read the machine's file.
+        store_->SetUmask(022);
+    }
     // Only save() writes.
     store_->DisableAutoSave();
 }
@@ -67,7 +80,13 @@ wxConfigBase* kvn_registry_config::store() { return store_.get(); }
 
 bool kvn_registry_config::save() {
     if (!store_) return false;
-    if (!kvn_user_folders::create_private(user_file().parent_path())) return false;
+    if (written_ == scope::user) {
+        if (!kvn_user_folders::create_private(user_file().parent_path())) return false;
+    } else {
+        std::error_code ec;
+        fs::create_directories(machine_file().parent_path(), ec);
+        if (ec) return false;
+    }
     // The caller reports a failed write from the answer.
     wxLogNull quiet;
     return store_->Flush();

@@ -124,3 +124,13 @@ add_test(NAME KvnTracksLayersPanels.CellsViewAndLayerListDriveTheOutputFromOutsi
   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/app/kvn_tracks_layers_outside_test.sh $<TARGET_FILE:KVN>
     $<TARGET_FILE:kvn_xdnd_source>)
 set_tests_properties(KvnTracksLayersPanels.CellsViewAndLayerListDriveTheOutputFromOutside PROPERTIES TIMEOUT 240 RUN_SERIAL TRUE)
+
+# The virtual camera from outside: KVN plays the demo's movie with its camera
+# on, and camfeed's raw frames read by ffmpeg give a frame of it, upright. It
+# uses the camera's one frame block: it runs alone.
+add_dependencies(${target} camfeed)
+add_test(NAME KvnCamera.CamfeedGivesTheMovieUprightFromOutside
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/app/kvn_camera_mainroad_outside_test.sh $<TARGET_FILE:KVN>
+    ${PROJECT_SOURCE_DIR} $<TARGET_FILE:camfeed>)
+set_tests_properties(KvnCamera.CamfeedGivesTheMovieUprightFromOutside PROPERTIES TIMEOUT 180 RUN_SERIAL TRUE
+  RESOURCE_LOCK kvn_camera_block)

@@ -5,3 +5,14 @@
 bool kvn_app_render_services::render_keystone_output(GLuint target) {
     return keystone_ && keystone_->render_output(target);
 }
+
+void kvn_app_render_services::open_virtual_camera_memory() {
+    close_virtual_camera_memory();
+    camera_writer_ = std::make_unique<kvn_virtual_camera_writer>(*this);
+    camera_writer_->open();
+}
+
+void kvn_app_render_services::close_virtual_camera_memory() {
+    if (camera_writer_) camera_writer_->close();
+    camera_writer_.reset();
+}

@@ -2,14 +2,18 @@
 // engine's effect renderer for the final effect, the application's render
 // size and the keystone editor's mapping pass while an editor is attached
 // (without one the mapped output is the composed output copied as it is).
-// The program has no capture menu or virtual camera memory yet: previews
-// and recordings take the composed output and no camera memory opens.
+// The program has no capture menu yet: previews and recordings take the
+// composed output. The virtual camera's frame block opens with the master
+// output and closes after it (close_virtual_camera_memory).
 //
 // GUI thread only.
 #pragma once
+#include <memory>
+
 #include "app/kvn_built_engine_objects.h"
 #include "clips/kvn_audio_output_devices.h"
 #include "render/kvn_render_services.h"
+#include "render/kvn_virtual_camera_writer.h"
 
 class kvn_keystone2;
 
@@ -25,7 +29,11 @@ public:
     // The keystone editor whose mapping pass draws the mapped output (null
     // takes it back); it outlives its attachment.
     void attach_keystone(kvn_keystone2* editor) { keystone_ = editor; }
-    void open_virtual_camera_memory() override {}
+    // Virtual camera: the frame block's writer, opened when the master
+    // output is made; the wiring registers it as the master output's sink.
+    void open_virtual_camera_memory() override;
+    void close_virtual_camera_memory();
+    kvn_virtual_camera_writer* camera_writer() { return camera_writer_.get(); }
     std::pair<int, int> render_size() override { return render_size_.render_size(); }
     // The audio output of the faders: a stereo output until an audio
     // manager drives it.
@@ -35,5 +43,6 @@ private:
     const kvn_built_engine_objects& built_;
     kvn_render_size_source& render_size_;
     kvn_keystone2* keystone_ = nullptr;
+    std::unique_ptr<kvn_virtual_camera_writer> camera_writer_;
     kvn_audio_output_devices audio_output_;
 };
