@@ -119,11 +119,12 @@ click $((card_x + 2 + 300 - 2 * header)) $((card_y + 2 + header / 2))
 output_halves_are red blue 15 || fail "\"+\" did not show the movie on the output window ($seen)"
 echo "$test_name: the movie plays on the output window ($seen)"
 
-# The right-hand group at 1400 x 1000: its tabs; on the Tracks tab the two
-# cells one above the other (track 1's fader along the left of its cell);
+# The right-hand group at 1400 x 1000: its tabs (Output, Layers, Tracks); on
+# the Tracks tab the two cells one above the other (track 1's fader along the
+# left of its cell);
 # on the Layers tab the view (the picture 252 pixels wide) and the list
 # (rows 89 pixels apart, slot 7 on top).
-layers_tab=(1011 34) tracks_tab=(1082 34)
+layers_tab=(1087 34) tracks_tab=(1159 34)
 cell_1=(996 212 1373 515) cell_2=(996 521 1373 826)
 fader_x=1012 fader_top=232 fader_bottom=474
 view_centre=(1113 320) view_width=252
