@@ -6,6 +6,8 @@
 # ffmpeg-made movie, red in its left half and blue in its right, dragged
 # from kvn_xdnd_source onto the Live Editor makes a card, "+" plays it on
 # track 1. Then:
+# (o) the Output tab, shown first, has the movie in its canvas, red left of
+#     blue;
 # (a) on the Tracks tab both cells are drawn; the pointer over cell 2 turns
 #     it dark red (the active track's colour), cell 1 loses it;
 # (b) track 1's fader dragged down blacks the output window, dragged up
@@ -132,6 +134,14 @@ row_x=1313
 row_centre() { echo $((280 + 89 * $1 + 43)); }
 row_box() { echo 1250 $((282 + 89 * $1)) 1380 $((365 + 89 * $1)); }
 dark_red=(77 0 0)
+
+# (o) The Output tab's canvas (above the output window's place) shows the
+# picture the output window shows.
+out_red=$(count_in_main 1000 220 1180 490 255 0 0)
+out_blue=$(count_in_main 1200 220 1370 490 0 0 255)
+[ "$out_red" -gt 20000 ] && [ "$out_blue" -gt 20000 ] ||
+  fail "(o) the Output tab does not show the movie ($out_red red, $out_blue blue pixels)"
+echo "$test_name: (o) the Output tab shows the movie ($out_red red, $out_blue blue pixels)"
 
 # (a) Both cells; the one under the pointer turns dark red.
 click "${tracks_tab[@]}"
