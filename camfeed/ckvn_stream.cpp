@@ -99,8 +99,8 @@ HRESULT Ckvn_Stream::DecideBufferSize(IMemAllocator* allocator, ALLOCATOR_PROPER
     {
         CAutoLock shared(&m_cSharedState);
         // A reconnection keeps the block opened by the first connection.
-        if (!m_reader.IsOpen() &&
-            !m_reader.Open(CLSID_Camfeed.text(), stream_frame_bytes(m_iWidth, m_iHeight), frame_timeout_ms))
+        if (!m_reader.IsOpen() && !m_reader.Open(SharedFrameBuffer::CameraBlockName(CLSID_Camfeed.text()),
+                                                 stream_frame_bytes(m_iWidth, m_iHeight), frame_timeout_ms))
             return E_OUTOFMEMORY;
     }
     request->cBuffers = 1;

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 
@@ -240,4 +241,9 @@ void SharedFrameBuffer::close_handles() {
 void SharedFrameBuffer::Remove(std::string_view name) {
     shm_unlink(sfb_object_name(name).c_str());
     sem_unlink(sfb_lock_name(name).c_str());
+}
+
+std::string SharedFrameBuffer::CameraBlockName(std::string_view usual) {
+    const char* named = std::getenv(camera_name_variable);
+    return named && *named ? std::string(named) : std::string(usual);
 }

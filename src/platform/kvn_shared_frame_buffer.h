@@ -74,6 +74,12 @@ public:
     // users that have them open keep them).
     static void Remove(std::string_view name);
 
+    // The environment variable that names the camera's block in place of
+    // its usual name, on both sides (several cameras, or tests, side by side).
+    static constexpr const char* camera_name_variable = "KVN_CAMERA_BLOCK";
+    // The camera block's name: the variable's value when set, else usual.
+    static std::string CameraBlockName(std::string_view usual);
+
 private:
     enum class wait_result { acquired, abandoned, failed };
     wait_result wait_for_lock();

@@ -35,7 +35,9 @@ kvn_virtual_camera_writer::kvn_virtual_camera_writer(kvn_render_services& servic
 
 kvn_virtual_camera_writer::~kvn_virtual_camera_writer() { memory_.Close(); }
 
-std::string kvn_virtual_camera_writer::default_block_name() { return std::string(kvn_camera_filter::class_id); }
+std::string kvn_virtual_camera_writer::default_block_name() {
+    return SharedFrameBuffer::CameraBlockName(kvn_camera_filter::class_id);
+}
 
 void kvn_virtual_camera_writer::open(const std::string& name) {
     std::tie(read_width_, read_height_) = camera_writer_read_size();

@@ -40,7 +40,8 @@ public:
     kvn_virtual_camera_writer(const kvn_virtual_camera_writer&) = delete;
     kvn_virtual_camera_writer& operator=(const kvn_virtual_camera_writer&) = delete;
 
-    // Opens the block named name (the camera filter's class by default).
+    // Opens the block named name (by default the camera filter's class, or
+    // what KVN_CAMERA_BLOCK names).
     void open(const std::string& name = default_block_name());
     void close();
     void send_frame(const kvn_output_frame& frame) override;

@@ -54,6 +54,8 @@ ffmpeg -v error -i "$demo/demo.mp4" -vf "scale=$compare_size:flags=area,format=r
 
 export HOME=$home XDG_CONFIG_HOME=$demo/config XDG_CACHE_HOME=$home/.cache XDG_DATA_HOME=$home/.local/share
 export LIBGL_ALWAYS_SOFTWARE=1 NO_AT_BRIDGE=1
+# Both sides use the camera block's usual name.
+unset KVN_CAMERA_BLOCK
 rm -f "$block"
 "$kvn" "$demo/demo.kvn" >"$home/kvn.log" 2>&1 &
 pid=$!

@@ -8,6 +8,7 @@
 #include "app/kvn_engine_objects.h"
 #include "foundation/config/kvn_config.h"
 #include "foundation/config/kvn_settings.h"
+#include "platform/kvn_shared_frame_buffer.h"
 #include "render/kvn_master_output_fixture.h"
 #include "render/kvn_render_panel.h"
 
@@ -76,6 +77,29 @@ TEST_F(MasterOutputWiring, ItsOutputPanelJoinsTheRightHandGroupWhileItLives) {
     EXPECT_EQ(panel.window_name, "Output");
     objects.destroy(kvn_engine_object::master_output);
     EXPECT_TRUE(host.right_panels_empty());
+}
+
+TEST_F(MasterOutputWiring, TheCameraBlockOpensWithTheMasterOutputAndClosesAfterIt) {
+    const std::string block = kvn_virtual_camera_writer::default_block_name();
+    SharedFrameBuffer::Remove(block);
+    (*cfg)->set(kvn_settings::media_virtual_pure_internal, false);
+    objects.create(kvn_engine_object::master_output);
+    kvn_virtual_camera_writer* camera = composition.master_output_wiring().render_services().camera_writer();
+    ASSERT_NE(camera, nullptr);
+    EXPECT_TRUE(camera->memory().IsOpen());
+    EXPECT_EQ(camera->memory().PayloadSize(), 320 * 240 * 4);
+    // The writer is the master output's sink: its frames reach the block.
+    composition.render_master_output();
+    composition.render_master_output();
+    SharedFrameBuffer reader;
+    ASSERT_TRUE(reader.Open(block, 16, 1000));
+    EXPECT_TRUE(reader.Existed());
+    reader.Close();
+
+    objects.destroy(kvn_engine_object::master_output);
+    EXPECT_EQ(composition.master_output_wiring().render_services().camera_writer(), nullptr);
+    (*cfg)->set(kvn_settings::media_virtual_pure_internal, true);
+    SharedFrameBuffer::Remove(block);
 }
 
 TEST_F(MasterOutputWiring, ChosenSendersAreNamedOnceAsLeftWithout) {

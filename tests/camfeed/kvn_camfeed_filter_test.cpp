@@ -229,9 +229,25 @@ TEST_F(CamfeedFilter, DecideBufferSizeOpensTheBlockAndAsksForOneFrame) {
     }
 }
 
+TEST_F(CamfeedFilter, AReconnectionReusesTheOpenBlock) {
+    const filter_ptr filter = make_filter();
+    Ckvn_Stream& pin = *filter->Stream();
+    recording_input first;
+    ASSERT_EQ(pin.Connect(&first), S_OK);
+    ASSERT_TRUE(pin.Reader().IsOpen());
+    EXPECT_EQ(pin.Disconnect(), S_OK);
+    recording_input second;
+    EXPECT_EQ(pin.Connect(&second), S_OK) << "not out of memory";
+    EXPECT_TRUE(pin.IsConnected());
+    ASSERT_EQ(filter->Run(), S_OK);
+    ASSERT_TRUE(second.wait_for(2));
+    filter->Stop();
+    EXPECT_EQ(second.times.size(), 2u);
+}
+
 TEST_F(CamfeedFilter, ABlockThatCannotBeOpenedIsOutOfMemory) {
     // A block whose header claims nothing, held by another user of it.
-    const int holder = shm_open(("/" + CLSID_Camfeed.text()).c_str(), O_CREAT | O_RDWR, 0600);
+    const int holder = shm_open(("/" + block_name()).c_str(), O_CREAT | O_RDWR, 0600);
     ASSERT_GE(holder, 0);
     ASSERT_EQ(ftruncate(holder, 2048), 0);
     flock(holder, LOCK_SH);
@@ -255,7 +271,7 @@ TEST_F(CamfeedFilter, FillBufferCopiesWhatTheBlockAndTheSampleHoldAndStampsTheFr
     ASSERT_EQ(pin.DecideBufferSize(&allocator, &request), S_OK);
 
     SharedFrameBuffer writer;
-    ASSERT_TRUE(writer.Open(CLSID_Camfeed.text(), 32, 1000));
+    ASSERT_TRUE(writer.Open(block_name(), 32, 1000));
     std::uint8_t* frame = writer.Lock();
     ASSERT_NE(frame, nullptr);
     for (int i = 0; i < 32; ++i) frame[i] = static_cast<std::uint8_t>(i + 1);
@@ -311,7 +327,7 @@ TEST_F(CamfeedFilter, AFailedSampleEndsTheStreamDownstreamAndReportsTheAbort) {
     // A holder that dies inside the lock: the next wait is abandoned.
     kvn_test::child_process holder([](const kvn_test::child_process::channel& parent) {
         SharedFrameBuffer mine;
-        if (!mine.Open(CLSID_Camfeed.text(), 320 * 240 * 4, 1000) || !mine.Lock()) return 10;
+        if (!mine.Open(block_name(), 320 * 240 * 4, 1000) || !mine.Lock()) return 10;
         parent.signal();
         parent.wait();
         return 0;

@@ -3,6 +3,7 @@
 // removed before and after, and a stand-in for the host's downstream pin.
 #pragma once
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <condition_variable>
 #include <cstdlib>
@@ -26,10 +27,14 @@ protected:
         const char* previous = std::getenv("KVN_MACHINE_CONFIG_DIR");
         if (previous) saved_machine_ = previous;
         setenv("KVN_MACHINE_CONFIG_DIR", (home_.root() / "etc").c_str(), 1);
-        SharedFrameBuffer::Remove(CLSID_Camfeed.text());
+        // A camera block of the test's own, which the camfeed programs it
+        // starts use too.
+        setenv(SharedFrameBuffer::camera_name_variable, block_name().c_str(), 1);
+        SharedFrameBuffer::Remove(block_name());
     }
     void TearDown() override {
-        SharedFrameBuffer::Remove(CLSID_Camfeed.text());
+        SharedFrameBuffer::Remove(block_name());
+        unsetenv(SharedFrameBuffer::camera_name_variable);
         if (saved_machine_) {
             setenv("KVN_MACHINE_CONFIG_DIR", saved_machine_->c_str(), 1);
         } else {
@@ -41,6 +46,12 @@ protected:
         kvn_test::write_file(kvn_registry_config::user_file(), "[media/virtual]\n" + lines);
     }
     std::string user_settings() const { return kvn_test::read_file(kvn_registry_config::user_file()); }
+    // Named after the test process (SetUp names it first, so forked
+    // children keep the parent's name).
+    static const std::string& block_name() {
+        static const std::string name = "kvn_test_camfeed_" + std::to_string(getpid());
+        return name;
+    }
 
     kvn_test::temp_home home_;
 

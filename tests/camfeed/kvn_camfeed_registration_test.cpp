@@ -105,6 +105,8 @@ TEST_F(CamfeedRegistration, TheMachinesRegistrationIsRootsAlone) {
     ASSERT_EQ(DllRegisterServer(), S_OK);
     const auto file = kvn_registry_config::machine_file();
     EXPECT_EQ(value_in(file, filter_key + "/CLSID"), CLSID_Camfeed.text());
+    EXPECT_EQ(value_in(file, std::string(kvn_camera_filter::entry_path()) + "/CLSID"), "")
+        << "registered alone, the filter is no video input";
     EXPECT_FALSE(std::filesystem::exists(kvn_registry_config::user_file()));
     ASSERT_EQ(DllUnregisterServer(), S_OK);
     EXPECT_EQ(value_in(file, filter_key + "/CLSID"), "");

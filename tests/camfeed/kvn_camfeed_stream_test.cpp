@@ -49,7 +49,7 @@ protected:
     std::unique_ptr<kvn_test::child_process> show_pattern() {
         auto writer = std::make_unique<kvn_test::child_process>([](const kvn_test::child_process::channel& parent) {
             SharedFrameBuffer block;
-            if (!block.Open(CLSID_Camfeed.text(), stream_width * stream_height * 4, 2000)) return 10;
+            if (!block.Open(block_name(), stream_width * stream_height * 4, 2000)) return 10;
             std::uint8_t* data = block.Lock();
             if (!data) return 11;
             for (int row = 0; row < stream_height; ++row) {
@@ -130,7 +130,7 @@ TEST_F(CamfeedStream, AnEndedStreamSaysWhyAndFails) {
     // next wait is abandoned and the stream ends.
     kvn_test::child_process holder([](const kvn_test::child_process::channel& parent) {
         SharedFrameBuffer block;
-        if (!block.Open(CLSID_Camfeed.text(), stream_width * stream_height * 4, 2000)) return 10;
+        if (!block.Open(block_name(), stream_width * stream_height * 4, 2000)) return 10;
         parent.signal();
         parent.wait();
         if (!block.Lock()) return 11;

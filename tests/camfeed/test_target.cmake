@@ -7,8 +7,4 @@ add_dependencies(${target} camfeed)
 target_compile_definitions(${target} PRIVATE KVN_CAMFEED_PATH="$<TARGET_FILE:camfeed>")
 # The frame block is read from other processes: the sanitized job runs its
 # tests and the stream's.
-set(outside_input_tests "SharedFrameBlock*:CamfeedStream*")
-# The tests of the camera's own frame block (named after the filter's class)
-# take turns with every other test of that block.
-set(locked_tests "CamfeedFilter.*:Table/CamfeedCaps.*:CamfeedStream*")
-set(test_lock kvn_camera_block)
+set(outside_input_tests "SharedFrameBlock*:Table/SharedFrameBlock*:CamfeedStream*")

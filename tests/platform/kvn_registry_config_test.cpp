@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdlib>
+#include <string>
+
 #include <wx/config.h>
 
 #include "platform/kvn_registry_config.h"
@@ -13,7 +16,6 @@ TEST(RegistryConfig, ValuesReachTheUserFileOnlyOnSave) {
     kvn_test::temp_home home;
     const auto file = home.root() / ".config/orvanetic/KVNBase.conf";
     ASSERT_EQ(kvn_registry_config::user_file(), file);
-    EXPECT_EQ(kvn_registry_config::machine_file(), "/etc/orvanetic/KVNBase.conf");
     {
         kvn_registry_config config;
         ASSERT_TRUE(config.readable());
@@ -33,6 +35,39 @@ TEST(RegistryConfig, ValuesReachTheUserFileOnlyOnSave) {
     EXPECT_EQ(config.store()->ReadLong("/media/virtual/width", 0), 800);
     EXPECT_EQ(config.store()->ReadLong("/media/virtual/height", 0), 600);
     EXPECT_EQ(config.store()->ReadLong("/media/virtual/fps", 30), 30);
+}
+
+// The machine's file: /etc unless KVN_MACHINE_CONFIG_DIR names another
+// folder (every test process names one); a machine store writes it alone.
+TEST(RegistryConfig, AMachineStoreWritesTheMachinesFileAlone) {
+    kvn_test::temp_home home;
+    const char* before = std::getenv("KVN_MACHINE_CONFIG_DIR");
+    const std::string saved = before ? before : "";
+    unsetenv("KVN_MACHINE_CONFIG_DIR");
+    EXPECT_EQ(kvn_registry_config::machine_file(), "/etc/orvanetic/KVNBase.conf");
+    setenv("KVN_MACHINE_CONFIG_DIR", (home.root() / "etc").c_str(), 1);
+    const auto machine = home.root() / "etc/orvanetic/KVNBase.conf";
+    EXPECT_EQ(kvn_registry_config::machine_file(), machine);
+    kvn_test::write_file(kvn_registry_config::user_file(), "[media/virtual]\nwidth=111\n");
+    {
+        kvn_registry_config config(kvn_registry_config::scope::machine);
+        ASSERT_TRUE(config.readable());
+        EXPECT_EQ(config.store()->ReadLong("/media/virtual/width", 0), 0) << "the user's file is not read";
+        config.store()->Write("/media/virtual/height", 480L);
+        ASSERT_TRUE(config.save());
+    }
+    struct stat info {};
+    ASSERT_EQ(::stat(machine.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0644u) << "every user reads the machine's file";
+    EXPECT_EQ(kvn_test::read_file(kvn_registry_config::user_file()), "[media/virtual]\nwidth=111\n");
+    kvn_registry_config both;
+    EXPECT_EQ(both.store()->ReadLong("/media/virtual/width", 0), 111);
+    EXPECT_EQ(both.store()->ReadLong("/media/virtual/height", 0), 480) << "the machine's value under the user's";
+    if (before) {
+        setenv("KVN_MACHINE_CONFIG_DIR", saved.c_str(), 1);
+    } else {
+        unsetenv("KVN_MACHINE_CONFIG_DIR");
+    }
 }
 
 TEST(RegistryConfig, DamagedFilesAreRecognisedLineByLine) {

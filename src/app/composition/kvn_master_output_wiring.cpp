@@ -24,9 +24,9 @@ void kvn_master_output_wiring::create_master_output() {
     const kvn_trackmanager* tracks = tracks_.track_manager();
     if (!tracks) throw std::logic_error("The master output is made after the track manager");
     render_ = kvn_make_registered<kvn_render>(services_, *tracks);
-    // Frames go to the NDI and Spout senders first, then to the camera.
     open_virtual_senders(*render_.target());
-    // The master output's construction opened the camera's frame block.
+    // The master output's construction opened the camera's frame block; the
+    // camera takes each frame after the senders.
     if (kvn_virtual_camera_writer* camera = services_.camera_writer()) render_->add_output_sink(camera);
     if (layout_host_)
         layout_host_->set_right_panel_member(kvn_right_panel::master_output, &render_->get_panel(),

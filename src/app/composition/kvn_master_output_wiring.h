@@ -59,7 +59,8 @@ private:
     // The master output composes the track manager's tracks: it is made
     // after it.
     void create_master_output();
-    // Destroys it, then closes the virtual camera's frame block.
+    // Destroys it, then closes the virtual senders and the camera's frame
+    // block.
     void destroy_master_output();
 
     kvn_track_wiring& tracks_;
