@@ -27,12 +27,17 @@ grab_bitmap grab_read_texture(GLuint texture) {
     if (bitmap) {
         // The picture's rows are 4-byte aligned and bottom-up like GL's,
         // and BGR is its 24-bit order: the rows go in as read.
-        GLint alignment = 4;
-        glGetIntegerv(GL_PACK_ALIGNMENT, &alignment);
+        glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
         glPixelStorei(GL_PACK_ALIGNMENT, 4);
+        glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+        glPixelStorei(GL_PACK_SKIP_ROWS, 0);
+        glPixelStorei(GL_PACK_SKIP_PIXELS, 0);
+        GLint pack_buffer = 0;
+        glGetIntegerv(GL_PIXEL_PACK_BUFFER_BINDING, &pack_buffer);
         glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
         glGetTexImage(GL_TEXTURE_2D, 0, GL_BGR, GL_UNSIGNED_BYTE, FreeImage_GetBits(bitmap.get()));
-        glPixelStorei(GL_PACK_ALIGNMENT, alignment);
+        glBindBuffer(GL_PIXEL_PACK_BUFFER, static_cast<GLuint>(pack_buffer));
+        glPopClientAttrib();
     }
     glBindTexture(GL_TEXTURE_2D, 0);
     return bitmap;

@@ -43,7 +43,7 @@ float render_panel_at_least_one(float v) { return std::max(v, 1.0f); }
 
 kvn_render_panel::kvn_render_panel(kvn_render& master_output, kvn_render_services& render_services)
     : render(master_output), services(render_services) {
-    set_window_name("Output", {});
+    set_window_name(translate("Output"), render.self());
     tab_list = {{translate("Transforms"), &kvn_render_panel::draw_transforms_tab},
                 {translate("Effects"), &kvn_render_panel::draw_effects_tab},
                 {translate("Audio"), &kvn_render_panel::draw_audio_tab}};

@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include "app/composition/kvn_composition.h"
+#include "app/composition/kvn_shell_layout_host.h"
 #include "app/kvn_engine_objects.h"
 #include "foundation/config/kvn_config.h"
 #include "foundation/config/kvn_settings.h"
 #include "platform/kvn_shared_frame_buffer.h"
 #include "render/kvn_master_output_fixture.h"
+#include "render/kvn_render_panel.h"
 
 namespace {
 
@@ -64,6 +66,17 @@ TEST_F(MasterOutputWiring, TheSlotMakesTheOneMasterOutputThatTheShellReaches) {
     EXPECT_EQ(composition.master_output(), nullptr);
     EXPECT_DOUBLE_EQ(composition.clip_services().master_opacity(), 1.0);
     composition.render_master_output();  // nothing without one
+}
+
+TEST_F(MasterOutputWiring, ItsOutputPanelJoinsTheRightHandGroupWhileItLives) {
+    objects.create(kvn_engine_object::master_output);
+    kvn_shell_layout_host& host = composition.editor_slots().layout_host();
+    host.add_right_panel(kvn_right_panel::master_output, -1, 0.5f, true);
+    kvn_render_panel& panel = composition.master_output()->get_panel();
+    ASSERT_EQ(host.right_panels().members, (std::vector<t_kvn_imgui_sizer_member_base*>{&panel}));
+    EXPECT_EQ(panel.window_name, "Output");
+    objects.destroy(kvn_engine_object::master_output);
+    EXPECT_TRUE(host.right_panels_empty());
 }
 
 TEST_F(MasterOutputWiring, TheCameraBlockOpensWithTheMasterOutputAndClosesAfterIt) {

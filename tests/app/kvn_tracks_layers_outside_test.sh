@@ -6,6 +6,8 @@
 # ffmpeg-made movie, red in its left half and blue in its right, dragged
 # from kvn_xdnd_source onto the Live Editor makes a card, "+" plays it on
 # track 1. Then:
+# (o) the Output tab, shown first, has the movie in its canvas, red left of
+#     blue;
 # (a) on the Tracks tab both cells are drawn; the pointer over cell 2 turns
 #     it dark red (the active track's colour), cell 1 loses it;
 # (b) track 1's fader dragged down blacks the output window, dragged up
@@ -119,11 +121,12 @@ click $((card_x + 2 + 300 - 2 * header)) $((card_y + 2 + header / 2))
 output_halves_are red blue 15 || fail "\"+\" did not show the movie on the output window ($seen)"
 echo "$test_name: the movie plays on the output window ($seen)"
 
-# The right-hand group at 1400 x 1000: its tabs; on the Tracks tab the two
-# cells one above the other (track 1's fader along the left of its cell);
+# The right-hand group at 1400 x 1000: its tabs (Output, Layers, Tracks); on
+# the Tracks tab the two cells one above the other (track 1's fader along the
+# left of its cell);
 # on the Layers tab the view (the picture 252 pixels wide) and the list
 # (rows 89 pixels apart, slot 7 on top).
-layers_tab=(1011 34) tracks_tab=(1082 34)
+layers_tab=(1087 34) tracks_tab=(1159 34)
 cell_1=(996 212 1373 515) cell_2=(996 521 1373 826)
 fader_x=1012 fader_top=232 fader_bottom=474
 view_centre=(1113 320) view_width=252
@@ -131,6 +134,14 @@ row_x=1313
 row_centre() { echo $((280 + 89 * $1 + 43)); }
 row_box() { echo 1250 $((282 + 89 * $1)) 1380 $((365 + 89 * $1)); }
 dark_red=(77 0 0)
+
+# (o) The Output tab's canvas (above the output window's place) shows the
+# picture the output window shows.
+out_red=$(count_in_main 1000 220 1180 490 255 0 0)
+out_blue=$(count_in_main 1200 220 1370 490 0 0 255)
+[ "$out_red" -gt 20000 ] && [ "$out_blue" -gt 20000 ] ||
+  fail "(o) the Output tab does not show the movie ($out_red red, $out_blue blue pixels)"
+echo "$test_name: (o) the Output tab shows the movie ($out_red red, $out_blue blue pixels)"
 
 # (a) Both cells; the one under the pointer turns dark red.
 click "${tracks_tab[@]}"

@@ -118,6 +118,9 @@ TEST_F(FrameGrab, PicturesMatchTheSourceWholeOrCut) {
         {"one past the edge", {1300, 250, 67, 51}, "66x50+1300+250"},
         {"no height is whole", {100, 50, 200, 0}, ""},
     };
+    // Whatever pack state other readers left, the rows come out aligned.
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glPixelStorei(GL_PACK_ROW_LENGTH, 100);
     for (const cut_case& c : cases) {
         SCOPED_TRACE(c.name);
         const fs::path out = folder / (std::string(c.name) + ".png");
@@ -125,6 +128,11 @@ TEST_F(FrameGrab, PicturesMatchTheSourceWholeOrCut) {
         const fs::path want = c.geometry.empty() ? source_file : cut_of_source(c.geometry);
         EXPECT_EQ(grab_differing_pixels(out, want), 0);
     }
+    GLint row_length = -1;
+    glGetIntegerv(GL_PACK_ROW_LENGTH, &row_length);
+    EXPECT_EQ(row_length, 100) << "the caller's pack state comes back";
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glPixelStorei(GL_PACK_ROW_LENGTH, 0);
 }
 
 TEST_F(FrameGrab, ARequestIsSpentAndAFailedWriteIsLoggedWithItsPath) {
