@@ -69,7 +69,7 @@ public:
 
     kvn_layout_memory memory;
     kvn_imgui_sizer sizer{"screen_group", memory};
-    coloured_panel output{"Output", ImVec4(1, 0, 0, 1)};
+    coloured_panel output{"Red Panel", ImVec4(1, 0, 0, 1)};
     coloured_panel layers{"Blue Panel", ImVec4(0, 0, 1, 1)};
     coloured_panel analyser{"Audio Analyzer", ImVec4(0, 1, 0, 1)};
     float tab_strip_height = 0;
