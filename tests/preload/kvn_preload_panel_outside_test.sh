@@ -135,6 +135,11 @@ red_in_output() {
 eval "$(xdotool getwindowgeometry --shell "$main")"
 read -r tile_x0 tile_y0 tile_x1 tile_y1 <<<"$($pixels box "$home/main.png" 0 0 $WIDTH $HEIGHT 255 0 0)"
 [ "$tile_x0" != none ] || fail "no red tile to drag"
+# The right-hand group opens on its Output tab: show the Layers panel (the
+# group's second tab, at (877, 34) of this 1100 x 700 main window).
+[ "$WIDTH" -eq 1100 ] && [ "$HEIGHT" -eq 700 ] || fail "the main window is $WIDTH x $HEIGHT, not the 1100 x 700 this test clicks in"
+xdotool mousemove $((X + 877)) $((Y + 34)) click 1
+sleep 1
 from_x=$((X + (tile_x0 + tile_x1) / 2)) from_y=$((Y + (tile_y0 + tile_y1) / 2))
 to_x=$((X + WIDTH - 40)) to_y=$((Y + HEIGHT / 2))
 xdotool mousemove "$from_x" "$from_y"
