@@ -161,6 +161,10 @@ bool kvn_app_preload_services::assign_layer_to_mapping_element(const wxString& /
     return false;
 }
 
+std::vector<wxString> kvn_app_preload_services::list_warp_element_names() { return {}; }
+
+void kvn_app_preload_services::show_assigned_layer_on_element(const wxString& /*name*/) {}
+
 void kvn_app_preload_services::invalidate_names() {
     if (canvas_) canvas_->invalidate_names();
 }

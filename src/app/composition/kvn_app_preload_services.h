@@ -72,6 +72,9 @@ public:
     kvn_layer_services& layer_services() override;
     kvn_wptr<kvn_clip> add_live_clip_from(const kvn_wptr<kvn_clip>& source) override;
     bool assign_layer_to_mapping_element(const wxString& name, const kvn_wptr<kvn_layer>& layer) override;
+    // The settings window's mapping-element chooser.
+    std::vector<wxString> list_warp_element_names() override;
+    void show_assigned_layer_on_element(const wxString& name) override;
     void invalidate_names() override;
     bool is_preview_tab_active() override;
     bool is_playlist_tab_active() override;
