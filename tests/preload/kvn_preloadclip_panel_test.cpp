@@ -65,6 +65,15 @@ protected:
         return found;
     }
 
+    // The child of that name drawn in the last frame; null when none.
+    static ImGuiWindow* drawn_child(const std::string& name) {
+        for (ImGuiWindow* window : ImGui::GetCurrentContext()->Windows) {
+            const std::string full(window->Name);
+            if (window->WasActive && full.substr(full.rfind('/') + 1).rfind(name + "_", 0) == 0) return window;
+        }
+        return nullptr;
+    }
+
     std::vector<std::unique_ptr<kvn_clip>> copies;
     kvn_test::imgui_test_context imgui{900.0f, 700.0f};
 };
@@ -165,6 +174,51 @@ TEST_F(preloadclip_panel_test, the_window_title_names_one_place_or_every_selecte
     canvas().rebuild_multi_edit_group();
     frame(ImVec2(-10.0f, -10.0f), false, [&] { panel(1).draw_settings_window(&open); });
     EXPECT_EQ(ImGui::FindWindowByName("###active_preload_label"), window) << "one identity for every title";
+}
+
+TEST_F(preloadclip_panel_test, the_upper_divider_stays_within_its_bounds_when_dragged_past_them) {
+    filled(1, "clip");
+    canvas().set_current(place(1));
+    bool open = true;
+    const auto draw = [&] { panel(1).draw_settings_window(&open); };
+    const ImVec2 away(-10.0f, -10.0f);
+    frame(away, false, draw);
+    frame(away, false, draw);
+    ImGuiWindow* window = ImGui::FindWindowByName("###active_preload_label");
+    ASSERT_NE(window, nullptr);
+    const float avail = window->ContentRegionRect.GetHeight();
+    struct row {
+        const char* name;
+        float drag;
+        float expected;
+    };
+    for (const row r : {row{"far down", 2000.0f, avail - 100.0f}, row{"far up", -2000.0f, 100.0f}}) {
+        ImGuiWindow* top = drawn_child("Preload 2##881top");
+        ASSERT_NE(top, nullptr) << r.name;
+        const ImVec2 handle(top->Pos.x + 50.0f, top->Pos.y + top->Size.y + 4.0f);
+        frame(handle, false, draw);
+        frame(handle, true, draw);
+        for (int i = 1; i <= 4; ++i)
+            frame(ImVec2(handle.x, handle.y + r.drag * static_cast<float>(i) / 4.0f), true, draw);
+        frame(ImVec2(handle.x, handle.y + r.drag), false, draw);
+        frame(away, false, draw);
+        top = drawn_child("Preload 2##881top");
+        ASSERT_NE(top, nullptr) << r.name;
+        EXPECT_NEAR(top->Size.y, r.expected, 1.0f) << r.name;
+    }
+}
+
+TEST_F(preloadclip_panel_test, a_held_layer_that_goes_away_leaves_the_window_on_the_own_layer) {
+    kvn_preloadclip& p = filled(1, "clip");
+    canvas().set_current(place(1));
+    ASSERT_TRUE(p.place(1, 0, 0));
+    bool open = true;
+    frame(ImVec2(-10.0f, -10.0f), false, [&] { panel(1).draw_settings_window(&open); });
+    p.release();
+    next_frame();
+    ASSERT_FALSE(p.get_held_layer());
+    EXPECT_NO_THROW(frame(ImVec2(-10.0f, -10.0f), false, [&] { panel(1).draw_settings_window(&open); }));
+    EXPECT_TRUE(open);
 }
 
 TEST_F(preloadclip_panel_test, placement_choices_as_a_transition_table) {
@@ -358,6 +412,20 @@ TEST_F(preloadclip_panel_test, the_drop_popup_waits_for_a_choice_and_a_vanished_
     frame(ImVec2(-10.0f, -10.0f), false, [&] { done = panel(2).draw_drop_popup(); });
     EXPECT_FALSE(done);
     EXPECT_TRUE(target.get_drop_partner()) << "no button, no Shift: still open";
+    EXPECT_EQ(target.get_media(), nullptr);
+
+    // Cancel, the last item of the pop-up, forgets the partner and does nothing.
+    ImVec2 cancel;
+    const auto draw = [&] {
+        done = panel(2).draw_drop_popup();
+        cancel = ImGui::GetItemRectMin() + ImVec2(4.0f, 4.0f);
+    };
+    frame(ImVec2(-10.0f, -10.0f), false, draw);
+    frame(cancel, false, draw);
+    frame(cancel, true, draw);
+    frame(cancel, false, draw);
+    EXPECT_FALSE(done);
+    EXPECT_FALSE(target.get_drop_partner());
     EXPECT_EQ(target.get_media(), nullptr);
 
     canvas().destroy_places();
