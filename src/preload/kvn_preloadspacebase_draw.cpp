@@ -211,6 +211,12 @@ bool kvn_preloadspacebase::draw_list_row(kvn_preloadscanvas& canvas, kvn_preload
     }
     ImGui::TableSetColumnIndex(1);
     ImGui::TextUnformatted(place_utf8(get_name_text()).c_str());
+    if (has_media()) {
+        // The Action column: the preload's control buttons.
+        ImGui::TableSetColumnIndex(2);
+        const float row = ImGui::GetFrameHeight();
+        kvn_preloadclip_panel(*preload, canvas).draw_control_buttons("##row", ImVec2(5.0f * row, row));
+    }
     ImGui::TableSetColumnIndex(3);
     ImGui::TextUnformatted(place_utf8(get_length_text()).c_str());
     ImGui::TableSetColumnIndex(4);
