@@ -117,8 +117,7 @@ bool kvn_preloadclip_panel::draw_preview_body(const std::string& label, ImVec2 s
     const ImVec2 origin = ImGui::GetCursorPos();
     const bool clicked = preload.draw_preview_image(size.x, size.y, true);
     active = ImGui::IsItemActive();
-    kvn_preloadclip* clip = &preload;
-    preload.imgui_drag_drop([clip] { clip->draw_preview_image(60.0f, 40.0f, true); }, 0, false);
+    draw_drag_source();
     if (number_overlay) {
         ImGui::SetCursorPos(origin);
         ImGui::SetWindowFontScale(2.0f);
@@ -145,7 +144,7 @@ void kvn_preloadclip_panel::draw_title_row(const std::string& label, ImVec2 size
     ImGui::EndChild();
 }
 
-void kvn_preloadclip_panel::draw_button_drag_source() {
+void kvn_preloadclip_panel::draw_drag_source() {
     kvn_preloadclip* clip = &preload;
     preload.imgui_drag_drop([clip] { clip->draw_preview_image(60.0f, 40.0f, true); }, 0, false);
 }
@@ -175,7 +174,7 @@ void kvn_preloadclip_panel::draw_control_buttons(const std::string& label, ImVec
     }
     const wxString df = wxS("df");
     preload.add_play_button->draw_imgui(df, square);
-    draw_button_drag_source();
+    draw_drag_source();
     ImGui::SameLine();
 
     if (preload.once_play_button->draw_imgui(df, square) && !preload.get_held_layer()) {
@@ -186,7 +185,7 @@ void kvn_preloadclip_panel::draw_control_buttons(const std::string& label, ImVec
                                       kvn_preloadclip::once_end_id, true);
         }
     }
-    draw_button_drag_source();
+    draw_drag_source();
     ImGui::SameLine();
 
     preload.trigger_play_button->draw_imgui(df, square);
@@ -195,7 +194,7 @@ void kvn_preloadclip_panel::draw_control_buttons(const std::string& label, ImVec
         if (ImGui::IsMouseDown(ImGuiMouseButton_Left) && !preload.get_held_layer()) preload.place(1, 0, 0);
         if (ImGui::IsMouseReleased(ImGuiMouseButton_Left)) preload.release();
     }
-    draw_button_drag_source();
+    draw_drag_source();
     ImGui::SameLine();
 
     // The button's toggled flag is up (true) while no layer is held.
@@ -206,14 +205,14 @@ void kvn_preloadclip_panel::draw_control_buttons(const std::string& label, ImVec
         else
             preload.place(2, 0, 0);
     }
-    draw_button_drag_source();
+    draw_drag_source();
     ImGui::SameLine();
 
     if (preload.clear_settings_button->draw_imgui(df, square)) {
         preload.clear();
         canvas.push_undo_step();
     }
-    draw_button_drag_source();
+    draw_drag_source();
     ImGui::PopID();
 }
 
@@ -324,8 +323,7 @@ void kvn_preloadclip_panel::draw_preview_region() {
     const ImVec2 region = ImGui::GetContentRegionAvail();
     const ImVec2 origin = ImGui::GetCursorPos();
     ImGui::InvisibleButton("##preloadclip_dragable", ImVec2(std::max(region.x, 1.0f), std::max(region.y, 1.0f)));
-    kvn_preloadclip* clip = &preload;
-    preload.imgui_drag_drop([clip] { clip->draw_preview_image(60.0f, 40.0f, true); }, 0, false);
+    draw_drag_source();
     ImGui::SetCursorPos(origin);
     if (!preload.is_preview_layer_active()) preload.render_effects();
     preload.draw_preview_image(region.x, region.y, false);

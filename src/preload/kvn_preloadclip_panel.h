@@ -65,8 +65,9 @@ public:
     static bool& drop_updates_playlist();
 
 private:
-    // The preload as the drag source of the item just drawn.
-    void draw_button_drag_source();
+    // The preload as the drag source of the item just drawn (its picture
+    // as the tooltip).
+    void draw_drag_source();
     void draw_settings_layout(float scale);
     void draw_preview_region();
     void draw_placement_tab();

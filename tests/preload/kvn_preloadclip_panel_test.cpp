@@ -14,7 +14,9 @@
 
 #include "clips/kvn_layer.h"
 #include "preload/kvn_preload_places_fixture.h"
+#include "widgets/kvn_app_context.h"
 #include "widgets/kvn_imgui_test_frame.h"
+#include "widgets/kvn_undo_history.h"
 
 namespace kvn_preload_places_test {
 namespace {
@@ -154,6 +156,43 @@ TEST_F(preloadclip_panel_test, trigger_releases_only_while_the_pointer_is_over_i
     EXPECT_TRUE(p.get_held_layer());
     frame(trigger, false, draw_row);
     EXPECT_FALSE(p.get_held_layer()) << "the release over the button takes the layer off";
+}
+
+TEST_F(preloadclip_panel_test, flipflop_and_once_clicks_place_and_clear_records_an_undo_step) {
+    kvn_preloadclip& p = filled(0, "clip");
+    p.set_title("Named");
+    const float s = 30.0f;
+    ImVec2 from;
+    const auto draw_row = [&] {
+        from = ImGui::GetCursorScreenPos();
+        panel(0).draw_control_buttons("##1", ImVec2(200.0f, s));
+        next_frame();
+    };
+    frame(ImVec2(-10.0f, -10.0f), false, draw_row);
+    const float step = s + ImGui::GetStyle().ItemSpacing.x;
+    const auto click = [&](int button) {
+        const ImVec2 at(from.x + static_cast<float>(button) * step + s / 2.0f, from.y + s / 2.0f);
+        frame(at, false, draw_row);
+        frame(at, true, draw_row);
+        frame(at, false, draw_row);
+        frame(ImVec2(-10.0f, -10.0f), false, draw_row);
+    };
+    click(3);
+    EXPECT_TRUE(p.get_held_layer()) << "Flipflop places";
+    click(3);
+    EXPECT_FALSE(p.get_held_layer()) << "Flipflop again takes off";
+    click(1);
+    EXPECT_TRUE(p.get_held_layer()) << "Once places and holds";
+    p.release();
+    next_frame();
+    kvn_undo_history& history = kvn_app_context::current().undo_history();
+    history.commit_pending();
+    const std::size_t steps = history.undo_stack.size();
+    click(4);
+    EXPECT_TRUE(p.get_title().empty()) << "the clear button resets the preload";
+    EXPECT_NE(p.get_media(), nullptr) << "and keeps its media";
+    history.commit_pending();
+    EXPECT_EQ(history.undo_stack.size(), steps + 1) << "one undo step";
 }
 
 TEST_F(preloadclip_panel_test, the_window_title_names_one_place_or_every_selected_one) {
