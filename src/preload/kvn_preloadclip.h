@@ -152,6 +152,10 @@ public:
     // GL: the title along the bottom of the clip's box.
     void draw_overlay_controls() override;
     bool store_patch_at_place(const TiXmlElement& patch) override;
+    // The Tags tab, last in the clip's effect panel.
+    void draw_extra_settings() override;
+    // The mapping element named by the keystone target shows its layer.
+    void assign_keystone_target();
     bool import_patch_here(const TiXmlElement& patch) { return store_patch_at_place(patch); }
     kvn_wptr<kvn_preloadclip> get_drop_partner() const { return drop_partner; }
     void set_drop_partner(const kvn_wptr<kvn_preloadclip>& partner) { drop_partner = partner; }
@@ -188,6 +192,9 @@ public:
                         std::int32_t time);
 
 private:
+    // The panel draws the preload's buttons and reaches its services.
+    friend class kvn_preloadclip_panel;
+
     void create_controls();
     void register_addresses();
     void build_choice_lists();

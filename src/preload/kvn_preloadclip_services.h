@@ -12,6 +12,8 @@
 #include <wx/arrstr.h>
 #include <wx/string.h>
 
+#include <vector>
+
 #include "widgets/kvn_wptr.h"
 
 class TiXmlElement;
@@ -50,4 +52,12 @@ public:
     virtual void open_media_files(const wxArrayString& names, unsigned place_index) = 0;
     // Whether Shift is held.
     virtual const kvn_shift_key_reader& shift_key() = 0;
+
+    // ---- the settings window's mapping-element chooser ----
+    // The names of the plain warp elements, in the editor's order; empty
+    // without a keystone editor.
+    virtual std::vector<wxString> list_warp_element_names() = 0;
+    // The element of that name shows its assigned layer (its track
+    // selector becomes -1); nothing when no element has the name.
+    virtual void show_assigned_layer_on_element(const wxString& name) = 0;
 };

@@ -99,6 +99,8 @@ public:
     // the tab bar, the current tab, the plus tab button and its name pop-up.
     void draw_panel(const kvn_rect& imgui_rect);
     void draw_contents();
+    // The settings window of the open current place.
+    void draw_current_settings();
     // A drop target on the last item: a dragged preload clip or preload
     // button adds the selection to tab; without a tab it asks for the name
     // of a new tab that takes the selection.

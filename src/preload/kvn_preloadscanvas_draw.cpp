@@ -11,6 +11,7 @@
 
 #include "foundation/report/kvn_translation.h"
 #include "preload/kvn_preloadclip.h"
+#include "preload/kvn_preloadclip_panel.h"
 #include "preload/kvn_preloadscanvas.h"
 #include "preload/kvn_preloadspacebase.h"
 #include "preload/kvn_preloadtab.h"
@@ -64,6 +65,15 @@ void kvn_preloadscanvas::draw_contents() {
     accept_widget_drop(nullptr);
     draw_new_tab_popup();
     ImGui::EndTabBar();
+    draw_current_settings();
+}
+
+void kvn_preloadscanvas::draw_current_settings() {
+    kvn_preloadspacebase* place = current.target();
+    if (!place || !place->is_open()) return;
+    bool open = true;
+    kvn_preloadclip_panel(place->get_preload(), *this).draw_settings_window(&open);
+    if (!open) close_current();
 }
 
 void kvn_preloadscanvas::draw_new_tab_popup() {

@@ -76,6 +76,8 @@ public:
     // The place as a row of the list table; true when clicked.
     bool draw_list_row(kvn_preloadscanvas& canvas, kvn_preloadtab& tab);
     // The items of the place's context menu.
+    // The Copy/Move/Swap pop-up while another preload was dropped here.
+    void draw_drop_choice(kvn_preloadscanvas& canvas);
     void context_menu(kvn_preloadscanvas& canvas, kvn_preloadtab& tab, bool opening);
     // Band bookkeeping for the band rectangle (x1, y1, x2, y2).
     void band_test(kvn_preloadscanvas& canvas, const float (&band)[4]);

@@ -13,6 +13,7 @@
 #include "foundation/system/kvn_shell_state.h"
 #include "imgui/kvn_imgui_binding.h"
 #include "preload/kvn_preloadclip.h"
+#include "preload/kvn_preloadclip_panel.h"
 #include "preload/kvn_preloadscanvas.h"
 #include "preload/kvn_preloadspacebase.h"
 #include "preload/kvn_preloadtab.h"
@@ -149,12 +150,9 @@ bool kvn_preloadspacebase::draw_icon(float size, kvn_preloadscanvas& canvas, kvn
                                              : number + "##" + std::to_string(button.get_id()) + "##";
         ImGui::BeginChild(face.c_str(), ImVec2(size, size), true, place_face_flags);
         if (has_media()) {
-            // The icon body: the picture, and the place number over it.
-            clicked = preload->draw_preview_image(size, size, true);
-            const ImVec2 picture_from = ImGui::GetItemRectMin();
-            draw_drag_source();
-            ImGui::GetWindowDrawList()->AddText(ImVec2(picture_from.x + 3.0f, picture_from.y + 1.0f),
-                                                IM_COL32(255, 255, 255, 255), number.c_str());
+            // The icon body: title row, picture and buttons by the tile's width.
+            bool activated = false;
+            clicked = kvn_preloadclip_panel(*preload, canvas).draw_icon_body("##" + number, activated);
         } else {
             // Pointer events and file drops over the empty face reach the place.
             imgui_bind_current_window(*this);
@@ -180,6 +178,7 @@ bool kvn_preloadspacebase::draw_icon(float size, kvn_preloadscanvas& canvas, kvn
         open_from_click(canvas);
     else if (clicked)
         select_on_drag(canvas);
+    draw_drop_choice(canvas);
     if (open_menu) ImGui::OpenPopup("preload place menu");
     if (ImGui::BeginPopup("preload place menu")) {
         context_menu(canvas, tab, ImGui::IsWindowAppearing());
@@ -212,6 +211,12 @@ bool kvn_preloadspacebase::draw_list_row(kvn_preloadscanvas& canvas, kvn_preload
     }
     ImGui::TableSetColumnIndex(1);
     ImGui::TextUnformatted(place_utf8(get_name_text()).c_str());
+    if (has_media()) {
+        // The Action column: the preload's control buttons.
+        ImGui::TableSetColumnIndex(2);
+        const float row = ImGui::GetFrameHeight();
+        kvn_preloadclip_panel(*preload, canvas).draw_control_buttons("##row", ImVec2(5.0f * row, row));
+    }
     ImGui::TableSetColumnIndex(3);
     ImGui::TextUnformatted(place_utf8(get_length_text()).c_str());
     ImGui::TableSetColumnIndex(4);
@@ -220,6 +225,13 @@ bool kvn_preloadspacebase::draw_list_row(kvn_preloadscanvas& canvas, kvn_preload
     ImGui::TextUnformatted(place_utf8(media_kind_name(get_media_kind())).c_str());
     ImGui::PopID();
     return clicked;
+}
+
+void kvn_preloadspacebase::draw_drop_choice(kvn_preloadscanvas& canvas) {
+    if (preload->get_drop_partner() && !ImGui::IsPopupOpen("preload drop")) ImGui::OpenPopup("preload drop");
+    if (!ImGui::BeginPopup("preload drop")) return;
+    kvn_preloadclip_panel(*preload, canvas).draw_drop_popup();
+    ImGui::EndPopup();
 }
 
 void kvn_preloadspacebase::context_menu(kvn_preloadscanvas& canvas, kvn_preloadtab& tab, bool opening) {

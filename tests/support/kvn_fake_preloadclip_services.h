@@ -41,6 +41,8 @@ public:
         opened.emplace_back(names, place_index);
     }
     const kvn_shift_key_reader& shift_key() override { return shift; }
+    std::vector<wxString> list_warp_element_names() override { return warp_names; }
+    void show_assigned_layer_on_element(const wxString& name) override { elements_shown.push_back(name); }
 
     kvn_fake_shift_key shift;
     kvn_trackmanager* tracks = nullptr;
@@ -48,6 +50,8 @@ public:
     std::function<kvn_wptr<kvn_clip>(const kvn_wptr<kvn_clip>&)> copy_maker;
     std::set<wxString> element_names;
     std::vector<std::pair<wxString, kvn_layer*>> assigned;
+    std::vector<wxString> warp_names;
+    std::vector<wxString> elements_shown;
     int name_invalidations = 0;
     bool preview_tab = false;
     bool playlist_tab = false;

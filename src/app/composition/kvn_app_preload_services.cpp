@@ -6,6 +6,7 @@
 #include <set>
 #include <stdexcept>
 
+#include "app/composition/kvn_keystone_wiring.h"
 #include "app/composition/kvn_track_wiring.h"
 #include "clips/kvn_layermanager.h"
 #include "clips/kvn_trackmanager.h"
@@ -13,16 +14,19 @@
 #include "foundation/config/kvn_config.h"
 #include "foundation/config/kvn_settings.h"
 #include "foundation/system/kvn_shell_state.h"
+#include "keystone/kvn_keystone2.h"
+#include "keystone/kvn_keystone2element.h"
 #include "preload/kvn_preloadbank.h"
 #include "preload/kvn_preloadclip.h"
 #include "preload/kvn_preloadscanvas.h"
 #include "preload/kvn_preloadspacebase.h"
 #include "preload/kvn_preloadtab.h"
 #include "widgets/kvn_modifier_keys.h"
+#include "widgets/kvn_pivot.h"
 
 kvn_app_preload_services::kvn_app_preload_services(kvn_track_wiring& tracks, kvn_track_services& track_services,
-                                                   kvn_clip_services& clip_services)
-    : tracks_(tracks), track_services_(track_services), clip_services_(clip_services) {}
+                                                   kvn_clip_services& clip_services, kvn_keystone_wiring* keystone)
+    : tracks_(tracks), track_services_(track_services), clip_services_(clip_services), keystone_(keystone) {}
 
 void kvn_app_preload_services::attach(kvn_editor* editor, kvn_preloadscanvas* canvas, kvn_preloadbank* bank) {
     editor_ = editor;
@@ -159,6 +163,22 @@ kvn_wptr<kvn_clip> kvn_app_preload_services::add_live_clip_from(const kvn_wptr<k
 bool kvn_app_preload_services::assign_layer_to_mapping_element(const wxString& /*name*/,
                                                                const kvn_wptr<kvn_layer>& /*layer*/) {
     return false;
+}
+
+std::vector<wxString> kvn_app_preload_services::list_warp_element_names() {
+    const kvn_keystone2* keystone = keystone_ ? keystone_->keystone() : nullptr;
+    if (!keystone) return {};
+    return keystone->list_warp_element_names();
+}
+
+void kvn_app_preload_services::show_assigned_layer_on_element(const wxString& name) {
+    const kvn_keystone2* keystone = keystone_ ? keystone_->keystone() : nullptr;
+    if (!keystone) return;
+    kvn_keystone2element* element = keystone->find_element_by_name(name).target();
+    if (!element) return;
+    // Track -1: the element shows the layer its preload hands it.
+    element->receive_notification(
+        {static_cast<float>(kvn_keystone2element::id_track_receiver), -1.0f, 0.0f, kvn_pivot::kind_value_set});
 }
 
 void kvn_app_preload_services::invalidate_names() {

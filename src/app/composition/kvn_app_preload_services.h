@@ -2,8 +2,8 @@
 // its preload clips. The bank reaches its places through the preloads
 // canvas; the preloads reach the tracks, the editor's Live Editor and tabs,
 // and the bank. Every preload place is made here (kvn_preload_maker) with
-// these services. No keystone editor names mapping elements yet: a
-// preload's keystone target finds no element.
+// these services. The settings window lists the keystone editor's warp
+// elements; playing onto a mapping element finds no element yet.
 //
 // GUI thread only.
 #pragma once
@@ -15,6 +15,7 @@
 
 class kvn_clip_services;
 class kvn_editor;
+class kvn_keystone_wiring;
 class kvn_preloadbank;
 class kvn_preloadscanvas;
 class kvn_preloadspacebase;
@@ -27,9 +28,9 @@ class kvn_app_preload_services : public kvn_preloadbank_services,
                                  public kvn_preload_trigger_cells,
                                  private kvn_shift_key_reader {
 public:
-    // All three outlive the services.
+    // All outlive the services; keystone null: no mapping elements.
     kvn_app_preload_services(kvn_track_wiring& tracks, kvn_track_services& track_services,
-                             kvn_clip_services& clip_services);
+                             kvn_clip_services& clip_services, kvn_keystone_wiring* keystone = nullptr);
 
     // The editor, canvas and bank answered (null: none).
     void attach(kvn_editor* editor, kvn_preloadscanvas* canvas, kvn_preloadbank* bank);
@@ -72,6 +73,9 @@ public:
     kvn_layer_services& layer_services() override;
     kvn_wptr<kvn_clip> add_live_clip_from(const kvn_wptr<kvn_clip>& source) override;
     bool assign_layer_to_mapping_element(const wxString& name, const kvn_wptr<kvn_layer>& layer) override;
+    // The settings window's mapping-element chooser.
+    std::vector<wxString> list_warp_element_names() override;
+    void show_assigned_layer_on_element(const wxString& name) override;
     void invalidate_names() override;
     bool is_preview_tab_active() override;
     bool is_playlist_tab_active() override;
@@ -91,6 +95,7 @@ private:
     kvn_track_wiring& tracks_;
     kvn_track_services& track_services_;
     kvn_clip_services& clip_services_;
+    kvn_keystone_wiring* keystone_;
     kvn_editor* editor_ = nullptr;
     kvn_preloadscanvas* canvas_ = nullptr;
     kvn_preloadbank* bank_ = nullptr;

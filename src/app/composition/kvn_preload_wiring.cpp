@@ -9,8 +9,8 @@
 #include "widgets/kvn_app_context.h"
 
 kvn_preload_wiring::kvn_preload_wiring(kvn_track_wiring& tracks, kvn_track_services& track_services,
-                                       kvn_clip_services& clip_services)
-    : services_(tracks, track_services, clip_services) {}
+                                       kvn_clip_services& clip_services, kvn_keystone_wiring* keystone)
+    : services_(tracks, track_services, clip_services, keystone) {}
 
 kvn_preload_wiring::~kvn_preload_wiring() = default;
 

@@ -14,6 +14,7 @@
 
 class kvn_clip_services;
 class kvn_editor;
+class kvn_keystone_wiring;
 class kvn_preloadbank;
 class kvn_preloadscanvas;
 class kvn_track_services;
@@ -22,7 +23,9 @@ class kvn_track_wiring;
 class kvn_preload_wiring : private kvn_editor_tab_content {
 public:
     // All three outlive this object.
-    kvn_preload_wiring(kvn_track_wiring& tracks, kvn_track_services& track_services, kvn_clip_services& clip_services);
+    // The keystone wiring (when given) answers the mapping elements.
+    kvn_preload_wiring(kvn_track_wiring& tracks, kvn_track_services& track_services, kvn_clip_services& clip_services,
+                       kvn_keystone_wiring* keystone = nullptr);
     ~kvn_preload_wiring() override;
     kvn_preload_wiring(const kvn_preload_wiring&) = delete;
     kvn_preload_wiring& operator=(const kvn_preload_wiring&) = delete;
