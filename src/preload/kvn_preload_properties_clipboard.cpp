@@ -88,8 +88,9 @@ bool kvn_preload_properties_clipboard::draw_copy_partial_list() {
             for (kvn_preload_property_groups::entry& e : group.entries)
                 ImGui::Checkbox(e.name.utf8_string().c_str(), &e.selected);
             const bool first = !group.entries.empty() && group.entries.front().selected;
-            if (ImGui::Selectable(clipboard_glyph(first ? kvn_icon_glyph::toggle_on : kvn_icon_glyph::toggle_off).c_str(),
-                                  false, ImGuiSelectableFlags_DontClosePopups))
+            if (ImGui::Selectable(
+                    clipboard_glyph(first ? kvn_icon_glyph::toggle_on : kvn_icon_glyph::toggle_off).c_str(), false,
+                    ImGuiSelectableFlags_DontClosePopups))
                 for (kvn_preload_property_groups::entry& e : group.entries) e.selected = !e.selected;
             ImGui::Separator();
             if (ImGui::Selectable(copy_label.c_str())) copy = true;
@@ -99,8 +100,8 @@ bool kvn_preload_properties_clipboard::draw_copy_partial_list() {
     }
     const bool first = !property_groups.groups.empty() && !property_groups.groups.front().entries.empty() &&
                        property_groups.groups.front().entries.front().selected;
-    if (ImGui::Selectable(clipboard_glyph(first ? kvn_icon_glyph::toggle_on : kvn_icon_glyph::toggle_off).c_str(), false,
-                          ImGuiSelectableFlags_DontClosePopups))
+    if (ImGui::Selectable(clipboard_glyph(first ? kvn_icon_glyph::toggle_on : kvn_icon_glyph::toggle_off).c_str(),
+                          false, ImGuiSelectableFlags_DontClosePopups))
         toggle_groups();
     return copy;
 }

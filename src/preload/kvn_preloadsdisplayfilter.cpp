@@ -69,7 +69,7 @@ kvn_preloadsdisplayfilter::kvn_preloadsdisplayfilter(kvn_preloadsdisplayfilter_l
     filter_labels& labels = filter_label_lists();
     if (labels.live++ == 0) {
         labels.modes = {filter_text("Include"), filter_text("Exclude")};
-        labels.criteria = {filter_text("Type"),  filter_text("Length"),      filter_text("Width"),
+        labels.criteria = {filter_text("Type"),   filter_text("Length"),      filter_text("Width"),
                            filter_text("Height"), filter_text("In playlist"), filter_text("Tag")};
         labels.conditions = {filter_text("Less than"), filter_text("More than")};
     }
@@ -86,18 +86,15 @@ kvn_preloadsdisplayfilter::~kvn_preloadsdisplayfilter() {
 }
 
 const std::vector<std::string>& kvn_preloadsdisplayfilter::mode_labels() { return filter_label_lists().modes; }
-const std::vector<std::string>& kvn_preloadsdisplayfilter::criterion_labels() {
-    return filter_label_lists().criteria;
-}
+const std::vector<std::string>& kvn_preloadsdisplayfilter::criterion_labels() { return filter_label_lists().criteria; }
 const std::vector<std::string>& kvn_preloadsdisplayfilter::condition_labels() {
     return filter_label_lists().conditions;
 }
 
 const std::vector<std::string>& kvn_preloadsdisplayfilter::media_kind_labels() {
-    static const std::vector<std::string> names = {"picseries", "cacheable",     "pic",       "swf",
-                                                   "livecapture", "ffmpeg",      "textmedia", "richtextmedia",
-                                                   "hap_media", "pdf",           "dummy_media",
-                                                   "mediatype_unknown"};
+    static const std::vector<std::string> names = {"picseries",   "cacheable", "pic",         "swf",
+                                                   "livecapture", "ffmpeg",    "textmedia",   "richtextmedia",
+                                                   "hap_media",   "pdf",       "dummy_media", "mediatype_unknown"};
     return names;
 }
 
@@ -162,18 +159,12 @@ bool kvn_preloadsdisplayfilter::matches(const kvn_wptr<kvn_preloadspacebase>& pl
 
 bool kvn_preloadsdisplayfilter::test(const kvn_preloadspacebase& place) const {
     switch (bound) {
-    case by_length:
-        return place.get_length() > static_cast<float>(var_length);
-    case by_width:
-        return place.get_media_size().first > static_cast<float>(var_width);
-    case by_height:
-        return place.get_media_size().second > static_cast<float>(var_height);
-    case by_in_playlist:
-        return owner.is_in_playlist(place.get_index() + 1);
-    case by_tag:
-        return tag_test(place);
-    default:
-        return place.get_media_kind() == val_type;
+        case by_length: return place.get_length() > static_cast<float>(var_length);
+        case by_width: return place.get_media_size().first > static_cast<float>(var_width);
+        case by_height: return place.get_media_size().second > static_cast<float>(var_height);
+        case by_in_playlist: return owner.is_in_playlist(place.get_index() + 1);
+        case by_tag: return tag_test(place);
+        default: return place.get_media_kind() == val_type;
     }
 }
 
@@ -188,14 +179,14 @@ void kvn_preloadsdisplayfilter::store_xml(TiXmlElement& parent) const {
     auto element = std::make_unique<TiXmlElement>("filter");
     TiXmlElement* written = element.get();
     const bool on = active;
-    xml_put_int(xml_put_int(xml_put_int(xml_put_int(xml_put_int(xml_put_int(xml_put_int(written,
-                                                                                        {"var_length", &var_length}),
-                                                                            {"var_width", &var_width}),
-                                                                {"var_height", &var_height}),
-                                                    {"val_type", &val_type}),
-                                        {"val_if_cond", &val_if_cond}),
-                            {"filter_by", &filter_by}),
-                {"filter_mode", &filter_mode});
+    xml_put_int(
+        xml_put_int(xml_put_int(xml_put_int(xml_put_int(xml_put_int(xml_put_int(written, {"var_length", &var_length}),
+                                                                    {"var_width", &var_width}),
+                                                        {"var_height", &var_height}),
+                                            {"val_type", &val_type}),
+                                {"val_if_cond", &val_if_cond}),
+                    {"filter_by", &filter_by}),
+        {"filter_mode", &filter_mode});
     xml_put_bool(written, {"active", &on});
     written->SetAttribute("tag_text", tag_text.utf8_string().c_str());
     parent.LinkEndChild(element.release());
@@ -204,14 +195,14 @@ void kvn_preloadsdisplayfilter::store_xml(TiXmlElement& parent) const {
 void kvn_preloadsdisplayfilter::load_xml(const TiXmlElement& element) {
     // The readers take a writable element and only read it.
     TiXmlElement* readable = const_cast<TiXmlElement*>(&element);
-    xml_get_int(xml_get_int(xml_get_int(xml_get_int(xml_get_int(xml_get_int(xml_get_int(readable,
-                                                                                        {"var_length", &var_length}),
-                                                                            {"var_width", &var_width}),
-                                                                {"var_height", &var_height}),
-                                                    {"val_type", &val_type}),
-                                        {"val_if_cond", &val_if_cond}),
-                            {"filter_by", &filter_by}),
-                {"filter_mode", &filter_mode});
+    xml_get_int(
+        xml_get_int(xml_get_int(xml_get_int(xml_get_int(xml_get_int(xml_get_int(readable, {"var_length", &var_length}),
+                                                                    {"var_width", &var_width}),
+                                                        {"var_height", &var_height}),
+                                            {"val_type", &val_type}),
+                                {"val_if_cond", &val_if_cond}),
+                    {"filter_by", &filter_by}),
+        {"filter_mode", &filter_mode});
     int on = active ? 1 : 0;
     xml_get_int(readable, {"active", &on});
     active = on == 1;
@@ -257,18 +248,12 @@ bool kvn_preloadsdisplayfilter::draw_row(int index) {
 
 bool kvn_preloadsdisplayfilter::draw_value_editor(const std::string& id, float width) {
     switch (bound) {
-    case by_length:
-        return draw_length_editor(id, width);
-    case by_width:
-        return draw_size_editor(id, width, var_width, "##w", "w:%d");
-    case by_height:
-        return draw_size_editor(id, width, var_height, "##h", "h:%d");
-    case by_in_playlist:
-        return false;
-    case by_tag:
-        return draw_tag_editor(width);
-    default:
-        return draw_type_editor(width);
+        case by_length: return draw_length_editor(id, width);
+        case by_width: return draw_size_editor(id, width, var_width, "##w", "w:%d");
+        case by_height: return draw_size_editor(id, width, var_height, "##h", "h:%d");
+        case by_in_playlist: return false;
+        case by_tag: return draw_tag_editor(width);
+        default: return draw_type_editor(width);
     }
 }
 

@@ -267,8 +267,8 @@ void kvn_preloadspacebase::clipboard_menu_items(kvn_preloadscanvas& canvas) {
     }
     ImGui::Separator();
     const bool paste = ImGui::MenuItem(place_utf8(translate("Paste")).c_str(), nullptr, false, clipboard.can_paste());
-    const bool paste_partial = ImGui::MenuItem(place_utf8(translate("Paste Partial")).c_str(), nullptr, false,
-                                               clipboard.can_paste_partial());
+    const bool paste_partial =
+        ImGui::MenuItem(place_utf8(translate("Paste Partial")).c_str(), nullptr, false, clipboard.can_paste_partial());
     if (!paste && !paste_partial) return;
     const auto time = static_cast<std::int32_t>(kvn_shell::engine_time_ms());
     for (const kvn_wptr<kvn_preloadspacebase>& place : canvas.selected_places())

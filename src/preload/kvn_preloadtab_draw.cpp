@@ -17,9 +17,9 @@
 #include "preload/kvn_preloadclip.h"
 #include "preload/kvn_preloadscanvas.h"
 #include "preload/kvn_preloadsdisplayfilter.h"
-#include "preload/kvn_preloadtabscontainer.h"
 #include "preload/kvn_preloadspacebase.h"
 #include "preload/kvn_preloadtab.h"
+#include "preload/kvn_preloadtabscontainer.h"
 
 namespace {
 

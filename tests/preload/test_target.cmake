@@ -12,7 +12,7 @@ pkg_check_modules(KVN_PRELOAD_TEST_LIBLO REQUIRED IMPORTED_TARGET liblo)
 target_link_libraries(${target} PRIVATE PkgConfig::KVN_PRELOAD_TEST_LIBLO)
 # The tests of the code that reads outside input, which the sanitized job
 # runs.
-set(outside_input_tests "set_file_test.*:set_osc_udp_test.*:set_trigger_test.*:preloadbank_file_test.*:preloadtabs_test.*")
+set(outside_input_tests "set_file_test.*:set_osc_udp_test.*:set_trigger_test.*:preloadbank_file_test.*:preloadtabs_test.*:displayfilter_test.*")
 
 # A preload of a show's bank played from outside over OSC on 127.0.0.1, the
 # output window read from the display: it runs alone.
