@@ -46,13 +46,22 @@ void kvn_preloadsdisplayfilter_list::apply_pending_removal() {
 void kvn_preloadsdisplayfilter_list::clear() { filters.clear(); }
 
 void kvn_preloadsdisplayfilter_list::collect_trigger_numbers(kvn_preload_trigger_cells& cells) {
+    for (const std::int32_t number : trigger_numbers) trigger_marks[static_cast<std::size_t>(number)] = 0;
     trigger_numbers.clear();
     bool needed = false;
     for (const std::shared_ptr<kvn_preloadsdisplayfilter>& filter : filters)
         needed |= filter->is_active() && filter->get_filter_by() == kvn_preloadsdisplayfilter::by_in_playlist;
     if (!needed) return;
     const std::int32_t count = cells.clip_trigger_cell_count();
-    for (std::int32_t cell = 0; cell < count; ++cell) trigger_numbers.insert(cells.preload_number(cell));
+    for (std::int32_t cell = 0; cell < count; ++cell) {
+        const std::int32_t number = cells.preload_number(cell);
+        if (number < 1 || number > max_place_number) continue;
+        const auto at = static_cast<std::size_t>(number);
+        if (trigger_marks.size() <= at) trigger_marks.resize(at + 1, 0);
+        if (trigger_marks[at] != 0) continue;
+        trigger_marks[at] = 1;
+        trigger_numbers.push_back(number);
+    }
 }
 
 void kvn_preloadsdisplayfilter_list::store_xml(TiXmlElement& element) const {

@@ -9,7 +9,6 @@
 #pragma once
 #include <cstdint>
 #include <memory>
-#include <unordered_set>
 #include <vector>
 
 #include "widgets/kvn_wptr.h"
@@ -23,6 +22,8 @@ class kvn_preloadsdisplayfilter_list {
 public:
     // pending_removal with no index.
     static constexpr int no_removal = -33;
+    // The highest place number a bank has (its 65,536th place).
+    static constexpr std::int32_t max_place_number = 65536;
 
     kvn_preloadsdisplayfilter_list();
     ~kvn_preloadsdisplayfilter_list();
@@ -47,7 +48,10 @@ public:
     // it once per drawing.
     void collect_trigger_numbers(kvn_preload_trigger_cells& cells);
     // Whether a collected cell names the place number (1-based).
-    bool is_in_playlist(std::int32_t number) const { return trigger_numbers.count(number) > 0; }
+    bool is_in_playlist(std::int32_t number) const {
+        return number >= 0 && static_cast<std::size_t>(number) < trigger_marks.size() &&
+               trigger_marks[static_cast<std::size_t>(number)] != 0;
+    }
 
     // Every filter's "filter" element appended to the tab's element.
     void store_xml(TiXmlElement& element) const;
@@ -62,5 +66,8 @@ public:
 private:
     std::vector<std::shared_ptr<kvn_preloadsdisplayfilter>> filters;
     int pending_removal = no_removal;
-    std::unordered_set<std::int32_t> trigger_numbers;
+    // A mark per place number named by a collected cell (numbers past the
+    // largest bank name no place and are not kept), and the numbers marked.
+    std::vector<std::uint8_t> trigger_marks;
+    std::vector<std::int32_t> trigger_numbers;
 };
