@@ -40,10 +40,10 @@ protected:
         places_test::SetUp();
         if (HasFatalFailure()) return;
         canvas().grow_to(5);
-        add_media(0, kvn_media_kind::picture, 1920, 1080, 1, "");   // 40 ms
+        add_media(0, kvn_media_kind::picture, 1920, 1080, 1, "");          // 40 ms
         add_media(1, kvn_media_kind::movie, 1920, 1080, 100, "live act");  // 4000 ms
         add_media(2, kvn_media_kind::movie, 1280, 720, 50, "Show night");  // 2000 ms
-        preload_at(3).set_tags("show");                                      // empty place
+        preload_at(3).set_tags("show");                                    // empty place
         add_media(4, kvn_media_kind::movie, 1280, 720, 50, "the show");    // 2000 ms
         // Cells of the active grid name places 2 and 5 (indexes 1 and 4),
         // and a number past the bank.
@@ -188,6 +188,8 @@ TEST_F(displayfilter_test, a_removal_waits_for_the_next_drawing_and_keeps_the_ot
 }
 
 TEST_F(displayfilter_test, filter_elements_round_trip_in_order_with_defaults_for_missing_attributes) {
+    // The main tab's filters go into "first_tab".
+    canvas().tabs().main_tab().get_filters().add_filter()->set_filter_by(filter_f::by_in_playlist);
     kvn_preloadtab& tab = *canvas().tabs().add_tab("F");
     kvn_preloadsdisplayfilter_list& list = tab.get_filters();
     filter_f& first = *list.add_filter();
@@ -205,7 +207,9 @@ TEST_F(displayfilter_test, filter_elements_round_trip_in_order_with_defaults_for
     stored.Accept(&printer);
     const std::string text = printer.CStr();
     EXPECT_EQ(text,
-              "<tabs><first_tab /><tab title=\"F\">"
+              "<tabs><first_tab><filter var_length=\"0\" var_width=\"0\" var_height=\"0\" val_type=\"0\" "
+              "val_if_cond=\"1\" filter_by=\"4\" filter_mode=\"0\" active=\"1\" tag_text=\"\" /></first_tab>"
+              "<tab title=\"F\">"
               "<filter var_length=\"1500\" var_width=\"0\" var_height=\"0\" val_type=\"0\" val_if_cond=\"1\" "
               "filter_by=\"1\" filter_mode=\"1\" active=\"1\" tag_text=\"\" />"
               "<filter var_length=\"0\" var_width=\"0\" var_height=\"0\" val_type=\"0\" val_if_cond=\"1\" "
@@ -232,8 +236,9 @@ TEST_F(displayfilter_test, filter_elements_round_trip_in_order_with_defaults_for
     // Missing attributes keep the defaults; "active" is true only for 1.
     kvn_preloadsdisplayfilter_list partial;
     TiXmlDocument sparse;
-    sparse.Parse("<tab title=\"x\"><filter var_width=\"640\"/><filter active=\"2\" filter_by=\"4\"/>"
-                 "<filter filter_mode=\"x\"/></tab>");
+    sparse.Parse(
+        "<tab title=\"x\"><filter var_width=\"640\"/><filter active=\"2\" filter_by=\"4\"/>"
+        "<filter filter_mode=\"x\"/></tab>");
     ASSERT_FALSE(sparse.Error());
     partial.load_xml(*sparse.RootElement());
     ASSERT_EQ(partial.get_filters().size(), 3u);
