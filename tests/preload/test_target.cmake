@@ -31,3 +31,12 @@ add_test(NAME KvnPreload.PanelShowsTheTileOfAPlacePastTheFirstOnesThroughShowLoa
     ${PROJECT_SOURCE_DIR})
 set_tests_properties(KvnPreload.PanelShowsTheTileOfAPlacePastTheFirstOnesThroughShowLoadsAndTabsNeverGrowTheBank
   PROPERTIES TIMEOUT 180 RUN_SERIAL TRUE)
+
+# The Preload tab's display filters of a running KVN, loaded with the bank's
+# tabs, show and hide a movie's tile read from the display; broken tag
+# patterns leave it running: it runs alone.
+add_test(NAME KvnPreload.FiltersLoadedWithTheBanksTabsShowAndHideATileAndBrokenPatternsKeepKvnRunning
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/preload/kvn_preload_filters_outside_test.sh $<TARGET_FILE:KVN>
+    ${PROJECT_SOURCE_DIR})
+set_tests_properties(KvnPreload.FiltersLoadedWithTheBanksTabsShowAndHideATileAndBrokenPatternsKeepKvnRunning
+  PROPERTIES TIMEOUT 180 RUN_SERIAL TRUE)
