@@ -14,11 +14,13 @@
 #include <string>
 #include <vector>
 
+#include "foundation/report/kvn_report.h"
 #include "preload/kvn_preload_places_fixture.h"
 #include "preload/kvn_preloadsdisplayfilter.h"
 #include "preload/kvn_preloadsdisplayfilter_list.h"
 #include "preload/kvn_preloadtab.h"
 #include "preload/kvn_preloadtabscontainer.h"
+#include "support/kvn_test_env.h"
 
 namespace kvn_preload_places_test {
 namespace {
@@ -262,9 +264,18 @@ TEST_F(displayfilter_test, an_overlong_tag_text_is_cut_at_a_character_boundary) 
     TiXmlElement element("filter");
     element.SetAttribute("filter_by", 5);
     element.SetAttribute("tag_text", long_text.c_str());
+    forget_logged_once_texts();
+    kvn_test::log_recorder log;
     kvn_preloadsdisplayfilter_list list;
     filter_f& filter = *list.add_filter();
     filter.load_xml(element);
+    list.add_filter()->load_xml(element);
+    const auto count_of = [&log](const std::string& part) {
+        int found = 0;
+        for (const std::string& text : log.texts(wxLOG_Message)) found += text.find(part) != std::string::npos ? 1 : 0;
+        return found;
+    };
+    EXPECT_EQ(count_of("cut to fit the tag field"), 1) << "logged once";
     EXPECT_EQ(filter.get_tag_text().utf8_string().size(), 2046u);
     EXPECT_EQ(filter.get_tag_text().length(), 1023u);
     ASSERT_EQ(filter.get_tag_patterns().size(), 1u);
@@ -284,6 +295,13 @@ TEST_F(displayfilter_test, an_overlong_tag_text_is_cut_at_a_character_boundary) 
         {"", 0, ""},
     };
     for (const cut_case& c : cuts) EXPECT_EQ(filter_f::cut_utf8(c.text, c.limit), c.expected) << c.text;
+
+    // A pattern that does not compile is named once, however often it is
+    // compiled.
+    filter.set_tag_text("(,live");
+    filter.set_tag_text("(,show");
+    EXPECT_EQ(count_of("does not compile and matches nothing: ("), 1);
+    forget_logged_once_texts();
 }
 
 }  // namespace
