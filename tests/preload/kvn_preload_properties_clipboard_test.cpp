@@ -1,6 +1,7 @@
 // The properties clipboard: its flags after Copy and Copy Partial (groups
 // without entries do not count), the partial list's toggle and which Paste
-// item each copy enables; a copy moves the ticked properties only.
+// item each copy enables; a copy moves the ticked properties only; the
+// partial list drawn in ImGui frames.
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
@@ -9,6 +10,7 @@
 
 #include "preload/kvn_preload_places_fixture.h"
 #include "preload/kvn_preload_properties_clipboard.h"
+#include "widgets/kvn_imgui_test_frame.h"
 
 namespace kvn_preload_places_test {
 namespace {
@@ -106,6 +108,48 @@ TEST_F(clipboard_copy_test, copy_takes_every_group_and_copy_partial_the_ticked_o
     clipboard.copy_all(preload_at(0));
     EXPECT_TRUE(clipboard.can_paste());
     EXPECT_FALSE(clipboard.can_paste_partial());
+}
+
+TEST_F(clipboard_copy_test, the_partial_list_ticks_a_group_and_the_toggle_turns_the_groups_over) {
+    canvas().grow_to(1);
+    kvn_preload_properties_clipboard& clipboard = canvas().properties_clipboard();
+    clipboard.fill_groups(preload_at(0));
+    auto& groups = clipboard.groups().groups;
+    ASSERT_EQ(groups.size(), 5u);
+    for (const auto& group : groups) ASSERT_FALSE(group.entries.empty()) << group.name;
+    kvn_test::imgui_test_context imgui{600.0f, 400.0f};
+    ImVec2 origin(0.0f, 0.0f);
+    float line = 0.0f;
+    float frame = 0.0f;
+    const auto draw_at = [&](ImVec2 pointer, bool down) {
+        bool copy = false;
+        imgui.frame_with_buttons(pointer, down, false, [&] {
+            origin = ImGui::GetCursorScreenPos();
+            line = ImGui::GetFrameHeightWithSpacing();
+            frame = ImGui::GetFrameHeight();
+            copy |= clipboard.draw_copy_partial_list();
+        });
+        return copy;
+    };
+    const auto click = [&](ImVec2 at) {
+        bool copy = draw_at(at, false);
+        copy |= draw_at(at, true);
+        copy |= draw_at(at, false);
+        return copy;
+    };
+    draw_at(ImVec2(-100.0f, -100.0f), false);
+    // The first group's tick clears the whole group.
+    EXPECT_FALSE(click(ImVec2(origin.x + frame / 2.0f, origin.y + frame / 2.0f)));
+    for (const auto& entry : groups[0].entries) EXPECT_FALSE(entry.selected);
+    EXPECT_TRUE(groups[1].entries.front().selected);
+    clipboard.copy_selected(preload_at(0));
+    EXPECT_TRUE(clipboard.can_paste_partial());
+    // The toggle under the groups: the partly ticked group is ticked, the
+    // full ones are cleared.
+    click(ImVec2(origin.x + 4.0f, origin.y + 5.0f * line + ImGui::GetTextLineHeight() / 2.0f));
+    for (const auto& entry : groups[0].entries) EXPECT_TRUE(entry.selected);
+    for (std::size_t g = 1; g < groups.size(); ++g)
+        for (const auto& entry : groups[g].entries) EXPECT_FALSE(entry.selected) << g;
 }
 
 }  // namespace
