@@ -22,6 +22,7 @@
 #include "foundation/math/kvn_rect.h"
 #include "imgui/kvn_imgui_utf8_buffer.h"
 #include "preload/kvn_preload_multi_edit_group.h"
+#include "preload/kvn_preload_properties_clipboard.h"
 #include "preload/kvn_preload_property_groups.h"
 #include "preload/kvn_preloadtabscontainer.h"
 #include "widgets/kvn_undoable.h"
@@ -149,6 +150,13 @@ public:
     // needed.
     kvn_preload_property_groups& property_selection() { return properties; }
 
+    // ---- display filters and the properties clipboard ---------------------
+    // The playlist's Clip Trigger cells (the In playlist filters).
+    kvn_preload_trigger_cells& get_trigger_cells() { return trigger_cells; }
+    // Copy, Copy Partial and Paste of the place menu. Its groups are its
+    // own: the undo state always takes every property.
+    kvn_preload_properties_clipboard& properties_clipboard() { return clipboard; }
+
 private:
     kvn_preload_maker& maker;
     kvn_preload_trigger_cells& trigger_cells;
@@ -161,6 +169,7 @@ private:
 
     void draw_new_tab_popup();
     kvn_preload_property_groups properties;
+    kvn_preload_properties_clipboard clipboard;
     kvn_preload_multi_edit_group multi_edit;
     std::set<kvn_wptr<kvn_preloadspacebase>> selection;
     std::vector<kvn_wptr<kvn_preloadspacebase>> places;

@@ -79,6 +79,8 @@ public:
     // The Copy/Move/Swap pop-up while another preload was dropped here.
     void draw_drop_choice(kvn_preloadscanvas& canvas);
     void context_menu(kvn_preloadscanvas& canvas, kvn_preloadtab& tab, bool opening);
+    // The menu's Copy, Copy Partial, Paste and Paste Partial.
+    void clipboard_menu_items(kvn_preloadscanvas& canvas);
     // Band bookkeeping for the band rectangle (x1, y1, x2, y2).
     void band_test(kvn_preloadscanvas& canvas, const float (&band)[4]);
     // The selection state to draw: the band's prediction while under the

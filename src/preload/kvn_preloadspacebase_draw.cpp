@@ -240,12 +240,14 @@ void kvn_preloadspacebase::context_menu(kvn_preloadscanvas& canvas, kvn_preloadt
         canvas.clear_selection();
         canvas.toggle_selection(self_ref);
     }
+    canvas.properties_clipboard().fill_groups(*preload);
     const bool several = canvas.selected_places().size() >= 2;
     if (ImGui::MenuItem(place_utf8(translate(several ? "Edit Multiple" : "Edit") + "##601").c_str())) {
         canvas.close_current();
         open();
         canvas.set_current(self_ref);
     }
+    clipboard_menu_items(canvas);
     ImGui::Separator();
     const bool custom = tab.is_custom();
     if (ImGui::MenuItem(place_utf8(translate("Clear preload") + "##602").c_str(), nullptr, false, !custom))
@@ -258,4 +260,29 @@ void kvn_preloadspacebase::context_menu(kvn_preloadscanvas& canvas, kvn_preloadt
         canvas.remove_gaps();
         canvas.tabs().request_main_tab_refresh();
     }
+}
+
+void kvn_preloadspacebase::clipboard_menu_items(kvn_preloadscanvas& canvas) {
+    kvn_preload_properties_clipboard& clipboard = canvas.properties_clipboard();
+    ImGui::Separator();
+    if (ImGui::MenuItem(place_utf8(translate("Copy")).c_str())) clipboard.copy_all(*preload);
+    const std::string partial = place_utf8(translate("Copy Partial"));
+    if (ImGui::BeginMenu(partial.c_str())) {
+        ImGui::Separator();
+        bool copy = clipboard.draw_copy_partial_list();
+        if (!copy) copy = ImGui::MenuItem(partial.c_str());
+        if (copy) {
+            clipboard.copy_selected(*preload);
+            ImGui::CloseCurrentPopup();
+        }
+        ImGui::EndMenu();
+    }
+    ImGui::Separator();
+    const bool paste = ImGui::MenuItem(place_utf8(translate("Paste")).c_str(), nullptr, false, clipboard.can_paste());
+    const bool paste_partial =
+        ImGui::MenuItem(place_utf8(translate("Paste Partial")).c_str(), nullptr, false, clipboard.can_paste_partial());
+    if (!paste && !paste_partial) return;
+    const auto time = static_cast<std::int32_t>(kvn_shell::engine_time_ms());
+    for (const kvn_wptr<kvn_preloadspacebase>& place : canvas.selected_places())
+        if (place) clipboard.paste_into(place->get_preload(), time);
 }

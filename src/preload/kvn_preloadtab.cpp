@@ -101,7 +101,7 @@ void kvn_preloadtab::click_place(kvn_preloadscanvas& canvas, const kvn_wptr<kvn_
         canvas.clear_selection();
         for (int i = std::min(from, to); i <= std::max(from, to); ++i) {
             const kvn_wptr<kvn_preloadspacebase>& listed = places[static_cast<std::size_t>(i)];
-            if (listed && filters.passes(*listed.target())) canvas.toggle_selection(listed);
+            if (listed && filters.passes(listed)) canvas.toggle_selection(listed);
         }
         return;
     }

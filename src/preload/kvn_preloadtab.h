@@ -52,6 +52,7 @@ public:
     // The list view re-sorts at its next drawing.
     void request_resort() { resort = true; }
     kvn_preloadsdisplayfilter_list& get_filters() { return filters; }
+    const kvn_preloadsdisplayfilter_list& get_filters() const { return filters; }
 
     // The places in tab order.
     std::vector<kvn_wptr<kvn_preloadspacebase>> places;

@@ -16,8 +16,10 @@
 #include "imgui/kvn_imgui_text_lines.h"
 #include "preload/kvn_preloadclip.h"
 #include "preload/kvn_preloadscanvas.h"
+#include "preload/kvn_preloadsdisplayfilter.h"
 #include "preload/kvn_preloadspacebase.h"
 #include "preload/kvn_preloadtab.h"
+#include "preload/kvn_preloadtabscontainer.h"
 
 namespace {
 
@@ -29,8 +31,10 @@ struct tab_band_state {
 };
 tab_band_state tab_band;
 
-// The toolbar's right-aligned zoom slider, measured in the previous frame.
+// The toolbar's right-aligned zoom slider and Filter button, measured in the
+// previous frame (the button: below 0 before the first drawing).
 float tab_zoom_width = 0.0f;
+float tab_filter_width = -1.0f;
 
 constexpr ImGuiTableFlags tab_list_flags =
     ImGuiTableFlags_Resizable | ImGuiTableFlags_Reorderable | ImGuiTableFlags_Hideable | ImGuiTableFlags_Sortable |
@@ -50,7 +54,14 @@ void tab_click(kvn_preloadtab& tab, kvn_preloadscanvas& canvas, const kvn_wptr<k
 
 void kvn_preloadtab::draw(kvn_preloadscanvas& canvas) {
     apply_pending_removals(canvas);
+    // The In playlist filters ask the playlist once per drawing.
+    filters.collect_trigger_numbers(canvas.get_trigger_cells());
     draw_toolbar(canvas);
+    if (filters.draw_panel()) {
+        // Typing into a filter field records no step.
+        if (!ImGui::GetIO().WantTextInput) canvas.tabs().push_undo_step();
+        canvas.clear_selection();
+    }
     ImGui::BeginChild("child_preloads_container", ImVec2(0.0f, 0.0f), false);
     if (view_mode == view_list)
         draw_list(canvas);
@@ -75,17 +86,23 @@ void kvn_preloadtab::draw_toolbar(kvn_preloadscanvas& canvas) {
     ImGui::SameLine();
     kvn_imgui_help_marker(tab_text("Show active preload in a preview layer").c_str());
     if (view_mode == view_list) tab_zoom_width = 0.0f;
-    ImGui::SameLine(std::max(available - 40.0f * dpi - tab_zoom_width, ImGui::GetCursorPosX()));
+    // Before its first measure the Filter button counts as the whole width.
+    if (tab_filter_width < 0.0f) tab_filter_width = available;
+    ImGui::SameLine(std::max(available - tab_filter_width - 40.0f * dpi - tab_zoom_width, ImGui::GetCursorPosX()));
     if (view_mode == view_icons) {
         int tenths = zoom_tenths(zoom);
         const std::string shown = std::to_string(tenths * 10) + "%%";
         if (ImGui::SliderInt("##Zoom", &tenths, zoom_least_tenths, zoom_most_tenths, shown.c_str()))
             zoom = zoom_from_tenths(tenths);
         tab_zoom_width = ImGui::GetItemRectSize().x + ImGui::GetStyle().ItemSpacing.x;
-    } else {
-        // The view's own line starts below the toolbar in either mode.
-        ImGui::NewLine();
+        ImGui::SameLine();
     }
+    if (ImGui::Button((tab_text("Filter") + "##129").c_str())) {
+        filters.add_filter();
+        canvas.tabs().push_undo_step();
+        canvas.clear_selection();
+    }
+    tab_filter_width = ImGui::GetItemRectSize().x;
     ImGui::PopItemWidth();
 }
 
@@ -97,7 +114,7 @@ void kvn_preloadtab::draw_icons(kvn_preloadscanvas& canvas) {
     std::sort(shown.begin(), shown.end(), compare_by_index);
     const float band[4] = {tab_band.rect[0], tab_band.rect[1], tab_band.rect[2], tab_band.rect[3]};
     for (const kvn_wptr<kvn_preloadspacebase>& place : shown) {
-        if (!filters.passes(*place.target())) continue;
+        if (!filters.passes(place)) continue;
         if (place->is_open()) canvas.set_current(place);
         if (place->draw_icon(edge, canvas, *this)) tab_click(*this, canvas, place);
         // Under the band the place shows its prediction from its next drawing.
@@ -213,7 +230,7 @@ void kvn_preloadtab::draw_list(kvn_preloadscanvas& canvas) {
     for (std::size_t i = 0; i < places.size(); ++i) {
         const kvn_wptr<kvn_preloadspacebase> place = places[i];
         if (!place) throw std::runtime_error("Null pointer");
-        if (!filters.passes(*place.target())) continue;
+        if (!filters.passes(place)) continue;
         if (place->is_open()) canvas.set_current(place);
         if (place->draw_list_row(canvas, *this)) tab_click(*this, canvas, place);
     }

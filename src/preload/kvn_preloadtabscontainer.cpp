@@ -70,7 +70,9 @@ void kvn_preloadtabscontainer::push_undo_step() {
 }
 
 void kvn_preloadtabscontainer::store_tabs(TiXmlElement& element) const {
-    element.LinkEndChild(new TiXmlElement("first_tab"));
+    auto first = std::make_unique<TiXmlElement>("first_tab");
+    main.get_filters().store_xml(*first);
+    element.LinkEndChild(first.release());
     for (const auto& tab : custom) tab->store_xml(element);
 }
 
@@ -79,6 +81,10 @@ void kvn_preloadtabscontainer::load_tabs(const TiXmlElement& element) {
     current = &main;
     renamed = nullptr;
     custom.clear();
+    if (const TiXmlElement* first = element.FirstChildElement("first_tab")) {
+        main.get_filters().clear();
+        main.get_filters().load_xml(*first);
+    }
     const TiXmlElement* child = element.FirstChildElement("tab");
     for (; child; child = child->NextSiblingElement()) {
         const char* title = child->Attribute("title");

@@ -15,6 +15,10 @@ inline constexpr char32_t minus = 0xF068;
 // Drawn by ImGui only (the clip card's "-" and "+").
 inline constexpr char32_t minus_square = 0xF146;
 inline constexpr char32_t plus_square = 0xF0FE;
+// Drawn by ImGui only (the Preload tab's filters and the partial copy list).
+inline constexpr char32_t filter = 0xF0B0;
+inline constexpr char32_t toggle_off = 0xF204;
+inline constexpr char32_t toggle_on = 0xF205;
 
 inline constexpr std::array<char32_t, 6> all = {bolt, plus, circular_arrow, window_minimize, cross, minus};
 }  // namespace kvn_icon_glyph

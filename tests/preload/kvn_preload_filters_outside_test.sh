@@ -1,0 +1,114 @@
+#!/usr/bin/env bash
+# The Preload tab's display filters in a running KVN. A show's bank holds an
+# ffmpeg-made red 320x240 movie in place 1, and its main tab's filters come
+# with the bank's tabs. KVN receives OSC on 127.0.0.1; the main window is
+# read from the X server (ImageMagick's import):
+#   a filter Include Width More than 100 shows the movie's tile: red;
+#   a filter Include Width More than 1000 hides it;
+#   a broken tag pattern beside a tag text of 3,000 bytes hides it and
+#   leaves KVN running; the first show loaded again shows the tile again.
+# Arguments: the KVN executable and the source folder.
+set -uo pipefail
+kvn=${1:?usage: kvn_preload_filters_outside_test.sh <KVN executable> <source folder>}
+source_dir=${2:?usage: kvn_preload_filters_outside_test.sh <KVN executable> <source folder>}
+test_name="preload filters outside"
+. "$source_dir/tests/app/kvn_outside_run.sh"
+pixels="python3 $source_dir/tests/app/kvn_tracks_layers_pixels.py"
+trap 'if [ -n "$pid" ]; then kill -KILL "$pid" 2>/dev/null; fi; rm -rf "$home"' EXIT
+
+demo=$home/demo
+bash "$source_dir/scripts/demo.sh" --make-only "$demo" >"$home/demo.log" 2>&1 ||
+  { cat "$home/demo.log"; fail "scripts/demo.sh --make-only failed"; }
+ffmpeg -v error -f lavfi -i "color=c=red:s=320x240:r=25:d=4" -pix_fmt yuv420p "$home/red.mp4" ||
+  fail "ffmpeg cannot make the movie"
+
+# make_show <name> <filters>: a show whose bank has the red movie in place 1
+# and the given filter elements in its main tab.
+make_show() {
+  local work=$home/show_$1
+  mkdir -p "$work"
+  cat >"$work/kvn_saved.kvnpreload" <<BANK
+<kovanta_preload_file version="5014">
+    <clipdescription place="0" comment="Red">
+        <Clip movie="red.mp4">
+            <InnerWidget id="000040" />
+        </Clip>
+        <Layer clipid="000040" positioninstack="0">
+            <InnerWidget id="000041" />
+        </Layer>
+    </clipdescription>
+    <tabs>
+        <first_tab>$2</first_tab>
+    </tabs>
+</kovanta_preload_file>
+BANK
+  cat >"$work/kvn_saved.kvs" <<'SET'
+<KovantaSet_V2_0>
+    <Environment>
+        <Tracks />
+        <Render />
+    </Environment>
+</KovantaSet_V2_0>
+SET
+  (cd "$work" && zip -q -X "$home/$1.kvn" kvn_saved.kvnpreload kvn_saved.kvs) || fail "zip cannot pack the show"
+}
+long_tags=$(python3 -c 'print("\u00e9" * 1500)')
+make_show shown '<filter var_width="100" filter_by="2" />'
+make_show hidden '<filter var_width="1000" filter_by="2" />'
+make_show broken "<filter filter_by=\"5\" tag_text=\"([,${long_tags}\" /><filter filter_by=\"5\" tag_text=\"[\" />"
+
+read -r in_port < <(python3 -c '
+import socket
+s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+s.bind(("127.0.0.1", 0))
+print(s.getsockname()[1])')
+[ -n "$in_port" ] || fail "no free port"
+mkdir -p "$(dirname "$config")"
+sed -e "s|port=\"7000\" />|port=\"$in_port\" />|" "$demo/config/KVN/config/config.xml" >"$config"
+grep -q "port=\"$in_port\"" "$config" || fail "the demo's settings are not as this test expects"
+
+start_kvn "$home/shown.kvn"
+wait_for_osc "$in_port"
+send() { oscsend 127.0.0.1 "$in_port" "$@" || fail "oscsend $* failed"; }
+
+main=$(find_window "KVN" 10)
+[ -n "$main" ] || fail "no main window on the display"
+red_in_main() {
+  import -window "$main" "$home/main.png" 2>/dev/null || fail "import cannot read the main window"
+  local size
+  size=$(identify -format '%w %h' "$home/main.png")
+  $pixels count "$home/main.png" 0 0 ${size% *} ${size#* } 255 0 0
+}
+# tile_is <shown|hidden> <seconds>: the red tile is drawn (at least 500 red
+# pixels) or not (fewer than 100).
+tile_is() {
+  local reds end=$((SECONDS + $2))
+  while :; do
+    reds=$(red_in_main)
+    if [ "$1" = shown ]; then [ "$reds" -ge 500 ] && return 0; else [ "$reds" -lt 100 ] && return 0; fi
+    [ $SECONDS -lt $end ] || return 1
+    sleep 0.3
+  done
+}
+# load <show>: loads it over OSC; KVN must stay.
+load() {
+  send /kvn/master/load_showfile s "$home/$1.kvn"
+  sleep 2
+  kill -0 "$pid" 2>/dev/null || fail "KVN ended while loading $1.kvn"
+}
+
+tile_is shown 60 || fail "Width More than 100 shows no red tile ($(red_in_main) red pixels)"
+echo "$test_name: Width More than 100 shows the tile ($(red_in_main) red pixels)"
+load hidden
+tile_is hidden 30 || fail "Width More than 1000 still shows the tile ($(red_in_main) red pixels)"
+echo "$test_name: Width More than 1000 hides the tile ($(red_in_main) red pixels)"
+load broken
+tile_is hidden 30 || fail "broken tag patterns show the tile ($(red_in_main) red pixels)"
+sleep 2
+kill -0 "$pid" 2>/dev/null || fail "KVN ended under broken tag patterns"
+echo "$test_name: a broken pattern and a 3,000-byte tag text hide the tile, KVN runs"
+load shown
+tile_is shown 30 || fail "the first show again shows no red tile ($(red_in_main) red pixels)"
+
+terminate_and_check 30
+echo "$test_name: filters loaded with the bank's tabs show and hide the tile"
