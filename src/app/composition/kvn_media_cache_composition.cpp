@@ -12,7 +12,9 @@
 #include "editor/kvn_live_editor.h"
 #include "foundation/desktop/kvn_main_frame.h"
 #include "media/kvn_audio_output.h"
+#include "app/kvnApp.h"
 #include "media/kvn_cached_pic.h"
+#include "media/kvn_cachedtext.h"
 #include "media/kvn_cachedpicturefolder.h"
 #include "media/kvn_globalmediacache.h"
 #include "media/kvn_mediaclassffmpeg.h"
@@ -21,6 +23,11 @@
 kvn_media_cache_composition::kvn_media_cache_composition() {
     kvn_ffmpegmedia::register_kind(factory_, kvn_make_null_audio_output(), kvn_show_ffmpegdialog, *this);
     kvn_cached_pic::register_kind(factory_);
+    // Text media: drawn at the program's render size of each frame.
+    kvn_cachedtext::register_kind(factory_, [] {
+        const auto* app = dynamic_cast<const kvnApp*>(wxTheApp);
+        return app ? app->get_render_size() : wxSize(0, 0);
+    });
     // No compression settings dialog exists yet: every picture folder plays
     // its frames from memory.
     kvn_cachedpicturefolder::register_kind(factory_, kvn_app_context::current().modal_dialogs(),
