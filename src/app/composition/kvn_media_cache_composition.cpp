@@ -15,6 +15,7 @@
 #include "app/kvnApp.h"
 #include "media/kvn_cached_pic.h"
 #include "media/kvn_cachedtext.h"
+#include "media/kvn_mediaclasspdf.h"
 #include "media/kvn_cachedpicturefolder.h"
 #include "media/kvn_globalmediacache.h"
 #include "media/kvn_mediaclassffmpeg.h"
@@ -28,6 +29,7 @@ kvn_media_cache_composition::kvn_media_cache_composition() {
         const auto* app = dynamic_cast<const kvnApp*>(wxTheApp);
         return app ? app->get_render_size() : wxSize(0, 0);
     });
+    kvn_mediaclasspdf::register_kind(factory_);
     // No compression settings dialog exists yet: every picture folder plays
     // its frames from memory.
     kvn_cachedpicturefolder::register_kind(factory_, kvn_app_context::current().modal_dialogs(),
