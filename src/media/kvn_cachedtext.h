@@ -121,4 +121,6 @@ private:
     int bitmap_height_ = 0;
     // Whether the last prepare_frame uploaded a rectangle.
     bool uploaded_ = false;
+    // Set by prepare_frame, taken by the next loadFrameIntoTexture.
+    bool prepared_ = false;
 };

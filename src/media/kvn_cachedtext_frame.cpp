@@ -87,6 +87,10 @@ void kvn_cachedtext::refresh_shared_textures(const wxSize& render_size) {
 }
 
 void kvn_cachedtext::loadFrameIntoTexture(unsigned& frame, clip_ref /*clip*/, int /*offset*/) {
+    // A caller that draws without preparing still gets this media's text:
+    // the shared texture may hold another text media's.
+    if (!prepared_) prepare_frame(static_cast<int>(frame), 0);
+    prepared_ = false;
     frame = cachedtext_shared.output;
 }
 
@@ -102,6 +106,7 @@ void kvn_cachedtext::prepare_frame(int /*frame*/, int /*frames_ahead*/) {
     const float colour[4] = {background.Red() / 255.0f, background.Green() / 255.0f, background.Blue() / 255.0f,
                              static_cast<float>(bg_alpha) / 255.0f};
     clear_texture(target, colour);
+    prepared_ = true;
     uploaded_ = false;
     upload_clipped_text(target, size);
     if (uploaded_ && outline) draw_outline_pass();
