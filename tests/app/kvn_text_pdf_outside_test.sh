@@ -93,6 +93,10 @@ print(s.getsockname()[1])')
 mkdir -p "$(dirname "$config")"
 sed -e "s|port=\"7000\" />|port=\"$in_port\" />|" "$demo/config/KVN/config/config.xml" >"$config"
 grep -q "port=\"$in_port\"" "$config" || fail "the demo's settings are not as this test expects"
+# A subtitle font large enough for whole strokes of the text colour in the
+# (smaller) output window.
+sed -i 's|<Configuration0>|<Configuration0><media><text font_string="DejaVu Sans Bold 40px" /></media>|' "$config"
+grep -q 'font_string="DejaVu Sans Bold 40px"' "$config" || fail "cannot set the subtitle font"
 
 start_kvn "$demo/textpdf.kvn"
 wait_for_osc "$in_port"
@@ -133,7 +137,7 @@ while [ $SECONDS -lt $end ]; do
 done
 [ -n "$first" ] || fail "no grey text at the bottom centre after patch 1 was played"
 
-oscsend 127.0.0.1 "$in_port" /kvn/track/1/layer/1/clip/media s settext s Encore || fail "oscsend failed"
+oscsend 127.0.0.1 "$in_port" /kvn/track/1/layer/1/clip/media ss settext Encore || fail "oscsend failed"
 changed=""
 end=$((SECONDS + 30))
 while [ $SECONDS -lt $end ]; do
