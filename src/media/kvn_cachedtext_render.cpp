@@ -89,9 +89,18 @@ void kvn_cachedtext::draw_markup_line(markup_context& context, const wxString& l
         if (!context.style_active) {
             const wxFont* font = &context.normal;
             switch (apostrophes) {
-                case 2: font = &context.italic; context.style_active = true; break;
-                case 3: font = &context.bold; context.style_active = true; break;
-                case 5: font = &context.bold_italic; context.style_active = true; break;
+                case 2:
+                    font = &context.italic;
+                    context.style_active = true;
+                    break;
+                case 3:
+                    font = &context.bold;
+                    context.style_active = true;
+                    break;
+                case 5:
+                    font = &context.bold_italic;
+                    context.style_active = true;
+                    break;
                 case 4: font = &context.italic; break;
                 case 6: font = &context.bold; break;
                 case 10: font = &context.bold_italic; break;

@@ -81,9 +81,9 @@ TEST_F(CachedText, MeasuringFontFollowsTheApostropheCount) {
         const wxFont* font;
     };
     // The measured copy: the runs of five, three and two removed.
-    for (const font_case& c : {font_case{"Wide words", &bold_italic}, font_case{"Wide ''words", &normal},
-                               font_case{"Wide ''wo''rds", &bold}, font_case{"''Wide'' ''words", &italic},
-                               font_case{"'''''Wide''''' ''''''''''words", &bold_italic}}) {
+    for (const font_case& c :
+         {font_case{"Wide words", &bold_italic}, font_case{"Wide ''words", &normal}, font_case{"Wide ''wo''rds", &bold},
+          font_case{"''Wide'' ''words", &italic}, font_case{"'''''Wide''''' ''''''''''words", &bold_italic}}) {
         kvn_cachedtext& media = make_text(c.text);
         EXPECT_EQ(media.bitmap_width(), extent(*c.font, "Wide words").GetWidth()) << c.text;
     }
@@ -204,11 +204,11 @@ TEST_F(CachedText, PlacementFollowsAlignmentAndAnchorsAndClipsAtEachEdge) {
         int ax;
         int ay;
     };
-    for (const place_case& c : {place_case{0, 0, 0, 0}, place_case{1, 0, 0, 0}, place_case{2, 0, 0, 0},
-                                place_case{0, 1, 0, 0}, place_case{1, 1, 0, 0}, place_case{2, 1, 0, 0},
-                                place_case{0, 2, 0, 0}, place_case{1, 2, 0, 0}, place_case{2, 2, 0, 0},
-                                place_case{0, 1, -10, 0}, place_case{2, 1, 10, 0}, place_case{1, 1, 0, -5},
-                                place_case{1, 0, 0, -5}, place_case{1, 2, 7, 9}, place_case{1, 1, 0, 400}}) {
+    for (const place_case& c :
+         {place_case{0, 0, 0, 0}, place_case{1, 0, 0, 0}, place_case{2, 0, 0, 0}, place_case{0, 1, 0, 0},
+          place_case{1, 1, 0, 0}, place_case{2, 1, 0, 0}, place_case{0, 2, 0, 0}, place_case{1, 2, 0, 0},
+          place_case{2, 2, 0, 0}, place_case{0, 1, -10, 0}, place_case{2, 1, 10, 0}, place_case{1, 1, 0, -5},
+          place_case{1, 0, 0, -5}, place_case{1, 2, 7, 9}, place_case{1, 1, 0, 400}}) {
         set("text_Halignment", c.h);
         set("text_Valignment", c.v);
         set("text_anchorH", c.ax);
@@ -305,12 +305,12 @@ TEST_F(CachedText, SettextReplacesTheTextAndEveryOtherMessageIsRefused) {
         bool answer;
         const char* text;
     };
-    for (const message_case& c : {message_case{{"settext", "Encore"}, "", true, "Encore"},
-                                  message_case{{"clip7", "settext", "With id"}, "clip7", true, "With id"},
-                                  message_case{{"SetText", "No"}, "", false, "With id"},
-                                  message_case{{"settext"}, "", false, "With id"},
-                                  message_case{{"other", "settext"}, "", false, "With id"},
-                                  message_case{{"settext", "%s%n%d"}, "", true, "%s%n%d"}}) {
+    for (const message_case& c :
+         {message_case{{"settext", "Encore"}, "", true, "Encore"},
+          message_case{{"clip7", "settext", "With id"}, "clip7", true, "With id"},
+          message_case{{"SetText", "No"}, "", false, "With id"}, message_case{{"settext"}, "", false, "With id"},
+          message_case{{"other", "settext"}, "", false, "With id"},
+          message_case{{"settext", "%s%n%d"}, "", true, "%s%n%d"}}) {
         EXPECT_EQ(media.process_osc_message(string_message(c.arguments), c.id), c.answer) << c.arguments[0];
         EXPECT_EQ(media.text(), c.text);
         EXPECT_EQ(media.get_name(), c.text);

@@ -97,7 +97,8 @@ std::string pdf_slurp(const fs::path& path) {
 
 std::uint32_t pdf_u32(const std::string& bytes, std::size_t at) {
     std::uint32_t value = 0;
-    for (int i = 0; i < 4; ++i) value |= static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + i])) << (8 * i);
+    for (int i = 0; i < 4; ++i)
+        value |= static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + i])) << (8 * i);
     return value;
 }
 
@@ -130,8 +131,7 @@ struct pdf_reference {
 pdf_reference pdf_pdftoppm(const fs::path& pdf, int page, int dpi, const fs::path& work) {
     const fs::path out = work / ("ref_" + std::to_string(page));
     const std::string command = "pdftoppm -r " + std::to_string(dpi) + " -f " + std::to_string(page + 1) + " -l " +
-                                std::to_string(page + 1) + " -singlefile '" + pdf.string() + "' '" + out.string() +
-                                "'";
+                                std::to_string(page + 1) + " -singlefile '" + pdf.string() + "' '" + out.string() + "'";
     EXPECT_EQ(std::system(command.c_str()), 0) << command;
     const std::string bytes = pdf_slurp(out.string() + ".ppm");
     pdf_reference reference;
@@ -147,7 +147,8 @@ int pdf_worst_difference(const pdf_bytes& bgra, int width, int height, const pdf
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
             const unsigned char* ours = bgra.data() + (static_cast<std::size_t>(height - 1 - y) * width + x) * 4;
-            const unsigned char* theirs = reference.rgb.data() + (static_cast<std::size_t>(y) * reference.width + x) * 3;
+            const unsigned char* theirs =
+                reference.rgb.data() + (static_cast<std::size_t>(y) * reference.width + x) * 3;
             for (int c = 0; c < 3; ++c) worst = std::max(worst, std::abs(ours[2 - c] - theirs[c]));
         }
     }

@@ -22,11 +22,10 @@ void write_flat_pdf(const std::filesystem::path& path, const std::vector<pdf_pag
         objects.push_back("<< /Type /Page /Parent 2 0 R /MediaBox " + std::string(box) + " /Contents " +
                           std::to_string(4 + 2 * i) + " 0 R /Resources << >> >>");
         char content[256];
-        std::snprintf(content, sizeof content, "%.4f %.4f %.4f rg 0 0 %.3f %.3f re f", page.red, page.green,
-                      page.blue, page.width_points, page.height_points);
+        std::snprintf(content, sizeof content, "%.4f %.4f %.4f rg 0 0 %.3f %.3f re f", page.red, page.green, page.blue,
+                      page.width_points, page.height_points);
         const std::string stream(content);
-        objects.push_back("<< /Length " + std::to_string(stream.size()) + " >>\nstream\n" + stream +
-                          "\nendstream");
+        objects.push_back("<< /Length " + std::to_string(stream.size()) + " >>\nstream\n" + stream + "\nendstream");
     }
     std::string file = "%PDF-1.4\n";
     std::vector<std::size_t> offsets;

@@ -14,11 +14,11 @@
 #include "foundation/desktop/kvn_main_frame.h"
 #include "media/kvn_audio_output.h"
 #include "media/kvn_cached_pic.h"
-#include "media/kvn_cachedtext.h"
-#include "media/kvn_mediaclasspdf.h"
 #include "media/kvn_cachedpicturefolder.h"
+#include "media/kvn_cachedtext.h"
 #include "media/kvn_globalmediacache.h"
 #include "media/kvn_mediaclassffmpeg.h"
+#include "media/kvn_mediaclasspdf.h"
 #include "widgets/kvn_app_context.h"
 
 kvn_media_cache_composition::kvn_media_cache_composition() {
