@@ -1,4 +1,5 @@
 #include <tinyxml.h>
+#include <wx/settings.h>
 
 #include <algorithm>
 #include <string>
@@ -360,3 +361,20 @@ TEST_F(CachedText, SharedTexturesFollowTheRenderSizeAndGoBackWithTheLastText) {
 }
 
 }  // namespace
+
+TEST_F(CachedText, AFontDescriptionOfAnotherSystemGivesTheGuiFontLoggedOnce) {
+    kvn_test::log_recorder log;
+    kvn_cachedtext::set_default_font("0;-13;0;0;0;400;0;0;0;0;3;2;1;34;Arial");
+    const wxFont font = kvn_cachedtext::default_font();
+    kvn_cachedtext::default_font();
+    EXPECT_EQ(font.GetNativeFontInfoDesc(), wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT).GetNativeFontInfoDesc());
+    EXPECT_GT(kvn_cachedtext::font_pixel_height(), 4);
+    const auto texts = log.texts(wxLOG_Message);
+    EXPECT_LE(std::count_if(texts.begin(), texts.end(),
+                            [](const std::string& t) {
+                                return t.find("Text font description not readable") != std::string::npos;
+                            }),
+              1);
+    kvn_cachedtext& media = make_text("Still drawn");
+    EXPECT_GT(media.bitmap_width(), 10);
+}
