@@ -81,3 +81,7 @@ find_package(OpenSSL REQUIRED COMPONENTS Crypto)
 pkg_check_modules(KVN_FFMPEG REQUIRED IMPORTED_TARGET
   libavformat libavcodec libavutil libswscale libswresample)
 add_library(kvn::ffmpeg ALIAS PkgConfig::KVN_FFMPEG)
+
+# PDF documents: opening, page sizes and page rendering (poppler's C++ API).
+pkg_check_modules(KVN_POPPLER REQUIRED IMPORTED_TARGET poppler-cpp)
+add_library(kvn::poppler ALIAS PkgConfig::KVN_POPPLER)

@@ -57,6 +57,8 @@ PACKAGES=(
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev ffmpeg
   # MD5 digests (the projector link's authentication)
   libssl-dev
+  # PDF documents (the page renderer) and the tests' reference renderer
+  libpoppler-cpp-dev poppler-utils
 )
 
 missing=()

@@ -170,3 +170,12 @@ add_test(NAME KvnCamera.CamfeedGivesTheMovieUprightFromOutside
     ${PROJECT_SOURCE_DIR} $<TARGET_FILE:camfeed>)
 set_tests_properties(KvnCamera.CamfeedGivesTheMovieUprightFromOutside PROPERTIES TIMEOUT 180 RUN_SERIAL TRUE
   RESOURCE_LOCK kvn_camera_block)
+
+# A subtitle in patch 1 and a PDF in patch 2, played and changed over OSC on
+# 127.0.0.1: the output window shows the grey text at the bottom centre,
+# "settext" changes it, and the PDF's pages follow as pdftoppm draws them.
+# It reads the display: it runs alone.
+add_test(NAME KvnTextPdf.SubtitleAndPagesShowFromOutside
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/app/kvn_text_pdf_outside_test.sh $<TARGET_FILE:KVN>
+    ${PROJECT_SOURCE_DIR})
+set_tests_properties(KvnTextPdf.SubtitleAndPagesShowFromOutside PROPERTIES TIMEOUT 180 RUN_SERIAL TRUE)

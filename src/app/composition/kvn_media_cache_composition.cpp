@@ -7,6 +7,7 @@
 #include "app/composition/kvn_app_editor_shell.h"
 #include "app/kvn_engine_objects.h"
 #include "clips/kvn_clip.h"
+#include "clips/kvn_render_size_source.h"
 #include "dialogs/kvn_show_ffmpegdialog.h"
 #include "editor/kvn_editor.h"
 #include "editor/kvn_live_editor.h"
@@ -14,13 +15,22 @@
 #include "media/kvn_audio_output.h"
 #include "media/kvn_cached_pic.h"
 #include "media/kvn_cachedpicturefolder.h"
+#include "media/kvn_cachedtext.h"
 #include "media/kvn_globalmediacache.h"
 #include "media/kvn_mediaclassffmpeg.h"
+#include "media/kvn_mediaclasspdf.h"
 #include "widgets/kvn_app_context.h"
 
 kvn_media_cache_composition::kvn_media_cache_composition() {
     kvn_ffmpegmedia::register_kind(factory_, kvn_make_null_audio_output(), kvn_show_ffmpegdialog, *this);
     kvn_cached_pic::register_kind(factory_);
+    // Text media: drawn at the program's render size of each frame.
+    kvn_cachedtext::register_kind(factory_, [this] {
+        if (!render_size_) return wxSize(0, 0);
+        const auto [width, height] = render_size_->render_size();
+        return wxSize(width, height);
+    });
+    kvn_mediaclasspdf::register_kind(factory_);
     // No compression settings dialog exists yet: every picture folder plays
     // its frames from memory.
     kvn_cachedpicturefolder::register_kind(factory_, kvn_app_context::current().modal_dialogs(),

@@ -24,12 +24,16 @@ class kvn_app_editor_shell;
 class kvn_engine_objects;
 class kvn_globalmediacache;
 
+class kvn_render_size_source;
+
 class kvn_media_cache_composition final : public kvn_media_drop_targets,
                                           public kvn_folder_chooser,
                                           public kvn_clip_syncmasters {
 public:
     kvn_media_cache_composition();
     ~kvn_media_cache_composition() override;
+    // The render size the text media draw at (0 x 0 while none is attached).
+    void attach_render_size(kvn_render_size_source* source) { render_size_ = source; }
     kvn_media_cache_composition(const kvn_media_cache_composition&) = delete;
     kvn_media_cache_composition& operator=(const kvn_media_cache_composition&) = delete;
 
@@ -58,6 +62,7 @@ public:
 
 private:
     kvn_media_factory factory_;
+    kvn_render_size_source* render_size_ = nullptr;
     kvn_engine_objects* objects_ = nullptr;
     const kvn_app_editor_shell* editor_shell_ = nullptr;
     std::unique_ptr<kvn_globalmediacache> cache_;
