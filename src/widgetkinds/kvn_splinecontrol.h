@@ -154,6 +154,27 @@ public:
     bool import_curve(kvn_modal_dialogs& dialogs);
     bool import_curve_from(const wxString& path);
 
+    // ---- the ImGui editor (kvn_splinecontrol_imgui.cpp) ----------------------------
+    // One frame of the editor inside the current ImGui window. A size
+    // component <= 0 takes the available region. Without editing no labels,
+    // handles or position line are drawn and the mouse leaves the position.
+    void draw_imgui(const wxString& id_prefix, std::pair<float, float> size, bool editing,
+                    const std::vector<std::vector<float>>& passive_curves, bool* position_changed);
+    void draw_curve_popup();
+    void draw_set_value_menu();
+    // The popup's selectable entries and submenus, in order, with the id
+    // number after "##" and whether each is enabled now.
+    struct popup_entry {
+        int id;
+        const char* text;
+        bool enabled;
+    };
+    std::vector<popup_entry> curve_popup_entries() const;
+    // What choosing a popup entry does (a curve type for 2023 is chosen_type).
+    void run_popup_entry(int id, int chosen_type = 0);
+    kvn_splinecontrol::point get_popup_mouse_position() const { return popup_mouse_position; }
+    void set_popup_mouse_position(point at) { popup_mouse_position = at; }
+
     // The process-wide request to open the curve popup at the next ImGui
     // drawing (a right click on a pivot handle).
     static bool popup_request;
