@@ -41,7 +41,7 @@ kvn_splinecontrol::kvn_splinecontrol(const point_list& points)
     : x_caption(translate("X Value")), y_caption(translate("Y Value")) {
     set_curve(points, loop_hold, catmull);
     rebuild_curve();
-    push_undo_state(kvn_undo_mode::record);
+    record_state(kvn_undo_mode::record);
 }
 
 kvn_splinecontrol::~kvn_splinecontrol() { clear_pivots(); }
@@ -68,6 +68,10 @@ void kvn_splinecontrol::set_curve(const point_list& points, std::int32_t loop, s
     labels_dirty = true;
 }
 
+void kvn_splinecontrol::record_state(kvn_undo_mode mode) {
+    if (kvn_app_context::current().has_undo_history()) push_undo_state(mode);
+}
+
 void kvn_splinecontrol::rebuild_curve() {
     reset_state.points = pivot_points();
     reset_state.loop_mode = static_cast<std::uint32_t>(loop_mode);
@@ -78,7 +82,7 @@ void kvn_splinecontrol::reset_curve() {
     curve_type = static_cast<std::int32_t>(reset_state.curve_type);
     const reset_state_t kept = reset_state;
     set_curve(kept.points, static_cast<std::int32_t>(kept.loop_mode), static_cast<std::int32_t>(kept.curve_type));
-    push_undo_state(kvn_undo_mode::record);
+    record_state(kvn_undo_mode::record);
     notify_target(kind_changed);
 }
 
@@ -253,7 +257,7 @@ void kvn_splinecontrol::insert_pivot(point at) {
             break;
         }
     }
-    push_undo_state(kvn_undo_mode::record);
+    record_state(kvn_undo_mode::record);
     notify_target(kind_changed);
 }
 
@@ -271,7 +275,7 @@ void kvn_splinecontrol::set_or_insert_pivot(point at) {
             pivot->set_y(static_cast<float>(at.second));
         }
         match_flat_ends();
-        push_undo_state(kvn_undo_mode::record);
+        record_state(kvn_undo_mode::record);
         constrain_pivots();
     } else {
         for (std::size_t i = 0; i + 1 < pivots.size(); ++i) {
@@ -306,7 +310,7 @@ void kvn_splinecontrol::remove_selected_pivots() {
         pivots = std::move(kept);
     }
     constrain_pivots();
-    push_undo_state(kvn_undo_mode::record);
+    record_state(kvn_undo_mode::record);
     notify_target(kind_changed);
 }
 

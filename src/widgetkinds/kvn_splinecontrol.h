@@ -180,6 +180,9 @@ public:
     static bool popup_request;
 
 protected:
+    // Records an undo state when an undo history is installed (owners made
+    // outside the main program's history record none).
+    void record_state(kvn_undo_mode mode);
     void apply_rebuild_rules();
     void empty_caches();
     void mark_dirty();

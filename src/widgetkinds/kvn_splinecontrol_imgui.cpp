@@ -61,7 +61,7 @@ void kvn_splinecontrol::run_popup_entry(int id, int chosen_type) {
         case 2023:
             curve_type = chosen_type;
             constrain_pivots();
-            push_undo_state(kvn_undo_mode::record);
+            record_state(kvn_undo_mode::record);
             notify_target(kind_type_chosen);
             break;
         default: break;

@@ -84,7 +84,7 @@ void kvn_splinecontrol::load_curve_element(const TiXmlElement& node, const TiXml
     constrain_pivots();
     if (std::string(node.Value()) != spline_undo_element) {
         rebuild_curve();
-        push_undo_state(kvn_undo_mode::record_even_when_suspended);
+        record_state(kvn_undo_mode::record_even_when_suspended);
     }
 }
 
