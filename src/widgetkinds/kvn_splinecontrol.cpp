@@ -98,21 +98,27 @@ void kvn_splinecontrol::set_curve_type(std::int32_t type) {
 
 // ---- evaluation ------------------------------------------------------------------
 
-double kvn_splinecontrol::wrap_position(double x) const {
+namespace {
+
+double spline_wrap(double x, double x0, double x1, std::int32_t loop) {
     const double a = std::clamp(x, 0.0, 1.0);
-    if (pivots.empty()) return a;
-    const double x0 = pivots.front()->get_position().first;
-    const double x1 = pivots.back()->get_position().first;
-    if (!(x0 < x1)) return a;
+    if (!(x0 < x1) || (loop != kvn_splinecontrol::loop_repeat && loop != kvn_splinecontrol::loop_pingpong)) return a;
     const double span = x1 - x0;
     const double d = a - x0 + span * 1000000.0;
     const double r = std::fmod(d, span);
-    if (loop_mode == loop_repeat) return x0 + r;
-    if (loop_mode == loop_pingpong) {
+    if (loop == kvn_splinecontrol::loop_repeat) return x0 + r;
+    if (loop == kvn_splinecontrol::loop_pingpong) {
         const auto turns = static_cast<long long>(std::floor(d / span));
         return (turns % 2 != 0) ? x0 + (span - r) : x0 + r;
     }
     return a;
+}
+
+}  // namespace
+
+double kvn_splinecontrol::wrap_position(double x) const {
+    if (pivots.empty()) return std::clamp(x, 0.0, 1.0);
+    return spline_wrap(x, pivots.front()->get_position().first, pivots.back()->get_position().first, loop_mode);
 }
 
 void kvn_splinecontrol::refresh_table() {
@@ -125,51 +131,40 @@ void kvn_splinecontrol::refresh_table() {
         flat_points.push_back(0.0f);
     }
     table = std::make_unique<vec3_curve>(3u, static_cast<std::uint32_t>(pivots.size()), flat_points.data());
+    table_ends = {flat_points.front(), flat_points[1], flat_points[flat_points.size() - 3],
+                  flat_points[flat_points.size() - 2]};
     table_dirty = false;
 }
 
 float kvn_splinecontrol::evaluate_table(double m) {
-    if (pivots.size() == 1) return pivots.front()->get_y();
-    const int table_kind = spline_table_kind(curve_type, pivots.size());
+    if (table->point_count() == 1) return table_ends[1];
+    const int table_kind = spline_table_kind(curve_type, table->point_count());
     if (table_kind < 0) return 0.0f;
-    refresh_table();
     vec3f result = table->point(0);
     table->evaluate(static_cast<float>(m), result, table_kind);
     return std::clamp(result.y, 0.0f, 1.0f);
 }
 
+float kvn_splinecontrol::evaluate_uncached(double x) {
+    refresh_table();
+    if (loop_mode == loop_hold && x <= table_ends[0]) return table_ends[1];
+    if (loop_mode == loop_hold && x >= table_ends[2]) return table_ends[3];
+    return evaluate_table(spline_wrap(x, table_ends[0], table_ends[2], loop_mode));
+}
+
 kvn_splinecontrol::point kvn_splinecontrol::evaluate(double x) {
-    if (const auto found = value_cache.find(x); found != value_cache.end()) return found->second;
+    if (const point* found = value_cache.find(x)) return *found;
     if (pivots.empty()) return {0.0, 0.0};
-    const double m = wrap_position(x);
-    double y = 0.0;
-    if (loop_mode == loop_hold && x <= pivots.front()->get_position().first) {
-        y = pivots.front()->get_position().second;
-    } else if (loop_mode == loop_hold && x >= pivots.back()->get_position().first) {
-        y = pivots.back()->get_position().second;
-    } else {
-        y = evaluate_table(m);
-    }
-    if (value_cache.size() >= cache_limit) value_cache.clear();
-    const point result{x, y};
-    value_cache.emplace(x, result);
+    const point result{x, evaluate_uncached(x)};
+    value_cache.store(x, result);
     return result;
 }
 
 float kvn_splinecontrol::evaluate_y(double x) {
-    if (const auto found = y_cache.find(x); found != y_cache.end()) return found->second;
+    if (const float* found = y_cache.find(x)) return *found;
     if (pivots.empty()) return 0.0f;
-    const double m = wrap_position(x);
-    float y = 0.0f;
-    if (loop_mode == loop_hold && x <= pivots.front()->get_position().first) {
-        y = pivots.front()->get_y();
-    } else if (loop_mode == loop_hold && x >= pivots.back()->get_position().first) {
-        y = pivots.back()->get_y();
-    } else {
-        y = evaluate_table(m);
-    }
-    if (y_cache.size() >= cache_limit) y_cache.clear();
-    y_cache.emplace(x, y);
+    const float y = evaluate_uncached(x);
+    y_cache.store(x, y);
     return y;
 }
 
@@ -486,6 +481,8 @@ void kvn_splinecontrol::receive_notification(const t_widget_notification& notifi
     const auto received = static_cast<std::int32_t>(notification.kind);
     float forward = notification.kind;
     if (id == pivot_index) {
+        // Whatever the kind, the pivot may have moved: new positions read it.
+        table_dirty = true;
         if (received == -1 || received == 1 || received == 48) {
             update_middle_labels();
             match_flat_ends();

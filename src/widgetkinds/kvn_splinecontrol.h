@@ -18,7 +18,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -27,6 +26,7 @@
 #include <wx/string.h>
 
 #include "foundation/math/kvn_vec3_curve.h"
+#include "widgetkinds/kvn_position_cache.h"
 #include "widgets/kvn_pivot.h"
 #include "widgets/kvn_undoable.h"
 #include "widgets/kvn_widget.h"
@@ -42,8 +42,8 @@ public:
     static constexpr float kind_changed = 51.0f;
     static constexpr float kind_type_chosen = 53.0f;
     static constexpr float no_position = -33.0f;
-    // Evaluation caches are emptied when they reach this many positions.
-    static constexpr std::size_t cache_limit = 4096;
+    // Each evaluation cache holds at most this many positions.
+    static constexpr std::size_t cache_limit = kvn_position_cache<float>::slot_count;
     // A curve file or element brings at most this many pivots.
     static constexpr std::size_t pivot_limit = 1024;
 
@@ -193,6 +193,8 @@ protected:
     bool has_pivot_selected(const kvn_wptr<kvn_pivot>& pivot) const;
     void refresh_table();
     float evaluate_table(double m);
+    // The y at x from the table and its ends (some pivots).
+    float evaluate_uncached(double x);
 
     std::vector<float> samples;
     bool zoom_control_shown = false;
@@ -202,9 +204,12 @@ protected:
     bool samples_dirty = true;
     bool table_dirty = true;
     std::vector<kvn_wptr<kvn_pivot>> pivots;
-    std::map<double, point> value_cache;
-    std::map<double, float> y_cache;
+    kvn_position_cache<point> value_cache;
+    kvn_position_cache<float> y_cache;
     std::unique_ptr<vec3_curve> table;
+    // The ends of the span as the table was built: first x, first y, last
+    // x, last y.
+    std::array<float, 4> table_ends{};
     reset_state_t reset_state;
     float position = no_position;
     point x_range{0.0, 1.0};
