@@ -27,6 +27,7 @@
 
 #include "foundation/math/kvn_vec3_curve.h"
 #include "widgetkinds/kvn_position_cache.h"
+#include "widgets/kvn_button.h"
 #include "widgets/kvn_pivot.h"
 #include "widgets/kvn_undoable.h"
 #include "widgets/kvn_widget.h"
@@ -128,6 +129,21 @@ public:
     wxString x_caption;
     wxString y_caption;
 
+    // ---- the OpenGL drawing (kvn_splinecontrol_draw.cpp) ----------------------
+    // draw_gl with editing and no passive curves.
+    void draw() override;
+    // One frame in the widget tree: the scrub area, the box outline, the
+    // passive curves (vertex lists laid out as gl_vertices, drawn grey) and
+    // the curve (yellow inside the pivots' span, white outside), and while
+    // editing the pivot handles, the position line and the label strips.
+    void draw_gl(bool editing, const std::vector<std::vector<float>>& passive_curves);
+    void rebuild_gl_vertices();
+    // Moves set the position from the scrub area, a release clears the pivot
+    // selection, a right press places the popup mouse position.
+    void handle_mouseevent(const t_widget_mouse_event& event) override;
+    const std::vector<float>& get_gl_vertices() const { return gl_vertices; }
+    void show_zoom_control(bool on) { zoom_control_shown = on; }
+
     // ---- widget operations ---------------------------------------------------
     int get_type_id() const override { return kind; }
     void receive_notification(const t_widget_notification& notification) override;
@@ -198,12 +214,14 @@ protected:
 
     std::vector<float> samples;
     bool zoom_control_shown = false;
+    kvn_button scrub_area;
     std::int32_t loop_mode = 0;
     std::int32_t curve_type = catmull;
     bool vertices_dirty = true;
     bool samples_dirty = true;
     bool table_dirty = true;
     std::vector<kvn_wptr<kvn_pivot>> pivots;
+    std::vector<float> gl_vertices;
     kvn_position_cache<point> value_cache;
     kvn_position_cache<float> y_cache;
     std::unique_ptr<vec3_curve> table;
