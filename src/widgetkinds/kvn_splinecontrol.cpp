@@ -38,7 +38,10 @@ bool kvn_splinecontrol::popup_request = false;
 kvn_splinecontrol::kvn_splinecontrol() : kvn_splinecontrol(spline_diagonal()) {}
 
 kvn_splinecontrol::kvn_splinecontrol(const point_list& points)
-    : x_caption(translate("X Value")), y_caption(translate("Y Value")) {
+    : x_caption(translate("X Value")),
+      y_caption(translate("Y Value")),
+      zoom_control(std::make_unique<kvn_zoompanctrl>()) {
+    zoom_control->set_target(self(), zoom_index);
     set_curve(points, loop_hold, catmull);
     rebuild_curve();
     record_state(kvn_undo_mode::record);
@@ -65,6 +68,9 @@ void kvn_splinecontrol::set_curve(const point_list& points, std::int32_t loop, s
     }
     curve_type = type;
     constrain_pivots();
+    zoom_control->zoom_x = zoom_control->zoom_y = 0.8;
+    zoom_control->reset_zoom_x = zoom_control->reset_zoom_y = 0.8;
+    zoom_control->get_zoom_control().set_value(80);
     labels_dirty = true;
 }
 

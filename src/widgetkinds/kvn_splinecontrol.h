@@ -27,6 +27,7 @@
 
 #include "foundation/math/kvn_vec3_curve.h"
 #include "widgetkinds/kvn_position_cache.h"
+#include "widgetkinds/kvn_zoompanctrl.h"
 #include "widgets/kvn_button.h"
 #include "widgets/kvn_pivot.h"
 #include "widgets/kvn_undoable.h"
@@ -143,6 +144,7 @@ public:
     void handle_mouseevent(const t_widget_mouse_event& event) override;
     const std::vector<float>& get_gl_vertices() const { return gl_vertices; }
     void show_zoom_control(bool on) { zoom_control_shown = on; }
+    kvn_zoompanctrl& get_zoom_control() { return *zoom_control; }
 
     // ---- widget operations ---------------------------------------------------
     int get_type_id() const override { return kind; }
@@ -214,6 +216,7 @@ protected:
 
     std::vector<float> samples;
     bool zoom_control_shown = false;
+    std::unique_ptr<kvn_zoompanctrl> zoom_control;
     kvn_button scrub_area;
     std::int32_t loop_mode = 0;
     std::int32_t curve_type = catmull;

@@ -23,6 +23,7 @@ const kvn_color spline_line_yellow{1.0f, 1.0f, 0.0f, 1.0f};
 const kvn_color spline_passive_grey{0.55f, 0.55f, 0.55f, 1.0f};
 const kvn_color spline_strip_grey{0.5f, 0.5f, 0.5f, 0.75f};
 const kvn_color spline_transparent{0.0f, 0.0f, 0.0f, 0.0f};
+const kvn_color spline_zoom_background{0.15f, 0.15f, 0.15f, 1.0f};
 
 // One vertex list (x, y, r, g, b per vertex) as a line strip; with colours
 // from the list or in the current colour.
@@ -90,7 +91,9 @@ void kvn_splinecontrol::draw_gl(bool editing, const std::vector<std::vector<floa
         const kvn_rect box = get_bbox();
         const float box_w = box.x2 - box.x1;
         const float box_h = box.y2 - box.y1;
-        translate_matrix(0.0f, 0.0f, spline_lift);
+        translate_matrix(box_w * 0.5f, box_h * 0.5f, spline_lift);
+        zoom_control->apply_transform(false);
+        translate_matrix(-box_w * 0.5f, -box_h * 0.5f, 0.0f);
         scrub_area.set_bbox(box);
         set_color(spline_transparent);
         scrub_area.draw();
@@ -128,6 +131,14 @@ void kvn_splinecontrol::draw_gl(bool editing, const std::vector<std::vector<floa
     }
     pop_matrix();
     if (editing && !gl_vertices.empty()) {
+        if (zoom_control_shown) {
+            push_matrix();
+            const kvn_rect box = get_bbox();
+            translate_matrix(box.x2 - zoom_control->get_width(), box.y2 - zoom_control->get_height(), spline_lift);
+            set_color(spline_zoom_background);
+            zoom_control->draw();
+            pop_matrix();
+        }
         set_color(spline_strip_grey);
         const double units = layout_units_per_pixel();
         if (show_value_labels)
@@ -155,6 +166,7 @@ void kvn_splinecontrol::handle_mouseevent(const t_widget_mouse_event& event) {
             break;
         }
         case t_widget_mouse_event::kind_release: kvn_pivot::clear_selection(); break;
+        case 2: zoom_control->reset(0); break;
         case 7: {
             const kvn_rect& own = screen_rect;
             const float w = own.x2 - own.x1 - 24.0f;

@@ -42,9 +42,10 @@ protected:
         return false;
     }
     // The pixel of curve point (x, y) for a box of 200 x 100 pixels at
-    // (40, 40), 5 pixels inset.
-    static int px(double x) { return 45 + static_cast<int>(190.0 * x); }
-    static int py(double y) { return 45 + static_cast<int>(90.0 * y); }
+    // (40, 40), 5 pixels inset, under the new curve's zoom of 0.8 about the
+    // box's centre (140, 90).
+    static int px(double x) { return static_cast<int>(140.0 + 0.8 * (45.0 + 190.0 * x - 140.0)); }
+    static int py(double y) { return static_cast<int>(90.0 + 0.8 * (45.0 + 90.0 * y - 90.0)); }
 
     std::unique_ptr<kvn_splinecontrol> curve;
     std::vector<unsigned char> drawn;
@@ -64,6 +65,10 @@ TEST_F(SplineDrawing, yellow_inside_the_span_white_outside_and_the_position_line
     curve->set_position(0.3f);
     draw_curve(10.0f);
     EXPECT_TRUE(near_colour(px(0.3), py(0.8), true));
+    // A second press (kind 2) resets the zoom to the curve's 0.8.
+    curve->get_zoom_control().zoom_x = 2.0;
+    curve->handle_mouseevent(t_widget_mouse_event{140, 80, 2, 0});
+    EXPECT_DOUBLE_EQ(curve->get_zoom_control().zoom_x, 0.8);
 }
 
 TEST_F(SplineDrawing, a_narrow_curve_draws_no_curve) {
