@@ -38,10 +38,7 @@ bool kvn_splinecontrol::popup_request = false;
 kvn_splinecontrol::kvn_splinecontrol() : kvn_splinecontrol(spline_diagonal()) {}
 
 kvn_splinecontrol::kvn_splinecontrol(const point_list& points)
-    : x_caption(translate("X Value")),
-      y_caption(translate("Y Value")),
-      zoom_control(std::make_unique<kvn_zoompanctrl>()) {
-    zoom_control->set_target(self(), zoom_index);
+    : x_caption(translate("X Value")), y_caption(translate("Y Value")) {
     set_curve(points, loop_hold, catmull);
     rebuild_curve();
     record_state(kvn_undo_mode::record);
@@ -68,10 +65,23 @@ void kvn_splinecontrol::set_curve(const point_list& points, std::int32_t loop, s
     }
     curve_type = type;
     constrain_pivots();
+    if (zoom_control) reset_zoom_control();
+    labels_dirty = true;
+}
+
+kvn_zoompanctrl& kvn_splinecontrol::get_zoom_control() {
+    if (!zoom_control) {
+        zoom_control = std::make_unique<kvn_zoompanctrl>();
+        zoom_control->set_target(self(), zoom_index);
+        reset_zoom_control();
+    }
+    return *zoom_control;
+}
+
+void kvn_splinecontrol::reset_zoom_control() {
     zoom_control->zoom_x = zoom_control->zoom_y = 0.8;
     zoom_control->reset_zoom_x = zoom_control->reset_zoom_y = 0.8;
     zoom_control->get_zoom_control().set_value(80);
-    labels_dirty = true;
 }
 
 void kvn_splinecontrol::record_state(kvn_undo_mode mode) {

@@ -144,7 +144,8 @@ public:
     void handle_mouseevent(const t_widget_mouse_event& event) override;
     const std::vector<float>& get_gl_vertices() const { return gl_vertices; }
     void show_zoom_control(bool on) { zoom_control_shown = on; }
-    kvn_zoompanctrl& get_zoom_control() { return *zoom_control; }
+    // Made at first use (it needs the main frame): zoom 0.8 in both axes.
+    kvn_zoompanctrl& get_zoom_control();
 
     // ---- widget operations ---------------------------------------------------
     int get_type_id() const override { return kind; }
@@ -201,6 +202,7 @@ protected:
     // Records an undo state when an undo history is installed (owners made
     // outside the main program's history record none).
     void record_state(kvn_undo_mode mode);
+    void reset_zoom_control();
     void apply_rebuild_rules();
     void empty_caches();
     void mark_dirty();

@@ -92,7 +92,7 @@ void kvn_splinecontrol::draw_gl(bool editing, const std::vector<std::vector<floa
         const float box_w = box.x2 - box.x1;
         const float box_h = box.y2 - box.y1;
         translate_matrix(box_w * 0.5f, box_h * 0.5f, spline_lift);
-        zoom_control->apply_transform(false);
+        get_zoom_control().apply_transform(false);
         translate_matrix(-box_w * 0.5f, -box_h * 0.5f, 0.0f);
         scrub_area.set_bbox(box);
         set_color(spline_transparent);
@@ -134,9 +134,10 @@ void kvn_splinecontrol::draw_gl(bool editing, const std::vector<std::vector<floa
         if (zoom_control_shown) {
             push_matrix();
             const kvn_rect box = get_bbox();
-            translate_matrix(box.x2 - zoom_control->get_width(), box.y2 - zoom_control->get_height(), spline_lift);
+            kvn_zoompanctrl& zoom = get_zoom_control();
+            translate_matrix(box.x2 - zoom.get_width(), box.y2 - zoom.get_height(), spline_lift);
             set_color(spline_zoom_background);
-            zoom_control->draw();
+            zoom.draw();
             pop_matrix();
         }
         set_color(spline_strip_grey);
@@ -166,7 +167,7 @@ void kvn_splinecontrol::handle_mouseevent(const t_widget_mouse_event& event) {
             break;
         }
         case t_widget_mouse_event::kind_release: kvn_pivot::clear_selection(); break;
-        case 2: zoom_control->reset(0); break;
+        case 2: get_zoom_control().reset(0); break;
         case 7: {
             const kvn_rect& own = screen_rect;
             const float w = own.x2 - own.x1 - 24.0f;
