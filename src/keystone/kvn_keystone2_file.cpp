@@ -1,12 +1,15 @@
 // The keystone file of the editor, its element factory and its animation
 // controller.
 #include <memory>
+#include <vector>
 
 #include "keystone/kvn_keystone2.h"
 #include "keystone/kvn_keystone2_file_host.h"
+#include "keystone/kvn_keystone2pivot.h"
 #include "keystone/kvn_keystone_element_factory.h"
 #include "keystone/kvn_keystone_file.h"
 #include "widgetkinds/kvn_animationcontroller.h"
+#include "widgets/kvn_selectablepivot.h"
 
 kvn_keystone_element_factory& kvn_keystone2::element_factory() {
     if (!factory_) factory_ = std::make_shared<kvn_keystone_element_factory>(registry, *this);
@@ -27,7 +30,17 @@ kvn_keystone_file& kvn_keystone2::keystone_file() {
 }
 
 kvn_animationcontroller& kvn_keystone2::animation_controller() {
-    if (!animation_) animation_ = std::make_shared<kvn_animationcontroller>();
+    if (!animation_) {
+        animation_ = std::make_shared<kvn_animationcontroller>();
+        // The controller's "Set Selection" takes the selected keystone pivots.
+        animation_->set_selection_source([] {
+            std::vector<kvn_animateablebase*> selected;
+            for (const kvn_wptr<kvn_keystone2pivot>& pivot :
+                 kvn_selectablepivot<kvn_keystone2pivot>::get_all_selected())
+                if (kvn_keystone2pivot* target = pivot.target()) selected.push_back(target);
+            return selected;
+        });
+    }
     return *animation_;
 }
 

@@ -154,26 +154,7 @@ void kvn_keystone2_side_panel::draw_pivot_animation_panel() {
 }
 
 void kvn_keystone2_side_panel::set_animation_set() {
-    kvn_animationcontroller& controller = editor_.animation_controller();
-    kvn_modal_dialogs& dialogs = editor_.services().dialogs();
-    const long style = wxYES_NO | wxCANCEL | wxICON_EXCLAMATION;
-    if (!controller.animation_set().empty()) {
-        if (dialogs.show_message_box(nullptr, translate("Animation set not empty, do you want to change?"),
-                                     translate("Change animation set"), style, wxDefaultPosition) != wxID_YES) {
-            return;
-        }
-        controller.clear_all_states();
-    }
-    const std::vector<kvn_wptr<kvn_keystone2pivot>> selected =
-        kvn_selectablepivot<kvn_keystone2pivot>::get_all_selected();
-    if (selected.empty()) {
-        dialogs.show_message_box(nullptr, translate("No pivots selected"), translate("Set animation set"), style,
-                                 wxDefaultPosition);
-        return;
-    }
-    for (const kvn_wptr<kvn_keystone2pivot>& pivot : selected) {
-        if (kvn_keystone2pivot* target = pivot.target()) controller.add_animateable(target);
-    }
+    editor_.animation_controller().set_animation_set(&editor_.services().dialogs());
 }
 
 void kvn_keystone2_side_panel::select_animation_set() {
@@ -191,9 +172,9 @@ void kvn_keystone2_side_panel::draw_animation_curve_window() {
         ImGui::SetNextWindowSize(ImVec2(300.0f, 300.0f));
         curve_window_sized_ = true;
     }
-    // The controller's curve is the straight line: the window shows no
-    // editor of its own yet.
-    ImGui::Begin(side_panel_text("Animation Curve").c_str(), &show_animation_curve);
+    if (ImGui::Begin(side_panel_text("Animation Curve").c_str(), &show_animation_curve)) {
+        editor_.animation_controller().animation_curve().draw_imgui("animation_curve", {0.0f, 0.0f}, true, {}, nullptr);
+    }
     ImGui::End();
 }
 

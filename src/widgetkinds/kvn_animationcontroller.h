@@ -3,30 +3,48 @@
 // every object's current state as its state 0 and 1; the position slider
 // (0..1, remote-control address "/kvn/keystone_io_animator") then drives
 // every object of the set from its first state to its second, once a frame
-// when the position changed. The curve from position to state position is
-// the straight line for now.
+// when the position changed, through the animation curve (position in,
+// state position out; Catmull through the diagonal when new).
 //
-// Stored as "AnimationController" (attribute "animationtitle", one
-// "AnimateableRef" with the "id" of each object of the set that is a
-// widget); a load finds the objects among the widgets of the same load.
+// Stored as "AnimationController" (attribute "animationtitle", the curve's
+// "SplineCurve", one "AnimateableRef" with the "id" of each object of the set
+// that is a widget); a load finds the objects among the widgets of the same
+// load.
+//
+// Notifications (index, kind): (0, -1) the slider moves, (5, -1) the
+// curve's position line moves, (1, 1) "State 1", (2, 1) "State 2", (3, 1)
+// "Set Selection", (4, 1) "Show". Records reach it from remote control too,
+// so "Set Selection" from a record never asks the operator: with a non-empty
+// set or nothing selected it changes nothing (logged once).
 //
 // Kind number 40. The keystone editor owns one. GUI thread only.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <set>
+#include <vector>
 
 #include <wx/string.h>
 
 #include "widgetkinds/kvn_animation_set.h"
 #include "widgetkinds/kvn_slider.h"
+#include "widgetkinds/kvn_splinecontrol.h"
 #include "widgets/kvn_widget.h"
 
 class kvn_animateablebase;
+class kvn_modal_dialogs;
 
 class kvn_animationcontroller : public kvn_widget, public kvn_animation_set {
 public:
     static constexpr int kind = 40;
     static constexpr const char* position_address = "/kvn/keystone_io_animator";
+    // The target indices of the controller's parts.
+    static constexpr std::int32_t slider_index = 0;
+    static constexpr std::int32_t state1_index = 1;
+    static constexpr std::int32_t state2_index = 2;
+    static constexpr std::int32_t set_selection_index = 3;
+    static constexpr std::int32_t show_index = 4;
+    static constexpr std::int32_t curve_index = 5;
 
     // Registers the controller for the per-frame update.
     kvn_animationcontroller();
@@ -41,6 +59,22 @@ public:
     void add_animateable(kvn_animateablebase* object);
     void remove_animateable(kvn_animateablebase* object) override;
     const std::set<kvn_animateablebase*>& animation_set() const { return animated_; }
+
+    // The objects now selected for animation (the keystone editor installs
+    // its selected pivots); none without a source.
+    using selection_source = std::function<std::vector<kvn_animateablebase*>()>;
+    void set_selection_source(selection_source source) { selection_ = std::move(source); }
+    // "Set Selection": replaces the set by the selected objects. With
+    // dialogs (a pointer press) a non-empty set is changed only after Yes
+    // (its states are cleared; its members stay) and an empty selection is
+    // shown; without dialogs (a remote press) neither question is asked and
+    // nothing changes in those cases.
+    void set_animation_set(kvn_modal_dialogs* dialogs);
+    // "Show": the members that are pivots become the pivot selection.
+    void select_animation_set();
+    void set_curve_type(std::int32_t type) { curve_.set_curve_type(type); }
+    kvn_splinecontrol& animation_curve() { return curve_; }
+    void receive_notification(const t_widget_notification& notification) override;
 
     const wxString& get_title() const { return title_; }
     void set_title(const wxString& title) { title_ = title; }
@@ -60,6 +94,8 @@ public:
 
 private:
     kvn_slider position_;
+    kvn_splinecontrol curve_;
+    selection_source selection_;
     wxString title_;
     double last_position_ = -1.0;
     std::set<kvn_animateablebase*> animated_;
