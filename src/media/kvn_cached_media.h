@@ -160,6 +160,9 @@ public:
     void attach_heap_frame_set(kvn_heap_frame_set* set) { heap_frame_set = set; }
     kvn_heap_frame_set* get_heap_frame_set() const { return heap_frame_set; }
 
+    // Frame cache files carry the duration their frames were made with.
+    void set_frame_duration(float milliseconds) { frame_duration = milliseconds; }
+
     // Set by the cache around openVerifyInit and from open_media's argument.
     void set_opening(bool value) { opening = value; }
     void set_internal(bool value) { internal = value; }
