@@ -12,8 +12,9 @@
 #include <memory>
 #include <mutex>
 
+#include "media/kvn_memcachefile.h"
+
 class kvn_cached_media;
-class kvn_memcachefile;
 
 class kvn_cache_file_registry {
 public:

@@ -2,6 +2,8 @@
 // debug log (and is never queued); small and large records (the latter
 // from the heap manager) hold writable data that goes back where it came
 // from, also after a move.
+#include <gtest/gtest.h>
+
 #include <cstring>
 
 #include "foundation/system/kvn_heapmanager.h"
