@@ -10,6 +10,7 @@
 #include "foundation/system/kvn_camera_filter_registration.h"
 #include "foundation/system/kvn_heapmanager.h"
 #include "foundation/system/kvn_shell_state.h"
+#include "media/kvn_cache_files.h"
 #include "media/kvn_media_cache_thread.h"
 #include "media/kvn_texture_pool.h"
 #include "media/kvn_texture_pool_budget.h"
@@ -43,7 +44,8 @@ kvn_globalmediacache::kvn_globalmediacache(kvn_media_drop_targets& targets, cons
       factory(media_factory),
       replacement_folders(chooser),
       compression_thread(std::move(threads.compression)),
-      cache_loader(std::move(threads.loader)) {
+      cache_loader(std::move(threads.loader)),
+      cache_files(threads.files) {
     kvn_config_ref config;
     clear_texture_pool();
     get_max_texture_size();
@@ -66,6 +68,11 @@ kvn_globalmediacache::~kvn_globalmediacache() {
     compression_thread.reset();
     if (cache_loader) cache_loader->stop_and_wait();
     cache_loader.reset();
+    // Loaded cache files refer to the frames of the media: they go first.
+    if (cache_files) {
+        cache_files->registry.delete_all_cache_files();
+        cache_files->loaded_chunks.clear_all();
+    }
 
     std::lock_guard lock(cache_lock);
     // The kept skin pictures are media of this cache.

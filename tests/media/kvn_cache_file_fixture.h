@@ -28,15 +28,11 @@ class cache_test_media : public media_base_fake {
 public:
     cache_test_media(kvn_heap_frame_set& set, kvn_cache_files& cache_files, const std::filesystem::path& file,
                      unsigned frames = 120, int w = 16, int h = 16)
-        : media_base_fake(kvn_media_kind::picture_folder), files(cache_files) {
+        : media_base_fake(kvn_media_kind::picture_folder) {
         attach_heap_frame_set(&set);
+        attach_cache_files(&cache_files);
         set_filename(wxFileName(wxString::FromUTF8(file.string())));
         kvn_cached_media::setup_frames(w, h, frames, 40.0f, true);
-    }
-    // Its loaded files go before it, as the cache does when it drops a media.
-    ~cache_test_media() override {
-        files.registry.delete_media_files(this);
-        files.loaded_chunks.clear_media(this);
     }
     void prepare_frame(int frame, int /*frames_ahead*/) override {
         ++prepared;
@@ -58,9 +54,6 @@ public:
     bool starved = false;
     int prepared = 0;
     wxDateTime source_time = wxDateTime(static_cast<time_t>(0));
-
-private:
-    kvn_cache_files& files;
 };
 
 inline void cache_put32(cache_bytes& bytes, std::size_t at, std::int32_t value) {
