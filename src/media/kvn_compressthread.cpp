@@ -256,19 +256,19 @@ bool kvn_compressthread::work_chunk(kvn_cached_media& media, std::int32_t first)
 
 void kvn_compressthread::fail_chunk(const kvn_cached_media& media, std::int32_t first) {
     const wxString name = media.get_filename().GetName();
-    KVN_ERROR(wxString::Format("Compression of %s frames %i-%i failed.\nBuilt in encoder failed. Please use the "
-                               "standalone encoder.",
-                               name, static_cast<int>(first), static_cast<int>(first + 49)));
+    KVN_ERROR(
+        wxString::Format("Compression of %s frames %i-%i failed.\nBuilt in encoder failed. Please use the "
+                         "standalone encoder.",
+                         name, static_cast<int>(first), static_cast<int>(first + 49)));
     // A stale or broken file of the chunk goes, unless a reader holds it.
     const std::string path = cache_chunk_file_name(media, first).GetFullPath().utf8_string();
     std::error_code error;
     if (!file_mapping::is_held(path)) std::filesystem::remove(path, error);
 }
 
-kvn_compressthread::frame_result kvn_compressthread::wait_for_frame_data(kvn_cached_media& /*media*/,
-                                                                          std::int32_t n,
-                                                                          kvn_cachedmediaframe& record,
-                                                                          const std::string& path) {
+kvn_compressthread::frame_result kvn_compressthread::wait_for_frame_data(kvn_cached_media& /*media*/, std::int32_t n,
+                                                                         kvn_cachedmediaframe& record,
+                                                                         const std::string& path) {
     int waited = 0;
     while (record.get_format() == 0) {
         if (waited >= links.frame_data_timeout_ms) {
@@ -310,9 +310,8 @@ std::size_t kvn_compressthread::fill_input(kvn_cached_media& media, kvn_cachedme
 }
 
 kvn_compressthread::frame_result kvn_compressthread::compress_frame(kvn_cached_media& media, std::int32_t n,
-                                                                     std::ostream& stream,
-                                                                     std::int64_t& record_offset,
-                                                                     const std::string& path) {
+                                                                    std::ostream& stream, std::int64_t& record_offset,
+                                                                    const std::string& path) {
     if (stop_requested()) return frame_result::stopped;
     try {
         media.prepare_frame(n, 4);
@@ -326,9 +325,8 @@ kvn_compressthread::frame_result kvn_compressthread::compress_frame(kvn_cached_m
     const frame_result waited = wait_for_frame_data(media, n, *record, path);
     if (waited != frame_result::written) return waited;
     const std::size_t input = fill_input(media, *record);
-    const std::size_t packed = mt_compress(work_buffer_a.data(), static_cast<std::int32_t>(input),
-                                           work_buffer_b.data(), static_cast<std::int32_t>(work_buffer_b.size()),
-                                           MT_COMP_LZ4);
+    const std::size_t packed = mt_compress(work_buffer_a.data(), static_cast<std::int32_t>(input), work_buffer_b.data(),
+                                           static_cast<std::int32_t>(work_buffer_b.size()), MT_COMP_LZ4);
     if (packed == 0 || record_offset + 4 + static_cast<std::int64_t>(packed) > 0x7fffffff) return frame_result::failed;
     stream.seekp(record_offset);
     record_offset += 4 + static_cast<std::int64_t>(packed);

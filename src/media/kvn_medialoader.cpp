@@ -147,8 +147,8 @@ bool kvn_readcache(kvn_cached_media& media, std::int32_t frame, kvn_cache_files&
     if (file_size > 0x7fffffffu) return false;
     if (!files.lock_names.try_take_read_lock(path)) return false;
     const auto mode = files.optimize_ssd ? kvn_memcachefile::open_mode::mapped : kvn_memcachefile::open_mode::read;
-    auto file = std::make_unique<kvn_memcachefile>(path, static_cast<std::int32_t>(file_size), &media, mode,
-                                                   &files.registry);
+    auto file =
+        std::make_unique<kvn_memcachefile>(path, static_cast<std::int32_t>(file_size), &media, mode, &files.registry);
     files.lock_names.set_read_lock_name(kvn_cache_file_format::no_read_lock);
 
     mload_header header;

@@ -107,7 +107,7 @@ TEST_F(CacheFileTest, TheReaderChecksHeaderAndChain) {
 TEST_F(CacheFileTest, MalformedChainsAreRejectedAndTheFileKept) {
     struct chain_case {
         const char* name;
-        std::size_t record;      // which record's next offset is changed
+        std::size_t record;       // which record's next offset is changed
         std::int32_t next_delta;  // added to the true next offset
     };
     const chain_case cases[] = {
@@ -157,9 +157,8 @@ TEST_F(CacheFileTest, TagsSetTheMediaFlagsAndFrameCodes) {
         std::int32_t code;
     };
     const tag_case cases[] = {
-        {"kvn1", false, false, false, 0x83F0}, {"kvn4", true, false, true, 0xFF00},
-        {"kvn5", true, true, true, 0xFF10},    {"kvn6", true, true, false, 0xFF20},
-        {"xyz1", true, false, false, 0x83F3},
+        {"kvn1", false, false, false, 0x83F0}, {"kvn4", true, false, true, 0xFF00},  {"kvn5", true, true, true, 0xFF10},
+        {"kvn6", true, true, false, 0xFF20},   {"xyz1", true, false, false, 0x83F3},
     };
     for (const tag_case& c : cases) {
         SCOPED_TRACE(c.tag);

@@ -1,8 +1,8 @@
 // Loaded frame cache files: bytes mapped or read, the registry that owns
 // attached files and counts each once, frame codes from the media's flags,
 // and the exclusive hold of a mapped file.
-#include "kvn_cache_file_fixture.h"
 #include "media/kvn_memcachefile.h"
+#include "kvn_cache_file_fixture.h"
 
 using namespace kvn_test;
 

@@ -1,7 +1,7 @@
 // The cache loader: it loads only the chunks that clips ask for, each once,
 // passes over other kinds, and retries a chunk while it is being written.
-#include "kvn_cache_file_fixture.h"
 #include "media/kvn_queueingcacheloader.h"
+#include "kvn_cache_file_fixture.h"
 
 using namespace kvn_test;
 

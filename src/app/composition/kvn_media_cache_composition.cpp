@@ -34,10 +34,16 @@ kvn_media_cache_composition::~kvn_media_cache_composition() {
 
 void kvn_media_cache_composition::install(kvn_engine_objects& objects) {
     objects_ = &objects;
-    objects.install(kvn_engine_object::media_cache,
-                    {[this] { cache_ = std::make_unique<kvn_globalmediacache>(*this, factory_, *this); },
-                     [this] { cache_.reset(); },
-                     {}});
+    objects.install(kvn_engine_object::media_cache, {[this] {
+                                                         cache_ = std::make_unique<kvn_globalmediacache>(
+                                                             *this, factory_, *this, cache_wiring_.make_threads());
+                                                         cache_wiring_.set_cache(cache_.get());
+                                                     },
+                                                     [this] {
+                                                         cache_wiring_.set_cache(nullptr);
+                                                         cache_.reset();
+                                                     },
+                                                     {}});
 }
 
 void kvn_media_cache_composition::update_cache() {
