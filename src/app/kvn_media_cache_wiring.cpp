@@ -16,6 +16,15 @@ kvn_media_cache_wiring::kvn_media_cache_wiring() {
     files_.optimize_ssd = config->get(kvn_settings::performance_checkbox_optimize_ssd);
 }
 
+void kvn_media_cache_wiring::set_cache(kvn_globalmediacache* cache) {
+    cache_.store(cache);
+    if (!cache) compression_ = nullptr;
+}
+
+void kvn_media_cache_wiring::queue_chunk(kvn_cached_media& media, std::int32_t frame) {
+    if (compression_ && cache_.load()) compression_->queue_chunk(media, frame);
+}
+
 void kvn_media_cache_wiring::set_osc_sender(kvn_osc_sender* sender) {
     std::lock_guard<std::mutex> hold(sender_lock_);
     sender_ = sender;
@@ -46,7 +55,9 @@ kvn_media_cache_threads kvn_media_cache_wiring::make_threads() {
     };
 
     kvn_media_cache_threads threads;
-    threads.compression = std::make_unique<kvn_compressthread>(std::move(compression));
+    auto compress = std::make_unique<kvn_compressthread>(std::move(compression));
+    compression_ = compress.get();
+    threads.compression = std::move(compress);
     threads.loader = std::make_unique<kvn_queueingcacheloader>(std::move(loader));
     threads.files = &files_;
     return threads;

@@ -8,11 +8,14 @@
 // hands out run on the two threads.
 #pragma once
 #include <atomic>
+#include <cstdint>
 #include <mutex>
 
 #include "media/kvn_cache_files.h"
 #include "media/kvn_media_cache_threads.h"
 
+class kvn_cached_media;
+class kvn_compressthread;
 class kvn_globalmediacache;
 class kvn_osc_sender;
 
@@ -25,7 +28,10 @@ public:
     // The threads for the cache; the loader looks at the cache given by
     // set_cache (none before, none after it is set back to null).
     kvn_media_cache_threads make_threads();
-    void set_cache(kvn_globalmediacache* cache) { cache_.store(cache); }
+    void set_cache(kvn_globalmediacache* cache);
+    // Queues the chunk of frame for compression (GUI thread; nothing while
+    // there is no cache).
+    void queue_chunk(kvn_cached_media& media, std::int32_t frame);
     // Where "compressionstatus" replies go; null: nowhere.
     void set_osc_sender(kvn_osc_sender* sender);
 
@@ -38,4 +44,5 @@ private:
     std::mutex sender_lock_;
     kvn_osc_sender* sender_ = nullptr;
     std::atomic<kvn_globalmediacache*> cache_{nullptr};
+    kvn_compressthread* compression_ = nullptr;  // owned by the cache
 };

@@ -60,6 +60,11 @@ oscsend 127.0.0.1 "$port" /kvn/set i 1 || fail "oscsend failed"
 question=$(find_window "Image Sequence detected" 30)
 [ -n "$question" ] || fail "KVN asked no \"Image Sequence detected\" question"
 xdotool windowfocus --sync "$question" key --delay 100 Return || fail "xdotool cannot answer the question"
+# Then how its frames are stored: "Import" packs them into cache files in
+# the background while they play from memory.
+settings=$(find_window "Compress To Hardware" 30)
+[ -n "$settings" ] || fail "KVN showed no \"Compress To Hardware\" dialog"
+xdotool windowfocus --sync "$settings" key --delay 100 Return || fail "xdotool cannot answer the dialog"
 
 # take <name>: the window's pixels, the time halfway through the read and
 # half the time the read took.

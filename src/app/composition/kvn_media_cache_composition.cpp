@@ -7,6 +7,7 @@
 #include "app/composition/kvn_app_editor_shell.h"
 #include "app/kvn_engine_objects.h"
 #include "clips/kvn_clip.h"
+#include "dialogs/kvn_dialog_compressionsettings.h"
 #include "dialogs/kvn_show_ffmpegdialog.h"
 #include "editor/kvn_editor.h"
 #include "editor/kvn_live_editor.h"
@@ -21,10 +22,14 @@
 kvn_media_cache_composition::kvn_media_cache_composition() {
     kvn_ffmpegmedia::register_kind(factory_, kvn_make_null_audio_output(), kvn_show_ffmpegdialog, *this);
     kvn_cached_pic::register_kind(factory_);
-    // No compression settings dialog exists yet: every picture folder plays
-    // its frames from memory.
-    kvn_cachedpicturefolder::register_kind(factory_, kvn_app_context::current().modal_dialogs(),
-                                           [](kvn_cached_media&) { return true; });
+    // A folder whose frame cache files are missing asks "Compress To
+    // Hardware" and queues its chunks on the compression thread.
+    kvn_modal_dialogs& dialogs = kvn_app_context::current().modal_dialogs();
+    kvn_cachedpicturefolder::register_kind(factory_, dialogs, [this, &dialogs](kvn_cached_media& folder) {
+        return kvn_dialog_compressionsettings::check_folder_cache(
+            folder, dialogs,
+            [this](kvn_cached_media& media, std::int32_t frame) { cache_wiring_.queue_chunk(media, frame); });
+    });
 }
 
 kvn_media_cache_composition::~kvn_media_cache_composition() {
