@@ -50,9 +50,10 @@ kvn_media_cache_threads kvn_media_cache_wiring::make_threads() {
         std::lock_guard<std::recursive_mutex> hold(open->get_cache_lock());
         return open->get_media_of_kind(kvn_media_kind::picture_folder);
     };
-    loader.collect_prefetch_frames = [](const kvn_cached_media::clip_ref& clip, std::vector<std::int32_t>& frames) {
+    files_.collect_prefetch_frames = [](const kvn_cached_media::clip_ref& clip, std::vector<std::int32_t>& frames) {
         clip.get()->collect_prefetch_frames(frames, -1);
     };
+    loader.collect_prefetch_frames = files_.collect_prefetch_frames;
 
     kvn_media_cache_threads threads;
     auto compress = std::make_unique<kvn_compressthread>(std::move(compression));

@@ -10,6 +10,7 @@
 #include "foundation/system/kvn_camera_filter_registration.h"
 #include "foundation/system/kvn_heapmanager.h"
 #include "foundation/system/kvn_shell_state.h"
+#include "media/kvn_cache_chunk_collection.h"
 #include "media/kvn_cache_files.h"
 #include "media/kvn_media_cache_thread.h"
 #include "media/kvn_texture_pool.h"
@@ -140,6 +141,13 @@ void kvn_globalmediacache::collect_garbage() {
     apply_memory_budget(level, budget, used);
     if (level == 0) return;
     heap_frame_set.evict_cached_frames(static_cast<std::int64_t>(budget));
+    if (!cache_files) return;
+    std::lock_guard lock(cache_lock);
+    std::vector<std::shared_ptr<kvn_cached_media>> frame_cached;
+    for (const auto& [key, open] : media) {
+        if (open->get_media_kind() <= kvn_media_kind::reserved_frame_cached) frame_cached.push_back(open);
+    }
+    kvn_cache_chunk_collection::unload(frame_cached, used - static_cast<std::int64_t>(budget), *cache_files);
 }
 
 kvn_globalmediacache::media_map kvn_globalmediacache::copy_media_map() const {
