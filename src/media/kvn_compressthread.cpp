@@ -103,10 +103,21 @@ void kvn_compressthread::queue_chunk(kvn_cached_media& media, std::int32_t frame
 
 void kvn_compressthread::remove_media(const kvn_cached_media& media) {
     {
-        std::lock_guard<std::mutex> hold(lock);
+        std::unique_lock<std::mutex> hold(lock);
         work.erase(const_cast<kvn_cached_media*>(&media));
+        if (current == &media) {
+            abandoning.store(true);
+            left_media.wait(hold, [this, &media] { return current != &media; });
+        }
     }
     publish_work();
+}
+
+void kvn_compressthread::finish_current() {
+    std::lock_guard<std::mutex> hold(lock);
+    current = nullptr;
+    abandoning.store(false);
+    left_media.notify_all();
 }
 
 void kvn_compressthread::toggle_suspended(kvn_cached_media& media) {
@@ -137,6 +148,7 @@ bool kvn_compressthread::pop_work(kvn_cached_media*& media, std::int32_t& first)
         }
         media = entry->first;
         first = *entry->second.pending.begin();
+        current = media;
         if (!media->is_opening()) entry->second.pending.erase(entry->second.pending.begin());
         return true;
     }
@@ -193,8 +205,10 @@ void kvn_compressthread::run() {
         if (!cthread_sleep_unless(stopping, 10)) return;
         kvn_cached_media* media = nullptr;
         std::int32_t first = 0;
-        if (!pop_work(media, first) || media->is_opening()) continue;
-        if (!work_chunk(*media, first)) return;
+        if (!pop_work(media, first)) continue;
+        const bool go_on = media->is_opening() || work_chunk(*media, first);
+        finish_current();
+        if (!go_on) return;
     }
 }
 
@@ -218,21 +232,23 @@ bool kvn_compressthread::work_chunk(kvn_cached_media& media, std::int32_t first)
     const std::size_t us = static_cast<std::size_t>(media.get_frame_bytes_bgra());
     bool failed = !allocate_buffers(cs, us);
     bool stopped = false;
+    bool abandoned = false;
     if (!failed) {
         mark_chunk_frames(true, media, first);
         const std::int32_t count = cthread_chunk_frames(media, first);
-        for (std::int32_t i = 0; i < count && !failed && !stopped; ++i) {
+        for (std::int32_t i = 0; i < count && !failed && !stopped && !abandoned; ++i) {
             const frame_result result = compress_frame(media, first + i, stream, record_offset, path);
             failed = result == frame_result::failed;
             stopped = result == frame_result::stopped;
+            abandoned = result == frame_result::abandoned;
         }
     }
     stream.close();
-    if (!failed && !stopped && stream.fail()) {
+    if (!failed && !stopped && !abandoned && stream.fail()) {
         KVN_ERROR("Cannot write cache file " + temporary);
         failed = true;
     }
-    if (!failed && !stopped) {
+    if (!failed && !stopped && !abandoned) {
         // Renamed over the old file: a reader's mapping of it stays intact.
         std::filesystem::rename(temporary, path, error);
         if (error) {
@@ -241,9 +257,12 @@ bool kvn_compressthread::work_chunk(kvn_cached_media& media, std::int32_t first)
         }
     }
     links.files->lock_names.set_write_lock_name(cfmt::no_write_lock);
-    if (stopped) {
+    if (stopped || abandoned) {
+        // The media is going (or the thread ends): its frames are not
+        // touched again and the unfinished file goes.
         std::filesystem::remove(temporary, error);
-        return false;
+        release_buffers();
+        return !stopped;
     }
     mark_chunk_frames(false, media, first);
     if (failed) {
@@ -276,7 +295,8 @@ kvn_compressthread::frame_result kvn_compressthread::wait_for_frame_data(kvn_cac
                                       wxString::FromUTF8(path)));
             return frame_result::failed;
         }
-        if (!cthread_sleep_unless(stopping, 100)) return frame_result::stopped;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (must_leave()) return leave_result();
         waited += 100;
     }
     return frame_result::written;
@@ -312,7 +332,7 @@ std::size_t kvn_compressthread::fill_input(kvn_cached_media& media, kvn_cachedme
 kvn_compressthread::frame_result kvn_compressthread::compress_frame(kvn_cached_media& media, std::int32_t n,
                                                                     std::ostream& stream, std::int64_t& record_offset,
                                                                     const std::string& path) {
-    if (stop_requested()) return frame_result::stopped;
+    if (must_leave()) return leave_result();
     try {
         media.prepare_frame(n, 4);
     } catch (const std::exception& fault) {

@@ -13,6 +13,7 @@
 // before the object dies.
 #pragma once
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <mutex>
 #include <ostream>
@@ -32,6 +33,8 @@ public:
 
     void start(int priority) override;
     void stop_and_wait() override;
+    // Also waits, when the thread works on a chunk of the media, until it
+    // has left the media (the chunk is abandoned at the next frame).
     void remove_media(const kvn_cached_media& media) override;
 
     // Queues the chunk holding frame (picture folders only).
@@ -49,10 +52,13 @@ public:
     bool work_chunk(kvn_cached_media& media, std::int32_t first);
 
 private:
-    enum class frame_result { written, failed, stopped };
+    enum class frame_result { written, failed, stopped, abandoned };
 
     void run();
     bool stop_requested() const { return stopping.load(); }
+    bool must_leave() const { return stopping.load() || abandoning.load(); }
+    frame_result leave_result() const { return stopping.load() ? frame_result::stopped : frame_result::abandoned; }
+    void finish_current();
     void publish_work();
     bool allocate_buffers(std::size_t cs, std::size_t us);
     void release_buffers();
@@ -71,5 +77,10 @@ private:
     std::vector<char> work_buffer_a;
     std::vector<char> work_buffer_b;
     std::atomic<bool> stopping{false};
+    // The media whose chunk the thread works on (under lock), and the
+    // request to abandon it.
+    kvn_cached_media* current = nullptr;
+    std::atomic<bool> abandoning{false};
+    std::condition_variable left_media;
     std::thread worker;
 };

@@ -161,6 +161,9 @@ std::size_t kvn_globalmediacache::replaced_media_count() const {
 }
 
 void kvn_globalmediacache::drop_unheld_replaced_media() {
-    std::erase_if(replaced_media,
-                  [](const std::shared_ptr<kvn_cached_media>& old) { return !media_is_held_by_clips(*old); });
+    std::erase_if(replaced_media, [this](const std::shared_ptr<kvn_cached_media>& old) {
+        if (media_is_held_by_clips(*old)) return false;
+        if (compression_thread) compression_thread->remove_media(*old);
+        return true;
+    });
 }

@@ -220,3 +220,22 @@ TEST_F(CompressThreadTest, TheThreadWorksQueuedChunksAndStops) {
     EXPECT_EQ(fractions.size(), 20u);
     EXPECT_TRUE(std::filesystem::exists(media.chunk_path(100)));
 }
+
+TEST_F(CompressThreadTest, RemovingAMediaWaitsUntilTheThreadHasLeftIt) {
+    auto media = std::make_unique<cache_test_media>(set, files, picture());
+    media->starved = true;  // the thread waits in the chunk's first frame
+    kvn_compressthread thread(links_with());
+    thread.start(10);
+    thread.queue_chunk(*media, 0);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (media->prepared == 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_GT(media->prepared, 0);
+    const std::string path = media->chunk_path(0);
+    thread.remove_media(*media);
+    media.reset();  // nothing of the thread refers to it any more
+    EXPECT_TRUE(thread.work_copy().empty());
+    EXPECT_FALSE(std::filesystem::exists(path + ".part"));
+    EXPECT_TRUE(lines_with("failed.").empty()) << "an abandoned chunk is no failure";
+    thread.stop_and_wait();
+}
