@@ -20,6 +20,7 @@
 #include "media/kvn_cachedmediaframe.h"
 #include "media/kvn_medialoader.h"
 #include "platform/kvn_file_mapping.h"
+#include "platform/kvn_thread_priority.h"
 
 namespace {
 
@@ -55,10 +56,13 @@ kvn_compressthread::kvn_compressthread(kvn_compressthread_links given) : links(s
 
 kvn_compressthread::~kvn_compressthread() { stop_and_wait(); }
 
-void kvn_compressthread::start(int /*priority*/) {
+void kvn_compressthread::start(int priority) {
     if (worker.joinable()) return;
     stopping.store(false);
-    worker = std::thread([this] { run(); });
+    worker = std::thread([this, priority] {
+        kvn_thread_priority::lower_calling_thread(priority);
+        run();
+    });
 }
 
 void kvn_compressthread::stop_and_wait() {

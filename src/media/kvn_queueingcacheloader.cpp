@@ -11,6 +11,7 @@
 #include "media/kvn_cache_files.h"
 #include "media/kvn_cachedmediaframe.h"
 #include "media/kvn_medialoader.h"
+#include "platform/kvn_thread_priority.h"
 
 kvn_queueingcacheloader::kvn_queueingcacheloader(kvn_cache_loader_links given) : links(std::move(given)) {
     if (!links.files) throw std::invalid_argument("kvn_queueingcacheloader needs the cache files");
@@ -19,10 +20,13 @@ kvn_queueingcacheloader::kvn_queueingcacheloader(kvn_cache_loader_links given) :
 
 kvn_queueingcacheloader::~kvn_queueingcacheloader() { stop_and_wait(); }
 
-void kvn_queueingcacheloader::start(int /*priority*/) {
+void kvn_queueingcacheloader::start(int priority) {
     if (worker.joinable()) return;
     stopping.store(false);
-    worker = std::thread([this] { run(); });
+    worker = std::thread([this, priority] {
+        kvn_thread_priority::lower_calling_thread(priority);
+        run();
+    });
 }
 
 void kvn_queueingcacheloader::stop_and_wait() {

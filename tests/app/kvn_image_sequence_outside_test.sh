@@ -120,6 +120,18 @@ done
 echo "$test_name: ${#pictures[@]} pictures over 2 s at ${times[*]}, frames$summary"
 [ -z "$(find_window "Image Sequence detected" 1)" ] || fail "the question was asked again"
 
+# The imported sequence is packed meanwhile into its one chunk file, which
+# starts with the cache file's magic.
+deadline=$((SECONDS + 90))
+chunk=""
+while [ -z "$chunk" ]; do
+  chunk=$(find "$home" "$demo" -name '__0.kvc' 2>/dev/null | head -1)
+  [ -n "$chunk" ] || [ $SECONDS -lt $deadline ] || fail "no frame cache file __0.kvc was written"
+  [ -n "$chunk" ] || sleep 0.5
+done
+magic=$(xxd -l 7 -p "$chunk")
+[ "$magic" = "6b6f76616e7461" ] || fail "$chunk does not start with the cache file magic: $magic"
+
 terminate_and_check 30
 grep -q 'internal_externalcodec="read_as_img_sequence"' "$config" ||
   fail "the folder's answer is not kept in config.xml"

@@ -1,14 +1,19 @@
 // file_mapping and mapped_view: whole-file and windowed views, the
 // exclusive hold of an open file, and failures that map nothing.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/kvn_file_mapping.h"
 #include "platform/kvn_mapped_view.h"
+#include "platform/kvn_thread_priority.h"
 
 namespace {
 
@@ -62,4 +67,14 @@ TEST(FileMapping, AnOpenFileIsHeldUntilClosed) {
     EXPECT_FALSE(missing.open(path + ".none", 0, 0));
     EXPECT_FALSE(file_mapping::is_held(path + ".none"));
     std::filesystem::remove(path);
+}
+
+TEST(ThreadPriority, LowPrioritiesRaiseTheCallingThreadsNiceValueOnly) {
+    std::thread([] {
+        const int before = getpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)));
+        EXPECT_TRUE(kvn_thread_priority::lower_calling_thread(60));
+        EXPECT_EQ(getpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid))), before);
+        EXPECT_TRUE(kvn_thread_priority::lower_calling_thread(10));
+        EXPECT_EQ(getpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid))), std::max(before, 15));
+    }).join();
 }
