@@ -10,6 +10,8 @@ PACKAGES=(
   clang-format
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev
+  # reference reads of the frame cache bench (mapped reads of warm files)
+  fio
   # the sanitized job reads CTest's list of labelled tests (JSON)
   jq
   # headless display for GL and window tests; real pointer and key input of

@@ -5,6 +5,7 @@
 #include "media/kvn_cached_media.h"
 
 #include "foundation/report/kvn_report.h"
+#include "media/kvn_cache_files.h"
 #include "media/kvn_cachedmediaframe.h"
 
 kvn_cached_media::kvn_cached_media() = default;
@@ -14,6 +15,10 @@ kvn_cached_media::kvn_cached_media() = default;
 // the user sets (their references unregister from the clips), the names,
 // the frame vector's storage, media_lock and the texts.
 kvn_cached_media::~kvn_cached_media() {
+    if (cache_files) {
+        cache_files->registry.delete_media_files(this);
+        cache_files->loaded_chunks.clear_media(this);
+    }
     while (!frames.empty()) frames.pop_back();
 }
 

@@ -33,6 +33,7 @@
 class kvn_cachedmediaframe;
 class kvn_clip;
 class kvn_heap_frame_set;
+struct kvn_cache_files;
 class TiXmlElement;
 class kvn_osc_received_message;
 
@@ -160,6 +161,12 @@ public:
     void attach_heap_frame_set(kvn_heap_frame_set* set) { heap_frame_set = set; }
     kvn_heap_frame_set* get_heap_frame_set() const { return heap_frame_set; }
 
+    // Frame cache files carry the duration their frames were made with.
+    void set_frame_duration(float milliseconds) { frame_duration = milliseconds; }
+    // The loaded cache files (owned by the cache's owner, outliving the
+    // media): the media's own go with it, before its frames.
+    void attach_cache_files(kvn_cache_files* files) { cache_files = files; }
+
     // Set by the cache around openVerifyInit and from open_media's argument.
     void set_opening(bool value) { opening = value; }
     void set_internal(bool value) { internal = value; }
@@ -180,6 +187,7 @@ protected:
     mutable std::recursive_mutex media_lock;
     std::vector<std::unique_ptr<kvn_cachedmediaframe>> frames;
     kvn_heap_frame_set* heap_frame_set = nullptr;
+    kvn_cache_files* cache_files = nullptr;
     bool internal = false;
     bool alpha = false;
     bool stored_without_dxt = false;

@@ -144,6 +144,11 @@ void kvn_cachedmediaframe::clear() {
     pinned.store(false);
 }
 
+void kvn_cachedmediaframe::clear_if_held_by(const kvn_memcachefile* owner) {
+    std::lock_guard<std::recursive_mutex> hold(lock);
+    if (owner && file == owner) clear();
+}
+
 bool kvn_cachedmediaframe::try_release_memory(std::uint64_t& released) {
     std::unique_lock<std::recursive_mutex> hold(lock, std::try_to_lock);
     if (!hold.owns_lock()) return false;

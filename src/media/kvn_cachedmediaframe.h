@@ -62,6 +62,9 @@ public:
     // Gives the bytes back and leaves the record empty; cache_memory_total
     // is the caller's to adjust.
     void clear();
+    // Empties the record when it refers to owner's bytes (a cache file
+    // being destroyed); a record another file or memory holds stays.
+    void clear_if_held_by(const kvn_memcachefile* owner);
 
     // The memory of an unheld memory-held frame goes back; released is its
     // size. False when another thread holds the record (nothing changes).

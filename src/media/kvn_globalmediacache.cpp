@@ -10,6 +10,8 @@
 #include "foundation/system/kvn_camera_filter_registration.h"
 #include "foundation/system/kvn_heapmanager.h"
 #include "foundation/system/kvn_shell_state.h"
+#include "media/kvn_cache_chunk_collection.h"
+#include "media/kvn_cache_files.h"
 #include "media/kvn_media_cache_thread.h"
 #include "media/kvn_texture_pool.h"
 #include "media/kvn_texture_pool_budget.h"
@@ -43,7 +45,8 @@ kvn_globalmediacache::kvn_globalmediacache(kvn_media_drop_targets& targets, cons
       factory(media_factory),
       replacement_folders(chooser),
       compression_thread(std::move(threads.compression)),
-      cache_loader(std::move(threads.loader)) {
+      cache_loader(std::move(threads.loader)),
+      cache_files(threads.files) {
     kvn_config_ref config;
     clear_texture_pool();
     get_max_texture_size();
@@ -66,6 +69,11 @@ kvn_globalmediacache::~kvn_globalmediacache() {
     compression_thread.reset();
     if (cache_loader) cache_loader->stop_and_wait();
     cache_loader.reset();
+    // Loaded cache files refer to the frames of the media: they go first.
+    if (cache_files) {
+        cache_files->registry.delete_all_cache_files();
+        cache_files->loaded_chunks.clear_all();
+    }
 
     std::lock_guard lock(cache_lock);
     // The kept skin pictures are media of this cache.
@@ -133,6 +141,13 @@ void kvn_globalmediacache::collect_garbage() {
     apply_memory_budget(level, budget, used);
     if (level == 0) return;
     heap_frame_set.evict_cached_frames(static_cast<std::int64_t>(budget));
+    if (!cache_files) return;
+    std::lock_guard lock(cache_lock);
+    std::vector<std::shared_ptr<kvn_cached_media>> frame_cached;
+    for (const auto& [key, open] : media) {
+        if (open->get_media_kind() <= kvn_media_kind::reserved_frame_cached) frame_cached.push_back(open);
+    }
+    kvn_cache_chunk_collection::unload(frame_cached, used - static_cast<std::int64_t>(budget), *cache_files);
 }
 
 kvn_globalmediacache::media_map kvn_globalmediacache::copy_media_map() const {
@@ -146,6 +161,9 @@ std::size_t kvn_globalmediacache::replaced_media_count() const {
 }
 
 void kvn_globalmediacache::drop_unheld_replaced_media() {
-    std::erase_if(replaced_media,
-                  [](const std::shared_ptr<kvn_cached_media>& old) { return !media_is_held_by_clips(*old); });
+    std::erase_if(replaced_media, [this](const std::shared_ptr<kvn_cached_media>& old) {
+        if (media_is_held_by_clips(*old)) return false;
+        if (compression_thread) compression_thread->remove_media(*old);
+        return true;
+    });
 }

@@ -173,6 +173,7 @@ private:
     mutable std::mutex loader_pass_lock;
     std::unique_ptr<kvn_compression_thread> compression_thread;
     std::unique_ptr<kvn_media_cache_thread> cache_loader;
+    kvn_cache_files* cache_files = nullptr;  // frame cache files, not owned
     std::int64_t last_collection_time = 0;
     kvn_texture_pool_budget memory_budget;
 };

@@ -60,6 +60,8 @@ bool kvn_globalmediacache::delete_media_if_not_used_by_clips(const wxString& nam
         const auto found = media.find(key);
         if (found == media.end()) return true;
         if (found->second->get_active_user_count() >= 1) return false;
+        // The compression thread lets go of the media before it goes.
+        if (compression_thread) compression_thread->remove_media(*found->second);
         media.erase(found);
         return true;
     } catch (...) {

@@ -104,6 +104,7 @@ std::unique_ptr<kvn_cached_media> kvn_globalmediacache::make_kind_or_report(int 
         return made;
     }
     made->attach_heap_frame_set(&heap_frame_set);
+    made->attach_cache_files(cache_files);
     return made;
 }
 

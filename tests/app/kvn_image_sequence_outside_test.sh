@@ -60,6 +60,11 @@ oscsend 127.0.0.1 "$port" /kvn/set i 1 || fail "oscsend failed"
 question=$(find_window "Image Sequence detected" 30)
 [ -n "$question" ] || fail "KVN asked no \"Image Sequence detected\" question"
 xdotool windowfocus --sync "$question" key --delay 100 Return || fail "xdotool cannot answer the question"
+# Then how its frames are stored: "Import" packs them into cache files in
+# the background while they play from memory.
+settings=$(find_window "Compress To Hardware" 30)
+[ -n "$settings" ] || fail "KVN showed no \"Compress To Hardware\" dialog"
+xdotool windowfocus --sync "$settings" key --delay 100 Return || fail "xdotool cannot answer the dialog"
 
 # take <name>: the window's pixels, the time halfway through the read and
 # half the time the read took.
@@ -114,6 +119,18 @@ for i in "${!matches[@]}"; do
 done
 echo "$test_name: ${#pictures[@]} pictures over 2 s at ${times[*]}, frames$summary"
 [ -z "$(find_window "Image Sequence detected" 1)" ] || fail "the question was asked again"
+
+# The imported sequence is packed meanwhile into its one chunk file, which
+# starts with the cache file's magic.
+deadline=$((SECONDS + 90))
+chunk=""
+while [ -z "$chunk" ]; do
+  chunk=$(find "$home" "$demo" -name '__0.kvc' 2>/dev/null | head -1)
+  [ -n "$chunk" ] || [ $SECONDS -lt $deadline ] || fail "no frame cache file __0.kvc was written"
+  [ -n "$chunk" ] || sleep 0.5
+done
+magic=$(xxd -l 7 -p "$chunk")
+[ "$magic" = "6b6f76616e7461" ] || fail "$chunk does not start with the cache file magic: $magic"
 
 terminate_and_check 30
 grep -q 'internal_externalcodec="read_as_img_sequence"' "$config" ||

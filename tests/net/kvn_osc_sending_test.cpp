@@ -5,6 +5,7 @@
 #include <tinyxml.h>
 
 #include "kvn_osc_test_fixture.h"
+#include "net/kvn_osc_compression_status.h"
 #include "net/kvn_osc_send_filter.h"
 
 namespace {
@@ -183,6 +184,28 @@ TEST_F(OscSending, TheTrackStateTravelsAsACompressedBlobAndLoadsOnTheOtherSide) 
     osc->process();
     osc->process();
     EXPECT_TRUE(collect(100ms).empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(OscSending, CompressionStatusGoesToTheReplyAddressOnlyWhileRepliesAreOn) {
+    start();
+    config->set_bool("/osc/", "sendingreply", false);
+    kvn_osc_compression_status::send(osc->sender(), "/shows/pictures/shot_0000.png", 0.5f);
+    EXPECT_TRUE(collect(100ms).empty()) << "it carries a local path";
+    config->set_bool("/osc/", "sendingreply", true);
+    kvn_osc_compression_status::send(osc->sender(), "/shows/pictures/shot_0000.png", 0.5f);
+    const auto got = collect();
+    ASSERT_EQ(got.size(), 1u);
+    ASSERT_EQ(got[0].messages.size(), 1u);
+    const auto& status = got[0].messages[0];
+    EXPECT_EQ(status.path, "/kvn/reply");
+    EXPECT_EQ(status.types, "hssf");
+    EXPECT_EQ(status.strings, (std::vector<std::string>{"compressionstatus", "/shows/pictures/shot_0000.png"}));
+    ASSERT_EQ(status.floats.size(), 1u);
+    EXPECT_FLOAT_EQ(status.floats[0], 0.5f);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "app/kvn_engine_objects.h"
 #include "clips/kvn_clip.h"
 #include "clips/kvn_render_size_source.h"
+#include "dialogs/kvn_dialog_compressionsettings.h"
 #include "dialogs/kvn_show_ffmpegdialog.h"
 #include "editor/kvn_editor.h"
 #include "editor/kvn_live_editor.h"
@@ -31,10 +32,14 @@ kvn_media_cache_composition::kvn_media_cache_composition() {
         return wxSize(width, height);
     });
     kvn_mediaclasspdf::register_kind(factory_);
-    // No compression settings dialog exists yet: every picture folder plays
-    // its frames from memory.
-    kvn_cachedpicturefolder::register_kind(factory_, kvn_app_context::current().modal_dialogs(),
-                                           [](kvn_cached_media&) { return true; });
+    // A folder whose frame cache files are missing asks "Compress To
+    // Hardware" and queues its chunks on the compression thread.
+    kvn_modal_dialogs& dialogs = kvn_app_context::current().modal_dialogs();
+    kvn_cachedpicturefolder::register_kind(factory_, dialogs, [this, &dialogs](kvn_cached_media& folder) {
+        return kvn_dialog_compressionsettings::check_folder_cache(
+            folder, dialogs,
+            [this](kvn_cached_media& media, std::int32_t frame) { cache_wiring_.queue_chunk(media, frame); });
+    });
 }
 
 kvn_media_cache_composition::~kvn_media_cache_composition() {
@@ -44,10 +49,16 @@ kvn_media_cache_composition::~kvn_media_cache_composition() {
 
 void kvn_media_cache_composition::install(kvn_engine_objects& objects) {
     objects_ = &objects;
-    objects.install(kvn_engine_object::media_cache,
-                    {[this] { cache_ = std::make_unique<kvn_globalmediacache>(*this, factory_, *this); },
-                     [this] { cache_.reset(); },
-                     {}});
+    objects.install(kvn_engine_object::media_cache, {[this] {
+                                                         cache_ = std::make_unique<kvn_globalmediacache>(
+                                                             *this, factory_, *this, cache_wiring_.make_threads());
+                                                         cache_wiring_.set_cache(cache_.get());
+                                                     },
+                                                     [this] {
+                                                         cache_wiring_.set_cache(nullptr);
+                                                         cache_.reset();
+                                                     },
+                                                     {}});
 }
 
 void kvn_media_cache_composition::update_cache() {

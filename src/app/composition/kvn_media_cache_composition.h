@@ -15,6 +15,7 @@
 
 #include <wx/arrstr.h>
 
+#include "app/kvn_media_cache_wiring.h"
 #include "media/kvn_clip_syncmasters.h"
 #include "media/kvn_folder_chooser.h"
 #include "media/kvn_media_drop_targets.h"
@@ -54,6 +55,8 @@ public:
 
     // The factory the cache makes its media with.
     kvn_media_factory& factory() { return factory_; }
+    // Frame cache files: their threads and where their status goes.
+    kvn_media_cache_wiring& cache_wiring() { return cache_wiring_; }
 
     void add_live_clip(kvn_cached_media* media, std::int32_t x, std::int32_t y) override;
     kvn_wptr<kvn_widget> fallback_drop_target() override;
@@ -63,6 +66,7 @@ public:
 private:
     kvn_media_factory factory_;
     kvn_render_size_source* render_size_ = nullptr;
+    kvn_media_cache_wiring cache_wiring_;  // outlives cache_
     kvn_engine_objects* objects_ = nullptr;
     const kvn_app_editor_shell* editor_shell_ = nullptr;
     std::unique_ptr<kvn_globalmediacache> cache_;

@@ -1,6 +1,7 @@
 #include "app/composition/kvn_osc_composition.h"
 
 #include "app/kvn_engine_objects.h"
+#include "app/kvn_media_cache_wiring.h"
 #include "net/kvn_osc.h"
 
 kvn_osc_composition::kvn_osc_composition() = default;
@@ -15,9 +16,15 @@ void kvn_osc_composition::install(kvn_engine_objects& objects) {
     objects.install(kvn_engine_object::osc, {[this] { create_osc(); }, [this] { destroy_osc(); }, {}});
 }
 
-void kvn_osc_composition::create_osc() { osc_ = std::make_unique<kvn_osc>(targets_); }
+void kvn_osc_composition::create_osc() {
+    osc_ = std::make_unique<kvn_osc>(targets_);
+    if (cache_wiring_) cache_wiring_->set_osc_sender(&osc_->sender());
+}
 
-void kvn_osc_composition::destroy_osc() { osc_.reset(); }
+void kvn_osc_composition::destroy_osc() {
+    if (cache_wiring_) cache_wiring_->set_osc_sender(nullptr);
+    osc_.reset();
+}
 
 void kvn_osc_composition::process() {
     if (osc_) osc_->process();

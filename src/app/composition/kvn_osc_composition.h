@@ -11,6 +11,7 @@
 #include "app/composition/kvn_osc_program_targets.h"
 
 class kvn_engine_objects;
+class kvn_media_cache_wiring;
 class kvn_osc;
 
 class kvn_osc_composition {
@@ -33,9 +34,13 @@ public:
     // The OSC object, null while there is none.
     kvn_osc* osc() const { return osc_.get(); }
     kvn_osc_program_targets& targets() { return targets_; }
+    // Frame cache status replies: the wiring learns the OSC sender while
+    // the OSC object exists (the wiring outlives this object).
+    void attach_cache_wiring(kvn_media_cache_wiring* wiring) { cache_wiring_ = wiring; }
 
 private:
     kvn_osc_program_targets targets_;
     std::unique_ptr<kvn_osc> osc_;
     kvn_engine_objects* objects_ = nullptr;
+    kvn_media_cache_wiring* cache_wiring_ = nullptr;
 };

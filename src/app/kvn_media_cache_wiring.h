@@ -1,0 +1,48 @@
+// kvn_media_cache_wiring: the frame cache files of the application: it owns
+// the loaded files the media cache's threads share, and makes those
+// threads: the compression thread (quality from /compression/, status to
+// the reply address through the OSC sender while one exists) and the cache
+// loader (the cache's picture folders, each clip's prefetch frames).
+//
+// Threads: make_threads and set_osc_sender on the GUI thread; the links it
+// hands out run on the two threads.
+#pragma once
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+
+#include "media/kvn_cache_files.h"
+#include "media/kvn_media_cache_threads.h"
+
+class kvn_cached_media;
+class kvn_compressthread;
+class kvn_globalmediacache;
+class kvn_osc_sender;
+
+class kvn_media_cache_wiring {
+public:
+    kvn_media_cache_wiring();
+    kvn_media_cache_wiring(const kvn_media_cache_wiring&) = delete;
+    kvn_media_cache_wiring& operator=(const kvn_media_cache_wiring&) = delete;
+
+    // The threads for the cache; the loader looks at the cache given by
+    // set_cache (none before, none after it is set back to null).
+    kvn_media_cache_threads make_threads();
+    void set_cache(kvn_globalmediacache* cache);
+    // Queues the chunk of frame for compression (GUI thread; nothing while
+    // there is no cache).
+    void queue_chunk(kvn_cached_media& media, std::int32_t frame);
+    // Where "compressionstatus" replies go; null: nowhere.
+    void set_osc_sender(kvn_osc_sender* sender);
+
+    kvn_cache_files& files() { return files_; }
+
+private:
+    void send_status(const std::string& path, float fraction);
+
+    kvn_cache_files files_;
+    std::mutex sender_lock_;
+    kvn_osc_sender* sender_ = nullptr;
+    std::atomic<kvn_globalmediacache*> cache_{nullptr};
+    kvn_compressthread* compression_ = nullptr;  // owned by the cache
+};
