@@ -4,7 +4,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <stdexcept>
-#include <system_error>
 
 namespace astp {
 
@@ -59,7 +58,9 @@ void ThreadPool::resize(int n) {
                 --thread_count;
             }
         }
-    } catch (const std::system_error&) {
+    } catch (const std::exception&) {
+        // A thread that cannot start (or no memory for it): let the next
+        // resize run, then report the failure.
         resize_guard.signal();
         throw;
     }
