@@ -73,6 +73,14 @@ target_include_directories(kvn_freeimage SYSTEM INTERFACE ${KVN_FREEIMAGE_INCLUD
 target_link_libraries(kvn_freeimage INTERFACE ${KVN_FREEIMAGE_LIBRARY})
 add_library(kvn::freeimage ALIAS kvn_freeimage)
 
+# snappy: unpacks the chunks of HAP video frames.
+find_path(KVN_SNAPPY_INCLUDE snappy-c.h REQUIRED)
+find_library(KVN_SNAPPY_LIBRARY snappy REQUIRED)
+add_library(kvn_snappy INTERFACE)
+target_include_directories(kvn_snappy SYSTEM INTERFACE ${KVN_SNAPPY_INCLUDE})
+target_link_libraries(kvn_snappy INTERFACE ${KVN_SNAPPY_LIBRARY})
+add_library(kvn::snappy ALIAS kvn_snappy)
+
 # OpenSSL's libcrypto: the MD5 digests of the projector link.
 find_package(OpenSSL REQUIRED COMPONENTS Crypto)
 

@@ -61,6 +61,10 @@ PACKAGES=(
   libssl-dev
   # PDF documents (the page renderer) and the tests' reference renderer
   libpoppler-cpp-dev poppler-utils
+  # the chunks of HAP video frames (snappy)
+  libsnappy-dev
+  # the reference Akima interpolation the curve tests compare with
+  python3-scipy
 )
 
 missing=()

@@ -11,6 +11,7 @@
 #include <string>
 #include <system_error>
 
+#include "platform/kvn_worker_gl_context.h"
 #include "support/kvn_scoped_install.h"
 #include "support/kvn_test_process_guard.h"
 #include "widgets/kvn_undo_history.h"
@@ -42,6 +43,7 @@ void set_test_environment() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    kvn_worker_gl_context::prepare_process();
     set_test_environment();
     testing::InitGoogleTest(&argc, argv);
     // Every binary runs whole (and shuffled) as well as one test per process.
