@@ -73,6 +73,10 @@ write_config "<osc receive=\"1\"><receiving address=\"2130706433\" port=\"$port\
 start_kvn "$demo/four.kvn"
 wait_for_osc "$port"
 find_live_editor_windows
+# The editor's part of the main window: the right-hand column (its Output
+# tab shows the movie too) starts at 70 % of the width.
+main_width=${main_area%%x*}
+editor_area="$((main_width * 69 / 100))x${main_area#*x}"
 oscsend 127.0.0.1 "$port" /kvn/set i 1 || fail "oscsend failed"
 oscsend 127.0.0.1 "$port" /kvn/master/load_keystonefile s "$home/whole.kvnkeystone2" || fail "oscsend failed"
 
@@ -86,7 +90,7 @@ read_area() {
 # The movie's picture in the mapping view: "x1 y1 x2 y2" in the main
 # window, into $square (empty when it is not found).
 find_square() {
-  read_area "$main_area" main
+  read_area "$editor_area" main
   square=$($pixels square "$home/main.rgb" "$width" "$height" 2>/dev/null) || square=
 }
 # output_at <fx> <fy>: "r g b" of the output window there.
@@ -119,7 +123,7 @@ echo "mapping view: the picture at $square"
 # The header rows of the side panels, lowest last: "y1 y2" per row of the
 # main window's picture (ImGui's header colour over the dialogs' grey).
 header_rows() {
-  read_area "$main_area" main
+  read_area "$editor_area" main
   python3 - "$home/main.rgb" "$width" "$height" <<'PYTHON'
 import sys
 path, width, height = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])

@@ -75,6 +75,10 @@ write_config "<osc receive=\"1\"><receiving address=\"2130706433\" port=\"$port\
 start_kvn "$demo/four.kvn"
 wait_for_osc "$port"
 find_live_editor_windows
+# The editor's part of the main window: the right-hand column (its Output
+# tab shows the movie too) starts at 70 % of the width.
+main_width=${main_area%%x*}
+editor_area="$((main_width * 69 / 100))x${main_area#*x}"
 oscsend 127.0.0.1 "$port" /kvn/set i 1 || fail "oscsend failed"
 oscsend 127.0.0.1 "$port" /kvn/master/load_keystonefile s "$home/whole.kvnkeystone2" || fail "oscsend failed"
 
@@ -88,7 +92,7 @@ read_area() {
 # The movie's picture in the mapping view: "x1 y1 x2 y2" in the main
 # window, into $square (empty when it is not found).
 find_square() {
-  read_area "$main_area" main
+  read_area "$editor_area" main
   square=$($pixels square "$home/main.rgb" "$width" "$height" 2>/dev/null) || square=
 }
 # output_at <fx> <fy>: "r g b" of the output window there.
