@@ -1,42 +1,10 @@
 # Shared steps of the Keystone tab's outside tests: the display size check,
-# the demo's show with a four-colour movie in patch 1, a free OSC port and
-# the readers of the main and output windows' pixels. Sourced after
+# the demo's show with a four-colour movie in patch 1 and the readers of the main and output windows' pixels. Sourced after
 # kvn_outside_run.sh and kvn_xdnd_drop.sh; the test sets $source_dir.
 pixels="python3 $(dirname "${BASH_SOURCE[0]}")/kvn_keystone_tab_pixels.py"
 
-read -r screen_width screen_height <<<"$(xdotool getdisplaygeometry 2>/dev/null)"
-[ "${screen_width:-0}" -ge 1920 ] && [ "${screen_height:-0}" -ge 1080 ] ||
-  fail "the display is smaller than the 1920 x 1080 this test lays its windows out on"
-
-# make_four_colour_show: the demo's show with a movie at the demo's render
-# size (top left red, top right green, bottom left blue, bottom right
-# yellow) in patch 1, as $demo/four.kvn.
-make_four_colour_show() {
-  demo=$home/demo
-  bash "$source_dir/scripts/demo.sh" --make-only "$demo" >"$home/demo.log" 2>&1 ||
-    { cat "$home/demo.log"; fail "scripts/demo.sh --make-only failed"; }
-  convert \( -size 320x180 xc:"rgb(200,40,40)" xc:"rgb(40,200,60)" +append \) \
-    \( -size 320x180 xc:"rgb(30,50,210)" xc:"rgb(230,220,70)" +append \) -append "$home/four.png" ||
-    fail "convert cannot make the picture"
-  ffmpeg -v error -y -loop 1 -i "$home/four.png" -t 30 -r 25 -c:v libx264 -pix_fmt yuv420p -g 25 "$demo/four.mp4" ||
-    fail "ffmpeg cannot make the movie"
-  local show=$home/show
-  mkdir -p "$show"
-  (cd "$show" && unzip -q "$demo/demo.kvn") || fail "cannot unpack the demo's show"
-  sed -i 's|movie="demo.mp4"|movie="four.mp4"|' "$show/kvn_saved.kvs"
-  grep -q 'movie="four.mp4"' "$show/kvn_saved.kvs" || fail "the demo's show is not as this test expects"
-  (cd "$show" && zip -q -X "$demo/four.kvn" kvn_saved.kvs) || fail "cannot pack the show"
-}
-
-# A free UDP port on 127.0.0.1, in $port.
-pick_free_port() {
-  port=$(python3 -c '
-import socket
-s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
-s.bind(("127.0.0.1", 0))
-print(s.getsockname()[1])')
-  [ -n "$port" ] || fail "no free port"
-}
+. "$(dirname "${BASH_SOURCE[0]}")/kvn_outside_show.sh"
+require_display 1920 1080
 
 # read_area <geometry> <name>: that part of the display as raw RGB in
 # $home/<name>.rgb (and .png) with its size in $width $height.
@@ -123,7 +91,9 @@ keystone_pivot() {
   printf '<Pivot scale="1" transX="%s" transY="%s" transZ="0" /></Keystone2Pivot>' "$3" "$4"
 }
 start_with_whole_element() {
-  make_four_colour_show
+  make_demo
+  make_four_colour_movie 30
+  show_with_movie four
   {
     printf '<KovantaKeystone2File Version="5014">'
     printf '<Keystone2Element fopacity="1" iprecision="10" inumpivots="2" iscale="100" keystone_element_name="Whole" construction_mode="2" type="0">'
@@ -134,7 +104,7 @@ start_with_whole_element() {
     keystone_pivot 1 1 0.5 0.5
     printf '</Keystone2Element></KovantaKeystone2File>'
   } >"$home/whole.kvnkeystone2"
-  pick_free_port
+  pick_free_port port
   write_config "<osc receive=\"1\"><receiving address=\"2130706433\" port=\"$port\" /></osc>
 <windows><out use_different_rendersize=\"1\" rendersizeX=\"640\" rendersizeY=\"360\"
   posX=\"1450\" posY=\"40\" sizeX=\"320\" sizeY=\"180\" />
