@@ -23,6 +23,7 @@
 #include "imgui/kvn_imgui_edit_scalar.h"
 #include "keystone/kvn_bitmask.h"
 #include "keystone/kvn_keystone2element.h"
+#include "keystone/kvn_rectangle_texture_quad.h"
 #include "widgets/kvn_mouse_dispatch.h"
 
 namespace {
@@ -374,21 +375,7 @@ void kvn_bitmask_painter::read_back(const std::function<void()>& draw) {
         glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         glEnable(GL_TEXTURE_RECTANGLE);
-        glBindTexture(GL_TEXTURE_RECTANGLE, mask_texture);
-        glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-        const auto w = static_cast<float>(width);
-        const auto h = static_cast<float>(height);
-        glBegin(GL_TRIANGLE_FAN);
-        glTexCoord2f(0.0f, 0.0f);
-        glVertex2f(0.0f, 0.0f);
-        glTexCoord2f(0.0f, h);
-        glVertex2f(0.0f, 1.0f);
-        glTexCoord2f(w, h);
-        glVertex2f(1.0f, 1.0f);
-        glTexCoord2f(w, 0.0f);
-        glVertex2f(1.0f, 0.0f);
-        glEnd();
-        glBindTexture(GL_TEXTURE_RECTANGLE, 0);
+        draw_rectangle_texture_quad(mask_texture, width, height);
         glDisable(GL_TEXTURE_RECTANGLE);
         if (draw) draw();
         glFinish();

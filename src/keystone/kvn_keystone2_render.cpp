@@ -15,6 +15,7 @@
 #include "keystone/kvn_domeprojection_warp.h"
 #include "keystone/kvn_keystone2.h"
 #include "keystone/kvn_keystone2_output_pass.h"
+#include "keystone/kvn_rectangle_texture_quad.h"
 
 namespace {
 
@@ -112,21 +113,7 @@ void kvn_keystone2::render_elements(GLuint target, int width, int height) {
     const gl_depth_offset_scope result_layer(render_layer_step);
     {
         const gl_capability_guard rectangle(GL_TEXTURE_RECTANGLE, true);
-        glBindTexture(GL_TEXTURE_RECTANGLE, pass.result_texture());
-        glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-        const auto w = static_cast<float>(width);
-        const auto h = static_cast<float>(height);
-        glBegin(GL_TRIANGLE_FAN);
-        glTexCoord2f(0.0f, 0.0f);
-        glVertex2f(0.0f, 0.0f);
-        glTexCoord2f(0.0f, h);
-        glVertex2f(0.0f, 1.0f);
-        glTexCoord2f(w, h);
-        glVertex2f(1.0f, 1.0f);
-        glTexCoord2f(w, 0.0f);
-        glVertex2f(1.0f, 0.0f);
-        glEnd();
-        glBindTexture(GL_TEXTURE_RECTANGLE, 0);
+        draw_rectangle_texture_quad(pass.result_texture(), width, height);
     }
     // Each black level lies a step in front of the one before.
     float black_level_depth = 0.0f;

@@ -12,38 +12,23 @@ kvn=${1:?usage: kvn_dome_mirror_outside_test.sh <KVN executable> <source folder>
 source_dir=${2:?usage: kvn_dome_mirror_outside_test.sh <KVN executable> <source folder>}
 test_name="dome mirror"
 . "$(dirname "$0")/kvn_outside_run.sh"
+. "$(dirname "$0")/kvn_outside_show.sh"
 
 # Per channel, of 255: the window against ffmpeg's decoding.
 tolerance=12
 width=640
 height=360
 
-demo=$home/demo
-bash "$source_dir/scripts/demo.sh" --make-only "$demo" >"$home/demo.log" 2>&1 ||
-  { cat "$home/demo.log"; fail "scripts/demo.sh --make-only failed"; }
+make_demo
 
-convert \( -size 320x180 xc:"rgb(200,40,40)" xc:"rgb(40,200,60)" +append \) \
-  \( -size 320x180 xc:"rgb(30,50,210)" xc:"rgb(230,220,70)" +append \) -append "$home/four.png" ||
-  fail "convert cannot make the picture"
-ffmpeg -v error -y -loop 1 -i "$home/four.png" -t 4 -r 25 -c:v libx264 -pix_fmt yuv420p -g 25 "$demo/four.mp4" ||
-  fail "ffmpeg cannot make the movie"
+make_four_colour_movie 4
 # What the window must show: ffmpeg's decoding, mirrored.
 ffmpeg -v error -i "$demo/four.mp4" -frames:v 1 -vf "hflip,format=rgb24" -f rawvideo "$home/want.rgb" ||
   fail "ffmpeg cannot decode the movie"
 
-show=$home/show
-mkdir -p "$show"
-(cd "$show" && unzip -q "$demo/demo.kvn") || fail "cannot unpack the demo's show"
-sed -i 's|movie="demo.mp4"|movie="four.mp4"|' "$show/kvn_saved.kvs"
-grep -q 'movie="four.mp4"' "$show/kvn_saved.kvs" || fail "the demo's show is not as this test expects"
-(cd "$show" && zip -q -X "$demo/four.kvn" kvn_saved.kvs) || fail "cannot pack the show"
+show_with_movie four
 
-in_port=$(python3 -c '
-import socket
-s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
-s.bind(("127.0.0.1", 0))
-print(s.getsockname()[1])')
-[ -n "$in_port" ] || fail "no free port"
+pick_free_port in_port
 mkdir -p "$(dirname "$config")"
 sed -e "s|port=\"7000\" />|port=\"$in_port\" />|" \
   -e "s|<windows>|<windows><domeprojection open_on_start=\"1\" />|" "$demo/config/KVN/config/config.xml" >"$config"

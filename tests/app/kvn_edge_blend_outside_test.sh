@@ -15,22 +15,16 @@ kvn=${1:?usage: kvn_edge_blend_outside_test.sh <KVN executable> <source folder>}
 source_dir=${2:?usage: kvn_edge_blend_outside_test.sh <KVN executable> <source folder>}
 test_name="edge blending"
 . "$(dirname "$0")/kvn_outside_run.sh"
+. "$(dirname "$0")/kvn_outside_show.sh"
 
 # Per channel, of 255 (the output window scales the picture, the movie is YUV).
 tolerance=12
 
-demo=$home/demo
-bash "$source_dir/scripts/demo.sh" --make-only "$demo" >"$home/demo.log" 2>&1 ||
-  { cat "$home/demo.log"; fail "scripts/demo.sh --make-only failed"; }
+make_demo
 ffmpeg -v error -y -f lavfi -i color=white:size=640x360:rate=25 -t 4 -c:v libx264 -pix_fmt yuv420p -g 25 \
   "$demo/white.mp4" || fail "ffmpeg cannot make the movie"
 
-show=$home/show
-mkdir -p "$show"
-(cd "$show" && unzip -q "$demo/demo.kvn") || fail "cannot unpack the demo's show"
-sed -i 's|movie="demo.mp4"|movie="white.mp4"|' "$show/kvn_saved.kvs"
-grep -q 'movie="white.mp4"' "$show/kvn_saved.kvs" || fail "the demo's show is not as this test expects"
-(cd "$show" && zip -q -X "$demo/white.kvn" kvn_saved.kvs) || fail "cannot pack the show"
+show_with_movie white
 
 # element <type> <name> <x1> <x2> <u at x1> <u at x2>: the base element of
 # one mapping element over x1..x2 of the output's width and its whole
@@ -70,12 +64,7 @@ blacklevel() {
 } >"$home/blend.kvnkeystone2"
 xmllint --noout "$home/blend.kvnkeystone2" || fail "the keystone file is not well-formed"
 
-in_port=$(python3 -c '
-import socket
-s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
-s.bind(("127.0.0.1", 0))
-print(s.getsockname()[1])')
-[ -n "$in_port" ] || fail "no free port"
+pick_free_port in_port
 mkdir -p "$(dirname "$config")"
 sed -e "s|port=\"7000\" />|port=\"$in_port\" />|" "$demo/config/KVN/config/config.xml" >"$config"
 grep -q "port=\"$in_port\"" "$config" || fail "the demo's settings are not as this test expects"

@@ -17,33 +17,21 @@ kvn=${1:?usage: kvn_keystone_mainroad_outside_test.sh <KVN executable> <source f
 source_dir=${2:?usage: kvn_keystone_mainroad_outside_test.sh <KVN executable> <source folder>}
 test_name="keystone main road"
 . "$(dirname "$0")/kvn_outside_run.sh"
+. "$(dirname "$0")/kvn_outside_show.sh"
 
 # Per channel, of 255: the window against ffmpeg's decoding (the output
 # window scales the picture, and the movie is YUV 4:2:0).
 tolerance=12
 black_max=8
 
-demo=$home/demo
-bash "$source_dir/scripts/demo.sh" --make-only "$demo" >"$home/demo.log" 2>&1 ||
-  { cat "$home/demo.log"; fail "scripts/demo.sh --make-only failed"; }
+make_demo
 
-# The movie at the demo's render size: four quarters of one colour each
-# (top left red, top right green, bottom left blue, bottom right yellow).
-convert \( -size 320x180 xc:"rgb(200,40,40)" xc:"rgb(40,200,60)" +append \) \
-  \( -size 320x180 xc:"rgb(30,50,210)" xc:"rgb(230,220,70)" +append \) -append "$home/four.png" ||
-  fail "convert cannot make the picture"
-ffmpeg -v error -y -loop 1 -i "$home/four.png" -t 4 -r 25 -c:v libx264 -pix_fmt yuv420p -g 25 "$demo/four.mp4" ||
-  fail "ffmpeg cannot make the movie"
+make_four_colour_movie 4
 # ffmpeg's decoding of its first frame, bottom row first.
 ffmpeg -v error -i "$demo/four.mp4" -frames:v 1 -vf "vflip,format=rgb24" -f rawvideo "$home/texture.rgb" ||
   fail "ffmpeg cannot decode the movie"
 
-show=$home/show
-mkdir -p "$show"
-(cd "$show" && unzip -q "$demo/demo.kvn") || fail "cannot unpack the demo's show"
-sed -i 's|movie="demo.mp4"|movie="four.mp4"|' "$show/kvn_saved.kvs"
-grep -q 'movie="four.mp4"' "$show/kvn_saved.kvs" || fail "the demo's show is not as this test expects"
-(cd "$show" && zip -q -X "$demo/four.kvn" kvn_saved.kvs) || fail "cannot pack the show"
+show_with_movie four
 
 # One 2 x 2 warp element around the middle of the output: the grid pivot of
 # texture corner (u, v) sits at (0.5 + (0.25 - u / 2), 0.25 + v / 2).
@@ -66,12 +54,7 @@ pivot() {
 } >"$home/mirrored.kvnkeystone2"
 printf 'not a keystone file' >"$home/words.kvnkeystone2"
 
-in_port=$(python3 -c '
-import socket
-s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
-s.bind(("127.0.0.1", 0))
-print(s.getsockname()[1])')
-[ -n "$in_port" ] || fail "no free port"
+pick_free_port in_port
 mkdir -p "$(dirname "$config")"
 sed -e "s|port=\"7000\" />|port=\"$in_port\" />|" "$demo/config/KVN/config/config.xml" >"$config"
 grep -q "port=\"$in_port\"" "$config" || fail "the demo's settings are not as this test expects"

@@ -1,0 +1,53 @@
+# Shared steps of the outside tests that play a made movie in the demo's
+# show: the demo made with scripts/demo.sh, a four-colour movie, the show
+# with its patch 1 movie replaced, a free OSC port, the display size check.
+# Sourced after kvn_outside_run.sh; the test sets $source_dir.
+
+# make_demo: scripts/demo.sh's files in $demo.
+make_demo() {
+  demo=$home/demo
+  bash "$source_dir/scripts/demo.sh" --make-only "$demo" >"$home/demo.log" 2>&1 ||
+    { cat "$home/demo.log"; fail "scripts/demo.sh --make-only failed"; }
+}
+
+# make_four_colour_movie <seconds>: $demo/four.mp4 at the demo's render
+# size, four quarters of one colour each (top left red, top right green,
+# bottom left blue, bottom right yellow).
+make_four_colour_movie() {
+  convert \( -size 320x180 xc:"rgb(200,40,40)" xc:"rgb(40,200,60)" +append \) \
+    \( -size 320x180 xc:"rgb(30,50,210)" xc:"rgb(230,220,70)" +append \) -append "$home/four.png" ||
+    fail "convert cannot make the picture"
+  ffmpeg -v error -y -loop 1 -i "$home/four.png" -t "$1" -r 25 -c:v libx264 -pix_fmt yuv420p -g 25 "$demo/four.mp4" ||
+    fail "ffmpeg cannot make the movie"
+}
+
+# show_with_movie <name>: the demo's show unpacked in $show with
+# $demo/<name>.mp4 in place of its movie, packed as $demo/<name>.kvn.
+show_with_movie() {
+  show=$home/show
+  mkdir -p "$show"
+  (cd "$show" && unzip -q "$demo/demo.kvn") || fail "cannot unpack the demo's show"
+  sed -i "s|movie=\"demo.mp4\"|movie=\"$1.mp4\"|" "$show/kvn_saved.kvs"
+  grep -q "movie=\"$1.mp4\"" "$show/kvn_saved.kvs" || fail "the demo's show is not as this test expects"
+  (cd "$show" && zip -q -X "$demo/$1.kvn" kvn_saved.kvs) || fail "cannot pack the show"
+}
+
+# pick_free_port <variable>: a free UDP port on 127.0.0.1 in it.
+pick_free_port() {
+  local found
+  found=$(python3 -c '
+import socket
+s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+s.bind(("127.0.0.1", 0))
+print(s.getsockname()[1])')
+  [ -n "$found" ] || fail "no free port"
+  printf -v "$1" '%s' "$found"
+}
+
+# require_display <width> <height>: fails on a smaller display.
+require_display() {
+  local screen_width screen_height
+  read -r screen_width screen_height <<<"$(xdotool getdisplaygeometry 2>/dev/null)"
+  [ "${screen_width:-0}" -ge "$1" ] && [ "${screen_height:-0}" -ge "$2" ] ||
+    fail "the display is smaller than the $1 x $2 this test lays its windows out on"
+}
