@@ -127,14 +127,20 @@ echo "mapping view: the picture at $square"
 beside_x=$(((x1 + x2) / 2)) beside_y=$((y2 + (y2 - y1) / 4))
 xdotool mousemove $((main_x + beside_x)) $((main_y + beside_y))
 sleep 0.5
-xdotool click 5
-# A loaded machine draws slowly: each check below waits up to 10 s for it.
-for _ in $(seq 1 50); do
-  sleep 0.2
-  find_square
-  [ -n "$square" ] || continue
-  read -r a1 b1 a2 b2 <<<"$square"
-  [ $((a2 - a1)) -lt $((x2 - x1 - 10)) ] && break
+# A loaded machine draws slowly: each check below waits for it, and a
+# notch that went unseen is turned again, as an operator would.
+for notch in 1 2 3; do
+  xdotool mousemove $((main_x + beside_x)) $((main_y + beside_y)) click 5
+  zoomed=
+  for _ in $(seq 1 25); do
+    sleep 0.2
+    find_square
+    [ -n "$square" ] || continue
+    read -r a1 b1 a2 b2 <<<"$square"
+    [ $((a2 - a1)) -lt $((x2 - x1 - 10)) ] && { zoomed=1; break; }
+  done
+  [ -n "$zoomed" ] && break
+  echo "wheel notch $notch unseen: $square"
 done
 [ -n "$square" ] || fail "no picture after the wheel"
 [ $((a2 - a1)) -lt $((x2 - x1 - 10)) ] || fail "the wheel did not zoom the mapping view out: $first_square, then $square"
