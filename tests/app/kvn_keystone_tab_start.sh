@@ -1,0 +1,113 @@
+# The start shared by the Keystone tab's outside tests: the demo's show with
+# a four-colour movie (ffmpeg) in patch 1, KVN started on its Keystone tab
+# with a 320 x 180 output window, patch 1 played by "/kvn/set i 1" from
+# liblo's oscsend and a keystone file whose one 2 x 2 element covers the
+# output in Pivot Mode; the movie's picture found in the mapping view
+# ($square, $first_square, x1 y1 x2 y2) and the display readers
+# (find_square, output_at, is_colour). Sourced after kvn, source_dir and
+# test_name are set.
+. "$(dirname "$0")/kvn_outside_run.sh"
+. "$(dirname "$0")/kvn_xdnd_drop.sh"
+pixels="python3 $(dirname "$0")/kvn_keystone_tab_pixels.py"
+
+read -r screen_width screen_height <<<"$(xdotool getdisplaygeometry 2>/dev/null)"
+[ "${screen_width:-0}" -ge 1920 ] && [ "${screen_height:-0}" -ge 1080 ] ||
+  fail "the display is smaller than the 1920 x 1080 this test lays its windows out on"
+
+demo=$home/demo
+bash "$source_dir/scripts/demo.sh" --make-only "$demo" >"$home/demo.log" 2>&1 ||
+  { cat "$home/demo.log"; fail "scripts/demo.sh --make-only failed"; }
+# The movie at the demo's render size: top left red, top right green,
+# bottom left blue, bottom right yellow.
+convert \( -size 320x180 xc:"rgb(200,40,40)" xc:"rgb(40,200,60)" +append \) \
+  \( -size 320x180 xc:"rgb(30,50,210)" xc:"rgb(230,220,70)" +append \) -append "$home/four.png" ||
+  fail "convert cannot make the picture"
+ffmpeg -v error -y -loop 1 -i "$home/four.png" -t 30 -r 25 -c:v libx264 -pix_fmt yuv420p -g 25 "$demo/four.mp4" ||
+  fail "ffmpeg cannot make the movie"
+show=$home/show
+mkdir -p "$show"
+(cd "$show" && unzip -q "$demo/demo.kvn") || fail "cannot unpack the demo's show"
+sed -i 's|movie="demo.mp4"|movie="four.mp4"|' "$show/kvn_saved.kvs"
+grep -q 'movie="four.mp4"' "$show/kvn_saved.kvs" || fail "the demo's show is not as this test expects"
+(cd "$show" && zip -q -X "$demo/four.kvn" kvn_saved.kvs) || fail "cannot pack the show"
+
+# One 2 x 2 element over the whole output in Pivot Mode; its grid pivots
+# sit at the output's corners.
+pivot() {
+  printf '<Keystone2Pivot u_coord="%s" v_coord="%s"><color r="1" g="1" b="1" a="1" />' "$1" "$2"
+  printf '<Pivot scale="1" transX="%s" transY="%s" transZ="0" /></Keystone2Pivot>' "$3" "$4"
+}
+{
+  printf '<KovantaKeystone2File Version="5014">'
+  printf '<Keystone2Element fopacity="1" iprecision="10" inumpivots="2" iscale="100" keystone_element_name="Whole" construction_mode="2" type="0">'
+  printf '<Pivot scale="1" transX="0.5" transY="0.5" transZ="0" />'
+  pivot 0 0 -0.5 -0.5
+  pivot 0 1 -0.5 0.5
+  pivot 1 0 0.5 -0.5
+  pivot 1 1 0.5 0.5
+  printf '</Keystone2Element></KovantaKeystone2File>'
+} >"$home/whole.kvnkeystone2"
+
+port=$(python3 -c '
+import socket
+s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+s.bind(("127.0.0.1", 0))
+print(s.getsockname()[1])')
+[ -n "$port" ] || fail "no free port"
+# The main window at the display's top left, a 320 x 180 output window
+# right of it, the editor on its Keystone tab.
+write_config "<osc receive=\"1\"><receiving address=\"2130706433\" port=\"$port\" /></osc>
+<windows><out use_different_rendersize=\"1\" rendersizeX=\"640\" rendersizeY=\"360\"
+  posX=\"1450\" posY=\"40\" sizeX=\"320\" sizeY=\"180\" />
+<mainV7 lastposX=\"0\" lastposY=\"0\" lastsizeX=\"1400\" lastsizeY=\"1000\" />
+<misc><editor last_active_tab=\"3\" /></misc></windows>"
+
+start_kvn "$demo/four.kvn"
+wait_for_osc "$port"
+find_live_editor_windows
+# The editor's part of the main window: the right-hand column (its Output
+# tab shows the movie too) starts at 70 % of the width.
+main_width=${main_area%%x*}
+editor_area="$((main_width * 69 / 100))x${main_area#*x}"
+oscsend 127.0.0.1 "$port" /kvn/set i 1 || fail "oscsend failed"
+oscsend 127.0.0.1 "$port" /kvn/master/load_keystonefile s "$home/whole.kvnkeystone2" || fail "oscsend failed"
+
+# read_main / read_output: the window as the display shows it, as raw RGB
+# in $home/<name>.rgb with its size in $width $height.
+read_area() {
+  import -window root -crop "$1" +repage "$home/$2.png" 2>/dev/null || fail "import cannot read the display"
+  read -r width height <<<"$(identify -format '%w %h' "$home/$2.png")"
+  convert "$home/$2.png" -depth 8 "rgb:$home/$2.rgb" || fail "convert cannot read $2"
+}
+# The movie's picture in the mapping view: "x1 y1 x2 y2" in the main
+# window, into $square (empty when it is not found).
+find_square() {
+  read_area "$editor_area" main
+  square=$($pixels square "$home/main.rgb" "$width" "$height" 2>/dev/null) || square=
+}
+# output_at <fx> <fy>: "r g b" of the output window there.
+output_at() {
+  read_area "$output_area" output
+  $pixels at "$home/output.rgb" "$width" "$height" "$1" "$2"
+}
+# is_colour "<r g b>" <r> <g> <b>: every channel within 40.
+is_colour() {
+  local r g b
+  read -r r g b <<<"$1"
+  [ $((${r:-999} - $2)) -le 40 ] && [ $(($2 - ${r:-999})) -le 40 ] &&
+    [ $((${g:-999} - $3)) -le 40 ] && [ $(($3 - ${g:-999})) -le 40 ] &&
+    [ $((${b:-999} - $4)) -le 40 ] && [ $(($4 - ${b:-999})) -le 40 ]
+}
+
+for _ in $(seq 1 150); do
+  is_colour "$(output_at 0.9 0.05)" 40 200 60 && break
+  sleep 0.2
+done
+sleep 1
+find_square
+[ -n "$square" ] || fail "the mapping view does not show the movie"
+is_colour "$(output_at 0.9 0.05)" 40 200 60 || fail "the output window does not show the movie: $(output_at 0.9 0.05)"
+read -r x1 y1 x2 y2 <<<"$square"
+first_square=$square
+echo "mapping view: the picture at $square"
+[ $((x2 - x1)) -gt 40 ] || fail "the picture in the mapping view is too small: $square"
