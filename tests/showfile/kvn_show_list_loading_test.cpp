@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "foundation/config/kvn_config.h"
+#include "foundation/report/kvn_report.h"
 #include "foundation/system/kvn_shell_state.h"
 #include "showfile/kvn_show_list_file.h"
 #include "showfile/kvn_show_load_targets.h"
@@ -65,6 +66,7 @@ protected:
         folder = home.root() / "shows";
         fs::create_directories(folder);
         config->set_string("/windows/misc/", "defaultshowfile", "");
+        reset_error_session();  // every error of the test is logged
     }
 
     // A file in the folder holding text; its full name.
