@@ -266,6 +266,7 @@ void kvnGLCanvas::run_frame_work() {
     if (services_) {
         services_->process_osc();
         services_->update_media_cache();
+        services_->process_io_receivers();
     }
     if (auto* frame = dynamic_cast<kvnFrame*>(GetParent())) frame->per_frame_update();
 }

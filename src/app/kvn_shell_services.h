@@ -57,6 +57,8 @@ public:
     // One frame's work after the swap, in this order.
     virtual void process_osc() = 0;
     virtual void update_media_cache() = 0;
+    // Each control-input receiver applies its waiting events.
+    virtual void process_io_receivers() = 0;
 
     // The main frame's close, before the configuration is written: the
     // editor stores its current tab.

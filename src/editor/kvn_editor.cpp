@@ -151,11 +151,7 @@ void kvn_editor::add_imgui_sizer_member(t_kvn_imgui_sizer_member_base& member, i
 // ---- values and notifications --------------------------------------------
 
 void kvn_editor::setValue(float value) {
-    const kvn_index_range range = index_range_from_value(static_cast<std::int32_t>(tab_list.size()), value);
-    kvn_io_event event{};
-    event.value = static_cast<float>(range.first);
-    event.raw_value = static_cast<float>(range.first);
-    set_value_from(event);
+    set_value_from(index_range_from_value(static_cast<std::int32_t>(tab_list.size()), value));
 }
 
 void kvn_editor::set_value_from(const kvn_io_event& event) {

@@ -1,13 +1,15 @@
-// index_range_from_value: the item range a control value picks out of n
-// items. Below 0 the first item; a fraction of 1 picks round(n * v) (which
-// is n, one past the last item, for v close to 1); from 1 on the value is a
-// 1-based item number, limited to n.
+// index_range_from_value: an IO event that carries a list index picked by a
+// control value, for widgets that choose one of n entries (combo boxes, the
+// editor's tabs, the layer and track managers). Below 0 the first entry; a
+// fraction of 1 picks round(n * x), halves away from zero (n itself, one
+// past the last entry, for x close to 1); from 1 on the value is a 1-based
+// entry number, limited to n. The 0-based form carries that index as value
+// and raw value, the 1-based form the index plus one; mode and source are 0.
+// All arithmetic is single precision.
 #pragma once
 #include <cstdint>
 
-struct kvn_index_range {
-    std::int32_t first = 0;
-    std::int32_t last = 0;
-};
+#include "widgets/kvn_io_event.h"
 
-kvn_index_range index_range_from_value(std::int32_t count, float value);
+kvn_io_event index_range_from_value(std::int32_t count, float value);
+kvn_io_event index_range_from_value_1based(std::int32_t count, float value);

@@ -9,10 +9,14 @@ struct kvn_io_event {
     static constexpr std::int32_t mode_fix = 1;
     static constexpr std::int32_t mode_increment = 2;
     static constexpr std::int32_t mode_decrement = 3;
-    // Where it came from (other receivers have numbers of their own).
+    // Where it came from.
+    static constexpr std::int32_t source_map_keys = 1;  // on-screen keys of the IO programming map
+    static constexpr std::int32_t source_keyboard = 2;
     static constexpr std::int32_t source_midi = 3;
     static constexpr std::int32_t source_dmx = 4;
+    static constexpr std::int32_t source_wii = 5;
     static constexpr std::int32_t source_timer = 6;
+    static constexpr std::int32_t source_tuio = 7;
     static constexpr std::int32_t source_osc = 8;
 
     float value = 0.0f;      // 0..1

@@ -17,4 +17,8 @@ public:
     // the facet's key (key pair, receiver and type) to the widget.
     // Required.
     virtual void connect_widget(const kvn_wptr<kvn_widget>& widget) = 0;
+
+    // The value of the last event of the facet's key pair, applied in the
+    // current frame; the facet shows it. The base ignores it.
+    virtual void show_io_value(float /*value*/) {}
 };

@@ -28,6 +28,7 @@ public:
     void render_master_output() override {}
     void draw_kiosk_overlay() override {}
     void process_osc() override {}
+    void process_io_receivers() override {}
     void update_media_cache() override {}
     void store_editor_settings() override {}
     void rescan_effects() override { ++rescans; }

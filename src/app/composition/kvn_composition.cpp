@@ -71,6 +71,7 @@ kvn_composition::kvn_composition() {
     tracks_.attach_layout_host(&editor_slots_.layout_host());
     master_output_wiring().attach_layout_host(&editor_slots_.layout_host());
     osc_.targets().attach_editor_shell(&editor_shell_);
+    osc_.targets().attach_io_receivers(&io_.receivers());
     track_services_.attach_editor_shell(&editor_shell_);
     clip_services_.attach_editor_shell(&editor_shell_);
     media_.attach_editor_shell(&editor_shell_);
@@ -94,6 +95,8 @@ void kvn_composition::process_osc() { osc_.process(); }
 kvn_layout_memory& kvn_composition::layout_memory() { return editor_slots_.layout_host().layout_memory(); }
 
 void kvn_composition::update_media_cache() { media_.update_cache(); }
+
+void kvn_composition::process_io_receivers() { io_.receivers().process_all_receivers(); }
 
 void kvn_composition::clear_set() {
     if (kvn_set* made = set()) made->clear();

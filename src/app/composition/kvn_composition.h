@@ -16,6 +16,7 @@
 #include "app/composition/kvn_app_editor_shell.h"
 #include "app/composition/kvn_app_track_services.h"
 #include "app/composition/kvn_editor_engine_slots.h"
+#include "app/composition/kvn_io_composition.h"
 #include "app/composition/kvn_keystone_wiring.h"
 #include "app/composition/kvn_master_output_wiring.h"
 #include "app/composition/kvn_media_cache_composition.h"
@@ -71,6 +72,7 @@ public:
     void draw_kiosk_overlay() override;
     void process_osc() override;
     void update_media_cache() override;
+    void process_io_receivers() override;
     void store_editor_settings() override;
     kvn_layout_memory& layout_memory() override;
 
@@ -86,6 +88,7 @@ public:
     void report_loading_issues(bool with_box) override;
 
     kvn_osc_composition& osc_composition() { return osc_; }
+    kvn_io_composition& io_composition() { return io_; }
     kvn_media_cache_composition& media_composition() { return media_; }
     kvn_app_editor_shell& editor_shell() { return editor_shell_; }
     kvn_app_clip_services_impl& clip_services() { return clip_services_; }
@@ -128,5 +131,7 @@ private:
     // wirings and services above still answer them then.
     kvn_built_engine_objects built_{render_size_, [this] { return master_output(); }};
     kvn_media_cache_composition media_;
+    // The OSC object hands simulated events to the receivers: they outlive it.
+    kvn_io_composition io_;
     kvn_osc_composition osc_;
 };

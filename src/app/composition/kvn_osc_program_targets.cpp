@@ -7,6 +7,7 @@
 #include "clips/kvn_trackmanager.h"
 #include "editor/kvn_editor.h"
 #include "foundation/report/kvn_report.h"
+#include "io/kvn_io_receivers.h"
 #include "widgets/kvn_addresscontext.h"
 #include "widgets/kvn_app_context.h"
 #include "widgets/kvn_widgetregistry.h"
@@ -26,7 +27,9 @@ kvn_osc_address_delivery kvn_osc_program_targets::deliver_to_address(const kvn_o
 
 void kvn_osc_program_targets::tuio_message(const kvn_osc_received_message& /*message*/) {}
 
-void kvn_osc_program_targets::simulate_events(const std::string& /*events*/) {}
+void kvn_osc_program_targets::simulate_events(const std::string& events) {
+    if (io_receivers_) io_receivers_->simulate_events(events, kvn_simulate_origin::peer);
+}
 
 void kvn_osc_program_targets::midi_timecode(const std::vector<std::int32_t>& /*words*/) {}
 

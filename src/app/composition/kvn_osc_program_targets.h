@@ -5,14 +5,15 @@
 // the live sign reads the application's render size; the active track's
 // layers, a received track and the values of the track manager go through
 // the track wiring; keystone loads go to the editor's checked remote load.
-// The program has no TUIO, MIDI time code, simulated IO events or time
-// signal yet: those messages go nowhere.
+// Simulated IO events go to the control-input receivers. The program has
+// no TUIO, MIDI time code or time signal yet: those messages go nowhere.
 //
 // GUI thread only.
 #pragma once
 #include "net/kvn_osc_targets.h"
 
 class kvnApp;
+class kvn_io_receivers;
 class kvn_app_editor_shell;
 class kvn_track_wiring;
 class kvn_trackmanager;
@@ -29,6 +30,9 @@ public:
     // The shell of the editor that loads remote keystone files (none while
     // no editor is attached to it). It outlives this object.
     void attach_editor_shell(const kvn_app_editor_shell* shell) { editor_shell_ = shell; }
+    // The receivers that simulated events go to, as a peer's: errors are
+    // the peer's and nothing is forwarded. They outlive this object.
+    void attach_io_receivers(kvn_io_receivers* receivers) { io_receivers_ = receivers; }
 
     kvn_osc_address_delivery deliver_to_address(const kvn_osc_received_message& message,
                                                 const std::string& message_id) override;
@@ -55,4 +59,5 @@ private:
     kvnApp* app_ = nullptr;
     const kvn_track_wiring* tracks_ = nullptr;
     const kvn_app_editor_shell* editor_shell_ = nullptr;
+    kvn_io_receivers* io_receivers_ = nullptr;
 };

@@ -1,0 +1,198 @@
+// Shared pieces of the IO core tests: a receiver with a key notation of its
+// own ("A/B", as the MIDI receiver shows keys), program services that record
+// what is forwarded and printed, a script engine that calls back, widgets
+// with addresses in a real registry, a clean mapping section in the test's
+// configuration store, a log sink and the engine clock driven by hand.
+#pragma once
+#include <gtest/gtest.h>
+#include <tinyxml.h>
+
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "foundation/config/kvn_config.h"
+#include "foundation/system/kvn_shell_state.h"
+#include "io/kvn_io_receivers.h"
+#include "io/kvn_io_script_engine.h"
+#include "io/kvn_io_services.h"
+#include "io/kvn_iobase.h"
+#include "support/kvn_test_env.h"
+#include "widgets/kvn_widget.h"
+#include "widgets/kvn_widgetregistry.h"
+
+namespace kvn_io_test {
+
+class test_receiver : public kvn_iobase {
+public:
+    explicit test_receiver(kvn_io_receivers& receivers, const std::string& name = "test")
+        : kvn_iobase(receivers, name, 5) {}
+
+    std::string get_name() const override { return "Test"; }
+    std::string keys_to_text(std::int32_t keyA, std::int32_t keyB) const override {
+        if (keyA == kvn_iomapline::no_key && keyB == kvn_iomapline::no_key) return "--/--";
+        return std::to_string(keyA) + "/" + std::to_string(keyB);
+    }
+    key_pair text_to_keys(const std::string& text) const override {
+        int a = 0;
+        int b = 0;
+        char rest = 0;
+        if (std::sscanf(text.c_str(), "%d/%d%c", &a, &b, &rest) != 2) return {kvn_iomapline::no_key, kvn_iomapline::no_key};
+        return {a, b};
+    }
+    bool send_output(std::int32_t keyA, std::int32_t keyB, float value) override {
+        sent.push_back({keyA, keyB, value});
+        return true;
+    }
+    void log_input(const kvn_io_event& event, const kvn_iomapline& line) override {
+        applied.push_back({line.keyA, line.keyB, event.value});
+        if (on_input) on_input(event, line);
+    }
+
+    struct record {
+        std::int32_t keyA;
+        std::int32_t keyB;
+        float value;
+        bool operator==(const record&) const = default;
+    };
+    std::vector<record> sent;
+    std::vector<record> applied;  // per line, in order
+    std::function<void(const kvn_io_event&, const kvn_iomapline&)> on_input;
+};
+
+// Compiles a script that contains "on_trigger" to that handler; a script
+// that contains "fail" fails when called.
+class recording_script_engine : public kvn_io_script_engine {
+public:
+    kvn_io_script_handlers compile(std::int32_t context, const std::string& script) override {
+        scripts[context] = script;
+        return {script.find("on_trigger") != std::string::npos, false, false};
+    }
+    std::optional<std::string> call_on_trigger(std::int32_t context, double argument) override {
+        calls.push_back(argument);
+        if (scripts[context].find("fail") != std::string::npos) return std::string("boom");
+        return std::nullopt;
+    }
+    std::optional<std::string> run_frame_handlers(std::int32_t, bool) override { return std::nullopt; }
+    void forget(std::int32_t context) override { scripts.erase(context); }
+
+    std::map<std::int32_t, std::string> scripts;
+    std::vector<double> calls;
+};
+
+class recording_services : public kvn_io_services {
+public:
+    void distribute_io_event(const std::string& name, const std::string& keys, const kvn_io_event& event) override {
+        std::lock_guard lock(mutex);
+        std::ostringstream text;
+        text << name << " " << keys << " value " << event.value << " raw " << event.raw_value << " mode " << event.mode
+             << " source " << event.source;
+        forwarded.push_back(text.str());
+    }
+    void print_to_script_console(const std::string& text) override { console.push_back(text); }
+    kvn_io_script_engine& script_engine() override { return engine; }
+
+    std::mutex mutex;
+    std::vector<std::string> forwarded;
+    std::vector<std::string> console;
+    recording_script_engine engine;
+};
+
+// A widget kind with no behaviour of its own: setValue and set_value_from
+// as the base has them, recorded.
+class target_widget : public kvn_widget {
+public:
+    int get_type_id() const override { return kvn_widget_kind::panel; }
+    void setValue(float v) override {
+        kvn_widget::setValue(v);
+        set_values.push_back(v);
+    }
+    void set_value_from(const kvn_io_event& event) override {
+        events.push_back(event);
+        kvn_widget::set_value_from(event);
+    }
+    std::vector<float> set_values;
+    std::vector<kvn_io_event> events;
+};
+
+// An "iomapline" element as the editors write it.
+inline TiXmlElement mapline(int keyA, int keyB, const std::string& receiver, int type, double delta = 0.0,
+                            double time = 0.0) {
+    TiXmlElement line("iomapline");
+    line.SetAttribute("keyA", keyA);
+    line.SetAttribute("keyB", keyB);
+    line.SetAttribute("receiver", receiver);
+    line.SetDoubleAttribute("delta", delta);
+    line.SetDoubleAttribute("time", time);
+    line.SetAttribute("type", type);
+    return line;
+}
+
+class io_test : public ::testing::Test {
+protected:
+    void SetUp() override {
+        kvn_shell::set_engine_time(0.0);
+        registry = std::make_unique<kvn_widgetregistry>();
+        {
+            kvn_config_ref config;
+            config->remove_section("/testmappings/");
+            config->remove_section("/othermappings/");
+            config->set_int("/io/base/", "maxqueue", 10);
+        }
+        receivers = std::make_unique<kvn_io_receivers>(services);
+        receiver = std::make_unique<test_receiver>(*receivers);
+    }
+    void TearDown() override {
+        receiver.reset();
+        receivers.reset();
+        widgets.clear();
+        registry.reset();
+    }
+
+    // A widget answering address.
+    target_widget& widget(const std::string& address, float value = 0.0f) {
+        widgets.push_back(std::make_unique<target_widget>());
+        target_widget& made = *widgets.back();
+        registry->register_address(made.self(), wxString::FromUTF8(address));
+        made.kvn_widget::setValue(value);
+        made.set_values.clear();
+        return made;
+    }
+    void load_lines(const std::vector<TiXmlElement>& lines) {
+        TiXmlElement section("config0");
+        for (const TiXmlElement& line : lines) section.InsertEndChild(line);
+        receiver->build_mapping_ui(section);
+    }
+    kvn_io_event event(float value, int mode = kvn_io_event::mode_fix) {
+        kvn_io_event made;
+        made.value = value;
+        made.raw_value = value;
+        made.mode = mode;
+        made.source = 5;
+        return made;
+    }
+    // One frame at the engine time ms: the receivers' pass, then the
+    // widgets' per-frame update.
+    void frame(double ms) {
+        kvn_shell::set_engine_time(ms);
+        receivers->process_all_receivers();
+        registry->frame_update();
+    }
+
+    // The store lives as long as the test, as it does in the program.
+    kvn_config_ref config_store;
+    kvn_test::log_recorder log;
+    recording_services services;
+    std::unique_ptr<kvn_widgetregistry> registry;
+    std::unique_ptr<kvn_io_receivers> receivers;
+    std::unique_ptr<test_receiver> receiver;
+    std::vector<std::unique_ptr<target_widget>> widgets;
+};
+
+}  // namespace kvn_io_test
