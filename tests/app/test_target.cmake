@@ -48,6 +48,12 @@ add_test(NAME KvnRemoteLoad.RefusedLoadsKeepKvnAnswering
   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/app/kvn_remote_load_test.sh $<TARGET_FILE:KVN>)
 set_tests_properties(KvnRemoteLoad.RefusedLoadsKeepKvnAnswering PROPERTIES TIMEOUT 180)
 
+# Simulated IO events sent over OSC on 127.0.0.1, with and without the
+# distribution of IO events to other machines.
+add_test(NAME KvnIoSimulate.OscTextsReachTheReceiversAndAreNeverSentBack
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/app/kvn_io_simulate_outside_test.sh $<TARGET_FILE:KVN>)
+set_tests_properties(KvnIoSimulate.OscTextsReachTheReceiversAndAreNeverSentBack PROPERTIES TIMEOUT 240)
+
 # The main menu driven with xdotool on the demo show: frames go on while a
 # menu is open, a wrong settings password leaves the show file alone, Exit
 # asks and ends the program. It drives the display's pointer and keyboard:
