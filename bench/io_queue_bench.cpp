@@ -103,7 +103,8 @@ BENCHMARK(bm_pass_over_busy_key_pairs)->Unit(benchmark::kMicrosecond);
 int main(int argc, char** argv) {
     throwaway_home home("kvn_bench_io_queue");
     wxInitializer toolkit;
-    wxLogNull quiet;  // the flood notes are not written, as with the info level off
+    wxLogNull quiet;
+    wxLog::SetLogLevel(wxLOG_Warning);  // info lines off: the flood notes are not written
     if (!home.ok()) return 1;
     kvn_config_ref config;  // held for the whole run, as the program holds it
     benchmark::Initialize(&argc, argv);

@@ -18,6 +18,7 @@ kvn_iobase::kvn_iobase(kvn_io_receivers& receivers, const std::string& name, std
       source_(source) {
     load_mapping_lines();
     receivers_.add(*this);
+    maxqueue_ = static_cast<std::size_t>(receivers_.maxqueue());
 }
 
 kvn_iobase::~kvn_iobase() {
@@ -30,13 +31,19 @@ kvn_iobase::~kvn_iobase() {
 void kvn_iobase::post_event(std::int32_t keyA, std::int32_t keyB, kvn_io_event event, bool forward) {
     {
         std::lock_guard lock(queue_lock_);
-        std::deque<kvn_io_event>& queue = queues_[keyA][keyB];
+        // A device that floods posts to one key pair again and again: its
+        // queue is kept at hand (map nodes never move).
+        if (!last_queue_ || last_queue_keys_ != key_pair{keyA, keyB}) {
+            last_queue_ = &queues_[keyA][keyB];
+            last_queue_keys_ = {keyA, keyB};
+        }
+        std::deque<kvn_io_event>& queue = *last_queue_;
         const std::size_t waiting = queue.size();
         if (waiting > 0) {
             // The text is only built when the line would be written.
-            if (wxLog::IsLevelEnabled(wxLOG_Message, wxLOG_COMPONENT))
+            if (wxLog::GetLogLevel() >= wxLOG_Message)
                 KVN_INFO("IO012: Event flooding - queued: " + std::to_string(waiting));
-            if (waiting >= static_cast<std::size_t>(receivers_.maxqueue())) queue.pop_back();
+            if (waiting >= maxqueue_) queue.pop_back();
         }
         queue.push_front(event);
     }

@@ -152,7 +152,12 @@ private:
     std::map<std::string, key_pair> addresses_;
 
     mutable std::recursive_mutex queue_lock_;
+    // The list's queue bound, read once.
+    std::size_t maxqueue_ = 10;
     std::map<std::int32_t, std::map<std::int32_t, std::deque<kvn_io_event>>> queues_;
+    // The queue of the last post and its key pair.
+    std::deque<kvn_io_event>* last_queue_ = nullptr;
+    key_pair last_queue_keys_;
 
     // Script contexts of the lines: context -> repeating (its on_trigger ran).
     std::map<std::int32_t, bool> script_contexts_;
