@@ -1,10 +1,10 @@
 #include "io/kvn_io_receivers.h"
 
+#include <strings.h>
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <stdexcept>
-#include <strings.h>
 
 #include "foundation/config/kvn_config.h"
 #include "foundation/config/kvn_settings.h"

@@ -58,8 +58,7 @@ bool kvn_iobase::save_file(wxFileName file) {
 bool kvn_iobase::load_file(wxFileName file) {
     try {
         TiXmlDocument document;
-        if (!document.LoadFile(file.GetFullPath().utf8_str().data()) ||
-            !document.RootElement()) {
+        if (!document.LoadFile(file.GetFullPath().utf8_str().data()) || !document.RootElement()) {
             KVN_ERROR(malformed_mapping_file);
             return false;
         }

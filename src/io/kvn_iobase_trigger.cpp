@@ -84,8 +84,7 @@ void kvn_iobase::drive_widget(kvn_widget& widget, const kvn_iomapline& line, con
             }
             return;
         }
-        default:
-            break;
+        default: break;
     }
     if (line.type < 0 || line.type > kvn_iomapline::type_last) {
         log_info_once("IO027: A mapping line of type " + std::to_string(line.type) + " of the " + get_name() +

@@ -141,9 +141,9 @@ TEST_F(IoMappingFile, RoundTripKeepsAttributeOrderAndIsWellFormed) {
 
 TEST_F(IoMappingFile, OlderFilesInWindows1252AreConverted) {
     const fs::path file = folder.path() / "old.xml";
-    std::ofstream(file, std::ios::binary)
-        << "<?xml version=\"1.0\" encoding=\"windows-1252\" standalone=\"no\" ?>\n"
-           "<config3><iomapline keyA=\"0\" keyB=\"5\" receiver=\"/kvn/stra\xdf" "e\" type=\"1\" /></config3>\n";
+    std::ofstream(file, std::ios::binary) << "<?xml version=\"1.0\" encoding=\"windows-1252\" standalone=\"no\" ?>\n"
+                                             "<config3><iomapline keyA=\"0\" keyB=\"5\" receiver=\"/kvn/stra\xdf"
+                                             "e\" type=\"1\" /></config3>\n";
     ASSERT_TRUE(receiver->load_file(wxFileName(file.string())));
     EXPECT_EQ(receiver->key_entry(0, 5)->lines[0].address, "/kvn/straße");
 }
@@ -164,8 +164,8 @@ TEST_F(IoMappingFile, AMalformedFileChangesNothing) {
 }
 
 TEST(IoScriptPacking, ScriptsRoundTripAndUnreadableOnesGiveNone) {
-    for (const std::string& script : std::vector<std::string>{"x", "function on_trigger(v) { print(v); }", "Grüße, 東京 ✓",
-                                     std::string(5000, 'a')}) {
+    for (const std::string& script : std::vector<std::string>{"x", "function on_trigger(v) { print(v); }",
+                                                              "Grüße, 東京 ✓", std::string(5000, 'a')}) {
         const std::string packed = pack_io_script(script);
         EXPECT_EQ(packed.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/="),
                   std::string::npos);

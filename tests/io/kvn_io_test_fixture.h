@@ -43,7 +43,8 @@ public:
         int a = 0;
         int b = 0;
         char rest = 0;
-        if (std::sscanf(text.c_str(), "%d/%d%c", &a, &b, &rest) != 2) return {kvn_iomapline::no_key, kvn_iomapline::no_key};
+        if (std::sscanf(text.c_str(), "%d/%d%c", &a, &b, &rest) != 2)
+            return {kvn_iomapline::no_key, kvn_iomapline::no_key};
         return {a, b};
     }
     bool send_output(std::int32_t keyA, std::int32_t keyB, float value) override {

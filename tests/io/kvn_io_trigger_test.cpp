@@ -42,7 +42,8 @@ TEST_F(IoTrigger, EachTypeMovesTheWidgetOverFrames) {
         SCOPED_TRACE(row.name);
         kvn_shell::set_engine_time(0.0);
         target_widget& target = widget(std::string("/kvn/test/") + std::to_string(row.type), row.start);
-        load_lines({mapline(1, 2, std::string("/kvn/test/") + std::to_string(row.type), row.type, row.delta, row.time)});
+        load_lines(
+            {mapline(1, 2, std::string("/kvn/test/") + std::to_string(row.type), row.type, row.delta, row.time)});
         receiver->post_event(1, 2, event(row.value, row.mode));
         frame(0);
         for (const auto& [ms, value] : row.expected) {
