@@ -104,7 +104,7 @@ void kvn_iobase::add_line(const TiXmlElement& element, std::set<key_pair>& sixte
         if (const std::optional<std::string> script = unpack_io_script(packed)) {
             line.script = *script;
         } else {
-            KVN_INFO("IO028: The script of a " + get_name() + " mapping line to " + line.address +
+            KVN_INFO("IO028: The script of a " + name_ + " mapping line to " + line.address +
                      " cannot be read; the line loads without script");
         }
         if (!line.script.empty()) compile_script(line);

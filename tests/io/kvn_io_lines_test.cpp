@@ -195,9 +195,12 @@ TEST_F(IoLines, ALineWithAnUnreadableScriptLoadsWithoutIt) {
     EXPECT_EQ(receiver->key_entry(1, 1)->lines[0].script, "");
     EXPECT_EQ(receiver->key_entry(1, 1)->lines[0].context, 0);
     EXPECT_EQ(receiver->key_entry(1, 2)->lines[0].context, 0);
+    // A receiver made on that section (the program's start) loads it alike.
+    test_receiver again(*receivers);
+    EXPECT_EQ(again.key_entry(1, 1)->lines.size(), 1u);
     int io028 = 0;
     for (const std::string& text : log.texts(wxLOG_Message)) io028 += text.rfind("IO028:", 0) == 0;
-    EXPECT_EQ(io028, 1);
+    EXPECT_EQ(io028, 2);
 }
 
 TEST_F(IoMappingFile, FilesToChooseFromAreTheXmlFilesOfTheReceiversSkinFolder) {
