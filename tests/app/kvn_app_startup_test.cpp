@@ -138,6 +138,7 @@ public:
     }
     void process_osc() override { steps_.push_back("osc"); }
     void update_media_cache() override { steps_.push_back("media cache"); }
+    void process_io_receivers() override { steps_.push_back("io receivers"); }
     void store_editor_settings() override {}
 
     kvn_layout_memory& layout_memory() override { return layout_memory_; }
@@ -300,7 +301,8 @@ TEST_F(KvnAppRun, StartsDrawsFramesAndClosesInItsOrders) {
                                                 "render outputs",
                                                 "swap outputs",
                                                 "osc",
-                                                "media cache"};
+                                                "media cache",
+                                                "io receivers"};
     ASSERT_GE(frame_steps_.size(), one_frame.size() * 5);
     for (std::size_t i = 0; i < frame_steps_.size(); ++i) {
         ASSERT_EQ(frame_steps_[i], one_frame[i % one_frame.size()]) << "step " << i << " of the frames";
