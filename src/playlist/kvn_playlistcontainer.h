@@ -115,7 +115,8 @@ private:
     std::shared_ptr<kvn_playlistitem> make_cell(std::uint64_t position, std::int32_t code);
     void fill_new_positions();
     void renumber_positions();
-    void draw_cell(kvn_playlistitem& cell);
+    // True when the cell was right-clicked (its menu is to open).
+    bool draw_cell(kvn_playlistitem& cell);
     void draw_context_menu(std::uint64_t position);
 
     kvn_playlist* owner;

@@ -69,7 +69,7 @@ void kvn_playlistcontainer::draw_grid() {
     owner->draw_toolbar();
     const float zoom = owner->get_zoom();
     const ImVec2 cell_size(base_cell_width * zoom, base_cell_height * zoom);
-    ImGui::BeginChild("playlist_table", ImVec2(0.0f, 0.0f), false, ImGuiWindowFlags_HorizontalScrollbar);
+    bool open_menu = false;
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(2.0f, 2.0f));
     for (std::uint32_t cue = 0; cue < cue_count(); ++cue) {
         for (std::uint32_t column = 0; column < column_count(); ++column) {
@@ -78,19 +78,20 @@ void kvn_playlistcontainer::draw_grid() {
             ImGui::PushID(static_cast<int>(column * 100000u + cue));
             const ImVec2 at = ImGui::GetCursorScreenPos();
             cell.set_cell_rect({at.x, at.y, at.x + cell_size.x, at.y + cell_size.y});
-            draw_cell(cell);
+            open_menu |= draw_cell(cell);
             ImGui::PopID();
         }
     }
     ImGui::PopStyleVar();
+    // Opened and drawn under the same identity: outside the cells' ids.
+    if (open_menu) ImGui::OpenPopup("playlist_cell_menu");
     if (ImGui::BeginPopup("playlist_cell_menu")) {
         draw_context_menu(menu_position);
         ImGui::EndPopup();
     }
-    ImGui::EndChild();
 }
 
-void kvn_playlistcontainer::draw_cell(kvn_playlistitem& cell) {
+bool kvn_playlistcontainer::draw_cell(kvn_playlistitem& cell) {
     cell.update_label();
     const kvn_wptr<kvn_playlistitem> ref(&cell);
     const bool selected = is_selected(ref);
@@ -111,8 +112,9 @@ void kvn_playlistcontainer::draw_cell(kvn_playlistitem& cell) {
     if (ImGui::IsItemClicked(ImGuiMouseButton_Right)) {
         if (!selected) select_item(ref);
         menu_position = cell.get_position();
-        ImGui::OpenPopup("playlist_cell_menu");
+        return true;
     }
+    return false;
 }
 
 void kvn_playlistcontainer::draw_context_menu(std::uint64_t position) {

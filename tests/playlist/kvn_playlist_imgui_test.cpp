@@ -119,7 +119,9 @@ TEST_F(PlaylistImguiTest, RightClickAndIoCommandReplaceTheSelectionWithOneUndoSt
     EXPECT_EQ(grid().get_item(kvn_pack_position(0, 0))->Type, 5);
     EXPECT_EQ(grid().get_item(kvn_pack_position(1, 1))->Type, 5);
     EXPECT_EQ(grid().get_item(kvn_pack_position(1, 0))->Type, 0);
-    EXPECT_EQ(grid().selected_cells().size(), 2u);
+    // The cells are selected in turn: the last one replaced stays selected.
+    EXPECT_EQ(grid().selected_cells().size(), 1u);
+    EXPECT_EQ(grid().get_last_selected(), grid().get_item(kvn_pack_position(1, 1)));
     EXPECT_EQ(playlist->stored_undo_states(), states + 1);
 }
 
@@ -177,6 +179,7 @@ TEST_F(PlaylistImguiTest, ANoneCellsPanelShowsNoTab) {
     EXPECT_EQ(ImGui::GetCurrentContext()->TabBars.GetAliveCount(), 0);
 
     grid().set_new_item(kvn_pack_position(0, 0), 5);
+    frame(ImVec2(-100, -100));
     click(cell_centre(0, 0));
     frame(ImVec2(-100, -100));
     EXPECT_GT(ImGui::GetCurrentContext()->TabBars.GetAliveCount(), 0);
