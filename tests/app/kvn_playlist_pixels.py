@@ -1,0 +1,82 @@
+"""Pixel reader of the Playlist tab outside test.
+
+Usage:
+  kvn_playlist_pixels.py patch <rgb file> <width> <height> <r> <g> <b>
+      The bounding box "x1 y1 x2 y2" of the largest patch of the colour
+      (within 3 per channel), or nothing when there is none.
+  kvn_playlist_pixels.py changed <rgb file> <other rgb file> <width> <height> <x> <y>
+      The bounding box "x1 y1 x2 y2" of the pixels right of x and below y
+      that differ between the two pictures, or nothing.
+
+The rgb files hold 8-bit RGB rows from the top (ImageMagick's rgb: format).
+"""
+import sys
+
+TOLERANCE = 3
+
+
+def load(path, width, height):
+    data = open(path, "rb").read()
+    if len(data) < width * height * 3:
+        sys.exit("short picture")
+    return data
+
+
+def largest_patch(data, width, height, colour):
+    hit = bytearray(width * height)
+    for y in range(height):
+        row = y * width
+        for x in range(width):
+            i = (row + x) * 3
+            if all(abs(data[i + c] - colour[c]) <= TOLERANCE for c in range(3)):
+                hit[row + x] = 1
+    best, seen = None, bytearray(width * height)
+    for start in range(width * height):
+        if not hit[start] or seen[start]:
+            continue
+        stack, size = [start], 0
+        seen[start] = 1
+        x1, y1, x2, y2 = width, height, 0, 0
+        while stack:
+            p = stack.pop()
+            size += 1
+            x, y = p % width, p // width
+            x1, y1, x2, y2 = min(x1, x), min(y1, y), max(x2, x), max(y2, y)
+            for q in (p - 1 if x > 0 else -1, p + 1 if x + 1 < width else -1, p - width, p + width):
+                if 0 <= q < width * height and hit[q] and not seen[q]:
+                    seen[q] = 1
+                    stack.append(q)
+        if best is None or size > best[0]:
+            best = (size, x1, y1, x2, y2)
+    return best
+
+
+def changed(a, b, width, height, left, top):
+    x1, y1, x2, y2 = width, height, -1, -1
+    for y in range(top, height):
+        for x in range(left, width):
+            i = (y * width + x) * 3
+            if any(abs(a[i + c] - b[i + c]) > TOLERANCE for c in range(3)):
+                x1, y1, x2, y2 = min(x1, x), min(y1, y), max(x2, x), max(y2, y)
+    return None if x2 < 0 else (x1, y1, x2, y2)
+
+
+def main():
+    if sys.argv[1] == "patch":
+        width, height = int(sys.argv[3]), int(sys.argv[4])
+        colour = tuple(int(v) for v in sys.argv[5:8])
+        best = largest_patch(load(sys.argv[2], width, height), width, height, colour)
+        if best and best[0] >= 100:
+            print(*best[1:])
+    elif sys.argv[1] == "changed":
+        width, height = int(sys.argv[4]), int(sys.argv[5])
+        box = changed(load(sys.argv[2], width, height), load(sys.argv[3], width, height), width, height,
+                      int(sys.argv[6]), int(sys.argv[7]))
+        if box:
+            print(*box)
+    else:
+        sys.exit("unknown command " + sys.argv[1])
+
+
+if __name__ == "__main__":
+    main()
