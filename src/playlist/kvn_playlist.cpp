@@ -72,8 +72,7 @@ void kvn_playlist::update_status_labels() {
     if (active_container < 0 || static_cast<std::size_t>(active_container) >= containers.size()) return;
     kvn_playlistcontainer& grid = active_grid();
     const std::int32_t pointer = std::max(grid.get_cue_pointer(), 0);
-    if (auto last = grid.get_item(kvn_pack_position(0, static_cast<std::uint32_t>(pointer - 1)));
-        pointer > 0 && last) {
+    if (auto last = grid.get_item(kvn_pack_position(0, static_cast<std::uint32_t>(pointer - 1))); pointer > 0 && last) {
         last_cue_label.set_text(last->get_text());
         remaining_time_label.set_text(kvn_time_span_text(last->get_remaining_ms()));
     } else {

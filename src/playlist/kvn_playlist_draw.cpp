@@ -43,9 +43,8 @@ void kvn_playlist::draw_panel(const kvn_rect& imgui_rect) {
 void kvn_playlist::draw_toolbar() {
     const kvn_playlistcontainer& grid = active_grid();
     const std::int32_t next = grid.get_cue_pointer() + 1;
-    go_to_cue_button.set_text(next >= 1 && next <= static_cast<std::int32_t>(grid.cue_count())
-                                  ? wxString::Format("%d", next)
-                                  : wxString());
+    go_to_cue_button.set_text(
+        next >= 1 && next <= static_cast<std::int32_t>(grid.cue_count()) ? wxString::Format("%d", next) : wxString());
     const float width = ImGui::GetWindowWidth();
     const float frame = ImGui::GetFrameHeight();
     ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(4.0f, 4.0f));

@@ -18,11 +18,13 @@ struct menu_entry {
     std::int32_t code;
 };
 
-constexpr std::array<menu_entry, 5> clip_entries{{
-    {"Clip Trigger##m1", 1}, {"Clip Subtitle##m2", 1}, {"Clip Fade##m3", 2}, {"Clip Stop##m4", 4}, {nullptr, 0}}};
-constexpr std::array<menu_entry, 5> progress_entries{
-    {{"Go to Start##m5", 20}, {"Auto Step##m6", 3}, {"Frame Step##m7", 13}, {"Time Condition##m8", 7},
-     {"Date Condition##m9", 8}}};
+constexpr std::array<menu_entry, 5> clip_entries{
+    {{"Clip Trigger##m1", 1}, {"Clip Subtitle##m2", 1}, {"Clip Fade##m3", 2}, {"Clip Stop##m4", 4}, {nullptr, 0}}};
+constexpr std::array<menu_entry, 5> progress_entries{{{"Go to Start##m5", 20},
+                                                      {"Auto Step##m6", 3},
+                                                      {"Frame Step##m7", 13},
+                                                      {"Time Condition##m8", 7},
+                                                      {"Date Condition##m9", 8}}};
 constexpr std::array<menu_entry, 2> timeline_entries{{{"Timeline##m10", 11}, {"Timeline Stop##m11", 12}}};
 constexpr std::array<menu_entry, 12> io_entries{{{"IO Command##m12", 5},
                                                  {"DMX Command##m13", 9},
@@ -135,8 +137,8 @@ void kvn_playlistcontainer::draw_context_menu(std::uint64_t position) {
             int wanted_columns = static_cast<int>(column_count());
             int wanted_cues = static_cast<int>(cue_count());
             ImGui::SetNextItemWidth(80.0f);
-            const bool columns_set = ImGui::InputInt("Columns", &wanted_columns, 1, 100,
-                                                     ImGuiInputTextFlags_EnterReturnsTrue);
+            const bool columns_set =
+                ImGui::InputInt("Columns", &wanted_columns, 1, 100, ImGuiInputTextFlags_EnterReturnsTrue);
             ImGui::SetNextItemWidth(80.0f);
             const bool cues_set = ImGui::InputInt("Rows", &wanted_cues, 1, 100, ImGuiInputTextFlags_EnterReturnsTrue);
             if (columns_set || cues_set) {

@@ -32,8 +32,7 @@ constexpr std::array<kvn_playlistitem_kind, 23> kinds_table{{
     {20, "kvn_playlistitem_goto_start", "PlaylistItemGotoStart", "PlaylistItemGotoStart", 45, 166, 97, "Go to Start"},
     {22, "kvn_playlistitem_javascript", "PlaylistItemJavaScript", "PlaylistItemJavaScript", 255, 180, 0,
      "Javascript Command"},
-    {23, "kvn_playlistitem_ptzcam", "PlaylistItemPTZCam", "PlaylistItemPTZCam", 200, 180, 0,
-     "PTZ Camera Control Item"},
+    {23, "kvn_playlistitem_ptzcam", "PlaylistItemPTZCam", "PlaylistItemPTZCam", 200, 180, 0, "PTZ Camera Control Item"},
 }};
 }  // namespace
 

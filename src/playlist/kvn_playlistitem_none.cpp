@@ -13,15 +13,15 @@ kvn_playlistitem_none::kvn_playlistitem_none(kvn_playlistcontainer& grid, std::u
     if (strong_count() > 0) store_state(self(), kvn_undo_mode::initial_state);
 }
 
-void kvn_playlistitem_none::draw_settings() {
-    kvn_playlistitem_panel panel(grid());
-}
+void kvn_playlistitem_none::draw_settings() { kvn_playlistitem_panel panel(grid()); }
 
 void kvn_playlistitem_none::push_undo_state() {
     if (strong_count() > 0) store_state(self(), kvn_undo_mode::record);
 }
 
-wxString kvn_playlistitem_none::get_title() { return wxGetTranslation("Select Playlist Item Action with Context Menu"); }
+wxString kvn_playlistitem_none::get_title() {
+    return wxGetTranslation("Select Playlist Item Action with Context Menu");
+}
 
 void kvn_playlistitem_none::apply_kind_color() { read_kind_color("PlaylistItemNone", default_color_text); }
 

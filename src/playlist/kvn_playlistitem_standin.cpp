@@ -37,7 +37,6 @@ void kvn_playlistitem_standin::store_xml(TiXmlNode* parent) {
 }
 
 void kvn_playlistitem_standin::load_xml(const TiXmlElement* element, std::int32_t /*load_mode*/) {
-    load_reported(element, kind_.class_name, [this](const TiXmlElement& in) {
-        loaded_ = std::make_unique<TiXmlElement>(in);
-    });
+    load_reported(element, kind_.class_name,
+                  [this](const TiXmlElement& in) { loaded_ = std::make_unique<TiXmlElement>(in); });
 }

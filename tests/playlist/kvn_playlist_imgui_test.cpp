@@ -95,8 +95,8 @@ TEST_F(PlaylistImguiTest, CellsShowTheirKindsColours) {
     ASSERT_GT(io_rect[2] - io_rect[0], 20.0f);
     EXPECT_TRUE(kvn_test::near_colour(pixel_at(static_cast<int>(io_rect[0]) + 3, static_cast<int>(io_rect[3]) - 3),
                                       {52, 152, 219, 255}));
-    EXPECT_TRUE(kvn_test::near_colour(
-        pixel_at(static_cast<int>(none_rect[0]) + 3, static_cast<int>(none_rect[3]) - 3), {115, 115, 115, 255}));
+    EXPECT_TRUE(kvn_test::near_colour(pixel_at(static_cast<int>(none_rect[0]) + 3, static_cast<int>(none_rect[3]) - 3),
+                                      {115, 115, 115, 255}));
 }
 
 TEST_F(PlaylistImguiTest, RightClickAndIoCommandReplaceTheSelectionWithOneUndoState) {

@@ -62,8 +62,9 @@ TEST_F(PlaylistTest, AFreshPlaylistHasOneGridOfOneEmptyCellAndEmptyLabels) {
 
 TEST_F(PlaylistTest, TimeSpansKeepCountingHoursPastADay) {
     const std::vector<std::pair<std::int64_t, std::string>> rows{
-        {0, "00:00:00"}, {999, "00:00:00"}, {61'000, "00:01:01"}, {3'599'999, "00:59:59"},
-        {90'000'000, "25:00:00"}, {360'000'000'000, "100000:00:00"}, {-5, "00:00:00"}};
+        {0, "00:00:00"},         {999, "00:00:00"},        {61'000, "00:01:01"},
+        {3'599'999, "00:59:59"}, {90'000'000, "25:00:00"}, {360'000'000'000, "100000:00:00"},
+        {-5, "00:00:00"}};
     for (const auto& [ms, text] : rows) EXPECT_EQ(kvn_time_span_text(ms), text) << ms;
 }
 
@@ -122,12 +123,16 @@ TEST_F(PlaylistRegistryTest, UndoBringsBackTheSameCellAndGridsKeepTheirOwnCells)
     playlist->undo();
     EXPECT_EQ(grid().get_item(kvn_pack_position(0, 0)), original);
 
+    // A grid made and destroyed beside them touches only its own cells.
     const std::size_t before = playlist->cell_registry().live_count();
-    kvn_playlistcontainer* extra = &playlist->add_grid();
+    auto extra = std::make_unique<kvn_playlistcontainer>(*playlist);
     extra->resize(2, 2);
     EXPECT_EQ(playlist->cell_registry().live_count(), before + 4);
+    extra.reset();
+    EXPECT_EQ(playlist->cell_registry().live_count(), before);
     EXPECT_TRUE(kept);
     EXPECT_EQ(second.get_item(kvn_pack_position(2, 2)), kept);
+    EXPECT_EQ(grid().get_item(kvn_pack_position(0, 0)), original);
 }
 
 TEST_F(PlaylistUndoTest, UndoOfASecondGridEditRestoresBothGridsAndStartsOver) {

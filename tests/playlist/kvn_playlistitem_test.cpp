@@ -43,8 +43,7 @@ TEST_F(PlaylistFactoryTest, EveryCodeMakesItsKindWithElementColourAndTitle) {
         {2, "standin", "PlaylistItemFade", "PlaylistItemFade", "0.152941 0.682353 0.376471 1.000000", "Fade"},
         {3, "standin", "PlaylistItemAdvance", "PlaylistItemAdvance", "0.101961 0.737255 0.611765 1.000000",
          "Auto Step"},
-        {4, "standin", "PlaylistItemClear", "PlaylistItemClear", "0.086275 0.627451 0.521569 1.000000",
-         "Clear Clips"},
+        {4, "standin", "PlaylistItemClear", "PlaylistItemClear", "0.086275 0.627451 0.521569 1.000000", "Clear Clips"},
         {5, "io", "PlaylistItemIo", "PlaylistItemIo", "0.203922 0.596078 0.858824 1.000000", "IO Command"},
         {6, "standin", "PlaylistItemKeystone", "PlaylistItemKeystone", "0.160784 0.501961 0.725490 1.000000",
          "Load Keystone"},
@@ -53,22 +52,21 @@ TEST_F(PlaylistFactoryTest, EveryCodeMakesItsKindWithElementColourAndTitle) {
         {8, "standin", "PlaylistItemAdvance", "PlaylistItemCondData", "0.556863 0.266667 0.678431 1.000000",
          "Date Condition"},
         {9, "standin", "PlaylistItemSendDmx", "PlaylistItemSendDmx", "0.203922 0.286275 0.368627 1.000000", "DMX"},
-        {10, "standin", "PlaylistItemSendMIDI", "PlaylistItemSendMIDI", "0.172549 0.243137 0.313726 1.000000",
-         "MIDI"},
+        {10, "standin", "PlaylistItemSendMIDI", "PlaylistItemSendMIDI", "0.172549 0.243137 0.313726 1.000000", "MIDI"},
         {11, "standin", "PlaylistItemTimeline", "PlaylistItemTimeline", "0.000000 0.250980 0.501961 1.000000",
          "Timeline"},
-        {12, "standin", "PlaylistItemTimelineStop", "PlaylistItemTimelineStop",
-         "0.000000 0.250980 0.658824 1.000000", "Timeline Stop"},
+        {12, "standin", "PlaylistItemTimelineStop", "PlaylistItemTimelineStop", "0.000000 0.250980 0.658824 1.000000",
+         "Timeline Stop"},
         {13, "standin", "PlaylistItemFrameStep", "PlaylistItemFrameStep", "0.101961 0.737255 0.611765 1.000000",
          "Frame Step"},
         {14, "standin", "PlaylistItemSysCommand", "PlaylistItemSysCommand", "0.172549 0.364706 0.733333 1.000000",
          "System Command"},
         {15, "standin", "PlaylistItemSendOSC", "PlaylistItemSendOSC", "0.200000 0.266667 0.368627 1.000000",
          "OSC Command"},
-        {16, "standin", "PlaylistItemResetCounter", "PlaylistItemResetCounter",
-         "0.454902 0.105882 0.000000 1.000000", "Reset Counter"},
-        {17, "standin", "PlaylistItemPJLINKCommand", "PlaylistItemPJLINKCommand",
-         "0.023529 0.250980 0.607843 1.000000", "PJLINK"},
+        {16, "standin", "PlaylistItemResetCounter", "PlaylistItemResetCounter", "0.454902 0.105882 0.000000 1.000000",
+         "Reset Counter"},
+        {17, "standin", "PlaylistItemPJLINKCommand", "PlaylistItemPJLINKCommand", "0.023529 0.250980 0.607843 1.000000",
+         "PJLINK"},
         {18, "standin", "PlaylistItemShutdown", "PlaylistItemShutdown", "0.486275 0.000000 0.000000 1.000000",
          "Shutdown Command"},
         {19, "standin", "PlaylistItemLoadShow", "PlaylistItemLoadShow", "1.000000 0.572549 0.000000 1.000000",
@@ -148,8 +146,9 @@ TEST_F(PlaylistCellXmlTest, LoadingKeepsMissingValuesAndNeverMovesTheCell) {
     EXPECT_EQ(cell.get_previous_position(), kvn_pack_position(7, 9));
     EXPECT_EQ(grid().get_item(kvn_pack_position(1, 1)), io);
 
-    auto empty = parse("<PlaylistItemIo IOCommand=\"\"><CellColor><color r=\"1\" g=\"0\" b=\"0\" a=\"1\"/>"
-                       "</CellColor></PlaylistItemIo>");
+    auto empty = parse(
+        "<PlaylistItemIo IOCommand=\"\"><CellColor><color r=\"1\" g=\"0\" b=\"0\" a=\"1\"/>"
+        "</CellColor></PlaylistItemIo>");
     cell.load_xml(empty.get(), 0);
     EXPECT_EQ(cell.io_command, "");
     EXPECT_EQ(color_to_string(cell.CellColor), "1.000000 0.000000 0.000000 1.000000");
@@ -193,7 +192,7 @@ struct skip_row {
 TEST_F(PlaylistPlayTest, SkipFlagsInAndOutOfRehearsalMode) {
     const std::vector<skip_row> rows{
         {false, false, false, true, true}, {true, false, false, false, false}, {false, true, false, true, false},
-        {false, false, true, false, true}, {false, true, true, false, false},   {true, true, true, false, false},
+        {false, false, true, false, true}, {false, true, true, false, false},  {true, true, true, false, false},
     };
     auto cell = grid().get_item(kvn_pack_position(0, 0));
     for (const skip_row& row : rows) {
@@ -235,8 +234,11 @@ TEST_F(PlaylistPlayTest, AGoRunsTheCueThenEveryEarlierCueNearestFirstPerColumn) 
 TEST_F(PlaylistIoCellTest, PlayingHandsTheCommandToTheSimulationAsItStands) {
     auto io = grid().set_new_item(kvn_pack_position(0, 0), 5);
     auto& cell = dynamic_cast<kvn_playlistitem_io&>(*io);
-    const std::vector<std::string> commands{"keyboard (space)", "dmx 1/100 2", "KEYBOARD (space) 1 increment",
-                                            "keyboard (space),,dmx 1/100 2", "keyboard (space),",
+    const std::vector<std::string> commands{"keyboard (space)",
+                                            "dmx 1/100 2",
+                                            "KEYBOARD (space) 1 increment",
+                                            "keyboard (space),,dmx 1/100 2",
+                                            "keyboard (space),",
                                             "foo 1/2 1, keyboard (space)"};
     for (const std::string& command : commands) {
         services.events.clear();
