@@ -7,7 +7,11 @@
 #include <cstdio>
 #include <memory>
 
+#include <wx/app.h>
+#include <wx/frame.h>
+
 #include "foundation/config/kvn_config.h"
+#include "foundation/system/kvn_shell_state.h"
 #include "kvn_bench_fps_ratio_reporter.h"
 #include "kvn_bench_home.h"
 #include "playlist/kvn_playlist.h"
@@ -66,21 +70,36 @@ BENCHMARK(BM_PlaylistUpdateFresh)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     throwaway_home home("kvn_bench_playlist");
-    kvn_config_ref config;
-    config->set_bool("/windows/misc/playlistgrid", "checkbox_playlist_undo", false);
-    kvn_undo_history history;
-    kvn_app_context::current().install(&history);
-    int status = 0;
-    {
-        kvn_widgetregistry registry;
-        benchmark::Initialize(&argc, argv);
-        kvn_bench_fps_ratio_reporter reporter("BM_PlaylistUpdateReplaced", "BM_PlaylistUpdateFresh");
-        benchmark::RunSpecifiedBenchmarks(&reporter);
-        if (reporter.reference_fps() > 0) {
-            std::printf("update time, replaced / fresh: %.3f\n", reporter.reference_fps() / reporter.ours_fps());
-        }
-        benchmark::Shutdown();
+    if (!home.ok()) return 1;
+    benchmark::Initialize(&argc, argv);
+    // Cell labels are text buttons, which read the main frame's DPI scale.
+    wxApp::SetInstance(new wxApp());
+    if (!wxEntryStart(argc, argv)) {
+        std::fprintf(stderr, "kvn_bench_playlist_update: no display (run under xvfb-run)\n");
+        return 1;
     }
-    kvn_app_context::current().install(static_cast<kvn_undo_history*>(nullptr));
-    return status;
+    wxTheApp->CallOnInit();
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "playlist bench");
+    kvn_shell::set_main_windows(frame, nullptr);
+    {
+        kvn_config_ref config;
+        config->set_bool("/windows/misc/playlistgrid", "checkbox_playlist_undo", false);
+        kvn_undo_history history;
+        kvn_app_context::current().install(&history);
+        {
+            kvn_widgetregistry registry;
+            kvn_bench_fps_ratio_reporter reporter("BM_PlaylistUpdateReplaced", "BM_PlaylistUpdateFresh");
+            benchmark::RunSpecifiedBenchmarks(&reporter);
+            if (reporter.ours_fps() > 0) {
+                std::printf("per-frame update, replaced / fresh: %.3f (goal: at most 1.1)\n",
+                            reporter.reference_fps() / reporter.ours_fps());
+            }
+        }
+        kvn_app_context::current().install(static_cast<kvn_undo_history*>(nullptr));
+    }
+    kvn_shell::set_main_windows(nullptr, nullptr);
+    frame->Destroy();
+    benchmark::Shutdown();
+    wxEntryCleanup();
+    return 0;
 }
