@@ -100,6 +100,10 @@ bool kvn_playlistcontainer::draw_cell(kvn_playlistitem& cell) {
     const kvn_color& color = cell.CellColor;
     const float lift = selected ? 0.25f : 0.0f;
     ImGui::PushStyleColor(ImGuiCol_Button, ImVec4(color.r + lift, color.g + lift, color.b + lift, color.a));
+    ImGui::PushStyleColor(ImGuiCol_ButtonHovered,
+                          ImVec4(color.r + lift + 0.1f, color.g + lift + 0.1f, color.b + lift + 0.1f, color.a));
+    ImGui::PushStyleColor(ImGuiCol_ButtonActive,
+                          ImVec4(color.r + lift + 0.2f, color.g + lift + 0.2f, color.b + lift + 0.2f, color.a));
     const auto& rect = cell.get_cell_rect();
     std::string label(cell.get_text().utf8_str());
     label += "##cell";
@@ -110,7 +114,7 @@ bool kvn_playlistcontainer::draw_cell(kvn_playlistitem& cell) {
             select_item(ref);
         }
     }
-    ImGui::PopStyleColor();
+    ImGui::PopStyleColor(3);
     if (ImGui::IsItemClicked(ImGuiMouseButton_Right)) {
         if (!selected) select_item(ref);
         menu_position = cell.get_position();

@@ -58,13 +58,18 @@ cell_x=$(((cx1 + cx2) / 2)) cell_y=$(((cy1 + cy2) / 2))
 echo "cell: $box"
 
 # (a) Rehearsal Mode: the wide button at the top of the grid's window.
-# A click at each height from the cell upwards until the button turns red.
+# A click at each height from the cell upwards until the button turns red;
+# the strip above the cell is read.
+strip_top=$((cy1 > 200 ? cy1 - 200 : 0))
 red=
 for step in $(seq 1 40); do
+  [ $((cy1 - step * 4)) -gt "$strip_top" ] || break
   xdotool mousemove $((main_x + cx1 + 20)) $((main_y + cy1 - step * 4)) click 1
   sleep 0.3
-  read_main rehearsal
-  red=$(patch rehearsal 153 0 0)
+  import -window root -crop "120x$((cy1 - strip_top))+$((main_x + cx1))+$((main_y + strip_top))" +repage \
+    "$home/strip.png" 2>/dev/null || fail "import cannot read the display"
+  convert "$home/strip.png" -depth 8 "rgb:$home/strip.rgb" || fail "convert cannot read the strip"
+  red=$($pixels patch "$home/strip.rgb" 120 $((cy1 - strip_top)) 153 0 0)
   [ -n "$red" ] && break
 done
 [ -n "$red" ] || fail "no click above the cell turned Rehearsal Mode red"
@@ -79,7 +84,8 @@ menu=
 for _ in $(seq 1 25); do
   sleep 0.2
   read_main opened
-  menu=$($pixels changed "$home/closed.rgb" "$home/opened.rgb" "$width" "$height" "$cell_x" "$cell_y")
+  menu=$($pixels changed "$home/closed.rgb" "$home/opened.rgb" "$width" "$height" "$cell_x" "$cell_y" \
+    $((cell_x + 400)) $((cell_y + 500)))
   [ -n "$menu" ] && break
 done
 [ -n "$menu" ] || fail "a right click on the cell opened no menu"
@@ -89,11 +95,12 @@ echo "cell menu: $menu"
 # Down the menu's column, the sub-menu that opens right of it; the tallest
 # one (12 entries) is Input/Output's.
 best_height=0 best_y=0 best_box=
-for y in $(seq $((my1 + 4)) 4 $((my2 - 2))); do
+for y in $(seq $((my1 + 4)) 6 $((my2 - 2))); do
   xdotool mousemove $((main_x + mx1 + 15)) $((main_y + y))
   sleep 0.25
   read_main hover
-  sub=$($pixels changed "$home/opened.rgb" "$home/hover.rgb" "$width" "$height" $((mx2 + 1)) "$my1")
+  sub=$($pixels changed "$home/opened.rgb" "$home/hover.rgb" "$width" "$height" $((mx2 + 1)) "$my1" \
+    $((mx2 + 400)) $((my1 + 500)))
   [ -n "$sub" ] || continue
   read -r sx1 sy1 sx2 sy2 <<<"$sub"
   if [ $((sy2 - sy1)) -gt "$best_height" ]; then best_height=$((sy2 - sy1)) best_y=$y best_box=$sub; fi

@@ -4,8 +4,8 @@ Usage:
   kvn_playlist_pixels.py patch <rgb file> <width> <height> <r> <g> <b>
       The bounding box "x1 y1 x2 y2" of the largest patch of the colour
       (within 3 per channel), or nothing when there is none.
-  kvn_playlist_pixels.py changed <rgb file> <other rgb file> <width> <height> <x> <y>
-      The bounding box "x1 y1 x2 y2" of the pixels right of x and below y
+  kvn_playlist_pixels.py changed <rgb file> <other rgb file> <width> <height> <x1> <y1> <x2> <y2>
+      The bounding box "x1 y1 x2 y2" of the pixels inside (x1, y1) .. (x2, y2)
       that differ between the two pictures, or nothing.
 
 The rgb files hold 8-bit RGB rows from the top (ImageMagick's rgb: format).
@@ -51,10 +51,10 @@ def largest_patch(data, width, height, colour):
     return best
 
 
-def changed(a, b, width, height, left, top):
+def changed(a, b, width, height, left, top, right, bottom):
     x1, y1, x2, y2 = width, height, -1, -1
-    for y in range(top, height):
-        for x in range(left, width):
+    for y in range(max(top, 0), min(bottom, height)):
+        for x in range(max(left, 0), min(right, width)):
             i = (y * width + x) * 3
             if any(abs(a[i + c] - b[i + c]) > TOLERANCE for c in range(3)):
                 x1, y1, x2, y2 = min(x1, x), min(y1, y), max(x2, x), max(y2, y)
@@ -71,7 +71,7 @@ def main():
     elif sys.argv[1] == "changed":
         width, height = int(sys.argv[4]), int(sys.argv[5])
         box = changed(load(sys.argv[2], width, height), load(sys.argv[3], width, height), width, height,
-                      int(sys.argv[6]), int(sys.argv[7]))
+                      *(int(v) for v in sys.argv[6:10]))
         if box:
             print(*box)
     else:
