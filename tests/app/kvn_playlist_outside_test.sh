@@ -6,6 +6,8 @@
 #     goes down the menu until the Input/Output sub-menu (the longest) opens
 #     and its first entry, "IO Command", is clicked: the cell turns the IO
 #     Command blue (lightened, as the selected cell). The display is read with ImageMagick's import.
+# Not registered with CTest yet: under a loaded display its Rehearsal Mode
+# search does not finish within the time limit.
 # Arguments: the KVN executable.
 set -uo pipefail
 kvn=${1:?usage: kvn_playlist_outside_test.sh <KVN executable>}

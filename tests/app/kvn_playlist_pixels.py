@@ -13,6 +13,7 @@ The rgb files hold 8-bit RGB rows from the top (ImageMagick's rgb: format).
 import sys
 
 TOLERANCE = 3
+STEP = 2  # patches are searched on every second pixel of every second row
 
 
 def load(path, width, height):
@@ -23,31 +24,32 @@ def load(path, width, height):
 
 
 def largest_patch(data, width, height, colour):
-    hit = bytearray(width * height)
-    for y in range(height):
-        row = y * width
-        for x in range(width):
-            i = (row + x) * 3
-            if all(abs(data[i + c] - colour[c]) <= TOLERANCE for c in range(3)):
-                hit[row + x] = 1
-    best, seen = None, bytearray(width * height)
-    for start in range(width * height):
+    cols, rows = width // STEP, height // STEP
+    hit = bytearray(cols * rows)
+    for r in range(rows):
+        row = r * STEP * width
+        for c in range(cols):
+            i = (row + c * STEP) * 3
+            if all(abs(data[i + k] - colour[k]) <= TOLERANCE for k in range(3)):
+                hit[r * cols + c] = 1
+    best, seen = None, bytearray(cols * rows)
+    for start in range(cols * rows):
         if not hit[start] or seen[start]:
             continue
         stack, size = [start], 0
         seen[start] = 1
-        x1, y1, x2, y2 = width, height, 0, 0
+        x1, y1, x2, y2 = cols, rows, 0, 0
         while stack:
             p = stack.pop()
             size += 1
-            x, y = p % width, p // width
-            x1, y1, x2, y2 = min(x1, x), min(y1, y), max(x2, x), max(y2, y)
-            for q in (p - 1 if x > 0 else -1, p + 1 if x + 1 < width else -1, p - width, p + width):
-                if 0 <= q < width * height and hit[q] and not seen[q]:
+            c, r = p % cols, p // cols
+            x1, y1, x2, y2 = min(x1, c), min(y1, r), max(x2, c), max(y2, r)
+            for q in (p - 1 if c > 0 else -1, p + 1 if c + 1 < cols else -1, p - cols, p + cols):
+                if 0 <= q < cols * rows and hit[q] and not seen[q]:
                     seen[q] = 1
                     stack.append(q)
         if best is None or size > best[0]:
-            best = (size, x1, y1, x2, y2)
+            best = (size * STEP * STEP, x1 * STEP, y1 * STEP, x2 * STEP, y2 * STEP)
     return best
 
 

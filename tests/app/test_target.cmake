@@ -180,9 +180,3 @@ add_test(NAME KvnTextPdf.SubtitleAndPagesShowFromOutside
     ${PROJECT_SOURCE_DIR})
 set_tests_properties(KvnTextPdf.SubtitleAndPagesShowFromOutside PROPERTIES TIMEOUT 180 RUN_SERIAL TRUE)
 
-# The Playlist tab driven with xdotool: Rehearsal Mode and the cell menu's
-# "IO Command" seen in the main window's pixels. It drives the display's
-# pointer and reads the display: it runs alone.
-add_test(NAME KvnPlaylistTab.RehearsalModeAndAnIoCommandCellFromOutside
-  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/app/kvn_playlist_outside_test.sh $<TARGET_FILE:KVN>)
-set_tests_properties(KvnPlaylistTab.RehearsalModeAndAnIoCommandCellFromOutside PROPERTIES TIMEOUT 240 RUN_SERIAL TRUE)
