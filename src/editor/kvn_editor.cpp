@@ -62,9 +62,11 @@ kvn_editor::kvn_editor(kvn_clip_services& clip_services, kvn_editor_shell& shell
     shell_.make_set(*this);
     shell_.make_preload_bank(*this);
     shell_.make_keystone(*this);
+    shell_.make_playlist(*this);
 }
 
 kvn_editor::~kvn_editor() {
+    shell_.destroy_playlist(*this);
     shell_.destroy_keystone(*this);
     shell_.destroy_preload_bank(*this);
     shell_.destroy_set(*this);

@@ -68,4 +68,9 @@ public:
     // it goes. Default: no bank.
     virtual void make_preload_bank(kvn_editor& /*editor*/) {}
     virtual void destroy_preload_bank(kvn_editor& /*editor*/) {}
+
+    // The editor's playlist: made as the editor is made, destroyed as it
+    // goes. Default: no playlist.
+    virtual void make_playlist(kvn_editor& /*editor*/) {}
+    virtual void destroy_playlist(kvn_editor& /*editor*/) {}
 };

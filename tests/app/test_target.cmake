@@ -185,3 +185,4 @@ add_test(NAME KvnTextPdf.SubtitleAndPagesShowFromOutside
   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/app/kvn_text_pdf_outside_test.sh $<TARGET_FILE:KVN>
     ${PROJECT_SOURCE_DIR})
 set_tests_properties(KvnTextPdf.SubtitleAndPagesShowFromOutside PROPERTIES TIMEOUT 180 RUN_SERIAL TRUE)
+

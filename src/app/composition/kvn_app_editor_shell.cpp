@@ -62,6 +62,14 @@ void kvn_app_editor_shell::destroy_keystone(kvn_editor& editor) {
     if (composition_) composition_->keystone_wiring().destroy_editor_keystone(editor);
 }
 
+void kvn_app_editor_shell::make_playlist(kvn_editor& editor) {
+    if (composition_) composition_->playlist_wiring().make_editor_playlist(editor);
+}
+
+void kvn_app_editor_shell::destroy_playlist(kvn_editor& editor) {
+    if (composition_) composition_->playlist_wiring().destroy_editor_playlist(editor);
+}
+
 void kvn_app_editor_shell::make_preload_bank(kvn_editor& editor) {
     if (composition_) composition_->preload_wiring().make_editor_bank(editor);
 }

@@ -50,6 +50,8 @@ public:
     void destroy_keystone(kvn_editor& editor) override;
     void make_preload_bank(kvn_editor& editor) override;
     void destroy_preload_bank(kvn_editor& editor) override;
+    void make_playlist(kvn_editor& editor) override;
+    void destroy_playlist(kvn_editor& editor) override;
 
 private:
     kvn_composition* composition_;

@@ -21,6 +21,7 @@
 #include "app/composition/kvn_master_output_wiring.h"
 #include "app/composition/kvn_media_cache_composition.h"
 #include "app/composition/kvn_osc_composition.h"
+#include "app/composition/kvn_playlist_wiring.h"
 #include "app/composition/kvn_preload_wiring.h"
 #include "app/composition/kvn_set_wiring.h"
 #include "app/composition/kvn_track_wiring.h"
@@ -97,6 +98,7 @@ public:
     kvn_track_wiring& tracks() { return tracks_; }
     kvn_master_output_wiring& master_output_wiring() { return master_output_; }
     kvn_set_wiring& set_wiring() { return set_; }
+    kvn_playlist_wiring& playlist_wiring() { return playlist_; }
     kvn_keystone_wiring& keystone_wiring() { return keystone_; }
     kvn_preload_wiring& preload_wiring() { return preloads_; }
     kvn_editor_engine_slots& editor_slots() { return editor_slots_; }
@@ -134,4 +136,5 @@ private:
     // The OSC object hands simulated events to the receivers: they outlive it.
     kvn_io_composition io_;
     kvn_osc_composition osc_;
+    kvn_playlist_wiring playlist_{osc_.targets()};
 };

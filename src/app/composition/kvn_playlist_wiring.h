@@ -1,0 +1,46 @@
+// The playlist in the application: the editor makes the one playlist as
+// the content of its Playlist tab (through its shell's make_playlist, from
+// its constructor) and destroys it when it goes. The playlist reaches the
+// engine time, and its IO Command cells feed their events to the same
+// simulation of the control-input receivers as the OSC address
+// "/kvn/io/simulate".
+//
+// GUI thread only.
+#pragma once
+#include "editor/kvn_editor_tab_content.h"
+#include "playlist/kvn_playlist_services.h"
+#include "widgets/kvn_wptr.h"
+
+class kvn_editor;
+class kvn_osc_targets;
+class kvn_playlist;
+
+class kvn_playlist_wiring : private kvn_editor_tab_content, private kvn_playlist_services {
+public:
+    // The OSC targets outlive this object.
+    explicit kvn_playlist_wiring(kvn_osc_targets& osc_targets);
+    ~kvn_playlist_wiring() override;
+    kvn_playlist_wiring(const kvn_playlist_wiring&) = delete;
+    kvn_playlist_wiring& operator=(const kvn_playlist_wiring&) = delete;
+
+    // Makes the playlist (a registered widget) and hands it to the editor's
+    // Playlist tab and the remote-control addresses (nothing when it exists).
+    void make_editor_playlist(kvn_editor& editor);
+    // Takes the playlist out of the editor and the addresses and destroys it.
+    void destroy_editor_playlist(kvn_editor& editor);
+
+    // The playlist while it exists, else null.
+    kvn_playlist* playlist() const;
+
+private:
+    void draw_tab(const kvn_rect& imgui_rect) override;
+
+    std::int64_t engine_time_ms() const override;
+    void simulate_events(const std::string& events) override;
+    void reset_timer_clock() override;
+    bool is_playlist_tab_active() const override;
+
+    kvn_osc_targets& osc_targets_;
+    kvn_editor* editor_ = nullptr;
+    kvn_wptr<kvn_playlist> playlist_;
+};

@@ -1,0 +1,30 @@
+// kvn_playlist_services: what the playlist needs of the program around it.
+// The composition implements it and hands it to the playlist, which hands
+// it to its grids and they to their cells.
+//
+// Threads: every call comes from the GUI thread.
+#pragma once
+#include <cstdint>
+#include <string>
+
+class kvn_playlist_services {
+public:
+    virtual ~kvn_playlist_services() = default;
+
+    // The engine time in whole milliseconds (cells take their start and
+    // elapsed times from it). Called when a cell starts or measures a run.
+    virtual std::int64_t engine_time_ms() const = 0;
+
+    // Feeds control-input events into the receivers as if they had been
+    // received ("keyboard (space), dmx 1/100 2"). Called by IO Command
+    // cells when their cue plays; faulty events are reported by the callee.
+    virtual void simulate_events(const std::string& events) = 0;
+
+    // Restarts the timer receiver's clock; called after an undo step of
+    // the playlist.
+    virtual void reset_timer_clock() = 0;
+
+    // Whether the Playlist tab is the editor's current tab (the Delete key
+    // acts only then).
+    virtual bool is_playlist_tab_active() const = 0;
+};

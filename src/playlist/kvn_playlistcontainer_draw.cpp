@@ -1,0 +1,156 @@
+// A cue grid's table and the cell context menu.
+#include <array>
+#include <utility>
+
+#include <imgui.h>
+#include <wx/intl.h>
+
+#include "imgui/kvn_imgui_binding.h"
+#include "playlist/kvn_playlist.h"
+#include "playlist/kvn_playlistcontainer.h"
+
+namespace {
+constexpr float base_cell_width = 160.0f;
+constexpr float base_cell_height = 48.0f;
+
+struct menu_entry {
+    const char* label;
+    std::int32_t code;
+};
+
+constexpr std::array<menu_entry, 5> clip_entries{
+    {{"Clip Trigger##m1", 1}, {"Clip Subtitle##m2", 1}, {"Clip Fade##m3", 2}, {"Clip Stop##m4", 4}, {nullptr, 0}}};
+constexpr std::array<menu_entry, 5> progress_entries{{{"Go to Start##m5", 20},
+                                                      {"Auto Step##m6", 3},
+                                                      {"Frame Step##m7", 13},
+                                                      {"Time Condition##m8", 7},
+                                                      {"Date Condition##m9", 8}}};
+constexpr std::array<menu_entry, 2> timeline_entries{{{"Timeline##m10", 11}, {"Timeline Stop##m11", 12}}};
+constexpr std::array<menu_entry, 12> io_entries{{{"IO Command##m12", 5},
+                                                 {"DMX Command##m13", 9},
+                                                 {"MIDI Command##m14", 10},
+                                                 {"System Command##m15", 14},
+                                                 {"OSC Command##m16", 15},
+                                                 {"Shutdown Command##m17", 18},
+                                                 {"Javascript##m18", 22},
+                                                 {"Reset Counter##m19", 16},
+                                                 {"Load Keystone##m20", 6},
+                                                 {"Load Show##m21", 19},
+                                                 {"PTZ Cam Control##m22", 23},
+                                                 {"PJLINK Projector Control##m23", 17}}};
+
+// The label's text before "##" translated, the identity kept.
+std::string menu_label(const char* label) {
+    const std::string whole(label);
+    const auto cut = whole.find("##");
+    const wxString shown = wxGetTranslation(wxString::FromUTF8(whole.substr(0, cut)));
+    return std::string(shown.utf8_str()) + whole.substr(cut);
+}
+
+template <std::size_t N>
+void draw_kind_menu(kvn_playlistcontainer& grid, const char* title, const std::array<menu_entry, N>& entries) {
+    if (!ImGui::BeginMenu(menu_label(title).c_str())) return;
+    for (const menu_entry& entry : entries) {
+        if (entry.label && ImGui::MenuItem(menu_label(entry.label).c_str())) grid.replace_selected_items(entry.code);
+    }
+    ImGui::EndMenu();
+}
+
+const std::array<std::pair<const char*, std::array<bool, 3>>, 6> structure_entries{{
+    {"Insert cell##s1", {true, false, false}},
+    {"Remove cell##s2", {false, false, false}},
+    {"Insert cue##s3", {true, true, false}},
+    {"Remove cue##s4", {false, true, false}},
+    {"Insert column##s5", {true, false, true}},
+    {"Remove column##s6", {false, false, true}},
+}};
+}  // namespace
+
+void kvn_playlistcontainer::draw_grid() {
+    if (strong_count() > 0) imgui_bind_current_window(*this);
+    owner->draw_toolbar();
+    const float zoom = owner->get_zoom();
+    const ImVec2 cell_size(base_cell_width * zoom, base_cell_height * zoom);
+    bool open_menu = false;
+    ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(2.0f, 2.0f));
+    for (std::uint32_t cue = 0; cue < cue_count(); ++cue) {
+        for (std::uint32_t column = 0; column < column_count(); ++column) {
+            if (column > 0) ImGui::SameLine();
+            kvn_playlistitem& cell = *columns[column][cue];
+            ImGui::PushID(static_cast<int>(column * 100000u + cue));
+            const ImVec2 at = ImGui::GetCursorScreenPos();
+            cell.set_cell_rect({at.x, at.y, at.x + cell_size.x, at.y + cell_size.y});
+            open_menu |= draw_cell(cell);
+            ImGui::PopID();
+        }
+    }
+    ImGui::PopStyleVar();
+    // Opened and drawn under the same identity: outside the cells' ids.
+    if (open_menu) ImGui::OpenPopup("playlist_cell_menu");
+    if (ImGui::BeginPopup("playlist_cell_menu")) {
+        draw_context_menu(menu_position);
+        ImGui::EndPopup();
+    }
+}
+
+bool kvn_playlistcontainer::draw_cell(kvn_playlistitem& cell) {
+    cell.update_label();
+    const kvn_wptr<kvn_playlistitem> ref(&cell);
+    const bool selected = is_selected(ref);
+    const kvn_color& color = cell.CellColor;
+    const float lift = selected ? 0.25f : 0.0f;
+    ImGui::PushStyleColor(ImGuiCol_Button, ImVec4(color.r + lift, color.g + lift, color.b + lift, color.a));
+    ImGui::PushStyleColor(ImGuiCol_ButtonHovered,
+                          ImVec4(color.r + lift + 0.1f, color.g + lift + 0.1f, color.b + lift + 0.1f, color.a));
+    ImGui::PushStyleColor(ImGuiCol_ButtonActive,
+                          ImVec4(color.r + lift + 0.2f, color.g + lift + 0.2f, color.b + lift + 0.2f, color.a));
+    const auto& rect = cell.get_cell_rect();
+    std::string label(cell.get_text().utf8_str());
+    label += "##cell";
+    if (ImGui::Button(label.c_str(), ImVec2(rect[2] - rect[0], rect[3] - rect[1]))) {
+        if (ImGui::GetIO().KeyCtrl) {
+            toggle_selection(ref);
+        } else {
+            select_item(ref);
+        }
+    }
+    ImGui::PopStyleColor(3);
+    if (ImGui::IsItemClicked(ImGuiMouseButton_Right)) {
+        if (!selected) select_item(ref);
+        menu_position = cell.get_position();
+        return true;
+    }
+    return false;
+}
+
+void kvn_playlistcontainer::draw_context_menu(std::uint64_t position) {
+    draw_kind_menu(*this, "Clip##c1", clip_entries);
+    draw_kind_menu(*this, "Progress##c2", progress_entries);
+    draw_kind_menu(*this, "Timeline##c3", timeline_entries);
+    draw_kind_menu(*this, "Input/Output##c4", io_entries);
+    ImGui::Separator();
+    if (ImGui::BeginMenu(menu_label("Item##c5").c_str())) {
+        if (ImGui::MenuItem(menu_label("Clear##c6").c_str(), "Del")) replace_selected_items(0);
+        ImGui::EndMenu();
+    }
+    if (ImGui::BeginMenu(menu_label("Playlist##c7").c_str())) {
+        for (const auto& [label, flags] : structure_entries) {
+            if (ImGui::MenuItem(menu_label(label).c_str())) edit_grid_structure(position, flags[0], flags[1], flags[2]);
+        }
+        if (ImGui::BeginMenu(menu_label("Playlist Size##c8").c_str())) {
+            int wanted_columns = static_cast<int>(column_count());
+            int wanted_cues = static_cast<int>(cue_count());
+            ImGui::SetNextItemWidth(80.0f);
+            const bool columns_set =
+                ImGui::InputInt("Columns", &wanted_columns, 1, 100, ImGuiInputTextFlags_EnterReturnsTrue);
+            ImGui::SetNextItemWidth(80.0f);
+            const bool cues_set = ImGui::InputInt("Rows", &wanted_cues, 1, 100, ImGuiInputTextFlags_EnterReturnsTrue);
+            if (columns_set || cues_set) {
+                resize(wanted_columns, wanted_cues);
+                owner->push_undo_state(false);
+            }
+            ImGui::EndMenu();
+        }
+        ImGui::EndMenu();
+    }
+}

@@ -1,0 +1,10 @@
+// The settings tabs every cell kind shares: "Label/Color" (the label text)
+// and "Action" (the skip flags and the buttons that run the selected
+// cells' enter and exit actions). Edits apply to every selected cell.
+//
+// GUI thread only, inside the cell's tab bar.
+#pragma once
+
+class kvn_playlistitem;
+
+void draw_playlistitem_common_tabs(kvn_playlistitem& cell);

@@ -1,0 +1,22 @@
+#include "playlist/kvn_playlistitem_factory.h"
+
+#include "foundation/report/kvn_report.h"
+#include "playlist/kvn_playlistitem_io.h"
+#include "playlist/kvn_playlistitem_kinds.h"
+#include "playlist/kvn_playlistitem_none.h"
+#include "playlist/kvn_playlistitem_standin.h"
+
+std::shared_ptr<kvn_playlistitem> create_playlistitem(kvn_playlistcontainer& grid, std::int32_t code,
+                                                      std::uint64_t position) {
+    const kvn_playlistitem_kind* kind = kvn_find_playlistitem_kind(code);
+    if (!kind) {
+        KVN_ERROR(wxString::Format("PL010: Playlist load warning. Element type unknown. Pos %u/%u",
+                                   kvn_position_column(position) + 1, kvn_position_cue(position) + 1));
+        return std::make_shared<kvn_playlistitem_none>(grid, position);
+    }
+    switch (code) {
+        case 0: return std::make_shared<kvn_playlistitem_none>(grid, position);
+        case 5: return std::make_shared<kvn_playlistitem_io>(grid, position);
+        default: return std::make_shared<kvn_playlistitem_standin>(grid, position, *kind);
+    }
+}

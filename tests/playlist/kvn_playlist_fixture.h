@@ -1,0 +1,109 @@
+// Playlist tests: a playlist on fake services (an engine clock the test
+// sets, the simulated input events it received, the timer clock resets),
+// with a widget registry, an undo history, a throw-away settings store and
+// a log sink.
+#pragma once
+#include <gtest/gtest.h>
+#include <tinyxml.h>
+
+#include <algorithm>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "foundation/config/kvn_config.h"
+#include "foundation/report/kvn_report.h"
+#include "playlist/kvn_playlist.h"
+#include "playlist/kvn_playlist_services.h"
+#include "playlist/kvn_playlistcontainer.h"
+#include "playlist/kvn_playlistitem.h"
+#include "support/kvn_scoped_install.h"
+#include "support/kvn_test_env.h"
+#include "widgets/kvn_main_frame_scope.h"
+#include "widgets/kvn_undo_history.h"
+#include "widgets/kvn_widgetregistry.h"
+
+namespace kvn_playlist_test {
+
+class fake_services final : public kvn_playlist_services {
+public:
+    std::int64_t engine_time_ms() const override { return now; }
+    void simulate_events(const std::string& text) override { events.push_back(text); }
+    void reset_timer_clock() override { ++clock_resets; }
+    bool is_playlist_tab_active() const override { return tab_active; }
+
+    std::int64_t now = 5000;
+    std::vector<std::string> events;
+    int clock_resets = 0;
+    bool tab_active = true;
+};
+
+// A cell that writes what it is asked to do into a shared journal.
+class recording_cell final : public kvn_playlistitem {
+public:
+    recording_cell(kvn_playlistcontainer& grid, std::uint64_t position, std::vector<std::string>& journal)
+        : kvn_playlistitem(grid, position), journal_(journal) {
+        Type = 99;
+    }
+    void draw_settings() override {}
+    wxString get_description() override { return {}; }
+    void action() override { journal_.push_back("enter " + where()); }
+    void post_action() override { journal_.push_back("exit " + where()); }
+
+private:
+    std::string where() const {
+        return std::to_string(kvn_position_column(get_position())) + "/" +
+               std::to_string(kvn_position_cue(get_position()));
+    }
+    std::vector<std::string>& journal_;
+};
+
+class playlist_fixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // Cell labels are text buttons, which read the main frame's DPI scale.
+        ASSERT_TRUE(kvn_test::require_gui()) << "needs a display (run under xvfb-run)";
+        main_frame.emplace();
+        reset_error_session();
+        playlist = std::make_unique<kvn_playlist>(services);
+    }
+    void TearDown() override {
+        playlist.reset();
+        main_frame.reset();
+    }
+
+    kvn_playlistcontainer& grid() const { return playlist->grid(0); }
+    std::vector<std::string> errors() const { return log.texts(wxLOG_Error); }
+    bool logged(const std::string& part) const {
+        const std::vector<std::string> texts = errors();
+        return std::any_of(texts.begin(), texts.end(),
+                           [&](const std::string& text) { return text.find(part) != std::string::npos; });
+    }
+    // The element the cell writes, as text.
+    static std::string xml_of(kvn_playlistitem& cell) {
+        TiXmlElement parent("Parent");
+        cell.store_xml(&parent);
+        TiXmlPrinter printer;
+        printer.SetStreamPrinting();
+        parent.FirstChildElement()->Accept(&printer);
+        return printer.CStr();
+    }
+    static std::unique_ptr<TiXmlElement> parse(const std::string& text) {
+        TiXmlDocument document;
+        document.Parse(text.c_str());
+        return std::make_unique<TiXmlElement>(*document.RootElement());
+    }
+
+    kvn_test::temp_home home;
+    kvn_config_ref cfg;
+    kvn_undo_history history;
+    kvn_scoped_install<kvn_undo_history> history_installed{history};
+    kvn_widgetregistry registry;
+    kvn_test::log_recorder log;
+    fake_services services;
+    std::optional<kvn_test::main_frame_scope> main_frame;
+    std::unique_ptr<kvn_playlist> playlist;
+};
+
+}  // namespace kvn_playlist_test

@@ -1,0 +1,189 @@
+// The Playlist tab drawn with ImGui into a GL canvas under Xvfb, with
+// pointer and keys fed per frame: the cells' colours, the context menu,
+// "Playlist Size", Delete over a grid and a none cell's empty panel.
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include <optional>
+#include <string>
+
+#include "imgui/kvn_imgui_gl_fixture.h"
+#include "kvn_playlist_fixture.h"
+#include "playlist/kvn_playlistitem_io.h"
+
+namespace kvn_playlist_test {
+namespace {
+
+constexpr int tab_width = 900;
+constexpr int tab_height = 700;
+
+class PlaylistImguiTest : public kvn_test::imgui_gl_test {
+protected:
+    PlaylistImguiTest() : imgui_gl_test(tab_width, tab_height) {}
+    void SetUp() override {
+        imgui_gl_test::SetUp();
+        reset_error_session();
+        ImGuiIO& io = ImGui::GetIO();
+        for (int key = 0; key < ImGuiKey_COUNT; ++key) io.KeyMap[key] = key;
+        io.MousePos = ImVec2(-100.0f, -100.0f);
+        main_frame.emplace();
+        playlist = std::make_unique<kvn_playlist>(services);
+    }
+    void TearDown() override {
+        playlist.reset();
+        main_frame.reset();
+        imgui_gl_test::TearDown();
+    }
+
+    kvn_playlistcontainer& grid() const { return playlist->grid(0); }
+
+    // One frame of the tab, drawn; the pointer and buttons as given.
+    void frame(ImVec2 pointer, bool left = false, bool right = false) {
+        ImGuiIO& io = ImGui::GetIO();
+        io.MousePos = pointer;
+        io.MouseDown[0] = left;
+        io.MouseDown[1] = right;
+        frame_over({20, 20, 20, 255}, [&] { playlist->draw_panel(kvn_rect(0, 0, tab_width, tab_height)); });
+    }
+    void click(ImVec2 at, bool right = false) {
+        frame(at);
+        frame(at, !right, right);
+        frame(at);
+    }
+    ImVec2 cell_centre(std::uint32_t column, std::uint32_t cue) const {
+        const auto& r = grid().get_item(kvn_pack_position(column, cue))->get_cell_rect();
+        return ImVec2((r[0] + r[2]) / 2.0f, (r[1] + r[3]) / 2.0f);
+    }
+    // The open window whose name begins with prefix (the last one found).
+    static ImGuiWindow* open_window(const std::string& prefix) {
+        ImGuiWindow* found = nullptr;
+        for (ImGuiWindow* window : ImGui::GetCurrentContext()->Windows) {
+            if (window->Active && std::string(window->Name).rfind(prefix, 0) == 0) found = window;
+        }
+        return found;
+    }
+    // Moves the pointer down the window until the item of that label is
+    // hovered; where it was hovered, if anywhere.
+    std::optional<ImVec2> hover_item(ImGuiWindow* window, const char* label) {
+        if (!window) return std::nullopt;
+        const ImGuiID id = ImHashStr(label, 0, window->ID);
+        const float x = window->Pos.x + 12.0f;
+        for (float y = window->Pos.y + 2.0f; y < window->Pos.y + window->Size.y; y += 3.0f) {
+            frame(ImVec2(x, y));
+            if (ImGui::GetCurrentContext()->HoveredId == id) return ImVec2(x, y);
+        }
+        return std::nullopt;
+    }
+
+    kvn_test::temp_home home;
+    kvn_config_ref cfg;
+    kvn_undo_history history;
+    kvn_scoped_install<kvn_undo_history> history_installed{history};
+    kvn_test::log_recorder log;
+    fake_services services;
+    std::optional<kvn_test::main_frame_scope> main_frame;
+    std::unique_ptr<kvn_playlist> playlist;
+};
+
+TEST_F(PlaylistImguiTest, CellsShowTheirKindsColours) {
+    grid().resize(3, 2);
+    grid().set_new_item(kvn_pack_position(1, 0), 5);
+    frame(ImVec2(-100, -100));
+    frame(ImVec2(-100, -100));
+    const auto& io_rect = grid().get_item(kvn_pack_position(1, 0))->get_cell_rect();
+    const auto& none_rect = grid().get_item(kvn_pack_position(0, 1))->get_cell_rect();
+    ASSERT_GT(io_rect[2] - io_rect[0], 20.0f);
+    EXPECT_TRUE(kvn_test::near_colour(pixel_at(static_cast<int>(io_rect[0]) + 3, static_cast<int>(io_rect[3]) - 3),
+                                      {52, 152, 219, 255}));
+    EXPECT_TRUE(kvn_test::near_colour(pixel_at(static_cast<int>(none_rect[0]) + 3, static_cast<int>(none_rect[3]) - 3),
+                                      {115, 115, 115, 255}));
+}
+
+TEST_F(PlaylistImguiTest, RightClickAndIoCommandReplaceTheSelectionWithOneUndoState) {
+    grid().resize(2, 2);
+    frame(ImVec2(-100, -100));
+    click(cell_centre(0, 0));
+    frame(cell_centre(1, 1));
+    ImGui::GetIO().KeyCtrl = true;
+    click(cell_centre(1, 1));
+    ImGui::GetIO().KeyCtrl = false;
+    ASSERT_EQ(grid().selected_cells().size(), 2u);
+    const std::size_t states = playlist->stored_undo_states();
+    click(cell_centre(1, 1), true);
+    const auto io_menu = hover_item(open_window("##Popup_"), "Input/Output##c4");
+    ASSERT_TRUE(io_menu);
+    ImGuiWindow* submenu = open_window("##Menu_");
+    const auto entry = hover_item(submenu, "IO Command##m12");
+    ASSERT_TRUE(entry);
+    click(*entry);
+    EXPECT_EQ(grid().get_item(kvn_pack_position(0, 0))->Type, 5);
+    EXPECT_EQ(grid().get_item(kvn_pack_position(1, 1))->Type, 5);
+    EXPECT_EQ(grid().get_item(kvn_pack_position(1, 0))->Type, 0);
+    // The cells are selected in turn: the last one replaced stays selected.
+    EXPECT_EQ(grid().selected_cells().size(), 1u);
+    EXPECT_EQ(grid().get_last_selected(), grid().get_item(kvn_pack_position(1, 1)));
+    EXPECT_EQ(playlist->stored_undo_states(), states + 1);
+}
+
+TEST_F(PlaylistImguiTest, PlaylistSizeZeroGivesOneByOne) {
+    grid().resize(3, 3);
+    frame(ImVec2(-100, -100));
+    click(cell_centre(1, 1), true);
+    ASSERT_TRUE(hover_item(open_window("##Popup_"), "Playlist##c7"));
+    ASSERT_TRUE(hover_item(open_window("##Menu_"), "Playlist Size##c8"));
+    ImGuiWindow* size_menu = open_window("##Menu_");
+    ASSERT_NE(size_menu, nullptr);
+    // The size menu is the newest menu window; its first field is "Columns".
+    const auto field = hover_item(size_menu, "Columns");
+    ASSERT_TRUE(field);
+    click(*field);
+    ImGuiIO& io = ImGui::GetIO();
+    io.KeysDown[ImGuiKey_A] = true;
+    io.KeyCtrl = true;
+    frame(*field);
+    io.KeysDown[ImGuiKey_A] = false;
+    io.KeyCtrl = false;
+    io.AddInputCharacter('0');
+    frame(*field);
+    io.KeysDown[ImGuiKey_Enter] = true;
+    frame(*field);
+    io.KeysDown[ImGuiKey_Enter] = false;
+    frame(*field);
+    EXPECT_EQ(grid().get_size(), kvn_pack_position(1, 3));
+}
+
+TEST_F(PlaylistImguiTest, DeleteOverAGridWindowEmptiesTheActiveGridsSelection) {
+    playlist->add_grid();
+    grid().resize(2, 1);
+    grid().set_new_item(kvn_pack_position(0, 0), 5);
+    frame(ImVec2(-100, -100));
+    click(cell_centre(0, 0));
+    ASSERT_EQ(grid().selected_cells().size(), 1u);
+    // The pointer rests over the second grid's window.
+    frame(ImVec2(tab_width * 0.75f, 300));
+    frame(ImVec2(tab_width * 0.75f, 300));
+    wxKeyEvent key(wxEVT_CHAR);
+    key.m_keyCode = 127;
+    EXPECT_EQ(playlist->handle_event(kvn_wxkeyevent(key, kvn_wxkeyevent::character)),
+              t_eventreceiver_event_result::event_consumed);
+    EXPECT_EQ(grid().get_item(kvn_pack_position(0, 0))->Type, 0);
+}
+
+TEST_F(PlaylistImguiTest, ANoneCellsPanelShowsNoTab) {
+    frame(ImVec2(-100, -100));
+    click(cell_centre(0, 0));
+    frame(ImVec2(-100, -100));
+    ImGuiWindow* panel = open_window("Panel/playlistitem_panel");
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->DC.CursorMaxPos.y - panel->DC.CursorStartPos.y, 0.0f);
+    EXPECT_EQ(ImGui::GetCurrentContext()->TabBars.GetAliveCount(), 0);
+
+    grid().set_new_item(kvn_pack_position(0, 0), 5);
+    frame(ImVec2(-100, -100));
+    click(cell_centre(0, 0));
+    frame(ImVec2(-100, -100));
+    EXPECT_GT(ImGui::GetCurrentContext()->TabBars.GetAliveCount(), 0);
+}
+
+}  // namespace
+}  // namespace kvn_playlist_test
