@@ -12,7 +12,8 @@ std::size_t kvn_audio_ring::round_up_pow2(std::size_t value) {
     return p;
 }
 
-template <typename Copy> std::size_t kvn_audio_ring::put(std::size_t bytes, Copy copy) {
+template <typename Copy>
+std::size_t kvn_audio_ring::put(std::size_t bytes, Copy copy) {
     const std::uint64_t w = write_.load(std::memory_order_relaxed);
     const std::uint64_t r = read_.load(std::memory_order_acquire);
     const std::size_t room = capacity_ - static_cast<std::size_t>(w - r);

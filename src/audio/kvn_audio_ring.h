@@ -38,7 +38,8 @@ public:
     static std::size_t round_up_pow2(std::size_t value);
 
 private:
-    template <typename Copy> std::size_t put(std::size_t bytes, Copy copy);
+    template <typename Copy>
+    std::size_t put(std::size_t bytes, Copy copy);
 
     const std::size_t capacity_;
     std::unique_ptr<std::uint8_t[]> storage_;

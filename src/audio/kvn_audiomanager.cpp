@@ -53,13 +53,15 @@ void kvn_audiomanager::start() {
         enumerate();
         open_from_settings();
     } catch (const std::exception& e) {
-        KVN_INFO(wxString::Format("A001: crash during opening of audio devices. Please ensure default audio input and "
-                                  "output (%s)",
-                                  e.what()));
+        KVN_INFO(
+            wxString::Format("A001: crash during opening of audio devices. Please ensure default audio input and "
+                             "output (%s)",
+                             e.what()));
     }
     if (!is_open())
-        KVN_INFO("A002: No default audio. Please make sure there is a default audio recording and a default audio "
-                 "playback device");
+        KVN_INFO(
+            "A002: No default audio. Please make sure there is a default audio recording and a default audio "
+            "playback device");
 }
 
 void kvn_audiomanager::stop() {
@@ -172,8 +174,8 @@ void kvn_audiomanager::open_from_settings() {
         store_settings();
         return;
     }
-    if (reopen_stream(config->get(kvn_settings::audiomanager_out_device), config->get(kvn_settings::audiomanager_in_device),
-                      rate, latency) == paNoError) {
+    if (reopen_stream(config->get(kvn_settings::audiomanager_out_device),
+                      config->get(kvn_settings::audiomanager_in_device), rate, latency) == paNoError) {
         store_settings();
         return;
     }
@@ -192,9 +194,10 @@ int kvn_audiomanager::open_default_devices() {
         return reopen_stream(position_of(outputs_, enumerator_->default_output()),
                              position_of(inputs_, enumerator_->default_input()), 44100.0, 0.1);
     } catch (const std::exception& e) {
-        KVN_INFO(wxString::Format("A001: crash during opening of audio devices. Please ensure default audio input "
-                                  "and output (%s)",
-                                  e.what()));
+        KVN_INFO(
+            wxString::Format("A001: crash during opening of audio devices. Please ensure default audio input "
+                             "and output (%s)",
+                             e.what()));
         return internal_error;
     }
 }
@@ -209,7 +212,9 @@ void kvn_audiomanager::store_settings() {
     config->set_string("/audiomanager/in/", "devicename_indexed", selected_device_indexed_name(1));
 }
 
-double kvn_audiomanager::stream_latency(int direction) { return direction == 1 ? latency_in_.load() : latency_out_.load(); }
+double kvn_audiomanager::stream_latency(int direction) {
+    return direction == 1 ? latency_in_.load() : latency_out_.load();
+}
 
 int kvn_audiomanager::selected_device_index(int direction) const {
     return direction == 1 ? selected_input_.load() : selected_output_.load();
@@ -245,8 +250,8 @@ std::vector<std::string> kvn_audiomanager::supported_samplerates(int direction, 
     parameters.sampleFormat = paInt16;
     parameters.suggestedLatency =
         direction == 1 ? device.info.defaultLowInputLatency : device.info.defaultLowOutputLatency;
-    for (const double rate : {8000.0, 9600.0, 11025.0, 12000.0, 16000.0, 22050.0, 24000.0, 32000.0, 44100.0, 48000.0,
-                              88200.0, 96000.0}) {
+    for (const double rate :
+         {8000.0, 9600.0, 11025.0, 12000.0, 16000.0, 22050.0, 24000.0, 32000.0, 44100.0, 48000.0, 88200.0, 96000.0}) {
         const PaError answer = direction == 1 ? Pa_IsFormatSupported(&parameters, nullptr, rate)
                                               : Pa_IsFormatSupported(nullptr, &parameters, rate);
         if (answer != 0) continue;

@@ -10,9 +10,7 @@
 #include "foundation/system/kvn_shell_state.h"
 #include "startup/kvn_startup_flag.h"
 
-kvn_audiomixer::kvn_audiomixer() {
-    set_.store(std::make_shared<channel_set>());
-}
+kvn_audiomixer::kvn_audiomixer() { set_.store(std::make_shared<channel_set>()); }
 
 std::size_t kvn_audiomixer::ring_bytes_for(double output_rate) {
     return kvn_audio_ring::round_up_pow2(static_cast<std::size_t>(std::max(1.0, output_rate)));
@@ -59,8 +57,7 @@ std::size_t kvn_audiomixer::channel_count() const { return current()->channels.s
 float kvn_audiomixer::set_channel_level(std::size_t channel, float level) {
     const std::shared_ptr<channel_set> set = current();
     if (channel >= set->level_count)
-        throw std::out_of_range("audio channel " + std::to_string(channel) + " of " +
-                                std::to_string(set->level_count));
+        throw std::out_of_range("audio channel " + std::to_string(channel) + " of " + std::to_string(set->level_count));
     return set->levels[channel].exchange(level);
 }
 

@@ -39,8 +39,8 @@ public:
     // input side of the stream (for the analyzer). open false: no stream
     // (pushes are dropped); the levels and meters keep their size. Only
     // while no callback runs.
-    void rebuild_mix_channels(bool open, std::size_t output_channels, std::size_t input_channels,
-                              double output_rate, double output_latency, double preload_factor);
+    void rebuild_mix_channels(bool open, std::size_t output_channels, std::size_t input_channels, double output_rate,
+                              double output_latency, double preload_factor);
 
     // The ring capacity and the preload (bytes) of a stream of that rate and latency.
     static std::size_t ring_bytes_for(double output_rate);

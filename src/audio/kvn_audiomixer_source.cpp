@@ -7,8 +7,8 @@
 
 #include "audio/kvn_audiomixer.h"
 
-kvn_audiomixer_source::kvn_audiomixer_source(std::shared_ptr<kvn_audiomixer> mixer, int sample_rate,
-                                             int channel_count, bool time_scaled)
+kvn_audiomixer_source::kvn_audiomixer_source(std::shared_ptr<kvn_audiomixer> mixer, int sample_rate, int channel_count,
+                                             bool time_scaled)
     : kvn_audiosource(sample_rate, channel_count), mixer_(std::move(mixer)) {
     if (time_scaled && channel_count >= 1 && channel_count <= 2 && sample_rate > 0) {
         tempo_ = std::make_unique<soundtouch::SoundTouch>();

@@ -24,8 +24,7 @@ class kvn_audiomixer_source final : public kvn_audiosource {
 public:
     // The source keeps the mixer alive. time_scaled: pass mono and stereo
     // sound through a tempo changer.
-    kvn_audiomixer_source(std::shared_ptr<kvn_audiomixer> mixer, int sample_rate, int channel_count,
-                          bool time_scaled);
+    kvn_audiomixer_source(std::shared_ptr<kvn_audiomixer> mixer, int sample_rate, int channel_count, bool time_scaled);
 
     void push(double tempo_factor, int channels, const std::vector<int>& mapping, std::int32_t byte_count,
               const std::int16_t* samples, double level) override;

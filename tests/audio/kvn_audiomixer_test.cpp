@@ -83,8 +83,8 @@ TEST(audio_ring, sizes_per_output_rate) {
         double rate;
         std::size_t ring;
     };
-    for (const rate_case c : {rate_case{44100, 65536}, {48000, 65536}, {88200, 131072}, {96000, 131072},
-                              {32768, 32768}, {8000, 8192}})
+    for (const rate_case c :
+         {rate_case{44100, 65536}, {48000, 65536}, {88200, 131072}, {96000, 131072}, {32768, 32768}, {8000, 8192}})
         EXPECT_EQ(kvn_audiomixer::ring_bytes_for(c.rate), c.ring) << c.rate;
     EXPECT_EQ(kvn_audiomixer::preload_bytes_for(44100, 0.1, 0.5), 8192u) << "2205 samples: two blocks of 2048";
     EXPECT_EQ(kvn_audiomixer::preload_bytes_for(44100, 0.0, 0.5), 0u);
@@ -134,8 +134,11 @@ TEST_F(audiomixer_test, sums_saturate_one_step_inside_the_range) {
     struct sum_case {
         std::int16_t a, b, expected;
     };
-    for (const sum_case c : {sum_case{20000, 20000, 32766}, {-20000, -20000, -32767}, {16384, 16383, 32767},
-                             {-16384, -16384, -32768}, {100, -300, -200}}) {
+    for (const sum_case c : {sum_case{20000, 20000, 32766},
+                             {-20000, -20000, -32767},
+                             {16384, 16383, 32767},
+                             {-16384, -16384, -32768},
+                             {100, -300, -200}}) {
         open(1);
         kvn_audiomixer_source* first = source(1);
         kvn_audiomixer_source* second = source(1);
@@ -152,8 +155,12 @@ TEST_F(audiomixer_test, routing_sends_source_channels_to_outputs) {
         std::vector<int> routing;
         std::int16_t out0, out1;
     };
-    for (const routing_case& c : {routing_case{{0, 1}, 1000, 2000}, {{1, 0}, 2000, 1000}, {{0, 0}, 1000, 1000},
-                                  {{-1, 1}, 0, 2000}, {{2, 5}, 0, 0}, {{0, 1, 1}, 1000, 2000}}) {
+    for (const routing_case& c : {routing_case{{0, 1}, 1000, 2000},
+                                  {{1, 0}, 2000, 1000},
+                                  {{0, 0}, 1000, 1000},
+                                  {{-1, 1}, 0, 2000},
+                                  {{2, 5}, 0, 0},
+                                  {{0, 1, 1}, 1000, 2000}}) {
         open(2);
         kvn_audiomixer_source* s = source(2);
         push(s, constant(2048, {1000, 2000}), c.routing);

@@ -26,8 +26,8 @@
 #include "app/kvn_app_render_size.h"
 #include "app/kvn_built_engine_objects.h"
 #include "app/kvn_engine_objects.h"
-#include "audio/kvn_audiomanager.h"
 #include "app/kvn_shell_services.h"
+#include "audio/kvn_audiomanager.h"
 #include "showfile/kvn_show_load_targets.h"
 #include "showfile/kvn_show_model.h"
 
