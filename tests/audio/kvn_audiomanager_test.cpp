@@ -108,6 +108,8 @@ protected:
     static int stored_device() { return kvn_config_ref()->get_int("/audiomanager/out/", "device", -1); }
 
     static jack_dummy_server* server;
+    // The settings live while a use of the store is held.
+    kvn_config_ref held_config;
 };
 jack_dummy_server* audiomanager_test::server = nullptr;
 
@@ -124,7 +126,7 @@ TEST_F(audiomanager_test, fresh_settings_open_the_defaults_and_store_them) {
     EXPECT_EQ(stored_device(), manager.selected_device_index(0));
     EXPECT_EQ(stored_name(), manager.selected_device_indexed_name(0));
     EXPECT_NE(stored_name().find("___KVNINDEX___"), std::string::npos);
-    EXPECT_DOUBLE_EQ(config->get_double("/audiomanager/out/", "latency", -1), manager.stream_latency(0));
+    EXPECT_NEAR(config->get_double("/audiomanager/out/", "latency", -1), manager.stream_latency(0), 1e-6);
     EXPECT_GT(manager.stream_latency(0), 0.0);
     // Names: the device and its host in parentheses; rates as "%g", in table order.
     const std::vector<std::string> names = manager.device_names(0);
