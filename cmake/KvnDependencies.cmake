@@ -93,3 +93,11 @@ add_library(kvn::ffmpeg ALIAS PkgConfig::KVN_FFMPEG)
 # PDF documents: opening, page sizes and page rendering (poppler's C++ API).
 pkg_check_modules(KVN_POPPLER REQUIRED IMPORTED_TARGET poppler-cpp)
 add_library(kvn::poppler ALIAS PkgConfig::KVN_POPPLER)
+
+# PortAudio: the audio output's devices and stream (ALSA and JACK hosts).
+pkg_check_modules(KVN_PORTAUDIO REQUIRED IMPORTED_TARGET portaudio-2.0)
+add_library(kvn::portaudio ALIAS PkgConfig::KVN_PORTAUDIO)
+
+# SoundTouch (the floating-point build): the tempo changer of clip sound.
+pkg_check_modules(KVN_SOUNDTOUCH REQUIRED IMPORTED_TARGET soundtouch)
+add_library(kvn::soundtouch ALIAS PkgConfig::KVN_SOUNDTOUCH)

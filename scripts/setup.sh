@@ -65,6 +65,10 @@ PACKAGES=(
   libsnappy-dev
   # the reference Akima interpolation the curve tests compare with
   python3-scipy
+  # the audio output (PortAudio with its ALSA and JACK hosts), the tempo
+  # changer of clip sound, and the JACK dummy server and recorder the audio
+  # tests play into (no sound card needed)
+  portaudio19-dev libsoundtouch-dev jackd2 jack-tools
 )
 
 missing=()

@@ -17,7 +17,7 @@ class kvn_null_audiosource final : public kvn_audiosource {
 public:
     using kvn_audiosource::kvn_audiosource;
     void push(double, int, const std::vector<int>&, std::int32_t, const std::int16_t*, double) override {}
-    std::int64_t queued_samples() const override { return 0; }
+    std::int64_t queued_bytes() const override { return 0; }
 };
 
 class kvn_null_audio_output final : public kvn_audio_output {

@@ -40,8 +40,9 @@ public:
     // Called by the decoder thread of the clip.
     virtual void push(double tempo_factor, int channels, const std::vector<int>& mapping, std::int32_t byte_count,
                       const std::int16_t* samples, double level) = 0;
-    // The samples of this source queued in the output and not yet played.
-    virtual std::int64_t queued_samples() const = 0;
+    // The bytes of this source left in the output's queue after the last
+    // mix of one of its channels (not yet played).
+    virtual std::int64_t queued_bytes() const = 0;
 
 protected:
     virtual ~kvn_audiosource() = default;

@@ -18,7 +18,9 @@ void t_decoder::state::push_audio(double frame_period_s, double clip_time_s) {
     const auto target = static_cast<std::int64_t>(sound_channels * rate * (lead + clip_time_s));
     std::int64_t position = sound_position.load();
     const bool jump = static_cast<double>(target - position) > lead * 10.0 * rate;
-    const bool backlog = static_cast<double>(source->queued_samples()) > rate * 0.5;
+    // A backlog of more than half a second's samples of the output rate
+    // (in bytes: about a quarter second of one channel) plays faster.
+    const bool backlog = source->queued_bytes() > kvn_audio_output_rate() / 2;
     t_unpacked_queue& sounds = unpacker->sounds;
     while (!sounds.empty() && position < target) {
         const t_unpacked_frame& chunk = sounds.front();

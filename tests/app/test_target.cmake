@@ -186,3 +186,10 @@ add_test(NAME KvnTextPdf.SubtitleAndPagesShowFromOutside
     ${PROJECT_SOURCE_DIR})
 set_tests_properties(KvnTextPdf.SubtitleAndPagesShowFromOutside PROPERTIES TIMEOUT 180 RUN_SERIAL TRUE)
 
+# Movie sound from outside: KVN plays a movie with a tone on its left
+# channel into a JACK dummy server of the test's own; jack_rec hears the
+# tone on output 0 and silence on output 1. It reads the display: it runs
+# alone.
+add_test(NAME KvnAudio.MovieToneHeardOnTheLeftOutputOnly
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/app/kvn_audio_outside_test.sh $<TARGET_FILE:KVN> ${PROJECT_SOURCE_DIR})
+set_tests_properties(KvnAudio.MovieToneHeardOnTheLeftOutputOnly PROPERTIES TIMEOUT 180 RUN_SERIAL TRUE)

@@ -120,7 +120,7 @@ public:
         std::scoped_lock lock(records_lock);
         records.push_back({tempo, channels, mapping, bytes, level});
     }
-    std::int64_t queued_samples() const override { return queued.load(); }
+    std::int64_t queued_bytes() const override { return queued.load(); }
 
     std::vector<push_record> take_records() {
         std::scoped_lock lock(records_lock);

@@ -136,3 +136,8 @@ wxString kvn_app_clip_services_impl::project_resolved_path(const wxString& path)
     const kvn_editor* loader = editor();
     return loader ? loader->resolve_project_path(path) : path;
 }
+
+int kvn_app_clip_services_impl::audio_output_count() {
+    const std::size_t channels = composition_ ? composition_->audio_manager().device_count() : 0;
+    return channels > 0 ? static_cast<int>(channels) : 2;
+}

@@ -57,9 +57,9 @@ public:
     // The effect renderer forgets the clip (nothing without one).
     void detach_effect_owner(const kvn_wptr<kvn_clip>& clip) override;
     void drop_owner_parameters(const kvn_wptr<kvn_clip>& clip) override;
-    // Two output channels until the program has an audio output manager,
+    // The output channels of the audio stream; two while no stream is open,
     // so a show stores "0,1".
-    int audio_output_count() override { return 2; }
+    int audio_output_count() override;
     // Reports IO009 and answers an empty name.
     wxString library_media_name(int folder, int file) override;
     // The editor's project paths (the editor loads the show); every path

@@ -35,9 +35,11 @@ public:
     void close_virtual_camera_memory();
     kvn_virtual_camera_writer* camera_writer() { return camera_writer_.get(); }
     std::pair<int, int> render_size() override { return render_size_.render_size(); }
-    // The audio output of the faders: a stereo output until an audio
-    // manager drives it.
-    kvn_audio_output_devices* audio_output() override { return &audio_output_; }
+    // The audio output of the faders: the attached audio manager, else a
+    // stereo stand-in.
+    kvn_audio_output_devices* audio_output() override { return attached_audio_ ? attached_audio_ : &audio_output_; }
+    // The audio manager (outlives the services; null takes it back).
+    void attach_audio_output(kvn_audio_output_devices* devices) { attached_audio_ = devices; }
 
 private:
     const kvn_built_engine_objects& built_;
@@ -45,4 +47,5 @@ private:
     kvn_keystone2* keystone_ = nullptr;
     std::unique_ptr<kvn_virtual_camera_writer> camera_writer_;
     kvn_audio_output_devices audio_output_;
+    kvn_audio_output_devices* attached_audio_ = nullptr;
 };

@@ -75,6 +75,7 @@ kvn_composition::kvn_composition() {
     track_services_.attach_editor_shell(&editor_shell_);
     clip_services_.attach_editor_shell(&editor_shell_);
     media_.attach_editor_shell(&editor_shell_);
+    master_output_.render_services().attach_audio_output(audio_.get());
 }
 
 kvn_composition::~kvn_composition() = default;
@@ -82,6 +83,7 @@ kvn_composition::~kvn_composition() = default;
 void kvn_composition::install_engine_objects() { install_engine_objects_into(engine_objects_); }
 
 void kvn_composition::install_engine_objects_into(kvn_engine_objects& objects) {
+    objects.install(kvn_engine_object::audio_manager, {[this] { audio_->start(); }, [this] { audio_->stop(); }, {}});
     media_.install(objects);
     tracks_.install(objects);
     master_output_.install(objects);

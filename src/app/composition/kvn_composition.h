@@ -29,6 +29,7 @@
 #include "app/kvn_built_engine_objects.h"
 #include "app/kvn_engine_objects.h"
 #include "app/kvn_shell_services.h"
+#include "audio/kvn_audiomanager.h"
 #include "showfile/kvn_show_load_targets.h"
 #include "showfile/kvn_show_model.h"
 
@@ -102,6 +103,7 @@ public:
     kvn_keystone_wiring& keystone_wiring() { return keystone_; }
     kvn_preload_wiring& preload_wiring() { return preloads_; }
     kvn_editor_engine_slots& editor_slots() { return editor_slots_; }
+    kvn_audiomanager& audio_manager() { return *audio_; }
 
     // The engine objects while they exist, else null.
     kvn_trackmanager* track_manager() const { return tracks_.track_manager(); }
@@ -132,7 +134,10 @@ private:
     // The widget registry deletes its top-layer widgets when it goes: the
     // wirings and services above still answer them then.
     kvn_built_engine_objects built_{render_size_, [this] { return master_output(); }};
-    kvn_media_cache_composition media_;
+    // The audio output: the movie media's sound goes to it, so it outlives
+    // the media cache; its engine slot opens and closes the stream.
+    std::shared_ptr<kvn_audiomanager> audio_ = std::make_shared<kvn_audiomanager>();
+    kvn_media_cache_composition media_{audio_};
     // The OSC object hands simulated events to the receivers: they outlive it.
     kvn_io_composition io_;
     kvn_osc_composition osc_;

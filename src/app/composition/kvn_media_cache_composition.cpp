@@ -22,8 +22,8 @@
 #include "media/kvn_mediaclasspdf.h"
 #include "widgets/kvn_app_context.h"
 
-kvn_media_cache_composition::kvn_media_cache_composition() {
-    kvn_ffmpegmedia::register_kind(factory_, kvn_make_null_audio_output(), kvn_show_ffmpegdialog, *this);
+kvn_media_cache_composition::kvn_media_cache_composition(std::shared_ptr<kvn_audio_output> audio) {
+    kvn_ffmpegmedia::register_kind(factory_, std::move(audio), kvn_show_ffmpegdialog, *this);
     kvn_cached_pic::register_kind(factory_);
     // Text media: drawn at the program's render size of each frame.
     kvn_cachedtext::register_kind(factory_, [this] {

@@ -16,6 +16,7 @@
 #include <wx/arrstr.h>
 
 #include "app/kvn_media_cache_wiring.h"
+#include "media/kvn_audio_output.h"
 #include "media/kvn_clip_syncmasters.h"
 #include "media/kvn_folder_chooser.h"
 #include "media/kvn_media_drop_targets.h"
@@ -31,7 +32,8 @@ class kvn_media_cache_composition final : public kvn_media_drop_targets,
                                           public kvn_folder_chooser,
                                           public kvn_clip_syncmasters {
 public:
-    kvn_media_cache_composition();
+    // audio: the movie media's sound output.
+    explicit kvn_media_cache_composition(std::shared_ptr<kvn_audio_output> audio = kvn_make_null_audio_output());
     ~kvn_media_cache_composition() override;
     // The render size the text media draw at (0 x 0 while none is attached).
     void attach_render_size(kvn_render_size_source* source) { render_size_ = source; }

@@ -1,0 +1,241 @@
+// The manager against a JACK server of the tests' own (the dummy backend:
+// no sound card), reached through PortAudio's JACK host.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "audio/kvn_audiomanager.h"
+#include "foundation/config/kvn_config.h"
+#include "support/kvn_test_env.h"
+
+namespace {
+
+class jack_dummy_server {
+public:
+    jack_dummy_server() : name_("kvn_audio_test_" + std::to_string(::getpid())) {
+        ::setenv("JACK_DEFAULT_SERVER", name_.c_str(), 1);
+        ::setenv("JACK_NO_AUDIO_RESERVATION", "1", 1);
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            execlp("jackd", "jackd", "--no-realtime", "-n", name_.c_str(), "-d", "dummy", "-r", "44100", "-p", "1024",
+                   static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        const std::string probe = "jack_lsp -s " + name_ + " > /dev/null 2>&1";
+        for (int i = 0; i < 100 && !ready_; ++i) {
+            ready_ = std::system(probe.c_str()) == 0;
+            if (!ready_) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    }
+    ~jack_dummy_server() {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGTERM);
+            int status = 0;
+            ::waitpid(pid_, &status, 0);
+        }
+        ::unsetenv("JACK_DEFAULT_SERVER");
+        ::unsetenv("JACK_NO_AUDIO_RESERVATION");
+    }
+    bool ready() const { return ready_; }
+
+private:
+    std::string name_;
+    pid_t pid_ = -1;
+    bool ready_ = false;
+};
+
+// PortAudio's devices, renamed and with devices of other names put before
+// them: tells devices of equal names apart without more hardware.
+class renaming_enumerator : public kvn_audio_device_enumerator {
+public:
+    renaming_enumerator(std::vector<std::string> names, int extra_before)
+        : names_(std::move(names)), extra_before_(extra_before) {}
+    std::vector<t_audio_device> devices() override {
+        std::vector<t_audio_device> real = base_.devices();
+        std::vector<t_audio_device> list;
+        for (const t_audio_device& device : real)
+            if (device.host_api_name.find("JACK") != std::string::npos) jack_ = device;
+        for (int i = 0; i < extra_before_; ++i) {
+            t_audio_device extra = jack_;
+            extra.name = "Other " + std::to_string(i);
+            list.push_back(extra);
+        }
+        for (const std::string& name : names_) {
+            t_audio_device copy = jack_;
+            copy.name = name;
+            list.push_back(copy);
+        }
+        return list;
+    }
+    int default_input() override { return paNoDevice; }
+    int default_output() override { return paNoDevice; }
+
+private:
+    kvn_portaudio_device_enumerator base_;
+    t_audio_device jack_;
+    std::vector<std::string> names_;
+    int extra_before_;
+};
+
+class audiomanager_test : public testing::Test {
+protected:
+    static void SetUpTestSuite() { server = new jack_dummy_server; }
+    static void TearDownTestSuite() {
+        delete server;
+        server = nullptr;
+    }
+    void SetUp() override {
+        ASSERT_TRUE(server->ready()) << "jackd's dummy server did not start";
+        kvn_config_ref config;
+        config->set_bool("/audiomanager/out/", "open_audio", true);
+        config->set_int("/audiomanager/out/", "samplerate", 0);
+        config->set_double("/audiomanager/out/", "latency", 0.0);
+        config->set_int("/audiomanager/out/", "device", -1);
+        config->set_string("/audiomanager/out/", "devicename_indexed", "");
+        config->set_int("/audiomanager/in/", "device", -1);
+        config->set_string("/audiomanager/in/", "devicename_indexed", "");
+    }
+    static std::string stored_name() {
+        return kvn_config_ref()->get_string("/audiomanager/out/", "devicename_indexed", "");
+    }
+    static int stored_device() { return kvn_config_ref()->get_int("/audiomanager/out/", "device", -1); }
+
+    static jack_dummy_server* server;
+    // The settings live while a use of the store is held.
+    kvn_config_ref held_config;
+};
+jack_dummy_server* audiomanager_test::server = nullptr;
+
+TEST_F(audiomanager_test, fresh_settings_open_the_defaults_and_store_them) {
+    kvn_audiomanager manager;
+    EXPECT_EQ(manager.selected_device_index(0), kvn_audiomanager::not_chosen);
+    manager.start();
+    ASSERT_TRUE(manager.is_open());
+    EXPECT_EQ(manager.stream_samplerate(), 44100.0);
+    EXPECT_GE(manager.device_count(), 1u);
+    EXPECT_EQ(manager.channel_count(), manager.device_count());
+    kvn_config_ref config;
+    EXPECT_EQ(config->get_int("/audiomanager/out/", "samplerate", 0), 44100);
+    EXPECT_EQ(stored_device(), manager.selected_device_index(0));
+    EXPECT_EQ(stored_name(), manager.selected_device_indexed_name(0));
+    EXPECT_NE(stored_name().find("___KVNINDEX___"), std::string::npos);
+    EXPECT_NEAR(config->get_double("/audiomanager/out/", "latency", -1), manager.stream_latency(0), 1e-6);
+    EXPECT_GT(manager.stream_latency(0), 0.0);
+    // Names: the device and its host in parentheses; rates as "%g", in table order.
+    const std::vector<std::string> names = manager.device_names(0);
+    ASSERT_EQ(names.size(), manager.output_devices().size());
+    EXPECT_NE(names[static_cast<std::size_t>(manager.selected_device_index(0))].find("    ("), std::string::npos);
+    const std::vector<std::string> rates = manager.supported_samplerates(0, manager.selected_device_index(0));
+    EXPECT_NE(std::find(rates.begin(), rates.end(), "44100"), rates.end());
+    for (const std::string& rate : rates) EXPECT_EQ(rate.find('.'), std::string::npos) << rate;
+}
+
+TEST_F(audiomanager_test, equal_names_are_indexed_and_the_second_reopens_after_others_appear) {
+    {
+        kvn_audiomanager manager(
+            std::make_unique<renaming_enumerator>(std::vector<std::string>{"Speakers", "Speakers"}, 0));
+        manager.start();
+        ASSERT_EQ(manager.output_devices().size(), 2u);
+        EXPECT_EQ(manager.output_devices()[0].indexed_name, "Speakers___KVNINDEX___0");
+        EXPECT_EQ(manager.output_devices()[1].indexed_name, "Speakers___KVNINDEX___1");
+        ASSERT_EQ(manager.reopen_stream(1, -1, 44100, 0.05), 0);
+        manager.stop();
+        EXPECT_EQ(stored_name(), "Speakers___KVNINDEX___1") << "the stop stores the settings before it closes";
+    }
+    kvn_audiomanager later(std::make_unique<renaming_enumerator>(std::vector<std::string>{"Speakers", "Speakers"}, 3));
+    later.start();
+    EXPECT_EQ(later.selected_device_index(0), 4) << "the stored name wins over the stored position";
+}
+
+TEST_F(audiomanager_test, a_missing_name_falls_back_to_positions_then_to_the_defaults) {
+    kvn_config_ref()->set_string("/audiomanager/out/", "devicename_indexed", "Gone___KVNINDEX___0");
+    kvn_config_ref()->set_int("/audiomanager/out/", "samplerate", 44100);
+    kvn_config_ref()->set_int("/audiomanager/out/", "device", 1);
+    {
+        kvn_audiomanager manager(std::make_unique<renaming_enumerator>(std::vector<std::string>{"A", "B", "C"}, 0));
+        manager.start();
+        EXPECT_EQ(manager.selected_device_index(0), 1);
+        manager.stop();
+    }
+    EXPECT_EQ(stored_name(), "B___KVNINDEX___0");
+    kvn_config_ref()->set_string("/audiomanager/out/", "devicename_indexed", "Gone___KVNINDEX___0");
+    kvn_config_ref()->set_int("/audiomanager/out/", "device", 9);
+    kvn_audiomanager manager(std::make_unique<renaming_enumerator>(std::vector<std::string>{"A", "B", "C"}, 0));
+    manager.start();
+    EXPECT_EQ(manager.selected_device_index(0), 2) << "no default device: the last of the list";
+    EXPECT_EQ(manager.selected_device_index(1), 2);
+}
+
+TEST_F(audiomanager_test, input_only_streams_and_closed_queries) {
+    kvn_audiomanager manager;
+    manager.start();
+    ASSERT_TRUE(manager.is_open());
+    const double rate = manager.stream_samplerate();
+    const int input = static_cast<int>(manager.input_devices().size()) - 1;
+    ASSERT_GE(input, 0);
+    ASSERT_EQ(manager.reopen_stream(-1, input, 44100, 0.05), 0);
+    EXPECT_TRUE(manager.is_open());
+    EXPECT_EQ(manager.device_count(), 0u) << "no mix channels without output";
+    EXPECT_EQ(manager.selected_device_index(0), kvn_audiomanager::closed);
+    EXPECT_EQ(manager.selected_device_index(1), input);
+    EXPECT_EQ(rate, 44100.0);
+
+    manager.close_stream();
+    EXPECT_FALSE(manager.is_open());
+    EXPECT_FALSE(manager.output_devices().empty()) << "the lists stay";
+    EXPECT_TRUE(manager.device_names(0).empty());
+    EXPECT_TRUE(manager.supported_samplerates(0, 0).empty());
+    EXPECT_TRUE(manager.selected_device_name(0).empty());
+    EXPECT_TRUE(manager.selected_device_indexed_name(1).empty());
+    EXPECT_EQ(manager.stream_latency(0), 0.0);
+    EXPECT_NE(manager.reopen_stream(0, -1, 12345678, 0.05), 0) << "a rate the device refuses";
+    EXPECT_FALSE(manager.is_open());
+    EXPECT_FALSE(kvn_audiomanager::error_text(-9986).empty());
+}
+
+TEST_F(audiomanager_test, open_audio_off_leaves_portaudio_alone_and_no_device_reports_a002) {
+    kvn_test::log_recorder log;
+    kvn_config_ref()->set_bool("/audiomanager/out/", "open_audio", false);
+    {
+        kvn_audiomanager manager;
+        manager.start();
+        EXPECT_FALSE(manager.is_open());
+        EXPECT_TRUE(manager.output_devices().empty()) << "nothing was enumerated";
+    }
+    kvn_config_ref()->set_bool("/audiomanager/out/", "open_audio", true);
+    {
+        kvn_audiomanager manager(std::make_unique<renaming_enumerator>(std::vector<std::string>{}, 0));
+        manager.start();
+        EXPECT_FALSE(manager.is_open());
+    }
+    bool a002 = false;
+    for (const kvn_test::log_record& record : log.records()) {
+        a002 = a002 || record.text.find("A002: No default audio.") != std::string::npos;
+        EXPECT_NE(record.level, wxLOG_Error) << record.text;
+    }
+    EXPECT_TRUE(a002);
+}
+
+TEST(audiomanager_clock, is_monotonic_with_or_without_a_stream) {
+    const double first = kvn_audiomanager::clock_ms();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const double second = kvn_audiomanager::clock_ms();
+    EXPECT_GE(first, 0.0);
+    EXPECT_GE(second - first, 19.0);
+    EXPECT_LT(second - first, 2000.0);
+    double last = second;
+    for (int i = 0; i < 10000; ++i) {
+        const double now = kvn_audiomanager::clock_ms();
+        ASSERT_GE(now, last);
+        last = now;
+    }
+}
+
+}  // namespace
