@@ -251,11 +251,15 @@ void kvn_edframe::add_scan_nodes(kvn_edid_scan_result& nodes, const wxTreeItemId
 }
 
 void kvn_edframe::OnTreeSelChanging(wxTreeEvent& event) {
+    // The tree asks again for the unselection below: that one goes ahead.
+    if (unselecting_) return;
     const wxTreeItemId item = event.GetItem();
     const kvn_edid_item* data = item_data(item);
     if (!data) return;
     if (data->edid_type == kvn_edid_type_connector && item != source_item_) return;
-    tree_->UnselectItem(item);
+    unselecting_ = true;
+    if (tree_->IsSelected(item)) tree_->UnselectItem(item);
+    unselecting_ = false;
     text_->Clear();
     event.Veto();
 }

@@ -106,6 +106,7 @@ private:
     std::unique_ptr<kvn_edid_mgr_hardware> hardware_;
     wxTreeItemId context_item_;
     wxTreeItemId source_item_;
+    bool unselecting_ = false;
     wxTreeCtrl* tree_ = nullptr;
     wxTextCtrl* text_ = nullptr;
     wxListBox* edid_list_ = nullptr;

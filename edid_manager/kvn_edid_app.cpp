@@ -16,6 +16,6 @@ bool kvn_edid_app::OnInit() {
     auto* frame = new kvn_edframe(std::move(services));
     SetTopWindow(frame);
     // Without a display library the frame has told the user and closed.
-    if (!frame->IsBeingDeleted()) frame->Show();
+    if (frame->has_hardware()) frame->Show();
     return true;
 }

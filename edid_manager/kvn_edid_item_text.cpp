@@ -1,5 +1,6 @@
 #include "kvn_edid_item_text.h"
 
+#include <cmath>
 #include <cstdio>
 
 std::string edid_hex_lines(const kvn_adl_connection_data& data) {
@@ -47,7 +48,9 @@ std::string edid_item_description(const kvn_edid_item& item) {
 
 std::string edid_proposed_name(const kvn_edid_item& item) {
     const kvn_adl_display_mode& mode = item.display_mode;
+    // The rate cut toward zero; a rate the driver left undefined reads 0.
+    const float rate = mode.refresh_rate;
+    const long long fps = (std::isfinite(rate) && std::fabs(rate) < 1e9f) ? static_cast<long long>(rate) : 0;
     return "EDID " + std::to_string(mode.x_resolution) + "x" + std::to_string(mode.y_resolution) + " " +
-           std::to_string(mode.colour_depth) + "bit " + std::to_string(static_cast<long long>(mode.refresh_rate)) +
-           "FPS";
+           std::to_string(mode.colour_depth) + "bit " + std::to_string(fps) + "FPS";
 }

@@ -83,7 +83,7 @@ protected:
         add_connector(adl_, "0:2", 0, -1);
     }
     void TearDown() override {
-        if (frame_ && !frame_->IsBeingDeleted()) frame_->Destroy();
+        if (frame_ && !wxPendingDelete.Member(frame_)) frame_->Destroy();
         if (wxTheApp) wxTheApp->ProcessIdle();
     }
 
@@ -181,7 +181,8 @@ TEST_F(EdidFrame, WithoutALibraryItSaysSoAndCloses) {
               "This system cannot emulate EDID.\nYou need a EDID-Emulation capable hardware like AMD Fire Pro.");
     EXPECT_EQ(dialogs_.boxes()[0].style, wxOK | wxICON_INFORMATION);
     EXPECT_EQ(dialogs_.boxes()[0].parent, nullptr);
-    EXPECT_TRUE(frame_->IsBeingDeleted());
+    // Closed: the toolkit deletes it when it next idles.
+    EXPECT_TRUE(wxPendingDelete.Member(frame_));
     EXPECT_FALSE(frame_->has_hardware());
     EXPECT_FALSE(frame_->save_display_button()->IsEnabled());
     EXPECT_FALSE(frame_->display_list()->IsEnabled());

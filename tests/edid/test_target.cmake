@@ -5,7 +5,7 @@ set(test_libraries "")
 target_link_libraries(${target} PRIVATE edid_manager_core)
 add_dependencies(${target} KVN_EDID_MGR)
 # The .edid and .display readers take files from outside.
-set(outside_input_tests "EdidFile*:DisplayConfigFile*")
+set(outside_input_tests "EdidFile*:Sizes/EdidFile*:DisplayConfigFile*:Files/DisplayConfigFileShort*")
 
 # The program itself on this system, without a display library: it says so
 # and ends after OK. It types into the display's windows: it runs alone.
