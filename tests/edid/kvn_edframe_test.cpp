@@ -11,6 +11,8 @@
 #include <wx/app.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/image.h>
+#include <wx/imaglist.h>
 #include <wx/listbox.h>
 #include <wx/menu.h>
 #include <wx/textctrl.h>
@@ -214,6 +216,28 @@ TEST_F(EdidFrame, ShowsTheConnectorTreeAndTheSavedFiles) {
     int height = 0;
     frame_->tree()->GetImageList()->GetSize(0, width, height);
     EXPECT_EQ(wxSize(width, height), wxSize(48, 48));
+    // The middle of each picture: the root's blue disc, the GPU's green
+    // board, the hub's orange box, an open socket, a filled one, the
+    // source's light arrow.
+    struct picture_middle {
+        int index;
+        int red, green, blue;  // -1: transparent
+    };
+    const picture_middle middles[] = {{0, 0x2E, 0x6F, 0xB7}, {1, 0x2E, 0x8B, 0x3E}, {2, 0xD9, 0x78, 0x2E},
+                                      {3, -1, -1, -1},       {4, 0x6A, 0x6A, 0x6A}, {5, 0xF0, 0xF0, 0xF0}};
+    for (const picture_middle& m : middles) {
+        SCOPED_TRACE(m.index);
+        const wxImage image = frame_->tree()->GetImageList()->GetBitmap(m.index).ConvertToImage();
+        if (m.red < 0) {
+            ASSERT_TRUE(image.HasAlpha() || image.HasMask());
+            EXPECT_TRUE(image.IsTransparent(24, 24));
+            continue;
+        }
+        EXPECT_FALSE(image.IsTransparent(24, 24));
+        EXPECT_NEAR(image.GetRed(24, 24), m.red, 8);
+        EXPECT_NEAR(image.GetGreen(24, 24), m.green, 8);
+        EXPECT_NEAR(image.GetBlue(24, 24), m.blue, 8);
+    }
     EXPECT_TRUE(frame_->tree()->IsExpanded(find("MST 1")));
     EXPECT_EQ(rows(frame_->edid_list()), std::vector<std::string>{"Projector A"});
     EXPECT_EQ(rows(frame_->display_list()), std::vector<std::string>{"Stage"});
