@@ -71,7 +71,7 @@ protected:
         if (!kvn_test::require_gui()) GTEST_SKIP() << "no display";
         // One GPU: connector 0 with a display and an EDID, a hub on
         // connector 1 with two displays, connector 2 without an EDID.
-        adl_.adapters.push_back({0, 1, "", "FirePro W7100"});
+        adl_.adapters.push_back({0, 1, "", "Board A"});
         adl_.caps[0] = {0, 1, 0, 3, 3};
         add_connector(adl_, "0:0", 128, 2, kvn_adl_status_real_display, 3);
         adl_.displays[0] = {{2, 0, kvn_adl_display_connected | kvn_adl_display_mapped}};
@@ -209,7 +209,7 @@ TEST_F(EdidFrame, ShowsTheConnectorTreeAndTheSavedFiles) {
     EXPECT_EQ(frame_->GetMenuBar()->GetMenuLabelText(0), "File");
     EXPECT_EQ(frame_->GetMenuBar()->GetMenuLabelText(1), "EDID");
     EXPECT_EQ(tree_shape(),
-              "Tessaro (0)\n  FirePro W7100 (1)\n    Connector 0 (4)\n    MST 1 (2)\n      Connector 1.1 (3)\n"
+              "Tessaro (0)\n  Board A (1)\n    Connector 0 (4)\n    MST 1 (2)\n      Connector 1.1 (3)\n"
               "      Connector 1.2 (4)\n    Connector 2 (3)\n");
     EXPECT_EQ(frame_->tree()->GetImageList()->GetImageCount(), 6);
     int width = 0;
@@ -272,10 +272,8 @@ TEST_F(EdidFrame, SelectsOnlyConnectorsThatAreNotTheSource) {
         bool selected;
         const char* panel;  // null: the item's description
     };
-    const selection_case cases[] = {{"Tessaro", true, "before"},
-                                    {"FirePro W7100", false, ""},
-                                    {"MST 1", false, ""},
-                                    {"Connector 1.1", true, nullptr}};
+    const selection_case cases[] = {
+        {"Tessaro", true, "before"}, {"Board A", false, ""}, {"MST 1", false, ""}, {"Connector 1.1", true, nullptr}};
     for (const selection_case& c : cases) {
         SCOPED_TRACE(c.label);
         frame_->tree()->UnselectAll();
@@ -381,7 +379,7 @@ TEST_F(EdidFrame, OffersTheContextMenuOfConnectorsOnly) {
     EXPECT_EQ(frame_->last_menu, std::vector<std::string>{"8002 Reset EDID"});
     right_click("MST 1");
     EXPECT_TRUE(frame_->last_menu.empty());
-    right_click("FirePro W7100");
+    right_click("Board A");
     EXPECT_TRUE(frame_->last_menu.empty());
 }
 

@@ -71,12 +71,12 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         scan_case{"six_indices_one_gpu",
                   [](fake_adl_library& l) {
-                      for (int i = 3; i < 9; ++i) l.adapters.push_back({i, 7, "", "FirePro"});
+                      for (int i = 3; i < 9; ++i) l.adapters.push_back({i, 7, "", "Board"});
                       l.caps[3] = {0, 1, 0, 2, 2};
                       add_port(l, "3:0");
                       add_port(l, "3:1");
                   },
-                  "FirePro [2]\n  Connector 0 [4]\n  Connector 1 [4]\n",
+                  "Board [2]\n  Connector 0 [4]\n  Connector 1 [4]\n",
                   {"3:0 2", "3:1 2"}},
         scan_case{"nested_hubs",
                   [](fake_adl_library& l) {
