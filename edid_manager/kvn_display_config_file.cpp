@@ -129,6 +129,8 @@ long query_layout(kvn_display_config_api& api, std::uint32_t flags, kvn_display_
 
 }  // namespace
 
+int LoadDisplayConfigApi(kvn_display_config_api& api) { return api.load() ? 1 : 0; }
+
 long SaveDisplayConfigFile(kvn_display_config_api& api, const std::filesystem::path& path) {
     kvn_display_layout layout;
     if (const long result = query_layout(api, kvn_query_only_active_paths, layout); result != 0) return result;

@@ -27,6 +27,10 @@ std::optional<kvn_display_layout> decode_display_layout(const std::string& bytes
 // paths and modes (matched by source and target ids).
 void remap_display_layout(kvn_display_layout& stored, const std::vector<kvn_display_config_path>& current);
 
+// Finds the platform's display-configuration functions: 1 when all five
+// are there, else 0.
+int LoadDisplayConfigApi(kvn_display_config_api& api);
+
 // Saves the active layout: 0, -1 when the file cannot be written, else the
 // query's error code (then no file is touched).
 long SaveDisplayConfigFile(kvn_display_config_api& api, const std::filesystem::path& path);

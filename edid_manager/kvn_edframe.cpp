@@ -72,7 +72,7 @@ kvn_edframe::kvn_edframe(kvn_edframe_services services)
     const int widths[] = {-1};
     SetStatusWidths(1, widths);
     do_layout();
-    if (services_.display_config.load()) {
+    if (LoadDisplayConfigApi(services_.display_config)) {
         refresh_display_list();
     } else {
         save_display_->Disable();
