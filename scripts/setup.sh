@@ -27,6 +27,8 @@ PACKAGES=(
   liblzf-dev liblz4-dev libsquish-dev libstb-dev
   # console companions: curses screen, OSC sender, their test peers
   libncurses-dev liblo-dev liblo-tools libconfig++-dev libconfig-dev tmux
+  # the EDID manager's tests check written EDIDs
+  edid-decode
   # OSC packets of the program's remote control (parsing and building)
   liboscpack-dev
   # host actions of the projector emulator (only behind its --host-actions option)

@@ -31,6 +31,8 @@ fs::path kvn_user_folders::config_home() { return xdg_folder("XDG_CONFIG_HOME", 
 
 fs::path kvn_user_folders::cache_home() { return xdg_folder("XDG_CACHE_HOME", ".cache"); }
 
+fs::path kvn_user_folders::data_home() { return xdg_folder("XDG_DATA_HOME", ".local/share"); }
+
 fs::path kvn_user_folders::user_data_folder() { return config_home() / application_name; }
 
 fs::path kvn_user_folders::local_data_folder() { return cache_home() / application_name; }

@@ -1,7 +1,9 @@
 // Per-user folders on the XDG layout.
 //   user data folder:  $XDG_CONFIG_HOME/KVN  (holds config/config.xml)
 //   local data folder: $XDG_CACHE_HOME/KVN   (caches, dumps, thumbnails)
-// Unset or relative XDG variables fall back to $HOME/.config and $HOME/.cache.
+//   data home:         $XDG_DATA_HOME        (companion tools' data folders)
+// Unset or relative XDG variables fall back to $HOME/.config, $HOME/.cache
+// and $HOME/.local/share.
 #pragma once
 #include <filesystem>
 #include <string_view>
@@ -13,6 +15,7 @@ public:
     static std::filesystem::path home();
     static std::filesystem::path config_home();
     static std::filesystem::path cache_home();
+    static std::filesystem::path data_home();
     static std::filesystem::path user_data_folder();
     static std::filesystem::path local_data_folder();
 

@@ -1,6 +1,6 @@
 // Fakes of the window set-up's services: an output window host that only
-// records, a desktop with monitors of the test's choice, and a display
-// library that answers from adapter and display records.
+// records and a desktop with monitors of the test's choice; the display
+// library's fake is shared (tests/support/kvn_fake_adl_library.h).
 #pragma once
 #include <map>
 #include <set>
@@ -9,7 +9,7 @@
 
 #include "outwin/kvn_output_window_host.h"
 #include "outwin/kvn_window_setup_desktop.h"
-#include "platform/kvn_adl_library.h"
+#include "support/kvn_fake_adl_library.h"
 
 namespace kvn_test {
 
@@ -99,47 +99,6 @@ public:
         changes.push_back({wxString(monitor.device_name).utf8_string(), wxRect(x, y, width, height)});
         return change_succeeds;
     }
-};
-
-// A display library answering from records. Loads the files in loadable.
-class fake_adl_library : public kvn_adl_library {
-public:
-    std::set<std::string> loadable{"atiadlxx.dll"};
-    std::set<std::string> missing_entry_points;
-    int context_result = 0;
-    std::vector<kvn_adl_adapter_record> adapters;
-    std::set<int> inactive;                                       // adapter indexes
-    std::map<int, std::vector<kvn_adl_display_record>> displays;  // by adapter index
-    std::vector<std::string> load_attempts;
-    int contexts_created = 0;
-
-    // An active adapter with one connected and mapped display of its own.
-    void add_adapter(int index, int bus, const std::string& name, int mapped_displays = 1) {
-        adapters.push_back({index, bus, name});
-        for (int i = 0; i < mapped_displays; ++i)
-            displays[index].push_back({index * 10 + i, index, kvn_adl_display_connected | kvn_adl_display_mapped});
-    }
-
-    bool load(const std::string& file_name) override {
-        load_attempts.push_back(file_name);
-        if (loadable.count(file_name)) loaded_ = true;
-        return loaded_;
-    }
-    bool is_loaded() const override { return loaded_; }
-    bool has_entry_point(const std::string& name) const override { return !missing_entry_points.count(name); }
-    int create_context() override {
-        ++contexts_created;
-        return context_result;
-    }
-    int adapter_count() override { return static_cast<int>(adapters.size()); }
-    std::vector<kvn_adl_adapter_record> adapter_records(int count) override {
-        return std::vector<kvn_adl_adapter_record>(adapters.begin(), adapters.begin() + count);
-    }
-    bool is_adapter_active(int adapter_index) override { return !inactive.count(adapter_index); }
-    std::vector<kvn_adl_display_record> displays_of(int adapter_index) override { return displays[adapter_index]; }
-
-private:
-    bool loaded_ = false;
 };
 
 }  // namespace kvn_test

@@ -18,6 +18,16 @@ TEST(UserFolders, FollowXdgVariablesAndFallBackToHome) {
     EXPECT_EQ(kvn_user_folders::user_data_folder(), home.root() / "elsewhere/KVN");
 }
 
+TEST(UserFolders, DataHomeFollowsXdgDataHomeAndFallsBackToHome) {
+    kvn_test::temp_home home;
+    setenv("XDG_DATA_HOME", (home.root() / "data").c_str(), 1);
+    EXPECT_EQ(kvn_user_folders::data_home(), home.root() / "data");
+    setenv("XDG_DATA_HOME", "relative/ignored", 1);
+    EXPECT_EQ(kvn_user_folders::data_home(), home.root() / ".local/share");
+    unsetenv("XDG_DATA_HOME");
+    EXPECT_EQ(kvn_user_folders::data_home(), home.root() / ".local/share");
+}
+
 TEST(UserFolders, CreatedFoldersArePrivate) {
     kvn_test::temp_home home;
     const auto folder = home.root() / "a/b/c";

@@ -1,5 +1,8 @@
 #include "foundation/desktop/kvn_toolkit_dialogs.h"
 
+// The generic message dialog builds on the toolkit's message dialog header.
+#include <wx/msgdlg.h>
+
 #include <wx/dialog.h>
 #include <wx/filedlg.h>
 #include <wx/generic/msgdlgg.h>
