@@ -74,7 +74,8 @@ bool hapm_write_movie(const std::string& path, const char* tag, const bytes& pac
 bool hapm_rename_tag(const std::string& path, const char* from, const char* to) {
     std::ifstream in(path, std::ios::binary);
     std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const std::size_t at = data.find(from);
+    const std::size_t description = data.find("stsd");
+    const std::size_t at = description == std::string::npos ? description : data.find(from, description);
     if (at == std::string::npos) return false;
     data.replace(at, 4, to);
     std::ofstream(path, std::ios::binary | std::ios::trunc) << data;
@@ -213,6 +214,16 @@ protected:
         return texture;
     }
 
+    // Draws the frame for the clip until its texture holds `expected` (about
+    // three seconds at most).
+    bool arrives(kvn_cached_media& media, kvn_clip* clip, unsigned frame, const bytes& expected) {
+        return wait_until([&] {
+            unsigned texture = frame;
+            media.loadFrameIntoTexture(texture, ref(clip), 0);
+            return texture != blacktex() && compressed_texture_bytes(texture, expected.size()) == expected;
+        });
+    }
+
     static bytes compressed_texture_bytes(GLuint texture, std::size_t size) {
         bytes out(size);
         glBindTexture(GL_TEXTURE_2D, texture);
@@ -243,7 +254,7 @@ TEST_F(HapMedia, HapQMovieTellsItsKindTextsShadersAndSpeeds) {
     media->get_speed_range(lowest, highest);
     EXPECT_EQ(lowest, -5.0f);
     EXPECT_EQ(highest, 5.0f);
-    for (const auto [asked, kept] : {std::pair{7.5, 5.0}, std::pair{-9.0, -5.0}, std::pair{2.5, 2.5}}) {
+    for (const auto& [asked, kept] : {std::pair{7.5, 5.0}, std::pair{-9.0, -5.0}, std::pair{2.5, 2.5}}) {
         double speed = asked;
         media->set_speed({}, speed);
         EXPECT_EQ(speed, kept);
@@ -266,35 +277,38 @@ TEST_F(HapMedia, FramesArriveAsTheFileHoldsThemForEachClip) {
     ASSERT_EQ(expected.size(), 6u);
     kvn_clip* first = clip_on(media);
     kvn_clip* second = clip_on(media);
-    for (unsigned frame : {0u, 1u, 4u, 5u}) {
-        const unsigned texture = draw_until_decoded(*media, first, frame);
-        ASSERT_NE(texture, blacktex()) << frame;
-        EXPECT_EQ(compressed_texture_bytes(texture, frame_bytes), expected[frame]) << frame;
+    for (unsigned frame : {0u, 1u, 4u, 5u, 2u}) {
+        EXPECT_TRUE(arrives(*media, first, frame, expected[frame])) << frame;
         media->release_unused_frames();
     }
-    const unsigned first_texture = draw_until_decoded(*media, first, 2);
-    const unsigned second_texture = draw_until_decoded(*media, second, 2);
+    EXPECT_TRUE(arrives(*media, second, 2, expected[2]));
+    unsigned first_texture = 2;
+    media->loadFrameIntoTexture(first_texture, ref(first), 0);
+    unsigned second_texture = 2;
+    media->loadFrameIntoTexture(second_texture, ref(second), 0);
     EXPECT_NE(first_texture, second_texture);
-    EXPECT_EQ(compressed_texture_bytes(second_texture, frame_bytes), expected[2]);
     // The second clip stops: only its textures go.
     media->set_user_active(false, ref(second));
     EXPECT_FALSE(glIsTexture(second_texture));
     EXPECT_TRUE(glIsTexture(first_texture));
     // After warm-up, playing on reuses the records and their pixel buffers.
-    const std::size_t made = media->pixel_buffers_made();
-    EXPECT_GT(made, 0u);
-    for (int round = 0; round < 3; ++round)
+    std::size_t made = 0;
+    for (int round = 0; round < 4; ++round) {
+        if (round == 1) made = media->pixel_buffers_made();
         for (unsigned frame = 0; frame < 6; ++frame) {
-            draw_until_decoded(*media, first, frame);
+            EXPECT_TRUE(arrives(*media, first, frame, expected[frame])) << frame;
             media->release_unused_frames();
         }
+    }
+    EXPECT_GT(made, 0u);
+    EXPECT_LE(made, 8u);
     EXPECT_EQ(media->pixel_buffers_made(), made);
 }
 
 TEST_F(HapMedia, WindowFollowsTheSpeedPerMedia) {
     auto* media = dynamic_cast<kvn_media_hap*>(open_file("hap.mov"));
     ASSERT_NE(media, nullptr);
-    config->set_double("/performance/", "framerate", 50.0);  // 20 ms output frames, the movie's are 40 ms
+    (*config)->set_double("/performance/", "framerate", 50.0);  // 20 ms output frames, the movie's are 40 ms
     // Half a movie frame per output frame: twelve entries, every frame once
     // or twice, wrapping past the end.
     const std::vector<unsigned> ahead = media->prefetch_window(1.0f, 1.0);
