@@ -55,9 +55,8 @@ kvn_media_hap::~kvn_media_hap() {
 
 void kvn_media_hap::register_kind(kvn_media_factory& factory, kvn_hap_decode_pool& pool, kvn_clip_speeds& speeds,
                                   gl_support_source gl) {
-    factory.register_constructor(kvn_media_kind::hap, [&pool, &speeds, gl] {
-        return std::make_unique<kvn_media_hap>(pool, speeds, gl);
-    });
+    factory.register_constructor(kvn_media_kind::hap,
+                                 [&pool, &speeds, gl] { return std::make_unique<kvn_media_hap>(pool, speeds, gl); });
     factory.hap_probe = [&pool, gl](const wxFileName& file) {
         return kvn_hap_probe(pool, gl()).probe_file(file.GetFullPath().utf8_string());
     };
@@ -137,8 +136,9 @@ bool kvn_media_hap::start_decoding(const std::string& path) {
 
 kvn_hap_frame_queues::record kvn_media_hap::make_record() {
     auto record = std::make_shared<t_hap_decoded_frame>();
-    const std::size_t bytes =
-        codec_.texture_count() == 2 ? static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4 : frame_bytes;
+    const std::size_t bytes = codec_.texture_count() == 2
+                                  ? static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4
+                                  : frame_bytes;
     glGenBuffers(1, &record->pbo);
     glBindBuffer(GL_PIXEL_UNPACK_BUFFER, record->pbo);
     glBufferData(GL_PIXEL_UNPACK_BUFFER, static_cast<GLsizeiptr>(bytes), nullptr, GL_STREAM_DRAW);
@@ -209,8 +209,7 @@ void kvn_media_hap::loadFrameIntoTexture(unsigned& frame, clip_ref clip, int off
     if (queues->schedule(window)) decode_thread->notify();
     wanted_frames.insert(window.begin(), window.end());
     clip_texture& slot = texture_for(clip, offset);
-    if (kvn_hap_frame_queues::record record =
-            queues->wait_decoded(wanted, std::chrono::milliseconds(frame_wait_ms))) {
+    if (kvn_hap_frame_queues::record record = queues->wait_decoded(wanted, std::chrono::milliseconds(frame_wait_ms))) {
         upload(std::move(record), slot.texture);
         slot.has_picture = true;
         frame = slot.texture;

@@ -118,8 +118,22 @@ bytes hapm_bc7_solid(std::array<std::uint8_t, 4> rgba) {
 // Hap Q Alpha: a YCoCg DXT5 texture of one scaled YCoCg colour (Co in red,
 // Cg in green, scale in blue, luma in alpha) and an RGTC1 alpha plane.
 bytes hapm_hapq_alpha_packet(std::uint16_t colour565, std::uint8_t luma, std::uint8_t alpha) {
-    const bytes dxt5 = {luma, luma, 0, 0, 0, 0, 0, 0, std::uint8_t(colour565), std::uint8_t(colour565 >> 8),
-                        std::uint8_t(colour565), std::uint8_t(colour565 >> 8), 0, 0, 0, 0};
+    const bytes dxt5 = {luma,
+                        luma,
+                        0,
+                        0,
+                        0,
+                        0,
+                        0,
+                        0,
+                        std::uint8_t(colour565),
+                        std::uint8_t(colour565 >> 8),
+                        std::uint8_t(colour565),
+                        std::uint8_t(colour565 >> 8),
+                        0,
+                        0,
+                        0,
+                        0};
     const bytes rgtc1 = {alpha, alpha, 0, 0, 0, 0, 0, 0};
     bytes inner = hapm_section(0xAF, hapm_repeat(dxt5, hapm_blocks));
     const bytes second = hapm_section(0xA1, hapm_repeat(rgtc1, hapm_blocks));
@@ -330,8 +344,8 @@ TEST_F(HapMedia, HandBuiltHap7PlaysItsBlocksAndNeedsBptc) {
     const unsigned texture = draw_until_decoded(*media, clip, 3);
     ASSERT_NE(texture, blacktex());
     const rgba got = kvn_test::pixel_at(kvn_test::read_texture(texture, hapm_width, hapm_height), hapm_width, 10, 10);
-    EXPECT_TRUE(kvn_test::near_rgba(got, rgba{200, 100, 40, 254}, 1)) << int(got[0]) << " " << int(got[1]) << " "
-                                                                      << int(got[2]) << " " << int(got[3]);
+    EXPECT_TRUE(kvn_test::near_rgba(got, rgba{200, 100, 40, 254}, 1))
+        << int(got[0]) << " " << int(got[1]) << " " << int(got[2]) << " " << int(got[3]);
 }
 
 TEST_F(HapMedia, Hap7WithoutBptcIsRefused) {
