@@ -204,6 +204,9 @@ protected:
         if (IsSkipped() || HasFatalFailure()) return;
         gl_now = kvn_hap_codec::current_gl_support();
         kvn_media_hap::register_kind(factory, pool, speeds, [this] { return gl_now; });
+        // The cache again, with the HAP kind (the old one goes first: it
+        // holds the texture pool's registration).
+        cache.reset();
         make_cache();
     }
     void TearDown() override {
