@@ -15,8 +15,14 @@ extern "C" {
 }
 
 kvn_hap_decode_thread::kvn_hap_decode_thread(std::string path, kvn_hap_frame_queues& queues, kvn_hap_decode_pool& pool,
-                                             std::unique_ptr<kvn_worker_gl_context> context, std::size_t frame_bytes)
-    : path(std::move(path)), queues(queues), pool(pool), context(std::move(context)), frame_bytes(frame_bytes) {}
+                                             std::unique_ptr<kvn_worker_gl_context> context, std::size_t frame_bytes,
+                                             std::unique_ptr<kvn_hapq_alpha_composer> composer)
+    : path(std::move(path)),
+      queues(queues),
+      pool(pool),
+      context(std::move(context)),
+      frame_bytes(frame_bytes),
+      composer(std::move(composer)) {}
 
 kvn_hap_decode_thread::~kvn_hap_decode_thread() {
     stop();
@@ -56,6 +62,9 @@ void kvn_hap_decode_thread::run() {
         KVN_ERROR("The HAP decode thread cannot make its GL context current:\n" + path);
         return;
     }
+    composer_broken = composer && !composer->prepare();
+    if (composer_broken)
+        KVN_ERROR("The HAP decode thread cannot draw Hap Q Alpha frames (incomplete framebuffer):\n" + path);
     while (!stopping.load()) {
         work.acquire();
         while (!stopping.load()) {
@@ -64,6 +73,7 @@ void kvn_hap_decode_thread::run() {
             queues.finish(record, decode(*record));
         }
     }
+    if (composer) composer->release();
     context->release();
 }
 
@@ -83,28 +93,17 @@ bool kvn_hap_decode_thread::read_frame_packet(std::int32_t frame, AVPacket* pack
 }
 
 bool kvn_hap_decode_thread::decode(t_hap_decoded_frame& record) {
+    if (composer_broken) return false;
     AVPacket* packet = av_packet_alloc();
     if (packet == nullptr) return false;
     bool decoded = false;
     if (read_frame_packet(record.frame, packet)) {
-        glBindBuffer(GL_PIXEL_UNPACK_BUFFER, record.pbo);
-        glBufferData(GL_PIXEL_UNPACK_BUFFER, static_cast<GLsizeiptr>(frame_bytes), nullptr, GL_STREAM_DRAW);
-        record.mapped = glMapBufferRange(GL_PIXEL_UNPACK_BUFFER, 0, static_cast<GLsizeiptr>(frame_bytes),
-                                         GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_BUFFER_BIT);
-        if (record.mapped != nullptr) {
-            std::size_t used = 0;
-            unsigned int format = 0;
-            try {
-                decoded = HapDecode(packet->data, static_cast<std::uint32_t>(packet->size), 0,
-                                    &kvn_hap_decode_pool::hap_decode_chunks_in_pool, &pool, record.mapped, frame_bytes,
-                                    &used, &format) == hap_result_ok;
-            } catch (const std::exception& e) {
-                KVN_INFO(std::string("HAP frame not decoded: ") + e.what());
-            }
-            glUnmapBuffer(GL_PIXEL_UNPACK_BUFFER);
-            record.mapped = nullptr;
+        try {
+            decoded = composer ? composer->compose(packet->data, static_cast<std::uint32_t>(packet->size), record.pbo)
+                               : unpack_into_buffer(*packet, record);
+        } catch (const std::exception& e) {
+            KVN_INFO(std::string("HAP frame not decoded: ") + e.what());
         }
-        glBindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
         if (decoded) {
             if (record.fence != nullptr) glDeleteSync(record.fence);
             record.fence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
@@ -113,5 +112,28 @@ bool kvn_hap_decode_thread::decode(t_hap_decoded_frame& record) {
         av_packet_unref(packet);
     }
     av_packet_free(&packet);
+    return decoded;
+}
+
+bool kvn_hap_decode_thread::unpack_into_buffer(const AVPacket& packet, t_hap_decoded_frame& record) {
+    bool decoded = false;
+    glBindBuffer(GL_PIXEL_UNPACK_BUFFER, record.pbo);
+    glBufferData(GL_PIXEL_UNPACK_BUFFER, static_cast<GLsizeiptr>(frame_bytes), nullptr, GL_STREAM_DRAW);
+    record.mapped = glMapBufferRange(GL_PIXEL_UNPACK_BUFFER, 0, static_cast<GLsizeiptr>(frame_bytes),
+                                     GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_BUFFER_BIT);
+    if (record.mapped != nullptr) {
+        std::size_t used = 0;
+        unsigned int format = 0;
+        try {
+            decoded = HapDecode(packet.data, static_cast<std::uint32_t>(packet.size), 0,
+                                &kvn_hap_decode_pool::hap_decode_chunks_in_pool, &pool, record.mapped, frame_bytes,
+                                &used, &format) == hap_result_ok;
+        } catch (const std::exception& e) {
+            KVN_INFO(std::string("HAP frame not decoded: ") + e.what());
+        }
+        glUnmapBuffer(GL_PIXEL_UNPACK_BUFFER);
+        record.mapped = nullptr;
+    }
+    glBindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
     return decoded;
 }

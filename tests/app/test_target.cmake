@@ -93,6 +93,15 @@ add_test(NAME KvnPicture.PngInThePatchShowsAfterSetFromOutside
     ${PROJECT_SOURCE_DIR})
 set_tests_properties(KvnPicture.PngInThePatchShowsAfterSetFromOutside PROPERTIES TIMEOUT 180 RUN_SERIAL TRUE)
 
+# A Hap Q movie in patch 1 of the demo's show, played over OSC on
+# 127.0.0.1: the output window read from the display shows frames of
+# ffmpeg's decode of it, played by the HAP kind. It reads the display: it
+# runs alone.
+add_test(NAME KvnHap.HapQMovieInThePatchPlaysAfterSetFromOutside
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/app/kvn_hap_outside_test.sh $<TARGET_FILE:KVN>
+    ${PROJECT_SOURCE_DIR})
+set_tests_properties(KvnHap.HapQMovieInThePatchPlaysAfterSetFromOutside PROPERTIES TIMEOUT 180 RUN_SERIAL TRUE)
+
 # A four-colour movie in patch 1 played over OSC on 127.0.0.1: the output
 # window shows it as composed, then through the mapping of a keystone file
 # loaded over OSC. It reads the display: it runs alone.

@@ -35,8 +35,10 @@ using kvn_texture_pool_test::bytes;
 // not ready); it records the frames and offsets asked for.
 class texture_media : public kvn_test::clip_fake_media {
 public:
-    texture_media(std::vector<GLuint> frame_textures, int frame_width, int frame_height)
-        : clip_fake_media(static_cast<unsigned>(frame_textures.size()), 40.0f), textures(std::move(frame_textures)) {
+    texture_media(std::vector<GLuint> frame_textures, int frame_width, int frame_height,
+                  int kind = kvn_media_kind::movie)
+        : clip_fake_media(static_cast<unsigned>(frame_textures.size()), 40.0f, kind),
+          textures(std::move(frame_textures)) {
         width = frame_width;
         height = frame_height;
     }
@@ -94,8 +96,9 @@ protected:
 
     // Gives the clip a media with these frames and moves it to the frame
     // position (a fraction of a frame included).
-    texture_media& show_frames(std::vector<GLuint> frames, int width, int height, float frame_position = 0.0f) {
-        media = std::make_unique<texture_media>(std::move(frames), width, height);
+    texture_media& show_frames(std::vector<GLuint> frames, int width, int height, float frame_position = 0.0f,
+                               int kind = kvn_media_kind::movie) {
+        media = std::make_unique<texture_media>(std::move(frames), width, height, kind);
         clip->set_media(media.get(), true);
         clip->seek(static_cast<double>(frame_position) / media->get_frame_count());
         return *media;

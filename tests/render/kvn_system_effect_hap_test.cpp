@@ -110,3 +110,54 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<sysfx_hap_case>& info) { return std::string(info.param.format); });
 
 }  // namespace
+
+namespace {
+
+using namespace kvn_sysfx_test;
+
+constexpr int hap_rows_width = 4;
+constexpr int hap_rows_height = 6;
+const rgba hap_first_row_colour{250, 0, 0, 255};
+
+// HAP frames as the HAP kind keeps them (first stored row the picture's top
+// row): the slow-motion pass of each codec shows a frame the same way up as
+// the codec's single-frame pass.
+struct hap_rows_case {
+    const char* label;
+    const char* single;
+    const char* slow_motion;
+};
+
+class HapSlowMotionRows : public sysfx_test, public ::testing::WithParamInterface<hap_rows_case> {};
+
+TEST_P(HapSlowMotionRows, ComeOutAsTheSingleFramePass) {
+    const hap_rows_case& c = GetParam();
+    std::vector<GLuint> frames;
+    for (const rgba& colour : {rgba{0, 0, 200, 255}, rgba{0, 200, 0, 255}, rgba{200, 200, 200, 255}}) {
+        bytes pixels;
+        for (int row = 0; row < hap_rows_height; ++row)
+            for (int x = 0; x < hap_rows_width; ++x)
+                for (int channel : {2, 1, 0, 3}) pixels.push_back((row == 0 ? hap_first_row_colour : colour)[channel]);
+        frames.push_back(frame_texture(hap_rows_width, hap_rows_height, pixels));
+    }
+    show_frames(frames, hap_rows_width, hap_rows_height, 1.0f, kvn_media_kind::hap);
+    const int single = render(c.single, hap_rows_width, hap_rows_height);
+    ASSERT_TRUE(kvn_effect_renderer::is_applied(single));
+    const bytes single_rows = kvn_test::read_texture(static_cast<GLuint>(single), hap_rows_width, hap_rows_height);
+    const int slow = render(c.slow_motion, hap_rows_width, hap_rows_height);
+    ASSERT_TRUE(kvn_effect_renderer::is_applied(slow));
+    const bytes slow_rows = kvn_test::read_texture(static_cast<GLuint>(slow), hap_rows_width, hap_rows_height);
+    for (int y : {0, hap_rows_height - 1})
+        EXPECT_TRUE(kvn_test::near_rgba(kvn_test::pixel_at(slow_rows, hap_rows_width, 1, y),
+                                        kvn_test::pixel_at(single_rows, hap_rows_width, 1, y), 2))
+            << "row " << y;
+}
+
+INSTANTIATE_TEST_SUITE_P(Codecs, HapSlowMotionRows,
+                         ::testing::Values(hap_rows_case{"Hap1", "sys_BGRAFlipY", "sys_SlowMotion"},
+                                           hap_rows_case{"HapY", "sys_Hap_YCoCg", "sys_Hap_YCoCg_slomo"}),
+                         [](const ::testing::TestParamInfo<hap_rows_case>& info) {
+                             return std::string(info.param.label);
+                         });
+
+}  // namespace

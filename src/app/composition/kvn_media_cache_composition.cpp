@@ -18,6 +18,7 @@
 #include "media/kvn_cachedpicturefolder.h"
 #include "media/kvn_cachedtext.h"
 #include "media/kvn_globalmediacache.h"
+#include "media/kvn_media_hap.h"
 #include "media/kvn_mediaclassffmpeg.h"
 #include "media/kvn_mediaclasspdf.h"
 #include "widgets/kvn_app_context.h"
@@ -25,6 +26,8 @@
 kvn_media_cache_composition::kvn_media_cache_composition(std::shared_ptr<kvn_audio_output> audio) {
     kvn_ffmpegmedia::register_kind(factory_, std::move(audio), kvn_show_ffmpegdialog, *this);
     kvn_cached_pic::register_kind(factory_);
+    // HAP movies: block formats as the driver of the current context has them.
+    kvn_media_hap::register_kind(factory_, hap_pool_, *this, &kvn_hap_codec::current_gl_support);
     // Text media: drawn at the program's render size of each frame.
     kvn_cachedtext::register_kind(factory_, [this] {
         if (!render_size_) return wxSize(0, 0);
@@ -90,3 +93,8 @@ std::optional<wxString> kvn_media_cache_composition::choose_folder(const wxStrin
 }
 
 kvn_syncmaster* kvn_media_cache_composition::syncmaster_of(const kvn_wptr<kvn_clip>& clip) { return clip.target(); }
+
+double kvn_media_cache_composition::speed_of(const kvn_wptr<kvn_clip>& clip) {
+    const kvn_clip* target = clip.target();
+    return target ? target->get_speed() : 1.0;
+}

@@ -6,7 +6,8 @@
 // window, and is the cache's drop targets (the editor's Live Editor list and
 // the editor as the widget that takes files landing nowhere else) and its
 // folder chooser (the directory dialog over the main frame), and finds
-// the clips that movie decoders follow.
+// the clips that movie decoders follow and the speeds HAP movies decode
+// ahead at. It owns the worker pool that HAP movies unpack their frames on.
 //
 // GUI thread only.
 #pragma once
@@ -17,8 +18,10 @@
 
 #include "app/kvn_media_cache_wiring.h"
 #include "media/kvn_audio_output.h"
+#include "media/kvn_clip_speeds.h"
 #include "media/kvn_clip_syncmasters.h"
 #include "media/kvn_folder_chooser.h"
+#include "media/kvn_hap_decode_pool.h"
 #include "media/kvn_media_drop_targets.h"
 #include "media/kvn_media_factory.h"
 
@@ -30,7 +33,8 @@ class kvn_render_size_source;
 
 class kvn_media_cache_composition final : public kvn_media_drop_targets,
                                           public kvn_folder_chooser,
-                                          public kvn_clip_syncmasters {
+                                          public kvn_clip_syncmasters,
+                                          public kvn_clip_speeds {
 public:
     // audio: the movie media's sound output.
     explicit kvn_media_cache_composition(std::shared_ptr<kvn_audio_output> audio = kvn_make_null_audio_output());
@@ -64,8 +68,10 @@ public:
     kvn_wptr<kvn_widget> fallback_drop_target() override;
     std::optional<wxString> choose_folder(const wxString& title, const wxString& start) override;
     kvn_syncmaster* syncmaster_of(const kvn_wptr<kvn_clip>& clip) override;
+    double speed_of(const kvn_wptr<kvn_clip>& clip) override;
 
 private:
+    kvn_hap_decode_pool hap_pool_{&kvn_hap_decode_pool::configured_worker_count};  // outlives cache_
     kvn_media_factory factory_;
     kvn_render_size_source* render_size_ = nullptr;
     kvn_media_cache_wiring cache_wiring_;  // outlives cache_
