@@ -15,6 +15,7 @@
 
 class wxWindow;
 
+class kvn_cached_media;
 class kvn_editor;
 class kvn_linksunten;
 
@@ -68,4 +69,8 @@ public:
     // it goes. Default: no bank.
     virtual void make_preload_bank(kvn_editor& /*editor*/) {}
     virtual void destroy_preload_bank(kvn_editor& /*editor*/) {}
+
+    // Flips the media's suspended flag in the compression thread's work
+    // (the Capture tab's row buttons). Default: nothing.
+    virtual void toggle_compression_suspended(kvn_cached_media& /*media*/) {}
 };

@@ -270,3 +270,27 @@ TEST_F(MediaCache, DefaultClipAndAddedFilesFindTheirTarget) {
 }
 
 }  // namespace
+
+TEST_F(MediaCache, APictureFolderReloadsWhileTheCacheThreadsHoldStill) {
+    kvn_globalmediacache& media = make_cache();
+    factory.detect_image_sequence = [](const wxFileName&) { return true; };
+    next_media = [this](fake_media& m) {
+        m.reloadable = true;
+        m.on_open = [this](fake_media&) { events.push_back("folder opened"); };
+    };
+    kvn_cached_media* folder = media.open_media("/shows/shots/shot_0001.png", false, false);
+    ASSERT_NE(folder, nullptr);
+    ASSERT_EQ(folder->get_media_kind(), kvn_media_kind::picture_folder);
+    events.clear();
+    EXPECT_NE(media.reload_media("/shows/shots/shot_0001.png"), folder);
+    const std::vector<std::string> paused_reload = {"compression pause", "loader pause", "folder opened",
+                                                    "compression resume", "loader resume"};
+    EXPECT_TRUE(std::search(events.begin(), events.end(), paused_reload.begin(), paused_reload.end()) != events.end())
+        << ::testing::PrintToString(events);
+
+    next_media = [](fake_media& m) { m.reloadable = true; };
+    media.open_media("/shows/slide.pdf", false, false);
+    events.clear();
+    media.reload_media("/shows/slide.pdf");
+    EXPECT_EQ(std::count(events.begin(), events.end(), "compression pause"), 0) << "other kinds reload as they run";
+}
