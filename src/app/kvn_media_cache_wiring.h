@@ -13,6 +13,7 @@
 #include <mutex>
 
 #include "media/kvn_cache_files.h"
+#include "media/kvn_compression_work.h"
 #include "media/kvn_media_cache_threads.h"
 
 class kvn_cached_media;

@@ -23,8 +23,8 @@
 #include <wx/string.h>
 
 #include "media/kvn_compression_work.h"
-#include "widgets/kvn_textbutton.h"
 #include "widgetkinds/kvn_scrollbar.h"
+#include "widgets/kvn_textbutton.h"
 
 class kvn_compression_suspender;
 

@@ -17,7 +17,7 @@
 namespace {
 
 constexpr int width = 340;   // 20 pixels per layout unit
-constexpr int height = 200;  // 10 layout units
+constexpr int height = 140;  // 7 layout units: the scroll bar is too short for its arrows
 
 class named_media : public kvn_cached_media {
 public:
@@ -38,7 +38,7 @@ protected:
         widget_drawing_test::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
         progress = std::make_unique<kvn_compressionprogress>(suspender);
-        progress->set_bbox(kvn_rect(0.0f, 0.0f, 17.0f, 10.0f));
+        progress->set_bbox(kvn_rect(0.0f, 0.0f, 17.0f, 7.0f));
         work[&first].total = 50;
         work[&second].total = 120;
     }
@@ -135,17 +135,17 @@ TEST_F(CompressionProgress, RowsDrawRedButtonsFromTheTopAndAReleaseOnOneSuspends
     // units wide.
     const kvn_rect top = progress->status_button_rect(100);
     const kvn_rect next = progress->status_button_rect(101);
-    EXPECT_TRUE(top.equals(kvn_rect(0, 180, 160, 200))) << top.x1 << "," << top.y1 << " " << top.x2 << "," << top.y2;
-    EXPECT_TRUE(next.equals(kvn_rect(0, 160, 160, 180)));
-    for (const auto& [x, y] : {std::pair{150, 190}, std::pair{150, 170}}) {
+    EXPECT_TRUE(top.equals(kvn_rect(0, 120, 160, 140))) << top.x1 << "," << top.y1 << " " << top.x2 << "," << top.y2;
+    EXPECT_TRUE(next.equals(kvn_rect(0, 100, 160, 120)));
+    for (const auto& [x, y] : {std::pair{150, 130}, std::pair{150, 110}}) {
         SCOPED_TRACE(testing::Message() << x << "," << y);
         EXPECT_NEAR(at(p, x, y)[0], 153, 1) << "red 0.6";
         EXPECT_EQ(at(p, x, y)[1], 0);
         EXPECT_EQ(at(p, x, y)[2], 0);
     }
     // Below the rows: the dark background.
-    EXPECT_NEAR(at(p, 100, 100)[0], 38, 1);
-    EXPECT_NEAR(at(p, 100, 100)[2], 38, 1);
+    EXPECT_NEAR(at(p, 100, 50)[0], 38, 1);
+    EXPECT_NEAR(at(p, 100, 50)[2], 38, 1);
 
     const auto [cx, cy] = next.center();
     kvn_test::point_at(static_cast<int>(cx), static_cast<int>(cy));
