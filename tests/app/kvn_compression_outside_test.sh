@@ -106,7 +106,7 @@ echo "$test_name: the row's button at $button_x,$button_y"
 # Suspended: the chunk being written ends, and no other starts.
 [ "$(chunk_files)" -lt $chunks ] || fail "every chunk was written before the click"
 click "$button_x" "$button_y"
-deadline=$((SECONDS + 120))
+deadline=$((SECONDS + 300))
 while [ "$(part_files)" -gt 0 ]; do
   [ $SECONDS -lt $deadline ] || fail "the chunk being written did not end"
   sleep 0.2

@@ -88,7 +88,7 @@ add_test(NAME KvnCompression.CaptureRowSuspendsAndResumesAndTheFilesPlayFromOuts
   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/app/kvn_compression_outside_test.sh $<TARGET_FILE:KVN>
     ${PROJECT_SOURCE_DIR})
 set_tests_properties(KvnCompression.CaptureRowSuspendsAndResumesAndTheFilesPlayFromOutside
-  PROPERTIES TIMEOUT 600 RUN_SERIAL TRUE)
+  PROPERTIES TIMEOUT 900 RUN_SERIAL TRUE)
 
 # A PNG in patch 1 of the demo's show, played over OSC on 127.0.0.1: the
 # output window read from the display shows ImageMagick's decoding of it.

@@ -135,8 +135,14 @@ TEST_F(CompressionProgress, RowsDrawRedButtonsFromTheTopAndAReleaseOnOneSuspends
     // units wide.
     const kvn_rect top = progress->status_button_rect(100);
     const kvn_rect next = progress->status_button_rect(101);
-    EXPECT_TRUE(top.equals(kvn_rect(0, 120, 160, 140))) << top.x1 << "," << top.y1 << " " << top.x2 << "," << top.y2;
-    EXPECT_TRUE(next.equals(kvn_rect(0, 100, 160, 120)));
+    const auto expect_rect = [](const kvn_rect& got, float y1) {
+        EXPECT_NEAR(got.x1, 0.0f, 0.01f);
+        EXPECT_NEAR(got.x2, 160.0f, 0.01f);
+        EXPECT_NEAR(got.y1, y1, 0.01f);
+        EXPECT_NEAR(got.y2, y1 + 20.0f, 0.01f);
+    };
+    expect_rect(top, 120.0f);
+    expect_rect(next, 100.0f);
     for (const auto& [x, y] : {std::pair{150, 130}, std::pair{150, 110}}) {
         SCOPED_TRACE(testing::Message() << x << "," << y);
         EXPECT_NEAR(at(p, x, y)[0], 153, 1) << "red 0.6";

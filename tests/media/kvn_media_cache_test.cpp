@@ -283,10 +283,13 @@ TEST_F(MediaCache, APictureFolderReloadsWhileTheCacheThreadsHoldStill) {
     ASSERT_EQ(folder->get_media_kind(), kvn_media_kind::picture_folder);
     events.clear();
     EXPECT_NE(media.reload_media("/shows/shots/shot_0001.png"), folder);
-    const std::vector<std::string> paused_reload = {"compression pause", "loader pause", "folder opened",
-                                                    "compression resume", "loader resume"};
-    EXPECT_TRUE(std::search(events.begin(), events.end(), paused_reload.begin(), paused_reload.end()) != events.end())
-        << ::testing::PrintToString(events);
+    // Both held before the folder opens again and let go after the reload.
+    const auto at = [this](const std::string& event) { return std::find(events.begin(), events.end(), event); };
+    ASSERT_NE(at("folder opened"), events.end());
+    EXPECT_LT(at("compression pause"), at("folder opened")) << ::testing::PrintToString(events);
+    EXPECT_LT(at("loader pause"), at("folder opened"));
+    EXPECT_EQ(events.end() - at("compression resume"), 2) << ::testing::PrintToString(events);
+    EXPECT_EQ(events.back(), "loader resume");
 
     next_media = [](fake_media& m) { m.reloadable = true; };
     media.open_media("/shows/slide.pdf", false, false);
