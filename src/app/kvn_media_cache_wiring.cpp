@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "clips/kvn_clip.h"
+#include "editor/kvn_editor.h"
 #include "foundation/config/kvn_config.h"
 #include "media/kvn_compressthread.h"
 #include "media/kvn_globalmediacache.h"
@@ -30,6 +31,25 @@ void kvn_media_cache_wiring::set_osc_sender(kvn_osc_sender* sender) {
     sender_ = sender;
 }
 
+void kvn_media_cache_wiring::toggle_suspended(kvn_cached_media& media) {
+    if (compression_ && cache_.load()) compression_->toggle_suspended(media);
+}
+
+void kvn_media_cache_wiring::set_progress_editor(kvn_editor* editor) {
+    std::lock_guard<std::mutex> hold(editor_lock_);
+    editor_ = editor;
+}
+
+void kvn_media_cache_wiring::show_work(const compression_work_map& work) {
+    std::lock_guard<std::mutex> hold(editor_lock_);
+    if (editor_) editor_->set_compression_work(work);
+}
+
+void kvn_media_cache_wiring::show_progress(kvn_cached_media* media, std::int32_t total, std::int32_t done) {
+    std::lock_guard<std::mutex> hold(editor_lock_);
+    if (editor_) editor_->update_compression_progress(media, total, done);
+}
+
 void kvn_media_cache_wiring::send_status(const std::string& path, float fraction) {
     std::lock_guard<std::mutex> hold(sender_lock_);
     if (sender_) kvn_osc_compression_status::send(*sender_, path, fraction);
@@ -40,6 +60,10 @@ kvn_media_cache_threads kvn_media_cache_wiring::make_threads() {
     compression.files = &files_;
     compression.quality = [] { return kvn_config_ref()->get(kvn_settings::compression_quality); };
     compression.send_status = [this](const std::string& path, float fraction) { send_status(path, fraction); };
+    compression.set_work = [this](const compression_work_map& work) { show_work(work); };
+    compression.update_progress = [this](kvn_cached_media* media, std::int32_t total, std::int32_t done) {
+        show_progress(media, total, done);
+    };
 
     kvn_cache_loader_links loader;
     loader.files = &files_;

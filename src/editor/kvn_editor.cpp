@@ -6,12 +6,14 @@
 
 #include <wx/intl.h>
 
+#include "editor/kvn_compression_tab.h"
 #include "editor/kvn_editor_shell.h"
 #include "editor/kvn_editor_tab_content.h"
 #include "editor/kvn_live_editor.h"
 #include "foundation/config/kvn_config.h"
 #include "imgui/t_kvn_imgui_sizer_member_base.h"
 #include "io/kvn_index_range.h"
+#include "media/kvn_compressionprogress.h"
 #include "widgets/kvn_app_context.h"
 #include "widgets/kvn_ioreceiver_widget.h"
 #include "widgets/kvn_textbutton.h"
@@ -41,6 +43,10 @@ kvn_editor::kvn_editor(kvn_clip_services& clip_services, kvn_editor_shell& shell
     // as the content of its tab.
     live_view = std::make_unique<kvn_live_editor>(clip_services, *this);
     build_command_receivers();
+    // The Capture tab's rows, shown while the compression thread has work.
+    progress = std::make_unique<kvn_compressionprogress>(*this);
+    capture_content = std::make_unique<kvn_compression_tab>(*progress);
+    set_tab_content(capture, capture_content.get());
     shell_.editor_made(*this);
     if (kvn_widgetregistry* registry = kvn_app_context::current().registry())
         registry->address_show().editor = kvn_wptr<kvn_address_subresolver>(this);
@@ -74,7 +80,16 @@ kvn_editor::~kvn_editor() {
     live_view.reset();
     tab_buttons.clear();
     shell_.editor_going(*this);
+    set_tab_content(capture, nullptr);
 }
+
+void kvn_editor::set_compression_work(const compression_work_map& copy) { progress->set_work(copy); }
+
+void kvn_editor::update_compression_progress(kvn_cached_media* media, std::int32_t total, std::int32_t done) {
+    progress->update_progress(media, total, done);
+}
+
+void kvn_editor::toggle_compression_suspended(kvn_cached_media& media) { shell_.toggle_compression_suspended(media); }
 
 void kvn_editor::build_tab_buttons() {
     for (std::int32_t position = 0; position < tab_count; ++position) {

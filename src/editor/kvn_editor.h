@@ -28,6 +28,8 @@
 
 #include "foundation/files/kvn_filesaveable.h"
 #include "imgui/kvn_imgui_sizer.h"
+#include "media/kvn_compression_suspender.h"
+#include "media/kvn_compression_work.h"
 #include "showfile/kvn_show_parts.h"
 #include "widgets/kvn_address_subresolver.h"
 #include "widgets/kvn_widget_kind.h"
@@ -36,6 +38,8 @@
 class kvn_cached_media;
 class kvn_clip;
 class kvn_clip_services;
+class kvn_compression_tab;
+class kvn_compressionprogress;
 class kvn_editor_shell;
 class kvn_live_editor;
 class kvn_editor_tab_content;
@@ -46,7 +50,7 @@ class kvn_layout_memory;
 class t_kvn_imgui_sizer_member_base;
 class wxWindow;
 
-class kvn_editor : public kvn_address_subresolver, public kvn_filesaveable {
+class kvn_editor : public kvn_address_subresolver, public kvn_filesaveable, public kvn_compression_suspender {
 public:
     static constexpr int kind = kvn_widget_kind::editor;
 
@@ -130,6 +134,17 @@ public:
     void add_imgui_sizer_member(t_kvn_imgui_sizer_member_base& member, int dock_direction, float split_ratio);
     kvn_imgui_sizer& get_live_editor_sizer() { return live_editor_sizer; }
 
+    // ---- frame cache compression (the Capture tab) ---------------------------
+    // The compression thread's work map, one row per media (a copy handed
+    // in off the GUI thread changes nothing), and one more frame of media
+    // written (any thread).
+    void set_compression_work(const compression_work_map& copy);
+    void update_compression_progress(kvn_cached_media* media, std::int32_t total, std::int32_t done);
+    // A click on a row's button: through the shell to the compression
+    // thread.
+    void toggle_compression_suspended(kvn_cached_media& media) override;
+    kvn_compressionprogress& compression_progress() { return *progress; }
+
     // ---- show file, project paths --------------------------------------------
     // What a show load prepares in the running show (not owned; the
     // composition hands it over as it makes the editor). Without it a load
@@ -189,6 +204,8 @@ private:
     std::vector<std::unique_ptr<kvn_textbutton>> tab_buttons;
     kvn_imgui_sizer live_editor_sizer;
     std::unique_ptr<kvn_live_editor> live_view;
+    std::unique_ptr<kvn_compressionprogress> progress;
+    std::unique_ptr<kvn_compression_tab> capture_content;
 };
 
 // Whether the report of a load's issues may open the error box: not for a

@@ -15,6 +15,7 @@
 
 class wxWindow;
 
+class kvn_cached_media;
 class kvn_editor;
 class kvn_linksunten;
 
@@ -73,4 +74,7 @@ public:
     // goes. Default: no playlist.
     virtual void make_playlist(kvn_editor& /*editor*/) {}
     virtual void destroy_playlist(kvn_editor& /*editor*/) {}
+    // Flips the media's suspended flag in the compression thread's work
+    // (the Capture tab's row buttons). Default: nothing.
+    virtual void toggle_compression_suspended(kvn_cached_media& /*media*/) {}
 };

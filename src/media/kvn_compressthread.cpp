@@ -59,14 +59,17 @@ kvn_compressthread::~kvn_compressthread() { stop_and_wait(); }
 void kvn_compressthread::start(int priority) {
     if (worker.joinable()) return;
     stopping.store(false);
+    pause.started();
     worker = std::thread([this, priority] {
         kvn_thread_priority::lower_calling_thread(priority);
         run();
+        pause.ended();
     });
 }
 
 void kvn_compressthread::stop_and_wait() {
     stopping.store(true);
+    pause.wake();
     if (worker.joinable()) worker.join();
 }
 
@@ -111,6 +114,7 @@ void kvn_compressthread::remove_media(const kvn_cached_media& media) {
         work.erase(const_cast<kvn_cached_media*>(&media));
         if (current == &media) {
             abandoning.store(true);
+            pause.wake();
             left_media.wait(hold, [this, &media] { return current != &media; });
         }
     }
@@ -125,12 +129,11 @@ void kvn_compressthread::finish_current() {
 }
 
 void kvn_compressthread::toggle_suspended(kvn_cached_media& media) {
-    {
-        std::lock_guard<std::mutex> hold(lock);
-        compression_work& entry = work[&media];
-        entry.suspended = !entry.suspended;
-    }
-    publish_work();
+    // The progress rows show the click themselves; a republished work map
+    // would rebuild them.
+    std::lock_guard<std::mutex> hold(lock);
+    compression_work& entry = work[&media];
+    entry.suspended = !entry.suspended;
 }
 
 compression_work_map kvn_compressthread::work_copy() const {
@@ -206,6 +209,7 @@ void kvn_compressthread::report_status(kvn_cached_media& media) {
 
 void kvn_compressthread::run() {
     while (!stop_requested()) {
+        pause.stop_check([this] { return stop_requested(); });
         if (!cthread_sleep_unless(stopping, 10)) return;
         kvn_cached_media* media = nullptr;
         std::int32_t first = 0;
@@ -300,6 +304,7 @@ kvn_compressthread::frame_result kvn_compressthread::wait_for_frame_data(kvn_cac
             return frame_result::failed;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        pause.stop_check([this] { return must_leave(); });
         if (must_leave()) return leave_result();
         waited += 100;
     }
@@ -336,6 +341,7 @@ std::size_t kvn_compressthread::fill_input(kvn_cached_media& media, kvn_cachedme
 kvn_compressthread::frame_result kvn_compressthread::compress_frame(kvn_cached_media& media, std::int32_t n,
                                                                     std::ostream& stream, std::int64_t& record_offset,
                                                                     const std::string& path) {
+    pause.stop_check([this] { return must_leave(); });
     if (must_leave()) return leave_result();
     try {
         media.prepare_frame(n, 4);

@@ -23,6 +23,7 @@
 
 #include "media/kvn_compressthread_links.h"
 #include "media/kvn_media_cache_thread.h"
+#include "media/kvn_thread_pause.h"
 
 class kvn_cachedmediaframe;
 
@@ -33,6 +34,8 @@ public:
 
     void start(int priority) override;
     void stop_and_wait() override;
+    void pause_and_wait() override { pause.pause_and_wait(); }
+    void resume() override { pause.resume(); }
     // Also waits, when the thread works on a chunk of the media, until it
     // has left the media (the chunk is abandoned at the next frame).
     void remove_media(const kvn_cached_media& media) override;
@@ -77,6 +80,7 @@ private:
     std::vector<char> work_buffer_a;
     std::vector<char> work_buffer_b;
     std::atomic<bool> stopping{false};
+    kvn_thread_pause pause;
     // The media whose chunk the thread works on (under lock), and the
     // request to abandon it.
     kvn_cached_media* current = nullptr;

@@ -25,6 +25,25 @@ bool is_missing_climbing_file(const wxFileName& file) {
     return file.HasExt() && file.GetPath().Contains("..") && !file.FileExists();
 }
 
+// Holds the cache's threads at their stop checks for the life of the
+// scope (none: nothing held).
+class cache_threads_paused {
+public:
+    cache_threads_paused(kvn_media_cache_thread* first, kvn_media_cache_thread* second) : threads{first, second} {
+        for (kvn_media_cache_thread* thread : threads)
+            if (thread) thread->pause_and_wait();
+    }
+    ~cache_threads_paused() {
+        for (kvn_media_cache_thread* thread : threads)
+            if (thread) thread->resume();
+    }
+    cache_threads_paused(const cache_threads_paused&) = delete;
+    cache_threads_paused& operator=(const cache_threads_paused&) = delete;
+
+private:
+    kvn_media_cache_thread* threads[2];
+};
+
 bool names_new_richtext(const wxString& name) {
     return name == translate("New Richtext") || name == translate("New Richtext Do Not Show Dialog");
 }
@@ -160,6 +179,17 @@ kvn_cached_media* kvn_globalmediacache::store_media(const wxString& name, std::u
 }
 
 kvn_cached_media* kvn_globalmediacache::reload_media(const wxString& name) {
+    // A picture folder reloads while the compression thread and the cache
+    // loader hold still; they are paused before the cache lock is taken
+    // (the loader takes it to copy the media map).
+    bool folder = false;
+    if (kvn_shell::is_gui_thread_or_unrecorded()) {
+        std::lock_guard lock(cache_lock);
+        const auto found = media.find(media_map_key(name));
+        folder = found != media.end() && found->second->get_media_kind() == kvn_media_kind::picture_folder;
+    }
+    const cache_threads_paused paused(folder ? compression_thread.get() : nullptr,
+                                      folder ? cache_loader.get() : nullptr);
     std::lock_guard lock(cache_lock);
     const auto found = media.find(media_map_key(name));
     if (found == media.end()) return nullptr;

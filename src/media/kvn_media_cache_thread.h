@@ -18,6 +18,12 @@ public:
     virtual void start(int priority) = 0;
     // Asks the thread to end and waits until it has. Required.
     virtual void stop_and_wait() = 0;
+    // Holds the thread at its next stop check, where it holds no lock of
+    // the frame store or the cache files, and waits until it holds there
+    // (at once when it does not run); resume lets it go on. Pauses nest.
+    // Required.
+    virtual void pause_and_wait() = 0;
+    virtual void resume() = 0;
 };
 
 class kvn_compression_thread : public kvn_media_cache_thread {

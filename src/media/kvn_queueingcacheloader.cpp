@@ -23,19 +23,23 @@ kvn_queueingcacheloader::~kvn_queueingcacheloader() { stop_and_wait(); }
 void kvn_queueingcacheloader::start(int priority) {
     if (worker.joinable()) return;
     stopping.store(false);
+    pause.started();
     worker = std::thread([this, priority] {
         kvn_thread_priority::lower_calling_thread(priority);
         run();
+        pause.ended();
     });
 }
 
 void kvn_queueingcacheloader::stop_and_wait() {
     stopping.store(true);
+    pause.wake();
     if (worker.joinable()) worker.join();
 }
 
 void kvn_queueingcacheloader::run() {
     while (!stopping.load()) {
+        pause.stop_check([this] { return stopping.load(); });
         std::this_thread::sleep_for(std::chrono::milliseconds(links.pass_pause_ms));
         try {
             pass();

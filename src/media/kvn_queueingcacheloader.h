@@ -17,6 +17,7 @@
 
 #include "media/kvn_cached_media.h"
 #include "media/kvn_media_cache_thread.h"
+#include "media/kvn_thread_pause.h"
 
 struct kvn_cache_files;
 
@@ -38,6 +39,8 @@ public:
 
     void start(int priority) override;
     void stop_and_wait() override;
+    void pause_and_wait() override { pause.pause_and_wait(); }
+    void resume() override { pause.resume(); }
 
     // One pass over the media (the worker's body; tests call it directly).
     void pass();
@@ -50,5 +53,6 @@ private:
 
     kvn_cache_loader_links links;
     std::atomic<bool> stopping{false};
+    kvn_thread_pause pause;
     std::thread worker;
 };

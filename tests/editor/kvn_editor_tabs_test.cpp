@@ -10,6 +10,8 @@
 
 #include "foundation/desktop/kvn_main_frame.h"
 #include "kvn_editor_fixture.h"
+#include "media/kvn_cached_media.h"
+#include "media/kvn_compressionprogress.h"
 
 using kvn_editor_test::editor_test;
 
@@ -133,6 +135,33 @@ TEST_F(EditorTabs, ClickingTheKioskOverlayOpensTheDialogWhichAloneEndsKioskMode)
     editor.receive_notification(notification(kvn_editor::kiosk_overlay_index, 1.0f));
     EXPECT_EQ(parents.size(), 2u);
     EXPECT_FALSE(editor.is_kiosk_mode());
+}
+
+}  // namespace
+
+namespace {
+
+class queued_folder : public kvn_cached_media {
+public:
+    queued_folder() { set_filename(wxFileName(wxS("/shows/shots/shot_0001.png"))); }
+    int get_media_kind() const override { return kvn_media_kind::picture_folder; }
+    bool openVerifyInit(const wxString& /*name*/) override { return true; }
+    void loadFrameIntoTexture(unsigned& frame, clip_ref /*clip*/, int /*offset*/) override { frame = 0; }
+};
+
+TEST_F(EditorTabs, TheCaptureTabShowsTheCompressionRowsWhileThereAreAny) {
+    kvn_editor& editor = make_editor();
+    EXPECT_EQ(editor.shown_tab_count(), kvn_editor::tab_count - 1);
+    queued_folder folder;
+    compression_work_map work;
+    work[&folder].total = 50;
+    editor.set_compression_work(work);
+    EXPECT_EQ(editor.shown_tab_count(), kvn_editor::tab_count);
+    ASSERT_EQ(editor.compression_progress().row_count(), 1u);
+    editor.update_compression_progress(&folder, 50, 12);
+    EXPECT_EQ(editor.compression_progress().texts_of(100).count, wxS(" 12/50"));
+    editor.set_compression_work({});
+    EXPECT_EQ(editor.shown_tab_count(), kvn_editor::tab_count - 1);
 }
 
 }  // namespace

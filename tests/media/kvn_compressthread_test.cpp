@@ -239,3 +239,43 @@ TEST_F(CompressThreadTest, RemovingAMediaWaitsUntilTheThreadHasLeftIt) {
     EXPECT_TRUE(lines_with("failed.").empty()) << "an abandoned chunk is no failure";
     thread.stop_and_wait();
 }
+
+TEST_F(CompressThreadTest, APausedThreadStartsNoChunkUntilResumedAndStopsWhilePaused) {
+    cache_test_media media(set, files, picture());
+    media.set_stored_without_dxt(true);
+    kvn_compressthread thread(links_with());
+    thread.pause_and_wait();  // not running: at once
+    thread.resume();
+    thread.start(10);
+    thread.pause_and_wait();
+    thread.queue_chunk(media, 100);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_FALSE(std::filesystem::exists(media.chunk_path(100)));
+    EXPECT_FALSE(std::filesystem::exists(media.chunk_path(100) + ".part"));
+    thread.resume();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < deadline && !std::filesystem::exists(media.chunk_path(100)))
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_TRUE(std::filesystem::exists(media.chunk_path(100)));
+    thread.pause_and_wait();
+    thread.stop_and_wait();  // a stop lets a paused thread end
+}
+
+TEST_F(CompressThreadTest, APauseHoldsTheThreadInsideAChunkAndItsMediaCanStillBeRemoved) {
+    auto media = std::make_unique<cache_test_media>(set, files, picture());
+    media->starved = true;  // the thread waits in the chunk's first frame
+    kvn_compressthread thread(links_with());
+    thread.start(10);
+    thread.queue_chunk(*media, 0);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (media->prepared == 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_GT(media->prepared, 0);
+    thread.pause_and_wait();
+    const std::string path = media->chunk_path(0);
+    thread.remove_media(*media);  // the paused thread leaves the media
+    media.reset();
+    EXPECT_FALSE(std::filesystem::exists(path + ".part"));
+    thread.resume();
+    thread.stop_and_wait();
+}

@@ -64,6 +64,8 @@ public:
     fake_cache_thread(std::string name, event_log& events) : name_(std::move(name)), events_(events) {}
     void start(int priority) override { events_.push_back(name_ + " start " + std::to_string(priority)); }
     void stop_and_wait() override { events_.push_back(name_ + " stop"); }
+    void pause_and_wait() override { events_.push_back(name_ + " pause"); }
+    void resume() override { events_.push_back(name_ + " resume"); }
     void remove_media(const kvn_cached_media& media) override {
         std::erase(queued, &media);
         events_.push_back(name_ + " dropped work");

@@ -270,3 +270,30 @@ TEST_F(MediaCache, DefaultClipAndAddedFilesFindTheirTarget) {
 }
 
 }  // namespace
+
+TEST_F(MediaCache, APictureFolderReloadsWhileTheCacheThreadsHoldStill) {
+    kvn_globalmediacache& media = make_cache();
+    factory.detect_image_sequence = [](const wxFileName&) { return true; };
+    next_media = [this](fake_media& m) {
+        m.reloadable = true;
+        m.on_open = [this](fake_media&) { events.push_back("folder opened"); };
+    };
+    kvn_cached_media* folder = media.open_media("/shows/shots/shot_0001.png", false, false);
+    ASSERT_NE(folder, nullptr);
+    ASSERT_EQ(folder->get_media_kind(), kvn_media_kind::picture_folder);
+    events.clear();
+    EXPECT_NE(media.reload_media("/shows/shots/shot_0001.png"), folder);
+    // Both held before the folder opens again and let go after the reload.
+    const auto at = [this](const std::string& event) { return std::find(events.begin(), events.end(), event); };
+    ASSERT_NE(at("folder opened"), events.end());
+    EXPECT_LT(at("compression pause"), at("folder opened")) << ::testing::PrintToString(events);
+    EXPECT_LT(at("loader pause"), at("folder opened"));
+    EXPECT_EQ(events.end() - at("compression resume"), 2) << ::testing::PrintToString(events);
+    EXPECT_EQ(events.back(), "loader resume");
+
+    next_media = [](fake_media& m) { m.reloadable = true; };
+    media.open_media("/shows/slide.pdf", false, false);
+    events.clear();
+    media.reload_media("/shows/slide.pdf");
+    EXPECT_EQ(std::count(events.begin(), events.end(), "compression pause"), 0) << "other kinds reload as they run";
+}

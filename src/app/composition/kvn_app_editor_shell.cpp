@@ -77,3 +77,18 @@ void kvn_app_editor_shell::make_preload_bank(kvn_editor& editor) {
 void kvn_app_editor_shell::destroy_preload_bank(kvn_editor& editor) {
     if (composition_) composition_->preload_wiring().destroy_editor_bank(editor);
 }
+
+void kvn_app_editor_shell::editor_made(kvn_editor& editor) {
+    editor_ = &editor;
+    if (composition_) composition_->media_composition().cache_wiring().set_progress_editor(&editor);
+}
+
+void kvn_app_editor_shell::editor_going(kvn_editor& editor) {
+    if (editor_ != &editor) return;
+    if (composition_) composition_->media_composition().cache_wiring().set_progress_editor(nullptr);
+    editor_ = nullptr;
+}
+
+void kvn_app_editor_shell::toggle_compression_suspended(kvn_cached_media& media) {
+    if (composition_) composition_->media_composition().cache_wiring().toggle_suspended(media);
+}

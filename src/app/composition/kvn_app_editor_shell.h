@@ -3,8 +3,8 @@
 // text are the application's, the status text goes to the status field
 // attached to it, the set and the tracks are their wirings'; the keyboard
 // focus and the kiosk dialog are the toolkit's; no remote-sync master is
-// followed yet. Until an application is attached the application's calls
-// do nothing and there is no error text.
+// followed yet; the Capture tab's clicks go to the compression thread. Until an application is attached the
+// application's calls do nothing and there is no error text.
 //
 // GUI thread only.
 #pragma once
@@ -36,10 +36,9 @@ public:
     }
     wxString master_address() const override { return {}; }
     bool program_has_keyboard_focus() const override;
-    void editor_made(kvn_editor& editor) override { editor_ = &editor; }
-    void editor_going(kvn_editor& editor) override {
-        if (editor_ == &editor) editor_ = nullptr;
-    }
+    // The editor also gets the compression thread's progress while it lives.
+    void editor_made(kvn_editor& editor) override;
+    void editor_going(kvn_editor& editor) override;
     // The editor attached, null while there is none.
     kvn_editor* editor() const { return editor_; }
     bool run_kiosk_dialog(wxWindow* parent) override;
@@ -52,6 +51,7 @@ public:
     void destroy_preload_bank(kvn_editor& editor) override;
     void make_playlist(kvn_editor& editor) override;
     void destroy_playlist(kvn_editor& editor) override;
+    void toggle_compression_suspended(kvn_cached_media& media) override;
 
 private:
     kvn_composition* composition_;
