@@ -22,6 +22,8 @@
 #include "foundation/text/kvn_ui_font.h"
 #include "imgui/kvn_imgui_edit_scalar.h"
 #include "keystone/kvn_bitmask.h"
+#include "keystone/kvn_keystone2.h"
+#include "keystone/kvn_keystone2_services.h"
 #include "keystone/kvn_keystone2element.h"
 #include "keystone/kvn_rectangle_texture_quad.h"
 #include "widgets/kvn_mouse_dispatch.h"
@@ -479,6 +481,9 @@ void kvn_bitmask_painter::measure_cursor(std::int32_t window_x, std::int32_t win
 }
 
 void kvn_bitmask_painter::draw_pen_cursor(bool always, double aspect) const {
+    // Off the Keystone tab the pointer is not painting: no circle on the
+    // output.
+    if (!mask_.editor().services().is_keystone_tab_active()) return;
     if (!always && tool_ == tool_polygon) return;
     const std::int32_t width = mask_.width();
     if (width <= 0) return;
