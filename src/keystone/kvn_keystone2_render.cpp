@@ -88,6 +88,7 @@ bool kvn_keystone2::render_output(GLuint target) {
         // While the operator paints, the output shows the pen where it is.
         if (bitmask_mode) {
             const gl_depth_offset_scope cursor_layer(render_layer_step);
+            const gl_capability_guard untextured(GL_TEXTURE_2D, false);
             bitmask_painter_->draw_pen_cursor(true, static_cast<double>(width) / static_cast<double>(height));
         }
     }
