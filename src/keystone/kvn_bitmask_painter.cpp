@@ -493,7 +493,11 @@ void kvn_bitmask_painter::draw_pen_cursor(bool always, double aspect) const {
     const GLboolean depth = glIsEnabled(GL_DEPTH_TEST);
     glDisable(GL_DEPTH_TEST);
     glColor4f(0.6f, 0.0f, 0.0f, 1.0f);
+    // The handle draws from client arrays, which the output pass leaves off.
+    glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
+    glEnableClientState(GL_VERTEX_ARRAY);
     draw_point_handle(static_cast<float>(pen_.size) * 0.5f / static_cast<float>(width), std::max(4 * pen_.size, 128));
+    glPopClientAttrib();
     if (depth) glEnable(GL_DEPTH_TEST);
     glPopMatrix();
 }
