@@ -68,6 +68,7 @@ public:
     kvn_output_display_targets* display_targets() override { return nullptr; }
     kvn_render_size_value setup_render_size() override { return {}; }
     bool is_shutting_down() override { return false; }
+    bool is_keystone_tab_active() override { return true; }
 
     dab_bench_preloads preload_bank;
     dab_bench_dialogs modal_dialogs;

@@ -106,6 +106,8 @@ public:
     GLuint texture() const { return texture_; }
     // The bitmask element; empty until the first reset.
     const kvn_wptr<kvn_keystone2element>& element() const { return element_; }
+    // The keystone editor the mask belongs to.
+    kvn_keystone2& editor() const { return editor_; }
     // The regions waiting for prepare_texture.
     const std::vector<kvn_bitmask_region>& pending_regions() const { return pending_regions_; }
 

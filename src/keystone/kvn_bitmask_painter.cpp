@@ -22,6 +22,8 @@
 #include "foundation/text/kvn_ui_font.h"
 #include "imgui/kvn_imgui_edit_scalar.h"
 #include "keystone/kvn_bitmask.h"
+#include "keystone/kvn_keystone2.h"
+#include "keystone/kvn_keystone2_services.h"
 #include "keystone/kvn_keystone2element.h"
 #include "keystone/kvn_rectangle_texture_quad.h"
 #include "widgets/kvn_mouse_dispatch.h"
@@ -479,6 +481,9 @@ void kvn_bitmask_painter::measure_cursor(std::int32_t window_x, std::int32_t win
 }
 
 void kvn_bitmask_painter::draw_pen_cursor(bool always, double aspect) const {
+    // Off the Keystone tab the pointer is not painting: no circle on the
+    // output.
+    if (!mask_.editor().services().is_keystone_tab_active()) return;
     if (!always && tool_ == tool_polygon) return;
     const std::int32_t width = mask_.width();
     if (width <= 0) return;
@@ -488,7 +493,11 @@ void kvn_bitmask_painter::draw_pen_cursor(bool always, double aspect) const {
     const GLboolean depth = glIsEnabled(GL_DEPTH_TEST);
     glDisable(GL_DEPTH_TEST);
     glColor4f(0.6f, 0.0f, 0.0f, 1.0f);
+    // The handle draws from client arrays, which the output pass leaves off.
+    glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
+    glEnableClientState(GL_VERTEX_ARRAY);
     draw_point_handle(static_cast<float>(pen_.size) * 0.5f / static_cast<float>(width), std::max(4 * pen_.size, 128));
+    glPopClientAttrib();
     if (depth) glEnable(GL_DEPTH_TEST);
     glPopMatrix();
 }

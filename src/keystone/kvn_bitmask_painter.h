@@ -147,7 +147,9 @@ public:
     void measure_cursor(std::int32_t window_x, std::int32_t window_y);
     // The pen's outline: a circle of the dab's extent around the cursor
     // view position, in the painter's 0..1 coordinates (aspect: the output's
-    // width over its height, so the circle is round on the output). Nothing for the Polygon unless always.
+    // width over its height, so the circle is round on the output). Nothing
+    // while the editor's Keystone tab is not showing, nor for the Polygon
+    // unless always.
     void draw_pen_cursor(bool always, double aspect) const;
     // The polygon outline through its corners and the cursor, in the
     // painter's 0..1 coordinates: dashed, solid once a click would close it.

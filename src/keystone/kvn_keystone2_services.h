@@ -1,8 +1,8 @@
 // kvn_keystone2_services: what the keystone editor asks of the rest of the
 // program: the preload bank its elements name, the track and layer counts
 // and the content its elements show, the render size, the dialogs, the
-// system's monitors and output windows its proxies stand for, and whether
-// the program is going down.
+// system's monitors and output windows its proxies stand for, whether the
+// Keystone tab is showing and whether the program is going down.
 //
 // The application's keystone wiring implements it and outlives the editor;
 // tests hand in a fake. Every call comes on the GUI thread; all are
@@ -41,4 +41,7 @@ public:
     virtual kvn_render_size_value setup_render_size() = 0;
     // True once the program has begun to shut down.
     virtual bool is_shutting_down() = 0;
+    // Whether the editor shows its Keystone tab now (the pen of the
+    // bitmask painter shows on the output only then).
+    virtual bool is_keystone_tab_active() = 0;
 };

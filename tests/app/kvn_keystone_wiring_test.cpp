@@ -1,17 +1,27 @@
 // The keystone editor in the application: the editor makes it for its
 // Keystone tab, the show's keystone part and the "/kvn/keystone" addresses
 // and takes it back when it goes; keystone files named by remote request
-// reach it only through the editor's check.
+// reach it only through the editor's check; a preload played onto a
+// mapping element becomes that element's content, and renaming an element
+// takes the preloads that name it along.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "app/composition/kvn_app_preload_services.h"
 #include "app/composition/kvn_composition.h"
+#include "clips/kvn_layer.h"
 #include "editor/kvn_editor.h"
 #include "editor/kvn_editor_fixture.h"
 #include "keystone/kvn_keystone2.h"
+#include "keystone/kvn_keystone2element.h"
+#include "keystone/kvn_keystone_preload_link.h"
+#include "preload/kvn_preloadclip.h"
+#include "preload/kvn_preloadscanvas.h"
+#include "preload/kvn_preloadspacebase.h"
 #include "showfile/kvn_show_parts.h"
 #include "support/kvn_test_env.h"
 
@@ -55,9 +65,11 @@ TEST_F(keystone_wiring_test, EditorMakesTheKeystoneEditorForItsTabShowPartAndAdd
     editor->select_tab(kvn_editor::keystone);
     EXPECT_TRUE(keystone->kvn_mutual_exclusive_eventreceiver<kvn_wxkeyevent>::has_exclusive())
         << "the Keystone tab takes the keys";
+    EXPECT_TRUE(keystone->services().is_keystone_tab_active());
     editor->select_tab(kvn_editor::set);
     EXPECT_FALSE(keystone->kvn_mutual_exclusive_eventreceiver<kvn_wxkeyevent>::has_exclusive())
         << "leaving the tab ends exclusive delivery";
+    EXPECT_FALSE(keystone->services().is_keystone_tab_active());
 
     kvn_show_parts& parts = editor->show_parts();
     editor->shell().destroy_keystone(*editor);
@@ -89,6 +101,68 @@ TEST_F(keystone_wiring_test, RemoteKeystoneLoadsGoThroughTheEditorsCheck) {
     editor.reset();
     targets.load_keystone_file(saved.string());
     EXPECT_EQ(logged(log, "LS011"), 1) << "no editor: reported, nothing loaded";
+}
+
+TEST_F(keystone_wiring_test, APreloadPlayedOntoAMappingElementBecomesThatElementsContent) {
+    kvn_keystone2* keystone = composition.keystone_wiring().keystone();
+    ASSERT_NE(keystone, nullptr);
+    keystone->create_grid(2, 1, false, false);
+    const std::vector<wxString> names = keystone->list_warp_element_names();
+    ASSERT_EQ(names.size(), 2u);
+    kvn_keystone2element* target = keystone->find_element_by_name(names[0]).target();
+    kvn_keystone2element* other = keystone->find_element_by_name(names[1]).target();
+    ASSERT_TRUE(target && other);
+
+    kvn_preloadscanvas* canvas = composition.preload_wiring().canvas();
+    ASSERT_NE(canvas, nullptr);
+    ASSERT_FALSE(canvas->get_places().empty());
+    kvn_preloadclip& preload = canvas->get_places()[0]->get_preload();
+    // The layer a play placed, which records the preload it came from.
+    kvn_layer placed{composition.track_services()};
+    placed.set_preload(kvn_wptr<kvn_layer_preload>(&preload));
+    const kvn_wptr<kvn_layer> layer(&placed);
+
+    kvn_app_preload_services services(composition.tracks(), composition.track_services(), composition.clip_services(),
+                                      &composition.keystone_wiring());
+    EXPECT_FALSE(services.assign_layer_to_mapping_element("no such element", layer));
+    EXPECT_FALSE(services.assign_layer_to_mapping_element(names[0], kvn_wptr<kvn_layer>()));
+    EXPECT_EQ(target->video_track_number, 0) << "nothing assigned: the element still shows the output";
+
+    EXPECT_TRUE(services.assign_layer_to_mapping_element(names[0], layer));
+    EXPECT_EQ(target->video_track_number, -1) << "the element shows its preload";
+    EXPECT_EQ(target->get_content_preload().target(), static_cast<kvn_layer_preload*>(&preload));
+    EXPECT_EQ(other->video_track_number, 0);
+    EXPECT_FALSE(other->get_content_preload());
+
+    kvn_app_preload_services without_keystone(composition.tracks(), composition.track_services(),
+                                              composition.clip_services());
+    EXPECT_FALSE(without_keystone.assign_layer_to_mapping_element(names[1], layer));
+    EXPECT_FALSE(other->get_content_preload());
+}
+
+TEST_F(keystone_wiring_test, TheKeystoneEditorKnowsWhichElementsPreloadsNameAndARenameTakesThemAlong) {
+    kvn_keystone2* keystone = composition.keystone_wiring().keystone();
+    ASSERT_NE(keystone, nullptr);
+    keystone->create_grid(2, 1, false, false);
+    const std::vector<wxString> names = keystone->list_warp_element_names();
+    ASSERT_EQ(names.size(), 2u);
+    kvn_preloadscanvas* canvas = composition.preload_wiring().canvas();
+    ASSERT_NE(canvas, nullptr);
+    ASSERT_GE(canvas->get_places().size(), 2u);
+    kvn_preloadclip& first = canvas->get_places()[0]->get_preload();
+    kvn_preloadclip& second = canvas->get_places()[1]->get_preload();
+    first.set_keystone_target_name(names[0]);
+    second.set_keystone_target_name(names[0]);
+
+    kvn_keystone_preload_link& preloads = keystone->services().preloads();
+    EXPECT_TRUE(preloads.names_mapping_element(names[0]));
+    EXPECT_FALSE(preloads.names_mapping_element(names[1]));
+
+    keystone->find_element_by_name(names[0]).target()->rename("Stage left");
+    EXPECT_EQ(first.get_keystone_target_name(), "Stage left");
+    EXPECT_EQ(second.get_keystone_target_name(), "Stage left");
+    EXPECT_TRUE(preloads.names_mapping_element("Stage left"));
+    EXPECT_FALSE(preloads.names_mapping_element(names[0]));
 }
 
 }  // namespace

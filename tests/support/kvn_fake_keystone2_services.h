@@ -1,6 +1,7 @@
 // Keystone editor services for editor tests: a settable render size,
-// output windows and monitors, shut-down flag and track and layer
-// counts, the fake preload bank and dialogs that record their messages.
+// output windows and monitors, shut-down and Keystone tab flags (the tab
+// shows unless a test says otherwise), track and layer counts, the fake
+// preload bank and dialogs that record their messages.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -26,6 +27,7 @@ public:
     kvn_output_display_targets* display_targets() override { return targets; }
     kvn_render_size_value setup_render_size() override { return setup_size; }
     bool is_shutting_down() override { return shutting_down; }
+    bool is_keystone_tab_active() override { return keystone_tab_active; }
 
     fake_keystone_preloads preload_bank;
     fake_modal_dialogs modal_dialogs;
@@ -36,6 +38,7 @@ public:
     kvn_output_display_targets* targets = nullptr;
     kvn_render_size_value setup_size;
     bool shutting_down = false;
+    bool keystone_tab_active = true;
 };
 
 }  // namespace kvn_test

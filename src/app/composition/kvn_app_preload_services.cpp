@@ -8,6 +8,7 @@
 
 #include "app/composition/kvn_keystone_wiring.h"
 #include "app/composition/kvn_track_wiring.h"
+#include "clips/kvn_layer.h"
 #include "clips/kvn_layermanager.h"
 #include "clips/kvn_trackmanager.h"
 #include "editor/kvn_editor.h"
@@ -160,9 +161,27 @@ kvn_wptr<kvn_clip> kvn_app_preload_services::add_live_clip_from(const kvn_wptr<k
     return editor_->add_live_clip_from(source, true);
 }
 
-bool kvn_app_preload_services::assign_layer_to_mapping_element(const wxString& /*name*/,
-                                                               const kvn_wptr<kvn_layer>& /*layer*/) {
-    return false;
+kvn_keystone2element* kvn_app_preload_services::find_mapping_element(const wxString& name) const {
+    const kvn_keystone2* keystone = keystone_ ? keystone_->keystone() : nullptr;
+    return keystone ? keystone->find_element_by_name(name).target() : nullptr;
+}
+
+void kvn_app_preload_services::show_preload_on(kvn_keystone2element& element) {
+    // Track -1: the element shows the preload it was handed.
+    element.receive_notification(
+        {static_cast<float>(kvn_keystone2element::id_track_receiver), -1.0f, 0.0f, kvn_pivot::kind_value_set});
+}
+
+bool kvn_app_preload_services::assign_layer_to_mapping_element(const wxString& name, const kvn_wptr<kvn_layer>& layer) {
+    const kvn_layer* placed = layer.target();
+    if (!placed) return false;
+    kvn_keystone2element* element = find_mapping_element(name);
+    if (!element) return false;
+    // The element shows what the layer plays through the preload the layer
+    // was played from.
+    element->set_content_preload(placed->get_preload());
+    show_preload_on(*element);
+    return true;
 }
 
 std::vector<wxString> kvn_app_preload_services::list_warp_element_names() {
@@ -172,13 +191,7 @@ std::vector<wxString> kvn_app_preload_services::list_warp_element_names() {
 }
 
 void kvn_app_preload_services::show_assigned_layer_on_element(const wxString& name) {
-    const kvn_keystone2* keystone = keystone_ ? keystone_->keystone() : nullptr;
-    if (!keystone) return;
-    kvn_keystone2element* element = keystone->find_element_by_name(name).target();
-    if (!element) return;
-    // Track -1: the element shows the layer its preload hands it.
-    element->receive_notification(
-        {static_cast<float>(kvn_keystone2element::id_track_receiver), -1.0f, 0.0f, kvn_pivot::kind_value_set});
+    if (kvn_keystone2element* element = find_mapping_element(name)) show_preload_on(*element);
 }
 
 void kvn_app_preload_services::invalidate_names() {
@@ -221,4 +234,23 @@ void kvn_app_preload_services::clear_all_places() {
     if (!canvas_) return;
     canvas_->clear_all_places();
     canvas_->invalidate_names();
+}
+
+// ---- the mapping elements the preloads name --------------------------------------------
+
+void kvn_app_preload_services::rename_mapping_element(const wxString& old_name, const wxString& new_name) {
+    if (!canvas_) return;
+    for (const kvn_wptr<kvn_preloadspacebase>& place : canvas_->get_places()) {
+        if (!place) continue;
+        kvn_preloadclip& preload = place->get_preload();
+        if (preload.get_keystone_target_name() == old_name) preload.set_keystone_target_name(new_name);
+    }
+}
+
+bool kvn_app_preload_services::names_mapping_element(const wxString& name) {
+    if (!canvas_) return false;
+    const std::vector<kvn_wptr<kvn_preloadspacebase>>& places = canvas_->get_places();
+    return std::any_of(places.begin(), places.end(), [&name](const kvn_wptr<kvn_preloadspacebase>& place) {
+        return place && place->get_preload().get_keystone_target_name() == name;
+    });
 }

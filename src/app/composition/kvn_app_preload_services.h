@@ -3,10 +3,13 @@
 // canvas; the preloads reach the tracks, the editor's Live Editor and tabs,
 // and the bank. Every preload place is made here (kvn_preload_maker) with
 // these services. The settings window lists the keystone editor's warp
-// elements; playing onto a mapping element finds no element yet.
+// elements; a preload played onto a mapping element becomes that element's
+// content. The keystone editor learns here which elements the preloads
+// name, and a renamed element takes its preloads along.
 //
 // GUI thread only.
 #pragma once
+#include "keystone/kvn_keystone_preload_link.h"
 #include "preload/kvn_preload_maker.h"
 #include "preload/kvn_preload_trigger_cells.h"
 #include "preload/kvn_preloadbank_services.h"
@@ -15,6 +18,7 @@
 
 class kvn_clip_services;
 class kvn_editor;
+class kvn_keystone2element;
 class kvn_keystone_wiring;
 class kvn_preloadbank;
 class kvn_preloadscanvas;
@@ -26,6 +30,7 @@ class kvn_app_preload_services : public kvn_preloadbank_services,
                                  public kvn_preloadclip_services,
                                  public kvn_preload_maker,
                                  public kvn_preload_trigger_cells,
+                                 public kvn_keystone_preload_link,
                                  private kvn_shift_key_reader {
 public:
     // All outlive the services; keystone null: no mapping elements.
@@ -87,10 +92,19 @@ public:
     // ---- the places -----------------------------------------------------------------
     std::unique_ptr<kvn_preloadclip> make_preload(unsigned place_index) override;
 
+    // ---- the mapping elements the preloads name ----------------------------------------
+    void rename_mapping_element(const wxString& old_name, const wxString& new_name) override;
+    bool names_mapping_element(const wxString& name) override;
+
 private:
     bool is_shift_down() const override;
     // The place's preload; throws for a place outside the bank.
     kvn_preloadclip& preload_at(std::int32_t place) const;
+    // The keystone editor's element of that name; null when there is none
+    // (or no keystone editor).
+    kvn_keystone2element* find_mapping_element(const wxString& name) const;
+    // The element shows its content preload (track -1).
+    static void show_preload_on(kvn_keystone2element& element);
 
     kvn_track_wiring& tracks_;
     kvn_track_services& track_services_;

@@ -31,6 +31,16 @@ void kvn_keystone_wiring::attach_outputs(kvn_outwin_composition* outputs) {
     link_outputs();
 }
 
+void kvn_keystone_wiring::attach_preloads(kvn_keystone_preload_link* preloads) { preloads_ = preloads; }
+
+void kvn_keystone_wiring::rename_mapping_element(const wxString& old_name, const wxString& new_name) {
+    if (preloads_) preloads_->rename_mapping_element(old_name, new_name);
+}
+
+bool kvn_keystone_wiring::names_mapping_element(const wxString& name) {
+    return preloads_ && preloads_->names_mapping_element(name);
+}
+
 void kvn_keystone_wiring::link_outputs() {
     kvn_keystone2* made = keystone();
     if (made) made->set_window_setup(outputs_ ? this : nullptr);
@@ -47,6 +57,7 @@ void kvn_keystone_wiring::make_editor_keystone(kvn_editor& editor) {
     // from the start.
     made->animation_controller();
     editor.set_tab_content(kvn_editor::keystone, this);
+    editor_ = &editor;
     editor.show_parts().install(kvn_show_part::keystone, made);
     if (kvn_widgetregistry* registry = kvn_app_context::current().registry())
         registry->address_show().keystone = kvn_wptr<kvn_address_subresolver>(made);
@@ -63,6 +74,7 @@ void kvn_keystone_wiring::destroy_editor_keystone(kvn_editor& editor) {
     if (outputs_) outputs_->keystone_output_link().attach_editor(nullptr);
     made->set_window_setup(nullptr);
     keystone_.destroy_target();
+    editor_ = nullptr;
     sources_.reset();
     sources_render_ = nullptr;
     sources_tracks_ = nullptr;
@@ -118,6 +130,10 @@ kvn_render_size_value kvn_keystone_wiring::setup_render_size() {
 }
 
 bool kvn_keystone_wiring::is_shutting_down() { return kvn_shell::is_shutting_down(); }
+
+bool kvn_keystone_wiring::is_keystone_tab_active() {
+    return editor_ && editor_->get_current_tab() == kvn_editor::keystone;
+}
 
 TiXmlElement kvn_keystone_wiring::window_setup_to_xml(bool include_monitors) {
     if (!outputs_) return TiXmlElement("TSOGeneralInfo");

@@ -43,6 +43,9 @@ public:
     // The output windows' part of the composition (null takes it back); it
     // outlives its attachment.
     void attach_outputs(kvn_outwin_composition* outputs);
+    // The preload bank's answers about the mapping elements its preloads
+    // name (null takes them back); they outlive their attachment.
+    void attach_preloads(kvn_keystone_preload_link* preloads);
 
     // Makes the keystone editor (a registered widget) and hands it to the
     // editor's Keystone tab, the show parts, the addresses, the master
@@ -70,10 +73,12 @@ private:
     kvn_output_display_targets* display_targets() override;
     kvn_render_size_value setup_render_size() override;
     bool is_shutting_down() override;
+    bool is_keystone_tab_active() override;
 
-    // No preload names a mapping element yet: nothing follows a rename.
-    void rename_mapping_element(const wxString& /*old_name*/, const wxString& /*new_name*/) override {}
-    bool names_mapping_element(const wxString& /*name*/) override { return false; }
+    // The attached preload bank's answers; without one no preload names an
+    // element.
+    void rename_mapping_element(const wxString& old_name, const wxString& new_name) override;
+    bool names_mapping_element(const wxString& name) override;
 
     // ---- the output windows' set-up ------------------------------------------------------
     TiXmlElement window_setup_to_xml(bool include_monitors) override;
@@ -87,6 +92,10 @@ private:
     kvn_master_output_wiring& master_output_;
     kvn_app_render_size& render_size_;
     kvn_outwin_composition* outputs_ = nullptr;
+    kvn_keystone_preload_link* preloads_ = nullptr;
+    // The editor whose Keystone tab shows the keystone editor, while it
+    // does.
+    kvn_editor* editor_ = nullptr;
     kvn_wptr<kvn_keystone2> keystone_;
     // Made for the master output and track manager that exist; made anew
     // when either changed.

@@ -1,5 +1,6 @@
 #include "app/composition/kvn_preload_wiring.h"
 
+#include "app/composition/kvn_keystone_wiring.h"
 #include "editor/kvn_editor.h"
 #include "foundation/config/kvn_config.h"
 #include "foundation/config/kvn_settings.h"
@@ -10,9 +11,13 @@
 
 kvn_preload_wiring::kvn_preload_wiring(kvn_track_wiring& tracks, kvn_track_services& track_services,
                                        kvn_clip_services& clip_services, kvn_keystone_wiring* keystone)
-    : services_(tracks, track_services, clip_services, keystone) {}
+    : services_(tracks, track_services, clip_services, keystone), keystone_(keystone) {
+    if (keystone_) keystone_->attach_preloads(&services_);
+}
 
-kvn_preload_wiring::~kvn_preload_wiring() = default;
+kvn_preload_wiring::~kvn_preload_wiring() {
+    if (keystone_) keystone_->attach_preloads(nullptr);
+}
 
 kvn_preloadbank* kvn_preload_wiring::bank() const { return bank_.target(); }
 

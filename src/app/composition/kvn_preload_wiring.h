@@ -23,7 +23,8 @@ class kvn_track_wiring;
 class kvn_preload_wiring : private kvn_editor_tab_content {
 public:
     // All three outlive this object.
-    // The keystone wiring (when given) answers the mapping elements.
+    // The keystone wiring (when given) answers the mapping elements and
+    // asks which of them the preloads name.
     kvn_preload_wiring(kvn_track_wiring& tracks, kvn_track_services& track_services, kvn_clip_services& clip_services,
                        kvn_keystone_wiring* keystone = nullptr);
     ~kvn_preload_wiring() override;
@@ -46,6 +47,7 @@ private:
     void draw_tab(const kvn_rect& imgui_rect) override;
 
     kvn_app_preload_services services_;
+    kvn_keystone_wiring* keystone_;
     kvn_wptr<kvn_preloadscanvas> canvas_;
     kvn_wptr<kvn_preloadbank> bank_;
 };
