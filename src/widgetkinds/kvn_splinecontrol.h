@@ -204,6 +204,11 @@ protected:
     void record_state(kvn_undo_mode mode);
     void reset_zoom_control();
     void apply_rebuild_rules();
+    // The label strips and texts left of and below the curve area (pixel
+    // margins b and c of a widget drawn screen_w x screen_h pixels).
+    void draw_label_strips(double b, double c, double screen_w, double screen_h);
+    void draw_value_labels(double c, double screen_h, float font_size);
+    void draw_time_labels(double b, double screen_w, float font_size);
     void empty_caches();
     void mark_dirty();
     // Reads the pivots of a "SplineCurve" element into a new list; throws

@@ -10,6 +10,8 @@
 #include "foundation/gl/kvn_gl_matrix.h"
 #include "foundation/gl/kvn_gl_scissor_scope.h"
 #include "foundation/gl/kvn_gl_state.h"
+#include "foundation/text/kvn_gltext_draw.h"
+#include "foundation/text/kvn_ui_font.h"
 #include "widgetkinds/kvn_splinecontrol.h"
 
 namespace {
@@ -22,11 +24,13 @@ const kvn_color spline_black{0.0f, 0.0f, 0.0f, 1.0f};
 const kvn_color spline_line_yellow{1.0f, 1.0f, 0.0f, 1.0f};
 const kvn_color spline_passive_grey{0.55f, 0.55f, 0.55f, 1.0f};
 const kvn_color spline_strip_grey{0.5f, 0.5f, 0.5f, 0.75f};
+const kvn_color spline_label_white{1.0f, 1.0f, 1.0f, 1.0f};
 const kvn_color spline_transparent{0.0f, 0.0f, 0.0f, 0.0f};
 const kvn_color spline_zoom_background{0.15f, 0.15f, 0.15f, 1.0f};
 
 // One vertex list (x, y, r, g, b per vertex) as a line strip; with colours
-// from the list or in the current colour.
+// from the list or in the current colour. The vertex array stays enabled
+// afterwards, as the canvas keeps it (the overlay text draws from it).
 void spline_draw_strip(const std::vector<float>& vertices, bool with_colours) {
     if (vertices.size() < 10) return;
     const gl_capability_guard smooth(GL_LINE_SMOOTH, true);
@@ -39,7 +43,6 @@ void spline_draw_strip(const std::vector<float>& vertices, bool with_colours) {
     }
     glDrawArrays(GL_LINE_STRIP, 0, static_cast<GLsizei>(vertices.size() / 5));
     if (with_colours) glDisableClientState(GL_COLOR_ARRAY);
-    glDisableClientState(GL_VERTEX_ARRAY);
 }
 
 // The handle offset along one axis: centred, kept inside 0..extent.
@@ -140,16 +143,58 @@ void kvn_splinecontrol::draw_gl(bool editing, const std::vector<std::vector<floa
             zoom.draw();
             pop_matrix();
         }
-        set_color(spline_strip_grey);
-        const double units = layout_units_per_pixel();
-        if (show_value_labels)
-            kvn_rect(0.0f, 0.0f, static_cast<float>(b * units), static_cast<float>(screen_h * units)).draw_filled();
-        if (show_time_labels)
-            kvn_rect(static_cast<float>(b * units), 0.0f, static_cast<float>(screen_w * units),
-                     static_cast<float>(c * units))
-                .draw_filled();
-        if (labels_dirty) update_axis_labels();
+        draw_label_strips(b, c, screen_w, screen_h);
     }
+    pop_matrix();
+}
+
+void kvn_splinecontrol::draw_label_strips(double b, double c, double screen_w, double screen_h) {
+    set_color(spline_strip_grey);
+    const double units = layout_units_per_pixel();
+    if (show_value_labels)
+        kvn_rect(0.0f, 0.0f, static_cast<float>(b * units), static_cast<float>(screen_h * units)).draw_filled();
+    if (show_time_labels)
+        kvn_rect(static_cast<float>(b * units), 0.0f, static_cast<float>(screen_w * units),
+                 static_cast<float>(c * units))
+            .draw_filled();
+    if (labels_dirty) update_axis_labels();
+    set_color(spline_label_white);
+    const float font_size = ui_font_size_small();
+    if (show_value_labels) draw_value_labels(c, screen_h, font_size);
+    if (show_time_labels) draw_time_labels(b, screen_w, font_size);
+}
+
+// Minimum at the bottom, maximum at the top, the middle between them at the
+// middle value's share of the range (kept 10 % from either end; equal range
+// ends put it at the lowest place).
+void kvn_splinecontrol::draw_value_labels(double c, double screen_h, float font_size) {
+    const double span = y_range.second - y_range.first;
+    const double share = span != 0.0 ? (middle_y_value - y_range.first) / span : 0.0;
+    const double k = std::isfinite(share) ? std::clamp(share, 0.1, 0.9) : 0.1;
+    const double travel = screen_h - 2.0 * c - font_size;
+    const auto size = static_cast<int>(font_size);
+    push_matrix();
+    translate_in_pixels({0.0, 1.5 * c});
+    gltext_draw(labels[0], size);
+    translate_in_pixels({0.0, travel * k});
+    if (show_middle_labels) gltext_draw(labels[1], size);
+    translate_in_pixels({0.0, travel * (1.0 - k)});
+    gltext_draw(labels[2], size);
+    pop_matrix();
+}
+
+// Minimum at the left, then the middle and the maximum each half the
+// remaining width further right.
+void kvn_splinecontrol::draw_time_labels(double b, double screen_w, float font_size) {
+    const double step = (screen_w - b - font_size * 12.0 * 0.5) * 0.5;
+    const auto size = static_cast<int>(font_size);
+    push_matrix();
+    translate_in_pixels({b, 0.0});
+    gltext_draw(labels[3], size);
+    translate_in_pixels({step, 0.0});
+    if (show_middle_labels) gltext_draw(labels[4], size);
+    translate_in_pixels({step, 0.0});
+    gltext_draw(labels[5], size);
     pop_matrix();
 }
 

@@ -1,6 +1,7 @@
 // The curve drawn in the OpenGL widget tree under Xvfb and read back: yellow
 // inside the pivots' span and white outside, the position line only for a
-// position in 0..1, and a curve too narrow for vertices.
+// position in 0..1, a curve too narrow for vertices, handles kept inside
+// the curve area at its edges, and the axis label strips and texts.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -20,11 +21,11 @@ protected:
         curve.reset();
         widget_drawing_test::TearDown();
     }
-    // The curve's box (0, 0, w, 5) drawn with its origin at (40, 40) pixels.
-    void draw_curve(float w) {
+    // The curve's box (0, 0, w, h) drawn with its origin at (40, 40) pixels.
+    void draw_curve(float w, float h = 5.0f) {
         begin_layout_frame(spline_canvas, spline_canvas, 0.0f, 0.0f, 0.0f, 1.0f);
         reset_screen_rects();
-        curve->set_bbox(kvn_rect(0.0f, 0.0f, w, 5.0f));
+        curve->set_bbox(kvn_rect(0.0f, 0.0f, w, h));
         translate_matrix(2.0f, 2.0f, 0.0f);
         curve->draw();
         drawn = pixels();
@@ -40,6 +41,22 @@ protected:
             }
         }
         return false;
+    }
+    // Whether the pixel is a handle's grey (an unselected pivot).
+    bool handle_grey(int x, int y) const {
+        const rgba p = at(drawn, x, y);
+        return static_cast<bool>(near_rgba(p, rgba{191, 191, 191, 255}, 12));
+    }
+    // How many pixels of the rectangle (x0, y0) .. (x1, y1), ends excluded,
+    // are white: only label texts are, on a curve inside its span.
+    int white_pixels(int x0, int y0, int x1, int y1) const {
+        int count = 0;
+        for (int x = x0; x < x1; ++x)
+            for (int y = y0; y < y1; ++y) {
+                const rgba p = at(drawn, x, y);
+                if (p[0] > 200 && p[1] > 200 && p[2] > 200) ++count;
+            }
+        return count;
     }
     // The pixel of curve point (x, y) for a box of 200 x 100 pixels at
     // (40, 40), 5 pixels inset, under the new curve's zoom of 0.8 about the
@@ -87,6 +104,82 @@ TEST_F(SplineDrawing, moves_set_the_position_from_the_scrub_area) {
         curve->handle_mouseevent(t_widget_mouse_event{x, 80, -1, -1});
         EXPECT_NEAR(curve->get_position(), wanted, 0.01f) << x;
     }
+}
+
+// A pivot at x = 0 (or y = 0) draws its 7-pixel handle from the curve
+// area's edge inwards, one at 1 up to the far edge.
+TEST_F(SplineDrawing, handles_at_the_edges_stay_inside_the_curve_area) {
+    curve = std::make_unique<kvn_splinecontrol>(kvn_splinecontrol::point_list{{0.0, 0.0}, {1.0, 1.0}});
+    curve->set_curve_type(kvn_splinecontrol::linear);
+    draw_curve(10.0f);
+    const int left = px(0.0), right = px(1.0), bottom = py(0.0), top = py(1.0);
+    // Lower left handle: columns left .. left + 6, rows bottom .. bottom + 6.
+    EXPECT_TRUE(handle_grey(left + 1, bottom + 3));
+    EXPECT_TRUE(handle_grey(left + 5, bottom + 1));
+    EXPECT_TRUE(handle_grey(left + 3, bottom + 5));
+    EXPECT_FALSE(handle_grey(left - 2, bottom + 3)) << "nothing left of the area";
+    EXPECT_FALSE(handle_grey(left + 3, bottom - 2)) << "nothing below the area";
+    EXPECT_FALSE(handle_grey(left + 9, bottom + 3));
+    // Upper right handle: columns right - 7 .. right - 1.
+    EXPECT_TRUE(handle_grey(right - 2, top - 4));
+    EXPECT_TRUE(handle_grey(right - 6, top - 2));
+    EXPECT_TRUE(handle_grey(right - 4, top - 6));
+    EXPECT_FALSE(handle_grey(right + 1, top - 4)) << "nothing right of the area";
+    EXPECT_FALSE(handle_grey(right - 4, top + 1)) << "nothing above the area";
+    EXPECT_FALSE(handle_grey(right - 10, top - 4));
+}
+
+// With both label flags the box of 300 x 200 pixels at (40, 40) keeps a
+// strip 24 pixels wide at its left (value labels: minimum at the bottom,
+// maximum at the top, the middle at one selected pivot's share of the range)
+// and one 24 pixels high along its bottom (time labels: minimum, middle and
+// maximum each 96 pixels further right).
+TEST_F(SplineDrawing, label_strips_hold_the_range_ends_and_one_selected_pivot) {
+    curve = std::make_unique<kvn_splinecontrol>(kvn_splinecontrol::point_list{{0.0, 0.5}, {1.0, 0.5}});
+    curve->set_curve_type(kvn_splinecontrol::linear);
+    curve->set_x_range({0.0, 10000.0});
+    curve->set_y_range({0.0, 100.0});
+    curve->set_axis_labels(true, true);
+    const auto value_min = [&] { return white_pixels(40, 72, 100, 100); };
+    const auto value_middle = [&] { return white_pixels(40, 141, 100, 169); };
+    const auto value_max = [&] { return white_pixels(40, 210, 100, 238); };
+    const auto time_min = [&] { return white_pixels(64, 40, 150, 64); };
+    const auto time_middle = [&] { return white_pixels(162, 40, 248, 64); };
+    const auto time_max = [&] { return white_pixels(258, 40, 338, 64); };
+
+    draw_curve(15.0f, 10.0f);
+    EXPECT_EQ(curve->label_texts()[2], wxString(" 100"));
+    EXPECT_GT(value_min(), 10);
+    EXPECT_GT(value_max(), 10);
+    EXPECT_GT(time_min(), 10);
+    EXPECT_GT(time_max(), 10);
+    EXPECT_EQ(value_middle(), 0) << "no middle labels without a selected pivot";
+    EXPECT_EQ(time_middle(), 0);
+    const rgba strip = at(drawn, 44, 190);
+    EXPECT_TRUE(strip[0] > 60 && strip[0] < 160 && strip[0] == strip[1] && strip[1] == strip[2]) << int(strip[0]);
+
+    // One selected pivot at y 0.5: the value middle halfway up.
+    kvn_pivot::set_selected(curve->get_pivots().at(1).target(), true);
+    curve->update_middle_labels();
+    draw_curve(15.0f, 10.0f);
+    EXPECT_GT(value_middle(), 10);
+    EXPECT_GT(time_middle(), 10);
+    EXPECT_EQ(curve->label_texts()[1], wxString(" 50.0"));
+
+    // Equal range ends: the middle at the lowest place, the maximum still
+    // where it was.
+    curve->set_y_range({100.0, 100.0});
+    curve->update_middle_labels();
+    draw_curve(15.0f, 10.0f);
+    EXPECT_EQ(value_middle(), 0);
+    EXPECT_GT(value_max(), 10);
+    kvn_pivot::clear_selection();
+
+    // No labels: the curve area is the whole box and nothing is white.
+    curve->set_axis_labels(false, false);
+    draw_curve(15.0f, 10.0f);
+    EXPECT_EQ(white_pixels(40, 40, 340, 240), 0);
+    EXPECT_EQ(at(drawn, 44, 190)[0], 0) << "no strip";
 }
 
 }  // namespace

@@ -13,7 +13,7 @@ target_compile_definitions(${target} PRIVATE KVN_OSCSEND_PATH="$<TARGET_FILE:osc
 target_compile_definitions(${target} PRIVATE KVN_TEST_PROGRAM_FOLDER="${CMAKE_BINARY_DIR}/bin")
 add_dependencies(${target} KVN kvn_skin_picture)
 # They move the display's pointer and hold keys down: each runs alone.
-set(serial_tests "IntControlRealInput.*:SliderRealInput.*")
+set(serial_tests "IntControlRealInput.*:SliderRealInput.*:SplineRealInput.*")
 # The tests of the code that reads outside input, which the sanitized job
 # runs.
 set(outside_input_tests "NumberPool.*:ComboRemote.*")
