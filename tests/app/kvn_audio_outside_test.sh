@@ -14,7 +14,8 @@ test_name="audio output"
 . "$(dirname "$0")/kvn_outside_show.sh"
 
 jack_pid=
-trap 'for p in $pid $jack_pid; do kill -KILL "$p" 2>/dev/null; done; rm -rf "$home"' EXIT
+# jackd is asked to stop so that it takes its shared memory with it.
+trap '[ -n "$pid" ] && kill -KILL "$pid" 2>/dev/null; [ -n "$jack_pid" ] && kill -TERM "$jack_pid" 2>/dev/null && wait "$jack_pid"; rm -rf "$home"' EXIT
 export JACK_DEFAULT_SERVER=kvn_outside_audio_$$ JACK_NO_AUDIO_RESERVATION=1
 jackd --no-realtime -n "$JACK_DEFAULT_SERVER" -d dummy -r 44100 -p 1024 >"$home/jackd.log" 2>&1 &
 jack_pid=$!
