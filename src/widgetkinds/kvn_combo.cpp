@@ -172,6 +172,9 @@ void kvn_combo::set_selection_by_text(const wxString& text) {
 void kvn_combo::refresh_rows() {
     const std::size_t entries = entry_count();
     for (std::size_t i = 0; i < rows.size(); ++i) {
+        // A combo whose row widgets the registry has already destroyed (its
+        // owner goes) may still be asked to refresh by another combo's list.
+        if (!rows[i]) continue;
         const auto shown = static_cast<std::size_t>(static_cast<float>(i) + scroll_offset);
         rows[i]->set_text(shown < entries ? (*choices)[shown] : wxString());
     }
