@@ -152,7 +152,9 @@ TEST_F(MediaFactory, EveryFailureHasItsReport) {
         if (c.report.empty()) {
             EXPECT_TRUE(logged().empty()) << (logged().empty() ? "" : logged()[0]);
         } else {
-            ASSERT_EQ(logged().size(), 1u);
+            std::string all;
+            for (const std::string& line : logged()) all += line + "|";
+            ASSERT_EQ(logged().size(), 1u) << all;
             EXPECT_NE(logged()[0].find(c.report), std::string::npos) << logged()[0];
         }
     }

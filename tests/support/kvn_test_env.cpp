@@ -5,6 +5,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include <wx/thread.h>
+
 namespace kvn_test {
 
 namespace {
@@ -50,9 +52,18 @@ void write_file(const std::filesystem::path& path, const std::string& bytes) {
     out << bytes;
 }
 
-log_recorder::log_recorder() { previous_ = wxLog::SetActiveTarget(this); }
+// The toolkit keeps what worker threads log until the main thread flushes
+// it: an earlier test's lines are handed to its own target before this one
+// listens, and this one's are taken in before it stops listening.
+log_recorder::log_recorder() {
+    if (wxThread::IsMain()) wxLog::FlushActive();
+    previous_ = wxLog::SetActiveTarget(this);
+}
 
-log_recorder::~log_recorder() { wxLog::SetActiveTarget(previous_); }
+log_recorder::~log_recorder() {
+    if (wxThread::IsMain()) wxLog::FlushActive();
+    wxLog::SetActiveTarget(previous_);
+}
 
 void log_recorder::Flush() {
     wxLog::Flush();
