@@ -84,19 +84,22 @@ done
 # (b) The upper right corner pivot dragged left by a tenth of the picture.
 read -r x1 y1 x2 y2 <<<"$square"
 tenth=$(((x2 - x1) / 10))
-xdotool mousemove $((main_x + x2)) $((main_y + y1))
-sleep 0.5
-xdotool mousedown 1
-sleep 0.3
-move_in_steps $((main_x + x2)) $((main_y + y1)) $((main_x + x2 - tenth)) $((main_y + y1))
-sleep 0.3
-xdotool mouseup 1
-sleep 1
+# A press that a slow frame misses leaves the corner where it was: drag again.
 corner=
-for _ in $(seq 1 50); do
-  corner=$(output_at 0.97 0.02)
-  is_colour "$corner" 0 0 0 && break
-  sleep 0.2
+for _ in 1 2; do
+  xdotool mousemove $((main_x + x2)) $((main_y + y1))
+  sleep 0.5
+  xdotool mousedown 1
+  sleep 0.3
+  move_in_steps $((main_x + x2)) $((main_y + y1)) $((main_x + x2 - tenth)) $((main_y + y1))
+  sleep 0.3
+  xdotool mouseup 1
+  sleep 1
+  for _ in $(seq 1 50); do
+    corner=$(output_at 0.97 0.02)
+    is_colour "$corner" 0 0 0 && break 2
+    sleep 0.2
+  done
 done
 is_colour "$corner" 0 0 0 || fail "the dragged corner did not move on the output window: $corner at (0.97, 0.02)"
 is_colour "$(output_at 0.8 0.02)" 40 200 60 || fail "the top of the output window lost its green: $(output_at 0.8 0.02)"
