@@ -10,7 +10,6 @@
 #include <string>
 
 #include "clips/kvn_clip.h"
-#include "clips/kvn_feedback_sink.h"
 #include "clips/kvn_layer.h"
 #include "clips/kvn_layer_services.h"
 #include "control/kvn_osc_received_message.h"
@@ -19,6 +18,7 @@
 #include "media/kvn_cached_media.h"
 #include "widgets/kvn_address_show.h"
 #include "widgets/kvn_app_context.h"
+#include "widgets/kvn_feedback_sink.h"
 #include "widgets/kvn_media_opener.h"
 #include "widgets/kvn_widgetregistry.h"
 

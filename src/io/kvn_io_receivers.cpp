@@ -9,6 +9,7 @@
 #include "foundation/config/kvn_config.h"
 #include "foundation/config/kvn_settings.h"
 #include "foundation/report/kvn_report.h"
+#include "io/kvn_io_services.h"
 #include "io/kvn_iobase.h"
 
 namespace {
@@ -67,10 +68,14 @@ void kvn_io_receivers::add(kvn_iobase& receiver) {
         maxqueue_read_ = true;
     }
     receivers_.push_back(&receiver);
+    services_.receiver_entered(receiver);
 }
 
 void kvn_io_receivers::remove(kvn_iobase& receiver) {
-    receivers_.erase(std::remove(receivers_.begin(), receivers_.end(), &receiver), receivers_.end());
+    const auto gone = std::remove(receivers_.begin(), receivers_.end(), &receiver);
+    if (gone == receivers_.end()) return;
+    receivers_.erase(gone, receivers_.end());
+    services_.receiver_leaving(receiver);
 }
 
 kvn_iobase* kvn_io_receivers::find(const std::string& name) const {

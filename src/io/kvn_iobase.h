@@ -31,6 +31,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -48,6 +49,25 @@ class TiXmlElement;
 class kvn_io_receivers;
 class kvn_mapfacet;
 class kvn_widget;
+
+// How the operator picks a key of a receiver (re-indexing a map): the first
+// and last value shown, the step and the offset added to the value picked to
+// give the key.
+struct kvn_io_key_range {
+    std::int32_t first = 0;
+    std::int32_t last = 0;
+    std::int32_t step = 1;
+    std::int32_t offset = 0;
+    bool operator==(const kvn_io_key_range&) const = default;
+};
+
+// The labels and ranges of both keys of a receiver that describes them.
+struct kvn_io_key_ranges {
+    std::string label_a;
+    std::string label_b;
+    kvn_io_key_range range_a;
+    kvn_io_key_range range_b;
+};
 
 class kvn_iobase : public kvn_filesaveable, public kvn_instancecounted<kvn_iobase> {
 public:
@@ -90,6 +110,9 @@ public:
     virtual std::vector<std::string> event_names() const { return {}; }
     virtual bool send_output(std::int32_t /*keyA*/, std::int32_t /*keyB*/, float /*value*/) { return false; }
     virtual bool has_key_ranges() const { return false; }
+    // The labels and ranges of the two keys; none here (receivers whose keys
+    // are numbered places, such as DMX channels, give theirs).
+    virtual std::optional<kvn_io_key_ranges> get_key_ranges() const { return std::nullopt; }
     virtual void log_input(const kvn_io_event& /*event*/, const kvn_iomapline& /*line*/) {}
     // The display name ("DMX", "Midi").
     virtual std::string get_name() const = 0;
@@ -120,6 +143,14 @@ public:
     void remove_key_facet(const kvn_mapfacet* facet);
     // True when the key pair has a line, or is the fine half of a 16-bit pair.
     bool is_key_mapped(std::int32_t keyA, std::int32_t keyB) const;
+    // The preview textures of the key pair's targets, in line order, kept in
+    // its key entry: a preload clip's (the address names "preload") and the
+    // patch at index delta of a set (the address names "set"); empty for a
+    // key pair the receiver does not know. GUI thread.
+    std::vector<std::uint32_t> get_key_previews(std::int32_t keyA, std::int32_t keyB);
+    // Adds line (an "iomapline" element) after the current mapping lines and
+    // loads them (a line of equal keys and target replaces the earlier one).
+    void add_mapping_line(const TiXmlElement& line);
 
     const std::string& name() const { return name_; }
     std::int32_t source() const { return source_; }

@@ -143,6 +143,12 @@ void kvn_iobase::build_mapping_ui(const TiXmlElement& element) {
     load_mapping_lines();
 }
 
+void kvn_iobase::add_mapping_line(const TiXmlElement& line) {
+    const std::unique_ptr<TiXmlElement> section = export_config_section();
+    section->InsertEndChild(line);
+    build_mapping_ui(*section);
+}
+
 void kvn_iobase::remove_key_lines(std::int32_t keyA, std::int32_t keyB) {
     if (kvn_iokeyentry* key = find_entry(keyA, keyB)) {
         forget_line_scripts(*key);

@@ -9,6 +9,7 @@
 #include "io/kvn_io_script_engine.h"
 #include "io/kvn_io_services.h"
 #include "io/kvn_iobase.h"
+#include "widgets/kvn_address_set.h"
 #include "widgets/kvn_addresscontext.h"
 #include "widgets/kvn_app_context.h"
 #include "widgets/kvn_mapfacet.h"
@@ -100,4 +101,27 @@ void kvn_iobase::run_line_script(const kvn_iomapline& line, float argument) {
         receivers_.services().print_to_script_console("on_trigger() error: " + *error + "\n");
     const auto context = script_contexts_.find(line.context);
     if (context != script_contexts_.end()) context->second = true;
+}
+
+std::vector<std::uint32_t> kvn_iobase::get_key_previews(std::int32_t keyA, std::int32_t keyB) {
+    kvn_iokeyentry* key = find_entry(keyA, keyB);
+    if (!key) return {};
+    key->previews.clear();
+    kvn_io_services& services = receivers_.services();
+    for (const kvn_iomapline& line : key->lines) {
+        kvn_wptr<kvn_widget> widget = resolve_line_target(line.address);
+        if (!widget) continue;
+        std::uint32_t texture = 0;
+        if (line.address.find("preload") != std::string::npos) {
+            texture = services.clip_preview_texture(*widget);
+        } else if (line.address.find("set") != std::string::npos) {
+            if (const auto* set = dynamic_cast<const kvn_address_set*>(widget.target())) {
+                // The delta of a set's line is the index of the patch it plays.
+                if (kvn_wptr<kvn_widget> patch = set->get_patch(static_cast<std::int32_t>(line.delta)))
+                    texture = services.patch_preview_texture(*patch);
+            }
+        }
+        if (texture != 0) key->previews.push_back(texture);
+    }
+    return key->previews;
 }

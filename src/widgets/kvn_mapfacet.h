@@ -5,6 +5,8 @@
 //
 // GUI thread only.
 #pragma once
+#include <cstdint>
+
 #include "widgets/kvn_widget.h"
 
 class kvn_mapfacet : public virtual kvn_widget {
@@ -17,6 +19,10 @@ public:
     // the facet's key (key pair, receiver and type) to the widget.
     // Required.
     virtual void connect_widget(const kvn_wptr<kvn_widget>& widget) = 0;
+    // Called when a patch of a set is released over the facet: adds a
+    // mapping line from the facet's key to the set's address that plays the
+    // patch at patch_index. The base connects nothing.
+    virtual void connect_patch(const wxString& /*set_address*/, std::int32_t /*patch_index*/) {}
 
     // The value of the last event of the facet's key pair, applied in the
     // current frame; the facet shows it. The base ignores it.

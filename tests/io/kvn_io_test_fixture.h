@@ -98,18 +98,34 @@ public:
     }
     void print_to_script_console(const std::string& text) override { console.push_back(text); }
     kvn_io_script_engine& script_engine() override { return engine; }
+    std::uint32_t clip_preview_texture(kvn_widget& widget) override { return texture_of(clip_textures, widget); }
+    std::uint32_t patch_preview_texture(kvn_widget& widget) override { return texture_of(patch_textures, widget); }
+    void receiver_entered(kvn_iobase& receiver) override { comings.push_back("+" + receiver.name()); }
+    void receiver_leaving(kvn_iobase& receiver) override { comings.push_back("-" + receiver.name()); }
 
     std::mutex mutex;
     std::vector<std::string> forwarded;
     std::vector<std::string> console;
     recording_script_engine engine;
+    // The preview textures the program gives widgets that are clips or patches.
+    std::map<const kvn_widget*, std::uint32_t> clip_textures;
+    std::map<const kvn_widget*, std::uint32_t> patch_textures;
+    // "+name" for a receiver that entered the list, "-name" for one that left.
+    std::vector<std::string> comings;
+
+private:
+    static std::uint32_t texture_of(const std::map<const kvn_widget*, std::uint32_t>& textures,
+                                    const kvn_widget& widget) {
+        const auto found = textures.find(&widget);
+        return found == textures.end() ? 0 : found->second;
+    }
 };
 
 // A widget kind with no behaviour of its own: setValue and set_value_from
 // as the base has them, recorded.
 class target_widget : public kvn_widget {
 public:
-    int get_type_id() const override { return kvn_widget_kind::panel; }
+    int get_type_id() const override { return kind; }
     void setValue(float v) override {
         kvn_widget::setValue(v);
         set_values.push_back(v);
@@ -120,6 +136,7 @@ public:
     }
     std::vector<float> set_values;
     std::vector<kvn_io_event> events;
+    int kind = kvn_widget_kind::panel;
 };
 
 // An "iomapline" element as the editors write it.
@@ -144,6 +161,8 @@ protected:
             kvn_config_ref config;
             config->remove_section("/testmappings/");
             config->remove_section("/othermappings/");
+            for (const char* name : {"/keyboardmappings/", "/midimappings/", "/dmxmappings/"})
+                config->remove_section(name);
             config->set_int("/io/base/", "maxqueue", 10);
         }
         receivers = std::make_unique<kvn_io_receivers>(services);

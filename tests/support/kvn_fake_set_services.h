@@ -1,6 +1,6 @@
 // Set services for tests: the answers of a program with no show name to
 // keep, no master output and no playlist, where an IO map key connects the
-// set without a delta, and the track manager the test puts in `tracks`.
+// patch to the set's address, and the track manager the test puts in `tracks`.
 // Tests override what they watch.
 #pragma once
 #include <tinyxml.h>
@@ -18,9 +18,9 @@ public:
     void store_render(TiXmlElement& /*render*/) override {}
     void load_render(const TiXmlElement& /*element*/, std::int32_t /*engine_time_ms*/) override {}
     void drop_patch_on_playlist_cell(const kvn_wptr<kvn_widget>& /*cell*/, const TiXmlElement& /*patch*/) override {}
-    void connect_io_key(const kvn_wptr<kvn_widget>& key, const kvn_wptr<kvn_widget>& set, const wxString& /*address*/,
-                        std::int32_t /*delta*/) override {
-        if (auto* facet = dynamic_cast<kvn_mapfacet*>(key.target())) facet->connect_widget(set);
+    void connect_io_key(const kvn_wptr<kvn_widget>& key, const kvn_wptr<kvn_widget>& /*set*/, const wxString& address,
+                        std::int32_t delta) override {
+        if (auto* facet = dynamic_cast<kvn_mapfacet*>(key.target())) facet->connect_patch(address, delta);
     }
 
     kvn_trackmanager* tracks = nullptr;

@@ -7,6 +7,7 @@
 #include <wx/window.h>
 
 #include "dialogs/kvn_dialog_kioskmode.h"
+#include "editor/kvn_editor.h"
 
 void kvn_app_editor_shell::set_show_name(const wxString& path) {
     if (app_) app_->set_show_name(path);
@@ -81,11 +82,13 @@ void kvn_app_editor_shell::destroy_preload_bank(kvn_editor& editor) {
 void kvn_app_editor_shell::editor_made(kvn_editor& editor) {
     editor_ = &editor;
     if (composition_) composition_->media_composition().cache_wiring().set_progress_editor(&editor);
+    if (composition_) composition_->io_composition().attach_show_parts(&editor.show_parts());
 }
 
 void kvn_app_editor_shell::editor_going(kvn_editor& editor) {
     if (editor_ != &editor) return;
     if (composition_) composition_->media_composition().cache_wiring().set_progress_editor(nullptr);
+    if (composition_) composition_->io_composition().attach_show_parts(nullptr);
     editor_ = nullptr;
 }
 

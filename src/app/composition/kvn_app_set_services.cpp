@@ -33,7 +33,8 @@ void kvn_app_set_services::load_render(const TiXmlElement& element, std::int32_t
 void kvn_app_set_services::drop_patch_on_playlist_cell(const kvn_wptr<kvn_widget>& /*cell*/,
                                                        const TiXmlElement& /*patch*/) {}
 
-void kvn_app_set_services::connect_io_key(const kvn_wptr<kvn_widget>& key, const kvn_wptr<kvn_widget>& set,
-                                          const wxString& /*address*/, std::int32_t /*delta*/) {
-    if (auto* facet = dynamic_cast<kvn_mapfacet*>(key.target())) facet->connect_widget(set);
+void kvn_app_set_services::connect_io_key(const kvn_wptr<kvn_widget>& key, const kvn_wptr<kvn_widget>& /*set*/,
+                                          const wxString& address, std::int32_t delta) {
+    // The line goes to the set's address with the patch's index.
+    if (auto* facet = dynamic_cast<kvn_mapfacet*>(key.target())) facet->connect_patch(address, delta);
 }

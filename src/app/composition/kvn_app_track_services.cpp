@@ -41,6 +41,10 @@ void kvn_app_track_services_impl::request_snapshot() {
     if (kvn_set* set = composition_ ? composition_->set() : nullptr) set->request_create();
 }
 
+kvn_feedback_sink* kvn_app_track_services_impl::feedback_sink() {
+    return composition_ ? &composition_->io_composition() : nullptr;
+}
+
 std::pair<int, int> kvn_app_track_services_impl::render_size() {
     return composition_ ? composition_->render_size().render_size() : std::pair<int, int>{0, 0};
 }

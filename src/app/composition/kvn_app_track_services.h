@@ -23,8 +23,9 @@ public:
     kvn_wptr<kvn_clip> add_live_clip(kvn_cached_media* media) override;
     // A copy of source in the Live Editor; empty while there is no editor.
     kvn_wptr<kvn_clip> add_live_clip_copy(const kvn_wptr<kvn_clip>& source) override;
-    // No receiver moves faders yet: null.
-    kvn_feedback_sink* feedback_sink() override { return nullptr; }
+    // The control-input receivers' (the MIDI receiver moves faders); null
+    // without a composition.
+    kvn_feedback_sink* feedback_sink() override;
     // The master output's next composition makes its program anew (nothing
     // without one).
     void request_composition_rebuild() override;

@@ -1,0 +1,129 @@
+// The control-input receivers in the application: their mappings as parts
+// of the editor's show file (saved and loaded with the show), and motorized
+// faders moved through the MIDI receiver's mapping lines.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/composition/kvn_composition.h"
+#include "editor/kvn_editor.h"
+#include "editor/kvn_editor_fixture.h"
+#include "io/kvn_io_test_fixture.h"
+#include "showfile/kvn_show_archive.h"
+#include "showfile/kvn_show_parts.h"
+#include "support/kvn_test_env.h"
+
+namespace {
+
+using kvn_io_test::mapline;
+using kvn_io_test::test_receiver;
+
+constexpr const char* opacity_address = "/kvn/track/active/layer/active/opacity";
+
+void clean_mapping_sections() {
+    kvn_config_ref config;
+    for (const char* name : {"/dmxmappings/", "/midimappings/", "/testmappings/"}) config->remove_section(name);
+}
+
+void load_lines(kvn_iobase& receiver, const std::vector<TiXmlElement>& lines) {
+    TiXmlElement section("config0");
+    for (const TiXmlElement& line : lines) section.InsertEndChild(line);
+    receiver.build_mapping_ui(section);
+}
+
+std::vector<std::string> addresses_of(const kvn_iobase& receiver, int keyA, int keyB) {
+    std::vector<std::string> addresses;
+    if (const kvn_iokeyentry* key = receiver.key_entry(keyA, keyB))
+        for (const kvn_iomapline& line : key->lines) addresses.push_back(line.address);
+    return addresses;
+}
+
+TEST(IoComposition, MotorFadersMoveOnlyThroughTheMidiReceiversLines) {
+    kvn_config_ref config_store;
+    clean_mapping_sections();
+    kvn_io_composition io;
+    test_receiver dmx(io.receivers(), "dmx");
+    load_lines(dmx, {mapline(0, 7, opacity_address, 1)});
+    io.send_feedback(opacity_address, 0.5f);
+    EXPECT_TRUE(dmx.sent.empty()) << "no MIDI receiver: nothing is sent";
+
+    test_receiver midi(io.receivers(), "midi");
+    load_lines(midi, {mapline(0, 7, opacity_address, 1), mapline(0, 9, opacity_address, 3, 0.2, 10)});
+    io.send_feedback(opacity_address, 0.5f);
+    io.send_feedback("/kvn/track/active/layer/active/scale", 1.0f);
+    EXPECT_EQ(midi.sent, (std::vector<test_receiver::record>{{0, 9, 0.5f}}))
+        << "the key pair of the line loaded last that targets the address; an unmapped address sends nothing";
+    EXPECT_TRUE(dmx.sent.empty());
+}
+
+class IoShowParts : public kvn_editor_test::editor_test {
+protected:
+    void SetUp() override {
+        editor_test::SetUp();
+        if (HasFatalFailure()) return;
+        clean_mapping_sections();
+    }
+    void TearDown() override {
+        editor.reset();
+        editor_test::TearDown();
+    }
+    void make_app_editor() {
+        editor = std::make_unique<kvn_editor>(default_clip_services, composition.editor_shell(), layout_memory);
+    }
+    kvn_filesaveable* slot(kvn_show_part part) const { return editor->show_parts().get(part); }
+
+    kvn_composition composition;
+    std::unique_ptr<kvn_editor> editor;
+};
+
+TEST_F(IoShowParts, ReceiversFillTheSlotTheirNameNamesWhileTheEditorLives) {
+    kvn_io_receivers& receivers = composition.io_composition().receivers();
+    test_receiver dmx(receivers, "dmx");
+    make_app_editor();
+    EXPECT_EQ(slot(kvn_show_part::dmx_mappings), &dmx) << "a receiver made before the editor";
+    {
+        test_receiver midi(receivers, "midi");
+        test_receiver unnamed(receivers, "test");
+        EXPECT_EQ(slot(kvn_show_part::midi_mappings), &midi) << "a receiver made after the editor";
+        for (kvn_show_part part : {kvn_show_part::keyboard_mappings, kvn_show_part::wii_mappings,
+                                   kvn_show_part::timer_mappings, kvn_show_part::tuio_mappings})
+            EXPECT_EQ(slot(part), nullptr) << kvn_show_part_name(part) << ": no receiver names it";
+    }
+    EXPECT_EQ(slot(kvn_show_part::midi_mappings), nullptr) << "a receiver that goes empties its slot";
+
+    composition.io_composition().attach_show_parts(nullptr);
+    EXPECT_EQ(slot(kvn_show_part::dmx_mappings), nullptr) << "parts taken back (as the editor's end does)";
+    composition.io_composition().attach_show_parts(&editor->show_parts());
+    EXPECT_EQ(slot(kvn_show_part::dmx_mappings), &dmx);
+
+    EXPECT_EQ(composition.track_services().feedback_sink(), &composition.io_composition())
+        << "the layers' motor-fader feedback reaches the receivers";
+}
+
+TEST_F(IoShowParts, TheMappingsOfEachReceiverTravelWithTheShow) {
+    kvn_io_receivers& receivers = composition.io_composition().receivers();
+    test_receiver dmx(receivers, "dmx");
+    test_receiver midi(receivers, "midi");
+    make_app_editor();
+    load_lines(dmx, {mapline(0, 5, "/kvn/render/opacity", 1)});
+    load_lines(midi, {mapline(1, 7, "/kvn/track/1", 8, 0.1, 100), mapline(1, 8, "/kvn/set", 3, 2)});
+
+    const std::vector<kvn_filesaveable*> parts = {slot(kvn_show_part::dmx_mappings),
+                                                  slot(kvn_show_part::midi_mappings)};
+    const wxFileName show(wxString::FromUTF8((home.root() / "io_show.kvn").string()));
+    const auto keep_base_path = [](const wxFileName&) {};
+    ASSERT_TRUE(kvn_show_archive::save(show, show, parts, keep_base_path));
+
+    load_lines(dmx, {});
+    load_lines(midi, {mapline(4, 4, "/kvn/other", 1)});
+    ASSERT_TRUE(kvn_show_archive::load(show, parts, keep_base_path, nullptr));
+    EXPECT_EQ(addresses_of(dmx, 0, 5), std::vector<std::string>{"/kvn/render/opacity"});
+    EXPECT_EQ(addresses_of(midi, 1, 7), std::vector<std::string>{"/kvn/track/1"});
+    EXPECT_EQ(addresses_of(midi, 1, 8), std::vector<std::string>{"/kvn/set"});
+    EXPECT_TRUE(addresses_of(midi, 4, 4).empty()) << "the show's lines replace those of the running program";
+}
+
+}  // namespace
