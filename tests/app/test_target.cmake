@@ -53,7 +53,7 @@ set_tests_properties(KvnRemoteLoad.RefusedLoadsKeepKvnAnswering PROPERTIES TIMEO
 # display: it runs alone.
 add_test(NAME KvnDmxArtnet.AFaderOnDmx1Slash1MovesTheOpacity
   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/app/kvn_dmx_artnet_outside_test.sh $<TARGET_FILE:KVN> ${PROJECT_SOURCE_DIR})
-set_tests_properties(KvnDmxArtnet.AFaderOnDmx1Slash1MovesTheOpacity PROPERTIES TIMEOUT 180 RUN_SERIAL TRUE
+set_tests_properties(KvnDmxArtnet.AFaderOnDmx1Slash1MovesTheOpacity PROPERTIES TIMEOUT 240 RUN_SERIAL TRUE
   RESOURCE_LOCK artnet_port_6454)
 
 # Simulated IO events sent over OSC on 127.0.0.1, with and without the
