@@ -15,46 +15,26 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <mutex>
 #include <string>
-#include <unordered_map>
 
 #include <ip/IpEndpointName.h>
 
+#include "net/kvn_packet_drop_log.h"
+
 class kvn_osc_malformed_log {
 public:
-    static constexpr std::size_t sender_limit = 256;
+    static constexpr std::size_t sender_limit = kvn_packet_drop_log::sender_limit;
 
     // now_ms: a steady clock in milliseconds (tests pass their own).
-    explicit kvn_osc_malformed_log(std::function<std::int64_t()> now_ms = {});
+    explicit kvn_osc_malformed_log(std::function<std::int64_t()> now_ms = {})
+        : log_("IO024", "OSC", std::move(now_ms)) {}
 
     void report(const IpEndpointName& sender, const std::string& reason);
     // Senders in the table now.
-    std::size_t sender_count() const;
+    std::size_t sender_count() const { return log_.sender_count(); }
 
 private:
-    struct sender_state {
-        std::int64_t last_line_ms = 0;
-        std::uint64_t unreported = 0;
-    };
-
-    // The line for sender, or empty while its second is not over. Under lock_.
-    std::string sender_line(const IpEndpointName& sender, const std::string& reason, std::int64_t now);
-    // Counts a datagram of a sender that found no place; the summary line
-    // when its second is over, else empty. Under lock_.
-    std::string rest_line(std::int64_t now);
-    // Gives up the places of senders without a line in the last second, at
-    // most once a second. Under lock_.
-    void sweep(std::int64_t now);
-
-    std::function<std::int64_t()> now_ms_;
-    mutable std::mutex lock_;
-    std::unordered_map<unsigned long, sender_state> senders_;
-    std::int64_t last_sweep_ms_ = 0;
-    bool swept_ = false;
-    std::uint64_t rest_unreported_ = 0;
-    std::int64_t last_rest_line_ms_ = 0;
-    bool rest_logged_ = false;
+    kvn_packet_drop_log log_;
 };
 
 // "a.b.c.d:port" of an endpoint.

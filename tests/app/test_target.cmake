@@ -48,6 +48,14 @@ add_test(NAME KvnRemoteLoad.RefusedLoadsKeepKvnAnswering
   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/app/kvn_remote_load_test.sh $<TARGET_FILE:KVN>)
 set_tests_properties(KvnRemoteLoad.RefusedLoadsKeepKvnAnswering PROPERTIES TIMEOUT 180)
 
+# A console's fader over Art-Net on 127.0.0.1 moves the active layer's
+# opacity on the demo show. It binds the Art-Net port and reads the
+# display: it runs alone.
+add_test(NAME KvnDmxArtnet.AFaderOnDmx1Slash1MovesTheOpacity
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/app/kvn_dmx_artnet_outside_test.sh $<TARGET_FILE:KVN> ${PROJECT_SOURCE_DIR})
+set_tests_properties(KvnDmxArtnet.AFaderOnDmx1Slash1MovesTheOpacity PROPERTIES TIMEOUT 240 RUN_SERIAL TRUE
+  RESOURCE_LOCK artnet_port_6454)
+
 # Simulated IO events sent over OSC on 127.0.0.1, with and without the
 # distribution of IO events to other machines.
 add_test(NAME KvnIoSimulate.OscTextsReachTheReceiversAndAreNeverSentBack

@@ -66,6 +66,7 @@ void kvn_composition::draw_kiosk_overlay() {
 
 kvn_composition::kvn_composition() {
     osc_.install(engine_objects_);
+    dmx_.install(engine_objects_);
     osc_.attach_cache_wiring(&media_.cache_wiring());
     osc_.targets().attach_tracks(&tracks_);
     tracks_.attach_layout_host(&editor_slots_.layout_host());

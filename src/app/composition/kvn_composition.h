@@ -15,6 +15,7 @@
 #include "app/composition/kvn_app_clip_services.h"
 #include "app/composition/kvn_app_editor_shell.h"
 #include "app/composition/kvn_app_track_services.h"
+#include "app/composition/kvn_dmx_composition.h"
 #include "app/composition/kvn_editor_engine_slots.h"
 #include "app/composition/kvn_io_composition.h"
 #include "app/composition/kvn_keystone_wiring.h"
@@ -91,6 +92,7 @@ public:
 
     kvn_osc_composition& osc_composition() { return osc_; }
     kvn_io_composition& io_composition() { return io_; }
+    kvn_dmx_composition& dmx_composition() { return dmx_; }
     kvn_media_cache_composition& media_composition() { return media_; }
     kvn_app_editor_shell& editor_shell() { return editor_shell_; }
     kvn_app_clip_services_impl& clip_services() { return clip_services_; }
@@ -140,6 +142,7 @@ private:
     kvn_media_cache_composition media_{audio_};
     // The OSC object hands simulated events to the receivers: they outlive it.
     kvn_io_composition io_;
+    kvn_dmx_composition dmx_{io_.receivers()};
     kvn_osc_composition osc_;
     kvn_playlist_wiring playlist_{osc_.targets()};
 };

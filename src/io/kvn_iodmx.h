@@ -1,0 +1,131 @@
+// kvn_iodmx: the DMX receiver. It holds four universes of 512 channels:
+// every universe a transport hands in (on_dmx_universe) is compared with the
+// levels posted last, and each changed channel becomes an IO event keyed by
+// (universe index 0..3, channel 1..512), value = level / 256, raw = level.
+// A key pair with a 16-bit line takes the next channel as its fine byte and
+// posts one event, (coarse * 256 + fine) / 65536. While the program starts
+// up, received levels are only stored.
+//
+// It owns the transports: Art-Net is opened in the constructor from
+// "/io/dmx/artnet/" and closed in the destructor; the Enttec widget, the
+// CITP media server and sACN have their places (open_*, close_*) but no
+// transport yet. Once per frame process_events applies the events and sends
+// the output blocks queued since the last frame as Art-Net.
+//
+// DMX out: send_output and send_output_byte set bytes of four output
+// universes (for the Enttec widget); queue_output queues a block of bytes
+// for an Art-Net universe.
+//
+// Threads: on_dmx_universe from the transports' threads (one lock of its
+// own around the copy and the comparison); queue_output and the Art-Net
+// output step meet under the output lock; everything else on the GUI thread.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "io/kvn_iobase.h"
+#include "net/kvn_dmx_universe_sink.h"
+
+class kvn_artnet_node;
+
+class kvn_iodmx : public kvn_iobase, public kvn_dmx_universe_sink {
+public:
+    static constexpr int universe_count = 4;
+    static constexpr int channel_count = 512;
+    // A universe as transports hand it: 512 levels, then 4 bytes that are 0.
+    static constexpr int universe_record_size = 516;
+    using universe_record = std::array<std::uint8_t, universe_record_size>;
+
+    // starting_up: whether the program's start-up is still going on.
+    kvn_iodmx(kvn_io_receivers& receivers, std::function<bool()> starting_up);
+    ~kvn_iodmx() override;
+    kvn_iodmx(const kvn_iodmx&) = delete;
+    kvn_iodmx& operator=(const kvn_iodmx&) = delete;
+
+    // ---- input (transport threads)
+    void on_dmx_universe(int universe_index, const std::uint8_t* record) override;
+
+    // ---- the receiver
+    std::string get_name() const override { return "DMX"; }
+    // "1/7" for (0, 7); "-/-" when a key is -33.
+    std::string keys_to_text(std::int32_t keyA, std::int32_t keyB) const override;
+    // "2/300" -> (1, 300); -33 for both keys unless both parts are decimal
+    // integers and the universe is at least 1.
+    key_pair text_to_keys(const std::string& text) const override;
+    bool has_key_ranges() const override { return true; }
+    void process_events() override;
+    // "DMX Input: ..." to the log while "/io/dmx/" "log_dmx_input" is on.
+    void log_input(const kvn_io_event& event, const kvn_iomapline& line) override;
+
+    // ---- output (GUI thread)
+    // value 0..1 to output byte floor(value * 255) of the universe index
+    // (0..3) and channel index (0..511); false with "Send DMX: ..." else.
+    bool send_output(std::int32_t universe_index, std::int32_t channel_index, float value) override;
+    // The low 8 bits of byte, indexes as send_output.
+    bool send_output_byte(int universe_index, int channel_index, int byte);
+    // Queues length bytes for the Art-Net universe, starting at the 0-based
+    // channel offset; a block running past channel 512 goes on in the next
+    // universe. Any thread. False when nothing could be queued.
+    bool queue_output(int universe, int first_channel_offset, int length, const std::uint8_t* bytes);
+    // The output universe of index 0..3 (512 levels).
+    const std::uint8_t* output_universe(int universe_index) const;
+    bool output_changed() const { return output_changed_; }
+
+    // ---- transports
+    // (Re)opens Art-Net from the settings; true when it is open or meant to
+    // stay closed.
+    bool open_artnet();
+    void close_artnet();
+    // The Art-Net node while it is open (else null).
+    const kvn_artnet_node* artnet() const { return artnet_.get(); }
+    // Sends the queued blocks: one ArtDmx per touched universe, blocks of
+    // one universe merged; while Art-Net is closed the queue is emptied.
+    void send_artnet_output();
+    // The places of the transports KVN does not have yet: opening and
+    // closing them, and their per-frame work, do nothing. sACN opens and
+    // closes here, after the others.
+    void open_enttec() {}
+    void close_enttec() {}
+    void send_enttec_output() {}
+    void citp_open_if_enabled() {}
+    void citp_close() {}
+    void citp_update() {}
+    void open_sacn() {}
+    void close_sacn() {}
+
+private:
+    struct output_block {
+        int universe;
+        int first_channel_offset;
+        std::vector<std::uint8_t> bytes;
+    };
+
+    // Posts the changes of every universe against the posted levels. Under
+    // input_lock_.
+    void post_changes();
+    void post_channel(int universe_index, int channel);
+    void post_16bit_pair(int universe_index, int channel);
+    bool check_output_indexes(int universe_index, int channel_index) const;
+
+    std::function<bool()> starting_up_;
+
+    std::array<universe_record, universe_count> output_{};
+    bool output_changed_ = false;
+
+    // The transports' hand-over: the current and the posted levels.
+    std::mutex input_lock_;
+    std::array<universe_record, universe_count> current_{};
+    std::array<universe_record, universe_count> posted_{};
+
+    // GUI thread to the Art-Net output step.
+    std::mutex output_lock_;
+    std::deque<output_block> output_queue_;
+
+    std::unique_ptr<kvn_artnet_node> artnet_;
+};

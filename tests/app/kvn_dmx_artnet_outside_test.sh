@@ -1,0 +1,89 @@
+#!/usr/bin/env bash
+# A lighting console's fader over Art-Net on 127.0.0.1, on the demo show:
+# KVN's Art-Net node listens on 127.0.0.1 with a mapping line from DMX 1/1
+# to the active layer's opacity. ArtDmx datagrams from a socket of this
+# machine move the fader: level 0 blacks the output window, 255 shows the
+# movie again (read from the X server with ImageMagick's import). An ArtPoll
+# is answered with an ArtPollReply that names the node.
+# Arguments: the KVN executable and the source folder (for scripts/demo.sh).
+set -uo pipefail
+kvn=${1:?usage: kvn_dmx_artnet_outside_test.sh <KVN executable> <source folder>}
+source_dir=${2:?usage: kvn_dmx_artnet_outside_test.sh <KVN executable> <source folder>}
+test_name="DMX Art-Net"
+. "$(dirname "$0")/kvn_outside_run.sh"
+
+black_max=8
+
+demo=$home/demo
+bash "$source_dir/scripts/demo.sh" --make-only "$demo" >"$home/demo.log" 2>&1 ||
+  { cat "$home/demo.log"; fail "scripts/demo.sh --make-only failed"; }
+
+in_port=$(python3 -c '
+import socket
+s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+s.bind(("127.0.0.1", 0))
+print(s.getsockname()[1])')
+[ -n "$in_port" ] || fail "no free port"
+
+# The demo's settings with the test's OSC port, Art-Net on 127.0.0.1 and one
+# mapping line: DMX universe 1, channel 1 passes its value to the opacity.
+mkdir -p "$(dirname "$config")"
+sed -e "s|port=\"7000\" />|port=\"$in_port\" />|" \
+  -e "s|</Configuration0>|<io><dmx><artnet open_artnet=\"1\" networkinterface=\"127.0.0.1\" shortname=\"KVN outside\" /></dmx></io>\n<dmxmappings><config0><iomapline keyA=\"0\" keyB=\"1\" receiver=\"/kvn/track/active/layer/active/opacity\" type=\"1\" delta=\"0\" time=\"0\" /></config0></dmxmappings>\n</Configuration0>|" \
+  "$demo/config/KVN/config/config.xml" >"$config"
+grep -q "port=\"$in_port\"" "$config" && grep -q "open_artnet" "$config" ||
+  fail "the demo's settings are not as this test expects"
+
+start_kvn "$demo/demo.kvn"
+wait_for_osc "$in_port"
+grep -q "Started artnet on 127.0.0.1" "$home/kvn.log" || fail "Art-Net did not start on 127.0.0.1"
+window=$(find_window "Output Window" 10)
+[ -n "$window" ] || fail "no output window on the display"
+
+# artnet <level>: one ArtDmx to universe 1 with channel 1 at level.
+artnet() {
+  python3 -c '
+import socket, sys
+levels = bytes([int(sys.argv[1])]) + bytes(511)
+packet = b"Art-Net\0" + bytes([0x00, 0x50, 0, 14, 0, 0, 1, 0, 2, 0]) + levels
+s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+s.sendto(packet, ("127.0.0.1", 6454))' "$1" || fail "cannot send an ArtDmx"
+}
+
+brightest() {
+  import -window "$window" "$home/window.png" 2>/dev/null || fail "import cannot read window $window"
+  identify -format '%[fx:round(255*maxima)]' "$home/window.png" || fail "identify cannot read a picture"
+}
+
+# wait_for <shown|black> <seconds> <what>, sending level $4 all along (a
+# console repeats its universes).
+wait_for() {
+  local level end=$((SECONDS + $2))
+  while :; do
+    [ -n "${4:-}" ] && artnet "$4"
+    level=$(brightest)
+    if [ "$1" = black ] && [ "$level" -le $black_max ]; then return 0; fi
+    if [ "$1" = shown ] && [ "$level" -gt $black_max ]; then return 0; fi
+    [ $SECONDS -lt $end ] || fail "$3 (brightest channel $level)"
+    sleep 0.1
+  done
+}
+
+oscsend 127.0.0.1 "$in_port" /kvn/set i 1 || fail "oscsend failed"
+wait_for shown 60 "the movie does not show after patch 1 was played"
+
+artnet 255
+wait_for black 5 "a level of 0 on DMX 1/1 does not black the window" 0
+wait_for shown 5 "a level of 255 on DMX 1/1 does not show the movie again" 255
+
+reply=$(python3 -c '
+import socket
+s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+s.settimeout(5)
+s.sendto(b"Art-Net\0" + bytes([0x00, 0x20, 0, 14, 0, 0]), ("127.0.0.1", 6454))
+data, _ = s.recvfrom(1024)
+print(len(data), data[9], data[26:44].split(b"\0")[0].decode())') || fail "no ArtPollReply"
+[ "$reply" = "239 33 KVN outside" ] || fail "unexpected ArtPollReply: $reply"
+
+terminate_and_check 30
+echo "DMX Art-Net test: a fader on DMX 1/1 blacked and showed the movie; the poll was answered"
