@@ -1,10 +1,14 @@
-// Frame cache files read back: kvn_readcache of the four chunk files of a
-// 200-frame 1920 x 1080 sequence (mapped, chain walked) and every frame
-// unpacked from the mapping, against reading the same warm files through
+// Frame cache files of a 200-frame 1920 x 1080 sequence. First, every frame
+// brought to a texture from the loaded files (the way drawing does it:
+// loadFrameIntoTexture uploads the packed frame) against the same frames
+// decoded from their PNG pictures and uploaded. Goal: at least 5 x the
+// pictures' frame rate. Second, kvn_readcache of the four chunk files
+// (mapped, chain walked) and every frame unpacked from the mapping, against reading the same warm files through
 // a plain memory mapping that touches every byte (what
 // `fio --rw=read --bs=1M --ioengine=mmap` measures). The files are packed
 // once at start by the compression thread's own chunk work from pictures
 // ffmpeg draws. Goal: at least 0.5 x the plain reading's frame rate.
+// Both pairs' rates and ratios are printed at the end.
 //
 // Run: build/bench/kvn_bench_frame_cache_read --benchmark_repetitions=3
 #include <GL/glew.h>
@@ -41,6 +45,8 @@ constexpr int cache_bench_pictures = 200;
 fs::path cache_bench_folder;
 kvn_cache_files cache_bench_files;
 std::unique_ptr<kvn_cachedpicturefolder> cache_bench_media;
+// The same pictures opened without frame cache files.
+std::unique_ptr<kvn_cachedpicturefolder> picture_bench_media;
 
 bool cache_bench_prepare() {
     cache_bench_folder = fs::temp_directory_path() / ("kvn_frame_cache_bench_" + std::to_string(getpid()));
@@ -58,7 +64,45 @@ bool cache_bench_prepare() {
     for (int first = 0; first < cache_bench_pictures; first += 50) packer.work_chunk(*cache_bench_media, first);
     cache_bench_files.registry.delete_all_cache_files();
     cache_bench_files.loaded_chunks.clear_all();
-    return true;
+    picture_bench_media = std::make_unique<kvn_cachedpicturefolder>(kvn_compression_settings_question{});
+    return picture_bench_media->openVerifyInit(wxString::FromUTF8((cache_bench_folder / "a_0001.png").string())) &&
+           picture_bench_media->get_frame_count() == cache_bench_pictures;
+}
+
+// Every frame of the media to a texture and the upload finished.
+void frames_to_textures(kvn_cachedpicturefolder& media, bool empty_after) {
+    for (unsigned frame = 0; frame < media.get_frame_count(); ++frame) {
+        unsigned texture = frame;
+        media.loadFrameIntoTexture(texture, {}, 0);
+        if (empty_after) media.get_cached_frame(frame)->set_data(nullptr, 0, kvn_frame_format::bgra);
+        benchmark::DoNotOptimize(texture);
+    }
+    glFinish();
+}
+
+void bm_textures_from_cache(benchmark::State& state) {
+    kvn_cachedpicturefolder& media = *cache_bench_media;
+    for (int first = 0; first < cache_bench_pictures; first += 50) {
+        if (!kvn_readcache(media, first, cache_bench_files)) state.SkipWithError("a chunk did not load");
+    }
+    std::int64_t frames = 0;
+    for (auto _ : state) {
+        frames_to_textures(media, false);
+        frames += media.get_frame_count();
+    }
+    cache_bench_files.registry.delete_all_cache_files();
+    cache_bench_files.loaded_chunks.clear_all();
+    state.counters["fps"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
+}
+
+void bm_textures_from_pictures(benchmark::State& state) {
+    std::int64_t frames = 0;
+    for (auto _ : state) {
+        // Each frame decoded from its picture, uploaded and emptied again.
+        frames_to_textures(*picture_bench_media, true);
+        frames += picture_bench_media->get_frame_count();
+    }
+    state.counters["fps"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
 }
 
 void bm_cache_read(benchmark::State& state) {
@@ -96,8 +140,23 @@ void bm_plain_mapped_read(benchmark::State& state) {
     state.counters["fps"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
 }
 
+// Also remembers the frame rates of the texture pair.
+class two_pair_reporter : public kvn_bench_fps_ratio_reporter {
+public:
+    two_pair_reporter()
+        : kvn_bench_fps_ratio_reporter("bm_cache_read", "bm_plain_mapped_read"),
+          textures("bm_textures_from_cache", "bm_textures_from_pictures") {}
+    void ReportRuns(const std::vector<Run>& runs) override {
+        textures.record(runs);
+        kvn_bench_fps_ratio_reporter::ReportRuns(runs);
+    }
+    kvn_bench_fps_ratio_reporter textures;
+};
+
 }  // namespace
 
+BENCHMARK(bm_textures_from_cache)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(bm_textures_from_pictures)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(bm_cache_read)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(bm_plain_mapped_read)->UseRealTime()->Unit(benchmark::kMillisecond);
 
@@ -118,14 +177,19 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "kvn_bench_frame_cache_read: the sequence does not open\n");
         return 1;
     }
-    kvn_bench_fps_ratio_reporter reporter("bm_cache_read", "bm_plain_mapped_read");
+    two_pair_reporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
+    const kvn_bench_fps_ratio_reporter& textures = reporter.textures;
+    if (textures.ours_fps() > 0 && textures.reference_fps() > 0)
+        std::printf("textures from cache files %.1f fps, from pictures %.1f fps, ratio %.2f (goal >= 5)\n",
+                    textures.ours_fps(), textures.reference_fps(), textures.ours_fps() / textures.reference_fps());
     if (reporter.ours_fps() > 0 && reporter.reference_fps() > 0)
         std::printf("cache read %.1f fps, plain mapped read %.1f fps, ratio %.3f (goal >= 0.5), %u processors\n",
                     reporter.ours_fps(), reporter.reference_fps(), reporter.ours_fps() / reporter.reference_fps(),
                     std::thread::hardware_concurrency());
     cache_bench_media.reset();
+    picture_bench_media.reset();
     kvn_heapmanager_release();
     clear_texture_pool();
     release_texture_pool_framebuffer();

@@ -16,6 +16,12 @@ public:
         : ours_(std::move(ours)), reference_(std::move(reference)) {}
 
     void ReportRuns(const std::vector<Run>& runs) override {
+        record(runs);
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    // Remembers the two frame rates of the runs without printing them.
+    void record(const std::vector<Run>& runs) {
         for (const Run& run : runs) {
             const auto fps = run.counters.find("fps");
             if (fps == run.counters.end() || run.error_occurred) continue;
@@ -25,7 +31,6 @@ public:
             if (name.rfind(ours_, 0) == 0 && (mean || ours_fps_ == 0)) ours_fps_ = fps->second;
             if (name.rfind(reference_, 0) == 0 && (mean || reference_fps_ == 0)) reference_fps_ = fps->second;
         }
-        ConsoleReporter::ReportRuns(runs);
     }
 
     // 0 until the benchmark has run.

@@ -42,29 +42,21 @@ extern "C" std::size_t mt_decompress(const char* in_data, std::int32_t in_len, c
     if (slices.empty()) {
         return 0;
     }
-    // A thread uses the scratch slot of its participant number, so the team
-    // never has more threads than slots.
     const int count = static_cast<int>(slices.size());
     const int threads = std::min(team_size(), count);
-    const std::size_t slot_len = static_cast<std::size_t>(slices.front().uncompressed_len);
-    char* scratch = decompression_scratch(std::max<std::size_t>(slot_len * threads, 1));
-    if (scratch == nullptr) {
-        return 0;
-    }
     std::atomic<std::int64_t> restored{0};
     std::atomic<bool> failed{false};
 
-    // Each slice goes to whichever thread is free first. Slices cover
-    // disjoint ranges of out_data, so the copies need no lock.
-    workers.run(count, threads, [&](int k, int participant) {
+    // Each slice goes to whichever thread is free first and is restored in
+    // its place in out_data: the walk keeps every slice inside out_len and
+    // the slices' ranges apart, so the writes need no lock and no copy.
+    workers.run(count, threads, [&](int k, int) {
         const t_slicedescriptor& d = slices[static_cast<std::size_t>(k)];
-        char* slot = scratch + static_cast<std::size_t>(participant) * slot_len;
-        const std::int64_t size = restore_slice(in_data, d, slot, comp_type);
+        const std::int64_t size = restore_slice(in_data, d, out_data + d.uncompressed_offset, comp_type);
         if (size != d.uncompressed_len) {
             failed.store(true, std::memory_order_relaxed);
             return;
         }
-        std::memcpy(out_data + d.uncompressed_offset, slot, static_cast<std::size_t>(size));
         restored.fetch_add(size, std::memory_order_relaxed);
     });
     return failed.load() ? 0 : static_cast<std::size_t>(restored.load());

@@ -1,5 +1,5 @@
 // Process-wide state of the library: the worker thread count, the worker
-// threads, the lock that serialises decompression and its scratch buffer.
+// threads and the lock that serialises decompression.
 // Created when the library is loaded, released (the workers joined) when it
 // is unloaded.
 #pragma once
@@ -21,22 +21,13 @@ extern std::atomic<int> threadpool_size;
 // The threads that help every parallel call.
 extern work_pool workers;
 
-// Serialises mt_decompress; guards the scratch buffer below.
+// Serialises mt_decompress.
 extern omp_lock_t buffer_lock;
-
-// Decompression scratch buffer: kept between calls, only ever grown.
-extern char* static_decompression_buffer_ptr;
-extern std::int32_t static_decompression_buffer_size;
 
 // threadpool_size, at least 1: the team of every parallel call that is not
 // documented to run with the caller's OpenMP team size. The caller's own
 // OpenMP thread count is never changed.
 int team_size();
-
-// Scratch buffer of at least `bytes` bytes (grown when smaller); null when
-// it cannot be allocated, the recorded size then being 0. Call with
-// buffer_lock held.
-char* decompression_scratch(std::size_t bytes);
 
 // Holds buffer_lock for its lifetime.
 class buffer_locker {

@@ -129,6 +129,8 @@ int kvn_cachedpicturefolder::get_media_kind() const { return kvn_media_kind::pic
 
 bool kvn_cachedpicturefolder::supports_slow_motion_shader() const { return true; }
 
+bool kvn_cachedpicturefolder::supports_reload() const { return true; }
+
 wxDateTime kvn_cachedpicturefolder::get_cache_chunk(unsigned frame) {
     const auto found = chunk_source_times.find(static_cast<int>(frame - frame % chunk_frames));
     if (found == chunk_source_times.end()) return wxDateTime(static_cast<time_t>(0));

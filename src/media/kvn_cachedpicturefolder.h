@@ -39,6 +39,9 @@ public:
     void prepare_frame(int frame, int frames_ahead) override;
     void loadFrameIntoTexture(unsigned& frame, clip_ref clip, int offset) override;
     bool supports_slow_motion_shader() const override;
+    // A reload opens the folder afresh: pictures added or removed since count,
+    // and the compression question is asked again.
+    bool supports_reload() const override;
     // The newest picture time of the 50-frame chunk holding frame (time 0
     // when the chunk has none).
     wxDateTime get_cache_chunk(unsigned frame) override;

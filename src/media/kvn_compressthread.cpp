@@ -11,6 +11,7 @@
 #include <fstream>
 #include <new>
 #include <stdexcept>
+#include <thread>
 #include <utility>
 
 #include "foundation/report/kvn_report.h"
@@ -20,7 +21,6 @@
 #include "media/kvn_cachedmediaframe.h"
 #include "media/kvn_medialoader.h"
 #include "platform/kvn_file_mapping.h"
-#include "platform/kvn_thread_priority.h"
 
 namespace {
 
@@ -55,23 +55,6 @@ kvn_compressthread::kvn_compressthread(kvn_compressthread_links given) : links(s
 }
 
 kvn_compressthread::~kvn_compressthread() { stop_and_wait(); }
-
-void kvn_compressthread::start(int priority) {
-    if (worker.joinable()) return;
-    stopping.store(false);
-    pause.started();
-    worker = std::thread([this, priority] {
-        kvn_thread_priority::lower_calling_thread(priority);
-        run();
-        pause.ended();
-    });
-}
-
-void kvn_compressthread::stop_and_wait() {
-    stopping.store(true);
-    pause.wake();
-    if (worker.joinable()) worker.join();
-}
 
 std::int32_t kvn_compressthread::write_chunk_file(std::ostream& stream, const kvn_cached_media& media,
                                                   std::int32_t frame) {

@@ -21,21 +21,17 @@
 #include <thread>
 #include <vector>
 
+#include "media/kvn_cache_thread_base.h"
 #include "media/kvn_compressthread_links.h"
 #include "media/kvn_media_cache_thread.h"
-#include "media/kvn_thread_pause.h"
 
 class kvn_cachedmediaframe;
 
-class kvn_compressthread : public kvn_compression_thread {
+class kvn_compressthread : public kvn_cache_thread_base<kvn_compression_thread> {
 public:
     explicit kvn_compressthread(kvn_compressthread_links links);
     ~kvn_compressthread() override;
 
-    void start(int priority) override;
-    void stop_and_wait() override;
-    void pause_and_wait() override { pause.pause_and_wait(); }
-    void resume() override { pause.resume(); }
     // Also waits, when the thread works on a chunk of the media, until it
     // has left the media (the chunk is abandoned at the next frame).
     void remove_media(const kvn_cached_media& media) override;
@@ -57,8 +53,7 @@ public:
 private:
     enum class frame_result { written, failed, stopped, abandoned };
 
-    void run();
-    bool stop_requested() const { return stopping.load(); }
+    void run() override;
     bool must_leave() const { return stopping.load() || abandoning.load(); }
     frame_result leave_result() const { return stopping.load() ? frame_result::stopped : frame_result::abandoned; }
     void finish_current();
@@ -79,12 +74,9 @@ private:
     compression_work_map work;
     std::vector<char> work_buffer_a;
     std::vector<char> work_buffer_b;
-    std::atomic<bool> stopping{false};
-    kvn_thread_pause pause;
     // The media whose chunk the thread works on (under lock), and the
     // request to abandon it.
     kvn_cached_media* current = nullptr;
     std::atomic<bool> abandoning{false};
     std::condition_variable left_media;
-    std::thread worker;
 };

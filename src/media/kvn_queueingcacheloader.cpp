@@ -5,13 +5,13 @@
 #include <chrono>
 #include <mutex>
 #include <stdexcept>
+#include <thread>
 #include <utility>
 
 #include "foundation/report/kvn_report.h"
 #include "media/kvn_cache_files.h"
 #include "media/kvn_cachedmediaframe.h"
 #include "media/kvn_medialoader.h"
-#include "platform/kvn_thread_priority.h"
 
 kvn_queueingcacheloader::kvn_queueingcacheloader(kvn_cache_loader_links given) : links(std::move(given)) {
     if (!links.files) throw std::invalid_argument("kvn_queueingcacheloader needs the cache files");
@@ -20,26 +20,9 @@ kvn_queueingcacheloader::kvn_queueingcacheloader(kvn_cache_loader_links given) :
 
 kvn_queueingcacheloader::~kvn_queueingcacheloader() { stop_and_wait(); }
 
-void kvn_queueingcacheloader::start(int priority) {
-    if (worker.joinable()) return;
-    stopping.store(false);
-    pause.started();
-    worker = std::thread([this, priority] {
-        kvn_thread_priority::lower_calling_thread(priority);
-        run();
-        pause.ended();
-    });
-}
-
-void kvn_queueingcacheloader::stop_and_wait() {
-    stopping.store(true);
-    pause.wake();
-    if (worker.joinable()) worker.join();
-}
-
 void kvn_queueingcacheloader::run() {
-    while (!stopping.load()) {
-        pause.stop_check([this] { return stopping.load(); });
+    while (!stop_requested()) {
+        pause.stop_check([this] { return stop_requested(); });
         std::this_thread::sleep_for(std::chrono::milliseconds(links.pass_pause_ms));
         try {
             pass();
@@ -54,7 +37,7 @@ void kvn_queueingcacheloader::pass() {
     if (!links.media) return;
     const std::vector<std::shared_ptr<kvn_cached_media>> media = links.media();
     for (const std::shared_ptr<kvn_cached_media>& one : media) {
-        if (stopping.load()) return;
+        if (stop_requested()) return;
         std::this_thread::sleep_for(std::chrono::milliseconds(links.pass_pause_ms));
         if (one) load_for(*one);
     }

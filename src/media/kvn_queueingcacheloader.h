@@ -8,16 +8,14 @@
 // stop_and_wait on the owner's thread). The media of a pass are held by
 // shared references for the pass.
 #pragma once
-#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <thread>
 #include <vector>
 
+#include "media/kvn_cache_thread_base.h"
 #include "media/kvn_cached_media.h"
 #include "media/kvn_media_cache_thread.h"
-#include "media/kvn_thread_pause.h"
 
 struct kvn_cache_files;
 
@@ -32,15 +30,10 @@ struct kvn_cache_loader_links {
     int pass_pause_ms = 10;
 };
 
-class kvn_queueingcacheloader : public kvn_media_cache_thread {
+class kvn_queueingcacheloader : public kvn_cache_thread_base<kvn_media_cache_thread> {
 public:
     explicit kvn_queueingcacheloader(kvn_cache_loader_links links);
     ~kvn_queueingcacheloader() override;
-
-    void start(int priority) override;
-    void stop_and_wait() override;
-    void pause_and_wait() override { pause.pause_and_wait(); }
-    void resume() override { pause.resume(); }
 
     // One pass over the media (the worker's body; tests call it directly).
     void pass();
@@ -49,10 +42,7 @@ public:
 
 private:
     std::vector<std::int32_t> collect_chunks(kvn_cached_media& media);
-    void run();
+    void run() override;
 
     kvn_cache_loader_links links;
-    std::atomic<bool> stopping{false};
-    kvn_thread_pause pause;
-    std::thread worker;
 };

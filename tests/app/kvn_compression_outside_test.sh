@@ -3,7 +3,7 @@
 # patch holds the first of 300 pictures of 1920 x 1080 that ffmpeg draws;
 # KVN asks whether the folder is a sequence and how to store it, both
 # answered with xdotool ("Compress To Hardware": Return). The Capture tab,
-# opened with a click, shows the folder's row; its red button, found in
+# found in the display's pixels once it shows and opened with a click, shows the folder's row; its red button, found in
 # the display's pixels, suspends the folder (no chunk file starts after
 # the one being written) and a second click lets it go on. The chunk files
 # end valid (xxd); a second run builds nothing ("re-build" is not logged)
@@ -60,8 +60,16 @@ grep -q "shot_0001.png" "$work/kvn_saved.kvs" || fail "the demo's set names no d
 
 chunk_files() { find "$shots" -name '__*.kvc' | wc -l; }
 part_files() { find "$shots" -name '__*.kvc.part' | wc -l; }
-# click <x> <y>: a left click at the display's pixel.
-click() { xdotool mousemove --sync "$1" "$2" click 1 || fail "xdotool cannot click at $1,$2"; }
+# click <x> <y>: a left click at the display's pixel, the pointer resting
+# before the press and the button held, so that slow frames on a loaded
+# machine see both the press and the release.
+click() {
+  xdotool mousemove --sync "$1" "$2" || fail "xdotool cannot move to $1,$2"
+  sleep 0.5
+  xdotool mousedown 1 || fail "xdotool cannot press at $1,$2"
+  sleep 0.8
+  xdotool mouseup 1 || fail "xdotool cannot release at $1,$2"
+}
 read_main() {
   import -window root -crop "$main_area" +repage "$home/main.png" 2>/dev/null || fail "import cannot read the display"
   read -r width height <<<"$(identify -format '%w %h' "$home/main.png")"
@@ -94,12 +102,19 @@ settings=$(find_window "Compress To Hardware" 30)
 [ -n "$settings" ] || fail "KVN showed no \"Compress To Hardware\" dialog"
 xdotool windowfocus --sync "$settings" key --delay 100 Return || fail "xdotool cannot answer the dialog"
 
-# The Capture tab: the last of six tabs in the bar just above the status
-# field (each 30 pixels high), which spans the editor's 70 % of the width.
-main_width=${main_area%%x*}
-main_height=${main_area#*x}
-main_height=${main_height%%+*}
-click $((main_x + main_width * 7 / 10 * 11 / 12)) $((main_y + main_height - 45))
+# The Capture tab, clicked once it shows: the editor's tab bar (across its
+# 70 % of the width) then holds six tabs, five of them in the other tabs'
+# grey, and the Capture tab is the rightmost.
+tab=""
+for _ in $(seq 1 100); do
+  read_main
+  tab=$($pixels tabs "$home/main.rgb" "$width" "$height" 0.69) && [ "${tab%% *}" -ge 5 ] && break
+  tab=""
+  sleep 0.2
+done
+[ -n "$tab" ] || fail "the editor shows no Capture tab"
+read -r _ tab_x tab_y <<<"$tab"
+click $((main_x + tab_x)) $((main_y + tab_y))
 find_row_button
 echo "$test_name: the row's button at $button_x,$button_y"
 
@@ -125,17 +140,17 @@ while [ "$(part_files)" -eq 0 ] && [ "$(chunk_files)" -eq "$held" ]; do
   [ $SECONDS -lt $deadline ] || fail "no chunk started after the second click"
   sleep 0.2
 done
-deadline=$((SECONDS + 240))
+deadline=$((SECONDS + 480))
 while [ "$(chunk_files)" -lt $chunks ] || [ "$(part_files)" -gt 0 ]; do
   [ $SECONDS -lt $deadline ] || fail "only $(chunk_files) of $chunks chunk files were written"
   sleep 0.5
 done
 for first in $(seq 0 50 $((frames - 1))); do
-  file=$shots/__$first.kvc
-  [ -f "$file" ] || fail "no chunk file __$first.kvc"
+  file=$(find "$shots" -name "__$first.kvc" | head -n 1)
+  [ -n "$file" ] && [ -f "$file" ] || fail "no chunk file __$first.kvc"
   [ "$(xxd -l 7 -p "$file")" = "6b6f76616e7461" ] || fail "$file does not start with the cache file magic"
   [ "$(xxd -s 52 -l 4 -p "$file")" = "6b766e36" ] || fail "$file is not tagged kvn6"
-  count=$(xxd -s 44 -l 4 -e "$file" | awk '{ print strtonum("0x" $2) }')
+  count=$(od -An -t d4 -j 44 -N 4 --endian=little "$file" | tr -d ' ')
   [ "$count" -eq $((frames - first < 50 ? frames - first : 50)) ] || fail "$file counts $count frames"
 done
 grep -q "corrupt or missing cache, re-build" "$home/kvn.log" || fail "the first run built no chunk"

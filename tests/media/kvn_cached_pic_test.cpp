@@ -4,6 +4,7 @@
 #include <wx/thread.h>
 
 #include "kvn_cached_pic_fixture.h"
+#include "media/kvn_cachedpicturefolder.h"
 
 using namespace kvn_cached_pic_test;
 
@@ -113,6 +114,47 @@ TEST_F(cached_pic_test, SixtyFourOpeningsDecodeAtMostOnePerProcessorAtOnce) {
     for (kvn_cached_media* picture : pictures) EXPECT_NE(draw_until_loaded(*picture), blacktex());
     EXPECT_LE(kvn_cached_pic::most_decodes_at_once(), wxThread::GetCPUCount());
     EXPECT_GE(kvn_cached_pic::most_decodes_at_once(), 1);
+}
+
+TEST_F(cached_pic_test, APictureFolderReloadCountsItsPicturesAgainWhileTheCacheThreadsHold) {
+    const fs::path shots = fs::path(std::getenv("HOME")) / "shots";
+    fs::create_directories(shots);
+    const auto add_picture = [&](int number) {
+        fs::copy_file(small_pictures() / "mid.png", shots / ("shot_000" + std::to_string(number) + ".png"));
+    };
+    for (int number = 1; number <= 3; ++number) add_picture(number);
+    bool answer = true;
+    factory.register_constructor(kvn_media_kind::picture_folder, [this, &answer] {
+        return std::make_unique<kvn_cachedpicturefolder>([this, &answer](kvn_cached_media&) {
+            events.push_back("question");
+            return answer;
+        });
+    });
+    factory.detect_image_sequence = [](const wxFileName&) { return true; };
+    kvn_cached_media* folder = open(shots / "shot_0001.png");
+    ASSERT_NE(folder, nullptr);
+    ASSERT_EQ(folder->get_media_kind(), kvn_media_kind::picture_folder);
+    EXPECT_EQ(folder->get_frame_count(), 3u);
+
+    // A picture added: the reload opens the folder afresh, asks again, and
+    // the old folder's queued compression work goes with it; both cache
+    // threads hold from before the opening until after it.
+    add_picture(4);
+    events.clear();
+    const wxString name = wxString::FromUTF8((shots / "shot_0001.png").string());
+    kvn_cached_media* fresh = cache->reload_media(name);
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_NE(fresh, folder);
+    EXPECT_EQ(fresh->get_frame_count(), 4u);
+    const kvn_media_cache_test::event_log held = {"compression pause",        "loader pause",       "question",
+                                                  "compression dropped work", "compression resume", "loader resume"};
+    EXPECT_EQ(events, held);
+
+    // Cancelled on reload: the folder in use stays.
+    answer = false;
+    add_picture(5);
+    EXPECT_EQ(cache->reload_media(name), fresh);
+    EXPECT_EQ(fresh->get_frame_count(), 4u);
 }
 
 }  // namespace

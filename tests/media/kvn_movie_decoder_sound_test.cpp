@@ -77,6 +77,29 @@ TEST_F(MovieDecoderSound, PushesChunksAheadOfTheClipAtTheOutputRatePerChannel) {
     EXPECT_EQ(output->flags.load(), 2) << "a stopping decoder flags its source";
 }
 
+// The backlog rule at its boundary: more queued bytes than half the output
+// rate (22050 at 44.1 kHz) play faster; exactly that many do not.
+TEST_F(MovieDecoderSound, FasterOnlyPastHalfTheOutputRateInQueuedBytes) {
+    t_decoder& decoder = start("sound.wav", false);
+    decoder.set_sync_master(&clip);
+    struct backlog_case {
+        std::int64_t queued;
+        double tempo;
+    };
+    double time_s = 0.3;
+    for (const backlog_case c : {backlog_case{22050, 1.0}, backlog_case{22051, 0.95}, backlog_case{0, 1.0}}) {
+        SCOPED_TRACE(c.queued);
+        source().queued.store(c.queued);
+        source().take_records();
+        play_to(decoder, clip, time_s);
+        time_s += 0.3;
+        const std::vector<push_record> records = source().take_records();
+        ASSERT_FALSE(records.empty());
+        for (const push_record& record : records) EXPECT_EQ(record.tempo, c.tempo);
+    }
+    stop(decoder);
+}
+
 struct speed_case {
     const char* name;
     double speed;
