@@ -11,6 +11,7 @@
 #include "foundation/config/kvn_config.h"
 #include "foundation/config/kvn_settings_paths.h"
 #include "foundation/desktop/kvn_layout_units.h"
+#include "foundation/gl/kvn_gl_state.h"
 #include "foundation/gldraw/kvn_framebuffer_object.h"
 #include "foundation/gldraw/kvn_point_handle.h"
 #include "foundation/glsl/kvn_glsl_program_scope.h"
@@ -33,6 +34,8 @@ namespace {
 constexpr const char* painter_comment_section = "/keystone/";
 constexpr const char* painter_comment_key = "crosshair_comment";
 constexpr const char* painter_comment_default = "Screen 1";
+// The pen's circle: dark red.
+const kvn_color pen_cursor_color{0.6f, 0.0f, 0.0f, 1.0f};
 
 // The pen settings' keys and ranges.
 struct painter_pen_field {
@@ -492,7 +495,13 @@ void kvn_bitmask_painter::draw_pen_cursor(bool always, double aspect) const {
     glScaled(1.0, aspect, 1.0);
     const GLboolean depth = glIsEnabled(GL_DEPTH_TEST);
     glDisable(GL_DEPTH_TEST);
-    glColor4f(0.6f, 0.0f, 0.0f, 1.0f);
+    // The handle draws its circle in the GL state layer's current colour:
+    // set that layer's colour, not only GL's (a colour set around the
+    // layer left it behind, and the circle came out in that stale colour,
+    // transparent black on the output, leaving only the centre dot). GL's
+    // colour is set too, since the layer skips a colour it believes set.
+    glColor4f(pen_cursor_color.r, pen_cursor_color.g, pen_cursor_color.b, pen_cursor_color.a);
+    set_color(pen_cursor_color);
     // The handle draws from client arrays, which the output pass leaves off.
     glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
     glEnableClientState(GL_VERTEX_ARRAY);

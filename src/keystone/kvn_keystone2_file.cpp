@@ -31,7 +31,7 @@ kvn_keystone_file& kvn_keystone2::keystone_file() {
 
 kvn_animationcontroller& kvn_keystone2::animation_controller() {
     if (!animation_) {
-        animation_ = std::make_shared<kvn_animationcontroller>();
+        animation_ = std::make_shared<kvn_animationcontroller>(&services().dialogs());
         // The controller's "Set Selection" takes the selected keystone pivots.
         animation_->set_selection_source([] {
             std::vector<kvn_animateablebase*> selected;

@@ -11,6 +11,7 @@
 #include "foundation/gl/kvn_gl_matrix_scope.h"
 #include "foundation/glsl/kvn_glslproxy.h"
 #include "keystone/kvn_bitmask.h"
+#include "keystone/kvn_bitmask_painter.h"
 #include "keystone/kvn_domeprojection_maps.h"
 #include "keystone/kvn_domeprojection_warp.h"
 #include "keystone/kvn_keystone2.h"
@@ -84,6 +85,12 @@ bool kvn_keystone2::render_output(GLuint target) {
         glBindTexture(GL_TEXTURE_RECTANGLE, 0);
         glDisable(GL_TEXTURE_RECTANGLE);
         if (program) program->use(false);
+        // While the operator paints, the output shows the pen where it is.
+        if (bitmask_mode) {
+            const gl_depth_offset_scope cursor_layer(render_layer_step);
+            const gl_capability_guard untextured(GL_TEXTURE_2D, false);
+            bitmask_painter_->draw_pen_cursor(true, static_cast<double>(width) / static_cast<double>(height));
+        }
     }
 
     render_elements(target, width, height);

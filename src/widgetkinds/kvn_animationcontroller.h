@@ -14,8 +14,16 @@
 // Notifications (index, kind): (0, -1) the slider moves, (5, -1) the
 // curve's position line moves, (1, 1) "State 1", (2, 1) "State 2", (3, 1)
 // "Set Selection", (4, 1) "Show". Records reach it from remote control too,
-// so "Set Selection" from a record never asks the operator: with a non-empty
-// set or nothing selected it changes nothing (logged once).
+// so "Set Selection" asks the operator only when the record is the pointer's
+// release of the panel's own button; from any other record, with a
+// non-empty set or nothing selected, it changes nothing (logged once).
+//
+// Its OpenGL panel (draw), origin at the top left corner, rows growing
+// downwards: the open/closed triangle and the editable title; while open
+// "Set Selection" and "Show", "State 1" and "State 2", the position slider
+// and a number field showing and editing the position; the animation curve
+// to the right of the title (a strip of 1 unit while closed). A pointer
+// press of its "Set Selection" asks through the dialogs it was given.
 //
 // Kind number 40. The keystone editor owns one. GUI thread only.
 #pragma once
@@ -27,8 +35,12 @@
 #include <wx/string.h>
 
 #include "widgetkinds/kvn_animation_set.h"
-#include "widgetkinds/kvn_slider.h"
+#include "widgetkinds/kvn_edge_strip_slider.h"
+#include "widgetkinds/kvn_editabletextbutton.h"
+#include "widgetkinds/kvn_openpanelchoice.h"
+#include "widgetkinds/kvn_spinctrl.h"
 #include "widgetkinds/kvn_splinecontrol.h"
+#include "widgets/kvn_textbutton.h"
 #include "widgets/kvn_widget.h"
 
 class kvn_animateablebase;
@@ -46,8 +58,15 @@ public:
     static constexpr std::int32_t show_index = 4;
     static constexpr std::int32_t curve_index = 5;
 
-    // Registers the controller for the per-frame update.
-    kvn_animationcontroller();
+    // The panel's extent (width, height) in widget units, by which its
+    // rows are laid out.
+    static constexpr float panel_width = 14.25f;
+    static constexpr float panel_height = 5.8f;
+
+    // Registers the controller for the per-frame update. dialogs (may be
+    // null) asks the questions of a pointer press of "Set Selection" on the
+    // OpenGL panel; it outlives the controller.
+    explicit kvn_animationcontroller(kvn_modal_dialogs* dialogs = nullptr);
     ~kvn_animationcontroller() override;
     kvn_animationcontroller(const kvn_animationcontroller&) = delete;
     kvn_animationcontroller& operator=(const kvn_animationcontroller&) = delete;
@@ -76,11 +95,22 @@ public:
     kvn_splinecontrol& animation_curve() { return curve_; }
     void receive_notification(const t_widget_notification& notification) override;
 
-    const wxString& get_title() const { return title_; }
-    void set_title(const wxString& title) { title_ = title; }
+    wxString get_title() const { return title_.get_text(); }
+    void set_title(const wxString& title) { title_.set_text(title); }
     kvn_slider& position_slider() { return position_; }
+    kvn_spinctrl& position_field() { return position_field_; }
+    kvn_openpanelchoice& open_choice() { return open_; }
+    kvn_editabletextbutton& title_button() { return title_; }
+    kvn_textbutton& set_selection_button() { return set_selection_; }
+    kvn_textbutton& show_button() { return show_; }
+    kvn_textbutton& state1_button() { return state1_; }
+    kvn_textbutton& state2_button() { return state2_; }
+    // The panel counts as open while the triangle's value is above 0.5.
+    bool is_open() const { return open_.get_value() > 0.5f; }
 
     int get_type_id() const override { return kind; }
+    // The OpenGL panel.
+    void draw() override;
     // Applies the position to every object of the set when it changed
     // since the last application.
     void update() override;
@@ -93,10 +123,20 @@ public:
     void load_xml(const TiXmlElement* parent, std::int32_t load_mode) override;
 
 private:
-    kvn_slider position_;
+    void draw_rows();
+    void draw_curve();
+
+    kvn_modal_dialogs* dialogs_;
+    kvn_openpanelchoice open_;
+    kvn_editabletextbutton title_;
+    kvn_textbutton set_selection_;
+    kvn_textbutton show_;
+    kvn_textbutton state1_;
+    kvn_textbutton state2_;
+    kvn_edge_strip_slider position_;
+    kvn_spinctrl position_field_;
     kvn_splinecontrol curve_;
     selection_source selection_;
-    wxString title_;
     double last_position_ = -1.0;
     std::set<kvn_animateablebase*> animated_;
 };

@@ -1,7 +1,8 @@
 // The keystone editor's mapping pass under Xvfb, the target read back: the
-// elements through the mask, a black level in front of the result, storage
-// that follows the render size, and the multisample count clamped to the
-// driver's limit.
+// elements through the mask, a black level in front of the result, the
+// pen's circle while the operator paints the mask, storage that follows
+// the render size, and the multisample count clamped to the driver's
+// limit.
 #include <GL/glew.h>
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@
 #include "foundation/gl/kvn_gl_state.h"
 #include "foundation/system/kvn_shell_state.h"
 #include "keystone/kvn_bitmask.h"
+#include "keystone/kvn_bitmask_painter.h"
 #include "keystone/kvn_domeprojection_maps.h"
 #include "keystone/kvn_keystone2_output_pass.h"
 #include "kvn_dome_map_files.h"
@@ -200,6 +202,40 @@ TEST_F(Keystone2Pass, ABlackLevelIsDrawnOnlyInTheFinalPassInFrontOfTheResult) {
     editor().output_types.erase(kvn_keystone2element::type_blacklevel);
     frame();
     EXPECT_EQ(level.draws, 1) << "a type outside the output types is not drawn";
+}
+
+TEST_F(Keystone2Pass, WhileTheOperatorPaintsOnTheKeystoneTabTheOutputShowsThePenCircle) {
+    ask_samples(0);
+    frame();
+    mask_left(1.0, 0);  // a black output, so only the pen shows
+    kvn_bitmask_painter& painter = editor().bitmask_painter();
+    // The pen's dark red, apart from the picture.
+    const auto pen_red = [](const rgba& pixel) { return pixel[0] > 120 && pixel[0] < 190 && pixel[1] == 0; };
+    struct pen_case {
+        const char* what;
+        bool bitmask_mode;
+        bool keystone_tab;
+        std::int32_t tool;
+        bool shows;
+    };
+    const pen_case cases[] = {
+        {"painting on the Keystone tab", true, true, kvn_bitmask_painter::tool_brush, true},
+        {"the Polygon too: the output always shows the pen", true, true, kvn_bitmask_painter::tool_polygon, true},
+        {"another tab is showing", true, false, kvn_bitmask_painter::tool_brush, false},
+        {"the Bitmap section is closed", false, true, kvn_bitmask_painter::tool_brush, false},
+    };
+    for (const pen_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        editor().bitmask_mode = c.bitmask_mode;
+        services.keystone_tab_active = c.keystone_tab;
+        painter.set_tool(c.tool);
+        painter.pen().size = 16;  // a circle of 8 pixels around the pointer, which rests in the middle
+        const std::vector<rgba> pixels = frame();
+        EXPECT_EQ(pen_red(at(pixels, 0.75, 0.5)), c.shows) << "on the circle, right of the pointer";
+        EXPECT_EQ(pen_red(at(pixels, 0.5, 0.25)), c.shows) << "on the circle, below the pointer";
+        EXPECT_TRUE(kvn_test::near_rgba(at(pixels, 0.1, 0.1), pass_black, 0)) << "away from the circle";
+        EXPECT_TRUE(kvn_test::near_rgba(at(pixels, 0.6, 0.6), pass_black, 0)) << "inside the circle";
+    }
 }
 
 TEST_F(Keystone2Pass, StorageFollowsTheRenderSizeAndIsMadeOncePerSize) {
