@@ -21,8 +21,8 @@ std::string osc_endpoint_text(const IpEndpointName& endpoint) {
     return text;
 }
 
-kvn_osc_malformed_log::kvn_osc_malformed_log(std::function<std::int64_t()> now_ms)
-    : now_ms_(now_ms ? std::move(now_ms) : malformed_log_steady_ms) {}
+kvn_osc_malformed_log::kvn_osc_malformed_log(std::function<std::int64_t()> now_ms, std::string protocol)
+    : now_ms_(now_ms ? std::move(now_ms) : malformed_log_steady_ms), protocol_(std::move(protocol)) {}
 
 void kvn_osc_malformed_log::report(const IpEndpointName& sender, const std::string& reason) {
     const std::int64_t now = now_ms_();
@@ -52,7 +52,8 @@ std::string kvn_osc_malformed_log::sender_line(const IpEndpointName& sender, con
         ++state.unreported;
         return {};
     }
-    std::string line = "IO024: Malformed OSC packet from " + osc_endpoint_text(sender) + " dropped: " + reason;
+    std::string line =
+        "IO024: Malformed " + protocol_ + " packet from " + osc_endpoint_text(sender) + " dropped: " + reason;
     if (state.unreported > 0)
         line += " (" + std::to_string(state.unreported) + " more from this sender since its last line)";
     state.last_line_ms = now;
@@ -63,8 +64,8 @@ std::string kvn_osc_malformed_log::sender_line(const IpEndpointName& sender, con
 std::string kvn_osc_malformed_log::rest_line(std::int64_t now) {
     ++rest_unreported_;
     if (rest_logged_ && now - last_rest_line_ms_ < malformed_line_interval_ms) return {};
-    std::string line = "IO024: " + std::to_string(rest_unreported_) +
-                       " more malformed OSC packets dropped from senders not logged one by one";
+    std::string line = "IO024: " + std::to_string(rest_unreported_) + " more malformed " + protocol_ +
+                       " packets dropped from senders not logged one by one";
     rest_logged_ = true;
     last_rest_line_ms_ = now;
     rest_unreported_ = 0;

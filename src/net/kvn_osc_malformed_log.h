@@ -10,6 +10,9 @@
 // "IO024: <n> more malformed OSC packets dropped from senders not logged one
 // by one".
 //
+// Other datagram protocols (sACN) keep a log of their own with their name in
+// place of "OSC".
+//
 // Threads: any (one lock).
 #pragma once
 #include <cstddef>
@@ -25,8 +28,9 @@ class kvn_osc_malformed_log {
 public:
     static constexpr std::size_t sender_limit = 256;
 
-    // now_ms: a steady clock in milliseconds (tests pass their own).
-    explicit kvn_osc_malformed_log(std::function<std::int64_t()> now_ms = {});
+    // now_ms: a steady clock in milliseconds (tests pass their own);
+    // protocol: the name the lines give the datagrams.
+    explicit kvn_osc_malformed_log(std::function<std::int64_t()> now_ms = {}, std::string protocol = "OSC");
 
     void report(const IpEndpointName& sender, const std::string& reason);
     // Senders in the table now.
@@ -48,6 +52,7 @@ private:
     void sweep(std::int64_t now);
 
     std::function<std::int64_t()> now_ms_;
+    std::string protocol_;
     mutable std::mutex lock_;
     std::unordered_map<unsigned long, sender_state> senders_;
     std::int64_t last_sweep_ms_ = 0;
