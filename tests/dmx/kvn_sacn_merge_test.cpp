@@ -36,11 +36,11 @@ protected:
         return data;
     }
 
-    std::size_t handed() const { return sink.all().size(); }
+    std::size_t handed() const { return sink.count(); }
     bytes_t last_levels(std::size_t count = 4) const {
-        const auto all = sink.all();
-        if (all.empty()) return {};
-        return bytes_t(all.back().record.begin(), all.back().record.begin() + count);
+        if (sink.count() == 0) return {};
+        const auto last = sink.last();
+        return bytes_t(last.record.begin(), last.record.begin() + count);
     }
     std::vector<std::string> lines() const {
         wxLog::FlushActive();

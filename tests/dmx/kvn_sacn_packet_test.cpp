@@ -99,7 +99,13 @@ bytes_t count_field(std::size_t count) {
 TEST(SacnPacket, BrokenDatagramsAreRefusedWithTheirReason) {
     const std::vector<broken_case> cases = {
         {"empty", [] { return bytes_t{}; }, "shorter than a root layer"},
-        {"short header", [] { return bytes_t(good().begin(), good().begin() + 30); }, "shorter than a root layer"},
+        {"short header",
+         [] {
+             bytes_t b = good();
+             b.resize(30);
+             return b;
+         },
+         "shorter than a root layer"},
         {"wrong preamble", [] { return changed(1, 0x11); }, "wrong preamble"},
         {"wrong id", [] { return changed(6, 'X'); }, "not an ACN packet"},
         {"root flags", [] { return changed(16, 0x00); }, "root layer length"},
@@ -176,7 +182,7 @@ TEST(SacnPacket, BrokenDatagramsAreRefusedWithTheirReason) {
     }
 }
 
-TEST(SacnReceiver, SeededMutationsAreDroppedAndCountedAndTheNextGoodPacketApplies) {
+TEST(SacnPacket, SeededMutationsAreDroppedAndCountedAndTheNextGoodPacketApplies) {
     kvn_test::recording_universe_sink sink;
     std::int64_t now = 0;
     kvn_sacn_receiver receiver(sink, {{1, 0}}, [&] { return now; });
@@ -201,14 +207,14 @@ TEST(SacnReceiver, SeededMutationsAreDroppedAndCountedAndTheNextGoodPacketApplie
         receiver.on_datagram(mutant.data(), mutant.size(), 0x7F000001, 6000);
         EXPECT_EQ(receiver.malformed_count(), refused) << "round " << round;
 
-        const std::size_t before = sink.all().size();
+        const std::size_t before = sink.count();
         full.sequence = static_cast<std::uint8_t>(round + 1);
         const bytes_t next = full.bytes();
         receiver.on_datagram(next.data(), next.size(), 0x7F000001, 6001);
-        const auto handed = sink.all();
-        ASSERT_EQ(handed.size(), before + 1) << "round " << round;
-        for (std::size_t slot = 0; slot < 512; ++slot) ASSERT_EQ(handed.back().record[slot], 255) << round;
-        for (std::size_t slot = 512; slot < 516; ++slot) ASSERT_EQ(handed.back().record[slot], 0) << round;
+        ASSERT_EQ(sink.count(), before + 1) << "round " << round;
+        const auto handed = sink.last();
+        for (std::size_t slot = 0; slot < 512; ++slot) ASSERT_EQ(handed.record[slot], 255) << round;
+        for (std::size_t slot = 512; slot < 516; ++slot) ASSERT_EQ(handed.record[slot], 0) << round;
     }
     EXPECT_GT(refused, 1000u);
 }

@@ -112,6 +112,17 @@ public:
         return handed_;
     }
 
+    std::size_t count() const {
+        std::lock_guard guard(lock_);
+        return handed_.size();
+    }
+
+    // The last universe handed (all 0 before any).
+    handed last() const {
+        std::lock_guard guard(lock_);
+        return handed_.empty() ? handed{-1, {}} : handed_.back();
+    }
+
     // Waits until `count` universes were handed (false on time-out).
     bool wait_for(std::size_t count, std::chrono::milliseconds most = std::chrono::seconds(5)) {
         std::unique_lock guard(lock_);
