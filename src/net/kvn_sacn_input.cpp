@@ -184,8 +184,13 @@ void kvn_sacn_input::run() {
             return;
         }
         if (ready > 0 && waits[1].revents != 0) return;
-        if (ready > 0 && waits[0].revents != 0) receive_waiting_datagrams(buffer.get());
-        receiver_->on_time();
+        try {
+            if (ready > 0 && waits[0].revents != 0) receive_waiting_datagrams(buffer.get());
+            receiver_->on_time();
+        } catch (const std::exception& e) {
+            // One turn failed (memory running out); the thread goes on with the next.
+            KVN_INFO(std::string("sACN: receiving failed: ") + e.what());
+        }
     }
 }
 
