@@ -11,6 +11,7 @@
 #include "foundation/report/kvn_caught_fault_report.h"
 #include "foundation/report/kvn_report.h"
 #include "net/kvn_artnet_node.h"
+#include "net/kvn_sacn_input.h"
 
 namespace {
 
@@ -204,6 +205,15 @@ bool kvn_iodmx::queue_output(int universe, int first_channel_offset, int length,
 }
 
 // ---- Art-Net ----------------------------------------------------------------
+
+void kvn_iodmx::open_sacn() {
+    if (!sacn_) sacn_ = std::make_unique<kvn_sacn_input>(*this);
+    sacn_->open();
+}
+
+void kvn_iodmx::close_sacn() {
+    if (sacn_) sacn_->close();
+}
 
 bool kvn_iodmx::open_artnet() {
     close_artnet();

@@ -8,8 +8,8 @@
 //
 // It owns the transports: Art-Net is opened in the constructor from
 // "/io/dmx/artnet/" and closed in the destructor; the Enttec widget, the
-// CITP media server and sACN have their places (open_*, close_*) but no
-// transport yet. Once per frame process_events applies the events and sends
+// CITP media server have their places (open_*, close_*) but no transport
+// yet; sACN ("/io/dmx/sacn/") opens after them. Once per frame process_events applies the events and sends
 // the output blocks queued since the last frame as Art-Net.
 //
 // DMX out: send_output and send_output_byte set bytes of four output
@@ -33,6 +33,7 @@
 #include "net/kvn_dmx_universe_sink.h"
 
 class kvn_artnet_node;
+class kvn_sacn_input;
 
 class kvn_iodmx : public kvn_iobase, public kvn_dmx_universe_sink {
 public:
@@ -88,16 +89,18 @@ public:
     // one universe merged; while Art-Net is closed the queue is emptied.
     void send_artnet_output();
     // The places of the transports KVN does not have yet: opening and
-    // closing them, and their per-frame work, do nothing. sACN opens and
-    // closes here, after the others.
+    // closing them, and their per-frame work, do nothing.
     void open_enttec() {}
     void close_enttec() {}
     void send_enttec_output() {}
     void citp_open_if_enabled() {}
     void citp_close() {}
     void citp_update() {}
-    void open_sacn() {}
-    void close_sacn() {}
+    // (Re)opens sACN from the settings, after the others.
+    void open_sacn();
+    void close_sacn();
+    // The sACN input (null before the constructor opened it).
+    const kvn_sacn_input* sacn() const { return sacn_.get(); }
 
 private:
     struct output_block {
@@ -128,4 +131,5 @@ private:
     std::deque<output_block> output_queue_;
 
     std::unique_ptr<kvn_artnet_node> artnet_;
+    std::unique_ptr<kvn_sacn_input> sacn_;
 };
