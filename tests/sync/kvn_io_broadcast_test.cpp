@@ -71,8 +71,8 @@ protected:
 TEST_F(SyncIoBroadcast, AnEventLeavesAsASimulatedEventBundle) {
     ASSERT_TRUE(broadcast.send("midi", "0/60", 0.5f, 2));
     const std::string received = peer.receive();
-    const std::string message = osc_string("/kvn/io/simulate") + osc_string(",s") +
-                                osc_string("midi 0/60 0.500000 increment");
+    const std::string message =
+        osc_string("/kvn/io/simulate") + osc_string(",s") + osc_string("midi 0/60 0.500000 increment");
     ASSERT_EQ(received.size(), 16 + 4 + message.size());
     EXPECT_EQ(received.substr(0, 8), osc_string("#bundle"));
     EXPECT_EQ(received.substr(20), message);
