@@ -23,7 +23,8 @@ constexpr const char* log_prefix = "kvn_iomidi::kvn_iomidi: ";
 
 kvn_midi_timecode::settings read_timecode_settings() {
     kvn_config_ref config;
-    return {config->get(kvn_settings::io_midi_timesynctomtc), config->get(kvn_settings::io_midi_sendtimecodetoplaylist)};
+    return {config->get(kvn_settings::io_midi_timesynctomtc),
+            config->get(kvn_settings::io_midi_sendtimecodetoplaylist)};
 }
 
 bool is_selected(const std::vector<std::string>& selection, const std::string& name) {

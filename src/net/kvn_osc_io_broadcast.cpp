@@ -23,8 +23,8 @@ const char* io_broadcast_mode_name(std::int32_t mode) {
 
 }  // namespace
 
-std::string kvn_osc_io_broadcast::event_text(const std::string& receiver_name, const std::string& key_text,
-                                             float value, std::int32_t mode) {
+std::string kvn_osc_io_broadcast::event_text(const std::string& receiver_name, const std::string& key_text, float value,
+                                             std::int32_t mode) {
     char number[64];
     std::snprintf(number, sizeof number, "%f", static_cast<double>(value));
     return receiver_name + " " + key_text + " " + number + " " + io_broadcast_mode_name(mode);

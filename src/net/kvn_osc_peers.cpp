@@ -2,8 +2,7 @@
 
 #include "foundation/report/kvn_report.h"
 
-int kvn_osc_peers::classify(std::uint32_t sender,
-                            const std::function<std::uint32_t(std::uint32_t)>& local_address) {
+int kvn_osc_peers::classify(std::uint32_t sender, const std::function<std::uint32_t(std::uint32_t)>& local_address) {
     std::unique_lock guard(lock_);
     auto found = local_for_peer_.find(sender);
     const bool is_new = found == local_for_peer_.end();

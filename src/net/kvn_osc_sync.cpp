@@ -39,9 +39,9 @@ kvn_osc_sync::kvn_osc_sync(kvn_osc_sender& sender) : sender_(sender) {}
 std::string kvn_osc_sync::make_node_id() {
     char host[256] = {};
     if (::gethostname(host, sizeof host - 1) != 0) host[0] = '\0';
-    const auto started = std::chrono::duration_cast<std::chrono::microseconds>(
-                             std::chrono::system_clock::now().time_since_epoch())
-                             .count();
+    const auto started =
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count();
     return std::string(host) + "-" + std::to_string(::getpid()) + "-" + std::to_string(started);
 }
 

@@ -95,8 +95,8 @@ kvn_osc_time_signal::reading kvn_osc_time_signal::read(const kvn_osc_received_me
         read_time_signal_array(message, position, 'd',
                                [&](std::size_t at) { list->push_back(message.number_value(at)); });
     into.clips.clear();
-    result.arrays_agree = addresses.size() == positions.size() && addresses.size() == speeds.size() &&
-                          addresses.size() == steps.size();
+    result.arrays_agree =
+        addresses.size() == positions.size() && addresses.size() == speeds.size() && addresses.size() == steps.size();
     if (!result.arrays_agree) return result;
     for (std::size_t i = 0; i < addresses.size(); ++i)
         into.clips.push_back({addresses[i], positions[i], speeds[i], steps[i]});

@@ -31,8 +31,8 @@ struct kvn_osc_time_signal {
     std::vector<kvn_osc_clip_sync::report> clips;
 
     struct written {
-        std::size_t size = 0;       // bytes, 0 when not even the bare signal fits
-        std::size_t left_out = 0;   // clips that did not fit
+        std::size_t size = 0;      // bytes, 0 when not even the bare signal fits
+        std::size_t left_out = 0;  // clips that did not fit
     };
     written write(char* buffer, std::size_t capacity, std::uint64_t time_tag) const;
 
@@ -40,7 +40,7 @@ struct kvn_osc_time_signal {
     struct reading {
         bool is_time_signal = false;  // false: another "/kvn/broadcast" word
         std::optional<float> frame_rate;
-        bool arrays_agree = true;     // false: the clip arrays differ in length
+        bool arrays_agree = true;  // false: the clip arrays differ in length
     };
     static reading read(const kvn_osc_received_message& message, std::size_t position, kvn_osc_time_signal& into);
 };

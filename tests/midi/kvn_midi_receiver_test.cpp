@@ -87,8 +87,8 @@ TEST_F(MidiReceiver, OpensTheSelectedDevicesAndLogsEveryStep) {
                               "kvn_iomidi::kvn_iomidi: try open Broken",
                               "kvn_iomidi::kvn_iomidi: cannot open midi out device Broken",
                           }));
-    EXPECT_EQ(kvn_iomidi::output_device_names(port), (std::vector<std::string>{"Pad", "Pad (output)", "Other",
-                                                                               "Broken (output)"}));
+    EXPECT_EQ(kvn_iomidi::output_device_names(port),
+              (std::vector<std::string>{"Pad", "Pad (output)", "Other", "Broken (output)"}));
     midi.reset();
     EXPECT_TRUE(port.inputs[0]->closed);
     EXPECT_TRUE(port.outputs[2]->closed);

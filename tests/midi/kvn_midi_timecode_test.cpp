@@ -57,8 +57,8 @@ TEST_F(MidiTimecode, EveryQuarterFrameStepsTheEngineClockByAQuarterOfTheRatesFra
         const char* step;
     };
     // The first set is decoded at its eighth piece: that step already uses its rate.
-    for (const rate_case& c : {rate_case{0x00, "shift 10"}, rate_case{0x20, "shift 10"},
-                               rate_case{0x40, "shift 8"}, rate_case{0x60, "shift 8"}}) {
+    for (const rate_case& c : {rate_case{0x00, "shift 10"}, rate_case{0x20, "shift 10"}, rate_case{0x40, "shift 8"},
+                               rate_case{0x60, "shift 8"}}) {
         SCOPED_TRACE(c.hours_byte);
         targets.engine.clear();
         for (const auto& event : quarter_frames(0, 0, 0, c.hours_byte)) timecode.quarter_frame(event);

@@ -152,8 +152,7 @@ TEST_F(SyncSlave, ArraysOfDifferentLengthsEmptyTheTable) {
     stream << osc::BeginBundle(0) << osc::BeginMessage("/kvn/broadcast") << "time_signal" << osc::int64(0) << "peer"
            << 25.0f << osc::int64(0) << "" << osc::BeginArray << "/kvn/track/1/layer/1/clip/position"
            << "/kvn/track/1/layer/2/clip/position" << osc::EndArray << osc::BeginArray << 0.5 << osc::EndArray
-           << osc::BeginArray << osc::EndArray << osc::BeginArray << osc::EndArray << osc::EndMessage
-           << osc::EndBundle;
+           << osc::BeginArray << osc::EndArray << osc::BeginArray << osc::EndArray << osc::EndMessage << osc::EndBundle;
     buffer.resize(stream.Size());
     EXPECT_TRUE(sync.receive(bundled_message(buffer), 0, IpEndpointName(0x7F000001, 7000)));
     EXPECT_EQ(sync.clips().size(), 0u);
