@@ -37,11 +37,6 @@ void kvn_osc_program_targets::midi_timecode(const std::vector<std::int32_t>& wor
     if (midi && words.size() == 4) midi->timecode_from_osc(words[0], words[1], words[2], words[3]);
 }
 
-bool kvn_osc_program_targets::time_signal(const kvn_osc_received_message& /*message*/, std::size_t /*position*/,
-                                          const IpEndpointName& /*sender*/, const std::string& /*message_id*/) {
-    return false;
-}
-
 void kvn_osc_program_targets::load_showfile(const std::string& path, const std::string& sender) {
     kvnFrame* frame = app_ ? app_->main_frame() : nullptr;
     if (frame)
