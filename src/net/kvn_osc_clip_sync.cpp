@@ -7,14 +7,14 @@ namespace {
 
 // Reads a whole number from 1 on at text[at...], up to the next '/' or the
 // end; false for anything else.
-bool read_index(const std::string& text, std::size_t& at) {
+bool read_clip_address_index(const std::string& text, std::size_t& at) {
     const std::size_t start = at;
     while (at < text.size() && std::isdigit(static_cast<unsigned char>(text[at]))) ++at;
     const std::size_t length = at - start;
     return length > 0 && length <= 9 && text[start] != '0';
 }
 
-bool read_word(const std::string& text, std::size_t& at, const char* word) {
+bool read_clip_address_word(const std::string& text, std::size_t& at, const char* word) {
     const std::string expected(word);
     if (text.compare(at, expected.size(), expected) != 0) return false;
     at += expected.size();
@@ -25,8 +25,9 @@ bool read_word(const std::string& text, std::size_t& at, const char* word) {
 
 bool kvn_osc_clip_sync::is_clip_position_address(const std::string& address) {
     std::size_t at = 0;
-    return read_word(address, at, "/kvn/track/") && read_index(address, at) && read_word(address, at, "/layer/") &&
-           read_index(address, at) && read_word(address, at, "/clip/position") && at == address.size();
+    return read_clip_address_word(address, at, "/kvn/track/") && read_clip_address_index(address, at) &&
+           read_clip_address_word(address, at, "/layer/") && read_clip_address_index(address, at) &&
+           read_clip_address_word(address, at, "/clip/position") && at == address.size();
 }
 
 std::size_t kvn_osc_clip_sync::receive(const std::vector<report>& reports, std::size_t max_records) {
