@@ -17,6 +17,8 @@ void kvn_io_composition::install(kvn_engine_objects& objects) {
 }
 
 void kvn_io_composition::create_midi() {
+    // One receiver at a time: the devices and the library belong to it.
+    destroy_midi();
     kvnFrame* frame = app_ ? app_->main_frame() : nullptr;
     midi_targets_.attach_canvas(frame ? frame->canvas() : nullptr);
     midi_ = std::make_unique<kvn_iomidi>(receivers_, midi_port_, midi_targets_);
