@@ -65,6 +65,15 @@ target_include_directories(kvn_porttime SYSTEM INTERFACE ${KVN_PORTTIME_INCLUDE}
 target_link_libraries(kvn_porttime INTERFACE ${KVN_PORTTIME_LIBRARY})
 add_library(kvn::porttime ALIAS kvn_porttime)
 
+# PortMidi: the MIDI receiver's devices (ALSA sequencer on Linux), reached
+# through the port of src/platform/.
+find_path(KVN_PORTMIDI_INCLUDE portmidi.h REQUIRED)
+find_library(KVN_PORTMIDI_LIBRARY portmidi REQUIRED)
+add_library(kvn_portmidi INTERFACE)
+target_include_directories(kvn_portmidi SYSTEM INTERFACE ${KVN_PORTMIDI_INCLUDE})
+target_link_libraries(kvn_portmidi INTERFACE ${KVN_PORTMIDI_LIBRARY})
+add_library(kvn::portmidi ALIAS kvn_portmidi)
+
 # FreeImage: decodes the skin pictures (32-bit bitmaps are BGRA, bottom row first).
 find_path(KVN_FREEIMAGE_INCLUDE FreeImage.h REQUIRED)
 find_library(KVN_FREEIMAGE_LIBRARY freeimage REQUIRED)

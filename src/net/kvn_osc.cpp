@@ -37,7 +37,11 @@ kvn_osc::kvn_osc(kvn_osc_targets& targets, options settings)
       updates_(sender_, targets),
       dispatcher_(
           sender_, replies_, targets, [this](const std::string& text) { parse_text_command(text); },
-          [this] { frames_since_time_signal_ = 0; }),
+          [this](const kvn_osc_received_message& message, std::size_t position, const IpEndpointName& sender) {
+              if (sync_.receive(message, position, sender)) frames_since_time_signal_ = 0;
+              return true;
+          },
+          [this](const IpEndpointName& sender) { return is_own_broadcast(sender); }),
       listener_(std::make_unique<OscListener>(queue_, malformed_log_)) {
     if (!options_.now_ms) options_.now_ms = osc_object_steady_ms;
     start_receiving();
@@ -100,6 +104,16 @@ void kvn_osc::enqueue_packet(const char* data, std::size_t size, const IpEndpoin
     queue_.push(data, size, sender);
 }
 
+bool kvn_osc::is_own_broadcast(const IpEndpointName& sender) {
+    // Text commands of this program come from no address.
+    if (sender.address == 0 || sender.address == IpEndpointName::ANY_ADDRESS) return false;
+    {
+        kvn_config_ref config;
+        if (!config->get(kvn_settings::osc_broadcast_timesync)) return false;
+    }
+    return sync_.is_own(sender);
+}
+
 void kvn_osc::parse_text_command(const std::string& text) {
     bool translate_int = false;
     {
@@ -116,6 +130,7 @@ void kvn_osc::process() {
     ++frames_since_time_signal_;
     drain_incoming_queue();
     report_dropped_packets();
+    sync_.broadcast(frames_since_time_signal_, {});
     try {
         livesign_.send_livesign([this](const std::string& text) {
             if (serial_thread_ && serial_thread_->is_running()) serial_thread_->write(text);

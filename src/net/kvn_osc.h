@@ -32,6 +32,7 @@
 #include "net/kvn_osc_replies.h"
 #include "net/kvn_osc_send_filter.h"
 #include "net/kvn_osc_sender.h"
+#include "net/kvn_osc_sync.h"
 #include "net/kvn_osc_updates.h"
 
 class kvn_osc_targets;
@@ -78,8 +79,15 @@ public:
     bool serial_line_running() const;
     int frames_since_time_signal() const { return frames_since_time_signal_; }
 
+    // Synchronised machines: this machine's master while it was heard in
+    // the last 100 frames (else empty), and the clip positions it reports.
+    std::string master_address() const { return sync_.master_address(frames_since_time_signal_); }
+    kvn_osc_sync& sync() { return sync_; }
+
 private:
     void start_receiving();
+    // With timesync on: a datagram this machine broadcast itself.
+    bool is_own_broadcast(const IpEndpointName& sender);
     void start_serial_line();
     void drain_incoming_queue();
     void report_dropped_packets();
@@ -88,6 +96,7 @@ private:
     kvn_osc_incoming_queue queue_;
     kvn_osc_malformed_log malformed_log_;
     kvn_osc_sender sender_;
+    kvn_osc_sync sync_{sender_};
     kvn_osc_replies replies_;
     kvn_osc_livesign livesign_;
     kvn_osc_send_filter send_filter_;

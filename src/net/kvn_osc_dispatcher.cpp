@@ -61,12 +61,14 @@ bool dispatch_equals_ignoring_case(const std::string& a, const char* b) {
 
 kvn_osc_dispatcher::kvn_osc_dispatcher(kvn_osc_sender& sender, kvn_osc_replies& replies, kvn_osc_targets& targets,
                                        std::function<void(const std::string&)> parse_text_command,
-                                       std::function<void()> time_signal_accepted)
+                                       time_signal_handler time_signal,
+                                       std::function<bool(const IpEndpointName&)> own_broadcast)
     : sender_(sender),
       replies_(replies),
       targets_(targets),
       parse_text_command_(std::move(parse_text_command)),
-      time_signal_accepted_(std::move(time_signal_accepted)) {}
+      time_signal_(std::move(time_signal)),
+      own_broadcast_(std::move(own_broadcast)) {}
 
 void kvn_osc_dispatcher::dispatch_packet(const char* data, std::size_t size, const IpEndpointName& sender) {
     try {
@@ -126,7 +128,7 @@ void kvn_osc_dispatcher::dispatch(const kvn_osc_message& message, const IpEndpoi
             kvn_config_ref config;
             distributing = config->get(kvn_settings::osc_broadcast_distribute_io_events);
         }
-        if (!dispatch_string_at(message, position) || distributing) return;
+        if (!dispatch_string_at(message, position) || distributing || own_broadcast_(sender)) return;
         const std::string events = message.string_value(position);
         if (events.rfind('/', 0) == 0) {
             parse_text_command_(events);
@@ -134,7 +136,7 @@ void kvn_osc_dispatcher::dispatch(const kvn_osc_message& message, const IpEndpoi
             targets_.simulate_events(events);
         }
     } else if (address == "/kvn/broadcast") {
-        if (targets_.time_signal(message, position, sender, message_id)) time_signal_accepted_();
+        time_signal_(message, position, sender);
     } else if (address == "/kvn/midi") {
         if (message.argument_count() == 4) targets_.midi_timecode(message.argument_words(4));
     } else if (dispatch_contains(address, "/kvn/master")) {

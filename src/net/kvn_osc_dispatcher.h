@@ -17,6 +17,7 @@
 #include <ip/IpEndpointName.h>
 
 class kvn_osc_message;
+class kvn_osc_received_message;
 class kvn_osc_replies;
 class kvn_osc_sender;
 class kvn_osc_targets;
@@ -25,11 +26,16 @@ class kvn_osc_dispatcher {
 public:
     // targets: where messages go; replies: where answers to them go (every
     // message carries it); parse_text_command: queues a text command (the
-    // "/kvn/io/simulate" strings that begin with "/"); time_signal_accepted:
-    // a "/kvn/broadcast" time signal was taken.
+    // "/kvn/io/simulate" strings that begin with "/"); time_signal: takes
+    // a "/kvn/broadcast" message (its arguments from position on), true
+    // when it counts as a sign of life of the master; own_broadcast: true
+    // for a datagram of this machine itself, whose simulated events are
+    // not applied twice.
+    using time_signal_handler =
+        std::function<bool(const kvn_osc_received_message&, std::size_t position, const IpEndpointName& sender)>;
     kvn_osc_dispatcher(kvn_osc_sender& sender, kvn_osc_replies& replies, kvn_osc_targets& targets,
-                       std::function<void(const std::string&)> parse_text_command,
-                       std::function<void()> time_signal_accepted);
+                       std::function<void(const std::string&)> parse_text_command, time_signal_handler time_signal,
+                       std::function<bool(const IpEndpointName&)> own_broadcast);
 
     // Walks a whole packet (bundles nested to any depth, in order, time tags
     // ignored). A message that throws is skipped; the next one goes on.
@@ -49,5 +55,6 @@ private:
     kvn_osc_replies& replies_;
     kvn_osc_targets& targets_;
     std::function<void(const std::string&)> parse_text_command_;
-    std::function<void()> time_signal_accepted_;
+    time_signal_handler time_signal_;
+    std::function<bool(const IpEndpointName&)> own_broadcast_;
 };

@@ -1,8 +1,7 @@
 // kvn_osc_targets: what the OSC object needs from the program above it: the
 // destinations of received messages (widget addresses, TUIO, simulated IO
-// events, MIDI time code, the master/slave time signal, show, keystone and
-// track loads) and the state it sends (the current track, the values of the
-// addresses, the media memory counter and the render size). The composition
+// events, MIDI time code, show, keystone and track loads) and the state it
+// sends (the current track, the values of the addresses, the media memory counter and the render size). The composition
 // implements it and hands it to the OSC object, which keeps the reference
 // for its life.
 //
@@ -40,9 +39,6 @@ public:
     virtual void tuio_message(const kvn_osc_received_message& message) = 0;
     virtual void simulate_events(const std::string& events) = 0;
     virtual void midi_timecode(const std::vector<std::int32_t>& words) = 0;
-    // True when the time signal was accepted.
-    virtual bool time_signal(const kvn_osc_received_message& message, std::size_t position,
-                             const IpEndpointName& sender, const std::string& message_id) = 0;
     // A show, set or show list by path that a peer asked for; sender: its
     // address and port ("127.0.0.1:9000").
     virtual void load_showfile(const std::string& path, const std::string& sender) = 0;

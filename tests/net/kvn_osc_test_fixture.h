@@ -120,9 +120,6 @@ public:
     void midi_timecode(const std::vector<std::int32_t>& words) override {
         if (on_midi_timecode) on_midi_timecode(words);
     }
-    bool time_signal(const kvn_osc_received_message&, std::size_t, const IpEndpointName&, const std::string&) override {
-        return false;
-    }
     void load_showfile(const std::string& path, const std::string&) override {
         if (on_load_showfile) on_load_showfile(path);
     }

@@ -15,6 +15,7 @@
 #include "editor/kvn_editor.h"
 #include "editor/kvn_live_editor.h"
 #include "foundation/report/kvn_report.h"
+#include "net/kvn_osc.h"
 #include "render/kvn_render.h"
 
 namespace {
@@ -97,9 +98,15 @@ void kvn_app_clip_services_impl::center_live_view_on(float x, float y) {
     if (kvn_editor* live = editor()) live->live_editor().center_view_on(x, y);
 }
 
-double kvn_app_clip_services_impl::has_clip_sync(const std::string& /*sync_key*/) { return -33.0; }
+double kvn_app_clip_services_impl::has_clip_sync(const std::string& sync_key) {
+    kvn_osc* osc = composition_ ? composition_->osc_composition().osc() : nullptr;
+    return osc ? osc->sync().clip_position(sync_key) : kvn_osc_clip_sync::no_position;
+}
 
-void kvn_app_clip_services_impl::remove_clip_sync(const std::string& /*sync_key*/) {}
+void kvn_app_clip_services_impl::remove_clip_sync(const std::string& sync_key) {
+    if (kvn_osc* osc = composition_ ? composition_->osc_composition().osc() : nullptr)
+        osc->sync().remove_clip(sync_key);
+}
 
 kvn_effect_library& kvn_app_clip_services_impl::effect_library() {
     kvn_effect_library* manager = composition_ ? composition_->effect_library() : nullptr;

@@ -18,6 +18,7 @@ void kvn_composition::attach(kvnApp* app) {
     media_.attach_render_size(&render_size_);
     editor_shell_.attach(app);
     osc_.targets().attach(app);
+    io_.attach(app);
 }
 
 kvn_show_load_outcome kvn_composition::load_show(const wxString& name, kvn_show_load_origin origin) {
@@ -67,6 +68,7 @@ void kvn_composition::draw_kiosk_overlay() {
 kvn_composition::kvn_composition() {
     osc_.install(engine_objects_);
     dmx_.install(engine_objects_);
+    io_.install(engine_objects_);
     osc_.attach_cache_wiring(&media_.cache_wiring());
     osc_.targets().attach_tracks(&tracks_);
     tracks_.attach_layout_host(&editor_slots_.layout_host());

@@ -8,6 +8,7 @@
 #include "editor/kvn_editor.h"
 #include "foundation/report/kvn_report.h"
 #include "io/kvn_io_receivers.h"
+#include "io/kvn_iomidi.h"
 #include "widgets/kvn_addresscontext.h"
 #include "widgets/kvn_app_context.h"
 #include "widgets/kvn_widgetregistry.h"
@@ -31,11 +32,9 @@ void kvn_osc_program_targets::simulate_events(const std::string& events) {
     if (io_receivers_) io_receivers_->simulate_events(events, kvn_simulate_origin::peer);
 }
 
-void kvn_osc_program_targets::midi_timecode(const std::vector<std::int32_t>& /*words*/) {}
-
-bool kvn_osc_program_targets::time_signal(const kvn_osc_received_message& /*message*/, std::size_t /*position*/,
-                                          const IpEndpointName& /*sender*/, const std::string& /*message_id*/) {
-    return false;
+void kvn_osc_program_targets::midi_timecode(const std::vector<std::int32_t>& words) {
+    auto* midi = io_receivers_ ? dynamic_cast<kvn_iomidi*>(io_receivers_->find("midi")) : nullptr;
+    if (midi && words.size() == 4) midi->timecode_from_osc(words[0], words[1], words[2], words[3]);
 }
 
 void kvn_osc_program_targets::load_showfile(const std::string& path, const std::string& sender) {

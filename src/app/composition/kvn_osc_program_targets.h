@@ -39,8 +39,6 @@ public:
     void tuio_message(const kvn_osc_received_message& message) override;
     void simulate_events(const std::string& events) override;
     void midi_timecode(const std::vector<std::int32_t>& words) override;
-    bool time_signal(const kvn_osc_received_message& message, std::size_t position, const IpEndpointName& sender,
-                     const std::string& message_id) override;
     void load_showfile(const std::string& path, const std::string& sender) override;
     void load_keystone_file(const std::string& path) override;
     void load_tracks_xml(TiXmlElement& track) override;

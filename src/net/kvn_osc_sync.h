@@ -1,0 +1,71 @@
+// kvn_osc_sync: this machine in a synchronised show (/osc/broadcast/
+// timesync). Until it hears a master it broadcasts a time signal every
+// frame; a time signal from a lower address makes that machine its master
+// (kvn_osc_peers): it stops broadcasting, takes the master's frame rate
+// (1..240 only, from the master only) and queues the master's clip
+// positions (kvn_osc_clip_sync), which clips ask for with
+// /osc/broadcast/ synchronize_clips on.
+//
+// Peers are told apart by the address this machine reaches them from: the
+// /osc/receiving/ address when set, else the system's choice of local
+// address for the peer. The node id (host name, process id, start time)
+// tells this process's own time signals apart.
+//
+// Threads: GUI thread, except clip_position and remove_clip (any thread,
+// under the table's lock) and master_address.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <ip/IpEndpointName.h>
+
+#include "net/kvn_osc_clip_sync.h"
+#include "net/kvn_osc_peers.h"
+
+class kvn_osc_received_message;
+class kvn_osc_sender;
+
+class kvn_osc_sync {
+public:
+    static constexpr float lowest_frame_rate = 1.0f;
+    static constexpr float highest_frame_rate = 240.0f;
+    // Clip records a slave keeps at most.
+    static constexpr std::size_t max_clip_records = 1024;
+
+    explicit kvn_osc_sync(kvn_osc_sender& sender);
+
+    // A "/kvn/broadcast" message from sender; true when it counts as a
+    // sign of life of the master (the caller then restarts its count of
+    // silent frames).
+    bool receive(const kvn_osc_received_message& message, std::size_t position, const IpEndpointName& sender);
+    // Once per frame: the time signal, while timesync is on and this
+    // machine follows no master. clips: the synchronised clips' reports.
+    bool broadcast(int frames_since_time_signal, const std::vector<kvn_osc_clip_sync::report>& clips);
+
+    // -33 while clips are not synchronised or none is queued for address.
+    double clip_position(const std::string& address);
+    void remove_clip(const std::string& address) { clips_.remove(address); }
+
+    std::string master_address(int frames_since_time_signal) const {
+        return peers_.master_address(frames_since_time_signal);
+    }
+    bool follows_master() const { return !peers_.master().empty(); }
+    // True for a datagram this machine sent itself.
+    bool is_own(const IpEndpointName& sender);
+    const std::string& node_id() const { return node_id_; }
+    kvn_osc_peers& peers() { return peers_; }
+    kvn_osc_clip_sync& clips() { return clips_; }
+
+    static std::string make_node_id();
+
+private:
+    int classify(const IpEndpointName& sender);
+
+    kvn_osc_sender& sender_;
+    std::string node_id_ = make_node_id();
+    kvn_osc_peers peers_;
+    kvn_osc_clip_sync clips_;
+    bool left_out_logged_ = false;
+};

@@ -1,0 +1,89 @@
+// IO events leave for the other machines as simulated events while time
+// sync is on: the bundle a peer on 127.0.0.1 receives, byte for byte.
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <cstring>
+
+#include "foundation/config/kvn_config.h"
+#include "net/kvn_osc_io_broadcast.h"
+#include "net/kvn_osc_sender.h"
+
+namespace {
+
+// A UDP socket on 127.0.0.1 that waits up to two seconds per datagram.
+class loopback_peer {
+public:
+    loopback_peer() {
+        fd_ = ::socket(AF_INET, SOCK_DGRAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        socklen_t length = sizeof address;
+        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length);
+        port_ = ntohs(address.sin_port);
+        timeval wait{2, 0};
+        ::setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+    }
+    ~loopback_peer() { ::close(fd_); }
+    loopback_peer(const loopback_peer&) = delete;
+    loopback_peer& operator=(const loopback_peer&) = delete;
+
+    int port() const { return port_; }
+    std::string receive() {
+        char buffer[2048];
+        const ssize_t size = ::recv(fd_, buffer, sizeof buffer, 0);
+        return size > 0 ? std::string(buffer, static_cast<std::size_t>(size)) : std::string();
+    }
+
+private:
+    int fd_ = -1;
+    int port_ = 0;
+};
+
+// An OSC string: the text, a terminating zero, padded to four bytes.
+std::string osc_string(const std::string& text) {
+    std::string padded = text;
+    padded.push_back('\0');
+    while (padded.size() % 4) padded.push_back('\0');
+    return padded;
+}
+
+class SyncIoBroadcast : public ::testing::Test {
+protected:
+    void SetUp() override {
+        config->set(kvn_settings::osc_broadcast_address, std::string("127.0.0.1"));
+        config->set_int("/osc/receiving/", "port", peer.port());
+        config->set(kvn_settings::osc_broadcast_timesync, true);
+    }
+    void TearDown() override { config->set(kvn_settings::osc_broadcast_timesync, false); }
+
+    kvn_config_ref config;
+    loopback_peer peer;
+    kvn_osc_sender sender;
+    kvn_osc_io_broadcast broadcast{sender};
+};
+
+TEST_F(SyncIoBroadcast, AnEventLeavesAsASimulatedEventBundle) {
+    ASSERT_TRUE(broadcast.send("midi", "0/60", 0.5f, 2));
+    const std::string received = peer.receive();
+    const std::string message =
+        osc_string("/kvn/io/simulate") + osc_string(",s") + osc_string("midi 0/60 0.500000 increment");
+    ASSERT_EQ(received.size(), 16 + 4 + message.size());
+    EXPECT_EQ(received.substr(0, 8), osc_string("#bundle"));
+    EXPECT_EQ(received.substr(20), message);
+}
+
+TEST_F(SyncIoBroadcast, ModeNamesAndTimeSyncOff) {
+    EXPECT_EQ(kvn_osc_io_broadcast::event_text("dmx", "1/5", 1.0f, 1), "dmx 1/5 1.000000 fix");
+    EXPECT_EQ(kvn_osc_io_broadcast::event_text("midi", "2/7", 0.0f, 3), "midi 2/7 0.000000 decrement");
+    EXPECT_EQ(kvn_osc_io_broadcast::event_text("timer", "--/--", 0.25f, 0), "timer --/-- 0.250000 none");
+    config->set(kvn_settings::osc_broadcast_timesync, false);
+    EXPECT_FALSE(broadcast.send("midi", "0/60", 0.5f, 1));
+}
+
+}  // namespace
