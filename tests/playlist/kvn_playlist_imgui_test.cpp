@@ -27,6 +27,8 @@ protected:
         for (int key = 0; key < ImGuiKey_COUNT; ++key) io.KeyMap[key] = key;
         io.MousePos = ImVec2(-100.0f, -100.0f);
         main_frame.emplace();
+        cfg->set_int("/windows/misc/playlistgrid", "cols", 1);
+        cfg->set_int("/windows/misc/playlistgrid", "cues", 1);
         playlist = std::make_unique<kvn_playlist>(services);
     }
     void TearDown() override {

@@ -141,5 +141,5 @@ private:
     // The OSC object hands simulated events to the receivers: they outlive it.
     kvn_io_composition io_;
     kvn_osc_composition osc_;
-    kvn_playlist_wiring playlist_{osc_.targets()};
+    kvn_playlist_wiring playlist_{osc_.targets(), this};
 };
