@@ -8,7 +8,7 @@
 
 #include "control/kvn_osc_reply.h"
 #include "foundation/config/kvn_config.h"
-#include "foundation/math/kvn_timecode.h"
+#include "foundation/math/kvn_timecode_text.h"
 #include "foundation/report/kvn_report.h"
 #include "playlist/kvn_playlist.h"
 #include "playlist/kvn_playlist_services.h"
@@ -425,6 +425,10 @@ void kvn_playlistcontainer::prepare_play_func() {
 }
 
 bool kvn_playlistcontainer::play_timecode_cues(const wxString& current, const wxString& reference) {
+    // A current text that is no timecode lies below every timecode cue; a
+    // reference that is none lies below them all (compare_timecode_text).
+    if (!is_timecode_text(current)) return false;
+    const bool from_start = !is_timecode_text(reference);
     // The greatest timecode comment between the two texts decides; of equal
     // texts the later cue.
     const wxString* latest = nullptr;
@@ -432,7 +436,7 @@ bool kvn_playlistcontainer::play_timecode_cues(const wxString& current, const wx
     for (std::size_t cue = 0; cue < cue_comments.size(); ++cue) {
         const wxString& text = cue_comments[cue]->text_ref();
         if (!is_timecode_text(text)) continue;
-        if (compare_timecode_text(reference, text) > 0 || compare_timecode_text(current, text) < 0) continue;
+        if ((!from_start && reference.compare(text) > 0) || current.compare(text) < 0) continue;
         if (!latest || text.compare(*latest) >= 0) {
             latest = &text;
             latest_cue = static_cast<std::int32_t>(cue);

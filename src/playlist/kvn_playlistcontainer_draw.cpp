@@ -75,10 +75,13 @@ void kvn_playlistcontainer::draw_grid() {
     bool open_menu = false;
     std::int32_t clicked_comment = no_cue;
     const float comment_width = 5.5f * ImGui::GetTextLineHeightWithSpacing();
+    // Past the last cue the table scrolls to the last one.
+    const std::int32_t scroll_cue =
+        std::clamp<std::int32_t>(cue_pointer, 0, static_cast<std::int32_t>(cue_count()) - 1);
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(2.0f, 2.0f));
     for (std::uint32_t cue = 0; cue < cue_count(); ++cue) {
         const auto cue_index = static_cast<std::int32_t>(cue);
-        if (scroll_to_cue_pointer && cue_index == std::max(cue_pointer, 0)) {
+        if (scroll_to_cue_pointer && cue_index == scroll_cue) {
             ImGui::SetScrollHereY(0.5f);
             scroll_to_cue_pointer = false;
         }

@@ -9,7 +9,7 @@
 
 #include "clips/kvn_layer.h"
 #include "control/kvn_osc_reply.h"
-#include "foundation/math/kvn_timecode.h"
+#include "foundation/math/kvn_timecode_text.h"
 #include "kvn_playlist_fixture.h"
 #include "playlist/kvn_playlistcuecomment.h"
 #include "playlist/kvn_playlistitem_trigger_calls.h"

@@ -206,25 +206,3 @@ std::int32_t timecode_to_frames(const wxString& text, float frame_duration_ms) {
     }
     return static_cast<std::int32_t>(sum);
 }
-
-bool is_timecode_text(const wxString& text) {
-    // The highest digit each place allows; ':' places are the separators.
-    static constexpr char highest[] = "99:59:59:39";
-    if (text.length() != 11) return false;
-    for (std::size_t at = 0; at < 11; ++at) {
-        const wxUniChar c = text[at];
-        if (highest[at] == ':') {
-            if (c != ':') return false;
-        } else if (c < '0' || c > static_cast<wxUniChar>(highest[at])) {
-            return false;
-        }
-    }
-    return true;
-}
-
-int compare_timecode_text(const wxString& a, const wxString& b) {
-    if (!is_timecode_text(a)) return -1;
-    if (!is_timecode_text(b)) return 1;
-    const int order = a.compare(b);
-    return order < 0 ? -1 : (order > 0 ? 1 : 0);
-}

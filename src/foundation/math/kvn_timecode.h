@@ -38,11 +38,3 @@ wxString format_time_with_frame(std::int32_t frame, float frame_duration_ms);
 // duration (0 or less counts as 30 frames per second); -1 for a text with
 // other characters, more than five fields or a count beyond the int range.
 std::int32_t timecode_to_frames(const wxString& text, float frame_duration_ms);
-
-// True for a timecode text of two digits each, "HH:MM:SS:FF", with minutes
-// and seconds below 60 and frames below 40.
-bool is_timecode_text(const wxString& text);
-// Orders two texts as timecodes: plain text order when both are timecodes;
-// a text that is none comes before every timecode (-1 when a is none, 1
-// when only b is none).
-int compare_timecode_text(const wxString& a, const wxString& b);
