@@ -113,7 +113,8 @@ TEST_F(PlaylistImguiTest, TheBandOfTheCuePlayedLastIsGreenAndAClickOnACommentSet
     };
     for (std::uint32_t cue = 0; cue < 4; ++cue) {
         const ImVec2 at = band_point(cue);
-        const kvn_test::rgba expected = cue == 1 ? kvn_test::rgba{25, 153, 25, 255} : kvn_test::rgba{127, 127, 127, 255};
+        const kvn_test::rgba expected =
+            cue == 1 ? kvn_test::rgba{25, 153, 25, 255} : kvn_test::rgba{127, 127, 127, 255};
         EXPECT_TRUE(kvn_test::near_colour(pixel_at(static_cast<int>(at.x), static_cast<int>(at.y)), expected)) << cue;
     }
     kvn_playlistitem& running = *grid().get_item(kvn_pack_position(1, 0));
@@ -123,8 +124,8 @@ TEST_F(PlaylistImguiTest, TheBandOfTheCuePlayedLastIsGreenAndAClickOnACommentSet
     EXPECT_EQ(running.start_time_ms, 0) << "every cell reset its run state";
     frame(ImVec2(-100, -100));
     const ImVec2 green = band_point(2);
-    EXPECT_TRUE(kvn_test::near_colour(pixel_at(static_cast<int>(green.x), static_cast<int>(green.y)),
-                                      {25, 153, 25, 255}));
+    EXPECT_TRUE(
+        kvn_test::near_colour(pixel_at(static_cast<int>(green.x), static_cast<int>(green.y)), {25, 153, 25, 255}));
 }
 
 TEST_F(PlaylistImguiTest, RightClickAndIoCommandReplaceTheSelectionWithOneUndoState) {
