@@ -33,6 +33,10 @@ public:
     void simulate_events(const std::string&) override {}
     void reset_timer_clock() override {}
     bool is_playlist_tab_active() const override { return true; }
+    void request_state_update() override {}
+    std::optional<std::pair<int, int>> preload_media_size(std::int32_t) override { return std::nullopt; }
+    void prealloc_track_textures(const std::vector<kvn_texture_request>&) override {}
+    bool remove_layer(const kvn_wptr<kvn_layer>&) override { return false; }
 };
 
 // A playlist of 10 IO Command grids, each cell replaced `rounds` times.

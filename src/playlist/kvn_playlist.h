@@ -80,6 +80,10 @@ public:
 
     // The transport buttons; playing is not built yet, so they do nothing.
     void transport_pressed(transport button);
+    // A grid asks for a Go with the next frame (a timecode cue was passed).
+    void request_play() { play_requested = true; }
+    bool is_play_requested() const { return play_requested; }
+    void clear_play_request() { play_requested = false; }
 
     bool rehearsal_mode = false;
     kvn_textbutton remaining_time_label;
@@ -94,6 +98,7 @@ private:
     std::vector<std::unique_ptr<kvn_playlistcontainer>> containers;
     std::int32_t active_container = 0;
     float zoom = 1.0f;
+    bool play_requested = false;
 };
 
 // "HH:MM:SS" of a time span in milliseconds: hours not wrapped at 24, each

@@ -7,9 +7,11 @@
 #include <cstdint>
 #include <string>
 
-class kvn_playlist_services {
+#include "playlist/kvn_cue_grid_services.h"
+
+class kvn_playlist_services : public kvn_cue_grid_services {
 public:
-    virtual ~kvn_playlist_services() = default;
+    ~kvn_playlist_services() override = default;
 
     // The engine time in whole milliseconds (cells take their start and
     // elapsed times from it). Called when a cell starts or measures a run.

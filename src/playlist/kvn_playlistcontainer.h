@@ -6,7 +6,16 @@
 // references) and the last selected cell. Playing a cue runs the action of
 // the cue's cell in every column and the exit action of every earlier cue's
 // cell of that column, nearest first, skipping cells whose skip flags
-// forbid it.
+// forbid it; a cell that throws is reported with its position and the Go
+// goes on. The Go moves the pointer (the selection follows it when the
+// playlist's autofollow is on) and asks the OSC object to publish.
+//
+// Every cue has a comment cell (kvn_playlistcuecomment) whose text names
+// it: "go to cue" and the cue summaries read it, and a comment of the form
+// HH:MM:SS:FF makes a timecode cue that incoming MIDI time code plays.
+// Trigger cells (kvn_playlistitem_trigger_calls) whose clips play are kept
+// per column as running items; preparing the grid takes the textures
+// their media will need from the texture pool in advance.
 //
 // The grid is drawn as a table of cell labels under the playlist's toolbar:
 // a click selects a cell, a right click opens the cell context menu.
@@ -14,17 +23,34 @@
 // GUI thread only.
 #pragma once
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include <wx/string.h>
 
 #include "playlist/kvn_playlistcontainer_state.h"
+#include "playlist/kvn_playlistcuecomment.h"
 #include "playlist/kvn_playlistitem.h"
 #include "widgets/kvn_widget.h"
 #include "widgets/kvn_wptr.h"
 
+class kvn_layer;
 class kvn_playlist;
+class kvn_playlistitem_trigger_calls;
+
+// Orders weak references by their owner records, which stay put when the
+// target goes.
+struct kvn_playlistitem_ref_order {
+    bool operator()(const kvn_wptr<kvn_playlistitem>& a, const kvn_wptr<kvn_playlistitem>& b) const {
+        return a.owner_record() < b.owner_record();
+    }
+};
+using kvn_playlistitem_ref_set = std::set<kvn_wptr<kvn_playlistitem>, kvn_playlistitem_ref_order>;
 
 class kvn_playlistcontainer : public virtual kvn_widget {
 public:
@@ -34,7 +60,13 @@ public:
     static constexpr std::int32_t mixed_selection = 24;
     static constexpr std::int32_t no_cue = -33;
 
-    // A grid of one none cell; the playlist outlives it.
+    // The debug line of a Go outside the grid, before the cue pointer.
+    static constexpr const char* outside_range_text = "warn, jump outside playlist range";
+    // The notification kind the target gets when the cue pointer moves.
+    static constexpr float cue_pointer_moved = 1013.0f;
+
+    // A grid of the settings' size (cols x cues, each at least 1); the
+    // playlist outlives it.
     explicit kvn_playlistcontainer(kvn_playlist& playlist);
     ~kvn_playlistcontainer() override;
 
@@ -46,10 +78,11 @@ public:
     std::uint64_t get_size() const;
     std::uint32_t column_count() const { return static_cast<std::uint32_t>(columns.size()); }
     std::uint32_t cue_count() const { return columns.empty() ? 0 : static_cast<std::uint32_t>(columns[0].size()); }
-    // Columns and cues (each at least 1) are added or removed at the end.
+    // Columns and cues (each at least 1) are added or removed at the end;
+    // the comments are renumbered and the playback state is reset.
     void set_grid_size(std::uint64_t packed_size);
     void resize(std::int64_t column_total, std::int64_t cue_total);
-    // Every cell becomes a none cell, every cue comment empty.
+    // Every cell becomes a none cell, every comment its cue's number.
     void clear();
     kvn_wptr<kvn_playlistitem> get_item(std::uint64_t position) const;
     // A new cell of the code at the position; empty outside the grid.
@@ -65,15 +98,62 @@ public:
     void clear_selected_cells() { replace_selected_items(0); }
     // Inserts or removes one cell, a cue or a column at the position.
     void edit_grid_structure(std::uint64_t position, bool insert, bool cue, bool column);
+    // ---- cue comments ------------------------------------------------
     wxString get_cue_comment(std::int32_t cue) const;
+    // Null outside the comment list.
+    kvn_playlistcuecomment* get_cue_comment_widget(std::int32_t cue) const;
+    // Every comment text, in cue order.
+    std::vector<wxString> get_cue_comment_texts() const;
+    // A comment cell named after the cue's 1-based number.
+    std::unique_ptr<kvn_playlistcuecomment> create_cue_comment(std::int32_t cue);
+    // Numeric comments (digits with an optional sign, dots ignored, or
+    // empty) become their cue's 1-based number; others keep their text.
+    void reindex_cues();
+    // The first cue whose comment starts with the text (case-sensitive);
+    // no_cue when none.
+    std::int32_t find_cue_by_comment(const wxString& text) const;
+    // The matching cue (comparison ignoring case) becomes the cue played
+    // last; false when none matches.
+    bool go_to_cue_by_comment(const wxString& text, bool scroll);
+    // A comment was clicked: its cue is the next to play, and every cell
+    // resets its run state for it.
+    void comment_clicked(std::int32_t cue);
+    // The summary of a cue: its comment, or, while the comment is a
+    // number, the label of the cue's first trigger cell; "-" outside.
+    wxString describe_cue(std::int32_t cue) const;
+    wxString describe_cue_at_pointer() const { return describe_cue(cue_pointer); }
+    wxString describe_last_played_cue() const { return describe_cue(cue_pointer - 1); }
+    // The cue pointer + 1 in decimal while that is a cue, else empty.
+    wxString describe_cue_after_pointer() const;
 
     // ---- playing -----------------------------------------------------
     std::int32_t get_cue_pointer() const { return cue_pointer; }
-    // Clamped to 0 .. cue count (one past the last cue allowed).
-    void set_cue_pointer(std::int32_t cue);
+    // Clamped to 0 .. cue count (one past the last cue allowed). The
+    // selection follows from the cue before; scroll asks the table to show
+    // the pointer (with autoscroll on); the target hears kind 1013.
+    bool set_cue_pointer(std::int32_t cue, bool scroll = false);
+    // Stops everything; the pointer becomes 0 with two cues or more, else
+    // no_cue. True when it is 0.
     bool go_to_first_cue();
+    bool go_to_next_cue();
+    bool go_to_previous_cue();
+    bool can_go_next() const;
+    bool can_go_previous() const;
+    bool is_scroll_requested() const { return scroll_to_cue_pointer; }
+    void clear_scroll_request() { scroll_to_cue_pointer = false; }
+    // Plays the cue at the pointer. With end_manual_clip, a trigger of the
+    // previous cue that holds its clip ("manual, end clip") is only asked
+    // to end it, and the cue plays when it does.
     void play_func(bool end_manual_clip);
+    // Prepares every cell and takes the textures of the trigger cells'
+    // media in advance (the most that are ever in use at once).
     void prepare_play_func();
+    // MIDI time code: the latest timecode cue passed between reference and
+    // current plays with the next frame, once until go_to_first_cue. True
+    // when a timecode cue lies between the two.
+    bool play_timecode_cues(const wxString& current, const wxString& reference);
+    // Forgets which timecode cues fired.
+    void clear_fired_timecodes() { fired_timecodes.clear(); }
     void reset_all_from(std::int32_t cue);
     void set_paused(bool paused);
     void stop_all_running();
@@ -81,8 +161,23 @@ public:
     // selected cell's action or exit action, whatever its skip flags.
     void run_selected_actions();
     void run_selected_post_actions();
-    // Remaining milliseconds of column 0's cell of the cue played last.
-    std::int32_t get_remaining_time() const;
+    // Remaining milliseconds of column 0's cell of the cue played last;
+    // before a Go, of the first running item (a dead one empties them).
+    std::int32_t get_remaining_time();
+
+    // ---- running items -------------------------------------------------
+    // With a layer the cell runs in its column; without, it stops running.
+    void set_running(const kvn_wptr<kvn_playlistitem>& cell, const kvn_wptr<kvn_layer>& layer);
+    kvn_playlistitem_ref_set get_running_items(std::int32_t column);
+    // Removes the layers of the column's running triggers; true when one
+    // was removed.
+    bool stop_column_clips(std::int32_t column);
+
+    // ---- remote control ------------------------------------------------
+    // values[prefix + "active_cue"] becomes the cue pointer.
+    void resolve_cue_address(const std::string& prefix, std::map<std::string, std::int32_t>& values) const;
+    // Cue pointer, columns and cues as three floats.
+    void osc_append_reply(kvn_osc_reply& reply) override;
 
     // ---- selection ---------------------------------------------------
     void select_item(const kvn_wptr<kvn_playlistitem>& cell);
@@ -115,14 +210,28 @@ private:
     std::shared_ptr<kvn_playlistitem> make_cell(std::uint64_t position, std::int32_t code);
     void fill_new_positions();
     void renumber_positions();
+    void renumber_comments();
+    void reset_playback_state();
+    // The cell as a trigger, or null.
+    static kvn_playlistitem_trigger_calls* as_trigger(kvn_playlistitem* cell);
+    // A previous trigger still holding its clip in "manual, end clip" was
+    // asked to end it: the Go waits.
+    bool wait_for_manual_end(std::size_t cue);
+    // The cell's action or exit action; a throw is reported with the
+    // cell's position.
+    void run_guarded(kvn_playlistitem& cell, bool enter);
+    std::optional<std::pair<int, int>> trigger_media_size(kvn_playlistitem* cell) const;
     // True when the cell was right-clicked (its menu is to open).
     bool draw_cell(kvn_playlistitem& cell);
     void draw_context_menu(std::uint64_t position);
 
     kvn_playlist* owner;
     std::vector<std::vector<std::shared_ptr<kvn_playlistitem>>> columns;
-    std::vector<wxString> cue_comments;
+    std::vector<std::unique_ptr<kvn_playlistcuecomment>> cue_comments;
     std::int32_t cue_pointer = 0;
+    bool scroll_to_cue_pointer = false;
+    std::map<std::int32_t, kvn_playlistitem_ref_set> running_items;
+    std::set<wxString> fired_timecodes;
     std::vector<kvn_wptr<kvn_playlistitem>> selection;  // in the order of selecting
     kvn_wptr<kvn_playlistitem> last_selected;
     std::uint64_t menu_position = 0;

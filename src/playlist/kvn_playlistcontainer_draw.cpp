@@ -1,4 +1,5 @@
 // A cue grid's table and the cell context menu.
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -72,10 +73,22 @@ void kvn_playlistcontainer::draw_grid() {
     const float zoom = owner->get_zoom();
     const ImVec2 cell_size(base_cell_width * zoom, base_cell_height * zoom);
     bool open_menu = false;
+    std::int32_t clicked_comment = no_cue;
+    const float comment_width = 5.5f * ImGui::GetTextLineHeightWithSpacing();
+    // Past the last cue the table scrolls to the last one.
+    const std::int32_t scroll_cue =
+        std::clamp<std::int32_t>(cue_pointer, 0, static_cast<std::int32_t>(cue_count()) - 1);
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(2.0f, 2.0f));
     for (std::uint32_t cue = 0; cue < cue_count(); ++cue) {
+        const auto cue_index = static_cast<std::int32_t>(cue);
+        if (scroll_to_cue_pointer && cue_index == scroll_cue) {
+            ImGui::SetScrollHereY(0.5f);
+            scroll_to_cue_pointer = false;
+        }
+        ImGui::SetNextItemWidth(comment_width);
+        if (cue_comments[cue]->draw_cell(cue_index)) clicked_comment = cue_index;
         for (std::uint32_t column = 0; column < column_count(); ++column) {
-            if (column > 0) ImGui::SameLine();
+            ImGui::SameLine();
             kvn_playlistitem& cell = *columns[column][cue];
             ImGui::PushID(static_cast<int>(column * 100000u + cue));
             const ImVec2 at = ImGui::GetCursorScreenPos();
@@ -85,6 +98,7 @@ void kvn_playlistcontainer::draw_grid() {
         }
     }
     ImGui::PopStyleVar();
+    if (clicked_comment != no_cue) comment_clicked(clicked_comment);
     // Opened and drawn under the same identity: outside the cells' ids.
     if (open_menu) ImGui::OpenPopup("playlist_cell_menu");
     if (ImGui::BeginPopup("playlist_cell_menu")) {

@@ -9,9 +9,12 @@
 
 #include <wx/string.h>
 
+#include "foundation/math/kvn_color.h"
+
 class kvn_playlistitem;
 
 struct kvn_playlistcontainer_state {
     std::vector<std::vector<std::shared_ptr<kvn_playlistitem>>> columns;  // columns of cues
     std::vector<wxString> cue_comments;
+    std::vector<kvn_color> cue_colors;  // the comments' band colours
 };

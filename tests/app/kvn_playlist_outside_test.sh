@@ -5,7 +5,11 @@
 # (b) a right click on the cell opens the cell menu beside it; the pointer
 #     goes down the menu until the Input/Output sub-menu (the longest) opens
 #     and its first entry, "IO Command", is clicked: the cell turns the IO
-#     Command blue (lightened, as the selected cell). The display is read with ImageMagick's import.
+#     Command blue (lightened, as the selected cell);
+# (c) a click on a cue's comment band, left of its cells, makes that cue the
+#     next to play: the band of the cue before it (the cue played last)
+#     turns green. The grid is one column of two cues.
+# The display is read with ImageMagick's import.
 # Not registered with CTest yet: under a loaded display its Rehearsal Mode
 # search does not finish within the time limit.
 # Arguments: the KVN executable.
@@ -23,7 +27,7 @@ print(s.getsockname()[1])')
 [ -n "$port" ] || fail "no free port"
 write_config "<osc receive=\"1\"><receiving address=\"2130706433\" port=\"$port\" /></osc>
 <windows><mainV7 lastposX=\"0\" lastposY=\"0\" lastsizeX=\"1400\" lastsizeY=\"1000\" />
-<misc><editor last_active_tab=\"1\" /></misc></windows>"
+<misc><editor last_active_tab=\"1\" /><playlistgrid cols=\"1\" cues=\"2\" /></misc></windows>"
 
 start_kvn
 wait_for_osc "$port"
@@ -129,5 +133,25 @@ done
 [ -n "$blue" ] || fail "the cell did not turn the IO Command blue"
 echo "IO Command cell: $blue"
 
+# (c) The comment bands lie left of the cells, from each row's top. The cell
+# found may be either cue's: its row's band is clicked first, then the band
+# of the row below, until the band of cue 1 has been clicked.
+row_step=$((cy2 - cy1 + 2))
+green=
+for row_top in "$cy1" $((cy1 + row_step)); do
+  xdotool mousemove $((main_x + cx1 - 12)) $((main_y + row_top + 5))
+  sleep 0.2
+  xdotool click 1
+  for _ in $(seq 1 15); do
+    sleep 0.2
+    read_main comment
+    green=$(patch comment 25 153 25)
+    [ -n "$green" ] && break
+  done
+  [ -n "$green" ] && break
+done
+[ -n "$green" ] || fail "a click on the second cue's comment did not turn the first cue's band green"
+echo "band of the cue played last: $green"
+
 terminate_and_check 30
-echo "playlist tab test: cell $box, rehearsal $red, menu $menu, IO Command cell $blue"
+echo "playlist tab test: cell $box, rehearsal $red, menu $menu, IO Command cell $blue, green band $green"

@@ -7,6 +7,7 @@
 #include <tinyxml.h>
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -32,8 +33,28 @@ public:
     void simulate_events(const std::string& text) override { events.push_back(text); }
     void reset_timer_clock() override { ++clock_resets; }
     bool is_playlist_tab_active() const override { return tab_active; }
+    void request_state_update() override { ++state_updates; }
+    std::optional<std::pair<int, int>> preload_media_size(std::int32_t place) override {
+        const auto found = preload_sizes.find(place);
+        if (found == preload_sizes.end()) return std::nullopt;
+        return found->second;
+    }
+    void prealloc_track_textures(const std::vector<kvn_texture_request>& requests) override {
+        texture_requests.push_back(requests);
+    }
+    bool remove_layer(const kvn_wptr<kvn_layer>& layer) override {
+        removed_layers.push_back(layer.target());
+        return std::find(held_layers.begin(), held_layers.end(), layer.target()) != held_layers.end();
+    }
 
     std::int64_t now = 5000;
+    int state_updates = 0;
+    // Media frame sizes by 0-based preload place.
+    std::map<std::int32_t, std::pair<int, int>> preload_sizes;
+    std::vector<std::vector<kvn_texture_request>> texture_requests;
+    // Layers that a track holds (remove_layer answers true for them).
+    std::vector<const kvn_layer*> held_layers;
+    std::vector<const kvn_layer*> removed_layers;
     std::vector<std::string> events;
     int clock_resets = 0;
     bool tab_active = true;
@@ -66,6 +87,9 @@ protected:
         ASSERT_TRUE(kvn_test::require_gui()) << "needs a display (run under xvfb-run)";
         main_frame.emplace();
         reset_error_session();
+        // Fresh grids of one cell unless a test sizes them.
+        cfg->set_int("/windows/misc/playlistgrid", "cols", 1);
+        cfg->set_int("/windows/misc/playlistgrid", "cues", 1);
         playlist = std::make_unique<kvn_playlist>(services);
     }
     void TearDown() override {

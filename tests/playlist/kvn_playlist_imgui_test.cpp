@@ -27,6 +27,8 @@ protected:
         for (int key = 0; key < ImGuiKey_COUNT; ++key) io.KeyMap[key] = key;
         io.MousePos = ImVec2(-100.0f, -100.0f);
         main_frame.emplace();
+        cfg->set_int("/windows/misc/playlistgrid", "cols", 1);
+        cfg->set_int("/windows/misc/playlistgrid", "cues", 1);
         playlist = std::make_unique<kvn_playlist>(services);
     }
     void TearDown() override {
@@ -97,6 +99,33 @@ TEST_F(PlaylistImguiTest, CellsShowTheirKindsColours) {
                                       {52, 152, 219, 255}));
     EXPECT_TRUE(kvn_test::near_colour(pixel_at(static_cast<int>(none_rect[0]) + 3, static_cast<int>(none_rect[3]) - 3),
                                       {115, 115, 115, 255}));
+}
+
+TEST_F(PlaylistImguiTest, TheBandOfTheCuePlayedLastIsGreenAndAClickOnACommentSetsThePointer) {
+    grid().resize(2, 4);
+    grid().set_cue_pointer(2);  // cue 1 was played last
+    frame(ImVec2(-100, -100));
+    frame(ImVec2(-100, -100));
+    // The bands lie left of column 0's cells, from the row's top.
+    const auto band_point = [&](std::uint32_t cue) {
+        const auto& r = grid().get_item(kvn_pack_position(0, cue))->get_cell_rect();
+        return ImVec2(r[0] - 12.0f, r[1] + 4.0f);
+    };
+    for (std::uint32_t cue = 0; cue < 4; ++cue) {
+        const ImVec2 at = band_point(cue);
+        const kvn_test::rgba expected =
+            cue == 1 ? kvn_test::rgba{25, 153, 25, 255} : kvn_test::rgba{127, 127, 127, 255};
+        EXPECT_TRUE(kvn_test::near_colour(pixel_at(static_cast<int>(at.x), static_cast<int>(at.y)), expected)) << cue;
+    }
+    kvn_playlistitem& running = *grid().get_item(kvn_pack_position(1, 0));
+    running.start_time_ms = 4000;
+    click(band_point(3));
+    EXPECT_EQ(grid().get_cue_pointer(), 3);
+    EXPECT_EQ(running.start_time_ms, 0) << "every cell reset its run state";
+    frame(ImVec2(-100, -100));
+    const ImVec2 green = band_point(2);
+    EXPECT_TRUE(
+        kvn_test::near_colour(pixel_at(static_cast<int>(green.x), static_cast<int>(green.y)), {25, 153, 25, 255}));
 }
 
 TEST_F(PlaylistImguiTest, RightClickAndIoCommandReplaceTheSelectionWithOneUndoState) {

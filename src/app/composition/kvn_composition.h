@@ -144,5 +144,5 @@ private:
     kvn_io_composition io_;
     kvn_dmx_composition dmx_{io_.receivers()};
     kvn_osc_composition osc_;
-    kvn_playlist_wiring playlist_{osc_.targets()};
+    kvn_playlist_wiring playlist_{osc_.targets(), this};
 };

@@ -1,13 +1,20 @@
 #include "app/composition/kvn_playlist_wiring.h"
 
+#include "app/composition/kvn_composition.h"
+#include "clips/kvn_trackmanager.h"
 #include "editor/kvn_editor.h"
 #include "foundation/system/kvn_shell_state.h"
+#include "media/kvn_cached_media.h"
+#include "media/kvn_texture_pool.h"
 #include "net/kvn_osc_targets.h"
 #include "playlist/kvn_playlist.h"
+#include "preload/kvn_preloadbank.h"
+#include "preload/kvn_preloadclip.h"
 #include "widgets/kvn_app_context.h"
 #include "widgets/kvn_widgetregistry.h"
 
-kvn_playlist_wiring::kvn_playlist_wiring(kvn_osc_targets& osc_targets) : osc_targets_(osc_targets) {}
+kvn_playlist_wiring::kvn_playlist_wiring(kvn_osc_targets& osc_targets, kvn_composition* composition)
+    : osc_targets_(osc_targets), composition_(composition) {}
 
 kvn_playlist_wiring::~kvn_playlist_wiring() = default;
 
@@ -43,3 +50,35 @@ void kvn_playlist_wiring::simulate_events(const std::string& events) { osc_targe
 void kvn_playlist_wiring::reset_timer_clock() {}
 
 bool kvn_playlist_wiring::is_playlist_tab_active() const { return editor_ && editor_->is_playlist_tab_active(); }
+
+void kvn_playlist_wiring::request_state_update() {
+    if (composition_) composition_->osc_composition().request_state_update();
+}
+
+std::optional<std::pair<int, int>> kvn_playlist_wiring::preload_media_size(std::int32_t place) {
+    const kvn_preloadbank* bank = composition_ ? composition_->preload_wiring().bank() : nullptr;
+    if (!bank) return std::nullopt;
+    const kvn_wptr<kvn_address_preload> found = bank->find_preload(place);
+    const auto* preload = dynamic_cast<kvn_preloadclip*>(found.target());
+    const kvn_cached_media* media = preload ? preload->get_media() : nullptr;
+    if (!media) return std::nullopt;
+    return std::pair<int, int>{media->get_width(), media->get_height()};
+}
+
+// Taken for one frame: the next per-frame update puts them on the free
+// list, where the clips that start find them.
+void kvn_playlist_wiring::prealloc_track_textures(const std::vector<kvn_texture_request>& requests) {
+    const kvn_trackmanager* tracks = composition_ ? composition_->track_manager() : nullptr;
+    if (!tracks) return;
+    for (const kvn_texture_request& request : requests) {
+        acquire_pooled_texture(request.width, request.height, kvn_texture_usage::one_frame, request.kind,
+                               static_cast<GLenum>(request.internal_format));
+    }
+    const auto [width, height] = composition_->render_size().render_size();
+    ::prealloc_track_textures(tracks->track_count(), width, height);
+}
+
+bool kvn_playlist_wiring::remove_layer(const kvn_wptr<kvn_layer>& layer) {
+    kvn_trackmanager* tracks = composition_ ? composition_->track_manager() : nullptr;
+    return tracks && tracks->remove_layer(layer);
+}

@@ -3,7 +3,9 @@
 // its constructor) and destroys it when it goes. The playlist reaches the
 // engine time, and its IO Command cells feed their events to the same
 // simulation of the control-input receivers as the OSC address
-// "/kvn/io/simulate".
+// "/kvn/io/simulate". Its grids publish through the OSC object after a Go,
+// look up the current preload bank's media, take textures from the pool
+// and remove layers through the track manager.
 //
 // GUI thread only.
 #pragma once
@@ -11,14 +13,15 @@
 #include "playlist/kvn_playlist_services.h"
 #include "widgets/kvn_wptr.h"
 
+class kvn_composition;
 class kvn_editor;
 class kvn_osc_targets;
 class kvn_playlist;
 
 class kvn_playlist_wiring : private kvn_editor_tab_content, private kvn_playlist_services {
 public:
-    // The OSC targets outlive this object.
-    explicit kvn_playlist_wiring(kvn_osc_targets& osc_targets);
+    // The OSC targets and the composition (when given) outlive this object.
+    explicit kvn_playlist_wiring(kvn_osc_targets& osc_targets, kvn_composition* composition = nullptr);
     ~kvn_playlist_wiring() override;
     kvn_playlist_wiring(const kvn_playlist_wiring&) = delete;
     kvn_playlist_wiring& operator=(const kvn_playlist_wiring&) = delete;
@@ -39,8 +42,13 @@ private:
     void simulate_events(const std::string& events) override;
     void reset_timer_clock() override;
     bool is_playlist_tab_active() const override;
+    void request_state_update() override;
+    std::optional<std::pair<int, int>> preload_media_size(std::int32_t place) override;
+    void prealloc_track_textures(const std::vector<kvn_texture_request>& requests) override;
+    bool remove_layer(const kvn_wptr<kvn_layer>& layer) override;
 
     kvn_osc_targets& osc_targets_;
+    kvn_composition* composition_;
     kvn_editor* editor_ = nullptr;
     kvn_wptr<kvn_playlist> playlist_;
 };
