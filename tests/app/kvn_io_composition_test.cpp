@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/composition/kvn_app_set_services.h"
 #include "app/composition/kvn_composition.h"
 #include "editor/kvn_editor.h"
 #include "editor/kvn_editor_fixture.h"
@@ -15,6 +16,7 @@
 #include "showfile/kvn_show_archive.h"
 #include "showfile/kvn_show_parts.h"
 #include "support/kvn_test_env.h"
+#include "widgets/kvn_mapfacet.h"
 
 namespace {
 
@@ -124,6 +126,26 @@ TEST_F(IoShowParts, TheMappingsOfEachReceiverTravelWithTheShow) {
     EXPECT_EQ(addresses_of(midi, 1, 7), std::vector<std::string>{"/kvn/track/1"});
     EXPECT_EQ(addresses_of(midi, 1, 8), std::vector<std::string>{"/kvn/set"});
     EXPECT_TRUE(addresses_of(midi, 4, 4).empty()) << "the show's lines replace those of the running program";
+}
+
+// A key of the programming map that notes what is released over it.
+class noting_facet : public kvn_mapfacet {
+public:
+    void connect_widget(const kvn_wptr<kvn_widget>& widget) override { widgets.push_back(widget.target()); }
+    void connect_patch(const wxString& set_address, std::int32_t patch_index) override {
+        patches.push_back(set_address.utf8_string() + " " + std::to_string(patch_index));
+    }
+    std::vector<kvn_widget*> widgets;
+    std::vector<std::string> patches;
+};
+
+TEST_F(IoShowParts, APatchReleasedOverAMapKeyReachesTheKeyWithTheSetsAddressAndItsIndex) {
+    kvn_app_set_services services(composition.tracks(), composition.master_output_wiring());
+    noting_facet key;
+    noting_facet not_a_key_target;
+    services.connect_io_key(key.self(), not_a_key_target.self(), "/kvn/set", 3);
+    EXPECT_EQ(key.patches, std::vector<std::string>{"/kvn/set 3"});
+    EXPECT_TRUE(key.widgets.empty()) << "the set itself is not connected";
 }
 
 }  // namespace

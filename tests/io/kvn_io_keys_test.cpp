@@ -68,8 +68,8 @@ TEST_F(IoKeys, PreviewsAreThoseOfPreloadClipsAndOfTheSetsPatchAtTheDelta) {
     services.clip_textures = {{&clip, 41}, {&not_preload, 43}};
     services.patch_textures = {{&first, 51}, {&second, 52}};
     load_lines({mapline(1, 1, "/kvn/preloadclip/3", 1), mapline(1, 1, "/kvn/preloadclip/4", 3),
-                mapline(1, 1, "/kvn/tracklayer/1", 1), mapline(1, 1, "/kvn/set", 3, 1.7),
-                mapline(1, 1, "/kvn/gone", 1), mapline(1, 2, "/kvn/set", 3, 0.0), mapline(1, 3, "/kvn/set", 6, 5.0)});
+                mapline(1, 1, "/kvn/tracklayer/1", 1), mapline(1, 1, "/kvn/set", 3, 1.7), mapline(1, 1, "/kvn/gone", 1),
+                mapline(1, 2, "/kvn/set", 3, 0.0), mapline(1, 3, "/kvn/set", 6, 5.0)});
     (void)dark_clip;
 
     EXPECT_EQ(receiver->get_key_previews(1, 1), (std::vector<std::uint32_t>{41, 52}))
