@@ -93,6 +93,17 @@ add_test(NAME KvnImageSequence.AskedOnceThenPlaysAtItsRateFromOutside
     ${PROJECT_SOURCE_DIR})
 set_tests_properties(KvnImageSequence.AskedOnceThenPlaysAtItsRateFromOutside PROPERTIES TIMEOUT 180 RUN_SERIAL TRUE)
 
+# Frame cache files of a 300-picture sequence built in the background: the
+# questions answered, the Capture tab found in the display's pixels and
+# clicked with xdotool, the row's button clicked and read from the display,
+# the files checked with xxd, a second run played from them. It types into
+# the display's windows and reads the display: it runs alone.
+add_test(NAME KvnCompression.CaptureRowSuspendsAndResumesAndTheFilesPlayFromOutside
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/app/kvn_compression_outside_test.sh $<TARGET_FILE:KVN>
+    ${PROJECT_SOURCE_DIR})
+set_tests_properties(KvnCompression.CaptureRowSuspendsAndResumesAndTheFilesPlayFromOutside
+  PROPERTIES TIMEOUT 900 RUN_SERIAL TRUE)
+
 # A PNG in patch 1 of the demo's show, played over OSC on 127.0.0.1: the
 # output window read from the display shows ImageMagick's decoding of it.
 # It reads the display: it runs alone.
