@@ -33,6 +33,7 @@ public:
     void simulate_events(const std::string&) override {}
     void reset_timer_clock() override {}
     bool is_playlist_tab_active() const override { return true; }
+    void run_clipboard_command(clipboard_command) override {}
 };
 
 // A playlist of 10 IO Command grids, each cell replaced `rounds` times.

@@ -2,8 +2,13 @@
 
 #include <algorithm>
 
+#include "foundation/config/kvn_config.h"
 #include "playlist/kvn_playlist.h"
 #include "playlist/kvn_playlistitem_factory.h"
+
+namespace {
+constexpr const char* container_settings_section = "/windows/misc/playlistgrid";
+}  // namespace
 
 kvn_playlistcontainer::kvn_playlistcontainer(kvn_playlist& playlist) : owner(&playlist) { resize(1, 1); }
 
@@ -158,8 +163,17 @@ wxString kvn_playlistcontainer::get_cue_comment(std::int32_t cue) const {
     return cue_comments[static_cast<std::size_t>(cue)];
 }
 
-void kvn_playlistcontainer::set_cue_pointer(std::int32_t cue) {
+void kvn_playlistcontainer::set_cue_pointer(std::int32_t cue, bool scroll) {
     cue_pointer = std::clamp<std::int32_t>(cue, 0, static_cast<std::int32_t>(cue_count()));
+    kvn_config_ref config;
+    if (last_selected &&
+        static_cast<std::int64_t>(kvn_position_cue(last_selected->get_position())) == cue_pointer - 2 &&
+        config->get_bool(container_settings_section, "checkbox_playlist_autofollow", true)) {
+        const std::uint32_t column = kvn_position_column(last_selected->get_position());
+        select_position(kvn_pack_position(column, static_cast<std::uint32_t>(cue_pointer - 1)));
+    }
+    if (scroll && config->get_bool(container_settings_section, "checkbox_playlist_autoscroll", true))
+        scroll_to_cue_pointer = true;
 }
 
 bool kvn_playlistcontainer::go_to_first_cue() {
@@ -187,7 +201,7 @@ void kvn_playlistcontainer::play_func(bool /*end_manual_clip*/) {
             if (!held[earlier]->is_action_skipped()) held[earlier]->post_action();
         }
     }
-    ++cue_pointer;
+    set_cue_pointer(cue_pointer + 1, true);
 }
 
 void kvn_playlistcontainer::prepare_play_func() {

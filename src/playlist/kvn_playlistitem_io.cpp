@@ -11,6 +11,7 @@
 #include "imgui/kvn_imgui_text_lines.h"
 #include "imgui/kvn_imgui_utf8_buffer.h"
 #include "playlist/kvn_playlist.h"
+#include "playlist/kvn_playlist_services.h"
 #include "playlist/kvn_playlistcontainer.h"
 #include "playlist/kvn_playlistitem_common_tabs.h"
 #include "playlist/kvn_playlistitem_panel.h"

@@ -32,11 +32,14 @@ public:
     void simulate_events(const std::string& text) override { events.push_back(text); }
     void reset_timer_clock() override { ++clock_resets; }
     bool is_playlist_tab_active() const override { return tab_active; }
+    // The main frame commands the cell menu asked for.
+    void run_clipboard_command(clipboard_command command) override { commands.push_back(command); }
 
     std::int64_t now = 5000;
     std::vector<std::string> events;
     int clock_resets = 0;
     bool tab_active = true;
+    std::vector<clipboard_command> commands;
 };
 
 // A cell that writes what it is asked to do into a shared journal.

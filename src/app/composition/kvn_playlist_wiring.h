@@ -39,6 +39,7 @@ private:
     void simulate_events(const std::string& events) override;
     void reset_timer_clock() override;
     bool is_playlist_tab_active() const override;
+    void run_clipboard_command(clipboard_command command) override;
 
     kvn_osc_targets& osc_targets_;
     kvn_editor* editor_ = nullptr;
