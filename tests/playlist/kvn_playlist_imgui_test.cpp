@@ -216,6 +216,17 @@ TEST_F(PlaylistImguiTest, TheItemMenusCopyGoesToTheMainFrameAndItsPaletteColours
               "0.450000 0.450000 0.450000 1.000000");
 }
 
+TEST_F(PlaylistImguiTest, RehearsalModeSwitchesOnAndOffInTheFrameOfTheClick) {
+    frame(ImVec2(-100, -100));
+    const auto button = hover_item(open_window("playlist_grid_0"), "Rehearsal Mode##558");
+    ASSERT_TRUE(button);
+    click(*button);
+    EXPECT_TRUE(playlist->rehearsal_mode);
+    click(*button);
+    EXPECT_FALSE(playlist->rehearsal_mode);
+    EXPECT_EQ(ImGui::GetCurrentContext()->ColorStack.Size, 0);
+}
+
 TEST_F(PlaylistImguiTest, AutoscrollPutsThePointersCueOnTheThirdVisibleRow) {
     grid().resize(1, 100);
     frame(ImVec2(-100, -100));
