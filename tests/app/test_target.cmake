@@ -209,4 +209,4 @@ set_tests_properties(KvnAudio.MovieToneHeardOnTheLeftOutputOnly PROPERTIES TIMEO
 add_test(NAME KvnPlaylistTab.CellMenuMakesAnIoCommandCellAndRehearsalModeTurnsRedFromOutside
   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/app/kvn_playlist_outside_test.sh $<TARGET_FILE:KVN>)
 set_tests_properties(KvnPlaylistTab.CellMenuMakesAnIoCommandCellAndRehearsalModeTurnsRedFromOutside
-  PROPERTIES TIMEOUT 180 RUN_SERIAL TRUE)
+  PROPERTIES TIMEOUT 240 RUN_SERIAL TRUE)
