@@ -37,6 +37,7 @@ public:
     std::optional<std::pair<int, int>> preload_media_size(std::int32_t) override { return std::nullopt; }
     void prealloc_track_textures(const std::vector<kvn_texture_request>&) override {}
     bool remove_layer(const kvn_wptr<kvn_layer>&) override { return false; }
+    void run_clipboard_command(clipboard_command) override {}
 };
 
 // A playlist of 10 IO Command grids, each cell replaced `rounds` times.

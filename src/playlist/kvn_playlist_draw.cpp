@@ -49,14 +49,16 @@ void kvn_playlist::draw_toolbar() {
     const float frame = ImGui::GetFrameHeight();
     ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(4.0f, 4.0f));
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(1.0f, 1.0f));
-    if (rehearsal_mode) {
+    // The colours pushed are popped even when the click switches the mode.
+    const bool red = rehearsal_mode;
+    if (red) {
         ImGui::PushStyleColor(ImGuiCol_Button, ImVec4(0.6f, 0.0f, 0.0f, 1.0f));
         ImGui::PushStyleColor(ImGuiCol_ButtonHovered, ImVec4(0.6f, 0.0f, 0.0f, 1.0f));
         ImGui::PushStyleColor(ImGuiCol_ButtonActive, ImVec4(0.6f, 0.0f, 0.0f, 1.0f));
     }
     const wxString rehearsal = wxGetTranslation("Rehearsal Mode") + "##558";
     if (ImGui::Button(rehearsal.utf8_str(), ImVec2(width * 0.8f, 0.0f))) rehearsal_mode = !rehearsal_mode;
-    if (rehearsal_mode) ImGui::PopStyleColor(3);
+    if (red) ImGui::PopStyleColor(3);
     ImGui::SameLine();
     float percent = zoom * 100.0f;
     ImGui::SetNextItemWidth(std::max(width * 0.2f - 2.0f, 10.0f));

@@ -29,4 +29,10 @@ public:
     // Whether the Playlist tab is the editor's current tab (the Delete key
     // acts only then).
     virtual bool is_playlist_tab_active() const = 0;
+
+    // The main frame's cut, copy or paste command, as Ctrl+X, Ctrl+C or
+    // Ctrl+V would run it; called by the cell menu after it bound its
+    // window to the grid, so the command reaches the grid.
+    enum class clipboard_command { cut, copy, paste };
+    virtual void run_clipboard_command(clipboard_command command) = 0;
 };

@@ -31,6 +31,7 @@
 #include <utility>
 #include <vector>
 
+#include <tinyxml.h>
 #include <wx/string.h>
 
 #include "playlist/kvn_playlistcontainer_state.h"
@@ -190,6 +191,28 @@ public:
     kvn_wptr<kvn_playlistitem> get_last_selected() const { return last_selected; }
     std::int32_t get_selection_type() const;
 
+    // ---- cut, copy and paste ------------------------------------------
+    // The main frame's clipboard commands on the grid: copy keeps the
+    // selected cells (as their file elements) and where the selection
+    // starts; cut copies, then empties the selected positions; paste puts
+    // the kept cells at the same places relative to the last selected
+    // cell, as one undo step. Paste without a last selected cell, or one
+    // that would put a cell outside the grid, changes nothing and gives
+    // false.
+    bool copy() override;
+    bool cut() override;
+    bool paste() override;
+    bool can_paste() const override { return copy_buffer.FirstChildElement() != nullptr; }
+    // Writes every selected cell into the element; with clear_after each
+    // one's position becomes an empty cell.
+    void copy_selection_to_xml(TiXmlElement& element, bool clear_after);
+    // Each child with a Type becomes a new cell at target + its stored
+    // position, loaded from the child. PL002 ends a failing paste; what
+    // was pasted stays.
+    void paste_cells_from_xml(const TiXmlElement& element, std::uint64_t target);
+    // Whether every cell's stored position + offset lies inside the grid.
+    bool check_paste_fits(const TiXmlElement& element, std::uint64_t offset) const;
+
     // ---- snapshots -----------------------------------------------------
     kvn_playlistcontainer_state get_state();
     void set_state(const kvn_playlistcontainer_state& state);
@@ -224,6 +247,8 @@ private:
     // True when the cell was right-clicked (its menu is to open).
     bool draw_cell(kvn_playlistitem& cell);
     void draw_context_menu(std::uint64_t position);
+    void draw_item_menu();
+    void scroll_to_pointer_row(float rows_top, float row_height);
 
     kvn_playlist* owner;
     std::vector<std::vector<std::shared_ptr<kvn_playlistitem>>> columns;
@@ -235,4 +260,7 @@ private:
     std::vector<kvn_wptr<kvn_playlistitem>> selection;  // in the order of selecting
     kvn_wptr<kvn_playlistitem> last_selected;
     std::uint64_t menu_position = 0;
+    bool scroll_to_cue_pointer = false;
+    TiXmlElement copy_buffer{"root"};
+    std::uint64_t copy_origin = 0;
 };

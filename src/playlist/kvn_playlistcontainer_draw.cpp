@@ -1,6 +1,7 @@
 // A cue grid's table and the cell context menu.
 #include <algorithm>
 #include <array>
+#include <tuple>
 #include <utility>
 
 #include <imgui.h>
@@ -8,7 +9,9 @@
 
 #include "imgui/kvn_imgui_binding.h"
 #include "playlist/kvn_playlist.h"
+#include "playlist/kvn_playlist_services.h"
 #include "playlist/kvn_playlistcontainer.h"
+#include "playlist/kvn_playlistitem_common_tabs.h"
 
 namespace {
 constexpr float base_cell_width = 160.0f;
@@ -75,16 +78,10 @@ void kvn_playlistcontainer::draw_grid() {
     bool open_menu = false;
     std::int32_t clicked_comment = no_cue;
     const float comment_width = 5.5f * ImGui::GetTextLineHeightWithSpacing();
-    // Past the last cue the table scrolls to the last one.
-    const std::int32_t scroll_cue =
-        std::clamp<std::int32_t>(cue_pointer, 0, static_cast<std::int32_t>(cue_count()) - 1);
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(2.0f, 2.0f));
+    const float rows_top = ImGui::GetCursorPosY();
     for (std::uint32_t cue = 0; cue < cue_count(); ++cue) {
         const auto cue_index = static_cast<std::int32_t>(cue);
-        if (scroll_to_cue_pointer && cue_index == scroll_cue) {
-            ImGui::SetScrollHereY(0.5f);
-            scroll_to_cue_pointer = false;
-        }
         ImGui::SetNextItemWidth(comment_width);
         if (cue_comments[cue]->draw_cell(cue_index)) clicked_comment = cue_index;
         for (std::uint32_t column = 0; column < column_count(); ++column) {
@@ -99,12 +96,20 @@ void kvn_playlistcontainer::draw_grid() {
     }
     ImGui::PopStyleVar();
     if (clicked_comment != no_cue) comment_clicked(clicked_comment);
+    if (scroll_to_cue_pointer) scroll_to_pointer_row(rows_top, cell_size.y + 2.0f);
     // Opened and drawn under the same identity: outside the cells' ids.
     if (open_menu) ImGui::OpenPopup("playlist_cell_menu");
     if (ImGui::BeginPopup("playlist_cell_menu")) {
         draw_context_menu(menu_position);
         ImGui::EndPopup();
     }
+}
+
+void kvn_playlistcontainer::scroll_to_pointer_row(float rows_top, float row_height) {
+    scroll_to_cue_pointer = false;
+    // The pointer's cue becomes the third visible row.
+    const float rows_above = static_cast<float>(std::max(cue_pointer - 2, 0));
+    ImGui::SetScrollY(std::min(rows_top + rows_above * row_height, ImGui::GetScrollMaxY()));
 }
 
 bool kvn_playlistcontainer::draw_cell(kvn_playlistitem& cell) {
@@ -137,16 +142,38 @@ bool kvn_playlistcontainer::draw_cell(kvn_playlistitem& cell) {
     return false;
 }
 
+void kvn_playlistcontainer::draw_item_menu() {
+    if (!ImGui::BeginMenu(menu_label("Item##c5").c_str())) return;
+    if (ImGui::MenuItem(menu_label("Clear##c6").c_str(), "Del")) replace_selected_items(0);
+    using command = kvn_playlist_services::clipboard_command;
+    static constexpr std::array<std::tuple<const char*, const char*, command>, 3> clipboard_entries{{
+        {"Cut##c9", "+X", command::cut},
+        {"Copy##c10", "+C", command::copy},
+        {"Paste##c11", "+V", command::paste},
+    }};
+    const std::string control(wxGetTranslation("Ctrl").utf8_str());
+    for (const auto& [label, key, clipboard] : clipboard_entries) {
+        if (ImGui::MenuItem(menu_label(label).c_str(), (control + key).c_str())) {
+            // The command goes to the widget bound to the window under the
+            // mouse: this menu's window, bound to the grid.
+            imgui_bind_current_window(*this);
+            owner->services().run_clipboard_command(clipboard);
+        }
+    }
+    if (ImGui::BeginMenu(menu_label("Color/Label##c12").c_str())) {
+        if (kvn_playlistitem* last = last_selected.target()) draw_playlistitem_label_and_color(*last);
+        ImGui::EndMenu();
+    }
+    ImGui::EndMenu();
+}
+
 void kvn_playlistcontainer::draw_context_menu(std::uint64_t position) {
     draw_kind_menu(*this, "Clip##c1", clip_entries);
     draw_kind_menu(*this, "Progress##c2", progress_entries);
     draw_kind_menu(*this, "Timeline##c3", timeline_entries);
     draw_kind_menu(*this, "Input/Output##c4", io_entries);
     ImGui::Separator();
-    if (ImGui::BeginMenu(menu_label("Item##c5").c_str())) {
-        if (ImGui::MenuItem(menu_label("Clear##c6").c_str(), "Del")) replace_selected_items(0);
-        ImGui::EndMenu();
-    }
+    draw_item_menu();
     if (ImGui::BeginMenu(menu_label("Playlist##c7").c_str())) {
         for (const auto& [label, flags] : structure_entries) {
             if (ImGui::MenuItem(menu_label(label).c_str())) edit_grid_structure(position, flags[0], flags[1], flags[2]);

@@ -12,6 +12,7 @@
 #include "foundation/xml/kvn_xml_text_values.h"
 #include "foundation/xml/kvn_xml_values.h"
 #include "playlist/kvn_playlist.h"
+#include "playlist/kvn_playlist_services.h"
 #include "playlist/kvn_playlistcontainer.h"
 
 namespace {

@@ -3,7 +3,8 @@
 #include <imgui.h>
 #include <wx/intl.h>
 
-#include "imgui/kvn_imgui_utf8_buffer.h"
+#include "imgui/kvn_imgui_color_edit.h"
+#include "playlist/kvn_playlist.h"
 #include "playlist/kvn_playlistcontainer.h"
 #include "playlist/kvn_playlistitem.h"
 #include "widgets/undo_group_scope.h"
@@ -17,14 +18,7 @@ void push_selected_states(kvn_playlistcontainer& grid) {
 void draw_label_tab(kvn_playlistitem& cell) {
     const wxString tab = wxString::FromUTF8("\xef\x81\x80 ") + wxGetTranslation("Label/Color") + "###9001";
     if (!ImGui::BeginTabItem(tab.utf8_str())) return;
-    kvn_imgui_text_buffer buffer{};
-    to_utf8_buffer(buffer, cell.CellText);
-    const wxString label = wxGetTranslation("Item Label") + "##9002";
-    if (ImGui::InputText(label.utf8_str(), buffer.data(), buffer.size(), ImGuiInputTextFlags_EnterReturnsTrue)) {
-        const wxString text = wxString::FromUTF8(buffer.data());
-        for (kvn_playlistitem* selected : cell.grid().selected_cells()) selected->CellText = text;
-        push_selected_states(cell.grid());
-    }
+    draw_playlistitem_label_and_color(cell);
     ImGui::EndTabItem();
 }
 
@@ -58,6 +52,21 @@ void draw_action_tab(kvn_playlistitem& cell) {
     ImGui::EndTabItem();
 }
 }  // namespace
+
+void draw_playlistitem_label_and_color(kvn_playlistitem& cell) {
+    wxString label = cell.CellText;
+    kvn_color color = cell.CellColor;
+    if (!kvn_imgui_color_edit(label, color, cell.grid().playlist().cell_registry().palette())) return;
+    const bool relabelled = label != cell.CellText;
+    for (kvn_playlistitem* selected : cell.grid().selected_cells()) {
+        if (relabelled) {
+            selected->CellText = label;
+        } else {
+            selected->CellColor = color;
+        }
+    }
+    push_selected_states(cell.grid());
+}
 
 void draw_playlistitem_common_tabs(kvn_playlistitem& cell) {
     draw_label_tab(cell);

@@ -8,3 +8,9 @@
 class kvn_playlistitem;
 
 void draw_playlistitem_common_tabs(kvn_playlistitem& cell);
+
+// The label and colour editor of the "Label/Color" tab and of the cell
+// menu's "Color/Label": a committed label becomes the text of every
+// selected cell, otherwise a changed colour becomes their colour; each
+// selected cell then stores its undo state.
+void draw_playlistitem_label_and_color(kvn_playlistitem& cell);

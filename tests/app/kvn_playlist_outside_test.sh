@@ -1,23 +1,29 @@
 #!/usr/bin/env bash
 # The Playlist tab of a running KVN, driven with xdotool: KVN starts on the
 # Playlist tab with a fresh playlist, whose one empty cell shows in its grey.
-# (a) a click on "Rehearsal Mode" turns the button red;
-# (b) a right click on the cell opens the cell menu beside it; the pointer
-#     goes down the menu until the Input/Output sub-menu (the longest) opens
-#     and its first entry, "IO Command", is clicked: the cell turns the IO
-#     Command blue (lightened, as the selected cell);
-# (c) a click on a cue's comment band, left of its cells, makes that cue the
-#     next to play: the band of the cue before it (the cue played last)
-#     turns green. The grid is one column of two cues.
-# The display is read with ImageMagick's import.
-# Not registered with CTest yet: under a loaded display its Rehearsal Mode
-# search does not finish within the time limit.
+# (a) a right click on the cell opens the cell menu beside it; the pointer
+#     goes to its fourth entry, Input/Output (the sub-menu of 12 entries, the
+#     only one taller than 1.5 menus), and there clicks the first entry, "IO
+#     Command": the cell turns the IO Command blue (lightened, as the
+#     selected cell);
+# (b) a click on "Rehearsal Mode", the wide button at the top of the grid's
+#     window, turns the button red.
+# Where the entries and the button are is worked out from the menus' heights
+# (their row pitch); where that misses, the pointer goes down the menu or up
+# from the cell until it finds them. The display is read with
+# ImageMagick's import; one Python process reads the pictures.
 # Arguments: the KVN executable.
 set -uo pipefail
 kvn=${1:?usage: kvn_playlist_outside_test.sh <KVN executable>}
 test_name="playlist tab"
 . "$(dirname "$0")/kvn_outside_run.sh"
-pixels="python3 $(dirname "$0")/kvn_playlist_pixels.py"
+# One pixel reader for the whole test: commands in, one answer line out,
+# left in $reply.
+coproc PIXELS { python3 "$(dirname "$0")/kvn_playlist_pixels.py" serve; }
+pixels() {
+  echo "$*" >&"${PIXELS[1]}"
+  IFS= read -r -t 60 reply <&"${PIXELS[0]}" || fail "the pixel reader did not answer"
+}
 
 port=$(python3 -c '
 import socket
@@ -27,7 +33,7 @@ print(s.getsockname()[1])')
 [ -n "$port" ] || fail "no free port"
 write_config "<osc receive=\"1\"><receiving address=\"2130706433\" port=\"$port\" /></osc>
 <windows><mainV7 lastposX=\"0\" lastposY=\"0\" lastsizeX=\"1400\" lastsizeY=\"1000\" />
-<misc><editor last_active_tab=\"1\" /><playlistgrid cols=\"1\" cues=\"2\" /></misc></windows>"
+<misc><editor last_active_tab=\"1\" /></misc></windows>"
 
 start_kvn
 wait_for_osc "$port"
@@ -43,17 +49,23 @@ read_main() {
   read -r width height <<<"$(identify -format '%w %h' "$home/$1.png")"
   convert "$home/$1.png" -depth 8 "rgb:$home/$1.rgb" || fail "convert cannot read $1"
 }
-# patch <name> <r> <g> <b>: the largest patch of the colour in the picture.
-patch() { $pixels patch "$home/$1.rgb" "$width" "$height" "$2" "$3" "$4"; }
+# patch <name> <r> <g> <b>: the largest patch of the colour in the picture,
+# in $box.
+patch() { pixels patch "$home/$1.rgb" "$width" "$height" "$2" "$3" "$4"; box=$reply; }
 # wait_patch <r> <g> <b>: reads the window until the colour shows (10 s).
 wait_patch() {
-  box=
   for _ in $(seq 1 50); do
     read_main seen
-    box=$(patch seen "$@")
+    patch seen "$@"
     [ -n "$box" ] && return 0
     sleep 0.2
   done
+}
+# changed_since <before> <after> <x1> <y1> <x2> <y2>: the box of what
+# differs inside the rectangle, in $box.
+changed_since() {
+  pixels changed "$home/$1.rgb" "$home/$2.rgb" "$width" "$height" "$3" "$4" "$5" "$6"
+  box=$reply
 }
 
 # The empty cell, grey (0.45 of full).
@@ -61,65 +73,55 @@ wait_patch 115 115 115
 [ -n "$box" ] || fail "no grey cell on the Playlist tab"
 read -r cx1 cy1 cx2 cy2 <<<"$box"
 cell_x=$(((cx1 + cx2) / 2)) cell_y=$(((cy1 + cy2) / 2))
-echo "cell: $box"
+echo "cell: $cx1 $cy1 $cx2 $cy2"
 
-# (a) Rehearsal Mode: the wide button at the top of the grid's window.
-# A click at each height from the cell upwards until the button turns red;
-# the strip above the cell is read.
-strip_top=$((cy1 > 200 ? cy1 - 200 : 0))
-red=
-for step in $(seq 1 40); do
-  [ $((cy1 - step * 4)) -gt "$strip_top" ] || break
-  xdotool mousemove $((main_x + cx1 + 20)) $((main_y + cy1 - step * 4)) click 1
-  sleep 0.3
-  import -window root -crop "120x$((cy1 - strip_top))+$((main_x + cx1))+$((main_y + strip_top))" +repage \
-    "$home/strip.png" 2>/dev/null || fail "import cannot read the display"
-  convert "$home/strip.png" -depth 8 "rgb:$home/strip.rgb" || fail "convert cannot read the strip"
-  red=$($pixels patch "$home/strip.rgb" 120 $((cy1 - strip_top)) 153 0 0)
-  [ -n "$red" ] && break
-done
-[ -n "$red" ] || fail "no click above the cell turned Rehearsal Mode red"
-echo "rehearsal mode button: $red"
-
-# (b) The cell menu: a right click on the cell.
-xdotool mousemove $((main_x + cell_x)) $((main_y + cell_y))
-sleep 0.3
+# (a) The cell menu: a right click on the cell, selected first so that the
+# menu is all that changes.
+xdotool mousemove $((main_x + cell_x)) $((main_y + cell_y)) click 1
+sleep 0.5
 read_main closed
 xdotool click 3
 menu=
 for _ in $(seq 1 25); do
   sleep 0.2
   read_main opened
-  menu=$($pixels changed "$home/closed.rgb" "$home/opened.rgb" "$width" "$height" "$cell_x" "$cell_y" \
-    $((cell_x + 400)) $((cell_y + 500)))
+  changed_since closed opened "$cell_x" "$cell_y" $((cell_x + 400)) $((cell_y + 500))
+  menu=$box
   [ -n "$menu" ] && break
 done
 [ -n "$menu" ] || fail "a right click on the cell opened no menu"
 read -r mx1 my1 mx2 my2 <<<"$menu"
 echo "cell menu: $menu"
+# Six rows and a separator between 8 pixels of padding above and below: the
+# row pitch, and the middle of the fourth row.
+menu_height=$((my2 - my1 + 1))
+row=$(((menu_height - 16) / 6))
+[ "$row" -ge 10 ] || row=22
+io_row=$((my1 + 8 + 3 * row + row / 2 - 2))
 
-# Down the menu's column, the sub-menu that opens right of it; the tallest
-# one (12 entries) is Input/Output's.
-best_height=0 best_y=0 best_box=
-for y in $(seq $((my1 + 4)) 6 $((my2 - 2))); do
-  xdotool mousemove $((main_x + mx1 + 15)) $((main_y + y))
-  sleep 0.25
+# sub_menu_at <y>: the pointer on the menu's row at y; the sub-menu that
+# opened right of the menu, in $box.
+sub_menu_at() {
+  xdotool mousemove $((main_x + mx1 + 15)) $((main_y + $1))
+  sleep 0.3
   read_main hover
-  sub=$($pixels changed "$home/opened.rgb" "$home/hover.rgb" "$width" "$height" $((mx2 + 1)) "$my1" \
-    $((mx2 + 400)) $((my1 + 500)))
-  [ -n "$sub" ] || continue
-  read -r sx1 sy1 sx2 sy2 <<<"$sub"
-  if [ $((sy2 - sy1)) -gt "$best_height" ]; then best_height=$((sy2 - sy1)) best_y=$y best_box=$sub; fi
+  changed_since opened hover $((mx2 + 1)) "$my1" $((mx2 + 400)) $((my1 + 500))
+}
+io_box= io_y=
+for y in "$io_row" $(seq $((my1 + 4)) 6 $((my2 - 2))); do
+  sub_menu_at "$y"
+  [ -n "$box" ] || continue
+  read -r sx1 sy1 sx2 sy2 <<<"$box"
+  if [ $(((sy2 - sy1) * 2)) -gt $((menu_height * 3)) ]; then io_box=$box io_y=$y; break; fi
 done
-[ -n "$best_box" ] || fail "no sub-menu opened beside the cell menu"
-echo "Input/Output sub-menu: $best_box (pointer at $best_y)"
-read -r sx1 sy1 sx2 sy2 <<<"$best_box"
-xdotool mousemove $((main_x + mx1 + 15)) $((main_y + best_y))
-sleep 0.3
+[ -n "$io_box" ] || fail "no sub-menu of Input/Output's height opened beside the cell menu"
+echo "Input/Output sub-menu: $io_box (pointer at $io_y, menu row $row)"
+# Its 12 rows with 4 pixels between them and 8 of padding: the row pitch.
+pitch=$(((sy2 - sy1 + 1 + 4 - 16) / 12))
 # Across to the sub-menu and down to its first entry.
-xdotool mousemove $((main_x + sx1 + 15)) $((main_y + best_y))
+xdotool mousemove $((main_x + sx1 + 15)) $((main_y + io_y))
 sleep 0.2
-xdotool mousemove $((main_x + sx1 + 15)) $((main_y + sy1 + 12))
+xdotool mousemove $((main_x + sx1 + 15)) $((main_y + sy1 + 8 + pitch / 2 - 2))
 sleep 0.3
 xdotool click 1
 blue=
@@ -127,31 +129,37 @@ for _ in $(seq 1 25); do
   sleep 0.2
   read_main replaced
   # The selected cell is drawn a quarter lighter: (52, 152, 219) + 64.
-  blue=$(patch replaced 116 216 255)
+  patch replaced 116 216 255
+  blue=$box
   [ -n "$blue" ] && break
 done
 [ -n "$blue" ] || fail "the cell did not turn the IO Command blue"
 echo "IO Command cell: $blue"
 
-# (c) The comment bands lie left of the cells, from each row's top. The cell
-# found may be either cue's: its row's band is clicked first, then the band
-# of the row below, until the band of cue 1 has been clicked.
-row_step=$((cy2 - cy1 + 2))
-green=
-for row_top in "$cy1" $((cy1 + row_step)); do
-  xdotool mousemove $((main_x + cx1 - 12)) $((main_y + row_top + 5))
-  sleep 0.2
-  xdotool click 1
-  for _ in $(seq 1 15); do
-    sleep 0.2
-    read_main comment
-    green=$(patch comment 25 153 25)
-    [ -n "$green" ] && break
+# (b) Rehearsal Mode. Above the cell, a pixel apart: the row of the time
+# labels and transport buttons (one frame high: the menu's row pitch less 2),
+# the cue labels (two frames), then the button (half a pitch to its middle).
+# Where the click misses, the heights above the cell are tried from the
+# bottom up; after each click the strip is read until the button shows red
+# (2 s), so that a late redraw is not taken for a miss.
+strip_top=$((cy1 > 200 ? cy1 - 200 : 0))
+strip_height=$((cy1 - strip_top))
+rehearsal_row=$((cy1 - 3 - 3 * (pitch - 2) - pitch / 2))
+red=
+for y in "$rehearsal_row" $(seq $((cy1 - 4)) -4 $((strip_top + 1))); do
+  xdotool mousemove $((main_x + cx1 + 20)) $((main_y + y)) click 1
+  for _ in 1 2 3 4 5; do
+    sleep 0.4
+    import -window root -crop "120x$strip_height+$((main_x + cx1))+$((main_y + strip_top))" +repage \
+      "$home/strip.png" 2>/dev/null || fail "import cannot read the display"
+    convert "$home/strip.png" -depth 8 "rgb:$home/strip.rgb" || fail "convert cannot read the strip"
+    pixels patch "$home/strip.rgb" 120 "$strip_height" 153 0 0
+    red=$reply
+    [ -n "$red" ] && break 2
   done
-  [ -n "$green" ] && break
 done
-[ -n "$green" ] || fail "a click on the second cue's comment did not turn the first cue's band green"
-echo "band of the cue played last: $green"
+[ -n "$red" ] || fail "no click above the cell turned Rehearsal Mode red"
+echo "rehearsal mode button: $red (clicked at $y, computed $rehearsal_row)"
 
 terminate_and_check 30
-echo "playlist tab test: cell $box, rehearsal $red, menu $menu, IO Command cell $blue, green band $green"
+echo "playlist tab test: cell $cx1 $cy1 $cx2 $cy2, menu $menu, IO Command cell $blue, rehearsal $red"

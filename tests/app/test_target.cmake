@@ -221,3 +221,11 @@ set_tests_properties(KvnTextPdf.SubtitleAndPagesShowFromOutside PROPERTIES TIMEO
 add_test(NAME KvnAudio.MovieToneHeardOnTheLeftOutputOnly
   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/app/kvn_audio_outside_test.sh $<TARGET_FILE:KVN> ${PROJECT_SOURCE_DIR})
 set_tests_properties(KvnAudio.MovieToneHeardOnTheLeftOutputOnly PROPERTIES TIMEOUT 180 RUN_SERIAL TRUE)
+
+# The Playlist tab driven with xdotool: the cell menu's Input/Output entry
+# turns the empty cell into an IO Command cell, and Rehearsal Mode turns red.
+# It drives the display's pointer and reads the display: it runs alone.
+add_test(NAME KvnPlaylistTab.CellMenuMakesAnIoCommandCellAndRehearsalModeTurnsRedFromOutside
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/app/kvn_playlist_outside_test.sh $<TARGET_FILE:KVN>)
+set_tests_properties(KvnPlaylistTab.CellMenuMakesAnIoCommandCellAndRehearsalModeTurnsRedFromOutside
+  PROPERTIES TIMEOUT 240 RUN_SERIAL TRUE)

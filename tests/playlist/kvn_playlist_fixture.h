@@ -46,6 +46,8 @@ public:
         removed_layers.push_back(layer.target());
         return std::find(held_layers.begin(), held_layers.end(), layer.target()) != held_layers.end();
     }
+    // The main frame commands the cell menu asked for.
+    void run_clipboard_command(clipboard_command command) override { commands.push_back(command); }
 
     std::int64_t now = 5000;
     int state_updates = 0;
@@ -58,6 +60,7 @@ public:
     std::vector<std::string> events;
     int clock_resets = 0;
     bool tab_active = true;
+    std::vector<clipboard_command> commands;
 };
 
 // A cell that writes what it is asked to do into a shared journal.

@@ -66,10 +66,10 @@ protected:
     }
     // Moves the pointer down the window until the item of that label is
     // hovered; where it was hovered, if anywhere.
-    std::optional<ImVec2> hover_item(ImGuiWindow* window, const char* label) {
+    std::optional<ImVec2> hover_item(ImGuiWindow* window, const char* label, float x_offset = 12.0f) {
         if (!window) return std::nullopt;
         const ImGuiID id = ImHashStr(label, 0, window->ID);
-        const float x = window->Pos.x + 12.0f;
+        const float x = window->Pos.x + x_offset;
         for (float y = window->Pos.y + 2.0f; y < window->Pos.y + window->Size.y; y += 3.0f) {
             frame(ImVec2(x, y));
             if (ImGui::GetCurrentContext()->HoveredId == id) return ImVec2(x, y);
@@ -212,6 +212,63 @@ TEST_F(PlaylistImguiTest, ANoneCellsPanelShowsNoTab) {
     click(cell_centre(0, 0));
     frame(ImVec2(-100, -100));
     EXPECT_GT(ImGui::GetCurrentContext()->TabBars.GetAliveCount(), 0);
+}
+
+TEST_F(PlaylistImguiTest, TheItemMenusCopyGoesToTheMainFrameAndItsPaletteColoursTheSelection) {
+    grid().resize(2, 2);
+    playlist->cell_registry().palette()[1] = kvn_color{1.0f, 0.0f, 0.0f, 1.0f};
+    frame(ImVec2(-100, -100));
+    click(cell_centre(0, 0));
+    ImGui::GetIO().KeyCtrl = true;
+    click(cell_centre(1, 1));
+    ImGui::GetIO().KeyCtrl = false;
+    click(cell_centre(1, 1), true);
+    ASSERT_TRUE(hover_item(open_window("##Popup_"), "Item##c5"));
+    const auto copy = hover_item(open_window("##Menu_"), "Copy##c10");
+    ASSERT_TRUE(copy);
+    click(*copy);
+    ASSERT_EQ(services.commands.size(), 1u);
+    EXPECT_EQ(services.commands[0], kvn_playlist_services::clipboard_command::copy);
+
+    click(cell_centre(1, 1), true);
+    ASSERT_TRUE(hover_item(open_window("##Popup_"), "Item##c5"));
+    ASSERT_TRUE(hover_item(open_window("##Menu_"), "Color/Label##c12"));
+    // The palette's second colour stands right of the first, beside the picker.
+    const auto swatch = hover_item(open_window("##Menu_"), "##col_1", 8.0f + 162.0f + 25.0f + 8.0f);
+    ASSERT_TRUE(swatch);
+    click(*swatch);
+    for (const auto& [column, cue] : {std::pair{0u, 0u}, std::pair{1u, 1u}}) {
+        EXPECT_EQ(color_to_string(grid().get_item(kvn_pack_position(column, cue))->CellColor),
+                  "1.000000 0.000000 0.000000 1.000000");
+    }
+    EXPECT_EQ(color_to_string(grid().get_item(kvn_pack_position(1, 0))->CellColor),
+              "0.450000 0.450000 0.450000 1.000000");
+}
+
+TEST_F(PlaylistImguiTest, RehearsalModeSwitchesOnAndOffInTheFrameOfTheClick) {
+    frame(ImVec2(-100, -100));
+    const auto button = hover_item(open_window("playlist_grid_0"), "Rehearsal Mode##558");
+    ASSERT_TRUE(button);
+    click(*button);
+    EXPECT_TRUE(playlist->rehearsal_mode);
+    click(*button);
+    EXPECT_FALSE(playlist->rehearsal_mode);
+    EXPECT_EQ(ImGui::GetCurrentContext()->ColorStack.Size, 0);
+}
+
+TEST_F(PlaylistImguiTest, AutoscrollPutsThePointersCueOnTheThirdVisibleRow) {
+    grid().resize(1, 100);
+    frame(ImVec2(-100, -100));
+    grid().set_cue_pointer(60, true);
+    frame(ImVec2(-100, -100));
+    frame(ImVec2(-100, -100));
+    ImGuiWindow* window = open_window("playlist_grid_0");
+    ASSERT_NE(window, nullptr);
+    const float rows_top = window->Pos.y;
+    const float row = grid().get_item(kvn_pack_position(0, 1))->get_cell_rect()[1] -
+                      grid().get_item(kvn_pack_position(0, 0))->get_cell_rect()[1];
+    EXPECT_NEAR(grid().get_item(kvn_pack_position(0, 60))->get_cell_rect()[1], rows_top + 2.0f * row, 2.0f);
+    EXPECT_FALSE(grid().is_scroll_requested());
 }
 
 }  // namespace

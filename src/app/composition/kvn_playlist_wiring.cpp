@@ -2,8 +2,10 @@
 
 #include "app/composition/kvn_composition.h"
 #include "clips/kvn_trackmanager.h"
+#include "editor/kvn_clipboard_commands.h"
 #include "editor/kvn_editor.h"
 #include "foundation/system/kvn_shell_state.h"
+#include "imgui/kvn_imgui_binding.h"
 #include "media/kvn_cached_media.h"
 #include "media/kvn_texture_pool.h"
 #include "net/kvn_osc_targets.h"
@@ -45,6 +47,12 @@ void kvn_playlist_wiring::destroy_editor_playlist(kvn_editor& editor) {
 std::int64_t kvn_playlist_wiring::engine_time_ms() const { return kvn_shell::engine_time_ms(); }
 
 void kvn_playlist_wiring::simulate_events(const std::string& events) { osc_targets_.simulate_events(events); }
+
+void kvn_playlist_wiring::run_clipboard_command(clipboard_command command) {
+    static constexpr kvn_clipboard_command frame_commands[] = {kvn_clipboard_command::cut, kvn_clipboard_command::copy,
+                                                               kvn_clipboard_command::paste};
+    kvn_run_clipboard_command(frame_commands[static_cast<int>(command)], imgui_widget_under_mouse());
+}
 
 // The program has no timer receiver yet: there is no clock to restart.
 void kvn_playlist_wiring::reset_timer_clock() {}

@@ -46,6 +46,7 @@ private:
     std::optional<std::pair<int, int>> preload_media_size(std::int32_t place) override;
     void prealloc_track_textures(const std::vector<kvn_texture_request>& requests) override;
     bool remove_layer(const kvn_wptr<kvn_layer>& layer) override;
+    void run_clipboard_command(clipboard_command command) override;
 
     kvn_osc_targets& osc_targets_;
     kvn_composition* composition_;
