@@ -6,6 +6,7 @@
 
 #include "control/kvn_osc_reply.h"
 #include "foundation/desktop/kvn_layout_units.h"
+#include "foundation/desktop/kvn_main_frame.h"
 #include "foundation/gl/kvn_gl_depth_offset_scope.h"
 #include "foundation/gl/kvn_gl_matrix.h"
 #include "foundation/gl/kvn_gl_scissor_scope.h"
@@ -29,6 +30,16 @@ constexpr double pressed_shift_px = 2.0;
 const kvn_color enabled_label_color{1.0f, 1.0f, 1.0f, 1.0f};
 const kvn_color disabled_label_color{0.35f, 0.35f, 0.35f, 1.0f};
 
+// The label's size at a DPI scale of 1, for buttons made while no main
+// frame tells the scale (owners built before the window, headless tests).
+constexpr float unscaled_label_size = 18.0f;
+
+// The normal UI font size; without a main frame the unscaled size, so a
+// button can be made before the window is.
+std::int32_t textbutton_font_size() {
+    return static_cast<std::int32_t>(get_main_frame() ? ui_font_size_normal() : unscaled_label_size);
+}
+
 // What ImGui shows of a label: the part before "##".
 wxString textbutton_visible_text(const wxString& text) {
     const int hidden = text.Find("##");
@@ -37,7 +48,7 @@ wxString textbutton_visible_text(const wxString& text) {
 
 }  // namespace
 
-kvn_textbutton::kvn_textbutton() : font_size(static_cast<std::int32_t>(ui_font_size_normal())) {}
+kvn_textbutton::kvn_textbutton() : font_size(textbutton_font_size()) {}
 
 void kvn_textbutton::handle_mouseevent(const t_widget_mouse_event& event) {
     kvn_button::handle_mouseevent(event);

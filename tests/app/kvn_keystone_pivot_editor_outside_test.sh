@@ -16,53 +16,6 @@ source_dir=${2:?usage: kvn_keystone_pivot_editor_outside_test.sh <KVN executable
 test_name="keystone pivot editor"
 . "$(dirname "$0")/kvn_keystone_tab_start.sh"
 
-# The header rows of the side panels, lowest last: "y1 y2" per row of the
-# main window's picture (ImGui's header colour over the dialogs' grey).
-header_rows() {
-  read_area "$editor_area" main
-  python3 - "$home/main.rgb" "$width" "$height" <<'PYTHON'
-import sys
-path, width, height = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
-data = open(path, "rb").read()
-header = (47, 73, 104)
-def header_run(y):
-    run = best = 0
-    for x in range(0, width, 2):
-        i = (y * width + x) * 3
-        if all(abs(data[i + c] - header[c]) <= 10 for c in range(3)):
-            run += 1
-            best = max(best, run)
-        else:
-            run = 0
-    return best * 2 >= 80
-rows, start = [], None
-for y in range(height):
-    if header_run(y):
-        if start is None:
-            start = y
-    elif start is not None:
-        if y - start >= 8:
-            rows.append((start, y - 1))
-        start = None
-for y1, y2 in rows:
-    print(y1, y2)
-PYTHON
-}
-# The left edge of the header row at y, in $row_x.
-header_left() {
-  row_x=$(python3 - "$home/main.rgb" "$width" "$1" <<'PYTHON'
-import sys
-path, width, y = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
-data = open(path, "rb").read()
-for x in range(width):
-    i = (y * width + x) * 3
-    if all(abs(data[i + c] - (47, 73, 104)[c]) <= 10 for c in range(3)):
-        print(x)
-        break
-PYTHON
-)
-}
-
 for _ in $(seq 1 150); do
   is_colour "$(output_at 0.9 0.05)" 40 200 60 && break
   sleep 0.2

@@ -4,7 +4,8 @@
 # liblo's oscsend and a keystone file whose one 2 x 2 element covers the
 # output in Pivot Mode; the movie's picture found in the mapping view
 # ($square, $first_square, x1 y1 x2 y2) and the display readers
-# (find_square, output_at, is_colour). Sourced after kvn, source_dir and
+# (find_square, output_at, is_colour) and the side panel's header rows
+# (header_rows, header_left). Sourced after kvn, source_dir and
 # test_name are set.
 . "$(dirname "$0")/kvn_outside_run.sh"
 . "$(dirname "$0")/kvn_xdnd_drop.sh"
@@ -97,6 +98,53 @@ is_colour() {
   [ $((${r:-999} - $2)) -le 40 ] && [ $(($2 - ${r:-999})) -le 40 ] &&
     [ $((${g:-999} - $3)) -le 40 ] && [ $(($3 - ${g:-999})) -le 40 ] &&
     [ $((${b:-999} - $4)) -le 40 ] && [ $(($4 - ${b:-999})) -le 40 ]
+}
+
+# The header rows of the side panels, lowest last: "y1 y2" per row of the
+# main window's picture (ImGui's header colour over the dialogs' grey).
+header_rows() {
+  read_area "$editor_area" main
+  python3 - "$home/main.rgb" "$width" "$height" <<'PYTHON'
+import sys
+path, width, height = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
+data = open(path, "rb").read()
+header = (47, 73, 104)
+def header_run(y):
+    run = best = 0
+    for x in range(0, width, 2):
+        i = (y * width + x) * 3
+        if all(abs(data[i + c] - header[c]) <= 10 for c in range(3)):
+            run += 1
+            best = max(best, run)
+        else:
+            run = 0
+    return best * 2 >= 80
+rows, start = [], None
+for y in range(height):
+    if header_run(y):
+        if start is None:
+            start = y
+    elif start is not None:
+        if y - start >= 8:
+            rows.append((start, y - 1))
+        start = None
+for y1, y2 in rows:
+    print(y1, y2)
+PYTHON
+}
+# The left edge of the header row at y, in $row_x.
+header_left() {
+  row_x=$(python3 - "$home/main.rgb" "$width" "$1" <<'PYTHON'
+import sys
+path, width, y = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
+data = open(path, "rb").read()
+for x in range(width):
+    i = (y * width + x) * 3
+    if all(abs(data[i + c] - (47, 73, 104)[c]) <= 10 for c in range(3)):
+        print(x)
+        break
+PYTHON
+)
 }
 
 for _ in $(seq 1 150); do
