@@ -39,6 +39,7 @@ public:
     std::optional<std::pair<int, int>> preload_media_size(std::int32_t) override { return std::nullopt; }
     void prealloc_track_textures(const std::vector<kvn_texture_request>&) override {}
     bool remove_layer(const kvn_wptr<kvn_layer>&) override { return false; }
+    void run_clipboard_command(clipboard_command) override {}
 };
 
 // One column of 10,000 cues; even cues carry timecodes one second apart.

@@ -260,7 +260,6 @@ private:
     std::vector<kvn_wptr<kvn_playlistitem>> selection;  // in the order of selecting
     kvn_wptr<kvn_playlistitem> last_selected;
     std::uint64_t menu_position = 0;
-    bool scroll_to_cue_pointer = false;
     TiXmlElement copy_buffer{"root"};
     std::uint64_t copy_origin = 0;
 };

@@ -9,6 +9,8 @@
 #include "io/kvn_iomidi.h"
 #include "preload/kvn_patch.h"
 
+kvn_io_composition::kvn_io_composition() = default;
+
 kvn_io_composition::~kvn_io_composition() {
     destroy_midi();
     if (objects_) objects_->clear(kvn_engine_object::midi_receiver);

@@ -32,7 +32,7 @@ class kvn_iomidi;
 
 class kvn_io_composition : public kvn_io_services, public kvn_feedback_sink {
 public:
-    kvn_io_composition() = default;
+    kvn_io_composition();
     ~kvn_io_composition() override;
     kvn_io_composition(const kvn_io_composition&) = delete;
     kvn_io_composition& operator=(const kvn_io_composition&) = delete;
