@@ -30,26 +30,26 @@ protected:
 
     kvn_test::log_recorder log;
     kvn_osc_peers peers;
-    std::uint32_t local = ip(192, 168, 0, 20);
+    std::uint32_t local = ip(127, 0, 0, 20);
     int local_queries = 0;
 };
 
 TEST_F(SyncPeers, TheLowestAddressLeadsAndEachPeerIsLoggedOnce) {
-    EXPECT_EQ(classify(ip(192, 168, 0, 10)), 1);
-    EXPECT_EQ(classify(ip(192, 168, 0, 30)), -1);
-    EXPECT_EQ(classify(ip(192, 168, 0, 20)), 0);
-    EXPECT_EQ(classify(ip(192, 168, 0, 10)), 1);
-    EXPECT_EQ(peers.master(), "192.168.0.10");
+    EXPECT_EQ(classify(ip(127, 0, 0, 10)), 1);
+    EXPECT_EQ(classify(ip(127, 0, 0, 30)), -1);
+    EXPECT_EQ(classify(ip(127, 0, 0, 20)), 0);
+    EXPECT_EQ(classify(ip(127, 0, 0, 10)), 1);
+    EXPECT_EQ(peers.master(), "127.0.0.10");
     // A later lower peer above the master is a sign of life only.
-    EXPECT_EQ(classify(ip(192, 168, 0, 15)), 1);
-    EXPECT_EQ(peers.master(), "192.168.0.10");
+    EXPECT_EQ(classify(ip(127, 0, 0, 15)), 1);
+    EXPECT_EQ(peers.master(), "127.0.0.10");
     // One lower still takes over.
-    EXPECT_EQ(classify(ip(192, 168, 0, 5)), 1);
-    EXPECT_EQ(peers.master(), "192.168.0.5");
+    EXPECT_EQ(classify(ip(127, 0, 0, 5)), 1);
+    EXPECT_EQ(peers.master(), "127.0.0.5");
     EXPECT_EQ(local_queries, 5);
     EXPECT_EQ(found(), (std::vector<std::string>{
-                           "OSC broadcast: found master: 192.168.0.10", "OSC broadcast: found slave: 192.168.0.30",
-                           "OSC broadcast: found master: 192.168.0.15", "OSC broadcast: found master: 192.168.0.5"}));
+                           "OSC broadcast: found master: 127.0.0.10", "OSC broadcast: found slave: 127.0.0.30",
+                           "OSC broadcast: found master: 127.0.0.15", "OSC broadcast: found master: 127.0.0.5"}));
 }
 
 TEST_F(SyncPeers, TheMasterIsShownWhileHeardWithinAHundredFrames) {
