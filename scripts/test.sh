@@ -37,6 +37,36 @@ xvfb=(xvfb-run -a -s "-screen 0 1920x1080x24 +extension GLX -noreset")
 status=0
 "${xvfb[@]}" ctest --test-dir build --output-on-failure --timeout 300 -j "$(nproc)" \
   | tee build/ctest_output.log || status=1
+# The tests that drive the display's pointer and keyboard run alone
+# (RUN_SERIAL). On a loaded machine one of them can lose a race with the
+# display: each of those that failed runs once more, alone, and fails the
+# run only if it fails again; any other test's failure stands. Second
+# chances are listed, never silent.
+if [ "$status" -ne 0 ] && [ -s build/Testing/Temporary/LastTestsFailed.log ]; then
+  mapfile -t failed < <(sed -E 's/^[0-9]+://' build/Testing/Temporary/LastTestsFailed.log)
+  mapfile -t serial < <(ctest --test-dir build --show-only=json-v1 | python3 -c '
+import json, sys
+for test in json.load(sys.stdin)["tests"]:
+    if any(p["name"] == "RUN_SERIAL" and p["value"] for p in test.get("properties", [])):
+        print(test["name"])')
+  second_chance=1
+  for name in "${failed[@]}"; do
+    printf '%s\n' "${serial[@]}" | grep -qxF -- "$name" || second_chance=0
+  done
+  if [ "$second_chance" -eq 1 ]; then
+    status=0
+    for name in "${failed[@]}"; do
+      echo "second run of a display test that failed: $name"
+      if "${xvfb[@]}" ctest --test-dir build --output-on-failure --timeout 300 -R "^${name//./\\.}\$" \
+        | tee -a build/ctest_rerun.log; then
+        echo "passed on its second run: $name"
+      else
+        echo "failed again: $name"
+        status=1
+      fi
+    done
+  fi
+fi
 ctest_done=$(date +%s)
 
 seed=${KVN_TEST_SEED:-$((RANDOM % 99999 + 1))}

@@ -11,7 +11,27 @@ export HOME=$home XDG_CONFIG_HOME=$home/.config XDG_CACHE_HOME=$home/.cache XDG_
 export LIBGL_ALWAYS_SOFTWARE=1 NO_AT_BRIDGE=1
 config="$XDG_CONFIG_HOME/KVN/config/config.xml"
 
-fail() { echo "$test_name: $*"; echo "--- KVN output:"; cat "$home/kvn.log"; exit 1; }
+fail() {
+  echo "$test_name: $*"
+  show_display_state
+  echo "--- KVN output:"
+  cat "$home/kvn.log"
+  exit 1
+}
+
+# What else is on the display when a test fails: the visible top-level
+# windows (bottom first) with their owners, and the KVN processes alive.
+show_display_state() {
+  local window X Y WIDTH HEIGHT SCREEN WINDOW
+  echo "--- visible windows (bottom first):"
+  for window in $(xdotool search --maxdepth 1 --onlyvisible --name "" 2>/dev/null); do
+    eval "$(xdotool getwindowgeometry --shell "$window" 2>/dev/null)"
+    echo "$window pid $(xdotool getwindowpid "$window" 2>/dev/null) ${WIDTH}x$HEIGHT+$X+$Y" \
+      "\"$(xdotool getwindowname "$window" 2>/dev/null)\""
+  done
+  echo "--- KVN processes (this test's: $pid):"
+  pgrep -a -x "KVN|kvn_xdnd_source" | cut -c1-200 || true
+}
 
 # The settings KVN starts with: the children of <Configuration0>.
 write_config() {
@@ -20,6 +40,9 @@ write_config() {
 }
 
 start_kvn() {
+  # The display's pointer is where the test before left it: park it in the
+  # bottom right corner, away from every window the tests lay out.
+  xdotool mousemove 1919 1079 || fail "xdotool cannot move the pointer"
   "$kvn" "$@" >"$home/kvn.log" 2>&1 &
   pid=$!
 }
