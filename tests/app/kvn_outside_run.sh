@@ -30,7 +30,11 @@ show_display_state() {
       "\"$(xdotool getwindowname "$window" 2>/dev/null)\""
   done
   echo "--- KVN processes (this test's: $pid):"
-  pgrep -a -x "KVN|kvn_xdnd_source" | cut -c1-200 || true
+  { pgrep -a -x KVN; pgrep -a -x kvn_xdnd_source; } | cut -c1-200
+  if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then
+    echo "--- this test's KVN, thread by thread (a blocked GUI thread shows here):"
+    ps -L -o tid=,stat=,wchan:24=,time=,comm= -p "$pid" | head -40
+  fi
 }
 
 # The settings KVN starts with: the children of <Configuration0>.
