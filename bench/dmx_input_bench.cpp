@@ -43,6 +43,7 @@
 #include "io/kvn_iodmx.h"
 #include "io/kvn_iomapline.h"
 #include "io/kvn_null_io_script_engine.h"
+#include "kvn_bench_highest_lossless.h"
 #include "kvn_bench_io_main.h"
 #include "kvn_bench_private_network.h"
 #include "net/kvn_artnet_packet.h"
@@ -146,8 +147,8 @@ private:
             for (;;) {
                 sockaddr_ll from{};
                 socklen_t length = sizeof from;
-                const ssize_t got = ::recvfrom(fd_, packet.data(), packet.size(), 0,
-                                               reinterpret_cast<sockaddr*>(&from), &length);
+                const ssize_t got =
+                    ::recvfrom(fd_, packet.data(), packet.size(), 0, reinterpret_cast<sockaddr*>(&from), &length);
                 if (got < 0) break;
                 if (from.sll_pkttype != PACKET_OUTGOING) classify(packet.data(), static_cast<std::size_t>(got));
             }
@@ -304,11 +305,14 @@ double dmx_stream(dmx_protocol protocol, int rate, std::chrono::milliseconds tim
 }
 
 bool dmx_ready(benchmark::State& state) {
-    if (!the_rig->wire.ok()) state.SkipWithError("no packet socket on lo");
-    else if (!the_rig->receiver->artnet()) state.SkipWithError("Art-Net did not open on 127.0.0.1");
+    if (!the_rig->wire.ok())
+        state.SkipWithError("no packet socket on lo");
+    else if (!the_rig->receiver->artnet())
+        state.SkipWithError("Art-Net did not open on 127.0.0.1");
     else if (!the_rig->receiver->sacn() || !the_rig->receiver->sacn()->is_open())
         state.SkipWithError("sACN did not open");
-    else return true;
+    else
+        return true;
     return false;
 }
 
@@ -335,9 +339,7 @@ void dmx_run_rate(benchmark::State& state, dmx_protocol protocol, std::map<int, 
     lossless[rate] = on_wire > 0 && handed == on_wire;
 }
 
-void BM_ArtnetFromConsole(benchmark::State& state) {
-    dmx_run_rate(state, dmx_protocol::artnet, artnet_lossless);
-}
+void BM_ArtnetFromConsole(benchmark::State& state) { dmx_run_rate(state, dmx_protocol::artnet, artnet_lossless); }
 void BM_SacnFromConsole(benchmark::State& state) { dmx_run_rate(state, dmx_protocol::sacn, sacn_lossless); }
 
 // The program's CPU share of one core while 4 universes arrive at 44 Hz:
@@ -381,16 +383,6 @@ void BM_ArtDmxToWidgetValue(benchmark::State& state) {
     state.counters["worst_frames"] = worst_frames;
 }
 
-int dmx_highest_lossless(const std::map<int, bool>& results) {
-    int highest = 0;
-    for (const std::int64_t rate : dmx_rates) {
-        const auto found = results.find(static_cast<int>(rate));
-        if (found == results.end() || !found->second) break;
-        highest = static_cast<int>(rate);
-    }
-    return highest;
-}
-
 }  // namespace
 
 BENCHMARK(BM_ArtnetFromConsole)
@@ -415,7 +407,7 @@ int main(int argc, char** argv) {
     }
     const int status = kvn_bench_io_main(argc, argv, "kvn_bench_dmx_input", the_rig);
     std::printf("highest lossless rate (frames/s of 4 universes): Art-Net %d, sACN %d (goal: %d, the highest sent)\n",
-                dmx_highest_lossless(artnet_lossless), dmx_highest_lossless(sacn_lossless),
-                static_cast<int>(dmx_rates.back()));
+                kvn_bench_highest_lossless(dmx_rates, artnet_lossless),
+                kvn_bench_highest_lossless(dmx_rates, sacn_lossless), static_cast<int>(dmx_rates.back()));
     return status;
 }

@@ -34,6 +34,7 @@
 
 #include "app/composition/kvn_osc_program_targets.h"
 #include "foundation/config/kvn_config.h"
+#include "kvn_bench_highest_lossless.h"
 #include "kvn_bench_home.h"
 #include "kvn_bench_private_network.h"
 #include "net/kvn_osc.h"
@@ -278,16 +279,6 @@ void BM_DatagramToWidgetValue(benchmark::State& state) {
     state.counters["worst_frames"] = worst_frames;
 }
 
-int highest_lossless(const std::map<int, bool>& results) {
-    int highest = 0;
-    for (const std::int64_t rate : replay_rates) {
-        const auto found = results.find(static_cast<int>(rate));
-        if (found == results.end() || !found->second) break;
-        highest = static_cast<int>(rate);
-    }
-    return highest;
-}
-
 }  // namespace
 
 BENCHMARK(BM_ReplayIntoOscdump)
@@ -312,8 +303,8 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     kvn_app_context::current().install(static_cast<kvn_undo_history*>(nullptr));
-    const int program = highest_lossless(program_lossless);
-    const int oscdump = highest_lossless(oscdump_lossless);
+    const int program = kvn_bench_highest_lossless(replay_rates, program_lossless);
+    const int oscdump = kvn_bench_highest_lossless(replay_rates, oscdump_lossless);
     std::printf("highest lossless rate (messages/s): program %d, oscdump %d, program/oscdump %.2f (goal >= 1)\n",
                 program, oscdump, oscdump > 0 ? static_cast<double>(program) / oscdump : 0.0);
     return 0;
