@@ -10,40 +10,20 @@
 #include <cstdio>
 #include <memory>
 
-#include <wx/app.h>
-#include <wx/frame.h>
-
 #include "foundation/config/kvn_config.h"
-#include "foundation/system/kvn_shell_state.h"
 #include "kvn_bench_fps_ratio_reporter.h"
-#include "kvn_bench_home.h"
+#include "kvn_bench_playlist_main.h"
+#include "kvn_bench_playlist_services.h"
 #include "playlist/kvn_playlist.h"
-#include "playlist/kvn_playlist_services.h"
 #include "playlist/kvn_playlistcontainer.h"
-#include "widgets/kvn_app_context.h"
-#include "widgets/kvn_undo_history.h"
-#include "widgets/kvn_widgetregistry.h"
 
 namespace {
 
 constexpr std::uint32_t timecode_cues = 10000;
 constexpr double frame_ms = 1000.0 / 60.0;
 
-class bench_services final : public kvn_playlist_services {
-public:
-    std::int64_t engine_time_ms() const override { return 0; }
-    void simulate_events(const std::string&) override {}
-    void reset_timer_clock() override {}
-    bool is_playlist_tab_active() const override { return true; }
-    void request_state_update() override {}
-    std::optional<std::pair<int, int>> preload_media_size(std::int32_t) override { return std::nullopt; }
-    void prealloc_track_textures(const std::vector<kvn_texture_request>&) override {}
-    bool remove_layer(const kvn_wptr<kvn_layer>&) override { return false; }
-    void run_clipboard_command(clipboard_command) override {}
-};
-
 // One column of 10,000 cues; even cues carry timecodes one second apart.
-std::unique_ptr<kvn_playlist> make_timecode_playlist(bench_services& services) {
+std::unique_ptr<kvn_playlist> make_timecode_playlist(kvn_bench_playlist_services& services) {
     auto playlist = std::make_unique<kvn_playlist>(services);
     kvn_playlistcontainer& grid = playlist->grid(0);
     grid.resize(1, timecode_cues);
@@ -56,7 +36,7 @@ std::unique_ptr<kvn_playlist> make_timecode_playlist(bench_services& services) {
 }
 
 void BM_PlayTimecodeCues(benchmark::State& state) {
-    bench_services services;
+    kvn_bench_playlist_services services;
     auto playlist = make_timecode_playlist(services);
     kvn_playlistcontainer& grid = playlist->grid(0);
     // Past the last timecode: every frame finds the one that fired.
@@ -67,7 +47,7 @@ void BM_PlayTimecodeCues(benchmark::State& state) {
 }
 
 void BM_PlainCommentPass(benchmark::State& state) {
-    bench_services services;
+    kvn_bench_playlist_services services;
     auto playlist = make_timecode_playlist(services);
     kvn_playlistcontainer& grid = playlist->grid(0);
     for (auto _ : state) {
@@ -82,7 +62,7 @@ void BM_PlainCommentPass(benchmark::State& state) {
 }
 
 void BM_GoOnTheLastCue(benchmark::State& state) {
-    bench_services services;
+    kvn_bench_playlist_services services;
     kvn_playlist playlist(services);
     kvn_playlistcontainer& grid = playlist.grid(0);
     grid.resize(20, 200);
@@ -100,45 +80,23 @@ BENCHMARK(BM_GoOnTheLastCue)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    throwaway_home home("kvn_bench_cue_grid");
-    if (!home.ok()) return 1;
-    benchmark::Initialize(&argc, argv);
-    // Comment cells are text buttons, which read the main frame's DPI scale.
-    wxApp::SetInstance(new wxApp());
-    if (!wxEntryStart(argc, argv)) {
-        std::fprintf(stderr, "kvn_bench_cue_grid: no display (run under xvfb-run)\n");
-        return 1;
-    }
-    wxTheApp->CallOnInit();
-    auto* frame = new wxFrame(nullptr, wxID_ANY, "cue grid bench");
-    kvn_shell::set_main_windows(frame, nullptr);
-    {
-        kvn_config_ref config;
-        config->set_bool("/windows/misc/playlistgrid", "checkbox_playlist_undo", false);
-        config->set_int("/windows/misc/playlistgrid", "cols", 1);
-        config->set_int("/windows/misc/playlistgrid", "cues", 1);
-        kvn_undo_history history;
-        kvn_app_context::current().install(&history);
+    return kvn_bench_playlist_main(argc, argv, "kvn_bench_cue_grid", [] {
         {
-            kvn_widgetregistry registry;
-            kvn_bench_fps_ratio_reporter timecodes("BM_PlayTimecodeCues", "BM_PlainCommentPass");
-            benchmark::RunSpecifiedBenchmarks(&timecodes, "BM_PlayTimecodeCues|BM_PlainCommentPass");
-            if (timecodes.ours_fps() > 0) {
-                std::printf("timecode cues per frame, against a plain comment pass: %.3f (goal: at most 3)\n",
-                            timecodes.reference_fps() / timecodes.ours_fps());
-            }
-            kvn_bench_fps_ratio_reporter go("BM_GoOnTheLastCue", "BM_GoOnTheLastCue");
-            benchmark::RunSpecifiedBenchmarks(&go, "BM_GoOnTheLastCue");
-            if (go.ours_fps() > 0) {
-                std::printf("a Go on the last cue of 20 x 200, share of a 60 fps frame: %.2f %% (goal: under 10)\n",
-                            100.0 * (1000.0 / go.ours_fps()) / frame_ms);
-            }
+            kvn_config_ref config;
+            config->set_int("/windows/misc/playlistgrid", "cols", 1);
+            config->set_int("/windows/misc/playlistgrid", "cues", 1);
         }
-        kvn_app_context::current().install(static_cast<kvn_undo_history*>(nullptr));
-    }
-    kvn_shell::set_main_windows(nullptr, nullptr);
-    frame->Destroy();
-    benchmark::Shutdown();
-    wxEntryCleanup();
-    return 0;
+        kvn_bench_fps_ratio_reporter timecodes("BM_PlayTimecodeCues", "BM_PlainCommentPass");
+        benchmark::RunSpecifiedBenchmarks(&timecodes, "BM_PlayTimecodeCues|BM_PlainCommentPass");
+        if (timecodes.ours_fps() > 0) {
+            std::printf("timecode cues per frame, against a plain comment pass: %.3f (goal: at most 3)\n",
+                        timecodes.reference_fps() / timecodes.ours_fps());
+        }
+        kvn_bench_fps_ratio_reporter go("BM_GoOnTheLastCue", "BM_GoOnTheLastCue");
+        benchmark::RunSpecifiedBenchmarks(&go, "BM_GoOnTheLastCue");
+        if (go.ours_fps() > 0) {
+            std::printf("a Go on the last cue of 20 x 200, share of a 60 fps frame: %.2f %% (goal: under 10)\n",
+                        100.0 * (1000.0 / go.ours_fps()) / frame_ms);
+        }
+    });
 }

@@ -5,19 +5,16 @@
 // have an event waiting and one mapping line without target.
 #include <benchmark/benchmark.h>
 #include <tinyxml.h>
-#include <wx/init.h>
-#include <wx/log.h>
 
 #include <deque>
 #include <memory>
 #include <mutex>
 
-#include "foundation/config/kvn_config.h"
 #include "io/kvn_io_receivers.h"
 #include "io/kvn_io_services.h"
 #include "io/kvn_iobase.h"
 #include "io/kvn_null_io_script_engine.h"
-#include "kvn_bench_home.h"
+#include "kvn_bench_io_main.h"
 
 namespace {
 
@@ -100,18 +97,4 @@ BENCHMARK(bm_post_with_events_waiting);
 BENCHMARK(bm_bare_locked_deque_push);
 BENCHMARK(bm_pass_over_busy_key_pairs)->Unit(benchmark::kMicrosecond);
 
-int main(int argc, char** argv) {
-    throwaway_home home("kvn_bench_io_queue");
-    wxInitializer toolkit;
-    wxLogNull quiet;
-    wxLog::SetLogLevel(wxLOG_Warning);  // info lines off: the flood notes are not written
-    if (!home.ok()) return 1;
-    kvn_config_ref config;  // held for the whole run, as the program holds it
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    the_rig = std::make_unique<bench_rig>();
-    benchmark::RunSpecifiedBenchmarks();
-    the_rig.reset();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return kvn_bench_io_main(argc, argv, "kvn_bench_io_queue", the_rig); }

@@ -5,8 +5,6 @@
 // iteration time (goal: within one frame, 16.7 ms).
 #include <benchmark/benchmark.h>
 #include <tinyxml.h>
-#include <wx/init.h>
-#include <wx/log.h>
 
 #include <atomic>
 #include <chrono>
@@ -21,7 +19,7 @@
 #include "io/kvn_iomidi.h"
 #include "io/kvn_midi_targets.h"
 #include "io/kvn_null_io_script_engine.h"
-#include "kvn_bench_home.h"
+#include "kvn_bench_io_main.h"
 
 namespace {
 
@@ -141,18 +139,4 @@ void bm_midi_to_mapped_value(benchmark::State& state) {
 
 BENCHMARK(bm_midi_to_mapped_value)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(600);
 
-int main(int argc, char** argv) {
-    throwaway_home home("kvn_bench_midi_input");
-    wxInitializer toolkit;
-    wxLogNull quiet;
-    wxLog::SetLogLevel(wxLOG_Warning);
-    if (!home.ok()) return 1;
-    kvn_config_ref config;  // held for the whole run, as the program holds it
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    the_rig = std::make_unique<bench_rig>();
-    benchmark::RunSpecifiedBenchmarks();
-    the_rig.reset();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return kvn_bench_io_main(argc, argv, "kvn_bench_midi_input", the_rig); }

@@ -34,7 +34,9 @@
 
 #include "app/composition/kvn_osc_program_targets.h"
 #include "foundation/config/kvn_config.h"
+#include "kvn_bench_highest_lossless.h"
 #include "kvn_bench_home.h"
+#include "kvn_bench_private_network.h"
 #include "net/kvn_osc.h"
 #include "widgets/kvn_app_context.h"
 #include "widgets/kvn_undo_history.h"
@@ -212,27 +214,10 @@ void BM_ReplayIntoProgram(benchmark::State& state) {
     program_lossless[rate] = delivered == recorded_message_count();
 }
 
-// Set once the process runs in its own network namespace.
-bool replay_in_private_network() { return std::getenv("KVN_BENCH_PRIVATE_NETWORK") != nullptr; }
-
-// Runs the benchmark again inside a new user and network namespace with
-// loopback up; returns only where that cannot be done.
-void replay_enter_private_network(char** argv) {
-    if (replay_in_private_network()) return;
-    if (std::system("unshare -rn true >/dev/null 2>&1") != 0) return;
-    ::setenv("KVN_BENCH_PRIVATE_NETWORK", "1", 1);
-    std::vector<char*> args{const_cast<char*>("unshare"), const_cast<char*>("-rn"), const_cast<char*>("sh"),
-                            const_cast<char*>("-c"), const_cast<char*>("ip link set lo up && exec \"$0\" \"$@\"")};
-    for (char** arg = argv; *arg; ++arg) args.push_back(*arg);
-    args.push_back(nullptr);
-    ::execvp("unshare", args.data());
-    ::unsetenv("KVN_BENCH_PRIVATE_NETWORK");
-}
-
 void BM_ReplayIntoOscdump(benchmark::State& state) {
     const int rate = static_cast<int>(state.range(0));
     int delivered = 0;
-    if (!replay_in_private_network()) {
+    if (!kvn_bench_in_private_network()) {
         state.SkipWithError("no network namespace of its own: oscdump would listen on every address");
         return;
     }
@@ -294,16 +279,6 @@ void BM_DatagramToWidgetValue(benchmark::State& state) {
     state.counters["worst_frames"] = worst_frames;
 }
 
-int highest_lossless(const std::map<int, bool>& results) {
-    int highest = 0;
-    for (const std::int64_t rate : replay_rates) {
-        const auto found = results.find(static_cast<int>(rate));
-        if (found == results.end() || !found->second) break;
-        highest = static_cast<int>(rate);
-    }
-    return highest;
-}
-
 }  // namespace
 
 BENCHMARK(BM_ReplayIntoOscdump)
@@ -319,7 +294,7 @@ BENCHMARK(BM_ReplayIntoProgram)
 BENCHMARK(BM_DatagramToWidgetValue)->Iterations(200)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
-    replay_enter_private_network(argv);
+    kvn_bench_enter_private_network(argv);
     throwaway_home home("kvn_bench_osc_replay");
     // The values the replay sets are recorded as the program records them.
     kvn_undo_history undo_history;
@@ -328,8 +303,8 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     kvn_app_context::current().install(static_cast<kvn_undo_history*>(nullptr));
-    const int program = highest_lossless(program_lossless);
-    const int oscdump = highest_lossless(oscdump_lossless);
+    const int program = kvn_bench_highest_lossless(replay_rates, program_lossless);
+    const int oscdump = kvn_bench_highest_lossless(replay_rates, oscdump_lossless);
     std::printf("highest lossless rate (messages/s): program %d, oscdump %d, program/oscdump %.2f (goal >= 1)\n",
                 program, oscdump, oscdump > 0 ? static_cast<double>(program) / oscdump : 0.0);
     return 0;

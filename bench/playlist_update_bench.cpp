@@ -7,18 +7,12 @@
 #include <cstdio>
 #include <memory>
 
-#include <wx/app.h>
-#include <wx/frame.h>
-
-#include "foundation/config/kvn_config.h"
-#include "foundation/system/kvn_shell_state.h"
 #include "kvn_bench_fps_ratio_reporter.h"
-#include "kvn_bench_home.h"
+#include "kvn_bench_playlist_main.h"
+#include "kvn_bench_playlist_services.h"
 #include "playlist/kvn_playlist.h"
-#include "playlist/kvn_playlist_services.h"
 #include "playlist/kvn_playlistcontainer.h"
 #include "widgets/kvn_app_context.h"
-#include "widgets/kvn_undo_history.h"
 #include "widgets/kvn_widgetregistry.h"
 
 namespace {
@@ -27,21 +21,8 @@ constexpr int grid_total = 10;
 constexpr std::uint32_t columns = 20;
 constexpr std::uint32_t cues = 200;
 
-class bench_services final : public kvn_playlist_services {
-public:
-    std::int64_t engine_time_ms() const override { return 0; }
-    void simulate_events(const std::string&) override {}
-    void reset_timer_clock() override {}
-    bool is_playlist_tab_active() const override { return true; }
-    void request_state_update() override {}
-    std::optional<std::pair<int, int>> preload_media_size(std::int32_t) override { return std::nullopt; }
-    void prealloc_track_textures(const std::vector<kvn_texture_request>&) override {}
-    bool remove_layer(const kvn_wptr<kvn_layer>&) override { return false; }
-    void run_clipboard_command(clipboard_command) override {}
-};
-
 // A playlist of 10 IO Command grids, each cell replaced `rounds` times.
-std::unique_ptr<kvn_playlist> make_playlist(bench_services& services, int rounds) {
+std::unique_ptr<kvn_playlist> make_playlist(kvn_bench_playlist_services& services, int rounds) {
     auto playlist = std::make_unique<kvn_playlist>(services);
     for (int g = 1; g < grid_total; ++g) playlist->add_grid();
     for (int g = 0; g < grid_total; ++g) {
@@ -57,7 +38,7 @@ std::unique_ptr<kvn_playlist> make_playlist(bench_services& services, int rounds
 }
 
 void run_updates(benchmark::State& state, int rounds) {
-    bench_services services;
+    kvn_bench_playlist_services services;
     auto playlist = make_playlist(services, rounds);
     kvn_widgetregistry& registry = *kvn_app_context::current().registry();
     for (auto _ : state) registry.frame_update();
@@ -74,37 +55,12 @@ BENCHMARK(BM_PlaylistUpdateFresh)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    throwaway_home home("kvn_bench_playlist");
-    if (!home.ok()) return 1;
-    benchmark::Initialize(&argc, argv);
-    // Cell labels are text buttons, which read the main frame's DPI scale.
-    wxApp::SetInstance(new wxApp());
-    if (!wxEntryStart(argc, argv)) {
-        std::fprintf(stderr, "kvn_bench_playlist_update: no display (run under xvfb-run)\n");
-        return 1;
-    }
-    wxTheApp->CallOnInit();
-    auto* frame = new wxFrame(nullptr, wxID_ANY, "playlist bench");
-    kvn_shell::set_main_windows(frame, nullptr);
-    {
-        kvn_config_ref config;
-        config->set_bool("/windows/misc/playlistgrid", "checkbox_playlist_undo", false);
-        kvn_undo_history history;
-        kvn_app_context::current().install(&history);
-        {
-            kvn_widgetregistry registry;
-            kvn_bench_fps_ratio_reporter reporter("BM_PlaylistUpdateReplaced", "BM_PlaylistUpdateFresh");
-            benchmark::RunSpecifiedBenchmarks(&reporter);
-            if (reporter.ours_fps() > 0) {
-                std::printf("per-frame update, replaced / fresh: %.3f (goal: at most 1.1)\n",
-                            reporter.reference_fps() / reporter.ours_fps());
-            }
+    return kvn_bench_playlist_main(argc, argv, "kvn_bench_playlist_update", [] {
+        kvn_bench_fps_ratio_reporter reporter("BM_PlaylistUpdateReplaced", "BM_PlaylistUpdateFresh");
+        benchmark::RunSpecifiedBenchmarks(&reporter);
+        if (reporter.ours_fps() > 0) {
+            std::printf("per-frame update, replaced / fresh: %.3f (goal: at most 1.1)\n",
+                        reporter.reference_fps() / reporter.ours_fps());
         }
-        kvn_app_context::current().install(static_cast<kvn_undo_history*>(nullptr));
-    }
-    kvn_shell::set_main_windows(nullptr, nullptr);
-    frame->Destroy();
-    benchmark::Shutdown();
-    wxEntryCleanup();
-    return 0;
+    });
 }

@@ -1,7 +1,6 @@
 #include "net/kvn_artnet_node.h"
 
 #include <arpa/inet.h>
-#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -88,29 +87,21 @@ kvn_artnet_node::kvn_artnet_node(const kvn_artnet_settings& settings, kvn_dmx_un
         ::getsockname(send_socket_, reinterpret_cast<sockaddr*>(&own), &length);
         send_port_ = ntohs(own.sin_port);
 
-        int pipe_ends[2];
-        if (::pipe2(pipe_ends, O_NONBLOCK | O_CLOEXEC) != 0) throw artnet_port_error("unable to create wake-up pipe");
-        wake_read_ = pipe_ends[0];
-        wake_write_ = pipe_ends[1];
+        if (!wake_.open()) throw artnet_port_error("unable to create wake-up pipe");
         thread_ = std::thread([this] { Entry(); });
     } catch (...) {
         artnet_close(receive_socket_);
         artnet_close(send_socket_);
-        artnet_close(wake_read_);
-        artnet_close(wake_write_);
+        wake_.close();
         throw;
     }
 }
 
 kvn_artnet_node::~kvn_artnet_node() {
-    const char wake = 1;
-    while (::write(wake_write_, &wake, 1) < 0 && errno == EINTR) {
-    }
+    wake_.wake();
     thread_.join();
     artnet_close(receive_socket_);
     artnet_close(send_socket_);
-    artnet_close(wake_read_);
-    artnet_close(wake_write_);
 }
 
 std::uint16_t kvn_artnet_node::port_address(int port) const {
@@ -133,7 +124,7 @@ bool kvn_artnet_node::send_to(int socket, const std::vector<std::uint8_t>& packe
 void kvn_artnet_node::Entry() {
     install_se_translator();
     const auto buffer = std::make_unique<std::uint8_t[]>(artnet_datagram_buffer_size);
-    pollfd waits[2] = {{receive_socket_, POLLIN, 0}, {wake_read_, POLLIN, 0}};
+    pollfd waits[2] = {{receive_socket_, POLLIN, 0}, {wake_.read_end(), POLLIN, 0}};
     for (;;) {
         if (::poll(waits, 2, -1) < 0) {
             if (errno == EINTR) continue;

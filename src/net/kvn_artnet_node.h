@@ -28,6 +28,7 @@
 
 #include "net/kvn_ipv4_interfaces.h"
 #include "net/kvn_packet_drop_log.h"
+#include "net/kvn_wake_pipe.h"
 
 class kvn_dmx_universe_sink;
 
@@ -101,8 +102,7 @@ private:
     int receive_socket_ = -1;
     int send_socket_ = -1;
     int send_port_ = 0;
-    int wake_read_ = -1;
-    int wake_write_ = -1;
+    kvn_wake_pipe wake_;
     std::uint8_t sequence_ = 0;
     std::atomic<std::uint64_t> dmx_received_{0};
     std::atomic<std::uint64_t> malformed_{0};

@@ -1,7 +1,6 @@
 #include "net/kvn_oscthread.h"
 
 #include <arpa/inet.h>
-#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -51,28 +50,19 @@ kvn_oscthread::kvn_oscthread(const IpEndpointName& endpoint, datagram_handler ha
         ::getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &length);
         port_ = ntohs(address.sin_port);
 
-        int pipe_ends[2];
-        if (::pipe2(pipe_ends, O_NONBLOCK | O_CLOEXEC) != 0)
-            throw oscthread_socket_error("unable to create wake-up pipe");
-        wake_read_ = pipe_ends[0];
-        wake_write_ = pipe_ends[1];
+        if (!wake_.open()) throw oscthread_socket_error("unable to create wake-up pipe");
         thread_ = std::thread([this] { Entry(); });
     } catch (...) {
         oscthread_close(socket_);
-        oscthread_close(wake_read_);
-        oscthread_close(wake_write_);
+        wake_.close();
         throw;
     }
 }
 
 kvn_oscthread::~kvn_oscthread() {
-    const char wake = 1;
-    while (::write(wake_write_, &wake, 1) < 0 && errno == EINTR) {
-    }
+    wake_.wake();
     thread_.join();
     oscthread_close(socket_);
-    oscthread_close(wake_read_);
-    oscthread_close(wake_write_);
 }
 
 int kvn_oscthread::receive_buffer_size() const {
@@ -85,7 +75,7 @@ int kvn_oscthread::receive_buffer_size() const {
 void kvn_oscthread::Entry() {
     install_se_translator();
     const auto buffer = std::make_unique<char[]>(datagram_buffer_size);
-    pollfd waits[2] = {{socket_, POLLIN, 0}, {wake_read_, POLLIN, 0}};
+    pollfd waits[2] = {{socket_, POLLIN, 0}, {wake_.read_end(), POLLIN, 0}};
     for (;;) {
         if (::poll(waits, 2, -1) < 0) {
             if (errno == EINTR) continue;

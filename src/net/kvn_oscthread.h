@@ -13,6 +13,8 @@
 
 #include <ip/IpEndpointName.h>
 
+#include "net/kvn_wake_pipe.h"
+
 class kvn_oscthread {
 public:
     using datagram_handler = std::function<void(const char* data, std::size_t size, const IpEndpointName& sender)>;
@@ -38,8 +40,7 @@ private:
     void receive_waiting_datagrams(char* buffer);
 
     int socket_ = -1;
-    int wake_read_ = -1;
-    int wake_write_ = -1;
+    kvn_wake_pipe wake_;
     int port_ = 0;
     datagram_handler handler_;
     std::thread thread_;

@@ -1,7 +1,6 @@
 #include "net/kvn_sacn_input.h"
 
 #include <arpa/inet.h>
-#include <fcntl.h>
 #include <ifaddrs.h>
 #include <net/if.h>
 #include <netinet/in.h>
@@ -100,9 +99,7 @@ bool kvn_sacn_input::open(bool wanted, const std::vector<int>& mapping_list) {
 void kvn_sacn_input::close() {
     try {
         if (thread_.joinable()) {
-            const char wake = 1;
-            while (::write(wake_write_, &wake, 1) < 0 && errno == EINTR) {
-            }
+            wake_.wake();
             thread_.join();
         }
         close_descriptors();
@@ -150,10 +147,7 @@ bool kvn_sacn_input::open_socket(std::string& why) {
     address.sin_port = htons(port_);
     if (::bind(socket_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
         return failed(("cannot bind UDP port " + std::to_string(port_)).c_str());
-    int pipe_ends[2];
-    if (::pipe2(pipe_ends, O_NONBLOCK | O_CLOEXEC) != 0) return failed("cannot make the wake-up pipe");
-    wake_read_ = pipe_ends[0];
-    wake_write_ = pipe_ends[1];
+    if (!wake_.open()) return failed("cannot make the wake-up pipe");
     return true;
 }
 
@@ -176,7 +170,7 @@ void kvn_sacn_input::join_groups(const std::vector<kvn_sacn_mapping>& mappings) 
 void kvn_sacn_input::run() {
     install_se_translator();
     const auto buffer = std::make_unique<std::uint8_t[]>(sacn_datagram_buffer_size);
-    pollfd waits[2] = {{socket_, POLLIN, 0}, {wake_read_, POLLIN, 0}};
+    pollfd waits[2] = {{socket_, POLLIN, 0}, {wake_.read_end(), POLLIN, 0}};
     for (;;) {
         const int ready = ::poll(waits, 2, receiver_->wait_ms(sacn_longest_wait_ms));
         if (ready < 0 && errno != EINTR) {
@@ -208,6 +202,5 @@ void kvn_sacn_input::receive_waiting_datagrams(std::uint8_t* buffer) {
 
 void kvn_sacn_input::close_descriptors() {
     sacn_close(socket_);
-    sacn_close(wake_read_);
-    sacn_close(wake_write_);
+    wake_.close();
 }

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "net/kvn_sacn_receiver.h"
+#include "net/kvn_wake_pipe.h"
 
 class kvn_dmx_universe_sink;
 
@@ -67,7 +68,6 @@ private:
     std::function<std::int64_t()> now_ms_;
     std::unique_ptr<kvn_sacn_receiver> receiver_;
     int socket_ = -1;
-    int wake_read_ = -1;
-    int wake_write_ = -1;
+    kvn_wake_pipe wake_;
     std::thread thread_;
 };

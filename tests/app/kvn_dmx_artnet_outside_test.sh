@@ -11,19 +11,12 @@ kvn=${1:?usage: kvn_dmx_artnet_outside_test.sh <KVN executable> <source folder>}
 source_dir=${2:?usage: kvn_dmx_artnet_outside_test.sh <KVN executable> <source folder>}
 test_name="DMX Art-Net"
 . "$(dirname "$0")/kvn_outside_run.sh"
+. "$(dirname "$0")/kvn_outside_show.sh"
 
 black_max=8
 
-demo=$home/demo
-bash "$source_dir/scripts/demo.sh" --make-only "$demo" >"$home/demo.log" 2>&1 ||
-  { cat "$home/demo.log"; fail "scripts/demo.sh --make-only failed"; }
-
-in_port=$(python3 -c '
-import socket
-s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
-s.bind(("127.0.0.1", 0))
-print(s.getsockname()[1])')
-[ -n "$in_port" ] || fail "no free port"
+make_demo
+pick_free_port in_port
 
 # The demo's settings with the test's OSC port, Art-Net on 127.0.0.1 and one
 # mapping line: DMX universe 1, channel 1 passes its value to the opacity.

@@ -1,0 +1,413 @@
+// DMX from a console into the DMX receiver over 127.0.0.1: four universes
+// sent as Art-Net (port addresses 1..4) and as sACN (universes 5..8, mapped
+// to the receiver's 1..4) by a sender of this benchmark at rising rates.
+// - Each run counts the data packets on loopback (a packet socket) against
+//   the universes the transports hand to the receiver (on_dmx_universe);
+//   the summary names the highest rate per protocol with none lost (goal:
+//   ratio 1 at every rate sent).
+// - The process's CPU while 4 universes arrive at 44 Hz, per protocol, with
+//   frames at 60 Hz (goal: near 0).
+// - The frames from an ArtDmx datagram to its mapped widget value (goal: 1).
+//
+// The receiver listens on the fixed ports 6454 and 5568 of every address,
+// so the benchmark runs in a network namespace of its own (unshare -rn);
+// where none can be made it stops.
+#include <benchmark/benchmark.h>
+#include <tinyxml.h>
+
+#include <arpa/inet.h>
+#include <linux/if_ether.h>
+#include <linux/if_packet.h>
+#include <net/if.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <pthread.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <map>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "dmx/kvn_sacn_test_packets.h"
+#include "foundation/config/kvn_config.h"
+#include "io/kvn_io_receivers.h"
+#include "io/kvn_io_services.h"
+#include "io/kvn_iodmx.h"
+#include "io/kvn_iomapline.h"
+#include "io/kvn_null_io_script_engine.h"
+#include "kvn_bench_highest_lossless.h"
+#include "kvn_bench_io_main.h"
+#include "kvn_bench_private_network.h"
+#include "net/kvn_artnet_packet.h"
+#include "net/kvn_sacn_input.h"
+#include "widgets/kvn_app_context.h"
+#include "widgets/kvn_undo_history.h"
+#include "widgets/kvn_widget.h"
+#include "widgets/kvn_widgetregistry.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr int dmx_universes = 4;
+constexpr int dmx_first_sacn_universe = 5;
+constexpr int dmx_artnet_port = 6454;
+constexpr int dmx_sacn_port = 5568;
+const std::vector<std::int64_t> dmx_rates = {44, 250, 1000, 4000, 16000};
+constexpr auto dmx_stream_time = 1s;
+// Longer than the sACN receiver's sampling period, so that the measured
+// stream is handed on from its first packet.
+constexpr auto dmx_sacn_warm_up = 1600ms;
+constexpr auto dmx_frame = std::chrono::microseconds(16667);
+
+enum class dmx_protocol { artnet, sacn };
+
+double dmx_clock_seconds(clockid_t clock) {
+    timespec now{};
+    ::clock_gettime(clock, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+class dmx_quiet_services : public kvn_io_services {
+public:
+    void distribute_io_event(const std::string&, const std::string&, const kvn_io_event&) override {}
+    void print_to_script_console(const std::string&) override {}
+    kvn_io_script_engine& script_engine() override { return engine; }
+    kvn_null_io_script_engine engine;
+};
+
+// The receiver, counting what the transports hand it.
+class dmx_counting_receiver final : public kvn_iodmx {
+public:
+    using kvn_iodmx::kvn_iodmx;
+    void on_dmx_universe(int universe_index, const std::uint8_t* record) override {
+        ++handed;
+        kvn_iodmx::on_dmx_universe(universe_index, record);
+    }
+    std::atomic<std::uint64_t> handed{0};
+};
+
+class dmx_fader : public kvn_widget {
+public:
+    int get_type_id() const override { return 2; }
+    void setValue(float v) override {
+        ++values;
+        kvn_widget::setValue(v);
+    }
+    int values = 0;
+};
+
+// Data packets on loopback as a packet socket sees them arrive: ArtDmx and
+// sACN data, each datagram once.
+class dmx_wire_counter {
+public:
+    dmx_wire_counter() {
+        fd_ = ::socket(AF_PACKET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, htons(ETH_P_IP));
+        sockaddr_ll at{};
+        at.sll_family = AF_PACKET;
+        at.sll_protocol = htons(ETH_P_IP);
+        at.sll_ifindex = static_cast<int>(::if_nametoindex("lo"));
+        if (fd_ >= 0 && ::bind(fd_, reinterpret_cast<sockaddr*>(&at), sizeof at) != 0) {
+            ::close(fd_);
+            fd_ = -1;
+        }
+        if (fd_ < 0) return;
+        thread_ = std::thread([this] { run(); });
+        has_clock_ = ::pthread_getcpuclockid(thread_.native_handle(), &clock_) == 0;
+    }
+    ~dmx_wire_counter() {
+        stop_ = true;
+        if (thread_.joinable()) thread_.join();
+        if (fd_ >= 0) ::close(fd_);
+    }
+    dmx_wire_counter(const dmx_wire_counter&) = delete;
+    dmx_wire_counter& operator=(const dmx_wire_counter&) = delete;
+
+    bool ok() const { return fd_ >= 0; }
+    // The CPU time the counting thread used so far.
+    double cpu_seconds() const { return has_clock_ ? dmx_clock_seconds(clock_) : 0.0; }
+    std::uint64_t count(dmx_protocol protocol) const {
+        return protocol == dmx_protocol::artnet ? artnet_.load() : sacn_.load();
+    }
+
+private:
+    void run() {
+        std::vector<std::uint8_t> packet(65536);
+        pollfd wait{fd_, POLLIN, 0};
+        while (!stop_) {
+            if (::poll(&wait, 1, 20) <= 0) continue;
+            for (;;) {
+                sockaddr_ll from{};
+                socklen_t length = sizeof from;
+                const ssize_t got =
+                    ::recvfrom(fd_, packet.data(), packet.size(), 0, reinterpret_cast<sockaddr*>(&from), &length);
+                if (got < 0) break;
+                if (from.sll_pkttype != PACKET_OUTGOING) classify(packet.data(), static_cast<std::size_t>(got));
+            }
+        }
+    }
+    void classify(const std::uint8_t* ip, std::size_t size) {
+        if (size < 20 || ip[9] != IPPROTO_UDP) return;
+        const std::size_t header = (ip[0] & 0x0F) * 4u;
+        if (size < header + 8) return;
+        const std::uint8_t* payload = ip + header + 8;
+        const std::size_t payload_size = size - header - 8;
+        const int port = ip[header + 2] << 8 | ip[header + 3];
+        if (port == dmx_artnet_port && payload_size > 10 && std::memcmp(payload, "Art-Net", 8) == 0 &&
+            payload[8] == 0x00 && payload[9] == 0x50)
+            ++artnet_;
+        const std::uint8_t data_vector[4] = {0, 0, 0, 2};
+        if (port == dmx_sacn_port && payload_size > 44 && std::memcmp(payload + 40, data_vector, 4) == 0) ++sacn_;
+    }
+
+    int fd_ = -1;
+    std::atomic<bool> stop_{false};
+    std::atomic<std::uint64_t> artnet_{0};
+    std::atomic<std::uint64_t> sacn_{0};
+    std::thread thread_;
+    clockid_t clock_{};
+    bool has_clock_ = false;
+};
+
+// The sending console: one datagram per universe and frame to 127.0.0.1,
+// channel 1 new in every frame.
+class dmx_console {
+public:
+    dmx_console() : fd_(::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0)) {}
+    ~dmx_console() { ::close(fd_); }
+    dmx_console(const dmx_console&) = delete;
+    dmx_console& operator=(const dmx_console&) = delete;
+
+    void send_frame(dmx_protocol protocol) {
+        ++frame_;
+        const auto level = static_cast<std::uint8_t>(frame_ % 255 + 1);
+        for (int u = 0; u < dmx_universes; ++u) send(protocol, u, level);
+    }
+    void send(dmx_protocol protocol, int universe, std::uint8_t level) {
+        ++sequence_;
+        std::vector<std::uint8_t> bytes;
+        if (protocol == dmx_protocol::artnet) {
+            std::vector<std::uint8_t> levels(512, 0);
+            levels[0] = level;
+            bytes = artnet_build_dmx(static_cast<std::uint16_t>(universe + 1), sequence_ == 0 ? 1 : sequence_,
+                                     levels.data(), 512);
+        } else {
+            kvn_test::sacn_data data;
+            data.universe = static_cast<std::uint16_t>(dmx_first_sacn_universe + universe);
+            data.sequence = sequence_;
+            data.slots[0] = level;
+            bytes = data.bytes();
+        }
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        to.sin_port = htons(protocol == dmx_protocol::artnet ? dmx_artnet_port : dmx_sacn_port);
+        ::sendto(fd_, bytes.data(), bytes.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
+    }
+
+private:
+    int fd_;
+    std::uint8_t sequence_ = 0;
+    int frame_ = 0;
+};
+
+struct dmx_rig {
+    dmx_rig() {
+        kvn_app_context::current().install(&history);
+        {
+            kvn_config_ref config;
+            config->set_bool("/io/dmx/artnet/", "open_artnet", true);
+            config->set_string("/io/dmx/artnet/", "networkinterface", "127.0.0.1");
+            config->set_bool("/io/dmx/artnet/", "receive_local", true);
+            config->set_int("/io/dmx/artnet/", "subnet", 0);
+            config->set_int("/io/dmx/artnet/", "firstuniverse", 1);
+            config->set_int("/io/dmx/artnet/", "universe_count", dmx_universes);
+            config->set(kvn_settings::io_dmx_sacn_sacn_open, true);
+            config->set(kvn_settings::io_dmx_sacn_sacn_universe_mapping, std::vector<int>{5, 1, 6, 2, 7, 3, 8, 4});
+        }
+        TiXmlElement section("config0");
+        for (int u = 0; u < dmx_universes; ++u) {
+            faders.push_back(std::make_unique<dmx_fader>());
+            const std::string address = "/kvn/bench/dmx" + std::to_string(u);
+            registry.register_address(faders.back()->self(), wxString::FromUTF8(address));
+            TiXmlElement line("iomapline");
+            line.SetAttribute("keyA", u);
+            line.SetAttribute("keyB", 1);
+            line.SetAttribute("receiver", address);
+            line.SetAttribute("type", kvn_iomapline::type_pass_value);
+            section.InsertEndChild(line);
+        }
+        receiver = std::make_unique<dmx_counting_receiver>(receivers, [] { return false; });
+        receiver->set_config_section(section);
+        receiver->load_mapping_lines();
+    }
+    ~dmx_rig() {
+        receiver.reset();
+        kvn_app_context::current().install(static_cast<kvn_undo_history*>(nullptr));
+    }
+    void frame() { receivers.process_all_receivers(); }
+    int values() const {
+        int total = 0;
+        for (const auto& fader : faders) total += fader->values;
+        return total;
+    }
+
+    kvn_undo_history history;
+    dmx_quiet_services services;
+    kvn_widgetregistry registry;
+    std::vector<std::unique_ptr<dmx_fader>> faders;
+    kvn_io_receivers receivers{services};
+    std::unique_ptr<dmx_counting_receiver> receiver;
+    dmx_wire_counter wire;
+    dmx_console console;
+};
+
+std::unique_ptr<dmx_rig> the_rig;
+std::map<int, bool> artnet_lossless;
+std::map<int, bool> sacn_lossless;
+
+// Streams `rate` frames a second for `time`, paced in 1 ms steps, with
+// frames of the program at 60 Hz on this thread; then six more frames.
+// Returns the CPU time the sending thread used.
+double dmx_stream(dmx_protocol protocol, int rate, std::chrono::milliseconds time) {
+    std::atomic<bool> done{false};
+    double sender_cpu = 0.0;
+    std::thread sender([&] {
+        const auto start = std::chrono::steady_clock::now();
+        const auto total = static_cast<std::int64_t>(rate) * time.count() / 1000;
+        std::int64_t sent = 0;
+        while (sent < total) {
+            const auto elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            const auto due = std::min(total, static_cast<std::int64_t>(elapsed * rate) + 1);
+            for (; sent < due; ++sent) the_rig->console.send_frame(protocol);
+            std::this_thread::sleep_for(1ms);
+        }
+        sender_cpu = dmx_clock_seconds(CLOCK_THREAD_CPUTIME_ID);
+        done = true;
+    });
+    auto next = std::chrono::steady_clock::now();
+    for (int tail_frames = 0; tail_frames < 6;) {
+        next += dmx_frame;
+        std::this_thread::sleep_until(next);
+        the_rig->frame();
+        if (done) ++tail_frames;
+    }
+    sender.join();
+    return sender_cpu;
+}
+
+bool dmx_ready(benchmark::State& state) {
+    if (!the_rig->wire.ok())
+        state.SkipWithError("no packet socket on lo");
+    else if (!the_rig->receiver->artnet())
+        state.SkipWithError("Art-Net did not open on 127.0.0.1");
+    else if (!the_rig->receiver->sacn() || !the_rig->receiver->sacn()->is_open())
+        state.SkipWithError("sACN did not open");
+    else
+        return true;
+    return false;
+}
+
+void dmx_run_rate(benchmark::State& state, dmx_protocol protocol, std::map<int, bool>& lossless) {
+    if (!dmx_ready(state)) return;
+    const int rate = static_cast<int>(state.range(0));
+    std::uint64_t on_wire = 0;
+    std::uint64_t handed = 0;
+    for (auto _ : state) {
+        if (protocol == dmx_protocol::sacn) {
+            dmx_stream(protocol, 44, std::chrono::duration_cast<std::chrono::milliseconds>(dmx_sacn_warm_up));
+            std::this_thread::sleep_for(100ms);
+        }
+        const std::uint64_t wire_before = the_rig->wire.count(protocol);
+        const std::uint64_t handed_before = the_rig->receiver->handed.load();
+        dmx_stream(protocol, rate, dmx_stream_time);
+        std::this_thread::sleep_for(100ms);
+        on_wire = the_rig->wire.count(protocol) - wire_before;
+        handed = the_rig->receiver->handed.load() - handed_before;
+    }
+    state.counters["on_wire"] = static_cast<double>(on_wire);
+    state.counters["handed"] = static_cast<double>(handed);
+    state.counters["ratio"] = on_wire > 0 ? static_cast<double>(handed) / static_cast<double>(on_wire) : 0.0;
+    lossless[rate] = on_wire > 0 && handed == on_wire;
+}
+
+void BM_ArtnetFromConsole(benchmark::State& state) { dmx_run_rate(state, dmx_protocol::artnet, artnet_lossless); }
+void BM_SacnFromConsole(benchmark::State& state) { dmx_run_rate(state, dmx_protocol::sacn, sacn_lossless); }
+
+// The program's CPU share of one core while 4 universes arrive at 44 Hz:
+// the process's CPU time less the sending and counting threads'.
+void dmx_run_cpu(benchmark::State& state, dmx_protocol protocol) {
+    if (!dmx_ready(state)) return;
+    double percent = 0.0;
+    for (auto _ : state) {
+        const double process_start = dmx_clock_seconds(CLOCK_PROCESS_CPUTIME_ID);
+        const double counter_start = the_rig->wire.cpu_seconds();
+        const auto wall_start = std::chrono::steady_clock::now();
+        const double sender = dmx_stream(protocol, 44, 3000ms);
+        const double counter = the_rig->wire.cpu_seconds() - counter_start;
+        const double process = dmx_clock_seconds(CLOCK_PROCESS_CPUTIME_ID) - process_start;
+        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_start).count();
+        percent = 100.0 * (process - sender - counter) / wall;
+    }
+    state.counters["cpu_percent"] = percent;
+}
+
+void BM_CpuArtnet4x44Hz(benchmark::State& state) { dmx_run_cpu(state, dmx_protocol::artnet); }
+void BM_CpuSacn4x44Hz(benchmark::State& state) { dmx_run_cpu(state, dmx_protocol::sacn); }
+
+// Frames from an ArtDmx datagram's arrival to its widget value.
+void BM_ArtDmxToWidgetValue(benchmark::State& state) {
+    if (!dmx_ready(state)) return;
+    int worst_frames = 0;
+    std::uint8_t level = 1;
+    for (auto _ : state) {
+        const int before = the_rig->values();
+        level = static_cast<std::uint8_t>(level == 200 ? 100 : 200);
+        the_rig->console.send(dmx_protocol::artnet, 0, level);
+        std::this_thread::sleep_for(2ms);  // the datagram arrives within the frame
+        int frames = 0;
+        while (the_rig->values() == before && frames < 100) {
+            the_rig->frame();
+            ++frames;
+        }
+        worst_frames = std::max(worst_frames, frames);
+    }
+    state.counters["worst_frames"] = worst_frames;
+}
+
+}  // namespace
+
+BENCHMARK(BM_ArtnetFromConsole)
+    ->ArgsProduct({std::vector<std::int64_t>(dmx_rates)})
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SacnFromConsole)
+    ->ArgsProduct({std::vector<std::int64_t>(dmx_rates)})
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CpuArtnet4x44Hz)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CpuSacn4x44Hz)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ArtDmxToWidgetValue)->Iterations(200)->Unit(benchmark::kMicrosecond);
+
+int main(int argc, char** argv) {
+    kvn_bench_enter_private_network(argv);
+    if (!kvn_bench_in_private_network()) {
+        std::fprintf(stderr, "kvn_bench_dmx_input: no network namespace of its own (unshare -rn)\n");
+        return 1;
+    }
+    const int status = kvn_bench_io_main(argc, argv, "kvn_bench_dmx_input", the_rig);
+    std::printf("highest lossless rate (frames/s of 4 universes): Art-Net %d, sACN %d (goal: %d, the highest sent)\n",
+                kvn_bench_highest_lossless(dmx_rates, artnet_lossless),
+                kvn_bench_highest_lossless(dmx_rates, sacn_lossless), static_cast<int>(dmx_rates.back()));
+    return status;
+}

@@ -1,0 +1,18 @@
+// Playlist services for benchmarks: the engine clock stands at 0, the
+// Playlist tab is always active and every request to the rest of the
+// program does nothing.
+#pragma once
+#include "playlist/kvn_playlist_services.h"
+
+class kvn_bench_playlist_services final : public kvn_playlist_services {
+public:
+    std::int64_t engine_time_ms() const override { return 0; }
+    void simulate_events(const std::string&) override {}
+    void reset_timer_clock() override {}
+    bool is_playlist_tab_active() const override { return true; }
+    void request_state_update() override {}
+    std::optional<std::pair<int, int>> preload_media_size(std::int32_t) override { return std::nullopt; }
+    void prealloc_track_textures(const std::vector<kvn_texture_request>&) override {}
+    bool remove_layer(const kvn_wptr<kvn_layer>&) override { return false; }
+    void run_clipboard_command(clipboard_command) override {}
+};
