@@ -4,8 +4,10 @@
 # broadcasting to the other with "/osc/broadcast/" "timesync" on. The lower
 # address leads: 127.0.0.2 logs its master 127.0.0.1 and takes its frame
 # rate (25, its own was 30), which its saved configuration holds after it
-# closes; 127.0.0.1 logs 127.0.0.2 as its slave. SIGTERM ends each with
-# status 0.
+# closes; 127.0.0.1 takes no master and keeps its rate. (Whether 127.0.0.1
+# ever hears 127.0.0.2 depends on which starts broadcasting first: a machine
+# that hears its master before its first frame never broadcasts.) SIGTERM
+# ends each with status 0.
 # Argument: the KVN executable.
 set -uo pipefail
 kvn=${1:?usage: kvn_sync_two_machines_outside_test.sh <KVN executable>}
@@ -59,7 +61,8 @@ CONFIG
 # wait_for_line <name> <text>: at most 60 s for <text> in <name>'s output.
 wait_for_line() {
   local pid_name=$1_pid
-  for _ in $(seq 1 600); do
+  local until=$((SECONDS + 60))
+  while [ "$SECONDS" -lt "$until" ]; do
     grep -qF "$2" "$root/$1/kvn.log" && return 0
     kill -0 "${!pid_name}" 2>/dev/null || fail "$1 ended on its own"
     sleep 0.1
@@ -83,7 +86,9 @@ stop_machine() {
 start_machine leader 2130706433 127.0.0.2 25
 start_machine follower 2130706434 127.0.0.1 30
 wait_for_line follower "OSC broadcast: found master: 127.0.0.1"
-wait_for_line leader "OSC broadcast: found slave: 127.0.0.2"
+wait_for_line leader "Started listening osc on port $port"
+# A few more seconds of both running.
+sleep 3
 grep -qF "found master" "$root/leader/kvn.log" && fail "the leader took a master"
 stop_machine follower
 stop_machine leader

@@ -56,7 +56,8 @@ protected:
     }
     double nudge(const nudge_arguments& with, std::uint32_t from = master_address) {
         const std::vector<char> bytes = nudge_packet(with);
-        const osc::ReceivedMessage message(osc::ReceivedPacket(bytes.data(), static_cast<osc::osc_bundle_element_size_t>(bytes.size())));
+        const osc::ReceivedMessage message(
+            osc::ReceivedPacket(bytes.data(), static_cast<osc::osc_bundle_element_size_t>(bytes.size())));
         return clock_nudge.receive(message, IpEndpointName(from, 7000));
     }
 

@@ -20,8 +20,8 @@ constexpr std::uint32_t loopback = 0x7F000001;  // 127.0.0.1
 
 // Skips where this process may open no ICMP socket (no privilege and a
 // net.ipv4.ping_group_range without its group).
-#define SKIP_WITHOUT_ICMP(result)                                                                   \
-    if ((result).what == kvn_osc_ping::outcome::no_socket)                                           \
+#define SKIP_WITHOUT_ICMP(result)                          \
+    if ((result).what == kvn_osc_ping::outcome::no_socket) \
     GTEST_SKIP() << "needs root or net.ipv4.ping_group_range with this group: " << (result).error
 
 TEST(SyncPing, TheLoopbackAnswersWithinTheTimeout) {
