@@ -100,7 +100,8 @@ kvn_osc_ping::result kvn_osc_ping::echo(std::uint32_t address, std::uint16_t seq
         return {outcome::send_failed, 0, std::strerror(errno)};
     const auto until = sent_at + timeout;
     for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
         if (left.count() <= 0) return {outcome::timed_out, 0, {}};
         pollfd waiting{socket.fd(), POLLIN, 0};
         const int ready = ::poll(&waiting, 1, static_cast<int>(left.count()));
@@ -109,8 +110,8 @@ kvn_osc_ping::result kvn_osc_ping::echo(std::uint32_t address, std::uint16_t seq
         std::array<unsigned char, 1500> answer{};
         sockaddr_in from{};
         socklen_t from_size = sizeof from;
-        const ssize_t size = ::recvfrom(socket.fd(), answer.data(), answer.size(), 0,
-                                        reinterpret_cast<sockaddr*>(&from), &from_size);
+        const ssize_t size =
+            ::recvfrom(socket.fd(), answer.data(), answer.size(), 0, reinterpret_cast<sockaddr*>(&from), &from_size);
         if (size < 0) {
             if (errno == EINTR || errno == EAGAIN) continue;
             return {outcome::timed_out, 0, std::strerror(errno)};
@@ -120,6 +121,7 @@ kvn_osc_ping::result kvn_osc_ping::echo(std::uint32_t address, std::uint16_t seq
             continue;
         const auto took = std::chrono::steady_clock::now() - sent_at;
         return {outcome::answered,
-                static_cast<std::int32_t>(std::chrono::duration_cast<std::chrono::microseconds>(took).count()), {}};
+                static_cast<std::int32_t>(std::chrono::duration_cast<std::chrono::microseconds>(took).count()),
+                {}};
     }
 }

@@ -17,7 +17,7 @@ public:
     enum class outcome {
         answered,
         timed_out,
-        no_socket,    // neither socket kind may be opened here
+        no_socket,  // neither socket kind may be opened here
         send_failed,
     };
     struct result {
