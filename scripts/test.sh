@@ -78,9 +78,9 @@ for binary in build/tests/*_tests; do binaries+=("$(basename "$binary")"); done
 finished=$(date +%s)
 
 # No silent skips: only the display capabilities that Xvfb's software GL
-# lacks, a missing video loopback device and tests that need root may be
-# skipped, and they say why.
-allowed_skips='^(DesktopUtilities\.(MonitorRefreshMismatch|VsyncSetsTheSwapInterval)|CamfeedStream\.ALoopbackDeviceShowsThePatternUpright|SharedFrameBlock\.AnotherUsersBlockIsRefused|CamfeedRegistration\.TheMachinesRegistrationIsRootsAlone)$'
+# lacks, a missing video loopback device and tests that need root (or, for
+# the ping, an ICMP socket) may be skipped, and they say why.
+allowed_skips='^(DesktopUtilities\.(MonitorRefreshMismatch|VsyncSetsTheSwapInterval)|CamfeedStream\.ALoopbackDeviceShowsThePatternUpright|SharedFrameBlock\.AnotherUsersBlockIsRefused|CamfeedRegistration\.TheMachinesRegistrationIsRootsAlone|SyncPing\.TheLoopbackAnswersWithinTheTimeout)$'
 while IFS= read -r name; do
   if [ -n "$name" ] && ! [[ $name =~ $allowed_skips ]]; then
     echo "skipped test not allowed: $name (a test that cannot run here must fail or not be registered)"

@@ -9,9 +9,12 @@
 #include "foundation/config/kvn_config.h"
 #include "foundation/report/kvn_report.h"
 #include "foundation/system/kvn_shell_state.h"
+#include "net/kvn_osc_clock_nudge.h"
 #include "net/kvn_osc_listener.h"
 #include "net/kvn_osc_packet_buffers.h"
+#include "net/kvn_osc_pinger.h"
 #include "net/kvn_osc_rs232_thread.h"
+#include "net/kvn_osc_targets.h"
 #include "net/kvn_osc_text_command.h"
 #include "net/kvn_oscthread.h"
 
@@ -29,7 +32,8 @@ std::int64_t osc_object_steady_ms() {
 kvn_osc::kvn_osc(kvn_osc_targets& targets) : kvn_osc(targets, options{}) {}
 
 kvn_osc::kvn_osc(kvn_osc_targets& targets, options settings)
-    : options_(std::move(settings)),
+    : targets_(targets),
+      options_(std::move(settings)),
       queue_(options_.queue_byte_bound),
       malformed_log_(options_.now_ms),
       replies_(sender_),
@@ -42,7 +46,10 @@ kvn_osc::kvn_osc(kvn_osc_targets& targets, options settings)
               return true;
           },
           [this](const IpEndpointName& sender) { return is_own_broadcast(sender); }),
-      listener_(std::make_unique<OscListener>(queue_, malformed_log_)) {
+      nudge_(options_.frame_timer
+                 ? std::make_unique<kvn_osc_clock_nudge>(sync_.node_id(), sync_.peers(), pings_, *options_.frame_timer)
+                 : nullptr),
+      listener_(std::make_unique<OscListener>(queue_, malformed_log_, nudge_.get())) {
     if (!options_.now_ms) options_.now_ms = osc_object_steady_ms;
     start_receiving();
     start_serial_line();
@@ -130,7 +137,8 @@ void kvn_osc::process() {
     ++frames_since_time_signal_;
     drain_incoming_queue();
     report_dropped_packets();
-    sync_.broadcast(frames_since_time_signal_, {});
+    sync_.broadcast(frames_since_time_signal_, targets_);
+    ping_master();
     try {
         livesign_.send_livesign([this](const std::string& text) {
             if (serial_thread_ && serial_thread_->is_running()) serial_thread_->write(text);
@@ -144,6 +152,17 @@ void kvn_osc::process() {
         sending = config->get(kvn_settings::osc_send);
     }
     if (sending) updates_.send_updates(send_filter_);
+}
+
+void kvn_osc::ping_master() {
+    {
+        kvn_config_ref config;
+        if (!config->get(kvn_settings::osc_broadcast_timesync)) return;
+    }
+    const std::string master = master_address();
+    if (master.empty()) return;
+    if (!pinger_) pinger_ = std::make_unique<kvn_osc_pinger>(pings_);
+    pinger_->step(master);
 }
 
 void kvn_osc::drain_incoming_queue() {

@@ -29,12 +29,16 @@
 #include "net/kvn_osc_incoming_queue.h"
 #include "net/kvn_osc_livesign.h"
 #include "net/kvn_osc_malformed_log.h"
+#include "net/kvn_osc_ping_list.h"
 #include "net/kvn_osc_replies.h"
 #include "net/kvn_osc_send_filter.h"
 #include "net/kvn_osc_sender.h"
 #include "net/kvn_osc_sync.h"
 #include "net/kvn_osc_updates.h"
 
+class kvn_osc_clock_nudge;
+class kvn_osc_frame_timer;
+class kvn_osc_pinger;
 class kvn_osc_targets;
 class kvn_oscthread;
 class kvn_osc_rs232_thread;
@@ -48,6 +52,9 @@ public:
         // (tests pass their own).
         std::function<std::int64_t()> now_ms;
         std::function<std::int64_t()> now_ns;
+        // The frame timer a master's clock nudges move; null: nudges are
+        // ignored. It must outlive the object.
+        kvn_osc_frame_timer* frame_timer = nullptr;
     };
 
     // targets: where received messages go and what state updates read; it
@@ -83,6 +90,8 @@ public:
     // the last 100 frames (else empty), and the clip positions it reports.
     std::string master_address() const { return sync_.master_address(frames_since_time_signal_); }
     kvn_osc_sync& sync() { return sync_; }
+    // The echo times to the master.
+    kvn_osc_ping_list& pings() { return pings_; }
 
 private:
     void start_receiving();
@@ -91,7 +100,9 @@ private:
     void start_serial_line();
     void drain_incoming_queue();
     void report_dropped_packets();
+    void ping_master();
 
+    kvn_osc_targets& targets_;
     options options_;
     kvn_osc_incoming_queue queue_;
     kvn_osc_malformed_log malformed_log_;
@@ -102,6 +113,10 @@ private:
     kvn_osc_send_filter send_filter_;
     kvn_osc_updates updates_;
     kvn_osc_dispatcher dispatcher_;
+    kvn_osc_ping_list pings_;
+    // Made when this machine first follows a master.
+    std::unique_ptr<kvn_osc_pinger> pinger_;
+    std::unique_ptr<kvn_osc_clock_nudge> nudge_;
     std::unique_ptr<OscListener> listener_;
     std::unique_ptr<kvn_oscthread> receive_thread_;
     std::unique_ptr<kvn_osc_rs232_thread> serial_thread_;

@@ -1,5 +1,9 @@
 #include "net/kvn_osc_listener.h"
 
+#include <osc/OscException.h>
+#include <osc/OscReceivedElements.h>
+
+#include "net/kvn_osc_clock_nudge.h"
 #include "net/kvn_osc_incoming_queue.h"
 #include "net/kvn_osc_malformed_log.h"
 #include "net/kvn_osc_packet_check.h"
@@ -11,4 +15,15 @@ void OscListener::ProcessPacket(const char* data, int size, const IpEndpointName
         return;
     }
     queue_.push(data, bytes, sender);
+    // The check passed: a packet that is no bundle is one whole message.
+    if (!nudge_ || bytes == 0 || data[0] == '#') return;
+    try {
+        ProcessMessage(osc::ReceivedMessage(osc::ReceivedPacket(data, size)), sender);
+    } catch (const osc::Exception& error) {
+        malformed_.report(sender, error.what());
+    }
+}
+
+void OscListener::ProcessMessage(const osc::ReceivedMessage& message, const IpEndpointName& sender) {
+    if (nudge_) nudge_->receive(message, sender);
 }

@@ -51,7 +51,7 @@ void kvn_osc_sender::report_unreachable_once(const std::string& destination) {
     KVN_ERROR("kvn_osc::sendCore failed: could not resolve " + destination + ", nothing is sent there");
 }
 
-void kvn_osc_sender::sendCore(const char* data, std::size_t size, int port, std::uint32_t address) {
+void kvn_osc_sender::sendCore(const char* data, std::size_t size, int port, std::uint32_t address, std::uint32_t from) {
     if (kvn_shell::is_shutting_down()) return;
     if (address == 0) {
         report_unreachable_once("address 0");
@@ -60,11 +60,13 @@ void kvn_osc_sender::sendCore(const char* data, std::size_t size, int port, std:
     std::string failure;
     {
         std::lock_guard guard(lock_);
-        const auto key = std::make_pair(address, port);
+        const auto key = std::make_tuple(address, port, from);
         try {
             auto found = sockets_.find(key);
             if (found == sockets_.end()) {
-                auto socket = std::make_unique<UdpTransmitSocket>(IpEndpointName(address, port));
+                auto socket = std::make_unique<UdpSocket>();
+                if (from != 0) socket->Bind(IpEndpointName(from, IpEndpointName::ANY_PORT));
+                socket->Connect(IpEndpointName(address, port));
                 found = sockets_.emplace(key, std::move(socket)).first;
             }
             found->second->Send(data, size);
@@ -80,13 +82,14 @@ void kvn_osc_sender::sendCore(const char* data, std::size_t size, int port, std:
     if (!failure.empty()) KVN_ERROR("kvn_osc::sendCore failed: " + failure);
 }
 
-void kvn_osc_sender::send_to_host(const std::string& host, int port, const char* data, std::size_t size) {
+void kvn_osc_sender::send_to_host(const std::string& host, int port, const char* data, std::size_t size,
+                                  std::uint32_t from) {
     const std::uint32_t address = resolve(host);
     if (address == 0) {
         report_unreachable_once(host);
         return;
     }
-    sendCore(data, size, port, address);
+    sendCore(data, size, port, address, from);
 }
 
 namespace {
@@ -124,11 +127,14 @@ void kvn_osc_sender::send_reply(const char* data, std::size_t size) {
 
 void kvn_osc_sender::send_broadcast(const char* data, std::size_t size) {
     osc_destination to;
+    std::uint32_t from = 0;
     {
         kvn_config_ref config;
         to = osc_destination_of(*config, kvn_settings::osc_broadcast_address, kvn_settings::osc_receiving_port);
+        const int receiving = config->get(kvn_settings::osc_receiving_address);
+        if (receiving != -1) from = static_cast<std::uint32_t>(receiving);
     }
-    send_to_host(to.host, to.port, data, size);
+    send_to_host(to.host, to.port, data, size, from);
 }
 
 std::size_t kvn_osc_sender::socket_count() const {

@@ -2,7 +2,9 @@
 // (address and port), made on first use and kept until the sender goes;
 // destination texts (dotted addresses or host names) are resolved once per
 // distinct text, not per send. A text that resolves to nothing sends
-// nothing and is reported once, as is address 0.
+// nothing and is reported once, as is address 0. Broadcasts leave from
+// the /osc/receiving/ address when one is set, so that machines on one
+// host's loopback addresses tell each other apart.
 //
 // Threads: any; one lock serialises the cache, the resolutions and the
 // sends.
@@ -14,6 +16,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <tuple>
 #include <utility>
 
 #include <ip/UdpSocket.h>
@@ -29,9 +32,11 @@ public:
     // while the program shuts down or for address 0. A socket error is
     // reported as "kvn_osc::sendCore failed: <text>"; the next send to the
     // destination tries a new socket.
-    void sendCore(const char* data, std::size_t size, int port, std::uint32_t address);
+    // from: the local address the datagram leaves from, 0 for the system's
+    // choice.
+    void sendCore(const char* data, std::size_t size, int port, std::uint32_t address, std::uint32_t from = 0);
     // Resolves host (once per distinct text) and sends.
-    void send_to_host(const std::string& host, int port, const char* data, std::size_t size);
+    void send_to_host(const std::string& host, int port, const char* data, std::size_t size, std::uint32_t from = 0);
     // The destinations of the /osc/ settings, read at every send.
     void send(const char* data, std::size_t size);
     // Nothing unless /osc/ sendingreply is on.
@@ -49,7 +54,8 @@ private:
     void report_unreachable_once(const std::string& destination);
 
     mutable std::mutex lock_;
-    std::map<std::pair<std::uint32_t, int>, std::unique_ptr<UdpTransmitSocket>> sockets_;
+    // By destination address, port and local address.
+    std::map<std::tuple<std::uint32_t, int, std::uint32_t>, std::unique_ptr<UdpSocket>> sockets_;
     std::map<std::string, std::uint32_t> resolved_;
     std::set<std::string> reported_;
 };

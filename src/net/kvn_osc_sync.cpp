@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 
 #include <ip/UdpSocket.h>
@@ -84,7 +85,35 @@ bool kvn_osc_sync::receive(const kvn_osc_received_message& message, std::size_t 
     return true;
 }
 
-bool kvn_osc_sync::broadcast(int frames_since_time_signal, const std::vector<kvn_osc_clip_sync::report>& clips) {
+double kvn_osc_sync::clip_step(float frame_duration_ms, unsigned frame_count, float frame_rate) {
+    if (!(frame_duration_ms > 0.0f) || frame_count == 0 || !(frame_rate > 0.0f)) return 0.0;
+    const float frames_per_output_frame = 1000.0f / frame_duration_ms / frame_rate;
+    return static_cast<double>(frames_per_output_frame) * (1.0 / static_cast<double>(frame_count));
+}
+
+std::vector<kvn_osc_clip_sync::report> kvn_osc_sync::collect_clips(kvn_osc_clip_source& source, float frame_rate) {
+    std::vector<kvn_osc_clip_sync::report> reports;
+    {
+        kvn_config_ref config;
+        if (!config->get(kvn_settings::osc_broadcast_synchronize_clips)) return reports;
+    }
+    if (reported_tracks_ == 0) {
+        reported_tracks_ = std::max(source.clip_sync_track_count(), 0);
+        reported_layers_ = reported_tracks_ > 0 ? std::max(source.clip_sync_layer_count(), 0) : 0;
+    }
+    for (int track = 1; track <= reported_tracks_; ++track) {
+        for (int layer = 1; layer <= reported_layers_; ++layer) {
+            const std::optional<kvn_osc_clip_state> clip = source.clip_state(track, layer);
+            if (!clip) continue;
+            reports.push_back(
+                {"/kvn/track/" + std::to_string(track) + "/layer/" + std::to_string(layer) + "/clip/position",
+                 clip->position, clip->speed, clip_step(clip->frame_duration_ms, clip->frame_count, frame_rate)});
+        }
+    }
+    return reports;
+}
+
+bool kvn_osc_sync::broadcast(int frames_since_time_signal, kvn_osc_clip_source& source) {
     int rate = 30;
     {
         kvn_config_ref config;
@@ -99,7 +128,7 @@ bool kvn_osc_sync::broadcast(int frames_since_time_signal, const std::vector<kvn
     signal.frame_rate = frame_rate;
     signal.frame_counter = kvn_shell::frame_counter();
     signal.master_address = master_address(frames_since_time_signal);
-    signal.clips = clips;
+    signal.clips = collect_clips(source, frame_rate);
     const kvn_osc_time_signal::written written =
         signal.write(osc_thread_packet_buffer(), osc_packet_capacity(), static_cast<std::uint64_t>(clock));
     if (written.left_out > 0 && !left_out_logged_) {

@@ -4,7 +4,8 @@
 // (kvn_osc_peers): it stops broadcasting, takes the master's frame rate
 // (1..240 only, from the master only) and queues the master's clip
 // positions (kvn_osc_clip_sync), which clips ask for with
-// /osc/broadcast/ synchronize_clips on.
+// /osc/broadcast/ synchronize_clips on. With that setting on, a leading
+// machine reports the position, speed and step of every clip on its layers.
 //
 // Peers are told apart by the address this machine reaches them from: the
 // /osc/receiving/ address when set, else the system's choice of local
@@ -21,6 +22,7 @@
 
 #include <ip/IpEndpointName.h>
 
+#include "net/kvn_osc_clip_source.h"
 #include "net/kvn_osc_clip_sync.h"
 #include "net/kvn_osc_peers.h"
 
@@ -41,8 +43,16 @@ public:
     // silent frames).
     bool receive(const kvn_osc_received_message& message, std::size_t position, const IpEndpointName& sender);
     // Once per frame: the time signal, while timesync is on and this
-    // machine follows no master. clips: the synchronised clips' reports.
-    bool broadcast(int frames_since_time_signal, const std::vector<kvn_osc_clip_sync::report>& clips);
+    // machine follows no master, with the clips of source.
+    bool broadcast(int frames_since_time_signal, kvn_osc_clip_source& source);
+    // The reports of the clips that have media on the layers of source's
+    // tracks, at frame_rate; none while synchronize_clips is off. The
+    // tracks and layers per track are taken at the first call that finds
+    // tracks and kept: tracks added later are not reported.
+    std::vector<kvn_osc_clip_sync::report> collect_clips(kvn_osc_clip_source& source, float frame_rate);
+    // The fraction of the media one output frame advances at speed 1; 0
+    // for media without frames or a frame duration.
+    static double clip_step(float frame_duration_ms, unsigned frame_count, float frame_rate);
 
     // -33 while clips are not synchronised or none is queued for address.
     double clip_position(const std::string& address);
@@ -68,4 +78,6 @@ private:
     kvn_osc_peers peers_;
     kvn_osc_clip_sync clips_;
     bool left_out_logged_ = false;
+    int reported_tracks_ = 0;
+    int reported_layers_ = 0;
 };

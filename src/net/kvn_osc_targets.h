@@ -1,7 +1,8 @@
 // kvn_osc_targets: what the OSC object needs from the program above it: the
 // destinations of received messages (widget addresses, TUIO, simulated IO
 // events, MIDI time code, show, keystone and track loads) and the state it
-// sends (the current track, the values of the addresses, the media memory counter and the render size). The composition
+// sends (the current track, the values of the addresses, the media memory counter and the render size), and the clips
+// a master reports to its slaves (kvn_osc_clip_source). The composition
 // implements it and hands it to the OSC object, which keeps the reference
 // for its life.
 //
@@ -17,6 +18,7 @@
 #include <ip/IpEndpointName.h>
 
 #include "control/kvn_osc_received_message.h"
+#include "net/kvn_osc_clip_source.h"
 
 class TiXmlElement;
 
@@ -27,7 +29,7 @@ enum class kvn_osc_address_delivery {
     refused,     // the address names an object that did not take it
 };
 
-class kvn_osc_targets {
+class kvn_osc_targets : public kvn_osc_clip_source {
 public:
     virtual ~kvn_osc_targets() = default;
 

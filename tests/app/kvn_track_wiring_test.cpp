@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <optional>
 #include <vector>
 
 #include "app/composition/kvn_composition.h"
 #include "app/composition/kvn_shell_layout_host.h"
 #include "app/kvn_engine_objects.h"
+#include "clips/kvn_clip_fixture.h"
 #include "clips/kvn_clip_services.h"
 #include "clips/kvn_layer_track.h"
 #include "clips/kvn_layermanager_fixture.h"
@@ -101,6 +103,32 @@ TEST_F(TrackWiring, ClipServicesPlaceOnTheActiveTrackAndAnswerItsSelectedLayer) 
     EXPECT_NE(clip_services.selected_layer(), layer);
     kvn_layer loose{composition.track_services()};
     EXPECT_DOUBLE_EQ(clip_services.layer_level(loose.self()), 0.0) << "on no track";
+}
+
+TEST_F(TrackWiring, TheOscTargetsReportTheClipsWithMediaOnTheLayers) {
+    kvn_trackmanager& tracks = *composition.track_manager();
+    kvn_test::clip_fake_media media(250, 40.0f);
+    const kvn_wptr<kvn_clip> clip = make_clip();
+    tracks.place_clip(clip, 1, 2);  // track 2, layer 3
+    tracks.place_clip(make_clip(), 0, 0);
+    clip->set_media(&media, true);
+    clip->set_position(0.25);
+    clip->set_speed(2.0f);
+
+    kvn_osc_targets& targets = composition.osc_composition().targets();
+    EXPECT_EQ(targets.clip_sync_track_count(), 2);
+    EXPECT_EQ(targets.clip_sync_layer_count(), tracks.get_track(0)->slot_count());
+    const std::optional<kvn_osc_clip_state> state = targets.clip_state(2, 3);
+    ASSERT_TRUE(state);
+    EXPECT_EQ(state->position, 0.25);
+    EXPECT_NEAR(state->speed, 2.0, 1e-5);
+    EXPECT_EQ(state->frame_duration_ms, 40.0f);
+    EXPECT_EQ(state->frame_count, 250u);
+    EXPECT_FALSE(targets.clip_state(1, 1)) << "a clip without media";
+    EXPECT_FALSE(targets.clip_state(1, 2)) << "an empty slot";
+    EXPECT_FALSE(targets.clip_state(3, 1)) << "no such track";
+    EXPECT_FALSE(targets.clip_state(2, tracks.get_track(1)->slot_count() + 1)) << "no such layer";
+    clip->set_media(nullptr, true);
 }
 
 // The one part of the show the test saves and loads.

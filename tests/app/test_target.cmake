@@ -62,6 +62,12 @@ add_test(NAME KvnIoSimulate.OscTextsReachTheReceiversAndAreNeverSentBack
   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/app/kvn_io_simulate_outside_test.sh $<TARGET_FILE:KVN>)
 set_tests_properties(KvnIoSimulate.OscTextsReachTheReceiversAndAreNeverSentBack PROPERTIES TIMEOUT 240)
 
+# Two KVN processes on 127.0.0.1 and 127.0.0.2 in one synchronised show:
+# the lower leads, the other follows it and takes its frame rate.
+add_test(NAME KvnSyncTwoMachines.TheLowerAddressLeadsAndTheOtherTakesItsRate
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/app/kvn_sync_two_machines_outside_test.sh $<TARGET_FILE:KVN>)
+set_tests_properties(KvnSyncTwoMachines.TheLowerAddressLeadsAndTheOtherTakesItsRate PROPERTIES TIMEOUT 240)
+
 # The main menu driven with xdotool on the demo show: frames go on while a
 # menu is open, a wrong settings password leaves the show file alone, Exit
 # asks and ends the program. It drives the display's pointer and keyboard:

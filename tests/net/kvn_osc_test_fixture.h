@@ -10,7 +10,9 @@
 #include <algorithm>
 #include <chrono>
 #include <functional>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -140,6 +142,13 @@ public:
     void publish_play_state(const std::string&, std::map<std::string, float>&) override {}
     std::int64_t media_memory_counter() override { return memory_counter; }
     std::pair<int, int> render_size() override { return size_of_render; }
+    int clip_sync_track_count() override { return clip_tracks; }
+    int clip_sync_layer_count() override { return clip_layers; }
+    std::optional<kvn_osc_clip_state> clip_state(int track, int layer) override {
+        const auto found = clips.find({track, layer});
+        if (found == clips.end()) return std::nullopt;
+        return found->second;
+    }
 
     std::function<void(const kvn_osc_received_message&)> on_tuio_message;
     std::function<void(const std::string&)> on_simulate_events;
@@ -151,6 +160,10 @@ public:
     std::function<void(const std::string&, std::map<std::string, float>&)> on_register_addresses;
     std::int64_t memory_counter = 0;
     std::pair<int, int> size_of_render{0, 0};
+    // The clips a master reports, by (track, layer) from 1.
+    int clip_tracks = 0;
+    int clip_layers = 0;
+    std::map<std::pair<int, int>, kvn_osc_clip_state> clips;
 };
 
 class osc_fixture : public ::testing::Test {

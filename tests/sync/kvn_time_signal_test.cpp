@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
+#include <optional>
 
 #include <osc/OscOutboundPacketStream.h>
 
@@ -27,6 +29,23 @@ std::vector<char> written(const kvn_osc_time_signal& signal, std::size_t capacit
     buffer.resize(result.size);
     return buffer;
 }
+
+// A master's clips, by (track, layer) from 1.
+class fake_clip_source : public kvn_osc_clip_source {
+public:
+    int clip_sync_track_count() override { return tracks; }
+    int clip_sync_layer_count() override { return layers; }
+    std::optional<kvn_osc_clip_state> clip_state(int track, int layer) override {
+        ++asked;
+        const auto found = clips.find({track, layer});
+        if (found == clips.end()) return std::nullopt;
+        return found->second;
+    }
+    int tracks = 0;
+    int layers = 0;
+    int asked = 0;
+    std::map<std::pair<int, int>, kvn_osc_clip_state> clips;
+};
 
 kvn_osc_time_signal two_clip_signal() {
     kvn_osc_time_signal signal;
@@ -113,7 +132,8 @@ TEST_F(SyncSlave, FollowsTheLowerMachinesRateAndClips) {
     EXPECT_EQ(sync.master_address(0), "127.0.0.1");
     EXPECT_EQ(frame_rate(), 25);
     EXPECT_DOUBLE_EQ(sync.clip_position("/kvn/track/1/layer/2/clip/position"), 0.02 * 2.0 * 1 + 0.5);
-    EXPECT_FALSE(sync.broadcast(0, {}));
+    fake_clip_source no_clips;
+    EXPECT_FALSE(sync.broadcast(0, no_clips));
     config->set(kvn_settings::osc_broadcast_synchronize_clips, false);
     EXPECT_EQ(sync.clip_position("/kvn/track/1/layer/1/clip/position"), kvn_osc_clip_sync::no_position);
 }
@@ -159,6 +179,44 @@ TEST_F(SyncSlave, ArraysOfDifferentLengthsEmptyTheTable) {
     bool logged = false;
     for (const std::string& text : log.texts(wxLOG_Message)) logged |= text == "Malformed io sync packet";
     EXPECT_TRUE(logged);
+}
+
+TEST(SyncMaster, ReportsTheClipsOnItsLayersInTrackAndLayerOrder) {
+    kvn_config_ref config;
+    config->set(kvn_settings::osc_broadcast_synchronize_clips, true);
+    kvn_osc_sender sender;
+    kvn_osc_sync sync{sender};
+    fake_clip_source source;
+    source.tracks = 2;
+    source.layers = 3;
+    // 25 frames/s media of 100 frames at 25 output frames/s: one media
+    // frame, a hundredth, per output frame.
+    source.clips[{2, 1}] = {0.75, -1.0, 40.0f, 100};
+    source.clips[{1, 3}] = {0.25, 2.0, 40.0f, 100};
+    const std::vector<kvn_osc_clip_sync::report> reports = sync.collect_clips(source, 25.0f);
+    ASSERT_EQ(reports.size(), 2u);
+    EXPECT_EQ(reports[0].address, "/kvn/track/1/layer/3/clip/position");
+    EXPECT_EQ(reports[0].position, 0.25);
+    EXPECT_EQ(reports[0].speed, 2.0);
+    EXPECT_DOUBLE_EQ(reports[0].step, 0.01);
+    EXPECT_EQ(reports[1].address, "/kvn/track/2/layer/1/clip/position");
+    EXPECT_EQ(reports[1].speed, -1.0);
+    EXPECT_EQ(source.asked, 6);
+    // The tracks and layers were taken at the first report.
+    source.tracks = 3;
+    source.clips[{3, 1}] = {0.5, 1.0, 40.0f, 100};
+    EXPECT_EQ(sync.collect_clips(source, 25.0f).size(), 2u);
+    config->set(kvn_settings::osc_broadcast_synchronize_clips, false);
+    EXPECT_TRUE(sync.collect_clips(source, 25.0f).empty());
+}
+
+TEST(SyncMaster, TheStepOfMediaWithoutFramesIsZero) {
+    // 1000 / duration / rate in single precision, times 1 / frames.
+    EXPECT_DOUBLE_EQ(kvn_osc_sync::clip_step(40.0f, 50, 50.0f), 0.5 * (1.0 / 50.0));
+    EXPECT_DOUBLE_EQ(kvn_osc_sync::clip_step(1000.0f / 30.0f, 300, 30.0f),
+                     static_cast<double>(1000.0f / (1000.0f / 30.0f) / 30.0f) / 300.0);
+    EXPECT_EQ(kvn_osc_sync::clip_step(0.0f, 100, 25.0f), 0.0);
+    EXPECT_EQ(kvn_osc_sync::clip_step(40.0f, 0, 25.0f), 0.0);
 }
 
 }  // namespace

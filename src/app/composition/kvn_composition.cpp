@@ -18,6 +18,7 @@ void kvn_composition::attach(kvnApp* app) {
     media_.attach_render_size(&render_size_);
     editor_shell_.attach(app);
     osc_.targets().attach(app);
+    osc_.attach_app(app);
     io_.attach(app);
 }
 

@@ -1,5 +1,7 @@
 #include "app/composition/kvn_osc_composition.h"
 
+#include "app/kvnApp.h"
+#include "app/kvnFrame.h"
 #include "app/kvn_engine_objects.h"
 #include "app/kvn_media_cache_wiring.h"
 #include "net/kvn_osc.h"
@@ -17,13 +19,18 @@ void kvn_osc_composition::install(kvn_engine_objects& objects) {
 }
 
 void kvn_osc_composition::create_osc() {
-    osc_ = std::make_unique<kvn_osc>(targets_);
+    kvnFrame* frame = app_ ? app_->main_frame() : nullptr;
+    frame_timer_.attach_canvas(frame ? frame->canvas() : nullptr);
+    kvn_osc::options settings;
+    settings.frame_timer = &frame_timer_;
+    osc_ = std::make_unique<kvn_osc>(targets_, std::move(settings));
     if (cache_wiring_) cache_wiring_->set_osc_sender(&osc_->sender());
 }
 
 void kvn_osc_composition::destroy_osc() {
     if (cache_wiring_) cache_wiring_->set_osc_sender(nullptr);
     osc_.reset();
+    frame_timer_.attach_canvas(nullptr);
 }
 
 void kvn_osc_composition::process() {

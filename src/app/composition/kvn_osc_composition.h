@@ -8,8 +8,10 @@
 #pragma once
 #include <memory>
 
+#include "app/composition/kvn_app_osc_frame_timer.h"
 #include "app/composition/kvn_osc_program_targets.h"
 
+class kvnApp;
 class kvn_engine_objects;
 class kvn_media_cache_wiring;
 class kvn_osc;
@@ -23,6 +25,9 @@ public:
 
     // Fills the engine slot (once per object).
     void install(kvn_engine_objects& objects);
+    // The application whose main canvas's frame clock a master's clock
+    // nudges move (it outlives this object).
+    void attach_app(kvnApp* app) { app_ = app; }
 
     void create_osc();
     void destroy_osc();
@@ -40,7 +45,9 @@ public:
 
 private:
     kvn_osc_program_targets targets_;
+    kvn_app_osc_frame_timer frame_timer_;
     std::unique_ptr<kvn_osc> osc_;
+    kvnApp* app_ = nullptr;
     kvn_engine_objects* objects_ = nullptr;
     kvn_media_cache_wiring* cache_wiring_ = nullptr;
 };

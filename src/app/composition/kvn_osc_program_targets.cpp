@@ -4,11 +4,15 @@
 #include "app/composition/kvn_track_wiring.h"
 #include "app/kvnApp.h"
 #include "app/kvnFrame.h"
+#include "clips/kvn_clip.h"
+#include "clips/kvn_layer.h"
+#include "clips/kvn_track.h"
 #include "clips/kvn_trackmanager.h"
 #include "editor/kvn_editor.h"
 #include "foundation/report/kvn_report.h"
 #include "io/kvn_io_receivers.h"
 #include "io/kvn_iomidi.h"
+#include "media/kvn_cached_media.h"
 #include "widgets/kvn_addresscontext.h"
 #include "widgets/kvn_app_context.h"
 #include "widgets/kvn_widgetregistry.h"
@@ -82,4 +86,25 @@ std::pair<int, int> kvn_osc_program_targets::render_size() {
     if (!app_) return {0, 0};
     const wxSize size = app_->get_render_size();
     return {size.x, size.y};
+}
+
+int kvn_osc_program_targets::clip_sync_track_count() {
+    const kvn_trackmanager* manager = track_manager();
+    return manager ? manager->track_count() : 0;
+}
+
+int kvn_osc_program_targets::clip_sync_layer_count() { return track_manager() ? kvn_track::layer_count() : 0; }
+
+std::optional<kvn_osc_clip_state> kvn_osc_program_targets::clip_state(int track, int layer) {
+    const kvn_trackmanager* manager = track_manager();
+    if (!manager || track < 1 || layer < 1) return std::nullopt;
+    const kvn_wptr<kvn_track> found_track = manager->get_track(static_cast<unsigned>(track - 1));
+    if (!found_track) return std::nullopt;
+    const kvn_wptr<kvn_layer> found_layer = found_track->get_layer(static_cast<unsigned>(layer - 1));
+    if (!found_layer) return std::nullopt;
+    const kvn_wptr<kvn_clip> clip = found_layer->get_clip();
+    const kvn_cached_media* media = clip ? clip->get_media() : nullptr;
+    if (!media) return std::nullopt;
+    return kvn_osc_clip_state{clip->get_position(), clip->get_speed(), media->get_frame_duration(),
+                              media->get_frame_count()};
 }

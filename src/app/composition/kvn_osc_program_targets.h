@@ -5,8 +5,9 @@
 // the live sign reads the application's render size; the active track's
 // layers, a received track and the values of the track manager go through
 // the track wiring; keystone loads go to the editor's checked remote load.
-// Simulated IO events go to the control-input receivers. The program has
-// no TUIO, MIDI time code or time signal yet: those messages go nowhere.
+// Simulated IO events go to the control-input receivers. The clips a
+// master reports are those on the layers of the track manager's tracks.
+// The program has no TUIO yet: those messages go nowhere.
 //
 // GUI thread only.
 #pragma once
@@ -49,6 +50,10 @@ public:
 
     std::int64_t media_memory_counter() override;
     std::pair<int, int> render_size() override;
+
+    int clip_sync_track_count() override;
+    int clip_sync_layer_count() override;
+    std::optional<kvn_osc_clip_state> clip_state(int track, int layer) override;
 
 private:
     // The track manager while it exists, else null.
