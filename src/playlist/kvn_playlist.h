@@ -22,11 +22,6 @@
 #include "playlist/kvn_playlist_timecode.h"
 #include "playlist/kvn_playlistcontainer_state.h"
 #include "playlist/kvn_playlistitem_registry.h"
-#include "widgets/kvn_address_subresolver.h"
-#include "widgets/kvn_mutual_exclusive_eventreceiver.h"
-#include "widgets/kvn_textbutton.h"
-#include "widgets/kvn_undoable.h"
-#include "widgets/kvn_wxkeyevent.h"
 #include "widgetkinds/kvn_internalindexforwarding_textbutton.h"
 #include "widgetkinds/kvn_pausebutton.h"
 #include "widgetkinds/kvn_playbutton.h"
@@ -34,6 +29,11 @@
 #include "widgetkinds/kvn_stepfirstbutton.h"
 #include "widgetkinds/kvn_stepnextbutton.h"
 #include "widgetkinds/kvn_stepprevbutton.h"
+#include "widgets/kvn_address_subresolver.h"
+#include "widgets/kvn_mutual_exclusive_eventreceiver.h"
+#include "widgets/kvn_textbutton.h"
+#include "widgets/kvn_undoable.h"
+#include "widgets/kvn_wxkeyevent.h"
 
 class kvn_playlistcontainer;
 class kvn_playlist_services;

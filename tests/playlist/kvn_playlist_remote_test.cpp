@@ -23,9 +23,7 @@ namespace {
 class cue_entry_user final : public kvn_modal_dialogs {
 public:
     kvn_file_dialog_answer show_file_dialog(wxWindow*, const kvn_file_dialog_request&) override { return {}; }
-    int show_message_box(wxWindow*, const wxString&, const wxString&, long, const wxPoint&) override {
-        return wxID_OK;
-    }
+    int show_message_box(wxWindow*, const wxString&, const wxString&, long, const wxPoint&) override { return wxID_OK; }
     std::optional<wxString> show_text_entry(wxWindow*, const wxString& message, const wxString& caption,
                                             const wxString&, long) override {
         asked.push_back(caption + "|" + message);

@@ -124,49 +124,49 @@ TEST_F(PlaylistTransportTest, AHoldReleasesOnlyThePauseItMade) {
 TEST_F(PlaylistTransportTest, RequestedGoesPlayOnTheFrameTheyAreDueFor) {
     struct request_case {
         const char* name;
-        std::function<void(PlaylistTransportTest&)> run;
+        std::function<void()> run;
         entered_cues entered;
         bool still_pending;
     };
     const std::vector<request_case> cases{
         {"two requests in one frame play one cue",
-         [](PlaylistTransportTest& t) {
-             t.playlist->request_play();
-             t.playlist->request_play();
-             t.next_frame();
-             t.next_frame();
+         [this] {
+             playlist->request_play();
+             playlist->request_play();
+             next_frame();
+             next_frame();
          },
          {0},
          false},
         {"a request earlier in the frame plays in that frame",
-         [](PlaylistTransportTest& t) {
-             EXPECT_EQ(t.playlist->request_play(), t.services.frame + 1);
-             t.playlist->update();
+         [this] {
+             EXPECT_EQ(playlist->request_play(), services.frame + 1);
+             playlist->update();
          },
          {0},
          false},
         {"a request after the update plays at the next frame",
-         [](PlaylistTransportTest& t) {
-             t.playlist->update();
-             t.playlist->request_play();
-             t.next_frame();
+         [this] {
+             playlist->update();
+             playlist->request_play();
+             next_frame();
          },
          {0},
          false},
         {"a request whose frame passed without an update waits",
-         [](PlaylistTransportTest& t) {
-             t.playlist->request_play();
-             t.services.frame += 2;
-             t.playlist->update();
+         [this] {
+             playlist->request_play();
+             services.frame += 2;
+             playlist->update();
          },
          {},
          true},
         {"a request while paused resumes",
-         [](PlaylistTransportTest& t) {
-             t.playlist->toggle_pause();
-             t.playlist->request_play();
-             t.next_frame();
-             EXPECT_FALSE(t.playlist->is_paused());
+         [this] {
+             playlist->toggle_pause();
+             playlist->request_play();
+             next_frame();
+             EXPECT_FALSE(playlist->is_paused());
          },
          {},
          false},
@@ -174,7 +174,7 @@ TEST_F(PlaylistTransportTest, RequestedGoesPlayOnTheFrameTheyAreDueFor) {
     for (const request_case& c : cases) {
         shape(3);
         journal = {};
-        c.run(*this);
+        c.run();
         EXPECT_EQ(journal.entered, c.entered) << c.name;
         EXPECT_EQ(playlist->is_play_requested(), c.still_pending) << c.name;
         playlist->clear_play_request();

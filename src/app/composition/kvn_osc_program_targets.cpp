@@ -76,7 +76,8 @@ void kvn_osc_program_targets::register_addresses(const std::string& prefix, std:
 }
 
 void kvn_osc_program_targets::publish_play_state(const std::string& prefix, std::map<std::string, float>& values) {
-    if (kvn_playlist* playlist = playlist_ ? playlist_->playlist() : nullptr) playlist->publish_play_state(prefix, values);
+    if (kvn_playlist* playlist = playlist_ ? playlist_->playlist() : nullptr)
+        playlist->publish_play_state(prefix, values);
 }
 
 std::int64_t kvn_osc_program_targets::media_memory_counter() { return 0; }
