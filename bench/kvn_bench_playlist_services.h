@@ -10,6 +10,8 @@ public:
     void simulate_events(const std::string&) override {}
     void reset_timer_clock() override {}
     bool is_playlist_tab_active() const override { return true; }
+    void show_playlist_tab() override {}
+    int rendered_frame() const override { return 0; }
     void request_state_update() override {}
     std::optional<std::pair<int, int>> preload_media_size(std::int32_t) override { return std::nullopt; }
     void prealloc_track_textures(const std::vector<kvn_texture_request>&) override {}

@@ -29,6 +29,7 @@ kvn_playlist::kvn_playlist(kvn_playlist_services& services) : services_(services
     next_cue_time_label.set_text("00:00:00");
     last_cue_label.set_text(wxGetTranslation("(no clip)"));
     next_cue_label.set_text(wxGetTranslation("(no clip)"));
+    add_transport_children();
     add_background_receiver();
     kvn_config_ref config;
     zoom = static_cast<float>(config->get_double(grid_section, "slider_ui_playlist_zoom", 1.0));
@@ -41,10 +42,6 @@ kvn_playlist::~kvn_playlist() {
     while (!containers.empty()) containers.pop_back();
     kvn_config_ref config;
     config->set_double(grid_section, "slider_ui_playlist_zoom", zoom);
-}
-
-kvn_wptr<kvn_widget> kvn_playlist::resolve_address(wxStringTokenizer& /*tokens*/, std::size_t /*token_count*/) {
-    return {};
 }
 
 kvn_playlistcontainer& kvn_playlist::add_grid() {
@@ -138,8 +135,6 @@ bool kvn_playlist::delete_key_pressed(bool over_grid) {
     active_grid().clear_selected_cells();
     return true;
 }
-
-void kvn_playlist::transport_pressed(transport /*button*/) {}
 
 wxString kvn_time_span_text(std::int64_t milliseconds) {
     const std::int64_t seconds = std::max<std::int64_t>(milliseconds, 0) / 1000;

@@ -66,7 +66,15 @@ void kvn_playlist::draw_toolbar() {
     const float half = (width - 2.0f * frame - 2.0f) / 2.0f;
     last_cue_label.draw_imgui("last_cue", {half, 2.0 * frame});
     ImGui::SameLine();
-    go_to_cue_button.draw_imgui("go_to_cue", {2.0 * frame, 2.0 * frame});
+    // While time code arrives it shows above the cue number.
+    if (timecode_label.get_text().empty()) {
+        go_to_cue_button.draw_imgui("go_to_cue", {2.0 * frame, 2.0 * frame});
+    } else {
+        ImGui::BeginGroup();
+        timecode_label.draw_imgui("timecode", {2.0 * frame, frame});
+        go_to_cue_button.draw_imgui("go_to_cue", {2.0 * frame, frame});
+        ImGui::EndGroup();
+    }
     ImGui::SameLine();
     next_cue_label.draw_imgui("next_cue", {half, 2.0 * frame});
     const float third = (width - 6.0f * (frame + 1.0f) - 1.0f) / 2.0f;

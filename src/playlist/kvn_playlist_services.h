@@ -22,13 +22,20 @@ public:
     // cells when their cue plays; faulty events are reported by the callee.
     virtual void simulate_events(const std::string& events) = 0;
 
+    // The rendered-frame counter (it rises by one before each frame's
+    // per-frame updates); a requested Go is due at the next frame.
+    virtual int rendered_frame() const = 0;
+
     // Restarts the timer receiver's clock; called after an undo step of
-    // the playlist.
+    // the playlist, Go to Start and a pause.
     virtual void reset_timer_clock() = 0;
 
     // Whether the Playlist tab is the editor's current tab (the Delete key
     // acts only then).
     virtual bool is_playlist_tab_active() const = 0;
+    // The editor shows the Playlist tab (before a show's auto-play starts
+    // the playlist).
+    virtual void show_playlist_tab() = 0;
 
     // The main frame's cut, copy or paste command, as Ctrl+X, Ctrl+C or
     // Ctrl+V would run it; called by the cell menu after it bound its

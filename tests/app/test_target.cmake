@@ -91,6 +91,13 @@ add_test(NAME KvnRemoteControl.TracksLayersAndManagersAnswerAndActFromOutside
     ${PROJECT_SOURCE_DIR})
 set_tests_properties(KvnRemoteControl.TracksLayersAndManagersAnswerAndActFromOutside PROPERTIES TIMEOUT 180 RUN_SERIAL TRUE)
 
+# The playlist driven over OSC on 127.0.0.1 as a desk drives it: the
+# transport children, "info", "select", the active grid's addresses and the
+# state feedback read by a listener on 127.0.0.1.
+add_test(NAME KvnPlaylistRemote.TransportInfoSelectAndFeedbackFromOutside
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/app/kvn_playlist_remote_outside_test.sh $<TARGET_FILE:KVN>)
+set_tests_properties(KvnPlaylistRemote.TransportInfoSelectAndFeedbackFromOutside PROPERTIES TIMEOUT 180)
+
 # A picture sequence in a show's patch: the question answered with xdotool,
 # the frames read from the output window. It types into the display's
 # windows and reads the display: it runs alone.

@@ -1,5 +1,6 @@
-// Playlist tests: a playlist on fake services (an engine clock the test
-// sets, the simulated input events it received, the timer clock resets),
+// Playlist tests: a playlist on fake services (an engine clock and a
+// rendered-frame counter the test sets, the simulated input events it
+// received, the timer clock resets),
 // with a widget registry, an undo history, a throw-away settings store and
 // a log sink.
 #pragma once
@@ -33,6 +34,8 @@ public:
     void simulate_events(const std::string& text) override { events.push_back(text); }
     void reset_timer_clock() override { ++clock_resets; }
     bool is_playlist_tab_active() const override { return tab_active; }
+    void show_playlist_tab() override { ++playlist_tab_shown; }
+    int rendered_frame() const override { return frame; }
     void request_state_update() override { ++state_updates; }
     std::optional<std::pair<int, int>> preload_media_size(std::int32_t place) override {
         const auto found = preload_sizes.find(place);
@@ -60,6 +63,9 @@ public:
     std::vector<std::string> events;
     int clock_resets = 0;
     bool tab_active = true;
+    int playlist_tab_shown = 0;
+    // The rendered-frame counter a test advances.
+    int frame = 100;
     std::vector<clipboard_command> commands;
 };
 

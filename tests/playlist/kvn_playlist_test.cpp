@@ -151,7 +151,7 @@ TEST_F(PlaylistUndoTest, UndoOfASecondGridEditRestoresBothGridsAndStartsOver) {
     EXPECT_EQ(grid().get_item(kvn_pack_position(0, 1))->Type, 5);  // stored with the second grid's edit
     EXPECT_EQ(playlist->get_active_grid(), 0);
     EXPECT_EQ(grid().get_cue_pointer(), 0);
-    EXPECT_EQ(services.clock_resets, 1);
+    EXPECT_EQ(services.clock_resets, 2) << "Go to Start and the undo each restart the timer clock";
 }
 
 TEST_F(PlaylistUndoTest, WithUndoOffEditsStoreNothing) {

@@ -1,10 +1,22 @@
 #include "app/composition/kvn_app_midi_targets.h"
 
 #include "app/kvnGLCanvas.h"
+#include "playlist/kvn_playlist.h"
 
-void kvn_app_midi_targets::set_incoming_timecode(const std::string& /*text*/) {}
+void kvn_app_midi_targets::attach_playlist(kvn_playlist* playlist) {
+    const std::lock_guard<std::mutex> hold(playlist_lock);
+    playlist_ = playlist;
+}
 
-void kvn_app_midi_targets::reset_timecode(const std::string& /*text*/) {}
+void kvn_app_midi_targets::set_incoming_timecode(const std::string& text) {
+    const std::lock_guard<std::mutex> hold(playlist_lock);
+    if (playlist_) playlist_->set_incoming_timecode(text);
+}
+
+void kvn_app_midi_targets::reset_timecode(const std::string& text) {
+    const std::lock_guard<std::mutex> hold(playlist_lock);
+    if (playlist_) playlist_->reset_timecode(text);
+}
 
 bool kvn_app_midi_targets::set_engine_time(int ms) {
     kvnGLCanvas* canvas = canvas_.load();

@@ -1,22 +1,30 @@
 // kvn_app_midi_targets: the program's answers to the MIDI receiver. Time
 // code moves the main canvas's engine clock while a canvas is attached (the
 // composition attaches it when it makes the receiver and takes it back
-// before the canvas goes). The playlist shows no incoming time code and the
-// program has no audio analyzer yet: those calls do nothing.
+// before the canvas goes) and goes to the playlist while one is attached
+// (the playlist wiring attaches it when it makes the playlist and takes it
+// back before the playlist goes). The program has no audio analyzer yet:
+// MIDI clock ticks go nowhere.
 //
 // Threads: the canvas pointer is atomic; attach on the GUI thread, the
 // engine-time calls from the MIDI receive thread (the canvas applies them
-// atomically).
+// atomically). The playlist pointer is guarded by playlist_lock, held
+// while a time code is handed in, so the playlist cannot go meanwhile.
 #pragma once
 #include <atomic>
+#include <mutex>
 
 #include "io/kvn_midi_targets.h"
 
 class kvnGLCanvas;
+class kvn_playlist;
 
 class kvn_app_midi_targets : public kvn_midi_targets {
 public:
     void attach_canvas(kvnGLCanvas* canvas) { canvas_.store(canvas); }
+    // GUI thread; null takes the playlist back (waiting for a time code
+    // being handed in).
+    void attach_playlist(kvn_playlist* playlist);
 
     void set_incoming_timecode(const std::string& text) override;
     void reset_timecode(const std::string& text) override;
@@ -26,4 +34,6 @@ public:
 
 private:
     std::atomic<kvnGLCanvas*> canvas_{nullptr};
+    std::mutex playlist_lock;
+    kvn_playlist* playlist_ = nullptr;
 };

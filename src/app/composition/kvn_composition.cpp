@@ -76,6 +76,7 @@ kvn_composition::kvn_composition() {
     master_output_wiring().attach_layout_host(&editor_slots_.layout_host());
     osc_.targets().attach_editor_shell(&editor_shell_);
     osc_.targets().attach_io_receivers(&io_.receivers());
+    osc_.targets().attach_playlist_wiring(&playlist_);
     track_services_.attach_editor_shell(&editor_shell_);
     clip_services_.attach_editor_shell(&editor_shell_);
     media_.attach_editor_shell(&editor_shell_);

@@ -47,6 +47,8 @@ public:
     void destroy_midi();
     // The MIDI receiver, null while there is none.
     kvn_iomidi* midi() const { return midi_.get(); }
+    // Where the MIDI receiver's time code goes (the playlist attaches here).
+    kvn_app_midi_targets& midi_targets() { return midi_targets_; }
 
     void distribute_io_event(const std::string& receiver_name, const std::string& key_text,
                              const kvn_io_event& event) override;

@@ -1,6 +1,7 @@
 #include "app/composition/kvn_osc_program_targets.h"
 
 #include "app/composition/kvn_app_editor_shell.h"
+#include "app/composition/kvn_playlist_wiring.h"
 #include "app/composition/kvn_track_wiring.h"
 #include "app/kvnApp.h"
 #include "app/kvnFrame.h"
@@ -13,6 +14,7 @@
 #include "io/kvn_io_receivers.h"
 #include "io/kvn_iomidi.h"
 #include "media/kvn_cached_media.h"
+#include "playlist/kvn_playlist.h"
 #include "widgets/kvn_addresscontext.h"
 #include "widgets/kvn_app_context.h"
 #include "widgets/kvn_widgetregistry.h"
@@ -77,8 +79,10 @@ void kvn_osc_program_targets::register_addresses(const std::string& prefix, std:
     if (const kvn_trackmanager* manager = track_manager()) manager->collect_values(prefix, values);
 }
 
-void kvn_osc_program_targets::publish_play_state(const std::string& /*prefix*/,
-                                                 std::map<std::string, float>& /*values*/) {}
+void kvn_osc_program_targets::publish_play_state(const std::string& prefix, std::map<std::string, float>& values) {
+    if (kvn_playlist* playlist = playlist_ ? playlist_->playlist() : nullptr)
+        playlist->publish_play_state(prefix, values);
+}
 
 std::int64_t kvn_osc_program_targets::media_memory_counter() { return 0; }
 

@@ -5,9 +5,10 @@
 // the live sign reads the application's render size; the active track's
 // layers, a received track and the values of the track manager go through
 // the track wiring; keystone loads go to the editor's checked remote load.
-// Simulated IO events go to the control-input receivers. The clips a
-// master reports are those on the layers of the track manager's tracks.
-// The program has no TUIO yet: those messages go nowhere.
+// Simulated IO events go to the control-input receivers, MIDI time code to
+// the MIDI receiver; the playlist (while it exists) publishes its play
+// state. The clips a master reports are those on the layers of the track
+// manager's tracks. The program has no TUIO yet: those messages go nowhere.
 //
 // GUI thread only.
 #pragma once
@@ -16,6 +17,7 @@
 class kvnApp;
 class kvn_io_receivers;
 class kvn_app_editor_shell;
+class kvn_playlist_wiring;
 class kvn_track_wiring;
 class kvn_trackmanager;
 
@@ -34,6 +36,9 @@ public:
     // The receivers that simulated events go to, as a peer's: errors are
     // the peer's and nothing is forwarded. They outlive this object.
     void attach_io_receivers(kvn_io_receivers* receivers) { io_receivers_ = receivers; }
+    // The playlist's wiring, whose playlist (while it exists) publishes
+    // its play state. It outlives this object.
+    void attach_playlist_wiring(const kvn_playlist_wiring* playlist) { playlist_ = playlist; }
 
     kvn_osc_address_delivery deliver_to_address(const kvn_osc_received_message& message,
                                                 const std::string& message_id) override;
@@ -63,4 +68,5 @@ private:
     const kvn_track_wiring* tracks_ = nullptr;
     const kvn_app_editor_shell* editor_shell_ = nullptr;
     kvn_io_receivers* io_receivers_ = nullptr;
+    const kvn_playlist_wiring* playlist_ = nullptr;
 };

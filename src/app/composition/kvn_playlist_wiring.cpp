@@ -18,7 +18,9 @@
 kvn_playlist_wiring::kvn_playlist_wiring(kvn_osc_targets& osc_targets, kvn_composition* composition)
     : osc_targets_(osc_targets), composition_(composition) {}
 
-kvn_playlist_wiring::~kvn_playlist_wiring() = default;
+kvn_playlist_wiring::~kvn_playlist_wiring() {
+    if (composition_) composition_->io_composition().midi_targets().attach_playlist(nullptr);
+}
 
 kvn_playlist* kvn_playlist_wiring::playlist() const { return playlist_.target(); }
 
@@ -34,12 +36,14 @@ void kvn_playlist_wiring::make_editor_playlist(kvn_editor& editor) {
     if (auto* registry = kvn_app_context::current().registry()) {
         registry->address_show().playlist = kvn_wptr<kvn_address_subresolver>(playlist_);
     }
+    if (composition_) composition_->io_composition().midi_targets().attach_playlist(playlist());
 }
 
 void kvn_playlist_wiring::destroy_editor_playlist(kvn_editor& editor) {
     if (!playlist()) return;
     if (editor.get_tab_content(kvn_editor::playlist) == this) editor.set_tab_content(kvn_editor::playlist, nullptr);
     if (auto* registry = kvn_app_context::current().registry()) registry->address_show().playlist = {};
+    if (composition_) composition_->io_composition().midi_targets().attach_playlist(nullptr);
     playlist_.destroy_target();
     editor_ = nullptr;
 }
@@ -58,6 +62,12 @@ void kvn_playlist_wiring::run_clipboard_command(clipboard_command command) {
 void kvn_playlist_wiring::reset_timer_clock() {}
 
 bool kvn_playlist_wiring::is_playlist_tab_active() const { return editor_ && editor_->is_playlist_tab_active(); }
+
+void kvn_playlist_wiring::show_playlist_tab() {
+    if (editor_) editor_->show_playlist_tab();
+}
+
+int kvn_playlist_wiring::rendered_frame() const { return kvn_shell::frame_counter(); }
 
 void kvn_playlist_wiring::request_state_update() {
     if (composition_) composition_->osc_composition().request_state_update();

@@ -5,7 +5,8 @@
 // simulation of the control-input receivers as the OSC address
 // "/kvn/io/simulate". Its grids publish through the OSC object after a Go,
 // look up the current preload bank's media, take textures from the pool
-// and remove layers through the track manager.
+// and remove layers through the track manager. The MIDI receiver's time
+// code reaches the playlist while it exists.
 //
 // GUI thread only.
 #pragma once
@@ -42,6 +43,8 @@ private:
     void simulate_events(const std::string& events) override;
     void reset_timer_clock() override;
     bool is_playlist_tab_active() const override;
+    void show_playlist_tab() override;
+    int rendered_frame() const override;
     void request_state_update() override;
     std::optional<std::pair<int, int>> preload_media_size(std::int32_t place) override;
     void prealloc_track_textures(const std::vector<kvn_texture_request>& requests) override;

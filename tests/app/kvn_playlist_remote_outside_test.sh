@@ -1,0 +1,120 @@
+#!/usr/bin/env bash
+# The playlist driven over OSC from outside, as a lighting desk drives it:
+# KVN starts with a fresh playlist of 2 columns by 4 cues, receives on
+# 127.0.0.1 and sends its replies and its state feedback to one listener
+# bound to 127.0.0.1; commands go with liblo's oscsend.
+#   "info" answers "stopped"; GoToCueAndPlay 2 plays cue 2 (active_cue 2);
+#   Pause: pause_state 1 and "paused"; Play resumes (pause_state 0) without
+#   playing; GoToCue 0 rewinds (active_cue 0); GoToCueAndPlay 0 does
+#   nothing; "select" with "3" goes to cue 3; the active grid answers its
+#   pointer, columns and cues, the comment of cue 2 its text "2"; an
+#   address with a column that is no number
+#   names nothing; time code sent as "/kvn/midi" reaches the playlist
+#   without disturbing it. The feedback keys are exactly the playlist's
+#   three.
+# Arguments: the KVN executable.
+set -uo pipefail
+kvn=${1:?usage: kvn_playlist_remote_outside_test.sh <KVN executable>}
+test_name="playlist remote control"
+. "$(dirname "$0")/kvn_outside_run.sh"
+listener=
+trap 'if [ -n "$pid" ]; then kill -KILL "$pid" 2>/dev/null; fi; if [ -n "$listener" ]; then kill "$listener" 2>/dev/null; fi; rm -rf "$home"' EXIT
+
+# Two free UDP ports on 127.0.0.1: commands in, replies and feedback out.
+read -r in_port out_port < <(python3 -c '
+import socket
+sockets = [socket.socket(socket.AF_INET, socket.SOCK_DGRAM) for _ in range(2)]
+for s in sockets: s.bind(("127.0.0.1", 0))
+print(*[s.getsockname()[1] for s in sockets])')
+[ -n "$out_port" ] || fail "no free ports"
+
+write_config "<osc receive=\"1\" send=\"1\" sendingreply=\"1\"><receiving address=\"2130706433\" port=\"$in_port\" />
+<sending address=\"127.0.0.1\" port=\"$out_port\" /><sendingreply address=\"127.0.0.1\" port=\"$out_port\" sendlivesign=\"0\" /></osc>
+<windows><mainV7 lastposX=\"0\" lastposY=\"0\" lastsizeX=\"1400\" lastsizeY=\"1000\" />
+<misc><editor last_active_tab=\"1\" /><playlistgrid cols=\"2\" cues=\"4\" /></misc></windows>"
+
+replies=$home/replies.txt
+: >"$replies"
+python3 "$(dirname "$0")/kvn_osc_reply_listener.py" "$out_port" "$home" 120 &
+listener=$!
+
+start_kvn
+wait_for_osc "$in_port"
+
+send() { oscsend 127.0.0.1 "$in_port" "$@" || fail "oscsend $* failed"; }
+
+# info_of <address>: the words after the reply's frame clock, waiting for a
+# new reply (5 s).
+info_of() {
+  local before line
+  before=$(grep -c "^/kvn/reply $1 " "$replies")
+  send "$1" s info
+  for _ in $(seq 1 50); do
+    line=$(grep "^/kvn/reply $1 " "$replies" | sed -n "$((before + 1))p")
+    if [ -n "$line" ]; then
+      read -r -a words <<<"$line"
+      echo "${words[*]:3}"
+      return 0
+    fi
+    sleep 0.1
+  done
+  fail "no reply to $1 info"
+}
+# feedback <key>: the last value sent for /kvn//playlist/<key>.
+feedback() { grep "^/kvn//playlist/$1 " "$replies" | tail -1 | awk '{ print $2 }'; }
+# wait_feedback <key> <value> <what>: waits (5 s) until the key's last value is value.
+wait_feedback() {
+  for _ in $(seq 1 50); do
+    [ "$(feedback "$1")" = "$2" ] && return 0
+    sleep 0.1
+  done
+  fail "$3: /kvn//playlist/$1 is '$(feedback "$1")', not $2"
+}
+
+wait_feedback playlistcontainer0/active_cue 0.0 "the state at start"
+wait_feedback pause_state 0.0 "the state at start"
+wait_feedback play_state 0.0 "the state at start"
+[ "$(info_of /kvn/playlist)" = "stopped" ] || fail "info at start is not 'stopped'"
+
+send /kvn/playlist/GoToCueAndPlay f 2
+wait_feedback playlistcontainer0/active_cue 2.0 "GoToCueAndPlay 2 did not play cue 2"
+
+send /kvn/playlist/Pause f 0
+wait_feedback pause_state 1.0 "Pause did not pause"
+[ "$(info_of /kvn/playlist)" = "paused" ] || fail "info while paused is not 'paused'"
+send /kvn/playlist/Play f 0
+wait_feedback pause_state 0.0 "Play did not resume"
+sleep 0.3
+[ "$(feedback playlistcontainer0/active_cue)" = "2.0" ] || fail "Play after Pause played a cue"
+
+send /kvn/playlist/GoToCue f 0
+wait_feedback playlistcontainer0/active_cue 0.0 "GoToCue 0 did not rewind"
+send /kvn/playlist/GoToCueAndPlay f 0
+sleep 0.5
+[ "$(feedback playlistcontainer0/active_cue)" = "0.0" ] || fail "GoToCueAndPlay 0 moved the cue pointer"
+
+send /kvn/playlist ss select 3
+wait_feedback playlistcontainer0/active_cue 3.0 "select 3 did not go to cue 3"
+[ "$(info_of /kvn/playlist/container/active)" = "3.0 2.0 4.0" ] ||
+  fail "the active grid's info is not its pointer, columns and cues"
+[ "$(info_of /kvn/playlist/container/active/column/0/row/2)" = "2" ] ||
+  fail "the comment of cue 2 did not answer its text"
+
+# An unparsable column names nothing: no reply, and the log says so.
+send /kvn/playlist/container/active/column/x/row/1 s info
+sleep 0.5
+grep -q "^/kvn/reply /kvn/playlist/container/active/column/x/row/1 " "$replies" &&
+  fail "an address with column x was answered"
+
+# Time code over OSC: 00:00:10:00 at 25 fps (rate code 1); no cue of the
+# fresh playlist has a timecode comment, so nothing moves.
+send /kvn/midi iiii 0 $((10 << 8)) 0 $((2 << 24))
+sleep 0.5
+[ "$(feedback playlistcontainer0/active_cue)" = "3.0" ] || fail "time code moved the cue pointer"
+
+keys=$(grep -o "^/kvn//playlist/[^ ]*" "$replies" | sort -u | tr '\n' ' ')
+[ "$keys" = "/kvn//playlist/pause_state /kvn//playlist/play_state /kvn//playlist/playlistcontainer0/active_cue " ] ||
+  fail "unexpected feedback keys: $keys"
+
+terminate_and_check 30
+echo "playlist remote control test: info, GoToCue, GoToCueAndPlay, Pause, Play, select and feedback seen from outside"
