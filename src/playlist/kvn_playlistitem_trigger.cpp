@@ -200,7 +200,7 @@ void kvn_playlistitem_trigger::set_undo_state(t_playlistitem_trigger_undoable_st
 // ---- the selection --------------------------------------------------------------
 
 template <class T>
-void apply_trigger_field_to_selection(kvn_playlistcontainer& grid, T t_playlistitem_trigger_data::* field,
+void apply_trigger_field_to_selection(kvn_playlistcontainer& grid, T t_playlistitem_trigger_data::*field,
                                       const T& value) {
     for (kvn_playlistitem* cell : grid.selected_cells()) {
         if (auto* data = dynamic_cast<t_playlistitem_trigger_data*>(cell)) data->*field = value;

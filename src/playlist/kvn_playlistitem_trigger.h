@@ -47,9 +47,9 @@ struct t_playlistitem_trigger_data {
     std::int32_t FadeOutTime = 1000;
     std::int32_t RehearsalInTime = -33;  // -33: not set
     std::int32_t RehearsalOutTime = -33;
-    wxString PreloadTitleTextString;  // subtitle text, ";" between lines
-    wxString ClipPlayMode;            // "loop", "oneshot", "stop" (translated)
-    wxString ClipTriggerMode;         // "default", "auto", "manual", "manual, end clip"
+    wxString PreloadTitleTextString;     // subtitle text, ";" between lines
+    wxString ClipPlayMode;               // "loop", "oneshot", "stop" (translated)
+    wxString ClipTriggerMode;            // "default", "auto", "manual", "manual, end clip"
     wxString PreloadTriggerTextOrMedia;  // "media" or "text"
     bool ClearOnEnd = true;
 };
@@ -177,5 +177,5 @@ private:
 // Writes value into the field of every selected trigger's record, tells
 // every selected cell of the change and marks the edit for the undo commit.
 template <class T>
-void apply_trigger_field_to_selection(kvn_playlistcontainer& grid, T t_playlistitem_trigger_data::* field,
+void apply_trigger_field_to_selection(kvn_playlistcontainer& grid, T t_playlistitem_trigger_data::*field,
                                       const T& value);

@@ -121,8 +121,7 @@ void kvn_playlistitem_trigger::trigger_clip() {
     // mode, the text clip's otherwise.
     const kvn_wptr<kvn_clip> started_clip = media ? find_preload() : clip;
     const kvn_cached_media* started_media = started_clip ? started_clip->get_media() : nullptr;
-    const bool exact_end =
-        started_media && kinds_without_end_correction().contains(started_media->get_media_kind());
+    const bool exact_end = started_media && kinds_without_end_correction().contains(started_media->get_media_kind());
     arm_end_conditions(*clip, exact_end);
 }
 

@@ -42,8 +42,7 @@ public:
     // The track manager places the clip on the track at the layer index
     // (-33: the active track, the first free layer); a layer that held the
     // slot is replaced. Empty when no layer could be had.
-    virtual kvn_wptr<kvn_layer> place_clip(const kvn_wptr<kvn_clip>& clip, std::int32_t track,
-                                           std::int32_t layer) = 0;
+    virtual kvn_wptr<kvn_layer> place_clip(const kvn_wptr<kvn_clip>& clip, std::int32_t track, std::int32_t layer) = 0;
 
     // The layers per track and the tracks the placement choices offer.
     virtual std::int32_t layer_count() const = 0;

@@ -25,7 +25,6 @@ kvn_playlistitem_trigger& trigger_at(kvn_playlistcontainer& grid, std::uint32_t 
     return dynamic_cast<kvn_playlistitem_trigger&>(*grid.get_item(kvn_pack_position(column, cue)));
 }
 
-
 // A cell of another kind that counts the changes it hears of.
 class counting_cell final : public kvn_playlistitem {
 public:
@@ -156,8 +155,8 @@ TEST_F(PlaylistCellXmlTriggerGermanTest, FilesHoldEnglishWordsAndReadBackTransla
     EXPECT_NE(xml.find("ClipTriggerMode=\"manual\""), std::string::npos) << xml;
 
     kvn_playlistitem_trigger& other = trigger_at(grid(), 0, 1);
-    auto element =
-        parse("<PlaylistItemTrigger PreloadTriggerTextOrMedia=\"text\" ClipPlayMode=\"loop\" ClipTriggerMode=\"auto\"/>");
+    auto element = parse(
+        "<PlaylistItemTrigger PreloadTriggerTextOrMedia=\"text\" ClipPlayMode=\"loop\" ClipTriggerMode=\"auto\"/>");
     other.load_xml(element.get(), 0);
     EXPECT_EQ(other.PreloadTriggerTextOrMedia, "Text");
     EXPECT_EQ(other.ClipPlayMode, "Schleife");
@@ -173,8 +172,8 @@ TEST_F(PlaylistCellXmlTriggerTest, RangeTextsDrawTheIndexOnLoadAndATextWithoutNu
     } rows[] = {{"3-3", 3}, {"7", 7}, {"2x5", 5}, {"abc", 0}, {"-", 0}};
     kvn_playlistitem_trigger& cell = trigger_at(grid(), 0, 0);
     for (const auto& row : rows) {
-        auto element = parse(std::string("<PlaylistItemTrigger PreloadIndex=\"9\" PreloadIndexString=\"") + row.range +
-                             "\"/>");
+        auto element =
+            parse(std::string("<PlaylistItemTrigger PreloadIndex=\"9\" PreloadIndexString=\"") + row.range + "\"/>");
         cell.load_xml(element.get(), 0);
         EXPECT_EQ(cell.PreloadIndex, row.index) << row.range;
     }
