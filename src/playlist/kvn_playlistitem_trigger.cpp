@@ -22,14 +22,14 @@ namespace {
 constexpr const char* trigger_element = "PlaylistItemTrigger";
 constexpr const char* trigger_class = "kvn_playlistitem_trigger";
 
-std::vector<wxString> translated(std::initializer_list<const char*> words) {
+std::vector<wxString> translated_trigger_choices(std::initializer_list<const char*> words) {
     std::vector<wxString> out;
     for (const char* word : words) out.push_back(translate(word));
     return out;
 }
 
 // "Layer 1" .. "Layer n" after the first choice.
-std::vector<wxString> numbered_choices(const char* first, const char* word, std::int32_t count) {
+std::vector<wxString> numbered_trigger_choices(const char* first, const char* word, std::int32_t count) {
     std::vector<wxString> out{translate(first)};
     for (std::int32_t n = 1; n <= count; ++n) {
         out.push_back(translate(word) + translate(" ") + wxString::Format("%u", static_cast<unsigned>(n)));
@@ -39,7 +39,7 @@ std::vector<wxString> numbered_choices(const char* first, const char* word, std:
 
 // The English word of a choice held in the interface language; a word of
 // no choice is written as it stands.
-wxString english_choice(const wxString& held, std::initializer_list<const char*> words) {
+wxString english_trigger_choice(const wxString& held, std::initializer_list<const char*> words) {
     for (const char* word : words) {
         if (held == translate(word)) return word;
     }
@@ -71,10 +71,10 @@ kvn_playlistitem_trigger::kvn_playlistitem_trigger(kvn_playlistcontainer& grid, 
     ClipPlayMode = translate("oneshot");
     ClipTriggerMode = translate("manual");
     PreloadTriggerTextOrMedia = translate("media");
-    play_mode_choices = translated({"loop", "oneshot", "stop"});
-    trigger_mode_choices = translated({"default", "auto", "manual", "manual, end clip"});
-    layer_choices = numbered_choices("First Free", "Layer", trigger_services().layer_count());
-    track_choices = numbered_choices("Active Track", "Track", trigger_services().track_count());
+    play_mode_choices = translated_trigger_choices({"loop", "oneshot", "stop"});
+    trigger_mode_choices = translated_trigger_choices({"default", "auto", "manual", "manual, end clip"});
+    layer_choices = numbered_trigger_choices("First Free", "Layer", trigger_services().layer_count());
+    track_choices = numbered_trigger_choices("Active Track", "Track", trigger_services().track_count());
     PreloadIndex = static_cast<std::int32_t>(kvn_position_cue(position)) + 1;
     Type = type_code;
     if (strong_count() > 0) {
@@ -125,11 +125,12 @@ void kvn_playlistitem_trigger::store_xml(TiXmlNode* parent) {
     if (!parent) return;
     TiXmlElement element(trigger_element);
     TiXmlElement* out = &element;
-    const wxString text_or_media = english_choice(PreloadTriggerTextOrMedia, {"media", "text"});
+    const wxString text_or_media = english_trigger_choice(PreloadTriggerTextOrMedia, {"media", "text"});
     const wxString index_text = PreloadIndexString;
     const wxString title_text = PreloadTitleTextString;
-    const wxString play_mode = english_choice(ClipPlayMode, {"loop", "oneshot", "stop"});
-    const wxString trigger_mode = english_choice(ClipTriggerMode, {"default", "auto", "manual", "manual, end clip"});
+    const wxString play_mode = english_trigger_choice(ClipPlayMode, {"loop", "oneshot", "stop"});
+    const wxString trigger_mode =
+        english_trigger_choice(ClipTriggerMode, {"default", "auto", "manual", "manual, end clip"});
     const int index = PreloadIndex;
     const int repeat = RepeatPlayback;
     const bool clear = ClearOnEnd;

@@ -34,9 +34,9 @@ const std::set<int>& kinds_without_end_correction() {
     return kinds;
 }
 
-wxString decimal(std::int64_t number) { return wxString::Format("%lld", static_cast<long long>(number)); }
+wxString trigger_decimal(std::int64_t number) { return wxString::Format("%lld", static_cast<long long>(number)); }
 
-ImU32 rgba(int red, int green, int blue) { return IM_COL32(red, green, blue, 255); }
+ImU32 trigger_rgba(int red, int green, int blue) { return IM_COL32(red, green, blue, 255); }
 }  // namespace
 
 std::int64_t kvn_playlistitem_trigger::now_ms() const { return grid().playlist().services().engine_time_ms(); }
@@ -66,7 +66,7 @@ void kvn_playlistitem_trigger::action() {
         return;
     }
     const std::int64_t start_at = now_ms() + StartDelay;
-    parse_condition("millis > " + decimal(start_at), self(), notify_delayed_start, true);
+    parse_condition("millis > " + trigger_decimal(start_at), self(), notify_delayed_start, true);
 }
 
 bool kvn_playlistitem_trigger::start_media_clip(double& target_opacity) {
@@ -115,8 +115,8 @@ void kvn_playlistitem_trigger::trigger_clip() {
     fade_layer(0.0, target_opacity, FadeInTime);
     const std::uint32_t column = kvn_position_column(get_position());
     const std::uint32_t cue = kvn_position_cue(get_position());
-    clip_layer->set_address("/kvn/playlist/container/active/column/" + decimal(column + 1) + "/row/" +
-                            decimal(static_cast<std::int64_t>(cue) + 1) + "/layer/active");
+    clip_layer->set_address("/kvn/playlist/container/active/column/" + trigger_decimal(column + 1) + "/row/" +
+                            trigger_decimal(static_cast<std::int64_t>(cue) + 1) + "/layer/active");
     // The media kind of the clip that was started: the preload's in media
     // mode, the text clip's otherwise.
     const kvn_wptr<kvn_clip> started_clip = media ? find_preload() : clip;
@@ -137,9 +137,10 @@ void kvn_playlistitem_trigger::arm_end_conditions(kvn_clip& clip, bool exact_end
     const bool last_cue = !grid().get_item(kvn_pack_position(column, cue + 1));
     if (!last_cue && !repeats) return;
     wxString end = "end_as_ms";
-    if (repeats) end += "*" + decimal(static_cast<std::int64_t>(RepeatPlayback) + 1);
+    if (repeats) end += "*" + trigger_decimal(static_cast<std::int64_t>(RepeatPlayback) + 1);
     if (!exact_end) end += "- one_frame_in_ms*2";
-    clip.parse_condition("(progress_as_ms)>=(" + end + ")-" + decimal(FadeOutTime), self(), notify_clip_end, true);
+    clip.parse_condition("(progress_as_ms)>=(" + end + ")-" + trigger_decimal(FadeOutTime), self(), notify_clip_end,
+                         true);
     if (ClearOnEnd) clip.parse_condition("(progress_as_ms)>=(" + end + ")", self(), notify_clear, true);
 }
 
@@ -165,7 +166,7 @@ void kvn_playlistitem_trigger::on_clip_end() {
 void kvn_playlistitem_trigger::play_next_at_clip_end() {
     const kvn_wptr<kvn_clip> clip = get_running_clip();
     if (!clip) return;
-    const wxString before_end = FadeOutTime >= 1 ? decimal(FadeOutTime) : wxString("one_frame_in_ms*2");
+    const wxString before_end = FadeOutTime >= 1 ? trigger_decimal(FadeOutTime) : wxString("one_frame_in_ms*2");
     clip->parse_condition("(position_as_ms)>=(end_as_ms - " + before_end + ")", self(), notify_play_next, true);
 }
 
@@ -207,7 +208,7 @@ void kvn_playlistitem_trigger::stop_path() {
     if (clip_layer && FadeOutTime > 0) fade_layer(clip_layer->get_opacity(), 0.0, FadeOutTime);
     if (!ClearOnEnd) return;
     const kvn_wptr<kvn_clip> clip = get_running_clip();
-    if (clip) clip->parse_condition("millis > " + decimal(now_ms() + FadeOutTime), self(), notify_clear, true);
+    if (clip) clip->parse_condition("millis > " + trigger_decimal(now_ms() + FadeOutTime), self(), notify_clear, true);
 }
 
 void kvn_playlistitem_trigger::on_stop() {
@@ -295,11 +296,12 @@ void kvn_playlistitem_trigger::draw_progress(double& progress) {
     ImDrawList* list = ImGui::GetWindowDrawList();
     if (marks.decoder_mark != 0) {
         list->AddRectFilled(ImVec2(rect[0], rect[1]), ImVec2(rect[0] + 0.1f * height, rect[3]),
-                            marks.decoder_mark > 0 ? rgba(0, 255, 0) : rgba(153, 0, 0));
+                            marks.decoder_mark > 0 ? trigger_rgba(0, 255, 0) : trigger_rgba(153, 0, 0));
     }
     if (marks.bar > 0.0) {
         const float right = rect[0] + (rect[2] - rect[0]) * static_cast<float>(std::min(1.0, marks.bar));
-        list->AddRectFilled(ImVec2(rect[0], rect[3] - 0.2f * height), ImVec2(right, rect[3]), rgba(255, 255, 0));
+        list->AddRectFilled(ImVec2(rect[0], rect[3] - 0.2f * height), ImVec2(right, rect[3]),
+                            trigger_rgba(255, 255, 0));
     }
 }
 
@@ -326,6 +328,6 @@ void kvn_playlistitem_trigger::rehearsal_key() {
     const float x_in = rect[0] + (rect[2] - rect[0]) * static_cast<float>(in_fraction);
     const float x_out = rect[0] + (rect[2] - rect[0]) * static_cast<float>(out_fraction);
     ImDrawList* list = ImGui::GetWindowDrawList();
-    list->AddRectFilled(ImVec2(x_in, rect[1]), ImVec2(x_in + 0.25f * height, rect[3]), rgba(255, 161, 0));
-    list->AddRectFilled(ImVec2(x_out - 0.25f * height, rect[1]), ImVec2(x_out, rect[3]), rgba(255, 161, 0));
+    list->AddRectFilled(ImVec2(x_in, rect[1]), ImVec2(x_in + 0.25f * height, rect[3]), trigger_rgba(255, 161, 0));
+    list->AddRectFilled(ImVec2(x_out - 0.25f * height, rect[1]), ImVec2(x_out, rect[3]), trigger_rgba(255, 161, 0));
 }
