@@ -17,4 +17,13 @@ public:
     void prealloc_track_textures(const std::vector<kvn_texture_request>&) override {}
     bool remove_layer(const kvn_wptr<kvn_layer>&) override { return false; }
     void run_clipboard_command(clipboard_command) override {}
+    kvn_wptr<kvn_clip> find_preload_clip(std::int32_t) override { return {}; }
+    kvn_wptr<kvn_layer> play_preload(std::int32_t) override { return {}; }
+    double preload_layer_opacity(std::int32_t) override { return 1.0; }
+    bool set_preload_layer_placement(std::int32_t, std::int32_t) override { return false; }
+    void deselect_preloads() override {}
+    kvn_wptr<kvn_clip> open_text_clip(const wxString&) override { return {}; }
+    kvn_wptr<kvn_layer> place_clip(const kvn_wptr<kvn_clip>&, std::int32_t, std::int32_t) override { return {}; }
+    std::int32_t layer_count() const override { return 8; }
+    std::int32_t track_count() const override { return 2; }
 };

@@ -8,8 +8,9 @@
 #include <string>
 
 #include "playlist/kvn_cue_grid_services.h"
+#include "playlist/kvn_trigger_services.h"
 
-class kvn_playlist_services : public kvn_cue_grid_services {
+class kvn_playlist_services : public kvn_cue_grid_services, public kvn_trigger_services {
 public:
     ~kvn_playlist_services() override = default;
 

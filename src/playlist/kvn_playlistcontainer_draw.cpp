@@ -134,7 +134,11 @@ bool kvn_playlistcontainer::draw_cell(kvn_playlistitem& cell) {
         }
     }
     ImGui::PopStyleColor(3);
-    if (ImGui::IsItemClicked(ImGuiMouseButton_Right)) {
+    const bool right_clicked = ImGui::IsItemClicked(ImGuiMouseButton_Right);
+    double progress = 0.0;
+    cell.draw_progress(progress);
+    cell.draw_overlay();
+    if (right_clicked) {
         if (!selected) select_item(ref);
         menu_position = cell.get_position();
         return true;

@@ -5,6 +5,7 @@
 #include "playlist/kvn_playlistitem_kinds.h"
 #include "playlist/kvn_playlistitem_none.h"
 #include "playlist/kvn_playlistitem_standin.h"
+#include "playlist/kvn_playlistitem_trigger.h"
 
 std::shared_ptr<kvn_playlistitem> create_playlistitem(kvn_playlistcontainer& grid, std::int32_t code,
                                                       std::uint64_t position) {
@@ -16,6 +17,7 @@ std::shared_ptr<kvn_playlistitem> create_playlistitem(kvn_playlistcontainer& gri
     }
     switch (code) {
         case 0: return std::make_shared<kvn_playlistitem_none>(grid, position);
+        case kvn_playlistitem_trigger::type_code: return std::make_shared<kvn_playlistitem_trigger>(grid, position);
         case 5: return std::make_shared<kvn_playlistitem_io>(grid, position);
         default: return std::make_shared<kvn_playlistitem_standin>(grid, position, *kind);
     }

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "clips/kvn_clip.h"
+#include "clips/kvn_layer.h"
 #include "foundation/config/kvn_config.h"
 #include "foundation/report/kvn_report.h"
 #include "playlist/kvn_playlist.h"
@@ -51,6 +53,46 @@ public:
     }
     // The main frame commands the cell menu asked for.
     void run_clipboard_command(clipboard_command command) override { commands.push_back(command); }
+
+    // ---- Clip Trigger cells: preloads by 0-based place, and what they asked ----
+    kvn_wptr<kvn_clip> find_preload_clip(std::int32_t place) override {
+        looked_up_places.push_back(place);
+        const auto found = preloads.find(place);
+        return found == preloads.end() ? kvn_wptr<kvn_clip>() : found->second;
+    }
+    kvn_wptr<kvn_layer> play_preload(std::int32_t place) override {
+        played_places.push_back(place);
+        return next_layer;
+    }
+    double preload_layer_opacity(std::int32_t /*place*/) override { return layer_opacity; }
+    bool set_preload_layer_placement(std::int32_t place, std::int32_t choice) override {
+        if (!preloads.contains(place)) return false;
+        layer_placements[place] = choice;
+        return true;
+    }
+    void deselect_preloads() override { ++deselections; }
+    kvn_wptr<kvn_clip> open_text_clip(const wxString& text) override {
+        text_clips_asked.push_back(std::string(text.utf8_str()));
+        return text_clip;
+    }
+    kvn_wptr<kvn_layer> place_clip(const kvn_wptr<kvn_clip>& /*clip*/, std::int32_t track,
+                                   std::int32_t layer) override {
+        placements.emplace_back(track, layer);
+        return next_layer;
+    }
+    std::int32_t layer_count() const override { return 3; }
+    std::int32_t track_count() const override { return 2; }
+
+    std::map<std::int32_t, kvn_wptr<kvn_clip>> preloads;
+    std::map<std::int32_t, std::int32_t> layer_placements;
+    std::vector<std::int32_t> looked_up_places;
+    std::vector<std::int32_t> played_places;
+    kvn_wptr<kvn_layer> next_layer;  // what play_preload and place_clip answer
+    double layer_opacity = 1.0;
+    int deselections = 0;
+    kvn_wptr<kvn_clip> text_clip;
+    std::vector<std::string> text_clips_asked;
+    std::vector<std::pair<std::int32_t, std::int32_t>> placements;
 
     std::int64_t now = 5000;
     int state_updates = 0;

@@ -1,15 +1,20 @@
 // The Playlist tab drawn with ImGui into a GL canvas under Xvfb, with
 // pointer and keys fed per frame: the cells' colours, the context menu,
-// "Playlist Size", Delete over a grid and a none cell's empty panel.
+// "Playlist Size", Delete over a grid, a none cell's empty panel, the
+// settings panel's widths and undo commit, and a trigger's progress bar.
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include <array>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "imgui/kvn_imgui_gl_fixture.h"
 #include "kvn_playlist_fixture.h"
 #include "playlist/kvn_playlistitem_io.h"
+#include "playlist/kvn_playlistitem_panel.h"
+#include "playlist/kvn_playlistitem_trigger.h"
 
 namespace kvn_playlist_test {
 namespace {
@@ -269,6 +274,123 @@ TEST_F(PlaylistImguiTest, AutoscrollPutsThePointersCueOnTheThirdVisibleRow) {
                       grid().get_item(kvn_pack_position(0, 0))->get_cell_rect()[1];
     EXPECT_NEAR(grid().get_item(kvn_pack_position(0, 60))->get_cell_rect()[1], rows_top + 2.0f * row, 2.0f);
     EXPECT_FALSE(grid().is_scroll_requested());
+}
+
+// A settings panel 215 pixels wide holding one drag field for the first
+// trigger's StartDelay, as a cell kind's panel uses it.
+class PlaylistPanelTest : public PlaylistImguiTest {
+protected:
+    void panel_frame(ImVec2 pointer, bool down) {
+        ImGuiIO& io = ImGui::GetIO();
+        io.MousePos = pointer;
+        io.MouseDown[0] = down;
+        frame_over({20, 20, 20, 255}, [&] {
+            ImGui::SetNextWindowPos(ImVec2(0, 0));
+            ImGui::SetNextWindowSize(ImVec2(400, 400));
+            ImGui::Begin("panel_host", nullptr, ImGuiWindowFlags_NoDecoration);
+            ImGui::BeginChild("holder", ImVec2(215, 300), false);
+            {
+                kvn_playlistitem_panel panel(grid());
+                widths = {panel.wide_width(), panel.quarter_width(), panel.narrow_width(), panel.label_width()};
+                width = panel.get_size().first;
+                auto& cell = dynamic_cast<kvn_playlistitem_trigger&>(*grid().get_item(kvn_pack_position(0, 0)));
+                int delay = cell.StartDelay;
+                ImGui::SetNextItemWidth(100);
+                if (ImGui::DragInt("##delay", &delay)) {
+                    apply_trigger_field_to_selection(grid(), &t_playlistitem_trigger_data::StartDelay, delay);
+                }
+                field = ImVec2((ImGui::GetItemRectMin().x + ImGui::GetItemRectMax().x) / 2.0f,
+                               (ImGui::GetItemRectMin().y + ImGui::GetItemRectMax().y) / 2.0f);
+                const bool own = panel.commit_undo();
+                if (own) cell.push_undo_state();
+                commits.push_back(own);
+            }
+            ImGui::EndChild();
+            ImGui::End();
+        });
+    }
+    kvn_playlistitem_trigger& trigger_cell(std::uint32_t cue) {
+        grid().set_new_item(kvn_pack_position(0, cue), kvn_playlistitem_trigger::type_code);
+        return dynamic_cast<kvn_playlistitem_trigger&>(*grid().get_item(kvn_pack_position(0, cue)));
+    }
+
+    std::array<float, 4> widths{};
+    float width = 0.0f;
+    ImVec2 field;
+    std::vector<bool> commits;
+};
+
+TEST_F(PlaylistPanelTest, APanel215PixelsWideGivesTheFourWidths) {
+    trigger_cell(0);
+    panel_frame(ImVec2(-100, -100), false);
+    ASSERT_FLOAT_EQ(width, 215.0f);
+    EXPECT_FLOAT_EQ(widths[0], 80.0f);
+    EXPECT_FLOAT_EQ(widths[1], 50.0f);
+    EXPECT_FLOAT_EQ(widths[2], 43.75f);
+    EXPECT_NEAR(widths[3], 157.69f, 0.005f);
+    EXPECT_EQ(ImGui::GetCurrentContext()->ColorStack.Size, 0);
+    EXPECT_EQ(ImGui::GetCurrentContext()->CurrentWindowStack.Size, 0);
+}
+
+TEST_F(PlaylistPanelTest, ALongDragStoresOneUndoStateTheFrameAfterRelease) {
+    kvn_playlistitem_trigger& cell = trigger_cell(0);
+    grid().select_position(kvn_pack_position(0, 0));
+    panel_frame(ImVec2(-100, -100), false);
+    const ImVec2 start = field;
+    panel_frame(start, false);
+    panel_frame(start, true);
+    for (int step = 1; step <= 120; ++step) panel_frame(ImVec2(start.x + static_cast<float>(step), start.y), true);
+    EXPECT_GT(cell.StartDelay, 50);
+    EXPECT_EQ(cell.stored_undo_states(), 1u);
+    panel_frame(ImVec2(start.x + 120.0f, start.y), false);
+    EXPECT_EQ(cell.stored_undo_states(), 1u) << "the field is still active in the frame of the release";
+    panel_frame(ImVec2(start.x + 120.0f, start.y), false);
+    EXPECT_EQ(cell.stored_undo_states(), 2u);
+    EXPECT_TRUE(commits.back());
+    panel_frame(ImVec2(-100, -100), false);
+    EXPECT_EQ(cell.stored_undo_states(), 2u) << "one state per gesture";
+    const std::int32_t dragged = cell.StartDelay;
+    cell.undo();
+    EXPECT_EQ(cell.StartDelay, 0);
+    cell.redo();
+    EXPECT_EQ(cell.StartDelay, dragged);
+}
+
+TEST_F(PlaylistPanelTest, SeveralSelectedCellsEachStoreTheirStateAndACellThatWentIsSkipped) {
+    grid().resize(1, 4);
+    kvn_playlistitem_trigger& first = trigger_cell(0);
+    kvn_playlistitem_trigger& second = trigger_cell(1);
+    kvn_playlistitem_trigger& third = trigger_cell(2);
+    grid().select_position(kvn_pack_position(0, 0));
+    grid().toggle_selection(grid().get_item(kvn_pack_position(0, 1)));
+    grid().toggle_selection(grid().get_item(kvn_pack_position(0, 2)));
+    grid().toggle_selection(grid().get_item(kvn_pack_position(0, 3)));
+    // The selected cell at cue 3 goes: the selection keeps an empty reference.
+    grid().set_new_item(kvn_pack_position(0, 3), 0);
+    apply_trigger_field_to_selection(grid(), &t_playlistitem_trigger_data::FadeInTime, std::int32_t{250});
+    panel_frame(ImVec2(-100, -100), false);
+    EXPECT_FALSE(commits.back());
+    for (const kvn_playlistitem_trigger* cell : {&first, &second, &third}) {
+        EXPECT_EQ(cell->FadeInTime, 250);
+        EXPECT_EQ(cell->stored_undo_states(), 2u);
+    }
+    EXPECT_EQ(history.pending_step.objects.size(), 3u);
+}
+
+TEST_F(PlaylistImguiTest, APendingDelayedStartShowsATenthOfTheCellAsAYellowBar) {
+    grid().set_new_item(kvn_pack_position(0, 0), kvn_playlistitem_trigger::type_code);
+    auto& cell = dynamic_cast<kvn_playlistitem_trigger&>(*grid().get_item(kvn_pack_position(0, 0)));
+    cell.StartDelay = 1000;
+    frame(ImVec2(-100, -100));
+    cell.action();
+    frame(ImVec2(-100, -100));
+    frame(ImVec2(-100, -100));
+    const auto& r = cell.get_cell_rect();
+    const int bottom = static_cast<int>(r[3]) - 2;
+    const int inside = static_cast<int>(r[0] + (r[2] - r[0]) * 0.05f);
+    const int outside = static_cast<int>(r[0] + (r[2] - r[0]) * 0.5f);
+    EXPECT_TRUE(kvn_test::near_colour(pixel_at(inside, bottom), {255, 255, 0, 255}));
+    EXPECT_TRUE(kvn_test::near_colour(pixel_at(outside, bottom), {34, 145, 66, 255}));
 }
 
 }  // namespace

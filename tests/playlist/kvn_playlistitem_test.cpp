@@ -11,6 +11,7 @@
 #include "playlist/kvn_playlistitem_kinds.h"
 #include "playlist/kvn_playlistitem_none.h"
 #include "playlist/kvn_playlistitem_standin.h"
+#include "playlist/kvn_playlistitem_trigger.h"
 
 namespace kvn_playlist_test {
 namespace {
@@ -22,7 +23,7 @@ using PlaylistIoCellTest = playlist_fixture;
 
 struct kind_row {
     std::int32_t code;
-    const char* kind;  // "none", "io" or "standin"
+    const char* kind;  // "none", "io", "trigger" or "standin"
     const char* element;
     const char* color_key;
     const char* color_text;
@@ -38,7 +39,7 @@ TEST_F(PlaylistFactoryTest, EveryCodeMakesItsKindWithElementColourAndTitle) {
     const std::vector<kind_row> rows{
         {0, "none", "PlaylistItemNone", "PlaylistItemNone", "0.450000 0.450000 0.450000 1.000000",
          "Select Playlist Item Action with Context Menu"},
-        {1, "standin", "PlaylistItemTrigger", "PlaylistItemTrigger", "0.133333 0.568627 0.258824 1.000000",
+        {1, "trigger", "PlaylistItemTrigger", "PlaylistItemTrigger", "0.133333 0.568627 0.258824 1.000000",
          "Trigger Clip"},
         {2, "standin", "PlaylistItemFade", "PlaylistItemFade", "0.152941 0.682353 0.376471 1.000000", "Fade"},
         {3, "standin", "PlaylistItemAdvance", "PlaylistItemAdvance", "0.101961 0.737255 0.611765 1.000000",
@@ -87,6 +88,7 @@ TEST_F(PlaylistFactoryTest, EveryCodeMakesItsKindWithElementColourAndTitle) {
         const bool is_standin = dynamic_cast<kvn_playlistitem_standin*>(cell.get()) != nullptr;
         EXPECT_EQ(is_standin, kind == "standin");
         EXPECT_EQ(dynamic_cast<kvn_playlistitem_io*>(cell.get()) != nullptr, kind == "io");
+        EXPECT_EQ(dynamic_cast<kvn_playlistitem_trigger*>(cell.get()) != nullptr, kind == "trigger");
         EXPECT_EQ(dynamic_cast<kvn_playlistitem_none*>(cell.get()) != nullptr && !is_standin, kind == "none");
         EXPECT_EQ(cell->get_type_id(), 28);
         EXPECT_EQ(std::string(cell->get_title().utf8_str()), row.title);

@@ -1,17 +1,20 @@
 #include "app/composition/kvn_playlist_wiring.h"
 
 #include "app/composition/kvn_composition.h"
+#include "clips/kvn_layermanager.h"
 #include "clips/kvn_trackmanager.h"
 #include "editor/kvn_clipboard_commands.h"
 #include "editor/kvn_editor.h"
 #include "foundation/system/kvn_shell_state.h"
 #include "imgui/kvn_imgui_binding.h"
 #include "media/kvn_cached_media.h"
+#include "media/kvn_globalmediacache.h"
 #include "media/kvn_texture_pool.h"
 #include "net/kvn_osc_targets.h"
 #include "playlist/kvn_playlist.h"
 #include "preload/kvn_preloadbank.h"
 #include "preload/kvn_preloadclip.h"
+#include "preload/kvn_preloadscanvas.h"
 #include "widgets/kvn_app_context.h"
 #include "widgets/kvn_widgetregistry.h"
 
@@ -99,4 +102,62 @@ void kvn_playlist_wiring::prealloc_track_textures(const std::vector<kvn_texture_
 bool kvn_playlist_wiring::remove_layer(const kvn_wptr<kvn_layer>& layer) {
     kvn_trackmanager* tracks = composition_ ? composition_->track_manager() : nullptr;
     return tracks && tracks->remove_layer(layer);
+}
+
+kvn_preloadclip* kvn_playlist_wiring::find_preload(std::int32_t place) const {
+    const kvn_preloadbank* bank = composition_ ? composition_->preload_wiring().bank() : nullptr;
+    if (!bank) return nullptr;
+    const kvn_wptr<kvn_address_preload> found = bank->find_preload(place);
+    return dynamic_cast<kvn_preloadclip*>(found.target());
+}
+
+kvn_wptr<kvn_clip> kvn_playlist_wiring::find_preload_clip(std::int32_t place) {
+    kvn_preloadclip* preload = find_preload(place);
+    return preload ? kvn_wptr<kvn_clip>(preload) : kvn_wptr<kvn_clip>();
+}
+
+kvn_wptr<kvn_layer> kvn_playlist_wiring::play_preload(std::int32_t place) {
+    kvn_preloadclip* preload = find_preload(place);
+    return preload ? preload->play(0, 0) : kvn_wptr<kvn_layer>();
+}
+
+double kvn_playlist_wiring::preload_layer_opacity(std::int32_t place) {
+    const kvn_preloadclip* preload = find_preload(place);
+    return preload ? preload->get_layer_opacity() : 1.0;
+}
+
+bool kvn_playlist_wiring::set_preload_layer_placement(std::int32_t place, std::int32_t choice) {
+    kvn_preloadclip* preload = find_preload(place);
+    if (!preload) return false;
+    preload->set_layer_placement(choice);
+    return true;
+}
+
+void kvn_playlist_wiring::deselect_preloads() {
+    if (kvn_preloadscanvas* canvas = composition_ ? composition_->preload_wiring().canvas() : nullptr) {
+        canvas->select_preload(-33);
+    }
+}
+
+// The text media is a kind of its own; until the media cache can open it,
+// the cache answers nothing for "(kvn_text)" and no text clip is made.
+kvn_wptr<kvn_clip> kvn_playlist_wiring::open_text_clip(const wxString& /*text*/) {
+    kvn_globalmediacache* cache = composition_ ? composition_->media_composition().cache() : nullptr;
+    if (!cache || !editor_) return {};
+    kvn_cached_media* media = cache->open_media("(kvn_text)", false, false);
+    if (!media || media->get_media_kind() != kvn_media_kind::text) return {};
+    return editor_->add_live_clip(media, -1, -1);
+}
+
+kvn_wptr<kvn_layer> kvn_playlist_wiring::place_clip(const kvn_wptr<kvn_clip>& clip, std::int32_t track,
+                                                    std::int32_t layer) {
+    kvn_trackmanager* tracks = composition_ ? composition_->track_manager() : nullptr;
+    return tracks ? tracks->place_clip(clip, track, layer) : kvn_wptr<kvn_layer>();
+}
+
+std::int32_t kvn_playlist_wiring::layer_count() const { return kvn_layermanager::layer_count(); }
+
+std::int32_t kvn_playlist_wiring::track_count() const {
+    const kvn_trackmanager* tracks = composition_ ? composition_->track_manager() : nullptr;
+    return tracks ? tracks->track_count() : 0;
 }

@@ -18,6 +18,7 @@ class kvn_composition;
 class kvn_editor;
 class kvn_osc_targets;
 class kvn_playlist;
+class kvn_preloadclip;
 
 class kvn_playlist_wiring : private kvn_editor_tab_content, private kvn_playlist_services {
 public:
@@ -50,6 +51,19 @@ private:
     void prealloc_track_textures(const std::vector<kvn_texture_request>& requests) override;
     bool remove_layer(const kvn_wptr<kvn_layer>& layer) override;
     void run_clipboard_command(clipboard_command command) override;
+
+    // The Clip Trigger cells' preloads, text clips and placements.
+    kvn_wptr<kvn_clip> find_preload_clip(std::int32_t place) override;
+    kvn_wptr<kvn_layer> play_preload(std::int32_t place) override;
+    double preload_layer_opacity(std::int32_t place) override;
+    bool set_preload_layer_placement(std::int32_t place, std::int32_t choice) override;
+    void deselect_preloads() override;
+    kvn_wptr<kvn_clip> open_text_clip(const wxString& text) override;
+    kvn_wptr<kvn_layer> place_clip(const kvn_wptr<kvn_clip>& clip, std::int32_t track, std::int32_t layer) override;
+    std::int32_t layer_count() const override;
+    std::int32_t track_count() const override;
+    // The preload at the place, never growing the bank; null when none.
+    kvn_preloadclip* find_preload(std::int32_t place) const;
 
     kvn_osc_targets& osc_targets_;
     kvn_composition* composition_;
