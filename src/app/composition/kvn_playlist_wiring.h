@@ -9,6 +9,8 @@
 //
 // GUI thread only.
 #pragma once
+#include <memory>
+
 #include "editor/kvn_editor_tab_content.h"
 #include "playlist/kvn_playlist_services.h"
 #include "widgets/kvn_wptr.h"
@@ -17,6 +19,7 @@ class kvn_composition;
 class kvn_editor;
 class kvn_osc_targets;
 class kvn_playlist;
+class kvn_playlist_file;
 
 class kvn_playlist_wiring : private kvn_editor_tab_content, private kvn_playlist_services {
 public:
@@ -27,7 +30,8 @@ public:
     kvn_playlist_wiring& operator=(const kvn_playlist_wiring&) = delete;
 
     // Makes the playlist (a registered widget) and hands it to the editor's
-    // Playlist tab and the remote-control addresses (nothing when it exists).
+    // Playlist tab and the remote-control addresses, and its file to the
+    // editor's show parts (nothing when it exists).
     void make_editor_playlist(kvn_editor& editor);
     // Takes the playlist out of the editor and the addresses and destroys it.
     void destroy_editor_playlist(kvn_editor& editor);
@@ -52,4 +56,5 @@ private:
     kvn_composition* composition_;
     kvn_editor* editor_ = nullptr;
     kvn_wptr<kvn_playlist> playlist_;
+    std::unique_ptr<kvn_playlist_file> file_;
 };
