@@ -55,15 +55,20 @@ save_with_ctrl_s() {
   unzip -p "$1" kvn_saved.kvnplaylist >"$home/saved.kvnplaylist" || fail "the saved show $1 holds no playlist"
   xmllint --noout "$home/saved.kvnplaylist" || fail "the saved playlist is not well-formed"
 }
-# count_of <XPath>: what xmllint counts in the saved playlist.
-count_of() { xmllint --xpath "count($1)" "$home/saved.kvnplaylist"; }
-# check_saved_playlist <show file>: the two grids of list.kvn, as written.
+# value_of <XPath>: what xmllint reads in the saved playlist.
+value_of() { xmllint --xpath "$1" "$home/saved.kvnplaylist" 2>/dev/null; }
+# command_at <grid> <column> <cue>: the IO command of that cell (from 1).
+command_at() { value_of "string(/kovanta_playlist_file/*[$1]/PlaylistContainerCol[$2]/*[$3]/@IOCommand)"; }
+# check_saved_playlist <show file>: the two grids of list.kvn, as written
+# (KVN's grids are larger: cells the file did not fill are empty).
 check_saved_playlist() {
   head -c 5 "$home/saved.kvnplaylist" | grep -q '^<kova' || fail "the playlist in $1 starts with a declaration"
-  [ "$(count_of /kovanta_playlist_file/KovantaPlaylistContainerVersion2)" = 2 ] || fail "$1: not two grids"
-  [ "$(count_of '/kovanta_playlist_file/*[1]/PlaylistContainerCol/PlaylistItemIo')" = 2 ] || fail "$1: grid 1 lost cells"
-  [ "$(count_of '/kovanta_playlist_file/*[2]/PlaylistContainerCol')" = 2 ] || fail "$1: grid 2 lost a column"
-  [ "$(count_of '//PlaylistItemIo[@IOCommand="keyboard (d)"]')" = 1 ] || fail "$1: a command was lost"
+  [ "$(value_of 'count(/kovanta_playlist_file/KovantaPlaylistContainerVersion2)')" = 2 ] || fail "$1: not two grids"
+  [ "$(command_at 1 1 1)" = "keyboard (a)" ] && [ "$(command_at 1 1 2)" = "keyboard (b)" ] ||
+    fail "$1: the first grid's cells were lost"
+  [ "$(command_at 2 1 1)" = "keyboard (c)" ] && [ "$(command_at 2 2 1)" = "keyboard (d)" ] ||
+    fail "$1: the second grid's cells were lost"
+  [ "$(value_of 'count(//PlaylistItemIo)')" = 4 ] || fail "$1: not four IO Command cells"
   grep -q 'RowComment="Ouverture – café" RowColor="1.000000 0.000000 0.000000 1.000000"' \
     "$home/saved.kvnplaylist" || fail "$1: the first cue comment did not come back as UTF-8 with its colour"
 }
