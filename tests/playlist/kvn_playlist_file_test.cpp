@@ -20,8 +20,8 @@
 
 #include "dialogs/kvn_dialog_insertplaylist.h"
 #include "foundation/files/kvn_fake_modal_dialogs.h"
-#include "playlist/kvn_playlist_fixture.h"
 #include "playlist/kvn_playlist_file.h"
+#include "playlist/kvn_playlist_fixture.h"
 #include "playlist/kvn_playlistitem_io.h"
 #include "playlist/kvn_playlistitem_kinds.h"
 
@@ -167,7 +167,8 @@ TEST_F(PlaylistFileTest, TwoGridsAreWrittenUnderTheRootInGridOrderWithoutADeclar
         {"count(/kovanta_playlist_file/*[2]/PlaylistContainerRowComment)", "2"},
         {"count(//PlaylistContainerCol/*[@Type=\"5\"])", "8"},
     };
-    for (const auto& expected : counts) EXPECT_EQ(xpath(saved, expected.expression), expected.count) << expected.expression;
+    for (const auto& expected : counts)
+        EXPECT_EQ(xpath(saved, expected.expression), expected.count) << expected.expression;
 }
 
 TEST_F(PlaylistFileTest, AFullLoadClearsEveryGridAndAddsTheGridsTheFileNeeds) {
