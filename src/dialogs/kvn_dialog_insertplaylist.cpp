@@ -16,8 +16,8 @@ kvn_dialog_insertplaylist::kvn_dialog_insertplaylist(wxWindow* parent, wxWindowI
     auto* box = new wxStaticBoxSizer(wxVERTICAL, this, wxGetTranslation("Insertion Point"));
     wxWindow* group = box->GetStaticBox();
     auto* fields = new wxFlexGridSizer(2, insert_dialog_border_px, insert_dialog_border_px);
-    column_ = new wxSpinCtrl(group, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS, 1, 1,
-                             1, column_name);
+    column_ = new wxSpinCtrl(group, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS, 1, 1, 1,
+                             column_name);
     row_ = new wxSpinCtrl(group, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS, 1, 1, 1,
                           row_name);
     fields->Add(new wxStaticText(group, wxID_ANY, wxGetTranslation("Column")), 0, wxALIGN_CENTER_VERTICAL);

@@ -109,7 +109,8 @@ bool kvn_playlist_file::read_document(const wxString& path, TiXmlDocument& docum
     }
     // Files of older systems may hold Windows-1252 bytes, which the UTF-8
     // reading would take for the start of longer sequences.
-    document.Parse(bytes.c_str(), nullptr, kvn_number_text::is_valid_utf8(bytes) ? TIXML_ENCODING_UTF8 : TIXML_ENCODING_LEGACY);
+    document.Parse(bytes.c_str(), nullptr,
+                   kvn_number_text::is_valid_utf8(bytes) ? TIXML_ENCODING_UTF8 : TIXML_ENCODING_LEGACY);
     if (document.Error()) {
         report_playlist_not_read(path, wxString::FromUTF8(document.ErrorDesc()));
         document.Clear();
