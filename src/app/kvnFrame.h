@@ -137,6 +137,8 @@ private:
     void not_available(int id);
     // Preload: "Add preload places" and "Clear preload".
     void preload_command(int id);
+    // "Insert Playlist": another playlist file into the grids.
+    void insert_playlist(int id);
 
     bool shut_down_confirmed();
     kvn_set* set() const;

@@ -14,6 +14,7 @@
 #include "foundation/files/kvn_filesaveable.h"
 #include "foundation/report/kvn_caught_fault_report.h"
 #include "foundation/report/kvn_report.h"
+#include "playlist/kvn_playlist_file.h"
 #include "preload/kvn_preloadbank.h"
 #include "preload/kvn_set.h"
 #include "showfile/kvn_show_parts.h"
@@ -63,7 +64,7 @@ const kvnFrame::command_row* kvnFrame::find_command(int id) {
         {m::load_playlist, true, &f::open_part},
         {m::save_playlist, true, &f::save_part},
         {m::save_playlist_as, true, &f::save_part_as},
-        {m::insert_playlist, true, &f::not_available},
+        {m::insert_playlist, true, &f::insert_playlist},
         {m::clear_playlist, true, &f::not_available},
         {m::print_playlist, true, &f::not_available},
         {m::export_csv, false, &f::export_csv},
@@ -227,6 +228,16 @@ void kvnFrame::preload_command(int id) {
         bank->add_places_dialog();
     else
         bank->clear_all_places();
+}
+
+void kvnFrame::insert_playlist(int id) {
+    kvn_editor* editor = services_ ? services_->editor() : nullptr;
+    auto* file = editor ? dynamic_cast<kvn_playlist_file*>(editor->show_parts().get(kvn_show_part::playlist)) : nullptr;
+    if (file) {
+        file->insert_playlist_file(this);
+    } else {
+        not_available(id);
+    }
 }
 
 kvn_filesaveable* kvnFrame::part_of(int id) const {

@@ -213,6 +213,21 @@ public:
     // Whether every cell's stored position + offset lies inside the grid.
     bool check_paste_fits(const TiXmlElement& element, std::uint64_t offset) const;
 
+    // ---- file element --------------------------------------------------
+    // Appends the grid's element to parent: one column element per column
+    // holding its cells' elements in cue order, then one element per cue
+    // comment (its text in UTF-8 and its band colour). An empty position
+    // throws "Null pointer".
+    void store_xml(TiXmlNode* parent) override;
+    using kvn_widget::load_xml;
+    // Reads a grid element. A negative start column clears the grid and
+    // reads from (0, 0); otherwise the element's cells go from the start
+    // column and cue on. The grid only grows. Comments are read from the
+    // start cue on; more comments than cues report PL009 and the rest is
+    // skipped. A comment that is no UTF-8 is read as Windows-1252. Ends
+    // with the cell at (0, 0) selected and the target told (kind 1013).
+    void load_xml(const TiXmlElement* element, std::int32_t start_column, std::int32_t start_cue);
+
     // ---- snapshots -----------------------------------------------------
     kvn_playlistcontainer_state get_state();
     void set_state(const kvn_playlistcontainer_state& state);

@@ -83,6 +83,15 @@ add_test(NAME KvnShowConfiguration.AskedAtLoadKeptOnReturnAndSavedWithCtrlS
     ${PROJECT_SOURCE_DIR})
 set_tests_properties(KvnShowConfiguration.AskedAtLoadKeptOnReturnAndSavedWithCtrlS PROPERTIES TIMEOUT 180 RUN_SERIAL TRUE)
 
+# The playlist read from a show and saved with it by Ctrl+S, and a show
+# whose playlist has the very old form. It types into the display's
+# windows: it runs alone.
+add_test(NAME KvnPlaylistFile.TheShowsPlaylistIsSavedWithItAndTheVeryOldFormKeepsTheCues
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/app/kvn_playlist_file_outside_test.sh $<TARGET_FILE:KVN>
+    ${PROJECT_SOURCE_DIR})
+set_tests_properties(KvnPlaylistFile.TheShowsPlaylistIsSavedWithItAndTheVeryOldFormKeepsTheCues
+  PROPERTIES TIMEOUT 180 RUN_SERIAL TRUE)
+
 # Tracks, layers and their managers driven over OSC on the demo show, the
 # replies read on 127.0.0.1 and the output window from the display. It
 # reads the display: it runs alone.

@@ -1,3 +1,4 @@
-# The playlist's tests; the cell file readers read outside input.
-set(test_libraries kvn_playlist kvn_imgui kvn_clips kvn_control)
-set(outside_input_tests "PlaylistCellXml*")
+# The playlist's tests; the cell file readers and the playlist file read
+# outside input.
+set(test_libraries kvn_playlist kvn_dialogs kvn_imgui kvn_clips kvn_control)
+set(outside_input_tests "PlaylistCellXml*:PlaylistFileTest.*")

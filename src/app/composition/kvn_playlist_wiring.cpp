@@ -12,9 +12,11 @@
 #include "media/kvn_texture_pool.h"
 #include "net/kvn_osc_targets.h"
 #include "playlist/kvn_playlist.h"
+#include "playlist/kvn_playlist_file.h"
 #include "preload/kvn_preloadbank.h"
 #include "preload/kvn_preloadclip.h"
 #include "preload/kvn_preloadscanvas.h"
+#include "showfile/kvn_show_parts.h"
 #include "widgets/kvn_app_context.h"
 #include "widgets/kvn_widgetregistry.h"
 
@@ -36,6 +38,8 @@ void kvn_playlist_wiring::make_editor_playlist(kvn_editor& editor) {
     editor_ = &editor;
     playlist_ = kvn_wptr<kvn_playlist>(new kvn_playlist(*this));
     editor.set_tab_content(kvn_editor::playlist, this);
+    file_ = std::make_unique<kvn_playlist_file>(*playlist(), kvn_app_context::current().modal_dialogs());
+    editor.show_parts().install(kvn_show_part::playlist, file_.get());
     if (auto* registry = kvn_app_context::current().registry()) {
         registry->address_show().playlist = kvn_wptr<kvn_address_subresolver>(playlist_);
     }
@@ -47,6 +51,8 @@ void kvn_playlist_wiring::destroy_editor_playlist(kvn_editor& editor) {
     if (editor.get_tab_content(kvn_editor::playlist) == this) editor.set_tab_content(kvn_editor::playlist, nullptr);
     if (auto* registry = kvn_app_context::current().registry()) registry->address_show().playlist = {};
     if (composition_) composition_->io_composition().midi_targets().attach_playlist(nullptr);
+    editor.show_parts().remove(kvn_show_part::playlist, file_.get());
+    file_.reset();
     playlist_.destroy_target();
     editor_ = nullptr;
 }

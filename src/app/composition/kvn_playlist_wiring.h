@@ -10,6 +10,8 @@
 //
 // GUI thread only.
 #pragma once
+#include <memory>
+
 #include "editor/kvn_editor_tab_content.h"
 #include "playlist/kvn_playlist_services.h"
 #include "widgets/kvn_wptr.h"
@@ -19,6 +21,7 @@ class kvn_editor;
 class kvn_osc_targets;
 class kvn_playlist;
 class kvn_preloadclip;
+class kvn_playlist_file;
 
 class kvn_playlist_wiring : private kvn_editor_tab_content, private kvn_playlist_services {
 public:
@@ -29,7 +32,8 @@ public:
     kvn_playlist_wiring& operator=(const kvn_playlist_wiring&) = delete;
 
     // Makes the playlist (a registered widget) and hands it to the editor's
-    // Playlist tab and the remote-control addresses (nothing when it exists).
+    // Playlist tab and the remote-control addresses, and its file to the
+    // editor's show parts (nothing when it exists).
     void make_editor_playlist(kvn_editor& editor);
     // Takes the playlist out of the editor and the addresses and destroys it.
     void destroy_editor_playlist(kvn_editor& editor);
@@ -69,4 +73,5 @@ private:
     kvn_composition* composition_;
     kvn_editor* editor_ = nullptr;
     kvn_wptr<kvn_playlist> playlist_;
+    std::unique_ptr<kvn_playlist_file> file_;
 };
