@@ -124,7 +124,7 @@ bool kvn_playlist_file::read_document(const wxString& path, TiXmlDocument& docum
 }
 
 void kvn_playlist_file::load_xml(const TiXmlDocument& document, std::int32_t column, std::int32_t cue) {
-    settle_at_start();
+    playlist_.go_to_start();
     const TiXmlElement* root = document.FirstChildElement(root_name);
     if (!root) return;
     {
@@ -142,18 +142,7 @@ void kvn_playlist_file::load_xml(const TiXmlDocument& document, std::int32_t col
             KVN_ERROR("PL001: Import of very old playlist files ( <1772, KVN 3.0 ) not supported in build >4000");
         }
     }
-    settle_at_start();
-}
-
-// What Go to Start does.
-void kvn_playlist_file::settle_at_start() {
-    playlist_.set_active_grid(0);
-    if (playlist_.grid_count() == 0) return;
-    for (std::size_t i = 0; i < playlist_.grid_count(); ++i) playlist_.grid(i).reset_all_from(0);
-    playlist_.grid(0).go_to_first_cue();
-    playlist_.update_status_labels();
-    for (std::size_t i = 0; i < playlist_.grid_count(); ++i) playlist_.grid(i).prepare_play_func();
-    playlist_.services().reset_timer_clock();
+    playlist_.go_to_start();
 }
 
 bool kvn_playlist_file::insert_playlist_file(wxWindow* parent) {

@@ -68,9 +68,6 @@ private:
     // Loads path into document; reports PL011 and answers false when the
     // file is unreadable, no XML or has no root.
     bool read_document(const wxString& path, TiXmlDocument& document) const;
-    // Grid 0 active, every grid reset, the first at its first cue, every
-    // grid prepared, the timer clock restarted.
-    void settle_at_start();
 
     kvn_playlist& playlist_;
     kvn_modal_dialogs& dialogs_;

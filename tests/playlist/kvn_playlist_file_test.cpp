@@ -238,6 +238,7 @@ TEST_F(PlaylistFileTest, AFileWithACellOfEveryKindLoadsAndSavesBackToTheSameText
             grid().set_new_item(kvn_pack_position(0, static_cast<std::uint32_t>(i)), kinds[i].code);
         ASSERT_TRUE(cell) << kinds[i].code;
         cell->CellText = wxString::Format("cell %d", kinds[i].code);
+        cell->update_label();
         cell->ActionSkipInRehearsal = i % 2 == 1;
     }
     dynamic_cast<kvn_playlistitem_io&>(*grid().get_item(kvn_pack_position(0, 5))).io_command = "dmx 1/100 2";
