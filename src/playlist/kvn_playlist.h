@@ -62,6 +62,10 @@ public:
     kvn_playlistcontainer& grid(std::size_t index) const { return *containers.at(index); }
     kvn_playlistcontainer& active_grid() const { return grid(static_cast<std::size_t>(active_container)); }
     std::int32_t get_active_grid() const { return active_container; }
+    // Whether the active grid's index names one of the grids.
+    bool has_active_grid() const {
+        return active_container >= 0 && static_cast<std::size_t>(active_container) < containers.size();
+    }
     void set_active_grid(std::int32_t index);
     // Every grid keeps its size; its cells become empty, its comments too.
     void clear_all();
@@ -184,9 +188,6 @@ private:
     float zoom = 1.0f;
 
     static constexpr int no_play = -33;
-    bool has_active_grid() const {
-        return active_container >= 0 && static_cast<std::size_t>(active_container) < containers.size();
-    }
     void add_transport_children();
     // The Go of a Play that is not a resume.
     void play_active_grid();

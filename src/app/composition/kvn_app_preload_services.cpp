@@ -17,6 +17,9 @@
 #include "foundation/system/kvn_shell_state.h"
 #include "keystone/kvn_keystone2.h"
 #include "keystone/kvn_keystone2element.h"
+#include "playlist/kvn_playlist.h"
+#include "playlist/kvn_playlistcontainer.h"
+#include "playlist/kvn_playlistitem_trigger.h"
 #include "preload/kvn_preloadbank.h"
 #include "preload/kvn_preloadclip.h"
 #include "preload/kvn_preloadscanvas.h"
@@ -33,6 +36,41 @@ void kvn_app_preload_services::attach(kvn_editor* editor, kvn_preloadscanvas* ca
     editor_ = editor;
     canvas_ = canvas;
     bank_ = bank;
+}
+
+// ---- the playlist's Clip Trigger cells -------------------------------------------
+
+std::vector<kvn_playlistitem_trigger*> kvn_app_preload_services::clip_trigger_cells() const {
+    std::vector<kvn_playlistitem_trigger*> cells;
+    if (!playlist_ || !playlist_->has_active_grid()) return cells;
+    const kvn_playlistcontainer& grid = playlist_->active_grid();
+    for (std::uint32_t column = 0; column < grid.column_count(); ++column) {
+        for (std::uint32_t cue = 0; cue < grid.cue_count(); ++cue) {
+            const kvn_wptr<kvn_playlistitem> item = grid.get_item(kvn_pack_position(column, cue));
+            if (auto* trigger = dynamic_cast<kvn_playlistitem_trigger*>(item.target())) cells.push_back(trigger);
+        }
+    }
+    return cells;
+}
+
+std::int32_t kvn_app_preload_services::clip_trigger_cell_count() {
+    return static_cast<std::int32_t>(clip_trigger_cells().size());
+}
+
+std::int32_t kvn_app_preload_services::preload_number(std::int32_t cell) {
+    const std::vector<kvn_playlistitem_trigger*> cells = clip_trigger_cells();
+    if (cell < 0 || static_cast<std::size_t>(cell) >= cells.size()) return 0;
+    return cells[static_cast<std::size_t>(cell)]->PreloadIndex;
+}
+
+void kvn_app_preload_services::set_preload_number(std::int32_t cell, std::int32_t number) {
+    const std::vector<kvn_playlistitem_trigger*> cells = clip_trigger_cells();
+    if (cell < 0 || static_cast<std::size_t>(cell) >= cells.size()) return;
+    cells[static_cast<std::size_t>(cell)]->PreloadIndex = number;
+}
+
+void kvn_app_preload_services::push_playlist_undo_state() {
+    if (playlist_) playlist_->push_undo_state(false);
 }
 
 kvn_preloadclip& kvn_app_preload_services::preload_at(std::int32_t place) const {

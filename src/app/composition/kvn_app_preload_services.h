@@ -9,6 +9,8 @@
 //
 // GUI thread only.
 #pragma once
+#include <vector>
+
 #include "keystone/kvn_keystone_preload_link.h"
 #include "preload/kvn_preload_maker.h"
 #include "preload/kvn_preload_trigger_cells.h"
@@ -20,6 +22,8 @@ class kvn_clip_services;
 class kvn_editor;
 class kvn_keystone2element;
 class kvn_keystone_wiring;
+class kvn_playlist;
+class kvn_playlistitem_trigger;
 class kvn_preloadbank;
 class kvn_preloadscanvas;
 class kvn_preloadspacebase;
@@ -40,11 +44,17 @@ public:
     // The editor, canvas and bank answered (null: none).
     void attach(kvn_editor* editor, kvn_preloadscanvas* canvas, kvn_preloadbank* bank);
 
-    // ---- the playlist's Clip Trigger cells (no playlist yet: none) ------------------
-    std::int32_t clip_trigger_cell_count() override { return 0; }
-    std::int32_t preload_number(std::int32_t /*cell*/) override { return 0; }
-    void set_preload_number(std::int32_t /*cell*/, std::int32_t /*number*/) override {}
-    void push_playlist_undo_state() override {}
+    // The playlist whose Clip Trigger cells follow renumbered places (null:
+    // none); it outlives its attachment.
+    void attach_playlist(kvn_playlist* playlist) { playlist_ = playlist; }
+
+    // ---- the playlist's Clip Trigger cells (no playlist: none) ----------------------
+    // The active grid's live Clip Trigger cells, column by column, each from
+    // its first cue on.
+    std::int32_t clip_trigger_cell_count() override;
+    std::int32_t preload_number(std::int32_t cell) override;
+    void set_preload_number(std::int32_t cell, std::int32_t number) override;
+    void push_playlist_undo_state() override;
 
     // ---- the bank ---------------------------------------------------------------
     std::int32_t place_count() const override;
@@ -105,6 +115,9 @@ private:
     kvn_keystone2element* find_mapping_element(const wxString& name) const;
     // The element shows its content preload (track -1).
     static void show_preload_on(kvn_keystone2element& element);
+    // The active grid's Clip Trigger cells as clip_trigger_cell_count
+    // counts them; empty without a playlist.
+    std::vector<kvn_playlistitem_trigger*> clip_trigger_cells() const;
 
     kvn_track_wiring& tracks_;
     kvn_track_services& track_services_;
@@ -113,4 +126,5 @@ private:
     kvn_editor* editor_ = nullptr;
     kvn_preloadscanvas* canvas_ = nullptr;
     kvn_preloadbank* bank_ = nullptr;
+    kvn_playlist* playlist_ = nullptr;
 };

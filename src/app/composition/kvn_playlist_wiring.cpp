@@ -24,7 +24,10 @@ kvn_playlist_wiring::kvn_playlist_wiring(kvn_osc_targets& osc_targets, kvn_compo
     : osc_targets_(osc_targets), composition_(composition) {}
 
 kvn_playlist_wiring::~kvn_playlist_wiring() {
-    if (composition_) composition_->io_composition().midi_targets().attach_playlist(nullptr);
+    if (composition_) {
+        composition_->io_composition().midi_targets().attach_playlist(nullptr);
+        composition_->preload_wiring().services().attach_playlist(nullptr);
+    }
 }
 
 kvn_playlist* kvn_playlist_wiring::playlist() const { return playlist_.target(); }
@@ -43,14 +46,20 @@ void kvn_playlist_wiring::make_editor_playlist(kvn_editor& editor) {
     if (auto* registry = kvn_app_context::current().registry()) {
         registry->address_show().playlist = kvn_wptr<kvn_address_subresolver>(playlist_);
     }
-    if (composition_) composition_->io_composition().midi_targets().attach_playlist(playlist());
+    if (composition_) {
+        composition_->io_composition().midi_targets().attach_playlist(playlist());
+        composition_->preload_wiring().services().attach_playlist(playlist());
+    }
 }
 
 void kvn_playlist_wiring::destroy_editor_playlist(kvn_editor& editor) {
     if (!playlist()) return;
     if (editor.get_tab_content(kvn_editor::playlist) == this) editor.set_tab_content(kvn_editor::playlist, nullptr);
     if (auto* registry = kvn_app_context::current().registry()) registry->address_show().playlist = {};
-    if (composition_) composition_->io_composition().midi_targets().attach_playlist(nullptr);
+    if (composition_) {
+        composition_->io_composition().midi_targets().attach_playlist(nullptr);
+        composition_->preload_wiring().services().attach_playlist(nullptr);
+    }
     editor.show_parts().remove(kvn_show_part::playlist, file_.get());
     file_.reset();
     playlist_.destroy_target();

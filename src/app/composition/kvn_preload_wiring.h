@@ -41,6 +41,9 @@ public:
     // While they exist, else null.
     kvn_preloadbank* bank() const;
     kvn_preloadscanvas* canvas() const;
+    // The bank's and the preloads' answers (the playlist attaches its
+    // Clip Trigger cells there).
+    kvn_app_preload_services& services() { return services_; }
 
 private:
     // The Preload tab: the bank's pop-ups, then the canvas.
