@@ -1,13 +1,10 @@
 // The Clip Trigger cell's record: a new cell's defaults, its file element
 // in English whatever the interface language, range texts, a damaged
 // element, its undo states and edits copied to the selection.
-#include <unistd.h>
-
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
-
-#include <wx/translation.h>
 
 #include "kvn_playlist_fixture.h"
 #include "playlist/kvn_playlistitem_panel.h"
@@ -116,29 +113,21 @@ class PlaylistCellXmlTriggerGermanTest : public playlist_fixture {
 protected:
     void SetUp() override {
         playlist_fixture::SetUp();
-        folder_ = std::filesystem::temp_directory_path() / ("kvn_trigger_de_" + std::to_string(::getpid()));
-        kvn_test::install_catalog(folder_, "de",
-                                  "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n\n"
-                                  "msgid \"oneshot\"\nmsgstr \"einmal\"\n"
-                                  "msgid \"loop\"\nmsgstr \"Schleife\"\n"
-                                  "msgid \"manual\"\nmsgstr \"manuell\"\n"
-                                  "msgid \"auto\"\nmsgstr \"automatisch\"\n"
-                                  "msgid \"media\"\nmsgstr \"Medien\"\n"
-                                  "msgid \"text\"\nmsgstr \"Text\"\n"
-                                  "msgid \"Layer\"\nmsgstr \"Ebene\"\n");
-        wxFileTranslationsLoader::AddCatalogLookupPathPrefix(folder_.string());
-        auto* translations = new wxTranslations;
-        translations->SetLanguage("de");
-        translations->AddCatalog("internat");
-        wxTranslations::Set(translations);
+        german_.emplace("kvn_trigger_de", "de",
+                        "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n\n"
+                        "msgid \"oneshot\"\nmsgstr \"einmal\"\n"
+                        "msgid \"loop\"\nmsgstr \"Schleife\"\n"
+                        "msgid \"manual\"\nmsgstr \"manuell\"\n"
+                        "msgid \"auto\"\nmsgstr \"automatisch\"\n"
+                        "msgid \"media\"\nmsgstr \"Medien\"\n"
+                        "msgid \"text\"\nmsgstr \"Text\"\n"
+                        "msgid \"Layer\"\nmsgstr \"Ebene\"\n");
     }
     void TearDown() override {
-        wxTranslations::Set(nullptr);
-        std::error_code ignored;
-        std::filesystem::remove_all(folder_, ignored);
+        german_.reset();
         playlist_fixture::TearDown();
     }
-    std::filesystem::path folder_;
+    std::optional<kvn_test::scoped_catalog_translations> german_;
 };
 
 TEST_F(PlaylistCellXmlTriggerGermanTest, FilesHoldEnglishWordsAndReadBackTranslated) {

@@ -1,11 +1,14 @@
 #include "support/kvn_test_locale.h"
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
+
+#include <wx/translation.h>
 
 #include "support/kvn_test_env.h"
 
@@ -84,6 +87,23 @@ void install_catalog(const fs::path& folder, const std::string& language, const 
     fs::create_directories(mo.parent_path());
     const std::string command = "msgfmt -o '" + mo.string() + "' '" + po.string() + "' 2>&1";
     if (std::system(command.c_str()) != 0) throw std::runtime_error("msgfmt failed: " + command);
+}
+
+scoped_catalog_translations::scoped_catalog_translations(const std::string& tag, const std::string& language,
+                                                         const std::string& po_text)
+    : folder_(std::filesystem::temp_directory_path() / (tag + "_" + std::to_string(::getpid()))) {
+    install_catalog(folder_, language, po_text);
+    wxFileTranslationsLoader::AddCatalogLookupPathPrefix(folder_.string());
+    auto* translations = new wxTranslations;
+    translations->SetLanguage(language);
+    translations->AddCatalog("internat");
+    wxTranslations::Set(translations);
+}
+
+scoped_catalog_translations::~scoped_catalog_translations() {
+    wxTranslations::Set(nullptr);
+    std::error_code ignored;
+    std::filesystem::remove_all(folder_, ignored);
 }
 
 }  // namespace kvn_test

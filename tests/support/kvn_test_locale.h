@@ -91,4 +91,19 @@ inline wxString from_utf8(const char* text) { return wxString::FromUTF8(text); }
 // that language below a catalog search prefix. Throws when msgfmt fails.
 void install_catalog(const std::filesystem::path& folder, const std::string& language, const std::string& po_text);
 
+// A catalog (po_text, UTF-8) compiled into a throw-away folder named after
+// tag and put in force as the toolkit's translations for language, without
+// touching the process locale; the translations go and the folder is
+// removed with it.
+class scoped_catalog_translations {
+public:
+    scoped_catalog_translations(const std::string& tag, const std::string& language, const std::string& po_text);
+    ~scoped_catalog_translations();
+    scoped_catalog_translations(const scoped_catalog_translations&) = delete;
+    scoped_catalog_translations& operator=(const scoped_catalog_translations&) = delete;
+
+private:
+    std::filesystem::path folder_;
+};
+
 }  // namespace kvn_test

@@ -3,14 +3,11 @@
 // recorded without a context).
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <wx/translation.h>
-
 #include <array>
 #include <cmath>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <set>
 #include <stdexcept>
 #include <vector>
@@ -283,24 +280,16 @@ protected:
     void SetUp() override {
         WidgetBase::SetUp();
         ASSERT_TRUE(kvn_test::require_gui()) << "needs a display (run under xvfb-run)";
-        folder_ = std::filesystem::temp_directory_path() / ("kvn_widget_names_" + std::to_string(::getpid()));
-        kvn_test::install_catalog(folder_, "de",
-                                  "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n\n"
-                                  "msgid \"Speed\"\nmsgstr \"Tempo\"\n");
-        wxFileTranslationsLoader::AddCatalogLookupPathPrefix(folder_.string());
-        auto* translations = new wxTranslations;
-        translations->SetLanguage("de");
-        translations->AddCatalog("internat");
-        wxTranslations::Set(translations);
+        german_.emplace("kvn_widget_names", "de",
+                        "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n\n"
+                        "msgid \"Speed\"\nmsgstr \"Tempo\"\n");
     }
     void TearDown() override {
-        wxTranslations::Set(nullptr);
-        std::error_code ignored;
-        std::filesystem::remove_all(folder_, ignored);
+        german_.reset();
         WidgetBase::TearDown();
     }
 
-    std::filesystem::path folder_;
+    std::optional<kvn_test::scoped_catalog_translations> german_;
 };
 
 TEST_F(WidgetNames, TranslatedExceptForLabelledKinds) {
