@@ -107,6 +107,15 @@ add_test(NAME KvnPlaylistRemote.TransportInfoSelectAndFeedbackFromOutside
   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/app/kvn_playlist_remote_outside_test.sh $<TARGET_FILE:KVN>)
 set_tests_properties(KvnPlaylistRemote.TransportInfoSelectAndFeedbackFromOutside PROPERTIES TIMEOUT 180)
 
+# A show whose playlist starts a preload clip: Play over OSC on 127.0.0.1
+# shows the movie, the trigger's layer address takes its opacity, the next
+# Go clears it. It reads the output window from the display: it runs alone.
+add_test(NAME KvnPlaylistTrigger.PlayShowsThePreloadClipItsLayerAnswersAndTheNextGoClearsItFromOutside
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/app/kvn_playlist_trigger_outside_test.sh $<TARGET_FILE:KVN>
+    ${PROJECT_SOURCE_DIR})
+set_tests_properties(KvnPlaylistTrigger.PlayShowsThePreloadClipItsLayerAnswersAndTheNextGoClearsItFromOutside
+  PROPERTIES TIMEOUT 180 RUN_SERIAL TRUE)
+
 # A picture sequence in a show's patch: the question answered with xdotool,
 # the frames read from the output window. It types into the display's
 # windows and reads the display: it runs alone.
