@@ -63,6 +63,9 @@ write_config "<osc receive=\"1\"><receiving address=\"2130706433\" port=\"$port\
 <mainV7 lastposX=\"0\" lastposY=\"0\" lastsizeX=\"1400\" lastsizeY=\"1000\" />
 <misc><editor last_active_tab=\"3\" /></misc></windows>"
 
+# The pointer inside the main window's bottom left corner, away from the
+# mapping view, wherever the test before left it.
+xdotool mousemove 60 980 || fail "xdotool cannot move the pointer"
 start_kvn "$demo/four.kvn"
 wait_for_osc "$port"
 find_live_editor_windows

@@ -44,9 +44,6 @@ write_config() {
 }
 
 start_kvn() {
-  # The display's pointer is where the test before left it: park it in the
-  # bottom right corner, away from every window the tests lay out.
-  xdotool mousemove 1919 1079 || fail "xdotool cannot move the pointer"
   "$kvn" "$@" >"$home/kvn.log" 2>&1 &
   pid=$!
 }
