@@ -43,6 +43,7 @@
 #include "io/kvn_iodmx.h"
 #include "io/kvn_iomapline.h"
 #include "io/kvn_null_io_script_engine.h"
+#include "kvn_bench_counting_widget.h"
 #include "kvn_bench_highest_lossless.h"
 #include "kvn_bench_io_main.h"
 #include "kvn_bench_private_network.h"
@@ -93,16 +94,6 @@ public:
         kvn_iodmx::on_dmx_universe(universe_index, record);
     }
     std::atomic<std::uint64_t> handed{0};
-};
-
-class dmx_fader : public kvn_widget {
-public:
-    int get_type_id() const override { return 2; }
-    void setValue(float v) override {
-        ++values;
-        kvn_widget::setValue(v);
-    }
-    int values = 0;
 };
 
 // Data packets on loopback as a packet socket sees them arrive: ArtDmx and
@@ -235,7 +226,7 @@ struct dmx_rig {
         }
         TiXmlElement section("config0");
         for (int u = 0; u < dmx_universes; ++u) {
-            faders.push_back(std::make_unique<dmx_fader>());
+            faders.push_back(std::make_unique<kvn_bench_counting_widget>());
             const std::string address = "/kvn/bench/dmx" + std::to_string(u);
             registry.register_address(faders.back()->self(), wxString::FromUTF8(address));
             TiXmlElement line("iomapline");
@@ -263,7 +254,7 @@ struct dmx_rig {
     kvn_undo_history history;
     dmx_quiet_services services;
     kvn_widgetregistry registry;
-    std::vector<std::unique_ptr<dmx_fader>> faders;
+    std::vector<std::unique_ptr<kvn_bench_counting_widget>> faders;
     kvn_io_receivers receivers{services};
     std::unique_ptr<dmx_counting_receiver> receiver;
     dmx_wire_counter wire;

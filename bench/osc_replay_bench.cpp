@@ -34,6 +34,7 @@
 
 #include "app/composition/kvn_osc_program_targets.h"
 #include "foundation/config/kvn_config.h"
+#include "kvn_bench_counting_widget.h"
 #include "kvn_bench_highest_lossless.h"
 #include "kvn_bench_home.h"
 #include "kvn_bench_private_network.h"
@@ -137,16 +138,6 @@ int replay_free_port() {
     return ntohs(at.sin_port);
 }
 
-class replay_counting_widget : public kvn_widget {
-public:
-    int get_type_id() const override { return 2; }
-    void setValue(float v) override {
-        ++values;
-        kvn_widget::setValue(v);
-    }
-    int values = 0;
-};
-
 // The program's receive road: a registry with the eight sliders, the OSC
 // object on a loopback port, frames at 60 per second.
 class replay_program {
@@ -156,7 +147,7 @@ public:
         config->set_int("/osc/receiving/", "address", 0x7F000001);
         config->set_int("/osc/receiving/", "port", 0);
         for (int i = 0; i < 8; ++i) {
-            widgets.push_back(std::make_unique<replay_counting_widget>());
+            widgets.push_back(std::make_unique<kvn_bench_counting_widget>());
             registry.register_address(widgets.back()->self(), wxString::FromUTF8(replay_address(i)));
         }
         osc = std::make_unique<kvn_osc>(targets);
@@ -178,7 +169,7 @@ public:
 
     kvn_config_ref config;  // held: the store starts afresh from its file with its first user
     kvn_widgetregistry registry;
-    std::vector<std::unique_ptr<replay_counting_widget>> widgets;
+    std::vector<std::unique_ptr<kvn_bench_counting_widget>> widgets;
     kvn_osc_program_targets targets;
     std::unique_ptr<kvn_osc> osc;
 };
