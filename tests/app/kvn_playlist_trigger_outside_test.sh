@@ -18,41 +18,16 @@ source_dir=${2:?usage: kvn_playlist_trigger_outside_test.sh <KVN executable> <so
 test_name="playlist trigger"
 . "$(dirname "$0")/kvn_outside_run.sh"
 . "$(dirname "$0")/kvn_outside_show.sh"
+. "$(dirname "$0")/kvn_outside_bank_show.sh"
 listener=
 trap 'if [ -n "$pid" ]; then kill -KILL "$pid" 2>/dev/null; fi; if [ -n "$listener" ]; then kill "$listener" 2>/dev/null; fi; rm -rf "$home"' EXIT
-
-# Black: no channel of any pixel above this (of 255).
-black_max=8
 
 make_demo
 
 # The show: the demo's movie in place 1 of the bank, an empty set and the
 # playlist.
 work=$home/show
-mkdir -p "$work"
-cat >"$work/kvn_saved.kvnpreload" <<'BANK'
-<kovanta_preload_file version="5014">
-    <clipdescription place="0" comment="Demo">
-        <Clip movie="demo.mp4">
-            <InnerWidget id="000040" />
-        </Clip>
-        <Layer clipid="000040" positioninstack="0">
-            <InnerWidget id="000041" />
-        </Layer>
-    </clipdescription>
-    <tabs>
-        <first_tab />
-    </tabs>
-</kovanta_preload_file>
-BANK
-cat >"$work/kvn_saved.kvs" <<'SET'
-<KovantaSet_V2_0>
-    <Environment>
-        <Tracks />
-        <Render />
-    </Environment>
-</KovantaSet_V2_0>
-SET
+write_bank_show "$work" 0 demo.mp4 Demo
 cat >"$work/kvn_saved.kvnplaylist" <<'PLAYLIST'
 <kovanta_playlist_file KovantaPlaylistVersion2="5014">
     <KovantaPlaylistContainerVersion2>
@@ -91,31 +66,6 @@ window=$(find_window "Output Window" 10)
 [ -n "$window" ] || fail "no output window on the display"
 
 send() { oscsend 127.0.0.1 "$in_port" "$@" || fail "oscsend $* failed"; }
-
-brightest() {
-  import -window "$window" "$home/window.png" 2>/dev/null || fail "import cannot read window $window"
-  identify -format '%[fx:round(255*maxima)]' "$home/window.png" || fail "identify cannot read a picture"
-}
-
-wait_for() {
-  local level end=$((SECONDS + $2))
-  while :; do
-    level=$(brightest)
-    if [ "$1" = black ] && [ "$level" -le $black_max ]; then return 0; fi
-    if [ "$1" = shown ] && [ "$level" -gt $black_max ]; then return 0; fi
-    [ $SECONDS -lt $end ] || fail "$3 (brightest channel $level)"
-    sleep 0.1
-  done
-}
-
-stays_black() {
-  local level end=$((SECONDS + $1))
-  while [ $SECONDS -lt $end ]; do
-    level=$(brightest)
-    [ "$level" -le $black_max ] || fail "$2 (brightest channel $level)"
-    sleep 0.2
-  done
-}
 
 # answered <address> <seconds>: whether "info" to the address got a reply.
 answered() {

@@ -1,0 +1,69 @@
+# Shared steps of the outside tests whose show plays a movie from its
+# preload bank and that read whether the output window is black: the
+# show's bank and empty set written into a folder, and the window's
+# brightest channel waited for. Sourced after kvn_outside_run.sh; the test
+# sets $window (the output window) before reading it.
+
+# Black: no channel of any pixel above this (of 255).
+black_max=8
+
+# write_bank_show <folder> <place from 0> <movie file name> <comment>
+# [<tab elements>]: kvn_saved.kvnpreload with that movie in that place and
+# kvn_saved.kvs with no tracks, in the folder.
+write_bank_show() {
+  mkdir -p "$1"
+  cat >"$1/kvn_saved.kvnpreload" <<BANK
+<kovanta_preload_file version="5014">
+    <clipdescription place="$2" comment="$4">
+        <Clip movie="$3">
+            <InnerWidget id="000040" />
+        </Clip>
+        <Layer clipid="000040" positioninstack="0">
+            <InnerWidget id="000041" />
+        </Layer>
+    </clipdescription>
+    <tabs>
+        <first_tab />
+        ${5:-}
+    </tabs>
+</kovanta_preload_file>
+BANK
+  cat >"$1/kvn_saved.kvs" <<'SET'
+<KovantaSet_V2_0>
+    <Environment>
+        <Tracks />
+        <Render />
+    </Environment>
+</KovantaSet_V2_0>
+SET
+}
+
+# brightest: the brightest channel of any pixel of the output window.
+brightest() {
+  import -window "$window" "$home/window.png" 2>/dev/null || fail "import cannot read window $window"
+  identify -format '%[fx:round(255*maxima)]' "$home/window.png" || fail "identify cannot read a picture"
+}
+
+# wait_for <black|shown> <seconds> <message>: fails with the message unless
+# the window turns so within the time.
+wait_for() {
+  local level end=$((SECONDS + $2))
+  while :; do
+    level=$(brightest)
+    if [ "$1" = black ] && [ "$level" -le $black_max ]; then return 0; fi
+    if [ "$1" = shown ] && [ "$level" -gt $black_max ]; then return 0; fi
+    [ $SECONDS -lt $end ] || fail "$3 (brightest channel $level)"
+    sleep 0.1
+  done
+}
+
+# stays_black <seconds> <message>: fails with the message when the window
+# shows anything within the time.
+stays_black() {
+  local level end=$((SECONDS + $1))
+  while [ $SECONDS -lt $end ]; do
+    level=$(brightest)
+    [ "$level" -le $black_max ] || fail "$2 (brightest channel $level)"
+    sleep 0.2
+  done
+}
