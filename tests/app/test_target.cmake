@@ -107,6 +107,15 @@ add_test(NAME KvnPlaylistRemote.TransportInfoSelectAndFeedbackFromOutside
   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/app/kvn_playlist_remote_outside_test.sh $<TARGET_FILE:KVN>)
 set_tests_properties(KvnPlaylistRemote.TransportInfoSelectAndFeedbackFromOutside PROPERTIES TIMEOUT 180)
 
+# Time code sent as "/kvn/midi" over OSC on 127.0.0.1 fires the timecode
+# cues of a two-grid show's playlist once, and again after Go to Start; the
+# four feedback keys read by a listener on 127.0.0.1. Its checks wait on
+# feedback timing: it runs alone.
+add_test(NAME KvnPlaylistTimecode.TimeCodeFiresCuesOnceAndAgainAfterGoToStartFromOutside
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/app/kvn_playlist_timecode_outside_test.sh $<TARGET_FILE:KVN>)
+set_tests_properties(KvnPlaylistTimecode.TimeCodeFiresCuesOnceAndAgainAfterGoToStartFromOutside
+  PROPERTIES TIMEOUT 180 RUN_SERIAL TRUE)
+
 # A show whose playlist starts a preload clip: Play over OSC on 127.0.0.1
 # shows the movie, the trigger's layer address takes its opacity, the next
 # Go clears it. It reads the output window from the display: it runs alone.
