@@ -30,6 +30,9 @@ kvn_playlist::kvn_playlist(kvn_playlist_services& services) : services_(services
     last_cue_label.set_text(wxGetTranslation("(no clip)"));
     next_cue_label.set_text(wxGetTranslation("(no clip)"));
     add_transport_children();
+    // Button mode 1: the play button shows the play symbol whatever its
+    // state, as the play buttons of patches and sets do.
+    play_button.set_always_play_symbol(true);
     add_background_receiver();
     kvn_config_ref config;
     zoom = static_cast<float>(config->get_double(grid_section, "slider_ui_playlist_zoom", 1.0));

@@ -3,6 +3,9 @@
 #include <imgui.h>
 #include <wx/intl.h>
 
+#include <array>
+#include <tuple>
+
 #include "playlist/kvn_playlist.h"
 #include "playlist/kvn_playlistcontainer.h"
 
@@ -79,18 +82,21 @@ void kvn_playlist::draw_toolbar() {
     next_cue_label.draw_imgui("next_cue", {half, 2.0 * frame});
     const float third = (width - 6.0f * (frame + 1.0f) - 1.0f) / 2.0f;
     remaining_time_label.draw_imgui("remaining", {third, frame});
-    static constexpr std::array<std::pair<const char*, transport>, 6> buttons{{
-        {"|<##playlist_gofirst", transport::go_to_start},
-        {"<<##playlist_goprev", transport::go_to_previous},
-        {">##playlist_play", transport::play},
-        {">>##playlist_skipttonext", transport::skip_to_next},
-        {"||##playlist_pause", transport::pause},
-        {">|##playlist_gonext", transport::go_to_next},
+    // The symbols in black; the pause bars turn red while paused.
+    const std::array<std::tuple<kvn_button*, const char*, transport>, 6> buttons{{
+        {&step_first_button, "playlist_gofirst", transport::go_to_start},
+        {&step_prev_button, "playlist_goprev", transport::go_to_previous},
+        {&play_button, "playlist_play", transport::play},
+        {&skip_to_next_button, "playlist_skipttonext", transport::skip_to_next},
+        {&pause_button, "playlist_pause", transport::pause},
+        {&step_next_button, "playlist_gonext", transport::go_to_next},
     }};
-    for (const auto& [label, button] : buttons) {
+    ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(0.0f, 0.0f, 0.0f, 1.0f));
+    for (const auto& [button, label, action] : buttons) {
         ImGui::SameLine();
-        if (ImGui::Button(label, ImVec2(frame, frame))) transport_pressed(button);
+        if (button->draw_imgui(label, {frame, frame})) transport_pressed(action);
     }
+    ImGui::PopStyleColor();
     ImGui::SameLine();
     next_cue_time_label.draw_imgui("next_time", {third, frame});
     ImGui::PopStyleVar(2);

@@ -6,6 +6,7 @@
 #include <imgui_internal.h>
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -259,6 +260,59 @@ TEST_F(PlaylistImguiTest, RehearsalModeSwitchesOnAndOffInTheFrameOfTheClick) {
     click(*button);
     EXPECT_FALSE(playlist->rehearsal_mode);
     EXPECT_EQ(ImGui::GetCurrentContext()->ColorStack.Size, 0);
+}
+
+TEST_F(PlaylistImguiTest, ThePlayButtonAlwaysShowsPlayAndThePauseBarsTurnRedWhilePaused) {
+    grid().resize(1, 4);
+    const auto draw = [&] {
+        frame(ImVec2(-100, -100));
+        frame(ImVec2(-100, -100));
+    };
+    // A point (a, b) of a transport button's symbol box: its item shrunk by
+    // a fifth on every side.
+    const auto symbol_point = [](const kvn_button& button, float a, float b) {
+        const kvn_rect& r = button.get_screen_rect();
+        const float w = r.x2 - r.x1;
+        const float h = r.y2 - r.y1;
+        return ImVec2(r.x1 + w * (0.2f + 0.6f * a), r.y1 + h * (0.2f + 0.6f * b));
+    };
+    const auto colour_at = [&](ImVec2 at) { return pixel_at(static_cast<int>(at.x), static_cast<int>(at.y)); };
+    const kvn_test::rgba black{0, 0, 0, 255};
+    const kvn_test::rgba paused_red{153, 0, 0, 255};
+    const auto click_button = [&](const kvn_button& button) {
+        const kvn_rect& r = button.get_screen_rect();
+        click(ImVec2((r.x1 + r.x2) / 2.0f, (r.y1 + r.y2) / 2.0f));
+    };
+    struct look_case {
+        const char* step;
+        std::function<void()> act;
+        bool play_state;  // the play button's state, which the look ignores
+        bool paused;
+        std::int32_t cue_pointer;
+    };
+    const std::vector<look_case> cases{
+        {"a new playlist", [] {}, true, false, 0},
+        {"Go to Next", [&] { playlist->go_to_next(); }, false, false, 1},
+        {"the toolbar's Play", [&] { click_button(playlist->play_button); }, true, false, 2},
+        {"the toolbar's Pause", [&] { click_button(playlist->pause_button); }, true, true, 2},
+        {"Play resumes", [&] { playlist->play(); }, true, false, 2},
+        {"Go to Previous", [&] { playlist->go_to_previous(); }, false, false, 1},
+    };
+    draw();
+    for (const look_case& c : cases) {
+        SCOPED_TRACE(c.step);
+        c.act();
+        draw();
+        EXPECT_EQ(playlist->play_button.is_toggled(), c.play_state);
+        EXPECT_EQ(playlist->is_paused(), c.paused);
+        EXPECT_EQ(grid().get_cue_pointer(), c.cue_pointer);
+        const kvn_button& play = playlist->play_button;
+        EXPECT_TRUE(kvn_test::near_colour(colour_at(symbol_point(play, 0.15f, 0.5f)), black)) << "the triangle";
+        EXPECT_FALSE(kvn_test::near_colour(colour_at(symbol_point(play, 0.9f, 0.1f)), black)) << "no stop square";
+        EXPECT_TRUE(kvn_test::near_colour(colour_at(symbol_point(playlist->pause_button, 1.0f / 6.0f, 0.5f)),
+                                          c.paused ? paused_red : black))
+            << "the pause bars";
+    }
 }
 
 TEST_F(PlaylistImguiTest, AutoscrollPutsThePointersCueOnTheThirdVisibleRow) {
