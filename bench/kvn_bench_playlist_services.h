@@ -1,8 +1,24 @@
 // Playlist services for benchmarks: the engine clock stands at 0, the
 // Playlist tab is always active and every request to the rest of the
-// program does nothing.
+// program does nothing; every dialog is cancelled.
 #pragma once
+#include <wx/defs.h>
+
+#include "foundation/desktop/kvn_modal_dialogs.h"
 #include "playlist/kvn_playlist_services.h"
+
+class kvn_bench_playlist_dialogs final : public kvn_modal_dialogs {
+public:
+    kvn_file_dialog_answer show_file_dialog(wxWindow*, const kvn_file_dialog_request&) override { return {}; }
+    int show_message_box(wxWindow*, const wxString&, const wxString&, long, const wxPoint&) override {
+        return wxID_CANCEL;
+    }
+    std::optional<wxString> show_text_entry(wxWindow*, const wxString&, const wxString&, const wxString&,
+                                            long) override {
+        return std::nullopt;
+    }
+    int show_modal_dialog(wxDialog&) override { return wxID_CANCEL; }
+};
 
 class kvn_bench_playlist_services final : public kvn_playlist_services {
 public:
@@ -26,4 +42,8 @@ public:
     kvn_wptr<kvn_layer> place_clip(const kvn_wptr<kvn_clip>&, std::int32_t, std::int32_t) override { return {}; }
     std::int32_t layer_count() const override { return 8; }
     std::int32_t track_count() const override { return 2; }
+    kvn_modal_dialogs& dialogs() override { return modal_dialogs; }
+
+private:
+    kvn_bench_playlist_dialogs modal_dialogs;
 };

@@ -10,6 +10,8 @@
 #include "playlist/kvn_cue_grid_services.h"
 #include "playlist/kvn_trigger_services.h"
 
+class kvn_modal_dialogs;
+
 class kvn_playlist_services : public kvn_cue_grid_services, public kvn_trigger_services {
 public:
     ~kvn_playlist_services() override = default;
@@ -43,4 +45,7 @@ public:
     // window to the grid, so the command reaches the grid.
     enum class clipboard_command { cut, copy, paste };
     virtual void run_clipboard_command(clipboard_command command) = 0;
+
+    // The dialogs the grids ask the user with (a paste that does not fit).
+    virtual kvn_modal_dialogs& dialogs() = 0;
 };

@@ -5,6 +5,7 @@
 
 #include <wx/intl.h>
 
+#include "foundation/desktop/kvn_modal_dialogs.h"
 #include "foundation/report/kvn_report.h"
 #include "playlist/kvn_playlist.h"
 #include "playlist/kvn_playlist_services.h"
@@ -92,7 +93,10 @@ bool kvn_playlistcontainer::paste() {
     const std::uint64_t offset = kvn_pack_position(kvn_position_column(at) - kvn_position_column(copy_origin),
                                                    kvn_position_cue(at) - kvn_position_cue(copy_origin));
     if (!check_paste_fits(copy_buffer, offset)) {
-        KVN_ERROR(wxGetTranslation("Can't paste or drop outside of playlist"));
+        const wxString message = wxGetTranslation("Can't paste or drop outside of playlist");
+        KVN_ERROR(message);
+        owner->services().dialogs().show_message_box(nullptr, message, wxGetTranslation("Message"), wxOK | wxCENTRE,
+                                                     wxDefaultPosition);
         return false;
     }
     {

@@ -9,6 +9,7 @@
 #include "imgui/kvn_imgui_utf8_buffer.h"
 #include "playlist/kvn_playlist.h"
 #include "playlist/kvn_playlistcontainer.h"
+#include "widgets/kvn_main_layout_host.h"
 #include "widgets/undo_suspend_scope.h"
 
 namespace {
@@ -37,6 +38,7 @@ bool kvn_playlistcuecomment::draw_cell(std::int32_t cue) {
     ImGui::PushStyleColor(ImGuiCol_ButtonActive, ImVec4(1.0f, 1.0f, 1.0f, 0.1f));
     const bool pressed = ImGui::Button(label.c_str(), size);
     ImGui::PopStyleColor(3);
+    if (ImGui::IsItemHovered()) show_in_status_field(get_text());
     if (ImGui::BeginPopupContextItem(id.c_str())) {
         draw_menu();
         ImGui::EndPopup();

@@ -32,7 +32,8 @@ public:
     void set_layout_rect(const kvn_rect& /*rect*/) override {}
 
     // Draws the band and its button, as wide as the current item width and
-    // as high as a frame, with the context menu. True when it was clicked.
+    // as high as a frame, with the context menu; while hovered, the comment
+    // shows in the status field. True when it was clicked.
     bool draw_cell(std::int32_t cue);
     // The editor row's commit: a changed text is taken (an empty one as a
     // single blank); either way the playlist stores an undo state.

@@ -27,6 +27,18 @@ void for_one_widget(Action&& action) {
     }
 }
 
+// Raises a flag for its lifetime.
+class walk_flag {
+public:
+    explicit walk_flag(bool& flag) : flag_(flag) { flag_ = true; }
+    ~walk_flag() { flag_ = false; }
+    walk_flag(const walk_flag&) = delete;
+    walk_flag& operator=(const walk_flag&) = delete;
+
+private:
+    bool& flag_;
+};
+
 }  // namespace
 
 kvn_widgetregistry::kvn_widgetregistry() {
@@ -71,7 +83,7 @@ void kvn_widgetregistry::unregister_widget(const kvn_wptr<kvn_widget>& widget) {
     if (drop_target == widget) drop_target = kvn_wptr<kvn_widget>();
     if (object->has_address()) widgets_by_address.erase(object->get_address());
     remove_top_layer_widget(widget);
-    updating_widgets.erase(widget);
+    if (updating_widgets.erase(widget) != 0) update_list_dirty = true;
     if (auto known = ids_by_widget.find(object); known != ids_by_widget.end()) {
         const std::int32_t id = known->second;
         ids_by_widget.erase(known);
@@ -117,10 +129,12 @@ kvn_wptr<kvn_widget> kvn_widgetregistry::find_by_address(const wxString& address
 }
 
 void kvn_widgetregistry::add_updating_widget(const kvn_wptr<kvn_widget>& widget) {
-    if (widget) updating_widgets.insert(widget);
+    if (widget && updating_widgets.insert(widget).second) update_list_dirty = true;
 }
 
-void kvn_widgetregistry::remove_updating_widget(const kvn_wptr<kvn_widget>& widget) { updating_widgets.erase(widget); }
+void kvn_widgetregistry::remove_updating_widget(const kvn_wptr<kvn_widget>& widget) {
+    if (updating_widgets.erase(widget) != 0) update_list_dirty = true;
+}
 
 bool kvn_widgetregistry::is_updating_widget(const kvn_wptr<kvn_widget>& widget) const {
     return updating_widgets.contains(widget);
@@ -156,15 +170,32 @@ void kvn_widgetregistry::flush_top_layer_removals() {
 
 void kvn_widgetregistry::frame_update() {
     for_one_widget([&] { flush_top_layer_removals(); });
-    const std::vector<kvn_wptr<kvn_widget>> updating(updating_widgets.begin(), updating_widgets.end());
-    for (const auto& widget : updating) {
-        if (widget) for_one_widget([&] { widget->update(); });
+    if (update_walk_running) {
+        // A widget's update ran a frame update: the outer walk holds the
+        // list, so this one walks its own copy.
+        const std::vector<kvn_wptr<kvn_widget>> updating(updating_widgets.begin(), updating_widgets.end());
+        for (const auto& widget : updating) {
+            if (widget) for_one_widget([&] { widget->update(); });
+        }
+    } else {
+        if (update_list_dirty) rebuild_update_list();
+        // Widgets that join or leave during the walk only mark the list;
+        // one that goes leaves an empty reference behind, which is skipped.
+        const walk_flag walking(update_walk_running);
+        for (const auto& widget : update_list) {
+            if (widget) for_one_widget([&] { widget->update(); });
+        }
     }
     refresh_projection_snapshot();
     const std::vector<kvn_wptr<kvn_widget>> layer = top_layer;
     for (const auto& widget : layer) {
         if (widget) for_one_widget([&] { widget->draw(); });
     }
+}
+
+void kvn_widgetregistry::rebuild_update_list() {
+    update_list.assign(updating_widgets.begin(), updating_widgets.end());
+    update_list_dirty = false;
 }
 
 void kvn_widgetregistry::rebuild_all_widgets() {

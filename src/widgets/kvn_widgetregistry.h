@@ -156,6 +156,7 @@ public:
 
 private:
     void rebuild_all_widgets();
+    void rebuild_update_list();
 
     std::map<std::int32_t, entry> widgets_by_id;
     std::map<const kvn_widget*, std::int32_t> ids_by_widget;
@@ -165,6 +166,12 @@ private:
     bool all_widgets_dirty = true;
     std::vector<std::int32_t> free_ids;  // the last one is reused first
     std::set<kvn_wptr<kvn_widget>, kvn_wptr_identity_order> updating_widgets;
+    // The updating widgets as the frame update walks them, rebuilt only
+    // after a widget joined or left them (never during the walk), so that
+    // a frame copies nothing.
+    std::vector<kvn_wptr<kvn_widget>> update_list;
+    bool update_list_dirty = true;
+    bool update_walk_running = false;
     std::vector<kvn_wptr<kvn_widget>> top_layer;
     // Keyed by the pair itself, so no two pairs share an entry.
     std::map<std::pair<std::int32_t, std::int32_t>, kvn_wptr<kvn_widget>> widgets_by_id_pair;

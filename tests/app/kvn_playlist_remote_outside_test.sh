@@ -11,12 +11,21 @@
 #   address with a column that is no number
 #   names nothing; time code sent as "/kvn/midi" reaches the playlist
 #   without disturbing it. The feedback keys are exactly the playlist's
-#   three.
+#   three. On the display, the comment band of the cue played last (cue 2,
+#   0-based, with the pointer at 3) is green; a click on it sets the pointer
+#   to that cue, and the green band moves one row up.
 # Arguments: the KVN executable.
 set -uo pipefail
 kvn=${1:?usage: kvn_playlist_remote_outside_test.sh <KVN executable>}
 test_name="playlist remote control"
 . "$(dirname "$0")/kvn_outside_run.sh"
+# One pixel reader for the whole test: commands in, one answer line out,
+# left in $reply.
+coproc PIXELS { python3 "$(dirname "$0")/kvn_playlist_pixels.py" serve; }
+pixels() {
+  echo "$*" >&"${PIXELS[1]}"
+  IFS= read -r -t 60 reply <&"${PIXELS[0]}" || fail "the pixel reader did not answer"
+}
 listener=
 trap 'if [ -n "$pid" ]; then kill -KILL "$pid" 2>/dev/null; fi; if [ -n "$listener" ]; then kill "$listener" 2>/dev/null; fi; rm -rf "$home"' EXIT
 
@@ -116,5 +125,42 @@ keys=$(grep -o "^/kvn//playlist/[^ ]*" "$replies" | sort -u | tr '\n' ' ')
 [ "$keys" = "/kvn//playlist/pause_state /kvn//playlist/play_state /kvn//playlist/playlistcontainer0/active_cue " ] ||
   fail "unexpected feedback keys: $keys"
 
+# The comment bands, read from the display: the band of the cue played
+# last is (0.1, 0.6, 0.1) green.
+frame=$(find_window " - 64 Bit" 30)
+[ -n "$frame" ] || fail "no main window"
+eval "$(xdotool getwindowgeometry --shell "$frame")"
+main_x=$X main_y=$Y main_area="${WIDTH}x${HEIGHT}+${X}+${Y}"
+# green_band: reads the main window until a green band shows (5 s); its box
+# in $band.
+green_band() {
+  band=
+  for _ in $(seq 1 25); do
+    import -window root -crop "$main_area" +repage "$home/main.png" 2>/dev/null || fail "import cannot read the display"
+    read -r width height <<<"$(identify -format '%w %h' "$home/main.png")"
+    convert "$home/main.png" -depth 8 "rgb:$home/main.rgb" || fail "convert cannot read the display"
+    pixels patch "$home/main.rgb" "$width" "$height" 25 153 25
+    band=$reply
+    [ -n "$band" ] && return 0
+    sleep 0.2
+  done
+}
+green_band
+[ -n "$band" ] || fail "no comment band is green with the pointer at cue 3"
+read -r gx1 gy1 gx2 gy2 <<<"$band"
+echo "band of the cue played last: $band"
+# A click on that comment makes its cue (2) the next to play.
+xdotool mousemove $((main_x + (gx1 + gx2) / 2)) $((main_y + (gy1 + gy2) / 2)) click 1
+wait_feedback playlistcontainer0/active_cue 2.0 "a click on the comment of cue 2 did not set the pointer"
+moved=
+for _ in $(seq 1 25); do
+  green_band
+  read -r nx1 ny1 nx2 ny2 <<<"$band"
+  if [ -n "$band" ] && [ "$ny2" -lt "$gy1" ] && [ "$nx1" -eq "$gx1" ]; then moved=$band; break; fi
+  sleep 0.2
+done
+[ -n "$moved" ] || fail "the green band did not move up to cue 1 after the click (last seen: $band)"
+echo "band after the click: $moved"
+
 terminate_and_check 30
-echo "playlist remote control test: info, GoToCue, GoToCueAndPlay, Pause, Play, select and feedback seen from outside"
+echo "playlist remote control test: info, GoToCue, GoToCueAndPlay, Pause, Play, select, feedback and the comment bands seen from outside"

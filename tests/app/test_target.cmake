@@ -102,10 +102,13 @@ set_tests_properties(KvnRemoteControl.TracksLayersAndManagersAnswerAndActFromOut
 
 # The playlist driven over OSC on 127.0.0.1 as a desk drives it: the
 # transport children, "info", "select", the active grid's addresses and the
-# state feedback read by a listener on 127.0.0.1.
+# state feedback read by a listener on 127.0.0.1; then the green comment band
+# of the cue played last, read from the display, and a click on it. It drives
+# the display's pointer and reads the display: it runs alone.
 add_test(NAME KvnPlaylistRemote.TransportInfoSelectAndFeedbackFromOutside
   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/app/kvn_playlist_remote_outside_test.sh $<TARGET_FILE:KVN>)
-set_tests_properties(KvnPlaylistRemote.TransportInfoSelectAndFeedbackFromOutside PROPERTIES TIMEOUT 180)
+set_tests_properties(KvnPlaylistRemote.TransportInfoSelectAndFeedbackFromOutside PROPERTIES TIMEOUT 180
+  RUN_SERIAL TRUE)
 
 # Time code sent as "/kvn/midi" over OSC on 127.0.0.1 fires the timecode
 # cues of a two-grid show's playlist once, and again after Go to Start; the

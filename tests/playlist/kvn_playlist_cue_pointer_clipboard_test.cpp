@@ -102,11 +102,16 @@ TEST_F(PlaylistClipboardTest, CutEmptiesTheSourcesAndAPasteThatWouldLeaveTheGrid
     EXPECT_FALSE(grid().paste());
     EXPECT_EQ(grid().get_item(kvn_pack_position(2, 2)), target);
     EXPECT_TRUE(logged("Can't paste or drop outside of playlist"));
+    ASSERT_EQ(services.modal_dialogs.boxes().size(), 1u);
+    EXPECT_EQ(services.modal_dialogs.boxes()[0].message, "Can't paste or drop outside of playlist");
+    EXPECT_EQ(services.modal_dialogs.boxes()[0].caption, "Message");
+    EXPECT_EQ(services.modal_dialogs.boxes()[0].style, wxOK | wxCENTRE);
 
     grid().select_position(kvn_pack_position(1, 0));
     EXPECT_TRUE(grid().paste());
     EXPECT_EQ(grid().get_item(kvn_pack_position(1, 0))->Type, 5);
     EXPECT_EQ(grid().get_item(kvn_pack_position(2, 1))->Type, 5);
+    EXPECT_EQ(services.modal_dialogs.boxes().size(), 1u) << "a paste that fits asks nothing";
 }
 
 TEST_F(PlaylistClipboardTest, NothingIsPastedWithoutALastSelectedCellOrACopy) {

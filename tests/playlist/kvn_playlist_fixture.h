@@ -17,6 +17,7 @@
 #include "clips/kvn_clip.h"
 #include "clips/kvn_layer.h"
 #include "foundation/config/kvn_config.h"
+#include "foundation/files/kvn_fake_modal_dialogs.h"
 #include "foundation/report/kvn_report.h"
 #include "playlist/kvn_playlist.h"
 #include "playlist/kvn_playlist_services.h"
@@ -53,6 +54,7 @@ public:
     }
     // The main frame commands the cell menu asked for.
     void run_clipboard_command(clipboard_command command) override { commands.push_back(command); }
+    kvn_modal_dialogs& dialogs() override { return modal_dialogs; }
 
     // ---- Clip Trigger cells: preloads by 0-based place, and what they asked ----
     kvn_wptr<kvn_clip> find_preload_clip(std::int32_t place) override {
@@ -109,6 +111,7 @@ public:
     // The rendered-frame counter a test advances.
     int frame = 100;
     std::vector<clipboard_command> commands;
+    kvn_test::fake_modal_dialogs modal_dialogs;
 };
 
 // A cell that writes what it is asked to do into a shared journal.

@@ -16,6 +16,8 @@
 #include "playlist/kvn_playlistitem_io.h"
 #include "playlist/kvn_playlistitem_panel.h"
 #include "playlist/kvn_playlistitem_trigger.h"
+#include "widgets/kvn_main_layout_host.h"
+#include "widgets/kvn_status_host_fake.h"
 
 namespace kvn_playlist_test {
 namespace {
@@ -123,6 +125,17 @@ TEST_F(PlaylistImguiTest, TheBandOfTheCuePlayedLastIsGreenAndAClickOnACommentSet
             cue == 1 ? kvn_test::rgba{25, 153, 25, 255} : kvn_test::rgba{127, 127, 127, 255};
         EXPECT_TRUE(kvn_test::near_colour(pixel_at(static_cast<int>(at.x), static_cast<int>(at.y)), expected)) << cue;
     }
+    // Hovering a comment shows its text in the status field.
+    kvn_test::status_host status;
+    status.field = grid().get_item(kvn_pack_position(0, 0));
+    {
+        const kvn_scoped_install<kvn_main_layout_host> status_installed(status);
+        grid().get_cue_comment_widget(2)->set_text("Scene B");
+        frame(band_point(2));
+        frame(band_point(2));
+    }
+    ASSERT_FALSE(status.texts.empty());
+    EXPECT_EQ(status.texts.back(), "Scene B");
     kvn_playlistitem& running = *grid().get_item(kvn_pack_position(1, 0));
     running.start_time_ms = 4000;
     click(band_point(3));

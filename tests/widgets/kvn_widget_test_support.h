@@ -24,6 +24,7 @@ public:
 
     void update() override {
         ++updates;
+        if (on_update) on_update(*this);
         if (throw_in_update) throw std::runtime_error("update failed");
         kvn_widget::update();
     }
@@ -51,6 +52,7 @@ public:
     std::vector<int> events;
     std::vector<float> set_values;
     std::function<void(probe_widget&)> on_draw;
+    std::function<void(probe_widget&)> on_update;
 
 private:
     int kind_;

@@ -204,6 +204,39 @@ TEST_F(WidgetRegistry, FailingWidgetsDoNotStopTheFramePass) {
     EXPECT_EQ(failing.updates, 2);
 }
 
+TEST_F(WidgetRegistry, UpdatingWidgetsThatChangeDuringThePassTakeEffectTheNextFrame) {
+    probe_widget changer, joining, leaving;
+    auto going = std::make_unique<probe_widget>();
+    registry->add_updating_widget(changer.self());
+    registry->add_updating_widget(leaving.self());
+    registry->add_updating_widget(going->self());
+    int nested = 0;
+    changer.on_update = [&](probe_widget& self) {
+        if (self.updates == 1) {
+            going.reset();  // deleted in the middle of the pass
+            registry->add_updating_widget(joining.self());
+            registry->remove_updating_widget(leaving.self());
+        } else if (self.updates == 3 && nested++ == 0) {
+            registry->frame_update();  // a frame run from inside an update
+        }
+    };
+
+    registry->frame_update();
+    EXPECT_EQ(joining.updates, 0) << "joins with the next frame";
+    const int leaving_updates = leaving.updates;
+    EXPECT_LE(leaving_updates, 1);
+
+    registry->frame_update();
+    EXPECT_EQ(changer.updates, 2);
+    EXPECT_EQ(joining.updates, 1);
+    EXPECT_EQ(leaving.updates, leaving_updates) << "left with the frame after its removal";
+
+    registry->frame_update();  // the changer runs one more frame inside it
+    EXPECT_EQ(changer.updates, 4);
+    EXPECT_EQ(joining.updates, 3);
+    EXPECT_EQ(leaving.updates, leaving_updates);
+}
+
 TEST_F(WidgetRegistry, PressReachesOthersAsKindFiveFirst) {
     probe_widget a, b, c;
     kvn_wptr<kvn_widget> target = b.self();

@@ -76,6 +76,8 @@ void kvn_playlist_wiring::run_clipboard_command(clipboard_command command) {
     kvn_run_clipboard_command(frame_commands[static_cast<int>(command)], imgui_widget_under_mouse());
 }
 
+kvn_modal_dialogs& kvn_playlist_wiring::dialogs() { return kvn_app_context::current().modal_dialogs(); }
+
 // The program has no timer receiver yet: there is no clock to restart.
 void kvn_playlist_wiring::reset_timer_clock() {}
 

@@ -55,6 +55,7 @@ private:
     void prealloc_track_textures(const std::vector<kvn_texture_request>& requests) override;
     bool remove_layer(const kvn_wptr<kvn_layer>& layer) override;
     void run_clipboard_command(clipboard_command command) override;
+    kvn_modal_dialogs& dialogs() override;
 
     // The Clip Trigger cells' preloads, text clips and placements.
     kvn_wptr<kvn_clip> find_preload_clip(std::int32_t place) override;
