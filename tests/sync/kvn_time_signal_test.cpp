@@ -238,8 +238,8 @@ TEST(SyncMaster, SendsARateWithinTheFrameClocksRangeForAnyConfiguredRate) {
     const struct {
         int configured;
         float sent;
-    } cases[] = {{0, 1.0f},   {-5, 1.0f},    {INT_MIN, 1.0f},  {1, 1.0f},
-                 {30, 30.0f}, {240, 240.0f}, {241, 240.0f},    {INT_MAX, 240.0f}};
+    } cases[] = {{0, 1.0f},   {-5, 1.0f},    {INT_MIN, 1.0f}, {1, 1.0f},
+                 {30, 30.0f}, {240, 240.0f}, {241, 240.0f},   {INT_MAX, 240.0f}};
     for (const auto& c : cases) {
         config->set_int("/performance/", "framerate", c.configured);
         const std::int64_t before = kvn_frame_clock_ms();
