@@ -1,5 +1,5 @@
-#include "net/kvn_udp_receive_buffer.h"
 #include "net/kvn_sacn_input.h"
+#include "net/kvn_udp_receive_buffer.h"
 
 #include <arpa/inet.h>
 #include <ifaddrs.h>
