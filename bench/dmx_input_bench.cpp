@@ -364,8 +364,12 @@ void BM_ArtDmxToWidgetValue(benchmark::State& state) {
         level = static_cast<std::uint8_t>(level == 200 ? 100 : 200);
         the_rig->console.send(dmx_protocol::artnet, 0, level);
         std::this_thread::sleep_for(2ms);  // the datagram arrives within the frame
+        // Frames at 60 Hz until the value arrives: a receive thread that the
+        // machine's load holds back counts the frames it costs.
         int frames = 0;
+        auto next = std::chrono::steady_clock::now();
         while (the_rig->values() == before && frames < 100) {
+            if (frames > 0) std::this_thread::sleep_until(next += dmx_frame);
             the_rig->frame();
             ++frames;
         }

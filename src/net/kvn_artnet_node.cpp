@@ -16,6 +16,7 @@
 #include "foundation/report/kvn_crash_dumps.h"
 #include "net/kvn_artnet_packet.h"
 #include "net/kvn_dmx_universe_sink.h"
+#include "net/kvn_udp_receive_buffer.h"
 
 namespace {
 
@@ -73,6 +74,8 @@ kvn_artnet_node::kvn_artnet_node(const kvn_artnet_settings& settings, kvn_dmx_un
         ::setsockopt(receive_socket_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
         ::setsockopt(receive_socket_, SOL_SOCKET, SO_BROADCAST, &on, sizeof on);
         ::setsockopt(receive_socket_, IPPROTO_IP, IP_PKTINFO, &on, sizeof on);
+        // Bursts of several universes wait in the socket until the thread reads them.
+        enlarge_udp_receive_buffer(receive_socket_, wanted_receive_buffer);
         const sockaddr_in any = artnet_socket_address(INADDR_ANY, artnet_udp_port);
         if (::bind(receive_socket_, reinterpret_cast<const sockaddr*>(&any), sizeof any) != 0)
             throw artnet_port_error("unable to bind udp port 6454");
@@ -96,6 +99,8 @@ kvn_artnet_node::kvn_artnet_node(const kvn_artnet_settings& settings, kvn_dmx_un
         throw;
     }
 }
+
+int kvn_artnet_node::receive_buffer_size() const { return udp_receive_buffer_size(receive_socket_); }
 
 kvn_artnet_node::~kvn_artnet_node() {
     wake_.wake();

@@ -59,6 +59,8 @@ private:
 
 class kvn_artnet_node {
 public:
+    static constexpr int wanted_receive_buffer = 4 << 20;
+
     // Throws kvn_artnet_open_error.
     kvn_artnet_node(const kvn_artnet_settings& settings, kvn_dmx_universe_sink& sink,
                     std::function<std::int64_t()> now_ms = {});
@@ -76,6 +78,9 @@ public:
     int port_count() const { return static_cast<int>(port_addresses_.size()); }
     // The directed broadcast the node sends to, host order.
     std::uint32_t broadcast_address() const { return broadcast_; }
+
+    // The receive socket's buffer in bytes as the system granted it.
+    int receive_buffer_size() const;
 
     std::uint64_t dmx_received() const { return dmx_received_.load(); }
     std::uint64_t malformed_dropped() const { return malformed_.load(); }

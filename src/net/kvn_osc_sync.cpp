@@ -113,6 +113,10 @@ std::vector<kvn_osc_clip_sync::report> kvn_osc_sync::collect_clips(kvn_osc_clip_
     return reports;
 }
 
+float kvn_osc_sync::signal_frame_rate(int configured) {
+    return std::clamp(static_cast<float>(configured), lowest_frame_rate, highest_frame_rate);
+}
+
 bool kvn_osc_sync::broadcast(int frames_since_time_signal, kvn_osc_clip_source& source) {
     int rate = 30;
     {
@@ -121,7 +125,10 @@ bool kvn_osc_sync::broadcast(int frames_since_time_signal, kvn_osc_clip_source& 
         rate = config->get(kvn_settings::performance_framerate);
     }
     kvn_osc_time_signal signal;
-    const float frame_rate = static_cast<float>(rate);
+    const float frame_rate = signal_frame_rate(rate);
+    if (frame_rate != static_cast<float>(rate))
+        log_info_once("OSC broadcast: the frame rate " + std::to_string(rate) + " is outside 1..240, sent as " +
+                      std::to_string(static_cast<int>(frame_rate)));
     const std::int64_t clock = kvn_frame_clock_ms();
     signal.next_frame_ms = static_cast<std::int64_t>(static_cast<float>(clock) + 1000.0f / frame_rate);
     signal.node_id = node_id_;

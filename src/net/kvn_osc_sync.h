@@ -53,6 +53,9 @@ public:
     // The fraction of the media one output frame advances at speed 1; 0
     // for media without frames or a frame duration.
     static double clip_step(float frame_duration_ms, unsigned frame_count, float frame_rate);
+    // The rate a time signal carries for the configured frame rate: kept
+    // within 1..240, as the frame clock keeps it.
+    static float signal_frame_rate(int configured);
 
     // -33 while clips are not synchronised or none is queued for address.
     double clip_position(const std::string& address);

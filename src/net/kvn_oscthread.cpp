@@ -14,6 +14,7 @@
 
 #include "foundation/report/kvn_caught_fault_report.h"
 #include "foundation/report/kvn_crash_dumps.h"
+#include "net/kvn_udp_receive_buffer.h"
 
 namespace {
 
@@ -33,9 +34,7 @@ kvn_oscthread::kvn_oscthread(const IpEndpointName& endpoint, datagram_handler ha
         socket_ = ::socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
         if (socket_ < 0) throw oscthread_socket_error("unable to create udp socket");
         // Bursts wait in the socket until the thread reads them.
-        int wanted = wanted_receive_buffer;
-        ::setsockopt(socket_, SOL_SOCKET, SO_RCVBUFFORCE, &wanted, sizeof wanted);
-        if (receive_buffer_size() < wanted) ::setsockopt(socket_, SOL_SOCKET, SO_RCVBUF, &wanted, sizeof wanted);
+        enlarge_udp_receive_buffer(socket_, wanted_receive_buffer);
 
         sockaddr_in address{};
         address.sin_family = AF_INET;
@@ -65,12 +64,7 @@ kvn_oscthread::~kvn_oscthread() {
     oscthread_close(socket_);
 }
 
-int kvn_oscthread::receive_buffer_size() const {
-    int size = 0;
-    socklen_t length = sizeof size;
-    ::getsockopt(socket_, SOL_SOCKET, SO_RCVBUF, &size, &length);
-    return size;
-}
+int kvn_oscthread::receive_buffer_size() const { return udp_receive_buffer_size(socket_); }
 
 void kvn_oscthread::Entry() {
     install_se_translator();

@@ -1,4 +1,5 @@
 #include "net/kvn_sacn_input.h"
+#include "net/kvn_udp_receive_buffer.h"
 
 #include <arpa/inet.h>
 #include <ifaddrs.h>
@@ -16,6 +17,7 @@
 #include "foundation/config/kvn_config.h"
 #include "foundation/report/kvn_crash_dumps.h"
 #include "foundation/report/kvn_report.h"
+#include "net/kvn_udp_receive_buffer.h"
 
 namespace {
 
@@ -138,9 +140,7 @@ bool kvn_sacn_input::open_socket(std::string& why) {
     if (::setsockopt(socket_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on) != 0)
         return failed("cannot share the UDP port");
     // Bursts of several universes wait in the socket until the thread reads them.
-    const int wanted = sacn_wanted_receive_buffer;
-    if (::setsockopt(socket_, SOL_SOCKET, SO_RCVBUFFORCE, &wanted, sizeof wanted) != 0)
-        ::setsockopt(socket_, SOL_SOCKET, SO_RCVBUF, &wanted, sizeof wanted);
+    enlarge_udp_receive_buffer(socket_, sacn_wanted_receive_buffer);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_ANY);

@@ -1,9 +1,6 @@
 // The manager against a JACK server of the tests' own (the dummy backend:
 // no sound card), reached through PortAudio's JACK host.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -12,44 +9,11 @@
 #include <vector>
 
 #include "audio/kvn_audiomanager.h"
+#include "audio/kvn_jack_dummy_server.h"
 #include "foundation/config/kvn_config.h"
 #include "support/kvn_test_env.h"
 
 namespace {
-
-class jack_dummy_server {
-public:
-    jack_dummy_server() : name_("kvn_audio_test_" + std::to_string(::getpid())) {
-        ::setenv("JACK_DEFAULT_SERVER", name_.c_str(), 1);
-        ::setenv("JACK_NO_AUDIO_RESERVATION", "1", 1);
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            execlp("jackd", "jackd", "--no-realtime", "-n", name_.c_str(), "-d", "dummy", "-r", "44100", "-p", "1024",
-                   static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        const std::string probe = "jack_lsp -s " + name_ + " > /dev/null 2>&1";
-        for (int i = 0; i < 100 && !ready_; ++i) {
-            ready_ = std::system(probe.c_str()) == 0;
-            if (!ready_) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-    }
-    ~jack_dummy_server() {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGTERM);
-            int status = 0;
-            ::waitpid(pid_, &status, 0);
-        }
-        ::unsetenv("JACK_DEFAULT_SERVER");
-        ::unsetenv("JACK_NO_AUDIO_RESERVATION");
-    }
-    bool ready() const { return ready_; }
-
-private:
-    std::string name_;
-    pid_t pid_ = -1;
-    bool ready_ = false;
-};
 
 // PortAudio's devices, renamed and with devices of other names put before
 // them: tells devices of equal names apart without more hardware.
@@ -86,7 +50,7 @@ private:
 
 class audiomanager_test : public testing::Test {
 protected:
-    static void SetUpTestSuite() { server = new jack_dummy_server; }
+    static void SetUpTestSuite() { server = new kvn_jack_dummy_server; }
     static void TearDownTestSuite() {
         delete server;
         server = nullptr;
@@ -107,11 +71,11 @@ protected:
     }
     static int stored_device() { return kvn_config_ref()->get_int("/audiomanager/out/", "device", -1); }
 
-    static jack_dummy_server* server;
+    static kvn_jack_dummy_server* server;
     // The settings live while a use of the store is held.
     kvn_config_ref held_config;
 };
-jack_dummy_server* audiomanager_test::server = nullptr;
+kvn_jack_dummy_server* audiomanager_test::server = nullptr;
 
 TEST_F(audiomanager_test, fresh_settings_open_the_defaults_and_store_them) {
     kvn_audiomanager manager;

@@ -1,6 +1,8 @@
 // Art-Net on 127.0.0.1: datagrams from a raw socket into the DMX receiver's
 // node, its answers to polls, the settings that open it, and the broken
 // datagrams it drops.
+#include <algorithm>
+#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
@@ -102,6 +104,16 @@ TEST_F(ArtnetNode, AnswersAPollFieldByField) {
               (std::vector<std::uint8_t>{127, 0, 0, 1}))
         << "bind address";
     EXPECT_TRUE(wait_until([&] { return dmx->artnet()->polls_answered() == 1; }));
+}
+
+TEST_F(ArtnetNode, BurstsWaitInAnEnlargedReceiveBuffer) {
+    ASSERT_TRUE(open_artnet());
+    // Past the system's limit where the process may, else up to it.
+    std::ifstream limit_file("/proc/sys/net/core/rmem_max");
+    int limit = 0;
+    ASSERT_TRUE(limit_file >> limit);
+    const int least = std::min(kvn_artnet_node::wanted_receive_buffer, limit);
+    EXPECT_GE(dmx->artnet()->receive_buffer_size(), least) << "net.core.rmem_max " << limit;
 }
 
 TEST_F(ArtnetNode, ReceiveLocalOffDropsThisMachinesDatagrams) {

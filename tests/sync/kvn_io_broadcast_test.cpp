@@ -1,49 +1,15 @@
 // IO events leave for the other machines as simulated events while time
 // sync is on: the bundle a peer on 127.0.0.1 receives, byte for byte.
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <sys/time.h>
-#include <unistd.h>
 
 #include <cstring>
 
 #include "foundation/config/kvn_config.h"
 #include "net/kvn_osc_io_broadcast.h"
 #include "net/kvn_osc_sender.h"
+#include "sync/kvn_loopback_peer.h"
 
 namespace {
-
-// A UDP socket on 127.0.0.1 that waits up to two seconds per datagram.
-class loopback_peer {
-public:
-    loopback_peer() {
-        fd_ = ::socket(AF_INET, SOCK_DGRAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        socklen_t length = sizeof address;
-        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length);
-        port_ = ntohs(address.sin_port);
-        timeval wait{2, 0};
-        ::setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
-    }
-    ~loopback_peer() { ::close(fd_); }
-    loopback_peer(const loopback_peer&) = delete;
-    loopback_peer& operator=(const loopback_peer&) = delete;
-
-    int port() const { return port_; }
-    std::string receive() {
-        char buffer[2048];
-        const ssize_t size = ::recv(fd_, buffer, sizeof buffer, 0);
-        return size > 0 ? std::string(buffer, static_cast<std::size_t>(size)) : std::string();
-    }
-
-private:
-    int fd_ = -1;
-    int port_ = 0;
-};
 
 // An OSC string: the text, a terminating zero, padded to four bytes.
 std::string osc_string(const std::string& text) {
@@ -63,7 +29,7 @@ protected:
     void TearDown() override { config->set(kvn_settings::osc_broadcast_timesync, false); }
 
     kvn_config_ref config;
-    loopback_peer peer;
+    kvn_loopback_peer peer;
     kvn_osc_sender sender;
     kvn_osc_io_broadcast broadcast{sender};
 };

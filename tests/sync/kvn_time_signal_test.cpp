@@ -1,8 +1,10 @@
 // The time signal byte for byte, read back; a signal too large for the
 // packet; a slave that follows its master's rate and clips, refuses rates
-// out of range and ignores its own and higher machines' signals.
+// out of range and ignores its own and higher machines' signals; the rate
+// a leading machine sends for any configured rate.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
 #include <map>
 #include <optional>
@@ -10,11 +12,14 @@
 #include <osc/OscOutboundPacketStream.h>
 
 #include "foundation/config/kvn_config.h"
+#include "foundation/report/kvn_report.h"
 #include "net/kvn_osc_message.h"
+#include "net/kvn_osc_packet_buffers.h"
 #include "net/kvn_osc_sender.h"
 #include "net/kvn_osc_sync.h"
 #include "net/kvn_osc_time_signal.h"
 #include "support/kvn_test_env.h"
+#include "sync/kvn_loopback_peer.h"
 
 namespace {
 
@@ -217,6 +222,47 @@ TEST(SyncMaster, TheStepOfMediaWithoutFramesIsZero) {
                      static_cast<double>(1000.0f / (1000.0f / 30.0f) / 30.0f) / 300.0);
     EXPECT_EQ(kvn_osc_sync::clip_step(0.0f, 100, 25.0f), 0.0);
     EXPECT_EQ(kvn_osc_sync::clip_step(40.0f, 0, 25.0f), 0.0);
+}
+
+TEST(SyncMaster, SendsARateWithinTheFrameClocksRangeForAnyConfiguredRate) {
+    forget_logged_once_texts();
+    kvn_config_ref config;
+    kvn_test::log_recorder log;
+    kvn_loopback_peer peer;
+    config->set(kvn_settings::osc_broadcast_address, std::string("127.0.0.1"));
+    config->set_int("/osc/receiving/", "port", peer.port());
+    config->set(kvn_settings::osc_broadcast_timesync, true);
+    kvn_osc_sender sender;
+    kvn_osc_sync sync{sender};
+    fake_clip_source no_clips;
+    const struct {
+        int configured;
+        float sent;
+    } cases[] = {{0, 1.0f},   {-5, 1.0f},    {INT_MIN, 1.0f}, {1, 1.0f},
+                 {30, 30.0f}, {240, 240.0f}, {241, 240.0f},   {INT_MAX, 240.0f}};
+    for (const auto& c : cases) {
+        config->set_int("/performance/", "framerate", c.configured);
+        const std::int64_t before = kvn_frame_clock_ms();
+        ASSERT_TRUE(sync.broadcast(0, no_clips)) << c.configured;
+        const std::int64_t after = kvn_frame_clock_ms();
+        const std::string packet = peer.receive();
+        ASSERT_GT(packet.size(), 20u) << c.configured;
+        kvn_osc_time_signal signal;
+        const kvn_osc_time_signal::reading read =
+            kvn_osc_time_signal::read(kvn_osc_message(packet.data() + 20, packet.size() - 20), 0, signal);
+        ASSERT_TRUE(read.frame_rate) << c.configured;
+        EXPECT_EQ(*read.frame_rate, c.sent) << c.configured;
+        // The next frame is one interval of the sent rate ahead.
+        const auto interval = static_cast<std::int64_t>(1000.0f / c.sent);
+        EXPECT_GE(signal.next_frame_ms, before + interval - 1) << c.configured;
+        EXPECT_LE(signal.next_frame_ms, after + interval + 1) << c.configured;
+    }
+    int noted = 0;
+    for (const std::string& text : log.texts(wxLOG_Message))
+        noted += text.find("is outside 1..240, sent as") != std::string::npos;
+    EXPECT_EQ(noted, 5);
+    config->set(kvn_settings::osc_broadcast_timesync, false);
+    config->set_int("/performance/", "framerate", 30);
 }
 
 }  // namespace
