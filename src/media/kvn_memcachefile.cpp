@@ -28,8 +28,10 @@ kvn_memcachefile::kvn_memcachefile(const std::string& path, std::int32_t file_si
 
 void kvn_memcachefile::open_mapped(const std::string& path) {
     mapped = true;
-    // Failures are silent: without bytes the reader finds no header.
-    if (!mapping.open(path, 0, 1)) return;
+    // Failures are silent: without bytes the reader finds no header. Every
+    // record is read soon after loading: the pages are mapped in now, on
+    // the loading thread, not one fault at a time while frames unpack.
+    if (!mapping.open(path, 0, 3)) return;
     if (size <= 0 || !mapping.map_view(window, 0, static_cast<std::uint64_t>(size))) return;
     base = static_cast<const char*>(window.get_base());
     wxLogGeneric(wxLOG_Debug, "succ. mapped %s", path);

@@ -73,7 +73,7 @@ bool file_mapping::open(const std::string& path, int flags, int hint) {
     file_size = static_cast<std::uint64_t>(status.st_size);
     view_access = writable ? 2 : 4;
     hint_value = hint;
-    if (hint == 1) posix_fadvise(handle, 0, 0, POSIX_FADV_SEQUENTIAL);
+    if (hint == 1 || hint == 3) posix_fadvise(handle, 0, 0, POSIX_FADV_SEQUENTIAL);
     if (hint == 2) posix_fadvise(handle, 0, 0, POSIX_FADV_RANDOM);
     return true;
 }
@@ -88,7 +88,8 @@ bool file_mapping::map_view(mapped_view& view, std::uint64_t offset, std::uint64
     if (wanted == 0) return false;
     if (view.is_mapped() && offset == window_offset && wanted == window_length) return true;
     const int protection = view_access == 2 ? (PROT_READ | PROT_WRITE) : PROT_READ;
-    void* address = mmap(nullptr, static_cast<std::size_t>(wanted), protection, MAP_SHARED, file_handle,
+    const int populate = hint_value == 3 ? MAP_POPULATE : 0;
+    void* address = mmap(nullptr, static_cast<std::size_t>(wanted), protection, MAP_SHARED | populate, file_handle,
                          static_cast<off_t>(offset));
     if (address == MAP_FAILED) return false;
     if (hint_value == 1) madvise(address, static_cast<std::size_t>(wanted), MADV_SEQUENTIAL);

@@ -23,7 +23,10 @@ public:
     file_mapping& operator=(const file_mapping&) = delete;
 
     // flags bit 0: read-write, else read only. hint 1: sequential reading,
-    // 2: random access, other: none. True when the file is open and held.
+    // 2: random access, 3: the whole view is read soon (sequential reading,
+    // and every page of a view is mapped in as it is made, in one go rather
+    // than one fault at a time), other: none. True when the file is open
+    // and held.
     bool open(const std::string& path, int flags, int hint);
     // Maps a window from offset (a multiple of the granularity) of at least
     // length bytes; true when the view now maps that window.

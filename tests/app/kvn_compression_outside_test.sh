@@ -3,16 +3,24 @@
 # patch holds the first of 300 pictures of 1920 x 1080 that ffmpeg draws;
 # KVN asks whether the folder is a sequence and how to store it, both
 # answered with xdotool ("Compress To Hardware": Return). The Capture tab,
-# found in the display's pixels once it shows and opened with a click, shows the folder's row; its red button, found in
-# the display's pixels, suspends the folder (no chunk file starts after
-# the one being written) and a second click lets it go on. The chunk files
+# found in the display's pixels once it shows and opened with a click,
+# shows the folder's row; its red button, found in the display's pixels,
+# suspends the folder (no chunk file starts after the one being written)
+# and a second click lets it go on. So that the first click comes while
+# chunks are left whatever the machine's speed, the first run's KVN holds
+# the creation of the third chunk's file until the test has clicked (a
+# preloaded library, kvn_held_create_preload). The chunk files
 # end valid (xxd); a second run builds nothing ("re-build" is not logged)
 # and plays the pictures from the files, each read back matching a picture
 # as ImageMagick decodes it.
-# Arguments: the KVN executable and the source folder (for scripts/demo.sh).
+# Arguments: the KVN executable, the source folder (for scripts/demo.sh)
+# and the holding library.
 set -uo pipefail
-kvn=${1:?usage: kvn_compression_outside_test.sh <KVN executable> <source folder>}
-source_dir=${2:?usage: kvn_compression_outside_test.sh <KVN executable> <source folder>}
+usage="usage: kvn_compression_outside_test.sh <KVN executable> <source folder> <holding library>"
+kvn=${1:?$usage}
+source_dir=${2:?$usage}
+holder=${3:?$usage}
+[ -f "$holder" ] || { echo "compression: no holding library $holder"; exit 1; }
 test_name="compression"
 . "$(dirname "$0")/kvn_outside_run.sh"
 . "$(dirname "$0")/kvn_xdnd_drop.sh"
@@ -91,7 +99,13 @@ find_row_button() {
   button_y=$((main_y + (by1 + by2) / 2))
 }
 
-start_kvn "$home/sequence.kvn"
+# The third chunk's file waits to be created until $gate exists; $held
+# shows that the compression thread waits there.
+held_chunk=100
+held=$home/held
+gate=$home/gate
+LD_PRELOAD=$holder KVN_TEST_HOLD_CREATE="/__$held_chunk.kvc.part" KVN_TEST_HOLD_MARK=$held KVN_TEST_HOLD_GATE=$gate \
+  start_kvn "$home/sequence.kvn"
 wait_for_osc "$port"
 find_live_editor_windows
 oscsend 127.0.0.1 "$port" /kvn/set i 1 || fail "oscsend failed"
@@ -118,25 +132,35 @@ click $((main_x + tab_x)) $((main_y + tab_y))
 find_row_button
 echo "$test_name: the row's button at $button_x,$button_y"
 
-# Suspended: the chunk being written ends, and no other starts.
-[ "$(chunk_files)" -lt $chunks ] || fail "every chunk was written before the click"
-click "$button_x" "$button_y"
+# Suspended while the third chunk is being started: it ends, and no other
+# starts.
 deadline=$((SECONDS + 300))
-while [ "$(part_files)" -gt 0 ]; do
+until [ -e "$held" ]; do
+  [ $SECONDS -lt $deadline ] || fail "the compression thread never reached chunk $held_chunk"
+  sleep 0.2
+done
+[ "$(chunk_files)" -eq $((held_chunk / 50)) ] ||
+  fail "$(chunk_files) chunk files before chunk $held_chunk, not $((held_chunk / 50))"
+click "$button_x" "$button_y"
+touch "$gate"
+deadline=$((SECONDS + 300))
+until [ -n "$(find "$shots" -name "__$held_chunk.kvc")" ] && [ "$(part_files)" -eq 0 ]; do
   [ $SECONDS -lt $deadline ] || fail "the chunk being written did not end"
   sleep 0.2
 done
-held=$(chunk_files)
-[ "$held" -lt $chunks ] || fail "every chunk was written although the folder was suspended"
+written=$(chunk_files)
+[ "$written" -eq $((held_chunk / 50 + 1)) ] ||
+  fail "$written chunk files once the folder was suspended, not $((held_chunk / 50 + 1))"
+# Nothing to wait for: no chunk may start from now on.
 sleep 5
-[ "$(part_files)" -eq 0 ] && [ "$(chunk_files)" -eq "$held" ] ||
-  fail "a chunk started while the folder was suspended ($held files before, $(chunk_files) after)"
-echo "$test_name: suspended with $held of $chunks chunk files"
+[ "$(part_files)" -eq 0 ] && [ "$(chunk_files)" -eq "$written" ] ||
+  fail "a chunk started while the folder was suspended ($written files before, $(chunk_files) after)"
+echo "$test_name: suspended with $written of $chunks chunk files"
 
 # Running again: the next chunk starts, and every chunk ends written.
 click "$button_x" "$button_y"
 deadline=$((SECONDS + 30))
-while [ "$(part_files)" -eq 0 ] && [ "$(chunk_files)" -eq "$held" ]; do
+while [ "$(part_files)" -eq 0 ] && [ "$(chunk_files)" -eq "$written" ]; do
   [ $SECONDS -lt $deadline ] || fail "no chunk started after the second click"
   sleep 0.2
 done

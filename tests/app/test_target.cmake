@@ -5,7 +5,7 @@ set(test_libraries kvn_app kvn_dialogs kvn_net kvn_preload kvn_render kvn_startu
 # resources that the program and its main canvas load.
 target_compile_definitions(${target} PRIVATE KVN_TEST_PROGRAM_FOLDER="${CMAKE_BINARY_DIR}/bin"
   KVN_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
-add_dependencies(${target} KVN)
+add_dependencies(${target} KVN kvn_held_create_preload)
 # The wiring tests send and decode OSC packets with liblo.
 pkg_check_modules(KVN_APP_TEST_LIBLO REQUIRED IMPORTED_TARGET liblo)
 target_link_libraries(${target} PRIVATE PkgConfig::KVN_APP_TEST_LIBLO)
@@ -136,9 +136,16 @@ add_test(NAME KvnImageSequence.AskedOnceThenPlaysAtItsRateFromOutside
     ${PROJECT_SOURCE_DIR})
 set_tests_properties(KvnImageSequence.AskedOnceThenPlaysAtItsRateFromOutside PROPERTIES TIMEOUT 180 RUN_SERIAL TRUE)
 
-# The Capture tab's outside test (app/kvn_compression_outside_test.sh) is
-# not run by ctest: it must click while the frame cache files are still being
-# written, and on an idle machine every chunk is written before the click.
+# A picture sequence packed into frame cache files in the background: the
+# Capture tab's row button suspends and resumes it, a second run plays the
+# files. The first run's KVN holds the third chunk back until the click
+# (kvn_held_create_preload). It clicks into the display's windows and reads
+# the display: it runs alone.
+add_test(NAME KvnCompression.CaptureTabSuspendsAndResumesAndTheFilesPlayFromOutside
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/app/kvn_compression_outside_test.sh $<TARGET_FILE:KVN>
+    ${PROJECT_SOURCE_DIR} $<TARGET_FILE:kvn_held_create_preload>)
+set_tests_properties(KvnCompression.CaptureTabSuspendsAndResumesAndTheFilesPlayFromOutside
+  PROPERTIES TIMEOUT 900 RUN_SERIAL TRUE)
 
 # A PNG in patch 1 of the demo's show, played over OSC on 127.0.0.1: the
 # output window read from the display shows ImageMagick's decoding of it.

@@ -32,22 +32,26 @@ TEST(FileMapping, ViewsMapWholeFilesAndWindowsOfGranules) {
     ASSERT_GT(granule, 0u);
     const std::size_t size = static_cast<std::size_t>(granule * 3 + 100);
     const std::string path = fmap_test_file(size);
-    file_mapping mapping;
-    ASSERT_TRUE(mapping.open(path, 0, 1));
-    EXPECT_EQ(mapping.get_view_access(), 4);
-    EXPECT_EQ(mapping.get_file_size(), size);
-    mapped_view whole;
-    ASSERT_TRUE(mapping.map_view(whole, 0, size));
-    EXPECT_EQ(whole.get_length(), size);
-    EXPECT_EQ(static_cast<const unsigned char*>(whole.get_base())[size - 1], (size - 1) % 251);
+    // Sequential reading, and views whose pages are mapped in as they are made.
+    for (const int hint : {1, 3}) {
+        SCOPED_TRACE("hint " + std::to_string(hint));
+        file_mapping mapping;
+        ASSERT_TRUE(mapping.open(path, 0, hint));
+        EXPECT_EQ(mapping.get_view_access(), 4);
+        EXPECT_EQ(mapping.get_file_size(), size);
+        mapped_view whole;
+        ASSERT_TRUE(mapping.map_view(whole, 0, size));
+        EXPECT_EQ(whole.get_length(), size);
+        EXPECT_EQ(static_cast<const unsigned char*>(whole.get_base())[size - 1], (size - 1) % 251);
 
-    mapped_view window;
-    ASSERT_TRUE(mapping.map_view(window, granule * 2, 10));
-    EXPECT_EQ(window.get_length(), granule) << "10 bytes and a granule, cut to whole granules";
-    EXPECT_EQ(static_cast<const unsigned char*>(window.get_base())[0], (granule * 2) % 251);
-    EXPECT_FALSE(mapping.map_view(window, size + granule, 10)) << "past the end";
-    window.unmap();
-    EXPECT_FALSE(window.is_mapped());
+        mapped_view window;
+        ASSERT_TRUE(mapping.map_view(window, granule * 2, 10));
+        EXPECT_EQ(window.get_length(), granule) << "10 bytes and a granule, cut to whole granules";
+        EXPECT_EQ(static_cast<const unsigned char*>(window.get_base())[0], (granule * 2) % 251);
+        EXPECT_FALSE(mapping.map_view(window, size + granule, 10)) << "past the end";
+        window.unmap();
+        EXPECT_FALSE(window.is_mapped());
+    }
     std::filesystem::remove(path);
 }
 
