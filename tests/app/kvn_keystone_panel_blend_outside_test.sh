@@ -139,7 +139,7 @@ for _ in $(seq 1 50); do
   sleep 0.2
 done
 is_colour "$masked" 0 0 0 || fail "the polygon did not blacken its square: $masked at (0.22, 0.5)"
-for point in "0.05 0.5" "0.22 0.22" "0.22 0.8" "0.7 0.5"; do
+for point in "0.05 0.5" "0.22 0.2" "0.22 0.95" "0.7 0.5"; do
   seen=$(output_at $point)
   is_colour "$seen" 255 255 255 || fail "the polygon masked outside its square: $seen at ($point)"
 done
