@@ -84,30 +84,7 @@ shows() {
   local size
   size=$(identify -format '%w %h' "$2") || return 1
   convert "$2" -depth 8 "rgb:$home/window.rgb" || return 1
-  python3 - "$1" "$home/window.rgb" $size "$tolerance" >"$home/report" <<'PY'
-import sys
-case, window = sys.argv[1], open(sys.argv[2], "rb").read()
-width, height, tolerance = (int(a) for a in sys.argv[3:6])
-def grey(fx):  # the middle row, fx the fraction of the width
-    x, y = int(fx * width), height // 2
-    return max(window[(y * width + x) * 3:][:3] or [999])
-fractions = (0.15, 0.3, 0.5, 0.7, 0.85)
-checks = []
-if case == "blended":
-    checks += [(fx, grey(fx), 255) for fx in (0.1, 0.3, 0.7, 0.9)]
-    for f in fractions:
-        left, right = grey(0.45 + 0.05 * f), grey(0.5 + 0.05 * f)
-        checks += [(0.45 + 0.05 * f, left, 255 * (1 - f)), (0.5 + 0.05 * f, right, 255 * f),
-                   (f, left + right, 255)]
-else:
-    checks += [(fx, grey(fx), 38) for fx in (0.1, 0.3, 0.42, 0.58, 0.7, 0.9)]
-    checks += [(0.45 + 0.1 * f, grey(0.45 + 0.1 * f), 0) for f in fractions]
-ok = True
-for fx, got, want in checks:
-    print(f"{fx:.3f}: {got} want {want:.0f}", end="; ")
-    ok = ok and abs(got - want) <= tolerance
-sys.exit(0 if ok else 1)
-PY
+  python3 "$(dirname "$0")/kvn_edge_blend_pixels.py" "$1" "$home/window.rgb" $size "$tolerance" >"$home/report"
 }
 
 # wait_for <case> <seconds>: until the window shows the case.

@@ -9,28 +9,22 @@
 # test_name are set.
 . "$(dirname "$0")/kvn_outside_run.sh"
 . "$(dirname "$0")/kvn_xdnd_drop.sh"
+. "$(dirname "$0")/kvn_outside_show.sh"
 pixels="python3 $(dirname "$0")/kvn_keystone_tab_pixels.py"
 
-read -r screen_width screen_height <<<"$(xdotool getdisplaygeometry 2>/dev/null)"
-[ "${screen_width:-0}" -ge 1920 ] && [ "${screen_height:-0}" -ge 1080 ] ||
-  fail "the display is smaller than the 1920 x 1080 this test lays its windows out on"
-
-demo=$home/demo
-bash "$source_dir/scripts/demo.sh" --make-only "$demo" >"$home/demo.log" 2>&1 ||
-  { cat "$home/demo.log"; fail "scripts/demo.sh --make-only failed"; }
+require_display 1920 1080
+make_demo
 # The movie at the demo's render size: top left red, top right green,
-# bottom left blue, bottom right yellow.
-convert \( -size 320x180 xc:"rgb(200,40,40)" xc:"rgb(40,200,60)" +append \) \
-  \( -size 320x180 xc:"rgb(30,50,210)" xc:"rgb(230,220,70)" +append \) -append "$home/four.png" ||
-  fail "convert cannot make the picture"
-ffmpeg -v error -y -loop 1 -i "$home/four.png" -t 30 -r 25 -c:v libx264 -pix_fmt yuv420p -g 25 "$demo/four.mp4" ||
-  fail "ffmpeg cannot make the movie"
-show=$home/show
-mkdir -p "$show"
-(cd "$show" && unzip -q "$demo/demo.kvn") || fail "cannot unpack the demo's show"
-sed -i 's|movie="demo.mp4"|movie="four.mp4"|' "$show/kvn_saved.kvs"
-grep -q 'movie="four.mp4"' "$show/kvn_saved.kvs" || fail "the demo's show is not as this test expects"
-(cd "$show" && zip -q -X "$demo/four.kvn" kvn_saved.kvs) || fail "cannot pack the show"
+# bottom left blue, bottom right yellow; or the test's own picture
+# (keystone_tab_picture <png>, defined before this is sourced), which keeps
+# those colours in its corners.
+if declare -F keystone_tab_picture >/dev/null; then
+  keystone_tab_picture "$home/four.png"
+  movie_from_picture "$home/four.png" four 30
+else
+  make_four_colour_movie 30
+fi
+show_with_movie four
 
 # One 2 x 2 element over the whole output in Pivot Mode; its grid pivots
 # sit at the output's corners.
@@ -49,12 +43,7 @@ pivot() {
   printf '</Keystone2Element></KovantaKeystone2File>'
 } >"$home/whole.kvnkeystone2"
 
-port=$(python3 -c '
-import socket
-s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
-s.bind(("127.0.0.1", 0))
-print(s.getsockname()[1])')
-[ -n "$port" ] || fail "no free port"
+pick_free_port port
 # The main window at the display's top left, a 320 x 180 output window
 # right of it, the editor on its Keystone tab.
 write_config "<osc receive=\"1\"><receiving address=\"2130706433\" port=\"$port\" /></osc>
@@ -68,7 +57,15 @@ write_config "<osc receive=\"1\"><receiving address=\"2130706433\" port=\"$port\
 xdotool mousemove 60 980 || fail "xdotool cannot move the pointer"
 start_kvn "$demo/four.kvn"
 wait_for_osc "$port"
-find_live_editor_windows
+# The windows show before they take their configured sizes: a geometry read
+# too early crops the display beside the output window (black there).
+for _ in $(seq 1 100); do
+  find_live_editor_windows
+  [ "${output_area%%+*}" = 320x180 ] && [ "${main_area%%+*}" = 1400x1000 ] && break
+  sleep 0.2
+done
+[ "${output_area%%+*}" = 320x180 ] && [ "${main_area%%+*}" = 1400x1000 ] ||
+  fail "the windows did not take their configured sizes: main $main_area, output $output_area"
 # The editor's part of the main window: the right-hand column (its Output
 # tab shows the movie too) starts at 70 % of the width.
 main_width=${main_area%%x*}

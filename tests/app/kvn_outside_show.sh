@@ -17,7 +17,13 @@ make_four_colour_movie() {
   convert \( -size 320x180 xc:"rgb(200,40,40)" xc:"rgb(40,200,60)" +append \) \
     \( -size 320x180 xc:"rgb(30,50,210)" xc:"rgb(230,220,70)" +append \) -append "$home/four.png" ||
     fail "convert cannot make the picture"
-  ffmpeg -v error -y -loop 1 -i "$home/four.png" -t "$1" -r 25 -c:v libx264 -pix_fmt yuv420p -g 25 "$demo/four.mp4" ||
+  movie_from_picture "$home/four.png" four "$1"
+}
+
+# movie_from_picture <picture> <name> <seconds>: $demo/<name>.mp4 showing
+# the picture, at 25 frames a second.
+movie_from_picture() {
+  ffmpeg -v error -y -loop 1 -i "$1" -t "$3" -r 25 -c:v libx264 -pix_fmt yuv420p -g 25 "$demo/$2.mp4" ||
     fail "ffmpeg cannot make the movie"
 }
 

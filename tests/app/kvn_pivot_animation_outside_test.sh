@@ -80,7 +80,11 @@ click $((row_x + 40)) $(((h1 + h2) / 2))
 # "Show Selection" in the next; their left edge 3 pixels right of the
 # header's.
 sx=$((row_x + 5))
-buttons=$(button_rows "$sx" "$h2")
+for _ in $(seq 1 20); do
+  buttons=$(button_rows "$sx" "$h2")
+  [ "$(wc -l <<<"$buttons")" -ge 2 ] && break
+  sleep 0.5
+done
 [ "$(wc -l <<<"$buttons")" -ge 2 ] || fail "Pivot Animation shows no button rows: $buttons"
 read -r s1 s2 <<<"$(sed -n 1p <<<"$buttons")"
 read -r t1 t2 <<<"$(sed -n 2p <<<"$buttons")"
@@ -100,8 +104,7 @@ xdotool key Return
 sleep 1
 corner_shows 0.9 0 0 0 >/dev/null || fail "X Position 320 did not move the corner"
 echo "X Position 320 moved the corner"
-# "State 2": the buttons stay where they were.
-click $((sx + 10)) $(((s1 + s2) / 2))
+# "State 2", right of "State 1" in the same row.
 read_area "$editor_area" main
 state2_x=$(python3 - "$home/main.rgb" "$width" "$((s1 + 1))" "$sx" "$button_colour" <<'PYTHON'
 import sys
@@ -133,18 +136,26 @@ seen=$(corner_shows 0.9 0 0 0) || fail "animator 0.5 left the corner at the righ
 is_colour "$(output_at 0.2 0.05)" 200 40 40 || fail "the top left of the output window lost its red"
 
 # "Show Animation Curve", the check box under "Set Selection", opens the
-# curve's window: its line is pure yellow, which the movie has not.
+# curve's window: its line and position mark are yellow (drawn smooth,
+# so of many shades); the window covers none of the movie's yellow.
 curve_pixels() {
   read_area "$main_area" whole
   python3 - "$home/whole.rgb" <<'PYTHON'
 import sys
 data = open(sys.argv[1], "rb").read()
-print(sum(1 for i in range(0, len(data) - 2, 3) if data[i] > 240 and data[i + 1] > 240 and data[i + 2] < 30))
+def yellowish(r, g, b):
+    return r > 120 and g > 120 and abs(r - g) < 40 and b < r - 40
+print(sum(1 for i in range(0, len(data) - 2, 3) if yellowish(data[i], data[i + 1], data[i + 2])))
 PYTHON
 }
 before=$(curve_pixels)
 click $((tx + 8)) $((t2 + 5 + (t2 - t1) / 2))
-after=$(curve_pixels)
+after=
+for _ in $(seq 1 10); do
+  after=$(curve_pixels)
+  [ "$after" -gt $((before + 100)) ] && break
+  sleep 0.5
+done
 [ "$after" -gt $((before + 100)) ] || fail "Show Animation Curve showed no curve: $before yellow pixels before, $after after"
 
 terminate_and_check 30

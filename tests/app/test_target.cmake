@@ -180,6 +180,25 @@ add_test(NAME KvnKeystone.SoftEdgesAddUpAndBlackLevelsLiftBlackFromOutside
     ${PROJECT_SOURCE_DIR})
 set_tests_properties(KvnKeystone.SoftEdgesAddUpAndBlackLevelsLiftBlackFromOutside PROPERTIES TIMEOUT 180 RUN_SERIAL TRUE)
 
+# Edge blending and a painted mask made from the Keystone tab's side panel
+# with xdotool: "Create" with soft edges and black levels, then a "Polygon"
+# clicked round a square in the mapping view; the output window read back.
+# It drives the display's pointer and reads the display: it runs alone.
+add_test(NAME KvnKeystone.SidePanelGridBlendsAndPolygonMasksFromOutside
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/app/kvn_keystone_panel_blend_outside_test.sh $<TARGET_FILE:KVN>
+    ${PROJECT_SOURCE_DIR})
+set_tests_properties(KvnKeystone.SidePanelGridBlendsAndPolygonMasksFromOutside PROPERTIES TIMEOUT 240 RUN_SERIAL TRUE)
+
+# The side panel's "Pivot Animation" driven from outside: two states of a
+# corner pivot recorded with the panel's buttons, then
+# "/kvn/keystone_io_animator" over OSC on 127.0.0.1 moves the corner on the
+# output window; "Show Animation Curve" shows the curve. It drives the
+# display's pointer and keyboard and reads the display: it runs alone.
+add_test(NAME KvnKeystone.PivotAnimationStatesFollowTheAnimatorFromOutside
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/app/kvn_pivot_animation_outside_test.sh $<TARGET_FILE:KVN>
+    ${PROJECT_SOURCE_DIR})
+set_tests_properties(KvnKeystone.PivotAnimationStatesFollowTheAnimatorFromOutside PROPERTIES TIMEOUT 240 RUN_SERIAL TRUE)
+
 # The Keystone tab's view gestures and corner drag
 # (app/kvn_keystone_tab_outside_test.sh) are not run by ctest for now: in
 # whole runs its output window stays black from the start, while the same
