@@ -26,6 +26,7 @@
 #include "keystone/kvn_keystone2.h"
 #include "keystone/kvn_keystone2_services.h"
 #include "keystone/kvn_keystone_preload_link.h"
+#include "kvn_bench_cancelling_dialogs.h"
 #include "kvn_bench_gl_rig.h"
 #include "kvn_bench_home.h"
 #include "widgets/kvn_app_context.h"
@@ -37,19 +38,6 @@ namespace {
 constexpr int dab_width = 1920;
 constexpr int dab_height = 1080;
 constexpr int dab_size = 400;
-
-class dab_bench_dialogs : public kvn_modal_dialogs {
-public:
-    kvn_file_dialog_answer show_file_dialog(wxWindow*, const kvn_file_dialog_request&) override { return {}; }
-    int show_message_box(wxWindow*, const wxString&, const wxString&, long, const wxPoint&) override {
-        return wxID_CANCEL;
-    }
-    std::optional<wxString> show_text_entry(wxWindow*, const wxString&, const wxString&, const wxString&,
-                                            long) override {
-        return std::nullopt;
-    }
-    int show_modal_dialog(wxDialog&) override { return wxID_CANCEL; }
-};
 
 class dab_bench_preloads : public kvn_keystone_preload_link {
 public:
@@ -71,7 +59,7 @@ public:
     bool is_keystone_tab_active() override { return true; }
 
     dab_bench_preloads preload_bank;
-    dab_bench_dialogs modal_dialogs;
+    kvn_bench_cancelling_dialogs modal_dialogs;
 };
 
 struct dab_rig {

@@ -34,6 +34,7 @@
 #include "keystone/kvn_keystone2_services.h"
 #include "keystone/kvn_keystone_content_sources.h"
 #include "keystone/kvn_keystone_preload_link.h"
+#include "kvn_bench_cancelling_dialogs.h"
 #include "kvn_bench_gl_rig.h"
 #include "kvn_bench_home.h"
 #include "widgets/kvn_app_context.h"
@@ -45,19 +46,6 @@ namespace {
 constexpr int pass_width = 1920;
 constexpr int pass_height = 1080;
 constexpr int pass_warm_up_frames = 3;
-
-class pass_bench_dialogs : public kvn_modal_dialogs {
-public:
-    kvn_file_dialog_answer show_file_dialog(wxWindow*, const kvn_file_dialog_request&) override { return {}; }
-    int show_message_box(wxWindow*, const wxString&, const wxString&, long, const wxPoint&) override {
-        return wxID_CANCEL;
-    }
-    std::optional<wxString> show_text_entry(wxWindow*, const wxString&, const wxString&, const wxString&,
-                                            long) override {
-        return std::nullopt;
-    }
-    int show_modal_dialog(wxDialog&) override { return wxID_CANCEL; }
-};
 
 class pass_bench_preloads : public kvn_keystone_preload_link {
 public:
@@ -93,7 +81,7 @@ public:
     bool is_keystone_tab_active() override { return true; }
 
     pass_bench_preloads preload_bank;
-    pass_bench_dialogs modal_dialogs;
+    kvn_bench_cancelling_dialogs modal_dialogs;
     pass_bench_sources sources;
 };
 

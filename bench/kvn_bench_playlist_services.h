@@ -5,20 +5,8 @@
 #include <wx/defs.h>
 
 #include "foundation/desktop/kvn_modal_dialogs.h"
+#include "kvn_bench_cancelling_dialogs.h"
 #include "playlist/kvn_playlist_services.h"
-
-class kvn_bench_playlist_dialogs final : public kvn_modal_dialogs {
-public:
-    kvn_file_dialog_answer show_file_dialog(wxWindow*, const kvn_file_dialog_request&) override { return {}; }
-    int show_message_box(wxWindow*, const wxString&, const wxString&, long, const wxPoint&) override {
-        return wxID_CANCEL;
-    }
-    std::optional<wxString> show_text_entry(wxWindow*, const wxString&, const wxString&, const wxString&,
-                                            long) override {
-        return std::nullopt;
-    }
-    int show_modal_dialog(wxDialog&) override { return wxID_CANCEL; }
-};
 
 class kvn_bench_playlist_services final : public kvn_playlist_services {
 public:
@@ -45,5 +33,5 @@ public:
     kvn_modal_dialogs& dialogs() override { return modal_dialogs; }
 
 private:
-    kvn_bench_playlist_dialogs modal_dialogs;
+    kvn_bench_cancelling_dialogs modal_dialogs;
 };

@@ -69,12 +69,7 @@ ffmpeg -v error -i "$movie" -vf format=rgb24 -f rawvideo "$home/frames_full.rgb"
   fail "cannot extract the movie's frames"
 [ "$(stat -c %s "$frames")" -eq $((200 * 80 * 60 * 3)) ] || fail "the movie does not have 200 frames"
 
-read -r in_port reply_port < <(python3 -c '
-import socket
-sockets = [socket.socket(socket.AF_INET, socket.SOCK_DGRAM) for _ in range(2)]
-for s in sockets: s.bind(("127.0.0.1", 0))
-print(*[s.getsockname()[1] for s in sockets])')
-[ -n "$reply_port" ] || fail "no free ports"
+pick_free_ports in_port reply_port
 replies=$home/replies.txt
 : >"$replies"
 python3 "$(dirname "$0")/kvn_osc_reply_listener.py" "$reply_port" "$home" 170 &

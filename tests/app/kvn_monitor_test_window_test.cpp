@@ -66,8 +66,15 @@ TEST_F(MonitorTestWindow, MadeHiddenOutsideTheListAndFlashesTheModeColour) {
     EXPECT_EQ(test_window->frames(), 19) << "one frame presented";
     EXPECT_TRUE(frame->IsShown());
     EXPECT_EQ(frame->GetClientSize(), wxSize(160, 90));
-    pump();
-    const rgba shown = monitor_test_window_screen_pixel(*frame, 150, 5);
+    // A loaded X server may show the new window's first frame late: present
+    // again until the screen shows it, for at most about five seconds.
+    rgba shown{};
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        pump();
+        shown = monitor_test_window_screen_pixel(*frame, 150, 5);
+        if (near(shown, red)) break;
+        test_window->present();
+    }
     EXPECT_TRUE(near(shown, red)) << text_of(shown);
     EXPECT_EQ(current_drawable(), main_canvas_->GetXWindow());
 

@@ -28,14 +28,7 @@ write_bank_show() {
     </tabs>
 </kovanta_preload_file>
 BANK
-  cat >"$1/kvn_saved.kvs" <<'SET'
-<KovantaSet_V2_0>
-    <Environment>
-        <Tracks />
-        <Render />
-    </Environment>
-</KovantaSet_V2_0>
-SET
+  write_empty_set "$1"
 }
 
 # brightest: the brightest channel of any pixel of the output window.

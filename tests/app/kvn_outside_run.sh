@@ -43,6 +43,35 @@ write_config() {
   printf '<KovantaConfiguration20>\n<Configuration0>\n%s\n</Configuration0>\n</KovantaConfiguration20>\n' "$1" >"$config"
 }
 
+# pick_free_ports <variable>...: as many free UDP ports on 127.0.0.1 as
+# variables, all different (their sockets are bound together), one in each.
+pick_free_ports() {
+  local found variable
+  found=$(python3 -c '
+import socket, sys
+sockets = [socket.socket(socket.AF_INET, socket.SOCK_DGRAM) for _ in range(int(sys.argv[1]))]
+for s in sockets: s.bind(("127.0.0.1", 0))
+print(*[s.getsockname()[1] for s in sockets])' "$#")
+  read -r -a found <<<"$found"
+  [ "${#found[@]}" -eq "$#" ] || fail "no free ports"
+  for variable in "$@"; do
+    printf -v "$variable" '%s' "${found[0]}"
+    found=("${found[@]:1}")
+  done
+}
+
+# write_empty_set <folder>: a show's set with no track in <folder>.
+write_empty_set() {
+  cat >"$1/kvn_saved.kvs" <<'SET'
+<KovantaSet_V2_0>
+    <Environment>
+        <Tracks />
+        <Render />
+    </Environment>
+</KovantaSet_V2_0>
+SET
+}
+
 start_kvn() {
   "$kvn" "$@" >"$home/kvn.log" 2>&1 &
   pid=$!

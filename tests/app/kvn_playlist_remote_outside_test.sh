@@ -30,12 +30,7 @@ listener=
 trap 'if [ -n "$pid" ]; then kill -KILL "$pid" 2>/dev/null; fi; if [ -n "$listener" ]; then kill "$listener" 2>/dev/null; fi; rm -rf "$home"' EXIT
 
 # Two free UDP ports on 127.0.0.1: commands in, replies and feedback out.
-read -r in_port out_port < <(python3 -c '
-import socket
-sockets = [socket.socket(socket.AF_INET, socket.SOCK_DGRAM) for _ in range(2)]
-for s in sockets: s.bind(("127.0.0.1", 0))
-print(*[s.getsockname()[1] for s in sockets])')
-[ -n "$out_port" ] || fail "no free ports"
+pick_free_ports in_port out_port
 
 write_config "<osc receive=\"1\" send=\"1\" sendingreply=\"1\"><receiving address=\"2130706433\" port=\"$in_port\" />
 <sending address=\"127.0.0.1\" port=\"$out_port\" /><sendingreply address=\"127.0.0.1\" port=\"$out_port\" sendlivesign=\"0\" /></osc>

@@ -24,14 +24,7 @@ trap 'if [ -n "$pid" ]; then kill -KILL "$pid" 2>/dev/null; fi; if [ -n "$listen
 # The show: an empty set and the two-grid playlist.
 work=$home/show
 mkdir -p "$work"
-cat >"$work/kvn_saved.kvs" <<'SET'
-<KovantaSet_V2_0>
-    <Environment>
-        <Tracks />
-        <Render />
-    </Environment>
-</KovantaSet_V2_0>
-SET
+write_empty_set "$work"
 none_cell() { printf '<PlaylistItemNone PreviousPosCol="0" PreviousPosCue="%s" Type="0" Comment="" CellText="" ActionSkipAlways="0" ActionSkipInRehearsal="0" ActionOnlyInRehearsal="0" />' "$1"; }
 comment() { printf '<PlaylistContainerRowComment RowComment="%s" RowColor="0.5 0.5 0.5 1" />' "$1"; }
 {
@@ -50,12 +43,7 @@ comment() { printf '<PlaylistContainerRowComment RowComment="%s" RowColor="0.5 0
 (cd "$work" && zip -q -X "$home/timecode.kvn" kvn_saved.kvs kvn_saved.kvnplaylist) || fail "zip cannot pack the show"
 
 # Two free UDP ports on 127.0.0.1: commands in, feedback out.
-read -r in_port out_port < <(python3 -c '
-import socket
-sockets = [socket.socket(socket.AF_INET, socket.SOCK_DGRAM) for _ in range(2)]
-for s in sockets: s.bind(("127.0.0.1", 0))
-print(*[s.getsockname()[1] for s in sockets])')
-[ -n "$out_port" ] || fail "no free ports"
+pick_free_ports in_port out_port
 
 write_config "<osc receive=\"1\" send=\"1\" sendingreply=\"1\"><receiving address=\"2130706433\" port=\"$in_port\" />
 <sending address=\"127.0.0.1\" port=\"$out_port\" /><sendingreply address=\"127.0.0.1\" port=\"$out_port\" sendlivesign=\"0\" /></osc>

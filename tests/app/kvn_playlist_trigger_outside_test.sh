@@ -45,9 +45,7 @@ PLAYLIST
 cp "$demo/demo.mp4" "$home/demo.mp4"
 
 # Two free UDP ports on 127.0.0.1: commands in, replies out.
-pick_free_port in_port
-pick_free_port reply_port
-[ "$in_port" != "$reply_port" ] || pick_free_port reply_port
+pick_free_ports in_port reply_port
 mkdir -p "$(dirname "$config")"
 sed -e "s|<osc receive=\"1\">|<osc receive=\"1\" sendingreply=\"1\">|" \
   -e "s|port=\"7000\" />|port=\"$in_port\" />\n            <sendingreply address=\"127.0.0.1\" port=\"$reply_port\" />|" \

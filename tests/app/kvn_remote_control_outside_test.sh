@@ -26,12 +26,7 @@ bash "$source_dir/scripts/demo.sh" --make-only "$demo" >"$home/demo.log" 2>&1 ||
   { cat "$home/demo.log"; fail "scripts/demo.sh --make-only failed"; }
 
 # Two free UDP ports on 127.0.0.1: commands in, replies out.
-read -r in_port reply_port < <(python3 -c '
-import socket
-sockets = [socket.socket(socket.AF_INET, socket.SOCK_DGRAM) for _ in range(2)]
-for s in sockets: s.bind(("127.0.0.1", 0))
-print(*[s.getsockname()[1] for s in sockets])')
-[ -n "$reply_port" ] || fail "no free ports"
+pick_free_ports in_port reply_port
 
 # The demo's settings with the test's ports and replies to the listener.
 mkdir -p "$(dirname "$config")"

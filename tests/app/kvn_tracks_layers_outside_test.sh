@@ -42,12 +42,7 @@ ffmpeg -v error -y -filter_complex \
   "color=c=red:s=160x240:r=25:d=8[l];color=c=blue:s=160x240:r=25:d=8[r];[l][r]hstack" \
   -c:v libx264 -pix_fmt yuv420p "$movie.new.mp4" && mv "$movie.new.mp4" "$movie" || fail "ffmpeg cannot make the movie"
 
-read -r in_port reply_port < <(python3 -c '
-import socket
-sockets = [socket.socket(socket.AF_INET, socket.SOCK_DGRAM) for _ in range(2)]
-for s in sockets: s.bind(("127.0.0.1", 0))
-print(*[s.getsockname()[1] for s in sockets])')
-[ -n "$reply_port" ] || fail "no free ports"
+pick_free_ports in_port reply_port
 replies=$home/replies.txt
 : >"$replies"
 python3 "$(dirname "$0")/kvn_osc_reply_listener.py" "$reply_port" "$home" 170 &

@@ -199,17 +199,25 @@ add_test(NAME KvnKeystone.PivotAnimationStatesFollowTheAnimatorFromOutside
     ${PROJECT_SOURCE_DIR})
 set_tests_properties(KvnKeystone.PivotAnimationStatesFollowTheAnimatorFromOutside PROPERTIES TIMEOUT 240 RUN_SERIAL TRUE)
 
-# The Keystone tab's view gestures and corner drag
-# (app/kvn_keystone_tab_outside_test.sh) are not run by ctest for now: in
-# whole runs its output window stays black from the start, while the same
-# start passes alone.
+# The Keystone tab driven with xdotool while a four-colour movie plays: the
+# Mapping View's wheel, Alt drag and double click change its view, and a
+# corner pivot dragged there moves that corner on the output window. It
+# drives the display's pointer and keyboard and reads the display: it runs
+# alone.
+add_test(NAME KvnKeystoneTab.ViewGesturesAndACornerPivotDragFromOutside
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/app/kvn_keystone_tab_outside_test.sh $<TARGET_FILE:KVN>
+    ${PROJECT_SOURCE_DIR})
+set_tests_properties(KvnKeystoneTab.ViewGesturesAndACornerPivotDragFromOutside PROPERTIES TIMEOUT 240 RUN_SERIAL TRUE)
 
-# The side panel's pivot editor driven from outside
-# (app/kvn_keystone_pivot_editor_outside_test.sh) is not run by ctest for
-# now, for the same reason as the gesture test above: in whole runs its
-# output window sometimes stays black from the start (0 0 0) while the
-# Mapping View shows the movie, and sometimes the typed X Position does not
-# reach the pivot. Both pass when the test runs alone.
+# The side panel's pivot editor driven with xdotool while a four-colour movie
+# plays: a corner pivot clicked in the Mapping View, "Pivots" opened and "X
+# Position" set to half the render width puts that corner mid-window on the
+# output window. It reads the display: it runs alone.
+add_test(NAME KvnKeystoneTab.XPositionOfHalfTheRenderWidthPutsACornerMidWindowFromOutside
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/app/kvn_keystone_pivot_editor_outside_test.sh $<TARGET_FILE:KVN>
+    ${PROJECT_SOURCE_DIR})
+set_tests_properties(KvnKeystoneTab.XPositionOfHalfTheRenderWidthPutsACornerMidWindowFromOutside
+  PROPERTIES TIMEOUT 240 RUN_SERIAL TRUE)
 
 # The dome correction switched on with a mirror warp map at the render size:
 # the output window shows the movie mirrored left to right. It reads the

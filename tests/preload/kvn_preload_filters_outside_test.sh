@@ -42,14 +42,7 @@ make_show() {
     </tabs>
 </kovanta_preload_file>
 BANK
-  cat >"$work/kvn_saved.kvs" <<'SET'
-<KovantaSet_V2_0>
-    <Environment>
-        <Tracks />
-        <Render />
-    </Environment>
-</KovantaSet_V2_0>
-SET
+  write_empty_set "$work"
   (cd "$work" && zip -q -X "$home/$1.kvn" kvn_saved.kvnpreload kvn_saved.kvs) || fail "zip cannot pack the show"
 }
 long_tags=$(python3 -c 'print("\u00e9" * 1500)')

@@ -31,12 +31,7 @@ write_bank_show "$work" 0 demo.mp4 Demo
 cp "$demo/demo.mp4" "$home/demo.mp4"
 
 # Two free UDP ports on 127.0.0.1: commands in, replies out.
-read -r in_port reply_port < <(python3 -c '
-import socket
-sockets = [socket.socket(socket.AF_INET, socket.SOCK_DGRAM) for _ in range(2)]
-for s in sockets: s.bind(("127.0.0.1", 0))
-print(*[s.getsockname()[1] for s in sockets])')
-[ -n "$reply_port" ] || fail "no free ports"
+pick_free_ports in_port reply_port
 
 mkdir -p "$(dirname "$config")"
 sed -e "s|<osc receive=\"1\">|<osc receive=\"1\" sendingreply=\"1\">|" \

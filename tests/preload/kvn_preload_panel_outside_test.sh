@@ -49,25 +49,13 @@ make_show() {
     </tabs>
 </kovanta_preload_file>
 BANK
-  cat >"$work/kvn_saved.kvs" <<'SET'
-<KovantaSet_V2_0>
-    <Environment>
-        <Tracks />
-        <Render />
-    </Environment>
-</KovantaSet_V2_0>
-SET
+  write_empty_set "$work"
   (cd "$work" && zip -q -X "$home/$1.kvn" kvn_saved.kvnpreload kvn_saved.kvs) || fail "zip cannot pack the show"
 }
 make_show first '<tab title="A" indexes="19,3,99999,x,-1,65536," /><tab title="B" />'
 make_show second '<tab title="C" indexes="70000,19,,100," /><tab title="C" indexes="2," /><tab indexes="4," />'
 
-read -r in_port reply_port < <(python3 -c '
-import socket
-sockets = [socket.socket(socket.AF_INET, socket.SOCK_DGRAM) for _ in range(2)]
-for s in sockets: s.bind(("127.0.0.1", 0))
-print(*[s.getsockname()[1] for s in sockets])')
-[ -n "$reply_port" ] || fail "no free ports"
+pick_free_ports in_port reply_port
 
 mkdir -p "$(dirname "$config")"
 sed -e "s|<osc receive=\"1\">|<osc receive=\"1\" sendingreply=\"1\">|" \
