@@ -84,7 +84,7 @@ $(live_editor_windows_config)"
 
 start_kvn
 wait_for_osc "$in_port"
-find_live_editor_windows
+find_live_editor_windows 320x240 1400x1000
 
 # read_output <name>: the output window as the display shows it, into $home/<name>.png.
 read_output() {

@@ -57,15 +57,7 @@ write_config "<osc receive=\"1\"><receiving address=\"2130706433\" port=\"$port\
 xdotool mousemove 60 980 || fail "xdotool cannot move the pointer"
 start_kvn "$demo/four.kvn"
 wait_for_osc "$port"
-# The windows show before they take their configured sizes: a geometry read
-# too early crops the display beside the output window (black there).
-for _ in $(seq 1 100); do
-  find_live_editor_windows
-  [ "${output_area%%+*}" = 320x180 ] && [ "${main_area%%+*}" = 1400x1000 ] && break
-  sleep 0.2
-done
-[ "${output_area%%+*}" = 320x180 ] && [ "${main_area%%+*}" = 1400x1000 ] ||
-  fail "the windows did not take their configured sizes: main $main_area, output $output_area"
+find_live_editor_windows 320x180 1400x1000
 # The editor's part of the main window: the right-hand column (its Output
 # tab shows the movie too) starts at 70 % of the width.
 main_width=${main_area%%x*}

@@ -54,7 +54,7 @@ $(live_editor_windows_config)"
 
 start_kvn
 wait_for_osc "$port"
-find_live_editor_windows
+find_live_editor_windows 320x240 1400x1000
 
 # read_main / read_output: the main window or the output window as the
 # display shows it, into $home/main.png or $home/output.png.

@@ -53,7 +53,7 @@ write_config "<osc receive=\"1\" sendingreply=\"1\"><receiving address=\"2130706
 $(live_editor_windows_config)"
 start_kvn
 wait_for_osc "$in_port"
-find_live_editor_windows
+find_live_editor_windows 320x240 1400x1000
 [ "$main_x" -eq 0 ] && [ "$main_y" -eq 0 ] || fail "the main window is not at the display's top left ($main_area)"
 
 read_output() { import -window root -crop "$output_area" +repage "$home/$1.png" 2>/dev/null || fail "import cannot read the display"; }

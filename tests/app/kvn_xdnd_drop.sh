@@ -55,16 +55,25 @@ live_editor_windows_config() {
 <misc defaultclip=\"$home/no_default_clip.mp4\"><editor last_active_tab=\"2\" /></misc></windows>"
 }
 
-# find_live_editor_windows: the main and output windows found; sets
-# main_area, main_x, main_y and output_area (import's crop geometry).
+# find_live_editor_windows [<output WxH> <main WxH>]: the main and output
+# windows found; sets main_area, main_x, main_y and output_area (import's
+# crop geometry). With sizes, waits (at most 20 s) until the windows have
+# them: they show before they take their configured sizes, and a geometry
+# read too early crops the display beside the output window.
 find_live_editor_windows() {
   local frame output X Y WIDTH HEIGHT SCREEN WINDOW
   frame=$(find_window " - 64 Bit" 30)
   [ -n "$frame" ] || fail "no main window"
   output=$(find_window "Output Window" 30)
   [ -n "$output" ] || fail "no output window"
-  eval "$(xdotool getwindowgeometry --shell "$frame")"
-  main_area="${WIDTH}x${HEIGHT}+${X}+${Y}" main_x=$X main_y=$Y
-  eval "$(xdotool getwindowgeometry --shell "$output")"
-  output_area="${WIDTH}x${HEIGHT}+${X}+${Y}"
+  for _ in $(seq 1 100); do
+    eval "$(xdotool getwindowgeometry --shell "$frame")"
+    main_area="${WIDTH}x${HEIGHT}+${X}+${Y}" main_x=$X main_y=$Y
+    eval "$(xdotool getwindowgeometry --shell "$output")"
+    output_area="${WIDTH}x${HEIGHT}+${X}+${Y}"
+    [ $# -lt 2 ] && return 0
+    [ "${output_area%%+*}" = "$1" ] && [ "${main_area%%+*}" = "$2" ] && return 0
+    sleep 0.2
+  done
+  fail "the windows did not take their configured sizes: main $main_area, output $output_area"
 }
