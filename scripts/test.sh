@@ -35,20 +35,31 @@ export LIBGL_ALWAYS_SOFTWARE=1
 # that connects during the reset finds no display.
 xvfb=(xvfb-run -a -s "-screen 0 1920x1080x24 +extension GLX -noreset")
 status=0
-"${xvfb[@]}" ctest --test-dir build --output-on-failure --timeout 300 -j "$(nproc)" \
-  | tee build/ctest_output.log || status=1
-# The tests that drive the display's pointer and keyboard run alone
-# (RUN_SERIAL). On a loaded machine one of them can lose a race with the
-# display: each of those that failed runs once more, alone, and fails the
-# run only if it fails again; any other test's failure stands. Second
-# chances are listed, never silent.
-if [ "$status" -ne 0 ] && [ -s build/Testing/Temporary/LastTestsFailed.log ]; then
-  mapfile -t failed < <(sed -E 's/^[0-9]+://' build/Testing/Temporary/LastTestsFailed.log)
-  mapfile -t serial < <(ctest --test-dir build --show-only=json-v1 | python3 -c '
+# The tests that drive the display's pointer and keyboard, or read what the
+# display server shows, run alone (RUN_SERIAL). CTest would let every other
+# test running at the time finish before each of them: they run after the
+# others instead, one after the other.
+mapfile -t serial < <("${xvfb[@]}" ctest --test-dir build --show-only=json-v1 | python3 -c '
 import json, sys
 for test in json.load(sys.stdin)["tests"]:
     if any(p["name"] == "RUN_SERIAL" and p["value"] for p in test.get("properties", [])):
         print(test["name"])')
+serial_regex="^($(printf '%s\n' "${serial[@]}" | sed -E 's/[][().*+?^$|\\]/\\&/g' | paste -sd '|'))\$"
+failed_log=build/Testing/Temporary/LastTestsFailed.log
+failed=()
+rm -f "$failed_log"
+"${xvfb[@]}" ctest --test-dir build --output-on-failure --timeout 300 -j "$(nproc)" -E "$serial_regex" \
+  | tee build/ctest_output.log || status=1
+[ -s "$failed_log" ] && mapfile -t -O "${#failed[@]}" failed < <(sed -E 's/^[0-9]+://' "$failed_log")
+rm -f "$failed_log"
+"${xvfb[@]}" ctest --test-dir build --output-on-failure --timeout 300 -R "$serial_regex" \
+  | tee -a build/ctest_output.log || status=1
+[ -s "$failed_log" ] && mapfile -t -O "${#failed[@]}" failed < <(sed -E 's/^[0-9]+://' "$failed_log")
+# On a loaded machine a test that runs alone can lose a race with the
+# display: each of those that failed runs once more, alone, and fails the
+# run only if it fails again; any other test's failure stands. Second
+# chances are listed, never silent.
+if [ "$status" -ne 0 ] && [ "${#failed[@]}" -gt 0 ]; then
   second_chance=1
   for name in "${failed[@]}"; do
     printf '%s\n' "${serial[@]}" | grep -qxF -- "$name" || second_chance=0

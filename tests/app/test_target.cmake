@@ -11,8 +11,10 @@ pkg_check_modules(KVN_APP_TEST_LIBLO REQUIRED IMPORTED_TARGET liblo)
 target_link_libraries(${target} PRIVATE PkgConfig::KVN_APP_TEST_LIBLO)
 # The main road starts the program with its windows on the display; real
 # pointer and key input moves the display's pointer and takes the keyboard
-# focus: each of them runs alone.
-set(serial_tests "MainRoad.*:RealInput.*")
+# focus; the monitor test window's test reads what the display server shows
+# of its window, which another test's window may cover: each of them runs
+# alone.
+set(serial_tests "MainRoad.*:RealInput.*:MonitorTestWindow.*")
 
 # The program itself, started as a user starts it.
 add_test(NAME KvnSmoke.StartsDrawsAndEndsOnSigterm
