@@ -22,6 +22,7 @@
 #include "playlist/kvn_playlist_timecode.h"
 #include "playlist/kvn_playlistcontainer_state.h"
 #include "playlist/kvn_playlistitem_registry.h"
+#include "playlist/srt_import_settings.h"
 #include "widgetkinds/kvn_internalindexforwarding_textbutton.h"
 #include "widgetkinds/kvn_pausebutton.h"
 #include "widgetkinds/kvn_playbutton.h"
@@ -55,6 +56,8 @@ public:
 
     kvn_playlist_services& services() const { return services_; }
     kvn_playlistitem_registry& cell_registry() { return cells_; }
+    // The settings of the cell menu's SubRip import, kept for the run.
+    srt_import_settings& srt_settings() { return srt_settings_; }
 
     // ---- grids -----------------------------------------------------------
     kvn_playlistcontainer& add_grid();
@@ -200,6 +203,7 @@ private:
     // The hold paused the playlist (and its release resumes it).
     bool hold_paused = false;
     kvn_playlist_timecode timecode;
+    srt_import_settings srt_settings_;
 };
 
 // "HH:MM:SS" of a time span in milliseconds: hours not wrapped at 24, each

@@ -37,6 +37,7 @@
 #include "playlist/kvn_playlistcontainer_state.h"
 #include "playlist/kvn_playlistcuecomment.h"
 #include "playlist/kvn_playlistitem.h"
+#include "playlist/srt_import_settings.h"
 #include "widgets/kvn_widget.h"
 #include "widgets/kvn_wptr.h"
 
@@ -233,6 +234,21 @@ public:
     void set_state(const kvn_playlistcontainer_state& state);
     // Only this grid's cells keep the active-grid mark.
     void mark_cells_active();
+
+    // ---- SubRip import ---------------------------------------------------
+    // The cell menu's submenu "Import .srt Subtitle File", drawn every frame
+    // while it is open: the import settings and the button "Open .srt
+    // File", which asks for a file, imports it from the cell's position
+    // down, stores one undo state and closes the menu.
+    void import_srt_file(kvn_playlistitem& cell);
+    // Reads the SubRip file and writes one text trigger per subtitle from
+    // the position down, as the settings' mode says ("No Auto Step": the
+    // texts only; "Auto Step": Auto Step cells in the next column wait out
+    // the subtitle times; "Timecode": the cue comments get the start and
+    // end times and a Clear Clips cell follows each text). The grid grows
+    // to hold it. A file that is not read reports PL012 and changes
+    // nothing: false then.
+    bool import_srt_path(const wxString& path, std::uint64_t position, const srt_import_settings& settings);
 
     // ---- drawing -------------------------------------------------------
     // The grid's table: the toolbar, then one label button per cell. The

@@ -22,8 +22,9 @@ struct menu_entry {
     std::int32_t code;
 };
 
+// The entry without a label stands for the menu's own submenu.
 constexpr std::array<menu_entry, 5> clip_entries{
-    {{"Clip Trigger##m1", 1}, {"Clip Subtitle##m2", 1}, {"Clip Fade##m3", 2}, {"Clip Stop##m4", 4}, {nullptr, 0}}};
+    {{"Clip Trigger##m1", 1}, {"Clip Subtitle##m2", 1}, {nullptr, 0}, {"Clip Fade##m3", 2}, {"Clip Stop##m4", 4}}};
 constexpr std::array<menu_entry, 5> progress_entries{{{"Go to Start##m5", 20},
                                                       {"Auto Step##m6", 3},
                                                       {"Frame Step##m7", 13},
@@ -51,13 +52,24 @@ std::string menu_label(const char* label) {
     return std::string(shown.utf8_str()) + whole.substr(cut);
 }
 
-template <std::size_t N>
-void draw_kind_menu(kvn_playlistcontainer& grid, const char* title, const std::array<menu_entry, N>& entries) {
+// draw_submenu draws the submenu in place of the entry without a label.
+template <std::size_t N, class Submenu>
+void draw_kind_menu(kvn_playlistcontainer& grid, const char* title, const std::array<menu_entry, N>& entries,
+                    Submenu&& draw_submenu) {
     if (!ImGui::BeginMenu(menu_label(title).c_str())) return;
     for (const menu_entry& entry : entries) {
-        if (entry.label && ImGui::MenuItem(menu_label(entry.label).c_str())) grid.replace_selected_items(entry.code);
+        if (!entry.label) {
+            draw_submenu();
+        } else if (ImGui::MenuItem(menu_label(entry.label).c_str())) {
+            grid.replace_selected_items(entry.code);
+        }
     }
     ImGui::EndMenu();
+}
+
+template <std::size_t N>
+void draw_kind_menu(kvn_playlistcontainer& grid, const char* title, const std::array<menu_entry, N>& entries) {
+    draw_kind_menu(grid, title, entries, [] {});
 }
 
 const std::array<std::pair<const char*, std::array<bool, 3>>, 6> structure_entries{{
@@ -172,7 +184,11 @@ void kvn_playlistcontainer::draw_item_menu() {
 }
 
 void kvn_playlistcontainer::draw_context_menu(std::uint64_t position) {
-    draw_kind_menu(*this, "Clip##c1", clip_entries);
+    draw_kind_menu(*this, "Clip##c1", clip_entries, [this, position] {
+        if (!ImGui::BeginMenu(menu_label("Import .srt Subtitle File##m24").c_str())) return;
+        if (kvn_playlistitem* cell = get_item(position).target()) import_srt_file(*cell);
+        ImGui::EndMenu();
+    });
     draw_kind_menu(*this, "Progress##c2", progress_entries);
     draw_kind_menu(*this, "Timeline##c3", timeline_entries);
     draw_kind_menu(*this, "Input/Output##c4", io_entries);

@@ -293,3 +293,10 @@ add_test(NAME KvnPlaylistTab.CellMenuMakesAnIoCommandCellAndRehearsalModeTurnsRe
   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/app/kvn_playlist_outside_test.sh $<TARGET_FILE:KVN>)
 set_tests_properties(KvnPlaylistTab.CellMenuMakesAnIoCommandCellAndRehearsalModeTurnsRedFromOutside
   PROPERTIES TIMEOUT 240 RUN_SERIAL TRUE)
+
+# The cell menu's "Import .srt Subtitle File" driven with xdotool through the
+# real file dialog: the grid shows the subtitles' Clip Trigger and Auto Step
+# cells. It drives the display's pointer and reads the display: it runs alone.
+add_test(NAME KvnPlaylistTab.SrtImportFillsTheGridFromOutside
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/app/kvn_playlist_srt_outside_test.sh $<TARGET_FILE:KVN>)
+set_tests_properties(KvnPlaylistTab.SrtImportFillsTheGridFromOutside PROPERTIES TIMEOUT 240 RUN_SERIAL TRUE)

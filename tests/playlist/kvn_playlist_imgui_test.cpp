@@ -6,6 +6,8 @@
 #include <imgui_internal.h>
 
 #include <array>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <string>
@@ -198,6 +200,51 @@ TEST_F(PlaylistImguiTest, PlaylistSizeZeroGivesOneByOne) {
     io.KeysDown[ImGuiKey_Enter] = false;
     frame(*field);
     EXPECT_EQ(grid().get_size(), kvn_pack_position(1, 3));
+}
+
+TEST_F(PlaylistImguiTest, ImportSrtFromTheClipMenuFillsTheGridAsOneUndoStateAndClosesTheMenu) {
+    const std::filesystem::path srt = home.root() / "menu.srt";
+    std::ofstream(srt, std::ios::binary)
+        << "1\n00:00:01,000 --> 00:00:04,000\nHello\n\n2\n00:00:05,000 --> 00:00:07,000\nWorld\n";
+    services.modal_dialogs.choose(wxString::FromUTF8(srt.string()));
+    // The panel takes the fade-in from the layer setting once, and a first
+    // line past the last becomes the last.
+    cfg->set_int("/windows/misc/", "layer_default_fadein", 750);
+    playlist->srt_settings().first_line = 10;
+    playlist->srt_settings().last_line = 5;
+    grid().resize(1, 2);
+    playlist->push_undo_state(false);
+    frame(ImVec2(-100, -100));
+    const std::size_t states = playlist->stored_undo_states();
+    click(cell_centre(0, 1), true);
+    ASSERT_TRUE(hover_item(open_window("##Popup_"), "Clip##c1"));
+    ASSERT_TRUE(hover_item(open_window("##Menu_"), "Import .srt Subtitle File##m24"));
+    EXPECT_TRUE(services.modal_dialogs.requests().empty()) << "the file is asked for by the button";
+    const auto button = hover_item(open_window("##Menu_"), "Open .srt File##srt8");
+    ASSERT_TRUE(button);
+    click(*button);
+    ASSERT_EQ(services.modal_dialogs.requests().size(), 1u);
+    EXPECT_EQ(services.modal_dialogs.requests()[0].message, "SRT File");
+    EXPECT_EQ(services.modal_dialogs.requests()[0].wildcard, "*.srt");
+    // Auto Step from the clicked cell's cue down; the grid grew to 2 x 4.
+    EXPECT_EQ(grid().get_size(), kvn_pack_position(2, 4));
+    for (const auto& [cue, text] : {std::pair{1u, "Hello"}, std::pair{2u, "World"}}) {
+        const auto* trigger =
+            dynamic_cast<kvn_playlistitem_trigger*>(grid().get_item(kvn_pack_position(0, cue)).target());
+        ASSERT_NE(trigger, nullptr) << cue;
+        EXPECT_EQ(trigger->PreloadTitleTextString, text);
+        EXPECT_EQ(trigger->FadeInTime, 750);
+        EXPECT_EQ(grid().get_item(kvn_pack_position(1, cue))->Type, 3) << cue;
+    }
+    EXPECT_EQ(playlist->stored_undo_states(), states + 1);
+    EXPECT_EQ(playlist->srt_settings().first_line, 5);
+    EXPECT_EQ(playlist->srt_settings().last_line, 5);
+    frame(ImVec2(-100, -100));
+    EXPECT_EQ(open_window("##Popup_"), nullptr) << "the menu closed";
+    // One undo step takes the whole import back.
+    playlist->undo();
+    EXPECT_EQ(grid().get_size(), kvn_pack_position(1, 2));
+    EXPECT_EQ(grid().get_item(kvn_pack_position(0, 1))->Type, 0);
 }
 
 TEST_F(PlaylistImguiTest, DeleteOverAGridWindowEmptiesTheActiveGridsSelection) {

@@ -1,4 +1,4 @@
-# The playlist's tests; the cell file readers and the playlist file read
+# The playlist's tests; the cell file readers, the playlist file and the SubRip reader read
 # outside input.
 set(test_libraries kvn_playlist kvn_dialogs kvn_imgui kvn_clips kvn_control)
-set(outside_input_tests "PlaylistCellXml*:PlaylistFileTest.*")
+set(outside_input_tests "PlaylistCellXml*:PlaylistFileTest.*:SrtParserTest.*:SrtImportTest.*")

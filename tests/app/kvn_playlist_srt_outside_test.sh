@@ -1,0 +1,164 @@
+#!/usr/bin/env bash
+# The SubRip import of a running KVN, driven with xdotool: KVN starts on the
+# Playlist tab with a fresh playlist of one empty (grey) cell. A right click
+# on the cell opens the cell menu; the pointer goes to its first entry, Clip,
+# and in the Clip sub-menu to its third, "Import .srt Subtitle File", whose
+# panel of import settings opens beside it. A click on its last item, "Open
+# .srt File", opens the real file dialog "SRT File"; the path of a two-block
+# file written by the test goes into its location field (Ctrl+L). The grid
+# then holds the two subtitles as Clip Trigger cells (green) with the Auto
+# Step cells (turquoise) beside them.
+# Where the rows are is worked out from the menus' heights; where that
+# misses, the pointer goes down the menu (or up the panel) until it finds
+# them. The display is read with ImageMagick's import; the playlist test's
+# pixel reader finds the colours.
+# Arguments: the KVN executable.
+set -uo pipefail
+kvn=${1:?usage: kvn_playlist_srt_outside_test.sh <KVN executable>}
+test_name="playlist srt import"
+. "$(dirname "$0")/kvn_outside_run.sh"
+coproc PIXELS { python3 "$(dirname "$0")/kvn_playlist_pixels.py" serve; }
+pixels() {
+  echo "$*" >&"${PIXELS[1]}"
+  IFS= read -r -t 60 reply <&"${PIXELS[0]}" || fail "the pixel reader did not answer"
+}
+
+pick_free_ports port
+[ -n "$port" ] || fail "no free port"
+write_config "<osc receive=\"1\"><receiving address=\"2130706433\" port=\"$port\" /></osc>
+<windows><mainV7 lastposX=\"0\" lastposY=\"0\" lastsizeX=\"1400\" lastsizeY=\"1000\" />
+<misc><editor last_active_tab=\"1\" /></misc></windows>"
+subtitles="$home/subtitles.srt"
+printf '1\r\n00:00:01,000 --> 00:00:04,000\r\nHello\r\n\r\n2\r\n00:00:05,000 --> 00:00:07,000\r\nWorld\r\n' >"$subtitles"
+
+start_kvn
+wait_for_osc "$port"
+frame=$(find_window " - 64 Bit" 30)
+[ -n "$frame" ] || fail "no main window"
+eval "$(xdotool getwindowgeometry --shell "$frame")"
+main_x=$X main_y=$Y main_area="${WIDTH}x${HEIGHT}+${X}+${Y}"
+
+# read_main <name>: the main window as the display shows it, raw RGB in
+# $home/<name>.rgb, its size in $width $height.
+read_main() {
+  import -window root -crop "$main_area" +repage "$home/$1.png" 2>/dev/null || fail "import cannot read the display"
+  read -r width height <<<"$(identify -format '%w %h' "$home/$1.png")"
+  convert "$home/$1.png" -depth 8 "rgb:$home/$1.rgb" || fail "convert cannot read $1"
+}
+# patch <name> <r> <g> <b>: the largest patch of the colour, in $box.
+patch() { pixels patch "$home/$1.rgb" "$width" "$height" "$2" "$3" "$4"; box=$reply; }
+# changed_since <before> <after> <x1> <y1> <x2> <y2>: the box of what
+# differs inside the rectangle, in $box.
+changed_since() {
+  pixels changed "$home/$1.rgb" "$home/$2.rgb" "$width" "$height" "$3" "$4" "$5" "$6"
+  box=$reply
+}
+# menu_beside <before> <x> <y> <right edge> <top>: the pointer at (x, y); the
+# menu that opened right of the edge, in $box.
+menu_beside() {
+  xdotool mousemove $((main_x + $2)) $((main_y + $3))
+  sleep 0.4
+  read_main hover
+  changed_since "$1" hover $(($4 + 1)) $(($5 > 60 ? $5 - 60 : 0)) $(($4 + 500)) $(($5 + 500))
+}
+
+# The empty cell, grey.
+box=
+for _ in $(seq 1 50); do
+  read_main seen
+  patch seen 115 115 115
+  [ -n "$box" ] && break
+  sleep 0.2
+done
+[ -n "$box" ] || fail "no grey cell on the Playlist tab"
+read -r cx1 cy1 cx2 cy2 <<<"$box"
+cell_x=$(((cx1 + cx2) / 2)) cell_y=$(((cy1 + cy2) / 2))
+
+# The cell menu.
+xdotool mousemove $((main_x + cell_x)) $((main_y + cell_y)) click 1
+sleep 0.5
+read_main closed
+xdotool click 3
+menu=
+for _ in $(seq 1 25); do
+  sleep 0.2
+  read_main opened
+  changed_since closed opened "$cell_x" "$cell_y" $((cell_x + 400)) $((cell_y + 500))
+  menu=$box
+  [ -n "$menu" ] && break
+done
+[ -n "$menu" ] || fail "a right click on the cell opened no menu"
+read -r mx1 my1 mx2 my2 <<<"$menu"
+# Six rows and a separator between 8 pixels of padding: the row pitch.
+row=$(((my2 - my1 + 1 - 16) / 6))
+[ "$row" -ge 10 ] || row=22
+
+# Clip, the first row: its sub-menu of five rows.
+clip_box= clip_y=
+for y in $((my1 + 8 + row / 2 - 2)) $(seq $((my1 + 4)) 4 $((my1 + 2 * row))); do
+  menu_beside opened $((mx1 + 15)) "$y" "$mx2" "$my1"
+  [ -n "$box" ] && { clip_box=$box clip_y=$y; break; }
+done
+[ -n "$clip_box" ] || fail "no Clip sub-menu opened beside the cell menu"
+read -r sx1 sy1 sx2 sy2 <<<"$clip_box"
+echo "cell menu: $menu; Clip sub-menu: $clip_box"
+pitch=$(((sy2 - sy1 + 1 + 4 - 16) / 5))
+# Across to the sub-menu, then its third row; the import panel opens beside it.
+xdotool mousemove $((main_x + sx1 + 15)) $((main_y + clip_y))
+sleep 0.4
+read_main clip_open
+panel=
+for y in $((sy1 + 8 + 2 * pitch + pitch / 2 - 2)) $(seq $((sy1 + 4)) 4 $((sy2 - 2))); do
+  menu_beside clip_open $((sx1 + 15)) "$y" "$sx2" "$sy1"
+  [ -n "$box" ] || continue
+  # The panel is taller than two sub-menu rows (a single row is a tooltip).
+  read -r px1 py1 px2 py2 <<<"$box"
+  [ $((py2 - py1)) -gt $((3 * pitch)) ] && { panel=$box; break; }
+done
+[ -n "$panel" ] || fail "\"Import .srt Subtitle File\" opened no panel beside the Clip sub-menu"
+echo "import panel: $panel"
+
+# "Open .srt File", the panel's last item: clicked from the bottom up until
+# the file dialog shows.
+dialog=
+for y in $(seq $((py2 - 14)) -4 $((py2 - 40))); do
+  xdotool mousemove $((main_x + px1 + 25)) $((main_y + y))
+  sleep 0.3
+  xdotool click 1
+  for _ in $(seq 1 20); do
+    dialog=$(xdotool search --onlyvisible --pid "$pid" --name "^SRT File" 2>/dev/null | head -1)
+    [ -n "$dialog" ] && break 2
+    sleep 0.1
+  done
+done
+[ -n "$dialog" ] || fail "no click on the panel's last item opened the file dialog \"SRT File\""
+eval "$(xdotool getwindowgeometry --shell "$dialog")"
+xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2))
+sleep 0.5
+xdotool key ctrl+l
+sleep 0.5
+xdotool type --delay 20 "$subtitles"
+sleep 0.5
+xdotool key Return
+
+# Two Clip Trigger cells and two Auto Step cells.
+triggers= steps=
+for _ in $(seq 1 50); do
+  sleep 0.2
+  read_main imported
+  patch imported 26 188 156
+  steps=$box
+  patch imported 34 145 66
+  triggers=$box
+  [ -n "$steps" ] && [ -n "$triggers" ] && break
+done
+[ -n "$triggers" ] || fail "no Clip Trigger cell after the import"
+[ -n "$steps" ] || fail "no Auto Step cell after the import"
+read -r tx1 ty1 tx2 ty2 <<<"$triggers"
+read -r ax1 ay1 ax2 ay2 <<<"$steps"
+# The largest patch of each is one cell: the two kinds stand side by side.
+[ "$ax1" -gt "$tx2" ] || fail "the Auto Step cells do not stand right of the texts ($triggers, $steps)"
+grep -q "PL012" "$home/kvn.log" && fail "the import reported PL012"
+
+terminate_and_check 30
+echo "playlist srt import test: cell $cx1 $cy1 $cx2 $cy2, panel $panel, texts $triggers, steps $steps"
