@@ -12,6 +12,7 @@
 #include "playlist/kvn_playlist_services.h"
 #include "playlist/kvn_playlistcontainer.h"
 #include "playlist/kvn_playlistitem_common_tabs.h"
+#include "playlist/kvn_playlistitem_trigger.h"
 
 namespace {
 constexpr float base_cell_width = 160.0f;
@@ -20,11 +21,13 @@ constexpr float base_cell_height = 48.0f;
 struct menu_entry {
     const char* label;
     std::int32_t code;
+    // The last cell replaced becomes a text (subtitle) trigger cell.
+    bool subtitle = false;
 };
 
 // The entry without a label stands for the menu's own submenu.
 constexpr std::array<menu_entry, 5> clip_entries{
-    {{"Clip Trigger##m1", 1}, {"Clip Subtitle##m2", 1}, {nullptr, 0}, {"Clip Fade##m3", 2}, {"Clip Stop##m4", 4}}};
+    {{"Clip Trigger##m1", 1}, {"Clip Subtitle##m2", 1, true}, {nullptr, 0}, {"Clip Fade##m3", 2}, {"Clip Stop##m4", 4}}};
 constexpr std::array<menu_entry, 5> progress_entries{{{"Go to Start##m5", 20},
                                                       {"Auto Step##m6", 3},
                                                       {"Frame Step##m7", 13},
@@ -52,6 +55,12 @@ std::string menu_label(const char* label) {
     return std::string(shown.utf8_str()) + whole.substr(cut);
 }
 
+void make_last_selected_subtitle(kvn_playlistcontainer& grid) {
+    if (auto* trigger = dynamic_cast<kvn_playlistitem_trigger*>(grid.get_last_selected().target())) {
+        trigger->make_subtitle();
+    }
+}
+
 // draw_submenu draws the submenu in place of the entry without a label.
 template <std::size_t N, class Submenu>
 void draw_kind_menu(kvn_playlistcontainer& grid, const char* title, const std::array<menu_entry, N>& entries,
@@ -62,6 +71,7 @@ void draw_kind_menu(kvn_playlistcontainer& grid, const char* title, const std::a
             draw_submenu();
         } else if (ImGui::MenuItem(menu_label(entry.label).c_str())) {
             grid.replace_selected_items(entry.code);
+            if (entry.subtitle) make_last_selected_subtitle(grid);
         }
     }
     ImGui::EndMenu();

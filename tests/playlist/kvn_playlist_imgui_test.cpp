@@ -175,6 +175,28 @@ TEST_F(PlaylistImguiTest, RightClickAndIoCommandReplaceTheSelectionWithOneUndoSt
     EXPECT_EQ(playlist->stored_undo_states(), states + 1);
 }
 
+TEST_F(PlaylistImguiTest, ClipSubtitleMakesTriggerCellsOfTheSelectionAndTheLastOneATextCell) {
+    grid().resize(2, 2);
+    frame(ImVec2(-100, -100));
+    click(cell_centre(0, 0));
+    frame(cell_centre(1, 1));
+    ImGui::GetIO().KeyCtrl = true;
+    click(cell_centre(1, 1));
+    ImGui::GetIO().KeyCtrl = false;
+    click(cell_centre(1, 1), true);
+    ASSERT_TRUE(hover_item(open_window("##Popup_"), "Clip##c1"));
+    const auto entry = hover_item(open_window("##Menu_"), "Clip Subtitle##m2");
+    ASSERT_TRUE(entry);
+    click(*entry);
+    auto* first = dynamic_cast<kvn_playlistitem_trigger*>(grid().get_item(kvn_pack_position(0, 0)).target());
+    auto* last = dynamic_cast<kvn_playlistitem_trigger*>(grid().get_item(kvn_pack_position(1, 1)).target());
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(last, nullptr);
+    EXPECT_TRUE(first->is_media_mode());
+    EXPECT_FALSE(last->is_media_mode()) << "the last cell replaced shows a subtitle";
+    EXPECT_EQ(grid().get_last_selected(), grid().get_item(kvn_pack_position(1, 1)));
+}
+
 TEST_F(PlaylistImguiTest, PlaylistSizeZeroGivesOneByOne) {
     grid().resize(3, 3);
     frame(ImVec2(-100, -100));
