@@ -86,13 +86,18 @@ void work_pool::run(int count, int team, const item_body& body) {
     c->body = &body;
     c->count = count;
     c->open_seats = helpers;
+    int sleepers_to_wake = 0;
     {
         const std::lock_guard lock(mutex_);
         start_workers(static_cast<std::size_t>(helpers));
         waiting_.push_back(c);
         open_calls_.fetch_add(1, std::memory_order_release);
+        // A watching worker takes the call under this mutex before it could
+        // sleep, so only the seats the watchers leave need a wake-up (a
+        // system call each, and a worker more kept busy watching).
+        sleepers_to_wake = helpers - watching_.load(std::memory_order_relaxed);
     }
-    for (int i = 0; i < helpers; ++i) {
+    for (int i = 0; i < sleepers_to_wake; ++i) {
         wake_.notify_one();
     }
     take_items(*c, 0);
@@ -140,9 +145,11 @@ void work_pool::worker_loop() {
     for (;;) {
         std::shared_ptr<call> c;
         int participant = 0;
+        watching_.fetch_add(1, std::memory_order_relaxed);
         watch_for([&] { return open_calls_.load(std::memory_order_acquire) > 0; }, worker_watch);
         {
             std::unique_lock lock(mutex_);
+            watching_.fetch_sub(1, std::memory_order_relaxed);
             wake_.wait(lock, [&] { return stopping_ || !waiting_.empty(); });
             if (waiting_.empty()) {
                 return;

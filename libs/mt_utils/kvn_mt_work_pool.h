@@ -58,6 +58,9 @@ private:
     std::condition_variable wake_;
     // Calls in waiting_, readable without the mutex by workers that watch.
     std::atomic<int> open_calls_{0};
+    // Workers watching for the next call: they join one without being woken.
+    // Lowered under mutex_ by a worker that stops watching.
+    std::atomic<int> watching_{0};
     std::deque<std::shared_ptr<call>> waiting_;  // calls still open to workers
     std::vector<std::thread> workers_;
     bool stopping_ = false;

@@ -30,10 +30,12 @@ void kvn_memcachefile::open_mapped(const std::string& path) {
     mapped = true;
     // Failures are silent: without bytes the reader finds no header. Every
     // record is read soon after loading: the pages are mapped in now, on
-    // the loading thread, not one fault at a time while frames unpack.
+    // the loading thread, not one fault at a time while frames unpack, and
+    // read once ahead of the unpacking by the warmer.
     if (!mapping.open(path, 0, 3)) return;
     if (size <= 0 || !mapping.map_view(window, 0, static_cast<std::uint64_t>(size))) return;
     base = static_cast<const char*>(window.get_base());
+    warmer.start(base, window.get_length());
     wxLogGeneric(wxLOG_Debug, "succ. mapped %s", path);
 }
 
@@ -62,6 +64,8 @@ void kvn_memcachefile::open_read(const std::string& path) {
 }
 
 kvn_memcachefile::~kvn_memcachefile() {
+    // The warmer reads the mapping: it ends before the mapping does.
+    warmer.stop();
     if (media) {
         for (const std::int32_t frame : frames) {
             kvn_cachedmediaframe* record = media->get_cached_frame(static_cast<unsigned>(frame));

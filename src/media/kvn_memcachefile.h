@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "media/kvn_cache_page_warmer.h"
 #include "platform/kvn_file_mapping.h"
 #include "platform/kvn_mapped_view.h"
 
@@ -73,6 +74,8 @@ private:
     file_mapping mapping;
     mutable mapped_view window;
     mutable std::mutex window_lock;
+    // Reads the whole mapped file's pages ahead of the frames.
+    kvn_cache_page_warmer warmer;
     void* heap_block = nullptr;
     std::vector<char> bytes;
     kvn_cache_file_registry* registry = nullptr;
