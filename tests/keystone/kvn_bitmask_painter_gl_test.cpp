@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/gl/kvn_gl_blend_scopes.h"
 #include "foundation/gl/kvn_gl_dispatch.h"
 #include "foundation/gl/kvn_gl_matrix.h"
 #include "foundation/gl/kvn_gl_shadow.h"
@@ -157,7 +158,13 @@ TEST_F(KeystoneBitmaskPainterGl, ADabUploadsOnlyItsClippedSquareWithTheMaskWidth
 
 TEST_F(KeystoneBitmaskPainterGl, TheCoordinatePassTellsTheMaskPositionUnderThePointer) {
     view();
+    // Blending as the main canvas keeps it: the pass must not blend its
+    // coded colours with the black under them, and leaves blending on.
+    gl_enable(GL_BLEND);
+    set_blend_func_separate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     ASSERT_TRUE(painter().draw_coordinate_pass());
+    EXPECT_TRUE(get_gl_capability(GL_BLEND));
+    gl_disable(GL_BLEND);
     struct probe {
         int x, y;
     };
@@ -299,6 +306,53 @@ TEST_F(KeystoneBitmaskPainterGl, ThePenCursorShowsTheDabUnlessThePolygonIsChosen
     painter().pen().size = 8;
     EXPECT_EQ(cursor_pixels(false), 0) << "the Polygon has no dab";
     EXPECT_GT(cursor_pixels(true), 0);
+}
+
+TEST_F(KeystoneBitmaskPainterGl, APolygonFillsExactlyItsCornersPixelsOnAWideMask) {
+    // A mask of the output's aspect: a fill sheared, flipped or shifted
+    // against the corners it was given shows at the edges.
+    constexpr int wide = 64;
+    constexpr int tall = 36;
+    mask().set_size(wide, tall);
+    painter().set_tool(kvn_bitmask_painter::tool_polygon);
+    painter().pen().brightness = 0;
+    const auto click = [&](double u, double v) {
+        painter().handle_mouse(kvn_mouse_kind::hover, u, v, 400.0, true);
+        painter().set_cursor_mask_position(u, v);
+        painter().handle_mouse(kvn_mouse_kind::release, u, v, 400.0, true);
+    };
+    const auto value = [&](int x, int y) { return mask().pixels()[static_cast<std::size_t>((y * wide + x) * 4)]; };
+    struct pixel_case {
+        int x, y;
+        std::uint8_t expected;
+    };
+    struct polygon_case {
+        const char* name;
+        std::vector<std::pair<double, double>> corners;
+        std::vector<pixel_case> pixels;
+    };
+    // Pixel (x, y) is filled when its centre ((x + 0.5) / 64, (y + 0.5) /
+    // 36) lies inside.
+    const std::vector<polygon_case> cases = {
+        {"square 0.1..0.35 x 0.3..0.7",
+         {{0.1, 0.3}, {0.35, 0.3}, {0.35, 0.7}, {0.1, 0.7}},
+         {{6, 11, 0}, {21, 11, 0}, {21, 24, 0}, {6, 24, 0}, {14, 18, 0},  // inside, at each corner
+          {5, 11, 255}, {5, 24, 255}, {22, 11, 255}, {22, 24, 255},        // left and right of it
+          {6, 10, 255}, {21, 10, 255}, {6, 25, 255}, {21, 25, 255}}},      // below and above
+        {"L, concave, clockwise",
+         {{0.1, 0.1}, {0.1, 0.8}, {0.3, 0.8}, {0.3, 0.3}, {0.6, 0.3}, {0.6, 0.1}},
+         {{32, 5, 0}, {12, 25, 0}, {8, 5, 0}, {32, 18, 255}, {45, 5, 255}, {12, 30, 255}}},
+    };
+    for (const polygon_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        mask().reset();
+        for (const auto& [u, v] : c.corners) click(u, v);
+        click(c.corners.front().first + 0.01, c.corners.front().second);  // closes
+        ASSERT_TRUE(painter().polygon_mask_points().empty()) << "closed and filled";
+        for (const pixel_case& p : c.pixels) {
+            EXPECT_EQ(value(p.x, p.y), p.expected) << "pixel " << p.x << ", " << p.y;
+        }
+    }
 }
 
 }  // namespace
