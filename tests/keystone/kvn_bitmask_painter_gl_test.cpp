@@ -1,8 +1,9 @@
 // The bitmask painter under Xvfb: a dab uploads its clipped square alone
 // (row length the mask width, then 0), the coordinate pass tells the mask
-// position under the pointer, the Polygon fills through the read-back (255
-// stays 255), a Crosshair with comment leaves every fourth byte 255, and
-// the bitmask element's outline is black, selected or not.
+// position under the pointer (blending on, as the canvas keeps it), the
+// Polygon fills through the read-back (255 stays 255) exactly the pixels
+// inside its corners, a Crosshair with comment leaves every fourth byte
+// 255, and the bitmask element's outline is black, selected or not.
 #include <GL/glew.h>
 #include <gtest/gtest.h>
 
@@ -322,26 +323,25 @@ TEST_F(KeystoneBitmaskPainterGl, APolygonFillsExactlyItsCornersPixelsOnAWideMask
         painter().handle_mouse(kvn_mouse_kind::release, u, v, 400.0, true);
     };
     const auto value = [&](int x, int y) { return mask().pixels()[static_cast<std::size_t>((y * wide + x) * 4)]; };
-    struct pixel_case {
-        int x, y;
-        std::uint8_t expected;
-    };
     struct polygon_case {
         const char* name;
         std::vector<std::pair<double, double>> corners;
-        std::vector<pixel_case> pixels;
+        std::vector<std::pair<int, int>> filled;
+        std::vector<std::pair<int, int>> kept;
     };
     // Pixel (x, y) is filled when its centre ((x + 0.5) / 64, (y + 0.5) /
-    // 36) lies inside.
+    // 36) lies inside. The square: its pixels at each corner and its
+    // middle filled; the pixels beside those corners, left, right, below
+    // and above, kept.
     const std::vector<polygon_case> cases = {
         {"square 0.1..0.35 x 0.3..0.7",
          {{0.1, 0.3}, {0.35, 0.3}, {0.35, 0.7}, {0.1, 0.7}},
-         {{6, 11, 0}, {21, 11, 0}, {21, 24, 0}, {6, 24, 0}, {14, 18, 0},  // inside, at each corner
-          {5, 11, 255}, {5, 24, 255}, {22, 11, 255}, {22, 24, 255},        // left and right of it
-          {6, 10, 255}, {21, 10, 255}, {6, 25, 255}, {21, 25, 255}}},      // below and above
+         {{6, 11}, {21, 11}, {21, 24}, {6, 24}, {14, 18}},
+         {{5, 11}, {5, 24}, {22, 11}, {22, 24}, {6, 10}, {21, 10}, {6, 25}, {21, 25}}},
         {"L, concave, clockwise",
          {{0.1, 0.1}, {0.1, 0.8}, {0.3, 0.8}, {0.3, 0.3}, {0.6, 0.3}, {0.6, 0.1}},
-         {{32, 5, 0}, {12, 25, 0}, {8, 5, 0}, {32, 18, 255}, {45, 5, 255}, {12, 30, 255}}},
+         {{32, 5}, {12, 25}, {8, 5}},
+         {{32, 18}, {45, 5}, {12, 30}}},
     };
     for (const polygon_case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -349,9 +349,8 @@ TEST_F(KeystoneBitmaskPainterGl, APolygonFillsExactlyItsCornersPixelsOnAWideMask
         for (const auto& [u, v] : c.corners) click(u, v);
         click(c.corners.front().first + 0.01, c.corners.front().second);  // closes
         ASSERT_TRUE(painter().polygon_mask_points().empty()) << "closed and filled";
-        for (const pixel_case& p : c.pixels) {
-            EXPECT_EQ(value(p.x, p.y), p.expected) << "pixel " << p.x << ", " << p.y;
-        }
+        for (const auto& [x, y] : c.filled) EXPECT_EQ(value(x, y), 0) << "filled: " << x << ", " << y;
+        for (const auto& [x, y] : c.kept) EXPECT_EQ(value(x, y), 255) << "kept: " << x << ", " << y;
     }
 }
 

@@ -357,7 +357,7 @@ TEST_F(KeystoneViews, InBitmaskModeThePointerFindsTheMaskPositionOfTheUnitSquare
     // A square's corners off the middle (a y flip, a shear or an offset
     // moves them apart), the middle and a point near a corner of the mask.
     const std::vector<probe> probes = {{0.1f, 0.3f}, {0.35f, 0.3f}, {0.35f, 0.7f}, {0.1f, 0.7f},
-                                       {0.5f, 0.5f}, {0.9f, 0.1f}, {0.02f, 0.97f}};
+                                       {0.5f, 0.5f}, {0.9f, 0.1f},  {0.02f, 0.97f}};
     for (const probe& p : probes) {
         SCOPED_TRACE(testing::Message() << p.u << ", " << p.v);
         point_into(mapping, p.u, p.v);
