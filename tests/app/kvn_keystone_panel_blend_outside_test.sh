@@ -140,6 +140,7 @@ xdotool mousemove $((main_x + px - 3)) $((main_y + py - 3))
 sleep 0.3
 xdotool mousemove $((main_x + px)) $((main_y + py))
 sleep 0.5
+echo "polygon clicked round $(at 10 30) .. $(at 35 70)"
 
 masked=
 for _ in $(seq 1 50); do
