@@ -11,6 +11,7 @@
 #include "foundation/config/kvn_config.h"
 #include "foundation/config/kvn_settings_paths.h"
 #include "foundation/desktop/kvn_layout_units.h"
+#include "foundation/gl/kvn_gl_capability_guard.h"
 #include "foundation/gl/kvn_gl_state.h"
 #include "foundation/gldraw/kvn_framebuffer_object.h"
 #include "foundation/gldraw/kvn_point_handle.h"
@@ -455,6 +456,10 @@ bool kvn_bitmask_painter::draw_coordinate_pass() {
     kvn_keystone2element* element = mask_.element().get();
     kvn_glslproxy* program = coordinate_program();
     if (!program) return false;
+    // The colours are the positions: blended over what lies under them
+    // (the program's alpha is v's fine part) they would tell a point pulled
+    // towards the mask's corner (0, 0) by a different amount on every row.
+    const gl_capability_guard unblended(GL_BLEND, false);
     const glsl_program_scope bound(*program);
     glUniform2i(program->get_uniform_location("bitmap_size", true), mask_.width(), mask_.height());
     element->draw_output();

@@ -11,7 +11,7 @@
 # strips and 0 in them. Then, with the picture back, "Bitmap" opened, the
 # "Polygon" pen (brightness 0) clicked round a square in the mapping view
 # and closed on its first point: the square turns black on the output
-# window, the rest keeps the picture.
+# window up to its corners, the picture stays just outside each side.
 # Arguments: the KVN executable and the source folder (for scripts/demo.sh).
 set -uo pipefail
 kvn=${1:?usage: kvn_keystone_panel_blend_outside_test.sh <KVN executable> <source folder>}
@@ -132,6 +132,16 @@ for corner in "10 30" "35 30" "35 70" "10 70" "10 30"; do
   sleep 1
 done
 
+# The pen's circle follows the pointer on the output while the mask is
+# painted: the pointer rests over the view's far corner, away from the
+# square and the points read beside it.
+read -r px py <<<"$(at 92 92)"
+xdotool mousemove $((main_x + px - 3)) $((main_y + py - 3))
+sleep 0.3
+xdotool mousemove $((main_x + px)) $((main_y + py))
+sleep 0.5
+echo "polygon clicked round $(at 10 30) .. $(at 35 70)"
+
 masked=
 for _ in $(seq 1 50); do
   masked=$(output_at 0.22 0.5)
@@ -139,7 +149,15 @@ for _ in $(seq 1 50); do
   sleep 0.2
 done
 is_colour "$masked" 0 0 0 || fail "the polygon did not blacken its square: $masked at (0.22, 0.5)"
-for point in "0.05 0.5" "0.22 0.2" "0.22 0.95" "0.7 0.5"; do
+# The whole square: black just inside each corner (a fill sheared,
+# shifted or flipped against the clicked corners leaves one of them
+# showing the picture) ...
+for point in "0.13 0.34" "0.32 0.34" "0.32 0.66" "0.13 0.66"; do
+  seen=$(output_at $point)
+  is_colour "$seen" 0 0 0 || fail "the polygon did not blacken its square near a corner: $seen at ($point)"
+done
+# ... and the picture just outside each side and far from it.
+for point in "0.07 0.5" "0.38 0.5" "0.22 0.26" "0.22 0.74" "0.07 0.34" "0.38 0.66" "0.7 0.5"; do
   seen=$(output_at $point)
   is_colour "$seen" 255 255 255 || fail "the polygon masked outside its square: $seen at ($point)"
 done

@@ -1,8 +1,9 @@
 // The bitmask painter under Xvfb: a dab uploads its clipped square alone
 // (row length the mask width, then 0), the coordinate pass tells the mask
-// position under the pointer, the Polygon fills through the read-back (255
-// stays 255), a Crosshair with comment leaves every fourth byte 255, and
-// the bitmask element's outline is black, selected or not.
+// position under the pointer (blending on, as the canvas keeps it), the
+// Polygon fills through the read-back (255 stays 255) exactly the pixels
+// inside its corners, a Crosshair with comment leaves every fourth byte
+// 255, and the bitmask element's outline is black, selected or not.
 #include <GL/glew.h>
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/gl/kvn_gl_blend_scopes.h"
 #include "foundation/gl/kvn_gl_dispatch.h"
 #include "foundation/gl/kvn_gl_matrix.h"
 #include "foundation/gl/kvn_gl_shadow.h"
@@ -157,7 +159,13 @@ TEST_F(KeystoneBitmaskPainterGl, ADabUploadsOnlyItsClippedSquareWithTheMaskWidth
 
 TEST_F(KeystoneBitmaskPainterGl, TheCoordinatePassTellsTheMaskPositionUnderThePointer) {
     view();
+    // Blending as the main canvas keeps it: the pass must not blend its
+    // coded colours with the black under them, and leaves blending on.
+    gl_enable(GL_BLEND);
+    set_blend_func_separate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     ASSERT_TRUE(painter().draw_coordinate_pass());
+    EXPECT_TRUE(get_gl_capability(GL_BLEND));
+    gl_disable(GL_BLEND);
     struct probe {
         int x, y;
     };
@@ -299,6 +307,51 @@ TEST_F(KeystoneBitmaskPainterGl, ThePenCursorShowsTheDabUnlessThePolygonIsChosen
     painter().pen().size = 8;
     EXPECT_EQ(cursor_pixels(false), 0) << "the Polygon has no dab";
     EXPECT_GT(cursor_pixels(true), 0);
+}
+
+TEST_F(KeystoneBitmaskPainterGl, APolygonFillsExactlyItsCornersPixelsOnAWideMask) {
+    // A mask of the output's aspect: a fill sheared, flipped or shifted
+    // against the corners it was given shows at the edges.
+    constexpr int wide = 64;
+    constexpr int tall = 36;
+    mask().set_size(wide, tall);
+    painter().set_tool(kvn_bitmask_painter::tool_polygon);
+    painter().pen().brightness = 0;
+    const auto click = [&](double u, double v) {
+        painter().handle_mouse(kvn_mouse_kind::hover, u, v, 400.0, true);
+        painter().set_cursor_mask_position(u, v);
+        painter().handle_mouse(kvn_mouse_kind::release, u, v, 400.0, true);
+    };
+    const auto value = [&](int x, int y) { return mask().pixels()[static_cast<std::size_t>((y * wide + x) * 4)]; };
+    struct polygon_case {
+        const char* name;
+        std::vector<std::pair<double, double>> corners;
+        std::vector<std::pair<int, int>> filled;
+        std::vector<std::pair<int, int>> kept;
+    };
+    // Pixel (x, y) is filled when its centre ((x + 0.5) / 64, (y + 0.5) /
+    // 36) lies inside. The square: its pixels at each corner and its
+    // middle filled; the pixels beside those corners, left, right, below
+    // and above, kept.
+    const std::vector<polygon_case> cases = {
+        {"square 0.1..0.35 x 0.3..0.7",
+         {{0.1, 0.3}, {0.35, 0.3}, {0.35, 0.7}, {0.1, 0.7}},
+         {{6, 11}, {21, 11}, {21, 24}, {6, 24}, {14, 18}},
+         {{5, 11}, {5, 24}, {22, 11}, {22, 24}, {6, 10}, {21, 10}, {6, 25}, {21, 25}}},
+        {"L, concave, clockwise",
+         {{0.1, 0.1}, {0.1, 0.8}, {0.3, 0.8}, {0.3, 0.3}, {0.6, 0.3}, {0.6, 0.1}},
+         {{32, 5}, {12, 25}, {8, 5}},
+         {{32, 18}, {45, 5}, {12, 30}}},
+    };
+    for (const polygon_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        mask().reset();
+        for (const auto& [u, v] : c.corners) click(u, v);
+        click(c.corners.front().first + 0.01, c.corners.front().second);  // closes
+        ASSERT_TRUE(painter().polygon_mask_points().empty()) << "closed and filled";
+        for (const auto& [x, y] : c.filled) EXPECT_EQ(value(x, y), 0) << "filled: " << x << ", " << y;
+        for (const auto& [x, y] : c.kept) EXPECT_EQ(value(x, y), 255) << "kept: " << x << ", " << y;
+    }
 }
 
 }  // namespace

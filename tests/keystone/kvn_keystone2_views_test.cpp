@@ -1,7 +1,8 @@
 // The keystone editor's views drawn under Xvfb: the unit square's
 // transform (render size, panel, zoom), the stored split and panel share
 // made safe, the output frame and its labels, picking of the element under
-// the pointer, and the box selection of elements, pivots and UV handles.
+// the pointer, the box selection of elements, pivots and UV handles, and,
+// in bitmask mode, the mask position found under the pointer.
 #include <gtest/gtest.h>
 #include <imgui.h>
 #include <imgui_internal.h>
@@ -13,8 +14,11 @@
 #include <vector>
 
 #include "foundation/config/kvn_settings.h"
+#include "keystone/kvn_bitmask.h"
+#include "keystone/kvn_bitmask_painter.h"
 #include "kvn_keystone2_views_fixture.h"
 #include "support/kvn_fake_display_targets.h"
+#include "support/kvn_test_working_folder.h"
 #include "widgets/kvn_selectablepivot.h"
 
 namespace {
@@ -325,6 +329,47 @@ TEST_F(KeystoneViews, ABoxInTheUvViewSelectsTheUvHandlesOfElementsInPivotMode) {
     // The "Pivots" section edits the pivots the handles belong to.
     EXPECT_EQ(editor->views().pivots_to_edit().size(), pivots.size());
     EXPECT_TRUE(kvn_selectablepivot<kvn_keystone2pivot>::get_all_selected().empty());
+}
+
+TEST_F(KeystoneViews, InBitmaskModeThePointerFindsTheMaskPositionOfTheUnitSquarePointUnderIt) {
+    // The coordinate program is read from the program's folder.
+    const kvn_test::scoped_cwd programs(KVN_TEST_PROGRAM_FOLDER);
+    services.size = {640, 360};
+    make_editor();
+    editor->bitmask().fit_to_render_size();
+    // Bitmask mode: the side panel's "Bitmap" header open (the panel sets
+    // the mode from it every frame).
+    frame(1, 1);
+    ImGuiWindow* dialog = ImGui::FindWindowByName("Mapping View");
+    ASSERT_NE(dialog, nullptr);
+    dialog->StateStorage.SetInt(ImHashStr("Bitmap##1674", 0, dialog->ID), 1);
+    frame(1, 1);
+    ASSERT_TRUE(editor->bitmask_mode);
+    kvn_draggeablearea_navigatable& mapping = editor->views().mapping_view();
+    // One screen pixel of the square, in unit-square terms, each way.
+    const kvn_mat4 m = editor->views().compute_view_matrix(mapping);
+    const double pixel_u = 1.0 / (m[0] * keystone_views_unit_pixels);
+    const double pixel_v = 1.0 / (m[5] * keystone_views_unit_pixels);
+    ASSERT_LT(pixel_u, 0.01) << "the square is drawn large enough to tell positions apart";
+    struct probe {
+        float u, v;
+    };
+    // A square's corners off the middle (a y flip, a shear or an offset
+    // moves them apart), the middle and a point near a corner of the mask.
+    const std::vector<probe> probes = {{0.1f, 0.3f}, {0.35f, 0.3f}, {0.35f, 0.7f}, {0.1f, 0.7f},
+                                       {0.5f, 0.5f}, {0.9f, 0.1f},  {0.02f, 0.97f}};
+    for (const probe& p : probes) {
+        SCOPED_TRACE(testing::Message() << p.u << ", " << p.v);
+        point_into(mapping, p.u, p.v);
+        const auto [u, v] = editor->bitmask_painter().cursor_mask_position();
+        // The pointer lands on the pixel the point lies in: within one
+        // pixel and a half of it.
+        EXPECT_NEAR(u, p.u, 1.5 * pixel_u);
+        EXPECT_NEAR(v, p.v, 1.5 * pixel_v);
+    }
+    point_into(mapping, 1.3f, 0.5f);
+    EXPECT_EQ(editor->bitmask_painter().cursor_mask_position(), (std::pair<double, double>{-1.0, -1.0}))
+        << "beside the square the pointer is over no part of the mask";
 }
 
 }  // namespace
