@@ -286,7 +286,8 @@ TEST_F(audiomixer_test, the_tempo_changer_passes_tempo_1_by_and_switches_in_with
     const auto next_block = [&] {
         std::vector<std::int16_t> samples(block * 2);
         for (std::size_t f = 0; f < block; ++f, ++phase) {
-            const auto v = static_cast<std::int16_t>(amplitude * std::sin(static_cast<double>(phase) * radians_per_frame));
+            const auto v =
+                static_cast<std::int16_t>(amplitude * std::sin(static_cast<double>(phase) * radians_per_frame));
             samples[2 * f] = v;
             samples[2 * f + 1] = v;
         }
