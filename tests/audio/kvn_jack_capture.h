@@ -46,7 +46,8 @@ public:
         return !found.empty() && jack_connect(client_, found.c_str(), jack_port_name(port_)) == 0;
     }
     // Waits for the next sound; record_frames: how many frames to keep
-    // from its first sample on (0: none).
+    // from its first sample on (0: none). Only while no recording is under
+    // way (none was asked for, or the last one is complete).
     void arm(std::size_t record_frames = 0) {
         armed_.store(false);
         recording_.assign(record_frames, 0.0f);
