@@ -107,14 +107,17 @@ void kvn_audiomixchannel::mix_entry(entry& e, std::int16_t* out, std::size_t fra
     const std::size_t wanted = frames * sizeof(std::int16_t);
     // A source that runs dry, or is being dropped, fades to silence; the
     // positions past what it has get nothing from it.
-    if (e.ring.read_available() < wanted || e.remove.load()) target = 0.0f;
+    // What is there now is what this block takes, however much the writer
+    // adds meanwhile.
+    const std::size_t take = std::min(wanted, e.ring.read_available());
+    if (take < wanted || e.remove.load()) target = 0.0f;
     const double start = e.ramp;
     const double step = (target - start) / static_cast<double>(frames);
     // At a gain of 0 throughout, the entry adds nothing: its samples are
     // only taken from the ring.
     const bool silent = start == 0.0 && target == 0.0f;
     std::size_t done = 0;
-    e.ring.consume(wanted, [&](const std::uint8_t* bytes, std::size_t n) {
+    e.ring.consume(take, [&](const std::uint8_t* bytes, std::size_t n) {
         // The ring holds whole samples: every write and read is of samples.
         const std::size_t count = n / sizeof(std::int16_t);
         if (!silent)
