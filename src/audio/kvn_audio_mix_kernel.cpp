@@ -29,7 +29,12 @@ void add_ramped_scalar(std::int16_t* out, const std::int16_t* in, std::size_t co
 
 #if defined(__x86_64__)
 
-const bool mix_kernel_has_avx2 = __builtin_cpu_supports("avx2");
+// Read once at load; the processor's features are probed first, as a
+// constructor may run before the probe's own.
+const bool mix_kernel_has_avx2 = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+}();
 
 // Four sums of gain x in + out, truncated and saturated as saturate_mix_sum does.
 __attribute__((target("avx2"))) inline __m128i saturate_mix_sums(__m256d gain, __m128i in, __m128i out) {
