@@ -7,14 +7,13 @@
 // to whole 2048-sample blocks) plus the stream's output latency (goal: at
 // most that sum).
 //
-// The capture is a JACK client connected to the output's first port; the
-// time of a captured sample is JACK's time of its frame in the period that
-// carried it, on the clock of jack_get_time.
+// The capture (kvn_jack_capture) is a JACK client connected to the output's
+// first port; the time of a captured sample is JACK's time of its frame in
+// the period that carried it, on the clock of jack_get_time.
 #include <benchmark/benchmark.h>
 #include <jack/jack.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -25,6 +24,7 @@
 #include <vector>
 
 #include "audio/kvn_audiomanager.h"
+#include "audio/kvn_jack_capture.h"
 #include "audio/kvn_jack_dummy_server.h"
 #include "foundation/config/kvn_config.h"
 #include "kvn_bench_home.h"
@@ -38,73 +38,6 @@ constexpr int latency_block_frames = 1024;
 constexpr double latency_rate = 44100.0;
 constexpr int latency_silence_block = 2048;
 constexpr auto latency_give_up = 2s;
-
-// A JACK client with one input port that notes the frame of the first
-// sample that is not silent once armed.
-class latency_capture {
-public:
-    latency_capture() {
-        client_ = jack_client_open("kvn_bench_capture", JackNoStartServer, nullptr);
-        if (!client_) return;
-        port_ = jack_port_register(client_, "in", JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput, 0);
-        if (!port_ || jack_set_process_callback(client_, &latency_capture::process, this) != 0 ||
-            jack_activate(client_) != 0) {
-            jack_client_close(client_);
-            client_ = nullptr;
-        }
-    }
-    ~latency_capture() {
-        if (client_) jack_client_close(client_);
-    }
-    latency_capture(const latency_capture&) = delete;
-    latency_capture& operator=(const latency_capture&) = delete;
-
-    bool ok() const { return client_ != nullptr; }
-    // Connects the first output port of another client (the program's
-    // stream) to the capture; false when there is none.
-    bool connect_first_output() {
-        const char** ports = jack_get_ports(client_, nullptr, JACK_DEFAULT_AUDIO_TYPE, JackPortIsOutput);
-        if (!ports) return false;
-        std::string found;
-        for (int i = 0; ports[i] && found.empty(); ++i) {
-            const std::string name = ports[i];
-            if (name.rfind("system:", 0) != 0 && name.rfind("kvn_bench_capture:", 0) != 0) found = name;
-        }
-        jack_free(ports);
-        return !found.empty() && jack_connect(client_, found.c_str(), jack_port_name(port_)) == 0;
-    }
-    void arm() {
-        first_frame_.store(-1);
-        armed_.store(true);
-    }
-    // Microseconds on jack_get_time's clock of the first sound since arm,
-    // or -1 while none came.
-    std::int64_t first_sound_time() const {
-        const std::int64_t frame = first_frame_.load();
-        if (frame < 0) return -1;
-        return static_cast<std::int64_t>(jack_frames_to_time(client_, static_cast<jack_nframes_t>(frame)));
-    }
-
-private:
-    static int process(jack_nframes_t frames, void* self) {
-        auto* capture = static_cast<latency_capture*>(self);
-        if (!capture->armed_.load() || capture->first_frame_.load() >= 0) return 0;
-        const auto* samples = static_cast<const float*>(jack_port_get_buffer(capture->port_, frames));
-        for (jack_nframes_t k = 0; k < frames; ++k) {
-            if (samples[k] != 0.0f) {
-                capture->first_frame_.store(static_cast<std::int64_t>(jack_last_frame_time(capture->client_)) + k);
-                capture->armed_.store(false);
-                break;
-            }
-        }
-        return 0;
-    }
-
-    jack_client_t* client_ = nullptr;
-    jack_port_t* port_ = nullptr;
-    std::atomic<bool> armed_{false};
-    std::atomic<std::int64_t> first_frame_{-1};
-};
 
 // The silence a new source's first samples wait behind, in milliseconds.
 double preloaded_silence_ms(double latency, double factor, double rate) {
@@ -130,7 +63,7 @@ void push_to_first_sample(benchmark::State& state) {
     end_startup();
     kvn_audiomanager manager;
     manager.start();
-    latency_capture capture;
+    kvn_jack_capture capture("kvn_bench_capture");
     if (!manager.is_open() || !capture.ok() || !capture.connect_first_output()) {
         state.SkipWithError("no stream on the JACK server, or no capture of its first port");
         return;

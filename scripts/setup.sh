@@ -71,7 +71,7 @@ PACKAGES=(
   # changer of clip sound, and the JACK dummy server and recorder the audio
   # tests play into (no sound card needed)
   portaudio19-dev libsoundtouch-dev jackd2 jack-tools
-  # the capture client of the audio latency benchmark
+  # the capture client of the audio tests and the audio latency benchmark
   libjack-jackd2-dev
 )
 

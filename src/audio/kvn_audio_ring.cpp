@@ -43,17 +43,25 @@ std::size_t kvn_audio_ring::read_available() const {
     return static_cast<std::size_t>(write_.load(std::memory_order_acquire) - read_.load(std::memory_order_relaxed));
 }
 
-std::size_t kvn_audio_ring::read(void* data, std::size_t bytes) {
+std::size_t kvn_audio_ring::read_begin(std::size_t bytes, std::size_t& at, std::size_t& first) const {
     const std::uint64_t r = read_.load(std::memory_order_relaxed);
     const std::uint64_t w = write_.load(std::memory_order_acquire);
     const std::size_t n = std::min(bytes, static_cast<std::size_t>(w - r));
-    const std::size_t at = static_cast<std::size_t>(r) & (capacity_ - 1);
-    const std::size_t first = std::min(n, capacity_ - at);
-    auto* to = static_cast<std::uint8_t*>(data);
-    if (first) std::memcpy(to, storage_.get() + at, first);
-    if (n > first) std::memcpy(to + first, storage_.get(), n - first);
-    read_.store(r + n, std::memory_order_release);
+    at = static_cast<std::size_t>(r) & (capacity_ - 1);
+    first = std::min(n, capacity_ - at);
     return n;
+}
+
+void kvn_audio_ring::read_end(std::size_t bytes) {
+    read_.store(read_.load(std::memory_order_relaxed) + bytes, std::memory_order_release);
+}
+
+std::size_t kvn_audio_ring::read(void* data, std::size_t bytes) {
+    auto* to = static_cast<std::uint8_t*>(data);
+    return consume(bytes, [&to](const std::uint8_t* from, std::size_t n) {
+        std::memcpy(to, from, n);
+        to += n;
+    });
 }
 
 void kvn_audio_ring::discard_until(std::uint64_t position) {

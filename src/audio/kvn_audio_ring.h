@@ -31,6 +31,12 @@ public:
     // Reader: copies up to bytes bytes out; returns how many.
     std::size_t read(void* data, std::size_t bytes);
     std::size_t read_available() const;
+    // Reader: hands up to bytes bytes to visit(const std::uint8_t* data,
+    // std::size_t n) in place, in one or two pieces (the second after the
+    // wrap), then drops them; returns how many. Pieces start at an offset
+    // of the same alignment as the bytes read before them.
+    template <typename Visit>
+    std::size_t consume(std::size_t bytes, Visit visit);
     // Reader: drops what was written before the write position given.
     void discard_until(std::uint64_t position);
 
@@ -41,8 +47,22 @@ private:
     template <typename Copy>
     std::size_t put(std::size_t bytes, Copy copy);
 
+    std::size_t read_begin(std::size_t bytes, std::size_t& at, std::size_t& first) const;
+    void read_end(std::size_t bytes);
+
     const std::size_t capacity_;
     std::unique_ptr<std::uint8_t[]> storage_;
     std::atomic<std::uint64_t> write_{0};
     std::atomic<std::uint64_t> read_{0};
 };
+
+template <typename Visit>
+std::size_t kvn_audio_ring::consume(std::size_t bytes, Visit visit) {
+    std::size_t at = 0;
+    std::size_t first = 0;
+    const std::size_t n = read_begin(bytes, at, first);
+    if (first) visit(storage_.get() + at, first);
+    if (n > first) visit(storage_.get(), n - first);
+    read_end(n);
+    return n;
+}

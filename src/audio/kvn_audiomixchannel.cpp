@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "audio/kvn_audio_mix_kernel.h"
 #include "audio/kvn_audiomixer_source.h"
 
 struct kvn_audiomixchannel::entry {
@@ -78,7 +79,6 @@ std::size_t kvn_audiomixchannel::entry_count() {
 
 void kvn_audiomixchannel::mix(std::int16_t* out, std::size_t frames, float level) {
     std::fill(out, out + frames, std::int16_t{0});
-    if (scratch_.size() < frames) scratch_.resize(frames);
     std::scoped_lock hold(lock_);
     for (const std::shared_ptr<entry>& e : entries_) mix_entry(*e, out, frames, level);
     // Flagged entries go to the dropped list, whose room queue and flag
@@ -105,20 +105,26 @@ void kvn_audiomixchannel::mix_entry(entry& e, std::int16_t* out, std::size_t fra
     }
     auto target = static_cast<float>(level * e.source.gain());
     const std::size_t wanted = frames * sizeof(std::int16_t);
-    const std::size_t read = e.ring.read(scratch_.data(), wanted);
-    e.source.set_queued_bytes(static_cast<std::int64_t>(e.ring.read_available()));
-    if (read < wanted) {
-        target = 0.0f;
-        std::fill(scratch_.begin() + static_cast<std::ptrdiff_t>(read / sizeof(std::int16_t)),
-                  scratch_.begin() + static_cast<std::ptrdiff_t>(frames), std::int16_t{0});
-    }
-    if (e.remove.load()) target = 0.0f;
+    // A source that runs dry, or is being dropped, fades to silence; the
+    // positions past what it has get nothing from it.
+    // What is there now is what this block takes, however much the writer
+    // adds meanwhile.
+    const std::size_t take = std::min(wanted, e.ring.read_available());
+    if (take < wanted || e.remove.load()) target = 0.0f;
     const double start = e.ramp;
     const double step = (target - start) / static_cast<double>(frames);
-    for (std::size_t k = 0; k < frames; ++k) {
-        const auto v = static_cast<std::int64_t>((static_cast<double>(k) * step + start) * scratch_[k] + out[k]);
-        // Saturation keeps one step inside the range on both sides.
-        out[k] = v > 32767 ? std::int16_t{32766} : v < -32768 ? std::int16_t{-32767} : static_cast<std::int16_t>(v);
-    }
+    // At a gain of 0 throughout, the entry adds nothing: its samples are
+    // only taken from the ring.
+    const bool silent = start == 0.0 && target == 0.0f;
+    std::size_t done = 0;
+    e.ring.consume(take, [&](const std::uint8_t* bytes, std::size_t n) {
+        // The ring holds whole samples: every write and read is of samples.
+        const std::size_t count = n / sizeof(std::int16_t);
+        if (!silent)
+            kvn_audio_mix_kernel::add_ramped(out + done, reinterpret_cast<const std::int16_t*>(bytes), count, done,
+                                             start, step);
+        done += count;
+    });
+    e.source.set_queued_bytes(static_cast<std::int64_t>(e.ring.read_available()));
     e.ramp = target;
 }

@@ -54,5 +54,4 @@ private:
     std::mutex lock_;
     std::vector<std::shared_ptr<entry>> entries_;
     std::vector<std::shared_ptr<entry>> dropped_;
-    std::vector<std::int16_t> scratch_;
 };

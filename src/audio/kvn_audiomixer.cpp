@@ -5,6 +5,7 @@
 #include <string>
 #include <thread>
 
+#include "audio/kvn_audio_mix_kernel.h"
 #include "audio/kvn_audiomixer_source.h"
 #include "foundation/report/kvn_caught_fault_report.h"
 #include "foundation/system/kvn_shell_state.h"
@@ -129,8 +130,9 @@ int kvn_audiomixer::process(const std::int16_t* const* inputs, std::int16_t* con
         std::int16_t* out = outputs[i];
         const float level = i < set->level_count ? set->levels[i].load() : 0.0f;
         set->channels[i]->mix(out, frames, level);
-        const auto [low, high] = std::minmax_element(out, out + frames);
-        const double meter = 2.0 * static_cast<double>(static_cast<float>(*high) - static_cast<float>(*low)) / 65535.0;
+        const kvn_audio_mix_kernel::span span = kvn_audio_mix_kernel::min_max(out, frames);
+        const double meter =
+            2.0 * static_cast<double>(static_cast<float>(span.high) - static_cast<float>(span.low)) / 65535.0;
         if (i < set->level_count) set->meters[i].exchange(static_cast<float>(std::min(1.0, std::max(0.0, meter))));
     }
     feed_analyzer(*set, inputs, outputs);

@@ -31,8 +31,15 @@ std::size_t kvn_audiomixer_source::prepare(double time_scale, int channels, std:
     const std::int16_t* interleaved = samples;
     // The changer was set up for the source's channel count: blocks of
     // another layout pass unchanged rather than being misread.
-    if (tempo_ && channels == channel_count()) {
-        tempo_->setTempo((1.0 - time_scale) + 1.0);
+    const double tempo = (1.0 - time_scale) + 1.0;
+    // The changer holds back about 90 ms of sound before its first output:
+    // while the tempo is 1 the sound passes it by. The first other tempo
+    // switches it in for good. Its output begins with the first sample it
+    // is given, the one after the last that passed by, so the sound goes on
+    // without a step; its delay is taken from what the source has queued.
+    if (tempo_ && tempo != 1.0) tempo_in_use_ = true;
+    if (tempo_in_use_ && channels == channel_count()) {
+        tempo_->setTempo(tempo);
         tempo_in_.resize(frames * ch);
         for (std::size_t i = 0; i < frames * ch; ++i) tempo_in_[i] = samples[i] / 32768.0f;
         tempo_->putSamples(tempo_in_.data(), static_cast<unsigned>(frames));

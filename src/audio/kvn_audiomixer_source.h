@@ -34,6 +34,9 @@ public:
     void set_gain(double gain) { gain_.store(gain, std::memory_order_relaxed); }
     void set_queued_bytes(std::int64_t bytes) { queued_bytes_.store(bytes, std::memory_order_relaxed); }
     bool has_tempo_changer() const { return tempo_ != nullptr; }
+    // Whether pushed sound goes through the changer (from the first push at
+    // a tempo other than 1 on); the pushing thread's.
+    bool tempo_changer_in_use() const { return tempo_in_use_; }
 
     // The pushing thread's work: the block's frames after the tempo changer
     // (all of them without one), split into planes, plane c holding source
@@ -48,6 +51,7 @@ private:
     std::atomic<double> gain_{1.0};
     std::atomic<std::int64_t> queued_bytes_{0};
     std::unique_ptr<soundtouch::SoundTouch> tempo_;
+    bool tempo_in_use_ = false;
     // Working blocks of the pushing thread.
     std::vector<float> tempo_in_;
     std::vector<float> tempo_out_;

@@ -2,15 +2,21 @@
 // no sound card), reached through PortAudio's JACK host.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "audio/kvn_audiomanager.h"
+#include "audio/kvn_audiomixer_source.h"
+#include "audio/kvn_jack_capture.h"
 #include "audio/kvn_jack_dummy_server.h"
 #include "foundation/config/kvn_config.h"
+#include "startup/kvn_startup_flag.h"
 #include "support/kvn_test_env.h"
 
 namespace {
@@ -185,6 +191,65 @@ TEST_F(audiomanager_test, open_audio_off_leaves_portaudio_alone_and_no_device_re
         EXPECT_NE(record.level, wxLOG_Error) << record.text;
     }
     EXPECT_TRUE(a002);
+}
+
+TEST_F(audiomanager_test, time_scaled_sound_goes_on_without_a_step_when_the_tempo_changer_switches_in) {
+    using namespace std::chrono_literals;
+    kvn_config_ref()->set_bool("/audiomanager/clips/", "use_audio_time_scale", true);
+    end_startup();
+    kvn_audiomanager manager;
+    manager.start();
+    kvn_jack_capture capture("kvn_audio_test_capture");
+    ASSERT_TRUE(manager.is_open());
+    ASSERT_TRUE(capture.ok() && capture.connect_first_output()) << "no capture of the stream's first port";
+    // A 440 Hz tone at 8000 of 32768 on output 0, pushed as a decoder does:
+    // a backlog of twelve blocks, then one block per block's time; from the
+    // twentieth block on at time scale 0.95 (the changer switches in).
+    constexpr int frames = 1024;
+    constexpr double rate = 44100.0;
+    constexpr double amplitude = 8000.0 / 32768.0;
+    constexpr double radians_per_frame = 2.0 * 3.14159265358979 * 440.0 / rate;
+    constexpr std::size_t heard_frames = 36 * frames;
+    kvn_audiosource_ref source = manager.make_source(static_cast<int>(rate), 2);
+    std::vector<int> routing(manager.channel_count(), -1);
+    routing[0] = 0;
+    std::size_t phase = 0;
+    std::vector<std::int16_t> samples(2 * frames);
+    const auto push = [&](double time_scale) {
+        for (int f = 0; f < frames; ++f, ++phase) {
+            const auto v = static_cast<std::int16_t>(32768.0 * amplitude * std::sin(radians_per_frame * phase));
+            samples[2 * f] = v;
+            samples[2 * f + 1] = v;
+        }
+        source->push(time_scale, 2, routing, static_cast<std::int32_t>(samples.size() * 2), samples.data(), 1.0);
+    };
+    capture.arm(heard_frames);
+    for (int i = 0; i < 12; ++i) push(1.0);
+    const auto block_time = std::chrono::microseconds(static_cast<std::int64_t>(1e6 * frames / rate));
+    auto next = std::chrono::steady_clock::now();
+    for (int i = 12; i < 60 && capture.recording().empty(); ++i) {
+        push(i < 20 ? 1.0 : 0.95);
+        std::this_thread::sleep_until(next += block_time);
+    }
+    EXPECT_TRUE(static_cast<kvn_audiomixer_source*>(source.get())->tempo_changer_in_use());
+    const std::vector<float> heard = capture.recording();
+    manager.flag_source(source.get());
+    source.reset();
+    manager.stop();
+    restart_startup();
+    ASSERT_EQ(heard.size(), heard_frames) << "the capture did not hear the whole stretch";
+    // After the first block's rise: no step larger than the tone's steepest
+    // (amplitude x radians per frame) with a margin for the changer's
+    // overlaps, and the tone's level in every block (no fade of an underrun).
+    const double steepest = amplitude * radians_per_frame;
+    for (std::size_t k = frames + 1; k < heard.size(); ++k)
+        ASSERT_LE(std::abs(heard[k] - heard[k - 1]), 1.5 * steepest) << "a step at frame " << k;
+    for (std::size_t b = 1; b < heard.size() / frames; ++b) {
+        const auto [low, high] = std::minmax_element(heard.begin() + static_cast<std::ptrdiff_t>(b * frames),
+                                                     heard.begin() + static_cast<std::ptrdiff_t>((b + 1) * frames));
+        EXPECT_NEAR(*high, amplitude, 0.05 * amplitude) << "block " << b;
+        EXPECT_NEAR(*low, -amplitude, 0.05 * amplitude) << "block " << b;
+    }
 }
 
 TEST(audiomanager_clock, is_monotonic_with_or_without_a_stream) {

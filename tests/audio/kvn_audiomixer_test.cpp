@@ -2,6 +2,7 @@
 // the stream's callback would, the mixed blocks checked sample by sample.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdint>
@@ -274,6 +275,53 @@ TEST_F(audiomixer_test, time_scale_shortens_mono_and_stereo_only) {
     EXPECT_FALSE(source(2, false)->has_tempo_changer());
     const std::vector<std::int16_t> six(6 * 1000, 7);
     EXPECT_EQ(source(6, true)->prepare(0.95, 6, 12000, six.data()), 1000u);
+}
+
+TEST_F(audiomixer_test, the_tempo_changer_passes_tempo_1_by_and_switches_in_without_a_step) {
+    open(1);
+    // A 440 Hz tone at 8000 in 1024-frame blocks, as a decoder pushes it.
+    constexpr double amplitude = 8000.0;
+    constexpr double radians_per_frame = 2.0 * 3.14159265358979 * 440.0 / 44100.0;
+    std::size_t phase = 0;
+    const auto next_block = [&] {
+        std::vector<std::int16_t> samples(block * 2);
+        for (std::size_t f = 0; f < block; ++f, ++phase) {
+            const auto v =
+                static_cast<std::int16_t>(amplitude * std::sin(static_cast<double>(phase) * radians_per_frame));
+            samples[2 * f] = v;
+            samples[2 * f + 1] = v;
+        }
+        return samples;
+    };
+    kvn_audiomixer_source* s = source(2, true);
+    // At tempo 1 the sound is queued at once, unchanged.
+    const std::vector<std::int16_t> first = next_block();
+    EXPECT_EQ(s->prepare(1.0, 2, static_cast<std::int32_t>(first.size() * 2), first.data()), block);
+    EXPECT_FALSE(s->tempo_changer_in_use());
+    for (std::size_t f = 0; f < block; ++f) ASSERT_EQ(s->plane(1)[f], first[2 * f + 1]);
+    // The decoder's backlog: eleven more blocks at tempo 1, then 0.95 while
+    // the output plays one block per push.
+    for (int i = 0; i < 11; ++i) push(s, next_block(), {0});
+    std::vector<std::int16_t> heard;
+    for (int i = 0; i < 40; ++i) {
+        process();
+        heard.insert(heard.end(), outputs[0].begin(), outputs[0].end());
+        push(s, next_block(), {0}, 1.0, i < 5 ? 1.0 : 0.95);
+    }
+    EXPECT_TRUE(s->tempo_changer_in_use());
+    // After the first block's rise: no step larger than the tone's own
+    // steepest (amplitude x radians per frame, about 501), with a margin for
+    // the changer's overlaps, and the tone's level in every block (no
+    // underrun fade).
+    const double steepest = amplitude * radians_per_frame;
+    for (std::size_t k = block + 1; k < heard.size(); ++k)
+        ASSERT_LE(std::abs(heard[k] - heard[k - 1]), 1.5 * steepest) << "a step at sample " << k;
+    for (std::size_t b = 1; b < heard.size() / block; ++b) {
+        const auto [low, high] = std::minmax_element(heard.begin() + static_cast<std::ptrdiff_t>(b * block),
+                                                     heard.begin() + static_cast<std::ptrdiff_t>((b + 1) * block));
+        EXPECT_NEAR(*high, amplitude, 0.05 * amplitude) << "block " << b;
+        EXPECT_NEAR(*low, -amplitude, 0.05 * amplitude) << "block " << b;
+    }
 }
 
 TEST_F(audiomixer_test, a_reopen_drops_entries_and_sources_register_again) {
