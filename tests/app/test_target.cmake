@@ -223,8 +223,9 @@ set_tests_properties(KvnKeystoneTab.XPositionOfHalfTheRenderWidthPutsACornerMidW
 # xrandr into two monitors: "Monitors and Output" lists both, and "Change"
 # on the second logs S028. "Flash once" on the second monitor should
 # redden it and then not; it is disabled while the monitor's test window
-# stays unmapped on X (shown from within a frame it never reaches the
-# screen). They drive the pointer: each runs alone.
+# does not reach the screen on X (the late map notice of its first showing
+# leaves it counted as shown while hidden, and its one presentation comes
+# before the server maps it). They drive the pointer: each runs alone.
 add_test(NAME KvnKeystoneTab.MonitorsAreListedAndChangeLogsS028FromOutside
   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/app/kvn_monitor_proxy_outside_test.sh $<TARGET_FILE:KVN>
     ${PROJECT_SOURCE_DIR} change)
