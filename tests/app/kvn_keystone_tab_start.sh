@@ -6,12 +6,16 @@
 # ($square, $first_square, x1 y1 x2 y2) and the display readers
 # (find_square, output_at, is_colour) and the side panel's header rows
 # (header_rows, header_left). Sourced after kvn, source_dir and
-# test_name are set.
+# test_name are set; a test may define keystone_tab_display (starts its
+# own display) and keystone_tab_settings (more settings for config.xml).
 . "$(dirname "$0")/kvn_outside_run.sh"
 . "$(dirname "$0")/kvn_xdnd_drop.sh"
 . "$(dirname "$0")/kvn_outside_show.sh"
 pixels="python3 $(dirname "$0")/kvn_keystone_tab_pixels.py"
 
+# A test that needs a display of its own starts it here
+# (keystone_tab_display, defined before this is sourced).
+if declare -F keystone_tab_display >/dev/null; then keystone_tab_display; fi
 require_display 1920 1080
 make_demo
 # The movie at the demo's render size: top left red, top right green,
@@ -50,7 +54,8 @@ write_config "<osc receive=\"1\"><receiving address=\"2130706433\" port=\"$port\
 <windows><out use_different_rendersize=\"1\" rendersizeX=\"640\" rendersizeY=\"360\"
   posX=\"1450\" posY=\"40\" sizeX=\"320\" sizeY=\"180\" />
 <mainV7 lastposX=\"0\" lastposY=\"0\" lastsizeX=\"1400\" lastsizeY=\"1000\" />
-<misc><editor last_active_tab=\"3\" /></misc></windows>"
+<misc><editor last_active_tab=\"3\" /></misc></windows>
+${keystone_tab_settings:-}"
 
 # The pointer inside the main window's bottom left corner, away from the
 # mapping view, wherever the test before left it.

@@ -114,3 +114,27 @@ terminate_and_check() {
   fi
   grep -q 'runcount="1"' "$config" || fail "config.xml was not written by the close"
 }
+
+# start_own_display <width> <height>: a display server of the test's own
+# (Xvfb on the first free display number, GLX, -noreset so that it keeps
+# what xrandr sets when its last client leaves) in $DISPLAY, for tests that
+# change the display for every client on it; stopped when the test ends,
+# after KVN.
+start_own_display() {
+  local number= previous
+  Xvfb -displayfd 3 -screen 0 "$1x$2x24" +extension GLX -noreset 3>"$home/display_number" \
+    >"$home/xvfb.log" 2>&1 &
+  own_display_pid=$!
+  eval "set -- $(trap -p EXIT)"
+  previous=${3:-}
+  trap "$previous; kill $own_display_pid 2>/dev/null" EXIT
+  for _ in $(seq 1 100); do
+    number=$(cat "$home/display_number" 2>/dev/null)
+    [ -n "$number" ] && break
+    kill -0 "$own_display_pid" 2>/dev/null || fail "Xvfb did not start: $(cat "$home/xvfb.log")"
+    sleep 0.1
+  done
+  [ -n "$number" ] || fail "Xvfb did not name its display within 10 s"
+  export DISPLAY=":$number"
+  xdpyinfo >/dev/null 2>&1 || fail "the display $DISPLAY of Xvfb does not answer"
+}

@@ -50,10 +50,11 @@ print(s.getsockname()[1])')
   printf -v "$1" '%s' "$found"
 }
 
-# require_display <width> <height>: fails on a smaller display.
+# require_display <width> <height>: fails on a smaller display (its whole
+# screen: xdotool's display geometry is one monitor's when xrandr splits it).
 require_display() {
   local screen_width screen_height
-  read -r screen_width screen_height <<<"$(xdotool getdisplaygeometry 2>/dev/null)"
+  read -r screen_width screen_height <<<"$(xdpyinfo 2>/dev/null | sed -n 's/^ *dimensions: *\([0-9]*\)x\([0-9]*\) pixels.*/\1 \2/p')"
   [ "${screen_width:-0}" -ge "$1" ] && [ "${screen_height:-0}" -ge "$2" ] ||
     fail "the display is smaller than the $1 x $2 this test lays its windows out on"
 }
