@@ -83,7 +83,8 @@ void kvn_outputwindow::rebuild_output_proxies() {
     if (owner_) owner_->rebuild_output_proxies();
 }
 
-void kvn_outputwindow::render_output() {
+template <class Draw>
+void kvn_outputwindow::draw_in_own_context(Draw&& draw) {
     const kvn_main_canvas_scope restore_main(canvas_->services());
     canvas_->make_current();
     const canvas_shadow_scope own_state(*canvas_);
@@ -95,12 +96,23 @@ void kvn_outputwindow::render_output() {
     const double scale = GetContentScaleFactor();
     set_viewport_int(0, 0, static_cast<int>(client.x * scale), static_cast<int>(client.y * scale));
     set_ortho(0.0f, 1.0f, 0.0f, 1.0f, -1.0f, 1.0f);
-    if (display_mode_frames > 0) {
-        draw_display_mode();
-        --display_mode_frames;
-    } else {
-        draw_content();
-    }
+    draw();
+}
+
+void kvn_outputwindow::render_output() {
+    draw_in_own_context([this] {
+        if (display_mode_frames > 0) {
+            draw_display_mode();
+            --display_mode_frames;
+        } else {
+            draw_content();
+        }
+    });
+}
+
+void kvn_outputwindow::repaint_display_mode() {
+    draw_in_own_context([this] { draw_display_mode(); });
+    swap_output();
 }
 
 void kvn_outputwindow::draw_display_mode() {

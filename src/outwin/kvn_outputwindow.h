@@ -37,6 +37,10 @@ public:
 
     virtual void render_output();
     virtual void swap_output();
+    // Draws the display mode's look again and shows it, spending no frame:
+    // for a window that the frame loop does not render, when the display
+    // server asks for its content again (it was mapped or uncovered).
+    void repaint_display_mode();
     virtual void apply_vsync();
 
     kvn_GLCanvas* canvas() const { return canvas_; }
@@ -66,6 +70,10 @@ private:
     void on_move(wxMoveEvent& event);
     void on_iconize(wxIconizeEvent& event);
 
+    // Draws into this window's canvas with its own state; the main canvas
+    // is current again afterwards.
+    template <class Draw>
+    void draw_in_own_context(Draw&& draw);
     void draw_display_mode();
     void draw_content();
 

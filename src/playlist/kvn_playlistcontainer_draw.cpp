@@ -26,8 +26,11 @@ struct menu_entry {
 };
 
 // The entry without a label stands for the menu's own submenu.
-constexpr std::array<menu_entry, 5> clip_entries{
-    {{"Clip Trigger##m1", 1}, {"Clip Subtitle##m2", 1, true}, {nullptr, 0}, {"Clip Fade##m3", 2}, {"Clip Stop##m4", 4}}};
+constexpr std::array<menu_entry, 5> clip_entries{{{"Clip Trigger##m1", 1},
+                                                  {"Clip Subtitle##m2", 1, true},
+                                                  {nullptr, 0},
+                                                  {"Clip Fade##m3", 2},
+                                                  {"Clip Stop##m4", 4}}};
 constexpr std::array<menu_entry, 5> progress_entries{{{"Go to Start##m5", 20},
                                                       {"Auto Step##m6", 3},
                                                       {"Frame Step##m7", 13},

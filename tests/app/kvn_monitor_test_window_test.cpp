@@ -83,5 +83,34 @@ TEST_F(MonitorTestWindow, MadeHiddenOutsideTheListAndFlashesTheModeColour) {
     EXPECT_EQ(monitor_test_window_frame(windows_), nullptr) << "the window went with its owner";
 }
 
+// Shown, hidden and shown again without a frame rendered for it: each time
+// the display server maps the window, it draws its look itself, and no
+// display-mode frame is spent.
+TEST_F(MonitorTestWindow, EachShowingPaintsTheModeColourWithoutSpendingAFrame) {
+    auto test_window = std::make_unique<kvn_monitor_test_window>(windows_);
+    kvn_outputwindow* frame = monitor_test_window_frame(windows_);
+    ASSERT_NE(frame, nullptr);
+    kvn_output_display_mode look;
+    look.color = {1.0f, 0.0f, 0.0f, 1.0f};
+    look.name = "Monitor: TEST";
+    test_window->set_look(look);
+    test_window->set_frames(20);
+    test_window->place({20, 30, 160, 90}, true);
+    for (int showing = 0; showing < 2; ++showing) {
+        test_window->show(true);
+        rgba shown{};
+        for (int attempt = 0; attempt < 50 && !near(shown, red); ++attempt) {
+            pump();
+            shown = monitor_test_window_screen_pixel(*frame, 150, 5);
+        }
+        EXPECT_TRUE(near(shown, red)) << "showing " << showing << ": " << text_of(shown);
+        EXPECT_EQ(test_window->frames(), 20);
+        test_window->show(false);
+        pump();
+        EXPECT_FALSE(frame->IsShown());
+    }
+    EXPECT_EQ(current_drawable(), main_canvas_->GetXWindow());
+}
+
 }  // namespace
 }  // namespace kvn_outwin_test

@@ -223,11 +223,8 @@ set_tests_properties(KvnKeystoneTab.XPositionOfHalfTheRenderWidthPutsACornerMidW
 
 # The monitor proxies on a display server of the test's own, split by
 # xrandr into two monitors: "Monitors and Output" lists both, and "Change"
-# on the second logs S028. "Flash once" on the second monitor should
-# redden it and then not; it is disabled while the monitor's test window
-# does not reach the screen on X (the late map notice of its first showing
-# leaves it counted as shown while hidden, and its one presentation comes
-# before the server maps it). They drive the pointer: each runs alone.
+# on the second logs S028; "Flash once" on the second monitor reddens it
+# and then not. They drive the pointer: each runs alone.
 add_test(NAME KvnKeystoneTab.MonitorsAreListedAndChangeLogsS028FromOutside
   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/app/kvn_monitor_proxy_outside_test.sh $<TARGET_FILE:KVN>
     ${PROJECT_SOURCE_DIR} change)
@@ -236,7 +233,6 @@ add_test(NAME KvnKeystoneTab.FlashOnceReddensTheSecondMonitorThenNotFromOutside
     ${PROJECT_SOURCE_DIR} flash)
 set_tests_properties(KvnKeystoneTab.MonitorsAreListedAndChangeLogsS028FromOutside
   KvnKeystoneTab.FlashOnceReddensTheSecondMonitorThenNotFromOutside PROPERTIES TIMEOUT 240 RUN_SERIAL TRUE)
-set_tests_properties(KvnKeystoneTab.FlashOnceReddensTheSecondMonitorThenNotFromOutside PROPERTIES DISABLED TRUE)
 
 # The dome correction switched on with a mirror warp map at the render size:
 # the output window shows the movie mirrored left to right. It reads the

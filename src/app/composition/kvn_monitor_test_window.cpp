@@ -1,7 +1,9 @@
 #include "app/composition/kvn_monitor_test_window.h"
 
+#include <wx/dcclient.h>
 #include <wx/frame.h>
 
+#include "outwin/kvn_GLCanvas.h"
 #include "outwin/kvn_output_windows.h"
 #include "outwin/kvn_outputwindow.h"
 
@@ -11,13 +13,23 @@ kvn_monitor_test_window::kvn_monitor_test_window(kvn_output_windows& windows)
     // Not one of the output windows: its moves and its end concern no list.
     window_->forget_owner();
     window_->Hide();
+    window_->canvas()->Bind(wxEVT_PAINT, &kvn_monitor_test_window::on_paint, this);
     // The window's making leaves no context current: the main canvas's
     // again, so the frame that made the proxy goes on drawing.
     windows.make_main_canvas_current();
 }
 
 kvn_monitor_test_window::~kvn_monitor_test_window() {
-    if (window_) window_->Destroy();
+    if (!window_) return;
+    // The toolkit deletes the window later: no paint may reach this object.
+    window_->canvas()->Unbind(wxEVT_PAINT, &kvn_monitor_test_window::on_paint, this);
+    window_->Destroy();
+}
+
+void kvn_monitor_test_window::on_paint(wxPaintEvent&) {
+    if (!window_) return;
+    const wxPaintDC validate(window_->canvas());
+    if (window_->IsShown()) window_->repaint_display_mode();
 }
 
 int kvn_monitor_test_window::frames() const { return window_ ? window_->display_mode_frames : frames_; }
@@ -38,7 +50,12 @@ void kvn_monitor_test_window::place(const wxRect& rect, bool force) {
 }
 
 void kvn_monitor_test_window::show(bool shown) {
-    if (window_) window_->Show(shown);
+    if (!window_) return;
+    // The toolkit's late notice that the window was mapped, arriving after
+    // the Hide() that follows its making, leaves it counted as shown: a
+    // Show() would then do nothing.
+    if (shown && window_->IsShown()) window_->Hide();
+    window_->Show(shown);
 }
 
 void kvn_monitor_test_window::present() {

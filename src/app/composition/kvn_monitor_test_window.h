@@ -1,10 +1,13 @@
 // A monitor proxy's test window: a borderless tool window of the output
 // window kind that is not in the list of output windows (the frame loop
 // never renders it). It is hidden from the start and destroyed with this
-// object unless the toolkit destroyed it first.
+// object unless the toolkit destroyed it first. Whenever the display server
+// asks for its content (it was mapped or uncovered), it draws its look
+// again without spending a frame.
 //
 // GUI thread only.
 #pragma once
+#include <wx/event.h>
 #include <wx/weakref.h>
 
 #include "keystone/kvn_display_test_window.h"
@@ -28,6 +31,8 @@ public:
     void present() override;
 
 private:
+    void on_paint(wxPaintEvent& event);
+
     wxWeakRef<kvn_outputwindow> window_;
     // Kept while the window is gone.
     int frames_ = 0;
