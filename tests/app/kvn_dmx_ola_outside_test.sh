@@ -100,12 +100,14 @@ terminate_and_check 30
 # The DMX receiver's Art-Net output, recorded by OLA on its Art-Net input
 # (OLA universe 3 on Art-Net universe 3).
 recording=$KVN_OLA_WORK/universe3.show
-ola ola_recorder -r "$recording" -u 3 --duration 7 >"$home/recorder.log" 2>&1 &
+# ola_recorder records until interrupted (its --duration bounds playback).
+ola timeout -s INT 7 ola_recorder -r "$recording" -u 3 >"$home/recorder.log" 2>&1 &
 recorder=$!
 sleep 1.5
 KVN_ARTNET_PEER_INTERFACE=$kvn_address KVN_ARTNET_PEER_SECONDS=3 "$peer_output" >"$home/peer.log" 2>&1 ||
   { cat "$home/peer.log"; fail "the DMX receiver's output program failed"; }
 wait "$recorder"
+[ $? -eq 124 ] || { cat "$home/recorder.log"; fail "ola_recorder ended before it was interrupted"; }
 expected="3 11,22,33,0,0,0,0,0,0,200,0,"
 grep -q "^$expected" "$recording" ||
   { cat "$home/recorder.log"; head -c 400 "$recording"; fail "OLA did not record the queued blocks on Art-Net universe 3"; }
