@@ -7,7 +7,9 @@
 # opacity. Levels set with ola_set_dmx black the output window and show the
 # movie again (read from the X server with ImageMagick's import):
 #   - over Art-Net (OLA universe 1 on Art-Net universe 1);
-#   - over sACN (OLA universe 2 on sACN universe 2).
+#   - over sACN (OLA universe 2 on sACN universe 2);
+#   - OLA at priority 100 under an sACN sender at 150 does nothing until
+#     that sender ends its stream.
 # Then the DMX receiver's Art-Net output (a test program in KVN's namespace
 # queues blocks for Art-Net universe 3) is recorded by ola_recorder on OLA's
 # Art-Net input.
@@ -95,6 +97,55 @@ wait_for shown 10 "OLA's level 255 on Art-Net universe 1 does not show the movie
 wait_for black 10 "OLA's level 0 on sACN universe 2 does not black the window" 2 0
 wait_for shown 10 "OLA's level 255 on sACN universe 2 does not show the movie again" 2 255
 
+# An sACN sender at priority 150 holds universe 2 at 255 (unicast to
+# 127.0.0.1, every 100 ms) until the file $stop appears (60 s at most), then
+# ends its stream. OLA's levels here go at priority 100 with
+# ola_streaming_client (ola_set_dmx sends at a default above 150).
+stop=$home/desk.stop
+python3 -c '
+import os, socket, sys, time
+def packet(sequence, options):
+    slots = bytes([255]) + bytes(511)
+    frame = bytearray(638)
+    frame[0:16] = bytes([0, 0x10, 0, 0]) + b"ASC-E1.17\0\0\0"
+    frame[16:18] = (0x7000 | (638 - 16)).to_bytes(2, "big")
+    frame[18:22] = (4).to_bytes(4, "big")
+    frame[22:38] = bytes(range(1, 17))
+    frame[38:40] = (0x7000 | (638 - 38)).to_bytes(2, "big")
+    frame[40:44] = (2).to_bytes(4, "big")
+    frame[44:64] = b"KVN test desk".ljust(20, b"\0")
+    frame[108] = 150
+    frame[111] = sequence & 0xFF
+    frame[112] = options
+    frame[113:115] = (2).to_bytes(2, "big")
+    frame[115:117] = (0x7000 | (638 - 115)).to_bytes(2, "big")
+    frame[117:125] = bytes([2, 0xA1, 0, 0, 0, 1]) + (513).to_bytes(2, "big")
+    frame[125] = 0
+    frame[126:638] = slots
+    return bytes(frame)
+s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+end = time.time() + 60
+sequence = 0
+while time.time() < end and not os.path.exists(sys.argv[1]):
+    s.sendto(packet(sequence, 0), ("127.0.0.1", 5568))
+    sequence += 1
+    time.sleep(0.1)
+for _ in range(3):
+    s.sendto(packet(sequence, 0x40), ("127.0.0.1", 5568))
+    sequence += 1' "$stop" &
+desk=$!
+sleep 3
+# While the sender at 150 lasts, OLA's 0 at 100 changes nothing.
+for _ in 1 2 3 4 5; do
+  ola ola_streaming_client --priority 100 -u 2 -d 0 || fail "ola_streaming_client failed"
+  level=$(brightest)
+  [ "$level" -gt $black_max ] || fail "OLA at priority 100 blacked the window under a sender at 150"
+  sleep 0.3
+done
+touch "$stop"
+wait "$desk" || fail "the sACN sender at priority 150 failed"
+wait_for black 10 "OLA's level 0 does not take over once the sender at 150 ended its stream" 2 0
+
 terminate_and_check 30
 
 # The DMX receiver's Art-Net output, recorded by OLA on its Art-Net input
@@ -112,4 +163,5 @@ expected="3 11,22,33,0,0,0,0,0,0,200,0,"
 grep -q "^$expected" "$recording" ||
   { cat "$home/recorder.log"; head -c 400 "$recording"; fail "OLA did not record the queued blocks on Art-Net universe 3"; }
 
-echo "DMX with OLA test: OLA's Art-Net and sACN levels moved the opacity, and OLA recorded KVN's Art-Net output"
+echo "DMX with OLA test: OLA's Art-Net and sACN levels moved the opacity, priority 150 held over OLA's 100," \
+  "and OLA recorded KVN's Art-Net output"
