@@ -73,6 +73,11 @@ PACKAGES=(
   portaudio19-dev libsoundtouch-dev jackd2 jack-tools
   # the capture client of the audio tests and the audio latency benchmark
   libjack-jackd2-dev
+  # the lighting console and fixture the DMX tests drive KVN with and read
+  # its Art-Net output by (olad and its tools, Art-Net and sACN)
+  ola
+  # the network namespaces and link of the tests with OLA
+  iproute2
 )
 
 missing=()

@@ -47,7 +47,7 @@ std::optional<std::uint32_t> ipv4_directed_broadcast(std::uint32_t address,
     const auto owner = std::find_if(interfaces.begin(), interfaces.end(),
                                     [address](const kvn_ipv4_interface& one) { return one.address == address; });
     if (owner == interfaces.end()) return std::nullopt;
-    if (owner->loopback || is_loopback_ipv4(address)) return ipv4_loopback_net | ~ipv4_loopback_mask;
+    if (owner->loopback) return ipv4_loopback_net | ~ipv4_loopback_mask;
     return address | ~owner->netmask;
 }
 

@@ -22,8 +22,9 @@ std::vector<kvn_ipv4_interface> ipv4_interfaces();
 std::optional<std::uint32_t> parse_ipv4_address(const std::string& text);
 
 // The directed broadcast of the interface that owns address (host order):
-// 127.255.255.255 for a loopback address; nothing when no interface of
-// this machine has that address.
+// 127.255.255.255 on the loopback interface, the interface's own (address
+// and netmask) on any other, also for a loopback-range address there;
+// nothing when no interface of this machine has that address.
 std::optional<std::uint32_t> ipv4_directed_broadcast(std::uint32_t address,
                                                      const std::vector<kvn_ipv4_interface>& interfaces);
 

@@ -5,7 +5,7 @@ set(test_libraries kvn_app kvn_dialogs kvn_net kvn_preload kvn_render kvn_startu
 # resources that the program and its main canvas load.
 target_compile_definitions(${target} PRIVATE KVN_TEST_PROGRAM_FOLDER="${CMAKE_BINARY_DIR}/bin"
   KVN_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
-add_dependencies(${target} KVN kvn_held_create_preload)
+add_dependencies(${target} KVN kvn_held_create_preload kvn_dmx_artnet_peer_output)
 # The wiring tests send and decode OSC packets with liblo.
 pkg_check_modules(KVN_APP_TEST_LIBLO REQUIRED IMPORTED_TARGET liblo)
 target_link_libraries(${target} PRIVATE PkgConfig::KVN_APP_TEST_LIBLO)
@@ -57,6 +57,16 @@ add_test(NAME KvnDmxArtnet.AFaderOnDmx1Slash1MovesTheOpacity
   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/app/kvn_dmx_artnet_outside_test.sh $<TARGET_FILE:KVN> ${PROJECT_SOURCE_DIR})
 set_tests_properties(KvnDmxArtnet.AFaderOnDmx1Slash1MovesTheOpacity PROPERTIES TIMEOUT 240 RUN_SERIAL TRUE
   RESOURCE_LOCK artnet_port_6454)
+
+# OLA as the console and the fixture, each side in a network namespace of
+# the test's own: OLA's Art-Net and sACN levels move the opacity, sACN
+# priority holds, and OLA records the DMX receiver's Art-Net output. It
+# reads the display: it runs alone.
+add_test(NAME KvnDmxOla.OlaLevelsMoveTheOpacityAndOlaRecordsTheArtnetOutput
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/app/kvn_dmx_ola_outside_test.sh $<TARGET_FILE:KVN> ${PROJECT_SOURCE_DIR}
+    $<TARGET_FILE:kvn_dmx_artnet_peer_output>)
+set_tests_properties(KvnDmxOla.OlaLevelsMoveTheOpacityAndOlaRecordsTheArtnetOutput PROPERTIES TIMEOUT 240
+  RUN_SERIAL TRUE)
 
 # Simulated IO events sent over OSC on 127.0.0.1, with and without the
 # distribution of IO events to other machines.

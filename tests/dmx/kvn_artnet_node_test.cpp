@@ -3,6 +3,7 @@
 // datagrams it drops.
 #include <algorithm>
 #include <fstream>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "dmx/kvn_dmx_test_fixture.h"
 #include "net/kvn_artnet_node.h"
 #include "net/kvn_artnet_packet.h"
+#include "net/kvn_ipv4_interfaces.h"
 
 namespace {
 
@@ -207,6 +209,31 @@ TEST_F(ArtnetNode, DropsBrokenDatagrams) {
         })) << "round "
             << round;
     }
+}
+
+// Where the node's output goes: the directed broadcast of the interface
+// that owns the address, from that interface's netmask, also when a
+// non-loopback interface carries a loopback-range address (as the link of
+// the OLA outside test does).
+TEST(ArtnetOutputBroadcast, IsTheOwningInterfacesDirectedBroadcast) {
+    const std::vector<kvn_ipv4_interface> interfaces{
+        {"lo", 0x7F000001, 0xFF000000, true, false},
+        {"eth0", 0x02000002, 0xFF000000, false, true},
+        {"veth0", 0x7F006402, 0xFFFFFF00, false, true},
+        {"eth1", 0xC0A80105, 0xFFFFFFF0, false, true},
+    };
+    const struct {
+        std::uint32_t address;
+        std::optional<std::uint32_t> broadcast;
+    } cases[] = {
+        {0x7F000001, 0x7FFFFFFF},    // 127.0.0.1 on lo: 127.255.255.255
+        {0x02000002, 0x02FFFFFF},    // 2.0.0.2/8: 2.255.255.255
+        {0x7F006402, 0x7F0064FF},    // 127.0.100.2/24 on a link: 127.0.100.255
+        {0xC0A80105, 0xC0A8010F},    // 192.168.1.5/28: 192.168.1.15
+        {0x7F000002, std::nullopt},  // 127.0.0.2: no interface has it
+    };
+    for (const auto& one : cases)
+        EXPECT_EQ(ipv4_directed_broadcast(one.address, interfaces), one.broadcast) << std::hex << one.address;
 }
 
 // The DMX receiver's output blocks, sent to 127.255.255.255 and read by a
