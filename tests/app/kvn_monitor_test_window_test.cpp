@@ -46,6 +46,16 @@ rgba monitor_test_window_screen_pixel(kvn_outputwindow& window, int x, int y) {
     return pixel;
 }
 
+// Red with the display's name for 20 frames, placed at (20, 30) in 160 x 90.
+void look_red_for_20_frames(kvn_monitor_test_window& test_window) {
+    kvn_output_display_mode look;
+    look.color = {1.0f, 0.0f, 0.0f, 1.0f};
+    look.name = "Monitor: TEST";
+    test_window.set_look(look);
+    test_window.set_frames(20);
+    test_window.place({20, 30, 160, 90}, true);
+}
+
 TEST_F(MonitorTestWindow, MadeHiddenOutsideTheListAndFlashesTheModeColour) {
     auto test_window = std::make_unique<kvn_monitor_test_window>(windows_);
     EXPECT_EQ(current_drawable(), main_canvas_->GetXWindow()) << "the main canvas is current again";
@@ -54,12 +64,7 @@ TEST_F(MonitorTestWindow, MadeHiddenOutsideTheListAndFlashesTheModeColour) {
     ASSERT_NE(frame, nullptr);
     EXPECT_FALSE(frame->IsShown());
 
-    kvn_output_display_mode look;
-    look.color = {1.0f, 0.0f, 0.0f, 1.0f};
-    look.name = "Monitor: TEST";
-    test_window->set_look(look);
-    test_window->set_frames(20);
-    test_window->place({20, 30, 160, 90}, true);
+    look_red_for_20_frames(*test_window);
     test_window->show(true);
     pump();
     test_window->present();
@@ -90,12 +95,7 @@ TEST_F(MonitorTestWindow, EachShowingPaintsTheModeColourWithoutSpendingAFrame) {
     auto test_window = std::make_unique<kvn_monitor_test_window>(windows_);
     kvn_outputwindow* frame = monitor_test_window_frame(windows_);
     ASSERT_NE(frame, nullptr);
-    kvn_output_display_mode look;
-    look.color = {1.0f, 0.0f, 0.0f, 1.0f};
-    look.name = "Monitor: TEST";
-    test_window->set_look(look);
-    test_window->set_frames(20);
-    test_window->place({20, 30, 160, 90}, true);
+    look_red_for_20_frames(*test_window);
     for (int showing = 0; showing < 2; ++showing) {
         test_window->show(true);
         rgba shown{};

@@ -17,86 +17,11 @@ set -uo pipefail
 kvn=${1:?usage: kvn_playlist_outside_test.sh <KVN executable>}
 test_name="playlist tab"
 . "$(dirname "$0")/kvn_outside_run.sh"
-# One pixel reader for the whole test: commands in, one answer line out,
-# left in $reply.
-coproc PIXELS { python3 "$(dirname "$0")/kvn_playlist_pixels.py" serve; }
-pixels() {
-  echo "$*" >&"${PIXELS[1]}"
-  IFS= read -r -t 60 reply <&"${PIXELS[0]}" || fail "the pixel reader did not answer"
-}
+. "$(dirname "$0")/kvn_playlist_tab_start.sh"
 
-port=$(python3 -c '
-import socket
-s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
-s.bind(("127.0.0.1", 0))
-print(s.getsockname()[1])')
-[ -n "$port" ] || fail "no free port"
-write_config "<osc receive=\"1\"><receiving address=\"2130706433\" port=\"$port\" /></osc>
-<windows><mainV7 lastposX=\"0\" lastposY=\"0\" lastsizeX=\"1400\" lastsizeY=\"1000\" />
-<misc><editor last_active_tab=\"1\" /></misc></windows>"
-
-start_kvn
-wait_for_osc "$port"
-frame=$(find_window " - 64 Bit" 30)
-[ -n "$frame" ] || fail "no main window"
-eval "$(xdotool getwindowgeometry --shell "$frame")"
-main_x=$X main_y=$Y main_area="${WIDTH}x${HEIGHT}+${X}+${Y}"
-
-# read_main <name>: the main window as the display shows it, raw RGB in
-# $home/<name>.rgb, its size in $width $height.
-read_main() {
-  import -window root -crop "$main_area" +repage "$home/$1.png" 2>/dev/null || fail "import cannot read the display"
-  read -r width height <<<"$(identify -format '%w %h' "$home/$1.png")"
-  convert "$home/$1.png" -depth 8 "rgb:$home/$1.rgb" || fail "convert cannot read $1"
-}
-# patch <name> <r> <g> <b>: the largest patch of the colour in the picture,
-# in $box.
-patch() { pixels patch "$home/$1.rgb" "$width" "$height" "$2" "$3" "$4"; box=$reply; }
-# wait_patch <r> <g> <b>: reads the window until the colour shows (10 s).
-wait_patch() {
-  for _ in $(seq 1 50); do
-    read_main seen
-    patch seen "$@"
-    [ -n "$box" ] && return 0
-    sleep 0.2
-  done
-}
-# changed_since <before> <after> <x1> <y1> <x2> <y2>: the box of what
-# differs inside the rectangle, in $box.
-changed_since() {
-  pixels changed "$home/$1.rgb" "$home/$2.rgb" "$width" "$height" "$3" "$4" "$5" "$6"
-  box=$reply
-}
-
-# The empty cell, grey (0.45 of full).
-wait_patch 115 115 115
-[ -n "$box" ] || fail "no grey cell on the Playlist tab"
-read -r cx1 cy1 cx2 cy2 <<<"$box"
-cell_x=$(((cx1 + cx2) / 2)) cell_y=$(((cy1 + cy2) / 2))
-echo "cell: $cx1 $cy1 $cx2 $cy2"
-
-# (a) The cell menu: a right click on the cell, selected first so that the
-# menu is all that changes.
-xdotool mousemove $((main_x + cell_x)) $((main_y + cell_y)) click 1
-sleep 0.5
-read_main closed
-xdotool click 3
-menu=
-for _ in $(seq 1 25); do
-  sleep 0.2
-  read_main opened
-  changed_since closed opened "$cell_x" "$cell_y" $((cell_x + 400)) $((cell_y + 500))
-  menu=$box
-  [ -n "$menu" ] && break
-done
-[ -n "$menu" ] || fail "a right click on the cell opened no menu"
-read -r mx1 my1 mx2 my2 <<<"$menu"
-echo "cell menu: $menu"
-# Six rows and a separator between 8 pixels of padding above and below: the
-# row pitch, and the middle of the fourth row.
+# (a) The cell menu, and the middle of its fourth row.
+open_cell_menu
 menu_height=$((my2 - my1 + 1))
-row=$(((menu_height - 16) / 6))
-[ "$row" -ge 10 ] || row=22
 io_row=$((my1 + 8 + 3 * row + row / 2 - 2))
 
 # sub_menu_at <y>: the pointer on the menu's row at y; the sub-menu that

@@ -17,42 +17,10 @@ set -uo pipefail
 kvn=${1:?usage: kvn_playlist_srt_outside_test.sh <KVN executable>}
 test_name="playlist srt import"
 . "$(dirname "$0")/kvn_outside_run.sh"
-coproc PIXELS { python3 "$(dirname "$0")/kvn_playlist_pixels.py" serve; }
-pixels() {
-  echo "$*" >&"${PIXELS[1]}"
-  IFS= read -r -t 60 reply <&"${PIXELS[0]}" || fail "the pixel reader did not answer"
-}
-
-pick_free_ports port
-[ -n "$port" ] || fail "no free port"
-write_config "<osc receive=\"1\"><receiving address=\"2130706433\" port=\"$port\" /></osc>
-<windows><mainV7 lastposX=\"0\" lastposY=\"0\" lastsizeX=\"1400\" lastsizeY=\"1000\" />
-<misc><editor last_active_tab=\"1\" /></misc></windows>"
+. "$(dirname "$0")/kvn_playlist_tab_start.sh"
 subtitles="$home/subtitles.srt"
 printf '1\r\n00:00:01,000 --> 00:00:04,000\r\nHello\r\n\r\n2\r\n00:00:05,000 --> 00:00:07,000\r\nWorld\r\n' >"$subtitles"
 
-start_kvn
-wait_for_osc "$port"
-frame=$(find_window " - 64 Bit" 30)
-[ -n "$frame" ] || fail "no main window"
-eval "$(xdotool getwindowgeometry --shell "$frame")"
-main_x=$X main_y=$Y main_area="${WIDTH}x${HEIGHT}+${X}+${Y}"
-
-# read_main <name>: the main window as the display shows it, raw RGB in
-# $home/<name>.rgb, its size in $width $height.
-read_main() {
-  import -window root -crop "$main_area" +repage "$home/$1.png" 2>/dev/null || fail "import cannot read the display"
-  read -r width height <<<"$(identify -format '%w %h' "$home/$1.png")"
-  convert "$home/$1.png" -depth 8 "rgb:$home/$1.rgb" || fail "convert cannot read $1"
-}
-# patch <name> <r> <g> <b>: the largest patch of the colour, in $box.
-patch() { pixels patch "$home/$1.rgb" "$width" "$height" "$2" "$3" "$4"; box=$reply; }
-# changed_since <before> <after> <x1> <y1> <x2> <y2>: the box of what
-# differs inside the rectangle, in $box.
-changed_since() {
-  pixels changed "$home/$1.rgb" "$home/$2.rgb" "$width" "$height" "$3" "$4" "$5" "$6"
-  box=$reply
-}
 # menu_beside <before> <x> <y> <right edge> <top>: the pointer at (x, y); the
 # menu that opened right of the edge, in $box.
 menu_beside() {
@@ -62,36 +30,8 @@ menu_beside() {
   changed_since "$1" hover $(($4 + 1)) $(($5 > 60 ? $5 - 60 : 0)) $(($4 + 500)) $(($5 + 500))
 }
 
-# The empty cell, grey.
-box=
-for _ in $(seq 1 50); do
-  read_main seen
-  patch seen 115 115 115
-  [ -n "$box" ] && break
-  sleep 0.2
-done
-[ -n "$box" ] || fail "no grey cell on the Playlist tab"
-read -r cx1 cy1 cx2 cy2 <<<"$box"
-cell_x=$(((cx1 + cx2) / 2)) cell_y=$(((cy1 + cy2) / 2))
-
 # The cell menu.
-xdotool mousemove $((main_x + cell_x)) $((main_y + cell_y)) click 1
-sleep 0.5
-read_main closed
-xdotool click 3
-menu=
-for _ in $(seq 1 25); do
-  sleep 0.2
-  read_main opened
-  changed_since closed opened "$cell_x" "$cell_y" $((cell_x + 400)) $((cell_y + 500))
-  menu=$box
-  [ -n "$menu" ] && break
-done
-[ -n "$menu" ] || fail "a right click on the cell opened no menu"
-read -r mx1 my1 mx2 my2 <<<"$menu"
-# Six rows and a separator between 8 pixels of padding: the row pitch.
-row=$(((my2 - my1 + 1 - 16) / 6))
-[ "$row" -ge 10 ] || row=22
+open_cell_menu
 
 # Clip, the first row: its sub-menu of five rows.
 clip_box= clip_y=
