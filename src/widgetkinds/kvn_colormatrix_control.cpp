@@ -1,6 +1,5 @@
 #include "widgetkinds/kvn_colormatrix_control.h"
 
-#include <imgui.h>
 #include <tinyxml.h>
 
 #include <algorithm>
@@ -240,7 +239,6 @@ void kvn_colormatrix_control::draw() {
 }
 
 void kvn_colormatrix_control::draw_curve_editor(const wxString& label) {
-    ImGui::PushItemWidth(-1.0f);
     pages.draw_imgui(label);
     const std::int32_t page = pages.get_selection();
     if (page == page_damp_up) {
@@ -250,7 +248,6 @@ void kvn_colormatrix_control::draw_curve_editor(const wxString& label) {
     } else if (kvn_splinecontrol* curve = page_curve(page)) {
         curve->draw_imgui(label, {0.0f, 0.0f}, true, {}, nullptr);
     }
-    ImGui::PopItemWidth();
 }
 
 // ---- XML ------------------------------------------------------------------------------
