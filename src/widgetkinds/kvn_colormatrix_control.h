@@ -74,10 +74,11 @@ public:
     std::size_t value_count() const { return damped.size(); }
     std::span<const double> damped_values() const { return damped; }
     // One damping step towards the pixels (value_count() bytes, RGBA per
-    // pixel) over the engine time since the last step or resize.
+    // pixel) over the engine time since the last step or resize; fewer
+    // bytes throw std::invalid_argument.
     void apply_damping(std::span<const std::uint8_t> pixels);
     // Each damped value v as the byte min(255, truncate(v x 256)) into out
-    // (value_count() bytes).
+    // (value_count() bytes; fewer throw std::invalid_argument).
     void buffer_to_bytes(std::span<std::uint8_t> out) const;
     // The ImGui editor: the page combo, then the chosen page.
     void draw_curve_editor(const wxString& label);
