@@ -104,13 +104,16 @@ class dmx_counting_receiver final : public kvn_iodmx {
 public:
     using kvn_iodmx::kvn_iodmx;
     void on_dmx_universe(int universe_index, const std::uint8_t* record) override {
-        handed_at = dmx_wall_ns();
+        if (universe_index == 0 && record && record[0] == awaited_level.load() && awaited_at.load() == 0)
+            awaited_at = dmx_wall_ns();
         ++handed;
         kvn_iodmx::on_dmx_universe(universe_index, record);
     }
     std::atomic<std::uint64_t> handed{0};
-    // The wall clock (ns) of the last hand-off.
-    std::atomic<std::int64_t> handed_at{0};
+    // The wall clock (ns) when universe index 0 first came with channel 1 at
+    // awaited_level (0 until then).
+    std::atomic<int> awaited_level{-1};
+    std::atomic<std::int64_t> awaited_at{0};
 };
 
 // Data packets on loopback as a packet socket sees them arrive: ArtDmx and
@@ -147,6 +150,10 @@ public:
     std::uint64_t count(dmx_protocol protocol) const {
         return protocol == dmx_protocol::artnet ? artnet_.load() : sacn_.load();
     }
+    // The kernel's stamp (ns) of the first ArtDmx for Art-Net universe 1 with
+    // channel 1 at awaited_level (0 until then).
+    std::atomic<int> awaited_level{-1};
+    std::atomic<std::int64_t> awaited_at{0};
     // The kernel's wall-clock stamp (ns) of the last data packet received.
     std::int64_t last_at(dmx_protocol protocol) const {
         return protocol == dmx_protocol::artnet ? last_artnet_at_.load() : last_sacn_at_.load();
@@ -178,6 +185,10 @@ private:
         if (port == dmx_artnet_port && payload_size > 10 && std::memcmp(payload, "Art-Net", 8) == 0 &&
             payload[8] == 0x00 && payload[9] == 0x50) {
             last_artnet_at_ = stamp();
+            // Art-Net universe 1 (port address 1), channel 1.
+            if (payload_size > 18 && payload[14] == 1 && payload[15] == 0 && payload[18] == awaited_level.load() &&
+                awaited_at.load() == 0)
+                awaited_at = last_artnet_at_.load();
             ++artnet_;
         }
         const std::uint8_t data_vector[4] = {0, 0, 0, 2};
@@ -199,6 +210,7 @@ private:
     std::atomic<std::uint64_t> sacn_{0};
     std::atomic<std::int64_t> last_artnet_at_{0};
     std::atomic<std::int64_t> last_sacn_at_{0};
+
     std::thread thread_;
     clockid_t clock_{};
     bool has_clock_ = false;
@@ -282,6 +294,8 @@ struct dmx_rig {
     kvn_undo_history history;
     dmx_quiet_services services;
     kvn_widgetregistry registry;
+    // Before the receiver: sACN joins its groups on the interfaces there are
+    // when it opens, the ends of OLA's link among them.
     kvn_bench_olad olad;
     std::vector<std::unique_ptr<kvn_bench_counting_widget>> faders;
     kvn_io_receivers receivers{services};
@@ -420,19 +434,24 @@ void BM_ArtDmxToWidgetValue(benchmark::State& state) {
     double handoff_us = 0.0;
     int handoffs = 0;
     std::uint8_t level = 1;
+    // A level apart from both that the benchmark sends.
+    the_rig->console.send(dmx_protocol::artnet, 0, 0);
+    std::this_thread::sleep_for(100ms);
     for (auto _ : state) {
         const int before = the_rig->values();
-        const std::uint64_t handed_before = the_rig->receiver->handed.load();
         level = static_cast<std::uint8_t>(level == 200 ? 100 : 200);
+        dmx_wire_counter& wire = the_rig->wire;
+        dmx_counting_receiver& receiver = *the_rig->receiver;
+        wire.awaited_at = 0;
+        receiver.awaited_at = 0;
+        wire.awaited_level = level;
+        receiver.awaited_level = level;
         the_rig->console.send(dmx_protocol::artnet, 0, level);
         // OLA sends it within the frame.
-        for (int wait = 0; wait < 1000 && the_rig->receiver->handed.load() == handed_before; ++wait)
+        for (int wait = 0; wait < 1000 && (wire.awaited_at.load() == 0 || receiver.awaited_at.load() == 0); ++wait)
             std::this_thread::sleep_for(100us);
-        std::this_thread::sleep_for(1ms);  // the packet socket reads it too
-        if (the_rig->receiver->handed.load() != handed_before && the_rig->wire.last_at(dmx_protocol::artnet) > 0) {
-            handoff_us +=
-                static_cast<double>(the_rig->receiver->handed_at.load() - the_rig->wire.last_at(dmx_protocol::artnet)) /
-                1000.0;
+        if (wire.awaited_at.load() != 0 && receiver.awaited_at.load() != 0) {
+            handoff_us += static_cast<double>(receiver.awaited_at.load() - wire.awaited_at.load()) / 1000.0;
             ++handoffs;
         }
         // Frames at 60 Hz until the value arrives: a receive thread that the
@@ -448,6 +467,7 @@ void BM_ArtDmxToWidgetValue(benchmark::State& state) {
     }
     state.counters["worst_frames"] = worst_frames;
     state.counters["handoff_us"] = handoffs > 0 ? handoff_us / handoffs : 0.0;
+    state.counters["handoffs"] = handoffs;
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 // 5..8 (sACN universes 5..8). The destructor ends olad and removes its
 // folder.
 #pragma once
+#include <fcntl.h>
 #include <pwd.h>
 #include <signal.h>
 #include <sys/types.h>
@@ -99,13 +100,16 @@ private:
         const passwd* user = ::getpwnam("olad");
         if (!user) return fail("no user olad: is the ola package installed (scripts/setup.sh)?");
         const std::string group = "--regid=" + std::to_string(user->pw_gid);
+        const std::string log = folder_ + "/olad.log";
+        const std::string home = "HOME=" + folder_;
         pid_ = ::fork();
         if (pid_ < 0) return fail("cannot fork for olad");
         if (pid_ == 0) {
-            const std::string log = folder_ + "/olad.log";
-            std::freopen(log.c_str(), "w", stdout);
-            std::freopen(log.c_str(), "a", stderr);
-            const std::string home = "HOME=" + folder_;
+            const int out = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (out >= 0) {
+                ::dup2(out, STDOUT_FILENO);
+                ::dup2(out, STDERR_FILENO);
+            }
             ::execlp("setpriv", "setpriv", "--reuid=olad", group.c_str(), "--clear-groups", "env", home.c_str(), "olad",
                      "-c", folder_.c_str(), "--no-http", "--no-register-with-dns-sd", "-l", "3",
                      static_cast<char*>(nullptr));
