@@ -70,6 +70,8 @@ constexpr int dmx_first_sacn_universe = 5;
 constexpr int dmx_artnet_port = 6454;
 constexpr int dmx_sacn_port = 5568;
 const std::vector<std::int64_t> dmx_rates = {44, 250, 1000, 4000, 16000};
+// The highest rate OLA's streaming client and olad keep up with here.
+constexpr std::int64_t dmx_ola_steady_rate = 4000;
 constexpr auto dmx_stream_time = 1s;
 // Longer than the sACN receiver's sampling period, so that the measured
 // stream is handed on from its first packet.
@@ -493,8 +495,12 @@ int main(int argc, char** argv) {
         return 1;
     }
     const int status = kvn_bench_io_main(argc, argv, "kvn_bench_dmx_input", the_rig);
-    std::printf("highest lossless rate (frames/s of 4 universes): Art-Net %d, sACN %d (goal: %d, the highest sent)\n",
-                kvn_bench_highest_lossless(dmx_rates, artnet_lossless),
-                kvn_bench_highest_lossless(dmx_rates, sacn_lossless), static_cast<int>(dmx_rates.back()));
+    // Beyond its steady rate olad closes the streaming client and sends its
+    // backlog in bursts.
+    std::printf(
+        "highest lossless rate asked of OLA (frames/s of 4 universes): Art-Net %d, sACN %d (goal: at least "
+        "%d, OLA's steady rate)\n",
+        kvn_bench_highest_lossless(dmx_rates, artnet_lossless), kvn_bench_highest_lossless(dmx_rates, sacn_lossless),
+        static_cast<int>(dmx_ola_steady_rate));
     return status;
 }
