@@ -76,6 +76,8 @@ PACKAGES=(
   # the lighting console and fixture the DMX tests drive KVN with and read
   # its Art-Net output by (olad and its tools, Art-Net and sACN)
   ola
+  # OLA's streaming client, the console of the DMX input benchmark
+  libola-dev
   # the network namespaces and link of the tests with OLA
   iproute2
 )

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <map>
 #include <new>
@@ -77,7 +78,17 @@ void kvn_iodmx::on_dmx_universe(int universe_index, const std::uint8_t* record) 
 
 void kvn_iodmx::post_changes() {
     for (int universe = 0; universe < universe_count; ++universe) {
+        const universe_record& current = current_[static_cast<std::size_t>(universe)];
+        const universe_record& posted = posted_[static_cast<std::size_t>(universe)];
+        // A console repeats its universes whether they changed or not. The
+        // byte after channel 512 is the fine byte of a 16-bit line on 512.
+        if (std::memcmp(current.data(), posted.data(), channel_count + 1) == 0) continue;
         for (int channel = 1; channel <= channel_count; ++channel) {
+            // Only a channel whose level or next level (its fine byte when it
+            // is the coarse one of a 16-bit line) changed can post; the
+            // 16-bit lines are looked up for those alone.
+            const auto at = static_cast<std::size_t>(channel - 1);
+            if (current[at] == posted[at] && current[at + 1] == posted[at + 1]) continue;
             if (is_16bit_channel(universe, channel))
                 post_16bit_pair(universe, channel);
             else if (!is_16bit_fine_channel(universe, channel))

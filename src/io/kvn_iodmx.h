@@ -109,8 +109,8 @@ private:
         std::vector<std::uint8_t> bytes;
     };
 
-    // Posts the changes of every universe against the posted levels. Under
-    // input_lock_.
+    // Posts the changes of every universe against the posted levels,
+    // passing over unchanged universes and channels. Under input_lock_.
     void post_changes();
     void post_channel(int universe_index, int channel);
     void post_16bit_pair(int universe_index, int channel);
