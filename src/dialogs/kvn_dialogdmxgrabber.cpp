@@ -227,7 +227,6 @@ void kvn_dialogdmxgrabber::compute_layout() {
     for (const int type : pattern.value_types) pixel.channels.push_back(fixture_channel(pattern.name, type));
     for (int i = 0; i < after; ++i) pixel.channels.push_back(fixture_channel("post", kvn_dmx_fixture::value_none));
 
-    fixture_->sub_fixtures.clear();
     fixture_->matrix_width = width;
     fixture_->matrix_height = height;
     fixture_->matrix_dmx_start = start_channel();
