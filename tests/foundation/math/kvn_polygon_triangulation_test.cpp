@@ -269,3 +269,18 @@ TEST(PolygonTriangulation, GeneratedShapesCutIntoCounterClockwiseTrianglesCoveri
         EXPECT_GT(checked, 0);
     }
 }
+
+TEST(PolygonTriangulation, AWalkThatGivesUpKeepsTheTrianglesCutBeforeIt) {
+    // The repeated corner (1, 0) blocks every ear that touches it; the one
+    // ear free of it is cut before the walk gives up.
+    const triangulation_points contour{{0, 0}, {1, 0}, {1, 0}, {1, 1}, {0, 1}};
+    triangulation_points triangles{{9, 9}};
+    EXPECT_FALSE(triangulate_polygon(contour, triangles));
+    ASSERT_EQ(triangles.size(), 4u);
+    EXPECT_EQ(triangles[0].x, 9.0f);
+    EXPECT_GE(triangle_cross(triangles[1], triangles[2], triangles[3]), 1e-10f);
+    EXPECT_DOUBLE_EQ(triangles_area(triangles, 1), 0.5);
+    // A bow tie crosses itself: whatever is cut, the walk does not finish.
+    triangulation_points bow_tie;
+    EXPECT_FALSE(triangulate_polygon({{0, 0}, {2, 2}, {2, 0}, {0, 2}}, bow_tie));
+}
