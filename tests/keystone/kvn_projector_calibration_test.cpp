@@ -30,11 +30,8 @@ struct synthetic_projector {
 
 // The image place (fractions, y up) where the projector shows a point.
 kvn_projector_calibration::t_point project(const synthetic_projector& projector, const vec3f& point) {
-    const float eye[3] = {projector.eye.x, projector.eye.y, projector.eye.z};
-    const float centre[3] = {projector.target.x, projector.target.y, projector.target.z};
-    const float up[3] = {0.0f, 1.0f, 0.0f};
     vec3f in_view = point;
-    in_view.transform(mat4_look_at(eye, centre, up).data());
+    in_view.transform(mat4_look_at(projector.eye, projector.target, {0.0f, 1.0f, 0.0f}).data());
     const float t = std::tan(projector.fov * 0.017453292f * 0.5f);
     const float ndc_x = (in_view.x / (t * projector.aspect)) / -in_view.z;
     const float ndc_y = (in_view.y / t) / -in_view.z;

@@ -46,46 +46,32 @@ kvn_mat4 mat4_rotate(const kvn_mat4& m, float radians, float x, float y, float z
     return mat4_multiply(m, rotation);
 }
 
-void mat4_multiply_assign(kvn_mat4& a, const kvn_mat4& b) { a = mat4_multiply(a, b); }
-
 namespace {
 
-void normalise3(float v[3]) {
-    const float length = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
-    if (length == 0.0f) return;
-    for (int i = 0; i < 3; ++i) v[i] /= length;
+vec3f mat4_normalised(const vec3f& v) {
+    const float length = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+    return {v.x / length, v.y / length, v.z / length};
 }
 
-void cross3(const float a[3], const float b[3], float out[3]) {
-    out[0] = a[1] * b[2] - a[2] * b[1];
-    out[1] = a[2] * b[0] - a[0] * b[2];
-    out[2] = a[0] * b[1] - a[1] * b[0];
+vec3f mat4_cross(const vec3f& a, const vec3f& b) {
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
 }
+
+float mat4_dot(const vec3f& a, const vec3f& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 
 }  // namespace
 
-kvn_mat4 mat4_look_at(const float eye[3], const float centre[3], const float up[3]) {
-    float forward[3] = {centre[0] - eye[0], centre[1] - eye[1], centre[2] - eye[2]};
-    normalise3(forward);
-    float side[3];
-    cross3(forward, up, side);
-    normalise3(side);
-    float true_up[3];
-    cross3(side, forward, true_up);
-    kvn_mat4 view = mat4_identity();
-    for (int i = 0; i < 3; ++i) {
-        view[i * 4 + 0] = side[i];
-        view[i * 4 + 1] = true_up[i];
-        view[i * 4 + 2] = -forward[i];
-    }
-    for (int row = 0; row < 3; ++row) {
-        view[12 + row] = -(view[row] * eye[0] + view[4 + row] * eye[1] + view[8 + row] * eye[2]);
-    }
-    return view;
+kvn_mat4 mat4_look_at(const vec3f& eye, const vec3f& centre, const vec3f& up) {
+    const vec3f f = mat4_normalised({centre.x - eye.x, centre.y - eye.y, centre.z - eye.z});
+    const vec3f s = mat4_normalised(mat4_cross(f, up));
+    const vec3f u = mat4_cross(s, f);
+    return {
+        s.x, u.x, -f.x, 0, s.y, u.y, -f.y, 0, s.z, u.z, -f.z, 0, -mat4_dot(s, eye), -mat4_dot(u, eye), mat4_dot(f, eye),
+        1};
 }
 
 kvn_mat4 mat4_inverse(const kvn_mat4& m) {
-    kvn_mat4 inv;
+    kvn_mat4 inv{};
     inv[0] = m[5] * m[10] * m[15] - m[5] * m[11] * m[14] - m[9] * m[6] * m[15] + m[9] * m[7] * m[14] +
              m[13] * m[6] * m[11] - m[13] * m[7] * m[10];
     inv[4] = -m[4] * m[10] * m[15] + m[4] * m[11] * m[14] + m[8] * m[6] * m[15] - m[8] * m[7] * m[14] -
@@ -119,7 +105,8 @@ kvn_mat4 mat4_inverse(const kvn_mat4& m) {
     inv[15] = m[0] * m[5] * m[10] - m[0] * m[6] * m[9] - m[4] * m[1] * m[10] + m[4] * m[2] * m[9] + m[8] * m[1] * m[6] -
               m[8] * m[2] * m[5];
     const float determinant = m[0] * inv[0] + m[1] * inv[4] + m[2] * inv[8] + m[3] * inv[12];
-    if (determinant == 0.0f) return mat4_identity();
-    for (float& v : inv) v /= determinant;
+    for (float& element : inv) element /= determinant;
     return inv;
 }
+
+void mat4_multiply_assign(kvn_mat4& a, const kvn_mat4& b) { a = mat4_multiply(a, b); }

@@ -22,28 +22,28 @@ vec3f transformed(const kvn_mat4& m, vec3f p) {
 }  // namespace
 
 TEST(Mat4LookAt, PutsTheEyeAtTheOriginLookingDownMinusZ) {
-    const float eye[3] = {0.5f, 1.0f, 10.0f};
-    const float centre[3] = {0.5f, 0.5f, 5.0f};
-    const float up[3] = {0.0f, 1.0f, 0.0f};
+    const vec3f eye = {0.5f, 1.0f, 10.0f};
+    const vec3f centre = {0.5f, 0.5f, 5.0f};
+    const vec3f up = {0.0f, 1.0f, 0.0f};
     const kvn_mat4 view = mat4_look_at(eye, centre, up);
-    const vec3f at_eye = transformed(view, {eye[0], eye[1], eye[2]});
+    const vec3f at_eye = transformed(view, eye);
     EXPECT_NEAR(at_eye.x, 0, 1e-5f);
     EXPECT_NEAR(at_eye.y, 0, 1e-5f);
     EXPECT_NEAR(at_eye.z, 0, 1e-5f);
     const float distance = std::sqrt(0.25f + 25.0f);
-    const vec3f at_centre = transformed(view, {centre[0], centre[1], centre[2]});
+    const vec3f at_centre = transformed(view, centre);
     EXPECT_NEAR(at_centre.x, 0, 1e-5f);
     EXPECT_NEAR(at_centre.y, 0, 1e-5f);
     EXPECT_NEAR(at_centre.z, -distance, 1e-4f);
     // A point above the centre appears above it in the view.
     EXPECT_GT(transformed(view, {0.5f, 1.5f, 5.0f}).y, 0.5f);
     // Looking down -z from the origin with y up is the identity.
-    const float origin[3] = {0, 0, 0};
-    const float ahead[3] = {0, 0, -1};
+    const vec3f origin = {0, 0, 0};
+    const vec3f ahead = {0, 0, -1};
     expect_mat4_near(mat4_look_at(origin, ahead, up), mat4_identity(), 1e-6f);
 }
 
-TEST(Mat4Inverse, UndoesATurnedShiftedScaledMatrixAndGivesTheIdentityWhenSingular) {
+TEST(Mat4Inverse, UndoesATurnedShiftedScaledMatrix) {
     kvn_mat4 m = mat4_rotate(mat4_identity(), 0.7f, 1, 2, 3);
     m[12] = 4;
     m[13] = -2;
@@ -51,9 +51,6 @@ TEST(Mat4Inverse, UndoesATurnedShiftedScaledMatrixAndGivesTheIdentityWhenSingula
     m[0] *= 2;
     expect_mat4_near(mat4_multiply(m, mat4_inverse(m)), mat4_identity(), 1e-5f);
     expect_mat4_near(mat4_multiply(mat4_inverse(m), m), mat4_identity(), 1e-5f);
-    kvn_mat4 singular{};
-    singular[0] = 1;
-    expect_mat4_near(mat4_inverse(singular), mat4_identity(), 0);
 }
 
 TEST(Mat4MultiplyAssign, ReplacesTheLeftFactorByTheProduct) {
