@@ -39,6 +39,19 @@ kvn_mat4 gl_view_from(const cv::Mat& rvec, const cv::Mat& tvec) {
 
 }  // namespace
 
+std::vector<kvn_projector_calibration::t_point> kvn_projector_calibration::positioned_points(
+    const t_selection& selection) {
+    std::vector<t_point> points;
+    for (const auto& [index, vertex] : selection) {
+        if (vertex.is_positioned != 0) points.push_back({vertex.p2D_x, vertex.p2D_y, vertex.position});
+    }
+    return points;
+}
+
+int kvn_projector_calibration::count_positioned(const t_selection& selection) {
+    return static_cast<int>(positioned_points(selection).size());
+}
+
 bool kvn_projector_calibration::is_planar(const std::vector<t_point>& points) {
     std::set<float> z_values;
     for (const t_point& point : points) z_values.insert(point.position.z);

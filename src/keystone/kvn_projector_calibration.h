@@ -14,6 +14,8 @@
 // direction, the vertical field of view in degrees and the aspect ratio.
 #pragma once
 #include <cstddef>
+#include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -21,6 +23,7 @@
 
 #include "foundation/math/kvn_mat4.h"
 #include "foundation/math/kvn_vec3f.h"
+#include "keystone/t_selected_vertex.h"
 
 class kvn_projector_calibration {
 public:
@@ -40,6 +43,13 @@ public:
         float fov = 0.0f;     // vertical, degrees
         float aspect = 0.0f;  // width / height
     };
+
+    using t_selection = std::map<std::int32_t, t_selected_vertex>;
+
+    // The positioned vertices of a selection (scene positions), by
+    // ascending vertex index.
+    static std::vector<t_point> positioned_points(const t_selection& selection);
+    static int count_positioned(const t_selection& selection);
 
     // The rig counts as planar when every z is the same value, at most 0.1.
     static bool is_planar(const std::vector<t_point>& points);

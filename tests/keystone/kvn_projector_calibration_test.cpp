@@ -175,3 +175,20 @@ TEST(ProjectorCalibration, TheRefusalNamesTheSelectedAndPositionedCounts) {
               "For calibration you need to select and position at least four vertices\n\nSelected: 7\n"
               "Positioned (green): 3\n");
 }
+
+TEST(ProjectorCalibration, OnlyPositionedVerticesTakePartInAscendingIndexOrder) {
+    kvn_projector_calibration::t_selection selection;
+    for (int index : {9, 2, 5, 7}) {
+        t_selected_vertex& vertex = selection[index];
+        vertex.id = index;
+        vertex.is_positioned = index == 5 ? 0 : 1;
+        vertex.p2D_x = 0.1f * static_cast<float>(index);
+        vertex.position = {static_cast<float>(index), 0, 0};
+    }
+    const auto points = kvn_projector_calibration::positioned_points(selection);
+    ASSERT_EQ(points.size(), 3u);
+    EXPECT_FLOAT_EQ(points[0].position.x, 2);
+    EXPECT_FLOAT_EQ(points[1].position.x, 7);
+    EXPECT_FLOAT_EQ(points[2].p2D_x, 0.9f);
+    EXPECT_EQ(kvn_projector_calibration::count_positioned(selection), 3);
+}
