@@ -52,6 +52,16 @@ target_link_libraries(kvn_imgui_package INTERFACE ${KVN_IMGUI_LIBRARY} ${KVN_STB
 target_compile_definitions(kvn_imgui_package INTERFACE IMGUI_DEFINE_MATH_OPERATORS)
 add_library(kvn::imgui ALIAS kvn_imgui_package)
 
+# OpenCV's camera calibration: the projector pose and field of view of a 3D
+# element from its positioned vertices (core and calib3d only).
+find_path(KVN_OPENCV_INCLUDE opencv2/calib3d.hpp PATH_SUFFIXES opencv4 REQUIRED)
+find_library(KVN_OPENCV_CORE_LIBRARY opencv_core REQUIRED)
+find_library(KVN_OPENCV_CALIB3D_LIBRARY opencv_calib3d REQUIRED)
+add_library(kvn_opencv INTERFACE)
+target_include_directories(kvn_opencv SYSTEM INTERFACE ${KVN_OPENCV_INCLUDE})
+target_link_libraries(kvn_opencv INTERFACE ${KVN_OPENCV_CALIB3D_LIBRARY} ${KVN_OPENCV_CORE_LIBRARY})
+add_library(kvn::opencv ALIAS kvn_opencv)
+
 pkg_check_modules(KVN_MUPARSER REQUIRED IMPORTED_TARGET muparser)
 add_library(kvn::muparser ALIAS PkgConfig::KVN_MUPARSER)
 

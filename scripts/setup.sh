@@ -44,6 +44,8 @@ PACKAGES=(
   libxrandr-dev libx11-dev fonts-dejavu-core
   # immediate-mode user interface (core library, its font builder, the icon font)
   libimgui-dev libfreetype-dev fonts-font-awesome
+  # the projector calibration of the 3D elements (camera calibration)
+  libopencv-calib3d-dev
   # expressions of widget routes and conditions
   libmuparser-dev
   # serial port tests: a pseudo-terminal pair

@@ -108,3 +108,5 @@ kvn_mat4 mat4_inverse(const kvn_mat4& m) {
     for (float& element : inv) element /= determinant;
     return inv;
 }
+
+void mat4_multiply_assign(kvn_mat4& a, const kvn_mat4& b) { a = mat4_multiply(a, b); }

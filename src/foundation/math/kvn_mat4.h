@@ -27,3 +27,6 @@ kvn_mat4 mat4_look_at(const vec3f& eye, const vec3f& centre, const vec3f& up);
 // The inverse by cofactors (the adjugate divided by the determinant); a
 // singular matrix gives non-finite values.
 kvn_mat4 mat4_inverse(const kvn_mat4& m);
+
+// a = a x b (the GL state layer's shadow of the current matrix).
+void mat4_multiply_assign(kvn_mat4& a, const kvn_mat4& b);
