@@ -29,13 +29,14 @@
 #include <string>
 #include <vector>
 
+#include "control/kvn_dmx_channel_writer.h"
 #include "io/kvn_iobase.h"
 #include "net/kvn_dmx_universe_sink.h"
 
 class kvn_artnet_node;
 class kvn_sacn_input;
 
-class kvn_iodmx : public kvn_iobase, public kvn_dmx_universe_sink {
+class kvn_iodmx : public kvn_iobase, public kvn_dmx_universe_sink, public kvn_dmx_channel_writer {
 public:
     static constexpr int universe_count = 4;
     static constexpr int channel_count = 512;
@@ -68,8 +69,9 @@ public:
     // value 0..1 to output byte floor(value * 255) of the universe index
     // (0..3) and channel index (0..511); false with "Send DMX: ..." else.
     bool send_output(std::int32_t universe_index, std::int32_t channel_index, float value) override;
-    // The low 8 bits of byte, indexes as send_output.
-    bool send_output_byte(int universe_index, int channel_index, int byte);
+    // The low 8 bits of byte, indexes as send_output (the DMX channel writer
+    // that pixel grabbers send through).
+    bool send_output_byte(int universe_index, int channel_index, int byte) override;
     // Queues length bytes for the Art-Net universe, starting at the 0-based
     // channel offset; a block running past channel 512 goes on in the next
     // universe. Any thread. False when nothing could be queued.
