@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 #include <stdexcept>
 #include <string>
 
@@ -16,6 +17,7 @@
 #include "keystone/kvn_keystone2pivot.h"
 #include "keystone/kvn_keystone_content_sources.h"
 #include "keystone/kvn_keystone_editor_link.h"
+#include "widgetkinds/kvn_colormatrix_control.h"
 
 namespace {
 
@@ -121,6 +123,19 @@ std::pair<int, int> kvn_keystone2grabber::get_grab_size() const {
 
 void kvn_keystone2grabber::set_grab_size(int width, int height) {
     framebuffer_grabber.set_size(std::max(0, width), std::max(0, height));
+}
+
+std::vector<std::uint8_t> kvn_keystone2grabber::grab_frame(kvn_colormatrix_control& colour_matrix) {
+    grab_mapped_output();
+    const auto [width, height] = get_grab_size();
+    const std::size_t n = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
+    if (n == 0) return {};
+    std::vector<std::uint8_t> buffer(n, 0);
+    get_grabbed_pixels(buffer);
+    colour_matrix.apply_damping(std::span<const std::uint8_t>(buffer.data(), buffer.size()));
+    colour_matrix.buffer_to_bytes(std::span<std::uint8_t>(buffer.data(), buffer.size()));
+    if (registered_texture_pool() != nullptr) upload_preview(buffer);
+    return buffer;
 }
 
 void kvn_keystone2grabber::upload_preview(const std::vector<std::uint8_t>& pixels) {

@@ -23,6 +23,8 @@
 #include "foundation/gldraw/kvn_framebuffer_grabber.h"
 #include "keystone/kvn_keystone2element.h"
 
+class kvn_colormatrix_control;
+
 class kvn_keystone2grabber : public kvn_keystone2element {
 public:
     // The corner pivots that define the rectangle.
@@ -62,6 +64,11 @@ public:
     // A new element of the create menu: the kind's default set-up; true
     // keeps the element.
     virtual bool setup_new() = 0;
+    // One frame's pixels: grabs the mapped output, copies the last grab
+    // (width x height x 4 bytes), runs it through the colour matrix
+    // (damping, then bytes) and shows the result on the element. Empty at a
+    // grab size with a 0.
+    std::vector<std::uint8_t> grab_frame(kvn_colormatrix_control& colour_matrix);
     // Uploads the converted pixels (width x height x 4 bytes RGBA) into
     // grab_preview_texture, which the element shows in the editor.
     void upload_preview(const std::vector<std::uint8_t>& pixels);

@@ -3,13 +3,11 @@
 #include <imgui.h>
 
 #include <algorithm>
-#include <span>
 #include <stdexcept>
 #include <string>
 
 #include "control/kvn_rgbw.h"
 #include "foundation/desktop/kvn_layout_units.h"
-#include "foundation/gldraw/kvn_texture_pool.h"
 #include "foundation/report/kvn_report.h"
 #include "foundation/report/kvn_translation.h"
 #include "foundation/xml/kvn_xml_values.h"
@@ -64,8 +62,8 @@ bool kvn_keystone2grabber_artnet::setup_new() {
 void kvn_keystone2grabber_artnet::set_grab_size(int width, int height) {
     width = std::max(0, width);
     height = std::max(0, height);
-    if (!colour_matrix.resize_buffer(kvn_colormatrix_control::grid_size(static_cast<std::uint32_t>(width),
-                                                                         static_cast<std::uint32_t>(height))))
+    if (!colour_matrix.resize_buffer(
+            kvn_colormatrix_control::grid_size(static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height))))
         return;
     kvn_keystone2grabber::set_grab_size(width, height);
 }
@@ -78,16 +76,8 @@ bool kvn_keystone2grabber_artnet::bind_grab_texture() {
 // ---- the per-frame step ------------------------------------------------------------------
 
 void kvn_keystone2grabber_artnet::before_draw_and_render() {
-    grab_mapped_output();
-    const auto [width, height] = get_grab_size();
-    const int n = width * height * 4;
-    if (n <= 0) return;
-    std::vector<std::uint8_t> buffer(static_cast<std::size_t>(n), 0);
-    get_grabbed_pixels(buffer);
-    colour_matrix.apply_damping(std::span<const std::uint8_t>(buffer.data(), buffer.size()));
-    colour_matrix.buffer_to_bytes(std::span<std::uint8_t>(buffer.data(), buffer.size()));
-    if (registered_texture_pool() != nullptr) upload_preview(buffer);
-    send_pixels(n, buffer.data());
+    const std::vector<std::uint8_t> buffer = grab_frame(colour_matrix);
+    if (!buffer.empty()) send_pixels(static_cast<int>(buffer.size()), buffer.data());
 }
 
 void kvn_keystone2grabber_artnet::send_pixels(int n, const std::uint8_t* pixels) {
@@ -116,8 +106,8 @@ std::vector<std::uint8_t> kvn_keystone2grabber_artnet::convert_by_patch(int n, c
             patch_sections.clear();
             return {};
         }
-        const int written = section.convert(pixels + section.input_offset, section.input_length,
-                                            output.data() + section.output_offset);
+        const int written =
+            section.convert(pixels + section.input_offset, section.input_length, output.data() + section.output_offset);
         if (written != section.output_length) {
             KVN_ERROR(artnet_pixel_function_failure);
             patch_sections.clear();
@@ -136,9 +126,9 @@ std::vector<std::uint8_t> kvn_keystone2grabber_artnet::convert_by_type(int n, co
             case output_rgb: output.insert(output.end(), rgba, rgba + 3); break;
             case output_rgbw: {
                 const t_rgbw colour = t_rgbw::from_rgb(rgba[0], rgba[1], rgba[2]);
-                output.insert(output.end(), {static_cast<std::uint8_t>(colour.red), static_cast<std::uint8_t>(colour.green),
-                                             static_cast<std::uint8_t>(colour.blue),
-                                             static_cast<std::uint8_t>(colour.white)});
+                output.insert(output.end(),
+                              {static_cast<std::uint8_t>(colour.red), static_cast<std::uint8_t>(colour.green),
+                               static_cast<std::uint8_t>(colour.blue), static_cast<std::uint8_t>(colour.white)});
                 break;
             }
             case output_rgb_sum: output.push_back(static_cast<std::uint8_t>((rgba[0] + rgba[1] + rgba[2]) / 3)); break;
@@ -148,8 +138,7 @@ std::vector<std::uint8_t> kvn_keystone2grabber_artnet::convert_by_type(int n, co
     return output;
 }
 
-int kvn_keystone2grabber_artnet::pixel_rgba_to_rgbw(const std::uint8_t* input, int input_length,
-                                                     std::uint8_t* output) {
+int kvn_keystone2grabber_artnet::pixel_rgba_to_rgbw(const std::uint8_t* input, int input_length, std::uint8_t* output) {
     if (input_length != 4 || !input || !output) return 0;
     const t_rgbw colour = t_rgbw::from_rgb(input[0], input[1], input[2]);
     output[0] = static_cast<std::uint8_t>(colour.red);
@@ -226,7 +215,8 @@ bool kvn_keystone2grabber_artnet::read_patch_section(const TiXmlElement& section
         artnet_patch_error("output format must be RGBW");
         return false;
     }
-    const pixel_function convert = out == "RGBW" ? pixel_function(pixel_rgba_to_rgbw) : pixel_function(pixel_rgba_to_rgb);
+    const pixel_function convert =
+        out == "RGBW" ? pixel_function(pixel_rgba_to_rgbw) : pixel_function(pixel_rgba_to_rgb);
     const std::int32_t output_length = out == "RGBW" ? 4 : 3;
 
     std::map<std::int32_t, patch_section> sections;
@@ -238,11 +228,11 @@ bool kvn_keystone2grabber_artnet::read_patch_section(const TiXmlElement& section
         int y = 0;
         int input_offset = 0;
         int output_offset = 0;
-        const char* missing = !artnet_attribute(*pixel, "X", x)                ? "missing x value"
-                              : !artnet_attribute(*pixel, "Y", y)              ? "missing y value"
-                              : !artnet_attribute(*pixel, "InputOffset", input_offset) ? "missing InputOffset value"
+        const char* missing = !artnet_attribute(*pixel, "X", x)                          ? "missing x value"
+                              : !artnet_attribute(*pixel, "Y", y)                        ? "missing y value"
+                              : !artnet_attribute(*pixel, "InputOffset", input_offset)   ? "missing InputOffset value"
                               : !artnet_attribute(*pixel, "OutputOffset", output_offset) ? "missing OutputOffset value"
-                                                                                          : nullptr;
+                                                                                         : nullptr;
         if (missing) {
             KVN_INFO("pixel " + std::to_string(k) + missing);
             continue;

@@ -9,6 +9,7 @@
 #include "keystone/kvn_keystone2element_registry.h"
 #include "keystone/kvn_keystone2element_softedge.h"
 #include "keystone/kvn_keystone2grabber_artnet.h"
+#include "keystone/kvn_keystone2grabber_dmx.h"
 
 namespace {
 
@@ -37,6 +38,11 @@ kvn_keystone2element& factory_make_artnet_grabber(kvn_keystone2element_registry&
     return grabber;
 }
 
+kvn_keystone2element& factory_make_dmx_grabber(kvn_keystone2element_registry& registry,
+                                               kvn_keystone_editor_link& editor) {
+    return registry.create<kvn_keystone2grabber_dmx>(editor);
+}
+
 kvn_keystone2element& factory_make_grid_softedge(kvn_keystone2element_registry& registry,
                                                  kvn_keystone_editor_link& editor,
                                                  const kvn_grid_part_request& request) {
@@ -60,6 +66,7 @@ kvn_keystone_element_factory::kvn_keystone_element_factory(kvn_keystone2element_
     makers_[kvn_keystone2element_softedge::xml_name] = factory_make_softedge;
     makers_[kvn_keystone2element_blacklevel::xml_name] = factory_make_blacklevel;
     makers_[kvn_keystone2grabber_artnet::xml_name] = factory_make_artnet_grabber;
+    makers_[kvn_keystone2grabber_dmx::xml_name] = factory_make_dmx_grabber;
     grid_part_makers_[kvn_grid_part::softedge] = factory_make_grid_softedge;
     grid_part_makers_[kvn_grid_part::blacklevel] = factory_make_grid_blacklevel;
 }

@@ -3,7 +3,9 @@
 // queues it for Art-Net; its output types, its patch (messages, order,
 // dropping a patch that no longer fits), its XML (order, round trip, the
 // older layout, damaged sizes), the rectangle constraint, the factory and
-// the refused duplication.
+// the refused duplication. The DMX grabber writes the same pixels through
+// its fixture into the DMX output, takes a defined fixture or keeps its own
+// on cancel, and stores its fixture.
 #include <GL/glew.h>
 #include <gtest/gtest.h>
 #include <tinyxml.h>
@@ -13,16 +15,21 @@
 #include <string>
 #include <vector>
 
+#include "control/kvn_dmx_channel_writer.h"
 #include "foundation/gl/kvn_gl_shadow.h"
 #include "foundation/system/kvn_shell_state.h"
+#include "keystone/kvn_keystone2.h"
 #include "keystone/kvn_keystone2grabber_artnet.h"
+#include "keystone/kvn_keystone2grabber_dmx.h"
 #include "keystone/kvn_keystone_dmx_output.h"
 #include "keystone/kvn_keystone_element_factory.h"
 #include "kvn_keystone_element_fixture.h"
 #include "media/kvn_texture_pool.h"
 #include "media/kvn_texture_pool_store.h"
+#include "support/kvn_fake_keystone2_services.h"
 #include "support/kvn_fake_keystone_content.h"
 #include "support/kvn_test_gl.h"
+#include "widgets/kvn_main_frame_scope.h"
 #include "widgets/kvn_widget_test_support.h"
 
 namespace {
@@ -35,8 +42,19 @@ struct grabber_block {
     bytes data;
 };
 
+class grabber_fake_writer : public kvn_dmx_channel_writer {
+public:
+    bool send_output_byte(int universe_index, int channel_index, int byte) override {
+        writes.push_back({universe_index, channel_index, byte});
+        return true;
+    }
+    std::vector<std::array<int, 3>> writes;  // universe, channel, byte
+};
+
 class grabber_fake_dmx : public kvn_keystone_dmx_output {
 public:
+    kvn_dmx_channel_writer* channel_writer() override { return &writer; }
+    grabber_fake_writer writer;
     bool queue_artnet_output(int universe, int first_channel_offset, const bytes& data) override {
         blocks.push_back({universe, first_channel_offset, data});
         return true;
@@ -84,7 +102,7 @@ TiXmlElement grabber_patch(int size_x, int size_y, const char* in_format, const 
     return patch;
 }
 
-class KeystoneGrabber : public kvn_test::keystone_element_test {
+class KeystoneGrabber : public kvn_test::with_main_frame<kvn_test::keystone_element_test> {
 protected:
     static constexpr int source_size = 64;
 
@@ -93,14 +111,15 @@ protected:
         gl_shadow() = kvn_gl_shadow{};
         pool_registration.emplace(store);
         clear_texture_pool();
-        keystone_element_test::SetUp();
+        with_main_frame::SetUp();
         editor->sources = &sources;
         editor->dmx = &dmx;
         kvn_shell::set_engine_time(1000.0);
+        glEnableClientState(GL_VERTEX_ARRAY);  // as the main canvas sets it up
     }
 
     void TearDown() override {
-        keystone_element_test::TearDown();
+        with_main_frame::TearDown();
         if (source != 0) glDeleteTextures(1, &source);
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
         clear_texture_pool();
@@ -132,8 +151,7 @@ protected:
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, source_size, source_size, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                     texels.data());
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, source_size, source_size, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
         glBindTexture(GL_TEXTURE_2D, 0);
         sources.mapped_texture = source;
     }
@@ -144,6 +162,29 @@ protected:
         engine_time += 100000.0;
         kvn_shell::set_engine_time(engine_time);
         grabber.before_draw_and_render();
+    }
+
+    kvn_keystone2grabber_dmx& make_dmx() {
+        auto made = editor->create_element_by_xml_name(kvn_keystone2grabber_dmx::xml_name);
+        return dynamic_cast<kvn_keystone2grabber_dmx&>(*made.get());
+    }
+
+    // A fixture of count sub-fixtures, each with red, green and blue.
+    static kvn_dmx_fixture rgb_fixture(int width, int height, int count) {
+        kvn_dmx_fixture fixture;
+        fixture.matrix_width = width;
+        fixture.matrix_height = height;
+        for (int i = 0; i < count; ++i) {
+            kvn_dmx_fixture::sub_fixture sub;
+            for (int type : {kvn_dmx_fixture::value_red, kvn_dmx_fixture::value_green, kvn_dmx_fixture::value_blue}) {
+                kvn_dmx_fixture::channel channel;
+                channel.name = "c";
+                channel.value_type = type;
+                sub.channels.push_back(channel);
+            }
+            fixture.sub_fixtures.push_back(sub);
+        }
+        return fixture;
     }
 
     static TiXmlElement stored(kvn_keystone2element& element) {
@@ -221,8 +262,7 @@ TEST_F(KeystoneGrabber, TheRectangleIsReadBackBottomUpAndSentAFrameLater) {
 
 TEST_F(KeystoneGrabber, TheOutputTypesTurnEachPixelIntoItsChannels) {
     kvn_keystone2grabber_artnet& grabber = make_artnet();
-    EXPECT_EQ(grabber.convert_pixels(16 * 16 * 4, bytes(16 * 16 * 4, 7).data()).size(), 768u)
-        << "16 x 16 RGB pixels";
+    EXPECT_EQ(grabber.convert_pixels(16 * 16 * 4, bytes(16 * 16 * 4, 7).data()).size(), 768u) << "16 x 16 RGB pixels";
     struct type_case {
         const char* name;
         std::int32_t type;
@@ -358,8 +398,9 @@ TEST_F(KeystoneGrabber, TheXmlKeepsItsOrderAndComesBack) {
     kvn_keystone2grabber_artnet& old = make_artnet();
     const kvn_test::log_recorder old_log;
     old.load_xml(&older, 0);
-    EXPECT_EQ(grabber_count_logged(old_log, "M013: Warning: keystone file was stored with a lower software "
-                                            "version(V5 and lower), import Art-Net Grabber"),
+    EXPECT_EQ(grabber_count_logged(old_log,
+                                   "M013: Warning: keystone file was stored with a lower software "
+                                   "version(V5 and lower), import Art-Net Grabber"),
               1);
     EXPECT_EQ(old.get_grab_size(), (std::pair<int, int>{3, 1}));
 
@@ -385,6 +426,109 @@ TEST_F(KeystoneGrabber, AMovedCornerKeepsTheRectangle) {
     grabber.receive_notification(moved);
     EXPECT_EQ(position_of(pivot_at(grabber, 1)), (std::pair<double, double>{0.1f, 0.7f}));
     EXPECT_EQ(position_of(pivot_at(grabber, 2)), (std::pair<double, double>{0.6f, 0.2f}));
+}
+
+TEST_F(KeystoneGrabber, ANewDmxGrabberGrabsOnePixelAndWritesNothing) {
+    make_source({{{10, 20, 30}, {40, 50, 60}, {70, 80, 90}, {100, 110, 120}}});
+    kvn_keystone2grabber_dmx& grabber = make_dmx();
+    EXPECT_EQ(grabber.get_type(), kvn_keystone2element::type_dmx_grabber);
+    EXPECT_EQ(grabber.keystone_element_name, "DMX Grabber");
+    EXPECT_EQ(grabber.get_type_label(), "Grabber DMX");
+    EXPECT_EQ(grabber.get_grab_size(), (std::pair<int, int>{1, 1}));
+    frame(grabber);
+    frame(grabber);
+    EXPECT_TRUE(dmx.writer.writes.empty()) << "no sub-fixtures until a fixture is defined";
+}
+
+TEST_F(KeystoneGrabber, TheDmxGrabberWritesEachPixelThroughItsSubFixture) {
+    make_source({{{10, 20, 30}, {40, 50, 60}, {70, 80, 90}, {100, 110, 120}}});
+    kvn_keystone2grabber_dmx& grabber = make_dmx();
+    grabber.fixture = rgb_fixture(2, 2, 5);
+    ASSERT_TRUE(grabber.apply_fixture_size());
+    grabber.dmx_start_value = 10;
+    grabber.set_grab_rect(0.0, 0.0, 1.0, 1.0);
+    frame(grabber);
+    dmx.writer.writes.clear();
+    frame(grabber);
+    std::vector<std::array<int, 3>> want;
+    const int levels[] = {10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 110, 120};
+    for (int i = 0; i < 12; ++i) want.push_back({0, 10 + i, levels[i]});
+    EXPECT_EQ(dmx.writer.writes, want) << "channels 10..21, the lower left pixel first; the fifth sub-fixture "
+                                          "gets nothing";
+}
+
+TEST_F(KeystoneGrabber, DefiningAFixtureTakesItOnOkAndNothingOnCancel) {
+    kvn_keystone2grabber_dmx& grabber = make_dmx();
+    bool accept = false;
+    grabber.set_fixture_editor([&accept](kvn_dmx_fixture& fixture, std::int32_t& start) {
+        fixture = rgb_fixture(4, 2, 8);
+        start = 33;
+        return accept;
+    });
+    grabber.define_fixture();
+    EXPECT_EQ(grabber.dmx_start_value, 0);
+    EXPECT_TRUE(grabber.fixture.sub_fixtures.empty());
+    EXPECT_EQ(grabber.get_grab_size(), (std::pair<int, int>{1, 1}));
+    accept = true;
+    grabber.define_fixture();
+    EXPECT_EQ(grabber.dmx_start_value, 33);
+    EXPECT_EQ(grabber.fixture.sub_fixtures.size(), 8u);
+    EXPECT_EQ(grabber.get_grab_size(), (std::pair<int, int>{4, 2}));
+}
+
+TEST_F(KeystoneGrabber, TheDmxGrabberStoresItsFixtureAndComesBack) {
+    kvn_keystone2grabber_dmx& grabber = make_dmx();
+    grabber.fixture = rgb_fixture(3, 1, 3);
+    grabber.apply_fixture_size();
+    grabber.dmx_start_value = 7;
+    const TiXmlElement xml = stored(grabber);
+    EXPECT_EQ(std::string(xml.Value()), "Keystone2Grabber_DMX");
+    EXPECT_EQ(grabber_attribute_names(xml), (std::vector<std::string>{"dmx_start_value"}));
+    EXPECT_EQ(grabber_child_names(xml),
+              (std::vector<std::string>{"KVN_DMX_Fixture", "ColorMatrixControl", "Keystone2Element"}));
+    kvn_keystone2grabber_dmx& copy = make_dmx();
+    const kvn_test::log_recorder log;
+    copy.load_xml(&xml, 0);
+    EXPECT_EQ(grabber_count_logged(log, "M013"), 0);
+    EXPECT_EQ(copy.dmx_start_value, 7);
+    EXPECT_EQ(copy.fixture, grabber.fixture);
+    EXPECT_EQ(copy.get_grab_size(), (std::pair<int, int>{3, 1}));
+
+    TiXmlElement older = stored(editor->make_element({0, 0, 0.5f, 0.5f}, {0, 0, 1, 1}, 2, 3, 4));
+    older.SetValue("Keystone2Grabber_DMX");
+    kvn_keystone2grabber_dmx& old = make_dmx();
+    const kvn_test::log_recorder old_log;
+    old.load_xml(&older, 0);
+    EXPECT_EQ(grabber_count_logged(old_log,
+                                   "M013: Warning: keystone file was stored with a lower software "
+                                   "version(V5 and lower), import DMX grabber"),
+              1);
+
+    // A matrix too large for a grab is refused; the grab size stays.
+    TiXmlElement damaged = xml;
+    damaged.FirstChildElement("KVN_DMX_Fixture")->SetAttribute("Matrix_XSiyze", 1000000);
+    kvn_keystone2grabber_dmx& refused = make_dmx();
+    const kvn_test::log_recorder damaged_log;
+    refused.load_xml(&damaged, 0);
+    EXPECT_EQ(grabber_count_logged(damaged_log, "LS003: Cannot load keystone dmx grabber.Possibly corrupted file."), 1);
+    EXPECT_EQ(refused.get_grab_size(), (std::pair<int, int>{1, 1}));
+}
+
+TEST_F(KeystoneGrabber, TheCreateMenuAppendsGrabbersAtTheirPlace) {
+    kvn_test::fake_keystone2_services services;
+    kvn_wptr<kvn_keystone2> keystone(new kvn_keystone2(services));
+    for (const auto& [label, type] : {std::pair<const char*, std::int32_t>{"Art-Net Grabber", 5}, {"DMX Grabber", 4}}) {
+        SCOPED_TRACE(label);
+        const std::size_t before = keystone.get()->elements().size();
+        keystone.get()->create_element_menu(label);
+        ASSERT_EQ(keystone.get()->elements().size(), before + 1);
+        const kvn_keystone2element& made = *keystone.get()->elements().back().get();
+        EXPECT_EQ(made.get_type(), type);
+        EXPECT_EQ(made.get_element_position(), (std::pair<double, double>{0.4f, 0.4f}));
+    }
+    EXPECT_EQ(keystone.get()->elements()[keystone.get()->elements().size() - 2].get()->get_grab_size(),
+              (std::pair<int, int>{16, 16}));
+    keystone.destroy_target();
 }
 
 }  // namespace

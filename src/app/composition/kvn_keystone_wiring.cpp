@@ -128,6 +128,8 @@ bool kvn_keystone_wiring::queue_artnet_output(int universe, int first_channel_of
     return dmx->queue_output(universe, first_channel_offset, static_cast<int>(bytes.size()), bytes.data());
 }
 
+kvn_dmx_channel_writer* kvn_keystone_wiring::channel_writer() { return dmx_ ? dmx_->dmx() : nullptr; }
+
 kvn_modal_dialogs& kvn_keystone_wiring::dialogs() { return kvn_app_context::current().modal_dialogs(); }
 
 kvn_output_display_targets* kvn_keystone_wiring::display_targets() {

@@ -85,6 +85,7 @@ private:
     // ---- the grabbers' output ------------------------------------------------------------
     // Through the DMX receiver; false while there is none.
     bool queue_artnet_output(int universe, int first_channel_offset, const std::vector<std::uint8_t>& bytes) override;
+    kvn_dmx_channel_writer* channel_writer() override;
 
     // The attached preload bank's answers; without one no preload names an
     // element.
