@@ -57,6 +57,7 @@ public:
     kvn_render_size_value setup_render_size() override { return {}; }
     bool is_shutting_down() override { return false; }
     bool is_keystone_tab_active() override { return true; }
+    kvn_keystone_dmx_output* dmx_output() override { return nullptr; }
 
     dab_bench_preloads preload_bank;
     kvn_bench_cancelling_dialogs modal_dialogs;

@@ -57,6 +57,7 @@ public:
 class pass_bench_sources : public kvn_keystone_content_sources {
 public:
     GLuint master_output_texture() override { return texture; }
+    GLuint mapped_output_texture() override { return 0; }
     float master_opacity() override { return 1.0f; }
     bool has_track(int) override { return false; }
     bool has_layer(int, int) override { return false; }
@@ -79,6 +80,7 @@ public:
     kvn_render_size_value setup_render_size() override { return {}; }
     bool is_shutting_down() override { return false; }
     bool is_keystone_tab_active() override { return true; }
+    kvn_keystone_dmx_output* dmx_output() override { return nullptr; }
 
     pass_bench_preloads preload_bank;
     kvn_bench_cancelling_dialogs modal_dialogs;

@@ -22,6 +22,7 @@
 #include "keystone/kvn_keystone2_output_pass.h"
 #include "keystone/kvn_keystone2_services.h"
 #include "keystone/kvn_keystone2_views.h"
+#include "keystone/kvn_keystone2grabber.h"
 #include "keystone/kvn_keystone2pivot.h"
 #include "keystone/kvn_keystone_element_factory.h"
 #include "widgets/kvn_app_context.h"
@@ -267,6 +268,8 @@ std::int32_t kvn_keystone2::layer_count() const { return services_.layer_count()
 
 kvn_keystone_content_sources* kvn_keystone2::content_sources() { return services_.content_sources(); }
 
+kvn_keystone_dmx_output* kvn_keystone2::dmx_output() { return services_.dmx_output(); }
+
 std::pair<int, int> kvn_keystone2::render_size() { return services_.render_size(); }
 
 // ---- the element list ------------------------------------------------------------------
@@ -275,15 +278,24 @@ void kvn_keystone2::create_element_menu(const wxString& label) {
     // The kinds made in their default geometry by the element factory,
     // under the names they are stored as; the kinds not built yet make
     // nothing.
+    // A new grabber keeps its element pivot at (0.4, 0.4).
     static const std::pair<const char*, const char*> factory_kinds[] = {{"Softedge", "Keystone2ElementSoftedge"},
-                                                                        {"Blacklevel", "Keystone2ElementBlacklevel"}};
+                                                                        {"Blacklevel", "Keystone2ElementBlacklevel"},
+                                                                        {"DMX Grabber", "Keystone2Grabber_DMX"},
+                                                                        {"Art-Net Grabber", "Keystone2Grabber_ARTNET"}};
     if (label == translate("Keystone")) {
         append_element(create_default_element());
     } else {
         for (const auto& [kind_label, stored_name] : factory_kinds) {
             if (label != translate(kind_label) || !element_factory().can_make(stored_name)) continue;
             const kvn_wptr<kvn_keystone2element> made = element_factory().create(stored_name);
-            if (made.target()) append_element(made);
+            kvn_keystone2element* element = made.target();
+            if (!element) continue;
+            if (auto* grabber = dynamic_cast<kvn_keystone2grabber*>(element)) {
+                if (!grabber->setup_new()) continue;
+                grabber->set_position_xy(0.4f, 0.4f);
+            }
+            append_element(made);
         }
     }
     store_undo_state(0);

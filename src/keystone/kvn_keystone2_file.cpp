@@ -3,9 +3,13 @@
 #include <memory>
 #include <vector>
 
+#include "dialogs/kvn_dialogdmxgrabber.h"
+#include "foundation/desktop/kvn_main_frame.h"
 #include "keystone/kvn_keystone2.h"
 #include "keystone/kvn_keystone2_file_host.h"
 #include "keystone/kvn_keystone2_services.h"
+#include "keystone/kvn_keystone2element_registry.h"
+#include "keystone/kvn_keystone2grabber_dmx.h"
 #include "keystone/kvn_keystone2pivot.h"
 #include "keystone/kvn_keystone_element_factory.h"
 #include "keystone/kvn_keystone_file.h"
@@ -13,7 +17,24 @@
 #include "widgets/kvn_selectablepivot.h"
 
 kvn_keystone_element_factory& kvn_keystone2::element_factory() {
-    if (!factory_) factory_ = std::make_shared<kvn_keystone_element_factory>(registry, *this);
+    if (!factory_) {
+        factory_ = std::make_shared<kvn_keystone_element_factory>(registry, *this);
+        // "Define Fixture" of the DMX grabbers opens the DMX grabber dialog
+        // over the main frame.
+        factory_->register_kind(
+            kvn_keystone2grabber_dmx::xml_name,
+            [this](kvn_keystone2element_registry& elements, kvn_keystone_editor_link& link) -> kvn_keystone2element& {
+                auto& grabber = elements.create<kvn_keystone2grabber_dmx>(link);
+                grabber.set_fixture_editor([this](kvn_dmx_fixture& fixture, std::int32_t& start_channel) {
+                    int start = start_channel;
+                    if (!kvn_dialogdmxgrabber::edit_fixture(services_.dialogs(), get_main_frame(), fixture, start))
+                        return false;
+                    start_channel = start;
+                    return true;
+                });
+                return grabber;
+            });
+    }
     return *factory_;
 }
 

@@ -15,6 +15,7 @@
 #include "keystone/kvn_setup_render_size.h"
 
 class kvn_keystone_content_sources;
+class kvn_keystone_dmx_output;
 class kvn_keystone_preload_link;
 class kvn_modal_dialogs;
 class kvn_output_display_targets;
@@ -44,4 +45,7 @@ public:
     // Whether the editor shows its Keystone tab now (the pen of the
     // bitmask painter shows on the output only then).
     virtual bool is_keystone_tab_active() = 0;
+    // Where the grabbers send their lighting data; null while the program
+    // has no DMX receiver.
+    virtual kvn_keystone_dmx_output* dmx_output() = 0;
 };

@@ -21,6 +21,10 @@ public:
 
     // The master output's output texture of this frame (no delay).
     virtual GLuint master_output_texture() = 0;
+    // The master output after the mapping: asked before the frame is
+    // drawn, it holds the mapped output of the last frame (the grabbers
+    // read it back).
+    virtual GLuint mapped_output_texture() = 0;
     // The master output's opacity.
     virtual float master_opacity() = 0;
     virtual bool has_track(int track_number) = 0;

@@ -20,6 +20,7 @@
 
 class kvn_keystone2element;
 class kvn_keystone_content_sources;
+class kvn_keystone_dmx_output;
 class kvn_keystone_preload_link;
 
 class kvn_keystone_editor_link : public kvn_render_size_source {
@@ -50,6 +51,9 @@ public:
     // What the elements show: the master output, the tracks and their
     // layers (drawing and content); null while there are none.
     virtual kvn_keystone_content_sources* content_sources() = 0;
+    // Where the grabbers send their lighting data; null while there is
+    // nowhere to send it.
+    virtual kvn_keystone_dmx_output* dmx_output() = 0;
 
     // ---- element panels ----
     // A row dropped in the element list: element takes other's place, the

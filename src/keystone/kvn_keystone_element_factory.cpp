@@ -8,6 +8,8 @@
 #include "keystone/kvn_keystone2element_blacklevel.h"
 #include "keystone/kvn_keystone2element_registry.h"
 #include "keystone/kvn_keystone2element_softedge.h"
+#include "keystone/kvn_keystone2grabber_artnet.h"
+#include "keystone/kvn_keystone2grabber_dmx.h"
 
 namespace {
 
@@ -27,6 +29,18 @@ kvn_keystone2element& factory_make_blacklevel(kvn_keystone2element_registry& reg
     return registry.create<kvn_keystone2element_blacklevel>(
         editor, t_kvn_keystone2element_base::rect4{-0.25f, -0.5f, 0.0f, 0.5f},
         t_kvn_keystone2element_base::rect4{0.0f, 0.0f, 1.0f, 1.0f}, 2, 2);
+}
+
+kvn_keystone2element& factory_make_artnet_grabber(kvn_keystone2element_registry& registry,
+                                                  kvn_keystone_editor_link& editor) {
+    auto& grabber = registry.create<kvn_keystone2grabber_artnet>(editor);
+    grabber.setup_new();
+    return grabber;
+}
+
+kvn_keystone2element& factory_make_dmx_grabber(kvn_keystone2element_registry& registry,
+                                               kvn_keystone_editor_link& editor) {
+    return registry.create<kvn_keystone2grabber_dmx>(editor);
 }
 
 kvn_keystone2element& factory_make_grid_softedge(kvn_keystone2element_registry& registry,
@@ -51,6 +65,8 @@ kvn_keystone_element_factory::kvn_keystone_element_factory(kvn_keystone2element_
     makers_["Keystone2Element"] = factory_make_plain_warp;
     makers_[kvn_keystone2element_softedge::xml_name] = factory_make_softedge;
     makers_[kvn_keystone2element_blacklevel::xml_name] = factory_make_blacklevel;
+    makers_[kvn_keystone2grabber_artnet::xml_name] = factory_make_artnet_grabber;
+    makers_[kvn_keystone2grabber_dmx::xml_name] = factory_make_dmx_grabber;
     grid_part_makers_[kvn_grid_part::softedge] = factory_make_grid_softedge;
     grid_part_makers_[kvn_grid_part::blacklevel] = factory_make_grid_blacklevel;
 }

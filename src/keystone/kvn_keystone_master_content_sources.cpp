@@ -28,6 +28,8 @@ kvn_keystone_master_content_sources::kvn_keystone_master_content_sources(kvn_ren
 
 GLuint kvn_keystone_master_content_sources::master_output_texture() { return render_.get_output_texture_delayed(0); }
 
+GLuint kvn_keystone_master_content_sources::mapped_output_texture() { return render_.get_output_texture(false); }
+
 float kvn_keystone_master_content_sources::master_opacity() { return render_.get_opacity(); }
 
 bool kvn_keystone_master_content_sources::has_track(int track_number) {

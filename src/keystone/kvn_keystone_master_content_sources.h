@@ -17,6 +17,7 @@ public:
     kvn_keystone_master_content_sources(kvn_render& render, kvn_trackmanager& tracks, kvn_render_size_source& size);
 
     GLuint master_output_texture() override;
+    GLuint mapped_output_texture() override;
     float master_opacity() override;
     bool has_track(int track_number) override;
     bool has_layer(int track_number, int layer_number) override;

@@ -184,6 +184,15 @@ add_test(NAME KvnKeystone.LoadedMappingPutsEachColourWhereItsTextureSaysFromOuts
     ${PROJECT_SOURCE_DIR})
 set_tests_properties(KvnKeystone.LoadedMappingPutsEachColourWhereItsTextureSaysFromOutside PROPERTIES TIMEOUT 180 RUN_SERIAL TRUE)
 
+# An Art-Net grabber loaded over OSC over a movie of one colour sends that
+# colour as Art-Net to 127.0.0.1, received by the test. It binds the Art-Net
+# port and reads the display: it runs alone.
+add_test(NAME KvnKeystone.AnArtNetGrabberSendsTheGrabbedColourFromOutside
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/app/kvn_keystone_artnet_grabber_outside_test.sh $<TARGET_FILE:KVN>
+    ${PROJECT_SOURCE_DIR})
+set_tests_properties(KvnKeystone.AnArtNetGrabberSendsTheGrabbedColourFromOutside PROPERTIES TIMEOUT 240 RUN_SERIAL TRUE
+  RESOURCE_LOCK artnet_port_6454)
+
 # Edge blending from outside: a 2 x 1 grid with soft edges and black levels
 # loaded over OSC over a white movie, the output window read back. It reads
 # the display: it runs alone.

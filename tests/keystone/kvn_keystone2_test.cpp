@@ -236,8 +236,7 @@ TEST_F(Keystone2Editor, TheCreateMenuAppendsTheBuiltKindsOnly) {
         std::int32_t type;
     };
     for (const menu_case& c : {menu_case{"Keystone", 1, 0}, menu_case{"Softedge", 1, 2}, menu_case{"Blacklevel", 1, 3},
-                               menu_case{"Keystone 3D", 0, 0}, menu_case{"DMX Grabber", 0, 0},
-                               menu_case{"keystone", 0, 0}, menu_case{"", 0, 0}}) {
+                               menu_case{"Keystone 3D", 0, 0}, menu_case{"keystone", 0, 0}, menu_case{"", 0, 0}}) {
         SCOPED_TRACE(c.label);
         const std::size_t before = editor().elements().size();
         editor().create_element_menu(c.label);

@@ -220,6 +220,8 @@ TEST_F(keystone_file_test, FailurePartWayReportsAndKeepsEarlierElements) {
 
 TEST_F(keystone_file_test, SaveLoadSaveWritesTheSameKeepingUnbuiltKindsAndAppliesTheStoredLayout) {
     keystone_host->build_softedges();
+    // Grabbers read back pixels through GL: this host makes none.
+    keystone_host->factory.register_kind("Keystone2Grabber_DMX", {});
     const std::string grabber =
         "<Keystone2Grabber_DMX universe=\"3\" channel=\"17\"><Keystone2Element keystone_element_name=\"G\" />"
         "</Keystone2Grabber_DMX>";

@@ -28,6 +28,7 @@ public:
     kvn_render_size_value setup_render_size() override { return setup_size; }
     bool is_shutting_down() override { return shutting_down; }
     bool is_keystone_tab_active() override { return keystone_tab_active; }
+    kvn_keystone_dmx_output* dmx_output() override { return dmx; }
 
     fake_keystone_preloads preload_bank;
     fake_modal_dialogs modal_dialogs;
@@ -39,6 +40,7 @@ public:
     kvn_render_size_value setup_size;
     bool shutting_down = false;
     bool keystone_tab_active = true;
+    kvn_keystone_dmx_output* dmx = nullptr;
 };
 
 }  // namespace kvn_test

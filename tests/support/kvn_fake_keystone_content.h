@@ -23,6 +23,7 @@ public:
     };
 
     GLuint master_output_texture() override { return master_texture; }
+    GLuint mapped_output_texture() override { return mapped_texture; }
     float master_opacity() override { return master_opacity_value; }
     bool has_track(int track_number) override { return track_number >= 1 && track_number <= int(tracks.size()); }
     bool has_layer(int track_number, int layer_number) override {
@@ -43,6 +44,7 @@ public:
     kvn_preview_size render_size() override { return size; }
 
     GLuint master_texture = 0;
+    GLuint mapped_texture = 0;
     float master_opacity_value = 1.0f;
     std::vector<track_record> tracks;
     kvn_preview_size size{320, 180};

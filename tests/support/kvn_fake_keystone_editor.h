@@ -62,6 +62,7 @@ public:
     std::int32_t track_count() const override { return tracks; }
     std::int32_t layer_count() const override { return layers; }
     kvn_keystone_content_sources* content_sources() override { return sources; }
+    kvn_keystone_dmx_output* dmx_output() override { return dmx; }
     void move_element_in_list(kvn_keystone2element& element, kvn_keystone2element& other) override {
         moves.emplace_back(&element, &other);
     }
@@ -89,6 +90,7 @@ public:
     std::int32_t layers = 8;
     fake_keystone_preloads preload_bank;
     kvn_keystone_content_sources* sources = nullptr;  // the drawing tests' fake sources
+    kvn_keystone_dmx_output* dmx = nullptr;
 };
 
 }  // namespace kvn_test

@@ -69,6 +69,7 @@ void kvn_composition::draw_kiosk_overlay() {
 kvn_composition::kvn_composition() {
     osc_.install(engine_objects_);
     dmx_.install(engine_objects_);
+    keystone_.attach_dmx(&dmx_);
     io_.install(engine_objects_);
     osc_.attach_cache_wiring(&media_.cache_wiring());
     osc_.targets().attach_tracks(&tracks_);
@@ -83,7 +84,7 @@ kvn_composition::kvn_composition() {
     master_output_.render_services().attach_audio_output(audio_.get());
 }
 
-kvn_composition::~kvn_composition() = default;
+kvn_composition::~kvn_composition() { keystone_.attach_dmx(nullptr); }
 
 void kvn_composition::install_engine_objects() { install_engine_objects_into(engine_objects_); }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/composition/kvn_dmx_composition.h"
 #include "app/composition/kvn_master_output_wiring.h"
 #include "app/composition/kvn_outwin_composition.h"
 #include "app/composition/kvn_track_wiring.h"
@@ -11,6 +12,7 @@
 #include "editor/kvn_editor.h"
 #include "foundation/desktop/kvn_monitor_info.h"
 #include "foundation/system/kvn_shell_state.h"
+#include "io/kvn_iodmx.h"
 #include "keystone/kvn_keystone2.h"
 #include "keystone/kvn_keystone_master_content_sources.h"
 #include "showfile/kvn_show_parts.h"
@@ -118,6 +120,15 @@ std::pair<int, int> kvn_keystone_wiring::render_size() {
     const auto [width, height] = render_size_.render_size();
     return {std::max(width, 1), std::max(height, 1)};
 }
+
+bool kvn_keystone_wiring::queue_artnet_output(int universe, int first_channel_offset,
+                                              const std::vector<std::uint8_t>& bytes) {
+    kvn_iodmx* dmx = dmx_ ? dmx_->dmx() : nullptr;
+    if (!dmx || bytes.empty()) return false;
+    return dmx->queue_output(universe, first_channel_offset, static_cast<int>(bytes.size()), bytes.data());
+}
+
+kvn_dmx_channel_writer* kvn_keystone_wiring::channel_writer() { return dmx_ ? dmx_->dmx() : nullptr; }
 
 kvn_modal_dialogs& kvn_keystone_wiring::dialogs() { return kvn_app_context::current().modal_dialogs(); }
 

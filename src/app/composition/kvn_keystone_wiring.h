@@ -6,7 +6,7 @@
 // output windows' proxies, and its keystone file stores and applies the
 // output windows' set-up. The wiring answers the editor's questions
 // (kvn_keystone2_services) with the tracks, the master output, the render
-// size and the output windows.
+// size, the output windows and the DMX receiver.
 //
 // GUI thread only.
 #pragma once
@@ -14,11 +14,13 @@
 
 #include "editor/kvn_editor_tab_content.h"
 #include "keystone/kvn_keystone2_services.h"
+#include "keystone/kvn_keystone_dmx_output.h"
 #include "keystone/kvn_keystone_preload_link.h"
 #include "keystone/kvn_keystone_window_setup_link.h"
 #include "widgets/kvn_wptr.h"
 
 class kvn_app_render_size;
+class kvn_dmx_composition;
 class kvn_editor;
 class kvn_keystone2;
 class kvn_keystone_master_content_sources;
@@ -31,6 +33,7 @@ class kvn_trackmanager;
 class kvn_keystone_wiring : private kvn_editor_tab_content,
                             private kvn_keystone2_services,
                             private kvn_keystone_preload_link,
+                            private kvn_keystone_dmx_output,
                             private kvn_keystone_window_setup_link {
 public:
     // All outlive this object.
@@ -46,6 +49,9 @@ public:
     // The preload bank's answers about the mapping elements its preloads
     // name (null takes them back); they outlive their attachment.
     void attach_preloads(kvn_keystone_preload_link* preloads);
+    // The DMX part of the composition, to which the grabbers send (null
+    // takes it back); it outlives its attachment.
+    void attach_dmx(kvn_dmx_composition* dmx) { dmx_ = dmx; }
 
     // Makes the keystone editor (a registered widget) and hands it to the
     // editor's Keystone tab, the show parts, the addresses, the master
@@ -74,6 +80,12 @@ private:
     kvn_render_size_value setup_render_size() override;
     bool is_shutting_down() override;
     bool is_keystone_tab_active() override;
+    kvn_keystone_dmx_output* dmx_output() override { return this; }
+
+    // ---- the grabbers' output ------------------------------------------------------------
+    // Through the DMX receiver; false while there is none.
+    bool queue_artnet_output(int universe, int first_channel_offset, const std::vector<std::uint8_t>& bytes) override;
+    kvn_dmx_channel_writer* channel_writer() override;
 
     // The attached preload bank's answers; without one no preload names an
     // element.
@@ -93,6 +105,7 @@ private:
     kvn_app_render_size& render_size_;
     kvn_outwin_composition* outputs_ = nullptr;
     kvn_keystone_preload_link* preloads_ = nullptr;
+    kvn_dmx_composition* dmx_ = nullptr;
     // The editor whose Keystone tab shows the keystone editor, while it
     // does.
     kvn_editor* editor_ = nullptr;
