@@ -23,4 +23,5 @@ string(CONCAT outside_input_tests
   "DomeprojectionWizard.TheFolderPage*:"
   "DomeprojectionWizard.Finish*:"
   "ObjFileReader.*:"
-  "SvgFileReader.*:")
+  "SvgFileReader.*:"
+  "FilebasedModelGl.*:")
