@@ -17,7 +17,7 @@ struct pick_state {
     int last_picked_vertex = -1;
 };
 
-pick_state& picking() {
+pick_state& pick_channels_state() {
     static pick_state state;
     return state;
 }
@@ -38,7 +38,7 @@ std::array<unsigned char, 4> read_pick_pixel(int x, int y) {
     return pixel;
 }
 
-std::pair<int, int> mouse_in(const kvn_rect& rect) {
+std::pair<int, int> pick_mouse_in_rect(const kvn_rect& rect) {
     std::pair<int, int> position;
     mouse_position_in_rect(position, rect);
     return position;
@@ -49,7 +49,7 @@ std::pair<int, int> mouse_in(const kvn_rect& rect) {
 int gl_pick_id_at_cursor(std::pair<int, int> position, int channel) {
     const std::array<unsigned char, 4> pixel = read_pick_pixel(position.first, position.second);
     const int id = pixel[0] + pixel[1] * 256 + pixel[2] * 65536;
-    picking().picked_ids[channel] = id;
+    pick_channels_state().picked_ids[channel] = id;
     return id;
 }
 
@@ -64,31 +64,31 @@ void pick_object_at(std::pair<int, int> position) {
         entered->on_pick_enter();
 }
 
-void pick_object_in_rect(const kvn_rect& rect) { pick_object_at(mouse_in(rect)); }
+void pick_object_in_rect(const kvn_rect& rect) { pick_object_at(pick_mouse_in_rect(rect)); }
 
 int pick_facet_at(std::pair<int, int> position) { return gl_pick_id_at_cursor(position, pick_channel_facet); }
 
-int pick_facet_in_rect(const kvn_rect& rect) { return pick_facet_at(mouse_in(rect)); }
+int pick_facet_in_rect(const kvn_rect& rect) { return pick_facet_at(pick_mouse_in_rect(rect)); }
 
 int pick_vertex_at(std::pair<int, int> position) {
     const int id = gl_pick_id_at_cursor(position, pick_channel_vertex);
-    if (id != 0) picking().last_picked_vertex = id - 1;
+    if (id != 0) pick_channels_state().last_picked_vertex = id - 1;
     return id;
 }
 
-int pick_vertex_in_rect(const kvn_rect& rect) { return pick_vertex_at(mouse_in(rect)); }
+int pick_vertex_in_rect(const kvn_rect& rect) { return pick_vertex_at(pick_mouse_in_rect(rect)); }
 
-int picked_object_id() { return picking().picked_ids[pick_channel_object]; }
+int picked_object_id() { return pick_channels_state().picked_ids[pick_channel_object]; }
 
-int picked_facet() { return picking().picked_ids[pick_channel_facet] - 1; }
+int picked_facet() { return pick_channels_state().picked_ids[pick_channel_facet] - 1; }
 
-int picked_vertex() { return picking().picked_ids[pick_channel_vertex] - 1; }
+int picked_vertex() { return pick_channels_state().picked_ids[pick_channel_vertex] - 1; }
 
-int get_last_picked_vertex() { return picking().last_picked_vertex; }
+int get_last_picked_vertex() { return pick_channels_state().last_picked_vertex; }
 
-bool is_facet_picked() { return picking().picked_ids[pick_channel_facet] != 0; }
+bool is_facet_picked() { return pick_channels_state().picked_ids[pick_channel_facet] != 0; }
 
-bool is_vertex_picked() { return picking().picked_ids[pick_channel_vertex] != 0; }
+bool is_vertex_picked() { return pick_channels_state().picked_ids[pick_channel_vertex] != 0; }
 
 bool is_object_picked() { return picked_object() != nullptr; }
 
@@ -98,16 +98,16 @@ kvn_3D_selectable_object* picked_object() {
 
 bool is_anything_picked() { return is_facet_picked() || is_object_picked() || is_vertex_picked(); }
 
-void set_picked_id(int channel, int id) { picking().picked_ids[channel] = id; }
+void set_picked_id(int channel, int id) { pick_channels_state().picked_ids[channel] = id; }
 
 void register_selectable_object(std::uint32_t object_id, kvn_3D_selectable_object* object) {
-    picking().object_registry[object_id] = object;
+    pick_channels_state().object_registry[object_id] = object;
 }
 
-void unregister_selectable_object(std::uint32_t object_id) { picking().object_registry.erase(object_id); }
+void unregister_selectable_object(std::uint32_t object_id) { pick_channels_state().object_registry.erase(object_id); }
 
 kvn_3D_selectable_object* find_selectable_object(std::uint32_t object_id) {
-    const auto& registry = picking().object_registry;
+    const auto& registry = pick_channels_state().object_registry;
     const auto found = registry.find(object_id);
     return found == registry.end() ? nullptr : found->second;
 }

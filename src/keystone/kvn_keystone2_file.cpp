@@ -5,6 +5,7 @@
 
 #include "keystone/kvn_keystone2.h"
 #include "keystone/kvn_keystone2_file_host.h"
+#include "keystone/kvn_keystone2_services.h"
 #include "keystone/kvn_keystone2pivot.h"
 #include "keystone/kvn_keystone_element_factory.h"
 #include "keystone/kvn_keystone_file.h"

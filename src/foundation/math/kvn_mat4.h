@@ -3,6 +3,8 @@
 #pragma once
 #include <array>
 
+#include "foundation/math/kvn_vec3f.h"
+
 using kvn_mat4 = std::array<float, 16>;
 
 kvn_mat4 mat4_identity();
@@ -14,3 +16,14 @@ kvn_mat4 mat4_multiply(const kvn_mat4& a, const kvn_mat4& b);
 // rotation that glRotate applies. The axis is normalised first; an axis of
 // length 0 gives no rotation (m is returned unchanged), as GL does.
 kvn_mat4 mat4_rotate(const kvn_mat4& m, float radians, float x, float y, float z);
+
+// The right-handed view matrix of a camera at eye looking at centre with
+// the given up direction: with f = normalise(centre - eye),
+// s = normalise(f x up) and u = s x f, rows 0, 1, 2 of the upper 3x3 are
+// s, u and -f, and the translation is (-(s . eye), -(u . eye), f . eye).
+// eye equal to centre (or up along the view) gives non-finite values.
+kvn_mat4 mat4_look_at(const vec3f& eye, const vec3f& centre, const vec3f& up);
+
+// The inverse by cofactors (the adjugate divided by the determinant); a
+// singular matrix gives non-finite values.
+kvn_mat4 mat4_inverse(const kvn_mat4& m);
