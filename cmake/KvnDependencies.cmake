@@ -52,6 +52,10 @@ target_link_libraries(kvn_imgui_package INTERFACE ${KVN_IMGUI_LIBRARY} ${KVN_STB
 target_compile_definitions(kvn_imgui_package INTERFACE IMGUI_DEFINE_MATH_OPERATORS)
 add_library(kvn::imgui ALIAS kvn_imgui_package)
 
+# tinyobjloader reads the OBJ models of the keystone folder.
+find_package(tinyobjloader REQUIRED)
+add_library(kvn::tinyobjloader ALIAS tinyobjloader::tinyobjloader)
+
 pkg_check_modules(KVN_MUPARSER REQUIRED IMPORTED_TARGET muparser)
 add_library(kvn::muparser ALIAS PkgConfig::KVN_MUPARSER)
 

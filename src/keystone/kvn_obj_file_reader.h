@@ -1,13 +1,11 @@
 // kvn_obj_file_reader: reads a mesh in the OBJ text format into plain data,
 // shape by shape, ready for one vertex and one index buffer.
 //
-// Understood: "v" (x y z, a fourth weight is ignored), "vn", "vt" (u v, a
-// third coordinate is ignored), "f" with 1-based or negative (counted back
-// from the end of the list so far) references "v", "v/vt", "v//vn" and
-// "v/vt/vn", polygons cut into a fan of triangles, and "o"/"g", each of which
-// starts a new shape. "usemtl" names are kept as the material list; material
-// libraries and every other file the text names are never opened. Other
-// keywords and comments are skipped.
+// The text is parsed by tinyobjloader from memory: "v", "vn", "vt", "f" with
+// 1-based or negative references (counted back from the end of the list so
+// far) and "o"/"g", each of which starts a new shape. Faces are cut into a
+// fan of triangles here. Material libraries and every other file the text
+// names are never opened, so the material list stays empty.
 //
 // Every shape's vertices are the distinct reference triples of its faces, in
 // first-use order; its indices count from its own first vertex. When any
@@ -16,11 +14,12 @@
 // texture coordinates) line up with the positions across shapes.
 //
 // Reading defensively: a file larger than the size cap, or one that cannot
-// be read, gives no shapes and an error text; a line that does not parse
-// (a bad number, a reference outside its list, a face of fewer than three
-// corners) is left out and named in the warning text, and reading goes on;
-// numbers that are not finite read as 0. Faces beyond the index cap are left
-// out with a warning. No state; any thread.
+// be read, gives no shapes and an error text; text the loader refuses (a
+// zero reference) gives no shapes and the loader's own text. A face that
+// refers outside its lists or has fewer than three corners is left out and
+// named in the warning text, beside the loader's own warnings; numbers that
+// are not finite read as 0. Faces beyond the index cap are left out with a
+// warning. No state; any thread.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -57,7 +56,7 @@ public:
     static constexpr std::uintmax_t max_file_bytes = 256u * 1024u * 1024u;
     // The most triangle indices of a whole model (256 MiB of indices).
     static constexpr std::size_t max_indices = 64u * 1024u * 1024u;
-    // Warning lines named one by one; further ones are counted.
+    // Faces left out named one by one; further ones are counted.
     static constexpr std::size_t max_warning_lines = 10;
 
     // Reads the file at path (a narrow, UTF-8 path).

@@ -51,8 +51,10 @@ TEST(ObjFileReader, ReadsTheShapesOfEachKindOfFile) {
          false},
         {"pentagon as a fan", "v 0 0 0\nv 1 0 0\nv 2 1 0\nv 1 2 0\nv 0 1 0\nf 1 2 3 4 5\n", 1, 5, 3, false, false,
          false},
-        {"bad lines are left out", "v 0 0 0\nv 1 0 0\nv 0 1 0\nv 1 x 0\nf 1 2\nf 1 2 9\nf 1 2 0\nf 1 2 3\nfoo bar\n\n",
-         1, 3, 1, false, false, true},
+        {"bad faces are left out", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2\nf 1 2 9\nf 1 2 3\nfoo bar\n\n", 1, 3, 1, false,
+         false, true},
+        {"a zero reference refuses the file", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\nf 1 2 0\n", 0, 0, 0, false, false,
+         true},
         {"nothing but vertices", "v 0 0 0\nv 1 0 0\n", 0, 0, 0, false, false, false},
         {"truncated in a face", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\nf 1 2", 1, 3, 1, false, false, true},
         {"binary bytes", std::string("\x7f\x45\x4c\x46\x02\x00\x01\x00", 8), 0, 0, 0, false, false, false},
@@ -95,21 +97,21 @@ TEST(ObjFileReader, AttributesLineUpAcrossShapesWhenOnlySomeFacesHaveThem) {
 }
 
 TEST(ObjFileReader, NumbersThatAreNotFiniteReadAsZero) {
-    const kvn_obj_file_contents read = kvn_obj_file_reader::parse("v nan inf 1\nv 1 0 0\nv 0 1 0\nf 1 2 3\n");
+    const kvn_obj_file_contents read = kvn_obj_file_reader::parse("v nan 1e999 1\nv 1 0 0\nv 0 1 0\nf 1 2 3\n");
     ASSERT_EQ(read.shapes.size(), 1u);
     EXPECT_EQ(std::vector<float>(read.shapes[0].mesh.positions.begin(), read.shapes[0].mesh.positions.begin() + 3),
               (std::vector<float>{0, 0, 1}));
-    EXPECT_NE(read.message.find("line 1"), std::string::npos) << read.message;
+    EXPECT_NE(read.message.find("not finite"), std::string::npos) << read.message;
 }
 
-TEST(ObjFileReader, WarningsNameTheFirstLinesAndCountTheRest) {
+TEST(ObjFileReader, WarningsNameTheFirstFacesAndCountTheRest) {
     std::string text = "v 0 0 0\n";
     for (int i = 0; i < 25; ++i) text += "f 1 2 3\n";
     const kvn_obj_file_contents read = kvn_obj_file_reader::parse(text);
     EXPECT_TRUE(read.shapes.empty());
-    EXPECT_NE(read.message.find("line 2:"), std::string::npos);
-    EXPECT_EQ(read.message.find("line 12:"), std::string::npos);
-    EXPECT_NE(read.message.find("15 further lines left out"), std::string::npos) << read.message;
+    EXPECT_NE(read.message.find("face 1 of"), std::string::npos);
+    EXPECT_EQ(read.message.find("face 11 of"), std::string::npos);
+    EXPECT_NE(read.message.find("15 further faces left out"), std::string::npos) << read.message;
 }
 
 TEST(ObjFileReader, FilesAreReadAndMissingOrOversizedOnesRefused) {
