@@ -129,6 +129,13 @@ TEST(ObjFileReader, FilesAreReadAndMissingOrOversizedOnesRefused) {
     EXPECT_TRUE(folder_read.shapes.empty());
     EXPECT_FALSE(folder_read.message.empty());
 
+    // A material library beside the model is never opened.
+    kvn_test::write_file(folder / "paint.mtl", "newmtl red\nKd 1 0 0\n");
+    kvn_test::write_file(folder / "painted.obj", std::string("mtllib paint.mtl\nusemtl red\n") + obj_cube);
+    const kvn_obj_file_contents painted = kvn_obj_file_reader::read((folder / "painted.obj").string());
+    EXPECT_EQ(obj_total(painted, true), 12u);
+    EXPECT_TRUE(painted.materials.empty());
+
     // A sparse file just beyond the cap costs no disk.
     const std::filesystem::path huge = folder / "huge.obj";
     kvn_test::write_file(huge, obj_cube);
