@@ -62,6 +62,10 @@ target_include_directories(kvn_opencv SYSTEM INTERFACE ${KVN_OPENCV_INCLUDE})
 target_link_libraries(kvn_opencv INTERFACE ${KVN_OPENCV_CALIB3D_LIBRARY} ${KVN_OPENCV_CORE_LIBRARY})
 add_library(kvn::opencv ALIAS kvn_opencv)
 
+# tinyobjloader reads the OBJ models of the keystone folder.
+find_package(tinyobjloader REQUIRED)
+add_library(kvn::tinyobjloader ALIAS tinyobjloader::tinyobjloader)
+
 pkg_check_modules(KVN_MUPARSER REQUIRED IMPORTED_TARGET muparser)
 add_library(kvn::muparser ALIAS PkgConfig::KVN_MUPARSER)
 

@@ -24,7 +24,7 @@ PACKAGES=(
   # well-formedness of written XML files, checked by the tests (xmllint)
   libxml2-utils
   # compression of stored blobs and of the image compression library
-  liblzf-dev liblz4-dev libsquish-dev libstb-dev
+  liblzf-dev liblz4-dev libsquish-dev libstb-dev libtinyobjloader-dev
   # console companions: curses screen, OSC sender, their test peers
   libncurses-dev liblo-dev liblo-tools libconfig++-dev libconfig-dev tmux
   # the EDID manager's tests check written EDIDs

@@ -21,4 +21,7 @@ string(CONCAT outside_input_tests
   "keystone_draw_test.helper_image*:"
   "DomeprojectionMaps.*:"
   "DomeprojectionWizard.TheFolderPage*:"
-  "DomeprojectionWizard.Finish*:")
+  "DomeprojectionWizard.Finish*:"
+  "ObjFileReader.*:"
+  "SvgFileReader.*:"
+  "FilebasedModelGl.*:")
