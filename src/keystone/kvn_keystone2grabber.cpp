@@ -125,6 +125,15 @@ void kvn_keystone2grabber::set_grab_size(int width, int height) {
     framebuffer_grabber.set_size(std::max(0, width), std::max(0, height));
 }
 
+void kvn_keystone2grabber::set_grab_size_with_matrix(kvn_colormatrix_control& colour_matrix, int width, int height) {
+    width = std::max(0, width);
+    height = std::max(0, height);
+    if (!colour_matrix.resize_buffer(
+            kvn_colormatrix_control::grid_size(static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height))))
+        return;
+    kvn_keystone2grabber::set_grab_size(width, height);
+}
+
 std::vector<std::uint8_t> kvn_keystone2grabber::grab_frame(kvn_colormatrix_control& colour_matrix) {
     grab_mapped_output();
     const auto [width, height] = get_grab_size();

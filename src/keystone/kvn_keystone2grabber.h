@@ -72,6 +72,9 @@ public:
     // Uploads the converted pixels (width x height x 4 bytes RGBA) into
     // grab_preview_texture, which the element shows in the editor.
     void upload_preview(const std::vector<std::uint8_t>& pixels);
+    // The kinds' set_grab_size: sizes the colour matrix's buffer first and
+    // keeps the old size where the matrix refuses the new one.
+    void set_grab_size_with_matrix(kvn_colormatrix_control& colour_matrix, int width, int height);
 
     // ---- element operations ----
     void draw_output() override;

@@ -60,12 +60,7 @@ bool kvn_keystone2grabber_artnet::setup_new() {
 }
 
 void kvn_keystone2grabber_artnet::set_grab_size(int width, int height) {
-    width = std::max(0, width);
-    height = std::max(0, height);
-    if (!colour_matrix.resize_buffer(
-            kvn_colormatrix_control::grid_size(static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height))))
-        return;
-    kvn_keystone2grabber::set_grab_size(width, height);
+    set_grab_size_with_matrix(colour_matrix, width, height);
 }
 
 bool kvn_keystone2grabber_artnet::bind_grab_texture() {

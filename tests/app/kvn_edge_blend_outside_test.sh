@@ -29,17 +29,13 @@ show_with_movie white
 # element <type> <name> <x1> <x2> <u at x1> <u at x2>: the base element of
 # one mapping element over x1..x2 of the output's width and its whole
 # height, placed at (0, 0); its grid pivots column-major.
-pivot() {
-  printf '<Keystone2Pivot u_coord="%s" v_coord="%s"><color r="1" g="1" b="1" a="1" />' "$1" "$2"
-  printf '<Pivot scale="1" transX="%s" transY="%s" transZ="0" /></Keystone2Pivot>' "$3" "$4"
-}
 element() {
   printf '<Keystone2Element fopacity="1" iprecision="2" inumpivots="2" iscale="100" keystone_element_name="%s" construction_mode="0" type="%s">' "$2" "$1"
   printf '<Pivot scale="1" transX="0" transY="0" transZ="0" />'
-  pivot "$5" 0 "$3" 0
-  pivot "$5" 1 "$3" 1
-  pivot "$6" 0 "$4" 0
-  pivot "$6" 1 "$4" 1
+  keystone_pivot "$5" 0 "$3" 0
+  keystone_pivot "$5" 1 "$3" 1
+  keystone_pivot "$6" 0 "$4" 0
+  keystone_pivot "$6" 1 "$4" 1
   printf '</Keystone2Element>'
 }
 softedge() {

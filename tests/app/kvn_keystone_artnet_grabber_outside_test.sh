@@ -25,20 +25,15 @@ ffmpeg -v error -y -f lavfi -i "color=0xC83C14:size=640x360:rate=25" -t 4 -c:v l
   "$demo/colour.mp4" || fail "ffmpeg cannot make the movie"
 show_with_movie colour
 
-# pivot <u> <v> <x> <y>: one grid pivot of a base element.
-pivot() {
-  printf '<Keystone2Pivot u_coord="%s" v_coord="%s"><color r="1" g="1" b="1" a="1" />' "$1" "$2"
-  printf '<Pivot scale="1" transX="%s" transY="%s" transZ="0" /></Keystone2Pivot>' "$3" "$4"
-}
 # element <type> <name> <x1> <y1> <x2> <y2>: a base element over the
 # rectangle, placed at (0, 0); its grid pivots column-major.
 element() {
   printf '<Keystone2Element fopacity="1" iprecision="2" inumpivots="2" iscale="100" keystone_element_name="%s" construction_mode="0" type="%s">' "$2" "$1"
   printf '<Pivot scale="1" transX="0" transY="0" transZ="0" />'
-  pivot 0 0 "$3" "$4"
-  pivot 0 1 "$3" "$6"
-  pivot 1 0 "$5" "$4"
-  pivot 1 1 "$5" "$6"
+  keystone_pivot 0 0 "$3" "$4"
+  keystone_pivot 0 1 "$3" "$6"
+  keystone_pivot 1 0 "$5" "$4"
+  keystone_pivot 1 1 "$5" "$6"
   printf '</Keystone2Element>'
 }
 {

@@ -32,18 +32,14 @@ show_with_movie four
 
 # One 2 x 2 element over the whole output in Pivot Mode; its grid pivots
 # sit at the output's corners.
-pivot() {
-  printf '<Keystone2Pivot u_coord="%s" v_coord="%s"><color r="1" g="1" b="1" a="1" />' "$1" "$2"
-  printf '<Pivot scale="1" transX="%s" transY="%s" transZ="0" /></Keystone2Pivot>' "$3" "$4"
-}
 {
   printf '<KovantaKeystone2File Version="5014">'
   printf '<Keystone2Element fopacity="1" iprecision="10" inumpivots="2" iscale="100" keystone_element_name="Whole" construction_mode="2" type="0">'
   printf '<Pivot scale="1" transX="0.5" transY="0.5" transZ="0" />'
-  pivot 0 0 -0.5 -0.5
-  pivot 0 1 -0.5 0.5
-  pivot 1 0 0.5 -0.5
-  pivot 1 1 0.5 0.5
+  keystone_pivot 0 0 -0.5 -0.5
+  keystone_pivot 0 1 -0.5 0.5
+  keystone_pivot 1 0 0.5 -0.5
+  keystone_pivot 1 1 0.5 0.5
   printf '</Keystone2Element></KovantaKeystone2File>'
 } >"$home/whole.kvnkeystone2"
 

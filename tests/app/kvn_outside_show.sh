@@ -58,3 +58,10 @@ require_display() {
   [ "${screen_width:-0}" -ge "$1" ] && [ "${screen_height:-0}" -ge "$2" ] ||
     fail "the display is smaller than the $1 x $2 this test lays its windows out on"
 }
+
+# keystone_pivot <u> <v> <x> <y>: a keystone file's grid pivot of texture
+# corner (u, v) at (x, y) from its element's place.
+keystone_pivot() {
+  printf '<Keystone2Pivot u_coord="%s" v_coord="%s"><color r="1" g="1" b="1" a="1" />' "$1" "$2"
+  printf '<Pivot scale="1" transX="%s" transY="%s" transZ="0" /></Keystone2Pivot>' "$3" "$4"
+}
