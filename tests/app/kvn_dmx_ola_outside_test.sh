@@ -100,7 +100,7 @@ wait_for shown 10 "OLA's level 255 on sACN universe 2 does not show the movie ag
 # An sACN sender at priority 150 holds universe 2 at 255 (unicast to
 # 127.0.0.1, every 100 ms) until the file $stop appears (60 s at most), then
 # ends its stream. OLA's levels here go at priority 100 with
-# ola_streaming_client (ola_set_dmx sends at a default above 150).
+# ola_streaming_client.
 stop=$home/desk.stop
 python3 -c '
 import os, socket, sys, time
