@@ -17,6 +17,7 @@
 #include "foundation/system/kvn_shell_state.h"
 #include "kvn_splinecontrol_fixture.h"
 #include "widgetkinds/kvn_colormatrix_control.h"
+#include "widgets/kvn_main_frame_scope.h"
 
 namespace kvn_test {
 namespace {
@@ -24,15 +25,16 @@ namespace {
 using pixel = std::array<std::uint8_t, 4>;
 using values = std::array<double, 4>;
 
-class colormatrix_test : public spline_test {
+// The control's members lay themselves out in the main frame's units.
+class colormatrix_test : public with_main_frame<spline_test> {
 protected:
     void SetUp() override {
-        spline_test::SetUp();
+        with_main_frame<spline_test>::SetUp();
         control = std::make_unique<kvn_colormatrix_control>();
     }
     void TearDown() override {
         control.reset();
-        spline_test::TearDown();
+        with_main_frame<spline_test>::TearDown();
     }
     // A one-pixel grid made at engine time 0.
     void one_pixel() {
