@@ -21,6 +21,7 @@
 #include "foundation/gl/kvn_gl_shadow.h"
 #include "foundation/gl/kvn_gl_state.h"
 #include "keystone/kvn_3D_model_paths.h"
+#include "keystone/kvn_3D_picking.h"
 #include "keystone/kvn_3D_selectable_group_member_obj.h"
 #include "keystone/kvn_3D_selectable_group_member_svg3D.h"
 #include "keystone/kvn_cubic_flattening.h"
@@ -56,6 +57,9 @@ protected:
         ASSERT_TRUE(window.ok()) << "no GL 3.2 compatibility context (is DISPLAY set?)";
         gl_shadow() = kvn_gl_shadow{};
         program_folder.emplace(KVN_TEST_PROGRAM_FOLDER);
+        // The pick channels outlive a test: a vertex picked before would draw
+        // its orange marker over the ones looked at here.
+        for (int channel : {pick_channel_object, pick_channel_facet, pick_channel_vertex}) set_picked_id(channel, 0);
         folder = std::filesystem::temp_directory_path() / ("kvn_model_test_" + std::to_string(::getpid()));
         std::filesystem::create_directories(folder);
     }
