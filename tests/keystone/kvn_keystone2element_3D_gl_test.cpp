@@ -198,7 +198,9 @@ TEST_F(Element3DGl, SetUpForAMonitorPlacesTheModelProjectorsRectangleAndRenderTa
     kvn_output_window_view first_window;
     first_window.exists = true;
     first_window.rect = wxRect(1920, 0, 1000, 500);
-    displays.window_list.push_back({first_window});
+    kvn_test::fake_display_targets::window_record record;
+    record.view = first_window;
+    displays.window_list.push_back(record);
     element3d& element = make_3d();
     const kvn_test::log_recorder log;
     // A monitor right of the main screen counts from the first output window.
@@ -364,9 +366,9 @@ TEST_F(Element3DGl, LoadingCarriesOneIntegerOverAndKeepsWhatAFileDoesNotHold) {
     // one model only; a slot with no facets.
     const TiXmlElement file = parsed(
         "<Keystone2Element3D current_projector_mode=\"6010\">"
-        "<FilebasedObjectWithHandle3D><SelectableGroupMemberOBJObject3D filename=\"" +
+        "<FilebasedObjectWithHandle3D><SelectableGroupMemberOBJObject3D><OBJObject3D filename=\"" +
         box_path +
-        "\"/></FilebasedObjectWithHandle3D>"
+        "\"/></SelectableGroupMemberOBJObject3D></FilebasedObjectWithHandle3D>"
         "<facet_assignments><facet_assignment_slot slot_index=\"2\" facet_count=\"0\" data=\"\"/>"
         "</facet_assignments></Keystone2Element3D>");
     element.load_xml(&file, 0);
@@ -399,9 +401,9 @@ TEST_F(Element3DGl, ADamagedFacetSlotIsReportedAndChangesNothing) {
     const std::vector<std::uint8_t> negative{0xff, 0xff, 0xff, 0xff};
     TiXmlElement signed_slot("facet_assignment_slot");
     xml_put_compressed_blob(negative.size(), negative.data(), "data", signed_slot);
-    for (const std::string& damaged : {
+    for (const std::string& damaged : std::vector<std::string>{
              "slot_index=\"1\" facet_count=\"3\" data=\"" + blob + "\"",
-             "slot_index=\"1\" facet_count=\"2\" data=\"#not base64#\"",
+             std::string("slot_index=\"1\" facet_count=\"2\" data=\"#not base64#\""),
              "slot_index=\"1\" facet_count=\"2\"",
              "slot_index=\"1\" facet_count=\"2000000000\" data=\"" + blob + "\"",
              "slot_index=\"1\" facet_count=\"1\" data=\"" + std::string(signed_slot.Attribute("data")) + "\"",
