@@ -23,9 +23,11 @@
 #include "foundation/xml/kvn_xml_blob.h"
 #include "keystone/kvn_3D_picking.h"
 #include "keystone/kvn_filebased_3D_object_with_handle.h"
+#include "keystone/kvn_keystone2.h"
 #include "keystone/kvn_keystone2element_3D.h"
 #include "keystone/kvn_widget3D_camera.h"
 #include "keystone/kvn_widget3D_texture_projector_shape_planar.h"
+#include "kvn_keystone2_fixture.h"
 #include "kvn_keystone_element_fixture.h"
 #include "media/kvn_texture_pool.h"
 #include "media/kvn_texture_pool_store.h"
@@ -451,6 +453,74 @@ TEST_F(Element3DGl, AnUndoStateBringsBackTheViewTablesSelectionAndPosition) {
     EXPECT_FLOAT_EQ(selected.at(0).p2D_y, 0.75f);
     EXPECT_EQ(element.get_position(), (std::pair<double, double>{0.5, 0.5}));
     EXPECT_EQ(element.render_flags, element3d::render_preview);
+}
+
+}  // namespace
+
+namespace {
+
+// The keystone editor itself: its create menu and its keystone file.
+class Element3DEditorGl : public kvn_test::keystone2_widget_test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(window.ok()) << "no GL 3.2 compatibility context (is DISPLAY set?)";
+        gl_shadow() = kvn_gl_shadow{};
+        pool_registration.emplace(store);
+        clear_texture_pool();
+        program_folder.emplace(KVN_TEST_PROGRAM_FOLDER);
+        for (int channel : {pick_channel_object, pick_channel_facet, pick_channel_vertex}) set_picked_id(channel, 0);
+        keystone2_widget_test::SetUp();
+        if (!kvn_test::require_gui()) GTEST_SKIP() << "no display";
+        folder = std::filesystem::temp_directory_path() / ("kvn_element3d_editor_" + std::to_string(::getpid()));
+        std::filesystem::create_directories(folder);
+        kvn_test::write_file(folder / "box.obj", element3d_box);
+        kvn_monitor_info monitor;
+        monitor.geometry = wxRect(0, 0, 640, 360);
+        displays.monitor_list = {monitor};
+        services.targets = &displays;
+        services.size = {640, 360};
+    }
+    void TearDown() override {
+        keystone2_widget_test::TearDown();
+        std::filesystem::remove_all(folder);
+        program_folder.reset();
+        clear_texture_pool();
+        release_texture_pool_framebuffer();
+        pool_registration.reset();
+    }
+
+    kvn_test::gl_window window{64, 64};
+    kvn_texture_pool_store store;
+    std::optional<kvn_texture_pool_registration> pool_registration;
+    std::optional<kvn_test::scoped_cwd> program_folder;
+    kvn_test::fake_display_targets displays;
+    kvn_config_ref config;
+    std::filesystem::path folder;
+};
+
+TEST_F(Element3DEditorGl, TheCreateMenuAddsA3DElementThatTheKeystoneFileStoresAndReadsBack) {
+    config->set_string("/keystone/", "widget3D_obj_default", (folder / "box.obj").string());
+    const std::size_t before = editor().elements().size();
+    editor().create_element_menu("Keystone 3D");
+    ASSERT_EQ(editor().elements().size(), before + 1);
+    auto* made = dynamic_cast<element3d*>(editor().elements().back().get());
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->keystone_element_name, "3D Element box.obj");
+    EXPECT_EQ(made->render_viewport, (element3d::int_rect{0, 0, 640, 360}));
+    EXPECT_EQ(made->get_bbox().x2, 1.0f) << "the monitor at render size covers the output";
+    made->facet_assignments = {{1, {3}}};
+
+    const std::filesystem::path file = folder / "venue.kvnkeystone2";
+    ASSERT_TRUE(editor().write_file(wxString::FromUTF8(file.string())));
+    EXPECT_NE(kvn_test::read_file(file).find("<Keystone2Element3D render_res_x=\"640\""), std::string::npos);
+    ASSERT_TRUE(editor().read_file(wxString::FromUTF8(file.string())));
+    std::vector<const element3d*> loaded;
+    for (const kvn_wptr<kvn_keystone2element>& entry : editor().elements())
+        if (const auto* element = dynamic_cast<const element3d*>(entry.get())) loaded.push_back(element);
+    ASSERT_EQ(loaded.size(), 1u);
+    EXPECT_NE(loaded.front(), made) << "made anew by the element factory";
+    EXPECT_EQ(loaded.front()->keystone_element_name, "3D Element box.obj");
+    EXPECT_EQ(loaded.front()->facet_assignments, (kvn_facet_assignment_table{{1, {3}}}));
 }
 
 }  // namespace
