@@ -26,4 +26,5 @@ string(CONCAT outside_input_tests
   "DomeprojectionWizard.Finish*:"
   "ObjFileReader.*:"
   "SvgFileReader.*:"
-  "FilebasedModelGl.*:")
+  "FilebasedModelGl.*:"
+  "Element3DGl.*:")
