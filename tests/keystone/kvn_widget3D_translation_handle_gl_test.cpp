@@ -295,3 +295,38 @@ TEST_F(TranslationHandleGl, ThePanelShowsTheRotationAsAnglesAndRebuildsItFromTyp
     expect_mat4_near(handle.get_rotation(), expected.get_rotation());
     EXPECT_FALSE(handle.take_changed()) << "the fields change the placement without the mark";
 }
+
+TEST_F(TranslationHandleGl, ThePanelWindowOpensAtTheMouseWithItsHeaderOpenAndCloseHidesBoth) {
+    kvn_test::keystone_panel_imgui ui;
+    kvn_widget3D_translation_handle handle;
+    handle.panel_open = true;
+    handle.show_handle = true;
+    kvn_test::point_at(40, 0);
+    const std::string title = handle.get_name();
+    ui.body = [&] { handle.draw_panel_window(); };
+    ui.frame();  // a new window fits itself to its items unseen
+    ui.frame();
+    const ImGuiWindow* window = ImGui::FindWindowByName(title.c_str());
+    ASSERT_NE(window, nullptr);
+    EXPECT_FLOAT_EQ(window->Pos.x, 40.0f + 0.5f * window->Size.x) << "hanging right of and below the mouse";
+    // The header's open state, kept under the handle's own id in the window.
+    const void* self = &handle;
+    const ImGuiID header = ImHashStr("3D Object##1", 0, ImHashData(&self, sizeof(self), window->ID));
+    EXPECT_EQ(window->StateStorage.GetInt(header, 0), 1) << "the header starts open";
+
+    // Find "Close" down the window's left side and press it.
+    const ImGuiID close = ImHashStr("Close##9", 0, window->ID);
+    const ImVec2 origin = window->Pos;
+    const ImVec2 size = window->Size;
+    std::optional<ImVec2> at;
+    for (float y = origin.y; y < origin.y + size.y && !at; y += 2.0f) {
+        ui.frame(ImVec2(origin.x + 20.0f, y), false);
+        if (ImGui::GetCurrentContext()->HoveredId == close) at = ImVec2(origin.x + 20.0f, y);
+    }
+    ASSERT_TRUE(at.has_value());
+    EXPECT_TRUE(handle.show_handle) << "hovering changes nothing";
+    ui.frame(*at, true);
+    ui.frame(*at, false);
+    EXPECT_FALSE(handle.panel_open);
+    EXPECT_FALSE(handle.show_handle);
+}
