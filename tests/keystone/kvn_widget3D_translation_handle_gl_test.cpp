@@ -264,6 +264,10 @@ TEST_F(TranslationHandleGl, ThePanelShowsTheRotationAsAnglesAndRebuildsItFromTyp
     kvn_test::keystone_panel_imgui ui;
     kvn_widget3D_translation_handle handle;
     handle.set_rotation(mat4_rotate(mat4_identity(), 45.0f * 0.017453292f, 1, 0, 0));
+    // A second handle's panel in the same window (as the 3D element shows the
+    // model's and the projector's) keeps its own fields.
+    kvn_widget3D_translation_handle other;
+    other.set_rotation(handle.get_rotation());
     ImGuiID y_angle = 0;
     ui.body = [&] {
         ImGui::PushID(&handle);
@@ -275,6 +279,8 @@ TEST_F(TranslationHandleGl, ThePanelShowsTheRotationAsAnglesAndRebuildsItFromTyp
         ImGui::PopID();
         ImGui::SetNextItemOpen(true);
         handle.draw_transform_panel();
+        ImGui::SetNextItemOpen(true);
+        other.draw_transform_panel();
     };
     const std::string shown = ui.frame();
     EXPECT_NE(shown.find("45.000"), std::string::npos) << shown;
@@ -293,6 +299,8 @@ TEST_F(TranslationHandleGl, ThePanelShowsTheRotationAsAnglesAndRebuildsItFromTyp
     kvn_handle_transform expected;
     expected.set_rotation_angles({45, 30, 0});
     expect_mat4_near(handle.get_rotation(), expected.get_rotation());
+    expected.set_rotation_angles({45, 0, 0});
+    expect_mat4_near(other.get_rotation(), expected.get_rotation());
     EXPECT_FALSE(handle.take_changed()) << "the fields change the placement without the mark";
 }
 
