@@ -27,9 +27,11 @@
 #include "keystone/kvn_3D_picking.h"
 #include "keystone/kvn_widget3D_camera.h"
 #include "keystone/kvn_widget3D_translation_handle.h"
+#include "kvn_keystone_panel_imgui.h"
 #include "support/kvn_test_env.h"
 #include "support/kvn_test_gl.h"
 #include "support/kvn_test_working_folder.h"
+#include "widgets/kvn_main_frame_scope.h"
 
 namespace {
 
@@ -367,6 +369,28 @@ TEST_F(ProjectorCameraGl, TheMouseOnTheFrustumTogglesHandlesAndPanelAndPassesOn)
         EXPECT_EQ(r[12], 0.0f);
         EXPECT_EQ(r[15], 1.0f);
     }
+}
+
+TEST_F(ProjectorCameraGl, ThePanelShowsTheHandlesAndResetsTheCamera) {
+    const kvn_test::main_frame_scope main_frame;  // the panel reads the DPI scale
+    kvn_test::keystone_panel_imgui ui;
+    ui.body = [&] { camera->draw_camera_panel(); };
+    // The header does not push its label: the fields sit under the window.
+    ui.set_open(ui.id_of({"Video Projector##0"}), true);
+    static_cast<void>(camera->take_changed());
+    static_cast<void>(camera->take_changed());
+    ASSERT_TRUE(ui.click(ui.id_of({"Show handles##5"})));
+    EXPECT_TRUE(camera->is_show_handles());
+    EXPECT_FALSE(camera->is_panel_open()) << "the checkbox shows the handles alone";
+    EXPECT_TRUE(camera->take_changed());
+
+    camera->get_eye_handle().set_position({3, 3, 3, 0});
+    camera->set_fov(60.0f);
+    camera->set_aspect(1.0f);
+    ASSERT_TRUE(ui.click(ui.id_of({"Reset Camera##6"})));
+    expect_near(camera->get_eye(), {0.5f, 1, 10}, 1e-6f);
+    EXPECT_EQ(camera->get_fov(), 30.0f);
+    EXPECT_EQ(camera->get_aspect(), 16.0f / 9.0f);
 }
 
 TEST_F(ProjectorCameraGl, TheFrustumDrawsRedInFrontOfTheProjector) {
