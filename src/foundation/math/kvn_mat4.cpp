@@ -46,6 +46,22 @@ kvn_mat4 mat4_rotate(const kvn_mat4& m, float radians, float x, float y, float z
     return mat4_multiply(m, rotation);
 }
 
+kvn_mat4 mat4_translate(const kvn_mat4& m, float x, float y, float z) {
+    kvn_mat4 translation = mat4_identity();
+    translation[12] = x;
+    translation[13] = y;
+    translation[14] = z;
+    return mat4_multiply(m, translation);
+}
+
+kvn_mat4 mat4_scale(const kvn_mat4& m, float x, float y, float z) {
+    kvn_mat4 scaling = mat4_identity();
+    scaling[0] = x;
+    scaling[5] = y;
+    scaling[10] = z;
+    return mat4_multiply(m, scaling);
+}
+
 namespace {
 
 vec3f mat4_normalised(const vec3f& v) {
