@@ -96,6 +96,13 @@ public:
     // (fractions of the output's width and height) and its model position.
     virtual void position_vertex(std::int32_t vertex, float p2D_x, float p2D_y, const vec3f& model_position);
 
+    // The selection becomes a copy of vertices.
+    void replace_selected_vertices(const std::map<std::int32_t, t_selected_vertex>& vertices) {
+        selected_vertices = vertices;
+    }
+    // Removes the vertex from the selection (nothing when it is not in it).
+    void erase_selected_vertex(std::int32_t vertex) { selected_vertices.erase(vertex); }
+
     std::uint32_t get_object_id() const { return object_id; }
     std::int32_t get_highlighted_vertex() const { return highlighted_vertex; }
     const std::map<std::int32_t, t_selected_vertex>& get_selected_vertices() const { return selected_vertices; }

@@ -29,6 +29,10 @@ public:
     void set_scale(const t_vec4& value);
     void set_rotation(const kvn_mat4& value);
     void set_pivot(const t_vec4& value) { pivot = value; }
+    // The transform panel's fields change the placement without the change
+    // mark.
+    void edit_position(const t_vec4& value) { position = value; }
+    void edit_scale(const t_vec4& value) { scale = value; }
 
     const t_vec4& get_position() const { return position; }
     const t_vec4& get_scale() const { return scale; }
@@ -62,7 +66,8 @@ public:
     kvn_mat4 model_matrix() const;
 
     // The rotation as angles in degrees about x, y and z, as the transform
-    // panel shows them, and the rotation rebuilt from such angles.
+    // panel shows them, and the rotation rebuilt from such angles (no change
+    // mark).
     std::array<float, 3> rotation_angles() const;
     void set_rotation_angles(const std::array<float, 3>& degrees);
 

@@ -22,6 +22,7 @@
 #include "keystone/kvn_keystone2_output_pass.h"
 #include "keystone/kvn_keystone2_services.h"
 #include "keystone/kvn_keystone2_views.h"
+#include "keystone/kvn_keystone2element_3D.h"
 #include "keystone/kvn_keystone2grabber.h"
 #include "keystone/kvn_keystone2pivot.h"
 #include "keystone/kvn_keystone_element_factory.h"
@@ -285,6 +286,15 @@ void kvn_keystone2::create_element_menu(const wxString& label) {
                                                                         {"Art-Net Grabber", "Keystone2Grabber_ARTNET"}};
     if (label == translate("Keystone")) {
         append_element(create_default_element());
+    } else if (label == translate("Keystone 3D")) {
+        // A stored monitor that is gone makes no element.
+        try {
+            kvn_keystone2element_3D& made = kvn_keystone2element_3D::create_for_default_monitor(
+                registry, *this, services_.display_targets(), &services_.dialogs());
+            append_element(kvn_wptr<kvn_keystone2element>(&made));
+        } catch (const std::exception& failure) {
+            KVN_ERROR(wxString::FromUTF8(failure.what()));
+        }
     } else {
         for (const auto& [kind_label, stored_name] : factory_kinds) {
             if (label != translate(kind_label) || !element_factory().can_make(stored_name)) continue;

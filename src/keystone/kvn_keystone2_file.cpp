@@ -8,6 +8,7 @@
 #include "keystone/kvn_keystone2.h"
 #include "keystone/kvn_keystone2_file_host.h"
 #include "keystone/kvn_keystone2_services.h"
+#include "keystone/kvn_keystone2element_3D.h"
 #include "keystone/kvn_keystone2element_registry.h"
 #include "keystone/kvn_keystone2grabber_dmx.h"
 #include "keystone/kvn_keystone2pivot.h"
@@ -33,6 +34,13 @@ kvn_keystone_element_factory& kvn_keystone2::element_factory() {
                     return true;
                 });
                 return grabber;
+            });
+        // The 3D element's model asks for its file, and its projector reports,
+        // through the editor's dialogs.
+        factory_->register_kind(
+            kvn_keystone2element_3D::xml_name,
+            [this](kvn_keystone2element_registry& elements, kvn_keystone_editor_link& link) -> kvn_keystone2element& {
+                return elements.create<kvn_keystone2element_3D>(link, &services_.dialogs());
             });
     }
     return *factory_;

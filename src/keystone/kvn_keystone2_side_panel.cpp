@@ -12,7 +12,9 @@
 #include "foundation/report/kvn_translation.h"
 #include "keystone/kvn_keystone2.h"
 #include "keystone/kvn_keystone2_services.h"
+#include "keystone/kvn_keystone2element_3D.h"
 #include "keystone/kvn_keystone2pivot.h"
+#include "keystone/kvn_output_display_modes.h"
 #include "widgetkinds/kvn_animationcontroller.h"
 
 namespace {
@@ -116,6 +118,12 @@ void kvn_keystone2_side_panel::draw_single_element_controls() {
             }
         }
         ImGui::EndCombo();
+    }
+    if (labels[static_cast<std::size_t>(element_kind_index)] == translate("Keystone 3D")) {
+        kvn_keystone2_services& services = editor_.services();
+        kvn_output_display_targets* displays = services.display_targets();
+        kvn_keystone2element_3D::draw_output_select_panel(displays ? displays->monitors() : enumerate_monitors(),
+                                                          services.render_size(), &services.dialogs());
     }
     if (ImGui::Button(side_panel_label("Create", 1767).c_str())) {
         editor_.create_element_menu(labels[static_cast<std::size_t>(element_kind_index)]);

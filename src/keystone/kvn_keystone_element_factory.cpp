@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "keystone/kvn_keystone2element.h"
+#include "keystone/kvn_keystone2element_3D.h"
 #include "keystone/kvn_keystone2element_blacklevel.h"
 #include "keystone/kvn_keystone2element_registry.h"
 #include "keystone/kvn_keystone2element_softedge.h"
@@ -43,6 +44,11 @@ kvn_keystone2element& factory_make_dmx_grabber(kvn_keystone2element_registry& re
     return registry.create<kvn_keystone2grabber_dmx>(editor);
 }
 
+kvn_keystone2element& factory_make_element_3D(kvn_keystone2element_registry& registry,
+                                              kvn_keystone_editor_link& editor) {
+    return registry.create<kvn_keystone2element_3D>(editor);
+}
+
 kvn_keystone2element& factory_make_grid_softedge(kvn_keystone2element_registry& registry,
                                                  kvn_keystone_editor_link& editor,
                                                  const kvn_grid_part_request& request) {
@@ -67,6 +73,7 @@ kvn_keystone_element_factory::kvn_keystone_element_factory(kvn_keystone2element_
     makers_[kvn_keystone2element_blacklevel::xml_name] = factory_make_blacklevel;
     makers_[kvn_keystone2grabber_artnet::xml_name] = factory_make_artnet_grabber;
     makers_[kvn_keystone2grabber_dmx::xml_name] = factory_make_dmx_grabber;
+    makers_[kvn_keystone2element_3D::xml_name] = factory_make_element_3D;
     grid_part_makers_[kvn_grid_part::softedge] = factory_make_grid_softedge;
     grid_part_makers_[kvn_grid_part::blacklevel] = factory_make_grid_blacklevel;
 }

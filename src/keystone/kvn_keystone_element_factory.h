@@ -8,10 +8,11 @@
 // default soft edge; "Keystone2ElementBlacklevel" a black level over output
 // (-0.25, -0.5)-(0, 0.5) and texture (0, 0)-(1, 1) with 2 pivots per side
 // and precision 2; "Keystone2Grabber_ARTNET" an Art-Net grabber with its
-// default set-up, "Keystone2Grabber_DMX" a DMX grabber of one pixel. The
-// other stored kind ("Keystone2Element3D") is a known name:
-// a kind registered with register_kind is made, one not registered (or
-// registered with an empty maker) makes nothing (the keystone file then keeps its node as it was). Any other name
+// default set-up, "Keystone2Grabber_DMX" a DMX grabber of one pixel,
+// "Keystone2Element3D" a 3D element with no model (its load sets it up).
+// A kind registered with register_kind is made with its maker; one
+// registered with an empty maker makes nothing (the keystone file then
+// keeps its node as it was). Any other name
 // throws std::runtime_error "M012: Unknown element type in keystone file: "
 // followed by the name. The strips of a grid (create_grid_part) are soft
 // edges and black levels made from the request's rectangles.

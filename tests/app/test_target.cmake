@@ -210,6 +210,15 @@ add_test(NAME KvnKeystone.SidePanelGridBlendsAndPolygonMasksFromOutside
     ${PROJECT_SOURCE_DIR})
 set_tests_properties(KvnKeystone.SidePanelGridBlendsAndPolygonMasksFromOutside PROPERTIES TIMEOUT 240 RUN_SERIAL TRUE)
 
+# A 3D element made from the side panel's "Single Element" list ("Keystone
+# 3D") and the show saved with Ctrl+S: its keystone part holds the element.
+# It drives the display's pointer and keyboard and reads the display: it
+# runs alone.
+add_test(NAME KvnKeystone.A3DElementFromTheSidePanelIsSavedWithTheShowFromOutside
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/app/kvn_keystone_3d_element_outside_test.sh $<TARGET_FILE:KVN>
+    ${PROJECT_SOURCE_DIR})
+set_tests_properties(KvnKeystone.A3DElementFromTheSidePanelIsSavedWithTheShowFromOutside PROPERTIES TIMEOUT 240 RUN_SERIAL TRUE)
+
 # The side panel's "Pivot Animation" driven from outside: two states of a
 # corner pivot recorded with the panel's buttons, then
 # "/kvn/keystone_io_animator" over OSC on 127.0.0.1 moves the corner on the

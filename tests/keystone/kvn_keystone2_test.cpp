@@ -228,6 +228,11 @@ TEST_F(Keystone2Editor, DuplicatingCopiesEverySelectedElementAndReportsTheOneTha
 }
 
 TEST_F(Keystone2Editor, TheCreateMenuAppendsTheBuiltKindsOnly) {
+    // No monitors: "Keystone 3D" finds none to set up for and makes nothing
+    // (its GL test makes one).
+    kvn_test::fake_display_targets no_monitors;
+    services.targets = &no_monitors;
+    const kvn_test::log_recorder log;
     EXPECT_EQ(editor().create_menu_labels(), (std::vector<wxString>{"Keystone", "Keystone 3D", "Softedge", "Blacklevel",
                                                                     "DMX Grabber", "Art-Net Grabber"}));
     struct menu_case {
@@ -256,6 +261,11 @@ TEST_F(Keystone2Editor, TheCreateMenuAppendsTheBuiltKindsOnly) {
         EXPECT_FLOAT_EQ(made.output_rect[0], -0.5f);
         EXPECT_FLOAT_EQ(made.texture_rect[2], 1.0f);
     }
+    std::size_t no_monitor_errors = 0;
+    for (const kvn_test::log_record& record : log.records())
+        no_monitor_errors +=
+            record.text.find("M019: 3D keystone element error: there is no monitor 1") != std::string::npos;
+    EXPECT_EQ(no_monitor_errors, 1u);
 }
 
 TEST_F(Keystone2Editor, MovingRemovingAndDeletingKeepTheOrderOfTheRestAndTheElementsAlive) {

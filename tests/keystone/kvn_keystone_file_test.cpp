@@ -81,7 +81,8 @@ TEST_F(keystone_file_test, FactoryMakesWarpElementsKnowsUnbuiltKindsAndRefusesOt
     EXPECT_EQ(warp->output_rect, (t_kvn_keystone2element_base::rect4{-0.5f, -0.5f, 0.5f, 0.5f}));
     EXPECT_FALSE(editor->has_element(*warp)) << "the factory only makes";
 
-    EXPECT_FALSE(keystone_host->factory.create("Keystone2Element3D")) << "not built: nothing made";
+    keystone_host->factory.register_kind("Keystone2Element3D", {});
+    EXPECT_FALSE(keystone_host->factory.create("Keystone2Element3D")) << "an empty maker: nothing made";
     EXPECT_EQ(kvn_test::runtime_error_text([&] { keystone_host->factory.create("keystone2grabber_DMX"); }),
               "M012: Unknown element type in keystone file: keystone2grabber_DMX");
 }
@@ -222,6 +223,7 @@ TEST_F(keystone_file_test, SaveLoadSaveWritesTheSameKeepingUnbuiltKindsAndApplie
     keystone_host->build_softedges();
     // Grabbers read back pixels through GL: this host makes none.
     keystone_host->factory.register_kind("Keystone2Grabber_DMX", {});
+    keystone_host->factory.register_kind("Keystone2Element3D", {});
     const std::string grabber =
         "<Keystone2Grabber_DMX universe=\"3\" channel=\"17\"><Keystone2Element keystone_element_name=\"G\" />"
         "</Keystone2Grabber_DMX>";

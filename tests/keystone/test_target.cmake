@@ -8,6 +8,8 @@ target_link_libraries(${target} PRIVATE PkgConfig::KVN_KEYSTONE_TEST_LIBLO)
 # The program's folder (resources/CMakeLists.txt): the UI font and the
 # element fade program.
 target_compile_definitions(${target} PRIVATE KVN_TEST_PROGRAM_FOLDER="${CMAKE_BINARY_DIR}/bin")
+# The translation handle's parts and the texture projector's plane.
+add_dependencies(${target} kvn_skin_objects)
 # The tests of the code that reads outside input, which the sanitized job
 # runs: one pattern per line, each ending in ":".
 string(CONCAT outside_input_tests
@@ -24,4 +26,5 @@ string(CONCAT outside_input_tests
   "DomeprojectionWizard.Finish*:"
   "ObjFileReader.*:"
   "SvgFileReader.*:"
-  "FilebasedModelGl.*:")
+  "FilebasedModelGl.*:"
+  "Element3DGl.*:")

@@ -46,6 +46,22 @@ kvn_mat4 mat4_rotate(const kvn_mat4& m, float radians, float x, float y, float z
     return mat4_multiply(m, rotation);
 }
 
+kvn_mat4 mat4_translate(const kvn_mat4& m, float x, float y, float z) {
+    kvn_mat4 translation = mat4_identity();
+    translation[12] = x;
+    translation[13] = y;
+    translation[14] = z;
+    return mat4_multiply(m, translation);
+}
+
+kvn_mat4 mat4_scale(const kvn_mat4& m, float x, float y, float z) {
+    kvn_mat4 scaling = mat4_identity();
+    scaling[0] = x;
+    scaling[5] = y;
+    scaling[10] = z;
+    return mat4_multiply(m, scaling);
+}
+
 kvn_mat4 mat4_look_at(const vec3f& eye, const vec3f& centre, const vec3f& up) {
     const vec3f f = vec3f_normalised({centre.x - eye.x, centre.y - eye.y, centre.z - eye.z});
     const vec3f s = vec3f_normalised(vec3f_cross(f, up));

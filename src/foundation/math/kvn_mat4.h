@@ -17,6 +17,11 @@ kvn_mat4 mat4_multiply(const kvn_mat4& a, const kvn_mat4& b);
 // length 0 gives no rotation (m is returned unchanged), as GL does.
 kvn_mat4 mat4_rotate(const kvn_mat4& m, float radians, float x, float y, float z);
 
+// m x T and m x S, with T the translation by (x, y, z) and S the scaling
+// by (x, y, z): what glTranslate and glScale apply.
+kvn_mat4 mat4_translate(const kvn_mat4& m, float x, float y, float z);
+kvn_mat4 mat4_scale(const kvn_mat4& m, float x, float y, float z);
+
 // The right-handed view matrix of a camera at eye looking at centre with
 // the given up direction: with f = normalise(centre - eye),
 // s = normalise(f x up) and u = s x f, rows 0, 1, 2 of the upper 3x3 are
