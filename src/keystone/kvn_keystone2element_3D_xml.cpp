@@ -1,4 +1,5 @@
 // The XML element "Keystone2Element3D" of a 3D keystone element.
+#include <GL/glew.h>
 #include <tinyxml.h>
 
 #include <cstdint>
@@ -49,6 +50,16 @@ std::vector<std::int32_t> element3d_read_facets(const TiXmlElement& slot, int fa
         if (facets[index] < 0) throw std::runtime_error(element3d_load_failure);
     }
     return facets;
+}
+
+// A render size the graphics card cannot hold (or a negative one) is a
+// damaged file: GL would refuse the targets, or try to allocate gigabytes.
+void element3d_check_render_size(int width, int height) {
+    GLint largest = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
+    if (largest <= 0) largest = 16384;  // no context to ask: the common limit
+    if (width < 0 || height < 0 || width > largest || height > largest)
+        throw std::runtime_error(element3d_load_failure);
 }
 
 void element3d_write_facets(const std::set<std::int32_t>& facets, TiXmlElement& slot) {
@@ -186,9 +197,11 @@ void kvn_keystone2element_3D::load_xml(const TiXmlElement* element, std::int32_t
         // The facet tables first: a damaged one stops the load before
         // anything changed.
         loaded_tables tables = read_facet_tables(*element);
+        const int render_width = element3d_int_attribute(*element, "render_res_x");
+        const int render_height = element3d_int_attribute(*element, "render_res_y");
+        element3d_check_render_size(render_width, render_height);
         read_own_attributes(*element);
-        resize_render_targets({0, 0, element3d_int_attribute(*element, "render_res_x"),
-                               element3d_int_attribute(*element, "render_res_y")});
+        resize_render_targets({0, 0, render_width, render_height});
         load_parts(*element, mode);
         if (tables.assignments) {
             facet_assignments = std::move(*tables.assignments);

@@ -524,3 +524,17 @@ TEST_F(Element3DEditorGl, TheCreateMenuAddsA3DElementThatTheKeystoneFileStoresAn
 }
 
 }  // namespace
+
+TEST_F(Element3DGl, ARenderSizeTheCardCannotHoldIsReportedAndChangesNothing) {
+    element3d& element = make_3d();
+    for (const std::string size :
+         {"render_res_x=\"-16\" render_res_y=\"16\"", "render_res_x=\"16\" render_res_y=\"99999999\""}) {
+        SCOPED_TRACE(size);
+        const TiXmlElement file = parsed("<Keystone2Element3D " + size + " current_projector_mode=\"6010\"/>");
+        const kvn_test::log_recorder log;
+        element.load_xml(&file, 0);
+        EXPECT_EQ(logged(log, "LS002: Cannot load keystone element. Possibly corrupted file."), 1);
+        EXPECT_EQ(element.current_projector_mode, element3d::uv_from_model);
+        EXPECT_EQ(element.render_viewport, (element3d::int_rect{0, 0, 0, 0}));
+    }
+}
