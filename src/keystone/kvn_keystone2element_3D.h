@@ -25,8 +25,9 @@
 // "facet_content_slot" per slot).
 //
 // Source files: the core, set-up, render targets and undo
-// (kvn_keystone2element_3D.cpp), the XML (kvn_keystone2element_3D_xml.cpp)
-// and the create-area panel (kvn_keystone2element_3D_panels.cpp).
+// (kvn_keystone2element_3D.cpp), the XML (kvn_keystone2element_3D_xml.cpp),
+// the create-area panel (kvn_keystone2element_3D_panels.cpp) and the render
+// passes (kvn_keystone2element_3D_passes.cpp).
 //
 // GUI thread only, with the program's GL context current.
 #pragma once
