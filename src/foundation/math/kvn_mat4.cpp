@@ -62,28 +62,26 @@ kvn_mat4 mat4_scale(const kvn_mat4& m, float x, float y, float z) {
     return mat4_multiply(m, scaling);
 }
 
-namespace {
-
-vec3f mat4_normalised(const vec3f& v) {
-    const float length = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
-    return {v.x / length, v.y / length, v.z / length};
-}
-
-vec3f mat4_cross(const vec3f& a, const vec3f& b) {
-    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
-
-float mat4_dot(const vec3f& a, const vec3f& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-
-}  // namespace
-
 kvn_mat4 mat4_look_at(const vec3f& eye, const vec3f& centre, const vec3f& up) {
-    const vec3f f = mat4_normalised({centre.x - eye.x, centre.y - eye.y, centre.z - eye.z});
-    const vec3f s = mat4_normalised(mat4_cross(f, up));
-    const vec3f u = mat4_cross(s, f);
-    return {
-        s.x, u.x, -f.x, 0, s.y, u.y, -f.y, 0, s.z, u.z, -f.z, 0, -mat4_dot(s, eye), -mat4_dot(u, eye), mat4_dot(f, eye),
-        1};
+    const vec3f f = vec3f_normalised({centre.x - eye.x, centre.y - eye.y, centre.z - eye.z});
+    const vec3f s = vec3f_normalised(vec3f_cross(f, up));
+    const vec3f u = vec3f_cross(s, f);
+    return {s.x,
+            u.x,
+            -f.x,
+            0,
+            s.y,
+            u.y,
+            -f.y,
+            0,
+            s.z,
+            u.z,
+            -f.z,
+            0,
+            -vec3f_dot(s, eye),
+            -vec3f_dot(u, eye),
+            vec3f_dot(f, eye),
+            1};
 }
 
 kvn_mat4 mat4_inverse(const kvn_mat4& m) {

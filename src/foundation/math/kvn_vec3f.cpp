@@ -1,5 +1,7 @@
 #include "foundation/math/kvn_vec3f.h"
 
+#include <cmath>
+
 #include <tinyxml.h>
 
 #include "foundation/math/kvn_float_compare.h"
@@ -52,3 +54,19 @@ bool vec3f::less(const vec3f& o) const {
     if (!float_equals(y, o.y)) return false;
     return x < o.x;
 }
+
+vec3f vec3f_add(const vec3f& a, const vec3f& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
+
+vec3f vec3f_sub(const vec3f& a, const vec3f& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+
+vec3f vec3f_scaled(const vec3f& v, float factor) { return {v.x * factor, v.y * factor, v.z * factor}; }
+
+float vec3f_dot(const vec3f& a, const vec3f& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+
+vec3f vec3f_cross(const vec3f& a, const vec3f& b) {
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+
+float vec3f_length(const vec3f& v) { return std::sqrt(vec3f_dot(v, v)); }
+
+vec3f vec3f_normalised(const vec3f& v) { return vec3f_scaled(v, 1.0f / vec3f_length(v)); }

@@ -37,3 +37,13 @@ static_assert(std::is_standard_layout_v<vec3f>);
 // The first float of a point (x), for passing points to GL.
 inline float* vec3f_data(vec3f& p) { return &p.x; }
 inline const float* vec3f_data(const vec3f& p) { return &p.x; }
+
+// Vector arithmetic on points taken as vectors.
+vec3f vec3f_add(const vec3f& a, const vec3f& b);
+vec3f vec3f_sub(const vec3f& a, const vec3f& b);
+vec3f vec3f_scaled(const vec3f& v, float factor);
+float vec3f_dot(const vec3f& a, const vec3f& b);
+vec3f vec3f_cross(const vec3f& a, const vec3f& b);
+float vec3f_length(const vec3f& v);
+// v divided by its length; a zero vector gives non-finite values.
+vec3f vec3f_normalised(const vec3f& v);
