@@ -215,9 +215,7 @@ void kvn_keystone2element_3D::cover_output_rect(const std::array<double, 4>& rec
 }
 
 void kvn_keystone2element_3D::reset_view() {
-    eye = {10.0f, 10.0f, 10.0f};
-    look[1] = 1.0f;
-    up = {0.0f, 1.0f, 0.0f};
+    view.reset();
     render_flags |= render_preview;
 }
 
@@ -316,9 +314,9 @@ wxString kvn_keystone2element_3D::get_display_name() const { return kvn_widget::
 
 std::shared_ptr<void> kvn_keystone2element_3D::get_undo_state() {
     auto state = std::make_shared<t_keystone_3d_undoable>();
-    state->eye = eye;
-    state->look = look;
-    state->up = up;
+    state->eye = view.eye;
+    state->look = view.look;
+    state->up = view.up;
     state->selected_vertices = model->get_selected_vertices(true);
     state->facet_content = facet_content;
     state->facet_assignments = facet_assignments;
@@ -329,9 +327,9 @@ std::shared_ptr<void> kvn_keystone2element_3D::get_undo_state() {
 void kvn_keystone2element_3D::set_undo_state(std::shared_ptr<void> state) {
     if (!state) throw std::runtime_error("Null pointer");
     const auto& stored = *static_cast<const t_keystone_3d_undoable*>(state.get());
-    eye = stored.eye;
-    look = stored.look;
-    up = stored.up;
+    view.eye = stored.eye;
+    view.look = stored.look;
+    view.up = stored.up;
     facet_content = stored.facet_content;
     facet_assignments = stored.facet_assignments;
     kvn_keystone2element::set_undo_state(stored.base);

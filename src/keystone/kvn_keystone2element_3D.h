@@ -43,7 +43,9 @@
 
 #include "foundation/math/kvn_mat4.h"
 #include "foundation/system/kvn_instancecounted.h"
+#include "keystone/kvn_facet_lookup.h"
 #include "keystone/kvn_keystone2element.h"
+#include "keystone/kvn_keystone3D_view.h"
 #include "keystone/t_facet_content_slot.h"
 
 class FramebufferObject;
@@ -222,10 +224,9 @@ public:
     std::uint32_t facet_assignment_slot_count = max_slot_count;
     std::int32_t current_slot = 1;
     kvn_facet_content_table facet_content;
-    kvn_facet_assignment_table facet_assignments;
-    std::array<float, 3> eye{0.0f, 0.0f, 0.0f};
-    std::array<float, 3> look{0.0f, 0.0f, 0.0f};
-    std::array<float, 3> up{0.0f, 0.0f, 0.0f};
+    t_facet_assignments facet_assignments;
+    // The editor view camera (eye, look, up).
+    kvn_keystone3D_view view;
     std::pair<double, double> press_position{0.0, 0.0};
     // The matrices of the pass being rendered.
     kvn_mat4 projection_matrix = mat4_identity();
@@ -235,7 +236,7 @@ private:
     // The facet tables of a "Keystone2Element3D", read and checked before
     // anything is applied.
     struct loaded_tables {
-        std::optional<kvn_facet_assignment_table> assignments;
+        std::optional<t_facet_assignments> assignments;
         std::optional<kvn_facet_content_table> content;
     };
     static loaded_tables read_facet_tables(const TiXmlElement& element);
