@@ -96,6 +96,7 @@ kvn_keystone2element_3D::kvn_keystone2element_3D(kvn_keystone_editor_link& edito
 }
 
 kvn_keystone2element_3D::~kvn_keystone2element_3D() {
+    release_input();
     release_render_targets();
     render_viewport = {0, 0, 0, 0};
 }
@@ -298,15 +299,6 @@ void kvn_keystone2element_3D::setup_evaluators(bool /*opacity_alpha*/, bool /*te
 void kvn_keystone2element_3D::cycle_edit_mode() {
     if (interaction_mode == mode_2d_warp) kvn_keystone2element::cycle_edit_mode();
 }
-
-// Until the 3D views are drawn the element is edited as its warp grid.
-void kvn_keystone2element_3D::draw_geometry_panel() { kvn_keystone2element::draw_geometry_panel(); }
-
-void kvn_keystone2element_3D::handle_mouseevent(const t_widget_mouse_event& event) {
-    kvn_keystone2element::handle_mouseevent(event);
-}
-
-void kvn_keystone2element_3D::draw() { kvn_keystone2element::draw(); }
 
 wxString kvn_keystone2element_3D::get_display_name() const { return kvn_widget::get_display_name() + "3D"; }
 
