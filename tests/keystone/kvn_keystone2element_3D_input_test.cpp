@@ -168,6 +168,25 @@ TEST_F(Element3DInput, ARowMakesItsVertexCurrentAndDeselectAndClearForgetIt) {
     EXPECT_EQ(element->current_vertex, element3d::no_vertex);
 }
 
+TEST_F(Element3DInput, PositionVertexTakesTheInputForTheChosenRowOnly) {
+    show_panel(element3d::mode_calibrate);
+    select({{4, input3d_vertex(4, true, 0.5f, 0.5f)}});
+    const ImGuiID warp_pointer = keystone_panel_imgui::id_of({"Warp Pointer"});
+    ASSERT_TRUE(imgui->click(warp_pointer)) << "off";
+    ASSERT_TRUE(imgui->click(keystone_panel_imgui::id_of({"1"})));
+    element->release_input();
+    ASSERT_TRUE(imgui->click(keystone_panel_imgui::id_of({"Position Vertex"})));
+    EXPECT_TRUE(element->kvn_mutual_exclusive_eventreceiver<wxMouseEvent>::has_exclusive());
+    EXPECT_TRUE(element->kvn_mutual_exclusive_eventreceiver<kvn_wxkeyevent>::has_exclusive());
+
+    element->release_input();
+    select({});
+    ASSERT_TRUE(imgui->click(keystone_panel_imgui::id_of({"Position Vertex"})));
+    EXPECT_FALSE(element->kvn_mutual_exclusive_eventreceiver<wxMouseEvent>::has_exclusive())
+        << "the row names no selected vertex";
+    ASSERT_TRUE(imgui->click(warp_pointer)) << "back on for the tests after";
+}
+
 TEST_F(Element3DInput, FacetSlotsFollowTheSettingAndTheirContentIsStoredFromZero) {
     element->facet_assignment_slot_count = 3;
     show_panel(element3d::mode_facets);
