@@ -240,7 +240,10 @@ TEST_F(Element3DInput, ARightReleaseFirstLetsGoOfTheCurrentVertexThenOpensThePop
     select({{3, input3d_vertex(3, false, 0.0f, 0.0f)}});
     element->select_vertex(3);
     ASSERT_EQ(element->current_vertex, 3);
-    imgui_open_requested_popup();  // nothing pending before
+    // A request left by an earlier test is carried out first.
+    imgui = std::make_unique<keystone_panel_imgui>();
+    imgui->body = [] { imgui_open_requested_popup(); };
+    imgui->frame();
     mouse(kvn_mouse_kind::right_release);
     EXPECT_EQ(element->current_vertex, element3d::no_vertex);
     EXPECT_FALSE(imgui_popup_request_pending());
