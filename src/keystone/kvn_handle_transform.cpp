@@ -14,22 +14,6 @@ constexpr float handle_degrees_per_radian = 57.29578f;
 constexpr float handle_move_per_pixel = 0.01f;
 constexpr float handle_turn_degrees_per_pixel = 0.25f;
 
-kvn_mat4 handle_translation(float x, float y, float z) {
-    kvn_mat4 m = mat4_identity();
-    m[12] = x;
-    m[13] = y;
-    m[14] = z;
-    return m;
-}
-
-kvn_mat4 handle_scaling(float x, float y, float z) {
-    kvn_mat4 m = mat4_identity();
-    m[0] = x;
-    m[5] = y;
-    m[10] = z;
-    return m;
-}
-
 // A turn of `pixels` x degrees_per_pixel about one of the object's own axes
 // (0 x, 1 y, 2 z), applied on the right of q.
 kvn_quat handle_turned(const kvn_quat& q, int axis, float pixels, float degrees_per_pixel) {
@@ -120,23 +104,21 @@ bool kvn_handle_transform::drag_to(t_part part, int mouse_x, int mouse_y) {
 }
 
 kvn_mat4 kvn_handle_transform::placement(bool with_scale) const {
-    kvn_mat4 m = handle_translation(position[0], position[1], position[2]);
-    mat4_multiply_assign(m, handle_translation(pivot[0], pivot[1], pivot[2]));
-    mat4_multiply_assign(m, rotation);
-    mat4_multiply_assign(m, handle_translation(-pivot[0], -pivot[1], -pivot[2]));
+    kvn_mat4 m = mat4_translate(mat4_identity(), position[0], position[1], position[2]);
+    m = mat4_translate(m, pivot[0], pivot[1], pivot[2]);
+    m = mat4_multiply(m, rotation);
+    m = mat4_translate(m, -pivot[0], -pivot[1], -pivot[2]);
     if (with_scale) {
-        mat4_multiply_assign(m, handle_translation(pivot[0], pivot[1], pivot[2]));
-        mat4_multiply_assign(m, handle_scaling(scale[0], scale[1], scale[2]));
-        mat4_multiply_assign(m, handle_translation(-pivot[0], -pivot[1], -pivot[2]));
+        m = mat4_translate(m, pivot[0], pivot[1], pivot[2]);
+        m = mat4_scale(m, scale[0], scale[1], scale[2]);
+        m = mat4_translate(m, -pivot[0], -pivot[1], -pivot[2]);
     }
     return m;
 }
 
 kvn_mat4 kvn_handle_transform::model_matrix() const {
-    kvn_mat4 m = handle_scaling(scale[0], scale[1], scale[2]);
-    mat4_multiply_assign(m, handle_translation(position[0], position[1], position[2]));
-    mat4_multiply_assign(m, rotation);
-    return m;
+    const kvn_mat4 m = mat4_scale(mat4_identity(), scale[0], scale[1], scale[2]);
+    return mat4_multiply(mat4_translate(m, position[0], position[1], position[2]), rotation);
 }
 
 std::array<float, 3> kvn_handle_transform::rotation_angles() const {

@@ -47,13 +47,12 @@ std::string camera_label(const char* english, int id) {
 }
 
 // The attribute as a number when it is there: false, value untouched, when
-// it is missing; NaN when it holds no usable number.
+// it is missing; NaN when it holds no number.
 bool camera_attribute(const TiXmlElement& element, const char* name, double& value) {
-    if (element.Attribute(name) == nullptr) return false;
-    double read = std::numeric_limits<double>::quiet_NaN();
-    TiXmlElement* e = const_cast<TiXmlElement*>(&element);
-    xml_get_double(e, {name, &read});
-    value = read;
+    double read = 0.0;
+    const int answer = element.QueryDoubleAttribute(name, &read);
+    if (answer == TIXML_NO_ATTRIBUTE) return false;
+    value = answer == TIXML_SUCCESS ? read : std::numeric_limits<double>::quiet_NaN();
     return true;
 }
 

@@ -27,9 +27,11 @@
 #include "keystone/kvn_3D_picking.h"
 #include "keystone/kvn_widget3D_camera.h"
 #include "keystone/kvn_widget3D_translation_handle.h"
+#include "kvn_keystone_panel_imgui.h"
 #include "support/kvn_test_env.h"
 #include "support/kvn_test_gl.h"
 #include "support/kvn_test_working_folder.h"
+#include "widgets/kvn_main_frame_scope.h"
 
 namespace {
 
@@ -105,6 +107,26 @@ protected:
         camera.reset();
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
         program_folder.reset();
+    }
+    // The projector stands at z = 1 and looks at the origin with a wide
+    // lens; the view looks at the scene from the side, so the scene's z runs
+    // along the window's x: z = -2 at the left edge (pixel 0), 2 at the
+    // right (pixel 64). Cleared to black.
+    void side_view() {
+        camera->set_eye({0, 0, 1});
+        camera->set_target({0, 0, 0});
+        camera->set_fov(90.0f);
+        set_viewport_int(0, 0, camera_window, camera_window);
+        matrix_mode_projection();
+        load_identity_matrix();
+        set_ortho(-2, 2, -2, 2, -10, 10);
+        matrix_mode_modelview();
+        load_identity_matrix();
+        rotate_matrix(90.0f, 0, 1, 0);
+        gl_disable(GL_DEPTH_TEST);
+        gl_disable(GL_BLEND);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
     void expect_near(const vec3f& a, const vec3f& b, float tolerance) {
         EXPECT_LT(camera_distance(a, b), tolerance)
@@ -369,24 +391,30 @@ TEST_F(ProjectorCameraGl, TheMouseOnTheFrustumTogglesHandlesAndPanelAndPassesOn)
     }
 }
 
+TEST_F(ProjectorCameraGl, ThePanelShowsTheHandlesAndResetsTheCamera) {
+    const kvn_test::main_frame_scope main_frame;  // the panel reads the DPI scale
+    kvn_test::keystone_panel_imgui ui;
+    ui.body = [&] { camera->draw_camera_panel(); };
+    // The header does not push its label: the fields sit under the window.
+    ui.set_open(ui.id_of({"Video Projector##0"}), true);
+    static_cast<void>(camera->take_changed());
+    static_cast<void>(camera->take_changed());
+    ASSERT_TRUE(ui.click(ui.id_of({"Show handles##5"})));
+    EXPECT_TRUE(camera->is_show_handles());
+    EXPECT_FALSE(camera->is_panel_open()) << "the checkbox shows the handles alone";
+    EXPECT_TRUE(camera->take_changed());
+
+    camera->get_eye_handle().set_position({3, 3, 3, 0});
+    camera->set_fov(60.0f);
+    camera->set_aspect(1.0f);
+    ASSERT_TRUE(ui.click(ui.id_of({"Reset Camera##6"})));
+    expect_near(camera->get_eye(), {0.5f, 1, 10}, 1e-6f);
+    EXPECT_EQ(camera->get_fov(), 30.0f);
+    EXPECT_EQ(camera->get_aspect(), 16.0f / 9.0f);
+}
+
 TEST_F(ProjectorCameraGl, TheFrustumDrawsRedInFrontOfTheProjector) {
-    // The projector stands at z = 1 and looks at the origin with a wide
-    // lens; the view looks at the scene from the side, so the scene's z runs
-    // along the window's x: z = -2 at the left edge, 2 at the right.
-    camera->set_eye({0, 0, 1});
-    camera->set_target({0, 0, 0});
-    camera->set_fov(90.0f);
-    set_viewport_int(0, 0, camera_window, camera_window);
-    matrix_mode_projection();
-    load_identity_matrix();
-    set_ortho(-2, 2, -2, 2, -10, 10);
-    matrix_mode_modelview();
-    load_identity_matrix();
-    rotate_matrix(90.0f, 0, 1, 0);
-    gl_disable(GL_DEPTH_TEST);
-    gl_disable(GL_BLEND);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    side_view();
     camera->draw();
     // z = 0.5, halfway through the frustum (0.2 to 0.8 in front of the
     // projector): red; z = 1.5, as far behind the projector: nothing.
@@ -396,4 +424,18 @@ TEST_F(ProjectorCameraGl, TheFrustumDrawsRedInFrontOfTheProjector) {
     EXPECT_LT(inside[2], 20) << "no blue, within 20";
     const kvn_test::rgba behind = window.read_pixel(56, 32);
     EXPECT_LT(behind[0], 20) << "black behind the projector, within 20";
+}
+
+TEST_F(ProjectorCameraGl, TheFrustumPicksAsTheCameraWhichThenTakesTheMouse) {
+    camera->toggle_handles();
+    side_view();
+    camera->render_picking();
+    EXPECT_TRUE(camera->is_show_handles()) << "shown again after the frustum's own pick";
+    EXPECT_EQ(gl_pick_id_at_cursor({40, 32}, pick_channel_object), static_cast<int>(camera->get_object_id()));
+    EXPECT_EQ(gl_pick_id_at_cursor({56, 32}, pick_channel_object), 0);
+
+    pick_object_at({40, 32});
+    EXPECT_TRUE(camera->has_exclusive());
+    pick_object_at({56, 32});
+    EXPECT_FALSE(camera->has_exclusive());
 }
