@@ -271,6 +271,8 @@ kvn_keystone_content_sources* kvn_keystone2::content_sources() { return services
 
 kvn_keystone_dmx_output* kvn_keystone2::dmx_output() { return services_.dmx_output(); }
 
+bool kvn_keystone2::is_keystone_tab_active() { return services_.is_keystone_tab_active(); }
+
 std::pair<int, int> kvn_keystone2::render_size() { return services_.render_size(); }
 
 // ---- the element list ------------------------------------------------------------------

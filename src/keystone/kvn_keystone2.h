@@ -135,6 +135,7 @@ public:
     std::int32_t layer_count() const override;
     kvn_keystone_content_sources* content_sources() override;
     kvn_keystone_dmx_output* dmx_output() override;
+    bool is_keystone_tab_active() override;
     std::pair<int, int> render_size() override;
 
     // ---- the mapping pass (kvn_keystone2_render.cpp) ------------------------------

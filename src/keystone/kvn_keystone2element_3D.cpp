@@ -15,6 +15,7 @@
 #include "foundation/gldraw/kvn_framebuffer_object.h"
 #include "foundation/gldraw/kvn_renderbuffer.h"
 #include "foundation/report/kvn_report.h"
+#include "keystone/kvn_facet_lookup.h"
 #include "keystone/kvn_filebased_3D_object_with_handle.h"
 #include "keystone/kvn_filebased_3D_selectable_group_member.h"
 #include "keystone/kvn_keystone2element_registry.h"
@@ -97,6 +98,7 @@ kvn_keystone2element_3D::kvn_keystone2element_3D(kvn_keystone_editor_link& edito
 
 kvn_keystone2element_3D::~kvn_keystone2element_3D() {
     release_input();
+    if (kvn_instancecounted<kvn_keystone2element_3D>::live_count() == 1) on_last_instance();
     release_render_targets();
     render_viewport = {0, 0, 0, 0};
 }
@@ -233,6 +235,8 @@ void kvn_keystone2element_3D::resize_render_targets(const int_rect& viewport) {
         result_tex = element3d_colour_target(width, height);
         facet_lookup_tex = acquire_pooled_texture(facet_lookup_edge, facet_lookup_edge, kvn_texture_usage::kept,
                                                   kvn_texture_kind::uncompressed, GL_RGBA8);
+        // A pooled texture comes with what its last user left in it.
+        kvn_facet_lookup::upload(facet_lookup_tex, facet_assignments);
         if (!depth_renderbuffer) depth_renderbuffer = std::make_unique<Renderbuffer>();
         if (!render_fbo) render_fbo = std::make_unique<FramebufferObject>();
         if (!shadow_fbo) shadow_fbo = std::make_unique<FramebufferObject>();
@@ -283,10 +287,6 @@ void kvn_keystone2element_3D::bind_preview_texture() {
     const bool scene_view = interaction_mode >= mode_calibrate && interaction_mode <= mode_facets;
     glBindTexture(GL_TEXTURE_2D, scene_view ? preview_tex : result_tex);
 }
-
-// The scene passes are not drawn yet: the result texture keeps the clear it
-// was made with, and the requests of the frame are served by dropping them.
-void kvn_keystone2element_3D::before_draw_and_render() { render_flags = 0; }
 
 kvn_wptr<kvn_keystone2element> kvn_keystone2element_3D::duplicate() {
     throw std::runtime_error(element3d_no_duplicate);

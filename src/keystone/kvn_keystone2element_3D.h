@@ -25,8 +25,9 @@
 // "facet_content_slot" per slot).
 //
 // Source files: the core, set-up, render targets and undo
-// (kvn_keystone2element_3D.cpp), the XML (kvn_keystone2element_3D_xml.cpp)
-// and the create-area panel (kvn_keystone2element_3D_panels.cpp).
+// (kvn_keystone2element_3D.cpp), the XML (kvn_keystone2element_3D_xml.cpp),
+// the create-area panel (kvn_keystone2element_3D_panels.cpp) and the render
+// passes (kvn_keystone2element_3D_passes.cpp).
 //
 // GUI thread only, with the program's GL context current.
 #pragma once
@@ -167,16 +168,45 @@ public:
     void cycle_edit_mode() override;
     void draw_geometry_panel() override;
 
-    // The scene passes, views and markers.
-    virtual void render_lookup_pass() {}
-    virtual void pick_channel_0() {}
-    virtual void pick_channel_2() {}
-    virtual void render_scene() {}
-    virtual void pick_channel_1() {}
-    virtual void update_facet_selection() {}
-    virtual void render_lit_preview() {}
-    virtual void render_shadow_map() {}
-    virtual void draw_vertex_markers() {}
+    // The scene passes, views and markers (kvn_keystone2element_3D_passes.cpp).
+    // The output: every facet shows the content of its slot as the video
+    // projector sees the model.
+    virtual void render_lookup_pass();
+    // Pick renders into the picking target, each followed by the read under
+    // the mouse in the element's screen rectangle: objects, vertices, facets.
+    virtual void pick_channel_0();
+    virtual void pick_channel_2();
+    // "3D Calibrate" preview: the floor and the model with its markers.
+    virtual void render_scene();
+    virtual void pick_channel_1();
+    // Rebuilds the facet lookup texture from facet_assignments; "3D
+    // Facets" preview: the floor and the model's facet view.
+    virtual void update_facet_selection();
+    // "3D Setup" preview: the lit model with its content and shadows.
+    virtual void render_lit_preview();
+    virtual void render_shadow_map();
+    // The yellow crosses of the pointer and the selected vertices, in the
+    // output's 0..1 space; only in "3D Calibrate".
+    virtual void draw_vertex_markers();
+
+    // Pass kinds (one bit each, as in render_flags): 1 object pick, 2
+    // preview, 4 shadow map, 8 output, 16 vertex pick, 32 facet pick.
+    static constexpr std::uint32_t pass_shadow_map = 4;
+    static constexpr std::uint32_t pass_output = 8;
+    // One pass into its target with its matrices; nothing while the
+    // element has no render targets (zero viewport).
+    void render_pass(std::uint32_t kind);
+    // The checker floor, only while the eye is above it.
+    void draw_floor();
+    // 50 degrees vertical field of view at the aspect of the element's last
+    // screen rectangle (of the render viewport before it was drawn).
+    kvn_mat4 editor_projection() const;
+    void light_matrices(kvn_mat4& projection, kvn_mat4& view) const;
+    // What the lit preview shows on the model: the black or white raster
+    // picture, or the master output of this frame.
+    GLuint preview_content_texture();
+    // The shared programs of the passes go with the last element.
+    static void on_last_instance();
 
     // ---- widget operations ------------------------------------------------------------
     void handle_mouseevent(const t_widget_mouse_event& event) override;
@@ -303,4 +333,6 @@ private:
     GLuint result_tex = 0;
     GLuint shadow_depth_tex = 0;
     GLuint facet_lookup_tex = 0;
+    // A pass is drawing into a render target (the previews draw only then).
+    bool pass_running = false;
 };

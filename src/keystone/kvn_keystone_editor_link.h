@@ -54,6 +54,9 @@ public:
     // Where the grabbers send their lighting data; null while there is
     // nowhere to send it.
     virtual kvn_keystone_dmx_output* dmx_output() = 0;
+    // The editor window shows its Keystone tab (the 3D previews redraw
+    // every frame then).
+    virtual bool is_keystone_tab_active() = 0;
 
     // ---- element panels ----
     // A row dropped in the element list: element takes other's place, the

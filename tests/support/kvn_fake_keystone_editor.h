@@ -63,6 +63,7 @@ public:
     std::int32_t layer_count() const override { return layers; }
     kvn_keystone_content_sources* content_sources() override { return sources; }
     kvn_keystone_dmx_output* dmx_output() override { return dmx; }
+    bool is_keystone_tab_active() override { return keystone_tab_active; }
     void move_element_in_list(kvn_keystone2element& element, kvn_keystone2element& other) override {
         moves.emplace_back(&element, &other);
     }
@@ -91,6 +92,7 @@ public:
     fake_keystone_preloads preload_bank;
     kvn_keystone_content_sources* sources = nullptr;  // the drawing tests' fake sources
     kvn_keystone_dmx_output* dmx = nullptr;
+    bool keystone_tab_active = false;
 };
 
 }  // namespace kvn_test
