@@ -25,6 +25,7 @@
 #include "keystone/kvn_keystone2element_3D.h"
 #include "keystone/kvn_keystone3D_view.h"
 #include "keystone/kvn_keystone_content_sources.h"
+#include "keystone/kvn_keystone_editor_link.h"
 #include "keystone/kvn_widget3D_camera.h"
 #include "keystone/kvn_widget3D_texture_projector_shape_planar.h"
 #include "media/kvn_texture_pool.h"
