@@ -8,9 +8,12 @@ uniform sampler2D lookup_texture;
 uniform int lookup_texture_edge_size;
 uniform int current_selected_primitive_id;
 
-const vec3 slot_colours[8] = vec3[8](vec3(0.5, 0.5, 0.5), vec3(0.9, 0.2, 0.2), vec3(0.2, 0.8, 0.2),
-                                     vec3(0.2, 0.4, 0.9), vec3(0.9, 0.8, 0.2), vec3(0.8, 0.3, 0.8),
-                                     vec3(0.2, 0.8, 0.8), vec3(0.9, 0.5, 0.1));
+// The slot colours in 0..255, as the element's slot buttons show them
+// (kvn_keystone2element_3D::slot_colour): keep both tables in step.
+const vec3 slot_colours[8] = vec3[8](vec3(0.0, 0.0, 0.0), vec3(127.0, 63.0, 31.0) / 255.0,
+                                     vec3(0.0, 127.0, 63.0) / 255.0, vec3(127.0, 191.0, 95.0) / 255.0,
+                                     vec3(0.0, 0.0, 127.0) / 255.0, vec3(127.0, 63.0, 159.0) / 255.0,
+                                     vec3(0.0, 127.0, 191.0) / 255.0, vec3(127.0, 191.0, 223.0) / 255.0);
 
 void main() {
     int facet = gl_PrimitiveID;

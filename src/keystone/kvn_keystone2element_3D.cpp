@@ -97,6 +97,7 @@ kvn_keystone2element_3D::kvn_keystone2element_3D(kvn_keystone_editor_link& edito
 }
 
 kvn_keystone2element_3D::~kvn_keystone2element_3D() {
+    release_input();
     if (kvn_instancecounted<kvn_keystone2element_3D>::live_count() == 1) on_last_instance();
     release_render_targets();
     render_viewport = {0, 0, 0, 0};
@@ -217,9 +218,7 @@ void kvn_keystone2element_3D::cover_output_rect(const std::array<double, 4>& rec
 }
 
 void kvn_keystone2element_3D::reset_view() {
-    eye = {10.0f, 10.0f, 10.0f};
-    look[1] = 1.0f;
-    up = {0.0f, 1.0f, 0.0f};
+    view.reset();
     render_flags |= render_preview;
 }
 
@@ -301,24 +300,15 @@ void kvn_keystone2element_3D::cycle_edit_mode() {
     if (interaction_mode == mode_2d_warp) kvn_keystone2element::cycle_edit_mode();
 }
 
-// Until the 3D views are drawn the element is edited as its warp grid.
-void kvn_keystone2element_3D::draw_geometry_panel() { kvn_keystone2element::draw_geometry_panel(); }
-
-void kvn_keystone2element_3D::handle_mouseevent(const t_widget_mouse_event& event) {
-    kvn_keystone2element::handle_mouseevent(event);
-}
-
-void kvn_keystone2element_3D::draw() { kvn_keystone2element::draw(); }
-
 wxString kvn_keystone2element_3D::get_display_name() const { return kvn_widget::get_display_name() + "3D"; }
 
 // ---- undo ---------------------------------------------------------------------------------
 
 std::shared_ptr<void> kvn_keystone2element_3D::get_undo_state() {
     auto state = std::make_shared<t_keystone_3d_undoable>();
-    state->eye = eye;
-    state->look = look;
-    state->up = up;
+    state->eye = view.eye;
+    state->look = view.look;
+    state->up = view.up;
     state->selected_vertices = model->get_selected_vertices(true);
     state->facet_content = facet_content;
     state->facet_assignments = facet_assignments;
@@ -329,9 +319,9 @@ std::shared_ptr<void> kvn_keystone2element_3D::get_undo_state() {
 void kvn_keystone2element_3D::set_undo_state(std::shared_ptr<void> state) {
     if (!state) throw std::runtime_error("Null pointer");
     const auto& stored = *static_cast<const t_keystone_3d_undoable*>(state.get());
-    eye = stored.eye;
-    look = stored.look;
-    up = stored.up;
+    view.eye = stored.eye;
+    view.look = stored.look;
+    view.up = stored.up;
     facet_content = stored.facet_content;
     facet_assignments = stored.facet_assignments;
     kvn_keystone2element::set_undo_state(stored.base);

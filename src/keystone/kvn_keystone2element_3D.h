@@ -44,7 +44,9 @@
 
 #include "foundation/math/kvn_mat4.h"
 #include "foundation/system/kvn_instancecounted.h"
+#include "keystone/kvn_facet_lookup.h"
 #include "keystone/kvn_keystone2element.h"
+#include "keystone/kvn_keystone3D_view.h"
 #include "keystone/t_facet_content_slot.h"
 
 class FramebufferObject;
@@ -209,6 +211,8 @@ public:
     // ---- widget operations ------------------------------------------------------------
     void handle_mouseevent(const t_widget_mouse_event& event) override;
     void draw() override;
+    // In "2D Warp" the base's hit test; in the 3D views the whole rectangle.
+    bool hit_test(int x, int y) const override;
     void store_xml(TiXmlNode* parent) override;
     // Never throws: a failure is reported (KVN_ERROR) and loading stops
     // there. The facet tables are checked before anything is applied: a
@@ -218,6 +222,43 @@ public:
     wxString get_display_name() const override;
     std::shared_ptr<void> get_undo_state() override;
     void set_undo_state(std::shared_ptr<void> state) override;
+
+    // ---- the editor's mouse and keys (kvn_keystone2element_3D_input.cpp) ------------------
+    // "3D Calibrate": a click picks up the marker near the pointer, or
+    // toggles the vertex under the cursor (an added one becomes current),
+    // or places the current vertex at the pointer and recalibrates.
+    void place_vertex();
+    // vertex becomes current with the pointer at its stored place; a vertex
+    // not selected clears the current one.
+    void select_vertex(std::int32_t vertex);
+    // A hover at (x, y) canvas pixels, y up: exclusive input while nothing
+    // is picked, and the pick the view needs.
+    void request_pick(int x, int y);
+    void grab_input(bool take);
+    void release_input();
+    // "3D Facets": the picked facet moves into current_slot.
+    void assign_picked_facet();
+    void open_popup();
+    // The grid afresh and the element back to element_centre.
+    void reset_2d_warp();
+    // The current vertex goes to pointer_position; the projector recalibrates.
+    void commit_pointer_position();
+    // Calibrates the projector from the selected vertices (scene space).
+    void calibrate_projector(bool automatic);
+    // No current vertex, nothing highlighted, the preview redrawn.
+    void clear_current_vertex();
+    // Exclusive input: the wheel zooms, a drag turns, pans or zooms the view.
+    void on_mouse(const wxMouseEvent& event);
+    // "3D Calibrate": Tab / Shift+Tab, Enter, Escape and the arrows.
+    void on_key(const kvn_wxkeyevent& event);
+    t_eventreceiver_event_result handle_event(wxMouseEvent event) override;
+    t_eventreceiver_event_result handle_event(kvn_wxkeyevent event) override;
+    bool is_scene_view() const { return interaction_mode >= mode_calibrate && interaction_mode <= mode_facets; }
+
+    // Slot i's colour (r, g, b, a in 0..255): the slot buttons and the facet
+    // view (shaders/keystone3D_facet_render.frag keeps the same table: keep
+    // both in step).
+    static std::array<std::uint8_t, 4> slot_colour(std::int32_t slot);
 
     // ---- parts --------------------------------------------------------------------------
     kvn_filebased_3D_object_with_handle& get_model() { return *model; }
@@ -252,10 +293,9 @@ public:
     std::uint32_t facet_assignment_slot_count = max_slot_count;
     std::int32_t current_slot = 1;
     kvn_facet_content_table facet_content;
-    kvn_facet_assignment_table facet_assignments;
-    std::array<float, 3> eye{0.0f, 0.0f, 0.0f};
-    std::array<float, 3> look{0.0f, 0.0f, 0.0f};
-    std::array<float, 3> up{0.0f, 0.0f, 0.0f};
+    t_facet_assignments facet_assignments;
+    // The editor view camera (eye, look, up).
+    kvn_keystone3D_view view;
     std::pair<double, double> press_position{0.0, 0.0};
     // The matrices of the pass being rendered.
     kvn_mat4 projection_matrix = mat4_identity();
@@ -265,7 +305,7 @@ private:
     // The facet tables of a "Keystone2Element3D", read and checked before
     // anything is applied.
     struct loaded_tables {
-        std::optional<kvn_facet_assignment_table> assignments;
+        std::optional<t_facet_assignments> assignments;
         std::optional<kvn_facet_content_table> content;
     };
     static loaded_tables read_facet_tables(const TiXmlElement& element);
@@ -276,6 +316,8 @@ private:
     // element pivot, grid afresh.
     void cover_output_rect(const std::array<double, 4>& rect);
     void release_render_targets();
+    // The popup named by the display name: the name field and the panel.
+    void draw_popup();
     // Clears the result texture (the scene passes draw into it).
     void clear_result_texture();
 

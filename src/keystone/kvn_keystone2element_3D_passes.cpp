@@ -25,6 +25,7 @@
 #include "keystone/kvn_keystone2element_3D.h"
 #include "keystone/kvn_keystone3D_view.h"
 #include "keystone/kvn_keystone_content_sources.h"
+#include "keystone/kvn_keystone_editor_link.h"
 #include "keystone/kvn_widget3D_camera.h"
 #include "keystone/kvn_widget3D_texture_projector_shape_planar.h"
 #include "media/kvn_texture_pool.h"
@@ -76,8 +77,6 @@ void passes3d_uniform_float(kvn_glslproxy& program, const char* name, GLfloat va
 void passes3d_uniform_matrix(kvn_glslproxy& program, const char* name, const kvn_mat4& matrix) {
     glUniformMatrix4fv(program.get_uniform_location(name, true), 1, GL_FALSE, matrix.data());
 }
-
-vec3f passes3d_vec(const std::array<float, 3>& v) { return {v[0], v[1], v[2]}; }
 
 // A cross of four arms from inner to outer along x, turned a quarter each.
 void passes3d_cross(float x, float y, float inner, float outer) {
@@ -155,7 +154,7 @@ void kvn_keystone2element_3D::render_pass(std::uint32_t kind) {
             projector->compute_view_matrix(projection_matrix, view_matrix);
         } else {
             projection_matrix = editor_projection();
-            view_matrix = mat4_look_at(passes3d_vec(eye), passes3d_vec(look), passes3d_vec(up));
+            view_matrix = view.view_matrix();
         }
         matrix_mode_projection();
         push_matrix();
@@ -213,9 +212,8 @@ kvn_mat4 kvn_keystone2element_3D::editor_projection() const {
 }
 
 void kvn_keystone2element_3D::light_matrices(kvn_mat4& projection, kvn_mat4& view) const {
-    const kvn_keystone3D_view editor_view{passes3d_vec(eye), passes3d_vec(look), passes3d_vec(up)};
     projection = editor_projection();
-    view = editor_view.light_view_matrix();
+    view = this->view.light_view_matrix();  // the parameter hides the member
 }
 
 // ---- the output ---------------------------------------------------------------------------
@@ -270,7 +268,7 @@ void kvn_keystone2element_3D::render_lookup_pass() {
 // ---- editor previews ----------------------------------------------------------------------
 
 void kvn_keystone2element_3D::draw_floor() {
-    if (!(eye[1] > 0.0f)) return;
+    if (!(view.eye.y > 0.0f)) return;
     push_matrix();
     rotate_matrix(90.0f, 1.0f, 0.0f, 0.0f);
     draw_textured_rect(kvn_rect(-8.0f, -8.0f, 8.0f, 8.0f), 8.0, 8.0, checker_texture());
@@ -313,7 +311,7 @@ void kvn_keystone2element_3D::render_shadow_map() {
 }
 
 void kvn_keystone2element_3D::render_lit_preview() {
-    const kvn_keystone3D_view editor_view{passes3d_vec(eye), passes3d_vec(look), passes3d_vec(up)};
+    const kvn_keystone3D_view& editor_view = view;
     const std::array<float, 4> ambient{0.2f, 0.2f, 0.2f, 1.0f};
     const std::array<float, 4> diffuse{0.4f, 0.4f, 0.4f, 1.0f};
     const std::array<float, 4> position = editor_view.light_position();

@@ -80,9 +80,9 @@ void kvn_keystone2element_3D::store_xml(TiXmlNode* parent) {
     TiXmlElement* written = element.get();
     xml_put_int(written, {"render_res_x", &render_viewport[2]});
     xml_put_int(written, {"render_res_y", &render_viewport[3]});
-    xml_put_vec3(*written, "eye", eye.data());
-    xml_put_vec3(*written, "look", look.data());
-    xml_put_vec3(*written, "up", up.data());
+    xml_put_vec3(*written, "eye", vec3f_data(view.eye));
+    xml_put_vec3(*written, "look", vec3f_data(view.look));
+    xml_put_vec3(*written, "up", vec3f_data(view.up));
     xml_put_mat4(*written, "calib_proj", calib_proj.data());
     xml_put_mat4(*written, "calib_view", calib_view.data());
     const int shows_projection_shape = show_texture_projection_shape ? 1 : 0;
@@ -127,7 +127,7 @@ void kvn_keystone2element_3D::store_facet_tables(TiXmlElement& element) const {
 kvn_keystone2element_3D::loaded_tables kvn_keystone2element_3D::read_facet_tables(const TiXmlElement& element) {
     loaded_tables tables;
     if (const TiXmlElement* assignments = element.FirstChildElement("facet_assignments")) {
-        kvn_facet_assignment_table read;
+        t_facet_assignments read;
         for (const TiXmlElement* slot = assignments->FirstChildElement("facet_assignment_slot"); slot;
              slot = slot->NextSiblingElement("facet_assignment_slot")) {
             const int slot_index = element3d_int_attribute(*slot, "slot_index");
@@ -153,15 +153,15 @@ kvn_keystone2element_3D::loaded_tables kvn_keystone2element_3D::read_facet_table
 
 void kvn_keystone2element_3D::read_own_attributes(const TiXmlElement& element) {
     // A point or matrix that is not stored keeps its value.
-    const auto read_vec3 = [&element](const char* prefix, std::array<float, 3>& field) {
-        if (element.Attribute((std::string(prefix) + ".x").c_str())) xml_get_vec3(element, prefix, field.data());
+    const auto read_vec3 = [&element](const char* prefix, vec3f& field) {
+        if (element.Attribute((std::string(prefix) + ".x").c_str())) xml_get_vec3(element, prefix, vec3f_data(field));
     };
     const auto read_mat4 = [&element](const char* prefix, kvn_mat4& field) {
         if (element.Attribute((std::string(prefix) + "_v1.x").c_str())) xml_get_mat4(element, prefix, field.data());
     };
-    read_vec3("eye", eye);
-    read_vec3("look", look);
-    read_vec3("up", up);
+    read_vec3("eye", view.eye);
+    read_vec3("look", view.look);
+    read_vec3("up", view.up);
     read_mat4("calib_proj", calib_proj);
     read_mat4("calib_view", calib_view);
 

@@ -2,12 +2,11 @@
 // facets assigned to it: the master output, a track, or a layer of a track.
 // The element keeps two tables of slots: the content of each slot
 // (kvn_facet_content_table) and the facets (triangle indices of its model,
-// in index-buffer order) that each slot covers (kvn_facet_assignment_table).
+// in index-buffer order) that each slot covers (t_facet_assignments).
 // A facet belongs to at most one slot; facets in no slot show slot 0.
 #pragma once
 #include <cstdint>
 #include <map>
-#include <set>
 
 struct t_facet_content_slot {
     // What render_track_layer says.
@@ -24,5 +23,4 @@ struct t_facet_content_slot {
 
 // Slot index -> its content.
 using kvn_facet_content_table = std::map<std::int32_t, t_facet_content_slot>;
-// Slot index -> the facets it covers.
-using kvn_facet_assignment_table = std::map<std::int32_t, std::set<std::int32_t>>;
+// The facets each slot covers: t_facet_assignments (kvn_facet_lookup.h).

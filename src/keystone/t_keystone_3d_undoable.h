@@ -2,21 +2,22 @@
 // editor view (eye, look, up), its model's selected vertices (model space),
 // both facet tables and the base element's own state.
 #pragma once
-#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
 
+#include "foundation/math/kvn_vec3f.h"
+#include "keystone/kvn_facet_lookup.h"
 #include "keystone/t_facet_content_slot.h"
 #include "keystone/t_selected_vertex.h"
 
 struct t_keystone_3d_undoable {
-    std::array<float, 3> eye{0.0f, 0.0f, 0.0f};
-    std::array<float, 3> look{0.0f, 0.0f, 0.0f};
-    std::array<float, 3> up{0.0f, 0.0f, 0.0f};
+    vec3f eye;
+    vec3f look;
+    vec3f up;
     std::map<std::int32_t, t_selected_vertex> selected_vertices;
     kvn_facet_content_table facet_content;
-    kvn_facet_assignment_table facet_assignments;
+    t_facet_assignments facet_assignments;
     // The base element's snapshot (t_kvn_keystone2element_undoable).
     std::shared_ptr<void> base;
 };

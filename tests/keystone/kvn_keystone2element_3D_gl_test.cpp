@@ -228,9 +228,9 @@ TEST_F(Element3DGl, SetUpForAMonitorPlacesTheModelProjectorsRectangleAndRenderTa
     }
     EXPECT_EQ(size_of(element.get_facet_lookup_texture()), (std::pair<int, int>{512, 512}));
     EXPECT_NE(element.get_shadow_depth_texture(), 0u);
-    EXPECT_EQ(element.eye, (std::array<float, 3>{10, 10, 10}));
-    EXPECT_EQ(element.look, (std::array<float, 3>{0, 1, 0}));
-    EXPECT_EQ(element.up, (std::array<float, 3>{0, 1, 0}));
+    EXPECT_TRUE(element.view.eye.equals({10.0f, 10.0f, 10.0f}));
+    EXPECT_TRUE(element.view.look.equals({0.0f, 1.0f, 0.0f}));
+    EXPECT_TRUE(element.view.up.equals({0.0f, 1.0f, 0.0f}));
     EXPECT_EQ(logged(log, "M004"), 0);
 }
 
@@ -301,9 +301,9 @@ TEST_F(Element3DGl, TheStoredElementKeepsItsAttributesInOrderAndLoadsBackWhole) 
     editor->size = {1000, 500};
     element3d& element = make_3d();
     element.setup_for_monitor({0, 0, 1000, 500}, {0, 0, 40, 20}, wxString::FromUTF8(box_path), nullptr);
-    element.eye = {1, 2, 3};
-    element.look = {4, 5, 6};
-    element.up = {0, 0, 1};
+    element.view.eye = {1.0f, 2.0f, 3.0f};
+    element.view.look = {4.0f, 5.0f, 6.0f};
+    element.view.up = {0.0f, 0.0f, 1.0f};
     element.calib_proj[5] = 2.5f;
     element.output_modelviewprojectionmatrix = 7;
     element.current_projector_mode = element3d::uv_from_model;
@@ -341,16 +341,16 @@ TEST_F(Element3DGl, TheStoredElementKeepsItsAttributesInOrderAndLoadsBackWhole) 
     copy.load_xml(&saved, 0);
     EXPECT_EQ(copy.render_viewport, (element3d::int_rect{0, 0, 40, 20}));
     EXPECT_EQ(size_of(copy.get_result_texture()), (std::pair<int, int>{40, 20}));
-    EXPECT_EQ(copy.eye, element.eye);
-    EXPECT_EQ(copy.look, element.look);
-    EXPECT_EQ(copy.up, element.up);
+    EXPECT_TRUE(copy.view.eye.equals(element.view.eye));
+    EXPECT_TRUE(copy.view.look.equals(element.view.look));
+    EXPECT_TRUE(copy.view.up.equals(element.view.up));
     EXPECT_EQ(copy.calib_proj, element.calib_proj);
     EXPECT_EQ(copy.output_modelviewprojectionmatrix, 7);
     EXPECT_EQ(copy.current_projector_mode, element3d::uv_from_model);
     EXPECT_EQ(copy.keystone3D_element_preview_texture, element3d::preview_render_output);
     EXPECT_FALSE(copy.show_texture_projection_shape);
     EXPECT_TRUE(copy.show_projector_with_target);
-    EXPECT_EQ(copy.facet_assignments, (kvn_facet_assignment_table{{1, {0, 5, 70000}}, {3, {2}}}))
+    EXPECT_EQ(copy.facet_assignments, (t_facet_assignments{{1, {0, 5, 70000}}, {3, {2}}}))
         << "an empty slot is stored with no facets and not read back";
     EXPECT_EQ(copy.facet_content, element.facet_content);
     EXPECT_EQ(copy.keystone_element_name, "3D Element box.obj");
@@ -363,7 +363,7 @@ TEST_F(Element3DGl, LoadingCarriesOneIntegerOverAndKeepsWhatAFileDoesNotHold) {
     element.resize_render_targets({0, 0, 8, 8});
     const auto uv_position = element.get_uv_projector().get_position();
     const auto uv_scale = element.get_uv_projector().get_scale();
-    element.eye = {1, 2, 3};
+    element.view.eye = {1.0f, 2.0f, 3.0f};
     // No render size; the modes after current_projector_mode are missing;
     // one model only; a slot with no facets.
     const TiXmlElement file = parsed(
@@ -374,7 +374,7 @@ TEST_F(Element3DGl, LoadingCarriesOneIntegerOverAndKeepsWhatAFileDoesNotHold) {
         "<facet_assignments><facet_assignment_slot slot_index=\"2\" facet_count=\"0\" data=\"\"/>"
         "</facet_assignments></Keystone2Element3D>");
     element.load_xml(&file, 0);
-    EXPECT_EQ(element.eye, (std::array<float, 3>{1, 2, 3})) << "not stored: kept";
+    EXPECT_TRUE(element.view.eye.equals({1.0f, 2.0f, 3.0f})) << "not stored: kept";
     EXPECT_EQ(element.current_projector_mode, 6010);
     EXPECT_EQ(element.output_modelviewprojectionmatrix, 6010);
     EXPECT_EQ(element.keystone3D_element_preview_texture, 6010);
@@ -419,8 +419,8 @@ TEST_F(Element3DGl, ADamagedFacetSlotIsReportedAndChangesNothing) {
         const kvn_test::log_recorder log;
         element.load_xml(&file, 0);
         EXPECT_EQ(logged(log, "LS002: Cannot load keystone element. Possibly corrupted file."), 1);
-        EXPECT_EQ(element.facet_assignments, (kvn_facet_assignment_table{{1, {4}}}));
-        EXPECT_EQ(element.eye, (std::array<float, 3>{0, 0, 0}));
+        EXPECT_EQ(element.facet_assignments, (t_facet_assignments{{1, {4}}}));
+        EXPECT_TRUE(element.view.eye.equals({0.0f, 0.0f, 0.0f}));
         EXPECT_EQ(element.current_projector_mode, element3d::uv_from_model);
         EXPECT_EQ(element.render_viewport, (element3d::int_rect{0, 0, 0, 0}));
         EXPECT_EQ(element.render_flags, 0u);
@@ -435,8 +435,8 @@ TEST_F(Element3DGl, AnUndoStateBringsBackTheViewTablesSelectionAndPosition) {
     element.get_model().position_vertex(0, 0.25f, 0.75f);
     const std::shared_ptr<void> state = element.get_undo_state();
 
-    element.eye = {0, 0, 0};
-    element.look = {7, 7, 7};
+    element.view.eye = {0.0f, 0.0f, 0.0f};
+    element.view.look = {7.0f, 7.0f, 7.0f};
     element.facet_assignments.clear();
     element.facet_content.clear();
     element.get_model().clear_selected_vertices();
@@ -444,9 +444,9 @@ TEST_F(Element3DGl, AnUndoStateBringsBackTheViewTablesSelectionAndPosition) {
     element.render_flags = 0;
 
     element.set_undo_state(state);
-    EXPECT_EQ(element.eye, (std::array<float, 3>{10, 10, 10}));
-    EXPECT_EQ(element.look, (std::array<float, 3>{0, 1, 0}));
-    EXPECT_EQ(element.facet_assignments, (kvn_facet_assignment_table{{2, {1, 3}}}));
+    EXPECT_TRUE(element.view.eye.equals({10.0f, 10.0f, 10.0f}));
+    EXPECT_TRUE(element.view.look.equals({0.0f, 1.0f, 0.0f}));
+    EXPECT_EQ(element.facet_assignments, (t_facet_assignments{{2, {1, 3}}}));
     EXPECT_EQ(element.facet_content.size(), 7u);
     const auto selected = element.get_model().get_selected_vertices(true);
     ASSERT_EQ(selected.size(), 1u);
@@ -520,7 +520,7 @@ TEST_F(Element3DEditorGl, TheCreateMenuAddsA3DElementThatTheKeystoneFileStoresAn
     ASSERT_EQ(loaded.size(), 1u);
     EXPECT_NE(loaded.front(), made) << "made anew by the element factory";
     EXPECT_EQ(loaded.front()->keystone_element_name, "3D Element box.obj");
-    EXPECT_EQ(loaded.front()->facet_assignments, (kvn_facet_assignment_table{{1, {3}}}));
+    EXPECT_EQ(loaded.front()->facet_assignments, (t_facet_assignments{{1, {3}}}));
 }
 
 }  // namespace
