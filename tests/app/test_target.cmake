@@ -219,6 +219,13 @@ add_test(NAME KvnKeystone.A3DElementFromTheSidePanelIsSavedWithTheShowFromOutsid
     ${PROJECT_SOURCE_DIR})
 set_tests_properties(KvnKeystone.A3DElementFromTheSidePanelIsSavedWithTheShowFromOutside PROPERTIES TIMEOUT 240 RUN_SERIAL TRUE)
 
+# A 3D element's output from outside: a flat quad model seen by the
+# element's projector shows the movie that OSC on 127.0.0.1 plays, on black.
+add_test(NAME KvnKeystone.A3DElementProjectsThePlayingMovieOntoItsModelFromOutside
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/app/kvn_keystone_3d_output_outside_test.sh $<TARGET_FILE:KVN>
+    ${PROJECT_SOURCE_DIR})
+set_tests_properties(KvnKeystone.A3DElementProjectsThePlayingMovieOntoItsModelFromOutside PROPERTIES TIMEOUT 240 RUN_SERIAL TRUE)
+
 # The side panel's "Pivot Animation" driven from outside: two states of a
 # corner pivot recorded with the panel's buttons, then
 # "/kvn/keystone_io_animator" over OSC on 127.0.0.1 moves the corner on the

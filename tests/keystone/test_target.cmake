@@ -9,7 +9,7 @@ target_link_libraries(${target} PRIVATE PkgConfig::KVN_KEYSTONE_TEST_LIBLO)
 # element fade program.
 target_compile_definitions(${target} PRIVATE KVN_TEST_PROGRAM_FOLDER="${CMAKE_BINARY_DIR}/bin")
 # The translation handle's parts and the texture projector's plane.
-add_dependencies(${target} kvn_skin_objects)
+add_dependencies(${target} kvn_skin_objects kvn_keystone_rasters)
 # The tests of the code that reads outside input, which the sanitized job
 # runs: one pattern per line, each ending in ":".
 string(CONCAT outside_input_tests
