@@ -228,16 +228,14 @@ TEST_F(keystone_side_panel_test, SingleElementCreateAppendsTheChosenKind) {
         int index;
         std::int32_t type;
     };
-    // The grabbers need a GL context: their menu entries are tested with the grabbers.
+    // The 3D element and the grabbers need a GL context: their menu entries
+    // are tested with them.
     for (const kind_case& c : std::vector<kind_case>{{0, 0}, {2, 2}, {3, 3}}) {
         panel.element_kind_index = c.index;
         ASSERT_TRUE(imgui->click(keystone_panel_imgui::id_of({"Create##1767"})));
         EXPECT_EQ(keystone->elements().back().target()->get_type(), c.type) << "kind " << c.index;
     }
     EXPECT_EQ(keystone->elements().size(), before + 3);
-    panel.element_kind_index = 1;
-    ASSERT_TRUE(imgui->click(keystone_panel_imgui::id_of({"Create##1767"})));
-    EXPECT_EQ(keystone->elements().size(), before + 3) << "a kind not built makes nothing";
 }
 
 TEST_F(keystone_side_panel_test, ALongTitleIsCutOnACharacterBoundary) {
