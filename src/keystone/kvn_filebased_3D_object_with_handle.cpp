@@ -244,14 +244,23 @@ void kvn_filebased_3D_object_with_handle::apply_model_placement() {
 void kvn_filebased_3D_object_with_handle::open_file_dialog() {
     if (!ImGui::Button((translate("Open file") + "##843").utf8_string().c_str())) return;
     if (dialogs_ == nullptr) return;
-    const wxFileName current(wxString::FromUTF8(get_filename()));
+    if (const std::optional<wxString> path =
+            ask_model_path(*dialogs_, translate("Open file"), wxString::FromUTF8(get_filename())))
+        load(path->utf8_string());
+}
+
+std::optional<wxString> kvn_filebased_3D_object_with_handle::ask_model_path(kvn_modal_dialogs& dialogs,
+                                                                            const wxString& message,
+                                                                            const wxString& current) {
+    const wxFileName file(current);
     kvn_file_dialog_request request;
-    request.message = translate("Open file");
-    request.default_dir = current.GetPath();
-    request.default_file = current.GetFullName();
+    request.message = message;
+    request.default_dir = file.GetPath();
+    request.default_file = file.GetFullName();
     request.wildcard = translate("SVG and OBJ files (*.svg;*.obj)|*.svg;*.obj");
     request.style = wxFD_OPEN | wxFD_FILE_MUST_EXIST;
     request.window_name = "filedlg";
-    const kvn_file_dialog_answer answer = dialogs_->show_file_dialog(get_main_frame(), request);
-    if (answer.confirmed) load(answer.path.utf8_string());
+    const kvn_file_dialog_answer answer = dialogs.show_file_dialog(get_main_frame(), request);
+    if (!answer.confirmed) return std::nullopt;
+    return answer.path;
 }

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "keystone/kvn_widget3D_translation_handle.h"
@@ -95,6 +96,10 @@ public:
     // The "Open file" button; when pressed, the file dialog and load of the
     // chosen file. The holder's extra_panel.
     void open_file_dialog();
+    // The open dialog for an SVG or OBJ model over the main frame, starting
+    // at current, with message as its title; the chosen path, or nothing.
+    static std::optional<wxString> ask_model_path(kvn_modal_dialogs& dialogs, const wxString& message,
+                                                  const wxString& current);
 
     // The model; null when none is loaded.
     kvn_filebased_3D_selectable_group_member* get_model() const { return model.get(); }

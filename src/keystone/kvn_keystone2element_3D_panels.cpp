@@ -40,19 +40,12 @@
 namespace {
 
 void element3d_choose_model(kvn_modal_dialogs& dialogs, const wxString& current) {
-    const wxFileName file(current);
-    kvn_file_dialog_request request;
-    request.message = translate("SVG or OBJ File");
-    request.default_dir = file.GetPath();
-    request.default_file = file.GetFullName();
-    request.wildcard = translate("SVG and OBJ files (*.svg;*.obj)|*.svg;*.obj");
-    request.style = wxFD_OPEN | wxFD_FILE_MUST_EXIST;
-    request.window_name = "filedlg";
-    const kvn_file_dialog_answer answer = dialogs.show_file_dialog(get_main_frame(), request);
-    if (!answer.confirmed) return;
+    const std::optional<wxString> path =
+        kvn_filebased_3D_object_with_handle::ask_model_path(dialogs, translate("SVG or OBJ File"), current);
+    if (!path) return;
     kvn_config_ref config;
     config->set_string(kvn_settings::keystone_widget3d_obj_default.section,
-                       kvn_settings::keystone_widget3d_obj_default.key, answer.path.utf8_string());
+                       kvn_settings::keystone_widget3d_obj_default.key, path->utf8_string());
 }
 
 constexpr std::size_t element3d_name_size = 2048;
