@@ -13,13 +13,54 @@ namespace {
 
 using grid_rect = t_kvn_keystone2element_base::rect4;
 
+// One cell's share of one axis of the texture: k of n equal parts, widened
+// over each side that has a neighbour (overlap o of the part on the low
+// side, then o of the already widened range on the high side).
+struct grid_span {
+    float low = 0.0f;
+    float high = 1.0f;
+};
+
+grid_span grid_axis_span(std::int32_t k, std::int32_t n, float o, bool softedges) {
+    const float parts = static_cast<float>(n);
+    grid_span span{static_cast<float>(k) / parts, static_cast<float>(k + 1) / parts};
+    if (!softedges) return span;
+    if (k > 0) span.low -= (span.high - span.low) * o;
+    if (k < n - 1) span.high += (span.high - span.low) * o;
+    return span;
+}
+
+// Where texture coordinate t falls on the cell's side of the axis, in the
+// cell's own coordinates (-0.5 / n at the low end, 0.5 / n at the high end).
+float grid_axis_position(const grid_span& span, std::int32_t n, float t) {
+    return ((t - span.low) / (span.high - span.low) - 0.5f) / static_cast<float>(n);
+}
+
+// The cell's ends on one axis where its soft-edge strips start: the strip
+// over the low side spans the texture the cell shares with its lower
+// neighbour (from the cell's low end to where that neighbour's texture
+// ends), the strip over the high side what it shares with the upper one,
+// so that the two cells' ramps add up to one across the shared texture.
+struct grid_strip_bounds {
+    float low_inner = 0.0f;
+    float high_inner = 0.0f;
+};
+
+grid_strip_bounds grid_axis_strips(std::int32_t k, std::int32_t n, float o) {
+    const grid_span span = grid_axis_span(k, n, o, true);
+    grid_strip_bounds bounds{-0.5f / static_cast<float>(n), 0.5f / static_cast<float>(n)};
+    if (k > 0) bounds.low_inner = grid_axis_position(span, n, grid_axis_span(k - 1, n, o, true).high);
+    if (k < n - 1) bounds.high_inner = grid_axis_position(span, n, grid_axis_span(k + 1, n, o, true).low);
+    return bounds;
+}
+
 // One cell of the grid as the creation works it out.
 struct grid_cell {
     float columns = 1.0f;
     float rows = 1.0f;
-    float overlap = 0.0f;
-    // Texture range, widened by the soft edges.
-    float u1 = 0.0f, u2 = 0.0f, v1 = 0.0f, v2 = 0.0f;
+    // Inner edges of the strips across u and across v.
+    grid_strip_bounds across_u;
+    grid_strip_bounds across_v;
     // Centre of the cell in the unit square.
     double cx = 0.0, cy = 0.0;
     // The black level's rectangle: the cell without its soft-edge strips.
@@ -34,42 +75,37 @@ const wxString& grid_side_name(grid_side side) {
     return names[static_cast<int>(side)];
 }
 
-// Widens the cell's texture range over one side and shrinks its black level
-// off the strip; returns the strip's request.
+// The strip over one side of the cell, which the cell's black level leaves
+// out.
 kvn_grid_part_request grid_soft_edge_for(grid_cell& cell, grid_side side) {
     const float c = cell.columns;
     const float r = cell.rows;
-    const float o = cell.overlap;
     kvn_grid_part_request request;
     request.pivots_per_side = 2;
     request.precision = 16;
     request.flag = 1;
     switch (side) {
         case grid_side::left:
-            cell.u1 -= (cell.u2 - cell.u1) * o;
-            request.output = {-0.5f / c, -0.5f / r, (o - 0.5f) / c, 0.5f / r};
+            request.output = {-0.5f / c, -0.5f / r, cell.across_u.low_inner, 0.5f / r};
             request.texture = {1.0f, 0.0f, 0.0f, 1.0f};
-            cell.black[0] = (o - 0.5f) / c;
+            cell.black[0] = cell.across_u.low_inner;
             break;
         case grid_side::right:
-            cell.u2 += (cell.u2 - cell.u1) * o;
-            request.output = {(0.5f - o) / c, -0.5f / r, 0.5f / c, 0.5f / r};
+            request.output = {cell.across_u.high_inner, -0.5f / r, 0.5f / c, 0.5f / r};
             request.texture = {0.0f, 0.0f, 1.0f, 1.0f};
-            cell.black[2] = (0.5f - o) / c;
+            cell.black[2] = cell.across_u.high_inner;
             break;
         case grid_side::bottom:
-            cell.v1 -= (cell.v2 - cell.v1) * o;
-            request.output = {-0.5f / c, -0.5f / r, 0.5f / c, (o - 0.5f) / r};
+            request.output = {-0.5f / c, -0.5f / r, 0.5f / c, cell.across_v.low_inner};
             request.texture = {0.0f, 1.0f, 1.0f, 0.0f};
             request.vertical = true;
-            cell.black[1] = (o - 0.5f) / r;
+            cell.black[1] = cell.across_v.low_inner;
             break;
         case grid_side::top:
-            cell.v2 += (cell.v2 - cell.v1) * o;
-            request.output = {-0.5f / c, (0.5f - o) / r, 0.5f / c, 0.5f / r};
+            request.output = {-0.5f / c, cell.across_v.high_inner, 0.5f / c, 0.5f / r};
             request.texture = {0.0f, 0.0f, 1.0f, 1.0f};
             request.vertical = true;
-            cell.black[3] = (0.5f - o) / r;
+            cell.black[3] = cell.across_v.high_inner;
             break;
     }
     return request;
@@ -93,13 +129,14 @@ void kvn_keystone2::create_grid(std::int32_t columns, std::int32_t rows, bool so
             grid_cell cell;
             cell.columns = static_cast<float>(columns);
             cell.rows = static_cast<float>(rows);
-            cell.overlap = overlap;
-            cell.u1 = static_cast<float>(column) / cell.columns;
-            cell.u2 = static_cast<float>(column + 1) / cell.columns;
-            cell.v1 = static_cast<float>(row) / cell.rows;
-            cell.v2 = static_cast<float>(row + 1) / cell.rows;
-            cell.cx = cell.u1 + 0.5 / cell.columns;
-            cell.cy = cell.v1 + 0.5 / cell.rows;
+            // The texture ranges widen for the strips even while the factory
+            // makes none.
+            const grid_span u = grid_axis_span(column, columns, overlap, softedges);
+            const grid_span v = grid_axis_span(row, rows, overlap, softedges);
+            cell.across_u = grid_axis_strips(column, columns, overlap);
+            cell.across_v = grid_axis_strips(row, rows, overlap);
+            cell.cx = static_cast<double>(column) / cell.columns + 0.5 / cell.columns;
+            cell.cy = static_cast<double>(row) / cell.rows + 0.5 / cell.rows;
             const grid_rect main_rect{-0.5f / cell.columns, -0.5f / cell.rows, 0.5f / cell.columns, 0.5f / cell.rows};
             cell.black = main_rect;
             if (softedges) {
@@ -135,9 +172,8 @@ void kvn_keystone2::create_grid(std::int32_t columns, std::int32_t rows, bool so
                     black_levels.push_back(made);
                 }
             }
-            kvn_keystone2element& element =
-                make_element<kvn_keystone2element>(*this, main_rect, grid_rect{cell.u1, cell.v1, cell.u2, cell.v2}, 2,
-                                                   16, kvn_keystone2element::type_plain);
+            kvn_keystone2element& element = make_element<kvn_keystone2element>(
+                *this, main_rect, grid_rect{u.low, v.low, u.high, v.high}, 2, 16, kvn_keystone2element::type_plain);
             element.move_to_d({cell.cx, cell.cy});
             element.keystone_element_name = translate("Element") + wxString::Format(" %d", number);
             mains.emplace_back(&element);

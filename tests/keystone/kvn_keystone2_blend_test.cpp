@@ -1,13 +1,16 @@
-// Edge blending through the whole mapping pass under Xvfb: a 2 x 1 grid
-// with soft edges and black levels made by the editor's grid creation. The
-// strips fade each half across the overlap so that the two projections add
-// up, and over a black picture the black levels lift everything outside
-// the strips to their level.
+// Edge blending through the whole mapping pass under Xvfb: grids with soft
+// edges and black levels made by the editor's grid creation. Each cell is
+// one projector's picture; where two cells show the same texture their
+// strips fade them so that the projections, laid over each other on that
+// texture, add up to one picture. Over a black picture the black levels
+// lift everything outside the strips to their level.
 #include <GL/glew.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "foundation/config/kvn_config.h"
@@ -29,8 +32,8 @@ namespace {
 
 using kvn_test::rgba;
 
-constexpr int blend_width = 200;
-constexpr int blend_height = 20;
+constexpr int blend_width = 240;
+constexpr int blend_height = 240;
 
 class Keystone2Blend : public kvn_test::keystone2_widget_test {
 protected:
@@ -98,6 +101,24 @@ protected:
         return pixels.at(static_cast<std::size_t>(blend_height / 2 * blend_width + column))[0];
     }
 
+    // The red channel at (x, y) in pixels, bilinear between the pixels'
+    // centres (clamped to the picture).
+    static double grey_between(const std::vector<rgba>& pixels, double x, double y) {
+        const auto at = [&pixels](int column, int row) {
+            column = std::clamp(column, 0, blend_width - 1);
+            row = std::clamp(row, 0, blend_height - 1);
+            return static_cast<double>(pixels.at(static_cast<std::size_t>(row * blend_width + column))[0]);
+        };
+        const double cx = x - 0.5;
+        const double cy = y - 0.5;
+        const int x0 = static_cast<int>(std::floor(cx));
+        const int y0 = static_cast<int>(std::floor(cy));
+        const double fx = cx - x0;
+        const double fy = cy - y0;
+        return (at(x0, y0) * (1.0 - fx) + at(x0 + 1, y0) * fx) * (1.0 - fy) +
+               (at(x0, y0 + 1) * (1.0 - fx) + at(x0 + 1, y0 + 1) * fx) * fy;
+    }
+
     std::size_t count_kind(std::int32_t type) {
         std::size_t count = 0;
         for (const auto& element : editor().elements()) count += element->get_type() == type ? 1 : 0;
@@ -112,7 +133,94 @@ protected:
     std::vector<GLuint> textures;
 };
 
-TEST_F(Keystone2Blend, TwoHalvesFadeAcrossTheOverlapAndAddUpAndBlackLevelsLiftOnlyOutsideTheStrips) {
+// One cell of a created grid as a projector shows it: the part of the
+// output it covers and the texture range its main element maps onto it.
+struct blend_cell {
+    double x1, y1, x2, y2;
+    double u1, v1, u2, v2;
+};
+
+TEST_F(Keystone2Blend, TheCellsOfAGridAddUpToOnePictureAcrossEveryOverlap) {
+    const rgba white{255, 255, 255, 255};
+    sources.master_texture = texture(1, 1, &white);
+    struct grid_case {
+        std::int32_t columns, rows, overlap;
+    };
+    for (const grid_case& grid : {grid_case{2, 1, 10}, grid_case{1, 2, 10}, grid_case{3, 1, 10}, grid_case{2, 2, 20}}) {
+        const std::string what = std::to_string(grid.columns) + " x " + std::to_string(grid.rows) + ", overlap " +
+                                 std::to_string(grid.overlap) + " %";
+        SCOPED_TRACE(what);
+        editor().grid_overlap = grid.overlap;
+        editor().create_grid(grid.columns, grid.rows, true, false);
+
+        // Cells are numbered column by column from the top row.
+        std::vector<blend_cell> cells;
+        for (const auto& element : editor().elements()) {
+            if (element->get_type() != kvn_keystone2element::type_plain) continue;
+            const auto n = static_cast<std::int32_t>(cells.size());
+            const double column = n / grid.rows;
+            const double row = grid.rows - 1 - n % grid.rows;
+            const auto& t = element->texture_rect;
+            cells.push_back({column / grid.columns, row / grid.rows, (column + 1) / grid.columns, (row + 1) / grid.rows,
+                             t[0], t[1], t[2], t[3]});
+        }
+        ASSERT_EQ(cells.size(), static_cast<std::size_t>(grid.columns * grid.rows));
+        const std::vector<rgba> pixels = frame();
+
+        // Bilinear reading is exact where the ramps are straight: texture
+        // positions within two output pixels of a cell's texture end (where
+        // a ramp starts or ends) are left out.
+        double margin_u = 0.0;
+        double margin_v = 0.0;
+        for (const blend_cell& cell : cells) {
+            margin_u = std::max(margin_u, 2.0 * (cell.u2 - cell.u1) / ((cell.x2 - cell.x1) * blend_width));
+            margin_v = std::max(margin_v, 2.0 * (cell.v2 - cell.v1) / ((cell.y2 - cell.y1) * blend_height));
+        }
+        const auto near_an_end = [&cells](double t, double margin, bool along_u) {
+            for (const blend_cell& cell : cells) {
+                const double low = along_u ? cell.u1 : cell.v1;
+                const double high = along_u ? cell.u2 : cell.v2;
+                if (std::abs(t - low) < margin || std::abs(t - high) < margin) return true;
+            }
+            return false;
+        };
+
+        int overlapped = 0;
+        int failures = 0;
+        double worst = 255.0;
+        std::string worst_at;
+        constexpr int steps = 120;
+        for (int i = 0; i <= steps; ++i) {
+            const double u = static_cast<double>(i) / steps;
+            if (near_an_end(u, margin_u, true) && u > 0.0 && u < 1.0) continue;
+            for (int j = 0; j <= steps; ++j) {
+                const double v = static_cast<double>(j) / steps;
+                if (near_an_end(v, margin_v, false) && v > 0.0 && v < 1.0) continue;
+                double sum = 0.0;
+                int showing = 0;
+                for (const blend_cell& cell : cells) {
+                    if (u < cell.u1 || u > cell.u2 || v < cell.v1 || v > cell.v2) continue;
+                    const double x = cell.x1 + (u - cell.u1) / (cell.u2 - cell.u1) * (cell.x2 - cell.x1);
+                    const double y = cell.y1 + (v - cell.v1) / (cell.v2 - cell.v1) * (cell.y2 - cell.y1);
+                    sum += grey_between(pixels, x * blend_width, y * blend_height);
+                    ++showing;
+                }
+                ASSERT_GT(showing, 0) << "no cell shows texture (" << u << ", " << v << ")";
+                overlapped += showing > 1 ? 1 : 0;
+                if (std::abs(sum - 255.0) <= 2.0) continue;
+                ++failures;
+                if (std::abs(sum - 255.0) > std::abs(worst - 255.0)) {
+                    worst = sum;
+                    worst_at = testing::PrintToString(std::make_pair(u, v)) + " shown by " + std::to_string(showing);
+                }
+            }
+        }
+        EXPECT_EQ(failures, 0) << "texture positions off 255 +- 2; the worst " << worst << " at " << worst_at;
+        EXPECT_GT(overlapped, steps) << "the samples reach into the overlaps";
+    }
+}
+
+TEST_F(Keystone2Blend, BlackLevelsLiftOnlyOutsideTheStrips) {
     const rgba white{255, 255, 255, 255};
     const rgba black{0, 0, 0, 255};
     sources.master_texture = texture(1, 1, &white);
@@ -121,28 +229,20 @@ TEST_F(Keystone2Blend, TwoHalvesFadeAcrossTheOverlapAndAddUpAndBlackLevelsLiftOn
     ASSERT_EQ(count_kind(kvn_keystone2element::type_softedge), 2u) << "one strip each side of the seam";
     ASSERT_EQ(count_kind(kvn_keystone2element::type_blacklevel), 2u);
 
-    // The strips span 10 % of a half each: columns 90..99 left of the seam,
-    // 100..109 right of it; t 0 at each strip's inner edge.
+    // Each half shows 0.55 of the texture; the strips span the shared 0.1,
+    // 0.1 / 0.55 of a half each side of the seam: x 0.409..0.591.
     std::vector<rgba> pixels = frame();
-    EXPECT_EQ(grey_at(pixels, 40), 255);
-    EXPECT_EQ(grey_at(pixels, 160), 255);
-    for (int k = 0; k < 10; ++k) {
-        SCOPED_TRACE(testing::Message() << "column " << k << " of the strips");
-        const double f = (k + 0.5) / 10.0;
-        const int left = grey_at(pixels, 90 + k);
-        const int right = grey_at(pixels, 100 + k);
-        EXPECT_NEAR(left, 255.0 * (1.0 - f), 3.0);
-        EXPECT_NEAR(right, 255.0 * f, 3.0);
-        EXPECT_NEAR(left + right, 255, 3) << "equal fractions across the two strips add up";
-    }
+    for (int column : {10, 60, 95, 145, 180, 230}) EXPECT_EQ(grey_at(pixels, column), 255) << column;
+    EXPECT_NEAR(grey_at(pixels, 119), 255.0 * (0.5 / 240.0) / (0.1 / 0.55 * 0.5), 3.0) << "the left strip's outer end";
+    EXPECT_NEAR(grey_at(pixels, 120), 255.0 * (0.5 / 240.0) / (0.1 / 0.55 * 0.5), 3.0) << "the right strip's outer end";
 
     // A black picture: the black levels lift it to their level outside the
     // strips; the strips multiply black.
     sources.master_texture = texture(1, 1, &black);
     pixels = frame();
     const int lifted = static_cast<int>(std::lround(0.15 * 255.0));
-    for (int column : {5, 45, 85, 115, 160, 195}) EXPECT_NEAR(grey_at(pixels, column), lifted, 1) << column;
-    for (int column : {92, 97, 102, 107}) EXPECT_EQ(grey_at(pixels, column), 0) << column;
+    for (int column : {5, 50, 95, 145, 190, 235}) EXPECT_NEAR(grey_at(pixels, column), lifted, 1) << column;
+    for (int column : {101, 115, 125, 139}) EXPECT_EQ(grey_at(pixels, column), 0) << column;
 }
 
 }  // namespace

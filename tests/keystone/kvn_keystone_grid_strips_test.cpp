@@ -69,18 +69,23 @@ TEST_F(keystone_grid_strips_test, TwoByOneWithOverlapTenMakesRightAndLeftStripsA
 
     const kvn_keystone2element& right = named("Softedge 1 Right");
     const kvn_grid_part_request& strip = requests.at(&right);
-    // The cell's rightmost tenth: x 0.45..0.5 once moved to the centre 0.25.
-    expect_rect(strip.output, {0.2f, -0.5f, 0.25f, 0.5f}, "right strip");
+    // The texture both cells show, 0.45..0.55, lies on the left cell's
+    // output from 0.45 / 0.55 of its width: x 0.409..0.5 once moved to the
+    // centre 0.25.
+    const float inner = (0.45f / 0.55f - 0.5f) / 2.0f;
+    expect_rect(strip.output, {inner, -0.5f, 0.25f, 0.5f}, "right strip");
     expect_rect(strip.texture, {0.0f, 0.0f, 1.0f, 1.0f}, "right strip texture");
     EXPECT_FALSE(strip.vertical);
     EXPECT_EQ(strip.pivots_per_side, 2);
     EXPECT_EQ(strip.precision, 16);
     EXPECT_NEAR(right.get_element_position().first, 0.25, 1e-9);
     EXPECT_NEAR(right.get_element_position().second, 0.5, 1e-9);
-    expect_rect(requests.at(&named("Softedge 2 Left")).texture, {1.0f, 0.0f, 0.0f, 1.0f}, "left strip texture");
+    const kvn_grid_part_request& left = requests.at(&named("Softedge 2 Left"));
+    expect_rect(left.output, {-0.25f, -0.5f, -inner, 0.5f}, "left strip: the same texture on the right cell");
+    expect_rect(left.texture, {1.0f, 0.0f, 0.0f, 1.0f}, "left strip texture");
 
     const kvn_grid_part_request& black = requests.at(&named("Black Level 1"));
-    expect_rect(black.output, {-0.25f, -0.5f, 0.2f, 0.5f}, "black level without the right strip");
+    expect_rect(black.output, {-0.25f, -0.5f, inner, 0.5f}, "black level without the right strip");
     EXPECT_EQ(black.precision, 2);
     EXPECT_EQ(named("Black Level 1").get_type(), kvn_keystone2element::type_blacklevel);
 }
