@@ -5,10 +5,13 @@
 # the editor on its Keystone tab. The display is read with ImageMagick's
 # import, the pointer driven with xdotool. "Create" opened, "Softedge" and
 # "Blacklevel" ticked and "Create" pressed on the default 2 x 1 grid with
-# its overlap of 10 %: across each strip the output window's middle row
-# follows 255 (1 - t), columns at equal fractions across the two strips
-# add up to 255; "/kvn/track/1/layer/1/Opacity f 0" leaves 38 outside the
-# strips and 0 in them. Then, with the picture back, "Bitmap" opened, the
+# its overlap of 10 %: each half shows 0.55 of the picture and its strip
+# spans the 0.1 both halves show, 0.1 / 0.55 of a half; across each strip
+# the output window's middle row follows 255 (1 - t), columns at equal
+# fractions across the two strips add up to 255, and the halves laid over
+# each other on the picture add up to 255 across the 0.1 they share;
+# "/kvn/track/1/layer/1/Opacity f 0" leaves 38 outside the strips and 0 in
+# them. Then, with the picture back, "Bitmap" opened, the
 # "Polygon" pen (brightness 0) clicked round a square in the mapping view
 # and closed on its first point: the square turns black on the output
 # window up to its corners, the picture stays just outside each side.
@@ -31,6 +34,9 @@ keystone_tab_picture() {
 
 # Per channel, of 255 (the output window halves the picture, the movie is YUV).
 tolerance=16
+# The grid's overlap and each strip's share of the window's width.
+overlap=0.1
+strip=$(python3 -c "print($overlap / (1 + $overlap))")
 
 # click <x> <y>: a left click at main window pixel (x, y).
 click() {
@@ -46,7 +52,7 @@ output_shows() {
   for _ in $(seq 1 "$2"); do
     read_area "$output_area" output
     python3 "$(dirname "$0")/kvn_edge_blend_pixels.py" "$1" "$home/output.rgb" "$width" "$height" "$tolerance" \
-      >"$home/report" && return 0
+      "$strip" "$overlap" >"$home/report" && return 0
     sleep 0.2
   done
   return 1
@@ -76,6 +82,8 @@ click $((item_x + 12)) "$(row_y 6)"
 output_shows blended 100 || fail "the created strips do not blend the two halves: $(cat "$home/report")"
 blended=$(cat "$home/report")
 echo "blended: $blended"
+output_shows summed 20 || fail "the halves do not add up to one picture where they overlap: $(cat "$home/report")"
+echo "summed: $(cat "$home/report")"
 
 oscsend 127.0.0.1 "$port" /kvn/track/1/layer/1/Opacity f 0 || fail "oscsend failed"
 output_shows black 50 || fail "the created black levels do not lift black outside the strips: $(cat "$home/report")"
