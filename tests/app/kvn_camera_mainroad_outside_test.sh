@@ -190,14 +190,22 @@ eval "$(xdotool getwindowgeometry --shell "$frame")"
 # Where the File menu drops down, below its title.
 menu_area="200x150+$X+$((Y + 30))"
 import -window root -crop "$menu_area" +repage "$home/menu_closed.png" 2>/dev/null || fail "import cannot read the display"
-xdotool mousemove "$((X + 20))" "$((Y + 12))" click 1
-deadline=$((SECONDS + 10))
-while :; do
-  import -window root -crop "$menu_area" +repage "$home/menu.png" 2>/dev/null || fail "import cannot read the display"
-  [ "$(compare -metric AE "$home/menu_closed.png" "$home/menu.png" null: 2>&1 | cut -d' ' -f1)" -gt 500 ] && break
-  [ $SECONDS -lt $deadline ] || fail "the File menu does not open"
-  sleep 0.1
-done
+# open_file_menu: clicks the File menu's title until the menu shows (a
+# click the busy program has not yet taken is given again).
+open_file_menu() {
+  local end
+  for _ in 1 2 3; do
+    xdotool mousemove "$((X + 20))" "$((Y + 12))" click 1
+    end=$((SECONDS + 10))
+    while [ $SECONDS -lt $end ]; do
+      import -window root -crop "$menu_area" +repage "$home/menu.png" 2>/dev/null || fail "import cannot read the display"
+      [ "$(compare -metric AE "$home/menu_closed.png" "$home/menu.png" null: 2>&1 | cut -d' ' -f1)" -gt 500 ] && return 0
+      sleep 0.1
+    done
+  done
+  fail "the File menu does not open"
+}
+open_file_menu
 xdotool key Right Right Right Right Right Down Down Down Return
 deadline=$((SECONDS + 30))
 while :; do

@@ -2,8 +2,8 @@
 # A playlist plays a preload clip and a subtitle, from outside. The show:
 # the demo's movie in place 1 of the preload bank and a playlist whose first
 # cue holds a Clip Trigger of place 1 (no fades), whose second cue holds
-# nothing and whose third holds a Clip Trigger in text mode with a two-line
-# subtitle. The subtitle settings are the defaults.
+# nothing; its second column holds, at the third cue, a Clip Trigger in text
+# mode with a two-line subtitle. The subtitle settings are the defaults.
 # KVN receives on 127.0.0.1 and replies to a listener on 127.0.0.1;
 # commands go with liblo's oscsend and the output window is read from the X
 # server (ImageMagick's import):
@@ -39,7 +39,12 @@ cat >"$work/kvn_saved.kvnplaylist" <<'PLAYLIST'
         <PlaylistContainerCol>
             <PlaylistItemTrigger PreloadTriggerTextOrMedia="media" PreloadIndex="1" PreloadIndexString="" PreloadTitleTextString="" ClipPlayMode="loop" ClipTriggerMode="manual" RepeatPlayback="0" ClearOnEnd="1" StartDelay="0" FadeInTime="0" FadeOutTime="0" RehearsalInTime="-33" RehearsalOutTime="-33" PreviousPosCol="0" PreviousPosCue="0" Type="1" Comment="" CellText="Demo" ActionSkipAlways="0" ActionSkipInRehearsal="0" ActionOnlyInRehearsal="0" />
             <PlaylistItemNone PreviousPosCol="0" PreviousPosCue="1" Type="0" Comment="" CellText="" ActionSkipAlways="0" ActionSkipInRehearsal="0" ActionOnlyInRehearsal="0" />
-            <PlaylistItemTrigger PreloadTriggerTextOrMedia="text" PreloadIndex="1" PreloadIndexString="" PreloadTitleTextString="KVN Test;Line two" ClipPlayMode="loop" ClipTriggerMode="manual" RepeatPlayback="0" ClearOnEnd="1" StartDelay="0" FadeInTime="0" FadeOutTime="0" RehearsalInTime="-33" RehearsalOutTime="-33" PreviousPosCol="0" PreviousPosCue="2" Type="1" Comment="" CellText="Subtitle" ActionSkipAlways="0" ActionSkipInRehearsal="0" ActionOnlyInRehearsal="0" />
+            <PlaylistItemNone PreviousPosCol="0" PreviousPosCue="2" Type="0" Comment="" CellText="" ActionSkipAlways="0" ActionSkipInRehearsal="0" ActionOnlyInRehearsal="0" />
+        </PlaylistContainerCol>
+        <PlaylistContainerCol>
+            <PlaylistItemNone PreviousPosCol="1" PreviousPosCue="0" Type="0" Comment="" CellText="" ActionSkipAlways="0" ActionSkipInRehearsal="0" ActionOnlyInRehearsal="0" />
+            <PlaylistItemNone PreviousPosCol="1" PreviousPosCue="1" Type="0" Comment="" CellText="" ActionSkipAlways="0" ActionSkipInRehearsal="0" ActionOnlyInRehearsal="0" />
+            <PlaylistItemTrigger PreloadTriggerTextOrMedia="text" PreloadIndex="1" PreloadIndexString="" PreloadTitleTextString="KVN Test;Line two" ClipPlayMode="loop" ClipTriggerMode="manual" RepeatPlayback="0" ClearOnEnd="1" StartDelay="0" FadeInTime="0" FadeOutTime="0" RehearsalInTime="-33" RehearsalOutTime="-33" PreviousPosCol="1" PreviousPosCue="2" Type="1" Comment="" CellText="Subtitle" ActionSkipAlways="0" ActionSkipInRehearsal="0" ActionOnlyInRehearsal="0" />
         </PlaylistContainerCol>
         <PlaylistContainerRowComment RowComment="1" RowColor="0.5 0.5 0.5 1" />
         <PlaylistContainerRowComment RowComment="2" RowColor="0.5 0.5 0.5 1" />
@@ -103,7 +108,10 @@ wait_for black 10 "the next Go, with no trigger below in the column, did not cle
 
 # subtitle_seen: the window in $home/window.png shows the subtitle: nothing
 # in its top half; at the bottom at least $min_lit pixels lit (a channel
-# above 40), some of them the text grey (192, within 8). Prints the counts.
+# above 40), all of them grey and none brighter than the text grey (192;
+# the window scales the render size down, so few keep it whole). Prints
+# the counts. The glyphs' edges count: the exact text grey alone gives far
+# fewer.
 min_lit=150
 subtitle_seen() {
   local size
@@ -113,21 +121,19 @@ subtitle_seen() {
 import sys
 data = open(sys.argv[1], "rb").read()
 w, h, min_lit = int(sys.argv[2]), int(sys.argv[3]), int(sys.argv[4])
-def at(x, y):
-    return data[(y * w + x) * 3:][:3]
-lit = grey = top = 0
-for y in range(h):
-    for x in range(w):
-        p = at(x, y)
-        if max(p) <= 40:
-            continue
-        if y < h // 2:
-            top += 1
-            continue
-        lit += 1
-        grey += all(abs(c - 192) <= 8 for c in p)
-print(f"{lit} lit, {grey} of the text grey, {top} lit in the top half")
-sys.exit(0 if lit >= min_lit and grey > 0 and top == 0 else 1)
+lit = top = other = brightest = 0
+for i in range(0, w * h * 3, 3):
+    p = data[i:i + 3]
+    if max(p) <= 40:
+        continue
+    if i // 3 < (h // 2) * w:
+        top += 1
+        continue
+    lit += 1
+    brightest = max(brightest, max(p))
+    other += max(p) - min(p) > 8 or max(p) > 200
+print(f"{lit} lit, brightest {brightest}, {other} not of the text grey, {top} lit in the top half")
+sys.exit(0 if lit >= min_lit and other == 0 and top == 0 else 1)
 PY
 }
 
