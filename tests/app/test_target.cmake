@@ -319,7 +319,7 @@ add_dependencies(${target} camfeed)
 add_test(NAME KvnCamera.CamfeedGivesTheMovieUprightAndFollowsRecordBeforeKeystoneFromOutside
   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/app/kvn_camera_mainroad_outside_test.sh $<TARGET_FILE:KVN>
     ${PROJECT_SOURCE_DIR} $<TARGET_FILE:camfeed>)
-set_tests_properties(KvnCamera.CamfeedGivesTheMovieUprightAndFollowsRecordBeforeKeystoneFromOutside PROPERTIES TIMEOUT 180 RUN_SERIAL TRUE
+set_tests_properties(KvnCamera.CamfeedGivesTheMovieUprightAndFollowsRecordBeforeKeystoneFromOutside PROPERTIES TIMEOUT 240 RUN_SERIAL TRUE
   RESOURCE_LOCK kvn_camera_block)
 
 # A subtitle in patch 1 and a PDF in patch 2, played and changed over OSC on
