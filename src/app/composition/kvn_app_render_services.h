@@ -4,8 +4,9 @@
 // (without one the mapped output is the composed output copied as it is).
 // The Capture menu's "Record before keystone" chooses whether the virtual
 // camera and the frame grab take the composed output (ticked, and while no
-// application is attached) or the mapped output. The virtual camera's frame block opens with the master
-// output and closes after it (close_virtual_camera_memory).
+// application is attached) or the mapped output. The virtual camera's
+// frame block opens with the master output and closes after it
+// (close_virtual_camera_memory).
 //
 // GUI thread only.
 #pragma once
