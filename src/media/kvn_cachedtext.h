@@ -3,7 +3,8 @@
 // bitmap (bottom row first, RGBA) and every frame uploaded into one
 // render-size texture shared by all text media. Words may carry a colour
 // code ("#rrggbb", from that word on) and apostrophe runs (''italic'',
-// '''bold''', '''''bold italic'''''). Placement, colours, cut-out and
+// '''bold''', '''''bold italic'''''). Placement, colours, cut-out (by the
+// glyphs' coverage, so anti-aliased edges stay) and
 // outline are the settings of /media/text/, read each time they are used.
 // Fonts of 48 pixels and more go through an outline program on the way
 // from the work texture into the output texture.
@@ -32,6 +33,7 @@
 class kvn_media_factory;
 class wxBitmap;
 class wxDC;
+class wxImage;
 class wxMemoryDC;
 
 class kvn_cachedtext : public kvn_cached_media, public kvn_instancecounted<kvn_cachedtext> {
@@ -103,8 +105,15 @@ public:
 
 private:
     struct markup_context;
+    struct text_colours;
 
     void build_text_pixels();
+    // render_text_bitmap in the given colours.
+    wxBitmap draw_text_bitmap(wxMemoryDC& dc, wxString& text, std::uint64_t& pixel_count, int& width, int& height,
+                              const text_colours& colours) const;
+    // The text drawn in the colours, bottom row first; invalid when out of
+    // memory.
+    wxImage text_image(const text_colours& colours, std::uint64_t& pixel_count, int& width, int& height);
     void draw_markup_line(markup_context& context, const wxString& line) const;
     std::unique_ptr<unsigned char[]> allocate_bytes(std::uint64_t bytes) const;
     void keep_no_pixels();

@@ -69,6 +69,31 @@ int cachedtext_clamp_side(std::int64_t side) {
     return static_cast<int>(std::min<std::int64_t>(clamped, INT_MAX / 8));
 }
 
+// One pixel of the cut-out text: rgb is the text drawn over the background,
+// coverage (0..255) how much of the pixel the glyphs cover. The pixel keeps
+// the background at bg_alpha where no glyph is and the text colour opaque
+// where the glyphs cover it whole; an edge mixes the two so that drawing it
+// over anything gives the glyph's edge over the background's share.
+void cachedtext_cut_out_pixel(const unsigned char* rgb, int coverage, const wxColour& background, int bg_alpha,
+                              unsigned char* out) {
+    const float text = static_cast<float>(coverage) / 255.0f;
+    const float ground = static_cast<float>(bg_alpha) / 255.0f;
+    const float alpha = text + ground * (1.0f - text);
+    const unsigned char ground_rgb[3] = {background.Red(), background.Green(), background.Blue()};
+    for (int c = 0; c < 3; ++c) {
+        if (alpha <= 0.0f) {
+            out[c] = rgb[c];
+            continue;
+        }
+        // rgb = ground + text * (colour - ground): take away the background
+        // that the transparent share no longer shows.
+        const float value =
+            (static_cast<float>(rgb[c]) - static_cast<float>(ground_rgb[c]) * (1.0f - text) * (1.0f - ground)) / alpha;
+        out[c] = static_cast<unsigned char>(std::clamp(value + 0.5f, 0.0f, 255.0f));
+    }
+    out[3] = static_cast<unsigned char>(std::clamp(alpha * 255.0f + 0.5f, 0.0f, 255.0f));
+}
+
 }  // namespace
 
 struct kvn_cachedtext::markup_context {
@@ -80,6 +105,14 @@ struct kvn_cachedtext::markup_context {
     int x = 0;
     int y = 0;
     bool style_active = false;
+    // Off: colour codes are taken out of the words but not followed.
+    bool colour_codes = true;
+};
+
+struct kvn_cachedtext::text_colours {
+    wxColour background;
+    wxColour foreground;
+    bool colour_codes = true;
 };
 
 void kvn_cachedtext::draw_markup_line(markup_context& context, const wxString& line) const {
@@ -115,7 +148,7 @@ void kvn_cachedtext::draw_markup_line(markup_context& context, const wxString& l
         wxRegEx& pattern = cachedtext_colour_pattern();
         if (pattern.Matches(word)) {
             const wxColour colour(pattern.GetMatch(word, 1));
-            if (colour.IsOk()) context.dc.SetTextForeground(colour);
+            if (colour.IsOk() && context.colour_codes) context.dc.SetTextForeground(colour);
             word = pattern.GetMatch(word, 2);
         }
         context.dc.DrawText(word, context.x, context.y);
@@ -129,8 +162,15 @@ void kvn_cachedtext::draw_markup_line(markup_context& context, const wxString& l
 
 wxBitmap kvn_cachedtext::render_text_bitmap(wxMemoryDC& dc, wxString& text, std::uint64_t& pixel_count, int& width,
                                             int& height) const {
+    return draw_text_bitmap(dc, text, pixel_count, width, height,
+                            text_colours{get_default_background(), get_default_foreground()});
+}
+
+wxBitmap kvn_cachedtext::draw_text_bitmap(wxMemoryDC& dc, wxString& text, std::uint64_t& pixel_count, int& width,
+                                          int& height, const text_colours& colours) const {
     const wxFont normal = default_font();
     markup_context context{dc, normal, normal, normal, normal};
+    context.colour_codes = colours.colour_codes;
     context.italic.SetStyle(wxFONTSTYLE_ITALIC);
     context.bold.SetWeight(wxFONTWEIGHT_BOLD);
     context.bold_italic.SetStyle(wxFONTSTYLE_ITALIC);
@@ -169,9 +209,9 @@ wxBitmap kvn_cachedtext::render_text_bitmap(wxMemoryDC& dc, wxString& text, std:
     const wxImage image(w, h, bytes.get(), true);
     wxBitmap bitmap(image);
     dc.SelectObject(bitmap);
-    dc.SetBackground(wxBrush(get_default_background()));
+    dc.SetBackground(wxBrush(colours.background));
     dc.Clear();
-    dc.SetTextForeground(get_default_foreground());
+    dc.SetTextForeground(colours.foreground);
 
     const int alignment = config->get_int(cachedtext_render_section, "text_Halignment", 1);
     const int line_height = dc.GetCharHeight();
@@ -200,39 +240,66 @@ void kvn_cachedtext::keep_no_pixels() {
     bitmap_height_ = 0;
 }
 
+wxImage kvn_cachedtext::text_image(const text_colours& colours, std::uint64_t& pixel_count, int& width, int& height) {
+    wxMemoryDC dc;
+    const wxBitmap bitmap = draw_text_bitmap(dc, text_, pixel_count, width, height, colours);
+    dc.SelectObject(wxNullBitmap);
+    if (!bitmap.IsOk()) return wxImage();
+    const wxImage image = bitmap.ConvertToImage();
+    if (!image.IsOk()) {
+        KVN_INFO(cachedtext_no_memory);
+        return wxImage();
+    }
+    return image.Mirror(false);
+}
+
 void kvn_cachedtext::build_text_pixels() {
     std::uint64_t pixel_count = 0;
     int width = 0;
     int height = 0;
-    wxImage image;
-    {
-        wxMemoryDC dc;
-        const wxBitmap bitmap = render_text_bitmap(dc, text_, pixel_count, width, height);
-        dc.SelectObject(wxNullBitmap);
-        if (!bitmap.IsOk()) {
-            keep_no_pixels();
-            return;
-        }
-        image = bitmap.ConvertToImage().Mirror(false);
-    }
-    std::unique_ptr<unsigned char[]> bytes = allocate_bytes(pixel_count * 4);
-    if (!bytes || !image.IsOk()) {
-        KVN_INFO(cachedtext_no_memory);
+    const wxColour background = get_default_background();
+    const wxImage image = text_image(text_colours{background, get_default_foreground()}, pixel_count, width, height);
+    if (!image.IsOk()) {
         keep_no_pixels();
         return;
     }
     kvn_config_ref config;
-    const int bg_alpha = config->get_int(cachedtext_render_section, "text_bg_alpha", 0);
+    const int bg_alpha = config->get_int(cachedtext_render_section, "text_bg_alpha", 0) & 0xff;
     const bool cut_out = config->get_bool(cachedtext_render_section, "text_cut_out_text", true);
-    const wxColour fg = get_default_foreground();
+    // The cut-out follows the glyphs' coverage: the same text drawn white
+    // on black, every word in white whatever its colour code. Both drawings
+    // measure the same text in the same fonts, so their sizes agree.
+    wxImage coverage;
+    if (cut_out) {
+        std::uint64_t coverage_count = 0;
+        int coverage_width = 0;
+        int coverage_height = 0;
+        coverage = text_image(text_colours{*wxBLACK, *wxWHITE, false}, coverage_count, coverage_width, coverage_height);
+        if (!coverage.IsOk() || coverage_count != pixel_count) {
+            keep_no_pixels();
+            return;
+        }
+    }
+    std::unique_ptr<unsigned char[]> bytes = allocate_bytes(pixel_count * 4);
+    if (!bytes) {
+        KVN_INFO(cachedtext_no_memory);
+        keep_no_pixels();
+        return;
+    }
     const unsigned char* rgb = image.GetData();
+    const unsigned char* covered = cut_out ? coverage.GetData() : nullptr;
     unsigned char* out = bytes.get();
     for (std::uint64_t i = 0; i < pixel_count; ++i, rgb += 3, out += 4) {
+        if (covered) {
+            const int glyph = std::max({covered[0], covered[1], covered[2]});
+            cachedtext_cut_out_pixel(rgb, glyph, background, bg_alpha, out);
+            covered += 3;
+            continue;
+        }
         out[0] = rgb[0];
         out[1] = rgb[1];
         out[2] = rgb[2];
-        const bool foreground = rgb[0] == fg.Red() && rgb[1] == fg.Green() && rgb[2] == fg.Blue();
-        out[3] = cut_out && !foreground ? static_cast<unsigned char>(bg_alpha & 0xff) : 255;
+        out[3] = 255;
     }
     pixels_ = std::shared_ptr<unsigned char[]>(bytes.release());
     bitmap_width_ = width;

@@ -3,7 +3,11 @@
 # camera not kept internal plays patch 1 (oscsend on 127.0.0.1), and
 # `camfeed --frames 2 --out -` read by ffmpeg gives a frame of the movie,
 # upright: close to some frame of ffmpeg's own decode, and not to that frame
-# upside down.
+# upside down. Then patch 2, a still four-colour movie, with a mapping
+# loaded over OSC that mirrors it into the middle of the output: with the
+# Capture menu's "Record before keystone" ticked (as it starts) the camera
+# gives the composed picture, not the mapped one the output window shows;
+# unticked through the menu (xdotool), it gives what the window shows.
 # Arguments: the KVN executable, the source folder (for scripts/demo.sh) and
 # the camfeed executable.
 set -uo pipefail
@@ -51,6 +55,36 @@ printf '[media/virtual]\nwidth=%d\nheight=%d\n' $camera_width $camera_height >"$
 ffmpeg -v error -i "$demo/demo.mp4" -vf "scale=$compare_size:flags=area,format=rgb24" -f rawvideo \
   "$home/frames.rgb" || fail "ffmpeg cannot decode the demo movie"
 . "$(dirname "$0")/kvn_best_frames.sh"
+. "$(dirname "$0")/kvn_outside_show.sh"
+
+# Patch 2: the four-colour movie, added to the demo's show.
+make_four_colour_movie 4
+show=$home/show
+mkdir -p "$show"
+(cd "$show" && unzip -q "$demo/demo.kvn") || fail "cannot unpack the demo's show"
+python3 - "$show/kvn_saved.kvs" <<'PY' || fail "the demo's show is not as this test expects"
+import re, sys
+text = open(sys.argv[1]).read()
+patch = re.search(r"\n *<KovantaPatch_V2_0 .*?</KovantaPatch_V2_0>", text, re.S)
+if not patch:
+    sys.exit(1)
+second = patch.group(0).replace('title="Demo"', 'title="Four"').replace('movie="demo.mp4"', 'movie="four.mp4"')
+open(sys.argv[1], "w").write(text[:patch.end()] + second + text[patch.end():])
+PY
+rm -f "$demo/demo.kvn"
+(cd "$show" && zip -q -X "$demo/demo.kvn" kvn_saved.kvs) || fail "cannot pack the show"
+# One 2 x 2 warp element around the middle of the output, mirrored left to
+# right: the output's middle half shows the picture turned, the rest black.
+{
+  printf '<KovantaKeystone2File Version="5014">'
+  printf '<Keystone2Element fopacity="1" iprecision="10" inumpivots="2" iscale="100" keystone_element_name="Mirrored" construction_mode="0" type="0">'
+  printf '<Pivot scale="1" transX="0.5" transY="0.5" transZ="0" />'
+  keystone_pivot 0 0 0.25 -0.25
+  keystone_pivot 0 1 0.25 0.25
+  keystone_pivot 1 0 -0.25 -0.25
+  keystone_pivot 1 1 -0.25 0.25
+  printf '</Keystone2Element></KovantaKeystone2File>'
+} >"$home/mirrored.kvnkeystone2"
 
 export HOME=$home XDG_CONFIG_HOME=$demo/config XDG_CACHE_HOME=$home/.cache XDG_DATA_HOME=$home/.local/share
 export LIBGL_ALWAYS_SOFTWARE=1 NO_AT_BRIDGE=1
@@ -95,6 +129,92 @@ while :; do
 done
 awk -v p="$psnr" -v f="$flipped_psnr" 'BEGIN { exit !(p >= f + 3) }' ||
   fail "the camera's picture is not upright: $summary"
+
+# The mapped output against the composed picture.
+oscsend 127.0.0.1 "$port" /kvn/set i 2 || fail "oscsend failed"
+oscsend 127.0.0.1 "$port" /kvn/master/load_keystonefile s "$home/mirrored.kvnkeystone2" || fail "oscsend failed"
+window_of() {
+  local found
+  for _ in $(seq 1 100); do
+    found=$(xdotool search --all --onlyvisible --pid "$pid" --name "$1" 2>/dev/null | head -1)
+    [ -n "$found" ] && { echo "$found"; return 0; }
+    sleep 0.1
+  done
+}
+output=$(window_of "Output Window")
+[ -n "$output" ] || fail "no output window"
+frame=$(window_of " - 64 Bit")
+[ -n "$frame" ] || fail "no main window"
+# psnr <a> <b>: the PSNR of two pictures, both at the comparison size.
+psnr() {
+  ffmpeg -v error -i "$home/$1.png" -i "$home/$2.png" -filter_complex \
+    "[0:v]scale=$compare_size:flags=area,format=rgb24[a];[1:v]scale=$compare_size:flags=area,format=rgb24[b];[a][b]psnr=stats_file=$home/psnr.txt" \
+    -f null - || fail "ffmpeg cannot compare $1 and $2"
+  awk '{ for (i = 1; i <= NF; ++i) { split($i, f, ":"); if (f[1] == "psnr_avg") p = f[2] } }
+       END { if (p == "inf") p = 99; print p }' "$home/psnr.txt"
+}
+above() { awk -v p="$1" -v m="$2" 'BEGIN { exit !(p >= m) }'; }
+# A picture is taken as the other at this PSNR; composed and mapped are far
+# apart (the mapped one is black around its middle half).
+same_psnr=25
+cp "$home/four.png" "$home/composed.png"
+# mapped_in_window: the output window shows the mapping (far from the
+# composed picture).
+deadline=$((SECONDS + 60))
+while :; do
+  import -window "$output" "$home/window.png" 2>/dev/null || fail "import cannot read the output window"
+  window_psnr=$(psnr window composed)
+  [ "$(brightest window)" -gt 100 ] && ! above "$window_psnr" 15 && break
+  [ $SECONDS -lt $deadline ] || fail "the output window does not show the mapping within 60 s (against composed: $window_psnr dB)"
+  sleep 0.2
+done
+# camera_shows <picture> <seconds>: until the camera's frame is within
+# $same_psnr of the picture; its PSNR in $seen.
+camera_shows() {
+  local end=$((SECONDS + $2))
+  while :; do
+    take camera
+    seen=$(psnr camera "$1")
+    above "$seen" $same_psnr && return 0
+    [ $SECONDS -lt $end ] || return 1
+    sleep 0.2
+  done
+}
+camera_shows composed 30 ||
+  fail "with Record before keystone ticked the camera does not give the composed picture ($seen dB)"
+before_keystone="composed picture at $seen dB"
+
+# Untick Record before keystone: the Capture menu is the sixth of the menu
+# bar, the item its third.
+eval "$(xdotool getwindowgeometry --shell "$frame")"
+# Where the File menu drops down, below its title.
+menu_area="200x150+$X+$((Y + 30))"
+import -window root -crop "$menu_area" +repage "$home/menu_closed.png" 2>/dev/null || fail "import cannot read the display"
+# open_file_menu: clicks the File menu's title until the menu shows (a
+# click the busy program has not yet taken is given again).
+open_file_menu() {
+  local end
+  for _ in 1 2 3; do
+    xdotool mousemove "$((X + 20))" "$((Y + 12))" click 1
+    end=$((SECONDS + 10))
+    while [ $SECONDS -lt $end ]; do
+      import -window root -crop "$menu_area" +repage "$home/menu.png" 2>/dev/null || fail "import cannot read the display"
+      [ "$(compare -metric AE "$home/menu_closed.png" "$home/menu.png" null: 2>&1 | cut -d' ' -f1)" -gt 500 ] && return 0
+      sleep 0.1
+    done
+  done
+  fail "the File menu does not open"
+}
+open_file_menu
+xdotool key Right Right Right Right Right Down Down Down Return
+deadline=$((SECONDS + 30))
+while :; do
+  import -window "$output" "$home/window.png" 2>/dev/null || fail "import cannot read the output window"
+  camera_shows window 0 && break
+  [ $SECONDS -lt $deadline ] ||
+    fail "with Record before keystone unticked the camera does not give the mapped output window ($seen dB)"
+done
+echo "camera main road test: Record before keystone ticked: $before_keystone; unticked: the output window at $seen dB"
 
 kill -TERM "$pid"
 for _ in $(seq 1 300); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done

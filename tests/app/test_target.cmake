@@ -133,11 +133,13 @@ set_tests_properties(KvnPlaylistTimecode.TimeCodeFiresCuesOnceAndAgainAfterGoToS
 
 # A show whose playlist starts a preload clip: Play over OSC on 127.0.0.1
 # shows the movie, the trigger's layer address takes its opacity, the next
-# Go clears it. It reads the output window from the display: it runs alone.
-add_test(NAME KvnPlaylistTrigger.PlayShowsThePreloadClipItsLayerAnswersAndTheNextGoClearsItFromOutside
+# Go clears it; a subtitle cell's cue shows its text with whole glyphs under
+# the default text settings. It reads the output window from the display:
+# it runs alone.
+add_test(NAME KvnPlaylistTrigger.PlayShowsThePreloadClipAndTheSubtitleCellsTextFromOutside
   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/app/kvn_playlist_trigger_outside_test.sh $<TARGET_FILE:KVN>
     ${PROJECT_SOURCE_DIR})
-set_tests_properties(KvnPlaylistTrigger.PlayShowsThePreloadClipItsLayerAnswersAndTheNextGoClearsItFromOutside
+set_tests_properties(KvnPlaylistTrigger.PlayShowsThePreloadClipAndTheSubtitleCellsTextFromOutside
   PROPERTIES TIMEOUT 180 RUN_SERIAL TRUE)
 
 # A picture sequence in a show's patch: the question answered with xdotool,
@@ -308,13 +310,16 @@ add_test(NAME KvnTracksLayersPanels.CellsViewAndLayerListDriveTheOutputFromOutsi
 set_tests_properties(KvnTracksLayersPanels.CellsViewAndLayerListDriveTheOutputFromOutside PROPERTIES TIMEOUT 240 RUN_SERIAL TRUE)
 
 # The virtual camera from outside: KVN plays the demo's movie with its camera
-# on, and camfeed's raw frames read by ffmpeg give a frame of it, upright. It
-# uses the camera's one frame block: it runs alone.
+# on, and camfeed's raw frames read by ffmpeg give a frame of it, upright;
+# with a mapping loaded they give the composed picture while the Capture
+# menu's "Record before keystone" is ticked and the mapped output window
+# once it is unticked (xdotool). It uses the camera's one frame block and
+# drives the display's pointer: it runs alone.
 add_dependencies(${target} camfeed)
-add_test(NAME KvnCamera.CamfeedGivesTheMovieUprightFromOutside
+add_test(NAME KvnCamera.CamfeedGivesTheMovieUprightAndFollowsRecordBeforeKeystoneFromOutside
   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/app/kvn_camera_mainroad_outside_test.sh $<TARGET_FILE:KVN>
     ${PROJECT_SOURCE_DIR} $<TARGET_FILE:camfeed>)
-set_tests_properties(KvnCamera.CamfeedGivesTheMovieUprightFromOutside PROPERTIES TIMEOUT 180 RUN_SERIAL TRUE
+set_tests_properties(KvnCamera.CamfeedGivesTheMovieUprightAndFollowsRecordBeforeKeystoneFromOutside PROPERTIES TIMEOUT 240 RUN_SERIAL TRUE
   RESOURCE_LOCK kvn_camera_block)
 
 # A subtitle in patch 1 and a PDF in patch 2, played and changed over OSC on

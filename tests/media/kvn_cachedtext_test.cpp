@@ -2,6 +2,8 @@
 #include <wx/settings.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <string>
 
 #include "media/kvn_cachedtext_fixture.h"
@@ -121,7 +123,7 @@ TEST_F(CachedText, EmptyTextIsOneSpaceAndShowsOnlyTheBackground) {
     EXPECT_EQ(count_pixels(media.pixels(), pixels, 1, [](int, int, int) { return true; }), 0);
 }
 
-TEST_F(CachedText, ColourCodesSwitchTheColourAndTheCutOutHidesEveryOtherColour) {
+TEST_F(CachedText, ColourCodesSwitchTheColourWithTheCutOutOnOrOff) {
     struct colour_case {
         const char* text;
         bool cut_out;
@@ -130,9 +132,9 @@ TEST_F(CachedText, ColourCodesSwitchTheColourAndTheCutOutHidesEveryOtherColour) 
         bool green;
     };
     for (const colour_case& c : {
-             colour_case{"Hello #ff0000World again", true, true, false, false},
+             colour_case{"Hello #ff0000World again", true, true, true, false},
              colour_case{"Hello #ff0000World again", false, true, true, false},
-             colour_case{"x#00ff00y", true, false, false, false},
+             colour_case{"x#00ff00y", true, false, false, true},
              colour_case{"x#00ff00y", false, false, false, true},
              colour_case{"#ff0000a#00ff00b", false, false, true, false},
              colour_case{"#zzzzzzWord", false, true, false, false},
@@ -150,6 +152,58 @@ TEST_F(CachedText, ColourCodesSwitchTheColourAndTheCutOutHidesEveryOtherColour) 
                       static_cast<int>(pixels))
                 << c.text;
         }
+    }
+}
+
+// The cut-out keeps each pixel as much as the glyphs cover it. The white
+// text drawn on black with the cut-out off gives the coverage c (its value
+// / 255); drawn with the cut-out on over a backdrop D, every pixel must be
+// white * c + (background * a + D * (1 - a)) * (1 - c), a the background's
+// alpha: anti-aliased edges keep their share, over black the picture is the
+// one without cut-out.
+TEST_F(CachedText, CutOutKeepsTheGlyphsCoverage) {
+    struct cover_case {
+        wxColour background;
+        int bg_alpha;
+        std::array<int, 3> backdrop;
+    };
+    const char* text = "KVN Test;Line two";
+    set_flag("text_cut_out_text", false);
+    kvn_cachedtext::set_default_background(*wxBLACK);
+    kvn_cachedtext& reference = make_text(text);
+    const std::size_t pixels = static_cast<std::size_t>(reference.bitmap_width()) * reference.bitmap_height();
+    for (const cover_case& c :
+         {cover_case{*wxBLACK, 0, {0, 0, 0}}, cover_case{*wxBLACK, 0, {40, 90, 200}},
+          cover_case{wxColour(0, 0, 128), 0, {200, 200, 0}}, cover_case{wxColour(0, 0, 128), 128, {200, 200, 0}},
+          cover_case{wxColour(0, 0, 128), 255, {200, 200, 0}}}) {
+        const std::string label =
+            (c.background.GetAsString() + wxString::Format(" alpha %d", c.bg_alpha)).ToStdString();
+        set_flag("text_cut_out_text", true);
+        kvn_cachedtext::set_default_background(c.background);
+        set("text_bg_alpha", c.bg_alpha);
+        kvn_cachedtext& media = make_text(text);
+        ASSERT_EQ(media.bitmap_width(), reference.bitmap_width()) << label;
+        ASSERT_EQ(media.bitmap_height(), reference.bitmap_height()) << label;
+        const int ground[3] = {c.background.Red(), c.background.Green(), c.background.Blue()};
+        const double a = c.bg_alpha / 255.0;
+        int worst = 0;
+        int covered = 0;
+        for (std::size_t i = 0; i < pixels; ++i) {
+            const unsigned char* own = media.pixels() + i * 4;
+            const unsigned char* plain = reference.pixels() + i * 4;
+            const double alpha = own[3] / 255.0;
+            if (plain[0] > 0) ++covered;
+            for (int ch = 0; ch < 3; ++ch) {
+                const double coverage = plain[ch] / 255.0;
+                const double want = 255.0 * coverage + (ground[ch] * a + c.backdrop[ch] * (1.0 - a)) * (1.0 - coverage);
+                const double got = own[ch] * alpha + c.backdrop[ch] * (1.0 - alpha);
+                worst = std::max(worst, static_cast<int>(std::lround(std::abs(got - want))));
+            }
+        }
+        EXPECT_LE(worst, 2) << label;
+        // The text has anti-aliased edges at all: far more covered pixels
+        // than wholly covered ones.
+        EXPECT_GT(covered, 2 * count_pixels(reference.pixels(), pixels, 255, cachedtext_is_white)) << label;
     }
 }
 

@@ -1,6 +1,9 @@
 #include "app/composition/kvn_app_render_services.h"
 
+#include "app/kvnApp.h"
 #include "keystone/kvn_keystone2.h"
+
+bool kvn_app_render_services::is_record_before_keystone() { return !app_ || app_->is_record_before_keystone(); }
 
 bool kvn_app_render_services::render_keystone_output(GLuint target) {
     return keystone_ && keystone_->render_output(target);

@@ -2,9 +2,11 @@
 // engine's effect renderer for the final effect, the application's render
 // size and the keystone editor's mapping pass while an editor is attached
 // (without one the mapped output is the composed output copied as it is).
-// The program has no capture menu yet: previews and recordings take the
-// composed output. The virtual camera's frame block opens with the master
-// output and closes after it (close_virtual_camera_memory).
+// The Capture menu's "Record before keystone" chooses whether the virtual
+// camera and the frame grab take the composed output (ticked, and while no
+// application is attached) or the mapped output. The virtual camera's
+// frame block opens with the master output and closes after it
+// (close_virtual_camera_memory).
 //
 // GUI thread only.
 #pragma once
@@ -16,6 +18,7 @@
 #include "render/kvn_virtual_camera_writer.h"
 
 class kvn_keystone2;
+class kvnApp;
 
 class kvn_app_render_services : public kvn_render_services {
 public:
@@ -24,7 +27,10 @@ public:
         : built_(built), render_size_(render_size) {}
 
     kvn_effect_renderer* effect_renderer() override { return built_.effect_renderer(); }
-    bool is_record_before_keystone() override { return true; }
+    bool is_record_before_keystone() override;
+    // The application whose Capture menu is asked (null: none); it must
+    // outlive the attachment.
+    void attach_app(const kvnApp* app) { app_ = app; }
     bool render_keystone_output(GLuint target) override;
     // The keystone editor whose mapping pass draws the mapped output (null
     // takes it back); it outlives its attachment.
@@ -44,6 +50,7 @@ public:
 private:
     const kvn_built_engine_objects& built_;
     kvn_render_size_source& render_size_;
+    const kvnApp* app_ = nullptr;
     kvn_keystone2* keystone_ = nullptr;
     std::unique_ptr<kvn_virtual_camera_writer> camera_writer_;
     kvn_audio_output_devices audio_output_;

@@ -15,6 +15,7 @@ void kvn_composition::install_subsystems() { editor_slots_.install(*this); }
 void kvn_composition::attach(kvnApp* app) {
     app_ = app;
     render_size_.attach(app);
+    master_output_.render_services().attach_app(app);
     media_.attach_render_size(&render_size_);
     editor_shell_.attach(app);
     osc_.targets().attach(app);

@@ -8,6 +8,7 @@
 #include "foundation/system/kvn_shell_state.h"
 #include "imgui/kvn_imgui_binding.h"
 #include "media/kvn_cached_media.h"
+#include "media/kvn_cachedtext.h"
 #include "media/kvn_globalmediacache.h"
 #include "media/kvn_texture_pool.h"
 #include "net/kvn_osc_targets.h"
@@ -156,13 +157,14 @@ void kvn_playlist_wiring::deselect_preloads() {
     }
 }
 
-// The text media is a kind of its own; until the media cache can open it,
-// the cache answers nothing for "(kvn_text)" and no text clip is made.
-kvn_wptr<kvn_clip> kvn_playlist_wiring::open_text_clip(const wxString& /*text*/) {
+// Every subtitle cell shows the one text media the cache holds under
+// "(kvn_text)": the cell's text replaces the one shown before.
+kvn_wptr<kvn_clip> kvn_playlist_wiring::open_text_clip(const wxString& text) {
     kvn_globalmediacache* cache = composition_ ? composition_->media_composition().cache() : nullptr;
     if (!cache || !editor_) return {};
-    kvn_cached_media* media = cache->open_media("(kvn_text)", false, false);
-    if (!media || media->get_media_kind() != kvn_media_kind::text) return {};
+    auto* media = dynamic_cast<kvn_cachedtext*>(cache->open_media("(kvn_text)", false, false));
+    if (!media) return {};
+    media->set_text(text);
     return editor_->add_live_clip(media, -1, -1);
 }
 
