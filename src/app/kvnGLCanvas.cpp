@@ -245,8 +245,9 @@ void kvnGLCanvas::draw_frame() {
     undo_group_scope frame_step(0);
     make_current();
     setup_2d_view();
+    // The widget registry's top layer draws the master output among its
+    // widgets, once a frame.
     draw_main_layout();
-    if (services_) services_->render_master_output();
     if (services_) services_->draw_kiosk_overlay();
     {
         gl_foreign_paint_scope foreign(*this, kvn_layermanager::layer_count());

@@ -1,11 +1,11 @@
 // kvn_shell_services: what the shell asks of the subsystems above it: the
 // engine slots of the subsystems, the show named on the command line or
-// dropped on the program, dropped media files, and the steps of every frame
-// that belong to the master output, the editor, the OSC object and the media
-// cache, and the canvas's layout memory. The composition implements it and
-// hands it
-// to the application before start-up (kvnApp::attach), which hands it on
-// to the main frame and the main canvas.
+// dropped on the program, dropped media files, the steps of every frame
+// that belong to the editor, the OSC object and the media cache (the
+// master output is drawn by the widget registry's top layer), and the
+// canvas's layout memory. The composition implements it and hands it to
+// the application before start-up (kvnApp::attach), which hands it on to
+// the main frame and the main canvas.
 //
 // GUI thread only.
 #pragma once
@@ -48,9 +48,6 @@ public:
     // where, in the canvas's GL coordinates).
     virtual void add_media_files(const wxArrayString& files, const wxPoint& gl_point) = 0;
 
-    // One frame: the master output's composition, drawn before the kiosk
-    // overlay.
-    virtual void render_master_output() = 0;
     // One frame: the kiosk overlay, drawn inside the ImGui frame and again
     // after ImGui has rendered.
     virtual void draw_kiosk_overlay() = 0;

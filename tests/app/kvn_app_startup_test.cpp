@@ -115,7 +115,6 @@ public:
     // The program's own engine slots: the start-up tests watch them being made.
     kvn_engine_objects& engine_objects() override { return objects_; }
     void install_engine_objects() override { composition_.install_engine_objects_into(objects_); }
-    void render_master_output() override {}
     kvn_editor* editor() const override { return composition_.editor(); }
     kvn_set* set() const override { return composition_.set(); }
     kvn_wptr<kvn_widget> playlist() const override { return {}; }

@@ -25,7 +25,6 @@ public:
         return outcome;
     }
     void add_media_files(const wxArrayString&, const wxPoint&) override {}
-    void render_master_output() override {}
     void draw_kiosk_overlay() override {}
     void process_osc() override {}
     void process_io_receivers() override {}

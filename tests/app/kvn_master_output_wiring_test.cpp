@@ -1,6 +1,6 @@
 // The application's wiring of the master output: its engine slot, the
 // output windows' binding, the show load's and the tracks' rebuild
-// requests, the clips' master opacity and the per-frame call.
+// requests, the clips' master opacity and the frame outputs.
 #include <gtest/gtest.h>
 
 #include "app/composition/kvn_composition.h"
@@ -34,6 +34,14 @@ protected:
         master_output_test::TearDown();
     }
 
+    // One frame of the master output, as the widget registry's top layer
+    // draws it.
+    void draw_master_output() {
+        kvn_render* made = composition.master_output();
+        ASSERT_NE(made, nullptr);
+        made->draw();
+    }
+
     kvn_composition composition;
     kvn_engine_objects objects;
 };
@@ -43,8 +51,8 @@ TEST_F(MasterOutputWiring, TheSlotMakesTheOneMasterOutputThatTheShellReaches) {
     kvn_render* made = composition.master_output();
     ASSERT_NE(made, nullptr);
 
-    composition.render_master_output();
-    composition.render_master_output();  // the track's first frame asks for a rebuild
+    draw_master_output();
+    draw_master_output();  // the track's first frame asks for a rebuild
     GLint bound = 0;
     composition.master_output_wiring().bind_output_texture(false);
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
@@ -54,7 +62,7 @@ TEST_F(MasterOutputWiring, TheSlotMakesTheOneMasterOutputThatTheShellReaches) {
     EXPECT_FALSE(made->recompile_pending());
     composition.flag_composition_shader();
     EXPECT_TRUE(made->recompile_pending());
-    composition.render_master_output();
+    draw_master_output();
     EXPECT_FALSE(made->recompile_pending());
     composition.track_services().request_composition_rebuild();
     EXPECT_TRUE(made->recompile_pending());
@@ -65,7 +73,6 @@ TEST_F(MasterOutputWiring, TheSlotMakesTheOneMasterOutputThatTheShellReaches) {
     objects.destroy(kvn_engine_object::master_output);
     EXPECT_EQ(composition.master_output(), nullptr);
     EXPECT_DOUBLE_EQ(composition.clip_services().master_opacity(), 1.0);
-    composition.render_master_output();  // nothing without one
 }
 
 TEST_F(MasterOutputWiring, ItsOutputPanelJoinsTheRightHandGroupWhileItLives) {
@@ -89,8 +96,8 @@ TEST_F(MasterOutputWiring, TheCameraBlockOpensWithTheMasterOutputAndClosesAfterI
     EXPECT_TRUE(camera->memory().IsOpen());
     EXPECT_EQ(camera->memory().PayloadSize(), 320 * 240 * 4);
     // The writer is the master output's sink: its frames reach the block.
-    composition.render_master_output();
-    composition.render_master_output();
+    draw_master_output();
+    draw_master_output();
     SharedFrameBuffer reader;
     ASSERT_TRUE(reader.Open(block, 16, 1000));
     EXPECT_TRUE(reader.Existed());
@@ -110,8 +117,8 @@ TEST_F(MasterOutputWiring, ChosenSendersAreNamedOnceAsLeftWithout) {
     }
     log_capture log;
     objects.create(kvn_engine_object::master_output);
-    composition.render_master_output();
-    composition.render_master_output();
+    draw_master_output();
+    draw_master_output();
     // Without an application the output has no size; with one the null
     // runtimes give the reason (the render tests show that line).
     EXPECT_EQ(log.count("NDI: no sender for /kvn/render ("), 1);

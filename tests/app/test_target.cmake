@@ -9,12 +9,12 @@ add_dependencies(${target} KVN kvn_held_create_preload kvn_dmx_artnet_peer_outpu
 # The wiring tests send and decode OSC packets with liblo.
 pkg_check_modules(KVN_APP_TEST_LIBLO REQUIRED IMPORTED_TARGET liblo)
 target_link_libraries(${target} PRIVATE PkgConfig::KVN_APP_TEST_LIBLO)
-# The main road starts the program with its windows on the display; real
-# pointer and key input moves the display's pointer and takes the keyboard
-# focus; the monitor test window's test reads what the display server shows
-# of its window, which another test's window may cover: each of them runs
-# alone.
-set(serial_tests "MainRoad.*:RealInput.*:MonitorTestWindow.*")
+# The main road and the master output's frames start the program with its
+# windows on the display; real pointer and key input moves the display's
+# pointer and takes the keyboard focus; the monitor test window's test
+# reads what the display server shows of its window, which another test's
+# window may cover: each of them runs alone.
+set(serial_tests "MainRoad.*:MasterOutputFrame.*:RealInput.*:MonitorTestWindow.*")
 
 # The program itself, started as a user starts it.
 add_test(NAME KvnSmoke.StartsDrawsAndEndsOnSigterm

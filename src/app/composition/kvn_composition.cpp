@@ -97,8 +97,6 @@ void kvn_composition::install_engine_objects_into(kvn_engine_objects& objects) {
     built_.install(objects);
 }
 
-void kvn_composition::render_master_output() { master_output_.render_frame(); }
-
 void kvn_composition::process_osc() { osc_.process(); }
 
 kvn_layout_memory& kvn_composition::layout_memory() { return editor_slots_.layout_host().layout_memory(); }

@@ -67,7 +67,6 @@ public:
 
     kvn_engine_objects& engine_objects() override { return engine_objects_; }
     void install_engine_objects() override;
-    void render_master_output() override;
     kvn_show_load_outcome load_show(const wxString& name, kvn_show_load_origin origin) override;
     // No playlist exists yet: empty.
     kvn_wptr<kvn_widget> playlist() const override { return {}; }

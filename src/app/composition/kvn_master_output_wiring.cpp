@@ -59,10 +59,6 @@ void kvn_master_output_wiring::bind_output_texture(bool final_output) const {
 
 kvn_render* kvn_master_output_wiring::master_output() const { return render_.target(); }
 
-void kvn_master_output_wiring::render_frame() {
-    if (kvn_render* render = master_output()) render->draw();
-}
-
 void kvn_master_output_wiring::install(kvn_engine_objects& objects) {
     objects.install(kvn_engine_object::master_output,
                     {[this] { create_master_output(); }, [this] { destroy_master_output(); },

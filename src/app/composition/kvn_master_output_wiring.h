@@ -1,7 +1,7 @@
 // The master output in the application: the engine slot "master output"
 // (made after the track and layer managers when the main canvas's OpenGL
 // starts; the widget registry deletes it with its other top-layer widgets
-// at shut-down), its frame inside the main canvas's frame, the texture the
+// at shut-down; it draws its frame as a top-layer widget), the texture the
 // output windows show. It is made with the program's render services and
 // composes the tracks of the track wiring.
 //
@@ -41,11 +41,6 @@ public:
     // output's final output texture (true) or its mapped output (false); 0
     // without a master output.
     void bind_output_texture(bool final_output) const;
-
-    // The master output's work of one frame (nothing without one): called
-    // by the main canvas after the layout pass, before the output windows
-    // draw.
-    void render_frame();
 
     // The host whose right-hand panels take the master output's window
     // "Output" (null: none); it outlives this object.
