@@ -1,5 +1,5 @@
 // kvn_app_render_services: the program's answers to the master output: the
-// engine's effect renderer for the final effect, the application's render
+// engine's effect manager for the final effect and its stored values, the application's render
 // size and the keystone editor's mapping pass while an editor is attached
 // (without one the mapped output is the composed output copied as it is).
 // The program has no capture menu yet: previews and recordings take the
@@ -24,6 +24,7 @@ public:
         : built_(built), render_size_(render_size) {}
 
     kvn_effect_renderer* effect_renderer() override { return built_.effect_renderer(); }
+    kvn_effect_library* effect_library() override { return built_.effect_library(); }
     bool is_record_before_keystone() override { return true; }
     bool render_keystone_output(GLuint target) override;
     // The keystone editor whose mapping pass draws the mapped output (null
