@@ -113,7 +113,7 @@ frame=$(find_window " - 64 Bit" 30)
 [ -n "$frame" ] || fail "no main window"
 xdotool windowfocus --sync "$frame"
 xdotool key ctrl+s
-saved_final_fx() { unzip -p "$demo/Tint.kvn" kvn_saved.kvs 2>/dev/null | tr -d '\n' | grep -o '<FinalFX name="Tint">.*</FinalFX>'; }
+saved_final_fx() { unzip -p "$demo/Tint.kvn" kvn_saved.kvs 2>/dev/null | tr -d '\n' | grep -o '<FinalFX name="Tint"[^/>]*/>\|<FinalFX name="Tint">.*</FinalFX>'; }
 deadline=$((SECONDS + 30))
 until saved_final_fx | grep -q '<ColorPicker'; do
   [ $SECONDS -lt $deadline ] || fail "Ctrl+S wrote no parameter values below FinalFX: $(saved_final_fx | head -c 300)"
