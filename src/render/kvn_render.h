@@ -137,7 +137,8 @@ public:
     bool osc_message(const kvn_osc_received_message& message, const std::string& id) override;
     kvn_wptr<kvn_widget> resolve_address(wxStringTokenizer& tokens, std::size_t token_count) override;
     void update_preview(kvn_preview_size size, bool with_shading) override;
-    // "RenderOutput": the six sliders, "FinalFX", then the widget's own element.
+    // "RenderOutput": the six sliders, "FinalFX" (the final effect with its
+    // parameter values), then the widget's own element.
     void store_xml(TiXmlNode* parent) override;
     void load_xml(const TiXmlElement* element, std::int32_t load_mode) override;
     // The six transform sliders back to their defaults.
@@ -162,6 +163,9 @@ private:
     const kvn_trackmanager& tracks;
     void set_up_children();
     void open_camera_memory();
+    // The stored parameter values below "FinalFX" into the final effect's
+    // parameters for this master output.
+    void load_final_effect_parameters(const TiXmlElement& final_fx, std::int32_t mode);
     // ---- composition (kvn_render_compose.cpp) ----
     void compile();
     void compose_tracks(int track_count, int width, int height);

@@ -1,7 +1,8 @@
 // kvn_render_services: what the master output asks of the program around
-// it (the effect renderer, the capture menu's choice, the keystone
-// editor's mapping, the virtual camera memory, the render size). The composition hands the program's implementation to
-// the master output when it makes it.
+// it (the effect renderer and the store of the final effect's values, the
+// capture menu's choice, the keystone editor's mapping, the virtual camera
+// memory, the render size). The composition hands the program's
+// implementation to the master output when it makes it.
 //
 // Who calls: the GUI thread, with the program's GL context current.
 #pragma once
@@ -10,12 +11,17 @@
 #include "clips/kvn_render_size_source.h"
 
 class kvn_audio_output_devices;
+class kvn_effect_library;
 class kvn_effect_renderer;
 
 class kvn_render_services : public kvn_render_size_source {
 public:
     // The renderer of the final effect; null while there is none.
     virtual kvn_effect_renderer* effect_renderer() = 0;
+    // Stores and loads the final effect's parameter values with the show;
+    // null while there is none (the values are then neither written nor
+    // read).
+    virtual kvn_effect_library* effect_library() = 0;
     // Whether previews and recordings take the composed output (true) or
     // the mapped output.
     virtual bool is_record_before_keystone() = 0;

@@ -4,6 +4,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "clips/kvn_effect_library.h"
 #include "clips/kvn_effect_renderer.h"
 #include "clips/kvn_stored_controls.h"
 #include "render/kvn_render.h"
@@ -44,6 +45,9 @@ void kvn_render::store_xml(TiXmlNode* parent) {
         store_control_xml(*element, stored.role, this->*stored.slider);
     TiXmlElement final_fx("FinalFX");
     final_fx.SetAttribute("name", final_effect_name.ToStdString(wxConvUTF8));
+    // The effect's parameter values for this master output, one child each.
+    if (kvn_effect_library* library = services.effect_library(); library && final_effect_name != no_effect_name())
+        library->store_parameters_xml(final_effect_name, self(), final_fx);
     element->InsertEndChild(final_fx);
     kvn_widget::store_xml(element);
     parent->LinkEndChild(render_element.release());
@@ -61,4 +65,15 @@ void kvn_render::load_xml(const TiXmlElement* element, std::int32_t mode) {
     if (effect_name != no_effect_name() && !render_effect_installed(services.effect_renderer(), effect_name)) return;
     final_effect_name = effect_name;
     effect.set_selection_by_text(effect_name);
+    load_final_effect_parameters(*final_fx, mode);
+}
+
+void kvn_render::load_final_effect_parameters(const TiXmlElement& final_fx, std::int32_t mode) {
+    kvn_effect_library* library = services.effect_library();
+    if (!library || final_effect_name == no_effect_name()) return;
+    // Child j holds the value of parameter j.
+    int position = 0;
+    for (const TiXmlElement* parameter = final_fx.FirstChildElement(); parameter;
+         parameter = parameter->NextSiblingElement(), ++position)
+        library->load_parameters_xml(final_effect_name, position, self(), *parameter, mode);
 }

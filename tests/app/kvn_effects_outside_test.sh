@@ -7,6 +7,8 @@
 # (ImageMagick's import): the pack tints the picture red; oscsend moves its
 # slider (/kvn/render/effect/1/param/1: the picture goes black and comes
 # back) and its colour (/kvn/render/effect/1/color/1/Green: green comes in).
+# Ctrl+S saves the show with those values below FinalFX, and the next run
+# of the saved show is yellow from the start, without a message.
 # A second run names a broken pack: the picture stays as composed and the
 # log says FX003.
 # Arguments: the KVN executable and the source folder (for scripts/demo.sh).
@@ -107,6 +109,22 @@ oscsend 127.0.0.1 "$port" /kvn/render/effect/1/param/1 f 1 || fail "oscsend fail
 oscsend 127.0.0.1 "$port" /kvn/render/effect/1/color/1/Green f 1 || fail "oscsend failed"
 wait_for yellow 'r > 30 && g > 30 && b < 4' "the colour's Green brings in green"
 grep -q "FX00" "$home/kvn.log" && fail "an effect was reported missing or broken"
+frame=$(find_window " - 64 Bit" 30)
+[ -n "$frame" ] || fail "no main window"
+xdotool windowfocus --sync "$frame"
+xdotool key ctrl+s
+saved_final_fx() { unzip -p "$demo/Tint.kvn" kvn_saved.kvs 2>/dev/null | tr -d '\n' | grep -o '<FinalFX name="Tint"[^/>]*/>\|<FinalFX name="Tint">.*</FinalFX>'; }
+deadline=$((SECONDS + 30))
+until saved_final_fx | grep -q '<ColorPicker'; do
+  [ $SECONDS -lt $deadline ] || fail "Ctrl+S wrote no parameter values below FinalFX: $(saved_final_fx | head -c 300)"
+  sleep 0.2
+done
+terminate_and_check 30
+
+cp "$home/config.xml.start" "$config"
+start_in_run "$demo/Tint.kvn"
+play
+wait_for restored 'r > 30 && g > 30 && b < 4' "the saved show brings back the slider and the colour"
 terminate_and_check 30
 
 show Broken

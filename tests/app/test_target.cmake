@@ -40,10 +40,11 @@ set_tests_properties(KvnOutputWindow.PlaysTheDemoMovieAndGoesBlackAtOpacityZero 
 
 # Effect packs in the running program: a final effect from effects/ in the
 # working folder tints the output window, OSC moves its slider and colour,
-# and a broken pack leaves the picture. It reads the display: it runs alone.
+# a saved show brings them back in the next run, and a broken pack leaves
+# the picture. It reads the display: it runs alone.
 add_test(NAME KvnEffects.AFinalEffectPackTintsTheOutputAndFollowsOsc
   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/app/kvn_effects_outside_test.sh $<TARGET_FILE:KVN> ${PROJECT_SOURCE_DIR})
-set_tests_properties(KvnEffects.AFinalEffectPackTintsTheOutputAndFollowsOsc PROPERTIES TIMEOUT 240 RUN_SERIAL TRUE)
+set_tests_properties(KvnEffects.AFinalEffectPackTintsTheOutputAndFollowsOsc PROPERTIES TIMEOUT 360 RUN_SERIAL TRUE)
 
 # Remote loads that must not stop the program, sent over OSC on 127.0.0.1.
 add_test(NAME KvnRemoteLoad.RefusedLoadsKeepKvnAnswering

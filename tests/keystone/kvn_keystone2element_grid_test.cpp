@@ -187,17 +187,12 @@ TEST_F(KeystoneElementGrid, ColumnAndRowAddressesNameGridPivots) {
         int index;  // -1: nothing
     };
     const address_case cases[] = {
-        {"col/2/row/1", 2},
-        {"col/1/row/2", 1},
-        {"col/2/row/2", 3},
-        {"col/3/row/1", -1},
-        {"col/0/row/1", -1},
-        {"col/1/row/-1", -1},
-        {"row/1/col/1", -1},
-        {"col/x/row/1", -1},
-        {"col/1.5/row/1", -1},
-        {"col/1/row", -1},
-        {"", -1},
+        {"col/2/row/1", 2},  {"col/1/row/2", 1},
+        {"col/2/row/2", 3},  {"col/3/row/1", -1},
+        {"col/0/row/1", -1}, {"col/1/row/-1", -1},
+        {"row/1/col/1", -1}, {"Col/1/Row/1", -1},  // the words keep their case
+        {"col/x/row/1", -1}, {"col/1.5/row/1", -1},
+        {"col/1/row", -1},   {"", -1},
     };
     for (const address_case& c : cases) {
         SCOPED_TRACE(c.tokens);

@@ -5,6 +5,8 @@
 # read from the X server (ImageMagick's import):
 #   a filter Include Width More than 100 shows the movie's tile: red;
 #   a filter Include Width More than 1000 hides it;
+#   with the place tagged "live", the tag patterns "(,live" show it: the
+#   broken "(" matches nothing and "live" still counts;
 #   a broken tag pattern beside a tag text of 3,000 bytes hides it and
 #   leaves KVN running; the first show loaded again shows the tile again.
 # Arguments: the KVN executable and the source folder.
@@ -22,14 +24,14 @@ bash "$source_dir/scripts/demo.sh" --make-only "$demo" >"$home/demo.log" 2>&1 ||
 ffmpeg -v error -f lavfi -i "color=c=red:s=320x240:r=25:d=4" -pix_fmt yuv420p "$home/red.mp4" ||
   fail "ffmpeg cannot make the movie"
 
-# make_show <name> <filters>: a show whose bank has the red movie in place 1
-# and the given filter elements in its main tab.
+# make_show <name> <filters> [<tags>]: a show whose bank has the red movie in
+# place 1 (with the tags) and the given filter elements in its main tab.
 make_show() {
   local work=$home/show_$1
   mkdir -p "$work"
   cat >"$work/kvn_saved.kvnpreload" <<BANK
 <kovanta_preload_file version="5014">
-    <clipdescription place="0" comment="Red">
+    <clipdescription place="0" comment="Red" Tags="${3:-}">
         <Clip movie="red.mp4">
             <InnerWidget id="000040" />
         </Clip>
@@ -48,6 +50,7 @@ BANK
 long_tags=$(python3 -c 'print("\u00e9" * 1500)')
 make_show shown '<filter var_width="100" filter_by="2" />'
 make_show hidden '<filter var_width="1000" filter_by="2" />'
+make_show tagged '<filter filter_by="5" tag_text="(,live" />' live
 make_show broken "<filter filter_by=\"5\" tag_text=\"([,${long_tags}\" /><filter filter_by=\"5\" tag_text=\"[\" />"
 
 read -r in_port < <(python3 -c '
@@ -95,6 +98,9 @@ echo "$test_name: Width More than 100 shows the tile ($(red_in_main) red pixels)
 load hidden
 tile_is hidden 30 || fail "Width More than 1000 still shows the tile ($(red_in_main) red pixels)"
 echo "$test_name: Width More than 1000 hides the tile ($(red_in_main) red pixels)"
+load tagged
+tile_is shown 30 || fail "the tag patterns (,live hide the tile tagged live ($(red_in_main) red pixels)"
+echo "$test_name: the tag patterns (,live show the tile tagged live ($(red_in_main) red pixels)"
 load broken
 tile_is hidden 30 || fail "broken tag patterns show the tile ($(red_in_main) red pixels)"
 sleep 2

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "clips/kvn_effect_library.h"
 #include "clips/kvn_effect_renderer.h"
 #include "clips/kvn_track_fixture.h"
 #include "render/kvn_output_sink.h"
@@ -43,6 +44,7 @@ struct forwarding_services : kvn_track_test::recording_services {
 // mapping and a camera memory only where a test gives them.
 struct fake_render_services : kvn_render_services {
     kvn_effect_renderer* effect_renderer() override { return effects; }
+    kvn_effect_library* effect_library() override { return library; }
     bool is_record_before_keystone() override { return record_before_keystone; }
     bool render_keystone_output(GLuint target) override {
         if (!keystone) return false;
@@ -61,6 +63,9 @@ struct fake_render_services : kvn_render_services {
     std::function<void(GLuint)> keystone;
     std::function<void()> open_camera;
     kvn_effect_renderer* effects = nullptr;
+    // Where the final effect's values are stored (none unless a test gives
+    // one).
+    kvn_effect_library* library = nullptr;
     // The capture menu's "Record before keystone".
     bool record_before_keystone = true;
 };

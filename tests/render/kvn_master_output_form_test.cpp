@@ -3,10 +3,18 @@
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
+#include <array>
+#include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "effects/kvn_effectmanager_fixture.h"
+#include "foundation/desktop/kvn_toolkit_dialogs.h"
 #include "kvn_master_output_fixture.h"
+#include "render/kvn_effectmanager.h"
+#include "support/kvn_fixed_effect_environment.h"
+#include "support/kvn_test_env.h"
 
 namespace {
 
@@ -114,6 +122,11 @@ TEST_F(MasterOutputForm, AddressesBelowRenderResolve) {
         {"/kvn/render/effect/1/other/1", nullptr},
         {"/kvn/render/Opacity/more/tokens/here", nullptr},
         {"/kvn/render/nothing", nullptr},
+        // The whole address keeps its case, the words below it need not;
+        // the effect's words keep theirs.
+        {"/kvn/Render", nullptr},
+        {"/kvn/Render/Opacity", &render->Opacity},
+        {"/kvn/render/EFFECT/1/param/2", nullptr},
     };
     for (const address_case& c : cases) {
         EXPECT_EQ(registry->resolve_address(c.address).target(), c.want) << c.address;
@@ -130,6 +143,101 @@ TEST_F(MasterOutputForm, DestructionDropsTheEffectParametersItOwns) {
     render.reset();
     EXPECT_EQ(effects.dropped, 1);
     EXPECT_FALSE(registry->resolve_address("/kvn/render/Opacity")) << "its addresses name nothing";
+}
+
+// The master output on the program's effect manager, whose effects folder
+// holds the pack "Tint" (written here): a slider Gain and a colour control.
+class MasterOutputFinalEffect : public master_output_test {
+protected:
+    void SetUp() override {
+        master_output_test::SetUp();
+        if (HasFatalFailure()) return;
+        const std::filesystem::path folder = home.root() / "effects";
+        kvn_effectmanager_test::write_pack(
+            folder / "Tint.fxpack",
+            {{"effects/pass.kvv", kvn_effectmanager_test::pass_vertex}, {"effects/pass.kvf", tint_fragment}});
+        environment.size = render_size;
+        effects = std::make_unique<kvn_effectmanager>(wxString::FromUTF8(folder.string()) + "/", environment, dialogs);
+        use_effects(effects.get());
+        render_services.library = effects.get();
+    }
+    void TearDown() override {
+        render.reset();
+        use_effects(nullptr);
+        render_services.library = nullptr;
+        effects.reset();
+        master_output_test::TearDown();
+    }
+
+    // The master output's parameter widget of Tint at index (0 Gain, 1 the colour).
+    kvn_widget& parameter(int index) {
+        const kvn_wptr<kvn_widget> widget =
+            effects->get_parameter_widgets("Tint", kvn_wptr<kvn_widget>(render.get()), index);
+        if (!widget) throw std::runtime_error("Tint has no parameter " + std::to_string(index));
+        return *widget;
+    }
+    kvn_colorpicker& tint() {
+        auto* picker = dynamic_cast<kvn_colorpicker*>(&parameter(1));
+        if (!picker) throw std::runtime_error("Tint's second parameter is no colour control");
+        return *picker;
+    }
+
+    static constexpr const char* tint_fragment =
+        "#version 130\nuniform sampler2D kvn_tex_plus_0_kvn;\n"
+        "uniform float kvn_vertslider_Gain_0_1_1_kvn;\n"
+        "uniform vec4 kvn_colorcontrol_Tint_1_0x5_0_1_kvn;\n"
+        "void main() { gl_FragColor = texture2D(kvn_tex_plus_0_kvn, gl_TexCoord[0].st)"
+        " * kvn_vertslider_Gain_0_1_1_kvn * kvn_colorcontrol_Tint_1_0x5_0_1_kvn; }\n";
+
+    kvn_test::temp_home home;
+    kvn_test::fixed_effect_environment environment;
+    kvn_toolkit_dialogs dialogs;
+    std::unique_ptr<kvn_effectmanager> effects;
+};
+
+// A saved show brings the final effect back with its slider and colour
+// values, also into a master output that never had them (the next run).
+TEST_F(MasterOutputFinalEffect, ParameterValuesComeBackWithTheSavedShow) {
+    make_render(1);
+    render->effect.set_selection_by_text("Tint");
+    render->receive_notification({static_cast<float>(kvn_render::effect_index), 0.0f, 0.0f, 1.0f});
+    ASSERT_EQ(render->get_final_effect_name(), "Tint");
+    parameter(0).setValue(0.3f);
+    tint().set_colour(0.2f, 0.6f, 0.9f, 1.0f);
+
+    TiXmlElement show("Show");
+    render->store_xml(&show);
+    const TiXmlElement* stored = show.FirstChildElement("RenderOutput");
+    ASSERT_NE(stored, nullptr);
+    const TiXmlElement* final_fx = stored->FirstChildElement("FinalFX");
+    ASSERT_NE(final_fx, nullptr);
+    std::vector<std::string> children;
+    for (const TiXmlElement* child = final_fx->FirstChildElement(); child; child = child->NextSiblingElement())
+        children.push_back(child->Value());
+    ASSERT_EQ(children.size(), 2u) << "one element per parameter, in parameter order";
+    EXPECT_EQ(children[1], "ColorPicker");
+
+    // The values changed after saving come back from the show ...
+    parameter(0).setValue(0.9f);
+    tint().set_colour(1.0f, 0.0f, 0.0f, 1.0f);
+    render->load_xml(stored, 0);
+    EXPECT_NEAR(parameter(0).get_value(), 0.3f, 1e-5f);
+    EXPECT_NEAR(tint().get_colour()[1], 0.6f, 1e-3f);
+
+    // ... and a new master output takes the effect and its values.
+    render.reset();
+    make_render(1);
+    ASSERT_EQ(render->get_final_effect_name(), kvn_render::no_effect_name());
+    render->load_xml(stored, 0);
+    EXPECT_EQ(render->get_final_effect_name(), "Tint");
+    EXPECT_EQ(render->effect.get_text(), "Tint");
+    EXPECT_NEAR(parameter(0).get_value(), 0.3f, 1e-5f);
+    const std::array<float, 4> colour = tint().get_colour();
+    EXPECT_NEAR(colour[0], 0.2f, 1e-3f);
+    EXPECT_NEAR(colour[1], 0.6f, 1e-3f);
+    EXPECT_NEAR(colour[2], 0.9f, 1e-3f);
+    EXPECT_EQ(registry->resolve_address("/kvn/render/effect/1/param/1").target(), &parameter(0))
+        << "the remote address reaches the restored slider";
 }
 
 }  // namespace

@@ -36,6 +36,7 @@ namespace fs = std::filesystem;
 
 struct camera_services : kvn_render_services {
     kvn_effect_renderer* effect_renderer() override { return nullptr; }
+    kvn_effect_library* effect_library() override { return nullptr; }
     bool is_record_before_keystone() override { return before_keystone; }
     bool render_keystone_output(GLuint) override { return false; }
     void open_virtual_camera_memory() override {}

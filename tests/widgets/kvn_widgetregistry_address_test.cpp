@@ -86,6 +86,8 @@ TEST_F(WidgetRegistryAddress, GrammarOverTheShow) {
         {"/kvn/layermanager", [](fake_show& s) -> kvn_widget* { return &s.layers; }},
         {"/kvn/render", [](fake_show& s) -> kvn_widget* { return &s.render; }},
         {"/KVN/editor", none},
+        {"/kvn/EDITOR", none},
+        {"/kvn/TrackManager", none},
         {"/kvn/editor/", none},
         // The set and its patches: both keywords are case-sensitive.
         {"/kvn/set", [](fake_show& s) -> kvn_widget* { return &s.set; }},

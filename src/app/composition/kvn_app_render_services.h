@@ -1,6 +1,6 @@
 // kvn_app_render_services: the program's answers to the master output: the
-// engine's effect renderer for the final effect, the application's render
-// size and the keystone editor's mapping pass while an editor is attached
+// engine's effect manager for the final effect and its stored values, the
+// application's render size and the keystone editor's mapping pass while an editor is attached
 // (without one the mapped output is the composed output copied as it is).
 // The Capture menu's "Record before keystone" chooses whether the virtual
 // camera and the frame grab take the composed output (ticked, and while no
@@ -27,6 +27,7 @@ public:
         : built_(built), render_size_(render_size) {}
 
     kvn_effect_renderer* effect_renderer() override { return built_.effect_renderer(); }
+    kvn_effect_library* effect_library() override { return built_.effect_library(); }
     bool is_record_before_keystone() override;
     // The application whose Capture menu is asked (null: none); it must
     // outlive the attachment.
