@@ -26,8 +26,9 @@ picture=$demo/picture.png
 convert \( -size 320x180 xc:"rgb(200,40,40)" xc:"rgb(40,200,60)" +append \) \
   \( -size 320x180 xc:"rgb(30,50,210)" xc:"rgb(230,220,70)" +append \) -append "$picture" ||
   fail "convert cannot make the picture"
-# The same picture as a movie whose stream states BT.709 (as HD movies do;
-# read as BT.601 its quarters are several levels off).
+# The same picture as a movie whose stream states BT.709 colours (as HD
+# movies do). The window must show its samples read as BT.709, as the ffmpeg
+# command decodes them; read as BT.601 they are 10 to 25 levels off.
 movie=$demo/bt709.mp4
 ffmpeg -v error -y -loop 1 -i "$picture" -frames:v 5 -c:v libx264 -pix_fmt yuv420p -colorspace bt709 \
   -color_primaries bt709 -color_trc bt709 -color_range tv "$movie" || fail "ffmpeg cannot make the movie"
