@@ -126,6 +126,7 @@ protected:
     void TearDown() override {
         if (renderer) forget_clips();
         renderer.reset();
+        shader_program_cache().clear();  // programs of this test's context only
         shift_installed.reset();
         movie_media_test::TearDown();
     }
