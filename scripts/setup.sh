@@ -40,6 +40,9 @@ PACKAGES=(
   imagemagick libmagickcore-6.q16-6-extra
   # the reference triangulation the polygon triangulation tests compare with
   python3-mapbox-earcut python3-numpy
+  # the reference decoding the still picture tests compare pictures of every
+  # sample kind with (Pillow)
+  python3-pil
   # desktop utilities and the overlay font
   libxrandr-dev libx11-dev fonts-dejavu-core
   # immediate-mode user interface (core library, its font builder, the icon font)

@@ -4,9 +4,12 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cstring>
 #include <exception>
+#include <limits>
 #include <new>
+#include <type_traits>
 
 #include "foundation/config/kvn_config.h"
 #include "foundation/files/kvn_freeimage.h"
@@ -54,46 +57,65 @@ public:
     picture_decode_count& operator=(const picture_decode_count&) = delete;
 };
 
-bool picture_is_float(FIBITMAP* bitmap) {
-    const FREE_IMAGE_TYPE type = FreeImage_GetImageType(bitmap);
-    return type == FIT_FLOAT || type == FIT_RGBF || type == FIT_RGBAF;
+// One sample as a byte: 0 up to the type's largest value (1 for floating
+// point) spans 0..255; values below (NaN too) are 0, above 255.
+template <typename sample>
+BYTE picture_sample_to_byte(sample value) {
+    if constexpr (std::is_floating_point_v<sample>) {
+        if (!(value > sample{0})) return 0;
+        if (value >= sample{1}) return 255;
+        return static_cast<BYTE>(static_cast<double>(value) * 255.0 + 0.5);
+    } else {
+        if (value <= sample{0}) return 0;
+        constexpr std::uint64_t top = std::numeric_limits<sample>::max();
+        return static_cast<BYTE>((static_cast<std::uint64_t>(value) * 255 + top / 2) / top);
+    }
 }
 
-BYTE picture_float_to_byte(float value) {
-    if (!(value > 0.0f)) return 0;  // NaN too
-    if (value >= 1.0f) return 255;
-    return static_cast<BYTE>(value * 255.0f + 0.5f);
-}
-
-// A float picture as 32-bit BGRA, every channel clipped to 0..1 (the
-// library has no conversion of its own for them); null when out of memory.
-picture_bitmap picture_float_to_32_bits(FIBITMAP* source) {
+// A picture of samples other than bytes as 32-bit BGRA: channels 1 (grey),
+// 3 (red, green, blue) or 4 (with alpha); null when out of memory.
+template <typename sample>
+picture_bitmap picture_samples_to_32_bits(FIBITMAP* source, unsigned channels) {
     const unsigned width = FreeImage_GetWidth(source);
     const unsigned height = FreeImage_GetHeight(source);
     picture_bitmap converted(FreeImage_Allocate(static_cast<int>(width), static_cast<int>(height), 32));
     if (!converted) return converted;
-    const FREE_IMAGE_TYPE type = FreeImage_GetImageType(source);
-    const unsigned channels = type == FIT_FLOAT ? 1 : type == FIT_RGBF ? 3 : 4;
     for (unsigned y = 0; y < height; ++y) {
-        const auto* in = reinterpret_cast<const float*>(FreeImage_GetScanLine(source, static_cast<int>(y)));
+        const auto* in = reinterpret_cast<const sample*>(FreeImage_GetScanLine(source, static_cast<int>(y)));
         BYTE* out = FreeImage_GetScanLine(converted.get(), static_cast<int>(y));
         for (unsigned x = 0; x < width; ++x, in += channels, out += 4) {
-            const float red = in[0];
-            const float green = channels == 1 ? in[0] : in[1];
-            const float blue = channels == 1 ? in[0] : in[2];
-            out[FI_RGBA_RED] = picture_float_to_byte(red);
-            out[FI_RGBA_GREEN] = picture_float_to_byte(green);
-            out[FI_RGBA_BLUE] = picture_float_to_byte(blue);
-            out[FI_RGBA_ALPHA] = channels == 4 ? picture_float_to_byte(in[3]) : 255;
+            const BYTE red = picture_sample_to_byte(in[0]);
+            out[FI_RGBA_RED] = red;
+            out[FI_RGBA_GREEN] = channels == 1 ? red : picture_sample_to_byte(in[1]);
+            out[FI_RGBA_BLUE] = channels == 1 ? red : picture_sample_to_byte(in[2]);
+            out[FI_RGBA_ALPHA] = channels == 4 ? picture_sample_to_byte(in[3]) : 255;
         }
     }
     return converted;
 }
 
+// Every kind of picture the library reads as 32-bit BGRA. Its own
+// conversion serves the byte pictures (1, 2, 4, 8, 16, 24 and 32 bits, with
+// or without a palette) and the 16-bit colour ones; the grey pictures of
+// wider samples and the floating-point ones are converted here. Null for a
+// missing picture, a kind no file holds (complex numbers) and when out of
+// memory.
 picture_bitmap picture_to_32_bits(FIBITMAP* bitmap) {
     if (bitmap == nullptr) return nullptr;
-    if (picture_is_float(bitmap)) return picture_float_to_32_bits(bitmap);
-    return picture_bitmap(FreeImage_ConvertTo32Bits(bitmap));
+    switch (FreeImage_GetImageType(bitmap)) {
+        case FIT_BITMAP:
+        case FIT_RGB16:
+        case FIT_RGBA16: return picture_bitmap(FreeImage_ConvertTo32Bits(bitmap));
+        case FIT_UINT16: return picture_samples_to_32_bits<std::uint16_t>(bitmap, 1);
+        case FIT_INT16: return picture_samples_to_32_bits<std::int16_t>(bitmap, 1);
+        case FIT_UINT32: return picture_samples_to_32_bits<std::uint32_t>(bitmap, 1);
+        case FIT_INT32: return picture_samples_to_32_bits<std::int32_t>(bitmap, 1);
+        case FIT_FLOAT: return picture_samples_to_32_bits<float>(bitmap, 1);
+        case FIT_DOUBLE: return picture_samples_to_32_bits<double>(bitmap, 1);
+        case FIT_RGBF: return picture_samples_to_32_bits<float>(bitmap, 3);
+        case FIT_RGBAF: return picture_samples_to_32_bits<float>(bitmap, 4);
+        default: return nullptr;
+    }
 }
 
 // Red and blue swapped in bands small enough for the library's int sizes.

@@ -1,19 +1,51 @@
 // Conversions of decoded frames into the layouts the program uploads:
 // packed BGR24 / RGB24 (thumbnails), packed BGRA and planar 4:2:0 (the
 // movie decoder threads). One scaler per core follows the source's format
-// and size. Copies use the frame's own size clamped to the destination, so a
-// stream whose frame size changes mid-way never overruns a buffer.
+// and size, and the matrix and range of its YCbCr samples. Copies use the frame's own size clamped to the destination,
+// so a stream whose frame size changes mid-way never overruns a buffer.
 #include <algorithm>
 #include <cstring>
 
 #include "media/kvn_ffmpeg_decoder_core.h"
+#include "media/kvn_yuv_colours.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavutil/frame.h>
+#include <libavutil/pixdesc.h>
 #include <libavutil/pixfmt.h>
 #include <libswscale/swscale.h>
 }
+
+namespace {
+
+bool convert_is_yuv(int format) {
+    const AVPixFmtDescriptor* description = av_pix_fmt_desc_get(static_cast<AVPixelFormat>(format));
+    return description && description->nb_components >= 3 && (description->flags & AV_PIX_FMT_FLAG_RGB) == 0;
+}
+
+// Sets the scaler to read YCbCr samples in these colours (RGB comes out
+// full range); the scaler's tables are made again only when they change.
+// Negative when the scaler refuses.
+int convert_follow_colours(SwsContext* scaler, const kvn_yuv_colours& colours) {
+    const int* wanted = sws_getCoefficients(colours.scaler_matrix());
+    const int wanted_range = colours.full_range() ? 1 : 0;
+    int* matrix = nullptr;
+    int range = 0;
+    int* destination_matrix = nullptr;
+    int destination_range = 0;
+    int brightness = 0;
+    int contrast = 0;
+    int saturation = 0;
+    if (sws_getColorspaceDetails(scaler, &matrix, &range, &destination_matrix, &destination_range, &brightness,
+                                 &contrast, &saturation) < 0)
+        return -1;
+    if (range == wanted_range && matrix && std::equal(wanted, wanted + 4, matrix)) return 0;
+    return sws_setColorspaceDetails(scaler, wanted, wanted_range, destination_matrix, destination_range, brightness,
+                                    contrast, saturation);
+}
+
+}  // namespace
 
 int kvn_ffmpeg_decoder_core::convert_frame(AVFrame* destination, int destination_format, const AVFrame* source,
                                            int source_format, int width, int height) {
@@ -22,6 +54,11 @@ int kvn_ffmpeg_decoder_core::convert_frame(AVFrame* destination, int destination
         sws_getCachedContext(scaler_, width, height, static_cast<AVPixelFormat>(source_format), width, height,
                              static_cast<AVPixelFormat>(destination_format), SWS_BICUBIC, nullptr, nullptr, nullptr);
     if (!scaler_) return 1;
+    if (convert_is_yuv(source_format)) {
+        const kvn_yuv_colours colours =
+            kvn_yuv_colours::of_stream(source->colorspace, source->color_range, source_format, height);
+        if (convert_follow_colours(scaler_, colours) < 0) return -1;
+    }
     return sws_scale(scaler_, source->data, source->linesize, 0, height, destination->data, destination->linesize);
 }
 

@@ -135,10 +135,15 @@ bool kvn_ffmpegmedia::uses_yuv420_shader() const { return planar; }
 
 bool kvn_ffmpegmedia::needs_conversion_shader() const { return true; }
 
-wxString kvn_ffmpegmedia::get_shader_name() const { return uses_yuv420_shader() ? "sys_yuv420bgra" : "sys_FFMpegBGRA"; }
+// Planar frames reach the pass as the stream's YCbCr samples: the pass of
+// the stream's matrix and range. Packed frames are RGB already (the core's
+// scaler followed the stream's colours).
+wxString kvn_ffmpegmedia::get_shader_name() const {
+    return uses_yuv420_shader() ? colours.planar_shader_name(false) : "sys_FFMpegBGRA";
+}
 
 wxString kvn_ffmpegmedia::get_slow_motion_shader_name() const {
-    return planar ? "sys_yuv420bgra_slomo" : "sys_FFMpegBGRASlowMotion";
+    return planar ? colours.planar_shader_name(true) : "sys_FFMpegBGRASlowMotion";
 }
 
 void kvn_ffmpegmedia::unregister_user(clip_ref clip) { remove_decoder(clip); }

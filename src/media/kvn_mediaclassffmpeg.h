@@ -21,6 +21,7 @@
 
 #include "media/kvn_cached_media.h"
 #include "media/kvn_ffmpeg_codec_question.h"
+#include "media/kvn_yuv_colours.h"
 #include "widgets/kvn_skin_texture.h"
 
 class kvn_audio_output;
@@ -104,4 +105,6 @@ private:
     std::vector<decoder_ptr> pool;
     std::map<clip_ref, decoder_ptr, clip_order> decoders;
     bool planar = false;
+    // The matrix and range of the video's YCbCr samples.
+    kvn_yuv_colours colours;
 };

@@ -97,6 +97,7 @@ bool kvn_ffmpegmedia::set_up_geometry(const kvn_ffmpeg_decoder_core& core) {
         alpha = video->bits_per_coded_sample == 32;
         picture_width = core.video_width();
         picture_height = core.video_height();
+        colours = kvn_yuv_colours::of_stream(video->colorspace, video->color_range, video->pix_fmt, picture_height);
         const double rate = core.frame_rate();
         frames = static_cast<unsigned>(std::floor(core.duration_seconds() * rate + 0.5));
         duration = static_cast<float>(1000.0 / rate);

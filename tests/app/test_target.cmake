@@ -162,13 +162,15 @@ add_test(NAME KvnCompression.CaptureTabSuspendsAndResumesAndTheFilesPlayFromOuts
 set_tests_properties(KvnCompression.CaptureTabSuspendsAndResumesAndTheFilesPlayFromOutside
   PROPERTIES TIMEOUT 900 RUN_SERIAL TRUE)
 
-# A PNG in patch 1 of the demo's show, played over OSC on 127.0.0.1: the
-# output window read from the display shows ImageMagick's decoding of it.
-# It reads the display: it runs alone.
-add_test(NAME KvnPicture.PngInThePatchShowsAfterSetFromOutside
+# A PNG, a movie stating BT.709 colours and a 16-bit grey PNG in patches of
+# the demo's show, played over OSC on 127.0.0.1: the output window read from
+# the display shows each as ImageMagick (pictures) or the ffmpeg command
+# (the movie, in the colours its stream states) decode it. It reads the
+# display: it runs alone.
+add_test(NAME KvnPicture.PicturesAndMovieColoursShowAfterSetFromOutside
   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/app/kvn_picture_outside_test.sh $<TARGET_FILE:KVN>
     ${PROJECT_SOURCE_DIR})
-set_tests_properties(KvnPicture.PngInThePatchShowsAfterSetFromOutside PROPERTIES TIMEOUT 180 RUN_SERIAL TRUE)
+set_tests_properties(KvnPicture.PicturesAndMovieColoursShowAfterSetFromOutside PROPERTIES TIMEOUT 240 RUN_SERIAL TRUE)
 
 # A Hap Q movie in patch 1 of the demo's show, played over OSC on
 # 127.0.0.1: the output window read from the display shows frames of

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -83,6 +84,88 @@ inline const fs::path& large_pictures() {
     static const fs::path folder =
         kvn_ffmpeg_test::shared_media_folder("kvn_picture_large_v1", "large_5000x4000.png", make_large_pictures);
     return folder;
+}
+
+// Pictures of every kind of sample the picture library reads: grey of 1,
+// 2, 4, 16 and 32 bits, 16-bit grey with alpha, a 4-bit palette, 16-bit
+// colour with and without alpha, and floating-point grey. Gradients, so
+// every level between black and white shows up.
+inline void make_sample_kind_pictures(const fs::path& folder) {
+    const auto at = [&](const char* name) { return (folder / name).string(); };
+    const std::vector<std::string> grey = {"-size", "40x30", "gradient:black-white"};
+    const std::vector<std::string> fading = {"(",       "-size",    "30x40",       "gradient:white-black",
+                                             "-rotate", "90",       ")",           "-alpha",
+                                             "off",     "-compose", "CopyOpacity", "-composite"};
+    const auto make = [](std::vector<std::string> source, std::vector<std::string> more, const std::string& file) {
+        source.insert(source.end(), more.begin(), more.end());
+        source.push_back(file);
+        magick(source);
+    };
+    make(grey, {"-depth", "16", "-type", "Grayscale"}, at("grey16.png"));
+    std::vector<std::string> grey_alpha = grey;
+    grey_alpha.insert(grey_alpha.end(), fading.begin(), fading.end());
+    make(grey_alpha, {"-depth", "16", "-type", "GrayscaleAlpha"}, at("grey16_alpha.png"));
+    make(grey, {"-depth", "32", "-type", "Grayscale", "-compress", "none"}, at("grey32.tiff"));
+    // (ImageMagick writes floating point TIFF only compressed.)
+    make(grey, {"-depth", "32", "-define", "quantum:format=floating-point", "-type", "Grayscale", "-compress", "lzw"},
+         at("grey_float.tiff"));
+    make(grey, {"-depth", "1", "-type", "Bilevel"}, at("grey1.png"));
+    make(grey, {"-depth", "2", "-type", "Grayscale"}, at("grey2.png"));
+    make(grey, {"-depth", "4", "-type", "Grayscale"}, at("grey4.png"));
+    make({"-size", "40x30", "gradient:red-blue"}, {"-colors", "12", "-define", "png:bit-depth=4"},
+         "png8:" + at("palette4.png"));
+    make({"-size", "40x30", "gradient:orange-navy"}, {"-depth", "16"}, at("colour16.png"));
+    std::vector<std::string> colour_alpha = {"-size", "40x30", "gradient:orange-navy"};
+    colour_alpha.insert(colour_alpha.end(), fading.begin(), fading.end());
+    make(colour_alpha, {"-depth", "16"}, at("colour16_alpha.png"));
+}
+
+inline const fs::path& sample_kind_pictures() {
+    static const fs::path folder = kvn_ffmpeg_test::shared_media_folder(
+        "kvn_picture_sample_kinds_v1", "colour16_alpha.png", make_sample_kind_pictures);
+    return folder;
+}
+
+inline bool pillow_installed() {
+    try {
+        run_program({"/usr/bin/python3", "-c", "import numpy, PIL"});
+        return true;
+    } catch (const std::runtime_error&) {
+        return false;
+    }
+}
+
+// Pillow's decoding as top-down rows of RGBA bytes; empty when Pillow is
+// not installed. Pillow keeps grey samples wider than a byte as integers
+// (32-bit ones as signed: their bits are taken as unsigned here) or
+// floats: integers of sample_bits bits span 0..255 from 0 to their largest
+// value, floats from 0 to 1, rounded to the nearest level.
+inline std::vector<unsigned char> pillow_rgba(const fs::path& file, int sample_bits) {
+    static const char* const script =
+        "import sys\n"
+        "import numpy as np\n"
+        "from PIL import Image\n"
+        "picture = Image.open(sys.argv[1])\n"
+        "bits = int(sys.argv[2])\n"
+        "if picture.mode in ('I', 'I;16', 'I;16B', 'I;16L', 'F'):\n"
+        "    samples = np.asarray(picture)\n"
+        "    if picture.mode == 'F':\n"
+        "        level = np.clip(samples.astype(np.float64), 0.0, 1.0) * 255.0\n"
+        "    else:\n"
+        "        top = (1 << bits) - 1\n"
+        "        level = (samples.astype(np.int64) & top).astype(np.float64) * 255.0 / top\n"
+        "    grey = np.floor(level + 0.5).astype(np.uint8)\n"
+        "    rgba = np.stack([grey, grey, grey, np.full_like(grey, 255)], axis=-1)\n"
+        "else:\n"
+        "    rgba = np.asarray(picture.convert('RGBA'))\n"
+        "sys.stdout.buffer.write(np.ascontiguousarray(rgba, dtype=np.uint8).tobytes())\n";
+    try {
+        const std::string out =
+            run_program({"/usr/bin/python3", "-c", script, file.string(), std::to_string(sample_bits)}, true);
+        return {out.begin(), out.end()};
+    } catch (const std::runtime_error&) {
+        return {};
+    }
 }
 
 // ImageMagick's decoding: top-down rows of RGBA bytes.

@@ -42,6 +42,34 @@ TEST_F(cached_pic_test, PicturesShowWhatImageMagickDecodes) {
     }
 }
 
+TEST_F(cached_pic_test, PicturesOfEverySampleKindShowWhatPillowDecodes) {
+    struct sample_kind_case {
+        const char* file;
+        int sample_bits;  // of the grey samples Pillow keeps wider than a byte
+    };
+    const sample_kind_case cases[] = {
+        {"grey16.png", 16},   {"grey16_alpha.png", 16},   {"grey32.tiff", 32}, {"grey_float.tiff", 32},
+        {"grey1.png", 1},     {"grey2.png", 2},           {"grey4.png", 4},    {"palette4.png", 4},
+        {"colour16.png", 16}, {"colour16_alpha.png", 16},
+    };
+    if (!pillow_installed()) GTEST_SKIP() << "Pillow (python3-pil) or numpy is not installed";
+    for (const sample_kind_case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const fs::path file = sample_kind_pictures() / c.file;
+        const std::vector<unsigned char> pillow = pillow_rgba(file, c.sample_bits);
+        ASSERT_FALSE(pillow.empty()) << "Pillow cannot decode " << file;
+        kvn_cached_media* picture = open(file);
+        ASSERT_NE(picture, nullptr);
+        const unsigned texture = draw_until_loaded(*picture);
+        ASSERT_NE(texture, blacktex()) << picture->error_text;
+        EXPECT_TRUE(picture->error_text.empty()) << picture->error_text;
+        const kvn_test::picture got = kvn_test::read_texture(texture);
+        ASSERT_EQ(std::size_t(got.width) * got.height * 4, pillow.size());
+        // One level: 16-bit colour keeps its high byte where the grey kinds round.
+        EXPECT_LE(largest_difference(got, pillow, got.width, got.height), 1);
+    }
+}
+
 TEST_F(cached_pic_test, RefusedAndBrokenPicturesReportAndShowBlack) {
     // Refused while opening: no media, the reason reported.
     EXPECT_EQ(open(small_pictures() / "missing.png"), nullptr);

@@ -4,6 +4,10 @@ set(test_libraries kvn_app kvn_dialogs kvn_media)
 # The program's folder (resources/CMakeLists.txt): the loudspeaker picture.
 target_compile_definitions(${target} PRIVATE KVN_TEST_PROGRAM_FOLDER="${CMAKE_BINARY_DIR}/bin")
 add_dependencies(${target} kvn_speaker_picture)
+# The movie colour tests draw frames through the movies' conversion passes,
+# which the renderer loads from the packs the build makes.
+add_dependencies(${target} kvn_system_effect_packs)
+target_compile_definitions(${target} PRIVATE KVN_TEST_EFFECTS_FOLDER="${CMAKE_BINARY_DIR}/bin/effects/")
 # The ring texture tests make slice-stream uploads with the compression
 # library.
 target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/libs/mt_utils)
@@ -13,9 +17,10 @@ target_link_libraries(${target} PRIVATE kvn_mt_utils_x64)
 string(CONCAT outside_input_tests
   "MediaBase*.*:MediaCache.*:MediaFactory.*:*FfmpegCodecFrames.*:"
   "FfmpegConvert.*:FfmpegCore.*:*MovieDecoder*.*:MovieMediaWiring.*:"
-  "movie_media_test.*:*RingTexture.*:*RingTextureProducer.*:"
+  "movie_media_test.*:movie_colours_test.*:*RingTexture.*:*RingTextureProducer.*:"
   "*StreamTexture.*:FrameStore.*:PooledMedia.*:ImageSequence.*:PictureFolder.*:"
   "cached_pic_test.PicturesShowWhatImageMagickDecodes:"
+  "cached_pic_test.PicturesOfEverySampleKindShowWhatPillowDecodes:"
   "cached_pic_test.RefusedAndBrokenPicturesReportAndShowBlack")
 # The sequence question shown on the display and answered with keys needs
 # the keyboard focus.

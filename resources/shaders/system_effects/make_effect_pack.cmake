@@ -1,11 +1,27 @@
-# cmake -DNAME= -DPACK= -DVERTEX= -DREADER= -DMAIN_BODY= -DSTAGING= -P make_effect_pack.cmake
+# cmake -DNAME= -DPACK= -DVERTEX= -DREADER= -DMAIN_BODY= [-DMACROS=A,B] -DSTAGING= -P make_effect_pack.cmake
 # Writes effects/NAME.kvv (VERTEX) and effects/NAME.kvf (READER followed by
-# MAIN_BODY) below STAGING and zips that folder into PACK.
+# MAIN_BODY) below STAGING and zips that folder into PACK. Each of MACROS
+# is defined right after the reader's first line (its #version).
 file(REMOVE_RECURSE ${STAGING})
 file(MAKE_DIRECTORY ${STAGING}/effects)
 file(READ ${VERTEX} vertex_text)
 file(READ ${READER} reader_text)
 file(READ ${MAIN_BODY} main_text)
+if(MACROS)
+  string(FIND "${reader_text}" "\n" first_line_end)
+  if(first_line_end LESS 0)
+    message(FATAL_ERROR "${READER} has no #version line to put the macros after")
+  endif()
+  math(EXPR rest_start "${first_line_end} + 1")
+  string(SUBSTRING "${reader_text}" 0 ${rest_start} version_line)
+  string(SUBSTRING "${reader_text}" ${rest_start} -1 reader_rest)
+  string(REPLACE "," ";" macro_list "${MACROS}")
+  set(reader_text "${version_line}")
+  foreach(macro IN LISTS macro_list)
+    string(APPEND reader_text "#define ${macro}\n")
+  endforeach()
+  string(APPEND reader_text "${reader_rest}")
+endif()
 file(WRITE ${STAGING}/effects/${NAME}.kvv "${vertex_text}")
 file(WRITE ${STAGING}/effects/${NAME}.kvf "${reader_text}${main_text}")
 get_filename_component(pack_folder ${PACK} DIRECTORY)
