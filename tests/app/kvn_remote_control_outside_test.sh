@@ -15,7 +15,7 @@
 #   /kvn/track/1 s preview answers with a 128 x 128 JPEG;
 #   the layer's "load" alone empties it (black); "load" with the movie's file
 #   to the free slot of layer 2 shows the movie there (its clip's info names
-#   the file); layer 1 loads the movie again;
+#   the file); layer 2 is emptied and loads the movie again;
 #   a value sent to /kvn/track/1/fader is the track's: its info answers it
 #   and the crossfade partner, track 2, answers the rest to 1;
 #   /kvn/track/1 s CLEAR leaves the window black.
@@ -162,8 +162,8 @@ clip_info=$(ask /kvn/track/1/layer/2/clip s info)
 [ "${clip_info##* }" = "$demo/demo.mp4" ] || fail "the clip in layer 2 does not play the movie: '$clip_info'"
 send /kvn/track/1/layer/2 s load
 wait_for "$black" 5 "the window is not black after layer 2's load without a name"
-send /kvn/track/1/layer/1 ss load "$demo/demo.mp4"
-wait_for "$shown" 30 "the movie does not show again after the layer loaded it"
+send /kvn/track/1/layer/2 ss load "$demo/demo.mp4"
+wait_for "$shown" 30 "the movie does not show again after layer 2 loaded it"
 
 send /kvn/track/1 f 0.25
 send /kvn/track/1/fader f 0.6

@@ -80,29 +80,30 @@ TEST_F(TrackRemote, AValueWrittenToTheFaderIsTheTracksValue) {
     ASSERT_TRUE(track(1).is_crossfade_on());
     struct writer {
         const char* who;
-        std::function<void(kvn_slider&, float)> write;
+        std::function<void(unsigned, float)> write;  // track index, value
     };
     const std::vector<writer> writers{
         {"OSC to the fader's address",
-         [this](kvn_slider& fader, float value) {
+         [this](unsigned t, float value) {
+             const std::string address = "/kvn/track/" + std::to_string(t + 1) + "/fader";
              kvn_addresscontext_ref context;
-             const kvn_wptr<kvn_widget> resolved = registry->resolve_address("/kvn/track/1/fader");
-             ASSERT_EQ(resolved.target(), static_cast<kvn_widget*>(&fader));
-             const lo_received_message message("/kvn/track/1/fader",
-                                               [value](lo_message m) { lo_message_add_float(m, value); });
+             const kvn_wptr<kvn_widget> resolved = registry->resolve_address(address);
+             ASSERT_EQ(resolved.target(), static_cast<kvn_widget*>(&track(t).Fader));
+             const lo_received_message message(address, [value](lo_message m) { lo_message_add_float(m, value); });
              EXPECT_TRUE(resolved->receive_osc(message, ""));
          }},
         {"a mapping line",
-         [](kvn_slider& fader, float value) {
-             fader.set_value_from(kvn_io_event{value, value, kvn_io_event::mode_fix, kvn_io_event::source_midi});
+         [this](unsigned t, float value) {
+             track(t).Fader.set_value_from(
+                 kvn_io_event{value, value, kvn_io_event::mode_fix, kvn_io_event::source_midi});
          }},
-        {"the slider itself", [](kvn_slider& fader, float value) { fader.setValue(value); }},
+        {"the slider itself", [this](unsigned t, float value) { track(t).Fader.setValue(value); }},
     };
     for (const writer& row : writers) {
         SCOPED_TRACE(row.who);
         EXPECT_TRUE(send(track(0), [](lo_message m) { lo_message_add_float(m, 0.25f); }));
         ASSERT_FLOAT_EQ(track(1).get_value(), 0.75f);
-        row.write(track(0).Fader, 0.6f);
+        row.write(0, 0.6f);
         EXPECT_FLOAT_EQ(track(0).get_fader_value(), 0.6f);
         EXPECT_FLOAT_EQ(track(0).get_value(), 0.6f);
         EXPECT_FLOAT_EQ(track(1).get_fader_value(), 0.4f);
@@ -111,7 +112,7 @@ TEST_F(TrackRemote, AValueWrittenToTheFaderIsTheTracksValue) {
         track(0).collect_values("/kvn/track/1/", values);
         EXPECT_FLOAT_EQ(values.at("/kvn/track/1/"), 0.6f);
         // And from the partner's side.
-        row.write(track(1).Fader, 0.1f);
+        row.write(1, 0.1f);
         EXPECT_FLOAT_EQ(track(1).get_value(), 0.1f);
         EXPECT_FLOAT_EQ(track(0).get_value(), 0.9f);
         EXPECT_FLOAT_EQ(track(0).get_fader_value(), 0.9f);
