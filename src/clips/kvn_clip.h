@@ -212,10 +212,12 @@ public:
     bool load_audio_routing_xml(const TiXmlElement* element);
 
     // ---- address grammar -------------------------------------------------
-    // The slots are the slot combos (none before the panel widgets exist).
-    std::int32_t get_effect_slot_count() const override;
-    std::int32_t get_selected_effect_slot() const override;
-    kvn_wptr<kvn_widget> get_effect(std::int32_t slot) const override;
+    // The slots are the slot combos; each of these first makes the panel
+    // widgets (create_panel_widgets), so a clip whose panel was never drawn
+    // is reached all the same.
+    std::int32_t get_effect_slot_count() override;
+    std::int32_t get_selected_effect_slot() override;
+    kvn_wptr<kvn_widget> get_effect(std::int32_t slot) override;
     kvn_wptr<kvn_widget> get_effect_param_widget(std::int32_t slot, std::int32_t index) override;
     // The clip's colour picker number index of the slot's effect.
     kvn_wptr<kvn_widget> get_effect_color_widget(std::int32_t slot, std::int32_t index) override;

@@ -141,9 +141,12 @@ kvn_wptr<kvn_widget> kvn_clip::get_effect_parameter(const wxString& selector, st
                                            n);
 }
 
-std::int32_t kvn_clip::get_effect_slot_count() const { return static_cast<std::int32_t>(fx_slot_combos.size()); }
+std::int32_t kvn_clip::get_effect_slot_count() {
+    create_panel_widgets();
+    return static_cast<std::int32_t>(fx_slot_combos.size());
+}
 
-std::int32_t kvn_clip::get_selected_effect_slot() const {
+std::int32_t kvn_clip::get_selected_effect_slot() {
     return selected_fx_slot >= 0 && selected_fx_slot < get_effect_slot_count() ? selected_fx_slot : -1;
 }
 
@@ -152,12 +155,13 @@ bool kvn_clip::slot_holds_effect(std::int32_t slot) const {
            effect_names[static_cast<std::size_t>(slot)] != no_effect_name();
 }
 
-kvn_wptr<kvn_widget> kvn_clip::get_effect(std::int32_t slot) const {
+kvn_wptr<kvn_widget> kvn_clip::get_effect(std::int32_t slot) {
     if (!slot_holds_effect(slot) || slot >= get_effect_slot_count()) return {};
     return kvn_wptr<kvn_widget>(fx_slot_combos[static_cast<std::size_t>(slot)].target());
 }
 
 kvn_wptr<kvn_widget> kvn_clip::get_effect_param_widget(std::int32_t slot, std::int32_t index) {
+    create_panel_widgets();
     kvn_effect_renderer* renderer = services.effect_renderer();
     if (!renderer || !slot_holds_effect(slot)) return {};
     return renderer->get_parameter_widgets(effect_names[static_cast<std::size_t>(slot)], kvn_wptr<kvn_widget>(this),
@@ -165,6 +169,7 @@ kvn_wptr<kvn_widget> kvn_clip::get_effect_param_widget(std::int32_t slot, std::i
 }
 
 kvn_wptr<kvn_widget> kvn_clip::get_effect_color_widget(std::int32_t slot, std::int32_t index) {
+    create_panel_widgets();
     kvn_effect_renderer* renderer = services.effect_renderer();
     if (!renderer || !slot_holds_effect(slot)) return {};
     return renderer->get_colour_widget(effect_names[static_cast<std::size_t>(slot)], kvn_wptr<kvn_widget>(this), index);

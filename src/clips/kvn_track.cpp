@@ -58,6 +58,7 @@ kvn_track::kvn_track(kvn_track_services& track_services, kvn_trackmanager& manag
     const float v = Fader.get_value();
     Fader.setValue(v);
     kvn_widget::setValue(v);
+    Fader.set_target(self(), fader_index);
     if (is_crossfade_on()) owner.on_crossfade_value(this, 1.0f - get_value());
     set_default_value(get_value());
 
@@ -114,6 +115,12 @@ kvn_wptr<kvn_layer> kvn_track::place_clip(const kvn_wptr<kvn_clip>& clip, int in
         const kvn_wptr<kvn_layer> old = layer_slots[static_cast<std::size_t>(slot)];
         if (old) remove_layer_at(find_layer(old));
     }
+    create_layer(slot, clip);
+    select_layer(slot);
+    return layer_slots[static_cast<std::size_t>(slot)];
+}
+
+kvn_wptr<kvn_layer> kvn_track::create_layer(int slot, const kvn_wptr<kvn_clip>& clip) {
     auto* created = new kvn_layer(services, layer_modes);
     kvn_wptr<kvn_layer> layer;
     try {
@@ -127,8 +134,7 @@ kvn_wptr<kvn_layer> kvn_track::place_clip(const kvn_wptr<kvn_clip>& clip, int in
     created->set_clip(clip);
     created->position_in_stack = slot;
     mark_changed();
-    select_layer(slot);
-    return layer_slots[static_cast<std::size_t>(slot)];
+    return layer;
 }
 
 bool kvn_track::remove_layer_at(int index) {

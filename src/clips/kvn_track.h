@@ -8,7 +8,9 @@
 //
 // Children: "Mode" (the wipe mode, choices from the track manager),
 // "Fader" (0..1, starts at 1) and "Crossfade" (on while the track belongs
-// to the track manager's crossfade pair).
+// to the track manager's crossfade pair). The track's value is its Fader's:
+// a value written to the Fader by any hand (panel, OSC, a mapping line)
+// reaches the track as setValue, crossfade partner included.
 //
 // Layers leave a track in two ways: remove_layer_at queues them in the
 // widget registry's removal queue; release_layer keeps them in
@@ -57,6 +59,9 @@ public:
     // Target index of the Mode combo: a choice made there (panel, OSC, IO)
     // asks the master output to rebuild its composition.
     static constexpr std::int32_t mode_index = 2;
+    // Target index of the Fader: every value set on it becomes the track's
+    // value (setValue).
+    static constexpr std::int32_t fader_index = 3;
 
     // The services and the owning manager stay with the track for its life
     // (they must outlive it).
@@ -84,6 +89,12 @@ public:
     // Throws std::out_of_range for an explicit slot at or beyond the slots,
     // before anything is created or changed.
     kvn_wptr<kvn_layer> place_clip(const kvn_wptr<kvn_clip>& clip, int index);
+    // A remote "load" (kvn_layer::osc_message; id as there) addressed to
+    // the free slot: a new layer in the slot takes it, without being
+    // selected, and goes again when the load leaves it without a clip, so
+    // that the slot stays free. False, with nothing changed, for a slot
+    // outside the slots, one that holds a layer, or another message.
+    bool load_into_free_slot(int slot, const kvn_osc_received_message& message, const std::string& id);
     // Queues the slot's layer for removal by the registry; false for an
     // index outside the slots.
     bool remove_layer_at(int index);
@@ -219,6 +230,12 @@ private:
     // none of size w x h yet.
     void show_empty_picture(int w, int h);
     void release_empty_picture();
+    // A new layer showing clip in the slot (inside the slots, holding no
+    // layer), neither selected nor announced beyond mark_changed.
+    kvn_wptr<kvn_layer> create_layer(int slot, const kvn_wptr<kvn_clip>& clip);
+    // The Fader and the track's own value, without the Fader's notification
+    // coming back to the track.
+    void store_fader_value(float value);
 
     std::vector<kvn_wptr<kvn_layer>> layer_slots;
     // The manager's layer-mode names, which the track's layers offer.
@@ -233,5 +250,7 @@ private:
     int empty_height = 0;
     bool needs_compile = true;
     bool needs_wipe_shader = true;
+    // While the track itself writes the Fader.
+    bool writing_fader = false;
     kvn_glslproxy output_shader;
 };

@@ -13,14 +13,22 @@
 #include "widgets/kvn_widgetregistry.h"
 
 void kvn_track::setValue(float value) {
-    Fader.setValue(value);
-    kvn_widget::setValue(value);
+    store_fader_value(value);
     if (!is_crossfade_on()) return;
     owner.on_crossfade_value(this, get_value());
 }
 
-void kvn_track::set_fader_value(float value) {
-    Fader.setValue(value);
+void kvn_track::set_fader_value(float value) { store_fader_value(value); }
+
+void kvn_track::store_fader_value(float value) {
+    writing_fader = true;
+    try {
+        Fader.setValue(value);
+    } catch (...) {
+        writing_fader = false;
+        throw;
+    }
+    writing_fader = false;
     kvn_widget::setValue(value);
 }
 
@@ -35,6 +43,11 @@ bool kvn_track::is_crossfade_on() const { return Crossfade.get_value() > 0.5f; }
 void kvn_track::receive_notification(const t_widget_notification& notification) {
     if (static_cast<std::int32_t>(notification.id) == mode_index) {
         if (notification.kind == kvn_combo::kind_chosen) services.request_composition_rebuild();
+        return;
+    }
+    if (static_cast<std::int32_t>(notification.id) == fader_index) {
+        // A value written to the Fader by anyone but the track itself.
+        if (notification.kind == kvn_slider::kind_value_set && !writing_fader) setValue(notification.value);
         return;
     }
     if (static_cast<std::int32_t>(notification.id) == crossfade_index) {

@@ -50,7 +50,8 @@ void kvn_track::draw_cell_contents(const wxString& label, float cell_height) {
     if (!(p > 0.0f && q > 0.0f)) return;
 
     ImGui::SetCursorPosY((cell_height - q - track_cell_toggle_row - style.ItemSpacing.y) * 0.5f);
-    if (Fader.draw_imgui("##slider_track_fade", {s, q})) setValue(Fader.get_value());
+    // A change reaches the track through the Fader's notification.
+    Fader.draw_imgui("##slider_track_fade", {s, q});
     ImGui::SameLine();
 
     const ImVec2 picture = ImGui::GetCursorPos();

@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <utility>
 #include <vector>
@@ -93,6 +94,17 @@ public:
     // address context held (kvn_addresscontext.h). Resolution creates no
     // show object: an address that names nothing gives an empty reference.
     kvn_wptr<kvn_widget> resolve_address(const wxString& address);
+    // A layer slot that holds no layer, as a layer address names it
+    // ("/kvn/track/t/layer/l", either number "active" or any other
+    // non-number as in resolve_address, nothing after the layer): its track
+    // and its index from 0. nullopt for every other address, a slot beyond
+    // the track's or one that holds a layer. Call it with the address
+    // context held.
+    struct free_layer_slot {
+        kvn_wptr<kvn_widget> track;
+        std::int32_t index = 0;
+    };
+    std::optional<free_layer_slot> resolve_free_layer_slot(const wxString& address);
     // The canonical address of a widget; empty text when it has none.
     // Throws std::runtime_error "Null pointer" for an empty reference.
     wxString address_of(const kvn_wptr<kvn_widget>& widget) const;

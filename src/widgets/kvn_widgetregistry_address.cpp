@@ -71,22 +71,35 @@ kvn_wptr<kvn_widget> resolve_fixture(wxStringTokenizer& tokens, const kvn_addres
     return preload->get_child(next);
 }
 
+// The track a track token names: a token that is not a number names the
+// active track.
+kvn_wptr<kvn_widget> track_of_token(const wxString& token, const kvn_address_trackmanager& tracks) {
+    std::int32_t track_index = parse_address_index(token);
+    if (track_index == no_address_index) track_index = tracks.get_active_track_index();
+    return tracks.get_track_widget(track_index);
+}
+
+// The layer index a layer token names in the track: a token that is not a
+// number names the track's selected layer (-1 when none is selected).
+std::int32_t layer_index_of_token(const wxString& token, const kvn_address_trackmanager& tracks,
+                                  const kvn_wptr<kvn_widget>& track) {
+    const std::int32_t layer_index = parse_address_index(token);
+    return layer_index == no_address_index ? tracks.get_selected_layer_index_of(track) : layer_index;
+}
+
 // "/kvn/track", "/kvn/track/t", "/kvn/track/t/name", "/kvn/track/t/layer/l/...";
 // a track or layer token that is not a number selects the active track or
 // the track's selected layer.
 kvn_wptr<kvn_widget> resolve_track(wxStringTokenizer& tokens, const kvn_address_show& show) {
     if (!show.trackmanager) return {};
     const kvn_address_trackmanager& tracks = *show.trackmanager;
-    std::int32_t track_index = parse_address_index(tokens.GetNextToken());
-    if (track_index == no_address_index) track_index = tracks.get_active_track_index();
-    const kvn_wptr<kvn_widget> track = tracks.get_track_widget(track_index);
+    const kvn_wptr<kvn_widget> track = track_of_token(tokens.GetNextToken(), tracks);
     if (!track || !tokens.HasMoreTokens()) return track;
 
     const wxString next = tokens.GetNextToken();
     if (!is_address_keyword(next, "layer")) return track->get_child(next);
-    const std::int32_t layer_index = parse_address_index(tokens.GetNextToken());
     const kvn_wptr<kvn_address_layer> layer =
-        layer_index == no_address_index ? tracks.get_selected_layer_of(track) : tracks.get_layer_of(track, layer_index);
+        tracks.get_layer_of(track, layer_index_of_token(tokens.GetNextToken(), tracks, track));
     return kvn_widgetregistry::resolve_layer_subaddress(layer, tokens);
 }
 
@@ -111,4 +124,21 @@ kvn_wptr<kvn_widget> kvn_widgetregistry::resolve_address(const wxString& address
     if (is_address_keyword(keyword, "fixture")) return resolve_fixture(tokens, show);
     if (is_address_keyword(keyword, "track")) return resolve_track(tokens, show);
     return find_by_address(translated);
+}
+
+std::optional<kvn_widgetregistry::free_layer_slot> kvn_widgetregistry::resolve_free_layer_slot(
+    const wxString& address) {
+    const kvn_address_show& show = address_show_;
+    if (!show.trackmanager) return std::nullopt;
+    const wxString translated = translate_active_address(address, [&show] { return active_fixture_number(show); });
+    wxStringTokenizer tokens(translated, "/", wxTOKEN_STRTOK);
+    if (tokens.CountTokens() != 5 || !is_address_keyword(tokens.GetNextToken(), "kvn") ||
+        !is_address_keyword(tokens.GetNextToken(), "track"))
+        return std::nullopt;
+    const kvn_address_trackmanager& tracks = *show.trackmanager;
+    const kvn_wptr<kvn_widget> track = track_of_token(tokens.GetNextToken(), tracks);
+    if (!track || !is_address_keyword(tokens.GetNextToken(), "layer")) return std::nullopt;
+    const std::int32_t slot = layer_index_of_token(tokens.GetNextToken(), tracks, track);
+    if (slot < 0 || slot >= tracks.get_layer_count_of(track) || tracks.get_layer_of(track, slot)) return std::nullopt;
+    return free_layer_slot{track, slot};
 }

@@ -105,13 +105,13 @@ add_test(NAME KvnPlaylistFile.TheShowsPlaylistIsSavedWithItAndTheVeryOldFormKeep
 set_tests_properties(KvnPlaylistFile.TheShowsPlaylistIsSavedWithItAndTheVeryOldFormKeepsTheCues
   PROPERTIES TIMEOUT 180 RUN_SERIAL TRUE)
 
-# Tracks, layers and their managers driven over OSC on the demo show, the
-# replies read on 127.0.0.1 and the output window from the display. It
-# reads the display: it runs alone.
+# Tracks, layers, their clips' effects and their managers driven over OSC on
+# the demo show, the replies read on 127.0.0.1 and the output window from
+# the display. It reads the display: it runs alone.
 add_test(NAME KvnRemoteControl.TracksLayersAndManagersAnswerAndActFromOutside
   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/app/kvn_remote_control_outside_test.sh $<TARGET_FILE:KVN>
     ${PROJECT_SOURCE_DIR})
-set_tests_properties(KvnRemoteControl.TracksLayersAndManagersAnswerAndActFromOutside PROPERTIES TIMEOUT 180 RUN_SERIAL TRUE)
+set_tests_properties(KvnRemoteControl.TracksLayersAndManagersAnswerAndActFromOutside PROPERTIES TIMEOUT 240 RUN_SERIAL TRUE)
 
 # The playlist driven over OSC on 127.0.0.1 as a desk drives it: the
 # transport children, "info", "select", the active grid's addresses and the

@@ -1,5 +1,7 @@
 // The clip's effect chain: slot combos and buttons, the slot combos'
-// changes, Effectbank, the colour and blur receivers, lookups by selector.
+// changes, Effectbank, the colour and blur receivers, lookups by selector
+// and by the address grammar.
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -154,6 +156,34 @@ TEST_F(clip_effects_test, SelectorsResolveToChainEntriesWithSlots) {
     EXPECT_EQ(clip->get_effect(1).target(), clip->get_fx_slot_combos()[1].target());
     EXPECT_FALSE(clip->get_effect(2));
     EXPECT_FALSE(clip->get_effect(3));
+}
+
+// Remote control reaches the effects of a clip whose panel was never drawn:
+// every lookup of the address grammar makes the slots first.
+TEST_F(clip_effects_test, AddressLookupsMakeTheSlotsOfAClipWithoutPanel) {
+    auto* parameter = new value_widget;
+    auto* colour = new value_widget;
+    fake.parameters[{"Wave", 0}] = parameter;
+    fake.colours[{"Wave", 0}] = colour;
+    struct lookup {
+        const char* what;
+        std::function<bool(kvn_address_clip&)> finds;
+    };
+    const std::vector<lookup> lookups{
+        {"slot count", [](kvn_address_clip& c) { return c.get_effect_slot_count() == 4; }},
+        {"selected slot", [](kvn_address_clip& c) { return c.get_selected_effect_slot() == 0; }},
+        {"effect", [](kvn_address_clip& c) { return static_cast<bool>(c.get_effect(1)); }},
+        {"parameter", [&](kvn_address_clip& c) { return c.get_effect_param_widget(1, 0).target() == parameter; }},
+        {"colour", [&](kvn_address_clip& c) { return c.get_effect_color_widget(1, 0).target() == colour; }},
+    };
+    for (const lookup& row : lookups) {
+        auto* fresh = new kvn_clip(services);
+        fresh->set_effect_names({"Glow", "Wave"});
+        ASSERT_TRUE(fresh->get_fx_slot_combos().empty()) << row.what;
+        EXPECT_TRUE(row.finds(*fresh)) << row.what;
+        EXPECT_EQ(fresh->get_fx_slot_combos().size(), 4u) << row.what;
+        delete fresh;
+    }
 }
 
 TEST_F(clip_effects_test, CopyTakesTheOtherChainIntoTheCombos) {

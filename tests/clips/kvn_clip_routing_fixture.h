@@ -35,9 +35,9 @@ public:
 
     int get_type_id() const override { return kvn_widget_kind::clip; }
     int get_audio_source_channel_count() const override { return media_channels; }
-    std::int32_t get_effect_slot_count() const override { return 0; }
-    std::int32_t get_selected_effect_slot() const override { return -1; }
-    kvn_wptr<kvn_widget> get_effect(std::int32_t) const override { return {}; }
+    std::int32_t get_effect_slot_count() override { return 0; }
+    std::int32_t get_selected_effect_slot() override { return -1; }
+    kvn_wptr<kvn_widget> get_effect(std::int32_t) override { return {}; }
     kvn_wptr<kvn_widget> get_effect_param_widget(std::int32_t, std::int32_t) override { return {}; }
     kvn_wptr<kvn_widget> get_effect_color_widget(std::int32_t, std::int32_t) override { return {}; }
     kvn_wptr<kvn_widget> get_output_channel(std::int32_t index) const override { return channels->get_channel(index); }

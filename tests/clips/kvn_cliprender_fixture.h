@@ -61,7 +61,11 @@ public:
         const auto found = parameters.find({name, index});
         return found != parameters.end() ? kvn_wptr<kvn_widget>(found->second) : kvn_wptr<kvn_widget>();
     }
-    kvn_wptr<kvn_widget> get_colour_widget(const wxString&, const kvn_wptr<kvn_widget>&, int) override { return {}; }
+    kvn_wptr<kvn_widget> get_colour_widget(const wxString& name, const kvn_wptr<kvn_widget>& /*owner*/,
+                                           int index) override {
+        const auto found = colours.find({name, index});
+        return found != colours.end() ? kvn_wptr<kvn_widget>(found->second) : kvn_wptr<kvn_widget>();
+    }
     void detach_owner(const kvn_wptr<kvn_widget>& /*owner*/) override {}
     void drop_owner_parameters(const kvn_wptr<kvn_widget>& /*owner*/) override {}
     std::shared_ptr<wxArrayString> get_effect_names() const override { return names; }
@@ -76,6 +80,7 @@ public:
     std::map<wxString, int> answers;
     std::set<wxString> multi_pass;
     std::map<std::pair<wxString, int>, kvn_widget*> parameters;
+    std::map<std::pair<wxString, int>, kvn_widget*> colours;
     std::shared_ptr<wxArrayString> names = [] {
         auto list = std::make_shared<wxArrayString>();
         for (const char* name : {"0-No-Effect", "Glow", "Kaleido", "Wave"}) list->Add(name);

@@ -1,6 +1,6 @@
 // A layer's remote control on real tracks: its "preview" and "load"
-// commands, the values it lists for a synchronised group and the feedback
-// of its sliders to motorized faders.
+// commands (a load also to a slot without a layer), the values it lists for
+// a synchronised group and the feedback of its sliders to motorized faders.
 #include <gtest/gtest.h>
 #include <lo/lo.h>
 
@@ -16,6 +16,7 @@
 #include "kvn_track_fixture.h"
 #include "support/kvn_scoped_install.h"
 #include "widgets/kvn_address_preloadbank.h"
+#include "widgets/kvn_addresscontext.h"
 #include "widgets/kvn_feedback_sink.h"
 #include "widgets/kvn_lo_osc_fakes.h"
 #include "widgets/kvn_media_opener.h"
@@ -216,6 +217,53 @@ TEST_F(LayerRemote, LoadOfANameOpensThatMediaAndLoadAloneEmptiesTheLayer) {
     EXPECT_TRUE(send(layer, [](lo_message m) { lo_message_add_string(m, "load"); }));
     EXPECT_FALSE(layer.get_clip());
     EXPECT_EQ(loaded->get_layer_count(), 0);
+}
+
+// A load addressed to a slot without a layer fills the slot; one that
+// brings no clip leaves it free.
+TEST_F(LayerRemote, LoadIntoAFreeSlotPutsANewLayerThere) {
+    media.push_back(std::make_unique<kvn_test::clip_fake_media>(100, 40.0f));
+    remote_opener opener(*media.back());
+    kvn_scoped_install<kvn_media_opener> installed(opener);
+    layer_at(0, 0);
+    const int selected = track(0).get_selected_layer_index();
+    const auto load = [](const char* name) {
+        return [name](lo_message m) {
+            lo_message_add_string(m, "load");
+            if (name) lo_message_add_string(m, name);
+        };
+    };
+    const auto to_slot = [](int slot, auto&& build) {
+        return lo_received_message("/kvn/track/1/layer/" + std::to_string(slot + 1), build);
+    };
+    {
+        kvn_addresscontext_ref context;
+        const auto free_slot = registry->resolve_free_layer_slot("/kvn/track/1/layer/2");
+        ASSERT_TRUE(free_slot);
+        EXPECT_EQ(free_slot->track.target(), static_cast<kvn_widget*>(&track(0)));
+        EXPECT_EQ(free_slot->index, 1);
+    }
+    EXPECT_TRUE(track(0).load_into_free_slot(1, to_slot(1, load("/tmp/remote clip.mp4")), ""));
+    const kvn_wptr<kvn_layer> layer = track(0).get_layer(1);
+    ASSERT_TRUE(layer);
+    ASSERT_TRUE(layer->get_clip());
+    EXPECT_EQ(layer->get_clip()->get_media(), &opener.media);
+    EXPECT_EQ(layer->get_clip()->get_layer_count(), 1);
+    EXPECT_EQ(track(0).get_selected_layer_index(), selected) << "the selection stays";
+
+    // The slot holds a layer now: its own load command takes it from here.
+    EXPECT_FALSE(track(0).load_into_free_slot(1, to_slot(1, load("/tmp/other.mp4")), ""));
+    EXPECT_EQ(track(0).get_layer(1), layer);
+    // A load that brings no clip, and other messages, leave a free slot free.
+    EXPECT_TRUE(track(0).load_into_free_slot(2, to_slot(2, load(nullptr)), ""));
+    EXPECT_FALSE(track(0).get_layer(2));
+    EXPECT_FALSE(
+        track(0).load_into_free_slot(3, to_slot(3, [](lo_message m) { lo_message_add_string(m, "preview"); }), ""));
+    EXPECT_FALSE(track(0).load_into_free_slot(3, to_slot(3, [](lo_message) {}), ""));
+    EXPECT_FALSE(track(0).get_layer(3));
+    EXPECT_FALSE(track(0).load_into_free_slot(8, to_slot(8, load("/tmp/remote clip.mp4")), "")) << "past the slots";
+    next_frame();
+    EXPECT_EQ(opener.names, (std::vector<std::string>{"/tmp/remote clip.mp4"}));
 }
 
 TEST_F(LayerRemote, CollectedValuesNeedAClip) {

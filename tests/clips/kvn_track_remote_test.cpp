@@ -1,15 +1,18 @@
 // A track's remote control: "clear" and "preview", a number as its value
-// with the crossfade partner following, and the values it lists for a
-// synchronised group under its own address.
+// (or its Fader's) with the crossfade partner following, and the values it
+// lists for a synchronised group under its own address.
 #include <gtest/gtest.h>
 #include <lo/lo.h>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "kvn_track_fixture.h"
 #include "widgets/kvn_addresscontext.h"
+#include "widgets/kvn_io_event.h"
 #include "widgets/kvn_lo_osc_fakes.h"
 
 namespace {
@@ -69,6 +72,51 @@ TEST_F(TrackRemote, ANumberSetsTheFaderAndTheCrossfadePartnerFollows) {
     EXPECT_FLOAT_EQ(track(1).get_value(), 0.75f);
     EXPECT_FALSE(send(track(0), [](lo_message m) { lo_message_add_string(m, "fade"); }))
         << "an unknown word is not taken";
+}
+
+// The track's value is its Fader's, whoever writes the Fader: the partner
+// follows and the track reports the new value (info, the state values).
+TEST_F(TrackRemote, AValueWrittenToTheFaderIsTheTracksValue) {
+    ASSERT_TRUE(track(1).is_crossfade_on());
+    struct writer {
+        const char* who;
+        std::function<void(unsigned, float)> write;  // track index, value
+    };
+    const std::vector<writer> writers{
+        {"OSC to the fader's address",
+         [this](unsigned t, float value) {
+             const std::string address = "/kvn/track/" + std::to_string(t + 1) + "/fader";
+             kvn_addresscontext_ref context;
+             const kvn_wptr<kvn_widget> resolved = registry->resolve_address(address);
+             ASSERT_EQ(resolved.target(), static_cast<kvn_widget*>(&track(t).Fader));
+             const lo_received_message message(address, [value](lo_message m) { lo_message_add_float(m, value); });
+             EXPECT_TRUE(resolved->receive_osc(message, ""));
+         }},
+        {"a mapping line",
+         [this](unsigned t, float value) {
+             track(t).Fader.set_value_from(
+                 kvn_io_event{value, value, kvn_io_event::mode_fix, kvn_io_event::source_midi});
+         }},
+        {"the slider itself", [this](unsigned t, float value) { track(t).Fader.setValue(value); }},
+    };
+    for (const writer& row : writers) {
+        SCOPED_TRACE(row.who);
+        EXPECT_TRUE(send(track(0), [](lo_message m) { lo_message_add_float(m, 0.25f); }));
+        ASSERT_FLOAT_EQ(track(1).get_value(), 0.75f);
+        row.write(0, 0.6f);
+        EXPECT_FLOAT_EQ(track(0).get_fader_value(), 0.6f);
+        EXPECT_FLOAT_EQ(track(0).get_value(), 0.6f);
+        EXPECT_FLOAT_EQ(track(1).get_fader_value(), 0.4f);
+        EXPECT_FLOAT_EQ(track(1).get_value(), 0.4f);
+        std::map<std::string, float> values;
+        track(0).collect_values("/kvn/track/1/", values);
+        EXPECT_FLOAT_EQ(values.at("/kvn/track/1/"), 0.6f);
+        // And from the partner's side.
+        row.write(1, 0.1f);
+        EXPECT_FLOAT_EQ(track(1).get_value(), 0.1f);
+        EXPECT_FLOAT_EQ(track(0).get_value(), 0.9f);
+        EXPECT_FLOAT_EQ(track(0).get_fader_value(), 0.9f);
+    }
 }
 
 TEST_F(TrackRemote, CollectedValuesListTheTrackAndItsLayersByNumber) {

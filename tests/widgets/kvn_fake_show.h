@@ -63,9 +63,9 @@ public:
     }
 
     int get_type_id() const override { return 8; }
-    std::int32_t get_effect_slot_count() const override { return static_cast<std::int32_t>(effect_slots.size()); }
-    std::int32_t get_selected_effect_slot() const override { return selected_slot; }
-    kvn_wptr<kvn_widget> get_effect(std::int32_t slot) const override {
+    std::int32_t get_effect_slot_count() override { return static_cast<std::int32_t>(effect_slots.size()); }
+    std::int32_t get_selected_effect_slot() override { return selected_slot; }
+    kvn_wptr<kvn_widget> get_effect(std::int32_t slot) override {
         if (slot < 0 || slot >= get_effect_slot_count() || !effect_slots[slot].effect) return {};
         return effect_slots[slot].effect->self();
     }
@@ -133,7 +133,8 @@ public:
     std::int32_t get_selected_layer_index_of(const kvn_wptr<kvn_widget>& t) const override { return find(t).selected; }
     kvn_wptr<kvn_address_layer> get_layer_of(const kvn_wptr<kvn_widget>& t, std::int32_t index) const override {
         const track& found = find(t);
-        if (index < 0 || index >= static_cast<std::int32_t>(found.layers.size())) return {};
+        // A slot whose layer a test took away is free.
+        if (index < 0 || index >= static_cast<std::int32_t>(found.layers.size()) || !found.layers[index]) return {};
         return kvn_wptr<kvn_address_layer>(found.layers[index].get());
     }
 

@@ -189,6 +189,37 @@ TEST_F(WidgetRegistryAddress, GrammarOverTheShow) {
     }
 }
 
+// A load may fill a slot without a layer: only an address that ends at the
+// layer of such a slot names it.
+TEST_F(WidgetRegistryAddress, FreeLayerSlotsAreNamedByTheirLayerAddressAlone) {
+    show->tracks.tracks[0].layers[2].reset();
+    show->tracks.tracks[1].layers[2].reset();  // the active track's selected slot
+    struct slot_row {
+        const char* address;
+        int track;  // -1: no free slot
+        std::int32_t index;
+    };
+    for (const slot_row& row :
+         {slot_row{"/kvn/track/1/layer/3", 0, 2}, slot_row{"/kvn/TRACK/1/Layer/3/", 0, 2},
+          slot_row{"/kvn/track/active/layer/active", 1, 2}, slot_row{"/kvn/track/1/layer/1", -1, 0},
+          slot_row{"/kvn/track/1/layer/3/opacity", -1, 0}, slot_row{"/kvn/track/1/layer/3/clip", -1, 0},
+          slot_row{"/kvn/track/1/layer/4", -1, 0}, slot_row{"/kvn/track/1/layer/0", -1, 0},
+          slot_row{"/kvn/track/3/layer/1", -1, 0}, slot_row{"/kvn/track/1/fader", -1, 0},
+          slot_row{"/kvn/track/1", -1, 0}, slot_row{"/kvn/fixture/1/layer", -1, 0},
+          slot_row{"/kvn/layermanager", -1, 0}}) {
+        const auto slot = registry->resolve_free_layer_slot(row.address);
+        if (row.track < 0) {
+            EXPECT_FALSE(slot) << row.address;
+            continue;
+        }
+        ASSERT_TRUE(slot) << row.address;
+        EXPECT_EQ(slot->track.target(), show->tracks.tracks[static_cast<std::size_t>(row.track)].widget.get())
+            << row.address;
+        EXPECT_EQ(slot->index, row.index) << row.address;
+        EXPECT_EQ(resolve(row.address), nullptr) << row.address << " still names no widget";
+    }
+}
+
 TEST_F(WidgetRegistryAddress, OtherResolversGetTheTokensAfterTheirKeyword) {
     struct handoff {
         const char* address;

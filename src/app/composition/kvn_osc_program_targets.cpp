@@ -1,5 +1,7 @@
 #include "app/composition/kvn_osc_program_targets.h"
 
+#include <optional>
+
 #include "app/composition/kvn_app_editor_shell.h"
 #include "app/composition/kvn_playlist_wiring.h"
 #include "app/composition/kvn_track_wiring.h"
@@ -22,12 +24,22 @@
 kvn_osc_address_delivery kvn_osc_program_targets::deliver_to_address(const kvn_osc_received_message& message,
                                                                      const std::string& message_id) {
     kvn_wptr<kvn_widget> widget;
+    std::optional<kvn_widgetregistry::free_layer_slot> free_slot;
     {
         kvn_addresscontext_ref context;
-        if (kvn_widgetregistry* registry = kvn_app_context::current().registry())
-            widget = registry->resolve_address(wxString::FromUTF8(message.address()));
+        if (kvn_widgetregistry* registry = kvn_app_context::current().registry()) {
+            const wxString address = wxString::FromUTF8(message.address());
+            widget = registry->resolve_address(address);
+            if (!widget) free_slot = registry->resolve_free_layer_slot(address);
+        }
     }
-    if (!widget) return kvn_osc_address_delivery::unresolved;
+    if (!widget) {
+        // A layer's "load" sent to a slot without a layer fills the slot.
+        auto* track = free_slot ? dynamic_cast<kvn_track*>(free_slot->track.target()) : nullptr;
+        if (track && track->load_into_free_slot(free_slot->index, message, message_id))
+            return kvn_osc_address_delivery::taken;
+        return kvn_osc_address_delivery::unresolved;
+    }
     return widget->receive_osc(message, message_id) ? kvn_osc_address_delivery::taken
                                                     : kvn_osc_address_delivery::refused;
 }
