@@ -37,6 +37,7 @@ constexpr std::size_t camera_bench_bytes = std::size_t{camera_bench_width} * cam
 
 struct camera_bench_services : kvn_render_services {
     kvn_effect_renderer* effect_renderer() override { return nullptr; }
+    kvn_effect_library* effect_library() override { return nullptr; }
     bool is_record_before_keystone() override { return true; }
     bool render_keystone_output(GLuint) override { return false; }
     void open_virtual_camera_memory() override {}
