@@ -146,10 +146,25 @@ start_own_display() {
 # _NET_SUPPORTING_WM_CHECK), at most 20 s; openbox stops when the test ends,
 # before the display. Only one window manager can run on a display, so a
 # test that wants one never shares the display of the whole test run.
+# openbox keeps its default settings but for its Alt + mouse bindings (move
+# and resize windows): KVN's own Alt gestures (the Keystone tab's Alt drag)
+# reach KVN, as on desktops that leave Alt to the programs.
 start_display_with_window_manager() {
   local previous check=
   start_own_display "$@"
-  openbox --sm-disable >"$home/openbox.log" 2>&1 &
+  python3 - /etc/xdg/openbox/rc.xml "$home/openbox-rc.xml" <<'PYTHON' || fail "cannot write openbox's settings"
+import sys
+import xml.etree.ElementTree as tree
+namespace = "http://openbox.org/3.4/rc"
+tree.register_namespace("", namespace)
+settings = tree.parse(sys.argv[1])
+for context in settings.getroot().iter("{%s}context" % namespace):
+    for binding in list(context.findall("{%s}mousebind" % namespace)):
+        if binding.get("button", "").startswith("A-"):
+            context.remove(binding)
+settings.write(sys.argv[2], encoding="UTF-8", xml_declaration=True)
+PYTHON
+  openbox --sm-disable --config-file "$home/openbox-rc.xml" >"$home/openbox.log" 2>&1 &
   window_manager_pid=$!
   eval "set -- $(trap -p EXIT)"
   previous=${3:-}
