@@ -16,8 +16,6 @@ set -uo pipefail
 kvn=${1:?usage: kvn_keystone_tab_outside_test.sh <KVN executable> <source folder>}
 source_dir=${2:?usage: kvn_keystone_tab_outside_test.sh <KVN executable> <source folder>}
 test_name="keystone tab"
-# Under openbox, on a display of the test's own, as on an operator's desktop.
-keystone_tab_display() { start_display_with_window_manager 1920 1080; }
 . "$(dirname "$0")/kvn_keystone_tab_start.sh"
 
 # (a) The view's gestures, the pointer beside the picture (below it, in

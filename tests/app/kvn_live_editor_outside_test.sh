@@ -26,8 +26,6 @@ test_name="live editor"
 . "$(dirname "$0")/kvn_xdnd_drop.sh"
 pixels="python3 $(dirname "$0")/kvn_live_editor_pixels.py"
 trap 'for p in $pid $source_pid; do kill -KILL "$p" 2>/dev/null; done; rm -rf "$home"' EXIT
-# Under openbox, on a display of the test's own, as on an operator's desktop.
-start_display_with_window_manager 1920 1080
 
 : >"$home/kvn.log"
 read -r screen_width screen_height <<<"$(xdotool getdisplaygeometry 2>/dev/null)"
