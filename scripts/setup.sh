@@ -35,6 +35,8 @@ PACKAGES=(
   x11-xserver-utils alsa-utils
   # window geometry and properties seen by the X server (output window tests)
   x11-utils
+  # the window manager the outside tests start KVN under, as on a desktop
+  openbox
   # the pictures a running KVN shows, read from the X server (import); the
   # coders beyond the core set (OpenEXR among them) that picture tests write
   imagemagick libmagickcore-6.q16-6-extra

@@ -1,6 +1,8 @@
 #include "app/kvnApp.h"
 
 #include <algorithm>
+#include <exception>
+#include <string>
 #include <thread>
 
 #include <wx/app.h>
@@ -20,6 +22,7 @@
 #include "app/kvn_app_title.h"
 #include "app/kvn_engine_objects.h"
 #include "app/kvn_gl_extension_check.h"
+#include "app/kvn_gl_setup_error.h"
 #include "app/kvn_main_menu.h"
 #include "app/kvn_shared_gl_context.h"
 #include "app/kvn_shell_outputs.h"
@@ -32,8 +35,8 @@
 #include "foundation/desktop/kvn_main_frame.h"
 #include "foundation/desktop/kvn_modal_state.h"
 #include "foundation/files/kvn_app_folders.h"
-#include "foundation/report/kvn_caught_fault_report.h"
 #include "foundation/report/kvn_crash_dumps.h"
+#include "foundation/report/kvn_exception_text.h"
 #include "foundation/report/kvn_framerate_warnings.h"
 #include "foundation/report/kvn_report.h"
 #include "foundation/report/kvn_translation.h"
@@ -292,19 +295,28 @@ bool kvnApp::setup_output_cursor() {
 }
 
 bool kvnApp::setup_gl() {
+    std::string failure;
     try {
         main_frame_->Show();
         kvnGLCanvas& canvas = *main_frame_->canvas();
-        kvn_shared_gl_context(canvas).SetCurrent(canvas);
+        kvn_make_gl_ready(canvas, kvn_shared_gl_context(canvas), kvn_gl_setup_show_limit);
         const wxString missing = canvas.check_gl_extensions();
         if (!missing.empty()) KVN_INFO(kvn_missing_extensions_message(missing.utf8_string()));
         canvas.InitGL();
         return true;
+    } catch (const kvn_gl_setup_error& error) {
+        failure = error.what();
+    } catch (const std::exception& error) {
+        failure = kvn_gl_setup_error(error.what()).what();
     } catch (...) {
-        static kvn_caught_fault_report report("kvnApp: setting up OpenGL");
-        report.report_current_exception();
-        return false;
+        failure = kvn_gl_setup_error(kvn_current_exception_text()).what();
     }
+    // Nothing may draw without OpenGL: start-up ends, and the operator is
+    // told why.
+    release_current_gl_context();
+    KVN_ERROR(failure);
+    show_error_box(wxString::FromUTF8(failure));
+    return false;
 }
 
 void kvnApp::setup_kiosk_mode() {

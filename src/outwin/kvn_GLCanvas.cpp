@@ -7,6 +7,7 @@
 #include <wx/dcclient.h>
 
 #include "foundation/config/kvn_config.h"
+#include "foundation/config/kvn_desktop_settings.h"
 #include "foundation/gl/kvn_gl_scissor.h"
 #include "foundation/gl/kvn_gl_scissor_scope.h"
 #include "foundation/system/kvn_shell_state.h"
@@ -39,9 +40,12 @@ kvn_GLCanvas::kvn_GLCanvas(kvn_outputwindow& window, kvn_output_window_services&
       services_(services),
       window_(window) {}
 
-void kvn_GLCanvas::make_current() {
+bool kvn_GLCanvas::make_current() {
+    // Under a window manager the toolkit makes the canvas's X window some
+    // time after the frame's Show: until then nothing can be drawn here.
+    if (!GetXWindow()) return false;
     if (!context_) make_own_context();
-    context_->SetCurrent(*this);
+    return context_->SetCurrent(*this);
 }
 
 void kvn_GLCanvas::make_own_context() {
@@ -54,7 +58,9 @@ void kvn_GLCanvas::make_own_context() {
     auto made = std::make_unique<wxGLContext>(this, &shared, &attributes);
     if (!made->IsOK()) throw std::runtime_error("S021: General severe fault in: no output window context");
     context_ = std::move(made);
-    context_->SetCurrent(*this);
+    if (!context_->SetCurrent(*this)) throw std::runtime_error("S021: General severe fault in: output window context");
+    // The window may have been made after start-up applied the setting.
+    apply_vsync_setting();
     // The GL defaults the drawing here relies on, as the main canvas sets them.
     glEnableClientState(GL_VERTEX_ARRAY);
     glEnable(GL_BLEND);
@@ -98,7 +104,7 @@ void kvn_GLCanvas::OnSize(wxSizeEvent& event) {
     // Shown on screen: shown, and its X window exists to draw into.
     if (!IsShownOnScreen() || !frame || !frame->IsShown()) return;
     const kvn_main_canvas_scope restore_main(services_);
-    make_current();
+    if (!make_current()) return;
     const canvas_shadow_scope own_state(*this);
     frame->SetClientSize(GetClientSize());
     if (kvn_shell::frame_counter() == kvn_shell::first_frame_number) {

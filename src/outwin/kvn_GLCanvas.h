@@ -33,8 +33,10 @@ public:
     // against this canvas when no canvas has made it yet). The software
     // renderer loses a drawable's back buffer whenever one context moves to
     // another drawable and back, so each drawable keeps its context; and
-    // the canvas's shadow describes that context alone.
-    void make_current();
+    // the canvas's shadow describes that context alone. False (nothing
+    // made current) while the canvas has no X window yet: a window manager
+    // shows a new frame some time after Show.
+    bool make_current();
 
     // The GL state layer's shadow of the canvas's own context; whoever draws
     // here swaps it in for the drawing (canvas_shadow_scope).

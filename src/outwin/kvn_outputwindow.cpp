@@ -86,7 +86,7 @@ void kvn_outputwindow::rebuild_output_proxies() {
 template <class Draw>
 void kvn_outputwindow::draw_in_own_context(Draw&& draw) {
     const kvn_main_canvas_scope restore_main(canvas_->services());
-    canvas_->make_current();
+    if (!canvas_->make_current()) return;
     const canvas_shadow_scope own_state(*canvas_);
     const gl_scissor_scope saved_scissor = save_scissor_state();
     disable_scissor_test();
@@ -140,14 +140,13 @@ void kvn_outputwindow::draw_content() {
 
 void kvn_outputwindow::swap_output() {
     const kvn_main_canvas_scope restore_main(canvas_->services());
-    canvas_->make_current();
-    canvas_->SwapBuffers();
+    if (canvas_->make_current()) canvas_->SwapBuffers();
 }
 
 void kvn_outputwindow::apply_vsync() {
     const kvn_main_canvas_scope restore_main(canvas_->services());
-    canvas_->make_current();
-    apply_vsync_setting();
+    // A window not shown yet applies the setting when its context is made.
+    if (canvas_->make_current()) apply_vsync_setting();
 }
 
 void kvn_outputwindow::on_erase_background(wxEraseEvent&) {}

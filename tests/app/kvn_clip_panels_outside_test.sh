@@ -29,6 +29,8 @@ test_name="clip panels"
 pixels="python3 $(dirname "$0")/kvn_clip_panels_pixels.py"
 listener=
 trap 'for p in $pid $source_pid $listener; do kill -KILL "$p" 2>/dev/null; done; rm -rf "$home"' EXIT
+# Under openbox, on a display of the test's own, as on an operator's desktop.
+start_display_with_window_manager 1920 1080
 
 : >"$home/kvn.log"
 read -r screen_width screen_height <<<"$(xdotool getdisplaygeometry 2>/dev/null)"

@@ -18,6 +18,8 @@ source_dir=${2:?usage: kvn_keystone_mainroad_outside_test.sh <KVN executable> <s
 test_name="keystone main road"
 . "$(dirname "$0")/kvn_outside_run.sh"
 . "$(dirname "$0")/kvn_outside_show.sh"
+# Under openbox, on a display of the test's own, as on an operator's desktop.
+start_display_with_window_manager 1920 1080
 
 # Per channel, of 255: the window against ffmpeg's decoding (the output
 # window scales the picture, and the movie is YUV 4:2:0).

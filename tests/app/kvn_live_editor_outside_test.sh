@@ -111,12 +111,19 @@ locate_card() {
 round() { printf '%.0f' "$1"; }
 
 # The Live Editor's canvas: the box of its window's border, and its middle.
-until_main 20 canvas || fail "no Live Editor canvas on the main window"
-read -r canvas_x0 canvas_y0 canvas_x1 canvas_y1 <<<"$seen"
+# A window manager shows the main window before its first frames are
+# drawn: the box is taken once the canvas has the size this test needs
+# (640 x 480), at most 20 s after the windows showed.
+canvas_end=$((SECONDS + 20))
+while :; do
+  until_main 1 canvas && read -r canvas_x0 canvas_y0 canvas_x1 canvas_y1 <<<"$seen" &&
+    [ $((canvas_x1 - canvas_x0)) -ge 640 ] && [ $((canvas_y1 - canvas_y0)) -ge 480 ] && break
+  [ $SECONDS -lt $canvas_end ] ||
+    fail "no Live Editor canvas of the size this test needs (640 x 480) on the main window: last seen $seen"
+  sleep 0.2
+done
 middle_x=$(((canvas_x0 + canvas_x1) / 2)) middle_y=$(((canvas_y0 + canvas_y1) / 2))
 echo "$test_name: the Live Editor's canvas covers ($canvas_x0, $canvas_y0) to ($canvas_x1, $canvas_y1)"
-[ $((canvas_x1 - canvas_x0)) -ge 640 ] && [ $((canvas_y1 - canvas_y0)) -ge 480 ] ||
-  fail "the Live Editor's canvas is smaller than this test needs (640 x 480)"
 on_main red >"$home/red_before"
 [ "$(cat "$home/red_before")" = none ] || fail "red on the Live Editor before any drop: $(cat "$home/red_before")"
 

@@ -6,19 +6,22 @@
 # import): each picture is close to some frame of ffmpeg's decode of the
 # movie scaled to the window, several different frames are seen, and the
 # window goes black once the layer's opacity is set to 0.
-# Arguments: the KVN executable and the source folder (for scripts/demo.sh).
+# With --window-manager, KVN runs on a display of the test's own managed
+# by openbox, as on an operator's desktop; without, on the test display
+# with no window manager.
+# Arguments: the KVN executable, the source folder (for scripts/demo.sh)
+# and optionally --window-manager.
 set -uo pipefail
-kvn=${1:?usage: kvn_output_window_playback_test.sh <KVN executable> <source folder>}
-source_dir=${2:?usage: kvn_output_window_playback_test.sh <KVN executable> <source folder>}
-home=$(mktemp -d)
-pid=""
-trap '[ -n "$pid" ] && kill -KILL "$pid" 2>/dev/null; rm -rf "$home"' EXIT
-fail() {
-  echo "output window playback test: $*"
-  echo "--- KVN output:"
-  cat "$home/kvn.log" 2>/dev/null
-  exit 1
-}
+usage="usage: kvn_output_window_playback_test.sh <KVN executable> <source folder> [--window-manager]"
+kvn=${1:?$usage}
+source_dir=${2:?$usage}
+test_name="output window playback test"
+. "$(dirname "$0")/kvn_outside_run.sh"
+case ${3:-} in
+  --window-manager) start_display_with_window_manager 1920 1080 ;;
+  "") ;;
+  *) echo "$usage"; exit 2 ;;
+esac
 
 # A picture is taken as a frame of the movie when its PSNR against that
 # frame (RGB, both at the comparison size) is at least this. The window's

@@ -115,14 +115,14 @@ terminate_and_check() {
   grep -q 'runcount="1"' "$config" || fail "config.xml was not written by the close"
 }
 
-# start_own_display <width> <height>: a display server of the test's own
-# (Xvfb on the first free display number, GLX, -noreset so that it keeps
-# what xrandr sets when its last client leaves) in $DISPLAY, for tests that
-# change the display for every client on it; stopped when the test ends,
-# after KVN.
+# start_own_display <width> <height> [<Xvfb option>...]: a display server
+# of the test's own (Xvfb on the first free display number, GLX, -noreset so
+# that it keeps what xrandr sets when its last client leaves, then the
+# options given) in $DISPLAY, for tests that change the display for every
+# client on it; stopped when the test ends, after KVN.
 start_own_display() {
   local number= previous
-  Xvfb -displayfd 3 -screen 0 "$1x$2x24" +extension GLX -noreset 3>"$home/display_number" \
+  Xvfb -displayfd 3 -screen 0 "$1x$2x24" +extension GLX -noreset "${@:3}" 3>"$home/display_number" \
     >"$home/xvfb.log" 2>&1 &
   own_display_pid=$!
   eval "set -- $(trap -p EXIT)"
@@ -137,4 +137,43 @@ start_own_display() {
   [ -n "$number" ] || fail "Xvfb did not name its display within 10 s"
   export DISPLAY=":$number"
   xdpyinfo >/dev/null 2>&1 || fail "the display $DISPLAY of Xvfb does not answer"
+}
+
+# start_display_with_window_manager <width> <height> [<Xvfb option>...]: a
+# display of the test's own (start_own_display) managed by openbox, as an operator's
+# desktop is: windows get frames, placement and focus from it. Returns once
+# openbox has taken the display (the root window names its check window,
+# _NET_SUPPORTING_WM_CHECK), at most 20 s; openbox stops when the test ends,
+# before the display. Only one window manager can run on a display, so a
+# test that wants one never shares the display of the whole test run.
+# openbox keeps its default settings but for its Alt + mouse bindings (move
+# and resize windows): KVN's own Alt gestures (the Keystone tab's Alt drag)
+# reach KVN, as on desktops that leave Alt to the programs.
+start_display_with_window_manager() {
+  local previous check=
+  start_own_display "$@"
+  python3 - /etc/xdg/openbox/rc.xml "$home/openbox-rc.xml" <<'PYTHON' || fail "cannot write openbox's settings"
+import sys
+import xml.etree.ElementTree as tree
+namespace = "http://openbox.org/3.4/rc"
+tree.register_namespace("", namespace)
+settings = tree.parse(sys.argv[1])
+for context in settings.getroot().iter("{%s}context" % namespace):
+    for binding in list(context.findall("{%s}mousebind" % namespace)):
+        if binding.get("button", "").startswith("A-"):
+            context.remove(binding)
+settings.write(sys.argv[2], encoding="UTF-8", xml_declaration=True)
+PYTHON
+  openbox --sm-disable --config-file "$home/openbox-rc.xml" >"$home/openbox.log" 2>&1 &
+  window_manager_pid=$!
+  eval "set -- $(trap -p EXIT)"
+  previous=${3:-}
+  trap "kill $window_manager_pid 2>/dev/null; $previous" EXIT
+  for _ in $(seq 1 200); do
+    check=$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | sed -n 's/.*window id # \(0x[0-9a-f]*\).*/\1/p')
+    [ -n "$check" ] && xprop -id "$check" _NET_WM_NAME 2>/dev/null | grep -q '"Openbox"' && return 0
+    kill -0 "$window_manager_pid" 2>/dev/null || fail "openbox did not start: $(cat "$home/openbox.log")"
+    sleep 0.1
+  done
+  fail "openbox did not take the display $DISPLAY within 20 s: $(cat "$home/openbox.log")"
 }

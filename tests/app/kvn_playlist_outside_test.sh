@@ -17,6 +17,8 @@ set -uo pipefail
 kvn=${1:?usage: kvn_playlist_outside_test.sh <KVN executable>}
 test_name="playlist tab"
 . "$(dirname "$0")/kvn_outside_run.sh"
+# Under openbox, on a display of the test's own, as on an operator's desktop.
+start_display_with_window_manager 1920 1080
 . "$(dirname "$0")/kvn_playlist_tab_start.sh"
 
 # (a) The cell menu, and the middle of its fourth row.

@@ -55,13 +55,26 @@ live_editor_windows_config() {
 <misc defaultclip=\"$home/no_default_clip.mp4\"><editor last_active_tab=\"2\" /></misc></windows>"
 }
 
+# outer_size <window> <width> <height>: "WxH" of the window with the frame a
+# window manager put around it (its _NET_FRAME_EXTENTS: left, right, top,
+# bottom), the size a program sets for a frame; the window's own size where
+# no window manager framed it.
+outer_size() {
+  local left=0 right=0 top=0 bottom=0 extents
+  extents=$(xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.*= *\([0-9]*\), *\([0-9]*\), *\([0-9]*\), *\([0-9]*\).*/\1 \2 \3 \4/p')
+  [ -n "$extents" ] && read -r left right top bottom <<<"$extents"
+  echo "$(($2 + left + right))x$(($3 + top + bottom))"
+}
+
 # find_live_editor_windows [<output WxH> <main WxH>]: the main and output
 # windows found; sets main_area, main_x, main_y and output_area (import's
-# crop geometry). With sizes, waits (at most 20 s) until the windows have
-# them: they show before they take their configured sizes, and a geometry
-# read too early crops the display beside the output window.
+# crop geometry: the windows' own areas, inside any window manager's
+# frame). With sizes, waits (at most 20 s) until the windows have them
+# (with their frames, as the settings give them): they show before they
+# take their configured sizes, and a geometry read too early crops the
+# display beside the output window.
 find_live_editor_windows() {
-  local frame output X Y WIDTH HEIGHT SCREEN WINDOW
+  local frame output main_outer output_outer X Y WIDTH HEIGHT SCREEN WINDOW
   frame=$(find_window " - 64 Bit" 30)
   [ -n "$frame" ] || fail "no main window"
   output=$(find_window "Output Window" 30)
@@ -69,11 +82,14 @@ find_live_editor_windows() {
   for _ in $(seq 1 100); do
     eval "$(xdotool getwindowgeometry --shell "$frame")"
     main_area="${WIDTH}x${HEIGHT}+${X}+${Y}" main_x=$X main_y=$Y
+    main_outer=$(outer_size "$frame" "$WIDTH" "$HEIGHT")
     eval "$(xdotool getwindowgeometry --shell "$output")"
     output_area="${WIDTH}x${HEIGHT}+${X}+${Y}"
+    output_outer=$(outer_size "$output" "$WIDTH" "$HEIGHT")
     [ $# -lt 2 ] && return 0
-    [ "${output_area%%+*}" = "$1" ] && [ "${main_area%%+*}" = "$2" ] && return 0
+    [ "$output_outer" = "$1" ] && [ "$main_outer" = "$2" ] && return 0
     sleep 0.2
   done
-  fail "the windows did not take their configured sizes: main $main_area, output $output_area"
+  fail "the windows did not take their configured sizes: main $main_area ($main_outer framed)," \
+    "output $output_area ($output_outer framed)"
 }

@@ -20,6 +20,13 @@ set(serial_tests "MainRoad.*:MasterOutputFrame.*:RealInput.*:MonitorTestWindow.*
 add_test(NAME KvnSmoke.StartsDrawsAndEndsOnSigterm
   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/app/kvn_smoke_test.sh $<TARGET_FILE:KVN>)
 set_tests_properties(KvnSmoke.StartsDrawsAndEndsOnSigterm PROPERTIES TIMEOUT 180)
+# Where OpenGL cannot be set up (a display of its own without GLX, under
+# openbox) KVN shows a coded message in a box and ends without a crash. It
+# takes the login's single-instance lock: it runs alone.
+add_test(NAME KvnStartup.WithoutOpenGlEndsWithACodedMessageInABoxAndNoCrash
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/app/kvn_no_opengl_outside_test.sh $<TARGET_FILE:KVN>)
+set_tests_properties(KvnStartup.WithoutOpenGlEndsWithACodedMessageInABoxAndNoCrash
+  PROPERTIES TIMEOUT 120 RUN_SERIAL TRUE)
 
 # SIGTERM while a modal dialog is open. The kiosk test clicks with the
 # display's real pointer; both start KVN under the login the smoke test
@@ -32,11 +39,17 @@ set_tests_properties(KvnOutside.SigtermWhileTheKioskDialogIsOpenEndsNormally
   KvnOutside.AStoredMonitorSetUpAsksAfterTheMainWindowAndSigtermEndsNormally PROPERTIES TIMEOUT 180 RUN_SERIAL TRUE)
 
 # The program started on the demo's show: its output window, read from the
-# display server, plays the movie. It reads the display: it runs alone.
+# display server, plays the movie; once on the test display with no window
+# manager, once on a display of its own under openbox, as on an operator's
+# desktop. It reads the display: it runs alone.
 add_test(NAME KvnOutputWindow.PlaysTheDemoMovieAndGoesBlackAtOpacityZero
   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/app/kvn_output_window_playback_test.sh $<TARGET_FILE:KVN>
     ${PROJECT_SOURCE_DIR})
-set_tests_properties(KvnOutputWindow.PlaysTheDemoMovieAndGoesBlackAtOpacityZero PROPERTIES TIMEOUT 180 RUN_SERIAL TRUE)
+add_test(NAME KvnOutputWindow.StartsUnderAWindowManagerAndPlaysTheDemoMovie
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/app/kvn_output_window_playback_test.sh $<TARGET_FILE:KVN>
+    ${PROJECT_SOURCE_DIR} --window-manager)
+set_tests_properties(KvnOutputWindow.PlaysTheDemoMovieAndGoesBlackAtOpacityZero
+  KvnOutputWindow.StartsUnderAWindowManagerAndPlaysTheDemoMovie PROPERTIES TIMEOUT 180 RUN_SERIAL TRUE)
 
 # Effect packs in the running program: a final effect from effects/ in the
 # working folder tints the output window, OSC moves its slider and colour,
