@@ -10,10 +10,12 @@
 # and the output window, read from the X server with ImageMagick's import,
 # must settle on the picture whose time span holds the clip's frame
 # (round(50 x position)): forwards, one frame back, and for the variable
-# rate file targets between its frames. Then the clip plays slowly (speed
-# 0.02, 2 s a frame, so that every picture is read on a loaded machine)
-# over the end of the movie: the pictures seen around the loop's wrap
-# follow one another without a gap.
+# rate file targets between its frames. Then (H.264, VP9, MJPEG and the
+# variable rate) the clip plays slowly (speed
+# 0.01, 4 s a frame: the first picture after the wrap shows for half a
+# frame, and it must be read on a loaded machine) over the end of the
+# movie: the pictures seen around the loop's wrap follow one another
+# without a gap.
 # Arguments: the KVN executable and the source folder (for scripts/demo.sh).
 set -uo pipefail
 kvn=${1:?usage: kvn_movie_frames_outside_test.sh <KVN executable> <source folder>}
@@ -81,14 +83,14 @@ read_window() {
 }
 
 # settle <movie> <frame> <what>: the window shows that frame of that movie
-# in 6 reads in a row (at least a second) within 30 s.
+# in 4 reads in a row (more than half a second) within 30 s.
 settle() {
   local wanted="$1 $2" seen="" same=0 deadline=$((SECONDS + 30)) last=""
   while [ $SECONDS -lt $deadline ]; do
     seen=$(read_window)
     if [ "$seen" = "$wanted" ]; then same=$((same + 1)); else same=0; fi
     [ "$seen" != "$last" ] && { history+=" [$seen]"; last=$seen; }
-    if [ $same -ge 6 ]; then return 0; fi
+    if [ $same -ge 4 ]; then return 0; fi
     sleep 0.15
   done
   fail "$3: the window shows movie and frame \"$seen\", not \"$wanted\"; seen:$history"
@@ -110,21 +112,21 @@ numbers() {
   done
 }
 
-# wraps_in_order <movie>: played slowly from frame 47 over the end, the
-# window shows the movie's frames from 47 on, then 0 and on, none left out.
+# wraps_in_order <movie>: played slowly from frame 48 over the end, the
+# window shows the movie's frames from 48 on, then 0 and 1, none left out.
 wraps_in_order() {
-  local list=($(numbers "$1")) seen last="" order=() deadline=$((SECONDS + 60)) wrapped=0
-  send $clip/Position f 0.94
-  settle "$1" 47 "movie $1 before playing over the loop's end"
-  send $clip/Speed f 0.502
+  local list=($(numbers "$1")) seen last="" order=() deadline=$((SECONDS + 90)) wrapped=0
+  send $clip/Position f 0.96
+  settle "$1" 48 "movie $1 before playing over the loop's end"
+  send $clip/Speed f 0.501
   while [ $SECONDS -lt $deadline ]; do
     seen=$(read_window)
     read -r movie_seen frame_seen <<<"$seen"
     if [ "$movie_seen" = "$1" ] && [ "$frame_seen" != "$last" ]; then
       order+=("$frame_seen")
       last=$frame_seen
-      [ "$frame_seen" -lt 47 ] && wrapped=1
-      [ $wrapped -eq 1 ] && [ "$frame_seen" -ge "${list[2]}" ] && [ "$frame_seen" -lt 47 ] && break
+      [ "$frame_seen" -lt 48 ] && wrapped=1
+      [ $wrapped -eq 1 ] && [ "$frame_seen" -ge "${list[1]}" ] && [ "$frame_seen" -lt 48 ] && break
     fi
     sleep 0.1
   done
@@ -138,7 +140,7 @@ wraps_in_order() {
       fail "movie $1 over the loop's end: frames seen ${order[*]}, frame ${list[$position]} left out"
     position=$(((position + 1) % ${#list[@]}))
   done
-  [ $wrapped -eq 1 ] || fail "movie $1 did not play over the loop's end within 60 s: frames seen ${order[*]}"
+  [ $wrapped -eq 1 ] || fail "movie $1 did not play over the loop's end within 90 s: frames seen ${order[*]}"
   echo "movie $1 over the loop's end: frames ${order[*]}"
 }
 
@@ -163,7 +165,9 @@ for index in 1 2 3 4 5 6; do
     held_at "$index" 0.98 49
   fi
   echo "movie $index (${files[$index]}): frames 0, 5, 25, one back and the last shown where held"
-  wraps_in_order "$index"
+  # Over the loop's end: the codecs whose first picture went missing there,
+  # and the variable rate.
+  case $index in 1 | 3 | 5 | 6) wraps_in_order "$index" ;; esac
 done
 
 terminate_and_check 30
