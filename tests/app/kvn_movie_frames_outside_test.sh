@@ -104,6 +104,19 @@ held_at() {
   settle "$1" "$3" "movie $1 held at position $2"
 }
 
+# shows_movie <movie>: waits (at most 30 s) until the window shows any frame
+# of that movie: the clip holds its new media, and the settings sent next
+# apply to it.
+shows_movie() {
+  local deadline=$((SECONDS + 30)) seen=""
+  while [ $SECONDS -lt $deadline ]; do
+    seen=$(read_window)
+    [ "${seen%% *}" = "$1" ] && return 0
+    sleep 0.1
+  done
+  fail "the window does not show movie $1 within 30 s of loading it (it shows \"$seen\")"
+}
+
 # numbers <movie>: the frame numbers the movie has, in order.
 numbers() {
   local n
@@ -147,6 +160,7 @@ wraps_in_order() {
 files=(- h264.mp4 hevc.mp4 vp9.webm prores.mov mjpeg.avi vfr.mp4)
 for index in 1 2 3 4 5 6; do
   [ "$index" -gt 1 ] && send $clip s "$demo/${files[$index]}"
+  shows_movie "$index"
   send $clip/Speed f 0.5
   if [ "$index" -eq 6 ]; then
     # Targets between the frames of the variable rate show the frame before.
