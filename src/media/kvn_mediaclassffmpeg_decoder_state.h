@@ -43,10 +43,11 @@ struct t_decoder::state {
     bool next_position(double& time_ms, double& jump_ms, double& frame);
     // Waits for the unpacker's next picture attempt; stop ends the wait.
     void wait_for_picture_attempt(std::chrono::milliseconds limit);
-    // Hands the picture due at that frame position to the ring texture
-    // (when every queued picture is too old, the newest: the picture moves
-    // on as fast as the movie decodes); false when the ring texture is
-    // gone.
+    // Hands the picture due at that frame position (one frame ahead while
+    // the clip plays) to the ring texture: the newest queued picture not
+    // after it, the older ones dropped (when decoding fell behind, the
+    // picture moves on as fast as the movie decodes); false when the ring
+    // texture is gone.
     bool upload_due_picture(double frame);
     void upload_record(const t_unpacked_frame& record);
     // Waits until the GUI thread takes a texture or 1.5 frame periods.
@@ -56,8 +57,9 @@ struct t_decoder::state {
 
     // The unpacker's seek handler (unpacker thread, decode lock held).
     void carry_out_seek(std::int64_t target_ms);
-    void queue_landing_picture(std::int32_t target_frame);
-    bool is_small_move(std::int64_t target_ms);
+    void queue_landing_picture();
+    bool is_small_move(std::int32_t target_frame, std::int64_t target_ms);
+    std::int32_t oldest_picture_left();
     void reset_sound_position_after_seek();
     void set_sound_position(std::int64_t position);
 

@@ -123,24 +123,31 @@ bool t_decoder::state::upload_due_picture(double frame) {
     }
     std::scoped_lock lock(unpacker->picture_lock);
     if (!ring) return false;
-    const int target = static_cast<int>(std::floor(frame + 0.5)) + 1;
-    const bool ready = ring->more_than_one_upload();
     t_unpacked_queue& pictures = unpacker->pictures;
-    while (!pictures.empty()) {
-        const t_unpacked_frame& oldest = pictures.front();
-        if (ready && oldest.frame_number > target) break;
-        unpacker->wake.post();
-        const bool due = target - oldest.frame_number < 2 || !ready;
-        // Decoding fell behind the clip: the newest picture rather than none.
-        const bool newest = pictures.size() == 1;
-        if (due || newest) {
-            const kvn_profiler_scope scope("upload_one_frame");
-            upload_record(oldest);
-            pictures.pop_front();
-            break;
-        }
-        pictures.pop_front();  // too old, a newer one follows
-    }
+    if (pictures.empty()) return true;
+    unpacker->wake.post();
+    // The picture whose time span holds a frame: the last queued one that
+    // starts at or before it (frames of a variable rate leave gaps in the
+    // numbers); the ones before it are too old. Queued pictures have not
+    // been shown: the clip's current one goes up first. While the clip
+    // plays, the next one follows at once, so that it is there when the
+    // GUI thread draws its next frame (the ring texture keeps the current
+    // one for the frames between).
+    const auto last_due = [&](int target) {
+        std::size_t due = 0;
+        while (due + 1 < pictures.size() && pictures[due + 1].frame_number <= target) ++due;
+        return due;
+    };
+    int target = static_cast<int>(std::floor(frame + 0.5));
+    std::size_t due = last_due(target);
+    if (pictures[due].frame_number > target && speed.load() > 0.0) due = last_due(++target);
+    // Every picture is later: they wait for their time, but the very first
+    // shows at once.
+    if (pictures[due].frame_number > target && ring->get_uploaded_count() > 0) return true;
+    pictures.erase(pictures.begin(), pictures.begin() + static_cast<std::ptrdiff_t>(due));
+    const kvn_profiler_scope scope("upload_one_frame");
+    upload_record(pictures.front());
+    pictures.pop_front();
     return true;
 }
 

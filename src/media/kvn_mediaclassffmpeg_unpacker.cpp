@@ -153,6 +153,7 @@ void t_unpacker::entry() {
     }
     last_result.store(kvn_ffmpeg_code::ok);
     try {
+        queue_picture_decoded_before();
         while (!should_end()) run_pass();
     } catch (const std::exception& error) {
         KVN_INFO(std::string("t_unpacker: unpack ex (") + error.what() + ") ");
@@ -162,6 +163,20 @@ void t_unpacker::entry() {
         report.report_current_exception();
         idle_until_end();
     }
+}
+
+// A core that was opened to verify the file has decoded its first
+// picture already: it is the first one queued, not lost.
+void t_unpacker::queue_picture_decoded_before() {
+    std::scoped_lock lock(decode_lock);
+    if (!core->has_video()) return;
+    AVFrame* frame = nullptr;
+    core->take_decoded_frame(&frame);
+    if (!frame) return;
+    t_unpacked_frame record;
+    record.set_picture(frame);
+    record.frame_number = static_cast<std::int32_t>(core->frames_from_ms(core->current_ms()));
+    append_picture(std::move(record));
 }
 
 void t_unpacker::idle_until_end() {
@@ -236,6 +251,21 @@ void t_unpacker::append_sound(const std::uint8_t* bytes, std::int64_t count) {
     }
 }
 
+void t_unpacker::take_wanted_picture(t_unpacked_frame record) {
+    if (first_wanted_frame < 0) {
+        append_picture(std::move(record));
+        return;
+    }
+    if (record.frame_number < first_wanted_frame) {
+        held_back = std::move(record);
+        return;
+    }
+    if (record.frame_number > first_wanted_frame && held_back.picture) append_picture(std::move(held_back));
+    held_back = t_unpacked_frame{};
+    first_wanted_frame = -1;
+    append_picture(std::move(record));
+}
+
 void t_unpacker::append_picture(t_unpacked_frame record) {
     std::scoped_lock lock(picture_lock);
     pictures.push_back(std::move(record));
@@ -257,12 +287,16 @@ void t_unpacker::unpack_pictures() {
                 core->take_decoded_frame(&frame);
                 record.set_picture(frame);
                 record.frame_number = static_cast<std::int32_t>(core->frames_from_ms(core->current_ms()));
-                if (frame && record.frame_number < first_wanted_frame) continue;
-                first_wanted_frame = -1;
-                if (frame) append_picture(std::move(record));
+                if (frame) take_wanted_picture(std::move(record));
+                if (first_wanted_frame >= 0) continue;
             }
             frame_ready.post();
-            if (result != kvn_ffmpeg_code::ok) return;
+            if (result != kvn_ffmpeg_code::ok) {
+                // The wanted frame lies beyond the last: the last shows.
+                if (held_back.picture) append_picture(std::move(held_back));
+                first_wanted_frame = -1;
+                return;
+            }
         } else {
             last_result.store(kvn_ffmpeg_code::ok);
             if (!record.init(4)) return;

@@ -103,9 +103,16 @@ public:
     // Carries out a seek (unpacker thread, decode_lock held); set before
     // start.
     std::function<void(std::int64_t target_ms)> seek_handler;
-    // Decoded pictures before this frame are dropped (-1: none); under
-    // decode_lock.
+    // Decoded pictures before this frame are dropped (-1: none), all but
+    // the last of them: a frame of a variable rate may start before the
+    // wanted one and last beyond it. It waits in held_back until the next
+    // picture shows whether it is needed. Both under decode_lock.
     std::int32_t first_wanted_frame = -1;
+    t_unpacked_frame held_back;
+    // A decoded picture while pictures before first_wanted_frame are
+    // dropped: queued with the one held back when that is still needed.
+    // Decode lock held.
+    void take_wanted_picture(t_unpacked_frame record);
 
     std::size_t picture_count();
     bool at_end() const { return last_result.load() == kvn_ffmpeg_code::video_end; }
@@ -124,6 +131,7 @@ private:
     void unpack_pictures();
     void append_picture(t_unpacked_frame record);
     void idle_until_end();
+    void queue_picture_decoded_before();
 
     kvn_ffmpeg_decoder_core* core;
     std::atomic<bool> end_requested{false};

@@ -49,14 +49,17 @@ GLuint kvn_ringstreamtexture::get_texture() {
 GLuint kvn_ringstreamtexture::get_texture(int key, int distance) {
     std::scoped_lock lock(texture_lock);
     ring_size = std::max(ring_size, static_cast<unsigned int>(std::llabs(distance)) + 1);
-    if (ring_size == 1) {
-        delivered_texture = static_cast<unsigned int>(*this);
-        return delivered_texture;
-    }
-    static_cast<void>(static_cast<unsigned int>(*this));
+    const GLuint newest = static_cast<unsigned int>(*this);
     std::scoped_lock upload(upload_lock);
     const auto found = textures.find(key);
-    if (found != textures.end()) delivered_texture = found->second;
+    if (found != textures.end()) {
+        delivered_texture = found->second;
+    } else if (ring_size == 1 && (flipped_key <= key || !shows_a_frame())) {
+        // The newest frame when it is not ahead of key (its time span may
+        // hold key); a frame uploaded ahead waits for its key while the
+        // one last delivered stays. Before the first commit: black.
+        delivered_texture = newest;
+    }
     return delivered_texture;
 }
 
@@ -87,6 +90,10 @@ void kvn_ringstreamtexture::trim_to(unsigned int size) {
         release_pooled_texture(texture);
     }
     if (delivered_dropped) delivered_texture = textures.empty() ? transparent_texture() : nearest_texture();
+}
+
+bool kvn_ringstreamtexture::shows_a_frame() const {
+    return delivered_texture != transparent_texture() && delivered_texture != blacktex();
 }
 
 GLuint kvn_ringstreamtexture::nearest_texture() const {

@@ -31,9 +31,12 @@ public:
     // The texture of the frame the last flip took over, made (starting with
     // the picture last delivered) when missing. GUI thread.
     GLuint get_texture() override;
-    // The texture of key after uploading a pending frame; the frame last
-    // delivered when the ring does not hold key. Before the first commit:
-    // blacktex for a ring of one, else transparent_texture. GUI thread.
+    // The texture of key after uploading a pending frame. When the ring
+    // does not hold key: a ring of one gives the newest frame unless that
+    // is ahead of key (a producer may upload the next frame before it is
+    // due), larger rings and a newest frame ahead of key the frame last
+    // delivered. Before the first commit: blacktex for a ring of one, else
+    // transparent_texture. GUI thread.
     GLuint get_texture(int key, int distance);
     // Trims the ring to its size (GUI thread, at every flip).
     void on_buffer_flip() override;
@@ -44,6 +47,9 @@ public:
 private:
     void trim_to(unsigned int size);
     GLuint nearest_texture() const;
+    // The texture last delivered is a frame (not the stand-in of an empty
+    // ring).
+    bool shows_a_frame() const;
 
     std::recursive_mutex texture_lock;
     std::recursive_mutex upload_lock;

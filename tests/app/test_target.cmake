@@ -194,6 +194,16 @@ add_test(NAME KvnHap.HapQMovieInThePatchPlaysAfterSetFromOutside
     ${PROJECT_SOURCE_DIR})
 set_tests_properties(KvnHap.HapQMovieInThePatchPlaysAfterSetFromOutside PROPERTIES TIMEOUT 180 RUN_SERIAL TRUE)
 
+# Frame-numbered movies of each codec (and one of variable frame rate)
+# loaded into a clip over OSC on 127.0.0.1, held at positions and played
+# slowly over the loop's end: the output window read from the display
+# shows the frame the clip says. It reads the display: it runs alone.
+add_test(NAME KvnMovieFrames.AHeldOrWrappingClipShowsItsFrameInEveryCodecFromOutside
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/app/kvn_movie_frames_outside_test.sh $<TARGET_FILE:KVN>
+    ${PROJECT_SOURCE_DIR})
+set_tests_properties(KvnMovieFrames.AHeldOrWrappingClipShowsItsFrameInEveryCodecFromOutside
+  PROPERTIES TIMEOUT 480 RUN_SERIAL TRUE)
+
 # A four-colour movie in patch 1 played over OSC on 127.0.0.1: the output
 # window shows it as composed, then through the mapping of a keystone file
 # loaded over OSC. It reads the display: it runs alone.

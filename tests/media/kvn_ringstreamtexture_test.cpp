@@ -54,6 +54,29 @@ TEST_P(RingTexture, ARingOfOneDeliversTheNewestFrameWhateverTheKey) {
     EXPECT_LE(ring.copy_table().size(), 2u) << "ring size + 1 at most";
 }
 
+TEST_P(RingTexture, ARingOfOneGivesItsKeysFrameAndHoldsBackAFrameUploadedAhead) {
+    kvn_ringstreamtexture ring;
+    ring.init(ring_width, ring_height, kvn_streamtexture::flag_bgra);
+    const auto shows = [&](GLuint texture, int key) {
+        return texture_is(texture, ring_width, ring_height, key_colour(key));
+    };
+    // The first frame shows whatever its key, rather than black.
+    ASSERT_TRUE(ring.upload(solid_frame(ring_pixels, 4, key_colour(3)).data(), 0, 3, false));
+    EXPECT_TRUE(shows(ring.get_texture(0, 0), 3));
+    // The next frame put up ahead of its time waits for its key.
+    ASSERT_TRUE(ring.upload(solid_frame(ring_pixels, 4, key_colour(4)).data(), 0, 4, false));
+    EXPECT_TRUE(shows(ring.get_texture(3, 0), 3)) << "the frame of key 3, not the newest";
+    EXPECT_TRUE(shows(ring.get_texture(4, 0), 4));
+    EXPECT_TRUE(shows(ring.get_texture(3, 0), 3)) << "still held";
+    EXPECT_TRUE(shows(ring.get_texture(7, 0), 4)) << "the newest frame's time span may hold a later key";
+    // A jump back: a frame already shown stays until the new key's frame
+    // comes (4, the farther from 1, made room for it).
+    ASSERT_TRUE(ring.upload(solid_frame(ring_pixels, 4, key_colour(1)).data(), 0, 1, false));
+    EXPECT_TRUE(shows(ring.get_texture(0, 0), 3));
+    EXPECT_TRUE(shows(ring.get_texture(1, 0), 1));
+    EXPECT_EQ(ring.get_ring_size(), 1u);
+}
+
 TEST_P(RingTexture, TrimmingKeepsTheFramesNearestTheNewestAndLooksThemUpByKey) {
     kvn_ringstreamtexture ring;
     ring.init(ring_width, ring_height, kvn_streamtexture::flag_bgra);
