@@ -22,6 +22,12 @@ start_kvn
 wait_for_osc "$port"
 frame=$(find_window " - 64 Bit" 30)
 [ -n "$frame" ] || fail "no main window"
+# Under a window manager the output window may hold the focus, and the main
+# canvas takes clicks only once its window is active: the operator's first
+# step is to bring the main window forward.
+if [ -n "${window_manager_pid:-}" ]; then
+  xdotool windowactivate --sync "$frame" || fail "the window manager did not activate the main window"
+fi
 eval "$(xdotool getwindowgeometry --shell "$frame")"
 main_x=$X main_y=$Y main_area="${WIDTH}x${HEIGHT}+${X}+${Y}"
 
