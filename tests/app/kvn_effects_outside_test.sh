@@ -31,22 +31,8 @@ cp "$config" "$home/config.xml.start"
 # The program's folder: a copy of KVN, the build's resources, the build's
 # system effects and the test's packs.
 run=$home/run
-mkdir -p "$run/effects"
-bin=$(dirname "$kvn")
-cp "$kvn" "$run/KVN" || fail "cannot copy KVN"
-for resource in "$bin"/*; do
-  [ "$(basename "$resource")" = KVN ] || [ "$(basename "$resource")" = effects ] || ln -s "$resource" "$run/"
-done
-cp "$bin"/effects/*.fxpack "$run/effects/" || fail "the build made no system effects"
-pack() { # pack <name> <fragment text>
-  local work=$home/pack_$1
-  mkdir -p "$work/effects"
-  printf '#version 130\nvoid main() {\n    gl_TexCoord[0] = gl_MultiTexCoord0;\n    gl_Position = ftransform();\n}\n' \
-    >"$work/effects/pass.kvv"
-  printf '%s' "$2" >"$work/effects/pass.kvf"
-  (cd "$work" && zip -q -X "$run/effects/$1.fxpack" effects/pass.kvv effects/pass.kvf) || fail "zip failed"
-}
-pack Tint '#version 130
+make_program_folder "$run"
+write_effect_pack "$run" Tint '#version 130
 uniform sampler2D kvn_tex_plus_0_kvn;
 uniform float kvn_vertslider_Gain_0_1_1_kvn;
 uniform vec4 kvn_colorcontrol_Tint_1_0_0_1_kvn;
@@ -55,7 +41,7 @@ void main() {
     gl_FragColor = vec4(c.rgb * kvn_vertslider_Gain_0_1_1_kvn * kvn_colorcontrol_Tint_1_0_0_1_kvn.rgb, 1.0);
 }
 '
-pack Broken 'uniform float kvn_milis_kvn;
+write_effect_pack "$run" Broken 'uniform float kvn_milis_kvn;
 void main() {}
 '
 

@@ -177,3 +177,30 @@ PYTHON
   done
   fail "openbox did not take the display $DISPLAY within 20 s: $(cat "$home/openbox.log")"
 }
+
+# make_program_folder <folder>: a folder KVN runs from with effect packs of
+# the test's own: a copy of $kvn, the build's other resources linked and a
+# copy of the build's system effects; $kvn then names the copy.
+make_program_folder() {
+  local resource bin
+  bin=$(dirname "$kvn")
+  mkdir -p "$1/effects"
+  for resource in "$bin"/*; do
+    case $(basename "$resource") in KVN | effects) ;; *) ln -s "$resource" "$1/" ;; esac
+  done
+  cp "$kvn" "$1/KVN" || fail "cannot copy KVN"
+  cp "$bin"/effects/*.fxpack "$1/effects/" || fail "the build made no system effects"
+  kvn=$1/KVN
+}
+
+# write_effect_pack <folder> <name> <fragment text>: the effect pack
+# <folder>/effects/<name>.fxpack of one pass, a plain vertex stage and the
+# given fragment stage.
+write_effect_pack() {
+  local work=$home/pack_$2
+  mkdir -p "$work/effects"
+  printf '#version 130\nvoid main() {\n    gl_TexCoord[0] = gl_MultiTexCoord0;\n    gl_Position = ftransform();\n}\n' \
+    >"$work/effects/pass.kvv"
+  printf '%s' "$3" >"$work/effects/pass.kvf"
+  (cd "$work" && zip -q -X "$1/effects/$2.fxpack" effects/pass.kvv effects/pass.kvf) || fail "zip failed"
+}

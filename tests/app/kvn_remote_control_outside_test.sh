@@ -34,16 +34,8 @@ bash "$source_dir/scripts/demo.sh" --make-only "$demo" >"$home/demo.log" 2>&1 ||
 
 # KVN finds its effects in its own folder.
 run=$home/run
-mkdir -p "$run/effects" "$home/pack/effects"
-for resource in "$(dirname "$kvn")"/*; do
-  case $(basename "$resource") in KVN | effects) ;; *) ln -s "$resource" "$run/" ;; esac
-done
-cp "$kvn" "$run/KVN" && cp "$(dirname "$kvn")"/effects/*.fxpack "$run/effects/" || fail "cannot copy KVN and its effects"
-kvn=$run/KVN
-printf '#version 130\nvoid main() {\n    gl_TexCoord[0] = gl_MultiTexCoord0;\n    gl_Position = ftransform();\n}\n' \
-  >"$home/pack/effects/pass.kvv"
-cat >"$home/pack/effects/pass.kvf" <<'SHADER'
-#version 130
+make_program_folder "$run"
+write_effect_pack "$run" Tint '#version 130
 uniform sampler2D kvn_tex_plus_0_kvn;
 uniform float kvn_vertslider_Gain_0_1_1_kvn;
 uniform vec4 kvn_colorcontrol_Tint_1_0_0_1_kvn;
@@ -51,8 +43,7 @@ void main() {
     vec4 c = texture2D(kvn_tex_plus_0_kvn, gl_TexCoord[0].st);
     gl_FragColor = vec4(c.rgb * kvn_vertslider_Gain_0_1_1_kvn * kvn_colorcontrol_Tint_1_0_0_1_kvn.rgb, 1.0);
 }
-SHADER
-(cd "$home/pack" && zip -q -X "$run/effects/Tint.fxpack" effects/pass.kvv effects/pass.kvf) || fail "zip failed"
+'
 
 # The demo's show with the pack as the clip's first effect.
 mkdir -p "$home/show"
