@@ -73,18 +73,8 @@ open(sys.argv[1], "w").write(text[:patch.end()] + second + text[patch.end():])
 PY
 rm -f "$demo/demo.kvn"
 (cd "$show" && zip -q -X "$demo/demo.kvn" kvn_saved.kvs) || fail "cannot pack the show"
-# One 2 x 2 warp element around the middle of the output, mirrored left to
-# right: the output's middle half shows the picture turned, the rest black.
-{
-  printf '<KovantaKeystone2File Version="5014">'
-  printf '<Keystone2Element fopacity="1" iprecision="10" inumpivots="2" iscale="100" keystone_element_name="Mirrored" construction_mode="0" type="0">'
-  printf '<Pivot scale="1" transX="0.5" transY="0.5" transZ="0" />'
-  keystone_pivot 0 0 0.25 -0.25
-  keystone_pivot 0 1 0.25 0.25
-  keystone_pivot 1 0 -0.25 -0.25
-  keystone_pivot 1 1 -0.25 0.25
-  printf '</Keystone2Element></KovantaKeystone2File>'
-} >"$home/mirrored.kvnkeystone2"
+# One 2 x 2 warp element around the middle of the output, mirrored.
+write_mirrored_keystone "$home/mirrored.kvnkeystone2"
 
 export HOME=$home XDG_CONFIG_HOME=$demo/config XDG_CACHE_HOME=$home/.cache XDG_DATA_HOME=$home/.local/share
 export LIBGL_ALWAYS_SOFTWARE=1 NO_AT_BRIDGE=1

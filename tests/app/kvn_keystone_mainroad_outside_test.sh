@@ -35,19 +35,8 @@ ffmpeg -v error -i "$demo/four.mp4" -frames:v 1 -vf "vflip,format=rgb24" -f rawv
 
 show_with_movie four
 
-# One 2 x 2 warp element around the middle of the output: the grid pivot of
-# texture corner (u, v) sits at (0.5 + (0.25 - u / 2), 0.25 + v / 2).
-{
-  printf '<KovantaKeystone2File Version="5014">'
-  printf '<Keystone2Element fopacity="1" iprecision="10" inumpivots="2" iscale="100" keystone_element_name="Mirrored" construction_mode="0" type="0">'
-  printf '<Pivot scale="1" transX="0.5" transY="0.5" transZ="0" />'
-  # Column-major: (u 0, v 0), (u 0, v 1), (u 1, v 0), (u 1, v 1).
-  keystone_pivot 0 0 0.25 -0.25
-  keystone_pivot 0 1 0.25 0.25
-  keystone_pivot 1 0 -0.25 -0.25
-  keystone_pivot 1 1 -0.25 0.25
-  printf '</Keystone2Element></KovantaKeystone2File>'
-} >"$home/mirrored.kvnkeystone2"
+# One 2 x 2 warp element around the middle of the output, mirrored.
+write_mirrored_keystone "$home/mirrored.kvnkeystone2"
 printf 'not a keystone file' >"$home/words.kvnkeystone2"
 
 pick_free_port in_port

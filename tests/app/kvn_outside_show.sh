@@ -65,3 +65,21 @@ keystone_pivot() {
   printf '<Keystone2Pivot u_coord="%s" v_coord="%s"><color r="1" g="1" b="1" a="1" />' "$1" "$2"
   printf '<Pivot scale="1" transX="%s" transY="%s" transZ="0" /></Keystone2Pivot>' "$3" "$4"
 }
+
+# write_mirrored_keystone <file>: a keystone file of one 2 x 2 warp element
+# "Mirrored" around the middle of the output, turned left to right: the grid
+# pivot of texture corner (u, v) sits at (0.5 + (0.25 - u / 2), 0.25 + v / 2),
+# so the output's middle half shows the picture mirrored and the rest black.
+write_mirrored_keystone() {
+  {
+    printf '<KovantaKeystone2File Version="5014">'
+    printf '<Keystone2Element fopacity="1" iprecision="10" inumpivots="2" iscale="100" keystone_element_name="Mirrored" construction_mode="0" type="0">'
+    printf '<Pivot scale="1" transX="0.5" transY="0.5" transZ="0" />'
+    # Column-major: (u 0, v 0), (u 0, v 1), (u 1, v 0), (u 1, v 1).
+    keystone_pivot 0 0 0.25 -0.25
+    keystone_pivot 0 1 0.25 0.25
+    keystone_pivot 1 0 -0.25 -0.25
+    keystone_pivot 1 1 -0.25 0.25
+    printf '</Keystone2Element></KovantaKeystone2File>'
+  } >"$1"
+}
