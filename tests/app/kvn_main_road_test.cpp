@@ -144,11 +144,6 @@ protected:
         config.reset();
     }
 
-    // Waits until the program has drawn n more frames.
-    bool frames_pass(int n) {
-        const int until = kvn_shell::frame_counter() + n;
-        return kvn_test::pump_until([until] { return kvn_shell::frame_counter() >= until; }, 20s);
-    }
     void send(const std::string& arguments) {
         kvn_osc* osc = program.app ? program.composition.osc_composition().osc() : nullptr;
         const int port = osc ? osc->receive_port().value_or(-1) : -1;
@@ -164,15 +159,15 @@ protected:
 
 TEST_F(MainRoad, APatchPlayedOverOscShowsTheMovieUntilItsLayerIsFadedOut) {
     ASSERT_TRUE(program.start({wxString::FromUTF8((folder / "demo.kvn").string())}));
-    ASSERT_TRUE(frames_pass(10));
+    ASSERT_TRUE(program.frames_pass(10));
     EXPECT_LE(brightest(master_output(program.composition.master_output_wiring())), 2)
         << "a loaded show plays nothing by itself";
 
     send("/kvn/set i 1");
-    ASSERT_TRUE(frames_pass(10));
+    ASSERT_TRUE(program.frames_pass(10));
     std::set<int> shown;
     for (int i = 0; i < 24; ++i) {
-        ASSERT_TRUE(frames_pass(1));
+        ASSERT_TRUE(program.frames_pass(1));
         const auto [index, distance] = closest_frame(master_output(program.composition.master_output_wiring()), frames);
         EXPECT_LT(distance, same_frame_tolerance) << "read-back " << i << " is a frame of the movie";
         shown.insert(index);
@@ -180,9 +175,9 @@ TEST_F(MainRoad, APatchPlayedOverOscShowsTheMovieUntilItsLayerIsFadedOut) {
     EXPECT_GE(shown.size(), 3u) << "the picture moves on with the movie";
 
     send("/kvn/track/1/layer/1/opacity f 0");
-    ASSERT_TRUE(frames_pass(2));
+    ASSERT_TRUE(program.frames_pass(2));
     EXPECT_LE(brightest(master_output(program.composition.master_output_wiring())), 2) << "black within two frames";
-    ASSERT_TRUE(frames_pass(3));
+    ASSERT_TRUE(program.frames_pass(3));
     EXPECT_LE(brightest(master_output(program.composition.master_output_wiring())), 2) << "and it stays black";
 }
 
@@ -219,9 +214,9 @@ std::map<std::string, std::string>::const_iterator owner_entry_of(const std::str
 
 TEST_F(MainRoad, TheExampleTablesLowerCaseAddressesResolveWithTheDemoShowPlaying) {
     ASSERT_TRUE(program.start({wxString::FromUTF8((folder / "demo.kvn").string())}));
-    ASSERT_TRUE(frames_pass(5));
+    ASSERT_TRUE(program.frames_pass(5));
     send("/kvn/set i 1");
-    ASSERT_TRUE(frames_pass(10));
+    ASSERT_TRUE(program.frames_pass(10));
     kvn_widgetregistry* registry = kvn_app_context::current().registry();
     ASSERT_NE(registry, nullptr);
     std::set<std::string> seen;

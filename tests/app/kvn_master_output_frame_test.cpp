@@ -87,11 +87,6 @@ protected:
         config.reset();
     }
 
-    bool frames_pass(int n) {
-        const int until = kvn_shell::frame_counter() + n;
-        return kvn_test::pump_until([until] { return kvn_shell::frame_counter() >= until; }, 20s);
-    }
-
     // The pack, made in the program's home, joins the program's effects and
     // becomes the master output's final effect.
     ::testing::AssertionResult choose_counter(kvn_render& render) {
@@ -132,15 +127,15 @@ protected:
 
 TEST_F(MasterOutputFrame, AFinalEffectsAccumulationBufferAdvancesOneAFrame) {
     ASSERT_TRUE(program.start());
-    ASSERT_TRUE(frames_pass(3));
+    ASSERT_TRUE(program.frames_pass(3));
     kvn_render* render = program.composition.master_output();
     ASSERT_NE(render, nullptr);
     ASSERT_TRUE(choose_counter(*render));
-    ASSERT_TRUE(frames_pass(2));
+    ASSERT_TRUE(program.frames_pass(2));
 
     std::vector<counted_frame> seen{read_frame(*render)};
     for (int i = 0; i < 12; ++i) {
-        ASSERT_TRUE(frames_pass(1));
+        ASSERT_TRUE(program.frames_pass(1));
         seen.push_back(read_frame(*render));
     }
     for (std::size_t i = 1; i < seen.size(); ++i) {

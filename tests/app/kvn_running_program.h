@@ -17,6 +17,7 @@
 #include "app/kvnApp.h"
 #include "foundation/desktop/kvn_js_console_placement.h"
 #include "foundation/desktop/kvn_main_frame.h"
+#include "foundation/system/kvn_shell_state.h"
 #include "kvn_canvas_input_fixture.h"
 #include "support/kvn_program_run_traces.h"
 #include "widgets/kvn_frame_times.h"
@@ -66,6 +67,13 @@ public:
             restart_startup();
         else
             end_startup();
+    }
+
+    // Runs the program's loop until it has drawn n more frames (at most
+    // 20 s); false when it did not.
+    static bool frames_pass(int n) {
+        const int until = kvn_shell::frame_counter() + n;
+        return pump_until([until] { return kvn_shell::frame_counter() >= until; }, std::chrono::seconds(20));
     }
 
     // Bounded: a wait of xdotool's that never ends fails the test instead.
