@@ -147,6 +147,7 @@ private:
     void rewind_input();
     kvn_ffmpeg_result catch_up_audio();
     kvn_ffmpeg_result seek_audio_to(std::int64_t target_ms);
+    kvn_ffmpeg_result land_at_or_before(std::int64_t target_ms, std::int64_t demuxer_target, kvn_ffmpeg_result landed);
 
     const std::uint8_t* converted_frame(conversion_target& target, int format, int* stride);
     int convert_clamped(AVFrame* destination, const AVFrame* source);

@@ -98,9 +98,28 @@ kvn_ffmpeg_result kvn_ffmpeg_decoder_core::seek_ms(std::int64_t target_ms) {
     if (!audio_stamps_broken_) seek_input(demuxer_target);
 
     if (!has_video()) return seek_audio_to(clamped);
-    const kvn_ffmpeg_result result = decode_next_video();
+    kvn_ffmpeg_result result = decode_next_video();
+    if (!audio_stamps_broken_) result = land_at_or_before(target_ms, demuxer_target, result);
     if (has_audio()) catch_up_audio();
     return result;
+}
+
+// The demuxer finds key frames by their decoding time. With pictures
+// reordered (open groups of pictures), the key frame found can show after
+// the target, and decoding on would never reach it: seek further back, a
+// step that doubles each time, until the picture landed on shows at or
+// before the target or the input starts over.
+kvn_ffmpeg_result kvn_ffmpeg_decoder_core::land_at_or_before(std::int64_t target_ms, std::int64_t demuxer_target,
+                                                             kvn_ffmpeg_result landed) {
+    std::int64_t step = std::max<std::int64_t>(1, ms_from_frames(1));
+    while (landed == kvn_ffmpeg_code::ok && demuxer_target > 0 && video_clock_ms_ > target_ms &&
+           !times_match(video_clock_ms_, target_ms)) {
+        demuxer_target = std::max<std::int64_t>(0, demuxer_target - step);
+        step *= 2;
+        seek_input(demuxer_target);
+        landed = decode_next_video();
+    }
+    return landed;
 }
 
 kvn_ffmpeg_result kvn_ffmpeg_decoder_core::catch_up_audio() {

@@ -36,11 +36,7 @@ void t_decoder::state::carry_out_seek(std::int64_t target_ms) {
     unpacker->held_back = t_unpacked_frame{};
     unpacker->first_wanted_frame = target_frame;
     if (!is_small_move(target_frame, target_ms)) {
-        kvn_ffmpeg_result result = core->seek_ms(target_ms);
-        // A seek forwards may land on the key frame after the target; from
-        // there the core seeks backwards, to the one before.
-        if (core->has_video() && static_cast<std::int64_t>(core->current_frame_number()) > target_frame)
-            result = core->seek_ms(target_ms);
+        const kvn_ffmpeg_result result = core->seek_ms(target_ms);
         // The pictures and sound of the old position go at once, so that
         // the decoder never shows them after the seek.
         unpacker->flush();

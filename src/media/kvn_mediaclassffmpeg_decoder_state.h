@@ -49,7 +49,7 @@ struct t_decoder::state {
     // picture moves on as fast as the movie decodes); false when the ring
     // texture is gone.
     bool upload_due_picture(double frame);
-    void upload_record(const t_unpacked_frame& record);
+    bool upload_record(const t_unpacked_frame& record);
     // Waits until the GUI thread takes a texture or 1.5 frame periods.
     void wait_for_consumer(double frame_period_s);
 

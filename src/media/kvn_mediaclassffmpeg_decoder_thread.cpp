@@ -146,18 +146,20 @@ bool t_decoder::state::upload_due_picture(double frame) {
     if (pictures[due].frame_number > target && ring->get_uploaded_count() > 0) return true;
     pictures.erase(pictures.begin(), pictures.begin() + static_cast<std::ptrdiff_t>(due));
     const kvn_profiler_scope scope("upload_one_frame");
-    upload_record(pictures.front());
-    pictures.pop_front();
+    // A picture that finds no write buffer (the GUI thread has not taken
+    // the previous one yet) stays queued for the next pass; it goes only
+    // once a later one is due.
+    if (upload_record(pictures.front())) pictures.pop_front();
     return true;
 }
 
-// Picture lock held. A picture that finds no write buffer (the GUI thread
-// has not taken the previous one) is dropped: committing an unwritten
-// buffer would show a stale or half-made frame under this key.
-void t_decoder::state::upload_record(const t_unpacked_frame& record) {
+// Picture lock held. False when the ring had no write buffer for it:
+// committing an unwritten buffer would show a stale or half-made frame
+// under this key.
+bool t_decoder::state::upload_record(const t_unpacked_frame& record) {
     if (record.picture) {
         auto* buffer = static_cast<std::uint8_t*>(ring->get_write_buffer());
-        if (!buffer) return;
+        if (!buffer) return false;
         if (planar) {
             const int width = picture_width;
             const int height = picture_height;
@@ -168,9 +170,11 @@ void t_decoder::state::upload_record(const t_unpacked_frame& record) {
             core->copy_frame_bgra(record.picture, buffer);
         }
         ring->commit(record.frame_number);
-    } else if (record.data) {
-        ring->upload(record.data, static_cast<std::size_t>(record.size), record.frame_number, false);
+        return true;
     }
+    if (record.data)
+        return ring->upload(record.data, static_cast<std::size_t>(record.size), record.frame_number, false);
+    return true;
 }
 
 void t_decoder::state::wait_for_consumer(double frame_period_s) {

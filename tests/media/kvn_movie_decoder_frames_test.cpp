@@ -192,19 +192,12 @@ TEST_P(MovieDecoderFrames, AHeldClipShowsThePictureWhoseTimeSpanHoldsItsFrame) {
     }
 }
 
-// The loop end, for the movies whose wrap is mended. Left out, each an open
-// fault of its own: HEVC (a fresh decoder's seek from the start to frame 45
-// does not land on it: the picture stays where it was, or lands on 48) and
-// the variable-rate file (now and then, after the wrap to 0, picture 1 never
-// shows).
+// The loop end. HEVC's key frames show later than they decode (open groups
+// of pictures), so its seek from the start to frame 45 must look further
+// back than the key frame the demuxer finds; the variable-rate file's
+// picture 1 follows the wrap at once and must wait for a write buffer when
+// the display is slow to take the picture before.
 class MovieDecoderLoopEnd : public MovieDecoderFrames {};
-
-std::vector<numbered_movie> loop_end_movies() {
-    std::vector<numbered_movie> movies;
-    for (const numbered_movie& m : numbered_movies())
-        if (std::string(m.name) != "HEVC" && !m.variable_rate) movies.push_back(m);
-    return movies;
-}
 
 TEST_P(MovieDecoderLoopEnd, PlayingOverTheLoopEndShowsEachPictureInOrder) {
     const numbered_movie& m = GetParam();
@@ -254,7 +247,7 @@ INSTANTIATE_TEST_SUITE_P(Codecs, MovieDecoderFrames, ::testing::ValuesIn(numbere
                          [](const ::testing::TestParamInfo<numbered_movie>& info) {
                              return std::string(info.param.name);
                          });
-INSTANTIATE_TEST_SUITE_P(Codecs, MovieDecoderLoopEnd, ::testing::ValuesIn(loop_end_movies()),
+INSTANTIATE_TEST_SUITE_P(Codecs, MovieDecoderLoopEnd, ::testing::ValuesIn(numbered_movies()),
                          [](const ::testing::TestParamInfo<numbered_movie>& info) {
                              return std::string(info.param.name);
                          });
