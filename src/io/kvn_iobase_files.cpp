@@ -10,9 +10,13 @@
 
 #include "foundation/files/kvn_app_folders.h"
 #include "foundation/report/kvn_report.h"
+#include "foundation/xml/kvn_xml_document_reader.h"
 #include "io/kvn_iobase.h"
 
 namespace {
+
+// The largest mapping file read.
+constexpr std::size_t max_mapping_file_bytes = std::size_t{16} << 20;
 
 constexpr const char* malformed_mapping_file = "IO011: Could not open mappings - file, possibly malformed xml";
 
@@ -58,8 +62,11 @@ bool kvn_iobase::save_file(wxFileName file) {
 bool kvn_iobase::load_file(wxFileName file) {
     try {
         TiXmlDocument document;
-        if (!document.LoadFile(file.GetFullPath().utf8_str().data()) || !document.RootElement()) {
-            KVN_ERROR(malformed_mapping_file);
+        const std::string why = kvn_xml_document_reader::load_file(std::string(file.GetFullPath().utf8_str()),
+                                                                   max_mapping_file_bytes, document);
+        if (!why.empty() || !document.RootElement()) {
+            KVN_ERROR(std::string(malformed_mapping_file) + " (" + (why.empty() ? "it has no root element" : why) +
+                      ")");
             return false;
         }
         TiXmlElement& root = *document.RootElement();

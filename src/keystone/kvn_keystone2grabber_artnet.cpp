@@ -10,6 +10,7 @@
 #include "foundation/desktop/kvn_layout_units.h"
 #include "foundation/report/kvn_report.h"
 #include "foundation/report/kvn_translation.h"
+#include "foundation/xml/kvn_xml_document_reader.h"
 #include "foundation/xml/kvn_xml_values.h"
 #include "imgui/kvn_imgui_edit_scalar.h"
 #include "keystone/kvn_keystone_dmx_output.h"
@@ -17,6 +18,9 @@
 #include "startup/kvn_name_tables.h"
 
 namespace {
+
+// The largest patch file read.
+constexpr std::size_t max_patch_file_bytes = std::size_t{16} << 20;
 
 constexpr const char* artnet_load_failure = "LS002: Cannot load keystone element. Possibly corrupted file.";
 constexpr const char* artnet_old_version =
@@ -159,8 +163,10 @@ void kvn_keystone2grabber_artnet::set_patch(const TiXmlElement& patch) {
 void kvn_keystone2grabber_artnet::patch_readfile(const wxString& file_name) {
     if (file_name.empty()) return;
     TiXmlDocument document;
-    if (!document.LoadFile(file_name.utf8_string().c_str())) {
-        artnet_patch_error("cannot read file");
+    if (const std::string why =
+            kvn_xml_document_reader::load_file(file_name.utf8_string(), max_patch_file_bytes, document);
+        !why.empty()) {
+        artnet_patch_error("cannot read file: " + why);
         return;
     }
     patch_node.reset();

@@ -12,6 +12,7 @@
 #include "foundation/desktop/kvn_render_blocking.h"
 #include "foundation/report/kvn_report.h"
 #include "foundation/system/kvn_shell_state.h"
+#include "foundation/xml/kvn_xml_document_reader.h"
 #include "keystone/kvn_keystone2element.h"
 #include "keystone/kvn_keystone_element_factory.h"
 #include "keystone/kvn_keystone_file_host.h"
@@ -39,12 +40,15 @@ bool keystone_file_is_proxy(const kvn_keystone2element& element) {
 
 std::int32_t keystone_file_load_mode() { return static_cast<std::int32_t>(kvn_shell::engine_time_ms()); }
 
-// Loads the document at path; a missing, unreadable or non-XML file or one
-// without the root is reported (M016) and answers false.
+// Loads the document at path; a missing, unreadable, oversized, too deeply
+// nested or non-XML file or one without the root is reported (M016) and
+// answers false.
 bool keystone_file_load(TiXmlDocument& document, const wxString& path) {
-    if (document.LoadFile(path.utf8_string().c_str()) && document.FirstChildElement(kvn_keystone_file::root_name))
-        return true;
-    KVN_ERROR("M016: Cannot read keystone file " + path);
+    std::string why =
+        kvn_xml_document_reader::load_file(path.utf8_string(), kvn_keystone_file::max_file_bytes, document);
+    if (why.empty() && document.FirstChildElement(kvn_keystone_file::root_name)) return true;
+    if (why.empty()) why = std::string("it has no ") + kvn_keystone_file::root_name + " element";
+    KVN_ERROR("M016: Cannot read keystone file " + path + ": " + wxString::FromUTF8(why));
     return false;
 }
 

@@ -18,6 +18,7 @@
 //
 // GUI thread only.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -34,6 +35,8 @@ class kvn_keystone_file {
 public:
     static constexpr std::int32_t file_version = 5014;
     static constexpr const char* root_name = "KovantaKeystone2File";
+    // The largest keystone file read; meshes of many points stay far below.
+    static constexpr std::size_t max_file_bytes = std::size_t{256} << 20;
 
     // The editor outlives the file.
     explicit kvn_keystone_file(kvn_keystone_file_host& editor);

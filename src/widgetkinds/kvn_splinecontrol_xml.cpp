@@ -12,6 +12,7 @@
 #include "foundation/report/kvn_report.h"
 #include "foundation/report/kvn_translation.h"
 #include "foundation/system/kvn_shell_state.h"
+#include "foundation/xml/kvn_xml_document_reader.h"
 #include "widgetkinds/kvn_splinecontrol.h"
 #include "widgets/kvn_app_context.h"
 #include "widgets/kvn_widgetregistry.h"
@@ -21,6 +22,8 @@ namespace {
 constexpr const char* spline_element = "SplineCurve";
 constexpr const char* spline_undo_element = "KVN_SPLINECONTROL_UNDO_STATE";
 constexpr const char* spline_export_element = "SplineCurveExport";
+// The largest curve file read.
+constexpr std::size_t max_curve_file_bytes = std::size_t{16} << 20;
 
 std::int32_t spline_load_mode_now() { return static_cast<std::int32_t>(kvn_shell::engine_time_ms()); }
 
@@ -159,8 +162,9 @@ bool kvn_splinecontrol::import_curve(kvn_modal_dialogs& dialogs) {
 
 bool kvn_splinecontrol::import_curve_from(const wxString& path) {
     TiXmlDocument document;
-    if (!document.LoadFile(path.utf8_string().c_str())) {
-        KVN_ERROR("V023: Cannot read curve file " + path.utf8_string());
+    if (const std::string why = kvn_xml_document_reader::load_file(path.utf8_string(), max_curve_file_bytes, document);
+        !why.empty()) {
+        KVN_ERROR("V023: Cannot read curve file " + path.utf8_string() + ": " + why);
         return false;
     }
     const TiXmlElement* root = document.FirstChildElement(spline_export_element);

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Loads asked for over OSC that must not stop KVN: a set file and a show
-# file that are not there (a load by name never waits in a file dialog) and
-# a set file nested 50,000 elements deep (which would exhaust the XML
-# parser's stack). KVN runs as a user starts it, with a throw-away home,
+# file that are not there (a load by name never waits in a file dialog), a
+# set file nested 50,000 elements deep and a keystone file nested 100,000
+# deep (either would exhaust the XML parser's stack). KVN runs as a user starts it, with a throw-away home,
 # receiving OSC on 127.0.0.1 and sending its replies and live sign to
 # 127.0.0.1. Each load is refused with its coded message, KVN goes on
 # answering, and SIGTERM ends it with status 0 and no crash report.
@@ -63,6 +63,12 @@ python3 -c '
 import sys
 depth = 50000
 sys.stdout.write("<KovantaSet_V2_0>" + "<a>" * depth + "</a>" * depth + "</KovantaSet_V2_0>")' >"$home/deep.kvs"
+# A keystone file of 100,000 nested elements (about 700 kB).
+python3 -c '
+import sys
+depth = 100000
+sys.stdout.write("<KovantaKeystone2File Version=\"5014\">" + "<a>" * depth + "</a>" * depth + "</KovantaKeystone2File>")' \
+  >"$home/deep.kvnkeystone2"
 
 "$kvn" >"$home/kvn.log" 2>&1 &
 pid=$!
@@ -77,8 +83,17 @@ send() { oscsend 127.0.0.1 "$in_port" "$@" || fail "oscsend $* failed"; }
 send /kvn/master/load_showfile s "$home/missing.kvs"
 send /kvn/master/load_showfile s "$home/missing.kvn"
 send /kvn/master/load_showfile s "$home/deep.kvs"
-sleep 1
-kill -0 "$pid" 2>/dev/null || fail "KVN ended after the remote loads"
+send /kvn/master/load_keystonefile s "$home/deep.kvnkeystone2"
+
+refused="LS012: Refused to load show file by remote request, not an existing regular file:"
+deep_keystone="M016: Cannot read keystone file $home/deep.kvnkeystone2: its elements nest deeper than 256 levels"
+# Every load reported (at most 60 s), KVN running all along.
+for _ in $(seq 1 600); do
+  kill -0 "$pid" 2>/dev/null || fail "KVN ended after the remote loads"
+  grep -q "Cannot load set: its elements nest deeper than 256 levels" "$home/kvn.log" &&
+    grep -qF "$deep_keystone" "$home/kvn.log" && break
+  sleep 0.1
+done
 
 # KVN still draws and answers: new live signs, and a reply to a question.
 before=$(livesigns)
@@ -90,11 +105,11 @@ done
 [ "$(livesigns)" -ge $((before + 2)) ] || fail "no live sign for 10 s after the remote loads"
 grep -q '^reply$' "$replies" || fail "no reply to /kvn/set s info"
 
-refused="LS012: Refused to load show file by remote request, not an existing regular file:"
 grep -q "$refused $home/missing.kvs (from 127.0.0.1:" "$home/kvn.log" || fail "the missing set file was not refused"
 grep -q "$refused $home/missing.kvn (from 127.0.0.1:" "$home/kvn.log" || fail "the missing show file was not refused"
 grep -q "Cannot load set: its elements nest deeper than 256 levels" "$home/kvn.log" ||
   fail "the deep set file was not refused"
+grep -qF "$deep_keystone" "$home/kvn.log" || fail "the deep keystone file was not refused"
 grep -q "OSC remote load of the show file $home/missing.kvs from 127.0.0.1" "$home/kvn.log" ||
   fail "the sender of the remote load was not logged"
 
@@ -108,4 +123,4 @@ pid=
 if [ -d "$XDG_CACHE_HOME/KVN/minidumps" ] && [ -n "$(ls -A "$XDG_CACHE_HOME/KVN/minidumps")" ]; then
   fail "a crash report was written"
 fi
-echo "remote load test: three remote loads refused, KVN kept answering, SIGTERM ended it with status 0"
+echo "remote load test: four remote loads refused, KVN kept answering, SIGTERM ended it with status 0"

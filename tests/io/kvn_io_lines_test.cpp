@@ -10,6 +10,7 @@
 
 #include "io/kvn_io_script_packing.h"
 #include "kvn_io_test_fixture.h"
+#include "support/kvn_test_env.h"
 #include "support/kvn_test_working_folder.h"
 
 #include <unistd.h>
@@ -154,13 +155,17 @@ TEST_F(IoMappingFile, AMalformedFileChangesNothing) {
     std::ofstream(file) << "<config0><iomapline keyA=\"2\" ";
     EXPECT_FALSE(receiver->load_file(wxFileName(file.string())));
     EXPECT_FALSE(receiver->load_file(wxFileName((folder.path() / "missing.xml").string())));
+    // Nesting deep enough to exhaust the parser's stack is refused unread.
+    const fs::path deep = folder.path() / "deep.xml";
+    std::ofstream(deep) << "<config0>" << kvn_test::nested_xml(100000) << "</config0>";
+    EXPECT_FALSE(receiver->load_file(wxFileName(deep.string())));
     ASSERT_NE(receiver->key_entry(1, 1), nullptr);
     EXPECT_EQ(receiver->key_entry(1, 1)->lines.size(), 1u);
     EXPECT_EQ(receiver->key_entry(2, 2), nullptr);
     int io011 = 0;
     for (const std::string& text : log.texts(wxLOG_Error))
         io011 += text.find("IO011: Could not open mappings - file, possibly malformed xml") != std::string::npos;
-    EXPECT_EQ(io011, 2);
+    EXPECT_EQ(io011, 3);
 }
 
 TEST(IoScriptPacking, ScriptsRoundTripAndUnreadableOnesGiveNone) {

@@ -187,8 +187,12 @@ TEST_F(keystone_file_test, UnreadableFilesAreReportedAndChangeNothing) {
         const char* name;
         const char* text;  // null: no file
     };
+    // Nesting that would take the parser's recursion past the stack.
+    const std::string deep =
+        "<KovantaKeystone2File Version=\"5014\">" + kvn_test::nested_xml(100000) + "</KovantaKeystone2File>";
     for (const refused_case& c :
          {refused_case{"missing.kvnkeystone2", nullptr}, refused_case{"words.kvnkeystone2", "not xml at all"},
+          refused_case{"deep.kvnkeystone2", deep.c_str()},
           refused_case{"other.kvnkeystone2", "<KovantaSet_V2_0><Keystone2Element/></KovantaSet_V2_0>"},
           refused_case{"cut.kvnkeystone2", "<KovantaKeystone2File Version=\"5014\"><Keystone2Element "},
           refused_case{"empty.kvnkeystone2", ""}}) {

@@ -9,6 +9,7 @@
 
 #include "foundation/files/kvn_fake_modal_dialogs.h"
 #include "kvn_splinecontrol_fixture.h"
+#include "support/kvn_test_env.h"
 
 namespace kvn_test {
 namespace {
@@ -150,7 +151,9 @@ TEST_F(spline_xml_test, a_bad_import_is_reported_and_changes_nothing) {
     write_file(wrong, "<Other><SplineCurve Curvetype=\"1\"/></Other>");
     const std::filesystem::path broken = home.root() / "broken.kvncurve";
     write_file(broken, "<SplineCurveExport><SplineCurve");
-    for (const auto& file : {wrong, broken, home.root() / "missing.kvncurve"}) {
+    const std::filesystem::path deep = home.root() / "deep.kvncurve";
+    write_file(deep, "<SplineCurveExport>" + nested_xml(100000) + "</SplineCurveExport>");
+    for (const auto& file : {wrong, broken, deep, home.root() / "missing.kvncurve"}) {
         log_recorder log;
         EXPECT_FALSE(c.import_curve_from(wxString::FromUTF8(file.string()))) << file;
         EXPECT_FALSE(log.texts(wxLOG_Error).empty()) << file;
