@@ -21,10 +21,12 @@ namespace {
 
 // Reads one attribute as a double; a missing, unreadable or non-finite
 // value leaves the float as it is.
+// A value that is not a number, or that no float can hold (it would turn
+// into an infinity), leaves the field as it was.
 void read_finite_pivot_attribute(TiXmlElement* element, const char* name, float& field) {
     double read = std::numeric_limits<double>::quiet_NaN();
     xml_get_double(element, {name, &read});
-    if (std::isfinite(read)) field = static_cast<float>(read);
+    if (std::isfinite(read) && std::fabs(read) <= std::numeric_limits<float>::max()) field = static_cast<float>(read);
 }
 
 }  // namespace

@@ -165,6 +165,8 @@ TEST_F(PivotXml, MissingAndUnreadableValuesKeepTheCurrentOnes) {
         {R"(<Anything transY="0.5"/>)", 0.1f, 0.5f, 0.3f, 1.5f},
         {R"(<Pivot transX="abc" transY="nan" transZ="inf" scale="-inf"/>)", 0.1f, 0.2f, 0.3f, 1.5f},
         {R"(<Pivot transX="0.75xyz" transY="1e400"/>)", 0.75f, 0.2f, 0.3f, 1.5f},
+        // Beyond what a float holds: it would read as an infinity.
+        {R"(<Pivot transX="1e39" transY="-1e39" transZ="0.25"/>)", 0.1f, 0.2f, 0.25f, 1.5f},
         {R"(<Pivot/>)", 0.1f, 0.2f, 0.3f, 1.5f},
     };
     for (const xml_case& c : cases) {

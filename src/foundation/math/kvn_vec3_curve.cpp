@@ -4,6 +4,7 @@
 #include <cfloat>
 #include <cmath>
 #include <stdexcept>
+#include <vector>
 
 #include "foundation/math/kvn_akima_spline.h"
 
@@ -67,26 +68,23 @@ void vec3_curve::evaluate(float t, vec3f& result, int kind) const {
     }
 }
 
-// Degree n - 1 with every point as control point, in a Horner-like form:
-// result = u * result + C(n - 1, k) * t^k * P(k), single precision. Two or
-// more points (a single point never gets past the ends of evaluate).
+// Degree n - 1 with every point as control point, by de Casteljau's
+// repeated interpolation in double precision: every step stays within the
+// points' range, so no binomial coefficient can overflow however many
+// points there are. Two or more points (a single point never gets past the
+// ends of evaluate).
 void vec3_curve::evaluate_bezier(float t, vec3f& result) const {
     const std::size_t n = points_.size();
-    const float u = 1.0f - t;
-    float c = static_cast<float>(n - 1);
-    float p = t;
-    vec3f sum;
+    const double td = t;
+    const double ud = 1.0 - td;
+    std::vector<double> work(n);
     for (auto component : components) {
-        sum.*component = u * (points_[0].*component) + c * t * (points_[1].*component);
-    }
-    for (std::size_t k = 2; k < n; ++k) {
-        c = c * static_cast<float>(n - k) * (1.0f / static_cast<float>(k));
-        p = p * t;
-        for (auto component : components) {
-            sum.*component = u * (sum.*component) + c * p * (points_[k].*component);
+        for (std::size_t k = 0; k < n; ++k) work[k] = points_[k].*component;
+        for (std::size_t level = n - 1; level > 0; --level) {
+            for (std::size_t k = 0; k < level; ++k) work[k] = ud * work[k] + td * work[k + 1];
         }
+        result.*component = static_cast<float>(work[0]);
     }
-    result = sum;
 }
 
 // Three or more points. Knots at 0, 1, ..., n - 1; s is the parameter over

@@ -91,7 +91,7 @@ TEST(Vec3Curve, EndsUseSTimesPointCountNotPointCountMinusOne) {
 
 TEST(Vec3Curve, BezierMatchesBernsteinFormIncludingExtrapolation) {
     const auto curve = curve_of(five);
-    // Tolerance: single-precision Horner evaluation, values below 10.
+    // Tolerance: single-precision results, values below 10.
     for (float t : {0.05f, 0.25f, 0.5f, 0.8f, 1.0f, 1.1f}) {
         const vec3f p = evaluated(curve, t, vec3_curve::kind_bezier);
         for (auto c : xyz) EXPECT_NEAR(p.*c, bezier_reference(five, c, t), 2e-5) << "t " << t;
@@ -100,6 +100,25 @@ TEST(Vec3Curve, BezierMatchesBernsteinFormIncludingExtrapolation) {
     const auto quadratic = curve_of({{0, 0, 0}, {1, 2, 0}, {2, 0, 0}});
     EXPECT_NEAR(evaluated(quadratic, 0.5f, vec3_curve::kind_bezier).y, 1.0f, 1e-6);
     EXPECT_NEAR(evaluated(quadratic, 0.5f, vec3_curve::kind_bezier).x, 1.0f, 1e-6);
+}
+
+// Many control points: the curve stays finite and, inside [0, 1], within
+// the points' range (a Bezier curve lies in their convex hull).
+TEST(Vec3Curve, BezierOfManyPointsStaysWithinThePoints) {
+    for (int count : {150, 1024}) {
+        std::vector<vec3f> points;
+        for (int k = 0; k < count; ++k)
+            points.push_back({static_cast<float>(k) / static_cast<float>(count - 1), (k % 3 == 0) ? 1.0f : 0.0f, 0.5f});
+        const auto curve = curve_of(points);
+        for (float t : {0.001f, 0.1f, 0.5f, 0.9f, 0.999f}) {
+            const vec3f p = evaluated(curve, t, vec3_curve::kind_bezier);
+            EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z)) << count << " t " << t;
+            EXPECT_NEAR(p.x, t, 1e-5) << count << " t " << t;  // evenly spaced x: the curve's x is t
+            EXPECT_GE(p.y, 0.0f);
+            EXPECT_LE(p.y, 1.0f);
+            EXPECT_NEAR(p.z, 0.5f, 1e-6);
+        }
+    }
 }
 
 TEST(Vec3Curve, OverhauserPassesThroughPointsAndMatchesItsDefinition) {
