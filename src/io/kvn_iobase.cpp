@@ -2,7 +2,10 @@
 
 #include <wx/log.h>
 
+#include <utility>
+
 #include "foundation/report/kvn_report.h"
+#include "foundation/system/kvn_shell_state.h"
 #include "io/kvn_io_receivers.h"
 #include "io/kvn_io_script_engine.h"
 #include "io/kvn_io_services.h"
@@ -40,14 +43,30 @@ void kvn_iobase::post_event(std::int32_t keyA, std::int32_t keyB, kvn_io_event e
         std::deque<kvn_io_event>& queue = *last_queue_;
         const std::size_t waiting = queue.size();
         if (waiting > 0) {
-            // The text is only built when the line would be written.
-            if (wxLog::GetLogLevel() >= wxLOG_Message)
-                KVN_INFO("IO012: Event flooding - queued: " + std::to_string(waiting));
+            report_flooding(waiting);
             if (waiting >= maxqueue_) queue.pop_back();
         }
         queue.push_front(event);
     }
     if (forward) receivers_.services().distribute_io_event(name_, keys_to_text(keyA, keyB), event);
+}
+
+// Queue lock held. A device can post thousands of events a second: a line
+// for each would flood the log and stall the thread that writes it.
+void kvn_iobase::report_flooding(std::size_t waiting) {
+    const std::int64_t now = kvn_shell::engine_time_ms();
+    if (flood_logged_ && now - flood_line_ms_ < 1000 && now >= flood_line_ms_) {
+        ++floods_unlogged_;
+        return;
+    }
+    flood_logged_ = true;
+    flood_line_ms_ = now;
+    const std::uint64_t unlogged = std::exchange(floods_unlogged_, 0);
+    // The text is only built when the line would be written.
+    if (wxLog::GetLogLevel() < wxLOG_Message) return;
+    std::string line = "IO012: Event flooding - queued: " + std::to_string(waiting);
+    if (unlogged > 0) line += " (" + std::to_string(unlogged) + " more floods since the last line)";
+    KVN_INFO(line);
 }
 
 void kvn_iobase::process_events() {

@@ -5,7 +5,9 @@
 //
 // post_event queues an event from any thread: one queue per key pair,
 // newest at the front, at most maxqueue events (the oldest is dropped);
-// every post that finds events waiting logs "IO012: Event flooding". Once
+// a post that finds events waiting is a flood: "IO012: Event flooding" is
+// logged at most once a second (engine time) per receiver, naming the
+// floods not logged since the last line. Once
 // per frame process_events takes the oldest event of every key pair, in
 // ascending key order, and applies it through the receiver's mapping lines
 // (on_trigger): learn mode, the key pair's last value, each line's target
@@ -164,6 +166,7 @@ private:
     void drive_widget(kvn_widget& widget, const kvn_iomapline& line, const kvn_io_event& event);
     void run_line_script(const kvn_iomapline& line, float argument);
     void run_frame_scripts();
+    void report_flooding(std::size_t waiting);
     void serve_learn_list(std::int32_t keyA, std::int32_t keyB);
     void forget_line_scripts(kvn_iokeyentry& entry);
     void add_line(const TiXmlElement& element, std::set<key_pair>& sixteen_bit);
@@ -189,6 +192,10 @@ private:
     // The queue of the last post and its key pair.
     std::deque<kvn_io_event>* last_queue_ = nullptr;
     key_pair last_queue_keys_;
+    // The flood line's pace: engine time of the last line, floods since.
+    std::int64_t flood_line_ms_ = 0;
+    bool flood_logged_ = false;
+    std::uint64_t floods_unlogged_ = 0;
 
     // Script contexts of the lines: context -> repeating (its on_trigger ran).
     std::map<std::int32_t, bool> script_contexts_;

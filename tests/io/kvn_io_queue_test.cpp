@@ -22,10 +22,8 @@ protected:
 TEST_F(IoQueue, ElevenPostsKeepTheTenNewestAndTheOldestAppliesFirst) {
     load_lines({mapline(1, 1, "", 1)});
     for (int i = 0; i <= 10; ++i) receiver->post_event(1, 1, event(static_cast<float>(i)));
-    const std::vector<std::string> notes = flood_notes();
-    ASSERT_EQ(notes.size(), 10u);
-    EXPECT_EQ(notes.front(), "IO012: Event flooding - queued: 1");
-    EXPECT_EQ(notes.back(), "IO012: Event flooding - queued: 10");
+    // One flood line a second: the first, the other nine counted.
+    EXPECT_EQ(flood_notes(), std::vector<std::string>{"IO012: Event flooding - queued: 1"});
     std::vector<float> applied;
     for (int frame_number = 0; frame_number < 12; ++frame_number) {
         frame(frame_number * 10.0);
@@ -35,6 +33,23 @@ TEST_F(IoQueue, ElevenPostsKeepTheTenNewestAndTheOldestAppliesFirst) {
     // Every post is forwarded, dropped or not.
     EXPECT_EQ(services.forwarded.size(), 11u);
     EXPECT_EQ(services.forwarded.front(), "test 1/1 value 0 raw 0 mode 1 source 5");
+}
+
+TEST_F(IoQueue, FloodLinesComeAtMostOnceASecondAndCountTheRest) {
+    load_lines({mapline(1, 1, "", 1)});
+    for (int i = 0; i < 50000; ++i) receiver->post_event(1, 1, event(0.5f));
+    ASSERT_EQ(flood_notes().size(), 1u);
+    frame(999.0);
+    receiver->post_event(1, 1, event(0.5f));
+    EXPECT_EQ(flood_notes().size(), 1u) << "within the second";
+    frame(1000.0);
+    receiver->post_event(1, 1, event(0.5f));
+    receiver->post_event(1, 1, event(0.5f));
+    const std::vector<std::string> notes = flood_notes();
+    ASSERT_EQ(notes.size(), 2u);
+    // 49,998 floods of the first second and the one at 999 ms; the frames
+    // between took one event of the queue each.
+    EXPECT_EQ(notes.back(), "IO012: Event flooding - queued: 9 (49999 more floods since the last line)");
 }
 
 TEST_F(IoQueue, AQueueBoundBelowOneCountsAsOne) {
