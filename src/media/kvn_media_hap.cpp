@@ -76,7 +76,8 @@ bool kvn_media_hap::openVerifyInit(const wxString& name) {
         kvn_config_ref config;
         prefetch_count = std::max(1, config->get_int("/media/hap/", "hap_prefetch_frame_count", 3));
     }
-    if (!start_decoding(path)) return false;
+    decode_path = path;
+    if (!start_decoding()) return false;
     video_info = wxString::FromUTF8(tag) + " accelerated playback";
     pixel_format_info.clear();
     audio_info = "(No audio supported)";
@@ -106,7 +107,10 @@ bool kvn_media_hap::read_container(const std::string& path) {
     return true;
 }
 
-bool kvn_media_hap::start_decoding(const std::string& path) {
+// Makes the decode thread (and, the first time, the frame queues and the
+// Hap Q Alpha program). GUI thread, its GL context current.
+bool kvn_media_hap::start_decoding() {
+    const std::string& path = decode_path;
     std::string reason;
     std::unique_ptr<kvn_worker_gl_context> context = kvn_worker_gl_context::share_current(reason);
     if (!context) {
@@ -115,15 +119,19 @@ bool kvn_media_hap::start_decoding(const std::string& path) {
     }
     std::unique_ptr<kvn_hapq_alpha_composer> composer;
     if (codec_.texture_count() == 2) {
-        hapq_alpha_program = std::make_unique<kvn_glslproxy>();
-        if (!hapq_alpha_program->load("kvn_media_hap::openVerifyInit", "shaders/media/hapqalpha_decode.vert",
-                                      "shaders/media/hapqalpha_decode.frag")) {
-            error_text = "kvn_media_hap::openVerifyInit: the Hap Q Alpha shaders do not build";
-            return false;
+        if (!hapq_alpha_program) {
+            auto program = std::make_unique<kvn_glslproxy>();
+            if (!program->load("kvn_media_hap::openVerifyInit", "shaders/media/hapqalpha_decode.vert",
+                               "shaders/media/hapqalpha_decode.frag")) {
+                error_text = "kvn_media_hap::openVerifyInit: the Hap Q Alpha shaders do not build";
+                return false;
+            }
+            hapq_alpha_program = std::move(program);
         }
         composer = std::make_unique<kvn_hapq_alpha_composer>(pool, width, height, hapq_alpha_program->get_program());
     }
-    queues = std::make_unique<kvn_hap_frame_queues>([this] { return make_record(); });
+    // The records keep their pixel buffers across restarts of the thread.
+    if (!queues) queues = std::make_unique<kvn_hap_frame_queues>([this] { return make_record(); });
     decode_thread = std::make_unique<kvn_hap_decode_thread>(path, *queues, pool, std::move(context), frame_bytes,
                                                             std::move(composer));
     if (!decode_thread->start(reason)) {
@@ -200,6 +208,13 @@ void kvn_media_hap::upload(kvn_hap_frame_queues::record record, GLuint texture) 
 }
 
 void kvn_media_hap::loadFrameIntoTexture(unsigned& frame, clip_ref clip, int offset) {
+    // The thread stopped when the last clip did; a clip that draws again
+    // starts it anew.
+    if (queues && !decode_thread && !start_decoding()) {
+        // Reported once: without queues the media draws black from now on.
+        KVN_ERROR(error_text);
+        queues.reset();
+    }
     if (!queues || !decode_thread) {
         frame = blacktex();
         return;
@@ -241,6 +256,10 @@ void kvn_media_hap::set_user_active(bool active, clip_ref clip) {
         }
     }
     kvn_cached_media::set_user_active(active, clip);
+    // A media the cache keeps without a clip playing it holds no thread
+    // (and no GL context of its own): a show that loads many files in turn
+    // would otherwise keep one for each.
+    if (!active && get_active_user_count() == 0) decode_thread.reset();
 }
 
 void kvn_media_hap::release_unused_frames() {

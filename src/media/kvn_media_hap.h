@@ -79,7 +79,7 @@ private:
     using offset_textures = std::map<int, clip_texture>;
 
     bool read_container(const std::string& path);
-    bool start_decoding(const std::string& path);
+    bool start_decoding();
     kvn_hap_frame_queues::record make_record();
     clip_texture& texture_for(const clip_ref& clip, int offset);
     GLuint create_clip_texture() const;
@@ -95,6 +95,7 @@ private:
     std::unique_ptr<kvn_glslproxy> hapq_alpha_program;
     std::unique_ptr<kvn_hap_frame_queues> queues;
     std::unique_ptr<kvn_hap_decode_thread> decode_thread;
+    std::string decode_path;
     std::vector<GLuint> pixel_buffers;
     std::set<unsigned> wanted_frames;
     std::map<const void*, offset_textures> clip_textures;

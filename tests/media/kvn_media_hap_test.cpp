@@ -21,6 +21,7 @@
 #include "media/kvn_hap_frame.h"
 #include "media/kvn_media_hap.h"
 #include "media/kvn_moviemedia_fixture.h"
+#include "support/kvn_test_env.h"
 
 extern "C" {
 #include <libavcodec/packet.h>
@@ -320,6 +321,29 @@ TEST_F(HapMedia, FramesArriveAsTheFileHoldsThemForEachClip) {
     EXPECT_GT(made, 0u);
     EXPECT_LE(made, 8u);
     EXPECT_EQ(media->pixel_buffers_made(), made);
+}
+
+// The cache keeps a media after its clips have gone: its decode thread
+// ends with the last clip and starts again when a clip draws it.
+TEST_F(HapMedia, TheDecodeThreadEndsWithTheLastClipAndComesBackForTheNext) {
+    auto* media = dynamic_cast<kvn_media_hap*>(open_file("hap.mov"));
+    ASSERT_NE(media, nullptr);
+    const std::vector<bytes> expected =
+        hapm_file_blocks((hapm_folder() / "hap.mov").string(), hapm_width * hapm_height / 2);
+    kvn_clip* first = clip_on(media);
+    kvn_clip* second = clip_on(media);
+    ASSERT_TRUE(arrives(*media, first, 1, expected[1]));
+    ASSERT_TRUE(arrives(*media, second, 2, expected[2]));
+    // The decode pool's workers stay; the media's own thread is counted.
+    const std::size_t playing = kvn_test::thread_count();
+    media->set_user_active(false, ref(first));
+    EXPECT_EQ(kvn_test::thread_count(), playing) << "a clip still plays it";
+    media->set_user_active(false, ref(second));
+    EXPECT_EQ(kvn_test::thread_count(), playing - 1);
+    media->set_user_active(true, ref(first));
+    media->release_unused_frames();
+    EXPECT_TRUE(arrives(*media, first, 4, expected[4]));
+    EXPECT_EQ(kvn_test::thread_count(), playing);
 }
 
 TEST_F(HapMedia, WindowFollowsTheSpeedPerMedia) {

@@ -100,6 +100,12 @@ std::vector<std::string> log_recorder::texts(wxLogLevel level) const {
     return out;
 }
 
+std::size_t thread_count() {
+    std::size_t count = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) ++count;
+    return count;
+}
+
 std::string nested_xml(std::size_t depth) {
     std::string text;
     text.reserve(depth * 7);

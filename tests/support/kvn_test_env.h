@@ -46,6 +46,9 @@ void write_file(const std::filesystem::path& path, const std::string& bytes);
 // depth elements "<a>" nested in one another, each closed.
 std::string nested_xml(std::size_t depth);
 
+// The threads of this process now.
+std::size_t thread_count();
+
 // One log record as the toolkit delivered it.
 struct log_record {
     wxLogLevel level;
