@@ -96,6 +96,8 @@ void kvn_mediaclasspdf::set_user_active(bool active, clip_ref clip) {
 
 void kvn_mediaclasspdf::loadFrameIntoTexture(unsigned& frame, clip_ref clip, int offset) {
     const int page = static_cast<int>(frame);
+    // An ended task is joined and its ring let go of here.
+    if (task_ring && !render_busy.load()) wait_for_page_task();
     if (shutting_down || cache_failed || cache_progress.load() < 1.0f || !page_offsets) {
         frame = checker_texture();
         return;

@@ -8,8 +8,10 @@
 // cache is ready, and when making it failed, clips get the checker texture.
 //
 // Threads: the GUI thread opens, draws and destroys the media. At most one
-// page task runs per media; it holds its own references to the ring and the
-// page table, and the destructor waits for it.
+// page task runs per media; it holds its own reference to the page table,
+// the media holds the task's ring until the GUI thread has joined the task
+// (a clip's ring can go while the task writes into it), and the destructor
+// waits for it.
 #pragma once
 #include <wx/string.h>
 
@@ -82,5 +84,7 @@ private:
     std::atomic<float> cache_progress{0.0f};
     std::shared_ptr<const page_table> page_offsets;
     std::map<clip_ref, std::shared_ptr<kvn_ringstreamtexture>> clip_textures;
+    // The running (or ended, not yet joined) page task's ring.
+    std::shared_ptr<kvn_ringstreamtexture> task_ring;
     std::thread page_task;
 };

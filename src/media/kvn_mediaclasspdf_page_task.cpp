@@ -52,29 +52,35 @@ private:
 };
 
 void pdf_upload_page(const std::string& cache_file, std::shared_ptr<const kvn_mediaclasspdf::page_table> pages,
-                     int page, std::shared_ptr<kvn_ringstreamtexture> ring) {
+                     int page, kvn_ringstreamtexture& ring) {
     const auto start = pages->find(page);
     const auto end = pages->find(page + 1);
     if (start == pages->end() || end == pages->end()) return;
     const pdf_page_view view(cache_file, start->second, end->second - start->second);
     if (view.data() == nullptr) return;
-    ring->upload(view.data(), view.length(), page, true);
+    ring.upload(view.data(), view.length(), page, true);
 }
 
 }  // namespace
 
 void kvn_mediaclasspdf::wait_for_page_task() {
     if (page_task.joinable()) page_task.join();
+    // The task's ring goes here, on the GUI thread: a ring texture that
+    // dies releases GL textures, which no other thread may do.
+    task_ring.reset();
 }
 
 void kvn_mediaclasspdf::start_page_task(int page, std::shared_ptr<kvn_ringstreamtexture> ring) {
     wait_for_page_task();  // the last task has ended: render_busy is clear
     render_busy = true;
+    // The media holds the ring until the task has ended, so that the task
+    // never drops the last reference.
+    task_ring = std::move(ring);
     page_task = std::thread([this, cache_file = cache_file_name().utf8_string(), pages = page_offsets, page,
-                             ring = std::move(ring)]() mutable {
+                             target = task_ring.get()]() mutable {
         install_se_translator();
         try {
-            pdf_upload_page(cache_file, std::move(pages), page, std::move(ring));
+            pdf_upload_page(cache_file, std::move(pages), page, *target);
         } catch (const std::exception&) {
             static kvn_caught_fault_report report("kvn_mediaclasspdf: a page task");
             report.report_current_exception();

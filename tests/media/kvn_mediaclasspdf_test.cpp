@@ -11,7 +11,9 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -287,6 +289,49 @@ TEST_F(MediaClassPdf, ChecksBeforeTheCacheIsReadyAndRefusesUnreadableDocuments) 
     kvn_mediaclasspdf broken;
     EXPECT_FALSE(broken.openVerifyInit(wxString::FromUTF8(junk.string())));
     EXPECT_TRUE(broken.error_text.StartsWith("kvn_mediaclasspdf::openVerifyInit: cannot open pdf document "));
+}
+
+// A texture pool that notes the threads handing textures back.
+class pdf_thread_noting_store : public kvn_texture_pool_store {
+public:
+    void release(GLuint texture) override {
+        note();
+        kvn_texture_pool_store::release(texture);
+    }
+    void release_variable(GLuint& texture) override {
+        note();
+        kvn_texture_pool_store::release_variable(texture);
+    }
+    std::set<std::thread::id> threads() const {
+        std::scoped_lock hold(lock_);
+        return threads_;
+    }
+
+private:
+    void note() {
+        std::scoped_lock hold(lock_);
+        threads_.insert(std::this_thread::get_id());
+    }
+    mutable std::mutex lock_;
+    std::set<std::thread::id> threads_;
+};
+
+// A clip that goes while its page task writes into its ring: the ring's
+// textures go back to the pool on the GUI thread, never on the task's.
+TEST_F(MediaClassPdf, AClipDroppedWhileItsPageLoadsLeavesItsTexturesToTheGuiThread) {
+    const fs::path pdf = write("dropped.pdf", {{48, 24, 1, 0, 0}, {48, 24, 0, 0, 1}});
+    kvn_mediaclasspdf& doc = open(pdf);
+    pdf_thread_noting_store noting;
+    const kvn_texture_pool_registration in_front(noting);
+    for (int round = 0; round < 20; ++round) {
+        auto* clip = new kvn_clip(services);
+        unsigned frame = static_cast<unsigned>(round % 2);
+        doc.loadFrameIntoTexture(frame, kvn_cached_media::clip_ref(clip), 0);
+        doc.set_user_active(false, kvn_cached_media::clip_ref(clip));
+        delete clip;
+        doc.wait_for_page_task();
+    }
+    EXPECT_EQ(noting.threads(), std::set<std::thread::id>{std::this_thread::get_id()});
 }
 
 TEST_F(MediaClassPdf, EachClipGetsItsOwnRingWithThePagesOfTheCache) {
