@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -33,6 +34,22 @@ std::string fxpack_write_private(const wxString& path, const std::string& bytes)
     return {};
 }
 
+// The bytes of the regular files directly in folder; what cannot be read
+// counts nothing.
+std::uintmax_t fxpack_folder_bytes(const wxString& folder) {
+    std::uintmax_t total = 0;
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(folder.utf8_string(), error), end; !error && it != end;
+         it.increment(error)) {
+        std::error_code size_error;
+        if (it->is_regular_file(size_error)) {
+            const std::uintmax_t size = it->file_size(size_error);
+            if (!size_error) total += size;
+        }
+    }
+    return total;
+}
+
 }  // namespace
 
 kvn_fxpack::kvn_fxpack(const wxString& name, wxString texture_folder, kvn_effect_environment* environment)
@@ -42,7 +59,7 @@ kvn_fxpack::~kvn_fxpack() = default;
 
 void kvn_fxpack::set_file(const wxString& path) {
     pack_file = path;
-    load();
+    loaded = false;
 }
 
 bool kvn_fxpack::load() {
@@ -50,7 +67,11 @@ bool kvn_fxpack::load() {
     clear_records();
     has_tessellation_evaluation = false;
     const kvn_fxpack_archive archive(pack_file);
-    unpack_pictures(archive);
+    if (!archive.refusal().empty()) {
+        refuse(archive.refusal());
+        return false;
+    }
+    if (!unpack_pictures(archive)) return false;
     shader_stage_set stages;
     for (std::size_t stage = 0; stage < shader_stage_count; ++stage)
         if (!read_stage(archive, stage, stages)) return false;
@@ -58,12 +79,24 @@ bool kvn_fxpack::load() {
     return loaded;
 }
 
-void kvn_fxpack::unpack_pictures(const kvn_fxpack_archive& archive) const {
+void kvn_fxpack::refuse(const std::string& why) const {
+    KVN_INFO("FX005: Effect pack refused: " + pack_file + ": " + wxString::FromUTF8(why));
+}
+
+bool kvn_fxpack::unpack_pictures(const kvn_fxpack_archive& archive) const {
+    std::uintmax_t adding = 0;
+    for (const kvn_fxpack_archive::entry& picture : archive.pictures()) adding += picture.bytes.size();
+    if (adding > 0 && fxpack_folder_bytes(effect_texture_folder) + adding > max_texture_folder_bytes) {
+        refuse("its pictures would take the effect texture folder past " + std::to_string(max_texture_folder_bytes) +
+               " bytes");
+        return false;
+    }
     for (const kvn_fxpack_archive::entry& picture : archive.pictures()) {
         const wxString path = effect_texture_folder + effect_name + picture.name;
         const std::string error = fxpack_write_private(path, picture.bytes);
         if (!error.empty()) KVN_INFO("Cannot unpack the effect picture " + path + " (" + error + ") from " + pack_file);
     }
+    return true;
 }
 
 bool kvn_fxpack::read_stage(const kvn_fxpack_archive& archive, std::size_t stage, shader_stage_set& stages) {

@@ -1,6 +1,8 @@
 #include "render/kvn_fxpack_archive.h"
 
 #include <memory>
+#include <string>
+#include <utility>
 
 #include <wx/filefn.h>
 #include <wx/log.h>
@@ -44,7 +46,13 @@ void kvn_fxpack_archive::read(const wxString& pack_file) {
     wxFFileInputStream file(pack_file);
     if (!file.IsOk()) return;
     wxZipInputStream zip(file);
+    std::size_t entries = 0;
+    std::size_t kept_bytes = 0;
     while (std::unique_ptr<wxZipEntry> zipped{zip.GetNextEntry()}) {
+        if (++entries > max_entries) {
+            refuse("it holds more than " + std::to_string(max_entries) + " entries");
+            return;
+        }
         if (zipped->IsDir()) continue;
         const wxString path = zipped->GetName(wxPATH_UNIX);
         const wxString stage = fxpack_name_in(path, fxpack_stage_folder);
@@ -53,11 +61,22 @@ void kvn_fxpack_archive::read(const wxString& pack_file) {
         if (stage.empty() && !is_picture) continue;
         std::optional<std::string> bytes = fxpack_read_entry(zip);
         if (!bytes) continue;
+        kept_bytes += bytes->size();
+        if (kept_bytes > max_pack_bytes) {
+            refuse("its entries unpack to more than " + std::to_string(max_pack_bytes) + " bytes");
+            return;
+        }
         if (!stage.empty())
             stages_.push_back({stage, std::move(*bytes)});
         else
             pictures_.push_back({picture, std::move(*bytes)});
     }
+}
+
+void kvn_fxpack_archive::refuse(std::string why) {
+    stages_.clear();
+    pictures_.clear();
+    refusal_ = std::move(why);
 }
 
 std::optional<std::string> kvn_fxpack_archive::first_stage(const wxString& wildcard) const {

@@ -98,7 +98,7 @@ protected:
         kvn_make_main_canvas_current();
         auto counter = std::make_unique<kvn_fxpack>(counter_name, effects->get_texture_folder(), nullptr);
         counter->set_file(wxString::FromUTF8(pack.string()));
-        if (!counter->is_loaded()) return ::testing::AssertionFailure() << "the pack does not load";
+        if (!counter->load()) return ::testing::AssertionFailure() << "the pack does not load";
         effects->add_effect(counter_name, std::move(counter));
         TiXmlElement stored("RenderOutput");
         TiXmlElement fx("FinalFX");

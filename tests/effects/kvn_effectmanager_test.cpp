@@ -45,6 +45,21 @@ TEST_F(EffectManager, ScanRegistersPacksByNameAndOrdersTheLists) {
     }
 }
 
+// The scan only lists the packs: a pack is read, and its pictures
+// unpacked, when its effect is first used.
+TEST_F(EffectManager, APackIsReadWhenItsEffectIsFirstUsed) {
+    write_pack(folder / "Tinted.fxpack", {{"effects/a.kvv", pass_vertex},
+                                          {"effects/a.kvf", invert_fragment},
+                                          {"textures/tint.png", magick_png(home.root(), "red")}});
+    kvn_effectmanager& effects = make_manager();
+    const std::filesystem::path picture =
+        std::filesystem::path(effects.get_texture_folder().utf8_string()) / "Tintedtint.png";
+    EXPECT_NE(effects.find_effect("Tinted"), nullptr);
+    EXPECT_FALSE(std::filesystem::exists(picture)) << "unpacked at start";
+    EXPECT_TRUE(effects.ensure_effect("Tinted"));
+    EXPECT_TRUE(std::filesystem::exists(picture));
+}
+
 TEST_F(EffectManager, MissingAndBrokenEffectsAnswerNotAppliedAndLogOnceASecond) {
     write_fragment_pack("Broken", "uniform float kvn_milis_kvn;\n");
     kvn_effectmanager& effects = make_manager();

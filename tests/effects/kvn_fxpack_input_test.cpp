@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "kvn_effectmanager_fixture.h"
+#include "render/kvn_fxpack_archive.h"
 
 namespace {
 
@@ -21,6 +22,7 @@ protected:
         std::filesystem::create_directories(pictures);
         auto pack = std::make_unique<kvn_fxpack>(name, wxString::FromUTF8(pictures.string()) + "/", &environment);
         pack->set_file(wxString::FromUTF8(path.string()));
+        pack->load();
         return pack;
     }
 };
@@ -80,6 +82,19 @@ TEST_F(EffectPackInput, FilesThatAreNoWholeArchiveLoadNothing) {
         EXPECT_FALSE(load_pack(path, file.name)->is_loaded());
     }
     EXPECT_FALSE(load_pack(folder / "Missing.fxpack", "Missing")->is_loaded());
+}
+
+// A pack of more entries than any effect needs is refused whole, with its
+// code, before one picture is written.
+TEST_F(EffectPackInput, APackOfTooManyEntriesIsRefusedUnpacked) {
+    pack_entries entries = {{"effects/a.kvv", pass_vertex}, {"effects/a.kvf", invert_fragment}};
+    for (std::size_t i = 0; i < kvn_fxpack_archive::max_entries; ++i)
+        entries.emplace_back("textures/p" + std::to_string(i) + ".png", "x");
+    const std::filesystem::path path = folder / "Many.fxpack";
+    write_pack(path, entries);
+    EXPECT_FALSE(load_pack(path, "Many")->is_loaded());
+    EXPECT_EQ(logged("FX005: Effect pack refused: " + path.string() + ": it holds more than 1024 entries"), 1);
+    EXPECT_TRUE(std::filesystem::is_empty(home.root() / "pictures"));
 }
 
 }  // namespace

@@ -66,6 +66,7 @@ protected:
     kvn_fxpack& make_pack(const std::string& name, const std::filesystem::path& path) {
         pack = std::make_unique<kvn_fxpack>(wxString::FromUTF8(name), texture_folder, &environment);
         pack->set_file(wxString::FromUTF8(path.string()));
+        pack->load();
         return *pack;
     }
 
