@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <tinyxml.h>
+
 #include <wx/filedlg.h>
 #include <wx/wfstream.h>
 #include <wx/zipstrm.h>
@@ -187,6 +189,76 @@ TEST_F(show_commands_test, new_show_asks_to_save_and_empties_the_show_name) {
         EXPECT_EQ(dialogs.requests().size(), file_dialogs + (answer == wxID_YES ? 1 : 0)) << "saved on Yes only";
         EXPECT_EQ(app->get_title().Find("running.kvn"), wxNOT_FOUND);
         app->set_show_name(wxString::FromUTF8(path_of("running.kvn")));
+    }
+}
+
+// A show file holding only the given set.
+void write_show_with_set(const fs::path& file, const std::string& set_text) {
+    wxFFileOutputStream out(wxString::FromUTF8(file.string()));
+    wxZipOutputStream zip(out);
+    zip.PutNextEntry("kvn_saved.kvs");
+    zip.Write(set_text.data(), set_text.size());
+    zip.Close();
+}
+
+// The "movie" names of the set in a show file, in order.
+std::vector<std::string> stored_movies(const fs::path& file) {
+    wxFFileInputStream in(wxString::FromUTF8(file.string()));
+    wxZipInputStream zip(in);
+    std::string text;
+    while (std::unique_ptr<wxZipEntry> entry{zip.GetNextEntry()}) {
+        if (entry->GetName() != "kvn_saved.kvs") continue;
+        char buffer[4096];
+        while (zip.Read(buffer, sizeof buffer).LastRead() > 0) text.append(buffer, zip.LastRead());
+    }
+    TiXmlDocument document;
+    document.Parse(text.c_str());
+    std::vector<std::string> movies;
+    const TiXmlElement* set = document.FirstChildElement("KovantaSet_V2_0");
+    for (const TiXmlElement* patch = set ? set->FirstChildElement("KovantaPatch_V2_0") : nullptr; patch;
+         patch = patch->NextSiblingElement("KovantaPatch_V2_0")) {
+        for (const TiXmlElement* track = patch->FirstChildElement("Track"); track;
+             track = track->NextSiblingElement("Track")) {
+            for (const TiXmlElement* clip = track->FirstChildElement("Clip"); clip;
+                 clip = clip->NextSiblingElement("Clip"))
+                movies.emplace_back(clip->Attribute("movie") ? clip->Attribute("movie") : "");
+        }
+    }
+    return movies;
+}
+
+// Save as.. into another folder: the set's media names stay those of the
+// same files, relative to the new show's folder where they lie below it
+// and in full where they do not; a name that names no file stays as it
+// was. Loaded again from there, the show names the same files.
+TEST_F(show_commands_test, a_show_saved_into_another_folder_names_the_same_media) {
+    const fs::path first = project / "shows" / "first";
+    touch(first / "media" / "a.mp4");
+    fs::create_directories(project / "elsewhere");
+    editor->attach(static_cast<kvn_show_model&>(composition));  // a load empties the set first
+    write_show_with_set(first / "show.kvn", "<KovantaSet_V2_0><KovantaPatch_V2_0 title=\"A\"><Track>" +
+                                                stored_clip_on_slot(40, "media/a.mp4", 0) +
+                                                stored_clip_on_slot(41, "media/gone.mp4", 1) +
+                                                "</Track></KovantaPatch_V2_0></KovantaSet_V2_0>");
+    ASSERT_TRUE(editor->load_from(wxString::FromUTF8((first / "show.kvn").string())));
+    const std::string full = (first / "media" / "a.mp4").string();
+    const struct {
+        fs::path target;
+        std::string movie;
+    } rows[] = {
+        {first / "again.kvn", "media/a.mp4"},
+        {project / "shows" / "above.kvn", "first/media/a.mp4"},
+        {project / "elsewhere" / "saved1.kvn", full},
+        {first / "back.kvn", "media/a.mp4"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.target.string());
+        dialogs.choose(wxString::FromUTF8(row.target.string()));
+        commands().save_show_as();
+        ASSERT_TRUE(fs::exists(row.target));
+        EXPECT_EQ(stored_movies(row.target), (std::vector<std::string>{row.movie, "media/gone.mp4"}));
+        // The next save starts from the show as loaded from there.
+        ASSERT_TRUE(editor->load_from(wxString::FromUTF8(row.target.string())));
     }
 }
 
