@@ -36,12 +36,18 @@ output=$(find_window "Output Window" 30)
 [ -n "$output" ] || fail "no output window"
 
 # File, Save as..: a click on the menu's title at the left end of the
-# menu bar, then the fourth item (New Show, Load, Save, Save as..).
-xdotool windowactivate --sync "$frame" 2>/dev/null
-xdotool mousemove --window "$frame" 20 12 click 1
-sleep 0.5
-xdotool key Down Down Down Down Return
-dialog=$(find_window "Select a Kovanta File" 20)
+# menu bar, then the fourth item (New Show, Load, Save, Save as..). A menu
+# that a busy machine shows late may miss the keys: Escape, and again.
+dialog=
+for _ in 1 2 3; do
+  xdotool windowactivate --sync "$frame" 2>/dev/null
+  xdotool mousemove --window "$frame" 20 12 click 1
+  sleep 1
+  xdotool key Down Down Down Down Return
+  dialog=$(find_window "Select a Kovanta File" 10)
+  [ -n "$dialog" ] && break
+  xdotool key Escape Escape
+done
 [ -n "$dialog" ] || fail "File, Save as.. opened no file dialog"
 xdotool windowactivate --sync "$dialog" 2>/dev/null
 sleep 0.5
