@@ -135,10 +135,17 @@ private:
     // "Reload Shaders": the effect manager scans the effects folder again.
     void rescan_effects(int id);
     void not_available(int id);
-    // Preload: "Add preload places" and "Clear preload".
+    // Preload: "Add preload places", "Clear preload" and "Import Multiple
+    // Clips" (the bank's media dialog, from the first place on).
     void preload_command(int id);
     // "Insert Playlist": another playlist file into the grids.
     void insert_playlist(int id);
+    // "Clear Playlist": every grid keeps its size, its cells and comments
+    // become empty.
+    void clear_playlist(int id);
+    // "Reset Keystone": the keystone editor's elements become one plain
+    // element, recorded as one undo step.
+    void reset_keystone(int id);
 
     bool shut_down_confirmed();
     kvn_set* set() const;

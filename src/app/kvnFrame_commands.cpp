@@ -1,6 +1,8 @@
 // The main frame's menu commands: the command table (id, guarded, action)
 // and the actions. A guarded command runs only when the access guard lets
 // it; a command whose target does not exist yet logs one line saying so.
+#include <set>
+
 #include <wx/intl.h>
 
 #include "app/kvnApp.h"
@@ -14,6 +16,8 @@
 #include "foundation/files/kvn_filesaveable.h"
 #include "foundation/report/kvn_caught_fault_report.h"
 #include "foundation/report/kvn_report.h"
+#include "keystone/kvn_keystone2.h"
+#include "playlist/kvn_playlist.h"
 #include "playlist/kvn_playlist_file.h"
 #include "preload/kvn_preloadbank.h"
 #include "preload/kvn_set.h"
@@ -58,14 +62,14 @@ const kvnFrame::command_row* kvnFrame::find_command(int id) {
         {m::save_preload, true, &f::save_part},
         {m::save_preload_as, true, &f::save_part_as},
         {m::clear_preload, true, &f::preload_command},
-        {m::import_clips, true, &f::not_available},
+        {m::import_clips, true, &f::preload_command},
         {m::add_preload_places, true, &f::preload_command},
         // Playlist
         {m::load_playlist, true, &f::open_part},
         {m::save_playlist, true, &f::save_part},
         {m::save_playlist_as, true, &f::save_part_as},
         {m::insert_playlist, true, &f::insert_playlist},
-        {m::clear_playlist, true, &f::not_available},
+        {m::clear_playlist, true, &f::clear_playlist},
         {m::print_playlist, true, &f::not_available},
         {m::export_csv, false, &f::export_csv},
         {m::import_csv, false, &f::import_csv},
@@ -74,7 +78,7 @@ const kvnFrame::command_row* kvnFrame::find_command(int id) {
         {m::run_time_warp, true, &f::not_available},
         {m::stop_time_warp, true, &f::not_available},
         // Keystone
-        {m::reset_keystone, true, &f::not_available},
+        {m::reset_keystone, true, &f::reset_keystone},
         {m::load_keystone, true, &f::open_part},
         {m::save_keystone, true, &f::save_part},
         {m::save_keystone_as, true, &f::save_part_as},
@@ -135,7 +139,8 @@ void kvnFrame::redo(int) {
 }
 
 void kvnFrame::new_show(int) {
-    show_commands_.new_show();
+    // Cancel in the save question leaves the show as it is.
+    if (!show_commands_.new_show()) return;
     // Each clear passes the guard on its own.
     run_command(kvn_main_menu::clear_preload);
     run_command(kvn_main_menu::clear_playlist);
@@ -224,10 +229,14 @@ void kvnFrame::preload_command(int id) {
         not_available(id);
         return;
     }
-    if (id == kvn_main_menu::add_preload_places)
+    if (id == kvn_main_menu::add_preload_places) {
         bank->add_places_dialog();
-    else
+    } else if (id == kvn_main_menu::import_clips) {
+        std::set<wxString> chosen_in_the_dialog;
+        bank->open_media_dialog(chosen_in_the_dialog, 0);
+    } else {
         bank->clear_all_places();
+    }
 }
 
 void kvnFrame::insert_playlist(int id) {
@@ -235,6 +244,25 @@ void kvnFrame::insert_playlist(int id) {
     auto* file = editor ? dynamic_cast<kvn_playlist_file*>(editor->show_parts().get(kvn_show_part::playlist)) : nullptr;
     if (file) {
         file->insert_playlist_file(this);
+    } else {
+        not_available(id);
+    }
+}
+
+void kvnFrame::clear_playlist(int id) {
+    auto* playlist = services_ ? dynamic_cast<kvn_playlist*>(services_->playlist().target()) : nullptr;
+    if (playlist) {
+        playlist->clear_all();
+    } else {
+        not_available(id);
+    }
+}
+
+void kvnFrame::reset_keystone(int id) {
+    kvn_editor* editor = services_ ? services_->editor() : nullptr;
+    auto* keystone = editor ? dynamic_cast<kvn_keystone2*>(editor->show_parts().get(kvn_show_part::keystone)) : nullptr;
+    if (keystone) {
+        keystone->reset_elements();
     } else {
         not_available(id);
     }

@@ -45,18 +45,21 @@ kvn_show_commands::kvn_show_commands(kvnFrame& frame, kvn_modal_dialogs& dialogs
 
 // ---- menu commands ------------------------------------------------------------
 
-void kvn_show_commands::new_show() {
+bool kvn_show_commands::new_show() {
     kvn_editor* editor = services_ ? services_->editor() : nullptr;
     if (!editor) {
         show_commands_not_available("New Show");
-        return;
+        return true;
     }
     kvn_messagebox question(dialogs_, &frame_, wxGetTranslation("Do you want to save the current show?"),
                             wxGetTranslation("Save current show"),
-                            wxYES_NO | wxCENTRE | wxICON_QUESTION | wxSTAY_ON_TOP);
+                            wxYES_NO | wxCANCEL | wxCENTRE | wxICON_QUESTION | wxSTAY_ON_TOP);
+    const int answer = question.ShowModal();
+    if (answer == wxID_CANCEL) return false;
     // A cancelled or failed save goes on all the same.
-    if (question.ShowModal() == wxID_YES) editor->save(true);
+    if (answer == wxID_YES) editor->save(true);
     editor->shell().set_show_name(wxString());
+    return true;
 }
 
 void kvn_show_commands::load_show() {

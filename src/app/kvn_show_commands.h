@@ -36,9 +36,11 @@ public:
     void attach(kvn_shell_services* services) { services_ = services; }
 
     // ---- menu commands (the frame's guard has passed) ----------------------
-    // Asks to save the current show and empties the show name; the frame
-    // then runs its clear commands.
-    void new_show();
+    // Asks whether to save the current show (Yes saves, No does not) and
+    // empties the show name; the frame then runs its clear commands. False
+    // when the question was answered with Cancel: nothing was changed and
+    // nothing is to be cleared.
+    bool new_show();
     void load_show();
     void save_show();
     void save_show_as();

@@ -49,6 +49,10 @@ kvn_live_editor::kvn_live_editor(kvn_clip_services& clip_services, kvn_editor& o
 
 kvn_live_editor::~kvn_live_editor() {
     editor.set_tab_content(kvn_editor::live_editor_tab, nullptr);
+    remove_all_clips();
+}
+
+void kvn_live_editor::remove_all_clips() {
     while (!clips.empty()) {
         const kvn_wptr<kvn_clip> last = clips.back();
         const std::size_t before = clips.size();

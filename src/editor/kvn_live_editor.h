@@ -77,6 +77,9 @@ public:
     bool remove_clip(const kvn_wptr<kvn_clip>& clip);
     // Moves the clip to the end of the list; nothing when it is not there.
     void raise_clip(const kvn_wptr<kvn_clip>& clip);
+    // Every clip of the list is removed, the last first (a show that loads
+    // replaces the running one).
+    void remove_all_clips();
 
     // An eased move that centres the canvas point at zoom 1.
     void center_view_on(float x, float y);

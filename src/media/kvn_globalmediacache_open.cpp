@@ -10,6 +10,7 @@
 #include "media/kvn_remote_media_name.h"
 #include "media/kvn_replacement_folders.h"
 #include "widgetkinds/kvn_combo.h"
+#include "widgets/kvn_main_layout_host.h"
 
 namespace {
 
@@ -43,6 +44,19 @@ public:
 private:
     kvn_media_cache_thread* threads[2];
 };
+
+// A file name (it has an extension) with neither a file nor a folder
+// behind it.
+bool names_missing_file(const wxFileName& file) {
+    return file.HasExt() && !file.FileExists() && !wxFileName::DirExists(file.GetFullPath());
+}
+
+// The operator reads the missing file's full path in the log and in the
+// status field.
+void report_missing_file(const wxFileName& file) {
+    KVN_ERROR("ME009: File does not exist\n" + file.GetFullPath());
+    show_in_status_field("ME009: File does not exist " + file.GetFullPath());
+}
 
 bool names_new_richtext(const wxString& name) {
     return name == translate("New Richtext") || name == translate("New Richtext Do Not Show Dialog");
@@ -154,8 +168,12 @@ std::unique_ptr<kvn_cached_media> kvn_globalmediacache::make_media_for(wxString&
         if (name == no_richtext_answer) return nullptr;
         return made;
     }
-    if (!is_live_source_name(name) && kvn_shell::is_gui_thread_or_unrecorded())
-        KVN_ERROR("ME021: Unknown media " + name);
+    if (!is_live_source_name(name) && kvn_shell::is_gui_thread_or_unrecorded()) {
+        if (names_missing_file(file))
+            report_missing_file(file);
+        else
+            KVN_ERROR("ME021: Unknown media " + name);
+    }
     return nullptr;
 }
 

@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <functional>
 
+#include "clips/kvn_stored_media_name.h"
 #include "clips/kvn_track.h"
 #include "clips/kvn_trackmanager.h"
 #include "foundation/config/kvn_config.h"
@@ -39,6 +41,34 @@ bool patch_title_reads_as_number(const wxString& text) {
         if (text[i] < '0' || text[i] > '9') return false;
     }
     return true;
+}
+
+// Renames the media of the clips stored in one "Track" element.
+void patch_rename_track_media(TiXmlElement& track, const std::function<wxString(const wxString&)>& rename) {
+    for (TiXmlElement* clip = track.FirstChildElement("Clip"); clip; clip = clip->NextSiblingElement("Clip")) {
+        const char* movie = clip->Attribute("movie");
+        if (!movie || !*movie) continue;
+        const wxString stored = wxString::FromUTF8(movie);
+        const wxString renamed = rename(stored);
+        if (renamed != stored) clip->SetAttribute("movie", renamed.utf8_string().c_str());
+    }
+}
+
+// While a patch lives its clips name their media in full, so that the
+// files stay the same whatever folder the show is saved into next; a
+// name that names no file stays as stored.
+void patch_resolve_track_media(TiXmlElement& track, kvn_set_services& services) {
+    patch_rename_track_media(track, [&services](const wxString& stored) {
+        return stored_media_name_is_absolute(stored) ? stored : services.project_resolved_path(stored);
+    });
+}
+
+// In a file the names of files below the show's folder stand relative to
+// it; any other name stays as it is.
+void patch_relate_track_media(TiXmlElement& track, kvn_set_services& services) {
+    patch_rename_track_media(track, [&services](const wxString& full) {
+        return stored_media_name_is_absolute(full) ? services.project_relative_path(full) : full;
+    });
 }
 
 }  // namespace
@@ -294,13 +324,20 @@ void kvn_patch::store_xml(TiXmlNode* node) {
     TiXmlElement* set_element = node->ToElement();
     if (!set_element || set_element->ValueStr() != set_element_name)
         set_element = node->FirstChildElement(set_element_name);
-    if (set_element) set_element->InsertEndChild(*element);
+    if (!set_element) return;
+    TiXmlElement stored(*element);
+    for (TiXmlElement* track = stored.FirstChildElement("Track"); track; track = track->NextSiblingElement("Track"))
+        patch_relate_track_media(*track, owner_set.get_services());
+    set_element->InsertEndChild(stored);
 }
 
 void kvn_patch::load_xml(const TiXmlElement* source, std::int32_t /*load_mode*/) {
     if (!source) return;
     try {
         element = std::make_unique<TiXmlElement>(*source);
+        for (TiXmlElement* track = element->FirstChildElement("Track"); track;
+             track = track->NextSiblingElement("Track"))
+            patch_resolve_track_media(*track, owner_set.get_services());
         read_settings(*element);
         load_preview_picture();
     } catch (const std::exception&) {
@@ -308,6 +345,11 @@ void kvn_patch::load_xml(const TiXmlElement* source, std::int32_t /*load_mode*/)
     }
 }
 
-void kvn_patch::set_xml(const TiXmlElement& track) { element->InsertEndChild(track); }
+void kvn_patch::set_xml(const TiXmlElement& track) {
+    TiXmlNode* added = element->InsertEndChild(track);
+    if (TiXmlElement* stored = added ? added->ToElement() : nullptr) {
+        if (stored->ValueStr() == "Track") patch_resolve_track_media(*stored, owner_set.get_services());
+    }
+}
 
 std::unique_ptr<TiXmlElement> kvn_patch::get_xml_copy() const { return std::make_unique<TiXmlElement>(*element); }

@@ -91,10 +91,13 @@ public:
     // Writes the settings into the stored element, makes the preview
     // picture the first time, and appends a copy of the element to the
     // node's first child element "KovantaSet_V2_0" (or to the node itself
-    // when it is that element).
+    // when it is that element). In the copy, the clips' media files below
+    // the show's folder are named relative to it.
     void store_xml(TiXmlNode* node) override;
     // Copies element into the stored element, reads the settings present and
-    // uploads the preview picture. load_mode is not used.
+    // uploads the preview picture. load_mode is not used. The stored
+    // element names its clips' media files in full (resolved against the
+    // show's folder), as does a track element appended with set_xml.
     void load_xml(const TiXmlElement* element, std::int32_t load_mode = 0) override;
     void set_xml(const TiXmlElement& element) override;
     std::unique_ptr<TiXmlElement> get_xml_copy() const override;

@@ -1,7 +1,7 @@
 // kvn_set_services: what the set and its patches ask of the program around
 // them (the track manager, the show name and its modified mark, the master
-// output's element in set files, the playlist's trigger cells and the IO
-// map's keys). The
+// output's element in set files, the playlist's trigger cells, the IO
+// map's keys and the show's project paths). The
 // composition hands the program's implementation to the set; its patches
 // reach it through their set.
 //
@@ -39,4 +39,10 @@ public:
     // An IO map key makes a mapping line to address with the delta.
     virtual void connect_io_key(const kvn_wptr<kvn_widget>& key, const kvn_wptr<kvn_widget>& set,
                                 const wxString& address, std::int32_t delta) = 0;
+    // The show's project paths, which patches keep their clips' media names
+    // by: a file below the show's folder made relative to it (any other
+    // path stays as it is), and a stored relative name joined to the
+    // show's folder when that file exists (else it stays as it is).
+    virtual wxString project_relative_path(const wxString& path) = 0;
+    virtual wxString project_resolved_path(const wxString& stored) = 0;
 };

@@ -174,6 +174,7 @@ bool kvn_show_archive::load(const wxFileName& show, const std::vector<kvn_filesa
     }
     if (model) {
         model->clear_set();
+        model->clear_tracks_and_live_clips();
         model->flag_composition_shader();
     }
     for (kvn_filesaveable* part : parts) {

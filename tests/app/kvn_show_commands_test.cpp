@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <tinyxml.h>
+
 #include <wx/filedlg.h>
 #include <wx/wfstream.h>
 #include <wx/zipstrm.h>
@@ -17,12 +19,19 @@
 #include "app/kvnApp.h"
 #include "app/kvnFrame.h"
 #include "app/kvn_engine_objects.h"
+#include "app/kvn_main_menu.h"
 #include "app/kvn_shell_services.h"
 #include "app/kvn_show_commands.h"
 #include "editor/kvn_editor.h"
 #include "foundation/files/kvn_fake_modal_dialogs.h"
 #include "foundation/system/kvn_shell_state.h"
 #include "imgui/kvn_layout_memory.h"
+#include "keystone/kvn_keystone2.h"
+#include "playlist/kvn_playlist_file.h"
+#include "preload/kvn_preloadbank.h"
+#include "showfile/kvn_show_parts.h"
+#include "widgets/kvn_app_context.h"
+#include "widgets/kvn_undo_history.h"
 #include "widgets/kvn_widget.h"
 #include "widgets/kvn_widget_kind.h"
 
@@ -174,19 +183,156 @@ TEST_F(show_commands_test, load_and_save_as_put_the_current_show_on_top) {
 
 TEST_F(show_commands_test, new_show_asks_to_save_and_empties_the_show_name) {
     app->set_show_name(wxString::FromUTF8(path_of("running.kvn")));
-    for (const int answer : {wxID_NO, wxID_YES}) {
+    for (const int answer : {wxID_NO, wxID_YES, wxID_CANCEL}) {
         SCOPED_TRACE(answer);
         dialogs.answer_box(answer);
         dialogs.cancel();  // the save's file dialog, when asked
         const std::size_t file_dialogs = dialogs.requests().size();
-        commands().new_show();
+        EXPECT_EQ(commands().new_show(), answer != wxID_CANCEL);
         ASSERT_FALSE(dialogs.boxes().empty());
         EXPECT_EQ(dialogs.boxes().back().caption, "Save current show");
         EXPECT_EQ(dialogs.boxes().back().message, "Do you want to save the current show?");
-        EXPECT_EQ(dialogs.boxes().back().style, wxYES_NO | wxCENTRE | wxICON_QUESTION | wxSTAY_ON_TOP);
+        EXPECT_EQ(dialogs.boxes().back().style, wxYES_NO | wxCANCEL | wxCENTRE | wxICON_QUESTION | wxSTAY_ON_TOP);
         EXPECT_EQ(dialogs.requests().size(), file_dialogs + (answer == wxID_YES ? 1 : 0)) << "saved on Yes only";
-        EXPECT_EQ(app->get_title().Find("running.kvn"), wxNOT_FOUND);
+        EXPECT_EQ(app->get_title().Find("running.kvn") == wxNOT_FOUND, answer != wxID_CANCEL)
+            << "Cancel keeps the show's name";
         app->set_show_name(wxString::FromUTF8(path_of("running.kvn")));
+    }
+}
+
+// The playlist's cells as its file holds them.
+std::string playlist_text(kvn_editor& editor) {
+    auto* file = dynamic_cast<kvn_playlist_file*>(editor.show_parts().get(kvn_show_part::playlist));
+    if (!file) return "no playlist";
+    TiXmlDocument document;
+    file->save_xml(document);
+    TiXmlPrinter printer;
+    document.Accept(&printer);
+    return printer.CStr();
+}
+
+// File, New Show through the frame: Cancel in its question leaves the
+// playlist and the keystone as they are; No clears the playlist and puts
+// the keystone back to one element, which Undo brings back.
+TEST_F(show_commands_test, new_show_clears_the_playlist_and_resets_the_keystone_unless_cancelled) {
+    commands();
+    frame->attach(&services);
+    services.list = composition.playlist();
+    services.the_set = composition.set();
+    auto* keystone = dynamic_cast<kvn_keystone2*>(editor->show_parts().get(kvn_show_part::keystone));
+    ASSERT_NE(keystone, nullptr);
+    ASSERT_NE(services.list.target(), nullptr);
+    kvn_test::write_file(project / "cues.kvnplaylist",
+                         "<kovanta_playlist_file KovantaPlaylistVersion2=\"5014\"><KovantaPlaylistContainerVersion2>"
+                         "<PlaylistContainerCol><PlaylistItemIo Type=\"5\" IOCommand=\"keyboard (a)\" />"
+                         "</PlaylistContainerCol></KovantaPlaylistContainerVersion2></kovanta_playlist_file>");
+    ASSERT_TRUE(
+        editor->show_parts().get(kvn_show_part::playlist)->load_from(wxString::FromUTF8(path_of("cues.kvnplaylist"))));
+    ASSERT_NE(playlist_text(*editor).find("keyboard (a)"), std::string::npos);
+    keystone->create_grid_with_undo(2, 2, false, false);
+    const std::size_t grid_elements = keystone->elements().size();
+    app->set_show_name(wxString::FromUTF8(path_of("running.kvn")));
+    log.clear();
+
+    dialogs.answer_box(wxID_CANCEL);
+    frame->run_command(kvn_main_menu::new_show);
+    EXPECT_NE(playlist_text(*editor).find("keyboard (a)"), std::string::npos) << "Cancel keeps the playlist";
+    EXPECT_EQ(keystone->elements().size(), grid_elements) << "Cancel keeps the keystone";
+    EXPECT_NE(app->get_title().Find("running.kvn"), wxNOT_FOUND);
+
+    dialogs.answer_box(wxID_NO);
+    frame->run_command(kvn_main_menu::new_show);
+    EXPECT_EQ(playlist_text(*editor).find("keyboard (a)"), std::string::npos) << "the playlist was cleared";
+    EXPECT_EQ(keystone->elements().size(), grid_elements - 3) << "four grid elements became one";
+    EXPECT_FALSE(logged("not available yet"));
+    kvn_app_context::current().undo_history().undo_last();
+    EXPECT_EQ(keystone->elements().size(), grid_elements) << "Undo brings the keystone back";
+}
+
+// Preload, Import Multiple Clips opens the bank's media dialog for several
+// files; the chosen files wait for the import from the first place on.
+TEST_F(show_commands_test, import_multiple_clips_opens_the_preload_banks_media_dialog) {
+    commands();
+    frame->attach(&services);
+    auto* bank = dynamic_cast<kvn_preloadbank*>(editor->show_parts().get(kvn_show_part::preload_bank));
+    ASSERT_NE(bank, nullptr);
+    dialogs.choose(wxString::FromUTF8((project / "media" / "a.mp4").string()));
+    frame->run_command(kvn_main_menu::import_clips);
+    ASSERT_EQ(dialogs.requests().size(), 1u);
+    EXPECT_EQ(dialogs.requests()[0].message, "Open Media");
+    EXPECT_EQ(dialogs.requests()[0].style, wxFD_OPEN | wxFD_FILE_MUST_EXIST | wxFD_MULTIPLE);
+    EXPECT_TRUE(bank->is_import_pending());
+    EXPECT_EQ(bank->get_import_start(), 0);
+    bank->finish_import(false, 0);
+}
+
+// A show file holding only the given set.
+void write_show_with_set(const fs::path& file, const std::string& set_text) {
+    wxFFileOutputStream out(wxString::FromUTF8(file.string()));
+    wxZipOutputStream zip(out);
+    zip.PutNextEntry("kvn_saved.kvs");
+    zip.Write(set_text.data(), set_text.size());
+    zip.Close();
+}
+
+// The "movie" names of the set in a show file, in order.
+std::vector<std::string> stored_movies(const fs::path& file) {
+    wxFFileInputStream in(wxString::FromUTF8(file.string()));
+    wxZipInputStream zip(in);
+    std::string text;
+    while (std::unique_ptr<wxZipEntry> entry{zip.GetNextEntry()}) {
+        if (entry->GetName() != "kvn_saved.kvs") continue;
+        char buffer[4096];
+        while (zip.Read(buffer, sizeof buffer).LastRead() > 0) text.append(buffer, zip.LastRead());
+    }
+    TiXmlDocument document;
+    document.Parse(text.c_str());
+    std::vector<std::string> movies;
+    const TiXmlElement* set = document.FirstChildElement("KovantaSet_V2_0");
+    for (const TiXmlElement* patch = set ? set->FirstChildElement("KovantaPatch_V2_0") : nullptr; patch;
+         patch = patch->NextSiblingElement("KovantaPatch_V2_0")) {
+        for (const TiXmlElement* track = patch->FirstChildElement("Track"); track;
+             track = track->NextSiblingElement("Track")) {
+            for (const TiXmlElement* clip = track->FirstChildElement("Clip"); clip;
+                 clip = clip->NextSiblingElement("Clip"))
+                movies.emplace_back(clip->Attribute("movie") ? clip->Attribute("movie") : "");
+        }
+    }
+    return movies;
+}
+
+// Save as.. into another folder: the set's media names stay those of the
+// same files, relative to the new show's folder where they lie below it
+// and in full where they do not; a name that names no file stays as it
+// was. Loaded again from there, the show names the same files.
+TEST_F(show_commands_test, a_show_saved_into_another_folder_names_the_same_media) {
+    const fs::path first = project / "shows" / "first";
+    touch(first / "media" / "a.mp4");
+    fs::create_directories(project / "elsewhere");
+    editor->attach(static_cast<kvn_show_model&>(composition));  // a load empties the set first
+    write_show_with_set(first / "show.kvn", "<KovantaSet_V2_0><KovantaPatch_V2_0 title=\"A\"><Track>" +
+                                                stored_clip_on_slot(40, "media/a.mp4", 0) +
+                                                stored_clip_on_slot(41, "media/gone.mp4", 1) +
+                                                "</Track></KovantaPatch_V2_0></KovantaSet_V2_0>");
+    ASSERT_TRUE(editor->load_from(wxString::FromUTF8((first / "show.kvn").string())));
+    const std::string full = (first / "media" / "a.mp4").string();
+    const struct {
+        fs::path target;
+        std::string movie;
+    } rows[] = {
+        {first / "again.kvn", "media/a.mp4"},
+        {project / "shows" / "above.kvn", "first/media/a.mp4"},
+        {project / "elsewhere" / "saved1.kvn", full},
+        {first / "back.kvn", "media/a.mp4"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.target.string());
+        dialogs.choose(wxString::FromUTF8(row.target.string()));
+        commands().save_show_as();
+        ASSERT_TRUE(fs::exists(row.target));
+        EXPECT_EQ(stored_movies(row.target), (std::vector<std::string>{row.movie, "media/gone.mp4"}));
+        // The next save starts from the show as loaded from there.
+        ASSERT_TRUE(editor->load_from(wxString::FromUTF8(row.target.string())));
     }
 }
 

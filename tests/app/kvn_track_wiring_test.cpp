@@ -16,9 +16,11 @@
 #include "clips/kvn_layer_track.h"
 #include "clips/kvn_layermanager_fixture.h"
 #include "editor/kvn_editor.h"
+#include "editor/kvn_live_editor.h"
 #include "foundation/files/kvn_filesaveable.h"
 #include "imgui/kvn_layout_memory.h"
 #include "imgui/t_kvn_imgui_sizer_member_base.h"
+#include "showfile/kvn_show_model.h"
 #include "showfile/kvn_show_parts.h"
 #include "widgets/kvn_addresscontext.h"
 #include "widgets/kvn_app_context.h"
@@ -162,6 +164,31 @@ TEST_F(TrackWiring, LoadingAShowRebuildsTheTracks) {
     EXPECT_TRUE(editor.load_from(show));
     EXPECT_TRUE(tracks.get_track(0)->compile_pending());
     EXPECT_TRUE(tracks.get_track(1)->compile_pending());
+    editor.show_parts().remove(kvn_show_part::set, &part);
+}
+
+// A show that loads replaces the running one: the layers on the tracks and
+// the clips of the Live Editor go, so nothing of the show before plays on.
+TEST_F(TrackWiring, LoadingAShowReplacesTheRunningShowsLayersAndLiveEditorClips) {
+    kvn_test::temp_home home;
+    one_line_part part;
+    kvn_layout_memory layout_memory;
+    kvn_editor editor(composition.clip_services(), composition.editor_shell(), layout_memory);
+    editor.attach(static_cast<kvn_show_model&>(composition));
+    editor.show_parts().install(kvn_show_part::set, &part);
+    const wxString show = wxString::FromUTF8((home.root() / "next").string()) + editor.wildcard_extension();
+    ASSERT_TRUE(editor.save_to_path(show));
+    kvn_trackmanager& tracks = *composition.track_manager();
+    const kvn_wptr<kvn_clip> card = editor.live_editor().add_clip_with_media(nullptr, 0, 0);
+    ASSERT_TRUE(card);
+    ASSERT_TRUE(tracks.place_clip(card, 0, 0));
+    ASSERT_TRUE(tracks.place_clip(make_clip(), 1, 2));
+    ASSERT_EQ(editor.get_live_editor().get_clips().size(), 1u);
+
+    EXPECT_TRUE(editor.load_from(show));
+    EXPECT_FALSE(tracks.get_track(0)->get_layer(0)) << "the Live Editor clip's layer went";
+    EXPECT_FALSE(tracks.get_track(1)->get_layer(2)) << "the other track's layer went";
+    EXPECT_TRUE(editor.get_live_editor().get_clips().empty()) << "the Live Editor's clips went";
     editor.show_parts().remove(kvn_show_part::set, &part);
 }
 

@@ -102,6 +102,14 @@ add_test(NAME KvnOutside.MainMenuKeepsFramesGuardsSavingAndExitsOnYes
   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/app/kvn_main_menu_outside_test.sh $<TARGET_FILE:KVN> ${PROJECT_SOURCE_DIR})
 set_tests_properties(KvnOutside.MainMenuKeepsFramesGuardsSavingAndExitsOnYes PROPERTIES TIMEOUT 180 RUN_SERIAL TRUE)
 
+# A show saved into another folder through File, Save as.. plays the same
+# movie when KVN starts with it again; under openbox on a display of its
+# own. It drives that display's pointer and keyboard: it runs alone.
+add_test(NAME KvnOutside.AShowSavedIntoAnotherFolderPlaysTheSameMovie
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/app/kvn_show_save_elsewhere_outside_test.sh $<TARGET_FILE:KVN>
+    ${PROJECT_SOURCE_DIR})
+set_tests_properties(KvnOutside.AShowSavedIntoAnotherFolderPlaysTheSameMovie PROPERTIES TIMEOUT 240 RUN_SERIAL TRUE)
+
 # A show saved with other settings: the comparison's dialog answered with
 # Return, then Ctrl+S. It types into the display's windows: it runs alone.
 add_test(NAME KvnShowConfiguration.AskedAtLoadKeptOnReturnAndSavedWithCtrlS

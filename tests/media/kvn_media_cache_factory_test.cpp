@@ -8,6 +8,9 @@
 #include "foundation/config/kvn_config.h"
 #include "foundation/report/kvn_translation.h"
 #include "kvn_media_cache_fixture.h"
+#include "support/kvn_scoped_install.h"
+#include "widgets/kvn_status_host_fake.h"
+#include "widgets/kvn_widget_kind.h"
 
 namespace fs = std::filesystem;
 using namespace kvn_media_cache_test;
@@ -126,9 +129,12 @@ TEST_F(MediaFactory, EveryFailureHasItsReport) {
     const wxString silent = path_of("silent.mov");
     const wxString percent = path_of("100%s%d.mov");
     const wxString throws = path_of("throws.mov");
+    const wxString notes = path_of("notes.xyz");
+    fs::create_directories(folder());
+    kvn_test::write_file(folder() / "notes.xyz", "text");
     const failure_case cases[] = {
         {"climbing missing file", "../gone/x.png", {}, "ME009: File does not exist\n../gone/x.png"},
-        {"unknown media", "notes.xyz", {}, "ME021: Unknown media notes.xyz"},
+        {"unknown media", notes, {}, "ME021: Unknown media " + notes.utf8_string()},
         {"live source name", "NDI__Studio__Cam_1_", {}, ""},
         {"kind's own reason", broken,
          [](fake_media& m) {
@@ -172,11 +178,44 @@ TEST_F(MediaFactory, EveryFailureHasItsReport) {
 TEST_F(MediaFactory, UnknownMediaIsReportedOnlyOnTheGuiThread) {
     kvn_globalmediacache& media = make_cache();
     kvn_shell::record_gui_thread();
-    std::thread worker([&] { EXPECT_EQ(media.open_media("elsewhere.xyz", false, false), nullptr); });
+    fs::create_directories(folder());
+    for (const char* name : {"elsewhere.xyz", "here.xyz"}) kvn_test::write_file(folder() / name, "text");
+    std::thread worker([&] { EXPECT_EQ(media.open_media(path_of("elsewhere.xyz"), false, false), nullptr); });
     worker.join();
     EXPECT_FALSE(logged_text("ME021"));
-    EXPECT_EQ(media.open_media("here.xyz", false, false), nullptr);
-    EXPECT_TRUE(logged_text("ME021: Unknown media here.xyz"));
+    EXPECT_EQ(media.open_media(path_of("here.xyz"), false, false), nullptr);
+    EXPECT_TRUE(logged_text("ME021: Unknown media " + path_of("here.xyz").utf8_string()));
+}
+
+// A widget that stands for the status field.
+class status_field_widget : public kvn_widget {
+public:
+    int get_type_id() const override { return kvn_widget_kind::status_field; }
+};
+
+// A name whose file is missing (a movie named relative to a folder it is
+// not in) says so with its full path, in the log and in the status field,
+// not that it is no media.
+TEST_F(MediaFactory, AMissingFileIsReportedWithItsFullPathInTheLogAndTheStatusField) {
+    kvn_globalmediacache& media = make_cache();
+    kvn_shell::record_gui_thread();
+    status_field_widget field;
+    kvn_test::status_host status;
+    status.field = kvn_wptr<kvn_widget>(&field);
+    const kvn_scoped_install<kvn_main_layout_host> status_installed(status);
+    const wxString missing = path_of("shows/demo.mp4");
+    EXPECT_EQ(media.open_media(missing, false, false), nullptr);
+    EXPECT_TRUE(logged_text("ME009: File does not exist\n" + missing.utf8_string()));
+    EXPECT_FALSE(logged_text("ME021"));
+    ASSERT_EQ(status.texts.size(), 1u);
+    EXPECT_EQ(status.texts[0], "ME009: File does not exist " + missing);
+    EXPECT_EQ(constructed, 0);
+
+    // A folder with a media's extension is no missing file.
+    fs::create_directories(folder() / "stills.png.d" / "x.mov");
+    status.texts.clear();
+    EXPECT_EQ(media.open_media(path_of("stills.png.d/x.mov"), false, false), nullptr);
+    EXPECT_TRUE(status.texts.empty());
 }
 
 TEST_F(MediaFactory, SubtitleAndRichTextRequests) {

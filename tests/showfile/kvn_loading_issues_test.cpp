@@ -29,6 +29,7 @@ public:
     explicit app_errors_model(kvnApp& app) : app_(app) {}
     void clear_last_error_text() override { app_.clear_last_error_text(); }
     void clear_set() override {}
+    void clear_tracks_and_live_clips() override {}
     void flag_composition_shader() override {}
 
 private:

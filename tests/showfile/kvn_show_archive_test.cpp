@@ -41,6 +41,7 @@ public:
     explicit recording_show_model(std::vector<std::string>& steps) : steps_(steps) {}
     void clear_last_error_text() override {}
     void clear_set() override { steps_.push_back("clear set"); }
+    void clear_tracks_and_live_clips() override { steps_.push_back("clear tracks and live clips"); }
     void flag_composition_shader() override { steps_.push_back("composition shader"); }
 
 private:
@@ -127,7 +128,8 @@ TEST_F(ShowArchive, LoadRestoresEveryPartThroughAPrivateFolder) {
         EXPECT_FALSE(parts[i]->current_file().IsOk()) << "an unpacked part forgets its file";
         EXPECT_EQ(parts[i]->folder_modes.back(), 0700u);
     }
-    EXPECT_EQ(model_steps, (std::vector<std::string>{"clear set", "composition shader"}));
+    EXPECT_EQ(model_steps,
+              (std::vector<std::string>{"clear set", "clear tracks and live clips", "composition shader"}));
     EXPECT_TRUE(history.undo_stack.empty());
     EXPECT_TRUE(config->has_show_configuration());
     EXPECT_TRUE(temp_folder_is_empty());

@@ -1,9 +1,12 @@
 // Set services for tests: the answers of a program with no show name to
 // keep, no master output and no playlist, where an IO map key connects the
-// patch to the set's address, and the track manager the test puts in `tracks`.
+// patch to the set's address, the track manager the test puts in `tracks`,
+// and project paths that keep every name unless the test sets them.
 // Tests override what they watch.
 #pragma once
 #include <tinyxml.h>
+
+#include <functional>
 
 #include "preload/kvn_set_services.h"
 #include "widgets/kvn_mapfacet.h"
@@ -23,7 +26,13 @@ public:
         if (auto* facet = dynamic_cast<kvn_mapfacet*>(key.target())) facet->connect_patch(address, delta);
     }
 
+    // The show's project paths: as they stand unless a test sets them.
+    wxString project_relative_path(const wxString& path) override { return make_relative ? make_relative(path) : path; }
+    wxString project_resolved_path(const wxString& stored) override { return resolve ? resolve(stored) : stored; }
+
     kvn_trackmanager* tracks = nullptr;
+    std::function<wxString(const wxString&)> make_relative;
+    std::function<wxString(const wxString&)> resolve;
 };
 
 }  // namespace kvn_test

@@ -4,6 +4,7 @@
 
 #include "app/composition/kvn_master_output_wiring.h"
 #include "app/composition/kvn_track_wiring.h"
+#include "editor/kvn_editor.h"
 #include "editor/kvn_editor_shell.h"
 #include "render/kvn_render.h"
 #include "widgets/kvn_mapfacet.h"
@@ -15,11 +16,11 @@ kvn_trackmanager* kvn_app_set_services::track_manager() { return tracks_.track_m
 
 void kvn_app_set_services::set_show_name(const wxString& path) {
     if (path.Contains("kvn_saved")) return;
-    if (shell_) shell_->set_show_name(path);
+    if (editor_) editor_->shell().set_show_name(path);
 }
 
 void kvn_app_set_services::mark_show_modified(bool modified) {
-    if (shell_) shell_->mark_show_modified(!modified);
+    if (editor_) editor_->shell().mark_show_modified(!modified);
 }
 
 void kvn_app_set_services::store_render(TiXmlElement& render) {
@@ -37,4 +38,12 @@ void kvn_app_set_services::connect_io_key(const kvn_wptr<kvn_widget>& key, const
                                           const wxString& address, std::int32_t delta) {
     // The line goes to the set's address with the patch's index.
     if (auto* facet = dynamic_cast<kvn_mapfacet*>(key.target())) facet->connect_patch(address, delta);
+}
+
+wxString kvn_app_set_services::project_relative_path(const wxString& path) {
+    return editor_ ? editor_->make_path_relative(path) : path;
+}
+
+wxString kvn_app_set_services::project_resolved_path(const wxString& stored) {
+    return editor_ ? editor_->resolve_project_path(stored) : stored;
 }

@@ -1,14 +1,14 @@
 // kvn_app_set_services: the program's answers to the set: the track manager
 // its patches play on, the show name and modified mark through the shell of
-// the editor whose set it is, and the master output's element inside the
-// set file's "Render" element. No playlist yet: patches dropped on a
+// the editor whose set it is, that editor's project paths, and the master
+// output's element inside the set file's "Render" element. No playlist yet: patches dropped on a
 // playlist cell go nowhere.
 //
 // GUI thread only.
 #pragma once
 #include "preload/kvn_set_services.h"
 
-class kvn_editor_shell;
+class kvn_editor;
 class kvn_master_output_wiring;
 class kvn_track_wiring;
 
@@ -17,8 +17,9 @@ public:
     // Both outlive the services.
     kvn_app_set_services(kvn_track_wiring& tracks, kvn_master_output_wiring& master_output);
 
-    // The shell of the editor whose set this is (null: none).
-    void attach(kvn_editor_shell* shell) { shell_ = shell; }
+    // The editor whose set this is (null: none): its shell and its
+    // project paths.
+    void attach(kvn_editor* editor) { editor_ = editor; }
 
     kvn_trackmanager* track_manager() override;
     // A set unpacked out of a show file leaves the show's name alone.
@@ -31,9 +32,12 @@ public:
     // The key connects to the set's widget (no delta).
     void connect_io_key(const kvn_wptr<kvn_widget>& key, const kvn_wptr<kvn_widget>& set, const wxString& address,
                         std::int32_t delta) override;
+    // The editor's project paths; every name as it stands without one.
+    wxString project_relative_path(const wxString& path) override;
+    wxString project_resolved_path(const wxString& stored) override;
 
 private:
     kvn_track_wiring& tracks_;
     kvn_master_output_wiring& master_output_;
-    kvn_editor_shell* shell_ = nullptr;
+    kvn_editor* editor_ = nullptr;
 };

@@ -1,10 +1,14 @@
 #include "app/composition/kvn_composition.h"
 
 #include "app/kvn_engine_objects.h"
+#include "clips/kvn_track.h"
+#include "clips/kvn_trackmanager.h"
 #include "editor/kvn_editor.h"
+#include "editor/kvn_live_editor.h"
 #include "foundation/report/kvn_report.h"
 #include "foundation/system/kvn_shell_state.h"
 #include "imgui/kvn_imgui_backend.h"
+#include "playlist/kvn_playlist.h"
 #include "preload/kvn_set.h"
 #include "render/kvn_effectmanager.h"
 #include "render/kvn_render.h"
@@ -112,6 +116,17 @@ void kvn_composition::clear_set() {
 void kvn_composition::rescan_effects() {
     if (kvn_effectmanager* manager = built_.effect_manager()) manager->rescan_effects();
 }
+
+void kvn_composition::clear_tracks_and_live_clips() {
+    if (kvn_trackmanager* manager = track_manager()) {
+        for (int i = 0; i < manager->track_count(); ++i) {
+            if (const kvn_wptr<kvn_track> track = manager->get_track(static_cast<unsigned>(i))) track->clear_layers();
+        }
+    }
+    if (kvn_editor* editor = editor_shell_.editor()) editor->live_editor().remove_all_clips();
+}
+
+kvn_wptr<kvn_widget> kvn_composition::playlist() const { return kvn_wptr<kvn_widget>(playlist_.playlist()); }
 
 void kvn_composition::flag_composition_shader() {
     if (kvn_render* render = master_output()) render->request_recompile();

@@ -68,8 +68,8 @@ public:
     kvn_engine_objects& engine_objects() override { return engine_objects_; }
     void install_engine_objects() override;
     kvn_show_load_outcome load_show(const wxString& name, kvn_show_load_origin origin) override;
-    // No playlist exists yet: empty.
-    kvn_wptr<kvn_widget> playlist() const override { return {}; }
+    // The editor's playlist while it exists.
+    kvn_wptr<kvn_widget> playlist() const override;
     void add_media_files(const wxArrayString& files, const wxPoint& gl_point) override;
     void draw_kiosk_overlay() override;
     void process_osc() override;
@@ -80,6 +80,8 @@ public:
 
     void clear_last_error_text() override;
     void clear_set() override;
+    // Every track's layers are released and the Live Editor's clips go.
+    void clear_tracks_and_live_clips() override;
     void flag_composition_shader() override;
     // The effect manager scans the effects folder again (nothing without one).
     void rescan_effects() override;

@@ -17,7 +17,7 @@ void kvn_set_wiring::draw_tab(const kvn_rect& /*imgui_rect*/) {
 
 void kvn_set_wiring::make_editor_set(kvn_editor& editor) {
     if (set()) return;
-    services_.attach(&editor.shell());
+    services_.attach(&editor);
     set_ = kvn_wptr<kvn_set>(new kvn_set(services_));
     editor.set_tab_content(kvn_editor::set, this);
     editor.show_parts().install(kvn_show_part::set, set());
