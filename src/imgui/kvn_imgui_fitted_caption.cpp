@@ -1,0 +1,42 @@
+#include "imgui/kvn_imgui_fitted_caption.h"
+
+#include <imgui.h>
+
+namespace {
+
+constexpr const char* fitted_caption_ellipsis = "...";
+
+// Whether byte i of UTF-8 text starts a character.
+bool fitted_caption_starts_character(const std::string& text, std::size_t i) {
+    return i >= text.size() || (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80;
+}
+
+}  // namespace
+
+kvn_imgui_fitted_caption::kvn_imgui_fitted_caption(const std::string& label) : item_label_(label) {
+    const std::size_t hidden = label.find("##");
+    caption_ = label.substr(0, hidden);
+    if (caption_.empty()) return;
+    const ImGuiStyle& style = ImGui::GetStyle();
+    const float room = ImGui::GetContentRegionAvail().x - ImGui::CalcItemWidth() - style.ItemInnerSpacing.x;
+    if (ImGui::CalcTextSize(caption_.c_str()).x <= room) return;
+    shortened_ = true;
+    // The caption hidden, the rest of the label kept: the item stays apart
+    // from its neighbours (its identity differs from the unshortened one).
+    item_label_ = "##" + label;
+    const float ellipsis = ImGui::CalcTextSize(fitted_caption_ellipsis).x;
+    std::size_t length = 0;
+    for (std::size_t end = 1; end <= caption_.size(); ++end) {
+        if (!fitted_caption_starts_character(caption_, end)) continue;
+        if (ImGui::CalcTextSize(caption_.c_str(), caption_.c_str() + end).x + ellipsis > room) break;
+        length = end;
+    }
+    if (length > 0 || ellipsis <= room) shown_ = caption_.substr(0, length) + fitted_caption_ellipsis;
+}
+
+void kvn_imgui_fitted_caption::draw_after_item() const {
+    if (!shortened_ || shown_.empty()) return;
+    ImGui::SameLine(0.0f, ImGui::GetStyle().ItemInnerSpacing.x);
+    ImGui::TextUnformatted(shown_.c_str());
+    if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", caption_.c_str());
+}
