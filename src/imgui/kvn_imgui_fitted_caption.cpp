@@ -2,9 +2,13 @@
 
 #include <imgui.h>
 
+#include <algorithm>
+
 namespace {
 
 constexpr const char* fitted_caption_ellipsis = "...";
+// The share of a row that a caption too long for it keeps beside its item.
+constexpr float fitted_caption_share = 0.4f;
 
 // Whether byte i of UTF-8 text starts a character.
 bool fitted_caption_starts_character(const std::string& text, std::size_t i) {
@@ -17,9 +21,17 @@ kvn_imgui_fitted_caption::kvn_imgui_fitted_caption(const std::string& label) : i
     const std::size_t hidden = label.find("##");
     caption_ = label.substr(0, hidden);
     if (caption_.empty()) return;
-    const ImGuiStyle& style = ImGui::GetStyle();
-    const float room = ImGui::GetContentRegionAvail().x - ImGui::CalcItemWidth() - style.ItemInnerSpacing.x;
-    if (ImGui::CalcTextSize(caption_.c_str()).x <= room) return;
+    const float inner = ImGui::GetStyle().ItemInnerSpacing.x;
+    const float avail = ImGui::GetContentRegionAvail().x;
+    const float item = ImGui::CalcItemWidth();
+    const float whole = ImGui::CalcTextSize(caption_.c_str()).x;
+    if (item + inner + whole <= avail) return;
+    // The item gives up width until the caption has its share of the row.
+    const float caption_room = std::min(whole, avail * fitted_caption_share);
+    const float narrowed = std::max(1.0f, std::min(item, avail - inner - caption_room));
+    ImGui::SetNextItemWidth(narrowed);
+    const float room = avail - narrowed - inner;
+    if (whole <= room) return;
     shortened_ = true;
     // The caption hidden, the rest of the label kept: the item stays apart
     // from its neighbours (its identity differs from the unshortened one).

@@ -1,7 +1,9 @@
 // kvn_imgui_fitted_caption: the caption of an item that ImGui draws right of
 // the item (a slider's "Opacity##7") kept inside the window. When the
 // caption fits in the room the row leaves right of the item's width, the
-// item draws it as usual. Otherwise the item gets only its identity and the
+// item draws it as usual. Otherwise the item is narrowed until the caption
+// has its share of the row (the next item's width is set) and, when the
+// caption still does not fit, the item gets only its identity and the
 // caption is drawn after it shortened to what fits, ending in "...", with
 // the whole caption as the tooltip of the shortened text.
 //
@@ -12,7 +14,8 @@
 class kvn_imgui_fitted_caption {
 public:
     // label: ImGui's label, the caption before the first "##". Measures
-    // against the current item width and the room left in the row.
+    // against the current item width and the room left in the row; make it
+    // right before the item, whose width it may set.
     explicit kvn_imgui_fitted_caption(const std::string& label);
 
     // The label to draw the item with.

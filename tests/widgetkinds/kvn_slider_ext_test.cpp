@@ -152,9 +152,10 @@ TEST_F(SliderExtImgui, TheSliderSetsTheScaledValueAndTheMenuResetsIt) {
     EXPECT_FLOAT_EQ(s.get_value(), 0.0f);
 }
 
-// In a panel too narrow for slider and caption, the caption is shortened to
-// what fits and ends in "..."; pointing at it shows the whole caption. With
-// room enough the caption shows whole.
+// In a panel too narrow for slider and caption, the slider narrows to leave
+// the caption a share of the row and the caption is shortened to what fits,
+// ending in "..."; pointing at it shows the whole caption. With room enough
+// the caption shows whole.
 TEST_F(SliderExtImgui, ACaptionTooLongForThePanelIsShortenedWithTheWholeAsTooltip) {
     kvn_slider_ext& s = make();
     s.set_caption(wxS("Transparency"));
@@ -182,6 +183,7 @@ TEST_F(SliderExtImgui, ACaptionTooLongForThePanelIsShortenedWithTheWholeAsToolti
         imgui.frame(-100.0f, -100.0f, false, draw);
         EXPECT_LE(last_max.x, content_max.x + 0.5f) << "the last item drawn stays inside the panel";
         if (c.shortened) {
+            EXPECT_NE(logged.find("Tr"), std::string::npos) << "the slider leaves the caption some room: " << logged;
             EXPECT_NE(logged.find("..."), std::string::npos) << logged;
             EXPECT_EQ(logged.find("Transparency"), std::string::npos) << logged;
             const ImVec2 caption((last_min.x + last_max.x) / 2.0f, (last_min.y + last_max.y) / 2.0f);
