@@ -395,10 +395,15 @@ void kvnApp::show_log_window() {
     if (log_window_) log_window_->Show();
 }
 
-void kvnApp::move_log_window(const wxPoint& screen_point) {
-    if (!log_window_ || !log_window_->GetFrame() || !log_window_->GetFrame()->IsShown()) return;
-    log_window_->GetFrame()->Move(screen_point);
-    log_window_->GetFrame()->Raise();
+void kvnApp::move_log_window(const wxPoint& screen_point, bool open_closed) {
+    wxFrame* frame = log_window_ ? log_window_->GetFrame() : nullptr;
+    if (!frame) return;
+    if (!frame->IsShown()) {
+        if (!open_closed) return;
+        frame->ShowWithoutActivating();
+    }
+    frame->Move(screen_point);
+    frame->Raise();
 }
 
 void kvnApp::show_error_box(const wxString& text) {

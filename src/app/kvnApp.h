@@ -77,7 +77,10 @@ public:
     using error_box_shower = std::function<void(const wxString& text, const wxString& caption, long style)>;
     void create_log_window(error_box_shower box_shower = {});
     void show_log_window();
-    void move_log_window(const wxPoint& screen_point);
+    // Moves the log window's frame to the screen point and raises it; a
+    // closed one is first shown (without taking the keyboard) when open_closed
+    // is set, else left closed.
+    void move_log_window(const wxPoint& screen_point, bool open_closed);
     void show_error_box(const wxString& text);
     const wxString& last_error_text() const { return last_error_text_; }
     // A show load starts with none, so that it reports only its own errors.

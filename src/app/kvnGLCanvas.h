@@ -9,7 +9,9 @@
 #pragma once
 #include <GL/glew.h>
 
+#include <chrono>
 #include <memory>
+#include <optional>
 
 #include <wx/glcanvas.h>
 
@@ -119,6 +121,12 @@ private:
     // Set by a double click, cleared by the next button press: the release
     // and the moves in between reach no widget.
     bool double_click_latch_ = false;
+    // Ctrl+Shift held alone for a moment brings the log window even when it
+    // is closed; held for a shortcut (Ctrl+Shift+S) it only moves an open
+    // one. Since when both are held, and whether another key went down
+    // meanwhile.
+    std::optional<std::chrono::steady_clock::time_point> ctrl_shift_since_;
+    bool ctrl_shift_chord_ = false;
 
     wxDECLARE_EVENT_TABLE();
 };

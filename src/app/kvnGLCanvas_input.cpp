@@ -1,6 +1,7 @@
 // Keyboard and mouse input of the main canvas, the end of a wheel gesture,
 // the loss of the mouse capture and the idle handler.
 #include <atomic>
+#include <chrono>
 #include <mutex>
 
 #include <wx/log.h>
@@ -31,6 +32,9 @@
 namespace {
 
 constexpr std::int64_t queue_flood_idle_sleep_us = 500;
+// How long Ctrl+Shift must be held with no other key before a closed log
+// window opens: a shortcut's letter follows well within it.
+constexpr std::chrono::milliseconds ctrl_shift_alone_hold{300};
 
 // Letters reach the key receivers in lower case.
 void lower_letter(wxKeyEvent& event) {
@@ -84,6 +88,7 @@ void run_clipboard_command(wxWindow* parent, void (kvnFrame::*command)(wxCommand
 
 void kvnGLCanvas::OnKeyDown(wxKeyEvent& event) {
     imgui_record_key(event.GetKeyCode(), true);
+    if (event.GetKeyCode() != WXK_CONTROL && event.GetKeyCode() != WXK_SHIFT) ctrl_shift_chord_ = true;
     lower_letter(event);
     // The toolkit still makes the character event.
     event.Skip();
@@ -198,9 +203,15 @@ void kvnGLCanvas::OnIdle(wxIdleEvent& event) {
         clock_.mark_consumed();
         event.RequestMore();
     }
-    if (wxGetKeyState(WXK_SHIFT) && wxGetKeyState(WXK_CONTROL)) {
-        log_window_mover move_log_window;
-        if (app_) move_log_window = [this](const wxPoint& point) { app_->move_log_window(point); };
-        kvn_gather_floating_windows(wxGetMousePosition(), move_log_window);
+    if (!(wxGetKeyState(WXK_SHIFT) && wxGetKeyState(WXK_CONTROL))) {
+        ctrl_shift_since_.reset();
+        ctrl_shift_chord_ = false;
+        return;
     }
+    const auto now = std::chrono::steady_clock::now();
+    if (!ctrl_shift_since_) ctrl_shift_since_ = now;
+    const bool held_alone = !ctrl_shift_chord_ && now - *ctrl_shift_since_ >= ctrl_shift_alone_hold;
+    log_window_mover move_log_window;
+    if (app_) move_log_window = [this, held_alone](const wxPoint& point) { app_->move_log_window(point, held_alone); };
+    kvn_gather_floating_windows(wxGetMousePosition(), move_log_window);
 }

@@ -29,7 +29,17 @@ namespace {
 // Wire handles sit this far inside the top-left corner of their control.
 constexpr float transport_handle_inset = 4.0f;
 
+// A shrunk key row keeps this share of the room, for the rounding of the
+// smaller glyphs.
+constexpr float transport_fit_share = 0.97f;
+
 std::string transport_utf8(const wxString& text) { return std::string(text.utf8_str()); }
+
+// The width of one time's four fields at the current font: each as wide as
+// "000", " : " after the first three and two blanks after the last.
+float transport_time_width() {
+    return 4.0f * ImGui::CalcTextSize("000").x + 3.0f * ImGui::CalcTextSize(" : ").x + ImGui::CalcTextSize("  ").x;
+}
 
 // The UTF-8 text of a play-mode table entry, converted once while the
 // table keeps that entry.
@@ -163,6 +173,13 @@ void kvn_clip::copy_anchor_to_key_out() {
 }
 
 void kvn_clip::draw_transport_key_fields(const std::string& id_suffix, std::int32_t frames, float duration) {
+    // Both times share one row; where the row is too narrow for them, its
+    // text is drawn smaller so that every field of both stays in sight.
+    ImGuiWindow* window = ImGui::GetCurrentWindow();
+    const float font_scale = window->FontWindowScale;
+    const float needed = 2.0f * transport_time_width() + ImGui::GetStyle().ItemSpacing.x;
+    const float room = ImGui::GetContentRegionAvail().x;
+    if (room > 0.0f && needed > room) ImGui::SetWindowFontScale(font_scale * transport_fit_share * room / needed);
     const float start_x = ImGui::GetCursorPosX();
     float in = key_in->get_value();
     if (kvn_imgui_time_input(("keyin" + id_suffix).c_str(), &in, frames, duration)) {
@@ -176,6 +193,7 @@ void kvn_clip::draw_transport_key_fields(const std::string& id_suffix, std::int3
     imgui_same_line_right_aligned(width);
     float out = key_out->get_value();
     if (kvn_imgui_time_input(("keyout" + id_suffix).c_str(), &out, frames, duration)) key_out->setValue(out);
+    ImGui::SetWindowFontScale(font_scale);
 }
 
 void kvn_clip::draw_transport_speed() {

@@ -47,6 +47,31 @@ bool layer_view_takes_pointer(const wxString& prefix) {
     return hovered && std::string(hovered->Name).rfind(prefix.utf8_string() + "imgui_pivot_", 0) == 0;
 }
 
+// Where the output frame shows in the view: the room left in the current
+// window from the cursor on, and the frame of the render size's shape fitted
+// and centred in it. valid is false when there is no room or no frame.
+struct layer_view_area {
+    ImVec2 origin;
+    ImVec2 avail;
+    ImVec2 offset;
+    ImVec2 frame;
+    bool valid = false;
+
+    ImVec2 frame_origin() const { return {origin.x + offset.x, origin.y + offset.y}; }
+};
+
+layer_view_area layer_view_area_of(float rw, float rh) {
+    layer_view_area area;
+    area.origin = ImGui::GetCursorScreenPos();
+    area.avail = ImGui::GetContentRegionAvail();
+    if (!(rw > 0.0f && rh > 0.0f && area.avail.x >= 1.0f && area.avail.y >= 1.0f)) return area;
+    const float k = rw / rh > area.avail.x / area.avail.y ? rw / area.avail.x : rh / area.avail.y;
+    area.frame = ImVec2(rw / k, rh / k);
+    area.offset = ImVec2((area.avail.x - area.frame.x) * 0.5f, (area.avail.y - area.frame.y) * 0.5f);
+    area.valid = true;
+    return area;
+}
+
 void layer_fill_band(ImDrawList& list, ImVec2 from, ImVec2 to) {
     if (!(to.x > from.x && to.y > from.y)) return;
     list.AddRectFilled(from, to, ImGui::GetColorU32(layer_view_margin));
@@ -80,12 +105,19 @@ bool kvn_layer::draw_pivot_handles(const wxString& label_prefix) {
     const bool react = handle_dragged() || layer_view_takes_pointer(label_prefix);
     Pivot_r.drag_locked = !react;
     Pivot_l.drag_locked = !react;
+    // The handles sit on the picture's corners: their range spans the output
+    // frame as the view shows it, not the whole window.
+    const auto [render_w, render_h] = layer_services.render_size();
+    const layer_view_area area = layer_view_area_of(static_cast<float>(render_w), static_cast<float>(render_h));
+    const ImVec2 corner = area.valid ? area.frame_origin() : area.origin;
+    const ImVec2 size = area.valid ? area.frame : area.avail;
+    const auto draw_handle = [&](kvn_pivot& pivot, const char* name) {
+        return pivot.draw_in_area(label_prefix + name, true, layer_view_handle_px, layer_view_range,
+                                  {corner.x, corner.y}, {size.x, size.y});
+    };
     kvn_pivot* moved = nullptr;
-    if (Pivot_r.draw_with_label(label_prefix + "imgui_pivot_rt", true, layer_view_handle_px, layer_view_range))
-        moved = &Pivot_r;
-    if (Pivot_l.draw_with_label(label_prefix + "imgui_pivot_lt", true, layer_view_handle_px, layer_view_range) &&
-        !moved)
-        moved = &Pivot_l;
+    if (draw_handle(Pivot_r, "imgui_pivot_rt")) moved = &Pivot_r;
+    if (draw_handle(Pivot_l, "imgui_pivot_lt") && !moved) moved = &Pivot_l;
     if (moved && react) scale_from_pivot(*moved);
     // A finished drag leaves the pivot selection, whose members are held
     // inside 0..1 every frame: the layer's pivots live in its 10 x 10 box.
@@ -103,15 +135,13 @@ bool kvn_layer::draw_pivot_handles(const wxString& label_prefix) {
 
 void kvn_layer::draw_view_picture(const kvn_layer::preview_quad& quad) {
     const auto [render_w, render_h] = layer_services.render_size();
-    const float rw = static_cast<float>(render_w);
-    const float rh = static_cast<float>(render_h);
-    const ImVec2 avail = ImGui::GetContentRegionAvail();
+    const layer_view_area area = layer_view_area_of(static_cast<float>(render_w), static_cast<float>(render_h));
     // No room or no frame: nothing to fit, nothing to drag.
-    if (!(rw > 0.0f && rh > 0.0f && avail.x >= 1.0f && avail.y >= 1.0f)) return;
-    const float k = rw / rh > avail.x / avail.y ? rw / avail.x : rh / avail.y;
-    const ImVec2 frame(rw / k, rh / k);
-    const ImVec2 origin = ImGui::GetCursorScreenPos();
-    const ImVec2 offset((avail.x - frame.x) * 0.5f, (avail.y - frame.y) * 0.5f);
+    if (!area.valid) return;
+    const ImVec2 avail = area.avail;
+    const ImVec2 frame = area.frame;
+    const ImVec2 origin = area.origin;
+    const ImVec2 offset = area.offset;
 
     bind_texture();
     std::array<ImVec2, 8> corners{};
@@ -119,7 +149,7 @@ void kvn_layer::draw_view_picture(const kvn_layer::preview_quad& quad) {
     // The picture's own item is known by its texture, which a playing clip
     // changes from frame to frame: the drag belongs to a button of a fixed
     // id under it, submitted first so that it takes the pointer.
-    const ImVec2 frame_origin(origin.x + offset.x, origin.y + offset.y);
+    const ImVec2 frame_origin = area.frame_origin();
     ImGui::SetCursorScreenPos(frame_origin);
     ImGui::InvisibleButton("##layer_view_picture", frame);
     drag_picture(frame.x, frame.y);

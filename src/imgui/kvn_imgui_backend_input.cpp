@@ -82,7 +82,7 @@ void imgui_wx_backend_update_input(bool mouse_over_imgui) {
 
     io.KeyShift = input.shift_down;
     io.KeyAlt = input.alt_down;
-    io.KeyCtrl = input.control_down;
+    io.KeyCtrl = taken.control.value_or(input.control_down);
     io.KeysDown[enter_key_code] = held_in_frame(input.enter_down, taken.enter);
 
     io.MouseWheel = data->wheel_accumulator;

@@ -46,6 +46,7 @@ kvn_imgui_input_queue::t_frame_changes kvn_imgui_input_queue::take_frame(ImGuiIO
     std::set<unsigned int> changed_keys;
     bool text_given = false;
     bool editing_key_changed = false;
+    bool control_taken = false;
     while (!events_.empty()) {
         const t_event& event = events_.front();
         if (event.kind == event_kind::key) {
@@ -55,6 +56,10 @@ kvn_imgui_input_queue::t_frame_changes kvn_imgui_input_queue::take_frame(ImGuiIO
             editing_key_changed = editing_key_changed || editing;
             io.KeysDown[event.code] = event.down;
             if (event.code == static_cast<unsigned int>(WXK_RETURN)) changes.enter = event.down;
+            if (event.code == static_cast<unsigned int>(WXK_CONTROL)) {
+                control_held_ = event.down;
+                control_taken = true;
+            }
         } else if (event.kind == event_kind::button) {
             std::optional<bool>& button = changes.buttons[event.code];
             if (button) break;
@@ -66,5 +71,6 @@ kvn_imgui_input_queue::t_frame_changes kvn_imgui_input_queue::take_frame(ImGuiIO
         }
         events_.pop_front();
     }
+    if (control_taken || !events_.empty()) changes.control = control_held_;
     return changes;
 }

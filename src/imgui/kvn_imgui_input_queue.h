@@ -24,9 +24,15 @@ public:
 
     // What the events one frame took did to the buttons and the Enter key:
     // the state the last of them left, none when no event changed it.
+    // control: whether Control is held for the keys this frame took, as the
+    // queued Control events say; none when this frame took no Control event
+    // and nothing waits (the keyboard's own state holds then). A quick
+    // Ctrl+A is over before the frame reads the keyboard, so its A would
+    // else reach ImGui without Control.
     struct t_frame_changes {
         std::array<std::optional<bool>, button_count> buttons;
         std::optional<bool> enter;
+        std::optional<bool> control;
     };
 
     // key_code: an index of ImGui's key state (0 .. 511); others are
@@ -52,4 +58,5 @@ private:
     };
 
     std::deque<t_event> events_;
+    bool control_held_ = false;
 };

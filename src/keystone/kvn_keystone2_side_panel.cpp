@@ -80,16 +80,16 @@ void kvn_keystone2_side_panel::draw_grid_controls() {
         grid_size = {std::clamp(size[0], 1, max_grid_side), std::clamp(size[1], 1, max_grid_side)};
     }
     if (grid_size.first * grid_size.second > 1) {
+        // What "Softedge" adds appears below it, so that ticking it moves
+        // nothing under the pointer.
+        ImGui::Checkbox(side_panel_label("Softedge", 1716).c_str(), &editor_.softedges_wanted);
         if (editor_.softedges_wanted) {
+            ImGui::Checkbox(side_panel_label("Blacklevel", 1720).c_str(), &editor_.blacklevels_wanted);
             ImGui::SetNextItemWidth(s * 50.0f);
             if (ImGui::DragInt(side_panel_label("Overlap", 1713).c_str(), &editor_.grid_overlap, 1.0f, 0, max_overlap,
                                "%d%%", ImGuiSliderFlags_AlwaysClamp)) {
                 editor_.grid_overlap = std::clamp(editor_.grid_overlap, 0, max_overlap);
             }
-        }
-        ImGui::Checkbox(side_panel_label("Softedge", 1716).c_str(), &editor_.softedges_wanted);
-        if (editor_.softedges_wanted) {
-            ImGui::Checkbox(side_panel_label("Blacklevel", 1720).c_str(), &editor_.blacklevels_wanted);
         } else {
             editor_.blacklevels_wanted = false;
         }

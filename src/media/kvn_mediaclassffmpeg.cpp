@@ -118,7 +118,7 @@ bool kvn_ffmpegmedia::is_frame_ready(clip_ref clip) {
 
 wxString kvn_ffmpegmedia::get_info_text(clip_ref /*clip*/) { return {}; }
 
-bool kvn_ffmpegmedia::has_audio() const { return true; }
+bool kvn_ffmpegmedia::has_audio() const { return audio_channels > 0; }
 
 void kvn_ffmpegmedia::set_audio_mapping(clip_ref clip, const std::vector<int>& routing) {
     if (t_decoder* decoder = decoder_for(clip)) {

@@ -95,7 +95,6 @@ kvn_patch::kvn_patch(kvn_set& owner)
 void kvn_patch::build_children() {
     const kvn_wptr<kvn_widget> me = self();
     play_button.set_always_play_symbol(true);
-    stop_button.set_always_play_symbol(true);
     struct patch_button_child {
         kvn_widget* widget;
         const char* name;

@@ -107,7 +107,7 @@ void archive_write(const wxFileName& file, const wxFileName& target, const std::
 
 void archive_enter_base_path(const wxFileName& show, const kvn_show_archive::base_path_setter& set_base_path) {
     const wxFileName folder = kvn_project_folder_of(show);
-    KVN_INFO("Project base bath set to " + folder.GetPath(wxPATH_GET_VOLUME));
+    KVN_INFO("Project base path set to " + folder.GetPath(wxPATH_GET_VOLUME));
     if (set_base_path) set_base_path(folder);
 }
 

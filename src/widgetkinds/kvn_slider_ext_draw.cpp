@@ -13,6 +13,7 @@
 #include "foundation/text/kvn_text_alignment.h"
 #include "foundation/text/kvn_ui_font.h"
 #include "imgui/kvn_imgui_edit_scalar.h"
+#include "imgui/kvn_imgui_fitted_caption.h"
 #include "widgetkinds/kvn_slider_ext.h"
 #include "widgets/kvn_label_text_renderer.h"
 
@@ -58,7 +59,10 @@ bool kvn_slider_ext::draw_imgui(const wxString& label) {
     float v = get_scaled_value();
     const auto [minimum, maximum] = get_range();
     const wxString shown = caption + wxS("##") + label;
-    bool changed = kvn_imgui_slider_float(shown.mb_str(*wxConvCurrent), &v, static_cast<float>(minimum),
+    // A caption too long for the room beside the slider is shortened, with
+    // the whole of it as its tooltip.
+    const kvn_imgui_fitted_caption fitted{std::string(shown.mb_str(*wxConvCurrent))};
+    bool changed = kvn_imgui_slider_float(fitted.item_label(), &v, static_cast<float>(minimum),
                                           static_cast<float>(maximum), "%.4f", 0);
     if (changed) set_scaled_value(v, true);
     if (ImGui::BeginPopupContextItem(nullptr, ImGuiPopupFlags_MouseButtonRight)) {
@@ -72,5 +76,6 @@ bool kvn_slider_ext::draw_imgui(const wxString& label) {
     show_status_text();
     if (reset_on_imgui_double_click()) changed = true;
     draw_wire_handle(corner.x + 4.0f, corner.y + 4.0f);
+    fitted.draw_after_item();
     return changed;
 }

@@ -125,6 +125,10 @@ public:
     // the handle's window and must differ between handles. True while the
     // handle is dragged.
     bool draw_with_label(const wxString& label, bool bring_to_front, double handle_size_px, double range);
+    // The same over an area of the current ImGui window: its top-left corner
+    // on the screen and its size in ImGui pixels span 0..range, y upwards.
+    bool draw_in_area(const wxString& label, bool bring_to_front, double handle_size_px, double range,
+                      point area_corner, point area_size);
 
     // ---- drags routed by owners ------------------------------------------------
     void recentre_press();

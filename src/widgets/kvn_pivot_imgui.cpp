@@ -41,8 +41,15 @@ float pivot_clamped_unit(float value) { return std::clamp(value, 0.0f, 1.0f); }
 }  // namespace
 
 bool kvn_pivot::draw_with_label(const wxString& label, bool bring_to_front, double handle_size_px, double range) {
-    const ImVec2 host = ImGui::GetWindowPos();
-    const ImVec2 content = ImGui::GetWindowContentRegionMax();
+    const ImVec2 corner = ImGui::GetWindowPos();
+    const ImVec2 size = ImGui::GetWindowContentRegionMax();
+    return draw_in_area(label, bring_to_front, handle_size_px, range, {corner.x, corner.y}, {size.x, size.y});
+}
+
+bool kvn_pivot::draw_in_area(const wxString& label, bool bring_to_front, double handle_size_px, double range,
+                             point area_corner, point area_size) {
+    const ImVec2 host(static_cast<float>(area_corner.first), static_cast<float>(area_corner.second));
+    const ImVec2 content(static_cast<float>(area_size.first), static_cast<float>(area_size.second));
     const double kx = content.x / range;
     const double ky = content.y / range;
     const float half = static_cast<float>(handle_size_px * 0.5);

@@ -105,6 +105,30 @@ TEST_F(CanvasKeys, ControlShortcutsRunTheFramesCommandOnKeyUpInsteadOfAKeyUpEven
     EXPECT_TRUE(widget->hooks.empty());
 }
 
+// A quick Ctrl+A (and Ctrl+B after it) ends before the frame reads the
+// keyboard: ImGui still sees each letter pressed with Control held, so a text
+// field selects all; once the queue is empty Control is the keyboard's.
+TEST_F(CanvasKeys, ControlLettersQueuedWithinOneFrameReachImGuiAsShortcuts) {
+    key(wxEVT_KEY_DOWN, WXK_CONTROL, true);
+    for (const int letter : {'A', 'B'}) {
+        key(wxEVT_KEY_DOWN, letter, true);
+        key(wxEVT_KEY_UP, letter, true);
+    }
+    key(wxEVT_KEY_UP, WXK_CONTROL, false);
+    struct frame_state {
+        bool a, b, ctrl;
+    };
+    const frame_state frames[] = {
+        {true, false, true}, {false, true, true}, {false, false, false}, {false, false, false}};
+    for (std::size_t i = 0; i < std::size(frames); ++i) {
+        SCOPED_TRACE(testing::Message() << "frame " << i);
+        imgui_take_frames();
+        EXPECT_EQ(imgui_key_held('A'), frames[i].a);
+        EXPECT_EQ(imgui_key_held('B'), frames[i].b);
+        EXPECT_EQ(ImGui::GetIO().KeyCtrl, frames[i].ctrl);
+    }
+}
+
 TEST_F(CanvasKeys, WhileImGuiWantsTheKeyboardShortcutsAndKeysGoNowhere) {
     registry->last_pressed_widget = widget->self();
     ImGui::GetIO().WantCaptureKeyboard = true;

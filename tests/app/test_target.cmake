@@ -110,6 +110,14 @@ add_test(NAME KvnOutside.AShowSavedIntoAnotherFolderPlaysTheSameMovie
     ${PROJECT_SOURCE_DIR})
 set_tests_properties(KvnOutside.AShowSavedIntoAnotherFolderPlaysTheSameMovie PROPERTIES TIMEOUT 240 RUN_SERIAL TRUE)
 
+# The log window fetched with Ctrl+Shift under openbox: held alone it opens
+# the closed window at the pointer, a shortcut's chord does not. It holds
+# keys on a display of its own: it runs alone.
+add_test(NAME KvnLogWindow.CtrlShiftHeldOpensTheClosedLogWindowAtThePointer
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/app/kvn_log_window_outside_test.sh $<TARGET_FILE:KVN>)
+set_tests_properties(KvnLogWindow.CtrlShiftHeldOpensTheClosedLogWindowAtThePointer PROPERTIES TIMEOUT 180
+  RUN_SERIAL TRUE)
+
 # A show saved with other settings: the comparison's dialog answered with
 # Return, then Ctrl+S. It types into the display's windows: it runs alone.
 add_test(NAME KvnShowConfiguration.AskedAtLoadKeptOnReturnAndSavedWithCtrlS

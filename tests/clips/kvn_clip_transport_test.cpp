@@ -329,6 +329,50 @@ TEST_F(ClipTransport, ThePositionKnobIsGreenOnlyInAPlayingMode) {
     }
 }
 
+// A card too narrow for both times side by side still shows every field of
+// key in and key out: each of the eight fields can be pointed at inside it.
+TEST_F(ClipTransport, ANarrowCardShowsAllFourFieldsOfBothKeyTimes) {
+    give_transport_media();
+    const float w000 = ImGui::CalcTextSize("000").x;
+    const float whole = 4 * w000 + 3 * ImGui::CalcTextSize(" : ").x + ImGui::CalcTextSize("  ").x;
+    // Room for one time and about half of the other.
+    const float card = 1.6f * whole + 2 * style().WindowPadding.x;
+    body = [this, card] {
+        ImGui::BeginChild("card", ImVec2(card, 300.0f), true);
+        clip->draw_transport(suffix);
+        ImGui::EndChild();
+    };
+    frame();
+    ImGuiWindow* child = nullptr;
+    for (ImGuiWindow* window : GImGui->Windows)
+        if (std::strncmp(window->Name, "editors/card", 12) == 0) child = window;
+    ASSERT_NE(child, nullptr);
+    std::set<ImGuiID> fields;
+    for (const char* key : {"keyin", "keyout"}) {
+        for (int i = 0; i < 4; ++i) {
+            const std::string label = std::string(i < 3 ? " : ##" : "  ##") + key + suffix + std::to_string(i);
+            fields.insert(child->GetID(label.c_str()));
+        }
+    }
+    // The row of the key fields: below the range bar, found by pointing.
+    const ImGuiID first = child->GetID((" : ##keyin" + suffix + "0").c_str());
+    const float x0 = child->Pos.x + style().WindowPadding.x + w000 / 2;
+    float row = -1.0f;
+    for (float y = child->Pos.y; y < child->Pos.y + 300.0f && row < 0.0f; y += 1.0f) {
+        harness->move_to(ImVec2(x0, y));
+        frame();
+        if (GImGui->HoveredId == first) row = y;
+    }
+    ASSERT_GE(row, 0.0f) << "no key-in field";
+    std::set<ImGuiID> seen;
+    for (float x = child->Pos.x; x < child->Pos.x + card; x += 2.0f) {
+        harness->move_to(ImVec2(x, row));
+        frame();
+        if (fields.count(GImGui->HoveredId)) seen.insert(GImGui->HoveredId);
+    }
+    EXPECT_EQ(seen.size(), fields.size()) << "fields that can be pointed at inside the card";
+}
+
 TEST_F(ClipTransport, WithoutMediaTheTimesAreDisabledZeros) {
     clip->set_media(nullptr, true);
     clip->key_in_slider().setValue(0.25f);

@@ -6,6 +6,7 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -203,16 +204,18 @@ TEST_F(LayerPanel, PivotsFollowScaleAndTranslationInsideTheBox) {
     EXPECT_FLOAT_EQ(layer.get_bbox().y2, 10.0f);
 }
 
-// The view fills a 800 x 400 display: the handles' host window spans
-// (0, 0) to its content maximum (792, 392); the pivots' range 10 maps 79.2
-// x 39.2 pixels a unit, y upwards.
+// The view fills a 800 x 400 display: the output frame, 1920 x 1080 fitted
+// into the 784 x 384 room from (8, 8), is 682.67 x 384 from (58.67, 8); the
+// pivots' range 10 spans it, 68.27 x 38.4 pixels a unit, y upwards.
 TEST_F(LayerPanel, DraggingTheRightHandleSetsScale) {
     kvn_test::imgui_test_context imgui(800.0f, 400.0f);
     kvn_layer& layer = layer_with_picture(1920, 1080);
     layer.sync_pivots();  // right handle at (10, 9.5)
-    const float unit = 79.2f;
-    const float hx = unit * 10.0f;
-    const float hy = 392.0f - 39.2f * 9.5f;
+    const float frame_w = 384.0f * 1920.0f / 1080.0f;
+    const float left = 8.0f + (784.0f - frame_w) / 2.0f;
+    const float unit = frame_w / 10.0f;
+    const float hx = left + unit * 10.0f;
+    const float hy = 392.0f - 38.4f * 9.5f;
     const auto view = [&] { layer.draw_pivot_handles("layer"); };
     imgui.frame(hx, hy, false, view);
     imgui.frame(hx, hy, false, view);
@@ -228,11 +231,70 @@ TEST_F(LayerPanel, DraggingTheRightHandleSetsScale) {
     for (int i = 0; i < 3; ++i) imgui.frame(hx - unit * 2.5f, hy, false, view);
     EXPECT_NEAR(layer.Pivot_r.get_x(), 7.5f, 0.15f);
     EXPECT_NEAR(layer.Pivot_r.get_y(), 7.5f, 0.15f);
-    const float hy2 = 392.0f - 39.2f * 7.5f;
+    const float hy2 = 392.0f - 38.4f * 7.5f;
     imgui.frame(hx - unit * 2.5f, hy2, true, view);
     imgui.frame(hx - unit * 1.5f, hy2, true, view);
     imgui.frame(hx - unit * 1.5f, hy2, false, view);
     EXPECT_NEAR(layer.Scale.get_value(), 0.14f, 0.01f) << "|8.5 - 5| / 5 x 0.2";
+}
+
+// Below a row of the panel (as under the panel's tabs) the handles sit on
+// the picture's upper corners: at rest (the top held half a unit inside),
+// at half scale, and after a drag of the right handle changed Scale.
+TEST_F(LayerPanel, TheHandlesSitOnThePicturesUpperCorners) {
+    kvn_test::imgui_test_context imgui(800.0f, 400.0f);
+    kvn_layer& layer = layer_with_picture(1920, 1080);
+    ImVec2 frame_min, frame_size;
+    const auto view = [&] {
+        ImGui::TextUnformatted("Layers");
+        frame_min = ImGui::GetCursorScreenPos();
+        const ImVec2 avail = ImGui::GetContentRegionAvail();
+        frame_size = ImVec2(avail.y * 1920.0f / 1080.0f, avail.y);
+        frame_min.x += (avail.x - frame_size.x) / 2.0f;
+        layer.draw_pivot_handles("layer");
+    };
+    const auto centre_of = [](const char* name) {
+        const ImGuiWindow* handle = ImGui::FindWindowByName(name);
+        return handle ? ImVec2(handle->Pos.x + handle->Size.x / 2.0f, handle->Pos.y + handle->Size.y / 2.0f)
+                      : ImVec2(-1000.0f, -1000.0f);
+    };
+    // The picture's corner (x, y in 0..1 of the frame, y down) on the screen.
+    const auto at = [&](float x, float y) {
+        return ImVec2(frame_min.x + x * frame_size.x, frame_min.y + y * frame_size.y);
+    };
+    const auto expect_on = [&](ImVec2 expected_r, ImVec2 expected_l, const char* when) {
+        const ImVec2 r = centre_of("layerimgui_pivot_rt");
+        const ImVec2 l = centre_of("layerimgui_pivot_lt");
+        EXPECT_NEAR(r.x, expected_r.x, 1.0f) << when;
+        EXPECT_NEAR(r.y, expected_r.y, 1.0f) << when;
+        EXPECT_NEAR(l.x, expected_l.x, 1.0f) << when;
+        EXPECT_NEAR(l.y, expected_l.y, 1.0f) << when;
+    };
+    imgui.frame(-100.0f, -100.0f, false, view);
+    imgui.frame(-100.0f, -100.0f, false, view);
+    expect_on(at(1.0f, 0.05f), at(0.0f, 0.05f), "at rest");
+
+    layer.Scale.setValue(0.1f);
+    imgui.frame(-100.0f, -100.0f, false, view);
+    imgui.frame(-100.0f, -100.0f, false, view);
+    expect_on(at(0.75f, 0.25f), at(0.25f, 0.25f), "at half scale");
+
+    // The right handle dragged a tenth of the frame outwards.
+    const ImVec2 from = centre_of("layerimgui_pivot_rt");
+    const float way = frame_size.x / 10.0f;
+    imgui.frame(from.x, from.y, false, view);
+    imgui.frame(from.x, from.y, true, view);
+    for (int step = 1; step <= 4; ++step)
+        imgui.frame(from.x + way * static_cast<float>(step) / 4.0f, from.y, true, view);
+    imgui.frame(from.x + way, from.y, false, view);
+    imgui.frame(-100.0f, -100.0f, false, view);
+    imgui.frame(-100.0f, -100.0f, false, view);
+    const kvn_layer::preview_quad quad = layer.get_preview_quad();
+    const float right = std::max({quad[0], quad[2], quad[4], quad[6]});
+    const float left = std::min({quad[0], quad[2], quad[4], quad[6]});
+    const float top = std::min({quad[1], quad[3], quad[5], quad[7]});
+    EXPECT_GT(right, 0.8f) << "the drag made the picture larger";
+    expect_on(at(right, top), at(left, top), "after a drag");
 }
 
 // The picture's frame in the same view: 1920 x 1080 fitted into 784 x 384

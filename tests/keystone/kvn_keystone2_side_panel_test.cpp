@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -77,6 +78,30 @@ TEST_F(keystone_side_panel_test, BlacklevelIsClearedWhileSoftEdgesAreNotWanted) 
     EXPECT_FALSE(keystone->blacklevels_wanted);
     EXPECT_EQ(shown.find("Overlap"), std::string::npos);
     EXPECT_NE(shown.find("Softedge"), std::string::npos);
+}
+
+// Ticking "Softedge" leaves the box where it was and shows what it adds
+// below it: "Blacklevel" right under it, then "Overlap"; a second click at
+// the same place unticks it again instead of hitting a moved control.
+TEST_F(keystone_side_panel_test, TickingSoftedgeKeepsTheBoxInPlaceAndAddsItsOptionsBelow) {
+    imgui->set_open(keystone_panel_imgui::id_of({"Create##1641"}), true);
+    keystone->side_panel().grid_size = {2, 1};
+    keystone->softedges_wanted = false;
+    const ImGuiID box = keystone_panel_imgui::id_of({"Softedge##1716"});
+    const std::optional<ImVec2> before = imgui->locate(box);
+    ASSERT_TRUE(before);
+    imgui->click_at(*before);
+    ASSERT_TRUE(keystone->softedges_wanted);
+    const std::optional<ImVec2> after = imgui->locate(box);
+    ASSERT_TRUE(after);
+    EXPECT_EQ(after->y, before->y) << "the box stays under the pointer";
+    const std::optional<ImVec2> black = imgui->locate(keystone_panel_imgui::id_of({"Blacklevel##1720"}));
+    const std::optional<ImVec2> overlap = imgui->locate(keystone_panel_imgui::id_of({"Overlap##1713"}));
+    ASSERT_TRUE(black && overlap);
+    EXPECT_GT(black->y, before->y);
+    EXPECT_GT(overlap->y, black->y);
+    imgui->click_at(*before);
+    EXPECT_FALSE(keystone->softedges_wanted) << "the second click lands on the same box";
 }
 
 TEST_F(keystone_side_panel_test, XPositionInRenderPixelsMovesEverySelectedPivot) {

@@ -117,6 +117,18 @@ TEST_F(movie_media_test, MovieGeometryAndDescription) {
     EXPECT_TRUE(movie->get_info_text({}).empty());
 }
 
+// The Audio tab offers the fader and the routing only for media that carry
+// sound; a picture-only movie shows "No Audio".
+TEST_F(movie_media_test, HasAudioOnlyWithASoundStream) {
+    const std::pair<std::string, bool> cases[] = {
+        {media("movie.mp4"), true}, {media("stereo48k.wav"), true}, {packed_movie().string(), false}};
+    for (const auto& [file, sound] : cases) {
+        kvn_ffmpegmedia* movie = open(file);
+        ASSERT_NE(movie, nullptr) << file;
+        EXPECT_EQ(movie->has_audio(), sound) << file;
+    }
+}
+
 TEST_F(movie_media_test, FilesThatAreNoMovieDoNotOpen) {
     // Neither readable by FFmpeg nor a movie kind's file.
     EXPECT_EQ(open(media("notmedia.txt")), nullptr);

@@ -94,7 +94,7 @@ TEST_F(ShowArchive, SavedShowHoldsThePartsInOrderThenTheConfiguration) {
 
     ASSERT_EQ(show->base_paths.size(), 1u);
     EXPECT_EQ(to_path(show->base_paths[0]), shows / "");
-    EXPECT_TRUE(has_text(log.texts(wxLOG_Message), "Project base bath set to " + shows.string()));
+    EXPECT_TRUE(has_text(log.texts(wxLOG_Message), "Project base path set to " + shows.string()));
     EXPECT_TRUE(temp_folder_is_empty()) << "no part file is left behind";
 }
 

@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "support/kvn_test_env.h"
@@ -148,6 +150,53 @@ TEST_F(SliderExtImgui, TheSliderSetsTheScaledValueAndTheMenuResetsIt) {
     }
     EXPECT_TRUE(reset);
     EXPECT_FLOAT_EQ(s.get_value(), 0.0f);
+}
+
+// In a panel too narrow for slider and caption, the slider narrows to leave
+// the caption a share of the row and the caption is shortened to what fits,
+// ending in "..."; pointing at it shows the whole caption. With room enough
+// the caption shows whole.
+TEST_F(SliderExtImgui, ACaptionTooLongForThePanelIsShortenedWithTheWholeAsTooltip) {
+    kvn_slider_ext& s = make();
+    s.set_caption(wxS("Transparency"));
+    s.set_range(0.0, 1.0);
+    struct width_case {
+        float panel;
+        bool shortened;
+    };
+    for (const width_case c : {width_case{130.0f, true}, width_case{400.0f, false}}) {
+        SCOPED_TRACE(c.panel);
+        ImVec2 last_min, last_max, content_max;
+        std::string logged;
+        const auto draw = [&] {
+            ImGui::BeginChild("narrow", ImVec2(c.panel, 100.0f), false);
+            ImGui::LogToBuffer();
+            s.draw_imgui(wxS("ext"));
+            last_min = ImGui::GetItemRectMin();
+            last_max = ImGui::GetItemRectMax();
+            logged = GImGui->LogBuffer.c_str();
+            ImGui::LogFinish();
+            content_max = ImGui::GetWindowContentRegionMax();
+            content_max.x += ImGui::GetWindowPos().x;
+            ImGui::EndChild();
+        };
+        imgui.frame(-100.0f, -100.0f, false, draw);
+        EXPECT_LE(last_max.x, content_max.x + 0.5f) << "the last item drawn stays inside the panel";
+        if (c.shortened) {
+            EXPECT_NE(logged.find("Tr"), std::string::npos) << "the slider leaves the caption some room: " << logged;
+            EXPECT_NE(logged.find("..."), std::string::npos) << logged;
+            EXPECT_EQ(logged.find("Transparency"), std::string::npos) << logged;
+            const ImVec2 caption((last_min.x + last_max.x) / 2.0f, (last_min.y + last_max.y) / 2.0f);
+            imgui.frame(caption.x, caption.y, false, draw);
+            imgui.frame(caption.x, caption.y, false, draw);
+            bool tooltip = false;
+            for (ImGuiWindow* window : GImGui->Windows)
+                tooltip = tooltip || ((window->Flags & ImGuiWindowFlags_Tooltip) && window->Active);
+            EXPECT_TRUE(tooltip) << "pointing at the shortened caption shows the whole";
+        } else {
+            EXPECT_NE(logged.find("Transparency"), std::string::npos) << logged;
+        }
+    }
 }
 
 }  // namespace
