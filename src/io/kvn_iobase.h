@@ -47,6 +47,7 @@
 #include "io/kvn_iomapline.h"
 #include "widgets/kvn_io_event.h"
 
+class TiXmlDocument;
 class TiXmlElement;
 class kvn_io_receivers;
 class kvn_mapfacet;
@@ -129,6 +130,9 @@ public:
     bool save_file(wxFileName file) override;
     // False with "IO011" when the file cannot be read; nothing changes then.
     bool load_file(wxFileName file) override;
+    // True when file would load (reported as a load reports it otherwise);
+    // changes nothing.
+    bool check_file(const wxFileName& file) override;
     std::string config_section_path() const;
     std::unique_ptr<TiXmlElement> export_config_section() const;
     void set_config_section(const TiXmlElement& element);
@@ -166,6 +170,9 @@ private:
     void drive_widget(kvn_widget& widget, const kvn_iomapline& line, const kvn_io_event& event);
     void run_line_script(const kvn_iomapline& line, float argument);
     void run_frame_scripts();
+    // Parses a mapping file; reported (IO011) and false when it is no
+    // mapping document.
+    static bool read_mapping_document(const wxFileName& file, TiXmlDocument& document);
     void report_flooding(std::size_t waiting);
     void serve_learn_list(std::int32_t keyA, std::int32_t keyB);
     void forget_line_scripts(kvn_iokeyentry& entry);

@@ -59,16 +59,23 @@ bool kvn_iobase::save_file(wxFileName file) {
     return wxRenameFile(temporary, target, true);
 }
 
+bool kvn_iobase::read_mapping_document(const wxFileName& file, TiXmlDocument& document) {
+    const std::string why = kvn_xml_document_reader::load_file(std::string(file.GetFullPath().utf8_str()),
+                                                               max_mapping_file_bytes, document);
+    if (why.empty() && document.RootElement()) return true;
+    KVN_ERROR(std::string(malformed_mapping_file) + " (" + (why.empty() ? "it has no root element" : why) + ")");
+    return false;
+}
+
+bool kvn_iobase::check_file(const wxFileName& file) {
+    TiXmlDocument document;
+    return read_mapping_document(file, document);
+}
+
 bool kvn_iobase::load_file(wxFileName file) {
     try {
         TiXmlDocument document;
-        const std::string why = kvn_xml_document_reader::load_file(std::string(file.GetFullPath().utf8_str()),
-                                                                   max_mapping_file_bytes, document);
-        if (!why.empty() || !document.RootElement()) {
-            KVN_ERROR(std::string(malformed_mapping_file) + " (" + (why.empty() ? "it has no root element" : why) +
-                      ")");
-            return false;
-        }
+        if (!read_mapping_document(file, document)) return false;
         TiXmlElement& root = *document.RootElement();
         if (const char* encoding = legacy_encoding(document)) convert_attributes_to_utf8(root, encoding);
         set_config_section(root);

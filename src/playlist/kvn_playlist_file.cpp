@@ -97,6 +97,11 @@ bool kvn_playlist_file::load_file(const wxString& path, std::int32_t column, std
     }
 }
 
+bool kvn_playlist_file::check_file(const wxFileName& file) {
+    TiXmlDocument document;
+    return read_document(file.GetFullPath(), document);
+}
+
 bool kvn_playlist_file::read_document(const wxString& path, TiXmlDocument& document) const {
     std::string bytes;
     if (!playlist_file_bytes(path, max_file_bytes, bytes)) {

@@ -50,6 +50,9 @@ public:
     bool save_file(wxFileName file) override;
     // A full load, then the playlist records its undo state.
     bool load_file(wxFileName file) override;
+    // True when file would load (reported as a load reports it otherwise);
+    // changes nothing.
+    bool check_file(const wxFileName& file) override;
     // Reads a file: a negative column is a full load, otherwise the file
     // goes into the grids from that column and cue on (0-based). False
     // only when reading the grids failed.

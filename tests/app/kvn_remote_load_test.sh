@@ -2,7 +2,8 @@
 # Loads asked for over OSC that must not stop KVN: a set file and a show
 # file that are not there (a load by name never waits in a file dialog), a
 # set file nested 50,000 elements deep and a keystone file nested 100,000
-# deep (either would exhaust the XML parser's stack). KVN runs as a user starts it, with a throw-away home,
+# deep (either would exhaust the XML parser's stack), and a show whose
+# playlist part is cut short (a show loads whole or not at all). KVN runs as a user starts it, with a throw-away home,
 # receiving OSC on 127.0.0.1 and sending its replies and live sign to
 # 127.0.0.1. Each load is refused with its coded message, KVN goes on
 # answering, and SIGTERM ends it with status 0 and no crash report.
@@ -69,6 +70,12 @@ import sys
 depth = 100000
 sys.stdout.write("<KovantaKeystone2File Version=\"5014\">" + "<a>" * depth + "</a>" * depth + "</KovantaKeystone2File>")' \
   >"$home/deep.kvnkeystone2"
+# A show archive whose playlist part is cut short.
+python3 -c '
+import sys, zipfile
+with zipfile.ZipFile(sys.argv[1], "w") as show:
+    show.writestr("kvn_saved.kvnplaylist", "<kovanta_playlist_file KovantaPlaylistVersion2=\"5014\"><Kovanta")' \
+  "$home/cut.kvn"
 
 "$kvn" >"$home/kvn.log" 2>&1 &
 pid=$!
@@ -84,14 +91,16 @@ send /kvn/master/load_showfile s "$home/missing.kvs"
 send /kvn/master/load_showfile s "$home/missing.kvn"
 send /kvn/master/load_showfile s "$home/deep.kvs"
 send /kvn/master/load_keystonefile s "$home/deep.kvnkeystone2"
+send /kvn/master/load_showfile s "$home/cut.kvn"
 
 refused="LS012: Refused to load show file by remote request, not an existing regular file:"
 deep_keystone="M016: Cannot read keystone file $home/deep.kvnkeystone2: its elements nest deeper than 256 levels"
+cut_show="LS009: Cannot load the show file $home/cut.kvn: its part kvn_saved.kvnplaylist does not load; nothing was changed"
 # Every load reported (at most 60 s), KVN running all along.
 for _ in $(seq 1 600); do
   kill -0 "$pid" 2>/dev/null || fail "KVN ended after the remote loads"
   grep -q "Cannot load set: its elements nest deeper than 256 levels" "$home/kvn.log" &&
-    grep -qF "$deep_keystone" "$home/kvn.log" && break
+    grep -qF "$deep_keystone" "$home/kvn.log" && grep -qF "$cut_show" "$home/kvn.log" && break
   sleep 0.1
 done
 
@@ -110,6 +119,7 @@ grep -q "$refused $home/missing.kvn (from 127.0.0.1:" "$home/kvn.log" || fail "t
 grep -q "Cannot load set: its elements nest deeper than 256 levels" "$home/kvn.log" ||
   fail "the deep set file was not refused"
 grep -qF "$deep_keystone" "$home/kvn.log" || fail "the deep keystone file was not refused"
+grep -qF "$cut_show" "$home/kvn.log" || fail "the show with a cut playlist was not refused whole"
 grep -q "OSC remote load of the show file $home/missing.kvs from 127.0.0.1" "$home/kvn.log" ||
   fail "the sender of the remote load was not logged"
 
@@ -123,4 +133,4 @@ pid=
 if [ -d "$XDG_CACHE_HOME/KVN/minidumps" ] && [ -n "$(ls -A "$XDG_CACHE_HOME/KVN/minidumps")" ]; then
   fail "a crash report was written"
 fi
-echo "remote load test: four remote loads refused, KVN kept answering, SIGTERM ended it with status 0"
+echo "remote load test: five remote loads refused, KVN kept answering, SIGTERM ended it with status 0"

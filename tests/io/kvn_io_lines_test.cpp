@@ -159,13 +159,16 @@ TEST_F(IoMappingFile, AMalformedFileChangesNothing) {
     const fs::path deep = folder.path() / "deep.xml";
     std::ofstream(deep) << "<config0>" << kvn_test::nested_xml(100000) << "</config0>";
     EXPECT_FALSE(receiver->load_file(wxFileName(deep.string())));
+    // A show's load asks first: the same files fail the check.
+    for (const fs::path& refused : {file, deep, folder.path() / "missing.xml"})
+        EXPECT_FALSE(receiver->check_file(wxFileName(refused.string()))) << refused;
     ASSERT_NE(receiver->key_entry(1, 1), nullptr);
     EXPECT_EQ(receiver->key_entry(1, 1)->lines.size(), 1u);
     EXPECT_EQ(receiver->key_entry(2, 2), nullptr);
     int io011 = 0;
     for (const std::string& text : log.texts(wxLOG_Error))
         io011 += text.find("IO011: Could not open mappings - file, possibly malformed xml") != std::string::npos;
-    EXPECT_EQ(io011, 3);
+    EXPECT_EQ(io011, 6);
 }
 
 TEST(IoScriptPacking, ScriptsRoundTripAndUnreadableOnesGiveNone) {

@@ -345,6 +345,12 @@ TEST_F(PlaylistFileTest, FilesThatAreNotReadLeaveTheGridsAsTheyWereAtTheStart) {
         EXPECT_EQ(command_at(grid(), 1, 2), "own 1/2");
         EXPECT_EQ(grid().get_cue_comment(2), "Finale");
         EXPECT_EQ(grid().get_cue_pointer(), 0) << "the playlist is at its start";
+        // A show's load asks first: a playlist part that is not read stops
+        // the whole show (the very old form is read, and only reported).
+        log.clear();
+        EXPECT_EQ(file->check_file(wxFileName(wxString::FromUTF8(refused.file.string()))), refused.file == very_old)
+            << refused.file;
+        EXPECT_EQ(command_at(grid(), 1, 2), "own 1/2") << "a check changes nothing";
     }
 }
 
