@@ -98,6 +98,11 @@ private:
     void OnDeferredMouse(wxCommandEvent& event);
 
     bool keeps_capture(const wxMouseEvent& event) const;
+    // A press while another window (the output or log window, a window of
+    // another program) has the keyboard focus: the main window comes to the
+    // front and the canvas takes the focus, so that ImGui, which follows the
+    // pointer only while the canvas has it, gets the click.
+    void take_focus_on_press(const wxMouseEvent& event);
     void note_wheel_step(const wxMouseEvent& event);
     void route_to_widgets(const wxMouseEvent& event);
 

@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include <wx/log.h>
+#include <wx/toplevel.h>
 #include <wx/utils.h>
 
 #include "app/kvnApp.h"
@@ -127,6 +128,7 @@ void kvnGLCanvas::OnMouse(wxMouseEvent& event) {
         event.Skip();
         return;
     }
+    take_focus_on_press(event);
     record_imgui_button(event);
     if (HasCapture() && !keeps_capture(event)) {
         ReleaseMouse();
@@ -149,6 +151,13 @@ bool kvnGLCanvas::keeps_capture(const wxMouseEvent& event) const {
     if (event.GetEventType() == wxEVT_MOTION && any_button_down(event)) return true;
     const auto [x, y] = get_mouse_position();
     return is_point_on_canvas(wxPoint(x, y));
+}
+
+void kvnGLCanvas::take_focus_on_press(const wxMouseEvent& event) {
+    if (!(event.ButtonDown() || event.ButtonDClick()) || wxWindow::FindFocus() == this) return;
+    if (wxTopLevelWindow* top = dynamic_cast<wxTopLevelWindow*>(wxGetTopLevelParent(this)); top && !top->IsActive())
+        top->Raise();
+    SetFocus();
 }
 
 void kvnGLCanvas::note_wheel_step(const wxMouseEvent& event) {

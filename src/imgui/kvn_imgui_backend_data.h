@@ -37,6 +37,9 @@ struct t_imgui_wx_backend_data {
     int mouse_countdown = 2;
     // The backend last set a cursor other than the arrow.
     bool cursor_set = false;
+    // The last frame held the buttons back: ImGui saw the pointer at its
+    // new place first.
+    bool buttons_held = false;
 };
 
 // The installed record; null without a context or without the backend.

@@ -65,20 +65,29 @@ void imgui_wx_backend_update_input(bool mouse_over_imgui) {
 
     const bool button_was_down = any_mouse_button_down(io);
     const t_imgui_toolkit_input input = imgui_read_toolkit_input();
-    const kvn_imgui_input_queue::t_frame_changes taken = data->input_queue.take_frame(io);
-    io.MouseDown[0] = held_in_frame(input.left_down, taken.buttons[0]);
-    io.MouseDown[1] = held_in_frame(input.right_down, taken.buttons[1]);
-    io.MouseDown[2] = held_in_frame(input.middle_down, taken.buttons[2]);
 
     const ImVec2 pointer = pointer_in_imgui(*data, input);
     bool mouse_available = mouse_kept_by_grace(*data, pointer);
     if (mouse_over_imgui) mouse_available = true;
     if (kvn_shell::is_file_drag_over() && button_was_down) mouse_available = true;
+    const ImVec2 seen = mouse_available && !rich_text_editor_open() ? pointer : ImVec2(-FLT_MAX, -FLT_MAX);
 
-    if (mouse_available && !rich_text_editor_open())
-        io.MousePos = pointer;
-    else
-        io.MousePos = ImVec2(-FLT_MAX, -FLT_MAX);
+    // A press where ImGui has not seen the pointer yet (it came back with
+    // the keyboard focus, or moved within the frame) waits one frame, with
+    // the button events after it: ImGui first hovers what lies under the
+    // pointer, or the click would go to what it hovered before.
+    const bool new_place = seen.x != -FLT_MAX && (seen.x != io.MousePos.x || seen.y != io.MousePos.y);
+    const bool global_press = (input.left_down && !io.MouseDown[0]) || (input.right_down && !io.MouseDown[1]) ||
+                              (input.middle_down && !io.MouseDown[2]);
+    const bool hold = new_place && !data->buttons_held && (data->input_queue.has_button_press() || global_press);
+    data->buttons_held = hold;
+    const kvn_imgui_input_queue::t_frame_changes taken = data->input_queue.take_frame(io, !hold);
+    if (!hold) {
+        io.MouseDown[0] = held_in_frame(input.left_down, taken.buttons[0]);
+        io.MouseDown[1] = held_in_frame(input.right_down, taken.buttons[1]);
+        io.MouseDown[2] = held_in_frame(input.middle_down, taken.buttons[2]);
+    }
+    io.MousePos = seen;
 
     io.KeyShift = input.shift_down;
     io.KeyAlt = input.alt_down;

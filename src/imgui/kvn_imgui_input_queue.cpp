@@ -41,7 +41,13 @@ void kvn_imgui_input_queue::add_character(unsigned int code_unit) {
     events_.push_back({event_kind::character, code_unit, true});
 }
 
-kvn_imgui_input_queue::t_frame_changes kvn_imgui_input_queue::take_frame(ImGuiIO& io) {
+bool kvn_imgui_input_queue::has_button_press() const {
+    for (const t_event& event : events_)
+        if (event.kind == event_kind::button && event.down) return true;
+    return false;
+}
+
+kvn_imgui_input_queue::t_frame_changes kvn_imgui_input_queue::take_frame(ImGuiIO& io, bool take_buttons) {
     t_frame_changes changes;
     std::set<unsigned int> changed_keys;
     bool text_given = false;
@@ -61,6 +67,7 @@ kvn_imgui_input_queue::t_frame_changes kvn_imgui_input_queue::take_frame(ImGuiIO
                 control_taken = true;
             }
         } else if (event.kind == event_kind::button) {
+            if (!take_buttons) break;
             std::optional<bool>& button = changes.buttons[event.code];
             if (button) break;
             button = event.down;

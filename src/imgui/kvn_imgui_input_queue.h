@@ -45,7 +45,10 @@ public:
 
     // Takes this frame's share of the events: keys into io.KeysDown,
     // characters into ImGui's text input; buttons and Enter are returned.
-    t_frame_changes take_frame(ImGuiIO& io);
+    // Without take_buttons the frame ends before the first button event.
+    t_frame_changes take_frame(ImGuiIO& io, bool take_buttons = true);
+    // A button press waits.
+    bool has_button_press() const;
 
     std::size_t pending() const { return events_.size(); }
 

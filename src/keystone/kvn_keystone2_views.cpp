@@ -56,6 +56,9 @@ constexpr float views_grip_inset_x = 12.0f;
 constexpr float views_grip_inset_y = 3.0f;
 constexpr float views_label_pixels = 18.0f;
 constexpr float views_grip_shade = 0.2f;
+// Pixels (times the DPI scale) the mapping view keeps above the height at
+// which it shows its side panel at all: room for the panel's first rows.
+constexpr float views_mapping_panel_room = 50.0f;
 constexpr int views_no_element = kvn_object_selection_render_helper::no_object;
 
 // m x translate(x, y, 0) and m x scale(x, y, 1), column-major.
@@ -151,16 +154,37 @@ void kvn_keystone2_views::place_views(float uv_height) {
 
 void kvn_keystone2_views::apply_split() {
     const kvn_rect box = editor_.get_bbox();
+    const float top = box.y2 - uv_view_top_gap;
+    const float lowest = box.y1 + least_mapping_height();
     kvn_rect uv = uv_->get_bbox();
     uv.x1 = box.x1;
     uv.x2 = box.x2;
-    uv.y2 = box.y2 - uv_view_top_gap;
-    uv.y1 = std::min(uv.y1, uv.y2 - least_uv_view_height);
-    uv.y1 = std::max(uv.y1, box.y1 + least_mapping_view_height);
+    uv.y2 = top;
+    uv.y1 = std::min(uv.y1, top - least_uv_view_height);
+    uv.y1 = std::max(uv.y1, lowest);
     uv_->set_bbox(uv);
+    // A drag of the lower edge stays within the same bounds: the UV view
+    // always covers its least band below the top and never reaches below
+    // the mapping view's least height.
+    uv_->set_layout_margins(kvn_rect(box.x1, top - least_uv_view_height, box.x2, top),
+                            kvn_rect(box.x1, lowest, box.x2, top));
     kvn_rect mapping = box;
     mapping.y2 = uv.y1;
     mapping_->set_bbox(mapping);
+}
+
+float kvn_keystone2_views::least_mapping_height() const {
+    const kvn_rect& box = editor_.get_bbox();
+    const kvn_rect& screen = editor_.get_screen_rect();
+    float least = least_mapping_view_height;
+    if (screen.height() > 0.0f && box.height() > 0.0f) {
+        const float pixels =
+            kvn_draggeablearea_navigatable::tall_enough_height() + views_mapping_panel_room * get_dpi_scale();
+        least = std::max(least, pixels * box.height() / screen.height());
+    }
+    // An editor too short for both keeps the UV view's least band.
+    const float room = box.height() - uv_view_top_gap - least_uv_view_height;
+    return std::max(std::min(least, room), 0.0f);
 }
 
 // ---- the view transform ---------------------------------------------------

@@ -6,8 +6,9 @@
 //
 // Layout: the UV view's top edge lies 1.5 units below the editor's top and
 // its height is /keystone/ uv_view_height; its lower edge can be dragged
-// and stays at least 0.25 below its top and 0.5 above the editor's bottom;
-// the mapping view fills the rest. The side panels take the share
+// and stays at least 0.25 below its top and the mapping view's least height
+// (tall enough to show its side panel) above the editor's bottom; the
+// mapping view fills the rest. The side panels take the share
 // /keystone/ horizontal_splitter_position of each view's width (one share
 // for every navigable area; NaN or outside 0..1 reads as 0.35). Both values
 // are written back when the views go.
@@ -91,9 +92,15 @@ public:
     // The views placed in the editor's box with a UV view of that height,
     // then the split clamped (apply_split).
     void place_views(float uv_height);
-    // Keeps the UV view's lower edge at least 0.25 below its top and 0.5
-    // above the editor's bottom; the mapping view's top follows it.
+    // Keeps the UV view's lower edge at least 0.25 below its top and the
+    // mapping view's least height above the editor's bottom, and a drag of
+    // that edge within the same bounds; the mapping view's top follows it.
     void apply_split();
+    // The mapping view's least height in the editor's units: 0.5, or, once
+    // the editor has been drawn, more when that is needed for the view to
+    // show its side panel (150 x DPI pixels), but never more than the
+    // editor leaves below the UV view's least band.
+    float least_mapping_height() const;
 
     // The unit square's transform in a view (closed form).
     static kvn_mat4 view_matrix(const view_geometry& geometry, const kvn_draggeablearea_navigatable& view);

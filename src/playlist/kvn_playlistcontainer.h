@@ -251,8 +251,10 @@ public:
     bool import_srt_path(const wxString& path, std::uint64_t position, const srt_import_settings& settings);
 
     // ---- drawing -------------------------------------------------------
-    // The grid's table: the toolbar, then one label button per cell. The
-    // context menu opens over the cell that was right-clicked.
+    // The grid's table: the toolbar, then one label button per cell in a
+    // region below it that scrolls alone (the autoscroll moves the rows,
+    // never the toolbar). The context menu opens over the cell that was
+    // right-clicked.
     void draw_grid();
 
     // The settings panel's edit marks (kvn_playlistitem_panel.h).

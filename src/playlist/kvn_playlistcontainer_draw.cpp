@@ -98,6 +98,10 @@ const std::array<std::pair<const char*, std::array<bool, 3>>, 6> structure_entri
 void kvn_playlistcontainer::draw_grid() {
     if (strong_count() > 0) imgui_bind_current_window(*this);
     owner->draw_toolbar();
+    // The cue rows scroll in a region of their own below the toolbar, which
+    // stays in place.
+    ImGui::BeginChild("cue_rows", ImVec2(0.0f, 0.0f), false, ImGuiWindowFlags_HorizontalScrollbar);
+    if (strong_count() > 0) imgui_bind_current_window(*this);
     const float zoom = owner->get_zoom();
     const ImVec2 cell_size(base_cell_width * zoom, base_cell_height * zoom);
     bool open_menu = false;
@@ -122,6 +126,7 @@ void kvn_playlistcontainer::draw_grid() {
     ImGui::PopStyleVar();
     if (clicked_comment != no_cue) comment_clicked(clicked_comment);
     if (scroll_to_cue_pointer) scroll_to_pointer_row(rows_top, cell_size.y + 2.0f);
+    ImGui::EndChild();
     // Opened and drawn under the same identity: outside the cells' ids.
     if (open_menu) ImGui::OpenPopup("playlist_cell_menu");
     if (ImGui::BeginPopup("playlist_cell_menu")) {

@@ -331,10 +331,14 @@ bool kvn_preloadclip::store_patch_at_place(const TiXmlElement& patch) {
 }
 
 bool kvn_preloadclip::drop_files(const std::set<wxString>& names) {
+    import_files_from(names, place_index);
+    return true;
+}
+
+void kvn_preloadclip::import_files_from(const std::set<wxString>& names, unsigned start) {
     wxArrayString list;
     for (const wxString& name : names) list.Add(name);
-    preload_services.open_media_files(list, place_index);
-    return true;
+    preload_services.open_media_files(list, start);
 }
 
 // ---- open and close ------------------------------------------------------------

@@ -183,7 +183,10 @@ public:
     bool accept_drop(const kvn_wptr<kvn_widget>& target, std::int32_t index) override;
     // "play" and "stop" in any letter case; anything else goes to the clip.
     bool osc_message(const kvn_osc_received_message& message, const std::string& id) override;
+    // The files imported from this place on ("Import Multiple Clips").
     bool drop_files(const std::set<wxString>& names) override;
+    // The same from the place with that index on.
+    void import_files_from(const std::set<wxString>& names, unsigned start);
 
     // ---- the "clipdescription" content ---------------------------------------------
     void store_preload_xml(TiXmlElement& element);

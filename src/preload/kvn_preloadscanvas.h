@@ -95,6 +95,12 @@ public:
     // grows the bank by that many places.
     void add_places_dialog(kvn_modal_dialogs& dialogs, wxWindow* parent);
 
+    // Files dropped onto the Preload panel, at ImGui's pointer: the place
+    // drawn there in the last frame (the first in list order) imports them
+    // from its number on; beside every place they are imported after the
+    // last place. False without places.
+    bool drop_files(const std::set<wxString>& names) override;
+
     // ---- the panel (kvn_preloadscanvas_draw.cpp) -----------------------------
     // Draws the panel in a window over the rectangle (ImGui screen pixels):
     // the tab bar, the current tab, the plus tab button and its name pop-up.

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "foundation/report/kvn_translation.h"
+#include "imgui/kvn_imgui_binding.h"
 #include "preload/kvn_preloadclip.h"
 #include "preload/kvn_preloadclip_panel.h"
 #include "preload/kvn_preloadscanvas.h"
@@ -39,6 +40,8 @@ void kvn_preloadscanvas::draw_panel(const kvn_rect& imgui_rect) {
     ImGui::SetNextWindowPos(ImVec2(imgui_rect.x1, imgui_rect.y1));
     ImGui::SetNextWindowSize(ImVec2(std::max(imgui_rect.width(), 1.0f), std::max(imgui_rect.height(), 1.0f)));
     const bool open = ImGui::Begin("Preload##preloadscanvas", nullptr, canvas_window_flags);
+    // Files dropped beside the places reach the canvas.
+    if (strong_count() > 0) imgui_bind_current_window(*this);
     try {
         if (open) draw_contents();
     } catch (const std::exception&) {
@@ -49,6 +52,16 @@ void kvn_preloadscanvas::draw_panel(const kvn_rect& imgui_rect) {
     }
     ImGui::End();
     ImGui::PopStyleColor();
+}
+
+bool kvn_preloadscanvas::drop_files(const std::set<wxString>& names) {
+    if (places.empty() || !places.front()) return false;
+    const ImVec2 pointer = ImGui::GetIO().MousePos;
+    for (const kvn_wptr<kvn_preloadspacebase>& place : places) {
+        if (place && place->get_bbox().contains_point(pointer.x, pointer.y)) return place->drop_files(names);
+    }
+    places.front()->get_preload().import_files_from(names, static_cast<unsigned>(places.size()));
+    return true;
 }
 
 void kvn_preloadscanvas::draw_contents() {

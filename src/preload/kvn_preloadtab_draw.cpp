@@ -13,6 +13,7 @@
 
 #include "foundation/desktop/kvn_layout_units.h"
 #include "foundation/report/kvn_translation.h"
+#include "imgui/kvn_imgui_binding.h"
 #include "imgui/kvn_imgui_text_lines.h"
 #include "preload/kvn_preloadclip.h"
 #include "preload/kvn_preloadscanvas.h"
@@ -63,6 +64,8 @@ void kvn_preloadtab::draw(kvn_preloadscanvas& canvas) {
         canvas.clear_selection();
     }
     ImGui::BeginChild("child_preloads_container", ImVec2(0.0f, 0.0f), false);
+    // Files dropped between the places reach the canvas.
+    if (canvas.strong_count() > 0) imgui_bind_current_window(canvas);
     if (view_mode == view_list)
         draw_list(canvas);
     else

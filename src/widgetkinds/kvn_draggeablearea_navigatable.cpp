@@ -184,9 +184,9 @@ void kvn_draggeablearea_navigatable::zoom_by(float f) { navigator.zoom_by(f); }
 
 // ---- dialog and splitter -------------------------------------------------
 
-bool kvn_draggeablearea_navigatable::is_tall_enough() const {
-    return screen_rect.height() > navigatable_least_dialog_height * get_dpi_scale();
-}
+bool kvn_draggeablearea_navigatable::is_tall_enough() const { return screen_rect.height() > tall_enough_height(); }
+
+float kvn_draggeablearea_navigatable::tall_enough_height() { return navigatable_least_dialog_height * get_dpi_scale(); }
 
 float kvn_draggeablearea_navigatable::dialog_width() const {
     return hide_dialog ? 0.0f : screen_rect.width() * dialog_width_fraction();

@@ -80,8 +80,11 @@ public:
     // The splitter between the dialog and the rest, while the area is tall
     // enough and the dialog shown. Inside an ImGui frame.
     void draw_splitter();
-    // The screen rectangle is higher than 100 x DPI pixels.
+    // The screen rectangle is higher than tall_enough_height().
     bool is_tall_enough() const;
+    // 100 x DPI pixels: the on-screen height an area must exceed to draw its
+    // dialog and content.
+    static float tall_enough_height();
     // 0 while the dialog is hidden, else the screen width times the share.
     float dialog_width() const;
     // 10 x DPI pixels.

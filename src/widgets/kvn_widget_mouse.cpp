@@ -39,15 +39,17 @@ void kvn_widget::handle_mouseevent(const t_widget_mouse_event& event) {
                 kvn_rect box = bbox;
                 const auto x = static_cast<float>(event.x * edge_drag_scale_x + edge_drag_offset_x);
                 const auto y = static_cast<float>(event.y * edge_drag_scale_y + edge_drag_offset_y);
+                // A grabbed edge stops at the layout minimum, so that a
+                // pointer dragged past it leaves the box at its least size.
                 if (edge_flags & grabbed_x2) {
-                    box.x2 = x;
+                    box.x2 = std::max(x, layout_min.x2);
                 } else if (edge_flags & grabbed_x1) {
-                    box.x1 = x;
+                    box.x1 = std::min(x, layout_min.x1);
                 }
                 if (edge_flags & grabbed_y2) {
-                    box.y2 = y;
+                    box.y2 = std::max(y, layout_min.y2);
                 } else if (edge_flags & grabbed_y1) {
-                    box.y1 = y;
+                    box.y1 = std::min(y, layout_min.y1);
                 }
                 set_layout_rect(box);
                 notify(target, target_index, t_widget_notification::kind_resized);

@@ -6,7 +6,11 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include <chrono>
 #include <vector>
+
+#include <wx/frame.h>
+#include <wx/window.h>
 
 #include "kvn_canvas_input_fixture.h"
 
@@ -178,3 +182,25 @@ TEST_F(CanvasMouse, LosingTheCaptureEmptiesTheRegistrysInteractionReferences) {
 }
 
 }  // namespace
+
+// Another of the program's windows has the keyboard focus (the output window
+// after kiosk mode, the log window): a press on the canvas takes the focus,
+// so that ImGui gets the pointer and the click acts.
+TEST_F(CanvasMouse, APressTakesTheKeyboardFocusFromAnotherWindowOfTheProgram) {
+    auto* other = new wxFrame(nullptr, wxID_ANY, "other window", wxPoint(1400, 400), wxSize(200, 150));
+    auto* field = new wxWindow(other, wxID_ANY);
+    other->Show();
+    other->Raise();
+    field->SetFocus();
+    const bool other_focused =
+        kvn_test::pump_until([&] { return wxWindow::FindFocus() == field; }, std::chrono::seconds(5));
+    if (other_focused) {
+        mouse(wxEVT_LEFT_DOWN);
+        EXPECT_TRUE(kvn_test::pump_until([&] { return wxWindow::FindFocus() == canvas; }, std::chrono::seconds(5)))
+            << "the focus stayed on " << (wxWindow::FindFocus() ? wxWindow::FindFocus()->GetLabel() : wxString("none"));
+        mouse(wxEVT_LEFT_UP);
+    }
+    other->Destroy();
+    kvn_test::pump_until([] { return false; }, std::chrono::milliseconds(20));
+    ASSERT_TRUE(other_focused) << "the other window did not take the focus";
+}

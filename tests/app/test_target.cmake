@@ -331,6 +331,26 @@ add_test(NAME KvnLiveEditor.DroppedMovieCardZoomsMovesPlaysAndGoesFromOutside
     $<TARGET_FILE:kvn_xdnd_source>)
 set_tests_properties(KvnLiveEditor.DroppedMovieCardZoomsMovesPlaysAndGoesFromOutside PROPERTIES TIMEOUT 180 RUN_SERIAL TRUE)
 
+# A click on the main window while the log window has the keyboard focus,
+# under openbox: the pointer goes to the right-hand panels' "Tracks" tab and
+# clicks in one step; the click takes the focus back and shows the tab. It
+# drives the display's pointer and keyboard and reads the display: it runs
+# alone.
+add_test(NAME KvnOperatorFocus.AClickOnTheMainWindowActsWhileTheLogWindowHasTheFocusFromOutside
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/app/kvn_operator_focus_outside_test.sh $<TARGET_FILE:KVN>)
+set_tests_properties(KvnOperatorFocus.AClickOnTheMainWindowActsWhileTheLogWindowHasTheFocusFromOutside
+  PROPERTIES TIMEOUT 180 RUN_SERIAL TRUE)
+
+# Files dragged from another program (kvn_xdnd_source) onto the Preload tab
+# under openbox: a picture dropped on place 1 fills it, one dropped on the
+# panel below the places fills the place after the last. It drives the
+# display's pointer and reads the display: it runs alone.
+add_test(NAME KvnPreloadTab.DroppedPicturesFillThePlaceUnderThePointerOrTheNextFromOutside
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/app/kvn_preload_drop_outside_test.sh $<TARGET_FILE:KVN>
+    $<TARGET_FILE:kvn_xdnd_source>)
+set_tests_properties(KvnPreloadTab.DroppedPicturesFillThePlaceUnderThePointerOrTheNextFromOutside
+  PROPERTIES TIMEOUT 180 RUN_SERIAL TRUE)
+
 # A clip's card driven from outside: the transport row (play button, speed,
 # "Copy to Key Out") and the settings panel ("Open " in the file dialog,
 # "Reload media", a wire of the Audio tab answered over OSC on 127.0.0.1),

@@ -188,6 +188,46 @@ TEST_F(ImGuiShortInput, AClickShorterThanAFrameClicksAButtonOnceAndTwoClicksTwic
     EXPECT_EQ(clicks, 3);
 }
 
+// A click where ImGui has not seen the pointer yet (it moved within the
+// frame, or came back with the keyboard focus) reaches ImGui a frame late:
+// ImGui first hovers what lies under the pointer there. Once only: a pointer
+// that keeps moving still gets its click in the next frame.
+TEST_F(ImGuiBackend, AButtonWaitsAFrameWhereImGuiHasNotSeenThePointerYet) {
+    const ImGuiIO& io = ImGui::GetIO();
+    point_at(10, 10);
+    imgui_wx_backend_update_input(true);
+    point_at(200, 100);
+    imgui_record_mouse_button(0, true);
+    imgui_record_mouse_button(0, false);
+    imgui_wx_backend_update_input(true);
+    EXPECT_EQ(io.MousePos.x, 200.0f);
+    EXPECT_FALSE(io.MouseDown[0]) << "held back while ImGui sees the new place";
+    point_at(205, 100);
+    imgui_wx_backend_update_input(true);
+    EXPECT_TRUE(io.MouseDown[0]) << "moved again, yet held back only once";
+    imgui_wx_backend_update_input(true);
+    EXPECT_FALSE(io.MouseDown[0]);
+
+    // The canvas had not the focus: ImGui had no pointer at all.
+    imgui_wx_backend_update_input(false);
+    ASSERT_TRUE(mouse_absent());
+    input_.left_down = true;  // pressed and still held at the frame
+    imgui_wx_backend_update_input(true);
+    EXPECT_FALSE(io.MouseDown[0]);
+    imgui_wx_backend_update_input(true);
+    EXPECT_TRUE(io.MouseDown[0]);
+
+    // Where ImGui saw the pointer already, a click goes at once.
+    input_ = {};
+    point_at(205, 100);
+    imgui_wx_backend_update_input(true);
+    imgui_record_mouse_button(0, true);
+    imgui_wx_backend_update_input(true);
+    EXPECT_TRUE(io.MouseDown[0]);
+    imgui_record_mouse_button(0, false);
+    imgui_wx_backend_update_input(true);
+}
+
 TEST_F(ImGuiBackend, WheelStepsOfOneFrameAddUpAndFollowTheReverseSetting) {
     struct wheel_case {
         bool reversed;

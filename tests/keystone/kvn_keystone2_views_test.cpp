@@ -1,6 +1,7 @@
 // The keystone editor's views drawn under Xvfb: the unit square's
 // transform (render size, panel, zoom), the stored split and panel share
-// made safe, the output frame and its labels, picking of the element under
+// made safe, the split grip dragged both ways within both views' least heights,
+// the output frame and its labels, picking of the element under
 // the pointer, the box selection of elements, pivots and UV handles, and,
 // in bitmask mode, the mask position found under the pointer.
 #include <gtest/gtest.h>
@@ -182,6 +183,52 @@ TEST_F(KeystoneViews, TheSplitKeepsBothViewsAndFollowsADraggedEdge) {
     views.place_views(6.0f);
     editor.reset();
     EXPECT_FLOAT_EQ(static_cast<float>((*config)->get(kvn_settings::keystone_uv_view_height)), 6.0f);
+}
+
+TEST_F(KeystoneViews, TheSplitGripFollowsADragDownAndBackAndLeavesBothViewsTheirLeastHeight) {
+    make_editor(8.0f);
+    const kvn_draggeablearea_navigatable& uv = editor->views().uv_view();
+    const kvn_draggeablearea_navigatable& mapping = editor->views().mapping_view();
+    frame(1, 1);
+    const int x = static_cast<int>(uv.get_screen_rect().x2) - 40;  // right of the side panel
+    const int edge = static_cast<int>(uv.get_screen_rect().y1);
+    // The pointer on the grip (just above the lower edge), pressed, moved to
+    // each height in turn with a frame drawn at each, and released.
+    const auto drag = [&](int from, const std::vector<int>& to) {
+        frame(x, from + 3);
+        dispatch_mouse_event(-1, kvn_mouse_kind::hover);
+        ASSERT_TRUE(uv.is_edge_dragging()) << "the grip at " << from << " is not grabbed";
+        dispatch_mouse_event(0, kvn_mouse_kind::press);
+        for (const int y : to) {
+            kvn_test::point_at(x, y + 3);
+            dispatch_mouse_event(-1, kvn_mouse_kind::drag);
+            frame(x, y + 3, true);
+        }
+        dispatch_mouse_event(0, kvn_mouse_kind::release);
+        frame(x, to.back() + 3);
+    };
+    // 190 pixels down in steps, as a hand moves: the edge follows the pointer.
+    drag(edge, {edge - 19, edge - 95, edge - 190});
+    EXPECT_NEAR(uv.get_screen_rect().y1, static_cast<float>(edge - 190), 1.0f);
+    EXPECT_NEAR(mapping.get_screen_rect().y2, static_cast<float>(edge - 190), 1.0f);
+    EXPECT_TRUE(mapping.is_tall_enough());
+    // Down to the editor's bottom: the mapping view keeps room for its side
+    // panel (150 pixels).
+    const int low = static_cast<int>(uv.get_screen_rect().y1);
+    drag(low, {low - 100, 2});
+    EXPECT_NEAR(mapping.get_screen_rect().height(), 150.0f, 1.0f);
+    EXPECT_TRUE(mapping.is_tall_enough());
+    const ImGuiWindow* panel = ImGui::FindWindowByName("Mapping View");
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->WasActive) << "the side panel is drawn";
+    // And back up again: the edge follows.
+    const int lowest = static_cast<int>(uv.get_screen_rect().y1);
+    drag(lowest, {lowest + 50, edge});
+    EXPECT_NEAR(uv.get_screen_rect().y1, static_cast<float>(edge), 1.0f);
+    // Past the top: the edge stops at the UV view's least height.
+    drag(edge, {edge + 100, 615});
+    EXPECT_NEAR(uv.get_screen_rect().height(), kvn_keystone2_views::least_uv_view_height * keystone_views_unit_pixels,
+                1.0f);
 }
 
 TEST_F(KeystoneViews, TheOutputFrameIsDrawnWithItsSizeLabelExceptInOutputLayoutMode) {

@@ -335,7 +335,7 @@ TEST_F(PlaylistImguiTest, TheItemMenusCopyGoesToTheMainFrameAndItsPaletteColours
 
 TEST_F(PlaylistImguiTest, RehearsalModeSwitchesOnAndOffInTheFrameOfTheClick) {
     frame(ImVec2(-100, -100));
-    const auto button = hover_item(open_window("playlist_grid_0"), "Rehearsal Mode##558");
+    const auto button = hover_item(ImGui::FindWindowByName("playlist_grid_0"), "Rehearsal Mode##558");
     ASSERT_TRUE(button);
     click(*button);
     EXPECT_TRUE(playlist->rehearsal_mode);
@@ -397,19 +397,46 @@ TEST_F(PlaylistImguiTest, ThePlayButtonAlwaysShowsPlayAndThePauseBarsTurnRedWhil
     }
 }
 
-TEST_F(PlaylistImguiTest, AutoscrollPutsThePointersCueOnTheThirdVisibleRow) {
+// The toolbar (Rehearsal Mode, the cue labels, the transport buttons)
+// stays in place: only the rows below it scroll, also for the first cues.
+TEST_F(PlaylistImguiTest, AutoscrollPutsThePointersCueOnTheThirdVisibleRowBelowTheToolbarThatStaysPut) {
     grid().resize(1, 100);
+    grid().set_new_item(kvn_pack_position(0, 0), kvn_playlistitem_trigger::type_code);
     frame(ImVec2(-100, -100));
-    grid().set_cue_pointer(60, true);
+    frame(ImVec2(-100, -100));
+    const kvn_rect toolbar = playlist->play_button.get_screen_rect();
+    const float rows_top = grid().get_item(kvn_pack_position(0, 0))->get_cell_rect()[1];
+    const float row = grid().get_item(kvn_pack_position(0, 1))->get_cell_rect()[1] - rows_top;
+    ASSERT_GT(rows_top, toolbar.y2) << "the rows begin below the toolbar";
+    const auto row_top = [&](std::uint32_t cue) {
+        return grid().get_item(kvn_pack_position(0, cue))->get_cell_rect()[1];
+    };
+    const auto play_button_stays = [&] {
+        const kvn_rect now = playlist->play_button.get_screen_rect();
+        EXPECT_FLOAT_EQ(now.y1, toolbar.y1) << "the play button moved";
+        EXPECT_FLOAT_EQ(now.x1, toolbar.x1);
+    };
+    struct scroll_case {
+        std::int32_t pointer;
+        std::uint32_t cue;  // the cue whose row is checked
+        float rows_above;   // rows of the grid above it in view
+    };
+    for (const scroll_case& c : {scroll_case{60, 60, 2.0f}, scroll_case{1, 0, 0.0f}, scroll_case{0, 0, 0.0f}}) {
+        SCOPED_TRACE(c.pointer);
+        grid().set_cue_pointer(c.pointer, true);
+        frame(ImVec2(-100, -100));
+        frame(ImVec2(-100, -100));
+        EXPECT_NEAR(row_top(c.cue), rows_top + c.rows_above * row, 2.0f);
+        play_button_stays();
+        EXPECT_FALSE(grid().is_scroll_requested());
+    }
+    // Play on the Clip Trigger of the first cue: the pointer goes on, and
+    // the toolbar stays.
+    playlist->play();
     frame(ImVec2(-100, -100));
     frame(ImVec2(-100, -100));
-    ImGuiWindow* window = open_window("playlist_grid_0");
-    ASSERT_NE(window, nullptr);
-    const float rows_top = window->Pos.y;
-    const float row = grid().get_item(kvn_pack_position(0, 1))->get_cell_rect()[1] -
-                      grid().get_item(kvn_pack_position(0, 0))->get_cell_rect()[1];
-    EXPECT_NEAR(grid().get_item(kvn_pack_position(0, 60))->get_cell_rect()[1], rows_top + 2.0f * row, 2.0f);
-    EXPECT_FALSE(grid().is_scroll_requested());
+    play_button_stays();
+    EXPECT_NEAR(row_top(0), rows_top, 2.0f);
 }
 
 // A settings panel 215 pixels wide holding one drag field for the first

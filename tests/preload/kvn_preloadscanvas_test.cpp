@@ -1,16 +1,19 @@
 // The preloads canvas's place list: growth by doubling and its limit, the
 // look-up that never grows, undo steps of the preloads' properties, clearing
-// and destroying places, the current place, and the multi-edit group.
+// and destroying places, the current place, the multi-edit group, and files
+// dropped onto the panel.
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "preload/kvn_preload_multi_edit_group.h"
 #include "preload/kvn_preload_places_fixture.h"
 #include "widgets/kvn_app_context.h"
+#include "widgets/kvn_imgui_test_frame.h"
 #include "widgets/kvn_undo_history.h"
 
 namespace kvn_preload_places_test {
@@ -236,6 +239,40 @@ TEST_F(preloadscanvas_multi_edit_test, closing_the_open_place_copies_its_layer_s
     EXPECT_FALSE(place(4)->has_multi_edit_mark());
     EXPECT_FALSE(canvas().multi_edit_group().is_valid());
     EXPECT_TRUE(canvas().multi_edit_group().members().empty());
+}
+
+// Files dropped onto the Preload panel (the drop point is ImGui's pointer):
+// the place drawn under it imports them from its own number on; beside
+// every place they are imported after the last place.
+TEST_F(preloadscanvas_test, files_dropped_on_the_panel_go_to_the_place_under_the_pointer_else_after_the_last) {
+    kvn_test::imgui_test_context imgui(800.0f, 600.0f);
+    canvas().grow_to(3);
+    for (int i = 0; i < 3; ++i) {
+        const auto left = static_cast<float>(10 + 60 * i);
+        place(i)->set_bbox(kvn_rect{left, 10.0f, left + 50.0f, 60.0f});
+    }
+    const std::set<wxString> files{"/media/a.mov", "/media/b.png"};
+    struct drop_case {
+        float x, y;
+        unsigned start;
+    };
+    for (const drop_case& c :
+         {drop_case{35, 35, 0}, drop_case{140, 20, 2}, drop_case{100, 300, 3}, drop_case{65, 35, 3}}) {
+        SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
+        services.opened.clear();
+        ImGui::GetIO().MousePos = ImVec2(c.x, c.y);
+        EXPECT_TRUE(canvas().drop_files(files));
+        ASSERT_EQ(services.opened.size(), 1u);
+        EXPECT_EQ(services.opened[0].second, c.start);
+        EXPECT_EQ(services.opened[0].first.size(), 2u);
+    }
+    // A place not drawn in the last frame takes nothing.
+    place(1)->set_bbox(kvn_rect());
+    services.opened.clear();
+    ImGui::GetIO().MousePos = ImVec2(85, 35);
+    EXPECT_TRUE(canvas().drop_files(files));
+    ASSERT_EQ(services.opened.size(), 1u);
+    EXPECT_EQ(services.opened[0].second, 3u);
 }
 
 }  // namespace
