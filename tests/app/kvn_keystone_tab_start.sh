@@ -59,6 +59,7 @@ xdotool mousemove 60 980 || fail "xdotool cannot move the pointer"
 start_kvn "$demo/four.kvn"
 wait_for_osc "$port"
 find_live_editor_windows 320x180 1400x1000
+bring_forward "$main_window"
 # The editor's part of the main window: the right-hand column (its Output
 # tab shows the movie too) starts at 70 % of the width.
 main_width=${main_area%%x*}
@@ -140,14 +141,18 @@ PYTHON
 )
 }
 
-for _ in $(seq 1 150); do
-  is_colour "$(output_at 0.9 0.05)" 40 200 60 && break
-  sleep 0.2
-done
-sleep 1
-find_square
-[ -n "$square" ] || fail "the mapping view does not show the movie"
-is_colour "$(output_at 0.9 0.05)" 40 200 60 || fail "the output window does not show the movie: $(output_at 0.9 0.05)"
+output_shows_movie() { is_colour "$(output_at 0.9 0.05)" 40 200 60; }
+wait_until 60 output_shows_movie || fail "the output window does not show the movie: $(output_at 0.9 0.05)"
+# The picture's place is taken once two reads in a row find it there: a
+# loaded machine draws the view's first frames late, and the view follows
+# the window's last size.
+square_settled() {
+  local previous=$square
+  find_square
+  [ -n "$square" ] && [ "$square" = "$previous" ]
+}
+square=
+wait_until 60 square_settled || fail "the mapping view does not show the movie in one place: $square"
 read -r x1 y1 x2 y2 <<<"$square"
 first_square=$square
 echo "mapping view: the picture at $square"
