@@ -14,6 +14,17 @@ Commands:
   box PICTURE X0 Y0 X1 Y1 R G B
                               the box "x0 y0 x1 y1" of those pixels, or
                               "none"
+  boxes PICTURE X0 Y0 X1 Y1 R G B WIDTH HEIGHT
+                              the boxes "x0 y0 x1 y1" of the connected
+                              patches of that colour (within 6 in every
+                              channel) in that box of the picture that are
+                              at least WIDTH x HEIGHT, one a line from the
+                              top (then from the left)
+  tabs PICTURE X0             the middles "x y" of the tabs of the topmost
+                              row of at least three tabs right of X0 (ImGui's
+                              tabs are blue, darker or lighter as they are
+                              active, hovered or in an active window), one a
+                              line from the left
 """
 import subprocess
 import sys
@@ -71,6 +82,66 @@ def bounds(path, *box_and_colour):
     print(min(xs), min(ys), max(xs) + 1, max(ys) + 1)
 
 
+def near(data, at, colour, tolerance):
+    return all(abs(data[at + c] - v) <= tolerance for c, v in enumerate(colour))
+
+
+def boxes(path, x0, y0, x1, y1, r, g, b, least_width, least_height):
+    """Connected patches of pixels side by side."""
+    width, height, data = rgb(path)
+    x0, y0, x1, y1 = max(x0, 0), max(y0, 0), min(x1, width), min(y1, height)
+    cols, rows = max(x1 - x0, 0), max(y1 - y0, 0)
+    hit = bytearray(cols * rows)
+    for row in range(rows):
+        for col in range(cols):
+            at = ((y0 + row) * width + x0 + col) * 3
+            hit[row * cols + col] = near(data, at, (r, g, b), 6)
+    found = []
+    for start in range(cols * rows):
+        if not hit[start]:
+            continue
+        hit[start] = 0
+        stack = [start]
+        c1, r1, c2, r2 = cols, rows, 0, 0
+        while stack:
+            cell = stack.pop()
+            row, col = divmod(cell, cols)
+            c1, r1, c2, r2 = min(c1, col), min(r1, row), max(c2, col), max(r2, row)
+            for dr, dc in ((1, 0), (-1, 0), (0, 1), (0, -1)):
+                nr, nc = row + dr, col + dc
+                if 0 <= nr < rows and 0 <= nc < cols and hit[nr * cols + nc]:
+                    hit[nr * cols + nc] = 0
+                    stack.append(nr * cols + nc)
+        box = (x0 + c1, y0 + r1, x0 + c2 + 1, y0 + r2 + 1)
+        if box[2] - box[0] >= least_width and box[3] - box[1] >= least_height:
+            found.append(box)
+    for box in sorted(found, key=lambda box: (box[1], box[0])):
+        print(*box)
+
+
+def tab_blue(data, at):
+    r, g, b = data[at], data[at + 1], data[at + 2]
+    return b >= 90 and b - r >= 50 and b - g >= 30
+
+
+def tabs(path, x0):
+    """Tabs are runs of blue, their row the first above their labels."""
+    width, height, data = rgb(path)
+    for y in range(height // 2):
+        runs = []
+        for x in range(x0, width):
+            if tab_blue(data, (y * width + x) * 3):
+                if runs and x - runs[-1][1] <= 2:
+                    runs[-1][1] = x
+                else:
+                    runs.append([x, x])
+        runs = [run for run in runs if run[1] - run[0] >= 30]
+        if len(runs) >= 3:
+            for first, last in runs:
+                print((first + last) // 2, y + 8)
+            return
+
+
 if __name__ == "__main__":
     command = sys.argv[1]
     if command == "halves":
@@ -79,5 +150,9 @@ if __name__ == "__main__":
         count(sys.argv[2], *(int(v) for v in sys.argv[3:10]))
     elif command == "box":
         bounds(sys.argv[2], *(int(v) for v in sys.argv[3:10]))
+    elif command == "boxes":
+        boxes(sys.argv[2], *(int(v) for v in sys.argv[3:12]))
+    elif command == "tabs":
+        tabs(sys.argv[2], int(sys.argv[3]))
     else:
         sys.exit("unknown command " + command)
