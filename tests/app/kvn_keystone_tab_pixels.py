@@ -9,6 +9,9 @@ Usage:
       printed as "x1 y1 x2 y2" (pixels from the image's top left).
   kvn_keystone_tab_pixels.py at <rgb file> <width> <height> <fx> <fy>
       The colour at the fractions (fx, fy) from the top left, as "r g b".
+  kvn_keystone_tab_pixels.py serve
+      Commands as above, one a line, on standard input; one answer line
+      each (empty where square finds no picture).
 
 The rgb file holds 8-bit RGB rows from the top (ImageMagick's rgb: format).
 """
@@ -94,23 +97,35 @@ def picture_edges(data, width, height, red, yellow):
             last_lit(data, width, yellow_mid_x, yellow[3], 0, 1, width, height))
 
 
-def main():
-    command, path = sys.argv[1], sys.argv[2]
-    width, height = int(sys.argv[3]), int(sys.argv[4])
+def run(words):
+    command, path = words[0], words[1]
+    width, height = int(words[2]), int(words[3])
     data = load(path, width, height)
     if command == "square":
         red = largest_patch(data, width, height, RED)
         yellow = largest_patch(data, width, height, YELLOW)
         if not red or not yellow:
-            sys.exit("no picture of the movie")
-        print(*picture_edges(data, width, height, red, yellow))
+            return ""
+        return " ".join(str(v) for v in picture_edges(data, width, height, red, yellow))
     elif command == "at":
-        x = min(width - 1, int(float(sys.argv[5]) * width))
-        y = min(height - 1, int(float(sys.argv[6]) * height))
+        x = min(width - 1, int(float(words[4]) * width))
+        y = min(height - 1, int(float(words[5]) * height))
         i = (y * width + x) * 3
-        print(data[i], data[i + 1], data[i + 2])
-    else:
-        sys.exit("unknown command " + command)
+        return "%d %d %d" % (data[i], data[i + 1], data[i + 2])
+    sys.exit("unknown command " + command)
+
+
+def main():
+    if sys.argv[1] == "serve":
+        # Commands, one a line, on standard input; one answer line each.
+        for line in sys.stdin:
+            if line.strip():
+                print(run(line.split()), flush=True)
+        return
+    answer = run(sys.argv[1:])
+    if not answer:
+        sys.exit("no picture of the movie")
+    print(answer)
 
 
 main()

@@ -11,7 +11,16 @@
 . "$(dirname "$0")/kvn_outside_run.sh"
 . "$(dirname "$0")/kvn_xdnd_drop.sh"
 . "$(dirname "$0")/kvn_outside_show.sh"
-pixels="python3 $(dirname "$0")/kvn_keystone_tab_pixels.py"
+# One pixel reader for the whole test (kvn_keystone_tab_pixels.py serve;
+# it ends with the test's input to it): pixels <command> [<argument>...]
+# prints its answer.
+coproc KEYSTONE_PIXELS { python3 "$(dirname "$0")/kvn_keystone_tab_pixels.py" serve; }
+pixels() {
+  local answer
+  echo "$*" >&"${KEYSTONE_PIXELS[1]}"
+  IFS= read -r -t 120 answer <&"${KEYSTONE_PIXELS[0]}" || fail "the pixel reader did not answer $1"
+  echo "$answer"
+}
 
 # A test that needs a display of its own starts it here
 # (keystone_tab_display, defined before this is sourced).
@@ -78,12 +87,12 @@ read_area() {
 # window, into $square (empty when it is not found).
 find_square() {
   read_area "$editor_area" main
-  square=$($pixels square "$home/main.rgb" "$width" "$height" 2>/dev/null) || square=
+  square=$(pixels square "$home/main.rgb" "$width" "$height")
 }
 # output_at <fx> <fy>: "r g b" of the output window there.
 output_at() {
   read_area "$output_area" output
-  $pixels at "$home/output.rgb" "$width" "$height" "$1" "$2"
+  pixels at "$home/output.rgb" "$width" "$height" "$1" "$2"
 }
 # is_colour "<r g b>" <r> <g> <b>: every channel within 40.
 is_colour() {
