@@ -30,9 +30,18 @@ source_program=${2:?usage: kvn_tracks_layers_outside_test.sh <KVN executable> <k
 test_name="tracks and layers panels"
 . "$(dirname "$0")/kvn_outside_run.sh"
 . "$(dirname "$0")/kvn_xdnd_drop.sh"
-pixels="python3 $(dirname "$0")/kvn_tracks_layers_pixels.py"
 listener=
 trap 'xdotool keyup shift 2>/dev/null; for p in $pid $source_pid $listener; do kill -KILL "$p" 2>/dev/null; done; rm -rf "$home"' EXIT
+# One pixel reader for the whole test (kvn_tracks_layers_pixels.py serve;
+# it ends with the test's input to it):
+# pixels <command> [<argument>...] prints its answer, a line each.
+coproc PIXELS { python3 "$(dirname "$0")/kvn_tracks_layers_pixels.py" serve; }
+pixels() {
+  local answer
+  echo "$*" >&"${PIXELS[1]}"
+  IFS= read -r -t 120 answer <&"${PIXELS[0]}" || fail "the pixel reader did not answer $1"
+  [ -z "$answer" ] || printf '%s\n' "${answer// | /$'\n'}"
+}
 # Under openbox, on a display of the test's own, as on an operator's desktop.
 start_display_with_window_manager 1920 1080
 
@@ -96,7 +105,7 @@ colour_of() {
 output_halves_are() {
   local r1 g1 b1 r2 g2 b2
   read_output halves
-  read -r r1 g1 b1 r2 g2 b2 < <($pixels halves "$home/halves.png")
+  read -r r1 g1 b1 r2 g2 b2 < <(pixels halves "$home/halves.png")
   seen="$r1 $g1 $b1 | $r2 $g2 $b2"
   [ "$(colour_of "$r1" "$g1" "$b1")" = "$1" ] && [ "$(colour_of "$r2" "$g2" "$b2")" = "$2" ]
 }
@@ -105,14 +114,14 @@ until_halves() { wait_until "$1" output_halves_are "$2" "$3"; }
 # in the box of the main window.
 count_in_main() {
   read_main panel
-  $pixels count "$home/panel.png" "$@"
+  pixels count "$home/panel.png" "$@"
 }
 # boxes_in_main <x0> <y0> <x1> <y1> <r> <g> <b> <width> <height>: the
 # patches of that colour in the box of a fresh read, one "x0 y0 x1 y1" a
 # line.
 boxes_in_main() {
   read_main boxes
-  $pixels boxes "$home/boxes.png" "$@"
+  pixels boxes "$home/boxes.png" "$@"
 }
 # A slow frame may take a gesture late or miss it: each step waits for what
 # it should show (deadline), and repeats a gesture that left no trace.
@@ -124,7 +133,7 @@ card_x=300 card_y=200 header=18
 drop_from_source "$source_program" "$movie" $((main_x + card_x)) $((main_y + card_y))
 card_found() {
   read_main card
-  read -r red_x red_y _ <<<"$($pixels box "$home/card.png" 0 40 960 900 255 0 0)"
+  read -r red_x red_y _ <<<"$(pixels box "$home/card.png" 0 40 960 900 255 0 0)"
   [ "$red_x" != none ]
 }
 wait_until "$deadline" card_found || fail "no card of the movie on the Live Editor"
@@ -137,7 +146,7 @@ echo "$test_name: the movie plays on the output window ($seen)"
 # top, found by their colours; the group starts at the Output tab.
 tabs_shown() {
   read_main tabs
-  mapfile -t tab_places < <($pixels tabs "$home/tabs.png" $((main_width / 2)))
+  mapfile -t tab_places < <(pixels tabs "$home/tabs.png" $((main_width / 2)))
   [ "${#tab_places[@]}" -eq 3 ]
 }
 wait_until "$deadline" tabs_shown || fail "no Output, Layers and Tracks tabs in the main window (${tab_places[*]})"
@@ -152,10 +161,10 @@ dark_red=(77 0 0)
 # the movie's red half left of its blue half.
 output_tab_shows_movie() {
   read_main output_tab
-  out_red=$($pixels count "$home/output_tab.png" "$group_x" 0 "$main_width" 700 255 0 0)
-  out_blue=$($pixels count "$home/output_tab.png" "$group_x" 0 "$main_width" 700 0 0 255)
-  read -r red_x0 _ red_x1 _ <<<"$($pixels box "$home/output_tab.png" "$group_x" 0 "$main_width" 700 255 0 0)"
-  read -r blue_x0 _ <<<"$($pixels box "$home/output_tab.png" "$group_x" 0 "$main_width" 700 0 0 255)"
+  out_red=$(pixels count "$home/output_tab.png" "$group_x" 0 "$main_width" 700 255 0 0)
+  out_blue=$(pixels count "$home/output_tab.png" "$group_x" 0 "$main_width" 700 0 0 255)
+  read -r red_x0 _ red_x1 _ <<<"$(pixels box "$home/output_tab.png" "$group_x" 0 "$main_width" 700 255 0 0)"
+  read -r blue_x0 _ <<<"$(pixels box "$home/output_tab.png" "$group_x" 0 "$main_width" 700 0 0 255)"
   [ "$out_red" -gt 20000 ] && [ "$out_blue" -gt 20000 ] && [ "$red_x1" -le $((blue_x0 + 2)) ]
 }
 wait_until "$deadline" output_tab_shows_movie ||
@@ -180,7 +189,7 @@ choose_tab() {
 tracks_cells_shown() {
   local red grey
   red=$(boxes_in_main "$group_x" 0 "$main_width" 975 "${dark_red[@]}" 300 250)
-  grey=$($pixels boxes "$home/boxes.png" "$group_x" 0 "$main_width" 975 64 64 64 300 250)
+  grey=$(pixels boxes "$home/boxes.png" "$group_x" 0 "$main_width" 975 64 64 64 300 250)
   [ "$(wc -l <<<"$red")" -eq 1 ] && [ "$(wc -l <<<"$grey")" -eq 1 ] && [ -n "$red" ] && [ -n "$grey" ] || return 1
   read -r -a cell_1 <<<"$red"
   read -r -a cell_2 <<<"$grey"
@@ -188,10 +197,12 @@ tracks_cells_shown() {
 }
 choose_tab "${tracks_tab[@]}" tracks_cells_shown || fail "(a) the Tracks tab shows no two cells"
 echo "$test_name: (a) cells at ${cell_1[*]} and ${cell_2[*]}"
-read -r fader_x0 fader_top fader_x1 fader_bottom <<<"$($pixels boxes "$home/boxes.png" "${cell_1[@]}" 57 40 66 8 150 | head -1)"
+# (The reader's answers are taken whole: its pipes do not reach a pipeline.)
+read -r fader_x0 fader_top fader_x1 fader_bottom <<<"$(pixels boxes "$home/boxes.png" "${cell_1[@]}" 57 40 66 8 150)"
 [ -n "$fader_bottom" ] || fail "(a) no fader in track 1's cell"
 fader_x=$(((fader_x0 + fader_x1) / 2)) fader_top=$((fader_top + 4)) fader_bottom=$((fader_bottom - 4))
-read -r combo_x0 combo_y0 combo_x1 combo_y1 <<<"$($pixels boxes "$home/boxes.png" "${cell_1[@]}" 57 40 66 200 10 | tail -1)"
+combos=$(pixels boxes "$home/boxes.png" "${cell_1[@]}" 57 40 66 200 10)
+read -r combo_x0 combo_y0 combo_x1 combo_y1 <<<"${combos##*$'\n'}"
 [ -n "$combo_y1" ] || fail "(a) no wipe combo in track 1's cell"
 combo=($((combo_x0 + 120)) $(((combo_y0 + combo_y1) / 2)))
 echo "$test_name: (a) track 1's fader $fader_x $fader_top-$fader_bottom, its combo at ${combo[*]}"
@@ -199,7 +210,7 @@ echo "$test_name: (a) track 1's fader $fader_x $fader_top-$fader_bottom, its com
 # Both cells; the one under the pointer turns dark red.
 hover_shown() {
   in_1=$(count_in_main "${cell_1[@]}" "${dark_red[@]}")
-  in_2=$($pixels count "$home/panel.png" "${cell_2[@]}" "${dark_red[@]}")
+  in_2=$(pixels count "$home/panel.png" "${cell_2[@]}" "${dark_red[@]}")
   [ "$in_2" -gt 2000 ] && [ "$in_1" -lt 200 ]
 }
 point $(((cell_2[0] + cell_2[2]) / 2)) $(((cell_2[1] + cell_2[3]) / 2))
@@ -290,14 +301,14 @@ echo "$test_name: (b) \"wiperight\" at half fader shows half the picture ($half_
 # layer's row, the last, holds its picture).
 layers_shown() {
   local rows red blue
-  read -r -a view <<<"$(boxes_in_main "$group_x" 0 "$main_width" 975 64 64 64 200 20 | head -1)"
+  read -r -a view <<<"$(boxes_in_main "$group_x" 0 "$main_width" 975 64 64 64 200 20)"
   [ "${#view[@]}" -eq 4 ] || return 1
-  rows=$($pixels boxes "$home/boxes.png" "${view[2]}" 0 "$main_width" 975 100 100 100 100 50)
+  rows=$(pixels boxes "$home/boxes.png" "${view[2]}" 0 "$main_width" 975 100 100 100 100 50)
   [ "$(wc -l <<<"$rows")" -ge 6 ] || return 1
   read -r -a top_row <<<"$(head -1 <<<"$rows")"
   read -r -a next_row <<<"$(sed -n 2p <<<"$rows")"
-  red=$($pixels box "$home/boxes.png" "${view[0]}" "${view[1]}" "${view[2]}" 975 255 0 0)
-  blue=$($pixels box "$home/boxes.png" "${view[0]}" "${view[1]}" "${view[2]}" 975 0 0 255)
+  red=$(pixels box "$home/boxes.png" "${view[0]}" "${view[1]}" "${view[2]}" 975 255 0 0)
+  blue=$(pixels box "$home/boxes.png" "${view[0]}" "${view[1]}" "${view[2]}" 975 0 0 255)
   [ "$red" != none ] && [ "$blue" != none ] || return 1
   read -r picture_x0 picture_y0 _ picture_y1 <<<"$red"
   read -r _ _ picture_x1 _ <<<"$blue"
