@@ -11,7 +11,16 @@
 . "$(dirname "$0")/kvn_outside_run.sh"
 . "$(dirname "$0")/kvn_xdnd_drop.sh"
 . "$(dirname "$0")/kvn_outside_show.sh"
-pixels="python3 $(dirname "$0")/kvn_keystone_tab_pixels.py"
+# One pixel reader for the whole test (kvn_keystone_tab_pixels.py serve;
+# it ends with the test's input to it): pixels <command> [<argument>...]
+# prints its answer.
+coproc KEYSTONE_PIXELS { python3 "$(dirname "$0")/kvn_keystone_tab_pixels.py" serve; }
+pixels() {
+  local answer
+  echo "$*" >&"${KEYSTONE_PIXELS[1]}"
+  IFS= read -r -t 120 answer <&"${KEYSTONE_PIXELS[0]}" || fail "the pixel reader did not answer $1"
+  echo "$answer"
+}
 
 # A test that needs a display of its own starts it here
 # (keystone_tab_display, defined before this is sourced).
@@ -59,6 +68,7 @@ xdotool mousemove 60 980 || fail "xdotool cannot move the pointer"
 start_kvn "$demo/four.kvn"
 wait_for_osc "$port"
 find_live_editor_windows 320x180 1400x1000
+bring_forward "$main_window"
 # The editor's part of the main window: the right-hand column (its Output
 # tab shows the movie too) starts at 70 % of the width.
 main_width=${main_area%%x*}
@@ -77,12 +87,12 @@ read_area() {
 # window, into $square (empty when it is not found).
 find_square() {
   read_area "$editor_area" main
-  square=$($pixels square "$home/main.rgb" "$width" "$height" 2>/dev/null) || square=
+  square=$(pixels square "$home/main.rgb" "$width" "$height")
 }
 # output_at <fx> <fy>: "r g b" of the output window there.
 output_at() {
   read_area "$output_area" output
-  $pixels at "$home/output.rgb" "$width" "$height" "$1" "$2"
+  pixels at "$home/output.rgb" "$width" "$height" "$1" "$2"
 }
 # is_colour "<r g b>" <r> <g> <b>: every channel within 40.
 is_colour() {
@@ -140,14 +150,18 @@ PYTHON
 )
 }
 
-for _ in $(seq 1 150); do
-  is_colour "$(output_at 0.9 0.05)" 40 200 60 && break
-  sleep 0.2
-done
-sleep 1
-find_square
-[ -n "$square" ] || fail "the mapping view does not show the movie"
-is_colour "$(output_at 0.9 0.05)" 40 200 60 || fail "the output window does not show the movie: $(output_at 0.9 0.05)"
+output_shows_movie() { is_colour "$(output_at 0.9 0.05)" 40 200 60; }
+wait_until 60 output_shows_movie || fail "the output window does not show the movie: $(output_at 0.9 0.05)"
+# The picture's place is taken once two reads in a row find it there: a
+# loaded machine draws the view's first frames late, and the view follows
+# the window's last size.
+square_settled() {
+  local previous=$square
+  find_square
+  [ -n "$square" ] && [ "$square" = "$previous" ]
+}
+square=
+wait_until 60 square_settled || fail "the mapping view does not show the movie in one place: $square"
 read -r x1 y1 x2 y2 <<<"$square"
 first_square=$square
 echo "mapping view: the picture at $square"

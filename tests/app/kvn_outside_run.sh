@@ -100,6 +100,48 @@ find_window() {
   done
 }
 
+# client_geometry <window>: the window's own area on the display, inside
+# any frame a window manager put around it, in X Y WIDTH HEIGHT (pixels of
+# the root window). Read with xwininfo: xdotool's getwindowgeometry adds the
+# frame's offset once more for a window that a window manager reparented
+# (openbox's (1, 20) becomes (2, 40)).
+client_geometry() {
+  local info
+  info=$(xwininfo -id "$1" 2>/dev/null) || return 1
+  X=$(sed -n 's/^ *Absolute upper-left X: *\(-\{0,1\}[0-9]*\)$/\1/p' <<<"$info")
+  Y=$(sed -n 's/^ *Absolute upper-left Y: *\(-\{0,1\}[0-9]*\)$/\1/p' <<<"$info")
+  WIDTH=$(sed -n 's/^ *Width: *\([0-9]*\)$/\1/p' <<<"$info")
+  HEIGHT=$(sed -n 's/^ *Height: *\([0-9]*\)$/\1/p' <<<"$info")
+  [ -n "$X" ] && [ -n "$Y" ] && [ -n "$WIDTH" ] && [ -n "$HEIGHT" ]
+}
+
+# bring_forward <window>: under a window manager the window is activated
+# (raised, given the keyboard focus), as an operator's first click on it
+# does; KVN's canvases take clicks only in the active window, and the
+# output window may hold the focus after the start. Without a window
+# manager nothing is done: there every window takes clicks as it is.
+bring_forward() {
+  [ -n "${window_manager_pid:-}" ] || return 0
+  local _
+  for _ in 1 2 3; do
+    xdotool windowactivate --sync "$1" 2>/dev/null &&
+      [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ] && return 0
+    sleep 1
+  done
+  fail "the window manager did not activate window $1"
+}
+
+# wait_until <seconds> <command> [<argument>...]: runs the command every
+# 0.2 s until it succeeds (true) or the seconds are over (false); for what a
+# loaded machine shows late.
+wait_until() {
+  local end=$((SECONDS + $1))
+  until "${@:2}"; do
+    [ $SECONDS -lt $end ] || return 1
+    sleep 0.2
+  done
+}
+
 # SIGTERM, then the checks of a normal close within $1 seconds.
 terminate_and_check() {
   kill -TERM "$pid"

@@ -67,9 +67,9 @@ outer_size() {
 }
 
 # find_live_editor_windows [<output WxH> <main WxH>]: the main and output
-# windows found; sets main_area, main_x, main_y and output_area (import's
-# crop geometry: the windows' own areas, inside any window manager's
-# frame). With sizes, waits (at most 20 s) until the windows have them
+# windows found; sets main_window, main_area, main_x, main_y and
+# output_area (import's crop geometry: the windows' own areas, inside any
+# window manager's frame). With sizes, waits (at most 20 s) until the windows have them
 # (with their frames, as the settings give them): they show before they
 # take their configured sizes, and a geometry read too early crops the
 # display beside the output window.
@@ -77,13 +77,14 @@ find_live_editor_windows() {
   local frame output main_outer output_outer X Y WIDTH HEIGHT SCREEN WINDOW
   frame=$(find_window " - 64 Bit" 30)
   [ -n "$frame" ] || fail "no main window"
+  main_window=$frame
   output=$(find_window "Output Window" 30)
   [ -n "$output" ] || fail "no output window"
   for _ in $(seq 1 100); do
-    eval "$(xdotool getwindowgeometry --shell "$frame")"
+    client_geometry "$frame" || fail "cannot read the main window's geometry"
     main_area="${WIDTH}x${HEIGHT}+${X}+${Y}" main_x=$X main_y=$Y
     main_outer=$(outer_size "$frame" "$WIDTH" "$HEIGHT")
-    eval "$(xdotool getwindowgeometry --shell "$output")"
+    client_geometry "$output" || fail "cannot read the output window's geometry"
     output_area="${WIDTH}x${HEIGHT}+${X}+${Y}"
     output_outer=$(outer_size "$output" "$WIDTH" "$HEIGHT")
     [ $# -lt 2 ] && return 0

@@ -280,15 +280,15 @@ add_test(NAME KvnKeystone.PivotAnimationStatesFollowTheAnimatorFromOutside
     ${PROJECT_SOURCE_DIR})
 set_tests_properties(KvnKeystone.PivotAnimationStatesFollowTheAnimatorFromOutside PROPERTIES TIMEOUT 240 RUN_SERIAL TRUE)
 
-# The Keystone tab driven with xdotool while a four-colour movie plays: the
-# Mapping View's wheel, Alt drag and double click change its view, and a
-# corner pivot dragged there moves that corner on the output window. It
-# drives the display's pointer and keyboard and reads the display: it runs
-# alone.
+# The Keystone tab driven with xdotool while a four-colour movie plays, on a
+# display of its own under openbox: the Mapping View's wheel, Alt drag and
+# double click change its view, and a corner pivot dragged there moves that
+# corner on the output window. It waits for each step as long as a loaded
+# machine needs; it runs alone.
 add_test(NAME KvnKeystoneTab.ViewGesturesAndACornerPivotDragFromOutside
   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/app/kvn_keystone_tab_outside_test.sh $<TARGET_FILE:KVN>
     ${PROJECT_SOURCE_DIR})
-set_tests_properties(KvnKeystoneTab.ViewGesturesAndACornerPivotDragFromOutside PROPERTIES TIMEOUT 240 RUN_SERIAL TRUE)
+set_tests_properties(KvnKeystoneTab.ViewGesturesAndACornerPivotDragFromOutside PROPERTIES TIMEOUT 600 RUN_SERIAL TRUE)
 
 # The side panel's pivot editor driven with xdotool while a four-colour movie
 # plays: a corner pivot clicked in the Mapping View, "Pivots" opened and "X
@@ -361,15 +361,15 @@ add_test(NAME KvnClipPanels.TransportRowAndSettingsPanelDriveTheOutputFromOutsid
     $<TARGET_FILE:kvn_xdnd_source>)
 set_tests_properties(KvnClipPanels.TransportRowAndSettingsPanelDriveTheOutputFromOutside PROPERTIES TIMEOUT 240 RUN_SERIAL TRUE)
 
-# The Tracks and Layers panels driven with xdotool: the cells, hover, the
-# fader, the layer view's drag, a card dropped on a free row and "Delete
-# layer", read back from the output window and the panels (OSC replies on
-# 127.0.0.1). It drives the display's pointer and keyboard and reads the
-# display: it runs alone.
+# The Tracks and Layers panels driven with xdotool on a display of its own
+# under openbox: the cells, hover, the fader, the layer view's drag, a card
+# dropped on a free row and "Delete layer", read back from the output
+# window and the panels (OSC replies on 127.0.0.1). It waits for each step
+# as long as a loaded machine needs; it runs alone.
 add_test(NAME KvnTracksLayersPanels.CellsViewAndLayerListDriveTheOutputFromOutside
   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/app/kvn_tracks_layers_outside_test.sh $<TARGET_FILE:KVN>
     $<TARGET_FILE:kvn_xdnd_source>)
-set_tests_properties(KvnTracksLayersPanels.CellsViewAndLayerListDriveTheOutputFromOutside PROPERTIES TIMEOUT 240 RUN_SERIAL TRUE)
+set_tests_properties(KvnTracksLayersPanels.CellsViewAndLayerListDriveTheOutputFromOutside PROPERTIES TIMEOUT 600 RUN_SERIAL TRUE)
 
 # The virtual camera from outside: KVN plays the demo's movie with its camera
 # on, and camfeed's raw frames read by ffmpeg give a frame of it, upright;
