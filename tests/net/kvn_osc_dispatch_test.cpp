@@ -112,7 +112,17 @@ TEST_F(OscDispatch, TheRoutingTable) {
         SCOPED_TRACE(row.path);
         calls.clear();
         log.clear();
-        deliver(row.path, row.arguments);
+        send_lo(row.path, row.arguments);
+        // What the row expects, waited for on a loaded machine; a row that
+        // expects nothing gets a short while to show that nothing comes.
+        const auto arrived = [&] {
+            return calls == row.calls && (!*row.logged || !log_lines_with(row.logged).empty());
+        };
+        if (row.calls.empty() && !*row.logged)
+            pump_for(60ms);
+        else
+            pump_until(arrived);
+        pump_for(20ms);
         EXPECT_EQ(calls, row.calls);
         if (*row.logged) {
             EXPECT_EQ(log_lines_with(row.logged).size(), 1u);
@@ -135,14 +145,17 @@ TEST_F(OscDispatch, TheRoutingTable) {
     // Unresolved addresses are only noted while the resolver is silent.
     config->set_bool("/osc/", "silent_resolver_error", true);
     log.clear();
-    deliver("/kvn/nothing/here", ints({1}));
+    send_lo("/kvn/nothing/here", ints({1}));
+    pump_until([&] { return log_count(wxLOG_Message, "could not resolve /kvn/nothing/here") > 0; });
     EXPECT_EQ(log_count(wxLOG_Error, "Error:could not resolve"), 0);
     EXPECT_EQ(log_count(wxLOG_Message, "could not resolve /kvn/nothing/here"), 1);
 
     // The dump names every dispatched message.
     config->set_bool("/osc/", "dump_received", true);
     log.clear();
-    deliver("/kvn/logger", strings({"dumped"}));
+    send_lo("/kvn/logger", strings({"dumped"}));
+    pump_until([&] { return !log_lines_with("OSC:").empty(); });
+    pump_for(20ms);
     const auto dumped = log_lines_with("OSC:");
     ASSERT_EQ(dumped.size(), 1u);
     EXPECT_NE(dumped[0].find("/kvn/logger"), std::string::npos) << dumped[0];
