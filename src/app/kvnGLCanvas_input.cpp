@@ -67,9 +67,11 @@ int imgui_button_of(const wxMouseEvent& event) {
 }
 
 // Every press (a double click presses again) and release reaches ImGui in
-// its own frame, however short the click.
+// its own frame, however short the click; a double click stays one for
+// ImGui however slow its frames.
 void record_imgui_button(const wxMouseEvent& event) {
-    if (event.ButtonDown() || event.ButtonDClick()) imgui_record_mouse_button(imgui_button_of(event), true);
+    if (event.ButtonDown()) imgui_record_mouse_button(imgui_button_of(event), true);
+    if (event.ButtonDClick()) imgui_record_mouse_double_click(imgui_button_of(event));
     if (event.ButtonUp()) imgui_record_mouse_button(imgui_button_of(event), false);
 }
 

@@ -12,8 +12,9 @@ class wxWindow;
 
 // Called by the ImGui context (imgui_init, the frame begin, imgui_shutdown).
 void imgui_wx_backend_init(wxWindow* main_canvas);
-void imgui_wx_backend_update_input(bool mouse_over_imgui);
+// The time first: a double click's input counts from this frame's time.
 void imgui_wx_backend_update_time();
+void imgui_wx_backend_update_input(bool mouse_over_imgui);
 void imgui_wx_backend_shutdown();
 
 // One wheel step of the main canvas (vertical +1 or -1; horizontal is
@@ -28,6 +29,10 @@ void imgui_record_key(int key_code, bool down);
 // 2 middle) the same way. A frame's button is held while the toolkit's
 // global state holds it or a press taken in that frame does.
 void imgui_record_mouse_button(int button, bool down);
+// Records the second press of a toolkit double click the same way: ImGui
+// sees a double click however long its frames took (the toolkit measures
+// the clicks by the display's own times).
+void imgui_record_mouse_double_click(int button);
 // Files dropped from another program: ImGui's pointer moves to the drop
 // point (main canvas client coordinates, y down; times the content scale)
 // until the next frame reads the toolkit's pointer again, and the window

@@ -53,6 +53,17 @@ bool mouse_kept_by_grace(t_imgui_wx_backend_data& data, const ImVec2& pointer) {
     return data.mouse_countdown > 0;
 }
 
+// ImGui pairs two clicks by its own frame times, which slow frames stretch
+// beyond its double-click time (each press and release takes a frame of its
+// own): a press the toolkit took as a double click counts its first click as
+// made in this frame. NewFrame adds this frame's DeltaTime (set before the
+// input) to ImGui's time before it pairs the clicks.
+void pair_toolkit_double_clicks(ImGuiIO& io, const kvn_imgui_input_queue::t_frame_changes& taken) {
+    for (std::size_t button = 0; button < taken.double_clicks.size(); ++button)
+        if (taken.double_clicks[button])
+            io.MouseClickedTime[button] = ImGui::GetTime() + static_cast<double>(io.DeltaTime);
+}
+
 // A rich text editor window takes the mouse away from ImGui while it exists.
 bool rich_text_editor_open() { return wxWindow::FindWindowByLabel(wxGetTranslation("Rich Text Editor")) != nullptr; }
 
@@ -69,6 +80,7 @@ void imgui_wx_backend_update_input(bool mouse_over_imgui) {
     io.MouseDown[0] = held_in_frame(input.left_down, taken.buttons[0]);
     io.MouseDown[1] = held_in_frame(input.right_down, taken.buttons[1]);
     io.MouseDown[2] = held_in_frame(input.middle_down, taken.buttons[2]);
+    pair_toolkit_double_clicks(io, taken);
 
     const ImVec2 pointer = pointer_in_imgui(*data, input);
     bool mouse_available = mouse_kept_by_grace(*data, pointer);
@@ -103,6 +115,11 @@ void imgui_record_key(int key_code, bool down) {
 void imgui_record_mouse_button(int button, bool down) {
     t_imgui_wx_backend_data* data = imgui_wx_backend_data();
     if (data) data->input_queue.add_button(button, down);
+}
+
+void imgui_record_mouse_double_click(int button) {
+    t_imgui_wx_backend_data* data = imgui_wx_backend_data();
+    if (data) data->input_queue.add_double_click(button);
 }
 
 void imgui_place_pointer_at(int client_x, int client_y) {

@@ -37,6 +37,18 @@ void kvn_imgui_input_queue::add_button(int button, bool down) {
     events_.push_back({event_kind::button, static_cast<unsigned int>(button), down});
 }
 
+void kvn_imgui_input_queue::add_double_click(int button) {
+    if (button < 0 || static_cast<std::size_t>(button) >= button_count) return;
+    const auto code = static_cast<unsigned int>(button);
+    for (auto event = events_.rbegin(); event != events_.rend(); ++event) {
+        if (event->kind != event_kind::button || event->code != code) continue;
+        if (!event->down) break;
+        event->double_click = true;
+        return;
+    }
+    events_.push_back({event_kind::button, code, true, true});
+}
+
 void kvn_imgui_input_queue::add_character(unsigned int code_unit) {
     events_.push_back({event_kind::character, code_unit, true});
 }
@@ -59,6 +71,7 @@ kvn_imgui_input_queue::t_frame_changes kvn_imgui_input_queue::take_frame(ImGuiIO
             std::optional<bool>& button = changes.buttons[event.code];
             if (button) break;
             button = event.down;
+            changes.double_clicks[event.code] = event.double_click;
         } else {
             if (editing_key_changed) break;
             queue_give_character(event.code);

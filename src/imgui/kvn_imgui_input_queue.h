@@ -6,7 +6,8 @@
 // changed in it; that event and all after it wait for the next frame.
 // Characters and the keys that edit text (every key of ImGui's key table
 // but its letters) do not share a frame either, so a Backspace between two
-// characters acts between them.
+// characters acts between them. A press the toolkit took as the second of
+// a double click is marked so; the frame that takes it says so.
 //
 // GUI thread only.
 #pragma once
@@ -23,10 +24,12 @@ public:
     static constexpr std::size_t button_count = 5;
 
     // What the events one frame took did to the buttons and the Enter key:
-    // the state the last of them left, none when no event changed it.
+    // the state the last of them left, none when no event changed it; and
+    // the buttons whose press taken was a double click's.
     struct t_frame_changes {
         std::array<std::optional<bool>, button_count> buttons;
         std::optional<bool> enter;
+        std::array<bool, button_count> double_clicks{};
     };
 
     // key_code: an index of ImGui's key state (0 .. 511); others are
@@ -34,6 +37,11 @@ public:
     void add_key(int key_code, bool down);
     // button: ImGui's index (0 left, 1 right, 2 middle); others are dropped.
     void add_button(int button, bool down);
+    // The toolkit's double click of the button (same indices): the press
+    // of the button that still waits, when the last event of the button is
+    // one (the toolkit may send the second press before its double click),
+    // is marked; otherwise a marked press is added.
+    void add_double_click(int button);
     // One UTF-16 code unit.
     void add_character(unsigned int code_unit);
 
@@ -49,6 +57,7 @@ private:
         event_kind kind;
         unsigned int code;
         bool down;
+        bool double_click = false;
     };
 
     std::deque<t_event> events_;

@@ -188,6 +188,48 @@ TEST_F(ImGuiShortInput, AClickShorterThanAFrameClicksAButtonOnceAndTwoClicksTwic
     EXPECT_EQ(clicks, 3);
 }
 
+// Each press and release takes a frame of its own, so the two presses of a
+// double click lie two frames (400 ms) apart for ImGui, beyond its 300 ms:
+// the toolkit's word, from the display's own times, decides.
+TEST_F(ImGuiShortInput, AToolkitDoubleClickIsImGuisDoubleClickHoweverSlowTheFrames) {
+    int double_clicks = 0;
+    const auto draw = [&] {
+        if (ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left)) ++double_clicks;
+    };
+    point_at(50, 30);
+    frames(2, draw);
+    imgui_record_mouse_button(0, true);
+    imgui_record_mouse_button(0, false);
+    imgui_record_mouse_double_click(0);
+    imgui_record_mouse_button(0, false);
+    frames(6, draw);
+    EXPECT_EQ(double_clicks, 1);
+
+    // The toolkit may send the second press as a press before its double
+    // click: still one double click, and no click more.
+    imgui_record_mouse_button(0, true);
+    imgui_record_mouse_button(0, false);
+    imgui_record_mouse_button(0, true);
+    imgui_record_mouse_double_click(0);
+    imgui_record_mouse_button(0, false);
+    int clicks_before = 0;
+    const auto count_clicks = [&] {
+        if (ImGui::IsMouseClicked(ImGuiMouseButton_Left)) ++clicks_before;
+        draw();
+    };
+    frames(6, count_clicks);
+    EXPECT_EQ(double_clicks, 2);
+    EXPECT_EQ(clicks_before, 2) << "the double click's second press is one click";
+
+    // Two clicks the toolkit did not pair stay two clicks.
+    for (int i = 0; i < 2; ++i) {
+        imgui_record_mouse_button(0, true);
+        imgui_record_mouse_button(0, false);
+    }
+    frames(6, draw);
+    EXPECT_EQ(double_clicks, 2);
+}
+
 TEST_F(ImGuiBackend, WheelStepsOfOneFrameAddUpAndFollowTheReverseSetting) {
     struct wheel_case {
         bool reversed;
