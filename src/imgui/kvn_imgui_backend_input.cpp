@@ -77,12 +77,15 @@ void imgui_wx_backend_update_input(bool mouse_over_imgui) {
     const bool button_was_down = any_mouse_button_down(io);
     const t_imgui_toolkit_input input = imgui_read_toolkit_input();
     const kvn_imgui_input_queue::t_frame_changes taken = data->input_queue.take_frame(io);
+    // The pointer and modifiers: the button event's this frame took, else
+    // the global ones.
+    const t_imgui_toolkit_input& seen = taken.at_button ? *taken.at_button : input;
     io.MouseDown[0] = held_in_frame(input.left_down, taken.buttons[0]);
     io.MouseDown[1] = held_in_frame(input.right_down, taken.buttons[1]);
     io.MouseDown[2] = held_in_frame(input.middle_down, taken.buttons[2]);
     pair_toolkit_double_clicks(io, taken);
 
-    const ImVec2 pointer = pointer_in_imgui(*data, input);
+    const ImVec2 pointer = pointer_in_imgui(*data, seen);
     bool mouse_available = mouse_kept_by_grace(*data, pointer);
     if (mouse_over_imgui) mouse_available = true;
     if (kvn_shell::is_file_drag_over() && button_was_down) mouse_available = true;
@@ -92,9 +95,9 @@ void imgui_wx_backend_update_input(bool mouse_over_imgui) {
     else
         io.MousePos = ImVec2(-FLT_MAX, -FLT_MAX);
 
-    io.KeyShift = input.shift_down;
-    io.KeyAlt = input.alt_down;
-    io.KeyCtrl = input.control_down;
+    io.KeyShift = seen.shift_down;
+    io.KeyAlt = seen.alt_down;
+    io.KeyCtrl = seen.control_down;
     io.KeysDown[enter_key_code] = held_in_frame(input.enter_down, taken.enter);
 
     io.MouseWheel = data->wheel_accumulator;
@@ -112,14 +115,14 @@ void imgui_record_key(int key_code, bool down) {
     if (data) data->input_queue.add_key(key_code, down);
 }
 
-void imgui_record_mouse_button(int button, bool down) {
+void imgui_record_mouse_button(int button, bool down, const std::optional<t_imgui_toolkit_input>& at) {
     t_imgui_wx_backend_data* data = imgui_wx_backend_data();
-    if (data) data->input_queue.add_button(button, down);
+    if (data) data->input_queue.add_button(button, down, at);
 }
 
-void imgui_record_mouse_double_click(int button) {
+void imgui_record_mouse_double_click(int button, const std::optional<t_imgui_toolkit_input>& at) {
     t_imgui_wx_backend_data* data = imgui_wx_backend_data();
-    if (data) data->input_queue.add_double_click(button);
+    if (data) data->input_queue.add_double_click(button, at);
 }
 
 void imgui_place_pointer_at(int client_x, int client_y) {

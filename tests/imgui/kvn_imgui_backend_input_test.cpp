@@ -188,6 +188,39 @@ TEST_F(ImGuiShortInput, AClickShorterThanAFrameClicksAButtonOnceAndTwoClicksTwic
     EXPECT_EQ(clicks, 3);
 }
 
+// A Ctrl+click made and left before a slow frame takes it: the frame sees
+// the pointer and Control as the click had them, not where the pointer
+// went since.
+TEST_F(ImGuiShortInput, AClickTakenLateActsWhereAndAsItWasMade) {
+    int plain_clicks_a = 0, control_clicks_a = 0, clicks_b = 0;
+    const auto draw = [&] {
+        ImGui::SetNextWindowPos(ImVec2(0, 0));
+        ImGui::SetNextWindowSize(ImVec2(300, 200));
+        ImGui::Begin("two buttons", nullptr, ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoTitleBar);
+        ImGui::SetCursorPos(ImVec2(10, 10));
+        if (ImGui::Button("a", ImVec2(100, 40))) ++(ImGui::GetIO().KeyCtrl ? control_clicks_a : plain_clicks_a);
+        ImGui::SetCursorPos(ImVec2(10, 110));
+        if (ImGui::Button("b", ImVec2(100, 40))) ++clicks_b;
+        ImGui::End();
+    };
+    point_at(50, 30);
+    frames(2, draw);
+    const wxPoint on_a = canvas_->ClientToScreen(wxPoint(50, 30));
+    t_imgui_toolkit_input at;
+    at.pointer_x = on_a.x;
+    at.pointer_y = on_a.y;
+    at.control_down = true;
+    imgui_record_mouse_button(0, true, at);
+    imgui_record_mouse_button(0, false, at);
+    point_at(50, 130);  // over b, Control let go, before the frames
+    frames(4, draw);
+    EXPECT_EQ(control_clicks_a, 1);
+    EXPECT_EQ(plain_clicks_a, 0);
+    EXPECT_EQ(clicks_b, 0);
+    EXPECT_FALSE(ImGui::GetIO().KeyCtrl) << "later frames see the global state";
+    EXPECT_EQ(ImGui::GetIO().MousePos.y, 130.0f);
+}
+
 // Each press and release takes a frame of its own, so the two presses of a
 // double click lie two frames (400 ms) apart for ImGui, beyond its 300 ms:
 // the toolkit's word, from the display's own times, decides.
