@@ -100,6 +100,30 @@ find_window() {
   done
 }
 
+# window_geometry <window>: the window's place on the display and its size,
+# in X, Y, WIDTH and HEIGHT (xwininfo's absolute place). Under a window
+# manager's frame too: xdotool getwindowgeometry counts the offset of a
+# framed window inside its frame twice. Status 1 when the window is gone.
+window_geometry() {
+  local info
+  info=$(xwininfo -id "$1" 2>/dev/null) || return 1
+  X=$(sed -n 's/^ *Absolute upper-left X: *\(-\?[0-9]*\)$/\1/p' <<<"$info")
+  Y=$(sed -n 's/^ *Absolute upper-left Y: *\(-\?[0-9]*\)$/\1/p' <<<"$info")
+  WIDTH=$(sed -n 's/^ *Width: *\([0-9]*\)$/\1/p' <<<"$info")
+  HEIGHT=$(sed -n 's/^ *Height: *\([0-9]*\)$/\1/p' <<<"$info")
+  [ -n "$X" ] && [ -n "$Y" ] && [ -n "$WIDTH" ] && [ -n "$HEIGHT" ]
+}
+
+# bring_forward <window>: under a window manager (start_display_with_window_manager),
+# the window activated and given the keyboard focus, as an operator's first
+# step is: another window of KVN (the output window) may hold the focus, and
+# the main canvas takes clicks only once its window is active. Nothing
+# without a window manager, where the pointer gives the focus.
+bring_forward() {
+  [ -n "${window_manager_pid:-}" ] || return 0
+  xdotool windowactivate --sync "$1" || fail "the window manager did not activate the window $1"
+}
+
 # SIGTERM, then the checks of a normal close within $1 seconds.
 terminate_and_check() {
   kill -TERM "$pid"

@@ -22,13 +22,8 @@ start_kvn
 wait_for_osc "$port"
 frame=$(find_window " - 64 Bit" 30)
 [ -n "$frame" ] || fail "no main window"
-# Under a window manager the output window may hold the focus, and the main
-# canvas takes clicks only once its window is active: the operator's first
-# step is to bring the main window forward.
-if [ -n "${window_manager_pid:-}" ]; then
-  xdotool windowactivate --sync "$frame" || fail "the window manager did not activate the main window"
-fi
-eval "$(xdotool getwindowgeometry --shell "$frame")"
+bring_forward "$frame"
+window_geometry "$frame" || fail "the main window went"
 main_x=$X main_y=$Y main_area="${WIDTH}x${HEIGHT}+${X}+${Y}"
 
 # read_main <name>: the main window as the display shows it, raw RGB in
