@@ -72,10 +72,19 @@ int imgui_button_of(const wxMouseEvent& event) {
 }
 
 // Every press (a double click presses again) and release reaches ImGui in
-// its own frame, however short the click.
-void record_imgui_button(const wxMouseEvent& event) {
-    if (event.ButtonDown() || event.ButtonDClick()) imgui_record_mouse_button(imgui_button_of(event), true);
-    if (event.ButtonUp()) imgui_record_mouse_button(imgui_button_of(event), false);
+// its own frame, however short the click, with the pointer and modifiers it
+// came with; a double click stays one for ImGui however slow its frames.
+void record_imgui_button(const wxWindow& canvas, const wxMouseEvent& event) {
+    t_imgui_toolkit_input at;
+    const wxPoint pointer = canvas.ClientToScreen(event.GetPosition());
+    at.pointer_x = pointer.x;
+    at.pointer_y = pointer.y;
+    at.shift_down = event.ShiftDown();
+    at.alt_down = event.AltDown();
+    at.control_down = event.ControlDown();
+    if (event.ButtonDown()) imgui_record_mouse_button(imgui_button_of(event), true, at);
+    if (event.ButtonDClick()) imgui_record_mouse_double_click(imgui_button_of(event), at);
+    if (event.ButtonUp()) imgui_record_mouse_button(imgui_button_of(event), false, at);
 }
 
 void run_clipboard_command(wxWindow* parent, void (kvnFrame::*command)(wxCommandEvent&)) {
@@ -129,7 +138,7 @@ void kvnGLCanvas::OnMouse(wxMouseEvent& event) {
         return;
     }
     take_focus_on_press(event);
-    record_imgui_button(event);
+    record_imgui_button(*this, event);
     if (HasCapture() && !keeps_capture(event)) {
         ReleaseMouse();
         event.Skip();

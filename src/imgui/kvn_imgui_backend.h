@@ -7,13 +7,17 @@
 //
 // GUI thread only.
 #pragma once
+#include <optional>
+
+#include "imgui/kvn_imgui_toolkit_input.h"
 
 class wxWindow;
 
 // Called by the ImGui context (imgui_init, the frame begin, imgui_shutdown).
 void imgui_wx_backend_init(wxWindow* main_canvas);
-void imgui_wx_backend_update_input(bool mouse_over_imgui);
+// The time first: a double click's input counts from this frame's time.
 void imgui_wx_backend_update_time();
+void imgui_wx_backend_update_input(bool mouse_over_imgui);
 void imgui_wx_backend_shutdown();
 
 // One wheel step of the main canvas (vertical +1 or -1; horizontal is
@@ -26,8 +30,14 @@ void imgui_add_mouse_wheel(float horizontal, float vertical);
 void imgui_record_key(int key_code, bool down);
 // Records a press or release of an ImGui mouse button (0 left, 1 right,
 // 2 middle) the same way. A frame's button is held while the toolkit's
-// global state holds it or a press taken in that frame does.
-void imgui_record_mouse_button(int button, bool down);
+// global state holds it or a press taken in that frame does. With the
+// pointer and modifiers of the event (at), the frame that takes it sees
+// them in place of the global ones.
+void imgui_record_mouse_button(int button, bool down, const std::optional<t_imgui_toolkit_input>& at = std::nullopt);
+// Records the second press of a toolkit double click the same way: ImGui
+// sees a double click however long its frames took (the toolkit measures
+// the clicks by the display's own times).
+void imgui_record_mouse_double_click(int button, const std::optional<t_imgui_toolkit_input>& at = std::nullopt);
 // Files dropped from another program: ImGui's pointer moves to the drop
 // point (main canvas client coordinates, y down; times the content scale)
 // until the next frame reads the toolkit's pointer again, and the window

@@ -53,6 +53,17 @@ bool mouse_kept_by_grace(t_imgui_wx_backend_data& data, const ImVec2& pointer) {
     return data.mouse_countdown > 0;
 }
 
+// ImGui pairs two clicks by its own frame times, which slow frames stretch
+// beyond its double-click time (each press and release takes a frame of its
+// own): a press the toolkit took as a double click counts its first click as
+// made in this frame. NewFrame adds this frame's DeltaTime (set before the
+// input) to ImGui's time before it pairs the clicks.
+void pair_toolkit_double_clicks(ImGuiIO& io, const kvn_imgui_input_queue::t_frame_changes& taken) {
+    for (std::size_t button = 0; button < taken.double_clicks.size(); ++button)
+        if (taken.double_clicks[button])
+            io.MouseClickedTime[button] = ImGui::GetTime() + static_cast<double>(io.DeltaTime);
+}
+
 // A rich text editor window takes the mouse away from ImGui while it exists.
 bool rich_text_editor_open() { return wxWindow::FindWindowByLabel(wxGetTranslation("Rich Text Editor")) != nullptr; }
 
@@ -66,7 +77,11 @@ void imgui_wx_backend_update_input(bool mouse_over_imgui) {
     const bool button_was_down = any_mouse_button_down(io);
     const t_imgui_toolkit_input input = imgui_read_toolkit_input();
 
-    const ImVec2 pointer = pointer_in_imgui(*data, input);
+    // A click acts where and with the modifiers it was made, however late a
+    // slow frame takes it: the pointer is the first waiting button event's,
+    // else the global one.
+    const std::optional<t_imgui_toolkit_input> press_at = data->input_queue.first_button_at();
+    const ImVec2 pointer = pointer_in_imgui(*data, press_at ? *press_at : input);
     bool mouse_available = mouse_kept_by_grace(*data, pointer);
     if (mouse_over_imgui) mouse_available = true;
     if (kvn_shell::is_file_drag_over() && button_was_down) mouse_available = true;
@@ -86,12 +101,22 @@ void imgui_wx_backend_update_input(bool mouse_over_imgui) {
         io.MouseDown[0] = held_in_frame(input.left_down, taken.buttons[0]);
         io.MouseDown[1] = held_in_frame(input.right_down, taken.buttons[1]);
         io.MouseDown[2] = held_in_frame(input.middle_down, taken.buttons[2]);
+        pair_toolkit_double_clicks(io, taken);
     }
     io.MousePos = seen;
 
-    io.KeyShift = input.shift_down;
-    io.KeyAlt = input.alt_down;
-    io.KeyCtrl = taken.control.value_or(input.control_down);
+    // The modifiers of the button event this frame took; else the queued
+    // Control events' state (a quick Ctrl+A is over before the frame reads
+    // the keyboard), else the keyboard's own.
+    if (taken.at_button) {
+        io.KeyShift = taken.at_button->shift_down;
+        io.KeyAlt = taken.at_button->alt_down;
+        io.KeyCtrl = taken.at_button->control_down;
+    } else {
+        io.KeyShift = input.shift_down;
+        io.KeyAlt = input.alt_down;
+        io.KeyCtrl = taken.control.value_or(input.control_down);
+    }
     io.KeysDown[enter_key_code] = held_in_frame(input.enter_down, taken.enter);
 
     io.MouseWheel = data->wheel_accumulator;
@@ -109,9 +134,14 @@ void imgui_record_key(int key_code, bool down) {
     if (data) data->input_queue.add_key(key_code, down);
 }
 
-void imgui_record_mouse_button(int button, bool down) {
+void imgui_record_mouse_button(int button, bool down, const std::optional<t_imgui_toolkit_input>& at) {
     t_imgui_wx_backend_data* data = imgui_wx_backend_data();
-    if (data) data->input_queue.add_button(button, down);
+    if (data) data->input_queue.add_button(button, down, at);
+}
+
+void imgui_record_mouse_double_click(int button, const std::optional<t_imgui_toolkit_input>& at) {
+    t_imgui_wx_backend_data* data = imgui_wx_backend_data();
+    if (data) data->input_queue.add_double_click(button, at);
 }
 
 void imgui_place_pointer_at(int client_x, int client_y) {

@@ -80,12 +80,12 @@ bool ImGui_ImplKVN_NewFrame(bool mouse_over_imgui) {
     io.DisplaySize =
         ImVec2(static_cast<float>(kvn_shell::canvas_width()), static_cast<float>(kvn_shell::canvas_height()));
     io.DisplayFramebufferScale = ImVec2(1.0f, 1.0f);
+    imgui_wx_backend_update_time();
     imgui_wx_backend_update_input(mouse_over_imgui);
     if (!imgui_font_texture_exists()) {
         make_main_canvas_current();
         imgui_create_font_texture();
     }
-    imgui_wx_backend_update_time();
     ImGui::NewFrame();
     return true;
 }

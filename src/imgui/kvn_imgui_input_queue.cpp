@@ -29,22 +29,40 @@ void queue_give_character(unsigned int code_unit) {
 
 void kvn_imgui_input_queue::add_key(int key_code, bool down) {
     if (key_code < 0 || key_code >= key_slots) return;
-    events_.push_back({event_kind::key, static_cast<unsigned int>(key_code), down});
+    events_.push_back({event_kind::key, static_cast<unsigned int>(key_code), down, false, std::nullopt});
 }
 
-void kvn_imgui_input_queue::add_button(int button, bool down) {
+void kvn_imgui_input_queue::add_button(int button, bool down, const std::optional<t_imgui_toolkit_input>& at) {
     if (button < 0 || static_cast<std::size_t>(button) >= button_count) return;
-    events_.push_back({event_kind::button, static_cast<unsigned int>(button), down});
+    events_.push_back({event_kind::button, static_cast<unsigned int>(button), down, false, at});
+}
+
+void kvn_imgui_input_queue::add_double_click(int button, const std::optional<t_imgui_toolkit_input>& at) {
+    if (button < 0 || static_cast<std::size_t>(button) >= button_count) return;
+    const auto code = static_cast<unsigned int>(button);
+    for (auto event = events_.rbegin(); event != events_.rend(); ++event) {
+        if (event->kind != event_kind::button || event->code != code) continue;
+        if (!event->down) break;
+        event->double_click = true;
+        return;
+    }
+    events_.push_back({event_kind::button, code, true, true, at});
 }
 
 void kvn_imgui_input_queue::add_character(unsigned int code_unit) {
-    events_.push_back({event_kind::character, code_unit, true});
+    events_.push_back({event_kind::character, code_unit, true, false, std::nullopt});
 }
 
 bool kvn_imgui_input_queue::has_button_press() const {
     for (const t_event& event : events_)
         if (event.kind == event_kind::button && event.down) return true;
     return false;
+}
+
+std::optional<t_imgui_toolkit_input> kvn_imgui_input_queue::first_button_at() const {
+    for (const t_event& event : events_)
+        if (event.kind == event_kind::button) return event.at;
+    return std::nullopt;
 }
 
 kvn_imgui_input_queue::t_frame_changes kvn_imgui_input_queue::take_frame(ImGuiIO& io, bool take_buttons) {
@@ -71,6 +89,8 @@ kvn_imgui_input_queue::t_frame_changes kvn_imgui_input_queue::take_frame(ImGuiIO
             std::optional<bool>& button = changes.buttons[event.code];
             if (button) break;
             button = event.down;
+            changes.double_clicks[event.code] = event.double_click;
+            if (event.at) changes.at_button = event.at;
         } else {
             if (editing_key_changed) break;
             queue_give_character(event.code);

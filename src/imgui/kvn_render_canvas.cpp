@@ -71,8 +71,10 @@ void kvn_render_canvas::zoom_with_wheel(float wheel) {
     const ImVec2 mouse = ImGui::GetIO().MousePos;
     const float mx = mouse.x - origin_x;
     const float my = mouse.y - origin_y;
-    float new_x = wheel > 0.0f ? zoom_x * zoom_step : zoom_x / zoom_step;
-    float new_y = wheel > 0.0f ? zoom_y * zoom_step : zoom_y / zoom_step;
+    // Each notch zooms by one step, also when a slow frame gathered several.
+    const float factor = std::pow(zoom_step, std::max(std::round(std::abs(wheel)), 1.0f));
+    float new_x = wheel > 0.0f ? zoom_x * factor : zoom_x / factor;
+    float new_y = wheel > 0.0f ? zoom_y * factor : zoom_y / factor;
     if (new_x > max_zoom) new_x = new_y = max_zoom;
     const float lowest = min_zoom();
     if (new_x < lowest) new_x = new_y = lowest;

@@ -1,9 +1,10 @@
 // kvn_render_canvas: a two-dimensional canvas with a grid inside an ImGui
-// window, which the Live Editor places its clips on. The wheel zooms about
-// the pointer, a left drag pans, a right drag keeps panning (the farther
-// from the press, the faster), a double click toggles zoom 1 and 0.5 about
-// the clicked point, and programmatic moves ease over ten frames. The
-// visible part stays inside a square world of +-1200 canvas units.
+// window, which the Live Editor places its clips on. Each wheel notch zooms
+// by a step about the pointer (also the notches one frame gathers), a left
+// drag pans, a right drag keeps panning (the farther from the press, the
+// faster), a double click toggles zoom 1 and 0.5 about the clicked point,
+// and programmatic moves ease over ten frames. The visible part stays
+// inside a square world of +-1200 canvas units.
 //
 // A canvas point (cx, cy) lies at (origin + offset + c * zoom) on the
 // screen (ImGui screen pixels, y down).

@@ -40,6 +40,11 @@ read -r screen_width screen_height <<<"$(xdotool getdisplaygeometry 2>/dev/null)
 # The card's header and the rows of its transport row and panel: ImGui's
 # frame height with the program's 18 px font and no vertical frame padding.
 header=18
+# How long each step waits for what it expects to show: on a loaded machine
+# KVN's frames come seconds apart.
+patience=60
+# The Live Editor's reader of cards and menus.
+card_pixels="python3 $(dirname "$0")/kvn_live_editor_pixels.py"
 
 # make_movie <file> <video source> [sound]: 8 s of 320 x 240 at 25 fps,
 # with a mono tone when asked, written beside the file and moved over it
@@ -124,29 +129,31 @@ over_a_second() {
   read_output second
   $pixels distance "$home/first.png" "$home/second.png"
 }
-# expect_frozen / expect_playing <what>: the output window turns so within
-# three tries (a slow frame may take the click late).
+# expect_frozen / expect_playing <what>: the output window turns so (a
+# slow frame may take the click late, and a loaded machine draw its frames
+# seconds apart): pairs of reads 1 s apart until one shows it, within the
+# patience.
 expect_frozen() {
-  local d
-  for _ in 1 2 3; do
+  local d end=$((SECONDS + patience))
+  while :; do
     d=$(over_a_second)
-    if python3 -c "import sys; sys.exit(not $d <= $frozen_most)"; then
+    if awk "BEGIN { exit !($d <= $frozen_most) }"; then
       echo "$test_name: $1: the output window is frozen (difference $d over 1 s)"
       return 0
     fi
+    [ $SECONDS -lt $end ] || fail "$1: the output window still moves (difference $d over 1 s)"
   done
-  fail "$1: the output window still moves (difference $d over 1 s)"
 }
 expect_playing() {
-  local d
-  for _ in 1 2 3; do
+  local d end=$((SECONDS + patience))
+  while :; do
     d=$(over_a_second)
-    if python3 -c "import sys; sys.exit(not $d >= $playing_least)"; then
+    if awk "BEGIN { exit !($d >= $playing_least) }"; then
       echo "$test_name: $1: the output window plays (difference $d over 1 s)"
       return 0
     fi
+    [ $SECONDS -lt $end ] || fail "$1: the output window does not move (difference $d over 1 s)"
   done
-  fail "$1: the output window does not move (difference $d over 1 s)"
 }
 # output_colour_is <blue|green|red>: the middle of the output window is it.
 output_colour_is() {
@@ -173,7 +180,8 @@ osc_routing() {
   local address=/kvn/track/1/layer/1/clip/channel/$1 before line
   before=$(grep -c "^/kvn/reply $address " "$replies")
   oscsend 127.0.0.1 "$in_port" "$address" s info || fail "oscsend to $address failed"
-  for _ in $(seq 1 50); do
+  local end=$((SECONDS + patience))
+  while [ $SECONDS -lt $end ]; do
     # The reply is read only once it has come: read before the count, the
     # last line could still be the reply before.
     if [ "$(grep -c "^/kvn/reply $address " "$replies")" -gt "$before" ]; then
@@ -189,14 +197,18 @@ osc_routing() {
 # dialog's location field (Ctrl+L), then Return.
 open_with_dialog() {
   click "${open_button[@]}"
-  local dialog=
-  for _ in $(seq 1 100); do
+  local dialog= end=$((SECONDS + patience))
+  while [ $SECONDS -lt $end ]; do
     dialog=$(xdotool search --onlyvisible --pid "$pid" --name "^Open Media" 2>/dev/null | head -1)
     [ -n "$dialog" ] && break
     sleep 0.1
   done
   [ -n "$dialog" ] || fail "\"Open \" opened no file dialog"
-  eval "$(xdotool getwindowgeometry --shell "$dialog")"
+  # The keys go to the dialog only once the window manager gave it the
+  # focus, which a loaded machine does late.
+  bring_forward "$dialog"
+  local X Y WIDTH HEIGHT
+  client_geometry "$dialog" || fail "the file dialog went"
   xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2))
   sleep 0.5
   xdotool key ctrl+l
@@ -204,9 +216,8 @@ open_with_dialog() {
   xdotool type --delay 20 "$1"
   sleep 0.5
   xdotool key Return
-  # The dialog's window may outlive the dialog unmapped: what the output
-  # window shows tells whether the file opened.
-  sleep 1
+  # The dialog's window may outlive the dialog: what the output window
+  # shows tells whether the file opened (each caller waits for it).
 }
 # wire_pixels <output>: the pixels of the routing's wire just left of that
 # output's button.
@@ -221,7 +232,19 @@ wire_pixels() {
 # top left corner lands at the drop point.
 card_x=300 card_y=200
 drop_from_source "$source_program" "$movie" "$card_x" "$card_y"
-sleep 1
+# until_card <seconds> <command> [arguments]: true as soon as the Live
+# Editor's reader answers yes on a fresh read of the main window; its last
+# answer is in $seen.
+until_card() {
+  local end=$((SECONDS + $1))
+  while :; do
+    read_main card
+    seen=$($card_pixels "$2" "$home/card.png" "$main_x" "$main_y" "${@:3}") && return 0
+    [ $SECONDS -lt $end ] || return 1
+    sleep 0.2
+  done
+}
+until_card "$patience" grey "$card_x" "$card_y" 1 || fail "no card of the dropped movie at ($card_x, $card_y): $seen"
 
 # The card's controls, from its top left corner: "+" in the header, the
 # panel's arrow right of it; in the transport row the play button, the
@@ -242,10 +265,10 @@ output_2=($((card_x + 512)) $((card_y + 83)))
 
 # "+" plays the movie on the output window.
 click "${plus[@]}"
-end=$((SECONDS + 15))
+end=$((SECONDS + patience))
 while :; do
   read -r _ d _ _ < <(match_output 200)
-  python3 -c "import sys; sys.exit(not $d <= $same_frame)" && break
+  awk "BEGIN { exit !($d <= $same_frame) }" && break
   [ $SECONDS -lt $end ] || fail "\"+\" did not show the movie on the output window (difference $d from its closest frame)"
   sleep 0.2
 done
@@ -269,41 +292,45 @@ xdotool key --repeat 12 --delay 80 BackSpace
 xdotool type 0
 sleep 0.3
 xdotool key Return
-sleep 0.3
 expect_frozen "speed 0 typed"
 
 # (c) Paused at about 3 s (frames 60 to 75): played from where it stands
 # for as long as it takes, then paused; "Copy to Key Out" from the range
 # bar's menu; played again, each frame shown for 6 s is one of the first
 # 3.1 s.
-paused=
-for attempt in 1 2 3 4 5; do
+# A loaded machine takes the clicks late by varying times: it tries again
+# from where the movie stands, each pause awaited, within three times the
+# patience.
+paused= end=$((SECONDS + 3 * patience))
+while :; do
   read -r at d _ _ < <(match_output 200)
-  python3 -c "import sys; sys.exit(not $d <= $same_frame)" || fail "the paused window shows no frame of the movie (difference $d)"
+  awk "BEGIN { exit !($d <= $same_frame) }" || fail "the paused window shows no frame of the movie (difference $d)"
   if [ "$at" -ge 60 ] && [ "$at" -le 75 ]; then paused=$at; break; fi
-  [ "$attempt" -lt 5 ] || break
-  wait_s=$(python3 -c "print(((68 - $at) % 200) / 25.0)")
+  [ $SECONDS -lt $end ] || break
+  wait_s=$(awk "BEGIN { print ((68 - $at) % 200 + 200) % 200 / 25.0 }")
   xdotool mousemove "${play_button[@]}"
   sleep 0.3
   xdotool click 1
   sleep "$wait_s"
   xdotool click 1
-  sleep 0.5
+  expect_frozen "paused again on the way to 3 s"
 done
 [ -n "$paused" ] || fail "the movie could not be paused at about 3 s (it stands at frame $at)"
-echo "$test_name: paused at frame $paused ($(python3 -c "print($paused * 0.04)") s)"
+echo "$test_name: paused at frame $paused ($(awk "BEGIN { print $paused * 0.04 }") s)"
+# The menu opens where the pointer is when a frame takes the right click:
+# the pointer stays until it shows.
 click "${range_bar[@]}" 3
-sleep 0.7
+until_card "$patience" menu "${range_bar[@]}" || fail "the range bar's right click opened no menu: $seen"
 click $((range_bar[0] + 50)) $((range_bar[1] + 40))
 click "${play_button[@]}"
 shown=" "
 # For 6 s, and on a loaded machine, where a read takes longer, for at least
-# five reads (at most 20 s).
-end=$((SECONDS + 6)) last=$((SECONDS + 20)) reads=0
+# five reads (at most the patience).
+end=$((SECONDS + 6)) last=$((SECONDS + patience)) reads=0
 while { [ $SECONDS -lt $end ] || [ $reads -lt 5 ]; } && [ $SECONDS -lt $last ]; do
   reads=$((reads + 1))
   read -r best d at e < <(match_output 78)
-  python3 -c "import sys; sys.exit(not $e <= $same_frame)" ||
+  awk "BEGIN { exit !($e <= $same_frame) }" ||
     fail "after \"Copy to Key Out\" at frame $paused the output window shows no frame of the first 3.1 s" \
       "(closest of those: $at, difference $e; closest of all: $best, difference $d)"
   [[ $shown == *" $at "* ]] || shown="$shown$at "
@@ -318,7 +345,7 @@ echo "$test_name: \"Copy to Key Out\" at frame $paused: in $reads reads the fram
 click "${arrow[@]}"
 click "${media_tab[@]}"
 open_with_dialog "$picture"
-until_colour 15 green || fail "\"Open \" did not show the picture: the output window is $seen"
+until_colour "$patience" green || fail "\"Open \" did not show the picture: the output window is $seen"
 echo "$test_name: \"Open \": the output window shows the picture ($seen)"
 
 # (e) ffmpeg rewrites the picture in blue; "Reload media" (still pictures
@@ -327,12 +354,12 @@ make_picture "$picture" 0x0000ff || fail "ffmpeg cannot rewrite the picture"
 sleep 0.5
 output_colour_is green || fail "the output window changed before \"Reload media\": $seen"
 click "${reload_button[@]}"
-until_colour 15 blue || fail "\"Reload media\" did not show the rewritten picture: the output window is $seen"
+until_colour "$patience" blue || fail "\"Reload media\" did not show the rewritten picture: the output window is $seen"
 echo "$test_name: \"Reload media\": the output window shows the rewritten picture ($seen)"
 
 # A second movie, with sound, opened the same way for the Audio tab.
 open_with_dialog "$second"
-until_colour 15 red || fail "\"Open \" did not show the second movie: the output window is $seen"
+until_colour "$patience" red || fail "\"Open \" did not show the second movie: the output window is $seen"
 echo "$test_name: \"Open \": the output window shows the second movie ($seen)"
 
 # (f) The Audio tab: output 1 plays the movie's channel; its wire dragged
@@ -340,7 +367,7 @@ echo "$test_name: \"Open \": the output window shows the second movie ($seen)"
 click "${audio_tab[@]}"
 [ "$(osc_routing 1)" = 0 ] && [ "$(osc_routing 2)" = -1 ] ||
   fail "OSC does not answer output 1 with the movie's channel and output 2 with none"
-end=$((SECONDS + 5))
+end=$((SECONDS + patience))
 while :; do
   first=$(wire_pixels 1) second_row=$(wire_pixels 2)
   [ "$first" -gt 20 ] && [ "$second_row" -eq 0 ] && break
@@ -357,7 +384,7 @@ move_in_steps "${output_1[@]}" "${output_2[@]}"
 # slow frame sees the drop there and not elsewhere.
 sleep 0.6
 xdotool mouseup 1
-end=$((SECONDS + 5))
+end=$((SECONDS + patience))
 until [ "$(osc_routing 2)" = 0 ]; do
   [ $SECONDS -lt $end ] || break
   sleep 0.2
@@ -365,7 +392,7 @@ done
 routing_1=$(osc_routing 1) routing_2=$(osc_routing 2)
 [ "$routing_2" = 0 ] && [ "$routing_1" = -1 ] ||
   fail "OSC info does not answer the moved wire: output 1 $routing_1, output 2 $routing_2"
-end=$((SECONDS + 5))
+end=$((SECONDS + patience))
 while :; do
   first=$(wire_pixels 1) second_row=$(wire_pixels 2)
   [ "$first" -eq 0 ] && [ "$second_row" -gt 20 ] && break

@@ -26,6 +26,8 @@ test_name="live editor"
 . "$(dirname "$0")/kvn_xdnd_drop.sh"
 pixels="python3 $(dirname "$0")/kvn_live_editor_pixels.py"
 trap 'for p in $pid $source_pid; do kill -KILL "$p" 2>/dev/null; done; rm -rf "$home"' EXIT
+# Under openbox, on a display of the test's own, as on an operator's desktop.
+start_display_with_window_manager 1920 1080
 
 : >"$home/kvn.log"
 read -r screen_width screen_height <<<"$(xdotool getdisplaygeometry 2>/dev/null)"
@@ -35,17 +37,15 @@ read -r screen_width screen_height <<<"$(xdotool getdisplaygeometry 2>/dev/null)
 # The card's header: ImGui's frame height with the program's 18 px font and
 # no vertical frame padding.
 header=18
+# How long each step waits for what it expects to show: on a loaded machine
+# KVN's frames come seconds apart.
+patience=60
 
 movie=$home/red.mp4
 ffmpeg -v error -f lavfi -i "color=c=red:size=160x120:rate=30:duration=20" -c:v libx264 -pix_fmt yuv420p \
   "$movie" || fail "ffmpeg cannot make the movie"
 
-port=$(python3 -c '
-import socket
-s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
-s.bind(("127.0.0.1", 0))
-print(s.getsockname()[1])')
-[ -n "$port" ] || fail "no free port"
+pick_free_ports port
 # The main window at the display's top left, the output window right of it,
 # the source program below that; the editor on its Live Editor tab. No
 # default clip file: "Create Clip" makes an empty card.
@@ -109,15 +109,27 @@ locate_card() {
   read -r card_x card_y <<<"$place"
 }
 round() { printf '%.0f' "$1"; }
+# calc <expression>: its value (awk's arithmetic; quicker to start than a
+# Python on a loaded machine).
+calc() { awk "BEGIN { print $1 }"; }
 
 # The Live Editor's canvas: the box of its window's border, and its middle.
 # A window manager shows the main window before its first frames are
-# drawn: the box is taken once the canvas has the size this test needs
-# (640 x 480), at most 20 s after the windows showed.
-canvas_end=$((SECONDS + 20))
+# drawn, and the panels settle over a few frames: the box is taken once
+# the canvas has the size this test needs (640 x 480) and two reads in a
+# row agree.
+canvas_end=$((SECONDS + patience)) last_box=
 while :; do
-  until_main 1 canvas && read -r canvas_x0 canvas_y0 canvas_x1 canvas_y1 <<<"$seen" &&
-    [ $((canvas_x1 - canvas_x0)) -ge 640 ] && [ $((canvas_y1 - canvas_y0)) -ge 480 ] && break
+  if on_main canvas >"$home/canvas_box"; then
+    seen=$(cat "$home/canvas_box")
+    read -r canvas_x0 canvas_y0 canvas_x1 canvas_y1 <<<"$seen"
+    if [ $((canvas_x1 - canvas_x0)) -ge 640 ] && [ $((canvas_y1 - canvas_y0)) -ge 480 ]; then
+      [ "$seen" = "$last_box" ] && break
+      last_box=$seen
+    fi
+  else
+    seen=$(cat "$home/canvas_box")
+  fi
   [ $SECONDS -lt $canvas_end ] ||
     fail "no Live Editor canvas of the size this test needs (640 x 480) on the main window: last seen $seen"
   sleep 0.2
@@ -130,7 +142,7 @@ on_main red >"$home/red_before"
 # (a) The movie dragged from the other program onto the Live Editor.
 drop_x=$((middle_x - 250)) drop_y=$((middle_y - 200))
 drop_from_source "$source_program" "$movie" "$drop_x" "$drop_y"
-if ! until_main 10 card "$drop_x" "$drop_y" 1; then
+if ! until_main "$patience" card "$drop_x" "$drop_y" 1; then
   if [ "$(on_main red)" = none ]; then
     fail "no card of the dropped movie came: X drops may not reach KVN on this display server" \
       "(the source says \"$(grep 'drag ended' "$home/source.log")\"); KVN takes files from other programs only by XDND"
@@ -149,10 +161,10 @@ sleep 0.3
 xdotool click 4
 # expect_card <zoom> <x> <y> <what>: the card at that zoom, its top left corner at (x, y).
 expect_card() {
-  until_main 5 card "$2" "$3" "$1" || fail "$4: the card is not at ($2, $3) at zoom $1: $seen"
+  until_main "$patience" card "$2" "$3" "$1" || fail "$4: the card is not at ($2, $3) at zoom $1: $seen"
   echo "$test_name: $4: $seen"
 }
-scaled() { python3 -c "print($1 + ($2 - $1) * $3)"; }
+scaled() { calc "$1 + ($2 - $1) * $3"; }
 expect_card 1.1 "$(scaled "$wheel_x" "$drop_x" 1.1)" "$(scaled "$wheel_y" "$drop_y" 1.1)" "one wheel notch"
 xdotool click --repeat 4 --delay 150 4
 expect_card 1.5 "$(scaled "$wheel_x" "$drop_x" 1.5)" "$(scaled "$wheel_y" "$drop_y" 1.5)" "five wheel notches"
@@ -167,35 +179,42 @@ double_click_at() {
   local before_x=$card_x before_y=$card_y x y what="double click at ($1, $2), zoom $3 to $4"
   xdotool mousemove "$1" "$2"
   sleep 0.3
-  # A frame slower than the two clicks (a loaded machine) sees them as one
-  # press: the operator would click twice again, and so does this test.
-  local attempt
+  # The zoom eases over ten frames once the double click is taken. Should
+  # the display not pair the two clicks (the click generator held up beyond
+  # the double-click time on a loaded machine), the card keeps its size: the
+  # operator would click twice again, and so does this test, but only after
+  # the card kept its size for a third of the patience, so that a double
+  # click taken late is not undone by the next.
+  local attempt end
   for attempt in 1 2 3; do
     xdotool click --repeat 2 --delay 60 1
-    until_main 3 sized "$4" && break
-    [ "$attempt" -lt 3 ] || fail "$what: the card does not have zoom $4's size: $seen"
+    end=$((SECONDS + patience / 3))
+    while on_main sized "$3" >/dev/null && [ $SECONDS -lt $end ]; do sleep 0.2; done
+    on_main sized "$3" >/dev/null || break
+    [ "$attempt" -lt 3 ] || fail "$what: the card keeps zoom $3's size after three double clicks"
   done
+  until_main "$patience" sized "$4" || fail "$what: the card does not take zoom $4's size: $seen"
   if [ -z "$centre_x" ]; then
     locate_card "$4"
-    centre_x=$(python3 -c "print($card_x - ($before_x - $1) * $4 / $3)")
-    centre_y=$(python3 -c "print($card_y - ($before_y - $2) * $4 / $3)")
-    python3 -c "import sys; sys.exit(abs($centre_x - $middle_x) > 8 or abs($centre_y - $middle_y) > 8)" ||
+    centre_x=$(calc "$card_x - ($before_x - $1) * $4 / $3")
+    centre_y=$(calc "$card_y - ($before_y - $2) * $4 / $3")
+    awk "BEGIN { exit (($centre_x - $middle_x) ^ 2 > 64 || ($centre_y - $middle_y) ^ 2 > 64) }" ||
       fail "$what: the clicked point went to ($centre_x, $centre_y), not to the canvas's middle ($middle_x, $middle_y)"
     echo "$test_name: $what: the clicked point went to the canvas's middle ($centre_x, $centre_y)"
     return
   fi
-  x=$(python3 -c "print($centre_x + ($before_x - $1) * $4 / $3)")
-  y=$(python3 -c "print($centre_y + ($before_y - $2) * $4 / $3)")
+  x=$(calc "$centre_x + ($before_x - $1) * $4 / $3")
+  y=$(calc "$centre_y + ($before_y - $2) * $4 / $3")
   expect_card "$4" "$x" "$y" "$what"
   locate_card "$4"
 }
 # Each on the empty canvas right of the card, level with its picture.
-double_click_at "$(round "$(python3 -c "print($card_x + 450 + 30)")")" "$(round "$(python3 -c "print($card_y + 100)")")" 1.5 1
-double_click_at "$(round "$(python3 -c "print($card_x + 300 + 30)")")" "$(round "$(python3 -c "print($card_y + 100)")")" 1 0.5
-double_click_at "$(round "$(python3 -c "print($card_x + 150 + 30)")")" "$(round "$(python3 -c "print($card_y + 50)")")" 0.5 1
+double_click_at "$(round "$(calc "$card_x + 450 + 30")")" "$(round "$(calc "$card_y + 100")")" 1.5 1
+double_click_at "$(round "$(calc "$card_x + 300 + 30")")" "$(round "$(calc "$card_y + 100")")" 1 0.5
+double_click_at "$(round "$(calc "$card_x + 150 + 30")")" "$(round "$(calc "$card_y + 50")")" 0.5 1
 
 # (c) A drag of the card's picture moves the card.
-from_x=$(round "$(python3 -c "print($card_x + 150)")") from_y=$(round "$(python3 -c "print($card_y + 100)")")
+from_x=$(round "$(calc "$card_x + 150")") from_y=$(round "$(calc "$card_y + 100")")
 xdotool mousemove "$from_x" "$from_y"
 sleep 0.3
 xdotool mousedown 1
@@ -203,39 +222,43 @@ sleep 0.3
 move_in_steps "$from_x" "$from_y" $((from_x + 60)) $((from_y + 40))
 sleep 0.3
 xdotool mouseup 1
-expect_card 1 "$(python3 -c "print($card_x + 60)")" "$(python3 -c "print($card_y + 40)")" "a drag by (60, 40)"
+expect_card 1 "$(calc "$card_x + 60")" "$(calc "$card_y + 40")" "a drag by (60, 40)"
 locate_card 1
 
 # (d) "+" and "-" in the card's header, right of its label.
-plus_x=$(round "$(python3 -c "print($card_x + 2 + 300 - 2 * $header)")")
-minus_x=$(round "$(python3 -c "print($card_x + 2 + 300 - 3 * $header)")")
-buttons_y=$(round "$(python3 -c "print($card_y + 2 + $header / 2)")")
+plus_x=$(round "$(calc "$card_x + 2 + 300 - 2 * $header")")
+minus_x=$(round "$(calc "$card_x + 2 + 300 - 3 * $header")")
+buttons_y=$(round "$(calc "$card_y + 2 + $header / 2")")
 output_is dark || fail "the output window is not dark before \"+\": $seen"
 [ "$($pixels outline "$home/main.png" "$main_x" "$main_y" "$card_x" "$card_y" 1)" = plain ] ||
   fail "the card's outline is red before \"+\""
 xdotool mousemove "$plus_x" "$buttons_y" click 1
-until_output 10 red || fail "\"+\" did not show the movie on the output window: $seen"
+until_output "$patience" red || fail "\"+\" did not show the movie on the output window: $seen"
 echo "$test_name: \"+\": the output window shows the movie ($seen)"
-until_outline red 5 || fail "\"+\" did not red the card's outline"
+until_outline red "$patience" || fail "\"+\" did not red the card's outline"
 xdotool mousemove "$minus_x" "$buttons_y" click 1
-until_output 10 dark || fail "\"-\" did not black the output window: $seen"
-until_outline plain 5 || fail "the card's outline stays red after \"-\""
+until_output "$patience" dark || fail "\"-\" did not black the output window: $seen"
+until_outline plain "$patience" || fail "the card's outline stays red after \"-\""
 on_main card "$card_x" "$card_y" 1 >/dev/null || fail "the first \"-\" did not keep the card"
 echo "$test_name: \"-\": the output window is dark, the card stays"
 xdotool mousemove "$minus_x" "$buttons_y" click 1
-gone=1
-for _ in $(seq 1 25); do [ "$(on_main red)" = none ] && { gone=0; break; }; sleep 0.2; done
-[ $gone -eq 0 ] || fail "the second \"-\" did not remove the card"
+end=$((SECONDS + patience))
+until [ "$(on_main red)" = none ]; do
+  [ $SECONDS -lt $end ] || fail "the second \"-\" did not remove the card: red at $(on_main red)"
+  sleep 0.2
+done
 echo "$test_name: the second \"-\" removed the card"
 
 # (e) "Create Clip" from the canvas's menu, an empty card where it opened.
 menu_x=$((middle_x - 200)) menu_y=$((middle_y - 150))
 $pixels grey "$home/main.png" "$main_x" "$main_y" "$menu_x" "$menu_y" 1 >/dev/null &&
   fail "the canvas is card grey where \"Create Clip\" is to put the card"
+# The menu opens where the pointer is when a frame takes the right click:
+# the pointer stays until the menu shows, then goes to its first row.
 xdotool mousemove "$menu_x" "$menu_y" click 3
-sleep 0.5
+until_main "$patience" menu "$menu_x" "$menu_y" || fail "a right click on the canvas opened no menu: $seen"
 xdotool mousemove $((menu_x + 30)) $((menu_y + 8 + header / 2)) click 1
-until_main 5 grey "$menu_x" "$menu_y" 1 || fail "\"Create Clip\" added no card at ($menu_x, $menu_y): $seen"
+until_main "$patience" grey "$menu_x" "$menu_y" 1 || fail "\"Create Clip\" added no card at ($menu_x, $menu_y): $seen"
 [ "$(on_main red)" = none ] || fail "the card \"Create Clip\" added shows a picture"
 echo "$test_name: \"Create Clip\": an empty card at ($menu_x, $menu_y)"
 

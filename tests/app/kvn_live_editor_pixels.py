@@ -27,6 +27,9 @@ display. Commands:
   grey X Y ZOOM              status 0 when the card's transport area at
                              (X, Y) is the card's grey (lighter than the
                              canvas), 1 when not; prints the pixels seen
+  menu X Y                   status 0 when the canvas's menu, opened at
+                             (X, Y), shows its first row there: white text
+                             on the popup's near black; prints the counts
   centre                     the colour "r g b" of the picture's middle
 
 A card at zoom z (DPI scale 1) is 300 z square with a transport row 110 z
@@ -175,6 +178,18 @@ def main():
         print("card pixels %s" % seen)
         grey = all(max(p) - min(p) <= 8 and 45 <= p[0] <= 130 for p in seen)
         return 0 if grey else 1
+    if command == "menu":
+        x, y = (int(round(v)) for v in args)
+        text = popup = 0
+        for row in range(y + 4 - top, y + 30 - top):
+            for column in range(x + 4 - left, x + 120 - left):
+                if not (0 <= row < height and 0 <= column < width):
+                    continue
+                p = pixel(rgb, width, column, row)
+                text += min(p) >= 240
+                popup += max(p) <= 24
+        print("white text %d, popup background %d pixels" % (text, popup))
+        return 0 if text >= 30 and popup >= 200 else 1
     if command == "centre":
         print("%d %d %d" % pixel(rgb, width, width // 2, height // 2))
         return 0

@@ -72,7 +72,8 @@ outer_size() {
 # window manager's frame). With sizes, waits (at most 20 s) until the windows have them
 # (with their frames, as the settings give them): they show before they
 # take their configured sizes, and a geometry read too early crops the
-# display beside the output window.
+# display beside the output window. Under a window manager the main window
+# is then brought forward (bring_forward).
 find_live_editor_windows() {
   local frame output main_outer output_outer X Y WIDTH HEIGHT SCREEN WINDOW
   frame=$(find_window " - 64 Bit" 30)
@@ -87,8 +88,10 @@ find_live_editor_windows() {
     client_geometry "$output" || fail "cannot read the output window's geometry"
     output_area="${WIDTH}x${HEIGHT}+${X}+${Y}"
     output_outer=$(outer_size "$output" "$WIDTH" "$HEIGHT")
-    [ $# -lt 2 ] && return 0
-    [ "$output_outer" = "$1" ] && [ "$main_outer" = "$2" ] && return 0
+    if [ $# -lt 2 ] || { [ "$output_outer" = "$1" ] && [ "$main_outer" = "$2" ]; }; then
+      bring_forward "$frame"
+      return 0
+    fi
     sleep 0.2
   done
   fail "the windows did not take their configured sizes: main $main_area ($main_outer framed)," \

@@ -324,12 +324,14 @@ set_tests_properties(KvnKeystone.AMirrorDomeMapMirrorsTheOutputWindowFromOutside
 # A movie dragged from another program (kvn_xdnd_source) onto the Live
 # Editor with the display's pointer: its card zooms, moves, plays on the
 # output window and goes; "Create Clip" adds an empty one. It drives the
-# display's pointer and reads the display: it runs alone.
+# display's pointer and reads the display: it runs alone, under openbox on
+# a display of its own. Its steps wait up to a minute each for what they
+# expect: on a heavily loaded machine it takes about ten minutes.
 add_dependencies(${target} kvn_xdnd_source)
 add_test(NAME KvnLiveEditor.DroppedMovieCardZoomsMovesPlaysAndGoesFromOutside
   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/app/kvn_live_editor_outside_test.sh $<TARGET_FILE:KVN>
     $<TARGET_FILE:kvn_xdnd_source>)
-set_tests_properties(KvnLiveEditor.DroppedMovieCardZoomsMovesPlaysAndGoesFromOutside PROPERTIES TIMEOUT 180 RUN_SERIAL TRUE)
+set_tests_properties(KvnLiveEditor.DroppedMovieCardZoomsMovesPlaysAndGoesFromOutside PROPERTIES TIMEOUT 900 RUN_SERIAL TRUE)
 
 # A click on the main window while the log window has the keyboard focus,
 # under openbox: the pointer goes to the right-hand panels' "Tracks" tab and
@@ -355,11 +357,13 @@ set_tests_properties(KvnPreloadTab.DroppedPicturesFillThePlaceUnderThePointerOrT
 # "Copy to Key Out") and the settings panel ("Open " in the file dialog,
 # "Reload media", a wire of the Audio tab answered over OSC on 127.0.0.1),
 # the output window read from the display. It drives the display's pointer
-# and keyboard and reads the display: it runs alone.
+# and keyboard and reads the display: it runs alone, under openbox on a
+# display of its own. Its steps wait up to a minute each for what they
+# expect: on a heavily loaded machine it takes about a quarter of an hour.
 add_test(NAME KvnClipPanels.TransportRowAndSettingsPanelDriveTheOutputFromOutside
   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/app/kvn_clip_panels_outside_test.sh $<TARGET_FILE:KVN>
     $<TARGET_FILE:kvn_xdnd_source>)
-set_tests_properties(KvnClipPanels.TransportRowAndSettingsPanelDriveTheOutputFromOutside PROPERTIES TIMEOUT 240 RUN_SERIAL TRUE)
+set_tests_properties(KvnClipPanels.TransportRowAndSettingsPanelDriveTheOutputFromOutside PROPERTIES TIMEOUT 1200 RUN_SERIAL TRUE)
 
 # The Tracks and Layers panels driven with xdotool on a display of its own
 # under openbox: the cells, hover, the fader, the layer view's drag, a card

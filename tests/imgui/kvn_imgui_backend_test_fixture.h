@@ -54,12 +54,12 @@ protected:
         input_.pointer_y = origin.y + y;
     }
 
-    // One frame as the ImGui context runs it: input, time and cursor, then
+    // One frame as the ImGui context runs it: time and cursor, input, then
     // NewFrame, draw() and Render.
     template <class Draw>
     void frame(bool mouse_over_imgui, Draw draw) {
-        imgui_wx_backend_update_input(mouse_over_imgui);
         imgui_wx_backend_update_time();
+        imgui_wx_backend_update_input(mouse_over_imgui);
         ImGui::NewFrame();
         draw();
         ImGui::Render();

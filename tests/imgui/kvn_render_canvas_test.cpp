@@ -120,6 +120,23 @@ TEST_F(RenderCanvas, TheWheelZoomsAboutThePointerBetweenTheSmallestAndLargestZoo
     EXPECT_EQ(canvas_.get_offset(), canvas_point(300.0f, 200.0f)) << "the whole world fits: its origin is centred";
 }
 
+// A slow frame gathers several notches into one wheel value: each notch
+// still zooms by its step, about the same pointer.
+TEST_F(RenderCanvas, NotchesThatOneFrameGathersEachZoomByTheirStep) {
+    const ImVec2 pointer(render_canvas_window_pos.x + 420.0f, render_canvas_window_pos.y + 130.0f);
+    frame(pointer.x, pointer.y);
+    const auto [before_x, before_y] = canvas_.mouse_to_canvas();
+    frame(pointer.x, pointer.y, false, false, 3.0f);
+    EXPECT_NEAR(canvas_.get_zoom(), 1.331f, 1e-4f);
+    frame(pointer.x, pointer.y, false, false, -2.0f);
+    EXPECT_NEAR(canvas_.get_zoom(), 1.1f, 1e-4f);
+    const auto [x, y] = canvas_.mouse_to_canvas();
+    EXPECT_NEAR(x, before_x, 1e-2f);
+    EXPECT_NEAR(y, before_y, 1e-2f);
+    frame(pointer.x, pointer.y, false, false, 5.0f);
+    EXPECT_EQ(canvas_.get_zoom_pair(), canvas_point(1.5f, 1.5f)) << "held at the largest zoom";
+}
+
 TEST_F(RenderCanvas, ADoubleClickEasesToHalfZoomAndBackInTenFramesEach) {
     // The canvas origin, where the first double click lands.
     const ImVec2 origin = on_screen(0.0f, 0.0f);
