@@ -226,213 +226,214 @@ TEST_F(ImGuiBackend, AButtonWaitsAFrameWhereImGuiHasNotSeenThePointerYet) {
     EXPECT_TRUE(io.MouseDown[0]);
     imgui_record_mouse_button(0, false);
     imgui_wx_backend_update_input(true);
+}
 
-    // A Ctrl+click made and left before a slow frame takes it: the frame sees
-    // the pointer and Control as the click had them, not where the pointer
-    // went since.
-    TEST_F(ImGuiShortInput, AClickTakenLateActsWhereAndAsItWasMade) {
-        int plain_clicks_a = 0, control_clicks_a = 0, clicks_b = 0;
-        const auto draw = [&] {
-            ImGui::SetNextWindowPos(ImVec2(0, 0));
-            ImGui::SetNextWindowSize(ImVec2(300, 200));
-            ImGui::Begin("two buttons", nullptr, ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoTitleBar);
-            ImGui::SetCursorPos(ImVec2(10, 10));
-            if (ImGui::Button("a", ImVec2(100, 40))) ++(ImGui::GetIO().KeyCtrl ? control_clicks_a : plain_clicks_a);
-            ImGui::SetCursorPos(ImVec2(10, 110));
-            if (ImGui::Button("b", ImVec2(100, 40))) ++clicks_b;
-            ImGui::End();
-        };
-        point_at(50, 30);
-        frames(2, draw);
-        const wxPoint on_a = canvas_->ClientToScreen(wxPoint(50, 30));
-        t_imgui_toolkit_input at;
-        at.pointer_x = on_a.x;
-        at.pointer_y = on_a.y;
-        at.control_down = true;
-        imgui_record_mouse_button(0, true, at);
-        imgui_record_mouse_button(0, false, at);
-        point_at(50, 130);  // over b, Control let go, before the frames
-        frames(4, draw);
-        EXPECT_EQ(control_clicks_a, 1);
-        EXPECT_EQ(plain_clicks_a, 0);
-        EXPECT_EQ(clicks_b, 0);
-        EXPECT_FALSE(ImGui::GetIO().KeyCtrl) << "later frames see the global state";
-        EXPECT_EQ(ImGui::GetIO().MousePos.y, 130.0f);
-    }
+// A Ctrl+click made and left before a slow frame takes it: the frame sees
+// the pointer and Control as the click had them, not where the pointer
+// went since.
+TEST_F(ImGuiShortInput, AClickTakenLateActsWhereAndAsItWasMade) {
+    int plain_clicks_a = 0, control_clicks_a = 0, clicks_b = 0;
+    const auto draw = [&] {
+        ImGui::SetNextWindowPos(ImVec2(0, 0));
+        ImGui::SetNextWindowSize(ImVec2(300, 200));
+        ImGui::Begin("two buttons", nullptr, ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoTitleBar);
+        ImGui::SetCursorPos(ImVec2(10, 10));
+        if (ImGui::Button("a", ImVec2(100, 40))) ++(ImGui::GetIO().KeyCtrl ? control_clicks_a : plain_clicks_a);
+        ImGui::SetCursorPos(ImVec2(10, 110));
+        if (ImGui::Button("b", ImVec2(100, 40))) ++clicks_b;
+        ImGui::End();
+    };
+    point_at(50, 30);
+    frames(2, draw);
+    const wxPoint on_a = canvas_->ClientToScreen(wxPoint(50, 30));
+    t_imgui_toolkit_input at;
+    at.pointer_x = on_a.x;
+    at.pointer_y = on_a.y;
+    at.control_down = true;
+    imgui_record_mouse_button(0, true, at);
+    imgui_record_mouse_button(0, false, at);
+    point_at(50, 130);  // over b, Control let go, before the frames
+    frames(4, draw);
+    EXPECT_EQ(control_clicks_a, 1);
+    EXPECT_EQ(plain_clicks_a, 0);
+    EXPECT_EQ(clicks_b, 0);
+    EXPECT_FALSE(ImGui::GetIO().KeyCtrl) << "later frames see the global state";
+    EXPECT_EQ(ImGui::GetIO().MousePos.y, 130.0f);
+}
 
-    // Each press and release takes a frame of its own, so the two presses of a
-    // double click lie two frames (400 ms) apart for ImGui, beyond its 300 ms:
-    // the toolkit's word, from the display's own times, decides.
-    TEST_F(ImGuiShortInput, AToolkitDoubleClickIsImGuisDoubleClickHoweverSlowTheFrames) {
-        int double_clicks = 0;
-        const auto draw = [&] {
-            if (ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left)) ++double_clicks;
-        };
-        point_at(50, 30);
-        frames(2, draw);
+// Each press and release takes a frame of its own, so the two presses of a
+// double click lie two frames (400 ms) apart for ImGui, beyond its 300 ms:
+// the toolkit's word, from the display's own times, decides.
+TEST_F(ImGuiShortInput, AToolkitDoubleClickIsImGuisDoubleClickHoweverSlowTheFrames) {
+    int double_clicks = 0;
+    const auto draw = [&] {
+        if (ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left)) ++double_clicks;
+    };
+    point_at(50, 30);
+    frames(2, draw);
+    imgui_record_mouse_button(0, true);
+    imgui_record_mouse_button(0, false);
+    imgui_record_mouse_double_click(0);
+    imgui_record_mouse_button(0, false);
+    frames(6, draw);
+    EXPECT_EQ(double_clicks, 1);
+
+    // The toolkit may send the second press as a press before its double
+    // click: still one double click, and no click more.
+    imgui_record_mouse_button(0, true);
+    imgui_record_mouse_button(0, false);
+    imgui_record_mouse_button(0, true);
+    imgui_record_mouse_double_click(0);
+    imgui_record_mouse_button(0, false);
+    int clicks_before = 0;
+    const auto count_clicks = [&] {
+        if (ImGui::IsMouseClicked(ImGuiMouseButton_Left)) ++clicks_before;
+        draw();
+    };
+    frames(6, count_clicks);
+    EXPECT_EQ(double_clicks, 2);
+    EXPECT_EQ(clicks_before, 2) << "the double click's second press is one click";
+
+    // Two clicks the toolkit did not pair stay two clicks.
+    for (int i = 0; i < 2; ++i) {
         imgui_record_mouse_button(0, true);
         imgui_record_mouse_button(0, false);
-        imgui_record_mouse_double_click(0);
-        imgui_record_mouse_button(0, false);
-        frames(6, draw);
-        EXPECT_EQ(double_clicks, 1);
-
-        // The toolkit may send the second press as a press before its double
-        // click: still one double click, and no click more.
-        imgui_record_mouse_button(0, true);
-        imgui_record_mouse_button(0, false);
-        imgui_record_mouse_button(0, true);
-        imgui_record_mouse_double_click(0);
-        imgui_record_mouse_button(0, false);
-        int clicks_before = 0;
-        const auto count_clicks = [&] {
-            if (ImGui::IsMouseClicked(ImGuiMouseButton_Left)) ++clicks_before;
-            draw();
-        };
-        frames(6, count_clicks);
-        EXPECT_EQ(double_clicks, 2);
-        EXPECT_EQ(clicks_before, 2) << "the double click's second press is one click";
-
-        // Two clicks the toolkit did not pair stay two clicks.
-        for (int i = 0; i < 2; ++i) {
-            imgui_record_mouse_button(0, true);
-            imgui_record_mouse_button(0, false);
-        }
-        frames(6, draw);
-        EXPECT_EQ(double_clicks, 2);
     }
+    frames(6, draw);
+    EXPECT_EQ(double_clicks, 2);
+}
 
-    TEST_F(ImGuiBackend, WheelStepsOfOneFrameAddUpAndFollowTheReverseSetting) {
-        struct wheel_case {
-            bool reversed;
-            std::vector<float> steps;
-            float expected;
-        };
-        const wheel_case cases[] = {
-            {false, {1.0f, 1.0f}, 2.0f}, {false, {-1.0f, -1.0f}, -2.0f}, {false, {1.0f, -1.0f, 1.0f}, 1.0f},
-            {true, {1.0f, 1.0f}, -2.0f}, {true, {-1.0f}, 1.0f},          {false, {}, 0.0f},
-        };
-        for (const wheel_case& c : cases) {
-            (*config_)->set(kvn_settings::windows_misc_reverse_mousewheel, c.reversed);
-            for (float step : c.steps) imgui_add_mouse_wheel(0.0f, step);
-            imgui_add_mouse_wheel(5.0f, 0.0f);  // horizontal: ignored
-            imgui_wx_backend_update_input(false);
-            EXPECT_EQ(ImGui::GetIO().MouseWheel, c.expected)
-                << "reversed " << c.reversed << ", " << c.steps.size() << " steps";
-            // Consumed by the frame that read it.
-            imgui_wx_backend_update_input(false);
-            EXPECT_EQ(ImGui::GetIO().MouseWheel, 0.0f);
-        }
+TEST_F(ImGuiBackend, WheelStepsOfOneFrameAddUpAndFollowTheReverseSetting) {
+    struct wheel_case {
+        bool reversed;
+        std::vector<float> steps;
+        float expected;
+    };
+    const wheel_case cases[] = {
+        {false, {1.0f, 1.0f}, 2.0f}, {false, {-1.0f, -1.0f}, -2.0f}, {false, {1.0f, -1.0f, 1.0f}, 1.0f},
+        {true, {1.0f, 1.0f}, -2.0f}, {true, {-1.0f}, 1.0f},          {false, {}, 0.0f},
+    };
+    for (const wheel_case& c : cases) {
+        (*config_)->set(kvn_settings::windows_misc_reverse_mousewheel, c.reversed);
+        for (float step : c.steps) imgui_add_mouse_wheel(0.0f, step);
+        imgui_add_mouse_wheel(5.0f, 0.0f);  // horizontal: ignored
+        imgui_wx_backend_update_input(false);
+        EXPECT_EQ(ImGui::GetIO().MouseWheel, c.expected)
+            << "reversed " << c.reversed << ", " << c.steps.size() << " steps";
+        // Consumed by the frame that read it.
+        imgui_wx_backend_update_input(false);
+        EXPECT_EQ(ImGui::GetIO().MouseWheel, 0.0f);
     }
+}
 
-    TEST_F(ImGuiBackend, ButtonsModifiersAndEnterComeFromTheGlobalState) {
-        input_.left_down = true;
-        input_.middle_down = true;
-        input_.control_down = true;
-        input_.alt_down = true;
-        input_.enter_down = true;
-        imgui_wx_backend_update_input(false);
-        const ImGuiIO& io = ImGui::GetIO();
-        EXPECT_TRUE(io.MouseDown[0]);
-        EXPECT_FALSE(io.MouseDown[1]);
-        EXPECT_TRUE(io.MouseDown[2]);
-        EXPECT_TRUE(io.KeyCtrl);
-        EXPECT_TRUE(io.KeyAlt);
-        EXPECT_FALSE(io.KeyShift);
-        EXPECT_TRUE(io.KeysDown[13]);
+TEST_F(ImGuiBackend, ButtonsModifiersAndEnterComeFromTheGlobalState) {
+    input_.left_down = true;
+    input_.middle_down = true;
+    input_.control_down = true;
+    input_.alt_down = true;
+    input_.enter_down = true;
+    imgui_wx_backend_update_input(false);
+    const ImGuiIO& io = ImGui::GetIO();
+    EXPECT_TRUE(io.MouseDown[0]);
+    EXPECT_FALSE(io.MouseDown[1]);
+    EXPECT_TRUE(io.MouseDown[2]);
+    EXPECT_TRUE(io.KeyCtrl);
+    EXPECT_TRUE(io.KeyAlt);
+    EXPECT_FALSE(io.KeyShift);
+    EXPECT_TRUE(io.KeysDown[13]);
 
-        // Enter held although its key event went elsewhere, then released.
-        imgui_record_key(13, false);
-        imgui_wx_backend_update_input(false);
-        EXPECT_TRUE(io.KeysDown[13]);
-        input_ = {};
-        input_.right_down = true;
-        input_.shift_down = true;
-        imgui_wx_backend_update_input(false);
-        EXPECT_FALSE(io.MouseDown[0]);
-        EXPECT_TRUE(io.MouseDown[1]);
-        EXPECT_FALSE(io.MouseDown[2]);
-        EXPECT_FALSE(io.KeyCtrl);
-        EXPECT_FALSE(io.KeyAlt);
-        EXPECT_TRUE(io.KeyShift);
-        EXPECT_FALSE(io.KeysDown[13]);
-    }
+    // Enter held although its key event went elsewhere, then released.
+    imgui_record_key(13, false);
+    imgui_wx_backend_update_input(false);
+    EXPECT_TRUE(io.KeysDown[13]);
+    input_ = {};
+    input_.right_down = true;
+    input_.shift_down = true;
+    imgui_wx_backend_update_input(false);
+    EXPECT_FALSE(io.MouseDown[0]);
+    EXPECT_TRUE(io.MouseDown[1]);
+    EXPECT_FALSE(io.MouseDown[2]);
+    EXPECT_FALSE(io.KeyCtrl);
+    EXPECT_FALSE(io.KeyAlt);
+    EXPECT_TRUE(io.KeyShift);
+    EXPECT_FALSE(io.KeysDown[13]);
+}
 
-    TEST_F(ImGuiBackend, MouseIsThereOnlyWhileTheCanvasSaysItIsOverImGui) {
-        point_at(123, 45);
-        imgui_wx_backend_update_input(false);
-        EXPECT_TRUE(mouse_absent()) << "over the program's own widgets";
+TEST_F(ImGuiBackend, MouseIsThereOnlyWhileTheCanvasSaysItIsOverImGui) {
+    point_at(123, 45);
+    imgui_wx_backend_update_input(false);
+    EXPECT_TRUE(mouse_absent()) << "over the program's own widgets";
 
+    imgui_wx_backend_update_input(true);
+    EXPECT_EQ(ImGui::GetIO().MousePos.x, 123.0f);
+    EXPECT_EQ(ImGui::GetIO().MousePos.y, 45.0f);
+
+    point_at(-20, 700);  // outside the canvas: still relative to its origin
+    imgui_wx_backend_update_input(true);
+    EXPECT_EQ(ImGui::GetIO().MousePos.x, -20.0f);
+    EXPECT_EQ(ImGui::GetIO().MousePos.y, 700.0f);
+}
+
+TEST_F(ImGuiBackend, FileDragKeepsTheMouseOnlyWithAButtonDownBefore) {
+    point_at(10, 20);
+    kvn_shell::set_file_drag_over(true);
+    imgui_wx_backend_update_input(false);
+    EXPECT_TRUE(mouse_absent()) << "no button was down in the previous frame";
+
+    input_.left_down = true;
+    imgui_wx_backend_update_input(false);  // the button goes down now
+    EXPECT_TRUE(mouse_absent());
+    imgui_wx_backend_update_input(false);  // and was down before
+    EXPECT_EQ(ImGui::GetIO().MousePos.x, 10.0f);
+    EXPECT_EQ(ImGui::GetIO().MousePos.y, 20.0f);
+
+    kvn_shell::set_file_drag_over(false);
+    imgui_wx_backend_update_input(false);
+    EXPECT_TRUE(mouse_absent());
+}
+
+TEST_F(ImGuiBackend, RichTextEditorWindowTakesTheMouseAway) {
+    point_at(10, 20);
+    {
+        // Deleted at once, so no later test finds it among the top-level
+        // windows.
+        std::unique_ptr<wxFrame> editor(new wxFrame(nullptr, wxID_ANY, "Rich Text Editor"));
         imgui_wx_backend_update_input(true);
-        EXPECT_EQ(ImGui::GetIO().MousePos.x, 123.0f);
-        EXPECT_EQ(ImGui::GetIO().MousePos.y, 45.0f);
-
-        point_at(-20, 700);  // outside the canvas: still relative to its origin
-        imgui_wx_backend_update_input(true);
-        EXPECT_EQ(ImGui::GetIO().MousePos.x, -20.0f);
-        EXPECT_EQ(ImGui::GetIO().MousePos.y, 700.0f);
-    }
-
-    TEST_F(ImGuiBackend, FileDragKeepsTheMouseOnlyWithAButtonDownBefore) {
-        point_at(10, 20);
-        kvn_shell::set_file_drag_over(true);
-        imgui_wx_backend_update_input(false);
-        EXPECT_TRUE(mouse_absent()) << "no button was down in the previous frame";
-
-        input_.left_down = true;
-        imgui_wx_backend_update_input(false);  // the button goes down now
         EXPECT_TRUE(mouse_absent());
-        imgui_wx_backend_update_input(false);  // and was down before
-        EXPECT_EQ(ImGui::GetIO().MousePos.x, 10.0f);
-        EXPECT_EQ(ImGui::GetIO().MousePos.y, 20.0f);
-
-        kvn_shell::set_file_drag_over(false);
-        imgui_wx_backend_update_input(false);
-        EXPECT_TRUE(mouse_absent());
     }
+    imgui_wx_backend_update_input(true);
+    EXPECT_FALSE(mouse_absent());
+}
 
-    TEST_F(ImGuiBackend, RichTextEditorWindowTakesTheMouseAway) {
-        point_at(10, 20);
-        {
-            // Deleted at once, so no later test finds it among the top-level
-            // windows.
-            std::unique_ptr<wxFrame> editor(new wxFrame(nullptr, wxID_ANY, "Rich Text Editor"));
-            imgui_wx_backend_update_input(true);
-            EXPECT_TRUE(mouse_absent());
-        }
-        imgui_wx_backend_update_input(true);
-        EXPECT_FALSE(mouse_absent());
-    }
+// While ImGui hovers one of its windows, an unmoved pointer keeps the mouse
+// without the canvas's word; a moving one keeps it for a short countdown.
+TEST_F(ImGuiBackend, HoveredWindowKeepsTheMouseForAShortGrace) {
+    const auto draw_window = [] {
+        ImGui::SetNextWindowPos(ImVec2(0, 0));
+        ImGui::SetNextWindowSize(ImVec2(200, 200));
+        ImGui::Begin("grace", nullptr, ImGuiWindowFlags_NoSavedSettings);
+        ImGui::End();
+    };
+    point_at(50, 50);
+    frame(true, draw_window);
+    frame(true, draw_window);
+    ASSERT_TRUE(ImGui::IsWindowHovered(ImGuiHoveredFlags_AnyWindow));
 
-    // While ImGui hovers one of its windows, an unmoved pointer keeps the mouse
-    // without the canvas's word; a moving one keeps it for a short countdown.
-    TEST_F(ImGuiBackend, HoveredWindowKeepsTheMouseForAShortGrace) {
-        const auto draw_window = [] {
-            ImGui::SetNextWindowPos(ImVec2(0, 0));
-            ImGui::SetNextWindowSize(ImVec2(200, 200));
-            ImGui::Begin("grace", nullptr, ImGuiWindowFlags_NoSavedSettings);
-            ImGui::End();
-        };
-        point_at(50, 50);
-        frame(true, draw_window);
-        frame(true, draw_window);
-        ASSERT_TRUE(ImGui::IsWindowHovered(ImGuiHoveredFlags_AnyWindow));
+    frame(false, draw_window);
+    EXPECT_EQ(ImGui::GetIO().MousePos.x, 50.0f) << "unmoved pointer";
+    frame(false, draw_window);
+    EXPECT_EQ(ImGui::GetIO().MousePos.x, 50.0f) << "still unmoved";
 
-        frame(false, draw_window);
-        EXPECT_EQ(ImGui::GetIO().MousePos.x, 50.0f) << "unmoved pointer";
-        frame(false, draw_window);
-        EXPECT_EQ(ImGui::GetIO().MousePos.x, 50.0f) << "still unmoved";
-
-        point_at(60, 60);
-        frame(false, draw_window);
-        EXPECT_EQ(ImGui::GetIO().MousePos.x, 60.0f) << "moved: the countdown goes from 2 to 1";
-        point_at(70, 70);
-        frame(false, draw_window);
-        EXPECT_TRUE(mouse_absent()) << "moved again: the countdown has run out";
-        frame(false, draw_window);
-        EXPECT_TRUE(mouse_absent()) << "nothing hovered any more";
-        frame(true, draw_window);
-        EXPECT_EQ(ImGui::GetIO().MousePos.x, 70.0f) << "the canvas's word still counts";
-    }
+    point_at(60, 60);
+    frame(false, draw_window);
+    EXPECT_EQ(ImGui::GetIO().MousePos.x, 60.0f) << "moved: the countdown goes from 2 to 1";
+    point_at(70, 70);
+    frame(false, draw_window);
+    EXPECT_TRUE(mouse_absent()) << "moved again: the countdown has run out";
+    frame(false, draw_window);
+    EXPECT_TRUE(mouse_absent()) << "nothing hovered any more";
+    frame(true, draw_window);
+    EXPECT_EQ(ImGui::GetIO().MousePos.x, 70.0f) << "the canvas's word still counts";
+}
 
 }  // namespace
