@@ -21,7 +21,8 @@ string(CONCAT outside_input_tests
   "*StreamTexture.*:FrameStore.*:PooledMedia.*:ImageSequence.*:PictureFolder.*:"
   "cached_pic_test.PicturesShowWhatImageMagickDecodes:"
   "cached_pic_test.PicturesOfEverySampleKindShowWhatPillowDecodes:"
-  "cached_pic_test.RefusedAndBrokenPicturesReportAndShowBlack")
+  "cached_pic_test.RefusedAndBrokenPicturesReportAndShowBlack:"
+  "MediaClassPdf.*")
 # The sequence question shown on the display and answered with keys needs
 # the keyboard focus.
 set(serial_tests "ImageSequence.QuestionBoxOnTheDisplayAnsweredByKeys")

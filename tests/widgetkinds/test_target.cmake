@@ -16,4 +16,4 @@ add_dependencies(${target} KVN kvn_skin_picture)
 set(serial_tests "IntControlRealInput.*:SliderRealInput.*:SplineRealInput.*")
 # The tests of the code that reads outside input, which the sanitized job
 # runs.
-set(outside_input_tests "NumberPool.*:ComboRemote.*")
+set(outside_input_tests "NumberPool.*:ComboRemote.*:spline_xml_test.*")
