@@ -105,13 +105,7 @@ for _ in $(seq 1 100); do
   sleep 0.1
 done
 [ -n "$save_dialog" ] || fail "Save as.. opened no file dialog"
-xdotool windowfocus --sync "$save_dialog" 2>/dev/null
-sleep 0.5
-xdotool key ctrl+a
-xdotool type --delay 20 "$saved"
-xdotool key Return
-for _ in $(seq 1 100); do [ -s "$saved" ] && break; sleep 0.1; done
-[ -s "$saved" ] || fail "Save as.. wrote no show at $saved"
+save_through_dialog "$save_dialog" "$saved"
 
 # File, Exit (the last item but one), the password, "Shutdown": Yes.
 open_file_menu

@@ -142,6 +142,23 @@ wait_until() {
   done
 }
 
+# save_through_dialog <dialog window> <path>: the path typed into a file
+# dialog that saves (its field's text replaced) and Return, then the file
+# waited for (10 s); fails when it is not written.
+save_through_dialog() {
+  if [ -n "${window_manager_pid:-}" ]; then
+    xdotool windowactivate --sync "$1" 2>/dev/null
+  else
+    xdotool windowfocus --sync "$1" 2>/dev/null
+  fi
+  sleep 0.5
+  xdotool key ctrl+a
+  xdotool type --delay 20 "$2"
+  xdotool key Return
+  for _ in $(seq 1 100); do [ -s "$2" ] && break; sleep 0.1; done
+  [ -s "$2" ] || fail "Save as.. wrote no show at $2"
+}
+
 # SIGTERM, then the checks of a normal close within $1 seconds.
 terminate_and_check() {
   kill -TERM "$pid"

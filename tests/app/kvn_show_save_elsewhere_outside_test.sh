@@ -49,13 +49,7 @@ for _ in 1 2 3; do
   xdotool key Escape Escape
 done
 [ -n "$dialog" ] || fail "File, Save as.. opened no file dialog"
-xdotool windowactivate --sync "$dialog" 2>/dev/null
-sleep 0.5
-xdotool key ctrl+a
-xdotool type --delay 20 "$saved"
-xdotool key Return
-for _ in $(seq 1 100); do [ -s "$saved" ] && break; sleep 0.1; done
-[ -s "$saved" ] || fail "Save as.. wrote no show at $saved"
+save_through_dialog "$dialog" "$saved"
 sleep 0.5
 movie=$(unzip -p "$saved" kvn_saved.kvs | sed -n 's/.*<Clip movie="\([^"]*\)".*/\1/p' | head -1)
 echo "$test_name: the saved set names the movie \"$movie\""
