@@ -18,6 +18,7 @@
 #include "foundation/desktop/kvn_layout_units.h"
 #include "foundation/report/kvn_translation.h"
 #include "imgui/kvn_imgui_divided_child.h"
+#include "imgui/kvn_imgui_fitted_caption.h"
 #include "imgui/kvn_imgui_image_fitted.h"
 #include "imgui/kvn_imgui_reorderable_list.h"
 #include "media/kvn_cached_media.h"
@@ -265,7 +266,7 @@ bool kvn_layermanager::draw_info_text() {
     if (!text.empty()) {
         const kvn_wptr<kvn_layer> selected = tracks.get_selected_layer();
         ImGui::BeginChild("infotext", ImVec2(layerpanel_at_least_one((w + style.ItemSpacing.x) * 2.0f - 10.0f), 0.0f));
-        ImGui::TextUnformatted(text.utf8_str().data());
+        kvn_imgui_fitted_caption::draw_fitted_text(text.utf8_string());
         ImGui::EndChild();
         ImGui::SetCursorPos(button_at);
         return selected->draw_delete_button({layerpanel_at_least_one(w), 0.0});

@@ -36,14 +36,26 @@ kvn_imgui_fitted_caption::kvn_imgui_fitted_caption(const std::string& label) : i
     // The caption hidden, the rest of the label kept: the item stays apart
     // from its neighbours (its identity differs from the unshortened one).
     item_label_ = "##" + label;
+    shown_ = fit_text(caption_, room);
+}
+
+std::string kvn_imgui_fitted_caption::fit_text(const std::string& text, float room) {
+    if (ImGui::CalcTextSize(text.c_str()).x <= room) return text;
     const float ellipsis = ImGui::CalcTextSize(fitted_caption_ellipsis).x;
+    if (ellipsis > room) return {};
     std::size_t length = 0;
-    for (std::size_t end = 1; end <= caption_.size(); ++end) {
-        if (!fitted_caption_starts_character(caption_, end)) continue;
-        if (ImGui::CalcTextSize(caption_.c_str(), caption_.c_str() + end).x + ellipsis > room) break;
+    for (std::size_t end = 1; end <= text.size(); ++end) {
+        if (!fitted_caption_starts_character(text, end)) continue;
+        if (ImGui::CalcTextSize(text.c_str(), text.c_str() + end).x + ellipsis > room) break;
         length = end;
     }
-    if (length > 0 || ellipsis <= room) shown_ = caption_.substr(0, length) + fitted_caption_ellipsis;
+    return text.substr(0, length) + fitted_caption_ellipsis;
+}
+
+void kvn_imgui_fitted_caption::draw_fitted_text(const std::string& text) {
+    const std::string shown = fit_text(text, ImGui::GetContentRegionAvail().x);
+    ImGui::TextUnformatted(shown.c_str());
+    if (shown != text && ImGui::IsItemHovered()) ImGui::SetTooltip("%s", text.c_str());
 }
 
 void kvn_imgui_fitted_caption::draw_after_item() const {

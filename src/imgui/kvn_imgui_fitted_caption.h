@@ -26,6 +26,13 @@ public:
     void draw_after_item() const;
 
     bool shortened() const { return shortened_; }
+    // text as it fits in room pixels in the current font: whole when it
+    // fits, else cut at a character and ending in "..."; empty when not even
+    // "..." fits.
+    static std::string fit_text(const std::string& text, float room);
+    // Text on one line, shortened to the room left in the row, with the
+    // whole text as the tooltip of a shortened one.
+    static void draw_fitted_text(const std::string& text);
     const std::string& shown_caption() const { return shown_; }
 
 private:

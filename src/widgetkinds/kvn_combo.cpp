@@ -22,6 +22,7 @@
 #include "foundation/math/kvn_float_compare.h"
 #include "foundation/xml/kvn_xml_values.h"
 #include "imgui/kvn_imgui_combo_items.h"
+#include "imgui/kvn_imgui_fitted_caption.h"
 #include "widgets/kvn_app_context.h"
 #include "widgets/kvn_io_event.h"
 #include "widgets/kvn_mouse_dispatch.h"
@@ -407,11 +408,18 @@ bool kvn_combo::draw_imgui(const wxString& label) {
         ImGui::PushStyleVar(ImGuiStyleVar_Alpha, ImGui::GetStyle().Alpha * 0.5f);
     }
     bool result = false;
+    // A caption too long for the room beside the combo is shortened, with
+    // the whole of it as its tooltip.
+    const kvn_imgui_fitted_caption fitted{std::string(imgui_label_text(label))};
     if (rows.size() < 2) {
         const wxString button_label = main_button.get_text() + "##" + label;
         result = ImGui::Button(button_label.utf8_str(), ImVec2(ImGui::CalcItemWidth(), 0.0f));
-        ImGui::SameLine();
-        ImGui::TextUnformatted(label.BeforeFirst('#').utf8_str());
+        if (fitted.shortened()) {
+            fitted.draw_after_item();
+        } else {
+            ImGui::SameLine();
+            ImGui::TextUnformatted(label.BeforeFirst('#').utf8_str());
+        }
     } else {
         ImGui::PushItemFlag(ImGuiItemFlags_Disabled, entry_count() == 0);
         // The getter converts only the texts ImGui shows (the closed combo's
@@ -419,13 +427,14 @@ bool kvn_combo::draw_imgui(const wxString& label) {
         wxArrayString none;
         wxArrayString* entries = choices ? choices.get() : &none;
         int current = selection;
-        if (ImGui::Combo(imgui_label_text(label), &current, imgui_combo_item_getter, entries,
+        if (ImGui::Combo(fitted.item_label(), &current, imgui_combo_item_getter, entries,
                          static_cast<int>(entries->GetCount()), -1)) {
             set_value_from(kvn_io_event{0.0f, static_cast<float>(current), 0, 0});
             result = true;
         }
         show_status_text();
         ImGui::PopItemFlag();
+        fitted.draw_after_item();
     }
     if (!enabled) {
         ImGui::PopStyleVar();

@@ -368,7 +368,7 @@ TEST_F(LayersPanel, ARightClickOffersDeleteLayerWhichRemovesIt) {
     EXPECT_FALSE(track(0).get_layer(6)) << "released from its track";
 }
 
-TEST_F(LayersPanel, TheFooterNamesTrackLayerAndMedia) {
+TEST_F(LayersPanel, TheFooterNamesTrackLayerAndMediaAndIsShortenedToThePanel) {
     kvn_test::clip_fake_media media(100, 40.0f);
     media.set_filename(wxFileName("intro"));
     tracks->select_track(1);
@@ -377,6 +377,32 @@ TEST_F(LayersPanel, TheFooterNamesTrackLayerAndMedia) {
     tracks->place_clip(clip, 1, 3);
     tracks->select_layer(3);
     EXPECT_EQ(layers->info_text(), "Track 2 : Layer 4 : intro");
+
+    // Too long for the footer of a panel 200 wide: shortened to what fits,
+    // the whole text the tooltip of the shortened one.
+    std::string logged;
+    ImVec2 low, high;
+    const auto footer = [&](ImVec2 pointer) {
+        imgui.frame(pointer, false, false, [&] {
+            ImGui::LogToBuffer();
+            layers->draw_info_text();
+            logged = GImGui->LogBuffer.c_str();
+            ImGui::LogFinish();
+            for (ImGuiWindow* window : GImGui->Windows)
+                if (std::string(window->Name).find("infotext") != std::string::npos)
+                    low = window->Pos, high = window->Pos + window->Size;
+        });
+    };
+    footer(ImVec2(-100.0f, -100.0f));
+    EXPECT_NE(logged.find("Track 2 : L"), std::string::npos) << logged;
+    EXPECT_NE(logged.find("..."), std::string::npos) << logged;
+    EXPECT_EQ(logged.find("intro"), std::string::npos) << logged;
+    const ImVec2 on_text(low.x + 10.0f, low.y + ImGui::GetTextLineHeight() / 2.0f);
+    for (int i = 0; i < 3; ++i) footer(on_text);
+    bool tooltip = false;
+    for (ImGuiWindow* window : GImGui->Windows)
+        tooltip = tooltip || ((window->Flags & ImGuiWindowFlags_Tooltip) && window->Active);
+    EXPECT_TRUE(tooltip) << "pointing at the shortened footer shows the whole";
 
     tracks->place_clip(make_clip(), 1, 5);
     tracks->select_layer(5);

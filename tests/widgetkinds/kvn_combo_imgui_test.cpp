@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <imgui.h>
+#include <imgui_internal.h>
+
+#include <string>
 
 #include "kvn_combo_fixture.h"
 #include "widgets/kvn_imgui_test_frame.h"
@@ -68,6 +71,43 @@ TEST_F(ComboImgui, WithFewerThanTwoRowsItIsAButtonAndDisabledItTakesNoClick) {
     frame(x, y, false);
     EXPECT_FALSE(result);
     EXPECT_TRUE(kinds().empty());
+}
+
+// In a panel too narrow for combo and caption, the combo narrows and the
+// caption is shortened to what fits, ending in "...", the whole caption its
+// tooltip; both kinds (list and single button) stay inside the panel.
+TEST_F(ComboImgui, ACaptionTooLongForThePanelIsShortenedWithTheWholeAsTooltip) {
+    for (const int rows : {3, 1}) {
+        SCOPED_TRACE(rows);
+        fill_with({"normal", "add", "multiply"}, rows);
+        label = wxS("Render mode##mode");
+        std::string logged;
+        float panel_right = 0.0f;
+        const auto draw = [&](float x, float y) {
+            imgui.frame(x, y, false, [&] {
+                ImGui::BeginChild("narrow", ImVec2(110.0f, 60.0f));
+                ImGui::LogToBuffer();
+                result = combo->draw_imgui(label);
+                low = ImGui::GetItemRectMin();
+                high = ImGui::GetItemRectMax();
+                logged = GImGui->LogBuffer.c_str();
+                ImGui::LogFinish();
+                panel_right = ImGui::GetWindowPos().x + ImGui::GetWindowContentRegionMax().x;
+                ImGui::EndChild();
+            });
+        };
+        draw(-100.0f, -100.0f);
+        EXPECT_LE(high.x, panel_right + 0.5f) << "the caption stays inside the panel";
+        EXPECT_NE(logged.find("..."), std::string::npos) << logged;
+        EXPECT_EQ(logged.find("Render mode"), std::string::npos) << logged;
+        const float x = (low.x + high.x) / 2.0f;
+        const float y = (low.y + high.y) / 2.0f;
+        for (int i = 0; i < 3; ++i) draw(x, y);
+        bool tooltip = false;
+        for (ImGuiWindow* window : GImGui->Windows)
+            tooltip = tooltip || ((window->Flags & ImGuiWindowFlags_Tooltip) && window->Active);
+        EXPECT_TRUE(tooltip) << "pointing at the shortened caption shows the whole";
+    }
 }
 
 }  // namespace
