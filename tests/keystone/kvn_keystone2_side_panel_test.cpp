@@ -104,6 +104,19 @@ TEST_F(keystone_side_panel_test, TickingSoftedgeKeepsTheBoxInPlaceAndAddsItsOpti
     EXPECT_FALSE(keystone->softedges_wanted) << "the second click lands on the same box";
 }
 
+// A section header opens and closes on a click on its caption, far from
+// its arrow, not only on the arrow.
+TEST_F(keystone_side_panel_test, ASectionHeaderOpensAndClosesOnAClickOnItsCaption) {
+    const ImGuiID header = keystone_panel_imgui::id_of({"Create##1641"});
+    const std::optional<ImVec2> found = imgui->locate(header);
+    ASSERT_TRUE(found);
+    const ImVec2 caption(keystone_panel_imgui::width * 0.6f, found->y);
+    imgui->click_at(caption);
+    EXPECT_NE(imgui->frame().find("Columns/Rows"), std::string::npos) << "the click on the caption opens Create";
+    imgui->click_at(caption);
+    EXPECT_EQ(imgui->frame().find("Columns/Rows"), std::string::npos) << "a second click closes it";
+}
+
 TEST_F(keystone_side_panel_test, XPositionInRenderPixelsMovesEverySelectedPivot) {
     services.size = {1920, 1080};
     keystone->create_grid(1, 1, false, false);
