@@ -197,17 +197,12 @@ osc_routing() {
 # dialog's location field (Ctrl+L), then Return.
 open_with_dialog() {
   click "${open_button[@]}"
-  local dialog= end=$((SECONDS + patience))
-  while [ $SECONDS -lt $end ]; do
-    dialog=$(xdotool search --onlyvisible --pid "$pid" --name "^Open Media" 2>/dev/null | head -1)
-    [ -n "$dialog" ] && break
-    sleep 0.1
-  done
+  local dialog X Y WIDTH HEIGHT
+  dialog=$(find_window "^Open Media" "$patience")
   [ -n "$dialog" ] || fail "\"Open \" opened no file dialog"
   # The keys go to the dialog only once the window manager gave it the
   # focus, which a loaded machine does late.
   bring_forward "$dialog"
-  local X Y WIDTH HEIGHT
   client_geometry "$dialog" || fail "the file dialog went"
   xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2))
   sleep 0.5

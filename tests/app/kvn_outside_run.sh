@@ -91,11 +91,14 @@ wait_for_osc() {
 # The id of KVN's visible window whose name contains $1 (the pid and the
 # name both), waiting up to $2 seconds; empty when none came.
 find_window() {
-  local found
+  local found X Y WIDTH HEIGHT
   for _ in $(seq 1 $(($2 * 10))); do
     kill -0 "$pid" 2>/dev/null || return 0
-    found=$(xdotool search --all --onlyvisible --pid "$pid" --name "$1" 2>/dev/null | head -1)
-    if [ -n "$found" ]; then echo "$found"; return 0; fi
+    # The toolkit's own 1 x 1 windows off the screen can carry a title for a
+    # moment while a loaded machine builds a dialog: they are never it.
+    for found in $(xdotool search --all --onlyvisible --pid "$pid" --name "$1" 2>/dev/null); do
+      client_geometry "$found" && [ "$WIDTH" -gt 1 ] && [ "$HEIGHT" -gt 1 ] && { echo "$found"; return 0; }
+    done
     sleep 0.1
   done
 }

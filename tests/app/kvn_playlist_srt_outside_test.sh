@@ -65,14 +65,11 @@ for y in $(seq $((py2 - 14)) -4 $((py2 - 40))); do
   xdotool mousemove $((main_x + px1 + 25)) $((main_y + y))
   sleep 0.3
   xdotool click 1
-  for _ in $(seq 1 20); do
-    dialog=$(xdotool search --onlyvisible --pid "$pid" --name "^SRT File" 2>/dev/null | head -1)
-    [ -n "$dialog" ] && break 2
-    sleep 0.1
-  done
+  dialog=$(find_window "^SRT File" 2)
+  [ -n "$dialog" ] && break
 done
 [ -n "$dialog" ] || fail "no click on the panel's last item opened the file dialog \"SRT File\""
-eval "$(xdotool getwindowgeometry --shell "$dialog")"
+client_geometry "$dialog" || fail "the file dialog \"SRT File\" went"
 xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2))
 sleep 0.5
 xdotool key ctrl+l
