@@ -15,7 +15,6 @@
 #include "media/kvn_media_cache_thread.h"
 #include "media/kvn_texture_pool.h"
 #include "media/kvn_texture_pool_budget.h"
-#include "widgetkinds/kvn_combo.h"
 #include "widgets/kvn_app_context.h"
 #include "widgets/kvn_skin_load_texture.h"
 
@@ -89,7 +88,7 @@ kvn_globalmediacache::~kvn_globalmediacache() {
 
 void kvn_globalmediacache::add_entries(wxArrayString& list, std::initializer_list<const char*> texts) {
     for (const char* text : texts) list.Add(translate(text));
-    kvn_combo::refresh_all();
+    drop_targets.name_lists_changed();
 }
 
 void kvn_globalmediacache::sort_media_names(wxArrayString& names) {

@@ -93,8 +93,7 @@ public:
     // The default clip when its file exists, else an empty clip at (x, y)
     // in Live Editor canvas units ((-33, -33): where the pointer is).
     void open_default_clip(std::int32_t x, std::int32_t y);
-    // Files: to the widget under the mouse (its ImGui window, else the
-    // nearest widget drawn there, else the editor), duplicates once.
+    // Files: to the drop targets' widget under the mouse, duplicates once.
     // No files: an empty Live Editor clip at (x, y).
     void add_files(const wxArrayString& names, std::int32_t x, std::int32_t y);
     static wxString get_default_clip_path();

@@ -9,7 +9,6 @@
 #include "media/kvn_media_factory.h"
 #include "media/kvn_remote_media_name.h"
 #include "media/kvn_replacement_folders.h"
-#include "widgetkinds/kvn_combo.h"
 #include "widgets/kvn_main_layout_host.h"
 
 namespace {
@@ -120,7 +119,7 @@ kvn_cached_media* kvn_globalmediacache::open_locked(wxString name, const wxFileN
         try {
             media_names.Add(name);
             sort_media_names(media_names);
-            kvn_combo::refresh_all();
+            drop_targets.name_lists_changed();
         } catch (...) {
             // The media is the map's now and stays open; only its entry in
             // the name list is missing.

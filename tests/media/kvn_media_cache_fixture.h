@@ -83,10 +83,12 @@ public:
     void add_live_clip(kvn_cached_media* media, std::int32_t x, std::int32_t y) override {
         if (on_live_clip) on_live_clip(media, x, y);
     }
-    kvn_wptr<kvn_widget> fallback_drop_target() override { return fallback ? fallback() : kvn_wptr<kvn_widget>{}; }
+    void drop_files(const std::set<wxString>& files) override { dropped.push_back(files); }
+    void name_lists_changed() override { ++list_changes; }
 
     std::function<void(kvn_cached_media*, std::int32_t, std::int32_t)> on_live_clip;
-    std::function<kvn_wptr<kvn_widget>()> fallback;
+    std::vector<std::set<wxString>> dropped;
+    int list_changes = 0;
 };
 
 // The operator's folder choice: what the test sets, else a cancel.

@@ -13,6 +13,9 @@
 #include "editor/kvn_editor.h"
 #include "editor/kvn_live_editor.h"
 #include "foundation/desktop/kvn_main_frame.h"
+#include "foundation/gl/kvn_gl_mouse.h"
+#include "foundation/system/kvn_shell_state.h"
+#include "imgui/kvn_imgui_binding.h"
 #include "media/kvn_audio_output.h"
 #include "media/kvn_cached_pic.h"
 #include "media/kvn_cachedpicturefolder.h"
@@ -21,7 +24,26 @@
 #include "media/kvn_media_hap.h"
 #include "media/kvn_mediaclassffmpeg.h"
 #include "media/kvn_mediaclasspdf.h"
+#include "widgetkinds/kvn_combo.h"
 #include "widgets/kvn_app_context.h"
+#include "widgets/kvn_mouse_dispatch.h"
+#include "widgets/kvn_widgetregistry.h"
+
+namespace {
+
+// The nearest widget drawn under the mouse in the last frame, else empty.
+kvn_wptr<kvn_widget> widget_drawn_under_mouse() {
+    kvn_widgetregistry* registry = kvn_app_context::current().registry();
+    if (!kvn_shell::main_canvas() || !registry) return {};
+    const auto [x, y] = get_mouse_position_clamped();
+    for (std::uint32_t id : find_widgets_at_point(x, y)) {
+        kvn_wptr<kvn_widget> widget = registry->get_widget(static_cast<std::int32_t>(id));
+        if (widget) return widget;
+    }
+    return {};
+}
+
+}  // namespace
 
 kvn_media_cache_composition::kvn_media_cache_composition(std::shared_ptr<kvn_audio_output> audio) {
     kvn_ffmpegmedia::register_kind(factory_, std::move(audio), kvn_show_ffmpegdialog, *this);
@@ -78,9 +100,16 @@ void kvn_media_cache_composition::add_live_clip(kvn_cached_media* media, std::in
     if (kvn_editor* editor = editor_shell_ ? editor_shell_->editor() : nullptr) editor->add_live_clip(media, x, y);
 }
 
-// The editor as a drop target; empty while it does not exist or has no
-// owner yet.
-kvn_wptr<kvn_widget> kvn_media_cache_composition::fallback_drop_target() {
+void kvn_media_cache_composition::drop_files(const std::set<wxString>& files) {
+    kvn_wptr<kvn_widget> target = imgui_widget_under_mouse();
+    if (!target) target = widget_drawn_under_mouse();
+    if (!target) target = editor_drop_target();
+    if (target) target->drop_files(files);
+}
+
+void kvn_media_cache_composition::name_lists_changed() { kvn_combo::refresh_all(); }
+
+kvn_wptr<kvn_widget> kvn_media_cache_composition::editor_drop_target() const {
     kvn_editor* editor = editor_shell_ ? editor_shell_->editor() : nullptr;
     if (!editor || editor->strong_count() < 1) return {};
     return kvn_wptr<kvn_widget>(static_cast<kvn_widget*>(editor));
