@@ -1,8 +1,8 @@
 // kvn_media_drop_targets: where the global media cache puts what it adds
-// and cannot place itself, and who shows its name lists: an empty clip in
-// the Live Editor, files for the widget under the mouse (or the one that
-// takes files landing on no other widget, the editor), and the lists the
-// program's combo boxes show. The composition implements it and hands it to
+// and cannot place itself, and who shows its name lists and status texts:
+// an empty clip in the Live Editor, files for the widget under the mouse
+// (or the one that takes files landing on no other widget, the editor),
+// the lists the program's combo boxes show and the status field. The composition implements it and hands it to
 // the cache when it builds the cache.
 //
 // GUI thread only.
@@ -28,4 +28,6 @@ public:
     virtual void drop_files(const std::set<wxString>& files) = 0;
     // The cache's name lists changed: whatever shows them shows them anew.
     virtual void name_lists_changed() = 0;
+    // The text in the status field, when there is one.
+    virtual void show_status(const wxString& text) = 0;
 };

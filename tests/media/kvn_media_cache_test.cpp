@@ -22,7 +22,6 @@ class MediaCache : public media_cache_test {};
 
 TEST_F(MediaCache, StartsAndEndsInOrder) {
     kvn_globalmediacache& media = make_cache();
-    EXPECT_EQ(media_opener(), &media);
     const wxArrayString& subtitles = media.get_subtitle_entries();
     ASSERT_EQ(subtitles.size(), 2u);
     EXPECT_EQ(subtitles[0], translate("New Subtitle"));
@@ -35,9 +34,8 @@ TEST_F(MediaCache, StartsAndEndsInOrder) {
 
     media.open_media("/shows/clip.mov", false, false);
     events.clear();
-    cache.reset();
+    drop_cache();
     EXPECT_EQ(events, (event_log{"compression stop", "loader stop", "media destroyed /shows/clip.mov"}));
-    EXPECT_EQ(media_opener(), nullptr);
 }
 
 TEST_F(MediaCache, FindsLiveInputsByDeviceNameAndMediaByKind) {

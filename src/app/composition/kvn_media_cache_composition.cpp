@@ -26,7 +26,9 @@
 #include "media/kvn_mediaclasspdf.h"
 #include "widgetkinds/kvn_combo.h"
 #include "widgets/kvn_app_context.h"
+#include "widgets/kvn_main_layout_host.h"
 #include "widgets/kvn_mouse_dispatch.h"
+#include "widgets/kvn_skin_load_texture.h"
 #include "widgets/kvn_widgetregistry.h"
 
 namespace {
@@ -46,7 +48,9 @@ kvn_wptr<kvn_widget> widget_drawn_under_mouse() {
 }  // namespace
 
 kvn_media_cache_composition::kvn_media_cache_composition(std::shared_ptr<kvn_audio_output> audio) {
-    kvn_ffmpegmedia::register_kind(factory_, std::move(audio), kvn_show_ffmpegdialog, *this);
+    kvn_ffmpegmedia::register_kind(factory_, std::move(audio), kvn_show_ffmpegdialog, *this, [] {
+        return kvn_skin_load_texture("media", "audio", "800px-Volume_up_font_awesome");
+    });
     kvn_cached_pic::register_kind(factory_);
     // HAP movies: block formats as the driver of the current context has them.
     kvn_media_hap::register_kind(factory_, hap_pool_, *this, &kvn_hap_codec::current_gl_support);
@@ -74,16 +78,23 @@ kvn_media_cache_composition::~kvn_media_cache_composition() {
 
 void kvn_media_cache_composition::install(kvn_engine_objects& objects) {
     objects_ = &objects;
-    objects.install(kvn_engine_object::media_cache, {[this] {
-                                                         cache_ = std::make_unique<kvn_globalmediacache>(
-                                                             *this, factory_, *this, cache_wiring_.make_threads());
-                                                         cache_wiring_.set_cache(cache_.get());
-                                                     },
-                                                     [this] {
-                                                         cache_wiring_.set_cache(nullptr);
-                                                         cache_.reset();
-                                                     },
-                                                     {}});
+    objects.install(kvn_engine_object::media_cache, {[this] { make_cache(); }, [this] { delete_cache(); }, {}});
+}
+
+void kvn_media_cache_composition::make_cache() {
+    kvn_app_context& context = kvn_app_context::current();
+    cache_ = std::make_unique<kvn_globalmediacache>(*this, factory_, *this, context.modal_dialogs(),
+                                                    cache_wiring_.make_threads());
+    cache_wiring_.set_cache(cache_.get());
+    context.install(static_cast<kvn_media_opener*>(cache_.get()));
+}
+
+void kvn_media_cache_composition::delete_cache() {
+    kvn_app_context::current().install(static_cast<kvn_media_opener*>(nullptr));
+    cache_wiring_.set_cache(nullptr);
+    // The kept skin pictures are media of the cache.
+    forget_skin_textures();
+    cache_.reset();
 }
 
 void kvn_media_cache_composition::update_cache() {
@@ -108,6 +119,8 @@ void kvn_media_cache_composition::drop_files(const std::set<wxString>& files) {
 }
 
 void kvn_media_cache_composition::name_lists_changed() { kvn_combo::refresh_all(); }
+
+void kvn_media_cache_composition::show_status(const wxString& text) { show_in_status_field(text); }
 
 kvn_wptr<kvn_widget> kvn_media_cache_composition::editor_drop_target() const {
     kvn_editor* editor = editor_shell_ ? editor_shell_->editor() : nullptr;

@@ -20,6 +20,7 @@
 #include <wx/arrstr.h>
 
 #include "app/kvn_media_cache_wiring.h"
+#include "foundation/refs/kvn_wptr.h"
 #include "media/kvn_audio_output.h"
 #include "media/kvn_clip_speeds.h"
 #include "media/kvn_clip_syncmasters.h"
@@ -27,7 +28,6 @@
 #include "media/kvn_hap_decode_pool.h"
 #include "media/kvn_media_drop_targets.h"
 #include "media/kvn_media_factory.h"
-#include "widgets/kvn_wptr.h"
 
 class kvn_app_editor_shell;
 class kvn_engine_objects;
@@ -72,11 +72,16 @@ public:
     void add_live_clip(kvn_cached_media* media, std::int32_t x, std::int32_t y) override;
     void drop_files(const std::set<wxString>& files) override;
     void name_lists_changed() override;
+    void show_status(const wxString& text) override;
     std::optional<wxString> choose_folder(const wxString& title, const wxString& start) override;
     kvn_syncmaster* syncmaster_of(const kvn_wptr<kvn_clip>& clip) override;
     double speed_of(const kvn_wptr<kvn_clip>& clip) override;
 
 private:
+    // The engine slot's work: the cache is made and entered into the
+    // application context as its media opener, and taken out and deleted.
+    void make_cache();
+    void delete_cache();
     // The editor as a drop target; empty while it does not exist or has no
     // owner yet.
     kvn_wptr<kvn_widget> editor_drop_target() const;
