@@ -8,9 +8,9 @@
 #include <utility>
 #include <vector>
 
+#include "foundation/refs/kvn_wptr.h"
 #include "widgets/kvn_strong_ref.h"
 #include "widgets/kvn_widget.h"
-#include "widgets/kvn_wptr.h"
 
 namespace {
 

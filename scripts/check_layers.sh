@@ -5,8 +5,9 @@
 # them, every folder below. Fails when a folder of src/ has no row, when a row
 # names a folder that is not above it, and on every include that points
 # elsewhere. System calls live in src/platform/: no file under src/foundation/
-# includes a POSIX header. Prints the order, and every include that breaks a
-# rule.
+# includes a POSIX header. The layer table of docs/architecture.md names the
+# rows top down, each with the folders it links: fails when it does not.
+# Prints the order, and every include that breaks a rule.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -23,14 +24,18 @@ fi
 
 declare -A allowed=()
 order=()
+# The rows as the doc must show them, bottom up: "group: folder links".
+rows=()
 while read -r group links; do
   [ -n "$group" ] || continue
   # "a+b": folders that build as one library and may include each other.
   members=${group//+/ }
   folder=${members%% *}
   reach="$members"
+  folder_links=()
   for link in $links; do
     if [[ $link == *::* || $link == kvn_* ]]; then continue; fi # a library from outside src/
+    folder_links+=("$link")
     if [ -z "${allowed[$link]+x}" ]; then
       echo "layer check: src/$folder/ links src/$link/, which has no row above it in the folder table"
       status=1
@@ -42,7 +47,28 @@ while read -r group links; do
     allowed[$member]=$(tr ' ' '\n' <<< "$reach" | sed '/^$/d' | sort -u | paste -sd' ')
     order+=("$member")
   done
+  rows+=("$group: $(printf '%s\n' "${folder_links[@]}" | sed '/^$/d' | sort | paste -sd' ')")
 done <<< "$table"
+
+# The doc's layer table: the rows "| `group` | `link` `link` ... | ... |"
+# of the section "## The layers", top down.
+doc=docs/architecture.md
+doc_rows=$(sed -n '/^## The layers/,/^## /p' "$doc" | grep -E '^\|[[:space:]]*`' |
+  awk -F'|' '{
+    name = $2; gsub(/[`[:space:]]/, "", name)
+    n = split($3, words, /[[:space:]]+/); links = ""
+    for (i = 1; i <= n; i++) { w = words[i]; gsub(/`/, "", w); if (w != "") links = links " " w }
+    print name ":" links
+  }' | while IFS=: read -r name links; do
+    echo "$name: $(tr ' ' '\n' <<< "$links" | sed '/^$/d' | sort | paste -sd' ')"
+  done | tac)
+table_rows=$(printf '%s\n' "${rows[@]}")
+if [ "$doc_rows" != "$table_rows" ]; then
+  echo "layer check: the layer table of $doc does not name the folder table's rows in order, each with its links"
+  echo "(the doc's rows on the left, the folder table's on the right, bottom up):"
+  diff <(echo "$doc_rows") <(echo "$table_rows") || true
+  status=1
+fi
 
 for dir in src/*/; do
   folder=$(basename "$dir")

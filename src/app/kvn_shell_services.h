@@ -13,8 +13,8 @@
 #include <wx/gdicmn.h>
 #include <wx/string.h>
 
+#include "foundation/refs/kvn_wptr.h"
 #include "showfile/kvn_show_loading.h"
-#include "widgets/kvn_wptr.h"
 
 class kvn_editor;
 class kvn_engine_objects;

@@ -12,7 +12,7 @@
 #pragma once
 #include <cstdint>
 
-#include "widgets/kvn_wptr.h"
+#include "foundation/refs/kvn_wptr.h"
 
 class kvn_clip;
 

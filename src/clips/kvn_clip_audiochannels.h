@@ -24,8 +24,8 @@
 #include <wx/string.h>
 
 #include "clips/kvn_clip_audiochannels_source_entry.h"
+#include "foundation/refs/kvn_wptr.h"
 #include "widgets/kvn_widget.h"
-#include "widgets/kvn_wptr.h"
 
 class kvn_cached_media;
 class kvn_clip;

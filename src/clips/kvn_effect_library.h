@@ -13,7 +13,7 @@
 
 #include <wx/string.h>
 
-#include "widgets/kvn_wptr.h"
+#include "foundation/refs/kvn_wptr.h"
 
 class TiXmlElement;
 class kvn_widget;

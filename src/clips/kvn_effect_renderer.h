@@ -19,7 +19,7 @@
 #include <memory>
 #include <string>
 
-#include "widgets/kvn_wptr.h"
+#include "foundation/refs/kvn_wptr.h"
 
 class kvn_cached_media;
 class kvn_widget;

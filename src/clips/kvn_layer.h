@@ -32,6 +32,7 @@
 
 #include "clips/kvn_layer_matrix.h"
 #include "clips/kvn_previewable.h"
+#include "foundation/refs/kvn_wptr.h"
 #include "foundation/system/kvn_instancecounted.h"
 #include "widgetkinds/kvn_choice.h"
 #include "widgetkinds/kvn_combo.h"
@@ -42,7 +43,6 @@
 #include "widgets/kvn_pivot.h"
 #include "widgets/kvn_textbutton.h"
 #include "widgets/kvn_widget.h"
-#include "widgets/kvn_wptr.h"
 
 class TiXmlElement;
 class TiXmlNode;

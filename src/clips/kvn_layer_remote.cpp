@@ -18,8 +18,8 @@
 #include "media/kvn_cached_media.h"
 #include "widgets/kvn_address_show.h"
 #include "widgets/kvn_app_context.h"
+#include "widgets/kvn_app_media_opener.h"
 #include "widgets/kvn_feedback_sink.h"
-#include "widgets/kvn_media_opener.h"
 #include "widgets/kvn_widgetregistry.h"
 
 namespace {

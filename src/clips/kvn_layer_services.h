@@ -8,7 +8,7 @@
 // GUI thread only.
 #pragma once
 #include "clips/kvn_render_size_source.h"
-#include "widgets/kvn_wptr.h"
+#include "foundation/refs/kvn_wptr.h"
 
 class kvn_cached_media;
 class kvn_clip;

@@ -4,8 +4,8 @@
 //
 // GUI thread only.
 #pragma once
+#include "foundation/refs/kvn_wptr.h"
 #include "widgets/kvn_widget.h"
-#include "widgets/kvn_wptr.h"
 
 class kvn_layer;
 

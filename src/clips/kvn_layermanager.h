@@ -18,10 +18,10 @@
 #include <wx/arrstr.h>
 #include <wx/string.h>
 
+#include "foundation/refs/kvn_wptr.h"
 #include "imgui/kvn_imgui_divider_state.h"
 #include "imgui/t_kvn_imgui_sizer_member_base.h"
 #include "widgets/kvn_address_layermanager.h"
-#include "widgets/kvn_wptr.h"
 
 class kvn_layerpreviewbutton;
 class kvn_track_services;

@@ -36,10 +36,10 @@
 #include "clips/kvn_layer_track.h"
 #include "clips/kvn_previewable.h"
 #include "foundation/glsl/kvn_glslproxy.h"
+#include "foundation/refs/kvn_wptr.h"
 #include "widgetkinds/kvn_choice.h"
 #include "widgetkinds/kvn_combo.h"
 #include "widgetkinds/kvn_slider.h"
-#include "widgets/kvn_wptr.h"
 
 class FramebufferObject;
 class TiXmlElement;

@@ -7,8 +7,8 @@
 #include "foundation/system/kvn_no_index.h"
 #include "media/kvn_cached_media.h"
 #include "widgets/kvn_app_context.h"
+#include "widgets/kvn_app_media_opener.h"
 #include "widgets/kvn_mapfacet.h"
-#include "widgets/kvn_media_opener.h"
 #include "widgets/kvn_widget_kind.h"
 #include "widgets/kvn_widgetregistry.h"
 

@@ -11,8 +11,8 @@
 
 #include <wx/string.h>
 
+#include "foundation/refs/kvn_wptr.h"
 #include "widgets/kvn_widget.h"
-#include "widgets/kvn_wptr.h"
 
 class TiXmlElement;
 class kvn_clip;

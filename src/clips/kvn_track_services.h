@@ -8,7 +8,7 @@
 // GUI thread only.
 #pragma once
 #include "clips/kvn_layer_services.h"
-#include "widgets/kvn_wptr.h"
+#include "foundation/refs/kvn_wptr.h"
 
 class kvn_track_patch;
 

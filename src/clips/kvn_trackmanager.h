@@ -19,9 +19,9 @@
 #include <wx/arrstr.h>
 #include <wx/string.h>
 
+#include "foundation/refs/kvn_wptr.h"
 #include "imgui/t_kvn_imgui_sizer_member_base.h"
 #include "widgets/kvn_address_trackmanager.h"
-#include "widgets/kvn_wptr.h"
 
 class TiXmlElement;
 class kvn_clip;

@@ -10,7 +10,7 @@
 //
 // Threads: GUI thread only. Nothing happens while no widget registry exists.
 #pragma once
-#include "widgets/kvn_wptr.h"
+#include "foundation/refs/kvn_wptr.h"
 
 class kvn_widget;
 

@@ -1,6 +1,6 @@
 #include "editor/kvn_compression_tab.h"
 
-#include "media/kvn_compressionprogress.h"
+#include "editor/kvn_compressionprogress.h"
 
 void kvn_compression_tab::draw_tab(const kvn_rect& /*imgui_rect*/) { progress_.draw(); }
 

@@ -7,13 +7,13 @@
 #include <wx/intl.h>
 
 #include "editor/kvn_compression_tab.h"
+#include "editor/kvn_compressionprogress.h"
 #include "editor/kvn_editor_shell.h"
 #include "editor/kvn_editor_tab_content.h"
 #include "editor/kvn_live_editor.h"
 #include "foundation/config/kvn_config.h"
 #include "imgui/t_kvn_imgui_sizer_member_base.h"
 #include "io/kvn_index_range.h"
-#include "media/kvn_compressionprogress.h"
 #include "widgets/kvn_app_context.h"
 #include "widgets/kvn_ioreceiver_widget.h"
 #include "widgets/kvn_textbutton.h"

@@ -27,13 +27,13 @@
 #include <wx/string.h>
 
 #include "foundation/files/kvn_filesaveable.h"
+#include "foundation/refs/kvn_wptr.h"
 #include "imgui/kvn_imgui_sizer.h"
 #include "media/kvn_compression_suspender.h"
 #include "media/kvn_compression_work.h"
 #include "showfile/kvn_show_parts.h"
 #include "widgets/kvn_address_subresolver.h"
 #include "widgets/kvn_widget_kind.h"
-#include "widgets/kvn_wptr.h"
 
 class kvn_cached_media;
 class kvn_clip;

@@ -23,9 +23,9 @@
 #include <wx/string.h>
 
 #include "editor/kvn_editor_tab_content.h"
+#include "foundation/refs/kvn_wptr.h"
 #include "imgui/kvn_render_canvas.h"
 #include "imgui/t_kvn_imgui_sizer_member_base.h"
-#include "widgets/kvn_wptr.h"
 
 class kvn_cached_media;
 class kvn_clip;

@@ -7,7 +7,7 @@
 #pragma once
 #include <string>
 
-#include "widgets/kvn_wptr.h"
+#include "foundation/refs/kvn_wptr.h"
 
 class kvn_widget;
 struct ImGuiWindow;

@@ -14,8 +14,8 @@
 #pragma once
 #include <imgui.h>
 
+#include "foundation/refs/kvn_wptr.h"
 #include "widgets/kvn_widget.h"
-#include "widgets/kvn_wptr.h"
 
 // key_in, key_out: null when the clip has none (their widgets are then not
 // used). Returns true when a value changed in this frame.

@@ -14,8 +14,8 @@
 
 #include <wx/string.h>
 
+#include "foundation/refs/kvn_wptr.h"
 #include "imgui/kvn_dock_layer.h"
-#include "widgets/kvn_wptr.h"
 
 class kvn_imgui_sizer;
 class kvn_widget;

@@ -15,7 +15,7 @@
 #include <cstdint>
 #include <string>
 
-#include "widgets/kvn_wptr.h"
+#include "foundation/refs/kvn_wptr.h"
 
 class kvn_iobase;
 class kvn_widget;

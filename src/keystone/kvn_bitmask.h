@@ -34,9 +34,9 @@
 #include <vector>
 
 #include "foundation/files/kvn_filesaveable.h"
+#include "foundation/refs/kvn_wptr.h"
 #include "widgets/kvn_undoable.h"
 #include "widgets/kvn_widget.h"
-#include "widgets/kvn_wptr.h"
 
 class kvn_keystone2;
 class kvn_keystone2element;

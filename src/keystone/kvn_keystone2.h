@@ -41,6 +41,7 @@
 #include <wx/tokenzr.h>
 
 #include "foundation/files/kvn_filesaveable.h"
+#include "foundation/refs/kvn_wptr.h"
 #include "keystone/foreach_vector.h"
 #include "keystone/kvn_keystone2element.h"
 #include "keystone/kvn_keystone2element_registry.h"
@@ -48,7 +49,6 @@
 #include "widgets/kvn_address_subresolver.h"
 #include "widgets/kvn_mutual_exclusive_eventreceiver.h"
 #include "widgets/kvn_undoable.h"
-#include "widgets/kvn_wptr.h"
 #include "widgets/kvn_wxkeyevent.h"
 
 class kvn_animationcontroller;

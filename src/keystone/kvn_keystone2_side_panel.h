@@ -25,8 +25,8 @@
 
 #include <wx/string.h>
 
+#include "foundation/refs/kvn_wptr.h"
 #include "keystone/kvn_keystone2_monitors_section.h"
-#include "widgets/kvn_wptr.h"
 
 class kvn_keystone2;
 class kvn_keystone2pivot;

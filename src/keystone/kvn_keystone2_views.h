@@ -42,7 +42,7 @@
 
 #include "foundation/math/kvn_mat4.h"
 #include "foundation/math/kvn_rect.h"
-#include "widgets/kvn_wptr.h"
+#include "foundation/refs/kvn_wptr.h"
 #include "widgets/kvn_wxkeyevent.h"
 
 class kvn_bitmask_painter_view;

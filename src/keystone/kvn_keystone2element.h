@@ -47,6 +47,7 @@
 #include <wx/tokenzr.h>
 
 #include "clips/kvn_layer_preload.h"
+#include "foundation/refs/kvn_wptr.h"
 #include "foundation/system/kvn_instancecounted.h"
 #include "keystone/kvn_keystone2_element_content.h"
 #include "keystone/kvn_keystone2_warp_surface.h"
@@ -54,7 +55,6 @@
 #include "keystone/t_kvn_keystone2element_base.h"
 #include "widgets/kvn_mutual_exclusive_eventreceiver.h"
 #include "widgets/kvn_selectablepivot.h"
-#include "widgets/kvn_wptr.h"
 #include "widgets/kvn_wxkeyevent.h"
 
 class kvn_glslproxy;

@@ -24,11 +24,11 @@
 #include <utility>
 
 #include "foundation/math/kvn_color.h"
+#include "foundation/refs/kvn_wptr.h"
 #include "keystone/kvn_keystone2pivot_uv.h"
 #include "keystone/kvn_keystone_pivot_records.h"
 #include "widgetkinds/kvn_animateable.h"
 #include "widgets/kvn_selectablepivot.h"
-#include "widgets/kvn_wptr.h"
 
 class kvn_keystone2pivot_owner;
 class kvn_osc_reply;

@@ -8,8 +8,8 @@
 //
 // GUI thread only.
 #pragma once
+#include "foundation/refs/kvn_wptr.h"
 #include "widgets/kvn_selectablepivot.h"
-#include "widgets/kvn_wptr.h"
 
 class kvn_keystone2pivot;
 

@@ -15,7 +15,7 @@
 #include <wx/event.h>
 
 #include "clips/kvn_render_size_source.h"
-#include "widgets/kvn_wptr.h"
+#include "foundation/refs/kvn_wptr.h"
 #include "widgets/kvn_wxkeyevent.h"
 
 class kvn_keystone2element;

@@ -25,8 +25,8 @@
 #include <map>
 #include <string>
 
+#include "foundation/refs/kvn_wptr.h"
 #include "keystone/t_kvn_keystone2element_base.h"
-#include "widgets/kvn_wptr.h"
 
 class kvn_keystone2element;
 class kvn_keystone2element_registry;

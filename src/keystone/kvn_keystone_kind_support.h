@@ -6,7 +6,7 @@
 #pragma once
 #include <GL/glew.h>
 
-#include "widgets/kvn_wptr.h"
+#include "foundation/refs/kvn_wptr.h"
 
 class kvn_keystone2element;
 class kvn_keystone_editor_link;

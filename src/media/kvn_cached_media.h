@@ -27,8 +27,8 @@
 #include <utility>
 #include <vector>
 
-#include "widgets/kvn_media_frames.h"
-#include "widgets/kvn_wptr.h"
+#include "foundation/gldraw/kvn_media_frames.h"
+#include "foundation/refs/kvn_wptr.h"
 
 class kvn_cachedmediaframe;
 class kvn_clip;

@@ -4,7 +4,7 @@
 //
 // Threads: GUI thread.
 #pragma once
-#include "widgets/kvn_wptr.h"
+#include "foundation/refs/kvn_wptr.h"
 
 class kvn_clip;
 

@@ -5,7 +5,7 @@
 //
 // Threads: GUI thread.
 #pragma once
-#include "widgets/kvn_wptr.h"
+#include "foundation/refs/kvn_wptr.h"
 
 class kvn_clip;
 class kvn_syncmaster;

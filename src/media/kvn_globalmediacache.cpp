@@ -15,9 +15,6 @@
 #include "media/kvn_media_cache_thread.h"
 #include "media/kvn_texture_pool.h"
 #include "media/kvn_texture_pool_budget.h"
-#include "widgetkinds/kvn_combo.h"
-#include "widgets/kvn_app_context.h"
-#include "widgets/kvn_skin_load_texture.h"
 
 namespace {
 
@@ -38,9 +35,10 @@ bool media_is_held_by_clips(const kvn_cached_media& media) {
 std::string media_map_key(const wxString& name) { return name.utf8_string(); }
 
 kvn_globalmediacache::kvn_globalmediacache(kvn_media_drop_targets& targets, const kvn_media_factory& media_factory,
-                                           kvn_folder_chooser& chooser, kvn_media_cache_threads threads)
-    : kvn_filesaveable(kvn_app_context::current().modal_dialogs(), "Footage",
-                       "Media files (*.jpg;*.avi;*.swf;*.*)|*.jpg;*.avi;*.swf;*.*", translate("Open Media")),
+                                           kvn_folder_chooser& chooser, kvn_modal_dialogs& dialogs,
+                                           kvn_media_cache_threads threads)
+    : kvn_filesaveable(dialogs, "Footage", "Media files (*.jpg;*.avi;*.swf;*.*)|*.jpg;*.avi;*.swf;*.*",
+                       translate("Open Media")),
       drop_targets(targets),
       factory(media_factory),
       replacement_folders(chooser),
@@ -60,11 +58,9 @@ kvn_globalmediacache::kvn_globalmediacache(kvn_media_drop_targets& targets, cons
     add_entries(richtext_entries, {"New Richtext", "Edit Richtext"});
     // The AVI library needs no set-up on this system.
     if (config->get_bool("/media/virtual/", "open", true)) register_camera_filter(true);
-    kvn_app_context::current().install(static_cast<kvn_media_opener*>(this));
 }
 
 kvn_globalmediacache::~kvn_globalmediacache() {
-    kvn_app_context::current().install(static_cast<kvn_media_opener*>(nullptr));
     if (compression_thread) compression_thread->stop_and_wait();
     compression_thread.reset();
     if (cache_loader) cache_loader->stop_and_wait();
@@ -76,8 +72,6 @@ kvn_globalmediacache::~kvn_globalmediacache() {
     }
 
     std::lock_guard lock(cache_lock);
-    // The kept skin pictures are media of this cache.
-    forget_skin_textures();
     media.clear();
     replaced_media.clear();
     register_camera_filter(false);
@@ -89,7 +83,7 @@ kvn_globalmediacache::~kvn_globalmediacache() {
 
 void kvn_globalmediacache::add_entries(wxArrayString& list, std::initializer_list<const char*> texts) {
     for (const char* text : texts) list.Add(translate(text));
-    kvn_combo::refresh_all();
+    drop_targets.name_lists_changed();
 }
 
 void kvn_globalmediacache::sort_media_names(wxArrayString& names) {

@@ -9,9 +9,11 @@
 //
 // The composition owns it: the main canvas's engine slot makes it when its
 // OpenGL starts and deletes it at shut-down, and the composition gives it
-// its drop targets, its media factory and its folder chooser. In between it is the widgets'
-// media opener in the application context, and the composition hands it to
-// the clips through their services.
+// its drop targets, its media factory, its folder chooser and the modal
+// dialogs. In between the composition enters it into the application
+// context as the widgets' media opener (and forgets the skin pictures kept
+// from it before it goes), and hands it to the clips through their
+// services.
 //
 // Ownership: the map holds the long-lived owning references. open_media and
 // reload_media answer plain pointers that stay valid while the media is in
@@ -39,6 +41,7 @@
 #include <wx/string.h>
 
 #include "foundation/files/kvn_filesaveable.h"
+#include "foundation/gldraw/kvn_media_opener.h"
 #include "media/kvn_cached_media.h"
 #include "media/kvn_heap_frame_set.h"
 #include "media/kvn_media_cache_threads.h"
@@ -47,7 +50,8 @@
 #include "media/kvn_replacement_folders.h"
 #include "media/kvn_texture_pool_budget.h"
 #include "media/kvn_texture_pool_store.h"
-#include "widgets/kvn_media_opener.h"
+
+class kvn_modal_dialogs;
 
 class kvn_globalmediacache : public kvn_filesaveable, public kvn_media_opener {
 public:
@@ -57,9 +61,10 @@ public:
     // given (started here), the name lists and the virtual camera's
     // registration (when ("/media/virtual/", "open")). targets, the
     // factory that makes the media and the chooser that asks for the
-    // folders of missing files must outlive the cache.
+    // folders of missing files must outlive the cache, and so must the
+    // dialogs that the "Open Media" dialog is shown through.
     kvn_globalmediacache(kvn_media_drop_targets& targets, const kvn_media_factory& factory, kvn_folder_chooser& chooser,
-                         kvn_media_cache_threads threads = {});
+                         kvn_modal_dialogs& dialogs, kvn_media_cache_threads threads = {});
     // Shut-down: the threads stop first, then the media go, then the pool.
     ~kvn_globalmediacache() override;
 
@@ -93,8 +98,7 @@ public:
     // The default clip when its file exists, else an empty clip at (x, y)
     // in Live Editor canvas units ((-33, -33): where the pointer is).
     void open_default_clip(std::int32_t x, std::int32_t y);
-    // Files: to the widget under the mouse (its ImGui window, else the
-    // nearest widget drawn there, else the editor), duplicates once.
+    // Files: to the drop targets' widget under the mouse, duplicates once.
     // No files: an empty Live Editor clip at (x, y).
     void add_files(const wxArrayString& names, std::int32_t x, std::int32_t y);
     static wxString get_default_clip_path();

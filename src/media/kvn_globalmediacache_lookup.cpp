@@ -4,38 +4,9 @@
 #include <wx/filename.h>
 
 #include "foundation/config/kvn_config.h"
-#include "foundation/gl/kvn_gl_mouse.h"
 #include "foundation/report/kvn_report.h"
-#include "foundation/system/kvn_shell_state.h"
-#include "imgui/kvn_imgui_binding.h"
 #include "media/kvn_globalmediacache.h"
 #include "media/kvn_live_source_names.h"
-#include "widgets/kvn_app_context.h"
-#include "widgets/kvn_mouse_dispatch.h"
-#include "widgets/kvn_widget.h"
-#include "widgets/kvn_widgetregistry.h"
-
-namespace {
-
-// The nearest widget drawn under the mouse in the last frame, else empty.
-kvn_wptr<kvn_widget> widget_drawn_under_mouse() {
-    kvn_widgetregistry* registry = kvn_app_context::current().registry();
-    if (!kvn_shell::main_canvas() || !registry) return {};
-    const auto [x, y] = get_mouse_position_clamped();
-    for (std::uint32_t id : find_widgets_at_point(x, y)) {
-        kvn_wptr<kvn_widget> widget = registry->get_widget(static_cast<std::int32_t>(id));
-        if (widget) return widget;
-    }
-    return {};
-}
-
-kvn_wptr<kvn_widget> file_drop_target(kvn_media_drop_targets& targets) {
-    if (kvn_wptr<kvn_widget> widget = imgui_widget_under_mouse()) return widget;
-    if (kvn_wptr<kvn_widget> widget = widget_drawn_under_mouse()) return widget;
-    return targets.fallback_drop_target();
-}
-
-}  // namespace
 
 std::shared_ptr<kvn_cached_media> kvn_globalmediacache::find_media(const wxString& name) const {
     const auto found = media.find(media_map_key(sanitize_live_device_name(name)));
@@ -88,6 +59,5 @@ void kvn_globalmediacache::add_files(const wxArrayString& names, std::int32_t x,
         drop_targets.add_live_clip(nullptr, x, y);
         return;
     }
-    const std::set<wxString> unique(names.begin(), names.end());
-    if (kvn_wptr<kvn_widget> target = file_drop_target(drop_targets)) target->drop_files(unique);
+    drop_targets.drop_files(std::set<wxString>(names.begin(), names.end()));
 }

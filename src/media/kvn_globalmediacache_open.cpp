@@ -9,8 +9,6 @@
 #include "media/kvn_media_factory.h"
 #include "media/kvn_remote_media_name.h"
 #include "media/kvn_replacement_folders.h"
-#include "widgetkinds/kvn_combo.h"
-#include "widgets/kvn_main_layout_host.h"
 
 namespace {
 
@@ -53,9 +51,9 @@ bool names_missing_file(const wxFileName& file) {
 
 // The operator reads the missing file's full path in the log and in the
 // status field.
-void report_missing_file(const wxFileName& file) {
+void report_missing_file(const wxFileName& file, kvn_media_drop_targets& targets) {
     KVN_ERROR("ME009: File does not exist\n" + file.GetFullPath());
-    show_in_status_field("ME009: File does not exist " + file.GetFullPath());
+    targets.show_status("ME009: File does not exist " + file.GetFullPath());
 }
 
 bool names_new_richtext(const wxString& name) {
@@ -120,7 +118,7 @@ kvn_cached_media* kvn_globalmediacache::open_locked(wxString name, const wxFileN
         try {
             media_names.Add(name);
             sort_media_names(media_names);
-            kvn_combo::refresh_all();
+            drop_targets.name_lists_changed();
         } catch (...) {
             // The media is the map's now and stays open; only its entry in
             // the name list is missing.
@@ -170,7 +168,7 @@ std::unique_ptr<kvn_cached_media> kvn_globalmediacache::make_media_for(wxString&
     }
     if (!is_live_source_name(name) && kvn_shell::is_gui_thread_or_unrecorded()) {
         if (names_missing_file(file))
-            report_missing_file(file);
+            report_missing_file(file, drop_targets);
         else
             KVN_ERROR("ME021: Unknown media " + name);
     }

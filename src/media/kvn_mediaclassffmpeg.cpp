@@ -10,7 +10,6 @@
 #include "media/kvn_media_factory.h"
 #include "media/kvn_mediaclassffmpeg_decoder.h"
 #include "media/kvn_texture_pool.h"
-#include "widgets/kvn_skin_load_texture.h"
 
 namespace {
 
@@ -32,10 +31,10 @@ void ffmpeg_media_log_debug(const char* function, const wxString& text) {
 
 }  // namespace
 
-kvn_ffmpegmedia::kvn_ffmpegmedia(std::shared_ptr<kvn_audio_output> output, kvn_clip_syncmasters& clip_syncmasters)
+kvn_ffmpegmedia::kvn_ffmpegmedia(std::shared_ptr<kvn_audio_output> output, kvn_clip_syncmasters& clip_syncmasters,
+                                 const speaker_picture_loader& speaker_picture)
     : audio_output(std::move(output)), syncmasters(clip_syncmasters) {
-    if (ffmpeg_media_loudspeaker_missing())
-        ffmpeg_media_loudspeaker() = kvn_skin_load_texture("media", "audio", "800px-Volume_up_font_awesome");
+    if (ffmpeg_media_loudspeaker_missing()) ffmpeg_media_loudspeaker() = speaker_picture();
 }
 
 kvn_ffmpegmedia::~kvn_ffmpegmedia() {
@@ -47,10 +46,12 @@ kvn_ffmpegmedia::~kvn_ffmpegmedia() {
 const kvn_skin_texture& kvn_ffmpegmedia::loudspeaker_picture() { return ffmpeg_media_loudspeaker(); }
 
 void kvn_ffmpegmedia::register_kind(kvn_media_factory& factory, std::shared_ptr<kvn_audio_output> output,
-                                    kvn_ffmpeg_codec_question question, kvn_clip_syncmasters& syncmasters) {
-    factory.register_constructor(kvn_media_kind::movie, [output, &syncmasters] {
-        return std::make_unique<kvn_ffmpegmedia>(output, syncmasters);
-    });
+                                    kvn_ffmpeg_codec_question question, kvn_clip_syncmasters& syncmasters,
+                                    speaker_picture_loader speaker_picture) {
+    factory.register_constructor(kvn_media_kind::movie,
+                                 [output, &syncmasters, speaker_picture = std::move(speaker_picture)] {
+                                     return std::make_unique<kvn_ffmpegmedia>(output, syncmasters, speaker_picture);
+                                 });
     factory.ffmpeg_can_open = [question = std::move(question)](const wxFileName& file) {
         return can_open_file(file, question);
     };

@@ -15,14 +15,15 @@
 // (it then never asks the user).
 #pragma once
 #include <cstddef>
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
 
+#include "foundation/gldraw/kvn_skin_texture.h"
 #include "media/kvn_cached_media.h"
 #include "media/kvn_ffmpeg_codec_question.h"
 #include "media/kvn_yuv_colours.h"
-#include "widgets/kvn_skin_texture.h"
 
 class kvn_audio_output;
 class kvn_clip_syncmasters;
@@ -32,9 +33,14 @@ class t_decoder;
 
 class kvn_ffmpegmedia : public kvn_cached_media {
 public:
+    // The loudspeaker picture (a skin picture), as the program loads it.
+    using speaker_picture_loader = std::function<kvn_skin_texture()>;
+
     // Its decoders play their sound through output and follow the clips
-    // that syncmasters finds (it must outlive the media).
-    kvn_ffmpegmedia(std::shared_ptr<kvn_audio_output> output, kvn_clip_syncmasters& syncmasters);
+    // that syncmasters finds (it must outlive the media); speaker_picture
+    // loads the loudspeaker picture when none is kept.
+    kvn_ffmpegmedia(std::shared_ptr<kvn_audio_output> output, kvn_clip_syncmasters& syncmasters,
+                    const speaker_picture_loader& speaker_picture);
     ~kvn_ffmpegmedia() override;
 
     void register_user(clip_ref clip) override;
@@ -68,10 +74,12 @@ public:
     static bool can_open_file(const wxFileName& file, const kvn_ffmpeg_codec_question& question);
     // Registers the kind's constructor (kind 5; its media play sound
     // through output and follow the clips syncmasters finds, which must
-    // outlive the factory) and can_open_file with the question as the
-    // factory's FFmpeg probe.
+    // outlive the factory, and load the loudspeaker picture through
+    // speaker_picture) and can_open_file with the question as the factory's
+    // FFmpeg probe.
     static void register_kind(kvn_media_factory& factory, std::shared_ptr<kvn_audio_output> output,
-                              kvn_ffmpeg_codec_question question, kvn_clip_syncmasters& syncmasters);
+                              kvn_ffmpeg_codec_question question, kvn_clip_syncmasters& syncmasters,
+                              speaker_picture_loader speaker_picture);
 
     // The loudspeaker picture shared by every movie media (its texture and
     // size); loaded by the constructor when none is recorded yet or the

@@ -8,7 +8,6 @@
 #include "media/kvn_ffmpeg_decoder_core.h"
 #include "media/kvn_mediaclassffmpeg.h"
 #include "media/kvn_mediaclassffmpeg_decoder.h"
-#include "widgets/kvn_skin_load_texture.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "widgets/kvn_wptr.h"
+#include "foundation/refs/kvn_wptr.h"
 
 class kvn_layer;
 

@@ -34,12 +34,12 @@
 #include <tinyxml.h>
 #include <wx/string.h>
 
+#include "foundation/refs/kvn_wptr.h"
 #include "playlist/kvn_playlistcontainer_state.h"
 #include "playlist/kvn_playlistcuecomment.h"
 #include "playlist/kvn_playlistitem.h"
 #include "playlist/srt_import_settings.h"
 #include "widgets/kvn_widget.h"
-#include "widgets/kvn_wptr.h"
 
 class kvn_layer;
 class kvn_playlist;

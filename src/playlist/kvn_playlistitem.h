@@ -19,9 +19,9 @@
 #include <wx/string.h>
 #include <wx/tokenzr.h>
 
+#include "foundation/refs/kvn_wptr.h"
 #include "playlist/kvn_playlistitem_state.h"
 #include "widgets/kvn_textbutton.h"
-#include "widgets/kvn_wptr.h"
 
 class TiXmlElement;
 class kvn_playlistcontainer;

@@ -24,10 +24,10 @@
 
 #include <wx/string.h>
 
+#include "foundation/refs/kvn_wptr.h"
 #include "playlist/kvn_playlistitem.h"
 #include "playlist/kvn_playlistitem_trigger_calls.h"
 #include "widgets/kvn_undoable.h"
-#include "widgets/kvn_wptr.h"
 
 class kvn_clip;
 class kvn_layer;

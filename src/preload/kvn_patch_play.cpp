@@ -21,7 +21,7 @@
 #include "preload/kvn_set.h"
 #include "preload/kvn_set_services.h"
 #include "widgets/kvn_app_context.h"
-#include "widgets/kvn_media_opener.h"
+#include "widgets/kvn_app_media_opener.h"
 #include "widgets/kvn_preloadbutton.h"
 #include "widgets/kvn_widgetregistry.h"
 

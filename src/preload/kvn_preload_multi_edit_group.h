@@ -10,7 +10,7 @@
 
 #include <wx/string.h>
 
-#include "widgets/kvn_wptr.h"
+#include "foundation/refs/kvn_wptr.h"
 
 class kvn_preloadspacebase;
 class kvn_widgetregistry;

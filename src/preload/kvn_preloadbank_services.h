@@ -11,8 +11,8 @@
 
 #include <wx/string.h>
 
+#include "foundation/refs/kvn_wptr.h"
 #include "widgets/kvn_address_preload.h"
-#include "widgets/kvn_wptr.h"
 
 class TiXmlElement;
 class kvn_modal_dialogs;

@@ -36,8 +36,8 @@
 #include "clips/kvn_layer.h"
 #include "clips/kvn_layer_preload.h"
 #include "control/kvn_patch_place.h"
+#include "foundation/refs/kvn_wptr.h"
 #include "widgets/kvn_address_preload.h"
-#include "widgets/kvn_wptr.h"
 
 class TiXmlElement;
 class kvn_combo;

@@ -14,7 +14,7 @@
 
 #include <vector>
 
-#include "widgets/kvn_wptr.h"
+#include "foundation/refs/kvn_wptr.h"
 
 class TiXmlElement;
 class kvn_clip;

@@ -20,6 +20,7 @@
 #include <wx/arrstr.h>
 
 #include "foundation/math/kvn_rect.h"
+#include "foundation/refs/kvn_wptr.h"
 #include "imgui/kvn_imgui_utf8_buffer.h"
 #include "preload/kvn_preload_multi_edit_group.h"
 #include "preload/kvn_preload_properties_clipboard.h"
@@ -27,7 +28,6 @@
 #include "preload/kvn_preloadtabscontainer.h"
 #include "widgets/kvn_undoable.h"
 #include "widgets/kvn_widget.h"
-#include "widgets/kvn_wptr.h"
 
 class kvn_modal_dialogs;
 class kvn_preload_maker;

@@ -11,7 +11,7 @@
 #include <memory>
 #include <vector>
 
-#include "widgets/kvn_wptr.h"
+#include "foundation/refs/kvn_wptr.h"
 
 class TiXmlElement;
 class kvn_preload_trigger_cells;

@@ -13,8 +13,8 @@
 
 #include <wx/string.h>
 
+#include "foundation/refs/kvn_wptr.h"
 #include "preload/kvn_preloadsdisplayfilter_list.h"
-#include "widgets/kvn_wptr.h"
 
 class TiXmlElement;
 class kvn_preloadscanvas;

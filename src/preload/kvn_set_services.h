@@ -11,7 +11,7 @@
 
 #include <wx/string.h>
 
-#include "widgets/kvn_wptr.h"
+#include "foundation/refs/kvn_wptr.h"
 
 class TiXmlElement;
 class kvn_trackmanager;

@@ -46,8 +46,8 @@
 #include <wx/string.h>
 
 #include "foundation/glsl/kvn_glslproxy.h"
+#include "foundation/refs/kvn_wptr.h"
 #include "render/kvn_effect_records.h"
-#include "widgets/kvn_wptr.h"
 
 class TiXmlElement;
 class kvn_cached_media;

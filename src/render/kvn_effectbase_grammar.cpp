@@ -12,7 +12,7 @@
 #include "foundation/gl/kvn_gl_limits.h"
 #include "media/kvn_cached_media.h"
 #include "render/kvn_effectbase.h"
-#include "widgets/kvn_media_opener.h"
+#include "widgets/kvn_app_media_opener.h"
 
 namespace {
 

@@ -30,11 +30,11 @@
 #include <wx/event.h>
 #include <wx/string.h>
 
+#include "foundation/refs/kvn_wptr.h"
 #include "widgetkinds/kvn_scrollbar.h"
 #include "widgets/kvn_mutual_exclusive_eventreceiver.h"
 #include "widgets/kvn_textbutton.h"
 #include "widgets/kvn_widget.h"
-#include "widgets/kvn_wptr.h"
 #include "widgets/kvn_wxkeyevent.h"
 
 class kvn_combo : public kvn_widget,

@@ -24,9 +24,9 @@
 #include <wx/event.h>
 #include <wx/string.h>
 
+#include "foundation/refs/kvn_wptr.h"
 #include "widgets/kvn_mutual_exclusive_eventreceiver.h"
 #include "widgets/kvn_widget.h"
-#include "widgets/kvn_wptr.h"
 #include "widgets/kvn_wxkeyevent.h"
 
 class kvn_spinctrl : public kvn_widget,

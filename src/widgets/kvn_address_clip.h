@@ -9,8 +9,8 @@
 #pragma once
 #include <cstdint>
 
+#include "foundation/refs/kvn_wptr.h"
 #include "widgets/kvn_widget.h"
-#include "widgets/kvn_wptr.h"
 
 class kvn_address_clip : public virtual kvn_widget {
 public:

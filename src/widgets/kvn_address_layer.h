@@ -4,9 +4,9 @@
 //
 // Threads: GUI thread only.
 #pragma once
+#include "foundation/refs/kvn_wptr.h"
 #include "widgets/kvn_address_clip.h"
 #include "widgets/kvn_widget.h"
-#include "widgets/kvn_wptr.h"
 
 class kvn_address_layer : public virtual kvn_widget {
 public:

@@ -5,9 +5,9 @@
 //
 // Threads: GUI thread only.
 #pragma once
+#include "foundation/refs/kvn_wptr.h"
 #include "widgets/kvn_address_layer.h"
 #include "widgets/kvn_widget.h"
-#include "widgets/kvn_wptr.h"
 
 class kvn_address_preload : public virtual kvn_widget {
 public:

@@ -11,9 +11,9 @@
 #pragma once
 #include <cstdint>
 
+#include "foundation/refs/kvn_wptr.h"
 #include "widgets/kvn_address_preload.h"
 #include "widgets/kvn_widget.h"
-#include "widgets/kvn_wptr.h"
 
 class kvn_address_preloadbank : public virtual kvn_widget {
 public:

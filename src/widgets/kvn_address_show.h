@@ -8,12 +8,12 @@
 //
 // Threads: GUI thread only, like the objects it refers to.
 #pragma once
+#include "foundation/refs/kvn_wptr.h"
 #include "widgets/kvn_address_layermanager.h"
 #include "widgets/kvn_address_preloadbank.h"
 #include "widgets/kvn_address_set.h"
 #include "widgets/kvn_address_subresolver.h"
 #include "widgets/kvn_address_trackmanager.h"
-#include "widgets/kvn_wptr.h"
 
 struct kvn_address_show {
     kvn_wptr<kvn_address_subresolver> editor;  // "/kvn/editor"; resolves "/kvn/preload/..."

@@ -12,8 +12,8 @@
 
 #include <wx/tokenzr.h>
 
+#include "foundation/refs/kvn_wptr.h"
 #include "widgets/kvn_widget.h"
-#include "widgets/kvn_wptr.h"
 
 class kvn_address_subresolver : public virtual kvn_widget {
 public:

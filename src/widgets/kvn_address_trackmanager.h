@@ -10,9 +10,9 @@
 #pragma once
 #include <cstdint>
 
+#include "foundation/refs/kvn_wptr.h"
 #include "widgets/kvn_address_layer.h"
 #include "widgets/kvn_widget.h"
-#include "widgets/kvn_wptr.h"
 
 class kvn_address_trackmanager : public virtual kvn_widget {
 public:

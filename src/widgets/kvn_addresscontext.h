@@ -19,8 +19,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "foundation/refs/kvn_wptr.h"
 #include "widgets/kvn_widget.h"
-#include "widgets/kvn_wptr.h"
 
 class kvn_addresscontext {
 public:

@@ -14,8 +14,8 @@
 // Each part has one slot. The slots are empty until their owners fill them:
 // the widget registry enters its slot for its own lifetime (there is one at
 // a time), the application installs its undo history, the main canvas its
-// skin atlas and label renderer, the media cache itself as the media opener
-// and the composition the main layout host, and each empties its slot again
+// skin atlas and label renderer, and the composition the media cache as the
+// media opener and the main layout host, and each empties its slot again
 // before its part goes. The Shift and Alt key slots stay empty in the program
 // (the toolkit's key state is read then); so does the modal dialogs slot (the
 // toolkit's dialogs are shown then); the route slots stay empty until

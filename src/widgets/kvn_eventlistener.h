@@ -10,7 +10,7 @@
 #include <set>
 #include <string>
 
-#include "widgets/kvn_wptr.h"
+#include "foundation/refs/kvn_wptr.h"
 
 class kvn_widget;
 

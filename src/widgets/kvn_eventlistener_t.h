@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "foundation/refs/kvn_wptr.h"
 #include "widgets/kvn_eventlistener.h"
 #include "widgets/kvn_widgetregistry.h"
-#include "widgets/kvn_wptr.h"
 
 template <class T>
 class kvn_eventlistener_t;

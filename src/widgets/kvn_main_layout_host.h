@@ -12,7 +12,7 @@
 #include <wx/string.h>
 
 #include "foundation/math/kvn_rect.h"
-#include "widgets/kvn_wptr.h"
+#include "foundation/refs/kvn_wptr.h"
 
 class kvn_widget;
 

@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "foundation/math/kvn_rect.h"
-#include "widgets/kvn_wptr.h"
+#include "foundation/refs/kvn_wptr.h"
 
 class kvn_widget;
 

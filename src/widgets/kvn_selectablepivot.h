@@ -22,10 +22,10 @@
 #include <set>
 #include <vector>
 
+#include "foundation/refs/kvn_wptr.h"
 #include "widgets/kvn_app_context.h"
 #include "widgets/kvn_modifier_keys.h"
 #include "widgets/kvn_pivot.h"
-#include "widgets/kvn_wptr.h"
 
 // Orders weak references by their owner record first, so that one that
 // goes empty keeps its place in the set.

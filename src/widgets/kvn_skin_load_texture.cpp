@@ -5,9 +5,9 @@
 #include <string>
 #include <thread>
 
+#include "foundation/gldraw/kvn_media_frames.h"
 #include "foundation/report/kvn_report.h"
-#include "widgets/kvn_media_frames.h"
-#include "widgets/kvn_media_opener.h"
+#include "widgets/kvn_app_media_opener.h"
 #include "widgets/kvn_skin_path.h"
 
 namespace {

@@ -3,7 +3,7 @@
 //
 // Threads: GUI thread, with the shared GL context current.
 #pragma once
-#include "widgets/kvn_skin_texture.h"
+#include "foundation/gldraw/kvn_skin_texture.h"
 
 // The picture ./skin/<part>/<part>/....png, the given parts in order (null
 // parts skipped). Each path is opened once and kept for the rest of the run;

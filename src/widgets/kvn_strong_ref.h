@@ -4,7 +4,7 @@
 // its last one goes they all become empty. The handle does not delete the
 // object: its owner releases the reference first and deletes it after.
 #pragma once
-#include "widgets/kvn_ptrbase.h"
+#include "foundation/refs/kvn_ptrbase.h"
 
 class kvn_strong_ref {
 public:

@@ -15,9 +15,9 @@
 #include <cstdint>
 #include <deque>
 
+#include "foundation/refs/kvn_wptr.h"
 #include "foundation/report/kvn_toolkit_beeper.h"
 #include "widgets/kvn_widget.h"
-#include "widgets/kvn_wptr.h"
 #include "widgets/undo_step.h"
 
 // Top of a stack is its back.

@@ -18,11 +18,11 @@
 
 #include <wx/log.h>
 
+#include "foundation/refs/kvn_wptr.h"
 #include "widgets/kvn_app_context.h"
 #include "widgets/kvn_undo_history.h"
 #include "widgets/kvn_undo_mode.h"
 #include "widgets/kvn_widget.h"
-#include "widgets/kvn_wptr.h"
 #include "widgets/undo_suspend_scope.h"
 
 template <class T>

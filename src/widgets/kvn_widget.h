@@ -31,14 +31,14 @@
 #include <wx/string.h>
 
 #include "foundation/math/kvn_rect.h"
+#include "foundation/refs/kvn_ptrbase.h"
+#include "foundation/refs/kvn_wptr.h"
 #include "foundation/system/kvn_no_index.h"
 #include "widgets/kvn_io_event.h"
-#include "widgets/kvn_ptrbase.h"
 #include "widgets/kvn_widget_condition.h"
 #include "widgets/kvn_widget_kind.h"
 #include "widgets/kvn_widget_mouse_event.h"
 #include "widgets/kvn_widget_notification.h"
-#include "widgets/kvn_wptr.h"
 
 class kvn_osc_received_message;
 class kvn_osc_reply;

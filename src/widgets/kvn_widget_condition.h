@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <string>
 
-#include "widgets/kvn_wptr.h"
+#include "foundation/refs/kvn_wptr.h"
 
 class kvn_widget;
 class kvn_widget_conditions;

@@ -5,7 +5,7 @@
 #pragma once
 #include <imgui.h>
 
-#include "widgets/kvn_wptr.h"
+#include "foundation/refs/kvn_wptr.h"
 
 class kvn_widget;
 

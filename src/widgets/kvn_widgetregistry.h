@@ -30,10 +30,10 @@
 
 #include <wx/string.h>
 
+#include "foundation/refs/kvn_wptr.h"
 #include "widgets/kvn_address_show.h"
 #include "widgets/kvn_strong_ref.h"
 #include "widgets/kvn_widget_mouse_event.h"
-#include "widgets/kvn_wptr.h"
 
 class kvn_widget;
 class kvn_address_layer;

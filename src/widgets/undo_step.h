@@ -5,8 +5,8 @@
 #include <functional>
 #include <set>
 
+#include "foundation/refs/kvn_wptr.h"
 #include "widgets/kvn_widget.h"
-#include "widgets/kvn_wptr.h"
 
 // Orders the objects of a step by their address. A reference that has gone
 // empty keeps its place, because it is ordered by its (unchanging) owner

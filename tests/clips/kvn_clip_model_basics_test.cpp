@@ -5,9 +5,9 @@
 #include "app/composition/kvn_app_clip_services.h"
 #include "clips/kvn_clip_fixture.h"
 #include "clips/kvn_clip_play_modes.h"
+#include "foundation/gldraw/kvn_media_opener.h"
 #include "support/kvn_scoped_install.h"
 #include "support/kvn_test_env.h"
-#include "widgets/kvn_media_opener.h"
 
 namespace {
 

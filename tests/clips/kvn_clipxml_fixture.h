@@ -27,13 +27,13 @@
 #include "clips/kvn_layer_fixture.h"
 #include "foundation/desktop/kvn_render_blocking.h"
 #include "foundation/files/kvn_loading_file_version.h"
+#include "foundation/gldraw/kvn_media_opener.h"
 #include "foundation/report/kvn_report.h"
 #include "media/kvn_live_source_names.h"
 #include "showfile/kvn_project_paths.h"
 #include "support/kvn_scoped_install.h"
 #include "support/kvn_test_env.h"
 #include "support/kvn_test_locale.h"
-#include "widgets/kvn_media_opener.h"
 
 namespace kvn_clipxml_test {
 

@@ -13,13 +13,13 @@
 #include <utility>
 #include <vector>
 
+#include "foundation/gldraw/kvn_media_opener.h"
 #include "kvn_track_fixture.h"
 #include "support/kvn_scoped_install.h"
 #include "widgets/kvn_address_preloadbank.h"
 #include "widgets/kvn_addresscontext.h"
 #include "widgets/kvn_feedback_sink.h"
 #include "widgets/kvn_lo_osc_fakes.h"
-#include "widgets/kvn_media_opener.h"
 
 namespace {
 

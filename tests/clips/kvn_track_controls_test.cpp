@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "foundation/gldraw/kvn_media_opener.h"
 #include "kvn_track_fixture.h"
 #include "support/kvn_scoped_install.h"
 #include "widgets/kvn_mapfacet.h"
-#include "widgets/kvn_media_opener.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 
 #include <wx/window.h>
 
+#include "editor/kvn_compressionprogress.h"
 #include "foundation/desktop/kvn_main_frame.h"
 #include "kvn_editor_fixture.h"
 #include "media/kvn_cached_media.h"
-#include "media/kvn_compressionprogress.h"
 
 using kvn_editor_test::editor_test;
 

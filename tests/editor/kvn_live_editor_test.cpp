@@ -34,8 +34,10 @@
 #include "kvn_editor_gl_fixture.h"
 #include "media/kvn_ffmpeg_fixtures.h"
 #include "media/kvn_globalmediacache.h"
+#include "support/kvn_scoped_install.h"
 #include "support/kvn_test_working_folder.h"
 #include "widgets/kvn_app_context.h"
+#include "widgets/kvn_skin_load_texture.h"
 #include "widgets/kvn_textbutton.h"
 #include "widgets/kvn_widgetregistry.h"
 
@@ -195,7 +197,9 @@ protected:
         // The program's media cache, with its movie kind, taking drops as
         // the program's does: empty clips go to the editor's Live Editor.
         media.attach_editor_shell(&editor_shell);
-        cache = std::make_unique<kvn_globalmediacache>(media, media.factory(), media);
+        cache = std::make_unique<kvn_globalmediacache>(media, media.factory(), media,
+                                                       kvn_app_context::current().modal_dialogs());
+        opener_installed = std::make_unique<kvn_scoped_install<kvn_media_opener>>(*cache);
         services.cache = cache.get();
         editor = std::make_unique<kvn_editor>(services, editor_shell, layout_memory);
         // As the main layout places it: above the status field and the tabs.
@@ -207,6 +211,9 @@ protected:
         editor.reset();
         if (registry) registry->frame_update();
         services.cache = nullptr;
+        // The kept skin pictures are media of the cache.
+        forget_skin_textures();
+        opener_installed.reset();
         cache.reset();
         editor_gl_test::TearDown();
     }
@@ -273,6 +280,7 @@ protected:
     kvn_test::log_recorder log;  // what the media cache reports
     kvn_media_cache_composition media;
     std::unique_ptr<kvn_globalmediacache> cache;
+    std::unique_ptr<kvn_scoped_install<kvn_media_opener>> opener_installed;
     live_view_clip_services services;
     kvn_app_editor_shell editor_shell;
     std::unique_ptr<kvn_editor> editor;

@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "foundation/gl/kvn_gl_shadow.h"
+#include "foundation/gldraw/kvn_media_opener.h"
 #include "media/kvn_cached_media.h"
 #include "render/kvn_effectbase.h"
 #include "support/kvn_scoped_install.h"
 #include "support/kvn_test_env.h"
-#include "widgets/kvn_media_opener.h"
 
 namespace {
 

@@ -23,6 +23,7 @@
 
 #include "clips/kvn_clip_fixture.h"
 #include "foundation/desktop/kvn_modal_dialogs.h"
+#include "foundation/gldraw/kvn_media_opener.h"
 #include "foundation/glsl/kvn_shader_program_cache.h"
 #include "media/kvn_texture_pool.h"
 #include "media/kvn_texture_pool_fixture.h"
@@ -34,7 +35,6 @@
 #include "support/kvn_solid_pool_texture.h"
 #include "support/kvn_test_env.h"
 #include "widgets/kvn_button.h"
-#include "widgets/kvn_media_opener.h"
 
 namespace kvn_effectmanager_test {
 

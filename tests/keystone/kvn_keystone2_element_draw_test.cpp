@@ -15,6 +15,8 @@
 #include "foundation/gl/kvn_gl_capability_guard.h"
 #include "foundation/gl/kvn_gl_matrix.h"
 #include "foundation/gl/kvn_gl_state.h"
+#include "foundation/gldraw/kvn_media_frames.h"
+#include "foundation/gldraw/kvn_media_opener.h"
 #include "foundation/glsl/kvn_glslproxy.h"
 #include "keystone/kvn_keystone2_element_content.h"
 #include "keystone/kvn_keystone2_output_draw.h"
@@ -23,8 +25,6 @@
 #include "support/kvn_fake_keystone_content.h"
 #include "support/kvn_scoped_install.h"
 #include "support/kvn_test_env.h"
-#include "widgets/kvn_media_frames.h"
-#include "widgets/kvn_media_opener.h"
 #include "widgets/kvn_skin_load_texture.h"
 
 namespace {

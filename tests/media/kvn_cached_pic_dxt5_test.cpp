@@ -38,7 +38,7 @@ TEST_F(cached_pic_test, PicturesAboveTheLimitAreDxt5ExceptInternalOnes) {
             EXPECT_LE(largest_difference(got, magick, got.width, got.height), 2);
         release_pooled_textures_with_tag(kvn_texture_usage::one_frame);
         // The internal picture is open under the same name now.
-        cache.reset();
+        drop_cache();
         make_cache();
     }
 }

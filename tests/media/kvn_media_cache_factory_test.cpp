@@ -8,9 +8,6 @@
 #include "foundation/config/kvn_config.h"
 #include "foundation/report/kvn_translation.h"
 #include "kvn_media_cache_fixture.h"
-#include "support/kvn_scoped_install.h"
-#include "widgets/kvn_status_host_fake.h"
-#include "widgets/kvn_widget_kind.h"
 
 namespace fs = std::filesystem;
 using namespace kvn_media_cache_test;
@@ -187,35 +184,26 @@ TEST_F(MediaFactory, UnknownMediaIsReportedOnlyOnTheGuiThread) {
     EXPECT_TRUE(logged_text("ME021: Unknown media " + path_of("here.xyz").utf8_string()));
 }
 
-// A widget that stands for the status field.
-class status_field_widget : public kvn_widget {
-public:
-    int get_type_id() const override { return kvn_widget_kind::status_field; }
-};
-
 // A name whose file is missing (a movie named relative to a folder it is
 // not in) says so with its full path, in the log and in the status field,
 // not that it is no media.
 TEST_F(MediaFactory, AMissingFileIsReportedWithItsFullPathInTheLogAndTheStatusField) {
     kvn_globalmediacache& media = make_cache();
     kvn_shell::record_gui_thread();
-    status_field_widget field;
-    kvn_test::status_host status;
-    status.field = kvn_wptr<kvn_widget>(&field);
-    const kvn_scoped_install<kvn_main_layout_host> status_installed(status);
+    const std::vector<wxString>& status = drop_targets.statuses;
     const wxString missing = path_of("shows/demo.mp4");
     EXPECT_EQ(media.open_media(missing, false, false), nullptr);
     EXPECT_TRUE(logged_text("ME009: File does not exist\n" + missing.utf8_string()));
     EXPECT_FALSE(logged_text("ME021"));
-    ASSERT_EQ(status.texts.size(), 1u);
-    EXPECT_EQ(status.texts[0], "ME009: File does not exist " + missing);
+    ASSERT_EQ(status.size(), 1u);
+    EXPECT_EQ(status[0], "ME009: File does not exist " + missing);
     EXPECT_EQ(constructed, 0);
 
     // A folder with a media's extension is no missing file.
     fs::create_directories(folder() / "stills.png.d" / "x.mov");
-    status.texts.clear();
+    drop_targets.statuses.clear();
     EXPECT_EQ(media.open_media(path_of("stills.png.d/x.mov"), false, false), nullptr);
-    EXPECT_TRUE(status.texts.empty());
+    EXPECT_TRUE(status.empty());
 }
 
 TEST_F(MediaFactory, SubtitleAndRichTextRequests) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "foundation/config/kvn_config.h"
+#include "foundation/files/kvn_fake_modal_dialogs.h"
 #include "foundation/report/kvn_report.h"
 #include "foundation/system/kvn_shell_state.h"
 #include "media/kvn_cached_media.h"
@@ -20,8 +21,10 @@
 #include "media/kvn_media_cache_thread.h"
 #include "media/kvn_media_drop_targets.h"
 #include "media/kvn_media_factory.h"
+#include "support/kvn_scoped_install.h"
 #include "support/kvn_test_env.h"
 #include "support/kvn_test_gl.h"
+#include "widgets/kvn_skin_load_texture.h"
 #include "widgets/kvn_widgetregistry.h"
 
 namespace kvn_media_cache_test {
@@ -83,10 +86,14 @@ public:
     void add_live_clip(kvn_cached_media* media, std::int32_t x, std::int32_t y) override {
         if (on_live_clip) on_live_clip(media, x, y);
     }
-    kvn_wptr<kvn_widget> fallback_drop_target() override { return fallback ? fallback() : kvn_wptr<kvn_widget>{}; }
+    void drop_files(const std::set<wxString>& files) override { dropped.push_back(files); }
+    void name_lists_changed() override { ++list_changes; }
+    void show_status(const wxString& text) override { statuses.push_back(text); }
 
     std::function<void(kvn_cached_media*, std::int32_t, std::int32_t)> on_live_clip;
-    std::function<kvn_wptr<kvn_widget>()> fallback;
+    std::vector<std::set<wxString>> dropped;
+    int list_changes = 0;
+    std::vector<wxString> statuses;
 };
 
 // The operator's folder choice: what the test sets, else a cancel.
@@ -118,7 +125,7 @@ protected:
     }
 
     void TearDown() override {
-        cache.reset();
+        drop_cache();
         registry.reset();
         config.reset();
         forget_live_source_prefixes();
@@ -140,15 +147,29 @@ protected:
         factory.ffmpeg_can_open = [](const wxFileName& file) { return file.GetExt() == "mov"; };
     }
 
-    // A cache over the fake drop targets with two fake cache threads.
+    // A cache over the fake drop targets with two fake cache threads (the
+    // one before it goes first). Like the program's, it is the application
+    // context's media opener while it lives, which skin pictures open
+    // through.
     kvn_globalmediacache& make_cache() {
+        drop_cache();
         kvn_media_cache_threads threads;
         auto made = std::make_unique<fake_cache_thread>("compression", events);
         compression = made.get();
         threads.compression = std::move(made);
         threads.loader = std::make_unique<fake_cache_thread>("loader", events);
-        cache = std::make_unique<kvn_globalmediacache>(drop_targets, factory, folder_chooser, std::move(threads));
+        cache =
+            std::make_unique<kvn_globalmediacache>(drop_targets, factory, folder_chooser, dialogs, std::move(threads));
+        opener_installed = std::make_unique<kvn_scoped_install<kvn_media_opener>>(*cache);
         return *cache;
+    }
+
+    // The cache goes as the program lets it go: out of the application
+    // context, with the skin pictures kept from it forgotten.
+    void drop_cache() {
+        opener_installed.reset();
+        forget_skin_textures();
+        cache.reset();
     }
 
     // Error and info texts logged since the recorder started.
@@ -171,9 +192,11 @@ protected:
     event_log events;
     fake_drop_targets drop_targets;
     fake_folder_chooser folder_chooser;
+    kvn_test::fake_modal_dialogs dialogs;
     // The kinds and probes the cache makes its media with.
     kvn_media_factory factory;
     std::unique_ptr<kvn_globalmediacache> cache;
+    std::unique_ptr<kvn_scoped_install<kvn_media_opener>> opener_installed;
     int constructed = 0;
     fake_media* last_made = nullptr;
     fake_cache_thread* compression = nullptr;

@@ -7,13 +7,10 @@
 #include "foundation/config/kvn_config.h"
 #include "foundation/config/kvn_settings.h"
 #include "foundation/report/kvn_translation.h"
-#include "imgui/kvn_imgui_binding.h"
 #include "kvn_media_cache_fixture.h"
 #include "media/kvn_cachedmediaframe.h"
 #include "support/kvn_fake_clip_services.h"
-#include "widgets/kvn_imgui_test_frame.h"
 #include "widgets/kvn_strong_ref.h"
-#include "widgets/kvn_widget.h"
 
 #include "clips/kvn_clip.h"
 
@@ -23,18 +20,8 @@ namespace {
 
 class MediaCache : public media_cache_test {};
 
-struct file_catcher : kvn_widget {
-    int get_type_id() const override { return 1; }
-    bool drop_files(const std::set<wxString>& names) override {
-        dropped.push_back(names);
-        return true;
-    }
-    std::vector<std::set<wxString>> dropped;
-};
-
 TEST_F(MediaCache, StartsAndEndsInOrder) {
     kvn_globalmediacache& media = make_cache();
-    EXPECT_EQ(media_opener(), &media);
     const wxArrayString& subtitles = media.get_subtitle_entries();
     ASSERT_EQ(subtitles.size(), 2u);
     EXPECT_EQ(subtitles[0], translate("New Subtitle"));
@@ -47,9 +34,8 @@ TEST_F(MediaCache, StartsAndEndsInOrder) {
 
     media.open_media("/shows/clip.mov", false, false);
     events.clear();
-    cache.reset();
+    drop_cache();
     EXPECT_EQ(events, (event_log{"compression stop", "loader stop", "media destroyed /shows/clip.mov"}));
-    EXPECT_EQ(media_opener(), nullptr);
 }
 
 TEST_F(MediaCache, FindsLiveInputsByDeviceNameAndMediaByKind) {
@@ -223,9 +209,6 @@ TEST_F(MediaCache, DefaultClipAndAddedFilesFindTheirTarget) {
         ++empty_clips;
         clip_position = {x, y};
     };
-    file_catcher editor;
-    kvn_strong_ref editor_owner(editor);
-    drop_targets.fallback = [&] { return kvn_wptr<kvn_widget>(&editor); };
     kvn_globalmediacache& media = make_cache();
 
     EXPECT_EQ(kvn_globalmediacache::get_default_clip_path(), "./footage/22_WalkingMan_Outline_Loop_.avi");
@@ -233,7 +216,7 @@ TEST_F(MediaCache, DefaultClipAndAddedFilesFindTheirTarget) {
     media.open_default_clip(900, -1200);
     EXPECT_EQ(empty_clips, 1);
     EXPECT_EQ(clip_position, (std::pair<std::int32_t, std::int32_t>{900, -1200}));
-    EXPECT_TRUE(editor.dropped.empty());
+    EXPECT_TRUE(drop_targets.dropped.empty());
 
     const std::filesystem::path clip = home->root() / "walk.avi";
     kvn_test::write_file(clip, "RIFF");
@@ -242,31 +225,25 @@ TEST_F(MediaCache, DefaultClipAndAddedFilesFindTheirTarget) {
         config->set_string("/windows/misc/", "defaultclip", clip.string());
     }
     media.open_default_clip(-33, -33);
-    ASSERT_EQ(editor.dropped.size(), 1u);
-    EXPECT_EQ(editor.dropped[0], std::set<wxString>{wxString::FromUTF8(clip.string())});
+    ASSERT_EQ(drop_targets.dropped.size(), 1u);
+    EXPECT_EQ(drop_targets.dropped[0], std::set<wxString>{wxString::FromUTF8(clip.string())});
 
-    // No ImGui window and no drawn widget under the mouse: the editor takes
-    // the files, each once.
+    // Added files go to the drop targets, each once.
     wxArrayString names;
     for (const char* name : {"/b.mov", "/a.mov", "/b.mov"}) names.Add(name);
     media.add_files(names, -1, -1);
-    ASSERT_EQ(editor.dropped.size(), 2u);
-    EXPECT_EQ(editor.dropped[1], (std::set<wxString>{"/a.mov", "/b.mov"}));
+    ASSERT_EQ(drop_targets.dropped.size(), 2u);
+    EXPECT_EQ(drop_targets.dropped[1], (std::set<wxString>{"/a.mov", "/b.mov"}));
     EXPECT_EQ(empty_clips, 1);
+}
 
-    // The widget bound to the ImGui window under the mouse comes first.
-    file_catcher panel;
-    kvn_strong_ref panel_owner(panel);
-    {
-        kvn_test::imgui_test_context imgui(400, 300);
-        imgui_bind_window("test", panel);
-        for (int i = 0; i < 2; ++i) imgui.frame(50, 50, false, [] {});  // the next NewFrame finds the hovered window
-        media.add_files(names, -1, -1);
-        imgui_unbind_widget(panel);
-    }
-    ASSERT_EQ(panel.dropped.size(), 1u);
-    EXPECT_EQ(panel.dropped[0], (std::set<wxString>{"/a.mov", "/b.mov"}));
-    EXPECT_EQ(editor.dropped.size(), 2u);
+TEST_F(MediaCache, NameListChangesAreToldToTheDropTargets) {
+    kvn_globalmediacache& media = make_cache();
+    EXPECT_EQ(drop_targets.list_changes, 2) << "the subtitle and rich text entries";
+    media.open_media("/shows/clip.mov", false, false);
+    EXPECT_EQ(drop_targets.list_changes, 3) << "a media the operator opened enters the name list";
+    media.open_media("/skin/media/audio/picture.png", true, false);
+    EXPECT_EQ(drop_targets.list_changes, 3) << "an internal media enters no list";
 }
 
 }  // namespace

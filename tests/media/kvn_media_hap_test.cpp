@@ -207,12 +207,12 @@ protected:
         kvn_media_hap::register_kind(factory, pool, speeds, [this] { return gl_now; });
         // The cache again, with the HAP kind (the old one goes first: it
         // holds the texture pool's registration).
-        cache.reset();
+        drop_cache();
         make_cache();
     }
     void TearDown() override {
         drop_clips();
-        cache.reset();
+        drop_cache();
         movie_media_test::TearDown();
     }
 

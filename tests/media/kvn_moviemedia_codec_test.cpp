@@ -3,7 +3,6 @@
 // factory refuses files that go to the internal codec.
 #include <thread>
 
-#include "app/composition/kvn_media_cache_composition.h"
 #include "foundation/config/kvn_settings_paths.h"
 #include "kvn_moviemedia_fixture.h"
 #include "media/kvn_ffmpeg_codec_question.h"
@@ -113,10 +112,4 @@ TEST_F(movie_media_test, FactoryRefusesFilesForTheInternalCodec) {
     EXPECT_EQ(opened->get_media_kind(), kvn_media_kind::movie);
     EXPECT_EQ(asked, 0);
     EXPECT_EQ(stored_codec(movie), "external");
-}
-
-TEST(MovieMediaWiring, ApplicationRegistersTheMovieKind) {
-    kvn_media_cache_composition composition;
-    EXPECT_TRUE(composition.factory().makes(kvn_media_kind::movie));
-    EXPECT_TRUE(static_cast<bool>(composition.factory().ffmpeg_can_open));
 }

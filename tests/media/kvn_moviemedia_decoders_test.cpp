@@ -62,7 +62,7 @@ TEST_F(movie_media_test, DecoderPoolThroughTheLifeOfTheMedia) {
     movie->create_preloaded_decoders();
     EXPECT_EQ(t_decoder::live_count(), decoders_at_start + 3);
     drop_clips();
-    cache.reset();
+    drop_cache();
     EXPECT_TRUE(decoders_back_to(0));
 }
 

@@ -72,7 +72,7 @@ protected:
         factory = {};
         kvn_ffmpegmedia::register_kind(
             factory, kvn_make_null_audio_output(), [this](const wxString& name) { return ask_codec(name); },
-            syncmasters);
+            syncmasters, &speaker_picture);
         // Skin pictures (the loudspeaker) open as pictures.
         kvn_cached_pic::register_kind(factory);
         decoders_at_start = t_decoder::live_count();
@@ -108,6 +108,11 @@ protected:
     }
 
     static kvn_wptr<kvn_clip> ref(kvn_clip* clip) { return kvn_wptr<kvn_clip>(clip); }
+
+    // The loudspeaker picture as the program loads it.
+    static kvn_skin_texture speaker_picture() {
+        return kvn_skin_load_texture("media", "audio", "800px-Volume_up_font_awesome");
+    }
 
     // Stopped decoders end with their threads.
     bool decoders_back_to(int extra) const {

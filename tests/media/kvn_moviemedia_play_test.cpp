@@ -84,7 +84,7 @@ TEST_F(movie_media_test, SkinPictureOpensAsAnInternalPicture) {
     EXPECT_TRUE(logged_text("ME009: File does not exist"));
 
     // The kept picture was a media of its cache: a new cache opens it anew.
-    cache.reset();
+    drop_cache();
     make_cache();
     const kvn_skin_texture again = kvn_skin_load_texture("media", "audio", "800px-Volume_up_font_awesome");
     ASSERT_NE(again.texture, 0);

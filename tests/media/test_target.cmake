@@ -1,5 +1,7 @@
-# The libraries of src/ that the tests use.
-set(test_libraries kvn_app kvn_dialogs kvn_media)
+# The libraries of src/ that the tests use: the movie tests play media in
+# clips of the program, the colour tests draw through the renderer's
+# conversion passes.
+set(test_libraries kvn_clips kvn_control kvn_media kvn_render)
 
 # The program's folder (resources/CMakeLists.txt): the loudspeaker picture.
 target_compile_definitions(${target} PRIVATE KVN_TEST_PROGRAM_FOLDER="${CMAKE_BINARY_DIR}/bin")
@@ -16,7 +18,7 @@ target_link_libraries(${target} PRIVATE kvn_mt_utils_x64)
 # runs.
 string(CONCAT outside_input_tests
   "MediaBase*.*:MediaCache.*:MediaFactory.*:*FfmpegCodecFrames.*:"
-  "FfmpegConvert.*:FfmpegCore.*:*MovieDecoder*.*:MovieMediaWiring.*:"
+  "FfmpegConvert.*:FfmpegCore.*:*MovieDecoder*.*:"
   "movie_media_test.*:movie_colours_test.*:*RingTexture.*:*RingTextureProducer.*:"
   "*StreamTexture.*:FrameStore.*:PooledMedia.*:ImageSequence.*:PictureFolder.*:"
   "cached_pic_test.PicturesShowWhatImageMagickDecodes:"

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "foundation/gldraw/kvn_media_frames.h"
+#include "foundation/gldraw/kvn_media_opener.h"
 #include "support/kvn_scoped_install.h"
 #include "support/kvn_test_env.h"
 #include "support/kvn_test_working_folder.h"
-#include "widgets/kvn_media_frames.h"
-#include "widgets/kvn_media_opener.h"
 #include "widgets/kvn_skin_load_texture.h"
 
 namespace {

@@ -6,10 +6,10 @@
 #include <stdexcept>
 #include <vector>
 
-#include "widgets/kvn_ptrbase.h"
+#include "foundation/refs/kvn_ptrbase.h"
+#include "foundation/refs/kvn_wptr.h"
 #include "widgets/kvn_strong_ref.h"
 #include "widgets/kvn_widget.h"
-#include "widgets/kvn_wptr.h"
 
 namespace {
 

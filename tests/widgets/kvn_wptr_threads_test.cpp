@@ -9,8 +9,8 @@
 #include <thread>
 #include <vector>
 
+#include "foundation/refs/kvn_wptr.h"
 #include "kvn_widget_test_support.h"
-#include "widgets/kvn_wptr.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 // GUI thread only.
 #pragma once
 #include "app/composition/kvn_shell_layout_host.h"
-#include "widgets/kvn_wptr.h"
+#include "foundation/refs/kvn_wptr.h"
 
 class kvn_composition;
 class kvn_editor;

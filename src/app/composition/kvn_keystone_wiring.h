@@ -13,11 +13,11 @@
 #include <memory>
 
 #include "editor/kvn_editor_tab_content.h"
+#include "foundation/refs/kvn_wptr.h"
 #include "keystone/kvn_keystone2_services.h"
 #include "keystone/kvn_keystone_dmx_output.h"
 #include "keystone/kvn_keystone_preload_link.h"
 #include "keystone/kvn_keystone_window_setup_link.h"
-#include "widgets/kvn_wptr.h"
 
 class kvn_app_render_size;
 class kvn_dmx_composition;

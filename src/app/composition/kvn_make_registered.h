@@ -7,7 +7,7 @@
 #include <memory>
 #include <utility>
 
-#include "widgets/kvn_wptr.h"
+#include "foundation/refs/kvn_wptr.h"
 
 template <class T, class... Args>
 kvn_wptr<T> kvn_make_registered(Args&&... args) {

@@ -8,10 +8,10 @@
 // GUI thread only.
 #pragma once
 #include "app/composition/kvn_app_render_services.h"
+#include "foundation/refs/kvn_wptr.h"
 #include "platform/kvn_ndi_null_runtime.h"
 #include "platform/kvn_spout_null_runtime.h"
 #include "render/kvn_virtual_sender_sink.h"
-#include "widgets/kvn_wptr.h"
 
 class kvn_built_engine_objects;
 class kvn_engine_objects;

@@ -13,6 +13,9 @@
 #include "editor/kvn_editor.h"
 #include "editor/kvn_live_editor.h"
 #include "foundation/desktop/kvn_main_frame.h"
+#include "foundation/gl/kvn_gl_mouse.h"
+#include "foundation/system/kvn_shell_state.h"
+#include "imgui/kvn_imgui_binding.h"
 #include "media/kvn_audio_output.h"
 #include "media/kvn_cached_pic.h"
 #include "media/kvn_cachedpicturefolder.h"
@@ -21,10 +24,33 @@
 #include "media/kvn_media_hap.h"
 #include "media/kvn_mediaclassffmpeg.h"
 #include "media/kvn_mediaclasspdf.h"
+#include "widgetkinds/kvn_combo.h"
 #include "widgets/kvn_app_context.h"
+#include "widgets/kvn_main_layout_host.h"
+#include "widgets/kvn_mouse_dispatch.h"
+#include "widgets/kvn_skin_load_texture.h"
+#include "widgets/kvn_widgetregistry.h"
+
+namespace {
+
+// The nearest widget drawn under the mouse in the last frame, else empty.
+kvn_wptr<kvn_widget> widget_drawn_under_mouse() {
+    kvn_widgetregistry* registry = kvn_app_context::current().registry();
+    if (!kvn_shell::main_canvas() || !registry) return {};
+    const auto [x, y] = get_mouse_position_clamped();
+    for (std::uint32_t id : find_widgets_at_point(x, y)) {
+        kvn_wptr<kvn_widget> widget = registry->get_widget(static_cast<std::int32_t>(id));
+        if (widget) return widget;
+    }
+    return {};
+}
+
+}  // namespace
 
 kvn_media_cache_composition::kvn_media_cache_composition(std::shared_ptr<kvn_audio_output> audio) {
-    kvn_ffmpegmedia::register_kind(factory_, std::move(audio), kvn_show_ffmpegdialog, *this);
+    kvn_ffmpegmedia::register_kind(factory_, std::move(audio), kvn_show_ffmpegdialog, *this, [] {
+        return kvn_skin_load_texture("media", "audio", "800px-Volume_up_font_awesome");
+    });
     kvn_cached_pic::register_kind(factory_);
     // HAP movies: block formats as the driver of the current context has them.
     kvn_media_hap::register_kind(factory_, hap_pool_, *this, &kvn_hap_codec::current_gl_support);
@@ -52,16 +78,23 @@ kvn_media_cache_composition::~kvn_media_cache_composition() {
 
 void kvn_media_cache_composition::install(kvn_engine_objects& objects) {
     objects_ = &objects;
-    objects.install(kvn_engine_object::media_cache, {[this] {
-                                                         cache_ = std::make_unique<kvn_globalmediacache>(
-                                                             *this, factory_, *this, cache_wiring_.make_threads());
-                                                         cache_wiring_.set_cache(cache_.get());
-                                                     },
-                                                     [this] {
-                                                         cache_wiring_.set_cache(nullptr);
-                                                         cache_.reset();
-                                                     },
-                                                     {}});
+    objects.install(kvn_engine_object::media_cache, {[this] { make_cache(); }, [this] { delete_cache(); }, {}});
+}
+
+void kvn_media_cache_composition::make_cache() {
+    kvn_app_context& context = kvn_app_context::current();
+    cache_ = std::make_unique<kvn_globalmediacache>(*this, factory_, *this, context.modal_dialogs(),
+                                                    cache_wiring_.make_threads());
+    cache_wiring_.set_cache(cache_.get());
+    context.install(static_cast<kvn_media_opener*>(cache_.get()));
+}
+
+void kvn_media_cache_composition::delete_cache() {
+    kvn_app_context::current().install(static_cast<kvn_media_opener*>(nullptr));
+    cache_wiring_.set_cache(nullptr);
+    // The kept skin pictures are media of the cache.
+    forget_skin_textures();
+    cache_.reset();
 }
 
 void kvn_media_cache_composition::update_cache() {
@@ -78,9 +111,18 @@ void kvn_media_cache_composition::add_live_clip(kvn_cached_media* media, std::in
     if (kvn_editor* editor = editor_shell_ ? editor_shell_->editor() : nullptr) editor->add_live_clip(media, x, y);
 }
 
-// The editor as a drop target; empty while it does not exist or has no
-// owner yet.
-kvn_wptr<kvn_widget> kvn_media_cache_composition::fallback_drop_target() {
+void kvn_media_cache_composition::drop_files(const std::set<wxString>& files) {
+    kvn_wptr<kvn_widget> target = imgui_widget_under_mouse();
+    if (!target) target = widget_drawn_under_mouse();
+    if (!target) target = editor_drop_target();
+    if (target) target->drop_files(files);
+}
+
+void kvn_media_cache_composition::name_lists_changed() { kvn_combo::refresh_all(); }
+
+void kvn_media_cache_composition::show_status(const wxString& text) { show_in_status_field(text); }
+
+kvn_wptr<kvn_widget> kvn_media_cache_composition::editor_drop_target() const {
     kvn_editor* editor = editor_shell_ ? editor_shell_->editor() : nullptr;
     if (!editor || editor->strong_count() < 1) return {};
     return kvn_wptr<kvn_widget>(static_cast<kvn_widget*>(editor));

@@ -3,8 +3,10 @@
 // the sequence question) registered when it is made, and the cache, which its engine slot makes (after the overlay text
 // renderer) and deletes (after the skin atlas); it runs the cache's
 // per-frame work after the OSC pump, gives it the files dropped on the main
-// window, and is the cache's drop targets (the editor's Live Editor list and
-// the editor as the widget that takes files landing nowhere else) and its
+// window, and is the cache's drop targets (the editor's Live Editor list;
+// for files the widget of the ImGui window under the mouse, else the
+// nearest widget drawn there, else the editor; the combo boxes that show
+// the cache's name lists) and its
 // folder chooser (the directory dialog over the main frame), and finds
 // the clips that movie decoders follow and the speeds HAP movies decode
 // ahead at. It owns the worker pool that HAP movies unpack their frames on.
@@ -12,11 +14,13 @@
 // GUI thread only.
 #pragma once
 #include <memory>
+#include <set>
 #include <utility>
 
 #include <wx/arrstr.h>
 
 #include "app/kvn_media_cache_wiring.h"
+#include "foundation/refs/kvn_wptr.h"
 #include "media/kvn_audio_output.h"
 #include "media/kvn_clip_speeds.h"
 #include "media/kvn_clip_syncmasters.h"
@@ -28,6 +32,7 @@
 class kvn_app_editor_shell;
 class kvn_engine_objects;
 class kvn_globalmediacache;
+class kvn_widget;
 
 class kvn_render_size_source;
 
@@ -65,12 +70,22 @@ public:
     kvn_media_cache_wiring& cache_wiring() { return cache_wiring_; }
 
     void add_live_clip(kvn_cached_media* media, std::int32_t x, std::int32_t y) override;
-    kvn_wptr<kvn_widget> fallback_drop_target() override;
+    void drop_files(const std::set<wxString>& files) override;
+    void name_lists_changed() override;
+    void show_status(const wxString& text) override;
     std::optional<wxString> choose_folder(const wxString& title, const wxString& start) override;
     kvn_syncmaster* syncmaster_of(const kvn_wptr<kvn_clip>& clip) override;
     double speed_of(const kvn_wptr<kvn_clip>& clip) override;
 
 private:
+    // The engine slot's work: the cache is made and entered into the
+    // application context as its media opener, and taken out and deleted.
+    void make_cache();
+    void delete_cache();
+    // The editor as a drop target; empty while it does not exist or has no
+    // owner yet.
+    kvn_wptr<kvn_widget> editor_drop_target() const;
+
     kvn_hap_decode_pool hap_pool_{&kvn_hap_decode_pool::configured_worker_count};  // outlives cache_
     kvn_media_factory factory_;
     kvn_render_size_source* render_size_ = nullptr;

@@ -13,8 +13,8 @@
 #include <memory>
 
 #include "editor/kvn_editor_tab_content.h"
+#include "foundation/refs/kvn_wptr.h"
 #include "playlist/kvn_playlist_services.h"
-#include "widgets/kvn_wptr.h"
 
 class kvn_composition;
 class kvn_editor;

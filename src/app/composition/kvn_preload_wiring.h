@@ -10,7 +10,7 @@
 #pragma once
 #include "app/composition/kvn_app_preload_services.h"
 #include "editor/kvn_editor_tab_content.h"
-#include "widgets/kvn_wptr.h"
+#include "foundation/refs/kvn_wptr.h"
 
 class kvn_clip_services;
 class kvn_editor;

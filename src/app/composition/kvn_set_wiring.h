@@ -9,7 +9,7 @@
 #pragma once
 #include "app/composition/kvn_app_set_services.h"
 #include "editor/kvn_editor_tab_content.h"
-#include "widgets/kvn_wptr.h"
+#include "foundation/refs/kvn_wptr.h"
 
 class kvn_editor;
 class kvn_master_output_wiring;

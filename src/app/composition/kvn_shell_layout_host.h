@@ -17,11 +17,11 @@
 #pragma once
 #include <array>
 
+#include "foundation/refs/kvn_wptr.h"
 #include "imgui/kvn_imgui_sizer.h"
 #include "imgui/kvn_imgui_splitter.h"
 #include "imgui/kvn_layout_memory.h"
 #include "widgets/kvn_main_layout_host.h"
-#include "widgets/kvn_wptr.h"
 
 class kvn_editor_engine_slots;
 class t_kvn_imgui_sizer_member_base;

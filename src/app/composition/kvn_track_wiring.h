@@ -10,7 +10,7 @@
 //
 // GUI thread only.
 #pragma once
-#include "widgets/kvn_wptr.h"
+#include "foundation/refs/kvn_wptr.h"
 
 class kvn_engine_objects;
 class kvn_layermanager;

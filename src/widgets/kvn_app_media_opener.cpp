@@ -1,4 +1,4 @@
-#include "widgets/kvn_media_opener.h"
+#include "widgets/kvn_app_media_opener.h"
 
 #include "widgets/kvn_app_context.h"
 

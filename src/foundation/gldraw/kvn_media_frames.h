@@ -1,7 +1,9 @@
-// kvn_media_frames: what the widgets see of a media object of the global
-// media cache. The cache owns the object; it lives as long as the cache.
+// kvn_media_frames: what drawing code above the media (widgets, skin
+// pictures, keystone rasters) sees of a media object of the global media
+// cache, which implements it. The cache owns the object; it lives as long
+// as the cache.
 #pragma once
-#include "widgets/kvn_wptr.h"
+#include "foundation/refs/kvn_wptr.h"
 
 class kvn_clip;
 

@@ -1,6 +1,7 @@
-// kvn_media_opener: opening media by file name, as the widgets use the
-// process's media cache. The cache enters itself into the application
-// context (kvn_app_context.h) for its lifetime.
+// kvn_media_opener: opening media by file name, as code above the media
+// uses the process's media cache, which implements it. The composition
+// enters the cache into the application context for the cache's lifetime
+// (kvn_app_media_opener.h).
 //
 // Threads: GUI thread.
 #pragma once
@@ -22,6 +23,3 @@ public:
     // otherwise). An opener that does not check names refuses them all.
     virtual kvn_media_frames* open_remote_media(const wxString& /*file_name*/) { return nullptr; }
 };
-
-// The application context's media opener, or null.
-kvn_media_opener* media_opener();

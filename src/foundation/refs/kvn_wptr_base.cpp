@@ -1,9 +1,9 @@
-#include "widgets/kvn_wptr_base.h"
+#include "foundation/refs/kvn_wptr_base.h"
 
 #include <mutex>
 #include <stdexcept>
 
-#include "widgets/kvn_ptrbase.h"
+#include "foundation/refs/kvn_ptrbase.h"
 
 kvn_wptr_base::kvn_wptr_base(void* target, kvn_ptrbase* record) {
     if (!target) return;

@@ -7,9 +7,10 @@
 // (a reference that goes empty moves to the front of such an order; keep
 // only live references there, or order by owner_record()).
 //
-// Whatever T is, the owner record is the one of the object's kvn_widget
-// base, so references of different types to one object share one record;
-// a reference converts to a reference of a base type.
+// Whatever T is, the owner record is the object's one kvn_ptrbase base
+// (for widgets and show objects, the one of their kvn_widget base), so
+// references of different types to one object share one record; a
+// reference converts to a reference of a base type.
 //
 // Copies register with the target's owner record and moves take over the
 // source's registration, both in constant time (kvn_wptr_base.h); a
@@ -31,8 +32,8 @@
 #include <concepts>
 #include <stdexcept>
 
-#include "widgets/kvn_ptrbase.h"
-#include "widgets/kvn_wptr_base.h"
+#include "foundation/refs/kvn_ptrbase.h"
+#include "foundation/refs/kvn_wptr_base.h"
 
 template <class T>
 class kvn_wptr : public kvn_wptr_base {

@@ -1,8 +1,8 @@
-#include "widgets/kvn_ptrbase.h"
+#include "foundation/refs/kvn_ptrbase.h"
 
 #include <array>
 
-#include "widgets/kvn_wptr_base.h"
+#include "foundation/refs/kvn_wptr_base.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "media/kvn_compressionprogress.h"
+#include "editor/kvn_compressionprogress.h"
 
 #include <algorithm>
 

@@ -1,0 +1,11 @@
+// The media cache in the application: the kinds its factory makes.
+#include <gtest/gtest.h>
+
+#include "app/composition/kvn_media_cache_composition.h"
+#include "media/kvn_cached_media.h"
+
+TEST(MovieMediaWiring, ApplicationRegistersTheMovieKind) {
+    kvn_media_cache_composition composition;
+    EXPECT_TRUE(composition.factory().makes(kvn_media_kind::movie));
+    EXPECT_TRUE(static_cast<bool>(composition.factory().ffmpeg_can_open));
+}
