@@ -449,8 +449,9 @@ TEST_F(PlaylistImguiTest, TheLargestGridAFileMayAskForDrawsOnlyWhatIsInViewAtEit
         return kvn_test::near_colour(pixel_at(static_cast<int>(r[0]) + 3, static_cast<int>(r[3]) - 3),
                                      {115, 115, 115, 255});
     };
-    // As many cues as a file may ask for: far more vertices than one frame
-    // of 16-bit indices holds, were every row drawn.
+    // As many cues as a file may ask for. Drawn whole, every row's comment
+    // band cost vertices even out of view, and 20,000 rows overflowed the
+    // 16-bit indices of a frame.
     const std::uint32_t last = static_cast<std::uint32_t>(kvn_playlist_file::max_grid_cues) - 1;
     grid().resize(1, kvn_playlist_file::max_grid_cues);
     frame(ImVec2(-100, -100));
