@@ -109,6 +109,7 @@ void kvn_keystone2::build_receivers() {
 // ---- widget operations --------------------------------------------------------------
 
 void kvn_keystone2::update() {
+    if (unlisted_elements_release_pending) release_unlisted_elements();
     // By index: an element may change the list while it prepares.
     for (std::size_t index = 0; index < element_list.size(); ++index) {
         keystone2_entry(element_list[index]).before_draw_and_render();

@@ -242,6 +242,13 @@ public:
     bool write_file(const wxString& path);
     bool read_file(const wxString& path);
     bool check_file(const wxFileName& file) override;
+    // Keeps only the present list as the list's and the mask's undo state;
+    // the next update frees the elements neither the list nor the mask
+    // holds (release_unlisted_elements).
+    void show_load_finished() override;
+    // Frees the elements neither the list nor the mask holds, with their
+    // pivots. The main GL context must be current (their meshes go too).
+    void release_unlisted_elements();
 
     // ---- list undo (kvn_keystone2_undo.cpp) ----------------------------------------------
     kvn_keystone_element_list get_undo_state() override;
@@ -289,6 +296,8 @@ private:
 
     kvn_keystone2_services& services_;
     kvn_keystone2element_registry registry;
+    // A show load ended: the next update frees the unlisted elements.
+    bool unlisted_elements_release_pending = false;
     kvn_keystone_element_list element_list;
     std::vector<wxString> menu_labels;
     std::vector<std::unique_ptr<kvn_ioreceiver_widget_indexed>> receivers;

@@ -2,7 +2,8 @@
 // until it is emptied. Removing an element from the editor's list does not
 // free it, so weak references held by undo states and preloads stay valid.
 // The keystone editor owns one, makes its elements through it and empties
-// it (with the pivots' registry) when it goes.
+// it (with the pivots' registry) when it goes; after a show load, which
+// empties the undo history, it frees the elements its list no longer holds.
 //
 // GUI thread only.
 #pragma once
@@ -31,6 +32,9 @@ public:
 
     // Frees every element (each one's destructor runs here).
     void clear();
+    // Frees every element not among kept, with its grid pivots (taken out
+    // of the pivots' registry first).
+    void release_all_but(const std::set<const kvn_keystone2element*>& kept);
     std::size_t size() const { return elements_.size(); }
 
 private:

@@ -66,6 +66,20 @@ void kvn_keystone2pivot::empty_registry() {
     released.clear();
 }
 
+void kvn_keystone2pivot::release_pivots_of(const std::set<const kvn_keystone2pivot_owner*>& owners) {
+    // Taken out first, as empty_registry does.
+    registry_set released;
+    for (auto pivot = pivot_registry.begin(); pivot != pivot_registry.end();) {
+        if (owners.contains((*pivot)->get_owner())) {
+            released.insert(*pivot);
+            pivot = pivot_registry.erase(pivot);
+        } else {
+            ++pivot;
+        }
+    }
+    released.clear();
+}
+
 kvn_keystone2pivot::kvn_keystone2pivot(kvn_keystone2pivot_owner* element, std::int32_t number)
     : owner(element), color(get_current_color()) {
     if (!owner) throw std::invalid_argument("kvn_keystone2pivot: no owner");

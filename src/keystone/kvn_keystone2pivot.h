@@ -53,6 +53,9 @@ public:
     static const registry_set& registry() { return pivot_registry; }
     // Releases every pivot of the registry (the keystone editor, when it goes).
     static void empty_registry();
+    // Releases the pivots of these owners from the registry (their elements
+    // are about to go).
+    static void release_pivots_of(const std::set<const kvn_keystone2pivot_owner*>& owners);
 
     // Use create; public only for the shared pointer that create makes.
     kvn_keystone2pivot(kvn_keystone2pivot_owner* owner, std::int32_t number);

@@ -87,7 +87,7 @@ bool kvn_playlist_file::load_file(const wxString& path, std::int32_t column, std
     undo_suspend_scope quiet;
     TiXmlDocument document;
     // A file that is not read leaves an empty document: only the start.
-    read_document(path, document);
+    read_document(path, document, column, cue);
     try {
         load_xml(document, column, cue);
         return true;
@@ -99,10 +99,13 @@ bool kvn_playlist_file::load_file(const wxString& path, std::int32_t column, std
 
 bool kvn_playlist_file::check_file(const wxFileName& file) {
     TiXmlDocument document;
-    return read_document(file.GetFullPath(), document);
+    return read_document(file.GetFullPath(), document, -1, -1);
 }
 
-bool kvn_playlist_file::read_document(const wxString& path, TiXmlDocument& document) const {
+void kvn_playlist_file::show_load_finished() { playlist_.keep_only_shown_state(); }
+
+bool kvn_playlist_file::read_document(const wxString& path, TiXmlDocument& document, std::int32_t column,
+                                      std::int32_t cue) const {
     std::string bytes;
     if (!playlist_file_bytes(path, max_file_bytes, bytes)) {
         report_playlist_not_read(path, "the file cannot be read");
@@ -121,11 +124,54 @@ bool kvn_playlist_file::read_document(const wxString& path, TiXmlDocument& docum
         document.Clear();
         return false;
     }
-    if (!document.FirstChildElement(root_name)) {
+    const TiXmlElement* root = document.FirstChildElement(root_name);
+    if (!root) {
         report_playlist_not_read(path, wxString("it has no ") + root_name + " element");
         return false;
     }
+    if (const std::string refusal = size_refusal(*root, column, cue); !refusal.empty()) {
+        KVN_ERROR("PL013: Playlist file too large, not read: " + path + " (" + wxString::FromUTF8(refusal) + ")");
+        document.Clear();
+        return false;
+    }
     return true;
+}
+
+std::string kvn_playlist_file::size_refusal(const TiXmlElement& root, std::int32_t column, std::int32_t cue) const {
+    // The grids only grow: a grid the file reads into keeps its size or
+    // takes the file's, whichever is larger; the others keep theirs.
+    std::uint64_t cells = 0;
+    std::size_t index = 0;
+    for (const TiXmlElement* grid = root.FirstChildElement(grid_element_name); grid;
+         grid = grid->NextSiblingElement(), ++index) {
+        if (index + 1 > max_grids) return "more than " + std::to_string(max_grids) + " grids";
+        auto [columns, cues] = kvn_playlistcontainer::element_extent(*grid, column, cue);
+        const std::string which = "grid " + std::to_string(index + 1);
+        if (columns > max_grid_columns) {
+            return which + " asks for " + std::to_string(columns) + " columns, more than " +
+                   std::to_string(max_grid_columns);
+        }
+        if (cues > max_grid_cues) {
+            return which + " asks for " + std::to_string(cues) + " cues, more than " + std::to_string(max_grid_cues);
+        }
+        if (index < playlist_.grid_count()) {
+            columns = std::max<std::uint64_t>(columns, playlist_.grid(index).column_count());
+            cues = std::max<std::uint64_t>(cues, playlist_.grid(index).cue_count());
+        }
+        cells += columns * cues;
+    }
+    std::uint64_t cells_now = 0;
+    for (std::size_t kept = 0; kept < playlist_.grid_count(); ++kept) {
+        const std::uint64_t grid_cells =
+            std::uint64_t{playlist_.grid(kept).column_count()} * playlist_.grid(kept).cue_count();
+        cells_now += grid_cells;
+        if (kept >= index) cells += grid_cells;
+    }
+    // A playlist made larger by hand still takes files that do not add to it.
+    if (cells > max_cells && cells > cells_now) {
+        return "the playlist would hold " + std::to_string(cells) + " cells, more than " + std::to_string(max_cells);
+    }
+    return {};
 }
 
 void kvn_playlist_file::load_xml(const TiXmlDocument& document, std::int32_t column, std::int32_t cue) {

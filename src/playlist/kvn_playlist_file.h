@@ -15,13 +15,18 @@
 // A file that cannot be read, is no XML or has no root reports "PL011:
 // Playlist file not read: " with its name and the reason and changes no
 // grid; a file of the very old form reports PL001 and keeps the grids.
-// Neither counts as a failure of the load. A failed save reports "Could not
-// save playlist" and leaves the old file whole.
+// Neither counts as a failure of the load. A file that would make the
+// playlist larger than it may be (too many grids, columns or cues, or cells
+// in all) reports "PL013: Playlist file too large, not read: " with its
+// name and what it asks for, and is treated as one that is not read. A
+// failed save reports "Could not save playlist" and leaves the old file
+// whole.
 //
 // GUI thread only.
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include <wx/filename.h>
 #include <wx/string.h>
@@ -29,6 +34,7 @@
 #include "foundation/files/kvn_filesaveable.h"
 
 class TiXmlDocument;
+class TiXmlElement;
 class kvn_playlist;
 class kvn_modal_dialogs;
 class wxWindow;
@@ -42,6 +48,12 @@ public:
     static constexpr const char* old_grid_element_name = "playlistcontainer";
     // Larger files are refused unread.
     static constexpr std::size_t max_file_bytes = std::size_t{256} << 20;
+    // The most a file may make of the playlist: grids, columns and cues of
+    // one grid, and cells of all grids together.
+    static constexpr std::size_t max_grids = 100;
+    static constexpr std::uint64_t max_grid_columns = 1000;
+    static constexpr std::uint64_t max_grid_cues = 10000;
+    static constexpr std::uint64_t max_cells = 200000;
 
     // The playlist and the dialogs outlive the file.
     kvn_playlist_file(kvn_playlist& playlist, kvn_modal_dialogs& dialogs);
@@ -53,6 +65,9 @@ public:
     // True when file would load (reported as a load reports it otherwise);
     // changes nothing.
     bool check_file(const wxFileName& file) override;
+    // The playlist keeps only its present undo state: the cells of the
+    // grids before the load go.
+    void show_load_finished() override;
     // Reads a file: a negative column is a full load, otherwise the file
     // goes into the grids from that column and cue on (0-based). False
     // only when reading the grids failed.
@@ -68,9 +83,14 @@ public:
     bool insert_playlist_file(wxWindow* parent);
 
 private:
-    // Loads path into document; reports PL011 and answers false when the
-    // file is unreadable, no XML or has no root.
-    bool read_document(const wxString& path, TiXmlDocument& document) const;
+    // Loads path into document for a load from column and cue (a negative
+    // column: a full load); reports PL011 and answers false when the file
+    // is unreadable, no XML or has no root, and PL013 when its grids would
+    // make the playlist too large. The document is empty then.
+    bool read_document(const wxString& path, TiXmlDocument& document, std::int32_t column, std::int32_t cue) const;
+    // Why the grids under root, read from column and cue, would make the
+    // playlist larger than it may be; empty when they fit.
+    std::string size_refusal(const TiXmlElement& root, std::int32_t column, std::int32_t cue) const;
 
     kvn_playlist& playlist_;
     kvn_modal_dialogs& dialogs_;

@@ -228,6 +228,10 @@ public:
     // skipped. A comment that is no UTF-8 is read as Windows-1252. Ends
     // with the cell at (0, 0) selected and the target told (kind 1013).
     void load_xml(const TiXmlElement* element, std::int32_t start_column, std::int32_t start_cue);
+    // The columns and cues a grid needs to hold the element read from the
+    // start column and cue as load_xml reads it: (0, 0) for an empty one.
+    static std::pair<std::uint64_t, std::uint64_t> element_extent(const TiXmlElement& element,
+                                                                  std::int32_t start_column, std::int32_t start_cue);
 
     // ---- snapshots -----------------------------------------------------
     kvn_playlistcontainer_state get_state();
@@ -253,7 +257,8 @@ public:
     // ---- drawing -------------------------------------------------------
     // The grid's table: the toolbar, then one label button per cell in a
     // region below it that scrolls alone (the autoscroll moves the rows,
-    // never the toolbar). The context menu opens over the cell that was
+    // never the toolbar). Only the rows and columns in view are drawn, so a
+    // grid of any size draws. The context menu opens over the cell that was
     // right-clicked.
     void draw_grid();
 

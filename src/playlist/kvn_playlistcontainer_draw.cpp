@@ -1,6 +1,7 @@
 // A cue grid's table and the cell context menu.
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <tuple>
 #include <utility>
 
@@ -17,6 +18,8 @@
 namespace {
 constexpr float base_cell_width = 160.0f;
 constexpr float base_cell_height = 48.0f;
+// Between cells, and between the rows.
+constexpr float cell_spacing = 2.0f;
 
 struct menu_entry {
     const char* label;
@@ -98,34 +101,59 @@ const std::array<std::pair<const char*, std::array<bool, 3>>, 6> structure_entri
 void kvn_playlistcontainer::draw_grid() {
     if (strong_count() > 0) imgui_bind_current_window(*this);
     owner->draw_toolbar();
-    // The cue rows scroll in a region of their own below the toolbar, which
-    // stays in place.
-    ImGui::BeginChild("cue_rows", ImVec2(0.0f, 0.0f), false, ImGuiWindowFlags_HorizontalScrollbar);
-    if (strong_count() > 0) imgui_bind_current_window(*this);
     const float zoom = owner->get_zoom();
     const ImVec2 cell_size(base_cell_width * zoom, base_cell_height * zoom);
+    const float comment_width = 5.5f * ImGui::GetTextLineHeightWithSpacing();
+    const float column_pitch = cell_size.x + cell_spacing;
+    // The cue rows scroll in a region of their own below the toolbar, which
+    // stays in place. The region is as wide as the whole table, so that its
+    // scroll bar spans every column while only the cells in view are drawn.
+    ImGui::SetNextWindowContentSize(
+        ImVec2(comment_width + cell_spacing + column_pitch * static_cast<float>(column_count()), 0.0f));
+    ImGui::BeginChild("cue_rows", ImVec2(0.0f, 0.0f), false, ImGuiWindowFlags_HorizontalScrollbar);
+    if (strong_count() > 0) imgui_bind_current_window(*this);
     bool open_menu = false;
     std::int32_t clicked_comment = no_cue;
-    const float comment_width = 5.5f * ImGui::GetTextLineHeightWithSpacing();
-    ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(2.0f, 2.0f));
+    ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(cell_spacing, cell_spacing));
     const float rows_top = ImGui::GetCursorPosY();
-    for (std::uint32_t cue = 0; cue < cue_count(); ++cue) {
-        const auto cue_index = static_cast<std::int32_t>(cue);
-        ImGui::SetNextItemWidth(comment_width);
-        if (cue_comments[cue]->draw_cell(cue_index)) clicked_comment = cue_index;
-        for (std::uint32_t column = 0; column < column_count(); ++column) {
-            ImGui::SameLine();
-            kvn_playlistitem& cell = *columns[column][cue];
-            ImGui::PushID(static_cast<int>(column * 100000u + cue));
-            const ImVec2 at = ImGui::GetCursorScreenPos();
-            cell.set_cell_rect({at.x, at.y, at.x + cell_size.x, at.y + cell_size.y});
-            open_menu |= draw_cell(cell);
-            ImGui::PopID();
+    const float row_left = ImGui::GetCursorPosX();
+    // The columns in view: [first_column, end_column).
+    const float cells_left = row_left + comment_width + cell_spacing;
+    const float view_left = ImGui::GetScrollX() - cells_left;
+    const float view_right = view_left + ImGui::GetWindowWidth();
+    const auto first_column = static_cast<std::uint32_t>(
+        std::clamp(std::floor(view_left / column_pitch), 0.0f, static_cast<float>(column_count())));
+    const auto end_column = static_cast<std::uint32_t>(std::clamp(
+        std::ceil(view_right / column_pitch), static_cast<float>(first_column), static_cast<float>(column_count())));
+    // Only the rows in view are drawn; the clipper measures the first row
+    // and stands in for the others with their height.
+    ImGuiListClipper rows;
+    rows.Begin(static_cast<int>(cue_count()));
+    float row_height = cell_size.y + cell_spacing;
+    while (rows.Step()) {
+        if (rows.ItemsHeight > 0.0f) row_height = rows.ItemsHeight;
+        for (int row = rows.DisplayStart; row < rows.DisplayEnd; ++row) {
+            const auto cue = static_cast<std::uint32_t>(row);
+            ImGui::SetNextItemWidth(comment_width);
+            if (cue_comments[cue]->draw_cell(row)) clicked_comment = row;
+            for (std::uint32_t column = first_column; column < end_column; ++column) {
+                if (column == first_column) {
+                    ImGui::SameLine(cells_left + column_pitch * static_cast<float>(column), 0.0f);
+                } else {
+                    ImGui::SameLine();
+                }
+                kvn_playlistitem& cell = *columns[column][cue];
+                ImGui::PushID(static_cast<int>(column * 100000u + cue));
+                const ImVec2 at = ImGui::GetCursorScreenPos();
+                cell.set_cell_rect({at.x, at.y, at.x + cell_size.x, at.y + cell_size.y});
+                open_menu |= draw_cell(cell);
+                ImGui::PopID();
+            }
         }
     }
     ImGui::PopStyleVar();
     if (clicked_comment != no_cue) comment_clicked(clicked_comment);
-    if (scroll_to_cue_pointer) scroll_to_pointer_row(rows_top, cell_size.y + 2.0f);
+    if (scroll_to_cue_pointer) scroll_to_pointer_row(rows_top, row_height);
     ImGui::EndChild();
     // Opened and drawn under the same identity: outside the cells' ids.
     if (open_menu) ImGui::OpenPopup("playlist_cell_menu");

@@ -52,6 +52,23 @@ void kvn_playlistcontainer::store_xml(TiXmlNode* parent) {
     parent->LinkEndChild(element.release());
 }
 
+std::pair<std::uint64_t, std::uint64_t> kvn_playlistcontainer::element_extent(const TiXmlElement& element,
+                                                                              std::int32_t start_column,
+                                                                              std::int32_t start_cue) {
+    const bool whole_grid = start_column < 0;
+    const std::uint64_t first_column = whole_grid ? 0u : static_cast<std::uint64_t>(start_column);
+    const std::uint64_t first_cue = whole_grid ? 0u : static_cast<std::uint64_t>(std::max(start_cue, 0));
+    std::uint64_t columns_asked = 0;
+    std::uint64_t cues_asked = 0;
+    std::uint64_t column_index = first_column;
+    for (const TiXmlElement* column = element.FirstChildElement(column_element_name); column;
+         column = column->NextSiblingElement(column_element_name), ++column_index) {
+        columns_asked = column_index + 1;
+        if (const std::uint32_t cells = grid_cells_in(*column)) cues_asked = std::max(cues_asked, first_cue + cells);
+    }
+    return {columns_asked, cues_asked};
+}
+
 void kvn_playlistcontainer::load_xml(const TiXmlElement* element, std::int32_t start_column, std::int32_t start_cue) {
     if (!element) return;
     const bool whole_grid = start_column < 0;
@@ -60,17 +77,14 @@ void kvn_playlistcontainer::load_xml(const TiXmlElement* element, std::int32_t s
     const auto first_cue = static_cast<std::uint32_t>(whole_grid ? 0 : std::max(start_cue, 0));
 
     // The grid grows once to hold the element's rectangle.
-    std::uint32_t columns_needed = column_count();
-    std::uint32_t cues_needed = cue_count();
-    std::uint32_t column_index = first_column;
-    for (const TiXmlElement* column = element->FirstChildElement(column_element_name); column;
-         column = column->NextSiblingElement(column_element_name), ++column_index) {
-        columns_needed = std::max(columns_needed, column_index + 1);
-        if (const std::uint32_t cells = grid_cells_in(*column)) cues_needed = std::max(cues_needed, first_cue + cells);
+    const auto [columns_asked, cues_asked] = element_extent(*element, start_column, start_cue);
+    const std::uint64_t columns_needed = std::max<std::uint64_t>(column_count(), columns_asked);
+    const std::uint64_t cues_needed = std::max<std::uint64_t>(cue_count(), cues_asked);
+    if (columns_needed > column_count() || cues_needed > cue_count()) {
+        resize(static_cast<std::int64_t>(columns_needed), static_cast<std::int64_t>(cues_needed));
     }
-    if (columns_needed > column_count() || cues_needed > cue_count()) resize(columns_needed, cues_needed);
 
-    column_index = first_column;
+    std::uint32_t column_index = first_column;
     for (const TiXmlElement* column = element->FirstChildElement(column_element_name); column;
          column = column->NextSiblingElement(column_element_name), ++column_index) {
         std::uint32_t cue = first_cue;

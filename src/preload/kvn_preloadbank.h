@@ -121,6 +121,8 @@ public:
     bool write_file(const wxString& path);
     bool read_file(const wxString& path);
     bool check_file(const wxFileName& file) override;
+    // The canvas and its tabs keep only their present undo states.
+    void show_load_finished() override;
     const wxString& get_file_name() const { return file_name; }
     int get_file_version() const { return file_version_read; }
     unsigned get_description_count() const { return description_count; }

@@ -117,6 +117,8 @@ bool kvn_preloadbank::check_file(const wxFileName& file) {
     return parse_bank_file(file.GetFullPath(), document);
 }
 
+void kvn_preloadbank::show_load_finished() { services.keep_only_present_undo_states(); }
+
 bool kvn_preloadbank::load_file(wxFileName file) { return read_file(file.GetFullPath()); }
 
 bool kvn_preloadbank::read_file(const wxString& path) {

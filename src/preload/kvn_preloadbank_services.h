@@ -47,6 +47,8 @@ public:
                                   std::int32_t track, std::int32_t layer_number, std::int32_t engine_time_ms) = 0;
     // Records the canvas state as one undo step.
     virtual void push_undo_step() = 0;
+    // The canvas and its tabs keep only their present undo states.
+    virtual void keep_only_present_undo_states() = 0;
     // Asks for a number of places (0 to 500) and appends them.
     virtual void add_places_with_dialog(kvn_modal_dialogs& dialogs) = 0;
     // Leaves every place without media and with reset settings.

@@ -128,6 +128,8 @@ public:
     bool save_file(wxFileName file) override;
     bool load_file(wxFileName file) override;
     bool check_file(const wxFileName& file) override;
+    // Keeps only the present set as its undo state.
+    void show_load_finished() override;
     // The most bytes a set file may hold.
     static constexpr std::size_t max_file_bytes = std::size_t{256} << 20;
 

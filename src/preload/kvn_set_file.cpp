@@ -175,6 +175,8 @@ bool kvn_set::open_appending() { return open_with_dialog(false); }
 
 // ---- undo -------------------------------------------------------------------------
 
+void kvn_set::show_load_finished() { keep_only_shown_state(); }
+
 TiXmlDocument kvn_set::get_undo_state() {
     TiXmlDocument document;
     document.InsertEndChild(TiXmlElement(set_root_name));

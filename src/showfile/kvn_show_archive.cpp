@@ -183,5 +183,7 @@ bool kvn_show_archive::load(const wxFileName& show, const std::vector<kvn_filesa
         if (unpacked.has(name)) archive_load_part(*part, name, unpacked, show);
     }
     kvn_app_context::current().undo_history().clear_all();
+    for (kvn_filesaveable* part : parts)
+        if (part) part->show_load_finished();
     return true;
 }

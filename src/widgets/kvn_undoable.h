@@ -65,6 +65,18 @@ public:
         store_state(kvn_wptr<kvn_widget>(widget), mode);
     }
 
+    // Keeps only the state the object shows now and hands every other one
+    // to release_undo_state, for when no undo step can reach them any more
+    // (a show load empties the undo history).
+    void keep_only_shown_state() {
+        if (undo_history.empty()) return;
+        drop_newer_states();
+        while (size() > 1) {
+            release_undo_state(undo_history.back());
+            undo_history.pop_back();
+        }
+    }
+
     // One state back, when there is an older one and can_undo agrees.
     void undo() {
         if (undo_position + 2 > size()) return;

@@ -64,6 +64,12 @@ add_test(NAME KvnRemoteLoad.RefusedLoadsKeepKvnAnswering
   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/app/kvn_remote_load_test.sh $<TARGET_FILE:KVN>)
 set_tests_properties(KvnRemoteLoad.RefusedLoadsKeepKvnAnswering PROPERTIES TIMEOUT 180)
 
+# Fifty show loads of each part over OSC on 127.0.0.1 keep the resident
+# memory flat; a playlist of 20,000 cells is refused while KVN answers.
+add_test(NAME KvnShowLoadMemory.RepeatedLoadsReleaseTheShowBefore
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/app/kvn_show_load_memory_outside_test.sh $<TARGET_FILE:KVN>)
+set_tests_properties(KvnShowLoadMemory.RepeatedLoadsReleaseTheShowBefore PROPERTIES TIMEOUT 900)
+
 # A console's fader over Art-Net on 127.0.0.1 moves the active layer's
 # opacity on the demo show. It binds the Art-Net port and reads the
 # display: it runs alone.

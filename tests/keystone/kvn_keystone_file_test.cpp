@@ -7,12 +7,14 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "foundation/report/kvn_report.h"
 #include "foundation/system/kvn_shell_state.h"
+#include "keystone/kvn_bitmask.h"
 #include "keystone/kvn_keystone2.h"
 #include "keystone/kvn_keystone2_editor_fixture.h"
 #include "keystone/kvn_keystone2element.h"
@@ -300,6 +302,40 @@ TEST_F(keystone2_file_test, EditorSavesAndReadsItsMappingAndOneUndoBringsTheEarl
     EXPECT_FALSE(keystone->load_from(wxString::FromUTF8(words.string())));
     EXPECT_EQ(keystone_file_logged(log, "M016: Cannot read keystone file"), 1);
     EXPECT_EQ(keystone->elements().size(), 1u);
+}
+
+TEST_F(keystone2_file_test, AFinishedShowLoadFreesTheElementsOnlyUndoKeptWithTheirPivots) {
+    const std::filesystem::path path = home.root() / "venue.kvnkeystone2";
+    keystone->create_grid(2, 1, false, false);
+    keystone->bitmask().set_size(8, 8);
+    keystone->store_undo_state(0);
+    ASSERT_TRUE(keystone->write_file(wxString::FromUTF8(path.string())));
+    const kvn_wptr<kvn_keystone2element> earlier = keystone->elements().front();
+    std::vector<kvn_wptr<kvn_keystone2pivot>> earlier_pivots;
+    earlier.target()->get_pivots(earlier_pivots);
+    ASSERT_FALSE(earlier_pivots.empty());
+
+    ASSERT_TRUE(keystone->read_file(wxString::FromUTF8(path.string())));
+    EXPECT_TRUE(earlier) << "the list before the load is kept for undo";
+    // A show load empties the undo history, then tells its parts.
+    history.clear_all();
+    keystone->show_load_finished();
+    EXPECT_TRUE(earlier) << "freed at the next update, where the main GL context is current";
+    keystone->update();
+    EXPECT_FALSE(earlier);
+    for (const kvn_wptr<kvn_keystone2pivot>& pivot : earlier_pivots) EXPECT_FALSE(pivot);
+    ASSERT_TRUE(keystone->bitmask().element()) << "the mask's element, in no list, stays";
+    std::set<const kvn_keystone2pivot_owner*> owners{keystone->bitmask().element().get()};
+    for (const kvn_wptr<kvn_keystone2element>& element : keystone->elements()) owners.insert(element.get());
+    for (const auto& pivot : kvn_keystone2pivot::registry()) EXPECT_TRUE(owners.contains(pivot->get_owner()));
+    EXPECT_EQ(element_names(), (std::vector<std::string>{"Element 1", "Element 2"}));
+
+    // Undo still works from the list as it is: one change, one undo back.
+    keystone->create_grid(1, 1, false, false);
+    keystone->store_undo_state(0);
+    history.commit_pending();
+    history.undo_last();
+    EXPECT_EQ(element_names(), (std::vector<std::string>{"Element 1", "Element 2"}));
 }
 
 }  // namespace

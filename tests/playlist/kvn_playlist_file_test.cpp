@@ -1,7 +1,7 @@
 // The playlist file: what it writes (root, version, grids in order, cue
 // comments in UTF-8), full loads into more and fewer grids, Insert Playlist
 // at a column and row, the round trip of every cell kind, and the files it
-// refuses or only partly takes (PL001, PL009, PL011, failed saves).
+// refuses or only partly takes (PL001, PL009, PL011, PL013, failed saves).
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
@@ -318,6 +318,31 @@ TEST_F(PlaylistFileTest, FilesThatAreNotReadLeaveTheGridsAsTheyWereAtTheStart) {
     write_text(truncated,
                "<kovanta_playlist_file KovantaPlaylistVersion2=\"5014\"><KovantaPlaylistContainerVersion2>"
                "<PlaylistContainerCol><PlaylistItemIo Type=\"5\" IoComm");
+    // Files asking for more than the playlist may hold: one column past the
+    // cues a grid may have, columns past the limit, grids past the limit,
+    // and a grid within both limits but past the cells of all grids.
+    const auto file_of = [](const std::string& grid_elements) {
+        return "<kovanta_playlist_file KovantaPlaylistVersion2=\"5014\">" + grid_elements + "</kovanta_playlist_file>";
+    };
+    const auto grid_element = [](std::uint64_t columns, std::uint64_t cells_in_first) {
+        std::string text = "<KovantaPlaylistContainerVersion2><PlaylistContainerCol>";
+        for (std::uint64_t cell = 0; cell < cells_in_first; ++cell) text += "<PlaylistItemNone Type=\"0\"/>";
+        text += "</PlaylistContainerCol>";
+        for (std::uint64_t column = 1; column < columns; ++column) text += "<PlaylistContainerCol/>";
+        return text + "</KovantaPlaylistContainerVersion2>";
+    };
+    const fs::path too_many_cues = path("too_many_cues.kvnplaylist");
+    write_text(too_many_cues, file_of(grid_element(1, kvn_playlist_file::max_grid_cues + 1)));
+    const fs::path too_many_columns = path("too_many_columns.kvnplaylist");
+    write_text(too_many_columns, file_of(grid_element(kvn_playlist_file::max_grid_columns + 1, 1)));
+    const fs::path too_many_grids = path("too_many_grids.kvnplaylist");
+    std::string many;
+    for (std::size_t g = 0; g <= kvn_playlist_file::max_grids; ++g) many += grid_element(1, 1);
+    write_text(too_many_grids, file_of(many));
+    const fs::path too_many_cells = path("too_many_cells.kvnplaylist");
+    write_text(too_many_cells,
+               file_of(grid_element(kvn_playlist_file::max_grid_columns,
+                                    kvn_playlist_file::max_cells / kvn_playlist_file::max_grid_columns + 1)));
     const struct {
         fs::path file;
         const char* report;
@@ -327,6 +352,10 @@ TEST_F(PlaylistFileTest, FilesThatAreNotReadLeaveTheGridsAsTheyWereAtTheStart) {
         {not_xml, "PL011: Playlist file not read: "},
         {truncated, "PL011: Playlist file not read: "},
         {path("missing.kvnplaylist"), "PL011: Playlist file not read: "},
+        {too_many_cues, "PL013: Playlist file too large, not read: "},
+        {too_many_columns, "PL013: Playlist file too large, not read: "},
+        {too_many_grids, "PL013: Playlist file too large, not read: "},
+        {too_many_cells, "PL013: Playlist file too large, not read: "},
     };
     shape(grid(), 2, 3);
     name_commands(grid(), "own ");
@@ -338,9 +367,12 @@ TEST_F(PlaylistFileTest, FilesThatAreNotReadLeaveTheGridsAsTheyWereAtTheStart) {
         EXPECT_TRUE(load(refused.file)) << refused.file;
         ASSERT_EQ(errors().size(), 1u) << refused.file;
         EXPECT_EQ(errors()[0].rfind(std::string("Error:") + refused.report, 0), 0u) << errors()[0];
-        if (std::string(refused.report).starts_with("PL011")) {
+        if (!std::string(refused.report).starts_with("PL001")) {
             EXPECT_NE(errors()[0].find(refused.file.string()), std::string::npos) << "names the file";
         }
+        EXPECT_EQ(playlist->grid_count(), 1u);
+        EXPECT_EQ(grid().column_count(), 2u);
+        EXPECT_EQ(grid().cue_count(), 3u);
         EXPECT_EQ(grid().get_item(kvn_pack_position(1, 2)).target(), cell) << "the very same cell stays";
         EXPECT_EQ(command_at(grid(), 1, 2), "own 1/2");
         EXPECT_EQ(grid().get_cue_comment(2), "Finale");
@@ -352,6 +384,25 @@ TEST_F(PlaylistFileTest, FilesThatAreNotReadLeaveTheGridsAsTheyWereAtTheStart) {
             << refused.file;
         EXPECT_EQ(command_at(grid(), 1, 2), "own 1/2") << "a check changes nothing";
     }
+}
+
+TEST_F(PlaylistFileTest, AFinishedShowLoadKeepsOnlyThePresentUndoStateAndFreesTheCellsBefore) {
+    const fs::path saved = saved_playlist({{2, 3}}, "saved.kvnplaylist");
+    std::vector<kvn_wptr<kvn_playlistitem>> earlier;
+    for (int load = 0; load < 3; ++load) {
+        if (load > 0) earlier.push_back(grid().get_item(kvn_pack_position(1, 2)));
+        ASSERT_TRUE(file->load_file(wxFileName(wxString::FromUTF8(saved.string()))));
+    }
+    ASSERT_GE(playlist->stored_undo_states(), 3u);
+    for (const auto& cell : earlier) EXPECT_TRUE(cell) << "the undo states hold the grids before";
+    const kvn_wptr<kvn_playlistitem> present = grid().get_item(kvn_pack_position(1, 2));
+
+    history.clear_all();
+    file->show_load_finished();
+    EXPECT_EQ(playlist->stored_undo_states(), 1u);
+    for (const auto& cell : earlier) EXPECT_FALSE(cell);
+    ASSERT_TRUE(present);
+    EXPECT_EQ(command_at(grid(), 1, 2), "g0 1/2");
 }
 
 TEST_F(PlaylistFileTest, AFailedSaveIsReportedAndLeavesTheOldFileWhole) {

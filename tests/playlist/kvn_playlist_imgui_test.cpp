@@ -1,7 +1,8 @@
 // The Playlist tab drawn with ImGui into a GL canvas under Xvfb, with
 // pointer and keys fed per frame: the cells' colours, the context menu,
-// "Playlist Size", Delete over a grid, a none cell's empty panel, the
-// settings panel's widths and undo commit, and a trigger's progress bar.
+// "Playlist Size", the rows and columns in view of the largest grid, Delete
+// over a grid, a none cell's empty panel, the settings panel's widths and
+// undo commit, and a trigger's progress bar.
 #include <imgui.h>
 #include <imgui_internal.h>
 
@@ -15,6 +16,7 @@
 
 #include "imgui/kvn_imgui_gl_fixture.h"
 #include "kvn_playlist_fixture.h"
+#include "playlist/kvn_playlist_file.h"
 #include "playlist/kvn_playlistitem_io.h"
 #include "playlist/kvn_playlistitem_panel.h"
 #include "playlist/kvn_playlistitem_trigger.h"
@@ -437,6 +439,44 @@ TEST_F(PlaylistImguiTest, AutoscrollPutsThePointersCueOnTheThirdVisibleRowBelowT
     frame(ImVec2(-100, -100));
     play_button_stays();
     EXPECT_NEAR(row_top(0), rows_top, 2.0f);
+}
+
+TEST_F(PlaylistImguiTest, TheLargestGridAFileMayAskForDrawsOnlyWhatIsInViewAtEitherEnd) {
+    const auto drawn_as_none_cell = [&](std::uint32_t column, std::uint32_t cue) -> ::testing::AssertionResult {
+        const auto& r = grid().get_item(kvn_pack_position(column, cue))->get_cell_rect();
+        if (r[2] - r[0] < 20.0f || r[1] < 0.0f || r[3] > static_cast<float>(tab_height))
+            return ::testing::AssertionFailure() << "no rectangle in the tab: " << r[0] << " " << r[1];
+        return kvn_test::near_colour(pixel_at(static_cast<int>(r[0]) + 3, static_cast<int>(r[3]) - 3),
+                                     {115, 115, 115, 255});
+    };
+    // As many cues as a file may ask for. Drawn whole, every row's comment
+    // band cost vertices even out of view, and 20,000 rows overflowed the
+    // 16-bit indices of a frame.
+    const std::uint32_t last = static_cast<std::uint32_t>(kvn_playlist_file::max_grid_cues) - 1;
+    grid().resize(1, kvn_playlist_file::max_grid_cues);
+    frame(ImVec2(-100, -100));
+    frame(ImVec2(-100, -100));
+    EXPECT_TRUE(drawn_as_none_cell(0, 1)) << "the cell at (0, 0) is selected";
+    EXPECT_EQ(grid().get_item(kvn_pack_position(0, last))->get_cell_rect()[2], 0.0f) << "a row out of view";
+    grid().set_cue_pointer(static_cast<std::int32_t>(last), true);
+    frame(ImVec2(-100, -100));
+    frame(ImVec2(-100, -100));
+    EXPECT_TRUE(drawn_as_none_cell(0, last));
+
+    // As many columns as a file may ask for: the region scrolls over all of
+    // them, and the columns out of view are not drawn.
+    const auto columns = static_cast<std::uint32_t>(kvn_playlist_file::max_grid_columns);
+    grid().resize(columns, 2);
+    frame(ImVec2(-100, -100));
+    frame(ImVec2(-100, -100));
+    EXPECT_TRUE(drawn_as_none_cell(0, 1)) << "the cell at (0, 0) is selected";
+    EXPECT_EQ(grid().get_item(kvn_pack_position(columns - 1, 0))->get_cell_rect()[2], 0.0f);
+    const ImGuiWindow* rows = nullptr;
+    for (const ImGuiWindow* window : ImGui::GetCurrentContext()->Windows) {
+        if (window->Active && std::string(window->Name).find("cue_rows") != std::string::npos) rows = window;
+    }
+    ASSERT_NE(rows, nullptr);
+    EXPECT_GT(rows->ScrollMax.x, static_cast<float>(columns - 10) * 160.0f * playlist->get_zoom());
 }
 
 // A settings panel 215 pixels wide holding one drag field for the first

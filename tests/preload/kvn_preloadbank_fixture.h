@@ -87,6 +87,8 @@ public:
         (void)layer;
     }
     void push_undo_step() override { ++undo_steps; }
+    void keep_only_present_undo_states() override { ++undo_states_kept; }
+    int undo_states_kept = 0;
     void add_places_with_dialog(kvn_modal_dialogs&) override { ++dialog_requests; }
     void clear_all_places() override { ++clears; }
     int dialog_requests = 0;

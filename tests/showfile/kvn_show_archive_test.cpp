@@ -127,6 +127,8 @@ TEST_F(ShowArchive, LoadRestoresEveryPartThroughAPrivateFolder) {
         EXPECT_EQ(from.parent_path().parent_path(), temp_folder) << "a folder of its own in the temporary folder";
         EXPECT_FALSE(parts[i]->current_file().IsOk()) << "an unpacked part forgets its file";
         EXPECT_EQ(parts[i]->folder_modes.back(), 0700u);
+        EXPECT_EQ(parts[i]->show_loads_finished, 1);
+        EXPECT_TRUE(parts[i]->undo_history_empty_then) << "told after the undo history was emptied";
     }
     EXPECT_EQ(model_steps,
               (std::vector<std::string>{"clear set", "clear tracks and live clips", "composition shader"}));
@@ -145,6 +147,7 @@ TEST_F(ShowArchive, AnEntryTheShowLacksLeavesItsPartAlone) {
     ASSERT_TRUE(load(path));
     EXPECT_TRUE(parts.back()->loaded.empty());
     EXPECT_EQ(load_count(), parts.size() - 1);
+    EXPECT_EQ(parts.back()->show_loads_finished, 1) << "a part the show lacks lets go of its earlier states too";
 }
 
 TEST_F(ShowArchive, APartThatFailsToLoadIsReportedAndTheOthersStillLoad) {

@@ -26,6 +26,7 @@
 #include "showfile/kvn_show_archive.h"
 #include "support/kvn_test_env.h"
 #include "widgets/kvn_app_context.h"
+#include "widgets/kvn_undo_history.h"
 
 extern char** environ;
 
@@ -98,6 +99,15 @@ public:
     std::vector<std::string> loaded;  // the bytes of every load
     std::vector<fs::path> saved_into, loaded_from;
     std::vector<unsigned> folder_modes;  // permission bits of the folder of every save and load
+    // How often the part heard that a show load ended, and whether the undo
+    // history was empty the last time.
+    int show_loads_finished = 0;
+    bool undo_history_empty_then = false;
+
+    void show_load_finished() override {
+        ++show_loads_finished;
+        undo_history_empty_then = kvn_app_context::current().undo_history().undo_stack.empty();
+    }
 
 protected:
     bool save_file(wxFileName file) override {

@@ -134,6 +134,12 @@ void kvn_app_preload_services::push_undo_step() {
     if (canvas_) canvas_->push_undo_step();
 }
 
+void kvn_app_preload_services::keep_only_present_undo_states() {
+    if (!canvas_) return;
+    canvas_->keep_only_shown_state();
+    canvas_->tabs().keep_only_shown_state();
+}
+
 std::vector<std::int32_t> kvn_app_preload_services::current_tab_places() const {
     std::vector<std::int32_t> indexes;
     if (!canvas_) return indexes;

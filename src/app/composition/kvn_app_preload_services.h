@@ -69,6 +69,7 @@ public:
     void load_place_parts(std::int32_t place, const TiXmlElement& clip, const TiXmlElement& layer, std::int32_t track,
                           std::int32_t layer_number, std::int32_t engine_time_ms) override;
     void push_undo_step() override;
+    void keep_only_present_undo_states() override;
     void add_places_with_dialog(kvn_modal_dialogs& dialogs) override;
     void clear_all_places() override;
     std::vector<std::int32_t> current_tab_places() const override;

@@ -58,6 +58,12 @@ public:
     // The base cannot tell and answers true.
     virtual bool check_file(const wxFileName& file);
 
+    // A show load has ended and emptied the undo history: the object lets
+    // go of what it kept only so that undo could bring it back (earlier
+    // states, objects taken out of it). Called for every part of the show,
+    // loaded or not. The base keeps nothing of the kind.
+    virtual void show_load_finished() {}
+
     const wxFileName& current_file() const { return current_file_; }
     // The extension save_to_path appends: the wildcard after its last '*'
     // (the whole wildcard when it has none), "*.kvs" -> ".kvs".
