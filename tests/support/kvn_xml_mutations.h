@@ -21,6 +21,18 @@ public:
 
     kvn_xml_mutations(std::uint32_t seed, std::string valid) : seed_(seed), valid_(std::move(valid)) {}
 
+    // Whether a report carries a message code: letters, three digits, a
+    // colon ("LS011: ..."), anywhere in it.
+    static bool coded(const std::string& report) {
+        for (std::size_t at = report.find(':'); at != std::string::npos; at = report.find(':', at + 1)) {
+            std::size_t start = at;
+            int digits = 0;
+            while (start > 0 && digits < 3 && report[start - 1] >= '0' && report[start - 1] <= '9') --start, ++digits;
+            if (digits == 3 && start > 0 && report[start - 1] >= 'A' && report[start - 1] <= 'Z') return true;
+        }
+        return false;
+    }
+
     // The text of case n.
     std::string text(int n) const {
         std::mt19937 random(seed_ * 7919u + static_cast<std::uint32_t>(n));
