@@ -182,7 +182,9 @@ TEST_F(IoMappingFile, MutatedFilesAreReadOrRefusedWithTheirCodeAndChangeNothing)
     const kvn_test::kvn_xml_mutations mutations(4, read_all(valid));
     const fs::path saved = folder.path() / "saved.xml";
     for (int n = 0; n < kvn_test::kvn_xml_mutations::case_count; ++n) {
+        // A new error session, with no last error to count repeats of.
         reset_error_session();
+        config_store->set(kvn_settings::stability_lasterror, std::string());
         log.clear();
         ASSERT_TRUE(receiver->save_file(wxFileName(saved.string())));
         const std::string before = read_all(saved);
@@ -198,8 +200,7 @@ TEST_F(IoMappingFile, MutatedFilesAreReadOrRefusedWithTheirCodeAndChangeNothing)
         ASSERT_FALSE(checked) << "case " << n << ": the check let through a file that does not load";
         int io011 = 0;
         for (const std::string& text : log.texts(wxLOG_Error)) io011 += text.find("IO011: ") != std::string::npos;
-        // The same text as the case before may be held back as a repeat.
-        ASSERT_GE(io011, 1) << "case " << n << ": " << ::testing::PrintToString(log.texts(wxLOG_Error));
+        ASSERT_EQ(io011, 2) << "case " << n << ": " << ::testing::PrintToString(log.texts(wxLOG_Error));
         ASSERT_TRUE(receiver->save_file(wxFileName(saved.string())));
         ASSERT_EQ(read_all(saved), before) << "case " << n << ": refused, yet changed";
     }
