@@ -116,6 +116,14 @@ kvn_clip::~kvn_clip() {
 
 int kvn_clip::get_type_id() const { return kvn_widget_kind::clip; }
 
+void kvn_clip::release_media() {
+    if (!media) return;
+    const kvn_wptr<kvn_clip> self_ref(this);
+    media->mark_user(false, self_ref);
+    media->set_user_active(false, self_ref);
+    media = nullptr;
+}
+
 void kvn_clip::reset() {
     key_in->setValue(0.0f);
     key_out->setValue(1.0f);

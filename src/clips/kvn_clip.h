@@ -136,6 +136,11 @@ public:
     // the anchor goes back to key in.
     virtual void set_media(kvn_cached_media* new_media, bool rewind = true);
     kvn_cached_media* get_media() const { return media; }
+    // For a clip that leaves for good while its deletion waits for the
+    // frame's end: the media lets go of it now (a movie's decoder and its
+    // threads end here), so that many clips replaced within one frame never
+    // hold a decoder each. The clip stays, without media.
+    void release_media();
     // Opens the file through the media cache and takes it.
     virtual void load_media_file(const wxString& name, bool rewind);
     // Keeps a name that cannot be opened yet and, with retry, retries it

@@ -219,6 +219,7 @@ bool kvn_live_editor::remove_clip(const kvn_wptr<kvn_clip>& clip) {
     if (kvn_shell::is_shutting_down() || !registry) {
         kvn_wptr<kvn_clip>(clip).destroy_target();
     } else {
+        clip->release_media();
         registry->queue_top_layer_removal(kvn_wptr<kvn_widget>(clip.target()));
     }
     return true;

@@ -73,7 +73,9 @@ public:
     // them). True.
     bool add_clips_from_files(const std::set<wxString>& names);
     // False when the clip is not in the list; a preload clip stays where it
-    // is and answers true. Throws "Null pointer" for an empty reference.
+    // is and answers true. Throws "Null pointer" for an empty reference. A
+    // removed clip lets go of its media at once; the clip itself goes at the
+    // frame's end.
     bool remove_clip(const kvn_wptr<kvn_clip>& clip);
     // Moves the clip to the end of the list; nothing when it is not there.
     void raise_clip(const kvn_wptr<kvn_clip>& clip);

@@ -2,9 +2,9 @@
 # KVN built with AddressSanitizer and UBSan, driven as a peer drives it: it
 # starts with a throw-away home on the demo show, patch 1 is played over OSC
 # (liblo's oscsend to 127.0.0.1), a table of malformed datagrams and
-# commands arrives, and SIGTERM ends it. It must end with status 0 and
-# without any sanitizer report. Run on a display with the sanitizer options
-# of scripts/test_sanitized.sh set.
+# commands and a seeded flood arrive, and SIGTERM ends it. It must end with
+# status 0 and without any sanitizer report. Run on a display with the
+# sanitizer options of scripts/test_sanitized.sh set.
 # Arguments: the KVN executable, the repository root.
 set -uo pipefail
 kvn=${1:?usage: kvn_sanitized_show_test.sh <KVN executable> <repository root>}
@@ -60,6 +60,11 @@ with socket.socket(socket.AF_INET, socket.SOCK_DGRAM) as s:
     for datagram in table:
         s.sendto(datagram, ("127.0.0.1", port))
 DATAGRAMS
+
+# A seeded flood of the program's own addresses with random arguments, one
+# in five changed at the byte level, loads of the demo's movie among them.
+python3 "$root/tests/app/kvn_osc_flood.py" "$port" 93 5000 "$home/demo/demo.mp4" "$home/demo/demo.kvn" \
+  "$home/demo" >/dev/null || fail "the flood could not be sent"
 
 # A set file of 50,000 nested elements, loaded remotely: refused before it
 # is parsed, and the program goes on.

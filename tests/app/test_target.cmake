@@ -69,6 +69,12 @@ set_tests_properties(KvnRemoteLoad.RefusedLoadsKeepKvnAnswering PROPERTIES TIMEO
 add_test(NAME KvnShowLoadMemory.RepeatedLoadsReleaseTheShowBefore
   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/app/kvn_show_load_memory_outside_test.sh $<TARGET_FILE:KVN>)
 set_tests_properties(KvnShowLoadMemory.RepeatedLoadsReleaseTheShowBefore PROPERTIES TIMEOUT 900)
+# An OSC flood on 127.0.0.1 (bursts of clip loads, seeded mutated
+# messages): threads stay bounded and SIGTERM ends KVN quickly. It loads
+# the machine: it runs alone.
+add_test(NAME KvnOscFlood.ThreadsStayBoundedAndSigtermEndsQuickly
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/app/kvn_osc_flood_outside_test.sh $<TARGET_FILE:KVN> ${PROJECT_SOURCE_DIR})
+set_tests_properties(KvnOscFlood.ThreadsStayBoundedAndSigtermEndsQuickly PROPERTIES TIMEOUT 240 RUN_SERIAL TRUE)
 
 # A console's fader over Art-Net on 127.0.0.1 moves the active layer's
 # opacity on the demo show. It binds the Art-Net port and reads the

@@ -13,6 +13,7 @@
 #include "control/kvn_rgbw.h"
 #include "dmx/kvn_dmx_test_fixture.h"
 #include "support/kvn_test_env.h"
+#include "support/kvn_xml_mutations.h"
 
 namespace {
 
@@ -247,6 +248,25 @@ TEST_F(DmxFixtureFile, RefusedFilesChangeNothing) {
         EXPECT_EQ(fixture, before);
         EXPECT_EQ(logged("IO040: Fixture file not loaded"), 1);
         EXPECT_EQ(logged(c.reason), 1);
+    }
+}
+
+TEST_F(DmxFixtureFile, MutatedFilesAreReadOrRefusedWithTheirCodeAndChangeNothing) {
+    const std::filesystem::path path = file("valid.kvn_dmx_fixture");
+    ASSERT_TRUE(full_fixture().save_file(path));
+    const kvn_test::kvn_xml_mutations mutations(3, kvn_test::read_file(path));
+    for (int n = 0; n < kvn_test::kvn_xml_mutations::case_count; ++n) {
+        const std::filesystem::path mutated = file(("case_" + std::to_string(n) + ".kvn_dmx_fixture").c_str());
+        kvn_test::write_file(mutated, mutations.text(n));
+        reset_error_session();
+        log.clear();
+        kvn_dmx_fixture fixture = row_fixture(3, {colour_channel("rgbw", 4)});
+        const kvn_dmx_fixture before = fixture;
+        const bool read = fixture.load_file(mutated);
+        std::filesystem::remove(mutated);
+        if (read) continue;
+        ASSERT_EQ(fixture, before) << "case " << n;
+        ASSERT_EQ(logged("IO040: Fixture file not loaded"), 1) << "case " << n;
     }
 }
 

@@ -34,6 +34,7 @@
 #include "kvn_editor_gl_fixture.h"
 #include "media/kvn_ffmpeg_fixtures.h"
 #include "media/kvn_globalmediacache.h"
+#include "media/kvn_mediaclassffmpeg_decoder.h"
 #include "support/kvn_scoped_install.h"
 #include "support/kvn_test_working_folder.h"
 #include "widgets/kvn_app_context.h"
@@ -401,3 +402,27 @@ TEST_F(LiveEditorView, ZoomOutBringsTheWholeWorldIntoView) {
 }
 
 }  // namespace
+
+// A clip replaced in a layer leaves the editor and goes at the frame's end;
+// its movie's decoder (a thread and the codec's own) ends at once, so that
+// clips replaced many times within one frame never hold a decoder each.
+TEST_F(LiveEditorView, ARemovedClipsDecoderEndsAtOnceAndTheClipAtTheFramesEnd) {
+    const std::filesystem::path movie = make_movie("movie.avi");
+    frames(3, live_view_away);
+    kvn_cached_media* media = cache->open_media(wxString::FromUTF8(movie.string()), false, false);
+    ASSERT_NE(media, nullptr);
+    const int before = t_decoder::live_count();  // the media's prepared decoder, if any
+    std::vector<kvn_wptr<kvn_clip>> removed;
+    for (int i = 0; i < 20; ++i) {
+        const kvn_wptr<kvn_clip> clip = editor->add_live_clip(media, -1, -1);
+        ASSERT_TRUE(clip && clip->get_media() == media);
+        EXPECT_GE(t_decoder::live_count(), 1) << "a movie clip decodes";
+        EXPECT_TRUE(editor->remove_live_clip(clip));
+        EXPECT_LE(t_decoder::live_count(), before) << "removal " << i;
+        removed.push_back(clip);
+    }
+    for (const kvn_wptr<kvn_clip>& clip : removed)
+        EXPECT_TRUE(clip && !clip->get_media()) << "gone before the frame's end";
+    registry->frame_update();
+    for (const kvn_wptr<kvn_clip>& clip : removed) EXPECT_FALSE(clip);
+}

@@ -8,10 +8,12 @@
 #include <lzf.h>
 #include <wx/base64.h>
 
+#include "foundation/report/kvn_report.h"
 #include "io/kvn_io_script_packing.h"
 #include "kvn_io_test_fixture.h"
 #include "support/kvn_test_env.h"
 #include "support/kvn_test_working_folder.h"
+#include "support/kvn_xml_mutations.h"
 
 #include <unistd.h>
 
@@ -169,6 +171,39 @@ TEST_F(IoMappingFile, AMalformedFileChangesNothing) {
     for (const std::string& text : log.texts(wxLOG_Error))
         io011 += text.find("IO011: Could not open mappings - file, possibly malformed xml") != std::string::npos;
     EXPECT_EQ(io011, 6);
+}
+
+TEST_F(IoMappingFile, MutatedFilesAreReadOrRefusedWithTheirCodeAndChangeNothing) {
+    TiXmlElement scripted = mapline(1, 2, "/kvn/a", 3, 0.5, 100);
+    scripted.SetAttribute("script", pack_io_script("function on_trigger(v) { return v; }"));
+    load_lines({scripted, mapline(-33, -33, "[no receiver]", 1), mapline(4, 7, "/kvn/b/c", 1)});
+    const fs::path valid = folder.path() / "valid.xml";
+    ASSERT_TRUE(receiver->save_file(wxFileName(valid.string())));
+    const kvn_test::kvn_xml_mutations mutations(4, read_all(valid));
+    const fs::path saved = folder.path() / "saved.xml";
+    for (int n = 0; n < kvn_test::kvn_xml_mutations::case_count; ++n) {
+        // A new error session, with no last error to count repeats of.
+        reset_error_session();
+        config_store->set(kvn_settings::stability_lasterror, std::string());
+        log.clear();
+        ASSERT_TRUE(receiver->save_file(wxFileName(saved.string())));
+        const std::string before = read_all(saved);
+        const fs::path mutated = folder.path() / ("case_" + std::to_string(n) + ".xml");
+        kvn_test::write_file(mutated, mutations.text(n));
+        const bool checked = receiver->check_file(wxFileName(mutated.string()));
+        const bool read = receiver->load_file(wxFileName(mutated.string()));
+        fs::remove(mutated);
+        if (read) {
+            ASSERT_TRUE(receiver->load_file(wxFileName(valid.string())));
+            continue;
+        }
+        ASSERT_FALSE(checked) << "case " << n << ": the check let through a file that does not load";
+        int io011 = 0;
+        for (const std::string& text : log.texts(wxLOG_Error)) io011 += text.find("IO011: ") != std::string::npos;
+        ASSERT_EQ(io011, 2) << "case " << n << ": " << ::testing::PrintToString(log.texts(wxLOG_Error));
+        ASSERT_TRUE(receiver->save_file(wxFileName(saved.string())));
+        ASSERT_EQ(read_all(saved), before) << "case " << n << ": refused, yet changed";
+    }
 }
 
 TEST(IoScriptPacking, ScriptsRoundTripAndUnreadableOnesGiveNone) {

@@ -23,6 +23,7 @@
 #include "keystone/kvn_keystone_file.h"
 #include "keystone/kvn_keystone_file_fixture.h"
 #include "support/kvn_test_env.h"
+#include "support/kvn_xml_mutations.h"
 #include "widgetkinds/kvn_animationcontroller.h"
 
 namespace {
@@ -206,6 +207,42 @@ TEST_F(keystone_file_test, UnreadableFilesAreReportedAndChangeNothing) {
         EXPECT_EQ(list_names(), std::vector<std::string>{"kept"}) << c.name;
         EXPECT_EQ(keystone_host->undo_records, 0) << c.name;
         EXPECT_TRUE(setup.applied.empty());
+    }
+}
+
+// A file the check refuses changes nothing; one it lets through may still
+// fail part-way (earlier elements stay, as above). Every failure is coded.
+TEST_F(keystone_file_test, MutatedFilesAreReadOrRefusedWithACodeAndARefusedCheckChangesNothing) {
+    const std::string valid_text =
+        keystone_file_text("Version=\"5014\"", keystone_file_warp_text("A") + keystone_file_warp_text("B"));
+    const wxString valid = wxString::FromUTF8(fixture("valid.kvnkeystone2", valid_text).string());
+    ASSERT_TRUE(file->read_file(valid));
+    const wxString saved = wxString::FromUTF8((home.root() / "saved.kvnkeystone2").string());
+    const kvn_test::kvn_xml_mutations mutations(5, valid_text);
+    for (int n = 0; n < kvn_test::kvn_xml_mutations::case_count; ++n) {
+        reset_error_session();
+        ASSERT_TRUE(file->write_file(saved));
+        const std::string before = kvn_test::read_file(saved.utf8_string());
+        const std::string name = "case_" + std::to_string(n) + ".kvnkeystone2";
+        const wxString path = wxString::FromUTF8(fixture(name, mutations.text(n)).string());
+        const kvn_test::log_recorder log;
+        const bool checked = file->check_file(path);
+        const bool read = file->read_file(path);
+        std::filesystem::remove(path.utf8_string());
+        if (read) {
+            ASSERT_TRUE(file->read_file(valid));
+            continue;
+        }
+        const std::vector<std::string> errors = log.texts(wxLOG_Error);
+        ASSERT_FALSE(errors.empty()) << "case " << n;
+        for (const std::string& error : errors)
+            ASSERT_TRUE(kvn_test::kvn_xml_mutations::coded(error)) << "case " << n << ": " << error;
+        if (checked) {
+            ASSERT_TRUE(file->read_file(valid));
+            continue;
+        }
+        ASSERT_TRUE(file->write_file(saved));
+        ASSERT_EQ(kvn_test::read_file(saved.utf8_string()), before) << "case " << n << ": refused, yet changed";
     }
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "support/kvn_test_env.h"
+#include "support/kvn_xml_mutations.h"
 
 namespace {
 
@@ -147,6 +148,33 @@ TEST(SvgFileReader, RefusedTextsLeaveTheImageUnchanged) {
         EXPECT_NE(why.find(c.reason), std::string::npos) << why;
         EXPECT_EQ(image.height, 7.0f);
         EXPECT_EQ(image.shapes.size(), 1u);
+    }
+}
+
+// A drawing read from a damaged file has a finite size and finite bounds;
+// a refused one names why and leaves the image as it was.
+TEST(SvgFileReader, MutatedTextsAreReadFiniteOrRefusedWithAReason) {
+    const std::string valid =
+        svg_document("width=\"20mm\" height=\"10mm\" viewBox=\"0 0 20 10\"",
+                     "<rect x=\"1\" y=\"2\" width=\"5\" height=\"4\"/>"
+                     "<g transform=\"translate(3 4) scale(2)\"><circle cx=\"5\" cy=\"5\" r=\"2\"/>"
+                     "<path d=\"M0 0 C1 2 3 4 5 6 Q7 8 9 10 L2 2 z\"/></g>"
+                     "<polygon points=\"0,0 4,0 4,3\"/><ellipse cx=\"2\" cy=\"2\" rx=\"1\" ry=\"2\"/>");
+    const kvn_test::kvn_xml_mutations mutations(7, valid);
+    for (int n = 0; n < kvn_test::kvn_xml_mutations::case_count; ++n) {
+        kvn_svg_image image;
+        image.height = 7.0f;
+        image.shapes.resize(1);
+        std::string why;
+        if (!kvn_svg_file_reader::parse(mutations.text(n), image, why)) {
+            ASSERT_FALSE(why.empty()) << "case " << n;
+            ASSERT_EQ(image.height, 7.0f) << "case " << n;
+            ASSERT_EQ(image.shapes.size(), 1u) << "case " << n;
+            continue;
+        }
+        ASSERT_TRUE(std::isfinite(image.width) && std::isfinite(image.height)) << "case " << n;
+        for (const kvn_svg_shape& shape : image.shapes)
+            for (const float bound : shape.bounds) ASSERT_TRUE(std::isfinite(bound)) << "case " << n;
     }
 }
 

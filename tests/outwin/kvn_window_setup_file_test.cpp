@@ -13,10 +13,12 @@
 #include <string>
 
 #include "foundation/config/kvn_config.h"
+#include "foundation/report/kvn_report.h"
 #include "outwin/kvn_window_setup_file.h"
 #include "outwin/kvn_window_setup_xml.h"
 #include "support/kvn_test_env.h"
 #include "support/kvn_test_locale.h"
+#include "support/kvn_xml_mutations.h"
 
 namespace {
 
@@ -176,6 +178,26 @@ TEST_F(WindowSetupFile, FilesThatCannotBeReadChangeNothingAndAreReported) {
         ASSERT_EQ(errors().size(), 1u) << r.what;
         EXPECT_NE(errors()[0].find("S030: "), std::string::npos) << errors()[0];
         EXPECT_NE(errors()[0].find(file.string()), std::string::npos) << errors()[0];
+    }
+}
+
+TEST_F(WindowSetupFile, MutatedFilesAreReadOrRefusedWithTheirCodeAndChangeNothing) {
+    const kvn_test::kvn_xml_mutations mutations(11, sample_text);
+    for (int n = 0; n < kvn_test::kvn_xml_mutations::case_count; ++n) {
+        // Each case its own file and error session: no report is held back
+        // as a repeat or past the session's limit.
+        log.clear();
+        reset_error_session();
+        const fs::path mutated = home.root() / ("setup_" + std::to_string(n) + ".tsowindows");
+        kvn_test::write_file(mutated, mutations.text(n));
+        TiXmlDocument document;
+        document.InsertEndChild(TiXmlElement("kept"));
+        const bool read = kvn_read_window_setup_file(mutated, document);
+        fs::remove(mutated);
+        if (read) continue;
+        ASSERT_NE(document.FirstChildElement("kept"), nullptr) << "case " << n << ": the document changed";
+        ASSERT_EQ(errors().size(), 1u) << "case " << n;
+        ASSERT_NE(errors()[0].find("S030: "), std::string::npos) << "case " << n << ": " << errors()[0];
     }
 }
 

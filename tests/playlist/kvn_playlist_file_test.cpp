@@ -20,10 +20,12 @@
 
 #include "dialogs/kvn_dialog_insertplaylist.h"
 #include "foundation/files/kvn_fake_modal_dialogs.h"
+#include "foundation/report/kvn_report.h"
 #include "playlist/kvn_playlist_file.h"
 #include "playlist/kvn_playlist_fixture.h"
 #include "playlist/kvn_playlistitem_io.h"
 #include "playlist/kvn_playlistitem_kinds.h"
+#include "support/kvn_xml_mutations.h"
 
 namespace kvn_playlist_test {
 namespace {
@@ -403,6 +405,44 @@ TEST_F(PlaylistFileTest, AFinishedShowLoadKeepsOnlyThePresentUndoStateAndFreesTh
     for (const auto& cell : earlier) EXPECT_FALSE(cell);
     ASSERT_TRUE(present);
     EXPECT_EQ(command_at(grid(), 1, 2), "g0 1/2");
+}
+
+TEST_F(PlaylistFileTest, MutatedFilesAreReadOrRefusedWithACodeAndARefusalChangesNothing) {
+    const auto kinds = kvn_playlistitem_kinds();
+    grid().resize(2, static_cast<std::int64_t>(kinds.size()));
+    for (std::size_t i = 0; i < kinds.size(); ++i) {
+        const kvn_wptr<kvn_playlistitem> cell =
+            grid().set_new_item(kvn_pack_position(0, static_cast<std::uint32_t>(i)), kinds[i].code);
+        ASSERT_TRUE(cell) << kinds[i].code;
+        cell->CellText = wxString::Format("cell %d", kinds[i].code);
+    }
+    grid().get_cue_comment_widget(1)->set_text("Finale");
+    const fs::path valid = path("valid.kvnplaylist");
+    ASSERT_TRUE(save(valid));
+    const kvn_test::kvn_xml_mutations mutations(6, file_text(valid));
+    const fs::path saved = path("saved.kvnplaylist");
+    for (int n = 0; n < kvn_test::kvn_xml_mutations::case_count; ++n) {
+        reset_error_session();
+        ASSERT_TRUE(save(saved));
+        const std::string before = file_text(saved);
+        const fs::path mutated = path("case_" + std::to_string(n) + ".kvnplaylist");
+        write_text(mutated, mutations.text(n));
+        log.clear();
+        load(mutated);
+        fs::remove(mutated);
+        bool refused = false;
+        for (const std::string& error : errors()) {
+            ASSERT_TRUE(kvn_test::kvn_xml_mutations::coded(error)) << "case " << n << ": " << error;
+            refused =
+                refused || error.find("PL011: ") != std::string::npos || error.find("PL013: ") != std::string::npos;
+        }
+        if (!refused) {
+            load(valid);
+            continue;
+        }
+        ASSERT_TRUE(save(saved));
+        ASSERT_EQ(file_text(saved), before) << "case " << n << ": refused, yet changed";
+    }
 }
 
 TEST_F(PlaylistFileTest, AFailedSaveIsReportedAndLeavesTheOldFileWhole) {

@@ -6,7 +6,10 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "foundation/config/kvn_config.h"
+#include "foundation/report/kvn_report.h"
 #include "preload/kvn_preloadbank_fixture.h"
+#include "support/kvn_xml_mutations.h"
 
 namespace kvn_preloadbank_test {
 namespace {
@@ -91,6 +94,36 @@ TEST_F(preloadbank_file_test, files_that_cannot_be_read_change_nothing) {
         EXPECT_TRUE(bank->get_file_name().empty());
         bank->load_next_pending();
         EXPECT_EQ(places.reports, 0);
+    }
+}
+
+// The bank's refusal keeps its own text ("Could not load preload ..."),
+// without a code.
+TEST_F(preloadbank_file_test, mutated_files_are_read_or_refused_and_a_refusal_changes_nothing) {
+    fill({"a.mp4", "", "", "d.mp4"});
+    places.places[3]->settings = "speed 2";
+    const fs::path valid = folder / "valid.kvnpreload";
+    ASSERT_TRUE(bank->save_to_path(wx(valid)));
+    const kvn_test::kvn_xml_mutations mutations(8, kvn_test::read_file(valid));
+    for (int n = 0; n < kvn_test::kvn_xml_mutations::case_count; ++n) {
+        // A new error session, with no last error to count repeats of.
+        reset_error_session();
+        kvn_config_ref()->set(kvn_settings::stability_lasterror, std::string());
+        fill({"a.mp4", "b.mp4"});
+        const std::string before = places.media();
+        log.clear();
+        const fs::path file = write("case_" + std::to_string(n) + ".kvnpreload", mutations.text(n));
+        const bool checked = bank->check_file(wxFileName(wx(file)));
+        const bool read = bank->read_file(wx(file));
+        fs::remove(file);
+        if (read) {
+            while (bank->pending_count() > 0) bank->load_next_pending();
+            continue;
+        }
+        ASSERT_FALSE(checked) << "case " << n << ": the check let through a file that does not read";
+        ASSERT_TRUE(logged("Could not load preload")) << "case " << n;
+        ASSERT_EQ(places.media(), before) << "case " << n;
+        ASSERT_EQ(bank->pending_count(), 0u) << "case " << n;
     }
 }
 

@@ -9,10 +9,12 @@
 
 #include "clips/kvn_trackxml_fixture.h"
 #include "foundation/files/kvn_fake_modal_dialogs.h"
+#include "foundation/report/kvn_report.h"
 
 #include "preload/kvn_patchset_fixture.h"
 #include "support/kvn_scoped_install.h"
 #include "support/kvn_test_pixels.h"
+#include "support/kvn_xml_mutations.h"
 
 namespace kvn_patchset_test {
 namespace {
@@ -144,37 +146,40 @@ std::map<std::string, std::pair<std::uintmax_t, fs::file_time_type>> files_below
     return files;
 }
 
+// The set's refusals keep their own texts ("Cannot load set: ...", the
+// version message), without a code.
 TEST_F(set_file_test, seeded_mutations_of_a_valid_set_file_change_nothing_when_refused) {
     const std::string valid = read_text(fixture_path("two_patches.kvs"));
     ASSERT_FALSE(valid.empty());
-    const fs::path file = home.root() / "mutated.kvs";
-    std::mt19937 random(20261215);
+    const kvn_test::kvn_xml_mutations mutations(20261215, valid);
     auto keep_one_patch = [&] {
         set().clear();
         add_movie_patch("Kept", "a.mp4", 1);
     };
     keep_one_patch();
     int refused = 0;
-    for (int round = 0; round < 300; ++round) {
-        std::string mutated = valid;
-        switch (random() % 4) {
-            case 0: mutated.resize(random() % mutated.size()); break;
-            case 1: mutated.insert(random() % mutated.size(), 1, "<>\"=&/ \0"[random() % 9]); break;
-            default:
-                for (int flips = 1 + static_cast<int>(random() % 3); flips > 0; --flips)
-                    mutated[random() % mutated.size()] = static_cast<char>(random());
-        }
-        kvn_test::write_file(file, mutated);
+    for (int n = 0; n < kvn_test::kvn_xml_mutations::case_count; ++n) {
+        reset_error_session();
+        const fs::path file = home.root() / ("case_" + std::to_string(n) + ".kvs");
+        kvn_test::write_file(file, mutations.text(n));
         const auto files_before = files_below(home.root());
-        if (set().load_from_path(wxString::FromUTF8(file.string()))) {
+        log.clear();
+        const bool read = set().load_from_path(wxString::FromUTF8(file.string()));
+        fs::remove(file);
+        if (read) {
             keep_one_patch();
             continue;
         }
         ++refused;
-        ASSERT_EQ(titles(), std::vector<std::string>{"Kept"}) << "round " << round;
-        ASSERT_EQ(files_below(home.root()), files_before) << "round " << round;
+        ASSERT_TRUE(logged("Cannot load set")) << "case " << n;
+        ASSERT_EQ(titles(), std::vector<std::string>{"Kept"}) << "case " << n;
+        auto files_after = files_below(home.root());
+        files_after.erase(file.string());
+        auto files_expected = files_before;
+        files_expected.erase(file.string());
+        ASSERT_EQ(files_after, files_expected) << "case " << n;
     }
-    EXPECT_GT(refused, 60) << "the mutations mostly break the file";
+    EXPECT_GT(refused, 200) << "the mutations mostly break the file";
 }
 
 TEST_F(set_file_test, a_patch_without_attributes_or_picture_loads_with_its_defaults) {

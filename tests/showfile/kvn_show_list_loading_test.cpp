@@ -17,6 +17,7 @@
 #include "showfile/kvn_show_load_targets.h"
 #include "showfile/kvn_show_loading.h"
 #include "support/kvn_test_env.h"
+#include "support/kvn_xml_mutations.h"
 
 namespace {
 
@@ -187,6 +188,31 @@ TEST_F(ShowListLoading, a_broken_or_hostile_show_list_loads_nothing) {
         EXPECT_TRUE(logged("LS012: Cannot load the show list " + list + ": " + c.why));
     }
     EXPECT_FALSE(kvn_shell::rendering_suspended());
+}
+
+TEST_F(ShowListLoading, mutated_show_lists_load_their_parts_or_are_refused_with_a_code_loading_nothing) {
+    const char* kinds[] = {"kvs", "kvnpreload", "kvnkeystone2", "kvnplaylist", "midi", "dmx", "keys"};
+    std::vector<std::string> files;
+    for (const char* kind : kinds) files.push_back(write(std::string("part.") + kind));
+    const std::string valid = "<?xml version=\"1.0\" ?>\n<kvn_showfile>\n<showfilemembers keyboardfile=\"" + files[6] +
+                              "\" dmxfile=\"" + files[5] + "\" midifile=\"" + files[4] + "\" playlistfile=\"" +
+                              files[3] + "\" keystonefile=\"" + files[2] + "\" preloadfile=\"" + files[1] +
+                              "\" setfile=\"" + files[0] + "\" version=\"7\" />\n</kvn_showfile>\n";
+    const kvn_test::kvn_xml_mutations mutations(10, valid);
+    for (int n = 0; n < kvn_test::kvn_xml_mutations::case_count; ++n) {
+        reset_error_session();
+        log.clear();
+        targets.calls.clear();
+        const std::string list = write("case_" + std::to_string(n) + ".kvnshowfile", mutations.text(n));
+        load(list);
+        std::filesystem::remove(list);
+        for (const std::string& error : log.texts(wxLOG_Error))
+            ASSERT_TRUE(kvn_test::kvn_xml_mutations::coded(error)) << "case " << n << ": " << error;
+        if (logged("LS012: Cannot load the show list " + list)) {
+            ASSERT_TRUE(targets.calls.empty()) << "case " << n << ": refused, yet parts loaded";
+        }
+        ASSERT_FALSE(kvn_shell::rendering_suspended()) << "case " << n;
+    }
 }
 
 TEST_F(ShowListLoading, rendering_comes_back_when_a_loader_throws) {

@@ -1,6 +1,7 @@
 // The curve's "SplineCurve" element, its loading rules and the curve files.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -8,8 +9,10 @@
 #include <tinyxml.h>
 
 #include "foundation/files/kvn_fake_modal_dialogs.h"
+#include "foundation/report/kvn_report.h"
 #include "kvn_splinecontrol_fixture.h"
 #include "support/kvn_test_env.h"
+#include "support/kvn_xml_mutations.h"
 
 namespace kvn_test {
 namespace {
@@ -159,6 +162,37 @@ TEST_F(spline_xml_test, a_bad_import_is_reported_and_changes_nothing) {
         EXPECT_FALSE(log.texts(wxLOG_Error).empty()) << file;
         EXPECT_EQ(c.pivot_points(), before);
         EXPECT_EQ(c.get_curve_type(), kvn_splinecontrol::linear);
+    }
+}
+
+TEST_F(spline_xml_test, mutated_curve_files_are_read_or_refused_with_a_code_and_change_nothing) {
+    open_spline& c = make({{0.0, 0.1}, {0.5, 0.9}, {1.0, 0.3}}, kvn_splinecontrol::flat);
+    const std::filesystem::path valid = home.root() / "valid.kvncurve";
+    ASSERT_TRUE(c.export_curve_to(wxString::FromUTF8(valid.string())));
+    const kvn_xml_mutations mutations(9, read_file(valid));
+    const std::filesystem::path saved = home.root() / "saved.kvncurve";
+    for (int n = 0; n < kvn_xml_mutations::case_count; ++n) {
+        reset_error_session();
+        ASSERT_TRUE(c.export_curve_to(wxString::FromUTF8(saved.string())));
+        const std::string before = read_file(saved);
+        const std::filesystem::path file = home.root() / ("case_" + std::to_string(n) + ".kvncurve");
+        write_file(file, mutations.text(n));
+        log_recorder log;
+        const bool read = c.import_curve_from(wxString::FromUTF8(file.string()));
+        std::filesystem::remove(file);
+        if (read) {
+            for (const float x : {0.0f, 0.25f, 0.5f, 1.0f})
+                ASSERT_TRUE(std::isfinite(c.evaluate_y(x))) << "case " << n << " at " << x;
+            ASSERT_TRUE(c.import_curve_from(wxString::FromUTF8(valid.string())));
+            registry->flush_top_layer_removals();
+            continue;
+        }
+        const auto errors = log.texts(wxLOG_Error);
+        ASSERT_FALSE(errors.empty()) << "case " << n;
+        ASSERT_TRUE(kvn_xml_mutations::coded(errors[0])) << "case " << n << ": " << errors[0];
+        registry->flush_top_layer_removals();
+        ASSERT_TRUE(c.export_curve_to(wxString::FromUTF8(saved.string())));
+        ASSERT_EQ(read_file(saved), before) << "case " << n << ": the curve changed";
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <vector>
 
 #include "foundation/xml/kvn_xml_precheck.h"
 
@@ -29,12 +30,17 @@ std::string kvn_xml_document_reader::load_file(const std::string& utf8_path, std
     document.Clear();
     std::ifstream in(utf8_path, std::ios::binary);
     if (!in) return "the file cannot be read";
+    // Read piece by piece: the text takes the file's size, not the bound's.
+    // One byte more than allowed is enough to tell that the file is too
+    // large.
     std::string bytes;
-    // One byte more than allowed is enough to tell that the file is too large.
-    bytes.resize(max_bytes + 1);
-    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    std::vector<char> piece(std::size_t{1} << 16);
+    while (bytes.size() <= max_bytes) {
+        in.read(piece.data(), static_cast<std::streamsize>(piece.size()));
+        bytes.append(piece.data(), static_cast<std::size_t>(in.gcount()));
+        if (!in) break;
+    }
     if (in.bad()) return "the file cannot be read";
-    bytes.resize(static_cast<std::size_t>(in.gcount()));
     return parse(std::move(bytes), max_bytes, document, encoding);
 }
 

@@ -6,6 +6,7 @@
 
 #include <tinyxml.h>
 
+#include <limits>
 #include <string>
 
 #include "foundation/xml/kvn_xml_document_reader.h"
@@ -52,6 +53,23 @@ TEST(XmlDocumentReader, ReadsLineEndsAsTheParsersFileLoading) {
     TiXmlPrinter parsers_printed;
     parsers.Accept(&parsers_printed);
     EXPECT_STREQ(ours_printed.CStr(), parsers_printed.CStr());
+}
+
+// The text takes the file's size, not the bound's: a bound far past any
+// memory reads a small file (a whole bound taken at once, 256 MB for a
+// keystone file, made every read slow and large). A file one byte past the
+// bound is still refused as too large.
+TEST(XmlDocumentReader, ASmallFileIsReadUnderAnyBoundAndOneBytePastTheBoundIsRefused) {
+    const kvn_test::temp_home home;
+    const std::string path = (home.root() / "small.xml").string();
+    const std::string text = "<a>" + std::string(100000, 'x') + "</a>";
+    kvn_test::write_file(path, text);
+    TiXmlDocument document;
+    EXPECT_EQ(kvn_xml_document_reader::load_file(path, std::numeric_limits<std::size_t>::max() / 2, document), "");
+    ASSERT_NE(document.FirstChildElement("a"), nullptr);
+    EXPECT_EQ(kvn_xml_document_reader::load_file(path, text.size(), document), "");
+    const std::string why = kvn_xml_document_reader::load_file(path, text.size() - 1, document);
+    EXPECT_EQ(why.rfind("it is larger than", 0), 0u) << why;
 }
 
 }  // namespace
