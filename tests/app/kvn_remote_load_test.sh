@@ -3,7 +3,8 @@
 # file that are not there (a load by name never waits in a file dialog), a
 # set file nested 50,000 elements deep and a keystone file nested 100,000
 # deep (either would exhaust the XML parser's stack), and a show whose
-# playlist part is cut short (a show loads whole or not at all). KVN runs as a user starts it, with a throw-away home,
+# playlist part is cut short (a show loads whole or not at all), then a show
+# whose preload bank shows its progress pop-up while it loads. KVN runs as a user starts it, with a throw-away home,
 # receiving OSC on 127.0.0.1 and sending its replies and live sign to
 # 127.0.0.1. Each load is refused with its coded message, KVN goes on
 # answering, and SIGTERM ends it with status 0 and no crash report.
@@ -76,6 +77,21 @@ import sys, zipfile
 with zipfile.ZipFile(sys.argv[1], "w") as show:
     show.writestr("kvn_saved.kvnplaylist", "<kovanta_playlist_file KovantaPlaylistVersion2=\"5014\"><Kovanta")' \
   "$home/cut.kvn"
+# A show whose preload bank holds 20 clips of a short movie: more loads wait
+# than the bank loads without its progress pop-up.
+ffmpeg -v error -f lavfi -i testsrc=size=64x36:rate=25 -t 1 -pix_fmt yuv420p "$home/short.mp4" ||
+  fail "ffmpeg cannot make the movie"
+python3 -c '
+import sys, zipfile
+def clip(place):
+    return (f"<clipdescription place=\"{place}\" comment=\"clip {place}\"><Clip movie=\"{sys.argv[2]}\">"
+            f"<InnerWidget id=\"{100 + 2 * place:06d}\" /></Clip><Layer clipid=\"{100 + 2 * place:06d}\" "
+            f"positioninstack=\"0\"><InnerWidget id=\"{101 + 2 * place:06d}\" /></Layer></clipdescription>")
+with zipfile.ZipFile(sys.argv[1], "w") as show:
+    show.writestr("kvn_saved.kvs", "<KovantaSet_V2_0><Environment><Tracks /><Render /></Environment></KovantaSet_V2_0>")
+    show.writestr("kvn_saved.kvnpreload", "<kovanta_preload_file version=\"5014\">"
+                  + "".join(clip(place) for place in range(20)) + "<tabs><first_tab /></tabs></kovanta_preload_file>")' \
+  "$home/bank20.kvn" "$home/short.mp4"
 
 "$kvn" >"$home/kvn.log" 2>&1 &
 pid=$!
@@ -92,6 +108,7 @@ send /kvn/master/load_showfile s "$home/missing.kvn"
 send /kvn/master/load_showfile s "$home/deep.kvs"
 send /kvn/master/load_keystonefile s "$home/deep.kvnkeystone2"
 send /kvn/master/load_showfile s "$home/cut.kvn"
+send /kvn/master/load_showfile s "$home/bank20.kvn"
 
 refused="LS012: Refused to load show file by remote request, not an existing regular file:"
 deep_keystone="M016: Cannot read keystone file $home/deep.kvnkeystone2: its elements nest deeper than 256 levels"
@@ -100,7 +117,8 @@ cut_show="LS009: Cannot load the show file $home/cut.kvn: its part kvn_saved.kvn
 for _ in $(seq 1 600); do
   kill -0 "$pid" 2>/dev/null || fail "KVN ended after the remote loads"
   grep -q "Cannot load set: its elements nest deeper than 256 levels" "$home/kvn.log" &&
-    grep -qF "$deep_keystone" "$home/kvn.log" && grep -qF "$cut_show" "$home/kvn.log" && break
+    grep -qF "$deep_keystone" "$home/kvn.log" && grep -qF "$cut_show" "$home/kvn.log" &&
+    grep -qF "Project base path set to $home" "$home/kvn.log" && break
   sleep 0.1
 done
 
@@ -120,6 +138,7 @@ grep -q "Cannot load set: its elements nest deeper than 256 levels" "$home/kvn.l
   fail "the deep set file was not refused"
 grep -qF "$deep_keystone" "$home/kvn.log" || fail "the deep keystone file was not refused"
 grep -qF "$cut_show" "$home/kvn.log" || fail "the show with a cut playlist was not refused whole"
+grep -qF "Project base path set to $home" "$home/kvn.log" || fail "the show of 20 preload clips did not load"
 grep -q "OSC remote load of the show file $home/missing.kvs from 127.0.0.1" "$home/kvn.log" ||
   fail "the sender of the remote load was not logged"
 
@@ -133,4 +152,4 @@ pid=
 if [ -d "$XDG_CACHE_HOME/KVN/minidumps" ] && [ -n "$(ls -A "$XDG_CACHE_HOME/KVN/minidumps")" ]; then
   fail "a crash report was written"
 fi
-echo "remote load test: five remote loads refused, KVN kept answering, SIGTERM ended it with status 0"
+echo "remote load test: five remote loads refused, a bank of 20 clips loaded, KVN kept answering, SIGTERM ended it with status 0"

@@ -24,8 +24,11 @@ kvn_preloadbank* kvn_preload_wiring::bank() const { return bank_.target(); }
 kvn_preloadscanvas* kvn_preload_wiring::canvas() const { return canvas_.target(); }
 
 void kvn_preload_wiring::draw_tab(const kvn_rect& imgui_rect) {
-    if (kvn_preloadbank* made = bank()) made->draw_panel();
+    // The places' window first, the bank's modal pop-ups over it: a window
+    // that appears after a modal in the modal's first frame stops ImGui (a
+    // show load that opens "Loading Preload Media" shows the places anew).
     if (kvn_preloadscanvas* made = canvas()) made->draw_panel(imgui_rect);
+    if (kvn_preloadbank* made = bank()) made->draw_panel();
 }
 
 void kvn_preload_wiring::make_editor_bank(kvn_editor& editor) {
