@@ -650,8 +650,8 @@ private:
     // A layer leaving through the card's own "-" (the card stays).
     bool take_minus_leaving(const kvn_wptr<kvn_widget>& layer);
 
-    // Where the drag of a card began (one for all cards: one drag at a time).
-    static std::pair<float, float> live_drag_start;
+    // Where the card's drag began.
+    std::pair<float, float> live_drag_start{0.0f, 0.0f};
     // The layers that leave through the card's "-".
     std::vector<kvn_wptr<kvn_widget>> minus_leaving;
     // The card held ImGui's active item at its last drawing.

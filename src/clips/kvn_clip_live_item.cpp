@@ -87,8 +87,6 @@ bool live_card_window_holds_active_item() {
 
 }  // namespace
 
-std::pair<float, float> kvn_clip::live_drag_start{0.0f, 0.0f};
-
 float kvn_clip::live_card_unit() { return live_card_unit_px * get_dpi_scale(); }
 
 void kvn_clip::draw_live_editor_item(float zoom_x, float zoom_y, float origin_x, float origin_y) {

@@ -65,19 +65,7 @@ bool kvn_layermanager::dropped_on(const kvn_wptr<kvn_widget>& target, std::uint3
 }
 
 void kvn_layermanager::draw() {
-    ImGui::PushStyleColor(ImGuiCol_WindowBg, layerpanel_background);
-    if (begin_window(layerpanel_window_flags)) {
-        try {
-            draw_panel();
-        } catch (const std::exception&) {
-            // The window stack stays balanced; the drawing boundary reports.
-            end_window();
-            ImGui::PopStyleColor();
-            throw;
-        }
-    }
-    end_window();
-    ImGui::PopStyleColor();
+    draw_in_window(layerpanel_window_flags, layerpanel_background, [this] { draw_panel(); });
 }
 
 void kvn_layermanager::draw_panel() {

@@ -19,21 +19,9 @@ constexpr ImGuiWindowFlags trackpanel_grid_flags = ImGuiWindowFlags_NoScrollbar 
 }  // namespace
 
 void kvn_trackmanager::draw() {
-    ImGui::PushStyleColor(ImGuiCol_WindowBg, trackpanel_background);
     // A tab not shown draws no cells: they would still take the pointer
     // (and make their track active) over the panel that is shown.
-    if (begin_window(trackpanel_window_flags)) {
-        try {
-            draw_tracks_grid();
-        } catch (const std::exception&) {
-            // The window stack stays balanced; the drawing boundary reports.
-            end_window();
-            ImGui::PopStyleColor();
-            throw;
-        }
-    }
-    end_window();
-    ImGui::PopStyleColor();
+    draw_in_window(trackpanel_window_flags, trackpanel_background, [this] { draw_tracks_grid(); });
 }
 
 void kvn_trackmanager::draw_tracks_grid() {

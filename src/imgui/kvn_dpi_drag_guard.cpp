@@ -38,18 +38,8 @@ kvn_dpi_drag_situation read_desktop_drag_situation() {
     return situation;
 }
 
-kvn_dpi_drag_situation_reader& dpi_drag_situation_reader() {
-    static kvn_dpi_drag_situation_reader reader;
-    return reader;
-}
-
 }  // namespace
 
-void set_dpi_drag_situation_reader(kvn_dpi_drag_situation_reader reader) {
-    dpi_drag_situation_reader() = std::move(reader);
-}
-
-void run_dpi_drag_guard() {
-    const kvn_dpi_drag_situation_reader& reader = dpi_drag_situation_reader();
+void run_dpi_drag_guard(const kvn_dpi_drag_situation_reader& reader) {
     react_to_dpi_drag_decision(decide_dpi_drag_guard(reader ? reader() : read_desktop_drag_situation()));
 }

@@ -31,11 +31,10 @@ kvn_dpi_drag_decision decide_dpi_drag_guard(const kvn_dpi_drag_situation& situat
 // the decision confines.
 void react_to_dpi_drag_decision(const kvn_dpi_drag_decision& decision);
 
-// Reads the desktop (work area, DPI scale, pointer, monitor scales) and
-// runs both. For a floating panel being dragged.
-void run_dpi_drag_guard();
-
-// What run_dpi_drag_guard reads the desktop with; tests give their own, an
-// empty function brings the desktop's back.
+// What the guard reads the desktop with; tests give their own.
 using kvn_dpi_drag_situation_reader = std::function<kvn_dpi_drag_situation()>;
-void set_dpi_drag_situation_reader(kvn_dpi_drag_situation_reader reader);
+
+// Reads the situation through reader (the desktop's work area, DPI scale,
+// pointer and monitor scales while it is empty) and runs both. For a
+// floating panel being dragged.
+void run_dpi_drag_guard(const kvn_dpi_drag_situation_reader& reader);

@@ -14,7 +14,8 @@
 class wxWindow;
 
 // Called by the ImGui context (imgui_init, the frame begin, imgui_shutdown).
-void imgui_wx_backend_init(wxWindow* main_canvas);
+// The input update reads the global state through read_input.
+void imgui_wx_backend_init(wxWindow* main_canvas, t_imgui_toolkit_input_reader read_input = imgui_read_toolkit_input);
 // The time first: a double click's input counts from this frame's time.
 void imgui_wx_backend_update_time();
 void imgui_wx_backend_update_input(bool mouse_over_imgui);

@@ -10,6 +10,7 @@
 #include <imgui.h>
 
 #include "imgui/kvn_imgui_input_queue.h"
+#include "imgui/kvn_imgui_toolkit_input.h"
 
 class wxCursor;
 class wxWindow;
@@ -24,6 +25,8 @@ extern const std::array<t_imgui_wx_key_mapping, 19> imgui_wx_key_table;
 
 struct t_imgui_wx_backend_data {
     wxWindow* main_canvas = nullptr;
+    // The global pointer, button and key state, read once a frame.
+    t_imgui_toolkit_input_reader read_input;
     // Engine time of the previous frame in seconds; 0 before the first frame.
     double last_time = 0.0;
     // Vertical wheel steps gathered since the last input update.

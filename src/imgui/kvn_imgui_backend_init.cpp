@@ -1,6 +1,7 @@
 // Installing and removing the toolkit backend, and the stand-ins for
 // detached ImGui windows, which this build never creates.
 #include <stdexcept>
+#include <utility>
 
 #include <wx/cursor.h>
 #include <wx/defs.h>
@@ -49,7 +50,7 @@ t_imgui_wx_backend_data* imgui_wx_backend_data() {
     return static_cast<t_imgui_wx_backend_data*>(ImGui::GetIO().BackendPlatformUserData);
 }
 
-void imgui_wx_backend_init(wxWindow* main_canvas) {
+void imgui_wx_backend_init(wxWindow* main_canvas, t_imgui_toolkit_input_reader read_input) {
     if (!ImGui::GetCurrentContext()) throw std::logic_error("imgui_wx_backend_init: no ImGui context");
     if (imgui_wx_backend_data()) throw std::logic_error("imgui_wx_backend_init: the backend is already installed");
     ImGuiIO& io = ImGui::GetIO();
@@ -64,6 +65,7 @@ void imgui_wx_backend_init(wxWindow* main_canvas) {
     io.BackendPlatformName = backend_name;
     io.BackendFlags |= ImGuiBackendFlags_HasMouseCursors | ImGuiBackendFlags_HasSetMousePos;
     data->main_canvas = main_canvas;
+    data->read_input = std::move(read_input);
 
     for (std::size_t i = 0; i < stock_cursors.size(); ++i)
         data->cursors[i] = std::make_unique<wxCursor>(stock_cursors[i]);

@@ -14,7 +14,6 @@
 #include "foundation/system/kvn_shell_state.h"
 #include "imgui/kvn_imgui_backend.h"
 #include "imgui/kvn_imgui_backend_data.h"
-#include "imgui/kvn_imgui_toolkit_input.h"
 
 namespace {
 
@@ -75,7 +74,7 @@ void imgui_wx_backend_update_input(bool mouse_over_imgui) {
     ImGuiIO& io = ImGui::GetIO();
 
     const bool button_was_down = any_mouse_button_down(io);
-    const t_imgui_toolkit_input input = imgui_read_toolkit_input();
+    const t_imgui_toolkit_input input = data->read_input ? data->read_input() : imgui_read_toolkit_input();
 
     // A click acts where and with the modifiers it was made, however late a
     // slow frame takes it: the pointer is the first waiting button event's,

@@ -6,7 +6,6 @@
 
 #include <imgui_internal.h>
 
-#include "imgui/kvn_imgui_divider_cursor.h"
 #include "imgui/kvn_imgui_divider_state.h"
 #include "imgui/kvn_imgui_swatch_button.h"
 
@@ -44,6 +43,14 @@ void draw_divider_handle(const std::string& id, ImVec2 position, ImVec2 size, bo
     ImGui::PopItemFlag();
 }
 
+void request_divider_cursor(const kvn_imgui_divider_state& state, kvn_divider_cursor cursor) {
+    if (state.cursor_sink) {
+        state.cursor_sink(cursor);
+    } else {
+        kvn_imgui_show_divider_cursor_on_main_frame(cursor);
+    }
+}
+
 // While the handle is hovered or held the running drag follows the pointer
 // within the limits; once it is neither, the drag is committed.
 void follow_divider_handle(kvn_imgui_divider_state& state, kvn_imgui_divider_limits limits, float position,
@@ -58,9 +65,9 @@ void follow_divider_handle(kvn_imgui_divider_state& state, kvn_imgui_divider_lim
                 state.drag = limits.upper - position;
             }
         }
-        kvn_imgui_set_divider_cursor(vertical ? kvn_divider_cursor::north_south : kvn_divider_cursor::west_east);
+        request_divider_cursor(state, vertical ? kvn_divider_cursor::north_south : kvn_divider_cursor::west_east);
     } else if (state.dragging) {
-        kvn_imgui_set_divider_cursor(kvn_divider_cursor::standard);
+        request_divider_cursor(state, kvn_divider_cursor::standard);
         state.dragging = false;
         state.offset += state.drag;
         state.drag = 0.0f;

@@ -1,7 +1,8 @@
 // The global input state the ImGui backend reads once per frame: pointer,
 // mouse buttons, modifier keys and the Enter key, taken from the toolkit's
-// global mouse and keyboard state rather than from events. Tests replace
-// the reader to drive the backend without a real pointer or keyboard.
+// global mouse and keyboard state rather than from events. Tests hand the
+// backend a reader of their own to drive it without a real pointer or
+// keyboard.
 //
 // GUI thread only.
 #pragma once
@@ -19,8 +20,8 @@ struct t_imgui_toolkit_input {
     bool enter_down = false;
 };
 
-// The current state through the installed reader (the toolkit's by default).
+// Reads the toolkit's global state now.
 t_imgui_toolkit_input imgui_read_toolkit_input();
 
-// Replaces the reader; an empty function restores the toolkit's. For tests.
-void imgui_set_toolkit_input_reader(std::function<t_imgui_toolkit_input()> reader);
+// What the backend reads the state with (imgui_wx_backend_init).
+using t_imgui_toolkit_input_reader = std::function<t_imgui_toolkit_input()>;

@@ -2,7 +2,8 @@
 
 #include <imgui_internal.h>
 
-#include "imgui/kvn_dpi_drag_guard.h"
+#include <exception>
+
 #include "imgui/kvn_imgui_binding.h"
 #include "imgui/kvn_imgui_dock_target.h"
 #include "imgui/kvn_imgui_sizer.h"
@@ -41,9 +42,25 @@ bool t_kvn_imgui_sizer_member_base::begin_window(ImGuiWindowFlags flags) {
 
 void t_kvn_imgui_sizer_member_base::end_window() { ImGui::End(); }
 
+void t_kvn_imgui_sizer_member_base::draw_in_window(ImGuiWindowFlags flags, std::optional<ImVec4> background,
+                                                   const std::function<void()>& content) {
+    if (background) ImGui::PushStyleColor(ImGuiCol_WindowBg, *background);
+    const auto close = [&] {
+        end_window();
+        if (background) ImGui::PopStyleColor();
+    };
+    try {
+        if (begin_window(flags)) content();
+    } catch (const std::exception&) {
+        close();
+        throw;
+    }
+    close();
+}
+
 void t_kvn_imgui_sizer_member_base::guard_dpi_drag() {
     if (docked || !ImGui::IsWindowFocused() || !ImGui::IsMouseDragging(ImGuiMouseButton_Left)) return;
-    run_dpi_drag_guard();
+    run_dpi_drag_guard(drag_situation_reader);
 }
 
 void t_kvn_imgui_sizer_member_base::restore_or_track_focus() {

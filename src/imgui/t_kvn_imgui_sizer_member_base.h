@@ -10,12 +10,15 @@
 #pragma once
 #include <imgui.h>
 
+#include <functional>
+#include <optional>
 #include <string>
 
 #include <wx/string.h>
 
 #include "foundation/refs/kvn_wptr.h"
 #include "imgui/kvn_dock_layer.h"
+#include "imgui/kvn_dpi_drag_guard.h"
 
 class kvn_imgui_sizer;
 class kvn_widget;
@@ -39,6 +42,11 @@ public:
     // window while the member has no sizer); ImGui's begin result.
     bool begin_window(ImGuiWindowFlags flags);
     void end_window();
+    // The window around content: the background colour pushed when given,
+    // begin_window, content only when that answered true, end_window and
+    // the colour popped. Also when content throws, so that ImGui's window
+    // stack stays balanced; the exception goes on to the drawing boundary.
+    void draw_in_window(ImGuiWindowFlags flags, std::optional<ImVec4> background, const std::function<void()>& content);
 
     // The name ImGui knows the window by (and its binding's key).
     std::string imgui_window_name() const;
@@ -58,6 +66,9 @@ public:
     bool last_begin_result = false;
     bool focus_pass_1 = false;
     bool focus_pass_2 = false;
+    // What the drag guard reads the desktop with while the floating window
+    // is dragged; the desktop's own while empty.
+    kvn_dpi_drag_situation_reader drag_situation_reader;
 
 private:
     void guard_dpi_drag();

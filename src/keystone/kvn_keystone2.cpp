@@ -93,7 +93,7 @@ kvn_keystone2::~kvn_keystone2() {
     bitmask_painter_.reset();
     bitmask_.reset();
     registry.clear();
-    kvn_keystone2pivot::empty_registry();
+    pivots_.empty();
     output_pass_.reset();
 }
 

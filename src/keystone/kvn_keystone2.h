@@ -376,7 +376,11 @@ public:
     void move_element_in_list(kvn_keystone2element& element, kvn_keystone2element& other) override;
     // The element panels' "Duplicate": the selected elements are copied.
     void duplicate_selection() override { duplicate_selected_elements(); }
+    kvn_keystone2element_3D_panel_state& element3d_panel_state() override { return element3d_panels_; }
+    kvn_keystone2pivot_registry& pivot_registry() override { return pivots_; }
 
 private:
     std::shared_ptr<kvn_keystone2_side_panel> side_panel_;
+    kvn_keystone2element_3D_panel_state element3d_panels_;
+    kvn_keystone2pivot_registry pivots_;
 };

@@ -122,7 +122,8 @@ void kvn_keystone2_side_panel::draw_single_element_controls() {
     if (labels[static_cast<std::size_t>(element_kind_index)] == translate("Keystone 3D")) {
         kvn_keystone2_services& services = editor_.services();
         kvn_output_display_targets* displays = services.display_targets();
-        kvn_keystone2element_3D::draw_output_select_panel(displays ? displays->monitors() : enumerate_monitors(),
+        kvn_keystone2element_3D::draw_output_select_panel(editor_.element3d_panel_state(),
+                                                          displays ? displays->monitors() : enumerate_monitors(),
                                                           services.render_size(), &services.dialogs());
     }
     if (ImGui::Button(side_panel_label("Create", 1767).c_str())) {
@@ -168,7 +169,7 @@ void kvn_keystone2_side_panel::set_animation_set() {
 void kvn_keystone2_side_panel::select_animation_set() {
     const kvn_animationcontroller& controller = editor_.animation_controller();
     std::vector<kvn_wptr<kvn_keystone2pivot>> animated;
-    for (const std::shared_ptr<kvn_keystone2pivot>& pivot : kvn_keystone2pivot::registry()) {
+    for (const std::shared_ptr<kvn_keystone2pivot>& pivot : editor_.pivot_registry().pivots()) {
         if (controller.animation_set().contains(pivot.get())) animated.emplace_back(pivot.get());
     }
     kvn_selectablepivot<kvn_keystone2pivot>::select_list(animated);

@@ -31,5 +31,5 @@ void kvn_keystone2::release_unlisted_elements() {
     std::set<const kvn_keystone2element*> kept{bitmask_->element().target()};
     for (const kvn_wptr<kvn_keystone2element>& entry : element_list)
         if (entry) kept.insert(entry.target());
-    registry.release_all_but(kept);
+    registry.release_all_but(kept, pivots_);
 }

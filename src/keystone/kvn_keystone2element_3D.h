@@ -59,6 +59,7 @@ class kvn_output_display_targets;
 class kvn_widget3D_camera;
 class kvn_widget3D_texture_projector_shape_planar;
 struct kvn_monitor_info;
+struct kvn_keystone2element_3D_panel_state;
 
 class alignas(64) kvn_keystone2element_3D : public kvn_keystone2element,
                                             public kvn_instancecounted<kvn_keystone2element_3D> {
@@ -143,8 +144,10 @@ public:
 
     // ---- the keystone editor's create area (kvn_keystone2element_3D_panels.cpp) -----------
     // "Select output" with the monitor combo (stored in widget3D_monitordefault)
-    // and "Select 3D Object" with the model path and its file button.
-    static void draw_output_select_panel(const std::vector<kvn_monitor_info>& monitors, std::pair<int, int> render_size,
+    // and "Select 3D Object" with the model path and its file button; the
+    // chosen monitor is kept in panels.
+    static void draw_output_select_panel(kvn_keystone2element_3D_panel_state& panels,
+                                         const std::vector<kvn_monitor_info>& monitors, std::pair<int, int> render_size,
                                          kvn_modal_dialogs* dialogs);
     // One text per monitor: "n: WxH at XxY name" (number + 1); monitor 0
     // named "Simulate with render size" with the render size.

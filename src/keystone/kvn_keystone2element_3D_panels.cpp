@@ -33,6 +33,8 @@
 #include "imgui/kvn_imgui_text_lines.h"
 #include "keystone/kvn_filebased_3D_object_with_handle.h"
 #include "keystone/kvn_keystone2element_3D.h"
+#include "keystone/kvn_keystone2element_3D_panel_state.h"
+#include "keystone/kvn_keystone_editor_link.h"
 #include "keystone/kvn_widget3D_camera.h"
 #include "keystone/kvn_widget3D_texture_projector_shape_planar.h"
 #include "startup/kvn_label_lists.h"
@@ -52,16 +54,7 @@ constexpr std::size_t element3d_name_size = 2048;
 const ImVec4 element3d_too_few(0.6f, 0.0f, 0.0f, 1.0f);
 const ImVec4 element3d_enough(0.0f, 1.0f, 0.0f, 1.0f);
 
-// The panel state the program keeps for every 3D element alike.
-struct element3d_panel_state {
-    int chosen_row = kvn_keystone2element_3D::no_vertex;  // row of the selected-vertex list
-    bool warp_pointer = true;
-};
-
-element3d_panel_state& element3d_panel() {
-    static element3d_panel_state state;
-    return state;
-}
+static_assert(kvn_keystone2element_3D_panel_state::no_row == kvn_keystone2element_3D::no_vertex);
 
 // "label N" in red below four, green from four on.
 void element3d_count(const char* label, int count) {
@@ -98,9 +91,9 @@ void element3d_warp_panel(kvn_keystone2element_3D& element) {
 
 // "Position Vertex": exclusive input for placing the vertex, the pointer
 // over its stored place when asked, the popup closed.
-void element3d_position_vertex(kvn_keystone2element_3D& element, const t_selected_vertex& vertex) {
+void element3d_position_vertex(kvn_keystone2element_3D& element, const t_selected_vertex& vertex, bool warp_pointer) {
     element.grab_input(true);
-    if (element3d_panel().warp_pointer) {
+    if (warp_pointer) {
         const kvn_rect& screen = element.get_screen_rect();
         const double x = screen.x1 + (screen.x2 - screen.x1) * vertex.p2D_x;
         const double y = kvn_shell::canvas_height() - (screen.y1 + (screen.y2 - screen.y1) * vertex.p2D_y);
@@ -109,7 +102,8 @@ void element3d_position_vertex(kvn_keystone2element_3D& element, const t_selecte
     ImGui::CloseCurrentPopup();
 }
 
-void element3d_calibrate_panel(kvn_keystone2element_3D& element, float scale) {
+void element3d_calibrate_panel(kvn_keystone2element_3D& element, kvn_keystone2element_3D_panel_state& panel,
+                               float scale) {
     kvn_imgui_help_marker("1. Select four or more object edge vertices\n2. Position vertices in output \n3. Calibrate");
     const std::map<std::int32_t, t_selected_vertex> selected = element.get_model().get_selected_vertices(true);
     const int positioned = kvn_widget3D_camera::count_positioned(selected);
@@ -117,7 +111,6 @@ void element3d_calibrate_panel(kvn_keystone2element_3D& element, float scale) {
     ImGui::SameLine();
     element3d_count("Positioned", positioned);
 
-    element3d_panel_state& panel = element3d_panel();
     int row = 0;
     for (const auto& [vertex, entry] : selected) {
         if (row > 0) ImGui::SameLine();
@@ -127,7 +120,8 @@ void element3d_calibrate_panel(kvn_keystone2element_3D& element, float scale) {
     const std::optional<std::int32_t> chosen = element3d_row_vertex(selected, panel.chosen_row);
 
     ImGui::PushItemWidth(scale * 140.0f);
-    if (ImGui::Button("Position Vertex") && chosen) element3d_position_vertex(element, selected.at(*chosen));
+    if (ImGui::Button("Position Vertex") && chosen)
+        element3d_position_vertex(element, selected.at(*chosen), panel.warp_pointer);
     ImGui::SameLine();
     ImGui::Checkbox("Warp Pointer", &panel.warp_pointer);
     if (ImGui::Button("Deselect Vertex") && chosen) {
@@ -269,7 +263,7 @@ void kvn_keystone2element_3D::draw_geometry_panel() {
     }
     switch (interaction_mode) {
         case mode_2d_warp: element3d_warp_panel(*this); break;
-        case mode_calibrate: element3d_calibrate_panel(*this, scale); break;
+        case mode_calibrate: element3d_calibrate_panel(*this, editor_link().element3d_panel_state(), scale); break;
         case mode_facets: element3d_facets_panel(*this, scale); break;
         case mode_setup: element3d_setup_panel(*this, scale); break;
         default: break;
@@ -300,13 +294,15 @@ std::vector<wxString> kvn_keystone2element_3D::build_monitor_list(const std::vec
     return texts;
 }
 
-void kvn_keystone2element_3D::draw_output_select_panel(const std::vector<kvn_monitor_info>& monitors,
+void kvn_keystone2element_3D::draw_output_select_panel(kvn_keystone2element_3D_panel_state& panels,
+                                                       const std::vector<kvn_monitor_info>& monitors,
                                                        std::pair<int, int> render_size, kvn_modal_dialogs* dialogs) {
     const float scale = get_dpi_scale();
-    static int monitor_index = [] {
+    if (!panels.monitor_index) {
         kvn_config_ref config;
-        return config->get(kvn_settings::keystone_widget3d_monitordefault);
-    }();
+        panels.monitor_index = config->get(kvn_settings::keystone_widget3d_monitordefault);
+    }
+    int& monitor_index = *panels.monitor_index;
 
     ImGui::PushItemWidth(scale * 150.0f);
     ImGui::TextUnformatted(translate("Select output").utf8_string().c_str());

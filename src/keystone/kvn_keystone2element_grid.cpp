@@ -122,7 +122,7 @@ void kvn_keystone2element::rebuild_pivot_grid(bool fresh) {
         for (int r = 0; r < n; ++r) {
             const int index = c * n + r;
             const keystone_grid_cell& cell = cells[static_cast<std::size_t>(index)];
-            kvn_wptr<kvn_keystone2pivot> reference = kvn_keystone2pivot::create(this, index + 1);
+            kvn_wptr<kvn_keystone2pivot> reference = editor_link().pivot_registry().create(this, index + 1);
             kvn_keystone2pivot& pivot = *reference.get();
             pivot.set_parent(self());
             pivot.set_target(self(), index);

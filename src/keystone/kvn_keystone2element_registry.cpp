@@ -4,6 +4,7 @@
 
 #include "keystone/kvn_keystone2element.h"
 #include "keystone/kvn_keystone2pivot.h"
+#include "keystone/kvn_keystone2pivot_registry.h"
 
 void kvn_keystone2element_registry::clear() {
     // Elements released one by one: a destructor may look at the registry.
@@ -14,7 +15,8 @@ void kvn_keystone2element_registry::clear() {
     }
 }
 
-void kvn_keystone2element_registry::release_all_but(const std::set<const kvn_keystone2element*>& kept) {
+void kvn_keystone2element_registry::release_all_but(const std::set<const kvn_keystone2element*>& kept,
+                                                    kvn_keystone2pivot_registry& pivots) {
     std::set<const kvn_keystone2pivot_owner*> doomed_owners;
     std::vector<std::shared_ptr<kvn_keystone2element>> doomed;
     for (const std::shared_ptr<kvn_keystone2element>& element : elements_) {
@@ -23,7 +25,7 @@ void kvn_keystone2element_registry::release_all_but(const std::set<const kvn_key
         doomed.push_back(element);
     }
     // The pivots go while their elements still exist.
-    kvn_keystone2pivot::release_pivots_of(doomed_owners);
+    pivots.release_pivots_of(doomed_owners);
     for (const std::shared_ptr<kvn_keystone2element>& element : doomed) elements_.erase(element);
     // One by one, as clear does.
     while (!doomed.empty()) doomed.pop_back();

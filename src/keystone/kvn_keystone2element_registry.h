@@ -13,6 +13,7 @@
 #include <utility>
 
 class kvn_keystone2element;
+class kvn_keystone2pivot_registry;
 
 class kvn_keystone2element_registry {
 public:
@@ -34,7 +35,7 @@ public:
     void clear();
     // Frees every element not among kept, with its grid pivots (taken out
     // of the pivots' registry first).
-    void release_all_but(const std::set<const kvn_keystone2element*>& kept);
+    void release_all_but(const std::set<const kvn_keystone2element*>& kept, kvn_keystone2pivot_registry& pivots);
     std::size_t size() const { return elements_.size(); }
 
 private:

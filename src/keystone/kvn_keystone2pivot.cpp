@@ -54,32 +54,6 @@ std::uint32_t keystone_pivot_channel_byte(float channel) {
 
 // ---- making and the registry ---------------------------------------------------
 
-kvn_wptr<kvn_keystone2pivot> kvn_keystone2pivot::create(kvn_keystone2pivot_owner* owner, std::int32_t number) {
-    auto pivot = std::make_shared<kvn_keystone2pivot>(owner, number);
-    pivot_registry.insert(pivot);
-    return kvn_wptr<kvn_keystone2pivot>(pivot.get());
-}
-
-void kvn_keystone2pivot::empty_registry() {
-    // Taken out first: a pivot that goes may not find itself half removed.
-    registry_set released = std::exchange(pivot_registry, registry_set{});
-    released.clear();
-}
-
-void kvn_keystone2pivot::release_pivots_of(const std::set<const kvn_keystone2pivot_owner*>& owners) {
-    // Taken out first, as empty_registry does.
-    registry_set released;
-    for (auto pivot = pivot_registry.begin(); pivot != pivot_registry.end();) {
-        if (owners.contains((*pivot)->get_owner())) {
-            released.insert(*pivot);
-            pivot = pivot_registry.erase(pivot);
-        } else {
-            ++pivot;
-        }
-    }
-    released.clear();
-}
-
 kvn_keystone2pivot::kvn_keystone2pivot(kvn_keystone2pivot_owner* element, std::int32_t number)
     : owner(element), color(get_current_color()) {
     if (!owner) throw std::invalid_argument("kvn_keystone2pivot: no owner");

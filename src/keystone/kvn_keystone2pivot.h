@@ -39,25 +39,13 @@ public:
     static constexpr int kind = 32;
     // The target index under which the UV handle reports to the pivot.
     static constexpr std::int32_t uv_handle_index = 8;
-    using registry_set = std::set<std::shared_ptr<kvn_keystone2pivot>>;
 
     // Above 0 while an undo state is applied to a keystone element or pivot
     // (kvn_pivot_apply_scope raises it).
     inline static std::int32_t pivot_apply_counter = 0;
 
-    // Makes a pivot of owner named by number (the element passes
-    // column * n + row + 1), enters it into the registry and returns a weak
-    // reference to it. Needs a widget registry; owner must outlive it.
-    static kvn_wptr<kvn_keystone2pivot> create(kvn_keystone2pivot_owner* owner, std::int32_t number);
-    // Every pivot ever made and not yet released from the registry.
-    static const registry_set& registry() { return pivot_registry; }
-    // Releases every pivot of the registry (the keystone editor, when it goes).
-    static void empty_registry();
-    // Releases the pivots of these owners from the registry (their elements
-    // are about to go).
-    static void release_pivots_of(const std::set<const kvn_keystone2pivot_owner*>& owners);
-
-    // Use create; public only for the shared pointer that create makes.
+    // Made by the editor's pivot registry (kvn_keystone2pivot_registry),
+    // which holds it; public only for the shared pointer that it makes.
     kvn_keystone2pivot(kvn_keystone2pivot_owner* owner, std::int32_t number);
     ~kvn_keystone2pivot() override;
 
@@ -137,8 +125,6 @@ public:
     void load_animateable(const TiXmlElement* element, std::int32_t load_mode) override;
 
 private:
-    inline static registry_set pivot_registry;
-
     kvn_keystone2pivot_owner* owner;  // not owning; lives as long
     kvn_keystone2pivot_uv uv_handle;
     std::pair<double, double> uv{0.0, 0.0};

@@ -2,7 +2,8 @@
 // editor that made it: which element is under the mouse and whether it may
 // be dragged, a new default element (duplication), deletion, the editor's
 // own mouse and key handling (to which an element that holds exclusive
-// delivery forwards events), the render size and the preload bank.
+// delivery forwards events), the render size, the preload bank, and what
+// the panels of its 3D elements share, and the registry of their pivots.
 //
 // The editor hands itself to every element it makes; it outlives them (its
 // destructor empties the registries that keep them).
@@ -15,7 +16,8 @@
 #include <wx/event.h>
 
 #include "clips/kvn_render_size_source.h"
-#include "foundation/refs/kvn_wptr.h"
+#include "keystone/kvn_keystone2element_3D_panel_state.h"
+#include "keystone/kvn_keystone2pivot_registry.h"
 #include "widgets/kvn_wxkeyevent.h"
 
 class kvn_keystone2element;
@@ -64,4 +66,8 @@ public:
     virtual void move_element_in_list(kvn_keystone2element& element, kvn_keystone2element& other) = 0;
     // "Duplicate": the editor copies every selected element.
     virtual void duplicate_selection() = 0;
+    // The grid pivots of the editor's elements.
+    virtual kvn_keystone2pivot_registry& pivot_registry() = 0;
+    // What the panels of every 3D element of the editor share.
+    virtual kvn_keystone2element_3D_panel_state& element3d_panel_state() = 0;
 };

@@ -38,34 +38,28 @@ void ThreadPool::wait() {
 void ThreadPool::resize(int n) {
     if (!running.load()) return;
     if (n < 1) throw std::runtime_error("ThreadPool: Number of threads in resize or alloc must be greater than zero");
-    resize_guard.wait();
-    try {
-        const int current = thread_count.load();
-        const int d = std::abs(n - current);
-        for (int i = 0; i < d; ++i) {
-            std::lock_guard lock(threads_mutex);
-            if (n > current) {
-                worker_slot slot;
-                slot.sleeper = std::make_unique<Semaphore>(0);
-                slot.thread = std::thread(&ThreadPool::worker_loop, this, slot.sleeper.get());
-                workers.push_back(std::move(slot));
-                ++thread_count;
-            } else if (!workers.empty()) {
-                ++threads_to_stop;
-                stop_ids.push_back(workers.back().thread.get_id());
-                stopped_workers.push_back(std::move(workers.back()));
-                workers.pop_back();
-                --thread_count;
-            }
+    // A thread that cannot start (or no memory for it) leaves by an
+    // exception, which lets the next resize run.
+    std::scoped_lock resizing(resize_guard);
+    const int current = thread_count.load();
+    const int d = std::abs(n - current);
+    for (int i = 0; i < d; ++i) {
+        std::lock_guard lock(threads_mutex);
+        if (n > current) {
+            worker_slot slot;
+            slot.sleeper = std::make_unique<std::counting_semaphore<>>(0);
+            slot.thread = std::thread(&ThreadPool::worker_loop, this, slot.sleeper.get());
+            workers.push_back(std::move(slot));
+            ++thread_count;
+        } else if (!workers.empty()) {
+            ++threads_to_stop;
+            stop_ids.push_back(workers.back().thread.get_id());
+            stopped_workers.push_back(std::move(workers.back()));
+            workers.pop_back();
+            --thread_count;
         }
-    } catch (const std::exception&) {
-        // A thread that cannot start (or no memory for it): let the next
-        // resize run, then report the failure.
-        resize_guard.signal();
-        throw;
     }
     wakeup.notify(false);
-    resize_guard.signal();
 }
 
 bool ThreadPool::asked_to_stop() {
@@ -74,7 +68,7 @@ bool ThreadPool::asked_to_stop() {
     return std::find(stop_ids.begin(), stop_ids.end(), std::this_thread::get_id()) != stop_ids.end();
 }
 
-bool ThreadPool::take_job_or_register(job& out, Semaphore& sleeper, bool& registered) {
+bool ThreadPool::take_job_or_register(job& out, std::counting_semaphore<>& sleeper, bool& registered) {
     std::lock_guard lock(queue_mutex);
     registered = false;
     if (!jobs.empty()) {
@@ -99,7 +93,7 @@ void ThreadPool::run_job(job& j) {
     --pending_jobs;
 }
 
-void ThreadPool::worker_loop(Semaphore* sleeper) {
+void ThreadPool::worker_loop(std::counting_semaphore<>* sleeper) {
     while (running.load()) {
         if (asked_to_stop()) break;
         job j;
@@ -110,7 +104,7 @@ void ThreadPool::worker_loop(Semaphore* sleeper) {
         }
         // A stop asked for before the registration would have found no one
         // to wake: look again before sleeping.
-        if (registered && !asked_to_stop() && running.load()) sleeper->wait();
+        if (registered && !asked_to_stop() && running.load()) sleeper->acquire();
     }
     --threads_to_stop;
 }

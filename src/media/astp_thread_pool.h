@@ -10,10 +10,10 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <semaphore>
 #include <thread>
 #include <vector>
 
-#include "media/astp_semaphore.h"
 #include "media/astp_wakeup_event.h"
 
 namespace astp {
@@ -41,19 +41,19 @@ public:
 private:
     struct worker_slot {
         std::thread thread;
-        std::unique_ptr<Semaphore> sleeper;
+        std::unique_ptr<std::counting_semaphore<>> sleeper;
     };
 
-    void worker_loop(Semaphore* sleeper);
+    void worker_loop(std::counting_semaphore<>* sleeper);
     bool asked_to_stop();
     // Takes the front job, or registers `sleeper` on the wake-up event when the
     // queue is empty (under the queue lock, so no push is missed).
-    bool take_job_or_register(job& out, Semaphore& sleeper, bool& registered);
+    bool take_job_or_register(job& out, std::counting_semaphore<>& sleeper, bool& registered);
     void run_job(job& j);
 
     std::mutex queue_mutex;
     std::mutex threads_mutex;
-    Semaphore resize_guard{1};
+    std::mutex resize_guard;
     int sleep_time_ns = 1000;
     std::atomic<bool> running{true};
     std::vector<worker_slot> workers;

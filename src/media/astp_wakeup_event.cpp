@@ -3,21 +3,16 @@
 namespace astp {
 
 void WakeupEvent::notify(bool set) {
-    guard.wait();
+    std::scoped_lock lock(guard);
     if (set) is_set = true;
-    for (Semaphore* waiter : waiters) waiter->signal();
+    for (std::counting_semaphore<>* waiter : waiters) waiter->release();
     waiters.clear();
-    guard.signal();
 }
 
-bool WakeupEvent::register_sleeper(Semaphore& own) {
-    guard.wait();
-    if (is_set) {
-        guard.signal();
-        return false;
-    }
+bool WakeupEvent::register_sleeper(std::counting_semaphore<>& own) {
+    std::scoped_lock lock(guard);
+    if (is_set) return false;
     waiters.push_back(&own);
-    guard.signal();
     return true;
 }
 

@@ -2,9 +2,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
-#include <poll.h>
 #include <sys/socket.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -17,6 +15,7 @@
 #include "net/kvn_artnet_packet.h"
 #include "net/kvn_dmx_universe_sink.h"
 #include "net/kvn_udp_receive_buffer.h"
+#include "net/kvn_udp_socket.h"
 
 namespace {
 
@@ -27,11 +26,6 @@ constexpr int artnet_most_ports = 4;
 kvn_artnet_open_error artnet_port_error(const std::string& what) {
     const int error_number = errno;
     return {kvn_artnet_open_error::stage::port, error_number, what + ": " + std::strerror(error_number)};
-}
-
-void artnet_close(int& fd) {
-    if (fd >= 0) ::close(fd);
-    fd = -1;
 }
 
 sockaddr_in artnet_socket_address(std::uint32_t address, int port) {
@@ -68,7 +62,7 @@ kvn_artnet_node::kvn_artnet_node(const kvn_artnet_settings& settings, kvn_dmx_un
             static_cast<std::uint16_t>((((settings.subnet & 0xFF) << 4) + settings.first_universe + i) & 0x7FFF));
 
     try {
-        receive_socket_ = ::socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        receive_socket_ = open_udp_socket();
         if (receive_socket_ < 0) throw artnet_port_error("unable to create udp socket");
         const int on = 1;
         ::setsockopt(receive_socket_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
@@ -76,25 +70,20 @@ kvn_artnet_node::kvn_artnet_node(const kvn_artnet_settings& settings, kvn_dmx_un
         ::setsockopt(receive_socket_, IPPROTO_IP, IP_PKTINFO, &on, sizeof on);
         // Bursts of several universes wait in the socket until the thread reads them.
         enlarge_udp_receive_buffer(receive_socket_, wanted_receive_buffer);
-        const sockaddr_in any = artnet_socket_address(INADDR_ANY, artnet_udp_port);
-        if (::bind(receive_socket_, reinterpret_cast<const sockaddr*>(&any), sizeof any) != 0)
+        if (bind_udp_socket(receive_socket_, INADDR_ANY, artnet_udp_port) < 0)
             throw artnet_port_error("unable to bind udp port 6454");
 
-        send_socket_ = ::socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        send_socket_ = open_udp_socket();
         if (send_socket_ < 0) throw artnet_port_error("unable to create udp socket");
         ::setsockopt(send_socket_, SOL_SOCKET, SO_BROADCAST, &on, sizeof on);
-        sockaddr_in own = artnet_socket_address(address_, 0);
-        if (::bind(send_socket_, reinterpret_cast<const sockaddr*>(&own), sizeof own) != 0)
-            throw artnet_port_error("unable to bind the sending socket");
-        socklen_t length = sizeof own;
-        ::getsockname(send_socket_, reinterpret_cast<sockaddr*>(&own), &length);
-        send_port_ = ntohs(own.sin_port);
+        send_port_ = bind_udp_socket(send_socket_, address_, 0);
+        if (send_port_ < 0) throw artnet_port_error("unable to bind the sending socket");
 
         if (!wake_.open()) throw artnet_port_error("unable to create wake-up pipe");
         thread_ = std::thread([this] { Entry(); });
     } catch (...) {
-        artnet_close(receive_socket_);
-        artnet_close(send_socket_);
+        close_udp_socket(receive_socket_);
+        close_udp_socket(send_socket_);
         wake_.close();
         throw;
     }
@@ -105,8 +94,8 @@ int kvn_artnet_node::receive_buffer_size() const { return udp_receive_buffer_siz
 kvn_artnet_node::~kvn_artnet_node() {
     wake_.wake();
     thread_.join();
-    artnet_close(receive_socket_);
-    artnet_close(send_socket_);
+    close_udp_socket(receive_socket_);
+    close_udp_socket(send_socket_);
 }
 
 std::uint16_t kvn_artnet_node::port_address(int port) const {
@@ -129,15 +118,7 @@ bool kvn_artnet_node::send_to(int socket, const std::vector<std::uint8_t>& packe
 void kvn_artnet_node::Entry() {
     install_se_translator();
     const auto buffer = std::make_unique<std::uint8_t[]>(artnet_datagram_buffer_size);
-    pollfd waits[2] = {{receive_socket_, POLLIN, 0}, {wake_.read_end(), POLLIN, 0}};
-    for (;;) {
-        if (::poll(waits, 2, -1) < 0) {
-            if (errno == EINTR) continue;
-            return;
-        }
-        if (waits[1].revents != 0) return;
-        if (waits[0].revents != 0) receive_waiting_datagrams(buffer.get());
-    }
+    while (wake_.wait_for_datagrams(receive_socket_)) receive_waiting_datagrams(buffer.get());
 }
 
 void kvn_artnet_node::receive_waiting_datagrams(std::uint8_t* buffer) {

@@ -2,9 +2,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
-#include <poll.h>
 #include <sys/socket.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -15,6 +13,7 @@
 #include "foundation/report/kvn_caught_fault_report.h"
 #include "foundation/report/kvn_crash_dumps.h"
 #include "net/kvn_udp_receive_buffer.h"
+#include "net/kvn_udp_socket.h"
 
 namespace {
 
@@ -22,37 +21,25 @@ std::runtime_error oscthread_socket_error(const char* what) {
     return std::runtime_error(std::string(what) + ": " + std::strerror(errno));
 }
 
-void oscthread_close(int& fd) {
-    if (fd >= 0) ::close(fd);
-    fd = -1;
-}
-
 }  // namespace
 
 kvn_oscthread::kvn_oscthread(const IpEndpointName& endpoint, datagram_handler handler) : handler_(std::move(handler)) {
     try {
-        socket_ = ::socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        socket_ = open_udp_socket();
         if (socket_ < 0) throw oscthread_socket_error("unable to create udp socket");
         // Bursts wait in the socket until the thread reads them.
         enlarge_udp_receive_buffer(socket_, wanted_receive_buffer);
 
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = endpoint.address == IpEndpointName::ANY_ADDRESS
-                                      ? htonl(INADDR_ANY)
-                                      : htonl(static_cast<std::uint32_t>(endpoint.address));
-        address.sin_port =
-            htons(endpoint.port == IpEndpointName::ANY_PORT ? 0 : static_cast<std::uint16_t>(endpoint.port));
-        if (::bind(socket_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
-            throw oscthread_socket_error("unable to bind udp socket");
-        socklen_t length = sizeof address;
-        ::getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &length);
-        port_ = ntohs(address.sin_port);
+        const std::uint32_t address =
+            endpoint.address == IpEndpointName::ANY_ADDRESS ? INADDR_ANY : static_cast<std::uint32_t>(endpoint.address);
+        const int port = endpoint.port == IpEndpointName::ANY_PORT ? 0 : static_cast<std::uint16_t>(endpoint.port);
+        port_ = bind_udp_socket(socket_, address, port);
+        if (port_ < 0) throw oscthread_socket_error("unable to bind udp socket");
 
         if (!wake_.open()) throw oscthread_socket_error("unable to create wake-up pipe");
         thread_ = std::thread([this] { Entry(); });
     } catch (...) {
-        oscthread_close(socket_);
+        close_udp_socket(socket_);
         wake_.close();
         throw;
     }
@@ -61,7 +48,7 @@ kvn_oscthread::kvn_oscthread(const IpEndpointName& endpoint, datagram_handler ha
 kvn_oscthread::~kvn_oscthread() {
     wake_.wake();
     thread_.join();
-    oscthread_close(socket_);
+    close_udp_socket(socket_);
 }
 
 int kvn_oscthread::receive_buffer_size() const { return udp_receive_buffer_size(socket_); }
@@ -69,15 +56,7 @@ int kvn_oscthread::receive_buffer_size() const { return udp_receive_buffer_size(
 void kvn_oscthread::Entry() {
     install_se_translator();
     const auto buffer = std::make_unique<char[]>(datagram_buffer_size);
-    pollfd waits[2] = {{socket_, POLLIN, 0}, {wake_.read_end(), POLLIN, 0}};
-    for (;;) {
-        if (::poll(waits, 2, -1) < 0) {
-            if (errno == EINTR) continue;
-            return;
-        }
-        if (waits[1].revents != 0) return;
-        if (waits[0].revents != 0) receive_waiting_datagrams(buffer.get());
-    }
+    while (wake_.wait_for_datagrams(socket_)) receive_waiting_datagrams(buffer.get());
 }
 
 void kvn_oscthread::receive_waiting_datagrams(char* buffer) {

@@ -1,6 +1,7 @@
 // kvn_wake_pipe: a self-pipe that stops a receive thread blocked in poll().
-// The thread polls read_end() beside its socket; another thread calls wake()
-// and then joins it. Both ends are non-blocking and closed on exec.
+// The thread polls read_end() beside its socket (or waits in
+// wait_for_datagrams); another thread calls wake() and then joins it. Both
+// ends are non-blocking and closed on exec.
 //
 // Threads: open, close and destroy on the thread that owns the receive
 // thread; wake() from that thread too (before the join); the receive thread
@@ -23,6 +24,11 @@ public:
     // Makes read_end() readable; stays so until the pipe is closed.
     void wake();
     int read_end() const { return read_; }
+
+    // Blocks until the socket has something to read (true), or until the
+    // pipe was woken or the wait failed (false: the thread ends). Retries
+    // when a signal interrupts the wait. For the receive thread.
+    bool wait_for_datagrams(int socket) const;
 
 private:
     int read_ = -1;

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/files/kvn_file_head.h"
 #include "foundation/report/kvn_report.h"
 #include "foundation/xml/kvn_xml_precheck.h"
 #include "preload/kvn_preloadbank.h"
@@ -21,20 +22,6 @@
 namespace {
 
 const char* const preloadbank_root_name = "kovanta_preload_file";
-
-using preloadbank_file_stream = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
-
-// At most limit + 1 bytes of the stream: enough to tell a file too large.
-bool preloadbank_read_bytes(std::FILE* stream, std::size_t limit, std::string& bytes) {
-    bytes.clear();
-    char buffer[65536];
-    while (bytes.size() <= limit) {
-        const std::size_t count = std::fread(buffer, 1, sizeof buffer, stream);
-        bytes.append(buffer, count);
-        if (count < sizeof buffer) break;
-    }
-    return std::ferror(stream) == 0;
-}
 
 void preloadbank_load_failure(const wxString& why) { KVN_ERROR(wxString("Could not load preload: ") + why); }
 
@@ -88,9 +75,8 @@ bool kvn_preloadbank::write_file(const wxString& path) {
 // ---- loading ------------------------------------------------------------------------
 
 bool kvn_preloadbank::parse_bank_file(const wxString& path, TiXmlDocument& document) const {
-    const preloadbank_file_stream stream(std::fopen(path.utf8_str(), "rb"), &std::fclose);
     std::string bytes;
-    if (!stream || !preloadbank_read_bytes(stream.get(), max_file_bytes, bytes)) {
+    if (!read_file_head(path.utf8_string(), max_file_bytes, bytes)) {
         preloadbank_load_failure(wxString::Format("\"%s\" cannot be read", path));
         return false;
     }

@@ -37,19 +37,6 @@ constexpr float panel_item_spacing = 8.0f;
 
 std::string panel_utf8(const wxString& text) { return text.utf8_string(); }
 
-// The process-wide divider offsets of the settings window.
-struct panel_dividers {
-    kvn_imgui_divider_state top;
-    kvn_imgui_divider_state top_left;
-    kvn_imgui_divider_state video_preview;
-    kvn_imgui_divider_state bottom_left;
-};
-
-panel_dividers& panel_shared_dividers() {
-    static panel_dividers dividers;
-    return dividers;
-}
-
 // A limit pair that never turns upside down in a small window.
 kvn_imgui_divider_limits panel_limits(float lower, float upper) {
     return kvn_imgui_divider_limits{lower, std::max(upper, lower)};
@@ -66,16 +53,6 @@ kvn_layer& panel_shown_layer(kvn_preloadclip& preload) {
 
 kvn_preloadclip_panel::kvn_preloadclip_panel(kvn_preloadclip& preload_, kvn_preloadscanvas& canvas_)
     : preload(preload_), canvas(canvas_) {}
-
-kvn_preloadclip_panel::drop_action& kvn_preloadclip_panel::drop_choice() {
-    static drop_action choice = drop_action::copy;
-    return choice;
-}
-
-bool& kvn_preloadclip_panel::drop_updates_playlist() {
-    static bool update = true;
-    return update;
-}
 
 // ---- icon and list row --------------------------------------------------------
 
@@ -256,7 +233,7 @@ void kvn_preloadclip_panel::draw_settings_window(bool* open) {
 }
 
 void kvn_preloadclip_panel::draw_settings_layout(float scale) {
-    panel_dividers& dividers = panel_shared_dividers();
+    kvn_preloadclip_panel_state& dividers = canvas.panel_state();
     const std::string prefix =
         panel_utf8(translate("Preload ")) + std::to_string(preload.get_place_index() + 1) + "##881";
     kvn_layer& shown = panel_shown_layer(preload);
@@ -447,7 +424,7 @@ void kvn_preloadclip_panel::run_drop_action(drop_action action) {
         case drop_action::swap:
             canvas.swap_places(canvas.find_place(static_cast<std::int32_t>(preload.get_place_index())),
                                canvas.find_place(static_cast<std::int32_t>(source->get_place_index())),
-                               drop_updates_playlist());
+                               canvas.panel_state().drop_updates_playlist);
             break;
     }
 }
@@ -458,7 +435,8 @@ bool kvn_preloadclip_panel::draw_drop_popup() {
         ImGui::CloseCurrentPopup();
         return false;
     }
-    drop_action& choice = drop_choice();
+    kvn_preloadclip_panel_state& shared = canvas.panel_state();
+    drop_action& choice = shared.drop_choice;
     struct option {
         drop_action action;
         const char* text;
@@ -474,7 +452,7 @@ bool kvn_preloadclip_panel::draw_drop_popup() {
             choice = options[i].action;
     }
     ImGui::BeginDisabled(choice != drop_action::swap);
-    ImGui::Checkbox(panel_utf8(translate("Update Playlist")).c_str(), &drop_updates_playlist());
+    ImGui::Checkbox(panel_utf8(translate("Update Playlist")).c_str(), &shared.drop_updates_playlist);
     ImGui::EndDisabled();
     bool done = false;
     bool finished = false;

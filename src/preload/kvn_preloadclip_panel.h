@@ -5,7 +5,7 @@
 // pop-up after one preload was dropped onto another. The place makes one
 // for the frame it draws; what is shared by every preload (the settings
 // window's divider offsets, the drop choice and its Update Playlist flag)
-// lives for the process.
+// the preload places keep (kvn_preloadclip_panel_state).
 //
 // GUI thread only, inside an ImGui frame.
 #pragma once
@@ -14,6 +14,8 @@
 
 #include <string>
 #include <vector>
+
+#include "preload/kvn_preloadclip_panel_state.h"
 
 class kvn_preloadclip;
 class kvn_preloadscanvas;
@@ -28,8 +30,7 @@ public:
     };
     // How the preload is placed when played.
     enum class placement { normal, track_and_layer, mapping_element };
-    // What the drop pop-up does with the dropped preload.
-    enum class drop_action { copy, move, swap };
+    using drop_action = kvn_preload_drop_action;
 
     kvn_preloadclip_panel(kvn_preloadclip& preload, kvn_preloadscanvas& canvas);
 
@@ -61,8 +62,6 @@ public:
     // ---- drop pop-up --------------------------------------------------------------
     // Answers true when the chosen action was carried out (OK or Shift).
     bool draw_drop_popup();
-    static drop_action& drop_choice();
-    static bool& drop_updates_playlist();
 
 private:
     // The preload as the drag source of the item just drawn (its picture

@@ -25,6 +25,7 @@
 #include "preload/kvn_preload_multi_edit_group.h"
 #include "preload/kvn_preload_properties_clipboard.h"
 #include "preload/kvn_preload_property_groups.h"
+#include "preload/kvn_preloadclip_panel_state.h"
 #include "preload/kvn_preloadtabscontainer.h"
 #include "widgets/kvn_undoable.h"
 #include "widgets/kvn_widget.h"
@@ -163,6 +164,9 @@ public:
     // own: the undo state always takes every property.
     kvn_preload_properties_clipboard& properties_clipboard() { return clipboard; }
 
+    // What the drawing of every preload of the panel shares.
+    kvn_preloadclip_panel_state& panel_state() { return shared_panel_state; }
+
 private:
     kvn_preload_maker& maker;
     kvn_preload_trigger_cells& trigger_cells;
@@ -176,6 +180,7 @@ private:
     void draw_new_tab_popup();
     kvn_preload_property_groups properties;
     kvn_preload_properties_clipboard clipboard;
+    kvn_preloadclip_panel_state shared_panel_state;
     kvn_preload_multi_edit_group multi_edit;
     std::set<kvn_wptr<kvn_preloadspacebase>> selection;
     std::vector<kvn_wptr<kvn_preloadspacebase>> places;

@@ -1,7 +1,6 @@
 // The set file "*.kvs", the set's undo state and the making of new patches.
 #include <tinyxml.h>
 
-#include <cstdio>
 #include <exception>
 #include <memory>
 #include <string>
@@ -10,7 +9,7 @@
 #include "clips/kvn_trackmanager.h"
 #include "foundation/report/kvn_report.h"
 #include "foundation/system/kvn_shell_state.h"
-#include "foundation/xml/kvn_xml_precheck.h"
+#include "foundation/xml/kvn_xml_document_reader.h"
 #include "preload/kvn_patch.h"
 #include "preload/kvn_set.h"
 #include "preload/kvn_set_services.h"
@@ -22,21 +21,6 @@
 namespace {
 
 const char* const set_root_name = "KovantaSet_V2_0";
-
-using set_file_stream = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
-
-// At most limit + 1 bytes of the stream, from its start: enough to tell a
-// file that is too large.
-bool set_file_read_bytes(std::FILE* stream, std::size_t limit, std::string& bytes) {
-    bytes.clear();
-    char buffer[65536];
-    while (bytes.size() <= limit) {
-        const std::size_t count = std::fread(buffer, 1, sizeof buffer, stream);
-        bytes.append(buffer, count);
-        if (count < sizeof buffer) break;
-    }
-    return std::ferror(stream) == 0;
-}
 
 void set_file_report(const wxString& why) { KVN_ERROR(wxString("Cannot load set: ") + why); }
 
@@ -83,21 +67,11 @@ bool kvn_set::save_file(wxFileName file) {
 // ---- loading ------------------------------------------------------------------
 
 bool kvn_set::read_set_file(const wxFileName& file, TiXmlDocument& document) {
-    const set_file_stream stream(std::fopen(file.GetFullPath().utf8_str(), "rb"), &std::fclose);
-    std::string bytes;
-    if (!stream || !set_file_read_bytes(stream.get(), max_file_bytes, bytes)) {
-        set_file_report("the file cannot be read");
-        return false;
-    }
-    // The parser must never see text that would exhaust the stack or memory.
-    const std::string refusal = kvn_xml_precheck::refusal(bytes, max_file_bytes);
-    if (!refusal.empty()) {
-        set_file_report(wxString::FromUTF8(refusal));
-        return false;
-    }
-    std::rewind(stream.get());
-    if (!document.LoadFile(stream.get())) {
-        set_file_report(document.ErrorDesc());
+    // The parser never sees text that would exhaust the stack or memory.
+    const std::string why =
+        kvn_xml_document_reader::load_file(file.GetFullPath().utf8_string(), max_file_bytes, document);
+    if (!why.empty()) {
+        set_file_report(wxString::FromUTF8(why));
         return false;
     }
     if (!document.FirstChildElement(set_root_name)) {

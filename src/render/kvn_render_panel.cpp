@@ -68,15 +68,7 @@ unsigned kvn_render_panel::shown_texture() const {
 }
 
 void kvn_render_panel::draw_window() {
-    if (begin_window(render_panel_canvas_flags)) {
-        try {
-            draw_panel();
-        } catch (const std::exception&) {
-            end_window();
-            throw;
-        }
-    }
-    end_window();
+    draw_in_window(render_panel_canvas_flags, std::nullopt, [this] { draw_panel(); });
 }
 
 void kvn_render_panel::draw_panel() {

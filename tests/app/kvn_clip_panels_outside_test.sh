@@ -97,9 +97,6 @@ find_live_editor_windows 320x240 1400x1000
 read_output() {
   import -window root -crop "$output_area" +repage "$home/$1.png" 2>/dev/null || fail "import cannot read the display"
 }
-read_main() {
-  import -window root -crop "$main_area" +repage "$home/$1.png" 2>/dev/null || fail "import cannot read the display"
-}
 # click <x> <y> [button]: the pointer there, a short rest, a click.
 click() {
   xdotool mousemove "$1" "$2"

@@ -78,17 +78,12 @@ click() {
   sleep 0.8
   xdotool mouseup 1 || fail "xdotool cannot release at $1,$2"
 }
-read_main() {
-  import -window root -crop "$main_area" +repage "$home/main.png" 2>/dev/null || fail "import cannot read the display"
-  read -r width height <<<"$(identify -format '%w %h' "$home/main.png")"
-  convert "$home/main.png" -depth 8 "rgb:$home/main.rgb" || fail "convert cannot read the main window"
-}
 # The row's red button in the upper part of the editor's column: its
 # centre on the display into $button_x $button_y.
 find_row_button() {
   local box=""
   for _ in $(seq 1 50); do
-    read_main
+    read_main_rgb main
     box=$($pixels red_button "$home/main.rgb" "$width" "$height" 0.69 0.5) && break
     sleep 0.2
   done
@@ -121,7 +116,7 @@ xdotool windowfocus --sync "$settings" key --delay 100 Return || fail "xdotool c
 # grey, and the Capture tab is the rightmost.
 tab=""
 for _ in $(seq 1 100); do
-  read_main
+  read_main_rgb main
   tab=$($pixels tabs "$home/main.rgb" "$width" "$height" 0.69) && [ "${tab%% *}" -ge 5 ] && break
   tab=""
   sleep 0.2

@@ -43,31 +43,12 @@ s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
 s.sendto(packet, ("127.0.0.1", 6454))' "$1" || fail "cannot send an ArtDmx"
 }
 
-brightest() {
-  import -window "$window" "$home/window.png" 2>/dev/null || fail "import cannot read window $window"
-  identify -format '%[fx:round(255*maxima)]' "$home/window.png" || fail "identify cannot read a picture"
-}
-
-# wait_for <shown|black> <seconds> <what>, sending level $4 all along (a
-# console repeats its universes).
-wait_for() {
-  local level end=$((SECONDS + $2))
-  while :; do
-    [ -n "${4:-}" ] && artnet "$4"
-    level=$(brightest)
-    if [ "$1" = black ] && [ "$level" -le $black_max ]; then return 0; fi
-    if [ "$1" = shown ] && [ "$level" -gt $black_max ]; then return 0; fi
-    [ $SECONDS -lt $end ] || fail "$3 (brightest channel $level)"
-    sleep 0.1
-  done
-}
-
 oscsend 127.0.0.1 "$in_port" /kvn/set i 1 || fail "oscsend failed"
 wait_for shown 60 "the movie does not show after patch 1 was played"
 
 artnet 255
-wait_for black 5 "a level of 0 on DMX 1/1 does not black the window" 0
-wait_for shown 5 "a level of 255 on DMX 1/1 does not show the movie again" 255
+wait_for black 5 "a level of 0 on DMX 1/1 does not black the window" artnet 0
+wait_for shown 5 "a level of 255 on DMX 1/1 does not show the movie again" artnet 255
 
 reply=$(python3 -c '
 import socket

@@ -65,25 +65,9 @@ grep -q "sACN open:OK" "$home/kvn.log" || fail "sACN did not open"
 window=$(find_window "Output Window" 10)
 [ -n "$window" ] || fail "no output window on the display"
 
-brightest() {
-  import -window "$window" "$home/window.png" 2>/dev/null || fail "import cannot read window $window"
-  identify -format '%[fx:round(255*maxima)]' "$home/window.png" || fail "identify cannot read a picture"
-}
-
-# wait_for <shown|black> <seconds> <what> [<OLA universe> <level>]: the
-# window's state, with OLA setting the level all along (a console repeats
-# its universes).
-wait_for() {
-  local level end=$((SECONDS + $2))
-  while :; do
-    [ -n "${4:-}" ] && { ola ola_set_dmx -u "$4" -d "$5" || fail "ola_set_dmx -u $4 -d $5 failed"; }
-    level=$(brightest)
-    if [ "$1" = black ] && [ "$level" -le $black_max ]; then return 0; fi
-    if [ "$1" = shown ] && [ "$level" -gt $black_max ]; then return 0; fi
-    [ $SECONDS -lt $end ] || fail "$3 (brightest channel $level)"
-    sleep 0.2
-  done
-}
+# ola_level <universe> <level>: OLA sets the universe's channel 1 to the
+# level (a console repeats its universes: wait_for runs it all along).
+ola_level() { ola ola_set_dmx -u "$1" -d "$2" || fail "ola_set_dmx -u $1 -d $2 failed"; }
 
 oscsend 127.0.0.1 "$in_port" /kvn/set i 1 || fail "oscsend failed"
 wait_for shown 60 "the movie does not show after patch 1 was played"
@@ -92,10 +76,10 @@ wait_for shown 60 "the movie does not show after patch 1 was played"
 # leaves the opacity full.
 ola ola_set_dmx -u 1 -d 255 && ola ola_set_dmx -u 2 -d 255 || fail "ola_set_dmx failed"
 sleep 2
-wait_for black 10 "OLA's level 0 on Art-Net universe 1 does not black the window" 1 0
-wait_for shown 10 "OLA's level 255 on Art-Net universe 1 does not show the movie again" 1 255
-wait_for black 10 "OLA's level 0 on sACN universe 2 does not black the window" 2 0
-wait_for shown 10 "OLA's level 255 on sACN universe 2 does not show the movie again" 2 255
+wait_for black 10 "OLA's level 0 on Art-Net universe 1 does not black the window" ola_level 1 0
+wait_for shown 10 "OLA's level 255 on Art-Net universe 1 does not show the movie again" ola_level 1 255
+wait_for black 10 "OLA's level 0 on sACN universe 2 does not black the window" ola_level 2 0
+wait_for shown 10 "OLA's level 255 on sACN universe 2 does not show the movie again" ola_level 2 255
 
 # An sACN sender at priority 150 holds universe 2 at 255 (unicast to
 # 127.0.0.1, every 100 ms) until the file $stop appears (60 s at most), then
@@ -144,7 +128,7 @@ for _ in 1 2 3 4 5; do
 done
 touch "$stop"
 wait "$desk" || fail "the sACN sender at priority 150 failed"
-wait_for black 10 "OLA's level 0 does not take over once the sender at 150 ended its stream" 2 0
+wait_for black 10 "OLA's level 0 does not take over once the sender at 150 ended its stream" ola_level 2 0
 
 terminate_and_check 30
 

@@ -83,23 +83,12 @@ shows() {
   python3 "$(dirname "$0")/kvn_edge_blend_pixels.py" "$1" "$home/window.rgb" $size "$tolerance" >"$home/report"
 }
 
-# wait_for <case> <seconds>: until the window shows the case.
-wait_for() {
-  local end=$((SECONDS + $2))
-  while [ $SECONDS -lt $end ]; do
-    import -window "$window" "$home/window.png" 2>/dev/null || fail "import cannot read window $window"
-    shows "$1" "$home/window.png" && return 0
-    sleep 0.2
-  done
-  return 1
-}
-
-wait_for blended 60 || fail "the strips do not blend the two halves: $(cat "$home/report")"
+wait_for_shows blended 60 || fail "the strips do not blend the two halves: $(cat "$home/report")"
 blended=$(cat "$home/report")
 grep -q "LS002\|M016\|M012" "$home/kvn.log" && fail "the keystone file was reported as unreadable"
 
 oscsend 127.0.0.1 "$in_port" /kvn/track/1/layer/1/Opacity f 0 || fail "oscsend failed"
-wait_for black 30 || fail "the black levels do not lift black outside the strips: $(cat "$home/report")"
+wait_for_shows black 30 || fail "the black levels do not lift black outside the strips: $(cat "$home/report")"
 black=$(cat "$home/report")
 
 terminate_and_check 30

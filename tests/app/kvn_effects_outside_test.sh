@@ -60,10 +60,9 @@ means() {
   convert "$home/$1.png" -format '%[fx:round(255*mean.r)] %[fx:round(255*mean.g)] %[fx:round(255*mean.b)]' info: ||
     fail "ImageMagick cannot read a picture"
 }
-take() { import -window "$window" "$home/$1.png" 2>/dev/null || fail "import cannot read window $window"; }
-# wait_for <name> <awk condition on r g b> <what>: takes pictures until the
-# condition holds, at most 60 s.
-wait_for() {
+# wait_for_means <name> <awk condition on r g b> <what>: takes pictures
+# until the condition holds, at most 60 s.
+wait_for_means() {
   local deadline=$((SECONDS + 60)) r g b
   while :; do
     take "$1"
@@ -88,12 +87,12 @@ play() {
 show Tint
 start_in_run "$demo/Tint.kvn"
 play
-wait_for tinted 'r > 30 && g < 4 && b < 4' "the Tint pack shows only red"
+wait_for_means tinted 'r > 30 && g < 4 && b < 4' "the Tint pack shows only red"
 oscsend 127.0.0.1 "$port" /kvn/render/effect/1/param/1 f 0 || fail "oscsend failed"
-wait_for dark 'r < 4 && g < 4 && b < 4' "the Gain slider at 0 darkens the picture"
+wait_for_means dark 'r < 4 && g < 4 && b < 4' "the Gain slider at 0 darkens the picture"
 oscsend 127.0.0.1 "$port" /kvn/render/effect/1/param/1 f 1 || fail "oscsend failed"
 oscsend 127.0.0.1 "$port" /kvn/render/effect/1/color/1/Green f 1 || fail "oscsend failed"
-wait_for yellow 'r > 30 && g > 30 && b < 4' "the colour's Green brings in green"
+wait_for_means yellow 'r > 30 && g > 30 && b < 4' "the colour's Green brings in green"
 grep -q "FX00" "$home/kvn.log" && fail "an effect was reported missing or broken"
 frame=$(find_window " - 64 Bit" 30)
 [ -n "$frame" ] || fail "no main window"
@@ -110,14 +109,14 @@ terminate_and_check 30
 cp "$home/config.xml.start" "$config"
 start_in_run "$demo/Tint.kvn"
 play
-wait_for restored 'r > 30 && g > 30 && b < 4' "the saved show brings back the slider and the colour"
+wait_for_means restored 'r > 30 && g > 30 && b < 4' "the saved show brings back the slider and the colour"
 terminate_and_check 30
 
 show Broken
 cp "$home/config.xml.start" "$config"
 start_in_run "$demo/Broken.kvn"
 play
-wait_for composed 'r > 30 && g > 30 && b > 30' "a broken final effect leaves the picture as composed"
+wait_for_means composed 'r > 30 && g > 30 && b > 30' "a broken final effect leaves the picture as composed"
 grep -q "FX003: Shader cannot be loaded Broken" "$home/kvn.log" || fail "the broken pack was not reported"
 terminate_and_check 30
 echo "$test_name: passed"

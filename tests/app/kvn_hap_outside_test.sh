@@ -46,9 +46,9 @@ window=$(find_window "Output Window" 10)
 [ -n "$window" ] || fail "no output window on the display"
 oscsend 127.0.0.1 "$in_port" /kvn/set i 1 || fail "oscsend failed"
 
-# take <index>: the window's pixels at the comparison size as raw RGB.
-take() {
-  import -window "$window" "$home/window_$1.png" 2>/dev/null || fail "import cannot read window $window"
+# take_rgb <index>: the window's pixels at the comparison size as raw RGB.
+take_rgb() {
+  take "window_$1"
   convert "$home/window_$1.png" -filter box -resize "$compare_size!" -depth 8 "rgb:$home/window_$1.rgb" ||
     fail "convert cannot read a picture"
 }
@@ -73,7 +73,7 @@ PY
 # first frames take a while on a busy machine).
 deadline=$((SECONDS + 60))
 while [ $SECONDS -lt $deadline ]; do
-  take 0
+  take_rgb 0
   [ "$(identify -format '%[fx:round(255*maxima)]' "$home/window_0.png")" -gt 8 ] && break
   sleep 0.2
 done
@@ -85,7 +85,7 @@ matched=0
 for attempt in 1 2 3; do
   pictures=()
   for i in $(seq 1 $pictures_wanted); do
-    take "$i"
+    take_rgb "$i"
     pictures+=("$home/window_$i.rgb")
     sleep 0.1
   done

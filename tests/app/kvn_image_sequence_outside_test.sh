@@ -66,20 +66,19 @@ settings=$(find_window "Compress To Hardware" 30)
 [ -n "$settings" ] || fail "KVN showed no \"Compress To Hardware\" dialog"
 xdotool windowfocus --sync "$settings" key --delay 100 Return || fail "xdotool cannot answer the dialog"
 
-# take <name>: the window's pixels, the time halfway through the read and
+# take_timed <name>: the window's pixels, the time halfway through the read and
 # half the time the read took.
-take() {
+take_timed() {
   local before after
   before=$(date +%s.%N)
-  import -window "$window" "$home/$1.png" 2>/dev/null || fail "import cannot read window $window"
+  take "$1"
   after=$(date +%s.%N)
   awk -v a="$before" -v b="$after" 'BEGIN { printf "%.3f %.3f\n", (a + b) / 2, (b - a) / 2 }'
 }
-brightest() { identify -format '%[fx:round(255*maxima)]' "$home/$1.png" || fail "identify cannot read a picture"; }
 
 deadline=$((SECONDS + 60))
 while :; do
-  take first >/dev/null
+  take_timed first >/dev/null
   [ "$(brightest first)" -gt $black_max ] && break
   [ $SECONDS -lt $deadline ] || fail "the output window stays black after patch 1 was played"
   sleep 0.2
@@ -93,7 +92,7 @@ spreads=()
 end=$(awk -v t="$(date +%s.%N)" 'BEGIN { printf "%.3f\n", t + 2 }')
 while :; do
   i=${#pictures[@]}
-  read -r mid spread <<<"$(take "picture_$i")"
+  read -r mid spread <<<"$(take_timed "picture_$i")"
   times+=("$mid")
   spreads+=("$spread")
   pictures+=("$home/picture_$i.png")

@@ -90,28 +90,17 @@ sys.exit(0 if ok else 1)
 PY
 }
 
-# wait_for <case> <seconds>: until the window shows the case.
-wait_for() {
-  local end=$((SECONDS + $2))
-  while [ $SECONDS -lt $end ]; do
-    import -window "$window" "$home/window.png" 2>/dev/null || fail "import cannot read window $window"
-    shows "$1" "$home/window.png" && return 0
-    sleep 0.2
-  done
-  return 1
-}
-
-wait_for composed 60 || fail "the window does not show the movie as composed: $(cat "$home/report")"
+wait_for_shows composed 60 || fail "the window does not show the movie as composed: $(cat "$home/report")"
 composed=$(cat "$home/report")
 
 oscsend 127.0.0.1 "$in_port" /kvn/master/load_keystonefile s "$home/words.kvnkeystone2" || fail "oscsend failed"
 for _ in $(seq 1 100); do grep -q "M016: Cannot read keystone file" "$home/kvn.log" && break; sleep 0.1; done
 grep -q "M016: Cannot read keystone file $home/words.kvnkeystone2" "$home/kvn.log" ||
   fail "a file that is no keystone file was not refused with M016"
-wait_for composed 5 || fail "a refused keystone file changed the picture: $(cat "$home/report")"
+wait_for_shows composed 5 || fail "a refused keystone file changed the picture: $(cat "$home/report")"
 
 oscsend 127.0.0.1 "$in_port" /kvn/master/load_keystonefile s "$home/mirrored.kvnkeystone2" || fail "oscsend failed"
-wait_for mirrored 30 || fail "the loaded mapping does not show: $(cat "$home/report")"
+wait_for_shows mirrored 30 || fail "the loaded mapping does not show: $(cat "$home/report")"
 mirrored=$(cat "$home/report")
 
 terminate_and_check 30
@@ -148,7 +137,7 @@ wait_for_osc "$in_port"
 window=$(find_window "Output Window" 10)
 [ -n "$window" ] || fail "no output window on the display (show with a keystone part)"
 oscsend 127.0.0.1 "$in_port" /kvn/set i 1 || fail "oscsend failed"
-wait_for masked 60 || fail "the show's keystone part does not map and mask the picture: $(cat "$home/report")"
+wait_for_shows masked 60 || fail "the show's keystone part does not map and mask the picture: $(cat "$home/report")"
 masked=$(cat "$home/report")
 grep -q "M016\|M008" "$home/kvn.log" && fail "the show's keystone part was reported as unreadable"
 

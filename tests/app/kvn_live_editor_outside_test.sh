@@ -56,9 +56,6 @@ start_kvn
 wait_for_osc "$port"
 find_live_editor_windows 320x240 1400x1000
 
-# read_main / read_output: the main window or the output window as the
-# display shows it, into $home/main.png or $home/output.png.
-read_main() { import -window root -crop "$main_area" +repage "$home/main.png" 2>/dev/null || fail "import cannot read the display"; }
 read_output() { import -window root -crop "$output_area" +repage "$home/output.png" 2>/dev/null || fail "import cannot read the display"; }
 # on_main <command> [arguments]: the pixel reader on a fresh read of the main window.
 on_main() {

@@ -51,8 +51,6 @@ mkdir -p "$(dirname "$config")"
 sed -e "s|port=\"7000\" />|port=\"$in_port\" />|" "$demo/config/KVN/config/config.xml" >"$config"
 grep -q "port=\"$in_port\"" "$config" || fail "the demo's settings are not as this test expects"
 
-send() { oscsend 127.0.0.1 "$in_port" "$@" || fail "oscsend $* failed"; }
-
 start_kvn "$demo/h264.kvn"
 wait_for_osc "$in_port"
 window=$(find_window "Output Window" 10)

@@ -71,12 +71,6 @@ done
 oscsend 127.0.0.1 "$port" /kvn/set i 1 || fail "oscsend failed"
 played=$SECONDS
 
-# take <name>: the window's pixels as the X server has them.
-take() { import -window "$window" "$home/$1.png" 2>/dev/null || fail "import cannot read window $window"; }
-
-# brightest <name>: the brightest channel of any pixel of a picture (0 to 255).
-brightest() { identify -format '%[fx:round(255*maxima)]' "$home/$1.png" || fail "identify cannot read a picture"; }
-
 # Waits for the window to show anything, then takes pictures in batches a
 # few tenths of a second apart until every picture of a batch is a frame of
 # the movie (at most 60 s in all: on a busy machine opening the movie and

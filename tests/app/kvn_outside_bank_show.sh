@@ -1,8 +1,9 @@
 # Shared steps of the outside tests whose show plays a movie from its
 # preload bank and that read whether the output window is black: the
-# show's bank and empty set written into a folder, and the window's
-# brightest channel waited for. Sourced after kvn_outside_run.sh; the test
-# sets $window (the output window) before reading it.
+# show's bank and empty set written into a folder, and the window kept
+# black for a time (kvn_outside_run.sh's wait_for waits for a state).
+# Sourced after kvn_outside_run.sh; the test sets $window (the output
+# window) before reading it.
 
 # Black: no channel of any pixel above this (of 255).
 black_max=8
@@ -29,25 +30,6 @@ write_bank_show() {
 </kovanta_preload_file>
 BANK
   write_empty_set "$1"
-}
-
-# brightest: the brightest channel of any pixel of the output window.
-brightest() {
-  import -window "$window" "$home/window.png" 2>/dev/null || fail "import cannot read window $window"
-  identify -format '%[fx:round(255*maxima)]' "$home/window.png" || fail "identify cannot read a picture"
-}
-
-# wait_for <black|shown> <seconds> <message>: fails with the message unless
-# the window turns so within the time.
-wait_for() {
-  local level end=$((SECONDS + $2))
-  while :; do
-    level=$(brightest)
-    if [ "$1" = black ] && [ "$level" -le $black_max ]; then return 0; fi
-    if [ "$1" = shown ] && [ "$level" -gt $black_max ]; then return 0; fi
-    [ $SECONDS -lt $end ] || fail "$3 (brightest channel $level)"
-    sleep 0.1
-  done
 }
 
 # stays_black <seconds> <message>: fails with the message when the window

@@ -1,7 +1,8 @@
 # Shared steps of the tests that run KVN as its own process: a throw-away
 # home with a config.xml of the test's choice, KVN started on the test
 # display, its windows found, SIGTERM and the checks of a normal close
-# (status 0 within a few seconds, no crash report, config.xml written).
+# (status 0 within a few seconds, no crash report, config.xml written);
+# OSC messages sent, and pictures of KVN's windows taken and waited on.
 # Sourced by the test scripts; they set $kvn first.
 
 home=$(mktemp -d)
@@ -265,4 +266,62 @@ write_effect_pack() {
     >"$work/effects/pass.kvv"
   printf '%s' "$3" >"$work/effects/pass.kvf"
   (cd "$work" && zip -q -X "$1/effects/$2.fxpack" effects/pass.kvv effects/pass.kvf) || fail "zip failed"
+}
+
+# send <address> [<type> <value>]...: one OSC message to KVN's command port
+# $in_port on 127.0.0.1.
+send() { oscsend 127.0.0.1 "$in_port" "$@" || fail "oscsend $* failed"; }
+
+# take <name>: a picture of KVN's window $window in $home/<name>.png.
+take() { import -window "$window" "$home/$1.png" 2>/dev/null || fail "import cannot read window $window"; }
+
+# brightest [<name>]: the brightest channel of any pixel (0 to 255) of the
+# picture $home/<name>.png; without a name, of a new picture of $window.
+brightest() {
+  [ -n "${1:-}" ] || take window
+  identify -format '%[fx:round(255*maxima)]' "$home/${1:-window}.png" || fail "identify cannot read a picture"
+}
+
+# wait_for <black|shown> <seconds> <what> [<command> [<argument>...]]: the
+# window $window black (no channel above $black_max) or showing something
+# within the time, else fails with what. The command (a console repeating
+# its levels) runs before every look.
+wait_for() {
+  local level end=$((SECONDS + $2))
+  while :; do
+    [ $# -le 3 ] || "${@:4}"
+    level=$(brightest)
+    if [ "$1" = black ] && [ "$level" -le $black_max ]; then return 0; fi
+    if [ "$1" = shown ] && [ "$level" -gt $black_max ]; then return 0; fi
+    [ $SECONDS -lt $end ] || fail "$3 (brightest channel $level)"
+    sleep 0.1
+  done
+}
+
+# wait_for_shows <what> <seconds>: takes pictures of $window until the
+# test's own shows <what> <picture> answers true (true), or the time is
+# over (false).
+wait_for_shows() {
+  local end=$((SECONDS + $2))
+  while [ $SECONDS -lt $end ]; do
+    take window
+    shows "$1" "$home/window.png" && return 0
+    sleep 0.2
+  done
+  return 1
+}
+
+# read_main [<name>]: the main window's area $main_area (X geometry) of the
+# display in $home/<name>.png ($home/main.png without a name).
+read_main() {
+  import -window root -crop "$main_area" +repage "$home/${1:-main}.png" 2>/dev/null ||
+    fail "import cannot read the display"
+}
+
+# read_main_rgb <name>: read_main <name>, its size in $width and $height and
+# its pixels in $home/<name>.rgb (8 bits a channel).
+read_main_rgb() {
+  read_main "$1"
+  read -r width height <<<"$(identify -format '%w %h' "$home/$1.png")"
+  convert "$home/$1.png" -depth 8 "rgb:$home/$1.rgb" || fail "convert cannot read $1"
 }

@@ -31,7 +31,7 @@ io_row=$((my1 + 8 + 3 * row + row / 2 - 2))
 sub_menu_at() {
   xdotool mousemove $((main_x + mx1 + 15)) $((main_y + $1))
   sleep 0.3
-  read_main hover
+  read_main_rgb hover
   changed_since opened hover $((mx2 + 1)) "$my1" $((mx2 + 400)) $((my1 + 500))
 }
 io_box= io_y=
@@ -54,7 +54,7 @@ xdotool click 1
 blue=
 for _ in $(seq 1 25); do
   sleep 0.2
-  read_main replaced
+  read_main_rgb replaced
   # The selected cell is drawn a quarter lighter: (52, 152, 219) + 64.
   patch replaced 116 216 255
   blue=$box

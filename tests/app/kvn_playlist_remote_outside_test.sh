@@ -45,8 +45,6 @@ listener=$!
 start_kvn
 wait_for_osc "$in_port"
 
-send() { oscsend 127.0.0.1 "$in_port" "$@" || fail "oscsend $* failed"; }
-
 # info_of <address>: the words after the reply's frame clock, waiting for a
 # new reply (5 s).
 info_of() {

@@ -26,7 +26,7 @@ printf '1\r\n00:00:01,000 --> 00:00:04,000\r\nHello\r\n\r\n2\r\n00:00:05,000 -->
 menu_beside() {
   xdotool mousemove $((main_x + $2)) $((main_y + $3))
   sleep 0.4
-  read_main hover
+  read_main_rgb hover
   changed_since "$1" hover $(($4 + 1)) $(($5 > 60 ? $5 - 60 : 0)) $(($4 + 500)) $(($5 + 500))
 }
 
@@ -46,7 +46,7 @@ pitch=$(((sy2 - sy1 + 1 + 4 - 16) / 5))
 # Across to the sub-menu, then its third row; the import panel opens beside it.
 xdotool mousemove $((main_x + sx1 + 15)) $((main_y + clip_y))
 sleep 0.4
-read_main clip_open
+read_main_rgb clip_open
 panel=
 for y in $((sy1 + 8 + 2 * pitch + pitch / 2 - 2)) $(seq $((sy1 + 4)) 4 $((sy2 - 2))); do
   menu_beside clip_open $((sx1 + 15)) "$y" "$sx2" "$sy1"
@@ -82,7 +82,7 @@ xdotool key Return
 triggers= steps=
 for _ in $(seq 1 50); do
   sleep 0.2
-  read_main imported
+  read_main_rgb imported
   patch imported 26 188 156
   steps=$box
   patch imported 34 145 66

@@ -29,20 +29,13 @@ bring_forward "$frame"
 client_geometry "$frame" || fail "cannot read the main window's geometry"
 main_x=$X main_y=$Y main_area="${WIDTH}x${HEIGHT}+${X}+${Y}"
 
-# read_main <name>: the main window as the display shows it, raw RGB in
-# $home/<name>.rgb, its size in $width $height.
-read_main() {
-  import -window root -crop "$main_area" +repage "$home/$1.png" 2>/dev/null || fail "import cannot read the display"
-  read -r width height <<<"$(identify -format '%w %h' "$home/$1.png")"
-  convert "$home/$1.png" -depth 8 "rgb:$home/$1.rgb" || fail "convert cannot read $1"
-}
 # patch <name> <r> <g> <b>: the largest patch of the colour in the picture,
 # in $box.
 patch() { pixels patch "$home/$1.rgb" "$width" "$height" "$2" "$3" "$4"; box=$reply; }
 # wait_patch <r> <g> <b>: reads the window until the colour shows (10 s).
 wait_patch() {
   for _ in $(seq 1 50); do
-    read_main seen
+    read_main_rgb seen
     patch seen "$@"
     [ -n "$box" ] && return 0
     sleep 0.2
@@ -69,12 +62,12 @@ open_cell_menu() {
   echo "cell: $cx1 $cy1 $cx2 $cy2"
   xdotool mousemove $((main_x + cell_x)) $((main_y + cell_y)) click 1
   sleep 0.5
-  read_main closed
+  read_main_rgb closed
   xdotool click 3
   menu=
   for _ in $(seq 1 25); do
     sleep 0.2
-    read_main opened
+    read_main_rgb opened
     changed_since closed opened "$cell_x" "$cell_y" $((cell_x + 400)) $((cell_y + 500))
     menu=$box
     [ -n "$menu" ] && break

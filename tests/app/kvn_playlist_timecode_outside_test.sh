@@ -58,8 +58,6 @@ listener=$!
 start_kvn "$home/timecode.kvn"
 wait_for_osc "$in_port"
 
-send() { oscsend 127.0.0.1 "$in_port" "$@" || fail "oscsend $* failed"; }
-
 # feedback <key>: the last value sent for /kvn//playlist/<key>.
 feedback() { grep "^/kvn//playlist/$1 " "$replies" | tail -1 | awk '{ print $2 }'; }
 # wait_feedback <key> <value> <what>: waits (10 s) until the key's last value is value.

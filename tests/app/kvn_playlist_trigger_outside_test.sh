@@ -75,8 +75,6 @@ wait_for_osc "$in_port"
 window=$(find_window "Output Window" 10)
 [ -n "$window" ] || fail "no output window on the display"
 
-send() { oscsend 127.0.0.1 "$in_port" "$@" || fail "oscsend $* failed"; }
-
 # answered <address> <seconds>: whether "info" to the address got a reply.
 answered() {
   : >"$replies"

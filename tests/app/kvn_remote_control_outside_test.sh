@@ -73,11 +73,10 @@ wait_for_osc "$in_port"
 window=$(find_window "Output Window" 10)
 [ -n "$window" ] || fail "no output window on the display"
 
-send() { oscsend 127.0.0.1 "$in_port" "$@" || fail "oscsend $* failed"; }
-
-# wait_for <awk condition on r g b (channel means) and m (brightest channel
-# of any pixel), 0 to 255> <seconds> <what>: the window turns so in time.
-wait_for() {
+# wait_for_colour <awk condition on r g b (channel means) and m (brightest
+# channel of any pixel), 0 to 255> <seconds> <what>: the window turns so in
+# time.
+wait_for_colour() {
   local r g b m end=$((SECONDS + $2))
   while :; do
     import -window "$window" "$home/window.png" 2>/dev/null || fail "import cannot read window $window"
@@ -97,7 +96,7 @@ shown='m > 8'
 stays_black() {
   local end=$((SECONDS + $1))
   while [ $SECONDS -lt $end ]; do
-    wait_for "$black" 0 "$2"
+    wait_for_colour "$black" 0 "$2"
     sleep 0.2
   done
 }
@@ -116,18 +115,18 @@ ask() {
 }
 
 send /kvn/set i 1
-wait_for 'r > 30 && g < 4 && b < 4' 60 "the movie does not show tinted red after patch 1 was played"
+wait_for_colour 'r > 30 && g < 4 && b < 4' 60 "the movie does not show tinted red after patch 1 was played"
 
 send /kvn/track/active/layer/active/opacity f 0
-wait_for "$black" 5 "the window is not black after the active layer's opacity went to 0"
+wait_for_colour "$black" 5 "the window is not black after the active layer's opacity went to 0"
 send /kvn/track/active/layer/active/opacity f 1
-wait_for "$shown" 5 "the movie does not show again at opacity 1"
+wait_for_colour "$shown" 5 "the movie does not show again at opacity 1"
 
 send /kvn/track/1/layer/1/clip/effect/1/param/1 f 0
-wait_for "$black" 5 "the clip's effect slider at 0 does not darken the window"
+wait_for_colour "$black" 5 "the clip's effect slider at 0 does not darken the window"
 send /kvn/track/1/layer/1/clip/effect/1/param/1 f 1
 send /kvn/track/1/layer/1/clip/effect/1/color/1/Green f 1
-wait_for 'r > 30 && g > 30 && b < 4' 5 "the Green of the clip's effect colour brings in no green"
+wait_for_colour 'r > 30 && g > 30 && b < 4' 5 "the Green of the clip's effect colour brings in no green"
 grep "could not resolve" "$home/kvn.log" && fail "an address was not resolved"
 
 info=$(ask /kvn/trackmanager s info)
@@ -146,15 +145,15 @@ format=$(identify -format '%m %wx%h' "$file" 2>/dev/null)
 [ "$format" = "JPEG 128x128" ] || fail "the preview is not a 128 x 128 JPEG: '$format'"
 
 send /kvn/track/1/layer/1 s load
-wait_for "$black" 5 "the window is not black after the layer's load without a name"
+wait_for_colour "$black" 5 "the window is not black after the layer's load without a name"
 send /kvn/track/1/layer/2 ss load "$demo/demo.mp4"
-wait_for "$shown" 30 "the movie does not show after the free layer slot 2 loaded it"
+wait_for_colour "$shown" 30 "the movie does not show after the free layer slot 2 loaded it"
 clip_info=$(ask /kvn/track/1/layer/2/clip s info)
 [ "${clip_info##* }" = "$demo/demo.mp4" ] || fail "the clip in layer 2 does not play the movie: '$clip_info'"
 send /kvn/track/1/layer/2 s load
-wait_for "$black" 5 "the window is not black after layer 2's load without a name"
+wait_for_colour "$black" 5 "the window is not black after layer 2's load without a name"
 send /kvn/track/1/layer/2 ss load "$demo/demo.mp4"
-wait_for "$shown" 30 "the movie does not show again after layer 2 loaded it"
+wait_for_colour "$shown" 30 "the movie does not show again after layer 2 loaded it"
 
 send /kvn/track/1 f 0.25
 send /kvn/track/1/fader f 0.6
@@ -164,7 +163,7 @@ awk -v a="${fader##* }" -v b="${partner##* }" 'BEGIN { exit !(a > 0.59 && a < 0.
   fail "after the fader went to 0.6 the tracks answer '$fader' and '$partner' (0.6 and 0.4 expected)"
 
 send /kvn/track/1 s CLEAR
-wait_for "$black" 5 "the window is not black after the track was cleared"
+wait_for_colour "$black" 5 "the window is not black after the track was cleared"
 stays_black 2 "the window shows something again after the track was cleared"
 
 grep "could not resolve" "$home/kvn.log" && fail "an address was not resolved"

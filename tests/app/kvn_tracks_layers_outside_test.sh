@@ -74,7 +74,6 @@ main_width=${main_area%%x*}
 # Places below are in the main window's own pixels (its top left is 0 0),
 # found in pictures of it; the pointer goes to the display's pixel.
 read_output() { import -window root -crop "$output_area" +repage "$home/$1.png" 2>/dev/null || fail "import cannot read the display"; }
-read_main() { import -window root -crop "$main_area" +repage "$home/$1.png" 2>/dev/null || fail "import cannot read the display"; }
 point() { xdotool mousemove $((main_x + $1)) $((main_y + $2)); }
 # click <x> <y> [button]: the pointer there, a rest for KVN to see it
 # there, a click.

@@ -138,14 +138,14 @@ TEST(DockLayout, ClickingATabShowsItsPanelAndTheStripHidesWithOnePanelLeft) {
 
 TEST(DockLayout, ATabDraggedOffTheStripFloatsFollowsThePointerAndMeetsTheDragGuard) {
     kvn_layout_memory memory;
-    // The pointer is over a monitor of another scale all along.
-    set_dpi_drag_situation_reader([] {
-        return kvn_dpi_drag_situation{wxRect(0, 0, 1920, 1040), 1.0f, wxPoint(2500, 300), {1, 1}, {1.5, 1.5}};
-    });
     forget_logged_once_texts();
     kvn_test::log_recorder log;
     frames f;
     group g(right_panels, memory);
+    // The pointer is over a monitor of another scale all along.
+    g["Layers"].drag_situation_reader = [] {
+        return kvn_dpi_drag_situation{wxRect(0, 0, 1920, 1040), 1.0f, wxPoint(2500, 300), {1, 1}, {1.5, 1.5}};
+    };
     // Small enough to float anywhere on the canvas.
     const auto draw = [&] { g.draw(ImVec2(100, 50), ImVec2(400, 300)); };
     f.run(draw, 2);
@@ -172,7 +172,7 @@ TEST(DockLayout, ATabDraggedOffTheStripFloatsFollowsThePointerAndMeetsTheDragGua
     // Dragging the floating panel met the guard: one note for the run.
     EXPECT_EQ(log.texts(wxLOG_Message),
               std::vector<std::string>{"S025: Cannot drag UI windows to monitors with different DPI scale"});
-    set_dpi_drag_situation_reader({});
+    g["Layers"].drag_situation_reader = {};
     forget_logged_once_texts();
     // A double click on the title bar docks it back among the tabs.
     const ImVec2 title = layers->TitleBarRect().GetCenter();

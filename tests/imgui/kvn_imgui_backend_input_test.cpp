@@ -60,7 +60,7 @@ TEST_F(ImGuiBackend, InstallsKeyMapFlagsNameAndClipboard) {
     imgui_wx_backend_update_input(true);
     imgui_wx_backend_update_time();
     imgui_wx_backend_shutdown();
-    imgui_wx_backend_init(canvas_);  // back for the fixture's tear-down
+    install_backend();  // back for the fixture's tear-down
 }
 
 TEST_F(ImGuiBackend, InstallingTwiceIsRefused) {

@@ -32,19 +32,22 @@ protected:
         kvn_shell::set_main_windows(frame_, canvas_);
         kvn_shell::set_engine_time(0.0);
         context_ = std::make_unique<imgui_test_context>(800.0f, 600.0f);
-        imgui_set_toolkit_input_reader([this] { return input_; });
-        imgui_wx_backend_init(canvas_);
+        install_backend();
     }
     void TearDown() override {
         if (!frame_) return;
         imgui_wx_backend_shutdown();
         context_.reset();
-        imgui_set_toolkit_input_reader({});
         kvn_shell::set_file_drag_over(false);
         kvn_shell::set_engine_time(0.0);
         kvn_shell::set_main_windows(nullptr, nullptr);
         frame_->Destroy();
         config_.reset();
+    }
+
+    // The backend on the canvas, reading the input the test sets.
+    void install_backend() {
+        imgui_wx_backend_init(canvas_, [this] { return input_; });
     }
 
     // Puts the pointer at (x, y) of the canvas's client area.

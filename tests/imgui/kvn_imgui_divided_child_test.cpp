@@ -10,7 +10,6 @@
 
 #include "foundation/config/kvn_config.h"
 #include "imgui/kvn_imgui_divided_child.h"
-#include "imgui/kvn_imgui_divider_cursor.h"
 #include "imgui/kvn_imgui_divider_state.h"
 #include "imgui/kvn_imgui_splitter.h"
 #include "support/kvn_test_env.h"
@@ -26,10 +25,13 @@ constexpr float divided_pointer_across = 100.0f;
 
 class DividedChild : public ::testing::Test {
 protected:
-    void SetUp() override {
-        kvn_imgui_set_divider_cursor_sink([this](kvn_divider_cursor c) { cursors_.push_back(c); });
+    void SetUp() override { fresh_state(); }
+
+    // A new divider whose cursor requests the test keeps.
+    void fresh_state() {
+        state_ = kvn_imgui_divider_state();
+        state_.cursor_sink = [this](kvn_divider_cursor c) { cursors_.push_back(c); };
     }
-    void TearDown() override { kvn_imgui_set_divider_cursor_sink({}); }
 
     // One frame with the pointer at `along` on the divided axis; the pane's
     // size and the function's answer are kept.
@@ -100,7 +102,7 @@ TEST_F(DividedChild, WithNoRoomThePaneIsOnePixelAndBegun) {
     // A window smaller than both margins (limits crossed below 0), and a
     // lower limit of 0 reached.
     for (const no_room_case c : {no_room_case{{100.0f, -20.0f}, 40.0f}, no_room_case{{0.0f, 500.0f}, 0.0f}}) {
-        state_ = kvn_imgui_divider_state();
+        fresh_state();
         frame(950.0f, false, c.limits, c.base);
         EXPECT_TRUE(answer_);
         EXPECT_FLOAT_EQ(pane_height(), 1.0f) << "base " << c.base;
@@ -127,7 +129,7 @@ TEST_F(DividedChild, TheHandleAsksForTheSizingCursorOfItsAxisAndTheStandardOneAf
     const kvn_imgui_divider_limits limits{40.0f, 500.0f};
     for (const cursor_case c :
          {cursor_case{true, kvn_divider_cursor::north_south}, cursor_case{false, kvn_divider_cursor::west_east}}) {
-        state_ = kvn_imgui_divider_state();
+        fresh_state();
         cursors_.clear();
         frame(950.0f, false, limits, 200.0f, c.vertical);
         EXPECT_TRUE(cursors_.empty());

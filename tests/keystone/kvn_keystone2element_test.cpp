@@ -227,7 +227,7 @@ TEST_F(KeystoneElement, TheRegistryKeepsElementsUntilTheEditorEmptiesIt) {
     EXPECT_FALSE(reference);
     EXPECT_FALSE(pivot);
     EXPECT_EQ(kvn_keystone2element::live_count(), live_before);
-    EXPECT_TRUE(kvn_keystone2pivot::registry().empty());
+    EXPECT_TRUE(editor->pivots.pivots().empty());
 }
 
 TEST_F(KeystoneElement, OscReplyListsThePivotCountTwice) {

@@ -7,6 +7,7 @@
 
 #include "foundation/desktop/kvn_layout_units.h"
 #include "keystone/kvn_keystone2pivot.h"
+#include "keystone/kvn_keystone2pivot_registry.h"
 #include "kvn_keystone_pivot_fixture.h"
 #include "widgets/kvn_app_context.h"
 #include "widgets/kvn_widget_drawing_fixture.h"
@@ -20,7 +21,7 @@ class KeystonePivotDrawing
     : public kvn_test::widget_drawing_test<keystone_draw_canvas_width, keystone_draw_canvas_height> {
 protected:
     void TearDown() override {
-        kvn_keystone2pivot::empty_registry();
+        pivots.empty();
         kvn_app_context::current().pivot_selection().clear();
         widget_drawing_test::TearDown();
     }
@@ -32,13 +33,14 @@ protected:
         shown = pixels();
     }
 
+    kvn_keystone2pivot_registry pivots;
     kvn_keystone_test::fake_pivot_owner element;
     std::vector<unsigned char> shown;
 };
 
 TEST_F(KeystonePivotDrawing, GreyPivotGreenUvHandleYellowWhenSelected) {
     ASSERT_FLOAT_EQ(get_dpi_scale(), 1.0f) << "pixel sizes below assume no DPI scaling";
-    kvn_keystone2pivot& pivot = *kvn_keystone2pivot::create(&element, 1).get();
+    kvn_keystone2pivot& pivot = *pivots.create(&element, 1).get();
     pivot.set_position_xy(2.0f, 2.0f);
     pivot.get_uv_handle().set_position_xy(6.0f, 2.0f);
     frame_with([&] {

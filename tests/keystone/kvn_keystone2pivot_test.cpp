@@ -84,7 +84,7 @@ TEST_F(KeystonePivotAnimation, APivotThatGoesLeavesItsController) {
     kvn_keystone2pivot& pivot = grid_pivot();
     pivot.set_controller(&controller);
     kvn_animateablebase* as_animateable = &pivot;
-    kvn_keystone2pivot::empty_registry();
+    pivots.empty();
     EXPECT_EQ(controller.removed, std::vector<kvn_animateablebase*>{as_animateable});
 }
 
@@ -280,11 +280,10 @@ TEST_F(KeystonePivotNotify, OutputPositionIsRelativeToTheElementPivot) {
 }
 
 TEST_F(KeystonePivotNotify, TheRegistryKeepsPivotsUntilItIsEmptied) {
-    kvn_wptr<kvn_keystone2pivot> kept = kvn_keystone2pivot::create(element.get(), 1);
-    const std::size_t count = kvn_keystone2pivot::registry().size();
-    EXPECT_GE(count, 1u);
-    kvn_keystone2pivot::empty_registry();
-    EXPECT_TRUE(kvn_keystone2pivot::registry().empty());
+    kvn_wptr<kvn_keystone2pivot> kept = pivots.create(element.get(), 1);
+    EXPECT_EQ(pivots.pivots().size(), 1u);
+    pivots.empty();
+    EXPECT_TRUE(pivots.pivots().empty());
     EXPECT_FALSE(kept) << "weak references go empty with the registry";
 }
 

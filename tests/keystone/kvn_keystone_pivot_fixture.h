@@ -14,6 +14,7 @@
 #include "keystone/kvn_keystone2_mouse_acceptance.h"
 #include "keystone/kvn_keystone2pivot.h"
 #include "keystone/kvn_keystone2pivot_owner.h"
+#include "keystone/kvn_keystone2pivot_registry.h"
 #include "support/kvn_fake_alt_key.h"
 #include "widgets/kvn_alt_key_reader.h"
 #include "widgets/kvn_pivots_fixture.h"
@@ -60,19 +61,20 @@ protected:
     }
     void TearDown() override {
         alt_installed.reset();
-        kvn_keystone2pivot::empty_registry();
+        pivots.empty();
         element.reset();
         kvn_test::pivot_test::TearDown();
     }
 
     // A grid pivot of the element, reporting to it under target index 5.
     kvn_keystone2pivot& grid_pivot(std::int32_t number = 1) {
-        kvn_keystone2pivot& pivot = *kvn_keystone2pivot::create(element.get(), number).get();
+        kvn_keystone2pivot& pivot = *pivots.create(element.get(), number).get();
         pivot.set_target(element->self(), target_index);
         return pivot;
     }
 
     static constexpr std::int32_t target_index = 5;
+    kvn_keystone2pivot_registry pivots;
     std::unique_ptr<fake_pivot_owner> element;
     kvn_fake_alt_key alt;
     std::optional<kvn_scoped_install<kvn_alt_key_reader>> alt_installed;

@@ -36,8 +36,6 @@ protected:
             if (kvn_clip* original = source.target()) copies.back()->copy_from(*original, true);
             return kvn_wptr<kvn_clip>(copies.back().get());
         };
-        kvn_preloadclip_panel::drop_choice() = action::copy;
-        kvn_preloadclip_panel::drop_updates_playlist() = true;
     }
     void TearDown() override {
         ImGui::GetIO().KeyShift = false;
@@ -424,8 +422,8 @@ TEST_F(preloadclip_panel_test, shift_carries_out_the_drop_choice_at_once) {
         source.set_title("Source title");
         kvn_preloadclip& target = preload_at(2);
         target.set_drop_partner(kvn_wptr<kvn_preloadclip>(&source));
-        kvn_preloadclip_panel::drop_choice() = r.choice;
-        kvn_preloadclip_panel::drop_updates_playlist() = r.update_playlist;
+        canvas().panel_state().drop_choice = r.choice;
+        canvas().panel_state().drop_updates_playlist = r.update_playlist;
         ImGui::GetIO().KeyShift = true;
         bool done = false;
         frame(ImVec2(-10.0f, -10.0f), false, [&] { done = panel(2).draw_drop_popup(); });

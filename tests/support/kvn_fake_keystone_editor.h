@@ -68,14 +68,18 @@ public:
         moves.emplace_back(&element, &other);
     }
     void duplicate_selection() override { ++duplicate_requests; }
+    kvn_keystone2element_3D_panel_state& element3d_panel_state() override { return element3d_panels; }
+    kvn_keystone2pivot_registry& pivot_registry() override { return pivots; }
 
     void empty_registries() {
         elements.clear();
         registry.clear();
-        kvn_keystone2pivot::empty_registry();
+        pivots.empty();
     }
 
     kvn_keystone2element_registry registry;
+    kvn_keystone2element_3D_panel_state element3d_panels;
+    kvn_keystone2pivot_registry pivots;
     std::vector<kvn_keystone2element*> elements;
     const kvn_keystone2element* current = nullptr;
     bool allow_drag = true;

@@ -10,8 +10,8 @@ target_link_libraries(${target} PRIVATE PkgConfig::KVN_WIDGETS_TEST_LIBLO)
 target_compile_definitions(${target} PRIVATE KVN_TEST_PROGRAM_FOLDER="${CMAKE_BINARY_DIR}/bin")
 add_dependencies(${target} KVN kvn_skin_picture)
 # The real input tests move the display's pointer and take the keyboard
-# focus: each runs alone.
-set(serial_tests "PivotRealInput.*")
+# focus, as does a pop-up menu: each runs alone.
+set(serial_tests "PivotRealInput.*:WidgetPopupMenu.*")
 # The tests of the code that reads outside input, which the sanitized job
 # runs.
 string(CONCAT outside_input_tests

@@ -1,7 +1,6 @@
 #include "foundation/desktop/kvn_main_frame.h"
 
 #include <stdexcept>
-#include <utility>
 
 #include <wx/cursor.h>
 #include <wx/dialog.h>
@@ -15,8 +14,6 @@
 #include "foundation/system/kvn_shell_state.h"
 
 namespace {
-
-active_widget_keeper widget_keeper;
 
 void refresh_hover_states() {
     wxWindow* canvas = kvn_shell::main_canvas();
@@ -58,11 +55,8 @@ bool is_point_on_canvas(const wxPoint& point) {
     return canvas.contains(point.x, point.y);
 }
 
-void set_active_widget_keeper(active_widget_keeper keeper) { widget_keeper = std::move(keeper); }
-
 void show_popup_menu_at_mouse(wxEvtHandler& handler, wxMenu& menu) {
     wxWindow& frame = registered_main_frame("show_popup_menu_at_mouse");
-    const std::function<void()> restore_active_widget = widget_keeper ? widget_keeper() : std::function<void()>();
     const auto [x, y] = get_mouse_position();
     frame.PushEventHandler(&handler);
     try {
@@ -73,7 +67,6 @@ void show_popup_menu_at_mouse(wxEvtHandler& handler, wxMenu& menu) {
     }
     frame.PopEventHandler(false);
     refresh_hover_states();
-    if (restore_active_widget) restore_active_widget();
 }
 
 wxDialog* find_active_modal_dialog() {

@@ -4,7 +4,6 @@
 //
 // Threads: GUI thread.
 #pragma once
-#include <functional>
 
 class wxCursor;
 class wxDialog;
@@ -30,15 +29,11 @@ void warp_mouse_pointer(const wxPoint& point);
 // True when the point lies on the main canvas, edges included.
 bool is_point_on_canvas(const wxPoint& point);
 
-// Keeps the widget framework's active widget across a pop-up menu: the
-// keeper saves it and returns the action that restores it. The widget
-// framework installs one; without it nothing is kept.
-using active_widget_keeper = std::function<std::function<void()>()>;
-void set_active_widget_keeper(active_widget_keeper keeper);
-
 // Shows the menu modally at the mouse position with handler receiving its
 // commands, then brings hover states up to date with a mouse-motion event
-// to the main canvas. Throws std::logic_error without a main frame.
+// to the main canvas. Throws std::logic_error without a main frame. A
+// widget's menu goes through show_widget_popup_menu, which keeps the
+// active widget.
 void show_popup_menu_at_mouse(wxEvtHandler& handler, wxMenu& menu);
 
 // The dialog shown modally in front (the top-level window of the focus, or

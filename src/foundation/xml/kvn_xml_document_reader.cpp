@@ -1,9 +1,6 @@
 #include "foundation/xml/kvn_xml_document_reader.h"
 
-#include <fstream>
-#include <iterator>
-#include <vector>
-
+#include "foundation/files/kvn_file_head.h"
 #include "foundation/xml/kvn_xml_precheck.h"
 
 namespace {
@@ -28,19 +25,8 @@ std::string xml_reader_unix_line_ends(const std::string& text) {
 std::string kvn_xml_document_reader::load_file(const std::string& utf8_path, std::size_t max_bytes,
                                                TiXmlDocument& document, TiXmlEncoding encoding) {
     document.Clear();
-    std::ifstream in(utf8_path, std::ios::binary);
-    if (!in) return "the file cannot be read";
-    // Read piece by piece: the text takes the file's size, not the bound's.
-    // One byte more than allowed is enough to tell that the file is too
-    // large.
     std::string bytes;
-    std::vector<char> piece(std::size_t{1} << 16);
-    while (bytes.size() <= max_bytes) {
-        in.read(piece.data(), static_cast<std::streamsize>(piece.size()));
-        bytes.append(piece.data(), static_cast<std::size_t>(in.gcount()));
-        if (!in) break;
-    }
-    if (in.bad()) return "the file cannot be read";
+    if (!read_file_head(utf8_path, max_bytes, bytes)) return "the file cannot be read";
     return parse(std::move(bytes), max_bytes, document, encoding);
 }
 
