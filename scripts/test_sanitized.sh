@@ -9,7 +9,8 @@
 # tests of that label of each binary in one process, shuffled, under Xvfb;
 # it also
 # builds KVN itself and runs it on the demo show driven over OSC
-# (tests/app/kvn_sanitized_show_test.sh). Any report of either sanitizer
+# (tests/app/kvn_sanitized_show_test.sh) and on a display without OpenGL
+# (tests/app/kvn_no_opengl_outside_test.sh). Any report of either sanitizer
 # ends the program and fails this script. Run after
 # scripts/test.sh (which installs the packages); .ci/run runs both.
 # Compiler warnings are errors, as in scripts/test.sh.
@@ -56,6 +57,7 @@ xvfb-run -a -s "-screen 0 1920x1080x24 +extension GLX -noreset" \
 binaries_run=$(date +%s)
 xvfb-run -a -s "-screen 0 1920x1080x24 +extension GLX -noreset" \
   bash tests/app/kvn_sanitized_show_test.sh "$PWD/build-san/bin/KVN" "$PWD" || status=1
+bash tests/app/kvn_no_opengl_outside_test.sh "$PWD/build-san/bin/KVN" || status=1
 finished=$(date +%s)
 
 echo "sanitized durations: build $((built - started))s (KVN $((built - tests_built))s)," \

@@ -279,7 +279,9 @@ void kvnApp::create_main_canvas() {
         if (services_) services_->add_media_files(files, gl_point);
     };
     main_frame_->SetDropTarget(new kvn_droptarget(load_show, add_media));
-    canvas->SetDropTarget(new kvn_droptarget(load_show, add_media));
+    // A canvas the display could not make (no OpenGL there) has no window:
+    // the toolkit would refuse its drop target without taking it over.
+    if (canvas->GetHandle()) canvas->SetDropTarget(new kvn_droptarget(load_show, add_media));
     release_current_gl_context();
     if (outputs_) outputs_->create();
 }

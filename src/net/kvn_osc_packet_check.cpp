@@ -70,7 +70,7 @@ std::optional<std::string> osc_check_message(const char* data, std::size_t end) 
                 pos += 4 + padded;
                 continue;
             }
-            default: return std::string("unknown type tag '") + *tag + "'";
+            default: return std::string("unknown type tag '").append(1, *tag).append(1, '\'');
         }
         if (end - pos < need) return std::string("argument past the end");
         pos += need;

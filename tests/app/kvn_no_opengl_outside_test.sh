@@ -33,6 +33,7 @@ pid=
 [ "$status" -ne 0 ] || fail "KVN ended with status 0 although it could not start"
 # bash's status of a process that a signal ended: 128 + the signal.
 if [ "$status" -gt 128 ] && [ "$status" -le 192 ]; then fail "KVN ended by signal $((status - 128))"; fi
+check_no_sanitizer_report
 if [ -d "$XDG_CACHE_HOME/KVN/minidumps" ] && [ -n "$(ls -A "$XDG_CACHE_HOME/KVN/minidumps")" ]; then
   fail "a crash report was written"
 fi

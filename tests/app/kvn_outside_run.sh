@@ -163,6 +163,14 @@ save_through_dialog() {
   [ -s "$2" ] || fail "Save as.. wrote no show at $2"
 }
 
+# Fails when KVN's output holds a report of a sanitizer (a build with
+# AddressSanitizer, UBSan or ThreadSanitizer).
+check_no_sanitizer_report() {
+  if grep -sqE "ERROR: (Address|Leak|Thread)Sanitizer|WARNING: ThreadSanitizer|runtime error:" "$home/kvn.log"; then
+    fail "a sanitizer report"
+  fi
+}
+
 # SIGTERM, then the checks of a normal close within $1 seconds.
 terminate_and_check() {
   kill -TERM "$pid"
@@ -172,6 +180,7 @@ terminate_and_check() {
   local status=$?
   pid=
   [ "$status" -eq 0 ] || fail "KVN ended with status $status"
+  check_no_sanitizer_report
   if [ -d "$XDG_CACHE_HOME/KVN/minidumps" ] && [ -n "$(ls -A "$XDG_CACHE_HOME/KVN/minidumps")" ]; then
     fail "a crash report was written"
   fi
