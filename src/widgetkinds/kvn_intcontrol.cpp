@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "foundation/config/kvn_config.h"
 #include "foundation/config/kvn_desktop_settings.h"
 #include "foundation/gl/kvn_gl_matrix.h"
 #include "foundation/gl/kvn_gl_state.h"
@@ -207,7 +208,7 @@ void kvn_intcontrol::receive_notification(const t_widget_notification& notificat
 
 t_eventreceiver_event_result kvn_intcontrol::handle_event(wxMouseEvent event) {
     const int rotation = event.GetWheelRotation();
-    if (rotation != 0) add_step((rotation > 0) != is_mousewheel_reversed());
+    if (rotation != 0) add_step((rotation > 0) != is_mousewheel_reversed(*kvn_config_ref()));
     return t_eventreceiver_event_result::event_consumed;
 }
 
