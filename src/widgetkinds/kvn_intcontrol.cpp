@@ -97,10 +97,10 @@ void kvn_intcontrol::refresh(float notification_kind) {
         t_widget_notification{static_cast<float>(target_index), 0.0f, 0.0f, notification_kind});
 }
 
-wxString kvn_intcontrol::get_label() const { return format_timecode(int_value, display_format); }
+wxString kvn_intcontrol::get_label() const { return format_timecode(*kvn_config_ref(), int_value, display_format); }
 
 void kvn_intcontrol::set_label(const wxString& text) {
-    int_value = clamp(parse_timecode(text));
+    int_value = clamp(parse_timecode(*kvn_config_ref(), text));
     refresh(kind_changed);
 }
 
