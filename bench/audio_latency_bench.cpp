@@ -57,11 +57,11 @@ void push_to_first_sample(benchmark::State& state) {
         state.SkipWithError("jackd's dummy server did not start");
         return;
     }
-    kvn_config_ref config;
-    config->set_bool("/audiomanager/out/", "open_audio", true);
-    config->set_bool("/audiomanager/clips/", "use_audio_time_scale", time_scaled);
+    kvn_config config{kvn_config::user_file_path()};
+    config.set_bool("/audiomanager/out/", "open_audio", true);
+    config.set_bool("/audiomanager/clips/", "use_audio_time_scale", time_scaled);
     end_startup();
-    kvn_audiomanager manager;
+    kvn_audiomanager manager{config};
     manager.start();
     kvn_jack_capture capture("kvn_bench_capture");
     if (!manager.is_open() || !capture.ok() || !capture.connect_first_output()) {
@@ -69,7 +69,7 @@ void push_to_first_sample(benchmark::State& state) {
         return;
     }
     const double stream_latency = manager.stream_latency(0);
-    const double factor = config->get(kvn_settings::audiomanager_out_preload_samples_factor);
+    const double factor = config.get(kvn_settings::audiomanager_out_preload_samples_factor);
     const double expected_ms =
         preloaded_silence_ms(stream_latency, factor, manager.stream_samplerate()) + 1000.0 * stream_latency;
 

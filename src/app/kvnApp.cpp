@@ -93,7 +93,7 @@ std::vector<kvnApp::step> kvnApp::startup_steps(const std::vector<wxString>& arg
          }},
         {{"set screen saver"},
          [] {
-             set_power_management(false);
+             set_power_management(*kvn_config_ref(), false);
              return true;
          }},
         {{"set exception handler"},
@@ -154,7 +154,7 @@ std::vector<kvnApp::step> kvnApp::startup_steps(const std::vector<wxString>& arg
          }},
         {{"check monitor framerate"},
          [] {
-             warn_monitor_framerate_mismatch();
+             warn_monitor_framerate_mismatch(*kvn_config_ref());
              end_startup();
              return true;
          }},
@@ -200,7 +200,7 @@ bool kvnApp::on_init(const std::vector<wxString>& arguments) {
 
 int kvnApp::on_exit() {
     close_retry_.reset();
-    set_power_management(true);
+    set_power_management(*kvn_config_ref(), true);
     reset_locale();
     single_instance_.reset();
     return 0;
@@ -326,7 +326,7 @@ void kvnApp::setup_kiosk_mode() {
     if (!config->get_bool("/windows/misc/", "kiosk_mode", false)) return;
     warp_mouse_pointer(
         wxPoint(config->get_int("/windows/mainV7/", "posX", 10), config->get_int("/windows/mainV7/", "posY", 10)));
-    set_power_management(false);
+    set_power_management(*config, false);
     if (outputs_) outputs_->focus_first();
 }
 

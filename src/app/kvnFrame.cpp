@@ -128,7 +128,7 @@ void kvnFrame::store_settings() {
     // The editor lives on past the engine's shut-down: its tab is stored
     // here, before the configuration is written.
     if (services_) services_->store_editor_settings();
-    if (!IsIconized() && !IsMaximized()) store_main_window_geometry(GetRect(), true);
+    if (!IsIconized() && !IsMaximized()) store_main_window_geometry(*kvn_config_ref(), GetRect(), true);
 }
 
 void kvnFrame::take_down() {
@@ -155,7 +155,7 @@ void kvnFrame::on_move(wxMoveEvent& event) {
         locked = config->get_bool("/windows/mainV7/", "lock_window", false);
     }
     if (!locked) return;
-    const wxRect specified = restore_main_window_geometry(false);
+    const wxRect specified = restore_main_window_geometry(*kvn_config_ref(), false);
     SetClientSize(specified.GetSize());
     Move(specified.GetPosition());
 }
@@ -193,11 +193,13 @@ bool geometry_is_remembered() {
 }
 }  // namespace
 
-wxRect kvn_get_remembered_frame_rect() { return restore_main_window_geometry(geometry_is_remembered()); }
+wxRect kvn_get_remembered_frame_rect() {
+    return restore_main_window_geometry(*kvn_config_ref(), geometry_is_remembered());
+}
 
 void kvnFrame::restore_geometry() {
     const bool remembered = geometry_is_remembered();
-    const wxRect rect = restore_main_window_geometry(remembered);
+    const wxRect rect = restore_main_window_geometry(*kvn_config_ref(), remembered);
     if (remembered) {
         SetSize(rect.x, rect.y, rect.width, rect.height, wxSIZE_AUTO);
     } else {

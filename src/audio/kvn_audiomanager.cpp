@@ -36,14 +36,14 @@ double kvn_audiomanager::clock_ms() {
     return static_cast<double>(elapsed) / 1e6;
 }
 
-kvn_audiomanager::kvn_audiomanager(std::unique_ptr<kvn_audio_device_enumerator> devices)
-    : enumerator_(std::move(devices)), mixer_(std::make_shared<kvn_audiomixer>()) {}
+kvn_audiomanager::kvn_audiomanager(kvn_config& config, std::unique_ptr<kvn_audio_device_enumerator> devices)
+    : config_(config), enumerator_(std::move(devices)), mixer_(std::make_shared<kvn_audiomixer>()) {}
 
 kvn_audiomanager::~kvn_audiomanager() { stop(); }
 
 void kvn_audiomanager::start() {
     if (initialised_ || kvn_shell::is_shutting_down()) return;
-    if (!kvn_config_ref()->get(kvn_settings::audiomanager_out_open_audio)) return;
+    if (!config_.get(kvn_settings::audiomanager_out_open_audio)) return;
     try {
         const PaError error = Pa_Initialize();
         if (error != paNoError) throw std::runtime_error(Pa_GetErrorText(error));
@@ -127,7 +127,7 @@ int kvn_audiomanager::reopen_stream(int output_position, int input_position, dou
         output_rate_ = samplerate_.load();
     }
     // The channels exist before the first callback can run.
-    const double factor = kvn_config_ref()->get(kvn_settings::audiomanager_out_preload_samples_factor);
+    const double factor = config_.get(kvn_settings::audiomanager_out_preload_samples_factor);
     mixer_->rebuild_mix_channels(true, has_output ? static_cast<std::size_t>(out.channelCount) : 0,
                                  has_input ? static_cast<std::size_t>(in.channelCount) : 0, output_rate_,
                                  output_latency_, factor);
@@ -161,11 +161,10 @@ void kvn_audiomanager::close_stream() {
 }
 
 void kvn_audiomanager::open_from_settings() {
-    kvn_config_ref config;
-    const int rate = config->get(kvn_settings::audiomanager_out_samplerate);
-    const double latency = config->get(kvn_settings::audiomanager_out_latency);
-    const std::string out_name = config->get(kvn_settings::audiomanager_out_devicename_indexed);
-    const std::string in_name = config->get(kvn_settings::audiomanager_in_devicename_indexed);
+    const int rate = config_.get(kvn_settings::audiomanager_out_samplerate);
+    const double latency = config_.get(kvn_settings::audiomanager_out_latency);
+    const std::string out_name = config_.get(kvn_settings::audiomanager_out_devicename_indexed);
+    const std::string in_name = config_.get(kvn_settings::audiomanager_in_devicename_indexed);
     const auto out_found = by_indexed_name_.find(out_name);
     const auto in_found = by_indexed_name_.find(in_name);
     const int out_position = out_found != by_indexed_name_.end() ? out_found->second.output_position : -1;
@@ -174,8 +173,8 @@ void kvn_audiomanager::open_from_settings() {
         store_settings();
         return;
     }
-    if (reopen_stream(config->get(kvn_settings::audiomanager_out_device),
-                      config->get(kvn_settings::audiomanager_in_device), rate, latency) == paNoError) {
+    if (reopen_stream(config_.get(kvn_settings::audiomanager_out_device),
+                      config_.get(kvn_settings::audiomanager_in_device), rate, latency) == paNoError) {
         store_settings();
         return;
     }
@@ -203,13 +202,12 @@ int kvn_audiomanager::open_default_devices() {
 }
 
 void kvn_audiomanager::store_settings() {
-    kvn_config_ref config;
-    config->set_int("/audiomanager/out/", "samplerate", static_cast<int>(stream_samplerate()));
-    config->set_int("/audiomanager/out/", "device", selected_device_index(0));
-    config->set_double("/audiomanager/out/", "latency", stream_latency(0));
-    config->set_string("/audiomanager/out/", "devicename_indexed", selected_device_indexed_name(0));
-    config->set_int("/audiomanager/in/", "device", selected_device_index(1));
-    config->set_string("/audiomanager/in/", "devicename_indexed", selected_device_indexed_name(1));
+    config_.set_int("/audiomanager/out/", "samplerate", static_cast<int>(stream_samplerate()));
+    config_.set_int("/audiomanager/out/", "device", selected_device_index(0));
+    config_.set_double("/audiomanager/out/", "latency", stream_latency(0));
+    config_.set_string("/audiomanager/out/", "devicename_indexed", selected_device_indexed_name(0));
+    config_.set_int("/audiomanager/in/", "device", selected_device_index(1));
+    config_.set_string("/audiomanager/in/", "devicename_indexed", selected_device_indexed_name(1));
 }
 
 double kvn_audiomanager::stream_latency(int direction) {
@@ -266,9 +264,8 @@ std::string kvn_audiomanager::error_text(int code) { return Pa_GetErrorText(code
 
 kvn_audiosource_ref kvn_audiomanager::make_source(int sample_rate, int channel_count) {
     // Read once, at the first source.
-    std::call_once(time_scale_read_, [this] {
-        time_scaled_ = kvn_config_ref()->get(kvn_settings::audiomanager_clips_use_audio_time_scale);
-    });
+    std::call_once(time_scale_read_,
+                   [this] { time_scaled_ = config_.get(kvn_settings::audiomanager_clips_use_audio_time_scale); });
     return kvn_audiosource_ref(new kvn_audiomixer_source(mixer_, sample_rate, channel_count, time_scaled_));
 }
 

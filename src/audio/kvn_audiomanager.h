@@ -32,6 +32,8 @@
 #include "clips/kvn_audio_output_devices.h"
 #include "media/kvn_audio_output.h"
 
+class kvn_config;
+
 class kvn_audiomanager final : public kvn_audio_output, public kvn_audio_output_devices {
 public:
     static constexpr int frames_per_buffer = 1024;
@@ -45,8 +47,9 @@ public:
     // 0), with sub-millisecond resolution. Never goes back. Any thread.
     static double clock_ms();
 
+    // config: where the choice is read and stored (it outlives this object);
     // devices: where the devices come from (null: PortAudio's).
-    explicit kvn_audiomanager(std::unique_ptr<kvn_audio_device_enumerator> devices = {});
+    explicit kvn_audiomanager(kvn_config& config, std::unique_ptr<kvn_audio_device_enumerator> devices = {});
     ~kvn_audiomanager() override;
     kvn_audiomanager(const kvn_audiomanager&) = delete;
     kvn_audiomanager& operator=(const kvn_audiomanager&) = delete;
@@ -108,6 +111,7 @@ private:
         return position >= 0 && static_cast<std::size_t>(position) < list(direction).size();
     }
 
+    kvn_config& config_;
     std::unique_ptr<kvn_audio_device_enumerator> enumerator_;
     std::shared_ptr<kvn_audiomixer> mixer_;
     bool initialised_ = false;

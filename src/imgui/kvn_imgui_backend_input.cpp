@@ -9,6 +9,7 @@
 #include <wx/intl.h>
 #include <wx/window.h>
 
+#include "foundation/config/kvn_config.h"
 #include "foundation/config/kvn_desktop_settings.h"
 #include "foundation/desktop/kvn_layout_units.h"
 #include "foundation/system/kvn_shell_state.h"
@@ -125,7 +126,7 @@ void imgui_wx_backend_update_input(bool mouse_over_imgui) {
 void imgui_add_mouse_wheel(float, float vertical) {
     t_imgui_wx_backend_data* data = imgui_wx_backend_data();
     if (!data) return;
-    data->wheel_accumulator += is_mousewheel_reversed() ? -vertical : vertical;
+    data->wheel_accumulator += is_mousewheel_reversed(*kvn_config_ref()) ? -vertical : vertical;
 }
 
 void imgui_record_key(int key_code, bool down) {

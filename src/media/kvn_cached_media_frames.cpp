@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "foundation/config/kvn_config.h"
 #include "foundation/gl/kvn_gl_limits.h"
 #include "foundation/report/kvn_framerate_warnings.h"
 #include "media/kvn_cached_media.h"
@@ -25,7 +26,7 @@ bool kvn_cached_media::setup_frames(int new_width, int new_height, unsigned new_
     alpha = new_alpha;
     compute_frame_size();
     // A still picture has no rate to compare.
-    if (frame_count > 1) warn_media_framerate_mismatch(frame_duration, wxFileName(filename));
+    if (frame_count > 1) warn_media_framerate_mismatch(*kvn_config_ref(), frame_duration, wxFileName(filename));
     return true;
 }
 

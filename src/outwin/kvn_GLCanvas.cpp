@@ -60,7 +60,7 @@ void kvn_GLCanvas::make_own_context() {
     context_ = std::move(made);
     if (!context_->SetCurrent(*this)) throw std::runtime_error("S021: General severe fault in: output window context");
     // The window may have been made after start-up applied the setting.
-    apply_vsync_setting();
+    apply_vsync_setting(*kvn_config_ref());
     // The GL defaults the drawing here relies on, as the main canvas sets them.
     glEnableClientState(GL_VERTEX_ARRAY);
     glEnable(GL_BLEND);

@@ -1,5 +1,6 @@
 #include "outwin/kvn_outputwindow.h"
 
+#include "foundation/config/kvn_config.h"
 #include "foundation/config/kvn_desktop_settings.h"
 #include "foundation/gl/kvn_gl_capability_guard.h"
 #include "foundation/gl/kvn_gl_matrix.h"
@@ -146,7 +147,7 @@ void kvn_outputwindow::swap_output() {
 void kvn_outputwindow::apply_vsync() {
     const kvn_main_canvas_scope restore_main(canvas_->services());
     // A window not shown yet applies the setting when its context is made.
-    if (canvas_->make_current()) apply_vsync_setting();
+    if (canvas_->make_current()) apply_vsync_setting(*kvn_config_ref());
 }
 
 void kvn_outputwindow::on_erase_background(wxEraseEvent&) {}

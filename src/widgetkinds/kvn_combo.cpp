@@ -12,6 +12,7 @@
 #include "control/kvn_osc_received_message.h"
 #include "control/kvn_osc_reply.h"
 #include "control/kvn_osc_reply_cut.h"
+#include "foundation/config/kvn_config.h"
 #include "foundation/config/kvn_desktop_settings.h"
 #include "foundation/gl/kvn_gl_capability_guard.h"
 #include "foundation/gl/kvn_gl_dispatch.h"
@@ -266,7 +267,7 @@ t_eventreceiver_event_result kvn_combo::handle_event(wxMouseEvent event) {
     const int rotation = event.GetWheelRotation();
     if (rotation == 0 || !any_part_hovered()) return t_eventreceiver_event_result::event_consumed;
     int step = rotation > 0 ? 1 : -1;
-    if (is_mousewheel_reversed()) step = -step;
+    if (is_mousewheel_reversed(*kvn_config_ref())) step = -step;
     if (scrollable) {
         const auto entries = static_cast<float>(entry_count());
         if (entries > 0.0f) scrollbar.setValue(scrollbar.get_value() + static_cast<float>(step) / entries);

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "foundation/config/kvn_config.h"
 #include "foundation/config/kvn_desktop_settings.h"
 #include "foundation/gl/kvn_gl_matrix.h"
 #include "foundation/gl/kvn_gl_state.h"
@@ -96,10 +97,10 @@ void kvn_intcontrol::refresh(float notification_kind) {
         t_widget_notification{static_cast<float>(target_index), 0.0f, 0.0f, notification_kind});
 }
 
-wxString kvn_intcontrol::get_label() const { return format_timecode(int_value, display_format); }
+wxString kvn_intcontrol::get_label() const { return format_timecode(*kvn_config_ref(), int_value, display_format); }
 
 void kvn_intcontrol::set_label(const wxString& text) {
-    int_value = clamp(parse_timecode(text));
+    int_value = clamp(parse_timecode(*kvn_config_ref(), text));
     refresh(kind_changed);
 }
 
@@ -207,7 +208,7 @@ void kvn_intcontrol::receive_notification(const t_widget_notification& notificat
 
 t_eventreceiver_event_result kvn_intcontrol::handle_event(wxMouseEvent event) {
     const int rotation = event.GetWheelRotation();
-    if (rotation != 0) add_step((rotation > 0) != is_mousewheel_reversed());
+    if (rotation != 0) add_step((rotation > 0) != is_mousewheel_reversed(*kvn_config_ref()));
     return t_eventreceiver_event_result::event_consumed;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "foundation/config/kvn_config.h"
 #include "foundation/config/kvn_desktop_settings.h"
 #include "foundation/math/kvn_float_compare.h"
 #include "widgetkinds/kvn_addbutton.h"
@@ -193,7 +194,7 @@ void kvn_navigator::drag_view(const t_widget_mouse_event& event, float scale, co
 
 t_eventreceiver_event_result kvn_navigator::handle_event(wxMouseEvent event) {
     const int rotation = event.GetWheelRotation();
-    if (rotation != 0) zoom_step((rotation > 0) != is_mousewheel_reversed());
+    if (rotation != 0) zoom_step((rotation > 0) != is_mousewheel_reversed(*kvn_config_ref()));
     return t_eventreceiver_event_result::event_consumed;
 }
 

@@ -7,6 +7,7 @@
 #include <limits>
 #include <memory>
 
+#include "foundation/config/kvn_config.h"
 #include "foundation/config/kvn_desktop_settings.h"
 #include "foundation/xml/kvn_xml_values.h"
 #include "widgets/kvn_app_context.h"
@@ -94,7 +95,7 @@ void kvn_slider::step_value(bool up, bool shift) {
 t_eventreceiver_event_result kvn_slider::handle_event(wxMouseEvent event) {
     const int rotation = event.GetWheelRotation();
     if (rotation != 0) {
-        step_value((rotation > 0) != is_mousewheel_reversed(), event.ShiftDown());
+        step_value((rotation > 0) != is_mousewheel_reversed(*kvn_config_ref()), event.ShiftDown());
         notify_slider_target(kind_wheel_step);
     }
     return t_eventreceiver_event_result::event_consumed;

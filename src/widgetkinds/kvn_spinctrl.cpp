@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 
+#include "foundation/config/kvn_config.h"
 #include "foundation/config/kvn_desktop_settings.h"
 #include "foundation/desktop/kvn_layout_units.h"
 #include "foundation/gl/kvn_gl_depth_offset_scope.h"
@@ -222,7 +223,7 @@ t_eventreceiver_event_result kvn_spinctrl::handle_event(wxMouseEvent event) {
     const int rotation = event.GetWheelRotation();
     if (rotation != 0) {
         wxKeyEvent key(wxEVT_CHAR);
-        key.m_keyCode = ((rotation > 0) != is_mousewheel_reversed()) ? WXK_UP : WXK_DOWN;
+        key.m_keyCode = ((rotation > 0) != is_mousewheel_reversed(*kvn_config_ref())) ? WXK_UP : WXK_DOWN;
         static_cast<key_receiver&>(*this).handle_event(kvn_wxkeyevent(key, kvn_wxkeyevent::character));
     }
     return t_eventreceiver_event_result::event_consumed;

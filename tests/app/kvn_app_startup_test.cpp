@@ -228,11 +228,13 @@ protected:
         return record;
     }
 
+    // The composition reads its settings store when it is made: the home
+    // comes first.
+    kvn_test::temp_home home_;
     std::vector<std::string> frame_steps_;
     int imgui_frames_ = 0;
     recording_shell_services services_{frame_steps_, imgui_frames_};
     recording_outputs outputs_{frame_steps_};
-    kvn_test::temp_home home_;
     kvn_test::scoped_cwd program_folder_{KVN_TEST_PROGRAM_FOLDER};
     wxLog* previous_log_ = nullptr;
     wxLogLevel previous_level_ = wxLOG_Info;

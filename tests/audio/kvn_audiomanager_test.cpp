@@ -63,40 +63,36 @@ protected:
     }
     void SetUp() override {
         ASSERT_TRUE(server->ready()) << "jackd's dummy server did not start";
-        kvn_config_ref config;
-        config->set_bool("/audiomanager/out/", "open_audio", true);
-        config->set_int("/audiomanager/out/", "samplerate", 0);
-        config->set_double("/audiomanager/out/", "latency", 0.0);
-        config->set_int("/audiomanager/out/", "device", -1);
-        config->set_string("/audiomanager/out/", "devicename_indexed", "");
-        config->set_int("/audiomanager/in/", "device", -1);
-        config->set_string("/audiomanager/in/", "devicename_indexed", "");
+        config.set_bool("/audiomanager/out/", "open_audio", true);
+        config.set_int("/audiomanager/out/", "samplerate", 0);
+        config.set_double("/audiomanager/out/", "latency", 0.0);
+        config.set_int("/audiomanager/out/", "device", -1);
+        config.set_string("/audiomanager/out/", "devicename_indexed", "");
+        config.set_int("/audiomanager/in/", "device", -1);
+        config.set_string("/audiomanager/in/", "devicename_indexed", "");
     }
-    static std::string stored_name() {
-        return kvn_config_ref()->get_string("/audiomanager/out/", "devicename_indexed", "");
-    }
-    static int stored_device() { return kvn_config_ref()->get_int("/audiomanager/out/", "device", -1); }
+    std::string stored_name() { return config.get_string("/audiomanager/out/", "devicename_indexed", ""); }
+    int stored_device() { return config.get_int("/audiomanager/out/", "device", -1); }
 
     static kvn_jack_dummy_server* server;
-    // The settings live while a use of the store is held.
-    kvn_config_ref held_config;
+    // The test's own settings, on the throw-away home's file.
+    kvn_config config{kvn_config::user_file_path()};
 };
 kvn_jack_dummy_server* audiomanager_test::server = nullptr;
 
 TEST_F(audiomanager_test, fresh_settings_open_the_defaults_and_store_them) {
-    kvn_audiomanager manager;
+    kvn_audiomanager manager{config};
     EXPECT_EQ(manager.selected_device_index(0), kvn_audiomanager::not_chosen);
     manager.start();
     ASSERT_TRUE(manager.is_open());
     EXPECT_EQ(manager.stream_samplerate(), 44100.0);
     EXPECT_GE(manager.device_count(), 1u);
     EXPECT_EQ(manager.channel_count(), manager.device_count());
-    kvn_config_ref config;
-    EXPECT_EQ(config->get_int("/audiomanager/out/", "samplerate", 0), 44100);
+    EXPECT_EQ(config.get_int("/audiomanager/out/", "samplerate", 0), 44100);
     EXPECT_EQ(stored_device(), manager.selected_device_index(0));
     EXPECT_EQ(stored_name(), manager.selected_device_indexed_name(0));
     EXPECT_NE(stored_name().find("___KVNINDEX___"), std::string::npos);
-    EXPECT_NEAR(config->get_double("/audiomanager/out/", "latency", -1), manager.stream_latency(0), 1e-6);
+    EXPECT_NEAR(config.get_double("/audiomanager/out/", "latency", -1), manager.stream_latency(0), 1e-6);
     EXPECT_GT(manager.stream_latency(0), 0.0);
     // Names: the device and its host in parentheses; rates as "%g", in table order.
     const std::vector<std::string> names = manager.device_names(0);
@@ -110,7 +106,7 @@ TEST_F(audiomanager_test, fresh_settings_open_the_defaults_and_store_them) {
 TEST_F(audiomanager_test, equal_names_are_indexed_and_the_second_reopens_after_others_appear) {
     {
         kvn_audiomanager manager(
-            std::make_unique<renaming_enumerator>(std::vector<std::string>{"Speakers", "Speakers"}, 0));
+            config, std::make_unique<renaming_enumerator>(std::vector<std::string>{"Speakers", "Speakers"}, 0));
         manager.start();
         ASSERT_EQ(manager.output_devices().size(), 2u);
         EXPECT_EQ(manager.output_devices()[0].indexed_name, "Speakers___KVNINDEX___0");
@@ -119,32 +115,34 @@ TEST_F(audiomanager_test, equal_names_are_indexed_and_the_second_reopens_after_o
         manager.stop();
         EXPECT_EQ(stored_name(), "Speakers___KVNINDEX___1") << "the stop stores the settings before it closes";
     }
-    kvn_audiomanager later(std::make_unique<renaming_enumerator>(std::vector<std::string>{"Speakers", "Speakers"}, 3));
+    kvn_audiomanager later(config,
+                           std::make_unique<renaming_enumerator>(std::vector<std::string>{"Speakers", "Speakers"}, 3));
     later.start();
     EXPECT_EQ(later.selected_device_index(0), 4) << "the stored name wins over the stored position";
 }
 
 TEST_F(audiomanager_test, a_missing_name_falls_back_to_positions_then_to_the_defaults) {
-    kvn_config_ref()->set_string("/audiomanager/out/", "devicename_indexed", "Gone___KVNINDEX___0");
-    kvn_config_ref()->set_int("/audiomanager/out/", "samplerate", 44100);
-    kvn_config_ref()->set_int("/audiomanager/out/", "device", 1);
+    config.set_string("/audiomanager/out/", "devicename_indexed", "Gone___KVNINDEX___0");
+    config.set_int("/audiomanager/out/", "samplerate", 44100);
+    config.set_int("/audiomanager/out/", "device", 1);
     {
-        kvn_audiomanager manager(std::make_unique<renaming_enumerator>(std::vector<std::string>{"A", "B", "C"}, 0));
+        kvn_audiomanager manager(config,
+                                 std::make_unique<renaming_enumerator>(std::vector<std::string>{"A", "B", "C"}, 0));
         manager.start();
         EXPECT_EQ(manager.selected_device_index(0), 1);
         manager.stop();
     }
     EXPECT_EQ(stored_name(), "B___KVNINDEX___0");
-    kvn_config_ref()->set_string("/audiomanager/out/", "devicename_indexed", "Gone___KVNINDEX___0");
-    kvn_config_ref()->set_int("/audiomanager/out/", "device", 9);
-    kvn_audiomanager manager(std::make_unique<renaming_enumerator>(std::vector<std::string>{"A", "B", "C"}, 0));
+    config.set_string("/audiomanager/out/", "devicename_indexed", "Gone___KVNINDEX___0");
+    config.set_int("/audiomanager/out/", "device", 9);
+    kvn_audiomanager manager(config, std::make_unique<renaming_enumerator>(std::vector<std::string>{"A", "B", "C"}, 0));
     manager.start();
     EXPECT_EQ(manager.selected_device_index(0), 2) << "no default device: the last of the list";
     EXPECT_EQ(manager.selected_device_index(1), 2);
 }
 
 TEST_F(audiomanager_test, input_only_streams_and_closed_queries) {
-    kvn_audiomanager manager;
+    kvn_audiomanager manager{config};
     manager.start();
     ASSERT_TRUE(manager.is_open());
     const double rate = manager.stream_samplerate();
@@ -172,16 +170,16 @@ TEST_F(audiomanager_test, input_only_streams_and_closed_queries) {
 
 TEST_F(audiomanager_test, open_audio_off_leaves_portaudio_alone_and_no_device_reports_a002) {
     kvn_test::log_recorder log;
-    kvn_config_ref()->set_bool("/audiomanager/out/", "open_audio", false);
+    config.set_bool("/audiomanager/out/", "open_audio", false);
     {
-        kvn_audiomanager manager;
+        kvn_audiomanager manager{config};
         manager.start();
         EXPECT_FALSE(manager.is_open());
         EXPECT_TRUE(manager.output_devices().empty()) << "nothing was enumerated";
     }
-    kvn_config_ref()->set_bool("/audiomanager/out/", "open_audio", true);
+    config.set_bool("/audiomanager/out/", "open_audio", true);
     {
-        kvn_audiomanager manager(std::make_unique<renaming_enumerator>(std::vector<std::string>{}, 0));
+        kvn_audiomanager manager(config, std::make_unique<renaming_enumerator>(std::vector<std::string>{}, 0));
         manager.start();
         EXPECT_FALSE(manager.is_open());
     }
@@ -195,9 +193,9 @@ TEST_F(audiomanager_test, open_audio_off_leaves_portaudio_alone_and_no_device_re
 
 TEST_F(audiomanager_test, time_scaled_sound_goes_on_without_a_step_when_the_tempo_changer_switches_in) {
     using namespace std::chrono_literals;
-    kvn_config_ref()->set_bool("/audiomanager/clips/", "use_audio_time_scale", true);
+    config.set_bool("/audiomanager/clips/", "use_audio_time_scale", true);
     end_startup();
-    kvn_audiomanager manager;
+    kvn_audiomanager manager{config};
     manager.start();
     kvn_jack_capture capture("kvn_audio_test_capture");
     ASSERT_TRUE(manager.is_open());

@@ -31,6 +31,7 @@
 #include "app/kvn_engine_objects.h"
 #include "app/kvn_shell_services.h"
 #include "audio/kvn_audiomanager.h"
+#include "foundation/config/kvn_config.h"
 #include "showfile/kvn_show_load_targets.h"
 #include "showfile/kvn_show_model.h"
 
@@ -120,6 +121,8 @@ public:
 
 private:
     kvnApp* app_ = nullptr;
+    // The settings store, which the objects below are handed; it outlives them.
+    kvn_config_ref config_;
     // The application's render size (0 x 0 until one is attached), which
     // the layers, tracks, master output and effect renderer read.
     kvn_app_render_size render_size_;
@@ -139,7 +142,7 @@ private:
     kvn_built_engine_objects built_{render_size_, [this] { return master_output(); }};
     // The audio output: the movie media's sound goes to it, so it outlives
     // the media cache; its engine slot opens and closes the stream.
-    std::shared_ptr<kvn_audiomanager> audio_ = std::make_shared<kvn_audiomanager>();
+    std::shared_ptr<kvn_audiomanager> audio_ = std::make_shared<kvn_audiomanager>(*config_);
     kvn_media_cache_composition media_{audio_};
     // The OSC object hands simulated events to the receivers: they outlive it.
     kvn_io_composition io_;

@@ -38,7 +38,9 @@ std::string get_user_data_subfolder(std::string_view name) {
 
 std::string get_user_config_folder() { return get_user_data_subfolder("config"); }
 
-kvn_config::kvn_config() {
+std::filesystem::path kvn_config::user_file_path() { return fs::path(get_user_config_folder()) / kFileName; }
+
+kvn_config::kvn_config(std::filesystem::path file) : file_path_(std::move(file)) {
     key_buffer_.reserve(512);
     load_file();
     set_declaration();
@@ -49,14 +51,13 @@ kvn_config::kvn_config() {
 
 kvn_config::~kvn_config() = default;
 
-// Reads config.xml. A missing or empty file starts an empty tree. Elements
+// Reads the file. A missing or empty file starts an empty tree. Elements
 // whose names XML cannot hold ("<1bad />", which the parser keeps as unknown
 // text) get the stored form of their names, so the next save writes valid
 // XML. A file that cannot be read or parsed, or holds such text that is no
 // element, is moved aside as config.xml.bad, so that the next save cannot
 // overwrite the user's settings, and the store starts from the defaults.
 void kvn_config::load_file() {
-    file_path_ = fs::path(get_user_config_folder()) / kFileName;
     document_.SetValue(file_path_.string());
     std::error_code ec;
     if (!fs::exists(file_path_, ec)) return;

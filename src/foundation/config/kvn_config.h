@@ -1,5 +1,7 @@
-// kvn_config: the process-wide settings store, one XML tree read from
-// config.xml when the store is first acquired and written back only by save().
+// kvn_config: the settings store, one XML tree read from its file when the
+// store is made and written back only by save(). The program's store reads
+// config.xml of the user's configuration folder; the composition owns it and
+// hands it to what needs settings.
 //
 // Settings are addressed by a section path ("/windows/misc/"), a key (an
 // attribute of the innermost section element) and, when reading, a default.
@@ -7,7 +9,7 @@
 //
 // Threads: any thread may use the store; every member takes the store's own
 // recursive lock for its whole run, and the XML tree is reached only through
-// the members. Acquire/release take the global lock.
+// the members.
 #pragma once
 #include <atomic>
 #include <cstddef>
@@ -25,6 +27,9 @@
 
 class kvn_config {
 public:
+    // Reads the file now; a missing one starts an empty tree, an unreadable
+    // one is set aside (see load_problem).
+    explicit kvn_config(std::filesystem::path file);
     kvn_config(const kvn_config&) = delete;
     kvn_config& operator=(const kvn_config&) = delete;
     ~kvn_config();
@@ -82,6 +87,10 @@ public:
     // Writes the program's tree to config.xml (temporary file, then rename).
     bool save();
     const std::filesystem::path& file_path() const { return file_path_; }
+    // config.xml in the user's configuration folder (created when missing).
+    static std::filesystem::path user_file_path();
+    // Why the file was not read ("C005: ..."), or empty; for the owner to report.
+    const std::string& load_problem() const { return load_problem_; }
 
     // The configuration packed into a show file, for comparison only. A
     // config.xml entry larger than max_show_configuration_bytes is refused
@@ -96,9 +105,6 @@ public:
                                   std::string& system, std::string& show);
 
 private:
-    friend kvn_config* kvn_config_acquire();
-    kvn_config();
-
     template <typename V>
     struct binding {
         V* variable;

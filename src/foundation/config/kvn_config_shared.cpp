@@ -23,8 +23,8 @@ kvn_config* kvn_config_acquire() {
         if (use_count == std::numeric_limits<std::uint64_t>::max())
             throw std::overflow_error("kvn_config_acquire: too many holders of the configuration store");
         if (!shared_config) {
-            shared_config = new kvn_config();
-            problem.swap(shared_config->load_problem_);
+            shared_config = new kvn_config(kvn_config::user_file_path());
+            problem = shared_config->load_problem();
         }
         ++use_count;
         config = shared_config;

@@ -6,27 +6,17 @@
 #include "platform/kvn_screen_saver.h"
 #include "platform/kvn_swap_interval.h"
 
-bool is_mousewheel_reversed() {
-    kvn_config_ref cfg;
-    return cfg->get(kvn_settings::windows_misc_reverse_mousewheel);
-}
+bool is_mousewheel_reversed(kvn_config& config) { return config.get(kvn_settings::windows_misc_reverse_mousewheel); }
 
-float get_wheel_direction() { return is_mousewheel_reversed() ? -1.0f : 1.0f; }
+float get_wheel_direction(kvn_config& config) { return is_mousewheel_reversed(config) ? -1.0f : 1.0f; }
 
-void apply_vsync_setting() {
-    bool vsync = false;
-    {
-        kvn_config_ref cfg;
-        vsync = cfg->get(kvn_settings::performance_vsync);
-    }
+void apply_vsync_setting(kvn_config& config) {
+    const bool vsync = config.get(kvn_settings::performance_vsync);
     if (kvn_swap_interval::supported()) kvn_swap_interval::set(vsync ? 1 : 0);
 }
 
-void set_power_management(bool on) {
-    if (!on) {
-        kvn_config_ref cfg;
-        if (!cfg->get(kvn_settings::stability_power_management)) return;
-    }
+void set_power_management(kvn_config& config, bool on) {
+    if (!on && !config.get(kvn_settings::stability_power_management)) return;
     if (!kvn_screen_saver::available()) {
         log_info_once("Screen saver and display power settings are not available on this system");
         return;

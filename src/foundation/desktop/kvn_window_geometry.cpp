@@ -27,25 +27,24 @@ double scale_at(const wxPoint& point) {
 
 }  // namespace
 
-wxRect restore_main_window_geometry(bool last) {
+wxRect restore_main_window_geometry(kvn_config& cfg, bool last) {
     namespace s = kvn_settings;
-    kvn_config_ref cfg;
     const std::string_view section = s::main_window_section;
     const int y =
-        cfg->get_int(section, main_window_key(s::windows_mainv7_posy.key, last), s::windows_mainv7_posy.fallback);
+        cfg.get_int(section, main_window_key(s::windows_mainv7_posy.key, last), s::windows_mainv7_posy.fallback);
     const int x =
-        cfg->get_int(section, main_window_key(s::windows_mainv7_posx.key, last), s::windows_mainv7_posx.fallback);
+        cfg.get_int(section, main_window_key(s::windows_mainv7_posx.key, last), s::windows_mainv7_posx.fallback);
     const int height =
-        cfg->get_int(section, main_window_key(s::windows_mainv7_sizey.key, last), s::windows_mainv7_sizey.fallback);
+        cfg.get_int(section, main_window_key(s::windows_mainv7_sizey.key, last), s::windows_mainv7_sizey.fallback);
     const int width =
-        cfg->get_int(section, main_window_key(s::windows_mainv7_sizex.key, last), s::windows_mainv7_sizex.fallback);
+        cfg.get_int(section, main_window_key(s::windows_mainv7_sizex.key, last), s::windows_mainv7_sizex.fallback);
     const double scale = scale_at(wxPoint(x, y));
     if (scale <= 0.0) return wxRect(x, y, width, height);
     return wxRect(static_cast<int>(x * scale), static_cast<int>(y * scale),
                   static_cast<int>(std::lround(width * scale)), static_cast<int>(std::lround(height * scale)));
 }
 
-void store_main_window_geometry(const wxRect& rectangle, bool last) {
+void store_main_window_geometry(kvn_config& cfg, const wxRect& rectangle, bool last) {
     namespace s = kvn_settings;
     wxRect logical = rectangle;
     const double scale = scale_at(rectangle.GetTopLeft());
@@ -54,21 +53,19 @@ void store_main_window_geometry(const wxRect& rectangle, bool last) {
                          static_cast<int>(std::lround(rectangle.width / scale)),
                          static_cast<int>(std::lround(rectangle.height / scale)));
     }
-    kvn_config_ref cfg;
     const std::string_view section = s::main_window_section;
-    cfg->set_int(section, main_window_key(s::windows_mainv7_posx.key, last), logical.x);
-    cfg->set_int(section, main_window_key(s::windows_mainv7_posy.key, last), logical.y);
-    cfg->set_int(section, main_window_key(s::windows_mainv7_sizex.key, last), logical.width);
-    cfg->set_int(section, main_window_key(s::windows_mainv7_sizey.key, last), logical.height);
+    cfg.set_int(section, main_window_key(s::windows_mainv7_posx.key, last), logical.x);
+    cfg.set_int(section, main_window_key(s::windows_mainv7_posy.key, last), logical.y);
+    cfg.set_int(section, main_window_key(s::windows_mainv7_sizex.key, last), logical.width);
+    cfg.set_int(section, main_window_key(s::windows_mainv7_sizey.key, last), logical.height);
 }
 
-wxPoint get_dialog_position(std::string_view dialog_name) {
+wxPoint get_dialog_position(kvn_config& cfg, std::string_view dialog_name) {
     if (wxGetKeyState(WXK_CONTROL)) {
         if (wxWindow* frame = get_main_frame()) return frame->GetPosition();
     }
-    kvn_config_ref cfg;
     const std::string section = kvn_settings::dialog_position_section(dialog_name);
-    const int y = cfg->get_int(section, kvn_settings::dialog_posy.key, kvn_settings::dialog_posy.fallback);
-    const int x = cfg->get_int(section, kvn_settings::dialog_posx.key, kvn_settings::dialog_posx.fallback);
+    const int y = cfg.get_int(section, kvn_settings::dialog_posy.key, kvn_settings::dialog_posy.fallback);
+    const int x = cfg.get_int(section, kvn_settings::dialog_posx.key, kvn_settings::dialog_posx.fallback);
     return wxPoint(x, y);
 }

@@ -20,9 +20,8 @@ constexpr int fallback_frame_rate = 30;
 
 // Frame duration of the program's frame rate, computed in single precision
 // as the frame clock does (33.33333206 ms at 30 frames per second).
-double program_frame_duration() {
-    kvn_config_ref config;
-    int rate = config->get(kvn_settings::performance_framerate);
+double program_frame_duration(kvn_config& config) {
+    int rate = config.get(kvn_settings::performance_framerate);
     if (rate <= 0) rate = fallback_frame_rate;
     return static_cast<double>(1000.0f / static_cast<float>(rate));
 }
@@ -82,13 +81,13 @@ std::optional<double> whole_number(const std::string& text) {
     return kvn_number_text::scan_double(text.c_str());
 }
 
-std::int32_t parse_four_fields(const std::vector<std::string_view>& fields) {
+std::int32_t parse_four_fields(kvn_config& config, const std::vector<std::string_view>& fields) {
     const std::int64_t hours = kvn_number_text::to_int(fields[0]);
     const std::int64_t minutes = kvn_number_text::to_int(fields[1]);
     const std::int64_t seconds = kvn_number_text::to_int(fields[2]);
     const int frames = kvn_number_text::to_int(fields[3]);
     const std::int64_t whole = hours * 3600000 + minutes * 60000 + seconds * 1000;
-    return truncate_to<std::int32_t>(std::trunc(static_cast<double>(whole) + frames * program_frame_duration()));
+    return truncate_to<std::int32_t>(std::trunc(static_cast<double>(whole) + frames * program_frame_duration(config)));
 }
 
 struct time_unit {
@@ -140,7 +139,7 @@ wxString readable_time(int hours, int minutes, int seconds, int rest) {
 
 }  // namespace
 
-wxString format_timecode(std::int32_t milliseconds, int kind) {
+wxString format_timecode(kvn_config& config, std::int32_t milliseconds, int kind) {
     if (kind == kvn_time_milliseconds) return wxString::Format("%ld", static_cast<long>(milliseconds));
     if (kind != kvn_time_readable && kind != kvn_time_timecode) return wxString();
     const int hours = milliseconds / 3600000;
@@ -148,14 +147,14 @@ wxString format_timecode(std::int32_t milliseconds, int kind) {
     const int seconds = (milliseconds / 1000) % 60;
     const int rest = milliseconds % 1000;
     if (kind == kvn_time_readable) return readable_time(hours, minutes, seconds, rest);
-    const int frames = static_cast<int>(rest / program_frame_duration());
+    const int frames = static_cast<int>(rest / program_frame_duration(config));
     return wxString::Format("%.2i:%.2i:%.2i:%.2i", hours, minutes, seconds, frames);
 }
 
-std::int32_t parse_timecode(const wxString& text) {
+std::int32_t parse_timecode(kvn_config& config, const wxString& text) {
     const std::string utf8 = text.utf8_string();
     const std::vector<std::string_view> fields = kvn_split_fields(utf8, ':');
-    if (fields.size() == 4) return parse_four_fields(fields);
+    if (fields.size() == 4) return parse_four_fields(config, fields);
     return parse_readable(utf8);
 }
 

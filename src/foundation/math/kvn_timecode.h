@@ -2,7 +2,7 @@
 // "1h 2m 3s 4ms" or as a timecode HH:MM:SS:FF; frame numbers as timecodes.
 //
 // format_timecode and parse_timecode use the program's frame rate,
-// /performance/ framerate, read at every call (a rate of 0 or less counts
+// /performance/ framerate of the given store, read at every call (a rate of 0 or less counts
 // as 30 frames per second). The frame functions take the frame duration in
 // milliseconds from their caller. Divisions and conversions to whole
 // numbers truncate toward zero.
@@ -10,6 +10,8 @@
 #include <cstdint>
 
 #include <wx/string.h>
+
+class kvn_config;
 
 enum kvn_time_format : int {
     kvn_time_milliseconds = 0,  // "1500"
@@ -19,12 +21,12 @@ enum kvn_time_format : int {
 
 // Any kind other than the three above gives an empty text. Hours are not
 // wrapped at 24; a negative time gives signed fields.
-wxString format_timecode(std::int32_t milliseconds, int kind);
+wxString format_timecode(kvn_config& config, std::int32_t milliseconds, int kind);
 
 // Reads a timecode of four ':'-separated fields, or else a readable time of
 // numbers and units ("1.5 s", "2m 30s", "500ms"; a bare number counts as
 // milliseconds). Never fails: unreadable parts count as 0.
-std::int32_t parse_timecode(const wxString& text);
+std::int32_t parse_timecode(kvn_config& config, const wxString& text);
 
 // Hours, minutes and seconds separated by ':' (time of day of the timer
 // input), in milliseconds. Missing or unreadable fields count as 0.

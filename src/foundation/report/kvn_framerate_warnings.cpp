@@ -24,10 +24,9 @@ double two_decimals(double value) { return std::floor(100.0 * value + 0.5) / 100
 
 }  // namespace
 
-void warn_monitor_framerate_mismatch() {
-    kvn_config_ref cfg;
-    if (!cfg->get(kvn_settings::performance_warn_monitor_framerate_mismatch)) return;
-    const int rate = valid_engine_rate(*cfg);
+void warn_monitor_framerate_mismatch(kvn_config& cfg) {
+    if (!cfg.get(kvn_settings::performance_warn_monitor_framerate_mismatch)) return;
+    const int rate = valid_engine_rate(cfg);
     if (rate == 0) return;
     for (const kvn_monitor_info& monitor : enumerate_monitors()) {
         const int refresh = monitor.current_mode.GetRefresh();
@@ -38,10 +37,9 @@ void warn_monitor_framerate_mismatch() {
     }
 }
 
-void warn_media_framerate_mismatch(double frame_duration_ms, const wxFileName& file_name) {
-    kvn_config_ref cfg;
-    if (!cfg->get(kvn_settings::performance_warn_media_framerate_mismatch)) return;
-    const int rate = valid_engine_rate(*cfg);
+void warn_media_framerate_mismatch(kvn_config& cfg, double frame_duration_ms, const wxFileName& file_name) {
+    if (!cfg.get(kvn_settings::performance_warn_media_framerate_mismatch)) return;
+    const int rate = valid_engine_rate(cfg);
     if (rate == 0) return;
     const double engine = two_decimals(1000.0 / rate);
     const double media = two_decimals(frame_duration_ms);

@@ -5,10 +5,12 @@
 #pragma once
 #include <wx/filename.h>
 
+class kvn_config;
+
 // For every display whose refresh rate is not a whole multiple of the
 // engine rate. GUI thread.
-void warn_monitor_framerate_mismatch();
+void warn_monitor_framerate_mismatch(kvn_config& config);
 
 // When the medium's frame duration (milliseconds) does not divide the
 // engine's, both at two decimals. Any thread.
-void warn_media_framerate_mismatch(double frame_duration_ms, const wxFileName& file_name);
+void warn_media_framerate_mismatch(kvn_config& config, double frame_duration_ms, const wxFileName& file_name);

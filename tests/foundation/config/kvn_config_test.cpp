@@ -25,9 +25,9 @@ protected:
 
 TEST_F(ConfigStore, FirstReadWritesDefaultAndFileHoldsIt) {
     {
-        kvn_config_ref cfg;
-        EXPECT_EQ(cfg->get_int("/performance/", "framerate", 30), 30);
-        const std::string text = saved_text(*cfg);
+        kvn_config cfg{kvn_config::user_file_path()};
+        EXPECT_EQ(cfg.get_int("/performance/", "framerate", 30), 30);
+        const std::string text = saved_text(cfg);
         EXPECT_EQ(text.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\" ?>", 0), 0u) << text;
         EXPECT_NE(text.find("<KovantaConfiguration20>\n    <Configuration0>\n        <performance framerate=\"30\" />"),
                   std::string::npos)
@@ -43,16 +43,16 @@ TEST_F(ConfigStore, FirstReadWritesDefaultAndFileHoldsIt) {
     for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator(home.config_file().parent_path())) ++entries;
     EXPECT_EQ(entries, 1);
 
-    kvn_config_ref again;  // a new store reads the saved file
-    EXPECT_EQ(again->get_int("/performance/", "framerate", 99), 30);
+    kvn_config again{kvn_config::user_file_path()};  // a new store reads the saved file
+    EXPECT_EQ(again.get_int("/performance/", "framerate", 99), 30);
 }
 
 TEST_F(ConfigStore, PathSpellingsAddressOneElement) {
-    kvn_config_ref cfg;
-    cfg->set_string("/windows/misc/", "name", "one");
+    kvn_config cfg{kvn_config::user_file_path()};
+    cfg.set_string("/windows/misc/", "name", "one");
     for (const char* path : {"/windows/misc", "windows/misc", "windows//misc/", "//windows//misc//"})
-        EXPECT_EQ(cfg->get_string(path, "name", "other"), "one") << path;
-    const std::string text = saved_text(*cfg);
+        EXPECT_EQ(cfg.get_string(path, "name", "other"), "one") << path;
+    const std::string text = saved_text(cfg);
     EXPECT_EQ(text.find("<windows>"), text.rfind("<windows>"));
 }
 
@@ -60,30 +60,30 @@ TEST_F(ConfigStore, IntegerAndDoubleTextsReadLikeScanf) {
     kvn_test::write_file(home.config_file(),
                          "<KovantaConfiguration20><Configuration0><t a=\"abc\" b=\"12abc\" c=\" -7\" d=\"\" e=\"+\" "
                          "f=\"99999999999\" g=\"1.5e3x\" h=\"x1\" /></Configuration0></KovantaConfiguration20>");
-    kvn_config_ref cfg;
+    kvn_config cfg{kvn_config::user_file_path()};
     struct int_case {
         const char* key;
         int expected;
     };
     for (auto [key, expected] : {int_case{"a", 5}, int_case{"b", 12}, int_case{"c", -7}, int_case{"d", 5},
                                  int_case{"e", 5}, int_case{"f", 2147483647}})
-        EXPECT_EQ(cfg->get_int("/t/", key, 5), expected) << key;
-    EXPECT_DOUBLE_EQ(cfg->get_double("/t/", "g", 0), 1500.0);
-    EXPECT_DOUBLE_EQ(cfg->get_double("/t/", "h", 2.5), 2.5);
-    const std::string text = saved_text(*cfg);
+        EXPECT_EQ(cfg.get_int("/t/", key, 5), expected) << key;
+    EXPECT_DOUBLE_EQ(cfg.get_double("/t/", "g", 0), 1500.0);
+    EXPECT_DOUBLE_EQ(cfg.get_double("/t/", "h", 2.5), 2.5);
+    const std::string text = saved_text(cfg);
     EXPECT_NE(text.find("a=\"5\""), std::string::npos);      // replaced by the default
     EXPECT_NE(text.find("b=\"12abc\""), std::string::npos);  // kept as it stands
     EXPECT_NE(text.find("h=\"2.5\""), std::string::npos);
 }
 
 TEST_F(ConfigStore, DoublesKeepSixSignificantDigits) {
-    kvn_config_ref cfg;
-    EXPECT_DOUBLE_EQ(cfg->get_double("/d/", "a", 0.123456789), 0.123457);
-    EXPECT_DOUBLE_EQ(cfg->get_double("/d/", "b", 0.35f), 0.35);
-    cfg->set_double("/d/", "c", 1e6);
-    cfg->set_double("/d/", "e", 1234567.0);
-    cfg->set_double("/d/", "f", 600.0);
-    const std::string text = saved_text(*cfg);
+    kvn_config cfg{kvn_config::user_file_path()};
+    EXPECT_DOUBLE_EQ(cfg.get_double("/d/", "a", 0.123456789), 0.123457);
+    EXPECT_DOUBLE_EQ(cfg.get_double("/d/", "b", 0.35f), 0.35);
+    cfg.set_double("/d/", "c", 1e6);
+    cfg.set_double("/d/", "e", 1234567.0);
+    cfg.set_double("/d/", "f", 600.0);
+    const std::string text = saved_text(cfg);
     EXPECT_NE(text.find("a=\"0.123457\" b=\"0.35\" c=\"1e+06\" e=\"1.23457e+06\" f=\"600\""), std::string::npos)
         << text;
 }
@@ -92,33 +92,33 @@ TEST_F(ConfigStore, EmptyStringReadsAsDefaultAndStoresIt) {
     kvn_test::write_file(home.config_file(),
                          "<KovantaConfiguration20><Configuration0><s a=\"\" b=\"kept\" c=\"\xff\xfe\" />"
                          "</Configuration0></KovantaConfiguration20>");
-    kvn_config_ref cfg;
-    EXPECT_EQ(cfg->get_string("/s/", "a", "fallback"), "fallback");
-    EXPECT_EQ(cfg->get_string("/s/", "b", "fallback"), "kept");
-    EXPECT_EQ(cfg->get_string("/s/", "c", "fallback"), "fallback");  // not UTF-8
-    cfg->set_string("/s/", "d",
-                    "Gr\xc3\xbc\xc3\x9f"
-                    "e & <\"quotes\">");
-    EXPECT_EQ(cfg->get_string("/s/", "d", ""),
+    kvn_config cfg{kvn_config::user_file_path()};
+    EXPECT_EQ(cfg.get_string("/s/", "a", "fallback"), "fallback");
+    EXPECT_EQ(cfg.get_string("/s/", "b", "fallback"), "kept");
+    EXPECT_EQ(cfg.get_string("/s/", "c", "fallback"), "fallback");  // not UTF-8
+    cfg.set_string("/s/", "d",
+                   "Gr\xc3\xbc\xc3\x9f"
+                   "e & <\"quotes\">");
+    EXPECT_EQ(cfg.get_string("/s/", "d", ""),
               "Gr\xc3\xbc\xc3\x9f"
               "e & <\"quotes\">");
-    EXPECT_NE(saved_text(*cfg).find("a=\"fallback\""), std::string::npos);
-    kvn_config_ref again;
+    EXPECT_NE(saved_text(cfg).find("a=\"fallback\""), std::string::npos);
+    kvn_config again{kvn_config::user_file_path()};
 }
 
 TEST_F(ConfigStore, StringArrays) {
-    kvn_config_ref cfg;
-    EXPECT_TRUE(cfg->get_string_array("/lists/", "missing").empty());
-    EXPECT_EQ(saved_text(*cfg).find("<missing"), std::string::npos);
+    kvn_config cfg{kvn_config::user_file_path()};
+    EXPECT_TRUE(cfg.get_string_array("/lists/", "missing").empty());
+    EXPECT_EQ(saved_text(cfg).find("<missing"), std::string::npos);
 
-    cfg->set_string_array("/lists/", "none", {});
-    cfg->set_string_array("/lists/", "names", {"a", "", "\xc3\xa9t\xc3\xa9"});
-    cfg->set_string_array("/lists/", "names", {"x", "y"});  // replaces the old list
-    const std::string text = saved_text(*cfg);
+    cfg.set_string_array("/lists/", "none", {});
+    cfg.set_string_array("/lists/", "names", {"a", "", "\xc3\xa9t\xc3\xa9"});
+    cfg.set_string_array("/lists/", "names", {"x", "y"});  // replaces the old list
+    const std::string text = saved_text(cfg);
     EXPECT_NE(text.find("<none string_array_count=\"0\" />"), std::string::npos) << text;
     EXPECT_NE(text.find("<names string_array_count=\"2\" item_0=\"x\" item_1=\"y\" />"), std::string::npos) << text;
     EXPECT_EQ(text.find("item_2"), std::string::npos);
-    EXPECT_EQ(cfg->get_string_array("/lists/", "names"), (std::vector<std::string>{"x", "y"}));
+    EXPECT_EQ(cfg.get_string_array("/lists/", "names"), (std::vector<std::string>{"x", "y"}));
 }
 
 TEST_F(ConfigStore, StringArrayWithGapsAndDamagedCount) {
@@ -127,28 +127,28 @@ TEST_F(ConfigStore, StringArrayWithGapsAndDamagedCount) {
                          "<gaps string_array_count=\"3\" item_0=\"a\" item_2=\"c\" />"
                          "<huge string_array_count=\"2000000000\" item_0=\"a\" />"
                          "<nocount item_0=\"a\" /></l></Configuration0></KovantaConfiguration20>");
-    kvn_config_ref cfg;
-    EXPECT_EQ(cfg->get_string_array("/l/", "gaps"), (std::vector<std::string>{"a", "", "c"}));
-    EXPECT_LT(cfg->get_string_array("/l/", "huge").size(), 100000u);
-    EXPECT_TRUE(cfg->get_string_array("/l/", "nocount").empty());
+    kvn_config cfg{kvn_config::user_file_path()};
+    EXPECT_EQ(cfg.get_string_array("/l/", "gaps"), (std::vector<std::string>{"a", "", "c"}));
+    EXPECT_LT(cfg.get_string_array("/l/", "huge").size(), 100000u);
+    EXPECT_TRUE(cfg.get_string_array("/l/", "nocount").empty());
 }
 
 TEST_F(ConfigStore, IntLists) {
     kvn_test::write_file(home.config_file(),
                          "<KovantaConfiguration20><Configuration0><i a=\"1;;2;\" b=\"3;x;4\" /></Configuration0>"
                          "</KovantaConfiguration20>");
-    kvn_config_ref cfg;
-    EXPECT_EQ(cfg->get_int_list("/i/", "a", {9}), (std::vector<int>{1, 0, 2}));
-    EXPECT_EQ(cfg->get_int_list("/i/", "b", {9}), (std::vector<int>{3, 0, 4}));
-    EXPECT_EQ(cfg->get_int_list("/i/", "c", {1, 1, 2, 2}), (std::vector<int>{1, 1, 2, 2}));
-    EXPECT_TRUE(cfg->get_int_list("/i/", "d", {}).empty());
-    EXPECT_NE(saved_text(*cfg).find("c=\"1;1;2;2;\""), std::string::npos);
+    kvn_config cfg{kvn_config::user_file_path()};
+    EXPECT_EQ(cfg.get_int_list("/i/", "a", {9}), (std::vector<int>{1, 0, 2}));
+    EXPECT_EQ(cfg.get_int_list("/i/", "b", {9}), (std::vector<int>{3, 0, 4}));
+    EXPECT_EQ(cfg.get_int_list("/i/", "c", {1, 1, 2, 2}), (std::vector<int>{1, 1, 2, 2}));
+    EXPECT_TRUE(cfg.get_int_list("/i/", "d", {}).empty());
+    EXPECT_NE(saved_text(cfg).find("c=\"1;1;2;2;\""), std::string::npos);
 }
 
 // A cached integer never outlives a write or removal of its setting, however
 // the path is spelled and whether the setting or a section above it changes.
 TEST_F(ConfigStore, IntegerCacheForgetsEveryWriteAndRemoval) {
-    kvn_config_ref cfg;
+    kvn_config cfg{kvn_config::user_file_path()};
     const TiXmlElement empty("empty");
     struct write_case {
         const char* what;
@@ -156,29 +156,29 @@ TEST_F(ConfigStore, IntegerCacheForgetsEveryWriteAndRemoval) {
         int expected;
     };
     const write_case cases[] = {
-        {"set_string", [&] { cfg->set_string("/p/c/", "n", "7"); }, 7},
-        {"set_string, other spelling", [&] { cfg->set_string("p//c", "n", "7"); }, 7},
-        {"set_double", [&] { cfg->set_double("/p/c/", "n", 8); }, 8},
+        {"set_string", [&] { cfg.set_string("/p/c/", "n", "7"); }, 7},
+        {"set_string, other spelling", [&] { cfg.set_string("p//c", "n", "7"); }, 7},
+        {"set_double", [&] { cfg.set_double("/p/c/", "n", 8); }, 8},
         {"set_int_list",
          [&] {
-             cfg->set_int_list("/p/c/", "n", {6, 2});
+             cfg.set_int_list("/p/c/", "n", {6, 2});
          },
          6},
-        {"remove_section", [&] { cfg->remove_section("/p/c/"); }, 5},
-        {"remove_section above", [&] { cfg->remove_section("p"); }, 5},
-        {"replace_section above", [&] { cfg->replace_section("/p/", empty); }, 5},
-        {"replace_section_children above", [&] { cfg->replace_section_children("/p/", empty); }, 5},
+        {"remove_section", [&] { cfg.remove_section("/p/c/"); }, 5},
+        {"remove_section above", [&] { cfg.remove_section("p"); }, 5},
+        {"replace_section above", [&] { cfg.replace_section("/p/", empty); }, 5},
+        {"replace_section_children above", [&] { cfg.replace_section_children("/p/", empty); }, 5},
     };
     for (const auto& c : cases) {
-        cfg->set_int("/p/c/", "n", 1);
-        ASSERT_EQ(cfg->get_int("/p/c/", "n", 0), 1) << c.what;
+        cfg.set_int("/p/c/", "n", 1);
+        ASSERT_EQ(cfg.get_int("/p/c/", "n", 0), 1) << c.what;
         c.write();
-        EXPECT_EQ(cfg->get_int("/p/c/", "n", 5), c.expected) << c.what;
+        EXPECT_EQ(cfg.get_int("/p/c/", "n", 5), c.expected) << c.what;
     }
     // A sibling that merely shares the start of the name keeps its value.
-    cfg->set_int("/pq/", "n", 3);
-    cfg->remove_section("/p/");
-    EXPECT_EQ(cfg->get_int("/pq/", "n", 0), 3);
+    cfg.set_int("/pq/", "n", 3);
+    cfg.remove_section("/p/");
+    EXPECT_EQ(cfg.get_int("/pq/", "n", 0), 3);
 }
 
 // The XML tree is the store's own: nothing reaches it past the store's lock.
@@ -191,42 +191,42 @@ TEST_F(ConfigStore, BoundVariablesFollowTheirSetting) {
     kvn_test::write_file(
         home.config_file(),
         "<KovantaConfiguration20><Configuration0><b neg=\"-1\" /></Configuration0></KovantaConfiguration20>");
-    kvn_config_ref cfg;
+    kvn_config cfg{kvn_config::user_file_path()};
     static std::atomic<int> rate{0};
     static std::atomic<int> rate_twice{0};
     static std::atomic<bool> negative{false};
-    EXPECT_EQ(cfg->bind_int("/performance/", "framerate", 30, &rate), 30);
+    EXPECT_EQ(cfg.bind_int("/performance/", "framerate", 30, &rate), 30);
     EXPECT_EQ(rate.load(), 30);
-    cfg->bind_int("/performance/", "framerate", 30, &rate_twice);
-    EXPECT_FALSE(cfg->get_bool("/b/", "neg", true));              // -1 is not greater than 0
-    EXPECT_TRUE(cfg->bind_bool("/b/", "neg", false, &negative));  // but is not 0
+    cfg.bind_int("/performance/", "framerate", 30, &rate_twice);
+    EXPECT_FALSE(cfg.get_bool("/b/", "neg", true));              // -1 is not greater than 0
+    EXPECT_TRUE(cfg.bind_bool("/b/", "neg", false, &negative));  // but is not 0
     EXPECT_TRUE(negative.load());
 
-    cfg->set_int("/performance/", "framerate", 60);
+    cfg.set_int("/performance/", "framerate", 60);
     EXPECT_EQ(rate.load(), 60);
     EXPECT_EQ(rate_twice.load(), 60);
-    cfg->set_bool("/b/", "neg", false);
+    cfg.set_bool("/b/", "neg", false);
     EXPECT_FALSE(negative.load());
-    cfg->set_string("/performance/", "framerate", "25");  // texts do not refresh
+    cfg.set_string("/performance/", "framerate", "25");  // texts do not refresh
     EXPECT_EQ(rate.load(), 60);
-    cfg->refresh_bound_variables();
+    cfg.refresh_bound_variables();
     EXPECT_EQ(rate.load(), 25);
 }
 
 TEST_F(ConfigStore, NamesThatXmlCannotHoldReadBack) {
     {
-        kvn_config_ref cfg;
-        cfg->set_int("/media/mediafilesettings/" + sanitize_config_key("3D clip.mov") + "/", "n", 5);
-        cfg->set_string("/odd name/-x/_kvn_y/", "key with blank", "v");
-        cfg->set_int("/42/", "1st", 6);
-        ASSERT_TRUE(cfg->save());
+        kvn_config cfg{kvn_config::user_file_path()};
+        cfg.set_int("/media/mediafilesettings/" + sanitize_config_key("3D clip.mov") + "/", "n", 5);
+        cfg.set_string("/odd name/-x/_kvn_y/", "key with blank", "v");
+        cfg.set_int("/42/", "1st", 6);
+        ASSERT_TRUE(cfg.save());
     }
     TiXmlDocument plain;  // the file stays well-formed XML
     ASSERT_TRUE(plain.LoadFile(home.config_file().c_str())) << plain.ErrorDesc();
-    kvn_config_ref cfg;
-    EXPECT_EQ(cfg->get_int("/media/mediafilesettings/3d_clip_mov/", "n", 0), 5);
-    EXPECT_EQ(cfg->get_string("/odd name/-x/_kvn_y/", "key with blank", ""), "v");
-    EXPECT_EQ(cfg->get_int("/42/", "1st", 0), 6);
+    kvn_config cfg{kvn_config::user_file_path()};
+    EXPECT_EQ(cfg.get_int("/media/mediafilesettings/3d_clip_mov/", "n", 0), 5);
+    EXPECT_EQ(cfg.get_string("/odd name/-x/_kvn_y/", "key with blank", ""), "v");
+    EXPECT_EQ(cfg.get_int("/42/", "1st", 0), 6);
     EXPECT_FALSE(std::filesystem::exists(home.config_file().string() + ".bad"));
 }
 
@@ -250,13 +250,13 @@ TEST_F(ConfigStore, UnreadableElementNamesInTheFileAreEscapedOnTheNextSave) {
     kvn_test::write_file(home.config_file(),
                          "<KovantaConfiguration20><Configuration0><1bad a=\"7\" />"
                          "<ok><2nd b=\"x &amp; y\"/><-x /></ok><3rd></Configuration0></KovantaConfiguration20>");
-    kvn_test::log_recorder log;
     std::string text;
     {
-        kvn_config_ref cfg;
-        EXPECT_EQ(cfg->get_int("/1bad/", "a", 0), 7);
-        EXPECT_EQ(cfg->get_string("/ok/2nd/", "b", ""), "x & y");
-        text = saved_text(*cfg);
+        kvn_config cfg{kvn_config::user_file_path()};
+        EXPECT_TRUE(cfg.load_problem().empty()) << cfg.load_problem();
+        EXPECT_EQ(cfg.get_int("/1bad/", "a", 0), 7);
+        EXPECT_EQ(cfg.get_string("/ok/2nd/", "b", ""), "x & y");
+        text = saved_text(cfg);
     }
     for (const char* written :
          {"<_kvn_1bad a=\"7\" />", "<_kvn_2nd b=\"x &amp; y\" />", "<_kvn_-2Dx />", "<_kvn_3rd />"})
@@ -264,34 +264,33 @@ TEST_F(ConfigStore, UnreadableElementNamesInTheFileAreEscapedOnTheNextSave) {
     for (const char* unreadable : {"<1bad", "<2nd", "<-x", "<3rd"})
         EXPECT_EQ(text.find(unreadable), std::string::npos) << unreadable << "\n" << text;
     EXPECT_FALSE(std::filesystem::exists(home.config_file().string() + ".bad"));
-    EXPECT_TRUE(log.texts(wxLOG_Warning).empty());
 
-    kvn_config_ref again;
-    EXPECT_EQ(again->get_int("/1bad/", "a", 0), 7);
-    EXPECT_EQ(again->get_string("/ok/2nd/", "b", ""), "x & y");
-    EXPECT_EQ(again->get_section_copy("/3rd/")->FirstAttribute(), nullptr);
+    kvn_config again{kvn_config::user_file_path()};
+    EXPECT_EQ(again.get_int("/1bad/", "a", 0), 7);
+    EXPECT_EQ(again.get_string("/ok/2nd/", "b", ""), "x & y");
+    EXPECT_EQ(again.get_section_copy("/3rd/")->FirstAttribute(), nullptr);
 }
 
 TEST_F(ConfigStore, SectionsAsXml) {
-    kvn_config_ref cfg;
-    cfg->set_int("/sec/", "keep", 1);
+    kvn_config cfg{kvn_config::user_file_path()};
+    cfg.set_int("/sec/", "keep", 1);
     TiXmlElement tree("list");
     tree.SetAttribute("n", 2);
     tree.InsertEndChild(TiXmlElement("line"));
-    cfg->replace_section("/sec/", tree);
-    auto copy = cfg->get_section_copy("/sec/");
+    cfg.replace_section("/sec/", tree);
+    auto copy = cfg.get_section_copy("/sec/");
     ASSERT_TRUE(copy);
     EXPECT_STREQ(copy->Attribute("keep"), "1");  // attributes stay
     ASSERT_TRUE(copy->FirstChildElement("list"));
     EXPECT_TRUE(copy->FirstChildElement("list")->FirstChildElement("line"));
 
-    cfg->replace_section_children("/sec/", tree);
-    copy = cfg->get_section_copy("/sec/");
+    cfg.replace_section_children("/sec/", tree);
+    copy = cfg.get_section_copy("/sec/");
     EXPECT_FALSE(copy->FirstChildElement("list"));
     EXPECT_TRUE(copy->FirstChildElement("line"));
 
-    cfg->remove_section("/sec/");
-    EXPECT_EQ(cfg->get_section_copy("/sec/")->FirstAttribute(), nullptr);
+    cfg.remove_section("/sec/");
+    EXPECT_EQ(cfg.get_section_copy("/sec/")->FirstAttribute(), nullptr);
 }
 
 // A damaged config.xml is kept aside byte for byte, the store starts from
@@ -317,16 +316,13 @@ TEST_F(ConfigStore, DamagedFileIsKeptAsideAndDefaultsUsed) {
     for (const std::string& damaged : cases) {
         std::filesystem::remove(home.config_file().string() + ".bad");
         kvn_test::write_file(home.config_file(), damaged);
-        kvn_test::log_recorder log;
         {
-            kvn_config_ref cfg;
-            EXPECT_EQ(cfg->get_int("/performance/", "framerate", 30), 30);
-            ASSERT_TRUE(cfg->save());
+            kvn_config cfg{kvn_config::user_file_path()};
+            EXPECT_EQ(cfg.load_problem().rfind("C005: ", 0), 0u) << cfg.load_problem();
+            EXPECT_EQ(cfg.get_int("/performance/", "framerate", 30), 30);
+            ASSERT_TRUE(cfg.save());
         }
         EXPECT_EQ(kvn_test::read_file(home.config_file().string() + ".bad"), damaged);
-        auto warnings = log.texts(wxLOG_Warning);
-        ASSERT_EQ(warnings.size(), 1u);
-        EXPECT_EQ(warnings[0].rfind("C005: ", 0), 0u) << warnings[0];
         TiXmlDocument plain;
         EXPECT_TRUE(plain.LoadFile(home.config_file().c_str()));
     }
@@ -334,11 +330,10 @@ TEST_F(ConfigStore, DamagedFileIsKeptAsideAndDefaultsUsed) {
 
 TEST_F(ConfigStore, EmptyFileIsAFreshStart) {
     kvn_test::write_file(home.config_file(), "  \n");
-    kvn_test::log_recorder log;
-    kvn_config_ref cfg;
-    EXPECT_EQ(cfg->get_int("/a/", "b", 3), 3);
+    kvn_config cfg{kvn_config::user_file_path()};
+    EXPECT_EQ(cfg.get_int("/a/", "b", 3), 3);
     EXPECT_FALSE(std::filesystem::exists(home.config_file().string() + ".bad"));
-    EXPECT_TRUE(log.texts(wxLOG_Warning).empty());
+    EXPECT_TRUE(cfg.load_problem().empty());
 }
 
 TEST_F(ConfigStore, SharedInstanceLifecycle) {

@@ -35,11 +35,11 @@ namespace {
 class DesktopUtilities : public ::testing::Test {
 protected:
     kvn_test::temp_home home;
-    std::unique_ptr<kvn_config_ref> cfg;  // keeps one store for the whole test
+    std::unique_ptr<kvn_config> cfg;  // the test's own store, on the throw-away home's file
 
     void SetUp() override {
         ASSERT_TRUE(kvn_test::require_gui());
-        cfg = std::make_unique<kvn_config_ref>();
+        cfg = std::make_unique<kvn_config>(kvn_config::user_file_path());
     }
     void TearDown() override { cfg.reset(); }
 };
@@ -66,24 +66,24 @@ void set_screen_saver_timeout(int seconds) {
 
 TEST_F(DesktopUtilities, MainWindowGeometryDefaultsAndLastVariant) {
     ASSERT_EQ(wxDisplay(0u).GetScaleFactor(), 1.0);
-    EXPECT_EQ(restore_main_window_geometry(false), wxRect(10, 10, 1100, 700));
+    EXPECT_EQ(restore_main_window_geometry(*cfg, false), wxRect(10, 10, 1100, 700));
 
-    store_main_window_geometry(wxRect(40, 30, 800, 600), true);
-    EXPECT_EQ((*cfg)->get_int("/windows/mainV7/", "lastposX", 0), 40);
-    EXPECT_EQ((*cfg)->get_int("/windows/mainV7/", "lastsizeY", 0), 600);
-    EXPECT_EQ(restore_main_window_geometry(true), wxRect(40, 30, 800, 600));
-    EXPECT_EQ(restore_main_window_geometry(false), wxRect(10, 10, 1100, 700));  // the other variant untouched
+    store_main_window_geometry(*cfg, wxRect(40, 30, 800, 600), true);
+    EXPECT_EQ(cfg->get_int("/windows/mainV7/", "lastposX", 0), 40);
+    EXPECT_EQ(cfg->get_int("/windows/mainV7/", "lastsizeY", 0), 600);
+    EXPECT_EQ(restore_main_window_geometry(*cfg, true), wxRect(40, 30, 800, 600));
+    EXPECT_EQ(restore_main_window_geometry(*cfg, false), wxRect(10, 10, 1100, 700));  // the other variant untouched
 
     // A corner on no display is stored and restored as it is.
-    store_main_window_geometry(wxRect(-9000, -9000, 333, 222), false);
-    EXPECT_EQ(restore_main_window_geometry(false), wxRect(-9000, -9000, 333, 222));
+    store_main_window_geometry(*cfg, wxRect(-9000, -9000, 333, 222), false);
+    EXPECT_EQ(restore_main_window_geometry(*cfg, false), wxRect(-9000, -9000, 333, 222));
 }
 
 TEST_F(DesktopUtilities, DialogPositionFromItsSection) {
-    EXPECT_EQ(get_dialog_position("About"), wxPoint(50, 50));
-    (*cfg)->set_int("/dialogMedia/", "posx", 120);
-    (*cfg)->set_int("/dialogMedia/", "posy", 80);
-    EXPECT_EQ(get_dialog_position("Media"), wxPoint(120, 80));
+    EXPECT_EQ(get_dialog_position(*cfg, "About"), wxPoint(50, 50));
+    cfg->set_int("/dialogMedia/", "posx", 120);
+    cfg->set_int("/dialogMedia/", "posy", 80);
+    EXPECT_EQ(get_dialog_position(*cfg, "Media"), wxPoint(120, 80));
 }
 
 TEST_F(DesktopUtilities, NestedRenderBlockingResumesAfterOuterEnd) {
@@ -131,26 +131,26 @@ TEST_F(DesktopUtilities, MediaFramerateMismatchAtTwoDecimals) {
         {25, 20.0, false},        {0, 40.0, false}, {-5, 40.0, false},  // an invalid engine rate compares nothing
     };
     for (const media_case& c : cases) {
-        (*cfg)->set_int("/performance/", "framerate", c.engine_rate);
+        cfg->set_int("/performance/", "framerate", c.engine_rate);
         kvn_test::log_recorder log;
-        warn_media_framerate_mismatch(c.frame_ms, wxFileName("/media/clip.mov"));
+        warn_media_framerate_mismatch(*cfg, c.frame_ms, wxFileName("/media/clip.mov"));
         bool warned = false;
         for (const std::string& text : log.texts(wxLOG_Message))
             warned = warned || text.rfind("Quality Warning", 0) == 0;
         EXPECT_EQ(warned, c.warns) << c.engine_rate << " fps engine, " << c.frame_ms << " ms media";
     }
 
-    (*cfg)->set_int("/performance/", "framerate", 30);
+    cfg->set_int("/performance/", "framerate", 30);
     kvn_test::log_recorder log;
-    warn_media_framerate_mismatch(40.0, wxFileName("/media/clip.mov"));
+    warn_media_framerate_mismatch(*cfg, 40.0, wxFileName("/media/clip.mov"));
     ASSERT_EQ(log.texts(wxLOG_Message).size(), 1u);
     EXPECT_EQ(log.texts(wxLOG_Message)[0],
               "Quality Warning: Media Frame Rate of clip.mov ( 40 ms per frame ) is not a multiple of the video "
               "engine framerate ( 33.33 ms per frame )");
 
-    (*cfg)->set_bool("/performance/", "warn_media_framerate_mismatch", false);
+    cfg->set_bool("/performance/", "warn_media_framerate_mismatch", false);
     log.clear();
-    warn_media_framerate_mismatch(40.0, wxFileName("/media/clip.mov"));
+    warn_media_framerate_mismatch(*cfg, 40.0, wxFileName("/media/clip.mov"));
     EXPECT_TRUE(log.texts(wxLOG_Message).empty());
 }
 
@@ -160,13 +160,13 @@ TEST_F(DesktopUtilities, MonitorRefreshMismatch) {
     const int refresh = monitors[0].current_mode.GetRefresh();
     if (refresh <= 0) GTEST_SKIP() << "the display reports no refresh rate";
 
-    (*cfg)->set_int("/performance/", "framerate", refresh);
+    cfg->set_int("/performance/", "framerate", refresh);
     kvn_test::log_recorder log;
-    warn_monitor_framerate_mismatch();
+    warn_monitor_framerate_mismatch(*cfg);
     EXPECT_TRUE(log.texts(wxLOG_Message).empty());
 
-    (*cfg)->set_int("/performance/", "framerate", refresh + 1);
-    warn_monitor_framerate_mismatch();
+    cfg->set_int("/performance/", "framerate", refresh + 1);
+    warn_monitor_framerate_mismatch(*cfg);
     ASSERT_FALSE(log.texts(wxLOG_Message).empty());
     const std::string expected = "Quality Warning: Display Refresh Rate " +
                                  wxString(monitors[0].device_name).utf8_string() + " (" + std::to_string(refresh) +
@@ -174,9 +174,9 @@ TEST_F(DesktopUtilities, MonitorRefreshMismatch) {
                                  "Hz)";
     EXPECT_EQ(log.texts(wxLOG_Message)[0], expected);
 
-    (*cfg)->set_int("/performance/", "framerate", 0);  // invalid: no division, no warning
+    cfg->set_int("/performance/", "framerate", 0);  // invalid: no division, no warning
     log.clear();
-    warn_monitor_framerate_mismatch();
+    warn_monitor_framerate_mismatch(*cfg);
     for (const std::string& text : log.texts(wxLOG_Message))
         EXPECT_EQ(text.rfind("Quality Warning", 0), std::string::npos);
 }
@@ -186,14 +186,14 @@ TEST_F(DesktopUtilities, PowerManagementSwitchesTheScreenSaver) {
     const int before = screen_saver_timeout();
     ASSERT_EQ(before, 600);
 
-    (*cfg)->set_bool("/stability/", "power_management", false);
-    set_power_management(false);
+    cfg->set_bool("/stability/", "power_management", false);
+    set_power_management(*cfg, false);
     EXPECT_EQ(screen_saver_timeout(), before);  // left alone
 
-    (*cfg)->set_bool("/stability/", "power_management", true);
-    set_power_management(false);
+    cfg->set_bool("/stability/", "power_management", true);
+    set_power_management(*cfg, false);
     EXPECT_EQ(screen_saver_timeout(), 0);
-    set_power_management(true);
+    set_power_management(*cfg, true);
     EXPECT_EQ(screen_saver_timeout(), before);
 }
 
@@ -210,11 +210,11 @@ TEST_F(DesktopUtilities, VsyncSetsTheSwapInterval) {
         glXQueryDrawable(display, glXGetCurrentDrawable(), GLX_SWAP_INTERVAL_EXT, &value);
         return value;
     };
-    (*cfg)->set_bool("/performance/", "vsync", true);
-    apply_vsync_setting();
+    cfg->set_bool("/performance/", "vsync", true);
+    apply_vsync_setting(*cfg);
     EXPECT_EQ(interval(), 1u);
-    (*cfg)->set_bool("/performance/", "vsync", false);
-    apply_vsync_setting();
+    cfg->set_bool("/performance/", "vsync", false);
+    apply_vsync_setting(*cfg);
     EXPECT_EQ(interval(), 0u);
 }
 

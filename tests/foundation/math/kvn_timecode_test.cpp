@@ -13,10 +13,10 @@ namespace {
 class Timecode : public ::testing::Test {
 protected:
     kvn_test::temp_home home;
-    kvn_config_ref cfg;
+    kvn_config cfg{kvn_config::user_file_path()};  // the test's own store
 
     void SetUp() override { set_frame_rate(30); }
-    void set_frame_rate(int rate) { cfg->set(kvn_settings::performance_framerate, rate); }
+    void set_frame_rate(int rate) { cfg.set(kvn_settings::performance_framerate, rate); }
 };
 
 TEST_F(Timecode, FormatsEachKind) {
@@ -40,7 +40,7 @@ TEST_F(Timecode, FormatsEachKind) {
              format_case{1000, 3, ""},
              format_case{1000, -1, ""},
          }) {
-        EXPECT_EQ(format_timecode(ms, kind), text) << ms << " kind " << kind;
+        EXPECT_EQ(format_timecode(cfg, ms, kind), text) << ms << " kind " << kind;
     }
 }
 
@@ -72,26 +72,26 @@ TEST_F(Timecode, ParsesTimecodesAndReadableTimes) {
              parse_case{"x5s", 0},  // "s" follows no number, and no shorter unit is tried
              parse_case{"", 0},
          }) {
-        EXPECT_EQ(parse_timecode(text), ms) << '"' << text << '"';
+        EXPECT_EQ(parse_timecode(cfg, text), ms) << '"' << text << '"';
     }
 }
 
 TEST_F(Timecode, RoundTripLosesAFrameAt30ButNotAt25) {
-    EXPECT_EQ(parse_timecode("00:00:00:01"), 33);
-    EXPECT_EQ(format_timecode(33, kvn_time_timecode), "00:00:00:00");
+    EXPECT_EQ(parse_timecode(cfg, "00:00:00:01"), 33);
+    EXPECT_EQ(format_timecode(cfg, 33, kvn_time_timecode), "00:00:00:00");
 
     set_frame_rate(25);
     for (int frame = 0; frame < 25; ++frame) {
         const wxString text = wxString::Format("00:00:07:%.2i", frame);
-        EXPECT_EQ(format_timecode(parse_timecode(text), kvn_time_timecode), text);
+        EXPECT_EQ(format_timecode(cfg, parse_timecode(cfg, text), kvn_time_timecode), text);
     }
 }
 
 TEST_F(Timecode, FrameRateOfZeroOrLessCountsAs30) {
     for (int rate : {0, -5}) {
         set_frame_rate(rate);
-        EXPECT_EQ(format_timecode(1500, kvn_time_timecode), "00:00:01:15") << rate;
-        EXPECT_EQ(parse_timecode("00:00:01:15"), 1499) << rate;
+        EXPECT_EQ(format_timecode(cfg, 1500, kvn_time_timecode), "00:00:01:15") << rate;
+        EXPECT_EQ(parse_timecode(cfg, "00:00:01:15"), 1499) << rate;
     }
 }
 
