@@ -73,11 +73,11 @@ item_x=$((row_x + 3))
 row_y() { echo $(((c1 + c2) / 2 + $1 * pitch)); }
 echo "Create header at $c1..$c2, row pitch $pitch"
 
-# Create: Grid, Columns/Rows (2 x 1), Softedge; once ticked, Overlap comes
-# above it and Blacklevel and the Create button below.
+# Create: Grid, Columns/Rows (2 x 1), Softedge; once ticked, Blacklevel and
+# Overlap come below it, then the Create button.
 click $((row_x + 40)) "$(row_y 0)"
 click $((item_x + (c2 - c1) / 2)) "$(row_y 3)"
-click $((item_x + (c2 - c1) / 2)) "$(row_y 5)"
+click $((item_x + (c2 - c1) / 2)) "$(row_y 4)"
 click $((item_x + 12)) "$(row_y 6)"
 output_shows blended 100 || fail "the created strips do not blend the two halves: $(cat "$home/report")"
 blended=$(cat "$home/report")

@@ -364,7 +364,7 @@ TEST_F(keystone2_file_test, AFinishedShowLoadFreesTheElementsOnlyUndoKeptWithThe
     ASSERT_TRUE(keystone->bitmask().element()) << "the mask's element, in no list, stays";
     std::set<const kvn_keystone2pivot_owner*> owners{keystone->bitmask().element().get()};
     for (const kvn_wptr<kvn_keystone2element>& element : keystone->elements()) owners.insert(element.get());
-    for (const auto& pivot : kvn_keystone2pivot::registry()) EXPECT_TRUE(owners.contains(pivot->get_owner()));
+    for (const auto& pivot : keystone->pivot_registry().pivots()) EXPECT_TRUE(owners.contains(pivot->get_owner()));
     EXPECT_EQ(element_names(), (std::vector<std::string>{"Element 1", "Element 2"}));
 
     // Undo still works from the list as it is: one change, one undo back.
