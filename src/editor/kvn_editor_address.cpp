@@ -59,10 +59,11 @@ const char* editor_command_control(std::int32_t receiver_index) {
 }
 
 // A remote request may name only an existing regular file of the keystone
-// file kind: anything else would end in a file dialog or a foreign file.
+// file kind: anything else would end in a file dialog or a foreign file. The
+// ending counts letter for letter, as a show file's does.
 bool is_remote_keystone_file(const wxString& path) {
     if (path.empty()) return false;
-    if (!wxFileName(path).GetExt().IsSameAs(remote_keystone_extension, false)) return false;
+    if (!wxFileName(path).GetExt().IsSameAs(remote_keystone_extension, true)) return false;
     std::error_code error;
     return std::filesystem::is_regular_file(std::filesystem::path(path.utf8_string()), error);
 }

@@ -2,7 +2,7 @@
 # KVN built with AddressSanitizer and UBSan, driven as a peer drives it: it
 # starts with a throw-away home on the demo show, patch 1 is played over OSC
 # (liblo's oscsend to 127.0.0.1), a table of malformed datagrams and
-# commands and a seeded flood arrive, and SIGTERM ends it. It must end with
+# commands, a seeded flood and 200 PDF loads arrive, and SIGTERM ends it. It must end with
 # status 0 and without any sanitizer report. Run on a display with the
 # sanitizer options of scripts/test_sanitized.sh set.
 # Arguments: the KVN executable, the repository root.
@@ -73,8 +73,21 @@ oscsend 127.0.0.1 "$port" /kvn/master/load_showfile s "$home/deep.kvs"
 for _ in $(seq 1 100); do grep -q "nest deeper than" "$log" && break; sleep 0.1; done
 grep -q "nest deeper than" "$log" || fail "the deep set file was not refused"
 
+# Two PDFs loaded into layer 1 in turn, two hundred loads in quick
+# succession, each replacing the other: each load's page thread hands the
+# pooled textures back to the GUI thread, which alone releases GL objects (a
+# page task that let go of them last once freed textures the GUI thread was
+# reusing).
+python3 "$root/tests/app/kvn_make_pdf.py" "$home/slides1.pdf" || fail "cannot write the PDF"
+cp "$home/slides1.pdf" "$home/slides2.pdf"
+for load in $(seq 1 200); do
+  oscsend 127.0.0.1 "$port" /kvn/track/1/layer/1 ss load "$home/slides$((load % 2 + 1)).pdf" ||
+    fail "oscsend could not send"
+  sleep 0.05
+done
+
 sleep 2
-kill -0 "$pid" 2>/dev/null || fail "KVN ended on the datagrams"
+kill -0 "$pid" 2>/dev/null || fail "KVN ended on the datagrams or the PDF loads"
 grep -q "IO024: Malformed OSC packet from 127.0.0.1:" "$log" || fail "the malformed datagrams were not logged"
 
 kill -TERM "$pid"

@@ -95,7 +95,9 @@ TEST_F(EditorOsc, OnlyExistingRegularKeystoneFilesAreLoaded) {
         bool loaded;
     } rows[] = {
         {"load_keystonefile", path_of("wall.kvnkeystone2"), true},
-        {"LOAD_KEYSTONEFILE", path_of("dome.KVNKEYSTONE2"), true},
+        {"LOAD_KEYSTONEFILE", path_of("wall.kvnkeystone2"), true},
+        // Endings count letter for letter, as a show file's ".kvn" does.
+        {"load_keystonefile", path_of("dome.KVNKEYSTONE2"), false},
         {"Load_KeystoneFile", path_of("wall.kvnkeystone2"), true},
         {"load_keystonefile", path_of("notes.txt"), false},
         {"load_keystonefile", path_of("wall.kvnkeystone2.bak"), false},
