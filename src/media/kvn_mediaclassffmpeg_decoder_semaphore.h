@@ -2,42 +2,47 @@
 // the wake-ups between the GUI, decoder and unpacker threads: post sets
 // the count (a second post before a wait is lost), a wait takes it.
 //
-// A post that comes while a wait is taking the count is merged into it; the
-// waiter sees what the poster wrote before posting.
+// A mutex and a condition, not std::binary_semaphore: with the standard
+// library of our compiler, the timed wait of that one woke the decoder
+// threads late under load, so that pictures came seconds behind.
 //
 // Threads: any thread posts and waits.
 #pragma once
-#include <atomic>
 #include <chrono>
-#include <semaphore>
+#include <condition_variable>
+#include <mutex>
 
 class t_decoder_semaphore {
 public:
     void post() {
-        // Only the post that finds no count pending releases, so the
-        // semaphore never counts past one.
-        if (!pending_.exchange(true, std::memory_order_acq_rel)) count_.release();
+        {
+            std::scoped_lock lock(lock_);
+            posted_ = true;
+        }
+        changed_.notify_one();
     }
     // True when the count was taken within the time; false on a time-out.
     bool wait_for(std::chrono::milliseconds time) {
-        if (!count_.try_acquire_for(time)) return false;
-        taken();
+        std::unique_lock lock(lock_);
+        if (!changed_.wait_for(lock, time, [this] { return posted_; })) return false;
+        posted_ = false;
         return true;
     }
     void wait() {
-        count_.acquire();
-        taken();
+        std::unique_lock lock(lock_);
+        changed_.wait(lock, [this] { return posted_; });
+        posted_ = false;
     }
     // Takes a pending count without waiting; true when there was one.
     bool try_wait() {
-        if (!count_.try_acquire()) return false;
-        taken();
-        return true;
+        std::scoped_lock lock(lock_);
+        const bool was = posted_;
+        posted_ = false;
+        return was;
     }
 
 private:
-    void taken() { pending_.exchange(false, std::memory_order_acq_rel); }
-
-    std::binary_semaphore count_{0};
-    std::atomic<bool> pending_{false};
+    std::mutex lock_;
+    std::condition_variable changed_;
+    bool posted_ = false;
 };
