@@ -2,9 +2,9 @@
 // the wake-ups between the GUI, decoder and unpacker threads: post sets
 // the count (a second post before a wait is lost), a wait takes it.
 //
-// A mutex and a condition, not std::binary_semaphore: with the standard
-// library of our compiler, the timed wait of that one woke the decoder
-// threads late under load, so that pictures came seconds behind.
+// A mutex and a condition: a std::binary_semaphore with a pending flag in
+// its place woke the decoder threads late on a busy machine, so that
+// pictures came seconds behind.
 //
 // Threads: any thread posts and waits.
 #pragma once
