@@ -73,15 +73,20 @@ TEST_F(SacnInput, UnicastDatagramsReachTheSinkAndBrokenOnesAreLogged) {
     data.universe = 8;  // not mapped
     send_to_input(data.bytes());
     send_to_input(bytes_t(65507, 0xA5));
-    ASSERT_TRUE(eventually([&] { return input.malformed_count() == 1; }));
+    // The receive thread counts the packet before it logs it: wait for the line itself.
+    std::vector<std::string> lines;
+    const auto logged_malformed = [&] {
+        lines = flushed(log);
+        return std::any_of(lines.begin(), lines.end(), [](const std::string& l) {
+            return l.rfind("IO031: Malformed sACN packet from 127.0.0.1:", 0) == 0 &&
+                   l.find("dropped: wrong preamble") != std::string::npos;
+        });
+    };
+    ASSERT_TRUE(eventually(logged_malformed));
+    EXPECT_EQ(input.malformed_count(), 1u);
     EXPECT_EQ(input.handed_count(), 1u);
-    const std::vector<std::string> lines = flushed(log);
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "sACN open:OK"), 1);
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "sACN receive: listen on universe (KVN)/(sACN)1/7"), 1);
-    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& l) {
-        return l.rfind("IO031: Malformed sACN packet from 127.0.0.1:", 0) == 0 &&
-               l.find("dropped: wrong preamble") != std::string::npos;
-    }));
     input.close();
     EXPECT_FALSE(input.is_open());
     EXPECT_EQ(input.malformed_count(), 0u);
