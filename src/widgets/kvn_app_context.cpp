@@ -23,6 +23,11 @@ kvn_route_maker& kvn_app_context::route_maker() const {
     return *route_maker_;
 }
 
+kvn_config& kvn_app_context::config() const {
+    if (!config_) throw std::logic_error("no settings store installed");
+    return *config_;
+}
+
 kvn_widgetregistry* kvn_app_context::install(kvn_widgetregistry* part) { return std::exchange(registry_, part); }
 
 kvn_undo_history* kvn_app_context::install(kvn_undo_history* part) { return std::exchange(undo_history_, part); }
@@ -54,3 +59,5 @@ kvn_wire_handle_drawer* kvn_app_context::install(kvn_wire_handle_drawer* part) {
 kvn_audioanalyzer_channels* kvn_app_context::install(kvn_audioanalyzer_channels* part) {
     return std::exchange(audio_channels_, part);
 }
+
+kvn_config* kvn_app_context::install(kvn_config* part) { return std::exchange(config_, part); }

@@ -6,7 +6,8 @@
 // renderer of the labels, the main layout host, the Shift and Alt keys, the
 // modal dialogs that widgets ask the user with, and the makers of what
 // stored routes need (the route maker, the ImGui drawer of route handles,
-// the audio analyzer's channels). It also holds the state
+// the audio analyzer's channels) and the settings store that widgets made
+// from a file read their settings from. It also holds the state
 // that such widgets share: the transform sets' linking (sliders) and the
 // pivot selection with the kind selections of the selectable pivots. It
 // holds nothing above the widget framework.
@@ -15,7 +16,7 @@
 // the widget registry enters its slot for its own lifetime (there is one at
 // a time), the application installs its undo history, the main canvas its
 // skin atlas and label renderer, and the composition the media cache as the
-// media opener and the main layout host, and each empties its slot again
+// media opener, the main layout host and the settings store, and each empties its slot again
 // before its part goes. The Shift and Alt key slots stay empty in the program
 // (the toolkit's key state is read then); so does the modal dialogs slot (the
 // toolkit's dialogs are shown then); the route slots stay empty until
@@ -40,6 +41,7 @@ class kvn_alt_key_reader;
 class kvn_route_maker;
 class kvn_wire_handle_drawer;
 class kvn_audioanalyzer_channels;
+class kvn_config;
 
 class kvn_app_context {
 public:
@@ -80,6 +82,11 @@ public:
     // The audio analyzer's channels that saved routes come from, or null
     // (such routes are then skipped).
     kvn_audioanalyzer_channels* audio_channels() const { return audio_channels_; }
+    // The settings store of widgets made from a file; throws std::logic_error
+    // "no settings store installed" when the slot is empty. Code with an
+    // owner gets the store from its owner instead.
+    kvn_config& config() const;
+    bool has_config() const { return config_ != nullptr; }
     // The modal dialogs: the installed ones, else the toolkit's. The same
     // object for the process's life, asking the slot at every call.
     kvn_modal_dialogs& modal_dialogs() { return modal_dialogs_; }
@@ -102,6 +109,7 @@ public:
     kvn_route_maker* install(kvn_route_maker* part);
     kvn_wire_handle_drawer* install(kvn_wire_handle_drawer* part);
     kvn_audioanalyzer_channels* install(kvn_audioanalyzer_channels* part);
+    kvn_config* install(kvn_config* part);
 
 private:
     kvn_app_context() = default;
@@ -117,6 +125,7 @@ private:
     kvn_route_maker* route_maker_ = nullptr;
     kvn_wire_handle_drawer* wire_handle_drawer_ = nullptr;
     kvn_audioanalyzer_channels* audio_channels_ = nullptr;
+    kvn_config* config_ = nullptr;
     kvn_modal_dialogs_slot modal_dialogs_;
     kvn_transform_linking transform_linking_;
     kvn_pivot_selection pivot_selection_;

@@ -123,6 +123,9 @@ private:
     kvnApp* app_ = nullptr;
     // The settings store, which the objects below are handed; it outlives them.
     kvn_config_ref config_;
+    // What the context's settings store slot held before the composition
+    // filled it with its store (put back when the composition goes).
+    kvn_config* replaced_config_ = nullptr;
     // The application's render size (0 x 0 until one is attached), which
     // the layers, tracks, master output and effect renderer read.
     kvn_app_render_size render_size_;
