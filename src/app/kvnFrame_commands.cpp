@@ -87,7 +87,7 @@ const kvnFrame::command_row* kvnFrame::find_command(int id) {
         {m::end_capturing, true, &f::not_available},
         {m::make_screenshot, true, &f::not_available},
         // Settings
-        {m::io_settings, true, &f::not_available},
+        {m::io_settings, true, &f::io_settings},
         {m::media_settings, true, &f::not_available},
         {m::shader_settings, true, &f::not_available},
         {m::windows_settings, true, &f::not_available},
@@ -333,6 +333,10 @@ void kvnFrame::import_csv(int id) {
 
 void kvnFrame::show_log(int) {
     if (app_) app_->show_log_window();
+}
+
+void kvnFrame::io_settings(int) {
+    if (services_) services_->run_io_settings(this, dialogs());
 }
 
 void kvnFrame::rescan_effects(int) {

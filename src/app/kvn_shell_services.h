@@ -19,8 +19,10 @@
 class kvn_editor;
 class kvn_engine_objects;
 class kvn_layout_memory;
+class kvn_modal_dialogs;
 class kvn_set;
 class kvn_widget;
+class wxWindow;
 
 class kvn_shell_services {
 public:
@@ -66,5 +68,8 @@ public:
     // Forgets every effect and loads the effects folder's packs again (the
     // "Reload Shaders" command, the shader management's end).
     virtual void rescan_effects() = 0;
+    // The External IO settings command: its dialog over parent, asking
+    // through dialogs, on the program's settings, receivers and OSC object.
+    virtual void run_io_settings(wxWindow* parent, kvn_modal_dialogs& dialogs) = 0;
     virtual kvn_layout_memory& layout_memory() = 0;
 };

@@ -61,6 +61,11 @@ public:
     // integers and the universe is at least 1.
     key_pair text_to_keys(const std::string& text) const override;
     bool has_key_ranges() const override { return true; }
+    // "Universe Index" 1..4 (the key counts from 0) and "First DMX Channel"
+    // 1..512.
+    std::optional<kvn_io_key_ranges> get_key_ranges() const override {
+        return kvn_io_key_ranges{"Universe Index", "First DMX Channel", {1, 4, 1, -1}, {1, 512, 1, 0}};
+    }
     void process_events() override;
     // "DMX Input: ..." to the log while "/io/dmx/" "log_dmx_input" is on.
     void log_input(const kvn_io_event& event, const kvn_iomapline& line) override;

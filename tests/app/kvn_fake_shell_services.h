@@ -31,6 +31,7 @@ public:
     void update_media_cache() override {}
     void store_editor_settings() override {}
     void rescan_effects() override { ++rescans; }
+    void run_io_settings(wxWindow*, kvn_modal_dialogs&) override { ++io_settings_runs; }
     kvn_layout_memory& layout_memory() override { return layout_memory_; }
 
     kvn_editor* show_object = nullptr;
@@ -39,6 +40,7 @@ public:
     kvn_show_load_outcome outcome = kvn_show_load_outcome::nothing;
     std::vector<std::string> loads;
     int rescans = 0;
+    int io_settings_runs = 0;
 
 private:
     kvn_engine_objects objects_;

@@ -1,5 +1,5 @@
 # The libraries of src/ that the tests use.
-set(test_libraries kvn_app kvn_dialogs kvn_test_program_traces)
+set(test_libraries kvn_app kvn_dialogs kvn_startup kvn_test_program_traces)
 
 # The program's folder (resources/CMakeLists.txt): the UI font the labels are
 # drawn with and the loudspeaker picture.

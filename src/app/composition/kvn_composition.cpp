@@ -3,6 +3,7 @@
 #include "app/kvn_engine_objects.h"
 #include "clips/kvn_track.h"
 #include "clips/kvn_trackmanager.h"
+#include "dialogs/kvn_io_settings_command.h"
 #include "editor/kvn_editor.h"
 #include "editor/kvn_live_editor.h"
 #include "foundation/report/kvn_report.h"
@@ -120,6 +121,10 @@ void kvn_composition::clear_set() {
 
 void kvn_composition::rescan_effects() {
     if (kvn_effectmanager* manager = built_.effect_manager()) manager->rescan_effects();
+}
+
+void kvn_composition::run_io_settings(wxWindow* parent, kvn_modal_dialogs& dialogs) {
+    kvn_io_settings_command(*config_, io_.receivers(), osc_.osc(), dialogs).run(parent);
 }
 
 void kvn_composition::clear_tracks_and_live_clips() {

@@ -86,6 +86,7 @@ public:
     void flag_composition_shader() override;
     // The effect manager scans the effects folder again (nothing without one).
     void rescan_effects() override;
+    void run_io_settings(wxWindow* parent, kvn_modal_dialogs& dialogs) override;
 
     void load_set_file(const wxString& name) override;
     bool load_show_file(const wxString& name) override;

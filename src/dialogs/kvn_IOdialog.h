@@ -1,0 +1,250 @@
+// kvn_IOdialog: the modal "External IO" settings dialog. Its notebook holds
+// the IO map editor ("DMX/MIDI/Keyboard Events") and the OSC page.
+//
+// IO map editor: one control-input receiver at a time (DMX, Midi, Keyboard,
+// Wii, Timer, Tuio; a receiver the program does not have leaves none
+// chosen). The dialog edits copies of the receiver's mapping lines; the
+// receiver gets them back (check_changes_and_update_iobase) on "Apply",
+// "Save", a change of receiver or page and when the dialog goes, whether
+// it was left with OK or Cancel. "Learn" puts the learn field and button in
+// the receiver's learn list: its next event shows its keys there.
+//
+// OSC page: its controls are filled and stored by the External IO settings
+// command (kvn_io_settings_command); the dialog itself stores nothing of it.
+//
+// While it exists the dialog takes the program's key events first
+// (exclusive key receiver) and hands them to the keyboard receiver when
+// the program has one, so no widget shortcut fires while it is open.
+//
+// The settings store, the receivers and the modal dialogs are its
+// caller's and outlive it. GUI thread only.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <wx/dialog.h>
+
+#include "io/kvn_iomapline.h"
+#include "widgets/kvn_mutual_exclusive_eventreceiver.h"
+#include "widgets/kvn_wxkeyevent.h"
+
+class kvn_config;
+class kvn_iobase;
+class kvn_io_receivers;
+class kvn_modal_dialogs;
+class wxBookCtrlEvent;
+class wxButton;
+class wxCheckBox;
+class wxChoice;
+class wxComboBox;
+class wxListCtrl;
+class wxListEvent;
+class wxNotebook;
+class wxSpinCtrl;
+class wxStaticBoxSizer;
+class wxStaticText;
+class wxTextCtrl;
+
+class kvn_IOdialog : public wxDialog, public kvn_mutual_exclusive_eventreceiver<kvn_wxkeyevent> {
+public:
+    // The current line index that names no line.
+    static constexpr int no_line = -33;
+    // The entries of the receiver choice and the names of their receivers.
+    static constexpr int receiver_count = 6;
+    static const char* const receiver_labels[receiver_count];
+    static const char* const receiver_names[receiver_count];
+
+    enum ids : int {
+        id_notebook = 6999,
+        id_receiver = 7000,
+        id_event_list = 7001,
+        id_move_up = 7002,
+        id_move_down = 7003,
+        id_add = 7004,
+        id_remove = 7005,
+        id_copy = 7006,
+        id_reindex = 7007,
+        id_clear_all = 7008,
+        id_load = 7009,
+        id_insert = 7010,
+        id_save = 7011,
+        id_save_html = 7012,
+        id_learn = 7013,
+        id_event_suggestion = 7014,
+        id_io_map = 7015,
+        id_target = 7016,
+        id_type = 7017,
+        id_time = 7018,
+        id_value = 7019,
+        id_script = 7020,
+        id_apply = 7021,
+        id_universe_showcontrol = 7028,
+        id_osc_page = 20004,
+    };
+
+    // The title passed is replaced by "Midi,Keyboard,DMX".
+    kvn_IOdialog(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& position, const wxSize& size,
+                 kvn_config& config, kvn_io_receivers& receivers, kvn_modal_dialogs& dialogs);
+    ~kvn_IOdialog() override;
+
+    // The exclusive key receiver: every key goes to the keyboard receiver
+    // (when there is one) and no further.
+    t_eventreceiver_event_result handle_event(kvn_wxkeyevent event) override;
+
+    // ---- shell
+    virtual void OnPageChanged(wxBookCtrlEvent& event);
+    virtual void OnPageChanging(wxBookCtrlEvent& event);
+    void OnClose(wxCloseEvent& event);
+    void OnKeyDown(wxKeyEvent& event);
+    void OnKeyUp(wxKeyEvent& event);
+    void OnScriptFocus(wxFocusEvent& event);
+    void OnScriptKillFocus(wxFocusEvent& event);
+
+    // ---- IO map editor
+    virtual void OnReceiverChoice(wxCommandEvent& event);
+    virtual void OnEndLabelEdit(wxListEvent& event);
+    virtual void OnItemSelected(wxListEvent& event);
+    virtual void OnItemDeselected(wxListEvent& event);
+    virtual void OnItemFocused(wxListEvent& event);
+    virtual void OnLearn(wxCommandEvent& event);
+    virtual void OnEventSuggestion(wxCommandEvent& event);
+    virtual void OnIoMapChanged(wxCommandEvent& event);
+    virtual void OnTypeChoice(wxCommandEvent& event);
+    virtual void OnApply(wxCommandEvent& event);
+    void OnLearnKeyHook(wxKeyEvent& event);
+
+    // ---- list operations
+    virtual void OnMoveUp(wxCommandEvent& event);
+    virtual void OnMoveDown(wxCommandEvent& event);
+    virtual void OnAdd(wxCommandEvent& event);
+    virtual void OnRemove(wxCommandEvent& event);
+    virtual void OnCopy(wxCommandEvent& event);
+    virtual void OnReIndex(wxCommandEvent& event);
+    virtual void OnClearAll(wxCommandEvent& event);
+    virtual void OnLoad(wxCommandEvent& event);
+    virtual void OnInsert(wxCommandEvent& event);
+    virtual void OnSave(wxCommandEvent& event);
+    virtual void OnSaveHtml(wxCommandEvent& event);
+
+    // ---- OSC page
+    void OnUniverseShowControl(wxCommandEvent& event);
+
+    // ---- operations of the IO map editor
+    // Applies the lines to the current receiver when they changed.
+    void check_changes_and_update_iobase();
+    // Reads the receiver's mapping section: row no_line replaces all lines,
+    // another row inserts the lines read before it. The number read.
+    int load_lines_from_receiver(int row);
+    // Rebuilds the list, the suggestions and the IO map choice.
+    void refresh_event_list();
+    void clear_lines();
+    void start_learn();
+    void move_selected_lines(int step);
+
+    // ---- state, for the caller and tests
+    kvn_iobase* receiver() const { return receiver_; }
+    const std::vector<std::unique_ptr<kvn_iomapline>>& lines() const { return lines_; }
+    int current_line() const { return current_line_; }
+    const std::set<int>& selected_rows() const { return selected_rows_; }
+    bool changed() const { return changed_; }
+    void mark_changed() { changed_ = true; }
+    // Hooks connected by "Learn" and not yet used by a key press.
+    int learn_hooks() const { return learn_hooks_; }
+
+    // ---- controls
+    wxNotebook* notebook() const { return notebook_; }
+    wxChoice* receiver_choice() const { return receiver_choice_; }
+    wxListCtrl* event_list() const { return event_list_; }
+    wxButton* reindex_button() const { return reindex_; }
+    wxButton* learn_button() const { return learn_; }
+    wxTextCtrl* learn_field() const { return learn_field_; }
+    wxChoice* event_suggestions() const { return event_suggestions_; }
+    wxStaticText* io_map_label() const { return io_map_label_; }
+    wxChoice* io_map_choice() const { return io_map_choice_; }
+    wxComboBox* target_combo() const { return target_; }
+    wxComboBox* type_combo() const { return type_; }
+    wxComboBox* time_combo() const { return time_; }
+    wxComboBox* value_combo() const { return value_; }
+    wxTextCtrl* script_field() const { return script_; }
+
+    // The OSC page's stored controls.
+    struct osc_controls {
+        wxCheckBox* receive = nullptr;
+        wxSpinCtrl* receive_port = nullptr;
+        wxCheckBox* dump_received = nullptr;
+        wxCheckBox* silent_resolver_error = nullptr;
+        wxSpinCtrl* mtu_size = nullptr;
+        wxCheckBox* timesync = nullptr;
+        wxComboBox* broadcast_address = nullptr;
+        wxCheckBox* distribute_io_events = nullptr;
+        wxCheckBox* synchronize_clips = nullptr;
+        wxCheckBox* sendingreply = nullptr;
+        wxComboBox* reply_address = nullptr;
+        wxSpinCtrl* reply_port = nullptr;
+        wxCheckBox* sendlivesign = nullptr;
+        wxCheckBox* rs232_connect = nullptr;
+        wxSpinCtrl* rs232_comport = nullptr;
+        wxCheckBox* rs232_translate_int = nullptr;
+        wxCheckBox* universe_showcontrol = nullptr;
+        wxCheckBox* send = nullptr;
+        wxComboBox* send_address = nullptr;
+        wxSpinCtrl* send_port = nullptr;
+        wxTextCtrl* filter = nullptr;
+    };
+    const osc_controls& osc() const { return osc_; }
+    // The five OSC groups that Universe Show Control hides.
+    const std::vector<wxStaticBoxSizer*>& osc_groups() const { return osc_groups_; }
+
+private:
+    wxWindow* build_map_page(wxWindow* parent);
+    wxWindow* build_osc_page(wxWindow* parent);
+    void build_osc_receive_groups(wxWindow* page, wxSizer* column);
+    void build_osc_send_group(wxWindow* page, wxSizer* column);
+    void fill_action_lists();
+    void fill_io_map_choice();
+    // Marks row selected and focused; the focus handling runs.
+    void select_and_focus(int row);
+    // The line a row of the list carries, null when it carries none.
+    kvn_iomapline* row_line(int row) const;
+    bool has_line(int index) const { return index >= 0 && index < static_cast<int>(lines_.size()); }
+    // True with a receiver; reports "Select IO first" without one.
+    bool require_receiver() const;
+    // The mapping type named by the "Type" text, -1 for none.
+    int type_of_text() const;
+    void put_script(const std::string& script);
+
+    kvn_config& config_;
+    kvn_io_receivers& receivers_;
+    kvn_modal_dialogs& dialogs_;
+
+    // IO map editor state.
+    kvn_iobase* receiver_ = nullptr;
+    std::vector<std::unique_ptr<kvn_iomapline>> lines_;
+    int current_line_ = no_line;
+    std::set<int> selected_rows_;
+    bool changed_ = false;
+    int learn_hooks_ = 0;
+
+    wxNotebook* notebook_ = nullptr;
+    wxChoice* receiver_choice_ = nullptr;
+    wxListCtrl* event_list_ = nullptr;
+    wxButton* reindex_ = nullptr;
+    wxButton* learn_ = nullptr;
+    wxTextCtrl* learn_field_ = nullptr;
+    wxChoice* event_suggestions_ = nullptr;
+    wxStaticText* io_map_label_ = nullptr;
+    wxChoice* io_map_choice_ = nullptr;
+    wxComboBox* target_ = nullptr;
+    wxComboBox* type_ = nullptr;
+    wxComboBox* time_ = nullptr;
+    wxComboBox* value_ = nullptr;
+    wxTextCtrl* script_ = nullptr;
+
+    osc_controls osc_;
+    std::vector<wxStaticBoxSizer*> osc_groups_;
+
+    wxDECLARE_EVENT_TABLE();
+};
