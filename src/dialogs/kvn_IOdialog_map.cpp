@@ -276,6 +276,8 @@ void kvn_IOdialog::put_script(const std::string& script) {
 }
 
 void kvn_IOdialog::OnItemFocused(wxListEvent& event) {
+    // The list announces losing its focused row with no row.
+    if (event.GetIndex() < 0) return;
     current_line_ = static_cast<int>(event.GetIndex());
     config_.set(kvn_settings::io_dialogsettings_lastselected, current_line_);
     const kvn_iomapline* line = row_line(current_line_);

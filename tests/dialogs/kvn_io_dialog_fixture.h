@@ -71,8 +71,10 @@ protected:
         config->set_int("/io/dialogsettings/", "lastopen", entry);
         return open();
     }
-    // Lines of a receiver's mapping section, as the receiver reads them.
-    static void load(kvn_iobase& receiver, const std::vector<TiXmlElement>& lines) {
+    // Lines of a receiver's mapping section, as the receiver reads them
+    // (after an open dialog has gone and handed back its edits).
+    void load(kvn_iobase& receiver, const std::vector<TiXmlElement>& lines) {
+        dialog.reset();
         TiXmlElement section("config0");
         for (const TiXmlElement& line : lines) section.InsertEndChild(line);
         receiver.build_mapping_ui(section);

@@ -10,4 +10,4 @@ pkg_check_modules(KVN_DIALOGS_TEST_LIBLO REQUIRED IMPORTED_TARGET liblo)
 target_link_libraries(${target} PRIVATE PkgConfig::KVN_DIALOGS_TEST_LIBLO)
 # The tests of the code that reads outside input, which the sanitized job
 # runs.
-set(outside_input_tests "MovieCodecDialog.*:ConfigMismatchDialog.*:PasswordProtector.*:DmxGrabberDialog.*")
+set(outside_input_tests "MovieCodecDialog.*:ConfigMismatchDialog.*:PasswordProtector.*:DmxGrabberDialog.*:IoMapHtmlText.*:IoMapHtml.*:IoMapList.MappingFiles*")
