@@ -106,6 +106,14 @@ add_test(NAME KvnSyncTwoMachines.TheLowerAddressLeadsAndTheOtherTakesItsRate
   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/app/kvn_sync_two_machines_outside_test.sh $<TARGET_FILE:KVN>)
 set_tests_properties(KvnSyncTwoMachines.TheLowerAddressLeadsAndTheOtherTakesItsRate PROPERTIES TIMEOUT 240)
 
+# The External IO dialog opened with Ctrl+1 under openbox on a display of
+# its own: a mapping line typed in, applied and kept after Cancel drives the
+# master output's opacity from a simulated DMX event and stays in
+# config.xml. It drives that display's pointer and keyboard: it runs alone.
+add_test(NAME KvnOutside.TheIoDialogMapsADmxChannelThatDrivesTheOpacity
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/app/kvn_io_dialog_outside_test.sh $<TARGET_FILE:KVN>)
+set_tests_properties(KvnOutside.TheIoDialogMapsADmxChannelThatDrivesTheOpacity PROPERTIES TIMEOUT 180 RUN_SERIAL TRUE)
+
 # The main menu driven with xdotool on the demo show: frames go on while a
 # menu is open, a wrong settings password leaves the show file alone, Exit
 # asks and ends the program. It drives the display's pointer and keyboard:
