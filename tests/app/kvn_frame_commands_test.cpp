@@ -178,7 +178,8 @@ TEST_F(FrameCommands, GuardedCommandsRunOnlyWithAccess) {
         {kvn_main_menu::clear_set, true, "Clear Set: not available yet"},
         {kvn_main_menu::run_time_warp, true, "Run Time Warp: not available yet"},
         {kvn_main_menu::make_screenshot, true, "Make Screenshot: not available yet"},
-        {kvn_main_menu::io_settings, true, "Input and Output - Keyboard, Midi, DMX: not available yet"},
+        // Runs the External IO settings through the shell's services.
+        {kvn_main_menu::io_settings, true, "External IO settings"},
         {kvn_main_menu::export_csv, false, "Export Subtitle to .csv: not available yet"},
         {kvn_main_menu::import_csv, false, "Import Subtitle from .csv: not available yet"},
         {kvn_main_menu::about, false, "About: not available yet"},
@@ -197,8 +198,12 @@ TEST_F(FrameCommands, GuardedCommandsRunOnlyWithAccess) {
             user_.password_asks = 0;
             beeper_.beeps = 0;
             type_for(state);
+            const int io_settings_runs = services_.io_settings_runs;
             frame_->run_command(command.id);
-            const bool ran = command.ran ? logged(command.ran) : beeper_.beeps == 1;
+            const bool ran = command.id == kvn_main_menu::io_settings
+                                 ? services_.io_settings_runs == io_settings_runs + 1
+                             : command.ran ? logged(command.ran)
+                                           : beeper_.beeps == 1;
             const bool access = !command.guarded || state == password::none || state == password::right;
             const bool asks = command.guarded && state != password::none;
             EXPECT_EQ(ran, access);
@@ -341,7 +346,7 @@ TEST_F(FrameCommands, MenuKeysRunTheirCommandsFirst) {
     for (const key_case& k : {
              key_case{wxMOD_CONTROL, 'T', "Run Time Warp: not available yet"},
              key_case{wxMOD_CONTROL | wxMOD_SHIFT, 'T', "Stop Time Warp: not available yet"},
-             key_case{wxMOD_CONTROL, '1', "Input and Output - Keyboard, Midi, DMX: not available yet"},
+             key_case{wxMOD_CONTROL, '2', "Media - Clips, Live, Virtual: not available yet"},
              key_case{wxMOD_NONE, 'T', nullptr},
              key_case{wxMOD_CONTROL, 'C', nullptr},
          }) {

@@ -251,3 +251,20 @@ TEST_F(IoDialog, ALearnedDmxEventFillsTheLearnField) {
     shown.ProcessWindowEvent(key);
     EXPECT_EQ(shown.learn_hooks(), 0);
 }
+
+TEST_F(IoDialog, ARowWithoutALineIsSkippedAndAnUnreadableScriptLoadsAsNone) {
+    TiXmlElement scripted = mapline(0, 2, "/kvn/render/scale", 1);
+    scripted.SetAttribute("script", "not packed at all");
+    load(*dmx, {mapline(0, 1, "/kvn/render/opacity", 1), scripted});
+    kvn_IOdialog& shown = open_on(0);
+    ASSERT_EQ(shown.lines().size(), 2u);
+    EXPECT_EQ(shown.lines()[1]->script, "");
+
+    shown.event_list()->InsertItem(2, "stray");
+    shown.mark_changed();
+    shown.check_changes_and_update_iobase();
+    EXPECT_EQ(logged("kvn_IOdialog::check_changes_and_update_iobase, no item_ptr"), 1);
+    const std::vector<TiXmlElement> stored = section_lines(*dmx);
+    ASSERT_EQ(stored.size(), 2u);
+    EXPECT_EQ(stored[1].Attribute("script"), nullptr);
+}

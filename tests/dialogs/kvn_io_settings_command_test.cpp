@@ -55,6 +55,17 @@ TEST_F(IoSettingsCommand, AnEmptyStoreShowsTheDefaultsAndOkWritesThem) {
     EXPECT_EQ(fresh->get_int("/osc/sendingreply/", "sendlivesign", 0), 1);
     EXPECT_EQ(fresh->get_string("/osc/broadcast/", "address", ""), "192.168.0.255");
     EXPECT_EQ(fresh->get_int("/osc/", "receive", 1), 0);
+    // Written in the settings table's write order.
+    const auto attributes = [&](const char* section) {
+        std::vector<std::string> names;
+        const std::unique_ptr<TiXmlElement> copy = fresh->get_section_copy(section);
+        for (const TiXmlAttribute* a = copy->FirstAttribute(); a; a = a->Next()) names.push_back(a->Name());
+        return names;
+    };
+    EXPECT_EQ(attributes("/osc/broadcast/"),
+              (std::vector<std::string>{"timesync", "synchronize_clips", "distribute_io_events", "address"}));
+    EXPECT_EQ(attributes("/osc/sending/"), (std::vector<std::string>{"mtu_size", "port", "address", "filter_out"}));
+    EXPECT_EQ(attributes("/osc/sendingreply/"), (std::vector<std::string>{"sendlivesign", "port", "address"}));
 }
 
 TEST_F(IoSettingsCommand, AnAddressOutsideTheListsIsShownAndWrittenBackUnchanged) {
