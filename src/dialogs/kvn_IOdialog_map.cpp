@@ -359,10 +359,11 @@ void kvn_IOdialog::OnEndLabelEdit(wxListEvent& event) {
         line->keyA = keys.first;
         line->keyB = keys.second;
     }
-    // The list shows the receiver's text for the keys, not the typed one.
+    // The list shows the receiver's text for the keys, not the typed one;
+    // it is rebuilt once the list has finished with its edit field.
     event.Veto();
-    refresh_event_list();
     changed_ = true;
+    CallAfter([this] { refresh_event_list(); });
 }
 
 void kvn_IOdialog::start_learn() {

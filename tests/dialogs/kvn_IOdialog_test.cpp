@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <tuple>
 
 #include "kvn_io_dialog_fixture.h"
 #include "startup/kvn_label_lists.h"
@@ -267,4 +268,24 @@ TEST_F(IoDialog, ARowWithoutALineIsSkippedAndAnUnreadableScriptLoadsAsNone) {
     const std::vector<TiXmlElement> stored = section_lines(*dmx);
     ASSERT_EQ(stored.size(), 2u);
     EXPECT_EQ(stored[1].Attribute("script"), nullptr);
+}
+
+TEST_F(IoDialog, EditingAnEventInPlaceStoresTheKeysTheReceiverReads) {
+    load(*dmx, {mapline(0, 1, "/kvn/render/opacity", 1), mapline(0, 2, "/kvn/render/scale", 1)});
+    kvn_IOdialog& shown = open_on(0);
+    for (const auto& [typed, keys, row] :
+         {std::tuple{"2/300", "1/300>/kvn/render/opacity:1", "2/300 /kvn/render/opacity"},
+          std::tuple{"abc", "-33/-33>/kvn/render/opacity:1", "-/- /kvn/render/opacity"}}) {
+        SCOPED_TRACE(typed);
+        wxListEvent edit(wxEVT_LIST_END_LABEL_EDIT, kvn_IOdialog::id_event_list);
+        edit.m_itemIndex = 0;
+        edit.m_item.SetText(typed);
+        shown.ProcessWindowEvent(edit);
+        wxTheApp->ProcessPendingEvents();
+        EXPECT_EQ(copies(shown)[0], keys);
+        EXPECT_EQ(rows(shown)[0], row);
+        EXPECT_TRUE(shown.changed());
+    }
+    EXPECT_EQ(section_lines(*dmx).size(), 2u);  // not applied yet
+    EXPECT_STREQ(section_lines(*dmx)[0].Attribute("keyB"), "1");
 }
