@@ -6,8 +6,11 @@
 #include <wx/notebook.h>
 #include <wx/stattext.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <thread>
 #include <tuple>
 
 #include "kvn_io_dialog_fixture.h"
@@ -33,6 +36,16 @@ public:
 };
 
 wxString type_name(int type) { return io_action_names[type]; }
+
+// Runs the toolkit's events until done() holds, at most five seconds.
+bool pump_until(const std::function<bool()>& done) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!done() && std::chrono::steady_clock::now() < end) {
+        wxTheApp->Yield(true);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return done();
+}
 
 void choose_type(kvn_IOdialog& shown, int type) {
     shown.type_combo()->SetSelection(type);
@@ -288,4 +301,33 @@ TEST_F(IoDialog, EditingAnEventInPlaceStoresTheKeysTheReceiverReads) {
     }
     EXPECT_EQ(section_lines(*dmx).size(), 2u);  // not applied yet
     EXPECT_STREQ(section_lines(*dmx)[0].Attribute("keyB"), "1");
+}
+
+TEST_F(IoDialog, TheCloseBoxFromTheScriptFieldEndsTheDialogWithoutCancel) {
+    // close_from <field>: a close request while field has the focus; the
+    // Cancels it caused.
+    const auto close_from = [&](kvn_IOdialog& shown, wxWindow* field) {
+        int cancels = 0;
+        shown.Bind(
+            wxEVT_BUTTON,
+            [&](wxCommandEvent& event) {
+                ++cancels;
+                event.Skip();
+            },
+            wxID_CANCEL);
+        shown.Show();
+        field->SetFocus();
+        if (!pump_until([&] { return wxWindow::FindFocus() == field; })) return -1;
+        wxCloseEvent close(wxEVT_CLOSE_WINDOW, shown.GetId());
+        close.SetEventObject(&shown);
+        shown.ProcessWindowEvent(close);
+        EXPECT_FALSE(shown.IsShown());
+        return cancels;
+    };
+    kvn_IOdialog& shown = open_on(0);
+    const int from_script = close_from(shown, shown.script_field());
+    if (from_script < 0) GTEST_SKIP() << "the display gives the dialog no keyboard focus";
+    EXPECT_EQ(from_script, 0);
+    kvn_IOdialog& again = open_on(0);
+    EXPECT_EQ(close_from(again, again.learn_field()), 1);
 }
