@@ -17,6 +17,7 @@
 #include "foundation/refs/kvn_wptr.h"
 
 class TiXmlElement;
+class kvn_config;
 class kvn_clip;
 class kvn_layer;
 class kvn_layer_services;
@@ -52,6 +53,8 @@ public:
     virtual void open_media_files(const wxArrayString& names, unsigned place_index) = 0;
     // Whether Shift is held.
     virtual const kvn_shift_key_reader& shift_key() = 0;
+    // The settings store (fixture mode, the text clips' placement).
+    virtual kvn_config& config() = 0;
 
     // ---- the settings window's mapping-element chooser ----
     // The names of the plain warp elements, in the editor's order; empty

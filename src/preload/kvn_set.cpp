@@ -27,11 +27,11 @@
 kvn_set::kvn_set(kvn_set_services& set_services)
     : kvn_filesaveable(kvn_app_context::current().modal_dialogs(), "set", "*.kvs", translate("Select a Set File")),
       services(set_services) {
-    kvn_config_ref cfg;
-    template_name = wxString::FromUTF8(cfg->get(kvn_settings::windows_misc_set_last_name));
-    template_fade_mode = wxString::FromUTF8(cfg->get(kvn_settings::windows_misc_set_last_fademode));
-    template_fade_in_time = cfg->get(kvn_settings::windows_misc_set_last_fade_in_time);
-    template_sequel = cfg->get(kvn_settings::windows_misc_set_last_keep_running);
+    kvn_config& cfg = services.config();
+    template_name = wxString::FromUTF8(cfg.get(kvn_settings::windows_misc_set_last_name));
+    template_fade_mode = wxString::FromUTF8(cfg.get(kvn_settings::windows_misc_set_last_fademode));
+    template_fade_in_time = cfg.get(kvn_settings::windows_misc_set_last_fade_in_time);
+    template_sequel = cfg.get(kvn_settings::windows_misc_set_last_keep_running);
     build_track_count_texts();
     build_children();
     set_address("/kvn/set");
@@ -42,13 +42,13 @@ kvn_set::kvn_set(kvn_set_services& set_services)
 }
 
 kvn_set::~kvn_set() {
-    kvn_config_ref cfg;
+    kvn_config& cfg = services.config();
     if (!template_name.empty())
-        cfg->set(kvn_settings::windows_misc_set_last_name, std::string(template_name.utf8_str()));
+        cfg.set(kvn_settings::windows_misc_set_last_name, std::string(template_name.utf8_str()));
     if (!template_fade_mode.empty()) {
-        cfg->set(kvn_settings::windows_misc_set_last_fademode, std::string(template_fade_mode.utf8_str()));
-        cfg->set(kvn_settings::windows_misc_set_last_fade_in_time, template_fade_in_time);
-        cfg->set(kvn_settings::windows_misc_set_last_keep_running, template_sequel);
+        cfg.set(kvn_settings::windows_misc_set_last_fademode, std::string(template_fade_mode.utf8_str()));
+        cfg.set(kvn_settings::windows_misc_set_last_fade_in_time, template_fade_in_time);
+        cfg.set(kvn_settings::windows_misc_set_last_keep_running, template_sequel);
     }
     delete_all_patches();
 }

@@ -14,6 +14,7 @@
 #include "foundation/refs/kvn_wptr.h"
 
 class TiXmlElement;
+class kvn_config;
 class kvn_trackmanager;
 class kvn_widget;
 
@@ -45,4 +46,6 @@ public:
     // show's folder when that file exists (else it stays as it is).
     virtual wxString project_relative_path(const wxString& path) = 0;
     virtual wxString project_resolved_path(const wxString& stored) = 0;
+    // The settings store (the last set's template, the patches' fade-in).
+    virtual kvn_config& config() = 0;
 };

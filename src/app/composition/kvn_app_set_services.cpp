@@ -9,8 +9,9 @@
 #include "render/kvn_render.h"
 #include "widgets/kvn_mapfacet.h"
 
-kvn_app_set_services::kvn_app_set_services(kvn_track_wiring& tracks, kvn_master_output_wiring& master_output)
-    : tracks_(tracks), master_output_(master_output) {}
+kvn_app_set_services::kvn_app_set_services(kvn_config& config, kvn_track_wiring& tracks,
+                                           kvn_master_output_wiring& master_output)
+    : config_(config), tracks_(tracks), master_output_(master_output) {}
 
 kvn_trackmanager* kvn_app_set_services::track_manager() { return tracks_.track_manager(); }
 
