@@ -14,6 +14,7 @@
 
 #include "keystone/kvn_setup_render_size.h"
 
+class kvn_config;
 class kvn_keystone_content_sources;
 class kvn_keystone_dmx_output;
 class kvn_keystone_preload_link;
@@ -48,4 +49,6 @@ public:
     // Where the grabbers send their lighting data; null while the program
     // has no DMX receiver.
     virtual kvn_keystone_dmx_output* dmx_output() = 0;
+    // The settings store of the editor, its elements, views and painter.
+    virtual kvn_config& config() = 0;
 };

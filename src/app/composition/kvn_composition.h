@@ -137,7 +137,7 @@ private:
     kvn_track_wiring tracks_{track_services_};
     kvn_master_output_wiring master_output_{tracks_, built_, render_size_};
     kvn_set_wiring set_{*config_, tracks_, master_output_};
-    kvn_keystone_wiring keystone_{tracks_, master_output_, render_size_};
+    kvn_keystone_wiring keystone_{*config_, tracks_, master_output_, render_size_};
     kvn_preload_wiring preloads_{*config_, tracks_, track_services_, clip_services_, &keystone_};
     kvn_editor_engine_slots editor_slots_;
     // The widget registry deletes its top-layer widgets when it goes: the
