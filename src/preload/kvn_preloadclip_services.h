@@ -23,6 +23,7 @@ class kvn_layer;
 class kvn_layer_services;
 class kvn_shift_key_reader;
 class kvn_trackmanager;
+class kvn_widgetregistry;
 
 class kvn_preloadclip_services {
 public:
@@ -55,6 +56,8 @@ public:
     virtual const kvn_shift_key_reader& shift_key() = 0;
     // The settings store (fixture mode, the text clips' placement).
     virtual kvn_config& config() = 0;
+    // The widget registry, or null while there is none.
+    virtual kvn_widgetregistry* registry() = 0;
 
     // ---- the settings window's mapping-element chooser ----
     // The names of the plain warp elements, in the editor's order; empty

@@ -14,6 +14,7 @@
 #include "support/kvn_fake_display_targets.h"
 #include "support/kvn_fake_keystone_preloads.h"
 #include "support/kvn_scratch_config.h"
+#include "widgets/kvn_app_context.h"
 
 namespace kvn_test {
 
@@ -26,6 +27,8 @@ public:
     std::pair<int, int> render_size() override { return size; }
     kvn_modal_dialogs& dialogs() override { return modal_dialogs; }
     kvn_config& config() override { return *store; }
+    // The registry the test made (it enters the context for its life).
+    kvn_widgetregistry* widget_registry() override { return kvn_app_context::current().registry(); }
     kvn_output_display_targets* display_targets() override { return targets; }
     kvn_render_size_value setup_render_size() override { return setup_size; }
     bool is_shutting_down() override { return shutting_down; }

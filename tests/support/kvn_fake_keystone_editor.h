@@ -16,6 +16,7 @@
 #include "keystone/kvn_keystone_element_factory.h"
 #include "support/kvn_fake_keystone_preloads.h"
 #include "support/kvn_scratch_config.h"
+#include "widgets/kvn_app_context.h"
 
 namespace kvn_test {
 
@@ -72,6 +73,8 @@ public:
     kvn_keystone2element_3D_panel_state& element3d_panel_state() override { return element3d_panels; }
     kvn_keystone2pivot_registry& pivot_registry() override { return pivots; }
     kvn_config& config() override { return *store; }
+    // The registry the test made (it enters the context for its life).
+    kvn_widgetregistry* widget_registry() override { return kvn_app_context::current().registry(); }
 
     void empty_registries() {
         elements.clear();

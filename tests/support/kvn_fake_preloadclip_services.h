@@ -17,6 +17,7 @@
 #include "preload/kvn_preloadclip_services.h"
 #include "support/kvn_fake_shift_key.h"
 #include "support/kvn_scratch_config.h"
+#include "widgets/kvn_app_context.h"
 
 class kvn_fake_preloadclip_services : public kvn_preloadclip_services {
 public:
@@ -43,6 +44,8 @@ public:
     }
     const kvn_shift_key_reader& shift_key() override { return shift; }
     kvn_config& config() override { return *store; }
+    // The registry the test made (it enters the context for its life).
+    kvn_widgetregistry* registry() override { return kvn_app_context::current().registry(); }
     std::vector<wxString> list_warp_element_names() override { return warp_names; }
     void show_assigned_layer_on_element(const wxString& name) override { elements_shown.push_back(name); }
 

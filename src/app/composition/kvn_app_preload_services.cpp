@@ -25,6 +25,7 @@
 #include "preload/kvn_preloadscanvas.h"
 #include "preload/kvn_preloadspacebase.h"
 #include "preload/kvn_preloadtab.h"
+#include "widgets/kvn_app_context.h"
 #include "widgets/kvn_modifier_keys.h"
 #include "widgets/kvn_pivot.h"
 
@@ -183,9 +184,10 @@ std::int32_t kvn_app_preload_services::active_track_index() const {
     return manager ? manager->active_track_index() : -1;
 }
 
+kvn_widgetregistry* kvn_app_preload_services::registry() { return kvn_app_context::current().registry(); }
+
 bool kvn_app_preload_services::fixture_mode() const {
-    kvn_config_ref config;
-    return config->get(kvn_settings::io_translate_active_to_fixture_mode);
+    return config_.get(kvn_settings::io_translate_active_to_fixture_mode);
 }
 
 void kvn_app_preload_services::show_preload_tab() {

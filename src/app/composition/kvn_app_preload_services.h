@@ -30,6 +30,7 @@ class kvn_preloadscanvas;
 class kvn_preloadspacebase;
 class kvn_track_services;
 class kvn_track_wiring;
+class kvn_widgetregistry;
 
 class kvn_app_preload_services : public kvn_preloadbank_services,
                                  public kvn_preloadclip_services,
@@ -101,6 +102,8 @@ public:
     void open_media_files(const wxArrayString& names, unsigned place_index) override;
     const kvn_shift_key_reader& shift_key() override { return *this; }
     kvn_config& config() override { return config_; }
+    // The widget registry of the context (the main canvas's, while it exists).
+    kvn_widgetregistry* registry() override;
 
     // ---- the places -----------------------------------------------------------------
     std::unique_ptr<kvn_preloadclip> make_preload(unsigned place_index) override;

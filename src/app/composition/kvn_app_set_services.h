@@ -37,6 +37,9 @@ public:
     wxString project_relative_path(const wxString& path) override;
     wxString project_resolved_path(const wxString& stored) override;
     kvn_config& config() override { return config_; }
+    // The widget registry and the dialogs of the context.
+    kvn_widgetregistry* registry() override;
+    kvn_modal_dialogs& dialogs() override;
 
 private:
     kvn_config& config_;

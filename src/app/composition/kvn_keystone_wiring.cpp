@@ -23,6 +23,8 @@ kvn_keystone_wiring::kvn_keystone_wiring(kvn_config& config, kvn_track_wiring& t
                                          kvn_master_output_wiring& master_output, kvn_app_render_size& render_size)
     : config_(config), tracks_(tracks), master_output_(master_output), render_size_(render_size) {}
 
+kvn_widgetregistry* kvn_keystone_wiring::widget_registry() { return kvn_app_context::current().registry(); }
+
 kvn_keystone_wiring::~kvn_keystone_wiring() = default;
 
 kvn_keystone2* kvn_keystone_wiring::keystone() const { return keystone_.target(); }

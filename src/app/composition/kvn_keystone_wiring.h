@@ -30,6 +30,7 @@ class kvn_outwin_composition;
 class kvn_render;
 class kvn_track_wiring;
 class kvn_trackmanager;
+class kvn_widgetregistry;
 
 class kvn_keystone_wiring : private kvn_editor_tab_content,
                             private kvn_keystone2_services,
@@ -83,6 +84,8 @@ private:
     bool is_keystone_tab_active() override;
     kvn_keystone_dmx_output* dmx_output() override { return this; }
     kvn_config& config() override { return config_; }
+    // The widget registry of the context (the main canvas's, while it exists).
+    kvn_widgetregistry* widget_registry() override;
 
     // ---- the grabbers' output ------------------------------------------------------------
     // Through the DMX receiver; false while there is none.

@@ -38,9 +38,9 @@ void kvn_preload_wiring::make_editor_bank(kvn_editor& editor) {
     services_.attach(&editor, canvas(), bank());
     std::int32_t count = 0;
     {
-        kvn_config_ref config;
+        kvn_config& config = services_.config();
         count =
-            config->get(kvn_settings::windows_misc_preload_cols) * config->get(kvn_settings::windows_misc_preload_rows);
+            config.get(kvn_settings::windows_misc_preload_cols) * config.get(kvn_settings::windows_misc_preload_rows);
     }
     bank()->rebuild_places(count);
     editor.set_tab_content(kvn_editor::preload, this);
