@@ -20,6 +20,7 @@
 #include <wx/filefn.h>
 #include <wx/init.h>
 
+#include "foundation/config/kvn_config.h"
 #include "foundation/desktop/kvn_modal_dialogs.h"
 #include "keystone/kvn_bitmask.h"
 #include "keystone/kvn_bitmask_painter.h"
@@ -58,6 +59,13 @@ public:
     bool is_shutting_down() override { return false; }
     bool is_keystone_tab_active() override { return true; }
     kvn_keystone_dmx_output* dmx_output() override { return nullptr; }
+    kvn_config& config() override { return *store; }
+    kvn_widgetregistry* widget_registry() override { return widgets; }
+
+    // Made by the rig's set-up in the throw-away home (never saved), with
+    // the registry.
+    std::unique_ptr<kvn_config> store;
+    kvn_widgetregistry* widgets = nullptr;
 
     dab_bench_preloads preload_bank;
     kvn_bench_cancelling_dialogs modal_dialogs;
@@ -77,6 +85,8 @@ bool set_up_dab_rig() {
     the_dab_rig.undo_history = std::make_unique<kvn_undo_history>();
     kvn_app_context::current().install(the_dab_rig.undo_history.get());
     the_dab_rig.registry = std::make_unique<kvn_widgetregistry>();
+    the_dab_rig.services.store = std::make_unique<kvn_config>(kvn_config::user_file_path());
+    the_dab_rig.services.widgets = the_dab_rig.registry.get();
     the_dab_rig.editor = kvn_wptr<kvn_keystone2>(new kvn_keystone2(the_dab_rig.services));
     kvn_bitmask& mask = the_dab_rig.editor->bitmask();
     mask.fit_to_render_size();
@@ -91,7 +101,9 @@ bool set_up_dab_rig() {
 
 void tear_down_dab_rig() {
     the_dab_rig.editor.destroy_target();
+    the_dab_rig.services.widgets = nullptr;
     the_dab_rig.registry.reset();
+    the_dab_rig.services.store.reset();
     kvn_app_context::current().install(static_cast<kvn_undo_history*>(nullptr));
     the_dab_rig.undo_history.reset();
     the_dab_rig.window.close();

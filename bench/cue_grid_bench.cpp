@@ -22,8 +22,15 @@ namespace {
 constexpr std::uint32_t timecode_cues = 10000;
 constexpr double frame_ms = 1000.0 / 60.0;
 
+// The playlist starts with a grid of one cell, which the benchmark sizes.
+void start_with_one_cell(kvn_bench_playlist_services& services) {
+    services.config().set_int("/windows/misc/playlistgrid", "cols", 1);
+    services.config().set_int("/windows/misc/playlistgrid", "cues", 1);
+}
+
 // One column of 10,000 cues; even cues carry timecodes one second apart.
 std::unique_ptr<kvn_playlist> make_timecode_playlist(kvn_bench_playlist_services& services) {
+    start_with_one_cell(services);
     auto playlist = std::make_unique<kvn_playlist>(services);
     kvn_playlistcontainer& grid = playlist->grid(0);
     grid.resize(1, timecode_cues);
@@ -63,6 +70,7 @@ void BM_PlainCommentPass(benchmark::State& state) {
 
 void BM_GoOnTheLastCue(benchmark::State& state) {
     kvn_bench_playlist_services services;
+    start_with_one_cell(services);
     kvn_playlist playlist(services);
     kvn_playlistcontainer& grid = playlist.grid(0);
     grid.resize(20, 200);
@@ -81,11 +89,6 @@ BENCHMARK(BM_GoOnTheLastCue)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
     return kvn_bench_playlist_main(argc, argv, "kvn_bench_cue_grid", [] {
-        {
-            kvn_config_ref config;
-            config->set_int("/windows/misc/playlistgrid", "cols", 1);
-            config->set_int("/windows/misc/playlistgrid", "cues", 1);
-        }
         kvn_bench_fps_ratio_reporter timecodes("BM_PlayTimecodeCues", "BM_PlainCommentPass");
         benchmark::RunSpecifiedBenchmarks(&timecodes, "BM_PlayTimecodeCues|BM_PlainCommentPass");
         if (timecodes.ours_fps() > 0) {

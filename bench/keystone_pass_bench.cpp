@@ -26,6 +26,7 @@
 #include <wx/filefn.h>
 #include <wx/init.h>
 
+#include "foundation/config/kvn_config.h"
 #include "foundation/desktop/kvn_modal_dialogs.h"
 #include "foundation/gl/kvn_gl_matrix.h"
 #include "foundation/gl/kvn_gl_state.h"
@@ -81,6 +82,13 @@ public:
     bool is_shutting_down() override { return false; }
     bool is_keystone_tab_active() override { return true; }
     kvn_keystone_dmx_output* dmx_output() override { return nullptr; }
+    kvn_config& config() override { return *store; }
+    kvn_widgetregistry* widget_registry() override { return widgets; }
+
+    // Made by the rig's set-up in the throw-away home (never saved), with
+    // the registry.
+    std::unique_ptr<kvn_config> store;
+    kvn_widgetregistry* widgets = nullptr;
 
     pass_bench_preloads preload_bank;
     kvn_bench_cancelling_dialogs modal_dialogs;
@@ -111,13 +119,17 @@ bool set_up_pass_rig() {
     the_pass_rig.undo_history = std::make_unique<kvn_undo_history>();
     kvn_app_context::current().install(the_pass_rig.undo_history.get());
     the_pass_rig.registry = std::make_unique<kvn_widgetregistry>();
+    the_pass_rig.services.store = std::make_unique<kvn_config>(kvn_config::user_file_path());
+    the_pass_rig.services.widgets = the_pass_rig.registry.get();
     the_pass_rig.editor = kvn_wptr<kvn_keystone2>(new kvn_keystone2(the_pass_rig.services));
     return true;
 }
 
 void tear_down_pass_rig() {
     the_pass_rig.editor.destroy_target();
+    the_pass_rig.services.widgets = nullptr;
     the_pass_rig.registry.reset();
+    the_pass_rig.services.store.reset();
     kvn_app_context::current().install(static_cast<kvn_undo_history*>(nullptr));
     the_pass_rig.undo_history.reset();
     glDeleteTextures(1, &the_pass_rig.services.sources.texture);

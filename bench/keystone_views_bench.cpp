@@ -23,7 +23,6 @@
 #include <wx/glcanvas.h>
 #include <wx/init.h>
 
-#include "foundation/config/kvn_config.h"
 #include "foundation/gl/kvn_gl_matrix.h"
 #include "foundation/gl/kvn_gl_shadow.h"
 #include "foundation/gl/kvn_gl_state.h"
@@ -47,7 +46,6 @@ constexpr int views_bench_height = 720;
 constexpr int views_bench_grid_side = 8;
 
 struct views_bench_rig {
-    kvn_config_ref config;
     kvn_undo_history history;
     gltext_renderer labels;
     kvn_widgetregistry registry;

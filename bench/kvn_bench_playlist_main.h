@@ -13,7 +13,6 @@
 #include <wx/app.h>
 #include <wx/frame.h>
 
-#include "foundation/config/kvn_config.h"
 #include "foundation/system/kvn_shell_state.h"
 #include "kvn_bench_home.h"
 #include "widgets/kvn_app_context.h"
@@ -33,8 +32,6 @@ inline int kvn_bench_playlist_main(int argc, char** argv, const char* name, cons
     auto* frame = new wxFrame(nullptr, wxID_ANY, name);
     kvn_shell::set_main_windows(frame, nullptr);
     {
-        kvn_config_ref config;
-        config->set_bool("/windows/misc/playlistgrid", "checkbox_playlist_undo", false);
         kvn_undo_history history;
         kvn_app_context::current().install(&history);
         {

@@ -4,12 +4,17 @@
 #pragma once
 #include <wx/defs.h>
 
+#include "foundation/config/kvn_config.h"
 #include "foundation/desktop/kvn_modal_dialogs.h"
 #include "kvn_bench_cancelling_dialogs.h"
 #include "playlist/kvn_playlist_services.h"
+#include "widgets/kvn_app_context.h"
 
 class kvn_bench_playlist_services final : public kvn_playlist_services {
 public:
+    // The benchmarks' playlists record no undo states.
+    kvn_bench_playlist_services() { store.set_bool("/windows/misc/playlistgrid", "checkbox_playlist_undo", false); }
+
     std::int64_t engine_time_ms() const override { return 0; }
     void simulate_events(const std::string&) override {}
     void reset_timer_clock() override {}
@@ -31,7 +36,12 @@ public:
     std::int32_t layer_count() const override { return 8; }
     std::int32_t track_count() const override { return 2; }
     kvn_modal_dialogs& dialogs() override { return modal_dialogs; }
+    kvn_config& config() override { return store; }
+    // The benchmark's registry (it enters the context for its life).
+    kvn_widgetregistry* registry() override { return kvn_app_context::current().registry(); }
 
 private:
     kvn_bench_cancelling_dialogs modal_dialogs;
+    // config.xml of the benchmark's throw-away home, never saved.
+    kvn_config store{kvn_config::user_file_path()};
 };

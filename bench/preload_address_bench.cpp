@@ -45,6 +45,8 @@ constexpr int large_bank = 2000;
 
 // The registry, an editor and its preload bank; made once.
 struct preload_rig {
+    // config.xml of the benchmark's throw-away home, never saved.
+    kvn_config config{kvn_config::user_file_path()};
     kvn_widgetregistry registry;
     kvn_undo_history history;
     kvn_scoped_install<kvn_undo_history> installed_history{history};
@@ -54,10 +56,11 @@ struct preload_rig {
     kvn_app_editor_shell shell;
     kvn_layout_memory layout_memory;
     std::unique_ptr<kvn_editor> editor;
-    kvn_preload_wiring preloads{tracks, track_services, clip_services};
+    kvn_preload_wiring preloads{config, tracks, track_services, clip_services};
     std::vector<wxString> addresses;
 
     preload_rig() {
+        config.set(kvn_settings::io_translate_active_to_fixture_mode, false);
         editor = std::make_unique<kvn_editor>(clip_services, shell, layout_memory);
         preloads.make_editor_bank(*editor);
         for (int i = 0; i < address_count; ++i)
@@ -113,10 +116,6 @@ int main(int argc, char** argv) {
     }
     kvn_shell::set_main_windows(window.frame, nullptr);
     if (!wxSetWorkingDirectory(KVN_BENCH_PROGRAM_FOLDER)) return 1;
-    {
-        kvn_config_ref config;
-        config->set(kvn_settings::io_translate_active_to_fixture_mode, false);
-    }
     int result = 0;
     {
         preload_rig made;

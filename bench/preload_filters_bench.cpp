@@ -64,6 +64,8 @@ public:
 
 // The registry, an editor and its preload bank of 10,000 places; made once.
 struct filters_rig {
+    // config.xml of the benchmark's throw-away home, never saved.
+    kvn_config config{kvn_config::user_file_path()};
     kvn_widgetregistry registry;
     kvn_undo_history history;
     kvn_scoped_install<kvn_undo_history> installed_history{history};
@@ -73,7 +75,7 @@ struct filters_rig {
     kvn_app_editor_shell shell;
     kvn_layout_memory layout_memory;
     std::unique_ptr<kvn_editor> editor;
-    kvn_preload_wiring preloads{tracks, track_services, clip_services};
+    kvn_preload_wiring preloads{config, tracks, track_services, clip_services};
     std::vector<kvn_wptr<kvn_preloadspacebase>> places;
     kvn_preloadsdisplayfilter_list three;
     kvn_preloadsdisplayfilter_list in_playlist;
@@ -82,6 +84,7 @@ struct filters_rig {
     std::unordered_set<std::int32_t> prepared;
 
     filters_rig() {
+        config.set(kvn_settings::io_translate_active_to_fixture_mode, false);
         editor = std::make_unique<kvn_editor>(clip_services, shell, layout_memory);
         preloads.make_editor_bank(*editor);
         preloads.bank()->rebuild_places(filter_places);
@@ -188,10 +191,6 @@ int main(int argc, char** argv) {
     }
     kvn_shell::set_main_windows(window.frame, nullptr);
     if (!wxSetWorkingDirectory(KVN_BENCH_PROGRAM_FOLDER)) return 1;
-    {
-        kvn_config_ref config;
-        config->set(kvn_settings::io_translate_active_to_fixture_mode, false);
-    }
     int result = 0;
     {
         filters_rig made;

@@ -45,6 +45,8 @@ constexpr int panel_icon_places = 1000;
 
 // The registry, an editor and its preload bank.
 struct panel_rig {
+    // config.xml of the benchmark's throw-away home, never saved.
+    kvn_config config{kvn_config::user_file_path()};
     kvn_widgetregistry registry;
     kvn_undo_history history;
     kvn_scoped_install<kvn_undo_history> installed_history{history};
@@ -54,9 +56,10 @@ struct panel_rig {
     kvn_app_editor_shell shell;
     kvn_layout_memory layout_memory;
     std::unique_ptr<kvn_editor> editor;
-    kvn_preload_wiring preloads{tracks, track_services, clip_services};
+    kvn_preload_wiring preloads{config, tracks, track_services, clip_services};
 
     panel_rig() {
+        config.set(kvn_settings::io_translate_active_to_fixture_mode, false);
         editor = std::make_unique<kvn_editor>(clip_services, shell, layout_memory);
         preloads.make_editor_bank(*editor);
     }
@@ -118,10 +121,6 @@ int main(int argc, char** argv) {
     }
     kvn_shell::set_main_windows(window.frame, nullptr);
     if (!wxSetWorkingDirectory(KVN_BENCH_PROGRAM_FOLDER)) return 1;
-    {
-        kvn_config_ref config;
-        config->set(kvn_settings::io_translate_active_to_fixture_mode, false);
-    }
     {
         kvn_bench_headless_frames frames("preload panel", 1920.0f, 1080.0f);
         panel_rig rig;

@@ -6,12 +6,14 @@
 
 #include "foundation/report/kvn_report.h"
 
-kvn_3D_selectable_group_member_svg3D::kvn_3D_selectable_group_member_svg3D(kvn_3D_selectable_group* owner,
+kvn_3D_selectable_group_member_svg3D::kvn_3D_selectable_group_member_svg3D(kvn_config& config,
+                                                                           kvn_3D_selectable_group* owner,
                                                                            const std::string& path,
                                                                            const kvn_3D_model_paths* paths)
     : kvn_3D_selectable_group_member(owner),
       kvn_filebased_3D_object(paths),
-      kvn_filebased_3D_selectable_group_member(owner, paths) {
+      kvn_filebased_3D_selectable_group_member(owner, paths),
+      kvn_svg3D_object(config) {
     // A file that does not load leaves an empty model; the owner asks the
     // model (e.g. its triangles) when it needs to know.
     static_cast<void>(kvn_svg3D_object::load(path));

@@ -14,8 +14,8 @@
 
 class kvn_3D_selectable_group_member_svg3D : public kvn_filebased_3D_selectable_group_member, public kvn_svg3D_object {
 public:
-    // owner and paths may be null.
-    kvn_3D_selectable_group_member_svg3D(kvn_3D_selectable_group* owner, const std::string& path,
+    // owner and paths may be null; config outlives the member.
+    kvn_3D_selectable_group_member_svg3D(kvn_config& config, kvn_3D_selectable_group* owner, const std::string& path,
                                          const kvn_3D_model_paths* paths = nullptr);
 
     void draw() override { kvn_svg3D_object::draw(); }

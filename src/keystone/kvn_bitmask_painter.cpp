@@ -68,7 +68,7 @@ std::uint8_t painter_byte(double value) { return static_cast<std::uint8_t>(std::
 
 }  // namespace
 
-kvn_bitmask_painter::kvn_bitmask_painter(kvn_bitmask& mask) : mask_(mask) {}
+kvn_bitmask_painter::kvn_bitmask_painter(kvn_bitmask& mask, kvn_config& config) : mask_(mask), config_(config) {}
 
 kvn_bitmask_painter::~kvn_bitmask_painter() = default;
 
@@ -84,19 +84,17 @@ void kvn_bitmask_painter::set_tool(std::int32_t tool) {
 }
 
 void kvn_bitmask_painter::load_pen_settings() {
-    kvn_config_ref config;
     const std::string section = kvn_settings::bitmask_tool_section(tool_);
     const pen_settings defaults;
     for (const painter_pen_field& field : painter_pen_fields) {
-        const int value = config->get_int(section, field.key, defaults.*field.member);
+        const int value = config_.get_int(section, field.key, defaults.*field.member);
         pen_.*field.member = std::clamp(value, field.low, field.high);
     }
 }
 
 void kvn_bitmask_painter::store_pen_settings() const {
-    kvn_config_ref config;
     const std::string section = kvn_settings::bitmask_tool_section(tool_);
-    for (const painter_pen_field& field : painter_pen_fields) config->set_int(section, field.key, pen_.*field.member);
+    for (const painter_pen_field& field : painter_pen_fields) config_.set_int(section, field.key, pen_.*field.member);
 }
 
 std::pair<double, double> kvn_bitmask_painter::decode_cursor_pixel(const unsigned char* bgra) {
@@ -331,13 +329,12 @@ bool kvn_bitmask_painter::draw_tool_panel() {
         kvn_imgui_drag_int(painter_label("Sharpness", 3706).c_str(), &pen_.sharpness, 1.0f, 1, 100, "%d", 0);
     }
     if (tool_ == tool_crosshair_comment) {
-        kvn_config_ref config;
         const std::string comment =
-            shorten_comment(config->get_string(painter_comment_section, painter_comment_key, painter_comment_default));
+            shorten_comment(config_.get_string(painter_comment_section, painter_comment_key, painter_comment_default));
         std::array<char, painter_comment_bytes> buffer{};
         std::copy(comment.begin(), comment.end(), buffer.begin());
         if (ImGui::InputText("Comment", buffer.data(), buffer.size(), ImGuiInputTextFlags_EnterReturnsTrue)) {
-            config->set_string(painter_comment_section, painter_comment_key, std::string(buffer.data()));
+            config_.set_string(painter_comment_section, painter_comment_key, std::string(buffer.data()));
         }
     }
     store_pen_settings();
@@ -417,9 +414,8 @@ void kvn_bitmask_painter::fill_polygon() {
 }
 
 void kvn_bitmask_painter::draw_comment() {
-    kvn_config_ref config;
     const std::string comment =
-        config->get_string(painter_comment_section, painter_comment_key, painter_comment_default);
+        config_.get_string(painter_comment_section, painter_comment_key, painter_comment_default);
     const auto [layout_width, layout_height] = gltext_viewport_layout_size();
     if (!(layout_width > 0.0) || !(layout_height > 0.0)) return;
     glMatrixMode(GL_PROJECTION);

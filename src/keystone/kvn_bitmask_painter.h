@@ -36,6 +36,7 @@
 #include "foundation/gldraw/kvn_pixel_pack_reader.h"
 
 class kvn_bitmask;
+class kvn_config;
 class kvn_glslproxy;
 
 class kvn_bitmask_painter {
@@ -62,7 +63,8 @@ public:
     };
 
     // The mask outlives the painter.
-    explicit kvn_bitmask_painter(kvn_bitmask& mask);
+    // The store keeps the pens and the comment; it outlives the painter.
+    kvn_bitmask_painter(kvn_bitmask& mask, kvn_config& config);
     ~kvn_bitmask_painter();
     kvn_bitmask_painter(const kvn_bitmask_painter&) = delete;
     kvn_bitmask_painter& operator=(const kvn_bitmask_painter&) = delete;
@@ -167,6 +169,7 @@ private:
     kvn_glslproxy* coordinate_program();
 
     kvn_bitmask& mask_;
+    kvn_config& config_;
     std::int32_t tool_ = tool_brush;
     pen_settings pen_;
     std::pair<double, double> cursor_view_{0.5, 0.5};

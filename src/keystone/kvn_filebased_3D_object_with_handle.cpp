@@ -37,9 +37,9 @@ kvn_filebased_3D_object& holder_file(kvn_filebased_3D_selectable_group_member& m
 
 }  // namespace
 
-kvn_filebased_3D_object_with_handle::kvn_filebased_3D_object_with_handle(kvn_modal_dialogs* dialogs,
+kvn_filebased_3D_object_with_handle::kvn_filebased_3D_object_with_handle(kvn_config& config, kvn_modal_dialogs* dialogs,
                                                                          const kvn_3D_model_paths* paths)
-    : kvn_3D_selectable_group_member(nullptr), dialogs_(dialogs), paths_(paths) {
+    : kvn_3D_selectable_group_member(nullptr), config_(config), dialogs_(dialogs), paths_(paths) {
     extra_panel = [this] { open_file_dialog(); };
 }
 
@@ -54,7 +54,7 @@ bool kvn_filebased_3D_object_with_handle::load(const std::string& path) {
     if (extension == "obj") {
         model = std::make_unique<kvn_3D_selectable_group_member_obj>(this, std::string(), paths_);
     } else if (extension == "svg") {
-        model = std::make_unique<kvn_3D_selectable_group_member_svg3D>(this, std::string(), paths_);
+        model = std::make_unique<kvn_3D_selectable_group_member_svg3D>(config_, this, std::string(), paths_);
     } else {
         return false;
     }
@@ -149,7 +149,7 @@ void kvn_filebased_3D_object_with_handle::load(const TiXmlElement& element) {
         }
         if (const TiXmlElement* svg = element.FirstChildElement("SelectableGroupMemberSVGObject3D")) {
             model.reset();
-            model = std::make_unique<kvn_3D_selectable_group_member_svg3D>(this, std::string(), paths_);
+            model = std::make_unique<kvn_3D_selectable_group_member_svg3D>(config_, this, std::string(), paths_);
             holder_selectable(*model).load(*svg);
         }
         if (const TiXmlElement* handle = element.FirstChildElement("ObjectHandle3D")) load_xml(*handle);

@@ -18,14 +18,16 @@
 
 class kvn_3D_model_paths;
 class kvn_filebased_3D_selectable_group_member;
+class kvn_config;
 class kvn_modal_dialogs;
 
 class kvn_filebased_3D_object_with_handle : public kvn_widget3D_translation_handle {
 public:
-    // No model. dialogs: where "Open file" asks for the model (null: the
-    // button does nothing); paths: how the model stores its file in a
-    // keystone file (null: as it is). Both must outlive the holder.
-    explicit kvn_filebased_3D_object_with_handle(kvn_modal_dialogs* dialogs = nullptr,
+    // No model. config: the settings the models read; dialogs: where
+    // "Open file" asks for the model (null: the button does nothing);
+    // paths: how the model stores its file in a keystone file (null: as it
+    // is). All must outlive the holder.
+    explicit kvn_filebased_3D_object_with_handle(kvn_config& config, kvn_modal_dialogs* dialogs = nullptr,
                                                  const kvn_3D_model_paths* paths = nullptr);
     // Deletes the model first (load with an empty path).
     ~kvn_filebased_3D_object_with_handle() override;
@@ -113,6 +115,7 @@ protected:
     std::unique_ptr<kvn_filebased_3D_selectable_group_member> model;
 
 private:
+    kvn_config& config_;
     kvn_modal_dialogs* dialogs_;
     const kvn_3D_model_paths* paths_;
 };

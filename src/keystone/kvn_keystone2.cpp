@@ -26,7 +26,6 @@
 #include "keystone/kvn_keystone2grabber.h"
 #include "keystone/kvn_keystone2pivot.h"
 #include "keystone/kvn_keystone_element_factory.h"
-#include "widgets/kvn_app_context.h"
 #include "widgets/kvn_ioreceiver_widget.h"
 #include "widgets/kvn_widgetregistry.h"
 #include "widgets/undo_group_scope.h"
@@ -70,22 +69,20 @@ kvn_keystone2::kvn_keystone2(kvn_keystone2_services& services)
     set_y2(31.0f);
     for (const char* label : keystone2_menu_labels) menu_labels.push_back(translate(label));
     bitmask_ = std::make_unique<kvn_bitmask>(*this);
-    bitmask_painter_ = std::make_unique<kvn_bitmask_painter>(*bitmask_);
-    output_pass_ = std::make_unique<kvn_keystone2_output_pass>();
-    {
-        kvn_config_ref config;
-        save_output_layout = config->get_bool(keystone2_layout_section, keystone2_layout_key, false);
-    }
+    bitmask_painter_ = std::make_unique<kvn_bitmask_painter>(*bitmask_, services_.config());
+    output_pass_ = std::make_unique<kvn_keystone2_output_pass>(services_.config());
+    save_output_layout = services_.config().get_bool(keystone2_layout_section, keystone2_layout_key, false);
     build_receivers();
-    if (auto* widgets = kvn_app_context::current().registry()) widgets->add_updating_widget(kvn_wptr<kvn_widget>(this));
+    if (auto* widgets = services_.widget_registry()) widgets->add_updating_widget(kvn_wptr<kvn_widget>(this));
     create_grid(1, 1, false, false);
 }
 
+kvn_config& kvn_keystone2::config() { return services_.config(); }
+
+kvn_widgetregistry* kvn_keystone2::widget_registry() { return services_.widget_registry(); }
+
 kvn_keystone2::~kvn_keystone2() {
-    {
-        kvn_config_ref config;
-        config->set_bool(keystone2_layout_section, keystone2_layout_key, save_output_layout);
-    }
+    services_.config().set_bool(keystone2_layout_section, keystone2_layout_key, save_output_layout);
     element_list.clear();
     selection_list.clear();
     hovered_element = {};

@@ -378,6 +378,8 @@ public:
     void duplicate_selection() override { duplicate_selected_elements(); }
     kvn_keystone2element_3D_panel_state& element3d_panel_state() override { return element3d_panels_; }
     kvn_keystone2pivot_registry& pivot_registry() override { return pivots_; }
+    kvn_config& config() override;
+    kvn_widgetregistry* widget_registry() override;
 
 private:
     std::shared_ptr<kvn_keystone2_side_panel> side_panel_;

@@ -20,6 +20,7 @@ bool kvn_keystone2::handle_key_event(const kvn_wxkeyevent& event) {
     editor_view.clear_bitmask_polygon = [this] { bitmask_painter_->clear_polygon(); };
     editor_view.mapping_view_hovered = [this] { return views_ && views_->is_pointer_over(views_->mapping_view()); };
     editor_view.uv_view_hovered = [this] { return views_ && views_->is_pointer_over(views_->uv_view()); };
+    editor_view.widgets = services_.widget_registry();
     const kvn_keystone2_keys keys(std::move(editor_view));
     return keys.handle_key_event(event) == t_eventreceiver_event_result::event_consumed;
 }

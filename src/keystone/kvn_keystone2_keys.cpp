@@ -8,7 +8,6 @@
 #include "keystone/kvn_keystone2element.h"
 #include "keystone/kvn_keystone2pivot.h"
 #include "keystone/kvn_keystone2pivot_uv.h"
-#include "widgets/kvn_app_context.h"
 #include "widgets/kvn_pivot.h"
 #include "widgets/kvn_selectablepivot.h"
 #include "widgets/kvn_widgetregistry.h"
@@ -19,8 +18,7 @@ bool keystone_input_is_arrow(int key) {
     return key == WXK_LEFT || key == WXK_UP || key == WXK_RIGHT || key == WXK_DOWN;
 }
 
-bool keystone_input_drag_in_progress() {
-    const kvn_widgetregistry* registry = kvn_app_context::current().registry();
+bool keystone_input_drag_in_progress(const kvn_widgetregistry* registry) {
     return registry && registry->get_active_widget();
 }
 
@@ -57,7 +55,7 @@ t_eventreceiver_event_result kvn_keystone2_keys::handle_key_event(const kvn_wxke
         step_pivot_selection(key);
         return t_eventreceiver_event_result::event_consumed;
     }
-    if (keystone_input_drag_in_progress()) return t_eventreceiver_event_result::event_consumed;
+    if (keystone_input_drag_in_progress(editor_.widgets)) return t_eventreceiver_event_result::event_consumed;
     nudge_selected_pivots(key, event.ShiftDown());
     return t_eventreceiver_event_result::event_consumed;
 }

@@ -26,6 +26,7 @@
 #include "widgets/kvn_eventreceiver.h"
 #include "widgets/kvn_wxkeyevent.h"
 
+class kvn_widgetregistry;
 class kvn_render_size_source;
 
 class kvn_keystone2_keys {
@@ -38,6 +39,9 @@ public:
         std::function<void()> clear_bitmask_polygon;
         std::function<bool()> mapping_view_hovered;
         std::function<bool()> uv_view_hovered;
+        // The widget registry (its active widget is a drag in progress), or
+        // null.
+        const kvn_widgetregistry* widgets = nullptr;
     };
 
     // Nudge steps in output pixels.

@@ -66,10 +66,10 @@ void kvn_keystone2_monitors_section::draw_setup_commands() {
                     &editor_.save_monitor_positions);
     if (!editor_.save_monitor_positions) return;
     ImGui::Indent();
-    kvn_config_ref config;
-    bool permanent = config->get_bool(monitors_section_setup_path, monitors_section_save_to_system, false);
+    kvn_config& config = editor_.config();
+    bool permanent = config.get_bool(monitors_section_setup_path, monitors_section_save_to_system, false);
     if (ImGui::Checkbox(monitors_section_label("Save permanent (registry)", 1930).utf8_str().data(), &permanent))
-        config->set_bool(monitors_section_setup_path, monitors_section_save_to_system, permanent);
+        config.set_bool(monitors_section_setup_path, monitors_section_save_to_system, permanent);
     ImGui::Unindent();
 }
 

@@ -26,7 +26,7 @@ void output_pass_define_rectangle(GLuint texture, int width, int height, GLenum 
 
 }  // namespace
 
-kvn_keystone2_output_pass::kvn_keystone2_output_pass() = default;
+kvn_keystone2_output_pass::kvn_keystone2_output_pass(kvn_config& config) : config_(config) {}
 
 kvn_keystone2_output_pass::~kvn_keystone2_output_pass() {
     release_multisample();
@@ -38,10 +38,9 @@ void kvn_keystone2_output_pass::take_sample_count() {
     if (sample_count_ >= 0) return;
     GLint max_samples = 0;
     glGetIntegerv(GL_MAX_SAMPLES, &max_samples);
-    kvn_config_ref config;
-    const int asked = config->get_int(output_pass_samples_section, output_pass_samples_key, 0);
+    const int asked = config_.get_int(output_pass_samples_section, output_pass_samples_key, 0);
     sample_count_ = std::clamp(asked, 0, std::max(0, static_cast<int>(max_samples)));
-    config->set_int(output_pass_samples_section, output_pass_samples_key, sample_count_);
+    config_.set_int(output_pass_samples_section, output_pass_samples_key, sample_count_);
 }
 
 void kvn_keystone2_output_pass::prepare(int width, int height) {

@@ -21,11 +21,13 @@
 #include <utility>
 
 class FramebufferObject;
+class kvn_config;
 class kvn_glslproxy;
 
 class kvn_keystone2_output_pass {
 public:
-    kvn_keystone2_output_pass();
+    // The store holds the sample count; it outlives the pass.
+    explicit kvn_keystone2_output_pass(kvn_config& config);
     ~kvn_keystone2_output_pass();
     kvn_keystone2_output_pass(const kvn_keystone2_output_pass&) = delete;
     kvn_keystone2_output_pass& operator=(const kvn_keystone2_output_pass&) = delete;
@@ -64,6 +66,8 @@ public:
 
 private:
     void take_sample_count();
+
+    kvn_config& config_;
     void allocate(int width, int height);
     void allocate_multisample(int width, int height);
     void release_multisample();

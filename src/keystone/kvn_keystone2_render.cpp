@@ -105,8 +105,7 @@ kvn_domeprojection_warp& kvn_keystone2::domeprojection_warp() {
 
 GLuint kvn_keystone2::render_domeprojection(int width, int height) {
     kvn_keystone2_output_pass& pass = *output_pass_;
-    kvn_config_ref config;
-    if (!config->get_bool(render_dome_section, render_dome_key, false)) return pass.element_texture();
+    if (!config().get_bool(render_dome_section, render_dome_key, false)) return pass.element_texture();
     kvn_domeprojection_warp& warp = domeprojection_warp();
     const GLuint dome = warp.prepare(width, height);
     pass.begin_dome(dome);

@@ -14,11 +14,13 @@
 
 #include "keystone/kvn_setup_render_size.h"
 
+class kvn_config;
 class kvn_keystone_content_sources;
 class kvn_keystone_dmx_output;
 class kvn_keystone_preload_link;
 class kvn_modal_dialogs;
 class kvn_output_display_targets;
+class kvn_widgetregistry;
 
 class kvn_keystone2_services {
 public:
@@ -48,4 +50,8 @@ public:
     // Where the grabbers send their lighting data; null while the program
     // has no DMX receiver.
     virtual kvn_keystone_dmx_output* dmx_output() = 0;
+    // The settings store of the editor, its elements, views and painter.
+    virtual kvn_config& config() = 0;
+    // The widget registry, or null while there is none.
+    virtual kvn_widgetregistry* widget_registry() = 0;
 };

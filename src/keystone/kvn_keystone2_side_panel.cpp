@@ -122,7 +122,7 @@ void kvn_keystone2_side_panel::draw_single_element_controls() {
     if (labels[static_cast<std::size_t>(element_kind_index)] == translate("Keystone 3D")) {
         kvn_keystone2_services& services = editor_.services();
         kvn_output_display_targets* displays = services.display_targets();
-        kvn_keystone2element_3D::draw_output_select_panel(editor_.element3d_panel_state(),
+        kvn_keystone2element_3D::draw_output_select_panel(editor_.element3d_panel_state(), services.config(),
                                                           displays ? displays->monitors() : enumerate_monitors(),
                                                           services.render_size(), &services.dialogs());
     }

@@ -120,19 +120,19 @@ kvn_keystone2_views::kvn_keystone2_views(kvn_keystone2& editor)
     mapping_->key_callback = editor_keys;
     double uv_height = default_uv_view_height;
     {
-        kvn_config_ref config;
-        uv_height = config->get(kvn_settings::keystone_uv_view_height);
+        kvn_config& config = editor_.config();
+        uv_height = config.get(kvn_settings::keystone_uv_view_height);
         kvn_draggeablearea_navigatable::set_dialog_width_fraction(sanitized_splitter_position(
-            static_cast<float>(config->get(kvn_settings::keystone_horizontal_splitter_position))));
+            static_cast<float>(config.get(kvn_settings::keystone_horizontal_splitter_position))));
     }
     place_views(static_cast<float>(uv_height));
 }
 
 kvn_keystone2_views::~kvn_keystone2_views() {
-    kvn_config_ref config;
-    config->set(kvn_settings::keystone_uv_view_height, uv_->get_bbox().height());
-    config->set(kvn_settings::keystone_horizontal_splitter_position,
-                kvn_draggeablearea_navigatable::dialog_width_fraction());
+    kvn_config& config = editor_.config();
+    config.set(kvn_settings::keystone_uv_view_height, uv_->get_bbox().height());
+    config.set(kvn_settings::keystone_horizontal_splitter_position,
+               kvn_draggeablearea_navigatable::dialog_width_fraction());
 }
 
 float kvn_keystone2_views::sanitized_splitter_position(float value) {

@@ -68,8 +68,8 @@ kvn_keystone2element_3D::kvn_keystone2element_3D(kvn_keystone_editor_link& edito
     : kvn_keystone2element(editor, rect4{-0.5f, -0.5f, 0.5f, 0.5f}, rect4{0.0f, 0.0f, 1.0f, 1.0f},
                            element3d_pivots_per_side, element3d_precision, type_plain),
       dialogs_(dialogs),
-      model(std::make_unique<kvn_filebased_3D_object_with_handle>(dialogs, paths)),
-      uv_projector(std::make_unique<kvn_widget3D_texture_projector_shape_planar>()),
+      model(std::make_unique<kvn_filebased_3D_object_with_handle>(editor.config(), dialogs, paths)),
+      uv_projector(std::make_unique<kvn_widget3D_texture_projector_shape_planar>(editor.config())),
       projector(std::make_unique<kvn_widget3D_camera>()) {
     set_bbox(kvn_rect(0.0f, 0.0f, 1.0f, 1.0f));
     element_centre = {0.5, 0.5};
@@ -78,10 +78,7 @@ kvn_keystone2element_3D::kvn_keystone2element_3D(kvn_keystone_editor_link& edito
     current_slot = 1;
 
     int configured = kvn_settings::keystone_facet_assignment_slot_count.fallback;
-    {
-        kvn_config_ref config;
-        configured = config->get(kvn_settings::keystone_facet_assignment_slot_count);
-    }
+    configured = editor.config().get(kvn_settings::keystone_facet_assignment_slot_count);
     slot_setup slots = slots_for_setting(configured);
     facet_assignment_slot_count = slots.slot_count;
     facet_content = std::move(slots.content);
@@ -123,12 +120,11 @@ kvn_keystone2element_3D::slot_setup kvn_keystone2element_3D::slots_for_setting(i
 
 // ---- creation and set-up ------------------------------------------------------------------
 
-wxString kvn_keystone2element_3D::default_model_path() {
-    kvn_config_ref config;
+wxString kvn_keystone2element_3D::default_model_path(kvn_config& config) {
     const wxString fallback = working_dir_path("./skin/objects/examples/sphere.obj");
-    return wxString::FromUTF8(config->get_string(kvn_settings::keystone_widget3d_obj_default.section,
-                                                 kvn_settings::keystone_widget3d_obj_default.key,
-                                                 fallback.utf8_string()));
+    return wxString::FromUTF8(config.get_string(kvn_settings::keystone_widget3d_obj_default.section,
+                                                kvn_settings::keystone_widget3d_obj_default.key,
+                                                fallback.utf8_string()));
 }
 
 kvn_keystone2element_3D& kvn_keystone2element_3D::create_for_default_monitor(kvn_keystone2element_registry& registry,
@@ -136,12 +132,8 @@ kvn_keystone2element_3D& kvn_keystone2element_3D::create_for_default_monitor(kvn
                                                                              kvn_output_display_targets* displays,
                                                                              kvn_modal_dialogs* dialogs,
                                                                              const kvn_3D_model_paths* paths) {
-    int index = 0;
-    {
-        kvn_config_ref config;
-        index = config->get(kvn_settings::keystone_widget3d_monitordefault);
-    }
-    const wxString path = default_model_path();
+    const int index = editor.config().get(kvn_settings::keystone_widget3d_monitordefault);
+    const wxString path = default_model_path(editor.config());
     const std::vector<kvn_monitor_info> monitors = displays ? displays->monitors() : enumerate_monitors();
     if (index < 0 || static_cast<std::size_t>(index) >= monitors.size()) {
         throw std::out_of_range("M019: 3D keystone element error: there is no monitor " + std::to_string(index + 1) +

@@ -52,6 +52,7 @@
 class FramebufferObject;
 class Renderbuffer;
 class kvn_3D_model_paths;
+class kvn_config;
 class kvn_filebased_3D_object_with_handle;
 class kvn_keystone2element_registry;
 class kvn_modal_dialogs;
@@ -133,7 +134,7 @@ public:
                                                                     std::pair<int, int> render_size);
     // "/keystone/" widget3D_obj_default, by default
     // "./skin/objects/examples/sphere.obj" in the working folder.
-    static wxString default_model_path();
+    static wxString default_model_path(kvn_config& config);
     // The slots of a "/keystone/" facet_assignment_slot_count value.
     static slot_setup slots_for_setting(int configured);
     // Stores the viewport and makes the render targets at its size (none
@@ -145,8 +146,8 @@ public:
     // ---- the keystone editor's create area (kvn_keystone2element_3D_panels.cpp) -----------
     // "Select output" with the monitor combo (stored in widget3D_monitordefault)
     // and "Select 3D Object" with the model path and its file button; the
-    // chosen monitor is kept in panels.
-    static void draw_output_select_panel(kvn_keystone2element_3D_panel_state& panels,
+    // chosen monitor is kept in panels, the choices in config.
+    static void draw_output_select_panel(kvn_keystone2element_3D_panel_state& panels, kvn_config& config,
                                          const std::vector<kvn_monitor_info>& monitors, std::pair<int, int> render_size,
                                          kvn_modal_dialogs* dialogs);
     // One text per monitor: "n: WxH at XxY name" (number + 1); monitor 0

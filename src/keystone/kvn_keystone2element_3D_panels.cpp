@@ -41,13 +41,12 @@
 
 namespace {
 
-void element3d_choose_model(kvn_modal_dialogs& dialogs, const wxString& current) {
+void element3d_choose_model(kvn_modal_dialogs& dialogs, kvn_config& config, const wxString& current) {
     const std::optional<wxString> path =
         kvn_filebased_3D_object_with_handle::ask_model_path(dialogs, translate("SVG or OBJ File"), current);
     if (!path) return;
-    kvn_config_ref config;
-    config->set_string(kvn_settings::keystone_widget3d_obj_default.section,
-                       kvn_settings::keystone_widget3d_obj_default.key, path->utf8_string());
+    config.set_string(kvn_settings::keystone_widget3d_obj_default.section,
+                      kvn_settings::keystone_widget3d_obj_default.key, path->utf8_string());
 }
 
 constexpr std::size_t element3d_name_size = 2048;
@@ -294,13 +293,12 @@ std::vector<wxString> kvn_keystone2element_3D::build_monitor_list(const std::vec
     return texts;
 }
 
-void kvn_keystone2element_3D::draw_output_select_panel(kvn_keystone2element_3D_panel_state& panels,
+void kvn_keystone2element_3D::draw_output_select_panel(kvn_keystone2element_3D_panel_state& panels, kvn_config& config,
                                                        const std::vector<kvn_monitor_info>& monitors,
                                                        std::pair<int, int> render_size, kvn_modal_dialogs* dialogs) {
     const float scale = get_dpi_scale();
     if (!panels.monitor_index) {
-        kvn_config_ref config;
-        panels.monitor_index = config->get(kvn_settings::keystone_widget3d_monitordefault);
+        panels.monitor_index = config.get(kvn_settings::keystone_widget3d_monitordefault);
     }
     int& monitor_index = *panels.monitor_index;
 
@@ -313,9 +311,8 @@ void kvn_keystone2element_3D::draw_output_select_panel(kvn_keystone2element_3D_p
         for (std::size_t index = 0; index < texts.size(); ++index) {
             if (ImGui::Selectable(texts[index].utf8_string().c_str(), static_cast<int>(index) == monitor_index)) {
                 monitor_index = static_cast<int>(index);
-                kvn_config_ref config;
-                config->set_int(kvn_settings::keystone_widget3d_monitordefault.section,
-                                kvn_settings::keystone_widget3d_monitordefault.key, monitor_index);
+                config.set_int(kvn_settings::keystone_widget3d_monitordefault.section,
+                               kvn_settings::keystone_widget3d_monitordefault.key, monitor_index);
             }
         }
         ImGui::EndCombo();
@@ -324,13 +321,13 @@ void kvn_keystone2element_3D::draw_output_select_panel(kvn_keystone2element_3D_p
 
     ImGui::PushItemWidth(scale * 120.0f);
     ImGui::TextUnformatted(translate("Select 3D Object").utf8_string().c_str());
-    const wxString path = default_model_path();
+    const wxString path = default_model_path(config);
     // Edits of the field are not stored: the button chooses the model.
     std::array<char, 2048> buffer{};
     const std::string text = path.utf8_string();
     text.copy(buffer.data(), buffer.size() - 1);
     ImGui::InputText("##abc", buffer.data(), buffer.size());
     ImGui::SameLine();
-    if (ImGui::Button("...") && dialogs) element3d_choose_model(*dialogs, path);
+    if (ImGui::Button("...") && dialogs) element3d_choose_model(*dialogs, config, path);
     ImGui::PopItemWidth();
 }

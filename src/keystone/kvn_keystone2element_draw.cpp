@@ -20,7 +20,6 @@
 #include "keystone/kvn_keystone_editor_link.h"
 #include "keystone/kvn_keystone_layer_preload_content.h"
 #include "keystone/kvn_uvpivot.h"
-#include "widgets/kvn_app_context.h"
 #include "widgets/kvn_exclusive_focus.h"
 #include "widgets/kvn_mouse_dispatch.h"
 #include "widgets/kvn_widgetregistry.h"
@@ -151,7 +150,7 @@ void kvn_keystone2element::draw() {
 }
 
 void kvn_keystone2element::draw_in_editor() {
-    const kvn_widgetregistry* registry = kvn_app_context::current().registry();
+    const kvn_widgetregistry* registry = editor.widget_registry();
     const kvn_widget* active = registry != nullptr ? registry->active_widget_ptr() : nullptr;
     if (!kvn_keystone2_name_label::is_shown(construction_mode, get_hover_time() > 0, active == name_pivot.get(),
                                             name_pivot->get_hover_time() > 0, active != nullptr)) {

@@ -20,6 +20,8 @@
 #include "keystone/kvn_keystone2pivot_registry.h"
 #include "widgets/kvn_wxkeyevent.h"
 
+class kvn_config;
+class kvn_widgetregistry;
 class kvn_keystone2element;
 class kvn_keystone_content_sources;
 class kvn_keystone_dmx_output;
@@ -68,6 +70,10 @@ public:
     virtual void duplicate_selection() = 0;
     // The grid pivots of the editor's elements.
     virtual kvn_keystone2pivot_registry& pivot_registry() = 0;
+    // The settings store the elements read their settings from.
+    virtual kvn_config& config() = 0;
+    // The widget registry (its active widget), or null while there is none.
+    virtual kvn_widgetregistry* widget_registry() = 0;
     // What the panels of every 3D element of the editor share.
     virtual kvn_keystone2element_3D_panel_state& element3d_panel_state() = 0;
 };

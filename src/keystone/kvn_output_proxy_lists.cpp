@@ -110,8 +110,7 @@ wxRect kvn_output_proxy_lists::cover_union() const {
 
 int kvn_output_proxy_lists::engine_frame_rate() {
     if (frame_rate_ == 0) {
-        kvn_config_ref config;
-        frame_rate_ = config->get_int("/performance/", "framerate", 30);
+        frame_rate_ = services_.config().get_int("/performance/", "framerate", 30);
         if (frame_rate_ < 1) frame_rate_ = 30;
     }
     return frame_rate_;

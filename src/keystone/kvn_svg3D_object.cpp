@@ -31,8 +31,7 @@ bool kvn_svg3D_object::load(const std::string& path) {
     }
     const float width = right - left;
     const float extent = std::max(bottom - top, width);
-    kvn_config_ref config;
-    const auto max_edge = static_cast<float>(config->get(kvn_settings::keystone_widget3d_svg_default_max_edge));
+    const auto max_edge = static_cast<float>(config_.get(kvn_settings::keystone_widget3d_svg_default_max_edge));
     // A drawing without extent (no shapes, or all in one point) keeps its size.
     const float k = extent > 0.0f ? max_edge / extent : 1.0f;
     const float ox = -0.5f * width;

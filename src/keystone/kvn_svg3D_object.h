@@ -19,6 +19,7 @@
 #include "keystone/kvn_svg_file_reader.h"
 
 class TiXmlElement;
+class kvn_config;
 class TiXmlNode;
 
 class kvn_svg3D_object : public virtual kvn_filebased_3D_object {
@@ -27,7 +28,9 @@ public:
     // triangulation time grows with the square of their points).
     static constexpr std::size_t max_outline_points = 20000;
 
-    kvn_svg3D_object() = default;
+    // The store gives the largest edge of a loaded drawing; it outlives
+    // the object.
+    explicit kvn_svg3D_object(kvn_config& config) : config_(config) {}
 
     virtual void draw();
     // Appends "SVGObject3D" with the attribute "filename" as the last child
@@ -51,6 +54,7 @@ protected:
     std::vector<std::vector<kvn_point2f>> triangle_lists;
 
 private:
+    kvn_config& config_;
     // The path's flattened outline in model units; empty when it is left out.
     std::vector<kvn_point2f> model_outline(const kvn_svg_path& path, float k, float ox, float oy) const;
     void upload();

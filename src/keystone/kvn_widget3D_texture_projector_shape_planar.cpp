@@ -33,8 +33,8 @@ void projector_square(GLenum mode, const vec3f (&corners)[4]) {
 
 }  // namespace
 
-kvn_widget3D_texture_projector_shape_planar::kvn_widget3D_texture_projector_shape_planar()
-    : kvn_3D_selectable_group_member(nullptr) {
+kvn_widget3D_texture_projector_shape_planar::kvn_widget3D_texture_projector_shape_planar(kvn_config& config)
+    : kvn_3D_selectable_group_member(nullptr), kvn_filebased_3D_object_with_handle(config) {
     kvn_filebased_3D_object_with_handle::load(plane_path());
     extra_panel = {};
     place_pivot();

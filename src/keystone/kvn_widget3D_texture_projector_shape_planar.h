@@ -15,8 +15,8 @@
 class kvn_widget3D_texture_projector_shape_planar : public kvn_filebased_3D_object_with_handle {
 public:
     // Loads the plane, with no file button, the pivot at the plane's centre
-    // and only the z ring.
-    kvn_widget3D_texture_projector_shape_planar();
+    // and only the z ring. The store outlives the projector.
+    explicit kvn_widget3D_texture_projector_shape_planar(kvn_config& config);
 
     // Ignores path and loads the plane again.
     bool load(const std::string& path) override;

@@ -16,10 +16,10 @@ constexpr const char* grid_section = "/windows/misc/playlistgrid";
 constexpr int delete_key = 127;
 }  // namespace
 
-kvn_playlist::kvn_playlist(kvn_playlist_services& services) : services_(services) {
+kvn_playlist::kvn_playlist(kvn_playlist_services& services) : services_(services), cells_(services.config()) {
     set_name("playlist");
     if (strong_count() > 0) {
-        if (auto* registry = kvn_app_context::current().registry()) registry->add_updating_widget(self());
+        if (auto* registry = services_.registry()) registry->add_updating_widget(self());
     }
     {
         undo_group_scope group(0);
@@ -34,8 +34,7 @@ kvn_playlist::kvn_playlist(kvn_playlist_services& services) : services_(services
     // state, as the play buttons of patches and sets do.
     play_button.set_always_play_symbol(true);
     add_background_receiver();
-    kvn_config_ref config;
-    zoom = static_cast<float>(config->get_double(grid_section, "slider_ui_playlist_zoom", 1.0));
+    zoom = static_cast<float>(config().get_double(grid_section, "slider_ui_playlist_zoom", 1.0));
 }
 
 kvn_playlist::~kvn_playlist() {
@@ -43,9 +42,10 @@ kvn_playlist::~kvn_playlist() {
     // both go before the registry.
     undo_history.clear();
     while (!containers.empty()) containers.pop_back();
-    kvn_config_ref config;
-    config->set_double(grid_section, "slider_ui_playlist_zoom", zoom);
+    config().set_double(grid_section, "slider_ui_playlist_zoom", zoom);
 }
+
+kvn_config& kvn_playlist::config() const { return services_.config(); }
 
 kvn_playlistcontainer& kvn_playlist::add_grid() {
     containers.push_back(std::make_unique<kvn_playlistcontainer>(*this));
@@ -94,8 +94,7 @@ void kvn_playlist::update_status_labels() {
 }
 
 void kvn_playlist::push_undo_state(bool force) {
-    kvn_config_ref config;
-    if (!config->get_bool(grid_section, "checkbox_playlist_undo", true)) return;
+    if (!config().get_bool(grid_section, "checkbox_playlist_undo", true)) return;
     if (strong_count() <= 0) return;
     store_state(self(), force ? kvn_undo_mode::record_even_when_suspended : kvn_undo_mode::record);
 }

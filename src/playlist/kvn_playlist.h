@@ -37,6 +37,7 @@
 #include "widgets/kvn_wxkeyevent.h"
 
 class kvn_playlistcontainer;
+class kvn_config;
 class kvn_playlist_services;
 
 class kvn_playlist : public kvn_address_subresolver,
@@ -55,6 +56,8 @@ public:
     kvn_wptr<kvn_widget> resolve_address(wxStringTokenizer& tokens, std::size_t token_count) override;
 
     kvn_playlist_services& services() const { return services_; }
+    // The settings store of the playlist, its grids and cells.
+    kvn_config& config() const;
     kvn_playlistitem_registry& cell_registry() { return cells_; }
     // The settings of the cell menu's SubRip import, kept for the run.
     srt_import_settings& srt_settings() { return srt_settings_; }

@@ -9,7 +9,6 @@
 #include "playlist/kvn_playlist.h"
 #include "playlist/kvn_playlist_services.h"
 #include "playlist/kvn_playlistcontainer.h"
-#include "widgets/kvn_app_context.h"
 
 namespace {
 constexpr std::int32_t released_kind = 1;
@@ -129,9 +128,9 @@ void kvn_playlist::forwarded_value(std::int32_t id, float value) {
 }
 
 void kvn_playlist::ask_go_to_cue() {
-    const std::optional<wxString> entered = kvn_app_context::current().modal_dialogs().show_text_entry(
-        nullptr, wxGetTranslation("Enter cue number or name"), wxGetTranslation("Go to cue"), wxString(),
-        wxOK | wxCANCEL | wxCENTRE);
+    const std::optional<wxString> entered =
+        services_.dialogs().show_text_entry(nullptr, wxGetTranslation("Enter cue number or name"),
+                                            wxGetTranslation("Go to cue"), wxString(), wxOK | wxCANCEL | wxCENTRE);
     // A cancelled dialog leaves the cue pointer and the cells as they are.
     if (!entered) return;
     go_to_cue_by_name(*entered);

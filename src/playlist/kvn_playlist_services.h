@@ -10,7 +10,9 @@
 #include "playlist/kvn_cue_grid_services.h"
 #include "playlist/kvn_trigger_services.h"
 
+class kvn_config;
 class kvn_modal_dialogs;
+class kvn_widgetregistry;
 
 class kvn_playlist_services : public kvn_cue_grid_services, public kvn_trigger_services {
 public:
@@ -48,4 +50,11 @@ public:
 
     // The dialogs the grids ask the user with (a paste that does not fit).
     virtual kvn_modal_dialogs& dialogs() = 0;
+
+    // The settings store the playlist, its grids and cells read their
+    // settings from and write them back to.
+    virtual kvn_config& config() = 0;
+    // The widget registry the playlist and its cells enter as updating
+    // widgets, or null while there is none.
+    virtual kvn_widgetregistry* registry() = 0;
 };

@@ -40,15 +40,15 @@ std::optional<long> leading_number(const wxString& text) {
 }  // namespace
 
 kvn_playlistcontainer::kvn_playlistcontainer(kvn_playlist& playlist) : owner(&playlist) {
-    kvn_config_ref config;
-    resize(config->get_int(grid_settings, "cols", 20), config->get_int(grid_settings, "cues", 200));
+    kvn_config& config = playlist.config();
+    resize(config.get_int(grid_settings, "cols", 20), config.get_int(grid_settings, "cues", 200));
 }
 
 kvn_playlistcontainer::~kvn_playlistcontainer() {
     if (!columns.empty() && !columns[0].empty()) {
-        kvn_config_ref config;
-        config->set_int(grid_settings, "cols", static_cast<int>(column_count()));
-        config->set_int(grid_settings, "cues", static_cast<int>(cue_count()));
+        kvn_config& config = owner->config();
+        config.set_int(grid_settings, "cols", static_cast<int>(column_count()));
+        config.set_int(grid_settings, "cues", static_cast<int>(cue_count()));
     }
     // Only this grid's own references go; cells that undo states still
     // hold stay alive.
@@ -290,14 +290,14 @@ wxString kvn_playlistcontainer::describe_cue_after_pointer() const {
 
 bool kvn_playlistcontainer::set_cue_pointer(std::int32_t cue, bool scroll) {
     cue_pointer = std::clamp<std::int32_t>(cue, 0, static_cast<std::int32_t>(cue_count()));
-    kvn_config_ref config;
+    kvn_config& config = owner->config();
     if (last_selected &&
         static_cast<std::int32_t>(kvn_position_cue(last_selected->get_position())) == cue_pointer - 2 &&
-        config->get_bool(grid_settings, "checkbox_playlist_autofollow", true)) {
+        config.get_bool(grid_settings, "checkbox_playlist_autofollow", true)) {
         const std::uint32_t column = kvn_position_column(last_selected->get_position());
         select_item(get_item(kvn_pack_position(column, static_cast<std::uint32_t>(cue_pointer - 1))));
     }
-    if (scroll && config->get_bool(grid_settings, "checkbox_playlist_autoscroll", true)) scroll_to_cue_pointer = true;
+    if (scroll && config.get_bool(grid_settings, "checkbox_playlist_autoscroll", true)) scroll_to_cue_pointer = true;
     if (const kvn_wptr<kvn_widget> target = get_target()) {
         target->receive_notification(
             t_widget_notification{static_cast<float>(get_target_index()), 0.0f, 0.0f, cue_pointer_moved});

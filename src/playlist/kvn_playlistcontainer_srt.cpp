@@ -37,9 +37,9 @@ std::string srt_label(const char* text, const char* id) {
 }
 
 // The panel of the import settings; true when "Open .srt File" was pressed.
-bool draw_srt_import_panel(srt_import_settings& settings) {
+bool draw_srt_import_panel(srt_import_settings& settings, kvn_config& config) {
     if (!settings.fade_in_read) {
-        settings.fade_in_ms = kvn_config_ref()->get(kvn_settings::windows_misc_layer_default_fadein);
+        settings.fade_in_ms = config.get(kvn_settings::windows_misc_layer_default_fadein);
         settings.fade_in_read = true;
     }
     ImGui::PushItemWidth(100.0f * get_dpi_scale());
@@ -116,7 +116,7 @@ void set_auto_step_wait(kvn_playlistitem* cell, std::int32_t wait_ms) {
 // milliseconds) before it steps to the next cue.
 void put_srt_auto_step(kvn_playlistcontainer& grid, std::uint64_t position, std::int64_t wait_ms) {
     kvn_playlistitem* cell = grid.set_new_item(position, srt_auto_step_code).target();
-    const int framerate = kvn_config_ref()->get(kvn_settings::performance_framerate);
+    const int framerate = grid.playlist().config().get(kvn_settings::performance_framerate);
     const double wait = std::trunc(static_cast<double>(wait_ms) + framerate * 0.5);
     set_auto_step_wait(cell, static_cast<std::int32_t>(std::clamp(wait, -2147483648.0, 2147483647.0)));
 }
@@ -131,7 +131,7 @@ void set_srt_comment(kvn_playlistcontainer& grid, std::uint32_t cue, std::int32_
 
 void kvn_playlistcontainer::import_srt_file(kvn_playlistitem& cell) {
     srt_import_settings& settings = owner->srt_settings();
-    if (!draw_srt_import_panel(settings)) return;
+    if (!draw_srt_import_panel(settings, owner->config())) return;
     // The import replaces the cell: only its position is used.
     const std::uint64_t position = cell.get_position();
     kvn_file_dialog_request request;

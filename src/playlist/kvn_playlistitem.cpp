@@ -122,9 +122,8 @@ void kvn_playlistitem::load(const TiXmlElement& element) {
 }
 
 void kvn_playlistitem::read_kind_color(const char* key, const char* default_text) {
-    kvn_config_ref config;
     kvn_color color{0.45f, 0.45f, 0.45f, 1.0f};
-    color_from_string(color, config->get_string(kind_color_section, key, default_text));
+    color_from_string(color, grid().playlist().config().get_string(kind_color_section, key, default_text));
     CellColor = color;
 }
 

@@ -22,7 +22,7 @@ kvn_playlistitem_io::kvn_playlistitem_io(kvn_playlistcontainer& grid, std::uint6
     : kvn_playlistitem(grid, position) {
     Type = 5;
     if (strong_count() > 0) {
-        if (auto* registry = kvn_app_context::current().registry()) registry->add_updating_widget(self());
+        if (auto* registry = grid.playlist().services().registry()) registry->add_updating_widget(self());
     }
     apply_kind_color();
     if (strong_count() > 0) store_state(self(), kvn_undo_mode::initial_state);

@@ -32,16 +32,14 @@ void kvn_playlistitem_registry::for_each(const std::function<void(kvn_playlistit
 
 void kvn_playlistitem_registry::load_palette() {
     const std::string fallback = color_to_string(kvn_color{0.45f, 0.45f, 0.45f, 1.0f});
-    kvn_config_ref config;
     for (std::size_t n = 0; n < palette_size; ++n) {
         palette_[n] = kvn_color{0.45f, 0.45f, 0.45f, 1.0f};
-        color_from_string(palette_[n], config->get_string(palette_section, palette_key(n), fallback));
+        color_from_string(palette_[n], config_.get_string(palette_section, palette_key(n), fallback));
     }
 }
 
 void kvn_playlistitem_registry::store_palette() const {
-    kvn_config_ref config;
     for (std::size_t n = 0; n < palette_size; ++n) {
-        config->set_string(palette_section, palette_key(n), color_to_string(palette_[n]));
+        config_.set_string(palette_section, palette_key(n), color_to_string(palette_[n]));
     }
 }

@@ -15,13 +15,15 @@
 
 #include "foundation/math/kvn_color.h"
 
+class kvn_config;
 class kvn_playlistitem;
 
 class kvn_playlistitem_registry {
 public:
     static constexpr std::size_t palette_size = 12;
 
-    kvn_playlistitem_registry() = default;
+    // The store outlives the registry.
+    explicit kvn_playlistitem_registry(kvn_config& config) : config_(config) {}
     kvn_playlistitem_registry(const kvn_playlistitem_registry&) = delete;
     kvn_playlistitem_registry& operator=(const kvn_playlistitem_registry&) = delete;
 
@@ -38,6 +40,7 @@ private:
     void load_palette();
     void store_palette() const;
 
+    kvn_config& config_;
     std::set<const kvn_playlistitem*> live_;
     std::array<kvn_color, palette_size> palette_{};
 };

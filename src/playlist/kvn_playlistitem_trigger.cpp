@@ -14,7 +14,6 @@
 #include "playlist/kvn_playlistitem_common_tabs.h"
 #include "playlist/kvn_playlistitem_panel.h"
 #include "widgetkinds/kvn_parse_number_list.h"
-#include "widgets/kvn_app_context.h"
 #include "widgets/kvn_widgetregistry.h"
 #include "widgets/undo_group_scope.h"
 
@@ -78,7 +77,7 @@ kvn_playlistitem_trigger::kvn_playlistitem_trigger(kvn_playlistcontainer& grid, 
     PreloadIndex = static_cast<std::int32_t>(kvn_position_cue(position)) + 1;
     Type = type_code;
     if (strong_count() > 0) {
-        if (auto* registry = kvn_app_context::current().registry()) registry->add_updating_widget(self());
+        if (auto* registry = grid.playlist().services().registry()) registry->add_updating_widget(self());
     }
     apply_kind_color();
     if (strong_count() > 0) store_undo_state(kvn_undo_mode::initial_state);

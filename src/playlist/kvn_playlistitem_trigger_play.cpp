@@ -81,9 +81,9 @@ bool kvn_playlistitem_trigger::start_media_clip(double& target_opacity) {
 bool kvn_playlistitem_trigger::start_text_clip(double& target_opacity) {
     const kvn_wptr<kvn_clip> clip = trigger_services().open_text_clip(PreloadTitleTextString);
     if (!clip) return false;
-    kvn_config_ref config;
-    const std::int32_t layer = config->get_int("/media/text/", "text_layer_pos", 7);
-    const std::int32_t track = config->get_int("/media/text/", "text_track_pos", 0);
+    kvn_config& config = grid().playlist().config();
+    const std::int32_t layer = config.get_int("/media/text/", "text_layer_pos", 7);
+    const std::int32_t track = config.get_int("/media/text/", "text_track_pos", 0);
     set_layer(trigger_services().place_clip(clip, track, layer));
     if (clip_layer) clip_layer->set_layer_mode_by_name("Picture In Picture");
     target_opacity = 1.0;

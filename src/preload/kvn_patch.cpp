@@ -87,8 +87,7 @@ kvn_patch::kvn_patch(kvn_set& owner)
         shared_playout_list() = std::move(list);
     }
     build_children();
-    kvn_config_ref cfg;
-    set_fade_in_time(cfg->get(kvn_settings::windows_misc_track_default_fadein));
+    set_fade_in_time(owner_set.get_services().config().get(kvn_settings::windows_misc_track_default_fadein));
     set_name(translate("Patch - drag to track or layermanager"));
 }
 

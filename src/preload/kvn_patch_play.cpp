@@ -20,7 +20,6 @@
 #include "preload/kvn_patch.h"
 #include "preload/kvn_set.h"
 #include "preload/kvn_set_services.h"
-#include "widgets/kvn_app_context.h"
 #include "widgets/kvn_app_media_opener.h"
 #include "widgets/kvn_preloadbutton.h"
 #include "widgets/kvn_widgetregistry.h"
@@ -42,8 +41,8 @@ void patch_remember(std::vector<kvn_wptr<T>>& list, const kvn_wptr<T>& ref) {
     if (std::find(list.begin(), list.end(), ref) == list.end()) list.push_back(ref);
 }
 
-void patch_clear_active_widget() {
-    if (auto* registry = kvn_app_context::current().registry()) registry->set_active_widget({});
+void patch_clear_active_widget(kvn_widgetregistry* registry) {
+    if (registry) registry->set_active_widget({});
 }
 
 }  // namespace
@@ -80,7 +79,7 @@ void kvn_patch::play() {
 void kvn_patch::play_onto(const kvn_wptr<kvn_track>& track) {
     if (kvn_trackmanager* manager = owner_set.get_services().track_manager())
         manager->load_patch(kvn_wptr<kvn_track_patch>(static_cast<kvn_track_patch*>(this)), track);
-    patch_clear_active_widget();
+    patch_clear_active_widget(owner_set.get_services().registry());
 }
 
 void kvn_patch::stop() {
@@ -139,7 +138,7 @@ void kvn_patch::check_load_index() {
     if (load_index <= 0) return;
     const wxString list = owner_set.list_same_load_index(this, load_index);
     if (list.empty()) return;
-    kvn_messagebox box(kvn_app_context::current().modal_dialogs(), nullptr,
+    kvn_messagebox box(owner_set.get_services().dialogs(), nullptr,
                        translate("Warning, IO load index already taken") + ":\n\n" + list + "\n" +
                            translate("Only first match will be loaded"),
                        translate("Warning"), wxOK);
@@ -183,7 +182,7 @@ bool kvn_patch::osc_message(const kvn_osc_received_message& message, const std::
 void kvn_patch::handle_mouseevent(const t_widget_mouse_event& event) {
     kvn_widget::handle_mouseevent(event);
     if (event.kind != t_widget_mouse_event::kind_release) return;
-    kvn_widgetregistry* registry = kvn_app_context::current().registry();
+    kvn_widgetregistry* registry = owner_set.get_services().registry();
     const kvn_wptr<kvn_widget> source = registry ? registry->active_widget : kvn_wptr<kvn_widget>();
     if (source && source.target() != static_cast<kvn_widget*>(this)) {
         accept_drop(source);

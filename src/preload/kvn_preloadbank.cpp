@@ -13,7 +13,6 @@
 #include "foundation/report/kvn_translation.h"
 #include "foundation/system/kvn_shell_state.h"
 #include "preload/kvn_preloadbank_services.h"
-#include "widgets/kvn_app_context.h"
 #include "widgets/kvn_widgetregistry.h"
 
 namespace {
@@ -26,14 +25,14 @@ kvn_preloadbank::kvn_preloadbank(kvn_preloadbank_services& bank_services, kvn_mo
     : kvn_filesaveable(dialogs, "preloadbank", "*.kvnpreload", translate("Select a Preload File")),
       services(bank_services),
       modal_dialogs(dialogs) {
-    if (kvn_widgetregistry* registry = kvn_app_context::current().registry()) {
+    if (kvn_widgetregistry* registry = services.registry()) {
         registry->add_updating_widget(self());
         registry->address_show().preloads = kvn_wptr<kvn_address_preloadbank>(this);
     }
 }
 
 kvn_preloadbank::~kvn_preloadbank() {
-    if (kvn_widgetregistry* registry = kvn_app_context::current().registry()) registry->remove_updating_widget(self());
+    if (kvn_widgetregistry* registry = services.registry()) registry->remove_updating_widget(self());
 }
 
 void kvn_preloadbank::update() {

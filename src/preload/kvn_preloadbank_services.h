@@ -16,6 +16,7 @@
 
 class TiXmlElement;
 class kvn_modal_dialogs;
+class kvn_widgetregistry;
 
 class kvn_preloadbank_services {
 public:
@@ -78,4 +79,6 @@ public:
     virtual void report_loading_issues() = 0;
     // Posts the IO timer event "project loaded".
     virtual void post_project_loaded() = 0;
+    // The widget registry, or null while there is none.
+    virtual kvn_widgetregistry* registry() = 0;
 };

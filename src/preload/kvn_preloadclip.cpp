@@ -65,7 +65,7 @@ kvn_preloadclip::kvn_preloadclip(kvn_clip_services& clip_services, kvn_preloadcl
     }
     register_addresses();
     set_draggable(true);
-    fixture_mode = kvn_config_ref()->get(kvn_settings::io_translate_active_to_fixture_mode);
+    fixture_mode = preload_services.config().get(kvn_settings::io_translate_active_to_fixture_mode);
     if (fixture_mode) {
         set_own_opacity_quietly(0.0);
         apply_fixture_placement();
@@ -283,8 +283,9 @@ void kvn_preloadclip::set_media(kvn_cached_media* new_media, bool rewind) {
     const int kind_number = new_media->get_media_kind();
     if (kind_number == kvn_media_kind::live) set_play_mode(translate("loop"));
     if (kind_number == kvn_media_kind::text) {
-        set_layer_placement(kvn_config_ref()->get_int("/media/text/", "text_layer_pos", 7) + 1);
-        set_track_placement(kvn_config_ref()->get_int("/media/text/", "text_track_pos", 0) + 1);
+        kvn_config& config = preload_services.config();
+        set_layer_placement(config.get_int("/media/text/", "text_layer_pos", 7) + 1);
+        set_track_placement(config.get_int("/media/text/", "text_track_pos", 0) + 1);
     }
     if (shown && preload_services.is_preview_tab_active()) set_preview_layer(true);
 }

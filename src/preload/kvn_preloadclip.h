@@ -73,6 +73,8 @@ public:
     kvn_preloadclip(const kvn_preloadclip&) = delete;
     kvn_preloadclip& operator=(const kvn_preloadclip&) = delete;
 
+    // What the preload asks of the program around it.
+    kvn_preloadclip_services& services() const { return preload_services; }
     int get_type_id() const override { return kind; }
     unsigned get_place_index() const { return place_index; }
     // The canvas renumbers places; the trigger addresses follow.

@@ -13,7 +13,6 @@
 #include "preload/kvn_preloadclip.h"
 #include "preload/kvn_preloadclip_services.h"
 #include "widgetkinds/kvn_playbutton.h"
-#include "widgets/kvn_app_context.h"
 #include "widgets/kvn_ioreceiver_widget.h"
 #include "widgets/kvn_widget_kind.h"
 #include "widgets/kvn_widget_mouse_event.h"
@@ -201,7 +200,7 @@ bool kvn_preloadclip::osc_message(const kvn_osc_received_message& message, const
 void kvn_preloadclip::handle_mouseevent(const t_widget_mouse_event& event) {
     kvn_widget::handle_mouseevent(event);
     if (event.kind == t_widget_mouse_event::kind_release) {
-        const kvn_widgetregistry* registry = kvn_app_context::current().registry();
+        const kvn_widgetregistry* registry = preload_services.registry();
         const kvn_wptr<kvn_widget> under = registry ? registry->drop_target : kvn_wptr<kvn_widget>();
         if (accept_drop(under, 0)) return;
     }

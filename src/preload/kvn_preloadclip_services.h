@@ -17,11 +17,13 @@
 #include "foundation/refs/kvn_wptr.h"
 
 class TiXmlElement;
+class kvn_config;
 class kvn_clip;
 class kvn_layer;
 class kvn_layer_services;
 class kvn_shift_key_reader;
 class kvn_trackmanager;
+class kvn_widgetregistry;
 
 class kvn_preloadclip_services {
 public:
@@ -52,6 +54,10 @@ public:
     virtual void open_media_files(const wxArrayString& names, unsigned place_index) = 0;
     // Whether Shift is held.
     virtual const kvn_shift_key_reader& shift_key() = 0;
+    // The settings store (fixture mode, the text clips' placement).
+    virtual kvn_config& config() = 0;
+    // The widget registry, or null while there is none.
+    virtual kvn_widgetregistry* registry() = 0;
 
     // ---- the settings window's mapping-element chooser ----
     // The names of the plain warp elements, in the editor's order; empty

@@ -37,13 +37,16 @@ kvn_preloadspacebase& canvas_place(const kvn_wptr<kvn_preloadspacebase>& place) 
 
 }  // namespace
 
-kvn_preloadscanvas::kvn_preloadscanvas(kvn_preload_maker& preload_maker, kvn_preload_trigger_cells& cells)
-    : maker(preload_maker), trigger_cells(cells), tabs_container(std::make_unique<kvn_preloadtabscontainer>(*this)) {}
+kvn_preloadscanvas::kvn_preloadscanvas(kvn_config& config, kvn_preload_maker& preload_maker,
+                                       kvn_preload_trigger_cells& cells)
+    : settings(config),
+      maker(preload_maker),
+      trigger_cells(cells),
+      tabs_container(std::make_unique<kvn_preloadtabscontainer>(*this)) {}
 
 kvn_preloadscanvas::~kvn_preloadscanvas() {
     // The main tab's zoom is the next start's.
-    kvn_config_ref()->set_double("/windows/misc/preload", "slider_ui_preloadbank",
-                                 tabs_container->main_tab().get_zoom());
+    settings.set_double("/windows/misc/preload", "slider_ui_preloadbank", tabs_container->main_tab().get_zoom());
     destroy_places();
     tabs_container.reset();
 }

@@ -31,6 +31,7 @@
 #include "widgets/kvn_widget.h"
 
 class kvn_modal_dialogs;
+class kvn_config;
 class kvn_preload_maker;
 class kvn_preload_trigger_cells;
 class kvn_preloadclip;
@@ -44,8 +45,8 @@ public:
     // Place numbers run from 0 to max_places - 1.
     static constexpr unsigned max_places = 65536;
 
-    // The maker and the trigger cells outlive the canvas.
-    kvn_preloadscanvas(kvn_preload_maker& maker, kvn_preload_trigger_cells& cells);
+    // The settings store, the maker and the trigger cells outlive the canvas.
+    kvn_preloadscanvas(kvn_config& config, kvn_preload_maker& maker, kvn_preload_trigger_cells& cells);
     // Destroys the places that are left: nothing else owns them, and they
     // refer to the canvas's multi-edit group.
     ~kvn_preloadscanvas() override;
@@ -160,6 +161,8 @@ public:
     // ---- display filters and the properties clipboard ---------------------
     // The playlist's Clip Trigger cells (the In playlist filters).
     kvn_preload_trigger_cells& get_trigger_cells() { return trigger_cells; }
+    // The settings store of the canvas and its tabs.
+    kvn_config& config() const { return settings; }
     // Copy, Copy Partial and Paste of the place menu. Its groups are its
     // own: the undo state always takes every property.
     kvn_preload_properties_clipboard& properties_clipboard() { return clipboard; }
@@ -168,6 +171,7 @@ public:
     kvn_preloadclip_panel_state& panel_state() { return shared_panel_state; }
 
 private:
+    kvn_config& settings;
     kvn_preload_maker& maker;
     kvn_preload_trigger_cells& trigger_cells;
     kvn_wptr<kvn_preloadspacebase> anchor;

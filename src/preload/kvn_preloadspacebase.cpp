@@ -11,7 +11,7 @@
 #include "media/kvn_cached_media.h"
 #include "preload/kvn_preload_multi_edit_group.h"
 #include "preload/kvn_preloadclip.h"
-#include "widgets/kvn_app_context.h"
+#include "preload/kvn_preloadclip_services.h"
 #include "widgets/kvn_eventlistener_preload.h"
 #include "widgets/kvn_textbutton.h"
 #include "widgets/kvn_widget_notification.h"
@@ -59,7 +59,7 @@ void kvn_preloadspacebase::open() {
 }
 
 void kvn_preloadspacebase::close() {
-    if (kvn_widgetregistry* registry = kvn_app_context::current().registry())
+    if (kvn_widgetregistry* registry = preload->services().registry())
         multi_edit.apply(recorded_addresses(), *registry);
     multi_edit.clear();
     open_flag = false;

@@ -48,12 +48,12 @@ int tab_compare_names(const kvn_preloadspacebase& a, const kvn_preloadspacebase&
 
 }  // namespace
 
-kvn_preloadtab::kvn_preloadtab(wxString title_text, bool is_custom, float zoom_value)
-    : title(std::move(title_text)), custom(is_custom), zoom(zoom_value) {
-    preview = kvn_config_ref()->get_bool(tab_settings_path, tab_preview_key, true);
+kvn_preloadtab::kvn_preloadtab(kvn_config& config, wxString title_text, bool is_custom, float zoom_value)
+    : config_(config), title(std::move(title_text)), custom(is_custom), zoom(zoom_value) {
+    preview = config_.get_bool(tab_settings_path, tab_preview_key, true);
 }
 
-kvn_preloadtab::~kvn_preloadtab() { kvn_config_ref()->set_bool(tab_settings_path, tab_preview_key, preview); }
+kvn_preloadtab::~kvn_preloadtab() { config_.set_bool(tab_settings_path, tab_preview_key, preview); }
 
 void kvn_preloadtab::store_xml(TiXmlElement& parent) const {
     auto element = std::make_unique<TiXmlElement>("tab");

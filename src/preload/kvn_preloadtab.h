@@ -17,6 +17,7 @@
 #include "preload/kvn_preloadsdisplayfilter_list.h"
 
 class TiXmlElement;
+class kvn_config;
 class kvn_preloadscanvas;
 class kvn_preloadspacebase;
 struct ImGuiTableSortSpecs;
@@ -34,7 +35,8 @@ public:
     // The icon edge at zoom 1.
     static constexpr float icon_edge_at_full_zoom = 144.0f;
 
-    kvn_preloadtab(wxString title, bool custom, float zoom);
+    // The store keeps the preview option; it outlives the tab.
+    kvn_preloadtab(kvn_config& config, wxString title, bool custom, float zoom);
     // Writes the preview option back to the settings.
     ~kvn_preloadtab();
     kvn_preloadtab(const kvn_preloadtab&) = delete;
@@ -92,6 +94,7 @@ public:
     void draw(kvn_preloadscanvas& canvas);
 
 private:
+    kvn_config& config_;
     wxString title;
     bool custom;
     float zoom;

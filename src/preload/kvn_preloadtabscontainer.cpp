@@ -13,14 +13,14 @@ namespace {
 
 // /windows/misc/preload slider_ui_preloadbank: the zoom of the main tab
 // and of new tabs.
-float tabs_default_zoom() {
-    return static_cast<float>(kvn_config_ref()->get_double("/windows/misc/preload", "slider_ui_preloadbank", 0.5));
+float tabs_default_zoom(kvn_config& config) {
+    return static_cast<float>(config.get_double("/windows/misc/preload", "slider_ui_preloadbank", 0.5));
 }
 
 }  // namespace
 
 kvn_preloadtabscontainer::kvn_preloadtabscontainer(kvn_preloadscanvas& owner)
-    : canvas(owner), main("Preloads", false, tabs_default_zoom()), current(&main) {
+    : canvas(owner), main(owner.config(), "Preloads", false, tabs_default_zoom(owner.config())), current(&main) {
     undo_group_scope scope(undo_step::needs_every_object);
     push_undo_state(kvn_undo_mode::initial_state);
 }
@@ -30,7 +30,8 @@ kvn_preloadtabscontainer::~kvn_preloadtabscontainer() = default;
 kvn_preloadtab* kvn_preloadtabscontainer::add_tab(const wxString& title) {
     for (const auto& tab : custom)
         if (tab->get_title() == title) return nullptr;
-    custom.push_back(std::make_unique<kvn_preloadtab>(title, true, tabs_default_zoom()));
+    custom.push_back(
+        std::make_unique<kvn_preloadtab>(canvas.config(), title, true, tabs_default_zoom(canvas.config())));
     return custom.back().get();
 }
 

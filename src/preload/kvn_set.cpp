@@ -18,37 +18,35 @@
 #include "widgetkinds/kvn_stepfirstbutton.h"
 #include "widgetkinds/kvn_stepnextbutton.h"
 #include "widgetkinds/kvn_stepprevbutton.h"
-#include "widgets/kvn_app_context.h"
 #include "widgets/kvn_ioreceiver_widget.h"
 #include "widgets/kvn_widgetregistry.h"
 #include "widgets/undo_group_scope.h"
 #include "widgets/undo_step.h"
 
 kvn_set::kvn_set(kvn_set_services& set_services)
-    : kvn_filesaveable(kvn_app_context::current().modal_dialogs(), "set", "*.kvs", translate("Select a Set File")),
-      services(set_services) {
-    kvn_config_ref cfg;
-    template_name = wxString::FromUTF8(cfg->get(kvn_settings::windows_misc_set_last_name));
-    template_fade_mode = wxString::FromUTF8(cfg->get(kvn_settings::windows_misc_set_last_fademode));
-    template_fade_in_time = cfg->get(kvn_settings::windows_misc_set_last_fade_in_time);
-    template_sequel = cfg->get(kvn_settings::windows_misc_set_last_keep_running);
+    : kvn_filesaveable(set_services.dialogs(), "set", "*.kvs", translate("Select a Set File")), services(set_services) {
+    kvn_config& cfg = services.config();
+    template_name = wxString::FromUTF8(cfg.get(kvn_settings::windows_misc_set_last_name));
+    template_fade_mode = wxString::FromUTF8(cfg.get(kvn_settings::windows_misc_set_last_fademode));
+    template_fade_in_time = cfg.get(kvn_settings::windows_misc_set_last_fade_in_time);
+    template_sequel = cfg.get(kvn_settings::windows_misc_set_last_keep_running);
     build_track_count_texts();
     build_children();
     set_address("/kvn/set");
     set_name(translate("set - drag from layermanager to create snapshots"));
-    if (kvn_widgetregistry* registry = kvn_app_context::current().registry())
+    if (kvn_widgetregistry* registry = services.registry())
         registry->address_show().set = kvn_wptr<kvn_address_set>(this);
     push_undo_state(kvn_undo_mode::initial_state);
 }
 
 kvn_set::~kvn_set() {
-    kvn_config_ref cfg;
+    kvn_config& cfg = services.config();
     if (!template_name.empty())
-        cfg->set(kvn_settings::windows_misc_set_last_name, std::string(template_name.utf8_str()));
+        cfg.set(kvn_settings::windows_misc_set_last_name, std::string(template_name.utf8_str()));
     if (!template_fade_mode.empty()) {
-        cfg->set(kvn_settings::windows_misc_set_last_fademode, std::string(template_fade_mode.utf8_str()));
-        cfg->set(kvn_settings::windows_misc_set_last_fade_in_time, template_fade_in_time);
-        cfg->set(kvn_settings::windows_misc_set_last_keep_running, template_sequel);
+        cfg.set(kvn_settings::windows_misc_set_last_fademode, std::string(template_fade_mode.utf8_str()));
+        cfg.set(kvn_settings::windows_misc_set_last_fade_in_time, template_fade_in_time);
+        cfg.set(kvn_settings::windows_misc_set_last_keep_running, template_sequel);
     }
     delete_all_patches();
 }
@@ -117,7 +115,7 @@ void kvn_set::append_patch(kvn_patch* patch) { patches.emplace_back(patch); }
 void kvn_set::remove_patch(kvn_patch* patch) {
     const int found = position_of(patch);
     if (found < 0) return;
-    if (auto* registry = kvn_app_context::current().registry())
+    if (auto* registry = services.registry())
         registry->queue_top_layer_removal(kvn_wptr<kvn_widget>(static_cast<kvn_widget*>(patch)));
     patches.erase(patches.begin() + found);
     renumber();

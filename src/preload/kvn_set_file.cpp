@@ -13,7 +13,6 @@
 #include "preload/kvn_patch.h"
 #include "preload/kvn_set.h"
 #include "preload/kvn_set_services.h"
-#include "widgets/kvn_app_context.h"
 #include "widgets/kvn_modifier_keys.h"
 #include "widgets/kvn_widgetregistry.h"
 #include "widgets/undo_suspend_scope.h"
@@ -218,7 +217,7 @@ void kvn_set::create_replacing(int n, int position) {
     patches.insert(patches.begin() + (position - 1), kvn_wptr<kvn_patch>(patch));
     renumber();
     record_undo_step();
-    if (auto* registry = kvn_app_context::current().registry())
+    if (auto* registry = services.registry())
         registry->queue_top_layer_removal(kvn_wptr<kvn_widget>(static_cast<kvn_widget*>(old)));
     patches.erase(patches.begin() + position);
     set_current_patch(patch);

@@ -14,8 +14,11 @@
 #include "foundation/refs/kvn_wptr.h"
 
 class TiXmlElement;
+class kvn_config;
+class kvn_modal_dialogs;
 class kvn_trackmanager;
 class kvn_widget;
+class kvn_widgetregistry;
 
 class kvn_set_services {
 public:
@@ -45,4 +48,10 @@ public:
     // show's folder when that file exists (else it stays as it is).
     virtual wxString project_relative_path(const wxString& path) = 0;
     virtual wxString project_resolved_path(const wxString& stored) = 0;
+    // The settings store (the last set's template, the patches' fade-in).
+    virtual kvn_config& config() = 0;
+    // The widget registry, or null while there is none.
+    virtual kvn_widgetregistry* registry() = 0;
+    // The dialogs the set's file handling and its patches ask the user with.
+    virtual kvn_modal_dialogs& dialogs() = 0;
 };

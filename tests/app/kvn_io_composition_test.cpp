@@ -15,6 +15,7 @@
 #include "io/kvn_io_test_fixture.h"
 #include "showfile/kvn_show_archive.h"
 #include "showfile/kvn_show_parts.h"
+#include "support/kvn_scratch_config.h"
 #include "support/kvn_test_env.h"
 #include "widgets/kvn_mapfacet.h"
 
@@ -140,7 +141,8 @@ public:
 };
 
 TEST_F(IoShowParts, APatchReleasedOverAMapKeyReachesTheKeyWithTheSetsAddressAndItsIndex) {
-    kvn_app_set_services services(composition.tracks(), composition.master_output_wiring());
+    kvn_test::scratch_config store;
+    kvn_app_set_services services(*store, composition.tracks(), composition.master_output_wiring());
     noting_facet key;
     noting_facet not_a_key_target;
     services.connect_io_key(key.self(), not_a_key_target.self(), "/kvn/set", 3);

@@ -253,9 +253,9 @@ TEST_F(KeystoneBitmaskPainter, EachToolKeepsItsOwnClampedSettings) {
     painter().set_tool(kvn_bitmask_painter::tool_brush);
     EXPECT_EQ(painter().pen().size, 33);
 
-    kvn_config_ref config;
-    config->set_int("/keystone/bitmask/tool_0/", "pencilsize", 5000);
-    config->set_int("/keystone/bitmask/tool_0/", "blurbox_size", -3);
+    kvn_config& config = services.config();
+    config.set_int("/keystone/bitmask/tool_0/", "pencilsize", 5000);
+    config.set_int("/keystone/bitmask/tool_0/", "blurbox_size", -3);
     painter().set_tool(kvn_bitmask_painter::tool_blur);
     EXPECT_EQ(painter().pen().size, 400);
     EXPECT_EQ(painter().pen().blur_box, 4);

@@ -61,10 +61,10 @@ TEST_F(KeystoneBitmaskToolPanel, ThePanelWritesThePensSettingsBackAndResetsTheMa
     painter().set_tool(kvn_bitmask_painter::tool_crosshair);
     painter().pen().size = 21;
     ui.frame();
-    kvn_config_ref config;
-    EXPECT_EQ(config->get_int("/keystone/bitmask/tool_2/", "pencilsize", 0), 150)
+    kvn_config& config = services.config();
+    EXPECT_EQ(config.get_int("/keystone/bitmask/tool_2/", "pencilsize", 0), 150)
         << "the panel reads the pen's section first: a change made elsewhere is not kept";
-    config->set_int("/keystone/bitmask/tool_2/", "pencilsize", 21);
+    config.set_int("/keystone/bitmask/tool_2/", "pencilsize", 21);
     ui.frame();
     EXPECT_EQ(painter().pen().size, 21);
 
@@ -80,10 +80,10 @@ TEST_F(KeystoneBitmaskToolPanel, TheCommentIsStoredOnEnterAndShortenedToItsBuffe
     ASSERT_TRUE(ui.click(keystone_panel_imgui::id_of({"Comment"})));
     ui.select_all();
     ui.type("Beamer");
-    kvn_config_ref config;
-    EXPECT_EQ(config->get_string("/keystone/", "crosshair_comment", ""), "Screen 1") << "not before Enter";
+    kvn_config& config = services.config();
+    EXPECT_EQ(config.get_string("/keystone/", "crosshair_comment", ""), "Screen 1") << "not before Enter";
     ui.tap(ImGuiKey_Enter);
-    EXPECT_EQ(config->get_string("/keystone/", "crosshair_comment", ""), "Beamer");
+    EXPECT_EQ(config.get_string("/keystone/", "crosshair_comment", ""), "Beamer");
 
     struct shortening {
         std::string stored;

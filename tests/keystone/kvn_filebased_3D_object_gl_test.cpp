@@ -26,6 +26,7 @@
 #include "keystone/kvn_3D_selectable_group_member_svg3D.h"
 #include "keystone/kvn_cubic_flattening.h"
 #include "keystone/kvn_unique_vertex_list.h"
+#include "support/kvn_scratch_config.h"
 #include "support/kvn_test_env.h"
 #include "support/kvn_test_gl.h"
 #include "support/kvn_test_working_folder.h"
@@ -93,7 +94,7 @@ protected:
     }
 
     kvn_test::temp_home home;
-    kvn_config_ref config;
+    kvn_test::scratch_config config;
     kvn_test::gl_window window{model_window, model_window};
     std::optional<kvn_test::scoped_cwd> program_folder;
     std::filesystem::path folder;
@@ -216,7 +217,7 @@ TEST_F(FilebasedModelGl, AnSvgDrawingMapsOntoScaledSceneUnitsWithTheBottomAtZero
     for (const svg_case& c : cases) {
         SCOPED_TRACE(c.name);
         config->set(kvn_settings::keystone_widget3d_svg_default_max_edge, c.max_edge);
-        kvn_3D_selectable_group_member_svg3D model(nullptr, write("d.svg", model_svg(c.root, c.body)));
+        kvn_3D_selectable_group_member_svg3D model(*config, nullptr, write("d.svg", model_svg(c.root, c.body)));
         ASSERT_EQ(model.get_triangle_lists().size(), 1u);
         EXPECT_EQ(model.get_triangle_lists()[0].size(), 6u);
         EXPECT_NEAR(model.bbox_min.x, c.min_x, 1e-5);
@@ -230,8 +231,9 @@ TEST_F(FilebasedModelGl, AnSvgDrawingMapsOntoScaledSceneUnitsWithTheBottomAtZero
 TEST_F(FilebasedModelGl, OpenSvgPathsWriteM006OnceEachAndClosedOnesDraw) {
     kvn_test::log_recorder log;
     kvn_3D_selectable_group_member_svg3D model(
-        nullptr, write("mixed.svg", model_svg("width=\"100\" height=\"100\"",
-                                              "<path d=\"M0 0 H100 V100 H0 Z\"/><path d=\"M0 0 L100 100\"/>")));
+        *config, nullptr,
+        write("mixed.svg", model_svg("width=\"100\" height=\"100\"",
+                                     "<path d=\"M0 0 H100 V100 H0 Z\"/><path d=\"M0 0 L100 100\"/>")));
     EXPECT_EQ(model_lines(log, "M006: SVG Path is not closed. Only closed paths can be used as shapes.").size(), 1u);
     ASSERT_EQ(model.get_triangle_lists().size(), 1u);
     EXPECT_EQ(model.get_triangle_lists()[0].size(), 6u);
@@ -243,7 +245,7 @@ TEST_F(FilebasedModelGl, OpenSvgPathsWriteM006OnceEachAndClosedOnesDraw) {
 
 TEST_F(FilebasedModelGl, AFileThatIsNotSvgLoadsAsFalseWithoutAMessage) {
     kvn_test::log_recorder log;
-    kvn_3D_selectable_group_member_svg3D model(nullptr, "");
+    kvn_3D_selectable_group_member_svg3D model(*config, nullptr, "");
     EXPECT_FALSE(model.load(write("not.svg", "this is no drawing")));
     EXPECT_TRUE(model.get_triangle_lists().empty());
     EXPECT_FALSE(model.get_load_refusal().empty());
@@ -295,14 +297,15 @@ TEST_F(FilebasedModelGl, AMemberSavesItsSelectionAndFileAndLoadsTheModelFirst) {
 
     // The SVG member stores its own element names.
     kvn_3D_selectable_group_member_svg3D svg(
-        nullptr, write("s.svg", model_svg("width=\"4\" height=\"4\"", "<rect width=\"4\" height=\"4\"/>")), &paths);
+        *config, nullptr, write("s.svg", model_svg("width=\"4\" height=\"4\"", "<rect width=\"4\" height=\"4\"/>")),
+        &paths);
     TiXmlElement svg_parent("Scene");
     svg.save(svg_parent);
     const TiXmlElement* svg_member = svg_parent.FirstChildElement("SelectableGroupMemberSVGObject3D");
     ASSERT_NE(svg_member, nullptr);
     ASSERT_NE(svg_member->FirstChildElement("SVGObject3D"), nullptr);
     EXPECT_STREQ(svg_member->FirstChildElement("SVGObject3D")->Attribute("filename"), "s.svg");
-    kvn_3D_selectable_group_member_svg3D svg_loaded(nullptr, "", &paths);
+    kvn_3D_selectable_group_member_svg3D svg_loaded(*config, nullptr, "", &paths);
     svg_loaded.load(*svg_member);
     EXPECT_EQ(svg_loaded.get_triangle_lists().size(), 1u);
 }

@@ -27,6 +27,7 @@
 #include "keystone/kvn_filebased_3D_object_with_handle.h"
 #include "keystone/kvn_widget3D_texture_projector_shape_planar.h"
 #include "kvn_keystone_panel_imgui.h"
+#include "support/kvn_scratch_config.h"
 #include "support/kvn_test_env.h"
 #include "support/kvn_test_gl.h"
 #include "support/kvn_test_working_folder.h"
@@ -86,7 +87,7 @@ protected:
     }
 
     kvn_test::temp_home home;
-    kvn_config_ref config;
+    kvn_test::scratch_config config;
     kvn_test::gl_window window{holder_window, holder_window};
     std::optional<kvn_test::scoped_cwd> program_folder;
     std::filesystem::path folder;
@@ -119,7 +120,7 @@ TEST_F(ModelHolderGl, TheExtensionChoosesTheModel) {
     };
     for (const load_case& c : cases) {
         SCOPED_TRACE(c.name);
-        kvn_filebased_3D_object_with_handle holder;
+        kvn_filebased_3D_object_with_handle holder(*config);
         ASSERT_TRUE(holder.load(box));
         EXPECT_EQ(holder.load(c.path), c.result);
         EXPECT_EQ(holder_has_obj(holder), c.obj);
@@ -128,7 +129,7 @@ TEST_F(ModelHolderGl, TheExtensionChoosesTheModel) {
 }
 
 TEST_F(ModelHolderGl, WithoutAModelTheHolderAnswersDefaults) {
-    kvn_filebased_3D_object_with_handle holder;
+    kvn_filebased_3D_object_with_handle holder(*config);
     EXPECT_EQ(holder.get_model(), nullptr);
     EXPECT_EQ(holder.get_uv_flag(), 1);
     EXPECT_EQ(holder.get_filename(), "");
@@ -140,7 +141,7 @@ TEST_F(ModelHolderGl, WithoutAModelTheHolderAnswersDefaults) {
 }
 
 TEST_F(ModelHolderGl, ThePivotSitsJustAboveTheModelsTop) {
-    kvn_filebased_3D_object_with_handle holder;
+    kvn_filebased_3D_object_with_handle holder(*config);
     ASSERT_TRUE(holder.load(write("box.obj", holder_box)));
     const auto pivot = holder.get_pivot();
     EXPECT_FLOAT_EQ(pivot[0], 0.0f);
@@ -150,7 +151,7 @@ TEST_F(ModelHolderGl, ThePivotSitsJustAboveTheModelsTop) {
 }
 
 TEST_F(ModelHolderGl, SelectedVerticesInSceneSpaceAreScaledAfterTheTranslation) {
-    kvn_filebased_3D_object_with_handle holder;
+    kvn_filebased_3D_object_with_handle holder(*config);
     ASSERT_TRUE(holder.load(write("box.obj", holder_box)));
     holder.set_position({1, 0, 0, 0});
     holder.set_scale({2, 2, 2, 0});
@@ -171,7 +172,7 @@ TEST_F(ModelHolderGl, SelectedVerticesInSceneSpaceAreScaledAfterTheTranslation) 
 }
 
 TEST_F(ModelHolderGl, ADoubleClickShowsOrHidesTheHandleWithItsPanel) {
-    kvn_filebased_3D_object_with_handle holder;
+    kvn_filebased_3D_object_with_handle holder(*config);
     holder.take_changed();
     wxMouseEvent double_click(wxEVT_RIGHT_DCLICK);
     EXPECT_EQ(holder.handle_event(double_click), t_eventreceiver_event_result::event_consumed);
@@ -187,7 +188,7 @@ TEST_F(ModelHolderGl, ADoubleClickShowsOrHidesTheHandleWithItsPanel) {
 
 TEST_F(ModelHolderGl, TheFileButtonLoadsTheChosenFile) {
     holder_dialogs dialogs;
-    kvn_filebased_3D_object_with_handle holder(&dialogs);
+    kvn_filebased_3D_object_with_handle holder(*config, &dialogs);
     ASSERT_TRUE(holder.load(write("box.obj", holder_box)));
     dialogs.path = write("d.svg", holder_svg);
     kvn_test::keystone_panel_imgui ui;
@@ -205,7 +206,7 @@ TEST_F(ModelHolderGl, TheFileButtonLoadsTheChosenFile) {
 }
 
 TEST_F(ModelHolderGl, FilebasedObjectWithHandle3DRoundTrips) {
-    kvn_filebased_3D_object_with_handle written;
+    kvn_filebased_3D_object_with_handle written(*config);
     ASSERT_TRUE(written.load(write("box.obj", holder_box)));
     written.set_position({1, 2, 3, 0});
     written.set_scale({2, 2, 2, 0});
@@ -220,7 +221,7 @@ TEST_F(ModelHolderGl, FilebasedObjectWithHandle3DRoundTrips) {
     EXPECT_EQ(children,
               (std::vector<std::string>{"SelectableGroupMemberOBJObject3D", "SelectableObject3D", "ObjectHandle3D"}));
 
-    kvn_filebased_3D_object_with_handle read;
+    kvn_filebased_3D_object_with_handle read(*config);
     read.load(*element);
     EXPECT_TRUE(holder_has_obj(read));
     EXPECT_EQ(read.get_filename(), (folder / "box.obj").string());
@@ -229,20 +230,20 @@ TEST_F(ModelHolderGl, FilebasedObjectWithHandle3DRoundTrips) {
     ASSERT_EQ(read.get_selected_vertices(true).count(5), 1u);
 
     // With both member elements the SVG one is kept.
-    kvn_filebased_3D_object_with_handle svg_source;
+    kvn_filebased_3D_object_with_handle svg_source(*config);
     ASSERT_TRUE(svg_source.load(write("d.svg", holder_svg)));
     TiXmlElement svg_parent("Scene");
     svg_source.save(svg_parent);
     TiXmlElement both(*element);
     both.InsertEndChild(*svg_parent.FirstChildElement()->FirstChildElement("SelectableGroupMemberSVGObject3D"));
-    kvn_filebased_3D_object_with_handle mixed;
+    kvn_filebased_3D_object_with_handle mixed(*config);
     mixed.load(both);
     EXPECT_TRUE(holder_has_svg(mixed));
     EXPECT_EQ(mixed.get_filename(), (folder / "d.svg").string());
 }
 
 TEST_F(ModelHolderGl, TheUvProjectorAlwaysHoldsItsPlane) {
-    kvn_widget3D_texture_projector_shape_planar projector;
+    kvn_widget3D_texture_projector_shape_planar projector(*config);
     const std::string plane = kvn_widget3D_texture_projector_shape_planar::plane_path();
     EXPECT_EQ(projector.get_filename(), plane);
     EXPECT_EQ(projector.part_mask, kvn_widget3D_translation_handle::ring_z_bit);
@@ -261,7 +262,7 @@ TEST_F(ModelHolderGl, TheUvProjectorAlwaysHoldsItsPlane) {
     EXPECT_EQ(projector.get_filename(), plane);
 
     // Reading takes only the placement; the model element is not read.
-    kvn_filebased_3D_object_with_handle other;
+    kvn_filebased_3D_object_with_handle other(*config);
     ASSERT_TRUE(other.load(write("box.obj", holder_box)));
     other.set_position({1, 2, 3, 0});
     TiXmlElement parent("Scene");
@@ -273,7 +274,7 @@ TEST_F(ModelHolderGl, TheUvProjectorAlwaysHoldsItsPlane) {
 }
 
 TEST_F(ModelHolderGl, TheProjectionMatrixUndoesThePlacementKeepingTheSignOfZ) {
-    kvn_widget3D_texture_projector_shape_planar projector;
+    kvn_widget3D_texture_projector_shape_planar projector(*config);
     projector.set_position({1, 2, 3, 0});
     projector.set_scale({2, 4, 1, 0});
     const auto pivot = projector.get_pivot();
@@ -292,7 +293,7 @@ TEST_F(ModelHolderGl, TheProjectorDrawsOneGridLinePerSceneUnit) {
     };
     for (const grid_case c : {grid_case{1.0f, 2}, grid_case{2.5f, 4}, grid_case{1e30f, -1}}) {
         SCOPED_TRACE(c.scale_x);
-        kvn_widget3D_texture_projector_shape_planar projector;
+        kvn_widget3D_texture_projector_shape_planar projector(*config);
         projector.set_scale({c.scale_x, 1, 1, 0});
         projector.set_pivot({0, 0, 0, 0});
         set_viewport_int(0, 0, holder_window, holder_window);

@@ -47,10 +47,7 @@ protected:
         program_folder.emplace(KVN_TEST_PROGRAM_FOLDER);
         services.size = {blend_width, blend_height};
         services.sources = &sources;
-        {
-            kvn_config_ref config;
-            config->set_int("/performance/", "keystone_multisampling_size", 0);
-        }
+        services.config().set_int("/performance/", "keystone_multisampling_size", 0);
         keystone2_widget_test::SetUp();
         gl_disable(GL_DEPTH_TEST);
         gl_disable(GL_BLEND);

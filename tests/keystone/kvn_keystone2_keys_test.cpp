@@ -42,6 +42,7 @@ protected:
         editor_view.clear_bitmask_polygon = [this] { ++polygons_cleared; };
         editor_view.mapping_view_hovered = [this] { return over_mapping; };
         editor_view.uv_view_hovered = [this] { return over_uv; };
+        editor_view.widgets = registry.get();
         input = std::make_unique<kvn_keystone2_keys>(std::move(editor_view));
     }
 

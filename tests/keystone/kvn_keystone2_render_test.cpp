@@ -147,8 +147,7 @@ protected:
     }
 
     void ask_samples(int samples) {
-        kvn_config_ref config;
-        config->set_int("/performance/", "keystone_multisampling_size", samples);
+        services.config().set_int("/performance/", "keystone_multisampling_size", samples);
     }
 
     kvn_test::gl_window window{64, 64};
@@ -259,8 +258,7 @@ TEST_F(Keystone2Pass, TheSampleCountIsClampedToTheDriverAndZeroMakesNoMultisampl
     const std::vector<rgba> pixels = frame();
     EXPECT_EQ(editor().sample_count(), max_samples);
     {
-        kvn_config_ref config;
-        EXPECT_EQ(config->get_int("/performance/", "keystone_multisampling_size", -1), max_samples)
+        EXPECT_EQ(services.config().get_int("/performance/", "keystone_multisampling_size", -1), max_samples)
             << "the setting is written back clamped";
     }
     if (max_samples > 0) {
@@ -309,8 +307,7 @@ namespace {
 class Keystone2PassDome : public Keystone2Pass {
 protected:
     void TearDown() override {
-        kvn_config_ref config;
-        config->set_bool("/windows/domeprojection/", "open_on_start", false);
+        services.config().set_bool("/windows/domeprojection/", "open_on_start", false);
         Keystone2Pass::TearDown();
     }
 };
@@ -318,8 +315,7 @@ protected:
 TEST_F(Keystone2PassDome, AMirrorMapMirrorsThisFramesPictureOnlyWhileSwitchedOn) {
     ask_samples(0);
     kvn_test::write_mirror_maps(kvn_domeprojection_maps::output_folder(), 32);
-    kvn_config_ref config;
-    config->set_bool("/windows/domeprojection/", "open_on_start", true);
+    services.config().set_bool("/windows/domeprojection/", "open_on_start", true);
     std::vector<rgba> pixels = frame();
     EXPECT_TRUE(kvn_test::near_rgba(at(pixels, 0.1, 0.1), pass_blue, 2)) << "left and right change places";
     EXPECT_TRUE(kvn_test::near_rgba(at(pixels, 0.9, 0.9), pass_green, 2));
@@ -329,7 +325,7 @@ TEST_F(Keystone2PassDome, AMirrorMapMirrorsThisFramesPictureOnlyWhileSwitchedOn)
     EXPECT_TRUE(kvn_test::near_rgba(at(pixels, 0.1, 0.1), pass_black, 0))
         << "this frame's empty picture, not the last frame's result";
 
-    config->set_bool("/windows/domeprojection/", "open_on_start", false);
+    services.config().set_bool("/windows/domeprojection/", "open_on_start", false);
     pixels = frame();
     EXPECT_TRUE(kvn_test::near_rgba(at(pixels, 0.9, 0.9), rgba{0, 0, 0, 0}, 0)) << "off: the element picture";
 }

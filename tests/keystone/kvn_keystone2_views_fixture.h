@@ -18,6 +18,7 @@
 #include "support/kvn_fake_alt_key.h"
 #include "support/kvn_fake_keystone2_services.h"
 #include "support/kvn_scoped_install.h"
+#include "support/kvn_scratch_config.h"
 #include "support/kvn_test_env.h"
 #include "widgetkinds/kvn_draggeablearea_navigatable.h"
 #include "widgets/kvn_app_context.h"
@@ -45,6 +46,7 @@ protected:
         widget_drawing_test::SetUp();
         if (HasFatalFailure()) return;
         config.emplace();
+        services.store = &**config;
         host_installed.emplace(host);
         alt_installed.emplace(alt);
         services.size = {1920, 1080};
@@ -94,7 +96,7 @@ protected:
     kvn_undo_history history;
     kvn_scoped_install<kvn_undo_history> history_installed{history};
     temp_home home;
-    std::optional<kvn_config_ref> config;
+    std::optional<kvn_test::scratch_config> config;
     keystone_views_ctrl_host host;
     std::optional<kvn_scoped_install<kvn_main_layout_host>> host_installed;
     kvn_fake_alt_key alt;

@@ -32,6 +32,7 @@
 #include "media/kvn_texture_pool.h"
 #include "media/kvn_texture_pool_store.h"
 #include "support/kvn_fake_display_targets.h"
+#include "support/kvn_scratch_config.h"
 #include "support/kvn_test_env.h"
 #include "support/kvn_test_gl.h"
 #include "support/kvn_test_working_folder.h"
@@ -118,6 +119,7 @@ protected:
         program_folder.emplace(KVN_TEST_PROGRAM_FOLDER);
         for (int channel : {pick_channel_object, pick_channel_facet, pick_channel_vertex}) set_picked_id(channel, 0);
         keystone_element_test::SetUp();
+        editor->store = &*config;
         folder = std::filesystem::temp_directory_path() / ("kvn_element3d_test_" + std::to_string(::getpid()));
         std::filesystem::create_directories(folder);
         box_path = (folder / "box.obj").string();
@@ -162,7 +164,7 @@ protected:
     kvn_texture_pool_store store;
     std::optional<kvn_texture_pool_registration> pool_registration;
     std::optional<kvn_test::scoped_cwd> program_folder;
-    kvn_config_ref config;
+    kvn_test::scratch_config config;
     std::filesystem::path folder;
     std::string box_path;
 };
@@ -469,6 +471,7 @@ protected:
         clear_texture_pool();
         program_folder.emplace(KVN_TEST_PROGRAM_FOLDER);
         for (int channel : {pick_channel_object, pick_channel_facet, pick_channel_vertex}) set_picked_id(channel, 0);
+        services.store = &*config;
         keystone2_widget_test::SetUp();
         if (!kvn_test::require_gui()) GTEST_SKIP() << "no display";
         folder = std::filesystem::temp_directory_path() / ("kvn_element3d_editor_" + std::to_string(::getpid()));
@@ -494,7 +497,7 @@ protected:
     std::optional<kvn_texture_pool_registration> pool_registration;
     std::optional<kvn_test::scoped_cwd> program_folder;
     kvn_test::fake_display_targets displays;
-    kvn_config_ref config;
+    kvn_test::scratch_config config;
     std::filesystem::path folder;
 };
 

@@ -150,7 +150,6 @@ protected:
     }
 
     kvn_test::temp_home home;
-    kvn_config_ref config;
     kvn_test::gl_window window{camera_window, camera_window};
     std::optional<kvn_test::scoped_cwd> program_folder;
     std::optional<kvn_widget3D_camera> camera;

@@ -24,6 +24,7 @@
 #include "playlist/kvn_playlistcontainer.h"
 #include "playlist/kvn_playlistitem.h"
 #include "support/kvn_scoped_install.h"
+#include "support/kvn_scratch_config.h"
 #include "support/kvn_test_env.h"
 #include "widgets/kvn_main_frame_scope.h"
 #include "widgets/kvn_undo_history.h"
@@ -54,7 +55,9 @@ public:
     }
     // The main frame commands the cell menu asked for.
     void run_clipboard_command(clipboard_command command) override { commands.push_back(command); }
-    kvn_modal_dialogs& dialogs() override { return modal_dialogs; }
+    kvn_modal_dialogs& dialogs() override { return answering ? *answering : modal_dialogs; }
+    kvn_config& config() override { return *store; }  // set by the fixture
+    kvn_widgetregistry* registry() override { return widgets; }
 
     // ---- Clip Trigger cells: preloads by 0-based place, and what they asked ----
     kvn_wptr<kvn_clip> find_preload_clip(std::int32_t place) override {
@@ -112,6 +115,10 @@ public:
     int frame = 100;
     std::vector<clipboard_command> commands;
     kvn_test::fake_modal_dialogs modal_dialogs;
+    // The dialogs a test answers with, in place of modal_dialogs.
+    kvn_modal_dialogs* answering = nullptr;
+    kvn_config* store = nullptr;
+    kvn_widgetregistry* widgets = nullptr;
 };
 
 // A cell that writes what it is asked to do into a shared journal.
@@ -142,6 +149,8 @@ protected:
         main_frame.emplace();
         reset_error_session();
         // Fresh grids of one cell unless a test sizes them.
+        services.store = &*cfg;
+        services.widgets = &registry;
         cfg->set_int("/windows/misc/playlistgrid", "cols", 1);
         cfg->set_int("/windows/misc/playlistgrid", "cues", 1);
         playlist = std::make_unique<kvn_playlist>(services);
@@ -174,7 +183,7 @@ protected:
     }
 
     kvn_test::temp_home home;
-    kvn_config_ref cfg;
+    kvn_test::scratch_config cfg;
     kvn_undo_history history;
     kvn_scoped_install<kvn_undo_history> history_installed{history};
     kvn_widgetregistry registry;

@@ -39,6 +39,8 @@ protected:
         for (int key = 0; key < ImGuiKey_COUNT; ++key) io.KeyMap[key] = key;
         io.MousePos = ImVec2(-100.0f, -100.0f);
         main_frame.emplace();
+        services.store = &*cfg;
+        services.widgets = registry.get();
         cfg->set_int("/windows/misc/playlistgrid", "cols", 1);
         cfg->set_int("/windows/misc/playlistgrid", "cues", 1);
         playlist = std::make_unique<kvn_playlist>(services);
@@ -90,7 +92,7 @@ protected:
     }
 
     kvn_test::temp_home home;
-    kvn_config_ref cfg;
+    kvn_test::scratch_config cfg;
     kvn_undo_history history;
     kvn_scoped_install<kvn_undo_history> history_installed{history};
     kvn_test::log_recorder log;

@@ -67,6 +67,7 @@ class PlaylistRemoteTest : public playlist_fixture {
 protected:
     void SetUp() override {
         playlist_fixture::SetUp();
+        services.answering = &user;
         grid().resize(2, 3);
         grid().set_cue_pointer(0);
     }
@@ -85,7 +86,6 @@ protected:
     }
 
     cue_entry_user user;
-    kvn_scoped_install<kvn_modal_dialogs> user_installed{user};
 };
 
 TEST_F(PlaylistRemoteTest, NotificationsDriveTheGridsAndTheTransport) {

@@ -30,9 +30,8 @@ struct kind_row {
     const char* title;
 };
 
-std::string color_setting(const char* key) {
-    kvn_config_ref config;
-    return config->get_string("/windows/misc/playlistgrid/plitemcolor", key, "missing");
+std::string color_setting(kvn_config& config, const char* key) {
+    return config.get_string("/windows/misc/playlistgrid/plitemcolor", key, "missing");
 }
 
 TEST_F(PlaylistFactoryTest, EveryCodeMakesItsKindWithElementColourAndTitle) {
@@ -92,7 +91,7 @@ TEST_F(PlaylistFactoryTest, EveryCodeMakesItsKindWithElementColourAndTitle) {
         EXPECT_EQ(dynamic_cast<kvn_playlistitem_none*>(cell.get()) != nullptr && !is_standin, kind == "none");
         EXPECT_EQ(cell->get_type_id(), 28);
         EXPECT_EQ(std::string(cell->get_title().utf8_str()), row.title);
-        EXPECT_EQ(color_setting(row.color_key), row.color_text);
+        EXPECT_EQ(color_setting(*cfg, row.color_key), row.color_text);
         const std::string xml = xml_of(*cell);
         EXPECT_EQ(xml.rfind(std::string("<") + row.element + " ", 0), 0u) << xml;
         EXPECT_EQ(color_to_string(cell->CellColor), row.color_text);

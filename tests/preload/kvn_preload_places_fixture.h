@@ -88,9 +88,11 @@ protected:
         trackxml_test::SetUp();
         if (HasFatalFailure()) return;
         kvn_preloadclip::forget_choice_lists();
+        // The preloads read the settings the tracks read.
+        services.store = &**cfg;
         services.tracks = manager.get();
         services.layers = &relay;
-        canvas_ref = kvn_wptr<kvn_preloadscanvas>(new kvn_preloadscanvas(maker, trigger_cells));
+        canvas_ref = kvn_wptr<kvn_preloadscanvas>(new kvn_preloadscanvas(*services.store, maker, trigger_cells));
     }
     void TearDown() override {
         if (canvas_ref) canvas_ref->destroy_places();

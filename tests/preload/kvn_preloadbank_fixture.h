@@ -20,6 +20,7 @@
 #include "preload/kvn_preloadbank.h"
 #include "preload/kvn_preloadbank_services.h"
 #include "support/kvn_test_env.h"
+#include "widgets/kvn_app_context.h"
 #include "widgets/kvn_widgetregistry.h"
 
 namespace kvn_preloadbank_test {
@@ -115,6 +116,8 @@ public:
     void show_preload_tab() override { ++tab_shown; }
     void report_loading_issues() override { ++reports; }
     void post_project_loaded() override { ++project_loaded; }
+    // The registry the test made (it enters the context for its life).
+    kvn_widgetregistry* registry() override { return kvn_app_context::current().registry(); }
 
     scripted_preload* at(std::int32_t place) const {
         return place >= 0 && place < place_count() ? places[static_cast<std::size_t>(place)].get() : nullptr;

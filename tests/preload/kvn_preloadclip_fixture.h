@@ -47,6 +47,8 @@ protected:
         configure(tracks, layers, false, fixture);
         make_manager();
         kvn_preloadclip::forget_choice_lists();
+        // The preloads read the settings the tracks read.
+        preload_services.store = &**cfg;
         preload_services.tracks = manager.get();
         preload_services.layers = &relay;
         preload_services.copy_maker = [this](const kvn_wptr<kvn_clip>& source) {

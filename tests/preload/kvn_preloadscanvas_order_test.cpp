@@ -216,7 +216,7 @@ TEST_F(preloadscanvas_order_test, zoom_stays_within_the_slider) {
         EXPECT_EQ(kvn_preloadtab::zoom_tenths(c.zoom), c.tenths) << c.zoom;
     EXPECT_FLOAT_EQ(kvn_preloadtab::zoom_from_tenths(15), 1.5f);
     EXPECT_FLOAT_EQ(kvn_preloadtab::zoom_from_tenths(99), 1.5f);
-    kvn_preloadtab tab("Z", true, kvn_preloadtab::zoom_from_tenths(15));
+    kvn_preloadtab tab(*services.store, "Z", true, kvn_preloadtab::zoom_from_tenths(15));
     EXPECT_FLOAT_EQ(tab.icon_edge(), 216.0f);
     tab.set_zoom(kvn_preloadtab::zoom_from_tenths(3));
     EXPECT_NEAR(tab.icon_edge(), 43.2f, 1e-4f);

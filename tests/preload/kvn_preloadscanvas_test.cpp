@@ -52,7 +52,7 @@ TEST_F(preloadscanvas_test, get_preload_at_doubles_until_the_place_fits_and_stop
 
 TEST_F(preloadscanvas_test, a_canvas_going_away_takes_its_places_with_it) {
     places_maker other_maker{clip_services, services};
-    kvn_wptr<kvn_preloadscanvas> other(new kvn_preloadscanvas(other_maker, trigger_cells));
+    kvn_wptr<kvn_preloadscanvas> other(new kvn_preloadscanvas(*services.store, other_maker, trigger_cells));
     other->grow_to(3);
     const kvn_wptr<kvn_preloadspacebase> first = other->find_place(0);
     const kvn_wptr<kvn_preloadclip> preload = other->get_preload_at(2);

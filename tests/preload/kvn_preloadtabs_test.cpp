@@ -130,7 +130,7 @@ TEST_F(preloadtabs_test, the_current_tab_survives_new_closed_and_reloaded_tabs) 
     tabs().set_current_tab(*tabs().add_tab("C"));
     load_tabs_text("<tabs><tab title=\"C\" indexes=\"1,\"/></tabs>");
     EXPECT_EQ(&tabs().current_tab(), &tabs().main_tab()) << "reloaded tabs are new tabs";
-    kvn_preloadtab stranger("D", true, 0.5f);
+    kvn_preloadtab stranger(*services.store, "D", true, 0.5f);
     tabs().set_current_tab(stranger);
     EXPECT_EQ(&tabs().current_tab(), &tabs().main_tab()) << "only the container's own tabs become current";
 }

@@ -13,6 +13,8 @@
 #include "keystone/kvn_output_display_modes.h"
 #include "support/kvn_fake_display_targets.h"
 #include "support/kvn_fake_keystone_preloads.h"
+#include "support/kvn_scratch_config.h"
+#include "widgets/kvn_app_context.h"
 
 namespace kvn_test {
 
@@ -24,6 +26,9 @@ public:
     kvn_keystone_content_sources* content_sources() override { return sources; }
     std::pair<int, int> render_size() override { return size; }
     kvn_modal_dialogs& dialogs() override { return modal_dialogs; }
+    kvn_config& config() override { return *store; }
+    // The registry the test made (it enters the context for its life).
+    kvn_widgetregistry* widget_registry() override { return kvn_app_context::current().registry(); }
     kvn_output_display_targets* display_targets() override { return targets; }
     kvn_render_size_value setup_render_size() override { return setup_size; }
     bool is_shutting_down() override { return shutting_down; }
@@ -32,6 +37,9 @@ public:
 
     fake_keystone_preloads preload_bank;
     fake_modal_dialogs modal_dialogs;
+    // A store of the services' own unless a test hands its own.
+    scratch_config own_store;
+    kvn_config* store = &own_store.store();
     std::int32_t tracks = 2;
     std::int32_t layers = 8;
     kvn_keystone_content_sources* sources = nullptr;

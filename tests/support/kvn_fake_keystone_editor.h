@@ -15,6 +15,8 @@
 #include "keystone/kvn_keystone_editor_link.h"
 #include "keystone/kvn_keystone_element_factory.h"
 #include "support/kvn_fake_keystone_preloads.h"
+#include "support/kvn_scratch_config.h"
+#include "widgets/kvn_app_context.h"
 
 namespace kvn_test {
 
@@ -70,6 +72,9 @@ public:
     void duplicate_selection() override { ++duplicate_requests; }
     kvn_keystone2element_3D_panel_state& element3d_panel_state() override { return element3d_panels; }
     kvn_keystone2pivot_registry& pivot_registry() override { return pivots; }
+    kvn_config& config() override { return *store; }
+    // The registry the test made (it enters the context for its life).
+    kvn_widgetregistry* widget_registry() override { return kvn_app_context::current().registry(); }
 
     void empty_registries() {
         elements.clear();
@@ -77,6 +82,9 @@ public:
         pivots.empty();
     }
 
+    // A store of the editor's own unless a test hands its own.
+    kvn_test::scratch_config own_store;
+    kvn_config* store = &own_store.store();
     kvn_keystone2element_registry registry;
     kvn_keystone2element_3D_panel_state element3d_panels;
     kvn_keystone2pivot_registry pivots;

@@ -16,6 +16,8 @@
 #include "clips/kvn_layer_services.h"
 #include "preload/kvn_preloadclip_services.h"
 #include "support/kvn_fake_shift_key.h"
+#include "support/kvn_scratch_config.h"
+#include "widgets/kvn_app_context.h"
 
 class kvn_fake_preloadclip_services : public kvn_preloadclip_services {
 public:
@@ -41,10 +43,16 @@ public:
         opened.emplace_back(names, place_index);
     }
     const kvn_shift_key_reader& shift_key() override { return shift; }
+    kvn_config& config() override { return *store; }
+    // The registry the test made (it enters the context for its life).
+    kvn_widgetregistry* registry() override { return kvn_app_context::current().registry(); }
     std::vector<wxString> list_warp_element_names() override { return warp_names; }
     void show_assigned_layer_on_element(const wxString& name) override { elements_shown.push_back(name); }
 
     kvn_fake_shift_key shift;
+    // A store of the services' own unless a test hands its own.
+    kvn_test::scratch_config own_store;
+    kvn_config* store = &own_store.store();
     kvn_trackmanager* tracks = nullptr;
     kvn_layer_services* layers = nullptr;
     std::function<kvn_wptr<kvn_clip>(const kvn_wptr<kvn_clip>&)> copy_maker;

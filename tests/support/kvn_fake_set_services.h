@@ -9,6 +9,8 @@
 #include <functional>
 
 #include "preload/kvn_set_services.h"
+#include "support/kvn_scratch_config.h"
+#include "widgets/kvn_app_context.h"
 #include "widgets/kvn_mapfacet.h"
 
 namespace kvn_test {
@@ -29,8 +31,16 @@ public:
     // The show's project paths: as they stand unless a test sets them.
     wxString project_relative_path(const wxString& path) override { return make_relative ? make_relative(path) : path; }
     wxString project_resolved_path(const wxString& stored) override { return resolve ? resolve(stored) : stored; }
+    kvn_config& config() override { return *store; }
+    // The registry the test made (it enters the context for its life) and
+    // the dialogs the test installed there (else the toolkit's).
+    kvn_widgetregistry* registry() override { return kvn_app_context::current().registry(); }
+    kvn_modal_dialogs& dialogs() override { return kvn_app_context::current().modal_dialogs(); }
 
     kvn_trackmanager* tracks = nullptr;
+    // A store of the services' own unless a test hands its own.
+    kvn_test::scratch_config own_store;
+    kvn_config* store = &own_store.store();
     std::function<wxString(const wxString&)> make_relative;
     std::function<wxString(const wxString&)> resolve;
 };

@@ -19,6 +19,7 @@
 #include "widgets/kvn_shift_key_reader.h"
 
 class kvn_clip_services;
+class kvn_config;
 class kvn_editor;
 class kvn_keystone2element;
 class kvn_keystone_wiring;
@@ -29,6 +30,7 @@ class kvn_preloadscanvas;
 class kvn_preloadspacebase;
 class kvn_track_services;
 class kvn_track_wiring;
+class kvn_widgetregistry;
 
 class kvn_app_preload_services : public kvn_preloadbank_services,
                                  public kvn_preloadclip_services,
@@ -38,7 +40,7 @@ class kvn_app_preload_services : public kvn_preloadbank_services,
                                  private kvn_shift_key_reader {
 public:
     // All outlive the services; keystone null: no mapping elements.
-    kvn_app_preload_services(kvn_track_wiring& tracks, kvn_track_services& track_services,
+    kvn_app_preload_services(kvn_config& config, kvn_track_wiring& tracks, kvn_track_services& track_services,
                              kvn_clip_services& clip_services, kvn_keystone_wiring* keystone = nullptr);
 
     // The editor, canvas and bank answered (null: none).
@@ -99,6 +101,9 @@ public:
     bool import_patch(const TiXmlElement& patch, unsigned place_index) override;
     void open_media_files(const wxArrayString& names, unsigned place_index) override;
     const kvn_shift_key_reader& shift_key() override { return *this; }
+    kvn_config& config() override { return config_; }
+    // The widget registry of the context (the main canvas's, while it exists).
+    kvn_widgetregistry* registry() override;
 
     // ---- the places -----------------------------------------------------------------
     std::unique_ptr<kvn_preloadclip> make_preload(unsigned place_index) override;
@@ -120,6 +125,7 @@ private:
     // counts them; empty without a playlist.
     std::vector<kvn_playlistitem_trigger*> clip_trigger_cells() const;
 
+    kvn_config& config_;
     kvn_track_wiring& tracks_;
     kvn_track_services& track_services_;
     kvn_clip_services& clip_services_;

@@ -137,9 +137,9 @@ private:
     kvn_app_track_services_impl track_services_{this};
     kvn_track_wiring tracks_{track_services_};
     kvn_master_output_wiring master_output_{tracks_, built_, render_size_};
-    kvn_set_wiring set_{tracks_, master_output_};
-    kvn_keystone_wiring keystone_{tracks_, master_output_, render_size_};
-    kvn_preload_wiring preloads_{tracks_, track_services_, clip_services_, &keystone_};
+    kvn_set_wiring set_{*config_, tracks_, master_output_};
+    kvn_keystone_wiring keystone_{*config_, tracks_, master_output_, render_size_};
+    kvn_preload_wiring preloads_{*config_, tracks_, track_services_, clip_services_, &keystone_};
     kvn_editor_engine_slots editor_slots_;
     // The widget registry deletes its top-layer widgets when it goes: the
     // wirings and services above still answer them then.
@@ -152,5 +152,5 @@ private:
     kvn_io_composition io_;
     kvn_dmx_composition dmx_{io_.receivers()};
     kvn_osc_composition osc_;
-    kvn_playlist_wiring playlist_{osc_.targets(), this};
+    kvn_playlist_wiring playlist_{*config_, osc_.targets(), this};
 };

@@ -19,9 +19,11 @@
 #include "widgets/kvn_app_context.h"
 #include "widgets/kvn_widgetregistry.h"
 
-kvn_keystone_wiring::kvn_keystone_wiring(kvn_track_wiring& tracks, kvn_master_output_wiring& master_output,
-                                         kvn_app_render_size& render_size)
-    : tracks_(tracks), master_output_(master_output), render_size_(render_size) {}
+kvn_keystone_wiring::kvn_keystone_wiring(kvn_config& config, kvn_track_wiring& tracks,
+                                         kvn_master_output_wiring& master_output, kvn_app_render_size& render_size)
+    : config_(config), tracks_(tracks), master_output_(master_output), render_size_(render_size) {}
+
+kvn_widgetregistry* kvn_keystone_wiring::widget_registry() { return kvn_app_context::current().registry(); }
 
 kvn_keystone_wiring::~kvn_keystone_wiring() = default;
 

@@ -20,6 +20,7 @@
 #include "keystone/kvn_keystone_window_setup_link.h"
 
 class kvn_app_render_size;
+class kvn_config;
 class kvn_dmx_composition;
 class kvn_editor;
 class kvn_keystone2;
@@ -29,6 +30,7 @@ class kvn_outwin_composition;
 class kvn_render;
 class kvn_track_wiring;
 class kvn_trackmanager;
+class kvn_widgetregistry;
 
 class kvn_keystone_wiring : private kvn_editor_tab_content,
                             private kvn_keystone2_services,
@@ -37,7 +39,7 @@ class kvn_keystone_wiring : private kvn_editor_tab_content,
                             private kvn_keystone_window_setup_link {
 public:
     // All outlive this object.
-    kvn_keystone_wiring(kvn_track_wiring& tracks, kvn_master_output_wiring& master_output,
+    kvn_keystone_wiring(kvn_config& config, kvn_track_wiring& tracks, kvn_master_output_wiring& master_output,
                         kvn_app_render_size& render_size);
     ~kvn_keystone_wiring() override;
     kvn_keystone_wiring(const kvn_keystone_wiring&) = delete;
@@ -81,6 +83,9 @@ private:
     bool is_shutting_down() override;
     bool is_keystone_tab_active() override;
     kvn_keystone_dmx_output* dmx_output() override { return this; }
+    kvn_config& config() override { return config_; }
+    // The widget registry of the context (the main canvas's, while it exists).
+    kvn_widgetregistry* widget_registry() override;
 
     // ---- the grabbers' output ------------------------------------------------------------
     // Through the DMX receiver; false while there is none.
@@ -100,6 +105,7 @@ private:
     // exist or either goes.
     void link_outputs();
 
+    kvn_config& config_;
     kvn_track_wiring& tracks_;
     kvn_master_output_wiring& master_output_;
     kvn_app_render_size& render_size_;

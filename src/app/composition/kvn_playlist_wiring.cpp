@@ -21,8 +21,8 @@
 #include "widgets/kvn_app_context.h"
 #include "widgets/kvn_widgetregistry.h"
 
-kvn_playlist_wiring::kvn_playlist_wiring(kvn_osc_targets& osc_targets, kvn_composition* composition)
-    : osc_targets_(osc_targets), composition_(composition) {}
+kvn_playlist_wiring::kvn_playlist_wiring(kvn_config& config, kvn_osc_targets& osc_targets, kvn_composition* composition)
+    : config_(config), osc_targets_(osc_targets), composition_(composition) {}
 
 kvn_playlist_wiring::~kvn_playlist_wiring() {
     if (composition_) {
@@ -78,6 +78,8 @@ void kvn_playlist_wiring::run_clipboard_command(clipboard_command command) {
 }
 
 kvn_modal_dialogs& kvn_playlist_wiring::dialogs() { return kvn_app_context::current().modal_dialogs(); }
+
+kvn_widgetregistry* kvn_playlist_wiring::registry() { return kvn_app_context::current().registry(); }
 
 // The program has no timer receiver yet: there is no clock to restart.
 void kvn_playlist_wiring::reset_timer_clock() {}

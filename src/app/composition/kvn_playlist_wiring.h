@@ -17,6 +17,7 @@
 #include "playlist/kvn_playlist_services.h"
 
 class kvn_composition;
+class kvn_config;
 class kvn_editor;
 class kvn_osc_targets;
 class kvn_playlist;
@@ -25,8 +26,9 @@ class kvn_playlist_file;
 
 class kvn_playlist_wiring : private kvn_editor_tab_content, private kvn_playlist_services {
 public:
-    // The OSC targets and the composition (when given) outlive this object.
-    explicit kvn_playlist_wiring(kvn_osc_targets& osc_targets, kvn_composition* composition = nullptr);
+    // The settings store, the OSC targets and the composition (when given)
+    // outlive this object.
+    kvn_playlist_wiring(kvn_config& config, kvn_osc_targets& osc_targets, kvn_composition* composition = nullptr);
     ~kvn_playlist_wiring() override;
     kvn_playlist_wiring(const kvn_playlist_wiring&) = delete;
     kvn_playlist_wiring& operator=(const kvn_playlist_wiring&) = delete;
@@ -56,6 +58,8 @@ private:
     bool remove_layer(const kvn_wptr<kvn_layer>& layer) override;
     void run_clipboard_command(clipboard_command command) override;
     kvn_modal_dialogs& dialogs() override;
+    kvn_config& config() override { return config_; }
+    kvn_widgetregistry* registry() override;
 
     // The Clip Trigger cells' preloads, text clips and placements.
     kvn_wptr<kvn_clip> find_preload_clip(std::int32_t place) override;
@@ -70,6 +74,7 @@ private:
     // The preload at the place, never growing the bank; null when none.
     kvn_preloadclip* find_preload(std::int32_t place) const;
 
+    kvn_config& config_;
     kvn_osc_targets& osc_targets_;
     kvn_composition* composition_;
     kvn_editor* editor_ = nullptr;

@@ -9,9 +9,9 @@
 #include "showfile/kvn_show_parts.h"
 #include "widgets/kvn_app_context.h"
 
-kvn_preload_wiring::kvn_preload_wiring(kvn_track_wiring& tracks, kvn_track_services& track_services,
+kvn_preload_wiring::kvn_preload_wiring(kvn_config& config, kvn_track_wiring& tracks, kvn_track_services& track_services,
                                        kvn_clip_services& clip_services, kvn_keystone_wiring* keystone)
-    : services_(tracks, track_services, clip_services, keystone), keystone_(keystone) {
+    : services_(config, tracks, track_services, clip_services, keystone), keystone_(keystone) {
     if (keystone_) keystone_->attach_preloads(&services_);
 }
 
@@ -33,14 +33,14 @@ void kvn_preload_wiring::draw_tab(const kvn_rect& imgui_rect) {
 
 void kvn_preload_wiring::make_editor_bank(kvn_editor& editor) {
     if (bank()) return;
-    canvas_ = kvn_wptr<kvn_preloadscanvas>(new kvn_preloadscanvas(services_, services_));
+    canvas_ = kvn_wptr<kvn_preloadscanvas>(new kvn_preloadscanvas(services_.config(), services_, services_));
     bank_ = kvn_wptr<kvn_preloadbank>(new kvn_preloadbank(services_, kvn_app_context::current().modal_dialogs()));
     services_.attach(&editor, canvas(), bank());
     std::int32_t count = 0;
     {
-        kvn_config_ref config;
+        kvn_config& config = services_.config();
         count =
-            config->get(kvn_settings::windows_misc_preload_cols) * config->get(kvn_settings::windows_misc_preload_rows);
+            config.get(kvn_settings::windows_misc_preload_cols) * config.get(kvn_settings::windows_misc_preload_rows);
     }
     bank()->rebuild_places(count);
     editor.set_tab_content(kvn_editor::preload, this);

@@ -11,6 +11,7 @@
 #include "editor/kvn_editor_tab_content.h"
 #include "foundation/refs/kvn_wptr.h"
 
+class kvn_config;
 class kvn_editor;
 class kvn_master_output_wiring;
 class kvn_set;
@@ -18,8 +19,8 @@ class kvn_track_wiring;
 
 class kvn_set_wiring : private kvn_editor_tab_content {
 public:
-    // Both outlive this object.
-    kvn_set_wiring(kvn_track_wiring& tracks, kvn_master_output_wiring& master_output);
+    // All outlive this object.
+    kvn_set_wiring(kvn_config& config, kvn_track_wiring& tracks, kvn_master_output_wiring& master_output);
     ~kvn_set_wiring() override;
     kvn_set_wiring(const kvn_set_wiring&) = delete;
     kvn_set_wiring& operator=(const kvn_set_wiring&) = delete;
