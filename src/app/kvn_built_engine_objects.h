@@ -43,6 +43,7 @@ public:
     kvn_effect_library* effect_library() const;
     kvn_effectmanager* effect_manager() const { return effect_manager_.get(); }
     kvn_clip_sync_reference* clip_sync_reference() const { return clip_sync_reference_.get(); }
+    kvn_widgetregistry* widget_registry() const { return widget_registry_.get(); }
 
 private:
     void take_down_configuration();

@@ -118,6 +118,9 @@ public:
     kvn_linksunten* status_field() const { return editor_slots_.status_field(); }
     kvn_effect_renderer* effect_renderer() const { return built_.effect_renderer(); }
     kvn_effect_library* effect_library() const { return built_.effect_library(); }
+    kvn_widgetregistry* widget_registry() const { return built_.widget_registry(); }
+    // The program's settings store, which outlives every object made here.
+    kvn_config& config() { return *config_; }
 
 private:
     kvnApp* app_ = nullptr;
@@ -132,8 +135,8 @@ private:
     // The table outlives the objects whose slots it holds.
     kvn_engine_objects engine_objects_;
     kvn_app_editor_shell editor_shell_{this};
-    kvn_app_clip_services_impl clip_services_{this};
-    kvn_app_track_services_impl track_services_{this};
+    kvn_app_clip_services_impl clip_services_{*config_, this};
+    kvn_app_track_services_impl track_services_{*config_, this};
     kvn_track_wiring tracks_{track_services_};
     kvn_master_output_wiring master_output_{tracks_, built_, render_size_};
     kvn_set_wiring set_{tracks_, master_output_};
