@@ -138,14 +138,14 @@ private:
     kvn_app_clip_services_impl clip_services_{*config_, this};
     kvn_app_track_services_impl track_services_{*config_, this};
     kvn_track_wiring tracks_{track_services_};
-    kvn_master_output_wiring master_output_{tracks_, built_, render_size_};
+    kvn_master_output_wiring master_output_{*config_, tracks_, built_, render_size_};
     kvn_set_wiring set_{tracks_, master_output_};
     kvn_keystone_wiring keystone_{tracks_, master_output_, render_size_};
     kvn_preload_wiring preloads_{tracks_, track_services_, clip_services_, &keystone_};
     kvn_editor_engine_slots editor_slots_;
     // The widget registry deletes its top-layer widgets when it goes: the
     // wirings and services above still answer them then.
-    kvn_built_engine_objects built_{render_size_, [this] { return master_output(); }};
+    kvn_built_engine_objects built_{*config_, render_size_, [this] { return master_output(); }};
     // The audio output: the movie media's sound goes to it, so it outlives
     // the media cache; its engine slot opens and closes the stream.
     std::shared_ptr<kvn_audiomanager> audio_ = std::make_shared<kvn_audiomanager>(*config_);
