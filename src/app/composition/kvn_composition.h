@@ -120,7 +120,7 @@ public:
     kvn_effect_library* effect_library() const { return built_.effect_library(); }
     kvn_widgetregistry* widget_registry() const { return built_.widget_registry(); }
     // The program's settings store, which outlives every object made here.
-    kvn_config& config() { return *config_; }
+    kvn_config& config() override { return *config_; }
 
 private:
     kvnApp* app_ = nullptr;
