@@ -287,7 +287,7 @@ protected:
     }
 
     kvn_test::log_recorder log;  // what the media cache reports
-    kvn_media_cache_composition media;
+    kvn_media_cache_composition media{*config_held};
     std::unique_ptr<kvn_globalmediacache> cache;
     std::unique_ptr<kvn_scoped_install<kvn_media_opener>> opener_installed;
     live_view_clip_services services;
