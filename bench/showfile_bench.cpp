@@ -29,6 +29,7 @@
 #include "kvn_bench_home.h"
 #include "showfile/kvn_show_archive.h"
 #include "widgets/kvn_app_context.h"
+#include "widgets/kvn_undo_history.h"
 
 extern char** environ;
 
@@ -124,6 +125,7 @@ struct bench_show {
 
     fs::path folder, show;
     std::unique_ptr<kvn_config> config;
+    kvn_undo_history history;  // what a load empties
     std::vector<std::unique_ptr<bench_part>> parts;
     std::vector<kvn_filesaveable*> pointers;
     std::vector<std::string> files;
@@ -161,7 +163,8 @@ void bm_show_load(benchmark::State& state) {
     bench_show& show = the_show();
     const wxFileName path(show.show.string());
     for (auto _ : state)
-        if (!kvn_show_archive::load(path, show.pointers, {}, nullptr, *show.config)) state.SkipWithError("load failed");
+        if (!kvn_show_archive::load(path, show.pointers, {}, nullptr, *show.config, show.history))
+            state.SkipWithError("load failed");
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(part_bytes * show.parts.size()));
 }
 

@@ -15,7 +15,6 @@
 #include "foundation/config/kvn_config.h"
 #include "imgui/t_kvn_imgui_sizer_member_base.h"
 #include "io/kvn_index_range.h"
-#include "widgets/kvn_app_context.h"
 #include "widgets/kvn_ioreceiver_widget.h"
 #include "widgets/kvn_textbutton.h"
 #include "widgets/kvn_widgetregistry.h"
@@ -35,8 +34,7 @@ const char* tab_label(std::int32_t tab_id) {
 }  // namespace
 
 kvn_editor::kvn_editor(kvn_clip_services& clip_services, kvn_editor_shell& shell, kvn_layout_memory& layout_memory)
-    : kvn_filesaveable(kvn_app_context::current().modal_dialogs(), "packed_showfile", "*.kvn",
-                       wxGetTranslation("Select a Kovanta File")),
+    : kvn_filesaveable(shell.modal_dialogs(), "packed_showfile", "*.kvn", wxGetTranslation("Select a Kovanta File")),
       services_(clip_services),
       shell_(shell),
       live_editor_sizer("live_linksunten", layout_memory) {

@@ -56,7 +56,7 @@ bool kvn_editor::load_file(wxFileName file) {
     if (!show_file_parts_load(file, get_show_parts())) return false;
     const bool loaded = kvn_show_archive::load(
         file, get_show_parts(), [this](const wxFileName& folder) { project_base_path = folder; }, show_model,
-        services_.config());
+        services_.config(), shell_.undo_history());
     if (!loaded) return false;
     shell_.set_show_name(file.GetFullPath());
     shell_.update_tracks_after_show_load();

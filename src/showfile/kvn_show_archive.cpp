@@ -19,7 +19,6 @@
 #include "showfile/kvn_project_paths.h"
 #include "showfile/kvn_show_model.h"
 #include "showfile/kvn_show_unpacked.h"
-#include "widgets/kvn_app_context.h"
 #include "widgets/kvn_undo_history.h"
 
 namespace {
@@ -153,7 +152,8 @@ bool kvn_show_archive::save(const wxFileName& file, const wxFileName& target,
 }
 
 bool kvn_show_archive::load(const wxFileName& show, const std::vector<kvn_filesaveable*>& parts,
-                            const base_path_setter& set_base_path, kvn_show_model* model, kvn_config& config) {
+                            const base_path_setter& set_base_path, kvn_show_model* model, kvn_config& config,
+                            kvn_undo_history& history) {
     KVN_INFO(archive_begin_loading_line);
     std::set<wxString> names;
     for (const kvn_filesaveable* part : parts)
@@ -176,7 +176,7 @@ bool kvn_show_archive::load(const wxFileName& show, const std::vector<kvn_filesa
         const wxString name = entry_name(*part);
         if (unpacked.has(name)) archive_load_part(*part, name, unpacked, show);
     }
-    kvn_app_context::current().undo_history().clear_all();
+    history.clear_all();
     for (kvn_filesaveable* part : parts)
         if (part) part->show_load_finished();
     return true;

@@ -23,6 +23,7 @@
 class kvn_config;
 class kvn_filesaveable;
 class kvn_show_model;
+class kvn_undo_history;
 
 class kvn_show_archive {
 public:
@@ -48,8 +49,9 @@ public:
     // configuration into the settings store for comparison, prepares the show model (kvn_show_model; null: there
     // is none to prepare), loads every part the archive holds with
     // error pop-ups suppressed (parts it lacks stay as they are) and
-    // empties the undo history. A part that fails or throws is reported and
+    // empties the undo history given. A part that fails or throws is reported and
     // the others still load.
     static bool load(const wxFileName& show, const std::vector<kvn_filesaveable*>& parts,
-                     const base_path_setter& set_base_path, kvn_show_model* model, kvn_config& config);
+                     const base_path_setter& set_base_path, kvn_show_model* model, kvn_config& config,
+                     kvn_undo_history& history);
 };

@@ -161,7 +161,9 @@ protected:
     bool save_file(wxFileName file) override {
         return kvn_show_archive::save(file, saving_target(), parts, setter(), config);
     }
-    bool load_file(wxFileName file) override { return kvn_show_archive::load(file, parts, setter(), model, config); }
+    bool load_file(wxFileName file) override {
+        return kvn_show_archive::load(file, parts, setter(), model, config, kvn_app_context::current().undo_history());
+    }
 
 private:
     kvn_show_archive::base_path_setter setter() {
