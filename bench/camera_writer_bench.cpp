@@ -43,6 +43,9 @@ struct camera_bench_services : kvn_render_services {
     void open_virtual_camera_memory() override {}
     std::pair<int, int> render_size() override { return {camera_bench_width, camera_bench_height}; }
     kvn_audio_output_devices* audio_output() override { return nullptr; }
+    kvn_config& config() override { return *store; }
+    kvn_widgetregistry* registry() override { return nullptr; }
+    kvn_config* store = nullptr;
 };
 
 struct camera_bench_rig {
@@ -151,8 +154,9 @@ int main(int argc, char** argv) {
             settings.store()->Write("/media/virtual/height", camera_bench_height);
             settings.save();
         }
-        kvn_config_ref config;
-        config->set(kvn_settings::media_virtual_pure_internal, false);
+        kvn_config config{kvn_config::user_file_path()};
+        config.set(kvn_settings::media_virtual_pure_internal, false);
+        rig.services.store = &config;
         rig.picture = make_bench_gradient_texture(camera_bench_width, camera_bench_height, 1);
         rig.writer = std::make_unique<kvn_virtual_camera_writer>(rig.services);
         rig.writer->open(rig.name);

@@ -215,8 +215,8 @@ int main(int argc, char** argv) {
         glGenFramebuffers(1, &the_rig.framebuffer);
         the_rig.hand_program = build_bench_program(the_rig.proxies, effects_bench_vertex,
                                                    effects_bench_fragment("picture"), "hand-written pass");
-        the_rig.manager =
-            std::make_unique<kvn_effectmanager>(wxString::FromUTF8(effects.string()) + "/", environment, dialogs);
+        the_rig.manager = std::make_unique<kvn_effectmanager>(wxString::FromUTF8(effects.string()) + "/", environment,
+                                                              dialogs, *config);
         the_rig.owner = new effects_bench_owner();
         if (!the_rig.hand_program || !the_rig.manager->ensure_effect("Pass")) {
             std::fprintf(stderr, "effects_bench: a program did not build\n");

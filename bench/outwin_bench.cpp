@@ -32,6 +32,7 @@
 #include "app/kvnGLCanvas.h"
 #include "app/kvn_main_canvas_current.h"
 #include "app/kvn_shared_gl_context.h"
+#include "foundation/config/kvn_config.h"
 #include "foundation/system/kvn_shell_state.h"
 #include "imgui/kvn_imgui_core.h"
 #include "keystone/kvn_keystone_output_link.h"
@@ -44,6 +45,7 @@
 #include "platform/kvn_adl_null_library.h"
 #include "render/kvn_render.h"
 #include "startup/kvn_startup_flag.h"
+#include "widgets/kvn_app_context.h"
 
 namespace {
 
@@ -103,7 +105,8 @@ bool set_up_rig() {
     return true;
 }
 
-// The program's canvas parts; keys, icon and cursor play no part here.
+// The program's canvas parts; keys, icon and cursor play no part here. The
+// settings store is config.xml of the throw-away home.
 class bench_services : public kvn_output_window_services {
 public:
     wxGLAttributes pixel_format() override { return kvnGLCanvas::pixel_format(); }
@@ -117,6 +120,10 @@ public:
     wxSize render_size() override { return {output_width, output_height}; }
     // The rig's picture stands for the master output.
     void bind_output_texture(bool) override { glBindTexture(GL_TEXTURE_2D, the_rig.texture); }
+    kvn_config& config() override { return store; }
+    kvn_modal_dialogs& modal_dialogs() override { return kvn_app_context::current().modal_dialogs(); }
+
+    kvn_config store{kvn_config::user_file_path()};
 };
 
 // The output windows object the benchmarks run the frame loop's calls of.

@@ -29,6 +29,7 @@
 #include "kvn_bench_home.h"
 #include "showfile/kvn_show_archive.h"
 #include "widgets/kvn_app_context.h"
+#include "widgets/kvn_undo_history.h"
 
 extern char** environ;
 
@@ -110,12 +111,12 @@ struct bench_show {
             std::ofstream(file, std::ios::binary) << parts.back()->bytes;
             files.push_back(file.string());
         }
-        kvn_config_ref config;
+        config = std::make_unique<kvn_config>(folder / "config.xml");
         config->set_string("/bench/", "name", "show file");
         config->save();
         files.push_back(config->file_path().string());
         show = folder / "show.kvn";
-        kvn_show_archive::save(wxFileName(show.string()), wxFileName(show.string()), pointers, {});
+        kvn_show_archive::save(wxFileName(show.string()), wxFileName(show.string()), pointers, {}, *config);
     }
     ~bench_show() {
         std::error_code ignored;
@@ -123,6 +124,8 @@ struct bench_show {
     }
 
     fs::path folder, show;
+    std::unique_ptr<kvn_config> config;
+    kvn_undo_history history;  // what a load empties
     std::vector<std::unique_ptr<bench_part>> parts;
     std::vector<kvn_filesaveable*> pointers;
     std::vector<std::string> files;
@@ -137,7 +140,8 @@ void bm_show_save(benchmark::State& state) {
     bench_show& show = the_show();
     const wxFileName target((show.folder / "saved.kvn").string());
     for (auto _ : state)
-        if (!kvn_show_archive::save(target, target, show.pointers, {})) state.SkipWithError("save failed");
+        if (!kvn_show_archive::save(target, target, show.pointers, {}, *show.config))
+            state.SkipWithError("save failed");
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(part_bytes * show.parts.size()));
 }
 
@@ -159,7 +163,8 @@ void bm_show_load(benchmark::State& state) {
     bench_show& show = the_show();
     const wxFileName path(show.show.string());
     for (auto _ : state)
-        if (!kvn_show_archive::load(path, show.pointers, {}, nullptr)) state.SkipWithError("load failed");
+        if (!kvn_show_archive::load(path, show.pointers, {}, nullptr, *show.config, show.history))
+            state.SkipWithError("load failed");
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(part_bytes * show.parts.size()));
 }
 

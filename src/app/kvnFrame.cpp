@@ -217,15 +217,18 @@ void kvnFrame::on_mouse_capture_lost(wxMouseCaptureLostEvent& event) {
 }
 
 void kvnFrame::cut(wxCommandEvent&) {
-    kvn_run_clipboard_command(kvn_clipboard_command::cut, imgui_widget_under_mouse());
+    kvn_run_clipboard_command(kvn_app_context::current().registry(), kvn_clipboard_command::cut,
+                              imgui_widget_under_mouse());
 }
 
 void kvnFrame::copy(wxCommandEvent&) {
-    kvn_run_clipboard_command(kvn_clipboard_command::copy, imgui_widget_under_mouse());
+    kvn_run_clipboard_command(kvn_app_context::current().registry(), kvn_clipboard_command::copy,
+                              imgui_widget_under_mouse());
 }
 
 void kvnFrame::paste(wxCommandEvent&) {
-    kvn_run_clipboard_command(kvn_clipboard_command::paste, imgui_widget_under_mouse());
+    kvn_run_clipboard_command(kvn_app_context::current().registry(), kvn_clipboard_command::paste,
+                              imgui_widget_under_mouse());
 }
 
 void kvnFrame::OnClearAllCaches(wxCommandEvent&) {

@@ -145,7 +145,7 @@ void kvnGLCanvas::OnMouse(wxMouseEvent& event) {
         return;
     }
     if (event.GetWheelRotation() != 0) note_wheel_step(event);
-    if (kvn_imgui_owns_mouse()) {
+    if (kvn_imgui_owns_mouse(kvn_app_context::current().registry())) {
         track_hovered_widget({});
         event.Skip();
         return;

@@ -11,9 +11,9 @@
 #include "widgets/kvn_skin_atlas.h"
 #include "widgets/kvn_widgetregistry.h"
 
-kvn_built_engine_objects::kvn_built_engine_objects(kvn_render_size_source& render_size,
+kvn_built_engine_objects::kvn_built_engine_objects(kvn_config& config, kvn_render_size_source& render_size,
                                                    std::function<kvn_render*()> master_output)
-    : effect_environment_(render_size, std::move(master_output)) {}
+    : config_(config), effect_environment_(render_size, std::move(master_output)) {}
 
 kvn_built_engine_objects::~kvn_built_engine_objects() = default;
 
@@ -54,7 +54,7 @@ void kvn_built_engine_objects::install(kvn_engine_objects& objects) {
                                                             effect_manager_ = std::make_unique<kvn_effectmanager>(
                                                                 kvn_effectmanager::default_effects_folder(),
                                                                 effect_environment_,
-                                                                kvn_app_context::current().modal_dialogs());
+                                                                kvn_app_context::current().modal_dialogs(), config_);
                                                         },
                                                         [this] { effect_manager_.reset(); },
                                                         {}});

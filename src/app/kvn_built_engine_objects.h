@@ -28,9 +28,10 @@ class kvn_widgetregistry;
 
 class kvn_built_engine_objects {
 public:
-    // The effects' render size (it outlives this object) and the master
-    // output while it exists (else null).
-    kvn_built_engine_objects(kvn_render_size_source& render_size, std::function<kvn_render*()> master_output);
+    // The settings store and the effects' render size (both outlive this
+    // object) and the master output while it exists (else null).
+    kvn_built_engine_objects(kvn_config& config, kvn_render_size_source& render_size,
+                             std::function<kvn_render*()> master_output);
     ~kvn_built_engine_objects();
     kvn_built_engine_objects(const kvn_built_engine_objects&) = delete;
     kvn_built_engine_objects& operator=(const kvn_built_engine_objects&) = delete;
@@ -43,10 +44,12 @@ public:
     kvn_effect_library* effect_library() const;
     kvn_effectmanager* effect_manager() const { return effect_manager_.get(); }
     kvn_clip_sync_reference* clip_sync_reference() const { return clip_sync_reference_.get(); }
+    kvn_widgetregistry* widget_registry() const { return widget_registry_.get(); }
 
 private:
     void take_down_configuration();
 
+    kvn_config& config_;
     kvn_heapmanager* heap_cache_ = nullptr;
     kvn_config* configuration_ = nullptr;
     std::unique_ptr<gltext_renderer> overlay_text_;

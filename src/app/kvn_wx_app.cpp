@@ -43,7 +43,8 @@ bool kvn_wx_app::OnInit() {
     signal_watcher_ = std::make_unique<kvn_signal_close_watcher>([this] { app_.close_on_signal(); });
     signal_watcher_->start();
     composition_ = std::make_unique<kvn_composition>();
-    outwin_ = std::make_unique<kvn_outwin_composition>(app_, composition_->master_output_wiring());
+    outwin_ =
+        std::make_unique<kvn_outwin_composition>(app_, composition_->master_output_wiring(), composition_->config());
     composition_->keystone_wiring().attach_outputs(outwin_.get());
     composition_->attach(&app_);
     composition_->install_subsystems();

@@ -18,7 +18,6 @@
 #include "widgetkinds/kvn_deletebutton.h"
 #include "widgetkinds/kvn_panel.h"
 #include "widgetkinds/kvn_slider.h"
-#include "widgets/kvn_app_context.h"
 #include "widgets/kvn_app_media_opener.h"
 #include "widgets/kvn_ioreceiver_widget.h"
 #include "widgets/kvn_modifier_keys.h"
@@ -110,7 +109,7 @@ kvn_clip::~kvn_clip() {
     if (owned) services.drop_owner_parameters(kvn_wptr<kvn_clip>(this));
     destroy_panel_widgets();
     if (!kvn_shell::is_shutting_down()) services.remove_clip_sync(sync_key);
-    if (auto* registry = kvn_app_context::current().registry(); registry && !pending_name.empty() && owned)
+    if (auto* registry = services.registry(); registry && !pending_name.empty() && owned)
         registry->remove_updating_widget(self());
 }
 
@@ -145,7 +144,7 @@ void kvn_clip::reset() {
     set_media(nullptr, true);
     clear_effects();
     if (strong_count() > 0) clock.clip = kvn_wptr<kvn_clip>(this);
-    set_cascading(kvn_config_ref()->get_bool("/audiomanager/clips/", "use_cascading_fade", true));
+    set_cascading(services.config().get_bool("/audiomanager/clips/", "use_cascading_fade", true));
     update_help_text();
     update_mode_caption();
     apply_speed();
@@ -172,7 +171,7 @@ void kvn_clip::set_media(kvn_cached_media* new_media, bool rewind) {
     if (!pending_name.empty()) {
         pending_name.clear();
         pending_element.reset();
-        if (auto* registry = kvn_app_context::current().registry()) registry->remove_updating_widget(self());
+        if (auto* registry = services.registry()) registry->remove_updating_widget(self());
     }
     if (!media) {
         publish_sync_snapshot();
@@ -199,8 +198,7 @@ void kvn_clip::set_pending_media(const wxString& name, const TiXmlElement* eleme
     pending_retry = retry;
     if (element) pending_element = std::make_unique<TiXmlElement>(*element);
     set_label(name);
-    if (auto* registry = kvn_app_context::current().registry(); registry && retry)
-        registry->add_updating_widget(self());
+    if (auto* registry = services.registry(); registry && retry) registry->add_updating_widget(self());
 }
 
 void kvn_clip::update() {

@@ -14,7 +14,6 @@
 #include "foundation/system/kvn_shell_state.h"
 #include "media/kvn_cached_media.h"
 #include "widgetkinds/kvn_slider.h"
-#include "widgets/kvn_app_context.h"
 #include "widgets/kvn_value_fade.h"
 #include "widgets/kvn_widgetregistry.h"
 
@@ -68,7 +67,7 @@ void kvn_clip::repair_key_range() {
 void kvn_clip::update_play_position() {
     if (!media) return;
     if (get_type_id() != kvn_widget_kind::preload_clip) {
-        if (auto* registry = kvn_app_context::current().registry())
+        if (auto* registry = services.registry())
             sync_key = registry->address_of(kvn_wptr<kvn_widget>(position.get())).Lower().ToStdString();
     }
     const double queued = services.has_clip_sync(sync_key);
@@ -266,7 +265,7 @@ void kvn_clip::slider_pos_advance(int frames, std::uint64_t duration_ms, int kin
 
 bool kvn_clip::collect_prefetch_frames(std::vector<std::int32_t>& frames, int seconds) {
     if (!media || media->get_media_kind() > kvn_media_kind::reserved_frame_cached) return false;
-    if (seconds < 0) seconds = kvn_config_ref()->get_int("/performance/", "video_disk_seconds_loadahead", 2);
+    if (seconds < 0) seconds = services.config().get_int("/performance/", "video_disk_seconds_loadahead", 2);
     const auto count = static_cast<std::int32_t>(media->get_frame_count());
     const auto current = static_cast<std::int32_t>(current_frame);
     const auto first = static_cast<std::int32_t>(get_key_in() * count);

@@ -9,7 +9,6 @@
 #include "widgetkinds/kvn_addbutton.h"
 #include "widgetkinds/kvn_deletebutton.h"
 #include "widgetkinds/kvn_panel.h"
-#include "widgets/kvn_app_context.h"
 #include "widgets/kvn_mouse_dispatch.h"
 #include "widgets/kvn_textbutton.h"
 #include "widgets/kvn_widget_kind.h"
@@ -37,8 +36,7 @@ const kvn_color clip_pivot_selected_outline{0.6f, 0.0f, 0.0f, 1.0f};
 const kvn_color clip_pivot_highlight{1.0f, 0.6f, 0.0f, 1.0f};
 
 // The widget under the pointer while a widget holds the mouse.
-kvn_wptr<kvn_widget> clip_pivot_widget_under_mouse() {
-    const kvn_widgetregistry* registry = kvn_app_context::current().registry();
+kvn_wptr<kvn_widget> clip_pivot_widget_under_mouse(const kvn_widgetregistry* registry) {
     return registry ? registry->drop_target : kvn_wptr<kvn_widget>();
 }
 
@@ -63,7 +61,7 @@ void kvn_clip::handle_mouseevent(const t_widget_mouse_event& event) {
                 scale = clip_pivot_small_scale;
                 if (!was_small) recentre_press();
             }
-            accept_drop(clip_pivot_widget_under_mouse(), 0);
+            accept_drop(clip_pivot_widget_under_mouse(services.registry()), 0);
             break;
         }
         case kvn_mouse_kind::drag_outside:
@@ -71,7 +69,7 @@ void kvn_clip::handle_mouseevent(const t_widget_mouse_event& event) {
             scale = press_scale;
             break;
         case kvn_mouse_kind::drag: {
-            const kvn_wptr<kvn_widget> over = clip_pivot_widget_under_mouse();
+            const kvn_wptr<kvn_widget> over = clip_pivot_widget_under_mouse(services.registry());
             if (over && over->get_type_id() == kvn_widget_kind::status_field && layer_users.empty())
                 services.remove_live_clip(kvn_wptr<kvn_clip>(this));
             break;

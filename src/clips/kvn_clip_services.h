@@ -1,7 +1,8 @@
 // kvn_clip_services: what a clip asks of the program around it (remote
 // control's sync queues, the Live Editor, the effect packs, the media
-// cache, the media library, the loaded show's project paths). The composition hands the program's implementation to
-// whoever makes clips; each clip keeps it for its life, and a layer that shows a clip reaches the services through it.
+// cache, the media library, the loaded show's project paths, the settings store, the widget registry). The composition
+// hands the program's implementation to whoever makes clips; each clip keeps it for its life, and a layer that shows a
+// clip reaches the services through it.
 //
 // Every operation is called on the GUI thread (by clips and the layers
 // showing them) and must be answered by every implementation.
@@ -15,11 +16,13 @@
 #include "foundation/refs/kvn_wptr.h"
 
 class kvn_clip;
+class kvn_config;
 class kvn_layer;
 class kvn_effect_library;
 class kvn_effect_renderer;
 class kvn_globalmediacache;
 class kvn_widget;
+class kvn_widgetregistry;
 
 class kvn_clip_services {
 public:
@@ -81,4 +84,8 @@ public:
     // path, and every path while no show owner answers, stays as it is.
     virtual wxString project_relative_path(const wxString& path) = 0;
     virtual wxString project_resolved_path(const wxString& path) = 0;
+    // The program's settings store; it outlives the clip.
+    virtual kvn_config& config() = 0;
+    // The widget registry, or null while there is none.
+    virtual kvn_widgetregistry* registry() = 0;
 };

@@ -122,8 +122,8 @@ void kvn_clip::draw_shaders_tab(const std::string& id_suffix) {
 
 bool kvn_clip::draw_shader_filter() {
     if (shader_filter.empty()) {
-        const kvn_config_ref config;
-        shader_filter = wxString::FromUTF8(config->get(kvn_settings::windows_misc_clip_shaders_shader_filter));
+        shader_filter =
+            wxString::FromUTF8(services.config().get(kvn_settings::windows_misc_clip_shaders_shader_filter));
     }
     unsigned char enabled = shader_filter_enabled ? 1 : 0;
     // Made once: the language is chosen at start-up.
@@ -148,8 +148,8 @@ bool kvn_clip::draw_shader_filter() {
         changed = true;
     }
     if (changed) {
-        const kvn_config_ref config;
-        config->set(kvn_settings::windows_misc_clip_shaders_shader_filter, std::string(shader_filter.utf8_str()));
+        services.config().set(kvn_settings::windows_misc_clip_shaders_shader_filter,
+                              std::string(shader_filter.utf8_str()));
     }
     // Off: the text stays stored (and shown, read back on the next draw)
     // but filters nothing.

@@ -22,7 +22,7 @@ void kvn_clip::publish_sync_snapshot() {
     s.stopped_oneshot.store(is_oneshot() && is_speed_zero());
     s.volume_factor.store(audio_fade->get_scaled_value());
     s.cascading.store(is_cascading());
-    s.silent_if_no_layer.store(kvn_config_ref()->get_bool("/audiomanager/clips/", "silent_if_no_layer", true));
+    s.silent_if_no_layer.store(services.config().get_bool("/audiomanager/clips/", "silent_if_no_layer", true));
     double level = 1.0;
     for (const auto& layer : layer_users) level = std::min(level, services.layer_level(layer));
     s.layer_level.store(level);

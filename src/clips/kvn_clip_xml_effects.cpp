@@ -23,19 +23,21 @@
 
 namespace {
 
-bool clip_checks_effect_replacement() {
-    static const bool on = kvn_config_ref()->get_bool("/stability/", "check_suggest_replacement_effect", true);
+bool clip_checks_effect_replacement(kvn_config& config) {
+    static const bool on = config.get_bool("/stability/", "check_suggest_replacement_effect", true);
     return on;
 }
 
 // The question comes in the middle of a load: with message boxes switched
 // off nobody answers it, and the answer is no.
-bool clip_may_ask_for_replacement() { return kvn_config_ref()->get(kvn_settings::stability_open_error_message_boxes); }
+bool clip_may_ask_for_replacement(kvn_config& config) {
+    return config.get(kvn_settings::stability_open_error_message_boxes);
+}
 
 // The name itself, or the operator's replacement for an effect the library
 // cannot provide.
-wxString clip_available_effect_name(kvn_effect_library& library, const wxString& name) {
-    if (!clip_checks_effect_replacement() || library.ensure_effect(name) || !clip_may_ask_for_replacement())
+wxString clip_available_effect_name(kvn_config& config, kvn_effect_library& library, const wxString& name) {
+    if (!clip_checks_effect_replacement(config) || library.ensure_effect(name) || !clip_may_ask_for_replacement(config))
         return name;
     wxString replacement = name;
     bool chosen = false;
@@ -75,7 +77,8 @@ void kvn_clip::load_fxbatch_xml(const TiXmlElement* element, std::int32_t load_m
             xml_get_string(readable, {"name", &stored});
             // An entry without a name is an empty slot.
             const wxString name =
-                stored.empty() ? no_effect_name() : clip_available_effect_name(services.effect_library(), stored);
+                stored.empty() ? no_effect_name()
+                               : clip_available_effect_name(services.config(), services.effect_library(), stored);
             effect_names.push_back(name);
             int position = 0;
             for (const TiXmlElement* parameter = fx->FirstChildElement(); parameter;

@@ -58,13 +58,12 @@ void append_layer_preset_lines(wxArrayString& names, const wxString& text) {
     }
 }
 
-void build_layer_class_data() {
+void build_layer_class_data(kvn_config& cfg) {
     auto data = std::make_unique<layer_class_data>();
     for (const char* name : {"No rep", "X rep", "Y rep", "XY rep"}) data->repeat_modes->Add(translate(name));
     for (const char* name : {"Fill", "Aspect", "1:1", "Pixelwise"}) data->scale_modes->Add(translate(name));
-    kvn_config_ref cfg;
     append_layer_preset_lines(*data->scale_modes,
-                              wxString::FromUTF8(cfg->get(kvn_settings::windows_misc_layer_default_layerpos)));
+                              wxString::FromUTF8(cfg.get(kvn_settings::windows_misc_layer_default_layerpos)));
     layer_shared() = std::move(data);
 }
 
@@ -96,7 +95,7 @@ kvn_layer::kvn_layer(kvn_layer_services& services, kvn_combo::choice_list modes)
       Pivot_l(false),
       layer_modes(std::move(modes)),
       layer_services(services) {
-    if (live_count() == 1) build_layer_class_data();
+    if (live_count() == 1) build_layer_class_data(layer_services.config());
     apply_layout();
     set_name(translate("Layer - to remove, drag to deletion area"));
     register_children();
@@ -235,8 +234,8 @@ std::array<int, 4> kvn_layer::get_pixel_placement() const {
 // ---- operations ------------------------------------------------------------
 
 void kvn_layer::apply_default_settings() {
-    kvn_config_ref cfg;
-    const float opacity = static_cast<float>(cfg->get(kvn_settings::windows_misc_layer_default_fadein_value));
+    kvn_config& cfg = layer_services.config();
+    const float opacity = static_cast<float>(cfg.get(kvn_settings::windows_misc_layer_default_fadein_value));
     const std::pair<kvn_slider_ext*, float> defaults[] = {{&Rotation, 0.5f},     {&TranslationY, 0.5f},
                                                           {&TranslationX, 0.5f}, {&Opacity, opacity},
                                                           {&Scale, 0.2f},        {&ScaleXY, 0.5f}};
@@ -247,13 +246,13 @@ void kvn_layer::apply_default_settings() {
     Chain.setValue(0.0f);
     reset_pixel_placement();
     const auto& scalemode = kvn_settings::windows_misc_scalemode;
-    AspectMode.set_selection(cfg->get_int(scalemode.section, scalemode.key, default_scale_mode()));
-    Tiling.set_selection(cfg->get(kvn_settings::windows_misc_repeatmode));
+    AspectMode.set_selection(cfg.get_int(scalemode.section, scalemode.key, default_scale_mode()));
+    Tiling.set_selection(cfg.get(kvn_settings::windows_misc_repeatmode));
     const wxArrayString& modes = get_layer_mode_names();
     if (!modes.empty()) {
         const auto& blitmode = kvn_settings::windows_misc_layer_blitmode;
         select_layer_entry_nocase(
-            Mode, modes, wxString::FromUTF8(cfg->get_string(blitmode.section, blitmode.key, modes[0].utf8_string())));
+            Mode, modes, wxString::FromUTF8(cfg.get_string(blitmode.section, blitmode.key, modes[0].utf8_string())));
     }
     sync_pivots();
 }
@@ -276,7 +275,7 @@ void kvn_layer::copy_settings_from(const kvn_layer& other) {
 }
 
 void kvn_layer::start_default_fadein(int duration_ms) {
-    if (duration_ms == -33) duration_ms = kvn_config_ref()->get(kvn_settings::windows_misc_layer_default_fadein);
+    if (duration_ms == -33) duration_ms = layer_services.config().get(kvn_settings::windows_misc_layer_default_fadein);
     if (duration_ms <= 100) return;
     const double target = Opacity.get_value();
     Opacity.setValue(0.0f);
@@ -292,7 +291,7 @@ void kvn_layer::fade_out_and_remove() {
         }
         return;
     }
-    const int duration = kvn_config_ref()->get(kvn_settings::windows_misc_layer_default_fadein);
+    const int duration = layer_services.config().get(kvn_settings::windows_misc_layer_default_fadein);
     if (duration <= 100) {
         release_from_track();
         return;
@@ -308,15 +307,15 @@ void kvn_layer::fade_out_and_remove() {
 void kvn_layer::copy_to_preload(bool force) {
     kvn_layer_preload* preload = preload_ref.target();
     if (!preload) return;
-    kvn_config_ref cfg;
-    const bool affect = cfg->get(kvn_settings::windows_misc_layer_affect_preload);
-    const bool fixture = cfg->get(kvn_settings::io_translate_active_to_fixture_mode);
+    kvn_config& cfg = layer_services.config();
+    const bool affect = cfg.get(kvn_settings::windows_misc_layer_affect_preload);
+    const bool fixture = cfg.get(kvn_settings::io_translate_active_to_fixture_mode);
     if (!force && !(affect && !fixture)) return;
     const double kept_opacity = preload->get_layer_opacity();
     preload->take_layer_settings(*this);
-    if (cfg->get(kvn_settings::windows_misc_layer_affect_preload_no_opacity)) preload->set_layer_opacity(kept_opacity);
+    if (cfg.get(kvn_settings::windows_misc_layer_affect_preload_no_opacity)) preload->set_layer_opacity(kept_opacity);
     kvn_clip* clip = clip_ref.target();
-    if (clip && cfg->get(kvn_settings::windows_misc_clip_affect_preload)) preload->take_clip_settings(*clip);
+    if (clip && cfg.get(kvn_settings::windows_misc_clip_affect_preload)) preload->take_clip_settings(*clip);
 }
 
 void kvn_layer::reset_pixel_placement() {

@@ -19,7 +19,6 @@
 #include "imgui/kvn_imgui_image_fitted.h"
 #include "media/kvn_cached_media.h"
 #include "media/kvn_texture_pool.h"
-#include "widgets/kvn_app_context.h"
 #include "widgets/kvn_modifier_keys.h"
 #include "widgets/kvn_widget_kind.h"
 #include "widgets/kvn_widgetregistry.h"
@@ -245,8 +244,7 @@ void kvn_layer::handle_mouseevent(const t_widget_mouse_event& event) {
             sync_pivots();
             break;
         case t_widget_mouse_event::kind_release:
-            if (const kvn_widgetregistry* registry = kvn_app_context::current().registry())
-                accept_drop(registry->drop_target);
+            if (const kvn_widgetregistry* registry = layer_services.registry()) accept_drop(registry->drop_target);
             break;
         case layer_mouse_toggle: apply_default_settings(); break;
         default: break;

@@ -154,7 +154,7 @@ bool kvn_layer::draw_panel(bool for_preload) {
     ImGui::PushItemWidth(item_width);
 
     bool changed = false;
-    if (!for_preload && !kvn_config_ref()->get(kvn_settings::windows_misc_layer_affect_preload)) {
+    if (!for_preload && !layer_services.config().get(kvn_settings::windows_misc_layer_affect_preload)) {
         changed |= copy_to_preload_button.draw_imgui("button_copy_to_preload", {-1.0, -1.0});
     }
     for (kvn_slider_ext* slider : slider_list) changed |= slider->draw_imgui("slider");

@@ -17,7 +17,6 @@
 #include "foundation/config/kvn_settings.h"
 #include "media/kvn_cached_media.h"
 #include "widgets/kvn_address_show.h"
-#include "widgets/kvn_app_context.h"
 #include "widgets/kvn_app_media_opener.h"
 #include "widgets/kvn_feedback_sink.h"
 #include "widgets/kvn_widgetregistry.h"
@@ -72,7 +71,7 @@ kvn_wptr<kvn_clip> kvn_layer::remote_preload_copy(double number) {
     if (!std::isfinite(number)) return {};
     const double place = std::trunc(number) - 1.0;
     if (place < 0.0 || place > static_cast<double>(std::numeric_limits<std::int32_t>::max())) return {};
-    kvn_widgetregistry* registry = kvn_app_context::current().registry();
+    kvn_widgetregistry* registry = layer_services.registry();
     if (!registry) return {};
     const kvn_wptr<kvn_address_preloadbank>& bank = registry->address_show().preloads;
     if (!bank) return {};
@@ -83,7 +82,7 @@ kvn_wptr<kvn_clip> kvn_layer::remote_preload_copy(double number) {
 }
 
 kvn_wptr<kvn_clip> kvn_layer::remote_media_clip(const std::string& name) {
-    kvn_media_opener* opener = kvn_app_context::current().media_opener();
+    kvn_media_opener* opener = layer_services.media_opener();
     if (!opener) return {};
     auto* media = dynamic_cast<kvn_cached_media*>(opener->open_remote_media(wxString::FromUTF8(name)));
     if (!media) return {};
@@ -99,7 +98,7 @@ void kvn_layer::collect_values(const std::string& prefix, std::map<std::string, 
                                      static_cast<const kvn_widget*>(&Tiling)})
         put(*choice);
     for (const kvn_slider_ext* slider : slider_list) put(*slider);
-    if (kvn_widgetregistry* registry = kvn_app_context::current().registry()) {
+    if (kvn_widgetregistry* registry = layer_services.registry()) {
         if (const kvn_address_layermanager* layers = registry->address_show().layermanager.target())
             values["/kvn/layermanager"] = layers->get_value();
     }
@@ -107,9 +106,9 @@ void kvn_layer::collect_values(const std::string& prefix, std::map<std::string, 
 }
 
 void kvn_layer::send_motorfader_feedback() {
-    if (!kvn_config_ref()->get(kvn_settings::io_midi_send_to_motorfader)) return;
+    if (!layer_services.config().get(kvn_settings::io_midi_send_to_motorfader)) return;
     kvn_feedback_sink* sink = layer_services.feedback_sink();
-    kvn_widgetregistry* registry = kvn_app_context::current().registry();
+    kvn_widgetregistry* registry = layer_services.registry();
     if (!sink || !registry) return;
     for (kvn_slider_ext* slider : slider_list) {
         const wxString address = registry->address_of(kvn_wptr<kvn_widget>(static_cast<kvn_widget*>(slider)));

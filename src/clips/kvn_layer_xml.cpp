@@ -25,7 +25,6 @@
 #include "foundation/report/kvn_report.h"
 #include "foundation/system/kvn_shell_state.h"
 #include "foundation/xml/kvn_xml_values.h"
-#include "widgets/kvn_app_context.h"
 #include "widgets/kvn_fade_kind.h"
 #include "widgets/kvn_value_fade.h"
 #include "widgets/kvn_widgetregistry.h"
@@ -125,7 +124,7 @@ void kvn_layer::load_xml(const TiXmlElement* element, std::int32_t mode_of_load)
 
 void kvn_layer::take_clip_from_xml(const TiXmlElement& element, std::int32_t mode_of_load) {
     const auto stored_id = finite_xml_number(element, "clipid");
-    kvn_widgetregistry* registry = kvn_app_context::current().registry();
+    kvn_widgetregistry* registry = layer_services.registry();
     if (!stored_id || !registry) return;
     const kvn_wptr<kvn_widget> found = registry->find_by_id_pair(static_cast<std::int32_t>(*stored_id), mode_of_load);
     auto* clip = dynamic_cast<kvn_clip*>(found.target());

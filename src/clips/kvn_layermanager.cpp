@@ -15,7 +15,6 @@
 #include "foundation/gl/kvn_gl_dispatch.h"
 #include "foundation/report/kvn_report.h"
 #include "foundation/report/kvn_translation.h"
-#include "widgets/kvn_app_context.h"
 #include "widgets/kvn_widget_kind.h"
 #include "widgets/kvn_widgetregistry.h"
 
@@ -37,12 +36,8 @@ GLint layermgr_query_limit(GLenum name) {
     return value;
 }
 
-int layermgr_read_layer_count() {
-    int configured = 0;
-    {
-        kvn_config_ref config;
-        configured = config->get(kvn_settings::windows_misc_layer_count);
-    }
+int layermgr_read_layer_count(kvn_config& config) {
+    const int configured = config.get(kvn_settings::windows_misc_layer_count);
     const int wanted = std::max(configured, 0);
     int count = wanted;
     // A limit the driver does not answer (0) leaves the count alone.
@@ -57,13 +52,9 @@ int layermgr_read_layer_count() {
     return count;
 }
 
-bool layermgr_fixture_mode() {
-    kvn_config_ref config;
-    return config->get(kvn_settings::io_translate_active_to_fixture_mode);
-}
+bool layermgr_fixture_mode(kvn_config& config) { return config.get(kvn_settings::io_translate_active_to_fixture_mode); }
 
-kvn_wptr<kvn_widget> layermgr_drop_target() {
-    const kvn_widgetregistry* registry = kvn_app_context::current().registry();
+kvn_wptr<kvn_widget> layermgr_drop_target(const kvn_widgetregistry* registry) {
     return registry ? registry->drop_target : kvn_wptr<kvn_widget>();
 }
 
@@ -73,7 +64,7 @@ kvn_layermanager::kvn_layermanager(kvn_track_services& track_services, kvn_track
     : services(track_services), tracks(track_manager) {
     const kvn_wptr<kvn_widget> me = strong_count() > 0 ? self() : kvn_wptr<kvn_widget>();
     set_window_name(translate("Layers"), me);
-    const int count = layer_count();
+    const int count = layer_count(services.config());
     preview_buttons.reserve(static_cast<std::size_t>(count));
     for (int slot = 0; slot < count; ++slot) {
         kvn_wptr<kvn_layerpreviewbutton> button(new kvn_layerpreviewbutton());
@@ -87,10 +78,14 @@ kvn_layermanager::~kvn_layermanager() {
     preview_buttons.clear();
 }
 
-int kvn_layermanager::layer_count() {
+int kvn_layermanager::layer_count(kvn_config& config) {
     if (layermgr_cached_count > layermgr_unread_count) return layermgr_cached_count;
-    layermgr_cached_count = layermgr_read_layer_count();
+    layermgr_cached_count = layermgr_read_layer_count(config);
     return layermgr_cached_count;
+}
+
+int kvn_layermanager::layer_count() {
+    return layermgr_cached_count > layermgr_unread_count ? layermgr_cached_count : default_layer_count();
 }
 
 void kvn_layermanager::forget_layer_count() { layermgr_cached_count = layermgr_unread_count; }
@@ -118,7 +113,7 @@ void kvn_layermanager::setValue(float value) {
 
 void kvn_layermanager::set_value_from(const kvn_io_event& event) {
     const int slot = static_cast<int>(std::trunc(event.raw_value));
-    if (layermgr_fixture_mode())
+    if (layermgr_fixture_mode(services.config()))
         tracks.select_layer_on_all_tracks(slot);
     else
         tracks.select_layer(slot);
@@ -131,7 +126,7 @@ bool kvn_layermanager::drop_files(const std::set<wxString>& names) {
 
 void kvn_layermanager::handle_mouseevent(const t_widget_mouse_event& event) {
     kvn_widget::handle_mouseevent(event);
-    if (event.kind == t_widget_mouse_event::kind_release) accept_drop(layermgr_drop_target(), 0);
+    if (event.kind == t_widget_mouse_event::kind_release) accept_drop(layermgr_drop_target(services.registry()), 0);
 }
 
 bool kvn_layermanager::accept_drop(const kvn_wptr<kvn_widget>& widget, std::int32_t /*index*/) {
@@ -148,7 +143,7 @@ void kvn_layermanager::receive_notification(const t_widget_notification& notific
     if (!layer || !layer->get_clip()) return;
     if (slot >= 0) tracks.select_layer(slot);
 
-    const kvn_wptr<kvn_widget> over = layermgr_drop_target();
+    const kvn_wptr<kvn_widget> over = layermgr_drop_target(services.registry());
     if (!over) return;
     const int kind = over->get_type_id();
     if (kind == kvn_widget_kind::status_field) {

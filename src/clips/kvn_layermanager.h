@@ -23,6 +23,7 @@
 #include "imgui/t_kvn_imgui_sizer_member_base.h"
 #include "widgets/kvn_address_layermanager.h"
 
+class kvn_config;
 class kvn_layerpreviewbutton;
 class kvn_track_services;
 class kvn_trackmanager;
@@ -47,8 +48,11 @@ public:
     // per layer fit GL_MAX_VARYING_FLOATS and one texture unit per layer
     // fits GL_MAX_TEXTURE_IMAGE_UNITS (logged as P002; a limit the driver
     // does not report, 0, caps nothing), asked through the GL dispatch
-    // table. Read at the first call, with the GL context current, and kept
-    // for the run.
+    // table. Read from the store at the first call, with the GL context
+    // current, and kept for the run; the track that makes its slots and the
+    // layer manager read it.
+    static int layer_count(kvn_config& config);
+    // The count read; default_layer_count() while none was read.
     static int layer_count();
     // Tests: forgets the count read.
     static void forget_layer_count();

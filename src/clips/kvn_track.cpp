@@ -16,7 +16,6 @@
 #include "foundation/gldraw/kvn_texture_pool.h"
 #include "foundation/system/kvn_no_index.h"
 #include "media/kvn_texture_pool.h"
-#include "widgets/kvn_app_context.h"
 #include "widgets/kvn_skin_atlas.h"
 #include "widgets/kvn_widgetregistry.h"
 
@@ -27,10 +26,7 @@ kvn_combo::choice_list track_wipe_mode_choices(const kvn_trackmanager& manager) 
     return std::make_shared<wxArrayString>(manager.get_wipe_mode_names());
 }
 
-bool track_fixture_mode() {
-    kvn_config_ref cfg;
-    return cfg->get(kvn_settings::io_translate_active_to_fixture_mode);
-}
+bool track_fixture_mode(kvn_config& config) { return config.get(kvn_settings::io_translate_active_to_fixture_mode); }
 
 }  // namespace
 
@@ -40,7 +36,7 @@ kvn_track::kvn_track(kvn_track_services& track_services, kvn_trackmanager& manag
       owner(manager),
       layer_modes(std::make_shared<wxArrayString>(manager.get_layer_mode_names())) {
     framebuffer = std::make_unique<FramebufferObject>();
-    if (auto* registry = kvn_app_context::current().registry()) registry->add_updating_widget(self());
+    if (auto* registry = services.registry()) registry->add_updating_widget(self());
 
     const kvn_combo::choice_list wipe_modes = track_wipe_mode_choices(owner);
     Mode.set_choices(wipe_modes);
@@ -62,7 +58,7 @@ kvn_track::kvn_track(kvn_track_services& track_services, kvn_trackmanager& manag
     if (is_crossfade_on()) owner.on_crossfade_value(this, 1.0f - get_value());
     set_default_value(get_value());
 
-    layer_slots.resize(static_cast<std::size_t>(std::max(0, layer_count())));
+    layer_slots.resize(static_cast<std::size_t>(std::max(0, kvn_layermanager::layer_count(services.config()))));
 }
 
 kvn_track::~kvn_track() {
@@ -141,7 +137,7 @@ bool kvn_track::remove_layer_at(int index) {
     if (index < 0 || index >= slot_count()) return false;
     kvn_wptr<kvn_layer>& slot = layer_slots[static_cast<std::size_t>(index)];
     if (slot) {
-        if (auto* registry = kvn_app_context::current().registry())
+        if (auto* registry = services.registry())
             registry->queue_top_layer_removal(kvn_wptr<kvn_widget>(slot));
         else
             released_layers.push_back(slot);
@@ -205,7 +201,7 @@ void kvn_track::renumber_layers() {
 
 void kvn_track::select_layer(int index) {
     const kvn_wptr<kvn_layer> layer = get_layer(static_cast<unsigned>(index));
-    if (track_fixture_mode()) {
+    if (track_fixture_mode(services.config())) {
         const int last = slot_count() - 1;
         selected_layer_index = index < 0 ? 0 : std::min(index, last);
     } else {

@@ -6,7 +6,6 @@
 #include "clips/kvn_trackmanager.h"
 #include "foundation/system/kvn_no_index.h"
 #include "media/kvn_cached_media.h"
-#include "widgets/kvn_app_context.h"
 #include "widgets/kvn_app_media_opener.h"
 #include "widgets/kvn_mapfacet.h"
 #include "widgets/kvn_widget_kind.h"
@@ -64,7 +63,7 @@ void kvn_track::receive_notification(const t_widget_notification& notification) 
 void kvn_track::handle_mouseevent(const t_widget_mouse_event& event) {
     kvn_widget::handle_mouseevent(event);
     if (event.kind != t_widget_mouse_event::kind_release) return;
-    if (const kvn_widgetregistry* registry = kvn_app_context::current().registry()) {
+    if (const kvn_widgetregistry* registry = services.registry()) {
         const kvn_wptr<kvn_widget> under = registry->drop_target;
         if (under != registry->active_widget) accept_drop(under);
     }

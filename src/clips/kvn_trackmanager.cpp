@@ -1,4 +1,5 @@
 #include "clips/kvn_trackmanager.h"
+#include "clips/kvn_track_services.h"
 
 #include <optional>
 
@@ -11,8 +12,7 @@
 #include "foundation/report/kvn_translation.h"
 
 kvn_trackmanager::kvn_trackmanager(kvn_track_services& track_services) : services(track_services) {
-    kvn_config_ref cfg;
-    const int count = cfg->get(kvn_settings::windows_misc_track_count);
+    const int count = services.config().get(kvn_settings::windows_misc_track_count);
     set_window_name(translate("Tracks"), self());
     for (const wxString& name : standard_wipe_mode_names()) translate(name);
     read_snippets();
@@ -50,12 +50,12 @@ void kvn_trackmanager::create_tracks(int count) {
 }
 
 void kvn_trackmanager::apply_start_state() {
-    kvn_config_ref cfg;
-    if (cfg->get(kvn_settings::io_translate_active_to_fixture_mode)) {
+    kvn_config& cfg = services.config();
+    if (cfg.get(kvn_settings::io_translate_active_to_fixture_mode)) {
         for (const auto& track : tracks) track->setValue(1.0f);
         return;
     }
-    if (tracks.size() >= 2 && cfg->get(kvn_settings::windows_misc_crossfadeonstart)) {
+    if (tracks.size() >= 2 && cfg.get(kvn_settings::windows_misc_crossfadeonstart)) {
         set_crossfade_member(tracks[1].get(), true);
         set_crossfade_member(tracks[0].get(), true);
     }

@@ -9,7 +9,6 @@
 #include "clips/kvn_trackmanager.h"
 #include "foundation/report/kvn_report.h"
 #include "foundation/system/kvn_shell_state.h"
-#include "widgets/kvn_app_context.h"
 #include "widgets/kvn_value_fade.h"
 #include "widgets/kvn_widgetregistry.h"
 
@@ -23,7 +22,7 @@ int track_wrapped_index(int index, int count) { return count > 0 ? ((index % cou
 void kvn_trackmanager::load_patch(const kvn_wptr<kvn_track_patch>& patch, const kvn_wptr<kvn_track>& track) {
     if (!patch || !track) return;
     try {
-        if (auto* registry = kvn_app_context::current().registry()) registry->drop_target = {};
+        if (auto* registry = services.registry()) registry->drop_target = {};
         const std::unique_ptr<TiXmlElement> element = patch->get_xml_copy();
         if (!element || element->ValueStr() != "KovantaPatch_V2_0") return;
         const wxString fade_in_mode = patch->get_fade_in_mode();

@@ -116,14 +116,13 @@ std::vector<std::int32_t> kvn_dialog_compressionsettings::chunks_to_compress(kvn
 }
 
 bool kvn_dialog_compressionsettings::check_folder_cache(kvn_cached_media& media, kvn_modal_dialogs& dialogs,
-                                                        const chunk_queue& queue) {
+                                                        kvn_config& config, const chunk_queue& queue) {
     const std::vector<std::int32_t> chunks = chunks_to_compress(media);
     if (chunks.empty() || !wxIsMainThread()) return true;
     render_block_scope blocked;
-    kvn_config_ref config;
     kvn_dialog_compressionsettings dialog(get_main_frame(), wxID_ANY, "");
-    dialog.quality_slider()->SetValue(config->get(kvn_settings::compression_quality));
-    const int rate = config->get(kvn_settings::compression_framespersecond);
+    dialog.quality_slider()->SetValue(config.get(kvn_settings::compression_quality));
+    const int rate = config.get(kvn_settings::compression_framespersecond);
     if (rate >= 0 && rate < 6) dialog.rate_box()->SetSelection(rate);
     dialog.file_text()->SetLabel(media.get_filename().GetFullName());
     dialog.media_width = media.get_width();
@@ -149,8 +148,8 @@ bool kvn_dialog_compressionsettings::check_folder_cache(kvn_cached_media& media,
         wrong.ShowModal();
         return false;
     }
-    config->set(kvn_settings::compression_quality, quality);
-    config->set(kvn_settings::compression_framespersecond, dialog.rate_box()->GetSelection());
+    config.set(kvn_settings::compression_quality, quality);
+    config.set(kvn_settings::compression_framespersecond, dialog.rate_box()->GetSelection());
     media.set_stored_without_dxt(quality == 3);
     if (queue) {
         for (const std::int32_t start : chunks) queue(media, start);

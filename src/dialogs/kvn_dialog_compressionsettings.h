@@ -14,6 +14,7 @@
 #include <vector>
 
 class kvn_cached_media;
+class kvn_config;
 class kvn_modal_dialogs;
 class wxRadioBox;
 class wxScrollEvent;
@@ -31,7 +32,9 @@ public:
 
     // True: the folder may go on opening; false: the operator declined or
     // the frame size does not suit the chosen quality.
-    static bool check_folder_cache(kvn_cached_media& media, kvn_modal_dialogs& dialogs, const chunk_queue& queue);
+    // The settings store keeps the chosen quality and frame rate.
+    static bool check_folder_cache(kvn_cached_media& media, kvn_modal_dialogs& dialogs, kvn_config& config,
+                                   const chunk_queue& queue);
     // The first frames of the chunks whose file is missing or older than
     // the chunk's pictures.
     static std::vector<std::int32_t> chunks_to_compress(kvn_cached_media& media);

@@ -1,5 +1,5 @@
 // Asks the codec question of a movie file with kvn_ffmpegdialog over the
-// main frame, through the modal-dialog seam. The composition gives it to
+// main frame, through the modal dialogs given. The composition gives it to
 // the movie kind as its codec question at start-up.
 //
 // GUI thread only.
@@ -8,4 +8,6 @@
 
 #include "media/kvn_ffmpeg_codec_question.h"
 
-kvn_ffmpeg_codec_choice kvn_show_ffmpegdialog(const wxString& full_name);
+class kvn_modal_dialogs;
+
+kvn_ffmpeg_codec_choice kvn_show_ffmpegdialog(kvn_modal_dialogs& dialogs, const wxString& full_name);

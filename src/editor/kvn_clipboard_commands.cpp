@@ -1,6 +1,5 @@
 #include "editor/kvn_clipboard_commands.h"
 
-#include "widgets/kvn_app_context.h"
 #include "widgets/kvn_widget.h"
 #include "widgets/kvn_widgetregistry.h"
 
@@ -16,8 +15,8 @@ void run_hook(kvn_clipboard_command command, kvn_widget& target) {
 
 }  // namespace
 
-void kvn_run_clipboard_command(kvn_clipboard_command command, const kvn_wptr<kvn_widget>& imgui_target) {
-    kvn_widgetregistry* registry = kvn_app_context::current().registry();
+void kvn_run_clipboard_command(kvn_widgetregistry* registry, kvn_clipboard_command command,
+                               const kvn_wptr<kvn_widget>& imgui_target) {
     if (!registry) return;
     if (imgui_target) {
         run_hook(command, *imgui_target);

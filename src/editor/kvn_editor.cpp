@@ -6,6 +6,7 @@
 
 #include <wx/intl.h>
 
+#include "clips/kvn_clip_services.h"
 #include "editor/kvn_compression_tab.h"
 #include "editor/kvn_compressionprogress.h"
 #include "editor/kvn_editor_shell.h"
@@ -14,7 +15,6 @@
 #include "foundation/config/kvn_config.h"
 #include "imgui/t_kvn_imgui_sizer_member_base.h"
 #include "io/kvn_index_range.h"
-#include "widgets/kvn_app_context.h"
 #include "widgets/kvn_ioreceiver_widget.h"
 #include "widgets/kvn_textbutton.h"
 #include "widgets/kvn_widgetregistry.h"
@@ -34,8 +34,8 @@ const char* tab_label(std::int32_t tab_id) {
 }  // namespace
 
 kvn_editor::kvn_editor(kvn_clip_services& clip_services, kvn_editor_shell& shell, kvn_layout_memory& layout_memory)
-    : kvn_filesaveable(kvn_app_context::current().modal_dialogs(), "packed_showfile", "*.kvn",
-                       wxGetTranslation("Select a Kovanta File")),
+    : kvn_filesaveable(shell.modal_dialogs(), "packed_showfile", "*.kvn", wxGetTranslation("Select a Kovanta File")),
+      services_(clip_services),
       shell_(shell),
       live_editor_sizer("live_linksunten", layout_memory) {
     kiosk_overlay = std::make_unique<kvn_textbutton>();
@@ -48,7 +48,7 @@ kvn_editor::kvn_editor(kvn_clip_services& clip_services, kvn_editor_shell& shell
     capture_content = std::make_unique<kvn_compression_tab>(*progress);
     set_tab_content(capture, capture_content.get());
     shell_.editor_made(*this);
-    if (kvn_widgetregistry* registry = kvn_app_context::current().registry())
+    if (kvn_widgetregistry* registry = services_.registry())
         registry->address_show().editor = kvn_wptr<kvn_address_subresolver>(this);
 
     for (std::int32_t id = 0; id < tab_count; ++id) tab_list.push_back(id);
@@ -56,12 +56,9 @@ kvn_editor::kvn_editor(kvn_clip_services& clip_services, kvn_editor_shell& shell
     set_name("Live Editor");
     build_tab_buttons();
 
-    int last_tab = default_last_tab;
-    {
-        kvn_config_ref config;
-        last_tab = config->get_int(editor_section, last_tab_key, default_last_tab);
-        kiosk_mode = config->get_bool("/windows/misc/", "kiosk_mode", false);
-    }
+    kvn_config& config = services_.config();
+    const int last_tab = config.get_int(editor_section, last_tab_key, default_last_tab);
+    kiosk_mode = config.get_bool("/windows/misc/", "kiosk_mode", false);
     select_tab(std::min(last_tab, tab_count - 1));
     kiosk_overlay->set_target(self(), kiosk_overlay_index);
     if (kiosk_mode) select_tab(capture);
@@ -113,8 +110,7 @@ void kvn_editor::build_command_receivers() {
 }
 
 void kvn_editor::store_last_active_tab() const {
-    kvn_config_ref config;
-    config->set_int(editor_section, last_tab_key, current_tab);
+    services_.config().set_int(editor_section, last_tab_key, current_tab);
 }
 
 // ---- tabs ---------------------------------------------------------------

@@ -189,6 +189,8 @@ private:
     void run_kiosk_dialog();
     void run_command(std::int32_t receiver_index, float preload_number);
 
+    // The clip services: the settings store and the widget registry.
+    kvn_clip_services& services_;
     kvn_editor_shell& shell_;
     kvn_show_parts parts;
     kvn_show_model* show_model = nullptr;

@@ -13,12 +13,12 @@
 
 #include <wx/filename.h>
 
+#include "clips/kvn_clip_services.h"
 #include "control/kvn_osc_received_message.h"
 #include "control/kvn_parse_address_index.h"
 #include "editor/kvn_editor.h"
 #include "foundation/report/kvn_report.h"
 #include "showfile/kvn_show_parts.h"
-#include "widgets/kvn_app_context.h"
 #include "widgets/kvn_widgetregistry.h"
 
 namespace {
@@ -30,8 +30,7 @@ constexpr const char* remote_keystone_extension = "kvnkeystone2";
 
 // The preload at the place (from 0) of the current bank; empty past the
 // bank, for an empty place or while there is no bank.
-kvn_wptr<kvn_address_preload> editor_preload_at(std::int32_t place) {
-    const kvn_widgetregistry* registry = kvn_app_context::current().registry();
+kvn_wptr<kvn_address_preload> editor_preload_at(const kvn_widgetregistry* registry, std::int32_t place) {
     if (!registry || place < 0) return {};
     const kvn_wptr<kvn_address_preloadbank>& bank = registry->address_show().preloads;
     if (!bank) return {};
@@ -100,7 +99,8 @@ kvn_wptr<kvn_widget> kvn_editor::resolve_address(wxStringTokenizer& tokens, std:
 
     // Number and word in either order: "3/trigger" and "trigger/3".
     const bool number_first = first_place != no_address_index;
-    const kvn_wptr<kvn_address_preload> preload = editor_preload_at(number_first ? first_place : second_place);
+    const kvn_wptr<kvn_address_preload> preload =
+        editor_preload_at(services_.registry(), number_first ? first_place : second_place);
     if (!preload) return {};
     const wxString& word = number_first ? second : first;
     if (word.empty()) return preload;
@@ -112,12 +112,13 @@ kvn_wptr<kvn_widget> kvn_editor::resolve_address(wxStringTokenizer& tokens, std:
 
 wxString kvn_editor::preload_layer_address_of(const kvn_wptr<kvn_widget>& parent,
                                               const kvn_wptr<kvn_widget>& widget) const {
-    const kvn_widgetregistry* registry = kvn_app_context::current().registry();
+    const kvn_widgetregistry* registry = services_.registry();
     return registry ? registry->preload_layer_address_of(parent, widget) : wxString();
 }
 
 void kvn_editor::run_command(std::int32_t receiver_index, float preload_number) {
-    const kvn_wptr<kvn_address_preload> preload = editor_preload_at(editor_command_place(preload_number));
+    const kvn_wptr<kvn_address_preload> preload =
+        editor_preload_at(services_.registry(), editor_command_place(preload_number));
     if (!preload) return;
     const kvn_wptr<kvn_widget> control = preload->get_child(editor_command_control(receiver_index));
     if (!control) {

@@ -1,6 +1,6 @@
 // kvn_editor_shell: what the editor and the status field ask of the program
 // around them: the show's name and modified mark in the main frame's title,
-// the log window and the error box with the errors logged since a show load
+// the modal dialogs and the undo history, the log window and the error box with the errors logged since a show load
 // began, the status field's text, the remote-sync master and the keyboard
 // focus it shows, the kiosk dialog, the tracks after a show load, and the
 // set, which is made with the editor and destroyed with it. The
@@ -18,11 +18,17 @@ class wxWindow;
 class kvn_cached_media;
 class kvn_editor;
 class kvn_linksunten;
+class kvn_modal_dialogs;
+class kvn_undo_history;
 
 class kvn_editor_shell {
 public:
     virtual ~kvn_editor_shell() = default;
 
+    // The modal dialogs the editor's file questions are asked with, and the
+    // undo history a show load empties.
+    virtual kvn_modal_dialogs& modal_dialogs() = 0;
+    virtual kvn_undo_history& undo_history() = 0;
     // The main frame's title: the show's name, and whether it is saved.
     virtual void set_show_name(const wxString& path) = 0;
     virtual void mark_show_modified(bool saved) = 0;

@@ -1,6 +1,7 @@
 // The editor as the show object: the show file, the project base path and
 // the report of a load's issues. The work is done by kvn_show_archive and
 // kvn_project_paths; the editor keeps the base path and the show's name.
+#include "clips/kvn_clip_services.h"
 #include "editor/kvn_editor.h"
 #include "editor/kvn_editor_shell.h"
 #include "foundation/files/kvn_loading_file_version.h"
@@ -41,8 +42,9 @@ bool show_file_parts_load(const wxFileName& show, const std::vector<kvn_filesave
 
 bool kvn_editor::save_file(wxFileName file) {
     const wxFileName target = saving_target().IsOk() ? saving_target() : file;
-    const bool saved = kvn_show_archive::save(file, target, get_show_parts(),
-                                              [this](const wxFileName& folder) { project_base_path = folder; });
+    const bool saved = kvn_show_archive::save(
+        file, target, get_show_parts(), [this](const wxFileName& folder) { project_base_path = folder; },
+        services_.config());
     if (saved) shell_.set_show_name(target.GetFullPath());
     return saved;
 }
@@ -53,7 +55,8 @@ bool kvn_editor::load_file(wxFileName file) {
     const kvn_loading_file_version_scope version(0);
     if (!show_file_parts_load(file, get_show_parts())) return false;
     const bool loaded = kvn_show_archive::load(
-        file, get_show_parts(), [this](const wxFileName& folder) { project_base_path = folder; }, show_model);
+        file, get_show_parts(), [this](const wxFileName& folder) { project_base_path = folder; }, show_model,
+        services_.config(), shell_.undo_history());
     if (!loaded) return false;
     shell_.set_show_name(file.GetFullPath());
     shell_.update_tracks_after_show_load();

@@ -2,18 +2,14 @@
 
 #include <imgui.h>
 
-#include "widgets/kvn_app_context.h"
 #include "widgets/kvn_widgetregistry.h"
 
 namespace {
-bool widget_holds_mouse() {
-    const kvn_widgetregistry* registry = kvn_app_context::current().registry();
-    return registry && registry->active_widget;
-}
+bool widget_holds_mouse(const kvn_widgetregistry* registry) { return registry && registry->active_widget; }
 }  // namespace
 
-bool kvn_imgui_owns_mouse() {
+bool kvn_imgui_owns_mouse(const kvn_widgetregistry* registry) {
     if (!ImGui::GetCurrentContext()) return false;
     const bool over_imgui = ImGui::IsWindowHovered(ImGuiHoveredFlags_AnyWindow) || ImGui::IsAnyItemActive();
-    return over_imgui && (ImGui::GetIO().WantCaptureMouse || widget_holds_mouse());
+    return over_imgui && (ImGui::GetIO().WantCaptureMouse || widget_holds_mouse(registry));
 }

@@ -16,7 +16,6 @@
 #include "imgui/kvn_imgui_binding.h"
 #include "imgui/kvn_imgui_zoom_scope.h"
 #include "media/kvn_globalmediacache.h"
-#include "widgets/kvn_app_context.h"
 #include "widgets/kvn_widget_kind.h"
 #include "widgets/kvn_widgetregistry.h"
 
@@ -215,7 +214,7 @@ bool kvn_live_editor::remove_clip(const kvn_wptr<kvn_clip>& clip) {
     const auto found = std::find(clips.begin(), clips.end(), clip);
     if (found == clips.end()) return false;
     clips.erase(found);
-    kvn_widgetregistry* registry = kvn_app_context::current().registry();
+    kvn_widgetregistry* registry = services.registry();
     if (kvn_shell::is_shutting_down() || !registry) {
         kvn_wptr<kvn_clip>(clip).destroy_target();
     } else {

@@ -27,9 +27,8 @@ wxEND_EVENT_TABLE()
 
 namespace {
 
-bool output_cursor_wanted() {
-    kvn_config_ref config;
-    return config->get(kvn_settings::windows_out_hideorusetinyoutwincursor);
+bool output_cursor_wanted(kvn_config& config) {
+    return config.get(kvn_settings::windows_out_hideorusetinyoutwincursor);
 }
 
 }  // namespace
@@ -60,7 +59,7 @@ void kvn_GLCanvas::make_own_context() {
     context_ = std::move(made);
     if (!context_->SetCurrent(*this)) throw std::runtime_error("S021: General severe fault in: output window context");
     // The window may have been made after start-up applied the setting.
-    apply_vsync_setting(*kvn_config_ref());
+    apply_vsync_setting(services_.config());
     // The GL defaults the drawing here relies on, as the main canvas sets them.
     glEnableClientState(GL_VERTEX_ARRAY);
     glEnable(GL_BLEND);
@@ -86,7 +85,7 @@ void kvn_GLCanvas::OnEraseBackground(wxEraseEvent&) {}
 void kvn_GLCanvas::OnMouse(wxMouseEvent& event) {
     const wxEventType type = event.GetEventType();
     if (type != wxEVT_ENTER_WINDOW && type != wxEVT_LEAVE_WINDOW) return;
-    if (!output_cursor_wanted()) return;
+    if (!output_cursor_wanted(services_.config())) return;
     if (type == wxEVT_LEAVE_WINDOW) {
         SetCursor(wxNullCursor);
     } else {

@@ -1,7 +1,8 @@
 // What the output windows need from the program above them: the pixel
 // format and shared GL context of its canvases, making its main canvas
 // current again, its key handlers, its icon and output cursor, its render
-// size and the master output's texture the windows show. The composition hands the program's implementation to
+// size, the master output's texture the windows show, its settings store
+// and its modal dialogs. The composition hands the program's implementation to
 // kvn_output_windows; tests hand fakes.
 //
 // GUI thread only.
@@ -12,6 +13,8 @@
 #include <wx/icon.h>
 
 class wxKeyEvent;
+class kvn_config;
+class kvn_modal_dialogs;
 
 class kvn_output_window_services {
 public:
@@ -44,4 +47,8 @@ public:
     // output's final output texture (true) or its mapped output (false);
     // without a master output it unbinds the unit's 2D texture.
     virtual void bind_output_texture(bool final_output) = 0;
+    // The program's settings store; it outlives the windows.
+    virtual kvn_config& config() = 0;
+    // The dialogs the window set-up asks the operator with.
+    virtual kvn_modal_dialogs& modal_dialogs() = 0;
 };

@@ -9,7 +9,9 @@
 
 kvn_output_windows::kvn_output_windows(kvn_output_window_services& services, kvn_window_setup_desktop& desktop,
                                        kvn_adl_access& adl, kvn_output_proxies& proxies)
-    : services_(services), proxies_(proxies), setup_(*this, desktop, adl) {}
+    : services_(services),
+      proxies_(proxies),
+      setup_(*this, desktop, adl, services.config(), services.modal_dialogs()) {}
 
 kvn_output_windows::~kvn_output_windows() {
     std::vector<kvn_outputwindow*> left = windows_;

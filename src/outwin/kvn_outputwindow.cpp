@@ -147,7 +147,7 @@ void kvn_outputwindow::swap_output() {
 void kvn_outputwindow::apply_vsync() {
     const kvn_main_canvas_scope restore_main(canvas_->services());
     // A window not shown yet applies the setting when its context is made.
-    if (canvas_->make_current()) apply_vsync_setting(*kvn_config_ref());
+    if (canvas_->make_current()) apply_vsync_setting(canvas_->services().config());
 }
 
 void kvn_outputwindow::on_erase_background(wxEraseEvent&) {}

@@ -6,10 +6,9 @@
 #include "foundation/report/kvn_translation.h"
 #include "outwin/kvn_window_setup.h"
 #include "outwin/kvn_window_setup_file.h"
-#include "widgets/kvn_app_context.h"
 
 kvn_outputwindowsetup::kvn_outputwindowsetup(kvn_window_setup& setup)
-    : kvn_filesaveable(kvn_app_context::current().modal_dialogs(), "tessaro_windowsetup", "*.tsowindows",
+    : kvn_filesaveable(setup.dialogs(), "tessaro_windowsetup", "*.tsowindows",
                        translate("Select a Tessaro Setup File")),
       setup_(setup) {}
 

@@ -23,7 +23,6 @@
 #include "outwin/kvn_window_setup_file.h"
 #include "outwin/kvn_window_setup_xml.h"
 #include "startup/kvn_name_tables.h"
-#include "widgets/kvn_app_context.h"
 
 namespace {
 
@@ -41,31 +40,23 @@ struct single_window_settings {
     int pos_y;
 };
 
-single_window_settings read_single_window_settings() {
-    kvn_config_ref config;
+single_window_settings read_single_window_settings(kvn_config& config) {
     single_window_settings s{};
-    s.size_y = config->get(kvn_settings::windows_out_sizey);
-    s.size_x = config->get(kvn_settings::windows_out_sizex);
-    s.pos_y = config->get(kvn_settings::windows_out_posy);
-    s.pos_x = config->get(kvn_settings::windows_out_posx);
+    s.size_y = config.get(kvn_settings::windows_out_sizey);
+    s.size_x = config.get(kvn_settings::windows_out_sizex);
+    s.pos_y = config.get(kvn_settings::windows_out_posy);
+    s.pos_x = config.get(kvn_settings::windows_out_posx);
     return s;
 }
 
 // The stored set-up: the first child element of the section, or null.
-std::unique_ptr<TiXmlElement> stored_setup() {
-    std::unique_ptr<TiXmlElement> section;
-    {
-        kvn_config_ref config;
-        section = config->get_section_copy(setup_section);
-    }
+std::unique_ptr<TiXmlElement> stored_setup(kvn_config& config) {
+    const std::unique_ptr<TiXmlElement> section = config.get_section_copy(setup_section);
     const TiXmlElement* child = section->FirstChildElement();
     return child ? std::unique_ptr<TiXmlElement>(child->Clone()->ToElement()) : nullptr;
 }
 
-void store_setup(const TiXmlElement& element) {
-    kvn_config_ref config;
-    config->replace_section(setup_section, element);
-}
+void store_setup(kvn_config& config, const TiXmlElement& element) { config.replace_section(setup_section, element); }
 
 int opengl_mode() { return transfer_mode_names.index_of("OpenGL").value_or(1); }
 
@@ -130,9 +121,9 @@ bool makes_a_window(int mode) { return mode == mode_opengl || mode == mode_direc
 
 // The monitor question carries No as its default, so that a set-up applied
 // unattended (message boxes off) never reconfigures monitors by itself.
-bool operator_allows_monitor_changes() {
-    kvn_messagebox box(kvn_app_context::current().modal_dialogs(), get_main_frame(),
-                       translate("Load monitor configuration") + " ?", translate("Monitor configuration"),
+bool operator_allows_monitor_changes(kvn_modal_dialogs& dialogs) {
+    kvn_messagebox box(dialogs, get_main_frame(), translate("Load monitor configuration") + " ?",
+                       translate("Monitor configuration"),
                        wxYES_NO | wxCANCEL | wxNO_DEFAULT | wxICON_QUESTION | wxCENTRE | wxSTAY_ON_TOP);
     return box.ShowModal() == wxID_YES;
 }
@@ -149,8 +140,9 @@ void apply_monitor(const kvn_setup_monitor& wanted, const std::vector<kvn_monito
 
 }  // namespace
 
-kvn_window_setup::kvn_window_setup(kvn_output_window_host& host, kvn_window_setup_desktop& desktop, kvn_adl_access& adl)
-    : host_(host), desktop_(desktop), adl_(adl) {}
+kvn_window_setup::kvn_window_setup(kvn_output_window_host& host, kvn_window_setup_desktop& desktop, kvn_adl_access& adl,
+                                   kvn_config& config, kvn_modal_dialogs& dialogs)
+    : host_(host), desktop_(desktop), adl_(adl), config_(config), dialogs_(dialogs) {}
 
 void kvn_window_setup::create_output_windows() {
     if (!adl_.open()) KVN_INFO("S004: Cannot Initialize AMD display library");
@@ -164,10 +156,10 @@ void kvn_window_setup::apply_startup_monitors() {
 
 TiXmlDocument kvn_window_setup::create_output_windows_from_settings() {
     if (!current_.FirstChild()) {
-        if (const std::unique_ptr<TiXmlElement> stored = stored_setup())
+        if (const std::unique_ptr<TiXmlElement> stored = stored_setup(config_))
             fill_current(*stored);
         else
-            fill_current(kvn_default_window_setup());
+            fill_current(kvn_default_window_setup(config_));
     }
     return current_;
 }
@@ -177,8 +169,8 @@ void kvn_window_setup::fill_current(const TiXmlElement& element) {
     current_.InsertEndChild(element);
 }
 
-TiXmlElement kvn_default_window_setup() {
-    const single_window_settings s = read_single_window_settings();
+TiXmlElement kvn_default_window_setup(kvn_config& config) {
+    const single_window_settings s = read_single_window_settings(config);
     kvn_setup_general general;
     general.wincount = 1;
     general.res_x = s.size_x;
@@ -230,10 +222,12 @@ void kvn_window_setup::apply_window_setup(const TiXmlDocument& document) {
     host_.rebuild_output_proxies();
 }
 
-void kvn_window_setup::store_window_setup(bool include_monitors) { store_setup(window_setup_to_xml(include_monitors)); }
+void kvn_window_setup::store_window_setup(bool include_monitors) {
+    store_setup(config_, window_setup_to_xml(include_monitors));
+}
 
 void kvn_window_setup::restore_window_setup() {
-    const std::unique_ptr<TiXmlElement> stored = stored_setup();
+    const std::unique_ptr<TiXmlElement> stored = stored_setup(config_);
     if (!stored) return;
     fill_current(*stored);
     apply_window_setup(current_);
@@ -255,7 +249,7 @@ void kvn_window_setup::load_window_setup_file() {
 }
 
 void kvn_window_setup::single_output_window_geometry() {
-    const single_window_settings s = read_single_window_settings();
+    const single_window_settings s = read_single_window_settings(config_);
     const wxString title = translate("Scenwright Output Window") + " " + std::to_string(host_.window_count() + 1);
     host_.create_window(s.pos_x, s.pos_y, s.size_x, s.size_y, title);
     host_.make_main_canvas_current();
@@ -265,12 +259,12 @@ void kvn_window_setup::single_output_window_geometry() {
 void kvn_window_setup::accept_window_setup(const TiXmlDocument& document) {
     const wxString problems = check_window_setup(document);
     if (!problems.empty()) {
-        kvn_messagebox box(kvn_app_context::current().modal_dialogs(), get_main_frame(), problems,
-                           translate("Warning: Window Setup Problems Detected"), wxOK);
+        kvn_messagebox box(dialogs_, get_main_frame(), problems, translate("Warning: Window Setup Problems Detected"),
+                           wxOK);
         box.ShowModal();
     }
     current_ = document;
-    if (const TiXmlElement* first = document.FirstChildElement()) store_setup(*first);
+    if (const TiXmlElement* first = document.FirstChildElement()) store_setup(config_, *first);
 }
 
 wxString kvn_window_setup::check_window_setup(const TiXmlDocument& document) {
@@ -348,7 +342,7 @@ int kvn_window_setup::decide_directgma() {
 
 void kvn_window_setup::apply_monitors(const TiXmlElement& general) {
     const TiXmlElement* first = general.FirstChildElement(kvn_setup_monitor_tag);
-    if (!first || !operator_allows_monitor_changes()) return;
+    if (!first || !operator_allows_monitor_changes(dialogs_)) return;
     const std::vector<kvn_monitor_info> monitors = desktop_.monitors();
     for (const TiXmlElement* element = first; element; element = element->NextSiblingElement())
         apply_monitor(kvn_read_setup_monitor(*element), monitors, desktop_);

@@ -20,18 +20,25 @@
 #include <tinyxml.h>
 
 class kvn_adl_access;
+class kvn_config;
+class kvn_modal_dialogs;
 class kvn_output_window_host;
 class kvn_window_setup_desktop;
 
 class kvn_window_setup {
 public:
-    kvn_window_setup(kvn_output_window_host& host, kvn_window_setup_desktop& desktop, kvn_adl_access& adl);
+    // All outlive the set-up: the settings store keeps the set-up, the
+    // modal dialogs ask the operator.
+    kvn_window_setup(kvn_output_window_host& host, kvn_window_setup_desktop& desktop, kvn_adl_access& adl,
+                     kvn_config& config, kvn_modal_dialogs& dialogs);
     kvn_window_setup(const kvn_window_setup&) = delete;
     kvn_window_setup& operator=(const kvn_window_setup&) = delete;
 
     // The current set-up document: empty until start-up creates the output
     // windows, then holding one TSOGeneralInfo.
     TiXmlDocument& current() { return current_; }
+    // The dialogs the set-up and its file ask the operator with.
+    kvn_modal_dialogs& dialogs() { return dialogs_; }
 
     // Start-up: opens the display library (S004 when that fails), builds
     // the set-up and creates its output window. The set-up's monitors wait
@@ -94,12 +101,14 @@ private:
     kvn_output_window_host& host_;
     kvn_window_setup_desktop& desktop_;
     kvn_adl_access& adl_;
+    kvn_config& config_;
+    kvn_modal_dialogs& dialogs_;
     TiXmlDocument current_;
     // The DirectGMA windows asked for so far; only a second request is
     // refused.
     int directgma_windows_asked_ = 0;
 };
 
-// The default set-up: one window from "/windows/out/" posX, posY, sizeX,
+// The default set-up: one window from config's "/windows/out/" posX, posY, sizeX,
 // sizeY.
-TiXmlElement kvn_default_window_setup();
+TiXmlElement kvn_default_window_setup(kvn_config& config);

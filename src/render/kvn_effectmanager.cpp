@@ -39,13 +39,14 @@ bool effectmanager_lower_before(const wxString& a, const wxString& b) {
 }  // namespace
 
 kvn_effectmanager::kvn_effectmanager(wxString folder, kvn_effect_environment& environment_, kvn_modal_dialogs& dialogs_,
-                                     clock_function clock_)
+                                     kvn_config& config_, clock_function clock_)
     : effects_folder(std::move(folder)),
       framebuffer(std::make_unique<FramebufferObject>()),
       private_textures(std::make_unique<kvn_private_temp_folder>("kvn_effects_")),
       texture_folder(wxString(private_textures->path().c_str(), *wxConvFileName) + "/"),
       environment(environment_),
       dialogs(dialogs_),
+      config(config_),
       clock(clock_ ? std::move(clock_) : clock_function([] { return kvn_effect_failure_throttle::clock::now(); })) {
     rescan_effects();
 }
@@ -123,12 +124,7 @@ kvn_fxpack* kvn_effectmanager::ready_effect(const wxString& name) {
 }
 
 bool kvn_effectmanager::ask_replacement(wxString& name) {
-    bool boxes_on = true;
-    {
-        kvn_config_ref config;
-        boxes_on = config->get(kvn_settings::stability_open_error_message_boxes);
-    }
-    if (!boxes_on) return false;
+    if (!config.get(kvn_settings::stability_open_error_message_boxes)) return false;
     wxArrayString choices;
     for (const std::unique_ptr<kvn_fxpack>& effect : effects) choices.Add(effect->get_effect_name());
     const wxString message =

@@ -37,6 +37,7 @@
 class FramebufferObject;
 class kvn_effect_environment;
 class kvn_fxpack;
+class kvn_config;
 class kvn_modal_dialogs;
 class kvn_private_temp_folder;
 
@@ -47,10 +48,11 @@ public:
     // effects_folder: where the packs are, with a separator at its end;
     // environment: the render size and the master output's pictures, for
     // the manager and its effects; dialogs: where the replacement question
-    // is asked. All three must outlive the manager. clock: the time the
+    // is asked; config: the settings store. All four must outlive the
+    // manager. clock: the time the
     // failure throttle reads (the steady clock when empty). Scans at once.
     kvn_effectmanager(wxString effects_folder, kvn_effect_environment& environment, kvn_modal_dialogs& dialogs,
-                      clock_function clock = {});
+                      kvn_config& config, clock_function clock = {});
     ~kvn_effectmanager() override;
     kvn_effectmanager(const kvn_effectmanager&) = delete;
     kvn_effectmanager& operator=(const kvn_effectmanager&) = delete;
@@ -130,6 +132,7 @@ private:
     wxString texture_folder;
     kvn_effect_environment& environment;
     kvn_modal_dialogs& dialogs;
+    kvn_config& config;
     clock_function clock;
     kvn_effect_failure_throttle throttle;
 };

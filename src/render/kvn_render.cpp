@@ -17,7 +17,6 @@
 #include "media/kvn_texture_pool.h"
 #include "render/kvn_render_panel.h"
 #include "render/kvn_render_services.h"
-#include "widgets/kvn_app_context.h"
 #include "widgets/kvn_widgetregistry.h"
 
 namespace {
@@ -59,10 +58,11 @@ kvn_render::kvn_render(kvn_render_services& render_services, const kvn_trackmana
     : services(render_services),
       tracks(track_manager),
       measured_luminance(get_current_color()),
-      final_effect_name(no_effect_name()) {
+      final_effect_name(no_effect_name()),
+      audio_faders(render_services.config()) {
     framebuffer = std::make_unique<FramebufferObject>();
     set_address("/kvn/render");
-    if (kvn_widgetregistry* registry = kvn_app_context::current().registry())
+    if (kvn_widgetregistry* registry = services.registry())
         registry->address_show().render = kvn_wptr<kvn_address_subresolver>(this);
     set_up_children();
     wipe_functions_text = wxString::FromUTF8(tracks.get_wipe_source());

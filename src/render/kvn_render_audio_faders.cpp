@@ -33,11 +33,7 @@ kvn_render_audio_faders::~kvn_render_audio_faders() {
 
 void kvn_render_audio_faders::sync(kvn_audio_output_devices* devices) {
     const std::vector<float> levels = devices ? devices->channel_levels() : std::vector<float>();
-    int visible = 0;
-    {
-        kvn_config_ref cfg;
-        visible = cfg->get(kvn_settings::audiomanager_out_visible_audio_channel_count);
-    }
+    const int visible = config_.get(kvn_settings::audiomanager_out_visible_audio_channel_count);
     set_count(std::min(levels.size(), static_cast<std::size_t>(std::max(visible, 0))));
     const std::size_t n = std::min({faders.size(), levels.size(), audio_faders_shown(channels_shown)});
     for (std::size_t i = 0; i < n; ++i) {
@@ -62,13 +58,12 @@ void kvn_render_audio_faders::set_count(std::size_t n) {
 }
 
 void kvn_render_audio_faders::transfer_volumes(bool load) {
-    kvn_config_ref cfg;
     for (std::size_t i = 0; i < faders.size(); ++i) {
         const std::string section = audio_fader_section(i);
         if (load)
-            faders[i]->setValue(static_cast<float>(cfg->get_double(section, audio_fader_key, 1.0)));
+            faders[i]->setValue(static_cast<float>(config_.get_double(section, audio_fader_key, 1.0)));
         else
-            cfg->set_double(section, audio_fader_key, static_cast<double>(faders[i]->get_value()));
+            config_.set_double(section, audio_fader_key, static_cast<double>(faders[i]->get_value()));
     }
 }
 

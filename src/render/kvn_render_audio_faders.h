@@ -17,10 +17,12 @@
 #include "widgetkinds/kvn_audioslider.h"
 
 class kvn_audio_output_devices;
+class kvn_config;
 
 class kvn_render_audio_faders {
 public:
-    kvn_render_audio_faders() = default;
+    // The store keeps the faders' volumes; it outlives the faders.
+    explicit kvn_render_audio_faders(kvn_config& config) : config_(config) {}
     // Stores the values (set_count(0)).
     ~kvn_render_audio_faders();
     kvn_render_audio_faders(const kvn_render_audio_faders&) = delete;
@@ -45,6 +47,7 @@ public:
     int channels_shown = 2;
 
 private:
+    kvn_config& config_;
     std::vector<std::unique_ptr<kvn_audioslider>> faders;
     std::size_t drawn = 0;
 };

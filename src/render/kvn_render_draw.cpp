@@ -38,7 +38,7 @@ const kvn_rect& master_unit_square() {
 
 void kvn_render::draw() {
     sync_audio_faders();
-    kvn_config_ref cfg;
+    kvn_config& cfg = services.config();
     // The passes cover whole textures, whatever the canvas clips to.
     const gl_scissor_scope saved_scissor;
     disable_scissor_test();
@@ -78,7 +78,7 @@ void kvn_render::draw() {
     // may already serve in another role.
     if (const ImGuiContext* imgui = ImGui::GetCurrentContext(); imgui && imgui->WithinFrameScope) panel->draw_window();
 
-    if (cfg->get(kvn_settings::media_virtual_open)) copy_to_outputs(w, h);
+    if (cfg.get(kvn_settings::media_virtual_open)) copy_to_outputs(w, h);
 }
 
 void kvn_render::draw_composition(int width, int height) {
@@ -177,10 +177,7 @@ void kvn_render::copy_to_outputs(int width, int height) {
     if (!screenshot.is_requested()) return;
     const GLuint source = services.is_record_before_keystone() ? output_texture : mapped_output_texture;
     wxString directory;
-    {
-        kvn_config_ref cfg;
-        directory = wxString::FromUTF8(cfg->get(kvn_settings::render_screenshot_directory));
-    }
+    directory = wxString::FromUTF8(services.config().get(kvn_settings::render_screenshot_directory));
     screenshot.grab(source, directory, frame.frame_number);
 }
 

@@ -62,8 +62,7 @@ float kvn_render::get_output_luminance_average() {
     luminance_requested = true;
     const kvn_color& c = measured_luminance;
     luminance_queue.push_back(0.299f * c.r + 0.587f * c.g + 0.114f * c.b);
-    kvn_config_ref cfg;
-    const int limit = cfg->get(kvn_settings::performance_engine_output_luminance_averageing_queue);
+    const int limit = services.config().get(kvn_settings::performance_engine_output_luminance_averageing_queue);
     if (static_cast<int>(luminance_queue.size()) > limit) luminance_queue.pop_front();
     return std::accumulate(luminance_queue.begin(), luminance_queue.end(), 0.0f) /
            static_cast<float>(luminance_queue.size());

@@ -48,16 +48,14 @@ kvn_render_panel::kvn_render_panel(kvn_render& master_output, kvn_render_service
                 {translate("Effects"), &kvn_render_panel::draw_effects_tab},
                 {translate("Audio"), &kvn_render_panel::draw_audio_tab}};
     show_corrected.set_text(translate("Normal"));
-    kvn_config_ref cfg;
-    active_tab = cfg->get(kvn_settings::render_store_active_tab);
+    active_tab = services.config().get(kvn_settings::render_store_active_tab);
     kvn_imgui_splitter::load_position(canvas_divider);
 }
 
 kvn_render_panel::~kvn_render_panel() {
     try {
         kvn_imgui_splitter::store_position(canvas_divider);
-        kvn_config_ref cfg;
-        cfg->set(kvn_settings::render_store_active_tab, active_tab);
+        services.config().set(kvn_settings::render_store_active_tab, active_tab);
     } catch (const std::exception& error) {
         KVN_INFO(wxString::FromUTF8(error.what()));
     }

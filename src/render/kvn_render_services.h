@@ -1,7 +1,7 @@
 // kvn_render_services: what the master output asks of the program around
 // it (the effect renderer and the store of the final effect's values, the
 // capture menu's choice, the keystone editor's mapping, the virtual camera
-// memory, the render size). The composition hands the program's
+// memory, the render size, the settings store, the widget registry). The composition hands the program's
 // implementation to the master output when it makes it.
 //
 // Who calls: the GUI thread, with the program's GL context current.
@@ -11,8 +11,10 @@
 #include "clips/kvn_render_size_source.h"
 
 class kvn_audio_output_devices;
+class kvn_config;
 class kvn_effect_library;
 class kvn_effect_renderer;
+class kvn_widgetregistry;
 
 class kvn_render_services : public kvn_render_size_source {
 public:
@@ -37,4 +39,9 @@ public:
     // ---- audio faders ----
     // The audio output whose channels the faders set; null: no output.
     virtual kvn_audio_output_devices* audio_output() = 0;
+
+    // The program's settings store; it outlives the master output.
+    virtual kvn_config& config() = 0;
+    // The widget registry, or null while there is none.
+    virtual kvn_widgetregistry* registry() = 0;
 };

@@ -52,8 +52,7 @@ void kvn_virtual_camera_writer::close() {
 }
 
 void kvn_virtual_camera_writer::send_frame(const kvn_output_frame& frame) {
-    kvn_config_ref cfg;
-    if (cfg->get(kvn_settings::media_virtual_pure_internal)) return;
+    if (services_.config().get(kvn_settings::media_virtual_pure_internal)) return;
     const GLuint source = services_.is_record_before_keystone() ? frame.final_texture : frame.mapped_texture;
     const unsigned char* pixels = scale_and_read(source, frame.width, frame.height);
     std::uint8_t* data = memory_.Lock();

@@ -19,13 +19,8 @@ bool sender_entry_fields(std::string_view entry, std::string_view (&fields)[3]) 
     return true;
 }
 
-std::set<std::string> stored_sender_addresses(kvn_virtual_sender_kind kind) {
-    std::vector<std::string> entries;
-    {
-        kvn_config_ref cfg;
-        entries = cfg->get(kvn_settings::media_live_virtual_senders);
-    }
-    return collect_virtual_sender_addresses(entries, kind);
+std::set<std::string> stored_sender_addresses(kvn_config& config, kvn_virtual_sender_kind kind) {
+    return collect_virtual_sender_addresses(config.get(kvn_settings::media_live_virtual_senders), kind);
 }
 
 }  // namespace
@@ -42,6 +37,10 @@ std::set<std::string> collect_virtual_sender_addresses(const std::vector<std::st
     return addresses;
 }
 
-std::set<std::string> make_ndi_sender_entry() { return stored_sender_addresses(kvn_virtual_sender_kind::ndi); }
+std::set<std::string> make_ndi_sender_entry(kvn_config& config) {
+    return stored_sender_addresses(config, kvn_virtual_sender_kind::ndi);
+}
 
-std::set<std::string> make_spout_sender_entry() { return stored_sender_addresses(kvn_virtual_sender_kind::spout); }
+std::set<std::string> make_spout_sender_entry(kvn_config& config) {
+    return stored_sender_addresses(config, kvn_virtual_sender_kind::spout);
+}

@@ -12,12 +12,14 @@
 #include <string>
 #include <vector>
 
+class kvn_config;
+
 enum class kvn_virtual_sender_kind { ndi, spout };
 
 // The addresses of entries that select kind, unique and sorted by byte
 // value.
 std::set<std::string> collect_virtual_sender_addresses(const std::vector<std::string>& entries,
                                                        kvn_virtual_sender_kind kind);
-// The same over the stored list.
-std::set<std::string> make_ndi_sender_entry();
-std::set<std::string> make_spout_sender_entry();
+// The same over the list stored in config.
+std::set<std::string> make_ndi_sender_entry(kvn_config& config);
+std::set<std::string> make_spout_sender_entry(kvn_config& config);

@@ -9,7 +9,6 @@
 #include "clips/kvn_previewable.h"
 #include "foundation/gldraw/kvn_framebuffer_object.h"
 #include "foundation/report/kvn_report.h"
-#include "widgets/kvn_app_context.h"
 #include "widgets/kvn_widgetregistry.h"
 
 namespace {
@@ -26,8 +25,8 @@ void log_senders_left_without(const char* kind, const std::vector<std::string>& 
 
 }  // namespace
 
-kvn_previewable* kvn_virtual_sender_sink::resolve_registered_previewable(const std::string& address) {
-    kvn_widgetregistry* registry = kvn_app_context::current().registry();
+kvn_previewable* kvn_virtual_sender_sink::resolve_registered_previewable(kvn_widgetregistry* registry,
+                                                                         const std::string& address) {
     if (!registry) return nullptr;
     const kvn_wptr<kvn_widget> widget = registry->resolve_address(wxString::FromUTF8(address));
     return dynamic_cast<kvn_previewable*>(widget.target());

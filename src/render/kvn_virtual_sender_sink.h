@@ -34,18 +34,18 @@
 
 class FramebufferObject;
 class kvn_previewable;
+class kvn_widgetregistry;
 
 class kvn_virtual_sender_sink : public kvn_output_sink {
 public:
     // The widget that can show a preview at an address; null when there is
     // none.
     using previewable_resolver = std::function<kvn_previewable*(const std::string& address)>;
-    // The resolver through the program's widget registry.
-    static kvn_previewable* resolve_registered_previewable(const std::string& address);
+    // The resolver through a widget registry (null: none, and nothing is found).
+    static kvn_previewable* resolve_registered_previewable(kvn_widgetregistry* registry, const std::string& address);
 
     // Both runtimes outlive the sink.
-    kvn_virtual_sender_sink(kvn_ndi_runtime& ndi, kvn_spout_runtime& spout,
-                            previewable_resolver resolver = &resolve_registered_previewable);
+    kvn_virtual_sender_sink(kvn_ndi_runtime& ndi, kvn_spout_runtime& spout, previewable_resolver resolver);
     ~kvn_virtual_sender_sink() override;
     kvn_virtual_sender_sink(const kvn_virtual_sender_sink&) = delete;
     kvn_virtual_sender_sink& operator=(const kvn_virtual_sender_sink&) = delete;

@@ -19,7 +19,6 @@
 #include "showfile/kvn_project_paths.h"
 #include "showfile/kvn_show_model.h"
 #include "showfile/kvn_show_unpacked.h"
-#include "widgets/kvn_app_context.h"
 #include "widgets/kvn_undo_history.h"
 
 namespace {
@@ -73,14 +72,9 @@ private:
 };
 
 // The configuration store written to its file, which the archive copies.
-wxString archive_saved_configuration(const wxFileName& target) {
-    std::filesystem::path path;
-    bool saved = false;
-    {
-        kvn_config_ref config;
-        saved = config->save();
-        path = config->file_path();
-    }
+wxString archive_saved_configuration(kvn_config& config, const wxFileName& target) {
+    const bool saved = config.save();
+    const std::filesystem::path path = config.file_path();
     if (!saved)
         KVN_ERROR("LS008: The configuration could not be written; the show file " + target.GetFullPath() +
                   " holds the configuration file as it was");
@@ -89,7 +83,8 @@ wxString archive_saved_configuration(const wxFileName& target) {
     return wxString(path.c_str(), *wxConvFileName);
 }
 
-void archive_write(const wxFileName& file, const wxFileName& target, const std::vector<kvn_filesaveable*>& parts) {
+void archive_write(const wxFileName& file, const wxFileName& target, const std::vector<kvn_filesaveable*>& parts,
+                   kvn_config& config) {
     archive_zip_writer zip(file);
     const kvn_private_temp_folder folder("kvn_show_save_");
     for (kvn_filesaveable* part : parts) {
@@ -101,7 +96,7 @@ void archive_write(const wxFileName& file, const wxFileName& target, const std::
             throw archive_save_failure("the part " + name.utf8_string() + " wrote no file");
         zip.add(name, path);
     }
-    zip.add(archive_configuration_entry, archive_saved_configuration(target));
+    zip.add(archive_configuration_entry, archive_saved_configuration(config, target));
     zip.finish();
 }
 
@@ -140,14 +135,15 @@ wxString kvn_show_archive::entry_name(const kvn_filesaveable& part) {
 }
 
 bool kvn_show_archive::save(const wxFileName& file, const wxFileName& target,
-                            const std::vector<kvn_filesaveable*>& parts, const base_path_setter& set_base_path) {
+                            const std::vector<kvn_filesaveable*>& parts, const base_path_setter& set_base_path,
+                            kvn_config& config) {
     if (target.GetFullPath().Contains("#")) {
         KVN_ERROR("V004: Filename / filepath contains '#', cannot store to this location.");
         return false;
     }
     archive_enter_base_path(target, set_base_path);
     try {
-        archive_write(file, target, parts);
+        archive_write(file, target, parts, config);
         return true;
     } catch (const std::exception& error) {
         KVN_ERROR("LS008: Cannot save the show file " + target.GetFullPath() + ": " + wxString::FromUTF8(error.what()));
@@ -156,7 +152,8 @@ bool kvn_show_archive::save(const wxFileName& file, const wxFileName& target,
 }
 
 bool kvn_show_archive::load(const wxFileName& show, const std::vector<kvn_filesaveable*>& parts,
-                            const base_path_setter& set_base_path, kvn_show_model* model) {
+                            const base_path_setter& set_base_path, kvn_show_model* model, kvn_config& config,
+                            kvn_undo_history& history) {
     KVN_INFO(archive_begin_loading_line);
     std::set<wxString> names;
     for (const kvn_filesaveable* part : parts)
@@ -166,12 +163,9 @@ bool kvn_show_archive::load(const wxFileName& show, const std::vector<kvn_filesa
 
     archive_enter_base_path(show, set_base_path);
     if (model) model->clear_last_error_text();
-    {
-        // A configuration entry that cannot be used reports itself; the
-        // show loads without it.
-        kvn_config_ref config;
-        config->load_show_configuration(kvn_native_path(show));
-    }
+    // A configuration entry that cannot be used reports itself; the show
+    // loads without it.
+    config.load_show_configuration(kvn_native_path(show));
     if (model) {
         model->clear_set();
         model->clear_tracks_and_live_clips();
@@ -182,7 +176,7 @@ bool kvn_show_archive::load(const wxFileName& show, const std::vector<kvn_filesa
         const wxString name = entry_name(*part);
         if (unpacked.has(name)) archive_load_part(*part, name, unpacked, show);
     }
-    kvn_app_context::current().undo_history().clear_all();
+    history.clear_all();
     for (kvn_filesaveable* part : parts)
         if (part) part->show_load_finished();
     return true;

@@ -20,8 +20,10 @@
 #include <wx/filename.h>
 #include <wx/string.h>
 
+class kvn_config;
 class kvn_filesaveable;
 class kvn_show_model;
+class kvn_undo_history;
 
 class kvn_show_archive {
 public:
@@ -36,18 +38,20 @@ public:
     // while a replacement produces it); target is the show file the user
     // chose. Null parts are skipped. False when target holds '#' (V004,
     // nothing written, base path untouched), when a part fails to save or
-    // writes no file, or when the file cannot be written (LS008).
+    // writes no file, or when the file cannot be written (LS008). The
+    // settings store is saved to its file and copied into the show.
     static bool save(const wxFileName& file, const wxFileName& target, const std::vector<kvn_filesaveable*>& parts,
-                     const base_path_setter& set_base_path);
+                     const base_path_setter& set_base_path, kvn_config& config);
 
     // Loads a show: checks the whole archive first (LS009 and false,
     // nothing changed, when it is no sound show); then sets the base path,
     // empties the application's last error text, reads the show's
-    // configuration, prepares the show model (kvn_show_model; null: there
+    // configuration into the settings store for comparison, prepares the show model (kvn_show_model; null: there
     // is none to prepare), loads every part the archive holds with
     // error pop-ups suppressed (parts it lacks stay as they are) and
-    // empties the undo history. A part that fails or throws is reported and
+    // empties the undo history given. A part that fails or throws is reported and
     // the others still load.
     static bool load(const wxFileName& show, const std::vector<kvn_filesaveable*>& parts,
-                     const base_path_setter& set_base_path, kvn_show_model* model);
+                     const base_path_setter& set_base_path, kvn_show_model* model, kvn_config& config,
+                     kvn_undo_history& history);
 };

@@ -10,6 +10,8 @@
 
 #include "showfile/kvn_show_parts.h"
 
+class kvn_config;
+
 class kvn_show_load_targets {
 public:
     virtual ~kvn_show_load_targets() = default;
@@ -29,4 +31,6 @@ public:
     // The load's issues; with_box: the error box may show them (not for a
     // load a remote peer asked for).
     virtual void report_loading_issues(bool with_box) = 0;
+    // The settings store, whose default show a load without a name takes.
+    virtual kvn_config& config() = 0;
 };

@@ -12,9 +12,8 @@
 
 namespace {
 
-wxString show_loading_default_show() {
-    kvn_config_ref config;
-    return wxString::FromUTF8(config->get(kvn_settings::windows_misc_defaultshowfile));
+wxString show_loading_default_show(kvn_config& config) {
+    return wxString::FromUTF8(config.get(kvn_settings::windows_misc_defaultshowfile));
 }
 
 bool show_loading_regular_file(const wxString& name) {
@@ -71,7 +70,7 @@ kvn_show_load_outcome show_loading_load(kvn_show_load_targets& targets, const wx
 kvn_show_load_outcome kvn_load_showfile(kvn_show_load_targets& targets, const wxString& requested,
                                         kvn_show_load_origin origin) {
     const render_block_scope blocked;
-    const wxString name = requested.empty() ? show_loading_default_show() : requested;
+    const wxString name = requested.empty() ? show_loading_default_show(targets.config()) : requested;
     if (name.empty()) return kvn_show_load_outcome::nothing;
     // Only this load's errors are its issues.
     targets.clear_last_error_text();

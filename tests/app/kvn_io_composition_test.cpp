@@ -17,6 +17,7 @@
 #include "showfile/kvn_show_parts.h"
 #include "support/kvn_scratch_config.h"
 #include "support/kvn_test_env.h"
+#include "widgets/kvn_app_context.h"
 #include "widgets/kvn_mapfacet.h"
 
 namespace {
@@ -118,11 +119,12 @@ TEST_F(IoShowParts, TheMappingsOfEachReceiverTravelWithTheShow) {
                                                   slot(kvn_show_part::midi_mappings)};
     const wxFileName show(wxString::FromUTF8((home.root() / "io_show.kvn").string()));
     const auto keep_base_path = [](const wxFileName&) {};
-    ASSERT_TRUE(kvn_show_archive::save(show, show, parts, keep_base_path));
+    ASSERT_TRUE(kvn_show_archive::save(show, show, parts, keep_base_path, composition.config()));
 
     load_lines(dmx, {});
     load_lines(midi, {mapline(4, 4, "/kvn/other", 1)});
-    ASSERT_TRUE(kvn_show_archive::load(show, parts, keep_base_path, nullptr));
+    ASSERT_TRUE(kvn_show_archive::load(show, parts, keep_base_path, nullptr, composition.config(),
+                                       kvn_app_context::current().undo_history()));
     EXPECT_EQ(addresses_of(dmx, 0, 5), std::vector<std::string>{"/kvn/render/opacity"});
     EXPECT_EQ(addresses_of(midi, 1, 7), std::vector<std::string>{"/kvn/track/1"});
     EXPECT_EQ(addresses_of(midi, 1, 8), std::vector<std::string>{"/kvn/set"});

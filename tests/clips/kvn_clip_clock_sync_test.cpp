@@ -27,6 +27,7 @@ protected:
     void SetUp() override {
         clip_test::SetUp();
         services_in_use = &levels;
+        levels.store = &**cfg;
         clip = make_clip();
     }
     level_services levels;

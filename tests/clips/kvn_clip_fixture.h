@@ -22,6 +22,7 @@
 #include "support/kvn_fake_clip_services.h"
 #include "support/kvn_fake_shift_key.h"
 #include "support/kvn_scoped_install.h"
+#include "support/kvn_scratch_config.h"
 #include "widgetkinds/kvn_slider.h"
 #include "widgets/kvn_modifier_keys.h"
 #include "widgets/kvn_random15.h"
@@ -107,7 +108,8 @@ class clip_test : public ::testing::Test {
 protected:
     void SetUp() override {
         forget_logged_once_texts();
-        cfg = std::make_unique<kvn_config_ref>();
+        cfg = std::make_unique<kvn_test::scratch_config>();
+        services.store = &**cfg;
         kvn_shell::set_engine_time(1000.0);
         fade_random().set_seed(7);
         registry = std::make_unique<kvn_widgetregistry>();
@@ -118,7 +120,6 @@ protected:
         destroy_clips();
         registry.reset();
         shift_installed.reset();
-        cfg.reset();
     }
 
     // A fresh clip (for each row of a table) with a media of frames x
@@ -152,7 +153,7 @@ protected:
         clip->update_play_position();
     }
 
-    std::unique_ptr<kvn_config_ref> cfg;
+    std::unique_ptr<kvn_test::scratch_config> cfg;
     std::vector<kvn_wptr<kvn_clip>> made_clips;
     std::unique_ptr<kvn_widgetregistry> registry;
     kvn_fake_shift_key shift_key;

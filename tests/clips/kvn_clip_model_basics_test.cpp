@@ -135,7 +135,7 @@ TEST_F(ClipModel, CopyOfAStoppedOneshotPlaysAtTheSpeedBeforeItStopped) {
 }
 
 TEST_F(ClipModel, LibraryIndexWithoutAServerReportsAndLeavesNoMedia) {
-    kvn_app_clip_services_impl program;  // the program's own answers
+    kvn_app_clip_services_impl program(**cfg);  // the program's own answers
     services_in_use = &program;
     clip = make_clip();
     kvn_test::log_recorder log;

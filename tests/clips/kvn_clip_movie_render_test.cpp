@@ -29,7 +29,8 @@ protected:
         gl_shadow() = kvn_gl_shadow{};
         shader_program_cache().clear();
         glEnableClientState(GL_VERTEX_ARRAY);
-        renderer = std::make_unique<kvn_effectmanager>(KVN_TEST_EFFECTS_FOLDER, render_size, dialogs);
+        renderer =
+            std::make_unique<kvn_effectmanager>(KVN_TEST_EFFECTS_FOLDER, render_size, dialogs, clip_services.config());
         clip_services.renderer = renderer.get();
         kvn_shell::reset_frame_counter();
     }

@@ -115,7 +115,7 @@ TEST_F(ClipRemoteCommands, PreviewSendsA128JpegOfTheMovie) {
     glEnableClientState(GL_VERTEX_ARRAY);
     kvn_test::fixed_effect_environment render_size;
     kvn_toolkit_dialogs dialogs;
-    kvn_effectmanager renderer(KVN_TEST_EFFECTS_FOLDER, render_size, dialogs);
+    kvn_effectmanager renderer(KVN_TEST_EFFECTS_FOLDER, render_size, dialogs, remote_services.config());
     remote_services.renderer = &renderer;
     kvn_shell::reset_frame_counter();
 

@@ -15,6 +15,7 @@
 #include "kvn_clip_routing_fixture.h"
 #include "media/kvn_cached_media.h"
 #include "support/kvn_fake_clip_services.h"
+#include "support/kvn_scratch_config.h"
 
 namespace {
 
@@ -101,7 +102,8 @@ TEST_F(clip_routing_test, WithoutMediaEveryOutputIsUnroutedAndHeldThere) {
 }
 
 TEST_F(clip_routing_test, WithoutAnAudioOutputManagerThereAreTwoOutputs) {
-    kvn_app_clip_services_impl program;
+    kvn_test::scratch_config config;
+    kvn_app_clip_services_impl program(*config);
     kvn_test::routing_test_clip clip(6, program.audio_output_count());
     EXPECT_EQ(clip.channels->get_routing(), (std::vector<int>{0, 1}));
     EXPECT_EQ(stored_routing_attribute(*clip.channels), "0,1");
@@ -180,7 +182,6 @@ public:
 };
 
 TEST_F(clip_routing_test, TheRoutingIsHandedToTheMediaForTheClip) {
-    const kvn_config_ref config;
     auto owner = make_clip(4, 6);
     load_routing_attribute(*owner->channels, "5,4,-1,0");
     kvn_test::default_clip_services services;

@@ -23,6 +23,7 @@
 #include "foundation/system/kvn_shell_state.h"
 #include "support/kvn_fake_shift_key.h"
 #include "support/kvn_scoped_install.h"
+#include "support/kvn_scratch_config.h"
 #include "support/kvn_test_env.h"
 #include "widgets/kvn_main_frame_scope.h"
 #include "widgets/kvn_main_layout_host.h"
@@ -87,7 +88,8 @@ public:
 };
 
 // The program around the layers: a render size and an active track the
-// test sets, no Live Editor and no fader feedback.
+// test sets, no Live Editor and no fader feedback, the test's settings store
+// and the widget registry and media opener in the context's slots.
 struct fake_layer_services : kvn_layer_services {
     std::pair<int, int> render_size() override { return size; }
     kvn_wptr<kvn_layer_track> active_track() override {
@@ -96,6 +98,11 @@ struct fake_layer_services : kvn_layer_services {
     kvn_wptr<kvn_clip> add_live_clip(kvn_cached_media* /*media*/) override { return {}; }
     kvn_wptr<kvn_clip> add_live_clip_copy(const kvn_wptr<kvn_clip>& /*source*/) override { return {}; }
     kvn_feedback_sink* feedback_sink() override { return nullptr; }
+    kvn_config& config() override { return store ? *store : *own_store; }
+    kvn_widgetregistry* registry() override { return kvn_app_context::current().registry(); }
+    kvn_media_opener* media_opener() override { return kvn_app_context::current().media_opener(); }
+    kvn_config* store = nullptr;
+    kvn_test::scratch_config own_store;
     std::pair<int, int> size{1920, 1080};
     fake_track* active = nullptr;
 };
@@ -142,7 +149,9 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(kvn_test::require_gui()) << "needs a display (run under xvfb-run)";
         frame = std::make_unique<kvn_test::main_frame_scope>();
-        cfg = std::make_unique<kvn_config_ref>();
+        cfg = std::make_unique<kvn_test::scratch_config>();
+        services.store = &**cfg;
+        layer_services.store = &**cfg;
         pool_registration.emplace(pool);
         kvn_shell::set_engine_time(1000.0);
         registry = std::make_unique<kvn_widgetregistry>();
@@ -154,7 +163,6 @@ protected:
         host_installed.reset();
         registry.reset();
         shift_installed.reset();
-        cfg.reset();
         pool_registration.reset();
         frame.reset();
     }
@@ -172,7 +180,7 @@ protected:
     }
 
     std::unique_ptr<kvn_test::main_frame_scope> frame;
-    std::unique_ptr<kvn_config_ref> cfg;
+    std::unique_ptr<kvn_test::scratch_config> cfg;
     std::unique_ptr<kvn_widgetregistry> registry;
     kvn_test::clip_fake_services services;
     ctrl_host host;

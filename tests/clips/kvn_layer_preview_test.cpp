@@ -13,6 +13,7 @@
 #include "foundation/config/kvn_config.h"
 #include "kvn_layer_fixture.h"
 #include "support/kvn_fake_clip_services.h"
+#include "support/kvn_scratch_config.h"
 #include "support/kvn_test_working_folder.h"
 #include "widgets/kvn_lo_osc_fakes.h"
 #include "widgets/kvn_main_frame_scope.h"
@@ -65,7 +66,9 @@ protected:
         preview_test::SetUp();
         if (HasFatalFailure()) return;
         frame = std::make_unique<kvn_test::main_frame_scope>();
-        cfg = std::make_unique<kvn_config_ref>();
+        cfg = std::make_unique<kvn_test::scratch_config>();
+        services.store = &**cfg;
+        layer_services.store = &**cfg;
         registry = std::make_unique<kvn_widgetregistry>();
         checker = make_checker();
         clip = std::make_unique<textured_clip>(services);
@@ -80,7 +83,6 @@ protected:
         clip.reset();
         glDeleteTextures(1, &checker);
         registry.reset();
-        cfg.reset();
         frame.reset();
         preview_test::TearDown();
     }
@@ -136,7 +138,7 @@ protected:
     }
 
     std::unique_ptr<kvn_test::main_frame_scope> frame;
-    std::unique_ptr<kvn_config_ref> cfg;
+    std::unique_ptr<kvn_test::scratch_config> cfg;
     std::unique_ptr<kvn_widgetregistry> registry;
     kvn_test::scoped_cwd program_folder{KVN_TEST_PROGRAM_FOLDER};
     kvn_layer_test::fake_layer_services layer_services;

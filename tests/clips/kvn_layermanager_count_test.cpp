@@ -19,6 +19,7 @@
 #include "foundation/config/kvn_settings.h"
 #include "foundation/gl/kvn_gl_dispatch.h"
 #include "support/kvn_fake_track_services.h"
+#include "support/kvn_scratch_config.h"
 #include "support/kvn_test_env.h"
 #include "support/kvn_test_gl.h"
 #include "support/kvn_test_working_folder.h"
@@ -50,7 +51,8 @@ class LayerCount : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(kvn_test::require_gui()) << "needs a display (run under xvfb-run)";
-        cfg = std::make_unique<kvn_config_ref>();
+        cfg = std::make_unique<kvn_test::scratch_config>();
+        services.store = &**cfg;
         kvn_layermanager::forget_layer_count();
         saved_gl = kvn_gl;
         layer_count_limits = {};
@@ -59,7 +61,6 @@ protected:
         kvn_gl = saved_gl;
         kvn_layermanager::forget_layer_count();
         (*cfg)->set(kvn_settings::windows_misc_layer_count, kvn_layermanager::default_layer_count());
-        cfg.reset();
     }
     void set_limits(GLint varying_floats, GLint texture_units) {
         layer_count_limits.varying_floats = varying_floats;
@@ -74,7 +75,7 @@ protected:
         return lines;
     }
 
-    std::unique_ptr<kvn_config_ref> cfg;
+    std::unique_ptr<kvn_test::scratch_config> cfg;
     kvn_test::log_recorder log;
     kvn_gl_api saved_gl{};
     kvn_test::default_track_services services;
@@ -105,7 +106,7 @@ TEST_F(LayerCount, TheConfiguredCountIsBoundedByTheDriver) {
         kvn_layermanager::forget_layer_count();
         (*cfg)->set(kvn_settings::windows_misc_layer_count, row.configured);
         set_limits(row.varying_floats, row.texture_units);
-        EXPECT_EQ(kvn_layermanager::layer_count(), row.expected);
+        EXPECT_EQ(kvn_layermanager::layer_count(**cfg), row.expected);
         const std::vector<std::string> lines = reduced_lines();
         if (row.reduced_to) {
             ASSERT_EQ(lines.size(), 1u);
@@ -119,15 +120,15 @@ TEST_F(LayerCount, TheConfiguredCountIsBoundedByTheDriver) {
 TEST_F(LayerCount, IsReadOnceAndKeptUntilForgotten) {
     (*cfg)->set(kvn_settings::windows_misc_layer_count, 8);
     set_limits(28, 16);
-    EXPECT_EQ(kvn_layermanager::layer_count(), 7);
+    EXPECT_EQ(kvn_layermanager::layer_count(**cfg), 7);
     const int asked = queries();
     (*cfg)->set(kvn_settings::windows_misc_layer_count, 3);
-    EXPECT_EQ(kvn_layermanager::layer_count(), 7);
+    EXPECT_EQ(kvn_layermanager::layer_count(**cfg), 7);
     EXPECT_EQ(queries(), asked) << "the driver is asked only at the first read";
     EXPECT_EQ(reduced_lines().size(), 1u) << "the reduction is reported once";
 
     kvn_layermanager::forget_layer_count();
-    EXPECT_EQ(kvn_layermanager::layer_count(), 3);
+    EXPECT_EQ(kvn_layermanager::layer_count(**cfg), 3);
 }
 
 TEST_F(LayerCount, MesasRealLimitsLeaveTheDefaultCount) {
@@ -141,10 +142,10 @@ TEST_F(LayerCount, MesasRealLimitsLeaveTheDefaultCount) {
     ASSERT_GE(texture_units, 8);
 
     (*cfg)->set(kvn_settings::windows_misc_layer_count, 8);
-    EXPECT_EQ(kvn_layermanager::layer_count(), 8);
+    EXPECT_EQ(kvn_layermanager::layer_count(**cfg), 8);
     kvn_layermanager::forget_layer_count();
     (*cfg)->set(kvn_settings::windows_misc_layer_count, 1000);
-    EXPECT_EQ(kvn_layermanager::layer_count(), std::min(varying_floats / 4, texture_units));
+    EXPECT_EQ(kvn_layermanager::layer_count(**cfg), std::min(varying_floats / 4, texture_units));
     EXPECT_EQ(reduced_lines().size(), 1u);
 }
 

@@ -23,6 +23,7 @@
 #include "foundation/system/kvn_shell_state.h"
 #include "support/kvn_fake_clip_services.h"
 #include "support/kvn_fake_track_services.h"
+#include "support/kvn_scratch_config.h"
 #include "support/kvn_test_env.h"
 #include "support/kvn_test_gl.h"
 #include "support/kvn_test_working_folder.h"
@@ -66,7 +67,9 @@ protected:
         window = std::make_unique<kvn_test::gl_window>();
         ASSERT_TRUE(window->ok());
         resources = std::make_unique<in_resources>();
-        cfg = std::make_unique<kvn_config_ref>();
+        cfg = std::make_unique<kvn_test::scratch_config>();
+        services.store = &**cfg;
+        clip_services.store = &**cfg;
         (*cfg)->set(kvn_settings::windows_misc_track_count, 2);
         (*cfg)->set(kvn_settings::windows_misc_layer_count, 8);
         (*cfg)->set(kvn_settings::io_translate_active_to_fixture_mode, false);
@@ -79,7 +82,6 @@ protected:
         others.clear();
         registry.reset();
         if (cfg) (*cfg)->set(kvn_settings::io_translate_active_to_fixture_mode, false);
-        cfg.reset();
         kvn_layermanager::forget_layer_count();
         resources.reset();
         window.reset();
@@ -99,7 +101,7 @@ protected:
     std::unique_ptr<kvn_test::main_frame_scope> frame;
     std::unique_ptr<kvn_test::gl_window> window;
     std::unique_ptr<in_resources> resources;
-    std::unique_ptr<kvn_config_ref> cfg;
+    std::unique_ptr<kvn_test::scratch_config> cfg;
     std::unique_ptr<kvn_widgetregistry> registry;
     snapshot_counter services;
     kvn_test::default_clip_services clip_services;

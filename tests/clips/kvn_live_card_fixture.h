@@ -29,6 +29,7 @@
 #include "foundation/system/kvn_shell_state.h"
 #include "support/kvn_fake_shift_key.h"
 #include "support/kvn_scoped_install.h"
+#include "support/kvn_scratch_config.h"
 #include "support/kvn_test_env.h"
 #include "widgets/kvn_imgui_test_frame.h"
 #include "widgets/kvn_main_frame_scope.h"
@@ -85,7 +86,9 @@ protected:
         if (HasFatalFailure()) return;
         ASSERT_TRUE(kvn_test::require_gui()) << "needs a display (run under xvfb-run)";
         frame_scope = std::make_unique<kvn_test::main_frame_scope>();
-        cfg = std::make_unique<kvn_config_ref>();
+        cfg = std::make_unique<kvn_test::scratch_config>();
+        services.store = &**cfg;
+        layer_services.store = &**cfg;
         kept_fadein = (*cfg)->get(kvn_settings::windows_misc_layer_default_fadein);
         kvn_shell::set_engine_time(1000.0);
         registry = std::make_unique<kvn_widgetregistry>();
@@ -103,7 +106,6 @@ protected:
         registry.reset();
         shift_installed.reset();
         (*cfg)->set(kvn_settings::windows_misc_layer_default_fadein, kept_fadein);
-        cfg.reset();
         frame_scope.reset();
         preview_test::TearDown();
     }
@@ -184,7 +186,7 @@ protected:
     }
 
     std::unique_ptr<kvn_test::main_frame_scope> frame_scope;
-    std::unique_ptr<kvn_config_ref> cfg;
+    std::unique_ptr<kvn_test::scratch_config> cfg;
     int kept_fadein = 0;
     std::unique_ptr<kvn_widgetregistry> registry;
     kvn_fake_shift_key shift_key;

@@ -125,6 +125,9 @@ protected:
         forget_logged_once_texts();
         frame = std::make_unique<kvn_test::main_frame_scope>();
         cfg = std::make_unique<kvn_config_ref>();
+        services.store = cfg->get();
+        clip_services.store = cfg->get();
+        relay.defaults.store = cfg->get();
         kvn_shell::set_engine_time(1000.0);
         registry = std::make_unique<kvn_widgetregistry>();
         relay.to = &services;
@@ -152,6 +155,7 @@ protected:
         shift_installed.reset();
         (*cfg)->set(kvn_settings::io_translate_active_to_fixture_mode, false);
         (*cfg)->set(kvn_settings::windows_misc_crossfadeonstart, true);
+        services.store = clip_services.store = relay.defaults.store = nullptr;
         cfg.reset();
         frame.reset();
         preview_test::TearDown();
@@ -205,6 +209,8 @@ protected:
     std::filesystem::path folder;
     std::unique_ptr<kvn_test::scoped_cwd> cwd;
     std::unique_ptr<kvn_test::main_frame_scope> frame;
+    // The tracks' store is the process's shared one: the sets, preload clips
+    // and OSC objects that tests build on this fixture read that one.
     std::unique_ptr<kvn_config_ref> cfg;
     std::unique_ptr<kvn_widgetregistry> registry;
     kvn_test::clip_fake_services clip_services;

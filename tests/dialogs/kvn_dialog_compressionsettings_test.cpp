@@ -69,7 +69,7 @@ TEST_F(CompressionSettings, ImportStoresTheChoiceAndQueuesEveryMissingChunk) {
         dialog.rate_box()->SetSelection(3);
         return wxID_OK;
     });
-    EXPECT_TRUE(kvn_dialog_compressionsettings::check_folder_cache(folder, dialogs, queue));
+    EXPECT_TRUE(kvn_dialog_compressionsettings::check_folder_cache(folder, dialogs, **cfg, queue));
     EXPECT_EQ(queued,
               (std::vector<std::pair<kvn_cached_media*, std::int32_t>>{{&folder, 0}, {&folder, 50}, {&folder, 100}}));
     EXPECT_EQ((*cfg)->get(kvn_settings::compression_quality), 3);
@@ -80,7 +80,7 @@ TEST_F(CompressionSettings, ImportStoresTheChoiceAndQueuesEveryMissingChunk) {
 TEST_F(CompressionSettings, UpToDateFoldersAreNotAskedAndCancelGivesTheOpenUp) {
     compset_folder folder(picture(), 16, 16, 60);
     answering_dialogs cancelling;
-    EXPECT_FALSE(kvn_dialog_compressionsettings::check_folder_cache(folder, cancelling, queue));
+    EXPECT_FALSE(kvn_dialog_compressionsettings::check_folder_cache(folder, cancelling, **cfg, queue));
     EXPECT_EQ(cancelling.dialogs_shown, 1);
     EXPECT_TRUE(queued.empty());
 
@@ -99,7 +99,7 @@ TEST_F(CompressionSettings, SizesThatDoNotSuitTheQualityAreRefused) {
     compset_folder folder(picture(), 1022, 766, 10);
     answering_dialogs dialogs([](wxDialog&) { return wxID_OK; });
     (*cfg)->set(kvn_settings::compression_quality, 0);
-    EXPECT_FALSE(kvn_dialog_compressionsettings::check_folder_cache(folder, dialogs, queue));
+    EXPECT_FALSE(kvn_dialog_compressionsettings::check_folder_cache(folder, dialogs, **cfg, queue));
     ASSERT_EQ(dialogs.boxes().size(), 1u);
     EXPECT_EQ(dialogs.boxes()[0].caption, "Wrong media size");
     EXPECT_TRUE(queued.empty());

@@ -15,6 +15,7 @@
 #include "dialogs/kvn_show_ffmpegdialog.h"
 #include "foundation/system/kvn_shell_state.h"
 #include "support/kvn_test_env.h"
+#include "widgets/kvn_app_context.h"
 
 namespace {
 
@@ -79,7 +80,8 @@ TEST(MovieCodecDialog, ShownOverTheMainFrameAndEnded) {
     for (const dialog_case& c : cases) {
         SCOPED_TRACE(c.name);
         dialog_user user(c.act);
-        const kvn_ffmpeg_codec_choice choice = kvn_show_ffmpegdialog("/films/a movie.mp4");
+        const kvn_ffmpeg_codec_choice choice =
+            kvn_show_ffmpegdialog(kvn_app_context::current().modal_dialogs(), "/films/a movie.mp4");
         EXPECT_EQ(choice.internal, c.internal);
         EXPECT_EQ(choice.remember, c.remember);
         EXPECT_EQ(user.title, "/films/a movie.mp4");

@@ -49,7 +49,7 @@ TEST_F(ClipboardCommands, TheImGuiWidgetUnderTheMouseComesFirstThenTheLastPresse
         registry->last_pressed_widget = pressed->self();
         registry->copied_widget = earlier->self();
 
-        kvn_run_clipboard_command(c.what, c.over_imgui ? imgui->self() : kvn_wptr<kvn_widget>());
+        kvn_run_clipboard_command(registry.get(), c.what, c.over_imgui ? imgui->self() : kvn_wptr<kvn_widget>());
 
         kvn_test::recording_widget& target = c.over_imgui ? *imgui : *pressed;
         const kvn_test::recording_widget& other = c.over_imgui ? *pressed : *imgui;
@@ -63,15 +63,16 @@ TEST_F(ClipboardCommands, TheImGuiWidgetUnderTheMouseComesFirstThenTheLastPresse
 TEST_F(ClipboardCommands, CopyThenPasteGivesTheSecondWidgetTheFirstsValue) {
     pressed->setValue(0.3f);
     registry->last_pressed_widget = pressed->self();
-    kvn_run_clipboard_command(command::copy, {});
+    kvn_run_clipboard_command(registry.get(), command::copy, {});
     registry->last_pressed_widget = earlier->self();
-    kvn_run_clipboard_command(command::paste, {});
+    kvn_run_clipboard_command(registry.get(), command::paste, {});
     EXPECT_FLOAT_EQ(earlier->get_value(), 0.3f);
 }
 
 TEST_F(ClipboardCommands, WithoutATargetNothingHappens) {
     registry->copied_widget = earlier->self();
-    for (const command what : {command::cut, command::copy, command::paste}) kvn_run_clipboard_command(what, {});
+    for (const command what : {command::cut, command::copy, command::paste})
+        kvn_run_clipboard_command(registry.get(), what, {});
     EXPECT_EQ(registry->copied_widget.target(), earlier.get());
     EXPECT_TRUE(earlier->hooks.empty());
 }

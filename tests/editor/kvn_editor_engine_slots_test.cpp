@@ -57,7 +57,9 @@ TEST_F(EditorEngineSlots, TheRegistryDeletesThemWithItsTopLayer) {
     EXPECT_EQ(composition.editor(), nullptr);
     EXPECT_EQ(composition.status_field(), nullptr);
     EXPECT_EQ(composition.editor_shell().editor(), nullptr);
-    EXPECT_EQ(stored_last_tab(), kvn_editor::playlist) << "the editor stored its tab as it went";
+    EXPECT_EQ(composition.config().get_int(kvn_editor_test::editor_section, kvn_editor_test::last_tab_key, -100),
+              kvn_editor::playlist)
+        << "the editor stored its tab as it went";
 }
 
 TEST_F(EditorEngineSlots, OnlyExistingRightPanelsJoinTheGroup) {

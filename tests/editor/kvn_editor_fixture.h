@@ -12,6 +12,7 @@
 #include "foundation/config/kvn_config.h"
 #include "imgui/kvn_layout_memory.h"
 #include "support/kvn_fake_clip_services.h"
+#include "support/kvn_scratch_config.h"
 #include "support/kvn_test_env.h"
 #include "widgets/kvn_main_frame_scope.h"
 #include "widgets/kvn_widget_test_support.h"
@@ -34,6 +35,7 @@ public:
 
 class editor_test : public kvn_test::with_main_frame<kvn_test::registry_test> {
 protected:
+    editor_test() { default_clip_services.store = &*config_held; }
     void TearDown() override {
         editor_.reset();
         with_main_frame::TearDown();
@@ -45,18 +47,15 @@ protected:
         editor_ = std::make_unique<kvn_editor>(*editor_clip_services, editor_shell, layout_memory);
         return *editor_;
     }
-    static void store_settings(int last_tab, bool kiosk) {
-        kvn_config_ref config;
-        config->set_int(editor_section, last_tab_key, last_tab);
-        config->set_bool("/windows/misc/", "kiosk_mode", kiosk);
+    void store_settings(int last_tab, bool kiosk) {
+        kvn_config& config = *config_held;
+        config.set_int(editor_section, last_tab_key, last_tab);
+        config.set_bool("/windows/misc/", "kiosk_mode", kiosk);
     }
-    static int stored_last_tab() {
-        kvn_config_ref config;
-        return config->get_int(editor_section, last_tab_key, -100);
-    }
+    int stored_last_tab() { return config_held->get_int(editor_section, last_tab_key, -100); }
 
     kvn_test::temp_home home;
-    kvn_config_ref config_held;  // the settings live as long as the test
+    kvn_test::scratch_config config_held;  // the settings live as long as the test
     kvn_test::default_clip_services default_clip_services;
     // What the editor hands to the clips it makes.
     kvn_clip_services* editor_clip_services = &default_clip_services;

@@ -52,8 +52,8 @@ TEST(EditorInTheRunningProgram, ShowsItsTabBarAndStoresItsTabWhenTheProgramClose
     editor->select_tab(kvn_editor::keystone);
     program.stop();
     program.composition.editor_slots().uninstall(program.composition);
-    kvn_config_ref config;
-    EXPECT_EQ(config->get_int("/windows/misc/editor", "last_active_tab", -100), kvn_editor::keystone);
+    EXPECT_EQ(program.composition.config().get_int("/windows/misc/editor", "last_active_tab", -100),
+              kvn_editor::keystone);
 }
 
 }  // namespace

@@ -20,7 +20,7 @@ protected:
         clip_services.attach_editor_shell(&editor_shell);
     }
 
-    kvn_app_clip_services_impl clip_services;
+    kvn_app_clip_services_impl clip_services{*config_held};
 };
 
 TEST_F(LiveEditorClipServices, CardsReachTheEditorsTopClipWidthAndCanvas) {

@@ -60,6 +60,14 @@ public:
     int get_type_id() const override { return kvn_widget_kind::preload_clip; }
 };
 
+// The program's clip services without a composition, with the widget
+// registry the test made (it enters the context's slot).
+class registry_clip_services : public kvn_app_clip_services_impl {
+public:
+    using kvn_app_clip_services_impl::kvn_app_clip_services_impl;
+    kvn_widgetregistry* registry() override { return kvn_app_context::current().registry(); }
+};
+
 class LiveEditor : public editor_test {
 protected:
     void SetUp() override {
@@ -75,8 +83,8 @@ protected:
     }
     static void next_frame() { kvn_app_context::current().registry()->frame_update(); }
 
-    kvn_app_clip_services_impl clip_services;
-    kvn_app_track_services_impl track_services;
+    registry_clip_services clip_services{*config_held};
+    kvn_app_track_services_impl track_services{*config_held};
 };
 
 TEST_F(LiveEditor, ClipsAreMadeAtTheirPlaceRaisedAndRemovedAtTheNextFrame) {
@@ -279,7 +287,7 @@ protected:
     }
 
     kvn_test::log_recorder log;  // what the media cache reports
-    kvn_media_cache_composition media;
+    kvn_media_cache_composition media{*config_held};
     std::unique_ptr<kvn_globalmediacache> cache;
     std::unique_ptr<kvn_scoped_install<kvn_media_opener>> opener_installed;
     live_view_clip_services services;

@@ -32,6 +32,7 @@
 #include "render/kvn_fxpack.h"
 #include "support/kvn_fake_shift_key.h"
 #include "support/kvn_scoped_install.h"
+#include "support/kvn_scratch_config.h"
 #include "support/kvn_solid_pool_texture.h"
 #include "support/kvn_test_env.h"
 #include "widgets/kvn_button.h"
@@ -159,7 +160,8 @@ protected:
         shader_program_cache().clear();
         create_shared_textures();
         glEnableClientState(GL_VERTEX_ARRAY);
-        cfg = std::make_unique<kvn_config_ref>();
+        cfg = std::make_unique<kvn_test::scratch_config>();
+        services.store = &**cfg;
         registry = std::make_unique<kvn_widgetregistry>();
         shift_installed.emplace(shift_key);
         opener_installed.emplace(opener);
@@ -181,14 +183,13 @@ protected:
         registry.reset();
         opener_installed.reset();
         shift_installed.reset();
-        cfg.reset();
         pool_test::TearDown();
     }
 
     kvn_effectmanager& make_manager() {
         manager.reset();
         manager = std::make_unique<kvn_effectmanager>(wxString::FromUTF8(folder.string()) + "/", environment, dialogs,
-                                                      [this] { return now; });
+                                                      **cfg, [this] { return now; });
         return *manager;
     }
 
@@ -217,7 +218,7 @@ protected:
     kvn_test::temp_home home;
     std::filesystem::path folder;
     kvn_test::log_recorder log;
-    std::unique_ptr<kvn_config_ref> cfg;
+    std::unique_ptr<kvn_test::scratch_config> cfg;
     std::unique_ptr<kvn_widgetregistry> registry;
     kvn_fake_shift_key shift_key;
     std::optional<kvn_scoped_install<kvn_shift_key_reader>> shift_installed;

@@ -121,7 +121,8 @@ protected:
         shader_program_cache().clear();
         glEnableClientState(GL_VERTEX_ARRAY);  // as the program's canvas keeps it
         shift_installed.emplace(shift_key);
-        renderer = std::make_unique<kvn_effectmanager>(KVN_TEST_EFFECTS_FOLDER, render_size, dialogs);
+        renderer =
+            std::make_unique<kvn_effectmanager>(KVN_TEST_EFFECTS_FOLDER, render_size, dialogs, clip_services.config());
     }
     void TearDown() override {
         if (renderer) forget_clips();

@@ -40,8 +40,10 @@
 #include "platform/kvn_adl_null_library.h"
 #include "render/kvn_render.h"
 #include "startup/kvn_startup_flag.h"
+#include "support/kvn_scratch_config.h"
 #include "support/kvn_test_env.h"
 #include "support/kvn_test_pixels.h"
+#include "widgets/kvn_app_context.h"
 
 namespace kvn_outwin_test {
 
@@ -114,9 +116,11 @@ inline unsigned long current_drawable() { return glXGetCurrentDrawable(); }
 // The program's canvas parts (pixel format, shared context, main canvas)
 // with keys recorded in place of the main canvas's handlers, no icon, a
 // cursor the test sets, a fixed render size and the output texture the test
-// binds (none: texture 0).
+// binds (none: texture 0), the test's settings store and the modal dialogs
+// in the context's slot.
 class fake_output_window_services : public kvn_output_window_services {
 public:
+    explicit fake_output_window_services(kvn_config& store) : store(store) {}
     wxGLAttributes pixel_format() override { return kvnGLCanvas::pixel_format(); }
     wxGLContext& shared_gl_context(wxGLCanvas& canvas) override { return kvn_shared_gl_context(canvas); }
     void make_main_canvas_current() override { kvn_make_main_canvas_current(); }
@@ -133,6 +137,10 @@ public:
             glBindTexture(GL_TEXTURE_2D, 0);
     }
 
+    kvn_config& config() override { return store; }
+    kvn_modal_dialogs& modal_dialogs() override { return kvn_app_context::current().modal_dialogs(); }
+
+    kvn_config& store;
     std::vector<std::pair<std::string, int>> keys;
     wxCursor cursor;
     std::function<void(bool final_output)> output_texture_binder;
@@ -245,8 +253,8 @@ protected:
     }
 
     kvn_test::temp_home home_;
-    kvn_config_ref config_;
-    fake_output_window_services services_;
+    kvn_test::scratch_config config_;
+    fake_output_window_services services_{*config_};
     kvn_system_desktop desktop_;
     kvn_adl_null_library adl_library_;
     kvn_adl_access adl_{adl_library_, [](const std::string&) { return kvn_adl_display_settings{}; }};

@@ -158,7 +158,7 @@ TEST_F(WindowSetup, TransferModesAndTheWindowsTheyMake) {
         arrange(library, r.library);
         kvn_adl_access access(library, [](const std::string&) { return kvn_adl_display_settings{}; });
         access.open();
-        kvn_window_setup row_setup(host, desktop, access);
+        kvn_window_setup row_setup(host, desktop, access, *config, dialogs);
         if (r.directgma_asked_before) {
             row_setup.apply_window_setup(parse_setup(setup_text(window_text(0, 0, 10, 10, 2))));
             row_setup.apply_window_setup(parse_setup(setup_text("")));

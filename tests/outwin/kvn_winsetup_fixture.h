@@ -31,7 +31,7 @@ protected:
     fake_desktop desktop;
     fake_adl_library library;
     kvn_adl_access adl{library, [](const std::string&) { return kvn_adl_display_settings{}; }};
-    kvn_window_setup window_setup{host, desktop, adl};
+    kvn_window_setup window_setup{host, desktop, adl, *config, dialogs};
 
     void SetUp() override {
         ASSERT_TRUE(require_gui());

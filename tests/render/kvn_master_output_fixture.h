@@ -21,7 +21,9 @@
 #include "render/kvn_output_sink.h"
 #include "render/kvn_render.h"
 #include "render/kvn_render_services.h"
+#include "support/kvn_scratch_config.h"
 #include "widgetkinds/kvn_colorpicker.h"
+#include "widgets/kvn_app_context.h"
 
 namespace kvn_master_output_test {
 
@@ -41,7 +43,9 @@ struct forwarding_services : kvn_track_test::recording_services {
 };
 
 // The program around the master output: no capture menu, and a keystone
-// mapping and a camera memory only where a test gives them.
+// mapping and a camera memory only where a test gives them, the test's
+// settings store and the widget registry the test made (it enters the
+// context's slot).
 struct fake_render_services : kvn_render_services {
     kvn_effect_renderer* effect_renderer() override { return effects; }
     kvn_effect_library* effect_library() override { return library; }
@@ -56,6 +60,10 @@ struct fake_render_services : kvn_render_services {
     }
     std::pair<int, int> render_size() override { return size ? *size : std::pair<int, int>{0, 0}; }
     kvn_audio_output_devices* audio_output() override { return audio; }
+    kvn_config& config() override { return store ? *store : *own_store; }
+    kvn_widgetregistry* registry() override { return kvn_app_context::current().registry(); }
+    kvn_config* store = nullptr;
+    kvn_test::scratch_config own_store;
     // The test's audio output (none unless a test gives it).
     kvn_audio_output_devices* audio = nullptr;
     // The test's render size (none: 0 x 0).
@@ -149,6 +157,7 @@ protected:
         relay.to = &forwarding;
         forwarding.render = &render;
         render_services.size = &render_size;
+        render_services.store = cfg->get();
         glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
     }
     void TearDown() override {

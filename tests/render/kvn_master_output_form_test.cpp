@@ -157,7 +157,8 @@ protected:
             folder / "Tint.fxpack",
             {{"effects/pass.kvv", kvn_effectmanager_test::pass_vertex}, {"effects/pass.kvf", tint_fragment}});
         environment.size = render_size;
-        effects = std::make_unique<kvn_effectmanager>(wxString::FromUTF8(folder.string()) + "/", environment, dialogs);
+        effects = std::make_unique<kvn_effectmanager>(wxString::FromUTF8(folder.string()) + "/", environment, dialogs,
+                                                      render_services.config());
         use_effects(effects.get());
         render_services.library = effects.get();
     }

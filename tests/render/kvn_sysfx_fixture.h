@@ -25,6 +25,7 @@
 #include "support/kvn_fake_shift_key.h"
 #include "support/kvn_fixed_effect_environment.h"
 #include "support/kvn_scoped_install.h"
+#include "support/kvn_scratch_config.h"
 
 namespace kvn_sysfx_test {
 
@@ -73,11 +74,12 @@ protected:
         previous_log = wxLog::SetActiveTarget(&log);
         create_shared_textures();
         glEnableClientState(GL_VERTEX_ARRAY);
-        cfg = std::make_unique<kvn_config_ref>();
+        cfg = std::make_unique<kvn_test::scratch_config>();
+        services.store = &**cfg;
         registry = std::make_unique<kvn_widgetregistry>();
         shift_installed.emplace(shift_key);
         clip = new kvn_clip(services);
-        renderer = std::make_unique<kvn_effectmanager>(KVN_TEST_EFFECTS_FOLDER, render_size, dialogs);
+        renderer = std::make_unique<kvn_effectmanager>(KVN_TEST_EFFECTS_FOLDER, render_size, dialogs, **cfg);
     }
     void TearDown() override {
         if (clip) clip->set_media(nullptr, true);
@@ -89,7 +91,6 @@ protected:
         clip = nullptr;
         registry.reset();
         shift_installed.reset();
-        cfg.reset();
         wxLog::SetActiveTarget(previous_log);
         pool_test::TearDown();
     }
@@ -142,7 +143,7 @@ protected:
 
     log_catcher log;
     wxLog* previous_log = nullptr;
-    std::unique_ptr<kvn_config_ref> cfg;
+    std::unique_ptr<kvn_test::scratch_config> cfg;
     std::unique_ptr<kvn_widgetregistry> registry;
     kvn_fake_shift_key shift_key;
     std::optional<kvn_scoped_install<kvn_shift_key_reader>> shift_installed;

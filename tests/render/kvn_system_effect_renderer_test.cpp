@@ -170,8 +170,8 @@ TEST_F(sysfx_test, MultiplePassesAreTheSlowMotionForms) {
 }
 
 TEST_F(sysfx_test, WithoutTheEffectsFolderNothingIsApplied) {
-    renderer =
-        std::make_unique<kvn_effectmanager>(wxString(KVN_TEST_EFFECTS_FOLDER) + "nowhere/", render_size, dialogs);
+    renderer = std::make_unique<kvn_effectmanager>(wxString(KVN_TEST_EFFECTS_FOLDER) + "nowhere/", render_size, dialogs,
+                                                   **cfg);
     const GLuint input = solid_bgra_frame(2, 2, {1, 2, 3, 255});
     EXPECT_EQ(render("sys_FFMpegBGRA", 2, 2, input), kvn_effect_renderer::not_applied);
     EXPECT_EQ(render("sys_FFMpegBGRA", 2, 2, input), kvn_effect_renderer::not_applied);

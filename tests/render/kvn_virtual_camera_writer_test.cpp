@@ -26,6 +26,7 @@
 #include "platform/kvn_shared_frame_buffer.h"
 #include "render/kvn_render_services.h"
 #include "render/kvn_virtual_camera_writer.h"
+#include "support/kvn_scratch_config.h"
 #include "support/kvn_test_child_process.h"
 #include "support/kvn_test_env.h"
 #include "support/kvn_test_gl.h"
@@ -42,7 +43,10 @@ struct camera_services : kvn_render_services {
     void open_virtual_camera_memory() override {}
     std::pair<int, int> render_size() override { return {0, 0}; }
     kvn_audio_output_devices* audio_output() override { return nullptr; }
+    kvn_config& config() override { return *store; }
+    kvn_widgetregistry* registry() override { return nullptr; }
     bool before_keystone = true;
+    kvn_test::scratch_config store;
 };
 
 class VirtualCameraWriter : public ::testing::Test {
@@ -54,14 +58,12 @@ protected:
         name = "kvn_test_camera_" + std::to_string(getpid()) + "_" +
                ::testing::UnitTest::GetInstance()->current_test_info()->name();
         SharedFrameBuffer::Remove(name);
-        cfg = std::make_unique<kvn_config_ref>();
+        cfg = &services.store;
         (*cfg)->set(kvn_settings::media_virtual_pure_internal, false);
     }
     void TearDown() override {
         writer.reset();
         for (GLuint t : textures) glDeleteTextures(1, &t);
-        (*cfg)->set(kvn_settings::media_virtual_pure_internal, true);
-        cfg.reset();
         SharedFrameBuffer::Remove(name);
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     }
@@ -139,7 +141,7 @@ protected:
     kvn_test::gl_window window{64, 64};
     kvn_test::temp_home home;
     kvn_test::log_recorder log;
-    std::unique_ptr<kvn_config_ref> cfg;
+    kvn_test::scratch_config* cfg = nullptr;
     camera_services services;
     std::unique_ptr<kvn_virtual_camera_writer> writer;
     std::vector<GLuint> textures;

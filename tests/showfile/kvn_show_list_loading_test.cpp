@@ -16,6 +16,7 @@
 #include "showfile/kvn_show_list_file.h"
 #include "showfile/kvn_show_load_targets.h"
 #include "showfile/kvn_show_loading.h"
+#include "support/kvn_scratch_config.h"
 #include "support/kvn_test_env.h"
 #include "support/kvn_xml_mutations.h"
 
@@ -27,6 +28,8 @@ namespace fs = std::filesystem;
 // with whether rendering was blocked.
 class recording_load_targets : public kvn_show_load_targets {
 public:
+    kvn_config& config() override { return *store; }
+    kvn_test::scratch_config store;
     std::vector<std::string> calls;
     bool blocked_in_every_call = true;
     bool show_loads = true;
@@ -57,9 +60,9 @@ private:
 class ShowListLoading : public ::testing::Test {
 protected:
     kvn_test::temp_home home;
-    kvn_config_ref config;
     kvn_test::log_recorder log;
     recording_load_targets targets;
+    kvn_test::scratch_config& config = targets.store;
     fs::path folder;
 
     void SetUp() override {

@@ -24,6 +24,7 @@
 #include "foundation/files/kvn_filesaveable.h"
 #include "foundation/report/kvn_report.h"
 #include "showfile/kvn_show_archive.h"
+#include "support/kvn_scratch_config.h"
 #include "support/kvn_test_env.h"
 #include "widgets/kvn_app_context.h"
 #include "widgets/kvn_undo_history.h"
@@ -146,17 +147,23 @@ inline const std::vector<std::string>& part_wildcards() {
 // The show object as the editor is one: its file operations are the archive's.
 class show_document : public kvn_filesaveable {
 public:
-    explicit show_document(std::vector<kvn_filesaveable*> show_parts)
+    show_document(std::vector<kvn_filesaveable*> show_parts, kvn_config& store)
         : kvn_filesaveable(kvn_app_context::current().modal_dialogs(), "test_show", "*.kvn", "Select a Show"),
-          parts(std::move(show_parts)) {}
+          parts(std::move(show_parts)),
+          config(store) {}
 
     std::vector<kvn_filesaveable*> parts;
     std::vector<wxFileName> base_paths;  // every base path set
     kvn_show_model* model = nullptr;     // what a load prepares
+    kvn_config& config;                  // the settings store saved and loaded with the show
 
 protected:
-    bool save_file(wxFileName file) override { return kvn_show_archive::save(file, saving_target(), parts, setter()); }
-    bool load_file(wxFileName file) override { return kvn_show_archive::load(file, parts, setter(), model); }
+    bool save_file(wxFileName file) override {
+        return kvn_show_archive::save(file, saving_target(), parts, setter(), config);
+    }
+    bool load_file(wxFileName file) override {
+        return kvn_show_archive::load(file, parts, setter(), model, config, kvn_app_context::current().undo_history());
+    }
 
 private:
     kvn_show_archive::base_path_setter setter() {
@@ -169,7 +176,7 @@ private:
 class ShowFixture : public ::testing::Test {
 protected:
     kvn_test::temp_home home;
-    kvn_config_ref config;  // held: the store lives from one show to the next
+    kvn_test::scratch_config config;  // the store lives from one show to the next
     fs::path temp_folder;
     fs::path shows;
     std::vector<std::unique_ptr<fake_part>> parts;
@@ -192,7 +199,7 @@ protected:
             parts.push_back(std::make_unique<fake_part>(wildcard, content));
             pointers.push_back(parts.back().get());
         }
-        show = std::make_unique<show_document>(pointers);
+        show = std::make_unique<show_document>(pointers, *config);
     }
     void TearDown() override {
         if (old_tmpdir_)

@@ -3,7 +3,9 @@
 // no media cache, no tracks, no synchronised positions and no media library
 // (which reports IO009), the effect renderer and library a test puts in
 // (none: no renderer, the library's defaults) and the project paths a test
-// puts in (none: every path as it is). Tests override what they watch.
+// puts in (none: every path as it is), the settings store a test points it
+// at (else a scratch store of its own) and the widget registry a test made
+// (it enters the context's slot). Tests override what they watch.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -14,6 +16,8 @@
 #include "clips/kvn_effect_library.h"
 #include "clips/kvn_effect_renderer.h"
 #include "foundation/report/kvn_report.h"
+#include "kvn_scratch_config.h"
+#include "widgets/kvn_app_context.h"
 
 namespace kvn_test {
 
@@ -53,12 +57,17 @@ public:
     }
     wxString project_relative_path(const wxString& path) override { return make_relative ? make_relative(path) : path; }
     wxString project_resolved_path(const wxString& path) override { return resolve ? resolve(path) : path; }
+    kvn_config& config() override { return store ? *store : *own_store; }
+    kvn_widgetregistry* registry() override { return kvn_app_context::current().registry(); }
 
     kvn_effect_renderer* renderer = nullptr;
     std::function<wxString(const wxString&)> make_relative;
     std::function<wxString(const wxString&)> resolve;
     kvn_effect_library* library = nullptr;
     kvn_effect_library default_library;
+    // The store the clips read; null: own_store.
+    kvn_config* store = nullptr;
+    scratch_config own_store;
 };
 
 }  // namespace kvn_test

@@ -148,3 +148,7 @@ int kvn_app_clip_services_impl::audio_output_count() {
     const std::size_t channels = composition_ ? composition_->audio_manager().device_count() : 0;
     return channels > 0 ? static_cast<int>(channels) : 2;
 }
+
+kvn_widgetregistry* kvn_app_clip_services_impl::registry() {
+    return composition_ ? composition_->widget_registry() : nullptr;
+}

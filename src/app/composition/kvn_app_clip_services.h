@@ -21,7 +21,9 @@ public:
     // The composition whose tracks, master output, editor, effect renderer
     // and media cache answer (null: none of them exists); it outlives the
     // services.
-    explicit kvn_app_clip_services_impl(kvn_composition* composition = nullptr) : composition_(composition) {}
+    // The settings store outlives the services too.
+    explicit kvn_app_clip_services_impl(kvn_config& config, kvn_composition* composition = nullptr)
+        : config_(config), composition_(composition) {}
 
     // -33: nothing queued.
     double has_clip_sync(const std::string& sync_key) override;
@@ -68,6 +70,9 @@ public:
     wxString project_resolved_path(const wxString& path) override;
     // The composition's media cache, null without one.
     kvn_globalmediacache* media_cache() override;
+    kvn_config& config() override { return config_; }
+    // The composition's widget registry; null without one.
+    kvn_widgetregistry* registry() override;
 
     // The shell that knows the editor (the Live Editor and the project
     // paths); null: no editor.
@@ -76,6 +81,7 @@ public:
 private:
     kvn_editor* editor() const;
 
+    kvn_config& config_;
     kvn_composition* composition_;
     kvn_effect_library library_;
     const kvn_app_editor_shell* editor_shell_ = nullptr;

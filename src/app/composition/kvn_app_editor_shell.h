@@ -23,6 +23,9 @@ public:
     // The application (null: none); it outlives this object.
     void attach(kvnApp* app) { app_ = app; }
 
+    // The program's, which the application installs in the widget context.
+    kvn_modal_dialogs& modal_dialogs() override;
+    kvn_undo_history& undo_history() override;
     void set_show_name(const wxString& path) override;
     void mark_show_modified(bool saved) override;
     void show_log_window() override;

@@ -1,6 +1,7 @@
 // The program's side of what the output windows need: the main canvas's
 // pixel format, shared context and key handlers, and the application's
-// icon, output cursor and render size, and the master output's texture.
+// icon, output cursor and render size, the master output's texture, the
+// settings store and the modal dialogs.
 //
 // GUI thread only.
 #pragma once
@@ -12,9 +13,10 @@ class kvn_master_output_wiring;
 
 class kvn_app_output_window_services : public kvn_output_window_services {
 public:
-    // The application and the master output's wiring outlive the services.
-    kvn_app_output_window_services(kvnApp& app, const kvn_master_output_wiring& master_output)
-        : app_(app), master_output_(master_output) {}
+    // The application, the master output's wiring and the settings store
+    // outlive the services.
+    kvn_app_output_window_services(kvnApp& app, const kvn_master_output_wiring& master_output, kvn_config& config)
+        : app_(app), master_output_(master_output), config_(config) {}
 
     wxGLAttributes pixel_format() override;
     wxGLContext& shared_gl_context(wxGLCanvas& canvas) override;
@@ -26,6 +28,9 @@ public:
     wxCursor output_cursor() override;
     wxSize render_size() override;
     void bind_output_texture(bool final_output) override;
+    kvn_config& config() override { return config_; }
+    // The program's modal dialogs.
+    kvn_modal_dialogs& modal_dialogs() override;
 
 private:
     // The application's main canvas while it exists.
@@ -33,4 +38,5 @@ private:
 
     kvnApp& app_;
     const kvn_master_output_wiring& master_output_;
+    kvn_config& config_;
 };

@@ -22,9 +22,10 @@ class kvnApp;
 
 class kvn_app_render_services : public kvn_render_services {
 public:
-    // Both outlive the services.
-    kvn_app_render_services(const kvn_built_engine_objects& built, kvn_render_size_source& render_size)
-        : built_(built), render_size_(render_size) {}
+    // All three outlive the services.
+    kvn_app_render_services(kvn_config& config, const kvn_built_engine_objects& built,
+                            kvn_render_size_source& render_size)
+        : config_(config), built_(built), render_size_(render_size) {}
 
     kvn_effect_renderer* effect_renderer() override { return built_.effect_renderer(); }
     kvn_effect_library* effect_library() override { return built_.effect_library(); }
@@ -47,8 +48,12 @@ public:
     kvn_audio_output_devices* audio_output() override { return attached_audio_ ? attached_audio_ : &audio_output_; }
     // The audio manager (outlives the services; null takes it back).
     void attach_audio_output(kvn_audio_output_devices* devices) { attached_audio_ = devices; }
+    kvn_config& config() override { return config_; }
+    // The built objects' widget registry.
+    kvn_widgetregistry* registry() override { return built_.widget_registry(); }
 
 private:
+    kvn_config& config_;
     const kvn_built_engine_objects& built_;
     kvn_render_size_source& render_size_;
     const kvnApp* app_ = nullptr;

@@ -6,6 +6,7 @@
 #include "clips/kvn_trackmanager.h"
 #include "editor/kvn_editor.h"
 #include "editor/kvn_live_editor.h"
+#include "media/kvn_globalmediacache.h"
 #include "preload/kvn_patch.h"
 #include "preload/kvn_set.h"
 #include "render/kvn_render.h"
@@ -53,4 +54,12 @@ kvn_wptr<kvn_layer_track> kvn_app_track_services_impl::active_track() {
     const kvn_trackmanager* tracks = composition_ ? composition_->track_manager() : nullptr;
     if (!tracks) return {};
     return tracks->get_active_track();
+}
+
+kvn_widgetregistry* kvn_app_track_services_impl::registry() {
+    return composition_ ? composition_->widget_registry() : nullptr;
+}
+
+kvn_media_opener* kvn_app_track_services_impl::media_opener() {
+    return composition_ ? composition_->media_composition().cache() : nullptr;
 }

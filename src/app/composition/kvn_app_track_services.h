@@ -13,9 +13,11 @@ class kvn_composition;
 
 class kvn_app_track_services_impl : public kvn_track_services {
 public:
-    // The composition whose OSC object, editor, master output and set
-    // answer (null: none of them exists); it outlives the services.
-    explicit kvn_app_track_services_impl(kvn_composition* composition = nullptr) : composition_(composition) {}
+    // The settings store and the composition whose OSC object, editor,
+    // master output, set, widget registry and media cache answer (null: none
+    // of them exists); both outlive the services.
+    explicit kvn_app_track_services_impl(kvn_config& config, kvn_composition* composition = nullptr)
+        : config_(config), composition_(composition) {}
 
     void request_state_update() override;
     // A clip for media at the Live Editor's default place; empty while
@@ -36,11 +38,17 @@ public:
     std::pair<int, int> render_size() override;
     // The track manager's active track; empty without a track manager.
     kvn_wptr<kvn_layer_track> active_track() override;
+    kvn_config& config() override { return config_; }
+    // The composition's; null without one.
+    kvn_widgetregistry* registry() override;
+    // The composition's media cache; null without one.
+    kvn_media_opener* media_opener() override;
 
     // The shell that knows the editor; null: no editor.
     void attach_editor_shell(const kvn_app_editor_shell* shell) { editor_shell_ = shell; }
 
 private:
+    kvn_config& config_;
     kvn_composition* composition_;
     const kvn_app_editor_shell* editor_shell_ = nullptr;
 };

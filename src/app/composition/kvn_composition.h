@@ -119,6 +119,9 @@ public:
     kvn_linksunten* status_field() const { return editor_slots_.status_field(); }
     kvn_effect_renderer* effect_renderer() const { return built_.effect_renderer(); }
     kvn_effect_library* effect_library() const { return built_.effect_library(); }
+    kvn_widgetregistry* widget_registry() const { return built_.widget_registry(); }
+    // The program's settings store, which outlives every object made here.
+    kvn_config& config() override { return *config_; }
 
 private:
     kvnApp* app_ = nullptr;
@@ -133,21 +136,21 @@ private:
     // The table outlives the objects whose slots it holds.
     kvn_engine_objects engine_objects_;
     kvn_app_editor_shell editor_shell_{this};
-    kvn_app_clip_services_impl clip_services_{this};
-    kvn_app_track_services_impl track_services_{this};
+    kvn_app_clip_services_impl clip_services_{*config_, this};
+    kvn_app_track_services_impl track_services_{*config_, this};
     kvn_track_wiring tracks_{track_services_};
-    kvn_master_output_wiring master_output_{tracks_, built_, render_size_};
+    kvn_master_output_wiring master_output_{*config_, tracks_, built_, render_size_};
     kvn_set_wiring set_{*config_, tracks_, master_output_};
     kvn_keystone_wiring keystone_{*config_, tracks_, master_output_, render_size_};
     kvn_preload_wiring preloads_{*config_, tracks_, track_services_, clip_services_, &keystone_};
     kvn_editor_engine_slots editor_slots_;
     // The widget registry deletes its top-layer widgets when it goes: the
     // wirings and services above still answer them then.
-    kvn_built_engine_objects built_{render_size_, [this] { return master_output(); }};
+    kvn_built_engine_objects built_{*config_, render_size_, [this] { return master_output(); }};
     // The audio output: the movie media's sound goes to it, so it outlives
     // the media cache; its engine slot opens and closes the stream.
     std::shared_ptr<kvn_audiomanager> audio_ = std::make_shared<kvn_audiomanager>(*config_);
-    kvn_media_cache_composition media_{audio_};
+    kvn_media_cache_composition media_{*config_, audio_};
     // The OSC object hands simulated events to the receivers: they outlive it.
     kvn_io_composition io_;
     kvn_dmx_composition dmx_{io_.receivers()};

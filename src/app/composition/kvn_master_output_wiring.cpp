@@ -14,9 +14,14 @@
 #include "render/kvn_render_panel.h"
 #include "render/kvn_virtual_sender_entries.h"
 
-kvn_master_output_wiring::kvn_master_output_wiring(kvn_track_wiring& tracks, kvn_built_engine_objects& built,
-                                                   kvn_render_size_source& render_size)
-    : tracks_(tracks), services_(built, render_size) {}
+kvn_master_output_wiring::kvn_master_output_wiring(kvn_config& config, kvn_track_wiring& tracks,
+                                                   kvn_built_engine_objects& built, kvn_render_size_source& render_size)
+    : config_(config),
+      tracks_(tracks),
+      services_(config, built, render_size),
+      virtual_senders_(ndi_runtime_, spout_runtime_, [&built](const std::string& address) {
+          return kvn_virtual_sender_sink::resolve_registered_previewable(built.widget_registry(), address);
+      }) {}
 
 kvn_master_output_wiring::~kvn_master_output_wiring() = default;
 
@@ -34,13 +39,9 @@ void kvn_master_output_wiring::create_master_output() {
 }
 
 void kvn_master_output_wiring::open_virtual_senders(kvn_render& render) {
-    int frame_rate = 0;
-    {
-        kvn_config_ref cfg;
-        frame_rate = cfg->get(kvn_settings::performance_framerate);
-    }
+    const int frame_rate = config_.get(kvn_settings::performance_framerate);
     const auto [width, height] = services_.render_size();
-    virtual_senders_.open(make_ndi_sender_entry(), make_spout_sender_entry(), width, height, frame_rate);
+    virtual_senders_.open(make_ndi_sender_entry(config_), make_spout_sender_entry(config_), width, height, frame_rate);
     render.add_output_sink(&virtual_senders_);
 }
 

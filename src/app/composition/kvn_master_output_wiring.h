@@ -22,8 +22,9 @@ class kvn_track_wiring;
 
 class kvn_master_output_wiring {
 public:
-    // All outlive this object; built gives the effect renderer.
-    kvn_master_output_wiring(kvn_track_wiring& tracks, kvn_built_engine_objects& built,
+    // All outlive this object; built gives the effect renderer and the
+    // widget registry.
+    kvn_master_output_wiring(kvn_config& config, kvn_track_wiring& tracks, kvn_built_engine_objects& built,
                              kvn_render_size_source& render_size);
     ~kvn_master_output_wiring();
     kvn_master_output_wiring(const kvn_master_output_wiring&) = delete;
@@ -58,6 +59,7 @@ private:
     // block.
     void destroy_master_output();
 
+    kvn_config& config_;
     kvn_track_wiring& tracks_;
     kvn_app_render_services services_;
     kvn_wptr<kvn_render> render_;
@@ -68,5 +70,5 @@ private:
     kvn_ndi_null_runtime ndi_runtime_;
     kvn_spout_null_runtime spout_runtime_;
     kvn_shell_layout_host* layout_host_ = nullptr;
-    kvn_virtual_sender_sink virtual_senders_{ndi_runtime_, spout_runtime_};
+    kvn_virtual_sender_sink virtual_senders_;
 };

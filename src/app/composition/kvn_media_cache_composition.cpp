@@ -47,8 +47,12 @@ kvn_wptr<kvn_widget> widget_drawn_under_mouse() {
 
 }  // namespace
 
-kvn_media_cache_composition::kvn_media_cache_composition(std::shared_ptr<kvn_audio_output> audio) {
-    kvn_ffmpegmedia::register_kind(factory_, std::move(audio), kvn_show_ffmpegdialog, *this, [] {
+kvn_media_cache_composition::kvn_media_cache_composition(kvn_config& config, std::shared_ptr<kvn_audio_output> audio) {
+    kvn_modal_dialogs& dialogs = kvn_app_context::current().modal_dialogs();
+    const auto codec_question = [&dialogs](const wxString& full_name) {
+        return kvn_show_ffmpegdialog(dialogs, full_name);
+    };
+    kvn_ffmpegmedia::register_kind(factory_, std::move(audio), codec_question, *this, [] {
         return kvn_skin_load_texture("media", "audio", "800px-Volume_up_font_awesome");
     });
     kvn_cached_pic::register_kind(factory_);
@@ -63,10 +67,9 @@ kvn_media_cache_composition::kvn_media_cache_composition(std::shared_ptr<kvn_aud
     kvn_mediaclasspdf::register_kind(factory_);
     // A folder whose frame cache files are missing asks "Compress To
     // Hardware" and queues its chunks on the compression thread.
-    kvn_modal_dialogs& dialogs = kvn_app_context::current().modal_dialogs();
-    kvn_cachedpicturefolder::register_kind(factory_, dialogs, [this, &dialogs](kvn_cached_media& folder) {
+    kvn_cachedpicturefolder::register_kind(factory_, dialogs, [this, &dialogs, &config](kvn_cached_media& folder) {
         return kvn_dialog_compressionsettings::check_folder_cache(
-            folder, dialogs,
+            folder, dialogs, config,
             [this](kvn_cached_media& media, std::int32_t frame) { cache_wiring_.queue_chunk(media, frame); });
     });
 }

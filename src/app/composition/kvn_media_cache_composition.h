@@ -30,6 +30,7 @@
 #include "media/kvn_media_factory.h"
 
 class kvn_app_editor_shell;
+class kvn_config;
 class kvn_engine_objects;
 class kvn_globalmediacache;
 class kvn_widget;
@@ -42,7 +43,9 @@ class kvn_media_cache_composition final : public kvn_media_drop_targets,
                                           public kvn_clip_speeds {
 public:
     // audio: the movie media's sound output.
-    explicit kvn_media_cache_composition(std::shared_ptr<kvn_audio_output> audio = kvn_make_null_audio_output());
+    // The settings store outlives the composition.
+    explicit kvn_media_cache_composition(kvn_config& config,
+                                         std::shared_ptr<kvn_audio_output> audio = kvn_make_null_audio_output());
     ~kvn_media_cache_composition() override;
     // The render size the text media draw at (0 x 0 while none is attached).
     void attach_render_size(kvn_render_size_source* source) { render_size_ = source; }

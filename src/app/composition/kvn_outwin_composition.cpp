@@ -2,9 +2,10 @@
 
 #include "app/kvnApp.h"
 
-kvn_outwin_composition::kvn_outwin_composition(kvnApp& app, const kvn_master_output_wiring& master_output)
+kvn_outwin_composition::kvn_outwin_composition(kvnApp& app, const kvn_master_output_wiring& master_output,
+                                               kvn_config& config)
     : app_(app),
-      services_(app, master_output),
+      services_(app, master_output, config),
       adl_(adl_library_, kvn_adl_monitor_settings),
       windows_(services_, desktop_, adl_, keystone_),
       display_targets_(app, windows_) {

@@ -17,13 +17,14 @@
 #include "platform/kvn_adl_null_library.h"
 
 class kvnApp;
+class kvn_config;
 class kvn_master_output_wiring;
 
 class kvn_outwin_composition : public kvn_shell_outputs {
 public:
-    // The application and the master output's wiring, whose texture the
-    // windows show, outlive the composition.
-    kvn_outwin_composition(kvnApp& app, const kvn_master_output_wiring& master_output);
+    // The application, the master output's wiring, whose texture the
+    // windows show, and the settings store outlive the composition.
+    kvn_outwin_composition(kvnApp& app, const kvn_master_output_wiring& master_output, kvn_config& config);
     ~kvn_outwin_composition() override;
     kvn_outwin_composition(const kvn_outwin_composition&) = delete;
     kvn_outwin_composition& operator=(const kvn_outwin_composition&) = delete;

@@ -74,7 +74,8 @@ void kvn_playlist_wiring::simulate_events(const std::string& events) { osc_targe
 void kvn_playlist_wiring::run_clipboard_command(clipboard_command command) {
     static constexpr kvn_clipboard_command frame_commands[] = {kvn_clipboard_command::cut, kvn_clipboard_command::copy,
                                                                kvn_clipboard_command::paste};
-    kvn_run_clipboard_command(frame_commands[static_cast<int>(command)], imgui_widget_under_mouse());
+    kvn_run_clipboard_command(composition_ ? composition_->widget_registry() : nullptr,
+                              frame_commands[static_cast<int>(command)], imgui_widget_under_mouse());
 }
 
 kvn_modal_dialogs& kvn_playlist_wiring::dialogs() { return kvn_app_context::current().modal_dialogs(); }
