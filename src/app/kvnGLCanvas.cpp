@@ -56,11 +56,6 @@ wxEND_EVENT_TABLE()
 
 namespace {
 
-int configured_frame_rate() {
-    kvn_config_ref config;
-    return config->get(kvn_settings::performance_framerate);
-}
-
 // Ends the frame in progress however the frame ends.
 class frame_finished_scope {
 public:
@@ -88,8 +83,8 @@ wxGLAttributes kvnGLCanvas::pixel_format() {
     return plain;
 }
 
-kvnGLCanvas::kvnGLCanvas(wxWindow* parent, const wxGLAttributes& attributes)
-    : wxGLCanvas(parent, attributes, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0, "GLCanvas") {
+kvnGLCanvas::kvnGLCanvas(kvn_config& config, wxWindow* parent, const wxGLAttributes& attributes)
+    : wxGLCanvas(parent, attributes, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0, "GLCanvas"), config_(config) {
     SetExtraStyle(GetExtraStyle() | wxWS_EX_PROCESS_IDLE);
     imgui_init(this);
 }
@@ -113,15 +108,14 @@ void kvnGLCanvas::InitGL() {
     create_engine_objects();
 
     if (services_) {
-        kvn_config_ref config;
         kvn_layout_memory& memory = services_->layout_memory();
         memory.root_divider_position =
-            static_cast<float>(config->get_double("/windows/misc/", "root_divider_position", 0.7));
+            static_cast<float>(config_.get_double("/windows/misc/", "root_divider_position", 0.7));
         memory.last_focused_window_name =
-            wxString::FromUTF8(config->get_string("/windows/misc/", "last_focused_window_name", ""));
+            wxString::FromUTF8(config_.get_string("/windows/misc/", "last_focused_window_name", ""));
     }
 
-    timer_ = std::make_unique<kvn_timer>(clock_, [this] {
+    timer_ = std::make_unique<kvn_timer>(clock_, config_, [this] {
         wxCommandEvent frame(EVT_KVN_FRAME_UPDATE, wxID_ANY);
         post_update_event(this, frame);
     });
@@ -179,10 +173,7 @@ void kvnGLCanvas::ShutdownGL() {
         timer_.reset();
     }
     kvn_app_context::current().undo_history().suspend(true);
-    {
-        kvn_config_ref config;
-        config->set(kvn_settings::stability_runcount, config->get(kvn_settings::stability_runcount) + 1);
-    }
+    config_.set(kvn_settings::stability_runcount, config_.get(kvn_settings::stability_runcount) + 1);
     imgui_shutdown();
     KVN_INFO(wxString::Format("Shut down after %d frames", kvn_shell::frame_counter() - kvn_shell::first_frame_number));
 
@@ -214,7 +205,7 @@ void kvnGLCanvas::post_update_event(wxEvtHandler* target, const wxEvent& event) 
 void kvnGLCanvas::OnUpdateLive(wxCommandEvent& event) {
     event.SetString(kvn_update_live_string);
     PrePaint(event);
-    timing_.after_live_redraw(configured_frame_rate());
+    timing_.after_live_redraw(config_.get(kvn_settings::performance_framerate));
 }
 
 void kvnGLCanvas::PrePaint(wxCommandEvent& event) {
@@ -223,10 +214,9 @@ void kvnGLCanvas::PrePaint(wxCommandEvent& event) {
     if (!clock_.frame_started()) return;
     frame_finished_scope finished(clock_);
     if (!kvn_is_ready_to_render()) return;
-    kvn_config_ref frame_config;
     const bool live = event.GetString() == kvn_update_live_string;
     const kvn_frame_begin start = timing_.begin_frame(clock_.target(), !app_ || app_->is_realtime_clock(),
-                                                      frame_config->get(kvn_settings::performance_framerate), live);
+                                                      config_.get(kvn_settings::performance_framerate), live);
     if (!start.draw) return;
     try {
         draw_frame();
@@ -247,7 +237,7 @@ void kvnGLCanvas::draw_frame() {
     setup_2d_view();
     // The widget registry's top layer draws the master output among its
     // widgets, once a frame.
-    draw_main_layout();
+    draw_main_layout(config_);
     if (services_) services_->draw_kiosk_overlay();
     {
         gl_foreign_paint_scope foreign(*this, kvn_layermanager::layer_count());

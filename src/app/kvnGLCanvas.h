@@ -19,6 +19,7 @@
 #include "app/kvn_frame_timing.h"
 
 class kvnApp;
+class kvn_config;
 class kvn_end_of_wheel_scroll;
 class kvn_engine_objects;
 class kvn_shell_outputs;
@@ -28,7 +29,8 @@ class wxGLAttributes;
 
 class kvnGLCanvas : public wxGLCanvas {
 public:
-    kvnGLCanvas(wxWindow* parent, const wxGLAttributes& attributes);
+    // config: the program's settings store, which outlives the canvas.
+    kvnGLCanvas(kvn_config& config, wxWindow* parent, const wxGLAttributes& attributes);
     ~kvnGLCanvas() override;
 
     // The pixel format of the main canvas and of the output windows: RGBA,
@@ -113,6 +115,7 @@ private:
     void draw_frame();
     void run_frame_work();
 
+    kvn_config& config_;
     kvn_shell_services* services_ = nullptr;
     kvn_shell_outputs* outputs_ = nullptr;
     kvnApp* app_ = nullptr;

@@ -1,6 +1,6 @@
 // kvn_built_engine_objects: the engine objects the program holds itself and
-// the slots that make them: the heap cache, the configuration store
-// reference (its slot writes the configuration as it takes it down), the
+// the slots that make them: the heap cache, the settings store's slot (it
+// writes the store's file as it takes it down; the store is the owner's), the
 // overlay text renderer (also the widgets' label renderer), the effect
 // manager (the program's effect renderer and effect library), the
 // clip-synchronisation reference, the widget registry and the skin atlas. The objects live here from their slot's
@@ -28,9 +28,10 @@ class kvn_widgetregistry;
 
 class kvn_built_engine_objects {
 public:
-    // The effects' render size (it outlives this object) and the master
-    // output while it exists (else null).
-    kvn_built_engine_objects(kvn_render_size_source& render_size, std::function<kvn_render*()> master_output);
+    // The program's settings store and the effects' render size (both
+    // outlive this object) and the master output while it exists (else null).
+    kvn_built_engine_objects(kvn_config& config, kvn_render_size_source& render_size,
+                             std::function<kvn_render*()> master_output);
     ~kvn_built_engine_objects();
     kvn_built_engine_objects(const kvn_built_engine_objects&) = delete;
     kvn_built_engine_objects& operator=(const kvn_built_engine_objects&) = delete;
@@ -48,6 +49,8 @@ private:
     void take_down_configuration();
 
     kvn_heapmanager* heap_cache_ = nullptr;
+    kvn_config& config_;
+    // The store while its slot has it made, else null.
     kvn_config* configuration_ = nullptr;
     std::unique_ptr<gltext_renderer> overlay_text_;
     std::unique_ptr<kvn_widgetregistry> widget_registry_;

@@ -50,13 +50,13 @@ kvn_render_panel::kvn_render_panel(kvn_render& master_output, kvn_render_service
     show_corrected.set_text(translate("Normal"));
     kvn_config_ref cfg;
     active_tab = cfg->get(kvn_settings::render_store_active_tab);
-    kvn_imgui_splitter::load_position(canvas_divider);
+    kvn_imgui_splitter::load_position(*cfg, canvas_divider);
 }
 
 kvn_render_panel::~kvn_render_panel() {
     try {
-        kvn_imgui_splitter::store_position(canvas_divider);
         kvn_config_ref cfg;
+        kvn_imgui_splitter::store_position(*cfg, canvas_divider);
         cfg->set(kvn_settings::render_store_active_tab, active_tab);
     } catch (const std::exception& error) {
         KVN_INFO(wxString::FromUTF8(error.what()));

@@ -122,8 +122,8 @@ TEST_F(keystone_wiring_test, APreloadPlayedOntoAMappingElementBecomesThatElement
     placed.set_preload(kvn_wptr<kvn_layer_preload>(&preload));
     const kvn_wptr<kvn_layer> layer(&placed);
 
-    kvn_app_preload_services services(composition.tracks(), composition.track_services(), composition.clip_services(),
-                                      &composition.keystone_wiring());
+    kvn_app_preload_services services(composition.config(), composition.tracks(), composition.track_services(),
+                                      composition.clip_services(), &composition.keystone_wiring());
     EXPECT_FALSE(services.assign_layer_to_mapping_element("no such element", layer));
     EXPECT_FALSE(services.assign_layer_to_mapping_element(names[0], kvn_wptr<kvn_layer>()));
     EXPECT_EQ(target->video_track_number, 0) << "nothing assigned: the element still shows the output";
@@ -134,7 +134,7 @@ TEST_F(keystone_wiring_test, APreloadPlayedOntoAMappingElementBecomesThatElement
     EXPECT_EQ(other->video_track_number, 0);
     EXPECT_FALSE(other->get_content_preload());
 
-    kvn_app_preload_services without_keystone(composition.tracks(), composition.track_services(),
+    kvn_app_preload_services without_keystone(composition.config(), composition.tracks(), composition.track_services(),
                                               composition.clip_services());
     EXPECT_FALSE(without_keystone.assign_layer_to_mapping_element(names[1], layer));
     EXPECT_FALSE(other->get_content_preload());

@@ -36,6 +36,7 @@
 #include "media/kvn_globalmediacache.h"
 #include "media/kvn_mediaclassffmpeg_decoder.h"
 #include "support/kvn_scoped_install.h"
+#include "support/kvn_scratch_config.h"
 #include "support/kvn_test_working_folder.h"
 #include "widgets/kvn_app_context.h"
 #include "widgets/kvn_skin_load_texture.h"
@@ -279,7 +280,8 @@ protected:
     }
 
     kvn_test::log_recorder log;  // what the media cache reports
-    kvn_media_cache_composition media;
+    kvn_test::scratch_config media_config;
+    kvn_media_cache_composition media{*media_config};
     std::unique_ptr<kvn_globalmediacache> cache;
     std::unique_ptr<kvn_scoped_install<kvn_media_opener>> opener_installed;
     live_view_clip_services services;

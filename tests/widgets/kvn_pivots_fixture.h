@@ -88,7 +88,6 @@ protected:
     }
 
     temp_home home;
-    kvn_config_ref cfg;
     // Each test records into a history of its own.
     kvn_undo_history history;
     kvn_scoped_install<kvn_undo_history> history_installed{history};

@@ -28,9 +28,14 @@
 #include "widgets/kvn_modifier_keys.h"
 #include "widgets/kvn_pivot.h"
 
-kvn_app_preload_services::kvn_app_preload_services(kvn_track_wiring& tracks, kvn_track_services& track_services,
-                                                   kvn_clip_services& clip_services, kvn_keystone_wiring* keystone)
-    : tracks_(tracks), track_services_(track_services), clip_services_(clip_services), keystone_(keystone) {}
+kvn_app_preload_services::kvn_app_preload_services(kvn_config& config, kvn_track_wiring& tracks,
+                                                   kvn_track_services& track_services, kvn_clip_services& clip_services,
+                                                   kvn_keystone_wiring* keystone)
+    : config_(config),
+      tracks_(tracks),
+      track_services_(track_services),
+      clip_services_(clip_services),
+      keystone_(keystone) {}
 
 void kvn_app_preload_services::attach(kvn_editor* editor, kvn_preloadscanvas* canvas, kvn_preloadbank* bank) {
     editor_ = editor;
@@ -179,8 +184,7 @@ std::int32_t kvn_app_preload_services::active_track_index() const {
 }
 
 bool kvn_app_preload_services::fixture_mode() const {
-    kvn_config_ref config;
-    return config->get(kvn_settings::io_translate_active_to_fixture_mode);
+    return config_.get(kvn_settings::io_translate_active_to_fixture_mode);
 }
 
 void kvn_app_preload_services::show_preload_tab() {

@@ -19,6 +19,7 @@
 #include "widgets/kvn_shift_key_reader.h"
 
 class kvn_clip_services;
+class kvn_config;
 class kvn_editor;
 class kvn_keystone2element;
 class kvn_keystone_wiring;
@@ -38,7 +39,7 @@ class kvn_app_preload_services : public kvn_preloadbank_services,
                                  private kvn_shift_key_reader {
 public:
     // All outlive the services; keystone null: no mapping elements.
-    kvn_app_preload_services(kvn_track_wiring& tracks, kvn_track_services& track_services,
+    kvn_app_preload_services(kvn_config& config, kvn_track_wiring& tracks, kvn_track_services& track_services,
                              kvn_clip_services& clip_services, kvn_keystone_wiring* keystone = nullptr);
 
     // The editor, canvas and bank answered (null: none).
@@ -120,6 +121,7 @@ private:
     // counts them; empty without a playlist.
     std::vector<kvn_playlistitem_trigger*> clip_trigger_cells() const;
 
+    kvn_config& config_;
     kvn_track_wiring& tracks_;
     kvn_track_services& track_services_;
     kvn_clip_services& clip_services_;

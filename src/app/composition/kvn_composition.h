@@ -15,6 +15,7 @@
 #include "app/composition/kvn_app_clip_services.h"
 #include "app/composition/kvn_app_editor_shell.h"
 #include "app/composition/kvn_app_track_services.h"
+#include "app/composition/kvn_context_config_install.h"
 #include "app/composition/kvn_dmx_composition.h"
 #include "app/composition/kvn_editor_engine_slots.h"
 #include "app/composition/kvn_io_composition.h"
@@ -92,6 +93,9 @@ public:
     void load_show_part_file(kvn_show_part part, const wxString& name) override;
     void report_loading_issues(bool with_box) override;
 
+    // The program's settings store, which outlives everything the
+    // composition makes.
+    kvn_config& config() { return *config_; }
     kvn_osc_composition& osc_composition() { return osc_; }
     kvn_io_composition& io_composition() { return io_; }
     kvn_dmx_composition& dmx_composition() { return dmx_; }
@@ -123,9 +127,10 @@ private:
     kvnApp* app_ = nullptr;
     // The settings store, which the objects below are handed; it outlives them.
     kvn_config_ref config_;
-    // What the context's settings store slot held before the composition
-    // filled it with its store (put back when the composition goes).
-    kvn_config* replaced_config_ = nullptr;
+    // The context's settings store slot holds the store from before the
+    // members below are made until after they are gone (widgets made from a
+    // file read their settings through it, the last ones as built_ goes).
+    kvn_context_config_install config_in_context_{*config_};
     // The application's render size (0 x 0 until one is attached), which
     // the layers, tracks, master output and effect renderer read.
     kvn_app_render_size render_size_;
@@ -135,18 +140,18 @@ private:
     kvn_app_clip_services_impl clip_services_{this};
     kvn_app_track_services_impl track_services_{this};
     kvn_track_wiring tracks_{track_services_};
-    kvn_master_output_wiring master_output_{tracks_, built_, render_size_};
+    kvn_master_output_wiring master_output_{tracks_, built_, render_size_, *config_};
     kvn_set_wiring set_{tracks_, master_output_};
     kvn_keystone_wiring keystone_{tracks_, master_output_, render_size_};
-    kvn_preload_wiring preloads_{tracks_, track_services_, clip_services_, &keystone_};
+    kvn_preload_wiring preloads_{*config_, tracks_, track_services_, clip_services_, &keystone_};
     kvn_editor_engine_slots editor_slots_;
     // The widget registry deletes its top-layer widgets when it goes: the
     // wirings and services above still answer them then.
-    kvn_built_engine_objects built_{render_size_, [this] { return master_output(); }};
+    kvn_built_engine_objects built_{*config_, render_size_, [this] { return master_output(); }};
     // The audio output: the movie media's sound goes to it, so it outlives
     // the media cache; its engine slot opens and closes the stream.
     std::shared_ptr<kvn_audiomanager> audio_ = std::make_shared<kvn_audiomanager>(*config_);
-    kvn_media_cache_composition media_{audio_};
+    kvn_media_cache_composition media_{*config_, audio_};
     // The OSC object hands simulated events to the receivers: they outlive it.
     kvn_io_composition io_;
     kvn_dmx_composition dmx_{io_.receivers()};

@@ -15,8 +15,8 @@
 #include "render/kvn_virtual_sender_entries.h"
 
 kvn_master_output_wiring::kvn_master_output_wiring(kvn_track_wiring& tracks, kvn_built_engine_objects& built,
-                                                   kvn_render_size_source& render_size)
-    : tracks_(tracks), services_(built, render_size) {}
+                                                   kvn_render_size_source& render_size, kvn_config& config)
+    : tracks_(tracks), config_(config), services_(built, render_size) {}
 
 kvn_master_output_wiring::~kvn_master_output_wiring() = default;
 
@@ -34,11 +34,7 @@ void kvn_master_output_wiring::create_master_output() {
 }
 
 void kvn_master_output_wiring::open_virtual_senders(kvn_render& render) {
-    int frame_rate = 0;
-    {
-        kvn_config_ref cfg;
-        frame_rate = cfg->get(kvn_settings::performance_framerate);
-    }
+    const int frame_rate = config_.get(kvn_settings::performance_framerate);
     const auto [width, height] = services_.render_size();
     virtual_senders_.open(make_ndi_sender_entry(), make_spout_sender_entry(), width, height, frame_rate);
     render.add_output_sink(&virtual_senders_);

@@ -17,14 +17,16 @@ class kvn_built_engine_objects;
 class kvn_engine_objects;
 class kvnApp;
 class kvn_render;
+class kvn_config;
 class kvn_shell_layout_host;
 class kvn_track_wiring;
 
 class kvn_master_output_wiring {
 public:
-    // All outlive this object; built gives the effect renderer.
+    // All outlive this object; built gives the effect renderer, config the
+    // virtual senders' frame rate.
     kvn_master_output_wiring(kvn_track_wiring& tracks, kvn_built_engine_objects& built,
-                             kvn_render_size_source& render_size);
+                             kvn_render_size_source& render_size, kvn_config& config);
     ~kvn_master_output_wiring();
     kvn_master_output_wiring(const kvn_master_output_wiring&) = delete;
     kvn_master_output_wiring& operator=(const kvn_master_output_wiring&) = delete;
@@ -59,6 +61,7 @@ private:
     void destroy_master_output();
 
     kvn_track_wiring& tracks_;
+    kvn_config& config_;
     kvn_app_render_services services_;
     kvn_wptr<kvn_render> render_;
 

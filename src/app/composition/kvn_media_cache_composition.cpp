@@ -47,7 +47,8 @@ kvn_wptr<kvn_widget> widget_drawn_under_mouse() {
 
 }  // namespace
 
-kvn_media_cache_composition::kvn_media_cache_composition(std::shared_ptr<kvn_audio_output> audio) {
+kvn_media_cache_composition::kvn_media_cache_composition(kvn_config& config, std::shared_ptr<kvn_audio_output> audio)
+    : cache_wiring_(config) {
     kvn_ffmpegmedia::register_kind(factory_, std::move(audio), kvn_show_ffmpegdialog, *this, [] {
         return kvn_skin_load_texture("media", "audio", "800px-Volume_up_font_awesome");
     });

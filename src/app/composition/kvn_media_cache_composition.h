@@ -41,8 +41,10 @@ class kvn_media_cache_composition final : public kvn_media_drop_targets,
                                           public kvn_clip_syncmasters,
                                           public kvn_clip_speeds {
 public:
-    // audio: the movie media's sound output.
-    explicit kvn_media_cache_composition(std::shared_ptr<kvn_audio_output> audio = kvn_make_null_audio_output());
+    // config: the settings store, which outlives this object; audio: the
+    // movie media's sound output.
+    explicit kvn_media_cache_composition(kvn_config& config,
+                                         std::shared_ptr<kvn_audio_output> audio = kvn_make_null_audio_output());
     ~kvn_media_cache_composition() override;
     // The render size the text media draw at (0 x 0 while none is attached).
     void attach_render_size(kvn_render_size_source* source) { render_size_ = source; }
