@@ -268,7 +268,7 @@ void kvnApp::load_icon() {
 void kvnApp::create_main_canvas() {
     // The canvas sets ImGui up as it is made, with the main frame's DPI scale.
     kvn_shell::set_main_windows(main_frame_, nullptr);
-    auto* canvas = new kvnGLCanvas(config_, main_frame_, kvnGLCanvas::pixel_format());
+    auto* canvas = new kvnGLCanvas(config_, undo_history_, main_frame_, kvnGLCanvas::pixel_format());
     main_frame_->set_canvas(canvas);
     kvn_shell::set_main_windows(main_frame_, canvas);
     if (services_) canvas->attach(*services_);

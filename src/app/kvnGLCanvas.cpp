@@ -32,7 +32,6 @@
 #include "platform/kvn_glx_renderer.h"
 #include "startup/kvn_custom_events.h"
 #include "startup/kvn_end_of_wheel_scroll.h"
-#include "widgets/kvn_app_context.h"
 #include "widgets/kvn_frame_times.h"
 #include "widgets/kvn_main_layout.h"
 #include "widgets/kvn_screen_rects.h"
@@ -83,8 +82,11 @@ wxGLAttributes kvnGLCanvas::pixel_format() {
     return plain;
 }
 
-kvnGLCanvas::kvnGLCanvas(kvn_config& config, wxWindow* parent, const wxGLAttributes& attributes)
-    : wxGLCanvas(parent, attributes, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0, "GLCanvas"), config_(config) {
+kvnGLCanvas::kvnGLCanvas(kvn_config& config, kvn_undo_history& undo_history, wxWindow* parent,
+                         const wxGLAttributes& attributes)
+    : wxGLCanvas(parent, attributes, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0, "GLCanvas"),
+      config_(config),
+      undo_history_(undo_history) {
     SetExtraStyle(GetExtraStyle() | wxWS_EX_PROCESS_IDLE);
     imgui_init(this);
 }
@@ -103,7 +105,7 @@ wxString kvnGLCanvas::check_gl_extensions() { return wxString::FromUTF8(kvn_chec
 void kvnGLCanvas::InitGL() {
     const auto started = std::chrono::steady_clock::now();
     wxIdleEvent::SetMode(wxIDLE_PROCESS_SPECIFIED);
-    kvn_app_context::current().undo_history().suspend(true);
+    undo_history_.suspend(true);
     kvn_shell::set_engine_time(0.0);
     create_engine_objects();
 
@@ -126,7 +128,7 @@ void kvnGLCanvas::InitGL() {
     const auto elapsed =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
     wxLogDebug("kvnGLCanvas::InitGL startup time %ld", static_cast<long>(elapsed.count()));
-    kvn_app_context::current().undo_history().suspend(false);
+    undo_history_.suspend(false);
 }
 
 void kvnGLCanvas::create_engine_objects() {
@@ -172,14 +174,14 @@ void kvnGLCanvas::ShutdownGL() {
         kvn_sleep_us(200 * 1000);
         timer_.reset();
     }
-    kvn_app_context::current().undo_history().suspend(true);
+    undo_history_.suspend(true);
     config_.set(kvn_settings::stability_runcount, config_.get(kvn_settings::stability_runcount) + 1);
     imgui_shutdown();
     KVN_INFO(wxString::Format("Shut down after %d frames", kvn_shell::frame_counter() - kvn_shell::first_frame_number));
 
     if (services_) destroy_engine_objects(services_->engine_objects());
     release_current_gl_context();
-    kvn_app_context::current().undo_history().suspend(false);
+    undo_history_.suspend(false);
 }
 
 void kvnGLCanvas::destroy_engine_objects(kvn_engine_objects& objects) {

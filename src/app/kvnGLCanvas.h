@@ -25,12 +25,15 @@ class kvn_engine_objects;
 class kvn_shell_outputs;
 class kvn_shell_services;
 class kvn_timer;
+class kvn_undo_history;
 class wxGLAttributes;
 
 class kvnGLCanvas : public wxGLCanvas {
 public:
-    // config: the program's settings store, which outlives the canvas.
-    kvnGLCanvas(kvn_config& config, wxWindow* parent, const wxGLAttributes& attributes);
+    // config: the program's settings store; undo_history: the application's
+    // undo history, which records nothing while the engine objects are made
+    // and taken down. Both outlive the canvas.
+    kvnGLCanvas(kvn_config& config, kvn_undo_history& undo_history, wxWindow* parent, const wxGLAttributes& attributes);
     ~kvnGLCanvas() override;
 
     // The pixel format of the main canvas and of the output windows: RGBA,
@@ -116,6 +119,7 @@ private:
     void run_frame_work();
 
     kvn_config& config_;
+    kvn_undo_history& undo_history_;
     kvn_shell_services* services_ = nullptr;
     kvn_shell_outputs* outputs_ = nullptr;
     kvnApp* app_ = nullptr;

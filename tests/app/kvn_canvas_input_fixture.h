@@ -34,6 +34,7 @@
 #include "widgets/kvn_mouse_dispatch.h"
 #include "widgets/kvn_mutual_exclusive_eventreceiver.h"
 #include "widgets/kvn_screen_rects.h"
+#include "widgets/kvn_undo_history.h"
 #include "widgets/kvn_widget.h"
 #include "widgets/kvn_widgetregistry.h"
 #include "widgets/kvn_wxkeyevent.h"
@@ -149,7 +150,7 @@ protected:
         // Away from the middle of the screen, where the pointer starts.
         frame = new kvnFrame(*config, nullptr, "input test", wxPoint(1400, 40), wxSize(canvas_w, canvas_h));
         kvn_shell::set_main_windows(frame, nullptr);
-        canvas = new kvnGLCanvas(*config, frame, kvnGLCanvas::pixel_format());
+        canvas = new kvnGLCanvas(*config, history, frame, kvnGLCanvas::pixel_format());
         frame->set_canvas(canvas);
         kvn_shell::set_main_windows(frame, canvas);
         frame->Show();
@@ -229,6 +230,7 @@ protected:
 
     temp_home home_;
     scratch_config config;
+    kvn_undo_history history;
     scoped_cwd program_folder_{KVN_TEST_PROGRAM_FOLDER};
     std::unique_ptr<kvn_widgetregistry> registry;
     kvnFrame* frame = nullptr;
