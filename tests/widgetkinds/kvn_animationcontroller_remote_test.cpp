@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/config/kvn_config.h"
 #include "net/kvn_loopback_osc.h"
 #include "support/kvn_test_env.h"
 #include "widgetkinds/kvn_animateablebase.h"
@@ -53,6 +54,7 @@ protected:
     }
 
     kvn_test::temp_home home;
+    kvn_config_ref config;
     kvn_test::loopback_replier replier{0x100000003};
     kvn_test::loopback_osc_receiver receiver{replier};
     std::unique_ptr<kvn_animationcontroller> controller;
