@@ -51,10 +51,12 @@ struct panel_rig {
     kvn_test::default_clip_services clip_services;
     kvn_test::default_track_services track_services;
     kvn_track_wiring tracks{track_services};
+    // The settings store of the bench's home.
+    kvn_config settings_store{kvn_config::user_file_path()};
     kvn_app_editor_shell shell;
     kvn_layout_memory layout_memory;
     std::unique_ptr<kvn_editor> editor;
-    kvn_preload_wiring preloads{tracks, track_services, clip_services};
+    kvn_preload_wiring preloads{settings_store, tracks, track_services, clip_services};
 
     panel_rig() {
         editor = std::make_unique<kvn_editor>(clip_services, shell, layout_memory);

@@ -17,6 +17,7 @@
 #include "preload/kvn_preloadspacebase.h"
 #include "support/kvn_fake_track_services.h"
 #include "support/kvn_scoped_install.h"
+#include "support/kvn_scratch_config.h"
 #include "widgets/kvn_main_frame_scope.h"
 #include "widgets/kvn_undo_history.h"
 
@@ -50,7 +51,7 @@ protected:
         if (IsSkipped() || HasFatalFailure()) return;
         main_frame.emplace();
         opener_installed.emplace(*cache);
-        services.emplace(tracks, track_services, clip_services);
+        services.emplace(*services_config, tracks, track_services, clip_services);
         canvas = kvn_wptr<kvn_preloadscanvas>(new kvn_preloadscanvas(*services, *services));
         bank = std::make_unique<kvn_preloadbank>(*services, dialogs);
         services->attach(nullptr, canvas.target(), bank.get());
@@ -87,6 +88,7 @@ protected:
     kvn_test::default_track_services track_services;
     kvn_track_wiring tracks{track_services};
     kvn_test::fake_modal_dialogs dialogs;
+    kvn_test::scratch_config services_config;
     std::optional<kvn_app_preload_services> services;
     kvn_wptr<kvn_preloadscanvas> canvas;
     std::unique_ptr<kvn_preloadbank> bank;

@@ -13,6 +13,7 @@
 #include "foundation/system/kvn_shell_state.h"
 #include "support/kvn_fake_shift_key.h"
 #include "support/kvn_scoped_install.h"
+#include "support/kvn_scratch_config.h"
 #include "support/kvn_test_env.h"
 #include "widgets/kvn_app_context.h"
 #include "widgets/kvn_modifier_keys.h"
@@ -88,6 +89,10 @@ protected:
     }
 
     temp_home home;
+    // The settings that undoable widgets read (the undo limit) come from the
+    // test's own store in the context's slot.
+    scratch_config cfg;
+    kvn_scoped_install<kvn_config> cfg_installed{*cfg};
     // Each test records into a history of its own.
     kvn_undo_history history;
     kvn_scoped_install<kvn_undo_history> history_installed{history};
