@@ -13,7 +13,6 @@
 #include "foundation/system/kvn_shell_state.h"
 #include "support/kvn_fake_shift_key.h"
 #include "support/kvn_scoped_install.h"
-#include "support/kvn_scratch_config.h"
 #include "support/kvn_test_env.h"
 #include "widgets/kvn_app_context.h"
 #include "widgets/kvn_modifier_keys.h"
@@ -89,9 +88,9 @@ protected:
     }
 
     temp_home home;
-    // The settings that undoable widgets read (the undo limit) come from the
-    // test's own store in the context's slot.
-    scratch_config cfg;
+    // The store that the keystone code built on this fixture reads is also
+    // in the context's slot, where undoable widgets read the undo limit.
+    kvn_config_ref cfg;
     kvn_scoped_install<kvn_config> cfg_installed{*cfg};
     // Each test records into a history of its own.
     kvn_undo_history history;
