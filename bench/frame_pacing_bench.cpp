@@ -178,7 +178,7 @@ pacing_result run_pacing(int frame_rate) {
     thread_cpu_meter clock_meter;
     std::vector<double> swaps;
     {
-        kvn_timer timer(clock, [&] {
+        kvn_timer timer(clock, *config, [&] {
             clock_meter.sample();
             queue.post();
         });

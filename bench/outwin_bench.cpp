@@ -46,6 +46,7 @@
 #include "render/kvn_render.h"
 #include "startup/kvn_startup_flag.h"
 #include "widgets/kvn_app_context.h"
+#include "widgets/kvn_undo_history.h"
 
 namespace {
 
@@ -63,6 +64,10 @@ void pump() {
 
 // The main frame with the main canvas and the mapped output texture.
 struct rig {
+    // The settings store (config.xml of the bench's home) and the undo history
+    // the main canvas is handed; made with the rig.
+    std::unique_ptr<kvn_config> config;
+    std::unique_ptr<kvn_undo_history> history;
     wxFrame* main_frame = nullptr;
     kvnGLCanvas* main_canvas = nullptr;
     GLuint texture = 0;
@@ -74,7 +79,10 @@ bool set_up_rig() {
     the_rig.main_frame = new wxFrame(nullptr, wxID_ANY, "kvn outwin bench", wxPoint(0, 0), wxDefaultSize);
     // The canvas sets ImGui up, which reads the main frame's DPI scale.
     kvn_shell::set_main_windows(the_rig.main_frame, nullptr);
-    the_rig.main_canvas = new kvnGLCanvas(the_rig.main_frame, kvnGLCanvas::pixel_format());
+    the_rig.config = std::make_unique<kvn_config>(kvn_config::user_file_path());
+    the_rig.history = std::make_unique<kvn_undo_history>();
+    the_rig.main_canvas =
+        new kvnGLCanvas(*the_rig.config, *the_rig.history, the_rig.main_frame, kvnGLCanvas::pixel_format());
     the_rig.main_frame->SetClientSize(200, 150);
     kvn_shell::set_main_windows(the_rig.main_frame, the_rig.main_canvas);
     the_rig.main_frame->Show();

@@ -53,6 +53,7 @@ struct panel_rig {
     kvn_test::default_clip_services clip_services;
     kvn_test::default_track_services track_services;
     kvn_track_wiring tracks{track_services};
+    // The settings store of the bench's home.
     kvn_app_editor_shell shell;
     kvn_layout_memory layout_memory;
     std::unique_ptr<kvn_editor> editor;

@@ -57,7 +57,10 @@ constexpr int close_retry_interval_ms = 20;
 
 }  // namespace
 
-kvnApp::kvnApp() : announcer_(nullptr), replaced_undo_history_(kvn_app_context::current().install(&undo_history_)) {}
+kvnApp::kvnApp(kvn_config& config)
+    : config_(config),
+      announcer_(nullptr),
+      replaced_undo_history_(kvn_app_context::current().install(&undo_history_)) {}
 
 kvnApp::~kvnApp() { kvn_app_context::current().install(replaced_undo_history_); }
 
@@ -65,8 +68,7 @@ void kvnApp::set_announcer(std::unique_ptr<kvn_startup_announcer> announcer) { a
 
 std::vector<wxString> kvnApp::startup_step_names() {
     std::vector<wxString> names;
-    kvnApp listing;
-    for (const step& s : listing.startup_steps({})) names.insert(names.end(), s.names.begin(), s.names.end());
+    for (const step& s : startup_steps({})) names.insert(names.end(), s.names.begin(), s.names.end());
     return names;
 }
 
@@ -78,11 +80,10 @@ std::vector<kvnApp::step> kvnApp::startup_steps(const std::vector<wxString>& arg
              return true;
          }},
         {{"remove error counts"},
-         [] {
-             kvn_config_ref config;
-             config->set(kvn_settings::stability_lasterrcount, 0);
-             config->set(kvn_settings::stability_allerrcount, 0);
-             config->set(kvn_settings::stability_lasterror, "noerror");
+         [this] {
+             config_.set(kvn_settings::stability_lasterrcount, 0);
+             config_.set(kvn_settings::stability_allerrcount, 0);
+             config_.set(kvn_settings::stability_lasterror, "noerror");
              return true;
          }},
         {{"ensure single instance"}, [this] { return set_single_instance(); }},
@@ -92,8 +93,8 @@ std::vector<kvnApp::step> kvnApp::startup_steps(const std::vector<wxString>& arg
              return true;
          }},
         {{"set screen saver"},
-         [] {
-             set_power_management(*kvn_config_ref(), false);
+         [this] {
+             set_power_management(config_, false);
              return true;
          }},
         {{"set exception handler"},
@@ -153,8 +154,8 @@ std::vector<kvnApp::step> kvnApp::startup_steps(const std::vector<wxString>& arg
              return true;
          }},
         {{"check monitor framerate"},
-         [] {
-             warn_monitor_framerate_mismatch(*kvn_config_ref());
+         [this] {
+             warn_monitor_framerate_mismatch(config_);
              end_startup();
              return true;
          }},
@@ -180,9 +181,8 @@ std::vector<kvnApp::step> kvnApp::startup_steps(const std::vector<wxString>& arg
 
 bool kvnApp::on_init(const std::vector<wxString>& arguments) {
     kvn_shell::record_gui_thread();
-    kvn_config_ref config;
     if (services_) services_->install_engine_objects();
-    if (!announcer_) announcer_ = std::make_unique<kvn_message_box_announcer>();
+    if (!announcer_) announcer_ = std::make_unique<kvn_message_box_announcer>(config_);
     for (const step& s : startup_steps(arguments)) {
         for (const wxString& name : s.names) announcer_->announce(name);
         if (!s.action()) return false;
@@ -200,7 +200,7 @@ bool kvnApp::on_init(const std::vector<wxString>& arguments) {
 
 int kvnApp::on_exit() {
     close_retry_.reset();
-    set_power_management(*kvn_config_ref(), true);
+    set_power_management(config_, true);
     reset_locale();
     single_instance_.reset();
     return 0;
@@ -242,8 +242,8 @@ void kvnApp::add_file_system_handlers() {
 }
 
 void kvnApp::create_main_frame() {
-    const wxRect rect = kvn_get_remembered_frame_rect();
-    main_frame_ = new kvnFrame(nullptr, get_title(), rect.GetPosition(), wxSize(rect.width - 1, rect.height));
+    const wxRect rect = kvn_get_remembered_frame_rect(config_);
+    main_frame_ = new kvnFrame(config_, nullptr, get_title(), rect.GetPosition(), wxSize(rect.width - 1, rect.height));
     main_frame_->attach(outputs_);
     main_frame_->attach(services_);
     main_frame_->attach(this);
@@ -268,7 +268,7 @@ void kvnApp::load_icon() {
 void kvnApp::create_main_canvas() {
     // The canvas sets ImGui up as it is made, with the main frame's DPI scale.
     kvn_shell::set_main_windows(main_frame_, nullptr);
-    auto* canvas = new kvnGLCanvas(main_frame_, kvnGLCanvas::pixel_format());
+    auto* canvas = new kvnGLCanvas(config_, undo_history_, main_frame_, kvnGLCanvas::pixel_format());
     main_frame_->set_canvas(canvas);
     kvn_shell::set_main_windows(main_frame_, canvas);
     if (services_) canvas->attach(*services_);
@@ -287,11 +287,7 @@ void kvnApp::create_main_canvas() {
 }
 
 bool kvnApp::setup_output_cursor() {
-    bool tiny = true;
-    {
-        kvn_config_ref config;
-        tiny = config->get_bool("/windows/out/", "hideorusetinyoutwincursor", true);
-    }
+    const bool tiny = config_.get_bool("/windows/out/", "hideorusetinyoutwincursor", true);
     output_cursor_ = kvn_make_output_cursor(tiny);
     return output_cursor_.IsOk();
 }
@@ -322,11 +318,10 @@ bool kvnApp::setup_gl() {
 }
 
 void kvnApp::setup_kiosk_mode() {
-    kvn_config_ref config;
-    if (!config->get_bool("/windows/misc/", "kiosk_mode", false)) return;
+    if (!config_.get_bool("/windows/misc/", "kiosk_mode", false)) return;
     warp_mouse_pointer(
-        wxPoint(config->get_int("/windows/mainV7/", "posX", 10), config->get_int("/windows/mainV7/", "posY", 10)));
-    set_power_management(*config, false);
+        wxPoint(config_.get_int("/windows/mainV7/", "posX", 10), config_.get_int("/windows/mainV7/", "posY", 10)));
+    set_power_management(config_, false);
     if (outputs_) outputs_->focus_first();
 }
 
@@ -350,22 +345,18 @@ void kvnApp::mark_show_modified(bool saved) {
 }
 
 namespace {
-kvn_output_size_settings output_size_settings() {
-    kvn_config_ref config;
-    return kvn_read_output_size_settings(*config);
-}
-
 kvn_output_window_state first_output_window_state(const kvn_output_windows* windows) {
     return windows ? windows->first_window_state() : kvn_output_window_state{};
 }
 }  // namespace
 
 wxSize kvnApp::get_output_window_size() const {
-    return kvn_get_output_window_size(output_size_settings(), first_output_window_state(output_windows_));
+    return kvn_get_output_window_size(kvn_read_output_size_settings(config_),
+                                      first_output_window_state(output_windows_));
 }
 
 wxSize kvnApp::get_render_size() const {
-    return kvn_get_render_size(output_size_settings(), first_output_window_state(output_windows_));
+    return kvn_get_render_size(kvn_read_output_size_settings(config_), first_output_window_state(output_windows_));
 }
 
 void kvnApp::set_capture_menu_state(bool recording) {

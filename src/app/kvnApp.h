@@ -23,6 +23,7 @@
 #include "widgets/kvn_undo_history.h"
 
 class kvnFrame;
+class kvn_config;
 class kvn_logwindow;
 class kvn_shell_outputs;
 class kvn_shell_services;
@@ -36,7 +37,9 @@ class wxWindow;
 
 class kvnApp {
 public:
-    kvnApp();
+    // config: the program's settings store, which outlives the application
+    // and what it makes (main frame, main canvas).
+    explicit kvnApp(kvn_config& config);
     ~kvnApp();
     kvnApp(const kvnApp&) = delete;
     kvnApp& operator=(const kvnApp&) = delete;
@@ -57,7 +60,7 @@ public:
     // Replaces the announcer (before on_init).
     void set_announcer(std::unique_ptr<kvn_startup_announcer> announcer);
     // The names of the start-up steps in the order they are announced.
-    static std::vector<wxString> startup_step_names();
+    std::vector<wxString> startup_step_names();
 
     wxString get_title() const;
     void set_show_name(const wxString& name);
@@ -131,6 +134,7 @@ private:
     void setup_kiosk_mode();
     void apply_vsync_to_outputs();
 
+    kvn_config& config_;
     kvn_shell_services* services_ = nullptr;
     wxMenu* capture_menu_ = nullptr;
     wxIcon icon_;

@@ -51,9 +51,11 @@ wxBEGIN_EVENT_TABLE(kvnFrame, wxFrame)
     EVT_COMMAND(wxID_ANY, EVT_KVN_MAIN_FRAME_COMMAND, kvnFrame::on_frame_command)
 wxEND_EVENT_TABLE()
 
-kvnFrame::kvnFrame(wxWindow* parent, const wxString& title, const wxPoint& position, const wxSize& size, long style)
+kvnFrame::kvnFrame(kvn_config& config, wxWindow* parent, const wxString& title, const wxPoint& position,
+                   const wxSize& size, long style)
     : wxFrame(parent, wxID_ANY, title, position, size, style, "frame"),
-      show_commands_(*this, kvn_app_context::current().modal_dialogs()),
+      config_(config),
+      show_commands_(*this, config_, kvn_app_context::current().modal_dialogs()),
       menu_timer_(this) {}
 
 kvnFrame::~kvnFrame() { menu_timer_.Stop(); }
@@ -97,10 +99,7 @@ void kvnFrame::OnClose(bool ask) {
 }
 
 bool kvnFrame::shut_down_confirmed() {
-    {
-        kvn_config_ref config;
-        if (config->get_bool("/windows/misc/", "kiosk_mode", false)) return true;
-    }
+    if (config_.get_bool("/windows/misc/", "kiosk_mode", false)) return true;
     kvn_messagebox question(dialogs(), this, wxGetTranslation("Do you want to shut down ") + "?",
                             wxGetTranslation("Shutdown"), wxYES_NO | wxCENTRE | wxICON_QUESTION | wxSTAY_ON_TOP);
     return question.ShowModal() == wxID_YES;
@@ -112,23 +111,20 @@ void kvnFrame::close_without_asking() {
 }
 
 void kvnFrame::store_settings() {
-    {
-        kvn_config_ref config;
-        if (wxMenuBar* menus = GetMenuBar()) {
-            if (wxMenuItem* item = menus->FindItem(kvn_main_menu::do_only_warps)) {
-                config->set_bool("/io/dialog_timewarp", "do_only_warps", item->IsChecked());
-            }
+    if (wxMenuBar* menus = GetMenuBar()) {
+        if (wxMenuItem* item = menus->FindItem(kvn_main_menu::do_only_warps)) {
+            config_.set_bool("/io/dialog_timewarp", "do_only_warps", item->IsChecked());
         }
-        if (layout_memory_) {
-            config->set_double("/windows/misc/", "root_divider_position", layout_memory_->root_divider_position);
-            config->set_string("/windows/misc/", "last_focused_window_name",
-                               layout_memory_->last_focused_window_name.utf8_string());
-        }
+    }
+    if (layout_memory_) {
+        config_.set_double("/windows/misc/", "root_divider_position", layout_memory_->root_divider_position);
+        config_.set_string("/windows/misc/", "last_focused_window_name",
+                           layout_memory_->last_focused_window_name.utf8_string());
     }
     // The editor lives on past the engine's shut-down: its tab is stored
     // here, before the configuration is written.
     if (services_) services_->store_editor_settings();
-    if (!IsIconized() && !IsMaximized()) store_main_window_geometry(*kvn_config_ref(), GetRect(), true);
+    if (!IsIconized() && !IsMaximized()) store_main_window_geometry(config_, GetRect(), true);
 }
 
 void kvnFrame::take_down() {
@@ -149,13 +145,8 @@ void kvnFrame::on_erase_background(wxEraseEvent&) {}
 void kvnFrame::on_move(wxMoveEvent& event) {
     event.Skip();
     if (is_starting_up() || kvn_shell::is_shutting_down() || wxGetKeyState(WXK_CONTROL)) return;
-    bool locked = false;
-    {
-        kvn_config_ref config;
-        locked = config->get_bool("/windows/mainV7/", "lock_window", false);
-    }
-    if (!locked) return;
-    const wxRect specified = restore_main_window_geometry(*kvn_config_ref(), false);
+    if (!config_.get_bool("/windows/mainV7/", "lock_window", false)) return;
+    const wxRect specified = restore_main_window_geometry(config_, false);
     SetClientSize(specified.GetSize());
     Move(specified.GetPosition());
 }
@@ -179,27 +170,25 @@ void kvnFrame::on_menu_timer(wxTimerEvent&) {
 
 wxRect kvnFrame::get_window_rect() const {
     if (IsShown() && !IsIconized()) return wxRect(GetPosition(), GetClientSize());
-    kvn_config_ref config;
-    return wxRect(config->get_int("/windows/mainV7/", "posX", 10), config->get_int("/windows/mainV7/", "posY", 10),
-                  config->get_int("/windows/mainV7/", "sizeX", 1100),
-                  config->get_int("/windows/mainV7/", "sizeY", 700));
+    return wxRect(config_.get_int("/windows/mainV7/", "posX", 10), config_.get_int("/windows/mainV7/", "posY", 10),
+                  config_.get_int("/windows/mainV7/", "sizeX", 1100),
+                  config_.get_int("/windows/mainV7/", "sizeY", 700));
 }
 
 namespace {
 // True: the geometry remembered at the last close; false: the specified one.
-bool geometry_is_remembered() {
-    kvn_config_ref config;
-    return config->get_bool("/windows/mainV7/", "rememberorspecify", true);
+bool geometry_is_remembered(kvn_config& config) {
+    return config.get_bool("/windows/mainV7/", "rememberorspecify", true);
 }
 }  // namespace
 
-wxRect kvn_get_remembered_frame_rect() {
-    return restore_main_window_geometry(*kvn_config_ref(), geometry_is_remembered());
+wxRect kvn_get_remembered_frame_rect(kvn_config& config) {
+    return restore_main_window_geometry(config, geometry_is_remembered(config));
 }
 
 void kvnFrame::restore_geometry() {
-    const bool remembered = geometry_is_remembered();
-    const wxRect rect = restore_main_window_geometry(*kvn_config_ref(), remembered);
+    const bool remembered = geometry_is_remembered(config_);
+    const wxRect rect = restore_main_window_geometry(config_, remembered);
     if (remembered) {
         SetSize(rect.x, rect.y, rect.width, rect.height, wxSIZE_AUTO);
     } else {

@@ -18,6 +18,7 @@
 
 class kvnApp;
 class kvnGLCanvas;
+class kvn_config;
 class kvn_filesaveable;
 class kvn_modal_dialogs;
 class kvn_shell_outputs;
@@ -27,7 +28,8 @@ class kvn_layout_memory;
 
 class kvnFrame : public wxFrame {
 public:
-    kvnFrame(wxWindow* parent, const wxString& title, const wxPoint& position, const wxSize& size,
+    // config: the program's settings store, which outlives the frame.
+    kvnFrame(kvn_config& config, wxWindow* parent, const wxString& title, const wxPoint& position, const wxSize& size,
              long style = wxDEFAULT_FRAME_STYLE);
     ~kvnFrame() override;
 
@@ -167,6 +169,7 @@ private:
     void store_settings();
     void take_down();
 
+    kvn_config& config_;
     kvnGLCanvas* canvas_ = nullptr;
     kvnApp* app_ = nullptr;
     kvn_shell_outputs* outputs_ = nullptr;
@@ -181,4 +184,4 @@ private:
 
 // The geometry the frame starts with: remembered or specified, as the
 // setting /windows/mainV7/ rememberorspecify chooses.
-wxRect kvn_get_remembered_frame_rect();
+wxRect kvn_get_remembered_frame_rect(kvn_config& config);

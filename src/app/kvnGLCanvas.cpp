@@ -32,7 +32,6 @@
 #include "platform/kvn_glx_renderer.h"
 #include "startup/kvn_custom_events.h"
 #include "startup/kvn_end_of_wheel_scroll.h"
-#include "widgets/kvn_app_context.h"
 #include "widgets/kvn_frame_times.h"
 #include "widgets/kvn_main_layout.h"
 #include "widgets/kvn_screen_rects.h"
@@ -55,11 +54,6 @@ wxBEGIN_EVENT_TABLE(kvnGLCanvas, wxGLCanvas)
 wxEND_EVENT_TABLE()
 
 namespace {
-
-int configured_frame_rate() {
-    kvn_config_ref config;
-    return config->get(kvn_settings::performance_framerate);
-}
 
 // Ends the frame in progress however the frame ends.
 class frame_finished_scope {
@@ -88,8 +82,11 @@ wxGLAttributes kvnGLCanvas::pixel_format() {
     return plain;
 }
 
-kvnGLCanvas::kvnGLCanvas(wxWindow* parent, const wxGLAttributes& attributes)
-    : wxGLCanvas(parent, attributes, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0, "GLCanvas") {
+kvnGLCanvas::kvnGLCanvas(kvn_config& config, kvn_undo_history& undo_history, wxWindow* parent,
+                         const wxGLAttributes& attributes)
+    : wxGLCanvas(parent, attributes, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0, "GLCanvas"),
+      config_(config),
+      undo_history_(undo_history) {
     SetExtraStyle(GetExtraStyle() | wxWS_EX_PROCESS_IDLE);
     imgui_init(this);
 }
@@ -108,20 +105,19 @@ wxString kvnGLCanvas::check_gl_extensions() { return wxString::FromUTF8(kvn_chec
 void kvnGLCanvas::InitGL() {
     const auto started = std::chrono::steady_clock::now();
     wxIdleEvent::SetMode(wxIDLE_PROCESS_SPECIFIED);
-    kvn_app_context::current().undo_history().suspend(true);
+    undo_history_.suspend(true);
     kvn_shell::set_engine_time(0.0);
     create_engine_objects();
 
     if (services_) {
-        kvn_config_ref config;
         kvn_layout_memory& memory = services_->layout_memory();
         memory.root_divider_position =
-            static_cast<float>(config->get_double("/windows/misc/", "root_divider_position", 0.7));
+            static_cast<float>(config_.get_double("/windows/misc/", "root_divider_position", 0.7));
         memory.last_focused_window_name =
-            wxString::FromUTF8(config->get_string("/windows/misc/", "last_focused_window_name", ""));
+            wxString::FromUTF8(config_.get_string("/windows/misc/", "last_focused_window_name", ""));
     }
 
-    timer_ = std::make_unique<kvn_timer>(clock_, [this] {
+    timer_ = std::make_unique<kvn_timer>(clock_, config_, [this] {
         wxCommandEvent frame(EVT_KVN_FRAME_UPDATE, wxID_ANY);
         post_update_event(this, frame);
     });
@@ -132,7 +128,7 @@ void kvnGLCanvas::InitGL() {
     const auto elapsed =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
     wxLogDebug("kvnGLCanvas::InitGL startup time %ld", static_cast<long>(elapsed.count()));
-    kvn_app_context::current().undo_history().suspend(false);
+    undo_history_.suspend(false);
 }
 
 void kvnGLCanvas::create_engine_objects() {
@@ -178,17 +174,14 @@ void kvnGLCanvas::ShutdownGL() {
         kvn_sleep_us(200 * 1000);
         timer_.reset();
     }
-    kvn_app_context::current().undo_history().suspend(true);
-    {
-        kvn_config_ref config;
-        config->set(kvn_settings::stability_runcount, config->get(kvn_settings::stability_runcount) + 1);
-    }
+    undo_history_.suspend(true);
+    config_.set(kvn_settings::stability_runcount, config_.get(kvn_settings::stability_runcount) + 1);
     imgui_shutdown();
     KVN_INFO(wxString::Format("Shut down after %d frames", kvn_shell::frame_counter() - kvn_shell::first_frame_number));
 
     if (services_) destroy_engine_objects(services_->engine_objects());
     release_current_gl_context();
-    kvn_app_context::current().undo_history().suspend(false);
+    undo_history_.suspend(false);
 }
 
 void kvnGLCanvas::destroy_engine_objects(kvn_engine_objects& objects) {
@@ -214,7 +207,7 @@ void kvnGLCanvas::post_update_event(wxEvtHandler* target, const wxEvent& event) 
 void kvnGLCanvas::OnUpdateLive(wxCommandEvent& event) {
     event.SetString(kvn_update_live_string);
     PrePaint(event);
-    timing_.after_live_redraw(configured_frame_rate());
+    timing_.after_live_redraw(config_.get(kvn_settings::performance_framerate));
 }
 
 void kvnGLCanvas::PrePaint(wxCommandEvent& event) {
@@ -223,10 +216,9 @@ void kvnGLCanvas::PrePaint(wxCommandEvent& event) {
     if (!clock_.frame_started()) return;
     frame_finished_scope finished(clock_);
     if (!kvn_is_ready_to_render()) return;
-    kvn_config_ref frame_config;
     const bool live = event.GetString() == kvn_update_live_string;
     const kvn_frame_begin start = timing_.begin_frame(clock_.target(), !app_ || app_->is_realtime_clock(),
-                                                      frame_config->get(kvn_settings::performance_framerate), live);
+                                                      config_.get(kvn_settings::performance_framerate), live);
     if (!start.draw) return;
     try {
         draw_frame();
@@ -247,7 +239,7 @@ void kvnGLCanvas::draw_frame() {
     setup_2d_view();
     // The widget registry's top layer draws the master output among its
     // widgets, once a frame.
-    draw_main_layout();
+    draw_main_layout(config_);
     if (services_) services_->draw_kiosk_overlay();
     {
         gl_foreign_paint_scope foreign(*this, kvn_layermanager::layer_count());

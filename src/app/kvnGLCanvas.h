@@ -19,16 +19,21 @@
 #include "app/kvn_frame_timing.h"
 
 class kvnApp;
+class kvn_config;
 class kvn_end_of_wheel_scroll;
 class kvn_engine_objects;
 class kvn_shell_outputs;
 class kvn_shell_services;
 class kvn_timer;
+class kvn_undo_history;
 class wxGLAttributes;
 
 class kvnGLCanvas : public wxGLCanvas {
 public:
-    kvnGLCanvas(wxWindow* parent, const wxGLAttributes& attributes);
+    // config: the program's settings store; undo_history: the application's
+    // undo history, which records nothing while the engine objects are made
+    // and taken down. Both outlive the canvas.
+    kvnGLCanvas(kvn_config& config, kvn_undo_history& undo_history, wxWindow* parent, const wxGLAttributes& attributes);
     ~kvnGLCanvas() override;
 
     // The pixel format of the main canvas and of the output windows: RGBA,
@@ -113,6 +118,8 @@ private:
     void draw_frame();
     void run_frame_work();
 
+    kvn_config& config_;
+    kvn_undo_history& undo_history_;
     kvn_shell_services* services_ = nullptr;
     kvn_shell_outputs* outputs_ = nullptr;
     kvnApp* app_ = nullptr;

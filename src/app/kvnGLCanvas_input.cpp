@@ -1,8 +1,6 @@
 // Keyboard and mouse input of the main canvas, the end of a wheel gesture,
 // the loss of the mouse capture and the idle handler.
-#include <atomic>
 #include <chrono>
-#include <mutex>
 
 #include <wx/log.h>
 #include <wx/toplevel.h>
@@ -49,15 +47,9 @@ void canvas_linking_from_key(const wxKeyEvent& event) {
 
 bool any_button_down(const wxMouseEvent& event) { return event.ButtonIsDown(wxMOUSE_BTN_ANY); }
 
-// (/performance/, prevent_queue_flood), bound to the store on first use.
-bool canvas_prevent_queue_flood() {
-    static std::atomic<bool> value{false};
-    static std::once_flag bound;
-    std::call_once(bound, [] {
-        kvn_config_ref config;
-        config->bind(kvn_settings::performance_prevent_queue_flood, &value);
-    });
-    return value.load(std::memory_order_relaxed);
+// (/performance/, prevent_queue_flood).
+bool canvas_prevent_queue_flood(kvn_config& config) {
+    return config.get(kvn_settings::performance_prevent_queue_flood);
 }
 
 // ImGui's index of the toolkit's button (left, middle, right); -1 for the
@@ -170,7 +162,7 @@ void kvnGLCanvas::take_focus_on_press(const wxMouseEvent& event) {
 }
 
 void kvnGLCanvas::note_wheel_step(const wxMouseEvent& event) {
-    imgui_add_mouse_wheel(0.0f, event.GetWheelRotation() > 0 ? 1.0f : -1.0f);
+    imgui_add_mouse_wheel(config_, 0.0f, event.GetWheelRotation() > 0 ? 1.0f : -1.0f);
     if (!wheel_end_) wheel_end_ = std::make_unique<kvn_end_of_wheel_scroll>(*this);
     wheel_end_->handle_mousewheel(event);
 }
@@ -215,7 +207,7 @@ void kvnGLCanvas::OnMouseCaptureLost(wxMouseCaptureLostEvent&) {
 
 void kvnGLCanvas::OnIdle(wxIdleEvent& event) {
     event.Skip();
-    if (canvas_prevent_queue_flood()) {
+    if (canvas_prevent_queue_flood(config_)) {
         kvn_sleep_us(queue_flood_idle_sleep_us);
         // The clock waits for this before it posts the next frame.
         clock_.mark_consumed();

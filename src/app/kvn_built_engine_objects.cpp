@@ -26,7 +26,6 @@ void kvn_built_engine_objects::take_down_configuration() {
     if (!configuration_->save())
         KVN_ERROR("C005: Cannot write the configuration file " + configuration_->file_path().string());
     configuration_ = nullptr;
-    kvn_config_release();
 }
 
 void kvn_built_engine_objects::install(kvn_engine_objects& objects) {
@@ -38,7 +37,7 @@ void kvn_built_engine_objects::install(kvn_engine_objects& objects) {
                                                     },
                                                     {}});
     objects.install(kvn_engine_object::configuration,
-                    {[this] { configuration_ = kvn_config_acquire(); }, [this] { take_down_configuration(); }, {}});
+                    {[this] { configuration_ = &config_; }, [this] { take_down_configuration(); }, {}});
     objects.install(kvn_engine_object::overlay_text,
                     {[this] {
                          overlay_text_ = std::make_unique<gltext_renderer>();

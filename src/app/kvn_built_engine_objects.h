@@ -1,6 +1,6 @@
 // kvn_built_engine_objects: the engine objects the program holds itself and
-// the slots that make them: the heap cache, the configuration store
-// reference (its slot writes the configuration as it takes it down), the
+// the slots that make them: the heap cache, the settings store's slot (it
+// writes the store's file as it takes it down; the store is the owner's), the
 // overlay text renderer (also the widgets' label renderer), the effect
 // manager (the program's effect renderer and effect library), the
 // clip-synchronisation reference, the widget registry and the skin atlas. The objects live here from their slot's
@@ -28,8 +28,8 @@ class kvn_widgetregistry;
 
 class kvn_built_engine_objects {
 public:
-    // The settings store and the effects' render size (both outlive this
-    // object) and the master output while it exists (else null).
+    // The program's settings store and the effects' render size (both
+    // outlive this object) and the master output while it exists (else null).
     kvn_built_engine_objects(kvn_config& config, kvn_render_size_source& render_size,
                              std::function<kvn_render*()> master_output);
     ~kvn_built_engine_objects();
@@ -51,6 +51,7 @@ private:
 
     kvn_config& config_;
     kvn_heapmanager* heap_cache_ = nullptr;
+    // The store while its slot has it made, else null.
     kvn_config* configuration_ = nullptr;
     std::unique_ptr<gltext_renderer> overlay_text_;
     std::unique_ptr<kvn_widgetregistry> widget_registry_;

@@ -12,9 +12,8 @@
 #include "media/kvn_queueingcacheloader.h"
 #include "net/kvn_osc_compression_status.h"
 
-kvn_media_cache_wiring::kvn_media_cache_wiring() {
-    kvn_config_ref config;
-    files_.optimize_ssd = config->get(kvn_settings::performance_checkbox_optimize_ssd);
+kvn_media_cache_wiring::kvn_media_cache_wiring(kvn_config& config) : config_(config) {
+    files_.optimize_ssd = config_.get(kvn_settings::performance_checkbox_optimize_ssd);
 }
 
 void kvn_media_cache_wiring::set_cache(kvn_globalmediacache* cache) {
@@ -58,7 +57,7 @@ void kvn_media_cache_wiring::send_status(const std::string& path, float fraction
 kvn_media_cache_threads kvn_media_cache_wiring::make_threads() {
     kvn_compressthread_links compression;
     compression.files = &files_;
-    compression.quality = [] { return kvn_config_ref()->get(kvn_settings::compression_quality); };
+    compression.quality = [this] { return config_.get(kvn_settings::compression_quality); };
     compression.send_status = [this](const std::string& path, float fraction) { send_status(path, fraction); };
     compression.set_work = [this](const compression_work_map& work) { show_work(work); };
     compression.update_progress = [this](kvn_cached_media* media, std::int32_t total, std::int32_t done) {

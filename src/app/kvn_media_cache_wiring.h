@@ -18,13 +18,16 @@
 
 class kvn_cached_media;
 class kvn_compressthread;
+class kvn_config;
 class kvn_editor;
 class kvn_globalmediacache;
 class kvn_osc_sender;
 
 class kvn_media_cache_wiring {
 public:
-    kvn_media_cache_wiring();
+    // config: the settings (SSD optimisation, compression quality); it
+    // outlives this object and the threads it makes.
+    explicit kvn_media_cache_wiring(kvn_config& config);
     kvn_media_cache_wiring(const kvn_media_cache_wiring&) = delete;
     kvn_media_cache_wiring& operator=(const kvn_media_cache_wiring&) = delete;
 
@@ -51,6 +54,7 @@ private:
     void show_work(const compression_work_map& work);
     void show_progress(kvn_cached_media* media, std::int32_t total, std::int32_t done);
 
+    kvn_config& config_;
     kvn_cache_files files_;
     std::mutex sender_lock_;
     kvn_osc_sender* sender_ = nullptr;

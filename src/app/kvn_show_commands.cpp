@@ -32,13 +32,13 @@ void show_commands_not_available(const char* label) { KVN_INFO(wxString(label) +
 
 }  // namespace
 
-kvn_show_commands::kvn_show_commands(kvnFrame& frame, kvn_modal_dialogs& dialogs) : frame_(frame), dialogs_(dialogs) {
+kvn_show_commands::kvn_show_commands(kvnFrame& frame, kvn_config& config, kvn_modal_dialogs& dialogs)
+    : frame_(frame), config_(config), dialogs_(dialogs) {
     // Oldest first, so that key 0 ends on top; with all ten keys set, the
     // value of key 9 falls off again.
-    kvn_config_ref config;
     for (int n = recent_show_count; n >= 0; --n) {
         const std::string path =
-            config->get_string(show_commands_recent_section, show_commands_recent_key(static_cast<unsigned>(n)), "");
+            config_.get_string(show_commands_recent_section, show_commands_recent_key(static_cast<unsigned>(n)), "");
         if (!path.empty()) recent_shows_.AddFileToHistory(wxString::FromUTF8(path));
     }
 }
@@ -140,9 +140,8 @@ void kvn_show_commands::add_recent_show(const wxString& path) {
     // A show without a file yet has no place in the list.
     if (path.empty()) return;
     recent_shows_.AddFileToHistory(path);
-    kvn_config_ref config;
     for (std::size_t i = 0; i < recent_shows_.GetCount(); ++i) {
-        config->set_string(show_commands_recent_section, show_commands_recent_key(static_cast<unsigned>(i)),
+        config_.set_string(show_commands_recent_section, show_commands_recent_key(static_cast<unsigned>(i)),
                            recent_shows_.GetHistoryFile(i).utf8_string());
     }
 }
@@ -174,12 +173,7 @@ void kvn_show_commands::per_frame_update() {
 // ---- configuration comparison ---------------------------------------------------
 
 void kvn_show_commands::compare_show_configuration() {
-    bool restart = false;
-    {
-        kvn_config_ref config;
-        restart = kvn_compare_show_configuration(*config, dialogs_, &frame_);
-    }
-    if (restart) ask_restart();
+    if (kvn_compare_show_configuration(config_, dialogs_, &frame_)) ask_restart();
 }
 
 void kvn_show_commands::ask_restart() {

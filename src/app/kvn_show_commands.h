@@ -14,6 +14,7 @@
 #include <wx/string.h>
 
 class kvnFrame;
+class kvn_config;
 class kvn_modal_dialogs;
 class kvn_shell_services;
 
@@ -26,10 +27,10 @@ public:
     static constexpr int first_recent_show_id = 5051;
     static constexpr std::int32_t no_delay = -33;
 
-    // Reads the recent shows from the settings. frame: the parent of the
-    // dialogs and the close that a restart asks for; the dialogs outlive
+    // Reads the recent shows from config. frame: the parent of the dialogs
+    // and the close that a restart asks for; config and the dialogs outlive
     // this object.
-    kvn_show_commands(kvnFrame& frame, kvn_modal_dialogs& dialogs);
+    kvn_show_commands(kvnFrame& frame, kvn_config& config, kvn_modal_dialogs& dialogs);
 
     // The subsystems (the editor's show object, the set, the loaders);
     // null: none, every command then does nothing.
@@ -69,6 +70,7 @@ public:
 
 private:
     kvnFrame& frame_;
+    kvn_config& config_;
     kvn_modal_dialogs& dialogs_;
     kvn_shell_services* services_ = nullptr;
     wxFileHistory recent_shows_{recent_show_count, first_recent_show_id};

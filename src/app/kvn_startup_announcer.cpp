@@ -4,9 +4,8 @@
 
 #include "foundation/config/kvn_config.h"
 
-kvn_message_box_announcer::kvn_message_box_announcer() {
-    kvn_config_ref config;
-    show_ = config->get_bool("/stability/", "show_message_during_startup", false);
+kvn_message_box_announcer::kvn_message_box_announcer(kvn_config& config) {
+    show_ = config.get_bool("/stability/", "show_message_during_startup", false);
 }
 
 void kvn_message_box_announcer::announce(const wxString& step) {

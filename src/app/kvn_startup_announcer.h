@@ -7,6 +7,8 @@
 #pragma once
 #include <wx/string.h>
 
+class kvn_config;
+
 class kvn_startup_announcer {
 public:
     virtual ~kvn_startup_announcer() = default;
@@ -15,8 +17,8 @@ public:
 
 class kvn_message_box_announcer : public kvn_startup_announcer {
 public:
-    // Reads the setting once.
-    kvn_message_box_announcer();
+    // Reads the setting of config once.
+    explicit kvn_message_box_announcer(kvn_config& config);
     void announce(const wxString& step) override;
 
 private:

@@ -61,8 +61,8 @@ std::string_view file_name(std::string_view path) {
 }  // namespace
 
 // The timer resolution of this platform is fine enough without a request.
-kvn_timer::kvn_timer(kvn_frame_clock& clock, std::function<void()> post_frame)
-    : clock_(clock), post_frame_(std::move(post_frame)) {}
+kvn_timer::kvn_timer(kvn_frame_clock& clock, kvn_config& config, std::function<void()> post_frame)
+    : clock_(clock), config_(config), post_frame_(std::move(post_frame)) {}
 
 kvn_timer::~kvn_timer() { deactivate(); }
 
@@ -86,7 +86,7 @@ void kvn_timer::Notify() {
 
 void kvn_timer::run_due_test() {
     if (!Pt_Started()) Start(1, false);
-    if (!clock_.tick(read_clock_inputs(*config_))) return;
+    if (!clock_.tick(read_clock_inputs(config_))) return;
     post_frame_();
     clock_.note_posted();
 }

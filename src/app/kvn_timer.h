@@ -24,9 +24,10 @@ class kvn_frame_clock;
 class kvn_timer : public wxTimer {
 public:
     // The toolkit's timer with itself as owner. A test or the canvas passes
-    // its frame clock (which must outlive the timer) and the function that
-    // queues one frame event.
-    kvn_timer(kvn_frame_clock& clock, std::function<void()> post_frame);
+    // its frame clock and the settings store the clock's inputs are read
+    // from on every tick (both must outlive the timer) and the function
+    // that queues one frame event.
+    kvn_timer(kvn_frame_clock& clock, kvn_config& config, std::function<void()> post_frame);
     ~kvn_timer() override;
     kvn_timer(const kvn_timer&) = delete;
     kvn_timer& operator=(const kvn_timer&) = delete;
@@ -48,10 +49,8 @@ private:
     void run_due_test();
 
     kvn_frame_clock& clock_;
+    kvn_config& config_;
     std::function<void()> post_frame_;
-    // The clock reads the frame rate on every tick; the timer's reference
-    // keeps the store built for that while the timer lives.
-    kvn_config_ref config_;
 };
 
 // PortTime's callback (a PtCallback; the time stamp is a PtTimestamp):

@@ -40,19 +40,20 @@ bool kvn_wx_app::OnInit() {
     // start-up is over.
     ndi_discovery_ = kvn_make_ndi_source_discovery(ndi_runtime_);
     kvn_termination_signals::install();
-    signal_watcher_ = std::make_unique<kvn_signal_close_watcher>([this] { app_.close_on_signal(); });
-    signal_watcher_->start();
     composition_ = std::make_unique<kvn_composition>();
+    app_ = std::make_unique<kvnApp>(composition_->config());
+    signal_watcher_ = std::make_unique<kvn_signal_close_watcher>([this] { app_->close_on_signal(); });
+    signal_watcher_->start();
     outwin_ =
-        std::make_unique<kvn_outwin_composition>(app_, composition_->master_output_wiring(), composition_->config());
+        std::make_unique<kvn_outwin_composition>(*app_, composition_->master_output_wiring(), composition_->config());
     composition_->keystone_wiring().attach_outputs(outwin_.get());
-    composition_->attach(&app_);
+    composition_->attach(app_.get());
     composition_->install_subsystems();
-    app_.attach(*composition_);
+    app_->attach(*composition_);
     std::vector<wxString> arguments;
     for (int i = 1; i < argc; ++i) arguments.push_back(argv[i]);
     if (!arguments.empty()) arguments.front() = kvn_show_argument(arguments.front(), started_in);
-    if (!app_.on_init(arguments)) {
+    if (!app_->on_init(arguments)) {
         signal_watcher_.reset();
         ndi_discovery_.reset();
         return false;
@@ -62,7 +63,7 @@ bool kvn_wx_app::OnInit() {
 
 int kvn_wx_app::OnExit() {
     signal_watcher_.reset();
-    app_.on_exit();
+    if (app_) app_->on_exit();
     ndi_discovery_.reset();
     return wxApp::OnExit();
 }

@@ -30,7 +30,8 @@ public:
 
 private:
     std::unique_ptr<kvn_composition> composition_;
-    kvnApp app_;
+    // Made with the composition, whose settings store it is handed.
+    std::unique_ptr<kvnApp> app_;
     std::unique_ptr<kvn_outwin_composition> outwin_;
     std::unique_ptr<kvn_signal_close_watcher> signal_watcher_;
     // The system's NDI runtime (none here) and the discovery that runs on it.

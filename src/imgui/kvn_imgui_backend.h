@@ -11,6 +11,7 @@
 
 #include "imgui/kvn_imgui_toolkit_input.h"
 
+class kvn_config;
 class wxWindow;
 
 // Called by the ImGui context (imgui_init, the frame begin, imgui_shutdown).
@@ -22,8 +23,9 @@ void imgui_wx_backend_update_input(bool mouse_over_imgui);
 void imgui_wx_backend_shutdown();
 
 // One wheel step of the main canvas (vertical +1 or -1; horizontal is
-// ignored). Steps of one frame add up; reversed by the reverse-wheel setting.
-void imgui_add_mouse_wheel(float horizontal, float vertical);
+// ignored). Steps of one frame add up; reversed by the reverse-wheel setting
+// of config.
+void imgui_add_mouse_wheel(kvn_config& config, float horizontal, float vertical);
 
 // Records a toolkit key code as held or released in ImGui's key table at the
 // next frame that can take it (kvn_imgui_input_queue). Only codes inside

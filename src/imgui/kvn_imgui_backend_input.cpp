@@ -123,10 +123,10 @@ void imgui_wx_backend_update_input(bool mouse_over_imgui) {
     data->wheel_accumulator = 0.0f;
 }
 
-void imgui_add_mouse_wheel(float, float vertical) {
+void imgui_add_mouse_wheel(kvn_config& config, float, float vertical) {
     t_imgui_wx_backend_data* data = imgui_wx_backend_data();
     if (!data) return;
-    data->wheel_accumulator += is_mousewheel_reversed(*kvn_config_ref()) ? -vertical : vertical;
+    data->wheel_accumulator += is_mousewheel_reversed(config) ? -vertical : vertical;
 }
 
 void imgui_record_key(int key_code, bool down) {

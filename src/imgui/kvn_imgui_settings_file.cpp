@@ -4,11 +4,7 @@
 #include "foundation/report/kvn_translation.h"
 
 std::string imgui_settings_file_path() {
-    std::string folder;
-    {
-        kvn_config_ref config;
-        folder = get_user_config_folder();
-    }
+    const std::string folder = get_user_config_folder();
     const wxString name = "imgui_" + get_ui_language_name() + "_V7.ini";
     return folder + std::string(name.utf8_str());
 }

@@ -7,6 +7,5 @@
 #include <string>
 
 // get_user_config_folder() + "imgui_" + get_ui_language_name() + "_V7.ini",
-// as UTF-8 (ImGui opens files by UTF-8 names). Takes a reference to the
-// configuration store while it asks for the folder.
+// as UTF-8 (ImGui opens files by UTF-8 names).
 std::string imgui_settings_file_path();

@@ -15,6 +15,7 @@
 
 #include "foundation/math/kvn_rect.h"
 
+class kvn_config;
 struct kvn_imgui_divider_state;
 
 class kvn_imgui_splitter {
@@ -29,11 +30,11 @@ public:
     // line or the line is being dragged).
     bool expanded() const { return expanded_; }
 
-    // offset := the stored setting "/dividers/" + id, key "delta" (a
+    // offset := the setting "/dividers/" + id, key "delta" of config (a
     // missing setting reads 0 and is written).
-    static void load_position(kvn_imgui_divider_state& state);
+    static void load_position(kvn_config& config, kvn_imgui_divider_state& state);
     // Writes the offset to that setting.
-    static void store_position(const kvn_imgui_divider_state& state);
+    static void store_position(kvn_config& config, const kvn_imgui_divider_state& state);
 
 private:
     friend void middle_splitter_separator_helper(kvn_imgui_splitter& splitter, float& fraction, const kvn_rect& rect);

@@ -3,13 +3,14 @@
 #include <imgui.h>
 
 #include "foundation/config/kvn_config.h"
+#include "widgets/kvn_app_context.h"
 
 namespace {
 
 float help_marker_tooltip_width() {
     static const float width = [] {
-        kvn_config_ref cfg;
-        return static_cast<float>(static_cast<int>(cfg->get_double("/windows/imgui/", "tooltip_width_px", 300.0)));
+        kvn_config& cfg = kvn_app_context::current().config();
+        return static_cast<float>(static_cast<int>(cfg.get_double("/windows/imgui/", "tooltip_width_px", 300.0)));
     }();
     return width;
 }

@@ -7,6 +7,7 @@
 #include "foundation/config/kvn_config.h"
 #include "imgui/kvn_imgui_editor_state.h"
 #include "imgui/kvn_imgui_time_fields.h"
+#include "widgets/kvn_app_context.h"
 
 namespace {
 
@@ -39,8 +40,7 @@ void draw_disabled_time(const char* label) {
 // else the program's default (a stored rate of 0 would divide by zero).
 float time_input_frame_rate(float frame_rate) {
     if (frame_rate > 0.0f) return frame_rate;
-    kvn_config_ref config;
-    const int configured = config->get(kvn_settings::performance_framerate);
+    const int configured = kvn_app_context::current().config().get(kvn_settings::performance_framerate);
     return static_cast<float>(configured > 0 ? configured : kvn_settings::performance_framerate.fallback);
 }
 

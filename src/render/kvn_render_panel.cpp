@@ -49,12 +49,12 @@ kvn_render_panel::kvn_render_panel(kvn_render& master_output, kvn_render_service
                 {translate("Audio"), &kvn_render_panel::draw_audio_tab}};
     show_corrected.set_text(translate("Normal"));
     active_tab = services.config().get(kvn_settings::render_store_active_tab);
-    kvn_imgui_splitter::load_position(canvas_divider);
+    kvn_imgui_splitter::load_position(services.config(), canvas_divider);
 }
 
 kvn_render_panel::~kvn_render_panel() {
     try {
-        kvn_imgui_splitter::store_position(canvas_divider);
+        kvn_imgui_splitter::store_position(services.config(), canvas_divider);
         services.config().set(kvn_settings::render_store_active_tab, active_tab);
     } catch (const std::exception& error) {
         KVN_INFO(wxString::FromUTF8(error.what()));

@@ -267,7 +267,7 @@ t_eventreceiver_event_result kvn_combo::handle_event(wxMouseEvent event) {
     const int rotation = event.GetWheelRotation();
     if (rotation == 0 || !any_part_hovered()) return t_eventreceiver_event_result::event_consumed;
     int step = rotation > 0 ? 1 : -1;
-    if (is_mousewheel_reversed(*kvn_config_ref())) step = -step;
+    if (is_mousewheel_reversed(kvn_app_context::current().config())) step = -step;
     if (scrollable) {
         const auto entries = static_cast<float>(entry_count());
         if (entries > 0.0f) scrollbar.setValue(scrollbar.get_value() + static_cast<float>(step) / entries);

@@ -16,6 +16,7 @@
 #include "imgui/kvn_imgui_text_lines.h"
 #include "imgui/kvn_imgui_viewport.h"
 #include "imgui/middle_splitter_separator_helper.h"
+#include "widgets/kvn_app_context.h"
 #include "widgets/kvn_modifier_keys.h"
 #include "widgets/kvn_mouse_dispatch.h"
 
@@ -44,10 +45,10 @@ std::string navigatable_section(const wxString& area_name) {
     return kvn_settings::navigable_area_section(area_name.utf8_string());
 }
 
-// Each read takes the configuration store and gives it back.
+// Navigable areas are made from a file (skins, show parts): the settings
+// come from the context's store.
 bool navigatable_read_bool(const std::string& section, const kvn_settings::setting_key<bool>& setting) {
-    kvn_config_ref cfg;
-    return cfg->get_bool(section, setting.key, setting.fallback);
+    return kvn_app_context::current().config().get_bool(section, setting.key, setting.fallback);
 }
 
 std::string navigatable_label(const wxString& text, int id) {
@@ -87,9 +88,9 @@ void kvn_draggeablearea_navigatable::read_settings() {
 
 void kvn_draggeablearea_navigatable::write_settings() const {
     const std::string section = navigatable_section(area_name);
-    kvn_config_ref cfg;
-    cfg->set_bool(section, kvn_settings::navigable_area_show_navigator.key, show_navigator);
-    cfg->set_bool(section, kvn_settings::navigable_area_hide_dialog.key, hide_dialog);
+    kvn_config& cfg = kvn_app_context::current().config();
+    cfg.set_bool(section, kvn_settings::navigable_area_show_navigator.key, show_navigator);
+    cfg.set_bool(section, kvn_settings::navigable_area_hide_dialog.key, hide_dialog);
 }
 
 float kvn_draggeablearea_navigatable::dialog_width_fraction() {

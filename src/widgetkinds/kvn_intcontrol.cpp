@@ -19,6 +19,7 @@
 #include "widgetkinds/kvn_parse_number_list.h"
 #include "widgetkinds/kvn_show_intcontrol_settings.h"
 #include "widgetkinds/kvn_subtractbutton.h"
+#include "widgets/kvn_app_context.h"
 #include "widgets/kvn_exclusive_focus.h"
 #include "widgets/kvn_mouse_dispatch.h"
 
@@ -97,10 +98,12 @@ void kvn_intcontrol::refresh(float notification_kind) {
         t_widget_notification{static_cast<float>(target_index), 0.0f, 0.0f, notification_kind});
 }
 
-wxString kvn_intcontrol::get_label() const { return format_timecode(*kvn_config_ref(), int_value, display_format); }
+wxString kvn_intcontrol::get_label() const {
+    return format_timecode(kvn_app_context::current().config(), int_value, display_format);
+}
 
 void kvn_intcontrol::set_label(const wxString& text) {
-    int_value = clamp(parse_timecode(*kvn_config_ref(), text));
+    int_value = clamp(parse_timecode(kvn_app_context::current().config(), text));
     refresh(kind_changed);
 }
 
@@ -208,7 +211,7 @@ void kvn_intcontrol::receive_notification(const t_widget_notification& notificat
 
 t_eventreceiver_event_result kvn_intcontrol::handle_event(wxMouseEvent event) {
     const int rotation = event.GetWheelRotation();
-    if (rotation != 0) add_step((rotation > 0) != is_mousewheel_reversed(*kvn_config_ref()));
+    if (rotation != 0) add_step((rotation > 0) != is_mousewheel_reversed(kvn_app_context::current().config()));
     return t_eventreceiver_event_result::event_consumed;
 }
 

@@ -8,6 +8,7 @@
 #include "widgetkinds/kvn_addbutton.h"
 #include "widgetkinds/kvn_arrowbutton.h"
 #include "widgetkinds/kvn_subtractbutton.h"
+#include "widgets/kvn_app_context.h"
 #include "widgets/kvn_mouse_dispatch.h"
 
 namespace {
@@ -194,7 +195,7 @@ void kvn_navigator::drag_view(const t_widget_mouse_event& event, float scale, co
 
 t_eventreceiver_event_result kvn_navigator::handle_event(wxMouseEvent event) {
     const int rotation = event.GetWheelRotation();
-    if (rotation != 0) zoom_step((rotation > 0) != is_mousewheel_reversed(*kvn_config_ref()));
+    if (rotation != 0) zoom_step((rotation > 0) != is_mousewheel_reversed(kvn_app_context::current().config()));
     return t_eventreceiver_event_result::event_consumed;
 }
 

@@ -67,7 +67,7 @@ void kvn_scrollbar::handle_mouseevent(const t_widget_mouse_event& event) {
 t_eventreceiver_event_result kvn_scrollbar::handle_event(wxMouseEvent event) {
     const int rotation = event.GetWheelRotation();
     if (rotation != 0 && get_hover_time() != 0) {
-        const bool up = (rotation > 0) != is_mousewheel_reversed(*kvn_config_ref());
+        const bool up = (rotation > 0) != is_mousewheel_reversed(kvn_app_context::current().config());
         const float step = kvn_scrollbar_geometry::wheel_step(thumb_size);
         setValue(get_value() + (up ? step : -step));
     }

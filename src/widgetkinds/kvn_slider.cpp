@@ -95,7 +95,7 @@ void kvn_slider::step_value(bool up, bool shift) {
 t_eventreceiver_event_result kvn_slider::handle_event(wxMouseEvent event) {
     const int rotation = event.GetWheelRotation();
     if (rotation != 0) {
-        step_value((rotation > 0) != is_mousewheel_reversed(*kvn_config_ref()), event.ShiftDown());
+        step_value((rotation > 0) != is_mousewheel_reversed(kvn_app_context::current().config()), event.ShiftDown());
         notify_slider_target(kind_wheel_step);
     }
     return t_eventreceiver_event_result::event_consumed;

@@ -21,6 +21,7 @@
 #include "foundation/text/kvn_gltext_draw.h"
 #include "foundation/text/kvn_ui_font.h"
 #include "widgetkinds/kvn_format_number_g.h"
+#include "widgets/kvn_app_context.h"
 #include "widgets/kvn_exclusive_focus.h"
 #include "widgets/kvn_mouse_dispatch.h"
 #include "widgets/kvn_widget_kind.h"
@@ -223,7 +224,8 @@ t_eventreceiver_event_result kvn_spinctrl::handle_event(wxMouseEvent event) {
     const int rotation = event.GetWheelRotation();
     if (rotation != 0) {
         wxKeyEvent key(wxEVT_CHAR);
-        key.m_keyCode = ((rotation > 0) != is_mousewheel_reversed(*kvn_config_ref())) ? WXK_UP : WXK_DOWN;
+        key.m_keyCode =
+            ((rotation > 0) != is_mousewheel_reversed(kvn_app_context::current().config())) ? WXK_UP : WXK_DOWN;
         static_cast<key_receiver&>(*this).handle_event(kvn_wxkeyevent(key, kvn_wxkeyevent::character));
     }
     return t_eventreceiver_event_result::event_consumed;

@@ -479,9 +479,9 @@ void kvn_splinecontrol::update_axis_labels() {
     labels[1] = format_axis_value(y_middle);
     labels[2] = format_axis_value(y_range.second);
     const auto ms = [](double v) { return static_cast<std::int32_t>(std::clamp(v, -2147483648.0, 2147483647.0)); };
-    labels[3] = format_timecode(*kvn_config_ref(), ms(x_range.first), kvn_time_timecode);
-    labels[4] = format_timecode(*kvn_config_ref(), ms(x_middle), kvn_time_timecode);
-    labels[5] = format_timecode(*kvn_config_ref(), ms(x_range.second), kvn_time_timecode);
+    labels[3] = format_timecode(kvn_app_context::current().config(), ms(x_range.first), kvn_time_timecode);
+    labels[4] = format_timecode(kvn_app_context::current().config(), ms(x_middle), kvn_time_timecode);
+    labels[5] = format_timecode(kvn_app_context::current().config(), ms(x_range.second), kvn_time_timecode);
 }
 
 // ---- notifications ----------------------------------------------------------------------------

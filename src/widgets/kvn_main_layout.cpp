@@ -3,7 +3,6 @@
 #include <imgui.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 
 #include "foundation/config/kvn_config.h"
@@ -107,20 +106,13 @@ void show_active_drag(kvn_widget& active) {
     }
 }
 
-std::size_t frame_time_limit() {
-    static std::atomic<int> framerate{0};
-    static const bool bound = [] {
-        const kvn_config_ref config;
-        config->bind(kvn_settings::performance_framerate, &framerate);
-        return true;
-    }();
-    (void)bound;
-    return static_cast<std::size_t>(std::max(framerate.load(), 0)) * 2;
+std::size_t frame_time_limit(kvn_config& config) {
+    return static_cast<std::size_t>(std::max(config.get(kvn_settings::performance_framerate), 0)) * 2;
 }
 
 }  // namespace
 
-void draw_main_layout() {
+void draw_main_layout(kvn_config& config) {
     kvn_widgetregistry* registry = kvn_app_context::current().registry();
     if (registry) reserve_screen_rects(registry->widget_count());
     if (kvn_main_layout_host* host = main_layout_host()) lay_out_panes(*host);
@@ -128,5 +120,5 @@ void draw_main_layout() {
         registry->frame_update();
         if (const kvn_wptr<kvn_widget> active = registry->active_widget) show_active_drag(*active);
     }
-    record_frame_time(kvn_shell::engine_time(), frame_time_limit());
+    record_frame_time(kvn_shell::engine_time(), frame_time_limit(config));
 }

@@ -4,9 +4,12 @@
 // right-hand panel tabs, the status field and the editor) through the
 // registered kvn_main_layout_host, runs the widget registry's frame update,
 // shows what the widget holding the mouse is dragging, and records the
-// frame's engine time for the measured frame rate.
+// frame's engine time for the measured frame rate (the frame-time record
+// keeps twice the frame rate of config).
 //
 // GUI thread only, inside an ImGui frame.
 #pragma once
 
-void draw_main_layout();
+class kvn_config;
+
+void draw_main_layout(kvn_config& config);

@@ -7,6 +7,7 @@
 #include <wx/utils.h>
 
 #include "foundation/config/kvn_config.h"
+#include "widgets/kvn_app_context.h"
 
 namespace {
 constexpr int empty_stack_beep_hz = 360;
@@ -65,7 +66,4 @@ void undo_redo_group(undo_step_stack& source, undo_step_stack& target, undo_oper
     beeper.beep(empty_stack_beep_hz, empty_stack_beep_ms);
 }
 
-int undo_state_limit() {
-    kvn_config_ref cfg;
-    return cfg->get(kvn_settings::performance_undo_steps);
-}
+int undo_state_limit() { return kvn_app_context::current().config().get(kvn_settings::performance_undo_steps); }

@@ -77,6 +77,7 @@ bool undo_step_all_alive(const undo_step& step);
 using undo_operation = void (kvn_widget::*)();
 void undo_redo_group(undo_step_stack& source, undo_step_stack& target, undo_operation operation, kvn_beeper& beeper);
 
-// The most states one object keeps: /performance/ undo_steps. A negative
+// The most states one object keeps: /performance/ undo_steps of the
+// context's settings store (undoable widgets are made from a file). A negative
 // value means no limit.
 int undo_state_limit();

@@ -36,6 +36,7 @@
 #include "imgui/kvn_layout_memory.h"
 #include "startup/kvn_startup_flag.h"
 #include "support/kvn_program_run_traces.h"
+#include "support/kvn_scratch_config.h"
 #include "support/kvn_test_env.h"
 #include "support/kvn_test_gl.h"
 #include "support/kvn_test_pixels.h"
@@ -117,6 +118,8 @@ public:
     void install_engine_objects() override { composition_.install_engine_objects_into(objects_); }
     kvn_editor* editor() const override { return composition_.editor(); }
     kvn_set* set() const override { return composition_.set(); }
+    // The program's settings store, which the application is made with.
+    kvn_config& config() { return composition_.config(); }
     kvn_wptr<kvn_widget> playlist() const override { return {}; }
     kvn_show_load_outcome load_show(const wxString&, kvn_show_load_origin) override {
         return kvn_show_load_outcome::nothing;
@@ -207,7 +210,7 @@ protected:
         // As when the program is loaded.
         kvn_shell::set_shutting_down(false);
         restart_startup();
-        kvnApp app;
+        kvnApp app(services_.config());
         app.attach(services_);
         app.attach_outputs(&outputs_);
         app.set_announcer(std::make_unique<recording_announcer>(record.announced));
@@ -268,12 +271,14 @@ TEST(KvnStartup, AnnouncesItsTwentySixStepsInOrder) {
                                             "set vsync",
                                             "clear splash",
                                             "return true"};
-    EXPECT_EQ(kvnApp::startup_step_names(), expected);
+    kvn_test::scratch_config config;
+    kvnApp app(*config);
+    EXPECT_EQ(app.startup_step_names(), expected);
 }
 
 TEST_F(KvnAppRun, StartsDrawsFramesAndClosesInItsOrders) {
     const run_record first = run_once();
-    EXPECT_EQ(first.announced, kvnApp::startup_step_names());
+    EXPECT_EQ(first.announced, kvnApp(services_.config()).startup_step_names());
     std::vector<std::pair<step, object>> expected = expected_creation();
     const std::vector<std::pair<step, object>> teardown = expected_teardown();
     expected.insert(expected.end(), teardown.begin(), teardown.end());
@@ -328,7 +333,7 @@ TEST_F(KvnAppRun, AThrowingFrameStepIsLoggedOnceASecondAndTheNextFrameStillDraws
     kvn_shell::set_shutting_down(false);
     restart_startup();
     std::vector<wxString> announced;
-    kvnApp app;
+    kvnApp app(services_.config());
     app.attach(services_);
     app.attach_outputs(&outputs_);
     app.set_announcer(std::make_unique<recording_announcer>(announced));

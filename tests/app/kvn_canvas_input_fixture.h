@@ -27,12 +27,14 @@
 #include "foundation/system/kvn_shell_state.h"
 #include "imgui/kvn_imgui_core.h"
 #include "startup/kvn_startup_flag.h"
+#include "support/kvn_scratch_config.h"
 #include "support/kvn_test_env.h"
 #include "support/kvn_test_working_folder.h"
 #include "widgets/kvn_app_context.h"
 #include "widgets/kvn_mouse_dispatch.h"
 #include "widgets/kvn_mutual_exclusive_eventreceiver.h"
 #include "widgets/kvn_screen_rects.h"
+#include "widgets/kvn_undo_history.h"
 #include "widgets/kvn_widget.h"
 #include "widgets/kvn_widgetregistry.h"
 #include "widgets/kvn_wxkeyevent.h"
@@ -146,9 +148,9 @@ protected:
         kvn_shell::set_shutting_down(false);
         registry = std::make_unique<kvn_widgetregistry>();
         // Away from the middle of the screen, where the pointer starts.
-        frame = new kvnFrame(nullptr, "input test", wxPoint(1400, 40), wxSize(canvas_w, canvas_h));
+        frame = new kvnFrame(*config, nullptr, "input test", wxPoint(1400, 40), wxSize(canvas_w, canvas_h));
         kvn_shell::set_main_windows(frame, nullptr);
-        canvas = new kvnGLCanvas(frame, kvnGLCanvas::pixel_format());
+        canvas = new kvnGLCanvas(*config, history, frame, kvnGLCanvas::pixel_format());
         frame->set_canvas(canvas);
         kvn_shell::set_main_windows(frame, canvas);
         frame->Show();
@@ -227,6 +229,8 @@ protected:
     }
 
     temp_home home_;
+    scratch_config config;
+    kvn_undo_history history;
     scoped_cwd program_folder_{KVN_TEST_PROGRAM_FOLDER};
     std::unique_ptr<kvn_widgetregistry> registry;
     kvnFrame* frame = nullptr;

@@ -28,6 +28,7 @@
 #include "imgui/kvn_layout_memory.h"
 #include "startup/kvn_custom_events.h"
 #include "support/kvn_scoped_install.h"
+#include "support/kvn_scratch_config.h"
 #include "support/kvn_test_env.h"
 #include "widgets/kvn_undo_history.h"
 
@@ -103,7 +104,7 @@ class FrameCommands : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(kvn_test::require_gui()) << "needs a display (run under xvfb-run)";
-        frame_ = new kvnFrame(nullptr, "commands", wxDefaultPosition, wxSize(400, 300));
+        frame_ = new kvnFrame(*config_, nullptr, "commands", wxDefaultPosition, wxSize(400, 300));
         frame_->attach(&services_);
         frame_->attach_layout_memory(layout_memory_);
         kvn_main_menu menu(frame_->show_commands().recent_shows());
@@ -151,7 +152,7 @@ protected:
     }
 
     kvn_test::temp_home home_;
-    kvn_config_ref config_;
+    kvn_test::scratch_config config_;
     typing_user user_;
     kvn_scoped_install<kvn_modal_dialogs> installed_user_{user_};
     counting_beeper beeper_;

@@ -10,6 +10,7 @@
 #include "app/kvnFrame.h"
 #include "foundation/config/kvn_config.h"
 #include "imgui/kvn_layout_memory.h"
+#include "support/kvn_scratch_config.h"
 #include "support/kvn_test_env.h"
 
 namespace {
@@ -26,12 +27,11 @@ class KvnFrameGeometry : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(kvn_test::require_gui());
-        kvn_config_ref config;
-        config->set_int("/windows/mainV7/", "posX", 30);
-        config->set_int("/windows/mainV7/", "posY", 40);
-        config->set_int("/windows/mainV7/", "sizeX", 1200);
-        config->set_int("/windows/mainV7/", "sizeY", 720);
-        frame_ = new kvnFrame(nullptr, "geometry", wxDefaultPosition, wxSize(400, 300));
+        config_->set_int("/windows/mainV7/", "posX", 30);
+        config_->set_int("/windows/mainV7/", "posY", 40);
+        config_->set_int("/windows/mainV7/", "sizeX", 1200);
+        config_->set_int("/windows/mainV7/", "sizeY", 720);
+        frame_ = new kvnFrame(*config_, nullptr, "geometry", wxDefaultPosition, wxSize(400, 300));
         frame_->attach_layout_memory(layout_memory_);
     }
     void TearDown() override {
@@ -40,7 +40,7 @@ protected:
     }
 
     kvn_test::temp_home home_;
-    kvn_config_ref config_;  // one store for the whole test
+    kvn_test::scratch_config config_;
     kvn_layout_memory layout_memory_;
     kvnFrame* frame_ = nullptr;
 };
@@ -52,7 +52,7 @@ TEST_F(KvnFrameGeometry, SpecifiedGeometrySizesTheClientArea) {
     frame_->restore_geometry();
     pump();
     EXPECT_EQ(frame_->GetClientSize(), wxSize(1200, 720));
-    EXPECT_EQ(kvn_get_remembered_frame_rect(), wxRect(30, 40, 1200, 720));
+    EXPECT_EQ(kvn_get_remembered_frame_rect(*config_), wxRect(30, 40, 1200, 720));
 }
 
 TEST_F(KvnFrameGeometry, HiddenFrameReportsTheSpecifiedGeometry) {

@@ -18,6 +18,7 @@
 #include "app/kvn_fake_shell_services.h"
 #include "preload/kvn_patchset_fixture.h"
 #include "support/kvn_scoped_install.h"
+#include "support/kvn_scratch_config.h"
 
 namespace kvn_patchset_test {
 namespace {
@@ -31,7 +32,7 @@ protected:
         patchset_test::SetUp();
         if (HasFatalFailure()) return;
         services_.the_set = &set();
-        frame_ = new kvnFrame(nullptr, "set commands", wxDefaultPosition, wxSize(400, 300));
+        frame_ = new kvnFrame(*config_, nullptr, "set commands", wxDefaultPosition, wxSize(400, 300));
         frame_->attach(&services_);
     }
     void TearDown() override {
@@ -44,6 +45,7 @@ protected:
         return recent.GetCount() ? recent.GetHistoryFile(0) : wxString();
     }
 
+    kvn_test::scratch_config config_;
     kvn_test::fake_modal_dialogs dialogs_;
     kvn_scoped_install<kvn_modal_dialogs> dialogs_installed_{dialogs_};
     set_only_services services_;

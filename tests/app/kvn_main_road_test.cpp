@@ -129,19 +129,18 @@ protected:
         ASSERT_TRUE(make_show(folder)) << "ffmpeg and zip make the movie and the show";
         frames = decoded_frames(folder);
         ASSERT_GT(frames.size(), 50u);
-        config = std::make_unique<kvn_config_ref>();  // held: the program reads these
-        (*config)->set_bool("/osc/", "receive", true);
-        (*config)->set_int("/osc/receiving/", "address", loopback_address_setting);
-        (*config)->set_int("/osc/receiving/", "port", 0);
-        (*config)->set_bool("/windows/out/", "use_different_rendersize", true);
-        (*config)->set_int("/windows/out/", "rendersizeX", movie_width);
-        (*config)->set_int("/windows/out/", "rendersizeY", movie_height);
+        kvn_config& config = program.composition.config();
+        config.set_bool("/osc/", "receive", true);
+        config.set_int("/osc/receiving/", "address", loopback_address_setting);
+        config.set_int("/osc/receiving/", "port", 0);
+        config.set_bool("/windows/out/", "use_different_rendersize", true);
+        config.set_int("/windows/out/", "rendersizeX", movie_width);
+        config.set_int("/windows/out/", "rendersizeY", movie_height);
         program.composition.editor_slots().install(program.composition);
     }
     void TearDown() override {
         program.stop();
         program.composition.editor_slots().uninstall(program.composition);
-        config.reset();
     }
 
     void send(const std::string& arguments) {
@@ -152,7 +151,6 @@ protected:
     }
 
     kvn_test::running_program program;  // first: its home holds the folder
-    std::unique_ptr<kvn_config_ref> config;
     fs::path folder;
     std::vector<picture> frames;
 };

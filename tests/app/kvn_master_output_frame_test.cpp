@@ -75,16 +75,15 @@ struct counted_frame {
 class MasterOutputFrame : public ::testing::Test {
 protected:
     void SetUp() override {
-        config = std::make_unique<kvn_config_ref>();  // held: the program reads these
-        (*config)->set_bool("/windows/out/", "use_different_rendersize", true);
-        (*config)->set_int("/windows/out/", "rendersizeX", render_width);
-        (*config)->set_int("/windows/out/", "rendersizeY", render_height);
+        kvn_config& config = program.composition.config();
+        config.set_bool("/windows/out/", "use_different_rendersize", true);
+        config.set_int("/windows/out/", "rendersizeX", render_width);
+        config.set_int("/windows/out/", "rendersizeY", render_height);
         program.composition.editor_slots().install(program.composition);
     }
     void TearDown() override {
         program.stop();
         program.composition.editor_slots().uninstall(program.composition);
-        config.reset();
     }
 
     // The pack, made in the program's home, joins the program's effects and
@@ -122,7 +121,6 @@ protected:
     }
 
     kvn_test::running_program program;  // first: its home holds the pack
-    std::unique_ptr<kvn_config_ref> config;
 };
 
 TEST_F(MasterOutputFrame, AFinalEffectsAccumulationBufferAdvancesOneAFrame) {

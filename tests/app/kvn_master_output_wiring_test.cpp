@@ -89,7 +89,7 @@ TEST_F(MasterOutputWiring, ItsOutputPanelJoinsTheRightHandGroupWhileItLives) {
 TEST_F(MasterOutputWiring, TheCameraBlockOpensWithTheMasterOutputAndClosesAfterIt) {
     const std::string block = kvn_virtual_camera_writer::default_block_name();
     SharedFrameBuffer::Remove(block);
-    (*cfg)->set(kvn_settings::media_virtual_pure_internal, false);
+    composition.config().set(kvn_settings::media_virtual_pure_internal, false);
     objects.create(kvn_engine_object::master_output);
     kvn_virtual_camera_writer* camera = composition.master_output_wiring().render_services().camera_writer();
     ASSERT_NE(camera, nullptr);
@@ -105,16 +105,13 @@ TEST_F(MasterOutputWiring, TheCameraBlockOpensWithTheMasterOutputAndClosesAfterI
 
     objects.destroy(kvn_engine_object::master_output);
     EXPECT_EQ(composition.master_output_wiring().render_services().camera_writer(), nullptr);
-    (*cfg)->set(kvn_settings::media_virtual_pure_internal, true);
+    composition.config().set(kvn_settings::media_virtual_pure_internal, true);
     SharedFrameBuffer::Remove(block);
 }
 
 TEST_F(MasterOutputWiring, ChosenSendersAreNamedOnceAsLeftWithout) {
-    {
-        kvn_config_ref cfg;
-        cfg->set(kvn_settings::media_live_virtual_senders,
-                 std::vector<std::string>{"/kvn/render;ndi;spout;", "/kvn/indicator;;spout;"});
-    }
+    composition.config().set(kvn_settings::media_live_virtual_senders,
+                             std::vector<std::string>{"/kvn/render;ndi;spout;", "/kvn/indicator;;spout;"});
     log_capture log;
     objects.create(kvn_engine_object::master_output);
     draw_master_output();
@@ -124,8 +121,7 @@ TEST_F(MasterOutputWiring, ChosenSendersAreNamedOnceAsLeftWithout) {
     EXPECT_EQ(log.count("NDI: no sender for /kvn/render ("), 1);
     EXPECT_EQ(log.count("Spout: no sender for /kvn/indicator, /kvn/render ("), 1);
     objects.destroy(kvn_engine_object::master_output);
-    kvn_config_ref cfg;
-    cfg->set(kvn_settings::media_live_virtual_senders, std::vector<std::string>{});
+    composition.config().set(kvn_settings::media_live_virtual_senders, std::vector<std::string>{});
 }
 
 }  // namespace

@@ -312,10 +312,7 @@ TEST_F(RealInput, WheelStepsOfOneFrameAddUpForImGuiAndTheSettingReversesThem) {
     move_pointer_to(over_probe_widget());
     for (const bool reversed : {false, true}) {
         SCOPED_TRACE(reversed ? "reversed" : "as turned");
-        {
-            kvn_config_ref config;
-            config->set_bool("/windows/misc/", "reverse_mousewheel", reversed);
-        }
+        program_.composition.config().set_bool("/windows/misc/", "reverse_mousewheel", reversed);
         ASSERT_TRUE(wait_frames(2));
         probe_->frames.clear();
         // The three steps wait in the X connection and are handled together

@@ -71,11 +71,11 @@ protected:
         if (HasFatalFailure()) return;
         reset_error_session();
         set_ref.destroy_target();  // the editor makes the one set
-        app = std::make_unique<kvnApp>();
+        app = std::make_unique<kvnApp>(composition.config());
         composition.attach(app.get());
         editor = std::make_unique<kvn_editor>(clip_services, composition.editor_shell(), layout_memory);
         services.show_object = editor.get();
-        for (unsigned n = 0; n < 10; ++n) (*cfg)->set_string("/filesaving/lastfile/", recent_key(n), "");
+        for (unsigned n = 0; n < 10; ++n) composition.config().set_string("/filesaving/lastfile/", recent_key(n), "");
     }
     void TearDown() override {
         if (frame) frame->Destroy();
@@ -90,7 +90,7 @@ protected:
     // The frame, made once the test has written the settings it reads.
     kvn_show_commands& commands() {
         if (!frame) {
-            frame = new kvnFrame(nullptr, "show commands", wxDefaultPosition, wxSize(400, 300));
+            frame = new kvnFrame(composition.config(), nullptr, "show commands", wxDefaultPosition, wxSize(400, 300));
             frame->show_commands().attach(&services);
         }
         return frame->show_commands();
@@ -104,7 +104,7 @@ protected:
     std::vector<std::string> stored_recent() {
         std::vector<std::string> paths;
         for (unsigned n = 0; n < 10; ++n)
-            paths.push_back((*cfg)->get_string("/filesaving/lastfile/", recent_key(n), "none"));
+            paths.push_back(composition.config().get_string("/filesaving/lastfile/", recent_key(n), "none"));
         return paths;
     }
     std::string path_of(const std::string& name) const { return (project / name).string(); }
@@ -121,15 +121,15 @@ protected:
 
 TEST_F(show_commands_test, ten_stored_recent_shows_give_nine_newest_first) {
     for (unsigned n = 0; n < 10; ++n)
-        (*cfg)->set_string("/filesaving/lastfile/", recent_key(n), path_of(std::to_string(n) + ".kvn"));
-    (*cfg)->set_string("/filesaving/lastfile/", recent_key(4), "");
+        composition.config().set_string("/filesaving/lastfile/", recent_key(n), path_of(std::to_string(n) + ".kvn"));
+    composition.config().set_string("/filesaving/lastfile/", recent_key(4), "");
     std::vector<std::string> expected;
     for (const int n : {0, 1, 2, 3, 5, 6, 7, 8, 9}) expected.push_back(path_of(std::to_string(n) + ".kvn"));
     EXPECT_EQ(recent(), expected) << "an empty key is skipped, so key 9 stays";
 
     frame->Destroy();
     frame = nullptr;
-    (*cfg)->set_string("/filesaving/lastfile/", recent_key(4), path_of("4.kvn"));
+    composition.config().set_string("/filesaving/lastfile/", recent_key(4), path_of("4.kvn"));
     expected.clear();
     for (int n = 0; n < 9; ++n) expected.push_back(path_of(std::to_string(n) + ".kvn"));
     EXPECT_EQ(recent(), expected) << "with all ten keys set, key 9 falls off";
@@ -137,7 +137,7 @@ TEST_F(show_commands_test, ten_stored_recent_shows_give_nine_newest_first) {
 
 TEST_F(show_commands_test, a_recent_show_moves_to_the_top_and_the_list_is_stored) {
     commands();
-    for (unsigned n = 3; n < 10; ++n) (*cfg)->set_string("/filesaving/lastfile/", recent_key(n), "kept");
+    for (unsigned n = 3; n < 10; ++n) composition.config().set_string("/filesaving/lastfile/", recent_key(n), "kept");
     for (const char* name : {"c.kvn", "b.kvs", "a.kvn"}) commands().add_recent_show(path_of(name));
     commands().add_recent_show(path_of("b.kvs"));  // a set loaded with Load Set
     const std::vector<std::string> expected = {path_of("b.kvs"), path_of("a.kvn"), path_of("c.kvn")};
@@ -439,8 +439,8 @@ TEST_F(show_commands_test, only_a_loaded_show_is_compared_with_the_running_confi
     kvn_test::write_file(project / "config" / "config_vs_system_compare.txt", "/windows/misc/ track_count 2 long -\n");
     kvn_test::scoped_cwd in_program_folder(project);
     write_show_with_configuration(project / "three.kvn", "<windows><misc track_count=\"3\" /></windows>");
-    (*cfg)->set_int("/windows/misc/", "track_count", 2);
-    ASSERT_TRUE((*cfg)->load_show_configuration(project / "three.kvn"));
+    composition.config().set_int("/windows/misc/", "track_count", 2);
+    ASSERT_TRUE(composition.config().load_show_configuration(project / "three.kvn"));
     const struct {
         kvn_show_load_outcome outcome;
         int dialogs;
@@ -457,7 +457,8 @@ TEST_F(show_commands_test, only_a_loaded_show_is_compared_with_the_running_confi
         commands().load_showfile(wxString::FromUTF8(path_of("three.kvn")));
         EXPECT_EQ(dialogs.dialogs_shown, row.dialogs);
     }
-    EXPECT_EQ((*cfg)->get_int("/windows/misc/", "track_count", 0), 2) << "the dialog's close keeps the system's value";
+    EXPECT_EQ(composition.config().get_int("/windows/misc/", "track_count", 0), 2)
+        << "the dialog's close keeps the system's value";
     EXPECT_TRUE(dialogs.boxes().empty()) << "no restart for a setting without the mark";
 }
 
@@ -471,10 +472,10 @@ TEST_F(show_commands_test, the_restart_question_defaults_to_no_and_yes_asks_to_s
 
     // Message boxes switched off: the unattended answer is No, and a show
     // load never closes the program; the log says what is needed.
-    (*cfg)->set(kvn_settings::stability_open_error_message_boxes, false);
+    composition.config().set(kvn_settings::stability_open_error_message_boxes, false);
     log.clear();
     commands().ask_restart();
-    (*cfg)->set(kvn_settings::stability_open_error_message_boxes, true);
+    composition.config().set(kvn_settings::stability_open_error_message_boxes, true);
     EXPECT_EQ(dialogs.boxes().size(), 1u);
     EXPECT_FALSE(frame->IsBeingDeleted());
     bool said = false;

@@ -17,6 +17,7 @@
 #include "foundation/report/kvn_report.h"
 #include "foundation/system/kvn_shell_state.h"
 #include "foundation/system/kvn_sleep.h"
+#include "support/kvn_scratch_config.h"
 #include "support/kvn_test_env.h"
 #include "widgets/kvn_frame_times.h"
 
@@ -26,21 +27,18 @@ class TimerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(kvn_test::require_gui()) << "the toolkit's timer needs a display (run under Xvfb)";
-        saved_rate_ = config_->get(kvn_settings::performance_framerate);
         kvn_shell::set_canvas_size(640, 480);
     }
     void TearDown() override {
         kvn_shell::set_canvas_size(0, 0);
         reset_frame_times();
         forget_logged_once_texts();
-        config_->set(kvn_settings::performance_framerate, saved_rate_);
     }
 
     // The store the tests set the frame rate in.
-    kvn_config_ref config_;
+    kvn_test::scratch_config config_;
     // The canvas's clock, which the timers tick.
     kvn_frame_clock clock_;
-    int saved_rate_ = 0;
 };
 
 // The GUI side of a frame event: one frame drawn at once.
@@ -52,7 +50,7 @@ TEST_F(TimerTest, PostsFramesAtAboutTheFrameRateUntilDeleted) {
     config_->set(kvn_settings::performance_framerate, 60);
     std::atomic<int> posted{0};
     {
-        kvn_timer timer(clock_, [&] { posted.fetch_add(1); });
+        kvn_timer timer(clock_, *config_, [&] { posted.fetch_add(1); });
         timer.activate();
         timer.Notify();  // as the canvas does: starts PortTime
         EXPECT_TRUE(Pt_Started());
@@ -83,7 +81,7 @@ TEST_F(TimerTest, DeletingTheTimerWhilePortTimeTicksIsSafe) {
     std::atomic<int> calls_after_delete{0};
     for (int round = 0; round < 20; ++round) {
         deleted.store(false);
-        auto timer = std::make_unique<kvn_timer>(clock_, [&] {
+        auto timer = std::make_unique<kvn_timer>(clock_, *config_, [&] {
             if (deleted.load()) calls_after_delete.fetch_add(1);
             calls.fetch_add(1);
             draw_frame(clock_);
@@ -104,7 +102,7 @@ TEST_F(TimerTest, DeletingTheTimerWhilePortTimeTicksIsSafe) {
 TEST_F(TimerTest, FaultInTheDueTestIsReportedOnceAndTheClockGoesOn) {
     kvn_test::log_recorder log;
     int attempts = 0;
-    kvn_timer timer(clock_, [&] {
+    kvn_timer timer(clock_, *config_, [&] {
         ++attempts;
         throw std::runtime_error("queue refused the event");
     });

@@ -64,7 +64,7 @@ protected:
         setup_2d_view();
         reset_screen_rects();
         imgui_frame(1.0f, 1.0f, false, [this] {
-            draw_main_layout();
+            draw_main_layout(composition.config());
             composition.draw_kiosk_overlay();
         });
         return kvn_test::read_back_buffer(canvas_w, canvas_h);

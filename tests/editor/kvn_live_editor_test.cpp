@@ -36,6 +36,7 @@
 #include "media/kvn_globalmediacache.h"
 #include "media/kvn_mediaclassffmpeg_decoder.h"
 #include "support/kvn_scoped_install.h"
+#include "support/kvn_scratch_config.h"
 #include "support/kvn_test_working_folder.h"
 #include "widgets/kvn_app_context.h"
 #include "widgets/kvn_skin_load_texture.h"

@@ -18,6 +18,7 @@
 #include "app/kvnApp.h"
 #include "editor/kvn_linksunten.h"
 #include "foundation/system/kvn_shell_state.h"
+#include "support/kvn_scratch_config.h"
 #include "support/kvn_test_env.h"
 #include "widgets/kvn_dispatch_test_support.h"
 #include "widgets/kvn_frame_times.h"
@@ -152,7 +153,8 @@ TEST_F(StatusField, AClickOpensTheLogWindow) {
     const wxLogLevel level = wxLog::GetLogLevel();
     const wxString stamp = wxLog::GetTimestamp();
     {
-        kvnApp app;
+        kvn_test::scratch_config config;
+        kvnApp app(*config);
         shell.attach(&app);
         field.attach(shell);
         app.create_log_window();

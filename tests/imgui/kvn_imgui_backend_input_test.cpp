@@ -56,7 +56,7 @@ TEST_F(ImGuiBackend, InstallsKeyMapFlagsNameAndClipboard) {
     EXPECT_EQ(io.BackendPlatformName, nullptr);
     EXPECT_EQ(io.BackendPlatformUserData, nullptr);
     // Without the backend the frame steps and the wheel do nothing.
-    imgui_add_mouse_wheel(0.0f, 1.0f);
+    imgui_add_mouse_wheel(**config_, 0.0f, 1.0f);
     imgui_wx_backend_update_input(true);
     imgui_wx_backend_update_time();
     imgui_wx_backend_shutdown();
@@ -315,8 +315,8 @@ TEST_F(ImGuiBackend, WheelStepsOfOneFrameAddUpAndFollowTheReverseSetting) {
     };
     for (const wheel_case& c : cases) {
         (*config_)->set(kvn_settings::windows_misc_reverse_mousewheel, c.reversed);
-        for (float step : c.steps) imgui_add_mouse_wheel(0.0f, step);
-        imgui_add_mouse_wheel(5.0f, 0.0f);  // horizontal: ignored
+        for (float step : c.steps) imgui_add_mouse_wheel(**config_, 0.0f, step);
+        imgui_add_mouse_wheel(**config_, 5.0f, 0.0f);  // horizontal: ignored
         imgui_wx_backend_update_input(false);
         EXPECT_EQ(ImGui::GetIO().MouseWheel, c.expected)
             << "reversed " << c.reversed << ", " << c.steps.size() << " steps";

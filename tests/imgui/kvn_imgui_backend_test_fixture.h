@@ -16,6 +16,7 @@
 #include "foundation/system/kvn_shell_state.h"
 #include "imgui/kvn_imgui_backend.h"
 #include "imgui/kvn_imgui_toolkit_input.h"
+#include "support/kvn_scratch_config.h"
 #include "support/kvn_test_env.h"
 #include "widgets/kvn_imgui_test_frame.h"
 
@@ -25,7 +26,7 @@ class imgui_backend_test : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(require_gui()) << "needs a display (run under xvfb-run)";
-        config_ = std::make_unique<kvn_config_ref>();
+        config_ = std::make_unique<scratch_config>();
         frame_ = new wxFrame(nullptr, wxID_ANY, "imgui backend test");
         canvas_ = new wxWindow(frame_, wxID_ANY);
         frame_->Show();  // the canvas has a place on the screen only then
@@ -72,7 +73,7 @@ protected:
     }
 
     temp_home home_;
-    std::unique_ptr<kvn_config_ref> config_;
+    std::unique_ptr<scratch_config> config_;
     wxFrame* frame_ = nullptr;
     wxWindow* canvas_ = nullptr;
     std::unique_ptr<imgui_test_context> context_;

@@ -12,6 +12,7 @@
 #include "imgui/kvn_imgui_divided_child.h"
 #include "imgui/kvn_imgui_divider_state.h"
 #include "imgui/kvn_imgui_splitter.h"
+#include "support/kvn_scratch_config.h"
 #include "support/kvn_test_env.h"
 #include "widgets/kvn_imgui_test_frame.h"
 
@@ -153,19 +154,19 @@ TEST_F(DividedChild, TheHandleAsksForTheSizingCursorOfItsAxisAndTheStandardOneAf
 
 TEST(DividerPosition, TheOffsetIsStoredUnderItsIdAndAMissingOneIsWritten) {
     kvn_test::temp_home home;
-    const kvn_config_ref config;  // one store for the whole test
+    kvn_test::scratch_config config;
     kvn_imgui_divider_state divider("render_window_divider");
     divider.offset = 12.0f;
-    kvn_imgui_splitter::load_position(divider);
+    kvn_imgui_splitter::load_position(*config, divider);
     EXPECT_FLOAT_EQ(divider.offset, 0.0f);
     EXPECT_DOUBLE_EQ(config->get_double("/dividers/render_window_divider", "delta", 99.0), 0.0)
         << "the missing setting was written";
 
     divider.offset = -460.0f;
-    kvn_imgui_splitter::store_position(divider);
+    kvn_imgui_splitter::store_position(*config, divider);
     EXPECT_DOUBLE_EQ(config->get_double("/dividers/render_window_divider", "delta", 99.0), -460.0);
     kvn_imgui_divider_state again("render_window_divider");
-    kvn_imgui_splitter::load_position(again);
+    kvn_imgui_splitter::load_position(*config, again);
     EXPECT_FLOAT_EQ(again.offset, -460.0f);
 }
 

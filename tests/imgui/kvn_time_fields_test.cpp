@@ -13,6 +13,8 @@
 #include "foundation/config/kvn_config.h"
 #include "imgui/kvn_framed_editor_fixture.h"
 #include "imgui/kvn_imgui_time_fields.h"
+#include "support/kvn_scoped_install.h"
+#include "support/kvn_scratch_config.h"
 
 namespace {
 
@@ -142,21 +144,12 @@ TEST(TimeInput, CtrlWheelStepsAFieldAtOnce) {
     EXPECT_FLOAT_EQ(fraction, 11000.0f / (200000 * 40.0f)) << "1 s, then 10 s with Shift";
 }
 
+// The time fields read the program's frame rate from the context's settings
+// store: the test's own is installed there.
 class TimeFieldTest : public kvn_test::framed_editor_test {
 protected:
-    void SetUp() override {
-        framed_editor_test::SetUp();
-        saved_rate_ = config_->get(kvn_settings::performance_framerate);
-    }
-    void TearDown() override {
-        config_->set(kvn_settings::performance_framerate, saved_rate_);
-        framed_editor_test::TearDown();
-    }
-
-    kvn_config_ref config_;
-
-private:
-    int saved_rate_ = 0;
+    kvn_test::scratch_config config_;
+    const kvn_scoped_install<kvn_config> installed_config_{*config_};
 };
 
 TEST_F(TimeFieldTest, RateZeroUsesTheProgramsFrameRate) {

@@ -17,6 +17,8 @@
 #include "imgui/kvn_imgui_utf8_buffer.h"
 #include "imgui/kvn_imgui_value_wrappers.h"
 #include "imgui/kvn_imgui_widget_queries.h"
+#include "support/kvn_scoped_install.h"
+#include "support/kvn_scratch_config.h"
 #include "support/kvn_test_env.h"
 #include "widgets/kvn_widget.h"
 #include "widgets/kvn_widgetregistry.h"
@@ -191,7 +193,8 @@ float tooltip_width() {
 
 TEST(TextLines, TheHelpMarkerWrapsAtTheWidthReadAtItsFirstHover) {
     kvn_test::temp_home home;
-    kvn_config_ref cfg;
+    kvn_test::scratch_config cfg;
+    const kvn_scoped_install<kvn_config> installed(*cfg);
     cfg->set_double("/windows/imgui/", "tooltip_width_px", 150.7);
     std::string long_text;
     for (int i = 0; i < 40; ++i) long_text += "word ";

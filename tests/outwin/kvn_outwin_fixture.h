@@ -168,7 +168,8 @@ protected:
         main_frame_ = new wxFrame(nullptr, wxID_ANY, "kvn outwin main", wxPoint(0, 0), wxDefaultSize);
         // The canvas sets ImGui up, which reads the main frame's DPI scale.
         kvn_shell::set_main_windows(main_frame_, nullptr);
-        main_canvas_ = new kvnGLCanvas(main_frame_, kvnGLCanvas::pixel_format());
+        main_canvas_ = new kvnGLCanvas(*config_, kvn_app_context::current().undo_history(), main_frame_,
+                                       kvnGLCanvas::pixel_format());
         main_frame_->SetClientSize(main_width, main_height);
         kvn_shell::set_main_windows(main_frame_, main_canvas_);
         main_frame_->Show();

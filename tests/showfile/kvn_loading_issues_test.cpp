@@ -13,6 +13,7 @@
 #include "editor/kvn_editor.h"
 #include "kvn_showfile_fixture.h"
 #include "showfile/kvn_show_model.h"
+#include "support/kvn_scratch_config.h"
 
 namespace {
 
@@ -39,6 +40,7 @@ private:
 class LoadingIssues : public ShowFixture {
 protected:
     std::vector<shown_box> boxes;
+    kvn_test::scratch_config app_config;
     std::unique_ptr<kvnApp> app;
     std::unique_ptr<app_errors_model> model;
     kvn_app_editor_shell shell;
@@ -48,7 +50,7 @@ protected:
         previous_target_ = wxLog::GetActiveTarget();
         previous_level_ = wxLog::GetLogLevel();
         previous_stamp_ = wxLog::GetTimestamp();
-        app = std::make_unique<kvnApp>();
+        app = std::make_unique<kvnApp>(*app_config);
         app->create_log_window([this](const wxString& text, const wxString& caption, long) {
             boxes.push_back({text.utf8_string(), caption.utf8_string()});
         });

@@ -1,9 +1,11 @@
 // Entry point of every test binary. The toolkit's GUI is started only by
 // tests that need it (kvn_test::require_gui), so listing tests needs no display.
 // The process guard fails a test that leaves process-wide state changed.
-// The application context holds one undo history for the whole run, as the
-// program's application object does; tests that look at the history
-// install their own (kvn_scoped_install).
+// The application context holds one undo history and one scratch settings
+// store for the whole run, as the program's application object and
+// composition fill those slots; tests that look at the history or at the
+// settings that widgets made from a file read install their own
+// (kvn_scoped_install).
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -13,6 +15,7 @@
 
 #include "platform/kvn_worker_gl_context.h"
 #include "support/kvn_scoped_install.h"
+#include "support/kvn_scratch_config.h"
 #include "support/kvn_test_process_guard.h"
 #include "widgets/kvn_undo_history.h"
 
@@ -50,5 +53,7 @@ int main(int argc, char** argv) {
     testing::UnitTest::GetInstance()->listeners().Append(new kvn_test::process_guard);
     kvn_undo_history undo_history;
     const kvn_scoped_install<kvn_undo_history> installed(undo_history);
+    kvn_test::scratch_config config;
+    const kvn_scoped_install<kvn_config> installed_config(*config);
     return RUN_ALL_TESTS();
 }

@@ -106,10 +106,7 @@ TEST_F(IntControlRealInput, EachWheelNotchOverTheHoveredControlStepsIt) {
         << "the control did not take the wheel when the pointer came over it; widgets there: " << under_pointer();
     for (const bool reversed : {false, true}) {
         SCOPED_TRACE(reversed ? "reversed" : "as turned");
-        {
-            kvn_config_ref config;
-            config->set_bool("/windows/misc/", "reverse_mousewheel", reversed);
-        }
+        program_.composition.config().set_bool("/windows/misc/", "reverse_mousewheel", reversed);
         control_->set_value(50);
         EXPECT_EQ(turn(4, 3, 3), reversed ? -3 : 3);
         EXPECT_EQ(turn(5, 1, 1), reversed ? 1 : -1);

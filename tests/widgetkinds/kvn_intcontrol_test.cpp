@@ -15,6 +15,8 @@
 
 #include "foundation/config/kvn_config.h"
 #include "kvn_intcontrol_fixture.h"
+#include "support/kvn_scoped_install.h"
+#include "support/kvn_scratch_config.h"
 #include "widgets/kvn_eventreceiver_dispatch.h"
 #include "widgets/kvn_lo_osc_fakes.h"
 #include "widgets/kvn_mouse_dispatch.h"
@@ -313,7 +315,8 @@ TEST_F(IntControl, WheelNotchesAndArrowKeysStepTheWheelReversedByTheSetting) {
         {"another character", key('a', kvn_wxkeyevent::character), 0, 0},
     };
     control->set_range(0, 100, 5);
-    kvn_config_ref config;  // held: the store would start afresh from its file
+    kvn_test::scratch_config config;
+    const kvn_scoped_install<kvn_config> config_installed(*config);
     for (const bool reversed : {false, true}) {
         config->set_bool("/windows/misc/", "reverse_mousewheel", reversed);
         for (const input_case& c : cases) {

@@ -1,7 +1,7 @@
 // Pieces of the navigable area tests: a GL window registered as the main
 // canvas in a frame that is the main frame (the cursor, the DPI scale, the
-// pointer for the hover time), a fresh home with the configuration store held
-// for the test (so that what an area writes stays readable), an Alt key the
+// pointer for the hover time), a fresh home and a settings store of the test's
+// own in the context's slot (areas read and write their settings there), an Alt key the
 // test holds down, an undo history of its own, an owner that records
 // notifications, and an ImGui context whose frames the test runs.
 #pragma once
@@ -20,6 +20,7 @@
 #include "kvn_navigator_fixture.h"
 #include "support/kvn_fake_alt_key.h"
 #include "support/kvn_scoped_install.h"
+#include "support/kvn_scratch_config.h"
 #include "support/kvn_test_env.h"
 #include "widgetkinds/kvn_draggeablearea_navigatable.h"
 #include "widgets/kvn_imgui_test_frame.h"
@@ -44,6 +45,7 @@ protected:
         widget_drawing_test::SetUp();
         if (HasFatalFailure()) return;
         config.emplace();
+        config_installed.emplace(**config);
         alt_installed.emplace(alt);
         owner = std::make_unique<listening_owner>();
         kvn_draggeablearea_navigatable::set_dialog_width_fraction(
@@ -53,6 +55,7 @@ protected:
         areas.clear();
         owner.reset();
         alt_installed.reset();
+        config_installed.reset();
         config.reset();
         kvn_draggeablearea_navigatable::set_dialog_width_fraction(
             kvn_draggeablearea_navigatable::default_dialog_width_fraction);
@@ -94,7 +97,8 @@ protected:
     kvn_scoped_install<kvn_undo_history> history_installed{history};
     kvn_fake_alt_key alt;
     std::optional<kvn_scoped_install<kvn_alt_key_reader>> alt_installed;
-    std::optional<kvn_config_ref> config;
+    std::optional<scratch_config> config;
+    std::optional<kvn_scoped_install<kvn_config>> config_installed;
     imgui_test_context imgui{static_cast<float>(navigatable_canvas_width),
                              static_cast<float>(navigatable_canvas_height)};
     std::unique_ptr<listening_owner> owner;

@@ -10,6 +10,8 @@
 
 #include "foundation/config/kvn_config.h"
 #include "kvn_navigator_fixture.h"
+#include "support/kvn_scoped_install.h"
+#include "support/kvn_scratch_config.h"
 
 namespace {
 
@@ -168,7 +170,8 @@ TEST_F(Navigator, WheelZoomsWhileHoveredAndTheSettingReversesIt) {
         {120, false, 0.8f}, {-120, false, 1.2f}, {120, true, 1.2f},
         {-120, true, 0.8f}, {0, false, 1.0f},    {0, true, 1.0f},
     };
-    kvn_config_ref config;  // held: the store would start afresh from its file
+    kvn_test::scratch_config config;
+    const kvn_scoped_install<kvn_config> config_installed(*config);
     kvn_test::open_navigator& n = make_navigator();
     auto& receiver = static_cast<kvn_navigator::mouse_receiver&>(n);
     for (const wheel_case& c : cases) {

@@ -8,6 +8,8 @@
 
 #include "foundation/config/kvn_config.h"
 #include "kvn_scrollbar_fixture.h"
+#include "support/kvn_scoped_install.h"
+#include "support/kvn_scratch_config.h"
 
 namespace {
 
@@ -72,7 +74,8 @@ TEST_F(Scrollbar, AFullThumbOrABarNotYetDrawnDoesNotMove) {
 }
 
 TEST_F(Scrollbar, WheelStepsATenthOfTheTravelOnlyWhileHovered) {
-    kvn_config_ref config;  // held: the store would start afresh from its file
+    kvn_test::scratch_config config;
+    const kvn_scoped_install<kvn_config> config_installed(*config);
     bar->place(kvn_rect(0.0f, 0.0f, 17.0f, 300.0f));
     bar->set_page(50, 100);
     struct wheel_case {

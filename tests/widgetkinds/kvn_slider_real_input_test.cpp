@@ -146,10 +146,7 @@ protected:
 TEST_F(SliderRealInput, EachWheelNotchOverTheHoveredSliderStepsItByAHundredth) {
     kvn_slider& upper = *stage_->upper;
     kvn_slider& lower = *stage_->lower;
-    {
-        kvn_config_ref config;
-        config->set_bool("/windows/misc/", "reverse_mousewheel", false);
-    }
+    program_.composition.config().set_bool("/windows/misc/", "reverse_mousewheel", false);
     upper.setValue(0.5f);
     lower.setValue(0.5f);
     move_pointer_and_settle(250, 115);

@@ -12,6 +12,8 @@
 
 #include "foundation/config/kvn_config.h"
 #include "kvn_sliders_fixture.h"
+#include "support/kvn_scoped_install.h"
+#include "support/kvn_scratch_config.h"
 #include "support/kvn_test_locale.h"
 #include "widgetkinds/kvn_slider_ui_zoom.h"
 #include "widgets/kvn_fake_route.h"
@@ -98,7 +100,8 @@ TEST_F(Slider, WheelStepsWithShiftReversalAndClamping) {
         {"down at the bottom", 0.0f, -120, true, false, 0.0f},
         {"no rotation", 0.5f, 0, false, false, 0.5f},
     };
-    kvn_config_ref config;  // held: the store would start afresh from its file
+    kvn_test::scratch_config config;
+    const kvn_scoped_install<kvn_config> config_installed(*config);
     for (const wheel_case& c : cases) {
         SCOPED_TRACE(c.what);
         config->set_bool("/windows/misc/", "reverse_mousewheel", c.reversed);

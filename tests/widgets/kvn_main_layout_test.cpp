@@ -15,6 +15,7 @@
 #include "kvn_main_frame_scope.h"
 #include "kvn_widget_test_support.h"
 #include "support/kvn_scoped_install.h"
+#include "support/kvn_scratch_config.h"
 #include "support/kvn_test_env.h"
 #include "widgets/kvn_button.h"
 #include "widgets/kvn_drop_schedule.h"
@@ -85,10 +86,11 @@ protected:
         with_main_frame::TearDown();
     }
     void layout_frame() {
-        imgui->frame(0, 0, false, [] { draw_main_layout(); });
+        imgui->frame(0, 0, false, [this] { draw_main_layout(*config); });
     }
 
-    kvn_test::temp_home home;  // the frame rate setting
+    kvn_test::temp_home home;
+    kvn_test::scratch_config config;  // the frame rate setting
     fake_layout_host host;
     std::optional<kvn_scoped_install<kvn_main_layout_host>> host_installed;
     std::unique_ptr<kvn_test::imgui_test_context> imgui;
@@ -167,10 +169,10 @@ TEST_F(MainLayout, AHeldSliderDrawsAWireToThePointerWhileControlIsHeld) {
     int without = 0;
     int with = 0;
     imgui->frame(0, 0, false, [&] {
-        draw_main_layout();
+        draw_main_layout(*config);
         without = ImGui::GetForegroundDrawList()->VtxBuffer.Size;
         host.ctrl = true;
-        draw_main_layout();
+        draw_main_layout(*config);
         with = ImGui::GetForegroundDrawList()->VtxBuffer.Size;
     });
     EXPECT_EQ(without, 0);

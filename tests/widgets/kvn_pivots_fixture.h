@@ -88,7 +88,10 @@ protected:
     }
 
     temp_home home;
+    // The store that the keystone code built on this fixture reads is also
+    // in the context's slot, where undoable widgets read the undo limit.
     kvn_config_ref cfg;
+    kvn_scoped_install<kvn_config> cfg_installed{*cfg};
     // Each test records into a history of its own.
     kvn_undo_history history;
     kvn_scoped_install<kvn_undo_history> history_installed{history};

@@ -13,6 +13,7 @@
 #include "foundation/config/kvn_config.h"
 #include "foundation/report/kvn_beeper.h"
 #include "support/kvn_scoped_install.h"
+#include "support/kvn_scratch_config.h"
 #include "support/kvn_test_env.h"
 #include "widgets/kvn_app_context.h"
 #include "widgets/kvn_strong_ref.h"
@@ -99,7 +100,8 @@ protected:
     kvn_undo_history history{beeper};
     kvn_scoped_install<kvn_undo_history> installed{history};
     kvn_test::temp_home home;
-    kvn_config_ref cfg;
+    kvn_test::scratch_config cfg;
+    kvn_scoped_install<kvn_config> config_installed{*cfg};
     kvn_test::log_recorder log;
 
     void undo() { undo_redo_group(history.undo_stack, history.redo_stack, &kvn_widget::undo, history.beeper()); }
@@ -408,7 +410,6 @@ TEST_F(UndoHistory, PushNeedsAStrongOwnerAndAWidget) {
 TEST(UndoCommands, MainWindowUndoAndRedo) {
     ASSERT_TRUE(kvn_test::require_gui()) << "needs a display (run under xvfb-run)";
     kvn_test::temp_home home;
-    kvn_config_ref cfg;
     beep_recorder beeper;
     kvn_undo_history history(beeper);
     const kvn_scoped_install<kvn_undo_history> installed(history);

@@ -14,7 +14,6 @@
 #include "render/kvn_effectmanager.h"
 #include "render/kvn_render.h"
 #include "showfile/kvn_show_loading.h"
-#include "widgets/kvn_app_context.h"
 
 void kvn_composition::install_subsystems() { editor_slots_.install(*this); }
 
@@ -74,7 +73,6 @@ void kvn_composition::draw_kiosk_overlay() {
 }
 
 kvn_composition::kvn_composition() {
-    replaced_config_ = kvn_app_context::current().install(&*config_);
     osc_.install(engine_objects_);
     dmx_.install(engine_objects_);
     keystone_.attach_dmx(&dmx_);
@@ -92,10 +90,7 @@ kvn_composition::kvn_composition() {
     master_output_.render_services().attach_audio_output(audio_.get());
 }
 
-kvn_composition::~kvn_composition() {
-    keystone_.attach_dmx(nullptr);
-    kvn_app_context::current().install(replaced_config_);
-}
+kvn_composition::~kvn_composition() { keystone_.attach_dmx(nullptr); }
 
 void kvn_composition::install_engine_objects() { install_engine_objects_into(engine_objects_); }
 

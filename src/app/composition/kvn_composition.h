@@ -15,6 +15,7 @@
 #include "app/composition/kvn_app_clip_services.h"
 #include "app/composition/kvn_app_editor_shell.h"
 #include "app/composition/kvn_app_track_services.h"
+#include "app/composition/kvn_context_config_install.h"
 #include "app/composition/kvn_dmx_composition.h"
 #include "app/composition/kvn_editor_engine_slots.h"
 #include "app/composition/kvn_io_composition.h"
@@ -127,9 +128,10 @@ private:
     kvnApp* app_ = nullptr;
     // The settings store, which the objects below are handed; it outlives them.
     kvn_config_ref config_;
-    // What the context's settings store slot held before the composition
-    // filled it with its store (put back when the composition goes).
-    kvn_config* replaced_config_ = nullptr;
+    // The context's settings store slot holds the store from before the
+    // members below are made until after they are gone (widgets made from a
+    // file read their settings through it, the last ones as built_ goes).
+    kvn_context_config_install config_in_context_{*config_};
     // The application's render size (0 x 0 until one is attached), which
     // the layers, tracks, master output and effect renderer read.
     kvn_app_render_size render_size_;

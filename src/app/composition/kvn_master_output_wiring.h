@@ -17,6 +17,7 @@ class kvn_built_engine_objects;
 class kvn_engine_objects;
 class kvnApp;
 class kvn_render;
+class kvn_config;
 class kvn_shell_layout_host;
 class kvn_track_wiring;
 

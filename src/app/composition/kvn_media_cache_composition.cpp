@@ -47,7 +47,8 @@ kvn_wptr<kvn_widget> widget_drawn_under_mouse() {
 
 }  // namespace
 
-kvn_media_cache_composition::kvn_media_cache_composition(kvn_config& config, std::shared_ptr<kvn_audio_output> audio) {
+kvn_media_cache_composition::kvn_media_cache_composition(kvn_config& config, std::shared_ptr<kvn_audio_output> audio)
+    : cache_wiring_(config) {
     kvn_modal_dialogs& dialogs = kvn_app_context::current().modal_dialogs();
     const auto codec_question = [&dialogs](const wxString& full_name) {
         return kvn_show_ffmpegdialog(dialogs, full_name);

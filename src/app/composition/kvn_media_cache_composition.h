@@ -42,8 +42,8 @@ class kvn_media_cache_composition final : public kvn_media_drop_targets,
                                           public kvn_clip_syncmasters,
                                           public kvn_clip_speeds {
 public:
-    // audio: the movie media's sound output.
-    // The settings store outlives the composition.
+    // config: the settings store, which outlives this object; audio: the
+    // movie media's sound output.
     explicit kvn_media_cache_composition(kvn_config& config,
                                          std::shared_ptr<kvn_audio_output> audio = kvn_make_null_audio_output());
     ~kvn_media_cache_composition() override;

@@ -11,7 +11,7 @@
 
 kvn_preload_wiring::kvn_preload_wiring(kvn_config& config, kvn_track_wiring& tracks, kvn_track_services& track_services,
                                        kvn_clip_services& clip_services, kvn_keystone_wiring* keystone)
-    : services_(config, tracks, track_services, clip_services, keystone), keystone_(keystone) {
+    : config_(config), services_(config, tracks, track_services, clip_services, keystone), keystone_(keystone) {
     if (keystone_) keystone_->attach_preloads(&services_);
 }
 
@@ -36,12 +36,8 @@ void kvn_preload_wiring::make_editor_bank(kvn_editor& editor) {
     canvas_ = kvn_wptr<kvn_preloadscanvas>(new kvn_preloadscanvas(services_.config(), services_, services_));
     bank_ = kvn_wptr<kvn_preloadbank>(new kvn_preloadbank(services_, kvn_app_context::current().modal_dialogs()));
     services_.attach(&editor, canvas(), bank());
-    std::int32_t count = 0;
-    {
-        kvn_config& config = services_.config();
-        count =
-            config.get(kvn_settings::windows_misc_preload_cols) * config.get(kvn_settings::windows_misc_preload_rows);
-    }
+    const std::int32_t count =
+        config_.get(kvn_settings::windows_misc_preload_cols) * config_.get(kvn_settings::windows_misc_preload_rows);
     bank()->rebuild_places(count);
     editor.set_tab_content(kvn_editor::preload, this);
     editor.show_parts().install(kvn_show_part::preload_bank, bank());

@@ -23,7 +23,7 @@ class kvn_track_wiring;
 
 class kvn_preload_wiring : private kvn_editor_tab_content {
 public:
-    // All four outlive this object.
+    // The settings store and all three outlive this object.
     // The keystone wiring (when given) answers the mapping elements and
     // asks which of them the preloads name.
     kvn_preload_wiring(kvn_config& config, kvn_track_wiring& tracks, kvn_track_services& track_services,
@@ -50,6 +50,7 @@ private:
     // The Preload tab: the bank's pop-ups, then the canvas.
     void draw_tab(const kvn_rect& imgui_rect) override;
 
+    kvn_config& config_;
     kvn_app_preload_services services_;
     kvn_keystone_wiring* keystone_;
     kvn_wptr<kvn_preloadscanvas> canvas_;
