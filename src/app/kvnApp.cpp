@@ -98,12 +98,13 @@ std::vector<kvnApp::step> kvnApp::startup_steps(const std::vector<wxString>& arg
          }},
         {{"set exception handler"},
          [] {
+             read_crash_dump_settings(*kvn_config_ref());
              install_se_translator();
              return true;
          }},
         {{"set locale"},
          [] {
-             setup_translation();
+             setup_translation(*kvn_config_ref());
              const unsigned int processors = std::max(1u, std::thread::hardware_concurrency());
              mt_set_threadpool_size(static_cast<int>(std::max(4u, processors / 2)));
              return true;

@@ -24,6 +24,7 @@
 #include "app/kvn_show_commands.h"
 #include "editor/kvn_editor.h"
 #include "foundation/files/kvn_fake_modal_dialogs.h"
+#include "foundation/report/kvn_report.h"
 #include "foundation/system/kvn_shell_state.h"
 #include "imgui/kvn_layout_memory.h"
 #include "keystone/kvn_keystone2.h"
@@ -471,6 +472,7 @@ TEST_F(show_commands_test, the_restart_question_defaults_to_no_and_yes_asks_to_s
 
     // Message boxes switched off: the unattended answer is No, and a show
     // load never closes the program; the log says what is needed.
+    bind_report_settings(**cfg);
     (*cfg)->set(kvn_settings::stability_open_error_message_boxes, false);
     log.clear();
     commands().ask_restart();
