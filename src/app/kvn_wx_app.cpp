@@ -36,13 +36,13 @@ bool kvn_wx_app::OnInit() {
     // through the normal close once the event loop runs.
     const wxString started_in = wxGetCwd();
     kvnApp::set_working_directory();
-    // NDI senders are looked for from the start; the search waits until
-    // start-up is over.
-    ndi_discovery_ = kvn_make_ndi_source_discovery(ndi_runtime_);
     kvn_termination_signals::install();
     signal_watcher_ = std::make_unique<kvn_signal_close_watcher>([this] { app_.close_on_signal(); });
     signal_watcher_->start();
     composition_ = std::make_unique<kvn_composition>();
+    // NDI senders are looked for from the start; the search waits until
+    // start-up is over.
+    ndi_discovery_ = kvn_make_ndi_source_discovery(ndi_runtime_, composition_->config());
     outwin_ = std::make_unique<kvn_outwin_composition>(app_, composition_->master_output_wiring());
     composition_->keystone_wiring().attach_outputs(outwin_.get());
     composition_->attach(&app_);

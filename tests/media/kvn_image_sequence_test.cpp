@@ -21,6 +21,7 @@
 #include "foundation/config/kvn_config.h"
 #include "foundation/desktop/kvn_modal_dialogs.h"
 #include "foundation/desktop/kvn_toolkit_dialogs.h"
+#include "foundation/report/kvn_report.h"
 #include "foundation/system/kvn_shell_state.h"
 #include "media/kvn_cached_media.h"
 #include "media/kvn_image_sequence.h"
@@ -61,6 +62,7 @@ protected:
         if (!kvn_test::require_gui()) GTEST_SKIP() << "no display";
         home = std::make_unique<kvn_test::temp_home>();
         config = std::make_unique<kvn_config_ref>();
+        bind_report_settings(**config);  // message boxes follow its switch
         kvn_shell::forget_gui_thread();
         kvn_shell::record_gui_thread();
         (*config)->set(kvn_settings::stability_open_error_message_boxes, true);

@@ -108,6 +108,8 @@ public:
     kvn_preload_wiring& preload_wiring() { return preloads_; }
     kvn_editor_engine_slots& editor_slots() { return editor_slots_; }
     kvn_audiomanager& audio_manager() { return *audio_; }
+    // The settings store, which outlives everything the composition makes.
+    kvn_config& config() { return *config_; }
 
     // The engine objects while they exist, else null.
     kvn_trackmanager* track_manager() const { return tracks_.track_manager(); }
@@ -148,8 +150,8 @@ private:
     std::shared_ptr<kvn_audiomanager> audio_ = std::make_shared<kvn_audiomanager>(*config_);
     kvn_media_cache_composition media_{audio_};
     // The OSC object hands simulated events to the receivers: they outlive it.
-    kvn_io_composition io_;
+    kvn_io_composition io_{*config_};
     kvn_dmx_composition dmx_{io_.receivers()};
-    kvn_osc_composition osc_;
+    kvn_osc_composition osc_{*config_};
     kvn_playlist_wiring playlist_{osc_.targets(), this};
 };
