@@ -3,9 +3,11 @@
 
 #include "app/composition/kvn_media_cache_composition.h"
 #include "media/kvn_cached_media.h"
+#include "support/kvn_scratch_config.h"
 
 TEST(MovieMediaWiring, ApplicationRegistersTheMovieKind) {
-    kvn_media_cache_composition composition;
+    kvn_test::scratch_config config;
+    kvn_media_cache_composition composition{*config};
     EXPECT_TRUE(composition.factory().makes(kvn_media_kind::movie));
     EXPECT_TRUE(static_cast<bool>(composition.factory().ffmpeg_can_open));
 }

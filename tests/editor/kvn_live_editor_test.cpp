@@ -199,7 +199,7 @@ protected:
         // the program's does: empty clips go to the editor's Live Editor.
         media.attach_editor_shell(&editor_shell);
         cache = std::make_unique<kvn_globalmediacache>(media, media.factory(), media,
-                                                       kvn_app_context::current().modal_dialogs());
+                                                       kvn_app_context::current().modal_dialogs(), *config_held);
         opener_installed = std::make_unique<kvn_scoped_install<kvn_media_opener>>(*cache);
         services.cache = cache.get();
         editor = std::make_unique<kvn_editor>(services, editor_shell, layout_memory);
@@ -279,7 +279,7 @@ protected:
     }
 
     kvn_test::log_recorder log;  // what the media cache reports
-    kvn_media_cache_composition media;
+    kvn_media_cache_composition media{*config_held};
     std::unique_ptr<kvn_globalmediacache> cache;
     std::unique_ptr<kvn_scoped_install<kvn_media_opener>> opener_installed;
     live_view_clip_services services;

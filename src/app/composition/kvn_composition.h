@@ -148,7 +148,7 @@ private:
     // The audio output: the movie media's sound goes to it, so it outlives
     // the media cache; its engine slot opens and closes the stream.
     std::shared_ptr<kvn_audiomanager> audio_ = std::make_shared<kvn_audiomanager>(*config_);
-    kvn_media_cache_composition media_{audio_};
+    kvn_media_cache_composition media_{*config_, audio_};
     // The OSC object hands simulated events to the receivers: they outlive it.
     kvn_io_composition io_{*config_};
     kvn_dmx_composition dmx_{io_.receivers()};

@@ -47,7 +47,8 @@ kvn_wptr<kvn_widget> widget_drawn_under_mouse() {
 
 }  // namespace
 
-kvn_media_cache_composition::kvn_media_cache_composition(std::shared_ptr<kvn_audio_output> audio) {
+kvn_media_cache_composition::kvn_media_cache_composition(kvn_config& config, std::shared_ptr<kvn_audio_output> audio)
+    : config_(config) {
     kvn_ffmpegmedia::register_kind(factory_, std::move(audio), kvn_show_ffmpegdialog, *this, [] {
         return kvn_skin_load_texture("media", "audio", "800px-Volume_up_font_awesome");
     });
@@ -83,7 +84,7 @@ void kvn_media_cache_composition::install(kvn_engine_objects& objects) {
 
 void kvn_media_cache_composition::make_cache() {
     kvn_app_context& context = kvn_app_context::current();
-    cache_ = std::make_unique<kvn_globalmediacache>(*this, factory_, *this, context.modal_dialogs(),
+    cache_ = std::make_unique<kvn_globalmediacache>(*this, factory_, *this, context.modal_dialogs(), config_,
                                                     cache_wiring_.make_threads());
     cache_wiring_.set_cache(cache_.get());
     context.install(static_cast<kvn_media_opener*>(cache_.get()));

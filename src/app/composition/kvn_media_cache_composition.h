@@ -36,13 +36,17 @@ class kvn_widget;
 
 class kvn_render_size_source;
 
+class kvn_config;
+
 class kvn_media_cache_composition final : public kvn_media_drop_targets,
                                           public kvn_folder_chooser,
                                           public kvn_clip_syncmasters,
                                           public kvn_clip_speeds {
 public:
     // audio: the movie media's sound output.
-    explicit kvn_media_cache_composition(std::shared_ptr<kvn_audio_output> audio = kvn_make_null_audio_output());
+    // The settings store outlives the object.
+    explicit kvn_media_cache_composition(kvn_config& config,
+                                         std::shared_ptr<kvn_audio_output> audio = kvn_make_null_audio_output());
     ~kvn_media_cache_composition() override;
     // The render size the text media draw at (0 x 0 while none is attached).
     void attach_render_size(kvn_render_size_source* source) { render_size_ = source; }
@@ -86,7 +90,9 @@ private:
     // owner yet.
     kvn_wptr<kvn_widget> editor_drop_target() const;
 
-    kvn_hap_decode_pool hap_pool_{&kvn_hap_decode_pool::configured_worker_count};  // outlives cache_
+    kvn_config& config_;
+    kvn_hap_decode_pool hap_pool_{
+        [this] { return kvn_hap_decode_pool::configured_worker_count(config_); }};  // outlives cache_
     kvn_media_factory factory_;
     kvn_render_size_source* render_size_ = nullptr;
     kvn_media_cache_wiring cache_wiring_;  // outlives cache_
