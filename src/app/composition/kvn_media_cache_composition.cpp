@@ -65,7 +65,7 @@ kvn_media_cache_composition::kvn_media_cache_composition(kvn_config& config, std
     // A folder whose frame cache files are missing asks "Compress To
     // Hardware" and queues its chunks on the compression thread.
     kvn_modal_dialogs& dialogs = kvn_app_context::current().modal_dialogs();
-    kvn_cachedpicturefolder::register_kind(factory_, dialogs, [this, &dialogs](kvn_cached_media& folder) {
+    kvn_cachedpicturefolder::register_kind(factory_, dialogs, config_, [this, &dialogs](kvn_cached_media& folder) {
         return kvn_dialog_compressionsettings::check_folder_cache(
             folder, dialogs,
             [this](kvn_cached_media& media, std::int32_t frame) { cache_wiring_.queue_chunk(media, frame); });
