@@ -54,7 +54,7 @@ kvn_media_cache_composition::kvn_media_cache_composition(kvn_config& config, std
     });
     kvn_cached_pic::register_kind(factory_);
     // HAP movies: block formats as the driver of the current context has them.
-    kvn_media_hap::register_kind(factory_, hap_pool_, *this, &kvn_hap_codec::current_gl_support);
+    kvn_media_hap::register_kind(factory_, hap_pool_, *this, config_, &kvn_hap_codec::current_gl_support);
     // Text media: drawn at the program's render size of each frame.
     kvn_cachedtext::register_kind(factory_, [this] {
         if (!render_size_) return wxSize(0, 0);
