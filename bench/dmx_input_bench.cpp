@@ -255,17 +255,14 @@ private:
 struct dmx_rig {
     dmx_rig() {
         kvn_app_context::current().install(&history);
-        {
-            kvn_config_ref config;
-            config->set_bool("/io/dmx/artnet/", "open_artnet", true);
-            config->set_string("/io/dmx/artnet/", "networkinterface", "127.0.0.1");
-            config->set_bool("/io/dmx/artnet/", "receive_local", true);
-            config->set_int("/io/dmx/artnet/", "subnet", 0);
-            config->set_int("/io/dmx/artnet/", "firstuniverse", 1);
-            config->set_int("/io/dmx/artnet/", "universe_count", dmx_universes);
-            config->set(kvn_settings::io_dmx_sacn_sacn_open, true);
-            config->set(kvn_settings::io_dmx_sacn_sacn_universe_mapping, std::vector<int>{5, 1, 6, 2, 7, 3, 8, 4});
-        }
+        config.set_bool("/io/dmx/artnet/", "open_artnet", true);
+        config.set_string("/io/dmx/artnet/", "networkinterface", "127.0.0.1");
+        config.set_bool("/io/dmx/artnet/", "receive_local", true);
+        config.set_int("/io/dmx/artnet/", "subnet", 0);
+        config.set_int("/io/dmx/artnet/", "firstuniverse", 1);
+        config.set_int("/io/dmx/artnet/", "universe_count", dmx_universes);
+        config.set(kvn_settings::io_dmx_sacn_sacn_open, true);
+        config.set(kvn_settings::io_dmx_sacn_sacn_universe_mapping, std::vector<int>{5, 1, 6, 2, 7, 3, 8, 4});
         TiXmlElement section("config0");
         for (int u = 0; u < dmx_universes; ++u) {
             faders.push_back(std::make_unique<kvn_bench_counting_widget>());
@@ -294,13 +291,14 @@ struct dmx_rig {
     }
 
     kvn_undo_history history;
+    kvn_config config{kvn_config::user_file_path()};
     dmx_quiet_services services;
     kvn_widgetregistry registry;
     // Before the receiver: sACN joins its groups on the interfaces there are
     // when it opens, the ends of OLA's link among them.
     kvn_bench_olad olad;
     std::vector<std::unique_ptr<kvn_bench_counting_widget>> faders;
-    kvn_io_receivers receivers{services};
+    kvn_io_receivers receivers{services, config};
     std::unique_ptr<dmx_counting_receiver> receiver;
     dmx_wire_counter wire;
     dmx_console console;

@@ -74,11 +74,10 @@ struct rig {
         plain_dialog->Destroy();
     }
 
-    kvn_config_ref receivers_store;
     kvn_config dialog_store;
     quiet_services services;
     kvn_bench_cancelling_dialogs dialogs;
-    kvn_io_receivers receivers{services};
+    kvn_io_receivers receivers{services, dialog_store};
     kvn_iodmx dmx{receivers, [] { return false; }};
     std::unique_ptr<kvn_IOdialog> dialog;
     std::vector<std::pair<wxString, wxString>> rows;

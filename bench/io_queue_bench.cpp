@@ -10,6 +10,7 @@
 #include <memory>
 #include <mutex>
 
+#include "foundation/config/kvn_config.h"
 #include "io/kvn_io_receivers.h"
 #include "io/kvn_io_services.h"
 #include "io/kvn_iobase.h"
@@ -51,8 +52,9 @@ struct bench_rig {
         receiver.set_config_section(section);
         receiver.load_mapping_lines();
     }
+    kvn_config config{kvn_config::user_file_path()};
     quiet_services services;
-    kvn_io_receivers receivers{services};
+    kvn_io_receivers receivers{services, config};
     bench_receiver receiver{receivers};
 };
 

@@ -86,10 +86,7 @@ public:
 
 struct bench_rig {
     bench_rig() {
-        {
-            kvn_config_ref config;
-            config->set(kvn_settings::io_midi_devices_active_midi_devices, std::vector<std::string>{"Bench"});
-        }
+        config.set(kvn_settings::io_midi_devices_active_midi_devices, std::vector<std::string>{"Bench"});
         receiver = std::make_unique<kvn_iomidi>(receivers, port, targets);
         TiXmlElement section("config0");
         for (int controller = 0; controller < controllers_per_frame; ++controller) {
@@ -102,8 +99,9 @@ struct bench_rig {
         receiver->set_config_section(section);
         receiver->load_mapping_lines();
     }
+    kvn_config config{kvn_config::user_file_path()};
     counting_services services;
-    kvn_io_receivers receivers{services};
+    kvn_io_receivers receivers{services, config};
     scripted_port port;
     counting_targets targets;
     std::unique_ptr<kvn_iomidi> receiver;

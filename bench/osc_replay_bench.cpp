@@ -143,14 +143,14 @@ int replay_free_port() {
 class replay_program {
 public:
     replay_program() {
-        config->set_bool("/osc/", "receive", true);
-        config->set_int("/osc/receiving/", "address", 0x7F000001);
-        config->set_int("/osc/receiving/", "port", 0);
+        config.set_bool("/osc/", "receive", true);
+        config.set_int("/osc/receiving/", "address", 0x7F000001);
+        config.set_int("/osc/receiving/", "port", 0);
         for (int i = 0; i < 8; ++i) {
             widgets.push_back(std::make_unique<kvn_bench_counting_widget>());
             registry.register_address(widgets.back()->self(), wxString::FromUTF8(replay_address(i)));
         }
-        osc = std::make_unique<kvn_osc>(targets);
+        osc = std::make_unique<kvn_osc>(targets, config);
     }
     ~replay_program() {
         osc.reset();
@@ -167,7 +167,7 @@ public:
     }
     void frame() { osc->process(); }
 
-    kvn_config_ref config;  // held: the store starts afresh from its file with its first user
+    kvn_config config{kvn_config::user_file_path()};
     kvn_widgetregistry registry;
     std::vector<std::unique_ptr<kvn_bench_counting_widget>> widgets;
     kvn_osc_program_targets targets;

@@ -98,13 +98,14 @@ std::vector<kvnApp::step> kvnApp::startup_steps(const std::vector<wxString>& arg
              return true;
          }},
         {{"set exception handler"},
-         [] {
+         [this] {
+             read_crash_dump_settings(config_);
              install_se_translator();
              return true;
          }},
         {{"set locale"},
-         [] {
-             setup_translation();
+         [this] {
+             setup_translation(config_);
              const unsigned int processors = std::max(1u, std::thread::hardware_concurrency());
              mt_set_threadpool_size(static_cast<int>(std::max(4u, processors / 2)));
              return true;

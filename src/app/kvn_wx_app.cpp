@@ -36,11 +36,11 @@ bool kvn_wx_app::OnInit() {
     // through the normal close once the event loop runs.
     const wxString started_in = wxGetCwd();
     kvnApp::set_working_directory();
-    // NDI senders are looked for from the start; the search waits until
-    // start-up is over.
-    ndi_discovery_ = kvn_make_ndi_source_discovery(ndi_runtime_);
     kvn_termination_signals::install();
     composition_ = std::make_unique<kvn_composition>();
+    // NDI senders are looked for from the start; the search waits until
+    // start-up is over.
+    ndi_discovery_ = kvn_make_ndi_source_discovery(ndi_runtime_, composition_->config());
     app_ = std::make_unique<kvnApp>(composition_->config());
     signal_watcher_ = std::make_unique<kvn_signal_close_watcher>([this] { app_->close_on_signal(); });
     signal_watcher_->start();

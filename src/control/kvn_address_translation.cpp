@@ -8,17 +8,13 @@ namespace {
 
 constexpr std::array<const char*, 2> active_prefixes{"/kvn/track/active/layer/active/", "/kvn/fixture/active/"};
 
-bool translation_enabled() {
-    kvn_config_ref config;
-    return config->get(kvn_settings::io_translate_active_to_fixture_mode);
-}
-
 }  // namespace
 
-wxString translate_active_address(const wxString& address, const std::function<std::uint32_t()>& active_fixture) {
+wxString translate_active_address(kvn_config& config, const wxString& address,
+                                  const std::function<std::uint32_t()>& active_fixture) {
     for (const char* prefix : active_prefixes) {
         if (!address.StartsWith(prefix)) continue;
-        if (!translation_enabled()) return address;
+        if (!config.get(kvn_settings::io_translate_active_to_fixture_mode)) return address;
         wxString translated = address;
         translated.Replace(prefix, wxString::Format("/kvn/fixture/%u/layer/", active_fixture()));
         return translated;

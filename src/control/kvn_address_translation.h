@@ -12,8 +12,11 @@
 
 #include <wx/string.h>
 
+class kvn_config;
+
 // The address, translated when it begins with one of the two prefixes and
-// the setting is on; otherwise unchanged. The setting is read only for
+// the setting is on in the store; otherwise unchanged. The setting is read only for
 // addresses with one of the prefixes; active_fixture (F) is called only when
 // translating, and what it throws passes on.
-wxString translate_active_address(const wxString& address, const std::function<std::uint32_t()>& active_fixture);
+wxString translate_active_address(kvn_config& config, const wxString& address,
+                                  const std::function<std::uint32_t()>& active_fixture);

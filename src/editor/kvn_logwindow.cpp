@@ -64,8 +64,7 @@ void kvn_logwindow::DoLogRecord(wxLogLevel level, const wxString& text, const wx
 }
 
 void kvn_logwindow::show_error_box(const wxString& text) {
-    kvn_config_ref config;
-    if (!config->get(kvn_settings::stability_open_error_message_boxes)) return;
+    if (!message_boxes_on()) return;
     shower_(text, "Error", wxOK | wxICON_ERROR);
 }
 

@@ -55,7 +55,8 @@ void report_simulate_error(const std::string& text, kvn_simulate_origin origin) 
 
 }  // namespace
 
-kvn_io_receivers::kvn_io_receivers(kvn_io_services& services) : services_(services) {}
+kvn_io_receivers::kvn_io_receivers(kvn_io_services& services, kvn_config& config)
+    : services_(services), config_(config) {}
 
 kvn_io_receivers::~kvn_io_receivers() {
     if (!receivers_.empty()) KVN_INFO("The IO receiver list goes while receivers still live");
@@ -63,8 +64,7 @@ kvn_io_receivers::~kvn_io_receivers() {
 
 void kvn_io_receivers::add(kvn_iobase& receiver) {
     if (!maxqueue_read_) {
-        kvn_config_ref config;
-        maxqueue_ = std::max(1, config->get(kvn_settings::io_base_maxqueue));
+        maxqueue_ = std::max(1, config_.get(kvn_settings::io_base_maxqueue));
         maxqueue_read_ = true;
     }
     receivers_.push_back(&receiver);

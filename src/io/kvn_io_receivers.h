@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+class kvn_config;
 class kvn_iobase;
 class kvn_io_services;
 
@@ -26,12 +27,15 @@ enum class kvn_simulate_origin { program, peer };
 
 class kvn_io_receivers {
 public:
-    explicit kvn_io_receivers(kvn_io_services& services);
+    // The services and the settings store outlive the list.
+    kvn_io_receivers(kvn_io_services& services, kvn_config& config);
     ~kvn_io_receivers();
     kvn_io_receivers(const kvn_io_receivers&) = delete;
     kvn_io_receivers& operator=(const kvn_io_receivers&) = delete;
 
     kvn_io_services& services() const { return services_; }
+    // The settings store the receivers read.
+    kvn_config& config() const { return config_; }
     int maxqueue() const { return maxqueue_; }
     const std::vector<kvn_iobase*>& list() const { return receivers_; }
 
@@ -61,6 +65,7 @@ public:
 
 private:
     kvn_io_services& services_;
+    kvn_config& config_;
     int maxqueue_ = 10;
     bool maxqueue_read_ = false;
     std::vector<kvn_iobase*> receivers_;

@@ -49,6 +49,7 @@
 
 class TiXmlDocument;
 class TiXmlElement;
+class kvn_config;
 class kvn_io_receivers;
 class kvn_mapfacet;
 class kvn_widget;
@@ -163,6 +164,9 @@ public:
     // The key entry, null while the receiver does not know the key pair.
     const kvn_iokeyentry* key_entry(std::int32_t keyA, std::int32_t keyB) const;
     kvn_io_receivers& receivers() const { return receivers_; }
+
+protected:
+    kvn_config& config_;  // the receivers' store
 
 private:
     kvn_iokeyentry& entry(std::int32_t keyA, std::int32_t keyB);

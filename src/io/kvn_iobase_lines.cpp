@@ -37,24 +37,18 @@ bool passes_value(std::int32_t type) {
 
 std::string kvn_iobase::config_section_path() const {
     const std::string base = "/" + section_name_ + "/";
-    int current = 0;
-    {
-        kvn_config_ref config;
-        current = config->get_int(base, "currentconfig", 0);
-    }
+    const int current = config_.get_int(base, "currentconfig", 0);
     return base + "config" + std::to_string(current) + "/";
 }
 
 std::unique_ptr<TiXmlElement> kvn_iobase::export_config_section() const {
     const std::string path = config_section_path();
-    kvn_config_ref config;
-    return config->get_section_copy(path);
+    return config_.get_section_copy(path);
 }
 
 void kvn_iobase::set_config_section(const TiXmlElement& element) {
     const std::string path = config_section_path();
-    kvn_config_ref config;
-    config->replace_section_children(path, element);
+    config_.replace_section_children(path, element);
 }
 
 void kvn_iobase::clear_mapping_lines() {

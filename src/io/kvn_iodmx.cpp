@@ -146,11 +146,7 @@ void kvn_iodmx::process_events() {
 }
 
 void kvn_iodmx::log_input(const kvn_io_event& event, const kvn_iomapline& line) {
-    bool wanted = false;
-    {
-        kvn_config_ref config;
-        wanted = config->get(kvn_settings::io_dmx_log_dmx_input);
-    }
+    const bool wanted = config_.get(kvn_settings::io_dmx_log_dmx_input);
     if (!wanted) return;
     // The target address is outside text: it goes in as it stands.
     char channel[16];
@@ -218,7 +214,7 @@ bool kvn_iodmx::queue_output(int universe, int first_channel_offset, int length,
 // ---- Art-Net ----------------------------------------------------------------
 
 void kvn_iodmx::open_sacn() {
-    if (!sacn_) sacn_ = std::make_unique<kvn_sacn_input>(*this);
+    if (!sacn_) sacn_ = std::make_unique<kvn_sacn_input>(*this, config_);
     sacn_->open();
 }
 
@@ -229,17 +225,14 @@ void kvn_iodmx::close_sacn() {
 bool kvn_iodmx::open_artnet() {
     close_artnet();
     kvn_artnet_settings settings;
-    {
-        kvn_config_ref config;
-        if (!config->get(kvn_settings::io_dmx_artnet_open_artnet)) return true;
-        settings.network_interface = config->get(kvn_settings::io_dmx_artnet_networkinterface);
-        settings.receive_local = config->get(kvn_settings::io_dmx_artnet_receive_local);
-        settings.short_name = config->get(kvn_settings::io_dmx_artnet_shortname);
-        settings.long_name = config->get(kvn_settings::io_dmx_artnet_longname);
-        settings.subnet = config->get(kvn_settings::io_dmx_artnet_subnet);
-        settings.first_universe = config->get(kvn_settings::io_dmx_artnet_firstuniverse);
-        settings.universe_count = config->get(kvn_settings::io_dmx_artnet_universe_count);
-    }
+    if (!config_.get(kvn_settings::io_dmx_artnet_open_artnet)) return true;
+    settings.network_interface = config_.get(kvn_settings::io_dmx_artnet_networkinterface);
+    settings.receive_local = config_.get(kvn_settings::io_dmx_artnet_receive_local);
+    settings.short_name = config_.get(kvn_settings::io_dmx_artnet_shortname);
+    settings.long_name = config_.get(kvn_settings::io_dmx_artnet_longname);
+    settings.subnet = config_.get(kvn_settings::io_dmx_artnet_subnet);
+    settings.first_universe = config_.get(kvn_settings::io_dmx_artnet_firstuniverse);
+    settings.universe_count = config_.get(kvn_settings::io_dmx_artnet_universe_count);
     try {
         artnet_ = std::make_unique<kvn_artnet_node>(settings, *this);
     } catch (const kvn_artnet_open_error& error) {

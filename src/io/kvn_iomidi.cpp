@@ -21,10 +21,8 @@ constexpr std::uint32_t midi_input_filter = 0xFE00;
 constexpr const char* output_suffix = " (output)";
 constexpr const char* log_prefix = "kvn_iomidi::kvn_iomidi: ";
 
-kvn_midi_timecode::settings read_timecode_settings() {
-    kvn_config_ref config;
-    return {config->get(kvn_settings::io_midi_timesynctomtc),
-            config->get(kvn_settings::io_midi_sendtimecodetoplaylist)};
+kvn_midi_timecode::settings read_timecode_settings(kvn_config& config) {
+    return {config.get(kvn_settings::io_midi_timesynctomtc), config.get(kvn_settings::io_midi_sendtimecodetoplaylist)};
 }
 
 bool is_selected(const std::vector<std::string>& selection, const std::string& name) {
@@ -52,15 +50,12 @@ kvn_iomidi::kvn_iomidi(kvn_io_receivers& receivers, kvn_midi_port& port, kvn_mid
     : kvn_iobase(receivers, "midi", kvn_io_event::source_midi),
       port_(port),
       targets_(targets),
-      timecode_(targets, read_timecode_settings()) {
+      timecode_(targets, read_timecode_settings(receivers.config())) {
     std::vector<std::string> selection;
     int input_buffer = 4096;
-    {
-        kvn_config_ref config;
-        selection = config->get(kvn_settings::io_midi_devices_active_midi_devices);
-        translate_notes_ = config->get(kvn_settings::io_midi_translate_note_on_off);
-        input_buffer = config->get(kvn_settings::io_midi_devices_inputbuffersize);
-    }
+    selection = config_.get(kvn_settings::io_midi_devices_active_midi_devices);
+    translate_notes_ = config_.get(kvn_settings::io_midi_translate_note_on_off);
+    input_buffer = config_.get(kvn_settings::io_midi_devices_inputbuffersize);
     port_ready_ = port_.initialize();
     if (port_ready_) open_devices(selection, std::max(1, input_buffer));
     if (!inputs_.empty()) thread_ = std::thread([this] { receive_loop(); });

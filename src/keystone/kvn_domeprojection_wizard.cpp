@@ -10,9 +10,10 @@
 #include "keystone/kvn_keystone2DomeProFolderPage.h"
 #include "keystone/kvn_keystone2DomeProProjectorlayoutWizardPage.h"
 
-bool kvn_domeprojection_wizard::run_domeprojection_wizard(kvn_modal_dialogs& dialogs, long long max_side) {
+bool kvn_domeprojection_wizard::run_domeprojection_wizard(kvn_modal_dialogs& dialogs, kvn_config& config,
+                                                          long long max_side) {
     auto* wizard = new wxWizard(nullptr, wxID_ANY, "DomePro Auto Projection Correction Wizard");
-    auto* folder_page = new kvn_keystone2DomeProFolderPage(wizard, dialogs);
+    auto* folder_page = new kvn_keystone2DomeProFolderPage(wizard, dialogs, config);
     auto* layout_page = new kvn_keystone2DomeProProjectorlayoutWizardPage(wizard, *folder_page, dialogs);
     wxWizardPageSimple::Chain(folder_page, layout_page);
     wizard->GetPageAreaSizer()->Add(folder_page);

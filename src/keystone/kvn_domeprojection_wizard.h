@@ -13,6 +13,7 @@
 #include <wx/string.h>
 
 class kvn_domeprojection_layout;
+class kvn_config;
 class kvn_modal_dialogs;
 class wxWindow;
 
@@ -20,7 +21,7 @@ class kvn_domeprojection_wizard {
 public:
     // Runs the wizard; always true. max_side: the largest composite side
     // (the GL limit of rectangle textures).
-    static bool run_domeprojection_wizard(kvn_modal_dialogs& dialogs, long long max_side);
+    static bool run_domeprojection_wizard(kvn_modal_dialogs& dialogs, kvn_config& config, long long max_side);
     // Composes and stores the three kinds from folder; returns how many
     // were stored.
     static int compose(const std::filesystem::path& folder, const kvn_domeprojection_layout& layout, int columns,

@@ -9,8 +9,9 @@
 #include "foundation/desktop/kvn_modal_dialogs.h"
 #include "keystone/kvn_domeprojection_maps.h"
 
-kvn_keystone2DomeProFolderPage::kvn_keystone2DomeProFolderPage(wxWizard* parent, kvn_modal_dialogs& dialogs)
-    : wxFolderPage(parent, "Select a folder for domeprojection files\n"), dialogs_(dialogs) {}
+kvn_keystone2DomeProFolderPage::kvn_keystone2DomeProFolderPage(wxWizard* parent, kvn_modal_dialogs& dialogs,
+                                                               kvn_config& config)
+    : wxFolderPage(parent, "Select a folder for domeprojection files\n", config), dialogs_(dialogs) {}
 
 std::filesystem::path kvn_keystone2DomeProFolderPage::chosen_folder() const {
     return std::filesystem::path(get_text_field()->GetValue().utf8_string());

@@ -10,12 +10,13 @@
 
 #include "foundation/desktop/wxFolderPage.h"
 
+class kvn_config;
 class kvn_modal_dialogs;
 
 class kvn_keystone2DomeProFolderPage : public wxFolderPage {
 public:
-    // The dialogs outlive the page.
-    kvn_keystone2DomeProFolderPage(wxWizard* parent, kvn_modal_dialogs& dialogs);
+    // The dialogs and the settings store outlive the page.
+    kvn_keystone2DomeProFolderPage(wxWizard* parent, kvn_modal_dialogs& dialogs, kvn_config& config);
 
     bool TransferDataFromWindow() override;
 

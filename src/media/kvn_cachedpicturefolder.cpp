@@ -117,12 +117,14 @@ kvn_cachedpicturefolder::kvn_cachedpicturefolder(kvn_compression_settings_questi
 
 kvn_cachedpicturefolder::~kvn_cachedpicturefolder() = default;
 
-void kvn_cachedpicturefolder::register_kind(kvn_media_factory& factory, kvn_modal_dialogs& dialogs,
+void kvn_cachedpicturefolder::register_kind(kvn_media_factory& factory, kvn_modal_dialogs& dialogs, kvn_config& config,
                                             kvn_compression_settings_question question) {
     factory.register_constructor(kvn_media_kind::picture_folder, [question = std::move(question)] {
         return std::make_unique<kvn_cachedpicturefolder>(question);
     });
-    factory.detect_image_sequence = [&dialogs](const wxFileName& file) { return detect_image_sequence(file, dialogs); };
+    factory.detect_image_sequence = [&dialogs, &config](const wxFileName& file) {
+        return detect_image_sequence(config, file, dialogs);
+    };
 }
 
 int kvn_cachedpicturefolder::get_media_kind() const { return kvn_media_kind::picture_folder; }

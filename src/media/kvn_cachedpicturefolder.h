@@ -19,6 +19,7 @@
 #include "media/kvn_compression_settings_question.h"
 #include "media/kvn_pooledmedia.h"
 
+class kvn_config;
 class kvn_media_factory;
 class kvn_modal_dialogs;
 
@@ -28,9 +29,10 @@ public:
     ~kvn_cachedpicturefolder() override;
 
     // Registers the kind's constructor and the factory's sequence probe,
-    // which asks its question through dialogs (they must outlive the
-    // factory). question: asked by every folder that opens.
-    static void register_kind(kvn_media_factory& factory, kvn_modal_dialogs& dialogs,
+    // which asks its question through dialogs and keeps the answers in the
+    // store (both must outlive the factory). question: asked by every folder
+    // that opens.
+    static void register_kind(kvn_media_factory& factory, kvn_modal_dialogs& dialogs, kvn_config& config,
                               kvn_compression_settings_question question);
 
     int get_media_kind() const override;

@@ -35,17 +35,17 @@ bool media_is_held_by_clips(const kvn_cached_media& media) {
 std::string media_map_key(const wxString& name) { return name.utf8_string(); }
 
 kvn_globalmediacache::kvn_globalmediacache(kvn_media_drop_targets& targets, const kvn_media_factory& media_factory,
-                                           kvn_folder_chooser& chooser, kvn_modal_dialogs& dialogs,
+                                           kvn_folder_chooser& chooser, kvn_modal_dialogs& dialogs, kvn_config& config,
                                            kvn_media_cache_threads threads)
     : kvn_filesaveable(dialogs, "Footage", "Media files (*.jpg;*.avi;*.swf;*.*)|*.jpg;*.avi;*.swf;*.*",
                        translate("Open Media")),
       drop_targets(targets),
       factory(media_factory),
-      replacement_folders(chooser),
+      config_(config),
+      replacement_folders(chooser, config),
       compression_thread(std::move(threads.compression)),
       cache_loader(std::move(threads.loader)),
       cache_files(threads.files) {
-    kvn_config_ref config;
     clear_texture_pool();
     get_max_texture_size();
     create_shared_textures();
@@ -57,7 +57,7 @@ kvn_globalmediacache::kvn_globalmediacache(kvn_media_drop_targets& targets, cons
     add_entries(subtitle_entries, {"New Subtitle", "Edit Subtitle"});
     add_entries(richtext_entries, {"New Richtext", "Edit Richtext"});
     // The AVI library needs no set-up on this system.
-    if (config->get_bool("/media/virtual/", "open", true)) register_camera_filter(true);
+    if (config_.get_bool("/media/virtual/", "open", true)) register_camera_filter(true);
 }
 
 kvn_globalmediacache::~kvn_globalmediacache() {
@@ -104,7 +104,7 @@ std::pair<int, int> kvn_globalmediacache::getTexSizeCached(GLenum target, GLuint
 }
 
 void kvn_globalmediacache::apply_memory_budget(int& level, double& budget, std::int64_t& used) {
-    const kvn_memory_pressure pressure = memory_budget.evaluate(heap_frame_set.total());
+    const kvn_memory_pressure pressure = memory_budget.evaluate(config_, heap_frame_set.total());
     level = pressure.level;
     budget = pressure.budget;
     used = pressure.used;

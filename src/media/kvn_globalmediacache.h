@@ -53,6 +53,8 @@
 
 class kvn_modal_dialogs;
 
+class kvn_config;
+
 class kvn_globalmediacache : public kvn_filesaveable, public kvn_media_opener {
 public:
     using media_map = std::map<std::string, std::shared_ptr<kvn_cached_media>>;
@@ -62,9 +64,10 @@ public:
     // registration (when ("/media/virtual/", "open")). targets, the
     // factory that makes the media and the chooser that asks for the
     // folders of missing files must outlive the cache, and so must the
-    // dialogs that the "Open Media" dialog is shown through.
+    // dialogs that the "Open Media" dialog is shown through and the settings
+    // store.
     kvn_globalmediacache(kvn_media_drop_targets& targets, const kvn_media_factory& factory, kvn_folder_chooser& chooser,
-                         kvn_modal_dialogs& dialogs, kvn_media_cache_threads threads = {});
+                         kvn_modal_dialogs& dialogs, kvn_config& config, kvn_media_cache_threads threads = {});
     // Shut-down: the threads stop first, then the media go, then the pool.
     ~kvn_globalmediacache() override;
 
@@ -101,7 +104,7 @@ public:
     // Files: to the drop targets' widget under the mouse, duplicates once.
     // No files: an empty Live Editor clip at (x, y).
     void add_files(const wxArrayString& names, std::int32_t x, std::int32_t y);
-    static wxString get_default_clip_path();
+    wxString get_default_clip_path() const;
 
     // ---- textures and per-frame work ---------------------------------------
     static std::pair<int, int> getTexSizeCached(GLenum target, GLuint texture);
@@ -164,6 +167,7 @@ private:
     kvn_heap_frame_set heap_frame_set;
     kvn_media_drop_targets& drop_targets;
     const kvn_media_factory& factory;
+    kvn_config& config_;
     kvn_replacement_folders replacement_folders;
     wxArrayString media_names;
     wxArrayString live_media_names;

@@ -41,10 +41,9 @@ bool kvn_globalmediacache::delete_media_if_not_used_by_clips(const wxString& nam
     }
 }
 
-wxString kvn_globalmediacache::get_default_clip_path() {
-    kvn_config_ref config;
+wxString kvn_globalmediacache::get_default_clip_path() const {
     return wxString::FromUTF8(
-        config->get_string("/windows/misc/", "defaultclip", "./footage/22_WalkingMan_Outline_Loop_.avi"));
+        config_.get_string("/windows/misc/", "defaultclip", "./footage/22_WalkingMan_Outline_Loop_.avi"));
 }
 
 void kvn_globalmediacache::open_default_clip(std::int32_t x, std::int32_t y) {

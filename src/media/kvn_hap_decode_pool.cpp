@@ -34,9 +34,8 @@ void kvn_hap_decode_pool::hap_decode_chunks_in_pool(hap_chunk_function function,
     static_cast<kvn_hap_decode_pool*>(info)->decode_chunks(function, chunks, count);
 }
 
-int kvn_hap_decode_pool::configured_worker_count() {
+int kvn_hap_decode_pool::configured_worker_count(kvn_config& config) {
     const int processors = static_cast<int>(std::thread::hardware_concurrency());
     const int fallback = std::max(1, processors - 1);
-    kvn_config_ref config;
-    return config->get_int("/media/hap/", "mt_decode_threadcount", fallback);
+    return config.get_int("/media/hap/", "mt_decode_threadcount", fallback);
 }

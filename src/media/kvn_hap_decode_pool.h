@@ -10,6 +10,8 @@
 #include "media/astp_thread_pool.h"
 #include "media/kvn_hap_frame.h"
 
+class kvn_config;
+
 class kvn_hap_decode_pool {
 public:
     // `worker_count` is asked once, when the pool is first needed.
@@ -28,7 +30,7 @@ public:
 
     // The `/media/hap/` `mt_decode_threadcount` setting; by default one worker
     // fewer than the processors, at least one.
-    static int configured_worker_count();
+    static int configured_worker_count(kvn_config& config);
 
 private:
     astp::ThreadPool& pool();

@@ -41,24 +41,22 @@ bool first_character_is_ascii(const wxFileName& file) {
 }
 
 // Writes the folder's path and answers the folder's stored answer.
-std::string stored_answer_of(const wxFileName& file) {
-    kvn_config_ref config;
+std::string stored_answer_of(kvn_config& config, const wxFileName& file) {
     const std::string section = image_sequence_folder_section(file);
-    config->set_string(section, kvn_settings::media_file_filename_key, file.GetPath(wxPATH_GET_VOLUME).utf8_string());
+    config.set_string(section, kvn_settings::media_file_filename_key, file.GetPath(wxPATH_GET_VOLUME).utf8_string());
     const auto& codec = kvn_settings::media_file_codec;
-    return config->get_string(section, codec.key, codec.fallback);
+    return config.get_string(section, codec.key, codec.fallback);
 }
 
-void store_answer(const wxFileName& file, std::string_view answer) {
-    kvn_config_ref config;
-    config->set_string(image_sequence_folder_section(file), kvn_settings::media_file_codec.key, answer);
+void store_answer(kvn_config& config, const wxFileName& file, std::string_view answer) {
+    config.set_string(image_sequence_folder_section(file), kvn_settings::media_file_codec.key, answer);
 }
 
-bool ask_user(const wxFileName& file, int count, kvn_modal_dialogs& dialogs) {
+bool ask_user(kvn_config& config, const wxFileName& file, int count, kvn_modal_dialogs& dialogs) {
     kvn_messagebox question(dialogs, kvn_shell::main_frame(), image_sequence_question_text(file, count),
                             translate("Image Sequence detected"), wxYES_NO | wxICON_QUESTION);
     const bool yes = question.ShowModal() == wxID_YES;
-    store_answer(file, yes ? answer_sequence : answer_picture);
+    store_answer(config, file, yes ? answer_sequence : answer_picture);
     return yes;
 }
 
@@ -96,25 +94,22 @@ wxString image_sequence_question_text(const wxFileName& file, int count) {
            "\n" + translate("Do You want to import this as a sequence?");
 }
 
-bool detect_image_sequence(const wxFileName& file, kvn_modal_dialogs& dialogs) {
-    {
-        kvn_config_ref config;
-        if (!config->get(kvn_settings::media_imagesequences_open)) return false;
-        if (config->get(kvn_settings::io_translate_active_to_fixture_mode)) {
-            KVN_INFO("ME024: Please do not use image sequences in fixture mode. Use e.g. HAP");
-            return false;
-        }
+bool detect_image_sequence(kvn_config& config, const wxFileName& file, kvn_modal_dialogs& dialogs) {
+    if (!config.get(kvn_settings::media_imagesequences_open)) return false;
+    if (config.get(kvn_settings::io_translate_active_to_fixture_mode)) {
+        KVN_INFO("ME024: Please do not use image sequences in fixture mode. Use e.g. HAP");
+        return false;
     }
     if (cache_folder_exists(file)) return true;
     if (!first_character_is_ascii(file)) return false;
     wxArrayString files;
     collect_sequence_files(file, files);
     if (static_cast<int>(files.size()) < fewest_sequence_pictures) return false;
-    const std::string answer = stored_answer_of(file);
+    const std::string answer = stored_answer_of(config, file);
     if (answer == answer_sequence) return true;
     if (answer == answer_picture) return false;
     if (!kvn_shell::is_gui_thread_or_unrecorded()) return true;
-    return ask_user(file, static_cast<int>(files.size()), dialogs);
+    return ask_user(config, file, static_cast<int>(files.size()), dialogs);
 }
 
 std::optional<float> sequence_frame_duration(int frames_per_second_choice) {

@@ -14,6 +14,7 @@
 
 #include "media/kvn_traverser.h"
 
+class kvn_config;
 class kvn_modal_dialogs;
 
 // The sequence pattern of a picture: its name's trailing digits stand for
@@ -29,7 +30,7 @@ int collect_sequence_files(const wxFileName& file, wxArrayString& output);
 // the configuration and, for a folder not decided before, asks the user
 // with the program's message box through dialogs (on the GUI thread only;
 // elsewhere an undecided folder counts as a sequence) and keeps the answer.
-bool detect_image_sequence(const wxFileName& file, kvn_modal_dialogs& dialogs);
+bool detect_image_sequence(kvn_config& config, const wxFileName& file, kvn_modal_dialogs& dialogs);
 
 // The text of the question for a sequence of count pictures like file.
 wxString image_sequence_question_text(const wxFileName& file, int count);

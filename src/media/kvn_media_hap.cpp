@@ -34,16 +34,16 @@ struct hap_input_closer {
 };
 
 // Milliseconds of one output frame at the configured frame rate.
-double hap_output_frame_ms() {
-    kvn_config_ref config;
-    const double rate = config->get_double("/performance/", "framerate", 30.0);
+double hap_output_frame_ms(kvn_config& config) {
+    const double rate = config.get_double("/performance/", "framerate", 30.0);
     return rate > 0.0 ? 1000.0 / rate : 0.0;
 }
 
 }  // namespace
 
-kvn_media_hap::kvn_media_hap(kvn_hap_decode_pool& pool, kvn_clip_speeds& speeds, gl_support_source gl)
-    : pool(pool), speeds(speeds), gl(std::move(gl)) {}
+kvn_media_hap::kvn_media_hap(kvn_hap_decode_pool& pool, kvn_clip_speeds& speeds, kvn_config& config,
+                             gl_support_source gl)
+    : pool(pool), speeds(speeds), config_(config), gl(std::move(gl)) {}
 
 kvn_media_hap::~kvn_media_hap() {
     // The decode thread first: nothing touches the records after it.
@@ -54,9 +54,10 @@ kvn_media_hap::~kvn_media_hap() {
 }
 
 void kvn_media_hap::register_kind(kvn_media_factory& factory, kvn_hap_decode_pool& pool, kvn_clip_speeds& speeds,
-                                  gl_support_source gl) {
-    factory.register_constructor(kvn_media_kind::hap,
-                                 [&pool, &speeds, gl] { return std::make_unique<kvn_media_hap>(pool, speeds, gl); });
+                                  kvn_config& config, gl_support_source gl) {
+    factory.register_constructor(kvn_media_kind::hap, [&pool, &speeds, &config, gl] {
+        return std::make_unique<kvn_media_hap>(pool, speeds, config, gl);
+    });
     factory.hap_probe = [&pool, gl](const wxFileName& file) {
         return kvn_hap_probe(pool, gl()).probe_file(file.GetFullPath().utf8_string());
     };
@@ -72,10 +73,7 @@ bool kvn_media_hap::openVerifyInit(const wxString& name) {
     codec_ = kvn_hap_codec(tag);
     if (!read_container(path)) return false;
     frame_bytes = compressed_image_size(width, height, 1, codec_.upload_format());
-    {
-        kvn_config_ref config;
-        prefetch_count = std::max(1, config->get_int("/media/hap/", "hap_prefetch_frame_count", 3));
-    }
+    prefetch_count = std::max(1, config_.get_int("/media/hap/", "hap_prefetch_frame_count", 3));
     decode_path = path;
     if (!start_decoding()) return false;
     video_info = wxString::FromUTF8(tag) + " accelerated playback";
@@ -157,7 +155,7 @@ kvn_hap_frame_queues::record kvn_media_hap::make_record() {
 
 std::vector<unsigned> kvn_media_hap::prefetch_window(float frame, double speed) {
     const float step =
-        kvn_hap_prefetch_window::step(static_cast<float>(speed), get_frame_duration(), hap_output_frame_ms());
+        kvn_hap_prefetch_window::step(static_cast<float>(speed), get_frame_duration(), hap_output_frame_ms(config_));
     return kvn_hap_prefetch_window::frames(frame, step, prefetch_count, hap_window_span,
                                            [this](float position) { return wrap_frame_index(position); });
 }

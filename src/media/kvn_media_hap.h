@@ -30,6 +30,7 @@
 
 class kvn_clip_speeds;
 class kvn_glslproxy;
+class kvn_config;
 class kvn_hap_decode_pool;
 class kvn_hap_decode_thread;
 class kvn_media_factory;
@@ -42,13 +43,14 @@ public:
     // last picture shows.
     static constexpr int frame_wait_ms = 4;
 
-    kvn_media_hap(kvn_hap_decode_pool& pool, kvn_clip_speeds& speeds, gl_support_source gl);
+    kvn_media_hap(kvn_hap_decode_pool& pool, kvn_clip_speeds& speeds, kvn_config& config, gl_support_source gl);
     ~kvn_media_hap() override;
 
-    // Registers kind 8 and the factory's HAP probe; `gl` answers which
+    // Registers kind 8 and the factory's HAP probe (the pool, the speeds and
+    // the settings store outlive the factory); `gl` answers which
     // block formats the driver takes (read at every probe and open).
     static void register_kind(kvn_media_factory& factory, kvn_hap_decode_pool& pool, kvn_clip_speeds& speeds,
-                              gl_support_source gl);
+                              kvn_config& config, gl_support_source gl);
 
     int get_media_kind() const override;
     bool openVerifyInit(const wxString& name) override;
@@ -88,6 +90,7 @@ private:
 
     kvn_hap_decode_pool& pool;
     kvn_clip_speeds& speeds;
+    kvn_config& config_;
     gl_support_source gl;
     kvn_hap_codec codec_{""};
     std::size_t frame_bytes = 0;

@@ -15,10 +15,9 @@ bool is_missing_media_file(const wxString& path) {
     return file.IsOk() && file.HasExt() && !file.FileExists();
 }
 
-bool asking_is_allowed() {
+bool asking_is_allowed(kvn_config& config) {
     if (!kvn_shell::is_gui_thread_or_unrecorded()) return false;
-    kvn_config_ref config;
-    return config->get_bool("/media/general/", "check_and_ask_for_alternative_path", false);
+    return config.get_bool("/media/general/", "check_and_ask_for_alternative_path", false);
 }
 
 // The file's full name in folder, when it exists there.
@@ -30,7 +29,8 @@ std::optional<wxString> existing_in(const wxString& folder, const wxString& full
 
 }  // namespace
 
-kvn_replacement_folders::kvn_replacement_folders(kvn_folder_chooser& chooser) : chooser_(chooser) {}
+kvn_replacement_folders::kvn_replacement_folders(kvn_folder_chooser& chooser, kvn_config& config)
+    : chooser_(chooser), config_(config) {}
 
 std::optional<wxString> kvn_replacement_folders::remembered_replacement(const wxString& folder,
                                                                         const wxString& full_name) {
@@ -52,7 +52,7 @@ bool path_climbs_above_start(const wxString& path) {
 }
 
 bool kvn_replacement_folders::check_and_ask_for_alternative_path(wxString& path) {
-    if (!is_missing_media_file(path) || !asking_is_allowed()) return false;
+    if (!is_missing_media_file(path) || !asking_is_allowed(config_)) return false;
     const wxFileName file(path);
     const wxString folder = file.GetPath(wxPATH_GET_VOLUME);
     const wxString full_name = file.GetFullName();

@@ -16,10 +16,13 @@
 
 #include "media/kvn_folder_chooser.h"
 
+class kvn_config;
+
 class kvn_replacement_folders {
 public:
     // The chooser asks the operator; it must outlive these folders.
-    explicit kvn_replacement_folders(kvn_folder_chooser& chooser);
+    // The chooser and the store outlive the object.
+    kvn_replacement_folders(kvn_folder_chooser& chooser, kvn_config& config);
 
     // True when path was replaced by the same file in the replacement folder.
     bool check_and_ask_for_alternative_path(wxString& path);
@@ -29,6 +32,7 @@ private:
     void remember_replacement(const wxString& folder, const wxString& chosen);
 
     kvn_folder_chooser& chooser_;
+    kvn_config& config_;
     std::mutex lock_;
     // Missing folder -> the folder chosen for it.
     std::map<wxString, wxString> folders_;

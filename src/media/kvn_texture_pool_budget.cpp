@@ -11,12 +11,11 @@
 
 namespace {
 
-double read_memory_budget(std::uint64_t free_memory) {
-    kvn_config_ref config;
-    if (config->get(kvn_settings::memory_scheme) == "fixed") {
-        return static_cast<double>(config->get(kvn_settings::memory_fixed_amount)) * 1048576.0;
+double read_memory_budget(kvn_config& config, std::uint64_t free_memory) {
+    if (config.get(kvn_settings::memory_scheme) == "fixed") {
+        return static_cast<double>(config.get(kvn_settings::memory_fixed_amount)) * 1048576.0;
     }
-    return static_cast<double>(config->get(kvn_settings::memory_relative_amount)) *
+    return static_cast<double>(config.get(kvn_settings::memory_relative_amount)) *
            (static_cast<double>(free_memory) * 0.01);
 }
 
@@ -28,10 +27,10 @@ int memory_pressure_level(std::int64_t used, double budget) {
 
 }  // namespace
 
-kvn_memory_pressure kvn_texture_pool_budget::evaluate(std::int64_t cache_memory_bytes) {
+kvn_memory_pressure kvn_texture_pool_budget::evaluate(kvn_config& config, std::int64_t cache_memory_bytes) {
     // The free physical memory at the first evaluation.
     if (!free_memory_at_first_) free_memory_at_first_ = get_memory_status();
-    if (std::fabs(budget_) <= DBL_EPSILON) budget_ = read_memory_budget(*free_memory_at_first_);
+    if (std::fabs(budget_) <= DBL_EPSILON) budget_ = read_memory_budget(config, *free_memory_at_first_);
     kvn_memory_pressure pressure;
     pressure.budget = budget_;
     pressure.used = cache_memory_bytes + pooled_texture_bytes();

@@ -14,6 +14,8 @@
 #include <cstdint>
 #include <optional>
 
+class kvn_config;
+
 struct kvn_memory_pressure {
     int level = 0;          // 0..4: twice used / budget, cut to a whole number
     double budget = 0.0;    // bytes
@@ -22,8 +24,9 @@ struct kvn_memory_pressure {
 
 class kvn_texture_pool_budget {
 public:
-    // The pressure of the cached-frame bytes and the pool's byte total.
-    kvn_memory_pressure evaluate(std::int64_t cache_memory_bytes);
+    // The pressure of the cached-frame bytes and the pool's byte total; the
+    // store holds the budget's settings.
+    kvn_memory_pressure evaluate(kvn_config& config, std::int64_t cache_memory_bytes);
     // Forgets the budget, so the next evaluation reads the settings again
     // (the free memory stays the one read at the first evaluation).
     void forget() { budget_ = 0.0; }

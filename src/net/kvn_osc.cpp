@@ -29,18 +29,19 @@ std::int64_t osc_object_steady_ms() {
 
 }  // namespace
 
-kvn_osc::kvn_osc(kvn_osc_targets& targets) : kvn_osc(targets, options{}) {}
+kvn_osc::kvn_osc(kvn_osc_targets& targets, kvn_config& config) : kvn_osc(targets, config, options{}) {}
 
-kvn_osc::kvn_osc(kvn_osc_targets& targets, options settings)
+kvn_osc::kvn_osc(kvn_osc_targets& targets, kvn_config& config, options settings)
     : targets_(targets),
+      config_(config),
       options_(std::move(settings)),
       queue_(options_.queue_byte_bound),
       malformed_log_(options_.now_ms),
       replies_(sender_),
-      livesign_(sender_, targets, options_.now_ns),
+      livesign_(sender_, targets, config_, options_.now_ns),
       updates_(sender_, targets),
       dispatcher_(
-          sender_, replies_, targets, [this](const std::string& text) { parse_text_command(text); },
+          sender_, replies_, targets, config_, [this](const std::string& text) { parse_text_command(text); },
           [this](const kvn_osc_received_message& message, std::size_t position, const IpEndpointName& sender) {
               if (sync_.receive(message, position, sender)) frames_since_time_signal_ = 0;
               return true;
@@ -65,19 +66,16 @@ kvn_osc::~kvn_osc() {
 void kvn_osc::start_receiving() {
     IpEndpointName endpoint;
     std::string started;
-    {
-        kvn_config_ref config;
-        if (config->get(kvn_settings::osc_receive)) {
-            const int address = config->get(kvn_settings::osc_receiving_address);
-            endpoint = IpEndpointName(address == -1 ? IpEndpointName::ANY_ADDRESS : static_cast<std::uint32_t>(address),
-                                      config->get(kvn_settings::osc_receiving_port));
-            started = "Started listening osc on port ";
-        } else if (config->get(kvn_settings::osc_receive_universe_showcontrol)) {
-            endpoint = IpEndpointName(IpEndpointName::ANY_ADDRESS, universe_showcontrol_port);
-            started = "Started listening to UNIVERSE Show Control on port ";
-        } else {
-            return;
-        }
+    if (config_.get(kvn_settings::osc_receive)) {
+        const int address = config_.get(kvn_settings::osc_receiving_address);
+        endpoint = IpEndpointName(address == -1 ? IpEndpointName::ANY_ADDRESS : static_cast<std::uint32_t>(address),
+                                  config_.get(kvn_settings::osc_receiving_port));
+        started = "Started listening osc on port ";
+    } else if (config_.get(kvn_settings::osc_receive_universe_showcontrol)) {
+        endpoint = IpEndpointName(IpEndpointName::ANY_ADDRESS, universe_showcontrol_port);
+        started = "Started listening to UNIVERSE Show Control on port ";
+    } else {
+        return;
     }
     try {
         receive_thread_ = std::make_unique<kvn_oscthread>(
@@ -93,14 +91,10 @@ void kvn_osc::start_receiving() {
 }
 
 void kvn_osc::start_serial_line() {
-    bool wanted = false;
-    {
-        kvn_config_ref config;
-        wanted = config->get(kvn_settings::osc_rs232_receive_osc_rs232);
-    }
+    const bool wanted = config_.get(kvn_settings::osc_rs232_receive_osc_rs232);
     if (!wanted) return;
     serial_thread_ = std::make_unique<kvn_osc_rs232_thread>(
-        [this](const std::string& command) { parse_text_command(command); }, osc_packet_capacity());
+        config_, [this](const std::string& command) { parse_text_command(command); }, sender_.packet_capacity());
 }
 
 void kvn_osc::enqueue_packet(const char* data, std::size_t size, const IpEndpointName& sender) {
@@ -114,21 +108,14 @@ void kvn_osc::enqueue_packet(const char* data, std::size_t size, const IpEndpoin
 bool kvn_osc::is_own_broadcast(const IpEndpointName& sender) {
     // Text commands of this program come from no address.
     if (sender.address == 0 || sender.address == IpEndpointName::ANY_ADDRESS) return false;
-    {
-        kvn_config_ref config;
-        if (!config->get(kvn_settings::osc_broadcast_timesync)) return false;
-    }
+    if (!config_.get(kvn_settings::osc_broadcast_timesync)) return false;
     return sync_.is_own(sender);
 }
 
 void kvn_osc::parse_text_command(const std::string& text) {
-    bool translate_int = false;
-    {
-        kvn_config_ref config;
-        translate_int = config->get(kvn_settings::osc_rs232_translate_int);
-    }
-    char* buffer = osc_thread_packet_buffer();
-    const std::size_t size = build_osc_text_command(text, translate_int, buffer, osc_packet_capacity());
+    const bool translate_int = config_.get(kvn_settings::osc_rs232_translate_int);
+    char* buffer = sender_.thread_packet_buffer();
+    const std::size_t size = build_osc_text_command(text, translate_int, buffer, sender_.packet_capacity());
     enqueue_packet(buffer, size, IpEndpointName());
 }
 
@@ -146,19 +133,12 @@ void kvn_osc::process() {
     } catch (const osc::Exception& error) {
         wxLogDebug("osc exception: %s", error.what());  // a packet size too small for the live sign
     }
-    bool sending = false;
-    {
-        kvn_config_ref config;
-        sending = config->get(kvn_settings::osc_send);
-    }
+    const bool sending = config_.get(kvn_settings::osc_send);
     if (sending) updates_.send_updates(send_filter_);
 }
 
 void kvn_osc::ping_master() {
-    {
-        kvn_config_ref config;
-        if (!config->get(kvn_settings::osc_broadcast_timesync)) return;
-    }
+    if (!config_.get(kvn_settings::osc_broadcast_timesync)) return;
     const std::string master = master_address();
     if (master.empty()) return;
     if (!pinger_) pinger_ = std::make_unique<kvn_osc_pinger>(pings_);
@@ -188,19 +168,12 @@ void kvn_osc::report_dropped_packets() {
 }
 
 void kvn_osc::set_send_filter(const std::string& text) {
-    {
-        kvn_config_ref config;
-        config->set(kvn_settings::osc_sending_filter_out, text);
-    }
+    config_.set(kvn_settings::osc_sending_filter_out, text);
     send_filter_.set_text(text);
 }
 
 std::string kvn_osc::load_send_filter() {
-    std::string text;
-    {
-        kvn_config_ref config;
-        text = config->get(kvn_settings::osc_sending_filter_out);
-    }
+    const std::string text = config_.get(kvn_settings::osc_sending_filter_out);
     send_filter_.set_text(text);
     return text;
 }

@@ -36,6 +36,7 @@
 #include "net/kvn_osc_sync.h"
 #include "net/kvn_osc_updates.h"
 
+class kvn_config;
 class kvn_osc_clock_nudge;
 class kvn_osc_frame_timer;
 class kvn_osc_pinger;
@@ -57,10 +58,10 @@ public:
         kvn_osc_frame_timer* frame_timer = nullptr;
     };
 
-    // targets: where received messages go and what state updates read; it
-    // must outlive the object.
-    explicit kvn_osc(kvn_osc_targets& targets);
-    kvn_osc(kvn_osc_targets& targets, options settings);
+    // targets: where received messages go and what state updates read;
+    // config: the settings store. Both must outlive the object.
+    kvn_osc(kvn_osc_targets& targets, kvn_config& config);
+    kvn_osc(kvn_osc_targets& targets, kvn_config& config, options settings);
     ~kvn_osc();
     kvn_osc(const kvn_osc&) = delete;
     kvn_osc& operator=(const kvn_osc&) = delete;
@@ -103,11 +104,12 @@ private:
     void ping_master();
 
     kvn_osc_targets& targets_;
+    kvn_config& config_;
     options options_;
     kvn_osc_incoming_queue queue_;
     kvn_osc_malformed_log malformed_log_;
-    kvn_osc_sender sender_;
-    kvn_osc_sync sync_{sender_};
+    kvn_osc_sender sender_{config_};
+    kvn_osc_sync sync_{sender_, config_};
     kvn_osc_replies replies_;
     kvn_osc_livesign livesign_;
     kvn_osc_send_filter send_filter_;

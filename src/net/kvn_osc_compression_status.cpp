@@ -9,11 +9,11 @@
 void kvn_osc_compression_status::send(kvn_osc_sender& sender, const std::string& media_path, float fraction) {
     // A path too long for one packet is not sent (the next frame's try
     // fails the same way; the progress widget still shows it).
-    if (media_path.size() + 96 > osc_packet_capacity()) {
+    if (media_path.size() + 96 > sender.packet_capacity()) {
         KVN_INFO("compressionstatus not sent: path too long " + media_path);
         return;
     }
-    osc::OutboundPacketStream stream(osc_thread_packet_buffer(), osc_packet_capacity());
+    osc::OutboundPacketStream stream(sender.thread_packet_buffer(), sender.packet_capacity());
     stream << osc::BeginBundle(static_cast<osc::uint64>(kvn_frame_clock_ms())) << osc::BeginMessage("/kvn/reply")
            << static_cast<osc::int64>(kvn_frame_clock_ms32()) << "compressionstatus" << media_path.c_str() << fraction
            << osc::EndMessage << osc::EndBundle;

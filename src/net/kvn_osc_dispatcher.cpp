@@ -41,11 +41,10 @@ bool is_message_id(const std::string& text) {
     return end != digits && *end == '\0';
 }
 
-bool dispatch_receiving_on() {
-    kvn_config_ref config;
-    return config->get(kvn_settings::osc_receive) || config->get(kvn_settings::osc_receive_universe_showcontrol) ||
-           config->get(kvn_settings::osc_rs232_receive_osc_rs232) ||
-           config->get(kvn_settings::io_tcpgeneric_tcpgeneric_open);
+bool dispatch_receiving_on(kvn_config& config) {
+    return config.get(kvn_settings::osc_receive) || config.get(kvn_settings::osc_receive_universe_showcontrol) ||
+           config.get(kvn_settings::osc_rs232_receive_osc_rs232) ||
+           config.get(kvn_settings::io_tcpgeneric_tcpgeneric_open);
 }
 
 bool dispatch_equals_ignoring_case(const std::string& a, const char* b) {
@@ -60,12 +59,13 @@ bool dispatch_equals_ignoring_case(const std::string& a, const char* b) {
 }  // namespace
 
 kvn_osc_dispatcher::kvn_osc_dispatcher(kvn_osc_sender& sender, kvn_osc_replies& replies, kvn_osc_targets& targets,
-                                       std::function<void(const std::string&)> parse_text_command,
+                                       kvn_config& config, std::function<void(const std::string&)> parse_text_command,
                                        time_signal_handler time_signal,
                                        std::function<bool(const IpEndpointName&)> own_broadcast)
     : sender_(sender),
       replies_(replies),
       targets_(targets),
+      config_(config),
       parse_text_command_(std::move(parse_text_command)),
       time_signal_(std::move(time_signal)),
       own_broadcast_(std::move(own_broadcast)) {}
@@ -98,7 +98,7 @@ void kvn_osc_dispatcher::dispatch_element(const char* data, std::size_t size, co
 }
 
 void kvn_osc_dispatcher::dispatch(const kvn_osc_message& message, const IpEndpointName& sender) {
-    if (kvn_shell::is_shutting_down() || !dispatch_receiving_on()) return;
+    if (kvn_shell::is_shutting_down() || !dispatch_receiving_on(config_)) return;
 
     std::size_t position = 0;
     std::string message_id;
@@ -106,12 +106,7 @@ void kvn_osc_dispatcher::dispatch(const kvn_osc_message& message, const IpEndpoi
         message_id = message.string_value(0);
         position = 1;
     }
-    bool dump = false;
-    {
-        kvn_config_ref config;
-        dump = config->get(kvn_settings::osc_dump_received);
-    }
-    if (dump) {
+    if (config_.get(kvn_settings::osc_dump_received)) {
         std::ostringstream text;
         text << message.parsed();
         KVN_INFO("OSC:" + text.str());
@@ -123,11 +118,7 @@ void kvn_osc_dispatcher::dispatch(const kvn_osc_message& message, const IpEndpoi
     } else if (dispatch_contains(address, "/kvn/log")) {
         if (dispatch_string_at(message, position)) KVN_INFO(message.string_value(position));
     } else if (dispatch_contains(address, "/kvn/io/simulate")) {
-        bool distributing = false;
-        {
-            kvn_config_ref config;
-            distributing = config->get(kvn_settings::osc_broadcast_distribute_io_events);
-        }
+        const bool distributing = config_.get(kvn_settings::osc_broadcast_distribute_io_events);
         if (!dispatch_string_at(message, position) || distributing || own_broadcast_(sender)) return;
         const std::string events = message.string_value(position);
         if (events.rfind('/', 0) == 0) {
@@ -168,7 +159,7 @@ void kvn_osc_dispatcher::universe_ping(const kvn_osc_message& message, std::size
     if (message.argument_count() != 1 || !dispatch_string_at(message, position)) return;
     // Only dotted addresses: a name lookup would stall the GUI thread.
     const std::uint32_t address = kvn_osc_sender::numeric_address(message.string_value(position));
-    osc::OutboundPacketStream stream(osc_thread_packet_buffer(), osc_packet_capacity());
+    osc::OutboundPacketStream stream(sender_.thread_packet_buffer(), sender_.packet_capacity());
     stream << osc::BeginBundle(1) << osc::BeginMessage("/kvn/universe/ping") << osc::EndMessage << osc::EndBundle;
     sender_.sendCore(stream.Data(), stream.Size(), universe_ping_port, address);
 }
@@ -178,12 +169,7 @@ void kvn_osc_dispatcher::widget_address(const kvn_osc_message& message, std::siz
     const std::string address = message.address();
     const kvn_osc_address_delivery delivery = targets_.deliver_to_address(message, message_id);
     if (delivery == kvn_osc_address_delivery::unresolved) {
-        bool silent = false;
-        {
-            kvn_config_ref config;
-            silent = config->get(kvn_settings::osc_silent_resolver_error);
-        }
-        if (silent)
+        if (config_.get(kvn_settings::osc_silent_resolver_error))
             KVN_INFO("could not resolve " + address);
         else
             report_peer_error("could not resolve " + address);

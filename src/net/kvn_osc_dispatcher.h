@@ -16,6 +16,7 @@
 
 #include <ip/IpEndpointName.h>
 
+class kvn_config;
 class kvn_osc_message;
 class kvn_osc_received_message;
 class kvn_osc_replies;
@@ -33,7 +34,7 @@ public:
     // not applied twice.
     using time_signal_handler =
         std::function<bool(const kvn_osc_received_message&, std::size_t position, const IpEndpointName& sender)>;
-    kvn_osc_dispatcher(kvn_osc_sender& sender, kvn_osc_replies& replies, kvn_osc_targets& targets,
+    kvn_osc_dispatcher(kvn_osc_sender& sender, kvn_osc_replies& replies, kvn_osc_targets& targets, kvn_config& config,
                        std::function<void(const std::string&)> parse_text_command, time_signal_handler time_signal,
                        std::function<bool(const IpEndpointName&)> own_broadcast);
 
@@ -54,6 +55,7 @@ private:
     kvn_osc_sender& sender_;
     kvn_osc_replies& replies_;
     kvn_osc_targets& targets_;
+    kvn_config& config_;
     std::function<void(const std::string&)> parse_text_command_;
     time_signal_handler time_signal_;
     std::function<bool(const IpEndpointName&)> own_broadcast_;

@@ -32,13 +32,10 @@ std::string kvn_osc_io_broadcast::event_text(const std::string& receiver_name, c
 
 bool kvn_osc_io_broadcast::send(const std::string& receiver_name, const std::string& key_text, float value,
                                 std::int32_t mode) {
-    {
-        kvn_config_ref config;
-        if (!config->get(kvn_settings::osc_broadcast_timesync)) return false;
-    }
+    if (!config_.get(kvn_settings::osc_broadcast_timesync)) return false;
     const std::string text = event_text(receiver_name, key_text, value, mode);
     try {
-        osc::OutboundPacketStream stream(osc_thread_packet_buffer(), osc_packet_capacity());
+        osc::OutboundPacketStream stream(sender_.thread_packet_buffer(), sender_.packet_capacity());
         stream << osc::BeginBundle(static_cast<osc::uint64>(kvn_frame_clock_ms()))
                << osc::BeginMessage("/kvn/io/simulate") << text.c_str() << osc::EndMessage << osc::EndBundle;
         sender_.send_broadcast(stream.Data(), stream.Size());

@@ -11,11 +11,13 @@
 #include <cstdint>
 #include <string>
 
+class kvn_config;
 class kvn_osc_sender;
 
 class kvn_osc_io_broadcast {
 public:
-    explicit kvn_osc_io_broadcast(kvn_osc_sender& sender) : sender_(sender) {}
+    // The sender and the store outlive the object.
+    kvn_osc_io_broadcast(kvn_osc_sender& sender, kvn_config& config) : sender_(sender), config_(config) {}
 
     // False when timesync is off or the text did not fit a packet.
     bool send(const std::string& receiver_name, const std::string& key_text, float value, std::int32_t mode);
@@ -25,4 +27,5 @@ public:
 
 private:
     kvn_osc_sender& sender_;
+    kvn_config& config_;
 };

@@ -23,9 +23,9 @@ constexpr std::int64_t livesign_interval_ns = 1'000'000'000;
 
 }  // namespace
 
-kvn_osc_livesign::kvn_osc_livesign(kvn_osc_sender& sender, kvn_osc_targets& targets,
+kvn_osc_livesign::kvn_osc_livesign(kvn_osc_sender& sender, kvn_osc_targets& targets, kvn_config& config,
                                    std::function<std::int64_t()> now_ns)
-    : sender_(sender), targets_(targets), now_ns_(now_ns ? std::move(now_ns) : livesign_steady_ns) {}
+    : sender_(sender), targets_(targets), config_(config), now_ns_(now_ns ? std::move(now_ns) : livesign_steady_ns) {}
 
 void kvn_osc_livesign::send_livesign(const std::function<void(const std::string&)>& serial_write) {
     const std::int64_t now = now_ns_();
@@ -38,12 +38,9 @@ void kvn_osc_livesign::send_livesign(const std::function<void(const std::string&
 
     bool on_serial = false;
     bool on_network = false;
-    {
-        kvn_config_ref config;
-        on_serial = config->get(kvn_settings::osc_rs232_receive_osc_rs232_send_reply);
-        on_network =
-            config->get(kvn_settings::osc_sendingreply) && config->get(kvn_settings::osc_sendingreply_sendlivesign);
-    }
+    on_serial = config_.get(kvn_settings::osc_rs232_receive_osc_rs232_send_reply);
+    on_network =
+        config_.get(kvn_settings::osc_sendingreply) && config_.get(kvn_settings::osc_sendingreply_sendlivesign);
     if (on_serial && serial_write) serial_write("/kvn/reply " + std::to_string(kvn_frame_clock_ms32()));
     if (on_network) send_bundle();
 }
@@ -53,7 +50,7 @@ void kvn_osc_livesign::send_bundle() {
     const std::pair<int, int> render = targets_.render_size();
     const std::int64_t clock = kvn_frame_clock_ms();
 
-    osc::OutboundPacketStream stream(osc_thread_packet_buffer(), osc_packet_capacity());
+    osc::OutboundPacketStream stream(sender_.thread_packet_buffer(), sender_.packet_capacity());
     stream << osc::BeginBundle(static_cast<osc::uint64>(clock)) << osc::BeginMessage("/kvn/reply") << "livesign"
            << static_cast<osc::int64>(clock) << static_cast<osc::int64>(kvn_shell::frame_counter())
            << static_cast<osc::int64>(static_cast<std::int32_t>(static_cast<std::uint32_t>(memory)))

@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 
+class kvn_config;
 class kvn_osc_sender;
 class kvn_osc_targets;
 
@@ -21,7 +22,8 @@ class kvn_osc_livesign {
 public:
     // targets: the media memory counter and the render size; now_ns: a
     // steady clock in nanoseconds (tests pass their own).
-    kvn_osc_livesign(kvn_osc_sender& sender, kvn_osc_targets& targets, std::function<std::int64_t()> now_ns = {});
+    kvn_osc_livesign(kvn_osc_sender& sender, kvn_osc_targets& targets, kvn_config& config,
+                     std::function<std::int64_t()> now_ns = {});
 
     // serial_write: writes text to the open serial line; empty without one.
     void send_livesign(const std::function<void(const std::string&)>& serial_write);
@@ -31,6 +33,7 @@ private:
 
     kvn_osc_sender& sender_;
     kvn_osc_targets& targets_;
+    kvn_config& config_;
     std::function<std::int64_t()> now_ns_;
     std::optional<std::int64_t> last_ns_;
 };

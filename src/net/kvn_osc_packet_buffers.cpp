@@ -6,17 +6,16 @@
 #include "foundation/config/kvn_config.h"
 #include "foundation/system/kvn_shell_state.h"
 
-std::size_t osc_packet_capacity() {
-    static const std::size_t capacity = [] {
-        kvn_config_ref config;
+std::size_t osc_packet_capacity(kvn_config& config) {
+    static const std::size_t capacity = [&config] {
         // A bundle head, one element and a short message need some room.
-        return static_cast<std::size_t>(std::max(config->get(kvn_settings::osc_sending_mtu_size), 64));
+        return static_cast<std::size_t>(std::max(config.get(kvn_settings::osc_sending_mtu_size), 64));
     }();
     return capacity;
 }
 
-char* osc_thread_packet_buffer() {
-    thread_local const std::unique_ptr<char[]> buffer = std::make_unique<char[]>(osc_packet_capacity());
+char* osc_thread_packet_buffer(kvn_config& config) {
+    thread_local const std::unique_ptr<char[]> buffer = std::make_unique<char[]>(osc_packet_capacity(config));
     return buffer.get();
 }
 

@@ -8,12 +8,14 @@
 #include <cstddef>
 #include <cstdint>
 
-// /osc/sending/ mtu_size (default 8192), read at the first call and kept
-// for the life of the process.
-std::size_t osc_packet_capacity();
+class kvn_config;
+
+// /osc/sending/ mtu_size (default 8192), read from the store at the first
+// call and kept for the life of the process.
+std::size_t osc_packet_capacity(kvn_config& config);
 // The calling thread's buffer of osc_packet_capacity bytes, made at its
 // first use.
-char* osc_thread_packet_buffer();
+char* osc_thread_packet_buffer(kvn_config& config);
 
 // The engine time in milliseconds, and its low 32 bits.
 std::int64_t kvn_frame_clock_ms();

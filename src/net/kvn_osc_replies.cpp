@@ -13,7 +13,7 @@
 // packets in the thread's buffer meanwhile).
 class kvn_osc_replies::open_reply : public kvn_osc_reply {
 public:
-    open_reply() : buffer_(osc_packet_capacity()), stream_(buffer_.data(), buffer_.size()) {}
+    explicit open_reply(std::size_t capacity) : buffer_(capacity), stream_(buffer_.data(), buffer_.size()) {}
 
     void append_float(float value) override { stream_ << value; }
     void append_string(const std::string& text) override { stream_ << text.c_str(); }
@@ -36,7 +36,7 @@ kvn_osc_replies::kvn_osc_replies(kvn_osc_sender& sender) : sender_(sender) {}
 kvn_osc_replies::~kvn_osc_replies() = default;
 
 kvn_osc_reply& kvn_osc_replies::begin_reply(const kvn_osc_received_message& message, const std::string& id) {
-    open_ = std::make_unique<open_reply>();
+    open_ = std::make_unique<open_reply>(sender_.packet_capacity());
     const std::int64_t clock = kvn_frame_clock_ms();
     osc::OutboundPacketStream& stream = open_->stream();
     stream << osc::BeginBundle(static_cast<osc::uint64>(clock)) << osc::BeginMessage("/kvn/reply");

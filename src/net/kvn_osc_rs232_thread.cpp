@@ -11,15 +11,10 @@
 
 #include <wx/log.h>
 
-kvn_osc_rs232_thread::kvn_osc_rs232_thread(command_handler handler, std::size_t line_cap)
-    : port_(std::make_unique<CSerialCom>()), handler_(std::move(handler)), line_cap_(line_cap), lines_(line_cap) {
-    int number = 0;
-    int baud = 0;
-    {
-        kvn_config_ref config;
-        number = config->get(kvn_settings::osc_rs232_comport_number);
-        baud = config->get(kvn_settings::osc_rs232_baud_rate);
-    }
+kvn_osc_rs232_thread::kvn_osc_rs232_thread(kvn_config& config, command_handler handler, std::size_t line_cap)
+    : port_(std::make_unique<CSerialCom>(config)), handler_(std::move(handler)), line_cap_(line_cap), lines_(line_cap) {
+    const int number = config.get(kvn_settings::osc_rs232_comport_number);
+    const int baud = config.get(kvn_settings::osc_rs232_baud_rate);
     const bool opened = port_->open("COM" + std::to_string(number)) &&
                         port_->set_comm_state(static_cast<std::uint32_t>(baud), 8, 0, 0, 0);
     if (!opened) {

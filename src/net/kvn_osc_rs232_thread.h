@@ -24,12 +24,14 @@
 #include "net/kvn_osc_serial_lines.h"
 
 class CSerialCom;
+class kvn_config;
 
 class kvn_osc_rs232_thread {
 public:
     using command_handler = std::function<void(const std::string& command)>;
 
-    kvn_osc_rs232_thread(command_handler handler, std::size_t line_cap);
+    // The store (port number, baud rate, device nodes) outlives the object.
+    kvn_osc_rs232_thread(kvn_config& config, command_handler handler, std::size_t line_cap);
     ~kvn_osc_rs232_thread();
     kvn_osc_rs232_thread(const kvn_osc_rs232_thread&) = delete;
     kvn_osc_rs232_thread& operator=(const kvn_osc_rs232_thread&) = delete;

@@ -12,8 +12,9 @@
 #include "foundation/report/kvn_caught_fault_report.h"
 #include "foundation/report/kvn_report.h"
 #include "foundation/system/kvn_shell_state.h"
+#include "net/kvn_osc_packet_buffers.h"
 
-kvn_osc_sender::kvn_osc_sender() = default;
+kvn_osc_sender::kvn_osc_sender(kvn_config& config) : config_(config) {}
 kvn_osc_sender::~kvn_osc_sender() = default;
 
 std::uint32_t kvn_osc_sender::numeric_address(const std::string& text) {
@@ -108,32 +109,23 @@ osc_destination osc_destination_of(kvn_config& config, const kvn_string_setting&
 
 void kvn_osc_sender::send(const char* data, std::size_t size) {
     osc_destination to;
-    {
-        kvn_config_ref config;
-        to = osc_destination_of(*config, kvn_settings::osc_sending_address, kvn_settings::osc_sending_port);
-    }
+    to = osc_destination_of(config_, kvn_settings::osc_sending_address, kvn_settings::osc_sending_port);
     send_to_host(to.host, to.port, data, size);
 }
 
 void kvn_osc_sender::send_reply(const char* data, std::size_t size) {
     osc_destination to;
-    {
-        kvn_config_ref config;
-        if (!config->get(kvn_settings::osc_sendingreply)) return;
-        to = osc_destination_of(*config, kvn_settings::osc_sendingreply_address, kvn_settings::osc_sendingreply_port);
-    }
+    if (!config_.get(kvn_settings::osc_sendingreply)) return;
+    to = osc_destination_of(config_, kvn_settings::osc_sendingreply_address, kvn_settings::osc_sendingreply_port);
     send_to_host(to.host, to.port, data, size);
 }
 
 void kvn_osc_sender::send_broadcast(const char* data, std::size_t size) {
     osc_destination to;
     std::uint32_t from = 0;
-    {
-        kvn_config_ref config;
-        to = osc_destination_of(*config, kvn_settings::osc_broadcast_address, kvn_settings::osc_receiving_port);
-        const int receiving = config->get(kvn_settings::osc_receiving_address);
-        if (receiving != -1) from = static_cast<std::uint32_t>(receiving);
-    }
+    to = osc_destination_of(config_, kvn_settings::osc_broadcast_address, kvn_settings::osc_receiving_port);
+    const int receiving = config_.get(kvn_settings::osc_receiving_address);
+    if (receiving != -1) from = static_cast<std::uint32_t>(receiving);
     send_to_host(to.host, to.port, data, size, from);
 }
 
@@ -141,3 +133,7 @@ std::size_t kvn_osc_sender::socket_count() const {
     std::lock_guard guard(lock_);
     return sockets_.size();
 }
+
+std::size_t kvn_osc_sender::packet_capacity() const { return osc_packet_capacity(config_); }
+
+char* kvn_osc_sender::thread_packet_buffer() const { return osc_thread_packet_buffer(config_); }

@@ -21,9 +21,12 @@
 
 #include <ip/UdpSocket.h>
 
+class kvn_config;
+
 class kvn_osc_sender {
 public:
-    kvn_osc_sender();
+    // The store (the /osc/ destinations) outlives the sender.
+    explicit kvn_osc_sender(kvn_config& config);
     ~kvn_osc_sender();
     kvn_osc_sender(const kvn_osc_sender&) = delete;
     kvn_osc_sender& operator=(const kvn_osc_sender&) = delete;
@@ -50,9 +53,15 @@ public:
 
     std::size_t socket_count() const;
 
+    // The packets built for this sender: the capacity and the calling
+    // thread's buffer (kvn_osc_packet_buffers.h).
+    std::size_t packet_capacity() const;
+    char* thread_packet_buffer() const;
+
 private:
     void report_unreachable_once(const std::string& destination);
 
+    kvn_config& config_;
     mutable std::mutex lock_;
     // By destination address, port and local address.
     std::map<std::tuple<std::uint32_t, int, std::uint32_t>, std::unique_ptr<UdpSocket>> sockets_;

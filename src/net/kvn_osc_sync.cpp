@@ -17,12 +17,9 @@
 namespace {
 
 // The address this machine reaches peer from.
-std::uint32_t sync_local_address_for(std::uint32_t peer) {
-    {
-        kvn_config_ref config;
-        const int receiving = config->get(kvn_settings::osc_receiving_address);
-        if (receiving != -1) return static_cast<std::uint32_t>(receiving);
-    }
+std::uint32_t sync_local_address_for(kvn_config& config, std::uint32_t peer) {
+    const int receiving = config.get(kvn_settings::osc_receiving_address);
+    if (receiving != -1) return static_cast<std::uint32_t>(receiving);
     try {
         UdpSocket socket;
         return socket.LocalEndpointFor(IpEndpointName(peer, 7)).address;
@@ -35,7 +32,7 @@ std::uint32_t sync_local_address_for(std::uint32_t peer) {
 
 }  // namespace
 
-kvn_osc_sync::kvn_osc_sync(kvn_osc_sender& sender) : sender_(sender) {}
+kvn_osc_sync::kvn_osc_sync(kvn_osc_sender& sender, kvn_config& config) : sender_(sender), config_(config) {}
 
 std::string kvn_osc_sync::make_node_id() {
     char host[256] = {};
@@ -47,17 +44,15 @@ std::string kvn_osc_sync::make_node_id() {
 }
 
 int kvn_osc_sync::classify(const IpEndpointName& sender) {
-    return peers_.classify(sender.address, sync_local_address_for);
+    return peers_.classify(sender.address,
+                           [this](std::uint32_t peer) { return sync_local_address_for(config_, peer); });
 }
 
 bool kvn_osc_sync::is_own(const IpEndpointName& sender) { return classify(sender) == 0; }
 
 bool kvn_osc_sync::receive(const kvn_osc_received_message& message, std::size_t position,
                            const IpEndpointName& sender) {
-    {
-        kvn_config_ref config;
-        if (!config->get(kvn_settings::osc_broadcast_timesync)) return false;
-    }
+    if (!config_.get(kvn_settings::osc_broadcast_timesync)) return false;
     const int sign = classify(sender);
     if (sign < 0) return false;
     kvn_osc_time_signal signal;
@@ -69,8 +64,7 @@ bool kvn_osc_sync::receive(const kvn_osc_received_message& message, std::size_t 
     if (read.frame_rate) {
         const float rate = *read.frame_rate;
         if (rate >= lowest_frame_rate && rate <= highest_frame_rate) {
-            kvn_config_ref config;
-            config->set_int("/performance/", "framerate", static_cast<int>(rate));
+            config_.set_int("/performance/", "framerate", static_cast<int>(rate));
         } else {
             report_peer_error("OSC broadcast: refused frame rate " + std::to_string(rate) + " from " +
                               kvn_osc_peers::dotted(sender.address));
@@ -93,10 +87,7 @@ double kvn_osc_sync::clip_step(float frame_duration_ms, unsigned frame_count, fl
 
 std::vector<kvn_osc_clip_sync::report> kvn_osc_sync::collect_clips(kvn_osc_clip_source& source, float frame_rate) {
     std::vector<kvn_osc_clip_sync::report> reports;
-    {
-        kvn_config_ref config;
-        if (!config->get(kvn_settings::osc_broadcast_synchronize_clips)) return reports;
-    }
+    if (!config_.get(kvn_settings::osc_broadcast_synchronize_clips)) return reports;
     if (reported_tracks_ == 0) {
         reported_tracks_ = std::max(source.clip_sync_track_count(), 0);
         reported_layers_ = reported_tracks_ > 0 ? std::max(source.clip_sync_layer_count(), 0) : 0;
@@ -118,12 +109,8 @@ float kvn_osc_sync::signal_frame_rate(int configured) {
 }
 
 bool kvn_osc_sync::broadcast(int frames_since_time_signal, kvn_osc_clip_source& source) {
-    int rate = 30;
-    {
-        kvn_config_ref config;
-        if (!config->get(kvn_settings::osc_broadcast_timesync) || follows_master()) return false;
-        rate = config->get(kvn_settings::performance_framerate);
-    }
+    if (!config_.get(kvn_settings::osc_broadcast_timesync) || follows_master()) return false;
+    const int rate = config_.get(kvn_settings::performance_framerate);
     kvn_osc_time_signal signal;
     const float frame_rate = signal_frame_rate(rate);
     if (frame_rate != static_cast<float>(rate))
@@ -137,21 +124,18 @@ bool kvn_osc_sync::broadcast(int frames_since_time_signal, kvn_osc_clip_source& 
     signal.master_address = master_address(frames_since_time_signal);
     signal.clips = collect_clips(source, frame_rate);
     const kvn_osc_time_signal::written written =
-        signal.write(osc_thread_packet_buffer(), osc_packet_capacity(), static_cast<std::uint64_t>(clock));
+        signal.write(sender_.thread_packet_buffer(), sender_.packet_capacity(), static_cast<std::uint64_t>(clock));
     if (written.left_out > 0 && !left_out_logged_) {
         left_out_logged_ = true;
         KVN_INFO("OSC broadcast: " + std::to_string(written.left_out) +
                  " clips left out of the time signal, the packet is too small");
     }
     if (written.size == 0) return false;
-    sender_.send_broadcast(osc_thread_packet_buffer(), written.size);
+    sender_.send_broadcast(sender_.thread_packet_buffer(), written.size);
     return true;
 }
 
 double kvn_osc_sync::clip_position(const std::string& address) {
-    {
-        kvn_config_ref config;
-        if (!config->get(kvn_settings::osc_broadcast_synchronize_clips)) return kvn_osc_clip_sync::no_position;
-    }
+    if (!config_.get(kvn_settings::osc_broadcast_synchronize_clips)) return kvn_osc_clip_sync::no_position;
     return clips_.position(address);
 }

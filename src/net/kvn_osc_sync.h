@@ -27,6 +27,7 @@
 #include "net/kvn_osc_peers.h"
 
 class kvn_osc_received_message;
+class kvn_config;
 class kvn_osc_sender;
 
 class kvn_osc_sync {
@@ -36,7 +37,8 @@ public:
     // Clip records a slave keeps at most.
     static constexpr std::size_t max_clip_records = 1024;
 
-    explicit kvn_osc_sync(kvn_osc_sender& sender);
+    // The sender and the store outlive the object.
+    kvn_osc_sync(kvn_osc_sender& sender, kvn_config& config);
 
     // A "/kvn/broadcast" message from sender; true when it counts as a
     // sign of life of the master (the caller then restarts its count of
@@ -77,6 +79,7 @@ private:
     int classify(const IpEndpointName& sender);
 
     kvn_osc_sender& sender_;
+    kvn_config& config_;
     std::string node_id_ = make_node_id();
     kvn_osc_peers peers_;
     kvn_osc_clip_sync clips_;

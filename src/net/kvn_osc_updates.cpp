@@ -46,7 +46,7 @@ void kvn_osc_updates::send_track_state() {
     std::vector<char> compressed(text.size() * 2 + 1);
     const unsigned int length = lzf_compress(text.data(), static_cast<unsigned int>(text.size()), compressed.data(),
                                              static_cast<unsigned int>(compressed.size()));
-    osc::OutboundPacketStream stream(osc_thread_packet_buffer(), osc_packet_capacity());
+    osc::OutboundPacketStream stream(sender_.thread_packet_buffer(), sender_.packet_capacity());
     stream << osc::BeginBundle(static_cast<osc::uint64>(kvn_frame_clock_ms())) << osc::BeginMessage("/kvn/trackmanager")
            << osc::Blob(compressed.data(), static_cast<osc::osc_bundle_element_size_t>(length)) << osc::EndMessage
            << osc::EndBundle;
@@ -59,7 +59,7 @@ void kvn_osc_updates::send_changed_values(const kvn_osc_send_filter& filter) {
     targets_.register_addresses("/kvn/", values);
     targets_.publish_play_state("/kvn/", values);
 
-    osc::OutboundPacketStream stream(osc_thread_packet_buffer(), osc_packet_capacity());
+    osc::OutboundPacketStream stream(sender_.thread_packet_buffer(), sender_.packet_capacity());
     stream << osc::BeginBundle(static_cast<osc::uint64>(kvn_frame_clock_ms()));
     int messages = 0;
     for (const auto& [address, value] : values) {

@@ -55,20 +55,15 @@ std::vector<in_addr> sacn_multicast_interfaces() {
 
 }  // namespace
 
-kvn_sacn_input::kvn_sacn_input(kvn_dmx_universe_sink& sink, std::uint16_t port, std::function<std::int64_t()> now_ms)
-    : sink_(sink), port_(port), now_ms_(std::move(now_ms)) {}
+kvn_sacn_input::kvn_sacn_input(kvn_dmx_universe_sink& sink, kvn_config& config, std::uint16_t port,
+                               std::function<std::int64_t()> now_ms)
+    : sink_(sink), config_(config), port_(port), now_ms_(std::move(now_ms)) {}
 
 kvn_sacn_input::~kvn_sacn_input() { close(); }
 
 bool kvn_sacn_input::open() {
-    bool wanted = false;
-    std::vector<int> mapping_list;
-    {
-        kvn_config_ref config;
-        wanted = config->get(kvn_settings::io_dmx_sacn_sacn_open);
-        mapping_list = config->get(kvn_settings::io_dmx_sacn_sacn_universe_mapping);
-    }
-    return open(wanted, mapping_list);
+    return open(config_.get(kvn_settings::io_dmx_sacn_sacn_open),
+                config_.get(kvn_settings::io_dmx_sacn_sacn_universe_mapping));
 }
 
 bool kvn_sacn_input::open(bool wanted, const std::vector<int>& mapping_list) {

@@ -27,14 +27,16 @@
 #include "net/kvn_sacn_receiver.h"
 #include "net/kvn_wake_pipe.h"
 
+class kvn_config;
 class kvn_dmx_universe_sink;
 
 class kvn_sacn_input {
 public:
-    // port: 5568; tests may pass another. now_ms: a steady clock in
-    // milliseconds (tests pass their own).
-    explicit kvn_sacn_input(kvn_dmx_universe_sink& sink, std::uint16_t port = kvn_sacn_packet::port,
-                            std::function<std::int64_t()> now_ms = {});
+    // config: the store open() reads, which outlives the object. port: 5568;
+    // tests may pass another. now_ms: a steady clock in milliseconds (tests
+    // pass their own).
+    kvn_sacn_input(kvn_dmx_universe_sink& sink, kvn_config& config, std::uint16_t port = kvn_sacn_packet::port,
+                   std::function<std::int64_t()> now_ms = {});
     ~kvn_sacn_input();
     kvn_sacn_input(const kvn_sacn_input&) = delete;
     kvn_sacn_input& operator=(const kvn_sacn_input&) = delete;
@@ -64,6 +66,7 @@ private:
     void close_descriptors();
 
     kvn_dmx_universe_sink& sink_;
+    kvn_config& config_;
     std::uint16_t port_;
     std::function<std::int64_t()> now_ms_;
     std::unique_ptr<kvn_sacn_receiver> receiver_;

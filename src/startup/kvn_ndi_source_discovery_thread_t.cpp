@@ -8,9 +8,13 @@
 #include "foundation/report/kvn_report.h"
 #include "startup/kvn_startup_flag.h"
 
-kvn_ndi_source_discovery_thread_t::kvn_ndi_source_discovery_thread_t(kvn_ndi_runtime& runtime,
+kvn_ndi_source_discovery_thread_t::kvn_ndi_source_discovery_thread_t(kvn_ndi_runtime& runtime, kvn_config& config,
                                                                      std::function<bool()> starting_up, timing times)
-    : runtime_(runtime), starting_up_(std::move(starting_up)), times_(times), thread_(update_sources, this) {}
+    : runtime_(runtime),
+      config_(config),
+      starting_up_(std::move(starting_up)),
+      times_(times),
+      thread_(update_sources, this) {}
 
 kvn_ndi_source_discovery_thread_t::~kvn_ndi_source_discovery_thread_t() {
     if (!thread_.joinable()) return;
@@ -89,15 +93,15 @@ void kvn_ndi_source_discovery_thread_t::update_sources(kvn_ndi_source_discovery_
 void kvn_ndi_source_discovery_thread_t::discover() {
     wait_for_startup();
     if (!running_) return;
-    kvn_config_ref cfg;
-    start_finder(cfg->get(kvn_settings::media_live_ndi_discovery_extra_ips));
+    start_finder(config_.get(kvn_settings::media_live_ndi_discovery_extra_ips));
     do {
-        if (cfg->get(kvn_settings::media_live_ndi_try_receive)) poll_finder();
+        if (config_.get(kvn_settings::media_live_ndi_try_receive)) poll_finder();
     } while (wait_one_cycle());
     finder_.reset();
 }
 
-std::unique_ptr<kvn_ndi_source_discovery_thread_t> kvn_make_ndi_source_discovery(kvn_ndi_runtime& runtime) {
-    return std::make_unique<kvn_ndi_source_discovery_thread_t>(runtime, is_starting_up,
+std::unique_ptr<kvn_ndi_source_discovery_thread_t> kvn_make_ndi_source_discovery(kvn_ndi_runtime& runtime,
+                                                                                 kvn_config& config) {
+    return std::make_unique<kvn_ndi_source_discovery_thread_t>(runtime, config, is_starting_up,
                                                                kvn_ndi_source_discovery_thread_t::timing{});
 }

@@ -23,6 +23,8 @@
 
 #include "platform/kvn_ndi.h"
 
+class kvn_config;
+
 class kvn_ndi_source_discovery_thread_t {
 public:
     struct timing {
@@ -31,8 +33,10 @@ public:
     };
 
     // starting_up answers whether the program's start-up is still going on;
-    // it is asked from the discovery thread.
-    kvn_ndi_source_discovery_thread_t(kvn_ndi_runtime& runtime, std::function<bool()> starting_up, timing times);
+    // it is asked from the discovery thread. The store (the NDI settings)
+    // outlives the object.
+    kvn_ndi_source_discovery_thread_t(kvn_ndi_runtime& runtime, kvn_config& config, std::function<bool()> starting_up,
+                                      timing times);
     // Stops discovery the way stop does when nobody has stopped it yet.
     ~kvn_ndi_source_discovery_thread_t();
     kvn_ndi_source_discovery_thread_t(const kvn_ndi_source_discovery_thread_t&) = delete;
@@ -56,6 +60,7 @@ private:
     void poll_finder();
 
     kvn_ndi_runtime& runtime_;
+    kvn_config& config_;
     const std::function<bool()> starting_up_;
     const timing times_;
     std::unique_ptr<kvn_ndi_finder> finder_;  // discovery thread only
@@ -71,5 +76,6 @@ private:
 // A discovery object on the system's NDI runtime, waiting for the program's
 // start-up to end. The application owns it from before its start-up and
 // destroys it (joining the thread) when it exits, while the toolkit still
-// runs: the thread logs through it. The runtime outlives it.
-std::unique_ptr<kvn_ndi_source_discovery_thread_t> kvn_make_ndi_source_discovery(kvn_ndi_runtime& runtime);
+// runs: the thread logs through it. The runtime and the store outlive it.
+std::unique_ptr<kvn_ndi_source_discovery_thread_t> kvn_make_ndi_source_discovery(kvn_ndi_runtime& runtime,
+                                                                                 kvn_config& config);

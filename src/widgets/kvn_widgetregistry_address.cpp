@@ -9,8 +9,10 @@
 
 #include "control/kvn_address_translation.h"
 #include "control/kvn_parse_address_index.h"
+#include "foundation/config/kvn_config.h"
 #include "widgets/kvn_address_show.h"
 #include "widgets/kvn_addresscontext.h"
+#include "widgets/kvn_app_context.h"
 #include "widgets/kvn_widget.h"
 #include "widgets/kvn_widgetregistry.h"
 
@@ -109,7 +111,8 @@ kvn_wptr<kvn_widget> kvn_widgetregistry::resolve_address(const wxString& address
     const kvn_address_show& show = address_show_;
     if (auto fixed = resolve_fixed_address(address, show)) return *fixed;
 
-    const wxString translated = translate_active_address(address, [&show] { return active_fixture_number(show); });
+    const wxString translated = translate_active_address(kvn_app_context::current().config(), address,
+                                                         [&show] { return active_fixture_number(show); });
     wxStringTokenizer tokens(translated, "/", wxTOKEN_STRTOK);
     const std::size_t token_count = tokens.CountTokens();
     if (token_count < 2 || !is_address_keyword(tokens.GetNextToken(), "kvn")) return {};
@@ -130,7 +133,8 @@ std::optional<kvn_widgetregistry::free_layer_slot> kvn_widgetregistry::resolve_f
     const wxString& address) {
     const kvn_address_show& show = address_show_;
     if (!show.trackmanager) return std::nullopt;
-    const wxString translated = translate_active_address(address, [&show] { return active_fixture_number(show); });
+    const wxString translated = translate_active_address(kvn_app_context::current().config(), address,
+                                                         [&show] { return active_fixture_number(show); });
     wxStringTokenizer tokens(translated, "/", wxTOKEN_STRTOK);
     if (tokens.CountTokens() != 5 || !is_address_keyword(tokens.GetNextToken(), "kvn") ||
         !is_address_keyword(tokens.GetNextToken(), "track"))

@@ -27,9 +27,8 @@ using kvn_io_test::test_receiver;
 
 constexpr const char* opacity_address = "/kvn/track/active/layer/active/opacity";
 
-void clean_mapping_sections() {
-    kvn_config_ref config;
-    for (const char* name : {"/dmxmappings/", "/midimappings/", "/testmappings/"}) config->remove_section(name);
+void clean_mapping_sections(kvn_config& config) {
+    for (const char* name : {"/dmxmappings/", "/midimappings/", "/testmappings/"}) config.remove_section(name);
 }
 
 void load_lines(kvn_iobase& receiver, const std::vector<TiXmlElement>& lines) {
@@ -46,9 +45,9 @@ std::vector<std::string> addresses_of(const kvn_iobase& receiver, int keyA, int 
 }
 
 TEST(IoComposition, MotorFadersMoveOnlyThroughTheMidiReceiversLines) {
-    kvn_config_ref config_store;
-    clean_mapping_sections();
-    kvn_io_composition io;
+    kvn_test::scratch_config config_store;
+    clean_mapping_sections(*config_store);
+    kvn_io_composition io{*config_store};
     test_receiver dmx(io.receivers(), "dmx");
     load_lines(dmx, {mapline(0, 7, opacity_address, 1)});
     io.send_feedback(opacity_address, 0.5f);
@@ -68,7 +67,7 @@ protected:
     void SetUp() override {
         editor_test::SetUp();
         if (HasFatalFailure()) return;
-        clean_mapping_sections();
+        clean_mapping_sections(composition.config());
     }
     void TearDown() override {
         editor.reset();

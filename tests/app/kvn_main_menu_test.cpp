@@ -17,6 +17,7 @@
 
 #include "app/kvn_main_menu.h"
 #include "foundation/report/kvn_translation.h"
+#include "support/kvn_scratch_config.h"
 #include "support/kvn_test_env.h"
 #include "support/kvn_test_locale.h"
 #include "support/kvn_test_working_folder.h"
@@ -240,7 +241,8 @@ TEST_F(MainMenu, ATranslationCatalogueGivesTheLabelsAndTheirAccelerators) {
     fs::create_directories(program_folder);
     kvn_test::install_catalog(program_folder, "de", german_menu_po);
     kvn_test::scoped_cwd cwd(program_folder);
-    setup_translation();
+    kvn_test::scratch_config config;
+    setup_translation(*config);
     ASSERT_EQ(get_ui_language_name(), "de_DE");
 
     kvn_main_menu menu(recent_shows_);

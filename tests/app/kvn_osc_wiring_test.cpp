@@ -14,7 +14,7 @@ class OscWiring : public osc_fixture {};
 TEST_F(OscWiring, TheEngineSlotAndTheFrameWorkDriveTheObject) {
     kvn_engine_objects objects;
     {
-        kvn_osc_composition composition;
+        kvn_osc_composition composition{*config};
         composition.install(objects);
         ASSERT_TRUE(objects.is_installed(kvn_engine_object::osc));
         EXPECT_EQ(composition.osc(), nullptr);

@@ -24,6 +24,7 @@
 #include "app/kvn_show_commands.h"
 #include "editor/kvn_editor.h"
 #include "foundation/files/kvn_fake_modal_dialogs.h"
+#include "foundation/report/kvn_report.h"
 #include "foundation/system/kvn_shell_state.h"
 #include "imgui/kvn_layout_memory.h"
 #include "keystone/kvn_keystone2.h"

@@ -21,6 +21,7 @@
 #include "net/kvn_osc_replies.h"
 #include "net/kvn_osc_sender.h"
 #include "startup/kvn_osc_address_examples.h"
+#include "support/kvn_scratch_config.h"
 #include "support/kvn_test_env.h"
 #include "widgets/kvn_addresscontext.h"
 #include "widgets/kvn_lo_osc_fakes.h"
@@ -57,7 +58,8 @@ public:
     mgr_kept_replies() : kvn_osc_replies(sender) {}
     void send_reply(const char* packet, std::size_t size) override { sent.emplace_back(packet, packet + size); }
 
-    kvn_osc_sender sender;
+    kvn_test::scratch_config config;
+    kvn_osc_sender sender{*config};
     std::vector<std::vector<char>> sent;
 };
 

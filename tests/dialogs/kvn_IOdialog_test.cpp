@@ -81,7 +81,6 @@ TEST_F(IoDialog, AReceiverTheProgramLacksOrAStoredEntryOutsideTheListLeavesNoneC
     for (const int entry : {2, 4, 6, -1}) {
         SCOPED_TRACE(entry);
         reset_error_session();
-        receivers_store->set(kvn_settings::stability_lasterror, "");
         log.clear();
         kvn_IOdialog& shown = open_on(entry);
         EXPECT_EQ(shown.receiver(), nullptr);

@@ -39,7 +39,6 @@ protected:
         if (!kvn_test::require_gui()) GTEST_SKIP() << "no display";
         reset_error_session();
         {
-            kvn_config_ref config;
             for (const char* name : {"/dmxmappings/", "/midimappings/", "/keyboardmappings/"})
                 config->remove_section(name);
             config->set_int("/io/base/", "maxqueue", 10);
@@ -48,7 +47,7 @@ protected:
             config->set(kvn_settings::io_midi_devices_active_midi_devices, std::vector<std::string>{});
         }
         installed = std::make_unique<kvn_scoped_install<kvn_modal_dialogs>>(dialogs);
-        receivers = std::make_unique<kvn_io_receivers>(services);
+        receivers = std::make_unique<kvn_io_receivers>(services, *config);
         dmx = std::make_unique<kvn_iodmx>(*receivers, [] { return false; });
         midi = std::make_unique<kvn_iomidi>(*receivers, port, targets);
     }
@@ -122,9 +121,6 @@ protected:
     }
 
     kvn_test::temp_home home;
-    // The receivers still keep their mapping sections in the process-wide
-    // store: held for the test, so that what they write stays.
-    kvn_config_ref receivers_store;
     kvn_test::log_recorder log;
     kvn_test::scratch_config config;
     // How a program dialog shown modally is answered (Cancel when empty).

@@ -25,7 +25,7 @@ protected:
     }
 
     kvn_test::fake_osc_targets osc_targets;
-    std::unique_ptr<kvn_osc> osc = std::make_unique<kvn_osc>(osc_targets);
+    std::unique_ptr<kvn_osc> osc = std::make_unique<kvn_osc>(osc_targets, *config);
 };
 
 }  // namespace

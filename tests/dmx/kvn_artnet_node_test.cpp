@@ -136,10 +136,7 @@ TEST_F(ArtnetNode, PortHeldWithoutSharingIsReported) {
 
 TEST_F(ArtnetNode, AnAddressOfNoInterfaceIsReported) {
     ASSERT_TRUE(open_artnet());
-    {
-        kvn_config_ref config;
-        config->set_string("/io/dmx/artnet/", "networkinterface", "2.0.0.2");
-    }
+    config_store->set_string("/io/dmx/artnet/", "networkinterface", "2.0.0.2");
     EXPECT_FALSE(dmx->open_artnet());
     EXPECT_EQ(dmx->artnet(), nullptr) << "the open node was closed first";
     EXPECT_EQ(logged("Unable to open artnet interface: (WSA) "), 1);

@@ -31,15 +31,12 @@ TEST_F(DmxArtnetPeerOutput, SendsQueuedBlocksOnTheGivenInterface) {
     const int seconds = std::atoi(environment("KVN_ARTNET_PEER_SECONDS").c_str());
     ASSERT_FALSE(interface_address.empty()) << "KVN_ARTNET_PEER_INTERFACE names the address to send from";
     ASSERT_GT(seconds, 0) << "KVN_ARTNET_PEER_SECONDS says how long to send";
-    {
-        kvn_config_ref config;
-        config->set_bool("/io/dmx/artnet/", "open_artnet", true);
-        config->set_string("/io/dmx/artnet/", "networkinterface", interface_address);
-        config->set_int("/io/dmx/artnet/", "firstuniverse", 1);
-        config->set_int("/io/dmx/artnet/", "universe_count", 1);
-        config->set_int("/io/dmx/artnet/", "subnet", 0);
-        config->set_string("/io/dmx/artnet/", "shortname", "KVN peer test");
-    }
+    config_store->set_bool("/io/dmx/artnet/", "open_artnet", true);
+    config_store->set_string("/io/dmx/artnet/", "networkinterface", interface_address);
+    config_store->set_int("/io/dmx/artnet/", "firstuniverse", 1);
+    config_store->set_int("/io/dmx/artnet/", "universe_count", 1);
+    config_store->set_int("/io/dmx/artnet/", "subnet", 0);
+    config_store->set_string("/io/dmx/artnet/", "shortname", "KVN peer test");
     ASSERT_TRUE(dmx->open_artnet());
     ASSERT_NE(dmx->artnet(), nullptr);
 

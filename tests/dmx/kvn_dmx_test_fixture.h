@@ -92,21 +92,17 @@ protected:
     void SetUp() override {
         kvn_shell::set_engine_time(0.0);
         reset_error_session();
-        {
-            kvn_config_ref config;
-            config->remove_section("/dmxmappings/");
-            config->set_int("/io/base/", "maxqueue", 10);
-            config->set_bool("/io/dmx/artnet/", "open_artnet", false);
-            config->set_bool("/io/dmx/", "log_dmx_input", false);
-        }
-        receivers = std::make_unique<kvn_io_receivers>(services);
+        config_store->remove_section("/dmxmappings/");
+        config_store->set_int("/io/base/", "maxqueue", 10);
+        config_store->set_bool("/io/dmx/artnet/", "open_artnet", false);
+        config_store->set_bool("/io/dmx/", "log_dmx_input", false);
+        receivers = std::make_unique<kvn_io_receivers>(services, *config_store);
         dmx = std::make_unique<kvn_iodmx>(*receivers, [this] { return starting_up.load(); });
     }
     void TearDown() override {
         dmx.reset();
         receivers.reset();
-        kvn_config_ref config;
-        config->set_bool("/io/dmx/artnet/", "open_artnet", false);
+        config_store->set_bool("/io/dmx/artnet/", "open_artnet", false);
     }
 
     void load_lines(const std::vector<TiXmlElement>& lines) {
@@ -136,21 +132,18 @@ protected:
     }
     // Opens Art-Net on 127.0.0.1 with the given ports.
     bool open_artnet(int first_universe = 1, int universe_count = 1, bool receive_local = true) {
-        {
-            kvn_config_ref config;
-            config->set_bool("/io/dmx/artnet/", "open_artnet", true);
-            config->set_string("/io/dmx/artnet/", "networkinterface", "127.0.0.1");
-            config->set_bool("/io/dmx/artnet/", "receive_local", receive_local);
-            config->set_int("/io/dmx/artnet/", "firstuniverse", first_universe);
-            config->set_int("/io/dmx/artnet/", "universe_count", universe_count);
-            config->set_int("/io/dmx/artnet/", "subnet", 0);
-            config->set_string("/io/dmx/artnet/", "shortname", "KVN test");
-            config->set_string("/io/dmx/artnet/", "longname", "KVN test node on loopback");
-        }
+        config_store->set_bool("/io/dmx/artnet/", "open_artnet", true);
+        config_store->set_string("/io/dmx/artnet/", "networkinterface", "127.0.0.1");
+        config_store->set_bool("/io/dmx/artnet/", "receive_local", receive_local);
+        config_store->set_int("/io/dmx/artnet/", "firstuniverse", first_universe);
+        config_store->set_int("/io/dmx/artnet/", "universe_count", universe_count);
+        config_store->set_int("/io/dmx/artnet/", "subnet", 0);
+        config_store->set_string("/io/dmx/artnet/", "shortname", "KVN test");
+        config_store->set_string("/io/dmx/artnet/", "longname", "KVN test node on loopback");
         return dmx->open_artnet();
     }
 
-    kvn_config_ref config_store;
+    kvn_test::scratch_config config_store;
     kvn_test::log_recorder log;
     kvn_io_test::recording_services services;
     std::atomic<bool> starting_up{false};

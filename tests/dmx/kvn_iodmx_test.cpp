@@ -195,10 +195,7 @@ TEST_F(Iodmx, LogsInputWhileTheSettingIsOn) {
     event.raw_value = 128;
     dmx->log_input(event, line);
     EXPECT_EQ(logged("DMX Input:"), 0);
-    {
-        kvn_config_ref config;
-        config->set_bool("/io/dmx/", "log_dmx_input", true);
-    }
+    config_store->set_bool("/io/dmx/", "log_dmx_input", true);
     dmx->log_input(event, line);
     EXPECT_EQ(logged("DMX Input: (007) /kvn/fader, 0.500000, 128"), 1);
 }

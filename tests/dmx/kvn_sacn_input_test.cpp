@@ -14,6 +14,7 @@
 #include "foundation/config/kvn_config.h"
 #include "kvn_sacn_test_packets.h"
 #include "net/kvn_sacn_input.h"
+#include "support/kvn_scratch_config.h"
 #include "support/kvn_test_env.h"
 
 namespace {
@@ -53,7 +54,8 @@ protected:
     kvn_test::log_recorder log;
     kvn_test::recording_universe_sink sink;
     std::atomic<std::int64_t> now{50000};
-    kvn_sacn_input input{sink, kvn_sacn_packet::port, [this] { return now.load(); }};
+    kvn_test::scratch_config config;
+    kvn_sacn_input input{sink, *config, kvn_sacn_packet::port, [this] { return now.load(); }};
 };
 
 TEST_F(SacnInput, UnicastDatagramsReachTheSinkAndBrokenOnesAreLogged) {
@@ -108,7 +110,6 @@ TEST_F(SacnInput, APortHeldWithoutSharingRefusesOpening) {
 }
 
 TEST_F(SacnInput, OpensFromTheSettings) {
-    kvn_config_ref config;
     const bool was_open = config->get(kvn_settings::io_dmx_sacn_sacn_open);
     const std::vector<int> was_mapping = config->get(kvn_settings::io_dmx_sacn_sacn_universe_mapping);
     config->set(kvn_settings::io_dmx_sacn_sacn_open, false);

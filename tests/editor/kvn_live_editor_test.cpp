@@ -208,7 +208,7 @@ protected:
         // the program's does: empty clips go to the editor's Live Editor.
         media.attach_editor_shell(&editor_shell);
         cache = std::make_unique<kvn_globalmediacache>(media, media.factory(), media,
-                                                       kvn_app_context::current().modal_dialogs());
+                                                       kvn_app_context::current().modal_dialogs(), *config_held);
         opener_installed = std::make_unique<kvn_scoped_install<kvn_media_opener>>(*cache);
         services.cache = cache.get();
         editor = std::make_unique<kvn_editor>(services, editor_shell, layout_memory);

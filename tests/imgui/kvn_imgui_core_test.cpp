@@ -17,6 +17,7 @@
 #include "imgui/kvn_imgui_settings_file.h"
 #include "imgui/kvn_imgui_style.h"
 #include "kvn_imgui_test_context.h"
+#include "support/kvn_scratch_config.h"
 #include "support/kvn_test_env.h"
 #include "support/kvn_test_locale.h"
 #include "support/kvn_test_working_folder.h"
@@ -309,7 +310,8 @@ TEST(ImGuiSettingsFile, OneFilePerUiLanguageInTheConfigurationFolder) {
         kvn_test::german_user_environment german(locale.folder());
         kvn_test::scoped_cwd cwd(work);
         kvn_test::install_catalog(work, "de", kGermanPo);
-        setup_translation();
+        kvn_test::scratch_config config;
+        setup_translation(*config);
         EXPECT_EQ(imgui_settings_file_path(), folder + "imgui_de_DE_V7.ini");
         reset_locale();
     }

@@ -184,7 +184,6 @@ TEST_F(IoMappingFile, MutatedFilesAreReadOrRefusedWithTheirCodeAndChangeNothing)
     for (int n = 0; n < kvn_test::kvn_xml_mutations::case_count; ++n) {
         // A new error session, with no last error to count repeats of.
         reset_error_session();
-        config_store->set(kvn_settings::stability_lasterror, std::string());
         log.clear();
         ASSERT_TRUE(receiver->save_file(wxFileName(saved.string())));
         const std::string before = read_all(saved);

@@ -55,11 +55,8 @@ TEST_F(IoQueue, FloodLinesComeAtMostOnceASecondAndCountTheRest) {
 TEST_F(IoQueue, AQueueBoundBelowOneCountsAsOne) {
     receiver.reset();
     receivers.reset();
-    {
-        kvn_config_ref config;
-        config->set_int("/io/base/", "maxqueue", 0);
-    }
-    receivers = std::make_unique<kvn_io_receivers>(services);
+    config_store->set_int("/io/base/", "maxqueue", 0);
+    receivers = std::make_unique<kvn_io_receivers>(services, *config_store);
     receiver = std::make_unique<test_receiver>(*receivers);
     EXPECT_EQ(receivers->maxqueue(), 1);
     receiver->post_event(1, 1, event(0.1f));

@@ -23,6 +23,7 @@
 #include "io/kvn_io_script_engine.h"
 #include "io/kvn_io_services.h"
 #include "io/kvn_iobase.h"
+#include "support/kvn_scratch_config.h"
 #include "support/kvn_test_env.h"
 #include "widgets/kvn_widget.h"
 #include "widgets/kvn_widgetregistry.h"
@@ -157,15 +158,12 @@ protected:
     void SetUp() override {
         kvn_shell::set_engine_time(0.0);
         registry = std::make_unique<kvn_widgetregistry>();
-        {
-            kvn_config_ref config;
-            config->remove_section("/testmappings/");
-            config->remove_section("/othermappings/");
-            for (const char* name : {"/keyboardmappings/", "/midimappings/", "/dmxmappings/"})
-                config->remove_section(name);
-            config->set_int("/io/base/", "maxqueue", 10);
-        }
-        receivers = std::make_unique<kvn_io_receivers>(services);
+        config_store->remove_section("/testmappings/");
+        config_store->remove_section("/othermappings/");
+        for (const char* name : {"/keyboardmappings/", "/midimappings/", "/dmxmappings/"})
+            config_store->remove_section(name);
+        config_store->set_int("/io/base/", "maxqueue", 10);
+        receivers = std::make_unique<kvn_io_receivers>(services, *config_store);
         receiver = std::make_unique<test_receiver>(*receivers);
     }
     void TearDown() override {
@@ -206,7 +204,7 @@ protected:
     }
 
     // The store lives as long as the test, as it does in the program.
-    kvn_config_ref config_store;
+    kvn_test::scratch_config config_store;
     kvn_test::log_recorder log;
     recording_services services;
     std::unique_ptr<kvn_widgetregistry> registry;

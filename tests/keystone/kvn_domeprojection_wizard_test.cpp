@@ -15,6 +15,7 @@
 #include "keystone/kvn_domeprojection_wizard.h"
 #include "keystone/kvn_keystone2DomeProFolderPage.h"
 #include "keystone/kvn_keystone2DomeProProjectorlayoutWizardPage.h"
+#include "support/kvn_scratch_config.h"
 #include "support/kvn_test_env.h"
 
 namespace {
@@ -28,7 +29,7 @@ protected:
         calibration = home.root() / "calibration";
         fs::create_directories(calibration);
         wizard = new wxWizard(nullptr, wxID_ANY, "DomePro Auto Projection Correction Wizard");
-        folder_page = new kvn_keystone2DomeProFolderPage(wizard, dialogs);
+        folder_page = new kvn_keystone2DomeProFolderPage(wizard, dialogs, *config);
         layout_page = new kvn_keystone2DomeProProjectorlayoutWizardPage(wizard, *folder_page, dialogs);
     }
     void TearDown() override {
@@ -49,6 +50,7 @@ protected:
     }
 
     kvn_test::temp_home home;
+    kvn_test::scratch_config config;
     kvn_test::fake_modal_dialogs dialogs;
     fs::path calibration;
     wxWizard* wizard = nullptr;

@@ -14,6 +14,7 @@
 #include "kvn_keystone_pivot_fixture.h"
 #include "net/kvn_osc_replies.h"
 #include "net/kvn_osc_sender.h"
+#include "support/kvn_scratch_config.h"
 
 namespace {
 
@@ -83,7 +84,8 @@ pivot_reply keystone_osc_decode(std::vector<char> packet) {
 class KeystonePivotOsc : public pivot_test {
 protected:
     pivot_reply reply_of(kvn_keystone2pivot& pivot) {
-        kvn_osc_sender sender;
+        kvn_test::scratch_config config;
+        kvn_osc_sender sender{*config};
         kept_replies replies(sender);
         const pivot_osc_query query;
         kvn_osc_reply& reply = replies.begin_reply(query, "");

@@ -12,6 +12,7 @@
 
 #include "media/kvn_hap_decode_pool.h"
 #include "media/kvn_hap_frame.h"
+#include "support/kvn_scratch_config.h"
 
 namespace {
 
@@ -99,5 +100,6 @@ TEST(HapDecodePool, NoWorkersFailsChunkedTexturesOnly) {
 
 TEST(HapDecodePool, WorkerCountDefaultsToOneBelowTheProcessors) {
     const int processors = static_cast<int>(std::thread::hardware_concurrency());
-    EXPECT_EQ(kvn_hap_decode_pool::configured_worker_count(), std::max(1, processors - 1));
+    kvn_test::scratch_config config;
+    EXPECT_EQ(kvn_hap_decode_pool::configured_worker_count(*config), std::max(1, processors - 1));
 }

@@ -21,6 +21,7 @@
 #include "foundation/config/kvn_config.h"
 #include "foundation/desktop/kvn_modal_dialogs.h"
 #include "foundation/desktop/kvn_toolkit_dialogs.h"
+#include "foundation/report/kvn_report.h"
 #include "foundation/system/kvn_shell_state.h"
 #include "media/kvn_cached_media.h"
 #include "media/kvn_image_sequence.h"
@@ -61,6 +62,7 @@ protected:
         if (!kvn_test::require_gui()) GTEST_SKIP() << "no display";
         home = std::make_unique<kvn_test::temp_home>();
         config = std::make_unique<kvn_config_ref>();
+        bind_report_settings(**config);  // message boxes follow its switch
         kvn_shell::forget_gui_thread();
         kvn_shell::record_gui_thread();
         (*config)->set(kvn_settings::stability_open_error_message_boxes, true);
@@ -152,11 +154,11 @@ TEST_F(ImageSequence, DetectsThreePicturesAsksOnceAndKeepsTheAnswer) {
     touch({"b_0001.png", "b_0002.png"}, "pair");
     touch({"logo1.png", "logo2.png", "logo3.png", "logo.png"}, "logos");
 
-    EXPECT_FALSE(detect_image_sequence(file("b_0001.png", "pair"), dialogs));  // two files: a still picture
-    EXPECT_FALSE(detect_image_sequence(file("logo.png", "logos"), dialogs));
+    EXPECT_FALSE(detect_image_sequence(**config, file("b_0001.png", "pair"), dialogs));  // two files: a still picture
+    EXPECT_FALSE(detect_image_sequence(**config, file("logo.png", "logos"), dialogs));
     EXPECT_EQ(dialogs.boxes, 0);
 
-    EXPECT_TRUE(detect_image_sequence(file("a_0002.png"), dialogs));
+    EXPECT_TRUE(detect_image_sequence(**config, file("a_0002.png"), dialogs));
     EXPECT_EQ(dialogs.boxes, 1);
     EXPECT_EQ(dialogs.last_caption, "Image Sequence detected");
     EXPECT_EQ(dialogs.last_message,
@@ -168,13 +170,13 @@ TEST_F(ImageSequence, DetectsThreePicturesAsksOnceAndKeepsTheAnswer) {
     EXPECT_EQ((*config)->get_string(section, "filename", ""), folder().string());
 
     // Any picture of the folder finds the kept answer.
-    EXPECT_TRUE(detect_image_sequence(file("a_0003.png"), dialogs));
+    EXPECT_TRUE(detect_image_sequence(**config, file("a_0003.png"), dialogs));
     EXPECT_EQ(dialogs.boxes, 1);
 
     dialogs.answer = wxID_NO;
-    EXPECT_FALSE(detect_image_sequence(file("logo2.png", "logos"), dialogs));
+    EXPECT_FALSE(detect_image_sequence(**config, file("logo2.png", "logos"), dialogs));
     EXPECT_EQ(stored_answer("logos"), "read_as_pic");
-    EXPECT_FALSE(detect_image_sequence(file("logo3.png", "logos"), dialogs));
+    EXPECT_FALSE(detect_image_sequence(**config, file("logo3.png", "logos"), dialogs));
     EXPECT_EQ(dialogs.boxes, 2);
 }
 
@@ -183,16 +185,16 @@ TEST_F(ImageSequence, SettingsNamesAndThreadsThatDecideWithoutAsking) {
     touch({"\xC3\xA4_0001.png", "\xC3\xA4_0002.png", "\xC3\xA4_0003.png"}, "umlaut");
     touch({"c_0001.png", "c_0002.png", "c_0003.png"}, "thread");
 
-    EXPECT_FALSE(detect_image_sequence(file("\xC3\xA4_0001.png", "umlaut"), dialogs));
+    EXPECT_FALSE(detect_image_sequence(**config, file("\xC3\xA4_0001.png", "umlaut"), dialogs));
 
     (*config)->set(kvn_settings::media_imagesequences_open, false);
-    EXPECT_FALSE(detect_image_sequence(file("a_0001.png"), dialogs));
+    EXPECT_FALSE(detect_image_sequence(**config, file("a_0001.png"), dialogs));
     (*config)->set(kvn_settings::media_imagesequences_open, true);
 
     {
         kvn_test::log_recorder log;
         (*config)->set(kvn_settings::io_translate_active_to_fixture_mode, true);
-        EXPECT_FALSE(detect_image_sequence(file("a_0001.png"), dialogs));
+        EXPECT_FALSE(detect_image_sequence(**config, file("a_0001.png"), dialogs));
         (*config)->set(kvn_settings::io_translate_active_to_fixture_mode, false);
         const std::vector<std::string> infos = log.texts(wxLOG_Message);
         EXPECT_NE(std::find(infos.begin(), infos.end(),
@@ -203,7 +205,7 @@ TEST_F(ImageSequence, SettingsNamesAndThreadsThatDecideWithoutAsking) {
 
     // Off the GUI thread an undecided folder is a sequence, and stays undecided.
     bool answer = false;
-    std::thread worker([&] { answer = detect_image_sequence(file("c_0001.png", "thread"), dialogs); });
+    std::thread worker([&] { answer = detect_image_sequence(**config, file("c_0001.png", "thread"), dialogs); });
     worker.join();
     EXPECT_TRUE(answer);
     EXPECT_EQ(stored_answer("thread"), "unknown");
@@ -213,12 +215,12 @@ TEST_F(ImageSequence, SettingsNamesAndThreadsThatDecideWithoutAsking) {
     const wxFileName cached = file("d_0001.png", "cached");
     fs::create_directories(
         kvn_cached_media::get_cache_folder(cached, kvn_media_kind::picture_folder).GetPath().utf8_string());
-    EXPECT_TRUE(detect_image_sequence(cached, dialogs));
+    EXPECT_TRUE(detect_image_sequence(**config, cached, dialogs));
     EXPECT_EQ(dialogs.boxes, 0);
 
     // Message boxes switched off: the question answers yes at once.
     (*config)->set(kvn_settings::stability_open_error_message_boxes, false);
-    EXPECT_TRUE(detect_image_sequence(file("a_0001.png"), dialogs));
+    EXPECT_TRUE(detect_image_sequence(**config, file("a_0001.png"), dialogs));
     EXPECT_EQ(dialogs.boxes, 0);
     EXPECT_EQ(stored_answer(), "read_as_img_sequence");
 }
@@ -284,7 +286,7 @@ TEST_F(ImageSequence, QuestionBoxOnTheDisplayAnsweredByKeys) {
     };
     for (const key_case& c : cases) {
         box_presser presser(c.keys);
-        const bool sequence = detect_image_sequence(file(c.name, c.in), toolkit);
+        const bool sequence = detect_image_sequence(**config, file(c.name, c.in), toolkit);
         EXPECT_TRUE(presser.finish()) << "no box to press " << c.keys << " in";
         EXPECT_EQ(sequence, c.sequence) << c.keys;
         EXPECT_EQ(stored_answer(c.in), c.stored) << c.keys;

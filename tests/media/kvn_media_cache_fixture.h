@@ -158,8 +158,8 @@ protected:
         compression = made.get();
         threads.compression = std::move(made);
         threads.loader = std::make_unique<fake_cache_thread>("loader", events);
-        cache =
-            std::make_unique<kvn_globalmediacache>(drop_targets, factory, folder_chooser, dialogs, std::move(threads));
+        cache = std::make_unique<kvn_globalmediacache>(drop_targets, factory, folder_chooser, dialogs, **config,
+                                                       std::move(threads));
         opener_installed = std::make_unique<kvn_scoped_install<kvn_media_opener>>(*cache);
         return *cache;
     }

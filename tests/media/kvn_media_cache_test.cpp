@@ -211,7 +211,7 @@ TEST_F(MediaCache, DefaultClipAndAddedFilesFindTheirTarget) {
     };
     kvn_globalmediacache& media = make_cache();
 
-    EXPECT_EQ(kvn_globalmediacache::get_default_clip_path(), "./footage/22_WalkingMan_Outline_Loop_.avi");
+    EXPECT_EQ(media.get_default_clip_path(), "./footage/22_WalkingMan_Outline_Loop_.avi");
     // The default file is missing here: one clip without media.
     media.open_default_clip(900, -1200);
     EXPECT_EQ(empty_clips, 1);

@@ -204,7 +204,7 @@ protected:
         movie_media_test::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
         gl_now = kvn_hap_codec::current_gl_support();
-        kvn_media_hap::register_kind(factory, pool, speeds, [this] { return gl_now; });
+        kvn_media_hap::register_kind(factory, pool, speeds, **config, [this] { return gl_now; });
         // The cache again, with the HAP kind (the old one goes first: it
         // holds the texture pool's registration).
         drop_cache();

@@ -21,18 +21,16 @@ class MidiReceiver : public kvn_io_test::io_test {
 protected:
     void SetUp() override {
         io_test::SetUp();
-        kvn_config_ref config;
-        config->remove_section("/midimappings/");
-        config->set(kvn_settings::io_midi_devices_active_midi_devices, std::vector<std::string>{});
-        config->set_bool("/io/midi/", "translate_note_on_off", false);
+        config_store->remove_section("/midimappings/");
+        config_store->set(kvn_settings::io_midi_devices_active_midi_devices, std::vector<std::string>{});
+        config_store->set_bool("/io/midi/", "translate_note_on_off", false);
     }
     void TearDown() override {
         midi.reset();
         io_test::TearDown();
     }
     void select(const std::vector<std::string>& names) {
-        kvn_config_ref config;
-        config->set(kvn_settings::io_midi_devices_active_midi_devices, names);
+        config_store->set(kvn_settings::io_midi_devices_active_midi_devices, names);
     }
     kvn_iomidi& make() {
         midi = std::make_unique<kvn_iomidi>(*receivers, port, targets);

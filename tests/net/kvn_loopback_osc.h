@@ -131,21 +131,21 @@ private:
 };
 
 // Builds replies as the OSC object does and sends each finished one to the
-// address and port under /osc/sendingreply/, which must be a loopback
-// address.
+// address and port under /osc/sendingreply/ of the store, which must be a
+// loopback address. The store outlives the object.
 class loopback_replier : public lo_replier {
 public:
-    explicit loopback_replier(std::int64_t frame_clock) : lo_replier(frame_clock) {}
+    loopback_replier(kvn_config& config, std::int64_t frame_clock) : lo_replier(frame_clock), config_(config) {}
 
     void finish_reply(kvn_osc_reply& reply) override {
         lo_replier::finish_reply(reply);
-        kvn_config_ref config;
-        const std::string address = config->get_string("/osc/sendingreply/", "address", "");
+        const std::string address = config_.get_string("/osc/sendingreply/", "address", "");
         if (address.rfind("127.", 0) != 0) throw std::logic_error("the tests reply on the loopback network only");
-        socket_.send_to(config->get_int("/osc/sendingreply/", "port", 7002), sent.back());
+        socket_.send_to(config_.get_int("/osc/sendingreply/", "port", 7002), sent.back());
     }
 
 private:
+    kvn_config& config_;
     loopback_udp_socket socket_;
 };
 

@@ -163,7 +163,6 @@ TEST_F(OscDispatch, TheRoutingTable) {
 
 TEST(OscMalformedLog, OneLineASecondPerSenderTheRestCounted) {
     kvn_test::temp_home home;
-    kvn_config_ref config;
     kvn_test::log_recorder log;
     std::int64_t now = 5000;
     kvn_osc_malformed_log malformed([&] { return now; });
@@ -187,7 +186,6 @@ TEST(OscMalformedLog, OneLineASecondPerSenderTheRestCounted) {
 
 TEST(OscMalformedLog, FreshSourcePortsNeitherGrowTheTableNorTheLog) {
     kvn_test::temp_home home;
-    kvn_config_ref config;
     kvn_test::log_recorder log;
     std::int64_t now = 5000;
     kvn_osc_malformed_log malformed([&] { return now; });
@@ -201,7 +199,6 @@ TEST(OscMalformedLog, FreshSourcePortsNeitherGrowTheTableNorTheLog) {
 
 TEST(OscMalformedLog, SendersBeyondTheTableAreSummedUpInOneLineASecond) {
     kvn_test::temp_home home;
-    kvn_config_ref config;
     kvn_test::log_recorder log;
     std::int64_t now = 5000;
     kvn_osc_malformed_log malformed([&] { return now; });

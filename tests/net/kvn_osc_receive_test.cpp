@@ -147,7 +147,7 @@ TEST_F(OscReceive, APortInUseIsReportedOnceAndTheRestWorks) {
     start();
     const int taken = port();
     config->set_int("/osc/receiving/", "port", taken);
-    kvn_osc second(targets);
+    kvn_osc second(targets, *config);
     EXPECT_FALSE(second.receive_port().has_value());
     const auto errors = log_lines_with("OSC init error: ");
     ASSERT_EQ(errors.size(), 1u);

@@ -23,6 +23,7 @@
 #include "net/kvn_loopback_osc.h"
 #include "net/kvn_osc.h"
 #include "net/kvn_osc_targets.h"
+#include "support/kvn_scratch_config.h"
 #include "support/kvn_test_env.h"
 #include "widgets/kvn_addresscontext.h"
 #include "widgets/kvn_widget_test_support.h"
@@ -195,7 +196,7 @@ protected:
     }
 
     kvn_osc& start(kvn_osc::options options = {}) {
-        osc = std::make_unique<kvn_osc>(targets, std::move(options));
+        osc = std::make_unique<kvn_osc>(targets, *config, std::move(options));
         return *osc;
     }
     int port() const { return osc->receive_port().value_or(-1); }
@@ -236,7 +237,7 @@ protected:
     }
 
     temp_home home;
-    kvn_config_ref config;
+    scratch_config config;
     log_recorder log;
     loopback_udp_socket replies;
     loopback_udp_socket peer;

@@ -34,6 +34,7 @@ TEST_F(MessageBox, UnattendedAnswersFollowTheStyle) {
         {"Yes, No and Cancel", wxYES_NO | wxCANCEL | wxICON_QUESTION, wxID_YES},
         {"No as the default", wxYES_NO | wxCANCEL | wxNO_DEFAULT | wxICON_QUESTION, wxID_NO},
     };
+    bind_report_settings(*config);
     config->set(kvn_settings::stability_open_error_message_boxes, false);
     for (const row& r : rows) {
         kvn_messagebox box(dialogs, nullptr, "text", "caption", r.style);

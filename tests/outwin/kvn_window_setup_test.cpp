@@ -10,6 +10,7 @@
 
 #include <wx/defs.h>
 
+#include "foundation/report/kvn_report.h"
 #include "outwin/kvn_window_setup_xml.h"
 #include "outwin/kvn_winsetup_fixture.h"
 
@@ -209,6 +210,7 @@ TEST_F(WindowSetup, TheMonitorQuestion) {
         SCOPED_TRACE(r.what);
         const std::size_t boxes_before = dialogs.boxes().size();
         if (r.boxes_on) dialogs.answer_box(r.answer);
+        bind_report_settings(*config);
         config->set(kvn_settings::stability_open_error_message_boxes, r.boxes_on);
         desktop.changes.clear();
         log.clear();

@@ -32,7 +32,7 @@ protected:
             (*cfg)->set_int(section, "port", replies.port());
         }
         (*cfg)->set_string("/osc/broadcast/", "address", "127.0.0.1");
-        osc = std::make_unique<kvn_osc>(targets);
+        osc = std::make_unique<kvn_osc>(targets, **cfg);
         ASSERT_TRUE(osc->receive_port().has_value());
     }
     void TearDown() override {

@@ -12,6 +12,7 @@
 #include "startup/kvn_label_lists.h"
 #include "startup/kvn_name_list_entries.h"
 #include "startup/kvn_name_tables.h"
+#include "support/kvn_scratch_config.h"
 #include "support/kvn_test_env.h"
 #include "support/kvn_test_locale.h"
 
@@ -28,6 +29,7 @@ protected:
     kvn_test::temp_home home;
     fs::path program_folder = home.root() / "program";
     std::optional<kvn_test::scoped_cwd> cwd;
+    kvn_test::scratch_config config;
 
     void SetUp() override {
         fs::create_directories(program_folder);
@@ -37,7 +39,7 @@ protected:
 
     void start_translation() {
         ASSERT_TRUE(kvn_test::require_gui()) << "needs a display (run under xvfb-run)";
-        setup_translation();
+        setup_translation(*config);
     }
 };
 

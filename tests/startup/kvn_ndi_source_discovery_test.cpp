@@ -12,6 +12,7 @@
 #include "platform/kvn_platform_unavailable.h"
 #include "startup/kvn_ndi_source_discovery_thread_t.h"
 #include "startup/kvn_startup_flag.h"
+#include "support/kvn_scratch_config.h"
 #include "support/kvn_test_env.h"
 
 using namespace std::chrono_literals;
@@ -86,11 +87,10 @@ bool eventually(Condition condition) {
     return condition();
 }
 
-// Configuration for discovery in a temporary home; kept for the test's life
-// so that the discovery thread shares the same store.
+// The settings store for discovery, kept for the test's life: the discovery
+// thread reads it.
 struct NdiDiscovery : ::testing::Test {
-    kvn_test::temp_home home;
-    kvn_config_ref cfg;
+    kvn_test::scratch_config cfg;
     fake_ndi_runtime runtime;
     std::atomic<bool> starting_up{false};
 };
@@ -115,7 +115,7 @@ TEST_F(NdiDiscovery, WaitsForTheEndOfStartupBeforeTouchingAnything) {
     runtime.set_senders({"HOST (cam 1)"});
     starting_up = true;
     kvn_ndi_source_discovery_thread_t discovery(
-        runtime, [this] { return starting_up.load(); }, fast);
+        runtime, *cfg, [this] { return starting_up.load(); }, fast);
     std::this_thread::sleep_for(100ms);
     EXPECT_EQ(runtime.initialized_, 0);
     EXPECT_EQ(runtime.finders(), 0);
@@ -133,7 +133,7 @@ TEST_F(NdiDiscovery, WaitsForTheEndOfStartupBeforeTouchingAnything) {
 TEST_F(NdiDiscovery, ListFollowsTheSendersNames) {
     cfg->set(kvn_settings::media_live_ndi_try_receive, true);
     kvn_ndi_source_discovery_thread_t discovery(
-        runtime, [] { return false; }, fast);
+        runtime, *cfg, [] { return false; }, fast);
     struct step {
         const char* what;
         std::vector<std::string> senders;
@@ -160,7 +160,7 @@ TEST_F(NdiDiscovery, ListFollowsTheSendersNames) {
 TEST_F(NdiDiscovery, WithoutTryReceiveTheListStaysEmpty) {
     runtime.set_senders({"A (1)", "B (2)"});
     kvn_ndi_source_discovery_thread_t discovery(
-        runtime, [] { return false; }, fast);
+        runtime, *cfg, [] { return false; }, fast);
     ASSERT_TRUE(eventually([&] { return runtime.finders() == 1; }));
     std::this_thread::sleep_for(100ms);
     EXPECT_EQ(runtime.polls(), 0);
@@ -171,7 +171,8 @@ TEST_F(NdiDiscovery, WithoutTryReceiveTheListStaysEmpty) {
 }
 
 TEST_F(NdiDiscovery, StopJoinsShutsDownAndPauses) {
-    kvn_ndi_source_discovery_thread_t discovery(runtime, [] { return false; }, {10ms, std::chrono::milliseconds(300)});
+    kvn_ndi_source_discovery_thread_t discovery(runtime, *cfg, [] { return false; },
+                                                {10ms, std::chrono::milliseconds(300)});
     ASSERT_TRUE(eventually([&] { return runtime.finders() == 1; }));
     const auto start = std::chrono::steady_clock::now();
     discovery.stop();
@@ -180,7 +181,8 @@ TEST_F(NdiDiscovery, StopJoinsShutsDownAndPauses) {
 }
 
 TEST_F(NdiDiscovery, SecondStopDoesNothing) {
-    kvn_ndi_source_discovery_thread_t discovery(runtime, [] { return false; }, {10ms, std::chrono::milliseconds(300)});
+    kvn_ndi_source_discovery_thread_t discovery(runtime, *cfg, [] { return false; },
+                                                {10ms, std::chrono::milliseconds(300)});
     discovery.stop();
     const auto start = std::chrono::steady_clock::now();
     EXPECT_NO_THROW(discovery.stop());
@@ -191,7 +193,7 @@ TEST_F(NdiDiscovery, SecondStopDoesNothing) {
 TEST_F(NdiDiscovery, DestructionDuringStartupStopsTheWaitingThread) {
     const auto start = std::chrono::steady_clock::now();
     {
-        kvn_ndi_source_discovery_thread_t discovery(runtime, [] { return true; },
+        kvn_ndi_source_discovery_thread_t discovery(runtime, *cfg, [] { return true; },
                                                     {std::chrono::milliseconds(500), 0ms});
         std::this_thread::sleep_for(20ms);
     }
@@ -213,7 +215,7 @@ TEST_F(NdiDiscovery, NullRuntimeSaysWhyAndDiscoveryCarriesOnEmpty) {
 
     cfg->set(kvn_settings::media_live_ndi_try_receive, true);
     kvn_ndi_source_discovery_thread_t discovery(
-        null_runtime, [] { return false; }, fast);
+        null_runtime, *cfg, [] { return false; }, fast);
     std::this_thread::sleep_for(100ms);
     EXPECT_TRUE(discovery.get_sources().empty());
     discovery.stop();  // the thread is still running after the failures

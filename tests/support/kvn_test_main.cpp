@@ -1,6 +1,7 @@
 // Entry point of every test binary. The toolkit's GUI is started only by
 // tests that need it (kvn_test::require_gui), so listing tests needs no display.
-// The process guard fails a test that leaves process-wide state changed.
+// The process guard fails a test that leaves process-wide state changed;
+// each test starts a new error session.
 // The application context holds one undo history and one scratch settings
 // store for the whole run, as the program's application object and
 // composition fill those slots; tests that look at the history or at the
@@ -14,6 +15,7 @@
 #include <system_error>
 
 #include "platform/kvn_worker_gl_context.h"
+#include "support/kvn_error_session_reset.h"
 #include "support/kvn_scoped_install.h"
 #include "support/kvn_scratch_config.h"
 #include "support/kvn_test_process_guard.h"
@@ -51,6 +53,7 @@ int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
     // Every binary runs whole (and shuffled) as well as one test per process.
     testing::UnitTest::GetInstance()->listeners().Append(new kvn_test::process_guard);
+    testing::UnitTest::GetInstance()->listeners().Append(new kvn_test::error_session_reset);
     kvn_undo_history undo_history;
     const kvn_scoped_install<kvn_undo_history> installed(undo_history);
     kvn_test::scratch_config config;

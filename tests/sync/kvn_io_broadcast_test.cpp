@@ -7,6 +7,7 @@
 #include "foundation/config/kvn_config.h"
 #include "net/kvn_osc_io_broadcast.h"
 #include "net/kvn_osc_sender.h"
+#include "support/kvn_scratch_config.h"
 #include "sync/kvn_loopback_peer.h"
 
 namespace {
@@ -28,10 +29,10 @@ protected:
     }
     void TearDown() override { config->set(kvn_settings::osc_broadcast_timesync, false); }
 
-    kvn_config_ref config;
+    kvn_test::scratch_config config;
     kvn_loopback_peer peer;
-    kvn_osc_sender sender;
-    kvn_osc_io_broadcast broadcast{sender};
+    kvn_osc_sender sender{*config};
+    kvn_osc_io_broadcast broadcast{sender, *config};
 };
 
 TEST_F(SyncIoBroadcast, AnEventLeavesAsASimulatedEventBundle) {

@@ -18,6 +18,7 @@
 #include "net/kvn_osc_sender.h"
 #include "net/kvn_osc_sync.h"
 #include "net/kvn_osc_time_signal.h"
+#include "support/kvn_scratch_config.h"
 #include "support/kvn_test_env.h"
 #include "sync/kvn_loopback_peer.h"
 
@@ -125,10 +126,10 @@ protected:
     }
     int frame_rate() { return config->get_int("/performance/", "framerate", 0); }
 
-    kvn_config_ref config;
+    kvn_test::scratch_config config;
     kvn_test::log_recorder log;
-    kvn_osc_sender sender;
-    kvn_osc_sync sync{sender};
+    kvn_osc_sender sender{*config};
+    kvn_osc_sync sync{sender, *config};
 };
 
 TEST_F(SyncSlave, FollowsTheLowerMachinesRateAndClips) {
@@ -187,10 +188,10 @@ TEST_F(SyncSlave, ArraysOfDifferentLengthsEmptyTheTable) {
 }
 
 TEST(SyncMaster, ReportsTheClipsOnItsLayersInTrackAndLayerOrder) {
-    kvn_config_ref config;
+    kvn_test::scratch_config config;
     config->set(kvn_settings::osc_broadcast_synchronize_clips, true);
-    kvn_osc_sender sender;
-    kvn_osc_sync sync{sender};
+    kvn_osc_sender sender{*config};
+    kvn_osc_sync sync{sender, *config};
     fake_clip_source source;
     source.tracks = 2;
     source.layers = 3;
@@ -226,14 +227,14 @@ TEST(SyncMaster, TheStepOfMediaWithoutFramesIsZero) {
 
 TEST(SyncMaster, SendsARateWithinTheFrameClocksRangeForAnyConfiguredRate) {
     forget_logged_once_texts();
-    kvn_config_ref config;
+    kvn_test::scratch_config config;
     kvn_test::log_recorder log;
     kvn_loopback_peer peer;
     config->set(kvn_settings::osc_broadcast_address, std::string("127.0.0.1"));
     config->set_int("/osc/receiving/", "port", peer.port());
     config->set(kvn_settings::osc_broadcast_timesync, true);
-    kvn_osc_sender sender;
-    kvn_osc_sync sync{sender};
+    kvn_osc_sender sender{*config};
+    kvn_osc_sync sync{sender, *config};
     fake_clip_source no_clips;
     const struct {
         int configured;

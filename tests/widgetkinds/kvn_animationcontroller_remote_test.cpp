@@ -13,6 +13,7 @@
 
 #include "foundation/config/kvn_config.h"
 #include "net/kvn_loopback_osc.h"
+#include "support/kvn_scratch_config.h"
 #include "support/kvn_test_env.h"
 #include "widgetkinds/kvn_animateablebase.h"
 #include "widgetkinds/kvn_animationcontroller.h"
@@ -54,8 +55,8 @@ protected:
     }
 
     kvn_test::temp_home home;
-    kvn_config_ref config;
-    kvn_test::loopback_replier replier{0x100000003};
+    kvn_test::scratch_config config;
+    kvn_test::loopback_replier replier{*config, 0x100000003};
     kvn_test::loopback_osc_receiver receiver{replier};
     std::unique_ptr<kvn_animationcontroller> controller;
     std::unique_ptr<remote_animated_fake> first;

@@ -10,6 +10,7 @@
 
 #include "foundation/config/kvn_config.h"
 #include "net/kvn_loopback_osc.h"
+#include "support/kvn_scratch_config.h"
 #include "widgetkinds/kvn_combo_fixture.h"
 
 namespace {
@@ -49,8 +50,8 @@ protected:
         return *packet;
     }
 
-    kvn_config_ref config;  // held: the store would start afresh from its file
-    kvn_test::loopback_replier replier{0x100000002};
+    kvn_test::scratch_config config;
+    kvn_test::loopback_replier replier{*config, 0x100000002};
     kvn_test::loopback_osc_receiver receiver{replier};
     kvn_test::loopback_udp_socket replies;
 };

@@ -14,6 +14,7 @@
 
 #include "foundation/config/kvn_config.h"
 #include "foundation/files/kvn_fake_modal_dialogs.h"
+#include "foundation/report/kvn_report.h"
 #include "kvn_skinbuttons_fixture.h"
 #include "support/kvn_scoped_install.h"
 #include "widgetkinds/kvn_editabletextbutton.h"
@@ -111,6 +112,7 @@ TEST_F(TextKinds, AFileNameButtonTakesTheChosenFileOrOffersToClearTheName) {
     };
     for (const file_case& c : cases) {
         SCOPED_TRACE(c.what);
+        bind_report_settings(*config);
         config->set(kvn_settings::stability_open_error_message_boxes, c.boxes_on);
         const std::size_t boxes_before = dialogs.boxes().size();
         kvn_filenamebutton button(wxS("*.mov"));

@@ -73,6 +73,7 @@ void kvn_composition::draw_kiosk_overlay() {
 }
 
 kvn_composition::kvn_composition() {
+    bind_report_settings(*config_);
     osc_.install(engine_objects_);
     dmx_.install(engine_objects_);
     keystone_.attach_dmx(&dmx_);

@@ -154,8 +154,8 @@ private:
     std::shared_ptr<kvn_audiomanager> audio_ = std::make_shared<kvn_audiomanager>(*config_);
     kvn_media_cache_composition media_{*config_, audio_};
     // The OSC object hands simulated events to the receivers: they outlive it.
-    kvn_io_composition io_;
+    kvn_io_composition io_{*config_};
     kvn_dmx_composition dmx_{io_.receivers()};
-    kvn_osc_composition osc_;
+    kvn_osc_composition osc_{*config_};
     kvn_playlist_wiring playlist_{*config_, osc_.targets(), this};
 };

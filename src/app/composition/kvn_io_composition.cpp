@@ -9,7 +9,7 @@
 #include "io/kvn_iomidi.h"
 #include "preload/kvn_patch.h"
 
-kvn_io_composition::kvn_io_composition() = default;
+kvn_io_composition::kvn_io_composition(kvn_config& config) : config_(config) {}
 
 kvn_io_composition::~kvn_io_composition() {
     destroy_midi();

@@ -27,12 +27,14 @@
 #include "widgets/kvn_feedback_sink.h"
 
 class kvnApp;
+class kvn_config;
 class kvn_engine_objects;
 class kvn_iomidi;
 
 class kvn_io_composition : public kvn_io_services, public kvn_feedback_sink {
 public:
-    kvn_io_composition();
+    // The settings store outlives the object.
+    explicit kvn_io_composition(kvn_config& config);
     ~kvn_io_composition() override;
     kvn_io_composition(const kvn_io_composition&) = delete;
     kvn_io_composition& operator=(const kvn_io_composition&) = delete;
@@ -69,12 +71,13 @@ public:
 private:
     kvnApp* app_ = nullptr;
     kvn_engine_objects* objects_ = nullptr;
-    kvn_osc_sender broadcast_sender_;
-    kvn_osc_io_broadcast io_broadcast_{broadcast_sender_};
+    kvn_config& config_;
+    kvn_osc_sender broadcast_sender_{config_};
+    kvn_osc_io_broadcast io_broadcast_{broadcast_sender_, config_};
     kvn_null_io_script_engine script_engine_;
     // Outlives the list, which tells it of receivers that go.
     kvn_io_show_parts show_parts_;
-    kvn_io_receivers receivers_{*this};
+    kvn_io_receivers receivers_{*this, config_};
     kvn_portmidi_port midi_port_;
     kvn_app_midi_targets midi_targets_;
     std::unique_ptr<kvn_iomidi> midi_;

@@ -48,7 +48,7 @@ kvn_wptr<kvn_widget> widget_drawn_under_mouse() {
 }  // namespace
 
 kvn_media_cache_composition::kvn_media_cache_composition(kvn_config& config, std::shared_ptr<kvn_audio_output> audio)
-    : cache_wiring_(config) {
+    : config_(config), cache_wiring_(config) {
     kvn_modal_dialogs& dialogs = kvn_app_context::current().modal_dialogs();
     const auto codec_question = [&dialogs](const wxString& full_name) {
         return kvn_show_ffmpegdialog(dialogs, full_name);
@@ -58,7 +58,7 @@ kvn_media_cache_composition::kvn_media_cache_composition(kvn_config& config, std
     });
     kvn_cached_pic::register_kind(factory_);
     // HAP movies: block formats as the driver of the current context has them.
-    kvn_media_hap::register_kind(factory_, hap_pool_, *this, &kvn_hap_codec::current_gl_support);
+    kvn_media_hap::register_kind(factory_, hap_pool_, *this, config_, &kvn_hap_codec::current_gl_support);
     // Text media: drawn at the program's render size of each frame.
     kvn_cachedtext::register_kind(factory_, [this] {
         if (!render_size_) return wxSize(0, 0);
@@ -68,11 +68,12 @@ kvn_media_cache_composition::kvn_media_cache_composition(kvn_config& config, std
     kvn_mediaclasspdf::register_kind(factory_);
     // A folder whose frame cache files are missing asks "Compress To
     // Hardware" and queues its chunks on the compression thread.
-    kvn_cachedpicturefolder::register_kind(factory_, dialogs, [this, &dialogs, &config](kvn_cached_media& folder) {
-        return kvn_dialog_compressionsettings::check_folder_cache(
-            folder, dialogs, config,
-            [this](kvn_cached_media& media, std::int32_t frame) { cache_wiring_.queue_chunk(media, frame); });
-    });
+    kvn_cachedpicturefolder::register_kind(
+        factory_, dialogs, config_, [this, &dialogs, &config](kvn_cached_media& folder) {
+            return kvn_dialog_compressionsettings::check_folder_cache(
+                folder, dialogs, config,
+                [this](kvn_cached_media& media, std::int32_t frame) { cache_wiring_.queue_chunk(media, frame); });
+        });
 }
 
 kvn_media_cache_composition::~kvn_media_cache_composition() {
@@ -87,7 +88,7 @@ void kvn_media_cache_composition::install(kvn_engine_objects& objects) {
 
 void kvn_media_cache_composition::make_cache() {
     kvn_app_context& context = kvn_app_context::current();
-    cache_ = std::make_unique<kvn_globalmediacache>(*this, factory_, *this, context.modal_dialogs(),
+    cache_ = std::make_unique<kvn_globalmediacache>(*this, factory_, *this, context.modal_dialogs(), config_,
                                                     cache_wiring_.make_threads());
     cache_wiring_.set_cache(cache_.get());
     context.install(static_cast<kvn_media_opener*>(cache_.get()));

@@ -37,6 +37,8 @@ class kvn_widget;
 
 class kvn_render_size_source;
 
+class kvn_config;
+
 class kvn_media_cache_composition final : public kvn_media_drop_targets,
                                           public kvn_folder_chooser,
                                           public kvn_clip_syncmasters,
@@ -89,7 +91,9 @@ private:
     // owner yet.
     kvn_wptr<kvn_widget> editor_drop_target() const;
 
-    kvn_hap_decode_pool hap_pool_{&kvn_hap_decode_pool::configured_worker_count};  // outlives cache_
+    kvn_config& config_;
+    kvn_hap_decode_pool hap_pool_{
+        [this] { return kvn_hap_decode_pool::configured_worker_count(config_); }};  // outlives cache_
     kvn_media_factory factory_;
     kvn_render_size_source* render_size_ = nullptr;
     kvn_media_cache_wiring cache_wiring_;  // outlives cache_

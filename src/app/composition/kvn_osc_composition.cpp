@@ -6,7 +6,7 @@
 #include "app/kvn_media_cache_wiring.h"
 #include "net/kvn_osc.h"
 
-kvn_osc_composition::kvn_osc_composition() = default;
+kvn_osc_composition::kvn_osc_composition(kvn_config& config) : config_(config) {}
 
 kvn_osc_composition::~kvn_osc_composition() {
     destroy_osc();
@@ -23,7 +23,7 @@ void kvn_osc_composition::create_osc() {
     frame_timer_.attach_canvas(frame ? frame->canvas() : nullptr);
     kvn_osc::options settings;
     settings.frame_timer = &frame_timer_;
-    osc_ = std::make_unique<kvn_osc>(targets_, std::move(settings));
+    osc_ = std::make_unique<kvn_osc>(targets_, config_, std::move(settings));
     if (cache_wiring_) cache_wiring_->set_osc_sender(&osc_->sender());
 }
 

@@ -12,13 +12,15 @@
 #include "app/composition/kvn_osc_program_targets.h"
 
 class kvnApp;
+class kvn_config;
 class kvn_engine_objects;
 class kvn_media_cache_wiring;
 class kvn_osc;
 
 class kvn_osc_composition {
 public:
-    kvn_osc_composition();
+    // The settings store outlives the object.
+    explicit kvn_osc_composition(kvn_config& config);
     ~kvn_osc_composition();
     kvn_osc_composition(const kvn_osc_composition&) = delete;
     kvn_osc_composition& operator=(const kvn_osc_composition&) = delete;
@@ -44,6 +46,7 @@ public:
     void attach_cache_wiring(kvn_media_cache_wiring* wiring) { cache_wiring_ = wiring; }
 
 private:
+    kvn_config& config_;
     kvn_osc_program_targets targets_;
     kvn_app_osc_frame_timer frame_timer_;
     std::unique_ptr<kvn_osc> osc_;

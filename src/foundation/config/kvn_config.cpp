@@ -49,7 +49,12 @@ kvn_config::kvn_config(std::filesystem::path file) : file_path_(std::move(file))
     selected_section_ = main_section_;
 }
 
-kvn_config::~kvn_config() = default;
+kvn_config::~kvn_config() {
+    for (auto& [cache, bindings] : int_bindings_)
+        for (auto& b : bindings) b.variable->store(b.fallback, std::memory_order_relaxed);
+    for (auto& [cache, bindings] : bool_bindings_)
+        for (auto& b : bindings) b.variable->store(b.fallback != 0, std::memory_order_relaxed);
+}
 
 // Reads the file. A missing or empty file starts an empty tree. Elements
 // whose names XML cannot hold ("<1bad />", which the parser keeps as unknown

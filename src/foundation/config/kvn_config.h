@@ -49,8 +49,9 @@ public:
     void set_string_array(std::string_view path, std::string_view key, const std::vector<std::string>& items);
     void set_int_list(std::string_view path, std::string_view key, const std::vector<int>& values);
 
-    // Bound variables follow every later set_int / set_bool of their setting.
-    // The variable must outlive the process's use of the store (static storage).
+    // Bound variables follow every later set_int / set_bool of their setting;
+    // when the store goes, each takes its fallback again. The variable must
+    // outlive the store (static storage).
     int bind_int(std::string_view path, std::string_view key, int fallback, std::atomic<int>* variable);
     bool bind_bool(std::string_view path, std::string_view key, bool fallback, std::atomic<bool>* variable);
     void refresh_bound_variables();
@@ -110,6 +111,7 @@ private:
         V* variable;
         std::string key;
         std::string path;
+        int fallback;
     };
 
     void load_file();

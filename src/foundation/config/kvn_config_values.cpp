@@ -186,7 +186,8 @@ void kvn_config::set_int_list(std::string_view path, std::string_view key, const
 
 int kvn_config::bind_int(std::string_view path, std::string_view key, int fallback, std::atomic<int>* variable) {
     std::lock_guard guard(lock_);
-    int_bindings_[std::string(path) + std::string(key)].push_back({variable, std::string(key), std::string(path)});
+    int_bindings_[std::string(path) + std::string(key)].push_back(
+        {variable, std::string(key), std::string(path), fallback});
     int value = get_int(path, key, fallback);
     variable->store(value, std::memory_order_relaxed);
     return value;
@@ -194,7 +195,8 @@ int kvn_config::bind_int(std::string_view path, std::string_view key, int fallba
 
 bool kvn_config::bind_bool(std::string_view path, std::string_view key, bool fallback, std::atomic<bool>* variable) {
     std::lock_guard guard(lock_);
-    bool_bindings_[std::string(path) + std::string(key)].push_back({variable, std::string(key), std::string(path)});
+    bool_bindings_[std::string(path) + std::string(key)].push_back(
+        {variable, std::string(key), std::string(path), fallback ? 1 : 0});
     bool value = get_int(path, key, fallback ? 1 : 0) != 0;
     variable->store(value, std::memory_order_relaxed);
     return value;

@@ -2,8 +2,8 @@
 
 #include <wx/defs.h>
 
-#include "foundation/config/kvn_config.h"
 #include "foundation/desktop/kvn_modal_dialogs.h"
+#include "foundation/report/kvn_report.h"
 
 kvn_messagebox::kvn_messagebox(kvn_modal_dialogs& dialogs, wxWindow* parent, const wxString& message,
                                const wxString& caption, long style, const wxPoint& position)
@@ -16,11 +16,6 @@ int kvn_messagebox::unattended_answer(long style) {
 }
 
 int kvn_messagebox::ShowModal() {
-    bool boxes_on = true;
-    {
-        kvn_config_ref config;
-        boxes_on = config->get(kvn_settings::stability_open_error_message_boxes);
-    }
-    if (!boxes_on) return unattended_answer(style_);
+    if (!message_boxes_on()) return unattended_answer(style_);
     return dialogs_.show_message_box(parent_, message_, caption_, style_, position_);
 }

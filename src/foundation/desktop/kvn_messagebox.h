@@ -1,6 +1,7 @@
 // The program's own message box: a modal question or note that is shown
 // only while message boxes are switched on ("/stability/"
-// "open_error_message_boxes", default 1). Switched off, it is not shown and
+// "open_error_message_boxes", default 1, as the reporter's settings follow
+// it: kvn_report.h). Switched off, it is not shown and
 // answers at once: OK for a plain OK box (style exactly wxOK), No when the
 // style asks for No as the default button (wxNO_DEFAULT), else Yes. A
 // question whose unattended Yes would be dangerous therefore carries

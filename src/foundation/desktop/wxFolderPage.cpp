@@ -20,12 +20,10 @@ std::string wxFolderPage::config_section() {
     return kvn_settings::filesaving_lastfile_section(kvn_settings::folder_wizard_name);
 }
 
-wxFolderPage::wxFolderPage(wxWizard* parent, const wxString& label) : wxWizardPageSimple(parent) {
-    {
-        kvn_config_ref cfg;
-        folder_ = wxString::FromUTF8(
-            cfg->get_string(config_section(), kvn_settings::filesaving_lastdirname.key, wxGetHomeDir().utf8_string()));
-    }
+wxFolderPage::wxFolderPage(wxWizard* parent, const wxString& label, kvn_config& config)
+    : wxWizardPageSimple(parent), config_(config) {
+    folder_ = wxString::FromUTF8(
+        config_.get_string(config_section(), kvn_settings::filesaving_lastdirname.key, wxGetHomeDir().utf8_string()));
     text_ = lay_out_wizard_page(*this, label, folder_);
 }
 
@@ -37,6 +35,5 @@ void wxFolderPage::OnBrowse(wxCommandEvent&) {
     if (dialog.ShowModal() != wxID_OK) return;
     folder_ = dialog.GetPath();
     text_->SetValue(folder_);
-    kvn_config_ref cfg;
-    cfg->set_string(config_section(), kvn_settings::filesaving_lastdirname.key, folder_.utf8_string());
+    config_.set_string(config_section(), kvn_settings::filesaving_lastdirname.key, folder_.utf8_string());
 }

@@ -10,10 +10,12 @@
 #include <wx/wizard.h>
 
 class wxTextCtrl;
+class kvn_config;
 
 class wxFolderPage : public wxWizardPageSimple {
 public:
-    wxFolderPage(wxWizard* parent, const wxString& label);
+    // The store must outlive the page.
+    wxFolderPage(wxWizard* parent, const wxString& label, kvn_config& config);
 
     // The wizard may leave the page when the text field is not empty.
     bool TransferDataFromWindow() override;
@@ -28,6 +30,7 @@ public:
     static std::string config_section();
 
 private:
+    kvn_config& config_;
     wxTextCtrl* text_ = nullptr;
     wxString folder_;
 

@@ -29,15 +29,6 @@ void prepare_process() {
     });
 }
 
-void read_settings_once() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        kvn_config_ref cfg;
-        crash_dump_plan().set_dump_limit(cfg->get(kvn_settings::stability_minidump_per_session_count_02));
-        crash_dump_plan().set_run_number(cfg->get(kvn_settings::stability_runcount));
-    });
-}
-
 const char* signal_name(int signal) {
     switch (signal) {
         case SIGSEGV: return "SIGSEGV";
@@ -80,9 +71,13 @@ bool write_dump_file(kvn_crash_dump_plan& plan, const kvn_exception_pointers* po
 
 }  // namespace
 
+void read_crash_dump_settings(kvn_config& config) {
+    crash_dump_plan().set_dump_limit(config.get(kvn_settings::stability_minidump_per_session_count_02));
+    crash_dump_plan().set_run_number(config.get(kvn_settings::stability_runcount));
+}
+
 se_translator_function install_se_translator() {
     prepare_process();
-    if (kvn_process_identity::on_main_thread()) read_settings_once();
     crash_dump_plan().clock().refresh();
     kvn_fault_signals::install_handlers();
     return kvn_fault_signals::set_thread_translator(&write_crash_minidump);
@@ -110,7 +105,6 @@ wxString get_minidump_folder() {
 
 wxFileName make_minidump_file_name() {
     prepare_process();
-    read_settings_once();
     crash_dump_plan().clock().refresh();
     const wxString folder = get_minidump_folder();
     kvn_signal_safe_text stem;

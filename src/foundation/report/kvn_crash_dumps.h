@@ -15,10 +15,9 @@
 // therefore never thrown by a fault on this system. Faults on threads
 // without the translator take the system's normal course.
 //
-// The settings are read once, at the first install on the process's main
-// (GUI) thread or the first make_minidump_file_name, because the handler
-// cannot reach the configuration store; a later change takes effect in the
-// next run.
+// The handler cannot reach the configuration store: start-up hands the
+// settings over once with read_crash_dump_settings (until then the limit is
+// 1 and the run number 0); a later change takes effect in the next run.
 //
 // Threads: install_se_translator on the thread it installs for; the other
 // functions from any thread.
@@ -28,6 +27,11 @@
 
 #include "foundation/report/kvn_se_exception.h"
 #include "platform/kvn_fault_signals.h"
+
+class kvn_config;
+
+// Takes the dump limit and the run number from the store.
+void read_crash_dump_settings(kvn_config& config);
 
 // Makes write_crash_minidump the calling thread's translator; returns the
 // thread's previous translator (nullptr when it had none).

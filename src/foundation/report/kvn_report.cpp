@@ -15,8 +15,8 @@
 namespace {
 
 // One lock serialises every report: the read-compare-write of the repeat
-// record in the store and the set of texts already logged once. Recursive,
-// because a log target may itself report.
+// record and the set of texts already logged once. Recursive, because a log
+// target may itself report.
 std::recursive_mutex& reporter_lock() {
     static std::recursive_mutex lock;
     return lock;
@@ -24,6 +24,17 @@ std::recursive_mutex& reporter_lock() {
 
 std::atomic<bool> error_popups_suppressed{false};
 int session_error_count = 0;  // guarded by reporter_lock
+
+// The settings, bound to the store by bind_report_settings.
+std::atomic<bool> kiosk_mode{kvn_settings::windows_misc_kiosk_mode.fallback};
+std::atomic<bool> fixture_mode{kvn_settings::io_translate_active_to_fixture_mode.fallback};
+std::atomic<int> session_error_count_max{kvn_settings::stability_session_error_count_max.fallback};
+std::atomic<bool> open_error_message_boxes{kvn_settings::stability_open_error_message_boxes.fallback};
+
+kvn_error_repeat_record& repeat_record() {  // guarded by reporter_lock
+    static kvn_error_repeat_record record{std::string(kvn_settings::stability_lasterror.fallback), 0};
+    return record;
+}
 
 std::set<wxString>& log_once_texts() {
     static std::set<wxString> texts;
@@ -35,18 +46,14 @@ void log_record(wxLogLevel level, const wxString& text, const char* function) {
     wxLogger(level, __FILE__, __LINE__, function, wxLOG_COMPONENT).Log("%s", text);
 }
 
-bool quiet_mode(kvn_config& config) {
-    return config.get(kvn_settings::windows_misc_kiosk_mode) ||
-           config.get(kvn_settings::io_translate_active_to_fixture_mode);
-}
+bool quiet_mode() { return kiosk_mode.load() || fixture_mode.load(); }
 
 // The guarded path: repeats of one text and the session limit.
-void report_guarded(kvn_config& config, const wxString& prefixed) {
-    const int max = config.get(kvn_settings::stability_session_error_count_max);
-    const std::string last = config.get(kvn_settings::stability_lasterror);
-    const int count = config.get(kvn_settings::stability_lasterrcount);
+void report_guarded(const wxString& prefixed) {
+    const int max = session_error_count_max.load();
+    kvn_error_repeat_record& record = repeat_record();
     const std::string text = prefixed.utf8_string();
-    const int repeats = text == last ? (count == INT_MAX ? count : count + 1) : 0;
+    const int repeats = text == record.text ? (record.repeats == INT_MAX ? record.repeats : record.repeats + 1) : 0;
 
     if (repeats < 5) {
         wxString shown = prefixed;
@@ -63,8 +70,8 @@ void report_guarded(kvn_config& config, const wxString& prefixed) {
         if (session_error_count <= max) ++session_error_count;  // stays put once reporting stopped
         wxLog::FlushActive();
     }
-    config.set(kvn_settings::stability_lasterror, text);
-    config.set(kvn_settings::stability_lasterrcount, repeats);
+    record.text = text;
+    record.repeats = repeats;
 }
 
 }  // namespace
@@ -72,13 +79,12 @@ void report_guarded(kvn_config& config, const wxString& prefixed) {
 void KVN_ERROR(const wxString& text) {
     const wxString prefixed = text.StartsWith("Error:") ? text : "Error:" + text;
     std::lock_guard guard(reporter_lock());
-    kvn_config_ref config;
     if (kvn_shell::is_splash_shown() || error_popups_suppressed.load()) {
         log_record(wxLOG_Error, prefixed, "KVN_ERROR");
-    } else if (quiet_mode(*config)) {
+    } else if (quiet_mode()) {
         KVN_INFO(prefixed);
     } else {
-        report_guarded(*config, prefixed);
+        report_guarded(prefixed);
     }
 }
 
@@ -108,6 +114,21 @@ void allow_error_popups() { error_popups_suppressed.store(false); }
 void reset_error_session() {
     std::lock_guard guard(reporter_lock());
     session_error_count = 0;
+    repeat_record() = {std::string(kvn_settings::stability_lasterror.fallback), 0};
+}
+
+void bind_report_settings(kvn_config& config) {
+    config.bind(kvn_settings::windows_misc_kiosk_mode, &kiosk_mode);
+    config.bind(kvn_settings::io_translate_active_to_fixture_mode, &fixture_mode);
+    config.bind(kvn_settings::stability_session_error_count_max, &session_error_count_max);
+    config.bind(kvn_settings::stability_open_error_message_boxes, &open_error_message_boxes);
+}
+
+bool message_boxes_on() { return open_error_message_boxes.load(); }
+
+kvn_error_repeat_record error_repeat_record() {
+    std::lock_guard guard(reporter_lock());
+    return repeat_record();
 }
 
 void forget_logged_once_texts() {

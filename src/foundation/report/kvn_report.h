@@ -1,8 +1,8 @@
 // Error and message reporting through the toolkit's log.
 //
-// KVN_ERROR   errors the operator must see: "Error:" prefix, a repeat guard
-//             kept in the configuration store, a per-session limit, quiet
-//             modes, and an immediate flush of the log.
+// KVN_ERROR   errors the operator must see: "Error:" prefix, a repeat guard,
+//             a per-session limit, quiet modes, and an immediate flush of
+//             the log.
 // KVN_INFO    notes and warnings for the log only.
 // log_info_once  a note logged only the first time its exact text is seen.
 //
@@ -13,6 +13,8 @@
 #include <string>
 
 #include <wx/string.h>
+
+class kvn_config;
 
 // The time stamp of every log line (the window's text and standard error),
 // a wxLog::SetTimestamp format: "13:05:42: ".
@@ -40,9 +42,31 @@ void log_info_once(const char* utf8);
 void suppress_error_popups();
 void allow_error_popups();
 
-// Starts a new error session: the session count goes back to 0. The
-// program never calls it; a test process runs several sessions with it.
+// Starts a new error session: the session count goes back to 0 and the
+// repeat record to "noerror", 0, as at the start of the program. The program
+// never calls it; a test process runs several sessions with it.
 void reset_error_session();
+
+// The reporter's settings are variables of its own, since it runs on any
+// thread and reaches no store: the quiet modes (/windows/misc/ kiosk_mode,
+// /io/ translate_active_to_fixture_mode), /stability/
+// session_error_count_max and /stability/ open_error_message_boxes. Bound
+// here, they take the store's values now and follow every later set until
+// the store goes; unbound, they keep their last values (at first the
+// settings' defaults).
+void bind_report_settings(kvn_config& config);
+
+// Whether message boxes are switched on (/stability/ open_error_message_boxes).
+bool message_boxes_on();
+
+// The repeat guard's record: the last text that went through the guard
+// ("noerror" at first) and how many times in a row it has repeated (0 for
+// the first occurrence).
+struct kvn_error_repeat_record {
+    std::string text;
+    int repeats = 0;
+};
+kvn_error_repeat_record error_repeat_record();
 
 // Forgets the texts that log_info_once has logged, as at the start of the
 // program. For tests.

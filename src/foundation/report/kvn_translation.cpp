@@ -53,18 +53,13 @@ void use_plain_english() {
     if (!runtime_set) std::setlocale(LC_ALL, "C");
 }
 
-bool translation_wanted() {
-    kvn_config_ref cfg;
-    return cfg->get_bool("/windows/misc/", "usetranslation", true);
-}
-
 }  // namespace
 
-void setup_translation() {
+void setup_translation(kvn_config& config) {
     reset_locale();
     add_catalog_prefixes();
     const bool catalog_loaded = use_system_language();
-    if (translation_wanted() && catalog_loaded) {
+    if (config.get_bool("/windows/misc/", "usetranslation", true) && catalog_loaded) {
         std::setlocale(LC_ALL, "");
     } else {
         reset_locale();

@@ -16,10 +16,12 @@
 #pragma once
 #include <wx/string.h>
 
+class kvn_config;
+
 // Chooses the UI language and installs the catalog; called once at start-up,
 // after the program's folder has become the working directory (catalogs are
-// searched below "." and below that folder).
-void setup_translation();
+// searched below "." and below that folder). The store holds usetranslation.
+void setup_translation(kvn_config& config);
 
 // Drops the UI locale and puts the runtime back to the neutral "C" locale,
 // with the classic locale as the standard library's global locale.

@@ -7,7 +7,7 @@
 CSerialCom::~CSerialCom() { close(); }
 
 bool CSerialCom::open(const std::string& port_name) {
-    const std::string node = serial_device_node(port_name);
+    const std::string node = serial_device_node(config_, port_name);
     std::unique_lock guard(port_lock_);
     port_.close();
     return !node.empty() && port_.open(node);

@@ -3,7 +3,7 @@
 // bytes without waiting, write replies.
 //
 // The port name maps to a device node through serial_device_node (a
-// setting per port number). The port is held exclusively while open; the
+// setting per port number of the store the owner hands over). The port is held exclusively while open; the
 // destructor closes it, so a port whose owner has gone can be opened again.
 //
 // Every function reports failure only through its result; nothing is
@@ -22,9 +22,12 @@
 #include "platform/kvn_serial_control_block.h"
 #include "platform/kvn_serial_device.h"
 
+class kvn_config;
+
 class CSerialCom {
 public:
-    CSerialCom() = default;
+    // The store must outlive the object.
+    explicit CSerialCom(kvn_config& config) : config_(config) {}
     virtual ~CSerialCom();
     CSerialCom(const CSerialCom&) = delete;
     CSerialCom& operator=(const CSerialCom&) = delete;
@@ -59,6 +62,7 @@ public:
     std::uint32_t bytes_written() const { return bytes_written_.load(); }
 
 private:
+    kvn_config& config_;
     mutable std::shared_mutex port_lock_;  // shared: read/write; exclusive: open/setup/close
     kvn_serial_device port_;
     kvn_serial_control_block control_block_;

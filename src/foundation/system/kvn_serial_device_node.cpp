@@ -33,10 +33,9 @@ std::string kvn_settings::serial_device_default(int port_number) {
     return "/dev/ttyS" + std::to_string(port_number - 1);
 }
 
-std::string serial_device_node(std::string_view port_name) {
+std::string serial_device_node(kvn_config& config, std::string_view port_name) {
     const int number = port_number_of(port_name);
     if (number == 0) return {};
-    kvn_config_ref config;
-    return config->get_string(kvn_settings::serial_devices_section, kvn_settings::serial_device_key(number),
-                              kvn_settings::serial_device_default(number));
+    return config.get_string(kvn_settings::serial_devices_section, kvn_settings::serial_device_key(number),
+                             kvn_settings::serial_device_default(number));
 }

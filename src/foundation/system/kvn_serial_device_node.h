@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+class kvn_config;
+
 namespace kvn_settings {
 inline constexpr std::string_view serial_devices_section = "/serial/devices/";
 // "com" followed by the port number in decimal.
@@ -20,4 +22,4 @@ std::string serial_device_default(int port_number);
 
 // The node of a port name "COM<n>" (any letter case, n from 1 on). Empty
 // for a name of another form.
-std::string serial_device_node(std::string_view port_name);
+std::string serial_device_node(kvn_config& config, std::string_view port_name);

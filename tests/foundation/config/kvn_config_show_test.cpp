@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "foundation/config/kvn_config.h"
+#include "support/kvn_scratch_config.h"
 #include "support/kvn_test_env.h"
 
 namespace {
@@ -31,7 +32,7 @@ const char* const kShowConfig =
 class ShowConfiguration : public ::testing::Test {
 protected:
     kvn_test::temp_home home;
-    kvn_config_ref cfg;
+    kvn_test::scratch_config cfg;
     std::filesystem::path show = home.root() / "test show.kvn";
 };
 

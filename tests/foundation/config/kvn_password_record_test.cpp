@@ -29,7 +29,6 @@ protected:
     bool accepts(const char* typed) { return password.accepts(wxString::FromUTF8(typed)); }
 
     kvn_test::temp_home home;
-    kvn_config_ref config_held;  // the error reports keep their state in the store
     kvn_password_record password = kvn_password_record::of_user();
 };
 
@@ -137,8 +136,7 @@ TEST_F(PasswordRecord, ACorruptRecordReportsC006AndRefusesEveryCheck) {
     };
     for (const std::string& bytes : corrupt) {
         SCOPED_TRACE(testing::Message() << "record \"" << bytes.substr(0, 120) << "\"");
-        reset_error_session();
-        config_held->set(kvn_settings::stability_lasterror, "");  // no repeat guard across cases
+        reset_error_session();  // no repeat guard across cases
         kvn_test::write_file(password.record_path(), bytes);
         kvn_test::write_file(password.clear_text_path(), "other\n");  // not taken over either
         kvn_test::log_recorder log;

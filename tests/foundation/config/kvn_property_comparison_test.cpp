@@ -15,6 +15,7 @@
 #include "foundation/config/kvn_config.h"
 #include "foundation/config/kvn_property_comparison.h"
 #include "foundation/report/kvn_report.h"
+#include "support/kvn_scratch_config.h"
 #include "support/kvn_test_env.h"
 
 namespace {
@@ -61,7 +62,7 @@ protected:
     }
 
     kvn_test::temp_home home;
-    kvn_config_ref cfg;
+    kvn_test::scratch_config cfg;
     std::filesystem::path show = home.root() / "show.kvn";
     std::filesystem::path database = home.root() / "config_vs_system_compare.txt";
 };

@@ -13,6 +13,7 @@
 #include "foundation/config/kvn_config.h"
 #include "foundation/config/kvn_settings.h"
 #include "foundation/config/kvn_settings_paths.h"
+#include "support/kvn_scratch_config.h"
 #include "support/kvn_test_env.h"
 
 namespace {
@@ -99,8 +100,7 @@ TEST(SettingsCatalogue, EntriesAreUniqueAndWellFormed) {
 }
 
 TEST(SettingsCatalogue, EveryDefaultReadsBackFromAFreshStore) {
-    kvn_test::temp_home home;
-    kvn_config_ref cfg;
+    kvn_test::scratch_config cfg;
     for (const auto& entry : kvn_settings::catalogue()) {
         if (!has_own_default(entry)) continue;
         SCOPED_TRACE(std::string(entry.name));
@@ -134,10 +134,9 @@ TEST(SettingsCatalogue, EveryDefaultReadsBackFromAFreshStore) {
 // A config.xml written with every default is read back to the same texts,
 // the multi-line layer positions and the colour tokens included.
 TEST(SettingsCatalogue, DefaultsSurviveSaveAndReload) {
-    kvn_test::temp_home home;
+    kvn_test::scratch_config cfg;
     std::map<std::string, std::string> before;
     {
-        kvn_config_ref cfg;
         for (const auto& entry : kvn_settings::catalogue()) {
             if (entry.kind == kvn_setting_kind::string_value && has_own_default(entry))
                 cfg->get(kvn_string_setting{entry.section, entry.key, entry.text_default});
@@ -151,8 +150,8 @@ TEST(SettingsCatalogue, DefaultsSurviveSaveAndReload) {
         before = stored_texts(*cfg);
         ASSERT_TRUE(cfg->save());
     }
-    kvn_config_ref cfg;
-    EXPECT_EQ(stored_texts(*cfg), before);
+    kvn_config reread{cfg.file()};
+    EXPECT_EQ(stored_texts(reread), before);
     EXPECT_EQ(before.at("windows_misc_layer_default_layerpos"),
               "0, 0, 1920, 1080 / FHD 1\n1920, 0, 1920, 1080 / FHD 2\n0, 0, 3840, 1080 / 2x FHD");
 }

@@ -16,6 +16,7 @@
 #include "foundation/desktop/kvn_filedroptarget.h"
 #include "foundation/desktop/wxFilenamePage.h"
 #include "foundation/desktop/wxFolderPage.h"
+#include "support/kvn_scratch_config.h"
 #include "support/kvn_test_env.h"
 
 namespace {
@@ -47,41 +48,37 @@ public:
 class WizardPages : public ::testing::Test {
 protected:
     kvn_test::temp_home home;
-    std::unique_ptr<kvn_config_ref> store;  // one store for the whole test
+    kvn_test::scratch_config store;  // one store for the whole test
     wxWizard* wizard = nullptr;
 
     void SetUp() override {
         ASSERT_TRUE(kvn_test::require_gui());
-        store = std::make_unique<kvn_config_ref>();
         wizard = new wxWizard(nullptr, wxID_ANY, "wizard");
     }
     void TearDown() override {
         if (wizard) wizard->Destroy();
-        store.reset();
     }
 };
 
 }  // namespace
 
 TEST_F(WizardPages, FolderPageStartsAtHomeAndWritesTheDefault) {
-    auto* page = new wxFolderPage(wizard, "Select a folder\n");
+    auto* page = new wxFolderPage(wizard, "Select a folder\n", *store);
     const std::string home_folder = home.root().string();
     EXPECT_EQ(page->get_folder().utf8_string(), home_folder);
     EXPECT_EQ(page->get_text_field()->GetValue().utf8_string(), home_folder);
-    kvn_config_ref cfg;
-    EXPECT_EQ(cfg->get_string("/filesaving/lastfile/wxfolderwizard", "lastdirname", "unset"), home_folder);
+    EXPECT_EQ(store->get_string("/filesaving/lastfile/wxfolderwizard", "lastdirname", "unset"), home_folder);
 }
 
 TEST_F(WizardPages, FolderPageStartsAtTheStoredFolder) {
-    kvn_config_ref cfg;
-    cfg->set_string("/filesaving/lastfile/wxfolderwizard", "lastdirname", "/srv/dome");
-    auto* page = new wxFolderPage(wizard, "Select a folder\n");
+    store->set_string("/filesaving/lastfile/wxfolderwizard", "lastdirname", "/srv/dome");
+    auto* page = new wxFolderPage(wizard, "Select a folder\n", *store);
     EXPECT_EQ(page->get_text_field()->GetValue(), "/srv/dome");
 }
 
 TEST_F(WizardPages, EmptyFieldKeepsTheWizardOnThePage) {
     modal_answerer answerer;
-    auto* folder = new wxFolderPage(wizard, "folder");
+    auto* folder = new wxFolderPage(wizard, "folder", *store);
     folder->get_text_field()->ChangeValue("");
     EXPECT_FALSE(folder->TransferDataFromWindow());
     EXPECT_EQ(answerer.shown, 0);  // the folder page says nothing

@@ -58,7 +58,6 @@ protected:
     }
 
     temp_home home;
-    kvn_config_ref cfg;
     log_recorder log;
 };
 

@@ -24,6 +24,7 @@
 #include "foundation/config/kvn_settings.h"
 #include "foundation/report/kvn_crash_dumps.h"
 #include "foundation/report/kvn_structured_exception_names.h"
+#include "support/kvn_scratch_config.h"
 #include "support/kvn_test_env.h"
 
 namespace fs = std::filesystem;
@@ -53,12 +54,12 @@ std::string describe(int status) {
     return "status " + std::to_string(status);
 }
 
-// The store lives while a reference is held: the child keeps this one to
-// its end, as the program holds its own.
+// Start-up hands the settings over from the program's store.
 void set_dump_settings(int limit, int runcount) {
-    static kvn_config_ref cfg;
-    cfg->set(kvn_settings::stability_minidump_per_session_count_02, limit);
-    cfg->set(kvn_settings::stability_runcount, runcount);
+    kvn_test::scratch_config config;
+    config->set(kvn_settings::stability_minidump_per_session_count_02, limit);
+    config->set(kvn_settings::stability_runcount, runcount);
+    read_crash_dump_settings(*config);
 }
 
 std::string local_stamp(std::time_t t) {

@@ -7,17 +7,18 @@
 #include "foundation/config/kvn_config.h"
 #include "foundation/report/kvn_report.h"
 #include "foundation/system/kvn_shell_state.h"
+#include "support/kvn_scratch_config.h"
 #include "support/kvn_test_env.h"
 
 namespace {
 
 class Reporting : public ::testing::Test {
 protected:
-    kvn_test::temp_home home;
-    kvn_config_ref cfg;  // held, so the repeat record lives across reports
+    kvn_test::scratch_config cfg;
     kvn_test::log_recorder log;
 
     void SetUp() override {
+        bind_report_settings(*cfg);
         reset_error_session();
         forget_logged_once_texts();
         allow_error_popups();
@@ -28,8 +29,8 @@ protected:
         kvn_shell::set_splash_shown(false);
     }
     std::vector<std::string> errors() const { return log.texts(wxLOG_Error); }
-    int last_count() { return cfg->get_int("/stability/", "lasterrcount", -99); }
-    std::string last_error() { return cfg->get_string("/stability/", "lasterror", ""); }
+    int last_count() { return error_repeat_record().repeats; }
+    std::string last_error() { return error_repeat_record().text; }
 };
 
 TEST_F(Reporting, PrefixIsAddedOnlyWhenMissing) {
@@ -121,6 +122,23 @@ TEST_F(Reporting, QuietModesLogErrorsAsNotes) {
         EXPECT_EQ(last_error(), "Error:before");
         cfg->set_bool(path, key, false);
     }
+}
+
+// The switch for message boxes follows the bound store; a new session
+// starts with an empty repeat record.
+TEST_F(Reporting, BoxSwitchFollowsTheStoreAndSessionsForgetRepeats) {
+    EXPECT_TRUE(message_boxes_on());
+    cfg->set(kvn_settings::stability_open_error_message_boxes, false);
+    EXPECT_FALSE(message_boxes_on());
+    cfg->set(kvn_settings::stability_open_error_message_boxes, true);
+    EXPECT_TRUE(message_boxes_on());
+
+    KVN_ERROR("again");
+    KVN_ERROR("again");
+    EXPECT_EQ(last_count(), 1);
+    reset_error_session();
+    EXPECT_EQ(last_error(), "noerror");
+    EXPECT_EQ(last_count(), 0);
 }
 
 TEST_F(Reporting, LogOnceAndTextsAreNeverFormats) {

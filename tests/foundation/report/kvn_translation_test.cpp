@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include "foundation/config/kvn_config.h"
+#include "support/kvn_scratch_config.h"
 #include "support/kvn_test_env.h"
 #include "support/kvn_test_locale.h"
 
@@ -78,12 +79,12 @@ protected:
     void install_german_catalog() { kvn_test::install_catalog(work_, "de", kGermanPo); }
 
     void setup_with_usetranslation(bool on) {
-        kvn_config_ref cfg;  // keeps the setting alive through setup
-        cfg->set_bool("/windows/misc/", "usetranslation", on);
-        setup_translation();
+        config_->set_bool("/windows/misc/", "usetranslation", on);
+        setup_translation(*config_);
     }
 
     kvn_test::temp_home home_;
+    kvn_test::scratch_config config_;
     std::optional<kvn_test::german_user_environment> german_;
     fs::path work_;
     std::optional<kvn_test::scoped_cwd> cwd_;
@@ -99,7 +100,7 @@ TEST(TranslationWithoutSetup, NoUiLocaleMeansEnUsAndUnchangedTexts) {
 
 TEST_F(TranslationTest, GermanCatalogTranslatesAndTurnsBack) {
     install_german_catalog();
-    setup_translation();
+    setup_translation(*config_);
 
     EXPECT_EQ(get_ui_language_name(), "de_DE");
     EXPECT_EQ(translate("Save"), "Speichern");
@@ -114,7 +115,7 @@ TEST_F(TranslationTest, GermanCatalogTranslatesAndTurnsBack) {
 
 TEST_F(TranslationTest, LastTranslatedSourceWinsForASharedTranslation) {
     install_german_catalog();
-    setup_translation();
+    setup_translation(*config_);
 
     ASSERT_EQ(translate("Mix"), "Mischen");
     ASSERT_EQ(translate("Blend"), "Mischen");
@@ -125,7 +126,7 @@ TEST_F(TranslationTest, LastTranslatedSourceWinsForASharedTranslation) {
 
 TEST_F(TranslationTest, ResetDropsTheUiLocale) {
     install_german_catalog();
-    setup_translation();
+    setup_translation(*config_);
     ASSERT_EQ(translate("Save"), "Speichern");
 
     reset_locale();
@@ -150,7 +151,7 @@ class PlainEnglishTest : public TranslationTest, public testing::WithParamInterf
 // that an earlier German session remembered alone.
 TEST_P(PlainEnglishTest, TextsPassThroughUnchanged) {
     install_german_catalog();
-    setup_translation();
+    setup_translation(*config_);
     ASSERT_EQ(translate("Save"), "Speichern");  // remembered: Speichern -> Save
     reset_locale();
     if (!GetParam().catalog) fs::remove_all(work_ / "de");

@@ -78,7 +78,6 @@ TEST_F(CameraFilterRegistration, UnwritableStoreFailsWithoutWriting) {
 }
 
 TEST_F(CameraFilterRegistration, DamagedStoreIsReportedAndLeftAsItIs) {
-    kvn_config_ref cfg;  // the error report keeps its repeat record there
     reset_error_session();
     kvn_test::log_recorder log;
     const std::string damaged = "[media/virtual]\nwidth=640\nwid";

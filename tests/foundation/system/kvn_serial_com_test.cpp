@@ -20,6 +20,7 @@
 #include "foundation/config/kvn_config.h"
 #include "foundation/system/CSerialCom.h"
 #include "foundation/system/kvn_serial_device_node.h"
+#include "support/kvn_scratch_config.h"
 #include "support/kvn_test_env.h"
 
 extern char** environ;
@@ -100,32 +101,30 @@ std::string poll_bytes(CSerialCom& port, std::size_t count) {
     return bytes;
 }
 
-// The caller holds a kvn_config_ref: the last release drops the store.
 void map_port(kvn_config& config, int number, const std::string& node) {
     config.set_string(kvn_settings::serial_devices_section, kvn_settings::serial_device_key(number), node);
 }
 
 TEST(kvn_serial_com, port_names_map_to_configured_device_nodes) {
-    kvn_test::temp_home home;
-    kvn_config_ref config;
-    EXPECT_EQ(serial_device_node("COM1"), "/dev/ttyS0");
+    kvn_test::scratch_config config;
+    EXPECT_EQ(serial_device_node(*config, "COM1"), "/dev/ttyS0");
     EXPECT_EQ(config->get_string("/serial/devices/", "com1", "unset"), "/dev/ttyS0") << "default is written";
-    EXPECT_EQ(serial_device_node("com12"), "/dev/ttyS11");
+    EXPECT_EQ(serial_device_node(*config, "com12"), "/dev/ttyS11");
     map_port(*config, 3, "/dev/ttyUSB0");
-    EXPECT_EQ(serial_device_node("COM3"), "/dev/ttyUSB0");
+    EXPECT_EQ(serial_device_node(*config, "COM3"), "/dev/ttyUSB0");
     for (const char* name : {"", "COM", "COM0", "COM-1", "COM+2", "COM1x", "COMx", "LPT1", "/dev/ttyS0"})
-        EXPECT_EQ(serial_device_node(name), "") << name;
+        EXPECT_EQ(serial_device_node(*config, name), "") << name;
 }
 
 TEST(kvn_serial_com, a_port_that_cannot_open_fails_every_call) {
     kvn_test::temp_home home;
-    kvn_config_ref config;
+    kvn_test::scratch_config config;
     kvn_test::write_file(home.root() / "not_a_terminal", "x");
     map_port(*config, 8, (home.root() / "missing_tty").string());
     map_port(*config, 9, (home.root() / "not_a_terminal").string());
     for (const char* name : {"COM8", "COM9", "LPT1"}) {
         SCOPED_TRACE(name);
-        CSerialCom port;
+        CSerialCom port(*config);
         EXPECT_FALSE(port.open(name));
         EXPECT_FALSE(port.set_comm_state(9600, 8, 0, 0, 0));
         EXPECT_FALSE(port.set_timeouts(0, 0, 0, 0, 0));
@@ -149,12 +148,12 @@ protected:
     }
 
     kvn_test::temp_home home_;
-    kvn_config_ref config_;
+    kvn_test::scratch_config config_;
     std::unique_ptr<socat_pty_pair> pair_;
 };
 
 TEST_F(kvn_serial_com_pty, bytes_pass_both_ways_and_reads_never_wait) {
-    CSerialCom port;
+    CSerialCom port(*config_);
     ASSERT_TRUE(port.open("COM7"));
     ASSERT_TRUE(port.set_comm_state(9600, 8, 0, 0, 0));
     ASSERT_TRUE(port.set_timeouts(0, 0, 0, 10, 1000));
@@ -178,19 +177,19 @@ TEST_F(kvn_serial_com_pty, bytes_pass_both_ways_and_reads_never_wait) {
 
 TEST_F(kvn_serial_com_pty, an_open_port_is_exclusive_until_closed_or_destroyed) {
     {
-        CSerialCom first;
+        CSerialCom first(*config_);
         ASSERT_TRUE(first.open("COM7"));
-        CSerialCom second;
+        CSerialCom second(*config_);
         EXPECT_FALSE(second.open("COM7"));
         first.close();
         EXPECT_TRUE(second.open("COM7"));
     }
-    CSerialCom after_destruction;
+    CSerialCom after_destruction(*config_);
     EXPECT_TRUE(after_destruction.open("COM7")) << "the destructor closes the port";
 }
 
 TEST_F(kvn_serial_com_pty, a_refused_line_setting_closes_the_port) {
-    CSerialCom port;
+    CSerialCom port(*config_);
     ASSERT_TRUE(port.open("COM7"));
     EXPECT_FALSE(port.set_comm_state(12345, 8, 0, 0, 0)) << "no such speed";
     EXPECT_FALSE(port.is_open());

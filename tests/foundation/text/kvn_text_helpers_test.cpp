@@ -16,8 +16,6 @@
 namespace {
 
 TEST(CompareVersions, HigherVersionAndMalformedTexts) {
-    kvn_test::temp_home home;
-    kvn_config_ref cfg;
     reset_error_session();
     struct version_case {
         const char* a;
@@ -42,7 +40,7 @@ TEST(CompareVersions, HigherVersionAndMalformedTexts) {
         } else {
             EXPECT_TRUE(errors.empty()) << a << " vs " << b;
         }
-        cfg->set(kvn_settings::stability_lasterror, "");  // keep the repeat guard out of the way
+        reset_error_session();  // keep the repeat guard out of the way
     }
 }
 

@@ -13,6 +13,7 @@
 #include "foundation/report/kvn_translation.h"
 #include "foundation/xml/kvn_xml_text_values.h"
 #include "foundation/xml/kvn_xml_widget_values.h"
+#include "support/kvn_scratch_config.h"
 #include "support/kvn_test_env.h"
 #include "support/kvn_test_locale.h"
 
@@ -38,6 +39,7 @@ protected:
     kvn_test::temp_home home;
     std::optional<kvn_test::german_user_environment> german;
     std::optional<kvn_test::scoped_cwd> cwd;
+    kvn_test::scratch_config config;
     TiXmlElement element{"e"};
     TiXmlElement* e = &element;
 
@@ -50,7 +52,7 @@ protected:
         fs::create_directories(program_folder);
         kvn_test::install_catalog(program_folder, "de", german_po);
         cwd.emplace(program_folder);
-        setup_translation();
+        setup_translation(*config);
         ASSERT_EQ(translate("Fade"), from_utf8("Überblenden")) << "the German catalog must be in force";
     }
 
