@@ -25,7 +25,10 @@ protected:
     }
 
     kvn_test::fake_osc_targets osc_targets;
-    std::unique_ptr<kvn_osc> osc = std::make_unique<kvn_osc>(osc_targets, *config);
+    // The OSC object's own store: what it reads (and so writes as defaults)
+    // stays out of the dialog's.
+    kvn_test::scratch_config osc_store;
+    std::unique_ptr<kvn_osc> osc = std::make_unique<kvn_osc>(osc_targets, *osc_store);
 };
 
 }  // namespace

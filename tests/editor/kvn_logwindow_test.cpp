@@ -18,6 +18,7 @@
 #include "foundation/config/kvn_config.h"
 #include "foundation/config/kvn_settings.h"
 #include "foundation/report/kvn_report.h"
+#include "support/kvn_scratch_config.h"
 #include "support/kvn_test_env.h"
 #include "support/kvn_test_stderr.h"
 
@@ -183,7 +184,8 @@ TEST_F(LogWindow, WorkerThreadErrorsArriveOnTheGuiThread) {
 
 TEST_F(LogWindow, ErrorBoxFollowsTheSetting) {
     make_window();
-    kvn_config_ref config;
+    kvn_test::scratch_config config;
+    bind_report_settings(*config);
     config->set(kvn_settings::stability_open_error_message_boxes, false);
     window->show_error_box("LS007: Issues during loading");
     EXPECT_TRUE(boxes.empty());

@@ -11,6 +11,8 @@
 #include "foundation/config/kvn_config.h"
 #include "kvn_fake_show.h"
 #include "startup/kvn_osc_address_examples.h"
+#include "support/kvn_scoped_install.h"
+#include "support/kvn_scratch_config.h"
 #include "widgets/kvn_widgetregistry.h"
 
 using kvn_test::fake_show;
@@ -288,7 +290,9 @@ protected:
     kvn_test::fake_layer& fixture_layer() { return show->preloads.places[10]->own_layer; }
     void set_translation(bool on) { config->set(kvn_settings::io_translate_active_to_fixture_mode, on); }
 
-    kvn_config_ref config;  // held, so the setting stays for the test
+    // The registry reads the setting through the context's store slot.
+    kvn_test::scratch_config config;
+    const kvn_scoped_install<kvn_config> installed_config{*config};
 };
 
 TEST_F(WidgetRegistryFixtureTranslation, OffResolvesThroughTheActiveLayer) {
