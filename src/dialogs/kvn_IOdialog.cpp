@@ -3,6 +3,7 @@
 #include "dialogs/kvn_IOdialog.h"
 
 #include <wx/button.h>
+#include <wx/checkbox.h>
 #include <wx/intl.h>
 #include <wx/listctrl.h>
 #include <wx/notebook.h>
@@ -47,6 +48,10 @@ wxBEGIN_EVENT_TABLE(kvn_IOdialog, wxDialog)
     EVT_CHOICE(id_io_map, kvn_IOdialog::OnIoMapChanged)
     EVT_COMBOBOX(id_type, kvn_IOdialog::OnTypeChoice)
     EVT_BUTTON(id_apply, kvn_IOdialog::OnApply)
+    EVT_CHECKBOX(id_sacn_open, kvn_IOdialog::OnSacnOpen)
+    EVT_BUTTON(id_artnet_connect, kvn_IOdialog::OnArtnetNetworkInterface)
+    EVT_CHECKBOX(id_open_citp, kvn_IOdialog::OnOpenCitp)
+    EVT_BUTTON(id_citp_library_dir, kvn_IOdialog::OnCitpFootageLibraryDir)
     EVT_CHECKBOX(id_universe_showcontrol, kvn_IOdialog::OnUniverseShowControl)
     EVT_KEY_DOWN(kvn_IOdialog::OnKeyDown)
     EVT_KEY_UP(kvn_IOdialog::OnKeyUp)
@@ -56,15 +61,17 @@ wxEND_EVENT_TABLE()
 
 kvn_IOdialog::kvn_IOdialog(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& position,
                            const wxSize& size, kvn_config& config, kvn_io_receivers& receivers,
-                           kvn_modal_dialogs& dialogs)
+                           kvn_modal_dialogs& dialogs, const kvn_io_dialog_devices& devices)
     : wxDialog(parent, id, title, position, size, wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxWANTS_CHARS, "dialog"),
       config_(config),
       receivers_(receivers),
-      dialogs_(dialogs) {
+      dialogs_(dialogs),
+      devices_(devices) {
     SetTitle(wxGetTranslation("Midi,Keyboard,DMX"));
 
     notebook_ = new wxNotebook(this, id_notebook, wxDefaultPosition, wxDefaultSize, 0, "notebook");
     notebook_->AddPage(build_map_page(notebook_), wxGetTranslation("DMX/MIDI/Keyboard Events"), false);
+    notebook_->AddPage(build_dmx_page(notebook_), wxGetTranslation("DMX/Art-Net"), false);
     notebook_->AddPage(build_osc_page(notebook_), wxGetTranslation("OSC"), false);
 
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
@@ -79,7 +86,11 @@ kvn_IOdialog::kvn_IOdialog(wxWindow* parent, wxWindowID id, const wxString& titl
     CentreOnParent();
 
     fill_action_lists();
+    fill_network_cards();
     grab();
+
+    dmx_.sacn_open->SetValue(config_.get(kvn_settings::io_dmx_sacn_sacn_open));
+    update_sacn_mapping_controls();
 
     // A stored entry outside the list leaves no receiver chosen.
     const int last = config_.get(kvn_settings::io_dialogsettings_lastopen);

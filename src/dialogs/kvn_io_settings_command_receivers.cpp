@@ -1,0 +1,70 @@
+// The External IO settings command's part for the receiver pages:
+// "DMX/Art-Net", "Barco e2", "MIDI/Generators", "Audio Devices" and "Wii".
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/spinctrl.h>
+#include <wx/textctrl.h>
+
+#include <string>
+
+#include "dialogs/kvn_IOdialog.h"
+#include "dialogs/kvn_io_settings_command.h"
+#include "foundation/config/kvn_config.h"
+#include "foundation/config/kvn_settings.h"
+
+namespace {
+
+wxString receivers_utf8(const std::string& text) { return wxString::FromUTF8(text); }
+std::string receivers_utf8(const wxString& text) { return std::string(text.utf8_str()); }
+
+// The entry equal to text ignoring case, wxNOT_FOUND for none.
+int find_ignoring_case(const wxChoice& choice, const wxString& text) {
+    for (unsigned i = 0; i < choice.GetCount(); ++i)
+        if (choice.GetString(i).IsSameAs(text, false)) return static_cast<int>(i);
+    return wxNOT_FOUND;
+}
+
+}  // namespace
+
+void kvn_io_settings_command::load_receiver_controls(kvn_IOdialog& dialog) {
+    namespace s = kvn_settings;
+    const kvn_IOdialog::dmx_controls& d = dialog.dmx();
+    d.log_dmx_input->SetValue(config_.get(s::io_dmx_log_dmx_input));
+    d.enttec->SetValue(config_.get(s::io_dmx_connectonstart));
+    const wxString card = receivers_utf8(config_.get(s::io_dmx_artnet_networkinterface));
+    d.network_card->SetSelection(find_ignoring_case(*d.network_card, card));
+    d.short_name->SetValue(receivers_utf8(config_.get(s::io_dmx_artnet_shortname)));
+    d.long_name->SetValue(receivers_utf8(config_.get(s::io_dmx_artnet_longname)));
+    d.first_universe->SetValue(config_.get(s::io_dmx_artnet_firstuniverse));
+    d.subnet->SetValue(config_.get(s::io_dmx_artnet_subnet));
+    d.universe_count->SetValue(config_.get(s::io_dmx_artnet_universe_count));
+    d.open_artnet->SetValue(config_.get(s::io_dmx_artnet_open_artnet));
+    d.receive_local->SetValue(config_.get(s::io_dmx_artnet_receive_local));
+    d.open_citp->SetValue(config_.get(s::io_dmx_artnet_open_citp));
+    d.fixture_mode->SetValue(config_.get(s::io_translate_active_to_fixture_mode));
+    d.library_folder->SetValue(receivers_utf8(config_.get(s::windows_misc_preload_media_base_lib_path)));
+    d.citp_name->SetValue(receivers_utf8(config_.get(s::io_dmx_artnet_citp_name)));
+    d.citp_port->SetValue(config_.get(s::io_dmx_artnet_citp_tcp_port));
+}
+
+void kvn_io_settings_command::store_receiver_controls(const kvn_IOdialog& dialog) {
+    namespace s = kvn_settings;
+    const kvn_IOdialog::dmx_controls& d = dialog.dmx();
+    config_.set(s::io_translate_active_to_fixture_mode, d.fixture_mode->GetValue());
+    config_.set(s::io_dmx_connectonstart, d.enttec->GetValue());
+    config_.set(s::io_dmx_log_dmx_input, d.log_dmx_input->GetValue());
+    const int card = d.network_card->GetSelection();
+    config_.set(s::io_dmx_artnet_networkinterface,
+                card == wxNOT_FOUND ? std::string() : receivers_utf8(d.network_card->GetString(card)));
+    config_.set(s::io_dmx_artnet_shortname, receivers_utf8(d.short_name->GetValue()));
+    config_.set(s::io_dmx_artnet_longname, receivers_utf8(d.long_name->GetValue()));
+    config_.set(s::io_dmx_artnet_firstuniverse, d.first_universe->GetValue());
+    config_.set(s::io_dmx_artnet_subnet, d.subnet->GetValue());
+    config_.set(s::io_dmx_artnet_universe_count, d.universe_count->GetValue());
+    config_.set(s::io_dmx_artnet_open_artnet, d.open_artnet->GetValue());
+    config_.set(s::io_dmx_artnet_receive_local, d.receive_local->GetValue());
+    config_.set(s::io_dmx_artnet_open_citp, d.open_citp->GetValue());
+    config_.set(s::io_dmx_artnet_citp_name, receivers_utf8(d.citp_name->GetValue()));
+    config_.set(s::windows_misc_preload_media_base_lib_path, receivers_utf8(d.library_folder->GetValue()));
+    config_.set(s::io_dmx_artnet_citp_tcp_port, d.citp_port->GetValue());
+}
