@@ -8,6 +8,7 @@
 #include <wx/listctrl.h>
 #include <wx/notebook.h>
 #include <wx/sizer.h>
+#include <wx/spinctrl.h>
 #include <wx/textctrl.h>
 
 #include "foundation/config/kvn_config.h"
@@ -53,6 +54,8 @@ wxBEGIN_EVENT_TABLE(kvn_IOdialog, wxDialog)
     EVT_CHECKBOX(id_open_citp, kvn_IOdialog::OnOpenCitp)
     EVT_BUTTON(id_citp_library_dir, kvn_IOdialog::OnCitpFootageLibraryDir)
     EVT_CHECKBOX(id_universe_showcontrol, kvn_IOdialog::OnUniverseShowControl)
+    EVT_BUTTON(id_audio_reopen, kvn_IOdialog::OnOpenAudioDevice)
+    EVT_SPINCTRL(id_visible_channels, kvn_IOdialog::OnVisibleAudioChannelCount)
     EVT_KEY_DOWN(kvn_IOdialog::OnKeyDown)
     EVT_KEY_UP(kvn_IOdialog::OnKeyUp)
     EVT_CLOSE(kvn_IOdialog::OnClose)
@@ -73,6 +76,9 @@ kvn_IOdialog::kvn_IOdialog(wxWindow* parent, wxWindowID id, const wxString& titl
     notebook_->AddPage(build_map_page(notebook_), wxGetTranslation("DMX/MIDI/Keyboard Events"), false);
     notebook_->AddPage(build_dmx_page(notebook_), wxGetTranslation("DMX/Art-Net"), false);
     notebook_->AddPage(build_osc_page(notebook_), wxGetTranslation("OSC"), false);
+    notebook_->AddPage(build_midi_page(notebook_), wxGetTranslation("MIDI/Generators"), false);
+    notebook_->AddPage(build_audio_page(notebook_), wxGetTranslation("Audio Devices"), false);
+    notebook_->AddPage(build_wii_page(notebook_), wxGetTranslation("Wii"), false);
 
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
     buttons->Add(new wxButton(this, wxID_OK, wxGetTranslation("OK")), 0, wxALL, io_dialog_border_px);
@@ -85,6 +91,7 @@ kvn_IOdialog::kvn_IOdialog(wxWindow* parent, wxWindowID id, const wxString& titl
     Layout();
     CentreOnParent();
 
+    update_audio_controls();
     fill_action_lists();
     fill_network_cards();
     grab();

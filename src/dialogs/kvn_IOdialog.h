@@ -171,6 +171,14 @@ public:
     // the stored mapping list.
     void update_sacn_mapping_controls();
 
+    // ---- Audio Devices page
+    virtual void OnOpenAudioDevice(wxCommandEvent& event);
+    void OnVisibleAudioChannelCount(wxSpinEvent& event);
+    // Fills the device choices, rate, latency and visible channel count
+    // from the open stream; without one, empties the device choices and
+    // disables "Reopen".
+    void update_audio_controls();
+
     // ---- operations of the IO map editor
     // Applies the lines to the current receiver when they changed.
     void check_changes_and_update_iobase();
@@ -257,6 +265,34 @@ public:
         wxTextCtrl* library_folder = nullptr;
     };
     const dmx_controls& dmx() const { return dmx_; }
+
+    // The "MIDI/Generators" page's controls.
+    struct midi_controls {
+        wxListBox* devices = nullptr;
+        wxCheckBox* translate_note_on_off = nullptr;
+        wxCheckBox* send_to_motorfader = nullptr;
+        wxCheckBox* timesynctomtc = nullptr;
+        wxCheckBox* sendtimecodetoplaylist = nullptr;
+        wxCheckBox* showtimeloop = nullptr;
+        wxCheckBox* show_bpm_in_statusline = nullptr;
+        wxRadioBox* beatdetectiontype = nullptr;
+    };
+    const midi_controls& midi() const { return midi_; }
+
+    // The "Audio Devices" and "Wii" pages' controls.
+    struct audio_controls {
+        wxCheckBox* open_audio = nullptr;
+        wxChoice* device = nullptr;
+        wxChoice* in_device = nullptr;
+        wxChoice* samplerate = nullptr;
+        wxSlider* latency = nullptr;
+        wxButton* reopen = nullptr;
+        wxSpinCtrl* visible_channels = nullptr;
+        wxCheckBox* use_cascading_fade = nullptr;
+        wxCheckBox* silent_if_no_layer = nullptr;
+        wxCheckBox* open_wii = nullptr;
+    };
+    const audio_controls& audio() const { return audio_; }
     // Whether the universe spins' changes reach OnSacnUniverseMapping.
     bool sacn_spins_bound() const { return sacn_spins_bound_; }
     // The five OSC groups that Universe Show Control hides.
@@ -274,6 +310,10 @@ private:
     // The network card list from the machine's IPv4 interfaces (at most 32)
     // and the library folder from the chooser's last folder.
     void fill_network_cards();
+    wxWindow* build_midi_page(wxWindow* parent);
+    wxWindow* build_audio_page(wxWindow* parent);
+    void build_audio_output_group(wxWindow* page, wxSizer* column);
+    wxWindow* build_wii_page(wxWindow* parent);
     // The DMX receiver, null while the program has none.
     kvn_iodmx* dmx_receiver() const;
     void fill_action_lists();
@@ -321,6 +361,8 @@ private:
     std::vector<wxStaticBoxSizer*> osc_groups_;
     dmx_controls dmx_;
     bool sacn_spins_bound_ = false;
+    midi_controls midi_;
+    audio_controls audio_;
 
     wxDECLARE_EVENT_TABLE();
 };

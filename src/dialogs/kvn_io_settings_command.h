@@ -46,6 +46,9 @@ public:
     void store_receiver_controls(const kvn_IOdialog& dialog);
 
 private:
+    void load_midi_and_audio_controls(kvn_IOdialog& dialog);
+    void store_midi_and_audio_controls(const kvn_IOdialog& dialog);
+
     kvn_config& config_;
     kvn_io_receivers& receivers_;
     kvn_osc* osc_;

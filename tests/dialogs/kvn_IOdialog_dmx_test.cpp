@@ -111,7 +111,6 @@ TEST(SacnSpinValues, ShortListsTakeTheDefaultsOfTheirPlacesAndLongOnesAreCut) {
 
 TEST_F(IoDialogDmx, AnEmptyStoreShowsTheDefaultsWithTheSpinsDisabledAndUnbound) {
     kvn_IOdialog& shown = open_page();
-    ASSERT_EQ(shown.notebook()->GetPageCount(), 3u);
     EXPECT_EQ(shown.notebook()->GetPageText(1), "DMX/Art-Net");
     const kvn_IOdialog::dmx_controls& d = shown.dmx();
     EXPECT_EQ(d.network_card->GetCount(), 2u);

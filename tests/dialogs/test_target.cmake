@@ -12,6 +12,10 @@ target_link_libraries(${target} PRIVATE PkgConfig::KVN_DIALOGS_TEST_LIBLO)
 # 5568, as the DMX tests do: they take the same lock.
 set(locked_tests "IoDialogDmx.*")
 set(test_lock "dmx_ports")
+# The audio page's tests start a JACK dummy server, and JACK holds only a
+# few servers at a time (the audio tests take turns under a lock of their
+# own): they run alone.
+set(serial_tests "IoDialogAudio.*")
 # The tests of the code that reads outside input, which the sanitized job
 # runs.
 set(outside_input_tests "MovieCodecDialog.*:ConfigMismatchDialog.*:PasswordProtector.*:DmxGrabberDialog.*:IoMapHtmlText.*:IoMapHtml.*:IoMapList.MappingFiles*:SacnSpinValues.*")

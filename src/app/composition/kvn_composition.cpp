@@ -1,5 +1,6 @@
 #include "app/composition/kvn_composition.h"
 
+#include "app/composition/kvn_app_io_audio_devices.h"
 #include "app/kvn_engine_objects.h"
 #include "clips/kvn_track.h"
 #include "clips/kvn_trackmanager.h"
@@ -9,6 +10,7 @@
 #include "foundation/report/kvn_report.h"
 #include "foundation/system/kvn_shell_state.h"
 #include "imgui/kvn_imgui_backend.h"
+#include "io/kvn_iomidi.h"
 #include "playlist/kvn_playlist.h"
 #include "preload/kvn_set.h"
 #include "render/kvn_effectmanager.h"
@@ -124,7 +126,11 @@ void kvn_composition::rescan_effects() {
 }
 
 void kvn_composition::run_io_settings(wxWindow* parent, kvn_modal_dialogs& dialogs) {
-    kvn_io_settings_command(*config_, io_.receivers(), osc_.osc(), dialogs).run(parent);
+    kvn_app_io_audio_devices audio(*audio_);
+    kvn_io_dialog_devices devices;
+    devices.audio = &audio;
+    devices.midi_device_names = [this] { return kvn_iomidi::output_device_names(io_.midi_port()); };
+    kvn_io_settings_command(*config_, io_.receivers(), osc_.osc(), dialogs, devices).run(parent);
 }
 
 void kvn_composition::clear_tracks_and_live_clips() {
