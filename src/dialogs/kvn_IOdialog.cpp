@@ -54,6 +54,10 @@ wxBEGIN_EVENT_TABLE(kvn_IOdialog, wxDialog)
     EVT_CHECKBOX(id_open_citp, kvn_IOdialog::OnOpenCitp)
     EVT_BUTTON(id_citp_library_dir, kvn_IOdialog::OnCitpFootageLibraryDir)
     EVT_CHECKBOX(id_universe_showcontrol, kvn_IOdialog::OnUniverseShowControl)
+    EVT_CHECKBOX(id_tcp_open, kvn_IOdialog::OnTcpGenericOpen)
+    EVT_SPINCTRL(id_tcp_port, kvn_IOdialog::OnTcpGenericPort)
+    EVT_TEXT(id_tcp_port, kvn_IOdialog::OnTcpPortText)
+    EVT_TEXT_ENTER(id_tcp_port, kvn_IOdialog::OnTcpPortEnter)
     EVT_BUTTON(id_audio_reopen, kvn_IOdialog::OnOpenAudioDevice)
     EVT_SPINCTRL(id_visible_channels, kvn_IOdialog::OnVisibleAudioChannelCount)
     EVT_KEY_DOWN(kvn_IOdialog::OnKeyDown)
@@ -76,6 +80,7 @@ kvn_IOdialog::kvn_IOdialog(wxWindow* parent, wxWindowID id, const wxString& titl
     notebook_->AddPage(build_map_page(notebook_), wxGetTranslation("DMX/MIDI/Keyboard Events"), false);
     notebook_->AddPage(build_dmx_page(notebook_), wxGetTranslation("DMX/Art-Net"), false);
     notebook_->AddPage(build_osc_page(notebook_), wxGetTranslation("OSC"), false);
+    notebook_->AddPage(build_tcp_page(notebook_), wxGetTranslation("Barco e2"), false);
     notebook_->AddPage(build_midi_page(notebook_), wxGetTranslation("MIDI/Generators"), false);
     notebook_->AddPage(build_audio_page(notebook_), wxGetTranslation("Audio Devices"), false);
     notebook_->AddPage(build_wii_page(notebook_), wxGetTranslation("Wii"), false);
@@ -111,6 +116,9 @@ kvn_IOdialog::kvn_IOdialog(wxWindow* parent, wxWindowID id, const wxString& titl
 }
 
 kvn_IOdialog::~kvn_IOdialog() {
+    // The port field loses the focus while the toolkit takes it down, after
+    // the dialog's own parts are gone.
+    tcp_.port->Unbind(wxEVT_KILL_FOCUS, &kvn_IOdialog::OnTcpPortFocusLost, this);
     check_changes_and_update_iobase();
     clear_lines();
     release();

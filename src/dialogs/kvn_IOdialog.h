@@ -171,6 +171,16 @@ public:
     // the stored mapping list.
     void update_sacn_mapping_controls();
 
+    // ---- Barco e2 page
+    virtual void OnTcpGenericOpen(wxCommandEvent& event);
+    // An arrow step or a value the toolkit reports as finished.
+    virtual void OnTcpGenericPort(wxSpinEvent& event);
+    // Enter in the port field and the field losing the focus finish an edit.
+    void OnTcpPortEnter(wxCommandEvent& event);
+    void OnTcpPortFocusLost(wxFocusEvent& event);
+    // Typed text: nothing until the edit is finished.
+    void OnTcpPortText(wxCommandEvent& event);
+
     // ---- Audio Devices page
     virtual void OnOpenAudioDevice(wxCommandEvent& event);
     void OnVisibleAudioChannelCount(wxSpinEvent& event);
@@ -266,6 +276,14 @@ public:
     };
     const dmx_controls& dmx() const { return dmx_; }
 
+    // The "Barco e2" page's controls.
+    struct tcp_controls {
+        wxCheckBox* open = nullptr;
+        wxSpinCtrl* port = nullptr;
+        wxCheckBox* log_input = nullptr;
+    };
+    const tcp_controls& tcp() const { return tcp_; }
+
     // The "MIDI/Generators" page's controls.
     struct midi_controls {
         wxListBox* devices = nullptr;
@@ -310,6 +328,10 @@ private:
     // The network card list from the machine's IPv4 interfaces (at most 32)
     // and the library folder from the chooser's last folder.
     void fill_network_cards();
+    wxWindow* build_tcp_page(wxWindow* parent);
+    // Writes the port and restarts the TCP text input when the port differs
+    // from the one written last.
+    void apply_tcp_port(int port);
     wxWindow* build_midi_page(wxWindow* parent);
     wxWindow* build_audio_page(wxWindow* parent);
     void build_audio_output_group(wxWindow* page, wxSizer* column);
@@ -361,6 +383,9 @@ private:
     std::vector<wxStaticBoxSizer*> osc_groups_;
     dmx_controls dmx_;
     bool sacn_spins_bound_ = false;
+    tcp_controls tcp_;
+    // The port the page wrote last (-1: none yet).
+    int applied_tcp_port_ = -1;
     midi_controls midi_;
     audio_controls audio_;
 

@@ -59,6 +59,10 @@ void kvn_io_settings_command::load_midi_and_audio_controls(kvn_IOdialog& dialog)
     namespace s = kvn_settings;
     const kvn_IOdialog::midi_controls& m = dialog.midi();
     const kvn_IOdialog::audio_controls& a = dialog.audio();
+    const kvn_IOdialog::tcp_controls& t = dialog.tcp();
+    t.open->SetValue(config_.get(s::io_tcpgeneric_tcpgeneric_open));
+    t.log_input->SetValue(config_.get(s::io_tcpgeneric_tcpgeneric_log_input));
+    t.port->SetValue(config_.get(s::io_tcpgeneric_tcpgeneric_port));
     m.showtimeloop->SetValue(config_.get(s::generators_showtimeloop));
     m.show_bpm_in_statusline->SetValue(config_.get(s::generators_show_bpm_in_statusline));
     // A stored kind the box does not have shows (and then stores) the first.
@@ -108,6 +112,10 @@ void kvn_io_settings_command::store_midi_and_audio_controls(const kvn_IOdialog& 
     namespace s = kvn_settings;
     const kvn_IOdialog::midi_controls& m = dialog.midi();
     const kvn_IOdialog::audio_controls& a = dialog.audio();
+    const kvn_IOdialog::tcp_controls& t = dialog.tcp();
+    config_.set(s::io_tcpgeneric_tcpgeneric_open, t.open->GetValue());
+    config_.set(s::io_tcpgeneric_tcpgeneric_log_input, t.log_input->GetValue());
+    config_.set(s::io_tcpgeneric_tcpgeneric_port, t.port->GetValue());
     config_.set(s::generators_showtimeloop, m.showtimeloop->GetValue());
     config_.set(s::generators_show_bpm_in_statusline, m.show_bpm_in_statusline->GetValue());
     config_.set(s::generators_beatdetectiontype, std::max(m.beatdetectiontype->GetSelection(), 0));

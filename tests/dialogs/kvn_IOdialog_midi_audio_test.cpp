@@ -61,7 +61,9 @@ protected:
         return names;
     }
 
-    kvn_io_dialog_devices devices{nullptr, {}, [this] { return kvn_iomidi::output_device_names(port); }};
+    kvn_io_dialog_devices devices{.audio = nullptr, .tcp = nullptr, .interfaces = {}, .midi_device_names = [this] {
+                                      return kvn_iomidi::output_device_names(port);
+                                  }};
 };
 
 class IoDialogAudio : public IoDialogPages {
@@ -110,10 +112,11 @@ TEST_F(IoDialogPages, TheMidiListNamesOutputsAndKeepsOnlyPresentExactNames) {
                 std::vector<std::string>{"Keys (output)", "Fader", "Gone", "KEYS"});
     config->set_int("/generators/", "beatdetectiontype", 5);
     kvn_IOdialog& shown = open_pages();
-    ASSERT_EQ(shown.notebook()->GetPageCount(), 6u);
-    EXPECT_EQ(shown.notebook()->GetPageText(3), "MIDI/Generators");
-    EXPECT_EQ(shown.notebook()->GetPageText(4), "Audio Devices");
-    EXPECT_EQ(shown.notebook()->GetPageText(5), "Wii");
+    ASSERT_EQ(shown.notebook()->GetPageCount(), 7u);
+    EXPECT_EQ(shown.notebook()->GetPageText(3), "Barco e2");
+    EXPECT_EQ(shown.notebook()->GetPageText(4), "MIDI/Generators");
+    EXPECT_EQ(shown.notebook()->GetPageText(5), "Audio Devices");
+    EXPECT_EQ(shown.notebook()->GetPageText(6), "Wii");
     const kvn_IOdialog::midi_controls& m = shown.midi();
     EXPECT_EQ(items(*m.devices), (std::vector<std::string>{"Keys", "Keys (output)", "Fader", "fader"}));
     wxArrayInt chosen;
@@ -144,6 +147,8 @@ TEST_F(IoDialogPages, OkWritesThePagesInTheTablesOrder) {
     shown.audio().open_wii->SetValue(true);
     kvn_test::scratch_config fresh;
     kvn_io_settings_command(*fresh, *receivers, nullptr, dialogs, devices).store_receiver_controls(shown);
+    EXPECT_EQ(attributes(*fresh, "/io/tcpgeneric/"),
+              (std::vector<std::string>{"tcpgeneric_open", "tcpgeneric_log_input", "tcpgeneric_port"}));
     EXPECT_EQ(attributes(*fresh, "/generators/"),
               (std::vector<std::string>{"showtimeloop", "show_bpm_in_statusline", "beatdetectiontype"}));
     EXPECT_EQ(attributes(*fresh, "/audiomanager/clips/"),

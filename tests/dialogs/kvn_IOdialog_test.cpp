@@ -60,7 +60,7 @@ TEST_F(IoDialog, ShowsItsOwnTitleThePagesInOrderAndTheReceiverChosenLast) {
     load(*midi, {mapline(0, 7, "/kvn/render/opacity", 1)});
     kvn_IOdialog& shown = open_on(1);
     EXPECT_EQ(shown.GetTitle(), "Midi,Keyboard,DMX");
-    ASSERT_EQ(shown.notebook()->GetPageCount(), 6u);
+    ASSERT_EQ(shown.notebook()->GetPageCount(), 7u);
     EXPECT_EQ(shown.notebook()->GetPageText(0), "DMX/MIDI/Keyboard Events");
     EXPECT_EQ(shown.notebook()->GetPageText(1), "DMX/Art-Net");
     EXPECT_EQ(shown.notebook()->GetPageText(2), "OSC");

@@ -11,6 +11,7 @@
 #include "foundation/system/kvn_shell_state.h"
 #include "imgui/kvn_imgui_backend.h"
 #include "io/kvn_iomidi.h"
+#include "io/kvn_tcpgeneric_input.h"
 #include "playlist/kvn_playlist.h"
 #include "preload/kvn_set.h"
 #include "render/kvn_effectmanager.h"
@@ -81,6 +82,14 @@ kvn_composition::kvn_composition() {
     dmx_.install(engine_objects_);
     keystone_.attach_dmx(&dmx_);
     io_.install(engine_objects_);
+    engine_objects_.install(kvn_engine_object::tcp_text_receiver,
+                            {[this] {
+                                 tcp_ = std::make_unique<kvn_tcpgeneric_input>(
+                                     *config_,
+                                     [this](const char* data, std::size_t size) { osc_.enqueue_packet(data, size); });
+                             },
+                             [this] { tcp_.reset(); },
+                             {}});
     osc_.attach_cache_wiring(&media_.cache_wiring());
     osc_.targets().attach_tracks(&tracks_);
     tracks_.attach_layout_host(&editor_slots_.layout_host());
@@ -95,6 +104,8 @@ kvn_composition::kvn_composition() {
 }
 
 kvn_composition::~kvn_composition() {
+    tcp_.reset();
+    engine_objects_.clear(kvn_engine_object::tcp_text_receiver);
     keystone_.attach_dmx(nullptr);
     kvn_app_context::current().install(replaced_config_);
 }
@@ -129,6 +140,7 @@ void kvn_composition::run_io_settings(wxWindow* parent, kvn_modal_dialogs& dialo
     kvn_app_io_audio_devices audio(*audio_);
     kvn_io_dialog_devices devices;
     devices.audio = &audio;
+    devices.tcp = tcp_.get();
     devices.midi_device_names = [this] { return kvn_iomidi::output_device_names(io_.midi_port()); };
     kvn_io_settings_command(*config_, io_.receivers(), osc_.osc(), dialogs, devices).run(parent);
 }
