@@ -1,5 +1,7 @@
 // kvn_IOdialog: the modal "External IO" settings dialog. Its notebook holds
-// the IO map editor ("DMX/MIDI/Keyboard Events") and the OSC page.
+// the IO map editor ("DMX/MIDI/Keyboard Events"), "DMX/Art-Net", "OSC",
+// "Barco e2" (the TCP text input), "MIDI/Generators", "Audio Devices" and
+// "Wii".
 //
 // IO map editor: one control-input receiver at a time (DMX, Midi, Keyboard,
 // Wii, Timer, Tuio; a receiver the program does not have leaves none
