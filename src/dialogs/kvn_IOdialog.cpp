@@ -3,10 +3,12 @@
 #include "dialogs/kvn_IOdialog.h"
 
 #include <wx/button.h>
+#include <wx/checkbox.h>
 #include <wx/intl.h>
 #include <wx/listctrl.h>
 #include <wx/notebook.h>
 #include <wx/sizer.h>
+#include <wx/spinctrl.h>
 #include <wx/textctrl.h>
 
 #include "foundation/config/kvn_config.h"
@@ -47,7 +49,17 @@ wxBEGIN_EVENT_TABLE(kvn_IOdialog, wxDialog)
     EVT_CHOICE(id_io_map, kvn_IOdialog::OnIoMapChanged)
     EVT_COMBOBOX(id_type, kvn_IOdialog::OnTypeChoice)
     EVT_BUTTON(id_apply, kvn_IOdialog::OnApply)
+    EVT_CHECKBOX(id_sacn_open, kvn_IOdialog::OnSacnOpen)
+    EVT_BUTTON(id_artnet_connect, kvn_IOdialog::OnArtnetNetworkInterface)
+    EVT_CHECKBOX(id_open_citp, kvn_IOdialog::OnOpenCitp)
+    EVT_BUTTON(id_citp_library_dir, kvn_IOdialog::OnCitpFootageLibraryDir)
     EVT_CHECKBOX(id_universe_showcontrol, kvn_IOdialog::OnUniverseShowControl)
+    EVT_CHECKBOX(id_tcp_open, kvn_IOdialog::OnTcpGenericOpen)
+    EVT_SPINCTRL(id_tcp_port, kvn_IOdialog::OnTcpGenericPort)
+    EVT_TEXT(id_tcp_port, kvn_IOdialog::OnTcpPortText)
+    EVT_TEXT_ENTER(id_tcp_port, kvn_IOdialog::OnTcpPortEnter)
+    EVT_BUTTON(id_audio_reopen, kvn_IOdialog::OnOpenAudioDevice)
+    EVT_SPINCTRL(id_visible_channels, kvn_IOdialog::OnVisibleAudioChannelCount)
     EVT_KEY_DOWN(kvn_IOdialog::OnKeyDown)
     EVT_KEY_UP(kvn_IOdialog::OnKeyUp)
     EVT_CLOSE(kvn_IOdialog::OnClose)
@@ -56,16 +68,22 @@ wxEND_EVENT_TABLE()
 
 kvn_IOdialog::kvn_IOdialog(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& position,
                            const wxSize& size, kvn_config& config, kvn_io_receivers& receivers,
-                           kvn_modal_dialogs& dialogs)
+                           kvn_modal_dialogs& dialogs, const kvn_io_dialog_devices& devices)
     : wxDialog(parent, id, title, position, size, wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxWANTS_CHARS, "dialog"),
       config_(config),
       receivers_(receivers),
-      dialogs_(dialogs) {
+      dialogs_(dialogs),
+      devices_(devices) {
     SetTitle(wxGetTranslation("Midi,Keyboard,DMX"));
 
     notebook_ = new wxNotebook(this, id_notebook, wxDefaultPosition, wxDefaultSize, 0, "notebook");
     notebook_->AddPage(build_map_page(notebook_), wxGetTranslation("DMX/MIDI/Keyboard Events"), false);
+    notebook_->AddPage(build_dmx_page(notebook_), wxGetTranslation("DMX/Art-Net"), false);
     notebook_->AddPage(build_osc_page(notebook_), wxGetTranslation("OSC"), false);
+    notebook_->AddPage(build_tcp_page(notebook_), wxGetTranslation("Barco e2"), false);
+    notebook_->AddPage(build_midi_page(notebook_), wxGetTranslation("MIDI/Generators"), false);
+    notebook_->AddPage(build_audio_page(notebook_), wxGetTranslation("Audio Devices"), false);
+    notebook_->AddPage(build_wii_page(notebook_), wxGetTranslation("Wii"), false);
 
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
     buttons->Add(new wxButton(this, wxID_OK, wxGetTranslation("OK")), 0, wxALL, io_dialog_border_px);
@@ -78,8 +96,13 @@ kvn_IOdialog::kvn_IOdialog(wxWindow* parent, wxWindowID id, const wxString& titl
     Layout();
     CentreOnParent();
 
+    update_audio_controls();
     fill_action_lists();
+    fill_network_cards();
     grab();
+
+    dmx_.sacn_open->SetValue(config_.get(kvn_settings::io_dmx_sacn_sacn_open));
+    update_sacn_mapping_controls();
 
     // A stored entry outside the list leaves no receiver chosen.
     const int last = config_.get(kvn_settings::io_dialogsettings_lastopen);
@@ -93,6 +116,9 @@ kvn_IOdialog::kvn_IOdialog(wxWindow* parent, wxWindowID id, const wxString& titl
 }
 
 kvn_IOdialog::~kvn_IOdialog() {
+    // The port field loses the focus while the toolkit takes it down, after
+    // the dialog's own parts are gone.
+    tcp_.port->Unbind(wxEVT_KILL_FOCUS, &kvn_IOdialog::OnTcpPortFocusLost, this);
     check_changes_and_update_iobase();
     clear_lines();
     release();

@@ -1,5 +1,7 @@
 // kvn_IOdialog: the modal "External IO" settings dialog. Its notebook holds
-// the IO map editor ("DMX/MIDI/Keyboard Events") and the OSC page.
+// the IO map editor ("DMX/MIDI/Keyboard Events"), "DMX/Art-Net", "OSC",
+// "Barco e2" (the TCP text input), "MIDI/Generators", "Audio Devices" and
+// "Wii".
 //
 // IO map editor: one control-input receiver at a time (DMX, Midi, Keyboard,
 // Wii, Timer, Tuio; a receiver the program does not have leaves none
@@ -12,6 +14,13 @@
 // OSC page: its controls are filled and stored by the External IO settings
 // command (kvn_io_settings_command); the dialog itself stores nothing of it.
 //
+// Receiver pages ("DMX/Art-Net", "Barco e2", "MIDI/Generators", "Audio
+// Devices", "Wii"): the command fills and stores their controls too; the
+// immediate ones act at once and keep what they wrote after Cancel: "Open
+// sACN" and the universe spins (sACN reopened), "Connect" (Art-Net
+// reopened with the page's values), "..." (the library folder), "Reopen"
+// (the audio stream) and the visible channel count.
+//
 // While it exists the dialog takes the program's key events first
 // (exclusive key receiver) and hands them to the keyboard receiver when
 // the program has one, so no widget shortcut fires while it is open.
@@ -19,6 +28,7 @@
 // The settings store, the receivers and the modal dialogs are its
 // caller's and outlive it. GUI thread only.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <set>
@@ -27,12 +37,15 @@
 
 #include <wx/dialog.h>
 
+#include "dialogs/kvn_io_dialog_devices.h"
+#include "dialogs/kvn_sacn_spin_values.h"
 #include "io/kvn_iomapline.h"
 #include "widgets/kvn_mutual_exclusive_eventreceiver.h"
 #include "widgets/kvn_wxkeyevent.h"
 
 class kvn_config;
 class kvn_iobase;
+class kvn_iodmx;
 class kvn_io_receivers;
 class kvn_modal_dialogs;
 class wxBookCtrlEvent;
@@ -42,7 +55,11 @@ class wxChoice;
 class wxComboBox;
 class wxListCtrl;
 class wxListEvent;
+class wxListBox;
 class wxNotebook;
+class wxRadioBox;
+class wxSlider;
+class wxSpinEvent;
 class wxSpinCtrl;
 class wxStaticBoxSizer;
 class wxStaticText;
@@ -81,13 +98,26 @@ public:
         id_value = 7019,
         id_script = 7020,
         id_apply = 7021,
+        id_sacn_open = 7023,
+        id_open_artnet = 7024,
+        id_artnet_connect = 7025,
+        id_open_citp = 7026,
+        id_citp_library_dir = 7027,
         id_universe_showcontrol = 7028,
+        id_tcp_open = 7029,
+        id_tcp_port = 7030,
+        id_audio_device = 7031,
+        id_audio_in_device = 7032,
+        id_audio_reopen = 7033,
+        id_visible_channels = 7034,
         id_osc_page = 20004,
+        id_dmx_page = 20005,
     };
 
     // The title passed is replaced by "Midi,Keyboard,DMX".
     kvn_IOdialog(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& position, const wxSize& size,
-                 kvn_config& config, kvn_io_receivers& receivers, kvn_modal_dialogs& dialogs);
+                 kvn_config& config, kvn_io_receivers& receivers, kvn_modal_dialogs& dialogs,
+                 const kvn_io_dialog_devices& devices = {});
     ~kvn_IOdialog() override;
 
     // The exclusive key receiver: every key goes to the keyboard receiver
@@ -131,6 +161,35 @@ public:
 
     // ---- OSC page
     void OnUniverseShowControl(wxCommandEvent& event);
+
+    // ---- DMX/Art-Net page
+    virtual void OnSacnOpen(wxCommandEvent& event);
+    virtual void OnSacnUniverseMapping(wxSpinEvent& event);
+    virtual void OnArtnetNetworkInterface(wxCommandEvent& event);
+    virtual void OnOpenCitp(wxCommandEvent& event);
+    virtual void OnCitpFootageLibraryDir(wxCommandEvent& event);
+    // Enables the eight universe spins and binds their changes while "Open
+    // sACN" is ticked, disables and unbinds them otherwise; loads them from
+    // the stored mapping list.
+    void update_sacn_mapping_controls();
+
+    // ---- Barco e2 page
+    virtual void OnTcpGenericOpen(wxCommandEvent& event);
+    // An arrow step or a value the toolkit reports as finished.
+    virtual void OnTcpGenericPort(wxSpinEvent& event);
+    // Enter in the port field and the field losing the focus finish an edit.
+    void OnTcpPortEnter(wxCommandEvent& event);
+    void OnTcpPortFocusLost(wxFocusEvent& event);
+    // Typed text: nothing until the edit is finished.
+    void OnTcpPortText(wxCommandEvent& event);
+
+    // ---- Audio Devices page
+    virtual void OnOpenAudioDevice(wxCommandEvent& event);
+    void OnVisibleAudioChannelCount(wxSpinEvent& event);
+    // Fills the device choices, rate, latency and visible channel count
+    // from the open stream; without one, empties the device choices and
+    // disables "Reopen".
+    void update_audio_controls();
 
     // ---- operations of the IO map editor
     // Applies the lines to the current receiver when they changed.
@@ -195,6 +254,67 @@ public:
         wxTextCtrl* filter = nullptr;
     };
     const osc_controls& osc() const { return osc_; }
+
+    // The "DMX/Art-Net" page's controls.
+    struct dmx_controls {
+        wxCheckBox* log_dmx_input = nullptr;
+        wxCheckBox* enttec = nullptr;
+        wxCheckBox* sacn_open = nullptr;
+        // sACN universe 1, KVN universe 1, sACN universe 2, ...
+        std::array<wxSpinCtrl*, kvn_sacn_spin_count> sacn_spins{};
+        wxCheckBox* open_artnet = nullptr;
+        wxCheckBox* receive_local = nullptr;
+        wxChoice* network_card = nullptr;
+        wxSpinCtrl* subnet = nullptr;
+        wxSpinCtrl* first_universe = nullptr;
+        wxSpinCtrl* universe_count = nullptr;
+        wxTextCtrl* short_name = nullptr;
+        wxTextCtrl* long_name = nullptr;
+        wxCheckBox* open_citp = nullptr;
+        wxCheckBox* fixture_mode = nullptr;
+        wxSpinCtrl* citp_port = nullptr;
+        wxTextCtrl* citp_name = nullptr;
+        wxTextCtrl* library_folder = nullptr;
+    };
+    const dmx_controls& dmx() const { return dmx_; }
+
+    // The "Barco e2" page's controls.
+    struct tcp_controls {
+        wxCheckBox* open = nullptr;
+        wxSpinCtrl* port = nullptr;
+        wxCheckBox* log_input = nullptr;
+    };
+    const tcp_controls& tcp() const { return tcp_; }
+
+    // The "MIDI/Generators" page's controls.
+    struct midi_controls {
+        wxListBox* devices = nullptr;
+        wxCheckBox* translate_note_on_off = nullptr;
+        wxCheckBox* send_to_motorfader = nullptr;
+        wxCheckBox* timesynctomtc = nullptr;
+        wxCheckBox* sendtimecodetoplaylist = nullptr;
+        wxCheckBox* showtimeloop = nullptr;
+        wxCheckBox* show_bpm_in_statusline = nullptr;
+        wxRadioBox* beatdetectiontype = nullptr;
+    };
+    const midi_controls& midi() const { return midi_; }
+
+    // The "Audio Devices" and "Wii" pages' controls.
+    struct audio_controls {
+        wxCheckBox* open_audio = nullptr;
+        wxChoice* device = nullptr;
+        wxChoice* in_device = nullptr;
+        wxChoice* samplerate = nullptr;
+        wxSlider* latency = nullptr;
+        wxButton* reopen = nullptr;
+        wxSpinCtrl* visible_channels = nullptr;
+        wxCheckBox* use_cascading_fade = nullptr;
+        wxCheckBox* silent_if_no_layer = nullptr;
+        wxCheckBox* open_wii = nullptr;
+    };
+    const audio_controls& audio() const { return audio_; }
+    // Whether the universe spins' changes reach OnSacnUniverseMapping.
+    bool sacn_spins_bound() const { return sacn_spins_bound_; }
     // The five OSC groups that Universe Show Control hides.
     const std::vector<wxStaticBoxSizer*>& osc_groups() const { return osc_groups_; }
 
@@ -203,6 +323,23 @@ private:
     wxWindow* build_osc_page(wxWindow* parent);
     void build_osc_receive_groups(wxWindow* page, wxSizer* column);
     void build_osc_send_group(wxWindow* page, wxSizer* column);
+    wxWindow* build_dmx_page(wxWindow* parent);
+    void build_sacn_group(wxWindow* page, wxSizer* column);
+    void build_artnet_group(wxWindow* page, wxSizer* column);
+    void build_citp_group(wxWindow* page, wxSizer* column);
+    // The network card list from the machine's IPv4 interfaces (at most 32)
+    // and the library folder from the chooser's last folder.
+    void fill_network_cards();
+    wxWindow* build_tcp_page(wxWindow* parent);
+    // Writes the port and restarts the TCP text input when the port differs
+    // from the one written last.
+    void apply_tcp_port(int port);
+    wxWindow* build_midi_page(wxWindow* parent);
+    wxWindow* build_audio_page(wxWindow* parent);
+    void build_audio_output_group(wxWindow* page, wxSizer* column);
+    wxWindow* build_wii_page(wxWindow* parent);
+    // The DMX receiver, null while the program has none.
+    kvn_iodmx* dmx_receiver() const;
     void fill_action_lists();
     void fill_io_map_choice();
     // Marks row selected and focused; the focus handling runs.
@@ -219,6 +356,7 @@ private:
     kvn_config& config_;
     kvn_io_receivers& receivers_;
     kvn_modal_dialogs& dialogs_;
+    kvn_io_dialog_devices devices_;
 
     // IO map editor state.
     kvn_iobase* receiver_ = nullptr;
@@ -245,6 +383,13 @@ private:
 
     osc_controls osc_;
     std::vector<wxStaticBoxSizer*> osc_groups_;
+    dmx_controls dmx_;
+    bool sacn_spins_bound_ = false;
+    tcp_controls tcp_;
+    // The port the page wrote last (-1: none yet).
+    int applied_tcp_port_ = -1;
+    midi_controls midi_;
+    audio_controls audio_;
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -26,8 +26,9 @@ std::string command_utf8(const wxString& text) { return std::string(text.utf8_st
 
 int kvn_io_settings_command::run(wxWindow* parent) {
     kvn_IOdialog dialog(parent, wxID_ANY, "External IO Settings", wxDefaultPosition, wxDefaultSize, config_, receivers_,
-                        dialogs_);
+                        dialogs_, devices_);
     load_osc_controls(dialog);
+    load_receiver_controls(dialog);
     dialog.Move(get_dialog_position(config_, dialog_name));
     const int answer = dialogs_.show_modal_dialog(dialog);
     if (answer == wxID_OK) {
@@ -36,6 +37,7 @@ int kvn_io_settings_command::run(wxWindow* parent) {
         config_.set_int(section, kvn_settings::dialog_posx.key, position.x);
         config_.set_int(section, kvn_settings::dialog_posy.key, position.y);
         store_osc_controls(dialog);
+        store_receiver_controls(dialog);
     }
     return answer;
 }

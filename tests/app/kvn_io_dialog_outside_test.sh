@@ -56,16 +56,18 @@ bring_forward "$dialog"
 client_geometry "$dialog" || fail "no geometry of the dialog"
 dialog_x=$X dialog_y=$Y
 # The places of the controls in the dialog as its content lays it out
-# (its size follows the content): "+" in the button grid under the event
-# list, the learn field, the "Receiver" field, "Apply" and "Cancel".
+# (its size follows the tallest page; the event list takes the height the
+# first page has to spare): "+" in the button grid under the event list,
+# the learn field, the "Receiver" field, "Apply" and "Cancel", the last
+# three counted from the dialog's bottom edge.
 [ "$WIDTH" -gt 900 ] && [ "$HEIGHT" -gt 450 ] || fail "the dialog is ${WIDTH}x$HEIGHT, smaller than its content"
-click_at 199 432
+click_at 199 "$((HEIGHT - 119))"
 click_at 523 80
 type_text "1/5"
 click_at 689 149
 type_text "/kvn/render/opacity"
-click_at 689 480
-click_at 575 529
+click_at 689 "$((HEIGHT - 71))"
+click_at 575 "$((HEIGHT - 22))"
 wait_until 10 bash -c "! xdotool search --onlyvisible --name 'Midi,Keyboard,DMX' >/dev/null 2>&1" ||
   fail "Cancel did not close the dialog"
 

@@ -114,6 +114,15 @@ add_test(NAME KvnOutside.TheIoDialogMapsADmxChannelThatDrivesTheOpacity
   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/app/kvn_io_dialog_outside_test.sh $<TARGET_FILE:KVN>)
 set_tests_properties(KvnOutside.TheIoDialogMapsADmxChannelThatDrivesTheOpacity PROPERTIES TIMEOUT 180 RUN_SERIAL TRUE)
 
+# Art-Net set up in the External IO dialog ("Open Art-Net", a short name,
+# "Connect") under openbox: an ArtPoll on 127.0.0.1 is answered with the
+# typed name and config.xml keeps it. It drives the display's pointer and
+# keyboard and takes Art-Net's fixed port: it runs alone.
+add_test(NAME KvnOutside.TheIoDialogConnectsArtnetUnderTheTypedName
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/app/kvn_io_dialog_artnet_outside_test.sh $<TARGET_FILE:KVN>)
+set_tests_properties(KvnOutside.TheIoDialogConnectsArtnetUnderTheTypedName PROPERTIES TIMEOUT 180 RUN_SERIAL TRUE
+  RESOURCE_LOCK artnet_port_6454)
+
 # The main menu driven with xdotool on the demo show: frames go on while a
 # menu is open, a wrong settings password leaves the show file alone, Exit
 # asks and ends the program. It drives the display's pointer and keyboard:

@@ -1,5 +1,6 @@
 // A JACK server of its own (the dummy backend: no sound card) at 44100 Hz
-// with 1024-frame periods, made the default server of this process while it
+// with 1024-frame periods (and the backend's playback ports, or as many as
+// asked), made the default server of this process while it
 // lives; PortAudio's JACK host reaches it. Stopped (and waited for) when it
 // goes, so that it takes its shared memory with it.
 #pragma once
@@ -14,14 +15,19 @@
 
 class kvn_jack_dummy_server {
 public:
-    explicit kvn_jack_dummy_server(const std::string& prefix = "kvn_audio_test")
+    explicit kvn_jack_dummy_server(const std::string& prefix = "kvn_audio_test", int playback_ports = 0)
         : name_(prefix + "_" + std::to_string(::getpid())) {
+        const std::string ports = std::to_string(playback_ports);
         ::setenv("JACK_DEFAULT_SERVER", name_.c_str(), 1);
         ::setenv("JACK_NO_AUDIO_RESERVATION", "1", 1);
         pid_ = ::fork();
         if (pid_ == 0) {
-            execlp("jackd", "jackd", "--no-realtime", "-n", name_.c_str(), "-d", "dummy", "-r", "44100", "-p", "1024",
-                   static_cast<char*>(nullptr));
+            if (playback_ports > 0)
+                execlp("jackd", "jackd", "--no-realtime", "-n", name_.c_str(), "-d", "dummy", "-r", "44100", "-p",
+                       "1024", "-P", ports.c_str(), static_cast<char*>(nullptr));
+            else
+                execlp("jackd", "jackd", "--no-realtime", "-n", name_.c_str(), "-d", "dummy", "-r", "44100", "-p",
+                       "1024", static_cast<char*>(nullptr));
             _exit(127);
         }
         const std::string probe = "jack_lsp -s " + name_ + " > /dev/null 2>&1";

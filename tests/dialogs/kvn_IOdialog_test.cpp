@@ -60,9 +60,10 @@ TEST_F(IoDialog, ShowsItsOwnTitleThePagesInOrderAndTheReceiverChosenLast) {
     load(*midi, {mapline(0, 7, "/kvn/render/opacity", 1)});
     kvn_IOdialog& shown = open_on(1);
     EXPECT_EQ(shown.GetTitle(), "Midi,Keyboard,DMX");
-    ASSERT_EQ(shown.notebook()->GetPageCount(), 2u);
+    ASSERT_EQ(shown.notebook()->GetPageCount(), 7u);
     EXPECT_EQ(shown.notebook()->GetPageText(0), "DMX/MIDI/Keyboard Events");
-    EXPECT_EQ(shown.notebook()->GetPageText(1), "OSC");
+    EXPECT_EQ(shown.notebook()->GetPageText(1), "DMX/Art-Net");
+    EXPECT_EQ(shown.notebook()->GetPageText(2), "OSC");
     EXPECT_EQ(shown.receiver(), midi.get());
     EXPECT_FALSE(shown.reindex_button()->IsEnabled());
     EXPECT_EQ(rows(shown), (std::vector<std::string>{"0/7 /kvn/render/opacity"}));

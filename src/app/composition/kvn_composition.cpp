@@ -1,5 +1,6 @@
 #include "app/composition/kvn_composition.h"
 
+#include "app/composition/kvn_app_io_audio_devices.h"
 #include "app/kvn_engine_objects.h"
 #include "clips/kvn_track.h"
 #include "clips/kvn_trackmanager.h"
@@ -9,6 +10,8 @@
 #include "foundation/report/kvn_report.h"
 #include "foundation/system/kvn_shell_state.h"
 #include "imgui/kvn_imgui_backend.h"
+#include "io/kvn_iomidi.h"
+#include "io/kvn_tcpgeneric_input.h"
 #include "playlist/kvn_playlist.h"
 #include "preload/kvn_set.h"
 #include "render/kvn_effectmanager.h"
@@ -78,6 +81,14 @@ kvn_composition::kvn_composition() {
     dmx_.install(engine_objects_);
     keystone_.attach_dmx(&dmx_);
     io_.install(engine_objects_);
+    engine_objects_.install(kvn_engine_object::tcp_text_receiver,
+                            {[this] {
+                                 tcp_ = std::make_unique<kvn_tcpgeneric_input>(
+                                     *config_,
+                                     [this](const char* data, std::size_t size) { osc_.enqueue_packet(data, size); });
+                             },
+                             [this] { tcp_.reset(); },
+                             {}});
     osc_.attach_cache_wiring(&media_.cache_wiring());
     osc_.targets().attach_tracks(&tracks_);
     tracks_.attach_layout_host(&editor_slots_.layout_host());
@@ -91,7 +102,11 @@ kvn_composition::kvn_composition() {
     master_output_.render_services().attach_audio_output(audio_.get());
 }
 
-kvn_composition::~kvn_composition() { keystone_.attach_dmx(nullptr); }
+kvn_composition::~kvn_composition() {
+    tcp_.reset();
+    engine_objects_.clear(kvn_engine_object::tcp_text_receiver);
+    keystone_.attach_dmx(nullptr);
+}
 
 void kvn_composition::install_engine_objects() { install_engine_objects_into(engine_objects_); }
 
@@ -120,7 +135,12 @@ void kvn_composition::rescan_effects() {
 }
 
 void kvn_composition::run_io_settings(wxWindow* parent, kvn_modal_dialogs& dialogs) {
-    kvn_io_settings_command(*config_, io_.receivers(), osc_.osc(), dialogs).run(parent);
+    kvn_app_io_audio_devices audio(*audio_);
+    kvn_io_dialog_devices devices;
+    devices.audio = &audio;
+    devices.tcp = tcp_.get();
+    devices.midi_device_names = [this] { return kvn_iomidi::output_device_names(io_.midi_port()); };
+    kvn_io_settings_command(*config_, io_.receivers(), osc_.osc(), dialogs, devices).run(parent);
 }
 
 void kvn_composition::clear_tracks_and_live_clips() {

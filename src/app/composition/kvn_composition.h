@@ -44,6 +44,7 @@ class kvn_layermanager;
 class kvn_linksunten;
 class kvn_render;
 class kvn_set;
+class kvn_tcpgeneric_input;
 class kvn_trackmanager;
 
 class kvn_composition : public kvn_shell_services, public kvn_show_model, public kvn_show_load_targets {
@@ -110,6 +111,8 @@ public:
     kvn_preload_wiring& preload_wiring() { return preloads_; }
     kvn_editor_engine_slots& editor_slots() { return editor_slots_; }
     kvn_audiomanager& audio_manager() { return *audio_; }
+    // The TCP text input, null while there is none.
+    kvn_tcpgeneric_input* tcp_text_input() const { return tcp_.get(); }
 
     // The engine objects while they exist, else null.
     kvn_trackmanager* track_manager() const { return tracks_.track_manager(); }
@@ -158,4 +161,7 @@ private:
     kvn_dmx_composition dmx_{io_.receivers()};
     kvn_osc_composition osc_{*config_};
     kvn_playlist_wiring playlist_{*config_, osc_.targets(), this};
+    // The TCP text input (in its engine slot); its blocks go to the OSC
+    // object, which it does not outlive.
+    std::unique_ptr<kvn_tcpgeneric_input> tcp_;
 };

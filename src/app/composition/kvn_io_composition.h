@@ -49,6 +49,8 @@ public:
     void destroy_midi();
     // The MIDI receiver, null while there is none.
     kvn_iomidi* midi() const { return midi_.get(); }
+    // The MIDI devices the receiver opens.
+    kvn_midi_port& midi_port() { return midi_port_; }
     // Where the MIDI receiver's time code goes (the playlist attaches here).
     kvn_app_midi_targets& midi_targets() { return midi_targets_; }
 

@@ -23,14 +23,26 @@ void kvn_osc_composition::create_osc() {
     frame_timer_.attach_canvas(frame ? frame->canvas() : nullptr);
     kvn_osc::options settings;
     settings.frame_timer = &frame_timer_;
-    osc_ = std::make_unique<kvn_osc>(targets_, config_, std::move(settings));
+    auto made = std::make_unique<kvn_osc>(targets_, config_, std::move(settings));
+    {
+        std::lock_guard lock(packet_lock_);
+        osc_ = std::move(made);
+    }
     if (cache_wiring_) cache_wiring_->set_osc_sender(&osc_->sender());
 }
 
 void kvn_osc_composition::destroy_osc() {
     if (cache_wiring_) cache_wiring_->set_osc_sender(nullptr);
-    osc_.reset();
+    {
+        std::lock_guard lock(packet_lock_);
+        osc_.reset();
+    }
     frame_timer_.attach_canvas(nullptr);
+}
+
+void kvn_osc_composition::enqueue_packet(const char* data, std::size_t size) {
+    std::lock_guard lock(packet_lock_);
+    if (osc_) osc_->enqueue_packet(data, size, IpEndpointName());
 }
 
 void kvn_osc_composition::process() {

@@ -6,7 +6,9 @@
 //
 // GUI thread only.
 #pragma once
+#include <cstddef>
 #include <memory>
+#include <mutex>
 
 #include "app/composition/kvn_app_osc_frame_timer.h"
 #include "app/composition/kvn_osc_program_targets.h"
@@ -40,6 +42,9 @@ public:
     void request_state_update();
     // The OSC object, null while there is none.
     kvn_osc* osc() const { return osc_.get(); }
+    // Hands a packet to the OSC object's incoming queue (dropped while there
+    // is none). Any thread: the object is never taken down meanwhile.
+    void enqueue_packet(const char* data, std::size_t size);
     kvn_osc_program_targets& targets() { return targets_; }
     // Frame cache status replies: the wiring learns the OSC sender while
     // the OSC object exists (the wiring outlives this object).
@@ -50,6 +55,8 @@ private:
     kvn_osc_program_targets targets_;
     kvn_app_osc_frame_timer frame_timer_;
     std::unique_ptr<kvn_osc> osc_;
+    // Held while osc_ changes and while a packet is handed over.
+    std::mutex packet_lock_;
     kvnApp* app_ = nullptr;
     kvn_engine_objects* objects_ = nullptr;
     kvn_media_cache_wiring* cache_wiring_ = nullptr;

@@ -15,7 +15,9 @@
 class wxDialog;
 class wxWindow;
 
-// What a file dialog shows.
+// What a file dialog shows. With folder set it is a folder chooser: it
+// shows message and starts in default_dir; style takes the folder
+// chooser's bits (wxDD_*), and the answer's path is the chosen folder.
 struct kvn_file_dialog_request {
     wxString message;
     wxString default_dir;
@@ -24,6 +26,7 @@ struct kvn_file_dialog_request {
     long style = 0;  // wxFD_OPEN or wxFD_SAVE, optionally with wxFD_OVERWRITE_PROMPT
     wxPoint position;
     wxString window_name;
+    bool folder = false;
 };
 
 // How the user left a file dialog.

@@ -4,11 +4,13 @@
 #include <wx/msgdlg.h>
 
 #include <wx/dialog.h>
+#include <wx/dirdlg.h>
 #include <wx/filedlg.h>
 #include <wx/generic/msgdlgg.h>
 #include <wx/textdlg.h>
 
 kvn_file_dialog_answer kvn_toolkit_dialogs::show_file_dialog(wxWindow* parent, const kvn_file_dialog_request& request) {
+    if (request.folder) return show_folder_dialog(parent, request);
     wxFileDialog dialog(parent, request.message, request.default_dir, request.default_file, request.wildcard,
                         request.style, request.position, wxDefaultSize, request.window_name);
     kvn_file_dialog_answer answer;
@@ -16,6 +18,19 @@ kvn_file_dialog_answer kvn_toolkit_dialogs::show_file_dialog(wxWindow* parent, c
     answer.confirmed = true;
     answer.path = dialog.GetPath();
     dialog.GetPaths(answer.paths);
+    answer.position = dialog.GetPosition();
+    return answer;
+}
+
+kvn_file_dialog_answer kvn_toolkit_dialogs::show_folder_dialog(wxWindow* parent,
+                                                               const kvn_file_dialog_request& request) {
+    wxDirDialog dialog(parent, request.message, request.default_dir, request.style, request.position, wxDefaultSize,
+                       request.window_name);
+    kvn_file_dialog_answer answer;
+    if (dialog.ShowModal() != wxID_OK) return answer;
+    answer.confirmed = true;
+    answer.path = dialog.GetPath();
+    answer.paths.Add(answer.path);
     answer.position = dialog.GetPosition();
     return answer;
 }

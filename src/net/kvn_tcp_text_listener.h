@@ -1,0 +1,41 @@
+// kvn_tcp_text_listener: a TCP server on 0.0.0.0 that hands every block of
+// bytes a client sends (at most 1024 at a time) to a callback, on its one
+// worker thread; it sends nothing back. Accepted connections get
+// TCP_NODELAY and live until the client closes them or the server stops.
+//
+// Threads: start and stop on the owner's thread (the worker is joined in
+// stop); the callback on the worker thread.
+#pragma once
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <thread>
+
+#include "net/kvn_wake_pipe.h"
+
+class kvn_tcp_text_listener {
+public:
+    static constexpr int receive_buffer_size = 1024;
+
+    explicit kvn_tcp_text_listener(std::function<void(const std::string& chunk)> on_chunk);
+    ~kvn_tcp_text_listener();
+    kvn_tcp_text_listener(const kvn_tcp_text_listener&) = delete;
+    kvn_tcp_text_listener& operator=(const kvn_tcp_text_listener&) = delete;
+
+    // Stops a running server, then listens on 0.0.0.0:port and starts the
+    // worker. Throws std::runtime_error (with the system's reason) when the
+    // port cannot be listened on.
+    void start(std::uint16_t port);
+    // Closes every connection and the listening socket; joins the worker.
+    void stop();
+    bool is_running() const { return worker_.joinable(); }
+
+private:
+    void run();
+
+    std::function<void(const std::string&)> on_chunk_;
+    int listener_ = -1;
+    kvn_wake_pipe wake_;
+    std::thread worker_;
+};
