@@ -53,8 +53,8 @@ void kvn_tcpgeneric_input::on_chunk(const std::string& text) {
     try {
         if (tcpgeneric_log_input.load()) KVN_INFO("TCP Generic input: " + text);
         char* buffer = osc_thread_packet_buffer(config_);
-        const std::size_t size =
-            tcp_text_packet(text, buffer, osc_packet_capacity(config_), static_cast<std::uint64_t>(kvn_frame_clock_ms()));
+        const std::size_t size = tcp_text_packet(text, buffer, osc_packet_capacity(config_),
+                                                 static_cast<std::uint64_t>(kvn_frame_clock_ms()));
         if (size > 0 && deliver_) deliver_(buffer, size);
     } catch (const std::exception& error) {
         KVN_ERROR(std::string("IO021: TCP Generic error handling session callback: ") + error.what());
