@@ -19,6 +19,7 @@
 #include "keystone/kvn_filebased_3D_object_with_handle.h"
 #include "keystone/kvn_filebased_3D_selectable_group_member.h"
 #include "keystone/kvn_keystone2element_registry.h"
+#include "keystone/kvn_keystone_editor_link.h"
 #include "keystone/kvn_output_display_modes.h"
 #include "keystone/kvn_widget3D_camera.h"
 #include "keystone/kvn_widget3D_texture_projector_shape_planar.h"

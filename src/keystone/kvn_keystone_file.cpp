@@ -47,7 +47,11 @@ bool keystone_file_load(TiXmlDocument& document, const wxString& path) {
     std::string why =
         kvn_xml_document_reader::load_file(path.utf8_string(), kvn_keystone_file::max_file_bytes, document);
     if (why.empty() && document.FirstChildElement(kvn_keystone_file::root_name)) return true;
-    if (why.empty()) why = std::string("it has no ") + kvn_keystone_file::root_name + " element";
+    if (why.empty()) {
+        why = "it has no ";
+        why += kvn_keystone_file::root_name;
+        why += " element";
+    }
     KVN_ERROR("M016: Cannot read keystone file " + path + ": " + wxString::FromUTF8(why));
     return false;
 }

@@ -34,25 +34,25 @@ using namespace kvn_moviemedia_test;
 using bytes = std::vector<std::uint8_t>;
 using kvn_test::rgba;
 
-constexpr int hapm_width = 64;
-constexpr int hapm_height = 48;
-constexpr int hapm_frames = 6;
+constexpr int hapmedia_width = 64;
+constexpr int hapmedia_height = 48;
+constexpr int hapmedia_frames = 6;
 
 // Writes a .mov of hand-built HAP packets under `tag` (as the container
 // names it); every packet is `packet`.
-bool hapm_write_movie(const std::string& path, const char* tag, const bytes& packet) {
+bool hapmedia_write_movie(const std::string& path, const char* tag, const bytes& packet) {
     AVFormatContext* out = nullptr;
     if (avformat_alloc_output_context2(&out, nullptr, "mov", path.c_str()) < 0) return false;
     AVStream* stream = avformat_new_stream(out, nullptr);
     stream->codecpar->codec_type = AVMEDIA_TYPE_VIDEO;
     stream->codecpar->codec_id = AV_CODEC_ID_HAP;
     stream->codecpar->codec_tag = MKTAG(tag[0], tag[1], tag[2], tag[3]);
-    stream->codecpar->width = hapm_width;
-    stream->codecpar->height = hapm_height;
+    stream->codecpar->width = hapmedia_width;
+    stream->codecpar->height = hapmedia_height;
     stream->time_base = AVRational{1, 25};
     stream->avg_frame_rate = stream->r_frame_rate = AVRational{25, 1};
     bool ok = avio_open(&out->pb, path.c_str(), AVIO_FLAG_WRITE) >= 0 && avformat_write_header(out, nullptr) >= 0;
-    for (int i = 0; ok && i < hapm_frames; ++i) {
+    for (int i = 0; ok && i < hapmedia_frames; ++i) {
         AVPacket* p = av_packet_alloc();
         ok = av_new_packet(p, static_cast<int>(packet.size())) == 0;
         if (ok) {
@@ -72,7 +72,7 @@ bool hapm_write_movie(const std::string& path, const char* tag, const bytes& pac
 
 // The mov muxer knows no "Hap7": written as "Hap1", then renamed in the
 // sample description.
-bool hapm_rename_tag(const std::string& path, const char* from, const char* to) {
+bool hapmedia_rename_tag(const std::string& path, const char* from, const char* to) {
     std::ifstream in(path, std::ios::binary);
     std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     const std::size_t description = data.find("stsd");
@@ -84,24 +84,24 @@ bool hapm_rename_tag(const std::string& path, const char* from, const char* to) 
 }
 
 // A short section header of `type` for `length` payload bytes.
-bytes hapm_section(std::uint8_t type, const bytes& payload) {
+bytes hapmedia_section(std::uint8_t type, const bytes& payload) {
     const auto n = static_cast<std::uint32_t>(payload.size());
     bytes out = {std::uint8_t(n), std::uint8_t(n >> 8), std::uint8_t(n >> 16), type};
     out.insert(out.end(), payload.begin(), payload.end());
     return out;
 }
 
-bytes hapm_repeat(const bytes& block, int count) {
+bytes hapmedia_repeat(const bytes& block, int count) {
     bytes out;
     for (int i = 0; i < count; ++i) out.insert(out.end(), block.begin(), block.end());
     return out;
 }
 
-constexpr int hapm_blocks = (hapm_width / 4) * (hapm_height / 4);
+constexpr int hapmedia_blocks = (hapmedia_width / 4) * (hapmedia_height / 4);
 
 // A BC7 mode 6 block of one colour: both end points (7 bits and a shared
 // low bit of 0) the colour, so every index gives it. Channels even.
-bytes hapm_bc7_solid(std::array<std::uint8_t, 4> rgba) {
+bytes hapmedia_bc7_solid(std::array<std::uint8_t, 4> rgba) {
     std::array<std::uint8_t, 16> block{};
     int bit = 0;
     const auto put = [&](unsigned value, int count) {
@@ -118,7 +118,7 @@ bytes hapm_bc7_solid(std::array<std::uint8_t, 4> rgba) {
 
 // Hap Q Alpha: a YCoCg DXT5 texture of one scaled YCoCg colour (Co in red,
 // Cg in green, scale in blue, luma in alpha) and an RGTC1 alpha plane.
-bytes hapm_hapq_alpha_packet(std::uint16_t colour565, std::uint8_t luma, std::uint8_t alpha) {
+bytes hapmedia_hapq_alpha_packet(std::uint16_t colour565, std::uint8_t luma, std::uint8_t alpha) {
     const bytes dxt5 = {luma,
                         luma,
                         0,
@@ -136,13 +136,13 @@ bytes hapm_hapq_alpha_packet(std::uint16_t colour565, std::uint8_t luma, std::ui
                         0,
                         0};
     const bytes rgtc1 = {alpha, alpha, 0, 0, 0, 0, 0, 0};
-    bytes inner = hapm_section(0xAF, hapm_repeat(dxt5, hapm_blocks));
-    const bytes second = hapm_section(0xA1, hapm_repeat(rgtc1, hapm_blocks));
+    bytes inner = hapmedia_section(0xAF, hapmedia_repeat(dxt5, hapmedia_blocks));
+    const bytes second = hapmedia_section(0xA1, hapmedia_repeat(rgtc1, hapmedia_blocks));
     inner.insert(inner.end(), second.begin(), second.end());
-    return hapm_section(0x0D, inner);
+    return hapmedia_section(0x0D, inner);
 }
 
-void hapm_make(const fs::path& folder) {
+void hapmedia_make(const fs::path& folder) {
     const std::vector<std::string> quiet = {"ffmpeg", "-nostdin", "-hide_banner", "-loglevel", "error", "-y"};
     const auto ffmpeg = [&](std::vector<std::string> arguments) {
         std::vector<std::string> all = quiet;
@@ -153,27 +153,29 @@ void hapm_make(const fs::path& folder) {
         ffmpeg({"-f", "lavfi", "-i", "testsrc=size=64x48:rate=25", "-frames:v", "6", "-c:v", "hap", "-format", format,
                 "-chunks", "4", (folder / (std::string(format) + ".mov")).string()});
     const std::string hap7 = (folder / "solid.hap7.mov").string();
-    if (hapm_write_movie(hap7, "Hap1",
-                         hapm_section(0xAC, hapm_repeat(hapm_bc7_solid({200, 100, 40, 254}), hapm_blocks))))
-        hapm_rename_tag(hap7, "Hap1", "Hap7");
+    if (hapmedia_write_movie(
+            hap7, "Hap1",
+            hapmedia_section(0xAC, hapmedia_repeat(hapmedia_bc7_solid({200, 100, 40, 254}), hapmedia_blocks))))
+        hapmedia_rename_tag(hap7, "Hap1", "Hap7");
     // Red 565 16 (0.5176), green 32 (0.502): Co just above its centre, Cg
     // at it; scale 0 (factor 1).
-    hapm_write_movie((folder / "solid.hapm.mov").string(), "HapM",
-                     hapm_hapq_alpha_packet(std::uint16_t((16u << 11) | (32u << 5)), 160, 100));
+    hapmedia_write_movie((folder / "solid.hapm.mov").string(), "HapM",
+                         hapmedia_hapq_alpha_packet(std::uint16_t((16u << 11) | (32u << 5)), 160, 100));
     std::ofstream(folder / "done") << "1";
 }
 
-const fs::path& hapm_folder() {
-    static const fs::path folder = kvn_ffmpeg_test::shared_media_folder("kvn_media_hap_media_v1", "done", hapm_make);
+const fs::path& hapmedia_folder() {
+    static const fs::path folder =
+        kvn_ffmpeg_test::shared_media_folder("kvn_media_hap_media_v1", "done", hapmedia_make);
     return folder;
 }
 
-void hapm_serial(hap_chunk_function function, void* chunks, unsigned int count, void*) {
+void hapmedia_serial(hap_chunk_function function, void* chunks, unsigned int count, void*) {
     for (unsigned int i = 0; i < count; ++i) function(chunks, i);
 }
 
 // Texture 0 of every frame, as the file holds it.
-std::vector<bytes> hapm_file_blocks(const std::string& movie, std::size_t frame_bytes) {
+std::vector<bytes> hapmedia_file_blocks(const std::string& movie, std::size_t frame_bytes) {
     std::vector<bytes> out;
     AVFormatContext* context = nullptr;
     if (avformat_open_input(&context, movie.c_str(), nullptr, nullptr) != 0) return out;
@@ -182,7 +184,7 @@ std::vector<bytes> hapm_file_blocks(const std::string& movie, std::size_t frame_
         bytes blocks(frame_bytes);
         std::size_t used = 0;
         unsigned int format = 0;
-        HapDecode(packet->data, std::uint32_t(packet->size), 0, &hapm_serial, nullptr, blocks.data(), blocks.size(),
+        HapDecode(packet->data, std::uint32_t(packet->size), 0, &hapmedia_serial, nullptr, blocks.data(), blocks.size(),
                   &used, &format);
         out.push_back(blocks);
         av_packet_unref(packet);
@@ -217,7 +219,7 @@ protected:
     }
 
     kvn_cached_media* open_file(const char* file) {
-        return cache->open_media(wxString::FromUTF8((hapm_folder() / file).string()), false, false);
+        return cache->open_media(wxString::FromUTF8((hapmedia_folder() / file).string()), false, false);
     }
 
     // Draws the frame for the clip until the decode thread has delivered
@@ -290,8 +292,8 @@ TEST_F(HapMedia, TagsTheDriverCannotPlayOpenAsMovies) {
 TEST_F(HapMedia, FramesArriveAsTheFileHoldsThemForEachClip) {
     auto* media = dynamic_cast<kvn_media_hap*>(open_file("hap.mov"));
     ASSERT_NE(media, nullptr);
-    const std::size_t frame_bytes = hapm_width * hapm_height / 2;  // DXT1
-    const std::vector<bytes> expected = hapm_file_blocks((hapm_folder() / "hap.mov").string(), frame_bytes);
+    const std::size_t frame_bytes = hapmedia_width * hapmedia_height / 2;  // DXT1
+    const std::vector<bytes> expected = hapmedia_file_blocks((hapmedia_folder() / "hap.mov").string(), frame_bytes);
     ASSERT_EQ(expected.size(), 6u);
     kvn_clip* first = clip_on(media);
     kvn_clip* second = clip_on(media);
@@ -329,7 +331,7 @@ TEST_F(HapMedia, TheDecodeThreadEndsWithTheLastClipAndComesBackForTheNext) {
     auto* media = dynamic_cast<kvn_media_hap*>(open_file("hap.mov"));
     ASSERT_NE(media, nullptr);
     const std::vector<bytes> expected =
-        hapm_file_blocks((hapm_folder() / "hap.mov").string(), hapm_width * hapm_height / 2);
+        hapmedia_file_blocks((hapmedia_folder() / "hap.mov").string(), hapmedia_width * hapmedia_height / 2);
     kvn_clip* first = clip_on(media);
     kvn_clip* second = clip_on(media);
     ASSERT_TRUE(arrives(*media, first, 1, expected[1]));
@@ -370,14 +372,15 @@ TEST_F(HapMedia, HandBuiltHap7PlaysItsBlocksAndNeedsBptc) {
     kvn_clip* clip = clip_on(media);
     const unsigned texture = draw_until_decoded(*media, clip, 3);
     ASSERT_NE(texture, blacktex());
-    const rgba got = kvn_test::pixel_at(kvn_test::read_texture(texture, hapm_width, hapm_height), hapm_width, 10, 10);
+    const rgba got =
+        kvn_test::pixel_at(kvn_test::read_texture(texture, hapmedia_width, hapmedia_height), hapmedia_width, 10, 10);
     EXPECT_TRUE(kvn_test::near_rgba(got, rgba{200, 100, 40, 254}, 1))
         << int(got[0]) << " " << int(got[1]) << " " << int(got[2]) << " " << int(got[3]);
 }
 
 TEST_F(HapMedia, Hap7WithoutBptcIsRefused) {
     gl_now.bptc = false;
-    EXPECT_EQ(cache->open_media(wxString::FromUTF8((hapm_folder() / "solid.hap7.mov").string()), false, false),
+    EXPECT_EQ(cache->open_media(wxString::FromUTF8((hapmedia_folder() / "solid.hap7.mov").string()), false, false),
               nullptr);
     EXPECT_TRUE(logged_text("ME018: HAP unknown codec:\nHap7"));
 }
@@ -395,7 +398,8 @@ TEST_F(HapMedia, HandBuiltHapQAlphaShowsItsColourAndAlpha) {
     ASSERT_NE(texture, blacktex());
     // Co = 132/255 - 128/255, Cg = 130/255 - 128/255 (565 expansion), Y =
     // 160/255: R = Y + Co - Cg, G = Y + Cg, B = Y - Co - Cg.
-    const rgba got = kvn_test::pixel_at(kvn_test::read_texture(texture, hapm_width, hapm_height), hapm_width, 20, 20);
+    const rgba got =
+        kvn_test::pixel_at(kvn_test::read_texture(texture, hapmedia_width, hapmedia_height), hapmedia_width, 20, 20);
     EXPECT_TRUE(kvn_test::near_rgba(got, rgba{162, 162, 154, 100}, 3))
         << int(got[0]) << " " << int(got[1]) << " " << int(got[2]) << " " << int(got[3]);
 }
