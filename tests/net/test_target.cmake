@@ -1,5 +1,5 @@
 # The libraries of src/ that the tests use.
-set(test_libraries kvn_app kvn_net kvn_widgetkinds)
+set(test_libraries kvn_net kvn_widgetkinds)
 
 # The outside peers are built with liblo (messages, bundles, a server that
 # collects what the program sends); liblo's own oscsend and oscdump run as

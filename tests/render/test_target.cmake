@@ -1,5 +1,5 @@
 # The libraries of src/ that the tests use.
-set(test_libraries kvn_app kvn_render)
+set(test_libraries kvn_control kvn_render)
 
 # The renderer loads the system effects from the packs the build makes.
 add_dependencies(${target} kvn_system_effect_packs)
