@@ -22,17 +22,17 @@
 
 #include "foundation/config/kvn_config.h"
 #include "foundation/desktop/kvn_modal_dialogs.h"
-#include "keystone/kvn_bitmask.h"
-#include "keystone/kvn_bitmask_painter.h"
+#include "keystone/editor/kvn_keystone2_services.h"
+#include "keystone/elements/kvn_bitmask.h"
+#include "keystone/elements/kvn_bitmask_painter.h"
 #include "keystone/kvn_keystone2.h"
-#include "keystone/kvn_keystone2_services.h"
 #include "keystone/kvn_keystone_preload_link.h"
 #include "kvn_bench_cancelling_dialogs.h"
 #include "kvn_bench_gl_rig.h"
 #include "kvn_bench_home.h"
+#include "widgets/addresses/kvn_widgetregistry.h"
 #include "widgets/kvn_app_context.h"
-#include "widgets/kvn_undo_history.h"
-#include "widgets/kvn_widgetregistry.h"
+#include "widgets/undo/kvn_undo_history.h"
 
 namespace {
 

@@ -44,10 +44,10 @@
 #include "kvn_bench_gl_rig.h"
 #include "kvn_bench_headless_frames.h"
 #include "kvn_bench_home.h"
-#include "media/kvn_cached_media.h"
+#include "media/cache/kvn_cached_media.h"
 #include "support/kvn_fake_clip_services.h"
 #include "support/kvn_fake_effect_renderer.h"
-#include "widgets/kvn_widgetregistry.h"
+#include "widgets/addresses/kvn_widgetregistry.h"
 
 namespace {
 

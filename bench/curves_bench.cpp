@@ -11,10 +11,10 @@
 
 #include "foundation/math/kvn_vec3_curve.h"
 #include "foundation/system/kvn_shell_state.h"
-#include "widgetkinds/kvn_splinecontrol.h"
+#include "widgetkinds/animation/kvn_splinecontrol.h"
+#include "widgets/addresses/kvn_widgetregistry.h"
 #include "widgets/kvn_app_context.h"
-#include "widgets/kvn_undo_history.h"
-#include "widgets/kvn_widgetregistry.h"
+#include "widgets/undo/kvn_undo_history.h"
 
 namespace {
 

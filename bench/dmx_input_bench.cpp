@@ -55,11 +55,11 @@
 #include "kvn_bench_io_main.h"
 #include "kvn_bench_olad.h"
 #include "kvn_bench_private_network.h"
-#include "net/kvn_sacn_input.h"
+#include "net/dmx/kvn_sacn_input.h"
+#include "widgets/addresses/kvn_widgetregistry.h"
 #include "widgets/kvn_app_context.h"
-#include "widgets/kvn_undo_history.h"
 #include "widgets/kvn_widget.h"
-#include "widgets/kvn_widgetregistry.h"
+#include "widgets/undo/kvn_undo_history.h"
 
 namespace {
 

@@ -15,9 +15,9 @@
 #include <cstdio>
 #include <functional>
 
-#include "imgui/kvn_imgui_edit_scalar.h"
-#include "imgui/kvn_imgui_fader.h"
-#include "imgui/kvn_imgui_value_sliders.h"
+#include "imgui/values/kvn_imgui_edit_scalar.h"
+#include "imgui/values/kvn_imgui_fader.h"
+#include "imgui/values/kvn_imgui_value_sliders.h"
 
 namespace {
 

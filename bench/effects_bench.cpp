@@ -30,12 +30,12 @@
 #include "foundation/desktop/kvn_toolkit_dialogs.h"
 #include "kvn_bench_gl_rig.h"
 #include "kvn_bench_home.h"
-#include "media/kvn_texture_pool.h"
-#include "media/kvn_texture_pool_store.h"
+#include "media/textures/kvn_texture_pool.h"
+#include "media/textures/kvn_texture_pool_store.h"
 #include "render/kvn_effect_environment.h"
 #include "render/kvn_effectmanager.h"
+#include "widgets/addresses/kvn_widgetregistry.h"
 #include "widgets/kvn_button.h"
-#include "widgets/kvn_widgetregistry.h"
 
 namespace {
 

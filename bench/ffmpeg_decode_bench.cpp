@@ -26,7 +26,7 @@
 
 #include "kvn_bench_fps_ratio_reporter.h"
 #include "kvn_bench_run_quietly.h"
-#include "media/kvn_ffmpeg_decoder_core.h"
+#include "media/ffmpeg/kvn_ffmpeg_decoder_core.h"
 
 extern "C" {
 #include <libavutil/frame.h>

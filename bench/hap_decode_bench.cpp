@@ -18,8 +18,8 @@
 
 #include "kvn_bench_fps_ratio_reporter.h"
 #include "kvn_bench_run_quietly.h"
-#include "media/kvn_hap_decode_pool.h"
-#include "media/kvn_hap_frame.h"
+#include "media/hap/kvn_hap_decode_pool.h"
+#include "media/hap/kvn_hap_frame.h"
 
 extern "C" {
 #include <libavcodec/packet.h>

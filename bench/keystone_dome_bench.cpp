@@ -21,8 +21,8 @@
 
 #include "foundation/gl/kvn_gl_matrix.h"
 #include "foundation/gl/kvn_gl_state.h"
-#include "keystone/kvn_domeprojection_maps.h"
-#include "keystone/kvn_domeprojection_warp.h"
+#include "keystone/domeprojection/kvn_domeprojection_maps.h"
+#include "keystone/domeprojection/kvn_domeprojection_warp.h"
 #include "kvn_bench_gl_rig.h"
 #include "kvn_bench_home.h"
 

@@ -21,8 +21,8 @@
 #include <wx/init.h>
 
 #include "foundation/glsl/kvn_glslproxy.h"
-#include "keystone/kvn_keystone2_output_draw.h"
-#include "keystone/kvn_keystone2_warp_surface.h"
+#include "keystone/elements/kvn_keystone2_warp_surface.h"
+#include "keystone/outputs/kvn_keystone2_output_draw.h"
 #include "kvn_bench_gl_rig.h"
 #include "kvn_bench_home.h"
 

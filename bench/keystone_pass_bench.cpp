@@ -30,17 +30,17 @@
 #include "foundation/desktop/kvn_modal_dialogs.h"
 #include "foundation/gl/kvn_gl_matrix.h"
 #include "foundation/gl/kvn_gl_state.h"
+#include "keystone/editor/kvn_keystone2_services.h"
 #include "keystone/kvn_keystone2.h"
-#include "keystone/kvn_keystone2_output_pass.h"
-#include "keystone/kvn_keystone2_services.h"
 #include "keystone/kvn_keystone_content_sources.h"
 #include "keystone/kvn_keystone_preload_link.h"
+#include "keystone/outputs/kvn_keystone2_output_pass.h"
 #include "kvn_bench_cancelling_dialogs.h"
 #include "kvn_bench_gl_rig.h"
 #include "kvn_bench_home.h"
+#include "widgets/addresses/kvn_widgetregistry.h"
 #include "widgets/kvn_app_context.h"
-#include "widgets/kvn_undo_history.h"
-#include "widgets/kvn_widgetregistry.h"
+#include "widgets/undo/kvn_undo_history.h"
 
 namespace {
 

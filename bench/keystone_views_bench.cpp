@@ -29,15 +29,15 @@
 #include "foundation/system/kvn_shell_state.h"
 #include "foundation/text/kvn_gltext_renderer.h"
 #include "keystone/kvn_keystone2.h"
-#include "keystone/kvn_keystone2_views.h"
+#include "keystone/views/kvn_keystone2_views.h"
 #include "kvn_bench_gl_rig.h"
 #include "kvn_bench_headless_frames.h"
 #include "kvn_bench_home.h"
 #include "support/kvn_fake_keystone2_services.h"
 #include "widgetkinds/kvn_draggeablearea_navigatable.h"
+#include "widgets/addresses/kvn_widgetregistry.h"
 #include "widgets/kvn_app_context.h"
-#include "widgets/kvn_undo_history.h"
-#include "widgets/kvn_widgetregistry.h"
+#include "widgets/undo/kvn_undo_history.h"
 
 namespace {
 

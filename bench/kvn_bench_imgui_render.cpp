@@ -27,10 +27,10 @@
 #include <wx/init.h>
 
 #include "foundation/gl/kvn_gl_shadow.h"
-#include "imgui/kvn_imgui_font_texture.h"
-#include "imgui/kvn_imgui_render.h"
+#include "imgui/backend/kvn_imgui_font_texture.h"
+#include "imgui/backend/kvn_imgui_render.h"
+#include "widgets/addresses/kvn_widgetregistry.h"
 #include "widgets/kvn_screen_rects.h"
-#include "widgets/kvn_widgetregistry.h"
 
 namespace {
 

@@ -15,9 +15,9 @@
 
 #include "foundation/system/kvn_shell_state.h"
 #include "kvn_bench_home.h"
+#include "widgets/addresses/kvn_widgetregistry.h"
 #include "widgets/kvn_app_context.h"
-#include "widgets/kvn_undo_history.h"
-#include "widgets/kvn_widgetregistry.h"
+#include "widgets/undo/kvn_undo_history.h"
 
 inline int kvn_bench_playlist_main(int argc, char** argv, const char* name, const std::function<void()>& run) {
     throwaway_home home(name);

@@ -21,9 +21,9 @@
 #include <wx/init.h>
 
 #include "clips/kvn_clip.h"
-#include "clips/kvn_layer.h"
-#include "clips/kvn_layermanager.h"
-#include "clips/kvn_trackmanager.h"
+#include "clips/layers/kvn_layer.h"
+#include "clips/layers/kvn_layermanager.h"
+#include "clips/tracks/kvn_trackmanager.h"
 #include "foundation/config/kvn_config.h"
 #include "foundation/config/kvn_settings.h"
 #include "foundation/system/kvn_shell_state.h"
@@ -31,8 +31,8 @@
 #include "kvn_bench_home.h"
 #include "support/kvn_fake_clip_services.h"
 #include "support/kvn_fake_track_services.h"
-#include "widgets/kvn_addresscontext.h"
-#include "widgets/kvn_widgetregistry.h"
+#include "widgets/addresses/kvn_addresscontext.h"
+#include "widgets/addresses/kvn_widgetregistry.h"
 
 namespace {
 

@@ -31,7 +31,7 @@
 #include "kvn_bench_headless_frames.h"
 #include "kvn_bench_home.h"
 #include "support/kvn_fake_clip_services.h"
-#include "widgets/kvn_widgetregistry.h"
+#include "widgets/addresses/kvn_widgetregistry.h"
 
 namespace {
 

@@ -33,12 +33,12 @@
 
 #include "kvn_bench_gl_rig.h"
 #include "kvn_bench_run_quietly.h"
+#include "media/ffmpeg/kvn_ffmpeg_decoder_core.h"
+#include "media/ffmpeg/kvn_mediaclassffmpeg_decoder.h"
 #include "media/kvn_audio_output.h"
-#include "media/kvn_ffmpeg_decoder_core.h"
-#include "media/kvn_mediaclassffmpeg_decoder.h"
 #include "media/kvn_syncmaster.h"
-#include "media/kvn_texture_pool.h"
-#include "media/kvn_texture_pool_store.h"
+#include "media/textures/kvn_texture_pool.h"
+#include "media/textures/kvn_texture_pool_store.h"
 
 extern char** environ;
 

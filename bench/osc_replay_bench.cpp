@@ -38,11 +38,11 @@
 #include "kvn_bench_highest_lossless.h"
 #include "kvn_bench_home.h"
 #include "kvn_bench_private_network.h"
-#include "net/kvn_osc.h"
+#include "net/osc/kvn_osc.h"
+#include "widgets/addresses/kvn_widgetregistry.h"
 #include "widgets/kvn_app_context.h"
-#include "widgets/kvn_undo_history.h"
 #include "widgets/kvn_widget.h"
-#include "widgets/kvn_widgetregistry.h"
+#include "widgets/undo/kvn_undo_history.h"
 
 extern char** environ;
 

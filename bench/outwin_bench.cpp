@@ -34,19 +34,19 @@
 #include "app/kvn_shared_gl_context.h"
 #include "foundation/config/kvn_config.h"
 #include "foundation/system/kvn_shell_state.h"
-#include "imgui/kvn_imgui_core.h"
-#include "keystone/kvn_keystone_output_link.h"
+#include "imgui/backend/kvn_imgui_core.h"
+#include "keystone/outputs/kvn_keystone_output_link.h"
 #include "outwin/kvn_GLCanvas.h"
 #include "outwin/kvn_adl_access.h"
 #include "outwin/kvn_output_window_services.h"
 #include "outwin/kvn_output_windows.h"
 #include "outwin/kvn_outputwindow.h"
 #include "outwin/kvn_window_setup_desktop.h"
-#include "platform/kvn_adl_null_library.h"
+#include "platform/display/kvn_adl_null_library.h"
 #include "render/kvn_render.h"
 #include "startup/kvn_startup_flag.h"
 #include "widgets/kvn_app_context.h"
-#include "widgets/kvn_undo_history.h"
+#include "widgets/undo/kvn_undo_history.h"
 
 namespace {
 

@@ -22,12 +22,12 @@
 #include "kvn_bench_gl_rig.h"
 #include "kvn_bench_home.h"
 #include "kvn_bench_run_quietly.h"
-#include "media/kvn_mediaclasspdf.h"
-#include "media/kvn_texture_pool.h"
-#include "media/kvn_texture_pool_store.h"
+#include "media/pdf/kvn_mediaclasspdf.h"
+#include "media/textures/kvn_texture_pool.h"
+#include "media/textures/kvn_texture_pool_store.h"
 #include "support/kvn_fake_clip_services.h"
 #include "support/kvn_test_pdf.h"
-#include "widgets/kvn_widgetregistry.h"
+#include "widgets/addresses/kvn_widgetregistry.h"
 
 namespace {
 

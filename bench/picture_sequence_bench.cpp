@@ -25,10 +25,10 @@
 #include "kvn_bench_gl_rig.h"
 #include "kvn_bench_home.h"
 #include "kvn_bench_run_quietly.h"
-#include "media/kvn_cachedmediaframe.h"
-#include "media/kvn_cachedpicturefolder.h"
-#include "media/kvn_texture_pool.h"
-#include "media/kvn_texture_pool_store.h"
+#include "media/cache/kvn_cachedmediaframe.h"
+#include "media/cache/kvn_cachedpicturefolder.h"
+#include "media/textures/kvn_texture_pool.h"
+#include "media/textures/kvn_texture_pool_store.h"
 
 extern char** environ;
 

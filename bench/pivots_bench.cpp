@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "foundation/system/kvn_shell_state.h"
+#include "widgets/addresses/kvn_widgetregistry.h"
 #include "widgets/kvn_app_context.h"
-#include "widgets/kvn_pivot.h"
-#include "widgets/kvn_undo_history.h"
-#include "widgets/kvn_widgetregistry.h"
+#include "widgets/pivots/kvn_pivot.h"
+#include "widgets/undo/kvn_undo_history.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include "kvn_bench_playlist_services.h"
 #include "playlist/kvn_playlist.h"
 #include "playlist/kvn_playlistcontainer.h"
+#include "widgets/addresses/kvn_widgetregistry.h"
 #include "widgets/kvn_app_context.h"
-#include "widgets/kvn_widgetregistry.h"
 
 namespace {
 

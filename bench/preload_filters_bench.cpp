@@ -31,7 +31,7 @@
 #include "foundation/config/kvn_config.h"
 #include "foundation/config/kvn_settings.h"
 #include "foundation/system/kvn_shell_state.h"
-#include "imgui/kvn_layout_memory.h"
+#include "imgui/docking/kvn_layout_memory.h"
 #include "kvn_bench_gl_rig.h"
 #include "kvn_bench_home.h"
 #include "preload/kvn_preload_trigger_cells.h"
@@ -44,8 +44,8 @@
 #include "support/kvn_fake_clip_services.h"
 #include "support/kvn_fake_track_services.h"
 #include "support/kvn_scoped_install.h"
-#include "widgets/kvn_undo_history.h"
-#include "widgets/kvn_widgetregistry.h"
+#include "widgets/addresses/kvn_widgetregistry.h"
+#include "widgets/undo/kvn_undo_history.h"
 
 namespace {
 

@@ -29,7 +29,7 @@
 #include "kvn_bench_home.h"
 #include "showfile/kvn_show_archive.h"
 #include "widgets/kvn_app_context.h"
-#include "widgets/kvn_undo_history.h"
+#include "widgets/undo/kvn_undo_history.h"
 
 extern char** environ;
 

@@ -9,7 +9,7 @@
 
 #include <osc/OscOutboundPacketStream.h>
 
-#include "net/kvn_osc_time_signal.h"
+#include "net/osc/kvn_osc_time_signal.h"
 
 namespace {
 

@@ -26,8 +26,8 @@
 #include <wx/app.h>
 #include <wx/init.h>
 
-#include "clips/kvn_track_shader_source.h"
-#include "clips/kvn_track_snippets.h"
+#include "clips/tracks/kvn_track_shader_source.h"
+#include "clips/tracks/kvn_track_snippets.h"
 #include "foundation/glsl/kvn_glslproxy.h"
 #include "kvn_bench_gl_rig.h"
 #include "kvn_bench_home.h"

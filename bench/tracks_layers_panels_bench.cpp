@@ -31,9 +31,9 @@
 #include <wx/init.h>
 
 #include "clips/kvn_clip.h"
-#include "clips/kvn_layermanager.h"
-#include "clips/kvn_track.h"
-#include "clips/kvn_trackmanager.h"
+#include "clips/layers/kvn_layermanager.h"
+#include "clips/tracks/kvn_track.h"
+#include "clips/tracks/kvn_trackmanager.h"
 #include "foundation/config/kvn_config.h"
 #include "foundation/config/kvn_settings.h"
 #include "foundation/gldraw/kvn_texture_pool.h"
@@ -45,8 +45,8 @@
 #include "support/kvn_fake_track_services.h"
 #include "support/kvn_scoped_install.h"
 #include "support/kvn_test_working_folder.h"
-#include "widgets/kvn_skin_atlas.h"
-#include "widgets/kvn_widgetregistry.h"
+#include "widgets/addresses/kvn_widgetregistry.h"
+#include "widgets/skin/kvn_skin_atlas.h"
 
 namespace {
 

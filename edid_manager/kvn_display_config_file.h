@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/kvn_display_config_api.h"
+#include "platform/display/kvn_display_config_api.h"
 
 struct kvn_display_layout {
     std::vector<kvn_display_config_path> paths;

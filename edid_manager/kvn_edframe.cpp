@@ -24,8 +24,8 @@
 #include "kvn_edid_item.h"
 #include "kvn_edid_item_text.h"
 #include "kvn_edid_tree_images.h"
-#include "platform/kvn_adl_library.h"
-#include "platform/kvn_display_config_api.h"
+#include "platform/display/kvn_adl_library.h"
+#include "platform/display/kvn_display_config_api.h"
 #include "platform/kvn_user_folders.h"
 
 // clang-format off

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "kvn_edid_mgr_hardware.h"
-#include "platform/kvn_adl_library.h"
+#include "platform/display/kvn_adl_library.h"
 
 // The entry points the tool needs, in the order it resolves them.
 const std::vector<std::string>& edid_mgr_entry_points();

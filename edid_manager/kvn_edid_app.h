@@ -9,8 +9,8 @@
 #include <wx/intl.h>
 
 #include "foundation/desktop/kvn_toolkit_dialogs.h"
-#include "platform/kvn_adl_null_library.h"
-#include "platform/kvn_display_config_null_api.h"
+#include "platform/display/kvn_adl_null_library.h"
+#include "platform/display/kvn_display_config_null_api.h"
 
 class kvn_edid_app : public wxApp {
 public:

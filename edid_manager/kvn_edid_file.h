@@ -3,7 +3,7 @@
 #pragma once
 #include <string>
 
-#include "platform/kvn_adl_library.h"
+#include "platform/display/kvn_adl_library.h"
 
 // Reads the file into the record's EDID bytes and count: 1 when the file
 // was read, 0 when it could not be opened or read, or holds more bytes than

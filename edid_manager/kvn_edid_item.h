@@ -6,7 +6,7 @@
 
 #include <wx/treebase.h>
 
-#include "platform/kvn_adl_library.h"
+#include "platform/display/kvn_adl_library.h"
 
 inline constexpr int kvn_edid_type_gpu = 2;
 inline constexpr int kvn_edid_type_mst = 3;

@@ -3,7 +3,7 @@
 #include <set>
 
 #include "kvn_edid_mgr_hardware.h"
-#include "platform/kvn_adl_library.h"
+#include "platform/display/kvn_adl_library.h"
 
 class kvn_edid_mgr_hardware_amd : public kvn_edid_mgr_hardware {
 public:

@@ -20,7 +20,7 @@
 #include <wx/string.h>
 
 #include "app/kvn_startup_announcer.h"
-#include "widgets/kvn_undo_history.h"
+#include "widgets/undo/kvn_undo_history.h"
 
 class kvnFrame;
 class kvn_config;

@@ -23,7 +23,7 @@
 #include "preload/kvn_set.h"
 #include "showfile/kvn_show_parts.h"
 #include "widgets/kvn_app_context.h"
-#include "widgets/kvn_undo_history.h"
+#include "widgets/undo/kvn_undo_history.h"
 
 const kvnFrame::command_row* kvnFrame::find_command(int id) {
     using m = kvn_main_menu;

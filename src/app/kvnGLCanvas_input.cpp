@@ -18,15 +18,15 @@
 #include "foundation/gl/kvn_gl_mouse.h"
 #include "foundation/system/kvn_shell_state.h"
 #include "foundation/system/kvn_sleep.h"
-#include "imgui/kvn_imgui_backend.h"
-#include "imgui/kvn_imgui_core.h"
+#include "imgui/backend/kvn_imgui_backend.h"
+#include "imgui/backend/kvn_imgui_core.h"
 #include "startup/kvn_end_of_wheel_scroll.h"
+#include "widgets/addresses/kvn_widgetregistry.h"
+#include "widgets/events/kvn_eventreceiver_dispatch.h"
+#include "widgets/events/kvn_mouse_dispatch.h"
+#include "widgets/events/kvn_wxkeyevent.h"
 #include "widgets/kvn_app_context.h"
-#include "widgets/kvn_eventreceiver_dispatch.h"
-#include "widgets/kvn_mouse_dispatch.h"
 #include "widgets/kvn_widget.h"
-#include "widgets/kvn_widgetregistry.h"
-#include "widgets/kvn_wxkeyevent.h"
 
 namespace {
 

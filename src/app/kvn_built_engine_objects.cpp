@@ -7,9 +7,9 @@
 #include "foundation/system/kvn_heapmanager.h"
 #include "foundation/text/kvn_gltext_renderer.h"
 #include "render/kvn_effectmanager.h"
+#include "widgets/addresses/kvn_widgetregistry.h"
 #include "widgets/kvn_app_context.h"
-#include "widgets/kvn_skin_atlas.h"
-#include "widgets/kvn_widgetregistry.h"
+#include "widgets/skin/kvn_skin_atlas.h"
 
 kvn_built_engine_objects::kvn_built_engine_objects(kvn_config& config, kvn_render_size_source& render_size,
                                                    std::function<kvn_render*()> master_output)

@@ -3,8 +3,8 @@
 #include <stdexcept>
 #include <utility>
 
+#include "widgets/addresses/kvn_widgetregistry.h"
 #include "widgets/kvn_app_context.h"
-#include "widgets/kvn_widgetregistry.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "platform/kvn_glx_extensions.h"
+#include "platform/display/kvn_glx_extensions.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include "clips/kvn_clip.h"
 #include "editor/kvn_editor.h"
 #include "foundation/config/kvn_config.h"
-#include "media/kvn_compressthread.h"
-#include "media/kvn_globalmediacache.h"
-#include "media/kvn_queueingcacheloader.h"
-#include "net/kvn_osc_compression_status.h"
+#include "media/cache/kvn_globalmediacache.h"
+#include "media/cache/kvn_queueingcacheloader.h"
+#include "media/compression/kvn_compressthread.h"
+#include "net/osc/kvn_osc_compression_status.h"
 
 kvn_media_cache_wiring::kvn_media_cache_wiring(kvn_config& config) : config_(config) {
     files_.optimize_ssd = config_.get(kvn_settings::performance_checkbox_optimize_ssd);

@@ -12,9 +12,9 @@
 #include <cstdint>
 #include <mutex>
 
-#include "media/kvn_cache_files.h"
-#include "media/kvn_compression_work.h"
-#include "media/kvn_media_cache_threads.h"
+#include "media/cache/kvn_cache_files.h"
+#include "media/cache/kvn_media_cache_threads.h"
+#include "media/compression/kvn_compression_work.h"
 
 class kvn_cached_media;
 class kvn_compressthread;

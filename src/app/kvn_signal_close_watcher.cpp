@@ -4,7 +4,7 @@
 
 #include <wx/app.h>
 
-#include "platform/kvn_termination_signals.h"
+#include "platform/signals/kvn_termination_signals.h"
 
 kvn_signal_close_watcher::kvn_signal_close_watcher(std::function<void()> close) : close_(std::move(close)) {}
 

@@ -10,7 +10,7 @@
 #include "app/kvn_signal_close_watcher.h"
 #include "foundation/report/kvn_caught_fault_report.h"
 #include "foundation/system/kvn_shell_state.h"
-#include "platform/kvn_termination_signals.h"
+#include "platform/signals/kvn_termination_signals.h"
 #include "startup/kvn_ndi_source_discovery_thread_t.h"
 
 bool kvn_drop_event(const wxEvent& event, bool shutting_down) {

@@ -4,7 +4,7 @@
 
 #include "app/kvn_wx_app.h"
 #include "foundation/report/kvn_report.h"
-#include "platform/kvn_worker_gl_context.h"
+#include "platform/display/kvn_worker_gl_context.h"
 
 wxIMPLEMENT_APP_NO_MAIN(kvn_wx_app);
 

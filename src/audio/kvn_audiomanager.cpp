@@ -11,7 +11,7 @@
 #include "foundation/config/kvn_config.h"
 #include "foundation/report/kvn_report.h"
 #include "foundation/system/kvn_shell_state.h"
-#include "media/kvn_ffmpeg_audio_output_rate.h"
+#include "media/ffmpeg/kvn_ffmpeg_audio_output_rate.h"
 
 namespace {
 

@@ -29,7 +29,7 @@
 
 #include "audio/kvn_audio_device_enumerator.h"
 #include "audio/kvn_audiomixer.h"
-#include "clips/kvn_audio_output_devices.h"
+#include "clips/audio/kvn_audio_output_devices.h"
 #include "media/kvn_audio_output.h"
 
 class kvn_config;

@@ -9,8 +9,8 @@
 
 #include "clips/kvn_clip.h"
 #include "clips/kvn_clip_play_modes.h"
-#include "media/kvn_cached_media.h"
-#include "widgetkinds/kvn_slider.h"
+#include "media/cache/kvn_cached_media.h"
+#include "widgetkinds/sliders/kvn_slider.h"
 #include "widgets/kvn_random15.h"
 
 namespace {

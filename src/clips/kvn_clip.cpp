@@ -4,7 +4,7 @@
 
 #include <tinyxml.h>
 
-#include "clips/kvn_clip_audiochannels.h"
+#include "clips/audio/kvn_clip_audiochannels.h"
 #include "clips/kvn_clip_play_modes.h"
 #include "clips/kvn_clip_playbutton.h"
 #include "clips/kvn_clip_services.h"
@@ -12,17 +12,17 @@
 #include "foundation/desktop/kvn_main_frame.h"
 #include "foundation/report/kvn_translation.h"
 #include "foundation/system/kvn_shell_state.h"
-#include "media/kvn_cached_media.h"
-#include "widgetkinds/kvn_addbutton.h"
+#include "media/cache/kvn_cached_media.h"
+#include "widgetkinds/buttons/kvn_addbutton.h"
+#include "widgetkinds/buttons/kvn_deletebutton.h"
 #include "widgetkinds/kvn_choice.h"
-#include "widgetkinds/kvn_deletebutton.h"
 #include "widgetkinds/kvn_panel.h"
-#include "widgetkinds/kvn_slider.h"
+#include "widgetkinds/sliders/kvn_slider.h"
+#include "widgets/addresses/kvn_widgetregistry.h"
+#include "widgets/events/kvn_ioreceiver_widget.h"
+#include "widgets/events/kvn_modifier_keys.h"
 #include "widgets/kvn_app_media_opener.h"
-#include "widgets/kvn_ioreceiver_widget.h"
-#include "widgets/kvn_modifier_keys.h"
 #include "widgets/kvn_textbutton.h"
-#include "widgets/kvn_widgetregistry.h"
 
 namespace {
 

@@ -12,10 +12,10 @@
 #include "foundation/report/kvn_report.h"
 #include "foundation/report/kvn_translation.h"
 #include "foundation/system/kvn_shell_state.h"
-#include "media/kvn_cached_media.h"
-#include "widgetkinds/kvn_slider.h"
+#include "media/cache/kvn_cached_media.h"
+#include "widgetkinds/sliders/kvn_slider.h"
+#include "widgets/addresses/kvn_widgetregistry.h"
 #include "widgets/kvn_value_fade.h"
-#include "widgets/kvn_widgetregistry.h"
 
 namespace {
 

@@ -3,17 +3,17 @@
 #include <cmath>
 #include <cstdint>
 
+#include "clips/audio/kvn_clip_audiochannels.h"
+#include "clips/audio/kvn_clip_audiochannels_outchannel.h"
 #include "clips/kvn_clip.h"
-#include "clips/kvn_clip_audiochannels.h"
-#include "clips/kvn_clip_audiochannels_outchannel.h"
 #include "clips/kvn_clip_services.h"
 #include "foundation/report/kvn_translation.h"
 #include "foundation/text/kvn_ui_font.h"
-#include "media/kvn_cached_media.h"
-#include "media/kvn_globalmediacache.h"
-#include "widgetkinds/kvn_addbutton.h"
+#include "media/cache/kvn_cached_media.h"
+#include "media/cache/kvn_globalmediacache.h"
+#include "widgetkinds/buttons/kvn_addbutton.h"
+#include "widgetkinds/buttons/kvn_deletebutton.h"
 #include "widgetkinds/kvn_choice.h"
-#include "widgetkinds/kvn_deletebutton.h"
 #include "widgetkinds/kvn_panel.h"
 #include "widgets/kvn_textbutton.h"
 

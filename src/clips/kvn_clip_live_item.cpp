@@ -17,13 +17,13 @@
 #include "clips/kvn_clip.h"
 #include "clips/kvn_clip_playbutton.h"
 #include "clips/kvn_clip_services.h"
-#include "clips/kvn_layer.h"
+#include "clips/layers/kvn_layer.h"
 #include "foundation/desktop/kvn_layout_units.h"
 #include "foundation/text/kvn_icon_glyphs.h"
-#include "imgui/kvn_imgui_image_fitted.h"
-#include "media/kvn_cached_media.h"
-#include "media/kvn_texture_pool.h"
-#include "widgets/kvn_modifier_keys.h"
+#include "imgui/items/kvn_imgui_image_fitted.h"
+#include "media/cache/kvn_cached_media.h"
+#include "media/textures/kvn_texture_pool.h"
+#include "widgets/events/kvn_modifier_keys.h"
 #include "widgets/kvn_textbutton.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <system_error>
 
 #include "clips/kvn_clip.h"
-#include "media/kvn_cached_media.h"
+#include "media/cache/kvn_cached_media.h"
 
 namespace {
 

@@ -6,13 +6,13 @@
 #include "clips/kvn_clip_services.h"
 #include "foundation/gl/kvn_gl_matrix.h"
 #include "foundation/gl/kvn_gl_state.h"
-#include "widgetkinds/kvn_addbutton.h"
-#include "widgetkinds/kvn_deletebutton.h"
+#include "widgetkinds/buttons/kvn_addbutton.h"
+#include "widgetkinds/buttons/kvn_deletebutton.h"
 #include "widgetkinds/kvn_panel.h"
-#include "widgets/kvn_mouse_dispatch.h"
+#include "widgets/addresses/kvn_widgetregistry.h"
+#include "widgets/events/kvn_mouse_dispatch.h"
 #include "widgets/kvn_textbutton.h"
 #include "widgets/kvn_widget_kind.h"
-#include "widgets/kvn_widgetregistry.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 //
 // GUI thread only.
 #pragma once
-#include "widgetkinds/kvn_playpausebutton.h"
+#include "widgetkinds/buttons/kvn_playpausebutton.h"
 
 class kvn_clip_playbutton : public kvn_playpausebutton {
 public:

@@ -16,10 +16,10 @@
 #include "control/kvn_osc_reply.h"
 #include "foundation/math/kvn_muparser.h"
 #include "foundation/report/kvn_report.h"
-#include "media/kvn_cached_media.h"
-#include "media/kvn_globalmediacache.h"
+#include "media/cache/kvn_cached_media.h"
+#include "media/cache/kvn_globalmediacache.h"
 #include "widgetkinds/kvn_combo.h"
-#include "widgetkinds/kvn_slider.h"
+#include "widgetkinds/sliders/kvn_slider.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include "foundation/gl/kvn_gl_state.h"
 #include "foundation/gldraw/kvn_framebuffer_object.h"
 #include "foundation/system/kvn_shell_state.h"
-#include "media/kvn_cached_media.h"
-#include "media/kvn_texture_pool.h"
-#include "widgetkinds/kvn_slider.h"
+#include "media/cache/kvn_cached_media.h"
+#include "media/textures/kvn_texture_pool.h"
+#include "widgetkinds/sliders/kvn_slider.h"
 
 namespace {
 

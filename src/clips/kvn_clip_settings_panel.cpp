@@ -10,16 +10,16 @@
 #include <string>
 #include <vector>
 
+#include "clips/audio/kvn_clip_audiochannels.h"
 #include "clips/kvn_clip.h"
-#include "clips/kvn_clip_audiochannels.h"
 #include "clips/kvn_clip_services.h"
 #include "foundation/report/kvn_translation.h"
-#include "imgui/kvn_imgui_fader.h"
-#include "media/kvn_cached_media.h"
-#include "media/kvn_globalmediacache.h"
+#include "imgui/values/kvn_imgui_fader.h"
+#include "media/cache/kvn_cached_media.h"
+#include "media/cache/kvn_globalmediacache.h"
 #include "widgetkinds/kvn_choice.h"
 #include "widgetkinds/kvn_combo.h"
-#include "widgetkinds/kvn_slider.h"
+#include "widgetkinds/sliders/kvn_slider.h"
 #include "widgets/kvn_textbutton.h"
 
 namespace {

@@ -22,10 +22,10 @@
 #include "foundation/report/kvn_report.h"
 #include "foundation/report/kvn_translation.h"
 #include "foundation/text/kvn_icon_glyphs.h"
-#include "imgui/kvn_imgui_utf8_buffer.h"
-#include "imgui/kvn_imgui_value_wrappers.h"
+#include "imgui/items/kvn_imgui_utf8_buffer.h"
+#include "imgui/values/kvn_imgui_value_wrappers.h"
 #include "widgetkinds/kvn_combo.h"
-#include "widgetkinds/kvn_slider.h"
+#include "widgetkinds/sliders/kvn_slider.h"
 #include "widgets/kvn_button.h"
 #include "widgets/kvn_textbutton.h"
 

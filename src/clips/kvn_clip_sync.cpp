@@ -6,8 +6,8 @@
 #include "clips/kvn_clip.h"
 #include "clips/kvn_clip_services.h"
 #include "foundation/config/kvn_config.h"
-#include "media/kvn_cached_media.h"
-#include "widgetkinds/kvn_slider.h"
+#include "media/cache/kvn_cached_media.h"
+#include "widgetkinds/sliders/kvn_slider.h"
 
 void kvn_clip::publish_sync_snapshot() {
     kvn_clip_sync_snapshot& s = sync_snapshot;

@@ -17,12 +17,12 @@
 #include "clips/kvn_clip_play_modes.h"
 #include "clips/kvn_clip_playbutton.h"
 #include "foundation/report/kvn_translation.h"
-#include "imgui/kvn_imgui_clip_range_bar.h"
-#include "imgui/kvn_imgui_edit_scalar.h"
-#include "imgui/kvn_imgui_right_aligned.h"
-#include "imgui/kvn_imgui_time_fields.h"
-#include "media/kvn_cached_media.h"
-#include "widgetkinds/kvn_slider.h"
+#include "imgui/items/kvn_imgui_right_aligned.h"
+#include "imgui/values/kvn_imgui_clip_range_bar.h"
+#include "imgui/values/kvn_imgui_edit_scalar.h"
+#include "imgui/values/kvn_imgui_time_fields.h"
+#include "media/cache/kvn_cached_media.h"
+#include "widgetkinds/sliders/kvn_slider.h"
 
 namespace {
 

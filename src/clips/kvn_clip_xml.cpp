@@ -15,7 +15,7 @@
 #include "clips/kvn_stored_controls.h"
 #include "foundation/xml/kvn_xml_values.h"
 #include "widgetkinds/kvn_choice.h"
-#include "widgetkinds/kvn_slider.h"
+#include "widgetkinds/sliders/kvn_slider.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "foundation/files/kvn_path_below_root.h"
 #include "foundation/report/kvn_report.h"
 #include "foundation/xml/kvn_xml_text_values.h"
-#include "media/kvn_cached_media.h"
+#include "media/cache/kvn_cached_media.h"
 #include "media/kvn_live_source_names.h"
 
 void kvn_clip::store_media_xml(TiXmlElement* element) const {

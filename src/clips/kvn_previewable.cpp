@@ -12,7 +12,7 @@
 #include "foundation/gldraw/kvn_framebuffer_object.h"
 #include "foundation/gldraw/kvn_texture_pool.h"
 #include "foundation/gldraw/kvn_textured_quad.h"
-#include "media/kvn_texture_pool.h"
+#include "media/textures/kvn_texture_pool.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "foundation/config/kvn_settings.h"
 #include "io/kvn_io_receivers.h"
 #include "io/kvn_iobase.h"
-#include "widgets/kvn_eventreceiver_dispatch.h"
+#include "widgets/events/kvn_eventreceiver_dispatch.h"
 
 namespace {
 constexpr int io_dialog_border_px = 5;

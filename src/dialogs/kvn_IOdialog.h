@@ -40,8 +40,8 @@
 #include "dialogs/kvn_io_dialog_devices.h"
 #include "dialogs/kvn_sacn_spin_values.h"
 #include "io/kvn_iomapline.h"
-#include "widgets/kvn_mutual_exclusive_eventreceiver.h"
-#include "widgets/kvn_wxkeyevent.h"
+#include "widgets/events/kvn_mutual_exclusive_eventreceiver.h"
+#include "widgets/events/kvn_wxkeyevent.h"
 
 class kvn_config;
 class kvn_iobase;

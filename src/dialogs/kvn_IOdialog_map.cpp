@@ -30,7 +30,7 @@
 #include "startup/kvn_label_lists.h"
 #include "startup/kvn_name_tables.h"
 #include "startup/kvn_osc_address_examples.h"
-#include "widgets/kvn_eventreceiver_dispatch.h"
+#include "widgets/events/kvn_eventreceiver_dispatch.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "foundation/desktop/kvn_messagebox.h"
 #include "foundation/desktop/kvn_modal_dialogs.h"
 #include "foundation/desktop/kvn_render_blocking.h"
-#include "media/kvn_cached_media.h"
+#include "media/cache/kvn_cached_media.h"
 #include "platform/kvn_file_times.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "foundation/config/kvn_settings_paths.h"
 #include "foundation/desktop/kvn_modal_dialogs.h"
 #include "foundation/desktop/kvn_window_geometry.h"
-#include "net/kvn_osc.h"
+#include "net/osc/kvn_osc.h"
 
 namespace {
 

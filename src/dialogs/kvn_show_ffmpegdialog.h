@@ -6,7 +6,7 @@
 #pragma once
 #include <wx/string.h>
 
-#include "media/kvn_ffmpeg_codec_question.h"
+#include "media/ffmpeg/kvn_ffmpeg_codec_question.h"
 
 class kvn_modal_dialogs;
 

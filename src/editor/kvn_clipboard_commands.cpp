@@ -1,7 +1,7 @@
 #include "editor/kvn_clipboard_commands.h"
 
+#include "widgets/addresses/kvn_widgetregistry.h"
 #include "widgets/kvn_widget.h"
-#include "widgets/kvn_widgetregistry.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include "foundation/gl/kvn_gl_matrix_scope.h"
 #include "foundation/gl/kvn_gl_state.h"
 #include "foundation/system/kvn_shell_state.h"
-#include "media/kvn_cached_media.h"
-#include "media/kvn_compression_suspender.h"
+#include "media/cache/kvn_cached_media.h"
+#include "media/compression/kvn_compression_suspender.h"
 
 namespace {
 

@@ -22,7 +22,7 @@
 
 #include <wx/string.h>
 
-#include "media/kvn_compression_work.h"
+#include "media/compression/kvn_compression_work.h"
 #include "widgetkinds/kvn_scrollbar.h"
 #include "widgets/kvn_textbutton.h"
 

@@ -13,11 +13,11 @@
 #include "editor/kvn_editor_tab_content.h"
 #include "editor/kvn_live_editor.h"
 #include "foundation/config/kvn_config.h"
-#include "imgui/t_kvn_imgui_sizer_member_base.h"
+#include "imgui/docking/t_kvn_imgui_sizer_member_base.h"
 #include "io/kvn_index_range.h"
-#include "widgets/kvn_ioreceiver_widget.h"
+#include "widgets/addresses/kvn_widgetregistry.h"
+#include "widgets/events/kvn_ioreceiver_widget.h"
 #include "widgets/kvn_textbutton.h"
-#include "widgets/kvn_widgetregistry.h"
 
 namespace {
 

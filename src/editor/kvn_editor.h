@@ -28,11 +28,11 @@
 
 #include "foundation/files/kvn_filesaveable.h"
 #include "foundation/refs/kvn_wptr.h"
-#include "imgui/kvn_imgui_sizer.h"
-#include "media/kvn_compression_suspender.h"
-#include "media/kvn_compression_work.h"
+#include "imgui/docking/kvn_imgui_sizer.h"
+#include "media/compression/kvn_compression_suspender.h"
+#include "media/compression/kvn_compression_work.h"
 #include "showfile/kvn_show_parts.h"
-#include "widgets/kvn_address_subresolver.h"
+#include "widgets/addresses/kvn_address_subresolver.h"
 #include "widgets/kvn_widget_kind.h"
 
 class kvn_cached_media;

@@ -19,7 +19,7 @@
 #include "editor/kvn_editor.h"
 #include "foundation/report/kvn_report.h"
 #include "showfile/kvn_show_parts.h"
-#include "widgets/kvn_widgetregistry.h"
+#include "widgets/addresses/kvn_widgetregistry.h"
 
 namespace {
 

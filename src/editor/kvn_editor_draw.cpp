@@ -14,8 +14,8 @@
 #include "foundation/gl/kvn_gl_scissor_scope.h"
 #include "foundation/gl/kvn_gl_state.h"
 #include "foundation/math/kvn_float_compare.h"
-#include "imgui/kvn_imgui_viewport.h"
-#include "imgui/kvn_layout_memory.h"
+#include "imgui/backend/kvn_imgui_viewport.h"
+#include "imgui/docking/kvn_layout_memory.h"
 #include "widgets/kvn_textbutton.h"
 
 namespace {

@@ -8,9 +8,9 @@
 #include "foundation/desktop/kvn_main_frame.h"
 #include "foundation/gl/kvn_gl_mouse.h"
 #include "foundation/system/kvn_shell_state.h"
-#include "imgui/kvn_imgui_backend.h"
-#include "imgui/kvn_widget_imgui_dummy.h"
-#include "widgets/kvn_mouse_dispatch.h"
+#include "imgui/backend/kvn_imgui_backend.h"
+#include "imgui/backend/kvn_widget_imgui_dummy.h"
+#include "widgets/events/kvn_mouse_dispatch.h"
 #include "widgets/kvn_widget.h"
 
 namespace {

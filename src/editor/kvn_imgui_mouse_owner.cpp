@@ -2,7 +2,7 @@
 
 #include <imgui.h>
 
-#include "widgets/kvn_widgetregistry.h"
+#include "widgets/addresses/kvn_widgetregistry.h"
 
 namespace {
 bool widget_holds_mouse(const kvn_widgetregistry* registry) { return registry && registry->active_widget; }

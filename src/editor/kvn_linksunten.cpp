@@ -8,7 +8,7 @@
 #include "editor/kvn_editor_shell.h"
 #include "foundation/desktop/kvn_layout_units.h"
 #include "foundation/gl/kvn_gl_mouse.h"
-#include "imgui/kvn_imgui_viewport.h"
+#include "imgui/backend/kvn_imgui_viewport.h"
 #include "widgets/kvn_frame_times.h"
 
 namespace {

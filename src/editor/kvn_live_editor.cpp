@@ -13,11 +13,11 @@
 #include "clips/kvn_clip_services.h"
 #include "editor/kvn_editor.h"
 #include "foundation/system/kvn_shell_state.h"
-#include "imgui/kvn_imgui_binding.h"
-#include "imgui/kvn_imgui_zoom_scope.h"
-#include "media/kvn_globalmediacache.h"
+#include "imgui/backend/kvn_imgui_binding.h"
+#include "imgui/items/kvn_imgui_zoom_scope.h"
+#include "media/cache/kvn_globalmediacache.h"
+#include "widgets/addresses/kvn_widgetregistry.h"
 #include "widgets/kvn_widget_kind.h"
-#include "widgets/kvn_widgetregistry.h"
 
 namespace {
 

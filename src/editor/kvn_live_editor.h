@@ -24,8 +24,8 @@
 
 #include "editor/kvn_editor_tab_content.h"
 #include "foundation/refs/kvn_wptr.h"
-#include "imgui/kvn_render_canvas.h"
-#include "imgui/t_kvn_imgui_sizer_member_base.h"
+#include "imgui/backend/kvn_render_canvas.h"
+#include "imgui/docking/t_kvn_imgui_sizer_member_base.h"
 
 class kvn_cached_media;
 class kvn_clip;

@@ -9,7 +9,7 @@
 #pragma once
 #include <cstdint>
 
-#include "widgets/kvn_io_event.h"
+#include "widgets/events/kvn_io_event.h"
 
 kvn_io_event index_range_from_value(std::int32_t count, float value);
 kvn_io_event index_range_from_value_1based(std::int32_t count, float value);

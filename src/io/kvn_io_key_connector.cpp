@@ -3,10 +3,10 @@
 #include <tinyxml.h>
 
 #include "io/kvn_iobase.h"
+#include "widgets/addresses/kvn_widgetregistry.h"
 #include "widgets/kvn_app_context.h"
 #include "widgets/kvn_widget.h"
 #include "widgets/kvn_widget_kind.h"
-#include "widgets/kvn_widgetregistry.h"
 
 namespace {
 

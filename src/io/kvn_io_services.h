@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "widgets/kvn_io_event.h"
+#include "widgets/events/kvn_io_event.h"
 
 class kvn_iobase;
 class kvn_io_script_engine;

@@ -45,7 +45,7 @@
 #include "foundation/system/kvn_instancecounted.h"
 #include "io/kvn_iokeyentry.h"
 #include "io/kvn_iomapline.h"
-#include "widgets/kvn_io_event.h"
+#include "widgets/events/kvn_io_event.h"
 
 class TiXmlDocument;
 class TiXmlElement;

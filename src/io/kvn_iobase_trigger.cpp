@@ -9,13 +9,13 @@
 #include "io/kvn_io_script_engine.h"
 #include "io/kvn_io_services.h"
 #include "io/kvn_iobase.h"
-#include "widgets/kvn_address_set.h"
-#include "widgets/kvn_addresscontext.h"
+#include "widgets/addresses/kvn_address_set.h"
+#include "widgets/addresses/kvn_addresscontext.h"
+#include "widgets/addresses/kvn_widgetregistry.h"
 #include "widgets/kvn_app_context.h"
-#include "widgets/kvn_mapfacet.h"
 #include "widgets/kvn_value_fade.h"
 #include "widgets/kvn_widget.h"
-#include "widgets/kvn_widgetregistry.h"
+#include "widgets/pivots/kvn_mapfacet.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include "foundation/config/kvn_config.h"
 #include "foundation/report/kvn_caught_fault_report.h"
 #include "foundation/report/kvn_report.h"
-#include "net/kvn_artnet_node.h"
-#include "net/kvn_sacn_input.h"
+#include "net/dmx/kvn_artnet_node.h"
+#include "net/dmx/kvn_sacn_input.h"
 
 namespace {
 

@@ -31,7 +31,7 @@
 
 #include "control/kvn_dmx_channel_writer.h"
 #include "io/kvn_iobase.h"
-#include "net/kvn_dmx_universe_sink.h"
+#include "net/dmx/kvn_dmx_universe_sink.h"
 
 class kvn_artnet_node;
 class kvn_sacn_input;

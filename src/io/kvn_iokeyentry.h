@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "io/kvn_iomapline.h"
-#include "widgets/kvn_io_event.h"
+#include "widgets/events/kvn_io_event.h"
 
 class kvn_mapfacet;
 

@@ -12,7 +12,7 @@
 #include <functional>
 #include <vector>
 
-#include "widgets/kvn_io_event.h"
+#include "widgets/events/kvn_io_event.h"
 
 struct kvn_midi_posting {
     std::int32_t keyA = 0;

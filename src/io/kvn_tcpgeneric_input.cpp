@@ -7,7 +7,7 @@
 #include "foundation/config/kvn_settings.h"
 #include "foundation/report/kvn_report.h"
 #include "io/kvn_tcp_text_packet.h"
-#include "net/kvn_osc_packet_buffers.h"
+#include "net/osc/kvn_osc_packet_buffers.h"
 
 namespace {
 

@@ -42,14 +42,14 @@
 
 #include "foundation/files/kvn_filesaveable.h"
 #include "foundation/refs/kvn_wptr.h"
+#include "keystone/elements/kvn_keystone2element.h"
+#include "keystone/elements/kvn_keystone2element_registry.h"
 #include "keystone/foreach_vector.h"
-#include "keystone/kvn_keystone2element.h"
-#include "keystone/kvn_keystone2element_registry.h"
 #include "keystone/kvn_keystone_editor_link.h"
-#include "widgets/kvn_address_subresolver.h"
-#include "widgets/kvn_mutual_exclusive_eventreceiver.h"
-#include "widgets/kvn_undoable.h"
-#include "widgets/kvn_wxkeyevent.h"
+#include "widgets/addresses/kvn_address_subresolver.h"
+#include "widgets/events/kvn_mutual_exclusive_eventreceiver.h"
+#include "widgets/events/kvn_wxkeyevent.h"
+#include "widgets/undo/kvn_undoable.h"
 
 class kvn_animationcontroller;
 class kvn_bitmask;

@@ -5,17 +5,17 @@
 
 #include "dialogs/kvn_dialogdmxgrabber.h"
 #include "foundation/desktop/kvn_main_frame.h"
+#include "keystone/3d/kvn_keystone2element_3D.h"
+#include "keystone/editor/kvn_keystone2_services.h"
+#include "keystone/elements/kvn_keystone2element_registry.h"
+#include "keystone/elements/kvn_keystone2pivot.h"
+#include "keystone/elements/kvn_keystone_element_factory.h"
+#include "keystone/grabbers/kvn_keystone2grabber_dmx.h"
 #include "keystone/kvn_keystone2.h"
 #include "keystone/kvn_keystone2_file_host.h"
-#include "keystone/kvn_keystone2_services.h"
-#include "keystone/kvn_keystone2element_3D.h"
-#include "keystone/kvn_keystone2element_registry.h"
-#include "keystone/kvn_keystone2grabber_dmx.h"
-#include "keystone/kvn_keystone2pivot.h"
-#include "keystone/kvn_keystone_element_factory.h"
 #include "keystone/kvn_keystone_file.h"
-#include "widgetkinds/kvn_animationcontroller.h"
-#include "widgets/kvn_selectablepivot.h"
+#include "widgetkinds/animation/kvn_animationcontroller.h"
+#include "widgets/pivots/kvn_selectablepivot.h"
 
 kvn_keystone_element_factory& kvn_keystone2::element_factory() {
     if (!factory_) {

@@ -2,9 +2,9 @@
 
 #include <tinyxml.h>
 
-#include "keystone/kvn_bitmask.h"
+#include "keystone/elements/kvn_bitmask.h"
 #include "keystone/kvn_keystone2.h"
-#include "widgetkinds/kvn_animationcontroller.h"
+#include "widgetkinds/animation/kvn_animationcontroller.h"
 
 std::vector<kvn_wptr<kvn_keystone2element>> kvn_keystone2_file_host::file_elements() const {
     const kvn_keystone_element_list& list = editor_.elements();

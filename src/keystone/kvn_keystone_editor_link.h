@@ -16,9 +16,9 @@
 #include <wx/event.h>
 
 #include "clips/kvn_render_size_source.h"
-#include "keystone/kvn_keystone2element_3D_panel_state.h"
-#include "keystone/kvn_keystone2pivot_registry.h"
-#include "widgets/kvn_wxkeyevent.h"
+#include "keystone/3d/kvn_keystone2element_3D_panel_state.h"
+#include "keystone/elements/kvn_keystone2pivot_registry.h"
+#include "widgets/events/kvn_wxkeyevent.h"
 
 class kvn_config;
 class kvn_widgetregistry;

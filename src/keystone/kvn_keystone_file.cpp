@@ -13,12 +13,12 @@
 #include "foundation/report/kvn_report.h"
 #include "foundation/system/kvn_shell_state.h"
 #include "foundation/xml/kvn_xml_document_reader.h"
-#include "keystone/kvn_keystone2element.h"
-#include "keystone/kvn_keystone_element_factory.h"
+#include "keystone/elements/kvn_keystone2element.h"
+#include "keystone/elements/kvn_keystone_element_factory.h"
 #include "keystone/kvn_keystone_file_host.h"
-#include "keystone/kvn_keystone_window_setup_link.h"
+#include "keystone/outputs/kvn_keystone_window_setup_link.h"
 #include "platform/kvn_atomic_file_writer.h"
-#include "widgets/undo_suspend_scope.h"
+#include "widgets/undo/undo_suspend_scope.h"
 
 namespace {
 

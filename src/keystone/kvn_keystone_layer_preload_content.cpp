@@ -1,7 +1,7 @@
 #include "keystone/kvn_keystone_layer_preload_content.h"
 
-#include "clips/kvn_layer_preload.h"
-#include "media/kvn_texture_pool.h"
+#include "clips/layers/kvn_layer_preload.h"
+#include "media/textures/kvn_texture_pool.h"
 
 GLuint kvn_keystone_layer_preload_content::content_preview_texture() {
     auto* preview = dynamic_cast<kvn_previewable*>(&preload_);

@@ -1,10 +1,10 @@
 #include "keystone/kvn_keystone_master_content_sources.h"
 
-#include "clips/kvn_layer.h"
 #include "clips/kvn_render_size_source.h"
-#include "clips/kvn_track.h"
-#include "clips/kvn_trackmanager.h"
-#include "media/kvn_texture_pool.h"
+#include "clips/layers/kvn_layer.h"
+#include "clips/tracks/kvn_track.h"
+#include "clips/tracks/kvn_trackmanager.h"
+#include "media/textures/kvn_texture_pool.h"
 #include "render/kvn_render.h"
 
 namespace {

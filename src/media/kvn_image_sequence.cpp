@@ -11,7 +11,7 @@
 #include "foundation/report/kvn_report.h"
 #include "foundation/report/kvn_translation.h"
 #include "foundation/system/kvn_shell_state.h"
-#include "media/kvn_cached_media.h"
+#include "media/cache/kvn_cached_media.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <system_error>
 
 #include "foundation/files/kvn_freeimage.h"
-#include "media/kvn_cached_media.h"
+#include "media/cache/kvn_cached_media.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <wx/filename.h>
 
 #include "foundation/report/kvn_report.h"
-#include "media/kvn_cached_media.h"
-#include "media/kvn_globalmediacache.h"
+#include "media/cache/kvn_cached_media.h"
+#include "media/cache/kvn_globalmediacache.h"
 #include "media/kvn_live_source_names.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/kvn_adl_library.h"
+#include "platform/display/kvn_adl_library.h"
 
 // One mapped display.
 struct kvn_adl_display {

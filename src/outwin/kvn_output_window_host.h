@@ -13,7 +13,7 @@
 #include <wx/gdicmn.h>
 #include <wx/string.h>
 
-#include "keystone/kvn_setup_render_size.h"
+#include "keystone/outputs/kvn_setup_render_size.h"
 
 // One output window as the set-up stores it.
 struct kvn_output_window_geometry {

@@ -18,8 +18,8 @@
 #include <cstddef>
 #include <vector>
 
-#include "keystone/kvn_output_display_modes.h"
-#include "keystone/kvn_output_proxies.h"
+#include "keystone/outputs/kvn_output_display_modes.h"
+#include "keystone/outputs/kvn_output_proxies.h"
 #include "outwin/kvn_output_size.h"
 #include "outwin/kvn_output_window_host.h"
 #include "outwin/kvn_window_setup.h"

@@ -10,7 +10,7 @@
 #include <atomic>
 #include <cstdint>
 
-#include "platform/kvn_signal_safe_text.h"
+#include "platform/signals/kvn_signal_safe_text.h"
 
 class kvn_local_time_stamp {
 public:

@@ -5,11 +5,11 @@
 #include <wx/intl.h>
 
 #include "foundation/config/kvn_config.h"
-#include "imgui/kvn_imgui_binding.h"
+#include "imgui/backend/kvn_imgui_binding.h"
 #include "playlist/kvn_playlist_services.h"
 #include "playlist/kvn_playlistcontainer.h"
-#include "widgets/kvn_widgetregistry.h"
-#include "widgets/undo_group_scope.h"
+#include "widgets/addresses/kvn_widgetregistry.h"
+#include "widgets/undo/undo_group_scope.h"
 
 namespace {
 constexpr const char* grid_section = "/windows/misc/playlistgrid";

@@ -23,8 +23,8 @@
 #include "playlist/kvn_playlist.h"
 #include "playlist/kvn_playlist_services.h"
 #include "playlist/kvn_playlistcontainer.h"
-#include "widgets/undo_group_scope.h"
-#include "widgets/undo_suspend_scope.h"
+#include "widgets/undo/undo_group_scope.h"
+#include "widgets/undo/undo_suspend_scope.h"
 
 namespace {
 constexpr const char* playlist_file_wildcard = "*.kvnplaylist";

@@ -10,7 +10,7 @@
 #include "playlist/kvn_playlist.h"
 #include "playlist/kvn_playlist_services.h"
 #include "playlist/kvn_playlistcontainer.h"
-#include "widgets/undo_suspend_scope.h"
+#include "widgets/undo/undo_suspend_scope.h"
 
 namespace {
 // The column and cue a cell element was copied from (0 when missing).

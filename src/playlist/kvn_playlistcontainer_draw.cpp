@@ -8,7 +8,7 @@
 #include <imgui.h>
 #include <wx/intl.h>
 
-#include "imgui/kvn_imgui_binding.h"
+#include "imgui/backend/kvn_imgui_binding.h"
 #include "playlist/kvn_playlist.h"
 #include "playlist/kvn_playlist_services.h"
 #include "playlist/kvn_playlistcontainer.h"

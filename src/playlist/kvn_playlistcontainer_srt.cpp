@@ -20,7 +20,7 @@
 #include "foundation/files/kvn_native_path.h"
 #include "foundation/report/kvn_report.h"
 #include "foundation/report/kvn_translation.h"
-#include "imgui/kvn_imgui_text_lines.h"
+#include "imgui/items/kvn_imgui_text_lines.h"
 #include "playlist/SubRipParser.h"
 #include "playlist/kvn_playlist.h"
 #include "playlist/kvn_playlist_services.h"

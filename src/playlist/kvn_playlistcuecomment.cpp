@@ -6,11 +6,11 @@
 #include <imgui.h>
 #include <wx/intl.h>
 
-#include "imgui/kvn_imgui_utf8_buffer.h"
+#include "imgui/items/kvn_imgui_utf8_buffer.h"
 #include "playlist/kvn_playlist.h"
 #include "playlist/kvn_playlistcontainer.h"
 #include "widgets/kvn_main_layout_host.h"
-#include "widgets/undo_suspend_scope.h"
+#include "widgets/undo/undo_suspend_scope.h"
 
 namespace {
 ImU32 band_bytes(const kvn_color& color) {

@@ -3,11 +3,11 @@
 #include <imgui.h>
 #include <wx/intl.h>
 
-#include "imgui/kvn_imgui_color_edit.h"
+#include "imgui/values/kvn_imgui_color_edit.h"
 #include "playlist/kvn_playlist.h"
 #include "playlist/kvn_playlistcontainer.h"
 #include "playlist/kvn_playlistitem.h"
-#include "widgets/undo_group_scope.h"
+#include "widgets/undo/undo_group_scope.h"
 
 namespace {
 void push_selected_states(kvn_playlistcontainer& grid) {

@@ -8,15 +8,15 @@
 #include <wx/intl.h>
 
 #include "foundation/xml/kvn_xml_text_values.h"
-#include "imgui/kvn_imgui_text_lines.h"
-#include "imgui/kvn_imgui_utf8_buffer.h"
+#include "imgui/items/kvn_imgui_text_lines.h"
+#include "imgui/items/kvn_imgui_utf8_buffer.h"
 #include "playlist/kvn_playlist.h"
 #include "playlist/kvn_playlist_services.h"
 #include "playlist/kvn_playlistcontainer.h"
 #include "playlist/kvn_playlistitem_common_tabs.h"
 #include "playlist/kvn_playlistitem_panel.h"
-#include "widgets/kvn_widgetregistry.h"
-#include "widgets/undo_group_scope.h"
+#include "widgets/addresses/kvn_widgetregistry.h"
+#include "widgets/undo/undo_group_scope.h"
 
 kvn_playlistitem_io::kvn_playlistitem_io(kvn_playlistcontainer& grid, std::uint64_t position)
     : kvn_playlistitem(grid, position) {

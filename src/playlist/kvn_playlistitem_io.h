@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "playlist/kvn_playlistitem.h"
-#include "widgets/kvn_undoable.h"
+#include "widgets/undo/kvn_undoable.h"
 
 struct t_playlistitem_io_data {
     wxString io_command;

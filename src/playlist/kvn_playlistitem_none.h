@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "playlist/kvn_playlistitem.h"
-#include "widgets/kvn_undoable.h"
+#include "widgets/undo/kvn_undoable.h"
 
 class kvn_playlistitem_none : public kvn_playlistitem, public kvn_undoable<kvn_playlistitem_state> {
 public:

@@ -13,9 +13,9 @@
 #include "playlist/kvn_playlistcontainer.h"
 #include "playlist/kvn_playlistitem_common_tabs.h"
 #include "playlist/kvn_playlistitem_panel.h"
-#include "widgetkinds/kvn_parse_number_list.h"
-#include "widgets/kvn_widgetregistry.h"
-#include "widgets/undo_group_scope.h"
+#include "widgetkinds/sliders/kvn_parse_number_list.h"
+#include "widgets/addresses/kvn_widgetregistry.h"
+#include "widgets/undo/undo_group_scope.h"
 
 namespace {
 constexpr const char* trigger_element = "PlaylistItemTrigger";

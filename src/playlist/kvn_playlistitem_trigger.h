@@ -27,7 +27,7 @@
 #include "foundation/refs/kvn_wptr.h"
 #include "playlist/kvn_playlistitem.h"
 #include "playlist/kvn_playlistitem_trigger_calls.h"
-#include "widgets/kvn_undoable.h"
+#include "widgets/undo/kvn_undoable.h"
 
 class kvn_clip;
 class kvn_layer;

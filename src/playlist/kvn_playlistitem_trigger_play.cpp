@@ -9,21 +9,21 @@
 #include <wx/log.h>
 
 #include "clips/kvn_clip.h"
-#include "clips/kvn_layer.h"
+#include "clips/layers/kvn_layer.h"
 #include "foundation/config/kvn_config.h"
 #include "foundation/report/kvn_report.h"
 #include "foundation/report/kvn_translation.h"
-#include "media/kvn_cached_media.h"
+#include "media/cache/kvn_cached_media.h"
 #include "playlist/kvn_playlist.h"
 #include "playlist/kvn_playlist_services.h"
 #include "playlist/kvn_playlistcontainer.h"
 #include "playlist/kvn_playlistitem_jump_calls.h"
 #include "playlist/kvn_playlistitem_trigger.h"
-#include "widgetkinds/kvn_parse_number_list.h"
+#include "widgetkinds/sliders/kvn_parse_number_list.h"
+#include "widgets/addresses/kvn_widgetregistry.h"
 #include "widgets/kvn_value_fade.h"
 #include "widgets/kvn_widget_conditions.h"
-#include "widgets/kvn_widgetregistry.h"
-#include "widgets/undo_suspend_scope.h"
+#include "widgets/undo/undo_suspend_scope.h"
 
 namespace {
 // Media kinds whose clips end on their last frame: picture, text, rich

@@ -8,8 +8,8 @@
 #include <functional>
 
 #include "clips/kvn_stored_media_name.h"
-#include "clips/kvn_track.h"
-#include "clips/kvn_trackmanager.h"
+#include "clips/tracks/kvn_track.h"
+#include "clips/tracks/kvn_trackmanager.h"
 #include "foundation/config/kvn_config.h"
 #include "foundation/config/kvn_settings.h"
 #include "foundation/desktop/kvn_layout_units.h"
@@ -17,10 +17,10 @@
 #include "foundation/report/kvn_translation.h"
 #include "foundation/xml/kvn_xml_text_values.h"
 #include "foundation/xml/kvn_xml_values.h"
-#include "media/kvn_texture_pool.h"
+#include "media/textures/kvn_texture_pool.h"
 #include "preload/kvn_set.h"
 #include "preload/kvn_set_services.h"
-#include "widgets/kvn_skin_atlas.h"
+#include "widgets/skin/kvn_skin_atlas.h"
 
 namespace {
 

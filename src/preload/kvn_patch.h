@@ -32,17 +32,17 @@
 #include <wx/string.h>
 
 #include "clips/kvn_previewable.h"
-#include "clips/kvn_track_patch.h"
+#include "clips/tracks/kvn_track_patch.h"
 #include "foundation/math/kvn_rect.h"
 #include "foundation/system/kvn_instancecounted.h"
+#include "widgetkinds/buttons/kvn_deletebutton.h"
+#include "widgetkinds/buttons/kvn_editabletextbutton.h"
+#include "widgetkinds/buttons/kvn_minimizebutton.h"
+#include "widgetkinds/buttons/kvn_pausebutton.h"
+#include "widgetkinds/buttons/kvn_playbutton.h"
 #include "widgetkinds/kvn_choice.h"
 #include "widgetkinds/kvn_combo.h"
-#include "widgetkinds/kvn_deletebutton.h"
-#include "widgetkinds/kvn_editabletextbutton.h"
-#include "widgetkinds/kvn_intcontrol.h"
-#include "widgetkinds/kvn_minimizebutton.h"
-#include "widgetkinds/kvn_pausebutton.h"
-#include "widgetkinds/kvn_playbutton.h"
+#include "widgetkinds/sliders/kvn_intcontrol.h"
 #include "widgets/kvn_widget_kind.h"
 
 class TiXmlElement;

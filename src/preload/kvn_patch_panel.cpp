@@ -11,7 +11,7 @@
 
 #include "foundation/desktop/kvn_layout_units.h"
 #include "foundation/report/kvn_translation.h"
-#include "imgui/kvn_imgui_core.h"
+#include "imgui/backend/kvn_imgui_core.h"
 #include "preload/kvn_patch.h"
 #include "preload/kvn_set.h"
 

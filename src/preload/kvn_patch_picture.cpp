@@ -14,7 +14,7 @@
 
 #include "foundation/files/kvn_freeimage.h"
 #include "foundation/report/kvn_report.h"
-#include "media/kvn_texture_pool.h"
+#include "media/textures/kvn_texture_pool.h"
 #include "preload/kvn_patch.h"
 
 namespace {

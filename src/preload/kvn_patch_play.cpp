@@ -8,21 +8,21 @@
 
 #include "clips/kvn_clip.h"
 #include "clips/kvn_clip_services.h"
-#include "clips/kvn_layer.h"
-#include "clips/kvn_layermanager.h"
-#include "clips/kvn_track.h"
-#include "clips/kvn_trackmanager.h"
+#include "clips/layers/kvn_layer.h"
+#include "clips/layers/kvn_layermanager.h"
+#include "clips/tracks/kvn_track.h"
+#include "clips/tracks/kvn_trackmanager.h"
 #include "control/kvn_osc_received_message.h"
 #include "control/kvn_patch_place.h"
 #include "foundation/desktop/kvn_messagebox.h"
 #include "foundation/report/kvn_translation.h"
-#include "media/kvn_cached_media.h"
+#include "media/cache/kvn_cached_media.h"
 #include "preload/kvn_patch.h"
 #include "preload/kvn_set.h"
 #include "preload/kvn_set_services.h"
+#include "widgets/addresses/kvn_widgetregistry.h"
 #include "widgets/kvn_app_media_opener.h"
 #include "widgets/kvn_preloadbutton.h"
-#include "widgets/kvn_widgetregistry.h"
 
 namespace {
 

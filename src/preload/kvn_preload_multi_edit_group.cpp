@@ -3,8 +3,8 @@
 #include <wx/regex.h>
 
 #include "preload/kvn_preloadspacebase.h"
-#include "widgets/kvn_addresscontext.h"
-#include "widgets/kvn_widgetregistry.h"
+#include "widgets/addresses/kvn_addresscontext.h"
+#include "widgets/addresses/kvn_widgetregistry.h"
 
 wxString kvn_preload_multi_edit_group::rewrite_address(const wxString& address, int place_index) {
     static const wxRegEx pattern("(/kvn/preload/)([0-9]{1,5})(/.+)", wxRE_EXTENDED);

@@ -8,7 +8,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "clips/kvn_layer.h"
+#include "clips/layers/kvn_layer.h"
 #include "foundation/report/kvn_translation.h"
 #include "preload/kvn_preloadclip.h"
 

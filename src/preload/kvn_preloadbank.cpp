@@ -7,13 +7,13 @@
 
 #include <wx/filedlg.h>
 
-#include "clips/kvn_track_patch.h"
+#include "clips/tracks/kvn_track_patch.h"
 #include "foundation/desktop/kvn_modal_dialogs.h"
 #include "foundation/report/kvn_report.h"
 #include "foundation/report/kvn_translation.h"
 #include "foundation/system/kvn_shell_state.h"
 #include "preload/kvn_preloadbank_services.h"
-#include "widgets/kvn_widgetregistry.h"
+#include "widgets/addresses/kvn_widgetregistry.h"
 
 namespace {
 

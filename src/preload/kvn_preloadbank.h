@@ -27,7 +27,7 @@
 #include <wx/string.h>
 
 #include "foundation/files/kvn_filesaveable.h"
-#include "widgets/kvn_address_preloadbank.h"
+#include "widgets/addresses/kvn_address_preloadbank.h"
 
 class kvn_preloadbank_services;
 class kvn_track_patch;

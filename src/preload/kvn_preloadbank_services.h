@@ -12,7 +12,7 @@
 #include <wx/string.h>
 
 #include "foundation/refs/kvn_wptr.h"
-#include "widgets/kvn_address_preload.h"
+#include "widgets/addresses/kvn_address_preload.h"
 
 class TiXmlElement;
 class kvn_modal_dialogs;

@@ -7,24 +7,24 @@
 #include <algorithm>
 #include <string>
 
-#include "clips/kvn_layer.h"
+#include "clips/layers/kvn_layer.h"
 #include "foundation/desktop/kvn_layout_units.h"
 #include "foundation/report/kvn_translation.h"
-#include "imgui/kvn_imgui_binding.h"
-#include "imgui/kvn_imgui_divided_child.h"
-#include "imgui/kvn_imgui_divider_state.h"
-#include "imgui/kvn_imgui_utf8_buffer.h"
-#include "media/kvn_cached_media.h"
+#include "imgui/backend/kvn_imgui_binding.h"
+#include "imgui/docking/kvn_imgui_divided_child.h"
+#include "imgui/docking/kvn_imgui_divider_state.h"
+#include "imgui/items/kvn_imgui_utf8_buffer.h"
+#include "media/cache/kvn_cached_media.h"
 #include "preload/kvn_preloadclip.h"
 #include "preload/kvn_preloadclip_services.h"
 #include "preload/kvn_preloadscanvas.h"
 #include "preload/kvn_preloadspacebase.h"
-#include "widgetkinds/kvn_addbutton.h"
-#include "widgetkinds/kvn_deletebutton.h"
-#include "widgetkinds/kvn_editabletextbutton.h"
-#include "widgetkinds/kvn_oncebutton.h"
-#include "widgetkinds/kvn_playbutton.h"
-#include "widgetkinds/kvn_triggerbutton.h"
+#include "widgetkinds/buttons/kvn_addbutton.h"
+#include "widgetkinds/buttons/kvn_deletebutton.h"
+#include "widgetkinds/buttons/kvn_editabletextbutton.h"
+#include "widgetkinds/buttons/kvn_oncebutton.h"
+#include "widgetkinds/buttons/kvn_playbutton.h"
+#include "widgetkinds/buttons/kvn_triggerbutton.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 //
 // GUI thread only.
 #pragma once
-#include "imgui/kvn_imgui_divider_state.h"
+#include "imgui/docking/kvn_imgui_divider_state.h"
 
 // What the drop pop-up does with the dropped preload.
 enum class kvn_preload_drop_action { copy, move, swap };

@@ -7,17 +7,17 @@
 #include <string>
 
 #include "clips/kvn_clip_services.h"
-#include "clips/kvn_layer_track.h"
-#include "clips/kvn_trackmanager.h"
+#include "clips/layers/kvn_layer_track.h"
+#include "clips/tracks/kvn_trackmanager.h"
 #include "control/kvn_osc_received_message.h"
 #include "preload/kvn_preloadclip.h"
 #include "preload/kvn_preloadclip_services.h"
-#include "widgetkinds/kvn_playbutton.h"
-#include "widgets/kvn_ioreceiver_widget.h"
+#include "widgetkinds/buttons/kvn_playbutton.h"
+#include "widgets/addresses/kvn_widgetregistry.h"
+#include "widgets/events/kvn_ioreceiver_widget.h"
+#include "widgets/events/kvn_widget_mouse_event.h"
 #include "widgets/kvn_widget_kind.h"
-#include "widgets/kvn_widget_mouse_event.h"
 #include "widgets/kvn_widget_notification.h"
-#include "widgets/kvn_widgetregistry.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <tinyxml.h>
 
 #include "foundation/xml/kvn_xml_values.h"
-#include "media/kvn_cached_media.h"
+#include "media/cache/kvn_cached_media.h"
 #include "preload/kvn_preloadclip.h"
 #include "preload/kvn_preloadclip_services.h"
 

@@ -18,9 +18,9 @@
 #include "preload/kvn_preloadclip.h"
 #include "preload/kvn_preloadspacebase.h"
 #include "preload/kvn_preloadtab.h"
-#include "widgets/kvn_undo_mode.h"
-#include "widgets/undo_group_scope.h"
-#include "widgets/undo_step.h"
+#include "widgets/undo/kvn_undo_mode.h"
+#include "widgets/undo/undo_group_scope.h"
+#include "widgets/undo/undo_step.h"
 
 namespace {
 

@@ -21,14 +21,14 @@
 
 #include "foundation/math/kvn_rect.h"
 #include "foundation/refs/kvn_wptr.h"
-#include "imgui/kvn_imgui_utf8_buffer.h"
+#include "imgui/items/kvn_imgui_utf8_buffer.h"
 #include "preload/kvn_preload_multi_edit_group.h"
 #include "preload/kvn_preload_properties_clipboard.h"
 #include "preload/kvn_preload_property_groups.h"
 #include "preload/kvn_preloadclip_panel_state.h"
 #include "preload/kvn_preloadtabscontainer.h"
-#include "widgets/kvn_undoable.h"
 #include "widgets/kvn_widget.h"
+#include "widgets/undo/kvn_undoable.h"
 
 class kvn_modal_dialogs;
 class kvn_config;

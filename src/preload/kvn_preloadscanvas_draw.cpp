@@ -10,7 +10,7 @@
 #include <string>
 
 #include "foundation/report/kvn_translation.h"
-#include "imgui/kvn_imgui_binding.h"
+#include "imgui/backend/kvn_imgui_binding.h"
 #include "preload/kvn_preloadclip.h"
 #include "preload/kvn_preloadclip_panel.h"
 #include "preload/kvn_preloadscanvas.h"

@@ -7,12 +7,12 @@
 
 #include "foundation/math/kvn_timecode.h"
 #include "foundation/report/kvn_translation.h"
-#include "imgui/kvn_imgui_binding.h"
-#include "media/kvn_cached_media.h"
+#include "imgui/backend/kvn_imgui_binding.h"
+#include "media/cache/kvn_cached_media.h"
 #include "preload/kvn_preload_multi_edit_group.h"
 #include "preload/kvn_preloadclip.h"
 #include "preload/kvn_preloadclip_services.h"
-#include "widgets/kvn_eventlistener_preload.h"
+#include "widgets/events/kvn_eventlistener_preload.h"
 #include "widgets/kvn_textbutton.h"
 #include "widgets/kvn_widget_notification.h"
 

@@ -11,7 +11,7 @@
 #include "foundation/desktop/kvn_layout_units.h"
 #include "foundation/report/kvn_translation.h"
 #include "foundation/system/kvn_shell_state.h"
-#include "imgui/kvn_imgui_binding.h"
+#include "imgui/backend/kvn_imgui_binding.h"
 #include "preload/kvn_preloadclip.h"
 #include "preload/kvn_preloadclip_panel.h"
 #include "preload/kvn_preloadscanvas.h"

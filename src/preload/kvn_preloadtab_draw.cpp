@@ -13,8 +13,8 @@
 
 #include "foundation/desktop/kvn_layout_units.h"
 #include "foundation/report/kvn_translation.h"
-#include "imgui/kvn_imgui_binding.h"
-#include "imgui/kvn_imgui_text_lines.h"
+#include "imgui/backend/kvn_imgui_binding.h"
+#include "imgui/items/kvn_imgui_text_lines.h"
 #include "preload/kvn_preloadclip.h"
 #include "preload/kvn_preloadscanvas.h"
 #include "preload/kvn_preloadsdisplayfilter.h"

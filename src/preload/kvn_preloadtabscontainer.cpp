@@ -5,9 +5,9 @@
 #include "foundation/config/kvn_config.h"
 #include "preload/kvn_preloadscanvas.h"
 #include "preload/kvn_preloadspacebase.h"
-#include "widgets/kvn_undo_mode.h"
-#include "widgets/undo_group_scope.h"
-#include "widgets/undo_step.h"
+#include "widgets/undo/kvn_undo_mode.h"
+#include "widgets/undo/undo_group_scope.h"
+#include "widgets/undo/undo_step.h"
 
 namespace {
 

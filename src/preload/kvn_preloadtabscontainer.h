@@ -11,10 +11,10 @@
 #include <memory>
 #include <vector>
 
-#include "imgui/kvn_imgui_utf8_buffer.h"
+#include "imgui/items/kvn_imgui_utf8_buffer.h"
 #include "preload/kvn_preloadtab.h"
-#include "widgets/kvn_undoable.h"
 #include "widgets/kvn_widget.h"
+#include "widgets/undo/kvn_undoable.h"
 
 class kvn_preloadscanvas;
 

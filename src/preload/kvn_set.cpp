@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "clips/kvn_track.h"
-#include "clips/kvn_trackmanager.h"
+#include "clips/tracks/kvn_track.h"
+#include "clips/tracks/kvn_trackmanager.h"
 #include "control/kvn_osc_received_message.h"
 #include "control/kvn_osc_reply.h"
 #include "control/kvn_osc_reply_cut.h"
@@ -14,14 +14,14 @@
 #include "foundation/report/kvn_translation.h"
 #include "preload/kvn_patch.h"
 #include "preload/kvn_set_services.h"
-#include "widgetkinds/kvn_playbutton.h"
-#include "widgetkinds/kvn_stepfirstbutton.h"
-#include "widgetkinds/kvn_stepnextbutton.h"
-#include "widgetkinds/kvn_stepprevbutton.h"
-#include "widgets/kvn_ioreceiver_widget.h"
-#include "widgets/kvn_widgetregistry.h"
-#include "widgets/undo_group_scope.h"
-#include "widgets/undo_step.h"
+#include "widgetkinds/buttons/kvn_playbutton.h"
+#include "widgetkinds/buttons/kvn_stepfirstbutton.h"
+#include "widgetkinds/buttons/kvn_stepnextbutton.h"
+#include "widgetkinds/buttons/kvn_stepprevbutton.h"
+#include "widgets/addresses/kvn_widgetregistry.h"
+#include "widgets/events/kvn_ioreceiver_widget.h"
+#include "widgets/undo/undo_group_scope.h"
+#include "widgets/undo/undo_step.h"
 
 kvn_set::kvn_set(kvn_set_services& set_services)
     : kvn_filesaveable(set_services.dialogs(), "set", "*.kvs", translate("Select a Set File")), services(set_services) {

@@ -25,8 +25,8 @@
 #include <wx/string.h>
 
 #include "foundation/files/kvn_filesaveable.h"
-#include "widgets/kvn_address_set.h"
-#include "widgets/kvn_undoable.h"
+#include "widgets/addresses/kvn_address_set.h"
+#include "widgets/undo/kvn_undoable.h"
 
 class kvn_patch;
 class kvn_set_services;

@@ -5,17 +5,17 @@
 #include <memory>
 #include <string>
 
-#include "clips/kvn_track.h"
-#include "clips/kvn_trackmanager.h"
+#include "clips/tracks/kvn_track.h"
+#include "clips/tracks/kvn_trackmanager.h"
 #include "foundation/report/kvn_report.h"
 #include "foundation/system/kvn_shell_state.h"
 #include "foundation/xml/kvn_xml_document_reader.h"
 #include "preload/kvn_patch.h"
 #include "preload/kvn_set.h"
 #include "preload/kvn_set_services.h"
-#include "widgets/kvn_modifier_keys.h"
-#include "widgets/kvn_widgetregistry.h"
-#include "widgets/undo_suspend_scope.h"
+#include "widgets/addresses/kvn_widgetregistry.h"
+#include "widgets/events/kvn_modifier_keys.h"
+#include "widgets/undo/undo_suspend_scope.h"
 
 namespace {
 

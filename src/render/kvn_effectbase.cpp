@@ -4,13 +4,13 @@
 
 #include <utility>
 
-#include "clips/kvn_layermanager.h"
+#include "clips/layers/kvn_layermanager.h"
 #include "foundation/gl/kvn_gl_matrix.h"
 #include "foundation/gl/kvn_gl_texture_units.h"
 #include "foundation/gldraw/kvn_texture_pool.h"
-#include "media/kvn_texture_pool.h"
+#include "media/textures/kvn_texture_pool.h"
 #include "widgetkinds/kvn_colorpicker.h"
-#include "widgetkinds/kvn_slider_ext.h"
+#include "widgetkinds/sliders/kvn_slider_ext.h"
 #include "widgets/kvn_widget.h"
 
 namespace {

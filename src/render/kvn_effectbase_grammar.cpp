@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "foundation/gl/kvn_gl_limits.h"
-#include "media/kvn_cached_media.h"
+#include "media/cache/kvn_cached_media.h"
 #include "render/kvn_effectbase.h"
 #include "widgets/kvn_app_media_opener.h"
 

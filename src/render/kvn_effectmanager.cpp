@@ -8,16 +8,16 @@
 #include <algorithm>
 #include <cmath>
 
-#include "clips/kvn_layer_matrix.h"
-#include "clips/kvn_layer_preload.h"
+#include "clips/layers/kvn_layer_matrix.h"
+#include "clips/layers/kvn_layer_preload.h"
 #include "foundation/config/kvn_config.h"
 #include "foundation/desktop/kvn_modal_dialogs.h"
 #include "foundation/files/kvn_app_folders.h"
 #include "foundation/files/kvn_private_temp_folder.h"
 #include "foundation/gldraw/kvn_framebuffer_object.h"
 #include "foundation/report/kvn_report.h"
-#include "media/kvn_cached_media.h"
-#include "media/kvn_texture_pool.h"
+#include "media/cache/kvn_cached_media.h"
+#include "media/textures/kvn_texture_pool.h"
 #include "render/kvn_effect_environment.h"
 #include "render/kvn_fxpack.h"
 #include "widgets/kvn_widget.h"

@@ -7,17 +7,17 @@
 #include <utility>
 
 #include "clips/kvn_effect_renderer.h"
-#include "clips/kvn_trackmanager.h"
+#include "clips/tracks/kvn_trackmanager.h"
 #include "foundation/config/kvn_config.h"
 #include "foundation/config/kvn_settings.h"
 #include "foundation/gl/kvn_gl_state.h"
 #include "foundation/gldraw/kvn_framebuffer_object.h"
 #include "foundation/report/kvn_report.h"
 #include "foundation/system/kvn_shell_state.h"
-#include "media/kvn_texture_pool.h"
+#include "media/textures/kvn_texture_pool.h"
 #include "render/kvn_render_panel.h"
 #include "render/kvn_render_services.h"
-#include "widgets/kvn_widgetregistry.h"
+#include "widgets/addresses/kvn_widgetregistry.h"
 
 namespace {
 

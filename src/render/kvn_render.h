@@ -38,8 +38,8 @@
 #include "render/kvn_frame_grab.h"
 #include "render/kvn_render_audio_faders.h"
 #include "widgetkinds/kvn_combo.h"
-#include "widgetkinds/kvn_slider_ext.h"
-#include "widgets/kvn_address_subresolver.h"
+#include "widgetkinds/sliders/kvn_slider_ext.h"
+#include "widgets/addresses/kvn_address_subresolver.h"
 #include "widgets/kvn_textbutton.h"
 
 class kvn_render_panel;

@@ -6,7 +6,7 @@
 #include <exception>
 #include <string>
 
-#include "clips/kvn_audio_output_devices.h"
+#include "clips/audio/kvn_audio_output_devices.h"
 #include "foundation/config/kvn_config.h"
 #include "foundation/config/kvn_settings.h"
 #include "foundation/report/kvn_report.h"

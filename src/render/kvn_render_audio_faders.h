@@ -14,7 +14,7 @@
 #include <memory>
 #include <vector>
 
-#include "widgetkinds/kvn_audioslider.h"
+#include "widgetkinds/sliders/kvn_audioslider.h"
 
 class kvn_audio_output_devices;
 class kvn_config;

@@ -4,9 +4,9 @@
 #include <utility>
 #include <vector>
 
-#include "clips/kvn_layer.h"
-#include "clips/kvn_track.h"
-#include "clips/kvn_trackmanager.h"
+#include "clips/layers/kvn_layer.h"
+#include "clips/tracks/kvn_track.h"
+#include "clips/tracks/kvn_trackmanager.h"
 #include "foundation/glsl/kvn_shader_stage_set.h"
 #include "render/kvn_render.h"
 #include "render/kvn_render_composition_source.h"

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "clips/kvn_track_shader_source.h"
+#include "clips/tracks/kvn_track_shader_source.h"
 
 // wipe_names: the untranslated wipe-mode name of each track in track order
 // (empty: none). wipe_functions: the wipe file's code lines, pasted as they

@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "clips/kvn_effect_renderer.h"
-#include "clips/kvn_layermanager.h"
+#include "clips/layers/kvn_layermanager.h"
 #include "foundation/config/kvn_config.h"
 #include "foundation/config/kvn_settings.h"
 #include "foundation/gl/kvn_gl_capability_guard.h"
@@ -21,7 +21,7 @@
 #include "foundation/gldraw/kvn_textured_quad.h"
 #include "foundation/report/kvn_report.h"
 #include "foundation/system/kvn_shell_state.h"
-#include "media/kvn_texture_pool.h"
+#include "media/textures/kvn_texture_pool.h"
 #include "render/kvn_output_sink.h"
 #include "render/kvn_render.h"
 #include "render/kvn_render_panel.h"

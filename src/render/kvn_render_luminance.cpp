@@ -9,7 +9,7 @@
 #include "foundation/gl/kvn_gl_state.h"
 #include "foundation/gldraw/kvn_framebuffer_object.h"
 #include "foundation/gldraw/kvn_textured_quad.h"
-#include "media/kvn_texture_pool.h"
+#include "media/textures/kvn_texture_pool.h"
 #include "render/kvn_render.h"
 
 namespace {

@@ -10,7 +10,7 @@
 
 #include <wx/datetime.h>
 
-#include "clips/kvn_audio_output_devices.h"
+#include "clips/audio/kvn_audio_output_devices.h"
 #include "clips/kvn_effect_renderer.h"
 #include "foundation/config/kvn_config.h"
 #include "foundation/config/kvn_settings.h"
@@ -18,9 +18,9 @@
 #include "foundation/report/kvn_report.h"
 #include "foundation/report/kvn_translation.h"
 #include "foundation/system/kvn_shell_state.h"
-#include "imgui/kvn_imgui_divided_child.h"
-#include "imgui/kvn_imgui_image_fitted.h"
-#include "imgui/kvn_imgui_splitter.h"
+#include "imgui/docking/kvn_imgui_divided_child.h"
+#include "imgui/docking/kvn_imgui_splitter.h"
+#include "imgui/items/kvn_imgui_image_fitted.h"
 #include "render/kvn_render.h"
 #include "render/kvn_render_services.h"
 

@@ -18,10 +18,10 @@
 
 #include <wx/string.h>
 
-#include "imgui/kvn_imgui_divider_state.h"
-#include "imgui/t_kvn_imgui_sizer_member_base.h"
+#include "imgui/docking/kvn_imgui_divider_state.h"
+#include "imgui/docking/t_kvn_imgui_sizer_member_base.h"
 #include "render/kvn_render_canvas_view.h"
-#include "widgetkinds/kvn_toggleabletextbutton.h"
+#include "widgetkinds/buttons/kvn_toggleabletextbutton.h"
 
 class kvn_render;
 class kvn_render_services;

@@ -9,7 +9,7 @@
 #include "clips/kvn_previewable.h"
 #include "foundation/gldraw/kvn_framebuffer_object.h"
 #include "foundation/report/kvn_report.h"
-#include "widgets/kvn_widgetregistry.h"
+#include "widgets/addresses/kvn_widgetregistry.h"
 
 namespace {
 

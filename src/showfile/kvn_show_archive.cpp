@@ -19,7 +19,7 @@
 #include "showfile/kvn_project_paths.h"
 #include "showfile/kvn_show_model.h"
 #include "showfile/kvn_show_unpacked.h"
-#include "widgets/kvn_undo_history.h"
+#include "widgets/undo/kvn_undo_history.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "widgetkinds/kvn_choice.h"
 
-#include "imgui/kvn_imgui_id_scope.h"
-#include "imgui/kvn_imgui_value_wrappers.h"
-#include "widgets/kvn_mouse_dispatch.h"
+#include "imgui/items/kvn_imgui_id_scope.h"
+#include "imgui/values/kvn_imgui_value_wrappers.h"
+#include "widgets/events/kvn_mouse_dispatch.h"
 
 kvn_choice::kvn_choice(const kvn_skin_element& element) : kvn_skinnedbutton(element, false) {
     kvn_button::setValue(0.0f);

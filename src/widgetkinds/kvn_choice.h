@@ -11,7 +11,7 @@
 
 #include <wx/string.h>
 
-#include "widgetkinds/kvn_skinnedbutton.h"
+#include "widgetkinds/buttons/kvn_skinnedbutton.h"
 
 class kvn_choice : public kvn_skinnedbutton {
 public:

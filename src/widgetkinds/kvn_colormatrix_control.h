@@ -34,9 +34,9 @@
 #include <wx/arrstr.h>
 #include <wx/string.h>
 
+#include "widgetkinds/animation/kvn_splinecontrol.h"
 #include "widgetkinds/kvn_combo.h"
-#include "widgetkinds/kvn_intcontrol.h"
-#include "widgetkinds/kvn_splinecontrol.h"
+#include "widgetkinds/sliders/kvn_intcontrol.h"
 #include "widgets/kvn_widget.h"
 
 class kvn_colormatrix_control : public kvn_widget {

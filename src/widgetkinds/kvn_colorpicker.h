@@ -19,7 +19,7 @@
 
 #include <wx/string.h>
 
-#include "widgetkinds/kvn_slider_ext.h"
+#include "widgetkinds/sliders/kvn_slider_ext.h"
 #include "widgets/kvn_button.h"
 
 class kvn_colorpicker : public kvn_button {

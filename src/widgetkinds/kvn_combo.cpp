@@ -22,12 +22,12 @@
 #include "foundation/gl/kvn_gl_state.h"
 #include "foundation/math/kvn_float_compare.h"
 #include "foundation/xml/kvn_xml_values.h"
-#include "imgui/kvn_imgui_combo_items.h"
-#include "imgui/kvn_imgui_fitted_caption.h"
+#include "imgui/items/kvn_imgui_combo_items.h"
+#include "imgui/items/kvn_imgui_fitted_caption.h"
+#include "widgets/addresses/kvn_widgetregistry.h"
+#include "widgets/events/kvn_io_event.h"
+#include "widgets/events/kvn_mouse_dispatch.h"
 #include "widgets/kvn_app_context.h"
-#include "widgets/kvn_io_event.h"
-#include "widgets/kvn_mouse_dispatch.h"
-#include "widgets/kvn_widgetregistry.h"
 
 namespace {
 

@@ -32,10 +32,10 @@
 
 #include "foundation/refs/kvn_wptr.h"
 #include "widgetkinds/kvn_scrollbar.h"
-#include "widgets/kvn_mutual_exclusive_eventreceiver.h"
+#include "widgets/events/kvn_mutual_exclusive_eventreceiver.h"
+#include "widgets/events/kvn_wxkeyevent.h"
 #include "widgets/kvn_textbutton.h"
 #include "widgets/kvn_widget.h"
-#include "widgets/kvn_wxkeyevent.h"
 
 class kvn_combo : public kvn_widget,
                   public kvn_mutual_exclusive_eventreceiver<wxMouseEvent>,

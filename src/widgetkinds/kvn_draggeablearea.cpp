@@ -5,7 +5,7 @@
 #include "foundation/gl/kvn_gl_depth_offset_scope.h"
 #include "foundation/gl/kvn_gl_scissor_scope.h"
 #include "foundation/gl/kvn_gl_state.h"
-#include "widgets/kvn_mouse_dispatch.h"
+#include "widgets/events/kvn_mouse_dispatch.h"
 #include "widgets/kvn_target_notification.h"
 
 namespace {

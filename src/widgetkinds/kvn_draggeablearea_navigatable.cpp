@@ -13,12 +13,12 @@
 #include "foundation/desktop/kvn_layout_units.h"
 #include "foundation/desktop/kvn_main_frame.h"
 #include "foundation/system/kvn_shell_state.h"
-#include "imgui/kvn_imgui_text_lines.h"
-#include "imgui/kvn_imgui_viewport.h"
-#include "imgui/middle_splitter_separator_helper.h"
+#include "imgui/backend/kvn_imgui_viewport.h"
+#include "imgui/docking/middle_splitter_separator_helper.h"
+#include "imgui/items/kvn_imgui_text_lines.h"
+#include "widgets/events/kvn_modifier_keys.h"
+#include "widgets/events/kvn_mouse_dispatch.h"
 #include "widgets/kvn_app_context.h"
-#include "widgets/kvn_modifier_keys.h"
-#include "widgets/kvn_mouse_dispatch.h"
 
 namespace {
 

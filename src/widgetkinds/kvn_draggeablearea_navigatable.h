@@ -41,11 +41,11 @@
 #include <wx/string.h>
 
 #include "foundation/math/kvn_mat4.h"
-#include "imgui/kvn_imgui_splitter.h"
+#include "imgui/docking/kvn_imgui_splitter.h"
 #include "widgetkinds/kvn_draggeablearea.h"
 #include "widgetkinds/kvn_navigator.h"
-#include "widgets/kvn_mutual_exclusive_eventreceiver.h"
-#include "widgets/kvn_wxkeyevent.h"
+#include "widgets/events/kvn_mutual_exclusive_eventreceiver.h"
+#include "widgets/events/kvn_wxkeyevent.h"
 
 class kvn_draggeablearea_navigatable : public kvn_draggeablearea,
                                        public kvn_mutual_exclusive_eventreceiver<kvn_wxkeyevent>,

@@ -5,11 +5,11 @@
 #include "foundation/config/kvn_config.h"
 #include "foundation/config/kvn_desktop_settings.h"
 #include "foundation/math/kvn_float_compare.h"
-#include "widgetkinds/kvn_addbutton.h"
-#include "widgetkinds/kvn_arrowbutton.h"
-#include "widgetkinds/kvn_subtractbutton.h"
+#include "widgetkinds/buttons/kvn_addbutton.h"
+#include "widgetkinds/buttons/kvn_arrowbutton.h"
+#include "widgetkinds/buttons/kvn_subtractbutton.h"
+#include "widgets/events/kvn_mouse_dispatch.h"
 #include "widgets/kvn_app_context.h"
-#include "widgets/kvn_mouse_dispatch.h"
 
 namespace {
 

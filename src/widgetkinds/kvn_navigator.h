@@ -32,8 +32,8 @@
 
 #include "widgetkinds/kvn_draggeablearea.h"
 #include "widgetkinds/t_kvn_navigator_undo_struct.h"
-#include "widgets/kvn_mutual_exclusive_eventreceiver.h"
-#include "widgets/kvn_undoable.h"
+#include "widgets/events/kvn_mutual_exclusive_eventreceiver.h"
+#include "widgets/undo/kvn_undoable.h"
 
 class kvn_addbutton;
 class kvn_subtractbutton;

@@ -15,10 +15,10 @@
 #include "foundation/gl/kvn_gl_state.h"
 #include "foundation/text/kvn_gltext_draw.h"
 #include "foundation/text/kvn_ui_font.h"
-#include "widgetkinds/kvn_addbutton.h"
-#include "widgetkinds/kvn_arrowbutton.h"
+#include "widgetkinds/buttons/kvn_addbutton.h"
+#include "widgetkinds/buttons/kvn_arrowbutton.h"
+#include "widgetkinds/buttons/kvn_subtractbutton.h"
 #include "widgetkinds/kvn_navigator.h"
-#include "widgetkinds/kvn_subtractbutton.h"
 
 namespace {
 

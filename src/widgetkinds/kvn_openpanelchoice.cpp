@@ -8,7 +8,7 @@
 #include "foundation/gl/kvn_gl_matrix.h"
 #include "foundation/gl/kvn_gl_matrix_scope.h"
 #include "foundation/gl/kvn_gl_state.h"
-#include "imgui/kvn_imgui_id_scope.h"
+#include "imgui/items/kvn_imgui_id_scope.h"
 
 namespace {
 

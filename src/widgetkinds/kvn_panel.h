@@ -19,8 +19,8 @@
 #include "foundation/math/kvn_color.h"
 #include "foundation/math/kvn_rect.h"
 #include "widgetkinds/kvn_scrollbar.h"
-#include "widgets/kvn_panelresizerpivot.h"
 #include "widgets/kvn_widget.h"
+#include "widgets/pivots/kvn_panelresizerpivot.h"
 
 class kvn_panel : public kvn_widget {
 public:

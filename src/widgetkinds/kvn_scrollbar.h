@@ -20,7 +20,7 @@
 #include <wx/event.h>
 
 #include "widgetkinds/kvn_scrollbar_geometry.h"
-#include "widgetkinds/kvn_slider.h"
+#include "widgetkinds/sliders/kvn_slider.h"
 
 class kvn_scrollbar : public kvn_slider {
 public:

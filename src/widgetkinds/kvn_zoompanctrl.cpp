@@ -9,10 +9,10 @@
 #include "foundation/gl/kvn_gl_matrix_scope.h"
 #include "foundation/gl/kvn_gl_mouse.h"
 #include "foundation/math/kvn_float_compare.h"
+#include "widgets/events/kvn_mouse_dispatch.h"
 #include "widgets/kvn_app_context.h"
-#include "widgets/kvn_mouse_dispatch.h"
-#include "widgets/kvn_skin_atlas.h"
 #include "widgets/kvn_target_notification.h"
+#include "widgets/skin/kvn_skin_atlas.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "widgetkinds/kvn_intcontrol.h"
+#include "widgetkinds/sliders/kvn_intcontrol.h"
 #include "widgets/kvn_widget.h"
 
 class kvn_zoompanctrl : public kvn_widget {

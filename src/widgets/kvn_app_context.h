@@ -27,8 +27,8 @@
 // Threads: GUI thread only; no lock.
 #pragma once
 #include "foundation/desktop/kvn_modal_dialogs_slot.h"
-#include "widgets/kvn_pivot_selection.h"
-#include "widgets/kvn_transform_linking.h"
+#include "widgets/pivots/kvn_pivot_selection.h"
+#include "widgets/pivots/kvn_transform_linking.h"
 
 class kvn_widgetregistry;
 class kvn_undo_history;

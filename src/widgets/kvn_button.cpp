@@ -11,10 +11,10 @@
 #include "foundation/gl/kvn_gl_state.h"
 #include "foundation/system/kvn_shell_state.h"
 #include "foundation/xml/kvn_xml_values.h"
+#include "widgets/addresses/kvn_widgetregistry.h"
+#include "widgets/events/kvn_mouse_dispatch.h"
 #include "widgets/kvn_app_context.h"
-#include "widgets/kvn_mapfacet.h"
-#include "widgets/kvn_mouse_dispatch.h"
-#include "widgets/kvn_widgetregistry.h"
+#include "widgets/pivots/kvn_mapfacet.h"
 
 namespace {
 

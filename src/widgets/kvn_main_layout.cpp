@@ -9,13 +9,13 @@
 #include "foundation/desktop/kvn_layout_units.h"
 #include "foundation/gl/kvn_gl_mouse.h"
 #include "foundation/system/kvn_shell_state.h"
+#include "widgets/addresses/kvn_widgetregistry.h"
+#include "widgets/events/kvn_mouse_dispatch.h"
 #include "widgets/kvn_app_context.h"
 #include "widgets/kvn_frame_times.h"
 #include "widgets/kvn_main_layout_host.h"
-#include "widgets/kvn_mouse_dispatch.h"
 #include "widgets/kvn_screen_rects.h"
 #include "widgets/kvn_widget.h"
-#include "widgets/kvn_widgetregistry.h"
 
 namespace {
 

@@ -14,10 +14,10 @@
 #include "foundation/system/kvn_shell_state.h"
 #include "foundation/text/kvn_gltext_renderer.h"
 #include "foundation/text/kvn_ui_font.h"
+#include "widgets/events/kvn_mouse_dispatch.h"
 #include "widgets/kvn_label_shortening.h"
 #include "widgets/kvn_label_text_renderer.h"
 #include "widgets/kvn_main_layout_host.h"
-#include "widgets/kvn_mouse_dispatch.h"
 
 namespace {
 

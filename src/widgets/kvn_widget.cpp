@@ -18,12 +18,12 @@
 #include "foundation/math/kvn_rect_transform.h"
 #include "foundation/report/kvn_translation.h"
 #include "foundation/system/kvn_shell_state.h"
+#include "widgets/addresses/kvn_widgetregistry.h"
+#include "widgets/events/kvn_drop_schedule.h"
+#include "widgets/events/kvn_eventlistener.h"
 #include "widgets/kvn_app_context.h"
-#include "widgets/kvn_drop_schedule.h"
-#include "widgets/kvn_eventlistener.h"
 #include "widgets/kvn_screen_rects.h"
 #include "widgets/kvn_value_fade.h"
-#include "widgets/kvn_widgetregistry.h"
 
 namespace {
 

@@ -34,10 +34,10 @@
 #include "foundation/refs/kvn_ptrbase.h"
 #include "foundation/refs/kvn_wptr.h"
 #include "foundation/system/kvn_no_index.h"
-#include "widgets/kvn_io_event.h"
+#include "widgets/events/kvn_io_event.h"
+#include "widgets/events/kvn_widget_mouse_event.h"
 #include "widgets/kvn_widget_condition.h"
 #include "widgets/kvn_widget_kind.h"
-#include "widgets/kvn_widget_mouse_event.h"
 #include "widgets/kvn_widget_notification.h"
 
 class kvn_osc_received_message;

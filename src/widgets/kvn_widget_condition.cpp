@@ -4,10 +4,10 @@
 
 #include "foundation/math/kvn_float_compare.h"
 #include "foundation/report/kvn_report.h"
+#include "widgets/addresses/kvn_widgetregistry.h"
 #include "widgets/kvn_app_context.h"
 #include "widgets/kvn_widget.h"
 #include "widgets/kvn_widget_conditions.h"
-#include "widgets/kvn_widgetregistry.h"
 
 void kvn_widget::parse_condition(const wxString& text, const kvn_wptr<kvn_widget>& to, std::int32_t number, bool once) {
     t_widget_condition condition{number, to, text.utf8_string(), static_cast<std::uint8_t>(once ? 1 : 0)};

@@ -2,9 +2,9 @@
 
 #include <cstring>
 
+#include "widgets/addresses/kvn_widgetregistry.h"
 #include "widgets/kvn_app_context.h"
 #include "widgets/kvn_widget.h"
-#include "widgets/kvn_widgetregistry.h"
 
 void set_widget_payload(kvn_widget* widget) {
     ImGui::SetDragDropPayload(kvn_widget_payload_type, &widget, sizeof widget);

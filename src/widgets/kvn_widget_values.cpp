@@ -9,11 +9,11 @@
 #include "control/kvn_osc_replier.h"
 #include "control/kvn_osc_reply.h"
 #include "foundation/report/kvn_report.h"
+#include "widgets/addresses/kvn_widgetregistry.h"
+#include "widgets/events/kvn_eventlistener.h"
 #include "widgets/kvn_app_context.h"
-#include "widgets/kvn_eventlistener.h"
 #include "widgets/kvn_value_fade.h"
 #include "widgets/kvn_widget.h"
-#include "widgets/kvn_widgetregistry.h"
 
 float kvn_widget::get_value() const { return static_cast<float>(value); }
 

@@ -19,12 +19,12 @@
 #include "foundation/text/kvn_number_text.h"
 #include "foundation/xml/kvn_xml_text.h"
 #include "foundation/xml/kvn_xml_values.h"
+#include "widgets/addresses/kvn_route.h"
+#include "widgets/addresses/kvn_route_maker.h"
+#include "widgets/addresses/kvn_widgetregistry.h"
 #include "widgets/kvn_app_context.h"
 #include "widgets/kvn_audioanalyzer_channels.h"
-#include "widgets/kvn_route.h"
-#include "widgets/kvn_route_maker.h"
 #include "widgets/kvn_widget.h"
-#include "widgets/kvn_widgetregistry.h"
 
 namespace {
 

@@ -33,7 +33,7 @@
 #include "app/kvn_shell_services.h"
 #include "foundation/config/kvn_config.h"
 #include "foundation/system/kvn_shell_state.h"
-#include "imgui/kvn_layout_memory.h"
+#include "imgui/docking/kvn_layout_memory.h"
 #include "startup/kvn_startup_flag.h"
 #include "support/kvn_program_run_traces.h"
 #include "support/kvn_scratch_config.h"

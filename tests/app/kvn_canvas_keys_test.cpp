@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "imgui/kvn_imgui_backend.h"
+#include "imgui/backend/kvn_imgui_backend.h"
 #include "kvn_canvas_input_fixture.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "app/kvn_engine_objects.h"
 #include "app/kvn_shell_services.h"
 #include "foundation/refs/kvn_wptr.h"
-#include "imgui/kvn_layout_memory.h"
+#include "imgui/docking/kvn_layout_memory.h"
 
 namespace kvn_test {
 

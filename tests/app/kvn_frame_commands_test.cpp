@@ -25,12 +25,12 @@
 #include "foundation/config/kvn_config.h"
 #include "foundation/desktop/kvn_modal_dialogs.h"
 #include "foundation/report/kvn_beeper.h"
-#include "imgui/kvn_layout_memory.h"
+#include "imgui/docking/kvn_layout_memory.h"
 #include "startup/kvn_custom_events.h"
 #include "support/kvn_scoped_install.h"
 #include "support/kvn_scratch_config.h"
 #include "support/kvn_test_env.h"
-#include "widgets/kvn_undo_history.h"
+#include "widgets/undo/kvn_undo_history.h"
 
 namespace {
 

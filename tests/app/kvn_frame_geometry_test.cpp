@@ -9,7 +9,7 @@
 
 #include "app/kvnFrame.h"
 #include "foundation/config/kvn_config.h"
-#include "imgui/kvn_layout_memory.h"
+#include "imgui/docking/kvn_layout_memory.h"
 #include "support/kvn_scratch_config.h"
 #include "support/kvn_test_env.h"
 

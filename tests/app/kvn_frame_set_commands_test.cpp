@@ -13,7 +13,7 @@
 #include "app/kvn_main_menu.h"
 #include "app/kvn_shell_services.h"
 #include "foundation/files/kvn_fake_modal_dialogs.h"
-#include "imgui/kvn_layout_memory.h"
+#include "imgui/docking/kvn_layout_memory.h"
 
 #include "app/kvn_fake_shell_services.h"
 #include "preload/kvn_patchset_fixture.h"

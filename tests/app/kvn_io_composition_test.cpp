@@ -18,7 +18,7 @@
 #include "support/kvn_scratch_config.h"
 #include "support/kvn_test_env.h"
 #include "widgets/kvn_app_context.h"
-#include "widgets/kvn_mapfacet.h"
+#include "widgets/pivots/kvn_mapfacet.h"
 
 namespace {
 

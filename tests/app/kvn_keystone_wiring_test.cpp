@@ -13,11 +13,11 @@
 
 #include "app/composition/kvn_app_preload_services.h"
 #include "app/composition/kvn_composition.h"
-#include "clips/kvn_layer.h"
+#include "clips/layers/kvn_layer.h"
 #include "editor/kvn_editor.h"
 #include "editor/kvn_editor_fixture.h"
+#include "keystone/elements/kvn_keystone2element.h"
 #include "keystone/kvn_keystone2.h"
-#include "keystone/kvn_keystone2element.h"
 #include "keystone/kvn_keystone_preload_link.h"
 #include "preload/kvn_preloadclip.h"
 #include "preload/kvn_preloadscanvas.h"

@@ -27,13 +27,13 @@
 #include "app/kvn_running_program.h"
 #include "foundation/config/kvn_config.h"
 #include "foundation/system/kvn_shell_state.h"
-#include "net/kvn_osc.h"
+#include "net/osc/kvn_osc.h"
 #include "render/kvn_render.h"
 #include "showfile/kvn_show_loading.h"
 #include "startup/kvn_osc_address_examples.h"
 #include "support/kvn_test_pixels.h"
+#include "widgets/addresses/kvn_widgetregistry.h"
 #include "widgets/kvn_app_context.h"
-#include "widgets/kvn_widgetregistry.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "app/composition/kvn_media_cache_composition.h"
-#include "media/kvn_cached_media.h"
+#include "media/cache/kvn_cached_media.h"
 #include "support/kvn_scratch_config.h"
 
 TEST(MovieMediaWiring, ApplicationRegistersTheMovieKind) {

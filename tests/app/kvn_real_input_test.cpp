@@ -24,7 +24,7 @@
 #include "foundation/config/kvn_config.h"
 #include "foundation/desktop/kvn_js_console_placement.h"
 #include "foundation/desktop/kvn_main_frame.h"
-#include "imgui/kvn_widget_imgui_dummy.h"
+#include "imgui/backend/kvn_widget_imgui_dummy.h"
 #include "kvn_canvas_input_fixture.h"
 #include "kvn_running_program.h"
 #include "widgets/kvn_app_context.h"

@@ -8,12 +8,12 @@
 #include "app/kvn_engine_objects.h"
 #include "editor/kvn_editor.h"
 #include "editor/kvn_editor_tab_content.h"
-#include "imgui/kvn_layout_memory.h"
+#include "imgui/docking/kvn_layout_memory.h"
 #include "showfile/kvn_show_loading.h"
 #include "showfile/kvn_show_parts.h"
 
 #include "preload/kvn_patchset_fixture.h"
-#include "widgetkinds/kvn_intcontrol.h"
+#include "widgetkinds/sliders/kvn_intcontrol.h"
 
 namespace kvn_patchset_test {
 namespace {

@@ -10,7 +10,7 @@
 #include <wx/app.h>
 
 #include "app/kvn_signal_close_watcher.h"
-#include "platform/kvn_termination_signals.h"
+#include "platform/signals/kvn_termination_signals.h"
 #include "support/kvn_test_env.h"
 
 namespace {

@@ -18,15 +18,15 @@
 #include "foundation/config/kvn_config.h"
 #include "foundation/report/kvn_report.h"
 #include "foundation/system/kvn_shell_state.h"
-#include "media/kvn_cached_media.h"
+#include "media/cache/kvn_cached_media.h"
 #include "support/kvn_fake_clip_services.h"
 #include "support/kvn_fake_shift_key.h"
 #include "support/kvn_scoped_install.h"
 #include "support/kvn_scratch_config.h"
-#include "widgetkinds/kvn_slider.h"
-#include "widgets/kvn_modifier_keys.h"
+#include "widgetkinds/sliders/kvn_slider.h"
+#include "widgets/addresses/kvn_widgetregistry.h"
+#include "widgets/events/kvn_modifier_keys.h"
 #include "widgets/kvn_random15.h"
-#include "widgets/kvn_widgetregistry.h"
 
 namespace kvn_test {
 

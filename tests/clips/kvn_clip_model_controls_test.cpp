@@ -8,9 +8,9 @@
 #include "foundation/gldraw/kvn_media_opener.h"
 #include "support/kvn_scoped_install.h"
 #include "support/kvn_test_env.h"
-#include "widgetkinds/kvn_addbutton.h"
+#include "widgetkinds/buttons/kvn_addbutton.h"
+#include "widgetkinds/buttons/kvn_deletebutton.h"
 #include "widgetkinds/kvn_choice.h"
-#include "widgetkinds/kvn_deletebutton.h"
 #include "widgets/kvn_main_frame_scope.h"
 
 namespace {

@@ -12,9 +12,9 @@
 #include "clips/kvn_live_card_fixture.h"
 #include "foundation/gl/kvn_gl_matrix.h"
 #include "support/kvn_test_gl.h"
-#include "widgets/kvn_mouse_dispatch.h"
-#include "widgets/kvn_pivot.h"
+#include "widgets/events/kvn_mouse_dispatch.h"
 #include "widgets/kvn_widget_kind.h"
+#include "widgets/pivots/kvn_pivot.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include "app/composition/kvn_composition.h"
 #include "app/kvn_engine_objects.h"
 #include "clips/kvn_clip_fixture.h"
-#include "clips/kvn_layermanager_fixture.h"
-#include "widgets/kvn_addresscontext.h"
+#include "clips/layers/kvn_layermanager_fixture.h"
+#include "widgets/addresses/kvn_addresscontext.h"
 #include "widgets/kvn_lo_osc_fakes.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "foundation/gl/kvn_gl_scissor.h"
 #include "foundation/gl/kvn_gl_state.h"
 #include "kvn_cliprender_fixture.h"
-#include "widgetkinds/kvn_slider.h"
+#include "widgetkinds/sliders/kvn_slider.h"
 
 namespace {
 

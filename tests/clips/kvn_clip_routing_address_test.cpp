@@ -9,7 +9,7 @@
 #include <wx/tokenzr.h>
 
 #include "kvn_clip_routing_fixture.h"
-#include "widgets/kvn_widgetregistry.h"
+#include "widgets/addresses/kvn_widgetregistry.h"
 
 namespace {
 

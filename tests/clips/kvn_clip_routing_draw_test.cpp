@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "clips/kvn_clip_audiochannels.h"
-#include "clips/kvn_clip_audiochannels_outchannel.h"
+#include "clips/audio/kvn_clip_audiochannels.h"
+#include "clips/audio/kvn_clip_audiochannels_outchannel.h"
 #include "clips/kvn_clip_panel_fixture.h"
-#include "imgui/kvn_imgui_wire_curve.h"
+#include "imgui/items/kvn_imgui_wire_curve.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "clips/kvn_clip.h"
 #include "foundation/config/kvn_config.h"
 #include "kvn_clip_routing_fixture.h"
-#include "media/kvn_cached_media.h"
+#include "media/cache/kvn_cached_media.h"
 #include "support/kvn_fake_clip_services.h"
 #include "support/kvn_scratch_config.h"
 

@@ -10,12 +10,12 @@
 
 #include <wx/tokenzr.h>
 
-#include "clips/kvn_clip_audiochannels.h"
-#include "clips/kvn_clip_audiochannels_outchannel.h"
+#include "clips/audio/kvn_clip_audiochannels.h"
+#include "clips/audio/kvn_clip_audiochannels_outchannel.h"
 #include "clips/kvn_clip_fixture.h"
 #include "kvn_clip_routing_fixture.h"
 #include "widgetkinds/kvn_choice.h"
-#include "widgets/kvn_address_layer.h"
+#include "widgets/addresses/kvn_address_layer.h"
 
 namespace {
 

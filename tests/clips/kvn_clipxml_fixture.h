@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "clips/kvn_effect_library.h"
-#include "clips/kvn_layer_fixture.h"
+#include "clips/layers/kvn_layer_fixture.h"
 #include "foundation/desktop/kvn_render_blocking.h"
 #include "foundation/files/kvn_loading_file_version.h"
 #include "foundation/gldraw/kvn_media_opener.h"

@@ -4,7 +4,7 @@
 // file's text again, ids renamed.
 #include <cstdlib>
 
-#include "clips/kvn_clip_audiochannels.h"
+#include "clips/audio/kvn_clip_audiochannels.h"
 #include "clips/kvn_clipxml_fixture.h"
 
 namespace kvn_clipxml_test {

@@ -20,9 +20,9 @@
 
 #include "clips/kvn_clip.h"
 #include "clips/kvn_clip_fixture.h"
-#include "clips/kvn_layer.h"
-#include "clips/kvn_layer_fixture.h"
 #include "clips/kvn_preview_fixture.h"
+#include "clips/layers/kvn_layer.h"
+#include "clips/layers/kvn_layer_fixture.h"
 #include "foundation/config/kvn_config.h"
 #include "foundation/config/kvn_settings.h"
 #include "foundation/desktop/kvn_layout_units.h"
@@ -31,11 +31,11 @@
 #include "support/kvn_scoped_install.h"
 #include "support/kvn_scratch_config.h"
 #include "support/kvn_test_env.h"
+#include "widgets/addresses/kvn_widgetregistry.h"
+#include "widgets/events/kvn_modifier_keys.h"
 #include "widgets/kvn_imgui_test_frame.h"
 #include "widgets/kvn_main_frame_scope.h"
 #include "widgets/kvn_main_layout_host.h"
-#include "widgets/kvn_modifier_keys.h"
-#include "widgets/kvn_widgetregistry.h"
 
 namespace kvn_live_card_test {
 

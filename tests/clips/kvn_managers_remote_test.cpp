@@ -16,14 +16,14 @@
 #include <string>
 #include <vector>
 
-#include "clips/kvn_layermanager_fixture.h"
-#include "net/kvn_osc_packet_buffers.h"
-#include "net/kvn_osc_replies.h"
-#include "net/kvn_osc_sender.h"
+#include "clips/layers/kvn_layermanager_fixture.h"
+#include "net/osc/kvn_osc_packet_buffers.h"
+#include "net/osc/kvn_osc_replies.h"
+#include "net/osc/kvn_osc_sender.h"
 #include "startup/kvn_osc_address_examples.h"
 #include "support/kvn_scratch_config.h"
 #include "support/kvn_test_env.h"
-#include "widgets/kvn_addresscontext.h"
+#include "widgets/addresses/kvn_addresscontext.h"
 #include "widgets/kvn_lo_osc_fakes.h"
 
 namespace kvn_layermanager_test {

@@ -15,8 +15,8 @@
 #include "clips/kvn_previewable.h"
 #include "control/kvn_osc_reply_sender.h"
 #include "foundation/files/kvn_freeimage.h"
-#include "media/kvn_texture_pool.h"
-#include "media/kvn_texture_pool_fixture.h"
+#include "media/textures/kvn_texture_pool.h"
+#include "media/textures/kvn_texture_pool_fixture.h"
 
 namespace kvn_preview_test {
 

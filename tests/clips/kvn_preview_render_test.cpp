@@ -12,7 +12,7 @@
 #include "foundation/gldraw/kvn_framebuffer_object.h"
 #include "foundation/gldraw/kvn_texture_pool.h"
 #include "kvn_preview_fixture.h"
-#include "media/kvn_texture_pool_store.h"
+#include "media/textures/kvn_texture_pool_store.h"
 
 namespace {
 

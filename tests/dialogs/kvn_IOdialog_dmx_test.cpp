@@ -17,7 +17,7 @@
 #include "dialogs/kvn_sacn_spin_values.h"
 #include "foundation/desktop/kvn_render_blocking.h"
 #include "kvn_io_dialog_fixture.h"
-#include "net/kvn_sacn_input.h"
+#include "net/dmx/kvn_sacn_input.h"
 
 namespace {
 

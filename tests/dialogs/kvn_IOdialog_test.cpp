@@ -16,7 +16,7 @@
 #include "kvn_io_dialog_fixture.h"
 #include "startup/kvn_label_lists.h"
 #include "support/kvn_test_working_folder.h"
-#include "widgets/kvn_eventreceiver_dispatch.h"
+#include "widgets/events/kvn_eventreceiver_dispatch.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <wx/filename.h>
 
 #include "editor/kvn_compressionprogress.h"
-#include "media/kvn_cached_media.h"
-#include "media/kvn_compression_suspender.h"
+#include "media/cache/kvn_cached_media.h"
+#include "media/compression/kvn_compression_suspender.h"
 #include "widgets/kvn_widget_drawing_fixture.h"
 
 namespace {

@@ -11,7 +11,7 @@
 
 #include "foundation/system/kvn_shell_state.h"
 #include "kvn_editor_test_fixture.h"
-#include "widgets/kvn_ioreceiver_widget.h"
+#include "widgets/events/kvn_ioreceiver_widget.h"
 #include "widgets/kvn_lo_osc_fakes.h"
 
 namespace {

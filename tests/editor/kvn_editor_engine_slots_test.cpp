@@ -8,7 +8,7 @@
 #include "app/kvn_engine_objects.h"
 #include "editor/kvn_editor.h"
 #include "editor/kvn_linksunten.h"
-#include "imgui/t_kvn_imgui_sizer_member_base.h"
+#include "imgui/docking/t_kvn_imgui_sizer_member_base.h"
 #include "kvn_editor_fixture.h"
 #include "widgets/kvn_main_layout_host.h"
 

@@ -10,7 +10,7 @@
 #include "app/composition/kvn_app_editor_shell.h"
 #include "editor/kvn_editor.h"
 #include "foundation/config/kvn_config.h"
-#include "imgui/kvn_layout_memory.h"
+#include "imgui/docking/kvn_layout_memory.h"
 #include "support/kvn_fake_clip_services.h"
 #include "support/kvn_scratch_config.h"
 #include "support/kvn_test_env.h"

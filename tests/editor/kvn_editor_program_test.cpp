@@ -16,9 +16,9 @@
 #include "editor/kvn_linksunten.h"
 #include "foundation/config/kvn_config.h"
 #include "foundation/system/kvn_shell_state.h"
+#include "widgets/addresses/kvn_widgetregistry.h"
 #include "widgets/kvn_app_context.h"
 #include "widgets/kvn_textbutton.h"
-#include "widgets/kvn_widgetregistry.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "editor/kvn_compressionprogress.h"
 #include "foundation/desktop/kvn_main_frame.h"
 #include "kvn_editor_fixture.h"
-#include "media/kvn_cached_media.h"
+#include "media/cache/kvn_cached_media.h"
 
 using kvn_editor_test::editor_test;
 

@@ -11,7 +11,7 @@
 #include "app/composition/kvn_app_editor_shell.h"
 #include "editor/kvn_editor.h"
 #include "foundation/report/kvn_report.h"
-#include "imgui/kvn_layout_memory.h"
+#include "imgui/docking/kvn_layout_memory.h"
 #include "support/kvn_fake_clip_services.h"
 #include "widgets/kvn_fake_show.h"
 #include "widgets/kvn_main_frame_scope.h"

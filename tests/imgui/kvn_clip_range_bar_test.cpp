@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "imgui/kvn_framed_editor_fixture.h"
-#include "imgui/kvn_imgui_clip_range_bar.h"
+#include "imgui/values/kvn_imgui_clip_range_bar.h"
 #include "widgets/kvn_strong_ref.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "imgui/kvn_editor_harness.h"
-#include "imgui/kvn_imgui_edit_scalar.h"
+#include "imgui/values/kvn_imgui_edit_scalar.h"
 
 namespace {
 

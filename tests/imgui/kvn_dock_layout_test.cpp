@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "foundation/report/kvn_report.h"
-#include "imgui/kvn_dpi_drag_guard.h"
-#include "imgui/kvn_imgui_dock_target.h"
+#include "imgui/docking/kvn_imgui_dock_target.h"
+#include "imgui/items/kvn_dpi_drag_guard.h"
 #include "kvn_dock_test_fixture.h"
 #include "support/kvn_test_env.h"
 

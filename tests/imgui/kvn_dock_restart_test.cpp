@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "imgui/kvn_imgui_dock_target.h"
+#include "imgui/docking/kvn_imgui_dock_target.h"
 #include "kvn_dock_test_fixture.h"
 
 namespace {

@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "imgui/kvn_dock_layer.h"
-#include "imgui/kvn_imgui_sizer.h"
+#include "imgui/docking/kvn_dock_layer.h"
+#include "imgui/docking/kvn_imgui_sizer.h"
+#include "imgui/docking/kvn_layout_memory.h"
+#include "imgui/docking/t_kvn_imgui_sizer_member_base.h"
 #include "imgui/kvn_imgui_test_context.h"
-#include "imgui/kvn_layout_memory.h"
-#include "imgui/t_kvn_imgui_sizer_member_base.h"
 
 namespace kvn_dock_test {
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "foundation/report/kvn_report.h"
-#include "imgui/kvn_dpi_drag_guard.h"
+#include "imgui/items/kvn_dpi_drag_guard.h"
 #include "support/kvn_test_env.h"
 
 namespace {

@@ -8,7 +8,7 @@
 
 #include <functional>
 
-#include "imgui/kvn_imgui_editor_state.h"
+#include "imgui/items/kvn_imgui_editor_state.h"
 #include "imgui/kvn_imgui_test_context.h"
 
 namespace kvn_test {

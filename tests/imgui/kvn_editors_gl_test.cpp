@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "foundation/system/kvn_shell_state.h"
-#include "imgui/kvn_imgui_clip_range_bar.h"
-#include "imgui/kvn_imgui_fader.h"
 #include "imgui/kvn_imgui_gl_fixture.h"
+#include "imgui/values/kvn_imgui_clip_range_bar.h"
+#include "imgui/values/kvn_imgui_fader.h"
 #include "widgets/kvn_strong_ref.h"
 
 namespace {

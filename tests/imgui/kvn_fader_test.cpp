@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "imgui/kvn_editor_harness.h"
-#include "imgui/kvn_imgui_fader.h"
+#include "imgui/values/kvn_imgui_fader.h"
 
 namespace {
 

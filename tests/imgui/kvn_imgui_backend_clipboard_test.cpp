@@ -10,7 +10,7 @@
 
 #include <wx/clipbrd.h>
 
-#include "imgui/kvn_imgui_backend.h"
+#include "imgui/backend/kvn_imgui_backend.h"
 #include "support/kvn_test_env.h"
 
 namespace {

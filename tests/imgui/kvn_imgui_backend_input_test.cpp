@@ -15,8 +15,8 @@
 #include <wx/frame.h>
 
 #include "foundation/config/kvn_settings.h"
-#include "imgui/kvn_imgui_backend.h"
-#include "imgui/kvn_imgui_core.h"
+#include "imgui/backend/kvn_imgui_backend.h"
+#include "imgui/backend/kvn_imgui_core.h"
 #include "kvn_imgui_backend_test_fixture.h"
 
 namespace {

@@ -14,8 +14,8 @@
 
 #include "foundation/config/kvn_config.h"
 #include "foundation/system/kvn_shell_state.h"
-#include "imgui/kvn_imgui_backend.h"
-#include "imgui/kvn_imgui_toolkit_input.h"
+#include "imgui/backend/kvn_imgui_backend.h"
+#include "imgui/backend/kvn_imgui_toolkit_input.h"
 #include "support/kvn_scratch_config.h"
 #include "support/kvn_test_env.h"
 #include "widgets/kvn_imgui_test_frame.h"

@@ -7,9 +7,9 @@
 #include <wx/frame.h>
 
 #include "foundation/system/kvn_shell_state.h"
-#include "imgui/kvn_imgui_backend.h"
-#include "imgui/kvn_imgui_backend_data.h"
-#include "imgui/kvn_imgui_cursor_choice.h"
+#include "imgui/backend/kvn_imgui_backend.h"
+#include "imgui/backend/kvn_imgui_backend_data.h"
+#include "imgui/backend/kvn_imgui_cursor_choice.h"
 #include "kvn_imgui_backend_test_fixture.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "imgui/kvn_imgui_binding.h"
+#include "imgui/backend/kvn_imgui_binding.h"
 #include "widgets/kvn_imgui_test_frame.h"
 #include "widgets/kvn_widget_test_support.h"
 

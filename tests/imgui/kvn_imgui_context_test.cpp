@@ -17,14 +17,14 @@
 #include "foundation/gl/kvn_gl_shadow.h"
 #include "foundation/report/kvn_report.h"
 #include "foundation/system/kvn_shell_state.h"
-#include "imgui/kvn_imgui_core.h"
-#include "imgui/kvn_imgui_render.h"
-#include "imgui/kvn_imgui_settings_file.h"
+#include "imgui/backend/kvn_imgui_core.h"
+#include "imgui/backend/kvn_imgui_render.h"
+#include "imgui/backend/kvn_imgui_settings_file.h"
 #include "support/kvn_test_env.h"
 #include "support/kvn_test_gl.h"
 #include "support/kvn_test_working_folder.h"
+#include "widgets/addresses/kvn_widgetregistry.h"
 #include "widgets/kvn_screen_rects.h"
-#include "widgets/kvn_widgetregistry.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "imgui/kvn_imgui_dashed_line.h"
+#include "imgui/items/kvn_imgui_dashed_line.h"
 #include "kvn_imgui_item_frames.h"
 
 namespace {

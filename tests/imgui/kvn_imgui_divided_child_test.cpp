@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "foundation/config/kvn_config.h"
-#include "imgui/kvn_imgui_divided_child.h"
-#include "imgui/kvn_imgui_divider_state.h"
-#include "imgui/kvn_imgui_splitter.h"
+#include "imgui/docking/kvn_imgui_divided_child.h"
+#include "imgui/docking/kvn_imgui_divider_state.h"
+#include "imgui/docking/kvn_imgui_splitter.h"
 #include "support/kvn_scratch_config.h"
 #include "support/kvn_test_env.h"
 #include "widgets/kvn_imgui_test_frame.h"

@@ -6,7 +6,7 @@
 
 #include <imgui.h>
 
-#include "imgui/kvn_imgui_editor_state.h"
+#include "imgui/items/kvn_imgui_editor_state.h"
 
 namespace {
 

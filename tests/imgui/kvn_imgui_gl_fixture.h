@@ -14,9 +14,9 @@
 #include <optional>
 
 #include "foundation/gl/kvn_gl_shadow.h"
-#include "imgui/kvn_imgui_font_texture.h"
-#include "imgui/kvn_imgui_render.h"
-#include "imgui/kvn_widget_imgui_dummy.h"
+#include "imgui/backend/kvn_imgui_font_texture.h"
+#include "imgui/backend/kvn_imgui_render.h"
+#include "imgui/backend/kvn_widget_imgui_dummy.h"
 #include "kvn_imgui_test_context.h"
 #include "support/kvn_test_env.h"
 #include "support/kvn_test_gl.h"

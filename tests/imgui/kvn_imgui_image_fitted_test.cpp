@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <array>
 
-#include "imgui/kvn_imgui_image_fitted.h"
+#include "imgui/items/kvn_imgui_image_fitted.h"
 #include "kvn_imgui_item_frames.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "imgui/kvn_imgui_plot.h"
+#include "imgui/items/kvn_imgui_plot.h"
 #include "kvn_imgui_item_frames.h"
 
 namespace {

@@ -16,17 +16,17 @@
 #include "foundation/gl/kvn_gl_matrix.h"
 #include "foundation/gl/kvn_gl_shadow.h"
 #include "foundation/gl/kvn_gl_state.h"
-#include "imgui/kvn_imgui_font_texture.h"
-#include "imgui/kvn_imgui_render.h"
-#include "imgui/kvn_widget_imgui_dummy.h"
+#include "imgui/backend/kvn_imgui_font_texture.h"
+#include "imgui/backend/kvn_imgui_render.h"
+#include "imgui/backend/kvn_widget_imgui_dummy.h"
 #include "kvn_imgui_gl_fixture.h"
 #include "kvn_imgui_test_context.h"
 #include "support/kvn_test_env.h"
 #include "support/kvn_test_gl.h"
-#include "widgets/kvn_mouse_dispatch.h"
+#include "widgets/addresses/kvn_widgetregistry.h"
+#include "widgets/events/kvn_mouse_dispatch.h"
 #include "widgets/kvn_screen_rects.h"
 #include "widgets/kvn_widget_test_support.h"
-#include "widgets/kvn_widgetregistry.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <cstring>
 #include <vector>
 
-#include "imgui/kvn_imgui_reorderable_list.h"
+#include "imgui/items/kvn_imgui_reorderable_list.h"
 #include "widgets/kvn_imgui_test_frame.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // item fits, else right after the previous item.
 #include <gtest/gtest.h>
 
-#include "imgui/kvn_imgui_right_aligned.h"
+#include "imgui/items/kvn_imgui_right_aligned.h"
 #include "kvn_imgui_item_frames.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // value (reported) or the threshold handle (written, not reported).
 #include <gtest/gtest.h>
 
-#include "imgui/kvn_imgui_sensitivity_slider.h"
+#include "imgui/values/kvn_imgui_sensitivity_slider.h"
 #include "kvn_imgui_item_frames.h"
 
 namespace {

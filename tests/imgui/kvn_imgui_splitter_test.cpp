@@ -6,8 +6,8 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
-#include "imgui/kvn_imgui_splitter.h"
-#include "imgui/middle_splitter_separator_helper.h"
+#include "imgui/docking/kvn_imgui_splitter.h"
+#include "imgui/docking/middle_splitter_separator_helper.h"
 #include "kvn_imgui_test_context.h"
 
 namespace {

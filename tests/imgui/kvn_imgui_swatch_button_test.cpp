@@ -5,7 +5,7 @@
 
 #include <imgui.h>
 
-#include "imgui/kvn_imgui_swatch_button.h"
+#include "imgui/values/kvn_imgui_swatch_button.h"
 #include "kvn_imgui_gl_fixture.h"
 #include "widgets/kvn_imgui_test_frame.h"
 

@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "imgui/kvn_imgui_zoom_scope.h"
+#include "imgui/items/kvn_imgui_zoom_scope.h"
 #include "kvn_imgui_test_context.h"
 
 namespace {

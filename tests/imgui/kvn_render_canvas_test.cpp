@@ -11,7 +11,7 @@
 #include <cmath>
 #include <utility>
 
-#include "imgui/kvn_render_canvas.h"
+#include "imgui/backend/kvn_render_canvas.h"
 #include "kvn_imgui_test_context.h"
 
 namespace {

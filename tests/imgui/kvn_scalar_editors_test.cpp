@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "imgui/kvn_editor_harness.h"
-#include "imgui/kvn_imgui_edit_scalar.h"
-#include "imgui/kvn_imgui_scalar_format.h"
-#include "imgui/kvn_imgui_value_sliders.h"
+#include "imgui/values/kvn_imgui_edit_scalar.h"
+#include "imgui/values/kvn_imgui_scalar_format.h"
+#include "imgui/values/kvn_imgui_value_sliders.h"
 #include "support/kvn_test_locale.h"
 
 namespace {

@@ -12,7 +12,7 @@
 
 #include "foundation/config/kvn_config.h"
 #include "imgui/kvn_framed_editor_fixture.h"
-#include "imgui/kvn_imgui_time_fields.h"
+#include "imgui/values/kvn_imgui_time_fields.h"
 #include "support/kvn_scoped_install.h"
 #include "support/kvn_scratch_config.h"
 

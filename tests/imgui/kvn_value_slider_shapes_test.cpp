@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "imgui/kvn_editor_harness.h"
-#include "imgui/kvn_imgui_value_sliders.h"
+#include "imgui/values/kvn_imgui_value_sliders.h"
 
 namespace {
 

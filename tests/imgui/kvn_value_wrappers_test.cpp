@@ -11,17 +11,17 @@
 
 #include "foundation/config/kvn_config.h"
 #include "foundation/text/kvn_number_text.h"
+#include "imgui/items/kvn_imgui_combo_items.h"
+#include "imgui/items/kvn_imgui_text_lines.h"
+#include "imgui/items/kvn_imgui_utf8_buffer.h"
+#include "imgui/items/kvn_imgui_widget_queries.h"
 #include "imgui/kvn_editor_harness.h"
-#include "imgui/kvn_imgui_combo_items.h"
-#include "imgui/kvn_imgui_text_lines.h"
-#include "imgui/kvn_imgui_utf8_buffer.h"
-#include "imgui/kvn_imgui_value_wrappers.h"
-#include "imgui/kvn_imgui_widget_queries.h"
+#include "imgui/values/kvn_imgui_value_wrappers.h"
 #include "support/kvn_scoped_install.h"
 #include "support/kvn_scratch_config.h"
 #include "support/kvn_test_env.h"
+#include "widgets/addresses/kvn_widgetregistry.h"
 #include "widgets/kvn_widget.h"
-#include "widgets/kvn_widgetregistry.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 // receivers that come and go.
 #include "io/kvn_io_key_connector.h"
 #include "kvn_io_test_fixture.h"
-#include "widgets/kvn_address_set.h"
-#include "widgets/kvn_mapfacet.h"
+#include "widgets/addresses/kvn_address_set.h"
+#include "widgets/pivots/kvn_mapfacet.h"
 
 namespace {
 

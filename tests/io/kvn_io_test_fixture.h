@@ -25,8 +25,8 @@
 #include "io/kvn_iobase.h"
 #include "support/kvn_scratch_config.h"
 #include "support/kvn_test_env.h"
+#include "widgets/addresses/kvn_widgetregistry.h"
 #include "widgets/kvn_widget.h"
-#include "widgets/kvn_widgetregistry.h"
 
 namespace kvn_io_test {
 

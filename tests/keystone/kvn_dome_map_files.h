@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <functional>
 
-#include "keystone/kvn_domeprojection_maps.h"
+#include "keystone/domeprojection/kvn_domeprojection_maps.h"
 #include "support/kvn_test_pixels.h"
 
 namespace kvn_test {

@@ -18,14 +18,14 @@
 #include "foundation/gldraw/kvn_media_frames.h"
 #include "foundation/gldraw/kvn_media_opener.h"
 #include "foundation/glsl/kvn_glslproxy.h"
-#include "keystone/kvn_keystone2_element_content.h"
-#include "keystone/kvn_keystone2_output_draw.h"
-#include "keystone/kvn_keystone2_warp_surface.h"
-#include "media/kvn_texture_pool_fixture.h"
+#include "keystone/elements/kvn_keystone2_element_content.h"
+#include "keystone/elements/kvn_keystone2_warp_surface.h"
+#include "keystone/outputs/kvn_keystone2_output_draw.h"
+#include "media/textures/kvn_texture_pool_fixture.h"
 #include "support/kvn_fake_keystone_content.h"
 #include "support/kvn_scoped_install.h"
 #include "support/kvn_test_env.h"
-#include "widgets/kvn_skin_load_texture.h"
+#include "widgets/skin/kvn_skin_load_texture.h"
 
 namespace {
 

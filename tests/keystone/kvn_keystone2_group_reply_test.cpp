@@ -11,8 +11,8 @@
 
 #include "control/kvn_osc_reply.h"
 #include "control/kvn_osc_reply_cut.h"
+#include "keystone/elements/kvn_keystone2element.h"
 #include "keystone/kvn_keystone2.h"
-#include "keystone/kvn_keystone2element.h"
 #include "keystone/kvn_keystone_element_fixture.h"
 
 namespace {

@@ -14,16 +14,16 @@
 #include <wx/defs.h>
 
 #include "foundation/config/kvn_config.h"
+#include "keystone/elements/kvn_keystone2element.h"
+#include "keystone/elements/kvn_keystone2pivot.h"
 #include "keystone/kvn_keystone2.h"
-#include "keystone/kvn_keystone2element.h"
-#include "keystone/kvn_keystone2pivot.h"
 #include "keystone/kvn_keystone_element_fixture.h"
 #include "support/kvn_fake_keystone2_services.h"
 #include "support/kvn_test_env.h"
-#include "widgets/kvn_undo_mode.h"
 #include "widgets/kvn_widget.h"
-#include "widgets/undo_group_scope.h"
-#include "widgets/undo_suspend_scope.h"
+#include "widgets/undo/kvn_undo_mode.h"
+#include "widgets/undo/undo_group_scope.h"
+#include "widgets/undo/undo_suspend_scope.h"
 
 namespace {
 

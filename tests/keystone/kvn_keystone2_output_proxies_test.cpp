@@ -18,16 +18,16 @@
 #include "foundation/gl/kvn_gl_shadow.h"
 #include "foundation/gl/kvn_gl_state.h"
 #include "foundation/system/kvn_shell_state.h"
-#include "keystone/kvn_display_record.h"
 #include "keystone/kvn_keystone2_editor_fixture.h"
-#include "keystone/kvn_keystone2_monitors_section.h"
-#include "keystone/kvn_keystone2element_proxy_monitor.h"
-#include "keystone/kvn_keystone2element_proxy_outputwindow.h"
-#include "keystone/kvn_output_proxy_lists.h"
+#include "keystone/outputs/kvn_display_record.h"
+#include "keystone/outputs/kvn_keystone2element_proxy_monitor.h"
+#include "keystone/outputs/kvn_keystone2element_proxy_outputwindow.h"
+#include "keystone/outputs/kvn_output_proxy_lists.h"
+#include "keystone/views/kvn_keystone2_monitors_section.h"
 #include "support/kvn_test_gl.h"
+#include "widgets/events/kvn_widget_mouse_event.h"
 #include "widgets/kvn_imgui_test_frame.h"
 #include "widgets/kvn_main_frame_scope.h"
-#include "widgets/kvn_widget_mouse_event.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <wx/tokenzr.h>
 
 #include "control/kvn_osc_reply.h"
-#include "keystone/kvn_bitmask.h"
-#include "keystone/kvn_keystone2pivot.h"
+#include "keystone/elements/kvn_bitmask.h"
+#include "keystone/elements/kvn_keystone2pivot.h"
 #include "kvn_keystone2_fixture.h"
 #include "support/kvn_test_env.h"
 

@@ -6,10 +6,10 @@
 
 #include <set>
 
-#include "keystone/kvn_keystone2element.h"
-#include "keystone/kvn_keystone2pivot.h"
+#include "keystone/elements/kvn_keystone2element.h"
+#include "keystone/elements/kvn_keystone2pivot.h"
 #include "keystone/kvn_keystone_element_fixture.h"
-#include "widgetkinds/kvn_animationcontroller.h"
+#include "widgetkinds/animation/kvn_animationcontroller.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <memory>
 #include <utility>
 
-#include "keystone/kvn_keystone2element.h"
-#include "keystone/kvn_keystone2pivot.h"
+#include "keystone/elements/kvn_keystone2element.h"
+#include "keystone/elements/kvn_keystone2pivot.h"
 #include "support/kvn_fake_keystone_editor.h"
 #include "widgets/kvn_pivots_fixture.h"
 

@@ -13,12 +13,12 @@
 #include <string>
 #include <vector>
 
-#include "keystone/kvn_keystone2element.h"
-#include "keystone/kvn_keystone_element_factory.h"
+#include "keystone/elements/kvn_keystone2element.h"
+#include "keystone/elements/kvn_keystone_element_factory.h"
 #include "keystone/kvn_keystone_element_fixture.h"
 #include "keystone/kvn_keystone_file.h"
 #include "keystone/kvn_keystone_file_host.h"
-#include "keystone/kvn_keystone_window_setup_link.h"
+#include "keystone/outputs/kvn_keystone_window_setup_link.h"
 #include "support/kvn_test_env.h"
 
 namespace kvn_test {

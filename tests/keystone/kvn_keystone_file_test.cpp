@@ -14,17 +14,17 @@
 
 #include "foundation/report/kvn_report.h"
 #include "foundation/system/kvn_shell_state.h"
-#include "keystone/kvn_bitmask.h"
+#include "keystone/elements/kvn_bitmask.h"
+#include "keystone/elements/kvn_keystone2element.h"
+#include "keystone/elements/kvn_keystone2pivot.h"
+#include "keystone/elements/kvn_keystone_element_factory.h"
 #include "keystone/kvn_keystone2.h"
 #include "keystone/kvn_keystone2_editor_fixture.h"
-#include "keystone/kvn_keystone2element.h"
-#include "keystone/kvn_keystone2pivot.h"
-#include "keystone/kvn_keystone_element_factory.h"
 #include "keystone/kvn_keystone_file.h"
 #include "keystone/kvn_keystone_file_fixture.h"
 #include "support/kvn_test_env.h"
 #include "support/kvn_xml_mutations.h"
-#include "widgetkinds/kvn_animationcontroller.h"
+#include "widgetkinds/animation/kvn_animationcontroller.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "keystone/elements/kvn_keystone2element.h"
+#include "keystone/elements/kvn_keystone_element_factory.h"
 #include "keystone/kvn_keystone2.h"
 #include "keystone/kvn_keystone2_editor_fixture.h"
-#include "keystone/kvn_keystone2element.h"
-#include "keystone/kvn_keystone_element_factory.h"
 
 namespace {
 

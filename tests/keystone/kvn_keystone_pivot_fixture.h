@@ -11,12 +11,12 @@
 #include <utility>
 #include <vector>
 
-#include "keystone/kvn_keystone2_mouse_acceptance.h"
-#include "keystone/kvn_keystone2pivot.h"
-#include "keystone/kvn_keystone2pivot_owner.h"
-#include "keystone/kvn_keystone2pivot_registry.h"
+#include "keystone/editor/kvn_keystone2_mouse_acceptance.h"
+#include "keystone/elements/kvn_keystone2pivot.h"
+#include "keystone/elements/kvn_keystone2pivot_owner.h"
+#include "keystone/elements/kvn_keystone2pivot_registry.h"
 #include "support/kvn_fake_alt_key.h"
-#include "widgets/kvn_alt_key_reader.h"
+#include "widgets/events/kvn_alt_key_reader.h"
 #include "widgets/kvn_pivots_fixture.h"
 
 namespace kvn_keystone_test {

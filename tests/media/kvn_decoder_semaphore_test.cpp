@@ -7,7 +7,7 @@
 #include <chrono>
 #include <thread>
 
-#include "media/kvn_mediaclassffmpeg_decoder_semaphore.h"
+#include "media/ffmpeg/kvn_mediaclassffmpeg_decoder_semaphore.h"
 
 namespace {
 

@@ -23,7 +23,7 @@
 #include "foundation/desktop/kvn_toolkit_dialogs.h"
 #include "foundation/report/kvn_report.h"
 #include "foundation/system/kvn_shell_state.h"
-#include "media/kvn_cached_media.h"
+#include "media/cache/kvn_cached_media.h"
 #include "media/kvn_image_sequence.h"
 #include "support/kvn_test_env.h"
 

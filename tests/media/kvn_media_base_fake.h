@@ -12,7 +12,7 @@
 
 #include "foundation/config/kvn_config.h"
 #include "foundation/report/kvn_report.h"
-#include "media/kvn_cached_media.h"
+#include "media/cache/kvn_cached_media.h"
 #include "support/kvn_test_env.h"
 
 namespace kvn_test {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "kvn_media_base_fake.h"
-#include "media/kvn_cachedmediaframe.h"
+#include "media/cache/kvn_cachedmediaframe.h"
 
 using kvn_test::media_base_fake;
 

@@ -8,8 +8,8 @@
 #include "foundation/system/kvn_shell_state.h"
 #include "kvn_media_base_fake.h"
 #include "support/kvn_fake_clip_services.h"
+#include "widgets/addresses/kvn_widgetregistry.h"
 #include "widgets/kvn_strong_ref.h"
-#include "widgets/kvn_widgetregistry.h"
 
 using kvn_test::media_base_fake;
 using clip_ref = kvn_cached_media::clip_ref;

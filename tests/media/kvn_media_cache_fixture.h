@@ -14,18 +14,18 @@
 #include "foundation/files/kvn_fake_modal_dialogs.h"
 #include "foundation/report/kvn_report.h"
 #include "foundation/system/kvn_shell_state.h"
-#include "media/kvn_cached_media.h"
+#include "media/cache/kvn_cached_media.h"
+#include "media/cache/kvn_globalmediacache.h"
+#include "media/cache/kvn_media_cache_thread.h"
 #include "media/kvn_folder_chooser.h"
-#include "media/kvn_globalmediacache.h"
 #include "media/kvn_live_source_names.h"
-#include "media/kvn_media_cache_thread.h"
 #include "media/kvn_media_drop_targets.h"
 #include "media/kvn_media_factory.h"
 #include "support/kvn_scoped_install.h"
 #include "support/kvn_test_env.h"
 #include "support/kvn_test_gl.h"
-#include "widgets/kvn_skin_load_texture.h"
-#include "widgets/kvn_widgetregistry.h"
+#include "widgets/addresses/kvn_widgetregistry.h"
+#include "widgets/skin/kvn_skin_load_texture.h"
 
 namespace kvn_media_cache_test {
 

@@ -8,7 +8,7 @@
 #include "foundation/config/kvn_settings.h"
 #include "foundation/report/kvn_translation.h"
 #include "kvn_media_cache_fixture.h"
-#include "media/kvn_cachedmediaframe.h"
+#include "media/cache/kvn_cachedmediaframe.h"
 #include "support/kvn_fake_clip_services.h"
 #include "widgets/kvn_strong_ref.h"
 

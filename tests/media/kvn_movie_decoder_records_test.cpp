@@ -8,7 +8,7 @@
 
 #include "foundation/system/kvn_heapmanager.h"
 #include "foundation/system/kvn_shell_state.h"
-#include "media/kvn_mediaclassffmpeg_unpacker.h"
+#include "media/ffmpeg/kvn_mediaclassffmpeg_unpacker.h"
 #include "support/kvn_test_env.h"
 
 namespace {

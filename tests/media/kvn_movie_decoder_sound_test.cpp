@@ -2,7 +2,7 @@
 // at speed 1, kept ahead of the clip by the output latency plus three
 // frames at the output rate per channel, dropped after a large jump,
 // measured again after a seek, and mapped as the clip asks.
-#include "media/kvn_ffmpeg_audio_output_rate.h"
+#include "media/ffmpeg/kvn_ffmpeg_audio_output_rate.h"
 #include "media/kvn_movie_fixture.h"
 
 namespace {

@@ -17,14 +17,14 @@
 #include <thread>
 #include <vector>
 
+#include "media/ffmpeg/kvn_ffmpeg_decoder_core.h"
+#include "media/ffmpeg/kvn_mediaclassffmpeg_decoder.h"
 #include "media/kvn_audio_output.h"
-#include "media/kvn_ffmpeg_decoder_core.h"
 #include "media/kvn_ffmpeg_fixtures.h"
-#include "media/kvn_mediaclassffmpeg_decoder.h"
-#include "media/kvn_streamtexture.h"
 #include "media/kvn_syncmaster.h"
-#include "media/kvn_texture_pool.h"
-#include "media/kvn_texture_pool_fixture.h"
+#include "media/textures/kvn_streamtexture.h"
+#include "media/textures/kvn_texture_pool.h"
+#include "media/textures/kvn_texture_pool_fixture.h"
 
 namespace kvn_movie_test {
 

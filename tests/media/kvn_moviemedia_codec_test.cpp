@@ -5,7 +5,7 @@
 
 #include "foundation/config/kvn_settings_paths.h"
 #include "kvn_moviemedia_fixture.h"
-#include "media/kvn_ffmpeg_codec_question.h"
+#include "media/ffmpeg/kvn_ffmpeg_codec_question.h"
 
 using namespace kvn_moviemedia_test;
 using kvn_ffmpeg_test::media;

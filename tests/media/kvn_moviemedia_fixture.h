@@ -17,18 +17,18 @@
 
 #include "clips/kvn_clip.h"
 #include "clips/kvn_clip_fixture.h"
-#include "media/kvn_cached_pic.h"
+#include "media/cache/kvn_cached_pic.h"
+#include "media/ffmpeg/kvn_ffmpeg_codec_question.h"
+#include "media/ffmpeg/kvn_mediaclassffmpeg.h"
+#include "media/ffmpeg/kvn_mediaclassffmpeg_decoder.h"
 #include "media/kvn_clip_syncmasters.h"
-#include "media/kvn_ffmpeg_codec_question.h"
 #include "media/kvn_ffmpeg_fixtures.h"
 #include "media/kvn_media_cache_fixture.h"
-#include "media/kvn_mediaclassffmpeg.h"
-#include "media/kvn_mediaclassffmpeg_decoder.h"
-#include "media/kvn_texture_pool.h"
+#include "media/textures/kvn_texture_pool.h"
 #include "support/kvn_test_pixels.h"
 #include "support/kvn_test_working_folder.h"
-#include "widgets/kvn_skin_load_texture.h"
-#include "widgets/kvn_widgetregistry.h"
+#include "widgets/addresses/kvn_widgetregistry.h"
+#include "widgets/skin/kvn_skin_load_texture.h"
 
 namespace kvn_moviemedia_test {
 

@@ -5,8 +5,8 @@
 
 #include "foundation/report/kvn_translation.h"
 #include "kvn_moviemedia_fixture.h"
-#include "media/kvn_ffmpeg_decoder_core.h"
-#include "media/kvn_texture_pool.h"
+#include "media/ffmpeg/kvn_ffmpeg_decoder_core.h"
+#include "media/textures/kvn_texture_pool.h"
 
 using namespace kvn_moviemedia_test;
 using kvn_ffmpeg_test::media;

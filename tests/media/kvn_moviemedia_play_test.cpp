@@ -6,7 +6,7 @@
 #include <thread>
 
 #include "kvn_moviemedia_fixture.h"
-#include "widgets/kvn_skin_load_texture.h"
+#include "widgets/skin/kvn_skin_load_texture.h"
 
 using namespace kvn_moviemedia_test;
 using kvn_ffmpeg_test::media;

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "media/kvn_ringstreamtexture.h"
-#include "media/kvn_streamtexture_extensions.h"
-#include "media/kvn_texture_pool.h"
-#include "media/kvn_texture_pool_fixture.h"
+#include "media/textures/kvn_ringstreamtexture.h"
+#include "media/textures/kvn_streamtexture_extensions.h"
+#include "media/textures/kvn_texture_pool.h"
+#include "media/textures/kvn_texture_pool_fixture.h"
 
 namespace kvn_ringtex_test {
 

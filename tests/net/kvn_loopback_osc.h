@@ -24,10 +24,10 @@
 #include <vector>
 
 #include "foundation/config/kvn_config.h"
-#include "widgets/kvn_addresscontext.h"
+#include "widgets/addresses/kvn_addresscontext.h"
+#include "widgets/addresses/kvn_widgetregistry.h"
 #include "widgets/kvn_app_context.h"
 #include "widgets/kvn_lo_osc_fakes.h"
-#include "widgets/kvn_widgetregistry.h"
 
 extern char** environ;
 

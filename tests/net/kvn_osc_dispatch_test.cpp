@@ -7,9 +7,9 @@
 #include <random>
 
 #include "kvn_osc_test_fixture.h"
-#include "net/kvn_osc_incoming_queue.h"
-#include "net/kvn_osc_listener.h"
-#include "net/kvn_osc_malformed_log.h"
+#include "net/osc/kvn_osc_incoming_queue.h"
+#include "net/osc/kvn_osc_listener.h"
+#include "net/osc/kvn_osc_malformed_log.h"
 
 namespace {
 

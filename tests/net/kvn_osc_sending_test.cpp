@@ -5,8 +5,8 @@
 #include <tinyxml.h>
 
 #include "kvn_osc_test_fixture.h"
-#include "net/kvn_osc_compression_status.h"
-#include "net/kvn_osc_send_filter.h"
+#include "net/osc/kvn_osc_compression_status.h"
+#include "net/osc/kvn_osc_send_filter.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include <filesystem>
 
 #include "kvn_osc_test_fixture.h"
-#include "net/kvn_osc_serial_lines.h"
-#include "net/kvn_osc_text_command.h"
+#include "net/osc/kvn_osc_serial_lines.h"
+#include "net/osc/kvn_osc_text_command.h"
 
 extern char** environ;
 

@@ -13,9 +13,9 @@
 #include <osc/OscOutboundPacketStream.h>
 
 #include "kvn_osc_test_fixture.h"
-#include "net/kvn_osc_frame_timer.h"
-#include "net/kvn_osc_message.h"
-#include "net/kvn_osc_time_signal.h"
+#include "net/osc/kvn_osc_frame_timer.h"
+#include "net/osc/kvn_osc_message.h"
+#include "net/osc/kvn_osc_time_signal.h"
 
 namespace {
 

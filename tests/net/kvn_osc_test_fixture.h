@@ -21,11 +21,11 @@
 #include "foundation/report/kvn_report.h"
 #include "foundation/system/kvn_shell_state.h"
 #include "net/kvn_loopback_osc.h"
-#include "net/kvn_osc.h"
-#include "net/kvn_osc_targets.h"
+#include "net/osc/kvn_osc.h"
+#include "net/osc/kvn_osc_targets.h"
 #include "support/kvn_scratch_config.h"
 #include "support/kvn_test_env.h"
-#include "widgets/kvn_addresscontext.h"
+#include "widgets/addresses/kvn_addresscontext.h"
 #include "widgets/kvn_widget_test_support.h"
 
 namespace kvn_test {

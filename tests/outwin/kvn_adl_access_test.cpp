@@ -10,7 +10,7 @@
 
 #include "outwin/kvn_adl_access.h"
 #include "outwin/kvn_winsetup_fakes.h"
-#include "platform/kvn_adl_null_library.h"
+#include "platform/display/kvn_adl_null_library.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include <thread>
 #include <vector>
 
-#include "platform/kvn_crash_dump_plan.h"
 #include "platform/kvn_local_time_stamp.h"
-#include "platform/kvn_signal_safe_text.h"
+#include "platform/signals/kvn_crash_dump_plan.h"
+#include "platform/signals/kvn_signal_safe_text.h"
 #include "support/kvn_test_env.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include <cstdlib>
 
-#include "platform/kvn_glx_renderer.h"
+#include "platform/display/kvn_glx_renderer.h"
 
 TEST(KvnGlxRenderer, TheSoftwareRendererIsNotAccelerated) {
     ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "needs a display (run under xvfb-run)";

@@ -11,7 +11,7 @@
 #include <string>
 #include <thread>
 
-#include "platform/kvn_termination_signals.h"
+#include "platform/signals/kvn_termination_signals.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/kvn_worker_gl_context.h"
+#include "platform/display/kvn_worker_gl_context.h"
 #include "support/kvn_test_gl.h"
 
 TEST(KvnWorkerGlContext, NoCurrentContextMakesNone) {

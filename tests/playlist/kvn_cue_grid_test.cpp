@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "clips/kvn_layer.h"
+#include "clips/layers/kvn_layer.h"
 #include "control/kvn_osc_reply.h"
 #include "foundation/math/kvn_timecode_text.h"
 #include "kvn_playlist_fixture.h"

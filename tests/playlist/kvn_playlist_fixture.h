@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "clips/kvn_clip.h"
-#include "clips/kvn_layer.h"
+#include "clips/layers/kvn_layer.h"
 #include "foundation/config/kvn_config.h"
 #include "foundation/files/kvn_fake_modal_dialogs.h"
 #include "foundation/report/kvn_report.h"
@@ -26,9 +26,9 @@
 #include "support/kvn_scoped_install.h"
 #include "support/kvn_scratch_config.h"
 #include "support/kvn_test_env.h"
+#include "widgets/addresses/kvn_widgetregistry.h"
 #include "widgets/kvn_main_frame_scope.h"
-#include "widgets/kvn_undo_history.h"
-#include "widgets/kvn_widgetregistry.h"
+#include "widgets/undo/kvn_undo_history.h"
 
 namespace kvn_playlist_test {
 

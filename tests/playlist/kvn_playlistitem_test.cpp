@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "imgui/kvn_imgui_utf8_buffer.h"
+#include "imgui/items/kvn_imgui_utf8_buffer.h"
 #include "kvn_playlist_fixture.h"
 #include "playlist/kvn_playlistitem_factory.h"
 #include "playlist/kvn_playlistitem_io.h"

@@ -15,7 +15,7 @@
 #include <variant>
 #include <vector>
 
-#include "clips/kvn_trackxml_fixture.h"
+#include "clips/tracks/kvn_trackxml_fixture.h"
 #include "control/kvn_osc_received_message.h"
 #include "control/kvn_osc_reply.h"
 #include "preload/kvn_patch.h"

@@ -19,7 +19,7 @@
 #include "support/kvn_scoped_install.h"
 #include "support/kvn_scratch_config.h"
 #include "widgets/kvn_main_frame_scope.h"
-#include "widgets/kvn_undo_history.h"
+#include "widgets/undo/kvn_undo_history.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "clips/kvn_layer_services.h"
-#include "clips/kvn_trackxml_fixture.h"
+#include "clips/layers/kvn_layer_services.h"
+#include "clips/tracks/kvn_trackxml_fixture.h"
 #include "preload/kvn_preload_maker.h"
 #include "preload/kvn_preload_trigger_cells.h"
 #include "preload/kvn_preloadclip.h"
@@ -21,9 +21,9 @@
 #include "preload/kvn_preloadscanvas.h"
 #include "preload/kvn_preloadspacebase.h"
 #include "support/kvn_fake_preloadclip_services.h"
-#include "widgets/kvn_address_preloadbank.h"
-#include "widgets/kvn_address_subresolver.h"
-#include "widgets/kvn_widgetregistry.h"
+#include "widgets/addresses/kvn_address_preloadbank.h"
+#include "widgets/addresses/kvn_address_subresolver.h"
+#include "widgets/addresses/kvn_widgetregistry.h"
 
 namespace kvn_preload_places_test {
 

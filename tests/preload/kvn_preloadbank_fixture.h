@@ -20,8 +20,8 @@
 #include "preload/kvn_preloadbank.h"
 #include "preload/kvn_preloadbank_services.h"
 #include "support/kvn_test_env.h"
+#include "widgets/addresses/kvn_widgetregistry.h"
 #include "widgets/kvn_app_context.h"
-#include "widgets/kvn_widgetregistry.h"
 
 namespace kvn_preloadbank_test {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "clips/kvn_trackxml_fixture.h"
+#include "clips/tracks/kvn_trackxml_fixture.h"
 #include "preload/kvn_preloadclip.h"
 #include "support/kvn_fake_preloadclip_services.h"
 

@@ -8,10 +8,10 @@
 
 #include "control/kvn_osc_received_message.h"
 #include "preload/kvn_preloadclip_fixture.h"
-#include "widgets/kvn_io_event.h"
-#include "widgets/kvn_ioreceiver_widget.h"
-#include "widgets/kvn_widget_mouse_event.h"
-#include "widgets/kvn_widgetregistry.h"
+#include "widgets/addresses/kvn_widgetregistry.h"
+#include "widgets/events/kvn_io_event.h"
+#include "widgets/events/kvn_ioreceiver_widget.h"
+#include "widgets/events/kvn_widget_mouse_event.h"
 
 namespace {
 

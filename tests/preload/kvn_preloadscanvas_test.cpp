@@ -14,7 +14,7 @@
 #include "preload/kvn_preload_places_fixture.h"
 #include "widgets/kvn_app_context.h"
 #include "widgets/kvn_imgui_test_frame.h"
-#include "widgets/kvn_undo_history.h"
+#include "widgets/undo/kvn_undo_history.h"
 
 namespace kvn_preload_places_test {
 namespace {

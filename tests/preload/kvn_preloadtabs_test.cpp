@@ -11,7 +11,7 @@
 #include "preload/kvn_preloadtab.h"
 #include "preload/kvn_preloadtabscontainer.h"
 #include "widgets/kvn_app_context.h"
-#include "widgets/kvn_undo_history.h"
+#include "widgets/undo/kvn_undo_history.h"
 
 namespace kvn_preload_places_test {
 namespace {

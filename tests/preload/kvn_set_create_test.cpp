@@ -3,7 +3,7 @@
 // old patch's settings and place; the modifier keys choose the track count.
 #include "support/kvn_fake_shift_key.h"
 #include "support/kvn_scoped_install.h"
-#include "widgets/kvn_modifier_keys.h"
+#include "widgets/events/kvn_modifier_keys.h"
 
 #include "preload/kvn_patchset_fixture.h"
 

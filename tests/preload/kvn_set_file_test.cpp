@@ -7,7 +7,7 @@
 #include <map>
 #include <random>
 
-#include "clips/kvn_trackxml_fixture.h"
+#include "clips/tracks/kvn_trackxml_fixture.h"
 #include "foundation/files/kvn_fake_modal_dialogs.h"
 #include "foundation/report/kvn_report.h"
 

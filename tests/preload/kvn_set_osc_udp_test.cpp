@@ -8,8 +8,8 @@
 #include <thread>
 
 #include "net/kvn_loopback_osc.h"
-#include "net/kvn_osc.h"
 #include "net/kvn_osc_test_fixture.h"
+#include "net/osc/kvn_osc.h"
 
 #include "preload/kvn_patchset_fixture.h"
 

@@ -2,7 +2,7 @@
 // the play step, IO values after their settle time, the load-index entries,
 // and "/kvn/set" messages with their "info" reply.
 #include "foundation/system/kvn_shell_state.h"
-#include "widgets/kvn_ioreceiver_widget.h"
+#include "widgets/events/kvn_ioreceiver_widget.h"
 
 #include "preload/kvn_patchset_fixture.h"
 

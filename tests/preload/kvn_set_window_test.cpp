@@ -6,7 +6,7 @@
 #include "imgui/kvn_imgui_test_context.h"
 
 #include "preload/kvn_patchset_fixture.h"
-#include "widgetkinds/kvn_playbutton.h"
+#include "widgetkinds/buttons/kvn_playbutton.h"
 
 namespace kvn_patchset_test {
 namespace {

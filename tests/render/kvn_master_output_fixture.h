@@ -17,7 +17,7 @@
 
 #include "clips/kvn_effect_library.h"
 #include "clips/kvn_effect_renderer.h"
-#include "clips/kvn_track_fixture.h"
+#include "clips/tracks/kvn_track_fixture.h"
 #include "render/kvn_output_sink.h"
 #include "render/kvn_render.h"
 #include "render/kvn_render_services.h"

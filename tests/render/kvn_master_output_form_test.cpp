@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "effects/kvn_effectmanager_fixture.h"
 #include "foundation/desktop/kvn_toolkit_dialogs.h"
 #include "kvn_master_output_fixture.h"
+#include "render/effects/kvn_effectmanager_fixture.h"
 #include "render/kvn_effectmanager.h"
 #include "support/kvn_fixed_effect_environment.h"
 #include "support/kvn_test_env.h"

@@ -9,7 +9,7 @@
 
 #include "control/kvn_osc_received_message.h"
 #include "kvn_master_output_fixture.h"
-#include "widgets/kvn_io_event.h"
+#include "widgets/events/kvn_io_event.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <cstring>
 #include <string>
 
-#include "clips/kvn_audio_output_devices.h"
+#include "clips/audio/kvn_audio_output_devices.h"
 #include "foundation/config/kvn_config.h"
 #include "foundation/config/kvn_settings.h"
 #include "foundation/desktop/kvn_layout_units.h"

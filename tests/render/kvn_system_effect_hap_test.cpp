@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "kvn_sysfx_fixture.h"
+#include "media/hap/kvn_hap_frame.h"
 #include "media/kvn_ffmpeg_fixtures.h"
-#include "media/kvn_hap_frame.h"
 
 extern "C" {
 #include <libavcodec/packet.h>

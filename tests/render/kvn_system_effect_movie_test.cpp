@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "kvn_sysfx_fixture.h"
-#include "media/kvn_ffmpeg_decoder_core.h"
+#include "media/ffmpeg/kvn_ffmpeg_decoder_core.h"
 #include "media/kvn_ffmpeg_fixtures.h"
-#include "media/kvn_ringstreamtexture.h"
+#include "media/textures/kvn_ringstreamtexture.h"
 
 extern "C" {
 #include <libavutil/frame.h>

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "clips/kvn_layer_preload.h"
+#include "clips/layers/kvn_layer_preload.h"
 #include "foundation/gl/kvn_gl_scissor.h"
 #include "kvn_sysfx_fixture.h"
-#include "media/kvn_streamtexture.h"
+#include "media/textures/kvn_streamtexture.h"
 
 namespace {
 

@@ -24,7 +24,7 @@
 #include "showfile/kvn_show_model.h"
 #include "support/kvn_scoped_install.h"
 #include "support/kvn_test_env.h"
-#include "widgets/kvn_undo_history.h"
+#include "widgets/undo/kvn_undo_history.h"
 
 namespace {
 

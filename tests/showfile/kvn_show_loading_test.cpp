@@ -17,7 +17,7 @@
 #include "editor/kvn_linksunten.h"
 #include "foundation/files/kvn_fake_modal_dialogs.h"
 #include "foundation/report/kvn_report.h"
-#include "imgui/kvn_layout_memory.h"
+#include "imgui/docking/kvn_layout_memory.h"
 #include "showfile/kvn_show_loading.h"
 
 #include "preload/kvn_patchset_fixture.h"

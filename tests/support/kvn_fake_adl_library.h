@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/kvn_adl_library.h"
+#include "platform/display/kvn_adl_library.h"
 
 namespace kvn_test {
 

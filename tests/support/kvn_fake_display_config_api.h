@@ -4,7 +4,7 @@
 #pragma once
 #include <vector>
 
-#include "platform/kvn_display_config_api.h"
+#include "platform/display/kvn_display_config_api.h"
 
 namespace kvn_test {
 

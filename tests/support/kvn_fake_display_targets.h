@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "keystone/kvn_display_test_window.h"
-#include "keystone/kvn_output_display_modes.h"
+#include "keystone/outputs/kvn_display_test_window.h"
+#include "keystone/outputs/kvn_output_display_modes.h"
 
 namespace kvn_test {
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "foundation/files/kvn_fake_modal_dialogs.h"
-#include "keystone/kvn_keystone2_services.h"
-#include "keystone/kvn_output_display_modes.h"
+#include "keystone/editor/kvn_keystone2_services.h"
+#include "keystone/outputs/kvn_output_display_modes.h"
 #include "support/kvn_fake_display_targets.h"
 #include "support/kvn_fake_keystone_preloads.h"
 #include "support/kvn_scratch_config.h"

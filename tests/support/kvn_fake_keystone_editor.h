@@ -9,11 +9,11 @@
 #include <utility>
 #include <vector>
 
-#include "keystone/kvn_keystone2element.h"
-#include "keystone/kvn_keystone2element_registry.h"
-#include "keystone/kvn_keystone2pivot.h"
+#include "keystone/elements/kvn_keystone2element.h"
+#include "keystone/elements/kvn_keystone2element_registry.h"
+#include "keystone/elements/kvn_keystone2pivot.h"
+#include "keystone/elements/kvn_keystone_element_factory.h"
 #include "keystone/kvn_keystone_editor_link.h"
-#include "keystone/kvn_keystone_element_factory.h"
 #include "support/kvn_fake_keystone_preloads.h"
 #include "support/kvn_scratch_config.h"
 #include "widgets/kvn_app_context.h"

@@ -12,8 +12,8 @@
 #include <utility>
 #include <vector>
 
-#include "clips/kvn_layer.h"
-#include "clips/kvn_layer_services.h"
+#include "clips/layers/kvn_layer.h"
+#include "clips/layers/kvn_layer_services.h"
 #include "preload/kvn_preloadclip_services.h"
 #include "support/kvn_fake_shift_key.h"
 #include "support/kvn_scratch_config.h"

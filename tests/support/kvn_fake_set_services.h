@@ -11,7 +11,7 @@
 #include "preload/kvn_set_services.h"
 #include "support/kvn_scratch_config.h"
 #include "widgets/kvn_app_context.h"
-#include "widgets/kvn_mapfacet.h"
+#include "widgets/pivots/kvn_mapfacet.h"
 
 namespace kvn_test {
 

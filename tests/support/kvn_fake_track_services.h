@@ -6,9 +6,9 @@
 // override what they watch.
 #pragma once
 #include "clips/kvn_clip.h"
-#include "clips/kvn_track.h"
-#include "clips/kvn_track_services.h"
-#include "clips/kvn_trackmanager.h"
+#include "clips/tracks/kvn_track.h"
+#include "clips/tracks/kvn_track_services.h"
+#include "clips/tracks/kvn_trackmanager.h"
 #include "kvn_scratch_config.h"
 #include "widgets/kvn_app_context.h"
 

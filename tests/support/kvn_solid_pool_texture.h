@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "media/kvn_texture_pool.h"
+#include "media/textures/kvn_texture_pool.h"
 #include "support/kvn_test_pixels.h"
 
 namespace kvn_test {

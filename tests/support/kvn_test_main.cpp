@@ -14,12 +14,12 @@
 #include <string>
 #include <system_error>
 
-#include "platform/kvn_worker_gl_context.h"
+#include "platform/display/kvn_worker_gl_context.h"
 #include "support/kvn_error_session_reset.h"
 #include "support/kvn_scoped_install.h"
 #include "support/kvn_scratch_config.h"
 #include "support/kvn_test_process_guard.h"
-#include "widgets/kvn_undo_history.h"
+#include "widgets/undo/kvn_undo_history.h"
 
 namespace {
 

@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "kvn_skinbuttons_fixture.h"
+#include "widgetkinds/buttons/kvn_toggleabletextbutton.h"
 #include "widgetkinds/kvn_choice.h"
 #include "widgetkinds/kvn_openpanelchoice.h"
-#include "widgetkinds/kvn_toggleabletextbutton.h"
+#include "widgets/events/kvn_mouse_dispatch.h"
 #include "widgets/kvn_main_frame_scope.h"
-#include "widgets/kvn_mouse_dispatch.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <memory>
 
 #include "imgui/kvn_editor_harness.h"
-#include "kvn_splinecontrol_fixture.h"
+#include "widgetkinds/animation/kvn_splinecontrol_fixture.h"
 #include "widgetkinds/kvn_colormatrix_control.h"
 #include "widgets/kvn_main_frame_scope.h"
 

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "foundation/system/kvn_shell_state.h"
-#include "kvn_splinecontrol_fixture.h"
+#include "widgetkinds/animation/kvn_splinecontrol_fixture.h"
 #include "widgetkinds/kvn_colormatrix_control.h"
 #include "widgets/kvn_main_frame_scope.h"
 

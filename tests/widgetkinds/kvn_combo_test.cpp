@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "kvn_combo_fixture.h"
-#include "widgets/kvn_mouse_dispatch.h"
+#include "widgets/events/kvn_mouse_dispatch.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "foundation/desktop/kvn_layout_units.h"
 #include "foundation/desktop/kvn_main_frame.h"
 #include "kvn_navigatable_fixture.h"
-#include "widgets/kvn_eventreceiver_dispatch.h"
+#include "widgets/events/kvn_eventreceiver_dispatch.h"
 
 namespace {
 

@@ -24,8 +24,8 @@
 #include "support/kvn_test_env.h"
 #include "widgetkinds/kvn_draggeablearea_navigatable.h"
 #include "widgets/kvn_imgui_test_frame.h"
-#include "widgets/kvn_undo_history.h"
 #include "widgets/kvn_widget_drawing_fixture.h"
+#include "widgets/undo/kvn_undo_history.h"
 
 namespace kvn_test {
 

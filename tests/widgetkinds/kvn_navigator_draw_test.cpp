@@ -14,8 +14,8 @@
 #include "foundation/gl/kvn_gl_matrix.h"
 #include "kvn_navigator_fixture.h"
 #include "support/kvn_scoped_install.h"
-#include "widgets/kvn_undo_history.h"
 #include "widgets/kvn_widget_drawing_fixture.h"
+#include "widgets/undo/kvn_undo_history.h"
 
 namespace {
 

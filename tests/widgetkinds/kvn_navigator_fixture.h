@@ -10,15 +10,15 @@
 #include "foundation/math/kvn_rect.h"
 #include "support/kvn_scoped_install.h"
 #include "support/kvn_test_env.h"
-#include "widgetkinds/kvn_addbutton.h"
-#include "widgetkinds/kvn_arrowbutton.h"
+#include "widgetkinds/buttons/kvn_addbutton.h"
+#include "widgetkinds/buttons/kvn_arrowbutton.h"
+#include "widgetkinds/buttons/kvn_subtractbutton.h"
 #include "widgetkinds/kvn_draggeablearea.h"
 #include "widgetkinds/kvn_navigator.h"
-#include "widgetkinds/kvn_subtractbutton.h"
+#include "widgets/events/kvn_mouse_dispatch.h"
 #include "widgets/kvn_main_frame_scope.h"
-#include "widgets/kvn_mouse_dispatch.h"
-#include "widgets/kvn_undo_history.h"
 #include "widgets/kvn_widget_test_support.h"
+#include "widgets/undo/kvn_undo_history.h"
 
 namespace kvn_test {
 

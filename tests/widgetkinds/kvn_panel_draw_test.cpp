@@ -16,8 +16,8 @@
 #include "support/kvn_scoped_install.h"
 #include "widgetkinds/kvn_panel.h"
 #include "widgetkinds/kvn_skinbuttons_fixture.h"
-#include "widgets/kvn_skin_atlas.h"
 #include "widgets/kvn_widget_drawing_fixture.h"
+#include "widgets/skin/kvn_skin_atlas.h"
 
 namespace {
 

@@ -25,10 +25,10 @@
 #include "support/kvn_test_working_folder.h"
 #include "widgetkinds/kvn_combo.h"
 #include "widgetkinds/kvn_skinbuttons_fixture.h"
-#include "widgetkinds/kvn_slider_ext.h"
+#include "widgetkinds/sliders/kvn_slider_ext.h"
 #include "widgets/kvn_label_text_renderer.h"
 #include "widgets/kvn_screen_rects.h"
-#include "widgets/kvn_skin_atlas.h"
+#include "widgets/skin/kvn_skin_atlas.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include "foundation/desktop/kvn_layout_units.h"
 #include "support/kvn_test_env.h"
 #include "widgetkinds/kvn_scrollbar.h"
+#include "widgets/events/kvn_mouse_dispatch.h"
 #include "widgets/kvn_main_frame_scope.h"
-#include "widgets/kvn_mouse_dispatch.h"
 #include "widgets/kvn_widget_test_support.h"
 
 namespace kvn_test {

@@ -27,8 +27,8 @@
 #include "support/kvn_test_working_folder.h"
 #include "widgets/kvn_label_text_renderer.h"
 #include "widgets/kvn_screen_rects.h"
-#include "widgets/kvn_skin_atlas.h"
 #include "widgets/kvn_widget_test_support.h"
+#include "widgets/skin/kvn_skin_atlas.h"
 
 namespace kvn_test {
 

@@ -14,12 +14,12 @@
 #include <vector>
 
 #include "kvn_skinbuttons_fixture.h"
-#include "widgetkinds/kvn_addbutton.h"
+#include "widgetkinds/buttons/kvn_addbutton.h"
+#include "widgetkinds/buttons/kvn_singlechar_textbutton.h"
+#include "widgetkinds/buttons/kvn_skinnedbutton.h"
+#include "widgetkinds/buttons/kvn_toggleabletextbutton.h"
 #include "widgetkinds/kvn_choice.h"
 #include "widgetkinds/kvn_openpanelchoice.h"
-#include "widgetkinds/kvn_singlechar_textbutton.h"
-#include "widgetkinds/kvn_skinnedbutton.h"
-#include "widgetkinds/kvn_toggleabletextbutton.h"
 #include "widgets/kvn_imgui_test_frame.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <wx/event.h>
 
 #include "support/kvn_test_env.h"
-#include "widgetkinds/kvn_spinctrl.h"
+#include "widgetkinds/sliders/kvn_spinctrl.h"
 #include "widgets/kvn_widget_kind.h"
 #include "widgets/kvn_widget_test_support.h"
 

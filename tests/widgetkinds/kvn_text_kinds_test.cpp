@@ -17,12 +17,12 @@
 #include "foundation/report/kvn_report.h"
 #include "kvn_skinbuttons_fixture.h"
 #include "support/kvn_scoped_install.h"
-#include "widgetkinds/kvn_editabletextbutton.h"
-#include "widgetkinds/kvn_filenamebutton.h"
-#include "widgetkinds/kvn_internalindexforwarding_textbutton.h"
-#include "widgets/kvn_io_event.h"
+#include "widgetkinds/buttons/kvn_editabletextbutton.h"
+#include "widgetkinds/buttons/kvn_filenamebutton.h"
+#include "widgetkinds/buttons/kvn_internalindexforwarding_textbutton.h"
+#include "widgets/events/kvn_io_event.h"
+#include "widgets/events/kvn_mouse_dispatch.h"
 #include "widgets/kvn_main_frame_scope.h"
-#include "widgets/kvn_mouse_dispatch.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "kvn_sliders_fixture.h"
+#include "widgetkinds/sliders/kvn_sliders_fixture.h"
 
 namespace {
 

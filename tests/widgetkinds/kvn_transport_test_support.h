@@ -6,15 +6,15 @@
 #include <string>
 #include <vector>
 
-#include "widgetkinds/kvn_arrowbutton.h"
-#include "widgetkinds/kvn_pausebutton.h"
-#include "widgetkinds/kvn_playbutton.h"
-#include "widgetkinds/kvn_playpausebutton.h"
-#include "widgetkinds/kvn_skiptonextbutton.h"
-#include "widgetkinds/kvn_stepfirstbutton.h"
-#include "widgetkinds/kvn_stepnextbutton.h"
-#include "widgetkinds/kvn_stepprevbutton.h"
-#include "widgets/kvn_mouse_dispatch.h"
+#include "widgetkinds/buttons/kvn_arrowbutton.h"
+#include "widgetkinds/buttons/kvn_pausebutton.h"
+#include "widgetkinds/buttons/kvn_playbutton.h"
+#include "widgetkinds/buttons/kvn_playpausebutton.h"
+#include "widgetkinds/buttons/kvn_skiptonextbutton.h"
+#include "widgetkinds/buttons/kvn_stepfirstbutton.h"
+#include "widgetkinds/buttons/kvn_stepnextbutton.h"
+#include "widgetkinds/buttons/kvn_stepprevbutton.h"
+#include "widgets/events/kvn_mouse_dispatch.h"
 #include "widgets/kvn_widget_test_support.h"
 
 namespace kvn_test {

@@ -11,8 +11,8 @@
 #include "foundation/gl/kvn_gl_matrix.h"
 #include "widgetkinds/kvn_skinbuttons_fixture.h"
 #include "widgetkinds/kvn_zoompanctrl.h"
+#include "widgets/events/kvn_mouse_dispatch.h"
 #include "widgets/kvn_dispatch_test_support.h"
-#include "widgets/kvn_mouse_dispatch.h"
 
 namespace kvn_test {
 

@@ -8,7 +8,7 @@
 
 #include "kvn_widget_test_support.h"
 #include "support/kvn_test_env.h"
-#include "widgets/kvn_addresscontext.h"
+#include "widgets/addresses/kvn_addresscontext.h"
 
 namespace {
 

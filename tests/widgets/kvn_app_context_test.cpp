@@ -9,11 +9,11 @@
 #include "support/kvn_scoped_install.h"
 #include "widgets/kvn_app_context.h"
 #include "widgets/kvn_strong_ref.h"
-#include "widgets/kvn_undo_history.h"
-#include "widgets/kvn_undo_mode.h"
-#include "widgets/kvn_undoable.h"
 #include "widgets/kvn_widget.h"
 #include "widgets/kvn_widget_kind.h"
+#include "widgets/undo/kvn_undo_history.h"
+#include "widgets/undo/kvn_undo_mode.h"
+#include "widgets/undo/kvn_undoable.h"
 
 namespace {
 

@@ -25,14 +25,14 @@
 #include "kvn_widget_test_support.h"
 #include "support/kvn_scoped_install.h"
 #include "support/kvn_test_env.h"
+#include "widgets/events/kvn_mouse_dispatch.h"
 #include "widgets/kvn_button.h"
 #include "widgets/kvn_label_shortening.h"
 #include "widgets/kvn_main_layout_host.h"
-#include "widgets/kvn_mapfacet.h"
-#include "widgets/kvn_mouse_dispatch.h"
 #include "widgets/kvn_preloadbutton.h"
 #include "widgets/kvn_textbutton.h"
 #include "widgets/kvn_utf8_buffer.h"
+#include "widgets/pivots/kvn_mapfacet.h"
 
 using kvn_test::listening_owner;
 using kvn_test::point_at;

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "kvn_widget_test_support.h"
-#include "widgets/kvn_eventlistener_preload.h"
+#include "widgets/events/kvn_eventlistener_preload.h"
 
 using kvn_test::probe_widget;
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "support/kvn_test_env.h"
-#include "widgets/kvn_eventreceiver_dispatch.h"
-#include "widgets/kvn_mutual_exclusive_eventreceiver.h"
+#include "widgets/events/kvn_eventreceiver_dispatch.h"
+#include "widgets/events/kvn_mutual_exclusive_eventreceiver.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 #include <tinyxml.h>
 
 #include "foundation/xml/kvn_xml_text.h"
+#include "widgets/addresses/kvn_route.h"
+#include "widgets/addresses/kvn_route_maker.h"
+#include "widgets/addresses/kvn_widgetregistry.h"
 #include "widgets/kvn_app_context.h"
-#include "widgets/kvn_route.h"
-#include "widgets/kvn_route_maker.h"
-#include "widgets/kvn_widgetregistry.h"
 
 namespace kvn_test {
 

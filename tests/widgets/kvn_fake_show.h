@@ -18,9 +18,9 @@
 #include "control/kvn_parse_address_index.h"
 #include "kvn_widget_test_support.h"
 #include "support/kvn_test_env.h"
-#include "widgets/kvn_addresscontext.h"
+#include "widgets/addresses/kvn_addresscontext.h"
+#include "widgets/addresses/kvn_widgetregistry.h"
 #include "widgets/kvn_app_context.h"
-#include "widgets/kvn_widgetregistry.h"
 
 namespace kvn_test {
 

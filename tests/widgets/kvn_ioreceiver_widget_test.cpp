@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "kvn_widget_test_support.h"
-#include "widgets/kvn_ioreceiver_widget.h"
-#include "widgets/kvn_mouse_dispatch.h"
+#include "widgets/events/kvn_ioreceiver_widget.h"
+#include "widgets/events/kvn_mouse_dispatch.h"
 #include "widgets/kvn_screen_rects.h"
 
 namespace {

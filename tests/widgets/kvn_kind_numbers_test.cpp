@@ -9,9 +9,9 @@
 #include "foundation/glsl/kvn_object_selection_render_helper.h"
 #include "foundation/system/kvn_no_index.h"
 #include "widgets/kvn_fade_kind.h"
-#include "widgets/kvn_undo_mode.h"
 #include "widgets/kvn_widget.h"
 #include "widgets/kvn_widget_kind.h"
+#include "widgets/undo/kvn_undo_mode.h"
 
 namespace {
 

@@ -17,12 +17,12 @@
 #include "support/kvn_scoped_install.h"
 #include "support/kvn_scratch_config.h"
 #include "support/kvn_test_env.h"
+#include "widgets/events/kvn_drop_schedule.h"
+#include "widgets/events/kvn_mouse_dispatch.h"
 #include "widgets/kvn_button.h"
-#include "widgets/kvn_drop_schedule.h"
 #include "widgets/kvn_frame_times.h"
 #include "widgets/kvn_main_layout.h"
 #include "widgets/kvn_main_layout_host.h"
-#include "widgets/kvn_mouse_dispatch.h"
 
 using kvn_test::point_at;
 using kvn_test::probe_widget;

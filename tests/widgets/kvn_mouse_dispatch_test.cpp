@@ -12,9 +12,9 @@
 #include "kvn_main_frame_scope.h"
 #include "kvn_widget_test_support.h"
 #include "support/kvn_test_env.h"
-#include "widgets/kvn_edge_grab_cursor.h"
-#include "widgets/kvn_mouse_dispatch.h"
-#include "widgets/kvn_widgetregistry.h"
+#include "widgets/addresses/kvn_widgetregistry.h"
+#include "widgets/events/kvn_mouse_dispatch.h"
+#include "widgets/pivots/kvn_edge_grab_cursor.h"
 
 using kvn_test::event_log_entry;
 using kvn_test::logging_widget;

@@ -9,9 +9,9 @@
 #include "foundation/desktop/kvn_layout_units.h"
 #include "foundation/gl/kvn_gl_matrix.h"
 #include "widgets/kvn_app_context.h"
-#include "widgets/kvn_panelresizerpivot.h"
-#include "widgets/kvn_pivot.h"
 #include "widgets/kvn_widget_drawing_fixture.h"
+#include "widgets/pivots/kvn_panelresizerpivot.h"
+#include "widgets/pivots/kvn_pivot.h"
 
 namespace {
 

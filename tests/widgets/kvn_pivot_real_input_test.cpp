@@ -20,8 +20,8 @@
 #include "foundation/gl/kvn_gl_matrix.h"
 #include "foundation/system/kvn_shell_state.h"
 #include "widgets/kvn_app_context.h"
-#include "widgets/kvn_pivot.h"
-#include "widgets/kvn_undo_history.h"
+#include "widgets/pivots/kvn_pivot.h"
+#include "widgets/undo/kvn_undo_history.h"
 
 namespace {
 

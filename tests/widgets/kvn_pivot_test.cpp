@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "kvn_pivots_fixture.h"
-#include "widgets/undo_group_scope.h"
+#include "widgets/undo/undo_group_scope.h"
 
 namespace {
 

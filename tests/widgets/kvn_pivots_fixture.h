@@ -14,13 +14,13 @@
 #include "support/kvn_fake_shift_key.h"
 #include "support/kvn_scoped_install.h"
 #include "support/kvn_test_env.h"
+#include "widgets/events/kvn_modifier_keys.h"
+#include "widgets/events/kvn_mouse_dispatch.h"
 #include "widgets/kvn_app_context.h"
-#include "widgets/kvn_modifier_keys.h"
-#include "widgets/kvn_mouse_dispatch.h"
-#include "widgets/kvn_pivot.h"
 #include "widgets/kvn_status_host_fake.h"
-#include "widgets/kvn_undo_history.h"
 #include "widgets/kvn_widget_test_support.h"
+#include "widgets/pivots/kvn_pivot.h"
+#include "widgets/undo/kvn_undo_history.h"
 
 namespace kvn_test {
 

@@ -7,7 +7,7 @@
 
 #include "kvn_pivots_fixture.h"
 #include "widgets/kvn_app_context.h"
-#include "widgets/kvn_selectablepivot.h"
+#include "widgets/pivots/kvn_selectablepivot.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "foundation/gldraw/kvn_texture_pool.h"
 #include "support/kvn_test_env.h"
 #include "support/kvn_test_working_folder.h"
-#include "widgets/kvn_skin_atlas.h"
+#include "widgets/skin/kvn_skin_atlas.h"
 
 namespace {
 

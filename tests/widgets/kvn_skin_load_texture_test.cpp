@@ -14,7 +14,7 @@
 #include "support/kvn_scoped_install.h"
 #include "support/kvn_test_env.h"
 #include "support/kvn_test_working_folder.h"
-#include "widgets/kvn_skin_load_texture.h"
+#include "widgets/skin/kvn_skin_load_texture.h"
 
 namespace {
 

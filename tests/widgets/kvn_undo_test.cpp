@@ -17,12 +17,12 @@
 #include "support/kvn_test_env.h"
 #include "widgets/kvn_app_context.h"
 #include "widgets/kvn_strong_ref.h"
-#include "widgets/kvn_undo_history.h"
-#include "widgets/kvn_undo_mode.h"
-#include "widgets/kvn_undoable.h"
 #include "widgets/kvn_widget.h"
-#include "widgets/undo_group_scope.h"
-#include "widgets/undo_suspend_scope.h"
+#include "widgets/undo/kvn_undo_history.h"
+#include "widgets/undo/kvn_undo_mode.h"
+#include "widgets/undo/kvn_undoable.h"
+#include "widgets/undo/undo_group_scope.h"
+#include "widgets/undo/undo_suspend_scope.h"
 
 namespace {
 

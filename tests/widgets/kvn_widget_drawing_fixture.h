@@ -24,8 +24,8 @@
 #include "support/kvn_test_gl.h"
 #include "support/kvn_test_pixels.h"
 #include "support/kvn_test_working_folder.h"
+#include "widgets/events/kvn_mouse_dispatch.h"
 #include "widgets/kvn_label_text_renderer.h"
-#include "widgets/kvn_mouse_dispatch.h"
 #include "widgets/kvn_screen_rects.h"
 
 namespace kvn_test {

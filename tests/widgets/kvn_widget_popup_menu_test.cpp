@@ -15,8 +15,8 @@
 #include "foundation/system/kvn_shell_state.h"
 #include "kvn_widget_test_support.h"
 #include "support/kvn_test_env.h"
+#include "widgets/addresses/kvn_widgetregistry.h"
 #include "widgets/kvn_widget_popup_menu.h"
-#include "widgets/kvn_widgetregistry.h"
 
 using kvn_test::probe_widget;
 

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "foundation/system/kvn_shell_state.h"
+#include "widgets/addresses/kvn_widgetregistry.h"
 #include "widgets/kvn_widget.h"
-#include "widgets/kvn_widgetregistry.h"
 
 namespace kvn_test {
 

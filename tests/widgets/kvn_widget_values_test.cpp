@@ -15,7 +15,7 @@
 #include "foundation/system/kvn_shell_state.h"
 #include "kvn_widget_test_support.h"
 #include "support/kvn_test_env.h"
-#include "widgets/kvn_eventlistener.h"
+#include "widgets/events/kvn_eventlistener.h"
 #include "widgets/kvn_random15.h"
 #include "widgets/kvn_value_fade.h"
 

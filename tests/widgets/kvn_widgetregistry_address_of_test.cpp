@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "kvn_fake_show.h"
-#include "widgets/kvn_widgetregistry.h"
+#include "widgets/addresses/kvn_widgetregistry.h"
 
 using kvn_test::probe_widget;
 

@@ -13,7 +13,7 @@
 #include "startup/kvn_osc_address_examples.h"
 #include "support/kvn_scoped_install.h"
 #include "support/kvn_scratch_config.h"
-#include "widgets/kvn_widgetregistry.h"
+#include "widgets/addresses/kvn_widgetregistry.h"
 
 using kvn_test::fake_show;
 

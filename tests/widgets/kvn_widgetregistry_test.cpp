@@ -10,10 +10,10 @@
 
 #include "kvn_widget_test_support.h"
 #include "support/kvn_test_env.h"
+#include "widgets/addresses/kvn_widgetregistry.h"
+#include "widgets/events/kvn_mouse_dispatch.h"
 #include "widgets/kvn_app_context.h"
-#include "widgets/kvn_mouse_dispatch.h"
 #include "widgets/kvn_widget.h"
-#include "widgets/kvn_widgetregistry.h"
 
 using kvn_test::probe_widget;
 using kvn_test::runtime_error_text;

@@ -8,14 +8,14 @@
 
 #include "clips/kvn_clip.h"
 #include "clips/kvn_effect_renderer.h"
-#include "clips/kvn_layer.h"
-#include "clips/kvn_layer_track.h"
-#include "clips/kvn_track.h"
-#include "clips/kvn_trackmanager.h"
+#include "clips/layers/kvn_layer.h"
+#include "clips/layers/kvn_layer_track.h"
+#include "clips/tracks/kvn_track.h"
+#include "clips/tracks/kvn_trackmanager.h"
 #include "editor/kvn_editor.h"
 #include "editor/kvn_live_editor.h"
 #include "foundation/report/kvn_report.h"
-#include "net/kvn_osc.h"
+#include "net/osc/kvn_osc.h"
 #include "render/kvn_render.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #pragma once
 #include <atomic>
 
-#include "net/kvn_osc_frame_timer.h"
+#include "net/osc/kvn_osc_frame_timer.h"
 
 class kvnGLCanvas;
 

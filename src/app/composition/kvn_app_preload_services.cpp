@@ -8,15 +8,15 @@
 
 #include "app/composition/kvn_keystone_wiring.h"
 #include "app/composition/kvn_track_wiring.h"
-#include "clips/kvn_layer.h"
-#include "clips/kvn_layermanager.h"
-#include "clips/kvn_trackmanager.h"
+#include "clips/layers/kvn_layer.h"
+#include "clips/layers/kvn_layermanager.h"
+#include "clips/tracks/kvn_trackmanager.h"
 #include "editor/kvn_editor.h"
 #include "foundation/config/kvn_config.h"
 #include "foundation/config/kvn_settings.h"
 #include "foundation/system/kvn_shell_state.h"
+#include "keystone/elements/kvn_keystone2element.h"
 #include "keystone/kvn_keystone2.h"
-#include "keystone/kvn_keystone2element.h"
 #include "playlist/kvn_playlist.h"
 #include "playlist/kvn_playlistcontainer.h"
 #include "playlist/kvn_playlistitem_trigger.h"
@@ -25,9 +25,9 @@
 #include "preload/kvn_preloadscanvas.h"
 #include "preload/kvn_preloadspacebase.h"
 #include "preload/kvn_preloadtab.h"
+#include "widgets/events/kvn_modifier_keys.h"
 #include "widgets/kvn_app_context.h"
-#include "widgets/kvn_modifier_keys.h"
-#include "widgets/kvn_pivot.h"
+#include "widgets/pivots/kvn_pivot.h"
 
 kvn_app_preload_services::kvn_app_preload_services(kvn_config& config, kvn_track_wiring& tracks,
                                                    kvn_track_services& track_services, kvn_clip_services& clip_services,

@@ -16,7 +16,7 @@
 #include "preload/kvn_preload_trigger_cells.h"
 #include "preload/kvn_preloadbank_services.h"
 #include "preload/kvn_preloadclip_services.h"
-#include "widgets/kvn_shift_key_reader.h"
+#include "widgets/events/kvn_shift_key_reader.h"
 
 class kvn_clip_services;
 class kvn_config;

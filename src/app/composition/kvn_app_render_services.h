@@ -13,7 +13,7 @@
 #include <memory>
 
 #include "app/kvn_built_engine_objects.h"
-#include "clips/kvn_audio_output_devices.h"
+#include "clips/audio/kvn_audio_output_devices.h"
 #include "render/kvn_render_services.h"
 #include "render/kvn_virtual_camera_writer.h"
 

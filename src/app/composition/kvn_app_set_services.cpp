@@ -8,7 +8,7 @@
 #include "editor/kvn_editor_shell.h"
 #include "render/kvn_render.h"
 #include "widgets/kvn_app_context.h"
-#include "widgets/kvn_mapfacet.h"
+#include "widgets/pivots/kvn_mapfacet.h"
 
 kvn_app_set_services::kvn_app_set_services(kvn_config& config, kvn_track_wiring& tracks,
                                            kvn_master_output_wiring& master_output)

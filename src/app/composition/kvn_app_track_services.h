@@ -6,7 +6,7 @@
 //
 // GUI thread only.
 #pragma once
-#include "clips/kvn_track_services.h"
+#include "clips/tracks/kvn_track_services.h"
 
 class kvn_app_editor_shell;
 class kvn_composition;

@@ -21,8 +21,8 @@
 #include "io/kvn_io_receivers.h"
 #include "io/kvn_io_services.h"
 #include "io/kvn_null_io_script_engine.h"
-#include "net/kvn_osc_io_broadcast.h"
-#include "net/kvn_osc_sender.h"
+#include "net/osc/kvn_osc_io_broadcast.h"
+#include "net/osc/kvn_osc_sender.h"
 #include "platform/kvn_portmidi_port.h"
 #include "widgets/kvn_feedback_sink.h"
 

@@ -8,7 +8,7 @@
 //
 // GUI thread only.
 #pragma once
-#include "keystone/kvn_output_display_modes.h"
+#include "keystone/outputs/kvn_output_display_modes.h"
 
 class kvnApp;
 class kvn_output_windows;

@@ -7,8 +7,8 @@
 #include "app/composition/kvn_outwin_composition.h"
 #include "app/composition/kvn_track_wiring.h"
 #include "app/kvn_app_render_size.h"
-#include "clips/kvn_track.h"
-#include "clips/kvn_trackmanager.h"
+#include "clips/tracks/kvn_track.h"
+#include "clips/tracks/kvn_trackmanager.h"
 #include "editor/kvn_editor.h"
 #include "foundation/desktop/kvn_monitor_info.h"
 #include "foundation/system/kvn_shell_state.h"
@@ -16,8 +16,8 @@
 #include "keystone/kvn_keystone2.h"
 #include "keystone/kvn_keystone_master_content_sources.h"
 #include "showfile/kvn_show_parts.h"
+#include "widgets/addresses/kvn_widgetregistry.h"
 #include "widgets/kvn_app_context.h"
-#include "widgets/kvn_widgetregistry.h"
 
 kvn_keystone_wiring::kvn_keystone_wiring(kvn_config& config, kvn_track_wiring& tracks,
                                          kvn_master_output_wiring& master_output, kvn_app_render_size& render_size)

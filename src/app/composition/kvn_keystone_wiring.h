@@ -14,10 +14,10 @@
 
 #include "editor/kvn_editor_tab_content.h"
 #include "foundation/refs/kvn_wptr.h"
-#include "keystone/kvn_keystone2_services.h"
-#include "keystone/kvn_keystone_dmx_output.h"
+#include "keystone/editor/kvn_keystone2_services.h"
+#include "keystone/grabbers/kvn_keystone_dmx_output.h"
 #include "keystone/kvn_keystone_preload_link.h"
-#include "keystone/kvn_keystone_window_setup_link.h"
+#include "keystone/outputs/kvn_keystone_window_setup_link.h"
 
 class kvn_app_render_size;
 class kvn_config;

@@ -21,11 +21,11 @@
 
 #include "app/kvn_media_cache_wiring.h"
 #include "foundation/refs/kvn_wptr.h"
+#include "media/hap/kvn_hap_decode_pool.h"
 #include "media/kvn_audio_output.h"
 #include "media/kvn_clip_speeds.h"
 #include "media/kvn_clip_syncmasters.h"
 #include "media/kvn_folder_chooser.h"
-#include "media/kvn_hap_decode_pool.h"
 #include "media/kvn_media_drop_targets.h"
 #include "media/kvn_media_factory.h"
 

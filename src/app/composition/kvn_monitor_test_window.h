@@ -10,7 +10,7 @@
 #include <wx/event.h>
 #include <wx/weakref.h>
 
-#include "keystone/kvn_display_test_window.h"
+#include "keystone/outputs/kvn_display_test_window.h"
 
 class kvn_output_windows;
 class kvn_outputwindow;

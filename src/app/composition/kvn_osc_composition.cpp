@@ -4,7 +4,7 @@
 #include "app/kvnFrame.h"
 #include "app/kvn_engine_objects.h"
 #include "app/kvn_media_cache_wiring.h"
-#include "net/kvn_osc.h"
+#include "net/osc/kvn_osc.h"
 
 kvn_osc_composition::kvn_osc_composition(kvn_config& config) : config_(config) {}
 

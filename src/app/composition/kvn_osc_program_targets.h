@@ -12,7 +12,7 @@
 //
 // GUI thread only.
 #pragma once
-#include "net/kvn_osc_targets.h"
+#include "net/osc/kvn_osc_targets.h"
 
 class kvnApp;
 class kvn_io_receivers;

@@ -10,11 +10,11 @@
 #include "app/composition/kvn_app_output_window_services.h"
 #include "app/composition/kvn_keystone_display_targets.h"
 #include "app/kvn_shell_outputs.h"
-#include "keystone/kvn_keystone_output_link.h"
+#include "keystone/outputs/kvn_keystone_output_link.h"
 #include "outwin/kvn_adl_access.h"
 #include "outwin/kvn_output_windows.h"
 #include "outwin/kvn_window_setup_desktop.h"
-#include "platform/kvn_adl_null_library.h"
+#include "platform/display/kvn_adl_null_library.h"
 
 class kvnApp;
 class kvn_config;

@@ -9,8 +9,8 @@
 #include "app/composition/kvn_editor_engine_slots.h"
 #include "editor/kvn_editor.h"
 #include "editor/kvn_linksunten.h"
-#include "imgui/middle_splitter_separator_helper.h"
-#include "imgui/t_kvn_imgui_sizer_member_base.h"
+#include "imgui/docking/middle_splitter_separator_helper.h"
+#include "imgui/docking/t_kvn_imgui_sizer_member_base.h"
 
 float& kvn_shell_layout_host::splitter_position() { return layout_memory_.root_divider_position; }
 

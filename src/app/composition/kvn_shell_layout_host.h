@@ -18,9 +18,9 @@
 #include <array>
 
 #include "foundation/refs/kvn_wptr.h"
-#include "imgui/kvn_imgui_sizer.h"
-#include "imgui/kvn_imgui_splitter.h"
-#include "imgui/kvn_layout_memory.h"
+#include "imgui/docking/kvn_imgui_sizer.h"
+#include "imgui/docking/kvn_imgui_splitter.h"
+#include "imgui/docking/kvn_layout_memory.h"
 #include "widgets/kvn_main_layout_host.h"
 
 class kvn_editor_engine_slots;

@@ -5,12 +5,12 @@
 #include "app/composition/kvn_make_registered.h"
 #include "app/composition/kvn_shell_layout_host.h"
 #include "app/kvn_engine_objects.h"
-#include "clips/kvn_layer.h"
-#include "clips/kvn_layermanager.h"
-#include "clips/kvn_track.h"
-#include "clips/kvn_trackmanager.h"
+#include "clips/layers/kvn_layer.h"
+#include "clips/layers/kvn_layermanager.h"
+#include "clips/tracks/kvn_track.h"
+#include "clips/tracks/kvn_trackmanager.h"
+#include "widgets/addresses/kvn_widgetregistry.h"
 #include "widgets/kvn_app_context.h"
-#include "widgets/kvn_widgetregistry.h"
 
 kvn_track_wiring::kvn_track_wiring(kvn_track_services& services) : services_(services) {}
 

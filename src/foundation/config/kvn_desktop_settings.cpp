@@ -3,8 +3,8 @@
 #include "foundation/config/kvn_config.h"
 #include "foundation/config/kvn_settings.h"
 #include "foundation/report/kvn_report.h"
-#include "platform/kvn_screen_saver.h"
-#include "platform/kvn_swap_interval.h"
+#include "platform/display/kvn_screen_saver.h"
+#include "platform/display/kvn_swap_interval.h"
 
 bool is_mousewheel_reversed(kvn_config& config) { return config.get(kvn_settings::windows_misc_reverse_mousewheel); }
 

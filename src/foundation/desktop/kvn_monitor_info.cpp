@@ -7,7 +7,7 @@
 #include <wx/display.h>
 
 #include "foundation/report/kvn_report.h"
-#include "platform/kvn_system_monitors.h"
+#include "platform/display/kvn_system_monitors.h"
 
 namespace {
 

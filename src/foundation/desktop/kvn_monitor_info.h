@@ -3,7 +3,7 @@
 //
 // The toolkit's display list gives geometry, primary flag, content scale
 // and modes. Where the windowing system lists its monitors (X11 RandR,
-// platform/kvn_system_monitors.h), that list decides which monitors exist,
+// platform/display/kvn_system_monitors.h), that list decides which monitors exist,
 // and each takes the toolkit values of the display it lies on; the system
 // also gives the names and the pixel size of the current mode.
 //

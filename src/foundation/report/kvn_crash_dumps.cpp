@@ -7,11 +7,11 @@
 #include "foundation/config/kvn_config.h"
 #include "foundation/config/kvn_settings.h"
 #include "foundation/report/kvn_structured_exception_names.h"
-#include "platform/kvn_backtrace.h"
-#include "platform/kvn_crash_dump_plan.h"
 #include "platform/kvn_private_file.h"
 #include "platform/kvn_process_identity.h"
 #include "platform/kvn_user_folders.h"
+#include "platform/signals/kvn_backtrace.h"
+#include "platform/signals/kvn_crash_dump_plan.h"
 
 namespace {
 

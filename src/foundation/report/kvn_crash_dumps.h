@@ -26,7 +26,7 @@
 #include <wx/string.h>
 
 #include "foundation/report/kvn_se_exception.h"
-#include "platform/kvn_fault_signals.h"
+#include "platform/signals/kvn_fault_signals.h"
 
 class kvn_config;
 

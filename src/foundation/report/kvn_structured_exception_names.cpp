@@ -1,6 +1,6 @@
 #include "foundation/report/kvn_structured_exception_names.h"
 
-#include "platform/kvn_fault_signals.h"
+#include "platform/signals/kvn_fault_signals.h"
 
 const char* structured_exception_name(unsigned int code) {
     namespace c = kvn_exception_code;

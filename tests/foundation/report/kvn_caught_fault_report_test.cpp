@@ -13,7 +13,7 @@
 #include "foundation/report/kvn_caught_fault_report.h"
 #include "foundation/report/kvn_exception_text.h"
 #include "foundation/report/kvn_se_exception.h"
-#include "platform/kvn_fault_signals.h"
+#include "platform/signals/kvn_fault_signals.h"
 #include "support/kvn_test_env.h"
 
 namespace {

@@ -10,8 +10,8 @@
 
 #include "foundation/gl/kvn_gl_shadow.h"
 #include "foundation/text/kvn_gltext_print.h"
-#include "imgui/kvn_imgui_font_texture.h"
-#include "imgui/kvn_imgui_render.h"
+#include "imgui/backend/kvn_imgui_font_texture.h"
+#include "imgui/backend/kvn_imgui_render.h"
 #include "support/kvn_test_env.h"
 #include "support/kvn_test_gl.h"
 

@@ -1,7 +1,0 @@
-#include "widgetkinds/kvn_animateablebase.h"
-
-#include "widgetkinds/kvn_animation_set.h"
-
-kvn_animateablebase::~kvn_animateablebase() {
-    if (controller_) controller_->remove_animateable(this);
-}

@@ -1,8 +1,0 @@
-#include "widgetkinds/kvn_format_number_g.h"
-
-#include "foundation/text/kvn_c_numeric_scope.h"
-
-wxString format_number_g(double x) {
-    const kvn_c_numeric_scope c_numbers;
-    return wxString::Format("%g", x);
-}
