@@ -47,6 +47,7 @@
 #include "media/cache/kvn_cached_media.h"
 #include "support/kvn_fake_clip_services.h"
 #include "support/kvn_fake_effect_renderer.h"
+#include "support/kvn_fake_media_store.h"
 #include "widgets/addresses/kvn_widgetregistry.h"
 
 namespace {
@@ -63,9 +64,9 @@ constexpr float display_width = 1920.0f;
 constexpr float display_height = 1080.0f;
 
 // A movie of 1500 frames of 40 ms that shows nothing.
-class panels_media : public kvn_cached_media {
+class panels_media : private kvn_test::fake_media_store, public kvn_cached_media {
 public:
-    panels_media() {
+    panels_media() : kvn_cached_media(*fake_store_) {
         frame_count = 1500;
         frame_duration = 40.0f;
     }

@@ -22,6 +22,7 @@
 #include <thread>
 #include <vector>
 
+#include "foundation/config/kvn_config.h"
 #include "foundation/system/kvn_heapmanager.h"
 #include "kvn_bench_fps_ratio_reporter.h"
 #include "kvn_bench_gl_rig.h"
@@ -48,13 +49,13 @@ std::unique_ptr<kvn_cachedpicturefolder> cache_bench_media;
 // The same pictures opened without frame cache files.
 std::unique_ptr<kvn_cachedpicturefolder> picture_bench_media;
 
-bool cache_bench_prepare() {
+bool cache_bench_prepare(kvn_config& config) {
     cache_bench_folder = fs::temp_directory_path() / ("kvn_frame_cache_bench_" + std::to_string(getpid()));
     fs::create_directories(cache_bench_folder);
     kvn_bench_run_quietly({"ffmpeg", "-nostdin", "-y", "-f", "lavfi", "-i",
                            "testsrc2=size=1920x1080:rate=25:duration=8", "-frames:v",
                            std::to_string(cache_bench_pictures), (cache_bench_folder / "a_%04d.png").string()});
-    cache_bench_media = std::make_unique<kvn_cachedpicturefolder>(kvn_compression_settings_question{});
+    cache_bench_media = std::make_unique<kvn_cachedpicturefolder>(config, kvn_compression_settings_question{});
     cache_bench_media->attach_cache_files(&cache_bench_files);
     if (!cache_bench_media->openVerifyInit(wxString::FromUTF8((cache_bench_folder / "a_0001.png").string())))
         return false;
@@ -64,7 +65,7 @@ bool cache_bench_prepare() {
     for (int first = 0; first < cache_bench_pictures; first += 50) packer.work_chunk(*cache_bench_media, first);
     cache_bench_files.registry.delete_all_cache_files();
     cache_bench_files.loaded_chunks.clear_all();
-    picture_bench_media = std::make_unique<kvn_cachedpicturefolder>(kvn_compression_settings_question{});
+    picture_bench_media = std::make_unique<kvn_cachedpicturefolder>(config, kvn_compression_settings_question{});
     return picture_bench_media->openVerifyInit(wxString::FromUTF8((cache_bench_folder / "a_0001.png").string())) &&
            picture_bench_media->get_frame_count() == cache_bench_pictures;
 }
@@ -173,7 +174,9 @@ int main(int argc, char** argv) {
     const kvn_texture_pool_registration pool_registration(pool);
     create_shared_textures();
     kvn_heapmanager_acquire();
-    if (!cache_bench_prepare()) {
+    // The settings of the run's throw-away home; the media read them.
+    kvn_config config{kvn_config::user_file_path()};
+    if (!cache_bench_prepare(config)) {
         std::fprintf(stderr, "kvn_bench_frame_cache_read: the sequence does not open\n");
         return 1;
     }

@@ -26,6 +26,7 @@
 #include "media/textures/kvn_texture_pool.h"
 #include "media/textures/kvn_texture_pool_store.h"
 #include "support/kvn_fake_clip_services.h"
+#include "support/kvn_scratch_config.h"
 #include "support/kvn_test_pdf.h"
 #include "widgets/addresses/kvn_widgetregistry.h"
 
@@ -49,16 +50,17 @@ void pdf_bench_make_document() {
 wxString pdf_bench_name() { return wxString::FromUTF8(pdf_bench_document.string()); }
 
 void bm_cache_build(benchmark::State& state) {
+    kvn_test::scratch_config config;
     std::int64_t pages = 0;
     for (auto _ : state) {
         state.PauseTiming();
         {
-            kvn_mediaclasspdf probe;
+            kvn_mediaclasspdf probe{*config};
             probe.set_filename(wxFileName(pdf_bench_name()));
             fs::remove(fs::path(probe.cache_file_name().utf8_string()));
         }
         state.ResumeTiming();
-        kvn_mediaclasspdf media;
+        kvn_mediaclasspdf media{*config};
         if (!media.openVerifyInit(pdf_bench_name()) || media.is_cache_failed()) {
             state.SkipWithError("the document does not open");
             return;
@@ -79,11 +81,12 @@ void bm_command_document(benchmark::State& state) {
 }
 
 void bm_page_change(benchmark::State& state) {
+    kvn_test::scratch_config config;
     kvn_widgetregistry registry;
     kvn_test::default_clip_services services;
     auto* clip = new kvn_clip(services);
     {
-        kvn_mediaclasspdf media;
+        kvn_mediaclasspdf media{*config};
         if (!media.openVerifyInit(pdf_bench_name())) {
             state.SkipWithError("the document does not open");
             delete clip;

@@ -48,7 +48,9 @@ void make_pictures() {
 }
 
 void bm_media_frames(benchmark::State& state) {
-    kvn_cachedpicturefolder media({});
+    // The settings of the run's throw-away home.
+    kvn_config config{kvn_config::user_file_path()};
+    kvn_cachedpicturefolder media(config, {});
     if (!media.openVerifyInit(wxString::FromUTF8((sequence_folder / "a_0001.png").string())) ||
         media.get_frame_count() != sequence_pictures) {
         state.SkipWithError("the media does not open the sequence");

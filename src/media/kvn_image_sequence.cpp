@@ -31,8 +31,8 @@ int trailing_digit_count(const wxString& name) {
 
 wxString dot_extension(const wxFileName& file) { return file.HasExt() ? "." + file.GetExt() : wxString(); }
 
-bool cache_folder_exists(const wxFileName& file) {
-    return wxDir::Exists(kvn_cached_media::get_cache_folder(file, kvn_media_kind::picture_folder).GetPath());
+bool cache_folder_exists(kvn_config& config, const wxFileName& file) {
+    return wxDir::Exists(kvn_cached_media::get_cache_folder(config, file, kvn_media_kind::picture_folder).GetPath());
 }
 
 bool first_character_is_ascii(const wxFileName& file) {
@@ -100,7 +100,7 @@ bool detect_image_sequence(kvn_config& config, const wxFileName& file, kvn_modal
         KVN_INFO("ME024: Please do not use image sequences in fixture mode. Use e.g. HAP");
         return false;
     }
-    if (cache_folder_exists(file)) return true;
+    if (cache_folder_exists(config, file)) return true;
     if (!first_character_is_ascii(file)) return false;
     wxArrayString files;
     collect_sequence_files(file, files);

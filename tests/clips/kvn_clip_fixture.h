@@ -20,6 +20,7 @@
 #include "foundation/system/kvn_shell_state.h"
 #include "media/cache/kvn_cached_media.h"
 #include "support/kvn_fake_clip_services.h"
+#include "support/kvn_fake_media_store.h"
 #include "support/kvn_fake_shift_key.h"
 #include "support/kvn_scoped_install.h"
 #include "support/kvn_scratch_config.h"
@@ -30,9 +31,10 @@
 
 namespace kvn_test {
 
-class clip_fake_media : public kvn_cached_media {
+class clip_fake_media : private fake_media_store, public kvn_cached_media {
 public:
-    clip_fake_media(unsigned frames, float duration, int kind = kvn_media_kind::movie) : kind_(kind) {
+    clip_fake_media(unsigned frames, float duration, int kind = kvn_media_kind::movie)
+        : kvn_cached_media(*fake_store_), kind_(kind) {
         frame_count = frames;
         frame_duration = duration;
     }

@@ -15,6 +15,7 @@
 #include "kvn_clip_routing_fixture.h"
 #include "media/cache/kvn_cached_media.h"
 #include "support/kvn_fake_clip_services.h"
+#include "support/kvn_fake_media_store.h"
 #include "support/kvn_scratch_config.h"
 
 namespace {
@@ -168,8 +169,9 @@ TEST_F(clip_routing_test, OutputChannelsAreNamedCaptionedAndLabelledPerClip) {
 }
 
 // What the media was handed for which clip.
-class routing_test_media final : public kvn_cached_media {
+class routing_test_media final : private kvn_test::fake_media_store, public kvn_cached_media {
 public:
+    routing_test_media() : kvn_cached_media(*fake_store_) {}
     int get_media_kind() const override { return kvn_media_kind::movie; }
     bool openVerifyInit(const wxString&) override { return true; }
     void loadFrameIntoTexture(unsigned& frame, clip_ref, int) override { frame = 0; }

@@ -18,8 +18,8 @@ namespace {
 
 class compset_folder : public kvn_test::media_base_fake {
 public:
-    compset_folder(const std::filesystem::path& file, int w, int h, unsigned frames)
-        : media_base_fake(kvn_media_kind::picture_folder) {
+    compset_folder(kvn_config& config, const std::filesystem::path& file, int w, int h, unsigned frames)
+        : media_base_fake(config, kvn_media_kind::picture_folder) {
         set_filename(wxFileName(wxString::FromUTF8(file.string())));
         kvn_cached_media::setup_frames(w, h, frames, 40.0f, true);
     }
@@ -60,7 +60,7 @@ TEST(CompressionSettingsEstimate, TimesAndNamesPerQuality) {
 }
 
 TEST_F(CompressionSettings, ImportStoresTheChoiceAndQueuesEveryMissingChunk) {
-    compset_folder folder(picture(), 16, 16, 120);
+    compset_folder folder(**cfg, picture(), 16, 16, 120);
     answering_dialogs dialogs([](wxDialog& shown) {
         auto& dialog = dynamic_cast<kvn_dialog_compressionsettings&>(shown);
         EXPECT_EQ(dialog.GetTitle(), "Compress To Hardware");
@@ -78,7 +78,7 @@ TEST_F(CompressionSettings, ImportStoresTheChoiceAndQueuesEveryMissingChunk) {
 }
 
 TEST_F(CompressionSettings, UpToDateFoldersAreNotAskedAndCancelGivesTheOpenUp) {
-    compset_folder folder(picture(), 16, 16, 60);
+    compset_folder folder(**cfg, picture(), 16, 16, 60);
     answering_dialogs cancelling;
     EXPECT_FALSE(kvn_dialog_compressionsettings::check_folder_cache(folder, cancelling, **cfg, queue));
     EXPECT_EQ(cancelling.dialogs_shown, 1);
@@ -96,7 +96,7 @@ TEST_F(CompressionSettings, UpToDateFoldersAreNotAskedAndCancelGivesTheOpenUp) {
 }
 
 TEST_F(CompressionSettings, SizesThatDoNotSuitTheQualityAreRefused) {
-    compset_folder folder(picture(), 1022, 766, 10);
+    compset_folder folder(**cfg, picture(), 1022, 766, 10);
     answering_dialogs dialogs([](wxDialog&) { return wxID_OK; });
     (*cfg)->set(kvn_settings::compression_quality, 0);
     EXPECT_FALSE(kvn_dialog_compressionsettings::check_folder_cache(folder, dialogs, **cfg, queue));

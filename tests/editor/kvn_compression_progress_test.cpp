@@ -12,6 +12,7 @@
 #include "editor/kvn_compressionprogress.h"
 #include "media/cache/kvn_cached_media.h"
 #include "media/compression/kvn_compression_suspender.h"
+#include "support/kvn_fake_media_store.h"
 #include "widgets/kvn_widget_drawing_fixture.h"
 
 namespace {
@@ -19,9 +20,9 @@ namespace {
 constexpr int width = 340;   // 20 pixels per layout unit
 constexpr int height = 140;  // 7 layout units: the scroll bar is too short for its arrows
 
-class named_media : public kvn_cached_media {
+class named_media : private kvn_test::fake_media_store, public kvn_cached_media {
 public:
-    explicit named_media(const wxString& path) { set_filename(wxFileName(path)); }
+    explicit named_media(const wxString& path) : kvn_cached_media(*fake_store_) { set_filename(wxFileName(path)); }
     int get_media_kind() const override { return kvn_media_kind::picture_folder; }
     bool openVerifyInit(const wxString& /*name*/) override { return true; }
     void loadFrameIntoTexture(unsigned& frame, clip_ref /*clip*/, int /*offset*/) override { frame = 0; }

@@ -12,6 +12,7 @@
 #include "foundation/desktop/kvn_main_frame.h"
 #include "kvn_editor_fixture.h"
 #include "media/cache/kvn_cached_media.h"
+#include "support/kvn_fake_media_store.h"
 
 using kvn_editor_test::editor_test;
 
@@ -141,9 +142,9 @@ TEST_F(EditorTabs, ClickingTheKioskOverlayOpensTheDialogWhichAloneEndsKioskMode)
 
 namespace {
 
-class queued_folder : public kvn_cached_media {
+class queued_folder : private kvn_test::fake_media_store, public kvn_cached_media {
 public:
-    queued_folder() { set_filename(wxFileName(wxS("/shows/shots/shot_0001.png"))); }
+    queued_folder() : kvn_cached_media(*fake_store_) { set_filename(wxFileName(wxS("/shows/shots/shot_0001.png"))); }
     int get_media_kind() const override { return kvn_media_kind::picture_folder; }
     bool openVerifyInit(const wxString& /*name*/) override { return true; }
     void loadFrameIntoTexture(unsigned& frame, clip_ref /*clip*/, int /*offset*/) override { frame = 0; }

@@ -25,6 +25,7 @@
 #include "foundation/system/kvn_shell_state.h"
 #include "media/cache/kvn_cached_media.h"
 #include "media/kvn_image_sequence.h"
+#include "support/kvn_scratch_config.h"
 #include "support/kvn_test_env.h"
 
 namespace fs = std::filesystem;
@@ -61,7 +62,7 @@ protected:
     void SetUp() override {
         if (!kvn_test::require_gui()) GTEST_SKIP() << "no display";
         home = std::make_unique<kvn_test::temp_home>();
-        config = std::make_unique<kvn_config_ref>();
+        config = std::make_unique<kvn_test::scratch_config>();
         bind_report_settings(**config);  // message boxes follow its switch
         kvn_shell::forget_gui_thread();
         kvn_shell::record_gui_thread();
@@ -96,7 +97,7 @@ protected:
     }
 
     std::unique_ptr<kvn_test::temp_home> home;
-    std::unique_ptr<kvn_config_ref> config;
+    std::unique_ptr<kvn_test::scratch_config> config;
     counting_dialogs dialogs;
 };
 
@@ -214,7 +215,7 @@ TEST_F(ImageSequence, SettingsNamesAndThreadsThatDecideWithoutAsking) {
     touch({"d_0001.png"}, "cached");
     const wxFileName cached = file("d_0001.png", "cached");
     fs::create_directories(
-        kvn_cached_media::get_cache_folder(cached, kvn_media_kind::picture_folder).GetPath().utf8_string());
+        kvn_cached_media::get_cache_folder(**config, cached, kvn_media_kind::picture_folder).GetPath().utf8_string());
     EXPECT_TRUE(detect_image_sequence(**config, cached, dialogs));
     EXPECT_EQ(dialogs.boxes, 0);
 

@@ -13,13 +13,15 @@
 #include "foundation/config/kvn_config.h"
 #include "foundation/report/kvn_report.h"
 #include "media/cache/kvn_cached_media.h"
+#include "support/kvn_scratch_config.h"
 #include "support/kvn_test_env.h"
 
 namespace kvn_test {
 
 class media_base_fake : public kvn_cached_media {
 public:
-    explicit media_base_fake(int kind = kvn_media_kind::movie) : kind_(kind) {}
+    explicit media_base_fake(kvn_config& config, int kind = kvn_media_kind::movie)
+        : kvn_cached_media(config), kind_(kind) {}
 
     int get_media_kind() const override { return kind_; }
     bool openVerifyInit(const wxString& name) override {
@@ -50,7 +52,7 @@ class media_base_test : public ::testing::Test {
 protected:
     void SetUp() override {
         forget_logged_once_texts();
-        cfg = std::make_unique<kvn_config_ref>();
+        cfg = std::make_unique<scratch_config>();
     }
     void TearDown() override { cfg.reset(); }
 
@@ -64,7 +66,7 @@ protected:
     }
 
     temp_home home;
-    std::unique_ptr<kvn_config_ref> cfg;  // one store for the whole test
+    std::unique_ptr<scratch_config> cfg;  // one store for the whole test
     log_recorder log;
 };
 

@@ -22,7 +22,7 @@ protected:
 
     wxString media_path(const std::string& name) const { return wxString::FromUTF8((shows / name).string()); }
     std::string cache_path_of(const std::string& name) const {
-        return kvn_cached_media::get_cache_folder(wxFileName(media_path(name)), 0).GetFullPath().utf8_string();
+        return kvn_cached_media::get_cache_folder(**cfg, wxFileName(media_path(name)), 0).GetFullPath().utf8_string();
     }
     void set_relpath(const std::string& value) { (*cfg)->set_string("/filecache/", "relpath", value); }
 
@@ -32,7 +32,7 @@ protected:
 }  // namespace
 
 TEST_F(MediaBaseFiles, NameIsTheFileNameWithItsExtension) {
-    media_base_fake media;
+    media_base_fake media{**cfg};
     ASSERT_TRUE(media.openVerifyInit("/clips/intro.mov"));
     EXPECT_EQ(media.get_name(), "intro.mov");
     EXPECT_EQ(media.get_display_name(), "intro.mov");
@@ -70,14 +70,14 @@ TEST_F(MediaBaseFiles, RelpathLeavingTheMediaFolderIsRefusedOnce) {
 }
 
 TEST_F(MediaBaseFiles, PictureFolderMakesItsCacheFolder) {
-    media_base_fake sequence(kvn_media_kind::picture_folder);
+    media_base_fake sequence(**cfg, kvn_media_kind::picture_folder);
     ASSERT_TRUE(sequence.openVerifyInit(media_path("img0001.png")));
     const fs::path folder = shows / "cache" / "img0001png";
     EXPECT_TRUE(fs::is_directory(folder));
     EXPECT_EQ(sequence.get_source_filename().GetFullPath().utf8_string(), folder.string() + "/");
 
     // Other kinds make none.
-    media_base_fake movie(kvn_media_kind::movie);
+    media_base_fake movie(**cfg, kvn_media_kind::movie);
     ASSERT_TRUE(movie.openVerifyInit(media_path("movie.mov")));
     EXPECT_FALSE(fs::exists(shows / "cache" / "moviemov"));
 
@@ -86,7 +86,7 @@ TEST_F(MediaBaseFiles, PictureFolderMakesItsCacheFolder) {
     const fs::path blocked = home.root() / "blocked";
     fs::create_directories(blocked);
     kvn_test::write_file(blocked / "cache", "not a folder");
-    media_base_fake locked(kvn_media_kind::picture_folder);
+    media_base_fake locked(**cfg, kvn_media_kind::picture_folder);
     EXPECT_TRUE(locked.openVerifyInit(wxString::FromUTF8((blocked / "other0001.png").string())));
     EXPECT_TRUE(fs::is_regular_file(blocked / "cache"));
     EXPECT_TRUE(log.texts(wxLOG_Error).empty());
@@ -95,7 +95,7 @@ TEST_F(MediaBaseFiles, PictureFolderMakesItsCacheFolder) {
 TEST_F(MediaBaseFiles, CodecPreferenceKeyAndStoredFileName) {
     const wxFileName file(media_path("My Clip (2).mov"));
     wxString preference, key;
-    kvn_cached_media::get_codec_preference(file, preference, key);
+    kvn_cached_media::get_codec_preference(**cfg, file, preference, key);
 
     const std::string full = file.GetFullPath().utf8_string();
     EXPECT_EQ(key.utf8_string(), sanitize_config_key(full));
@@ -105,6 +105,6 @@ TEST_F(MediaBaseFiles, CodecPreferenceKeyAndStoredFileName) {
     EXPECT_EQ((*cfg)->get_string(section, "filename", ""), full);
 
     (*cfg)->set_string(section, "internal_externalcodec", "external");
-    kvn_cached_media::get_codec_preference(file, preference, key);
+    kvn_cached_media::get_codec_preference(**cfg, file, preference, key);
     EXPECT_EQ(preference, "external");
 }

@@ -17,7 +17,7 @@ class MediaBaseFrames : public kvn_test::media_base_test {};
 }  // namespace
 
 TEST_F(MediaBaseFrames, WrapFrameIndexTable) {
-    media_base_fake media;
+    media_base_fake media{**cfg};
     ASSERT_TRUE(media.setup_frames(8, 8, 10, 40.0f, false));
     const struct {
         float position;
@@ -45,12 +45,12 @@ TEST_F(MediaBaseFrames, WrapFrameIndexTable) {
         EXPECT_EQ(media.wrap_frame_index(row.position), row.expected) << "position " << row.position;
     }
 
-    media_base_fake empty;
+    media_base_fake empty{**cfg};
     for (float position : {-1.0f, 0.0f, 7.0f, 1e20f}) EXPECT_EQ(empty.wrap_frame_index(position), 0u);
 }
 
 TEST_F(MediaBaseFrames, CachedFramesAreMadeOnceAndClampedToTheLast) {
-    media_base_fake media;
+    media_base_fake media{**cfg};
     ASSERT_TRUE(media.setup_frames(8, 8, 100, 40.0f, false));
 
     kvn_cachedmediaframe* past_end = media.get_cached_frame(500);
@@ -71,12 +71,12 @@ TEST_F(MediaBaseFrames, CachedFramesAreMadeOnceAndClampedToTheLast) {
     EXPECT_EQ(media.get_cached_frame(std::numeric_limits<unsigned>::max()), past_end);
 
     // A media that never opened has no frame to hand out.
-    media_base_fake unopened;
+    media_base_fake unopened{**cfg};
     EXPECT_EQ(unopened.get_cached_frame(0), nullptr);
 }
 
 TEST_F(MediaBaseFrames, ZeroLengthFailsAndChangesNothing) {
-    media_base_fake media;
+    media_base_fake media{**cfg};
     ASSERT_TRUE(media.setup_frames(16, 8, 3, 40.0f, false));
     media.error_text = "earlier reason\n";
 
@@ -90,7 +90,7 @@ TEST_F(MediaBaseFrames, ZeroLengthFailsAndChangesNothing) {
     EXPECT_EQ(media.get_frame_size(), 64);  // 16 x 8 as DXT1
 
     // Opening through a kind reaches the same failure.
-    media_base_fake opened;
+    media_base_fake opened{**cfg};
     opened.open_frames = 0;
     EXPECT_FALSE(opened.openVerifyInit("/clips/empty.mov"));
     EXPECT_EQ(opened.error_text, "Cannot open media. Media has zero length\n");
@@ -101,12 +101,12 @@ TEST_F(MediaBaseFrames, FrameRateWarningOnlyAboveOneFrame) {
     (*cfg)->set_int("/performance/", "warn_media_framerate_mismatch", 1);
     const std::string warning = "Quality Warning: Media Frame Rate of ";
 
-    media_base_fake still;
+    media_base_fake still{**cfg};
     still.open_frames = 1;
     ASSERT_TRUE(still.openVerifyInit("/clips/still.png"));
     EXPECT_TRUE(info_lines_with(warning).empty());
 
-    media_base_fake movie;
+    media_base_fake movie{**cfg};
     movie.open_frames = 250;
     ASSERT_TRUE(movie.openVerifyInit("/clips/intro 100%s.mov"));
     const auto lines = info_lines_with(warning);
@@ -117,14 +117,14 @@ TEST_F(MediaBaseFrames, FrameRateWarningOnlyAboveOneFrame) {
     // A rate that fits the engine's says nothing.
     log.clear();
     (*cfg)->set_int("/performance/", "framerate", 25);
-    media_base_fake fitting;
+    media_base_fake fitting{**cfg};
     fitting.open_frames = 250;
     ASSERT_TRUE(fitting.openVerifyInit("/clips/fits.mov"));
     EXPECT_TRUE(info_lines_with(warning).empty());
 }
 
 TEST_F(MediaBaseFrames, PackedSetupUnpacksThroughTheVirtualTable) {
-    media_base_fake media;
+    media_base_fake media{**cfg};
     const std::uint64_t packed = (std::uint64_t{1080} << 32) | 1920u;
     ASSERT_TRUE(media.setup_frames_packed(packed, 5, 40.0f, true));
     EXPECT_EQ(media.setup_calls, 1);
@@ -150,7 +150,7 @@ TEST_F(MediaBaseFrames, AlphaSetsTheCompressedFrameSize) {
         {5, 3, true, 32},
     };
     for (const auto& row : rows) {
-        media_base_fake media;
+        media_base_fake media{**cfg};
         ASSERT_TRUE(media.setup_frames(row.width, row.height, 1, 40.0f, !row.alpha));
         EXPECT_EQ(media.set_alpha(row.alpha), row.expected) << row.width << "x" << row.height << " alpha " << row.alpha;
         EXPECT_EQ(media.get_frame_size(), row.expected);
@@ -159,7 +159,7 @@ TEST_F(MediaBaseFrames, AlphaSetsTheCompressedFrameSize) {
 }
 
 TEST_F(MediaBaseFrames, FrameBytesOfHugeFramesNeedSixtyFourBits) {
-    media_base_fake media;
+    media_base_fake media{**cfg};
     ASSERT_TRUE(media.setup_frames(100000, 50000, 1, 40.0f, true));
     EXPECT_EQ(media.get_frame_bytes_bgr(), 15000000000ull);
     EXPECT_EQ(media.get_frame_bytes_bgra(), 20000000000ull);
@@ -173,7 +173,7 @@ TEST_F(MediaBaseFrames, FrameBytesOfHugeFramesNeedSixtyFourBits) {
 
 TEST_F(MediaBaseFrames, CacheCompleteFollowsTheFlagOnlyForFrameCachedKinds) {
     for (int kind = 0; kind <= 9; ++kind) {
-        media_base_fake media(kind);
+        media_base_fake media(**cfg, kind);
         const bool frame_cached = kind <= kvn_media_kind::reserved_frame_cached;
         EXPECT_EQ(media.is_cache_complete(), !frame_cached) << "kind " << kind;
         media.cache_complete = true;
@@ -182,7 +182,7 @@ TEST_F(MediaBaseFrames, CacheCompleteFollowsTheFlagOnlyForFrameCachedKinds) {
 }
 
 TEST_F(MediaBaseFrames, PtzOnAKindWithoutItIsRefusedWithANote) {
-    media_base_fake media(kvn_media_kind::live);
+    media_base_fake media(**cfg, kvn_media_kind::live);
     EXPECT_FALSE(media.ptz_is_supported());
     EXPECT_FALSE(media.ptz_command("zoom", {0.5f}));
     EXPECT_EQ(info_lines_with("ME020"), std::vector<std::string>{"ME020: Live device does not support PTZ"});

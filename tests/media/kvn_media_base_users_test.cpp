@@ -42,7 +42,7 @@ std::vector<kvn_clip*> user_clips(const kvn_cached_media& media) {
 }  // namespace
 
 TEST_F(MediaBaseUsers, MarkUserKeepsEachClipOnce) {
-    media_base_fake media;
+    media_base_fake media{**cfg};
     auto* a = new kvn_clip(services);
     auto* b = new kvn_clip(services);
 
@@ -63,7 +63,7 @@ TEST_F(MediaBaseUsers, MarkUserKeepsEachClipOnce) {
 }
 
 TEST_F(MediaBaseUsers, SetUserActiveReportsTheCountEveryTime) {
-    media_base_fake media;
+    media_base_fake media{**cfg};
     auto* a = new kvn_clip(services);
     auto* b = new kvn_clip(services);
 
@@ -83,7 +83,7 @@ TEST_F(MediaBaseUsers, SetUserActiveReportsTheCountEveryTime) {
 }
 
 TEST_F(MediaBaseUsers, ClipMovesFromMediaToMedia) {
-    media_base_fake first, second;
+    media_base_fake first{**cfg}, second{**cfg};
     auto* clip = new kvn_clip(services);
     EXPECT_EQ(clip->get_type_id(), 63);
     EXPECT_EQ(clip->get_media(), nullptr);
@@ -108,7 +108,7 @@ TEST_F(MediaBaseUsers, ClipMovesFromMediaToMedia) {
 }
 
 TEST_F(MediaBaseUsers, DyingClipLeavesTheSetsClean) {
-    media_base_fake media;
+    media_base_fake media{**cfg};
     auto* staying = new kvn_clip(services);
     auto* dying = new kvn_clip(services);
     staying->set_media(&media);
@@ -131,9 +131,9 @@ TEST_F(MediaBaseUsers, DyingClipLeavesTheSetsClean) {
 // are already empty, and they go with the clip all the same.
 TEST(MediaBaseUsersUnowned, ClipReleasedBeforeDeletionLeavesTheSetsClean) {
     kvn_test::temp_home home;
-    kvn_config_ref cfg;
+    kvn_test::scratch_config cfg;
     kvn_widgetregistry registry;
-    media_base_fake media;
+    media_base_fake media{*cfg};
     kvn_test::default_clip_services services;
     kvn_clip staying(services);
     staying.set_media(&media);

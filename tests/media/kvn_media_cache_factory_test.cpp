@@ -252,10 +252,7 @@ TEST_F(MediaFactory, OneQuestionPerMissingFolder) {
     const fs::path moved = home->root() / "moved";
     fs::create_directories(moved);
     for (const char* name : {"a.png", "b.png"}) kvn_test::write_file(moved / name, png_signature);
-    {
-        kvn_config_ref config;
-        config->set_int("/media/general/", "check_and_ask_for_alternative_path", 1);
-    }
+    (*config)->set_int("/media/general/", "check_and_ask_for_alternative_path", 1);
     int questions = 0;
     wxString title;
     folder_chooser.answer = [&](const wxString& asked, const wxString&) -> std::optional<wxString> {

@@ -22,6 +22,7 @@
 #include "media/kvn_media_drop_targets.h"
 #include "media/kvn_media_factory.h"
 #include "support/kvn_scoped_install.h"
+#include "support/kvn_scratch_config.h"
 #include "support/kvn_test_env.h"
 #include "support/kvn_test_gl.h"
 #include "widgets/addresses/kvn_widgetregistry.h"
@@ -34,7 +35,8 @@ using event_log = std::vector<std::string>;
 
 class fake_media : public kvn_cached_media {
 public:
-    fake_media(int kind, event_log& events) : kind_(kind), events_(events) {}
+    fake_media(kvn_config& config, int kind, event_log& events)
+        : kvn_cached_media(config), kind_(kind), events_(events) {}
     ~fake_media() override { events_.push_back("media destroyed " + opened_name.utf8_string()); }
 
     int get_media_kind() const override { return kind_; }
@@ -115,7 +117,7 @@ protected:
         if (!window->ok()) GTEST_SKIP() << "no GL context";
         home = std::make_unique<kvn_test::temp_home>();
         // Settings the test writes last as long as the test.
-        config = std::make_unique<kvn_config_ref>();
+        config = std::make_unique<kvn_test::scratch_config>();
         reset_error_session();
         forget_live_source_prefixes();
         kvn_shell::forget_gui_thread();
@@ -138,7 +140,7 @@ protected:
         for (int kind : {0, 2, 3, 5, 6, 7, 8, 9}) {
             factory.register_constructor(kind, [this, kind] {
                 ++constructed;
-                auto made = std::make_unique<fake_media>(kind, events);
+                auto made = std::make_unique<fake_media>(**config, kind, events);
                 last_made = made.get();
                 if (next_media) next_media(*made);
                 return made;
@@ -187,7 +189,7 @@ protected:
     std::unique_ptr<kvn_test::gl_window> window;
     std::unique_ptr<kvn_widgetregistry> registry;
     std::unique_ptr<kvn_test::temp_home> home;
-    std::unique_ptr<kvn_config_ref> config;
+    std::unique_ptr<kvn_test::scratch_config> config;
     kvn_test::log_recorder log;
     event_log events;
     fake_drop_targets drop_targets;

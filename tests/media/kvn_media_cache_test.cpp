@@ -71,10 +71,7 @@ TEST_F(MediaCache, DeletionErasesUnusedMediaAndKeepsItWhenSomethingFails) {
 
     // A failure on the way (here the folder question) answers false and
     // leaves the media open.
-    {
-        kvn_config_ref config;
-        config->set_int("/media/general/", "check_and_ask_for_alternative_path", 1);
-    }
+    (*config)->set_int("/media/general/", "check_and_ask_for_alternative_path", 1);
     folder_chooser.answer = [](const wxString&, const wxString&) -> std::optional<wxString> { return {}; };
     ASSERT_NE(media.open_media("/gone/kept.mov", false, false), nullptr);
     folder_chooser.answer = [](const wxString&, const wxString&) -> std::optional<wxString> {
@@ -220,10 +217,7 @@ TEST_F(MediaCache, DefaultClipAndAddedFilesFindTheirTarget) {
 
     const std::filesystem::path clip = home->root() / "walk.avi";
     kvn_test::write_file(clip, "RIFF");
-    {
-        kvn_config_ref config;
-        config->set_string("/windows/misc/", "defaultclip", clip.string());
-    }
+    (*config)->set_string("/windows/misc/", "defaultclip", clip.string());
     media.open_default_clip(-33, -33);
     ASSERT_EQ(drop_targets.dropped.size(), 1u);
     EXPECT_EQ(drop_targets.dropped[0], std::set<wxString>{wxString::FromUTF8(clip.string())});

@@ -24,17 +24,15 @@ struct movie_codec_case {
     const char* stored_after;
 };
 
-std::string stored_codec(const std::string& file) {
-    kvn_config_ref config;
+std::string stored_codec(kvn_config& config, const std::string& file) {
     wxString preference;
     wxString key;
-    kvn_cached_media::get_codec_preference(wxFileName(wxString::FromUTF8(file)), preference, key);
+    kvn_cached_media::get_codec_preference(config, wxFileName(wxString::FromUTF8(file)), preference, key);
     return preference.utf8_string();
 }
 
-void store_codec(const std::string& file, const char* choice) {
-    kvn_config_ref config;
-    config->set_string(
+void store_codec(kvn_config& config, const std::string& file, const char* choice) {
+    config.set_string(
         kvn_settings::media_file_settings_section(wxFileName(wxString::FromUTF8(file)).GetLongPath().utf8_string()),
         kvn_settings::media_file_codec.key, choice);
 }
@@ -59,8 +57,8 @@ TEST_F(movie_media_test, CodecChoicePaths) {
     for (const movie_codec_case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string file = media(c.file);
-        store_codec(file, c.stored);
-        config->get()->set_bool("/media/ffmpeg/", "prefer_external", c.prefer_external);
+        store_codec(**config, file, c.stored);
+        (*config)->set_bool("/media/ffmpeg/", "prefer_external", c.prefer_external);
         int asked = 0;
         wxString asked_name;
         codec_question = [&](const wxString& name) {
@@ -72,10 +70,10 @@ TEST_F(movie_media_test, CodecChoicePaths) {
         const wxFileName name(wxString::FromUTF8(file));
         if (c.gui_thread) {
             kvn_shell::forget_gui_thread();
-            opens = kvn_ffmpegmedia::can_open_file(name, codec_question);
+            opens = kvn_ffmpegmedia::can_open_file(**config, name, codec_question);
         } else {
             kvn_shell::record_gui_thread();
-            std::thread([&] { opens = kvn_ffmpegmedia::can_open_file(name, codec_question); }).join();
+            std::thread([&] { opens = kvn_ffmpegmedia::can_open_file(**config, name, codec_question); }).join();
             kvn_shell::forget_gui_thread();
         }
         EXPECT_EQ(opens, c.opens);
@@ -83,19 +81,19 @@ TEST_F(movie_media_test, CodecChoicePaths) {
         if (c.asked) {
             EXPECT_EQ(asked_name, name.GetFullPath());
         }
-        EXPECT_EQ(stored_codec(file), c.stored_after);
+        EXPECT_EQ(stored_codec(**config, file), c.stored_after);
     }
 }
 
 TEST_F(movie_media_test, FactoryRefusesFilesForTheInternalCodec) {
     const std::string movie = media("movie.mp4");
-    store_codec(movie, "internal");
+    store_codec(**config, movie, "internal");
     EXPECT_EQ(factory.kind_for_file(wxFileName(wxString::FromUTF8(movie))), kvn_media_kind::not_a_media);
     EXPECT_EQ(cache->open_media(wxString::FromUTF8(movie), false, false), nullptr);
 
     // Chosen in the dialog without remembering: refused now, asked again.
-    store_codec(movie, "unknown");
-    config->get()->set_bool("/media/ffmpeg/", "prefer_external", false);
+    store_codec(**config, movie, "unknown");
+    (*config)->set_bool("/media/ffmpeg/", "prefer_external", false);
     int asked = 0;
     codec_question = [&](const wxString&) {
         ++asked;
@@ -106,10 +104,10 @@ TEST_F(movie_media_test, FactoryRefusesFilesForTheInternalCodec) {
 
     // Preferring the external codec opens it as a movie without asking.
     asked = 0;
-    config->get()->set_bool("/media/ffmpeg/", "prefer_external", true);
+    (*config)->set_bool("/media/ffmpeg/", "prefer_external", true);
     kvn_cached_media* opened = cache->open_media(wxString::FromUTF8(movie), false, false);
     ASSERT_NE(opened, nullptr);
     EXPECT_EQ(opened->get_media_kind(), kvn_media_kind::movie);
     EXPECT_EQ(asked, 0);
-    EXPECT_EQ(stored_codec(movie), "external");
+    EXPECT_EQ(stored_codec(**config, movie), "external");
 }

@@ -26,7 +26,7 @@ TEST_F(movie_media_test, DecoderPoolThroughTheLifeOfTheMedia) {
     movie->register_user(ref(first));
     EXPECT_EQ(t_decoder::live_count(), decoders_at_start + 1);
 
-    config->get()->set_int("/media/ffmpeg/", "preloaded_decoders", 2);
+    (*config)->set_int("/media/ffmpeg/", "preloaded_decoders", 2);
     movie->create_preloaded_decoders();
     EXPECT_EQ(movie->get_preloaded_decoder_count(), 2);
     EXPECT_EQ(t_decoder::live_count(), decoders_at_start + 3);
@@ -40,7 +40,7 @@ TEST_F(movie_media_test, DecoderPoolThroughTheLifeOfTheMedia) {
     first->set_media(nullptr, false);
     EXPECT_EQ(movie->get_preloaded_decoder_count(), 0);
     EXPECT_TRUE(decoders_back_to(1));
-    config->get()->set_int("/media/ffmpeg/", "preloaded_decoders", 1);
+    (*config)->set_int("/media/ffmpeg/", "preloaded_decoders", 1);
     movie->create_preloaded_decoders();
     EXPECT_EQ(movie->get_preloaded_decoder_count(), 1);
     EXPECT_EQ(t_decoder::live_count(), decoders_at_start + 2);
@@ -58,7 +58,7 @@ TEST_F(movie_media_test, DecoderPoolThroughTheLifeOfTheMedia) {
     EXPECT_EQ(t_decoder::live_count(), decoders_at_start + 1);
 
     // Every decoder ends with the media.
-    config->get()->set_int("/media/ffmpeg/", "preloaded_decoders", 2);
+    (*config)->set_int("/media/ffmpeg/", "preloaded_decoders", 2);
     movie->create_preloaded_decoders();
     EXPECT_EQ(t_decoder::live_count(), decoders_at_start + 3);
     drop_clips();
@@ -76,7 +76,7 @@ TEST_F(movie_media_test, FailingRefillIsReportedAndKeepsWhatWasMade) {
 
     // No new core can open the file any more.
     std::filesystem::remove(copy);
-    config->get()->set_int("/media/ffmpeg/", "preloaded_decoders", 3);
+    (*config)->set_int("/media/ffmpeg/", "preloaded_decoders", 3);
     movie->create_preloaded_decoders();
     EXPECT_EQ(movie->get_preloaded_decoder_count(), 0);
     EXPECT_TRUE(

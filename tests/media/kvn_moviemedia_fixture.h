@@ -71,10 +71,10 @@ protected:
         forget_skin_textures();  // kept from an earlier test's texture pool
         factory = {};
         kvn_ffmpegmedia::register_kind(
-            factory, kvn_make_null_audio_output(), [this](const wxString& name) { return ask_codec(name); },
+            factory, **config, kvn_make_null_audio_output(), [this](const wxString& name) { return ask_codec(name); },
             syncmasters, &speaker_picture);
         // Skin pictures (the loudspeaker) open as pictures.
-        kvn_cached_pic::register_kind(factory);
+        kvn_cached_pic::register_kind(factory, **config);
         decoders_at_start = t_decoder::live_count();
         make_cache();
     }

@@ -133,7 +133,7 @@ TEST_F(movie_media_test, FilesThatAreNoMovieDoNotOpen) {
     // Neither readable by FFmpeg nor a movie kind's file.
     EXPECT_EQ(open(media("notmedia.txt")), nullptr);
     // Opened directly, the reasons land in the error text.
-    kvn_ffmpegmedia direct(kvn_make_null_audio_output(), syncmasters, &speaker_picture);
+    kvn_ffmpegmedia direct(**config, kvn_make_null_audio_output(), syncmasters, &speaker_picture);
     EXPECT_FALSE(direct.openVerifyInit(wxString::FromUTF8(media("coveronly.mp4"))));
     EXPECT_TRUE(direct.error_text.StartsWith("FFMPEG Media/openVerifyInit: Cannot open Video "));
     EXPECT_TRUE(direct.error_text.EndsWith("cannot open video")) << direct.error_text;

@@ -23,6 +23,7 @@
 #include "media/cache/kvn_cachedpicturefolder.h"
 #include "media/textures/kvn_texture_pool.h"
 #include "media/textures/kvn_texture_pool_store.h"
+#include "support/kvn_scratch_config.h"
 #include "support/kvn_test_env.h"
 #include "support/kvn_test_gl.h"
 #include "support/kvn_test_pixels.h"
@@ -43,7 +44,7 @@ protected:
         gl_shadow() = kvn_gl_shadow{};
         pool_registration.emplace(store);
         home = std::make_unique<kvn_test::temp_home>();
-        config = std::make_unique<kvn_config_ref>();
+        config = std::make_unique<kvn_test::scratch_config>();
         fs::create_directories(folder());
     }
     void TearDown() override {
@@ -70,7 +71,7 @@ protected:
     }
 
     kvn_cachedpicturefolder& open(const std::string& name, bool expect_open = true) {
-        media = std::make_unique<kvn_cachedpicturefolder>([this](kvn_cached_media& asked) {
+        media = std::make_unique<kvn_cachedpicturefolder>(**config, [this](kvn_cached_media& asked) {
             ++questions;
             EXPECT_EQ(&asked, media.get());
             return question_answer;
@@ -91,7 +92,7 @@ protected:
     kvn_texture_pool_store store;
     std::optional<kvn_texture_pool_registration> pool_registration;
     std::unique_ptr<kvn_test::temp_home> home;
-    std::unique_ptr<kvn_config_ref> config;
+    std::unique_ptr<kvn_test::scratch_config> config;
     std::unique_ptr<kvn_cachedpicturefolder> media;
     bool question_answer = true;
     int questions = 0;

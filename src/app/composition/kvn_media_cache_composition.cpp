@@ -53,19 +53,19 @@ kvn_media_cache_composition::kvn_media_cache_composition(kvn_config& config, std
     const auto codec_question = [&dialogs](const wxString& full_name) {
         return kvn_show_ffmpegdialog(dialogs, full_name);
     };
-    kvn_ffmpegmedia::register_kind(factory_, std::move(audio), codec_question, *this, [] {
+    kvn_ffmpegmedia::register_kind(factory_, config_, std::move(audio), codec_question, *this, [] {
         return kvn_skin_load_texture("media", "audio", "800px-Volume_up_font_awesome");
     });
-    kvn_cached_pic::register_kind(factory_);
+    kvn_cached_pic::register_kind(factory_, config_);
     // HAP movies: block formats as the driver of the current context has them.
     kvn_media_hap::register_kind(factory_, hap_pool_, *this, config_, &kvn_hap_codec::current_gl_support);
     // Text media: drawn at the program's render size of each frame.
-    kvn_cachedtext::register_kind(factory_, [this] {
+    kvn_cachedtext::register_kind(factory_, config_, [this] {
         if (!render_size_) return wxSize(0, 0);
         const auto [width, height] = render_size_->render_size();
         return wxSize(width, height);
     });
-    kvn_mediaclasspdf::register_kind(factory_);
+    kvn_mediaclasspdf::register_kind(factory_, config_);
     // A folder whose frame cache files are missing asks "Compress To
     // Hardware" and queues its chunks on the compression thread.
     kvn_cachedpicturefolder::register_kind(

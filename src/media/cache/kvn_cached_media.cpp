@@ -8,7 +8,7 @@
 #include "media/cache/kvn_cache_files.h"
 #include "media/cache/kvn_cachedmediaframe.h"
 
-kvn_cached_media::kvn_cached_media() = default;
+kvn_cached_media::kvn_cached_media(kvn_config& config) : config_(config) {}
 
 // The kind's destructor has run. The frame records go from the last to the
 // first; the members then die in the reverse order of their declaration:

@@ -32,6 +32,7 @@
 
 class kvn_cachedmediaframe;
 class kvn_clip;
+class kvn_config;
 class kvn_heap_frame_set;
 struct kvn_cache_files;
 class TiXmlElement;
@@ -57,7 +58,9 @@ public:
     using clip_ref = kvn_wptr<kvn_clip>;
     using clip_set = std::set<clip_ref>;
 
-    kvn_cached_media();
+    // config: the settings store (outlives the media), read by the kinds
+    // and the base's frame-cache folder and frame-rate warning.
+    explicit kvn_cached_media(kvn_config& config);
     ~kvn_cached_media() override;
     kvn_cached_media(const kvn_cached_media&) = delete;
     kvn_cached_media& operator=(const kvn_cached_media&) = delete;
@@ -136,8 +139,8 @@ public:
     unsigned wrap_frame_index(float position) const;
     bool is_cache_complete() const;
     void set_filename(const wxFileName& name);
-    static wxFileName get_cache_folder(const wxFileName& media_file, int kind);
-    static void get_codec_preference(const wxFileName& file, wxString& preference, wxString& key);
+    static wxFileName get_cache_folder(kvn_config& config, const wxFileName& media_file, int kind);
+    static void get_codec_preference(kvn_config& config, const wxFileName& file, wxString& preference, wxString& key);
     wxFileName copy_media_info() const;
     wxFileName get_source_filename() const;
 
@@ -183,6 +186,7 @@ public:
     bool cache_complete = false;
 
 protected:
+    kvn_config& config_;
     bool opening = false;
     mutable std::recursive_mutex media_lock;
     std::vector<std::unique_ptr<kvn_cachedmediaframe>> frames;

@@ -40,27 +40,26 @@ void kvn_cached_media::set_filename(const wxFileName& name) {
     filename = name;
     const int kind = get_media_kind();
     if (kind >= kvn_media_kind::reserved_frame_cached) return;
-    cache_folder = get_cache_folder(name, kind);
+    cache_folder = get_cache_folder(config_, name, kind);
     // A folder that cannot be made shows when the cache files are written.
     std::error_code ignored;
     std::filesystem::create_directories(std::filesystem::path(cache_folder.GetPath().utf8_string()), ignored);
 }
 
-wxFileName kvn_cached_media::get_cache_folder(const wxFileName& media_file, int /*kind*/) {
-    kvn_config_ref cfg;
+wxFileName kvn_cached_media::get_cache_folder(kvn_config& config, const wxFileName& media_file, int /*kind*/) {
     const wxString separator = wxFileName::GetPathSeparator();
     const wxString media_folder = media_file.GetPath(wxPATH_GET_VOLUME);
     const wxString root = media_file.GetPath(wxPATH_GET_VOLUME | wxPATH_GET_SEPARATOR) +
-                          kvn_cached_media_checked_relpath(*cfg, media_folder) + separator;
+                          kvn_cached_media_checked_relpath(config, media_folder) + separator;
     return wxFileName::DirName(root + media_file.GetName() + media_file.GetExt() + separator);
 }
 
-void kvn_cached_media::get_codec_preference(const wxFileName& file, wxString& preference, wxString& key) {
-    kvn_config_ref cfg;
+void kvn_cached_media::get_codec_preference(kvn_config& config, const wxFileName& file, wxString& preference,
+                                            wxString& key) {
     const std::string long_path = file.GetLongPath().utf8_string();
     key = wxString::FromUTF8(sanitize_config_key(long_path));
     const std::string section = kvn_settings::media_file_settings_section(long_path);
-    cfg->set_string(section, kvn_settings::media_file_filename_key, long_path);
+    config.set_string(section, kvn_settings::media_file_filename_key, long_path);
     const auto& codec = kvn_settings::media_file_codec;
-    preference = wxString::FromUTF8(cfg->get_string(section, codec.key, codec.fallback));
+    preference = wxString::FromUTF8(config.get_string(section, codec.key, codec.fallback));
 }

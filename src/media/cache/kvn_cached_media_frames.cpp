@@ -26,7 +26,7 @@ bool kvn_cached_media::setup_frames(int new_width, int new_height, unsigned new_
     alpha = new_alpha;
     compute_frame_size();
     // A still picture has no rate to compare.
-    if (frame_count > 1) warn_media_framerate_mismatch(*kvn_config_ref(), frame_duration, wxFileName(filename));
+    if (frame_count > 1) warn_media_framerate_mismatch(config_, frame_duration, wxFileName(filename));
     return true;
 }
 

@@ -129,7 +129,7 @@ void picture_flip_red_blue(BYTE* bits, std::uint64_t row_bytes, unsigned rows) {
 
 }  // namespace
 
-kvn_cached_pic::kvn_cached_pic() : wxThread(wxTHREAD_JOINABLE) {
+kvn_cached_pic::kvn_cached_pic(kvn_config& config) : kvn_cached_media(config), wxThread(wxTHREAD_JOINABLE) {
     if (live_count() == 1) {
         const unsigned processors = static_cast<unsigned>(std::max(1, wxThread::GetCPUCount()));
         picture_load_semaphore =
@@ -143,8 +143,9 @@ kvn_cached_pic::~kvn_cached_pic() {
     if (live_count() == 1) picture_load_semaphore.reset();
 }
 
-void kvn_cached_pic::register_kind(kvn_media_factory& factory) {
-    factory.register_constructor(kvn_media_kind::picture, [] { return std::make_unique<kvn_cached_pic>(); });
+void kvn_cached_pic::register_kind(kvn_media_factory& factory, kvn_config& config) {
+    factory.register_constructor(kvn_media_kind::picture,
+                                 [&config] { return std::make_unique<kvn_cached_pic>(config); });
 }
 
 int kvn_cached_pic::most_decodes_at_once() { return pictures_decoding_peak.load(); }
@@ -162,8 +163,7 @@ void kvn_cached_pic::release_unused_frames() {
 
 bool kvn_cached_pic::openVerifyInit(const wxString& name) {
     set_filename(wxFileName(name));
-    kvn_config_ref config;
-    if (!config->get_bool("/media/images/", "open", true)) {
+    if (!config_.get_bool("/media/images/", "open", true)) {
         error_text = "do not open pics by prefs";
         return false;
     }
@@ -174,7 +174,7 @@ bool kvn_cached_pic::openVerifyInit(const wxString& name) {
     setup_frames(1, 1, 1, picture_frame_duration, false);
     if (picture_max_static_bytes == 0)
         picture_max_static_bytes = static_cast<std::uint32_t>(
-            config->get_int("/media/images/", "image_maxbytes_for_static_texture", picture_default_max_static_bytes));
+            config_.get_int("/media/images/", "image_maxbytes_for_static_texture", picture_default_max_static_bytes));
     max_static_bytes = picture_max_static_bytes;
     max_texture_side = get_max_texture_size();
     if (Create() != wxTHREAD_NO_ERROR) {

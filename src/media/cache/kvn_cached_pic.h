@@ -30,11 +30,12 @@
 #include "foundation/system/kvn_instancecounted.h"
 #include "media/cache/kvn_cached_media.h"
 
+class kvn_config;
 class kvn_media_factory;
 
 class kvn_cached_pic : public kvn_cached_media, public wxThread, public kvn_instancecounted<kvn_cached_pic> {
 public:
-    kvn_cached_pic();
+    explicit kvn_cached_pic(kvn_config& config);
     ~kvn_cached_pic() override;
 
     int get_media_kind() const override;
@@ -47,8 +48,9 @@ public:
     // has its size from the frame after loading, drawn or not.
     void release_unused_frames() override;
 
-    // Registers the kind's constructor (kind 2) in the factory.
-    static void register_kind(kvn_media_factory& factory);
+    // Registers the kind's constructor (kind 2) in the factory; its media
+    // read the store (which outlives the factory).
+    static void register_kind(kvn_media_factory& factory, kvn_config& config);
     // The most loaders that decoded at the same time since the last reset.
     static int most_decodes_at_once();
     static void reset_most_decodes_at_once();

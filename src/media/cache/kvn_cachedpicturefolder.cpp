@@ -112,15 +112,15 @@ wxDateTime modification_time_of(const wxString& path) {
 
 }  // namespace
 
-kvn_cachedpicturefolder::kvn_cachedpicturefolder(kvn_compression_settings_question question)
-    : compression_question(std::move(question)) {}
+kvn_cachedpicturefolder::kvn_cachedpicturefolder(kvn_config& config, kvn_compression_settings_question question)
+    : kvn_pooledmedia(config), compression_question(std::move(question)) {}
 
 kvn_cachedpicturefolder::~kvn_cachedpicturefolder() = default;
 
 void kvn_cachedpicturefolder::register_kind(kvn_media_factory& factory, kvn_modal_dialogs& dialogs, kvn_config& config,
                                             kvn_compression_settings_question question) {
-    factory.register_constructor(kvn_media_kind::picture_folder, [question = std::move(question)] {
-        return std::make_unique<kvn_cachedpicturefolder>(question);
+    factory.register_constructor(kvn_media_kind::picture_folder, [&config, question = std::move(question)] {
+        return std::make_unique<kvn_cachedpicturefolder>(config, question);
     });
     factory.detect_image_sequence = [&dialogs, &config](const wxFileName& file) {
         return detect_image_sequence(config, file, dialogs);
@@ -198,11 +198,7 @@ bool kvn_cachedpicturefolder::read_first_picture_size(int& picture_width, int& p
 
 bool kvn_cachedpicturefolder::apply_frame_rate() {
     if (is_cache_complete()) return true;
-    int choice = 0;
-    {
-        kvn_config_ref config;
-        choice = config->get(kvn_settings::compression_framespersecond);
-    }
+    const int choice = config_.get(kvn_settings::compression_framespersecond);
     const std::optional<float> duration = sequence_frame_duration(choice);
     if (!duration) {
         error_text = "Wrong FPS";

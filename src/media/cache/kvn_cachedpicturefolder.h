@@ -25,12 +25,12 @@ class kvn_modal_dialogs;
 
 class kvn_cachedpicturefolder : public kvn_pooledmedia {
 public:
-    explicit kvn_cachedpicturefolder(kvn_compression_settings_question question);
+    kvn_cachedpicturefolder(kvn_config& config, kvn_compression_settings_question question);
     ~kvn_cachedpicturefolder() override;
 
     // Registers the kind's constructor and the factory's sequence probe,
     // which asks its question through dialogs and keeps the answers in the
-    // store (both must outlive the factory). question: asked by every folder
+    // store (both must outlive the factory; the folders read the store too). question: asked by every folder
     // that opens.
     static void register_kind(kvn_media_factory& factory, kvn_modal_dialogs& dialogs, kvn_config& config,
                               kvn_compression_settings_question question);

@@ -36,14 +36,14 @@ unsigned char cachedtext_low_byte(int value) { return static_cast<unsigned char>
 
 }  // namespace
 
-kvn_cachedtext::kvn_cachedtext(render_size_source render_size, byte_allocator allocate)
-    : render_size_(std::move(render_size)), allocate_(std::move(allocate)) {
+kvn_cachedtext::kvn_cachedtext(kvn_config& config, render_size_source render_size, byte_allocator allocate)
+    : kvn_cached_media(config), render_size_(std::move(render_size)), allocate_(std::move(allocate)) {
     if (!allocate_) allocate_ = cachedtext_plain_allocate;
 }
 
-void kvn_cachedtext::register_kind(kvn_media_factory& factory, render_size_source render_size) {
-    factory.register_constructor(kvn_media_kind::text, [render_size = std::move(render_size)] {
-        return std::make_unique<kvn_cachedtext>(render_size);
+void kvn_cachedtext::register_kind(kvn_media_factory& factory, kvn_config& config, render_size_source render_size) {
+    factory.register_constructor(kvn_media_kind::text, [&config, render_size = std::move(render_size)] {
+        return std::make_unique<kvn_cachedtext>(config, render_size);
     });
 }
 
@@ -65,8 +65,7 @@ bool kvn_cachedtext::openVerifyInit(const wxString& name) {
     }
     set_filename(wxFileName(full));
     const wxSize size = render_size_ ? render_size_() : wxSize(0, 0);
-    kvn_config_ref config;
-    const int standard_time = config->get_int(cachedtext_section, "text_standard_time", 10000);
+    const int standard_time = config_.get_int(cachedtext_section, "text_standard_time", 10000);
     setup_frames(size.GetWidth(), size.GetHeight(), 1, static_cast<float>(standard_time), false);
     return true;
 }
@@ -132,48 +131,56 @@ std::unique_ptr<unsigned char[]> kvn_cachedtext::allocate_bytes(std::uint64_t by
 
 // --- settings ----------------------------------------------------------------
 
-wxColour kvn_cachedtext::get_colour_setting(const char* key, const wxColour& fallback) {
-    kvn_config_ref config;
+wxColour kvn_cachedtext::get_colour_setting(kvn_config& config, const char* key, const wxColour& fallback) {
     const std::string section = cachedtext_colour_section(key);
-    const int red = config->get_int(section, "col_r", fallback.Red());
-    const int green = config->get_int(section, "col_g", fallback.Green());
-    const int blue = config->get_int(section, "col_b", fallback.Blue());
+    const int red = config.get_int(section, "col_r", fallback.Red());
+    const int green = config.get_int(section, "col_g", fallback.Green());
+    const int blue = config.get_int(section, "col_b", fallback.Blue());
     return wxColour(cachedtext_low_byte(red), cachedtext_low_byte(green), cachedtext_low_byte(blue), 255);
 }
 
-void kvn_cachedtext::set_colour_setting(const char* key, const wxColour& colour) {
-    kvn_config_ref config;
+void kvn_cachedtext::set_colour_setting(kvn_config& config, const char* key, const wxColour& colour) {
     const std::string section = cachedtext_colour_section(key);
-    config->set_int(section, "col_r", colour.Red());
-    config->set_int(section, "col_g", colour.Green());
-    config->set_int(section, "col_b", colour.Blue());
+    config.set_int(section, "col_r", colour.Red());
+    config.set_int(section, "col_g", colour.Green());
+    config.set_int(section, "col_b", colour.Blue());
 }
 
-wxString kvn_cachedtext::get_default_font() {
-    kvn_config_ref config;
+wxString kvn_cachedtext::get_default_font(kvn_config& config) {
     const wxString fallback = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT).GetNativeFontInfoDesc();
-    return wxString::FromUTF8(config->get_string(cachedtext_section, "font_string", fallback.utf8_string()));
+    return wxString::FromUTF8(config.get_string(cachedtext_section, "font_string", fallback.utf8_string()));
 }
 
-void kvn_cachedtext::set_default_font(const wxString& font_string) {
-    kvn_config_ref config;
-    config->set_string(cachedtext_section, "font_string", font_string.utf8_string());
+void kvn_cachedtext::set_default_font(kvn_config& config, const wxString& font_string) {
+    config.set_string(cachedtext_section, "font_string", font_string.utf8_string());
 }
 
-wxColour kvn_cachedtext::get_default_background() { return get_colour_setting("textBG", wxColour(0, 0, 0)); }
+wxColour kvn_cachedtext::get_default_background(kvn_config& config) {
+    return get_colour_setting(config, "textBG", wxColour(0, 0, 0));
+}
 
-void kvn_cachedtext::set_default_background(const wxColour& colour) { set_colour_setting("textBG", colour); }
+void kvn_cachedtext::set_default_background(kvn_config& config, const wxColour& colour) {
+    set_colour_setting(config, "textBG", colour);
+}
 
-wxColour kvn_cachedtext::get_default_foreground() { return get_colour_setting("textFG", wxColour(192, 192, 192)); }
+wxColour kvn_cachedtext::get_default_foreground(kvn_config& config) {
+    return get_colour_setting(config, "textFG", wxColour(192, 192, 192));
+}
 
-void kvn_cachedtext::set_default_foreground(const wxColour& colour) { set_colour_setting("textFG", colour); }
+void kvn_cachedtext::set_default_foreground(kvn_config& config, const wxColour& colour) {
+    set_colour_setting(config, "textFG", colour);
+}
 
-wxColour kvn_cachedtext::get_default_outline() { return get_colour_setting("textOutline", wxColour(0, 0, 0)); }
+wxColour kvn_cachedtext::get_default_outline(kvn_config& config) {
+    return get_colour_setting(config, "textOutline", wxColour(0, 0, 0));
+}
 
-void kvn_cachedtext::set_default_outline(const wxColour& colour) { set_colour_setting("textOutline", colour); }
+void kvn_cachedtext::set_default_outline(kvn_config& config, const wxColour& colour) {
+    set_colour_setting(config, "textOutline", colour);
+}
 
-wxFont kvn_cachedtext::default_font() {
-    const wxString description = get_default_font();
+wxFont kvn_cachedtext::default_font(kvn_config& config) {
+    const wxString description = get_default_font(config);
     wxFont font;
     if (!description.empty() && font.SetNativeFontInfo(description) && font.IsOk()) return font;
     if (!cachedtext_font_failure_reported) {
@@ -183,9 +190,9 @@ wxFont kvn_cachedtext::default_font() {
     return wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
 }
 
-int kvn_cachedtext::font_pixel_height() {
+int kvn_cachedtext::font_pixel_height(kvn_config& config) {
     wxBitmap canvas(1, 1, 24);
     wxMemoryDC dc(canvas);
-    dc.SetFont(default_font());
+    dc.SetFont(default_font(config));
     return dc.GetCharHeight();
 }

@@ -30,6 +30,7 @@
 #include "foundation/system/kvn_instancecounted.h"
 #include "media/cache/kvn_cached_media.h"
 
+class kvn_config;
 class kvn_media_factory;
 class wxBitmap;
 class wxDC;
@@ -46,7 +47,7 @@ public:
     static constexpr std::size_t max_text_length = 4096;
     static constexpr int outline_font_height = 48;
 
-    explicit kvn_cachedtext(render_size_source render_size, byte_allocator allocate = {});
+    kvn_cachedtext(kvn_config& config, render_size_source render_size, byte_allocator allocate = {});
     ~kvn_cachedtext() override;
 
     void write_settings_xml(TiXmlElement* parent) override;
@@ -74,34 +75,35 @@ public:
     wxBitmap render_text_bitmap(wxMemoryDC& dc, wxString& text, std::uint64_t& pixel_count, int& width,
                                 int& height) const;
 
-    // Shared with the text media's settings dialog.
-    static wxString get_default_font();
-    static void set_default_font(const wxString& font_string);
-    static wxColour get_default_background();
-    static void set_default_background(const wxColour& colour);
-    static wxColour get_default_foreground();
-    static void set_default_foreground(const wxColour& colour);
-    static wxColour get_default_outline();
-    static void set_default_outline(const wxColour& colour);
-    static wxColour get_colour_setting(const char* key, const wxColour& fallback);
-    static void set_colour_setting(const char* key, const wxColour& colour);
+    // Shared with the text media's settings dialog; kept in config.
+    static wxString get_default_font(kvn_config& config);
+    static void set_default_font(kvn_config& config, const wxString& font_string);
+    static wxColour get_default_background(kvn_config& config);
+    static void set_default_background(kvn_config& config, const wxColour& colour);
+    static wxColour get_default_foreground(kvn_config& config);
+    static void set_default_foreground(kvn_config& config, const wxColour& colour);
+    static wxColour get_default_outline(kvn_config& config);
+    static void set_default_outline(kvn_config& config, const wxColour& colour);
+    static wxColour get_colour_setting(kvn_config& config, const char* key, const wxColour& fallback);
+    static void set_colour_setting(kvn_config& config, const char* key, const wxColour& colour);
 
     static wxString encode_line_breaks(const wxString& text);
     static wxString decode_line_breaks(const wxString& text);
     static std::array<float, 4> colour_to_rgba_floats(const wxColour& colour);
     // The default font, from font_string or the GUI font when the toolkit
     // cannot read that description (logged once).
-    static wxFont default_font();
+    static wxFont default_font(kvn_config& config);
     // The pixel height of the default font (48 and more: outline pass).
-    static int font_pixel_height();
+    static int font_pixel_height(kvn_config& config);
     // The name counter of openVerifyInit (class-wide, from 0).
     static unsigned next_name_number();
 
     // The output texture every text media draws into (0 while none lives).
     static unsigned output_texture();
 
-    // Registers the kind's constructor (kind 6) in the factory.
-    static void register_kind(kvn_media_factory& factory, render_size_source render_size);
+    // Registers the kind's constructor (kind 6) in the factory; its media
+    // read the store (which outlives the factory).
+    static void register_kind(kvn_media_factory& factory, kvn_config& config, render_size_source render_size);
 
 private:
     struct markup_context;

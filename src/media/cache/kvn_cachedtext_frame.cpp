@@ -97,12 +97,11 @@ void kvn_cachedtext::loadFrameIntoTexture(unsigned& frame, clip_ref /*clip*/, in
 void kvn_cachedtext::prepare_frame(int /*frame*/, int /*frames_ahead*/) {
     const wxSize size = render_size_ ? render_size_() : wxSize(1, 1);
     refresh_shared_textures(size);
-    const bool outline = font_pixel_height() >= outline_font_height;
+    const bool outline = font_pixel_height(config_) >= outline_font_height;
     GLuint& target = outline ? cachedtext_shared.work : cachedtext_shared.output;
 
-    kvn_config_ref config;
-    const wxColour background = get_default_background();
-    const int bg_alpha = config->get_int(cachedtext_frame_section, "text_bg_alpha", 0);
+    const wxColour background = get_default_background(config_);
+    const int bg_alpha = config_.get_int(cachedtext_frame_section, "text_bg_alpha", 0);
     const float colour[4] = {background.Red() / 255.0f, background.Green() / 255.0f, background.Blue() / 255.0f,
                              static_cast<float>(bg_alpha) / 255.0f};
     clear_texture(target, colour);
@@ -113,11 +112,10 @@ void kvn_cachedtext::prepare_frame(int /*frame*/, int /*frames_ahead*/) {
 }
 
 void kvn_cachedtext::upload_clipped_text(unsigned target, const wxSize& render_size) {
-    kvn_config_ref config;
-    const int h_align = config->get_int(cachedtext_frame_section, "text_Halignment", 1);
-    const int v_align = config->get_int(cachedtext_frame_section, "text_Valignment", 1);
-    const int anchor_x = config->get_int(cachedtext_frame_section, "text_anchorH", 0);
-    const int anchor_y = config->get_int(cachedtext_frame_section, "text_anchorV", 0);
+    const int h_align = config_.get_int(cachedtext_frame_section, "text_Halignment", 1);
+    const int v_align = config_.get_int(cachedtext_frame_section, "text_Valignment", 1);
+    const int anchor_x = config_.get_int(cachedtext_frame_section, "text_anchorH", 0);
+    const int anchor_y = config_.get_int(cachedtext_frame_section, "text_anchorV", 0);
     const int frame_w = render_size.GetWidth();
     const int frame_h = render_size.GetHeight();
     const int bitmap_w = bitmap_width_;
@@ -186,9 +184,8 @@ void kvn_cachedtext::draw_outline_pass() {
     glPushMatrix();
     glLoadIdentity();
 
-    kvn_config_ref config;
-    const auto outline_colour = colour_to_rgba_floats(get_default_outline());
-    const float width = static_cast<float>(config->get_int(cachedtext_frame_section, "outline_width", 1)) * 0.25f;
+    const auto outline_colour = colour_to_rgba_floats(get_default_outline(config_));
+    const float width = static_cast<float>(config_.get_int(cachedtext_frame_section, "outline_width", 1)) * 0.25f;
     program->use(true);
     glUniform2i(program->get_uniform_location("rendersize", true), stored.GetWidth(), stored.GetHeight());
     glUniform1f(program->get_uniform_location("outline_width", true), width);

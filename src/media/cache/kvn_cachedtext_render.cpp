@@ -163,12 +163,12 @@ void kvn_cachedtext::draw_markup_line(markup_context& context, const wxString& l
 wxBitmap kvn_cachedtext::render_text_bitmap(wxMemoryDC& dc, wxString& text, std::uint64_t& pixel_count, int& width,
                                             int& height) const {
     return draw_text_bitmap(dc, text, pixel_count, width, height,
-                            text_colours{get_default_background(), get_default_foreground()});
+                            text_colours{get_default_background(config_), get_default_foreground(config_)});
 }
 
 wxBitmap kvn_cachedtext::draw_text_bitmap(wxMemoryDC& dc, wxString& text, std::uint64_t& pixel_count, int& width,
                                           int& height, const text_colours& colours) const {
-    const wxFont normal = default_font();
+    const wxFont normal = default_font(config_);
     markup_context context{dc, normal, normal, normal, normal};
     context.colour_codes = colours.colour_codes;
     context.italic.SetStyle(wxFONTSTYLE_ITALIC);
@@ -190,9 +190,8 @@ wxBitmap kvn_cachedtext::draw_text_bitmap(wxMemoryDC& dc, wxString& text, std::u
     wxCoord measured_height = 0;
     dc.GetMultiLineTextExtent(measured, &measured_width, &measured_height);
 
-    kvn_config_ref config;
-    const int outline_width = config->get_int(cachedtext_render_section, "outline_width", 1);
-    const float spacing = static_cast<float>(config->get_int(cachedtext_render_section, "line_spacing", 110)) * 0.01f;
+    const int outline_width = config_.get_int(cachedtext_render_section, "outline_width", 1);
+    const float spacing = static_cast<float>(config_.get_int(cachedtext_render_section, "line_spacing", 110)) * 0.01f;
     const auto border = static_cast<std::int64_t>(outline_width * 4.0);
     const int w = cachedtext_clamp_side(measured_width + border);
     const int h = cachedtext_clamp_side(
@@ -213,7 +212,7 @@ wxBitmap kvn_cachedtext::draw_text_bitmap(wxMemoryDC& dc, wxString& text, std::u
     dc.Clear();
     dc.SetTextForeground(colours.foreground);
 
-    const int alignment = config->get_int(cachedtext_render_section, "text_Halignment", 1);
+    const int alignment = config_.get_int(cachedtext_render_section, "text_Halignment", 1);
     const int line_height = dc.GetCharHeight();
     float y = 0.0f;
     for (const wxString& line : cachedtext_lines(text)) {
@@ -257,15 +256,15 @@ void kvn_cachedtext::build_text_pixels() {
     std::uint64_t pixel_count = 0;
     int width = 0;
     int height = 0;
-    const wxColour background = get_default_background();
-    const wxImage image = text_image(text_colours{background, get_default_foreground()}, pixel_count, width, height);
+    const wxColour background = get_default_background(config_);
+    const wxImage image =
+        text_image(text_colours{background, get_default_foreground(config_)}, pixel_count, width, height);
     if (!image.IsOk()) {
         keep_no_pixels();
         return;
     }
-    kvn_config_ref config;
-    const int bg_alpha = config->get_int(cachedtext_render_section, "text_bg_alpha", 0) & 0xff;
-    const bool cut_out = config->get_bool(cachedtext_render_section, "text_cut_out_text", true);
+    const int bg_alpha = config_.get_int(cachedtext_render_section, "text_bg_alpha", 0) & 0xff;
+    const bool cut_out = config_.get_bool(cachedtext_render_section, "text_cut_out_text", true);
     // The cut-out follows the glyphs' coverage: the same text drawn white
     // on black, every word in white whatever its colour code. Both drawings
     // measure the same text in the same fonts, so their sizes agree.

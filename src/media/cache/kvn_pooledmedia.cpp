@@ -95,7 +95,7 @@ void upload_from_buffer(const kvn_cached_media& media, const pooled_upload_plan&
 
 }  // namespace
 
-kvn_pooledmedia::kvn_pooledmedia() { ++pooled_upload().media_count; }
+kvn_pooledmedia::kvn_pooledmedia(kvn_config& config) : kvn_cached_media(config) { ++pooled_upload().media_count; }
 
 kvn_pooledmedia::~kvn_pooledmedia() {
     pooled_upload_state& state = pooled_upload();

@@ -32,7 +32,7 @@
 
 class kvn_pooledmedia : public kvn_cached_media {
 public:
-    kvn_pooledmedia();
+    explicit kvn_pooledmedia(kvn_config& config);
     ~kvn_pooledmedia() override;
 
     // Makes sure the shared buffer holds width x height x 16 bytes, then

@@ -31,9 +31,9 @@ void ffmpeg_media_log_debug(const char* function, const wxString& text) {
 
 }  // namespace
 
-kvn_ffmpegmedia::kvn_ffmpegmedia(std::shared_ptr<kvn_audio_output> output, kvn_clip_syncmasters& clip_syncmasters,
-                                 const speaker_picture_loader& speaker_picture)
-    : audio_output(std::move(output)), syncmasters(clip_syncmasters) {
+kvn_ffmpegmedia::kvn_ffmpegmedia(kvn_config& config, std::shared_ptr<kvn_audio_output> output,
+                                 kvn_clip_syncmasters& clip_syncmasters, const speaker_picture_loader& speaker_picture)
+    : kvn_cached_media(config), audio_output(std::move(output)), syncmasters(clip_syncmasters) {
     if (ffmpeg_media_loudspeaker_missing()) ffmpeg_media_loudspeaker() = speaker_picture();
 }
 
@@ -45,15 +45,15 @@ kvn_ffmpegmedia::~kvn_ffmpegmedia() {
 
 const kvn_skin_texture& kvn_ffmpegmedia::loudspeaker_picture() { return ffmpeg_media_loudspeaker(); }
 
-void kvn_ffmpegmedia::register_kind(kvn_media_factory& factory, std::shared_ptr<kvn_audio_output> output,
-                                    kvn_ffmpeg_codec_question question, kvn_clip_syncmasters& syncmasters,
-                                    speaker_picture_loader speaker_picture) {
-    factory.register_constructor(kvn_media_kind::movie,
-                                 [output, &syncmasters, speaker_picture = std::move(speaker_picture)] {
-                                     return std::make_unique<kvn_ffmpegmedia>(output, syncmasters, speaker_picture);
-                                 });
-    factory.ffmpeg_can_open = [question = std::move(question)](const wxFileName& file) {
-        return can_open_file(file, question);
+void kvn_ffmpegmedia::register_kind(kvn_media_factory& factory, kvn_config& config,
+                                    std::shared_ptr<kvn_audio_output> output, kvn_ffmpeg_codec_question question,
+                                    kvn_clip_syncmasters& syncmasters, speaker_picture_loader speaker_picture) {
+    factory.register_constructor(
+        kvn_media_kind::movie, [&config, output, &syncmasters, speaker_picture = std::move(speaker_picture)] {
+            return std::make_unique<kvn_ffmpegmedia>(config, output, syncmasters, speaker_picture);
+        });
+    factory.ffmpeg_can_open = [&config, question = std::move(question)](const wxFileName& file) {
+        return can_open_file(config, file, question);
     };
 }
 

@@ -27,6 +27,7 @@
 
 class kvn_audio_output;
 class kvn_clip_syncmasters;
+class kvn_config;
 class kvn_ffmpeg_decoder_core;
 class kvn_media_factory;
 class t_decoder;
@@ -39,7 +40,7 @@ public:
     // Its decoders play their sound through output and follow the clips
     // that syncmasters finds (it must outlive the media); speaker_picture
     // loads the loudspeaker picture when none is kept.
-    kvn_ffmpegmedia(std::shared_ptr<kvn_audio_output> output, kvn_clip_syncmasters& syncmasters,
+    kvn_ffmpegmedia(kvn_config& config, std::shared_ptr<kvn_audio_output> output, kvn_clip_syncmasters& syncmasters,
                     const speaker_picture_loader& speaker_picture);
     ~kvn_ffmpegmedia() override;
 
@@ -70,14 +71,15 @@ public:
     // Whether the file opens as a movie: FFmpeg reads it and the codec
     // choice for it (stored, preferred or asked) is the external codec.
     // The question is asked the first time a file opens while external
-    // decoding is not preferred.
-    static bool can_open_file(const wxFileName& file, const kvn_ffmpeg_codec_question& question);
+    // decoding is not preferred. The choices are kept in config.
+    static bool can_open_file(kvn_config& config, const wxFileName& file, const kvn_ffmpeg_codec_question& question);
     // Registers the kind's constructor (kind 5; its media play sound
     // through output and follow the clips syncmasters finds, which must
     // outlive the factory, and load the loudspeaker picture through
     // speaker_picture) and can_open_file with the question as the factory's
-    // FFmpeg probe.
-    static void register_kind(kvn_media_factory& factory, std::shared_ptr<kvn_audio_output> output,
+    // FFmpeg probe. The media and the probe read config (which outlives the
+    // factory).
+    static void register_kind(kvn_media_factory& factory, kvn_config& config, std::shared_ptr<kvn_audio_output> output,
                               kvn_ffmpeg_codec_question question, kvn_clip_syncmasters& syncmasters,
                               speaker_picture_loader speaker_picture);
 

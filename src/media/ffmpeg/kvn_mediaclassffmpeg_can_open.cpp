@@ -42,15 +42,15 @@ bool first_ffmpeg_codec_choice(kvn_config& config, kvn_ffmpeg_decoder_core& core
 
 }  // namespace
 
-bool kvn_ffmpegmedia::can_open_file(const wxFileName& file, const kvn_ffmpeg_codec_question& question) {
+bool kvn_ffmpegmedia::can_open_file(kvn_config& config, const wxFileName& file,
+                                    const kvn_ffmpeg_codec_question& question) {
     kvn_ffmpeg_decoder_core core(file.GetFullPath().utf8_string());
     if (core.open() != kvn_ffmpeg_code::ok) return false;
-    kvn_config_ref config;
     wxString preference;
     wxString key;
-    get_codec_preference(file, preference, key);
+    get_codec_preference(config, file, preference, key);
     if (preference == kvn_settings::media_file_codec_external.data()) return true;
     if (preference == kvn_settings::media_file_codec_internal.data()) return false;
     if (preference != kvn_settings::media_file_codec.fallback.data()) return true;
-    return first_ffmpeg_codec_choice(*config, core, file, question);
+    return first_ffmpeg_codec_choice(config, core, file, question);
 }

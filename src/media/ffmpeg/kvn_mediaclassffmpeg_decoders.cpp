@@ -65,11 +65,7 @@ std::unique_ptr<kvn_ffmpeg_decoder_core> kvn_ffmpegmedia::make_core() const {
 }
 
 void kvn_ffmpegmedia::create_preloaded_decoders() {
-    int target = 1;
-    {
-        kvn_config_ref config;
-        target = config->get_int("/media/ffmpeg/", "preloaded_decoders", 1);
-    }
+    const int target = config_.get_int("/media/ffmpeg/", "preloaded_decoders", 1);
     while (static_cast<int>(pool.size()) < target) {
         decoder_ptr decoder = create_decoder(make_core());
         if (!decoder) {

@@ -43,7 +43,7 @@ double hap_output_frame_ms(kvn_config& config) {
 
 kvn_media_hap::kvn_media_hap(kvn_hap_decode_pool& pool, kvn_clip_speeds& speeds, kvn_config& config,
                              gl_support_source gl)
-    : pool(pool), speeds(speeds), config_(config), gl(std::move(gl)) {}
+    : kvn_cached_media(config), pool(pool), speeds(speeds), gl(std::move(gl)) {}
 
 kvn_media_hap::~kvn_media_hap() {
     // The decode thread first: nothing touches the records after it.

@@ -90,7 +90,6 @@ private:
 
     kvn_hap_decode_pool& pool;
     kvn_clip_speeds& speeds;
-    kvn_config& config_;
     gl_support_source gl;
     kvn_hap_codec codec_{""};
     std::size_t frame_bytes = 0;

@@ -21,7 +21,7 @@ constexpr double pdf_highest_speed = 5.0;
 
 }  // namespace
 
-kvn_mediaclasspdf::kvn_mediaclasspdf() = default;
+kvn_mediaclasspdf::kvn_mediaclasspdf(kvn_config& config) : kvn_cached_media(config) {}
 
 kvn_mediaclasspdf::~kvn_mediaclasspdf() {
     shutting_down = true;
@@ -30,8 +30,9 @@ kvn_mediaclasspdf::~kvn_mediaclasspdf() {
     page_offsets.reset();
 }
 
-void kvn_mediaclasspdf::register_kind(kvn_media_factory& factory) {
-    factory.register_constructor(kvn_media_kind::pdf, [] { return std::make_unique<kvn_mediaclasspdf>(); });
+void kvn_mediaclasspdf::register_kind(kvn_media_factory& factory, kvn_config& config) {
+    factory.register_constructor(kvn_media_kind::pdf,
+                                 [&config] { return std::make_unique<kvn_mediaclasspdf>(config); });
 }
 
 int kvn_mediaclasspdf::get_media_kind() const { return kvn_media_kind::pdf; }
@@ -42,12 +43,11 @@ bool kvn_mediaclasspdf::supports_reload() const { return true; }
 
 wxString kvn_mediaclasspdf::get_cache_folder() { return get_local_data_subfolder("kvn_pdfcache"); }
 
-int kvn_mediaclasspdf::get_render_dpi() {
-    kvn_config_ref config;
-    return config->get_int("/media/pdf/", "pdf_render_resolution_dpi", 96);
+int kvn_mediaclasspdf::get_render_dpi() const {
+    return config_.get_int("/media/pdf/", "pdf_render_resolution_dpi", 96);
 }
 
-std::pair<int, int> kvn_mediaclasspdf::get_page_size_px(const kvn_pdf_document& document, int page) {
+std::pair<int, int> kvn_mediaclasspdf::get_page_size_px(const kvn_pdf_document& document, int page) const {
     const auto [width_points, height_points] = document.page_size_points(page);
     const double dpi = get_render_dpi();
     const auto to_pixels = [dpi](double points) {

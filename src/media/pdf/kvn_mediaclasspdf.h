@@ -25,6 +25,7 @@
 #include "foundation/system/kvn_instancecounted.h"
 #include "media/cache/kvn_cached_media.h"
 
+class kvn_config;
 class kvn_media_factory;
 class kvn_pdf_document;
 class kvn_ringstreamtexture;
@@ -40,7 +41,7 @@ public:
     static constexpr int path_field_offset = 52;
     static constexpr int path_field_bytes = 512;
 
-    kvn_mediaclasspdf();
+    explicit kvn_mediaclasspdf(kvn_config& config);
     ~kvn_mediaclasspdf() override;
 
     int get_media_kind() const override;
@@ -52,9 +53,9 @@ public:
     bool supports_reload() const override;
 
     static wxString get_cache_folder();
-    static int get_render_dpi();
+    int get_render_dpi() const;
     // The page's size in pixels at the render resolution; 0 where unknown.
-    static std::pair<int, int> get_page_size_px(const kvn_pdf_document& document, int page);
+    std::pair<int, int> get_page_size_px(const kvn_pdf_document& document, int page) const;
     wxString cache_file_name() const;
 
     bool is_cache_failed() const { return cache_failed.load(); }
@@ -66,8 +67,9 @@ public:
     // Waits until no page task runs (GUI thread).
     void wait_for_page_task();
 
-    // Registers the kind's constructor (kind 9) in the factory.
-    static void register_kind(kvn_media_factory& factory);
+    // Registers the kind's constructor (kind 9) in the factory; its media
+    // read the store (which outlives the factory).
+    static void register_kind(kvn_media_factory& factory, kvn_config& config);
 
 private:
     // Builds or verifies the page cache of the open document and closes it.

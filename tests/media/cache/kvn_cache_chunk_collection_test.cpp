@@ -33,8 +33,8 @@ protected:
 }  // namespace
 
 TEST_F(ChunkCollectionTest, UnplayedMediaLoseAllAndPlayedMediaKeepWhatTheirClipsNeed) {
-    auto idle = std::make_shared<cache_test_media>(set, files, picture("idle_0000.png"));
-    auto played = std::make_shared<cache_test_media>(set, files, picture("played_0000.png"), 200);
+    auto idle = std::make_shared<cache_test_media>(**cfg, set, files, picture("idle_0000.png"));
+    auto played = std::make_shared<cache_test_media>(**cfg, set, files, picture("played_0000.png"), 200);
     load_all(*idle);
     load_all(*played);
     cache_file_spec last;
@@ -59,7 +59,7 @@ TEST_F(ChunkCollectionTest, UnplayedMediaLoseAllAndPlayedMediaKeepWhatTheirClips
 }
 
 TEST_F(ChunkCollectionTest, AGoneClipLeavesTheActiveUsers) {
-    auto played = std::make_shared<cache_test_media>(set, files, picture());
+    auto played = std::make_shared<cache_test_media>(**cfg, set, files, picture());
     load_all(*played);
     add_user(*played);
     files.collect_prefetch_frames = [](const kvn_cached_media::clip_ref&, std::vector<std::int32_t>&) {

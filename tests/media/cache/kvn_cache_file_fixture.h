@@ -26,9 +26,9 @@ using cache_bytes = std::vector<char>;
 // a pattern unless starved.
 class cache_test_media : public media_base_fake {
 public:
-    cache_test_media(kvn_heap_frame_set& set, kvn_cache_files& cache_files, const std::filesystem::path& file,
-                     unsigned frames = 120, int w = 16, int h = 16)
-        : media_base_fake(kvn_media_kind::picture_folder) {
+    cache_test_media(kvn_config& config, kvn_heap_frame_set& set, kvn_cache_files& cache_files,
+                     const std::filesystem::path& file, unsigned frames = 120, int w = 16, int h = 16)
+        : media_base_fake(config, kvn_media_kind::picture_folder) {
         attach_heap_frame_set(&set);
         attach_cache_files(&cache_files);
         set_filename(wxFileName(wxString::FromUTF8(file.string())));

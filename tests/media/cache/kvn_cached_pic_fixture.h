@@ -222,7 +222,7 @@ protected:
     void SetUp() override {
         media_cache_test::SetUp();
         if (IsSkipped()) return;
-        kvn_cached_pic::register_kind(factory);
+        kvn_cached_pic::register_kind(factory, **config);
         make_cache();
     }
 

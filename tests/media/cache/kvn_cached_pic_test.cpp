@@ -153,7 +153,7 @@ TEST_F(cached_pic_test, APictureFolderReloadCountsItsPicturesAgainWhileTheCacheT
     for (int number = 1; number <= 3; ++number) add_picture(number);
     bool answer = true;
     factory.register_constructor(kvn_media_kind::picture_folder, [this, &answer] {
-        return std::make_unique<kvn_cachedpicturefolder>([this, &answer](kvn_cached_media&) {
+        return std::make_unique<kvn_cachedpicturefolder>(**config, [this, &answer](kvn_cached_media&) {
             events.push_back("question");
             return answer;
         });

@@ -34,9 +34,9 @@ frame_bytes patterned_frame(std::size_t size, int seed) {
 // A media of the frame store tests: its frames count in the test's set.
 class frame_store_media : public media_base_fake {
 public:
-    frame_store_media(kvn_heap_frame_set& set, unsigned frames, int kind = kvn_media_kind::picture_folder,
-                      bool mt = false)
-        : media_base_fake(kind) {
+    frame_store_media(kvn_config& config, kvn_heap_frame_set& set, unsigned frames,
+                      int kind = kvn_media_kind::picture_folder, bool mt = false)
+        : media_base_fake(config, kind) {
         attach_heap_frame_set(&set);
         mt_compressed = mt;
         kvn_cached_media::setup_frames(16, 16, frames, 40.0f, true);
@@ -83,7 +83,7 @@ protected:
 }  // namespace
 
 TEST_F(FrameStore, SetDataCountsMemoryHeldBytesAndKeepsOneBlockPerSize) {
-    frame_store_media media(set, 2);
+    frame_store_media media(**cfg, set, 2);
     kvn_cachedmediaframe& frame = media.frame(0);
     const frame_bytes first = patterned_frame(1000, 1);
     const frame_bytes second = patterned_frame(1000, 2);
@@ -131,7 +131,7 @@ TEST_F(FrameStore, SetDataCountsMemoryHeldBytesAndKeepsOneBlockPerSize) {
 
 TEST_F(FrameStore, DyingMediaTakesItsFramesOffTheTotal) {
     {
-        frame_store_media media(set, 3);
+        frame_store_media media(**cfg, set, 3);
         const frame_bytes bytes = patterned_frame(3000, 4);
         for (unsigned i = 0; i < 3; ++i) media.frame(i).set_data(bytes.data(), bytes.size(), kvn_frame_format::bgra);
         EXPECT_EQ(set.total(), 9000);
@@ -141,7 +141,7 @@ TEST_F(FrameStore, DyingMediaTakesItsFramesOffTheTotal) {
 }
 
 TEST_F(FrameStore, EmptyRecordOrNullDestinationLeavesTheDestinationAlone) {
-    frame_store_media media(set, 1);
+    frame_store_media media(**cfg, set, 1);
     kvn_cachedmediaframe& frame = media.frame(0);
     frame_bytes out(64, 'x');
     frame.decompress_into(out.data(), out.size());
@@ -196,7 +196,7 @@ TEST_F(FrameStore, FileHeldRecordsUnpackFromTheFileAndCountNothing) {
     };
     for (const file_case& c : cases) {
         SCOPED_TRACE(c.name);
-        frame_store_media media(set, 1, kvn_media_kind::picture_folder, c.mt);
+        frame_store_media media(**cfg, set, 1, kvn_media_kind::picture_folder, c.mt);
         constexpr std::int32_t offset = 332;
         kvn_memcachefile file(cache_file_with(c.packed, offset));
         kvn_cachedmediaframe& frame = media.frame(0);
@@ -220,7 +220,7 @@ TEST_F(FrameStore, FileHeldRecordsUnpackFromTheFileAndCountNothing) {
 }
 
 TEST_F(FrameStore, SetDataByPointerFreesMemoryFirstAndLogsADoubleLoad) {
-    frame_store_media media(set, 1);
+    frame_store_media media(**cfg, set, 1);
     kvn_cachedmediaframe& frame = media.frame(0);
     const frame_bytes plain = patterned_frame(1024, 7);
     frame.set_data(plain.data(), plain.size(), kvn_frame_format::bgra);
@@ -249,8 +249,8 @@ TEST_F(FrameStore, SetDataByPointerFreesMemoryFirstAndLogsADoubleLoad) {
 }
 
 TEST_F(FrameStore, EvictionPassesOverPinnedAndLiveFramesAndStopsBelowTheLimit) {
-    frame_store_media folder(set, 4);
-    frame_store_media live(set, 2, kvn_media_kind::live);
+    frame_store_media folder(**cfg, set, 4);
+    frame_store_media live(**cfg, set, 2, kvn_media_kind::live);
     const frame_bytes bytes = patterned_frame(1000, 8);
     for (unsigned i = 0; i < 4; ++i) folder.frame(i).set_data(bytes.data(), bytes.size(), kvn_frame_format::bgra);
     for (unsigned i = 0; i < 2; ++i) live.frame(i).set_data(bytes.data(), bytes.size(), kvn_frame_format::bgra);
@@ -274,7 +274,7 @@ TEST_F(FrameStore, EvictionPassesOverPinnedAndLiveFramesAndStopsBelowTheLimit) {
 }
 
 TEST_F(FrameStore, EvictionPassesOverAFrameAWriterHolds) {
-    frame_store_media media(set, 1);
+    frame_store_media media(**cfg, set, 1);
     kvn_cachedmediaframe& frame = media.frame(0);
     const frame_bytes small = patterned_frame(1000, 9);
     const frame_bytes large = patterned_frame(3000, 10);

@@ -19,6 +19,7 @@
 #include "media/cache/kvn_cachedtext.h"
 #include "media/textures/kvn_texture_pool.h"
 #include "media/textures/kvn_texture_pool_store.h"
+#include "support/kvn_scratch_config.h"
 #include "support/kvn_test_env.h"
 #include "support/kvn_test_gl.h"
 #include "support/kvn_test_pixels.h"
@@ -52,11 +53,11 @@ protected:
         kvn_shell::set_shutting_down(false);
         pool_registration.emplace(store);
         home = std::make_unique<kvn_test::temp_home>();
-        config = std::make_unique<kvn_config_ref>();
+        config = std::make_unique<kvn_test::scratch_config>();
         program_folder.emplace(KVN_TEST_PROGRAM_FOLDER);
         // A font small enough for the plain path, white text, no outline.
-        kvn_cachedtext::set_default_font("DejaVu Sans 12px");
-        kvn_cachedtext::set_default_foreground(wxColour(255, 255, 255));
+        kvn_cachedtext::set_default_font(**config, "DejaVu Sans 12px");
+        kvn_cachedtext::set_default_foreground(**config, wxColour(255, 255, 255));
         set("outline_width", 0);
         set("line_spacing", 100);
     }
@@ -70,11 +71,12 @@ protected:
         config.reset();
     }
 
-    static void set(const char* key, int value) { kvn_config_ref()->set_int("/media/text/", key, value); }
-    static void set_flag(const char* key, bool value) { kvn_config_ref()->set_bool("/media/text/", key, value); }
+    void set(const char* key, int value) { (*config)->set_int("/media/text/", key, value); }
+    void set_flag(const char* key, bool value) { (*config)->set_bool("/media/text/", key, value); }
 
     kvn_cachedtext& make_text(const wxString& text, kvn_cachedtext::byte_allocator allocate = {}) {
-        texts.push_back(std::make_unique<kvn_cachedtext>([this] { return render_size; }, std::move(allocate)));
+        texts.push_back(std::make_unique<kvn_cachedtext>(
+            **config, [this] { return render_size; }, std::move(allocate)));
         kvn_cachedtext& media = *texts.back();
         media.openVerifyInit("New Subtitle");
         if (!text.empty()) media.set_text(text);
@@ -105,7 +107,7 @@ protected:
     kvn_texture_pool_store store;
     std::optional<kvn_texture_pool_registration> pool_registration;
     std::unique_ptr<kvn_test::temp_home> home;
-    std::unique_ptr<kvn_config_ref> config;
+    std::unique_ptr<kvn_test::scratch_config> config;
     std::optional<kvn_test::scoped_cwd> program_folder;
     std::vector<std::unique_ptr<kvn_cachedtext>> texts;
 };

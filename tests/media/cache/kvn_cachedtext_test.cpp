@@ -29,7 +29,7 @@ TEST_F(CachedText, OpeningNamesTheMediaWithTheCounterAndOneFrameAtTheRenderSize)
     kvn_cachedtext& b = make_text("");
     EXPECT_EQ(a.get_filename().GetFullPath(), wxString::Format("(kvn_text)New Subtitle%u", first));
     EXPECT_EQ(b.get_filename().GetFullPath(), wxString::Format("(kvn_text)New Subtitle%u", first + 1));
-    kvn_cachedtext named([this] { return render_size; });
+    kvn_cachedtext named(**config, [this] { return render_size; });
     named.openVerifyInit("(kvn_text)kept7");
     EXPECT_EQ(named.get_filename().GetFullPath(), "(kvn_text)kept7");
     EXPECT_EQ(kvn_cachedtext::next_name_number(), first + 2);
@@ -43,15 +43,15 @@ TEST_F(CachedText, OpeningNamesTheMediaWithTheCounterAndOneFrameAtTheRenderSize)
 
 TEST_F(CachedText, FactoryMakesKindSix) {
     kvn_media_factory factory;
-    kvn_cachedtext::register_kind(factory, [] { return wxSize(32, 16); });
+    kvn_cachedtext::register_kind(factory, **config, [] { return wxSize(32, 16); });
     const auto media = factory.make(kvn_media_kind::text);
     ASSERT_TRUE(media);
     EXPECT_EQ(media->get_media_kind(), kvn_media_kind::text);
 }
 
 TEST_F(CachedText, LinesSplitAtSemicolonsWithEmptyLinesCountedAndNoneAfterTheLast) {
-    const wxFont measuring = [] {
-        wxFont font = kvn_cachedtext::default_font();
+    const wxFont measuring = [this] {
+        wxFont font = kvn_cachedtext::default_font(**config);
         font.SetStyle(wxFONTSTYLE_ITALIC);
         font.SetWeight(wxFONTWEIGHT_BOLD);
         return font;
@@ -72,7 +72,7 @@ TEST_F(CachedText, LinesSplitAtSemicolonsWithEmptyLinesCountedAndNoneAfterTheLas
 }
 
 TEST_F(CachedText, MeasuringFontFollowsTheApostropheCount) {
-    const wxFont normal = kvn_cachedtext::default_font();
+    const wxFont normal = kvn_cachedtext::default_font(**config);
     wxFont bold = normal;
     bold.SetWeight(wxFONTWEIGHT_BOLD);
     wxFont italic = normal;
@@ -94,8 +94,8 @@ TEST_F(CachedText, MeasuringFontFollowsTheApostropheCount) {
 
 TEST_F(CachedText, OutlineWidthAndLineSpacingEnlargeTheMeasuredText) {
     set("outline_width", 3);
-    const wxFont font = [] {
-        wxFont f = kvn_cachedtext::default_font();
+    const wxFont font = [this] {
+        wxFont f = kvn_cachedtext::default_font(**config);
         f.SetStyle(wxFONTSTYLE_ITALIC);
         f.SetWeight(wxFONTWEIGHT_BOLD);
         return f;
@@ -115,7 +115,7 @@ TEST_F(CachedText, EmptyTextIsOneSpaceAndShowsOnlyTheBackground) {
     kvn_cachedtext& media = make_text("");
     media.set_text("");
     EXPECT_EQ(media.text(), " ");
-    wxFont font = kvn_cachedtext::default_font();
+    wxFont font = kvn_cachedtext::default_font(**config);
     font.SetStyle(wxFONTSTYLE_ITALIC);
     font.SetWeight(wxFONTWEIGHT_BOLD);
     EXPECT_EQ(media.bitmap_width(), extent(font, " ").GetWidth() + 4);
@@ -140,7 +140,7 @@ TEST_F(CachedText, ColourCodesSwitchTheColourWithTheCutOutOnOrOff) {
              colour_case{"#zzzzzzWord", false, true, false, false},
          }) {
         // Large enough for strokes of the whole foreground colour.
-        kvn_cachedtext::set_default_font("DejaVu Sans 24px");
+        kvn_cachedtext::set_default_font(**config, "DejaVu Sans 24px");
         set_flag("text_cut_out_text", c.cut_out);
         kvn_cachedtext& media = make_text(c.text);
         const std::size_t pixels = static_cast<std::size_t>(media.bitmap_width()) * media.bitmap_height();
@@ -169,7 +169,7 @@ TEST_F(CachedText, CutOutKeepsTheGlyphsCoverage) {
     };
     const char* text = "KVN Test;Line two";
     set_flag("text_cut_out_text", false);
-    kvn_cachedtext::set_default_background(*wxBLACK);
+    kvn_cachedtext::set_default_background(**config, *wxBLACK);
     kvn_cachedtext& reference = make_text(text);
     const std::size_t pixels = static_cast<std::size_t>(reference.bitmap_width()) * reference.bitmap_height();
     for (const cover_case& c :
@@ -179,7 +179,7 @@ TEST_F(CachedText, CutOutKeepsTheGlyphsCoverage) {
         const std::string label =
             (c.background.GetAsString() + wxString::Format(" alpha %d", c.bg_alpha)).ToStdString();
         set_flag("text_cut_out_text", true);
-        kvn_cachedtext::set_default_background(c.background);
+        kvn_cachedtext::set_default_background(**config, c.background);
         set("text_bg_alpha", c.bg_alpha);
         kvn_cachedtext& media = make_text(text);
         ASSERT_EQ(media.bitmap_width(), reference.bitmap_width()) << label;
@@ -311,7 +311,7 @@ TEST_F(CachedText, TwoTextsInOneFrameEachShowTheirOwnText) {
 }
 
 TEST_F(CachedText, FontsOf48PixelsAndMoreGetTheOutlinePass) {
-    kvn_cachedtext::set_default_outline(wxColour(0, 255, 0));
+    kvn_cachedtext::set_default_outline(**config, wxColour(0, 255, 0));
     set("outline_width", 1);
     render_size = wxSize(400, 120);
     // The largest font size below 48 pixels of height and the smallest at
@@ -319,15 +319,15 @@ TEST_F(CachedText, FontsOf48PixelsAndMoreGetTheOutlinePass) {
     int below = 0;
     int above = 0;
     for (int size = 20; size < 80 && above == 0; ++size) {
-        kvn_cachedtext::set_default_font(wxString::Format("DejaVu Sans %dpx", size));
-        const int height = kvn_cachedtext::font_pixel_height();
+        kvn_cachedtext::set_default_font(**config, wxString::Format("DejaVu Sans %dpx", size));
+        const int height = kvn_cachedtext::font_pixel_height(**config);
         if (height < kvn_cachedtext::outline_font_height) below = size;
         if (height >= kvn_cachedtext::outline_font_height) above = size;
     }
     ASSERT_GT(below, 0);
     ASSERT_GT(above, 0);
     for (const auto& [size, outlined] : {std::pair{below, false}, std::pair{above, true}}) {
-        kvn_cachedtext::set_default_font(wxString::Format("DejaVu Sans %dpx", size));
+        kvn_cachedtext::set_default_font(**config, wxString::Format("DejaVu Sans %dpx", size));
         kvn_cachedtext& media = make_text("Outline");
         const bytes frame = draw(media);
         const std::size_t pixels = static_cast<std::size_t>(render_size.GetWidth()) * render_size.GetHeight();
@@ -418,11 +418,11 @@ TEST_F(CachedText, SharedTexturesFollowTheRenderSizeAndGoBackWithTheLastText) {
 
 TEST_F(CachedText, AFontDescriptionOfAnotherSystemGivesTheGuiFontLoggedOnce) {
     kvn_test::log_recorder log;
-    kvn_cachedtext::set_default_font("0;-13;0;0;0;400;0;0;0;0;3;2;1;34;Arial");
-    const wxFont font = kvn_cachedtext::default_font();
-    kvn_cachedtext::default_font();
+    kvn_cachedtext::set_default_font(**config, "0;-13;0;0;0;400;0;0;0;0;3;2;1;34;Arial");
+    const wxFont font = kvn_cachedtext::default_font(**config);
+    kvn_cachedtext::default_font(**config);
     EXPECT_EQ(font.GetNativeFontInfoDesc(), wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT).GetNativeFontInfoDesc());
-    EXPECT_GT(kvn_cachedtext::font_pixel_height(), 4);
+    EXPECT_GT(kvn_cachedtext::font_pixel_height(**config), 4);
     const auto texts = log.texts(wxLOG_Message);
     EXPECT_LE(std::count_if(texts.begin(), texts.end(),
                             [](const std::string& t) {

@@ -10,7 +10,7 @@
 using namespace kvn_test;
 
 TEST_F(CacheFileTest, ChunksAreNamedByTheirFirstFrameAndHeadersCarryTheMedia) {
-    cache_test_media media(set, files, picture());
+    cache_test_media media(**cfg, set, files, picture());
     EXPECT_EQ(cache_chunk_first_frame(0), 0);
     EXPECT_EQ(cache_chunk_first_frame(49), 0);
     EXPECT_EQ(cache_chunk_first_frame(110), 100);
@@ -87,7 +87,7 @@ TEST_F(CacheFileTest, TheReaderChecksHeaderAndChain) {
     for (const reader_case& c : cases) {
         SCOPED_TRACE(c.name);
         log.clear();
-        cache_test_media media(set, files, picture());
+        cache_test_media media(**cfg, set, files, picture());
         const std::string path = media.chunk_path(0);
         cache_bytes bytes = cache_file_bytes(c.spec);
         bytes.resize(bytes.size() - static_cast<std::size_t>(c.cut_bytes));
@@ -117,7 +117,7 @@ TEST_F(CacheFileTest, MalformedChainsAreRejectedAndTheFileKept) {
     };
     for (const chain_case& c : cases) {
         SCOPED_TRACE(c.name);
-        cache_test_media media(set, files, picture());
+        cache_test_media media(**cfg, set, files, picture());
         const std::string path = media.chunk_path(0);
         cache_bytes bytes = cache_file_bytes({});
         const std::size_t at = 333 + c.record * 20;
@@ -130,7 +130,7 @@ TEST_F(CacheFileTest, MalformedChainsAreRejectedAndTheFileKept) {
 }
 
 TEST_F(CacheFileTest, EmptyStaleAndBusyFilesAreNotRead) {
-    cache_test_media media(set, files, picture());
+    cache_test_media media(**cfg, set, files, picture());
     const std::string path = media.chunk_path(0);
 
     cache_write_file(path, {});
@@ -162,7 +162,7 @@ TEST_F(CacheFileTest, TagsSetTheMediaFlagsAndFrameCodes) {
     };
     for (const tag_case& c : cases) {
         SCOPED_TRACE(c.tag);
-        cache_test_media media(set, files, picture());
+        cache_test_media media(**cfg, set, files, picture());
         cache_file_spec spec;
         spec.tag = c.tag;
         cache_write_file(media.chunk_path(0), cache_file_bytes(spec));
@@ -177,7 +177,7 @@ TEST_F(CacheFileTest, TagsSetTheMediaFlagsAndFrameCodes) {
 }
 
 TEST_F(CacheFileTest, AnAttachedFileIsNotLoadedTwiceWhenMappedAndReplacedWhenRead) {
-    cache_test_media media(set, files, picture());
+    cache_test_media media(**cfg, set, files, picture());
     cache_write_file(media.chunk_path(0), cache_file_bytes({}));
     const std::int64_t size = static_cast<std::int64_t>(cache_file_bytes({}).size());
 

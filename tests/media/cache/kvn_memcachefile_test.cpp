@@ -22,7 +22,7 @@ std::unique_ptr<kvn_memcachefile> mcf_file_with_records(cache_test_media& media,
 }  // namespace
 
 TEST_F(CacheFileTest, ShortAndUnreadableFilesGiveNoBytes) {
-    cache_test_media media(set, files, picture());
+    cache_test_media media(**cfg, set, files, picture());
     const std::string path = media.chunk_path(0);
     cache_write_file(path, cache_bytes(100, 'x'));
     for (const open_mode mode : {open_mode::mapped, open_mode::read}) {
@@ -38,7 +38,7 @@ TEST_F(CacheFileTest, ShortAndUnreadableFilesGiveNoBytes) {
 }
 
 TEST_F(CacheFileTest, TheRegistryCountsEachFileOnceOverAttachDestroyAndReplace) {
-    cache_test_media media(set, files, picture());
+    cache_test_media media(**cfg, set, files, picture());
     const std::string path = media.chunk_path(0);
     cache_write_file(path, cache_file_bytes({}));
     const std::int64_t size = static_cast<std::int64_t>(std::filesystem::file_size(path));
@@ -73,7 +73,7 @@ TEST_F(CacheFileTest, FrameCodesFollowTheMediaFlags) {
         {false, true, false, 0xFF00}, {false, false, true, 0x83F3}, {false, false, false, 0x83F0},
     };
     for (const code_case& c : cases) {
-        cache_test_media media(set, files, picture());
+        cache_test_media media(**cfg, set, files, picture());
         media.set_mt_compressed(c.mt);
         media.set_stored_without_dxt(c.without_dxt);
         media.set_alpha(c.alpha);
@@ -86,7 +86,7 @@ TEST_F(CacheFileTest, FrameCodesFollowTheMediaFlags) {
 }
 
 TEST_F(CacheFileTest, AMappedFileIsHeldExclusively) {
-    cache_test_media media(set, files, picture());
+    cache_test_media media(**cfg, set, files, picture());
     const std::string path = media.chunk_path(0);
     cache_write_file(path, cache_file_bytes({}));
     const auto size = static_cast<std::int32_t>(std::filesystem::file_size(path));

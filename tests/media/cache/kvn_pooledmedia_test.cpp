@@ -19,6 +19,7 @@
 #include "media/textures/kvn_texture_pool_budget.h"
 #include "media/textures/kvn_texture_pool_fixture.h"
 #include "support/kvn_fake_clip_services.h"
+#include "support/kvn_scratch_config.h"
 #include "support/kvn_test_env.h"
 #include "widgets/addresses/kvn_widgetregistry.h"
 
@@ -29,6 +30,7 @@ using kvn_test::rgba;
 
 class pooled_fake : public kvn_pooledmedia {
 public:
+    explicit pooled_fake(kvn_config& config) : kvn_pooledmedia(config) {}
     int get_media_kind() const override { return kvn_media_kind::picture_folder; }
     bool openVerifyInit(const wxString& /*name*/) override { return false; }
 
@@ -72,7 +74,7 @@ protected:
     }
 
     kvn_test::temp_home home;
-    std::optional<kvn_config_ref> cfg;
+    std::optional<kvn_test::scratch_config> cfg;
     kvn_test::default_clip_services services;
     std::unique_ptr<kvn_widgetregistry> registry;
     std::array<kvn_clip*, 2> clips{};
@@ -85,7 +87,7 @@ constexpr rgba pooled_green{0, 255, 0, 255};
 }  // namespace
 
 TEST_F(PooledMedia, NewClipGetsBlackThenKeepsItsLastPicture) {
-    pooled_fake media;
+    pooled_fake media{**cfg};
     ASSERT_TRUE(media.setup_frames(8, 8, 3, 40.0f, false));
     kvn_clip* clip = clips[0];
     EXPECT_EQ(load(media, 0, clip), blacktex()) << "nothing loaded yet";
@@ -104,7 +106,7 @@ TEST_F(PooledMedia, NewClipGetsBlackThenKeepsItsLastPicture) {
 }
 
 TEST_F(PooledMedia, KeptPictureSurvivesThePerFrameReturnAndOtherUsers) {
-    pooled_fake media;
+    pooled_fake media{**cfg};
     ASSERT_TRUE(media.setup_frames(8, 8, 2, 40.0f, false));
     media.store_colour(0, pooled_red);
     const GLuint texture = load(media, 0, clips[0]);
@@ -123,7 +125,7 @@ TEST_F(PooledMedia, KeptPictureSurvivesThePerFrameReturnAndOtherUsers) {
 }
 
 TEST_F(PooledMedia, EachClipAndOffsetHasItsOwnTextureUntilTheClipLeaves) {
-    pooled_fake media;
+    pooled_fake media{**cfg};
     ASSERT_TRUE(media.setup_frames(8, 8, 3, 40.0f, false));
     for (unsigned i = 0; i < 3; ++i) media.store_colour(i, i == 1 ? pooled_blue : pooled_red);
 
@@ -155,7 +157,7 @@ TEST_F(PooledMedia, EachClipAndOffsetHasItsOwnTextureUntilTheClipLeaves) {
 TEST_F(PooledMedia, TexturesGoBackWithTheMedia) {
     GLuint texture = 0;
     {
-        pooled_fake media;
+        pooled_fake media{**cfg};
         ASSERT_TRUE(media.setup_frames(8, 8, 1, 40.0f, false));
         media.store_colour(0, pooled_red);
         texture = load(media, 0, clips[0]);
@@ -191,7 +193,7 @@ rgba dxt_test_rgba(int bx, int by) {
 }  // namespace
 
 TEST_F(PooledMedia, DxtFrameFillsTheWholeBlocksOfAnOddSizedMedia) {
-    pooled_fake media;
+    pooled_fake media{**cfg};
     media.set_mt(true);
     ASSERT_TRUE(media.setup_frames(1022, 766, 1, 40.0f, true));
     // The frame's blocks cover 1020 x 764: 255 blocks a row, 191 rows.
@@ -224,11 +226,11 @@ TEST_F(PooledMedia, DxtFrameFillsTheWholeBlocksOfAnOddSizedMedia) {
 
 TEST_F(PooledMedia, RingGrowsWithLargerMediaWrapsAndDropsFences) {
     {
-        pooled_fake large;
+        pooled_fake large{**cfg};
         ASSERT_TRUE(large.setup_frames(32, 16, 5, 40.0f, false));
         EXPECT_NE(kvn_pooledmedia::upload_buffer(), 0u);
         EXPECT_EQ(kvn_pooledmedia::upload_buffer_size(), 32u * 16u * 16u);
-        pooled_fake small;
+        pooled_fake small{**cfg};
         ASSERT_TRUE(small.setup_frames(16, 16, 5, 40.0f, false));
         EXPECT_EQ(kvn_pooledmedia::upload_buffer_size(), 32u * 16u * 16u) << "a smaller media keeps the buffer";
 
@@ -249,7 +251,7 @@ TEST_F(PooledMedia, RingGrowsWithLargerMediaWrapsAndDropsFences) {
         EXPECT_EQ(kvn_pooledmedia::upload_cursor(), frame) << "the next frame starts the ring again";
         EXPECT_EQ(centre_of(texture, 32, 16), pooled_red);
 
-        pooled_fake larger;
+        pooled_fake larger{**cfg};
         ASSERT_TRUE(larger.setup_frames(64, 32, 1, 40.0f, false));
         EXPECT_EQ(kvn_pooledmedia::upload_buffer_size(), 64u * 32u * 16u);
         EXPECT_EQ(kvn_pooledmedia::upload_fence_count(), 0u) << "a new buffer drops the fences";
@@ -263,7 +265,7 @@ TEST_F(PooledMedia, RingGrowsWithLargerMediaWrapsAndDropsFences) {
     EXPECT_EQ(kvn_pooledmedia::upload_fence_count(), 0u);
     EXPECT_EQ(kvn_pooledmedia::upload_cursor(), 0u) << "a fresh buffer is filled from its start";
 
-    pooled_fake fresh;
+    pooled_fake fresh{**cfg};
     EXPECT_FALSE(fresh.setup_frames(16, 8, 0, 40.0f, false)) << "no frames: the base set-up fails";
     EXPECT_NE(kvn_pooledmedia::upload_buffer(), 0u) << "a fresh buffer all the same";
     EXPECT_EQ(kvn_pooledmedia::upload_buffer_size(), 16u * 8u * 16u);
@@ -272,7 +274,7 @@ TEST_F(PooledMedia, RingGrowsWithLargerMediaWrapsAndDropsFences) {
 TEST_F(PooledMedia, RingTheDriverCannotAllocateIsMadeAgainByTheNextMedia) {
     // 16384 x 16384 x 16 bytes is 4 GiB (0 when counted in 32 bits): the
     // ring is either that large or, when the driver has no room, empty.
-    pooled_fake huge;
+    pooled_fake huge{**cfg};
     ASSERT_TRUE(huge.setup_frames(16384, 16384, 1, 40.0f, false));
     const std::uint64_t ring = kvn_pooledmedia::upload_buffer_size();
     EXPECT_TRUE(ring == std::uint64_t{1} << 32 || ring == 0) << ring;
@@ -285,7 +287,7 @@ TEST_F(PooledMedia, RingTheDriverCannotAllocateIsMadeAgainByTheNextMedia) {
     }
     if (ring != 0) return;  // the driver had room: nothing more to see
 
-    pooled_fake small;
+    pooled_fake small{**cfg};
     ASSERT_TRUE(small.setup_frames(8, 8, 1, 40.0f, false));
     EXPECT_EQ(kvn_pooledmedia::upload_buffer_size(), 8u * 8u * 16u);
     small.store_colour(0, pooled_blue);

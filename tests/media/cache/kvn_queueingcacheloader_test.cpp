@@ -42,7 +42,7 @@ protected:
 }  // namespace
 
 TEST_F(CacheLoaderTest, OnlyChunksThatClipsAskForAreLoadedEachOnce) {
-    cache_test_media media(set, files, picture());
+    cache_test_media media(**cfg, set, files, picture());
     write_chunks(media);
     kvn_queueingcacheloader loader(loader_links());
 
@@ -61,13 +61,13 @@ TEST_F(CacheLoaderTest, OnlyChunksThatClipsAskForAreLoadedEachOnce) {
 }
 
 TEST_F(CacheLoaderTest, OtherKindsArePassedOverAndWrittenChunksRetried) {
-    cache_test_media media(set, files, picture());
+    cache_test_media media(**cfg, set, files, picture());
     write_chunks(media);
     add_user(media, kvn_cached_media::clip_ref{});
     wanted = {100};
     kvn_queueingcacheloader loader(loader_links());
 
-    media_base_fake movie(kvn_media_kind::movie);
+    media_base_fake movie(**cfg, kvn_media_kind::movie);
     loader.load_for(movie);
     EXPECT_EQ(asked, 0);
 
@@ -81,7 +81,7 @@ TEST_F(CacheLoaderTest, OtherKindsArePassedOverAndWrittenChunksRetried) {
 }
 
 TEST_F(CacheLoaderTest, AGoneClipDropsTheActiveUsers) {
-    cache_test_media media(set, files, picture());
+    cache_test_media media(**cfg, set, files, picture());
     add_user(media, kvn_cached_media::clip_ref{});
     gone = true;
     kvn_queueingcacheloader loader(loader_links());

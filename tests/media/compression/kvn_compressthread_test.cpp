@@ -53,8 +53,8 @@ protected:
 
 TEST_F(CompressThreadTest, QueuingCountsEachChunkOnceAndOnlyForPictureFolders) {
     kvn_compressthread thread(links_with());
-    cache_test_media media(set, files, picture());
-    media_base_fake movie(kvn_media_kind::movie);
+    cache_test_media media(**cfg, set, files, picture());
+    media_base_fake movie(**cfg, kvn_media_kind::movie);
     struct queue_step {
         kvn_cached_media* media;
         std::int32_t frame;
@@ -82,8 +82,8 @@ TEST_F(CompressThreadTest, QueuingCountsEachChunkOnceAndOnlyForPictureFolders) {
 
 TEST_F(CompressThreadTest, SuspendedMediaAreSkippedUntilResumed) {
     kvn_compressthread thread(links_with());
-    cache_test_media a(set, files, picture("a_0000.png"));
-    cache_test_media b(set, files, picture("b_0000.png"));
+    cache_test_media a(**cfg, set, files, picture("a_0000.png"));
+    cache_test_media b(**cfg, set, files, picture("b_0000.png"));
     thread.queue_chunk(a, 0);
     thread.queue_chunk(b, 0);
     kvn_cached_media* lower = std::min<kvn_cached_media*>(&a, &b);
@@ -110,7 +110,7 @@ TEST_F(CompressThreadTest, RecordsMatchEachEncodersOwnOutput) {
     for (const auto& [level, encode] : cases) {
         SCOPED_TRACE(level);
         quality = level;
-        cache_test_media media(set, files, picture());
+        cache_test_media media(**cfg, set, files, picture());
         kvn_compressthread thread(links_with());
         ASSERT_TRUE(thread.work_chunk(media, 100));
         const std::string path = media.chunk_path(100);
@@ -131,7 +131,7 @@ TEST_F(CompressThreadTest, RecordsMatchEachEncodersOwnOutput) {
 }
 
 TEST_F(CompressThreadTest, PlainMediaWriteBgraRecordsAndValidFilesAreLoadedNotRebuilt) {
-    cache_test_media media(set, files, picture());
+    cache_test_media media(**cfg, set, files, picture());
     media.set_stored_without_dxt(true);
     kvn_compressthread thread(links_with());
     ASSERT_TRUE(thread.work_chunk(media, 0));
@@ -152,7 +152,7 @@ TEST_F(CompressThreadTest, PlainMediaWriteBgraRecordsAndValidFilesAreLoadedNotRe
 }
 
 TEST_F(CompressThreadTest, StatusGoesOutPerFrame) {
-    cache_test_media media(set, files, picture());
+    cache_test_media media(**cfg, set, files, picture());
     kvn_compressthread thread(links_with());
     thread.queue_chunk(media, 0);
     ASSERT_TRUE(thread.work_chunk(media, 0));
@@ -163,7 +163,7 @@ TEST_F(CompressThreadTest, StatusGoesOutPerFrame) {
 }
 
 TEST_F(CompressThreadTest, FailedChunksAreReportedAndLeaveNoFile) {
-    cache_test_media media(set, files, picture());
+    cache_test_media media(**cfg, set, files, picture());
     media.starved = true;
     kvn_compressthread thread(links_with(200));
     ASSERT_TRUE(thread.work_chunk(media, 50));
@@ -189,7 +189,7 @@ TEST_F(CompressThreadTest, FailedChunksAreReportedAndLeaveNoFile) {
 }
 
 TEST_F(CompressThreadTest, AMappedOldFileStaysIntactWhileItsReplacementIsWritten) {
-    cache_test_media media(set, files, picture());
+    cache_test_media media(**cfg, set, files, picture());
     const std::string path = media.chunk_path(0);
     cache_write_file(path, cache_file_bytes({}));
     ASSERT_TRUE(kvn_readcache(media, 0, files));
@@ -208,7 +208,7 @@ TEST_F(CompressThreadTest, AMappedOldFileStaysIntactWhileItsReplacementIsWritten
 }
 
 TEST_F(CompressThreadTest, TheThreadWorksQueuedChunksAndStops) {
-    cache_test_media media(set, files, picture());
+    cache_test_media media(**cfg, set, files, picture());
     media.set_stored_without_dxt(true);
     kvn_compressthread thread(links_with());
     thread.start(10);
@@ -222,7 +222,7 @@ TEST_F(CompressThreadTest, TheThreadWorksQueuedChunksAndStops) {
 }
 
 TEST_F(CompressThreadTest, RemovingAMediaWaitsUntilTheThreadHasLeftIt) {
-    auto media = std::make_unique<cache_test_media>(set, files, picture());
+    auto media = std::make_unique<cache_test_media>(**cfg, set, files, picture());
     media->starved = true;  // the thread waits in the chunk's first frame
     kvn_compressthread thread(links_with());
     thread.start(10);
@@ -241,7 +241,7 @@ TEST_F(CompressThreadTest, RemovingAMediaWaitsUntilTheThreadHasLeftIt) {
 }
 
 TEST_F(CompressThreadTest, APausedThreadStartsNoChunkUntilResumedAndStopsWhilePaused) {
-    cache_test_media media(set, files, picture());
+    cache_test_media media(**cfg, set, files, picture());
     media.set_stored_without_dxt(true);
     kvn_compressthread thread(links_with());
     thread.pause_and_wait();  // not running: at once
@@ -262,7 +262,7 @@ TEST_F(CompressThreadTest, APausedThreadStartsNoChunkUntilResumedAndStopsWhilePa
 }
 
 TEST_F(CompressThreadTest, APauseHoldsTheThreadInsideAChunkAndItsMediaCanStillBeRemoved) {
-    auto media = std::make_unique<cache_test_media>(set, files, picture());
+    auto media = std::make_unique<cache_test_media>(**cfg, set, files, picture());
     media->starved = true;  // the thread waits in the chunk's first frame
     kvn_compressthread thread(links_with());
     thread.start(10);

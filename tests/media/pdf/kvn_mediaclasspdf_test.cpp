@@ -27,6 +27,7 @@
 #include "media/textures/kvn_texture_pool.h"
 #include "media/textures/kvn_texture_pool_store.h"
 #include "support/kvn_fake_clip_services.h"
+#include "support/kvn_scratch_config.h"
 #include "support/kvn_test_env.h"
 #include "support/kvn_test_gl.h"
 #include "support/kvn_test_pdf.h"
@@ -49,7 +50,7 @@ protected:
         kvn_shell::set_shutting_down(false);
         pool_registration.emplace(store);
         home = std::make_unique<kvn_test::temp_home>();
-        config = std::make_unique<kvn_config_ref>();
+        config = std::make_unique<kvn_test::scratch_config>();
         create_shared_textures();
         registry = std::make_unique<kvn_widgetregistry>();
         fs::create_directories(folder());
@@ -70,11 +71,11 @@ protected:
         return path;
     }
     kvn_mediaclasspdf& open(const fs::path& path, bool expect = true) {
-        media.push_back(std::make_unique<kvn_mediaclasspdf>());
+        media.push_back(std::make_unique<kvn_mediaclasspdf>(**config));
         EXPECT_EQ(media.back()->openVerifyInit(wxString::FromUTF8(path.string())), expect) << path;
         return *media.back();
     }
-    static void set_dpi(int dpi) { kvn_config_ref()->set_int("/media/pdf/", "pdf_render_resolution_dpi", dpi); }
+    void set_dpi(int dpi) { (*config)->set_int("/media/pdf/", "pdf_render_resolution_dpi", dpi); }
 
     // The three pages of the main document: red A4, green A4, and a blue
     // page larger than the first.
@@ -86,7 +87,7 @@ protected:
     kvn_texture_pool_store store;
     std::optional<kvn_texture_pool_registration> pool_registration;
     std::unique_ptr<kvn_test::temp_home> home;
-    std::unique_ptr<kvn_config_ref> config;
+    std::unique_ptr<kvn_test::scratch_config> config;
     std::unique_ptr<kvn_widgetregistry> registry;
     kvn_test::default_clip_services services;
     std::vector<std::unique_ptr<kvn_mediaclasspdf>> media;
@@ -257,7 +258,7 @@ TEST_F(MediaClassPdf, CollidingNamesAndBrokenCachesAreRebuilt) {
 
 TEST_F(MediaClassPdf, AFolderInTheCachePlaceFailsTheCacheAndShowsTheChecker) {
     const fs::path pdf = write("blocked.pdf", {{100, 100, 1, 0, 0}});
-    kvn_mediaclasspdf probe;
+    kvn_mediaclasspdf probe{**config};
     probe.set_filename(wxFileName(wxString::FromUTF8(pdf.string())));
     const fs::path cache(probe.cache_file_name().utf8_string());
     fs::create_directories(cache / "inside");
@@ -277,7 +278,7 @@ TEST_F(MediaClassPdf, AFolderInTheCachePlaceFailsTheCacheAndShowsTheChecker) {
 }
 
 TEST_F(MediaClassPdf, ChecksBeforeTheCacheIsReadyAndRefusesUnreadableDocuments) {
-    kvn_mediaclasspdf unopened;
+    kvn_mediaclasspdf unopened{**config};
     unsigned frame = 0;
     auto* clip = new kvn_clip(services);
     unopened.loadFrameIntoTexture(frame, kvn_cached_media::clip_ref(clip), 0);
@@ -286,7 +287,7 @@ TEST_F(MediaClassPdf, ChecksBeforeTheCacheIsReadyAndRefusesUnreadableDocuments) 
 
     const fs::path junk = folder() / "junk.pdf";
     std::ofstream(junk) << "no document here";
-    kvn_mediaclasspdf broken;
+    kvn_mediaclasspdf broken{**config};
     EXPECT_FALSE(broken.openVerifyInit(wxString::FromUTF8(junk.string())));
     EXPECT_TRUE(broken.error_text.StartsWith("kvn_mediaclasspdf::openVerifyInit: cannot open pdf document "));
 }

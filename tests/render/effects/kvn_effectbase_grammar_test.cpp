@@ -14,13 +14,15 @@
 #include "foundation/gldraw/kvn_media_opener.h"
 #include "media/cache/kvn_cached_media.h"
 #include "render/kvn_effectbase.h"
+#include "support/kvn_fake_media_store.h"
 #include "support/kvn_scoped_install.h"
 #include "support/kvn_test_env.h"
 
 namespace {
 
-class grammar_picture final : public kvn_cached_media {
+class grammar_picture final : private kvn_test::fake_media_store, public kvn_cached_media {
 public:
+    grammar_picture() : kvn_cached_media(*fake_store_) {}
     int get_media_kind() const override { return kvn_media_kind::picture; }
     bool openVerifyInit(const wxString& /*name*/) override { return true; }
     void loadFrameIntoTexture(unsigned& frame, clip_ref /*clip*/, int /*offset*/) override { frame = 0; }
