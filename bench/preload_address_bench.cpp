@@ -35,6 +35,7 @@
 #include "support/kvn_fake_track_services.h"
 #include "support/kvn_scoped_install.h"
 #include "widgets/addresses/kvn_widgetregistry.h"
+#include "widgets/kvn_app_context.h"
 #include "widgets/undo/kvn_undo_history.h"
 
 namespace {
@@ -54,10 +55,11 @@ struct preload_rig {
     kvn_test::default_track_services track_services;
     kvn_track_wiring tracks{track_services};
     // The settings store of the bench's home.
-    kvn_app_editor_shell shell;
+    kvn_app_editor_shell shell{kvn_app_context::current().modal_dialogs()};
     kvn_layout_memory layout_memory;
     std::unique_ptr<kvn_editor> editor;
-    kvn_preload_wiring preloads{config, tracks, track_services, clip_services};
+    kvn_preload_wiring preloads{config, kvn_app_context::current().modal_dialogs(), tracks, track_services,
+                                clip_services};
     std::vector<wxString> addresses;
 
     preload_rig() {

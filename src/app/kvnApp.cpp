@@ -57,8 +57,9 @@ constexpr int close_retry_interval_ms = 20;
 
 }  // namespace
 
-kvnApp::kvnApp(kvn_config& config)
+kvnApp::kvnApp(kvn_config& config, kvn_modal_dialogs& dialogs)
     : config_(config),
+      dialogs_(dialogs),
       announcer_(nullptr),
       replaced_undo_history_(kvn_app_context::current().install(&undo_history_)) {}
 
@@ -244,7 +245,8 @@ void kvnApp::add_file_system_handlers() {
 
 void kvnApp::create_main_frame() {
     const wxRect rect = kvn_get_remembered_frame_rect(config_);
-    main_frame_ = new kvnFrame(config_, nullptr, get_title(), rect.GetPosition(), wxSize(rect.width - 1, rect.height));
+    main_frame_ =
+        new kvnFrame(config_, dialogs_, nullptr, get_title(), rect.GetPosition(), wxSize(rect.width - 1, rect.height));
     main_frame_->attach(outputs_);
     main_frame_->attach(services_);
     main_frame_->attach(this);

@@ -34,12 +34,15 @@ class kvn_output_windows;
 class wxGLContext;
 class wxMenu;
 class wxWindow;
+class kvn_modal_dialogs;
 
 class kvnApp {
 public:
     // config: the program's settings store, which outlives the application
-    // and what it makes (main frame, main canvas).
-    explicit kvnApp(kvn_config& config);
+    // and what it makes (main frame, main canvas); dialogs: the program's
+    // modal dialogs, which the main frame asks the user with (they outlive
+    // it too).
+    kvnApp(kvn_config& config, kvn_modal_dialogs& dialogs);
     ~kvnApp();
     kvnApp(const kvnApp&) = delete;
     kvnApp& operator=(const kvnApp&) = delete;
@@ -135,6 +138,7 @@ private:
     void apply_vsync_to_outputs();
 
     kvn_config& config_;
+    kvn_modal_dialogs& dialogs_;
     kvn_shell_services* services_ = nullptr;
     wxMenu* capture_menu_ = nullptr;
     wxIcon icon_;

@@ -51,11 +51,12 @@ wxBEGIN_EVENT_TABLE(kvnFrame, wxFrame)
     EVT_COMMAND(wxID_ANY, EVT_KVN_MAIN_FRAME_COMMAND, kvnFrame::on_frame_command)
 wxEND_EVENT_TABLE()
 
-kvnFrame::kvnFrame(kvn_config& config, wxWindow* parent, const wxString& title, const wxPoint& position,
-                   const wxSize& size, long style)
+kvnFrame::kvnFrame(kvn_config& config, kvn_modal_dialogs& dialogs, wxWindow* parent, const wxString& title,
+                   const wxPoint& position, const wxSize& size, long style)
     : wxFrame(parent, wxID_ANY, title, position, size, style, "frame"),
       config_(config),
-      show_commands_(*this, config_, kvn_app_context::current().modal_dialogs()),
+      dialogs_(dialogs),
+      show_commands_(*this, config_, dialogs_),
       menu_timer_(this) {}
 
 kvnFrame::~kvnFrame() { menu_timer_.Stop(); }

@@ -28,9 +28,10 @@ class kvn_layout_memory;
 
 class kvnFrame : public wxFrame {
 public:
-    // config: the program's settings store, which outlives the frame.
-    kvnFrame(kvn_config& config, wxWindow* parent, const wxString& title, const wxPoint& position, const wxSize& size,
-             long style = wxDEFAULT_FRAME_STYLE);
+    // config: the program's settings store and dialogs: the program's modal
+    // dialogs, both outlive the frame.
+    kvnFrame(kvn_config& config, kvn_modal_dialogs& dialogs, wxWindow* parent, const wxString& title,
+             const wxPoint& position, const wxSize& size, long style = wxDEFAULT_FRAME_STYLE);
     ~kvnFrame() override;
 
     void set_canvas(kvnGLCanvas* canvas) { canvas_ = canvas; }
@@ -50,8 +51,8 @@ public:
     // The application, whose log window the frame shows (null: none).
     void attach(kvnApp* app) { app_ = app; }
 
-    // The dialogs the frame asks the user with (the application context's).
-    kvn_modal_dialogs& dialogs();
+    // The dialogs the frame asks the user with, as handed over.
+    kvn_modal_dialogs& dialogs() { return dialogs_; }
     // The access guard: true when no settings password is stored or the
     // user typed it.
     bool access_granted();
@@ -170,6 +171,7 @@ private:
     void take_down();
 
     kvn_config& config_;
+    kvn_modal_dialogs& dialogs_;
     kvnGLCanvas* canvas_ = nullptr;
     kvnApp* app_ = nullptr;
     kvn_shell_outputs* outputs_ = nullptr;

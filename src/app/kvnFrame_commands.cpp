@@ -118,8 +118,6 @@ void kvnFrame::on_menu_command(wxCommandEvent& event) {
     (this->*row->action)(event.GetId());
 }
 
-kvn_modal_dialogs& kvnFrame::dialogs() { return kvn_app_context::current().modal_dialogs(); }
-
 bool kvnFrame::access_granted() { return kvn_access_granted(dialogs()); }
 
 void kvnFrame::run_command(int id) {

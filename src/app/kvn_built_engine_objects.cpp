@@ -11,9 +11,10 @@
 #include "widgets/kvn_app_context.h"
 #include "widgets/skin/kvn_skin_atlas.h"
 
-kvn_built_engine_objects::kvn_built_engine_objects(kvn_config& config, kvn_render_size_source& render_size,
+kvn_built_engine_objects::kvn_built_engine_objects(kvn_config& config, kvn_modal_dialogs& dialogs,
+                                                   kvn_render_size_source& render_size,
                                                    std::function<kvn_render*()> master_output)
-    : config_(config), effect_environment_(render_size, std::move(master_output)) {}
+    : config_(config), dialogs_(dialogs), effect_environment_(render_size, std::move(master_output)) {}
 
 kvn_built_engine_objects::~kvn_built_engine_objects() = default;
 
@@ -52,8 +53,7 @@ void kvn_built_engine_objects::install(kvn_engine_objects& objects) {
     objects.install(kvn_engine_object::effect_manager, {[this] {
                                                             effect_manager_ = std::make_unique<kvn_effectmanager>(
                                                                 kvn_effectmanager::default_effects_folder(),
-                                                                effect_environment_,
-                                                                kvn_app_context::current().modal_dialogs(), config_);
+                                                                effect_environment_, dialogs_, config_);
                                                         },
                                                         [this] { effect_manager_.reset(); },
                                                         {}});

@@ -22,15 +22,17 @@ class kvn_effect_renderer;
 class kvn_effectmanager;
 class kvn_engine_objects;
 class kvn_heapmanager;
+class kvn_modal_dialogs;
 class kvn_skin_atlas;
 class kvn_render;
 class kvn_widgetregistry;
 
 class kvn_built_engine_objects {
 public:
-    // The program's settings store and the effects' render size (both
-    // outlive this object) and the master output while it exists (else null).
-    kvn_built_engine_objects(kvn_config& config, kvn_render_size_source& render_size,
+    // The program's settings store, the modal dialogs (the effect manager
+    // asks with them) and the effects' render size (all outlive this object) and the master output while it exists
+    // (else null).
+    kvn_built_engine_objects(kvn_config& config, kvn_modal_dialogs& dialogs, kvn_render_size_source& render_size,
                              std::function<kvn_render*()> master_output);
     ~kvn_built_engine_objects();
     kvn_built_engine_objects(const kvn_built_engine_objects&) = delete;
@@ -50,6 +52,7 @@ private:
     void take_down_configuration();
 
     kvn_config& config_;
+    kvn_modal_dialogs& dialogs_;
     kvn_heapmanager* heap_cache_ = nullptr;
     // The store while its slot has it made, else null.
     kvn_config* configuration_ = nullptr;

@@ -41,6 +41,7 @@
 #include "support/kvn_test_gl.h"
 #include "support/kvn_test_pixels.h"
 #include "support/kvn_test_working_folder.h"
+#include "widgets/kvn_app_context.h"
 #include "widgets/kvn_frame_times.h"
 
 namespace {
@@ -210,7 +211,7 @@ protected:
         // As when the program is loaded.
         kvn_shell::set_shutting_down(false);
         restart_startup();
-        kvnApp app(services_.config());
+        kvnApp app(services_.config(), kvn_app_context::current().modal_dialogs());
         app.attach(services_);
         app.attach_outputs(&outputs_);
         app.set_announcer(std::make_unique<recording_announcer>(record.announced));
@@ -272,13 +273,14 @@ TEST(KvnStartup, AnnouncesItsTwentySixStepsInOrder) {
                                             "clear splash",
                                             "return true"};
     kvn_test::scratch_config config;
-    kvnApp app(*config);
+    kvnApp app(*config, kvn_app_context::current().modal_dialogs());
     EXPECT_EQ(app.startup_step_names(), expected);
 }
 
 TEST_F(KvnAppRun, StartsDrawsFramesAndClosesInItsOrders) {
     const run_record first = run_once();
-    EXPECT_EQ(first.announced, kvnApp(services_.config()).startup_step_names());
+    EXPECT_EQ(first.announced,
+              kvnApp(services_.config(), kvn_app_context::current().modal_dialogs()).startup_step_names());
     std::vector<std::pair<step, object>> expected = expected_creation();
     const std::vector<std::pair<step, object>> teardown = expected_teardown();
     expected.insert(expected.end(), teardown.begin(), teardown.end());
@@ -333,7 +335,7 @@ TEST_F(KvnAppRun, AThrowingFrameStepIsLoggedOnceASecondAndTheNextFrameStillDraws
     kvn_shell::set_shutting_down(false);
     restart_startup();
     std::vector<wxString> announced;
-    kvnApp app(services_.config());
+    kvnApp app(services_.config(), kvn_app_context::current().modal_dialogs());
     app.attach(services_);
     app.attach_outputs(&outputs_);
     app.set_announcer(std::make_unique<recording_announcer>(announced));

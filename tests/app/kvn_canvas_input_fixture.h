@@ -148,7 +148,8 @@ protected:
         kvn_shell::set_shutting_down(false);
         registry = std::make_unique<kvn_widgetregistry>();
         // Away from the middle of the screen, where the pointer starts.
-        frame = new kvnFrame(*config, nullptr, "input test", wxPoint(1400, 40), wxSize(canvas_w, canvas_h));
+        frame = new kvnFrame(*config, kvn_app_context::current().modal_dialogs(), nullptr, "input test",
+                             wxPoint(1400, 40), wxSize(canvas_w, canvas_h));
         kvn_shell::set_main_windows(frame, nullptr);
         canvas = new kvnGLCanvas(*config, history, frame, kvnGLCanvas::pixel_format());
         frame->set_canvas(canvas);

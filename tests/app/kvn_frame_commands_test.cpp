@@ -30,6 +30,7 @@
 #include "support/kvn_scoped_install.h"
 #include "support/kvn_scratch_config.h"
 #include "support/kvn_test_env.h"
+#include "widgets/kvn_app_context.h"
 #include "widgets/undo/kvn_undo_history.h"
 
 namespace {
@@ -104,7 +105,8 @@ class FrameCommands : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(kvn_test::require_gui()) << "needs a display (run under xvfb-run)";
-        frame_ = new kvnFrame(*config_, nullptr, "commands", wxDefaultPosition, wxSize(400, 300));
+        frame_ = new kvnFrame(*config_, kvn_app_context::current().modal_dialogs(), nullptr, "commands",
+                              wxDefaultPosition, wxSize(400, 300));
         frame_->attach(&services_);
         frame_->attach_layout_memory(layout_memory_);
         kvn_main_menu menu(frame_->show_commands().recent_shows());

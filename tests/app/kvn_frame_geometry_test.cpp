@@ -12,6 +12,7 @@
 #include "imgui/docking/kvn_layout_memory.h"
 #include "support/kvn_scratch_config.h"
 #include "support/kvn_test_env.h"
+#include "widgets/kvn_app_context.h"
 
 namespace {
 
@@ -31,7 +32,8 @@ protected:
         config_->set_int("/windows/mainV7/", "posY", 40);
         config_->set_int("/windows/mainV7/", "sizeX", 1200);
         config_->set_int("/windows/mainV7/", "sizeY", 720);
-        frame_ = new kvnFrame(*config_, nullptr, "geometry", wxDefaultPosition, wxSize(400, 300));
+        frame_ = new kvnFrame(*config_, kvn_app_context::current().modal_dialogs(), nullptr, "geometry",
+                              wxDefaultPosition, wxSize(400, 300));
         frame_->attach_layout_memory(layout_memory_);
     }
     void TearDown() override {

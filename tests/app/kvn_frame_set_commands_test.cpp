@@ -19,6 +19,7 @@
 #include "preload/kvn_patchset_fixture.h"
 #include "support/kvn_scoped_install.h"
 #include "support/kvn_scratch_config.h"
+#include "widgets/kvn_app_context.h"
 
 namespace kvn_patchset_test {
 namespace {
@@ -32,7 +33,8 @@ protected:
         patchset_test::SetUp();
         if (HasFatalFailure()) return;
         services_.the_set = &set();
-        frame_ = new kvnFrame(*config_, nullptr, "set commands", wxDefaultPosition, wxSize(400, 300));
+        frame_ = new kvnFrame(*config_, kvn_app_context::current().modal_dialogs(), nullptr, "set commands",
+                              wxDefaultPosition, wxSize(400, 300));
         frame_->attach(&services_);
     }
     void TearDown() override {

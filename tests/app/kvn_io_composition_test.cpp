@@ -143,7 +143,8 @@ public:
 
 TEST_F(IoShowParts, APatchReleasedOverAMapKeyReachesTheKeyWithTheSetsAddressAndItsIndex) {
     kvn_test::scratch_config store;
-    kvn_app_set_services services(*store, composition.tracks(), composition.master_output_wiring());
+    kvn_app_set_services services(*store, composition.modal_dialogs(), composition.tracks(),
+                                  composition.master_output_wiring());
     noting_facet key;
     noting_facet not_a_key_target;
     services.connect_io_key(key.self(), not_a_key_target.self(), "/kvn/set", 3);

@@ -72,7 +72,7 @@ protected:
         if (HasFatalFailure()) return;
         reset_error_session();
         set_ref.destroy_target();  // the editor makes the one set
-        app = std::make_unique<kvnApp>(composition.config());
+        app = std::make_unique<kvnApp>(composition.config(), composition.modal_dialogs());
         composition.attach(app.get());
         editor = std::make_unique<kvn_editor>(clip_services, composition.editor_shell(), layout_memory);
         services.show_object = editor.get();
@@ -91,7 +91,8 @@ protected:
     // The frame, made once the test has written the settings it reads.
     kvn_show_commands& commands() {
         if (!frame) {
-            frame = new kvnFrame(composition.config(), nullptr, "show commands", wxDefaultPosition, wxSize(400, 300));
+            frame = new kvnFrame(composition.config(), composition.modal_dialogs(), nullptr, "show commands",
+                                 wxDefaultPosition, wxSize(400, 300));
             frame->show_commands().attach(&services);
         }
         return frame->show_commands();

@@ -14,6 +14,7 @@
 #include "support/kvn_fake_clip_services.h"
 #include "support/kvn_scratch_config.h"
 #include "support/kvn_test_env.h"
+#include "widgets/kvn_app_context.h"
 #include "widgets/kvn_main_frame_scope.h"
 #include "widgets/kvn_widget_test_support.h"
 
@@ -26,6 +27,7 @@ inline constexpr const char* last_tab_key = "last_active_tab";
 // the real dialog).
 class kiosk_test_shell : public kvn_app_editor_shell {
 public:
+    kiosk_test_shell() : kvn_app_editor_shell(kvn_app_context::current().modal_dialogs()) {}
     bool run_kiosk_dialog(wxWindow* parent) override {
         return kiosk_dialog ? kiosk_dialog(parent) : kvn_app_editor_shell::run_kiosk_dialog(parent);
     }

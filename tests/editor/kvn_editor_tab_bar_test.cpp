@@ -13,6 +13,7 @@
 #include "editor/kvn_editor_tab_content.h"
 #include "kvn_editor_gl_fixture.h"
 #include "support/kvn_fake_clip_services.h"
+#include "widgets/kvn_app_context.h"
 #include "widgets/kvn_textbutton.h"
 
 using kvn_editor_test::canvas_h;
@@ -84,7 +85,7 @@ protected:
     }
 
     kvn_test::default_clip_services clip_services;
-    kvn_app_editor_shell editor_shell;
+    kvn_app_editor_shell editor_shell{kvn_app_context::current().modal_dialogs()};
     std::unique_ptr<kvn_editor> editor;
 };
 

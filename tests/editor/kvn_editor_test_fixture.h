@@ -13,6 +13,7 @@
 #include "foundation/report/kvn_report.h"
 #include "imgui/docking/kvn_layout_memory.h"
 #include "support/kvn_fake_clip_services.h"
+#include "widgets/kvn_app_context.h"
 #include "widgets/kvn_fake_show.h"
 #include "widgets/kvn_main_frame_scope.h"
 
@@ -72,7 +73,7 @@ protected:
     log_recorder log;
     std::optional<main_frame_scope> main_frame;
     kvn_test::default_clip_services clip_services;
-    kvn_app_editor_shell editor_shell;
+    kvn_app_editor_shell editor_shell{kvn_app_context::current().modal_dialogs()};
     kvn_layout_memory layout_memory;
     std::unique_ptr<kvn_editor> editor;
 };

@@ -292,7 +292,7 @@ protected:
     std::unique_ptr<kvn_globalmediacache> cache;
     std::unique_ptr<kvn_scoped_install<kvn_media_opener>> opener_installed;
     live_view_clip_services services;
-    kvn_app_editor_shell editor_shell;
+    kvn_app_editor_shell editor_shell{kvn_app_context::current().modal_dialogs()};
     std::unique_ptr<kvn_editor> editor;
 };
 

@@ -20,6 +20,7 @@
 #include "foundation/system/kvn_shell_state.h"
 #include "support/kvn_scratch_config.h"
 #include "support/kvn_test_env.h"
+#include "widgets/kvn_app_context.h"
 #include "widgets/kvn_dispatch_test_support.h"
 #include "widgets/kvn_frame_times.h"
 #include "widgets/kvn_imgui_test_frame.h"
@@ -34,6 +35,7 @@ constexpr int canvas_height = 600;
 // master a test sets (no focus answer: the toolkit's).
 class status_test_shell : public kvn_app_editor_shell {
 public:
+    status_test_shell() : kvn_app_editor_shell(kvn_app_context::current().modal_dialogs()) {}
     wxString master_address() const override { return master; }
     bool program_has_keyboard_focus() const override {
         return focused ? *focused : kvn_app_editor_shell::program_has_keyboard_focus();
@@ -154,7 +156,7 @@ TEST_F(StatusField, AClickOpensTheLogWindow) {
     const wxString stamp = wxLog::GetTimestamp();
     {
         kvn_test::scratch_config config;
-        kvnApp app(*config);
+        kvnApp app(*config, kvn_app_context::current().modal_dialogs());
         shell.attach(&app);
         field.attach(shell);
         app.create_log_window();

@@ -14,6 +14,7 @@
 #include "kvn_showfile_fixture.h"
 #include "showfile/kvn_show_model.h"
 #include "support/kvn_scratch_config.h"
+#include "widgets/kvn_app_context.h"
 
 namespace {
 
@@ -43,14 +44,14 @@ protected:
     kvn_test::scratch_config app_config;
     std::unique_ptr<kvnApp> app;
     std::unique_ptr<app_errors_model> model;
-    kvn_app_editor_shell shell;
+    kvn_app_editor_shell shell{kvn_app_context::current().modal_dialogs()};
 
     void SetUp() override {
         ShowFixture::SetUp();
         previous_target_ = wxLog::GetActiveTarget();
         previous_level_ = wxLog::GetLogLevel();
         previous_stamp_ = wxLog::GetTimestamp();
-        app = std::make_unique<kvnApp>(*app_config);
+        app = std::make_unique<kvnApp>(*app_config, kvn_app_context::current().modal_dialogs());
         app->create_log_window([this](const wxString& text, const wxString& caption, long) {
             boxes.push_back({text.utf8_string(), caption.utf8_string()});
         });
@@ -99,7 +100,7 @@ TEST_F(LoadingIssues, ReportedOnceAfterALoadWithErrorsOnly) {
 }
 
 TEST(LoadingIssuesWithoutApp, NothingHappens) {
-    kvn_app_editor_shell without_app;
+    kvn_app_editor_shell without_app{kvn_app_context::current().modal_dialogs()};
     kvn_report_loading_issues(without_app);
 }
 

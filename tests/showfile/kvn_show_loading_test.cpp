@@ -51,7 +51,7 @@ protected:
         if (HasFatalFailure()) return;
         reset_error_session();     // every error of the test is logged
         set_ref.destroy_target();  // the editor makes the one set
-        app = std::make_unique<kvnApp>(composition.config());
+        app = std::make_unique<kvnApp>(composition.config(), composition.modal_dialogs());
         composition.attach(app.get());
         editor = std::make_unique<kvn_editor>(clip_services, composition.editor_shell(), layout_memory);
         editor->attach(composition);  // a load empties the set first

@@ -97,6 +97,4 @@ void kvn_app_editor_shell::toggle_compression_suspended(kvn_cached_media& media)
     if (composition_) composition_->media_composition().cache_wiring().toggle_suspended(media);
 }
 
-kvn_modal_dialogs& kvn_app_editor_shell::modal_dialogs() { return kvn_app_context::current().modal_dialogs(); }
-
 kvn_undo_history& kvn_app_editor_shell::undo_history() { return kvn_app_context::current().undo_history(); }

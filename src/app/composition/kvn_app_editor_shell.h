@@ -12,19 +12,22 @@
 #include "editor/kvn_linksunten.h"
 
 class kvnApp;
+class kvn_modal_dialogs;
 class kvn_composition;
 
 class kvn_app_editor_shell : public kvn_editor_shell {
 public:
-    // The composition whose set and tracks answer (null: none); it
-    // outlives the shell.
-    explicit kvn_app_editor_shell(kvn_composition* composition = nullptr) : composition_(composition) {}
+    // The program's modal dialogs and the composition whose set and tracks
+    // answer (null: none); both outlive the shell.
+    explicit kvn_app_editor_shell(kvn_modal_dialogs& dialogs, kvn_composition* composition = nullptr)
+        : dialogs_(dialogs), composition_(composition) {}
 
     // The application (null: none); it outlives this object.
     void attach(kvnApp* app) { app_ = app; }
 
+    // The program's modal dialogs, as handed over.
+    kvn_modal_dialogs& modal_dialogs() override { return dialogs_; }
     // The program's, which the application installs in the widget context.
-    kvn_modal_dialogs& modal_dialogs() override;
     kvn_undo_history& undo_history() override;
     void set_show_name(const wxString& path) override;
     void mark_show_modified(bool saved) override;
@@ -57,6 +60,7 @@ public:
     void toggle_compression_suspended(kvn_cached_media& media) override;
 
 private:
+    kvn_modal_dialogs& dialogs_;
     kvn_composition* composition_;
     kvnApp* app_ = nullptr;
     kvn_linksunten* status_field_ = nullptr;

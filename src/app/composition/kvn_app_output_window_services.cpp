@@ -8,7 +8,6 @@
 #include "app/kvnGLCanvas.h"
 #include "app/kvn_main_canvas_current.h"
 #include "app/kvn_shared_gl_context.h"
-#include "widgets/kvn_app_context.h"
 
 wxGLAttributes kvn_app_output_window_services::pixel_format() { return kvnGLCanvas::pixel_format(); }
 
@@ -46,8 +45,4 @@ wxSize kvn_app_output_window_services::render_size() { return app_.get_render_si
 
 void kvn_app_output_window_services::bind_output_texture(bool final_output) {
     master_output_.bind_output_texture(final_output);
-}
-
-kvn_modal_dialogs& kvn_app_output_window_services::modal_dialogs() {
-    return kvn_app_context::current().modal_dialogs();
 }

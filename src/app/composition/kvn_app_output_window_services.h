@@ -13,10 +13,11 @@ class kvn_master_output_wiring;
 
 class kvn_app_output_window_services : public kvn_output_window_services {
 public:
-    // The application, the master output's wiring and the settings store
-    // outlive the services.
-    kvn_app_output_window_services(kvnApp& app, const kvn_master_output_wiring& master_output, kvn_config& config)
-        : app_(app), master_output_(master_output), config_(config) {}
+    // The application, the master output's wiring, the settings store and
+    // the modal dialogs outlive the services.
+    kvn_app_output_window_services(kvnApp& app, const kvn_master_output_wiring& master_output, kvn_config& config,
+                                   kvn_modal_dialogs& dialogs)
+        : app_(app), master_output_(master_output), config_(config), dialogs_(dialogs) {}
 
     wxGLAttributes pixel_format() override;
     wxGLContext& shared_gl_context(wxGLCanvas& canvas) override;
@@ -30,7 +31,7 @@ public:
     void bind_output_texture(bool final_output) override;
     kvn_config& config() override { return config_; }
     // The program's modal dialogs.
-    kvn_modal_dialogs& modal_dialogs() override;
+    kvn_modal_dialogs& modal_dialogs() override { return dialogs_; }
 
 private:
     // The application's main canvas while it exists.
@@ -39,4 +40,5 @@ private:
     kvnApp& app_;
     const kvn_master_output_wiring& master_output_;
     kvn_config& config_;
+    kvn_modal_dialogs& dialogs_;
 };

@@ -10,15 +10,13 @@
 #include "widgets/kvn_app_context.h"
 #include "widgets/pivots/kvn_mapfacet.h"
 
-kvn_app_set_services::kvn_app_set_services(kvn_config& config, kvn_track_wiring& tracks,
+kvn_app_set_services::kvn_app_set_services(kvn_config& config, kvn_modal_dialogs& dialogs, kvn_track_wiring& tracks,
                                            kvn_master_output_wiring& master_output)
-    : config_(config), tracks_(tracks), master_output_(master_output) {}
+    : config_(config), dialogs_(dialogs), tracks_(tracks), master_output_(master_output) {}
 
 kvn_trackmanager* kvn_app_set_services::track_manager() { return tracks_.track_manager(); }
 
 kvn_widgetregistry* kvn_app_set_services::registry() { return kvn_app_context::current().registry(); }
-
-kvn_modal_dialogs& kvn_app_set_services::dialogs() { return kvn_app_context::current().modal_dialogs(); }
 
 void kvn_app_set_services::set_show_name(const wxString& path) {
     if (path.Contains("kvn_saved")) return;

@@ -9,6 +9,7 @@
 #include "preload/kvn_set_services.h"
 
 class kvn_config;
+class kvn_modal_dialogs;
 class kvn_editor;
 class kvn_master_output_wiring;
 class kvn_track_wiring;
@@ -16,7 +17,8 @@ class kvn_track_wiring;
 class kvn_app_set_services : public kvn_set_services {
 public:
     // All outlive the services.
-    kvn_app_set_services(kvn_config& config, kvn_track_wiring& tracks, kvn_master_output_wiring& master_output);
+    kvn_app_set_services(kvn_config& config, kvn_modal_dialogs& dialogs, kvn_track_wiring& tracks,
+                         kvn_master_output_wiring& master_output);
 
     // The editor whose set this is (null: none): its shell and its
     // project paths.
@@ -37,12 +39,13 @@ public:
     wxString project_relative_path(const wxString& path) override;
     wxString project_resolved_path(const wxString& stored) override;
     kvn_config& config() override { return config_; }
-    // The widget registry and the dialogs of the context.
+    // The widget registry of the context.
     kvn_widgetregistry* registry() override;
-    kvn_modal_dialogs& dialogs() override;
+    kvn_modal_dialogs& dialogs() override { return dialogs_; }
 
 private:
     kvn_config& config_;
+    kvn_modal_dialogs& dialogs_;
     kvn_track_wiring& tracks_;
     kvn_master_output_wiring& master_output_;
     kvn_editor* editor_ = nullptr;

@@ -17,6 +17,7 @@
 #include "render/kvn_effectmanager.h"
 #include "render/kvn_render.h"
 #include "showfile/kvn_show_loading.h"
+#include "widgets/kvn_app_context.h"
 
 void kvn_composition::install_subsystems() { editor_slots_.install(*this); }
 
@@ -75,7 +76,7 @@ void kvn_composition::draw_kiosk_overlay() {
     if (kvn_editor* made = editor()) made->draw_kiosk_overlay();
 }
 
-kvn_composition::kvn_composition() {
+kvn_composition::kvn_composition() : dialogs_(kvn_app_context::current().modal_dialogs()) {
     bind_report_settings(*config_);
     osc_.install(engine_objects_);
     dmx_.install(engine_objects_);

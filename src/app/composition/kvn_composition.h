@@ -37,6 +37,7 @@
 #include "showfile/kvn_show_model.h"
 
 class kvnApp;
+class kvn_modal_dialogs;
 class kvn_editor;
 class kvn_effect_library;
 class kvn_effect_renderer;
@@ -126,6 +127,8 @@ public:
     kvn_widgetregistry* widget_registry() const { return built_.widget_registry(); }
     // The program's settings store, which outlives every object made here.
     kvn_config& config() override { return *config_; }
+    // The program's modal dialogs (the installed ones, else the toolkit's).
+    kvn_modal_dialogs& modal_dialogs() { return dialogs_; }
 
 private:
     kvnApp* app_ = nullptr;
@@ -140,18 +143,20 @@ private:
     kvn_app_render_size render_size_;
     // The table outlives the objects whose slots it holds.
     kvn_engine_objects engine_objects_;
-    kvn_app_editor_shell editor_shell_{this};
+    // The program's modal dialogs, which the objects below ask the user with.
+    kvn_modal_dialogs& dialogs_;
+    kvn_app_editor_shell editor_shell_{dialogs_, this};
     kvn_app_clip_services_impl clip_services_{*config_, this};
     kvn_app_track_services_impl track_services_{*config_, this};
     kvn_track_wiring tracks_{track_services_};
     kvn_master_output_wiring master_output_{*config_, tracks_, built_, render_size_};
-    kvn_set_wiring set_{*config_, tracks_, master_output_};
-    kvn_keystone_wiring keystone_{*config_, tracks_, master_output_, render_size_};
-    kvn_preload_wiring preloads_{*config_, tracks_, track_services_, clip_services_, &keystone_};
+    kvn_set_wiring set_{*config_, dialogs_, tracks_, master_output_};
+    kvn_keystone_wiring keystone_{*config_, dialogs_, tracks_, master_output_, render_size_};
+    kvn_preload_wiring preloads_{*config_, dialogs_, tracks_, track_services_, clip_services_, &keystone_};
     kvn_editor_engine_slots editor_slots_;
     // The widget registry deletes its top-layer widgets when it goes: the
     // wirings and services above still answer them then.
-    kvn_built_engine_objects built_{*config_, render_size_, [this] { return master_output(); }};
+    kvn_built_engine_objects built_{*config_, dialogs_, render_size_, [this] { return master_output(); }};
     // The audio output: the movie media's sound goes to it, so it outlives
     // the media cache; its engine slot opens and closes the stream.
     std::shared_ptr<kvn_audiomanager> audio_ = std::make_shared<kvn_audiomanager>(*config_);
@@ -160,7 +165,7 @@ private:
     kvn_io_composition io_{*config_};
     kvn_dmx_composition dmx_{io_.receivers()};
     kvn_osc_composition osc_{*config_};
-    kvn_playlist_wiring playlist_{*config_, osc_.targets(), this};
+    kvn_playlist_wiring playlist_{*config_, dialogs_, osc_.targets(), this};
     // The TCP text input (in its engine slot); its blocks go to the OSC
     // object, which it does not outlive.
     std::unique_ptr<kvn_tcpgeneric_input> tcp_;

@@ -19,9 +19,9 @@
 #include "widgets/addresses/kvn_widgetregistry.h"
 #include "widgets/kvn_app_context.h"
 
-kvn_keystone_wiring::kvn_keystone_wiring(kvn_config& config, kvn_track_wiring& tracks,
+kvn_keystone_wiring::kvn_keystone_wiring(kvn_config& config, kvn_modal_dialogs& dialogs, kvn_track_wiring& tracks,
                                          kvn_master_output_wiring& master_output, kvn_app_render_size& render_size)
-    : config_(config), tracks_(tracks), master_output_(master_output), render_size_(render_size) {}
+    : config_(config), dialogs_(dialogs), tracks_(tracks), master_output_(master_output), render_size_(render_size) {}
 
 kvn_widgetregistry* kvn_keystone_wiring::widget_registry() { return kvn_app_context::current().registry(); }
 
@@ -132,7 +132,7 @@ bool kvn_keystone_wiring::queue_artnet_output(int universe, int first_channel_of
 
 kvn_dmx_channel_writer* kvn_keystone_wiring::channel_writer() { return dmx_ ? dmx_->dmx() : nullptr; }
 
-kvn_modal_dialogs& kvn_keystone_wiring::dialogs() { return kvn_app_context::current().modal_dialogs(); }
+kvn_modal_dialogs& kvn_keystone_wiring::dialogs() { return dialogs_; }
 
 kvn_output_display_targets* kvn_keystone_wiring::display_targets() {
     return outputs_ ? outputs_->keystone_output_link().display_targets() : nullptr;

@@ -21,6 +21,7 @@
 
 class kvn_app_render_size;
 class kvn_config;
+class kvn_modal_dialogs;
 class kvn_dmx_composition;
 class kvn_editor;
 class kvn_keystone2;
@@ -39,8 +40,8 @@ class kvn_keystone_wiring : private kvn_editor_tab_content,
                             private kvn_keystone_window_setup_link {
 public:
     // All outlive this object.
-    kvn_keystone_wiring(kvn_config& config, kvn_track_wiring& tracks, kvn_master_output_wiring& master_output,
-                        kvn_app_render_size& render_size);
+    kvn_keystone_wiring(kvn_config& config, kvn_modal_dialogs& dialogs, kvn_track_wiring& tracks,
+                        kvn_master_output_wiring& master_output, kvn_app_render_size& render_size);
     ~kvn_keystone_wiring() override;
     kvn_keystone_wiring(const kvn_keystone_wiring&) = delete;
     kvn_keystone_wiring& operator=(const kvn_keystone_wiring&) = delete;
@@ -106,6 +107,7 @@ private:
     void link_outputs();
 
     kvn_config& config_;
+    kvn_modal_dialogs& dialogs_;
     kvn_track_wiring& tracks_;
     kvn_master_output_wiring& master_output_;
     kvn_app_render_size& render_size_;

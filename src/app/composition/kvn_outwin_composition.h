@@ -18,13 +18,16 @@
 
 class kvnApp;
 class kvn_config;
+class kvn_modal_dialogs;
 class kvn_master_output_wiring;
 
 class kvn_outwin_composition : public kvn_shell_outputs {
 public:
     // The application, the master output's wiring, whose texture the
-    // windows show, and the settings store outlive the composition.
-    kvn_outwin_composition(kvnApp& app, const kvn_master_output_wiring& master_output, kvn_config& config);
+    // windows show, the settings store and the modal dialogs outlive the
+    // composition.
+    kvn_outwin_composition(kvnApp& app, const kvn_master_output_wiring& master_output, kvn_config& config,
+                           kvn_modal_dialogs& dialogs);
     ~kvn_outwin_composition() override;
     kvn_outwin_composition(const kvn_outwin_composition&) = delete;
     kvn_outwin_composition& operator=(const kvn_outwin_composition&) = delete;

@@ -21,8 +21,9 @@
 #include "widgets/addresses/kvn_widgetregistry.h"
 #include "widgets/kvn_app_context.h"
 
-kvn_playlist_wiring::kvn_playlist_wiring(kvn_config& config, kvn_osc_targets& osc_targets, kvn_composition* composition)
-    : config_(config), osc_targets_(osc_targets), composition_(composition) {}
+kvn_playlist_wiring::kvn_playlist_wiring(kvn_config& config, kvn_modal_dialogs& dialogs, kvn_osc_targets& osc_targets,
+                                         kvn_composition* composition)
+    : config_(config), dialogs_(dialogs), osc_targets_(osc_targets), composition_(composition) {}
 
 kvn_playlist_wiring::~kvn_playlist_wiring() {
     if (composition_) {
@@ -42,7 +43,7 @@ void kvn_playlist_wiring::make_editor_playlist(kvn_editor& editor) {
     editor_ = &editor;
     playlist_ = kvn_wptr<kvn_playlist>(new kvn_playlist(*this));
     editor.set_tab_content(kvn_editor::playlist, this);
-    file_ = std::make_unique<kvn_playlist_file>(*playlist(), kvn_app_context::current().modal_dialogs());
+    file_ = std::make_unique<kvn_playlist_file>(*playlist(), dialogs_);
     editor.show_parts().install(kvn_show_part::playlist, file_.get());
     if (auto* registry = kvn_app_context::current().registry()) {
         registry->address_show().playlist = kvn_wptr<kvn_address_subresolver>(playlist_);
@@ -78,7 +79,7 @@ void kvn_playlist_wiring::run_clipboard_command(clipboard_command command) {
                               frame_commands[static_cast<int>(command)], imgui_widget_under_mouse());
 }
 
-kvn_modal_dialogs& kvn_playlist_wiring::dialogs() { return kvn_app_context::current().modal_dialogs(); }
+kvn_modal_dialogs& kvn_playlist_wiring::dialogs() { return dialogs_; }
 
 kvn_widgetregistry* kvn_playlist_wiring::registry() { return kvn_app_context::current().registry(); }
 

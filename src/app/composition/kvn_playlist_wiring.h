@@ -18,6 +18,7 @@
 
 class kvn_composition;
 class kvn_config;
+class kvn_modal_dialogs;
 class kvn_editor;
 class kvn_osc_targets;
 class kvn_playlist;
@@ -26,9 +27,10 @@ class kvn_playlist_file;
 
 class kvn_playlist_wiring : private kvn_editor_tab_content, private kvn_playlist_services {
 public:
-    // The settings store, the OSC targets and the composition (when given)
-    // outlive this object.
-    kvn_playlist_wiring(kvn_config& config, kvn_osc_targets& osc_targets, kvn_composition* composition = nullptr);
+    // The settings store, the modal dialogs, the OSC targets and the
+    // composition (when given) outlive this object.
+    kvn_playlist_wiring(kvn_config& config, kvn_modal_dialogs& dialogs, kvn_osc_targets& osc_targets,
+                        kvn_composition* composition = nullptr);
     ~kvn_playlist_wiring() override;
     kvn_playlist_wiring(const kvn_playlist_wiring&) = delete;
     kvn_playlist_wiring& operator=(const kvn_playlist_wiring&) = delete;
@@ -75,6 +77,7 @@ private:
     kvn_preloadclip* find_preload(std::int32_t place) const;
 
     kvn_config& config_;
+    kvn_modal_dialogs& dialogs_;
     kvn_osc_targets& osc_targets_;
     kvn_composition* composition_;
     kvn_editor* editor_ = nullptr;

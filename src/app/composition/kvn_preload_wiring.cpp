@@ -7,11 +7,14 @@
 #include "preload/kvn_preloadbank.h"
 #include "preload/kvn_preloadscanvas.h"
 #include "showfile/kvn_show_parts.h"
-#include "widgets/kvn_app_context.h"
 
-kvn_preload_wiring::kvn_preload_wiring(kvn_config& config, kvn_track_wiring& tracks, kvn_track_services& track_services,
-                                       kvn_clip_services& clip_services, kvn_keystone_wiring* keystone)
-    : config_(config), services_(config, tracks, track_services, clip_services, keystone), keystone_(keystone) {
+kvn_preload_wiring::kvn_preload_wiring(kvn_config& config, kvn_modal_dialogs& dialogs, kvn_track_wiring& tracks,
+                                       kvn_track_services& track_services, kvn_clip_services& clip_services,
+                                       kvn_keystone_wiring* keystone)
+    : config_(config),
+      dialogs_(dialogs),
+      services_(config, tracks, track_services, clip_services, keystone),
+      keystone_(keystone) {
     if (keystone_) keystone_->attach_preloads(&services_);
 }
 
@@ -34,7 +37,7 @@ void kvn_preload_wiring::draw_tab(const kvn_rect& imgui_rect) {
 void kvn_preload_wiring::make_editor_bank(kvn_editor& editor) {
     if (bank()) return;
     canvas_ = kvn_wptr<kvn_preloadscanvas>(new kvn_preloadscanvas(services_.config(), services_, services_));
-    bank_ = kvn_wptr<kvn_preloadbank>(new kvn_preloadbank(services_, kvn_app_context::current().modal_dialogs()));
+    bank_ = kvn_wptr<kvn_preloadbank>(new kvn_preloadbank(services_, dialogs_));
     services_.attach(&editor, canvas(), bank());
     const std::int32_t count =
         config_.get(kvn_settings::windows_misc_preload_cols) * config_.get(kvn_settings::windows_misc_preload_rows);

@@ -14,6 +14,7 @@
 
 class kvn_clip_services;
 class kvn_config;
+class kvn_modal_dialogs;
 class kvn_editor;
 class kvn_keystone_wiring;
 class kvn_preloadbank;
@@ -23,11 +24,13 @@ class kvn_track_wiring;
 
 class kvn_preload_wiring : private kvn_editor_tab_content {
 public:
-    // The settings store and all three outlive this object.
+    // The settings store, the modal dialogs and all three outlive this
+    // object.
     // The keystone wiring (when given) answers the mapping elements and
     // asks which of them the preloads name.
-    kvn_preload_wiring(kvn_config& config, kvn_track_wiring& tracks, kvn_track_services& track_services,
-                       kvn_clip_services& clip_services, kvn_keystone_wiring* keystone = nullptr);
+    kvn_preload_wiring(kvn_config& config, kvn_modal_dialogs& dialogs, kvn_track_wiring& tracks,
+                       kvn_track_services& track_services, kvn_clip_services& clip_services,
+                       kvn_keystone_wiring* keystone = nullptr);
     ~kvn_preload_wiring() override;
     kvn_preload_wiring(const kvn_preload_wiring&) = delete;
     kvn_preload_wiring& operator=(const kvn_preload_wiring&) = delete;
@@ -51,6 +54,7 @@ private:
     void draw_tab(const kvn_rect& imgui_rect) override;
 
     kvn_config& config_;
+    kvn_modal_dialogs& dialogs_;
     kvn_app_preload_services services_;
     kvn_keystone_wiring* keystone_;
     kvn_wptr<kvn_preloadscanvas> canvas_;

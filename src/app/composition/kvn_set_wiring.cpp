@@ -4,8 +4,9 @@
 #include "preload/kvn_set.h"
 #include "showfile/kvn_show_parts.h"
 
-kvn_set_wiring::kvn_set_wiring(kvn_config& config, kvn_track_wiring& tracks, kvn_master_output_wiring& master_output)
-    : services_(config, tracks, master_output) {}
+kvn_set_wiring::kvn_set_wiring(kvn_config& config, kvn_modal_dialogs& dialogs, kvn_track_wiring& tracks,
+                               kvn_master_output_wiring& master_output)
+    : services_(config, dialogs, tracks, master_output) {}
 
 kvn_set_wiring::~kvn_set_wiring() = default;
 

@@ -12,6 +12,7 @@
 #include "foundation/refs/kvn_wptr.h"
 
 class kvn_config;
+class kvn_modal_dialogs;
 class kvn_editor;
 class kvn_master_output_wiring;
 class kvn_set;
@@ -20,7 +21,8 @@ class kvn_track_wiring;
 class kvn_set_wiring : private kvn_editor_tab_content {
 public:
     // All outlive this object.
-    kvn_set_wiring(kvn_config& config, kvn_track_wiring& tracks, kvn_master_output_wiring& master_output);
+    kvn_set_wiring(kvn_config& config, kvn_modal_dialogs& dialogs, kvn_track_wiring& tracks,
+                   kvn_master_output_wiring& master_output);
     ~kvn_set_wiring() override;
     kvn_set_wiring(const kvn_set_wiring&) = delete;
     kvn_set_wiring& operator=(const kvn_set_wiring&) = delete;
