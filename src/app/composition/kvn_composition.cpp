@@ -103,6 +103,7 @@ kvn_composition::kvn_composition() {
 }
 
 kvn_composition::~kvn_composition() {
+    unbind_report_settings(*config_);  // the repeat record stays in memory while the parts go
     tcp_.reset();
     engine_objects_.clear(kvn_engine_object::tcp_text_receiver);
     keystone_.attach_dmx(nullptr);
