@@ -9,11 +9,11 @@
 #include "io/kvn_io_receivers.h"
 #include "io/kvn_io_script_engine.h"
 #include "io/kvn_io_services.h"
-#include "widgets/kvn_app_context.h"
 #include "widgets/kvn_mapfacet.h"
 
 kvn_iobase::kvn_iobase(kvn_io_receivers& receivers, const std::string& name, std::int32_t source)
-    : kvn_filesaveable(kvn_app_context::current().modal_dialogs(), wxString::FromUTF8("settings_" + name + "mappings"),
+    : kvn_filesaveable(receivers.config(), receivers.services().dialogs(),
+                       wxString::FromUTF8("settings_" + name + "mappings"),
                        wxString::FromUTF8("*." + name + "mappings"), _("Select a Filename")),
       config_(receivers.config()),
       receivers_(receivers),

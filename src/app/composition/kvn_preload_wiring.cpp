@@ -34,7 +34,8 @@ void kvn_preload_wiring::draw_tab(const kvn_rect& imgui_rect) {
 void kvn_preload_wiring::make_editor_bank(kvn_editor& editor) {
     if (bank()) return;
     canvas_ = kvn_wptr<kvn_preloadscanvas>(new kvn_preloadscanvas(services_.config(), services_, services_));
-    bank_ = kvn_wptr<kvn_preloadbank>(new kvn_preloadbank(services_, kvn_app_context::current().modal_dialogs()));
+    bank_ =
+        kvn_wptr<kvn_preloadbank>(new kvn_preloadbank(config_, services_, kvn_app_context::current().modal_dialogs()));
     services_.attach(&editor, canvas(), bank());
     const std::int32_t count =
         config_.get(kvn_settings::windows_misc_preload_cols) * config_.get(kvn_settings::windows_misc_preload_rows);
