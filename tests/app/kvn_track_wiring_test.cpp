@@ -81,7 +81,7 @@ TEST_F(TrackWiring, LayersSeeTheActiveTrackAndItsLayerModes) {
 TEST_F(TrackWiring, ClipServicesPlaceOnTheActiveTrackAndAnswerItsSelectedLayer) {
     kvn_trackmanager& tracks = *composition.track_manager();
     tracks.select_track(0);
-    (*cfg)->set(kvn_settings::windows_misc_layer_default_fadein, 500);
+    composition.config().set(kvn_settings::windows_misc_layer_default_fadein, 500);
     const kvn_wptr<kvn_clip> clip = make_clip();
     kvn_clip_services& clip_services = composition.clip_services();
     tracks.place_clip({}, -33, 0);  // slot 0 taken: the clip goes to slot 1
