@@ -90,9 +90,8 @@ struct plain_row {
 const std::array<const char*, 7> panels_mode_names{"stop", "loop", "oneshot", "bounce", "jitter", "random", "stop"};
 
 struct panels_rig {
-    // Held for the run, as the program holds it: the store is not read
-    // again for each use.
-    kvn_config_ref config;
+    // The rig's store, as the program's composition owns one.
+    kvn_config config{kvn_config::user_file_path()};
     kvn_widgetregistry registry;
     kvn_test::default_clip_services services;
     panels_media media;
@@ -118,7 +117,8 @@ struct panels_rig {
         for (const wxString& name : *renderer.names) effect_texts.emplace_back(name.utf8_str());
         for (const std::string& text : effect_texts) effect_items.push_back(text.c_str());
         services.renderer = &renderer;
-        config->set(kvn_settings::windows_misc_clip_shaders_shader_filter, std::string("blur"));
+        services.store = &config;
+        config.set(kvn_settings::windows_misc_clip_shaders_shader_filter, std::string("blur"));
         for (int i = 0; i < tab_count; ++i) {
             auto* clip = new kvn_clip(services);
             tab_clips.emplace_back(clip);

@@ -98,6 +98,8 @@ public:
     void distribute_io_event(const std::string&, const std::string&, const kvn_io_event&) override {}
     void print_to_script_console(const std::string&) override {}
     kvn_io_script_engine& script_engine() override { return engine; }
+    kvn_widgetregistry* registry() override { return kvn_app_context::current().registry(); }
+    kvn_modal_dialogs& dialogs() override { return kvn_app_context::current().modal_dialogs(); }
     kvn_null_io_script_engine engine;
 };
 

@@ -206,7 +206,7 @@ int main(int argc, char** argv) {
         const kvn_texture_pool_registration pool_registration(pool);
         create_shared_textures();
         glEnableClientState(GL_VERTEX_ARRAY);
-        kvn_config_ref config;
+        kvn_config config{kvn_config::user_file_path()};
         kvn_widgetregistry registry;
         effects_bench_environment environment;
         kvn_toolkit_dialogs dialogs;
@@ -216,7 +216,7 @@ int main(int argc, char** argv) {
         the_rig.hand_program = build_bench_program(the_rig.proxies, effects_bench_vertex,
                                                    effects_bench_fragment("picture"), "hand-written pass");
         the_rig.manager = std::make_unique<kvn_effectmanager>(wxString::FromUTF8(effects.string()) + "/", environment,
-                                                              dialogs, *config);
+                                                              dialogs, config);
         the_rig.owner = new effects_bench_owner();
         if (!the_rig.hand_program || !the_rig.manager->ensure_effect("Pass")) {
             std::fprintf(stderr, "effects_bench: a program did not build\n");

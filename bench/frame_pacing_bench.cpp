@@ -169,8 +169,8 @@ pacing_result run_pacing(int frame_rate) {
     pacing_result r;
     r.frame_rate = frame_rate;
     r.nominal_ms = kvn_frame_interval_ms(frame_rate);
-    const kvn_config_ref config;
-    config->set(kvn_settings::performance_framerate, frame_rate);
+    kvn_config config{kvn_config::user_file_path()};
+    config.set(kvn_settings::performance_framerate, frame_rate);
     kvn_frame_clock clock;
     kvn_shell::set_canvas_size(1920, 1080);
 
@@ -178,7 +178,7 @@ pacing_result run_pacing(int frame_rate) {
     thread_cpu_meter clock_meter;
     std::vector<double> swaps;
     {
-        kvn_timer timer(clock, *config, [&] {
+        kvn_timer timer(clock, config, [&] {
             clock_meter.sample();
             queue.post();
         });

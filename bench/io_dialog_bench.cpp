@@ -25,6 +25,7 @@
 #include "io/kvn_null_io_script_engine.h"
 #include "kvn_bench_cancelling_dialogs.h"
 #include "kvn_bench_home.h"
+#include "widgets/kvn_app_context.h"
 
 namespace {
 
@@ -35,6 +36,8 @@ public:
     void distribute_io_event(const std::string&, const std::string&, const kvn_io_event&) override {}
     void print_to_script_console(const std::string&) override {}
     kvn_io_script_engine& script_engine() override { return engine_; }
+    kvn_widgetregistry* registry() override { return kvn_app_context::current().registry(); }
+    kvn_modal_dialogs& dialogs() override { return kvn_app_context::current().modal_dialogs(); }
 
 private:
     kvn_null_io_script_engine engine_;

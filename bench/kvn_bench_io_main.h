@@ -1,7 +1,6 @@
 // The main of an IO receiver benchmark: in a throw-away home, with the
-// toolkit initialised, its info lines off (flood notes are not written) and
-// the configuration held for the whole run as the program holds it, makes
-// the rig, runs the benchmarks named on the command line and drops the rig
+// toolkit initialised and its info lines off (flood notes are not written),
+// makes the rig (with its own settings store), runs the benchmarks named on the command line and drops the rig
 // before the toolkit goes. Returns the exit status for main.
 #pragma once
 #include <benchmark/benchmark.h>
@@ -20,7 +19,6 @@ int kvn_bench_io_main(int argc, char** argv, const char* name, std::unique_ptr<r
     wxLogNull quiet;
     wxLog::SetLogLevel(wxLOG_Warning);
     if (!home.ok()) return 1;
-    kvn_config_ref config;
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     the_rig = std::make_unique<rig>();

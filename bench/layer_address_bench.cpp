@@ -41,6 +41,7 @@ constexpr int layers_per_track = 8;
 
 // The registry and the tracks the addresses reach; made once.
 struct address_rig {
+    kvn_config config{kvn_config::user_file_path()};
     kvn_widgetregistry registry;
     kvn_test::default_track_services track_services;
     kvn_test::default_clip_services clip_services;
@@ -50,6 +51,11 @@ struct address_rig {
     std::vector<wxString> lower;
 
     address_rig() {
+        config.set(kvn_settings::windows_misc_track_count, 2);
+        config.set(kvn_settings::windows_misc_layer_count, layers_per_track);
+        config.set(kvn_settings::io_translate_active_to_fixture_mode, false);
+        track_services.store = &config;
+        clip_services.store = &config;
         tracks = std::make_unique<kvn_trackmanager>(track_services);
         registry.address_show().trackmanager = kvn_wptr<kvn_address_trackmanager>(tracks.get());
         for (int slot = 0; slot < layers_per_track; ++slot) {
@@ -130,12 +136,6 @@ int main(int argc, char** argv) {
     kvn_shell::set_main_windows(window.frame, nullptr);
     // The tracks read the shipped snippet files from the program's folder.
     if (!wxSetWorkingDirectory(KVN_BENCH_PROGRAM_FOLDER)) return 1;
-    {
-        kvn_config_ref config;
-        config->set(kvn_settings::windows_misc_track_count, 2);
-        config->set(kvn_settings::windows_misc_layer_count, layers_per_track);
-        config->set(kvn_settings::io_translate_active_to_fixture_mode, false);
-    }
     int result = 0;
     {
         address_rig made;

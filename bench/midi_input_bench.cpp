@@ -20,6 +20,7 @@
 #include "io/kvn_midi_targets.h"
 #include "io/kvn_null_io_script_engine.h"
 #include "kvn_bench_io_main.h"
+#include "widgets/kvn_app_context.h"
 
 namespace {
 
@@ -67,6 +68,8 @@ public:
     void distribute_io_event(const std::string&, const std::string&, const kvn_io_event&) override { ++posted; }
     void print_to_script_console(const std::string&) override {}
     kvn_io_script_engine& script_engine() override { return engine; }
+    kvn_widgetregistry* registry() override { return kvn_app_context::current().registry(); }
+    kvn_modal_dialogs& dialogs() override { return kvn_app_context::current().modal_dialogs(); }
     std::atomic<int> posted{0};
     kvn_null_io_script_engine engine;
 };

@@ -66,8 +66,8 @@ std::string read_all(const fs::path& path) {
 
 class bench_part : public kvn_filesaveable {
 public:
-    bench_part(const char* wildcard, std::string content)
-        : kvn_filesaveable(kvn_app_context::current().modal_dialogs(), "bench_part", wildcard, "part"),
+    bench_part(kvn_config& config, const char* wildcard, std::string content)
+        : kvn_filesaveable(config, kvn_app_context::current().modal_dialogs(), "bench_part", wildcard, "part"),
           bytes(std::move(content)) {}
     std::string bytes;
     std::size_t loaded = 0;
@@ -103,15 +103,15 @@ struct bench_show {
     bench_show() {
         folder = fs::temp_directory_path() / ("kvn_bench_showfile_" + std::to_string(getpid()));
         fs::create_directories(folder / "files");
+        config = std::make_unique<kvn_config>(folder / "config.xml");
         unsigned seed = 1;
         for (const char* wildcard : part_wildcards) {
-            parts.push_back(std::make_unique<bench_part>(wildcard, part_content(seed++)));
+            parts.push_back(std::make_unique<bench_part>(*config, wildcard, part_content(seed++)));
             pointers.push_back(parts.back().get());
             const fs::path file = folder / "files" / (std::string("kvn_saved") + (wildcard + 1));
             std::ofstream(file, std::ios::binary) << parts.back()->bytes;
             files.push_back(file.string());
         }
-        config = std::make_unique<kvn_config>(folder / "config.xml");
         config->set_string("/bench/", "name", "show file");
         config->save();
         files.push_back(config->file_path().string());
@@ -188,7 +188,6 @@ int main(int argc, char** argv) {
     wxInitializer toolkit;
     wxLogNull quiet;  // the show's log lines
     if (!home.ok()) return 1;
-    kvn_config_ref config;  // held for the whole run, as the program holds it
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     bench_the_show = std::make_unique<bench_show>();

@@ -84,7 +84,7 @@ struct tracks_plain_cell {
 };
 
 struct tracks_rig {
-    kvn_config_ref config;
+    kvn_config config{kvn_config::user_file_path()};
     kvn_widgetregistry registry;
     tracks_bench_services services;
     kvn_test::default_clip_services clip_services;
@@ -100,8 +100,10 @@ struct tracks_rig {
     std::vector<tracks_plain_cell> plain_cells;
 
     tracks_rig() {
-        config->set(kvn_settings::windows_misc_track_count, tracks_track_count);
-        config->set(kvn_settings::windows_misc_layer_count, tracks_layer_count);
+        services.store = &config;
+        clip_services.store = &config;
+        config.set(kvn_settings::windows_misc_track_count, tracks_track_count);
+        config.set(kvn_settings::windows_misc_layer_count, tracks_layer_count);
         kvn_layermanager::forget_layer_count();
         atlas = std::make_unique<kvn_skin_atlas>();
         atlas_installed = std::make_unique<kvn_scoped_install<kvn_skin_atlas>>(*atlas);

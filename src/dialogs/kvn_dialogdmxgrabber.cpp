@@ -98,9 +98,10 @@ wxBEGIN_EVENT_TABLE(kvn_dialogdmxgrabber, wxDialog)
 wxEND_EVENT_TABLE()
 // clang-format on
 
-kvn_dialogdmxgrabber::kvn_dialogdmxgrabber(kvn_modal_dialogs& dialogs, wxWindow* parent, wxWindowID id,
-                                           const wxString& title, const wxPoint& position, const wxSize& size)
-    : wxDialog(parent, id, title, position, size, wxDEFAULT_DIALOG_STYLE), dialogs_(dialogs) {
+kvn_dialogdmxgrabber::kvn_dialogdmxgrabber(kvn_config& config, kvn_modal_dialogs& dialogs, wxWindow* parent,
+                                           wxWindowID id, const wxString& title, const wxPoint& position,
+                                           const wxSize& size)
+    : wxDialog(parent, id, title, position, size, wxDEFAULT_DIALOG_STYLE), config_(config), dialogs_(dialogs) {
     create_controls();
     grab_type_->SetSelection(grab_rgb);
     draw_preview();
@@ -175,9 +176,9 @@ void kvn_dialogdmxgrabber::lay_out() {
     CentreOnScreen();
 }
 
-bool kvn_dialogdmxgrabber::edit_fixture(kvn_modal_dialogs& dialogs, wxWindow* parent, kvn_dmx_fixture& fixture,
-                                        int& dmx_start_value) {
-    kvn_dialogdmxgrabber dialog(dialogs, parent, wxID_ANY, wxGetTranslation("DMX Grabber"));
+bool kvn_dialogdmxgrabber::edit_fixture(kvn_config& config, kvn_modal_dialogs& dialogs, wxWindow* parent,
+                                        kvn_dmx_fixture& fixture, int& dmx_start_value) {
+    kvn_dialogdmxgrabber dialog(config, dialogs, parent, wxID_ANY, wxGetTranslation("DMX Grabber"));
     dialog.set_fixture(&fixture);
     dialog.set_start_channel(dmx_start_value);
     dialog.update_controls();
@@ -288,7 +289,7 @@ void kvn_dialogdmxgrabber::OnLoadFixture(wxCommandEvent& /*event*/) {
     if (!fixture_) return;
     // A loaded file refreshes the controls and the preview through the
     // saver; a file that is not loaded leaves both as they are.
-    kvn_fixturesaver saver(dialogs_, *fixture_, *this);
+    kvn_fixturesaver saver(config_, dialogs_, *fixture_, *this);
     saver.open_with_dialog(false);
 }
 
@@ -296,6 +297,6 @@ void kvn_dialogdmxgrabber::OnSaveFixture(wxCommandEvent& /*event*/) {
     if (!fixture_) return;
     compute_layout();
     // A file that cannot be written is reported by the fixture.
-    kvn_fixturesaver saver(dialogs_, *fixture_, *this);
+    kvn_fixturesaver saver(config_, dialogs_, *fixture_, *this);
     saver.save_as();
 }

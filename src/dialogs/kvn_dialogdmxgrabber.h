@@ -15,13 +15,15 @@
 // neither.
 //
 // The opener runs edit_fixture; the message boxes and file dialogs go
-// through the modal dialogs it hands in.
+// through the modal dialogs it hands in, the fixture file's remembered
+// folder and dialog position to the store it hands in.
 //
 // GUI thread only.
 #pragma once
 #include <wx/colour.h>
 #include <wx/dialog.h>
 
+class kvn_config;
 class kvn_dmx_fixture;
 class kvn_modal_dialogs;
 class wxChoice;
@@ -38,17 +40,18 @@ public:
     static constexpr int preview_columns = 32;
     static constexpr int universe_channels = preview_rows * preview_columns;
 
-    // The dialogs must outlive the dialog. The style is always the default
-    // dialog style.
-    kvn_dialogdmxgrabber(kvn_modal_dialogs& dialogs, wxWindow* parent, wxWindowID id, const wxString& title,
-                         const wxPoint& position = wxDefaultPosition, const wxSize& size = wxDefaultSize);
+    // The store and the dialogs must outlive the dialog. The style is always
+    // the default dialog style.
+    kvn_dialogdmxgrabber(kvn_config& config, kvn_modal_dialogs& dialogs, wxWindow* parent, wxWindowID id,
+                         const wxString& title, const wxPoint& position = wxDefaultPosition,
+                         const wxSize& size = wxDefaultSize);
 
     // The "Define Fixture" flow of a DMX grabber element: shows the dialog
     // over parent for the element's fixture and start channel; on OK stores
     // the start channel in dmx_start_value, rebuilds the fixture from the
     // controls and answers true. After Cancel only what "Load Fixture" and
     // "Save Fixture" did to the fixture remains.
-    static bool edit_fixture(kvn_modal_dialogs& dialogs, wxWindow* parent, kvn_dmx_fixture& fixture,
+    static bool edit_fixture(kvn_config& config, kvn_modal_dialogs& dialogs, wxWindow* parent, kvn_dmx_fixture& fixture,
                              int& dmx_start_value);
 
     // The fixture being edited; null until the opener sets it.
@@ -91,6 +94,7 @@ private:
     void mark_channel(int channel, const wxColour& background, const wxString& text);
     void mark_pixel(int& channel, int before, int after);
 
+    kvn_config& config_;
     kvn_modal_dialogs& dialogs_;
     kvn_dmx_fixture* fixture_ = nullptr;
     wxSpinCtrl* size_x_ = nullptr;

@@ -6,8 +6,9 @@
 #include "dialogs/kvn_dialogdmxgrabber.h"
 #include "foundation/files/kvn_native_path.h"
 
-kvn_fixturesaver::kvn_fixturesaver(kvn_modal_dialogs& dialogs, kvn_dmx_fixture& fixture, kvn_dialogdmxgrabber& dialog)
-    : kvn_filesaveable(dialogs, "fixture", "*.kvn_dmx_fixture", wxGetTranslation("Select a Fixture File")),
+kvn_fixturesaver::kvn_fixturesaver(kvn_config& config, kvn_modal_dialogs& dialogs, kvn_dmx_fixture& fixture,
+                                   kvn_dialogdmxgrabber& dialog)
+    : kvn_filesaveable(config, dialogs, "fixture", "*.kvn_dmx_fixture", wxGetTranslation("Select a Fixture File")),
       fixture_(fixture),
       dialog_(dialog) {}
 

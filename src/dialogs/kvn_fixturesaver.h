@@ -14,8 +14,9 @@ class kvn_dmx_fixture;
 
 class kvn_fixturesaver : public kvn_filesaveable {
 public:
-    // The fixture and the dialog must outlive the saver.
-    kvn_fixturesaver(kvn_modal_dialogs& dialogs, kvn_dmx_fixture& fixture, kvn_dialogdmxgrabber& dialog);
+    // The store, the dialogs, the fixture and the dialog must outlive the saver.
+    kvn_fixturesaver(kvn_config& config, kvn_modal_dialogs& dialogs, kvn_dmx_fixture& fixture,
+                     kvn_dialogdmxgrabber& dialog);
 
 protected:
     // Writes the fixture; false (reported by the fixture) when it cannot.

@@ -34,7 +34,8 @@ const char* tab_label(std::int32_t tab_id) {
 }  // namespace
 
 kvn_editor::kvn_editor(kvn_clip_services& clip_services, kvn_editor_shell& shell, kvn_layout_memory& layout_memory)
-    : kvn_filesaveable(shell.modal_dialogs(), "packed_showfile", "*.kvn", wxGetTranslation("Select a Kovanta File")),
+    : kvn_filesaveable(clip_services.config(), shell.modal_dialogs(), "packed_showfile", "*.kvn",
+                       wxGetTranslation("Select a Kovanta File")),
       services_(clip_services),
       shell_(shell),
       live_editor_sizer("live_linksunten", layout_memory) {

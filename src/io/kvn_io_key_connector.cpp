@@ -2,6 +2,8 @@
 
 #include <tinyxml.h>
 
+#include "io/kvn_io_receivers.h"
+#include "io/kvn_io_services.h"
 #include "io/kvn_iobase.h"
 #include "widgets/addresses/kvn_widgetregistry.h"
 #include "widgets/kvn_app_context.h"
@@ -17,9 +19,9 @@ constexpr std::int32_t connector_type_bounce = 8;
 
 bool connector_shape_presses(std::int32_t shape) { return shape == 0 || shape == 4 || shape == 5; }
 
-std::string connector_address_of(const kvn_wptr<kvn_widget>& widget) {
+std::string connector_address_of(kvn_io_services& services, const kvn_wptr<kvn_widget>& widget) {
     if (widget->has_address()) return widget->get_address().utf8_string();
-    const kvn_widgetregistry* registry = kvn_app_context::current().registry();
+    const kvn_widgetregistry* registry = services.registry();
     return registry ? registry->address_of(widget).utf8_string() : std::string();
 }
 
@@ -27,7 +29,7 @@ std::string connector_address_of(const kvn_wptr<kvn_widget>& widget) {
 
 bool kvn_io_key_connector::connect_widget(const kvn_wptr<kvn_widget>& widget) {
     if (!widget) return false;
-    const std::string address = connector_address_of(widget);
+    const std::string address = connector_address_of(receiver_.receivers().services(), widget);
     if (address.empty()) return false;
     add_line(address, values_for_kind(widget->get_type_id()));
     return true;

@@ -11,8 +11,10 @@
 #include "widgets/events/kvn_io_event.h"
 
 class kvn_iobase;
+class kvn_modal_dialogs;
 class kvn_io_script_engine;
 class kvn_widget;
+class kvn_widgetregistry;
 
 class kvn_io_services {
 public:
@@ -27,6 +29,11 @@ public:
     virtual void print_to_script_console(const std::string& text) = 0;
     // GUI thread.
     virtual kvn_io_script_engine& script_engine() = 0;
+    // The widget registry mapping lines address, or null while there is
+    // none. GUI thread.
+    virtual kvn_widgetregistry* registry() = 0;
+    // The modal dialogs a receiver's file dialog goes through. GUI thread.
+    virtual kvn_modal_dialogs& dialogs() = 0;
 
     // The preview texture of widget when it is a clip, else 0 (also while it
     // has no preview). GUI thread.

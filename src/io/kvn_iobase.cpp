@@ -13,7 +13,8 @@
 #include "widgets/pivots/kvn_mapfacet.h"
 
 kvn_iobase::kvn_iobase(kvn_io_receivers& receivers, const std::string& name, std::int32_t source)
-    : kvn_filesaveable(kvn_app_context::current().modal_dialogs(), wxString::FromUTF8("settings_" + name + "mappings"),
+    : kvn_filesaveable(receivers.config(), receivers.services().dialogs(),
+                       wxString::FromUTF8("settings_" + name + "mappings"),
                        wxString::FromUTF8("*." + name + "mappings"), _("Select a Filename")),
       config_(receivers.config()),
       receivers_(receivers),

@@ -21,10 +21,10 @@ namespace {
 
 constexpr float trigger_threshold = 0.5f;
 
-kvn_wptr<kvn_widget> resolve_line_target(const std::string& address) {
+kvn_wptr<kvn_widget> resolve_line_target(kvn_io_services& services, const std::string& address) {
     if (address.empty()) return {};
     kvn_addresscontext_ref context;
-    kvn_widgetregistry* registry = kvn_app_context::current().registry();
+    kvn_widgetregistry* registry = services.registry();
     return registry ? registry->resolve_address(wxString::FromUTF8(address)) : kvn_wptr<kvn_widget>{};
 }
 
@@ -41,7 +41,7 @@ void kvn_iobase::on_trigger(std::int32_t keyA, std::int32_t keyB, const kvn_io_e
         const kvn_iomapline line = key.lines[i];
         log_input(event, line);
         float argument = static_cast<float>(kvn_iomapline::no_key);
-        if (kvn_wptr<kvn_widget> widget = resolve_line_target(line.address)) {
+        if (kvn_wptr<kvn_widget> widget = resolve_line_target(receivers_.services(), line.address)) {
             drive_widget(*widget, line, event);
             argument = widget->get_value();
         }
@@ -109,7 +109,7 @@ std::vector<std::uint32_t> kvn_iobase::get_key_previews(std::int32_t keyA, std::
     key->previews.clear();
     kvn_io_services& services = receivers_.services();
     for (const kvn_iomapline& line : key->lines) {
-        kvn_wptr<kvn_widget> widget = resolve_line_target(line.address);
+        kvn_wptr<kvn_widget> widget = resolve_line_target(receivers_.services(), line.address);
         if (!widget) continue;
         std::uint32_t texture = 0;
         if (line.address.find("preload") != std::string::npos) {

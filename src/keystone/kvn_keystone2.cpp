@@ -63,7 +63,8 @@ std::string keystone2_reply_text(const wxString& text) {
 }  // namespace
 
 kvn_keystone2::kvn_keystone2(kvn_keystone2_services& services)
-    : kvn_filesaveable(services.dialogs(), "keystone2", "*.kvnkeystone2", translate("Select a Keystone File")),
+    : kvn_filesaveable(services.config(), services.dialogs(), "keystone2", "*.kvnkeystone2",
+                       translate("Select a Keystone File")),
       services_(services) {
     set_x2(30.0f);
     set_y2(31.0f);

@@ -28,7 +28,8 @@ kvn_keystone_element_factory& kvn_keystone2::element_factory() {
                 auto& grabber = elements.create<kvn_keystone2grabber_dmx>(link);
                 grabber.set_fixture_editor([this](kvn_dmx_fixture& fixture, std::int32_t& start_channel) {
                     int start = start_channel;
-                    if (!kvn_dialogdmxgrabber::edit_fixture(services_.dialogs(), get_main_frame(), fixture, start))
+                    if (!kvn_dialogdmxgrabber::edit_fixture(services_.config(), services_.dialogs(), get_main_frame(),
+                                                            fixture, start))
                         return false;
                     start_channel = start;
                     return true;

@@ -8,7 +8,7 @@
 #include "outwin/kvn_window_setup_file.h"
 
 kvn_outputwindowsetup::kvn_outputwindowsetup(kvn_window_setup& setup)
-    : kvn_filesaveable(setup.dialogs(), "tessaro_windowsetup", "*.tsowindows",
+    : kvn_filesaveable(setup.config(), setup.dialogs(), "tessaro_windowsetup", "*.tsowindows",
                        translate("Select a Tessaro Setup File")),
       setup_(setup) {}
 

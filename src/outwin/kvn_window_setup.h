@@ -39,6 +39,7 @@ public:
     TiXmlDocument& current() { return current_; }
     // The dialogs the set-up and its file ask the operator with.
     kvn_modal_dialogs& dialogs() { return dialogs_; }
+    kvn_config& config() { return config_; }
 
     // Start-up: opens the display library (S004 when that fails), builds
     // the set-up and creates its output window. The set-up's monitors wait

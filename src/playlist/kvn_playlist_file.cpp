@@ -47,7 +47,7 @@ void report_playlist_not_read(const wxString& path, const wxString& reason) {
 }  // namespace
 
 kvn_playlist_file::kvn_playlist_file(kvn_playlist& playlist, kvn_modal_dialogs& dialogs)
-    : kvn_filesaveable(dialogs, "playlist", playlist_file_wildcard, translate("Select a Playlist")),
+    : kvn_filesaveable(playlist.config(), dialogs, "playlist", playlist_file_wildcard, translate("Select a Playlist")),
       playlist_(playlist),
       dialogs_(dialogs) {}
 

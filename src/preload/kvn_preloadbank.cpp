@@ -21,8 +21,9 @@ std::int32_t preloadbank_engine_time() { return static_cast<std::int32_t>(kvn_sh
 
 }  // namespace
 
-kvn_preloadbank::kvn_preloadbank(kvn_preloadbank_services& bank_services, kvn_modal_dialogs& dialogs)
-    : kvn_filesaveable(dialogs, "preloadbank", "*.kvnpreload", translate("Select a Preload File")),
+kvn_preloadbank::kvn_preloadbank(kvn_config& config, kvn_preloadbank_services& bank_services,
+                                 kvn_modal_dialogs& dialogs)
+    : kvn_filesaveable(config, dialogs, "preloadbank", "*.kvnpreload", translate("Select a Preload File")),
       services(bank_services),
       modal_dialogs(dialogs) {
     if (kvn_widgetregistry* registry = services.registry()) {

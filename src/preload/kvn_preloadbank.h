@@ -29,6 +29,7 @@
 #include "foundation/files/kvn_filesaveable.h"
 #include "widgets/addresses/kvn_address_preloadbank.h"
 
+class kvn_config;
 class kvn_preloadbank_services;
 class kvn_track_patch;
 
@@ -50,8 +51,8 @@ public:
     // Bank files larger than this are refused before parsing.
     static constexpr std::size_t max_file_bytes = 256u * 1024u * 1024u;
 
-    // The services and dialogs must outlive the bank.
-    kvn_preloadbank(kvn_preloadbank_services& services, kvn_modal_dialogs& dialogs);
+    // The store, the services and the dialogs must outlive the bank.
+    kvn_preloadbank(kvn_config& config, kvn_preloadbank_services& services, kvn_modal_dialogs& dialogs);
     ~kvn_preloadbank() override;
 
     int get_type_id() const override { return kind; }

@@ -24,7 +24,8 @@
 #include "widgets/undo/undo_step.h"
 
 kvn_set::kvn_set(kvn_set_services& set_services)
-    : kvn_filesaveable(set_services.dialogs(), "set", "*.kvs", translate("Select a Set File")), services(set_services) {
+    : kvn_filesaveable(set_services.config(), set_services.dialogs(), "set", "*.kvs", translate("Select a Set File")),
+      services(set_services) {
     kvn_config& cfg = services.config();
     template_name = wxString::FromUTF8(cfg.get(kvn_settings::windows_misc_set_last_name));
     template_fade_mode = wxString::FromUTF8(cfg.get(kvn_settings::windows_misc_set_last_fademode));

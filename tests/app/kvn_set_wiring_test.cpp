@@ -163,10 +163,10 @@ TEST_F(set_wiring_test, set_files_named_to_the_show_loader_replace_the_patches_o
     kvn_load_showfile(composition, "");
     EXPECT_EQ(titles(), std::vector<std::string>{"One"}) << "neither another kind nor an empty default loads";
 
-    (*cfg)->set_string("/windows/misc/", "defaultshowfile", two.utf8_string());
+    composition.config().set_string("/windows/misc/", "defaultshowfile", two.utf8_string());
     composition.load_show(wxString(), kvn_show_load_origin::local);
     EXPECT_EQ(titles(), (std::vector<std::string>{"A", "B"})) << "the default show, through the composition";
-    (*cfg)->set_string("/windows/misc/", "defaultshowfile", "");
+    composition.config().set_string("/windows/misc/", "defaultshowfile", "");
 }
 
 }  // namespace

@@ -81,7 +81,7 @@ TEST_F(TrackWiring, LayersSeeTheActiveTrackAndItsLayerModes) {
 TEST_F(TrackWiring, ClipServicesPlaceOnTheActiveTrackAndAnswerItsSelectedLayer) {
     kvn_trackmanager& tracks = *composition.track_manager();
     tracks.select_track(0);
-    (*cfg)->set(kvn_settings::windows_misc_layer_default_fadein, 500);
+    composition.config().set(kvn_settings::windows_misc_layer_default_fadein, 500);
     const kvn_wptr<kvn_clip> clip = make_clip();
     kvn_clip_services& clip_services = composition.clip_services();
     tracks.place_clip({}, -33, 0);  // slot 0 taken: the clip goes to slot 1
@@ -136,8 +136,9 @@ TEST_F(TrackWiring, TheOscTargetsReportTheClipsWithMediaOnTheLayers) {
 // The one part of the show the test saves and loads.
 class one_line_part : public kvn_filesaveable {
 public:
-    one_line_part()
-        : kvn_filesaveable(kvn_app_context::current().modal_dialogs(), "one_line_part", "*.kvs", "Select a set") {}
+    explicit one_line_part(kvn_config& config)
+        : kvn_filesaveable(config, kvn_app_context::current().modal_dialogs(), "one_line_part", "*.kvs",
+                           "Select a set") {}
 
 protected:
     bool save_file(wxFileName file) override {
@@ -150,7 +151,7 @@ protected:
 
 TEST_F(TrackWiring, LoadingAShowRebuildsTheTracks) {
     kvn_test::temp_home home;
-    one_line_part part;
+    one_line_part part(composition.config());
     kvn_layout_memory layout_memory;
     kvn_editor editor(composition.clip_services(), composition.editor_shell(), layout_memory);
     editor.show_parts().install(kvn_show_part::set, &part);
@@ -171,7 +172,7 @@ TEST_F(TrackWiring, LoadingAShowRebuildsTheTracks) {
 // the clips of the Live Editor go, so nothing of the show before plays on.
 TEST_F(TrackWiring, LoadingAShowReplacesTheRunningShowsLayersAndLiveEditorClips) {
     kvn_test::temp_home home;
-    one_line_part part;
+    one_line_part part(composition.config());
     kvn_layout_memory layout_memory;
     kvn_editor editor(composition.clip_services(), composition.editor_shell(), layout_memory);
     editor.attach(static_cast<kvn_show_model&>(composition));

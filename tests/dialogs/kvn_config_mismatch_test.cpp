@@ -22,6 +22,7 @@
 #include "foundation/desktop/kvn_toolkit_dialogs.h"
 #include "foundation/report/kvn_report.h"
 #include "kvn_answering_dialogs.h"
+#include "support/kvn_scratch_config.h"
 #include "support/kvn_test_env.h"
 #include "support/kvn_test_working_folder.h"
 
@@ -78,7 +79,7 @@ protected:
     }
 
     kvn_test::temp_home home;
-    kvn_config_ref cfg;
+    kvn_test::scratch_config cfg;
     kvn_test::scoped_cwd cwd{home.root()};
 };
 

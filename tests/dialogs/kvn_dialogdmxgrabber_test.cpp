@@ -14,6 +14,7 @@
 #include "dialogs/kvn_dialogdmxgrabber.h"
 #include "foundation/report/kvn_report.h"
 #include "kvn_answering_dialogs.h"
+#include "support/kvn_scratch_config.h"
 #include "support/kvn_test_env.h"
 
 namespace {
@@ -88,6 +89,7 @@ protected:
     }
 
     kvn_test::temp_home home;
+    kvn_test::scratch_config config;
     kvn_test::log_recorder log;
 };
 
@@ -111,7 +113,7 @@ TEST_F(DmxGrabberDialog, ANewElementShowsANumberedUniverseAndGetsAnEmptyFixture)
         EXPECT_EQ(dialog.preview()->GetCellTextColour(0, 0), wxColour(200, 200, 200));
         return wxID_OK;
     });
-    EXPECT_TRUE(kvn_dialogdmxgrabber::edit_fixture(dialogs, nullptr, fixture, start));
+    EXPECT_TRUE(kvn_dialogdmxgrabber::edit_fixture(*config, dialogs, nullptr, fixture, start));
     EXPECT_EQ(dialogs.dialogs_shown, 1);
     EXPECT_EQ(start, 37);
     EXPECT_EQ(fixture.matrix_width, 0);
@@ -147,14 +149,14 @@ TEST_F(DmxGrabberDialog, PreviewMarksTheLayoutAndWarnsPastOneUniverse) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         answering_dialogs dialogs;
-        kvn_dialogdmxgrabber dialog(dialogs, nullptr, wxID_ANY, "DMX Grabber");
+        kvn_dialogdmxgrabber dialog(*config, dialogs, nullptr, wxID_ANY, "DMX Grabber");
         set_layout(dialog, c.x, c.y, c.type, c.before, c.after, c.start);
         EXPECT_EQ(warnings(dialogs), c.warn ? 1u : 0u);
         EXPECT_EQ(marked_cells(dialog), c.marked);
     }
 
     answering_dialogs dialogs;
-    kvn_dialogdmxgrabber dialog(dialogs, nullptr, wxID_ANY, "DMX Grabber");
+    kvn_dialogdmxgrabber dialog(*config, dialogs, nullptr, wxID_ANY, "DMX Grabber");
     set_layout(dialog, 8, 8, G::grab_rgb, 0, 0, 0);
     EXPECT_EQ(cell(dialog, 0).text + cell(dialog, 1).text + cell(dialog, 2).text + cell(dialog, 191).text, "rgbb");
     EXPECT_EQ(cell(dialog, 190).background, wxColour(128, 0, 0));
@@ -175,7 +177,7 @@ TEST_F(DmxGrabberDialog, PreviewMarksTheLayoutAndWarnsPastOneUniverse) {
 
 TEST_F(DmxGrabberDialog, ControlEventsRedrawThePreview) {
     answering_dialogs dialogs;
-    kvn_dialogdmxgrabber dialog(dialogs, nullptr, wxID_ANY, "DMX Grabber");
+    kvn_dialogdmxgrabber dialog(*config, dialogs, nullptr, wxID_ANY, "DMX Grabber");
     dialog.size_x_control()->SetValue(2);
     dialog.size_y_control()->SetValue(1);
     EXPECT_EQ(marked_cells(dialog), std::vector<int>{}) << "setting a control from code raises no event";
@@ -199,7 +201,7 @@ TEST_F(DmxGrabberDialog, OkStoresTheLayoutAndStartCancelKeepsTheElement) {
             set_layout(dynamic_cast<kvn_dialogdmxgrabber&>(shown), 3, 2, kvn_dialogdmxgrabber::grab_rgbw, 1, 2, 20);
             return answer;
         });
-        EXPECT_EQ(kvn_dialogdmxgrabber::edit_fixture(dialogs, nullptr, fixture, start), answer == wxID_OK);
+        EXPECT_EQ(kvn_dialogdmxgrabber::edit_fixture(*config, dialogs, nullptr, fixture, start), answer == wxID_OK);
         if (answer == wxID_CANCEL) {
             EXPECT_EQ(start, 5);
             EXPECT_EQ(fixture, kvn_dmx_fixture{});
@@ -247,7 +249,7 @@ TEST_F(DmxGrabberDialog, ControlsFollowTheFirstPixelOfAFixture) {
         fixture.sub_fixtures.push_back({"", c.pixel});
         int start = 99;
         answering_dialogs dialogs;
-        kvn_dialogdmxgrabber dialog(dialogs, nullptr, wxID_ANY, "DMX Grabber");
+        kvn_dialogdmxgrabber dialog(*config, dialogs, nullptr, wxID_ANY, "DMX Grabber");
         dialog.set_fixture(&fixture);
         dialog.set_start_channel(start);
         dialog.grab_type_control()->SetSelection(kvn_dialogdmxgrabber::grab_rgbw);
@@ -280,7 +282,7 @@ TEST_F(DmxGrabberDialog, AStoredLayoutOverOneUniverseWarnsBeforeTheDialogOpens) 
         return wxID_OK;
     });
     asked = &dialogs;
-    EXPECT_TRUE(kvn_dialogdmxgrabber::edit_fixture(dialogs, nullptr, fixture, start));
+    EXPECT_TRUE(kvn_dialogdmxgrabber::edit_fixture(*config, dialogs, nullptr, fixture, start));
     EXPECT_EQ(boxes_before_shown, 1u);
     EXPECT_EQ(warnings(dialogs), 1u) << "a layout that fits again warns no more";
     EXPECT_EQ(fixture.sub_fixtures.size(), 119u);
@@ -292,7 +294,7 @@ TEST_F(DmxGrabberDialog, SavedFixtureLoadsIntoAnotherGrabber) {
     {
         answering_dialogs dialogs;
         dialogs.choose(path);
-        kvn_dialogdmxgrabber dialog(dialogs, nullptr, wxID_ANY, "DMX Grabber");
+        kvn_dialogdmxgrabber dialog(*config, dialogs, nullptr, wxID_ANY, "DMX Grabber");
         dialog.set_fixture(&first);
         set_layout(dialog, 2, 1, kvn_dialogdmxgrabber::grab_rgb, 1, 0, 33);
         wxCommandEvent pressed(wxEVT_BUTTON, 7012);
@@ -308,7 +310,7 @@ TEST_F(DmxGrabberDialog, SavedFixtureLoadsIntoAnotherGrabber) {
     second.sub_fixtures.push_back({"", {fixture_channel("rgb_sum", 5)}});
     answering_dialogs dialogs;
     dialogs.choose(path);
-    kvn_dialogdmxgrabber dialog(dialogs, nullptr, wxID_ANY, "DMX Grabber");
+    kvn_dialogdmxgrabber dialog(*config, dialogs, nullptr, wxID_ANY, "DMX Grabber");
     dialog.set_fixture(&second);
     wxCommandEvent pressed(wxEVT_BUTTON, 7009);
     dialog.ProcessWindowEvent(pressed);
@@ -332,7 +334,7 @@ TEST_F(DmxGrabberDialog, AFileThatIsNotAFixtureChangesNothing) {
     const kvn_dmx_fixture before = fixture;
     answering_dialogs dialogs;
     dialogs.choose(wxString::FromUTF8(file.string()));
-    kvn_dialogdmxgrabber dialog(dialogs, nullptr, wxID_ANY, "DMX Grabber");
+    kvn_dialogdmxgrabber dialog(*config, dialogs, nullptr, wxID_ANY, "DMX Grabber");
     dialog.set_fixture(&fixture);
     dialog.size_x_control()->SetValue(5);  // an unsaved change
     wxCommandEvent pressed(wxEVT_BUTTON, 7009);
@@ -343,7 +345,7 @@ TEST_F(DmxGrabberDialog, AFileThatIsNotAFixtureChangesNothing) {
 
     // Without a fixture the buttons do nothing.
     answering_dialogs unasked;
-    kvn_dialogdmxgrabber empty(unasked, nullptr, wxID_ANY, "DMX Grabber");
+    kvn_dialogdmxgrabber empty(*config, unasked, nullptr, wxID_ANY, "DMX Grabber");
     for (const int id : {7009, 7012}) {
         wxCommandEvent button(wxEVT_BUTTON, id);
         empty.ProcessWindowEvent(button);

@@ -19,6 +19,7 @@
 #include "foundation/config/kvn_password_record.h"
 #include "foundation/desktop/kvn_toolkit_dialogs.h"
 #include "kvn_answering_dialogs.h"
+#include "support/kvn_scratch_config.h"
 #include "support/kvn_test_env.h"
 
 namespace {
@@ -38,7 +39,7 @@ protected:
     }
 
     kvn_test::temp_home home;
-    kvn_config_ref config_held;
+    kvn_test::scratch_config config_held;
 };
 
 template <typename T>

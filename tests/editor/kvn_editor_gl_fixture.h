@@ -22,6 +22,7 @@
 #include "foundation/system/kvn_shell_state.h"
 #include "imgui/docking/kvn_layout_memory.h"
 #include "imgui/kvn_imgui_test_context.h"
+#include "support/kvn_scratch_config.h"
 #include "support/kvn_test_env.h"
 #include "support/kvn_test_gl.h"
 #include "widgets/kvn_dispatch_test_support.h"
@@ -95,7 +96,7 @@ protected:
     static float status_units() { return 30.0f * get_content_scale() * 17.0f / canvas_w; }
 
     kvn_test::temp_home home;
-    kvn_config_ref config_held;  // the settings live as long as the test
+    kvn_test::scratch_config config_held;  // the settings live as long as the test
     std::unique_ptr<kvn_test::gl_window> window_;
     std::optional<kvn_test::imgui_context> imgui_;
     // The editor's layout memory: the divider at its first start's 0.7.

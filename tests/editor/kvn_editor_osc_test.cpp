@@ -27,8 +27,8 @@ namespace fs = std::filesystem;
 // it is asked to load.
 class fake_keystone_file : public kvn_filesaveable {
 public:
-    explicit fake_keystone_file(kvn_show_parts& parts)
-        : kvn_filesaveable(kvn_app_context::current().modal_dialogs(), "editoraddr_keystone", "*.kvnkeystone2",
+    fake_keystone_file(kvn_config& config, kvn_show_parts& parts)
+        : kvn_filesaveable(config, kvn_app_context::current().modal_dialogs(), "editoraddr_keystone", "*.kvnkeystone2",
                            "Select a keystone file"),
           parts_(parts) {
         parts_.install(kvn_show_part::keystone, this);
@@ -56,7 +56,7 @@ protected:
         for (const char* name : {"wall.kvnkeystone2", "dome.KVNKEYSTONE2", "notes.txt", "wall.kvnkeystone2.bak"}) {
             kvn_test::write_file(folder / name, "<keystone/>");
         }
-        keystone = std::make_unique<fake_keystone_file>(editor->show_parts());
+        keystone = std::make_unique<fake_keystone_file>(clip_services.config(), editor->show_parts());
     }
     void TearDown() override {
         keystone.reset();

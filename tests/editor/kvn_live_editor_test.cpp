@@ -276,8 +276,7 @@ protected:
         return nullptr;
     }
     void use_default_clip(const std::filesystem::path& path) {
-        kvn_config_ref config;
-        config->set_string("/windows/misc/", "defaultclip", path.string());
+        config_held->set_string("/windows/misc/", "defaultclip", path.string());
     }
     // A short movie of one colour, made by ffmpeg.
     std::filesystem::path make_movie(const std::string& name) {

@@ -26,6 +26,7 @@
 #include "support/kvn_scratch_config.h"
 #include "support/kvn_test_env.h"
 #include "widgets/addresses/kvn_widgetregistry.h"
+#include "widgets/kvn_app_context.h"
 #include "widgets/kvn_widget.h"
 
 namespace kvn_io_test {
@@ -99,6 +100,8 @@ public:
     }
     void print_to_script_console(const std::string& text) override { console.push_back(text); }
     kvn_io_script_engine& script_engine() override { return engine; }
+    kvn_widgetregistry* registry() override { return widget_registry; }
+    kvn_modal_dialogs& dialogs() override { return kvn_app_context::current().modal_dialogs(); }
     std::uint32_t clip_preview_texture(kvn_widget& widget) override { return texture_of(clip_textures, widget); }
     std::uint32_t patch_preview_texture(kvn_widget& widget) override { return texture_of(patch_textures, widget); }
     void receiver_entered(kvn_iobase& receiver) override { comings.push_back("+" + receiver.name()); }
@@ -108,6 +111,7 @@ public:
     std::vector<std::string> forwarded;
     std::vector<std::string> console;
     recording_script_engine engine;
+    kvn_widgetregistry* widget_registry = nullptr;  // the test's
     // The preview textures the program gives widgets that are clips or patches.
     std::map<const kvn_widget*, std::uint32_t> clip_textures;
     std::map<const kvn_widget*, std::uint32_t> patch_textures;
@@ -158,6 +162,7 @@ protected:
     void SetUp() override {
         kvn_shell::set_engine_time(0.0);
         registry = std::make_unique<kvn_widgetregistry>();
+        services.widget_registry = registry.get();
         config_store->remove_section("/testmappings/");
         config_store->remove_section("/othermappings/");
         for (const char* name : {"/keyboardmappings/", "/midimappings/", "/dmxmappings/"})
@@ -170,6 +175,7 @@ protected:
         receiver.reset();
         receivers.reset();
         widgets.clear();
+        services.widget_registry = nullptr;
         registry.reset();
     }
 

@@ -69,6 +69,7 @@ protected:
         (*config)->set(kvn_settings::stability_open_error_message_boxes, true);
     }
     void TearDown() override {
+        if (config) unbind_report_settings(**config);  // the reporter keeps its repeat record in a bound store
         config.reset();
         kvn_shell::forget_gui_thread();
     }

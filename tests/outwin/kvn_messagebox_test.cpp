@@ -10,6 +10,7 @@
 #include "foundation/desktop/kvn_monitor_info.h"
 #include "foundation/files/kvn_fake_modal_dialogs.h"
 #include "foundation/report/kvn_report.h"
+#include "support/kvn_scratch_config.h"
 #include "support/kvn_test_env.h"
 
 namespace {
@@ -17,7 +18,7 @@ namespace {
 class MessageBox : public ::testing::Test {
 protected:
     kvn_test::temp_home home;
-    kvn_config_ref config;
+    kvn_test::scratch_config config;
     kvn_test::fake_modal_dialogs dialogs;
 };
 
@@ -55,7 +56,7 @@ TEST_F(MessageBox, ShownWhileMessageBoxesAreOn) {
 
 TEST(DisplaySettings, OnlyTheSettingsAMonitorHasAreAccepted) {
     kvn_test::temp_home home;
-    kvn_config_ref config;
+    kvn_test::scratch_config config;
     kvn_test::log_recorder log;
     reset_error_session();
     kvn_monitor_info monitor;

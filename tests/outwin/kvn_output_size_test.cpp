@@ -5,6 +5,7 @@
 #include <wx/frame.h>
 
 #include "foundation/config/kvn_config.h"
+#include "support/kvn_scratch_config.h"
 #include "support/kvn_test_env.h"
 
 namespace {
@@ -57,7 +58,7 @@ TEST(OutputSize, WindowSizeAndRenderSize) {
 
 TEST(OutputSize, ReadsTheStoredSettings) {
     kvn_test::temp_home home;
-    kvn_config_ref config;
+    kvn_test::scratch_config config;
     const kvn_output_size_settings defaults = kvn_read_output_size_settings(*config);
     EXPECT_EQ(kvn_get_render_size(defaults, {}), wxSize(480, 270));
 

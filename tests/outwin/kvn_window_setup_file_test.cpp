@@ -64,7 +64,6 @@ const char* const sample_text =
 class WindowSetupFile : public ::testing::Test {
 protected:
     kvn_test::temp_home home;
-    kvn_config_ref config;  // the reports' repeat guard lives in the store
     kvn_test::log_recorder log;
     fs::path file = home.root() / "setup.tsowindows";
 

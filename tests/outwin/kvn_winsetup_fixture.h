@@ -16,6 +16,7 @@
 #include "outwin/kvn_window_setup.h"
 #include "outwin/kvn_winsetup_fakes.h"
 #include "support/kvn_scoped_install.h"
+#include "support/kvn_scratch_config.h"
 #include "support/kvn_test_env.h"
 
 namespace kvn_test {
@@ -23,7 +24,7 @@ namespace kvn_test {
 class window_setup_fixture : public ::testing::Test {
 protected:
     temp_home home;
-    kvn_config_ref config;  // one store for the whole test
+    kvn_test::scratch_config config;  // one store for the whole test
     log_recorder log;
     fake_modal_dialogs dialogs;
     kvn_scoped_install<kvn_modal_dialogs> dialogs_installed{dialogs};

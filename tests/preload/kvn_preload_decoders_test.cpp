@@ -53,7 +53,7 @@ protected:
         opener_installed.emplace(*cache);
         services.emplace(*config, tracks, track_services, clip_services);
         canvas = kvn_wptr<kvn_preloadscanvas>(new kvn_preloadscanvas(*config, *services, *services));
-        bank = std::make_unique<kvn_preloadbank>(*services, dialogs);
+        bank = std::make_unique<kvn_preloadbank>(*config, *services, dialogs);
         services->attach(nullptr, canvas.target(), bank.get());
     }
     void TearDown() override {

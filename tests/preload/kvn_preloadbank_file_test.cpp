@@ -108,7 +108,6 @@ TEST_F(preloadbank_file_test, mutated_files_are_read_or_refused_and_a_refusal_ch
     for (int n = 0; n < kvn_test::kvn_xml_mutations::case_count; ++n) {
         // A new error session, with no last error to count repeats of.
         reset_error_session();
-        kvn_config_ref()->set(kvn_settings::stability_lasterror, std::string());
         fill({"a.mp4", "b.mp4"});
         const std::string before = places.media();
         log.clear();

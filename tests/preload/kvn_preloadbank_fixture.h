@@ -19,6 +19,7 @@
 #include "foundation/report/kvn_report.h"
 #include "preload/kvn_preloadbank.h"
 #include "preload/kvn_preloadbank_services.h"
+#include "support/kvn_scratch_config.h"
 #include "support/kvn_test_env.h"
 #include "widgets/addresses/kvn_widgetregistry.h"
 #include "widgets/kvn_app_context.h"
@@ -145,7 +146,7 @@ protected:
         fs::create_directories(folder);
         reset_error_session();
         places.grow_to(15);
-        bank = std::make_unique<kvn_preloadbank>(places, dialogs);
+        bank = std::make_unique<kvn_preloadbank>(*cfg, places, dialogs);
     }
     void TearDown() override { bank.reset(); }
 
@@ -178,7 +179,7 @@ protected:
     }
 
     kvn_test::temp_home home;
-    kvn_config_ref cfg;
+    kvn_test::scratch_config cfg;
     kvn_widgetregistry registry;
     kvn_test::fake_modal_dialogs dialogs;
     kvn_test::log_recorder log;

@@ -175,7 +175,7 @@ class MasterOutputGrab : public kvn_master_output_test::master_output_test {};
 TEST_F(MasterOutputGrab, TheFrameAfterTheRequestIsSavedFromTheComposedOrTheMappedOutput) {
     kvn_test::temp_home home;
     {
-        kvn_config* cfg = this->cfg->get();
+        kvn_config* cfg = &this->cfg->store();
         cfg->set(kvn_settings::render_screenshot_directory, home.root().string());
     }
     FramebufferObject keystone_target;
@@ -211,7 +211,7 @@ TEST_F(MasterOutputGrab, TheFrameAfterTheRequestIsSavedFromTheComposedOrTheMappe
         EXPECT_TRUE(kvn_test::near_rgba({centre.rgbRed, centre.rgbGreen, centre.rgbBlue, 255}, c.want, 3));
         FreeImage_Unload(saved);
     }
-    kvn_config* cfg = this->cfg->get();
+    kvn_config* cfg = &this->cfg->store();
     cfg->set(kvn_settings::render_screenshot_directory, "");
 }
 

@@ -157,7 +157,7 @@ protected:
         relay.to = &forwarding;
         forwarding.render = &render;
         render_services.size = &render_size;
-        render_services.store = cfg->get();
+        render_services.store = &cfg->store();
         glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
     }
     void TearDown() override {

@@ -86,7 +86,7 @@ protected:
         master_output_test::TearDown();
     }
     void clear_stored_volumes() {
-        kvn_config* cfg = this->cfg->get();
+        kvn_config* cfg = &this->cfg->store();
         for (int i = 0; i < 8; ++i) cfg->set_double("/render/audiocontrol_" + std::to_string(i), "Volume", 1.0);
         cfg->set(kvn_settings::audiomanager_out_visible_audio_channel_count, 8);
         cfg->set(kvn_settings::render_store_active_tab, 0);
@@ -133,7 +133,7 @@ TEST_F(RenderPanel, FadersFollowTheOutputChannelsAndShowTheChosenCount) {
     };
     const channels_case cases[] = {{0, 2, 0, 0}, {2, 2, 2, 2}, {8, 2, 8, 2}, {8, 5, 8, 5}, {2, 8, 2, 2}};
     {
-        kvn_config* cfg = this->cfg->get();
+        kvn_config* cfg = &this->cfg->store();
         cfg->set(kvn_settings::render_store_active_tab, 2);
     }
     make_render(1);
@@ -170,19 +170,19 @@ TEST_F(RenderPanel, VolumesSurviveCountChangesAndARestartAndHiddenChannelsKeepTh
     EXPECT_FLOAT_EQ(audio.channel_level(5), 0.7f) << "past the shown channels nothing is set";
 
     {
-        kvn_config* cfg = this->cfg->get();
+        kvn_config* cfg = &this->cfg->store();
         cfg->set(kvn_settings::audiomanager_out_visible_audio_channel_count, 1);
     }
     panel_frame();
     EXPECT_EQ(render->get_audio_faders().count(), 1u);
     {
-        kvn_config* cfg = this->cfg->get();
+        kvn_config* cfg = &this->cfg->store();
         cfg->set(kvn_settings::audiomanager_out_visible_audio_channel_count, -3);
     }
     panel_frame();
     EXPECT_EQ(render->get_audio_faders().count(), 0u) << "a negative count is none";
     {
-        kvn_config* cfg = this->cfg->get();
+        kvn_config* cfg = &this->cfg->store();
         cfg->set(kvn_settings::audiomanager_out_visible_audio_channel_count, 8);
     }
     panel_frame();
@@ -278,7 +278,7 @@ TEST_F(RenderPanel, TabsComeInOrderAndTheChosenOneIsStored) {
     EXPECT_EQ(render->get_panel().get_active_tab(), 2);
     EXPECT_EQ(render->get_audio_faders().drawn_count(), 2u);
     render.reset();
-    kvn_config* cfg = this->cfg->get();
+    kvn_config* cfg = &this->cfg->store();
     EXPECT_EQ(cfg->get(kvn_settings::render_store_active_tab), 2);
 }
 

@@ -87,8 +87,8 @@ inline std::vector<std::string> lines_of(const std::string& text) {
 // A show part whose file is its bytes.
 class fake_part : public kvn_filesaveable {
 public:
-    fake_part(const std::string& wildcard, std::string content)
-        : kvn_filesaveable(kvn_app_context::current().modal_dialogs(), "fake_part", wildcard, "Select a Part"),
+    fake_part(kvn_config& config, const std::string& wildcard, std::string content)
+        : kvn_filesaveable(config, kvn_app_context::current().modal_dialogs(), "fake_part", wildcard, "Select a Part"),
           bytes(std::move(content)) {}
 
     enum class save_mode { writes, fails, writes_nothing };
@@ -148,7 +148,7 @@ inline const std::vector<std::string>& part_wildcards() {
 class show_document : public kvn_filesaveable {
 public:
     show_document(std::vector<kvn_filesaveable*> show_parts, kvn_config& store)
-        : kvn_filesaveable(kvn_app_context::current().modal_dialogs(), "test_show", "*.kvn", "Select a Show"),
+        : kvn_filesaveable(store, kvn_app_context::current().modal_dialogs(), "test_show", "*.kvn", "Select a Show"),
           parts(std::move(show_parts)),
           config(store) {}
 
@@ -196,7 +196,7 @@ protected:
             // Bytes that compress, with the part's name in them.
             std::string content;
             for (int i = 0; i < 200; ++i) content += wildcard + " line " + std::to_string(i) + "\n";
-            parts.push_back(std::make_unique<fake_part>(wildcard, content));
+            parts.push_back(std::make_unique<fake_part>(*config, wildcard, content));
             pointers.push_back(parts.back().get());
         }
         show = std::make_unique<show_document>(pointers, *config);

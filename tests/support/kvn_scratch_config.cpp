@@ -5,6 +5,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "foundation/report/kvn_report.h"
+
 namespace kvn_test {
 
 namespace {
@@ -21,6 +23,7 @@ scratch_config::scratch_config()
     : folder_(make_scratch_folder()), store_(std::make_unique<kvn_config>(folder_ / "config.xml")) {}
 
 scratch_config::~scratch_config() {
+    unbind_report_settings(*store_);  // a test that bound the reporter to it need not remember
     store_.reset();
     std::error_code ignored;  // a folder already gone is no fault of the test
     std::filesystem::remove_all(folder_, ignored);

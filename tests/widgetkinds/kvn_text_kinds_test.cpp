@@ -17,6 +17,7 @@
 #include "foundation/report/kvn_report.h"
 #include "kvn_skinbuttons_fixture.h"
 #include "support/kvn_scoped_install.h"
+#include "support/kvn_scratch_config.h"
 #include "widgetkinds/buttons/kvn_editabletextbutton.h"
 #include "widgetkinds/buttons/kvn_filenamebutton.h"
 #include "widgetkinds/buttons/kvn_internalindexforwarding_textbutton.h"
@@ -35,7 +36,7 @@ const t_widget_mouse_event hover{5, 5, mouse::hover, -1};
 class TextKinds : public kvn_test::with_main_frame<kvn_test::registry_test> {
 protected:
     kvn_test::temp_home home;
-    kvn_config_ref config;
+    kvn_test::scratch_config config;
     kvn_test::fake_modal_dialogs dialogs;
     kvn_scoped_install<kvn_modal_dialogs> dialogs_installed{dialogs};
 };

@@ -13,6 +13,7 @@
 #include "foundation/system/kvn_shell_state.h"
 #include "support/kvn_fake_shift_key.h"
 #include "support/kvn_scoped_install.h"
+#include "support/kvn_scratch_config.h"
 #include "support/kvn_test_env.h"
 #include "widgets/events/kvn_modifier_keys.h"
 #include "widgets/events/kvn_mouse_dispatch.h"
@@ -90,7 +91,7 @@ protected:
     temp_home home;
     // The store that the keystone code built on this fixture reads is also
     // in the context's slot, where undoable widgets read the undo limit.
-    kvn_config_ref cfg;
+    kvn_test::scratch_config cfg;
     kvn_scoped_install<kvn_config> cfg_installed{*cfg};
     // Each test records into a history of its own.
     kvn_undo_history history;

@@ -1,5 +1,7 @@
 #include "app/composition/kvn_composition.h"
 
+#include <wx/log.h>
+
 #include "app/composition/kvn_app_io_audio_devices.h"
 #include "app/kvn_engine_objects.h"
 #include "clips/tracks/kvn_track.h"
@@ -77,7 +79,10 @@ void kvn_composition::draw_kiosk_overlay() {
 }
 
 kvn_composition::kvn_composition() : dialogs_(kvn_app_context::current().modal_dialogs()) {
-    bind_report_settings(*config_);
+    // A config.xml that could not be read was set aside; the program goes on
+    // with an empty store and says so.
+    if (!config_.load_problem().empty()) wxLogWarning("%s", wxString::FromUTF8(config_.load_problem()));
+    bind_report_settings(config_);
     osc_.install(engine_objects_);
     dmx_.install(engine_objects_);
     keystone_.attach_dmx(&dmx_);
@@ -85,7 +90,7 @@ kvn_composition::kvn_composition() : dialogs_(kvn_app_context::current().modal_d
     engine_objects_.install(kvn_engine_object::tcp_text_receiver,
                             {[this] {
                                  tcp_ = std::make_unique<kvn_tcpgeneric_input>(
-                                     *config_,
+                                     config_,
                                      [this](const char* data, std::size_t size) { osc_.enqueue_packet(data, size); });
                              },
                              [this] { tcp_.reset(); },
@@ -104,6 +109,7 @@ kvn_composition::kvn_composition() : dialogs_(kvn_app_context::current().modal_d
 }
 
 kvn_composition::~kvn_composition() {
+    unbind_report_settings(config_);  // the repeat record stays in memory while the parts go
     tcp_.reset();
     engine_objects_.clear(kvn_engine_object::tcp_text_receiver);
     keystone_.attach_dmx(nullptr);
@@ -141,7 +147,7 @@ void kvn_composition::run_io_settings(wxWindow* parent, kvn_modal_dialogs& dialo
     devices.audio = &audio;
     devices.tcp = tcp_.get();
     devices.midi_device_names = [this] { return kvn_iomidi::output_device_names(io_.midi_port()); };
-    kvn_io_settings_command(*config_, io_.receivers(), osc_.osc(), dialogs, devices).run(parent);
+    kvn_io_settings_command(config_, io_.receivers(), osc_.osc(), dialogs, devices).run(parent);
 }
 
 void kvn_composition::clear_tracks_and_live_clips() {

@@ -126,18 +126,19 @@ public:
     kvn_effect_library* effect_library() const { return built_.effect_library(); }
     kvn_widgetregistry* widget_registry() const { return built_.widget_registry(); }
     // The program's settings store, which outlives every object made here.
-    kvn_config& config() override { return *config_; }
+    kvn_config& config() override { return config_; }
     // The program's modal dialogs (the installed ones, else the toolkit's).
     kvn_modal_dialogs& modal_dialogs() { return dialogs_; }
 
 private:
     kvnApp* app_ = nullptr;
-    // The settings store, which the objects below are handed; it outlives them.
-    kvn_config_ref config_;
+    // The program's settings store (config.xml of the user's configuration
+    // folder), which the objects below are handed; it outlives them.
+    kvn_config config_{kvn_config::user_file_path()};
     // The context's settings store slot holds the store from before the
     // members below are made until after they are gone (widgets made from a
     // file read their settings through it, the last ones as built_ goes).
-    kvn_context_config_install config_in_context_{*config_};
+    kvn_context_config_install config_in_context_{config_};
     // The application's render size (0 x 0 until one is attached), which
     // the layers, tracks, master output and effect renderer read.
     kvn_app_render_size render_size_;
@@ -146,26 +147,26 @@ private:
     // The program's modal dialogs, which the objects below ask the user with.
     kvn_modal_dialogs& dialogs_;
     kvn_app_editor_shell editor_shell_{dialogs_, this};
-    kvn_app_clip_services_impl clip_services_{*config_, this};
-    kvn_app_track_services_impl track_services_{*config_, this};
+    kvn_app_clip_services_impl clip_services_{config_, this};
+    kvn_app_track_services_impl track_services_{config_, this};
     kvn_track_wiring tracks_{track_services_};
-    kvn_master_output_wiring master_output_{*config_, tracks_, built_, render_size_};
-    kvn_set_wiring set_{*config_, dialogs_, tracks_, master_output_};
-    kvn_keystone_wiring keystone_{*config_, dialogs_, tracks_, master_output_, render_size_};
-    kvn_preload_wiring preloads_{*config_, dialogs_, tracks_, track_services_, clip_services_, &keystone_};
+    kvn_master_output_wiring master_output_{config_, tracks_, built_, render_size_};
+    kvn_set_wiring set_{config_, dialogs_, tracks_, master_output_};
+    kvn_keystone_wiring keystone_{config_, dialogs_, tracks_, master_output_, render_size_};
+    kvn_preload_wiring preloads_{config_, dialogs_, tracks_, track_services_, clip_services_, &keystone_};
     kvn_editor_engine_slots editor_slots_;
     // The widget registry deletes its top-layer widgets when it goes: the
     // wirings and services above still answer them then.
-    kvn_built_engine_objects built_{*config_, dialogs_, render_size_, [this] { return master_output(); }};
+    kvn_built_engine_objects built_{config_, dialogs_, render_size_, [this] { return master_output(); }};
     // The audio output: the movie media's sound goes to it, so it outlives
     // the media cache; its engine slot opens and closes the stream.
-    std::shared_ptr<kvn_audiomanager> audio_ = std::make_shared<kvn_audiomanager>(*config_);
-    kvn_media_cache_composition media_{*config_, audio_};
+    std::shared_ptr<kvn_audiomanager> audio_ = std::make_shared<kvn_audiomanager>(config_);
+    kvn_media_cache_composition media_{config_, audio_};
     // The OSC object hands simulated events to the receivers: they outlive it.
-    kvn_io_composition io_{*config_};
+    kvn_io_composition io_{config_};
     kvn_dmx_composition dmx_{io_.receivers()};
-    kvn_osc_composition osc_{*config_};
-    kvn_playlist_wiring playlist_{*config_, dialogs_, osc_.targets(), this};
+    kvn_osc_composition osc_{config_};
+    kvn_playlist_wiring playlist_{config_, dialogs_, osc_.targets(), this};
     // The TCP text input (in its engine slot); its blocks go to the OSC
     // object, which it does not outlive.
     std::unique_ptr<kvn_tcpgeneric_input> tcp_;

@@ -8,6 +8,7 @@
 #include "io/kvn_iobase.h"
 #include "io/kvn_iomidi.h"
 #include "preload/kvn_patch.h"
+#include "widgets/kvn_app_context.h"
 
 kvn_io_composition::kvn_io_composition(kvn_config& config) : config_(config) {}
 
@@ -40,6 +41,10 @@ void kvn_io_composition::distribute_io_event(const std::string& receiver_name, c
 }
 
 void kvn_io_composition::print_to_script_console(const std::string& text) { KVN_INFO("Script: " + text); }
+
+kvn_widgetregistry* kvn_io_composition::registry() { return kvn_app_context::current().registry(); }
+
+kvn_modal_dialogs& kvn_io_composition::dialogs() { return kvn_app_context::current().modal_dialogs(); }
 
 std::uint32_t kvn_io_composition::clip_preview_texture(kvn_widget& widget) {
     // A clip without a rendered preview shows none (not the shared black).

@@ -58,6 +58,8 @@ public:
                              const kvn_io_event& event) override;
     void print_to_script_console(const std::string& text) override;
     kvn_io_script_engine& script_engine() override { return script_engine_; }
+    kvn_widgetregistry* registry() override;
+    kvn_modal_dialogs& dialogs() override;
     std::uint32_t clip_preview_texture(kvn_widget& widget) override;
     std::uint32_t patch_preview_texture(kvn_widget& widget) override;
     void receiver_entered(kvn_iobase& receiver) override { show_parts_.receiver_entered(receiver); }

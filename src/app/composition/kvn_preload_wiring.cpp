@@ -37,7 +37,7 @@ void kvn_preload_wiring::draw_tab(const kvn_rect& imgui_rect) {
 void kvn_preload_wiring::make_editor_bank(kvn_editor& editor) {
     if (bank()) return;
     canvas_ = kvn_wptr<kvn_preloadscanvas>(new kvn_preloadscanvas(services_.config(), services_, services_));
-    bank_ = kvn_wptr<kvn_preloadbank>(new kvn_preloadbank(services_, dialogs_));
+    bank_ = kvn_wptr<kvn_preloadbank>(new kvn_preloadbank(config_, services_, dialogs_));
     services_.attach(&editor, canvas(), bank());
     const std::int32_t count =
         config_.get(kvn_settings::windows_misc_preload_cols) * config_.get(kvn_settings::windows_misc_preload_rows);

@@ -144,26 +144,6 @@ private:
     std::string load_problem_;  // reported once the store is built
 };
 
-// Shared instance: a use count under one global lock. The first acquire
-// builds the store from config.xml, the last release drops it unsaved.
-kvn_config* kvn_config_acquire();
-void kvn_config_release();
-
-// Scoped reference: acquires when made, releases when it goes out of scope.
-class kvn_config_ref {
-public:
-    kvn_config_ref() : config_(kvn_config_acquire()) {}
-    ~kvn_config_ref() { kvn_config_release(); }
-    kvn_config_ref(const kvn_config_ref&) = delete;
-    kvn_config_ref& operator=(const kvn_config_ref&) = delete;
-    kvn_config* operator->() const { return config_; }
-    kvn_config& operator*() const { return *config_; }
-    kvn_config* get() const { return config_; }
-
-private:
-    kvn_config* config_;
-};
-
 // Every character outside A-Z, a-z and 0-9 becomes "_", then lower case.
 std::string sanitize_config_key(std::string_view text);
 

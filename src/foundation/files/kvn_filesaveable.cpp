@@ -24,15 +24,14 @@ std::string lastfile_section(const wxString& settings_name) {
     return kvn_settings::filesaving_lastfile_section(utf8(settings_name));
 }
 
-wxString read_lastfile_text(const wxString& settings_name, const kvn_settings::setting_key<std::string_view>& key) {
-    kvn_config_ref cfg;
-    return wxString::FromUTF8(cfg->get_string(lastfile_section(settings_name), key.key, key.fallback));
+wxString read_lastfile_text(kvn_config& cfg, const wxString& settings_name,
+                            const kvn_settings::setting_key<std::string_view>& key) {
+    return wxString::FromUTF8(cfg.get_string(lastfile_section(settings_name), key.key, key.fallback));
 }
 
-void write_lastfile_text(const wxString& settings_name, const kvn_settings::setting_key<std::string_view>& key,
-                         const wxString& value) {
-    kvn_config_ref cfg;
-    cfg->set_string(lastfile_section(settings_name), key.key, utf8(value));
+void write_lastfile_text(kvn_config& cfg, const wxString& settings_name,
+                         const kvn_settings::setting_key<std::string_view>& key, const wxString& value) {
+    cfg.set_string(lastfile_section(settings_name), key.key, utf8(value));
 }
 
 std::string dialog_key(const wxString& settings_name, std::string_view suffix) {
@@ -41,24 +40,22 @@ std::string dialog_key(const wxString& settings_name, std::string_view suffix) {
 
 // The stored dialog position, kept at least dialog_margin pixels inside
 // the primary display's right and bottom edge.
-wxPoint stored_dialog_position(const wxString& settings_name) {
+wxPoint stored_dialog_position(kvn_config& cfg, const wxString& settings_name) {
     const wxSize display = wxDisplay().GetGeometry().GetSize();
-    kvn_config_ref cfg;
     const int x =
-        cfg->get_int(kvn_settings::filedialog_section, dialog_key(settings_name, kvn_settings::filedialog_posx_suffix),
-                     kvn_settings::filedialog_position_default);
+        cfg.get_int(kvn_settings::filedialog_section, dialog_key(settings_name, kvn_settings::filedialog_posx_suffix),
+                    kvn_settings::filedialog_position_default);
     const int y =
-        cfg->get_int(kvn_settings::filedialog_section, dialog_key(settings_name, kvn_settings::filedialog_posy_suffix),
-                     kvn_settings::filedialog_position_default);
+        cfg.get_int(kvn_settings::filedialog_section, dialog_key(settings_name, kvn_settings::filedialog_posy_suffix),
+                    kvn_settings::filedialog_position_default);
     return wxPoint(std::min(x, display.x - dialog_margin), std::min(y, display.y - dialog_margin));
 }
 
-void store_dialog_position(const wxString& settings_name, const wxPoint& position) {
-    kvn_config_ref cfg;
-    cfg->set_int(kvn_settings::filedialog_section, dialog_key(settings_name, kvn_settings::filedialog_posx_suffix),
-                 position.x);
-    cfg->set_int(kvn_settings::filedialog_section, dialog_key(settings_name, kvn_settings::filedialog_posy_suffix),
-                 position.y);
+void store_dialog_position(kvn_config& cfg, const wxString& settings_name, const wxPoint& position) {
+    cfg.set_int(kvn_settings::filedialog_section, dialog_key(settings_name, kvn_settings::filedialog_posx_suffix),
+                position.x);
+    cfg.set_int(kvn_settings::filedialog_section, dialog_key(settings_name, kvn_settings::filedialog_posy_suffix),
+                position.y);
 }
 
 wxString folder_with_separator(const wxFileName& file) {
@@ -67,17 +64,18 @@ wxString folder_with_separator(const wxFileName& file) {
 
 }  // namespace
 
-kvn_filesaveable::kvn_filesaveable(kvn_modal_dialogs& dialogs, const wxString& settings_name, const wxString& wildcard,
-                                   const wxString& message)
-    : dialogs_(dialogs), message_(message), wildcard_(wildcard), settings_name_(settings_name) {
-    const wxString name = read_lastfile_text(settings_name_, kvn_settings::filesaving_lastfilename);
-    const wxString folder = read_lastfile_text(settings_name_, kvn_settings::filesaving_lastdirname);
+kvn_filesaveable::kvn_filesaveable(kvn_config& config, kvn_modal_dialogs& dialogs, const wxString& settings_name,
+                                   const wxString& wildcard, const wxString& message)
+    : config_(config), dialogs_(dialogs), message_(message), wildcard_(wildcard), settings_name_(settings_name) {
+    const wxString name = read_lastfile_text(config_, settings_name_, kvn_settings::filesaving_lastfilename);
+    const wxString folder = read_lastfile_text(config_, settings_name_, kvn_settings::filesaving_lastdirname);
     current_file_ = wxFileName(folder + name);
 }
 
 kvn_filesaveable::~kvn_filesaveable() {
-    write_lastfile_text(settings_name_, kvn_settings::filesaving_lastfilename, current_file_.GetFullName());
-    write_lastfile_text(settings_name_, kvn_settings::filesaving_lastdirname, folder_with_separator(current_file_));
+    write_lastfile_text(config_, settings_name_, kvn_settings::filesaving_lastfilename, current_file_.GetFullName());
+    write_lastfile_text(config_, settings_name_, kvn_settings::filesaving_lastdirname,
+                        folder_with_separator(current_file_));
 }
 
 bool kvn_filesaveable::save_file(wxFileName) { return true; }
@@ -95,12 +93,12 @@ bool kvn_filesaveable::show_file_dialog(bool open, bool confirm_overwrite) {
     request.default_file = current_file_.GetFullName();
     request.wildcard = wildcard_;
     request.style = open ? wxFD_OPEN : (wxFD_SAVE | (confirm_overwrite ? wxFD_OVERWRITE_PROMPT : 0));
-    request.position = stored_dialog_position(settings_name_);
+    request.position = stored_dialog_position(config_, settings_name_);
     request.window_name = file_dialog_window_name;
 
     const kvn_file_dialog_answer answer = dialogs_.show_file_dialog(kvn_shell::main_frame(), request);
     if (!answer.confirmed) return false;
-    store_dialog_position(settings_name_, answer.position);
+    store_dialog_position(config_, settings_name_, answer.position);
     current_file_ = wxFileName(answer.path);
     file_list_ = answer.paths;
     return true;

@@ -3,7 +3,8 @@
 // for a file through one file dialog, remembers per object the last file and
 // folder across runs, and loads and saves through three virtual operations
 // that the derived class implements. The file dialog goes through the
-// modal dialogs its owner hands it (kvn_modal_dialogs.h).
+// modal dialogs its owner hands it (kvn_modal_dialogs.h), the settings
+// below go to the store its owner hands it.
 //
 // Settings (kvn_settings_paths.h): "/filesaving/lastfile/" + settings name
 // holds lastfilename and lastdirname, read at construction and written at
@@ -20,14 +21,15 @@
 #include <wx/filename.h>
 #include <wx/string.h>
 
+class kvn_config;
 class kvn_modal_dialogs;
 
 class kvn_filesaveable {
 public:
     // The message is shown in the UI language (callers pass it translated).
-    // The dialogs must outlive the object.
-    kvn_filesaveable(kvn_modal_dialogs& dialogs, const wxString& settings_name, const wxString& wildcard,
-                     const wxString& message);
+    // The store and the dialogs must outlive the object.
+    kvn_filesaveable(kvn_config& config, kvn_modal_dialogs& dialogs, const wxString& settings_name,
+                     const wxString& wildcard, const wxString& message);
     virtual ~kvn_filesaveable();
     kvn_filesaveable(const kvn_filesaveable&) = delete;
     kvn_filesaveable& operator=(const kvn_filesaveable&) = delete;
@@ -87,6 +89,7 @@ private:
     bool load_current();
     bool save_replacing(const wxFileName& target);
 
+    kvn_config& config_;
     kvn_modal_dialogs& dialogs_;
     wxFileName current_file_;
     wxArrayString file_list_;

@@ -15,7 +15,7 @@
 namespace {
 
 // One lock serialises every report: the read-compare-write of the repeat
-// record and the set of texts already logged once. Recursive, because a log
+// record, the bound store and the set of texts already logged once. Recursive, because a log
 // target may itself report.
 std::recursive_mutex& reporter_lock() {
     static std::recursive_mutex lock;
@@ -31,9 +31,25 @@ std::atomic<bool> fixture_mode{kvn_settings::io_translate_active_to_fixture_mode
 std::atomic<int> session_error_count_max{kvn_settings::stability_session_error_count_max.fallback};
 std::atomic<bool> open_error_message_boxes{kvn_settings::stability_open_error_message_boxes.fallback};
 
-kvn_error_repeat_record& repeat_record() {  // guarded by reporter_lock
+// The store that keeps the repeat record, while one is bound.
+kvn_config* record_store = nullptr;  // guarded by reporter_lock
+
+kvn_error_repeat_record& memory_record() {  // guarded by reporter_lock
     static kvn_error_repeat_record record{std::string(kvn_settings::stability_lasterror.fallback), 0};
     return record;
+}
+
+kvn_error_repeat_record read_record() {  // under reporter_lock
+    if (!record_store) return memory_record();
+    return {record_store->get(kvn_settings::stability_lasterror),
+            record_store->get(kvn_settings::stability_lasterrcount)};
+}
+
+void write_record(const kvn_error_repeat_record& record) {  // under reporter_lock
+    memory_record() = record;
+    if (!record_store) return;
+    record_store->set(kvn_settings::stability_lasterror, record.text);
+    record_store->set(kvn_settings::stability_lasterrcount, record.repeats);
 }
 
 std::set<wxString>& log_once_texts() {
@@ -51,7 +67,7 @@ bool quiet_mode() { return kiosk_mode.load() || fixture_mode.load(); }
 // The guarded path: repeats of one text and the session limit.
 void report_guarded(const wxString& prefixed) {
     const int max = session_error_count_max.load();
-    kvn_error_repeat_record& record = repeat_record();
+    const kvn_error_repeat_record record = read_record();
     const std::string text = prefixed.utf8_string();
     const int repeats = text == record.text ? (record.repeats == INT_MAX ? record.repeats : record.repeats + 1) : 0;
 
@@ -70,8 +86,7 @@ void report_guarded(const wxString& prefixed) {
         if (session_error_count <= max) ++session_error_count;  // stays put once reporting stopped
         wxLog::FlushActive();
     }
-    record.text = text;
-    record.repeats = repeats;
+    write_record({text, repeats});
 }
 
 }  // namespace
@@ -114,7 +129,7 @@ void allow_error_popups() { error_popups_suppressed.store(false); }
 void reset_error_session() {
     std::lock_guard guard(reporter_lock());
     session_error_count = 0;
-    repeat_record() = {std::string(kvn_settings::stability_lasterror.fallback), 0};
+    write_record({std::string(kvn_settings::stability_lasterror.fallback), 0});
 }
 
 void bind_report_settings(kvn_config& config) {
@@ -122,13 +137,20 @@ void bind_report_settings(kvn_config& config) {
     config.bind(kvn_settings::io_translate_active_to_fixture_mode, &fixture_mode);
     config.bind(kvn_settings::stability_session_error_count_max, &session_error_count_max);
     config.bind(kvn_settings::stability_open_error_message_boxes, &open_error_message_boxes);
+    std::lock_guard guard(reporter_lock());
+    record_store = &config;
+}
+
+void unbind_report_settings(const kvn_config& config) {
+    std::lock_guard guard(reporter_lock());
+    if (record_store == &config) record_store = nullptr;
 }
 
 bool message_boxes_on() { return open_error_message_boxes.load(); }
 
 kvn_error_repeat_record error_repeat_record() {
     std::lock_guard guard(reporter_lock());
-    return repeat_record();
+    return read_record();
 }
 
 void forget_logged_once_texts() {

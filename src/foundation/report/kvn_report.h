@@ -53,13 +53,19 @@ void reset_error_session();
 // session_error_count_max and /stability/ open_error_message_boxes. Bound
 // here, they take the store's values now and follow every later set until
 // the store goes; unbound, they keep their last values (at first the
-// settings' defaults).
+// settings' defaults). The bound store also keeps the repeat record
+// (/stability/ lasterror and lasterrcount); while none is bound, the reporter
+// keeps it in memory. The store must stay until unbind_report_settings lets
+// go of it.
 void bind_report_settings(kvn_config& config);
+// Lets go of config if it is the store bound; the repeat record stays in
+// memory from then on.
+void unbind_report_settings(const kvn_config& config);
 
 // Whether message boxes are switched on (/stability/ open_error_message_boxes).
 bool message_boxes_on();
 
-// The repeat guard's record: the last text that went through the guard
+// The repeat guard's record (the bound store's, else the one in memory): the last text that went through the guard
 // ("noerror" at first) and how many times in a row it has repeated (0 for
 // the first occurrence).
 struct kvn_error_repeat_record {

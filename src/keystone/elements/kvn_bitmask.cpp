@@ -49,7 +49,8 @@ std::shared_ptr<std::uint8_t[]> bitmask_copy_block(const std::uint8_t* source, s
 }  // namespace
 
 kvn_bitmask::kvn_bitmask(kvn_keystone2& editor)
-    : kvn_filesaveable(editor.services().dialogs(), "keystone2bitmap", "*.png", translate("Select a PNG File")),
+    : kvn_filesaveable(editor.services().config(), editor.services().dialogs(), "keystone2bitmap", "*.png",
+                       translate("Select a PNG File")),
       editor_(editor) {}
 
 bool kvn_bitmask::save_file(wxFileName file) { return bitmask_export_image(*this, file.GetFullPath()); }

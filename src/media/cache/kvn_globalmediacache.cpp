@@ -37,7 +37,7 @@ std::string media_map_key(const wxString& name) { return name.utf8_string(); }
 kvn_globalmediacache::kvn_globalmediacache(kvn_media_drop_targets& targets, const kvn_media_factory& media_factory,
                                            kvn_folder_chooser& chooser, kvn_modal_dialogs& dialogs, kvn_config& config,
                                            kvn_media_cache_threads threads)
-    : kvn_filesaveable(dialogs, "Footage", "Media files (*.jpg;*.avi;*.swf;*.*)|*.jpg;*.avi;*.swf;*.*",
+    : kvn_filesaveable(config, dialogs, "Footage", "Media files (*.jpg;*.avi;*.swf;*.*)|*.jpg;*.avi;*.swf;*.*",
                        translate("Open Media")),
       drop_targets(targets),
       factory(media_factory),

@@ -35,6 +35,7 @@
 #include "support/kvn_fake_shift_key.h"
 #include "support/kvn_fake_track_services.h"
 #include "support/kvn_scoped_install.h"
+#include "support/kvn_scratch_config.h"
 #include "support/kvn_test_env.h"
 #include "support/kvn_test_working_folder.h"
 #include "widgets/addresses/kvn_widgetregistry.h"
@@ -124,10 +125,10 @@ protected:
         ASSERT_TRUE(kvn_test::require_gui()) << "needs a display (run under xvfb-run)";
         forget_logged_once_texts();
         frame = std::make_unique<kvn_test::main_frame_scope>();
-        cfg = std::make_unique<kvn_config_ref>();
-        services.store = cfg->get();
-        clip_services.store = cfg->get();
-        relay.defaults.store = cfg->get();
+        cfg = std::make_unique<kvn_test::scratch_config>();
+        services.store = &cfg->store();
+        clip_services.store = &cfg->store();
+        relay.defaults.store = &cfg->store();
         kvn_shell::set_engine_time(1000.0);
         registry = std::make_unique<kvn_widgetregistry>();
         relay.to = &services;
@@ -211,7 +212,7 @@ protected:
     std::unique_ptr<kvn_test::main_frame_scope> frame;
     // The tracks' store is the process's shared one: the sets, preload clips
     // and OSC objects that tests build on this fixture read that one.
-    std::unique_ptr<kvn_config_ref> cfg;
+    std::unique_ptr<kvn_test::scratch_config> cfg;
     std::unique_ptr<kvn_widgetregistry> registry;
     kvn_test::clip_fake_services clip_services;
     recording_services services;

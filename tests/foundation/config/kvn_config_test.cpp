@@ -336,38 +336,21 @@ TEST_F(ConfigStore, EmptyFileIsAFreshStart) {
     EXPECT_TRUE(cfg.load_problem().empty());
 }
 
-TEST_F(ConfigStore, SharedInstanceLifecycle) {
-    kvn_config_release();  // with no user: nothing happens
-    kvn_config* first = nullptr;
-    kvn_config* second = nullptr;
-    std::thread a([&] { first = kvn_config_acquire(); });
-    std::thread b([&] { second = kvn_config_acquire(); });
-    a.join();
-    b.join();
-    EXPECT_EQ(first, second);
-    first->set_int("/x/", "y", 1);
-    kvn_config_release();
-    EXPECT_EQ(kvn_config_acquire(), first);  // still held once: the same store
-    kvn_config_release();
-    kvn_config_release();  // the last release discards without writing
-    EXPECT_FALSE(std::filesystem::exists(home.config_file()));
-    kvn_config_ref fresh;
-    EXPECT_EQ(fresh->get_int("/x/", "y", 9), 9);
-}
-
-// More holders than 16 bits count: releasing one of them keeps the store.
-TEST_F(ConfigStore, SharedInstanceKeepsCountingBeyondSixteenBits) {
-    constexpr int holders = 65536 + 1;
-    kvn_config_acquire()->set_int("/x/", "y", 5);  // not saved: lives only in the store
-    for (int i = 1; i < holders; ++i) kvn_config_acquire();
-    kvn_config_release();
+// A store set from two threads holds both values; one that goes unsaved
+// writes nothing, so the next store on its file starts fresh.
+TEST_F(ConfigStore, AStoreGoesWithoutWriting) {
     {
-        kvn_config_ref still;
-        EXPECT_EQ(still->get_int("/x/", "y", 9), 5);
+        kvn_config cfg{kvn_config::user_file_path()};
+        std::thread a([&] { cfg.set_int("/x/", "a", 1); });
+        std::thread b([&] { cfg.set_int("/x/", "b", 2); });
+        a.join();
+        b.join();
+        EXPECT_EQ(cfg.get_int("/x/", "a", 9), 1);
+        EXPECT_EQ(cfg.get_int("/x/", "b", 9), 2);
     }
-    for (int i = 1; i < holders; ++i) kvn_config_release();
-    kvn_config_ref fresh;  // the last release dropped the store
-    EXPECT_EQ(fresh->get_int("/x/", "y", 9), 9);
+    EXPECT_FALSE(std::filesystem::exists(home.config_file()));
+    kvn_config fresh{kvn_config::user_file_path()};
+    EXPECT_EQ(fresh.get_int("/x/", "a", 9), 9);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "foundation/files/kvn_fake_modal_dialogs.h"
 #include "foundation/files/kvn_filesaveable.h"
 #include "foundation/report/kvn_report.h"
+#include "support/kvn_scratch_config.h"
 #include "support/kvn_test_env.h"
 
 namespace fs = std::filesystem;
@@ -30,8 +31,8 @@ wxString to_wx(const fs::path& path) { return wxString::FromUTF8(path.string());
 // A document whose file is its text.
 class text_document : public kvn_filesaveable {
 public:
-    explicit text_document(kvn_modal_dialogs& dialogs, const wxString& wildcard = "*.kvntest")
-        : kvn_filesaveable(dialogs, settings_name, wildcard, "Select a Test File") {}
+    text_document(kvn_config& config, kvn_modal_dialogs& dialogs, const wxString& wildcard = "*.kvntest")
+        : kvn_filesaveable(config, dialogs, settings_name, wildcard, "Select a Test File") {}
 
     std::string content = "document text";
     bool fail_write = false;  // writes half of the text, then fails
@@ -65,7 +66,7 @@ protected:
 class FileSaveable : public ::testing::Test {
 protected:
     kvn_test::temp_home home;
-    kvn_config_ref cfg;  // held, so settings live from one object to the next
+    kvn_test::scratch_config cfg;  // settings live from one object to the next
     kvn_test::fake_modal_dialogs dialogs;
     fs::path folder;
 
@@ -103,7 +104,7 @@ TEST_F(FileSaveable, SaveToPathAppendsTheWildcardsExtensionOnlyWhenMissing) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.wildcard);
-        text_document document(dialogs, c.wildcard);
+        text_document document(*cfg, dialogs, c.wildcard);
         EXPECT_TRUE(document.save_to_path(to_wx(file(c.given))));
         EXPECT_EQ(kvn_test::read_file(file(c.written)), "document text");
         EXPECT_FALSE(document.current_file().IsOk()) << "the current file stays as it was";
@@ -113,11 +114,11 @@ TEST_F(FileSaveable, SaveToPathAppendsTheWildcardsExtensionOnlyWhenMissing) {
 
 TEST_F(FileSaveable, SavedFileLoadsBackThroughItsPathWithoutDialog) {
     const fs::path path = file("show.kvntest");
-    text_document writer{dialogs};
+    text_document writer{*cfg, dialogs};
     writer.content = "cue 1\ncue 2\n";
     ASSERT_TRUE(writer.save_to_path(to_wx(path)));
 
-    text_document reader{dialogs};
+    text_document reader{*cfg, dialogs};
     ASSERT_TRUE(reader.load_from(to_wx(path)));
     EXPECT_EQ(reader.loaded, "cue 1\ncue 2\n");
     ASSERT_EQ(reader.loaded_list.size(), 1u);
@@ -136,7 +137,7 @@ TEST_F(FileSaveable, FirstSaveOfARunAsksEvenWhenTheRememberedFileExists) {
     const fs::path path = file("list.kvntest");
     kvn_test::write_file(path, "old");
     remember(path);
-    text_document document{dialogs};
+    text_document document{*cfg, dialogs};
     ASSERT_EQ(to_path(document.current_file()), path);
 
     dialogs.choose(to_wx(path));
@@ -159,7 +160,7 @@ TEST_F(FileSaveable, FirstSaveOfARunAsksEvenWhenTheRememberedFileExists) {
 
 TEST_F(FileSaveable, SaveAsLeavesTheNextSaveAsking) {
     const fs::path path = file("set.kvntest");
-    text_document document{dialogs};
+    text_document document{*cfg, dialogs};
     dialogs.choose(to_wx(path));
     dialogs.choose(to_wx(path));
     ASSERT_TRUE(document.save_as());
@@ -171,7 +172,7 @@ TEST_F(FileSaveable, SaveAsLeavesTheNextSaveAsking) {
 TEST_F(FileSaveable, LoadingAMissingPathAsksInTheRememberedFolderAndCancelChangesNothing) {
     const fs::path remembered = file("last.kvntest");
     remember(remembered);
-    text_document document{dialogs};
+    text_document document{*cfg, dialogs};
     dialogs.cancel();
     EXPECT_FALSE(document.load_from(to_wx(folder / "gone" / "x.kvntest")));
     ASSERT_EQ(dialogs.requests().size(), 1u);
@@ -194,7 +195,7 @@ TEST_F(FileSaveable, AFileUnpackedFromAShowIsNotRemembered) {
     kvn_test::write_file(unpacked, "packed part");
     remember(file("before.kvntest"));
     {
-        text_document document{dialogs};
+        text_document document{*cfg, dialogs};
         ASSERT_TRUE(document.load_from(to_wx(unpacked)));
         EXPECT_EQ(document.loaded, "packed part");
         EXPECT_FALSE(document.current_file().IsOk());
@@ -212,14 +213,14 @@ TEST_F(FileSaveable, AFileUnpackedFromAShowIsNotRemembered) {
 TEST_F(FileSaveable, LastFileAndFolderAreRememberedForTheNextObject) {
     const fs::path path = file("remembered.kvntest");
     {
-        text_document document{dialogs};
+        text_document document{*cfg, dialogs};
         dialogs.choose(to_wx(path));
         ASSERT_TRUE(document.save(true));
     }
     EXPECT_EQ(cfg->get_string(lastfile_section, "lastfilename", ""), "remembered.kvntest");
     EXPECT_EQ(cfg->get_string(lastfile_section, "lastdirname", ""), folder.string() + "/");
 
-    text_document next{dialogs};
+    text_document next{*cfg, dialogs};
     EXPECT_EQ(to_path(next.current_file()), path);
 }
 
@@ -227,7 +228,7 @@ TEST_F(FileSaveable, DialogPositionStaysOnTheDisplayAndIsStoredOnlyWhenConfirmed
     const wxSize display = wxDisplay().GetGeometry().GetSize();
     cfg->set_int("filedialogproperties", "testdocposx", 5000);
     cfg->set_int("filedialogproperties", "testdocposy", 20);
-    text_document document{dialogs};
+    text_document document{*cfg, dialogs};
 
     dialogs.cancel();
     EXPECT_FALSE(document.show_file_dialog(true, true));
@@ -245,7 +246,7 @@ TEST_F(FileSaveable, DialogPositionStaysOnTheDisplayAndIsStoredOnlyWhenConfirmed
 TEST_F(FileSaveable, OpenWithDialogLoadsUnlessOnlyChoosing) {
     const fs::path path = file("open.kvntest");
     kvn_test::write_file(path, "opened");
-    text_document document{dialogs};
+    text_document document{*cfg, dialogs};
     dialogs.choose(to_wx(path));
     ASSERT_TRUE(document.open_with_dialog(true));
     EXPECT_TRUE(document.loaded.empty()) << "only choosing loads nothing";
@@ -260,7 +261,7 @@ TEST_F(FileSaveable, OpenWithDialogLoadsUnlessOnlyChoosing) {
 
 TEST_F(FileSaveable, WriterWritesATemporaryFileBesideTheTarget) {
     const fs::path path = file("target.kvntest");
-    text_document document{dialogs};
+    text_document document{*cfg, dialogs};
     ASSERT_TRUE(document.save_to_path(to_wx(path)));
     ASSERT_EQ(document.writes.size(), 1u);
     const auto& [written, target] = document.writes[0];
@@ -274,7 +275,7 @@ TEST_F(FileSaveable, WriterWritesATemporaryFileBesideTheTarget) {
 TEST_F(FileSaveable, AFailedWriteLeavesTheOldFileIntactAndNoPartialFile) {
     const fs::path path = file("keep.kvntest");
     kvn_test::write_file(path, "the old content");
-    text_document document{dialogs};
+    text_document document{*cfg, dialogs};
     document.content = "a new content that never completes";
     document.fail_write = true;
 
@@ -298,7 +299,7 @@ TEST_F(FileSaveable, AReplacementThatCannotBeRenamedIsReportedAndCleanedUp) {
     fs::create_directories(path / "inside");
     reset_error_session();
     kvn_test::log_recorder log;
-    text_document document{dialogs};
+    text_document document{*cfg, dialogs};
     EXPECT_FALSE(document.save_to_path(to_wx(path)));
     EXPECT_TRUE(fs::is_directory(path / "inside"));
     EXPECT_EQ(folder_entries(), std::vector<std::string>{"taken.kvntest"});
@@ -310,7 +311,7 @@ TEST_F(FileSaveable, AReplacementThatCannotBeRenamedIsReportedAndCleanedUp) {
 TEST_F(FileSaveable, AFailedLoadKeepsTheChosenFileAndTheNeedToAsk) {
     const fs::path path = file("broken.kvntest");
     kvn_test::write_file(path, "garbage");
-    text_document document{dialogs};
+    text_document document{*cfg, dialogs};
     document.fail_load = true;
     EXPECT_FALSE(document.load_from(to_wx(path)));
     EXPECT_EQ(to_path(document.current_file()), path);

@@ -58,6 +58,31 @@ TEST_F(Reporting, RepeatsAreShownFiveTimesThenSilenced) {
               (std::vector<std::string>{text, text, text, text, text + " (last message repeated more than 4 times)"}));
     EXPECT_EQ(last_count(), 5);
     EXPECT_EQ(last_error(), text);
+    EXPECT_EQ(cfg->get(kvn_settings::stability_lasterrcount), 5) << "the record lives in the bound store";
+    EXPECT_EQ(cfg->get(kvn_settings::stability_lasterror), text);
+}
+
+// The bound store's record is the one the guard compares against (a record
+// the store already held counts on); unbound, the guard goes on in memory
+// and the store keeps what it last had.
+TEST_F(Reporting, RepeatRecordFollowsTheBoundStore) {
+    cfg->set(kvn_settings::stability_lasterror, std::string("Error:X"));
+    cfg->set(kvn_settings::stability_lasterrcount, 3);
+    KVN_ERROR("X");
+    EXPECT_EQ(errors(), std::vector<std::string>{"Error:X (last message repeated more than 4 times)"});
+    EXPECT_EQ(cfg->get(kvn_settings::stability_lasterrcount), 4);
+
+    unbind_report_settings(*cfg);
+    KVN_ERROR("X");
+    EXPECT_EQ(last_count(), 5);
+    EXPECT_EQ(cfg->get(kvn_settings::stability_lasterrcount), 4) << "an unbound store is left alone";
+
+    kvn_test::scratch_config other;
+    unbind_report_settings(*other);  // not the bound one: nothing changes
+    bind_report_settings(*cfg);
+    KVN_ERROR("Y");
+    EXPECT_EQ(cfg->get(kvn_settings::stability_lasterror), "Error:Y");
+    EXPECT_EQ(cfg->get(kvn_settings::stability_lasterrcount), 0);
 }
 
 TEST_F(Reporting, AnotherTextRestartsTheRepeatCount) {

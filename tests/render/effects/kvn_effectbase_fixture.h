@@ -32,6 +32,7 @@
 #include "render/kvn_effectbase.h"
 #include "support/kvn_fake_shift_key.h"
 #include "support/kvn_scoped_install.h"
+#include "support/kvn_scratch_config.h"
 #include "support/kvn_solid_pool_texture.h"
 #include "support/kvn_test_env.h"
 #include "widgets/kvn_button.h"
@@ -143,7 +144,7 @@ protected:
         glEnableClientState(GL_VERTEX_ARRAY);
         kvn_shell::set_engine_time(1000.0);
         kvn_shell::reset_frame_counter();
-        cfg = std::make_unique<kvn_config_ref>();
+        cfg = std::make_unique<kvn_test::scratch_config>();
         registry = std::make_unique<kvn_widgetregistry>();
         shift_installed.emplace(shift_key);
         clip_a = new kvn_clip(services);
@@ -237,7 +238,7 @@ protected:
     // home: no later test in another context (or none) restores them.
     kvn_test::temp_home home;
     kvn_test::log_recorder log;
-    std::unique_ptr<kvn_config_ref> cfg;
+    std::unique_ptr<kvn_test::scratch_config> cfg;
     std::unique_ptr<kvn_widgetregistry> registry;
     kvn_fake_shift_key shift_key;
     std::optional<kvn_scoped_install<kvn_shift_key_reader>> shift_installed;
