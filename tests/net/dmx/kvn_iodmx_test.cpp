@@ -107,14 +107,18 @@ TEST_F(Iodmx, UniverseDuringStartUpIsStoredAndPostedAfter) {
 
 TEST_F(Iodmx, EventsReachAMappedWidgetAtTheNextFrame) {
     kvn_widgetregistry registry;
+    services.widget_registry = &registry;  // the receivers' services hand it down
     kvn_io_test::target_widget fader;
     registry.register_address(fader.self(), wxString::FromUTF8("/kvn/dmx_fader"));
     load_lines({mapline(0, 7, "/kvn/dmx_fader", kvn_iomapline::type_pass_value)});
     hand(0, universe({{7, 128}}));
     receivers->process_all_receivers();
-    ASSERT_EQ(fader.events.size(), 1u);
-    EXPECT_FLOAT_EQ(fader.events[0].value, 0.5f);
-    EXPECT_EQ(fader.events[0].source, kvn_io_event::source_dmx);
+    EXPECT_EQ(fader.events.size(), 1u);
+    if (!fader.events.empty()) {
+        EXPECT_FLOAT_EQ(fader.events[0].value, 0.5f);
+        EXPECT_EQ(fader.events[0].source, kvn_io_event::source_dmx);
+    }
+    services.widget_registry = nullptr;
 }
 
 // Two transports hand universes at the same moment: each call's copy and
