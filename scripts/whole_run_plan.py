@@ -6,9 +6,10 @@ arguments are the binaries, each optionally with a GoogleTest filter after a
 colon (kvn_net_tests, kvn_foundation_tests:Xml*.*). Prints one line per run,
 tab-separated: when ("together" or "alone"), its name, the binary, the
 filter. A binary's tests that CTest runs alone (RUN_SERIAL: they move the
-display's pointer or take the keyboard focus) leave its run side by side and
-make a run of their own, called <binary>.alone, run after the others one at
-a time.
+display's pointer or take the keyboard focus) or under a resource lock (a
+fixed port that tests of other binaries bind too) leave its run side by side
+and make a run of their own, called <binary>.alone, run after the others one
+at a time.
 """
 import fnmatch
 import json
@@ -25,7 +26,7 @@ def filter_matches(gtest_filter, name):
 def serial_tests_by_binary(listing):
     by_binary = {}
     for test in listing["tests"]:
-        serial = any(p["name"] == "RUN_SERIAL" and p["value"] for p in test.get("properties", []))
+        serial = any(p["name"] in ("RUN_SERIAL", "RESOURCE_LOCK") and p["value"] for p in test.get("properties", []))
         command = test.get("command") or []
         filters = [a[len("--gtest_filter="):] for a in command if a.startswith("--gtest_filter=")]
         if serial and command and filters:
