@@ -246,17 +246,17 @@ TEST_F(IoDialogDmx, TheCitpQuestionTicksFixtureModeOnYesOrWithBoxesOff) {
 
 TEST_F(IoDialogDmx, TheCardListHoldsAtMost32AndAStoredCardNoneHasStoresEmptyText) {
     interfaces.clear();
-    for (std::uint32_t i = 0; i < 40; ++i) interfaces.push_back(interface_at(0x0A000001 + i));
-    store().set_string("/io/dmx/artnet/", "networkinterface", "10.0.0.33");
+    for (std::uint32_t i = 0; i < 40; ++i) interfaces.push_back(interface_at(0x7F000001 + i));
+    store().set_string("/io/dmx/artnet/", "networkinterface", "127.0.0.33");
     kvn_IOdialog& shown = open_page();
     ASSERT_EQ(shown.dmx().network_card->GetCount(), 32u);
-    EXPECT_EQ(shown.dmx().network_card->GetString(31), "10.0.0.32");
+    EXPECT_EQ(shown.dmx().network_card->GetString(31), "127.0.0.32");
     EXPECT_EQ(shown.dmx().network_card->GetSelection(), wxNOT_FOUND);
     command().store_receiver_controls(shown);
     EXPECT_EQ(store().get_section_copy("/io/dmx/artnet/")->Attribute("networkinterface"), std::string());
 
-    store().set_string("/io/dmx/artnet/", "networkinterface", "10.0.0.5");
-    EXPECT_EQ(open_page().dmx().network_card->GetStringSelection(), "10.0.0.5");
+    store().set_string("/io/dmx/artnet/", "networkinterface", "127.0.0.5");
+    EXPECT_EQ(open_page().dmx().network_card->GetStringSelection(), "127.0.0.5");
 }
 
 TEST_F(IoDialogDmx, TheFolderChooserStoresItsFolderAtOnceAndTheFieldOnlyOnOk) {

@@ -39,9 +39,9 @@ TEST_F(IoSettingsCommand, AnEmptyStoreShowsTheDefaultsAndOkWritesThem) {
     const kvn_IOdialog::osc_controls& c = shown.osc();
     EXPECT_EQ(c.receive_port->GetValue(), 7000);
     EXPECT_EQ(c.mtu_size->GetValue(), 8192);
-    EXPECT_EQ(c.broadcast_address->GetValue(), "192.168.0.255");
-    EXPECT_EQ(c.reply_address->GetValue(), "10.0.0.2");
-    EXPECT_EQ(c.send_address->GetValue(), "10.0.0.2");
+    EXPECT_EQ(c.broadcast_address->GetValue().utf8_string(), std::string(kvn_settings::osc_broadcast_address.fallback));
+    EXPECT_EQ(c.reply_address->GetValue().utf8_string(), std::string(kvn_settings::osc_sendingreply_address.fallback));
+    EXPECT_EQ(c.send_address->GetValue().utf8_string(), std::string(kvn_settings::osc_sending_address.fallback));
     EXPECT_EQ(c.reply_port->GetValue(), 7002);
     EXPECT_EQ(c.send_port->GetValue(), 7001);
     EXPECT_EQ(c.rs232_comport->GetValue(), 1);
@@ -56,7 +56,8 @@ TEST_F(IoSettingsCommand, AnEmptyStoreShowsTheDefaultsAndOkWritesThem) {
     kvn_io_settings_command(*fresh, *receivers, osc.get(), dialogs).store_osc_controls(shown);
     EXPECT_EQ(fresh->get_int("/osc/receiving/", "port", 0), 7000);
     EXPECT_EQ(fresh->get_int("/osc/sendingreply/", "sendlivesign", 0), 1);
-    EXPECT_EQ(fresh->get_string("/osc/broadcast/", "address", ""), "192.168.0.255");
+    EXPECT_EQ(fresh->get_string("/osc/broadcast/", "address", ""),
+              std::string(kvn_settings::osc_broadcast_address.fallback));
     EXPECT_EQ(fresh->get_int("/osc/", "receive", 1), 0);
     // Written in the settings table's write order.
     const auto attributes = [&](const char* section) {
