@@ -35,6 +35,8 @@ public:
     kvn_wptr<kvn_layer> place_clip(const kvn_wptr<kvn_clip>&, std::int32_t, std::int32_t) override { return {}; }
     std::int32_t layer_count() const override { return 8; }
     std::int32_t track_count() const override { return 2; }
+    void restart_runtime_counter() override {}
+    wxArrayString transition_effect_names() override { return {}; }
     kvn_modal_dialogs& dialogs() override { return modal_dialogs; }
     kvn_config& config() override { return store; }
     // The benchmark's registry (it enters the context for its life).

@@ -584,9 +584,9 @@ private:
     bool uses_slow_motion(bool multi) const;
     // The media goes straight to the first effect (no media shader pass).
     bool hands_media_to_first_effect(bool multi) const;
-    // The shader of the media pass; empty when the media goes straight to
-    // the first effect.
-    wxString choose_media_shader(bool multi) const;
+    // The shader of the media pass (the override first when asked and set);
+    // empty when the media goes straight to the first effect.
+    wxString choose_media_shader(bool multi, bool with_override = true) const;
     // Notifications of the chain: slot combos, Effectbank, the colour and
     // blur receivers. True when the index was one of them.
     bool on_effect_notification(std::int32_t index, int kind, float value);

@@ -60,7 +60,14 @@ void kvn_clip::render_with_media(kvn_effect_renderer* renderer, bool multi) {
     if (!shader.empty()) {
         // A media pass that draws nothing leaves no picture of this frame:
         // the last frame's texture is back in the pool.
-        const int texture = renderer->renderWithFx(media, 0, shader, kvn_wptr<kvn_widget>(this), width, height);
+        int texture = renderer->renderWithFx(media, 0, shader, kvn_wptr<kvn_widget>(this), width, height);
+        // An override that names no installed effect (the renderer reports
+        // it) leaves the media's own drawing.
+        if (texture == kvn_effect_renderer::not_applied && shader == shader_override) {
+            const wxString own = choose_media_shader(multi, false);
+            if (!own.empty())
+                texture = renderer->renderWithFx(media, 0, own, kvn_wptr<kvn_widget>(this), width, height);
+        }
         output_texture = kvn_effect_renderer::is_applied(texture) ? static_cast<unsigned>(texture) : blacktex();
     }
     // When the first effect reads the media itself, the chain runs whatever
@@ -95,9 +102,9 @@ bool kvn_clip::hands_media_to_first_effect(bool multi) const {
     return !uses_slow_motion(multi) && multi && media && !media->needs_conversion_shader();
 }
 
-wxString kvn_clip::choose_media_shader(bool multi) const {
+wxString kvn_clip::choose_media_shader(bool multi, bool with_override) const {
     if (!media || hands_media_to_first_effect(multi)) return {};
-    if (!shader_override.empty()) return shader_override;
+    if (with_override && !shader_override.empty()) return shader_override;
     if (uses_slow_motion(multi)) return media->get_slow_motion_shader_name();
     return media->get_shader_name();
 }

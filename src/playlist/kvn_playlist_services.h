@@ -8,13 +8,16 @@
 #include <string>
 
 #include "playlist/kvn_cue_grid_services.h"
+#include "playlist/kvn_cue_output_services.h"
 #include "playlist/kvn_trigger_services.h"
 
 class kvn_config;
 class kvn_modal_dialogs;
 class kvn_widgetregistry;
 
-class kvn_playlist_services : public kvn_cue_grid_services, public kvn_trigger_services {
+class kvn_playlist_services : public kvn_cue_grid_services,
+                              public kvn_trigger_services,
+                              public kvn_cue_output_services {
 public:
     ~kvn_playlist_services() override = default;
 

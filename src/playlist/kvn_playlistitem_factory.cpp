@@ -1,9 +1,13 @@
 #include "playlist/kvn_playlistitem_factory.h"
 
 #include "foundation/report/kvn_report.h"
+#include "playlist/kvn_playlistitem_clear.h"
+#include "playlist/kvn_playlistitem_fade.h"
+#include "playlist/kvn_playlistitem_frame_step.h"
 #include "playlist/kvn_playlistitem_io.h"
 #include "playlist/kvn_playlistitem_kinds.h"
 #include "playlist/kvn_playlistitem_none.h"
+#include "playlist/kvn_playlistitem_reset_counter.h"
 #include "playlist/kvn_playlistitem_standin.h"
 #include "playlist/kvn_playlistitem_trigger.h"
 
@@ -18,7 +22,13 @@ std::shared_ptr<kvn_playlistitem> create_playlistitem(kvn_playlistcontainer& gri
     switch (code) {
         case 0: return std::make_shared<kvn_playlistitem_none>(grid, position);
         case kvn_playlistitem_trigger::type_code: return std::make_shared<kvn_playlistitem_trigger>(grid, position);
+        case kvn_playlistitem_fade::type_code: return std::make_shared<kvn_playlistitem_fade>(grid, position);
+        case kvn_playlistitem_clear::type_code: return std::make_shared<kvn_playlistitem_clear>(grid, position);
         case 5: return std::make_shared<kvn_playlistitem_io>(grid, position);
+        case kvn_playlistitem_frame_step::type_code:
+            return std::make_shared<kvn_playlistitem_frame_step>(grid, position);
+        case kvn_playlistitem_reset_counter::type_code:
+            return std::make_shared<kvn_playlistitem_reset_counter>(grid, position);
         default: return std::make_shared<kvn_playlistitem_standin>(grid, position, *kind);
     }
 }

@@ -87,6 +87,11 @@ public:
     }
     std::int32_t layer_count() const override { return 3; }
     std::int32_t track_count() const override { return 2; }
+    // ---- Reset Counter and Frame Step cells ----
+    void restart_runtime_counter() override { ++counter_restarts; }
+    wxArrayString transition_effect_names() override { return transitions; }
+    int counter_restarts = 0;
+    wxArrayString transitions;
 
     std::map<std::int32_t, kvn_wptr<kvn_clip>> preloads;
     std::map<std::int32_t, std::int32_t> layer_placements;

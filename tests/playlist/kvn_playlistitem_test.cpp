@@ -23,7 +23,7 @@ using PlaylistIoCellTest = playlist_fixture;
 
 struct kind_row {
     std::int32_t code;
-    const char* kind;  // "none", "io", "trigger" or "standin"
+    const char* kind;  // "none", "io", "trigger", "standin" or "own" (a kind of its own)
     const char* element;
     const char* color_key;
     const char* color_text;
@@ -40,10 +40,10 @@ TEST_F(PlaylistFactoryTest, EveryCodeMakesItsKindWithElementColourAndTitle) {
          "Select Playlist Item Action with Context Menu"},
         {1, "trigger", "PlaylistItemTrigger", "PlaylistItemTrigger", "0.133333 0.568627 0.258824 1.000000",
          "Trigger Clip"},
-        {2, "standin", "PlaylistItemFade", "PlaylistItemFade", "0.152941 0.682353 0.376471 1.000000", "Fade"},
+        {2, "own", "PlaylistItemFade", "PlaylistItemFade", "0.152941 0.682353 0.376471 1.000000", "Fade"},
         {3, "standin", "PlaylistItemAdvance", "PlaylistItemAdvance", "0.101961 0.737255 0.611765 1.000000",
          "Auto Step"},
-        {4, "standin", "PlaylistItemClear", "PlaylistItemClear", "0.086275 0.627451 0.521569 1.000000", "Clear Clips"},
+        {4, "own", "PlaylistItemClear", "PlaylistItemClear", "0.086275 0.627451 0.521569 1.000000", "Clear Clips"},
         {5, "io", "PlaylistItemIo", "PlaylistItemIo", "0.203922 0.596078 0.858824 1.000000", "IO Command"},
         {6, "standin", "PlaylistItemKeystone", "PlaylistItemKeystone", "0.160784 0.501961 0.725490 1.000000",
          "Load Keystone"},
@@ -57,13 +57,13 @@ TEST_F(PlaylistFactoryTest, EveryCodeMakesItsKindWithElementColourAndTitle) {
          "Timeline"},
         {12, "standin", "PlaylistItemTimelineStop", "PlaylistItemTimelineStop", "0.000000 0.250980 0.658824 1.000000",
          "Timeline Stop"},
-        {13, "standin", "PlaylistItemFrameStep", "PlaylistItemFrameStep", "0.101961 0.737255 0.611765 1.000000",
+        {13, "own", "PlaylistItemFrameStep", "PlaylistItemFrameStep", "0.101961 0.737255 0.611765 1.000000",
          "Frame Step"},
         {14, "standin", "PlaylistItemSysCommand", "PlaylistItemSysCommand", "0.172549 0.364706 0.733333 1.000000",
          "System Command"},
         {15, "standin", "PlaylistItemSendOSC", "PlaylistItemSendOSC", "0.200000 0.266667 0.368627 1.000000",
          "OSC Command"},
-        {16, "standin", "PlaylistItemResetCounter", "PlaylistItemResetCounter", "0.454902 0.105882 0.000000 1.000000",
+        {16, "own", "PlaylistItemResetCounter", "PlaylistItemResetCounter", "0.454902 0.105882 0.000000 1.000000",
          "Reset Counter"},
         {17, "standin", "PlaylistItemPJLINKCommand", "PlaylistItemPJLINKCommand", "0.023529 0.250980 0.607843 1.000000",
          "PJLINK"},

@@ -40,6 +40,7 @@ class kvnApp;
 class kvn_modal_dialogs;
 class kvn_editor;
 class kvn_effect_library;
+class kvn_effectmanager;
 class kvn_effect_renderer;
 class kvn_layermanager;
 class kvn_linksunten;
@@ -124,6 +125,7 @@ public:
     kvn_linksunten* status_field() const { return editor_slots_.status_field(); }
     kvn_effect_renderer* effect_renderer() const { return built_.effect_renderer(); }
     kvn_effect_library* effect_library() const { return built_.effect_library(); }
+    kvn_effectmanager* effect_manager() const { return built_.effect_manager(); }
     kvn_widgetregistry* widget_registry() const { return built_.widget_registry(); }
     // The program's settings store, which outlives every object made here.
     kvn_config& config() override { return config_; }

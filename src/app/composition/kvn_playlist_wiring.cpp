@@ -17,6 +17,8 @@
 #include "preload/kvn_preloadbank.h"
 #include "preload/kvn_preloadclip.h"
 #include "preload/kvn_preloadscanvas.h"
+#include "render/kvn_effectmanager.h"
+#include "render/kvn_render.h"
 #include "showfile/kvn_show_parts.h"
 #include "widgets/addresses/kvn_widgetregistry.h"
 #include "widgets/kvn_app_context.h"
@@ -183,4 +185,13 @@ std::int32_t kvn_playlist_wiring::layer_count() const { return kvn_layermanager:
 std::int32_t kvn_playlist_wiring::track_count() const {
     const kvn_trackmanager* tracks = composition_ ? composition_->track_manager() : nullptr;
     return tracks ? tracks->track_count() : 0;
+}
+
+void kvn_playlist_wiring::restart_runtime_counter() {
+    if (kvn_render* output = composition_ ? composition_->master_output() : nullptr) output->stamp_engine_time();
+}
+
+wxArrayString kvn_playlist_wiring::transition_effect_names() {
+    const kvn_effectmanager* effects = composition_ ? composition_->effect_manager() : nullptr;
+    return effects ? effects->get_transition_names() : wxArrayString();
 }

@@ -73,6 +73,10 @@ private:
     kvn_wptr<kvn_layer> place_clip(const kvn_wptr<kvn_clip>& clip, std::int32_t track, std::int32_t layer) override;
     std::int32_t layer_count() const override;
     std::int32_t track_count() const override;
+    // The master output's runtime counter and the effect manager's
+    // transition effects.
+    void restart_runtime_counter() override;
+    wxArrayString transition_effect_names() override;
     // The preload at the place, never growing the bank; null when none.
     kvn_preloadclip* find_preload(std::int32_t place) const;
 
