@@ -160,6 +160,17 @@ TEST_F(cliprender_test, AMediaPassThatDrawsNothingShowsBlackAndRunsNoEffect) {
     EXPECT_EQ(clip->get_output_texture(), blacktex());
 }
 
+TEST_F(cliprender_test, AnOverrideOfNoInstalledEffectLeavesTheMediasOwnPass) {
+    give_movie();
+    clip->set_speed(1.0f);
+    clip->set_shader_override("transition_gone");
+    fake.answers["transition_gone"] = kvn_effect_renderer::not_applied;
+    render_next_frame();
+    EXPECT_EQ(fake.pass_names(), (std::vector<wxString>{"transition_gone", "sys_media"}));
+    EXPECT_EQ(clip->get_output_texture(), static_cast<unsigned>(fake.passes.back().answer)) << "drawn as before";
+    EXPECT_EQ(clip->get_shader_override(), "transition_gone") << "the name stays for when the effect comes";
+}
+
 TEST_F(cliprender_test, ARawMultiPassClipRendersFromItsFirstFrame) {
     shader_media& media = give_movie();
     media.conversion = false;
