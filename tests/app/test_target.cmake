@@ -201,6 +201,18 @@ add_test(NAME KvnPlaylistTrigger.PlayShowsThePreloadClipAndTheSubtitleCellsTextF
 set_tests_properties(KvnPlaylistTrigger.PlayShowsThePreloadClipAndTheSubtitleCellsTextFromOutside
   PROPERTIES TIMEOUT 180 RUN_SERIAL TRUE)
 
+# A show whose playlist fades its clip out and clears it, then restarts the
+# runtime counter: Play over OSC on 127.0.0.1 once per cue; the output
+# window read from the display passes from the movie's decoded level to
+# black, the trigger's layer address answers no more, the runtime counter
+# answers 00:00:00 and counts on. KVN runs under openbox on a display of its
+# own; it reads that display's windows and keeps timing: it runs alone.
+add_test(NAME KvnPlaylistFade.FadeClearsTheClipAndResetCounterRestartsTheRuntimeFromOutside
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/app/kvn_playlist_fade_outside_test.sh $<TARGET_FILE:KVN>
+    ${PROJECT_SOURCE_DIR})
+set_tests_properties(KvnPlaylistFade.FadeClearsTheClipAndResetCounterRestartsTheRuntimeFromOutside
+  PROPERTIES TIMEOUT 180 RUN_SERIAL TRUE)
+
 # A picture sequence in a show's patch: the question answered with xdotool,
 # the frames read from the output window. It types into the display's
 # windows and reads the display: it runs alone.
