@@ -11,9 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "clips/kvn_clip_fixture.h"
 #include "kvn_playlist_fixture.h"
 #include "playlist/SubRipParser.h"
+#include "playlist/kvn_playlistitem_clear.h"
 #include "playlist/kvn_playlistitem_trigger.h"
+#include "support/kvn_fake_track_services.h"
 
 namespace kvn_playlist_test {
 namespace {
@@ -200,6 +203,26 @@ TEST_F(SrtImportTest, TimecodeWritesCommentsAndClearCells) {
         EXPECT_EQ(cell(1, cue).Type, 0) << cue;
     }
     EXPECT_EQ(text_of(0, 2), "World");
+
+    // Played, the Clear Clips cell after a text takes the subtitle's layer
+    // off its track.
+    ASSERT_NE(dynamic_cast<kvn_playlistitem_clear*>(&cell(0, 1)), nullptr);
+    kvn_test::clip_fake_services clip_services;
+    kvn_test::default_track_services layer_services;
+    auto* text_clip = new kvn_clip(clip_services);
+    auto* layer = new kvn_layer(layer_services);
+    layer->set_clip(kvn_wptr<kvn_clip>(text_clip));
+    services.text_clip = kvn_wptr<kvn_clip>(text_clip);
+    services.next_layer = kvn_wptr<kvn_layer>(layer);
+    services.held_layers.push_back(layer);
+    cell(0, 0).action();
+    ASSERT_EQ(grid().get_running_items(0).size(), 1u);
+    cell(0, 1).action();
+    EXPECT_EQ(services.removed_layers, std::vector<const kvn_layer*>{layer});
+    EXPECT_TRUE(grid().get_running_items(0).empty());
+    grid().stop_all_running();
+    kvn_wptr<kvn_layer>(layer).destroy_target();
+    kvn_wptr<kvn_clip>(text_clip).destroy_target();
 }
 
 TEST_F(SrtImportTest, NoAutoStepLeavesTheNextColumnAlone) {
