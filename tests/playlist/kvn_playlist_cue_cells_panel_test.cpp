@@ -2,7 +2,8 @@
 // cells drawn in ImGui frames under Xvfb with the pointer fed per frame: an
 // edit reaches every selected cell of the kind, a gesture is one undo step
 // and undo brings the fields back; the Frame Step combo lists the
-// transition effects and keeps a name of none of them.
+// transition effects and keeps a name of none of them. The Fade cell's bar
+// in the grid, read back from the window.
 #include <imgui.h>
 #include <imgui_internal.h>
 
@@ -248,6 +249,37 @@ TEST_F(PlaylistCueCellsPanelTest, ClipStopAndResetCounterShowTheirLineAndTheComm
         ASSERT_NE(bar, nullptr);
         EXPECT_GE(bar->Tabs.Size, 2) << "the kind's tab and the common tabs";
     }
+}
+
+TEST_F(PlaylistCueCellsPanelTest, TheFadeBarFillsTheBottomFifthOfTheCellUntilTheCueExit) {
+    grid().set_new_item(kvn_pack_position(0, 0), kvn_playlistitem_fade::type_code);
+    auto& fade = dynamic_cast<kvn_playlistitem_fade&>(*grid().get_item(kvn_pack_position(0, 0)));
+    fade.FadeTargetTime = 2000;
+    services.now = 10000;
+    fade.action();
+    services.now = 11000;
+    const auto draw_tab = [&] {
+        frame_over({20, 20, 20, 255}, [&] { playlist->draw_panel(kvn_rect(0, 0, host_width, host_height)); });
+    };
+    draw_tab();
+    draw_tab();
+    const auto& r = fade.get_cell_rect();
+    ASSERT_GT(r[2] - r[0], 40.0f);
+    const int bottom = static_cast<int>(r[3]) - 2;
+    const int quarter = static_cast<int>(r[0] + (r[2] - r[0]) * 0.25f);
+    const int three_quarters = static_cast<int>(r[0] + (r[2] - r[0]) * 0.75f);
+    const kvn_test::rgba yellow{255, 255, 0, 255};
+    EXPECT_TRUE(kvn_test::near_colour(pixel_at(quarter, bottom), yellow)) << "half-way: the left half";
+    EXPECT_FALSE(kvn_test::near_colour(pixel_at(three_quarters, bottom), yellow));
+    EXPECT_FALSE(kvn_test::near_colour(pixel_at(quarter, static_cast<int>((r[1] + r[3]) / 2.0f)), yellow))
+        << "only the bottom fifth";
+
+    services.now = 13000;
+    draw_tab();
+    EXPECT_TRUE(kvn_test::near_colour(pixel_at(three_quarters, bottom), yellow)) << "full at the end";
+    fade.post_action();
+    draw_tab();
+    EXPECT_FALSE(kvn_test::near_colour(pixel_at(quarter, bottom), yellow)) << "gone at the cue exit";
 }
 
 }  // namespace
