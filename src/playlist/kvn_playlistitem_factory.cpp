@@ -1,6 +1,9 @@
 #include "playlist/kvn_playlistitem_factory.h"
 
 #include "foundation/report/kvn_report.h"
+#include "playlist/kvn_playlistitem_advance.h"
+#include "playlist/kvn_playlistitem_cond_date.h"
+#include "playlist/kvn_playlistitem_goto_start.h"
 #include "playlist/kvn_playlistitem_io.h"
 #include "playlist/kvn_playlistitem_kinds.h"
 #include "playlist/kvn_playlistitem_none.h"
@@ -18,6 +21,10 @@ std::shared_ptr<kvn_playlistitem> create_playlistitem(kvn_playlistcontainer& gri
     switch (code) {
         case 0: return std::make_shared<kvn_playlistitem_none>(grid, position);
         case kvn_playlistitem_trigger::type_code: return std::make_shared<kvn_playlistitem_trigger>(grid, position);
+        case kvn_playlistitem_advance::type_code: return std::make_shared<kvn_playlistitem_advance>(grid, position);
+        case kvn_playlistitem_cond_date::type_code: return std::make_shared<kvn_playlistitem_cond_date>(grid, position);
+        case kvn_playlistitem_goto_start::type_code:
+            return std::make_shared<kvn_playlistitem_goto_start>(grid, position);
         case 5: return std::make_shared<kvn_playlistitem_io>(grid, position);
         default: return std::make_shared<kvn_playlistitem_standin>(grid, position, *kind);
     }

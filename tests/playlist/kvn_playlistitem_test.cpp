@@ -23,7 +23,7 @@ using PlaylistIoCellTest = playlist_fixture;
 
 struct kind_row {
     std::int32_t code;
-    const char* kind;  // "none", "io", "trigger" or "standin"
+    const char* kind;  // "none", "io", "trigger", "standin" or "own" (a class of its own)
     const char* element;
     const char* color_key;
     const char* color_text;
@@ -41,15 +41,14 @@ TEST_F(PlaylistFactoryTest, EveryCodeMakesItsKindWithElementColourAndTitle) {
         {1, "trigger", "PlaylistItemTrigger", "PlaylistItemTrigger", "0.133333 0.568627 0.258824 1.000000",
          "Trigger Clip"},
         {2, "standin", "PlaylistItemFade", "PlaylistItemFade", "0.152941 0.682353 0.376471 1.000000", "Fade"},
-        {3, "standin", "PlaylistItemAdvance", "PlaylistItemAdvance", "0.101961 0.737255 0.611765 1.000000",
-         "Auto Step"},
+        {3, "own", "PlaylistItemAdvance", "PlaylistItemAdvance", "0.101961 0.737255 0.611765 1.000000", "Auto Step"},
         {4, "standin", "PlaylistItemClear", "PlaylistItemClear", "0.086275 0.627451 0.521569 1.000000", "Clear Clips"},
         {5, "io", "PlaylistItemIo", "PlaylistItemIo", "0.203922 0.596078 0.858824 1.000000", "IO Command"},
         {6, "standin", "PlaylistItemKeystone", "PlaylistItemKeystone", "0.160784 0.501961 0.725490 1.000000",
          "Load Keystone"},
         {7, "standin", "PlaylistItemAdvance", "PlaylistItemCondTime", "0.607843 0.349020 0.713726 1.000000",
          "Time Condition"},
-        {8, "standin", "PlaylistItemAdvance", "PlaylistItemCondData", "0.556863 0.266667 0.678431 1.000000",
+        {8, "own", "PlaylistItemAdvance", "PlaylistItemCondData", "0.556863 0.266667 0.678431 1.000000",
          "Date Condition"},
         {9, "standin", "PlaylistItemSendDmx", "PlaylistItemSendDmx", "0.203922 0.286275 0.368627 1.000000", "DMX"},
         {10, "standin", "PlaylistItemSendMIDI", "PlaylistItemSendMIDI", "0.172549 0.243137 0.313726 1.000000", "MIDI"},
@@ -71,7 +70,7 @@ TEST_F(PlaylistFactoryTest, EveryCodeMakesItsKindWithElementColourAndTitle) {
          "Shutdown Command"},
         {19, "standin", "PlaylistItemLoadShow", "PlaylistItemLoadShow", "1.000000 0.572549 0.000000 1.000000",
          "Load Show"},
-        {20, "standin", "PlaylistItemGotoStart", "PlaylistItemGotoStart", "0.176471 0.650980 0.380392 1.000000",
+        {20, "own", "PlaylistItemGotoStart", "PlaylistItemGotoStart", "0.176471 0.650980 0.380392 1.000000",
          "Go to Start"},
         {22, "standin", "PlaylistItemJavaScript", "PlaylistItemJavaScript", "1.000000 0.705882 0.000000 1.000000",
          "Javascript Command"},
