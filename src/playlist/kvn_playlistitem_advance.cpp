@@ -24,7 +24,7 @@ namespace {
 constexpr int auto_step_delay_maximum_ms = 3600000;
 // Where the panel window keeps the delay field's unit, which every Auto
 // Step editor shares.
-constexpr const char* time_unit_key = "auto_step_time_unit";
+constexpr const char* auto_step_time_unit_key = "auto_step_time_unit";
 }  // namespace
 
 kvn_playlistitem_advance::kvn_playlistitem_advance(kvn_playlistcontainer& grid, std::uint64_t position)
@@ -100,7 +100,7 @@ void kvn_playlistitem_advance::draw_settings() {
             ImGui::TextUnformatted(translate("After").utf8_str());
             ImGui::SameLine();
             ImGuiStorage* storage = ImGui::GetStateStorage();
-            const ImGuiID unit_key = ImHashStr(time_unit_key);
+            const ImGuiID unit_key = ImHashStr(auto_step_time_unit_key);
             int unit = storage->GetInt(unit_key, 0);
             int delay = FadeTargetTime;
             if (kvn_imgui_time_field(&unit, "static_label", &delay, 250.0f, 0, auto_step_delay_maximum_ms, "%d")) {

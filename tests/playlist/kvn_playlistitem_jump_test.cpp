@@ -27,7 +27,9 @@
 namespace kvn_playlist_test {
 namespace {
 
-constexpr double frame_ms = 1000.0 / 30.0;
+constexpr double jump_frame_ms = 1000.0 / 30.0;
+// The cues played, in order.
+using played_cues = std::vector<int>;
 
 class PlaylistJumpTest : public playlist_fixture {
 protected:
@@ -44,7 +46,7 @@ protected:
     // One rendered frame: the playlist's update, then the cells'.
     void frame() {
         ++services.frame;
-        set_time(engine_ms + frame_ms);
+        set_time(engine_ms + jump_frame_ms);
         playlist->update();
         for (std::size_t g = 0; g < playlist->grid_count(); ++g) {
             kvn_playlistcontainer& each = playlist->grid(g);
@@ -85,7 +87,7 @@ protected:
         playlist->play();
     }
     // The cues played, in order (from the recording cells).
-    std::vector<int> played() const {
+    played_cues played() const {
         std::vector<int> cues;
         for (const std::string& entry : journal) {
             if (entry.rfind("enter 1/", 0) == 0) cues.push_back(std::stoi(entry.substr(8)));
@@ -106,11 +108,10 @@ protected:
 
 // The cell element readers, which read outside input.
 using PlaylistCellXmlJumpTest = PlaylistJumpTest;
-using cues = std::vector<int>;
 
 // ---- Auto Step ---------------------------------------------------------------
 
-struct step_row {
+struct jump_step_row {
     const char* name;
     std::uint32_t grid_cues;
     std::uint32_t cell_cue;
@@ -118,12 +119,12 @@ struct step_row {
     std::int32_t amount;
     std::int32_t delay;
     double wait_ms;
-    cues expected;
+    played_cues expected;
     std::int32_t pointer_after;
 };
 
 TEST_F(PlaylistJumpTest, AutoStepJumpsAfterItsDelayInEveryDirection) {
-    const std::vector<step_row> rows{
+    const std::vector<jump_step_row> rows{
         {"forward by 1 from cue 4", 8, 4, "Go forward", 1, 2000, 2100, {4, 5}, 6},
         {"back from cue 0 plays cue 0 again", 4, 0, "Go back", 1, 500, 600, {0, 0}, 1},
         {"back by 2 from cue 3", 5, 3, "Go back", 2, 500, 600, {3, 1}, 2},
@@ -131,7 +132,7 @@ TEST_F(PlaylistJumpTest, AutoStepJumpsAfterItsDelayInEveryDirection) {
         {"amount 0 plays its own cue after every delay", 4, 2, "Go forward", 0, 300, 1000, {2, 2, 2, 2}, 3},
         {"an unknown direction goes back", 4, 2, "sideways", 1, 300, 400, {2, 1}, 2},
     };
-    for (const step_row& row : rows) {
+    for (const jump_step_row& row : rows) {
         SCOPED_TRACE(row.name);
         journal.clear();
         log.clear();
@@ -139,7 +140,7 @@ TEST_F(PlaylistJumpTest, AutoStepJumpsAfterItsDelayInEveryDirection) {
         auto_step(row.cell_cue, row.delay, row.direction, row.amount);
         play_cue(static_cast<std::int32_t>(row.cell_cue));
         run_ms(row.delay - 100.0);
-        EXPECT_EQ(played(), cues{static_cast<int>(row.cell_cue)}) << "nothing before the delay";
+        EXPECT_EQ(played(), played_cues{static_cast<int>(row.cell_cue)}) << "nothing before the delay";
         run_ms(row.wait_ms - (row.delay - 100.0));
         EXPECT_EQ(played(), row.expected);
         EXPECT_EQ(grid().get_cue_pointer(), row.pointer_after);
@@ -157,7 +158,7 @@ TEST_F(PlaylistJumpTest, PlayingTheNextCueByHandDropsTheWaitingJump) {
     run_ms(1000);
     playlist->play();
     run_ms(3000);
-    EXPECT_EQ(played(), (cues{4, 5}));
+    EXPECT_EQ(played(), (played_cues{4, 5}));
     EXPECT_EQ(grid().get_cue_pointer(), 6);
 }
 
@@ -170,14 +171,14 @@ TEST_F(PlaylistJumpTest, GoToPlaysTheFirstCueWhoseCommentBeginsWithTheName) {
     EXPECT_EQ(cell.get_target_cue(), 3);
     play_cue(5);
     run_ms(300);
-    EXPECT_EQ(played(), (cues{5, 3}));
+    EXPECT_EQ(played(), (played_cues{5, 3}));
 
     journal.clear();
     cell.CondJumpName = "Finale";
     EXPECT_EQ(cell.get_target_cue(), kvn_playlistcontainer::no_cue);
     play_cue(5);
     run_ms(300);
-    EXPECT_EQ(played(), (cues{5, 0})) << "a name that begins no comment plays cue 0";
+    EXPECT_EQ(played(), (played_cues{5, 0})) << "a name that begins no comment plays cue 0";
 }
 
 TEST_F(PlaylistJumpTest, ATargetIsClampedIntoThirtyTwoBitsBeforeTheGrid) {
@@ -196,7 +197,7 @@ TEST_F(PlaylistJumpTest, NoDelayJumpsWithinTheNextFrame) {
     play_cue(1);
     frame();
     frame();
-    EXPECT_EQ(played(), (cues{1, 2}));
+    EXPECT_EQ(played(), (played_cues{1, 2}));
 }
 
 TEST_F(PlaylistJumpTest, WarpSpeedTwoHalvesTheDelayFillsTheBarAndCountsTheWholeDelay) {
@@ -209,10 +210,10 @@ TEST_F(PlaylistJumpTest, WarpSpeedTwoHalvesTheDelayFillsTheBarAndCountsTheWholeD
     EXPECT_NEAR(cell.get_progress(), 0.5, 0.05);
     EXPECT_NEAR(cell.get_remaining_ms(), 1500, 40) << "the remaining time is not warped";
     run_ms(400);
-    EXPECT_EQ(played(), cues{1});
+    EXPECT_EQ(played(), played_cues{1});
     EXPECT_GT(cell.get_progress(), 0.85);
     run_ms(150);
-    EXPECT_EQ(played(), (cues{1, 2})) << "after half the delay";
+    EXPECT_EQ(played(), (played_cues{1, 2})) << "after half the delay";
 }
 
 TEST_F(PlaylistJumpTest, APauseHoldsTheJumpAndTheResumeWaitsTheWholeDelayAgain) {
@@ -223,13 +224,13 @@ TEST_F(PlaylistJumpTest, APauseHoldsTheJumpAndTheResumeWaitsTheWholeDelayAgain) 
     playlist->toggle_pause();
     EXPECT_TRUE(cell.resume_pending);
     run_ms(2000);
-    EXPECT_EQ(played(), cues{1});
+    EXPECT_EQ(played(), played_cues{1});
     EXPECT_GT(cell.get_progress(), 1.0) << "the bar goes on growing during the pause";
     playlist->toggle_pause();
     run_ms(900);
-    EXPECT_EQ(played(), cues{1});
+    EXPECT_EQ(played(), played_cues{1});
     run_ms(200);
-    EXPECT_EQ(played(), (cues{1, 2}));
+    EXPECT_EQ(played(), (played_cues{1, 2}));
 }
 
 TEST_F(PlaylistJumpTest, ClearAllStopsEveryCellOfTheGridBeforeTheJump) {
@@ -241,12 +242,12 @@ TEST_F(PlaylistJumpTest, ClearAllStopsEveryCellOfTheGridBeforeTheJump) {
     play_cue(1);
     cell.jump(4000);  // a second pending jump of the same cell
     run_ms(300);
-    EXPECT_EQ(played(), (cues{1, 2}));
+    EXPECT_EQ(played(), (played_cues{1, 2}));
     EXPECT_FALSE(waiting.has_conditions());
     EXPECT_EQ(waiting.start_time_ms, 0);
     EXPECT_FALSE(cell.has_conditions()) << "its own other jump went too";
     run_ms(5000);
-    EXPECT_EQ(played(), (cues{1, 2}));
+    EXPECT_EQ(played(), (played_cues{1, 2}));
 }
 
 TEST_F(PlaylistJumpTest, AJumpOfAGridThatIsNotActiveWaitsUntilItIsActiveAgain) {
@@ -257,13 +258,13 @@ TEST_F(PlaylistJumpTest, AJumpOfAGridThatIsNotActiveWaitsUntilItIsActiveAgain) {
     playlist->set_active_grid(1);
     playlist->grid(1).mark_cells_active();
     run_ms(1000);
-    EXPECT_EQ(played(), cues{1});
+    EXPECT_EQ(played(), played_cues{1});
     EXPECT_EQ(grid().get_cue_pointer(), 2);
     playlist->set_active_grid(0);
     grid().mark_cells_active();
     frame();
     frame();
-    EXPECT_EQ(played(), (cues{1, 2}));
+    EXPECT_EQ(played(), (played_cues{1, 2}));
 }
 
 TEST_F(PlaylistJumpTest, DirectionListsKeepTheirEntriesOverCreatingAndDeletingCells) {
@@ -349,13 +350,13 @@ TEST_F(PlaylistJumpTest, OnCueEnterJumpsToTheNamedCueWhenTheDateHasPassed) {
     play_cue(1);
     frame();
     frame();
-    EXPECT_EQ(played(), (cues{1, 4}));
+    EXPECT_EQ(played(), (played_cues{1, 4}));
 
     journal.clear();
     cell.CondDateToken = services.timer_now + 60000;
     play_cue(1);
     run_ms(500);
-    EXPECT_EQ(played(), cues{1});
+    EXPECT_EQ(played(), played_cues{1});
     EXPECT_EQ(grid().get_cue_pointer(), 2);
 }
 
@@ -368,23 +369,23 @@ TEST_F(PlaylistJumpTest, WhenInCueTestsOnlyWhileItsCueIsCurrentInTheActiveGrid) 
     play_cue(1);
     EXPECT_TRUE(cell.needs_frame_update()) << "it pulses while watched";
     run_ms(1000);
-    EXPECT_EQ(played(), cues{1});
+    EXPECT_EQ(played(), played_cues{1});
 
     playlist->add_grid();
     playlist->set_active_grid(1);
     playlist->grid(1).mark_cells_active();
     services.timer_now += 61000;
     run_ms(500);
-    EXPECT_EQ(played(), cues{1}) << "not tested while its grid is not active";
+    EXPECT_EQ(played(), played_cues{1}) << "not tested while its grid is not active";
     playlist->set_active_grid(0);
     grid().mark_cells_active();
     frame();
     frame();
     frame();
-    EXPECT_EQ(played(), (cues{1, 2}));
+    EXPECT_EQ(played(), (played_cues{1, 2}));
     EXPECT_FALSE(cell.needs_frame_update());
     run_ms(500);
-    EXPECT_EQ(played(), (cues{1, 2})) << "no longer its cue";
+    EXPECT_EQ(played(), (played_cues{1, 2})) << "no longer its cue";
 }
 
 TEST_F(PlaylistJumpTest, OnCueExitTestsTheCueJustLeftOnce) {
@@ -397,14 +398,14 @@ TEST_F(PlaylistJumpTest, OnCueExitTestsTheCueJustLeftOnce) {
     cell.CondDateToken = services.timer_now - 1000;
     play_cue(1);
     run_ms(200);
-    EXPECT_EQ(played(), cues{1}) << "entering tests nothing";
+    EXPECT_EQ(played(), played_cues{1}) << "entering tests nothing";
     playlist->play();
     frame();
     frame();
-    EXPECT_EQ(played(), (cues{1, 2, 4})) << "leaving cue 2 jumps to the cue named 5";
+    EXPECT_EQ(played(), (played_cues{1, 2, 4})) << "leaving cue 2 jumps to the cue named 5";
     playlist->play();
     run_ms(300);
-    EXPECT_EQ(played(), (cues{1, 2, 4, 5})) << "later cues leave it without a test";
+    EXPECT_EQ(played(), (played_cues{1, 2, 4, 5})) << "later cues leave it without a test";
 }
 
 TEST_F(PlaylistCellXmlJumpTest, UnknownTokensInAFileAreRepairedAndReported) {
@@ -481,14 +482,14 @@ TEST_F(PlaylistJumpTest, GoToStartSendsThePlaylistBackAndPlaysWhenAsked) {
     play_cue(2);
     frame();
     EXPECT_EQ(grid().get_cue_pointer(), 0);
-    EXPECT_EQ(played(), cues{2});
+    EXPECT_EQ(played(), played_cues{2});
     frame();
-    EXPECT_EQ(played(), cues{2}) << "stopped at cue 0";
+    EXPECT_EQ(played(), played_cues{2}) << "stopped at cue 0";
 
     cell.IssuePlayCommand = true;
     play_cue(2);
     frame();
-    EXPECT_EQ(played(), (cues{2, 2, 0})) << "the first cue plays in the same update";
+    EXPECT_EQ(played(), (played_cues{2, 2, 0})) << "the first cue plays in the same update";
     EXPECT_EQ(grid().get_cue_pointer(), 1);
 }
 
@@ -525,7 +526,7 @@ TEST_F(PlaylistJumpTest, AnEditOverAMixedSelectionChangesOnlyGoToStartCells) {
 // ---- files and undo ------------------------------------------------------------------
 
 // The attribute names of the element, in order.
-std::vector<std::string> attribute_names(const std::string& xml) {
+std::vector<std::string> jump_attribute_names(const std::string& xml) {
     TiXmlDocument document;
     document.Parse(xml.c_str());
     std::vector<std::string> names;
@@ -550,7 +551,7 @@ TEST_F(PlaylistCellXmlJumpTest, ElementsWriteTheirAttributesInOrder) {
     std::vector<std::string> expected{"FadeTargetTime"};
     expected.insert(expected.end(), jump.begin(), jump.end());
     expected.insert(expected.end(), common.begin(), common.end());
-    EXPECT_EQ(attribute_names(xml_of(step)), expected);
+    EXPECT_EQ(jump_attribute_names(xml_of(step)), expected);
     EXPECT_EQ(xml_of(step).rfind(R"(<PlaylistItemAdvance FadeTargetTime="1000" CondJumpAmount="1" CondJumpName="" )"
                                  R"(CondJumpAmountString="" CondBackforthToken="Go forward" )"
                                  R"(CondJumpSideAction="Clear None" PreviousPosCol="0" PreviousPosCue="0" Type="3")",
@@ -561,11 +562,11 @@ TEST_F(PlaylistCellXmlJumpTest, ElementsWriteTheirAttributesInOrder) {
     expected = {"CondDateToken", "CondSwitchToken", "CondEvalTimePoint"};
     expected.insert(expected.end(), jump.begin(), jump.end());
     expected.insert(expected.end(), common.begin(), common.end());
-    EXPECT_EQ(attribute_names(xml_of(date)), expected);
+    EXPECT_EQ(jump_attribute_names(xml_of(date)), expected);
 
     expected = {"IssuePlayCommand"};
     expected.insert(expected.end(), common.begin(), common.end());
-    EXPECT_EQ(attribute_names(xml_of(start)), expected);
+    EXPECT_EQ(jump_attribute_names(xml_of(start)), expected);
     EXPECT_NE(xml_of(start).find("<CellColor>"), std::string::npos);
 
     // Each reads back what it wrote.
