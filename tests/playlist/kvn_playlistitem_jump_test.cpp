@@ -23,6 +23,7 @@
 #include "playlist/kvn_playlistitem_cond_date.h"
 #include "playlist/kvn_playlistitem_goto_start.h"
 #include "playlist/kvn_playlistitem_io.h"
+#include "playlist/kvn_playlistitem_jump_calls.h"
 
 namespace kvn_playlist_test {
 namespace {
@@ -347,6 +348,8 @@ TEST_F(PlaylistJumpTest, OnCueEnterJumpsToTheNamedCueWhenTheDateHasPassed) {
     cell.CondBackforthToken = "Go to";
     cell.CondJumpName = "Finale";
     cell.CondDateToken = services.timer_now - 60000;
+    EXPECT_EQ(dynamic_cast<kvn_playlistitem_jump_calls&>(cell).get_jump_target(), 4)
+        << "what a Clip Trigger's cue exit asks";
     play_cue(1);
     frame();
     frame();
