@@ -1,23 +1,33 @@
-// Playlist services for benchmarks: the engine clock stands at 0, the
-// Playlist tab is always active and every request to the rest of the
-// program does nothing; every dialog is cancelled.
+// Playlist services for benchmarks: the engine clock is the shell's engine
+// time (0 unless a benchmark advances it), no time warp runs, the Playlist tab is always active and every request to
+// the rest of the program does nothing; every dialog is cancelled.
 #pragma once
 #include <wx/defs.h>
 
 #include "foundation/config/kvn_config.h"
 #include "foundation/desktop/kvn_modal_dialogs.h"
+#include "foundation/system/kvn_shell_state.h"
 #include "kvn_bench_cancelling_dialogs.h"
 #include "playlist/kvn_playlist_services.h"
 #include "widgets/kvn_app_context.h"
 
 class kvn_bench_playlist_services final : public kvn_playlist_services {
 public:
-    // The benchmarks' playlists record no undo states.
-    kvn_bench_playlist_services() { store.set_bool("/windows/misc/playlistgrid", "checkbox_playlist_undo", false); }
+    // The benchmarks' playlists record no undo states. The store fills the
+    // context's settings slot for the services' life (cells read their undo
+    // limit through it).
+    kvn_bench_playlist_services() : replaced_store(kvn_app_context::current().install(&store)) {
+        store.set_bool("/windows/misc/playlistgrid", "checkbox_playlist_undo", false);
+    }
+    ~kvn_bench_playlist_services() override { kvn_app_context::current().install(replaced_store); }
+    kvn_bench_playlist_services(const kvn_bench_playlist_services&) = delete;
+    kvn_bench_playlist_services& operator=(const kvn_bench_playlist_services&) = delete;
 
-    std::int64_t engine_time_ms() const override { return 0; }
+    std::int64_t engine_time_ms() const override { return kvn_shell::engine_time_ms(); }
     void simulate_events(const std::string&) override {}
     void reset_timer_clock() override {}
+    double warp_speed() const override { return 1.0; }
+    std::int64_t timer_time_ms() const override { return 0; }
     bool is_playlist_tab_active() const override { return true; }
     void show_playlist_tab() override {}
     int rendered_frame() const override { return 0; }
@@ -46,4 +56,5 @@ private:
     kvn_bench_cancelling_dialogs modal_dialogs;
     // config.xml of the benchmark's throw-away home, never saved.
     kvn_config store{kvn_config::user_file_path()};
+    kvn_config* replaced_store;
 };

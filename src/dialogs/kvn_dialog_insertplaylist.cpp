@@ -7,18 +7,19 @@
 #include <wx/stattext.h>
 
 namespace {
-constexpr int insert_dialog_border_px = 8;
+constexpr int insert_dialog_border_px = 5;
 }  // namespace
 
 kvn_dialog_insertplaylist::kvn_dialog_insertplaylist(wxWindow* parent, wxWindowID id, const wxString& title,
-                                                     const wxPoint& position, const wxSize& size, long style)
-    : wxDialog(parent, id, title, position, size, style) {
+                                                     const wxPoint& position, const wxSize& size, long /*style*/)
+    : wxDialog(parent, id, title, position, size, wxDEFAULT_DIALOG_STYLE, "dialog") {
+    SetTitle(wxGetTranslation("Insert Playlist"));
     auto* box = new wxStaticBoxSizer(wxVERTICAL, this, wxGetTranslation("Insertion Point"));
     wxWindow* group = box->GetStaticBox();
     auto* fields = new wxFlexGridSizer(2, insert_dialog_border_px, insert_dialog_border_px);
-    column_ = new wxSpinCtrl(group, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS, 1, 1, 1,
-                             column_name);
-    row_ = new wxSpinCtrl(group, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS, 1, 1, 1,
+    column_ = new wxSpinCtrl(group, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS, 0, 100,
+                             0, column_name);
+    row_ = new wxSpinCtrl(group, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS, 0, 100, 0,
                           row_name);
     fields->Add(new wxStaticText(group, wxID_ANY, wxGetTranslation("Column")), 0, wxALIGN_CENTER_VERTICAL);
     fields->Add(column_, 1, wxEXPAND);
@@ -30,4 +31,8 @@ kvn_dialog_insertplaylist::kvn_dialog_insertplaylist(wxWindow* parent, wxWindowI
     column->Add(box, 1, wxALL | wxEXPAND, insert_dialog_border_px);
     column->Add(CreateStdDialogButtonSizer(wxOK | wxCANCEL), 0, (wxALL & ~wxTOP) | wxEXPAND, insert_dialog_border_px);
     SetSizerAndFit(column);
+    if (wxWindow* ok = FindWindow(wxID_OK)) {
+        SetDefaultItem(ok);
+        ok->SetFocus();
+    }
 }

@@ -1,8 +1,10 @@
 // kvn_dialog_insertplaylist: the modal dialog "Insert Playlist", which asks
 // where another playlist file goes into the grids: the spin controls
-// "Column" and "Row" (both counted from 1) under "Insertion Point", and
-// OK and Cancel. The caller sets their ranges and values before showing
-// the dialog and reads them after OK.
+// "Column" and "Row" (0 .. 100 until the caller sets them) under
+// "Insertion Point", and OK (the default button, focused) and Cancel. Its
+// title is always "Insert Playlist" and its style the default dialog
+// style. The caller sets the ranges and values before showing the dialog
+// and reads them after OK.
 //
 // GUI thread only.
 #pragma once

@@ -37,6 +37,12 @@ public:
     // Restarts the timer receiver's clock; called after an undo step of
     // the playlist, Go to Start and a pause.
     virtual void reset_timer_clock() = 0;
+    // The timer receiver's time-warp speed (1.0 while no warp runs); cell
+    // delays are divided by it.
+    virtual double warp_speed() const = 0;
+    // The timer receiver's current local date and time, in milliseconds
+    // since 1970-01-01 00:00 UTC; date conditions test against it.
+    virtual std::int64_t timer_time_ms() const = 0;
 
     // Whether the Playlist tab is the editor's current tab (the Delete key
     // acts only then).

@@ -25,7 +25,7 @@
 #include "playlist/kvn_playlist.h"
 #include "playlist/kvn_playlist_services.h"
 #include "playlist/kvn_playlistcontainer.h"
-#include "playlist/kvn_playlistitem_standin.h"
+#include "playlist/kvn_playlistitem_advance.h"
 #include "playlist/kvn_playlistitem_trigger.h"
 
 namespace {
@@ -101,15 +101,12 @@ void fill_srt_text_cell(kvn_playlistitem* cell, SubtitleEntry& entry, int fade_i
     trigger->store_undo_state(kvn_undo_mode::initial_state);
 }
 
-// The Auto Step cell cannot play yet: its stand-in keeps the wait in the
-// element it writes back, so a saved playlist carries it.
+// The Auto Step cell's wait; its own undo history starts from it.
 void set_auto_step_wait(kvn_playlistitem* cell, std::int32_t wait_ms) {
-    auto* standin = dynamic_cast<kvn_playlistitem_standin*>(cell);
-    if (!standin || standin->Type != srt_auto_step_code) return;
-    TiXmlElement element(standin->get_kind().element);
-    element.SetAttribute("FadeTargetTime", wait_ms);
-    standin->save(element);
-    standin->load_xml(&element, 0);
+    auto* step = dynamic_cast<kvn_playlistitem_advance*>(cell);
+    if (!step) return;
+    step->FadeTargetTime = wait_ms;
+    step->store_undo_state(kvn_undo_mode::initial_state);
 }
 
 // An Auto Step cell that waits wait_ms (plus half the frame rate in

@@ -4,6 +4,9 @@
 #include "playlist/kvn_playlistitem_clear.h"
 #include "playlist/kvn_playlistitem_fade.h"
 #include "playlist/kvn_playlistitem_frame_step.h"
+#include "playlist/kvn_playlistitem_advance.h"
+#include "playlist/kvn_playlistitem_cond_date.h"
+#include "playlist/kvn_playlistitem_goto_start.h"
 #include "playlist/kvn_playlistitem_io.h"
 #include "playlist/kvn_playlistitem_kinds.h"
 #include "playlist/kvn_playlistitem_none.h"
@@ -24,6 +27,10 @@ std::shared_ptr<kvn_playlistitem> create_playlistitem(kvn_playlistcontainer& gri
         case kvn_playlistitem_trigger::type_code: return std::make_shared<kvn_playlistitem_trigger>(grid, position);
         case kvn_playlistitem_fade::type_code: return std::make_shared<kvn_playlistitem_fade>(grid, position);
         case kvn_playlistitem_clear::type_code: return std::make_shared<kvn_playlistitem_clear>(grid, position);
+        case kvn_playlistitem_advance::type_code: return std::make_shared<kvn_playlistitem_advance>(grid, position);
+        case kvn_playlistitem_cond_date::type_code: return std::make_shared<kvn_playlistitem_cond_date>(grid, position);
+        case kvn_playlistitem_goto_start::type_code:
+            return std::make_shared<kvn_playlistitem_goto_start>(grid, position);
         case 5: return std::make_shared<kvn_playlistitem_io>(grid, position);
         case kvn_playlistitem_frame_step::type_code:
             return std::make_shared<kvn_playlistitem_frame_step>(grid, position);

@@ -190,6 +190,16 @@ add_test(NAME KvnPlaylistTimecode.TimeCodeFiresCuesOnceAndAgainAfterGoToStartFro
 set_tests_properties(KvnPlaylistTimecode.TimeCodeFiresCuesOnceAndAgainAfterGoToStartFromOutside
   PROPERTIES TIMEOUT 180 RUN_SERIAL TRUE)
 
+# A show whose playlist holds an Auto Step that jumps past a cue and a Go to
+# Start that plays again, on a display of its own under openbox: Play over
+# OSC on 127.0.0.1 and the active grid's "info" replies show the pointer
+# jump after the delay and the show back at its first cue after the next
+# Play. Its checks wait on playing times: it runs alone.
+add_test(NAME KvnPlaylistJumps.AutoStepJumpsAndGoToStartPlaysAgainFromOutside
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/app/kvn_playlist_jumps_outside_test.sh $<TARGET_FILE:KVN>)
+set_tests_properties(KvnPlaylistJumps.AutoStepJumpsAndGoToStartPlaysAgainFromOutside
+  PROPERTIES TIMEOUT 180 RUN_SERIAL TRUE)
+
 # A show whose playlist starts a preload clip: Play over OSC on 127.0.0.1
 # shows the movie, the trigger's layer address takes its opacity, the next
 # Go clears it; a subtitle cell's cue shows its text with whole glyphs under

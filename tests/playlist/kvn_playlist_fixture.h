@@ -37,6 +37,8 @@ public:
     std::int64_t engine_time_ms() const override { return now; }
     void simulate_events(const std::string& text) override { events.push_back(text); }
     void reset_timer_clock() override { ++clock_resets; }
+    double warp_speed() const override { return warp; }
+    std::int64_t timer_time_ms() const override { return timer_now; }
     bool is_playlist_tab_active() const override { return tab_active; }
     void show_playlist_tab() override { ++playlist_tab_shown; }
     int rendered_frame() const override { return frame; }
@@ -105,6 +107,8 @@ public:
     std::vector<std::pair<std::int32_t, std::int32_t>> placements;
 
     std::int64_t now = 5000;
+    double warp = 1.0;
+    std::int64_t timer_now = 1700000000000;  // the timer receiver's clock
     int state_updates = 0;
     // Media frame sizes by 0-based preload place.
     std::map<std::int32_t, std::pair<int, int>> preload_sizes;

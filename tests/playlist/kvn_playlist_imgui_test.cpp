@@ -2,7 +2,8 @@
 // pointer and keys fed per frame: the cells' colours, the context menu,
 // "Playlist Size", the rows and columns in view of the largest grid, Delete
 // over a grid, a none cell's empty panel, the settings panel's widths and
-// undo commit, and a trigger's progress bar.
+// undo commit, a trigger's and an Auto Step's progress bars, and the tabs
+// of the jump cells' panels.
 #include <imgui.h>
 #include <imgui_internal.h>
 
@@ -17,6 +18,7 @@
 #include "imgui/kvn_imgui_gl_fixture.h"
 #include "kvn_playlist_fixture.h"
 #include "playlist/kvn_playlist_file.h"
+#include "playlist/kvn_playlistitem_advance.h"
 #include "playlist/kvn_playlistitem_io.h"
 #include "playlist/kvn_playlistitem_panel.h"
 #include "playlist/kvn_playlistitem_trigger.h"
@@ -596,6 +598,54 @@ TEST_F(PlaylistImguiTest, APendingDelayedStartShowsATenthOfTheCellAsAYellowBar) 
     const int outside = static_cast<int>(r[0] + (r[2] - r[0]) * 0.5f);
     EXPECT_TRUE(kvn_test::near_colour(pixel_at(inside, bottom), {255, 255, 0, 255}));
     EXPECT_TRUE(kvn_test::near_colour(pixel_at(outside, bottom), {34, 145, 66, 255}));
+}
+
+TEST_F(PlaylistImguiTest, AWaitingAutoStepGrowsAYellowBarAndNoDelayFillsIt) {
+    grid().set_new_item(kvn_pack_position(0, 0), kvn_playlistitem_advance::type_code);
+    auto& cell = dynamic_cast<kvn_playlistitem_advance&>(*grid().get_item(kvn_pack_position(0, 0)));
+    services.now = 10000;
+    cell.FadeTargetTime = 2000;
+    frame(ImVec2(-100, -100));
+    cell.action();
+    services.now += 500;
+    frame(ImVec2(-100, -100));
+    frame(ImVec2(-100, -100));
+    const auto& r = cell.get_cell_rect();
+    const int bottom = static_cast<int>(r[3]) - 2;
+    const auto at = [&](float fraction) { return static_cast<int>(r[0] + (r[2] - r[0]) * fraction); };
+    EXPECT_TRUE(kvn_test::near_colour(pixel_at(at(0.2f), bottom), {255, 255, 0, 255}));
+    EXPECT_TRUE(kvn_test::near_colour(pixel_at(at(0.3f), bottom), {26, 188, 156, 255}));
+    cell.stop_running();
+    cell.FadeTargetTime = 0;
+    cell.action();
+    frame(ImVec2(-100, -100));
+    EXPECT_TRUE(kvn_test::near_colour(pixel_at(at(0.95f), bottom), {255, 255, 0, 255}));
+}
+
+TEST_F(PlaylistImguiTest, EachJumpCellsPanelShowsItsOwnTab) {
+    struct kind_tab {
+        std::int32_t code;
+        const char* tab;
+    };
+    grid().resize(1, 3);
+    for (const kind_tab& kind : {kind_tab{3, "###107"}, kind_tab{8, "###125"}, kind_tab{20, "###32"}}) {
+        SCOPED_TRACE(kind.code);
+        grid().set_new_item(kvn_pack_position(0, 0), kind.code);
+        grid().select_position(kvn_pack_position(0, 0));
+        frame(ImVec2(-100, -100));
+        frame(ImVec2(-100, -100));
+        bool shown = false;
+        ImPool<ImGuiTabBar>& bars = ImGui::GetCurrentContext()->TabBars;
+        for (int n = 0; n < bars.GetMapSize(); ++n) {
+            ImGuiTabBar* bar = bars.TryGetMapData(n);
+            if (!bar) continue;
+            const ImGuiID wanted = ImHashStr(kind.tab, 0, bar->ID);
+            for (const ImGuiTabItem& tab : bar->Tabs)
+                shown = shown || (tab.ID == wanted && bar->VisibleTabId == wanted);
+        }
+        EXPECT_TRUE(shown);
+    }
+    EXPECT_TRUE(log.texts(wxLOG_Error).empty());
 }
 
 }  // namespace

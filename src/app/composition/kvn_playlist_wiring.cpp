@@ -1,5 +1,7 @@
 #include "app/composition/kvn_playlist_wiring.h"
 
+#include <wx/datetime.h>
+
 #include "app/composition/kvn_composition.h"
 #include "clips/layers/kvn_layermanager.h"
 #include "clips/tracks/kvn_trackmanager.h"
@@ -87,6 +89,11 @@ kvn_widgetregistry* kvn_playlist_wiring::registry() { return kvn_app_context::cu
 
 // The program has no timer receiver yet: there is no clock to restart.
 void kvn_playlist_wiring::reset_timer_clock() {}
+
+// No time warp runs yet: the timer's speed is 1 and its clock the wall clock.
+double kvn_playlist_wiring::warp_speed() const { return 1.0; }
+
+std::int64_t kvn_playlist_wiring::timer_time_ms() const { return wxDateTime::UNow().GetValue().GetValue(); }
 
 bool kvn_playlist_wiring::is_playlist_tab_active() const { return editor_ && editor_->is_playlist_tab_active(); }
 

@@ -51,6 +51,8 @@ private:
     std::int64_t engine_time_ms() const override;
     void simulate_events(const std::string& events) override;
     void reset_timer_clock() override;
+    double warp_speed() const override;
+    std::int64_t timer_time_ms() const override;
     bool is_playlist_tab_active() const override;
     void show_playlist_tab() override;
     int rendered_frame() const override;
