@@ -1,11 +1,11 @@
 #include "playlist/kvn_playlistitem_factory.h"
 
 #include "foundation/report/kvn_report.h"
+#include "playlist/kvn_playlistitem_advance.h"
 #include "playlist/kvn_playlistitem_clear.h"
+#include "playlist/kvn_playlistitem_cond_date.h"
 #include "playlist/kvn_playlistitem_fade.h"
 #include "playlist/kvn_playlistitem_frame_step.h"
-#include "playlist/kvn_playlistitem_advance.h"
-#include "playlist/kvn_playlistitem_cond_date.h"
 #include "playlist/kvn_playlistitem_goto_start.h"
 #include "playlist/kvn_playlistitem_io.h"
 #include "playlist/kvn_playlistitem_kinds.h"
