@@ -32,6 +32,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/composition/kvn_context_config_install.h"
 #include "app/composition/kvn_osc_program_targets.h"
 #include "foundation/config/kvn_config.h"
 #include "kvn_bench_built_registry.h"
@@ -169,6 +170,9 @@ public:
     void frame() { osc->process(); }
 
     kvn_config config{kvn_config::user_file_path()};
+    // In the context's slot, as the composition puts the program's store:
+    // widgets read their settings (the undo depth, say) through it.
+    kvn_context_config_install installed_config{config};
     kvn_bench_built_registry built{config};
     kvn_widgetregistry& registry = built.registry();
     std::vector<std::unique_ptr<kvn_bench_counting_widget>> widgets;

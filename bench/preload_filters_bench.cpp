@@ -25,6 +25,7 @@
 #include <wx/regex.h>
 
 #include "app/composition/kvn_app_editor_shell.h"
+#include "app/composition/kvn_context_config_install.h"
 #include "app/composition/kvn_preload_wiring.h"
 #include "app/composition/kvn_track_wiring.h"
 #include "editor/kvn_editor.h"
@@ -68,6 +69,9 @@ public:
 struct filters_rig {
     // config.xml of the benchmark's throw-away home, never saved.
     kvn_config config{kvn_config::user_file_path()};
+    // In the context's slot, as the composition puts the program's store:
+    // widgets read their settings (the undo depth, say) through it.
+    kvn_context_config_install installed_config{config};
     kvn_bench_built_registry built{config};
     kvn_widgetregistry& registry = built.registry();
     kvn_undo_history history;
