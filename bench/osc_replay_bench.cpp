@@ -32,8 +32,10 @@
 #include <thread>
 #include <vector>
 
+#include "app/composition/kvn_context_config_install.h"
 #include "app/composition/kvn_osc_program_targets.h"
 #include "foundation/config/kvn_config.h"
+#include "kvn_bench_built_registry.h"
 #include "kvn_bench_counting_widget.h"
 #include "kvn_bench_highest_lossless.h"
 #include "kvn_bench_home.h"
@@ -168,9 +170,13 @@ public:
     void frame() { osc->process(); }
 
     kvn_config config{kvn_config::user_file_path()};
-    kvn_widgetregistry registry;
+    // In the context's slot, as the composition puts the program's store:
+    // widgets read their settings (the undo depth, say) through it.
+    kvn_context_config_install installed_config{config};
+    kvn_bench_built_registry built{config};
+    kvn_widgetregistry& registry = built.registry();
     std::vector<std::unique_ptr<kvn_bench_counting_widget>> widgets;
-    kvn_osc_program_targets targets;
+    kvn_osc_program_targets targets{built.built()};
     std::unique_ptr<kvn_osc> osc;
 };
 

@@ -21,6 +21,7 @@
 #include <wx/init.h>
 
 #include "app/composition/kvn_app_editor_shell.h"
+#include "app/composition/kvn_context_config_install.h"
 #include "app/composition/kvn_preload_wiring.h"
 #include "app/composition/kvn_track_wiring.h"
 #include "editor/kvn_editor.h"
@@ -28,6 +29,7 @@
 #include "foundation/config/kvn_settings.h"
 #include "foundation/system/kvn_shell_state.h"
 #include "imgui/docking/kvn_layout_memory.h"
+#include "kvn_bench_built_registry.h"
 #include "kvn_bench_gl_rig.h"
 #include "kvn_bench_home.h"
 #include "preload/kvn_preloadbank.h"
@@ -48,18 +50,22 @@ constexpr int large_bank = 2000;
 struct preload_rig {
     // config.xml of the benchmark's throw-away home, never saved.
     kvn_config config{kvn_config::user_file_path()};
-    kvn_widgetregistry registry;
+    // In the context's slot, as the composition puts the program's store:
+    // widgets read their settings (the undo depth, say) through it.
+    kvn_context_config_install installed_config{config};
+    kvn_bench_built_registry built{config};
+    kvn_widgetregistry& registry = built.registry();
     kvn_undo_history history;
     kvn_scoped_install<kvn_undo_history> installed_history{history};
     kvn_test::default_clip_services clip_services;
     kvn_test::default_track_services track_services;
-    kvn_track_wiring tracks{track_services};
+    kvn_track_wiring tracks{track_services, built.built()};
     // The settings store of the bench's home.
-    kvn_app_editor_shell shell{kvn_app_context::current().modal_dialogs()};
+    kvn_app_editor_shell shell{kvn_app_context::current().modal_dialogs(), history};
     kvn_layout_memory layout_memory;
     std::unique_ptr<kvn_editor> editor;
-    kvn_preload_wiring preloads{config, kvn_app_context::current().modal_dialogs(), tracks, track_services,
-                                clip_services};
+    kvn_preload_wiring preloads{
+        config, kvn_app_context::current().modal_dialogs(), tracks, track_services, clip_services, built.built()};
     std::vector<wxString> addresses;
 
     preload_rig() {

@@ -48,7 +48,6 @@
 #include "outwin/kvn_window_setup.h"
 #include "platform/kvn_process_priority.h"
 #include "startup/kvn_startup_flag.h"
-#include "widgets/kvn_app_context.h"
 
 namespace {
 
@@ -57,13 +56,10 @@ constexpr int close_retry_interval_ms = 20;
 
 }  // namespace
 
-kvnApp::kvnApp(kvn_config& config, kvn_modal_dialogs& dialogs)
-    : config_(config),
-      dialogs_(dialogs),
-      announcer_(nullptr),
-      replaced_undo_history_(kvn_app_context::current().install(&undo_history_)) {}
+kvnApp::kvnApp(kvn_config& config, kvn_modal_dialogs& dialogs, kvn_undo_history& undo_history)
+    : config_(config), dialogs_(dialogs), announcer_(nullptr), undo_history_(undo_history) {}
 
-kvnApp::~kvnApp() { kvn_app_context::current().install(replaced_undo_history_); }
+kvnApp::~kvnApp() = default;
 
 void kvnApp::set_announcer(std::unique_ptr<kvn_startup_announcer> announcer) { announcer_ = std::move(announcer); }
 

@@ -20,7 +20,6 @@
 #include <wx/string.h>
 
 #include "app/kvn_startup_announcer.h"
-#include "widgets/undo/kvn_undo_history.h"
 
 class kvnFrame;
 class kvn_config;
@@ -35,14 +34,17 @@ class wxGLContext;
 class wxMenu;
 class wxWindow;
 class kvn_modal_dialogs;
+class kvn_undo_history;
 
 class kvnApp {
 public:
     // config: the program's settings store, which outlives the application
     // and what it makes (main frame, main canvas); dialogs: the program's
     // modal dialogs, which the main frame asks the user with (they outlive
-    // it too).
-    kvnApp(kvn_config& config, kvn_modal_dialogs& dialogs);
+    // it too); undo_history: the program's undo history, which the main
+    // canvas suspends while it makes and takes down the engine objects (it
+    // outlives the application too).
+    kvnApp(kvn_config& config, kvn_modal_dialogs& dialogs, kvn_undo_history& undo_history);
     ~kvnApp();
     kvnApp(const kvnApp&) = delete;
     kvnApp& operator=(const kvnApp&) = delete;
@@ -155,8 +157,5 @@ private:
     bool close_requested_ = false;
     // Retries the close while a modal dialog's loop unwinds.
     std::unique_ptr<wxTimer> close_retry_;
-    // The program's undo history, in the application context while the
-    // application object lives (the one it replaced goes back after).
-    kvn_undo_history undo_history_;
-    kvn_undo_history* replaced_undo_history_ = nullptr;
+    kvn_undo_history& undo_history_;
 };

@@ -134,20 +134,23 @@ void kvnGLCanvas::InitGL() {
 void kvnGLCanvas::create_engine_objects() {
     if (!services_) return;
     kvn_engine_objects& objects = services_->engine_objects();
+    const auto add_to_top_layer = [this, &objects](kvn_engine_object object) {
+        objects.add_to_top_layer(object, services_->widget_registry());
+    };
     for (int number = 1; number <= kvn_engine_object_count; ++number) {
         const auto object = static_cast<kvn_engine_object>(number);
         objects.create(object);
         switch (object) {
             case kvn_engine_object::layer_manager:
-                objects.add_to_top_layer(kvn_engine_object::layer_manager);
-                objects.add_to_top_layer(kvn_engine_object::track_manager);
+                add_to_top_layer(kvn_engine_object::layer_manager);
+                add_to_top_layer(kvn_engine_object::track_manager);
                 break;
-            case kvn_engine_object::master_output: objects.add_to_top_layer(kvn_engine_object::master_output); break;
+            case kvn_engine_object::master_output: add_to_top_layer(kvn_engine_object::master_output); break;
             case kvn_engine_object::status_field:
-                objects.add_to_top_layer(kvn_engine_object::status_field);
-                objects.add_to_top_layer(kvn_engine_object::editor);
+                add_to_top_layer(kvn_engine_object::status_field);
+                add_to_top_layer(kvn_engine_object::editor);
                 break;
-            case kvn_engine_object::file_browser: objects.add_to_top_layer(kvn_engine_object::file_browser); break;
+            case kvn_engine_object::file_browser: add_to_top_layer(kvn_engine_object::file_browser); break;
             default: break;
         }
     }

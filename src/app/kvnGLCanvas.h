@@ -30,7 +30,7 @@ class wxGLAttributes;
 
 class kvnGLCanvas : public wxGLCanvas {
 public:
-    // config: the program's settings store; undo_history: the application's
+    // config: the program's settings store; undo_history: the program's
     // undo history, which records nothing while the engine objects are made
     // and taken down. Both outlive the canvas.
     kvnGLCanvas(kvn_config& config, kvn_undo_history& undo_history, wxWindow* parent, const wxGLAttributes& attributes);

@@ -4,7 +4,6 @@
 #include <utility>
 
 #include "widgets/addresses/kvn_widgetregistry.h"
-#include "widgets/kvn_app_context.h"
 
 namespace {
 
@@ -65,10 +64,9 @@ void kvn_engine_objects::destroy(kvn_engine_object object) {
     if (const auto& take_down = slot(object).destroy) take_down();
 }
 
-void kvn_engine_objects::add_to_top_layer(kvn_engine_object object) {
+void kvn_engine_objects::add_to_top_layer(kvn_engine_object object, kvn_widgetregistry* registry) {
     if (observer) observer(step::top_layer, object);
     const auto& widget_of = slot(object).top_layer_widget;
-    kvn_widgetregistry* registry = kvn_app_context::current().registry();
     if (!widget_of || !registry) return;
     if (kvn_widget* widget = widget_of()) registry->add_top_layer_widget_ptr(widget);
 }

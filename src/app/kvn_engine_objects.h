@@ -12,6 +12,7 @@
 #include <functional>
 
 class kvn_widget;
+class kvn_widgetregistry;
 
 enum class kvn_engine_object : int {
     heap_cache = 1,
@@ -61,9 +62,10 @@ public:
 
     void create(kvn_engine_object object);
     void destroy(kvn_engine_object object);
-    // The slot's top-layer widget added to the widget registry's top layer,
-    // when both exist.
-    void add_to_top_layer(kvn_engine_object object);
+    // The slot's top-layer widget added to the registry's top layer, when
+    // both exist (registry: the built engine objects' widget registry, null
+    // while there is none).
+    void add_to_top_layer(kvn_engine_object object, kvn_widgetregistry* registry);
 
     // Sees every create, destroy and top-layer addition, filled slot or not
     // (tests record the order with it).

@@ -22,6 +22,7 @@ class kvn_layout_memory;
 class kvn_modal_dialogs;
 class kvn_set;
 class kvn_widget;
+class kvn_widgetregistry;
 class wxWindow;
 
 class kvn_shell_services {
@@ -34,6 +35,10 @@ public:
 
     // Fills the engine slots of that table, once at the start of start-up.
     virtual void install_engine_objects() = 0;
+
+    // The widget registry the engine objects' slot made, null while it
+    // does not exist; the top-layer widgets join it.
+    virtual kvn_widgetregistry* widget_registry() const = 0;
 
     // The editor (the show object with the show parts) and the set while
     // they exist, else null.

@@ -41,7 +41,8 @@ bool kvn_wx_app::OnInit() {
     // NDI senders are looked for from the start; the search waits until
     // start-up is over.
     ndi_discovery_ = kvn_make_ndi_source_discovery(ndi_runtime_, composition_->config());
-    app_ = std::make_unique<kvnApp>(composition_->config(), composition_->modal_dialogs());
+    app_ =
+        std::make_unique<kvnApp>(composition_->config(), composition_->modal_dialogs(), composition_->undo_history());
     signal_watcher_ = std::make_unique<kvn_signal_close_watcher>([this] { app_->close_on_signal(); });
     signal_watcher_->start();
     outwin_ = std::make_unique<kvn_outwin_composition>(*app_, composition_->master_output_wiring(),

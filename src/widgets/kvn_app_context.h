@@ -14,10 +14,11 @@
 //
 // Each part has one slot. The slots are empty until their owners fill them:
 // the widget registry enters its slot for its own lifetime (there is one at
-// a time), the application installs its undo history, the main canvas its
-// skin atlas and label renderer, and the composition the media cache as the
-// media opener, the main layout host and the settings store, and each empties its slot again
-// before its part goes. The Shift and Alt key slots stay empty in the program
+// a time), the main canvas's engine objects install the skin atlas and label
+// renderer, and the composition the media cache as the media opener, the
+// main layout host, the settings store and the undo history, and each
+// empties its slot again before its part goes. Code with an owner gets these
+// parts from its owner instead. The Shift and Alt key slots stay empty in the program
 // (the toolkit's key state is read then); so does the modal dialogs slot (the
 // toolkit's dialogs are shown then); the route slots stay empty until
 // the panels that make routes exist. Tests put fakes into a slot with

@@ -117,10 +117,13 @@ public:
     // The program's own engine slots: the start-up tests watch them being made.
     kvn_engine_objects& engine_objects() override { return objects_; }
     void install_engine_objects() override { composition_.install_engine_objects_into(objects_); }
+    kvn_widgetregistry* widget_registry() const override { return composition_.widget_registry(); }
     kvn_editor* editor() const override { return composition_.editor(); }
     kvn_set* set() const override { return composition_.set(); }
     // The program's settings store, which the application is made with.
     kvn_config& config() { return composition_.config(); }
+    // The program's undo history, which the application is made with.
+    kvn_undo_history& undo_history() { return composition_.undo_history(); }
     kvn_wptr<kvn_widget> playlist() const override { return {}; }
     kvn_show_load_outcome load_show(const wxString&, kvn_show_load_origin) override {
         return kvn_show_load_outcome::nothing;
@@ -211,7 +214,7 @@ protected:
         // As when the program is loaded.
         kvn_shell::set_shutting_down(false);
         restart_startup();
-        kvnApp app(services_.config(), kvn_app_context::current().modal_dialogs());
+        kvnApp app(services_.config(), kvn_app_context::current().modal_dialogs(), services_.undo_history());
         app.attach(services_);
         app.attach_outputs(&outputs_);
         app.set_announcer(std::make_unique<recording_announcer>(record.announced));
@@ -273,14 +276,16 @@ TEST(KvnStartup, AnnouncesItsTwentySixStepsInOrder) {
                                             "clear splash",
                                             "return true"};
     kvn_test::scratch_config config;
-    kvnApp app(*config, kvn_app_context::current().modal_dialogs());
+    kvn_undo_history history;
+    kvnApp app(*config, kvn_app_context::current().modal_dialogs(), history);
     EXPECT_EQ(app.startup_step_names(), expected);
 }
 
 TEST_F(KvnAppRun, StartsDrawsFramesAndClosesInItsOrders) {
     const run_record first = run_once();
     EXPECT_EQ(first.announced,
-              kvnApp(services_.config(), kvn_app_context::current().modal_dialogs()).startup_step_names());
+              kvnApp(services_.config(), kvn_app_context::current().modal_dialogs(), services_.undo_history())
+                  .startup_step_names());
     std::vector<std::pair<step, object>> expected = expected_creation();
     const std::vector<std::pair<step, object>> teardown = expected_teardown();
     expected.insert(expected.end(), teardown.begin(), teardown.end());
@@ -335,7 +340,7 @@ TEST_F(KvnAppRun, AThrowingFrameStepIsLoggedOnceASecondAndTheNextFrameStillDraws
     kvn_shell::set_shutting_down(false);
     restart_startup();
     std::vector<wxString> announced;
-    kvnApp app(services_.config(), kvn_app_context::current().modal_dialogs());
+    kvnApp app(services_.config(), kvn_app_context::current().modal_dialogs(), services_.undo_history());
     app.attach(services_);
     app.attach_outputs(&outputs_);
     app.set_announcer(std::make_unique<recording_announcer>(announced));

@@ -17,6 +17,7 @@ class fake_shell_services : public kvn_shell_services {
 public:
     kvn_engine_objects& engine_objects() override { return objects_; }
     void install_engine_objects() override {}
+    kvn_widgetregistry* widget_registry() const override { return nullptr; }
     kvn_editor* editor() const override { return show_object; }
     kvn_set* set() const override { return the_set; }
     kvn_wptr<kvn_widget> playlist() const override { return list; }

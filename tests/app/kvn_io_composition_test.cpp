@@ -10,6 +10,9 @@
 
 #include "app/composition/kvn_app_set_services.h"
 #include "app/composition/kvn_composition.h"
+#include "app/kvn_app_render_size.h"
+#include "app/kvn_built_engine_objects.h"
+#include "app/kvn_composition_registry.h"
 #include "editor/kvn_editor.h"
 #include "editor/kvn_editor_fixture.h"
 #include "io/kvn_io_test_fixture.h"
@@ -47,7 +50,10 @@ std::vector<std::string> addresses_of(const kvn_iobase& receiver, int keyA, int 
 TEST(IoComposition, MotorFadersMoveOnlyThroughTheMidiReceiversLines) {
     kvn_test::scratch_config config_store;
     clean_mapping_sections(*config_store);
-    kvn_io_composition io{*config_store};
+    kvn_app_render_size render_size;
+    const kvn_built_engine_objects built(*config_store, kvn_app_context::current().modal_dialogs(), render_size,
+                                         [] { return nullptr; });
+    kvn_io_composition io{*config_store, kvn_app_context::current().modal_dialogs(), built};
     test_receiver dmx(io.receivers(), "dmx");
     load_lines(dmx, {mapline(0, 7, opacity_address, 1)});
     io.send_feedback(opacity_address, 0.5f);
@@ -67,10 +73,13 @@ protected:
     void SetUp() override {
         editor_test::SetUp();
         if (HasFatalFailure()) return;
+        registry.reset();  // the composition's takes its place
+        program_registry.make();
         clean_mapping_sections(composition.config());
     }
     void TearDown() override {
         editor.reset();
+        program_registry.reset();
         editor_test::TearDown();
     }
     void make_app_editor() {
@@ -79,6 +88,7 @@ protected:
     kvn_filesaveable* slot(kvn_show_part part) const { return editor->show_parts().get(part); }
 
     kvn_composition composition;
+    kvn_test::composition_registry program_registry{composition};
     std::unique_ptr<kvn_editor> editor;
 };
 
@@ -144,7 +154,7 @@ public:
 TEST_F(IoShowParts, APatchReleasedOverAMapKeyReachesTheKeyWithTheSetsAddressAndItsIndex) {
     kvn_test::scratch_config store;
     kvn_app_set_services services(*store, composition.modal_dialogs(), composition.tracks(),
-                                  composition.master_output_wiring());
+                                  composition.master_output_wiring(), composition.built_objects());
     noting_facet key;
     noting_facet not_a_key_target;
     services.connect_io_key(key.self(), not_a_key_target.self(), "/kvn/set", 3);

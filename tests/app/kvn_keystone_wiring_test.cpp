@@ -13,6 +13,7 @@
 
 #include "app/composition/kvn_app_preload_services.h"
 #include "app/composition/kvn_composition.h"
+#include "app/kvn_composition_registry.h"
 #include "clips/layers/kvn_layer.h"
 #include "editor/kvn_editor.h"
 #include "editor/kvn_editor_fixture.h"
@@ -33,10 +34,13 @@ protected:
     void SetUp() override {
         editor_test::SetUp();
         if (HasFatalFailure()) return;
+        registry.reset();  // the composition's takes its place
+        program_registry.make();
         editor = std::make_unique<kvn_editor>(default_clip_services, composition.editor_shell(), layout_memory);
     }
     void TearDown() override {
         editor.reset();
+        program_registry.reset();
         editor_test::TearDown();
     }
 
@@ -53,6 +57,7 @@ protected:
     }
 
     kvn_composition composition;
+    kvn_test::composition_registry program_registry{composition};
     std::unique_ptr<kvn_editor> editor;
 };
 
@@ -61,7 +66,7 @@ TEST_F(keystone_wiring_test, EditorMakesTheKeystoneEditorForItsTabShowPartAndAdd
     ASSERT_NE(keystone, nullptr);
     EXPECT_NE(editor->get_tab_content(kvn_editor::keystone), nullptr);
     EXPECT_EQ(editor->show_parts().get(kvn_show_part::keystone), static_cast<kvn_filesaveable*>(keystone));
-    EXPECT_EQ(registry->resolve_address("/kvn/keystone").target(), static_cast<kvn_widget*>(keystone));
+    EXPECT_EQ(program_registry->resolve_address("/kvn/keystone").target(), static_cast<kvn_widget*>(keystone));
 
     editor->select_tab(kvn_editor::keystone);
     EXPECT_TRUE(keystone->kvn_mutual_exclusive_eventreceiver<kvn_wxkeyevent>::has_exclusive())
@@ -77,7 +82,7 @@ TEST_F(keystone_wiring_test, EditorMakesTheKeystoneEditorForItsTabShowPartAndAdd
     EXPECT_EQ(composition.keystone_wiring().keystone(), nullptr);
     EXPECT_EQ(parts.get(kvn_show_part::keystone), nullptr);
     EXPECT_EQ(editor->get_tab_content(kvn_editor::keystone), nullptr);
-    EXPECT_FALSE(registry->resolve_address("/kvn/keystone"));
+    EXPECT_FALSE(program_registry->resolve_address("/kvn/keystone"));
 }
 
 TEST_F(keystone_wiring_test, RemoteKeystoneLoadsGoThroughTheEditorsCheck) {
@@ -125,7 +130,8 @@ TEST_F(keystone_wiring_test, APreloadPlayedOntoAMappingElementBecomesThatElement
 
     kvn_test::scratch_config store;
     kvn_app_preload_services services(*store, composition.tracks(), composition.track_services(),
-                                      composition.clip_services(), &composition.keystone_wiring());
+                                      composition.clip_services(), composition.built_objects(),
+                                      &composition.keystone_wiring());
     EXPECT_FALSE(services.assign_layer_to_mapping_element("no such element", layer));
     EXPECT_FALSE(services.assign_layer_to_mapping_element(names[0], kvn_wptr<kvn_layer>()));
     EXPECT_EQ(target->video_track_number, 0) << "nothing assigned: the element still shows the output";
@@ -137,7 +143,7 @@ TEST_F(keystone_wiring_test, APreloadPlayedOntoAMappingElementBecomesThatElement
     EXPECT_FALSE(other->get_content_preload());
 
     kvn_app_preload_services without_keystone(*store, composition.tracks(), composition.track_services(),
-                                              composition.clip_services());
+                                              composition.clip_services(), composition.built_objects());
     EXPECT_FALSE(without_keystone.assign_layer_to_mapping_element(names[1], layer));
     EXPECT_FALSE(other->get_content_preload());
 }

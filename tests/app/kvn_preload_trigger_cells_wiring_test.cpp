@@ -10,6 +10,7 @@
 
 #include "app/composition/kvn_app_preload_services.h"
 #include "app/composition/kvn_composition.h"
+#include "app/kvn_composition_registry.h"
 #include "editor/kvn_editor.h"
 #include "editor/kvn_editor_fixture.h"
 #include "playlist/kvn_playlist.h"
@@ -23,10 +24,13 @@ protected:
     void SetUp() override {
         editor_test::SetUp();
         if (HasFatalFailure()) return;
+        registry.reset();  // the composition's takes its place
+        program_registry.make();
         editor = std::make_unique<kvn_editor>(default_clip_services, composition.editor_shell(), layout_memory);
     }
     void TearDown() override {
         editor.reset();
+        program_registry.reset();
         editor_test::TearDown();
     }
 
@@ -39,6 +43,7 @@ protected:
     }
 
     kvn_composition composition;
+    kvn_test::composition_registry program_registry{composition};
     std::unique_ptr<kvn_editor> editor;
 };
 

@@ -38,7 +38,7 @@ public:
         restart_startup();
         kvn_shell::set_shutting_down(false);
         forget_pointer();
-        app = std::make_unique<kvnApp>(composition.config(), composition.modal_dialogs());
+        app = std::make_unique<kvnApp>(composition.config(), composition.modal_dialogs(), composition.undo_history());
         app->attach(composition);
         composition.attach(app.get());
         app->set_announcer(std::make_unique<silent_announcer>());

@@ -5,6 +5,7 @@
 // the program's tracks. Set files named to the show loader replace the
 // set's patches.
 #include "app/composition/kvn_composition.h"
+#include "app/kvn_composition_registry.h"
 #include "app/kvn_engine_objects.h"
 #include "editor/kvn_editor.h"
 #include "editor/kvn_editor_tab_content.h"
@@ -30,6 +31,9 @@ protected:
         objects.create(kvn_engine_object::track_manager);
         editor = std::make_unique<kvn_editor>(clip_services, composition.editor_shell(), layout_memory);
     }
+    // The composition's registry in place of the fixture's own.
+    void make_registry() override { program_registry.make(); }
+    void drop_registry() override { program_registry.reset(); }
     void TearDown() override {
         editor.reset();
         objects.destroy(kvn_engine_object::track_manager);
@@ -38,6 +42,7 @@ protected:
     }
     kvn_engine_objects objects;
     kvn_composition composition;
+    kvn_test::composition_registry program_registry{composition};
     kvn_layout_memory layout_memory;
     std::unique_ptr<kvn_editor> editor;
 };
@@ -51,10 +56,10 @@ TEST_F(set_wiring_test, the_editor_makes_the_one_set_for_its_tab_and_the_show) {
     add_movie_patch("A", "a.mp4", 1);
     add_movie_patch("B", "b.mp4", 2);
 
-    EXPECT_EQ(registry->resolve_address("/kvn/set").target(), static_cast<kvn_widget*>(set));
-    EXPECT_EQ(registry->resolve_address("/kvn/set/next").target(), set->get_child("next").target());
-    EXPECT_EQ(registry->resolve_address("/kvn/patch/2").target(), static_cast<kvn_widget*>(set->patch_at(1)));
-    EXPECT_FALSE(registry->resolve_address("/kvn/patch/3"));
+    EXPECT_EQ(program_registry->resolve_address("/kvn/set").target(), static_cast<kvn_widget*>(set));
+    EXPECT_EQ(program_registry->resolve_address("/kvn/set/next").target(), set->get_child("next").target());
+    EXPECT_EQ(program_registry->resolve_address("/kvn/patch/2").target(), static_cast<kvn_widget*>(set->patch_at(1)));
+    EXPECT_FALSE(program_registry->resolve_address("/kvn/patch/3"));
 
     // The application's track services.
     kvn_track_services& program = composition.track_services();
@@ -105,7 +110,7 @@ TEST_F(set_wiring_test, a_patch_s_controls_are_its_children_and_reach_the_patch)
         EXPECT_EQ(child->get_target().target(), patch_widget);
         EXPECT_EQ(child->get_target_index(), c.target_index);
     }
-    EXPECT_EQ(registry->resolve_address("/kvn/patch/2").target(), patch_widget);
+    EXPECT_EQ(program_registry->resolve_address("/kvn/patch/2").target(), patch_widget);
 
     // The children's own settings are the patch's.
     EXPECT_EQ(patch.get_title(), "B");

@@ -18,6 +18,7 @@
 #include "app/composition/kvn_composition.h"
 #include "app/kvnApp.h"
 #include "app/kvnFrame.h"
+#include "app/kvn_composition_registry.h"
 #include "app/kvn_engine_objects.h"
 #include "app/kvn_main_menu.h"
 #include "app/kvn_shell_services.h"
@@ -72,12 +73,15 @@ protected:
         if (HasFatalFailure()) return;
         reset_error_session();
         set_ref.destroy_target();  // the editor makes the one set
-        app = std::make_unique<kvnApp>(composition.config(), composition.modal_dialogs());
+        app = std::make_unique<kvnApp>(composition.config(), composition.modal_dialogs(), composition.undo_history());
         composition.attach(app.get());
         editor = std::make_unique<kvn_editor>(clip_services, composition.editor_shell(), layout_memory);
         services.show_object = editor.get();
         for (unsigned n = 0; n < 10; ++n) composition.config().set_string("/filesaving/lastfile/", recent_key(n), "");
     }
+    // The composition's registry in place of the fixture's own.
+    void make_registry() override { program_registry.make(); }
+    void drop_registry() override { program_registry.reset(); }
     void TearDown() override {
         if (frame) frame->Destroy();
         frame = nullptr;
@@ -115,6 +119,7 @@ protected:
     kvn_scoped_install<kvn_modal_dialogs> dialogs_installed{dialogs};
     std::unique_ptr<kvnApp> app;
     kvn_composition composition;
+    kvn_test::composition_registry program_registry{composition};
     kvn_layout_memory layout_memory;
     std::unique_ptr<kvn_editor> editor;
     show_command_services services;

@@ -10,6 +10,7 @@
 
 #include "app/composition/kvn_composition.h"
 #include "app/composition/kvn_shell_layout_host.h"
+#include "app/kvn_composition_registry.h"
 #include "app/kvn_engine_objects.h"
 #include "clips/kvn_clip_fixture.h"
 #include "clips/kvn_clip_services.h"
@@ -34,6 +35,8 @@ protected:
     void SetUp() override {
         tracks_environment::SetUp();
         if (HasFatalFailure()) return;
+        registry.reset();  // the composition's takes its place
+        program_registry.make();
         composition.tracks().install(objects);
         objects.create(kvn_engine_object::track_manager);
         objects.create(kvn_engine_object::layer_manager);
@@ -44,24 +47,26 @@ protected:
         objects.destroy(kvn_engine_object::layer_manager);
         objects.destroy(kvn_engine_object::track_manager);
         composition.tracks().uninstall(objects);
+        program_registry.reset();
         tracks_environment::TearDown();
     }
 
     kvn_composition composition;
+    kvn_test::composition_registry program_registry{composition};
     kvn_engine_objects objects;
 };
 
 TEST_F(TrackWiring, AddressesReachTheManagersAndTracks) {
     kvn_trackmanager& tracks = *composition.track_manager();
     kvn_addresscontext_ref context;
-    EXPECT_EQ(registry->resolve_address("/kvn/trackmanager").target(), static_cast<kvn_widget*>(&tracks));
-    EXPECT_EQ(registry->resolve_address("/kvn/layermanager").target(),
+    EXPECT_EQ(program_registry->resolve_address("/kvn/trackmanager").target(), static_cast<kvn_widget*>(&tracks));
+    EXPECT_EQ(program_registry->resolve_address("/kvn/layermanager").target(),
               static_cast<kvn_widget*>(composition.layer_manager()));
-    EXPECT_EQ(registry->resolve_address("/kvn/track/1").target(),
+    EXPECT_EQ(program_registry->resolve_address("/kvn/track/1").target(),
               static_cast<kvn_widget*>(tracks.get_track(0).target()));
-    EXPECT_EQ(registry->resolve_address("/kvn/track/2").target(),
+    EXPECT_EQ(program_registry->resolve_address("/kvn/track/2").target(),
               static_cast<kvn_widget*>(tracks.get_track(1).target()));
-    EXPECT_FALSE(registry->resolve_address("/kvn/track/3"));
+    EXPECT_FALSE(program_registry->resolve_address("/kvn/track/3"));
 }
 
 TEST_F(TrackWiring, LayersSeeTheActiveTrackAndItsLayerModes) {
@@ -213,17 +218,17 @@ TEST_F(TrackWiring, BothPanelsJoinTheRightHandGroupAndTheFirstAddedIsTheDefault)
     objects.destroy(kvn_engine_object::layer_manager);
     EXPECT_EQ(host.right_panels().members, (std::vector<t_kvn_imgui_sizer_member_base*>{tracks}))
         << "a panel whose manager has gone leaves the group";
-    objects.add_to_top_layer(kvn_engine_object::track_manager);
-    registry.reset();
+    objects.add_to_top_layer(kvn_engine_object::track_manager, program_registry.get());
+    program_registry.reset();
     EXPECT_TRUE(host.right_panels_empty()) << "deleted with the registry's top layer, it leaves too";
 }
 
 TEST_F(TrackWiring, TheRegistryDeletesThemWithItsTopLayer) {
-    objects.add_to_top_layer(kvn_engine_object::layer_manager);
-    objects.add_to_top_layer(kvn_engine_object::track_manager);
-    const kvn_wptr<kvn_address_trackmanager> entered = registry->address_show().trackmanager;
+    objects.add_to_top_layer(kvn_engine_object::layer_manager, program_registry.get());
+    objects.add_to_top_layer(kvn_engine_object::track_manager, program_registry.get());
+    const kvn_wptr<kvn_address_trackmanager> entered = program_registry->address_show().trackmanager;
     EXPECT_TRUE(entered);
-    registry.reset();
+    program_registry.reset();
     EXPECT_EQ(composition.track_manager(), nullptr);
     EXPECT_EQ(composition.layer_manager(), nullptr);
     EXPECT_FALSE(entered);

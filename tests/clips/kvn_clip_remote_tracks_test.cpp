@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/composition/kvn_composition.h"
+#include "app/kvn_composition_registry.h"
 #include "app/kvn_engine_objects.h"
 #include "clips/kvn_clip_fixture.h"
 #include "clips/layers/kvn_layermanager_fixture.h"
@@ -34,6 +35,8 @@ protected:
     void SetUp() override {
         tracks_environment::SetUp();
         if (HasFatalFailure()) return;
+        registry.reset();  // the composition's takes its place
+        program_registry.make();
         composition.tracks().install(objects);
         objects.create(kvn_engine_object::track_manager);
         ASSERT_NE(composition.track_manager(), nullptr);
@@ -42,6 +45,7 @@ protected:
         for (kvn_wptr<kvn_clip>& clip : program_clips) clip.destroy_target();
         objects.destroy(kvn_engine_object::track_manager);
         composition.tracks().uninstall(objects);
+        program_registry.reset();
         tracks_environment::TearDown();
     }
     // A clip of the program's services on a media of the test.
@@ -52,6 +56,7 @@ protected:
     }
 
     kvn_composition composition;
+    kvn_test::composition_registry program_registry{composition};
     kvn_engine_objects objects;
     std::vector<kvn_wptr<kvn_clip>> program_clips;
 };
@@ -62,7 +67,7 @@ TEST_F(ClipOnTracks, ClipMediaAddressGoesToTheMediaNotTheClip) {
     ASSERT_TRUE(composition.track_manager()->place_clip(clip, 0, 0));
     kvn_addresscontext_ref context;
     const std::string address = "/kvn/track/1/layer/1/clip/media";
-    const kvn_wptr<kvn_widget> resolved = registry->resolve_address(address);
+    const kvn_wptr<kvn_widget> resolved = program_registry->resolve_address(address);
     ASSERT_EQ(resolved.target(), static_cast<kvn_widget*>(clip.target()));
 
     for (const std::string& id : {std::string(), std::string("t1")}) {

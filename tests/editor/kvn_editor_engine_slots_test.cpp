@@ -5,6 +5,7 @@
 
 #include "app/composition/kvn_composition.h"
 #include "app/composition/kvn_shell_layout_host.h"
+#include "app/kvn_composition_registry.h"
 #include "app/kvn_engine_objects.h"
 #include "editor/kvn_editor.h"
 #include "editor/kvn_linksunten.h"
@@ -19,6 +20,8 @@ protected:
     void SetUp() override {
         editor_test::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
+        registry.reset();  // the composition's takes its place
+        program_registry.make();
         composition.editor_slots().install(composition);
         objects.create(kvn_engine_object::editor);
         objects.create(kvn_engine_object::status_field);
@@ -27,10 +30,12 @@ protected:
         objects.destroy(kvn_engine_object::status_field);
         objects.destroy(kvn_engine_object::editor);
         composition.editor_slots().uninstall(composition);
+        program_registry.reset();
         editor_test::TearDown();
     }
 
     kvn_composition composition;
+    kvn_test::composition_registry program_registry{composition};
     kvn_engine_objects& objects = composition.engine_objects();
 };
 
@@ -51,9 +56,9 @@ TEST_F(EditorEngineSlots, TheLayoutHostReachesTheObjectsAndForwardsStatusTexts) 
 }
 
 TEST_F(EditorEngineSlots, TheRegistryDeletesThemWithItsTopLayer) {
-    objects.add_to_top_layer(kvn_engine_object::status_field);
-    objects.add_to_top_layer(kvn_engine_object::editor);
-    registry.reset();
+    objects.add_to_top_layer(kvn_engine_object::status_field, program_registry.get());
+    objects.add_to_top_layer(kvn_engine_object::editor, program_registry.get());
+    program_registry.reset();
     EXPECT_EQ(composition.editor(), nullptr);
     EXPECT_EQ(composition.status_field(), nullptr);
     EXPECT_EQ(composition.editor_shell().editor(), nullptr);

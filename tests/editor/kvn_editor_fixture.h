@@ -27,7 +27,8 @@ inline constexpr const char* last_tab_key = "last_active_tab";
 // the real dialog).
 class kiosk_test_shell : public kvn_app_editor_shell {
 public:
-    kiosk_test_shell() : kvn_app_editor_shell(kvn_app_context::current().modal_dialogs()) {}
+    kiosk_test_shell()
+        : kvn_app_editor_shell(kvn_app_context::current().modal_dialogs(), kvn_app_context::current().undo_history()) {}
     bool run_kiosk_dialog(wxWindow* parent) override {
         return kiosk_dialog ? kiosk_dialog(parent) : kvn_app_editor_shell::run_kiosk_dialog(parent);
     }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/composition/kvn_composition.h"
+#include "app/kvn_composition_registry.h"
 #include "app/kvn_engine_objects.h"
 #include "editor/kvn_editor.h"
 #include "editor/kvn_linksunten.h"
@@ -40,22 +41,26 @@ using rgb = std::array<int, 3>;
 class EditorKioskOverlay : public kvn_editor_test::editor_gl_test {
 protected:
     kvn_composition composition;
+    kvn_test::composition_registry program_registry{composition};
 
     void SetUp() override {
         editor_gl_test::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
+        registry.reset();  // the composition's takes its place
+        program_registry.make();
         composition.editor_slots().install(composition);
         kvn_engine_objects& objects = composition.engine_objects();
         objects.create(kvn_engine_object::editor);
         objects.create(kvn_engine_object::status_field);
-        objects.add_to_top_layer(kvn_engine_object::status_field);
-        objects.add_to_top_layer(kvn_engine_object::editor);
+        objects.add_to_top_layer(kvn_engine_object::status_field, program_registry.get());
+        objects.add_to_top_layer(kvn_engine_object::editor, program_registry.get());
     }
     void TearDown() override {
         kvn_engine_objects& objects = composition.engine_objects();
         objects.destroy(kvn_engine_object::status_field);
         objects.destroy(kvn_engine_object::editor);
         composition.editor_slots().uninstall(composition);
+        program_registry.reset();
         editor_gl_test::TearDown();
     }
 

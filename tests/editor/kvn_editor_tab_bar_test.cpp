@@ -85,7 +85,8 @@ protected:
     }
 
     kvn_test::default_clip_services clip_services;
-    kvn_app_editor_shell editor_shell{kvn_app_context::current().modal_dialogs()};
+    kvn_app_editor_shell editor_shell{kvn_app_context::current().modal_dialogs(),
+                                      kvn_app_context::current().undo_history()};
     std::unique_ptr<kvn_editor> editor;
 };
 

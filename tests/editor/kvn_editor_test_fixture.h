@@ -73,7 +73,8 @@ protected:
     log_recorder log;
     std::optional<main_frame_scope> main_frame;
     kvn_test::default_clip_services clip_services;
-    kvn_app_editor_shell editor_shell{kvn_app_context::current().modal_dialogs()};
+    kvn_app_editor_shell editor_shell{kvn_app_context::current().modal_dialogs(),
+                                      kvn_app_context::current().undo_history()};
     kvn_layout_memory layout_memory;
     std::unique_ptr<kvn_editor> editor;
 };

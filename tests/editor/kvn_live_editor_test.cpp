@@ -24,6 +24,8 @@
 #include "app/composition/kvn_app_clip_services.h"
 #include "app/composition/kvn_app_track_services.h"
 #include "app/composition/kvn_media_cache_composition.h"
+#include "app/kvn_app_render_size.h"
+#include "app/kvn_built_engine_objects.h"
 #include "clips/kvn_clip.h"
 #include "clips/kvn_clip_services.h"
 #include "clips/tracks/kvn_track_services.h"
@@ -287,11 +289,17 @@ protected:
     }
 
     kvn_test::log_recorder log;  // what the media cache reports
-    kvn_media_cache_composition media{*config_held};
+    // The program's objects without their slots made (the media cache's
+    // drop targets find no registry of theirs).
+    kvn_app_render_size render_size;
+    kvn_built_engine_objects built{*config_held, kvn_app_context::current().modal_dialogs(), render_size,
+                                   [] { return nullptr; }};
+    kvn_media_cache_composition media{*config_held, kvn_app_context::current().modal_dialogs(), built};
     std::unique_ptr<kvn_globalmediacache> cache;
     std::unique_ptr<kvn_scoped_install<kvn_media_opener>> opener_installed;
     live_view_clip_services services;
-    kvn_app_editor_shell editor_shell{kvn_app_context::current().modal_dialogs()};
+    kvn_app_editor_shell editor_shell{kvn_app_context::current().modal_dialogs(),
+                                      kvn_app_context::current().undo_history()};
     std::unique_ptr<kvn_editor> editor;
 };
 

@@ -35,7 +35,8 @@ constexpr int canvas_height = 600;
 // master a test sets (no focus answer: the toolkit's).
 class status_test_shell : public kvn_app_editor_shell {
 public:
-    status_test_shell() : kvn_app_editor_shell(kvn_app_context::current().modal_dialogs()) {}
+    status_test_shell()
+        : kvn_app_editor_shell(kvn_app_context::current().modal_dialogs(), kvn_app_context::current().undo_history()) {}
     wxString master_address() const override { return master; }
     bool program_has_keyboard_focus() const override {
         return focused ? *focused : kvn_app_editor_shell::program_has_keyboard_focus();
@@ -156,7 +157,7 @@ TEST_F(StatusField, AClickOpensTheLogWindow) {
     const wxString stamp = wxLog::GetTimestamp();
     {
         kvn_test::scratch_config config;
-        kvnApp app(*config, kvn_app_context::current().modal_dialogs());
+        kvnApp app(*config, kvn_app_context::current().modal_dialogs(), kvn_app_context::current().undo_history());
         shell.attach(&app);
         field.attach(shell);
         app.create_log_window();

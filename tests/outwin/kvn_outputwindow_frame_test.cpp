@@ -77,7 +77,7 @@ TEST_F(OutputWindowFrame, SitsBorderlessAtTheAskedPositionAndClientSize) {
     EXPECT_TRUE(std::regex_search(hints, std::regex(R"(= 0x[0-9a-f]+, 0x[0-9a-f]+, 0x0\b)")))
         << "no decorations asked of a window manager: " << hints;
 
-    kvnApp app(*config_, kvn_app_context::current().modal_dialogs());
+    kvnApp app(*config_, kvn_app_context::current().modal_dialogs(), kvn_app_context::current().undo_history());
     app.attach_output_windows(&windows_);
     EXPECT_EQ(app.get_output_window_size(), wxSize(320, 180)) << "the first output window gives the output size";
 }
@@ -193,7 +193,7 @@ struct cursor_case {
 TEST_F(OutputWindowFrame, OutputCursorOnEnterAndDefaultCursorOnLeave) {
     for (const cursor_case c : {cursor_case{true, true}, cursor_case{false, false}}) {
         config_->set_bool("/windows/out/", "hideorusetinyoutwincursor", c.setting);
-        kvnApp app(*config_, kvn_app_context::current().modal_dialogs());
+        kvnApp app(*config_, kvn_app_context::current().modal_dialogs(), kvn_app_context::current().undo_history());
         ASSERT_TRUE(app.setup_output_cursor());
         services_.cursor = app.output_cursor();
         kvn_outputwindow* window = make_window(10, 10, 80, 60);

@@ -9,6 +9,9 @@
 
 #include "app/composition/kvn_app_preload_services.h"
 #include "app/composition/kvn_track_wiring.h"
+#include "app/kvn_app_render_size.h"
+#include "app/kvn_built_engine_objects.h"
+#include "app/kvn_engine_objects.h"
 #include "foundation/files/kvn_fake_modal_dialogs.h"
 #include "media/kvn_moviemedia_fixture.h"
 #include "preload/kvn_preloadbank.h"
@@ -49,9 +52,14 @@ protected:
     void SetUp() override {
         movie_media_test::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
+        // The bank reaches the registry of the program's built objects: it
+        // takes the place of the fixture's.
+        registry.reset();
+        built.install(built_slots);
+        built_slots.create(kvn_engine_object::widget_registry);
         main_frame.emplace();
         opener_installed.emplace(*cache);
-        services.emplace(*config, tracks, track_services, clip_services);
+        services.emplace(*config, tracks, track_services, clip_services, built);
         canvas = kvn_wptr<kvn_preloadscanvas>(new kvn_preloadscanvas(*config, *services, *services));
         bank = std::make_unique<kvn_preloadbank>(*config, *services, dialogs);
         services->attach(nullptr, canvas.target(), bank.get());
@@ -61,19 +69,20 @@ protected:
             bank.reset();
             if (canvas) canvas->destroy_places();
             canvas.destroy_target();
-            registry->frame_update();
+            built.widget_registry()->frame_update();
             services.reset();
         }
         opener_installed.reset();
         main_frame.reset();
         movie_media_test::TearDown();
+        built_slots.destroy(kvn_engine_object::widget_registry);
     }
 
     // One frame: the registry's update (the bank loads one place) and the
     // drawing of every place with media as its body draws it: the preview
     // is refreshed while the countdown runs.
     void frame() {
-        registry->frame_update();
+        built.widget_registry()->frame_update();
         for (const kvn_wptr<kvn_preloadspacebase>& place : canvas->get_places()) {
             if (!place || !place->has_media()) continue;
             kvn_preloadclip& preload = place->get_preload();
@@ -86,9 +95,13 @@ protected:
     kvn_scoped_install<kvn_undo_history> history_installed{history};
     std::optional<kvn_scoped_install<kvn_media_opener>> opener_installed;
     kvn_test::default_track_services track_services;
-    kvn_track_wiring tracks{track_services};
     kvn_test::fake_modal_dialogs dialogs;
     kvn_test::scratch_config config;
+    // The program's objects; their slot makes the registry.
+    kvn_app_render_size render_size;
+    kvn_built_engine_objects built{*config, dialogs, render_size, [] { return nullptr; }};
+    kvn_engine_objects built_slots;
+    kvn_track_wiring tracks{track_services, built};
     std::optional<kvn_app_preload_services> services;
     kvn_wptr<kvn_preloadscanvas> canvas;
     std::unique_ptr<kvn_preloadbank> bank;

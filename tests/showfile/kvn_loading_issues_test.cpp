@@ -44,14 +44,15 @@ protected:
     kvn_test::scratch_config app_config;
     std::unique_ptr<kvnApp> app;
     std::unique_ptr<app_errors_model> model;
-    kvn_app_editor_shell shell{kvn_app_context::current().modal_dialogs()};
+    kvn_app_editor_shell shell{kvn_app_context::current().modal_dialogs(), kvn_app_context::current().undo_history()};
 
     void SetUp() override {
         ShowFixture::SetUp();
         previous_target_ = wxLog::GetActiveTarget();
         previous_level_ = wxLog::GetLogLevel();
         previous_stamp_ = wxLog::GetTimestamp();
-        app = std::make_unique<kvnApp>(*app_config, kvn_app_context::current().modal_dialogs());
+        app = std::make_unique<kvnApp>(*app_config, kvn_app_context::current().modal_dialogs(),
+                                       kvn_app_context::current().undo_history());
         app->create_log_window([this](const wxString& text, const wxString& caption, long) {
             boxes.push_back({text.utf8_string(), caption.utf8_string()});
         });
@@ -100,7 +101,8 @@ TEST_F(LoadingIssues, ReportedOnceAfterALoadWithErrorsOnly) {
 }
 
 TEST(LoadingIssuesWithoutApp, NothingHappens) {
-    kvn_app_editor_shell without_app{kvn_app_context::current().modal_dialogs()};
+    kvn_app_editor_shell without_app{kvn_app_context::current().modal_dialogs(),
+                                     kvn_app_context::current().undo_history()};
     kvn_report_loading_issues(without_app);
 }
 

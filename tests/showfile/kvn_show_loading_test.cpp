@@ -13,6 +13,7 @@
 
 #include "app/composition/kvn_composition.h"
 #include "app/kvnApp.h"
+#include "app/kvn_composition_registry.h"
 #include "editor/kvn_editor.h"
 #include "editor/kvn_linksunten.h"
 #include "foundation/files/kvn_fake_modal_dialogs.h"
@@ -51,7 +52,7 @@ protected:
         if (HasFatalFailure()) return;
         reset_error_session();     // every error of the test is logged
         set_ref.destroy_target();  // the editor makes the one set
-        app = std::make_unique<kvnApp>(composition.config(), composition.modal_dialogs());
+        app = std::make_unique<kvnApp>(composition.config(), composition.modal_dialogs(), composition.undo_history());
         composition.attach(app.get());
         editor = std::make_unique<kvn_editor>(clip_services, composition.editor_shell(), layout_memory);
         editor->attach(composition);  // a load empties the set first
@@ -59,6 +60,9 @@ protected:
         app->set_show_name("before.kvn");
         add_movie_patch("Kept", "a.mp4", 1);
     }
+    // The composition's registry in place of the fixture's own.
+    void make_registry() override { program_registry.make(); }
+    void drop_registry() override { program_registry.reset(); }
     void TearDown() override {
         status_field.reset();
         editor.reset();
@@ -70,6 +74,7 @@ protected:
 
     std::unique_ptr<kvnApp> app;
     kvn_composition composition;
+    kvn_test::composition_registry program_registry{composition};
     kvn_layout_memory layout_memory;
     std::unique_ptr<kvn_editor> editor;
     std::unique_ptr<kvn_linksunten> status_field;

@@ -8,7 +8,6 @@
 
 #include "dialogs/kvn_dialog_kioskmode.h"
 #include "editor/kvn_editor.h"
-#include "widgets/kvn_app_context.h"
 
 void kvn_app_editor_shell::set_show_name(const wxString& path) {
     if (app_) app_->set_show_name(path);
@@ -96,5 +95,3 @@ void kvn_app_editor_shell::editor_going(kvn_editor& editor) {
 void kvn_app_editor_shell::toggle_compression_suspended(kvn_cached_media& media) {
     if (composition_) composition_->media_composition().cache_wiring().toggle_suspended(media);
 }
-
-kvn_undo_history& kvn_app_editor_shell::undo_history() { return kvn_app_context::current().undo_history(); }

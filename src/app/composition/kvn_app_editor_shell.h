@@ -14,21 +14,23 @@
 class kvnApp;
 class kvn_modal_dialogs;
 class kvn_composition;
+class kvn_undo_history;
 
 class kvn_app_editor_shell : public kvn_editor_shell {
 public:
-    // The program's modal dialogs and the composition whose set and tracks
-    // answer (null: none); both outlive the shell.
-    explicit kvn_app_editor_shell(kvn_modal_dialogs& dialogs, kvn_composition* composition = nullptr)
-        : dialogs_(dialogs), composition_(composition) {}
+    // The program's modal dialogs and undo history, and the composition
+    // whose set and tracks answer (null: none); all outlive the shell.
+    kvn_app_editor_shell(kvn_modal_dialogs& dialogs, kvn_undo_history& undo_history,
+                         kvn_composition* composition = nullptr)
+        : dialogs_(dialogs), undo_history_(undo_history), composition_(composition) {}
 
     // The application (null: none); it outlives this object.
     void attach(kvnApp* app) { app_ = app; }
 
     // The program's modal dialogs, as handed over.
     kvn_modal_dialogs& modal_dialogs() override { return dialogs_; }
-    // The program's, which the application installs in the widget context.
-    kvn_undo_history& undo_history() override;
+    // The program's undo history, as handed over.
+    kvn_undo_history& undo_history() override { return undo_history_; }
     void set_show_name(const wxString& path) override;
     void mark_show_modified(bool saved) override;
     void show_log_window() override;
@@ -61,6 +63,7 @@ public:
 
 private:
     kvn_modal_dialogs& dialogs_;
+    kvn_undo_history& undo_history_;
     kvn_composition* composition_;
     kvnApp* app_ = nullptr;
     kvn_linksunten* status_field_ = nullptr;

@@ -8,6 +8,7 @@
 
 #include "app/composition/kvn_keystone_wiring.h"
 #include "app/composition/kvn_track_wiring.h"
+#include "app/kvn_built_engine_objects.h"
 #include "clips/layers/kvn_layer.h"
 #include "clips/layers/kvn_layermanager.h"
 #include "clips/tracks/kvn_trackmanager.h"
@@ -26,16 +27,16 @@
 #include "preload/kvn_preloadspacebase.h"
 #include "preload/kvn_preloadtab.h"
 #include "widgets/events/kvn_modifier_keys.h"
-#include "widgets/kvn_app_context.h"
 #include "widgets/pivots/kvn_pivot.h"
 
 kvn_app_preload_services::kvn_app_preload_services(kvn_config& config, kvn_track_wiring& tracks,
                                                    kvn_track_services& track_services, kvn_clip_services& clip_services,
-                                                   kvn_keystone_wiring* keystone)
+                                                   const kvn_built_engine_objects& built, kvn_keystone_wiring* keystone)
     : config_(config),
       tracks_(tracks),
       track_services_(track_services),
       clip_services_(clip_services),
+      built_(built),
       keystone_(keystone) {}
 
 void kvn_app_preload_services::attach(kvn_editor* editor, kvn_preloadscanvas* canvas, kvn_preloadbank* bank) {
@@ -184,7 +185,7 @@ std::int32_t kvn_app_preload_services::active_track_index() const {
     return manager ? manager->active_track_index() : -1;
 }
 
-kvn_widgetregistry* kvn_app_preload_services::registry() { return kvn_app_context::current().registry(); }
+kvn_widgetregistry* kvn_app_preload_services::registry() { return built_.widget_registry(); }
 
 bool kvn_app_preload_services::fixture_mode() const {
     return config_.get(kvn_settings::io_translate_active_to_fixture_mode);

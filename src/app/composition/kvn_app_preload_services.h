@@ -31,6 +31,7 @@ class kvn_preloadspacebase;
 class kvn_track_services;
 class kvn_track_wiring;
 class kvn_widgetregistry;
+class kvn_built_engine_objects;
 
 class kvn_app_preload_services : public kvn_preloadbank_services,
                                  public kvn_preloadclip_services,
@@ -39,9 +40,11 @@ class kvn_app_preload_services : public kvn_preloadbank_services,
                                  public kvn_keystone_preload_link,
                                  private kvn_shift_key_reader {
 public:
-    // All outlive the services; keystone null: no mapping elements.
+    // All outlive the services (built: the engine objects whose widget
+    // registry answers); keystone null: no mapping elements.
     kvn_app_preload_services(kvn_config& config, kvn_track_wiring& tracks, kvn_track_services& track_services,
-                             kvn_clip_services& clip_services, kvn_keystone_wiring* keystone = nullptr);
+                             kvn_clip_services& clip_services, const kvn_built_engine_objects& built,
+                             kvn_keystone_wiring* keystone = nullptr);
 
     // The editor, canvas and bank answered (null: none).
     void attach(kvn_editor* editor, kvn_preloadscanvas* canvas, kvn_preloadbank* bank);
@@ -102,7 +105,7 @@ public:
     void open_media_files(const wxArrayString& names, unsigned place_index) override;
     const kvn_shift_key_reader& shift_key() override { return *this; }
     kvn_config& config() override { return config_; }
-    // The widget registry of the context (the main canvas's, while it exists).
+    // The built engine objects' widget registry, null while there is none.
     kvn_widgetregistry* registry() override;
 
     // ---- the places -----------------------------------------------------------------
@@ -129,6 +132,7 @@ private:
     kvn_track_wiring& tracks_;
     kvn_track_services& track_services_;
     kvn_clip_services& clip_services_;
+    const kvn_built_engine_objects& built_;
     kvn_keystone_wiring* keystone_;
     kvn_editor* editor_ = nullptr;
     kvn_preloadscanvas* canvas_ = nullptr;

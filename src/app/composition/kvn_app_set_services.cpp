@@ -4,19 +4,20 @@
 
 #include "app/composition/kvn_master_output_wiring.h"
 #include "app/composition/kvn_track_wiring.h"
+#include "app/kvn_built_engine_objects.h"
 #include "editor/kvn_editor.h"
 #include "editor/kvn_editor_shell.h"
 #include "render/kvn_render.h"
-#include "widgets/kvn_app_context.h"
 #include "widgets/pivots/kvn_mapfacet.h"
 
 kvn_app_set_services::kvn_app_set_services(kvn_config& config, kvn_modal_dialogs& dialogs, kvn_track_wiring& tracks,
-                                           kvn_master_output_wiring& master_output)
-    : config_(config), dialogs_(dialogs), tracks_(tracks), master_output_(master_output) {}
+                                           kvn_master_output_wiring& master_output,
+                                           const kvn_built_engine_objects& built)
+    : config_(config), dialogs_(dialogs), tracks_(tracks), master_output_(master_output), built_(built) {}
 
 kvn_trackmanager* kvn_app_set_services::track_manager() { return tracks_.track_manager(); }
 
-kvn_widgetregistry* kvn_app_set_services::registry() { return kvn_app_context::current().registry(); }
+kvn_widgetregistry* kvn_app_set_services::registry() { return built_.widget_registry(); }
 
 void kvn_app_set_services::set_show_name(const wxString& path) {
     if (path.Contains("kvn_saved")) return;

@@ -8,6 +8,7 @@
 #pragma once
 #include "preload/kvn_set_services.h"
 
+class kvn_built_engine_objects;
 class kvn_config;
 class kvn_modal_dialogs;
 class kvn_editor;
@@ -16,9 +17,10 @@ class kvn_track_wiring;
 
 class kvn_app_set_services : public kvn_set_services {
 public:
-    // All outlive the services.
+    // All outlive the services (built: the engine objects whose widget
+    // registry answers).
     kvn_app_set_services(kvn_config& config, kvn_modal_dialogs& dialogs, kvn_track_wiring& tracks,
-                         kvn_master_output_wiring& master_output);
+                         kvn_master_output_wiring& master_output, const kvn_built_engine_objects& built);
 
     // The editor whose set this is (null: none): its shell and its
     // project paths.
@@ -39,7 +41,7 @@ public:
     wxString project_relative_path(const wxString& path) override;
     wxString project_resolved_path(const wxString& stored) override;
     kvn_config& config() override { return config_; }
-    // The widget registry of the context.
+    // The built engine objects' widget registry, null while there is none.
     kvn_widgetregistry* registry() override;
     kvn_modal_dialogs& dialogs() override { return dialogs_; }
 
@@ -48,5 +50,6 @@ private:
     kvn_modal_dialogs& dialogs_;
     kvn_track_wiring& tracks_;
     kvn_master_output_wiring& master_output_;
+    const kvn_built_engine_objects& built_;
     kvn_editor* editor_ = nullptr;
 };

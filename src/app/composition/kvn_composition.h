@@ -16,6 +16,7 @@
 #include "app/composition/kvn_app_editor_shell.h"
 #include "app/composition/kvn_app_track_services.h"
 #include "app/composition/kvn_context_config_install.h"
+#include "app/composition/kvn_context_undo_install.h"
 #include "app/composition/kvn_dmx_composition.h"
 #include "app/composition/kvn_editor_engine_slots.h"
 #include "app/composition/kvn_io_composition.h"
@@ -35,6 +36,7 @@
 #include "foundation/config/kvn_config.h"
 #include "showfile/kvn_show_load_targets.h"
 #include "showfile/kvn_show_model.h"
+#include "widgets/undo/kvn_undo_history.h"
 
 class kvnApp;
 class kvn_modal_dialogs;
@@ -126,7 +128,12 @@ public:
     kvn_effect_renderer* effect_renderer() const { return built_.effect_renderer(); }
     kvn_effect_library* effect_library() const { return built_.effect_library(); }
     kvn_effectmanager* effect_manager() const { return built_.effect_manager(); }
-    kvn_widgetregistry* widget_registry() const { return built_.widget_registry(); }
+    kvn_widgetregistry* widget_registry() const override { return built_.widget_registry(); }
+    // The engine objects the program holds itself (their slots make the
+    // widget registry the wirings hand out).
+    kvn_built_engine_objects& built_objects() { return built_; }
+    // The program's undo history, which outlives every object made here.
+    kvn_undo_history& undo_history() { return undo_history_; }
     // The program's settings store, which outlives every object made here.
     kvn_config& config() override { return config_; }
     // The program's modal dialogs (the installed ones, else the toolkit's).
@@ -141,6 +148,10 @@ private:
     // members below are made until after they are gone (widgets made from a
     // file read their settings through it, the last ones as built_ goes).
     kvn_context_config_install config_in_context_{config_};
+    // The program's undo history, in the context's slot for as long (widgets
+    // made from a file record their changes through it).
+    kvn_undo_history undo_history_;
+    kvn_context_undo_install undo_in_context_{undo_history_};
     // The application's render size (0 x 0 until one is attached), which
     // the layers, tracks, master output and effect renderer read.
     kvn_app_render_size render_size_;
@@ -148,14 +159,16 @@ private:
     kvn_engine_objects engine_objects_;
     // The program's modal dialogs, which the objects below ask the user with.
     kvn_modal_dialogs& dialogs_;
-    kvn_app_editor_shell editor_shell_{dialogs_, this};
+    kvn_app_editor_shell editor_shell_{dialogs_, undo_history_, this};
     kvn_app_clip_services_impl clip_services_{config_, this};
     kvn_app_track_services_impl track_services_{config_, this};
-    kvn_track_wiring tracks_{track_services_};
+    // The wirings below are handed built_ (made after them) for its widget
+    // registry, which they ask for only once its slot has made it.
+    kvn_track_wiring tracks_{track_services_, built_};
     kvn_master_output_wiring master_output_{config_, tracks_, built_, render_size_};
-    kvn_set_wiring set_{config_, dialogs_, tracks_, master_output_};
-    kvn_keystone_wiring keystone_{config_, dialogs_, tracks_, master_output_, render_size_};
-    kvn_preload_wiring preloads_{config_, dialogs_, tracks_, track_services_, clip_services_, &keystone_};
+    kvn_set_wiring set_{config_, dialogs_, tracks_, master_output_, built_};
+    kvn_keystone_wiring keystone_{config_, dialogs_, tracks_, master_output_, render_size_, built_};
+    kvn_preload_wiring preloads_{config_, dialogs_, tracks_, track_services_, clip_services_, built_, &keystone_};
     kvn_editor_engine_slots editor_slots_;
     // The widget registry deletes its top-layer widgets when it goes: the
     // wirings and services above still answer them then.
@@ -163,12 +176,12 @@ private:
     // The audio output: the movie media's sound goes to it, so it outlives
     // the media cache; its engine slot opens and closes the stream.
     std::shared_ptr<kvn_audiomanager> audio_ = std::make_shared<kvn_audiomanager>(config_);
-    kvn_media_cache_composition media_{config_, audio_};
+    kvn_media_cache_composition media_{config_, dialogs_, built_, audio_};
     // The OSC object hands simulated events to the receivers: they outlive it.
-    kvn_io_composition io_{config_};
+    kvn_io_composition io_{config_, dialogs_, built_};
     kvn_dmx_composition dmx_{io_.receivers()};
-    kvn_osc_composition osc_{config_};
-    kvn_playlist_wiring playlist_{config_, dialogs_, osc_.targets(), this};
+    kvn_osc_composition osc_{config_, built_};
+    kvn_playlist_wiring playlist_{config_, dialogs_, osc_.targets(), built_, this};
     // The TCP text input (in its engine slot); its blocks go to the OSC
     // object, which it does not outlive.
     std::unique_ptr<kvn_tcpgeneric_input> tcp_;

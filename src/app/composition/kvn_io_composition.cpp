@@ -2,15 +2,17 @@
 
 #include "app/kvnApp.h"
 #include "app/kvnFrame.h"
+#include "app/kvn_built_engine_objects.h"
 #include "app/kvn_engine_objects.h"
 #include "clips/kvn_clip.h"
 #include "foundation/report/kvn_report.h"
 #include "io/kvn_iobase.h"
 #include "io/kvn_iomidi.h"
 #include "preload/kvn_patch.h"
-#include "widgets/kvn_app_context.h"
 
-kvn_io_composition::kvn_io_composition(kvn_config& config) : config_(config) {}
+kvn_io_composition::kvn_io_composition(kvn_config& config, kvn_modal_dialogs& dialogs,
+                                       const kvn_built_engine_objects& built)
+    : config_(config), dialogs_(dialogs), built_(built) {}
 
 kvn_io_composition::~kvn_io_composition() {
     destroy_midi();
@@ -42,9 +44,9 @@ void kvn_io_composition::distribute_io_event(const std::string& receiver_name, c
 
 void kvn_io_composition::print_to_script_console(const std::string& text) { KVN_INFO("Script: " + text); }
 
-kvn_widgetregistry* kvn_io_composition::registry() { return kvn_app_context::current().registry(); }
+kvn_widgetregistry* kvn_io_composition::registry() { return built_.widget_registry(); }
 
-kvn_modal_dialogs& kvn_io_composition::dialogs() { return kvn_app_context::current().modal_dialogs(); }
+kvn_modal_dialogs& kvn_io_composition::dialogs() { return dialogs_; }
 
 std::uint32_t kvn_io_composition::clip_preview_texture(kvn_widget& widget) {
     // A clip without a rendered preview shows none (not the shared black).

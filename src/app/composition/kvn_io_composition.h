@@ -27,14 +27,18 @@
 #include "widgets/kvn_feedback_sink.h"
 
 class kvnApp;
+class kvn_built_engine_objects;
+class kvn_modal_dialogs;
 class kvn_config;
 class kvn_engine_objects;
 class kvn_iomidi;
 
 class kvn_io_composition : public kvn_io_services, public kvn_feedback_sink {
 public:
-    // The settings store outlives the object.
-    explicit kvn_io_composition(kvn_config& config);
+    // The settings store, the program's modal dialogs and the built engine
+    // objects (whose widget registry answers the receivers) outlive the
+    // object.
+    kvn_io_composition(kvn_config& config, kvn_modal_dialogs& dialogs, const kvn_built_engine_objects& built);
     ~kvn_io_composition() override;
     kvn_io_composition(const kvn_io_composition&) = delete;
     kvn_io_composition& operator=(const kvn_io_composition&) = delete;
@@ -76,6 +80,8 @@ private:
     kvnApp* app_ = nullptr;
     kvn_engine_objects* objects_ = nullptr;
     kvn_config& config_;
+    kvn_modal_dialogs& dialogs_;
+    const kvn_built_engine_objects& built_;
     kvn_osc_sender broadcast_sender_{config_};
     kvn_osc_io_broadcast io_broadcast_{broadcast_sender_, config_};
     kvn_null_io_script_engine script_engine_;

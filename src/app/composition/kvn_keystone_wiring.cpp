@@ -7,6 +7,7 @@
 #include "app/composition/kvn_outwin_composition.h"
 #include "app/composition/kvn_track_wiring.h"
 #include "app/kvn_app_render_size.h"
+#include "app/kvn_built_engine_objects.h"
 #include "clips/tracks/kvn_track.h"
 #include "clips/tracks/kvn_trackmanager.h"
 #include "editor/kvn_editor.h"
@@ -17,13 +18,18 @@
 #include "keystone/kvn_keystone_master_content_sources.h"
 #include "showfile/kvn_show_parts.h"
 #include "widgets/addresses/kvn_widgetregistry.h"
-#include "widgets/kvn_app_context.h"
 
 kvn_keystone_wiring::kvn_keystone_wiring(kvn_config& config, kvn_modal_dialogs& dialogs, kvn_track_wiring& tracks,
-                                         kvn_master_output_wiring& master_output, kvn_app_render_size& render_size)
-    : config_(config), dialogs_(dialogs), tracks_(tracks), master_output_(master_output), render_size_(render_size) {}
+                                         kvn_master_output_wiring& master_output, kvn_app_render_size& render_size,
+                                         const kvn_built_engine_objects& built)
+    : config_(config),
+      dialogs_(dialogs),
+      tracks_(tracks),
+      master_output_(master_output),
+      render_size_(render_size),
+      built_(built) {}
 
-kvn_widgetregistry* kvn_keystone_wiring::widget_registry() { return kvn_app_context::current().registry(); }
+kvn_widgetregistry* kvn_keystone_wiring::widget_registry() { return built_.widget_registry(); }
 
 kvn_keystone_wiring::~kvn_keystone_wiring() = default;
 
@@ -63,7 +69,7 @@ void kvn_keystone_wiring::make_editor_keystone(kvn_editor& editor) {
     editor.set_tab_content(kvn_editor::keystone, this);
     editor_ = &editor;
     editor.show_parts().install(kvn_show_part::keystone, made);
-    if (kvn_widgetregistry* registry = kvn_app_context::current().registry())
+    if (kvn_widgetregistry* registry = built_.widget_registry())
         registry->address_show().keystone = kvn_wptr<kvn_address_subresolver>(made);
     master_output_.render_services().attach_keystone(made);
     link_outputs();

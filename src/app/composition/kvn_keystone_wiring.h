@@ -20,6 +20,7 @@
 #include "keystone/outputs/kvn_keystone_window_setup_link.h"
 
 class kvn_app_render_size;
+class kvn_built_engine_objects;
 class kvn_config;
 class kvn_modal_dialogs;
 class kvn_dmx_composition;
@@ -39,9 +40,11 @@ class kvn_keystone_wiring : private kvn_editor_tab_content,
                             private kvn_keystone_dmx_output,
                             private kvn_keystone_window_setup_link {
 public:
-    // All outlive this object.
+    // All outlive this object (built: the engine objects whose widget
+    // registry the editor enters its addresses in).
     kvn_keystone_wiring(kvn_config& config, kvn_modal_dialogs& dialogs, kvn_track_wiring& tracks,
-                        kvn_master_output_wiring& master_output, kvn_app_render_size& render_size);
+                        kvn_master_output_wiring& master_output, kvn_app_render_size& render_size,
+                        const kvn_built_engine_objects& built);
     ~kvn_keystone_wiring() override;
     kvn_keystone_wiring(const kvn_keystone_wiring&) = delete;
     kvn_keystone_wiring& operator=(const kvn_keystone_wiring&) = delete;
@@ -85,7 +88,7 @@ private:
     bool is_keystone_tab_active() override;
     kvn_keystone_dmx_output* dmx_output() override { return this; }
     kvn_config& config() override { return config_; }
-    // The widget registry of the context (the main canvas's, while it exists).
+    // The built engine objects' widget registry, null while there is none.
     kvn_widgetregistry* widget_registry() override;
 
     // ---- the grabbers' output ------------------------------------------------------------
@@ -111,6 +114,7 @@ private:
     kvn_track_wiring& tracks_;
     kvn_master_output_wiring& master_output_;
     kvn_app_render_size& render_size_;
+    const kvn_built_engine_objects& built_;
     kvn_outwin_composition* outputs_ = nullptr;
     kvn_keystone_preload_link* preloads_ = nullptr;
     kvn_dmx_composition* dmx_ = nullptr;

@@ -5,6 +5,7 @@
 #include <wx/dirdlg.h>
 
 #include "app/composition/kvn_app_editor_shell.h"
+#include "app/kvn_built_engine_objects.h"
 #include "app/kvn_engine_objects.h"
 #include "clips/kvn_clip.h"
 #include "clips/kvn_render_size_source.h"
@@ -33,9 +34,9 @@
 
 namespace {
 
-// The nearest widget drawn under the mouse in the last frame, else empty.
-kvn_wptr<kvn_widget> widget_drawn_under_mouse() {
-    kvn_widgetregistry* registry = kvn_app_context::current().registry();
+// The nearest widget of the registry (null: none) drawn under the mouse in
+// the last frame, else empty.
+kvn_wptr<kvn_widget> widget_drawn_under_mouse(kvn_widgetregistry* registry) {
     if (!kvn_shell::main_canvas() || !registry) return {};
     const auto [x, y] = get_mouse_position_clamped();
     for (std::uint32_t id : find_widgets_at_point(x, y)) {
@@ -47,9 +48,10 @@ kvn_wptr<kvn_widget> widget_drawn_under_mouse() {
 
 }  // namespace
 
-kvn_media_cache_composition::kvn_media_cache_composition(kvn_config& config, std::shared_ptr<kvn_audio_output> audio)
-    : config_(config), cache_wiring_(config) {
-    kvn_modal_dialogs& dialogs = kvn_app_context::current().modal_dialogs();
+kvn_media_cache_composition::kvn_media_cache_composition(kvn_config& config, kvn_modal_dialogs& dialogs,
+                                                         const kvn_built_engine_objects& built,
+                                                         std::shared_ptr<kvn_audio_output> audio)
+    : config_(config), dialogs_(dialogs), built_(built), cache_wiring_(config) {
     const auto codec_question = [&dialogs](const wxString& full_name) {
         return kvn_show_ffmpegdialog(dialogs, full_name);
     };
@@ -87,11 +89,10 @@ void kvn_media_cache_composition::install(kvn_engine_objects& objects) {
 }
 
 void kvn_media_cache_composition::make_cache() {
-    kvn_app_context& context = kvn_app_context::current();
-    cache_ = std::make_unique<kvn_globalmediacache>(*this, factory_, *this, context.modal_dialogs(), config_,
-                                                    cache_wiring_.make_threads());
+    cache_ =
+        std::make_unique<kvn_globalmediacache>(*this, factory_, *this, dialogs_, config_, cache_wiring_.make_threads());
     cache_wiring_.set_cache(cache_.get());
-    context.install(static_cast<kvn_media_opener*>(cache_.get()));
+    kvn_app_context::current().install(static_cast<kvn_media_opener*>(cache_.get()));
 }
 
 void kvn_media_cache_composition::delete_cache() {
@@ -118,7 +119,7 @@ void kvn_media_cache_composition::add_live_clip(kvn_cached_media* media, std::in
 
 void kvn_media_cache_composition::drop_files(const std::set<wxString>& files) {
     kvn_wptr<kvn_widget> target = imgui_widget_under_mouse();
-    if (!target) target = widget_drawn_under_mouse();
+    if (!target) target = widget_drawn_under_mouse(built_.widget_registry());
     if (!target) target = editor_drop_target();
     if (target) target->drop_files(files);
 }

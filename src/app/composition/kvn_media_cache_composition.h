@@ -30,6 +30,8 @@
 #include "media/kvn_media_factory.h"
 
 class kvn_app_editor_shell;
+class kvn_built_engine_objects;
+class kvn_modal_dialogs;
 class kvn_config;
 class kvn_engine_objects;
 class kvn_globalmediacache;
@@ -44,10 +46,12 @@ class kvn_media_cache_composition final : public kvn_media_drop_targets,
                                           public kvn_clip_syncmasters,
                                           public kvn_clip_speeds {
 public:
-    // config: the settings store, which outlives this object; audio: the
-    // movie media's sound output.
-    explicit kvn_media_cache_composition(kvn_config& config,
-                                         std::shared_ptr<kvn_audio_output> audio = kvn_make_null_audio_output());
+    // config: the settings store; dialogs: the program's modal dialogs,
+    // which the media ask the user with; built: the engine objects whose
+    // widget registry finds the widget under the mouse (all three outlive
+    // this object); audio: the movie media's sound output.
+    kvn_media_cache_composition(kvn_config& config, kvn_modal_dialogs& dialogs, const kvn_built_engine_objects& built,
+                                std::shared_ptr<kvn_audio_output> audio = kvn_make_null_audio_output());
     ~kvn_media_cache_composition() override;
     // The render size the text media draw at (0 x 0 while none is attached).
     void attach_render_size(kvn_render_size_source* source) { render_size_ = source; }
@@ -92,6 +96,8 @@ private:
     kvn_wptr<kvn_widget> editor_drop_target() const;
 
     kvn_config& config_;
+    kvn_modal_dialogs& dialogs_;
+    const kvn_built_engine_objects& built_;
     kvn_hap_decode_pool hap_pool_{
         [this] { return kvn_hap_decode_pool::configured_worker_count(config_); }};  // outlives cache_
     kvn_media_factory factory_;

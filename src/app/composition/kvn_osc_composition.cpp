@@ -6,7 +6,8 @@
 #include "app/kvn_media_cache_wiring.h"
 #include "net/osc/kvn_osc.h"
 
-kvn_osc_composition::kvn_osc_composition(kvn_config& config) : config_(config) {}
+kvn_osc_composition::kvn_osc_composition(kvn_config& config, const kvn_built_engine_objects& built)
+    : config_(config), targets_(built) {}
 
 kvn_osc_composition::~kvn_osc_composition() {
     destroy_osc();

@@ -14,6 +14,7 @@
 #include "app/composition/kvn_osc_program_targets.h"
 
 class kvnApp;
+class kvn_built_engine_objects;
 class kvn_config;
 class kvn_engine_objects;
 class kvn_media_cache_wiring;
@@ -21,8 +22,9 @@ class kvn_osc;
 
 class kvn_osc_composition {
 public:
-    // The settings store outlives the object.
-    explicit kvn_osc_composition(kvn_config& config);
+    // The settings store and the built engine objects (whose widget registry
+    // resolves the addresses received) outlive the object.
+    kvn_osc_composition(kvn_config& config, const kvn_built_engine_objects& built);
     ~kvn_osc_composition();
     kvn_osc_composition(const kvn_osc_composition&) = delete;
     kvn_osc_composition& operator=(const kvn_osc_composition&) = delete;

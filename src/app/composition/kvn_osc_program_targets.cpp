@@ -7,6 +7,7 @@
 #include "app/composition/kvn_track_wiring.h"
 #include "app/kvnApp.h"
 #include "app/kvnFrame.h"
+#include "app/kvn_built_engine_objects.h"
 #include "clips/kvn_clip.h"
 #include "clips/layers/kvn_layer.h"
 #include "clips/tracks/kvn_track.h"
@@ -19,7 +20,6 @@
 #include "playlist/kvn_playlist.h"
 #include "widgets/addresses/kvn_addresscontext.h"
 #include "widgets/addresses/kvn_widgetregistry.h"
-#include "widgets/kvn_app_context.h"
 
 kvn_osc_address_delivery kvn_osc_program_targets::deliver_to_address(const kvn_osc_received_message& message,
                                                                      const std::string& message_id) {
@@ -27,7 +27,7 @@ kvn_osc_address_delivery kvn_osc_program_targets::deliver_to_address(const kvn_o
     std::optional<kvn_widgetregistry::free_layer_slot> free_slot;
     {
         kvn_addresscontext_ref context;
-        if (kvn_widgetregistry* registry = kvn_app_context::current().registry()) {
+        if (kvn_widgetregistry* registry = built_.widget_registry()) {
             const wxString address = wxString::FromUTF8(message.address());
             widget = registry->resolve_address(address);
             if (!widget) free_slot = registry->resolve_free_layer_slot(address);

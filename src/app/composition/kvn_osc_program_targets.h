@@ -1,20 +1,19 @@
 // kvn_osc_program_targets: the program's answers to the OSC object. Widget
-// addresses resolve through the widget registry under a use of the address
-// context; remote show loads go to the main frame's show commands, which
-// take only existing show files and never wait for anyone at the machine;
-// the live sign reads the application's render size; the active track's
-// layers, a received track and the values of the track manager go through
-// the track wiring; keystone loads go to the editor's checked remote load.
-// Simulated IO events go to the control-input receivers, MIDI time code to
-// the MIDI receiver; the playlist (while it exists) publishes its play
-// state. The clips a master reports are those on the layers of the track
-// manager's tracks. The program has no TUIO yet: those messages go nowhere.
+// addresses resolve through the built engine objects' widget registry (none
+// while it does not exist) under a use of the address context; remote show loads go to the main frame's show commands,
+// which take only existing show files and never wait for anyone at the machine; the live sign reads the application's
+// render size; the active track's layers, a received track and the values of the track manager go through the track
+// wiring; keystone loads go to the editor's checked remote load. Simulated IO events go to the control-input receivers,
+// MIDI time code to the MIDI receiver; the playlist (while it exists) publishes its play state. The clips a master
+// reports are those on the layers of the track manager's tracks. The program has no TUIO yet: those messages go
+// nowhere.
 //
 // GUI thread only.
 #pragma once
 #include "net/osc/kvn_osc_targets.h"
 
 class kvnApp;
+class kvn_built_engine_objects;
 class kvn_io_receivers;
 class kvn_app_editor_shell;
 class kvn_playlist_wiring;
@@ -23,6 +22,9 @@ class kvn_trackmanager;
 
 class kvn_osc_program_targets : public kvn_osc_targets {
 public:
+    // The built engine objects outlive this object.
+    explicit kvn_osc_program_targets(const kvn_built_engine_objects& built) : built_(built) {}
+
     // The application whose main frame loads remote shows and whose render
     // size the live sign reads (null, or no main frame yet: no loads, a
     // render size of 0 x 0). It outlives this object.
@@ -64,6 +66,7 @@ private:
     // The track manager while it exists, else null.
     kvn_trackmanager* track_manager() const;
 
+    const kvn_built_engine_objects& built_;
     kvnApp* app_ = nullptr;
     const kvn_track_wiring* tracks_ = nullptr;
     const kvn_app_editor_shell* editor_shell_ = nullptr;

@@ -3,6 +3,7 @@
 #include <wx/datetime.h>
 
 #include "app/composition/kvn_composition.h"
+#include "app/kvn_built_engine_objects.h"
 #include "clips/layers/kvn_layermanager.h"
 #include "clips/tracks/kvn_trackmanager.h"
 #include "editor/kvn_clipboard_commands.h"
@@ -23,11 +24,10 @@
 #include "render/kvn_render.h"
 #include "showfile/kvn_show_parts.h"
 #include "widgets/addresses/kvn_widgetregistry.h"
-#include "widgets/kvn_app_context.h"
 
 kvn_playlist_wiring::kvn_playlist_wiring(kvn_config& config, kvn_modal_dialogs& dialogs, kvn_osc_targets& osc_targets,
-                                         kvn_composition* composition)
-    : config_(config), dialogs_(dialogs), osc_targets_(osc_targets), composition_(composition) {}
+                                         const kvn_built_engine_objects& built, kvn_composition* composition)
+    : config_(config), dialogs_(dialogs), osc_targets_(osc_targets), built_(built), composition_(composition) {}
 
 kvn_playlist_wiring::~kvn_playlist_wiring() {
     if (composition_) {
@@ -49,7 +49,7 @@ void kvn_playlist_wiring::make_editor_playlist(kvn_editor& editor) {
     editor.set_tab_content(kvn_editor::playlist, this);
     file_ = std::make_unique<kvn_playlist_file>(*playlist(), dialogs_);
     editor.show_parts().install(kvn_show_part::playlist, file_.get());
-    if (auto* registry = kvn_app_context::current().registry()) {
+    if (auto* registry = built_.widget_registry()) {
         registry->address_show().playlist = kvn_wptr<kvn_address_subresolver>(playlist_);
     }
     if (composition_) {
@@ -61,7 +61,7 @@ void kvn_playlist_wiring::make_editor_playlist(kvn_editor& editor) {
 void kvn_playlist_wiring::destroy_editor_playlist(kvn_editor& editor) {
     if (!playlist()) return;
     if (editor.get_tab_content(kvn_editor::playlist) == this) editor.set_tab_content(kvn_editor::playlist, nullptr);
-    if (auto* registry = kvn_app_context::current().registry()) registry->address_show().playlist = {};
+    if (auto* registry = built_.widget_registry()) registry->address_show().playlist = {};
     if (composition_) {
         composition_->io_composition().midi_targets().attach_playlist(nullptr);
         composition_->preload_wiring().services().attach_playlist(nullptr);
@@ -79,13 +79,13 @@ void kvn_playlist_wiring::simulate_events(const std::string& events) { osc_targe
 void kvn_playlist_wiring::run_clipboard_command(clipboard_command command) {
     static constexpr kvn_clipboard_command frame_commands[] = {kvn_clipboard_command::cut, kvn_clipboard_command::copy,
                                                                kvn_clipboard_command::paste};
-    kvn_run_clipboard_command(composition_ ? composition_->widget_registry() : nullptr,
-                              frame_commands[static_cast<int>(command)], imgui_widget_under_mouse());
+    kvn_run_clipboard_command(built_.widget_registry(), frame_commands[static_cast<int>(command)],
+                              imgui_widget_under_mouse());
 }
 
 kvn_modal_dialogs& kvn_playlist_wiring::dialogs() { return dialogs_; }
 
-kvn_widgetregistry* kvn_playlist_wiring::registry() { return kvn_app_context::current().registry(); }
+kvn_widgetregistry* kvn_playlist_wiring::registry() { return built_.widget_registry(); }
 
 // The program has no timer receiver yet: there is no clock to restart.
 void kvn_playlist_wiring::reset_timer_clock() {}

@@ -16,6 +16,7 @@
 #include "foundation/refs/kvn_wptr.h"
 #include "playlist/kvn_playlist_services.h"
 
+class kvn_built_engine_objects;
 class kvn_composition;
 class kvn_config;
 class kvn_modal_dialogs;
@@ -27,10 +28,11 @@ class kvn_playlist_file;
 
 class kvn_playlist_wiring : private kvn_editor_tab_content, private kvn_playlist_services {
 public:
-    // The settings store, the modal dialogs, the OSC targets and the
-    // composition (when given) outlive this object.
+    // The settings store, the modal dialogs, the OSC targets, the built
+    // engine objects (whose widget registry the playlist enters its
+    // addresses in) and the composition (when given) outlive this object.
     kvn_playlist_wiring(kvn_config& config, kvn_modal_dialogs& dialogs, kvn_osc_targets& osc_targets,
-                        kvn_composition* composition = nullptr);
+                        const kvn_built_engine_objects& built, kvn_composition* composition = nullptr);
     ~kvn_playlist_wiring() override;
     kvn_playlist_wiring(const kvn_playlist_wiring&) = delete;
     kvn_playlist_wiring& operator=(const kvn_playlist_wiring&) = delete;
@@ -85,6 +87,7 @@ private:
     kvn_config& config_;
     kvn_modal_dialogs& dialogs_;
     kvn_osc_targets& osc_targets_;
+    const kvn_built_engine_objects& built_;
     kvn_composition* composition_;
     kvn_editor* editor_ = nullptr;
     kvn_wptr<kvn_playlist> playlist_;

@@ -10,10 +10,10 @@
 
 kvn_preload_wiring::kvn_preload_wiring(kvn_config& config, kvn_modal_dialogs& dialogs, kvn_track_wiring& tracks,
                                        kvn_track_services& track_services, kvn_clip_services& clip_services,
-                                       kvn_keystone_wiring* keystone)
+                                       const kvn_built_engine_objects& built, kvn_keystone_wiring* keystone)
     : config_(config),
       dialogs_(dialogs),
-      services_(config, tracks, track_services, clip_services, keystone),
+      services_(config, tracks, track_services, clip_services, built, keystone),
       keystone_(keystone) {
     if (keystone_) keystone_->attach_preloads(&services_);
 }

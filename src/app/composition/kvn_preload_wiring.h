@@ -12,6 +12,7 @@
 #include "editor/kvn_editor_tab_content.h"
 #include "foundation/refs/kvn_wptr.h"
 
+class kvn_built_engine_objects;
 class kvn_clip_services;
 class kvn_config;
 class kvn_modal_dialogs;
@@ -24,13 +25,14 @@ class kvn_track_wiring;
 
 class kvn_preload_wiring : private kvn_editor_tab_content {
 public:
-    // The settings store, the modal dialogs and all three outlive this
-    // object.
+    // The settings store, the modal dialogs, the three wirings and services
+    // and the built engine objects (whose widget registry the bank enters
+    // its addresses in) outlive this object.
     // The keystone wiring (when given) answers the mapping elements and
     // asks which of them the preloads name.
     kvn_preload_wiring(kvn_config& config, kvn_modal_dialogs& dialogs, kvn_track_wiring& tracks,
                        kvn_track_services& track_services, kvn_clip_services& clip_services,
-                       kvn_keystone_wiring* keystone = nullptr);
+                       const kvn_built_engine_objects& built, kvn_keystone_wiring* keystone = nullptr);
     ~kvn_preload_wiring() override;
     kvn_preload_wiring(const kvn_preload_wiring&) = delete;
     kvn_preload_wiring& operator=(const kvn_preload_wiring&) = delete;

@@ -5,8 +5,8 @@
 #include "showfile/kvn_show_parts.h"
 
 kvn_set_wiring::kvn_set_wiring(kvn_config& config, kvn_modal_dialogs& dialogs, kvn_track_wiring& tracks,
-                               kvn_master_output_wiring& master_output)
-    : services_(config, dialogs, tracks, master_output) {}
+                               kvn_master_output_wiring& master_output, const kvn_built_engine_objects& built)
+    : services_(config, dialogs, tracks, master_output, built) {}
 
 kvn_set_wiring::~kvn_set_wiring() = default;
 

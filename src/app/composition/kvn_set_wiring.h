@@ -11,6 +11,7 @@
 #include "editor/kvn_editor_tab_content.h"
 #include "foundation/refs/kvn_wptr.h"
 
+class kvn_built_engine_objects;
 class kvn_config;
 class kvn_modal_dialogs;
 class kvn_editor;
@@ -20,9 +21,10 @@ class kvn_track_wiring;
 
 class kvn_set_wiring : private kvn_editor_tab_content {
 public:
-    // All outlive this object.
+    // All outlive this object (built: the engine objects whose widget
+    // registry the set enters its addresses in).
     kvn_set_wiring(kvn_config& config, kvn_modal_dialogs& dialogs, kvn_track_wiring& tracks,
-                   kvn_master_output_wiring& master_output);
+                   kvn_master_output_wiring& master_output, const kvn_built_engine_objects& built);
     ~kvn_set_wiring() override;
     kvn_set_wiring(const kvn_set_wiring&) = delete;
     kvn_set_wiring& operator=(const kvn_set_wiring&) = delete;

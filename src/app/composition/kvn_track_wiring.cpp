@@ -4,15 +4,16 @@
 
 #include "app/composition/kvn_make_registered.h"
 #include "app/composition/kvn_shell_layout_host.h"
+#include "app/kvn_built_engine_objects.h"
 #include "app/kvn_engine_objects.h"
 #include "clips/layers/kvn_layer.h"
 #include "clips/layers/kvn_layermanager.h"
 #include "clips/tracks/kvn_track.h"
 #include "clips/tracks/kvn_trackmanager.h"
 #include "widgets/addresses/kvn_widgetregistry.h"
-#include "widgets/kvn_app_context.h"
 
-kvn_track_wiring::kvn_track_wiring(kvn_track_services& services) : services_(services) {}
+kvn_track_wiring::kvn_track_wiring(kvn_track_services& services, const kvn_built_engine_objects& built)
+    : services_(services), built_(built) {}
 
 kvn_track_wiring::~kvn_track_wiring() = default;
 
@@ -22,8 +23,7 @@ kvn_layermanager* kvn_track_wiring::layer_manager() const { return layer_manager
 
 void kvn_track_wiring::create_track_manager() {
     track_manager_ = kvn_make_registered<kvn_trackmanager>(services_);
-    if (kvn_widgetregistry* registry = kvn_app_context::current().registry())
-        registry->address_show().trackmanager = track_manager_;
+    if (kvn_widgetregistry* registry = built_.widget_registry()) registry->address_show().trackmanager = track_manager_;
     if (layout_host_)
         layout_host_->set_right_panel_member(kvn_right_panel::track_manager, track_manager(), track_manager_);
 }
@@ -34,8 +34,7 @@ void kvn_track_wiring::create_layer_manager() {
     kvn_trackmanager* tracks = track_manager();
     if (!tracks) throw std::logic_error("The layer manager is made after the track manager");
     layer_manager_ = kvn_make_registered<kvn_layermanager>(services_, *tracks);
-    if (kvn_widgetregistry* registry = kvn_app_context::current().registry())
-        registry->address_show().layermanager = layer_manager_;
+    if (kvn_widgetregistry* registry = built_.widget_registry()) registry->address_show().layermanager = layer_manager_;
     if (layout_host_)
         layout_host_->set_right_panel_member(kvn_right_panel::layer_manager, layer_manager(), layer_manager_);
 }

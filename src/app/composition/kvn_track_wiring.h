@@ -12,6 +12,7 @@
 #pragma once
 #include "foundation/refs/kvn_wptr.h"
 
+class kvn_built_engine_objects;
 class kvn_engine_objects;
 class kvn_layermanager;
 class kvn_shell_layout_host;
@@ -20,8 +21,9 @@ class kvn_trackmanager;
 
 class kvn_track_wiring {
 public:
-    // The services outlive this object.
-    explicit kvn_track_wiring(kvn_track_services& services);
+    // The services and the built engine objects, whose widget registry the
+    // managers enter their addresses in, outlive this object.
+    kvn_track_wiring(kvn_track_services& services, const kvn_built_engine_objects& built);
     ~kvn_track_wiring();
     kvn_track_wiring(const kvn_track_wiring&) = delete;
     kvn_track_wiring& operator=(const kvn_track_wiring&) = delete;
@@ -52,6 +54,7 @@ private:
     void destroy_layer_manager();
 
     kvn_track_services& services_;
+    const kvn_built_engine_objects& built_;
     kvn_shell_layout_host* layout_host_ = nullptr;
     // The widget registry owns top-layer widgets and deletes them when it
     // goes at shut-down; these only refer to them.

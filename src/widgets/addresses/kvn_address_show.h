@@ -1,9 +1,10 @@
 // kvn_address_show: the show objects that the remote-control address grammar
 // reaches, as weak references held by the widget registry that resolves
-// the addresses. Each object enters itself into the registry of the
-// application context when it is created (the editor, the track and layer
-// managers, the master output, the keystone editor, the playlist, the set
-// and the preload bank) and the reference goes empty by itself when the
+// the addresses. Each object is entered into the registry its owner hands
+// it when it is created (the editor, the master output, the set and the
+// preload bank enter themselves through their services; the composition's
+// wirings enter the track and layer managers, the keystone editor and the
+// playlist) and the reference goes empty by itself when the
 // object goes; an empty entry makes its addresses name nothing.
 //
 // Threads: GUI thread only, like the objects it refers to.

@@ -40,6 +40,7 @@
 #include "support/kvn_test_working_folder.h"
 #include "widgets/addresses/kvn_widgetregistry.h"
 #include "widgets/events/kvn_modifier_keys.h"
+#include "widgets/kvn_app_context.h"
 #include "widgets/kvn_main_frame_scope.h"
 #include "widgets/kvn_main_layout_host.h"
 #include "widgets/kvn_status_host_fake.h"
@@ -130,7 +131,7 @@ protected:
         clip_services.store = &cfg->store();
         relay.defaults.store = &cfg->store();
         kvn_shell::set_engine_time(1000.0);
-        registry = std::make_unique<kvn_widgetregistry>();
+        make_registry();
         relay.to = &services;
         shift_installed.emplace(shift_key);
         host_installed.emplace(host);
@@ -152,7 +153,7 @@ protected:
         std::filesystem::remove_all(folder);
         relay.tracks = nullptr;
         host_installed.reset();
-        registry.reset();
+        drop_registry();
         shift_installed.reset();
         (*cfg)->set(kvn_settings::io_translate_active_to_fixture_mode, false);
         (*cfg)->set(kvn_settings::windows_misc_crossfadeonstart, true);
@@ -204,8 +205,14 @@ protected:
         return kvn_wptr<kvn_clip>(clip);
     }
 
-    // Runs the registry's per-frame pass (queued removals, track updates).
-    void next_frame() { registry->frame_update(); }
+    // Makes and takes down the test's widget registry; a derived fixture
+    // whose registry belongs to an object under test has that one made
+    // instead, at the same points.
+    virtual void make_registry() { registry = std::make_unique<kvn_widgetregistry>(); }
+    virtual void drop_registry() { registry.reset(); }
+    // Runs the per-frame pass (queued removals, track updates) of the
+    // registry in use.
+    void next_frame() { kvn_app_context::current().registry()->frame_update(); }
 
     std::filesystem::path folder;
     std::unique_ptr<kvn_test::scoped_cwd> cwd;
