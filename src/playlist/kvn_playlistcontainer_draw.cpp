@@ -172,7 +172,9 @@ void kvn_playlistcontainer::draw_grid() {
                 } else {
                     ImGui::SameLine();
                 }
-                kvn_playlistitem& cell = *columns[column][cue];
+                // Held while drawn: a drop onto it replaces it in the grid.
+                const std::shared_ptr<kvn_playlistitem> held = columns[column][cue];
+                kvn_playlistitem& cell = *held;
                 ImGui::PushID(static_cast<int>(column * 100000u + cue));
                 const ImVec2 at = ImGui::GetCursorScreenPos();
                 cell.set_cell_rect({at.x, at.y, at.x + cell_size.x, at.y + cell_size.y});
