@@ -314,7 +314,7 @@ public:
     // never the toolbar). Only the rows and columns in view are drawn, so a
     // grid of any size draws. The context menu opens over the cell that was
     // right-clicked.
-    void draw_grid();
+    void draw_table();
 
     // The settings panel's edit marks (kvn_playlistitem_panel.h).
     bool undo_edit_marked = false;
@@ -377,6 +377,8 @@ private:
     std::optional<double> tooltip_delay_ms;
     // The cell a "kvn_widget" drag hovers, outlined when next drawn.
     kvn_wptr<kvn_playlistitem> drop_hover_cell;
+    // The cells drawn in the last frame, whose rectangles the next clears.
+    std::vector<kvn_wptr<kvn_playlistitem>> drawn_cells;
     kvn_imgui_hover_timer label_hover;
     kvn_imgui_hover_timer tooltip_hover;
 };

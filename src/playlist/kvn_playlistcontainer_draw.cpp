@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <tuple>
 #include <utility>
 
@@ -124,7 +125,7 @@ const std::array<std::pair<const char*, std::array<bool, 3>>, 6> structure_entri
 }};
 }  // namespace
 
-void kvn_playlistcontainer::draw_grid() {
+void kvn_playlistcontainer::draw_table() {
     if (strong_count() > 0) imgui_bind_current_window(*this);
     owner->draw_toolbar();
     const float zoom = owner->get_zoom();
@@ -136,8 +137,14 @@ void kvn_playlistcontainer::draw_grid() {
     // scroll bar spans every column while only the cells in view are drawn.
     ImGui::SetNextWindowContentSize(
         ImVec2(comment_width + cell_spacing + column_pitch * static_cast<float>(column_count()), 0.0f));
-    ImGui::BeginChild("cue_rows", ImVec2(0.0f, 0.0f), false, ImGuiWindowFlags_HorizontalScrollbar);
+    const ImGuiIO& io = ImGui::GetIO();
+    // With Ctrl the wheel zooms the cells instead of scrolling the rows.
+    ImGui::BeginChild("cue_rows", ImVec2(0.0f, 0.0f), false,
+                      ImGuiWindowFlags_HorizontalScrollbar | (io.KeyCtrl ? ImGuiWindowFlags_NoScrollWithMouse : 0));
     if (strong_count() > 0) imgui_bind_current_window(*this);
+    if (io.KeyCtrl && io.MouseWheel != 0.0f && ImGui::IsWindowHovered(ImGuiHoveredFlags_ChildWindows)) {
+        owner->set_zoom(io.MouseWheel > 0.0f ? zoom * 1.1f : zoom / 1.1f);
+    }
     bool open_menu = false;
     std::int32_t clicked_comment = no_cue;
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(cell_spacing, cell_spacing));
@@ -154,9 +161,17 @@ void kvn_playlistcontainer::draw_grid() {
     // Only the rows in view are drawn; the clipper measures the first row
     // and stands in for the others with their height.
     // Cells out of view keep no rectangle: the pointer finds only drawn cells.
-    for (const auto& cells : columns) {
-        for (const auto& cell : cells) cell->set_cell_rect({0.0f, 0.0f, 0.0f, 0.0f});
+    for (const kvn_wptr<kvn_playlistitem>& drawn : drawn_cells) {
+        if (drawn) drawn->set_cell_rect({0.0f, 0.0f, 0.0f, 0.0f});
     }
+    drawn_cells.clear();
+    // Every cell's button is transparent (the cell fills its own colour)
+    // and faintly white while pressed; the cells draw their own drop
+    // outline.
+    ImGui::PushStyleColor(ImGuiCol_Button, ImVec4(0.0f, 0.0f, 0.0f, 0.0f));
+    ImGui::PushStyleColor(ImGuiCol_ButtonHovered, ImVec4(0.0f, 0.0f, 0.0f, 0.0f));
+    ImGui::PushStyleColor(ImGuiCol_ButtonActive, ImVec4(1.0f, 1.0f, 1.0f, 0.1f));
+    ImGui::PushStyleColor(ImGuiCol_DragDropTarget, ImVec4(0.0f, 0.0f, 0.0f, 0.0f));
     ImGuiListClipper rows;
     rows.Begin(static_cast<int>(cue_count()));
     float row_height = cell_size.y + cell_spacing;
@@ -178,11 +193,13 @@ void kvn_playlistcontainer::draw_grid() {
                 ImGui::PushID(static_cast<int>(column * 100000u + cue));
                 const ImVec2 at = ImGui::GetCursorScreenPos();
                 cell.set_cell_rect({at.x, at.y, at.x + cell_size.x, at.y + cell_size.y});
+                drawn_cells.emplace_back(&cell);
                 open_menu |= draw_cell(cell);
                 ImGui::PopID();
             }
         }
     }
+    ImGui::PopStyleColor(4);
     ImGui::PopStyleVar();
     draw_selection_outline();
     end_abandoned_drag();
@@ -214,22 +231,16 @@ bool kvn_playlistcontainer::draw_cell(kvn_playlistitem& cell) {
                         shaded_cell_color(cell.CellColor, kvn_position_column(position), cell.needs_frame_update(),
                                           owner->services().engine_time_ms()));
 
-    ImGui::PushStyleColor(ImGuiCol_Button, ImVec4(0.0f, 0.0f, 0.0f, 0.0f));
-    ImGui::PushStyleColor(ImGuiCol_ButtonHovered, ImVec4(0.0f, 0.0f, 0.0f, 0.0f));
-    ImGui::PushStyleColor(ImGuiCol_ButtonActive, ImVec4(1.0f, 1.0f, 1.0f, 0.1f));
-    const std::string id =
-        "##cell_" + std::to_string(kvn_position_column(position)) + "_" + std::to_string(kvn_position_cue(position));
-    const ImGuiID button = ImGui::GetID(id.c_str());
-    if (ImGui::Button(id.c_str(), ImVec2(rect[2] - rect[0], rect[3] - rect[1]))) handle_cell_click(ref);
-    ImGui::PopStyleColor(3);
+    // The table pushes the cell's position as the ImGui id scope.
+    const char* id = "##cell";
+    const ImGuiID button = ImGui::GetID(id);
+    if (ImGui::Button(id, ImVec2(rect[2] - rect[0], rect[3] - rect[1]))) handle_cell_click(ref);
     const bool hovered = ImGui::IsItemHovered();
     // A drag starts with the pressed cell selected.
     if (ImGui::IsItemActive() && ImGui::IsMouseDragging(ImGuiMouseButton_Left, 1.0f) && last_selected != ref) {
         handle_cell_click(ref);
     }
-    ImGui::PushStyleColor(ImGuiCol_DragDropTarget, ImVec4(0.0f, 0.0f, 0.0f, 0.0f));
     draw_cell_drag_drop(cell);
-    ImGui::PopStyleColor();
     show_cell_tooltip(cell, button);
     const bool right_clicked = ImGui::IsItemClicked(ImGuiMouseButton_Right);
     draw_cell_overlay(cell, rect);
@@ -358,13 +369,15 @@ void kvn_playlistcontainer::draw_cell_label(kvn_playlistitem& cell, const std::a
 }
 
 void kvn_playlistcontainer::show_cell_tooltip(kvn_playlistitem& cell, ImGuiID button) {
-    const wxString text = cell.get_description();
-    if (text.empty()) return;
+    const bool hovered = ImGui::IsItemHovered();
+    const double hover_ms =
+        tooltip_hover.hovered_for(button, hovered, static_cast<double>(owner->services().engine_time_ms()));
+    if (!hovered) return;
     if (!tooltip_delay_ms)
         tooltip_delay_ms = owner->config().get_double("/windows/misc", "start_tooltip_after", 2000.0);
-    const double hover_ms = tooltip_hover.hovered_for(button, ImGui::IsItemHovered(),
-                                                      static_cast<double>(owner->services().engine_time_ms()));
     if (hover_ms < *tooltip_delay_ms) return;
+    const wxString text = cell.get_description();
+    if (text.empty()) return;
     const int lines = kvn_imgui_tooltip_lines(hover_ms);
     wxString shown;
     int taken = 0;

@@ -2,10 +2,10 @@
 // the pointer's cell for releases and file drops.
 #include <algorithm>
 #include <cmath>
-#include <stdexcept>
 
 #include <imgui.h>
 
+#include "foundation/report/kvn_report.h"
 #include "playlist/kvn_playlistcontainer.h"
 #include "widgets/events/kvn_widget_mouse_event.h"
 
@@ -64,7 +64,10 @@ kvn_wptr<kvn_playlistitem> kvn_playlistcontainer::cell_under_pointer() const {
     const float y = std::floor(pointer.y);
     for (const auto& cells : columns) {
         for (const auto& cell : cells) {
-            if (!cell) throw std::runtime_error("Null pointer");
+            if (!cell) {
+                KVN_ERROR("Null pointer: an empty grid position is skipped");
+                continue;
+            }
             const std::array<float, 4>& rect = cell->get_cell_rect();
             if (rect[2] > rect[0] && x >= rect[0] && x < rect[2] && y >= rect[1] && y < rect[3]) {
                 return kvn_wptr<kvn_playlistitem>(cell.get());

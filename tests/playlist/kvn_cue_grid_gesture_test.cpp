@@ -308,6 +308,27 @@ TEST_F(CueGridGestureTest, TwoSelectedCellsGetADashedOutlineAndOneNone) {
     EXPECT_GT(bright_on_top_edge(), 10) << "dashes along the outline's top";
 }
 
+TEST_F(CueGridGestureTest, CtrlWheelZoomsBetweenATenthAndWhole) {
+    shape(2, 2, 0);
+    ImGuiIO& io = ImGui::GetIO();
+    const ImVec2 over = centre(1, 1);
+    io.KeyCtrl = true;
+    const auto wheel = [&](float steps) {
+        io.MouseWheel = steps;
+        frame(over);
+        io.MouseWheel = 0.0f;
+    };
+    wheel(1.0f);
+    EXPECT_FLOAT_EQ(playlist->get_zoom(), 1.0f) << "at 1 it stays";
+    wheel(-1.0f);
+    EXPECT_NEAR(playlist->get_zoom(), 1.0f / 1.1f, 1e-5f);
+    for (int step = 0; step < 40; ++step) wheel(-1.0f);
+    EXPECT_FLOAT_EQ(playlist->get_zoom(), 0.1f);
+    io.KeyCtrl = false;
+    wheel(1.0f);
+    EXPECT_FLOAT_EQ(playlist->get_zoom(), 0.1f) << "without Ctrl the wheel scrolls";
+}
+
 TEST_F(CueGridGestureTest, TheTooltipWaitsForTheSetDelayAndUnrollsWithTheHoverTime) {
     shape(1, 2, 0);
     gesture_cell& cell = put(0, 0, 0);
