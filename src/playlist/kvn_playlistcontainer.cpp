@@ -85,6 +85,10 @@ void kvn_playlistcontainer::fill_new_positions() {
 void kvn_playlistcontainer::renumber_positions() {
     for (std::uint32_t column = 0; column < columns.size(); ++column) {
         for (std::uint32_t cue = 0; cue < columns[column].size(); ++cue) {
+            if (!columns[column][cue]) {
+                KVN_ERROR("Null pointer: an empty grid position is skipped");
+                continue;
+            }
             columns[column][cue]->set_position(kvn_pack_position(column, cue));
         }
     }

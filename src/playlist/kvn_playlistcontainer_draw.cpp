@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <exception>
 #include <tuple>
 #include <utility>
 
@@ -13,6 +14,7 @@
 #include "foundation/math/kvn_color.h"
 #include "foundation/math/kvn_float_compare.h"
 #include "foundation/math/kvn_rect.h"
+#include "foundation/report/kvn_report.h"
 #include "imgui/backend/kvn_imgui_binding.h"
 #include "imgui/items/kvn_imgui_dashed_line.h"
 #include "imgui/items/kvn_imgui_hover_timer.h"
@@ -194,7 +196,14 @@ void kvn_playlistcontainer::draw_table() {
                 const ImVec2 at = ImGui::GetCursorScreenPos();
                 cell.set_cell_rect({at.x, at.y, at.x + cell_size.x, at.y + cell_size.y});
                 drawn_cells.emplace_back(&cell);
-                open_menu |= draw_cell(cell);
+                // A cell that fails to draw is reported with its position;
+                // the table goes on.
+                try {
+                    open_menu |= draw_cell(cell);
+                } catch (const std::exception& error) {
+                    KVN_ERROR(wxString::Format("Cell %u/%u not drawn: %s", column + 1, cue + 1,
+                                               wxString::FromUTF8(error.what())));
+                }
                 ImGui::PopID();
             }
         }
@@ -394,6 +403,11 @@ void kvn_playlistcontainer::show_cell_tooltip(kvn_playlistitem& cell, ImGuiID bu
 }
 
 void kvn_playlistcontainer::draw_selection_outline() {
+    for (const kvn_wptr<kvn_playlistitem>& selected : selection) {
+        if (selected) continue;
+        KVN_ERROR("Null pointer: a selected cell is gone and left out of the outline");
+        break;
+    }
     const std::vector<kvn_playlistitem*> cells = selected_cells();
     if (cells.size() < 2) return;
     kvn_rect outline;

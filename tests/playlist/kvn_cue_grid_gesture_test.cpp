@@ -9,6 +9,7 @@
 
 #include <optional>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -32,9 +33,14 @@ public:
     void draw_settings() override {}
     wxString get_description() override { return description; }
     bool needs_frame_update() override { return pulsing; }
+    void update_label() override {
+        if (throws) throw std::runtime_error("label text lost");
+        kvn_playlistitem::update_label();
+    }
 
     wxString description;
     bool pulsing = false;
+    bool throws = false;
 };
 
 class CueGridGestureTest : public kvn_test::imgui_gl_test {
@@ -306,6 +312,16 @@ TEST_F(CueGridGestureTest, TwoSelectedCellsGetADashedOutlineAndOneNone) {
     grid().select_range(ref(2, 3));
     frame(ImVec2(-100, -100));
     EXPECT_GT(bright_on_top_edge(), 10) << "dashes along the outline's top";
+}
+
+TEST_F(CueGridGestureTest, ACellThatFailsToDrawIsReportedAndTheOthersAreDrawn) {
+    shape(2, 1, 0);
+    put(0, 0, 0).throws = true;
+    EXPECT_NO_THROW(frame(ImVec2(-100, -100)));
+    const std::vector<std::string> errors = log.texts(wxLOG_Error);
+    ASSERT_FALSE(errors.empty());
+    EXPECT_NE(errors.back().find("Cell 1/1 not drawn: label text lost"), std::string::npos) << errors.back();
+    EXPECT_GT(at(1, 0)->get_cell_rect()[2], 0.0f) << "the next cell was drawn";
 }
 
 TEST_F(CueGridGestureTest, CtrlWheelZoomsBetweenATenthAndWhole) {
