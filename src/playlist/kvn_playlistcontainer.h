@@ -84,7 +84,7 @@ public:
     std::uint32_t cue_count() const { return columns.empty() ? 0 : static_cast<std::uint32_t>(columns[0].size()); }
     // Columns (low half, at least 1) and cues (high half; 1 when not
     // positive) are appended or removed at the right and bottom ends, one
-    // structural edit each, so appended cues go on counting.
+    // structural edit each, so appended cues go on counting; one undo step.
     void set_grid_size(std::uint64_t packed_size);
     // Grows the grid to at least that size (each at least 1); it never
     // shrinks. When it grows, every comment gets its cue's number back, the
@@ -354,6 +354,8 @@ private:
     void end_abandoned_drag();
     // The inserted cue's comment text, the grid then holding new_count cues.
     wxString inserted_cue_text(std::uint32_t at_cue, std::uint32_t new_count) const;
+    // The edits of set_grid_size, one column or cue at a time.
+    void apply_grid_size(std::uint32_t wanted_columns, std::uint32_t wanted_cues);
     // One edit of edit_grid_structure; false when refused. Throws for a
     // position outside the grid.
     bool apply_structure_edit(std::uint64_t position, bool insert, bool cue, bool column);

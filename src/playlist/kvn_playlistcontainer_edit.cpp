@@ -12,6 +12,7 @@
 #include "foundation/report/kvn_report.h"
 #include "playlist/kvn_playlist.h"
 #include "playlist/kvn_playlistcontainer.h"
+#include "widgets/undo/undo_suspend_scope.h"
 
 namespace {
 // The leading whole number of a text as the C library reads it, when it
@@ -62,6 +63,16 @@ void kvn_playlistcontainer::set_grid_size(std::uint64_t packed_size) {
     const auto asked_cues = static_cast<std::int32_t>(kvn_position_cue(packed_size));
     const auto wanted_columns = static_cast<std::uint32_t>(std::max(1, asked_columns));
     const auto wanted_cues = static_cast<std::uint32_t>(asked_cues > 0 ? asked_cues : 1);
+    if (column_count() == wanted_columns && cue_count() == wanted_cues) return;
+    // One undo step for the whole change, however many edits it takes.
+    {
+        undo_suspend_scope suspended;
+        apply_grid_size(wanted_columns, wanted_cues);
+    }
+    owner->push_undo_state(false);
+}
+
+void kvn_playlistcontainer::apply_grid_size(std::uint32_t wanted_columns, std::uint32_t wanted_cues) {
     while (column_count() < wanted_columns) {
         const std::uint32_t before = column_count();
         edit_grid_structure(kvn_pack_position(before, 0), true, false, true);

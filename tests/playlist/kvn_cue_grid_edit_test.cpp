@@ -162,8 +162,10 @@ TEST_F(CueGridEditTest, AFailingEditReportsS016AndLeavesTheGridAsItWas) {
 TEST_F(CueGridEditTest, GridSizeAppendsAndRemovesAtTheEndsAndZeroGivesOneByOne) {
     shape(1, 2);
     set_comments({"Intro", "7"});
+    const std::size_t states = playlist->stored_undo_states();
     grid().set_grid_size(kvn_pack_position(3, 4));
     EXPECT_EQ(grid().get_size(), kvn_pack_position(3, 4));
+    EXPECT_EQ(playlist->stored_undo_states(), states + 1) << "one undo step for four edits";
     EXPECT_EQ(comments(), (std::vector<std::string>{"Intro", "7", "8", "9"}));
     EXPECT_TRUE(positions_agree());
     grid().set_grid_size(kvn_pack_position(0, 0));
