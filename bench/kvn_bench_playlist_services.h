@@ -11,6 +11,18 @@
 #include "playlist/kvn_playlist_services.h"
 #include "widgets/kvn_app_context.h"
 
+// No preload bank: drops on cells find no free place.
+class kvn_bench_preload_places final : public kvn_preload_place_services {
+public:
+    std::int32_t find_free_place() override { return -1; }
+    bool load_patch_clip(std::int32_t, const TiXmlElement&, const TiXmlElement&, std::int32_t, std::int32_t) override {
+        return false;
+    }
+    std::int32_t assign_file_to_free_place(const wxString&) override { return -1; }
+    std::int32_t active_track_index() const override { return 0; }
+    std::int32_t patch_track_count() const override { return 2; }
+};
+
 class kvn_bench_playlist_services final : public kvn_playlist_services {
 public:
     // The benchmarks' playlists record no undo states. The store fills the
@@ -47,12 +59,14 @@ public:
     std::int32_t track_count() const override { return 2; }
     void restart_runtime_counter() override {}
     wxArrayString transition_effect_names() override { return {}; }
+    kvn_preload_place_services& preload_places() override { return places; }
     kvn_modal_dialogs& dialogs() override { return modal_dialogs; }
     kvn_config& config() override { return store; }
     // The benchmark's registry (it enters the context for its life).
     kvn_widgetregistry* registry() override { return kvn_app_context::current().registry(); }
 
 private:
+    kvn_bench_preload_places places;
     kvn_bench_cancelling_dialogs modal_dialogs;
     // config.xml of the benchmark's throw-away home, never saved.
     kvn_config store{kvn_config::user_file_path()};

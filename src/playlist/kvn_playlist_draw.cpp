@@ -27,7 +27,7 @@ void kvn_playlist::draw_panel(const kvn_rect& imgui_rect) {
         ImGui::SetNextWindowPos(ImVec2(imgui_rect.x1 + grid_width * static_cast<float>(i), imgui_rect.y1));
         ImGui::SetNextWindowSize(ImVec2(grid_width, grids_height));
         const std::string name = "playlist_grid_" + std::to_string(i);
-        if (ImGui::Begin(name.c_str(), nullptr, grid_flags)) containers[i]->draw_grid();
+        if (ImGui::Begin(name.c_str(), nullptr, grid_flags)) containers[i]->draw_table();
         ImGui::End();
     }
     ImGui::SetNextWindowPos(ImVec2(imgui_rect.x1, imgui_rect.y1 + grids_height));

@@ -9,6 +9,7 @@
 
 #include "playlist/kvn_cue_grid_services.h"
 #include "playlist/kvn_cue_output_services.h"
+#include "playlist/kvn_preload_place_services.h"
 #include "playlist/kvn_trigger_services.h"
 
 class kvn_config;
@@ -56,6 +57,10 @@ public:
     // window to the grid, so the command reaches the grid.
     enum class clipboard_command { cut, copy, paste };
     virtual void run_clipboard_command(clipboard_command command) = 0;
+
+    // The preload bank's places that patches and media files dropped on
+    // cells fill.
+    virtual kvn_preload_place_services& preload_places() = 0;
 
     // The dialogs the grids ask the user with (a paste that does not fit).
     virtual kvn_modal_dialogs& dialogs() = 0;

@@ -28,15 +28,6 @@ bool is_number_text(const wxString& text) {
     return true;
 }
 
-// The leading whole number of a text as the C library reads it, when it
-// begins with one.
-std::optional<long> leading_number(const wxString& text) {
-    const std::string narrow(text.utf8_str());
-    char* end = nullptr;
-    const long value = std::strtol(narrow.c_str(), &end, 10);
-    if (end == narrow.c_str()) return std::nullopt;
-    return value;
-}
 }  // namespace
 
 kvn_playlistcontainer::kvn_playlistcontainer(kvn_playlist& playlist) : owner(&playlist) {
@@ -69,28 +60,6 @@ std::shared_ptr<kvn_playlistitem> kvn_playlistcontainer::make_cell(std::uint64_t
     return create_playlistitem(*this, code, position);
 }
 
-void kvn_playlistcontainer::set_grid_size(std::uint64_t packed_size) {
-    resize(static_cast<std::int32_t>(kvn_position_column(packed_size)),
-           static_cast<std::int32_t>(kvn_position_cue(packed_size)));
-}
-
-void kvn_playlistcontainer::resize(std::int64_t column_total, std::int64_t cue_total) {
-    const auto wanted_columns = static_cast<std::size_t>(std::max<std::int64_t>(1, column_total));
-    const auto wanted_cues = static_cast<std::size_t>(std::max<std::int64_t>(1, cue_total));
-    columns.resize(wanted_columns);
-    for (auto& column : columns) column.resize(wanted_cues);
-    fill_new_positions();
-    renumber_comments();
-    selection.erase(std::remove_if(selection.begin(), selection.end(),
-                                   [this](const kvn_wptr<kvn_playlistitem>& cell) {
-                                       return !cell || !contains(cell->get_position()) ||
-                                              get_item(cell->get_position()) != cell;
-                                   }),
-                    selection.end());
-    if (last_selected && !is_selected(last_selected)) last_selected = {};
-    reset_playback_state();
-}
-
 void kvn_playlistcontainer::renumber_comments() {
     cue_comments.clear();
     for (std::uint32_t cue = 0; cue < cue_count(); ++cue) {
@@ -116,19 +85,13 @@ void kvn_playlistcontainer::fill_new_positions() {
 void kvn_playlistcontainer::renumber_positions() {
     for (std::uint32_t column = 0; column < columns.size(); ++column) {
         for (std::uint32_t cue = 0; cue < columns[column].size(); ++cue) {
+            if (!columns[column][cue]) {
+                KVN_ERROR("Null pointer: an empty grid position is skipped");
+                continue;
+            }
             columns[column][cue]->set_position(kvn_pack_position(column, cue));
         }
     }
-}
-
-void kvn_playlistcontainer::clear() {
-    clear_selection();
-    for (std::uint32_t column = 0; column < columns.size(); ++column) {
-        for (std::uint32_t cue = 0; cue < columns[column].size(); ++cue) {
-            columns[column][cue] = make_cell(kvn_pack_position(column, cue), 0);
-        }
-    }
-    renumber_comments();
 }
 
 kvn_wptr<kvn_playlistitem> kvn_playlistcontainer::get_item(std::uint64_t position) const {
@@ -167,54 +130,6 @@ void kvn_playlistcontainer::replace_selected_items(std::int32_t code) {
     for (kvn_playlistitem* cell : selected_cells()) positions.push_back(cell->get_position());
     if (positions.empty()) return;
     for (const std::uint64_t position : positions) select_item(set_new_item(position, code));
-    owner->push_undo_state(false);
-}
-
-void kvn_playlistcontainer::edit_grid_structure(std::uint64_t position, bool insert, bool cue, bool column) {
-    if (!contains(position)) return;
-    const std::uint32_t at_column = kvn_position_column(position);
-    const std::uint32_t at_cue = kvn_position_cue(position);
-    clear_selection();
-    if (column) {
-        if (insert) {
-            columns.insert(columns.begin() + at_column, std::vector<std::shared_ptr<kvn_playlistitem>>(cue_count()));
-        } else if (columns.size() > 1) {
-            columns.erase(columns.begin() + at_column);
-        }
-    } else if (cue) {
-        for (auto& cells : columns) {
-            if (insert) {
-                cells.insert(cells.begin() + at_cue, nullptr);
-            } else if (cells.size() > 1) {
-                cells.erase(cells.begin() + at_cue);
-            }
-        }
-        if (insert) {
-            auto made = create_cue_comment(static_cast<std::int32_t>(at_cue));
-            if (at_cue > 0 && at_cue + 1 < cue_count()) {
-                made->set_text(cue_comments[at_cue - 1]->get_text() + ".1");
-            } else if (at_cue > 0) {
-                const std::optional<long> above = leading_number(cue_comments[at_cue - 1]->get_text());
-                if (above) made->set_text(wxString::Format("%ld", *above + 1));
-            }
-            cue_comments.insert(cue_comments.begin() + at_cue, std::move(made));
-        } else if (cue_comments.size() > 1) {
-            cue_comments.erase(cue_comments.begin() + at_cue);
-        }
-    } else {
-        // One cell: the cells below it in its column move down or up; the
-        // column keeps its length.
-        auto& cells = columns[at_column];
-        if (insert) {
-            cells.insert(cells.begin() + at_cue, nullptr);
-            cells.pop_back();
-        } else {
-            cells.erase(cells.begin() + at_cue);
-            cells.push_back(nullptr);
-        }
-    }
-    fill_new_positions();
-    renumber_positions();
     owner->push_undo_state(false);
 }
 

@@ -22,6 +22,7 @@
 //
 // GUI thread only.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -35,6 +36,7 @@
 #include <wx/string.h>
 
 #include "foundation/refs/kvn_wptr.h"
+#include "imgui/items/kvn_imgui_hover_timer.h"
 #include "playlist/kvn_playlistcontainer_state.h"
 #include "playlist/kvn_playlistcuecomment.h"
 #include "playlist/kvn_playlistitem.h"
@@ -80,11 +82,16 @@ public:
     std::uint64_t get_size() const;
     std::uint32_t column_count() const { return static_cast<std::uint32_t>(columns.size()); }
     std::uint32_t cue_count() const { return columns.empty() ? 0 : static_cast<std::uint32_t>(columns[0].size()); }
-    // Columns and cues (each at least 1) are added or removed at the end;
-    // the comments are renumbered and the playback state is reset.
+    // Columns (low half, at least 1) and cues (high half; 1 when not
+    // positive) are appended or removed at the right and bottom ends, one
+    // structural edit each, so appended cues go on counting; one undo step.
     void set_grid_size(std::uint64_t packed_size);
+    // Grows the grid to at least that size (each at least 1); it never
+    // shrinks. When it grows, every comment gets its cue's number back, the
+    // cell at (0, 0) is selected and the playback state is reset.
     void resize(std::int64_t column_total, std::int64_t cue_total);
-    // Every cell becomes a none cell, every comment its cue's number.
+    // Every cell becomes a none cell, every comment its cue's number; the
+    // grid keeps its size.
     void clear();
     kvn_wptr<kvn_playlistitem> get_item(std::uint64_t position) const;
     // A new cell of the code at the position; empty outside the grid.
@@ -98,8 +105,16 @@ public:
     // then the playlist stores one undo state.
     void replace_selected_items(std::int32_t code);
     void clear_selected_cells() { replace_selected_items(0); }
-    // Inserts or removes one cell, a cue or a column at the position.
+    // Inserts or removes a column, a cue or one cell at the position, after
+    // emptying the selection. An inserted cue is named after the comment
+    // above it ("4" gives "4.1"; at the end, its leading number + 1); one
+    // inserted cell grows every column by a cue. Removing the last column
+    // or cue is refused. A failing edit reports S016 and leaves the grid as
+    // it was.
     void edit_grid_structure(std::uint64_t position, bool insert, bool cue, bool column);
+    // Every cell gets its position back; the target hears kind 1013 and the
+    // playlist stores an undo state.
+    void renumber_cells();
     // ---- cue comments ------------------------------------------------
     wxString get_cue_comment(std::int32_t cue) const;
     // Null outside the comment list.
@@ -185,7 +200,23 @@ public:
     void select_item(const kvn_wptr<kvn_playlistitem>& cell);
     void select_position(std::uint64_t position) { select_item(get_item(position)); }
     void toggle_selection(const kvn_wptr<kvn_playlistitem>& cell);
+    // Shift-click: the selection becomes every cell of the rectangle spanned
+    // by the last selected cell and this one; the last selected cell stays.
+    void select_range(const kvn_wptr<kvn_playlistitem>& cell);
     void clear_selection();
+    // First column, first cue, last column, last cue of the selected cells;
+    // the whole grid with at most one selected.
+    std::array<std::int32_t, 4> get_selection_bounds() const;
+    // The cell's screen rectangle as last drawn; zeros outside the grid.
+    std::array<std::int32_t, 4> get_cell_rect(std::uint64_t position) const;
+    // The first cell, column by column, whose drawn rectangle holds the
+    // ImGui pointer; empty when none does.
+    kvn_wptr<kvn_playlistitem> cell_under_pointer() const;
+    // A button release over no cell empties the selection.
+    void handle_mouseevent(const t_widget_mouse_event& event) override;
+    // Media files dropped over the grid go to the cell under the pointer;
+    // false over no cell.
+    bool drop_files(const std::set<wxString>& names) override;
     bool is_selected(const kvn_wptr<kvn_playlistitem>& cell) const;
     // The live selected cells, in grid order.
     std::vector<kvn_playlistitem*> selected_cells() const;
@@ -213,6 +244,29 @@ public:
     void paste_cells_from_xml(const TiXmlElement& element, std::uint64_t target);
     // Whether every cell's stored position + offset lies inside the grid.
     bool check_paste_fits(const TiXmlElement& element, std::uint64_t offset) const;
+    // Whether every selected cell's position + offset lies inside the grid.
+    bool check_paste_fits(const std::vector<kvn_playlistitem*>& cells, std::uint64_t offset) const;
+    // "Can't paste or drop outside of playlist" in the message box.
+    void show_outside_message();
+
+    // ---- dragging and dropping onto cells --------------------------------
+    // A dragged selection dropped on the target cell moves there (Shift:
+    // is copied), the dragged cell landing on the target, as one undo step.
+    // Nothing when the dragged cell is not selected or is a lone none cell;
+    // a selection that would leave the grid shows the message box.
+    void move_selection_onto(kvn_playlistitem& dragged, kvn_playlistitem& target, bool copy_cells);
+    // The signed (column, cue) offset a hovering drag would move the
+    // selection by; (0, 0) without a drag.
+    std::pair<std::int32_t, std::int32_t> get_drop_offset() const { return drop_offset; }
+    void set_drop_offset(std::int32_t column, std::int32_t cue) { drop_offset = {column, cue}; }
+    // A patch element dropped on a cell: one trigger cell per clip from the
+    // cell rightwards (the grid grows a column at a time), each clip read
+    // into a free preload place; false when the element is no patch.
+    bool insert_cells_from_patch(const TiXmlElement& patch, kvn_playlistitem& target, std::int32_t fade_in_ms);
+    // Media files dropped on a cell: one trigger cell each from the cell
+    // down in name order (the grid grows cues as needed), each file queued
+    // in a free preload place, as one undo step.
+    bool insert_cells_from_files(const std::set<wxString>& names, kvn_playlistitem& target);
 
     // ---- file element --------------------------------------------------
     // Appends the grid's element to parent: one column element per column
@@ -260,7 +314,7 @@ public:
     // never the toolbar). Only the rows and columns in view are drawn, so a
     // grid of any size draws. The context menu opens over the cell that was
     // right-clicked.
-    void draw_grid();
+    void draw_table();
 
     // The settings panel's edit marks (kvn_playlistitem_panel.h).
     bool undo_edit_marked = false;
@@ -287,6 +341,24 @@ private:
     void draw_context_menu(std::uint64_t position);
     void draw_item_menu();
     void scroll_to_pointer_row(float rows_top, float row_height);
+    // The dashed frame around a selection of two cells or more.
+    void draw_selection_outline();
+    // The cell's button, its drag and drop, tooltip, overlays and label.
+    void handle_cell_click(const kvn_wptr<kvn_playlistitem>& cell);
+    void draw_cell_drag_drop(kvn_playlistitem& cell);
+    void draw_cell_overlay(kvn_playlistitem& cell, const std::array<float, 4>& rect);
+    void draw_cell_label(kvn_playlistitem& cell, const std::array<float, 4>& rect, bool hovered, ImGuiID button);
+    void show_cell_tooltip(kvn_playlistitem& cell, ImGuiID button);
+    // The first frame with a button released after a drag hovered a cell
+    // ends that drag: no offset, no hold.
+    void end_abandoned_drag();
+    // The inserted cue's comment text, the grid then holding new_count cues.
+    wxString inserted_cue_text(std::uint32_t at_cue, std::uint32_t new_count) const;
+    // The edits of set_grid_size, one column or cue at a time.
+    void apply_grid_size(std::uint32_t wanted_columns, std::uint32_t wanted_cues);
+    // One edit of edit_grid_structure; false when refused. Throws for a
+    // position outside the grid.
+    bool apply_structure_edit(std::uint64_t position, bool insert, bool cue, bool column);
 
     kvn_playlist* owner;
     std::vector<std::vector<std::shared_ptr<kvn_playlistitem>>> columns;
@@ -300,4 +372,15 @@ private:
     std::uint64_t menu_position = 0;
     TiXmlElement copy_buffer{"root"};
     std::uint64_t copy_origin = 0;
+    std::pair<std::int32_t, std::int32_t> drop_offset{0, 0};
+    // A "kvn_widget" drag hovered a cell and the playlist is held.
+    bool drag_over_grid = false;
+    // When the settings' tooltip delay was read (once).
+    std::optional<double> tooltip_delay_ms;
+    // The cell a "kvn_widget" drag hovers, outlined when next drawn.
+    kvn_wptr<kvn_playlistitem> drop_hover_cell;
+    // The cells drawn in the last frame, whose rectangles the next clears.
+    std::vector<kvn_wptr<kvn_playlistitem>> drawn_cells;
+    kvn_imgui_hover_timer label_hover;
+    kvn_imgui_hover_timer tooltip_hover;
 };

@@ -2,18 +2,28 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
+#include <exception>
 #include <tuple>
 #include <utility>
 
 #include <imgui.h>
+#include <wx/arrstr.h>
 #include <wx/intl.h>
 
+#include "foundation/math/kvn_color.h"
+#include "foundation/math/kvn_float_compare.h"
+#include "foundation/math/kvn_rect.h"
+#include "foundation/report/kvn_report.h"
 #include "imgui/backend/kvn_imgui_binding.h"
+#include "imgui/items/kvn_imgui_dashed_line.h"
+#include "imgui/items/kvn_imgui_hover_timer.h"
 #include "playlist/kvn_playlist.h"
 #include "playlist/kvn_playlist_services.h"
 #include "playlist/kvn_playlistcontainer.h"
 #include "playlist/kvn_playlistitem_common_tabs.h"
 #include "playlist/kvn_playlistitem_trigger.h"
+#include "widgets/kvn_widget_payload.h"
 
 namespace {
 constexpr float base_cell_width = 160.0f;
@@ -52,6 +62,25 @@ constexpr std::array<menu_entry, 12> io_entries{{{"IO Command##m12", 5},
                                                  {"Load Show##m21", 19},
                                                  {"PTZ Cam Control##m22", 23},
                                                  {"PJLINK Projector Control##m23", 17}}};
+
+// A cell's fill: its colour, a shade darker in odd columns, pulsing once a
+// second while the cell has something pending.
+ImU32 shaded_cell_color(const kvn_color& color, std::uint32_t column, bool pulsing, std::int64_t now_ms) {
+    float channels[4] = {color.r, color.g, color.b, color.a};
+    if (column % 2 == 1) {
+        for (float& channel : channels) channel *= 0.95f;
+    }
+    if (pulsing) {
+        const float lift = static_cast<float>(now_ms % 1000 - 500) * 0.001f * 0.3f;
+        for (int at = 0; at < 3; ++at) channels[at] += lift;
+    }
+    ImU32 packed = 0;
+    for (int at = 0; at < 4; ++at) {
+        const auto byte = static_cast<ImU32>(std::clamp(channels[at], 0.0f, 1.0f) * 255.0f);
+        packed |= byte << (8 * at);
+    }
+    return packed;
+}
 
 // The label's text before "##" translated, the identity kept.
 std::string menu_label(const char* label) {
@@ -98,7 +127,7 @@ const std::array<std::pair<const char*, std::array<bool, 3>>, 6> structure_entri
 }};
 }  // namespace
 
-void kvn_playlistcontainer::draw_grid() {
+void kvn_playlistcontainer::draw_table() {
     if (strong_count() > 0) imgui_bind_current_window(*this);
     owner->draw_toolbar();
     const float zoom = owner->get_zoom();
@@ -110,8 +139,14 @@ void kvn_playlistcontainer::draw_grid() {
     // scroll bar spans every column while only the cells in view are drawn.
     ImGui::SetNextWindowContentSize(
         ImVec2(comment_width + cell_spacing + column_pitch * static_cast<float>(column_count()), 0.0f));
-    ImGui::BeginChild("cue_rows", ImVec2(0.0f, 0.0f), false, ImGuiWindowFlags_HorizontalScrollbar);
+    const ImGuiIO& io = ImGui::GetIO();
+    // With Ctrl the wheel zooms the cells instead of scrolling the rows.
+    ImGui::BeginChild("cue_rows", ImVec2(0.0f, 0.0f), false,
+                      ImGuiWindowFlags_HorizontalScrollbar | (io.KeyCtrl ? ImGuiWindowFlags_NoScrollWithMouse : 0));
     if (strong_count() > 0) imgui_bind_current_window(*this);
+    if (io.KeyCtrl && io.MouseWheel != 0.0f && ImGui::IsWindowHovered(ImGuiHoveredFlags_ChildWindows)) {
+        owner->set_zoom(io.MouseWheel > 0.0f ? zoom * 1.1f : zoom / 1.1f);
+    }
     bool open_menu = false;
     std::int32_t clicked_comment = no_cue;
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(cell_spacing, cell_spacing));
@@ -127,6 +162,18 @@ void kvn_playlistcontainer::draw_grid() {
         std::ceil(view_right / column_pitch), static_cast<float>(first_column), static_cast<float>(column_count())));
     // Only the rows in view are drawn; the clipper measures the first row
     // and stands in for the others with their height.
+    // Cells out of view keep no rectangle: the pointer finds only drawn cells.
+    for (const kvn_wptr<kvn_playlistitem>& drawn : drawn_cells) {
+        if (drawn) drawn->set_cell_rect({0.0f, 0.0f, 0.0f, 0.0f});
+    }
+    drawn_cells.clear();
+    // Every cell's button is transparent (the cell fills its own colour)
+    // and faintly white while pressed; the cells draw their own drop
+    // outline.
+    ImGui::PushStyleColor(ImGuiCol_Button, ImVec4(0.0f, 0.0f, 0.0f, 0.0f));
+    ImGui::PushStyleColor(ImGuiCol_ButtonHovered, ImVec4(0.0f, 0.0f, 0.0f, 0.0f));
+    ImGui::PushStyleColor(ImGuiCol_ButtonActive, ImVec4(1.0f, 1.0f, 1.0f, 0.1f));
+    ImGui::PushStyleColor(ImGuiCol_DragDropTarget, ImVec4(0.0f, 0.0f, 0.0f, 0.0f));
     ImGuiListClipper rows;
     rows.Begin(static_cast<int>(cue_count()));
     float row_height = cell_size.y + cell_spacing;
@@ -142,16 +189,29 @@ void kvn_playlistcontainer::draw_grid() {
                 } else {
                     ImGui::SameLine();
                 }
-                kvn_playlistitem& cell = *columns[column][cue];
+                // Held while drawn: a drop onto it replaces it in the grid.
+                const std::shared_ptr<kvn_playlistitem> held = columns[column][cue];
+                kvn_playlistitem& cell = *held;
                 ImGui::PushID(static_cast<int>(column * 100000u + cue));
                 const ImVec2 at = ImGui::GetCursorScreenPos();
                 cell.set_cell_rect({at.x, at.y, at.x + cell_size.x, at.y + cell_size.y});
-                open_menu |= draw_cell(cell);
+                drawn_cells.emplace_back(&cell);
+                // A cell that fails to draw is reported with its position;
+                // the table goes on.
+                try {
+                    open_menu |= draw_cell(cell);
+                } catch (const std::exception& error) {
+                    KVN_ERROR(wxString::Format("Cell %u/%u not drawn: %s", column + 1, cue + 1,
+                                               wxString::FromUTF8(error.what())));
+                }
                 ImGui::PopID();
             }
         }
     }
+    ImGui::PopStyleColor(4);
     ImGui::PopStyleVar();
+    draw_selection_outline();
+    end_abandoned_drag();
     if (clicked_comment != no_cue) comment_clicked(clicked_comment);
     if (scroll_to_cue_pointer) scroll_to_pointer_row(rows_top, row_height);
     ImGui::EndChild();
@@ -173,35 +233,203 @@ void kvn_playlistcontainer::scroll_to_pointer_row(float rows_top, float row_heig
 bool kvn_playlistcontainer::draw_cell(kvn_playlistitem& cell) {
     cell.update_label();
     const kvn_wptr<kvn_playlistitem> ref(&cell);
-    const bool selected = is_selected(ref);
-    const kvn_color& color = cell.CellColor;
-    const float lift = selected ? 0.25f : 0.0f;
-    ImGui::PushStyleColor(ImGuiCol_Button, ImVec4(color.r + lift, color.g + lift, color.b + lift, color.a));
-    ImGui::PushStyleColor(ImGuiCol_ButtonHovered,
-                          ImVec4(color.r + lift + 0.1f, color.g + lift + 0.1f, color.b + lift + 0.1f, color.a));
-    ImGui::PushStyleColor(ImGuiCol_ButtonActive,
-                          ImVec4(color.r + lift + 0.2f, color.g + lift + 0.2f, color.b + lift + 0.2f, color.a));
+    const std::uint64_t position = cell.get_position();
     const auto& rect = cell.get_cell_rect();
-    std::string label(cell.get_text().utf8_str());
-    label += "##cell";
-    if (ImGui::Button(label.c_str(), ImVec2(rect[2] - rect[0], rect[3] - rect[1]))) {
-        if (ImGui::GetIO().KeyCtrl) {
-            toggle_selection(ref);
-        } else {
-            select_item(ref);
-        }
+    ImDrawList* list = ImGui::GetWindowDrawList();
+    list->AddRectFilled(ImVec2(rect[0], rect[1]), ImVec2(rect[2], rect[3]),
+                        shaded_cell_color(cell.CellColor, kvn_position_column(position), cell.needs_frame_update(),
+                                          owner->services().engine_time_ms()));
+
+    // The table pushes the cell's position as the ImGui id scope.
+    const char* id = "##cell";
+    const ImGuiID button = ImGui::GetID(id);
+    if (ImGui::Button(id, ImVec2(rect[2] - rect[0], rect[3] - rect[1]))) handle_cell_click(ref);
+    const bool hovered = ImGui::IsItemHovered();
+    // A drag starts with the pressed cell selected.
+    if (ImGui::IsItemActive() && ImGui::IsMouseDragging(ImGuiMouseButton_Left, 1.0f) && last_selected != ref) {
+        handle_cell_click(ref);
     }
-    ImGui::PopStyleColor(3);
+    draw_cell_drag_drop(cell);
+    show_cell_tooltip(cell, button);
     const bool right_clicked = ImGui::IsItemClicked(ImGuiMouseButton_Right);
+    draw_cell_overlay(cell, rect);
     double progress = 0.0;
     cell.draw_progress(progress);
     cell.draw_overlay();
+    if (drop_hover_cell == ref) {
+        list->AddRect(ImVec2(rect[0] - 1.0f, rect[1] - 1.0f), ImVec2(rect[2] + 1.0f, rect[3] + 1.0f),
+                      IM_COL32(191, 191, 191, 255), 0.0f, 0, 1.0f);
+        drop_hover_cell = {};
+    }
+    draw_cell_label(cell, rect, hovered, button);
     if (right_clicked) {
-        if (!selected) select_item(ref);
-        menu_position = cell.get_position();
+        select_item(ref);
+        drop_offset = {0, 0};
+        menu_position = position;
         return true;
     }
     return false;
+}
+
+void kvn_playlistcontainer::handle_cell_click(const kvn_wptr<kvn_playlistitem>& cell) {
+    const ImGuiIO& io = ImGui::GetIO();
+    if (io.KeyCtrl) {
+        toggle_selection(cell);
+    } else if (io.KeyShift) {
+        if (is_selected(cell)) {
+            select_item(cell);
+        } else {
+            select_range(cell);
+        }
+    } else {
+        select_item(cell);
+    }
+    drop_offset = {0, 0};
+}
+
+void kvn_playlistcontainer::draw_cell_drag_drop(kvn_playlistitem& cell) {
+    if (ImGui::BeginDragDropSource(ImGuiDragDropFlags_SourceNoPreviewTooltip)) {
+        set_widget_payload(&cell);
+        ImGui::EndDragDropSource();
+    }
+    if (!ImGui::BeginDragDropTarget()) return;
+    drag_over_grid = true;
+    const ImGuiPayload* active = ImGui::GetDragDropPayload();
+    if (active && active->IsDataType(kvn_widget_payload_type)) {
+        drop_hover_cell = kvn_wptr<kvn_playlistitem>(&cell);
+        owner->hold(true);
+        if (last_selected) {
+            const std::uint64_t at = cell.get_position();
+            const std::uint64_t from = last_selected->get_position();
+            drop_offset = {
+                static_cast<std::int32_t>(kvn_position_column(at)) -
+                    static_cast<std::int32_t>(kvn_position_column(from)),
+                static_cast<std::int32_t>(kvn_position_cue(at)) - static_cast<std::int32_t>(kvn_position_cue(from))};
+        }
+    }
+    if (const ImGuiPayload* payload =
+            ImGui::AcceptDragDropPayload(kvn_widget_payload_type, ImGuiDragDropFlags_AcceptNoDrawDefaultRect)) {
+        if (const kvn_wptr<kvn_widget> source = widget_from_payload(*payload)) {
+            source->dropped_on(kvn_wptr<kvn_widget>(&cell), 0);
+        }
+        owner->hold(false);
+        drop_offset = {0, 0};
+    }
+    ImGui::EndDragDropTarget();
+}
+
+void kvn_playlistcontainer::end_abandoned_drag() {
+    if (!drag_over_grid) return;
+    if (!ImGui::IsMouseReleased(ImGuiMouseButton_Left) && !ImGui::IsMouseReleased(ImGuiMouseButton_Right)) return;
+    drop_offset = {0, 0};
+    owner->hold(false);
+    drag_over_grid = false;
+}
+
+void kvn_playlistcontainer::draw_cell_overlay(kvn_playlistitem& cell, const std::array<float, 4>& rect) {
+    const kvn_wptr<kvn_playlistitem> ref(&cell);
+    const std::uint64_t at = cell.get_position();
+    const auto source_column = static_cast<std::int64_t>(kvn_position_column(at)) - drop_offset.first;
+    const auto source_cue = static_cast<std::int64_t>(kvn_position_cue(at)) - drop_offset.second;
+    kvn_wptr<kvn_playlistitem> source = ref;
+    if (drop_offset != std::pair<std::int32_t, std::int32_t>{0, 0}) {
+        source = source_column < 0 || source_cue < 0
+                     ? kvn_wptr<kvn_playlistitem>()
+                     : get_item(kvn_pack_position(static_cast<std::uint32_t>(source_column),
+                                                  static_cast<std::uint32_t>(source_cue)));
+    }
+    const bool selected = is_selected(ref);
+    const bool source_selected = is_selected(source);
+    const bool draw =
+        selected ? source_selected : (source_selected || (source && source == last_selected) || ref == last_selected);
+    if (!draw) return;
+    ImDrawList* list = ImGui::GetWindowDrawList();
+    if (ref == last_selected) {
+        const bool own_color = color_to_string(cell.CellColor) != kvn_playlistitem::default_color_text;
+        const float top = own_color ? rect[1] + (rect[3] - rect[1]) * 0.5f : rect[1];
+        list->AddRectFilled(ImVec2(rect[0], top), ImVec2(rect[2], rect[3]),
+                            ImGui::ColorConvertFloat4ToU32(ImVec4(1.0f, 161.0f / 255.0f, 0.0f, 1.0f)));
+        return;
+    }
+    list->AddRectFilled(ImVec2(rect[0], rect[1]), ImVec2(rect[2], rect[3]),
+                        ImGui::ColorConvertFloat4ToU32(ImVec4(0.2f, 0.4f, 1.0f, 0.5f)));
+}
+
+void kvn_playlistcontainer::draw_cell_label(kvn_playlistitem& cell, const std::array<float, 4>& rect, bool hovered,
+                                            ImGuiID button) {
+    const wxString text = cell.get_text();
+    if (text.empty()) return;
+    const std::string whole(text.utf8_str());
+    const ImVec2 size = ImGui::CalcTextSize(whole.c_str());
+    const auto count = static_cast<int>(text.length());
+    const float per_character = size.x / static_cast<float>(count);
+    const int fitting = per_character > 0.0f ? static_cast<int>((rect[2] - rect[0]) / per_character) : count;
+    wxString shown = text;
+    if (fitting < count) {
+        const double hover_ms =
+            label_hover.hovered_for(button, hovered, static_cast<double>(owner->services().engine_time_ms()));
+        const int first = kvn_imgui_label_scroll(hover_ms, count, std::max(fitting, 0));
+        shown = text.Mid(static_cast<std::size_t>(first), static_cast<std::size_t>(std::max(fitting, 0)));
+    }
+    const std::string drawn(shown.utf8_str());
+    const ImVec2 padding = ImGui::GetStyle().FramePadding;
+    const ImU32 colour = ImGui::GetColorU32(cell.is_action_skipped() ? ImGuiCol_TextDisabled : ImGuiCol_Text);
+    ImGui::GetWindowDrawList()->AddText(ImVec2(rect[0] + padding.x, rect[1] + padding.y), colour, drawn.c_str());
+}
+
+void kvn_playlistcontainer::show_cell_tooltip(kvn_playlistitem& cell, ImGuiID button) {
+    const bool hovered = ImGui::IsItemHovered();
+    const double hover_ms =
+        tooltip_hover.hovered_for(button, hovered, static_cast<double>(owner->services().engine_time_ms()));
+    if (!hovered) return;
+    if (!tooltip_delay_ms)
+        tooltip_delay_ms = owner->config().get_double("/windows/misc", "start_tooltip_after", 2000.0);
+    if (hover_ms < *tooltip_delay_ms) return;
+    const wxString text = cell.get_description();
+    if (text.empty()) return;
+    const int lines = kvn_imgui_tooltip_lines(hover_ms);
+    wxString shown;
+    int taken = 0;
+    for (const wxString& line : wxSplit(text, '\n', '\0')) {
+        if (taken++ == lines) break;
+        if (!shown.empty()) shown += "\n";
+        shown += line;
+    }
+    ImGui::BeginTooltip();
+    ImGui::PushTextWrapPos(ImGui::GetFontSize() * 35.0f);
+    ImGui::TextUnformatted(shown.utf8_str());
+    ImGui::PopTextWrapPos();
+    ImGui::EndTooltip();
+}
+
+void kvn_playlistcontainer::draw_selection_outline() {
+    for (const kvn_wptr<kvn_playlistitem>& selected : selection) {
+        if (selected) continue;
+        KVN_ERROR("Null pointer: a selected cell is gone and left out of the outline");
+        break;
+    }
+    const std::vector<kvn_playlistitem*> cells = selected_cells();
+    if (cells.size() < 2) return;
+    kvn_rect outline;
+    for (const kvn_playlistitem* cell : cells) {
+        const auto& r = cell->get_cell_rect();
+        const kvn_rect box(r[0], r[1], r[2], r[3]);
+        if (float_equals(outline.width(), 0.0f)) {
+            outline = box;
+        } else {
+            outline.unite(box);
+        }
+    }
+    ImDrawList* list = ImGui::GetWindowDrawList();
+    const ImU32 colour = IM_COL32(255, 255, 255, 155);
+    const ImVec2 a(outline.x1, outline.y1);
+    const ImVec2 b(outline.x2, outline.y1);
+    const ImVec2 c(outline.x2, outline.y2);
+    const ImVec2 d(outline.x1, outline.y2);
+    kvn_imgui_draw_dashed_line(list, a, b, colour, 1.0f);
+    kvn_imgui_draw_dashed_line(list, b, c, colour, 1.0f);
+    kvn_imgui_draw_dashed_line(list, d, c, colour, 1.0f);
+    kvn_imgui_draw_dashed_line(list, a, d, colour, 1.0f);
 }
 
 void kvn_playlistcontainer::draw_item_menu() {
@@ -253,8 +481,8 @@ void kvn_playlistcontainer::draw_context_menu(std::uint64_t position) {
             ImGui::SetNextItemWidth(80.0f);
             const bool cues_set = ImGui::InputInt("Rows", &wanted_cues, 1, 100, ImGuiInputTextFlags_EnterReturnsTrue);
             if (columns_set || cues_set) {
-                resize(wanted_columns, wanted_cues);
-                owner->push_undo_state(false);
+                set_grid_size(kvn_pack_position(static_cast<std::uint32_t>(wanted_columns),
+                                                static_cast<std::uint32_t>(wanted_cues)));
             }
             ImGui::EndMenu();
         }

@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <string>
 
+#include <imgui.h>
 #include <tinyxml.h>
 #include <wx/intl.h>
 
@@ -148,4 +149,20 @@ wxString kvn_playlistitem_color_text(int red, int green, int blue) {
     return wxString::FromUTF8(
         color_to_string(kvn_color{static_cast<float>(red) / 255.0f, static_cast<float>(green) / 255.0f,
                                   static_cast<float>(blue) / 255.0f, 1.0f}));
+}
+
+bool kvn_playlistitem::dropped_on(const kvn_wptr<kvn_widget>& target, std::uint32_t /*value*/) {
+    if (!target || target.target() == this) return false;
+    if (target->get_type_id() == kind) {
+        auto* cell = dynamic_cast<kvn_playlistitem*>(target.target());
+        if (cell && &cell->grid() == container) {
+            container->playlist().hold(false);
+            container->move_selection_onto(*this, *cell, ImGui::GetCurrentContext() && ImGui::GetIO().KeyShift);
+        }
+    }
+    return true;
+}
+
+bool kvn_playlistitem::drop_patch(const TiXmlElement& patch, std::int32_t fade_in_ms) {
+    return container->insert_cells_from_patch(patch, *this, fade_in_ms);
 }

@@ -84,6 +84,14 @@ public:
     void set_cell_rect(const std::array<float, 4>& rect) { cell_rect = rect; }
     kvn_playlistcontainer& grid() const { return *container; }
 
+    // Dragged onto another cell of the grid: the grid's selection moves
+    // there, or is copied with Shift held, as one undo step. True when the
+    // target is another widget.
+    bool dropped_on(const kvn_wptr<kvn_widget>& target, std::uint32_t value) override;
+    // A patch (its element and fade-in) dropped on the cell: the grid makes
+    // trigger cells of its clips from here on; false when it is no patch.
+    bool drop_patch(const TiXmlElement& patch, std::int32_t fade_in_ms);
+
     // The common attributes, into and out of the kind's element.
     void save(TiXmlElement& element);
     void load(const TiXmlElement& element);

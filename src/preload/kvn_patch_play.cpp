@@ -219,7 +219,7 @@ bool kvn_patch::accept_drop(const kvn_wptr<kvn_widget>& other) {
             owner_set.get_services().connect_io_key(other, owner_set.self(), "/kvn/set", position);
             break;
         case kvn_widget_kind::playlist_cell:
-            owner_set.get_services().drop_patch_on_playlist_cell(other, *element);
+            owner_set.get_services().drop_patch_on_playlist_cell(other, *element, get_fade_in_time());
             break;
         default: break;
     }

@@ -37,8 +37,10 @@ public:
     // The master output reads element (engine time in ms); nothing without
     // a master output.
     virtual void load_render(const TiXmlElement& element, std::int32_t engine_time_ms) = 0;
-    // A playlist cell makes trigger cells for the patch's clips.
-    virtual void drop_patch_on_playlist_cell(const kvn_wptr<kvn_widget>& cell, const TiXmlElement& patch) = 0;
+    // A playlist cell makes trigger cells for the patch's clips, fading in
+    // and out over the patch's fade-in time.
+    virtual void drop_patch_on_playlist_cell(const kvn_wptr<kvn_widget>& cell, const TiXmlElement& patch,
+                                             std::int32_t fade_in_ms) = 0;
     // An IO map key makes a mapping line to address with the delta.
     virtual void connect_io_key(const kvn_wptr<kvn_widget>& key, const kvn_wptr<kvn_widget>& set,
                                 const wxString& address, std::int32_t delta) = 0;

@@ -4,8 +4,8 @@
 # (a) a right click on the cell opens the cell menu beside it; the pointer
 #     goes to its fourth entry, Input/Output (the sub-menu of 12 entries, the
 #     only one taller than 1.5 menus), and there clicks the first entry, "IO
-#     Command": the cell turns the IO Command blue (lightened, as the
-#     selected cell);
+#     Command": the cell turns the IO Command blue (its upper half: the
+#     lower shows the last selected cell's orange);
 # (b) a click on "Rehearsal Mode", the wide button at the top of the grid's
 #     window, turns the button red.
 # Where the entries and the button are is worked out from the menus' heights
@@ -55,8 +55,9 @@ blue=
 for _ in $(seq 1 25); do
   sleep 0.2
   read_main_rgb replaced
-  # The selected cell is drawn a quarter lighter: (52, 152, 219) + 64.
-  patch replaced 116 216 255
+  # The selected cell keeps its own colour above and shows the last
+  # selected cell's orange below.
+  patch replaced 52 152 219
   blue=$box
   [ -n "$blue" ] && break
 done

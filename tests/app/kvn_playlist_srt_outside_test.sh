@@ -83,7 +83,9 @@ triggers= steps=
 for _ in $(seq 1 50); do
   sleep 0.2
   read_main_rgb imported
-  patch imported 26 188 156
+  # Auto Step (26, 188, 156) in column 1: odd columns are drawn a shade
+  # (0.95, alpha included) darker over the grid's dark background.
+  patch imported 26 172 143
   steps=$box
   patch imported 34 145 66
   triggers=$box

@@ -470,3 +470,13 @@ set_tests_properties(KvnPlaylistTab.CellMenuMakesAnIoCommandCellAndRehearsalMode
 add_test(NAME KvnPlaylistTab.SrtImportFillsTheGridFromOutside
   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/app/kvn_playlist_srt_outside_test.sh $<TARGET_FILE:KVN>)
 set_tests_properties(KvnPlaylistTab.SrtImportFillsTheGridFromOutside PROPERTIES TIMEOUT 240 RUN_SERIAL TRUE)
+
+# The cue grid reshaped with xdotool on a show's grid of Clip Trigger cells:
+# click, Shift-click, Delete, a Shift drag copying a cell, a drop past the
+# last column refused with the "Message" box; Ctrl+S saves what is left. It
+# drives the display's pointer and keys: it runs alone.
+add_test(NAME KvnPlaylistTab.GridGesturesDeleteCopyAndRefuseADropPastTheEdgeFromOutside
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/app/kvn_playlist_grid_outside_test.sh $<TARGET_FILE:KVN>
+    ${PROJECT_SOURCE_DIR})
+set_tests_properties(KvnPlaylistTab.GridGesturesDeleteCopyAndRefuseADropPastTheEdgeFromOutside
+  PROPERTIES TIMEOUT 240 RUN_SERIAL TRUE)

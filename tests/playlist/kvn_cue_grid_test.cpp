@@ -274,7 +274,7 @@ TEST_F(CueGridTest, NewAndResizedGridsAreNumberedAndReset) {
     EXPECT_EQ(grid().get_cue_pointer(), 0);
     EXPECT_EQ(grid().get_last_selected(), grid().get_item(kvn_pack_position(0, 0)));
 
-    grid().resize(3, 4);  // the destructor writes the size back
+    grid().set_grid_size(kvn_pack_position(3, 4));  // the destructor writes the size back
     playlist.reset();
     EXPECT_EQ(cfg->get_int(cue_grid_section, "cols", 0), 3);
     EXPECT_EQ(cfg->get_int(cue_grid_section, "cues", 0), 4);

@@ -32,6 +32,38 @@
 
 namespace kvn_playlist_test {
 
+// The preload bank's places as a drop fills them: the free places handed
+// out in turn, the patch clips and files they were given.
+class fake_preload_places final : public kvn_preload_place_services {
+public:
+    std::int32_t find_free_place() override { return next_free < place_limit ? next_free++ : -1; }
+    bool load_patch_clip(std::int32_t place, const TiXmlElement& clip, const TiXmlElement& /*layer*/,
+                         std::int32_t track, std::int32_t layer_number) override {
+        patch_clips.push_back({place, track, layer_number, clip.Attribute("transX") != nullptr});
+        return true;
+    }
+    std::int32_t assign_file_to_free_place(const wxString& file) override {
+        const std::int32_t place = find_free_place();
+        if (place >= 0) files.emplace_back(std::string(file.utf8_str()), place);
+        return place;
+    }
+    std::int32_t active_track_index() const override { return active_track; }
+    std::int32_t patch_track_count() const override { return tracks; }
+
+    struct patch_clip {
+        std::int32_t place;
+        std::int32_t track;
+        std::int32_t layer;
+        bool kept_translation;  // transX still on the clip element
+    };
+    std::int32_t next_free = 0;
+    std::int32_t place_limit = 1000;
+    std::int32_t active_track = 0;
+    std::int32_t tracks = 2;
+    std::vector<patch_clip> patch_clips;
+    std::vector<std::pair<std::string, std::int32_t>> files;
+};
+
 class fake_services final : public kvn_playlist_services {
 public:
     std::int64_t engine_time_ms() const override { return now; }
@@ -57,6 +89,7 @@ public:
     }
     // The main frame commands the cell menu asked for.
     void run_clipboard_command(clipboard_command command) override { commands.push_back(command); }
+    kvn_preload_place_services& preload_places() override { return places; }
     kvn_modal_dialogs& dialogs() override { return answering ? *answering : modal_dialogs; }
     kvn_config& config() override { return *store; }  // set by the fixture
     kvn_widgetregistry* registry() override { return widgets; }
@@ -123,6 +156,7 @@ public:
     // The rendered-frame counter a test advances.
     int frame = 100;
     std::vector<clipboard_command> commands;
+    fake_preload_places places;
     kvn_test::fake_modal_dialogs modal_dialogs;
     // The dialogs a test answers with, in place of modal_dialogs.
     kvn_modal_dialogs* answering = nullptr;

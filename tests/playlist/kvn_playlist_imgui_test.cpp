@@ -111,8 +111,9 @@ TEST_F(PlaylistImguiTest, CellsShowTheirKindsColours) {
     const auto& io_rect = grid().get_item(kvn_pack_position(1, 0))->get_cell_rect();
     const auto& none_rect = grid().get_item(kvn_pack_position(0, 1))->get_cell_rect();
     ASSERT_GT(io_rect[2] - io_rect[0], 20.0f);
+    // Column 1 is odd: its colour, alpha included, is a shade (0.95) darker.
     EXPECT_TRUE(kvn_test::near_colour(pixel_at(static_cast<int>(io_rect[0]) + 3, static_cast<int>(io_rect[3]) - 3),
-                                      {52, 152, 219, 255}));
+                                      {48, 138, 198, 255}));
     EXPECT_TRUE(kvn_test::near_colour(pixel_at(static_cast<int>(none_rect[0]) + 3, static_cast<int>(none_rect[3]) - 3),
                                       {115, 115, 115, 255}));
 }
@@ -468,9 +469,14 @@ TEST_F(PlaylistImguiTest, TheLargestGridAFileMayAskForDrawsOnlyWhatIsInViewAtEit
     EXPECT_TRUE(drawn_as_none_cell(0, last));
 
     // As many columns as a file may ask for: the region scrolls over all of
-    // them, and the columns out of view are not drawn.
+    // them, and the columns out of view are not drawn. A grid only grows:
+    // a new playlist's grid takes them.
     const auto columns = static_cast<std::uint32_t>(kvn_playlist_file::max_grid_columns);
+    playlist.reset();
+    cfg->set_int("/windows/misc/playlistgrid", "cues", 1);
+    playlist = std::make_unique<kvn_playlist>(services);
     grid().resize(columns, 2);
+    frame(ImVec2(-100, -100));
     frame(ImVec2(-100, -100));
     frame(ImVec2(-100, -100));
     EXPECT_TRUE(drawn_as_none_cell(0, 1)) << "the cell at (0, 0) is selected";
@@ -585,6 +591,7 @@ TEST_F(PlaylistPanelTest, SeveralSelectedCellsEachStoreTheirStateAndACellThatWen
 }
 
 TEST_F(PlaylistImguiTest, APendingDelayedStartShowsATenthOfTheCellAsAYellowBar) {
+    services.now = 5500;  // the pending cell's pulse stands at its middle
     grid().set_new_item(kvn_pack_position(0, 0), kvn_playlistitem_trigger::type_code);
     auto& cell = dynamic_cast<kvn_playlistitem_trigger&>(*grid().get_item(kvn_pack_position(0, 0)));
     cell.StartDelay = 1000;

@@ -165,7 +165,7 @@ TEST_F(PlaylistTriggerPlayTest, EndConditionTextsFollowModeMediaKindRepeatsAndCl
     };
     for (const end_row& row : rows) {
         SCOPED_TRACE(std::string(row.mode) + " kind " + std::to_string(row.kind));
-        grid().resize(1, row.last_cue ? 1 : 2);
+        grid().set_grid_size(kvn_pack_position(1, row.last_cue ? 1 : 2));
         kvn_playlistitem_trigger& cell = trigger(0, 0);
         kvn_layer& layer = prepare_preload(0, 100, row.kind);
         cell.ClipTriggerMode = row.mode;

@@ -22,7 +22,8 @@ public:
     void mark_show_modified(bool /*modified*/) override {}
     void store_render(TiXmlElement& /*render*/) override {}
     void load_render(const TiXmlElement& /*element*/, std::int32_t /*engine_time_ms*/) override {}
-    void drop_patch_on_playlist_cell(const kvn_wptr<kvn_widget>& /*cell*/, const TiXmlElement& /*patch*/) override {}
+    void drop_patch_on_playlist_cell(const kvn_wptr<kvn_widget>& /*cell*/, const TiXmlElement& /*patch*/,
+                                     std::int32_t /*fade_in_ms*/) override {}
     void connect_io_key(const kvn_wptr<kvn_widget>& key, const kvn_wptr<kvn_widget>& /*set*/, const wxString& address,
                         std::int32_t delta) override {
         if (auto* facet = dynamic_cast<kvn_mapfacet*>(key.target())) facet->connect_patch(address, delta);

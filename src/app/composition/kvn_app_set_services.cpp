@@ -7,6 +7,7 @@
 #include "app/kvn_built_engine_objects.h"
 #include "editor/kvn_editor.h"
 #include "editor/kvn_editor_shell.h"
+#include "playlist/kvn_playlistitem.h"
 #include "render/kvn_render.h"
 #include "widgets/pivots/kvn_mapfacet.h"
 
@@ -36,8 +37,10 @@ void kvn_app_set_services::load_render(const TiXmlElement& element, std::int32_t
     if (kvn_render* output = master_output_.master_output()) output->load_xml(&element, engine_time_ms);
 }
 
-void kvn_app_set_services::drop_patch_on_playlist_cell(const kvn_wptr<kvn_widget>& /*cell*/,
-                                                       const TiXmlElement& /*patch*/) {}
+void kvn_app_set_services::drop_patch_on_playlist_cell(const kvn_wptr<kvn_widget>& cell, const TiXmlElement& patch,
+                                                       std::int32_t fade_in_ms) {
+    if (auto* target = dynamic_cast<kvn_playlistitem*>(cell.target())) target->drop_patch(patch, fade_in_ms);
+}
 
 void kvn_app_set_services::connect_io_key(const kvn_wptr<kvn_widget>& key, const kvn_wptr<kvn_widget>& /*set*/,
                                           const wxString& address, std::int32_t delta) {

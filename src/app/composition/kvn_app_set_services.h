@@ -1,8 +1,8 @@
 // kvn_app_set_services: the program's answers to the set: the track manager
 // its patches play on, the show name and modified mark through the shell of
 // the editor whose set it is, that editor's project paths, and the master
-// output's element inside the set file's "Render" element. No playlist yet: patches dropped on a
-// playlist cell go nowhere.
+// output's element inside the set file's "Render" element. A patch dropped
+// on a playlist cell goes to that cell's grid.
 //
 // GUI thread only.
 #pragma once
@@ -33,7 +33,10 @@ public:
     // The master output's "RenderOutput" element inside "Render".
     void store_render(TiXmlElement& render) override;
     void load_render(const TiXmlElement& element, std::int32_t engine_time_ms) override;
-    void drop_patch_on_playlist_cell(const kvn_wptr<kvn_widget>& cell, const TiXmlElement& patch) override;
+    // A trigger cell per clip from the playlist cell on; false answers of
+    // the grid (no patch) change nothing.
+    void drop_patch_on_playlist_cell(const kvn_wptr<kvn_widget>& cell, const TiXmlElement& patch,
+                                     std::int32_t fade_in_ms) override;
     // The key connects to the set's widget (no delta).
     void connect_io_key(const kvn_wptr<kvn_widget>& key, const kvn_wptr<kvn_widget>& set, const wxString& address,
                         std::int32_t delta) override;

@@ -12,6 +12,7 @@
 #pragma once
 #include <memory>
 
+#include "app/composition/kvn_app_preload_places.h"
 #include "editor/kvn_editor_tab_content.h"
 #include "foundation/refs/kvn_wptr.h"
 #include "playlist/kvn_playlist_services.h"
@@ -63,6 +64,7 @@ private:
     void prealloc_track_textures(const std::vector<kvn_texture_request>& requests) override;
     bool remove_layer(const kvn_wptr<kvn_layer>& layer) override;
     void run_clipboard_command(clipboard_command command) override;
+    kvn_preload_place_services& preload_places() override { return preload_places_; }
     kvn_modal_dialogs& dialogs() override;
     kvn_config& config() override { return config_; }
     kvn_widgetregistry* registry() override;
@@ -89,6 +91,7 @@ private:
     kvn_osc_targets& osc_targets_;
     const kvn_built_engine_objects& built_;
     kvn_composition* composition_;
+    kvn_app_preload_places preload_places_{composition_};
     kvn_editor* editor_ = nullptr;
     kvn_wptr<kvn_playlist> playlist_;
     std::unique_ptr<kvn_playlist_file> file_;

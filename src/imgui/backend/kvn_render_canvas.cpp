@@ -51,7 +51,7 @@ bool kvn_render_canvas::frame(float x, float y, float w, float h) {
     ImGui::InvisibleButton("##render_canvas", ImVec2(std::max(w, 1.0f), std::max(h, 1.0f)));
     ImGui::SetCursorPos(ImVec2(0.0f, 0.0f));
     const bool result = animating ? step_animation() : handle_input();
-    draw_grid();
+    draw_table();
     return result;
 }
 
@@ -189,7 +189,7 @@ float kvn_render_canvas::min_zoom() const {
     return std::max(std::min(size_x, size_y) / (2.0f * extent) - 0.01f, lowest_min_zoom);
 }
 
-void kvn_render_canvas::draw_grid() const {
+void kvn_render_canvas::draw_table() const {
     ImDrawList* list = ImGui::GetWindowDrawList();
     const ImVec2 window = ImGui::GetWindowPos();
     const auto lines = static_cast<int>(half_lines);

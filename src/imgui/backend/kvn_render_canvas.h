@@ -81,7 +81,7 @@ private:
     bool pan_with_left_drag();
     bool step_animation();
     void clamp_own_offset();
-    void draw_grid() const;
+    void draw_table() const;
 
     float zoom_x = 1.0f;
     float zoom_y = 1.0f;
