@@ -135,6 +135,21 @@ bring_forward() {
   fail "the window manager did not activate window $1"
 }
 
+# click_at <x> <y> [<button>]: the pointer at the display's pixel (x, y), a
+# rest of $click_rest seconds (0.4 unless the test sets it) for KVN to see
+# it there, a click of the button (1, the left, unless given), then a rest
+# of $click_settle seconds (1 unless the test sets it) for KVN to act on it.
+click_at() {
+  xdotool mousemove "$1" "$2"
+  sleep "${click_rest:-0.4}"
+  xdotool click "${3:-1}"
+  sleep "${click_settle:-1}"
+}
+
+# click <x> <y> [<button>]: click_at the main window's pixel (x, y), its top
+# left at $main_x $main_y on the display.
+click() { click_at $((main_x + $1)) $((main_y + $2)) "${3:-1}"; }
+
 # wait_until <seconds> <command> [<argument>...]: runs the command every
 # 0.2 s until it succeeds (true) or the seconds are over (false); for what a
 # loaded machine shows late.

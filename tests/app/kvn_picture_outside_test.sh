@@ -106,7 +106,7 @@ for played in "1 picture PNG" "2 bt709 BT.709 movie" "3 grey16 16-bit grey PNG";
   shown=1
   end=$((SECONDS + 30))
   while [ $SECONDS -lt $end ]; do
-    import -window "$window" "$home/window.png" 2>/dev/null || fail "import cannot read window $window"
+    take window
     if matches "$home/window.png" "$home/$decoding.rgb"; then shown=0; break; fi
     sleep 0.2
   done

@@ -86,7 +86,7 @@ window=$(find_window "Output Window" 10)
 
 # grab: the window as raw RGB rows in $home/window.rgb, its size in $size.
 grab() {
-  import -window "$window" "$home/window.png" 2>/dev/null || fail "import cannot read window $window"
+  take window
   size=$(identify -format '%w %h' "$home/window.png") || return 1
   convert "$home/window.png" -depth 8 "rgb:$home/window.rgb"
 }
