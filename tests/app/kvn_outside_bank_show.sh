@@ -1,9 +1,9 @@
 # Shared steps of the outside tests whose show plays a movie from its
 # preload bank and that read whether the output window is black: the
-# show's bank and empty set written into a folder, and the window kept
-# black for a time (kvn_outside_run.sh's wait_for waits for a state).
-# Sourced after kvn_outside_run.sh; the test sets $window (the output
-# window) before reading it.
+# show's bank and empty set written into a folder and packed, and the
+# window kept black for a time (kvn_outside_run.sh's wait_for waits for a
+# state). Sourced after kvn_outside_run.sh; the test sets $window (the
+# output window) before reading it.
 
 # Black: no channel of any pixel above this (of 255).
 black_max=8

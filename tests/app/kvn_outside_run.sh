@@ -1,9 +1,9 @@
 # Shared steps of the tests that run KVN as its own process: a throw-away
 # home with a config.xml of the test's choice, KVN started on the test
-# display, its windows found, SIGTERM and the checks of a normal close
-# (status 0 within a few seconds, no crash report, config.xml written);
-# OSC messages sent, and pictures of KVN's windows taken and waited on.
-# Sourced by the test scripts; they set $kvn first.
+# display, its windows found and clicked, SIGTERM and the checks of a
+# normal close (status 0 within a few seconds, no crash report, config.xml
+# written); OSC messages sent, and pictures of KVN's windows taken and
+# waited on. Sourced by the test scripts; they set $kvn first.
 
 home=$(mktemp -d)
 pid=
