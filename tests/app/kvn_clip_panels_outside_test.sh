@@ -93,10 +93,6 @@ start_kvn
 wait_for_osc "$in_port"
 find_live_editor_windows 320x240 1400x1000
 
-# read_output <name>: the output window as the display shows it, into $home/<name>.png.
-read_output() {
-  import -window root -crop "$output_area" +repage "$home/$1.png" 2>/dev/null || fail "import cannot read the display"
-}
 # Clicks (at the display's pixels) rest 0.3 s before and after.
 click_rest=0.3 click_settle=0.3
 

@@ -342,6 +342,13 @@ read_main() {
     fail "import cannot read the display"
 }
 
+# read_output [<name>]: the output window's area $output_area (X geometry)
+# of the display in $home/<name>.png ($home/output.png without a name).
+read_output() {
+  import -window root -crop "$output_area" +repage "$home/${1:-output}.png" 2>/dev/null ||
+    fail "import cannot read the display"
+}
+
 # read_main_rgb <name>: read_main <name>, its size in $width and $height and
 # its pixels in $home/<name>.rgb (8 bits a channel).
 read_main_rgb() {

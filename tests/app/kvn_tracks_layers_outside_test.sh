@@ -73,7 +73,6 @@ main_width=${main_area%%x*}
 
 # Places below are in the main window's own pixels (its top left is 0 0),
 # found in pictures of it; the pointer goes to the display's pixel.
-read_output() { import -window root -crop "$output_area" +repage "$home/$1.png" 2>/dev/null || fail "import cannot read the display"; }
 point() { xdotool mousemove $((main_x + $1)) $((main_y + $2)); }
 # Clicks (at main window pixels) rest 0.3 s before and none after.
 click_rest=0.3 click_settle=0
