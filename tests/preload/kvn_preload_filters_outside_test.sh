@@ -37,12 +37,7 @@ make_show hidden '<filter var_width="1000" filter_by="2" />'
 make_show tagged '<filter filter_by="5" tag_text="(,live" />' live
 make_show broken "<filter filter_by=\"5\" tag_text=\"([,${long_tags}\" /><filter filter_by=\"5\" tag_text=\"[\" />"
 
-read -r in_port < <(python3 -c '
-import socket
-s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
-s.bind(("127.0.0.1", 0))
-print(s.getsockname()[1])')
-[ -n "$in_port" ] || fail "no free port"
+pick_free_ports in_port
 mkdir -p "$(dirname "$config")"
 sed -e "s|port=\"7000\" />|port=\"$in_port\" />|" "$demo/config/KVN/config/config.xml" >"$config"
 grep -q "port=\"$in_port\"" "$config" || fail "the demo's settings are not as this test expects"
