@@ -67,14 +67,11 @@ void kvn_live_editor::remove_all_clips() {
 void kvn_live_editor::draw_tab(const kvn_rect&) { draw(); }
 
 void kvn_live_editor::draw() {
-    ImGui::PushStyleColor(ImGuiCol_WindowBg, live_editor_window_background);
-    if (begin_window(live_editor_window_flags)) {
+    draw_in_window(live_editor_window_flags, live_editor_window_background, [this] {
         // Mouse and drops over the window reach the editor.
         imgui_bind_current_window(editor);
         draw_content();
-    }
-    end_window();
-    ImGui::PopStyleColor();
+    });
 }
 
 void kvn_live_editor::draw_content() {

@@ -1,6 +1,6 @@
 // kvn_udp_socket: the UDP sockets the receive threads read (the OSC thread,
-// the Art-Net node): made non-blocking and closed on exec, bound to an
-// address and port, closed once.
+// the Art-Net node, the sACN input): made non-blocking and closed on exec,
+// bound to an address and port, closed once.
 //
 // Threads: any, on a socket the caller owns.
 #pragma once

@@ -5,12 +5,12 @@
 #include <imgui_internal.h>
 
 #include <algorithm>
-#include <stdexcept>
 
 #include <string>
 
 #include "foundation/report/kvn_translation.h"
 #include "imgui/backend/kvn_imgui_binding.h"
+#include "imgui/docking/kvn_imgui_window_guard.h"
 #include "preload/kvn_preloadclip.h"
 #include "preload/kvn_preloadclip_panel.h"
 #include "preload/kvn_preloadscanvas.h"
@@ -36,22 +36,15 @@ std::string canvas_text(const char* text) { return translate(text).utf8_string()
 }  // namespace
 
 void kvn_preloadscanvas::draw_panel(const kvn_rect& imgui_rect) {
-    ImGui::PushStyleColor(ImGuiCol_WindowBg, canvas_background);
-    ImGui::SetNextWindowPos(ImVec2(imgui_rect.x1, imgui_rect.y1));
-    ImGui::SetNextWindowSize(ImVec2(std::max(imgui_rect.width(), 1.0f), std::max(imgui_rect.height(), 1.0f)));
-    const bool open = ImGui::Begin("Preload##preloadscanvas", nullptr, canvas_window_flags);
-    // Files dropped beside the places reach the canvas.
-    if (strong_count() > 0) imgui_bind_current_window(*this);
-    try {
-        if (open) draw_contents();
-    } catch (const std::exception&) {
-        // The window stack stays balanced; the drawing boundary reports.
-        ImGui::End();
-        ImGui::PopStyleColor();
-        throw;
-    }
-    ImGui::End();
-    ImGui::PopStyleColor();
+    const auto begin = [&] {
+        ImGui::SetNextWindowPos(ImVec2(imgui_rect.x1, imgui_rect.y1));
+        ImGui::SetNextWindowSize(ImVec2(std::max(imgui_rect.width(), 1.0f), std::max(imgui_rect.height(), 1.0f)));
+        const bool open = ImGui::Begin("Preload##preloadscanvas", nullptr, canvas_window_flags);
+        // Files dropped beside the places reach the canvas.
+        if (strong_count() > 0) imgui_bind_current_window(*this);
+        return open;
+    };
+    imgui_draw_in_window(canvas_background, begin, [this] { draw_contents(); });
 }
 
 bool kvn_preloadscanvas::drop_files(const std::set<wxString>& names) {

@@ -2,9 +2,9 @@
 
 #include <tinyxml.h>
 
-#include <fstream>
 #include <iterator>
 
+#include "foundation/files/kvn_file_head.h"
 #include "foundation/files/kvn_native_path.h"
 #include "foundation/xml/kvn_xml_precheck.h"
 
@@ -26,24 +26,11 @@ constexpr show_list_attribute show_list_attributes[] = {
     {"keyboardfile", kvn_show_part::keyboard_mappings},
 };
 
-// At most limit + 1 bytes of the file: enough to tell one that is too large.
-bool show_list_read_bytes(const wxString& name, std::size_t limit, std::string& bytes) {
-    std::ifstream stream(kvn_native_path(name), std::ios::binary);
-    if (!stream) return false;
-    bytes.clear();
-    char buffer[65536];
-    while (bytes.size() <= limit && stream) {
-        stream.read(buffer, sizeof buffer);
-        bytes.append(buffer, static_cast<std::size_t>(stream.gcount()));
-    }
-    return !stream.bad();
-}
-
 }  // namespace
 
 std::optional<std::vector<kvn_show_list_member>> kvn_show_list_file::read(const wxString& name, std::string& why) {
     std::string bytes;
-    if (!show_list_read_bytes(name, max_file_bytes, bytes)) {
+    if (!read_file_head(kvn_native_path(name).string(), max_file_bytes, bytes)) {
         why = "the file cannot be read";
         return std::nullopt;
     }

@@ -14,8 +14,8 @@ set -uo pipefail
 kvn=${1:?usage: kvn_camera_mainroad_outside_test.sh <KVN> <source folder> <camfeed>}
 source_dir=${2:?usage: kvn_camera_mainroad_outside_test.sh <KVN> <source folder> <camfeed>}
 camfeed=${3:?usage: kvn_camera_mainroad_outside_test.sh <KVN> <source folder> <camfeed>}
-home=$(mktemp -d)
-pid=""
+test_name="camera main road test"
+. "$(dirname "$0")/kvn_outside_run.sh"
 block=/dev/shm/{82307015-D903-4C42-8DD9-82E4C4C66A77}
 cleanup() {
   [ -n "$pid" ] && kill -KILL "$pid" 2>/dev/null
@@ -92,20 +92,19 @@ grep -q "Started listening osc on port $port" "$home/kvn.log" || fail "KVN did n
 [ -e "$block" ] || fail "KVN made no camera block"
 oscsend 127.0.0.1 "$port" /kvn/set i 1 || fail "oscsend failed"
 
-# take <name>: the last of two camera frames, upright (rows top first) and
-# upside down.
-take() {
+# take_camera <name>: the last of two camera frames, upright (rows top
+# first) and upside down.
+take_camera() {
   "$camfeed" --frames 2 --out - 2>"$home/camfeed.log" |
     ffmpeg -v error -y -f rawvideo -pix_fmt bgra -s ${camera_width}x${camera_height} -i - -vf vflip \
       -update 1 "$home/$1.png" || fail "camfeed into ffmpeg failed"
   ffmpeg -v error -y -i "$home/$1.png" -vf vflip "$home/$1_flipped.png" || fail "ffmpeg cannot turn a picture"
 }
-brightest() { identify -format '%[fx:round(255*maxima)]' "$home/$1.png" || fail "identify cannot read a picture"; }
 
 deadline=$((SECONDS + 60))
 summary=""
 while :; do
-  take camera
+  take_camera camera
   if [ "$(brightest camera)" -gt 8 ]; then
     mapfile -t matches < <(best_frames "$home/frames.rgb" 1 "$home/camera.png" "$home/camera_flipped.png")
     [ ${#matches[@]} -eq 2 ] || fail "ffmpeg cannot compare the pictures"
@@ -163,7 +162,7 @@ done
 camera_shows() {
   local end=$((SECONDS + $2))
   while :; do
-    take camera
+    take_camera camera
     seen=$(psnr camera "$1")
     above "$seen" $same_psnr && return 0
     [ $SECONDS -lt $end ] || return 1

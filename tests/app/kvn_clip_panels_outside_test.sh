@@ -93,17 +93,8 @@ start_kvn
 wait_for_osc "$in_port"
 find_live_editor_windows 320x240 1400x1000
 
-# read_output <name>: the output window as the display shows it, into $home/<name>.png.
-read_output() {
-  import -window root -crop "$output_area" +repage "$home/$1.png" 2>/dev/null || fail "import cannot read the display"
-}
-# click <x> <y> [button]: the pointer there, a short rest, a click.
-click() {
-  xdotool mousemove "$1" "$2"
-  sleep 0.3
-  xdotool click "${3:-1}"
-  sleep 0.3
-}
+# Clicks (at the display's pixels) rest 0.3 s before and after.
+click_rest=0.3 click_settle=0.3
 
 # A read of the output window is a frame of the movie when its mean
 # difference from that frame (0 to 255) is at most this; the movie's
@@ -193,7 +184,7 @@ osc_routing() {
 # open_with_dialog <file>: "Open " and the file's path typed into the file
 # dialog's location field (Ctrl+L), then Return.
 open_with_dialog() {
-  click "${open_button[@]}"
+  click_at "${open_button[@]}"
   local dialog X Y WIDTH HEIGHT
   dialog=$(find_window "^Open Media" "$patience")
   [ -n "$dialog" ] || fail "\"Open \" opened no file dialog"
@@ -256,7 +247,7 @@ output_1=($((card_x + 512)) $((card_y + 61)))
 output_2=($((card_x + 512)) $((card_y + 83)))
 
 # "+" plays the movie on the output window.
-click "${plus[@]}"
+click_at "${plus[@]}"
 end=$((SECONDS + patience))
 while :; do
   read -r _ d _ _ < <(match_output 200)
@@ -267,9 +258,9 @@ done
 expect_playing "\"+\""
 
 # (a) The card's play button pauses and plays again.
-click "${play_button[@]}"
+click_at "${play_button[@]}"
 expect_frozen "the play button"
-click "${play_button[@]}"
+click_at "${play_button[@]}"
 expect_playing "the play button again"
 
 # (b) 0 typed in the speed field (a Ctrl+click enters text) pauses.
@@ -311,10 +302,10 @@ done
 echo "$test_name: paused at frame $paused ($(awk "BEGIN { print $paused * 0.04 }") s)"
 # The menu opens where the pointer is when a frame takes the right click:
 # the pointer stays until it shows.
-click "${range_bar[@]}" 3
+click_at "${range_bar[@]}" 3
 until_card "$patience" menu "${range_bar[@]}" || fail "the range bar's right click opened no menu: $seen"
-click $((range_bar[0] + 50)) $((range_bar[1] + 40))
-click "${play_button[@]}"
+click_at $((range_bar[0] + 50)) $((range_bar[1] + 40))
+click_at "${play_button[@]}"
 shown=" "
 # For 6 s, and on a loaded machine, where a read takes longer, for at least
 # five reads (at most the patience).
@@ -334,8 +325,8 @@ echo "$test_name: \"Copy to Key Out\" at frame $paused: in $reads reads the fram
 
 # (d) Expanded, the Media tab: "Open " in the real file dialog, a still
 # picture's path typed, shows the picture.
-click "${arrow[@]}"
-click "${media_tab[@]}"
+click_at "${arrow[@]}"
+click_at "${media_tab[@]}"
 open_with_dialog "$picture"
 until_colour "$patience" green || fail "\"Open \" did not show the picture: the output window is $seen"
 echo "$test_name: \"Open \": the output window shows the picture ($seen)"
@@ -345,7 +336,7 @@ echo "$test_name: \"Open \": the output window shows the picture ($seen)"
 make_picture "$picture" 0x0000ff || fail "ffmpeg cannot rewrite the picture"
 sleep 0.5
 output_colour_is green || fail "the output window changed before \"Reload media\": $seen"
-click "${reload_button[@]}"
+click_at "${reload_button[@]}"
 until_colour "$patience" blue || fail "\"Reload media\" did not show the rewritten picture: the output window is $seen"
 echo "$test_name: \"Reload media\": the output window shows the rewritten picture ($seen)"
 
@@ -356,7 +347,7 @@ echo "$test_name: \"Open \": the output window shows the second movie ($seen)"
 
 # (f) The Audio tab: output 1 plays the movie's channel; its wire dragged
 # onto output 2 moves there.
-click "${audio_tab[@]}"
+click_at "${audio_tab[@]}"
 [ "$(osc_routing 1)" = 0 ] && [ "$(osc_routing 2)" = -1 ] ||
   fail "OSC does not answer output 1 with the movie's channel and output 2 with none"
 end=$((SECONDS + patience))

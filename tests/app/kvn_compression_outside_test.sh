@@ -68,10 +68,10 @@ grep -q "shot_0001.png" "$work/kvn_saved.kvs" || fail "the demo's set names no d
 
 chunk_files() { find "$shots" -name '__*.kvc' | wc -l; }
 part_files() { find "$shots" -name '__*.kvc.part' | wc -l; }
-# click <x> <y>: a left click at the display's pixel, the pointer resting
+# held_click <x> <y>: a left click at the display's pixel, the pointer resting
 # before the press and the button held, so that slow frames on a loaded
 # machine see both the press and the release.
-click() {
+held_click() {
   xdotool mousemove --sync "$1" "$2" || fail "xdotool cannot move to $1,$2"
   sleep 0.5
   xdotool mousedown 1 || fail "xdotool cannot press at $1,$2"
@@ -123,7 +123,7 @@ for _ in $(seq 1 100); do
 done
 [ -n "$tab" ] || fail "the editor shows no Capture tab"
 read -r _ tab_x tab_y <<<"$tab"
-click $((main_x + tab_x)) $((main_y + tab_y))
+held_click $((main_x + tab_x)) $((main_y + tab_y))
 find_row_button
 echo "$test_name: the row's button at $button_x,$button_y"
 
@@ -136,7 +136,7 @@ until [ -e "$held" ]; do
 done
 [ "$(chunk_files)" -eq $((held_chunk / 50)) ] ||
   fail "$(chunk_files) chunk files before chunk $held_chunk, not $((held_chunk / 50))"
-click "$button_x" "$button_y"
+held_click "$button_x" "$button_y"
 touch "$gate"
 deadline=$((SECONDS + 300))
 until [ -n "$(find "$shots" -name "__$held_chunk.kvc")" ] && [ "$(part_files)" -eq 0 ]; do
@@ -153,7 +153,7 @@ sleep 5
 echo "$test_name: suspended with $written of $chunks chunk files"
 
 # Running again: the next chunk starts, and every chunk ends written.
-click "$button_x" "$button_y"
+held_click "$button_x" "$button_y"
 deadline=$((SECONDS + 30))
 while [ "$(part_files)" -eq 0 ] && [ "$(chunk_files)" -eq "$written" ]; do
   [ $SECONDS -lt $deadline ] || fail "no chunk started after the second click"

@@ -86,7 +86,7 @@ PY
 end=$((SECONDS + 60))
 seen=0
 while [ $SECONDS -lt $end ]; do
-  import -window "$window" "$home/window.png" 2>/dev/null || fail "import cannot read window $window"
+  take window
   if mirrored "$home/window.png"; then seen=1; break; fi
   sleep 0.2
 done

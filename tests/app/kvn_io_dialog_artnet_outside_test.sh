@@ -24,11 +24,8 @@ frame=$(find_window " - 64 Bit" 30)
 [ -n "$frame" ] || fail "no main window"
 bring_forward "$frame"
 
-# click_at <x> <y>: a click at that point of the dialog's own area.
-click_at() {
-  xdotool mousemove --sync "$((dialog_x + $1))" "$((dialog_y + $2))" click 1
-  sleep 0.3
-}
+# Clicks (at points of the dialog's own area) rest 0.3 s after.
+click_settle=0.3
 # type_text <text>: replaces the focused field's text.
 type_text() {
   xdotool key --clearmodifiers ctrl+a
@@ -45,11 +42,11 @@ dialog_x=$X dialog_y=$Y
 [ "$WIDTH" -gt 900 ] && [ "$HEIGHT" -gt 450 ] || fail "the dialog is ${WIDTH}x$HEIGHT, smaller than its content"
 # The places of the controls as the dialog lays them out: the second tab,
 # then on its page "Open Art-Net", the short name field and "Connect".
-click_at 290 15
-click_at 68 350
-click_at 183 434
+click_at $((dialog_x + 290)) $((dialog_y + 15))
+click_at $((dialog_x + 68)) $((dialog_y + 350))
+click_at $((dialog_x + 183)) $((dialog_y + 434))
 type_text "Dialog node"
-click_at 531 350
+click_at $((dialog_x + 531)) $((dialog_y + 350))
 box=$(find_window "Change Art-Net IP Address" 20)
 [ -n "$box" ] || fail "Connect showed no box: $(grep -i "art-net\|artnet" "$home/kvn.log" | tail -5)"
 grep -q "Started artnet on 127.0.0.1" "$home/kvn.log" || fail "Connect did not start Art-Net on 127.0.0.1"
@@ -58,7 +55,7 @@ xdotool key --clearmodifiers Return
 wait_until 10 bash -c "! xdotool search --onlyvisible --name 'Change Art-Net IP Address' >/dev/null 2>&1" ||
   fail "the box did not close"
 bring_forward "$dialog"
-click_at 575 "$((HEIGHT - 22))"
+click_at $((dialog_x + 575)) $((dialog_y + HEIGHT - 22))
 wait_until 10 bash -c "! xdotool search --onlyvisible --name 'Midi,Keyboard,DMX' >/dev/null 2>&1" ||
   fail "Cancel did not close the dialog"
 

@@ -37,11 +37,8 @@ frame=$(find_window " - 64 Bit" 30)
 [ -n "$frame" ] || fail "no main window"
 bring_forward "$frame"
 
-# click_at <x> <y>: a click at that point of the dialog's own area.
-click_at() {
-  xdotool mousemove --sync "$((dialog_x + $1))" "$((dialog_y + $2))" click 1
-  sleep 0.3
-}
+# Clicks (at points of the dialog's own area) rest 0.3 s after.
+click_settle=0.3
 # type_text <text>: replaces the focused field's text.
 type_text() {
   xdotool key --clearmodifiers ctrl+a
@@ -61,13 +58,13 @@ dialog_x=$X dialog_y=$Y
 # the learn field, the "Receiver" field, "Apply" and "Cancel", the last
 # three counted from the dialog's bottom edge.
 [ "$WIDTH" -gt 900 ] && [ "$HEIGHT" -gt 450 ] || fail "the dialog is ${WIDTH}x$HEIGHT, smaller than its content"
-click_at 199 "$((HEIGHT - 119))"
-click_at 523 80
+click_at $((dialog_x + 199)) $((dialog_y + HEIGHT - 119))
+click_at $((dialog_x + 523)) $((dialog_y + 80))
 type_text "1/5"
-click_at 689 149
+click_at $((dialog_x + 689)) $((dialog_y + 149))
 type_text "/kvn/render/opacity"
-click_at 689 "$((HEIGHT - 71))"
-click_at 575 "$((HEIGHT - 22))"
+click_at $((dialog_x + 689)) $((dialog_y + HEIGHT - 71))
+click_at $((dialog_x + 575)) $((dialog_y + HEIGHT - 22))
 wait_until 10 bash -c "! xdotool search --onlyvisible --name 'Midi,Keyboard,DMX' >/dev/null 2>&1" ||
   fail "Cancel did not close the dialog"
 

@@ -9,20 +9,12 @@
 # Argument: the KVN executable.
 set -uo pipefail
 kvn=${1:?usage: kvn_io_simulate_outside_test.sh <KVN executable>}
-home=$(mktemp -d)
-pid=
+test_name="IO simulate test"
+. "$(dirname "$0")/kvn_outside_run.sh"
 listener=
 trap '[ -n "$pid" ] && kill -KILL "$pid" 2>/dev/null; [ -n "$listener" ] && kill "$listener" 2>/dev/null; rm -rf "$home"' EXIT
-export HOME=$home XDG_CONFIG_HOME=$home/.config XDG_CACHE_HOME=$home/.cache XDG_DATA_HOME=$home/.local/share
-export LIBGL_ALWAYS_SOFTWARE=1 NO_AT_BRIDGE=1
-fail() { echo "IO simulate test: $*"; echo "--- KVN output:"; cat "$home/kvn.log"; exit 1; }
 
-read -r in_port reply_port < <(python3 -c '
-import socket
-sockets = [socket.socket(socket.AF_INET, socket.SOCK_DGRAM) for _ in range(2)]
-for s in sockets: s.bind(("127.0.0.1", 0))
-print(*[s.getsockname()[1] for s in sockets])')
-[ -n "$reply_port" ] || fail "no free ports"
+pick_free_ports in_port reply_port
 
 # Every datagram KVN sends to the reply port, one line each.
 replies=$home/replies.txt
@@ -47,22 +39,11 @@ livesigns() { grep -c '^livesign$' "$replies"; }
 
 # One run of KVN; $1: distribute_io_events (0 or 1).
 run_kvn() {
-  mkdir -p "$XDG_CONFIG_HOME/KVN/config"
-  cat >"$XDG_CONFIG_HOME/KVN/config/config.xml" <<CONFIG
-<KovantaConfiguration20>
-    <Configuration0>
-        <osc receive="1" sendingreply="1">
-            <receiving address="2130706433" port="$in_port" />
-            <sendingreply address="127.0.0.1" port="$reply_port" />
-            <broadcast distribute_io_events="$1" />
-        </osc>
-    </Configuration0>
-</KovantaConfiguration20>
-CONFIG
+  write_config "<osc receive=\"1\" sendingreply=\"1\"><receiving address=\"2130706433\" port=\"$in_port\" />
+<sendingreply address=\"127.0.0.1\" port=\"$reply_port\" /><broadcast distribute_io_events=\"$1\" /></osc>"
   : >"$home/kvn.log"
   : >"$replies"
-  "$kvn" >"$home/kvn.log" 2>&1 &
-  pid=$!
+  start_kvn
   for _ in $(seq 1 600); do
     [ "$(livesigns)" -ge 1 ] && break
     kill -0 "$pid" 2>/dev/null || fail "KVN ended on its own"
@@ -82,25 +63,13 @@ CONFIG
   grep -q '^simulate$' "$replies" && fail "KVN sent a simulate text back"
 }
 
-stop_kvn() {
-  kill -TERM "$pid"
-  for _ in $(seq 1 300); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-  kill -0 "$pid" 2>/dev/null && fail "KVN did not end within 30 s of SIGTERM"
-  wait "$pid"
-  local status=$?
-  pid=
-  [ "$status" -eq 0 ] || fail "KVN ended with status $status"
-}
-
-send() { oscsend 127.0.0.1 "$in_port" "$@" || fail "oscsend $* failed"; }
-
 run_kvn 0
 grep -q "simulate event: cannot read receiver nosuchdevice" "$home/kvn.log" || fail "the unknown receiver was not reported"
 [ "$(grep -c "simulate event: not enough arguments" "$home/kvn.log")" -eq 2 ] ||
   fail "the two texts of too few words were not reported"
-stop_kvn
+terminate_and_check 30
 
 run_kvn 1
 grep -q "simulate event:" "$home/kvn.log" && fail "a simulate text was handled while distributing IO events"
-stop_kvn
+terminate_and_check 30
 echo "IO simulate test: simulate texts reached the receivers, were dropped while distributing, nothing was sent back"

@@ -16,13 +16,6 @@ source_dir=${2:?usage: kvn_keystone_3d_element_outside_test.sh <KVN executable> 
 test_name="keystone 3D element"
 . "$(dirname "$0")/kvn_keystone_tab_start.sh"
 
-# click <x> <y>: a left click at main window pixel (x, y).
-click() {
-  xdotool mousemove $((main_x + $1)) $((main_y + $2))
-  sleep 0.4
-  xdotool click 1
-  sleep 1
-}
 # text_lines <x> <top>: the centres of the lines of white text in the 100
 # pixels right of x, from top down for 200 pixels.
 text_lines() {

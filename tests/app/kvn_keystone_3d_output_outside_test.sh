@@ -91,7 +91,7 @@ PY
 end=$((SECONDS + 60))
 seen=1
 while [ $SECONDS -lt $end ]; do
-  import -window "$window" "$home/window.png" 2>/dev/null || fail "import cannot read window $window"
+  take window
   shows && { seen=0; break; }
   sleep 0.2
 done

@@ -38,13 +38,6 @@ tolerance=16
 overlap=0.1
 strip=$(python3 -c "print($overlap / (1 + $overlap))")
 
-# click <x> <y>: a left click at main window pixel (x, y).
-click() {
-  xdotool mousemove $((main_x + $1)) $((main_y + $2))
-  sleep 0.4
-  xdotool click 1
-  sleep 1
-}
 # output_shows <case> <tries>: the output window's middle row matches the
 # case of kvn_edge_blend_pixels.py within the tries; what was seen in
 # $home/report.

@@ -56,7 +56,6 @@ start_kvn
 wait_for_osc "$port"
 find_live_editor_windows 320x240 1400x1000
 
-read_output() { import -window root -crop "$output_area" +repage "$home/output.png" 2>/dev/null || fail "import cannot read the display"; }
 # on_main <command> [arguments]: the pixel reader on a fresh read of the main window.
 on_main() {
   read_main

@@ -34,13 +34,8 @@ keystone_tab_display() {
 keystone_tab_settings='<performance framerate="5" />'
 . "$(dirname "$0")/kvn_keystone_tab_start.sh"
 
-# click <x> <y>: a left click at main window pixel (x, y).
-click() {
-  xdotool mousemove $((main_x + $1)) $((main_y + $2))
-  sleep 0.5
-  xdotool click 1
-  sleep 1.5
-}
+# Clicks (at main window pixels) rest 0.5 s before and 1.5 s after.
+click_rest=0.5 click_settle=1.5
 # text_lines <top>: the middle rows of the lines of white text in the side
 # panel's column from main window row <top> down to above the tabs.
 text_lines() {

@@ -29,7 +29,7 @@ main_width=${main_area%%x*}
 # tab blue, the shown tab's lighter blue left of it on the same row);
 # status 1 when the strip is not there.
 pixels() {
-  import -window root -crop "$main_area" +repage "$home/main.png" 2>/dev/null || fail "import cannot read the display"
+  read_main
   python3 - "$home/main.png" "$main_width" "$@" <<'PYTHON'
 import subprocess, sys
 path, main_width, command = sys.argv[1], int(sys.argv[2]), sys.argv[3]

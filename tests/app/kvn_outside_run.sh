@@ -1,9 +1,9 @@
 # Shared steps of the tests that run KVN as its own process: a throw-away
 # home with a config.xml of the test's choice, KVN started on the test
-# display, its windows found, SIGTERM and the checks of a normal close
-# (status 0 within a few seconds, no crash report, config.xml written);
-# OSC messages sent, and pictures of KVN's windows taken and waited on.
-# Sourced by the test scripts; they set $kvn first.
+# display, its windows found and clicked, SIGTERM and the checks of a
+# normal close (status 0 within a few seconds, no crash report, config.xml
+# written); OSC messages sent, and pictures of KVN's windows taken and
+# waited on. Sourced by the test scripts; they set $kvn first.
 
 home=$(mktemp -d)
 pid=
@@ -134,6 +134,21 @@ bring_forward() {
   done
   fail "the window manager did not activate window $1"
 }
+
+# click_at <x> <y> [<button>]: the pointer at the display's pixel (x, y), a
+# rest of $click_rest seconds (0.4 unless the test sets it) for KVN to see
+# it there, a click of the button (1, the left, unless given), then a rest
+# of $click_settle seconds (1 unless the test sets it) for KVN to act on it.
+click_at() {
+  xdotool mousemove "$1" "$2"
+  sleep "${click_rest:-0.4}"
+  xdotool click "${3:-1}"
+  sleep "${click_settle:-1}"
+}
+
+# click <x> <y> [<button>]: click_at the main window's pixel (x, y), its top
+# left at $main_x $main_y on the display.
+click() { click_at $((main_x + $1)) $((main_y + $2)) "${3:-1}"; }
 
 # wait_until <seconds> <command> [<argument>...]: runs the command every
 # 0.2 s until it succeeds (true) or the seconds are over (false); for what a
@@ -324,6 +339,13 @@ wait_for_shows() {
 # display in $home/<name>.png ($home/main.png without a name).
 read_main() {
   import -window root -crop "$main_area" +repage "$home/${1:-main}.png" 2>/dev/null ||
+    fail "import cannot read the display"
+}
+
+# read_output [<name>]: the output window's area $output_area (X geometry)
+# of the display in $home/<name>.png ($home/output.png without a name).
+read_output() {
+  import -window root -crop "$output_area" +repage "$home/${1:-output}.png" 2>/dev/null ||
     fail "import cannot read the display"
 }
 

@@ -39,16 +39,7 @@ show_with_movie() {
 }
 
 # pick_free_port <variable>: a free UDP port on 127.0.0.1 in it.
-pick_free_port() {
-  local found
-  found=$(python3 -c '
-import socket
-s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
-s.bind(("127.0.0.1", 0))
-print(s.getsockname()[1])')
-  [ -n "$found" ] || fail "no free port"
-  printf -v "$1" '%s' "$found"
-}
+pick_free_port() { pick_free_ports "$1"; }
 
 # require_display <width> <height>: fails on a smaller display (its whole
 # screen: xdotool's display geometry is one monitor's when xrandr splits it).

@@ -56,12 +56,7 @@ rm -f "$demo/picture.kvn"
 (cd "$show" && zip -q -X "$demo/picture.kvn" kvn_saved.kvs) || fail "cannot pack the show"
 
 # A free UDP port on 127.0.0.1 for the commands.
-in_port=$(python3 -c '
-import socket
-s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
-s.bind(("127.0.0.1", 0))
-print(s.getsockname()[1])')
-[ -n "$in_port" ] || fail "no free port"
+pick_free_ports in_port
 mkdir -p "$(dirname "$config")"
 sed -e "s|port=\"7000\" />|port=\"$in_port\" />|" "$demo/config/KVN/config/config.xml" >"$config"
 grep -q "port=\"$in_port\"" "$config" || fail "the demo's settings are not as this test expects"
@@ -106,7 +101,7 @@ for played in "1 picture PNG" "2 bt709 BT.709 movie" "3 grey16 16-bit grey PNG";
   shown=1
   end=$((SECONDS + 30))
   while [ $SECONDS -lt $end ]; do
-    import -window "$window" "$home/window.png" 2>/dev/null || fail "import cannot read window $window"
+    take window
     if matches "$home/window.png" "$home/$decoding.rgb"; then shown=0; break; fi
     sleep 0.2
   done

@@ -44,13 +44,6 @@ for y in range(below + 1, height):
         start = None
 PYTHON
 }
-# click <x> <y>: a left click at main window pixel (x, y).
-click() {
-  xdotool mousemove $((main_x + $1)) $((main_y + $2))
-  sleep 0.4
-  xdotool click 1
-  sleep 1
-}
 # corner_shows <fx> <r> <g> <b>: within 10 s the output window shows the
 # colour at (fx, 0.05) of its top edge.
 corner_shows() {

@@ -39,7 +39,7 @@ main_height=${main_height%%+*}
 #           status 0 when at least 50 pixels of the box are within 40 of
 #           the colour.
 pixels() {
-  import -window root -crop "$main_area" +repage "$home/main.png" 2>/dev/null || fail "import cannot read the display"
+  read_main
   python3 - "$home/main.png" "$@" <<'PYTHON'
 import subprocess, sys
 path, command = sys.argv[1], sys.argv[2]

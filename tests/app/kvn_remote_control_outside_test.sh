@@ -79,7 +79,7 @@ window=$(find_window "Output Window" 10)
 wait_for_colour() {
   local r g b m end=$((SECONDS + $2))
   while :; do
-    import -window "$window" "$home/window.png" 2>/dev/null || fail "import cannot read window $window"
+    take window
     read -r r g b m <<<"$(convert "$home/window.png" -format \
       '%[fx:round(255*mean.r)] %[fx:round(255*mean.g)] %[fx:round(255*mean.b)] %[fx:round(255*maxima)]' info:)"
     [ -n "$m" ] || fail "ImageMagick cannot read a picture"

@@ -11,21 +11,13 @@
 # Argument: the KVN executable.
 set -uo pipefail
 kvn=${1:?usage: kvn_remote_load_test.sh <KVN executable>}
-home=$(mktemp -d)
-pid=
+test_name="remote load test"
+. "$(dirname "$0")/kvn_outside_run.sh"
 listener=
 trap '[ -n "$pid" ] && kill -KILL "$pid" 2>/dev/null; [ -n "$listener" ] && kill "$listener" 2>/dev/null; rm -rf "$home"' EXIT
-export HOME=$home XDG_CONFIG_HOME=$home/.config XDG_CACHE_HOME=$home/.cache XDG_DATA_HOME=$home/.local/share
-export LIBGL_ALWAYS_SOFTWARE=1 NO_AT_BRIDGE=1
-fail() { echo "remote load test: $*"; echo "--- KVN output:"; cat "$home/kvn.log"; exit 1; }
 
 # Two free UDP ports on 127.0.0.1: commands in, replies out.
-read -r in_port reply_port < <(python3 -c '
-import socket
-sockets = [socket.socket(socket.AF_INET, socket.SOCK_DGRAM) for _ in range(2)]
-for s in sockets: s.bind(("127.0.0.1", 0))
-print(*[s.getsockname()[1] for s in sockets])')
-[ -n "$reply_port" ] || fail "no free ports"
+pick_free_ports in_port reply_port
 
 # Every datagram KVN sends to the reply port, one line each ("livesign" or
 # "reply"), for at most two minutes.
@@ -48,17 +40,8 @@ with open(sys.argv[2], "a") as out:
 listener=$!
 livesigns() { grep -c '^livesign$' "$replies"; }
 
-mkdir -p "$XDG_CONFIG_HOME/KVN/config"
-cat >"$XDG_CONFIG_HOME/KVN/config/config.xml" <<CONFIG
-<KovantaConfiguration20>
-    <Configuration0>
-        <osc receive="1" sendingreply="1">
-            <receiving address="2130706433" port="$in_port" />
-            <sendingreply address="127.0.0.1" port="$reply_port" />
-        </osc>
-    </Configuration0>
-</KovantaConfiguration20>
-CONFIG
+write_config "<osc receive=\"1\" sendingreply=\"1\"><receiving address=\"2130706433\" port=\"$in_port\" />
+<sendingreply address=\"127.0.0.1\" port=\"$reply_port\" /></osc>"
 
 # A set file of 50,000 nested elements (about 350 kB).
 python3 -c '
@@ -93,8 +76,7 @@ with zipfile.ZipFile(sys.argv[1], "w") as show:
                   + "".join(clip(place) for place in range(20)) + "<tabs><first_tab /></tabs></kovanta_preload_file>")' \
   "$home/bank20.kvn" "$home/short.mp4"
 
-"$kvn" >"$home/kvn.log" 2>&1 &
-pid=$!
+start_kvn
 for _ in $(seq 1 600); do
   [ "$(livesigns)" -ge 1 ] && break
   kill -0 "$pid" 2>/dev/null || fail "KVN ended on its own"
@@ -102,7 +84,6 @@ for _ in $(seq 1 600); do
 done
 [ "$(livesigns)" -ge 1 ] || fail "no live sign within 60 s of the start"
 
-send() { oscsend 127.0.0.1 "$in_port" "$@" || fail "oscsend $* failed"; }
 send /kvn/master/load_showfile s "$home/missing.kvs"
 send /kvn/master/load_showfile s "$home/missing.kvn"
 send /kvn/master/load_showfile s "$home/deep.kvs"
@@ -142,14 +123,5 @@ grep -qF "Project base path set to $home" "$home/kvn.log" || fail "the show of 2
 grep -q "OSC remote load of the show file $home/missing.kvs from 127.0.0.1" "$home/kvn.log" ||
   fail "the sender of the remote load was not logged"
 
-kill -TERM "$pid"
-for _ in $(seq 1 300); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$pid" 2>/dev/null && fail "KVN did not end within 30 s of SIGTERM"
-wait "$pid"
-status=$?
-pid=
-[ "$status" -eq 0 ] || fail "KVN ended with status $status"
-if [ -d "$XDG_CACHE_HOME/KVN/minidumps" ] && [ -n "$(ls -A "$XDG_CACHE_HOME/KVN/minidumps")" ]; then
-  fail "a crash report was written"
-fi
+terminate_and_check 30
 echo "remote load test: five remote loads refused, a bank of 20 clips loaded, KVN kept answering, SIGTERM ended it with status 0"

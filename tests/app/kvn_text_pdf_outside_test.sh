@@ -65,12 +65,7 @@ SET
 rm -f "$demo/textpdf.kvn"
 (cd "$show" && zip -q -X "$demo/textpdf.kvn" kvn_saved.kvs) || fail "cannot pack the show"
 
-in_port=$(python3 -c '
-import socket
-s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
-s.bind(("127.0.0.1", 0))
-print(s.getsockname()[1])')
-[ -n "$in_port" ] || fail "no free port"
+pick_free_ports in_port
 mkdir -p "$(dirname "$config")"
 sed -e "s|port=\"7000\" />|port=\"$in_port\" />|" "$demo/config/KVN/config/config.xml" >"$config"
 grep -q "port=\"$in_port\"" "$config" || fail "the demo's settings are not as this test expects"
@@ -86,7 +81,7 @@ window=$(find_window "Output Window" 10)
 
 # grab: the window as raw RGB rows in $home/window.rgb, its size in $size.
 grab() {
-  import -window "$window" "$home/window.png" 2>/dev/null || fail "import cannot read window $window"
+  take window
   size=$(identify -format '%w %h' "$home/window.png") || return 1
   convert "$home/window.png" -depth 8 "rgb:$home/window.rgb"
 }

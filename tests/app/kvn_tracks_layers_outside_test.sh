@@ -73,15 +73,9 @@ main_width=${main_area%%x*}
 
 # Places below are in the main window's own pixels (its top left is 0 0),
 # found in pictures of it; the pointer goes to the display's pixel.
-read_output() { import -window root -crop "$output_area" +repage "$home/$1.png" 2>/dev/null || fail "import cannot read the display"; }
 point() { xdotool mousemove $((main_x + $1)) $((main_y + $2)); }
-# click <x> <y> [button]: the pointer there, a rest for KVN to see it
-# there, a click.
-click() {
-  point "$1" "$2"
-  sleep 0.3
-  xdotool click "${3:-1}"
-}
+# Clicks (at main window pixels) rest 0.3 s before and none after.
+click_rest=0.3 click_settle=0
 # drag <x0> <y0> <x1> <y1>: a press, a move in steps, a release.
 drag() {
   point "$1" "$2"

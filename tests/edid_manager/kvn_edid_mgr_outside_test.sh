@@ -7,12 +7,7 @@
 set -uo pipefail
 tool=${1:?usage: kvn_edid_mgr_outside_test.sh <KVN_EDID_MGR executable>}
 test_name="EDID manager without a display library"
-
-home=$(mktemp -d)
-pid=
-trap 'if [ -n "$pid" ]; then kill -KILL "$pid" 2>/dev/null; fi; rm -rf "$home"' EXIT
-export HOME=$home XDG_CONFIG_HOME=$home/.config XDG_CACHE_HOME=$home/.cache XDG_DATA_HOME=$home/.local/share
-export NO_AT_BRIDGE=1
+. "$(dirname "$0")/../app/kvn_outside_run.sh"
 data="$XDG_DATA_HOME/KVN_EDID_MGR"
 mkdir -p "$data"
 printf 'saved edid' >"$data/Projector.edid"
@@ -27,17 +22,6 @@ fail() {
 
 "$tool" >"$home/out.log" 2>"$home/err.log" &
 pid=$!
-
-# The tool's visible window whose name contains $1, waiting up to $2 s.
-find_window() {
-  local found
-  for _ in $(seq 1 $(($2 * 10))); do
-    kill -0 "$pid" 2>/dev/null || return 0
-    found=$(xdotool search --all --onlyvisible --pid "$pid" --name "$1" 2>/dev/null | head -1)
-    if [ -n "$found" ]; then echo "$found"; return 0; fi
-    sleep 0.1
-  done
-}
 
 box=$(find_window "^Hardware$" 30)
 [ -n "$box" ] || fail "no Hardware message came within 30 s"

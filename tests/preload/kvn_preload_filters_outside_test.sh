@@ -15,6 +15,7 @@ kvn=${1:?usage: kvn_preload_filters_outside_test.sh <KVN executable> <source fol
 source_dir=${2:?usage: kvn_preload_filters_outside_test.sh <KVN executable> <source folder>}
 test_name="preload filters outside"
 . "$source_dir/tests/app/kvn_outside_run.sh"
+. "$source_dir/tests/app/kvn_outside_bank_show.sh"
 pixels="python3 $source_dir/tests/app/kvn_tracks_layers_pixels.py"
 trap 'if [ -n "$pid" ]; then kill -KILL "$pid" 2>/dev/null; fi; rm -rf "$home"' EXIT
 
@@ -27,25 +28,8 @@ ffmpeg -v error -f lavfi -i "color=c=red:s=320x240:r=25:d=4" -pix_fmt yuv420p "$
 # make_show <name> <filters> [<tags>]: a show whose bank has the red movie in
 # place 1 (with the tags) and the given filter elements in its main tab.
 make_show() {
-  local work=$home/show_$1
-  mkdir -p "$work"
-  cat >"$work/kvn_saved.kvnpreload" <<BANK
-<kovanta_preload_file version="5014">
-    <clipdescription place="0" comment="Red" Tags="${3:-}">
-        <Clip movie="red.mp4">
-            <InnerWidget id="000040" />
-        </Clip>
-        <Layer clipid="000040" positioninstack="0">
-            <InnerWidget id="000041" />
-        </Layer>
-    </clipdescription>
-    <tabs>
-        <first_tab>$2</first_tab>
-    </tabs>
-</kovanta_preload_file>
-BANK
-  write_empty_set "$work"
-  (cd "$work" && zip -q -X "$home/$1.kvn" kvn_saved.kvnpreload kvn_saved.kvs) || fail "zip cannot pack the show"
+  write_bank_show "$home/show_$1" 0 red.mp4 Red "" "$2" "${3:-}"
+  pack_bank_show "$home/show_$1" "$home/$1.kvn"
 }
 long_tags=$(python3 -c 'print("\u00e9" * 1500)')
 make_show shown '<filter var_width="100" filter_by="2" />'
@@ -53,19 +37,13 @@ make_show hidden '<filter var_width="1000" filter_by="2" />'
 make_show tagged '<filter filter_by="5" tag_text="(,live" />' live
 make_show broken "<filter filter_by=\"5\" tag_text=\"([,${long_tags}\" /><filter filter_by=\"5\" tag_text=\"[\" />"
 
-read -r in_port < <(python3 -c '
-import socket
-s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
-s.bind(("127.0.0.1", 0))
-print(s.getsockname()[1])')
-[ -n "$in_port" ] || fail "no free port"
+pick_free_ports in_port
 mkdir -p "$(dirname "$config")"
 sed -e "s|port=\"7000\" />|port=\"$in_port\" />|" "$demo/config/KVN/config/config.xml" >"$config"
 grep -q "port=\"$in_port\"" "$config" || fail "the demo's settings are not as this test expects"
 
 start_kvn "$home/shown.kvn"
 wait_for_osc "$in_port"
-send() { oscsend 127.0.0.1 "$in_port" "$@" || fail "oscsend $* failed"; }
 
 main=$(find_window "KVN" 10)
 [ -n "$main" ] || fail "no main window on the display"

@@ -27,7 +27,7 @@ bash "$source_dir/scripts/demo.sh" --make-only "$demo" >"$home/demo.log" 2>&1 ||
 # The show: the demo's movie in place 1 of the bank, an empty set.
 work=$home/show
 write_bank_show "$work" 0 demo.mp4 Demo
-(cd "$work" && zip -q -X "$home/preload.kvn" kvn_saved.kvnpreload kvn_saved.kvs) || fail "zip cannot pack the show"
+pack_bank_show "$work" "$home/preload.kvn"
 cp "$demo/demo.mp4" "$home/demo.mp4"
 
 # Two free UDP ports on 127.0.0.1: commands in, replies out.
@@ -50,7 +50,6 @@ wait_for_osc "$in_port"
 window=$(find_window "Output Window" 10)
 [ -n "$window" ] || fail "no output window on the display"
 
-send() { oscsend 127.0.0.1 "$in_port" "$@" || fail "oscsend $* failed"; }
 
 # answered <place> <seconds>: whether "info" to the place got a reply.
 answered() {

@@ -18,6 +18,7 @@ kvn=${1:?usage: kvn_preload_panel_outside_test.sh <KVN executable> <source folde
 source_dir=${2:?usage: kvn_preload_panel_outside_test.sh <KVN executable> <source folder>}
 test_name="preload panel outside"
 . "$source_dir/tests/app/kvn_outside_run.sh"
+. "$source_dir/tests/app/kvn_outside_bank_show.sh"
 pixels="python3 $source_dir/tests/app/kvn_tracks_layers_pixels.py"
 listener=
 trap 'if [ -n "$pid" ]; then kill -KILL "$pid" 2>/dev/null; fi; if [ -n "$listener" ]; then kill "$listener" 2>/dev/null; fi; rm -rf "$home"' EXIT
@@ -31,26 +32,8 @@ ffmpeg -v error -f lavfi -i "color=c=red:s=320x240:r=25:d=4" -pix_fmt yuv420p "$
 # make_show <name> <tabs>: a show whose bank has the red movie in place 20
 # (index 19) and the given tab elements.
 make_show() {
-  local work=$home/show_$1
-  mkdir -p "$work"
-  cat >"$work/kvn_saved.kvnpreload" <<BANK
-<kovanta_preload_file version="5014">
-    <clipdescription place="19" comment="Red">
-        <Clip movie="red.mp4">
-            <InnerWidget id="000040" />
-        </Clip>
-        <Layer clipid="000040" positioninstack="0">
-            <InnerWidget id="000041" />
-        </Layer>
-    </clipdescription>
-    <tabs>
-        <first_tab />
-        $2
-    </tabs>
-</kovanta_preload_file>
-BANK
-  write_empty_set "$work"
-  (cd "$work" && zip -q -X "$home/$1.kvn" kvn_saved.kvnpreload kvn_saved.kvs) || fail "zip cannot pack the show"
+  write_bank_show "$home/show_$1" 19 red.mp4 Red "$2"
+  pack_bank_show "$home/show_$1" "$home/$1.kvn"
 }
 make_show first '<tab title="A" indexes="19,3,99999,x,-1,65536," /><tab title="B" />'
 make_show second '<tab title="C" indexes="70000,19,,100," /><tab title="C" indexes="2," /><tab indexes="4," />'
@@ -71,7 +54,6 @@ listener=$!
 
 start_kvn "$home/first.kvn"
 wait_for_osc "$in_port"
-send() { oscsend 127.0.0.1 "$in_port" "$@" || fail "oscsend $* failed"; }
 
 # answered <place> <seconds>: whether "info" to the place got a reply.
 answered() {

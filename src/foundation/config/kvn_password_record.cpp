@@ -6,12 +6,12 @@
 
 #include <array>
 #include <charconv>
-#include <fstream>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "foundation/files/kvn_file_head.h"
 #include "foundation/report/kvn_report.h"
 #include "foundation/text/kvn_number_text.h"
 #include "platform/kvn_atomic_file_writer.h"
@@ -101,14 +101,10 @@ std::optional<key_record> parse_record(std::string_view text, std::string& probl
     return record;
 }
 
-// Up to limit + 1 bytes of the file; empty when it cannot be opened.
+// Up to limit + 1 bytes of the file; nothing when it cannot be read.
 std::optional<std::string> read_bytes(const fs::path& file, std::size_t limit) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::string bytes(limit + 1, '\0');
-    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (in.bad()) return std::nullopt;
-    bytes.resize(static_cast<std::size_t>(in.gcount()));
+    std::string bytes;
+    if (!read_file_head(file.string(), limit, bytes)) return std::nullopt;
     return bytes;
 }
 

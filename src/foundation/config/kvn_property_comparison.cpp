@@ -1,13 +1,14 @@
 #include "foundation/config/kvn_property_comparison.h"
 
 #include <charconv>
-#include <fstream>
+#include <filesystem>
 #include <iterator>
 #include <limits>
 #include <optional>
 #include <sstream>
 
 #include "foundation/config/kvn_config.h"
+#include "foundation/files/kvn_file_head.h"
 #include "foundation/report/kvn_report.h"
 #include "foundation/text/kvn_number_text.h"
 
@@ -20,14 +21,13 @@ constexpr std::size_t words_per_record = 5;
 
 void report_unreadable_record() { KVN_ERROR("C004: Cannot read project and system property database file"); }
 
-// The words of the database, or nothing when the file cannot be opened.
+// The words of the database, or nothing when there is no such file or it
+// cannot be read (reported).
 std::optional<std::vector<std::string>> database_words(const std::filesystem::path& database) {
-    std::ifstream in(database, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::string bytes(max_database_bytes + 1, '\0');
-    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    bytes.resize(static_cast<std::size_t>(in.gcount()));
-    if (in.bad() || bytes.size() > max_database_bytes) {
+    std::error_code unknown;
+    if (!std::filesystem::exists(database, unknown)) return std::nullopt;
+    std::string bytes;
+    if (!read_file_head(database.string(), max_database_bytes, bytes) || bytes.size() > max_database_bytes) {
         report_unreadable_record();
         return std::nullopt;
     }

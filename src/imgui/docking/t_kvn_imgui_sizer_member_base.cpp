@@ -2,11 +2,10 @@
 
 #include <imgui_internal.h>
 
-#include <exception>
-
 #include "imgui/backend/kvn_imgui_binding.h"
 #include "imgui/docking/kvn_imgui_dock_target.h"
 #include "imgui/docking/kvn_imgui_sizer.h"
+#include "imgui/docking/kvn_imgui_window_guard.h"
 #include "imgui/docking/kvn_layout_memory.h"
 
 t_kvn_imgui_sizer_member_base::t_kvn_imgui_sizer_member_base() { set_window_name("Panel", kvn_wptr<kvn_widget>()); }
@@ -44,18 +43,8 @@ void t_kvn_imgui_sizer_member_base::end_window() { ImGui::End(); }
 
 void t_kvn_imgui_sizer_member_base::draw_in_window(ImGuiWindowFlags flags, std::optional<ImVec4> background,
                                                    const std::function<void()>& content) {
-    if (background) ImGui::PushStyleColor(ImGuiCol_WindowBg, *background);
-    const auto close = [&] {
-        end_window();
-        if (background) ImGui::PopStyleColor();
-    };
-    try {
-        if (begin_window(flags)) content();
-    } catch (const std::exception&) {
-        close();
-        throw;
-    }
-    close();
+    imgui_draw_in_window(
+        background, [&] { return begin_window(flags); }, content);
 }
 
 void t_kvn_imgui_sizer_member_base::guard_dpi_drag() {

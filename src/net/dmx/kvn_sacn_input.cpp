@@ -1,5 +1,4 @@
 #include "net/dmx/kvn_sacn_input.h"
-#include "net/kvn_udp_receive_buffer.h"
 
 #include <arpa/inet.h>
 #include <ifaddrs.h>
@@ -7,7 +6,6 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -18,6 +16,7 @@
 #include "foundation/report/kvn_crash_dumps.h"
 #include "foundation/report/kvn_report.h"
 #include "net/kvn_udp_receive_buffer.h"
+#include "net/kvn_udp_socket.h"
 
 namespace {
 
@@ -26,11 +25,6 @@ constexpr int sacn_wanted_receive_buffer = 4 << 20;
 constexpr int sacn_longest_wait_ms = 1000;
 // A bounded batch per wake, so that under a flood the wake-up pipe is still seen.
 constexpr int sacn_datagrams_per_wake = 256;
-
-void sacn_close(int& fd) {
-    if (fd >= 0) ::close(fd);
-    fd = -1;
-}
 
 std::string sacn_address_text(std::uint32_t host_order) {
     in_addr address{htonl(host_order)};
@@ -129,18 +123,14 @@ bool kvn_sacn_input::open_socket(std::string& why) {
         close_descriptors();
         return false;
     };
-    socket_ = ::socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    socket_ = open_udp_socket();
     if (socket_ < 0) return failed("cannot make a UDP socket");
     const int on = 1;
     if (::setsockopt(socket_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on) != 0)
         return failed("cannot share the UDP port");
     // Bursts of several universes wait in the socket until the thread reads them.
     enlarge_udp_receive_buffer(socket_, sacn_wanted_receive_buffer);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_ANY);
-    address.sin_port = htons(port_);
-    if (::bind(socket_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
+    if (bind_udp_socket(socket_, INADDR_ANY, port_) < 0)
         return failed(("cannot bind UDP port " + std::to_string(port_)).c_str());
     if (!wake_.open()) return failed("cannot make the wake-up pipe");
     return true;
@@ -196,6 +186,6 @@ void kvn_sacn_input::receive_waiting_datagrams(std::uint8_t* buffer) {
 }
 
 void kvn_sacn_input::close_descriptors() {
-    sacn_close(socket_);
+    close_udp_socket(socket_);
     wake_.close();
 }
