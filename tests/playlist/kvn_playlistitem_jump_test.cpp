@@ -63,7 +63,8 @@ protected:
     }
     // cues x 2: recording cells in column 1, none cells in column 0.
     void shape(std::uint32_t cues) {
-        grid().resize(2, cues);
+        grid().set_grid_size(kvn_pack_position(2, cues));
+        grid().clear();
         for (std::uint32_t cue = 0; cue < cues; ++cue) {
             grid().place_cell(std::make_shared<recording_cell>(grid(), kvn_pack_position(1, cue), journal));
         }
