@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <exception>
-#include <fstream>
 #include <memory>
 #include <string>
 
@@ -14,6 +13,7 @@
 
 #include "dialogs/kvn_dialog_insertplaylist.h"
 #include "foundation/desktop/kvn_modal_dialogs.h"
+#include "foundation/files/kvn_file_head.h"
 #include "foundation/files/kvn_native_path.h"
 #include "foundation/report/kvn_report.h"
 #include "foundation/report/kvn_translation.h"
@@ -28,18 +28,6 @@
 
 namespace {
 constexpr const char* playlist_file_wildcard = "*.kvnplaylist";
-
-// The file's bytes, at most limit + 1 of them; false when it cannot be read.
-bool playlist_file_bytes(const wxString& path, std::size_t limit, std::string& bytes) {
-    std::ifstream stream(kvn_native_path(path), std::ios::binary);
-    if (!stream) return false;
-    char buffer[65536];
-    while (bytes.size() <= limit && stream) {
-        stream.read(buffer, sizeof buffer);
-        bytes.append(buffer, static_cast<std::size_t>(stream.gcount()));
-    }
-    return !stream.bad();
-}
 
 void report_playlist_not_read(const wxString& path, const wxString& reason) {
     KVN_ERROR("PL011: Playlist file not read: " + path + " (" + reason + ")");
@@ -107,7 +95,7 @@ void kvn_playlist_file::show_load_finished() { playlist_.keep_only_shown_state()
 bool kvn_playlist_file::read_document(const wxString& path, TiXmlDocument& document, std::int32_t column,
                                       std::int32_t cue) const {
     std::string bytes;
-    if (!playlist_file_bytes(path, max_file_bytes, bytes)) {
+    if (!read_file_head(kvn_native_path(path).string(), max_file_bytes, bytes)) {
         report_playlist_not_read(path, "the file cannot be read");
         return false;
     }
