@@ -138,6 +138,25 @@ TEST_F(PlaylistTriggerTextsTest, APicturePreloadOrAnEmptyPlaceIsOnlyTheSentence)
     EXPECT_EQ(services.looked_up_places.back(), 65534) << "looked up, never made";
 }
 
+using PlaylistCellXmlTriggerTextsTest = PlaylistTriggerTextsTest;
+
+TEST_F(PlaylistCellXmlTriggerTextsTest, APlaceFarPastTheBankFromAFileIsAnEmptyPlace) {
+    grid().resize(1, 1);
+    kvn_playlistitem_trigger& cell = trigger(0);
+    add_preload(0, "intro");
+    const auto element = parse(
+        "<PlaylistItemTrigger PreloadTriggerTextOrMedia=\"media\" PreloadIndex=\"65535\" "
+        "PreloadIndexString=\"65000-65535\" />");
+    cell.load_xml(element.get(), 0);
+    EXPECT_GE(cell.PreloadIndex, 65000);
+    EXPECT_LE(cell.PreloadIndex, 65535);
+    EXPECT_EQ(cell.get_text(), wxString::FromUTF8("\xef\x81\xb1 Trigger Clip"));
+    EXPECT_EQ(cell.get_description(), "This Item will Trigger a Preload Clip");
+    EXPECT_EQ(cell.RehearsalOutTime, -33);
+    for (std::int32_t place : services.looked_up_places) EXPECT_TRUE(place == 0 || place >= 64999) << place;
+    EXPECT_TRUE(errors().empty());
+}
+
 TEST_F(PlaylistTriggerTextsTest, TheLabelFollowsCellTextThenTheModeAndFillsAnUnsetRehearsalRangeOnce) {
     grid().resize(1, 1);
     kvn_playlistitem_trigger& cell = trigger(0);
