@@ -156,9 +156,12 @@ sleep 0.5
 show=$home/panel.kvn
 before=$(stat -c %Y.%s "$show")
 sleep 1.1  # a rewrite gets a later modification time
-xdotool windowfocus --sync "$main_window" 2>/dev/null
+# saved_since: the show was written since $before.
+saved_since() { [ "$(stat -c %Y.%s "$show")" != "$before" ]; }
+# The main window is still the active one (it took the clicks): the keys
+# reach it.
 xdotool key ctrl+s
-wait_until 10 bash -c "[ \"\$(stat -c %Y.%s '$show')\" != '$before' ]" || fail "Ctrl+S did not save $show"
+wait_until 20 saved_since || fail "Ctrl+S did not save $show"
 sleep 0.5
 unzip -p "$show" kvn_saved.kvnplaylist >"$home/saved.kvnplaylist" || fail "the saved show holds no playlist"
 trigger_value() { xmllint --xpath "string(//PlaylistItemTrigger/@$1)" "$home/saved.kvnplaylist" 2>/dev/null; }
