@@ -60,6 +60,19 @@ public:
     void restart_runtime_counter() override {}
     wxArrayString transition_effect_names() override { return {}; }
     kvn_preload_place_services& preload_places() override { return places; }
+    std::vector<wxString> preload_names() override { return {}; }
+    std::int32_t preload_place_count() override { return 0; }
+    wxString preload_display_name(std::int32_t) override { return {}; }
+    kvn_wptr<kvn_layer> preload_layer(std::int32_t) override { return {}; }
+    std::optional<std::int32_t> preload_track_placement(std::int32_t) override { return std::nullopt; }
+    std::optional<std::int32_t> preload_layer_placement(std::int32_t) override { return std::nullopt; }
+    bool set_preload_track_placement(std::int32_t, std::int32_t) override { return false; }
+    std::int32_t edited_preload_place() override { return -33; }
+    void edit_preload_place(std::int32_t) override {}
+    void draw_edited_preload() override {}
+    std::optional<bool> preload_preview_layer() override { return std::nullopt; }
+    void set_preload_preview_layer(bool) override {}
+    int main_canvas_width() override { return 0; }
     kvn_modal_dialogs& dialogs() override { return modal_dialogs; }
     kvn_config& config() override { return store; }
     // The benchmark's registry (it enters the context for its life).

@@ -22,6 +22,7 @@
 #include "playlist/kvn_playlist_timecode.h"
 #include "playlist/kvn_playlistcontainer_state.h"
 #include "playlist/kvn_playlistitem_registry.h"
+#include "playlist/kvn_trigger_panel_state.h"
 #include "playlist/srt_import_settings.h"
 #include "widgetkinds/buttons/kvn_internalindexforwarding_textbutton.h"
 #include "widgetkinds/buttons/kvn_pausebutton.h"
@@ -172,6 +173,8 @@ public:
     void ask_go_to_cue();
 
     bool rehearsal_mode = false;
+    // The Clip Trigger settings panel's state between frames.
+    kvn_trigger_panel_state trigger_panel;
     kvn_playbutton play_button;
     kvn_pausebutton pause_button;
     kvn_stepnextbutton step_next_button;

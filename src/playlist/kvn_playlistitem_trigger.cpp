@@ -2,7 +2,6 @@
 
 #include <stdexcept>
 
-#include <imgui.h>
 #include <tinyxml.h>
 
 #include "foundation/report/kvn_translation.h"
@@ -11,11 +10,9 @@
 #include "playlist/kvn_playlist.h"
 #include "playlist/kvn_playlist_services.h"
 #include "playlist/kvn_playlistcontainer.h"
-#include "playlist/kvn_playlistitem_common_tabs.h"
 #include "playlist/kvn_playlistitem_panel.h"
 #include "widgetkinds/sliders/kvn_parse_number_list.h"
 #include "widgets/addresses/kvn_widgetregistry.h"
-#include "widgets/undo/undo_group_scope.h"
 
 namespace {
 constexpr const char* trigger_element = "PlaylistItemTrigger";
@@ -89,33 +86,13 @@ kvn_trigger_services& kvn_playlistitem_trigger::trigger_services() const { retur
 
 bool kvn_playlistitem_trigger::is_media_mode() const { return PreloadTriggerTextOrMedia == translate("media"); }
 
-wxString kvn_playlistitem_trigger::get_description() { return get_title(); }
-
-wxString kvn_playlistitem_trigger::get_title() { return translate("Trigger Clip"); }
-
 void kvn_playlistitem_trigger::apply_kind_color() {
     read_kind_color(trigger_element, kvn_playlistitem_color_text(34, 145, 66).utf8_str());
 }
 
-void kvn_playlistitem_trigger::update_label() { set_text(CellText.empty() ? get_title() : CellText); }
-
 void kvn_playlistitem_trigger::make_subtitle() {
     set_text_or_media(translate("text"));
-    subtitle_editor_requested = true;
-}
-
-void kvn_playlistitem_trigger::draw_settings() {
-    kvn_playlistitem_panel panel(grid());
-    if (ImGui::BeginTabBar("playlist_item_tab_bar")) {
-        const wxString tab = wxString::FromUTF8("\xef\x82\xad ") + get_title() + "###64";
-        if (ImGui::BeginTabItem(tab.utf8_str())) ImGui::EndTabItem();
-        draw_playlistitem_common_tabs(*this);
-        ImGui::EndTabBar();
-    }
-    if (panel.commit_undo()) {
-        undo_group_scope group(0);
-        push_undo_state();
-    }
+    grid().playlist().trigger_panel.subtitle_popup_requested = true;
 }
 
 // ---- file -------------------------------------------------------------------

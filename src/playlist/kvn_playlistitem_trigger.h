@@ -29,6 +29,7 @@
 #include "playlist/kvn_playlistitem_trigger_calls.h"
 #include "widgets/undo/kvn_undoable.h"
 
+class kvn_cached_media;
 class kvn_clip;
 class kvn_layer;
 class kvn_playlistitem_panel;
@@ -144,12 +145,30 @@ public:
     void make_subtitle();
     bool is_media_mode() const;
 
+    // ---- texts (kvn_playlistitem_trigger_texts.cpp) -------------------------
+    // The lines about a media: file, size, length, video and audio; one line
+    // break without a media.
+    static wxString media_info_text(kvn_playlistitem_trigger* cell, kvn_cached_media* media);
+    // The layer's values as the description shows them; empty without one.
+    static wxString describe_layer(const kvn_wptr<kvn_layer>& layer);
+
+    // ---- settings panel (kvn_playlistitem_trigger_panel.cpp) ------------------
+    void draw_trigger_tab(kvn_playlistitem_panel& panel);
+    // The multiline subtitle editor of that size; true when Enter committed
+    // the text to the selection.
+    bool edit_subtitle_text(float width, float height);
+    // Play and pause, the shown clip's time, rehearsal points and the
+    // position slider; nothing without media.
+    void draw_clip_transport(kvn_playlistitem_panel& panel);
+    // Pauses the playlist (autopause) or restores the clip's speed, then
+    // moves the clip to the time. An empty clip throws "Null pointer".
+    void seek_shown_clip(const kvn_wptr<kvn_clip>& clip, std::int32_t ms);
+
     // The choice lists of the settings panel, in the user-interface language.
     std::vector<wxString> play_mode_choices;
     std::vector<wxString> trigger_mode_choices;
     std::vector<wxString> layer_choices;
     std::vector<wxString> track_choices;
-    bool subtitle_editor_requested = false;
 
 private:
     kvn_trigger_services& trigger_services() const;
@@ -168,6 +187,17 @@ private:
     bool later_trigger_takes_over(std::uint32_t column, std::uint32_t cue) const;
     void stop_path();
     std::int64_t now_ms() const;
+    // The panel's parts.
+    void draw_preload_choice(kvn_playlistitem_panel& panel, const kvn_wptr<kvn_clip>& preload);
+    void draw_preload_index_fields();
+    void draw_timing_rows(bool media, bool with_preload);
+    void draw_placement_rows();
+    void draw_mode_rows();
+    void draw_rehearsal_fields(float width, float frame_duration, double frames, double length);
+    void draw_position_slider(const kvn_wptr<kvn_clip>& shown, std::int32_t& position_ms, double length);
+    void draw_rehearsal_brackets(double length, float pad);
+    void move_rehearsal_point(bool in_point, std::int32_t value);
+    bool autopause();
 
     kvn_wptr<kvn_layer> clip_layer;
     float saved_key_in = -33.0f;

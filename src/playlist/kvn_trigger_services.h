@@ -12,13 +12,14 @@
 #include <wx/string.h>
 
 #include "foundation/refs/kvn_wptr.h"
+#include "playlist/kvn_trigger_preload_services.h"
 
 class kvn_clip;
 class kvn_layer;
 
-class kvn_trigger_services {
+class kvn_trigger_services : public kvn_trigger_preload_services {
 public:
-    virtual ~kvn_trigger_services() = default;
+    ~kvn_trigger_services() override = default;
 
     // The preload clip at the place; empty without a bank, below 0 or past
     // the bank's places. Only looks: never enlarges the bank.

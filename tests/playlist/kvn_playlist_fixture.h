@@ -128,6 +128,46 @@ public:
     int counter_restarts = 0;
     wxArrayString transitions;
 
+    // ---- the trigger texts and settings panel -----------------------------
+    std::vector<wxString> preload_names() override { return names; }
+    std::int32_t preload_place_count() override { return place_count; }
+    wxString preload_display_name(std::int32_t place) override {
+        const auto found = display_names.find(place);
+        return found == display_names.end() ? wxString() : found->second;
+    }
+    kvn_wptr<kvn_layer> preload_layer(std::int32_t place) override {
+        const auto found = preload_layers.find(place);
+        return found == preload_layers.end() ? kvn_wptr<kvn_layer>() : found->second;
+    }
+    std::optional<std::int32_t> preload_track_placement(std::int32_t place) override {
+        if (!preloads.contains(place)) return std::nullopt;
+        return track_placements[place];
+    }
+    std::optional<std::int32_t> preload_layer_placement(std::int32_t place) override {
+        if (!preloads.contains(place)) return std::nullopt;
+        return layer_placements[place];
+    }
+    bool set_preload_track_placement(std::int32_t place, std::int32_t choice) override {
+        if (!preloads.contains(place)) return false;
+        track_placements[place] = choice;
+        return true;
+    }
+    std::int32_t edited_preload_place() override { return edited_place; }
+    void edit_preload_place(std::int32_t place) override { edited_place = place; }
+    void draw_edited_preload() override { ++editor_draws; }
+    std::optional<bool> preload_preview_layer() override { return preview_layer; }
+    void set_preload_preview_layer(bool on) override { preview_layer = on; }
+    int main_canvas_width() override { return 1600; }
+
+    std::vector<wxString> names;
+    std::int32_t place_count = 0;
+    std::map<std::int32_t, wxString> display_names;
+    std::map<std::int32_t, kvn_wptr<kvn_layer>> preload_layers;
+    std::map<std::int32_t, std::int32_t> track_placements;
+    std::int32_t edited_place = -33;
+    int editor_draws = 0;
+    std::optional<bool> preview_layer;
+
     std::map<std::int32_t, kvn_wptr<kvn_clip>> preloads;
     std::map<std::int32_t, std::int32_t> layer_placements;
     std::vector<std::int32_t> looked_up_places;

@@ -57,7 +57,7 @@ TEST_F(PlaylistTriggerDataTest, ANewCellTakesItsPlaceFromItsCueAndTheKindsDefaul
     EXPECT_EQ(cfg->get_string("/windows/misc/playlistgrid/plitemcolor", "PlaylistItemTrigger", "missing"),
               "0.133333 0.568627 0.258824 1.000000");
     cell.update_label();
-    EXPECT_EQ(cell.get_text(), "Trigger Clip");
+    EXPECT_EQ(cell.get_text(), wxString::FromUTF8("\xef\x81\xb1 Trigger Clip")) << "no preload at its place";
     EXPECT_EQ(cell.play_mode_choices, (std::vector<wxString>{"loop", "oneshot", "stop"}));
     EXPECT_EQ(cell.trigger_mode_choices, (std::vector<wxString>{"default", "auto", "manual", "manual, end clip"}));
     EXPECT_EQ(cell.layer_choices, (std::vector<wxString>{"First Free", "Layer 1", "Layer 2", "Layer 3"}));
@@ -68,7 +68,7 @@ TEST_F(PlaylistTriggerDataTest, ANewCellTakesItsPlaceFromItsCueAndTheKindsDefaul
     cell.make_subtitle();
     EXPECT_EQ(cell.PreloadTriggerTextOrMedia, "text");
     EXPECT_FALSE(cell.is_media_mode());
-    EXPECT_TRUE(cell.subtitle_editor_requested);
+    EXPECT_TRUE(playlist->trigger_panel.subtitle_popup_requested);
 }
 
 TEST_F(PlaylistCellXmlTriggerTest, TheElementWritesItsAttributesInOrderWithoutThePlacementMirrors) {
@@ -90,7 +90,7 @@ TEST_F(PlaylistCellXmlTriggerTest, TheElementWritesItsAttributesInOrderWithoutTh
               "PreloadTitleTextString=\"Grüße;zweite Zeile\" ClipPlayMode=\"oneshot\" ClipTriggerMode=\"auto\" "
               "RepeatPlayback=\"2\" ClearOnEnd=\"0\" StartDelay=\"250\" FadeInTime=\"1000\" FadeOutTime=\"1000\" "
               "RehearsalInTime=\"100\" RehearsalOutTime=\"900\" PreviousPosCol=\"1\" PreviousPosCue=\"2\" Type=\"1\" "
-              "Comment=\"Trigger Clip\" CellText=\"\" ActionSkipAlways=\"0\" ActionSkipInRehearsal=\"0\" "
+              "Comment=\"\xEF\x81\xB1 Trigger Clip\" CellText=\"\" ActionSkipAlways=\"0\" ActionSkipInRehearsal=\"0\" "
               "ActionOnlyInRehearsal=\"0\"><CellColor><color r=\"0.133333\" g=\"0.568627\" b=\"0.258824\" a=\"1\" />"
               "</CellColor></PlaylistItemTrigger>");
 

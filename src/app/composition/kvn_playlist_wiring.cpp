@@ -20,6 +20,8 @@
 #include "preload/kvn_preloadbank.h"
 #include "preload/kvn_preloadclip.h"
 #include "preload/kvn_preloadscanvas.h"
+#include "preload/kvn_preloadspacebase.h"
+#include "preload/kvn_preloadtab.h"
 #include "render/kvn_effectmanager.h"
 #include "render/kvn_render.h"
 #include "showfile/kvn_show_parts.h"
@@ -201,4 +203,82 @@ void kvn_playlist_wiring::restart_runtime_counter() {
 wxArrayString kvn_playlist_wiring::transition_effect_names() {
     const kvn_effectmanager* effects = composition_ ? composition_->effect_manager() : nullptr;
     return effects ? effects->get_transition_names() : wxArrayString();
+}
+
+kvn_preloadscanvas* kvn_playlist_wiring::preload_canvas() const {
+    return composition_ ? composition_->preload_wiring().canvas() : nullptr;
+}
+
+std::vector<wxString> kvn_playlist_wiring::preload_names() {
+    kvn_preloadscanvas* canvas = preload_canvas();
+    if (!canvas) return {};
+    const wxArrayString& names = canvas->list_preload_names();
+    return std::vector<wxString>(names.begin(), names.end());
+}
+
+std::int32_t kvn_playlist_wiring::preload_place_count() {
+    const kvn_preloadscanvas* canvas = preload_canvas();
+    return canvas ? canvas->place_count() : 0;
+}
+
+wxString kvn_playlist_wiring::preload_display_name(std::int32_t place) {
+    const kvn_preloadclip* preload = find_preload(place);
+    wxString name;
+    if (!preload || !preload->get_display_name(name)) return {};
+    return name;
+}
+
+kvn_wptr<kvn_layer> kvn_playlist_wiring::preload_layer(std::int32_t place) {
+    const kvn_preloadclip* preload = find_preload(place);
+    if (!preload) return {};
+    return kvn_wptr<kvn_layer>(dynamic_cast<kvn_layer*>(preload->get_layer().target()));
+}
+
+std::optional<std::int32_t> kvn_playlist_wiring::preload_track_placement(std::int32_t place) {
+    const kvn_preloadclip* preload = find_preload(place);
+    if (!preload) return std::nullopt;
+    return preload->get_track_placement();
+}
+
+std::optional<std::int32_t> kvn_playlist_wiring::preload_layer_placement(std::int32_t place) {
+    const kvn_preloadclip* preload = find_preload(place);
+    if (!preload) return std::nullopt;
+    return preload->get_layer_placement();
+}
+
+bool kvn_playlist_wiring::set_preload_track_placement(std::int32_t place, std::int32_t choice) {
+    kvn_preloadclip* preload = find_preload(place);
+    if (!preload) return false;
+    preload->set_track_placement(choice);
+    return true;
+}
+
+std::int32_t kvn_playlist_wiring::edited_preload_place() {
+    const kvn_preloadscanvas* canvas = preload_canvas();
+    const kvn_preloadspacebase* current = canvas ? canvas->get_current().target() : nullptr;
+    return current && current->is_open() ? current->get_index() : -33;
+}
+
+void kvn_playlist_wiring::edit_preload_place(std::int32_t place) {
+    if (kvn_preloadscanvas* canvas = preload_canvas()) canvas->select_preload(place);
+}
+
+void kvn_playlist_wiring::draw_edited_preload() {
+    if (kvn_preloadscanvas* canvas = preload_canvas()) canvas->draw_current_settings();
+}
+
+std::optional<bool> kvn_playlist_wiring::preload_preview_layer() {
+    kvn_preloadscanvas* canvas = preload_canvas();
+    if (!canvas) return std::nullopt;
+    return canvas->get_current_tab().get_preview();
+}
+
+void kvn_playlist_wiring::set_preload_preview_layer(bool on) {
+    if (kvn_preloadscanvas* canvas = preload_canvas()) canvas->get_current_tab().set_preview(on);
+}
+
+int kvn_playlist_wiring::main_canvas_width() {
+    const wxWindow* canvas = kvn_shell::main_canvas();
+    if (!canvas) return 0;
+    return static_cast<int>(canvas->GetClientSize().GetWidth() * canvas->GetContentScaleFactor());
 }

@@ -25,6 +25,7 @@ class kvn_editor;
 class kvn_osc_targets;
 class kvn_playlist;
 class kvn_preloadclip;
+class kvn_preloadscanvas;
 class kvn_playlist_file;
 
 class kvn_playlist_wiring : private kvn_editor_tab_content, private kvn_playlist_services {
@@ -83,6 +84,22 @@ private:
     // transition effects.
     void restart_runtime_counter() override;
     wxArrayString transition_effect_names() override;
+
+    // The Clip Trigger cells' texts and settings panel.
+    std::vector<wxString> preload_names() override;
+    std::int32_t preload_place_count() override;
+    wxString preload_display_name(std::int32_t place) override;
+    kvn_wptr<kvn_layer> preload_layer(std::int32_t place) override;
+    std::optional<std::int32_t> preload_track_placement(std::int32_t place) override;
+    std::optional<std::int32_t> preload_layer_placement(std::int32_t place) override;
+    bool set_preload_track_placement(std::int32_t place, std::int32_t choice) override;
+    std::int32_t edited_preload_place() override;
+    void edit_preload_place(std::int32_t place) override;
+    void draw_edited_preload() override;
+    std::optional<bool> preload_preview_layer() override;
+    void set_preload_preview_layer(bool on) override;
+    int main_canvas_width() override;
+    kvn_preloadscanvas* preload_canvas() const;
     // The preload at the place, never growing the bank; null when none.
     kvn_preloadclip* find_preload(std::int32_t place) const;
 

@@ -79,6 +79,20 @@ TEST(NumberPool, ItemsThatDoNotReadAreSkipped) {
     });
 }
 
+TEST(NumberPool, PreloadPlaceRangesOfPlaylistFilesStayInTheirEnds) {
+    std::mt19937 random(65535);
+    for (int i = 0; i < 1000; ++i) {
+        const int drawn = parse_number_list("60000-65535", random);
+        EXPECT_GE(drawn, 60000);
+        EXPECT_LE(drawn, 65535);
+    }
+    expect_pool_results({
+        {"65535", {65535}},
+        {"65535-65535,65535x65535", {65535}},
+        {"4294967297-1,3", {3}},  // an end beyond 32 bits does not wrap to 1
+    });
+}
+
 TEST(NumberPool, HugeCountsAreDrawnWithoutBuildingTheCandidates) {
     std::mt19937 random(99);
     EXPECT_EQ(parse_number_list("2000000000x1", random), 1);
