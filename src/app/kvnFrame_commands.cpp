@@ -10,6 +10,7 @@
 #include "app/kvn_main_menu.h"
 #include "app/kvn_shell_services.h"
 #include "dialogs/kvn_access_guard.h"
+#include "dialogs/kvn_dialog_timewarp.h"
 #include "editor/kvn_editor.h"
 #include "foundation/config/kvn_config.h"
 #include "foundation/desktop/kvn_folder_explorer.h"
@@ -75,7 +76,7 @@ const kvnFrame::command_row* kvnFrame::find_command(int id) {
         {m::export_csv, false, &f::export_csv},
         {m::import_csv, false, &f::import_csv},
         {m::playlist_wizard, true, &f::not_available},
-        {m::define_time_warp, true, &f::not_available},
+        {m::define_time_warp, true, &f::define_time_warp},
         {m::run_time_warp, true, &f::run_time_warp},
         {m::stop_time_warp, true, &f::stop_time_warp},
         // Keystone
@@ -168,6 +169,8 @@ void kvnFrame::exit_program(int) {
 void kvnFrame::go_kiosk_mode(int) {
     if (kvn_editor* editor = services_ ? services_->editor() : nullptr) editor->enter_kiosk_mode();
 }
+
+void kvnFrame::define_time_warp(int) { kvn_dialog_timewarp::define_time_warp(this, config_, dialogs()); }
 
 void kvnFrame::run_time_warp(int id) {
     if (kvn_iotimer* timer = services_ ? services_->timer_receiver() : nullptr) {
