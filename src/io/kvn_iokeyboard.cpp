@@ -92,7 +92,10 @@ void kvn_iokeyboard::start_repeat_clock(std::int64_t now_ms) {
 }
 
 t_eventreceiver_event_result kvn_iokeyboard::handle_event(kvn_wxkeyevent event) {
-    const std::int32_t code = event.GetKeyCode();
+    // The main canvas hands letters on in lower case; the keys name them by
+    // their upper-case codes, as the toolkit's key events do.
+    std::int32_t code = event.GetKeyCode();
+    if (code >= 'a' && code <= 'z') code -= 'a' - 'A';
     if (event.key_kind == kvn_wxkeyevent::character || (is_kiosk_mode_ && is_kiosk_mode_()) || code == WXK_SHIFT ||
         code == WXK_CONTROL)
         return t_eventreceiver_event_result::event_not_consumed;
