@@ -41,6 +41,7 @@
 #include "foundation/report/kvn_report.h"
 #include "foundation/report/kvn_translation.h"
 #include "foundation/system/kvn_shell_state.h"
+#include "io/kvn_iotimer.h"
 #include "kvn_mt_utils.h"
 #include "outwin/kvn_output_cursor.h"
 #include "outwin/kvn_output_size.h"
@@ -162,7 +163,11 @@ std::vector<kvnApp::step> kvnApp::startup_steps(const std::vector<wxString>& arg
              if (main_frame_) main_frame_->show_commands().load_showfile(command_line_show_);
              return true;
          }},
-        {{"do startup io"}, [] { return true; }},
+        {{"do startup io"},
+         [this] {
+             if (kvn_iotimer* timer = services_ ? services_->timer_receiver() : nullptr) timer->post_system_start();
+             return true;
+         }},
         {{"set vsync"},
          [this] {
              apply_vsync_to_outputs();

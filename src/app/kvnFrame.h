@@ -123,6 +123,9 @@ private:
     void show_old_show_list_message(int id);
     void exit_program(int id);
     void go_kiosk_mode(int id);
+    void define_time_warp(int id);
+    void run_time_warp(int id);
+    void stop_time_warp(int id);
     void load_set(int id);
     void save_set(int id);
     void save_set_as(int id);

@@ -10,12 +10,14 @@
 #include "app/kvn_main_menu.h"
 #include "app/kvn_shell_services.h"
 #include "dialogs/kvn_access_guard.h"
+#include "dialogs/kvn_dialog_timewarp.h"
 #include "editor/kvn_editor.h"
 #include "foundation/config/kvn_config.h"
 #include "foundation/desktop/kvn_folder_explorer.h"
 #include "foundation/files/kvn_filesaveable.h"
 #include "foundation/report/kvn_caught_fault_report.h"
 #include "foundation/report/kvn_report.h"
+#include "io/kvn_iotimer.h"
 #include "keystone/kvn_keystone2.h"
 #include "playlist/kvn_playlist.h"
 #include "playlist/kvn_playlist_file.h"
@@ -74,9 +76,9 @@ const kvnFrame::command_row* kvnFrame::find_command(int id) {
         {m::export_csv, false, &f::export_csv},
         {m::import_csv, false, &f::import_csv},
         {m::playlist_wizard, true, &f::not_available},
-        {m::define_time_warp, true, &f::not_available},
-        {m::run_time_warp, true, &f::not_available},
-        {m::stop_time_warp, true, &f::not_available},
+        {m::define_time_warp, true, &f::define_time_warp},
+        {m::run_time_warp, true, &f::run_time_warp},
+        {m::stop_time_warp, true, &f::stop_time_warp},
         // Keystone
         {m::reset_keystone, true, &f::reset_keystone},
         {m::load_keystone, true, &f::open_part},
@@ -166,6 +168,24 @@ void kvnFrame::exit_program(int) {
 
 void kvnFrame::go_kiosk_mode(int) {
     if (kvn_editor* editor = services_ ? services_->editor() : nullptr) editor->enter_kiosk_mode();
+}
+
+void kvnFrame::define_time_warp(int) { kvn_dialog_timewarp::define_time_warp(this, config_, dialogs()); }
+
+void kvnFrame::run_time_warp(int id) {
+    if (kvn_iotimer* timer = services_ ? services_->timer_receiver() : nullptr) {
+        timer->start_time_warp();
+    } else {
+        not_available(id);
+    }
+}
+
+void kvnFrame::stop_time_warp(int id) {
+    if (kvn_iotimer* timer = services_ ? services_->timer_receiver() : nullptr) {
+        timer->stop_time_warp();
+    } else {
+        not_available(id);
+    }
 }
 
 // ---- Set -------------------------------------------------------------------

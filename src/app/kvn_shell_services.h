@@ -17,6 +17,7 @@
 #include "showfile/kvn_show_loading.h"
 
 class kvn_editor;
+class kvn_iotimer;
 class kvn_engine_objects;
 class kvn_layout_memory;
 class kvn_modal_dialogs;
@@ -47,6 +48,8 @@ public:
 
     // The editor's playlist while it exists, else empty.
     virtual kvn_wptr<kvn_widget> playlist() const = 0;
+    // The timer receiver (the time warp's owner) while it exists, else null.
+    virtual kvn_iotimer* timer_receiver() const { return nullptr; }
 
     // Loads a show, a set or an old show list by name (kvn_load_showfile);
     // an empty name stands for the default show. Answers what it loaded.

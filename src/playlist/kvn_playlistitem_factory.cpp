@@ -4,6 +4,7 @@
 #include "playlist/kvn_playlistitem_advance.h"
 #include "playlist/kvn_playlistitem_clear.h"
 #include "playlist/kvn_playlistitem_cond_date.h"
+#include "playlist/kvn_playlistitem_cond_time.h"
 #include "playlist/kvn_playlistitem_fade.h"
 #include "playlist/kvn_playlistitem_frame_step.h"
 #include "playlist/kvn_playlistitem_goto_start.h"
@@ -29,6 +30,7 @@ std::shared_ptr<kvn_playlistitem> create_playlistitem(kvn_playlistcontainer& gri
         case kvn_playlistitem_clear::type_code: return std::make_shared<kvn_playlistitem_clear>(grid, position);
         case kvn_playlistitem_advance::type_code: return std::make_shared<kvn_playlistitem_advance>(grid, position);
         case kvn_playlistitem_cond_date::type_code: return std::make_shared<kvn_playlistitem_cond_date>(grid, position);
+        case kvn_playlistitem_cond_time::type_code: return std::make_shared<kvn_playlistitem_cond_time>(grid, position);
         case kvn_playlistitem_goto_start::type_code:
             return std::make_shared<kvn_playlistitem_goto_start>(grid, position);
         case 5: return std::make_shared<kvn_playlistitem_io>(grid, position);

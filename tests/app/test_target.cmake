@@ -114,6 +114,14 @@ add_test(NAME KvnOutside.TheIoDialogMapsADmxChannelThatDrivesTheOpacity
   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/app/kvn_io_dialog_outside_test.sh $<TARGET_FILE:KVN>)
 set_tests_properties(KvnOutside.TheIoDialogMapsADmxChannelThatDrivesTheOpacity PROPERTIES TIMEOUT 180 RUN_SERIAL TRUE)
 
+# The keyboard and timer receivers under openbox on a display of its own:
+# the key A typed into the main window drives the master output's opacity,
+# and Ctrl+T runs a time warp from New Year's Eve whose "yearly" event moves
+# its translation. It drives that display's keyboard: it runs alone.
+add_test(NAME KvnOutside.KeysAndTheWarpedNewYearDriveWidgets
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/app/kvn_keyboard_timer_outside_test.sh $<TARGET_FILE:KVN>)
+set_tests_properties(KvnOutside.KeysAndTheWarpedNewYearDriveWidgets PROPERTIES TIMEOUT 180 RUN_SERIAL TRUE)
+
 # Art-Net set up in the External IO dialog ("Open Art-Net", a short name,
 # "Connect") under openbox: an ArtPoll on 127.0.0.1 is answered with the
 # typed name and config.xml keeps it. It drives the display's pointer and

@@ -46,7 +46,7 @@ TEST_F(PlaylistFactoryTest, EveryCodeMakesItsKindWithElementColourAndTitle) {
         {5, "io", "PlaylistItemIo", "PlaylistItemIo", "0.203922 0.596078 0.858824 1.000000", "IO Command"},
         {6, "standin", "PlaylistItemKeystone", "PlaylistItemKeystone", "0.160784 0.501961 0.725490 1.000000",
          "Load Keystone"},
-        {7, "standin", "PlaylistItemAdvance", "PlaylistItemCondTime", "0.607843 0.349020 0.713726 1.000000",
+        {7, "own", "PlaylistItemAdvance", "PlaylistItemCondTime", "0.607843 0.349020 0.713726 1.000000",
          "Time Condition"},
         {8, "own", "PlaylistItemAdvance", "PlaylistItemCondData", "0.556863 0.266667 0.678431 1.000000",
          "Date Condition"},

@@ -1,5 +1,8 @@
 #include "app/composition/kvn_app_preload_services.h"
 
+#include "io/kvn_io_receivers.h"
+#include "io/kvn_iotimer.h"
+
 #include <tinyxml.h>
 
 #include <algorithm>
@@ -199,8 +202,10 @@ void kvn_app_preload_services::report_loading_issues() {
     if (editor_) kvn_report_loading_issues(editor_->shell());
 }
 
-// No IO timer takes the "project loaded" event yet.
-void kvn_app_preload_services::post_project_loaded() {}
+void kvn_app_preload_services::post_project_loaded() {
+    kvn_iobase* found = io_receivers_ ? io_receivers_->find("timer") : nullptr;
+    if (auto* timer = dynamic_cast<kvn_iotimer*>(found)) timer->post_project_loaded();
+}
 
 // ---- the preloads ---------------------------------------------------------------------
 

@@ -20,6 +20,7 @@
 
 class kvn_clip_services;
 class kvn_config;
+class kvn_io_receivers;
 class kvn_editor;
 class kvn_keystone2element;
 class kvn_keystone_wiring;
@@ -52,6 +53,9 @@ public:
     // The playlist whose Clip Trigger cells follow renumbered places (null:
     // none); it outlives its attachment.
     void attach_playlist(kvn_playlist* playlist) { playlist_ = playlist; }
+    // The receivers whose timer posts "project loaded" (null: none); they
+    // outlive their attachment.
+    void attach_io_receivers(kvn_io_receivers* receivers) { io_receivers_ = receivers; }
 
     // ---- the playlist's Clip Trigger cells (no playlist: none) ----------------------
     // The active grid's live Clip Trigger cells, column by column, each from
@@ -138,4 +142,5 @@ private:
     kvn_preloadscanvas* canvas_ = nullptr;
     kvn_preloadbank* bank_ = nullptr;
     kvn_playlist* playlist_ = nullptr;
+    kvn_io_receivers* io_receivers_ = nullptr;
 };

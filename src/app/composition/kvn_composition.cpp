@@ -86,7 +86,10 @@ kvn_composition::kvn_composition() : dialogs_(kvn_app_context::current().modal_d
     osc_.install(engine_objects_);
     dmx_.install(engine_objects_);
     keystone_.attach_dmx(&dmx_);
-    io_.install(engine_objects_);
+    io_.install(engine_objects_, [this] {
+        const kvn_editor* made = editor();
+        return made && made->is_kiosk_mode();
+    });
     engine_objects_.install(kvn_engine_object::tcp_text_receiver,
                             {[this] {
                                  tcp_ = std::make_unique<kvn_tcpgeneric_input>(
@@ -101,6 +104,7 @@ kvn_composition::kvn_composition() : dialogs_(kvn_app_context::current().modal_d
     master_output_wiring().attach_layout_host(&editor_slots_.layout_host());
     osc_.targets().attach_editor_shell(&editor_shell_);
     osc_.targets().attach_io_receivers(&io_.receivers());
+    preloads_.services().attach_io_receivers(&io_.receivers());
     osc_.targets().attach_playlist_wiring(&playlist_);
     track_services_.attach_editor_shell(&editor_shell_);
     clip_services_.attach_editor_shell(&editor_shell_);

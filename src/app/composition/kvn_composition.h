@@ -124,6 +124,7 @@ public:
     kvn_render* master_output() const { return master_output_.master_output(); }
     kvn_set* set() const override { return set_.set(); }
     kvn_editor* editor() const override { return editor_slots_.editor(); }
+    kvn_iotimer* timer_receiver() const override { return io_.timer(); }
     kvn_linksunten* status_field() const { return editor_slots_.status_field(); }
     kvn_effect_renderer* effect_renderer() const { return built_.effect_renderer(); }
     kvn_effect_library* effect_library() const { return built_.effect_library(); }

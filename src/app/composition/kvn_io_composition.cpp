@@ -1,13 +1,21 @@
 #include "app/composition/kvn_io_composition.h"
 
+#include <chrono>
+#include <utility>
+
+#include <wx/menu.h>
+
 #include "app/kvnApp.h"
 #include "app/kvnFrame.h"
 #include "app/kvn_built_engine_objects.h"
 #include "app/kvn_engine_objects.h"
+#include "app/kvn_main_menu.h"
 #include "clips/kvn_clip.h"
 #include "foundation/report/kvn_report.h"
 #include "io/kvn_iobase.h"
+#include "io/kvn_iokeyboard.h"
 #include "io/kvn_iomidi.h"
+#include "io/kvn_iotimer.h"
 #include "preload/kvn_patch.h"
 
 kvn_io_composition::kvn_io_composition(kvn_config& config, kvn_modal_dialogs& dialogs,
@@ -15,13 +23,42 @@ kvn_io_composition::kvn_io_composition(kvn_config& config, kvn_modal_dialogs& di
     : config_(config), dialogs_(dialogs), built_(built) {}
 
 kvn_io_composition::~kvn_io_composition() {
+    keyboard_.reset();
+    timer_.reset();
     destroy_midi();
-    if (objects_) objects_->clear(kvn_engine_object::midi_receiver);
+    if (objects_) {
+        objects_->clear(kvn_engine_object::midi_receiver);
+        objects_->clear(kvn_engine_object::timer_receiver);
+        objects_->clear(kvn_engine_object::keyboard_receiver);
+    }
 }
 
-void kvn_io_composition::install(kvn_engine_objects& objects) {
+void kvn_io_composition::install(kvn_engine_objects& objects, std::function<bool()> is_kiosk_mode) {
     objects_ = &objects;
+    is_kiosk_mode_ = std::move(is_kiosk_mode);
     objects.install(kvn_engine_object::midi_receiver, {[this] { create_midi(); }, [this] { destroy_midi(); }, {}});
+    objects.install(kvn_engine_object::timer_receiver, {[this] { create_timer(); }, [this] { timer_.reset(); }, {}});
+    objects.install(kvn_engine_object::keyboard_receiver,
+                    {[this] { keyboard_ = std::make_unique<kvn_iokeyboard>(receivers_, is_kiosk_mode_); },
+                     [this] { keyboard_.reset(); },
+                     {}});
+}
+
+void kvn_io_composition::create_timer() {
+    kvn_iotimer::clocks clocks;
+    clocks.wall_ms = [] {
+        using namespace std::chrono;
+        return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+    };
+    clocks.only_warps = [this] { return is_only_warps_checked(); };
+    timer_ = std::make_unique<kvn_iotimer>(receivers_, std::move(clocks));
+}
+
+bool kvn_io_composition::is_only_warps_checked() const {
+    kvnFrame* frame = app_ ? app_->main_frame() : nullptr;
+    wxMenuBar* menus = frame ? frame->GetMenuBar() : nullptr;
+    wxMenuItem* item = menus ? menus->FindItem(kvn_main_menu::do_only_warps) : nullptr;
+    return item && item->IsChecked();
 }
 
 void kvn_io_composition::create_midi() {

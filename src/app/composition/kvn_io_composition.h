@@ -1,6 +1,8 @@
 // kvn_io_composition: the control-input receivers in the application: the
-// receiver list with the program's answers to it, and the MIDI receiver,
-// made in its engine slot (on the PortMidi devices) and taken down there.
+// receiver list with the program's answers to it, and the MIDI, timer and
+// keyboard receivers, each made in its engine slot and taken down there
+// (MIDI on the PortMidi devices; the timer on the wall clock and the main
+// menu's "Do only warps"; the keyboard silent while kiosk mode is on).
 // Posted events go to the other machines as simulated events while
 // /osc/broadcast/ timesync is on (through a sender of its own, which lives
 // as long as the receivers that post), the program has no script engine (a
@@ -14,6 +16,7 @@
 //
 // GUI thread, except distribute_io_event (any thread).
 #pragma once
+#include <functional>
 #include <memory>
 
 #include "app/composition/kvn_app_midi_targets.h"
@@ -31,7 +34,9 @@ class kvn_built_engine_objects;
 class kvn_modal_dialogs;
 class kvn_config;
 class kvn_engine_objects;
+class kvn_iokeyboard;
 class kvn_iomidi;
+class kvn_iotimer;
 
 class kvn_io_composition : public kvn_io_services, public kvn_feedback_sink {
 public:
@@ -47,12 +52,16 @@ public:
 
     // The application whose main canvas time code moves (null takes it back).
     void attach(kvnApp* app) { app_ = app; }
-    // Fills the MIDI receiver's engine slot (once per object).
-    void install(kvn_engine_objects& objects);
+    // Fills the MIDI, timer and keyboard receivers' engine slots (once per
+    // object); is_kiosk_mode answers whether kiosk mode is on and outlives
+    // the object.
+    void install(kvn_engine_objects& objects, std::function<bool()> is_kiosk_mode);
     void create_midi();
     void destroy_midi();
     // The MIDI receiver, null while there is none.
     kvn_iomidi* midi() const { return midi_.get(); }
+    // The timer receiver, null while there is none.
+    kvn_iotimer* timer() const { return timer_.get(); }
     // The MIDI devices the receiver opens.
     kvn_midi_port& midi_port() { return midi_port_; }
     // Where the MIDI receiver's time code goes (the playlist attaches here).
@@ -77,6 +86,9 @@ public:
     void send_feedback(const std::string& address, float value) override;
 
 private:
+    void create_timer();
+    bool is_only_warps_checked() const;
+
     kvnApp* app_ = nullptr;
     kvn_engine_objects* objects_ = nullptr;
     kvn_config& config_;
@@ -91,4 +103,7 @@ private:
     kvn_portmidi_port midi_port_;
     kvn_app_midi_targets midi_targets_;
     std::unique_ptr<kvn_iomidi> midi_;
+    std::function<bool()> is_kiosk_mode_;
+    std::unique_ptr<kvn_iotimer> timer_;
+    std::unique_ptr<kvn_iokeyboard> keyboard_;
 };

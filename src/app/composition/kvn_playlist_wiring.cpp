@@ -10,6 +10,7 @@
 #include "editor/kvn_editor.h"
 #include "foundation/system/kvn_shell_state.h"
 #include "imgui/backend/kvn_imgui_binding.h"
+#include "io/kvn_iotimer.h"
 #include "media/cache/kvn_cached_media.h"
 #include "media/cache/kvn_cachedtext.h"
 #include "media/cache/kvn_globalmediacache.h"
@@ -89,13 +90,24 @@ kvn_modal_dialogs& kvn_playlist_wiring::dialogs() { return dialogs_; }
 
 kvn_widgetregistry* kvn_playlist_wiring::registry() { return built_.widget_registry(); }
 
-// The program has no timer receiver yet: there is no clock to restart.
-void kvn_playlist_wiring::reset_timer_clock() {}
+kvn_iotimer* kvn_playlist_wiring::timer() const {
+    return composition_ ? composition_->io_composition().timer() : nullptr;
+}
 
-// No time warp runs yet: the timer's speed is 1 and its clock the wall clock.
-double kvn_playlist_wiring::warp_speed() const { return 1.0; }
+void kvn_playlist_wiring::reset_timer_clock() {
+    if (kvn_iotimer* made = timer()) made->reset_clock();
+}
 
-std::int64_t kvn_playlist_wiring::timer_time_ms() const { return wxDateTime::UNow().GetValue().GetValue(); }
+// Without a timer receiver no warp runs: speed 1 and the wall clock.
+double kvn_playlist_wiring::warp_speed() const {
+    const kvn_iotimer* made = timer();
+    return made ? made->get_warp_speed() : 1.0;
+}
+
+std::int64_t kvn_playlist_wiring::timer_time_ms() const {
+    const kvn_iotimer* made = timer();
+    return made ? made->get_time() : wxDateTime::UNow().GetValue().GetValue();
+}
 
 bool kvn_playlist_wiring::is_playlist_tab_active() const { return editor_ && editor_->is_playlist_tab_active(); }
 

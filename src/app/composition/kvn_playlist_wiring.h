@@ -20,6 +20,7 @@
 class kvn_built_engine_objects;
 class kvn_composition;
 class kvn_config;
+class kvn_iotimer;
 class kvn_modal_dialogs;
 class kvn_editor;
 class kvn_osc_targets;
@@ -102,6 +103,9 @@ private:
     kvn_preloadscanvas* preload_canvas() const;
     // The preload at the place, never growing the bank; null when none.
     kvn_preloadclip* find_preload(std::int32_t place) const;
+
+    // The timer receiver, null while there is none.
+    kvn_iotimer* timer() const;
 
     kvn_config& config_;
     kvn_modal_dialogs& dialogs_;
