@@ -138,6 +138,11 @@ void kvnGLCanvas::OnMouse(wxMouseEvent& event) {
     }
     if (event.GetWheelRotation() != 0) note_wheel_step(event);
     if (kvn_imgui_owns_mouse(kvn_app_context::current().registry())) {
+        // The press may have been the widgets' and taken the mouse: its
+        // release gives it back whoever takes the event (while the canvas
+        // holds the mouse, the toolkit sends the frame no key hook, and the
+        // menus' keys would stay dead).
+        if (event.ButtonUp() && HasCapture()) ReleaseMouse();
         track_hovered_widget({});
         event.Skip();
         return;
@@ -180,8 +185,8 @@ void kvnGLCanvas::route_to_widgets(const wxMouseEvent& event) {
         if (!HasCapture()) CaptureMouse();
         dispatch_mouse_event(button, event.RightDown() ? kvn_mouse_kind::right_press : kvn_mouse_kind::press);
     } else if (event.ButtonUp()) {
-        if (double_click_latch_) return;
         if (HasCapture()) ReleaseMouse();
+        if (double_click_latch_) return;
         dispatch_mouse_event(button, event.RightUp() ? kvn_mouse_kind::right_release : kvn_mouse_kind::release);
     } else if (event.ButtonDClick()) {
         double_click_latch_ = true;

@@ -145,6 +145,27 @@ TEST_F(CanvasMouse, ImGuiOwnsTheMouseOverItsItemsWhenItWantsItOrAWidgetHoldsIt) 
     }
 }
 
+// While the canvas holds the mouse the toolkit sends the frame no key hook:
+// a release must give it back whoever takes the event, or the menus' keys
+// stay dead until the pointer leaves the canvas.
+TEST_F(CanvasMouse, AReleaseGivesTheMouseBackWhenImGuiTookItOrAfterADoubleClick) {
+    mouse(wxEVT_LEFT_DOWN, true);
+    ASSERT_TRUE(canvas->HasCapture());
+    ImGui::SetActiveID(ImHashStr("probe item"), nullptr);
+    ImGui::GetIO().WantCaptureMouse = true;
+    mouse(wxEVT_LEFT_UP);
+    ImGui::ClearActiveID();
+    ImGui::GetIO().WantCaptureMouse = false;
+    EXPECT_FALSE(canvas->HasCapture()) << "a release ImGui takes";
+
+    mouse(wxEVT_LEFT_DOWN, true);
+    mouse(wxEVT_LEFT_UP);
+    mouse(wxEVT_LEFT_DCLICK, true);
+    canvas->CaptureMouse();
+    mouse(wxEVT_LEFT_UP);
+    EXPECT_FALSE(canvas->HasCapture()) << "the release after a double click";
+}
+
 TEST_F(CanvasMouse, EnterLeaveAndWheelEventsReachOnlyTheReceivers) {
     for (const wxEventType type : {wxEVT_ENTER_WINDOW, wxEVT_LEAVE_WINDOW, wxEVT_MAGNIFY}) mouse(type);
     EXPECT_EQ(mice.got, (std::vector<wxEventType>{wxEVT_ENTER_WINDOW, wxEVT_LEAVE_WINDOW, wxEVT_MAGNIFY}));
