@@ -219,6 +219,16 @@ add_test(NAME KvnPlaylistTrigger.PlayShowsThePreloadClipAndTheSubtitleCellsTextF
 set_tests_properties(KvnPlaylistTrigger.PlayShowsThePreloadClipAndTheSubtitleCellsTextFromOutside
   PROPERTIES TIMEOUT 180 RUN_SERIAL TRUE)
 
+# The Clip Trigger settings panel under openbox: xdotool selects the cell,
+# sets "auto" and a repeat count of 2; Ctrl+S saves them into the show;
+# Play over OSC on 127.0.0.1 shows the movie on the output window. It
+# clicks into and reads a display of its own, and sends OSC: it runs alone.
+add_test(NAME KvnPlaylistTriggerPanel.AutoAndARepeatCountAreSavedAndPlayFromOutside
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/app/kvn_playlist_trigger_panel_outside_test.sh $<TARGET_FILE:KVN>
+    ${PROJECT_SOURCE_DIR})
+set_tests_properties(KvnPlaylistTriggerPanel.AutoAndARepeatCountAreSavedAndPlayFromOutside
+  PROPERTIES TIMEOUT 180 RUN_SERIAL TRUE)
+
 # A show whose playlist fades its clip out and clears it, then restarts the
 # runtime counter: Play over OSC on 127.0.0.1 once per cue; the output
 # window read from the display passes from the movie's decoded level to
