@@ -132,7 +132,9 @@ void kvn_playlistcontainer::draw_table() {
     if (strong_count() > 0) imgui_bind_current_window(*this);
     owner->draw_toolbar();
     const float zoom = owner->get_zoom();
-    const float font_scale = ImGui::GetIO().FontGlobalScale;
+    // The font's size already holds the global scale; the window's own
+    // scale comes back after the table.
+    const float font_scale = ImGui::GetCurrentWindow()->FontWindowScale;
     ImGui::SetWindowFontScale(font_scale * zoom);
     ImGui::PushStyleVar(ImGuiStyleVar_CellPadding, ImVec2(0.0f, 0.99f));
     ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(4.0f * zoom, 2.0f * zoom));
