@@ -509,26 +509,37 @@ std::int32_t kvn_playlistcontainer::get_selection_type() const {
 
 kvn_playlistcontainer_state kvn_playlistcontainer::get_state() {
     mark_cells_active();
-    kvn_playlistcontainer_state state{columns, {}, {}};
+    kvn_playlistcontainer_state state;
+    state.columns = columns;
     for (const auto& comment : cue_comments) {
         state.cue_comments.push_back(comment->get_text());
         state.cue_colors.push_back(comment->row_color);
     }
+    if (last_selected) state.last_selected_position = last_selected->get_position();
+    for (const kvn_playlistitem* cell : selected_cells()) state.selected_positions.push_back(cell->get_position());
     return state;
 }
 
 void kvn_playlistcontainer::set_state(const kvn_playlistcontainer_state& state) {
     if (state.columns.empty() || state.columns[0].empty()) return;
-    clear_selection();
     columns = state.columns;
-    renumber_comments();
-    for (std::size_t cue = 0; cue < cue_comments.size(); ++cue) {
-        if (cue < state.cue_comments.size()) cue_comments[cue]->set_text(state.cue_comments[cue]);
+    mark_cells_active();
+    // Only grows: a comment list shorter than the snapshot's cues gets its
+    // numbered comments (and the playback state is reset) first.
+    resize(static_cast<std::int64_t>(state.columns.size()), static_cast<std::int64_t>(state.columns[0].size()));
+    renumber_cells();
+    // The comments of cues the snapshot does not have go with those cues.
+    if (cue_comments.size() > cue_count()) cue_comments.resize(cue_count());
+    for (std::size_t cue = 0; cue < state.cue_comments.size() && cue < cue_comments.size(); ++cue) {
+        cue_comments[cue]->set_text(state.cue_comments[cue]);
         if (cue < state.cue_colors.size()) cue_comments[cue]->row_color = state.cue_colors[cue];
     }
-    renumber_positions();
-    cue_pointer = std::clamp<std::int32_t>(cue_pointer, 0, static_cast<std::int32_t>(cue_count()));
-    mark_cells_active();
+    selection.clear();
+    for (const std::uint64_t position : state.selected_positions) {
+        if (const kvn_wptr<kvn_playlistitem> cell = get_item(position)) toggle_selection(cell);
+    }
+    select_position(state.last_selected_position);
+    cue_pointer = std::clamp<std::int32_t>(cue_pointer, no_cue, static_cast<std::int32_t>(cue_count()));
 }
 
 void kvn_playlistcontainer::mark_cells_active() {

@@ -309,10 +309,13 @@ public:
     bool import_srt_path(const wxString& path, std::uint64_t position, const srt_import_settings& settings);
 
     // ---- drawing -------------------------------------------------------
-    // The grid's table: the toolbar, then one label button per cell in a
-    // region below it that scrolls alone (the autoscroll moves the rows,
-    // never the toolbar). Only the rows and columns in view are drawn, so a
-    // grid of any size draws. The context menu opens over the cell that was
+    // The grid's table: the toolbar, then an ImGui table below it of the
+    // comment column and one fixed-width column per grid column, which
+    // scrolls alone (the autoscroll moves the rows, never the toolbar).
+    // Only the rows and columns in view are drawn. The zoom scales the
+    // font, paddings and cells. Over the table, the cue played last is
+    // marked with two white lines and a selection of several cells with a
+    // dashed outline. The context menu opens over the cell that was
     // right-clicked.
     void draw_table();
 
@@ -340,7 +343,30 @@ private:
     bool draw_cell(kvn_playlistitem& cell);
     void draw_context_menu(std::uint64_t position);
     void draw_item_menu();
-    void scroll_to_pointer_row(float rows_top, float row_height);
+    // What the rows of one frame leave to the frame's end.
+    struct table_frame {
+        bool open_menu = false;
+        std::int32_t clicked_comment = no_cue;
+        // The row being drawn is the cue played last.
+        bool in_played_row = false;
+        bool empty_reported = false;
+    };
+    // The rows through a list clipper in the table of one column per grid
+    // column, or, for a grid wider than a table may be, in a scrolling
+    // region that draws the columns in view.
+    void draw_table_rows(float zoom, table_frame& frame);
+    void draw_region_rows(float zoom, table_frame& frame);
+    // Ctrl + wheel over the current window or its children.
+    void apply_wheel_zoom(float zoom);
+    void draw_comment_cell(std::uint32_t cue, float width, table_frame& frame);
+    void draw_grid_cell(std::uint32_t column, std::uint32_t cue, const std::array<float, 4>& rect, table_frame& frame);
+    // Over the table: the lines of the cue played last and the selection's
+    // outline.
+    void draw_table_overlay(ImVec2 size);
+    // After a clipper step showing rows [first_row, end_row): a pointer
+    // outside them (but for the last two) scrolls to its cue as the third
+    // visible row and ends the request.
+    void scroll_to_pointer_row(int first_row, int end_row, float rows_top, float row_height);
     // The dashed frame around a selection of two cells or more.
     void draw_selection_outline();
     // The cell's button, its drag and drop, tooltip, overlays and label.
@@ -381,6 +407,9 @@ private:
     kvn_wptr<kvn_playlistitem> drop_hover_cell;
     // The cells drawn in the last frame, whose rectangles the next clears.
     std::vector<kvn_wptr<kvn_playlistitem>> drawn_cells;
+    // The cue played last as drawn: its top line, its band's foot and the
+    // right end of its drawn cells.
+    std::optional<std::array<float, 3>> played_band;
     kvn_imgui_hover_timer label_hover;
     kvn_imgui_hover_timer tooltip_hover;
 };

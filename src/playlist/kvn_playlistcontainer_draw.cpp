@@ -8,6 +8,7 @@
 #include <utility>
 
 #include <imgui.h>
+#include <imgui_internal.h>
 #include <wx/arrstr.h>
 #include <wx/intl.h>
 
@@ -131,42 +132,22 @@ void kvn_playlistcontainer::draw_table() {
     if (strong_count() > 0) imgui_bind_current_window(*this);
     owner->draw_toolbar();
     const float zoom = owner->get_zoom();
-    const ImVec2 cell_size(base_cell_width * zoom, base_cell_height * zoom);
-    const float comment_width = 5.5f * ImGui::GetTextLineHeightWithSpacing();
-    const float column_pitch = cell_size.x + cell_spacing;
-    // The cue rows scroll in a region of their own below the toolbar, which
-    // stays in place. The region is as wide as the whole table, so that its
-    // scroll bar spans every column while only the cells in view are drawn.
-    ImGui::SetNextWindowContentSize(
-        ImVec2(comment_width + cell_spacing + column_pitch * static_cast<float>(column_count()), 0.0f));
-    const ImGuiIO& io = ImGui::GetIO();
-    // With Ctrl the wheel zooms the cells instead of scrolling the rows.
-    ImGui::BeginChild("cue_rows", ImVec2(0.0f, 0.0f), false,
-                      ImGuiWindowFlags_HorizontalScrollbar | (io.KeyCtrl ? ImGuiWindowFlags_NoScrollWithMouse : 0));
-    if (strong_count() > 0) imgui_bind_current_window(*this);
-    if (io.KeyCtrl && io.MouseWheel != 0.0f && ImGui::IsWindowHovered(ImGuiHoveredFlags_ChildWindows)) {
-        owner->set_zoom(io.MouseWheel > 0.0f ? zoom * 1.1f : zoom / 1.1f);
-    }
-    bool open_menu = false;
-    std::int32_t clicked_comment = no_cue;
-    ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(cell_spacing, cell_spacing));
-    const float rows_top = ImGui::GetCursorPosY();
-    const float row_left = ImGui::GetCursorPosX();
-    // The columns in view: [first_column, end_column).
-    const float cells_left = row_left + comment_width + cell_spacing;
-    const float view_left = ImGui::GetScrollX() - cells_left;
-    const float view_right = view_left + ImGui::GetWindowWidth();
-    const auto first_column = static_cast<std::uint32_t>(
-        std::clamp(std::floor(view_left / column_pitch), 0.0f, static_cast<float>(column_count())));
-    const auto end_column = static_cast<std::uint32_t>(std::clamp(
-        std::ceil(view_right / column_pitch), static_cast<float>(first_column), static_cast<float>(column_count())));
-    // Only the rows in view are drawn; the clipper measures the first row
-    // and stands in for the others with their height.
+    // The font's size already holds the global scale; the window's own
+    // scale comes back after the table.
+    const float font_scale = ImGui::GetCurrentWindow()->FontWindowScale;
+    ImGui::SetWindowFontScale(font_scale * zoom);
+    ImGui::PushStyleVar(ImGuiStyleVar_CellPadding, ImVec2(0.0f, 0.99f));
+    ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(4.0f * zoom, 2.0f * zoom));
+    ImGui::PushStyleVar(ImGuiStyleVar_ButtonTextAlign, ImVec2(0.0f, 0.5f));
+    ImGui::PushStyleVar(ImGuiStyleVar_FrameBorderSize, 0.0f);
+    const ImVec2 table_at = ImGui::GetCursorPos();
     // Cells out of view keep no rectangle: the pointer finds only drawn cells.
     for (const kvn_wptr<kvn_playlistitem>& drawn : drawn_cells) {
         if (drawn) drawn->set_cell_rect({0.0f, 0.0f, 0.0f, 0.0f});
     }
     drawn_cells.clear();
+    played_band = {};
+    table_frame frame;
     // Every cell's button is transparent (the cell fills its own colour)
     // and faintly white while pressed; the cells draw their own drop
     // outline.
@@ -174,60 +155,195 @@ void kvn_playlistcontainer::draw_table() {
     ImGui::PushStyleColor(ImGuiCol_ButtonHovered, ImVec4(0.0f, 0.0f, 0.0f, 0.0f));
     ImGui::PushStyleColor(ImGuiCol_ButtonActive, ImVec4(1.0f, 1.0f, 1.0f, 0.1f));
     ImGui::PushStyleColor(ImGuiCol_DragDropTarget, ImVec4(0.0f, 0.0f, 0.0f, 0.0f));
-    ImGuiListClipper rows;
-    rows.Begin(static_cast<int>(cue_count()));
-    float row_height = cell_size.y + cell_spacing;
-    while (rows.Step()) {
-        if (rows.ItemsHeight > 0.0f) row_height = rows.ItemsHeight;
-        for (int row = rows.DisplayStart; row < rows.DisplayEnd; ++row) {
-            const auto cue = static_cast<std::uint32_t>(row);
-            ImGui::SetNextItemWidth(comment_width);
-            if (cue_comments[cue]->draw_cell(row)) clicked_comment = row;
-            for (std::uint32_t column = first_column; column < end_column; ++column) {
-                if (column == first_column) {
-                    ImGui::SameLine(cells_left + column_pitch * static_cast<float>(column), 0.0f);
-                } else {
-                    ImGui::SameLine();
-                }
-                // Held while drawn: a drop onto it replaces it in the grid.
-                const std::shared_ptr<kvn_playlistitem> held = columns[column][cue];
-                kvn_playlistitem& cell = *held;
-                ImGui::PushID(static_cast<int>(column * 100000u + cue));
-                const ImVec2 at = ImGui::GetCursorScreenPos();
-                cell.set_cell_rect({at.x, at.y, at.x + cell_size.x, at.y + cell_size.y});
-                drawn_cells.emplace_back(&cell);
-                // A cell that fails to draw is reported with its position;
-                // the table goes on.
-                try {
-                    open_menu |= draw_cell(cell);
-                } catch (const std::exception& error) {
-                    KVN_ERROR(wxString::Format("Cell %u/%u not drawn: %s", column + 1, cue + 1,
-                                               wxString::FromUTF8(error.what())));
-                }
-                ImGui::PopID();
-            }
+    // An ImGui table holds at most IMGUI_TABLE_MAX_COLUMNS columns, the
+    // comment column among them; a wider grid scrolls in a region of its own.
+    const bool in_table = column_count() + 1 <= static_cast<std::uint32_t>(IMGUI_TABLE_MAX_COLUMNS);
+    // The table, like the region, fills the rest of the panel.
+    const ImVec2 table_size = ImGui::GetContentRegionAvail();
+    if (in_table) {
+        constexpr ImGuiTableFlags flags = ImGuiTableFlags_Resizable | ImGuiTableFlags_Hideable |
+                                          ImGuiTableFlags_NoBordersInBodyUntilResize | ImGuiTableFlags_ScrollX |
+                                          ImGuiTableFlags_ScrollY;
+        if (ImGui::BeginTable("playlistcontainer_table3", static_cast<int>(column_count()) + 1, flags)) {
+            draw_table_rows(zoom, frame);
+            ImGui::EndTable();
         }
+    } else {
+        draw_region_rows(zoom, frame);
     }
     ImGui::PopStyleColor(4);
-    ImGui::PopStyleVar();
-    draw_selection_outline();
     end_abandoned_drag();
-    if (clicked_comment != no_cue) comment_clicked(clicked_comment);
-    if (scroll_to_cue_pointer) scroll_to_pointer_row(rows_top, row_height);
-    ImGui::EndChild();
-    // Opened and drawn under the same identity: outside the cells' ids.
-    if (open_menu) ImGui::OpenPopup("playlist_cell_menu");
+    if (frame.clicked_comment != no_cue) comment_clicked(frame.clicked_comment);
+    ImGui::SetCursorPos(table_at);
+    draw_table_overlay(table_size);
+    ImGui::PopStyleVar(4);
+    ImGui::SetWindowFontScale(font_scale);
+    // Opened and drawn under the same identity: outside the cells' ids; in
+    // the panel's own style, whatever the zoom.
+    if (frame.open_menu) ImGui::OpenPopup("playlist_cell_menu");
     if (ImGui::BeginPopup("playlist_cell_menu")) {
         draw_context_menu(menu_position);
         ImGui::EndPopup();
     }
 }
 
-void kvn_playlistcontainer::scroll_to_pointer_row(float rows_top, float row_height) {
+void kvn_playlistcontainer::draw_table_rows(float zoom, table_frame& frame) {
+    if (strong_count() > 0) imgui_bind_current_window(*this);
+    apply_wheel_zoom(zoom);
+    const float line = ImGui::GetTextLineHeightWithSpacing();
+    ImGui::TableSetupColumn("", ImGuiTableColumnFlags_WidthFixed, 5.5f * line);
+    for (std::uint32_t column = 0; column < column_count(); ++column) {
+        ImGui::TableSetupColumn("", ImGuiTableColumnFlags_WidthFixed, 11.0f * line);
+    }
+    const float cell_height = base_cell_height * zoom;
+    const float row_height = cell_height + 2.0f * ImGui::GetStyle().CellPadding.y;
+    ImGuiListClipper rows;
+    // Every row is as high: the clipper need not measure one.
+    rows.Begin(static_cast<int>(cue_count()), row_height);
+    while (rows.Step()) {
+        for (int row = rows.DisplayStart; row < rows.DisplayEnd; ++row) {
+            const auto cue = static_cast<std::uint32_t>(row);
+            // Each row takes the full height the clipper steps by, its
+            // paddings included.
+            ImGui::TableNextRow(ImGuiTableRowFlags_None, row_height);
+            ImGui::TableNextColumn();
+            ImGui::PushID(row);
+            draw_comment_cell(cue, ImGui::GetContentRegionAvail().x, frame);
+            for (std::uint32_t column = 0; column < column_count(); ++column) {
+                if (!ImGui::TableNextColumn()) continue;
+                const ImVec2 at = ImGui::GetCursorScreenPos();
+                const float width = ImGui::GetContentRegionAvail().x;
+                draw_grid_cell(column, cue, {at.x, at.y, at.x + width, at.y + cell_height}, frame);
+            }
+            ImGui::PopID();
+        }
+        if (scroll_to_cue_pointer && rows.ItemsHeight > 0.0f) {
+            scroll_to_pointer_row(rows.DisplayStart, rows.DisplayEnd, 0.0f, rows.ItemsHeight);
+        }
+    }
+}
+
+void kvn_playlistcontainer::draw_region_rows(float zoom, table_frame& frame) {
+    const ImVec2 cell_size(base_cell_width * zoom, base_cell_height * zoom);
+    const float comment_width = 5.5f * ImGui::GetTextLineHeightWithSpacing();
+    const float column_pitch = cell_size.x + cell_spacing;
+    // The region is as wide as the whole grid, so that its scroll bar spans
+    // every column while only the cells in view are drawn.
+    ImGui::SetNextWindowContentSize(
+        ImVec2(comment_width + cell_spacing + column_pitch * static_cast<float>(column_count()), 0.0f));
+    // With Ctrl the wheel zooms the cells instead of scrolling the rows.
+    ImGui::BeginChild(
+        "cue_rows", ImVec2(0.0f, 0.0f), false,
+        ImGuiWindowFlags_HorizontalScrollbar | (ImGui::GetIO().KeyCtrl ? ImGuiWindowFlags_NoScrollWithMouse : 0));
+    if (strong_count() > 0) imgui_bind_current_window(*this);
+    apply_wheel_zoom(zoom);
+    ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(cell_spacing, cell_spacing));
+    const float rows_top = ImGui::GetCursorPosY();
+    const float cells_left = ImGui::GetCursorPosX() + comment_width + cell_spacing;
+    // The columns in view: [first_column, end_column).
+    const float view_left = ImGui::GetScrollX() - cells_left;
+    const float view_right = view_left + ImGui::GetWindowWidth();
+    const auto first_column = static_cast<std::uint32_t>(
+        std::clamp(std::floor(view_left / column_pitch), 0.0f, static_cast<float>(column_count())));
+    const auto end_column = static_cast<std::uint32_t>(std::clamp(
+        std::ceil(view_right / column_pitch), static_cast<float>(first_column), static_cast<float>(column_count())));
+    ImGuiListClipper rows;
+    rows.Begin(static_cast<int>(cue_count()));
+    while (rows.Step()) {
+        for (int row = rows.DisplayStart; row < rows.DisplayEnd; ++row) {
+            const auto cue = static_cast<std::uint32_t>(row);
+            ImGui::PushID(row);
+            draw_comment_cell(cue, comment_width, frame);
+            for (std::uint32_t column = first_column; column < end_column; ++column) {
+                if (column == first_column) {
+                    ImGui::SameLine(cells_left + column_pitch * static_cast<float>(column), 0.0f);
+                } else {
+                    ImGui::SameLine();
+                }
+                const ImVec2 at = ImGui::GetCursorScreenPos();
+                draw_grid_cell(column, cue, {at.x, at.y, at.x + cell_size.x, at.y + cell_size.y}, frame);
+            }
+            ImGui::PopID();
+        }
+        if (scroll_to_cue_pointer && rows.ItemsHeight > 0.0f) {
+            scroll_to_pointer_row(rows.DisplayStart, rows.DisplayEnd, rows_top, rows.ItemsHeight);
+        }
+    }
+    ImGui::PopStyleVar();
+    ImGui::EndChild();
+}
+
+void kvn_playlistcontainer::apply_wheel_zoom(float zoom) {
+    const ImGuiIO& io = ImGui::GetIO();
+    if (io.KeyCtrl && io.MouseWheel != 0.0f && ImGui::IsWindowHovered(ImGuiHoveredFlags_ChildWindows)) {
+        owner->set_zoom(io.MouseWheel > 0.0f ? zoom * 1.1f : zoom / 1.1f);
+    }
+}
+
+void kvn_playlistcontainer::draw_comment_cell(std::uint32_t cue, float width, table_frame& frame) {
+    const ImVec2 at = ImGui::GetCursorScreenPos();
+    if (static_cast<std::int64_t>(cue) == static_cast<std::int64_t>(cue_pointer) - 1) {
+        // The cue played last: two white lines, along the row's top and the
+        // comment band's foot, as far right as the row's cells are drawn.
+        played_band = std::array<float, 3>{at.y - 1.0f, at.y + std::round(ImGui::GetFrameHeight()), at.x + width};
+        frame.in_played_row = true;
+    } else {
+        frame.in_played_row = false;
+    }
+    ImGui::SetNextItemWidth(width);
+    if (cue_comments[cue]->draw_cell(static_cast<std::int32_t>(cue)))
+        frame.clicked_comment = static_cast<std::int32_t>(cue);
+}
+
+void kvn_playlistcontainer::draw_grid_cell(std::uint32_t column, std::uint32_t cue, const std::array<float, 4>& rect,
+                                           table_frame& frame) {
+    // Held while drawn: a drop onto it replaces it in the grid.
+    const std::shared_ptr<kvn_playlistitem> held = columns[column][cue];
+    if (!held) {
+        if (!frame.empty_reported) KVN_ERROR("Null pointer: an empty grid position is skipped");
+        frame.empty_reported = true;
+        return;
+    }
+    kvn_playlistitem& cell = *held;
+    // The cell's id scope is its column inside its row's.
+    ImGui::PushID(static_cast<int>(column));
+    cell.set_cell_rect(rect);
+    drawn_cells.emplace_back(&cell);
+    if (frame.in_played_row && played_band) (*played_band)[2] = rect[2];
+    // A cell that fails to draw is reported with its position; the table
+    // goes on.
+    try {
+        frame.open_menu |= draw_cell(cell);
+    } catch (const std::exception& error) {
+        KVN_ERROR(wxString::Format("Cell %u/%u not drawn: %s", column + 1, cue + 1, wxString::FromUTF8(error.what())));
+    }
+    ImGui::PopID();
+}
+
+void kvn_playlistcontainer::draw_table_overlay(ImVec2 size) {
+    constexpr ImGuiWindowFlags flags = ImGuiWindowFlags_NoScrollWithMouse | ImGuiWindowFlags_NoBackground |
+                                       ImGuiWindowFlags_NoMouseInputs | ImGuiWindowFlags_NoNavInputs;
+    if (ImGui::BeginChild("dummy_window_for_drawing_playlist_selection", size, false, flags) && played_band) {
+        const auto& [top, foot, right] = *played_band;
+        const float left = ImGui::GetWindowPos().x;
+        const float end = std::min(left + ImGui::GetWindowWidth(), right);
+        ImDrawList* list = ImGui::GetWindowDrawList();
+        const ImU32 white = IM_COL32(255, 255, 255, 180);
+        list->AddLine(ImVec2(left, top), ImVec2(end, top), white, 1.0f);
+        list->AddLine(ImVec2(left, foot), ImVec2(end, foot), white, 1.0f);
+    }
+    draw_selection_outline();
+    ImGui::EndChild();
+}
+
+void kvn_playlistcontainer::scroll_to_pointer_row(int first_row, int end_row, float rows_top, float row_height) {
+    // Rows from the first displayed one to the last displayed one - 2 show
+    // the pointer well enough; elsewhere its cue becomes the third visible
+    // row.
+    if (cue_pointer >= first_row && cue_pointer <= end_row - 1 - 2) return;
     scroll_to_cue_pointer = false;
-    // The pointer's cue becomes the third visible row.
-    const float rows_above = static_cast<float>(std::max(cue_pointer - 2, 0));
-    ImGui::SetScrollY(std::min(rows_top + rows_above * row_height, ImGui::GetScrollMaxY()));
+    const float rows_above = static_cast<float>(cue_pointer - 2);
+    ImGui::SetScrollY(std::max(rows_top + rows_above * row_height, 0.0f));
 }
 
 bool kvn_playlistcontainer::draw_cell(kvn_playlistitem& cell) {
@@ -240,7 +356,8 @@ bool kvn_playlistcontainer::draw_cell(kvn_playlistitem& cell) {
                         shaded_cell_color(cell.CellColor, kvn_position_column(position), cell.needs_frame_update(),
                                           owner->services().engine_time_ms()));
 
-    // The table pushes the cell's position as the ImGui id scope.
+    // The table pushes the cell's cue and column as the ImGui id scope:
+    // integers, cheaper than formatting a text per cell.
     const char* id = "##cell";
     const ImGuiID button = ImGui::GetID(id);
     if (ImGui::Button(id, ImVec2(rect[2] - rect[0], rect[3] - rect[1]))) handle_cell_click(ref);

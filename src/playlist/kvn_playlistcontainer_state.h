@@ -17,4 +17,10 @@ struct kvn_playlistcontainer_state {
     std::vector<std::vector<std::shared_ptr<kvn_playlistitem>>> columns;  // columns of cues
     std::vector<wxString> cue_comments;
     std::vector<kvn_color> cue_colors;  // the comments' band colours
+    // The selected cells' positions, in the order of selecting, and the
+    // last selected cell's; none: no_position.
+    std::vector<std::uint64_t> selected_positions;
+    std::uint64_t last_selected_position = no_position;
+
+    static constexpr std::uint64_t no_position = 0xFFFFFFDFFFFFFFDFull;  // (-33, -33)
 };

@@ -49,7 +49,9 @@ changed_since() {
 }
 
 # open_cell_menu: the fresh playlist's empty cell, grey (0.45 of full), its
-# box in cx1 cy1 cx2 cy2 and its middle in cell_x cell_y; a click selects it
+# box in cx1 cy1 cx2 cy2 and a point near its left edge in cell_x cell_y (the
+# menus open right of it, and the last, the SubRip import's settings, must
+# still fit the window beside them); a click selects it
 # (so that the menu is all that changes) and a right click opens the cell
 # menu beside it: its box in $menu and mx1 my1 mx2 my2, the picture with it
 # open in "opened", and its row pitch in $row (six rows and a separator
@@ -58,7 +60,7 @@ open_cell_menu() {
   wait_patch 115 115 115
   [ -n "$box" ] || fail "no grey cell on the Playlist tab"
   read -r cx1 cy1 cx2 cy2 <<<"$box"
-  cell_x=$(((cx1 + cx2) / 2)) cell_y=$(((cy1 + cy2) / 2))
+  cell_x=$((cx1 + 8)) cell_y=$(((cy1 + cy2) / 2))
   echo "cell: $cx1 $cy1 $cx2 $cy2"
   xdotool mousemove $((main_x + cell_x)) $((main_y + cell_y)) click 1
   sleep 0.5

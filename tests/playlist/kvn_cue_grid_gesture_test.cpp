@@ -314,6 +314,38 @@ TEST_F(CueGridGestureTest, TwoSelectedCellsGetADashedOutlineAndOneNone) {
     EXPECT_GT(bright_on_top_edge(), 10) << "dashes along the outline's top";
 }
 
+TEST_F(CueGridGestureTest, TheCuePlayedLastIsMarkedWithTwoWhiteLinesAcrossItsRow) {
+    shape(3, 4, 0);
+    for (std::uint32_t column = 0; column < 3; ++column) {
+        for (std::uint32_t cue = 0; cue < 4; ++cue) at(column, cue)->CellColor = kvn_color{0.2f, 0.2f, 0.2f, 1.0f};
+    }
+    // Rows of bright pixels within the cell at (2, cue), above its middle,
+    // and one pixel above it; none is in the dark cells themselves.
+    const auto bright_rows = [&](std::uint32_t cue) {
+        const auto& r = at(2, cue)->get_cell_rect();
+        std::vector<int> rows;
+        for (int y = static_cast<int>(r[1]) - 2; y < static_cast<int>((r[1] + r[3]) / 2.0f); ++y) {
+            if (pixel_at(static_cast<int>((r[0] + r[2]) / 2.0f), y)[0] > 90) rows.push_back(y);
+        }
+        return rows;
+    };
+    grid().set_cue_pointer(2);  // cue 1 was played last
+    frame(ImVec2(-100, -100));
+    const auto& r = at(2, 1)->get_cell_rect();
+    const std::vector<int> lines = bright_rows(1);
+    ASSERT_GE(lines.size(), 2u) << "the lines reach the last column";
+    EXPECT_LE(lines.front(), static_cast<int>(r[1])) << "one along the row's top";
+    EXPECT_GT(lines.back(), static_cast<int>(r[1]) + 8) << "one at the comment band's foot";
+    for (const std::uint32_t cue : {0u, 2u, 3u}) {
+        EXPECT_TRUE(bright_rows(cue).empty() ||
+                    bright_rows(cue).back() < static_cast<int>(at(2, cue)->get_cell_rect()[1]))
+            << "no lines inside cue " << cue;
+    }
+    grid().set_cue_pointer(0);  // no cue played yet
+    frame(ImVec2(-100, -100));
+    EXPECT_TRUE(bright_rows(1).empty());
+}
+
 TEST_F(CueGridGestureTest, ACellThatFailsToDrawIsReportedAndTheOthersAreDrawn) {
     shape(2, 1, 0);
     put(0, 0, 0).throws = true;

@@ -325,7 +325,9 @@ TEST_F(PlaylistImguiTest, TheItemMenusCopyGoesToTheMainFrameAndItsPaletteColours
     ASSERT_EQ(services.commands.size(), 1u);
     EXPECT_EQ(services.commands[0], kvn_playlist_services::clipboard_command::copy);
 
-    click(cell_centre(1, 1), true);
+    // From the first column, so that the wide submenu fits beside its
+    // menu in the tab.
+    click(cell_centre(0, 0), true);
     ASSERT_TRUE(hover_item(open_window("##Popup_"), "Item##c5"));
     ASSERT_TRUE(hover_item(open_window("##Menu_"), "Color/Label##c12"));
     // The palette's second colour stands right of the first, beside the picker.
@@ -427,15 +429,18 @@ TEST_F(PlaylistImguiTest, AutoscrollPutsThePointersCueOnTheThirdVisibleRowBelowT
         std::int32_t pointer;
         std::uint32_t cue;  // the cue whose row is checked
         float rows_above;   // rows of the grid above it in view
+        // A pointer whose row is in view keeps the request for later.
+        bool kept;
     };
-    for (const scroll_case& c : {scroll_case{60, 60, 2.0f}, scroll_case{1, 0, 0.0f}, scroll_case{0, 0, 0.0f}}) {
+    for (const scroll_case& c :
+         {scroll_case{60, 60, 2.0f, false}, scroll_case{1, 0, 0.0f, false}, scroll_case{0, 0, 0.0f, true}}) {
         SCOPED_TRACE(c.pointer);
         grid().set_cue_pointer(c.pointer, true);
         frame(ImVec2(-100, -100));
         frame(ImVec2(-100, -100));
         EXPECT_NEAR(row_top(c.cue), rows_top + c.rows_above * row, 2.0f);
         play_button_stays();
-        EXPECT_FALSE(grid().is_scroll_requested());
+        EXPECT_EQ(grid().is_scroll_requested(), c.kept);
     }
     // Play on the Clip Trigger of the first cue: the pointer goes on, and
     // the toolbar stays.

@@ -154,6 +154,26 @@ TEST_F(PlaylistUndoTest, UndoOfASecondGridEditRestoresBothGridsAndStartsOver) {
     EXPECT_EQ(services.clock_resets, 2) << "Go to Start and the undo each restart the timer clock";
 }
 
+TEST_F(PlaylistUndoTest, UndoOfAnInsertedCueGivesBackTheCommentsAndTheSelection) {
+    grid().resize(3, 3);
+    grid().get_cue_comment_widget(1)->set_text("Intro");
+    const kvn_wptr<kvn_playlistitem> first = grid().get_item(kvn_pack_position(0, 0));
+    const kvn_wptr<kvn_playlistitem> other = grid().get_item(kvn_pack_position(2, 1));
+    grid().select_item(first);
+    grid().toggle_selection(other);
+    playlist->push_undo_state(false);
+    grid().edit_grid_structure(kvn_pack_position(0, 1), true, true, false);
+    ASSERT_EQ(grid().cue_count(), 4u);
+    EXPECT_TRUE(grid().selected_cells().empty());
+    playlist->undo();
+    EXPECT_EQ(grid().cue_count(), 3u);
+    EXPECT_EQ(grid().get_cue_comment_texts(), (std::vector<wxString>{"1", "Intro", "3"}));
+    EXPECT_EQ(grid().get_item(kvn_pack_position(2, 1)), other);
+    EXPECT_EQ(grid().get_item(kvn_pack_position(2, 1))->get_position(), kvn_pack_position(2, 1));
+    EXPECT_EQ(grid().selected_cells(), (std::vector<kvn_playlistitem*>{first.target(), other.target()}));
+    EXPECT_EQ(grid().get_last_selected(), first);
+}
+
 TEST_F(PlaylistUndoTest, WithUndoOffEditsStoreNothing) {
     cfg->set_bool(grid_section, "checkbox_playlist_undo", false);
     grid().resize(2, 2);
