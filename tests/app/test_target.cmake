@@ -14,7 +14,7 @@ target_link_libraries(${target} PRIVATE PkgConfig::KVN_APP_TEST_LIBLO)
 # pointer and takes the keyboard focus; the monitor test window's test
 # reads what the display server shows of its window, which another test's
 # window may cover: each of them runs alone.
-set(serial_tests "MainRoad.*:MasterOutputFrame.*:RealInput.*:MonitorTestWindow.*")
+set(serial_tests "MainRoad.*:MasterOutputFrame.*:RealInput.*:MonitorTestWindow.*:Splash.*")
 
 # The program itself, started as a user starts it.
 add_test(NAME KvnSmoke.StartsDrawsAndEndsOnSigterm
