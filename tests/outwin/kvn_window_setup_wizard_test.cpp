@@ -10,9 +10,21 @@
 #include <string>
 #include <vector>
 
+#include <wx/checkbox.h>
+#include <wx/combobox.h>
+#include <wx/wizard.h>
+
+#include "foundation/config/kvn_config.h"
+#include "foundation/config/kvn_settings.h"
+#include "foundation/files/kvn_fake_modal_dialogs.h"
 #include "outwin/kvn_window_setup_grid.h"
 #include "outwin/kvn_window_setup_layout.h"
+#include "outwin/kvn_window_setup_wizard.h"
 #include "outwin/kvn_window_setup_xml.h"
+#include "outwin/wxGuiMonSizePage.h"
+#include "outwin/wxWinCountPage.h"
+#include "outwin/wxWinSizePage.h"
+#include "support/kvn_scratch_config.h"
 #include "support/kvn_test_env.h"
 
 namespace {
@@ -185,6 +197,67 @@ TEST_F(WindowSetupGrid, MalformedDocumentsAndCellsOutsideTheGridAreReported) {
     for (const kvn_test::log_record& r : log.records()) all += r.text + "\n";
     EXPECT_NE(all.find("doc2grid: malformed xml"), std::string::npos) << all;
     EXPECT_NE(all.find("kvnGetGridCellValue: index out of bounds"), std::string::npos) << all;
+}
+
+// Answers the wizard as a user would: fills its pages, moves through them
+// and finishes (or cancels).
+class wizard_answers : public kvn_test::fake_modal_dialogs {
+public:
+    int count = 3;
+    wxString size_text = "720p   (1280x720)";
+    bool repeat = true;
+    int answer = wxID_OK;
+    bool size_page_accepted = false;
+
+    int show_modal_dialog(wxDialog& dialog) override {
+        auto* wizard = dynamic_cast<wxWizard*>(&dialog);
+        if (!wizard) return wxID_CANCEL;
+        for (wxWindow* child : wizard->GetChildren()) {
+            if (auto* page = dynamic_cast<wxWinCountPage*>(child)) {
+                page->count_field->SetValue(count);
+                page->TransferDataFromWindow();
+            } else if (auto* monitor = dynamic_cast<wxGuiMonSizePage*>(child)) {
+                monitor->width_field->SetValue(1920);
+                monitor->TransferDataFromWindow();
+            } else if (auto* size = dynamic_cast<wxWinSizePage*>(child)) {
+                size->size_field->SetValue(size_text);
+                size->repeat_box->SetValue(repeat);
+                size_page_accepted = size->TransferDataFromWindow();
+            }
+        }
+        return size_page_accepted ? answer : wxID_CANCEL;
+    }
+};
+
+TEST_F(WindowSetupGrid, TheFinishedWizardFillsTheGridAndTheRenderSize) {
+    kvn_test::scratch_config config;
+    wizard_answers user;
+    EXPECT_TRUE(kvn_run_window_setup_wizard(*config, user, *grid, *width, *height));
+    EXPECT_EQ(cell(0, 0), "1920");
+    EXPECT_EQ(cell(2, 0), "4480");
+    EXPECT_EQ(cell(2, 2), "1280");
+    EXPECT_EQ(width->GetValue(), 1280);
+    EXPECT_EQ(config->get(kvn_settings::windows_tessarowindowsetup2_gui_mon_xsize), 1920);
+
+    user.repeat = false;
+    EXPECT_TRUE(kvn_run_window_setup_wizard(*config, user, *grid, *width, *height));
+    EXPECT_EQ(cell(0, 2), "3840");
+    EXPECT_EQ(cell(1, 0), "");
+    EXPECT_EQ(width->GetValue(), 3840);
+}
+
+TEST_F(WindowSetupGrid, ASizeTextWithoutDigitsKeepsTheWizardOnItsPage) {
+    kvn_test::scratch_config config;
+    kvn_test::log_recorder log;
+    wizard_answers user;
+    user.size_text = "wide";
+    grid->SetCellValue(0, 0, "7");
+    EXPECT_FALSE(kvn_run_window_setup_wizard(*config, user, *grid, *width, *height));
+    EXPECT_FALSE(user.size_page_accepted);
+    EXPECT_EQ(cell(0, 0), "7");  // cancelled: the grid stays
+    std::string all;
+    for (const kvn_test::log_record& r : log.records()) all += r.text + "\n";
+    EXPECT_NE(all.find("Cannot read TESSARO Window Size"), std::string::npos) << all;
 }
 
 }  // namespace
