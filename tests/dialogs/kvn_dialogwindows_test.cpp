@@ -6,6 +6,7 @@
 
 #include <wx/checkbox.h>
 #include <wx/choice.h>
+#include <wx/frame.h>
 #include <wx/radiobox.h>
 #include <wx/radiobut.h>
 #include <wx/slider.h>
@@ -251,6 +252,20 @@ TEST_F(WindowsSettings, TickedMonitorsFillTheOutputGeometryWithTheirUnion) {
         click(o.monitors[0], false);
         EXPECT_EQ(wxRect(o.x->GetValue(), o.y->GetValue(), o.width->GetValue(), o.height->GetValue()),
                   wxRect(1920, 0, 1920, 1080));
+        {
+            // A display connected since the dialog was built has no box of
+            // its own; a ticked box of another window that carries its id
+            // is none of this dialog's.
+            services.displays.push_back(fake_monitor(2, wxRect(3840, 0, 1920, 1080), 1.0f));
+            wxFrame* other = new wxFrame(nullptr, wxID_ANY, "other");
+            auto* stranger = new wxCheckBox(other, kvn_dialogwindows::id_first_monitor + 2, "stranger");
+            stranger->SetValue(true);
+            click(o.monitors[1], true);
+            EXPECT_EQ(o.x->GetValue(), 1920);
+            EXPECT_EQ(o.width->GetValue(), 1920);
+            other->Destroy();
+            services.displays.pop_back();
+        }
         click(o.monitors[1], false);  // none: only "Open Output Window" clears
         EXPECT_FALSE(o.open_output->GetValue());
         EXPECT_TRUE(o.remove_frame->GetValue());
