@@ -123,6 +123,13 @@ add_test(NAME KvnOutside.TheIoDialogConnectsArtnetUnderTheTypedName
 set_tests_properties(KvnOutside.TheIoDialogConnectsArtnetUnderTheTypedName PROPERTIES TIMEOUT 180 RUN_SERIAL TRUE
   RESOURCE_LOCK artnet_port_6454)
 
+# The Windows settings driven with xdotool on a two-screen display of the
+# test's own: it drives the pointer and keyboard, it runs alone.
+add_test(NAME KvnOutside.TickedMonitorsBecomeTheOutputWindowAtTheNextStart
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/app/kvn_windows_dialog_outside_test.sh $<TARGET_FILE:KVN>)
+set_tests_properties(KvnOutside.TickedMonitorsBecomeTheOutputWindowAtTheNextStart PROPERTIES TIMEOUT 180
+  RUN_SERIAL TRUE)
+
 # The main menu driven with xdotool on the demo show: frames go on while a
 # menu is open, a wrong settings password leaves the show file alone, Exit
 # asks and ends the program. It drives the display's pointer and keyboard:
