@@ -14,11 +14,13 @@
 #include <wx/imagbmp.h>
 #include <wx/log.h>
 #include <wx/menu.h>
+#include <wx/splash.h>
 #include <wx/stdpaths.h>
 #include <wx/timer.h>
 
 #include "app/kvnFrame.h"
 #include "app/kvnGLCanvas.h"
+#include "app/kvnSplashScreen.h"
 #include "app/kvn_app_title.h"
 #include "app/kvn_engine_objects.h"
 #include "app/kvn_gl_extension_check.h"
@@ -27,6 +29,7 @@
 #include "app/kvn_shared_gl_context.h"
 #include "app/kvn_shell_outputs.h"
 #include "app/kvn_shell_services.h"
+#include "app/kvn_show_splash.h"
 #include "app/kvn_single_instance.h"
 #include "editor/kvn_droptarget.h"
 #include "editor/kvn_logwindow.h"
@@ -108,7 +111,11 @@ std::vector<kvnApp::step> kvnApp::startup_steps(const std::vector<wxString>& arg
              mt_set_threadpool_size(static_cast<int>(std::max(4u, processors / 2)));
              return true;
          }},
-        {{"splash"}, [] { return true; }},
+        {{"splash"},
+         [this] {
+             splash_ = kvn_show_splash(config_, wxGetCwd());
+             return true;
+         }},
         {{"add handlers to wxfs"},
          [this] {
              add_file_system_handlers();
@@ -145,6 +152,7 @@ std::vector<kvnApp::step> kvnApp::startup_steps(const std::vector<wxString>& arg
              if (!setup_gl()) return false;
              main_frame_->restore_geometry();
              main_frame_->SetFocus();
+             if (splash_ && splash_->picture_window()) splash_->picture_window()->SetFocus();
              return true;
          }},
         {{"set up kiosk mode"},
@@ -174,7 +182,8 @@ std::vector<kvnApp::step> kvnApp::startup_steps(const std::vector<wxString>& arg
              return true;
          }},
         {{"clear splash"},
-         [] {
+         [this] {
+             splash_ = nullptr;
              install_se_translator();
              return true;
          }},

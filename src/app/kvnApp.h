@@ -18,6 +18,7 @@
 #include <wx/cursor.h>
 #include <wx/icon.h>
 #include <wx/string.h>
+#include <wx/weakref.h>
 
 #include "app/kvn_startup_announcer.h"
 
@@ -35,6 +36,8 @@ class wxMenu;
 class wxWindow;
 class kvn_modal_dialogs;
 class kvn_undo_history;
+
+class kvnSplashScreen;
 
 class kvnApp {
 public:
@@ -148,6 +151,9 @@ private:
     wxString command_line_show_;
     wxString last_error_text_;
     kvnFrame* main_frame_ = nullptr;
+    // The splash while the start-up runs; it closes by its own rules, so
+    // the reference clears itself when it goes.
+    wxWeakRef<kvnSplashScreen> splash_;
     wxString show_name_;
     kvn_logwindow* log_window_ = nullptr;
     kvn_output_windows* output_windows_ = nullptr;

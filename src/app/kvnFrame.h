@@ -141,6 +141,7 @@ private:
     // "Reload Shaders": the effect manager scans the effects folder again.
     void rescan_effects(int id);
     void io_settings(int id);
+    void windows_settings(int id);
     void not_available(int id);
     // Preload: "Add preload places", "Clear preload" and "Import Multiple
     // Clips" (the bank's media dialog, from the first place on).

@@ -92,7 +92,7 @@ const kvnFrame::command_row* kvnFrame::find_command(int id) {
         {m::io_settings, true, &f::io_settings},
         {m::media_settings, true, &f::not_available},
         {m::shader_settings, true, &f::not_available},
-        {m::windows_settings, true, &f::not_available},
+        {m::windows_settings, true, &f::windows_settings},
         {m::stability_settings, true, &f::not_available},
         {m::filecache_settings, true, &f::not_available},
         {m::javascript_console, true, &f::not_available},
@@ -355,6 +355,10 @@ void kvnFrame::show_log(int) {
 
 void kvnFrame::io_settings(int) {
     if (services_) services_->run_io_settings(this, dialogs());
+}
+
+void kvnFrame::windows_settings(int) {
+    if (services_) services_->run_windows_settings(this, dialogs(), GetRect());
 }
 
 void kvnFrame::rescan_effects(int) {

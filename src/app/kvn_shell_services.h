@@ -79,5 +79,9 @@ public:
     // The External IO settings command: its dialog over parent, asking
     // through dialogs, on the program's settings, receivers and OSC object.
     virtual void run_io_settings(wxWindow* parent, kvn_modal_dialogs& dialogs) = 0;
+    // The "Windows - Misc" settings command: its dialog over parent, asking
+    // through dialogs; main_window: the main window's position and outer
+    // size in pixels.
+    virtual void run_windows_settings(wxWindow* parent, kvn_modal_dialogs& dialogs, const wxRect& main_window) = 0;
     virtual kvn_layout_memory& layout_memory() = 0;
 };

@@ -33,6 +33,7 @@ public:
     void store_editor_settings() override {}
     void rescan_effects() override { ++rescans; }
     void run_io_settings(wxWindow*, kvn_modal_dialogs&) override { ++io_settings_runs; }
+    void run_windows_settings(wxWindow*, kvn_modal_dialogs&, const wxRect&) override { ++windows_settings_runs; }
     kvn_layout_memory& layout_memory() override { return layout_memory_; }
 
     kvn_editor* show_object = nullptr;
@@ -42,6 +43,7 @@ public:
     std::vector<std::string> loads;
     int rescans = 0;
     int io_settings_runs = 0;
+    int windows_settings_runs = 0;
 
 private:
     kvn_engine_objects objects_;

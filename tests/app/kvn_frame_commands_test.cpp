@@ -183,6 +183,7 @@ TEST_F(FrameCommands, GuardedCommandsRunOnlyWithAccess) {
         {kvn_main_menu::make_screenshot, true, "Make Screenshot: not available yet"},
         // Runs the External IO settings through the shell's services.
         {kvn_main_menu::io_settings, true, "External IO settings"},
+        {kvn_main_menu::windows_settings, true, "Windows settings"},
         {kvn_main_menu::export_csv, false, "Export Subtitle to .csv: not available yet"},
         {kvn_main_menu::import_csv, false, "Import Subtitle from .csv: not available yet"},
         {kvn_main_menu::about, false, "About: not available yet"},
@@ -202,9 +203,12 @@ TEST_F(FrameCommands, GuardedCommandsRunOnlyWithAccess) {
             beeper_.beeps = 0;
             type_for(state);
             const int io_settings_runs = services_.io_settings_runs;
+            const int windows_settings_runs = services_.windows_settings_runs;
             frame_->run_command(command.id);
             const bool ran = command.id == kvn_main_menu::io_settings
                                  ? services_.io_settings_runs == io_settings_runs + 1
+                             : command.id == kvn_main_menu::windows_settings
+                                 ? services_.windows_settings_runs == windows_settings_runs + 1
                              : command.ran ? logged(command.ran)
                                            : beeper_.beeps == 1;
             const bool access = !command.guarded || state == password::none || state == password::right;

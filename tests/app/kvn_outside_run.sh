@@ -44,6 +44,28 @@ write_config() {
   printf '<KovantaConfiguration20>\n<Configuration0>\n%s\n</Configuration0>\n</KovantaConfiguration20>\n' "$1" >"$config"
 }
 
+# The splash lies on top of every window for its first seconds and takes
+# the first key: KVN starts without it unless the test sets with_splash.
+# Sets /windows/misc/ showsplash to 0 in config.xml when it is not stored.
+quiet_splash() {
+  python3 - "$config" <<'PYTHON' || fail "cannot switch the splash off in $config"
+import os, sys, xml.etree.ElementTree as ET
+path = sys.argv[1]
+if os.path.exists(path):
+    tree = ET.parse(path)
+else:
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    tree = ET.ElementTree(ET.Element("KovantaConfiguration20"))
+node = tree.getroot()
+for name in ("Configuration0", "windows", "misc"):
+    child = node.find(name)
+    node = child if child is not None else ET.SubElement(node, name)
+if node.get("showsplash") is None:
+    node.set("showsplash", "0")
+    tree.write(path)
+PYTHON
+}
+
 # pick_free_ports <variable>...: as many free UDP ports on 127.0.0.1 as
 # variables, all different (their sockets are bound together), one in each.
 pick_free_ports() {
@@ -74,6 +96,7 @@ SET
 }
 
 start_kvn() {
+  [ -n "${with_splash:-}" ] || quiet_splash
   "$kvn" "$@" >"$home/kvn.log" 2>&1 &
   pid=$!
 }

@@ -15,6 +15,8 @@
 
 #include "app/composition/kvn_composition.h"
 #include "app/kvnApp.h"
+#include "foundation/config/kvn_config.h"
+#include "foundation/config/kvn_settings.h"
 #include "foundation/desktop/kvn_js_console_placement.h"
 #include "foundation/desktop/kvn_main_frame.h"
 #include "foundation/system/kvn_shell_state.h"
@@ -38,6 +40,9 @@ public:
         restart_startup();
         kvn_shell::set_shutting_down(false);
         forget_pointer();
+        // These tests drive the main window; the splash would lie on top of
+        // it and take the keys (its own tests show it).
+        composition.config().set(kvn_settings::windows_misc_showsplash, false);
         app = std::make_unique<kvnApp>(composition.config(), composition.modal_dialogs(), composition.undo_history());
         app->attach(composition);
         composition.attach(app.get());

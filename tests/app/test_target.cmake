@@ -14,7 +14,7 @@ target_link_libraries(${target} PRIVATE PkgConfig::KVN_APP_TEST_LIBLO)
 # pointer and takes the keyboard focus; the monitor test window's test
 # reads what the display server shows of its window, which another test's
 # window may cover: each of them runs alone.
-set(serial_tests "MainRoad.*:MasterOutputFrame.*:RealInput.*:MonitorTestWindow.*")
+set(serial_tests "MainRoad.*:MasterOutputFrame.*:RealInput.*:MonitorTestWindow.*:Splash.*")
 
 # The program itself, started as a user starts it.
 add_test(NAME KvnSmoke.StartsDrawsAndEndsOnSigterm
@@ -130,6 +130,13 @@ add_test(NAME KvnOutside.TheIoDialogConnectsArtnetUnderTheTypedName
   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/app/kvn_io_dialog_artnet_outside_test.sh $<TARGET_FILE:KVN>)
 set_tests_properties(KvnOutside.TheIoDialogConnectsArtnetUnderTheTypedName PROPERTIES TIMEOUT 180 RUN_SERIAL TRUE
   RESOURCE_LOCK artnet_port_6454)
+
+# The Windows settings driven with xdotool on a two-screen display of the
+# test's own: it drives the pointer and keyboard, it runs alone.
+add_test(NAME KvnOutside.TickedMonitorsBecomeTheOutputWindowAtTheNextStart
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/app/kvn_windows_dialog_outside_test.sh $<TARGET_FILE:KVN>)
+set_tests_properties(KvnOutside.TickedMonitorsBecomeTheOutputWindowAtTheNextStart PROPERTIES TIMEOUT 180
+  RUN_SERIAL TRUE)
 
 # The main menu driven with xdotool on the demo show: frames go on while a
 # menu is open, a wrong settings password leaves the show file alone, Exit

@@ -3,10 +3,12 @@
 #include <wx/log.h>
 
 #include "app/composition/kvn_app_io_audio_devices.h"
+#include "app/composition/kvn_app_windows_dialog_services.h"
 #include "app/kvn_engine_objects.h"
 #include "clips/tracks/kvn_track.h"
 #include "clips/tracks/kvn_trackmanager.h"
 #include "dialogs/kvn_io_settings_command.h"
+#include "dialogs/kvn_windows_settings_command.h"
 #include "editor/kvn_editor.h"
 #include "editor/kvn_live_editor.h"
 #include "foundation/report/kvn_report.h"
@@ -152,6 +154,11 @@ void kvn_composition::run_io_settings(wxWindow* parent, kvn_modal_dialogs& dialo
     devices.tcp = tcp_.get();
     devices.midi_device_names = [this] { return kvn_iomidi::output_device_names(io_.midi_port()); };
     kvn_io_settings_command(config_, io_.receivers(), osc_.osc(), dialogs, devices).run(parent);
+}
+
+void kvn_composition::run_windows_settings(wxWindow* parent, kvn_modal_dialogs& dialogs, const wxRect& main_window) {
+    kvn_app_windows_dialog_services services(*this, keystone_, config_, dialogs);
+    kvn_windows_settings_command(config_, dialogs, services).run(parent, main_window);
 }
 
 void kvn_composition::clear_tracks_and_live_clips() {

@@ -93,6 +93,7 @@ public:
     // The effect manager scans the effects folder again (nothing without one).
     void rescan_effects() override;
     void run_io_settings(wxWindow* parent, kvn_modal_dialogs& dialogs) override;
+    void run_windows_settings(wxWindow* parent, kvn_modal_dialogs& dialogs, const wxRect& main_window) override;
 
     void load_set_file(const wxString& name) override;
     bool load_show_file(const wxString& name) override;

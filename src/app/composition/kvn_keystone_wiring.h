@@ -52,6 +52,8 @@ public:
     // The output windows' part of the composition (null takes it back); it
     // outlives its attachment.
     void attach_outputs(kvn_outwin_composition* outputs);
+    // The output windows' part while it is attached, else null.
+    kvn_outwin_composition* outputs() const { return outputs_; }
     // The preload bank's answers about the mapping elements its preloads
     // name (null takes them back); they outlive their attachment.
     void attach_preloads(kvn_keystone_preload_link* preloads);

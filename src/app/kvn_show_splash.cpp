@@ -1,0 +1,69 @@
+#include "app/kvn_show_splash.h"
+
+#include <wx/app.h>
+#include <wx/bitmap.h>
+#include <wx/dcmemory.h>
+#include <wx/filename.h>
+#include <wx/image.h>
+#include <wx/log.h>
+#include <wx/region.h>
+
+#include "app/kvnSplashScreen.h"
+#include "foundation/config/kvn_config.h"
+#include "foundation/config/kvn_settings.h"
+#include "foundation/system/kvn_shell_state.h"
+
+namespace {
+
+// The picture at the primary display's scale; u: the factor applied.
+wxBitmap scaled_for_display(const wxBitmap& picture, float* u) {
+    const wxSize scaled = wxWindow::FromDIP(picture.GetSize(), nullptr);
+    *u = static_cast<float>(scaled.GetWidth()) / static_cast<float>(picture.GetWidth());
+    if (scaled == picture.GetSize()) return picture;
+    wxImage image = picture.ConvertToImage();
+    image.Rescale(scaled.GetWidth(), scaled.GetHeight(), wxIMAGE_QUALITY_HIGH);
+    return wxBitmap(image);
+}
+
+void draw_texts(wxBitmap& picture, float u) {
+    wxMemoryDC dc(picture);
+    for (const kvnSplashScreen::text_place& place : kvnSplashScreen::text_layout(u)) {
+        dc.SetTextForeground(place.colour);
+        dc.SetFont(wxFont(place.point_size, wxFONTFAMILY_DEFAULT, wxFONTSTYLE_NORMAL, place.weight, false));
+        dc.DrawText(place.text, place.x, place.y);
+    }
+    dc.SelectObject(wxNullBitmap);
+}
+
+}  // namespace
+
+kvnSplashScreen* kvn_show_splash(kvn_config& config, const wxString& folder) {
+    kvnSplashScreen* splash = nullptr;
+    if (!config.get(kvn_settings::windows_misc_showsplash)) return nullptr;
+    const wxString path = folder + wxFILE_SEP_PATH + kvn_splash_picture_name;
+    wxBitmap picture;
+    bool loaded = false;
+    if (wxFileName::FileExists(path)) {
+        const wxLogNull quiet;  // an unreadable picture is no fault of the operator's
+        loaded = picture.LoadFile(path, wxBITMAP_TYPE_BMP) && picture.IsOk();
+    }
+    if (loaded) {
+        float u = 1.0f;
+        picture = scaled_for_display(picture, &u);
+        draw_texts(picture, u);
+        picture.SetMask(new wxMask(picture, *wxBLACK));
+        const wxRegion region(picture);
+        splash = new kvnSplashScreen(picture,
+                                     kvnSplashScreen::centre_on_screen | kvnSplashScreen::close_after_timeout |
+                                         kvnSplashScreen::kvn_splash_no_show,
+                                     kvn_splash_timeout_ms, nullptr, kvn_shell::splash_window_id, wxDefaultPosition,
+                                     wxDefaultSize, wxBORDER_NONE | wxSTAY_ON_TOP | wxFRAME_SHAPED);
+        if (region.IsEmpty())
+            splash->SetShape(wxRegion());
+        else
+            splash->SetShape(region);
+        splash->Show(true);
+    }
+    if (wxTheApp) wxTheApp->Yield(true);
+    return splash;
+}
