@@ -23,6 +23,7 @@
 #include "app/kvn_shell_services.h"
 #include "dialogs/kvn_password_protector.h"
 #include "foundation/config/kvn_config.h"
+#include "foundation/desktop/kvn_messagebox_dialog.h"
 #include "foundation/desktop/kvn_modal_dialogs.h"
 #include "foundation/report/kvn_beeper.h"
 #include "imgui/docking/kvn_layout_memory.h"
@@ -60,6 +61,8 @@ public:
         return std::nullopt;
     }
     int show_modal_dialog(wxDialog& dialog) override {
+        if (auto* box = dynamic_cast<kvn_messagebox_dialog*>(&dialog))
+            return show_message_box(box->GetParent(), box->message(), box->caption(), box->style(), box->GetPosition());
         auto* protector = dynamic_cast<kvn_password_protector*>(&dialog);
         if (!protector) return wxID_CANCEL;
         ++password_asks;

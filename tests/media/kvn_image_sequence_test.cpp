@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "foundation/config/kvn_config.h"
+#include "foundation/desktop/kvn_messagebox_dialog.h"
 #include "foundation/desktop/kvn_modal_dialogs.h"
 #include "foundation/desktop/kvn_toolkit_dialogs.h"
 #include "foundation/report/kvn_report.h"
@@ -48,7 +49,11 @@ public:
                                             long) override {
         return std::nullopt;
     }
-    int show_modal_dialog(wxDialog&) override { return wxID_CANCEL; }
+    int show_modal_dialog(wxDialog& dialog) override {
+        if (auto* box = dynamic_cast<kvn_messagebox_dialog*>(&dialog))
+            return show_message_box(box->GetParent(), box->message(), box->caption(), box->style(), box->GetPosition());
+        return wxID_CANCEL;
+    }
 
     int answer = wxID_YES;
     int boxes = 0;
