@@ -7,7 +7,11 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -141,6 +145,90 @@ TEST_F(PasswordProtector, TheKioskDialogIsLeftOnlyWithThePassword) {
         dialog.end_kiosk_mode();
         EXPECT_EQ(dialog.has_left_kiosk_mode(), leaves) << typed;
     }
+}
+
+// Setting the password: two masked, empty entries; only two equal entries
+// change anything, and two empty ones remove the password.
+TEST_F(PasswordProtector, SettingAsksTwiceAndChangesOnlyOnAgreement) {
+    struct set_case {
+        const char* what;
+        std::vector<std::optional<wxString>> entries;  // nothing: cancelled
+        bool stored;
+        const char* passes;  // what the check accepts afterwards
+        const char* refused;
+        int boxes;
+    };
+    const set_case cases[] = {
+        {"matching", {wxString("n3w pass"), wxString("n3w pass")}, true, "n3w pass", "old", 0},
+        {"mismatch", {wxString("n3w pass"), wxString("n3w Pass")}, false, "old", "n3w pass", 1},
+        {"first cancelled", {std::nullopt}, false, "old", "", 0},
+        {"second cancelled", {wxString("n3w pass"), std::nullopt}, false, "old", "n3w pass", 0},
+        {"confirmed empty", {wxString(""), wxString("")}, false, "anything", nullptr, 0},
+    };
+    const kvn_password_record record = kvn_password_record::of_user();
+    for (const set_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(record.record_path());
+        write_old_password_file("old");  // the old clear-text file goes with any change
+        kvn_test::answering_dialogs dialogs;
+        for (const auto& entry : c.entries) {
+            if (entry)
+                dialogs.enter_text(*entry);
+            else
+                dialogs.cancel_text_entry();
+        }
+        kvn_password_protector protector(nullptr);
+        EXPECT_EQ(protector.set_password(dialogs), c.stored);
+        ASSERT_EQ(dialogs.text_entries().size(), c.entries.size());
+        for (const auto& asked : dialogs.text_entries()) {
+            EXPECT_TRUE(asked.value.empty()) << "nothing pre-filled";
+            EXPECT_TRUE(asked.style & wxTE_PASSWORD) << "masked";
+        }
+        EXPECT_EQ(static_cast<int>(dialogs.boxes().size()), c.boxes);
+        EXPECT_TRUE(record.accepts(c.passes));
+        if (c.refused) {
+            EXPECT_FALSE(record.accepts(c.refused));
+        } else {
+            EXPECT_FALSE(fs::exists(record.record_path()));
+        }
+        if (c.stored || !c.refused) {
+            EXPECT_FALSE(fs::exists(record.clear_text_path()));
+        }
+    }
+}
+
+TEST_F(PasswordProtector, TheRecordIsPrivateAndHoldsNoClearText) {
+    kvn_test::answering_dialogs dialogs;
+    dialogs.enter_text("plain words");
+    dialogs.enter_text("plain words");
+    kvn_password_protector protector(nullptr);
+    ASSERT_TRUE(protector.set_password(dialogs));
+    const fs::path file = kvn_password_record::of_user().record_path();
+    EXPECT_EQ(fs::status(file).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+    std::ifstream in(file, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(bytes.find("plain"), std::string::npos);
+    EXPECT_FALSE(fs::exists(kvn_password_record::of_user().clear_text_path()));
+}
+
+TEST_F(PasswordProtector, AFailedWriteKeepsTheOldPassword) {
+    const kvn_password_record record = kvn_password_record::of_user();
+    ASSERT_TRUE(record.store("old"));
+    const fs::path folder = record.record_path().parent_path();
+    fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+    kvn_test::log_recorder log;
+    kvn_test::answering_dialogs dialogs;
+    dialogs.enter_text("new");
+    dialogs.enter_text("new");
+    kvn_password_protector protector(nullptr);
+    const bool stored = protector.set_password(dialogs);
+    fs::permissions(folder, fs::perms::owner_all);
+    if (::geteuid() == 0) GTEST_SKIP() << "the superuser writes anywhere";
+    EXPECT_FALSE(stored);
+    EXPECT_TRUE(record.accepts("old"));
+    bool reported = false;
+    for (const auto& text : log.texts(wxLOG_Error)) reported |= text.find("C006") != std::string::npos;
+    EXPECT_TRUE(reported);
 }
 
 }  // namespace
