@@ -81,7 +81,7 @@ TEST_F(MessageBoxWindow, ButtonsDefaultsAndAnswersFollowTheStyle) {
         kvn_messagebox box(dialogs, nullptr, "Really?", "Question", r.style);
         kvn_messagebox_dialog& window = box.window();
         EXPECT_EQ(window.GetTitle(), "Kovanta: Question");
-        EXPECT_EQ(window.yes_button()->GetLabel(), r.first_label);
+        EXPECT_EQ(window.yes_button()->GetLabelText(), r.first_label);
         EXPECT_TRUE(window.yes_button()->IsShown());
         EXPECT_EQ(window.no_button()->IsShown(), r.no_shown);
         EXPECT_EQ(window.cancel_button()->IsShown(), r.cancel_shown);

@@ -242,7 +242,8 @@ public:
     explicit box_presser(std::string keys)
         : thread_([keys = std::move(keys), this] {
               const std::string command =
-                  "timeout 10 xdotool search --sync --onlyvisible --limit 1 --name '^Image Sequence detected$' "
+                  "timeout 10 xdotool search --sync --onlyvisible --limit 1 --name '^Kovanta: Image Sequence "
+                  "detected$' "
                   "windowfocus --sync "
                   "sleep 0.3 key --delay 100 " +
                   keys + " >/dev/null 2>&1";
@@ -250,7 +251,7 @@ public:
               std::this_thread::sleep_for(std::chrono::seconds(1));
               const bool still_shown = std::system(
                                            "xdotool search --onlyvisible --name "
-                                           "'^Image Sequence detected$' >/dev/null 2>&1") == 0;
+                                           "'^Kovanta: Image Sequence detected$' >/dev/null 2>&1") == 0;
               if (!pressed_ || still_shown) ended_by_test_ = true;
               if (!ended_by_test_) return;
               wxTheApp->CallAfter([] {

@@ -32,9 +32,9 @@ kvn_messagebox_dialog::kvn_messagebox_dialog(wxWindow* parent, const wxString& m
                                              long style, const wxPoint& position)
     : wxDialog(parent, wxID_ANY, wxEmptyString, position), message_(message), caption_(caption), style_(style) {
     text_ = new wxStaticText(this, wxID_ANY, wxGetTranslation(message));
-    yes_ = new wxButton(this, yes_id, wxGetTranslation("Yes"));
-    no_ = new wxButton(this, no_id, wxGetTranslation("No"));
-    cancel_ = new wxButton(this, wxID_CANCEL, wxGetTranslation("Cancel"));
+    yes_ = new wxButton(this, yes_id, wxGetTranslation("&Yes"));
+    no_ = new wxButton(this, no_id, wxGetTranslation("&No"));
+    cancel_ = new wxButton(this, wxID_CANCEL, wxGetTranslation("&Cancel"));
     SetTitle(wxGetTranslation("Kovanta"));
 
     auto* text_row = new wxBoxSizer(wxHORIZONTAL);
@@ -69,7 +69,7 @@ void kvn_messagebox_dialog::apply_style() {
         cancel_->Hide();
     }
     if (style_ == wxOK) {
-        yes_->SetLabel(wxGetTranslation("Ok"));
+        yes_->SetLabel(wxGetTranslation("&Ok"));
         make_default(yes_);
         no_->Hide();
         cancel_->Hide();

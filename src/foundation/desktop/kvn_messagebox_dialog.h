@@ -4,7 +4,8 @@
 // "Kovanta: " and the caption. The style decides the buttons: exactly wxOK
 // shows one button "Ok"; wxNO_DEFAULT makes "No" the default; wxCANCEL shows
 // "Cancel" as the default; any other bit (icons, wxCENTRE, wxSTAY_ON_TOP)
-// changes nothing. "Yes" and "Ok" end the box with wxID_YES, "No" with
+// changes nothing. Alt and the underlined letter press a button. "Yes" and
+// "Ok" end the box with wxID_YES, "No" with
 // wxID_NO, "Cancel", Escape and the close box with wxID_CANCEL.
 //
 // The box opens where the last one was left ("/dialog_message/" posx, posy
