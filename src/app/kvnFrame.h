@@ -138,6 +138,9 @@ private:
     // "Reload Shaders": the effect manager scans the effects folder again.
     void rescan_effects(int id);
     void io_settings(int id);
+    // "Stability - Performance": the settings dialog; after OK the output
+    // windows take the vsync setting at once.
+    void stability_settings(int id);
     void not_available(int id);
     // Preload: "Add preload places", "Clear preload" and "Import Multiple
     // Clips" (the bank's media dialog, from the first place on).
