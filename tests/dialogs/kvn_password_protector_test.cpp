@@ -140,7 +140,8 @@ TEST_F(PasswordProtector, TheGuardShowsTheDialogOnlyWhenAPasswordIsSet) {
 TEST_F(PasswordProtector, TheKioskDialogIsLeftOnlyWithThePassword) {
     ASSERT_TRUE(kvn_password_record::of_user().store("secret"));
     for (const auto& [typed, leaves] : {std::pair{"secret", true}, std::pair{" secret", false}, std::pair{"", false}}) {
-        kvn_dialog_kioskmode dialog(nullptr, wxID_ANY, "Kiosk Mode");
+        kvn_test::answering_dialogs dialogs;
+        kvn_dialog_kioskmode dialog(nullptr, dialogs, {}, {});
         dialog.password_field()->ChangeValue(typed);
         dialog.end_kiosk_mode();
         EXPECT_EQ(dialog.has_left_kiosk_mode(), leaves) << typed;
