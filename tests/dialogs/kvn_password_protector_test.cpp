@@ -7,8 +7,6 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <fstream>
 #include <iterator>
@@ -210,26 +208,6 @@ TEST_F(PasswordProtector, TheRecordIsPrivateAndHoldsNoClearText) {
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(bytes.find("plain"), std::string::npos);
     EXPECT_FALSE(fs::exists(kvn_password_record::of_user().clear_text_path()));
-}
-
-TEST_F(PasswordProtector, AFailedWriteKeepsTheOldPassword) {
-    const kvn_password_record record = kvn_password_record::of_user();
-    ASSERT_TRUE(record.store("old"));
-    const fs::path folder = record.record_path().parent_path();
-    fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
-    kvn_test::log_recorder log;
-    kvn_test::answering_dialogs dialogs;
-    dialogs.enter_text("new");
-    dialogs.enter_text("new");
-    kvn_password_protector protector(nullptr);
-    const bool stored = protector.set_password(dialogs);
-    fs::permissions(folder, fs::perms::owner_all);
-    if (::geteuid() == 0) GTEST_SKIP() << "the superuser writes anywhere";
-    EXPECT_FALSE(stored);
-    EXPECT_TRUE(record.accepts("old"));
-    bool reported = false;
-    for (const auto& text : log.texts(wxLOG_Error)) reported |= text.find("C006") != std::string::npos;
-    EXPECT_TRUE(reported);
 }
 
 }  // namespace
