@@ -122,6 +122,11 @@ public:
     // start-up has made it.
     void close_on_signal();
 
+    // Every output window applies (/performance/, vsync) to its swap
+    // interval, then the main canvas's context is current again (the
+    // start-up step "set vsync" and the stability settings' OK).
+    void apply_vsync_to_outputs();
+
 private:
     struct step {
         std::vector<wxString> names;
@@ -140,7 +145,6 @@ private:
     void create_main_canvas();
     bool setup_gl();
     void setup_kiosk_mode();
-    void apply_vsync_to_outputs();
 
     kvn_config& config_;
     kvn_modal_dialogs& dialogs_;

@@ -142,6 +142,9 @@ private:
     void rescan_effects(int id);
     void io_settings(int id);
     void windows_settings(int id);
+    // "Stability - Performance": the settings dialog; after OK the output
+    // windows take the vsync setting at once.
+    void stability_settings(int id);
     void not_available(int id);
     // Preload: "Add preload places", "Clear preload" and "Import Multiple
     // Clips" (the bank's media dialog, from the first place on).

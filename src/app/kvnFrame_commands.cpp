@@ -11,6 +11,7 @@
 #include "app/kvn_shell_services.h"
 #include "dialogs/kvn_access_guard.h"
 #include "dialogs/kvn_dialog_timewarp.h"
+#include "dialogs/kvn_stability_settings_command.h"
 #include "editor/kvn_editor.h"
 #include "foundation/config/kvn_config.h"
 #include "foundation/desktop/kvn_folder_explorer.h"
@@ -93,7 +94,7 @@ const kvnFrame::command_row* kvnFrame::find_command(int id) {
         {m::media_settings, true, &f::not_available},
         {m::shader_settings, true, &f::not_available},
         {m::windows_settings, true, &f::windows_settings},
-        {m::stability_settings, true, &f::not_available},
+        {m::stability_settings, true, &f::stability_settings},
         {m::filecache_settings, true, &f::not_available},
         {m::javascript_console, true, &f::not_available},
         {m::reload_shaders, false, &f::rescan_effects},
@@ -359,6 +360,11 @@ void kvnFrame::io_settings(int) {
 
 void kvnFrame::windows_settings(int) {
     if (services_) services_->run_windows_settings(this, dialogs(), GetRect());
+}
+
+void kvnFrame::stability_settings(int) {
+    kvn_stability_settings_command command(config_, dialogs());
+    if (command.run(this) == wxID_OK && app_) app_->apply_vsync_to_outputs();
 }
 
 void kvnFrame::rescan_effects(int) {

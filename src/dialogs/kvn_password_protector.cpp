@@ -6,10 +6,15 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include <optional>
+
 #include "foundation/config/kvn_password_record.h"
+#include "foundation/desktop/kvn_messagebox.h"
+#include "foundation/desktop/kvn_modal_dialogs.h"
 
 namespace {
 constexpr int protector_border_px = 5;
+constexpr long password_entry_style = wxOK | wxCANCEL | wxCENTRE | wxTE_PASSWORD;
 }  // namespace
 
 kvn_password_protector::kvn_password_protector(wxWindow* parent, wxWindowID id, const wxString& /*message*/,
@@ -42,3 +47,26 @@ kvn_password_protector::kvn_password_protector(wxWindow* parent, wxWindowID id, 
 bool kvn_password_protector::load_password() { return kvn_password_record::of_user().accepts(entry_->GetValue()); }
 
 void kvn_password_protector::set_entry_text(const wxString& text) { entry_->ChangeValue(text); }
+
+bool kvn_password_protector::set_password(kvn_modal_dialogs& dialogs) {
+    const std::optional<wxString> first = dialogs.show_text_entry(
+        GetParent(), wxGetTranslation("Enter password\n( Empty line removes password protection )"), wxEmptyString,
+        wxEmptyString, password_entry_style);
+    if (!first) return false;
+    const std::optional<wxString> second = dialogs.show_text_entry(
+        GetParent(), wxGetTranslation("Enter the password again"), wxEmptyString, wxEmptyString, password_entry_style);
+    if (!second) return false;
+    if (*first != *second) {
+        kvn_messagebox differ(dialogs, GetParent(),
+                              wxGetTranslation("The two entries differ: the password is unchanged."),
+                              wxGetTranslation("Password"), wxOK);
+        differ.ShowModal();
+        return false;
+    }
+    const kvn_password_record record = kvn_password_record::of_user();
+    if (first->empty()) {
+        record.remove();
+        return false;
+    }
+    return record.replace(*first);
+}

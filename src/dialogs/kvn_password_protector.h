@@ -9,11 +9,17 @@
 // (kvn_access_guard.h); the kiosk dialog builds a protector without showing
 // it and checks its own field's text with it.
 //
+// set_password() sets or removes the password: it asks twice through the
+// modal dialogs handed in, each time with an empty masked entry. Cancel or
+// two different entries change nothing (a difference is told in a message
+// box); two confirmed empty entries remove the password.
+//
 // GUI thread only.
 #pragma once
 #include <wx/dialog.h>
 
 class wxTextCtrl;
+class kvn_modal_dialogs;
 
 class kvn_password_protector : public wxDialog {
 public:
@@ -24,6 +30,8 @@ public:
     // True: no password is stored, or the entry's text is the password.
     bool load_password();
     void set_entry_text(const wxString& text);
+    // True only when a new, non-empty password was stored.
+    bool set_password(kvn_modal_dialogs& dialogs);
     wxTextCtrl* entry() const { return entry_; }
 
 private:

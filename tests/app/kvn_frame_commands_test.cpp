@@ -21,8 +21,10 @@
 #include "app/kvn_fake_shell_services.h"
 #include "app/kvn_main_menu.h"
 #include "app/kvn_shell_services.h"
+#include "dialogs/kvn_dialogperfstab.h"
 #include "dialogs/kvn_password_protector.h"
 #include "foundation/config/kvn_config.h"
+#include "foundation/desktop/kvn_messagebox_dialog.h"
 #include "foundation/desktop/kvn_modal_dialogs.h"
 #include "foundation/report/kvn_beeper.h"
 #include "imgui/docking/kvn_layout_memory.h"
@@ -60,6 +62,12 @@ public:
         return std::nullopt;
     }
     int show_modal_dialog(wxDialog& dialog) override {
+        if (auto* box = dynamic_cast<kvn_messagebox_dialog*>(&dialog))
+            return show_message_box(box->GetParent(), box->message(), box->caption(), box->style(), box->GetPosition());
+        if (dynamic_cast<kvn_dialogperfstab*>(&dialog)) {
+            ++settings_dialogs;
+            return wxID_CANCEL;
+        }
         auto* protector = dynamic_cast<kvn_password_protector*>(&dialog);
         if (!protector) return wxID_CANCEL;
         ++password_asks;
@@ -73,6 +81,7 @@ public:
 
     std::deque<std::optional<wxString>> typed;
     int password_asks = 0;
+    int settings_dialogs = 0;  // "Stability and Performance" shown
     int answer = wxID_NO;
     std::vector<wxString> boxes;
     std::vector<long> styles;
@@ -184,6 +193,8 @@ TEST_F(FrameCommands, GuardedCommandsRunOnlyWithAccess) {
         // Runs the External IO settings through the shell's services.
         {kvn_main_menu::io_settings, true, "External IO settings"},
         {kvn_main_menu::windows_settings, true, "Windows settings"},
+        // Shows the "Stability and Performance" dialog.
+        {kvn_main_menu::stability_settings, true, "Stability and Performance"},
         {kvn_main_menu::export_csv, false, "Export Subtitle to .csv: not available yet"},
         {kvn_main_menu::import_csv, false, "Import Subtitle from .csv: not available yet"},
         {kvn_main_menu::about, false, "About: not available yet"},
@@ -204,13 +215,15 @@ TEST_F(FrameCommands, GuardedCommandsRunOnlyWithAccess) {
             type_for(state);
             const int io_settings_runs = services_.io_settings_runs;
             const int windows_settings_runs = services_.windows_settings_runs;
+            const int settings_dialogs = user_.settings_dialogs;
             frame_->run_command(command.id);
-            const bool ran = command.id == kvn_main_menu::io_settings
-                                 ? services_.io_settings_runs == io_settings_runs + 1
-                             : command.id == kvn_main_menu::windows_settings
-                                 ? services_.windows_settings_runs == windows_settings_runs + 1
-                             : command.ran ? logged(command.ran)
-                                           : beeper_.beeps == 1;
+            const bool ran =
+                command.id == kvn_main_menu::io_settings ? services_.io_settings_runs == io_settings_runs + 1
+                : command.id == kvn_main_menu::windows_settings
+                    ? services_.windows_settings_runs == windows_settings_runs + 1
+                : command.id == kvn_main_menu::stability_settings ? user_.settings_dialogs == settings_dialogs + 1
+                : command.ran                                     ? logged(command.ran)
+                                                                  : beeper_.beeps == 1;
             const bool access = !command.guarded || state == password::none || state == password::right;
             const bool asks = command.guarded && state != password::none;
             EXPECT_EQ(ran, access);

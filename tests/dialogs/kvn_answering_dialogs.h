@@ -1,6 +1,6 @@
 // Modal dialogs whose program dialogs are answered by a test's hand: the
 // action sets the dialog's controls as a user would and gives the code the
-// dialog ends with. Everything else is answered as fake_modal_dialogs does.
+// dialog ends with. Message boxes and everything else is answered as fake_modal_dialogs does.
 // when_shown_modally acts on a dialog that the toolkit really shows.
 #pragma once
 #include <functional>
@@ -18,6 +18,7 @@ public:
     explicit answering_dialogs(std::function<int(wxDialog&)> action = {}) : action_(std::move(action)) {}
 
     int show_modal_dialog(wxDialog& dialog) override {
+        if (auto* box = dynamic_cast<kvn_messagebox_dialog*>(&dialog)) return answer_message_box(*box);
         fake_modal_dialogs::show_modal_dialog(dialog);  // counted
         return action_ ? action_(dialog) : wxID_CANCEL;
     }

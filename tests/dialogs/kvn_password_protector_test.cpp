@@ -8,6 +8,8 @@
 #include <wx/textctrl.h>
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -136,11 +138,76 @@ TEST_F(PasswordProtector, TheGuardShowsTheDialogOnlyWhenAPasswordIsSet) {
 TEST_F(PasswordProtector, TheKioskDialogIsLeftOnlyWithThePassword) {
     ASSERT_TRUE(kvn_password_record::of_user().store("secret"));
     for (const auto& [typed, leaves] : {std::pair{"secret", true}, std::pair{" secret", false}, std::pair{"", false}}) {
-        kvn_dialog_kioskmode dialog(nullptr, wxID_ANY, "Kiosk Mode");
+        kvn_test::answering_dialogs dialogs;
+        kvn_dialog_kioskmode dialog(nullptr, dialogs, {}, {});
         dialog.password_field()->ChangeValue(typed);
         dialog.end_kiosk_mode();
         EXPECT_EQ(dialog.has_left_kiosk_mode(), leaves) << typed;
     }
+}
+
+// Setting the password: two masked, empty entries; only two equal entries
+// change anything, and two empty ones remove the password.
+TEST_F(PasswordProtector, SettingAsksTwiceAndChangesOnlyOnAgreement) {
+    struct set_case {
+        const char* what;
+        std::vector<std::optional<wxString>> entries;  // nothing: cancelled
+        bool stored;
+        const char* passes;  // what the check accepts afterwards
+        const char* refused;
+        int boxes;
+    };
+    const set_case cases[] = {
+        {"matching", {wxString("n3w pass"), wxString("n3w pass")}, true, "n3w pass", "old", 0},
+        {"mismatch", {wxString("n3w pass"), wxString("n3w Pass")}, false, "old", "n3w pass", 1},
+        {"first cancelled", {std::nullopt}, false, "old", "", 0},
+        {"second cancelled", {wxString("n3w pass"), std::nullopt}, false, "old", "n3w pass", 0},
+        {"confirmed empty", {wxString(""), wxString("")}, false, "anything", nullptr, 0},
+    };
+    const kvn_password_record record = kvn_password_record::of_user();
+    for (const set_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(record.record_path());
+        write_old_password_file("old");  // the old clear-text file goes with any change
+        kvn_test::answering_dialogs dialogs;
+        for (const auto& entry : c.entries) {
+            if (entry)
+                dialogs.enter_text(*entry);
+            else
+                dialogs.cancel_text_entry();
+        }
+        kvn_password_protector protector(nullptr);
+        EXPECT_EQ(protector.set_password(dialogs), c.stored);
+        ASSERT_EQ(dialogs.text_entries().size(), c.entries.size());
+        for (const auto& asked : dialogs.text_entries()) {
+            EXPECT_TRUE(asked.value.empty()) << "nothing pre-filled";
+            EXPECT_TRUE(asked.style & wxTE_PASSWORD) << "masked";
+        }
+        EXPECT_EQ(static_cast<int>(dialogs.boxes().size()), c.boxes);
+        EXPECT_TRUE(record.accepts(c.passes));
+        if (c.refused) {
+            EXPECT_FALSE(record.accepts(c.refused));
+        } else {
+            EXPECT_FALSE(fs::exists(record.record_path()));
+        }
+        if (c.stored || !c.refused) {
+            EXPECT_FALSE(fs::exists(record.clear_text_path()));
+        }
+    }
+}
+
+TEST_F(PasswordProtector, TheRecordIsPrivateAndHoldsNoClearText) {
+    kvn_test::answering_dialogs dialogs;
+    dialogs.enter_text("plain words");
+    dialogs.enter_text("plain words");
+    kvn_password_protector protector(nullptr);
+    ASSERT_TRUE(protector.set_password(dialogs));
+    const fs::path file = kvn_password_record::of_user().record_path();
+    EXPECT_EQ(fs::status(file).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+    std::ifstream in(file, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(bytes.find("plain"), std::string::npos);
+    EXPECT_FALSE(fs::exists(kvn_password_record::of_user().clear_text_path()));
 }
 
 }  // namespace

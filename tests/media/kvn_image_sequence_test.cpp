@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "foundation/config/kvn_config.h"
+#include "foundation/desktop/kvn_messagebox_dialog.h"
 #include "foundation/desktop/kvn_modal_dialogs.h"
 #include "foundation/desktop/kvn_toolkit_dialogs.h"
 #include "foundation/report/kvn_report.h"
@@ -48,7 +49,11 @@ public:
                                             long) override {
         return std::nullopt;
     }
-    int show_modal_dialog(wxDialog&) override { return wxID_CANCEL; }
+    int show_modal_dialog(wxDialog& dialog) override {
+        if (auto* box = dynamic_cast<kvn_messagebox_dialog*>(&dialog))
+            return show_message_box(box->GetParent(), box->message(), box->caption(), box->style(), box->GetPosition());
+        return wxID_CANCEL;
+    }
 
     int answer = wxID_YES;
     int boxes = 0;
@@ -237,7 +242,8 @@ public:
     explicit box_presser(std::string keys)
         : thread_([keys = std::move(keys), this] {
               const std::string command =
-                  "timeout 10 xdotool search --sync --onlyvisible --limit 1 --name '^Image Sequence detected$' "
+                  "timeout 10 xdotool search --sync --onlyvisible --limit 1 --name '^Kovanta: Image Sequence "
+                  "detected$' "
                   "windowfocus --sync "
                   "sleep 0.3 key --delay 100 " +
                   keys + " >/dev/null 2>&1";
@@ -245,7 +251,7 @@ public:
               std::this_thread::sleep_for(std::chrono::seconds(1));
               const bool still_shown = std::system(
                                            "xdotool search --onlyvisible --name "
-                                           "'^Image Sequence detected$' >/dev/null 2>&1") == 0;
+                                           "'^Kovanta: Image Sequence detected$' >/dev/null 2>&1") == 0;
               if (!pressed_ || still_shown) ended_by_test_ = true;
               if (!ended_by_test_) return;
               wxTheApp->CallAfter([] {

@@ -19,6 +19,7 @@
 #include <wx/spinctrl.h>
 
 #include "dialogs/kvn_dialog_insertplaylist.h"
+#include "foundation/desktop/kvn_messagebox_dialog.h"
 #include "foundation/files/kvn_fake_modal_dialogs.h"
 #include "foundation/report/kvn_report.h"
 #include "playlist/kvn_playlist_file.h"
@@ -62,6 +63,7 @@ std::string xpath(const fs::path& path, const std::string& expression) {
 class insert_dialogs : public kvn_test::fake_modal_dialogs {
 public:
     int show_modal_dialog(wxDialog& dialog) override {
+        if (auto* box = dynamic_cast<kvn_messagebox_dialog*>(&dialog)) return answer_message_box(*box);
         ++dialogs_shown;
         auto* column = dynamic_cast<wxSpinCtrl*>(dialog.FindWindow(kvn_dialog_insertplaylist::column_name));
         auto* row = dynamic_cast<wxSpinCtrl*>(dialog.FindWindow(kvn_dialog_insertplaylist::row_name));

@@ -12,6 +12,7 @@
 
 #include "control/kvn_osc_received_message.h"
 #include "control/kvn_osc_reply.h"
+#include "foundation/desktop/kvn_messagebox_dialog.h"
 #include "foundation/desktop/kvn_modal_dialogs.h"
 #include "kvn_playlist_fixture.h"
 #include "playlist/kvn_playlistcuecomment.h"
@@ -29,7 +30,11 @@ public:
         asked.push_back(caption + "|" + message);
         return entry;
     }
-    int show_modal_dialog(wxDialog&) override { return wxID_CANCEL; }
+    int show_modal_dialog(wxDialog& dialog) override {
+        if (auto* box = dynamic_cast<kvn_messagebox_dialog*>(&dialog))
+            return show_message_box(box->GetParent(), box->message(), box->caption(), box->style(), box->GetPosition());
+        return wxID_CANCEL;
+    }
 
     std::optional<wxString> entry;
     std::vector<wxString> asked;

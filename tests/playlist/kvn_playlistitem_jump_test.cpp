@@ -16,6 +16,7 @@
 
 #include "dialogs/kvn_dialog_insertplaylist.h"
 #include "dialogs/kvn_getdateortimefromuser.h"
+#include "foundation/desktop/kvn_messagebox_dialog.h"
 #include "foundation/system/kvn_shell_state.h"
 #include "kvn_playlist_fixture.h"
 #include "playlist/kvn_playlist_file.h"
@@ -623,6 +624,7 @@ TEST_F(PlaylistJumpTest, UndoLeavesTheSideActionAndTheTimePointAlone) {
 class date_dialogs : public kvn_test::fake_modal_dialogs {
 public:
     int show_modal_dialog(wxDialog& dialog) override {
+        if (auto* box = dynamic_cast<kvn_messagebox_dialog*>(&dialog)) return answer_message_box(*box);
         title = dialog.GetTitle();
         auto* date = dynamic_cast<wxDatePickerCtrl*>(dialog.FindWindow(kvn_getdateortimefromuser::date_name));
         // The picker holds a text field of the same name: the dialog's own one.
@@ -675,6 +677,7 @@ TEST_F(PlaylistJumpTest, TheDateDialogShowsTheDateAndOkSetsEverySelectedDateCond
 class insert_range_dialogs : public kvn_test::fake_modal_dialogs {
 public:
     int show_modal_dialog(wxDialog& dialog) override {
+        if (auto* box = dynamic_cast<kvn_messagebox_dialog*>(&dialog)) return answer_message_box(*box);
         auto* column = dynamic_cast<wxSpinCtrl*>(dialog.FindWindow(kvn_dialog_insertplaylist::column_name));
         auto* row = dynamic_cast<wxSpinCtrl*>(dialog.FindWindow(kvn_dialog_insertplaylist::row_name));
         if (!column || !row) return wxID_CANCEL;

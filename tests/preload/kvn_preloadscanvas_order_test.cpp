@@ -19,6 +19,7 @@
 
 #include <wx/spinctrl.h>
 
+#include "foundation/desktop/kvn_messagebox_dialog.h"
 #include "foundation/files/kvn_fake_modal_dialogs.h"
 #include "preload/kvn_preload_places_fixture.h"
 #include "preload/kvn_preloadtab.h"
@@ -32,6 +33,7 @@ namespace {
 class order_number_dialogs : public kvn_test::fake_modal_dialogs {
 public:
     int show_modal_dialog(wxDialog& dialog) override {
+        if (auto* box = dynamic_cast<kvn_messagebox_dialog*>(&dialog)) return answer_message_box(*box);
         ++dialogs_shown;
         if (!answer) return wxID_CANCEL;
         for (wxWindow* child : dialog.GetChildren())

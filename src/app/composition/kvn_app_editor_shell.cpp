@@ -7,6 +7,7 @@
 #include <wx/window.h>
 
 #include "dialogs/kvn_dialog_kioskmode.h"
+#include "dialogs/kvn_kioskmode_file.h"
 #include "editor/kvn_editor.h"
 
 void kvn_app_editor_shell::set_show_name(const wxString& path) {
@@ -38,7 +39,12 @@ void kvn_app_editor_shell::set_status_text(const wxString& text) {
 bool kvn_app_editor_shell::program_has_keyboard_focus() const { return wxWindow::FindFocus() != nullptr; }
 
 bool kvn_app_editor_shell::run_kiosk_dialog(wxWindow* parent) {
-    kvn_dialog_kioskmode dialog(parent, wxID_ANY, wxGetTranslation("Kiosk Mode"));
+    kvn_dialog_kioskmode dialog(
+        parent, dialogs_,
+        [this](const std::string& command) {
+            if (composition_) composition_->simulate_program_events(command);
+        },
+        kvn_kioskmode_file::read(), wxID_ANY, wxGetTranslation("Kiosk Mode"));
     dialog.ShowModal();
     return dialog.has_left_kiosk_mode();
 }

@@ -147,6 +147,10 @@ void kvn_composition::rescan_effects() {
     if (kvn_effectmanager* manager = built_.effect_manager()) manager->rescan_effects();
 }
 
+void kvn_composition::simulate_program_events(const std::string& text) {
+    io_.receivers().simulate_events(text, kvn_simulate_origin::program);
+}
+
 void kvn_composition::run_io_settings(wxWindow* parent, kvn_modal_dialogs& dialogs) {
     kvn_app_io_audio_devices audio(*audio_);
     kvn_io_dialog_devices devices;

@@ -94,6 +94,9 @@ public:
     void rescan_effects() override;
     void run_io_settings(wxWindow* parent, kvn_modal_dialogs& dialogs) override;
     void run_windows_settings(wxWindow* parent, kvn_modal_dialogs& dialogs, const wxRect& main_window) override;
+    // Text of input events separated by ',', simulated as the program's own
+    // (a kiosk entry's command).
+    void simulate_program_events(const std::string& text);
 
     void load_set_file(const wxString& name) override;
     bool load_show_file(const wxString& name) override;

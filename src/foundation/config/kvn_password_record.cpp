@@ -196,3 +196,27 @@ bool kvn_password_record::store(const wxString& password) const {
     if (!written) KVN_ERROR("C006: Cannot write the password record " + record_.string());
     return written;
 }
+
+bool kvn_password_record::remove() const {
+    bool removed = true;
+    for (const fs::path& file : {record_, clear_text_}) {
+        std::error_code error;
+        fs::remove(file, error);  // a missing file is no error
+        if (error) {
+            KVN_ERROR("C006: Cannot remove the password file " + file.string() + " (" + error.message() + ")");
+            removed = false;
+        }
+    }
+    return removed;
+}
+
+bool kvn_password_record::replace(const wxString& password) const {
+    if (!store(password)) return false;
+    std::error_code error;
+    fs::remove(clear_text_, error);
+    if (error) {
+        KVN_ERROR("C006: Cannot remove the old password file " + clear_text_.string() + " (" + error.message() + ")");
+        return false;
+    }
+    return true;
+}

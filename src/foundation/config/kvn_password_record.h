@@ -36,6 +36,13 @@ public:
     // atomically with permissions 0600. False (reported) when it could not be
     // written.
     bool store(const wxString& password) const;
+    // Sets a new password: stores it and removes an old password file, which
+    // would otherwise decide the next check. False (reported) when the record
+    // could not be written; the old password then stays.
+    bool replace(const wxString& password) const;
+    // Removes the password: the record and an old password file. False
+    // (reported) when one of them could not be removed.
+    bool remove() const;
 
     const std::filesystem::path& record_path() const { return record_; }
     const std::filesystem::path& clear_text_path() const { return clear_text_; }

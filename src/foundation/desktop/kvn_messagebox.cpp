@@ -7,7 +7,7 @@
 
 kvn_messagebox::kvn_messagebox(kvn_modal_dialogs& dialogs, wxWindow* parent, const wxString& message,
                                const wxString& caption, long style, const wxPoint& position)
-    : dialogs_(dialogs), parent_(parent), message_(message), caption_(caption), style_(style), position_(position) {}
+    : dialogs_(dialogs), style_(style), dialog_(parent, message, caption, style, position) {}
 
 int kvn_messagebox::unattended_answer(long style) {
     if (style == wxOK) return wxID_OK;
@@ -17,5 +17,5 @@ int kvn_messagebox::unattended_answer(long style) {
 
 int kvn_messagebox::ShowModal() {
     if (!message_boxes_on()) return unattended_answer(style_);
-    return dialogs_.show_message_box(parent_, message_, caption_, style_, position_);
+    return dialogs_.show_modal_dialog(dialog_);
 }

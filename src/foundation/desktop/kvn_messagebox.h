@@ -5,15 +5,19 @@
 // answers at once: OK for a plain OK box (style exactly wxOK), No when the
 // style asks for No as the default button (wxNO_DEFAULT), else Yes. A
 // question whose unattended Yes would be dangerous therefore carries
-// wxNO_DEFAULT.
+// wxNO_DEFAULT. Shown, its first button answers Yes even when it reads "Ok".
 //
-// The box itself goes through the modal dialogs the caller hands it
-// (kvn_modal_dialogs.h), so tests answer it without a user.
+// The box is the program's own window (kvn_messagebox_dialog.h), built at
+// construction and run through the modal dialogs the caller hands it
+// (kvn_modal_dialogs.h), so tests answer it without a user. It stores its
+// place when it goes, shown or not.
 //
 // GUI thread only: ShowModal blocks until the box is answered.
 #pragma once
 #include <wx/gdicmn.h>
 #include <wx/string.h>
+
+#include "foundation/desktop/kvn_messagebox_dialog.h"
 
 class wxWindow;
 class kvn_modal_dialogs;
@@ -26,17 +30,17 @@ public:
     kvn_messagebox(kvn_modal_dialogs& dialogs, wxWindow* parent, const wxString& message, const wxString& caption,
                    long style, const wxPoint& position = wxDefaultPosition);
 
-    // The toolkit id of the answer: wxID_OK, wxID_YES, wxID_NO or wxID_CANCEL.
+    // The toolkit id of the answer: wxID_OK (unattended only), wxID_YES,
+    // wxID_NO or wxID_CANCEL.
     int ShowModal();
 
     // The answer given when message boxes are switched off.
     static int unattended_answer(long style);
 
+    kvn_messagebox_dialog& window() { return dialog_; }
+
 private:
     kvn_modal_dialogs& dialogs_;
-    wxWindow* parent_;
-    wxString message_;
-    wxString caption_;
     long style_;
-    wxPoint position_;
+    kvn_messagebox_dialog dialog_;
 };

@@ -2,7 +2,7 @@
 // handed to the code under test (or installed in the application context
 // with kvn_scoped_install), they record every request and give
 // the queued answers in order (a cancel once the queue is empty). Message
-// boxes have their own queue of toolkit answer ids, text entry dialogs one
+// boxes (the toolkit's and the program's own) have their own queue of toolkit answer ids, text entry dialogs one
 // of entered texts (a cancel once it is empty).
 #pragma once
 #include <deque>
@@ -11,6 +11,7 @@
 
 #include <wx/defs.h>
 
+#include "foundation/desktop/kvn_messagebox_dialog.h"
 #include "foundation/desktop/kvn_modal_dialogs.h"
 
 namespace kvn_test {
@@ -90,12 +91,20 @@ public:
         return entry;
     }
 
-    // The program's own dialogs are cancelled, and counted.
-    int show_modal_dialog(wxDialog&) override {
+    // The program's message box is answered from the message box queue and
+    // recorded with the caller's texts; the program's other dialogs are
+    // cancelled, and counted.
+    int show_modal_dialog(wxDialog& dialog) override {
+        if (auto* box = dynamic_cast<kvn_messagebox_dialog*>(&dialog)) return answer_message_box(*box);
         ++dialogs_shown;
         return wxID_CANCEL;
     }
     int dialogs_shown = 0;
+
+    // A message box answered as the toolkit's box would be.
+    int answer_message_box(const kvn_messagebox_dialog& box) {
+        return show_message_box(box.GetParent(), box.message(), box.caption(), box.style(), box.GetPosition());
+    }
 
 private:
     std::deque<std::optional<wxString>> entries_;

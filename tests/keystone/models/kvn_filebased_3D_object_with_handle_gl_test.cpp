@@ -17,6 +17,7 @@
 #include <wx/event.h>
 
 #include "foundation/config/kvn_config.h"
+#include "foundation/desktop/kvn_messagebox_dialog.h"
 #include "foundation/desktop/kvn_modal_dialogs.h"
 #include "foundation/gl/kvn_gl_matrix.h"
 #include "foundation/gl/kvn_gl_shadow.h"
@@ -60,7 +61,11 @@ public:
                                             long) override {
         return std::nullopt;
     }
-    int show_modal_dialog(wxDialog&) override { return wxID_CANCEL; }
+    int show_modal_dialog(wxDialog& dialog) override {
+        if (auto* box = dynamic_cast<kvn_messagebox_dialog*>(&dialog))
+            return show_message_box(box->GetParent(), box->message(), box->caption(), box->style(), box->GetPosition());
+        return wxID_CANCEL;
+    }
 
     std::string path;
     std::vector<kvn_file_dialog_request> asked;

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "clips/kvn_clip_fixture.h"
+#include "foundation/desktop/kvn_messagebox_dialog.h"
 #include "foundation/desktop/kvn_modal_dialogs.h"
 #include "foundation/gldraw/kvn_media_opener.h"
 #include "foundation/glsl/kvn_shader_program_cache.h"
@@ -127,6 +128,8 @@ public:
         return std::nullopt;
     }
     int show_modal_dialog(wxDialog& dialog) override {
+        if (auto* box = dynamic_cast<kvn_messagebox_dialog*>(&dialog))
+            return show_message_box(box->GetParent(), box->message(), box->caption(), box->style(), box->GetPosition());
         ++asked;
         auto* choice = dynamic_cast<wxSingleChoiceDialog*>(&dialog);
         if (!choice) return wxID_CANCEL;

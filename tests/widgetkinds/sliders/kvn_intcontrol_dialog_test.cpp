@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "foundation/desktop/kvn_main_frame.h"
+#include "foundation/desktop/kvn_messagebox_dialog.h"
 #include "foundation/desktop/kvn_modal_dialogs.h"
 #include "support/kvn_scoped_install.h"
 #include "widgetkinds/sliders/kvn_dialog_intcontrol.h"
@@ -49,6 +50,8 @@ public:
         return std::nullopt;
     }
     int show_modal_dialog(wxDialog& dialog) override {
+        if (auto* box = dynamic_cast<kvn_messagebox_dialog*>(&dialog))
+            return show_message_box(box->GetParent(), box->message(), box->caption(), box->style(), box->GetPosition());
         ++shown;
         title = dialog.GetTitle();
         parent = dialog.GetParent();
