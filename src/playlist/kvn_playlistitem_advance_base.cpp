@@ -23,9 +23,16 @@ namespace {
 constexpr const char* jump_load_failure_text =
     "PL002: Cannot load kvn_playlistitem_advance_base element. Possibly corrupted file.";
 
-// A combo over the entries showing the one equal to current; the chosen
-// entry, or nothing when none was chosen.
-bool jump_token_combo(const char* id, const std::vector<wxString>& entries, const wxString& current, wxString& chosen) {
+}  // namespace
+
+kvn_playlistitem_advance_base::kvn_playlistitem_advance_base(kvn_playlistcontainer& grid, std::uint64_t position)
+    : kvn_playlistitem(grid, position) {
+    CondBackforthToken = translate("Go forward");
+    CondJumpSideAction = translate("Clear None");
+}
+
+bool kvn_playlistitem_advance_base::token_combo(const char* id, const std::vector<wxString>& entries,
+                                                const wxString& current, wxString& chosen) {
     bool picked = false;
     if (ImGui::BeginCombo(id, current.utf8_str())) {
         for (const wxString& entry : entries) {
@@ -37,13 +44,6 @@ bool jump_token_combo(const char* id, const std::vector<wxString>& entries, cons
         ImGui::EndCombo();
     }
     return picked;
-}
-}  // namespace
-
-kvn_playlistitem_advance_base::kvn_playlistitem_advance_base(kvn_playlistcontainer& grid, std::uint64_t position)
-    : kvn_playlistitem(grid, position) {
-    CondBackforthToken = translate("Go forward");
-    CondJumpSideAction = translate("Clear None");
 }
 
 std::vector<wxString> kvn_playlistitem_advance_base::backforth_tokens() {
@@ -171,7 +171,7 @@ void kvn_playlistitem_advance_base::apply_to_selection(
 void kvn_playlistitem_advance_base::draw_direction_controls(const char* direction_id, const char* amount_id,
                                                             const char* name_id) {
     wxString chosen;
-    if (jump_token_combo(direction_id, backforth_tokens(), CondBackforthToken, chosen)) {
+    if (token_combo(direction_id, backforth_tokens(), CondBackforthToken, chosen)) {
         apply_to_selection([&](t_playlistitem_advance_base_data& data) { data.CondBackforthToken = chosen; });
     }
     ImGui::SameLine();
@@ -185,7 +185,7 @@ void kvn_playlistitem_advance_base::draw_direction_controls(const char* directio
     }
     std::vector<wxString> comments = grid().get_cue_comment_texts();
     for (wxString& comment : comments) comment = translate(comment);
-    if (jump_token_combo(name_id, comments, CondJumpName, chosen)) {
+    if (token_combo(name_id, comments, CondJumpName, chosen)) {
         apply_to_selection([&](t_playlistitem_advance_base_data& data) { data.CondJumpName = chosen; });
     }
 }
@@ -196,7 +196,7 @@ void kvn_playlistitem_advance_base::draw_jump_settings(float item_width) {
     ImGui::PushItemWidth(item_width);
     draw_direction_controls("##a1", "##a2", "##a3");
     wxString chosen;
-    if (jump_token_combo("##a4", side_action_tokens(), CondJumpSideAction, chosen)) {
+    if (token_combo("##a4", side_action_tokens(), CondJumpSideAction, chosen)) {
         apply_to_selection([&](t_playlistitem_advance_base_data& data) { data.CondJumpSideAction = chosen; });
     }
     ImGui::SameLine();

@@ -75,6 +75,10 @@ public:
     void draw_jump_settings(float item_width);
 
 protected:
+    // A combo over the entries showing the one equal to current; true with
+    // the chosen entry when one was chosen.
+    static bool token_combo(const char* id, const std::vector<wxString>& entries, const wxString& current,
+                            wxString& chosen);
     // The delay divided by the warp speed, in engine milliseconds.
     double scaled_delay(std::int32_t delay_ms) const;
     // The direction combo and the amount field or cue-name combo, each

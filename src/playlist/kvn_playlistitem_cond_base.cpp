@@ -19,20 +19,6 @@ namespace {
 constexpr const char* cond_load_failure_text =
     "LS002: Cannot load kvn_playlistitem_cond_base element. Possibly corrupted file.";
 
-// A combo over the entries showing the one equal to current.
-bool cond_token_combo(const char* id, const std::vector<wxString>& entries, const wxString& current, wxString& chosen) {
-    bool picked = false;
-    if (ImGui::BeginCombo(id, current.utf8_str())) {
-        for (const wxString& entry : entries) {
-            if (ImGui::Selectable(entry.utf8_str(), entry == current)) {
-                chosen = entry;
-                picked = true;
-            }
-        }
-        ImGui::EndCombo();
-    }
-    return picked;
-}
 }  // namespace
 
 kvn_playlistitem_cond_base::kvn_playlistitem_cond_base(kvn_playlistcontainer& grid, std::uint64_t position)
@@ -108,7 +94,7 @@ void kvn_playlistitem_cond_base::draw_switch_token_combo(float item_width) {
     ImGui::NewLine();
     ImGui::SetNextItemWidth(item_width);
     wxString chosen;
-    if (!cond_token_combo("##p", switch_tokens(), CondSwitchToken, chosen)) {
+    if (!token_combo("##p", switch_tokens(), CondSwitchToken, chosen)) {
         ImGui::SameLine();
         return;
     }
@@ -126,9 +112,18 @@ void kvn_playlistitem_cond_base::draw_eval_time_point_combo(float item_width) {
     ImGui::PushItemWidth(item_width);
     wxString chosen;
     // Not part of the undo state: no commit is asked for.
-    if (cond_token_combo("##a4", eval_time_points(), CondEvalTimePoint, chosen)) CondEvalTimePoint = chosen;
+    if (token_combo("##a4", eval_time_points(), CondEvalTimePoint, chosen)) CondEvalTimePoint = chosen;
     ImGui::SameLine();
     ImGui::TextUnformatted(translate("Condition Check").utf8_str());
     ImGui::PopItemWidth();
     draw_jump_settings(item_width);
+}
+
+void kvn_playlistitem_cond_base::restore_jump_and_condition(const t_playlistitem_advance_base_data& jump,
+                                                            const t_playlistitem_cond_base_data& condition) {
+    CondJumpAmount = jump.CondJumpAmount;
+    CondJumpName = jump.CondJumpName;
+    CondJumpAmountString = jump.CondJumpAmountString;
+    CondBackforthToken = jump.CondBackforthToken;
+    CondSwitchToken = condition.CondSwitchToken;
 }

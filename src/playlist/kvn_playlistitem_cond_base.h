@@ -55,6 +55,12 @@ public:
     void draw_switch_token_combo(float item_width);
     void draw_eval_time_point_combo(float item_width);
 
+protected:
+    // The jump's and the condition's fields of an undo state; the side action
+    // and the check time stay as they are.
+    void restore_jump_and_condition(const t_playlistitem_advance_base_data& jump,
+                                    const t_playlistitem_cond_base_data& condition);
+
 private:
     bool is_time_point(const char* source) const { return CondEvalTimePoint == translate_token(source); }
     static wxString translate_token(const char* source);

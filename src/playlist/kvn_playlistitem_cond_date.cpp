@@ -157,10 +157,6 @@ t_playlistitem_cond_date_undoable_state kvn_playlistitem_cond_date::get_undo_sta
 void kvn_playlistitem_cond_date::set_undo_state(t_playlistitem_cond_date_undoable_state state) {
     set_common_state(state.common);
     CondDateToken = state.CondDateToken;
-    CondJumpAmount = state.jump.CondJumpAmount;
-    CondJumpName = state.jump.CondJumpName;
-    CondJumpAmountString = state.jump.CondJumpAmountString;
-    CondBackforthToken = state.jump.CondBackforthToken;
-    CondSwitchToken = state.condition.CondSwitchToken;
+    restore_jump_and_condition(state.jump, state.condition);
     grid().select_item(kvn_wptr<kvn_playlistitem>(this));
 }

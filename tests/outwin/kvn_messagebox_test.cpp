@@ -17,6 +17,9 @@ namespace {
 
 class MessageBox : public ::testing::Test {
 protected:
+    // The box is a window of the toolkit, made even when it answers at once.
+    void SetUp() override { ASSERT_TRUE(kvn_test::require_gui()); }
+
     kvn_test::temp_home home;
     kvn_test::scratch_config config;
     kvn_test::fake_modal_dialogs dialogs;
