@@ -28,7 +28,7 @@ write_config "<osc receive=\"1\" sendingreply=\"1\" sendlivesign=\"0\">
 </osc>
 <keyboardmappings><config0>$(line 65 /kvn/render/opacity 1)</config0></keyboardmappings>
 <timermappings><config0>$(line 6 /kvn/render/translationx 2)</config0></timermappings>
-<io><dialog_timewarp starttimetype=\"1\" startdate=\"1735603200\" starttime=\"23:59:50\" warpspeed=\"10.0\"
+<io><dialog_timewarp starttimetype=\"1\" startdate=\"1735603200\" starttime=\"23:59:50\" warpspeed=\"10\"
   stepcount=\"1000\" steptype=\"0\" /></io>"
 replies=$home/replies.txt
 : >"$replies"

@@ -48,7 +48,8 @@ TEST_F(TimeWarpDialog, FirstOpeningShowsTheDefaultsAndDateEnablesTheDateFields) 
     define([](kvn_dialog_timewarp& dialog) {
         EXPECT_EQ(dialog.GetTitle(), "Time Warp Setup");
         EXPECT_EQ(dialog.start_type()->GetSelection(), 0);
-        EXPECT_EQ(dialog.speed()->GetValue(), "10.0");
+        EXPECT_EQ(dialog.speed()->GetValue().utf8_string(),
+                  std::string(kvn_settings::io_dialog_timewarp_warpspeed.fallback));
         EXPECT_EQ(dialog.speed()->GetCount(), 4u);
         EXPECT_EQ(dialog.run_length()->GetValue(), "10");
         EXPECT_EQ(dialog.run_unit()->GetSelection(), 0);

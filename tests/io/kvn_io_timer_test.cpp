@@ -117,7 +117,7 @@ TEST_F(IoTimer, DateWarpOverTheNewYear) {
     make_timer();
     config_store->set_int(warp, "startdate", static_cast<int>(local(2024, 12, 31, 9, 0, 0) / 1000));
     config_store->set_string(warp, "starttime", "23:59:58");
-    warp_settings(1, "10.0", "100", 0);
+    warp_settings(1, "10", "100", 0);
     kvn_shell::set_engine_time(1000.0);
     timer->start_time_warp();
     EXPECT_EQ(posted(), names{"warp start"});
@@ -181,7 +181,7 @@ TEST_F(IoTimer, WarpEndsByItsStepType) {
     EXPECT_EQ(timer->get_time(), wall);
 
     // Seconds simulated: over the count in warped time.
-    warp_settings(0, "10.0", "10", 2);
+    warp_settings(0, "10", "10", 2);
     kvn_shell::set_engine_time(20000.0);
     timer->start_time_warp();
     tick(21000.0);
@@ -190,7 +190,7 @@ TEST_F(IoTimer, WarpEndsByItsStepType) {
     EXPECT_FALSE(timer->is_warping());
 
     // Events triggered: ticks that posted; at the last the wall clock returns.
-    warp_settings(0, "10.0", "2", 0);
+    warp_settings(0, "10", "2", 0);
     kvn_shell::set_engine_time(30000.0);
     timer->start_time_warp();
     EXPECT_EQ(tick(30050.0), names{});
@@ -236,7 +236,7 @@ TEST_F(IoTimer, DoOnlyWarpsHoldsTheClockWhileNoWarpRuns) {
     wall += 5000;
     EXPECT_EQ(tick(0), names{});
     EXPECT_EQ(timer->get_time(), local(2025, 3, 1, 10, 0, 0));
-    warp_settings(0, "10.0", "10", 0);
+    warp_settings(0, "10", "10", 0);
     kvn_shell::set_engine_time(0.0);
     timer->start_time_warp();
     EXPECT_EQ(tick(100.0), names{"secondly"});
@@ -254,8 +254,8 @@ TEST_F(IoTimer, UnreadableWarpSettingsStartNothing) {
         {"abc", "10", "Cannot read warp speed, try eg. 10.0"},
         {"0", "10", "Cannot read warp speed, try eg. 10.0"},
         {"-1", "10", "Cannot read warp speed, try eg. 10.0"},
-        {"10.0", "abc", "Cannot read  step count, try eg. 10"},
-        {"10.0", "99999999999", "Cannot read  step count, try eg. 10"},
+        {"10", "abc", "Cannot read  step count, try eg. 10"},
+        {"10", "99999999999", "Cannot read  step count, try eg. 10"},
     };
     for (const setting_case& one : cases) {
         SCOPED_TRACE(one.speed + " " + one.count);
@@ -271,7 +271,7 @@ TEST_F(IoTimer, UnreadableWarpSettingsStartNothing) {
     }
     // A Date warp whose date was left open does not start.
     log.clear();
-    warp_settings(1, "10.0", "10", 0);
+    warp_settings(1, "10", "10", 0);
     config_store->set_int(warp, "startdate", -1);
     timer->start_time_warp();
     EXPECT_FALSE(timer->is_warping());
