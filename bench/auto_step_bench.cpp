@@ -22,9 +22,9 @@
 #include "foundation/system/kvn_shell_state.h"
 #include "kvn_bench_playlist_main.h"
 #include "kvn_bench_playlist_services.h"
+#include "playlist/cells/kvn_playlistitem_advance.h"
+#include "playlist/grid/kvn_playlistcontainer.h"
 #include "playlist/kvn_playlist.h"
-#include "playlist/kvn_playlistcontainer.h"
-#include "playlist/kvn_playlistitem_advance.h"
 
 namespace {
 

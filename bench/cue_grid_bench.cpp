@@ -14,8 +14,8 @@
 #include "kvn_bench_fps_ratio_reporter.h"
 #include "kvn_bench_playlist_main.h"
 #include "kvn_bench_playlist_services.h"
+#include "playlist/grid/kvn_playlistcontainer.h"
 #include "playlist/kvn_playlist.h"
-#include "playlist/kvn_playlistcontainer.h"
 
 namespace {
 

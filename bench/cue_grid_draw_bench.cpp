@@ -18,8 +18,8 @@
 #include "kvn_bench_headless_frames.h"
 #include "kvn_bench_playlist_main.h"
 #include "kvn_bench_playlist_services.h"
+#include "playlist/grid/kvn_playlistcontainer.h"
 #include "playlist/kvn_playlist.h"
-#include "playlist/kvn_playlistcontainer.h"
 #include "widgets/kvn_app_context.h"
 
 namespace {

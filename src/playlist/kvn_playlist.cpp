@@ -6,8 +6,8 @@
 
 #include "foundation/config/kvn_config.h"
 #include "imgui/backend/kvn_imgui_binding.h"
+#include "playlist/grid/kvn_playlistcontainer.h"
 #include "playlist/kvn_playlist_services.h"
-#include "playlist/kvn_playlistcontainer.h"
 #include "widgets/addresses/kvn_widgetregistry.h"
 #include "widgets/undo/undo_group_scope.h"
 

@@ -19,11 +19,11 @@
 #include <vector>
 
 #include "foundation/math/kvn_rect.h"
+#include "playlist/cells/kvn_playlistitem_registry.h"
+#include "playlist/grid/kvn_playlistcontainer_state.h"
 #include "playlist/kvn_playlist_timecode.h"
-#include "playlist/kvn_playlistcontainer_state.h"
-#include "playlist/kvn_playlistitem_registry.h"
-#include "playlist/kvn_trigger_panel_state.h"
-#include "playlist/srt_import_settings.h"
+#include "playlist/subtitles/srt_import_settings.h"
+#include "playlist/trigger/kvn_trigger_panel_state.h"
 #include "widgetkinds/buttons/kvn_internalindexforwarding_textbutton.h"
 #include "widgetkinds/buttons/kvn_pausebutton.h"
 #include "widgetkinds/buttons/kvn_playbutton.h"

@@ -6,8 +6,8 @@
 #include <array>
 #include <tuple>
 
+#include "playlist/grid/kvn_playlistcontainer.h"
 #include "playlist/kvn_playlist.h"
-#include "playlist/kvn_playlistcontainer.h"
 
 namespace {
 constexpr float panel_share = 0.35f;

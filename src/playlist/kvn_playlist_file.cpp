@@ -20,9 +20,9 @@
 #include "foundation/text/kvn_number_text.h"
 #include "foundation/xml/kvn_xml_precheck.h"
 #include "platform/kvn_atomic_file_writer.h"
+#include "playlist/grid/kvn_playlistcontainer.h"
 #include "playlist/kvn_playlist.h"
 #include "playlist/kvn_playlist_services.h"
-#include "playlist/kvn_playlistcontainer.h"
 #include "widgets/undo/undo_group_scope.h"
 #include "widgets/undo/undo_suspend_scope.h"
 

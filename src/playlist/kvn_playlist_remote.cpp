@@ -6,9 +6,9 @@
 #include "control/kvn_osc_received_message.h"
 #include "control/kvn_osc_reply.h"
 #include "control/kvn_parse_address_index.h"
+#include "playlist/grid/kvn_playlistcontainer.h"
 #include "playlist/kvn_playlist.h"
 #include "playlist/kvn_playlist_services.h"
-#include "playlist/kvn_playlistcontainer.h"
 
 namespace {
 constexpr std::int32_t released_kind = 1;

@@ -7,10 +7,10 @@
 #include <cstdint>
 #include <string>
 
-#include "playlist/kvn_cue_grid_services.h"
-#include "playlist/kvn_cue_output_services.h"
-#include "playlist/kvn_preload_place_services.h"
-#include "playlist/kvn_trigger_services.h"
+#include "playlist/grid/kvn_cue_grid_services.h"
+#include "playlist/grid/kvn_cue_output_services.h"
+#include "playlist/trigger/kvn_preload_place_services.h"
+#include "playlist/trigger/kvn_trigger_services.h"
 
 class kvn_config;
 class kvn_modal_dialogs;

@@ -3,9 +3,9 @@
 // the per-frame update that carries them out.
 #include <wx/string.h>
 
+#include "playlist/grid/kvn_playlistcontainer.h"
 #include "playlist/kvn_playlist.h"
 #include "playlist/kvn_playlist_services.h"
-#include "playlist/kvn_playlistcontainer.h"
 
 void kvn_playlist::transport_pressed(transport button) {
     switch (button) {

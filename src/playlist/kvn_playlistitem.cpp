@@ -12,9 +12,9 @@
 #include "foundation/report/kvn_report.h"
 #include "foundation/xml/kvn_xml_text_values.h"
 #include "foundation/xml/kvn_xml_values.h"
+#include "playlist/grid/kvn_playlistcontainer.h"
 #include "playlist/kvn_playlist.h"
 #include "playlist/kvn_playlist_services.h"
-#include "playlist/kvn_playlistcontainer.h"
 
 namespace {
 constexpr const char* kind_color_section = "/windows/misc/playlistgrid/plitemcolor";

@@ -20,7 +20,7 @@
 #include <wx/tokenzr.h>
 
 #include "foundation/refs/kvn_wptr.h"
-#include "playlist/kvn_playlistitem_state.h"
+#include "playlist/cells/kvn_playlistitem_state.h"
 #include "widgets/kvn_textbutton.h"
 
 class TiXmlElement;

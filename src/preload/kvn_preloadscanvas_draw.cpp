@@ -10,7 +10,7 @@
 
 #include "foundation/report/kvn_translation.h"
 #include "imgui/backend/kvn_imgui_binding.h"
-#include "imgui/docking/kvn_imgui_window_guard.h"
+#include "imgui/items/kvn_imgui_window_guard.h"
 #include "preload/kvn_preloadclip.h"
 #include "preload/kvn_preloadclip_panel.h"
 #include "preload/kvn_preloadscanvas.h"

@@ -13,9 +13,9 @@
 #include "app/kvn_composition_registry.h"
 #include "editor/kvn_editor.h"
 #include "editor/kvn_editor_fixture.h"
+#include "playlist/grid/kvn_playlistcontainer.h"
 #include "playlist/kvn_playlist.h"
-#include "playlist/kvn_playlistcontainer.h"
-#include "playlist/kvn_playlistitem_trigger.h"
+#include "playlist/trigger/kvn_playlistitem_trigger.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include <stdexcept>
 
-#include "imgui/docking/kvn_imgui_window_guard.h"
+#include "imgui/items/kvn_imgui_window_guard.h"
 #include "kvn_imgui_test_context.h"
 
 namespace {

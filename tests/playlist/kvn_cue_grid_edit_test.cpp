@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "kvn_playlist_fixture.h"
-#include "playlist/kvn_playlistitem_trigger.h"
+#include "playlist/trigger/kvn_playlistitem_trigger.h"
 #include "widgets/events/kvn_widget_mouse_event.h"
 
 namespace kvn_playlist_test {

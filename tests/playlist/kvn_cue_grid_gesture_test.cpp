@@ -15,7 +15,7 @@
 
 #include "imgui/kvn_imgui_gl_fixture.h"
 #include "kvn_playlist_fixture.h"
-#include "playlist/kvn_playlistitem_trigger.h"
+#include "playlist/trigger/kvn_playlistitem_trigger.h"
 
 namespace kvn_playlist_test {
 namespace {

@@ -11,8 +11,8 @@
 #include "control/kvn_osc_reply.h"
 #include "foundation/math/kvn_timecode_text.h"
 #include "kvn_playlist_fixture.h"
-#include "playlist/kvn_playlistcuecomment.h"
-#include "playlist/kvn_playlistitem_trigger_calls.h"
+#include "playlist/grid/kvn_playlistcuecomment.h"
+#include "playlist/trigger/kvn_playlistitem_trigger_calls.h"
 #include "support/kvn_fake_track_services.h"
 
 namespace kvn_playlist_test {

@@ -11,7 +11,7 @@
 #include "clips/kvn_clip_fixture.h"
 #include "foundation/system/kvn_shell_state.h"
 #include "kvn_playlist_fixture.h"
-#include "playlist/kvn_playlistitem_trigger.h"
+#include "playlist/trigger/kvn_playlistitem_trigger.h"
 #include "support/kvn_fake_track_services.h"
 #include "widgets/kvn_widget_conditions.h"
 

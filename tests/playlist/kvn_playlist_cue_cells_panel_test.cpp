@@ -15,10 +15,10 @@
 
 #include "imgui/kvn_imgui_gl_fixture.h"
 #include "kvn_playlist_fixture.h"
-#include "playlist/kvn_playlistitem_clear.h"
-#include "playlist/kvn_playlistitem_fade.h"
-#include "playlist/kvn_playlistitem_frame_step.h"
-#include "playlist/kvn_playlistitem_reset_counter.h"
+#include "playlist/cells/kvn_playlistitem_clear.h"
+#include "playlist/cells/kvn_playlistitem_fade.h"
+#include "playlist/cells/kvn_playlistitem_frame_step.h"
+#include "playlist/cells/kvn_playlistitem_reset_counter.h"
 
 namespace kvn_playlist_test {
 namespace {

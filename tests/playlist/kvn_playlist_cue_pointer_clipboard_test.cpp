@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "kvn_playlist_fixture.h"
-#include "playlist/kvn_playlistitem_io.h"
+#include "playlist/cells/kvn_playlistitem_io.h"
 
 namespace kvn_playlist_test {
 namespace {

@@ -22,10 +22,10 @@
 #include "foundation/desktop/kvn_messagebox_dialog.h"
 #include "foundation/files/kvn_fake_modal_dialogs.h"
 #include "foundation/report/kvn_report.h"
+#include "playlist/cells/kvn_playlistitem_io.h"
+#include "playlist/cells/kvn_playlistitem_kinds.h"
 #include "playlist/kvn_playlist_file.h"
 #include "playlist/kvn_playlist_fixture.h"
-#include "playlist/kvn_playlistitem_io.h"
-#include "playlist/kvn_playlistitem_kinds.h"
 #include "support/kvn_xml_mutations.h"
 
 namespace kvn_playlist_test {

@@ -17,11 +17,11 @@
 
 #include "imgui/kvn_imgui_gl_fixture.h"
 #include "kvn_playlist_fixture.h"
+#include "playlist/cells/kvn_playlistitem_advance.h"
+#include "playlist/cells/kvn_playlistitem_io.h"
+#include "playlist/cells/kvn_playlistitem_panel.h"
 #include "playlist/kvn_playlist_file.h"
-#include "playlist/kvn_playlistitem_advance.h"
-#include "playlist/kvn_playlistitem_io.h"
-#include "playlist/kvn_playlistitem_panel.h"
-#include "playlist/kvn_playlistitem_trigger.h"
+#include "playlist/trigger/kvn_playlistitem_trigger.h"
 #include "widgets/kvn_main_layout_host.h"
 #include "widgets/kvn_status_host_fake.h"
 

@@ -15,7 +15,7 @@
 #include "foundation/desktop/kvn_messagebox_dialog.h"
 #include "foundation/desktop/kvn_modal_dialogs.h"
 #include "kvn_playlist_fixture.h"
-#include "playlist/kvn_playlistcuecomment.h"
+#include "playlist/grid/kvn_playlistcuecomment.h"
 
 namespace kvn_playlist_test {
 namespace {

@@ -3,8 +3,8 @@
 // whose layer no track holds stays running; the runtime counter restarts
 // at every play.
 #include "kvn_playlist_cue_cells_fixture.h"
-#include "playlist/kvn_playlistitem_clear.h"
-#include "playlist/kvn_playlistitem_reset_counter.h"
+#include "playlist/cells/kvn_playlistitem_clear.h"
+#include "playlist/cells/kvn_playlistitem_reset_counter.h"
 
 namespace kvn_playlist_test {
 namespace {

@@ -4,7 +4,7 @@
 #include <ctime>
 
 #include "kvn_playlist_fixture.h"
-#include "playlist/kvn_playlistitem_cond_time.h"
+#include "playlist/cells/kvn_playlistitem_cond_time.h"
 
 namespace kvn_playlist_test {
 namespace {

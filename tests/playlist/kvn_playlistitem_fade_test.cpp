@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "kvn_playlist_cue_cells_fixture.h"
-#include "playlist/kvn_playlistitem_fade.h"
+#include "playlist/cells/kvn_playlistitem_fade.h"
 #include "widgets/kvn_value_fade.h"
 
 namespace kvn_playlist_test {

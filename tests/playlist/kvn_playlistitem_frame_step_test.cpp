@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "kvn_playlist_cue_cells_fixture.h"
-#include "playlist/kvn_playlistitem_frame_step.h"
+#include "playlist/cells/kvn_playlistitem_frame_step.h"
 #include "widgets/kvn_value_fade.h"
 
 namespace kvn_playlist_test {

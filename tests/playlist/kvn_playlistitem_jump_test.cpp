@@ -19,12 +19,12 @@
 #include "foundation/desktop/kvn_messagebox_dialog.h"
 #include "foundation/system/kvn_shell_state.h"
 #include "kvn_playlist_fixture.h"
+#include "playlist/cells/kvn_playlistitem_advance.h"
+#include "playlist/cells/kvn_playlistitem_cond_date.h"
+#include "playlist/cells/kvn_playlistitem_goto_start.h"
+#include "playlist/cells/kvn_playlistitem_io.h"
+#include "playlist/cells/kvn_playlistitem_jump_calls.h"
 #include "playlist/kvn_playlist_file.h"
-#include "playlist/kvn_playlistitem_advance.h"
-#include "playlist/kvn_playlistitem_cond_date.h"
-#include "playlist/kvn_playlistitem_goto_start.h"
-#include "playlist/kvn_playlistitem_io.h"
-#include "playlist/kvn_playlistitem_jump_calls.h"
 
 namespace kvn_playlist_test {
 namespace {

@@ -6,12 +6,12 @@
 
 #include "imgui/items/kvn_imgui_utf8_buffer.h"
 #include "kvn_playlist_fixture.h"
-#include "playlist/kvn_playlistitem_factory.h"
-#include "playlist/kvn_playlistitem_io.h"
-#include "playlist/kvn_playlistitem_kinds.h"
-#include "playlist/kvn_playlistitem_none.h"
-#include "playlist/kvn_playlistitem_standin.h"
-#include "playlist/kvn_playlistitem_trigger.h"
+#include "playlist/cells/kvn_playlistitem_factory.h"
+#include "playlist/cells/kvn_playlistitem_io.h"
+#include "playlist/cells/kvn_playlistitem_kinds.h"
+#include "playlist/cells/kvn_playlistitem_none.h"
+#include "playlist/cells/kvn_playlistitem_standin.h"
+#include "playlist/trigger/kvn_playlistitem_trigger.h"
 
 namespace kvn_playlist_test {
 namespace {

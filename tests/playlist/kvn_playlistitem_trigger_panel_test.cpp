@@ -14,7 +14,7 @@
 #include "clips/kvn_clip_fixture.h"
 #include "imgui/kvn_imgui_gl_fixture.h"
 #include "kvn_playlist_fixture.h"
-#include "playlist/kvn_playlistitem_trigger.h"
+#include "playlist/trigger/kvn_playlistitem_trigger.h"
 #include "support/kvn_fake_track_services.h"
 
 namespace kvn_playlist_test {

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "kvn_playlist_fixture.h"
-#include "playlist/kvn_playlistitem_panel.h"
-#include "playlist/kvn_playlistitem_trigger.h"
+#include "playlist/cells/kvn_playlistitem_panel.h"
+#include "playlist/trigger/kvn_playlistitem_trigger.h"
 #include "support/kvn_test_locale.h"
 
 namespace kvn_playlist_test {

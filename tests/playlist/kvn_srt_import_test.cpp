@@ -13,9 +13,9 @@
 
 #include "clips/kvn_clip_fixture.h"
 #include "kvn_playlist_fixture.h"
-#include "playlist/SubRipParser.h"
-#include "playlist/kvn_playlistitem_clear.h"
-#include "playlist/kvn_playlistitem_trigger.h"
+#include "playlist/cells/kvn_playlistitem_clear.h"
+#include "playlist/subtitles/SubRipParser.h"
+#include "playlist/trigger/kvn_playlistitem_trigger.h"
 #include "support/kvn_fake_track_services.h"
 
 namespace kvn_playlist_test {

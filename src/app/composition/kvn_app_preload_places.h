@@ -4,7 +4,7 @@
 //
 // GUI thread only.
 #pragma once
-#include "playlist/kvn_preload_place_services.h"
+#include "playlist/trigger/kvn_preload_place_services.h"
 
 class kvn_composition;
 

@@ -5,8 +5,8 @@
 #include "imgui/backend/kvn_imgui_binding.h"
 #include "imgui/docking/kvn_imgui_dock_target.h"
 #include "imgui/docking/kvn_imgui_sizer.h"
-#include "imgui/docking/kvn_imgui_window_guard.h"
 #include "imgui/docking/kvn_layout_memory.h"
+#include "imgui/items/kvn_imgui_window_guard.h"
 
 t_kvn_imgui_sizer_member_base::t_kvn_imgui_sizer_member_base() { set_window_name("Panel", kvn_wptr<kvn_widget>()); }
 
