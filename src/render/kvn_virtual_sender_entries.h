@@ -1,10 +1,8 @@
 // The list of virtual video senders (/media/live virtual_senders) as the
-// master output publishes it. Each entry is a widget address, ";", "ndi"
-// or nothing, ";", "spout" or nothing, ";". An entry selects a kind by its
-// own field only: the second field for NDI, the third for Spout, so an
-// address that happens to contain "ndi" or "spout" selects nothing.
-// Entries with fewer than three ";" or an empty address publish nothing;
-// the entries themselves stay as written.
+// master output publishes it. Each entry is read by
+// kvn_virtual_sender_item (a kind is selected by its own field only);
+// entries with fewer than three ";" or an empty address publish nothing,
+// and the entries themselves stay as written.
 //
 // Any thread; the configuration store is taken around each read.
 #pragma once

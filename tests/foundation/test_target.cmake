@@ -14,4 +14,4 @@ string(CONCAT outside_input_tests
   "ShowConfiguration.*:Config*.*:Settings*.*:Xml*.*:GermanXmlTexts.*:"
   "KvnColorXml.*:KvnColorText.*:ShaderCacheFile.*:ColonFields.*:"
   "FirstLines.*:Timecode.*:FrameTimecode.*:kvn_serial_com*.*:"
-  "PathBelowRoot.*:PasswordRecord.*:SharedHeapCache.*")
+  "PathBelowRoot.*:PasswordRecord.*:SharedHeapCache.*:VirtualSenderItem.*")
