@@ -141,6 +141,7 @@ private:
     // "Reload Shaders": the effect manager scans the effects folder again.
     void rescan_effects(int id);
     void io_settings(int id);
+    void media_settings(int id);
     void windows_settings(int id);
     // "Stability - Performance": the settings dialog; after OK the output
     // windows take the vsync setting at once.

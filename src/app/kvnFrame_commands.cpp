@@ -11,7 +11,9 @@
 #include "app/kvn_shell_services.h"
 #include "dialogs/kvn_access_guard.h"
 #include "dialogs/kvn_dialog_timewarp.h"
+#include "dialogs/kvn_media_settings_command.h"
 #include "dialogs/kvn_stability_settings_command.h"
+#include "dialogs/kvn_toolkit_text_style_choosers.h"
 #include "editor/kvn_editor.h"
 #include "foundation/config/kvn_config.h"
 #include "foundation/desktop/kvn_folder_explorer.h"
@@ -91,7 +93,7 @@ const kvnFrame::command_row* kvnFrame::find_command(int id) {
         {m::make_screenshot, true, &f::not_available},
         // Settings
         {m::io_settings, true, &f::io_settings},
-        {m::media_settings, true, &f::not_available},
+        {m::media_settings, true, &f::media_settings},
         {m::shader_settings, true, &f::not_available},
         {m::windows_settings, true, &f::windows_settings},
         {m::stability_settings, true, &f::stability_settings},
@@ -356,6 +358,11 @@ void kvnFrame::show_log(int) {
 
 void kvnFrame::io_settings(int) {
     if (services_) services_->run_io_settings(this, dialogs());
+}
+
+void kvnFrame::media_settings(int) {
+    kvn_toolkit_text_style_choosers choosers;
+    kvn_media_settings_command(config_, dialogs(), choosers).run(this);
 }
 
 void kvnFrame::windows_settings(int) {

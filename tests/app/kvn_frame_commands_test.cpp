@@ -1,4 +1,5 @@
-// The main frame's commands behind the access guard, New Show's clears, and
+// The main frame's commands behind the access guard (a refused Media
+// Settings reading nothing), New Show's clears, and
 // the close sequence with its shut-down question. The user is a fake of the
 // modal dialogs: it types into the password dialog and answers the boxes.
 #include <gtest/gtest.h>
@@ -6,6 +7,8 @@
 #include <algorithm>
 #include <chrono>
 #include <deque>
+#include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
@@ -21,6 +24,7 @@
 #include "app/kvn_fake_shell_services.h"
 #include "app/kvn_main_menu.h"
 #include "app/kvn_shell_services.h"
+#include "dialogs/kvn_dialogmedia.h"
 #include "dialogs/kvn_dialogperfstab.h"
 #include "dialogs/kvn_password_protector.h"
 #include "foundation/config/kvn_config.h"
@@ -28,10 +32,12 @@
 #include "foundation/desktop/kvn_modal_dialogs.h"
 #include "foundation/report/kvn_beeper.h"
 #include "imgui/docking/kvn_layout_memory.h"
+#include "platform/kvn_registry_config.h"
 #include "startup/kvn_custom_events.h"
 #include "support/kvn_scoped_install.h"
 #include "support/kvn_scratch_config.h"
 #include "support/kvn_test_env.h"
+#include "tinyxml.h"
 #include "widgets/kvn_app_context.h"
 #include "widgets/undo/kvn_undo_history.h"
 
@@ -64,7 +70,7 @@ public:
     int show_modal_dialog(wxDialog& dialog) override {
         if (auto* box = dynamic_cast<kvn_messagebox_dialog*>(&dialog))
             return show_message_box(box->GetParent(), box->message(), box->caption(), box->style(), box->GetPosition());
-        if (dynamic_cast<kvn_dialogperfstab*>(&dialog)) {
+        if (dynamic_cast<kvn_dialogperfstab*>(&dialog) || dynamic_cast<kvn_dialogmedia*>(&dialog)) {
             ++settings_dialogs;
             return wxID_CANCEL;
         }
@@ -81,7 +87,7 @@ public:
 
     std::deque<std::optional<wxString>> typed;
     int password_asks = 0;
-    int settings_dialogs = 0;  // "Stability and Performance" shown
+    int settings_dialogs = 0;  // "Stability and Performance" or "Media Settings" shown
     int answer = wxID_NO;
     std::vector<wxString> boxes;
     std::vector<long> styles;
@@ -195,6 +201,7 @@ TEST_F(FrameCommands, GuardedCommandsRunOnlyWithAccess) {
         {kvn_main_menu::windows_settings, true, "Windows settings"},
         // Shows the "Stability and Performance" dialog.
         {kvn_main_menu::stability_settings, true, "Stability and Performance"},
+        {kvn_main_menu::media_settings, true, "Media Settings"},
         {kvn_main_menu::export_csv, false, "Export Subtitle to .csv: not available yet"},
         {kvn_main_menu::import_csv, false, "Import Subtitle from .csv: not available yet"},
         {kvn_main_menu::about, false, "About: not available yet"},
@@ -221,15 +228,30 @@ TEST_F(FrameCommands, GuardedCommandsRunOnlyWithAccess) {
                 command.id == kvn_main_menu::io_settings ? services_.io_settings_runs == io_settings_runs + 1
                 : command.id == kvn_main_menu::windows_settings
                     ? services_.windows_settings_runs == windows_settings_runs + 1
-                : command.id == kvn_main_menu::stability_settings ? user_.settings_dialogs == settings_dialogs + 1
-                : command.ran                                     ? logged(command.ran)
-                                                                  : beeper_.beeps == 1;
+                : command.id == kvn_main_menu::stability_settings || command.id == kvn_main_menu::media_settings
+                    ? user_.settings_dialogs == settings_dialogs + 1
+                : command.ran ? logged(command.ran)
+                              : beeper_.beeps == 1;
             const bool access = !command.guarded || state == password::none || state == password::right;
             const bool asks = command.guarded && state != password::none;
             EXPECT_EQ(ran, access);
             EXPECT_EQ(user_.password_asks, asks ? 1 : 0);
         }
     }
+}
+
+// Media Settings refused by the guard reads and writes nothing: no
+// default is recorded in the settings or in the KVNBase store.
+TEST_F(FrameCommands, RefusedMediaSettingsReadAndWriteNothing) {
+    store_password("secret");
+    type_for(password::wrong);
+    frame_->run_command(kvn_main_menu::media_settings);
+    EXPECT_EQ(user_.password_asks, 1);
+    EXPECT_EQ(user_.settings_dialogs, 0);
+    const std::unique_ptr<TiXmlElement> media = config_->get_section_copy("/media/");
+    EXPECT_EQ(media->FirstAttribute(), nullptr);
+    EXPECT_EQ(media->FirstChildElement(), nullptr);
+    EXPECT_FALSE(std::filesystem::exists(kvn_registry_config::user_file()));
 }
 
 // Reload Shaders has the effects scanned again, with or without a password.
@@ -366,7 +388,7 @@ TEST_F(FrameCommands, MenuKeysRunTheirCommandsFirst) {
     for (const key_case& k : {
              key_case{wxMOD_CONTROL, 'T', "Run Time Warp: not available yet"},
              key_case{wxMOD_CONTROL | wxMOD_SHIFT, 'T', "Stop Time Warp: not available yet"},
-             key_case{wxMOD_CONTROL, '2', "Media - Clips, Live, Virtual: not available yet"},
+             key_case{wxMOD_CONTROL, '3', "Shader - Management, Download: not available yet"},
              key_case{wxMOD_NONE, 'T', nullptr},
              key_case{wxMOD_CONTROL, 'C', nullptr},
          }) {
@@ -385,6 +407,13 @@ TEST_F(FrameCommands, MenuKeysRunTheirCommandsFirst) {
             EXPECT_TRUE(unavailable_lines().empty());
         }
     }
+
+    // Ctrl+2 shows the "Media Settings" dialog.
+    wxKeyEvent media(wxEVT_CHAR_HOOK);
+    media.m_keyCode = '2';
+    media.m_controlDown = true;
+    frame_->ProcessWindowEvent(media);
+    EXPECT_EQ(user_.settings_dialogs, 1);
 
     // With a password the key asks for it like the menu item.
     store_password("secret");
