@@ -34,11 +34,14 @@ wxPoint kvn_preview_text_wxpanel::sample_position(const wxSize& panel, const wxS
 }
 
 void kvn_preview_text_wxpanel::OnPaint(wxPaintEvent&) {
-    namespace s = kvn_settings;
     wxPaintDC dc(this);
+    draw(dc, GetClientSize());
+}
+
+void kvn_preview_text_wxpanel::draw(wxDC& dc, const wxSize& panel) {
+    namespace s = kvn_settings;
     dc.SetBackground(wxBrush(GetBackgroundColour()));
     dc.Clear();
-    const wxSize panel = GetClientSize();
 
     wxString text = sample_text(kvn_cachedtext::default_font(config_));
     kvn_cachedtext renderer(config_, [panel] { return panel; });

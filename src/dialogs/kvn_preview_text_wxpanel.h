@@ -11,6 +11,7 @@
 #include <wx/panel.h>
 
 class kvn_config;
+class wxDC;
 
 class kvn_preview_text_wxpanel : public wxPanel {
 public:
@@ -27,6 +28,8 @@ public:
                                    const wxPoint& offset);
 
     void OnPaint(wxPaintEvent& event);
+    // What a paint draws, into dc over an area of panel's size.
+    void draw(wxDC& dc, const wxSize& panel);
 
 private:
     kvn_config& config_;

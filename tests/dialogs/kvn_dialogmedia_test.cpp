@@ -10,12 +10,15 @@
 #include <wx/checkbox.h>
 #include <wx/combobox.h>
 #include <wx/config.h>
+#include <wx/dcmemory.h>
+#include <wx/image.h>
 #include <wx/notebook.h>
 #include <wx/radiobox.h>
 #include <wx/slider.h>
 #include <wx/spinctrl.h>
 #include <wx/stattext.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <optional>
@@ -395,6 +398,46 @@ TEST_F(MediaSettings, SenderRowsAddRemoveAndStore) {
     dialog.store_virtual_sender_rows();
     EXPECT_EQ(config->get(s::media_live_virtual_senders).back(), ";;;");
     EXPECT_EQ(sender_rows(dialog).back(), (sender_row{"", false, false, 8004}));
+}
+
+// The columns of a drawn preview that hold anything but the background.
+std::pair<int, int> drawn_columns(kvn_dialogmedia& dialog, const wxSize& size) {
+    wxBitmap canvas(size, 24);
+    {
+        wxMemoryDC dc(canvas);
+        dialog.text_preview()->draw(dc, size);
+    }
+    const wxImage image = canvas.ConvertToImage();
+    const wxColour background = dialog.text_preview()->GetBackgroundColour();
+    int first = size.GetWidth();
+    int last = -1;
+    for (int y = 0; y < size.GetHeight(); ++y)
+        for (int x = 0; x < size.GetWidth(); ++x)
+            if (image.GetRed(x, y) != background.Red() || image.GetGreen(x, y) != background.Green() ||
+                image.GetBlue(x, y) != background.Blue()) {
+                first = std::min(first, x);
+                last = std::max(last, x);
+            }
+    return {first, last};
+}
+
+TEST_F(MediaSettings, PreviewDrawsTheSampleWhereTheAlignmentPutsIt) {
+    kvn_cachedtext::set_default_background(*config, wxColour(255, 0, 0));
+    kvn_dialogmedia dialog(nullptr, *config, choosers);
+    const wxSize size(600, 90);
+    dialog.horizontal_alignment()->SetStringSelection("Left");
+    user_edit(dialog.horizontal_alignment(), wxEVT_RADIOBOX);
+    const auto [left_first, left_last] = drawn_columns(dialog, size);
+    EXPECT_EQ(left_first, 0);
+    ASSERT_GT(left_last, 10);
+    dialog.horizontal_alignment()->SetStringSelection("Right");
+    user_edit(dialog.horizontal_alignment(), wxEVT_RADIOBOX);
+    const auto [right_first, right_last] = drawn_columns(dialog, size);
+    EXPECT_EQ(right_last, size.GetWidth() - 1);
+    EXPECT_EQ(right_last - right_first, left_last - left_first);
+    dialog.horizontal_offset()->SetValue(-20);
+    user_edit(dialog.horizontal_offset(), wxEVT_SPINCTRL);
+    EXPECT_EQ(drawn_columns(dialog, size).second, size.GetWidth() - 21);
 }
 
 TEST(MediaSettingsPreview, PlacementFollowsAlignmentAndOffset) {
