@@ -138,6 +138,14 @@ add_test(NAME KvnOutside.TickedMonitorsBecomeTheOutputWindowAtTheNextStart
 set_tests_properties(KvnOutside.TickedMonitorsBecomeTheOutputWindowAtTheNextStart PROPERTIES TIMEOUT 180
   RUN_SERIAL TRUE)
 
+# The media settings driven with xdotool under openbox on a display of the
+# test's own: Ctrl+2, "Right" on the page "Supertitle Text" and OK put a
+# played subtitle at the output's right edge; config.xml and the KVNBase
+# store keep the choices. It drives the pointer and keyboard: it runs alone.
+add_test(NAME KvnOutside.MediaSettingsPutTheSubtitleAtTheRightEdge
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/app/kvn_media_dialog_outside_test.sh $<TARGET_FILE:KVN>)
+set_tests_properties(KvnOutside.MediaSettingsPutTheSubtitleAtTheRightEdge PROPERTIES TIMEOUT 180 RUN_SERIAL TRUE)
+
 # The main menu driven with xdotool on the demo show: frames go on while a
 # menu is open, a wrong settings password leaves the show file alone, Exit
 # asks and ends the program. It drives the display's pointer and keyboard:
