@@ -19,6 +19,7 @@
 #include <wx/stattext.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <optional>
@@ -257,6 +258,24 @@ TEST_F(MediaSettings, CaptureSizeGoesToTheSettingsAndTheCameraStoreButNeverTheRa
     });
     kvn_media_settings_command(*config, looking, choosers).run(nullptr);
     EXPECT_EQ(stored_camera_values(), (std::map<std::string, long>{{"width", 320}, {"height", 240}, {"fps", 25}}));
+}
+
+TEST_F(MediaSettings, ADamagedCameraStoreIsReportedAndLeftAsItIs) {
+    const std::filesystem::path file = kvn_registry_config::user_file();
+    std::filesystem::create_directories(file.parent_path());
+    const std::string damaged = "[media/virtual]\nwidth=640\nthis line is no setting\n";
+    kvn_test::write_file(file, damaged);
+    kvn_test::log_recorder log;
+    kvn_test::answering_dialogs dialogs([](wxDialog&) { return wxID_OK; });
+    EXPECT_EQ(kvn_media_settings_command(*config, dialogs, choosers).run(nullptr), wxID_OK);
+    std::vector<std::string> reports;
+    for (const std::string& text : log.texts(wxLOG_Error))
+        if (const std::size_t at = text.find("C008: "); at != std::string::npos) reports.push_back(text.substr(at, 40));
+    EXPECT_EQ(reports, (std::vector<std::string>{"C008: Cannot read the virtual camera set",
+                                                 "C008: Cannot write the virtual camera se"}));
+    EXPECT_EQ(kvn_test::read_file(file), damaged);
+    // The settings keep the size all the same.
+    EXPECT_EQ(config->get(s::media_live_virtual_width), 1280);
 }
 
 TEST_F(MediaSettings, WritesAtOnceSurviveCancel) {
