@@ -2,6 +2,8 @@
 // time (0 unless a benchmark advances it), no time warp runs, the Playlist tab is always active and every request to
 // the rest of the program does nothing; every dialog is cancelled.
 #pragma once
+#include <memory>
+
 #include <wx/defs.h>
 
 #include "foundation/config/kvn_config.h"
@@ -82,9 +84,11 @@ public:
     wxString resolve_project_path(const wxString& path) override { return path; }
     void load_keystone_file(const wxString&) override {}
     kvn_io_receivers* io_receivers() override { return nullptr; }
-    kvn_osc_sender* osc_sender() override { return nullptr; }
-    kvn_pjlink_workers& pjlink_workers() override { return workers; }
-    kvn_pjlink_workers workers;
+    kvn_osc_sender* osc_sender() override { return sender; }
+    kvn_pjlink_workers& pjlink_workers() override { return *workers; }
+    // What a benchmark of the device cells hands in.
+    kvn_osc_sender* sender = nullptr;
+    std::unique_ptr<kvn_pjlink_workers> workers = std::make_unique<kvn_pjlink_workers>();
 
 private:
     kvn_bench_preload_places places;

@@ -50,13 +50,16 @@ bool run_command(kvn_pjlink& client, kvn_pjlink_command command) {
 kvn_pjlink_workers::kvn_pjlink_workers(int port, std::chrono::milliseconds pause) : port_(port), pause_(pause) {}
 
 kvn_pjlink_workers::~kvn_pjlink_workers() {
+    {
+        std::lock_guard guard(stop_lock_);
+        stopping_ = true;
+    }
+    stop_changed_.notify_all();
     std::list<worker> ending;
     {
         std::lock_guard guard(lock_);
-        stopping_ = true;
         ending.splice(ending.end(), workers_);
     }
-    changed_.notify_all();
     for (worker& slot : ending) {
         if (slot.thread.joinable()) slot.thread.join();
     }
@@ -74,7 +77,7 @@ std::uint64_t kvn_pjlink_workers::new_owner() {
 bool kvn_pjlink_workers::start(std::uint64_t owner, kvn_pjlink_job job) {
     join_finished();
     std::lock_guard guard(lock_);
-    if (stopping_) return false;
+    if (stopped()) return false;
     for (const worker& slot : workers_) {
         if (slot.owner == owner && slot.host == job.host && !slot.done) {
             KVN_INFO("PL014: PJLINK command to " + job.host + " skipped, the cell's previous one still runs");
@@ -120,9 +123,15 @@ void kvn_pjlink_workers::join_finished() {
     }
 }
 
+bool kvn_pjlink_workers::stopped() const {
+    std::lock_guard guard(stop_lock_);
+    return stopping_;
+}
+
+// A lock of its own: workers waking up never wait for a start in progress.
 bool kvn_pjlink_workers::pause() {
-    std::unique_lock guard(lock_);
-    return !changed_.wait_for(guard, pause_, [this] { return stopping_; });
+    std::unique_lock guard(stop_lock_);
+    return !stop_changed_.wait_for(guard, pause_, [this] { return stopping_; });
 }
 
 void kvn_pjlink_workers::send(const kvn_pjlink_job& job, const std::string& address) const {

@@ -11,10 +11,10 @@
 // start for the pair logs PL014 and starts nothing. Failures of a worker
 // are reported (PL015), never dropped.
 //
-// Threads: start, the counts and the destructor on the GUI thread; the
-// workers log from their own threads. The destructor stops every worker
-// that has not connected yet and joins them all; one that has connected
-// ends within its client's time-outs.
+// Threads: start, join_finished, the counts and the destructor on the GUI
+// thread; the workers log from their own threads. The destructor stops
+// every worker that has not connected yet and joins them all; one that has
+// connected ends within its client's time-outs.
 #pragma once
 #include <chrono>
 #include <condition_variable>
@@ -55,6 +55,10 @@ public:
     // Waits up to limit for every worker to finish; true when none runs.
     bool wait_idle(std::chrono::milliseconds limit);
 
+    // Joins the workers that have finished (the PJLink cells call it every
+    // frame, so a play seldom finds any to join).
+    void join_finished();
+
     // The PL003 line of an entry that is no projector address.
     static std::string invalid_host_line(int entry, const std::string& host);
 
@@ -69,14 +73,17 @@ private:
     void run(worker& slot, const kvn_pjlink_job& job);
     // False when stopped during the pause.
     bool pause();
+    bool stopped() const;
     void send(const kvn_pjlink_job& job, const std::string& address) const;
-    void join_finished();
 
     int port_;
     std::chrono::milliseconds pause_;
     mutable std::mutex lock_;
     std::condition_variable changed_;
     std::list<worker> workers_;
+    // The stop of the destructor, which ends the workers' pauses.
+    mutable std::mutex stop_lock_;
+    std::condition_variable stop_changed_;
     bool stopping_ = false;
     std::uint64_t next_owner_ = 1;
 };

@@ -96,6 +96,11 @@ wxString kvn_playlistitem_pjlink::join_beamer_list(const wxArrayString& entries)
     return joined;
 }
 
+void kvn_playlistitem_pjlink::update() {
+    kvn_playlistitem::update();
+    grid().playlist().services().pjlink_workers().join_finished();
+}
+
 // Dotted addresses are checked here; names are resolved by the workers,
 // so the GUI thread never waits for the name service.
 void kvn_playlistitem_pjlink::action() {

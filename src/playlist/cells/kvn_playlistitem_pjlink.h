@@ -49,6 +49,8 @@ public:
 
     kvn_playlistitem_pjlink(kvn_playlistcontainer& grid, std::uint64_t position);
 
+    // Also joins the projector workers that have finished.
+    void update() override;
     void draw_settings() override;
     void action() override;
     void push_undo_state() override;
