@@ -7,6 +7,7 @@
 
 #include <array>
 #include <exception>
+#include <system_error>
 #include <utility>
 
 #include "foundation/report/kvn_crash_dumps.h"
@@ -76,19 +77,30 @@ std::uint64_t kvn_pjlink_workers::new_owner() {
 
 bool kvn_pjlink_workers::start(std::uint64_t owner, kvn_pjlink_job job) {
     join_finished();
-    std::lock_guard guard(lock_);
-    if (stopped()) return false;
-    for (const worker& slot : workers_) {
-        if (slot.owner == owner && slot.host == job.host && !slot.done) {
-            KVN_INFO("PL014: PJLINK command to " + job.host + " skipped, the cell's previous one still runs");
-            return false;
+    const std::string host = job.host;
+    std::string failure;
+    {
+        std::lock_guard guard(lock_);
+        if (stopped()) return false;
+        for (const worker& slot : workers_) {
+            if (slot.owner == owner && slot.host == host && !slot.done) {
+                KVN_INFO("PL014: PJLINK command to " + host + " skipped, the cell's previous one still runs");
+                return false;
+            }
+        }
+        worker& slot = workers_.emplace_back();
+        slot.owner = owner;
+        slot.host = host;
+        try {
+            slot.thread = std::thread([this, &slot, job = std::move(job)] { run(slot, job); });
+        } catch (const std::system_error& error) {
+            workers_.pop_back();
+            failure = error.what();
         }
     }
-    worker& slot = workers_.emplace_back();
-    slot.owner = owner;
-    slot.host = job.host;
-    slot.thread = std::thread([this, &slot, job = std::move(job)] { run(slot, job); });
-    return true;
+    if (failure.empty()) return true;
+    KVN_ERROR("PL015: PJLINK command to " + host + " failed: no worker could start: " + failure);
+    return false;
 }
 
 std::size_t kvn_pjlink_workers::in_flight() const {
