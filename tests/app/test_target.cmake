@@ -215,14 +215,16 @@ add_test(NAME KvnPlaylistJumps.AutoStepJumpsAndGoToStartPlaysAgainFromOutside
 set_tests_properties(KvnPlaylistJumps.AutoStepJumpsAndGoToStartPlaysAgainFromOutside
   PROPERTIES TIMEOUT 180 RUN_SERIAL TRUE)
 
-# A show whose first cue holds OSC, PJLink, MIDI and DMX Command cells, in a
-# network namespace of its own under openbox: Play over OSC on 127.0.0.1
-# reaches liblo's oscdump and the projector emulator lampcheck, and KVN logs
-# its missing MIDI output. It waits on its peers' logs: it runs alone.
-add_test(NAME KvnPlaylistDeviceCells.OscPjlinkAndMidiCellsActFromOutside
+# A show whose first cue holds OSC, PJLink, MIDI, DMX and Load Keystone
+# cells, in a network namespace of its own under openbox: Play over OSC on
+# 127.0.0.1 reaches liblo's oscdump and the projector emulator lampcheck,
+# KVN logs its missing MIDI output and the keystone editor reads the file
+# the cell names relative to the show. It waits on its peers' logs: it runs
+# alone.
+add_test(NAME KvnPlaylistDeviceCells.OscPjlinkMidiAndKeystoneCellsActFromOutside
   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/app/kvn_playlist_device_cells_outside_test.sh $<TARGET_FILE:KVN>
           $<TARGET_FILE:lampcheck>)
-set_tests_properties(KvnPlaylistDeviceCells.OscPjlinkAndMidiCellsActFromOutside
+set_tests_properties(KvnPlaylistDeviceCells.OscPjlinkMidiAndKeystoneCellsActFromOutside
   PROPERTIES TIMEOUT 180 RUN_SERIAL TRUE)
 
 # A show whose playlist starts a preload clip: Play over OSC on 127.0.0.1
