@@ -2,12 +2,15 @@
 // time (0 unless a benchmark advances it), no time warp runs, the Playlist tab is always active and every request to
 // the rest of the program does nothing; every dialog is cancelled.
 #pragma once
+#include <memory>
+
 #include <wx/defs.h>
 
 #include "foundation/config/kvn_config.h"
 #include "foundation/desktop/kvn_modal_dialogs.h"
 #include "foundation/system/kvn_shell_state.h"
 #include "kvn_bench_cancelling_dialogs.h"
+#include "playlist/cells/kvn_pjlink_workers.h"
 #include "playlist/kvn_playlist_services.h"
 #include "widgets/kvn_app_context.h"
 
@@ -77,6 +80,15 @@ public:
     kvn_config& config() override { return store; }
     // The benchmark's registry (it enters the context for its life).
     kvn_widgetregistry* registry() override { return kvn_app_context::current().registry(); }
+    wxString make_path_relative(const wxString& path) override { return path; }
+    wxString resolve_project_path(const wxString& path) override { return path; }
+    void load_keystone_file(const wxString&) override {}
+    kvn_io_receivers* io_receivers() override { return nullptr; }
+    kvn_osc_sender* osc_sender() override { return sender; }
+    kvn_pjlink_workers& pjlink_workers() override { return *workers; }
+    // What a benchmark of the device cells hands in.
+    kvn_osc_sender* sender = nullptr;
+    std::unique_ptr<kvn_pjlink_workers> workers = std::make_unique<kvn_pjlink_workers>();
 
 private:
     kvn_bench_preload_places places;

@@ -16,3 +16,10 @@ double keyboard_input_value(const kvn_io_receivers& receivers, double keyA, doub
 double wii_input_value(const kvn_io_receivers& receivers, double keyA, double keyB);
 bool send_dmx_value(const kvn_io_receivers& receivers, double channel, double value);
 bool send_midi_value(const kvn_io_receivers& receivers, double keyA, double keyB, double value);
+// The byte 0..255 unchanged to the 0-based channel index of the first output
+// universe; a byte outside 0..255 is refused as "Send DMX: value out of
+// range [ 0..1 ]", an index outside 0..511 by the receiver.
+bool send_dmx_byte(const kvn_io_receivers& receivers, int channel_index, int byte);
+// One controller change with the exact data bytes (channel kept to 0..15,
+// controller and value to 0..127) to every MIDI output.
+bool send_midi_control_change(const kvn_io_receivers& receivers, int channel, int controller, int value);

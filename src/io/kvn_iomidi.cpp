@@ -175,21 +175,29 @@ void kvn_iomidi::handle_event(const kvn_midi_short_event& event, kvn_midi_port::
 // ---- sending and keys -----------------------------------------------------------
 
 bool kvn_iomidi::send_output(std::int32_t keyA, std::int32_t keyB, float value) {
-    const auto status = static_cast<std::uint32_t>(0xB0 | std::clamp(keyA, 0, 15));
-    const auto data1 = static_cast<std::uint32_t>(std::clamp(keyB, 0, 127));
     const double scaled = static_cast<double>(value) * 127.0;
     // NaN counts as 0.
-    const auto data2 = static_cast<std::uint32_t>(scaled >= 0.0 ? std::min(scaled, 127.0) : 0.0);
+    const auto data2 = static_cast<int>(scaled >= 0.0 ? std::min(scaled, 127.0) : 0.0);
+    return send_control_change(keyA, keyB, data2);
+}
+
+bool kvn_iomidi::send_control_change(int channel, int controller, int value) {
+    const auto status = static_cast<std::uint32_t>(0xB0 | std::clamp(channel, 0, 15));
+    const auto data1 = static_cast<std::uint32_t>(std::clamp(controller, 0, 127));
+    const auto data2 = static_cast<std::uint32_t>(std::clamp(value, 0, 127));
     const std::uint32_t message = status + data1 * 256 + data2 * 65536;
     if (outputs_.empty()) {
         KVN_ERROR("Send MIDI: No Midi Out Device");
         return false;
     }
-    int result = 0;
-    for (const auto& output : outputs_) result = output->write_short(message);
-    if (result == 0) return true;
-    KVN_ERROR("Send MIDI: Portaudio Error Code " + std::to_string(result));
-    return false;
+    bool all_written = true;
+    for (const auto& output : outputs_) {
+        const int result = output->write_short(message);
+        if (result == 0) continue;
+        KVN_ERROR("Send MIDI: Portaudio Error Code " + std::to_string(result));
+        all_written = false;
+    }
+    return all_written;
 }
 
 std::string kvn_iomidi::keys_to_text(std::int32_t keyA, std::int32_t keyB) const {

@@ -42,6 +42,12 @@ public:
     // One controller change: status 0xB0 + keyA, controller keyB, value x 127
     // (truncated); channel kept to 0..15 and the data bytes to 0..127.
     bool send_output(std::int32_t keyA, std::int32_t keyB, float value) override;
+    // One controller change with exact data bytes, kept to their ranges
+    // (channel 0..15, controller and value 0..127), written to every open
+    // output in the order they opened. Every output that fails is reported
+    // ("Send MIDI: Portaudio Error Code <n>"); false when none is open or
+    // any failed.
+    bool send_control_change(int channel, int controller, int value);
     std::string get_name() const override { return "Midi"; }
     std::string keys_to_text(std::int32_t keyA, std::int32_t keyB) const override;
     key_pair text_to_keys(const std::string& text) const override;

@@ -223,6 +223,18 @@ add_test(NAME KvnPlaylistJumps.AutoStepJumpsAndGoToStartPlaysAgainFromOutside
 set_tests_properties(KvnPlaylistJumps.AutoStepJumpsAndGoToStartPlaysAgainFromOutside
   PROPERTIES TIMEOUT 180 RUN_SERIAL TRUE)
 
+# A show whose first cue holds OSC, PJLink, MIDI, DMX and Load Keystone
+# cells, in a network namespace of its own under openbox: Play over OSC on
+# 127.0.0.1 reaches liblo's oscdump and the projector emulator lampcheck,
+# KVN logs its missing MIDI output and the keystone editor reads the file
+# the cell names relative to the show. It waits on its peers' logs: it runs
+# alone.
+add_test(NAME KvnPlaylistDeviceCells.OscPjlinkMidiAndKeystoneCellsActFromOutside
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/app/kvn_playlist_device_cells_outside_test.sh $<TARGET_FILE:KVN>
+          $<TARGET_FILE:lampcheck>)
+set_tests_properties(KvnPlaylistDeviceCells.OscPjlinkMidiAndKeystoneCellsActFromOutside
+  PROPERTIES TIMEOUT 180 RUN_SERIAL TRUE)
+
 # A show whose playlist starts a preload clip: Play over OSC on 127.0.0.1
 # shows the movie, the trigger's layer address takes its opacity, the next
 # Go clears it; a subtitle cell's cue shows its text with whole glyphs under

@@ -19,10 +19,12 @@
 #include "foundation/config/kvn_config.h"
 #include "foundation/files/kvn_fake_modal_dialogs.h"
 #include "foundation/report/kvn_report.h"
+#include "playlist/cells/kvn_pjlink_workers.h"
 #include "playlist/grid/kvn_playlistcontainer.h"
 #include "playlist/kvn_playlist.h"
 #include "playlist/kvn_playlist_services.h"
 #include "playlist/kvn_playlistitem.h"
+#include "showfile/kvn_project_paths.h"
 #include "support/kvn_scoped_install.h"
 #include "support/kvn_scratch_config.h"
 #include "support/kvn_test_env.h"
@@ -93,6 +95,20 @@ public:
     kvn_modal_dialogs& dialogs() override { return answering ? *answering : modal_dialogs; }
     kvn_config& config() override { return *store; }  // set by the fixture
     kvn_widgetregistry* registry() override { return widgets; }
+
+    // ---- the device-command cells: the project folder, the keystone files
+    // loaded, the receivers and the OSC sender a test hands in ----
+    wxString make_path_relative(const wxString& path) override { return kvn_make_path_relative(path, project); }
+    wxString resolve_project_path(const wxString& path) override { return kvn_resolve_project_path(path, project); }
+    void load_keystone_file(const wxString& path) override { keystone_loads.push_back(std::string(path.utf8_str())); }
+    kvn_io_receivers* io_receivers() override { return receivers; }
+    kvn_osc_sender* osc_sender() override { return sender; }
+    kvn_pjlink_workers& pjlink_workers() override { return *workers; }
+    wxFileName project;  // folder-only; empty: the working directory
+    std::vector<std::string> keystone_loads;
+    kvn_io_receivers* receivers = nullptr;
+    kvn_osc_sender* sender = nullptr;
+    std::unique_ptr<kvn_pjlink_workers> workers = std::make_unique<kvn_pjlink_workers>();
 
     // ---- Clip Trigger cells: preloads by 0-based place, and what they asked ----
     kvn_wptr<kvn_clip> find_preload_clip(std::int32_t place) override {

@@ -309,6 +309,25 @@ TEST_F(PlaylistImguiTest, ANoneCellsPanelShowsNoTab) {
     EXPECT_GT(ImGui::GetCurrentContext()->TabBars.GetAliveCount(), 0);
 }
 
+// The settings panels of the device-command cells draw their own tab and
+// leave ImGui's stacks as they found them, on every frame.
+TEST_F(PlaylistImguiTest, TheDeviceCellsPanelsDrawTheirTabs) {
+    for (const std::int32_t code : {6, 9, 10, 15, 17}) {
+        SCOPED_TRACE(code);
+        grid().set_new_item(kvn_pack_position(0, 0), code);
+        frame(ImVec2(-100, -100));
+        click(cell_centre(0, 0));
+        for (int n = 0; n < 3; ++n) frame(ImVec2(-100, -100));
+        ImGuiWindow* panel = open_window("Panel/playlistitem_panel");
+        ASSERT_NE(panel, nullptr);
+        EXPECT_GT(panel->DC.CursorMaxPos.y - panel->DC.CursorStartPos.y, 40.0f) << "the kind's fields take room";
+        EXPECT_GT(ImGui::GetCurrentContext()->TabBars.GetAliveCount(), 0);
+        EXPECT_EQ(ImGui::GetCurrentContext()->CurrentWindowStack.Size, 0);
+        EXPECT_EQ(ImGui::GetCurrentContext()->ColorStack.Size, 0);
+    }
+    EXPECT_TRUE(log.texts(wxLOG_Error).empty());
+}
+
 TEST_F(PlaylistImguiTest, TheItemMenusCopyGoesToTheMainFrameAndItsPaletteColoursTheSelection) {
     grid().resize(2, 2);
     playlist->cell_registry().palette()[1] = kvn_color{1.0f, 0.0f, 0.0f, 1.0f};

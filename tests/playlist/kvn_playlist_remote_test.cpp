@@ -15,6 +15,9 @@
 #include "foundation/desktop/kvn_messagebox_dialog.h"
 #include "foundation/desktop/kvn_modal_dialogs.h"
 #include "kvn_playlist_fixture.h"
+#include "playlist/cells/kvn_playlistitem_keystone.h"
+#include "playlist/cells/kvn_playlistitem_pjlink.h"
+#include "playlist/cells/kvn_playlistitem_send_osc.h"
 #include "playlist/grid/kvn_playlistcuecomment.h"
 
 namespace kvn_playlist_test {
@@ -192,6 +195,31 @@ TEST_F(PlaylistRemoteTest, AddressesBelowThePlaylist) {
         {"Rewind", nullptr},
     };
     for (const address_case& c : cases) EXPECT_EQ(resolve(c.path), c.expected) << c.path;
+}
+
+// A cell's address reaches the cell alone: no further word names its host,
+// password, address pattern or file, and what the cell is sent leaves them.
+TEST_F(PlaylistRemoteTest, RemoteControlNeverSetsADeviceCellsTargets) {
+    auto& osc = dynamic_cast<kvn_playlistitem_send_osc&>(*grid().set_new_item(kvn_pack_position(0, 0), 15));
+    auto& pjlink = dynamic_cast<kvn_playlistitem_pjlink&>(*grid().set_new_item(kvn_pack_position(1, 0), 17));
+    auto& keystone = dynamic_cast<kvn_playlistitem_keystone&>(*grid().set_new_item(kvn_pack_position(0, 1), 6));
+    pjlink.beamer_list = "127.0.0.7";
+    keystone.keystone_filename = "maps/act2.kvnkeystone2";
+    for (const char* word : {"UdpHostname", "udp_hostname", "PJlinkPassword", "BeamerList", "KeystoneFilename"}) {
+        for (const char* cell : {"column/1/row/1/", "column/2/row/1/", "column/1/row/2/"}) {
+            EXPECT_EQ(resolve(std::string("container/active/") + cell + word), nullptr) << cell << word;
+        }
+    }
+    for (kvn_playlistitem* cell : {static_cast<kvn_playlistitem*>(&osc), static_cast<kvn_playlistitem*>(&pjlink),
+                                   static_cast<kvn_playlistitem*>(&keystone)}) {
+        cell->osc_message(text_message({"UdpHostname", "127.0.0.9"}), "");
+        cell->osc_message(text_message({"#0.25"}), "");
+    }
+    EXPECT_EQ(osc.udp_hostname, "127.0.0.1");
+    EXPECT_EQ(osc.udp_adresspattern, "/kvn/render");
+    EXPECT_EQ(pjlink.beamer_list, "127.0.0.7");
+    EXPECT_TRUE(pjlink.pjlink_password.empty());
+    EXPECT_EQ(keystone.keystone_filename, "maps/act2.kvnkeystone2");
 }
 
 TEST_F(PlaylistRemoteTest, InfoAnswersPausedPlayingOrStopped) {

@@ -44,14 +44,14 @@ TEST_F(PlaylistFactoryTest, EveryCodeMakesItsKindWithElementColourAndTitle) {
         {3, "own", "PlaylistItemAdvance", "PlaylistItemAdvance", "0.101961 0.737255 0.611765 1.000000", "Auto Step"},
         {4, "own", "PlaylistItemClear", "PlaylistItemClear", "0.086275 0.627451 0.521569 1.000000", "Clear Clips"},
         {5, "io", "PlaylistItemIo", "PlaylistItemIo", "0.203922 0.596078 0.858824 1.000000", "IO Command"},
-        {6, "standin", "PlaylistItemKeystone", "PlaylistItemKeystone", "0.160784 0.501961 0.725490 1.000000",
+        {6, "own", "PlaylistItemKeystone", "PlaylistItemKeystone", "0.160784 0.501961 0.725490 1.000000",
          "Load Keystone"},
         {7, "own", "PlaylistItemAdvance", "PlaylistItemCondTime", "0.607843 0.349020 0.713726 1.000000",
          "Time Condition"},
         {8, "own", "PlaylistItemAdvance", "PlaylistItemCondData", "0.556863 0.266667 0.678431 1.000000",
          "Date Condition"},
-        {9, "standin", "PlaylistItemSendDmx", "PlaylistItemSendDmx", "0.203922 0.286275 0.368627 1.000000", "DMX"},
-        {10, "standin", "PlaylistItemSendMIDI", "PlaylistItemSendMIDI", "0.172549 0.243137 0.313726 1.000000", "MIDI"},
+        {9, "own", "PlaylistItemSendDmx", "PlaylistItemSendDmx", "0.203922 0.286275 0.368627 1.000000", "DMX"},
+        {10, "own", "PlaylistItemSendMIDI", "PlaylistItemSendMIDI", "0.172549 0.243137 0.313726 1.000000", "MIDI"},
         {11, "standin", "PlaylistItemTimeline", "PlaylistItemTimeline", "0.000000 0.250980 0.501961 1.000000",
          "Timeline"},
         {12, "standin", "PlaylistItemTimelineStop", "PlaylistItemTimelineStop", "0.000000 0.250980 0.658824 1.000000",
@@ -60,11 +60,10 @@ TEST_F(PlaylistFactoryTest, EveryCodeMakesItsKindWithElementColourAndTitle) {
          "Frame Step"},
         {14, "standin", "PlaylistItemSysCommand", "PlaylistItemSysCommand", "0.172549 0.364706 0.733333 1.000000",
          "System Command"},
-        {15, "standin", "PlaylistItemSendOSC", "PlaylistItemSendOSC", "0.200000 0.266667 0.368627 1.000000",
-         "OSC Command"},
+        {15, "own", "PlaylistItemSendOSC", "PlaylistItemSendOSC", "0.200000 0.266667 0.368627 1.000000", "OSC Command"},
         {16, "own", "PlaylistItemResetCounter", "PlaylistItemResetCounter", "0.454902 0.105882 0.000000 1.000000",
          "Reset Counter"},
-        {17, "standin", "PlaylistItemPJLINKCommand", "PlaylistItemPJLINKCommand", "0.023529 0.250980 0.607843 1.000000",
+        {17, "own", "PlaylistItemPJLINKCommand", "PlaylistItemPJLINKCommand", "0.023529 0.250980 0.607843 1.000000",
          "PJLINK"},
         {18, "standin", "PlaylistItemShutdown", "PlaylistItemShutdown", "0.486275 0.000000 0.000000 1.000000",
          "Shutdown Command"},
@@ -171,14 +170,14 @@ TEST_F(PlaylistCellXmlTest, ACorruptElementReportsLs002AndTheNextCellStillLoads)
 }
 
 TEST_F(PlaylistCellXmlTest, AStandInWritesBackTheElementItWasLoadedFrom) {
-    auto cell = grid().set_new_item(kvn_pack_position(0, 0), 15);
+    auto cell = grid().set_new_item(kvn_pack_position(0, 0), 22);
     const std::string text =
-        "<PlaylistItemSendOSC OscAddress=\"/a/b\" Port=\"9000\" Type=\"15\" CellText=\"osc\"><Extra n=\"1\" />"
-        "</PlaylistItemSendOSC>";
+        "<PlaylistItemJavaScript Script=\"go()\" Port=\"9000\" Type=\"22\" CellText=\"js\"><Extra n=\"1\" />"
+        "</PlaylistItemJavaScript>";
     auto element = parse(text);
     cell->load_xml(element.get(), 0);
     EXPECT_EQ(xml_of(*cell), text);
-    EXPECT_EQ(cell->CellText, "osc");
+    EXPECT_EQ(cell->CellText, "js");
     cell->action();
     cell->post_action();
     EXPECT_TRUE(services.events.empty());

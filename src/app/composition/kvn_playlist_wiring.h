@@ -15,6 +15,7 @@
 #include "app/composition/kvn_app_preload_places.h"
 #include "editor/kvn_editor_tab_content.h"
 #include "foundation/refs/kvn_wptr.h"
+#include "playlist/cells/kvn_pjlink_workers.h"
 #include "playlist/kvn_playlist_services.h"
 
 class kvn_built_engine_objects;
@@ -71,6 +72,14 @@ private:
     kvn_config& config() override { return config_; }
     kvn_widgetregistry* registry() override;
 
+    // The device-command cells (kvn_playlist_wiring_devices.cpp).
+    wxString make_path_relative(const wxString& path) override;
+    wxString resolve_project_path(const wxString& path) override;
+    void load_keystone_file(const wxString& path) override;
+    kvn_io_receivers* io_receivers() override;
+    kvn_osc_sender* osc_sender() override;
+    kvn_pjlink_workers& pjlink_workers() override { return pjlink_workers_; }
+
     // The Clip Trigger cells' preloads, text clips and placements.
     kvn_wptr<kvn_clip> find_preload_clip(std::int32_t place) override;
     kvn_wptr<kvn_layer> play_preload(std::int32_t place) override;
@@ -116,4 +125,6 @@ private:
     kvn_editor* editor_ = nullptr;
     kvn_wptr<kvn_playlist> playlist_;
     std::unique_ptr<kvn_playlist_file> file_;
+    // Joined when the wiring goes.
+    kvn_pjlink_workers pjlink_workers_;
 };

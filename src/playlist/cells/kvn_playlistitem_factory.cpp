@@ -9,9 +9,14 @@
 #include "playlist/cells/kvn_playlistitem_frame_step.h"
 #include "playlist/cells/kvn_playlistitem_goto_start.h"
 #include "playlist/cells/kvn_playlistitem_io.h"
+#include "playlist/cells/kvn_playlistitem_keystone.h"
 #include "playlist/cells/kvn_playlistitem_kinds.h"
 #include "playlist/cells/kvn_playlistitem_none.h"
+#include "playlist/cells/kvn_playlistitem_pjlink.h"
 #include "playlist/cells/kvn_playlistitem_reset_counter.h"
+#include "playlist/cells/kvn_playlistitem_send_dmx.h"
+#include "playlist/cells/kvn_playlistitem_send_midi.h"
+#include "playlist/cells/kvn_playlistitem_send_osc.h"
 #include "playlist/cells/kvn_playlistitem_standin.h"
 #include "playlist/trigger/kvn_playlistitem_trigger.h"
 
@@ -38,6 +43,11 @@ std::shared_ptr<kvn_playlistitem> create_playlistitem(kvn_playlistcontainer& gri
             return std::make_shared<kvn_playlistitem_frame_step>(grid, position);
         case kvn_playlistitem_reset_counter::type_code:
             return std::make_shared<kvn_playlistitem_reset_counter>(grid, position);
+        case kvn_playlistitem_keystone::type_code: return std::make_shared<kvn_playlistitem_keystone>(grid, position);
+        case kvn_playlistitem_send_dmx::type_code: return std::make_shared<kvn_playlistitem_send_dmx>(grid, position);
+        case kvn_playlistitem_send_midi::type_code: return std::make_shared<kvn_playlistitem_send_midi>(grid, position);
+        case kvn_playlistitem_send_osc::type_code: return std::make_shared<kvn_playlistitem_send_osc>(grid, position);
+        case kvn_playlistitem_pjlink::type_code: return std::make_shared<kvn_playlistitem_pjlink>(grid, position);
         default: return std::make_shared<kvn_playlistitem_standin>(grid, position, *kind);
     }
 }

@@ -391,11 +391,11 @@ void kvn_playlistcontainer::stop_all_running() {
 }
 
 void kvn_playlistcontainer::run_selected_actions() {
-    for (kvn_playlistitem* cell : selected_cells()) cell->action();
+    for (kvn_playlistitem* cell : selected_cells()) run_guarded(*cell, true);
 }
 
 void kvn_playlistcontainer::run_selected_post_actions() {
-    for (kvn_playlistitem* cell : selected_cells()) cell->post_action();
+    for (kvn_playlistitem* cell : selected_cells()) run_guarded(*cell, false);
 }
 
 std::int32_t kvn_playlistcontainer::get_remaining_time() {

@@ -194,10 +194,16 @@ TEST_F(MidiReceiver, ControllerOutputGoesToEveryOutputClamped) {
                                               msg(0xB0, 0, 0)};
     EXPECT_EQ(port.outputs[0]->written, expected);
     EXPECT_EQ(port.outputs[1]->written, expected);
-    // The last output's answer decides.
+    // A failing output fails the send and is reported.
     port.outputs[1]->result = -9996;
     EXPECT_FALSE(receiver.send_output(0, 1, 0.0f));
     EXPECT_TRUE(logged("Send MIDI: Portaudio Error Code -9996"));
+    // A failure of an earlier output is reported too, though the last one
+    // wrote.
+    port.outputs[1]->result = 0;
+    port.outputs[0]->result = -9993;
+    EXPECT_FALSE(receiver.send_output(0, 1, 0.0f));
+    EXPECT_TRUE(logged("Send MIDI: Portaudio Error Code -9993"));
 }
 
 TEST_F(MidiReceiver, MotorFadersSendTheControllerOfTheirLine) {
