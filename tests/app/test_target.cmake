@@ -223,12 +223,13 @@ add_test(NAME KvnPlaylistJumps.AutoStepJumpsAndGoToStartPlaysAgainFromOutside
 set_tests_properties(KvnPlaylistJumps.AutoStepJumpsAndGoToStartPlaysAgainFromOutside
   PROPERTIES TIMEOUT 180 RUN_SERIAL TRUE)
 
-# A show whose first cue holds OSC, PJLink, MIDI, DMX and Load Keystone
-# cells, in a network namespace of its own under openbox: Play over OSC on
-# 127.0.0.1 reaches liblo's oscdump and the projector emulator lampcheck,
-# KVN logs its missing MIDI output and the keystone editor reads the file
-# the cell names relative to the show. It waits on its peers' logs: it runs
-# alone.
+# A show playing a bright movie whose first cue holds OSC, PJLink, MIDI,
+# DMX and Load Keystone cells, in a network namespace of its own under
+# openbox: Play over OSC on 127.0.0.1 reaches liblo's oscdump and the
+# projector emulator lampcheck, KVN logs its missing MIDI output, and the
+# keystone file the cell names relative to the show shrinks the picture on
+# the output window to the middle, black around it. It waits on its peers'
+# logs and reads the output window from the display: it runs alone.
 add_test(NAME KvnPlaylistDeviceCells.OscPjlinkMidiAndKeystoneCellsActFromOutside
   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/app/kvn_playlist_device_cells_outside_test.sh $<TARGET_FILE:KVN>
           $<TARGET_FILE:lampcheck>)
