@@ -104,8 +104,8 @@ int avi_file_writer::open_file() {
 
 int avi_file_writer::create_stream() {
     const std::int64_t row = avi_bitmap_info::row_bytes_24(format_.width);
-    if (format_.width <= 0 || format_.height <= 0 || format_.bit_count != 24 || format_.compression != 0 ||
-        std::int64_t{format_.image_size} < row * format_.height)
+    if (frame_rate < 1 || format_.width <= 0 || format_.height <= 0 || format_.bit_count != 24 ||
+        format_.compression != 0 || std::int64_t{format_.image_size} < row * format_.height)
         return fail(AVERROR(EINVAL), stream_failed_text);
     stream_ = avformat_new_stream(file_, nullptr);
     if (!stream_) return fail(AVERROR(ENOMEM), stream_failed_text);

@@ -85,6 +85,13 @@ TEST_F(AviFileWriter, NamesGetTheExtensionOnlyWhereAviOccursNowhere) {
     EXPECT_EQ(avi_file_writer("take2", avi_bitmap_info::rgb24(8, 8), 25).file_name(), "take2.avi");
 }
 
+TEST_F(AviFileWriter, StoredCodecNamesReadBackAndAnyOtherTextIsUncompressed) {
+    for (avi_codec codec : {avi_codec::uncompressed, avi_codec::motion_jpeg, avi_codec::ffv1})
+        EXPECT_EQ(avi_codec_from_name(avi_codec_name(codec)), codec);
+    for (const char* other : {"", "MJPEG", "h264", "ffv1 ", "rawvideo\n", "\xff\xfe"})
+        EXPECT_EQ(avi_codec_from_name(other), avi_codec::uncompressed) << other;
+}
+
 TEST_F(AviFileWriter, CancelAnswersOneWithOkAndAMissingFolderItsCodeAndText) {
     avi_file_writer writer;
     writer.set_format(avi_bitmap_info::rgb24(16, 8));
