@@ -1,7 +1,7 @@
 // The AVI recorder, two ratios in one run:
 // - the GUI thread's share: feed (one copy of a 1920 x 1080 frame of 4-byte
-//   pixels under the frame lock) against a memcpy of the same bytes; goal:
-//   at most 1.3 x;
+//   pixels under the frame lock) against a memcpy of the same bytes, taken
+//   in turns while the recording runs; goal: at most 1.3 x;
 // - the writer thread's sustained rate for uncompressed 1280 x 720 frames
 //   (frames fed in fixed frame times, so none is lost: conversion to 24-bit
 //   rows and muxing) against libavformat muxing the same 24-bit frames into
@@ -60,16 +60,21 @@ std::pair<double, double> feed_against_memcpy(const std::string& folder) {
     for (int round = 0; round < 5; ++round) {
         kvn_render_avirecorder recorder;
         if (recorder.start(folder + "/feed.avi", width, height, 30, chooser) != 0) return {0, 0};
-        auto start = bench_clock::now();
-        for (int n = 0; n < frames; ++n) recorder.feed(frame.data(), frame.size(), width, height, false);
-        feeds.push_back(ms_since(start) / frames);
-        recorder.stop();
-        start = bench_clock::now();
+        // Alternately, so that both see the writer thread's work alike.
+        double feed_ms = 0;
+        double copy_ms = 0;
         for (int n = 0; n < frames; ++n) {
+            auto start = bench_clock::now();
+            recorder.feed(frame.data(), frame.size(), width, height, false);
+            feed_ms += ms_since(start);
+            start = bench_clock::now();
             std::memcpy(target.data(), frame.data(), frame.size());
             asm volatile("" : : "r"(target.data()) : "memory");
+            copy_ms += ms_since(start);
         }
-        copies.push_back(ms_since(start) / frames);
+        recorder.stop();
+        feeds.push_back(feed_ms / frames);
+        copies.push_back(copy_ms / frames);
     }
     return {median(feeds), median(copies)};
 }
