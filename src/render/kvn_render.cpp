@@ -73,7 +73,11 @@ kvn_render::kvn_render(kvn_render_services& render_services, const kvn_trackmana
 }
 
 kvn_render::~kvn_render() {
-    stop_recording();
+    // The file is closed; the menu, which may be gone by now, is left alone.
+    if (recording) {
+        recording = false;
+        recorder->stop();
+    }
     if (kvn_effect_renderer* renderer = services.effect_renderer()) {
         try {
             renderer->drop_owner_parameters(self());

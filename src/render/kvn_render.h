@@ -126,7 +126,7 @@ public:
     // starts recording the virtual camera's frames at its size from one
     // read of it.
     void start_recording(kvn_recording_prompts& prompts);
-    // "End Capturing" (and the destructor): closes the file.
+    // "End Capturing": closes the file (the destructor closes it too).
     void stop_recording();
     bool is_recording() const { return recording; }
     // From the virtual camera writer: the frame just copied into the camera

@@ -28,8 +28,8 @@ void kvn_render::start_recording(kvn_recording_prompts& prompts) {
         const auto [width, height] = kvn_read_virtual_camera_size();
         const int rate = services.config().get(kvn_settings::performance_framerate);
         recording = recorder->start(*path, width, height, rate, prompts) == 0;
-    } catch (const std::exception&) {
-        KVN_ERROR("Capture AVI FAILED");
+    } catch (const std::exception& error) {
+        KVN_ERROR(wxString("Capture AVI FAILED: ") + wxString::FromUTF8(error.what()));
         recording = false;
     }
     services.set_capture_menu_state(recording);

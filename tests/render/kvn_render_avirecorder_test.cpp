@@ -323,4 +323,22 @@ TEST_F(MasterOutputRecording, CameraSizesFromOtherProgramsOutsideTheRangeStartNo
     EXPECT_EQ(probe((home_dir() / "refused.avi").string(), "stream=width,height"), "width=320\nheight=10\n");
 }
 
+TEST_F(MasterOutputRecording, AMasterOutputGoneWhileRecordingClosesTheFileAndLeavesTheMenu) {
+    (*cfg)->set(kvn_settings::media_virtual_pure_internal, false);
+    store_camera_size(16, 8);
+    kvn_render& render = make_render(1);
+    prompts.answer = (home_dir() / "last").string();
+    render.start_recording(prompts);
+    ASSERT_TRUE(render.is_recording());
+    const std::vector<std::uint8_t> frame = camera_frame(16, 8, 9);
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (render.avi_recorder().written_frames() < 2 && std::chrono::steady_clock::now() < deadline)
+        render_services.frames->feed_recorder(frame.data(), frame.size(), 16, 8);
+    render_services.menu_recording.reset();
+    this->render.reset();
+    EXPECT_FALSE(render_services.menu_recording.has_value());
+    const std::string frames = probe((home_dir() / "last.avi").string(), "stream=nb_read_frames");
+    EXPECT_GE(std::stoi(frames.substr(frames.find('=') + 1)), 2) << frames;
+}
+
 }  // namespace
