@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/kvnApp.h"
 #include "app/kvnFrame.h"
 #include "app/kvn_capture_prompts.h"
 #include "app/kvn_fake_shell_services.h"
@@ -25,6 +26,7 @@
 #include "support/kvn_scratch_config.h"
 #include "support/kvn_test_env.h"
 #include "widgets/kvn_app_context.h"
+#include "widgets/undo/kvn_undo_history.h"
 
 namespace {
 
@@ -186,6 +188,29 @@ TEST_F(CaptureCommands, TheMenuTimerRunsOnlyWhileAMenuIsOpen) {
     frame_->ProcessWindowEvent(close);
     EXPECT_FALSE(frame_->is_menu_open());
     EXPECT_FALSE(frame_->is_menu_timer_running());
+}
+
+TEST_F(CaptureCommands, TheCaptureMenuOffersBeginOrEndAndSaysHowTheClockRuns) {
+    kvn_undo_history history;
+    kvnApp app(cfg_.store(), user_, history);
+    // Without a menu: real time, and the state changes nothing.
+    EXPECT_TRUE(app.is_realtime_clock());
+    app.set_capture_menu_state(true);
+    wxMenuBar* bar = frame_->GetMenuBar();
+    wxMenu* capture = bar->GetMenu(bar->FindMenu("Capture"));
+    ASSERT_NE(capture, nullptr);
+    app.set_capture_menu(capture);
+    for (const bool recording : {true, false, true}) {
+        app.set_capture_menu_state(recording);
+        EXPECT_EQ(capture->IsEnabled(kvn_main_menu::begin_capturing), !recording);
+        EXPECT_EQ(capture->IsEnabled(kvn_main_menu::end_capturing), recording);
+    }
+    EXPECT_TRUE(app.is_realtime_clock());
+    capture->Check(kvn_main_menu::record_in_fixed_frame_times, true);
+    EXPECT_FALSE(app.is_realtime_clock());
+    capture->Check(kvn_main_menu::record_in_fixed_frame_times, false);
+    EXPECT_TRUE(app.is_realtime_clock());
+    app.set_capture_menu(nullptr);
 }
 
 TEST(KeyToLower, LettersBecomeLowerCaseAndOtherKeysStay) {
