@@ -374,8 +374,12 @@ wxSize kvnApp::get_render_size() const {
 
 void kvnApp::set_capture_menu_state(bool recording) const {
     if (!capture_menu_ || capture_menu_->GetMenuItemCount() < 2) return;
-    capture_menu_->FindItemByPosition(0)->Enable(!recording);
-    capture_menu_->FindItemByPosition(1)->Enable(recording);
+    // The master output asks every frame: an item is touched only when it
+    // changes, so that an open menu keeps its keyboard selection.
+    for (const auto& [position, enabled] : {std::pair<std::size_t, bool>{0, !recording}, {1, recording}}) {
+        wxMenuItem* item = capture_menu_->FindItemByPosition(position);
+        if (item->IsEnabled() != enabled) item->Enable(enabled);
+    }
 }
 
 bool kvnApp::is_realtime_clock() const {
