@@ -40,7 +40,9 @@ struct camera_bench_services : kvn_render_services {
     kvn_effect_library* effect_library() override { return nullptr; }
     bool is_record_before_keystone() override { return true; }
     bool render_keystone_output(GLuint) override { return false; }
-    void open_virtual_camera_memory() override {}
+    void open_virtual_camera_memory(kvn_camera_frame_sink&) override {}
+    void set_capture_menu_state(bool) override {}
+    bool is_realtime_clock() override { return true; }
     std::pair<int, int> render_size() override { return {camera_bench_width, camera_bench_height}; }
     kvn_audio_output_devices* audio_output() override { return nullptr; }
     kvn_config& config() override { return *store; }

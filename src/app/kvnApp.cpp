@@ -372,10 +372,14 @@ wxSize kvnApp::get_render_size() const {
     return kvn_get_render_size(kvn_read_output_size_settings(config_), first_output_window_state(output_windows_));
 }
 
-void kvnApp::set_capture_menu_state(bool recording) {
+void kvnApp::set_capture_menu_state(bool recording) const {
     if (!capture_menu_ || capture_menu_->GetMenuItemCount() < 2) return;
-    capture_menu_->FindItemByPosition(0)->Enable(!recording);
-    capture_menu_->FindItemByPosition(1)->Enable(recording);
+    // The master output asks every frame: an item is touched only when it
+    // changes, so that an open menu keeps its keyboard selection.
+    for (const auto& [position, enabled] : {std::pair<std::size_t, bool>{0, !recording}, {1, recording}}) {
+        wxMenuItem* item = capture_menu_->FindItemByPosition(position);
+        if (item->IsEnabled() != enabled) item->Enable(enabled);
+    }
 }
 
 bool kvnApp::is_realtime_clock() const {

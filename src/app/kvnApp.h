@@ -75,7 +75,7 @@ public:
     void mark_show_modified(bool saved);
     wxSize get_output_window_size() const;
     wxSize get_render_size() const;
-    void set_capture_menu_state(bool recording);
+    void set_capture_menu_state(bool recording) const;
     // The frame loop's question: true unless the Capture menu records in
     // fixed frame times.
     bool is_realtime_clock() const;

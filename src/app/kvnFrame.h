@@ -89,6 +89,8 @@ public:
     wxRect get_window_rect() const;
     void restore_geometry();
     bool is_menu_open() const { return menu_open_; }
+    // The 5 ms timer that keeps frame events coming while a menu is open.
+    bool is_menu_timer_running() const { return menu_timer_.IsRunning(); }
     void SetFocus() override;
 
     // Clipboard commands on the widget under the mouse
@@ -146,6 +148,8 @@ private:
     // "Stability - Performance": the settings dialog; after OK the output
     // windows take the vsync setting at once.
     void stability_settings(int id);
+    void begin_capturing(int id);
+    void end_capturing(int id);
     void not_available(int id);
     // Preload: "Add preload places", "Clear preload" and "Import Multiple
     // Clips" (the bank's media dialog, from the first place on).

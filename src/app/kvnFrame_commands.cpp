@@ -7,6 +7,7 @@
 
 #include "app/kvnApp.h"
 #include "app/kvnFrame.h"
+#include "app/kvn_capture_prompts.h"
 #include "app/kvn_main_menu.h"
 #include "app/kvn_shell_services.h"
 #include "dialogs/kvn_access_guard.h"
@@ -26,6 +27,7 @@
 #include "playlist/kvn_playlist_file.h"
 #include "preload/kvn_preloadbank.h"
 #include "preload/kvn_set.h"
+#include "render/kvn_render.h"
 #include "showfile/kvn_show_parts.h"
 #include "widgets/kvn_app_context.h"
 #include "widgets/undo/kvn_undo_history.h"
@@ -88,8 +90,8 @@ const kvnFrame::command_row* kvnFrame::find_command(int id) {
         {m::save_keystone, true, &f::save_part},
         {m::save_keystone_as, true, &f::save_part_as},
         // Capture
-        {m::begin_capturing, true, &f::not_available},
-        {m::end_capturing, true, &f::not_available},
+        {m::begin_capturing, true, &f::begin_capturing},
+        {m::end_capturing, true, &f::end_capturing},
         {m::make_screenshot, true, &f::not_available},
         // Settings
         {m::io_settings, true, &f::io_settings},
@@ -104,7 +106,6 @@ const kvnFrame::command_row* kvnFrame::find_command(int id) {
         {m::open_config_folder, true, &f::open_config_folder},
         {m::check_for_update, false, &f::not_available},
         {m::about, false, &f::not_available},
-        {m::profiler_viewer, false, &f::not_available},
     };
     for (const command_row& row : table) {
         if (row.id == id) return &row;
@@ -350,6 +351,20 @@ void kvnFrame::import_csv(int id) {
     }
 }
 
+// ---- Capture ---------------------------------------------------------------
+
+// The master output records; before it exists there is nothing to record.
+void kvnFrame::begin_capturing(int) {
+    kvn_render* output = services_ ? services_->master_output() : nullptr;
+    if (!output) return;
+    kvn_capture_prompts prompts(dialogs(), config_);
+    output->start_recording(prompts);
+}
+
+void kvnFrame::end_capturing(int) {
+    if (kvn_render* output = services_ ? services_->master_output() : nullptr) output->stop_recording();
+}
+
 // ---- Settings --------------------------------------------------------------
 
 void kvnFrame::show_log(int) {
@@ -383,8 +398,4 @@ void kvnFrame::open_config_folder(int) {
     if (!open_folder_in_explorer(folder)) KVN_ERROR("S044: Cannot open the folder " + folder);
 }
 
-void kvnFrame::not_available(int id) {
-    wxString label = kvn_main_menu::label(id);
-    if (label.empty()) label = "Profiler viewer";
-    KVN_INFO(label + ": not available yet");
-}
+void kvnFrame::not_available(int id) { KVN_INFO(kvn_main_menu::label(id) + ": not available yet"); }

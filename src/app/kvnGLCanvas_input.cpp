@@ -14,6 +14,7 @@
 #include "editor/kvn_floating_windows.h"
 #include "editor/kvn_imgui_mouse_owner.h"
 #include "foundation/config/kvn_config.h"
+#include "foundation/desktop/kvn_key_to_lower.h"
 #include "foundation/desktop/kvn_main_frame.h"
 #include "foundation/gl/kvn_gl_mouse.h"
 #include "foundation/system/kvn_shell_state.h"
@@ -34,11 +35,6 @@ constexpr std::int64_t queue_flood_idle_sleep_us = 500;
 // How long Ctrl+Shift must be held with no other key before a closed log
 // window opens: a shortcut's letter follows well within it.
 constexpr std::chrono::milliseconds ctrl_shift_alone_hold{300};
-
-// Letters reach the key receivers in lower case.
-void lower_letter(wxKeyEvent& event) {
-    if (event.m_keyCode >= 'A' && event.m_keyCode <= 'Z') event.m_keyCode += 'a' - 'A';
-}
 
 // Linked sliders move together unless Control is held.
 void canvas_linking_from_key(const wxKeyEvent& event) {
@@ -91,7 +87,7 @@ void run_clipboard_command(wxWindow* parent, void (kvnFrame::*command)(wxCommand
 void kvnGLCanvas::OnKeyDown(wxKeyEvent& event) {
     imgui_record_key(event.GetKeyCode(), true);
     if (event.GetKeyCode() != WXK_CONTROL && event.GetKeyCode() != WXK_SHIFT) ctrl_shift_chord_ = true;
-    lower_letter(event);
+    kvn_key_to_lower(event);
     // The toolkit still makes the character event.
     event.Skip();
     if (!kvn_is_input_allowed()) return;
@@ -109,7 +105,7 @@ void kvnGLCanvas::OnKeyUp(wxKeyEvent& event) {
             default: break;
         }
     }
-    lower_letter(event);
+    kvn_key_to_lower(event);
     if (!kvn_is_input_allowed()) return;
     dispatch_key_to_receivers(kvn_wxkeyevent(event, kvn_wxkeyevent::key_up));
     canvas_linking_from_key(event);

@@ -18,6 +18,7 @@
 
 class kvn_editor;
 class kvn_iotimer;
+class kvn_render;
 class kvn_engine_objects;
 class kvn_layout_memory;
 class kvn_modal_dialogs;
@@ -50,6 +51,9 @@ public:
     virtual kvn_wptr<kvn_widget> playlist() const = 0;
     // The timer receiver (the time warp's owner) while it exists, else null.
     virtual kvn_iotimer* timer_receiver() const { return nullptr; }
+    // The master output (the capture commands' recorder) while it exists,
+    // else null.
+    virtual kvn_render* master_output() const { return nullptr; }
 
     // Loads a show, a set or an old show list by name (kvn_load_showfile);
     // an empty name stands for the default show. Answers what it loaded.

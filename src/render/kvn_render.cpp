@@ -15,6 +15,7 @@
 #include "foundation/report/kvn_report.h"
 #include "foundation/system/kvn_shell_state.h"
 #include "media/textures/kvn_texture_pool.h"
+#include "render/kvn_render_avirecorder.h"
 #include "render/kvn_render_panel.h"
 #include "render/kvn_render_services.h"
 #include "widgets/addresses/kvn_widgetregistry.h"
@@ -67,10 +68,16 @@ kvn_render::kvn_render(kvn_render_services& render_services, const kvn_trackmana
     set_up_children();
     wipe_functions_text = wxString::FromUTF8(tracks.get_wipe_source());
     panel = std::make_unique<kvn_render_panel>(*this, services);
+    recorder = std::make_unique<kvn_render_avirecorder>();
     open_camera_memory();
 }
 
 kvn_render::~kvn_render() {
+    // The file is closed; the menu, which may be gone by now, is left alone.
+    if (recording) {
+        recording = false;
+        recorder->stop();
+    }
     if (kvn_effect_renderer* renderer = services.effect_renderer()) {
         try {
             renderer->drop_owner_parameters(self());
@@ -111,7 +118,7 @@ void kvn_render::set_up_children() {
 
 void kvn_render::open_camera_memory() {
     try {
-        services.open_virtual_camera_memory();
+        services.open_virtual_camera_memory(*this);
     } catch (const std::exception&) {
         KVN_INFO("S018: Exception during syphon / ipc / ndi init");
     }

@@ -35,6 +35,7 @@
 #include "foundation/gldraw/kvn_pixel_pack_reader.h"
 #include "foundation/glsl/kvn_glslproxy.h"
 #include "foundation/math/kvn_color.h"
+#include "render/kvn_camera_frame_sink.h"
 #include "render/kvn_frame_grab.h"
 #include "render/kvn_render_audio_faders.h"
 #include "widgetkinds/kvn_combo.h"
@@ -48,9 +49,11 @@ class FramebufferObject;
 class TiXmlElement;
 class TiXmlNode;
 class kvn_output_sink;
+class kvn_recording_prompts;
+class kvn_render_avirecorder;
 class kvn_trackmanager;
 
-class kvn_render : public kvn_address_subresolver, public kvn_previewable {
+class kvn_render : public kvn_address_subresolver, public kvn_previewable, public kvn_camera_frame_sink {
 public:
     static constexpr int kind = 8;
     // The final-effect name that means "no final effect".
@@ -115,6 +118,22 @@ public:
     // width, height, or all zero for the whole picture.
     void request_screenshot(const wxString& file, const std::array<int, 4>& section, kvn_grab_caller caller);
     bool is_screenshot_requested() const { return screenshot.is_requested(); }
+
+    // ---- recording ------------------------------------------------------------------
+    // "Begin Capturing": unless /media/virtual/ pure_internal is set (then
+    // only a message says how to turn the camera on), proposes the next
+    // "capturesession_NN.avi", asks for the file and the compression and
+    // starts recording the virtual camera's frames at its size from one
+    // read of it.
+    void start_recording(kvn_recording_prompts& prompts);
+    // "End Capturing": closes the file (the destructor closes it too).
+    void stop_recording();
+    bool is_recording() const { return recording; }
+    // From the virtual camera writer: the frame just copied into the camera
+    // memory goes to the recorder while recording; also keeps the capture
+    // menu in step (a write failure ends the recording).
+    void feed_recorder(const std::uint8_t* pixels, std::size_t bytes, int width, int height) override;
+    kvn_render_avirecorder& avi_recorder() { return *recorder; }
 
     // ---- panel and audio faders -------------------------------------------------------
     // The window "Output" (kvn_render_panel); drawn first in each draw while
@@ -204,6 +223,8 @@ private:
     std::vector<kvn_output_sink*> output_sinks;
 
     kvn_frame_grab screenshot;
+    std::unique_ptr<kvn_render_avirecorder> recorder;
+    bool recording = false;
 
     kvn_render_audio_faders audio_faders;
     std::unique_ptr<kvn_render_panel> panel;

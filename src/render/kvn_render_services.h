@@ -11,6 +11,7 @@
 #include "clips/kvn_render_size_source.h"
 
 class kvn_audio_output_devices;
+class kvn_camera_frame_sink;
 class kvn_config;
 class kvn_effect_library;
 class kvn_effect_renderer;
@@ -33,8 +34,16 @@ public:
     // mapping, and the master output copies the composed output as it is.
     virtual bool render_keystone_output(GLuint target) = 0;
     // Opens the virtual camera memory when the master output is built; may
-    // throw (the master output logs it and goes on).
-    virtual void open_virtual_camera_memory() = 0;
+    // throw (the master output logs it and goes on). Every frame copied
+    // there goes on to frames (the master output's recorder), which
+    // outlives the frames drawn.
+    virtual void open_virtual_camera_memory(kvn_camera_frame_sink& frames) = 0;
+    // The capture menu: "Begin Capturing" enabled while not recording and
+    // "End Capturing" while recording (nothing without a menu).
+    virtual void set_capture_menu_state(bool recording) = 0;
+    // False while the capture menu's "Record in fixed frame times" is
+    // checked; true without a menu.
+    virtual bool is_realtime_clock() = 0;
 
     // ---- audio faders ----
     // The audio output whose channels the faders set; null: no output.

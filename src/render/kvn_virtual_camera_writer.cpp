@@ -3,35 +3,23 @@
 #include <algorithm>
 #include <cstring>
 
-#include <wx/config.h>
-
 #include "foundation/config/kvn_config.h"
 #include "foundation/config/kvn_settings.h"
 #include "foundation/gl/kvn_gl_capability_guard.h"
 #include "foundation/report/kvn_report.h"
 #include "foundation/system/kvn_camera_filter_registration.h"
-#include "platform/kvn_registry_config.h"
+#include "render/kvn_camera_frame_sink.h"
 #include "render/kvn_render_services.h"
+#include "render/kvn_virtual_camera_size.h"
 
 namespace {
-
-// A missing value reads as its default and is not written back.
-std::pair<int, int> camera_writer_read_size() {
-    kvn_registry_config config;
-    long width = 320;
-    long height = 240;
-    if (wxConfigBase* store = config.store()) {
-        store->Read("/media/virtual/width", &width, 320L);
-        store->Read("/media/virtual/height", &height, 240L);
-    }
-    return {static_cast<int>(width), static_cast<int>(height)};
-}
 
 std::int64_t camera_writer_bytes(int width, int height) { return std::int64_t{width} * height * 4; }
 
 }  // namespace
 
-kvn_virtual_camera_writer::kvn_virtual_camera_writer(kvn_render_services& services) : services_(services) {}
+kvn_virtual_camera_writer::kvn_virtual_camera_writer(kvn_render_services& services, kvn_camera_frame_sink* frames)
+    : services_(services), frames_(frames) {}
 
 kvn_virtual_camera_writer::~kvn_virtual_camera_writer() { memory_.Close(); }
 
@@ -40,7 +28,7 @@ std::string kvn_virtual_camera_writer::default_block_name() {
 }
 
 void kvn_virtual_camera_writer::open(const std::string& name) {
-    std::tie(read_width_, read_height_) = camera_writer_read_size();
+    std::tie(read_width_, read_height_) = kvn_read_virtual_camera_size();
     if (read_width_ > 0 && read_height_ > 0) camera_size_ = {read_width_, read_height_};
     if (!memory_.Open(name, camera_writer_bytes(camera_size_.first, camera_size_.second), lock_timeout_ms))
         KVN_ERROR(open_failed_message);
@@ -66,6 +54,9 @@ void kvn_virtual_camera_writer::send_frame(const kvn_output_frame& frame) {
         std::memcpy(data, pixels, static_cast<std::size_t>(bytes));
     }
     memory_.Unlock();
+    if (pixels && frames_)
+        frames_->feed_recorder(pixels, static_cast<std::size_t>(camera_writer_bytes(read_width_, read_height_)),
+                               read_width_, read_height_);
     if (pixels) reader_.unmap();
 }
 

@@ -7,7 +7,8 @@
 // clear, each frame scales the composed or the mapped output (as the
 // program's "Record before keystone" says) to the camera size, reads it
 // back one frame late, and copies it under the block's lock, bottom row
-// first, clipped to the block's payload. A block that cannot be opened or
+// first, clipped to the block's payload, and hands the whole frame to the
+// frame sink it was given (the master output's recorder). A block that cannot be opened or
 // locked is reported; the master output works on and the next frame tries
 // again.
 //
@@ -24,6 +25,7 @@
 #include "platform/kvn_shared_frame_buffer.h"
 #include "render/kvn_output_sink.h"
 
+class kvn_camera_frame_sink;
 class kvn_render_services;
 
 class kvn_virtual_camera_writer : public kvn_output_sink {
@@ -34,8 +36,9 @@ public:
     static constexpr const char* lock_failed_message =
         "Cannot open capture driver. - Please re-open capturing applications.";
 
-    // services answers "Record before keystone"; it outlives the writer.
-    explicit kvn_virtual_camera_writer(kvn_render_services& services);
+    // services answers "Record before keystone"; frames (may be null) takes
+    // every copied frame. Both outlive the writer's frames.
+    explicit kvn_virtual_camera_writer(kvn_render_services& services, kvn_camera_frame_sink* frames = nullptr);
     ~kvn_virtual_camera_writer() override;
     kvn_virtual_camera_writer(const kvn_virtual_camera_writer&) = delete;
     kvn_virtual_camera_writer& operator=(const kvn_virtual_camera_writer&) = delete;
@@ -57,6 +60,7 @@ private:
     void delete_gl_objects();
 
     kvn_render_services& services_;
+    kvn_camera_frame_sink* frames_;
     SharedFrameBuffer memory_;
     std::pair<int, int> camera_size_{unset_size, unset_size};
     // The registry's size as read, which the readback takes.

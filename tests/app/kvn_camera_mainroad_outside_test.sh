@@ -174,7 +174,8 @@ camera_shows composed 30 ||
 before_keystone="composed picture at $seen dB"
 
 # Untick Record before keystone: the Capture menu is the sixth of the menu
-# bar, the item its third.
+# bar, the item its third, the second that the keys reach (End Capturing is
+# disabled while nothing is recorded).
 eval "$(xdotool getwindowgeometry --shell "$frame")"
 # Where the File menu drops down, below its title.
 menu_area="200x150+$X+$((Y + 30))"
@@ -195,7 +196,7 @@ open_file_menu() {
   fail "the File menu does not open"
 }
 open_file_menu
-xdotool key Right Right Right Right Right Down Down Down Return
+xdotool key Right Right Right Right Right Down Down Return
 deadline=$((SECONDS + 30))
 while :; do
   import -window "$output" "$home/window.png" 2>/dev/null || fail "import cannot read the output window"

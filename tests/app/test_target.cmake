@@ -526,3 +526,12 @@ add_test(NAME KvnPlaylistTab.GridGesturesDeleteCopyAndRefuseADropPastTheEdgeFrom
     ${PROJECT_SOURCE_DIR})
 set_tests_properties(KvnPlaylistTab.GridGesturesDeleteCopyAndRefuseADropPastTheEdgeFromOutside
   PROPERTIES TIMEOUT 240 RUN_SERIAL TRUE)
+
+# Recording from outside under openbox on a display of its own: Ctrl+Shift+A,
+# a file name typed into the file dialog, "Video Compression" confirmed,
+# Ctrl+Shift+B; ffprobe and ffmpeg read the file back against the output
+# window. It drives that display's keyboard: it runs alone.
+add_test(NAME KvnRecording.BeginAndEndCapturingWriteTheCameraSizeAtTheFrameRateFromOutside
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/app/kvn_recording_outside_test.sh $<TARGET_FILE:KVN> ${PROJECT_SOURCE_DIR})
+set_tests_properties(KvnRecording.BeginAndEndCapturingWriteTheCameraSizeAtTheFrameRateFromOutside
+  PROPERTIES TIMEOUT 240 RUN_SERIAL TRUE)

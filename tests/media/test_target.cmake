@@ -24,7 +24,7 @@ string(CONCAT outside_input_tests
   "cached_pic_test.PicturesShowWhatImageMagickDecodes:"
   "cached_pic_test.PicturesOfEverySampleKindShowWhatPillowDecodes:"
   "cached_pic_test.RefusedAndBrokenPicturesReportAndShowBlack:"
-  "MediaClassPdf.*:CachedText.AFontDescriptionOfAnotherSystemGivesTheGuiFontLoggedOnce")
+  "MediaClassPdf.*:CachedText.AFontDescriptionOfAnotherSystemGivesTheGuiFontLoggedOnce:AviFileWriter.*")
 # The sequence question shown on the display and answered with keys needs
 # the keyboard focus.
 set(serial_tests "ImageSequence.QuestionBoxOnTheDisplayAnsweredByKeys")

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -55,9 +56,12 @@ struct fake_render_services : kvn_render_services {
         keystone(target);
         return true;
     }
-    void open_virtual_camera_memory() override {
+    void open_virtual_camera_memory(kvn_camera_frame_sink& sink) override {
+        frames = &sink;
         if (open_camera) open_camera();
     }
+    void set_capture_menu_state(bool recording) override { menu_recording = recording; }
+    bool is_realtime_clock() override { return realtime; }
     std::pair<int, int> render_size() override { return size ? *size : std::pair<int, int>{0, 0}; }
     kvn_audio_output_devices* audio_output() override { return audio; }
     kvn_config& config() override { return store ? *store : *own_store; }
@@ -76,6 +80,12 @@ struct fake_render_services : kvn_render_services {
     kvn_effect_library* library = nullptr;
     // The capture menu's "Record before keystone".
     bool record_before_keystone = true;
+    // The capture menu's state and its "Record in fixed frame times" (not
+    // checked: real time).
+    std::optional<bool> menu_recording;
+    bool realtime = true;
+    // Where the master output hands the camera's frames.
+    kvn_camera_frame_sink* frames = nullptr;
 };
 
 // An effect renderer with the effect "fx" whose pass answers `answer`.

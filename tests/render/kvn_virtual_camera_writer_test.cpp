@@ -24,6 +24,7 @@
 #include "foundation/system/kvn_camera_filter_registration.h"
 #include "platform/kvn_registry_config.h"
 #include "platform/kvn_shared_frame_buffer.h"
+#include "render/kvn_camera_frame_sink.h"
 #include "render/kvn_render_services.h"
 #include "render/kvn_virtual_camera_writer.h"
 #include "support/kvn_scratch_config.h"
@@ -40,7 +41,9 @@ struct camera_services : kvn_render_services {
     kvn_effect_library* effect_library() override { return nullptr; }
     bool is_record_before_keystone() override { return before_keystone; }
     bool render_keystone_output(GLuint) override { return false; }
-    void open_virtual_camera_memory() override {}
+    void open_virtual_camera_memory(kvn_camera_frame_sink&) override {}
+    void set_capture_menu_state(bool) override {}
+    bool is_realtime_clock() override { return true; }
     std::pair<int, int> render_size() override { return {0, 0}; }
     kvn_audio_output_devices* audio_output() override { return nullptr; }
     kvn_config& config() override { return *store; }
@@ -205,6 +208,46 @@ TEST_F(VirtualCameraWriter, TheComposedOrTheMappedOutputAsRecordBeforeKeystoneSa
         EXPECT_TRUE(camera_pixel_near(frame, 320, 100, 100, before ? std::array{0, 0, 255} : std::array{0, 255, 0}, 1))
             << (before ? "composed" : "mapped");
     }
+}
+
+// What the master output's recorder is handed.
+struct counted_frames : kvn_camera_frame_sink {
+    void feed_recorder(const std::uint8_t* pixels, std::size_t bytes, int width, int height) override {
+        ++count;
+        last_bytes = bytes;
+        last_size = {width, height};
+        first_pixel.assign(pixels, pixels + 4);
+    }
+    int count = 0;
+    std::size_t last_bytes = 0;
+    std::pair<int, int> last_size;
+    std::vector<std::uint8_t> first_pixel;
+};
+
+TEST_F(VirtualCameraWriter, EveryCopiedFrameGoesWholeToTheFrameSink) {
+    // The block a reader made is smaller than the camera: the sink still
+    // gets the whole frame of the camera's size.
+    SharedFrameBuffer reader;
+    ASSERT_TRUE(reader.Open(name, 16 * 16 * 4, 1000));
+    store_size(40, 20);
+    counted_frames frames;
+    writer = std::make_unique<kvn_virtual_camera_writer>(services, &frames);
+    writer->open(name);
+    const GLuint picture = solid(32, 32, 30, 60, 90);
+    for (int i = 0; i < 3; ++i) send(picture, picture, 32, 32);
+    // One frame a copy (the readback is one frame late).
+    EXPECT_GE(frames.count, 2);
+    EXPECT_EQ(frames.last_size, std::make_pair(40, 20));
+    EXPECT_EQ(frames.last_bytes, 40u * 20u * 4u);
+    ASSERT_EQ(frames.first_pixel.size(), 4u);
+    EXPECT_NEAR(frames.first_pixel[0], 30, 1);
+    EXPECT_NEAR(frames.first_pixel[1], 60, 1);
+    EXPECT_NEAR(frames.first_pixel[2], 90, 1);
+    // A camera kept internal reads nothing back and hands nothing on.
+    (*cfg)->set(kvn_settings::media_virtual_pure_internal, true);
+    const int handed = frames.count;
+    send(picture, picture, 32, 32);
+    EXPECT_EQ(frames.count, handed);
 }
 
 TEST_F(VirtualCameraWriter, AnInternalCameraCopiesNothing) {

@@ -39,7 +39,9 @@ public:
     void attach_keystone(kvn_keystone2* editor) { keystone_ = editor; }
     // Virtual camera: the frame block's writer, opened when the master
     // output is made; the wiring registers it as the master output's sink.
-    void open_virtual_camera_memory() override;
+    void open_virtual_camera_memory(kvn_camera_frame_sink& frames) override;
+    void set_capture_menu_state(bool recording) override;
+    bool is_realtime_clock() override;
     void close_virtual_camera_memory();
     kvn_virtual_camera_writer* camera_writer() { return camera_writer_.get(); }
     std::pair<int, int> render_size() override { return render_size_.render_size(); }

@@ -125,7 +125,7 @@ public:
     // The engine objects while they exist, else null.
     kvn_trackmanager* track_manager() const { return tracks_.track_manager(); }
     kvn_layermanager* layer_manager() const { return tracks_.layer_manager(); }
-    kvn_render* master_output() const { return master_output_.master_output(); }
+    kvn_render* master_output() const override { return master_output_.master_output(); }
     kvn_set* set() const override { return set_.set(); }
     kvn_editor* editor() const override { return editor_slots_.editor(); }
     kvn_iotimer* timer_receiver() const override { return io_.timer(); }

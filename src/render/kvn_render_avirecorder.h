@@ -1,0 +1,127 @@
+// kvn_render_avirecorder: the master output's AVI recorder. The GUI thread
+// hands it the virtual camera's frames (feed: one copy into the hand-over
+// buffer under frame_lock); its writer thread swaps that buffer for its
+// own under the lock, then converts the frame to 24-bit rows and writes it
+// through its avi_file_writer while the next frame may be copied in.
+//
+// A recording is sized at start from one read of the camera size: the
+// hand-over buffer, the file's format and the frames it takes (a frame of
+// another size is not handed over and counts as lost). In real time a frame
+// that comes while the previous one is still pending replaces it and the
+// older is lost; in fixed frame times feed first waits up to `wait` for the
+// thread to have taken the previous frame (so none is lost, and the show
+// goes at the writer's pace). A failed write stops the
+// recording: one coded error line, the file is closed with its index, and
+// write_failed() turns true. stop() drops the pending frame, closes the
+// file and logs the lost frames; no write reaches a closed file.
+//
+// Threads: start, stop and feed on the GUI thread (start asks the
+// compression on it); the writer thread is owned and joined by the
+// destructor. frame_lock and writer_lock are never held together.
+#pragma once
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "media/avi/avi_file_writer.h"
+
+class kvn_render_avirecorder {
+public:
+    static constexpr int max_side = 4096;
+    static constexpr std::chrono::milliseconds default_wait{1000};
+    // The coded texts of the recorder's own failures.
+    static constexpr const char* bad_size_code = "ME041";
+    static constexpr const char* write_failed_code = "ME042";
+    static constexpr const char* lost_frames_code = "ME043";
+
+    // wait: the longest fixed-frame-time wait and the writer thread's
+    // longest sleep.
+    explicit kvn_render_avirecorder(std::chrono::milliseconds wait = default_wait);
+    ~kvn_render_avirecorder();
+    kvn_render_avirecorder(const kvn_render_avirecorder&) = delete;
+    kvn_render_avirecorder& operator=(const kvn_render_avirecorder&) = delete;
+
+    // Opens path for width x height frames at rate frames a second, asking
+    // the chooser for the compression: the writer's result (0 recording; 1
+    // cancelled, without a message; negative: refused or failed, reported).
+    int start(const std::string& path, int width, int height, int rate, avi_compression_chooser& chooser);
+    // Ends the recording (nothing happens while none runs).
+    void stop();
+    // Hands over a frame of width x height pixels of 4 bytes, bottom row
+    // first; false when it was not taken (no recording, another size, too
+    // few bytes).
+    bool feed(const std::uint8_t* pixels, std::size_t bytes, int width, int height, bool fixed_frame_times);
+
+    // The writer thread stopped the recording after a failed write.
+    bool write_failed() const { return write_failed_.load(); }
+    // Frames lost in the current (or last) recording.
+    int lost_frames() const { return lost_frames_.load(); }
+    // Frames written in the current (or last) recording.
+    int written_frames() const { return written_frames_.load(); }
+    // A frame waits for the writer thread.
+    bool has_pending_frame();
+    // The number of the next proposed file name, counting every call.
+    int next_proposal() { return proposals_++; }
+    // The file being (or last) written.
+    std::string file_name();
+
+private:
+    struct heap_block_free {
+        void operator()(std::uint8_t* block) const;
+    };
+    using heap_block = std::unique_ptr<std::uint8_t, heap_block_free>;
+    // A hand-over buffer from the heap cache.
+    struct hand_over_buffer {
+        heap_block data;
+        std::size_t capacity = 0;
+        // At least bytes long (a new block when smaller; throws without memory).
+        void reserve(std::size_t bytes);
+    };
+    struct taken_frame {
+        int width = 0;
+        int height = 0;
+        std::uint64_t session = 0;
+    };
+
+    void run();
+    // Swaps the pending frame's buffer for taken (frame_lock_ held).
+    taken_frame take_pending(hand_over_buffer& taken);
+    void write(const std::vector<std::uint8_t>& out, std::uint64_t session);
+    void signal_taken();
+
+    const std::chrono::milliseconds wait_;
+    int proposals_ = 0;
+
+    // Guarded by frame_lock_.
+    std::mutex frame_lock_;
+    std::condition_variable frame_ready_;
+    hand_over_buffer frame_buffer_;
+    int frame_width_ = 0;
+    int frame_height_ = 0;
+    bool pending_ = false;
+    bool quit_ = false;
+    std::uint64_t session_ = 0;          // the recording frames are fed for
+    std::uint64_t pending_session_ = 0;  // the recording of the pending frame
+
+    // Guarded by writer_lock_.
+    std::mutex writer_lock_;
+    avi_file_writer writer_;
+    std::uint64_t writer_session_ = 0;  // the recording the open file belongs to
+
+    // Guarded by taken_lock_.
+    std::mutex taken_lock_;
+    std::condition_variable frame_taken_;
+    bool taken_ = false;
+
+    std::atomic<bool> write_failed_{false};
+    std::atomic<int> lost_frames_{0};
+    std::atomic<int> written_frames_{0};
+    std::thread thread_;
+};
