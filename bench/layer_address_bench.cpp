@@ -57,7 +57,7 @@ struct address_rig {
         track_services.store = &config;
         clip_services.store = &config;
         tracks = std::make_unique<kvn_trackmanager>(track_services);
-        registry.address_show().trackmanager = kvn_wptr<kvn_address_trackmanager>(tracks.get());
+        tracks->enter_addresses(registry);
         for (int slot = 0; slot < layers_per_track; ++slot) {
             clips.push_back(std::make_unique<kvn_clip>(clip_services));
             tracks->place_clip(kvn_wptr<kvn_clip>(clips.back().get()), 0, slot);
@@ -71,7 +71,7 @@ struct address_rig {
         }
     }
     ~address_rig() {
-        registry.address_show().trackmanager = {};
+        registry.enter_address_resolver("track", {});
         tracks.reset();
         clips.clear();
     }
