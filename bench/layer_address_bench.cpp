@@ -20,6 +20,7 @@
 #include <wx/app.h>
 #include <wx/init.h>
 
+#include "app/composition/kvn_context_config_install.h"
 #include "clips/kvn_clip.h"
 #include "clips/layers/kvn_layer.h"
 #include "clips/layers/kvn_layermanager.h"
@@ -42,6 +43,9 @@ constexpr int layers_per_track = 8;
 // The registry and the tracks the addresses reach; made once.
 struct address_rig {
     kvn_config config{kvn_config::user_file_path()};
+    // In the context's slot, as the composition puts the program's store:
+    // the registry reads the fixture translation's setting through it.
+    kvn_context_config_install installed_config{config};
     kvn_widgetregistry registry;
     kvn_test::default_track_services track_services;
     kvn_test::default_clip_services clip_services;
