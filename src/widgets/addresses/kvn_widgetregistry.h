@@ -33,11 +33,11 @@
 #include <wx/string.h>
 
 #include "foundation/refs/kvn_wptr.h"
-#include "widgets/addresses/kvn_address_subresolver.h"
-#include "widgets/addresses/kvn_address_translation_source.h"
 #include "widgets/events/kvn_widget_mouse_event.h"
 #include "widgets/kvn_strong_ref.h"
 
+class kvn_address_subresolver;
+class kvn_address_translation_source;
 class kvn_widget;
 
 // Orders weak references by the object's owner record, which stays put when

@@ -9,6 +9,8 @@
 #include "control/kvn_address_translation.h"
 #include "control/kvn_parse_address_index.h"
 #include "foundation/config/kvn_config.h"
+#include "widgets/addresses/kvn_address_subresolver.h"
+#include "widgets/addresses/kvn_address_translation_source.h"
 #include "widgets/addresses/kvn_addresscontext.h"
 #include "widgets/addresses/kvn_widgetregistry.h"
 #include "widgets/kvn_app_context.h"

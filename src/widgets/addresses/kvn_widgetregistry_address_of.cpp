@@ -1,5 +1,7 @@
 // The canonical remote-control address of a widget: its own address, else
 // what the resolvers of the show's parts or its parent's address give it.
+#include "widgets/addresses/kvn_address_subresolver.h"
+#include "widgets/addresses/kvn_address_translation_source.h"
 #include "widgets/addresses/kvn_widgetregistry.h"
 #include "widgets/kvn_widget.h"
 
