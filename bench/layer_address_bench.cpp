@@ -20,6 +20,7 @@
 #include <wx/app.h>
 #include <wx/init.h>
 
+#include "app/composition/kvn_context_config_install.h"
 #include "clips/kvn_clip.h"
 #include "clips/layers/kvn_layer.h"
 #include "clips/layers/kvn_layermanager.h"
@@ -42,6 +43,9 @@ constexpr int layers_per_track = 8;
 // The registry and the tracks the addresses reach; made once.
 struct address_rig {
     kvn_config config{kvn_config::user_file_path()};
+    // In the context's slot, as the composition puts the program's store:
+    // the registry reads the fixture translation's setting through it.
+    kvn_context_config_install installed_config{config};
     kvn_widgetregistry registry;
     kvn_test::default_track_services track_services;
     kvn_test::default_clip_services clip_services;
@@ -57,7 +61,7 @@ struct address_rig {
         track_services.store = &config;
         clip_services.store = &config;
         tracks = std::make_unique<kvn_trackmanager>(track_services);
-        registry.address_show().trackmanager = kvn_wptr<kvn_address_trackmanager>(tracks.get());
+        tracks->enter_addresses(registry);
         for (int slot = 0; slot < layers_per_track; ++slot) {
             clips.push_back(std::make_unique<kvn_clip>(clip_services));
             tracks->place_clip(kvn_wptr<kvn_clip>(clips.back().get()), 0, slot);
@@ -71,7 +75,7 @@ struct address_rig {
         }
     }
     ~address_rig() {
-        registry.address_show().trackmanager = {};
+        registry.enter_address_resolver("track", {});
         tracks.reset();
         clips.clear();
     }

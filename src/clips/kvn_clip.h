@@ -46,13 +46,13 @@
 #include <utility>
 #include <vector>
 
+#include "clips/addresses/kvn_address_clip.h"
 #include "clips/audio/kvn_clip_audiochannels_source.h"
 #include "clips/kvn_calcframe.h"
 #include "clips/kvn_clip_sync_snapshot.h"
 #include "clips/kvn_previewable.h"
 #include "foundation/math/kvn_color.h"
 #include "media/kvn_syncmaster.h"
-#include "widgets/addresses/kvn_address_clip.h"
 #include "widgets/kvn_widget.h"
 #include "widgets/pivots/kvn_pivot.h"
 

@@ -49,8 +49,10 @@ kvn_editor::kvn_editor(kvn_clip_services& clip_services, kvn_editor_shell& shell
     capture_content = std::make_unique<kvn_compression_tab>(*progress);
     set_tab_content(capture, capture_content.get());
     shell_.editor_made(*this);
-    if (kvn_widgetregistry* registry = services_.registry())
-        registry->address_show().editor = kvn_wptr<kvn_address_subresolver>(this);
+    if (kvn_widgetregistry* registry = services_.registry()) {
+        registry->enter_show_object("/kvn/editor", self());
+        registry->enter_address_resolver("preload", kvn_wptr<kvn_address_subresolver>(this));
+    }
 
     for (std::int32_t id = 0; id < tab_count; ++id) tab_list.push_back(id);
     current_tab = live_editor_tab;

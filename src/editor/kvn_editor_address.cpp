@@ -13,6 +13,8 @@
 
 #include <wx/filename.h>
 
+#include "clips/addresses/kvn_address_preloadbank.h"
+#include "clips/addresses/kvn_layer_address.h"
 #include "clips/kvn_clip_services.h"
 #include "control/kvn_osc_received_message.h"
 #include "control/kvn_parse_address_index.h"
@@ -32,7 +34,7 @@ constexpr const char* remote_keystone_extension = "kvnkeystone2";
 // bank, for an empty place or while there is no bank.
 kvn_wptr<kvn_address_preload> editor_preload_at(const kvn_widgetregistry* registry, std::int32_t place) {
     if (!registry || place < 0) return {};
-    const kvn_wptr<kvn_address_preloadbank>& bank = registry->address_show().preloads;
+    const kvn_address_preloadbank* bank = kvn_address_preloadbank::entered_in(*registry);
     if (!bank) return {};
     return bank->find_preload(place);
 }
@@ -105,7 +107,7 @@ kvn_wptr<kvn_widget> kvn_editor::resolve_address(wxStringTokenizer& tokens, std:
     const wxString& word = number_first ? second : first;
     if (word.empty()) return preload;
     if (is_address_keyword(word, "layer")) {
-        return kvn_widgetregistry::resolve_layer_subaddress(preload->get_own_layer(), tokens);
+        return kvn_layer_address::resolve_below(preload->get_own_layer(), tokens);
     }
     return preload->get_child(word);
 }
@@ -113,7 +115,8 @@ kvn_wptr<kvn_widget> kvn_editor::resolve_address(wxStringTokenizer& tokens, std:
 wxString kvn_editor::preload_layer_address_of(const kvn_wptr<kvn_widget>& parent,
                                               const kvn_wptr<kvn_widget>& widget) const {
     const kvn_widgetregistry* registry = services_.registry();
-    return registry ? registry->preload_layer_address_of(parent, widget) : wxString();
+    const kvn_address_preloadbank* bank = registry ? kvn_address_preloadbank::entered_in(*registry) : nullptr;
+    return bank ? bank->address_below(parent, widget) : wxString();
 }
 
 void kvn_editor::run_command(std::int32_t receiver_index, float preload_number) {

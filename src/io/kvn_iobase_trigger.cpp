@@ -9,7 +9,7 @@
 #include "io/kvn_io_script_engine.h"
 #include "io/kvn_io_services.h"
 #include "io/kvn_iobase.h"
-#include "widgets/addresses/kvn_address_set.h"
+#include "widgets/addresses/kvn_address_subresolver.h"
 #include "widgets/addresses/kvn_addresscontext.h"
 #include "widgets/addresses/kvn_widgetregistry.h"
 #include "widgets/kvn_app_context.h"
@@ -115,9 +115,10 @@ std::vector<std::uint32_t> kvn_iobase::get_key_previews(std::int32_t keyA, std::
         if (line.address.find("preload") != std::string::npos) {
             texture = services.clip_preview_texture(*widget);
         } else if (line.address.find("set") != std::string::npos) {
-            if (const auto* set = dynamic_cast<const kvn_address_set*>(widget.target())) {
-                // The delta of a set's line is the index of the patch it plays.
-                if (kvn_wptr<kvn_widget> patch = set->get_patch(static_cast<std::int32_t>(line.delta)))
+            // The delta of a set's line is the index of the patch it plays,
+            // the set's numbered part.
+            if (const auto* set = dynamic_cast<const kvn_address_subresolver*>(widget.target())) {
+                if (kvn_wptr<kvn_widget> patch = set->get_numbered_part(static_cast<std::int32_t>(line.delta)))
                     texture = services.patch_preview_texture(*patch);
             }
         }

@@ -28,7 +28,7 @@ kvn_preloadbank::kvn_preloadbank(kvn_config& config, kvn_preloadbank_services& b
       modal_dialogs(dialogs) {
     if (kvn_widgetregistry* registry = services.registry()) {
         registry->add_updating_widget(self());
-        registry->address_show().preloads = kvn_wptr<kvn_address_preloadbank>(this);
+        enter_addresses(*registry);
     }
 }
 

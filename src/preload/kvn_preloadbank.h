@@ -1,6 +1,7 @@
 // kvn_preloadbank: the model behind the Preload tab (widget kind 42). Its
 // numbered places (kept by the preloads canvas through the services) each
-// hold one preload; remote control finds them as address_show().preloads.
+// hold one preload; remote control finds them through the bank it enters into the widget registry
+// (kvn_address_preloadbank::enter_addresses).
 // It fills places from media files (dialogs, drops), stored descriptions
 // (the bank file "*.kvnpreload", root "kovanta_preload_file") and dropped
 // patches, through a list of pending loads worked off one per frame, with
@@ -26,8 +27,8 @@
 #include <wx/arrstr.h>
 #include <wx/string.h>
 
+#include "clips/addresses/kvn_address_preloadbank.h"
 #include "foundation/files/kvn_filesaveable.h"
-#include "widgets/addresses/kvn_address_preloadbank.h"
 
 class kvn_config;
 class kvn_preloadbank_services;

@@ -11,8 +11,8 @@
 
 #include <wx/string.h>
 
+#include "clips/addresses/kvn_address_preload.h"
 #include "foundation/refs/kvn_wptr.h"
-#include "widgets/addresses/kvn_address_preload.h"
 
 class TiXmlElement;
 class kvn_modal_dialogs;

@@ -32,12 +32,12 @@
 #include <string>
 #include <vector>
 
+#include "clips/addresses/kvn_address_preload.h"
 #include "clips/kvn_clip.h"
 #include "clips/layers/kvn_layer.h"
 #include "clips/layers/kvn_layer_preload.h"
 #include "control/kvn_patch_place.h"
 #include "foundation/refs/kvn_wptr.h"
-#include "widgets/addresses/kvn_address_preload.h"
 
 class TiXmlElement;
 class kvn_combo;

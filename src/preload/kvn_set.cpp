@@ -35,8 +35,7 @@ kvn_set::kvn_set(kvn_set_services& set_services)
     build_children();
     set_address("/kvn/set");
     set_name(translate("set - drag from layermanager to create snapshots"));
-    if (kvn_widgetregistry* registry = services.registry())
-        registry->address_show().set = kvn_wptr<kvn_address_set>(this);
+    if (kvn_widgetregistry* registry = services.registry()) enter_addresses(*registry);
     push_undo_state(kvn_undo_mode::initial_state);
 }
 

@@ -25,7 +25,7 @@
 #include <wx/string.h>
 
 #include "foundation/files/kvn_filesaveable.h"
-#include "widgets/addresses/kvn_address_set.h"
+#include "preload/kvn_address_set.h"
 #include "widgets/undo/kvn_undoable.h"
 
 class kvn_patch;

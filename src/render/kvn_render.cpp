@@ -63,8 +63,10 @@ kvn_render::kvn_render(kvn_render_services& render_services, const kvn_trackmana
       audio_faders(render_services.config()) {
     framebuffer = std::make_unique<FramebufferObject>();
     set_address("/kvn/render");
-    if (kvn_widgetregistry* registry = services.registry())
-        registry->address_show().render = kvn_wptr<kvn_address_subresolver>(this);
+    if (kvn_widgetregistry* registry = services.registry()) {
+        registry->enter_show_object("/kvn/render", self());
+        registry->enter_address_resolver("render", kvn_wptr<kvn_address_subresolver>(this));
+    }
     set_up_children();
     wipe_functions_text = wxString::FromUTF8(tracks.get_wipe_source());
     panel = std::make_unique<kvn_render_panel>(*this, services);

@@ -226,7 +226,7 @@ TEST_F(TrackWiring, BothPanelsJoinTheRightHandGroupAndTheFirstAddedIsTheDefault)
 TEST_F(TrackWiring, TheRegistryDeletesThemWithItsTopLayer) {
     objects.add_to_top_layer(kvn_engine_object::layer_manager, program_registry.get());
     objects.add_to_top_layer(kvn_engine_object::track_manager, program_registry.get());
-    const kvn_wptr<kvn_address_trackmanager> entered = program_registry->address_show().trackmanager;
+    const kvn_wptr<kvn_address_subresolver> entered = program_registry->address_resolver("track");
     EXPECT_TRUE(entered);
     program_registry.reset();
     EXPECT_EQ(composition.track_manager(), nullptr);

@@ -8,6 +8,7 @@
 
 #include <wx/tokenzr.h>
 
+#include "clips/addresses/kvn_layer_address.h"
 #include "kvn_clip_routing_fixture.h"
 #include "widgets/addresses/kvn_widgetregistry.h"
 
@@ -30,7 +31,7 @@ protected:
 
     kvn_widget* resolve(const char* below_layer) {
         wxStringTokenizer tokens(below_layer, "/");
-        return kvn_widgetregistry::resolve_layer_subaddress(kvn_wptr<kvn_address_layer>(layer.get()), tokens).target();
+        return kvn_layer_address::resolve_below(kvn_wptr<kvn_address_layer>(layer.get()), tokens).target();
     }
     void send(kvn_widget* widget, double number) {
         ASSERT_NE(widget, nullptr);
@@ -72,8 +73,8 @@ TEST_F(clip_routing_address, AnOutputChannelsAddressIsBuiltBack) {
     layer->clip = clip.get();
     kvn_widget* output = clip->channels->get_outchannel(2);
     wxString below;
-    kvn_widgetregistry::build_clip_address(below, kvn_wptr<kvn_address_layer>(layer.get()), output->get_parent(),
-                                           output->self());
+    kvn_layer_address::build_below(below, kvn_wptr<kvn_address_layer>(layer.get()), output->get_parent(),
+                                   output->self());
     EXPECT_EQ(below, "clip/channel/3");
     EXPECT_EQ(resolve(below.utf8_str()), output);
 }

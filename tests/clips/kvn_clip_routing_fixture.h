@@ -12,12 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "clips/addresses/kvn_address_layer.h"
 #include "clips/audio/kvn_clip_audiochannels.h"
 #include "clips/audio/kvn_clip_audiochannels_outchannel.h"
 #include "clips/audio/kvn_clip_audiochannels_source.h"
 #include "control/kvn_osc_received_message.h"
 #include "support/kvn_test_env.h"
-#include "widgets/addresses/kvn_address_layer.h"
 #include "widgets/kvn_main_frame_scope.h"
 #include "widgets/kvn_widget_test_support.h"
 

@@ -10,12 +10,13 @@
 
 #include <wx/tokenzr.h>
 
+#include "clips/addresses/kvn_address_layer.h"
+#include "clips/addresses/kvn_layer_address.h"
 #include "clips/audio/kvn_clip_audiochannels.h"
 #include "clips/audio/kvn_clip_audiochannels_outchannel.h"
 #include "clips/kvn_clip_fixture.h"
 #include "kvn_clip_routing_fixture.h"
 #include "widgetkinds/kvn_choice.h"
-#include "widgets/addresses/kvn_address_layer.h"
 
 namespace {
 
@@ -137,7 +138,7 @@ TEST_F(ClipWiredRouting, ChannelAddressesBelowAClipReachItsOutputsAndTheMedia) {
     layer->clip = made;
     const auto resolve = [layer](const char* below_layer) {
         wxStringTokenizer tokens(below_layer, "/");
-        return kvn_widgetregistry::resolve_layer_subaddress(kvn_wptr<kvn_address_layer>(layer), tokens).target();
+        return kvn_layer_address::resolve_below(kvn_wptr<kvn_address_layer>(layer), tokens).target();
     };
     for (int n = 1; n <= 4; ++n) {
         const wxString address = wxString::Format("clip/channel/%d", n);

@@ -340,8 +340,8 @@ TEST_F(ManagersReply, TheActiveTracksLayersGoOutAndComeBackWithoutChange) {
 // one of the managers resolves once a clip plays in the active track's
 // selected layer; the effects in a clip's slots come with effect packs.
 TEST_F(ManagersReply, TheExampleTablesTrackLayerAndClipAddressesResolve) {
-    registry->address_show().trackmanager = kvn_wptr<kvn_address_trackmanager>(tracks.get());
-    registry->address_show().layermanager = kvn_wptr<kvn_address_layermanager>(layers.get());
+    tracks->enter_addresses(*registry);
+    layers->enter_addresses(*registry);
     place(0);
     tracks->select_layer(0);
     kvn_addresscontext_ref context;

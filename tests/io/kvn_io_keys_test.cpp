@@ -4,7 +4,7 @@
 // receivers that come and go.
 #include "io/kvn_io_key_connector.h"
 #include "kvn_io_test_fixture.h"
-#include "widgets/addresses/kvn_address_set.h"
+#include "widgets/addresses/kvn_address_subresolver.h"
 #include "widgets/pivots/kvn_mapfacet.h"
 
 namespace {
@@ -34,11 +34,14 @@ protected:
     }
 };
 
-// A set answering "/kvn/set" with its patches by index.
-class test_set : public kvn_address_set {
+// A set answering "/kvn/set", its patches its numbered parts by index.
+class test_set : public kvn_address_subresolver {
 public:
     int get_type_id() const override { return kvn_widget_kind::panel; }
-    kvn_wptr<kvn_widget> get_patch(std::int32_t index) const override {
+    kvn_wptr<kvn_widget> resolve_address(wxStringTokenizer& tokens, std::size_t) override {
+        return tokens.HasMoreTokens() ? kvn_wptr<kvn_widget>() : self();
+    }
+    kvn_wptr<kvn_widget> get_numbered_part(std::int32_t index) const override {
         if (index < 0 || index >= static_cast<std::int32_t>(patches.size())) return {};
         return patches[static_cast<std::size_t>(index)]->self();
     }
@@ -63,7 +66,8 @@ TEST_F(IoKeys, PreviewsAreThoseOfPreloadClipsAndOfTheSetsPatchAtTheDelta) {
     target_widget& first = addressed("/kvn/patchholder/1");
     target_widget& second = addressed("/kvn/patchholder/2");
     test_set set;
-    registry->address_show().set = kvn_wptr<kvn_address_set>(&set);
+    registry->enter_address_resolver("set", kvn_wptr<kvn_address_subresolver>(&set),
+                                     {.any_case = false, .numbered = false, .names_before_parent = false});
     set.patches = {&first, &second};
     services.clip_textures = {{&clip, 41}, {&not_preload, 43}};
     services.patch_textures = {{&first, 51}, {&second, 52}};
@@ -82,7 +86,7 @@ TEST_F(IoKeys, PreviewsAreThoseOfPreloadClipsAndOfTheSetsPatchAtTheDelta) {
 
     services.clip_textures.clear();
     EXPECT_EQ(receiver->get_key_previews(1, 1), std::vector<std::uint32_t>{52}) << "rebuilt on every call";
-    registry->address_show().set = {};
+    registry->enter_address_resolver("set", {});
 }
 
 TEST_F(IoKeys, TheBaseReceiverDescribesNoKeyRanges) {

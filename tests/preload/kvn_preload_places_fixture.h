@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "clips/addresses/kvn_address_preloadbank.h"
+#include "clips/addresses/kvn_layer_address.h"
 #include "clips/layers/kvn_layer_services.h"
 #include "clips/tracks/kvn_trackxml_fixture.h"
 #include "preload/kvn_preload_maker.h"
@@ -21,7 +23,6 @@
 #include "preload/kvn_preloadscanvas.h"
 #include "preload/kvn_preloadspacebase.h"
 #include "support/kvn_fake_preloadclip_services.h"
-#include "widgets/addresses/kvn_address_preloadbank.h"
 #include "widgets/addresses/kvn_address_subresolver.h"
 #include "widgets/addresses/kvn_widgetregistry.h"
 
@@ -42,9 +43,8 @@ private:
 };
 
 // The canvas's places as the remote-control grammar sees them: the bank's
-// look-up, and "/kvn/preload/<n>/<child>" and "/kvn/preload/<n>/layer/..."
-// as the editor resolves them; nothing past the bank.
-class places_address_bank : public kvn_address_preloadbank, public kvn_address_subresolver {
+// look-up; nothing past the bank.
+class places_address_bank : public kvn_address_preloadbank {
 public:
     explicit places_address_bank(kvn_preloadscanvas& canvas) : canvas_(canvas) {}
     int get_type_id() const override { return 0; }
@@ -54,18 +54,29 @@ public:
         if (!found) return {};
         return kvn_wptr<kvn_address_preload>(&found->get_preload());
     }
+
+private:
+    kvn_preloadscanvas& canvas_;
+};
+
+// "/kvn/preload/<n>/<child>" and "/kvn/preload/<n>/layer/..." over the
+// bank's places, as the editor resolves them.
+class places_address_editor : public kvn_address_subresolver {
+public:
+    explicit places_address_editor(const places_address_bank& bank) : bank_(bank) {}
+    int get_type_id() const override { return 0; }
     kvn_wptr<kvn_widget> resolve_address(wxStringTokenizer& tokens, std::size_t) override {
         long number = 0;
         if (!tokens.HasMoreTokens() || !tokens.GetNextToken().ToLong(&number)) return {};
-        const kvn_wptr<kvn_address_preload> preload = find_preload(static_cast<std::int32_t>(number - 1));
+        const kvn_wptr<kvn_address_preload> preload = bank_.find_preload(static_cast<std::int32_t>(number - 1));
         if (!preload || !tokens.HasMoreTokens()) return {};
         const wxString next = tokens.GetNextToken();
-        if (next.Lower() == "layer") return kvn_widgetregistry::resolve_layer_subaddress(preload->get_layer(), tokens);
+        if (next.Lower() == "layer") return kvn_layer_address::resolve_below(preload->get_layer(), tokens);
         return preload->get_child(next);
     }
 
 private:
-    kvn_preloadscanvas& canvas_;
+    const places_address_bank& bank_;
 };
 
 // The playlist's Clip Trigger cells: their 1-based place numbers, and the

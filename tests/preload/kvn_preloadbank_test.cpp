@@ -62,7 +62,7 @@ private:
 
 TEST_F(preloadbank_test, remote_lookups_find_every_existing_place_and_never_grow_the_bank) {
     fill({"a.mp4"});
-    EXPECT_EQ(registry.address_show().preloads.target(), bank.get()) << "the bank is the show's";
+    EXPECT_EQ(kvn_address_preloadbank::entered_in(registry), bank.get()) << "the bank is the show's";
     EXPECT_EQ(bank->get_place_count(), 15);
     for (const std::int32_t place : {0, 1, 14}) {
         SCOPED_TRACE(place);

@@ -200,18 +200,21 @@ protected:
         if (HasFatalFailure()) return;
         canvas().grow_to(10);
         bank = std::make_unique<places_address_bank>(canvas());
-        registry->address_show().editor = kvn_wptr<kvn_address_subresolver>(bank.get());
-        registry->address_show().preloads = kvn_wptr<kvn_address_preloadbank>(bank.get());
+        editor = std::make_unique<places_address_editor>(*bank);
+        registry->enter_address_resolver("preload", kvn_wptr<kvn_address_subresolver>(editor.get()));
+        bank->enter_addresses(*registry);
         // Place number 3 open, 5 and 9 selected with it.
         canvas().select_preload(2);
         for (int index : {2, 4, 8}) canvas().toggle_selection(place(index));
         canvas().rebuild_multi_edit_group();
     }
     void TearDown() override {
+        editor.reset();
         bank.reset();
         preloadscanvas_test::TearDown();
     }
     std::unique_ptr<places_address_bank> bank;
+    std::unique_ptr<places_address_editor> editor;
 };
 
 TEST_F(preloadscanvas_multi_edit_test, the_group_holds_the_other_selected_places_marked) {

@@ -2,8 +2,10 @@
 // effect slots (each with parameter and colour widgets and audio output
 // channels), a preload bank, a set with patches, and the resolvers of the
 // keystone editor, master output, playlist and editor. Every object is
-// entered in the registry's address_show() while the show lives (the
-// registry must exist first).
+// entered in the registry by its keyword or fixed address while the show
+// lives (the registry must exist first); the tracks, layers, fixtures and
+// the set bring the grammar of their folders (src/clips/addresses,
+// src/preload).
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -15,9 +17,18 @@
 
 #include <wx/tokenzr.h>
 
+#include "clips/addresses/kvn_address_clip.h"
+#include "clips/addresses/kvn_address_layer.h"
+#include "clips/addresses/kvn_address_layermanager.h"
+#include "clips/addresses/kvn_address_preload.h"
+#include "clips/addresses/kvn_address_preloadbank.h"
+#include "clips/addresses/kvn_address_trackmanager.h"
+#include "clips/addresses/kvn_layer_address.h"
 #include "control/kvn_parse_address_index.h"
 #include "kvn_widget_test_support.h"
+#include "preload/kvn_address_set.h"
 #include "support/kvn_test_env.h"
+#include "widgets/addresses/kvn_address_subresolver.h"
 #include "widgets/addresses/kvn_addresscontext.h"
 #include "widgets/addresses/kvn_widgetregistry.h"
 #include "widgets/kvn_app_context.h"
@@ -161,9 +172,14 @@ private:
 
 class fake_layermanager final : public kvn_address_layermanager {
 public:
+    explicit fake_layermanager(const fake_trackmanager& tracks) : tracks_(tracks) {}
     int get_type_id() const override { return 42; }
     std::int32_t get_layers_per_track() const override { return layers_per_track; }
+    const kvn_address_trackmanager& get_address_tracks() const override { return tracks_; }
     std::int32_t layers_per_track = 8;
+
+private:
+    const fake_trackmanager& tracks_;
 };
 
 class fake_preload final : public kvn_address_preload {
@@ -236,7 +252,7 @@ public:
         const kvn_wptr<kvn_address_preload> preload = bank_.find_preload(place);
         if (!preload) return {};
         const wxString next = tokens.GetNextToken();
-        if (next == "layer") return kvn_widgetregistry::resolve_layer_subaddress(preload->get_own_layer(), tokens);
+        if (next == "layer") return kvn_layer_address::resolve_below(preload->get_own_layer(), tokens);
         return preload->get_child(next);
     }
 
@@ -265,22 +281,23 @@ struct fake_show {
 
         kvn_widgetregistry* registry = kvn_app_context::current().registry();
         if (!registry) throw std::logic_error("the fake show enters itself into a registry: make one first");
-        kvn_address_show& show = registry->address_show();
-        show.editor = kvn_wptr<kvn_address_subresolver>(&editor);
-        show.trackmanager = kvn_wptr<kvn_address_trackmanager>(&tracks);
-        show.layermanager = kvn_wptr<kvn_address_layermanager>(&layers);
-        show.render = kvn_wptr<kvn_address_subresolver>(&render);
-        show.keystone = kvn_wptr<kvn_address_subresolver>(&keystone);
-        show.playlist = kvn_wptr<kvn_address_subresolver>(&playlist);
-        show.set = kvn_wptr<kvn_address_set>(&set);
-        show.preloads = kvn_wptr<kvn_address_preloadbank>(&preloads);
+        registry->enter_show_object("/kvn/editor", editor.self());
+        registry->enter_address_resolver("preload", kvn_wptr<kvn_address_subresolver>(&editor));
+        tracks.enter_addresses(*registry);
+        layers.enter_addresses(*registry);
+        registry->enter_show_object("/kvn/render", render.self());
+        registry->enter_address_resolver("render", kvn_wptr<kvn_address_subresolver>(&render));
+        registry->enter_address_resolver("keystone", kvn_wptr<kvn_address_subresolver>(&keystone));
+        registry->enter_address_resolver("playlist", kvn_wptr<kvn_address_subresolver>(&playlist));
+        set.enter_addresses(*registry);
+        preloads.enter_addresses(*registry);
     }
 
     fake_layer& layer(int t, int l) { return *tracks.tracks.at(t).layers.at(l); }
     fake_clip& clip(int t, int l) { return *layer(t, l).clip; }
 
     fake_trackmanager tracks;
-    fake_layermanager layers;
+    fake_layermanager layers{tracks};
     fake_preloadbank preloads;
     fake_editor editor{preloads};
     fake_subresolver render;

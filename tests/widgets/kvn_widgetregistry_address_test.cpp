@@ -209,7 +209,7 @@ TEST_F(WidgetRegistryAddress, FreeLayerSlotsAreNamedByTheirLayerAddressAlone) {
           slot_row{"/kvn/track/3/layer/1", -1, 0}, slot_row{"/kvn/track/1/fader", -1, 0},
           slot_row{"/kvn/track/1", -1, 0}, slot_row{"/kvn/fixture/1/layer", -1, 0},
           slot_row{"/kvn/layermanager", -1, 0}}) {
-        const auto slot = registry->resolve_free_layer_slot(row.address);
+        const auto slot = kvn_address_trackmanager::resolve_free_layer_slot(*registry, row.address);
         if (row.track < 0) {
             EXPECT_FALSE(slot) << row.address;
             continue;

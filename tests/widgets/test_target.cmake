@@ -1,5 +1,7 @@
-# The libraries of src/ that the tests use.
-set(test_libraries kvn_app kvn_startup kvn_test_program_traces kvn_widgets)
+# The libraries of src/ that the tests use. The address tests resolve over a
+# show that brings the grammar of the tracks, layers and fixtures
+# (src/clips/addresses) and of the set (src/preload).
+set(test_libraries kvn_app kvn_clips kvn_preload kvn_startup kvn_test_program_traces kvn_widgets)
 
 # The OSC tests build and decode real OSC packets with liblo.
 pkg_check_modules(KVN_WIDGETS_TEST_LIBLO REQUIRED IMPORTED_TARGET liblo)

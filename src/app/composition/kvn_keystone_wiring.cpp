@@ -70,7 +70,7 @@ void kvn_keystone_wiring::make_editor_keystone(kvn_editor& editor) {
     editor_ = &editor;
     editor.show_parts().install(kvn_show_part::keystone, made);
     if (kvn_widgetregistry* registry = built_.widget_registry())
-        registry->address_show().keystone = kvn_wptr<kvn_address_subresolver>(made);
+        registry->enter_address_resolver("keystone", kvn_wptr<kvn_address_subresolver>(made));
     master_output_.render_services().attach_keystone(made);
     link_outputs();
 }

@@ -8,6 +8,7 @@
 #include "app/kvnApp.h"
 #include "app/kvnFrame.h"
 #include "app/kvn_built_engine_objects.h"
+#include "clips/addresses/kvn_address_trackmanager.h"
 #include "clips/kvn_clip.h"
 #include "clips/layers/kvn_layer.h"
 #include "clips/tracks/kvn_track.h"
@@ -24,13 +25,13 @@
 kvn_osc_address_delivery kvn_osc_program_targets::deliver_to_address(const kvn_osc_received_message& message,
                                                                      const std::string& message_id) {
     kvn_wptr<kvn_widget> widget;
-    std::optional<kvn_widgetregistry::free_layer_slot> free_slot;
+    std::optional<kvn_address_trackmanager::free_layer_slot> free_slot;
     {
         kvn_addresscontext_ref context;
         if (kvn_widgetregistry* registry = built_.widget_registry()) {
             const wxString address = wxString::FromUTF8(message.address());
             widget = registry->resolve_address(address);
-            if (!widget) free_slot = registry->resolve_free_layer_slot(address);
+            if (!widget) free_slot = kvn_address_trackmanager::resolve_free_layer_slot(*registry, address);
         }
     }
     if (!widget) {

@@ -53,7 +53,7 @@ void kvn_playlist_wiring::make_editor_playlist(kvn_editor& editor) {
     file_ = std::make_unique<kvn_playlist_file>(*playlist(), dialogs_);
     editor.show_parts().install(kvn_show_part::playlist, file_.get());
     if (auto* registry = built_.widget_registry()) {
-        registry->address_show().playlist = kvn_wptr<kvn_address_subresolver>(playlist_);
+        registry->enter_address_resolver("playlist", kvn_wptr<kvn_address_subresolver>(playlist_));
     }
     if (composition_) {
         composition_->io_composition().midi_targets().attach_playlist(playlist());
@@ -64,7 +64,7 @@ void kvn_playlist_wiring::make_editor_playlist(kvn_editor& editor) {
 void kvn_playlist_wiring::destroy_editor_playlist(kvn_editor& editor) {
     if (!playlist()) return;
     if (editor.get_tab_content(kvn_editor::playlist) == this) editor.set_tab_content(kvn_editor::playlist, nullptr);
-    if (auto* registry = built_.widget_registry()) registry->address_show().playlist = {};
+    if (auto* registry = built_.widget_registry()) registry->enter_address_resolver("playlist", {});
     if (composition_) {
         composition_->io_composition().midi_targets().attach_playlist(nullptr);
         composition_->preload_wiring().services().attach_playlist(nullptr);

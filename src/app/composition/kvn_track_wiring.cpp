@@ -23,7 +23,7 @@ kvn_layermanager* kvn_track_wiring::layer_manager() const { return layer_manager
 
 void kvn_track_wiring::create_track_manager() {
     track_manager_ = kvn_make_registered<kvn_trackmanager>(services_);
-    if (kvn_widgetregistry* registry = built_.widget_registry()) registry->address_show().trackmanager = track_manager_;
+    if (kvn_widgetregistry* registry = built_.widget_registry()) track_manager()->enter_addresses(*registry);
     if (layout_host_)
         layout_host_->set_right_panel_member(kvn_right_panel::track_manager, track_manager(), track_manager_);
 }
@@ -34,7 +34,7 @@ void kvn_track_wiring::create_layer_manager() {
     kvn_trackmanager* tracks = track_manager();
     if (!tracks) throw std::logic_error("The layer manager is made after the track manager");
     layer_manager_ = kvn_make_registered<kvn_layermanager>(services_, *tracks);
-    if (kvn_widgetregistry* registry = built_.widget_registry()) registry->address_show().layermanager = layer_manager_;
+    if (kvn_widgetregistry* registry = built_.widget_registry()) layer_manager()->enter_addresses(*registry);
     if (layout_host_)
         layout_host_->set_right_panel_member(kvn_right_panel::layer_manager, layer_manager(), layer_manager_);
 }

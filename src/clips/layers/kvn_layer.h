@@ -30,6 +30,7 @@
 #include <wx/arrstr.h>
 #include <wx/string.h>
 
+#include "clips/addresses/kvn_address_layer.h"
 #include "clips/kvn_previewable.h"
 #include "clips/layers/kvn_layer_matrix.h"
 #include "foundation/refs/kvn_wptr.h"
@@ -39,7 +40,6 @@
 #include "widgetkinds/kvn_combo.h"
 #include "widgetkinds/sliders/kvn_intcontrol.h"
 #include "widgetkinds/sliders/kvn_slider_ext.h"
-#include "widgets/addresses/kvn_address_layer.h"
 #include "widgets/kvn_textbutton.h"
 #include "widgets/kvn_widget.h"
 #include "widgets/pivots/kvn_pivot.h"

@@ -9,6 +9,7 @@
 #include <regex>
 #include <string>
 
+#include "clips/addresses/kvn_address_preloadbank.h"
 #include "clips/kvn_clip.h"
 #include "clips/layers/kvn_layer.h"
 #include "clips/layers/kvn_layer_services.h"
@@ -16,7 +17,6 @@
 #include "foundation/config/kvn_config.h"
 #include "foundation/config/kvn_settings.h"
 #include "media/cache/kvn_cached_media.h"
-#include "widgets/addresses/kvn_address_show.h"
 #include "widgets/addresses/kvn_widgetregistry.h"
 #include "widgets/kvn_app_media_opener.h"
 #include "widgets/kvn_feedback_sink.h"
@@ -73,7 +73,7 @@ kvn_wptr<kvn_clip> kvn_layer::remote_preload_copy(double number) {
     if (place < 0.0 || place > static_cast<double>(std::numeric_limits<std::int32_t>::max())) return {};
     kvn_widgetregistry* registry = layer_services.registry();
     if (!registry) return {};
-    const kvn_wptr<kvn_address_preloadbank>& bank = registry->address_show().preloads;
+    const kvn_address_preloadbank* bank = kvn_address_preloadbank::entered_in(*registry);
     if (!bank) return {};
     const kvn_wptr<kvn_address_preload> preload = bank->find_preload(static_cast<std::int32_t>(place));
     auto* source = dynamic_cast<kvn_clip*>(preload.target());
@@ -99,7 +99,7 @@ void kvn_layer::collect_values(const std::string& prefix, std::map<std::string, 
         put(*choice);
     for (const kvn_slider_ext* slider : slider_list) put(*slider);
     if (kvn_widgetregistry* registry = layer_services.registry()) {
-        if (const kvn_address_layermanager* layers = registry->address_show().layermanager.target())
+        if (const kvn_widget* layers = registry->show_object("/kvn/layermanager").target())
             values["/kvn/layermanager"] = layers->get_value();
     }
     if (const kvn_clip* clip = clip_ref.target()) clip->collect_values(prefix + "clip/", values);

@@ -73,6 +73,8 @@ kvn_layermanager::kvn_layermanager(kvn_track_services& track_services, kvn_track
     }
 }
 
+const kvn_address_trackmanager& kvn_layermanager::get_address_tracks() const { return tracks; }
+
 kvn_layermanager::~kvn_layermanager() {
     for (auto button = preview_buttons.rbegin(); button != preview_buttons.rend(); ++button) button->destroy_target();
     preview_buttons.clear();

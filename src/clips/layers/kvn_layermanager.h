@@ -18,10 +18,10 @@
 #include <wx/arrstr.h>
 #include <wx/string.h>
 
+#include "clips/addresses/kvn_address_layermanager.h"
 #include "foundation/refs/kvn_wptr.h"
 #include "imgui/docking/kvn_imgui_divider_state.h"
 #include "imgui/docking/t_kvn_imgui_sizer_member_base.h"
-#include "widgets/addresses/kvn_address_layermanager.h"
 
 class kvn_config;
 class kvn_layerpreviewbutton;
@@ -103,6 +103,7 @@ public:
 
     // kvn_address_layermanager
     std::int32_t get_layers_per_track() const override { return layer_count(); }
+    const kvn_address_trackmanager& get_address_tracks() const override;
 
 private:
     kvn_track_services& services;

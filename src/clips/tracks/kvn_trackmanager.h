@@ -19,9 +19,9 @@
 #include <wx/arrstr.h>
 #include <wx/string.h>
 
+#include "clips/addresses/kvn_address_trackmanager.h"
 #include "foundation/refs/kvn_wptr.h"
 #include "imgui/docking/t_kvn_imgui_sizer_member_base.h"
-#include "widgets/addresses/kvn_address_trackmanager.h"
 
 class TiXmlElement;
 class kvn_clip;

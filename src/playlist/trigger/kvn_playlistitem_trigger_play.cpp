@@ -8,6 +8,7 @@
 #include <imgui.h>
 #include <wx/log.h>
 
+#include "clips/addresses/kvn_layer_address.h"
 #include "clips/kvn_clip.h"
 #include "clips/layers/kvn_layer.h"
 #include "foundation/config/kvn_config.h"
@@ -265,7 +266,7 @@ kvn_wptr<kvn_widget> kvn_playlistitem_trigger::resolve_address(wxStringTokenizer
     const wxString first = tokens.GetNextToken();
     if (tokens.HasMoreTokens()) tokens.GetNextToken();  // "active": any layer name reaches the cell's layer
     if (!clip_layer || !first.IsSameAs("layer", false)) return {};
-    return kvn_widgetregistry::resolve_layer_subaddress(kvn_wptr<kvn_address_layer>(clip_layer.target()), tokens);
+    return kvn_layer_address::resolve_below(kvn_wptr<kvn_address_layer>(clip_layer.target()), tokens);
 }
 
 // ---- drawing --------------------------------------------------------------------

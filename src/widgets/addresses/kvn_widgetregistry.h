@@ -5,9 +5,12 @@
 // registered. It also keeps the exact-address table of the remote-control
 // addresses, the table that turns identifiers stored in files back into the
 // widgets loaded from them, the four references of the current mouse and
-// clipboard interaction, the widgets updated every frame and the top layer
+// clipboard interaction, the widgets updated every frame, the top layer
 // (pop-ups and drop-down lists drawn after the widget tree, deleted through
-// a queue).
+// a queue) and the show objects that the remote-control addresses reach:
+// those at fixed addresses ("/kvn/editor"), the resolvers of the keywords
+// ("/kvn/track/...") and the source of the fixture translation. The folders
+// that own these objects enter them; the registry knows none of their kinds.
 //
 // There is one registry at a time: the main canvas creates it when its
 // OpenGL starts, before the first widget, and deletes it when its OpenGL
@@ -23,7 +26,6 @@
 #include <cstdint>
 #include <functional>
 #include <map>
-#include <optional>
 #include <set>
 #include <utility>
 #include <vector>
@@ -31,13 +33,12 @@
 #include <wx/string.h>
 
 #include "foundation/refs/kvn_wptr.h"
-#include "widgets/addresses/kvn_address_show.h"
 #include "widgets/events/kvn_widget_mouse_event.h"
 #include "widgets/kvn_strong_ref.h"
 
+class kvn_address_subresolver;
+class kvn_address_translation_source;
 class kvn_widget;
-class kvn_address_layer;
-class wxStringTokenizer;
 
 // Orders weak references by the object's owner record, which stays put when
 // the object goes, so a set stays sorted while its references go empty.
@@ -45,6 +46,13 @@ struct kvn_wptr_identity_order {
     bool operator()(const kvn_wptr<kvn_widget>& a, const kvn_wptr<kvn_widget>& b) const {
         return std::less<const kvn_ptrbase*>{}(a.owner_record(), b.owner_record());
     }
+};
+
+// How the addresses below a keyword read.
+struct kvn_address_keyword_rules {
+    bool any_case = true;              // "/kvn/TRACK" as "/kvn/track"
+    bool numbered = false;             // "/kvn/<keyword>/n": get_numbered_part(n - 1)
+    bool names_before_parent = false;  // address_below before a parent's own address
 };
 
 class kvn_widgetregistry {
@@ -89,43 +97,42 @@ public:
     void register_address(const kvn_wptr<kvn_widget>& widget, const wxString& address);
     kvn_wptr<kvn_widget> find_by_address(const wxString& address) const;
 
-    // Remote-control addresses ("/kvn/..."), resolved anew on every call
-    // against the show objects of address_show(); call them with the
-    // address context held (kvn_addresscontext.h). Resolution creates no
-    // show object: an address that names nothing gives an empty reference.
+    // Remote-control addresses ("/kvn/..."), resolved anew on every call:
+    // the fixed addresses of the show objects and "/kvn/javascript" (whole
+    // and exact), then, after the fixture translation, the resolver of the
+    // keyword after "/kvn", and for every other keyword the exact-address
+    // table. A keyword that has been entered names nothing while its
+    // resolver is empty. Call it with the address context held
+    // (kvn_addresscontext.h). Resolution creates no show object: an address
+    // that names nothing gives an empty reference.
     kvn_wptr<kvn_widget> resolve_address(const wxString& address);
-    // A layer slot that holds no layer, as a layer address names it
-    // ("/kvn/track/t/layer/l", either number "active" or any other
-    // non-number as in resolve_address, nothing after the layer): its track
-    // and its index from 0. nullopt for every other address, a slot beyond
-    // the track's or one that holds a layer. Call it with the address
-    // context held.
-    struct free_layer_slot {
-        kvn_wptr<kvn_widget> track;
-        std::int32_t index = 0;
-    };
-    std::optional<free_layer_slot> resolve_free_layer_slot(const wxString& address);
-    // The canonical address of a widget; empty text when it has none.
-    // Throws std::runtime_error "Null pointer" for an empty reference.
+    // The address as the fixture translation leaves it (the setting read
+    // from the context's store). Throws std::runtime_error "Null pointer"
+    // when it translates and there is no translation source or it has no
+    // active layer.
+    wxString translate_address(const wxString& address) const;
+    // The canonical address of a widget: its own address, else the address
+    // a resolver entered to name before a parent's address gives it, the
+    // parent's address followed by its name, or the address another
+    // resolver gives it; empty text when it has none. Throws
+    // std::runtime_error "Null pointer" for an empty reference.
     wxString address_of(const kvn_wptr<kvn_widget>& widget) const;
-    // The widget that the tokens after a layer name; empty for an empty
-    // layer or when they name nothing.
-    static kvn_wptr<kvn_widget> resolve_layer_subaddress(const kvn_wptr<kvn_address_layer>& layer,
-                                                         wxStringTokenizer& tokens);
-    // Appends to output the part of an address below the layer ("name",
-    // "clip/name", "clip/effect/s", "clip/effect/s/param/n") or empties
-    // output when the widget does not belong to the layer.
-    static void build_clip_address(wxString& output, const kvn_wptr<kvn_address_layer>& layer,
-                                   const kvn_wptr<kvn_widget>& parent, const kvn_wptr<kvn_widget>& widget);
-    // "/kvn/preload/p/layer/..." for the first preload place of the current
-    // bank whose own layer settings hold the widget (below parent); empty
-    // text when none does.
-    wxString preload_layer_address_of(const kvn_wptr<kvn_widget>& parent, const kvn_wptr<kvn_widget>& widget) const;
 
-    // The show objects that the remote-control addresses reach; each enters
-    // itself when it is made.
-    kvn_address_show& address_show() { return address_show_; }
-    const kvn_address_show& address_show() const { return address_show_; }
+    // The object at a fixed address, which names it whole and exactly; an
+    // entered address names nothing while its object is empty. A later
+    // entry replaces the earlier one.
+    void enter_show_object(const wxString& address, const kvn_wptr<kvn_widget>& object);
+    kvn_wptr<kvn_widget> show_object(const wxString& address) const;
+    // The resolver of the addresses below a keyword (written in lower case);
+    // a later entry replaces the earlier one, an empty one leaves the
+    // keyword naming nothing.
+    void enter_address_resolver(const wxString& keyword, const kvn_wptr<kvn_address_subresolver>& resolver,
+                                kvn_address_keyword_rules rules = {});
+    // The resolver entered for the keyword as written there; empty when none.
+    kvn_wptr<kvn_address_subresolver> address_resolver(const wxString& keyword) const;
+    void enter_translation_source(const kvn_wptr<kvn_address_translation_source>& source) {
+        translation_source_ = source;
+    }
 
     void add_updating_widget(const kvn_wptr<kvn_widget>& widget);
     void remove_updating_widget(const kvn_wptr<kvn_widget>& widget);
@@ -189,5 +196,21 @@ private:
     std::map<std::pair<std::int32_t, std::int32_t>, kvn_wptr<kvn_widget>> widgets_by_id_pair;
     std::vector<kvn_wptr<kvn_widget>> top_layer_removals;
     std::map<wxString, kvn_wptr<kvn_widget>> widgets_by_address;
-    kvn_address_show address_show_;
+
+    struct address_keyword {
+        wxString keyword;
+        kvn_wptr<kvn_address_subresolver> resolver;
+        kvn_address_keyword_rules rules;
+    };
+    // The entry that a keyword of an address names; null when none does.
+    const address_keyword* keyword_entry(const wxString& keyword) const;
+    // What the resolvers that name before (or after) a parent's address
+    // give the widget; empty text when none names it.
+    wxString address_below(const kvn_wptr<kvn_widget>& parent, const kvn_wptr<kvn_widget>& widget,
+                           bool before_parent) const;
+
+    std::map<wxString, kvn_wptr<kvn_widget>> show_objects_;
+    // By keyword in lower case.
+    std::map<wxString, address_keyword> address_keywords_;
+    kvn_wptr<kvn_address_translation_source> translation_source_;
 };

@@ -13,10 +13,11 @@
 #include <utility>
 #include <vector>
 
+#include "clips/addresses/kvn_address_preloadbank.h"
+#include "clips/addresses/kvn_address_trackmanager.h"
 #include "clips/tracks/kvn_track_fixture.h"
 #include "foundation/gldraw/kvn_media_opener.h"
 #include "support/kvn_scoped_install.h"
-#include "widgets/addresses/kvn_address_preloadbank.h"
 #include "widgets/addresses/kvn_addresscontext.h"
 #include "widgets/kvn_feedback_sink.h"
 #include "widgets/kvn_lo_osc_fakes.h"
@@ -102,11 +103,11 @@ protected:
     // A track manager of tracks with layers slots each, which the address
     // grammar reaches.
     void remake(int tracks, int layers) {
-        registry->address_show().trackmanager = {};
+        registry->enter_address_resolver("track", {});
         manager.reset();
         configure(tracks, layers);
         make_manager();
-        registry->address_show().trackmanager = kvn_wptr<kvn_address_trackmanager>(manager.get());
+        manager->enter_addresses(*registry);
     }
     void TearDown() override {
         (*cfg)->set(kvn_settings::io_midi_send_to_motorfader, false);
@@ -161,7 +162,7 @@ TEST_F(LayerRemote, LoadOfANumberPutsACopyOfThatPreloadIntoTheLayer) {
         preloads.back()->set_media(preload_media.back(), true);
         bank.places.emplace_back(preloads.back().get());
     }
-    registry->address_show().preloads = kvn_wptr<kvn_address_preloadbank>(&bank);
+    bank.enter_addresses(*registry);
 
     kvn_layer& layer = layer_at(0, 0);
     const kvn_wptr<kvn_clip> before = layer.get_clip();
@@ -197,7 +198,7 @@ TEST_F(LayerRemote, LoadOfANumberPutsACopyOfThatPreloadIntoTheLayer) {
         EXPECT_EQ(bank.get_place_count(), 3);
         for (const std::int32_t place : bank.asked) EXPECT_EQ(place, 65535);
     }
-    registry->address_show().preloads = {};
+    registry->enter_address_resolver("fixture", {});
 }
 
 TEST_F(LayerRemote, LoadOfANameOpensThatMediaAndLoadAloneEmptiesTheLayer) {
@@ -238,7 +239,7 @@ TEST_F(LayerRemote, LoadIntoAFreeSlotPutsANewLayerThere) {
     };
     {
         kvn_addresscontext_ref context;
-        const auto free_slot = registry->resolve_free_layer_slot("/kvn/track/1/layer/2");
+        const auto free_slot = kvn_address_trackmanager::resolve_free_layer_slot(*registry, "/kvn/track/1/layer/2");
         ASSERT_TRUE(free_slot);
         EXPECT_EQ(free_slot->track.target(), static_cast<kvn_widget*>(&track(0)));
         EXPECT_EQ(free_slot->index, 1);
@@ -268,7 +269,7 @@ TEST_F(LayerRemote, LoadIntoAFreeSlotPutsANewLayerThere) {
 
 TEST_F(LayerRemote, CollectedValuesNeedAClip) {
     kvn_layermanager layers(relay, *manager);
-    registry->address_show().layermanager = kvn_wptr<kvn_address_layermanager>(&layers);
+    layers.enter_addresses(*registry);
     kvn_layer& layer = layer_at(0, 0);
     layer.Opacity.setValue(0.5f);
     layer.Rotation.setValue(0.25f);
@@ -290,7 +291,7 @@ TEST_F(LayerRemote, CollectedValuesNeedAClip) {
     std::map<std::string, float> without_clip;
     layer.collect_values("/kvn/track/1/layer/1/", without_clip);
     EXPECT_TRUE(without_clip.empty()) << "not even the layer manager's value";
-    registry->address_show().layermanager = {};
+    registry->enter_show_object("/kvn/layermanager", {});
 }
 
 TEST_F(LayerRemote, MotorfadersGetTheActiveLayerAddresses) {

@@ -26,7 +26,7 @@ protected:
         track_test::SetUp();
         if (HasFatalFailure()) return;
         make_manager();
-        registry->address_show().trackmanager = kvn_wptr<kvn_address_trackmanager>(manager.get());
+        manager->enter_addresses(*registry);
     }
 
     template <typename Build>

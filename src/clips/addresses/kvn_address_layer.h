@@ -4,8 +4,8 @@
 //
 // Threads: GUI thread only.
 #pragma once
+#include "clips/addresses/kvn_address_clip.h"
 #include "foundation/refs/kvn_wptr.h"
-#include "widgets/addresses/kvn_address_clip.h"
 #include "widgets/kvn_widget.h"
 
 class kvn_address_layer : public virtual kvn_widget {

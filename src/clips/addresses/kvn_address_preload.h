@@ -5,8 +5,8 @@
 //
 // Threads: GUI thread only.
 #pragma once
+#include "clips/addresses/kvn_address_layer.h"
 #include "foundation/refs/kvn_wptr.h"
-#include "widgets/addresses/kvn_address_layer.h"
 #include "widgets/kvn_widget.h"
 
 class kvn_address_preload : public virtual kvn_widget {

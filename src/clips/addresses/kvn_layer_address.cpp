@@ -1,15 +1,11 @@
-// The part of a remote-control address below a layer: the layer's children,
-// its clip, the clip's children, audio output channels, effects, effect
-// parameters and effect colour controls. Resolution and address building
-// are each other's inverse.
+#include "clips/addresses/kvn_layer_address.h"
+
 #include <cstdint>
 
 #include <wx/tokenzr.h>
 
+#include "clips/addresses/kvn_address_clip.h"
 #include "control/kvn_parse_address_index.h"
-#include "widgets/addresses/kvn_address_layer.h"
-#include "widgets/addresses/kvn_widgetregistry.h"
-#include "widgets/kvn_widget.h"
 
 namespace {
 
@@ -69,16 +65,16 @@ wxString effect_part_of(kvn_address_clip& clip, const kvn_wptr<kvn_widget>& widg
 
 }  // namespace
 
-kvn_wptr<kvn_widget> kvn_widgetregistry::resolve_layer_subaddress(const kvn_wptr<kvn_address_layer>& layer,
-                                                                  wxStringTokenizer& tokens) {
+kvn_wptr<kvn_widget> kvn_layer_address::resolve_below(const kvn_wptr<kvn_address_layer>& layer,
+                                                      wxStringTokenizer& tokens) {
     if (!layer || !tokens.HasMoreTokens()) return layer;
     const wxString part = tokens.GetNextToken();
     if (!is_address_keyword(part, "clip")) return layer->get_child(part);
     return resolve_clip_part(layer->get_current_clip(), tokens);
 }
 
-void kvn_widgetregistry::build_clip_address(wxString& output, const kvn_wptr<kvn_address_layer>& layer,
-                                            const kvn_wptr<kvn_widget>& parent, const kvn_wptr<kvn_widget>& widget) {
+void kvn_layer_address::build_below(wxString& output, const kvn_wptr<kvn_address_layer>& layer,
+                                    const kvn_wptr<kvn_widget>& parent, const kvn_wptr<kvn_widget>& widget) {
     if (!layer || !parent || !widget) {
         output.clear();
         return;
