@@ -10,6 +10,7 @@
 #include "foundation/gldraw/kvn_framebuffer_object.h"
 #include "foundation/report/kvn_report.h"
 #include "widgets/addresses/kvn_widgetregistry.h"
+#include "widgets/kvn_widget.h"
 
 namespace {
 
