@@ -1,6 +1,6 @@
 // Playlist services for benchmarks: the engine clock is the shell's engine
 // time (0 unless a benchmark advances it), no time warp runs, the Playlist tab is always active and every request to
-// the rest of the program does nothing; every dialog is cancelled.
+// the rest of the program does nothing, except that programs are started for real; every dialog is cancelled.
 #pragma once
 #include <wx/defs.h>
 
@@ -59,6 +59,11 @@ public:
     std::int32_t track_count() const override { return 2; }
     void restart_runtime_counter() override {}
     wxArrayString transition_effect_names() override { return {}; }
+    kvn_detached_process::outcome start_program(const kvn_detached_process::request& asked) override {
+        return kvn_detached_process::start(asked);
+    }
+    void request_show_load(const wxString&, std::int32_t) override {}
+    void post_program_close() override {}
     kvn_preload_place_services& preload_places() override { return places; }
     std::vector<wxString> preload_names() override { return {}; }
     std::int32_t preload_place_count() override { return 0; }

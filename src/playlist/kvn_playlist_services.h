@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "playlist/cells/kvn_system_cell_services.h"
 #include "playlist/grid/kvn_cue_grid_services.h"
 #include "playlist/grid/kvn_cue_output_services.h"
 #include "playlist/trigger/kvn_preload_place_services.h"
@@ -18,7 +19,8 @@ class kvn_widgetregistry;
 
 class kvn_playlist_services : public kvn_cue_grid_services,
                               public kvn_trigger_services,
-                              public kvn_cue_output_services {
+                              public kvn_cue_output_services,
+                              public kvn_system_cell_services {
 public:
     ~kvn_playlist_services() override = default;
 

@@ -100,6 +100,12 @@ private:
     std::optional<bool> preload_preview_layer() override;
     void set_preload_preview_layer(bool on) override;
     int main_canvas_width() override;
+
+    // The System Command, Shutdown and Load Show cells: the program
+    // launcher, the main frame's pending show and its close.
+    kvn_detached_process::outcome start_program(const kvn_detached_process::request& asked) override;
+    void request_show_load(const wxString& path, std::int32_t auto_play_delay_ms) override;
+    void post_program_close() override;
     kvn_preloadscanvas* preload_canvas() const;
     // The preload at the place, never growing the bank; null when none.
     kvn_preloadclip* find_preload(std::int32_t place) const;

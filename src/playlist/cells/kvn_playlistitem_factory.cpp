@@ -10,9 +10,12 @@
 #include "playlist/cells/kvn_playlistitem_goto_start.h"
 #include "playlist/cells/kvn_playlistitem_io.h"
 #include "playlist/cells/kvn_playlistitem_kinds.h"
+#include "playlist/cells/kvn_playlistitem_load_show.h"
 #include "playlist/cells/kvn_playlistitem_none.h"
 #include "playlist/cells/kvn_playlistitem_reset_counter.h"
+#include "playlist/cells/kvn_playlistitem_shutdown.h"
 #include "playlist/cells/kvn_playlistitem_standin.h"
+#include "playlist/cells/kvn_playlistitem_sys_command.h"
 #include "playlist/trigger/kvn_playlistitem_trigger.h"
 
 std::shared_ptr<kvn_playlistitem> create_playlistitem(kvn_playlistcontainer& grid, std::int32_t code,
@@ -38,6 +41,10 @@ std::shared_ptr<kvn_playlistitem> create_playlistitem(kvn_playlistcontainer& gri
             return std::make_shared<kvn_playlistitem_frame_step>(grid, position);
         case kvn_playlistitem_reset_counter::type_code:
             return std::make_shared<kvn_playlistitem_reset_counter>(grid, position);
+        case kvn_playlistitem_sys_command::type_code:
+            return std::make_shared<kvn_playlistitem_sys_command>(grid, position);
+        case kvn_playlistitem_shutdown::type_code: return std::make_shared<kvn_playlistitem_shutdown>(grid, position);
+        case kvn_playlistitem_load_show::type_code: return std::make_shared<kvn_playlistitem_load_show>(grid, position);
         default: return std::make_shared<kvn_playlistitem_standin>(grid, position, *kind);
     }
 }
