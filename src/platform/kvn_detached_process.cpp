@@ -23,13 +23,14 @@ public:
     spawn_actions(const spawn_actions&) = delete;
     spawn_actions& operator=(const spawn_actions&) = delete;
 
-    // The child's three standard streams on the null device, then its
-    // working folder (when one is given).
-    bool prepare(const std::string& folder) {
-        if (!ok_) return false;
-        if (::posix_spawn_file_actions_addopen(&actions_, STDIN_FILENO, "/dev/null", O_RDONLY, 0) != 0) return false;
-        if (::posix_spawn_file_actions_addopen(&actions_, STDOUT_FILENO, "/dev/null", O_WRONLY, 0) != 0) return false;
-        if (::posix_spawn_file_actions_addopen(&actions_, STDERR_FILENO, "/dev/null", O_WRONLY, 0) != 0) return false;
+    // The child's three standard streams on the null device (open as
+    // null_device in the caller), then its working folder (when one is
+    // given).
+    bool prepare(int null_device, const std::string& folder) {
+        if (!ok_ || null_device < 0) return false;
+        for (int stream : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+            if (::posix_spawn_file_actions_adddup2(&actions_, null_device, stream) != 0) return false;
+        }
         if (!folder.empty() && ::posix_spawn_file_actions_addchdir_np(&actions_, folder.c_str()) != 0) return false;
         return true;
     }
@@ -46,12 +47,30 @@ bool usable_folder(const std::string& folder) {
     return ::access(folder.c_str(), X_OK) == 0;
 }
 
+// The caller's descriptor of the null device, closed when it goes; it is
+// not inherited (the child gets its copies through dup2).
+class null_device {
+public:
+    null_device() : fd_(::open("/dev/null", O_RDWR | O_CLOEXEC)) {}
+    ~null_device() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    null_device(const null_device&) = delete;
+    null_device& operator=(const null_device&) = delete;
+    int get() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+void wait_for(pid_t child) {
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+}
+
 void reap_later(pid_t child) {
-    std::thread([child] {
-        int status = 0;
-        while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-        }
-    }).detach();
+    std::thread([child] { wait_for(child); }).detach();
 }
 
 }  // namespace
@@ -67,8 +86,9 @@ kvn_detached_process::outcome kvn_detached_process::start(const request& asked) 
     std::vector<char*> argv;
     for (std::string& word : words) argv.push_back(word.data());
     argv.push_back(nullptr);
+    const null_device streams;
     spawn_actions actions;
-    if (!actions.prepare(asked.folder)) return outcome::start_failed;
+    if (!actions.prepare(streams.get(), asked.folder)) return outcome::start_failed;
     pid_t child = 0;
     const int failed = asked.search_path ? ::posix_spawnp(&child, argv[0], actions.get(), nullptr, argv.data(), environ)
                                          : ::posix_spawn(&child, argv[0], actions.get(), nullptr, argv.data(), environ);

@@ -260,6 +260,42 @@ TEST_F(SystemCellsTest, TheProgramRunsInItsFolderWithTheNullDeviceAndLeavesNoZom
     EXPECT_EQ(working_folder_of_this_process(), before);
 }
 
+TEST_F(SystemCellsTest, AChosenFileFillsOnlyTheShownCellsEmptyFolderAndClearingAsksFirst) {
+    auto& shown = make<kvn_playlistitem_sys_command>(0);
+    auto& other = make<kvn_playlistitem_sys_command>(1);
+    grid().select_item(grid().get_item(kvn_pack_position(0, 0)));
+    grid().toggle_selection(grid().get_item(kvn_pack_position(0, 1)));
+    services.modal_dialogs.choose("/opt/tools/run.sh");
+    shown.choose_command();
+    EXPECT_EQ(shown.SystemCommandExecutable, "/opt/tools/run.sh");
+    EXPECT_EQ(other.SystemCommandExecutable, "/opt/tools/run.sh");
+    EXPECT_EQ(shown.SystemCommandWorkingDirectory, "/opt/tools");
+    EXPECT_TRUE(other.SystemCommandWorkingDirectory.empty());
+    // A folder that is set stays; a cancelled selector changes nothing.
+    services.modal_dialogs.choose("/usr/bin/other");
+    shown.choose_command();
+    EXPECT_EQ(shown.SystemCommandWorkingDirectory, "/opt/tools");
+    services.modal_dialogs.cancel();
+    shown.choose_folder();
+    EXPECT_EQ(shown.SystemCommandWorkingDirectory, "/opt/tools");
+    ASSERT_EQ(services.modal_dialogs.requests().size(), 3u);
+    EXPECT_TRUE(services.modal_dialogs.requests()[2].folder);
+
+    // "X" asks "Clear entry?"; No keeps, Yes clears every selected cell.
+    services.modal_dialogs.answer_box(wxID_NO);
+    shown.clear_command();
+    EXPECT_EQ(shown.SystemCommandExecutable, "/usr/bin/other");
+    services.modal_dialogs.answer_box(wxID_YES);
+    shown.clear_command();
+    EXPECT_TRUE(shown.SystemCommandExecutable.empty());
+    EXPECT_TRUE(other.SystemCommandExecutable.empty());
+    ASSERT_EQ(boxes().size(), 2u);
+    EXPECT_EQ(boxes()[1].message, "Clear entry?");
+    // With an empty command line it asks nothing.
+    shown.clear_command();
+    EXPECT_EQ(boxes().size(), 2u);
+}
+
 // ---- Shutdown --------------------------------------------------------------------------
 
 TEST_F(SystemCellsTest, ShutdownIsDueAfterTheSoftwareDelayOrAtOnceForTheSystemAlone) {
@@ -458,6 +494,32 @@ TEST_F(SystemCellsTest, TheProgressBarFollowsTheWarpSpeedAndAFailedRequestGivesP
     log.clear();
     EXPECT_NO_THROW(cell.action());
     EXPECT_TRUE(noted("PL004: Stability issue during reload show. Please restart."));
+}
+
+TEST_F(SystemCellsTest, ACancelledShowFileSelectorAsksBeforeClearingThePath) {
+    auto& cell = make<kvn_playlistitem_load_show>(0);
+    services.modal_dialogs.choose("/srv/shows/b.kvn");
+    cell.choose_show_file();
+    EXPECT_EQ(cell.show_file, "/srv/shows/b.kvn");
+    EXPECT_EQ(services.modal_dialogs.requests()[0].wildcard, "Show file (*.kvn)|*.kvn");
+    services.modal_dialogs.cancel();
+    services.modal_dialogs.answer_box(wxID_NO);
+    cell.choose_show_file();
+    EXPECT_EQ(cell.show_file, "/srv/shows/b.kvn");
+    services.modal_dialogs.cancel();
+    services.modal_dialogs.answer_box(wxID_YES);
+    cell.choose_show_file();
+    EXPECT_TRUE(cell.show_file.empty());
+    ASSERT_EQ(boxes().size(), 2u);
+    EXPECT_EQ(boxes()[0].message, "Clear filename?");
+    // "X" with an empty path asks nothing; with a path "Clear entry?".
+    cell.clear_show_file();
+    EXPECT_EQ(boxes().size(), 2u);
+    cell.show_file = "a.kvn";
+    services.modal_dialogs.answer_box(wxID_YES);
+    cell.clear_show_file();
+    EXPECT_TRUE(cell.show_file.empty());
+    EXPECT_EQ(boxes().back().message, "Clear entry?");
 }
 
 // ---- remote control --------------------------------------------------------------------------
