@@ -456,6 +456,7 @@ TEST_F(SystemCellsTest, AutoPlayOffKeepsMinus33AndDelayZeroAndAnEmptyFileLoadNot
     cell.auto_play = false;
     cell.action();
     EXPECT_EQ(cell.auto_play_delay, kvn_playlistitem_load_show::no_auto_play);
+    EXPECT_TRUE(noted("Load Show: \"/srv/b.kvn\", no automatic Play"));
     cell.auto_play = true;  // switched on again: -33 stays until edited
     cell.action();
     cell.auto_play_delay = 0;

@@ -44,7 +44,9 @@ void kvn_playlistitem_load_show::action() {
     if (!auto_play) auto_play_delay = no_auto_play;
     try {
         services.request_show_load(show_file, auto_play_delay);
-        KVN_INFO(wxString::Format("Load Show: \"%s\", playing %d ms after the load", show_file, auto_play_delay));
+        KVN_INFO(auto_play_delay > 0
+                     ? wxString::Format("Load Show: \"%s\", playing %d ms after the load", show_file, auto_play_delay)
+                     : wxString::Format("Load Show: \"%s\", no automatic Play", show_file));
     } catch (const std::exception&) {
         KVN_INFO("PL004: Stability issue during reload show. Please restart.");
     }
