@@ -8,6 +8,7 @@
 #include "foundation/desktop/kvn_modal_dialogs.h"
 #include "foundation/system/kvn_shell_state.h"
 #include "kvn_bench_cancelling_dialogs.h"
+#include "platform/kvn_child_reaper.h"
 #include "playlist/kvn_playlist_services.h"
 #include "widgets/kvn_app_context.h"
 
@@ -60,8 +61,11 @@ public:
     void restart_runtime_counter() override {}
     wxArrayString transition_effect_names() override { return {}; }
     kvn_detached_process::outcome start_program(const kvn_detached_process::request& asked) override {
-        return kvn_detached_process::start(asked);
+        kvn_detached_process::request reaped = asked;
+        reaped.reaper = &reaper;
+        return kvn_detached_process::start(reaped);
     }
+    kvn_child_reaper reaper;
     void request_show_load(const wxString&, std::int32_t) override {}
     void post_program_close() override {}
     kvn_preload_place_services& preload_places() override { return places; }

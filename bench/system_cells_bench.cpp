@@ -1,8 +1,8 @@
 // The GUI thread's time of a System Command cell's action that starts
 // /bin/true (dry run off, a working folder, the log line included) against
 // a bare posix_spawn of /bin/true in the same run. Each side runs rounds of
-// starts; the children are reaped outside the timed part (the cell's own
-// waiter reaps its children).
+// starts; the bare side's children are reaped outside the timed part, the
+// cell's go to the services' reaper as in the program.
 //
 // Goal: at most 1.3 x.
 #include <benchmark/benchmark.h>
@@ -51,8 +51,6 @@ double cell_round(kvn_playlistitem_sys_command& cell) {
     const double begin = steady_ms();
     for (int i = 0; i < starts_per_round; ++i) cell.action();
     const double spent = steady_ms() - begin;
-    // Let the cell's waiters reap before the next round is timed.
-    benchmark::DoNotOptimize(spent);
     return spent / starts_per_round;
 }
 

@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <thread>
 
+#include "platform/kvn_child_reaper.h"
+
 extern char** environ;
 
 namespace {
@@ -76,7 +78,9 @@ void reap_later(pid_t child) {
 }  // namespace
 
 bool kvn_detached_process::start(std::vector<std::string> arguments) {
-    return start(request{std::move(arguments), {}, true}) == outcome::started;
+    request asked;
+    asked.arguments = std::move(arguments);
+    return start(asked) == outcome::started;
 }
 
 kvn_detached_process::outcome kvn_detached_process::start(const request& asked) {
@@ -93,6 +97,6 @@ kvn_detached_process::outcome kvn_detached_process::start(const request& asked) 
     const int failed = asked.search_path ? ::posix_spawnp(&child, argv[0], actions.get(), nullptr, argv.data(), environ)
                                          : ::posix_spawn(&child, argv[0], actions.get(), nullptr, argv.data(), environ);
     if (failed != 0) return outcome::start_failed;
-    reap_later(child);
+    if (!asked.reaper || !asked.reaper->adopt(child)) reap_later(child);
     return outcome::started;
 }

@@ -2,8 +2,9 @@
 // for. The program gets the arguments each as it stands (no shell, nothing
 // split or expanded) and the caller's environment; its standard input,
 // output and error are the null device, so that a chatty program never
-// blocks on a stream nobody reads. A small detached waiter collects its
-// exit status, so that it leaves no zombie behind.
+// blocks on a stream nobody reads. The reaper the request names collects
+// its exit status, or else a small detached waiter, so that it leaves no
+// zombie behind.
 //
 // A working folder given with the request is entered by the child only:
 // the caller's own working folder never changes, so other threads' relative
@@ -13,6 +14,8 @@
 #pragma once
 #include <string>
 #include <vector>
+
+class kvn_child_reaper;
 
 class kvn_detached_process {
 public:
@@ -24,6 +27,8 @@ public:
         // Whether a program name without a '/' is looked up on PATH; false
         // takes arguments[0] as a path as it stands.
         bool search_path = true;
+        // Reaps the child when given (it must outlive the start).
+        kvn_child_reaper* reaper = nullptr;
     };
     enum class outcome {
         started,

@@ -1,5 +1,6 @@
 // What the system cells asked of the program: the programs they started
-// (each started for real, or answered with a set outcome), the show loads
+// (each started for real and reaped by a reaper of its own, or answered
+// with a set outcome), the show loads
 // they recorded and the closes they posted.
 #pragma once
 #include <cstdint>
@@ -11,6 +12,7 @@
 
 #include <wx/string.h>
 
+#include "platform/kvn_child_reaper.h"
 #include "platform/kvn_detached_process.h"
 
 namespace kvn_playlist_test {
@@ -19,7 +21,10 @@ class recording_launcher {
 public:
     kvn_detached_process::outcome start(const kvn_detached_process::request& asked) {
         starts.push_back(asked);
-        return answer ? *answer : kvn_detached_process::start(asked);
+        if (answer) return *answer;
+        kvn_detached_process::request reaped = asked;
+        reaped.reaper = &reaper;
+        return kvn_detached_process::start(reaped);
     }
     void show_load(const wxString& path, std::int32_t delay_ms) {
         if (refuse_show_load) throw std::runtime_error("the main frame is gone");
@@ -33,6 +38,7 @@ public:
     std::vector<kvn_detached_process::request> starts;
     std::vector<std::pair<std::string, std::int32_t>> show_loads;
     int closes = 0;
+    kvn_child_reaper reaper;  // reaps what is started for real
 };
 
 }  // namespace kvn_playlist_test

@@ -301,7 +301,9 @@ int kvn_playlist_wiring::main_canvas_width() {
 // ---- the system cells ------------------------------------------------------------
 
 kvn_detached_process::outcome kvn_playlist_wiring::start_program(const kvn_detached_process::request& asked) {
-    return kvn_detached_process::start(asked);
+    kvn_detached_process::request reaped = asked;
+    reaped.reaper = &reaper_;
+    return kvn_detached_process::start(reaped);
 }
 
 void kvn_playlist_wiring::request_show_load(const wxString& path, std::int32_t auto_play_delay_ms) {

@@ -15,6 +15,7 @@
 #include "app/composition/kvn_app_preload_places.h"
 #include "editor/kvn_editor_tab_content.h"
 #include "foundation/refs/kvn_wptr.h"
+#include "platform/kvn_child_reaper.h"
 #include "playlist/kvn_playlist_services.h"
 
 class kvn_built_engine_objects;
@@ -122,4 +123,6 @@ private:
     kvn_editor* editor_ = nullptr;
     kvn_wptr<kvn_playlist> playlist_;
     std::unique_ptr<kvn_playlist_file> file_;
+    // Reaps the programs the System Command and Shutdown cells start.
+    kvn_child_reaper reaper_;
 };
