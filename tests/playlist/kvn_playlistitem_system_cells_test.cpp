@@ -367,7 +367,8 @@ TEST_F(SystemCellsTest, TheShutdownToolIsTheSettingAndMustBeAnAbsolutePath) {
     cell.DoSoftware = false;
     cell.DoSystem = true;
     cell.SystemShutdown = 42000;
-    cfg->set_string(kvn_playlistitem_shutdown::command_section, kvn_playlistitem_shutdown::command_key,
+    cfg->set_string(kvn_settings::playlist_shutdown_system_command.section,
+                    kvn_settings::playlist_shutdown_system_command.key,
                     "/opt/stub/record 'power off' {seconds}s --in={seconds}");
     cell.action();
     frame();
@@ -380,7 +381,8 @@ TEST_F(SystemCellsTest, TheShutdownToolIsTheSettingAndMustBeAnAbsolutePath) {
         SCOPED_TRACE(refused);
         log.clear();
         services.launcher.starts.clear();
-        cfg->set_string(kvn_playlistitem_shutdown::command_section, kvn_playlistitem_shutdown::command_key, refused);
+        cfg->set_string(kvn_settings::playlist_shutdown_system_command.section,
+                        kvn_settings::playlist_shutdown_system_command.key, refused);
         cell.action();
         frame();
         EXPECT_TRUE(services.launcher.starts.empty());

@@ -5,6 +5,7 @@
 #include <wx/defs.h>
 
 #include "foundation/config/kvn_config.h"
+#include "foundation/config/kvn_settings.h"
 #include "foundation/desktop/kvn_main_frame.h"
 #include "foundation/desktop/kvn_messagebox.h"
 #include "foundation/report/kvn_report.h"
@@ -73,7 +74,7 @@ std::int32_t kvn_playlistitem_shutdown::system_delay_seconds() const {
 
 std::vector<std::string> kvn_playlistitem_shutdown::system_command(kvn_config& config, std::int32_t seconds) {
     std::vector<std::string> words =
-        kvn_command_words::split(wxString::FromUTF8(config.get_string(command_section, command_key, default_command)));
+        kvn_command_words::split(wxString::FromUTF8(config.get(kvn_settings::playlist_shutdown_system_command)));
     const std::string delay = std::to_string(seconds);
     for (std::string& word : words) {
         for (std::size_t at = word.find(seconds_field); at != std::string::npos;
@@ -93,7 +94,7 @@ void kvn_playlistitem_shutdown::shut_system_down() {
     }
     if (words.empty() || words[0].empty() || words[0][0] != '/') {
         KVN_ERROR("PL014: The system shutdown command must start with an absolute program path, not started: \"" +
-                  joined(words) + "\" (setting " + command_section + command_key + ")");
+                  joined(words) + "\" (setting /playlist/shutdown/ system_command)");
         return;
     }
     kvn_detached_process::request asked;

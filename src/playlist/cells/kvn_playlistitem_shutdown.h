@@ -54,10 +54,6 @@ class kvn_playlistitem_shutdown : public kvn_playlistitem,
 public:
     static constexpr std::int32_t type_code = 18;
     static constexpr std::int32_t longest_delay = 3600000;
-    static constexpr const char* command_section = "/playlist/shutdown/";
-    static constexpr const char* command_key = "system_command";
-    static constexpr const char* default_command =
-        "/usr/bin/systemd-run --on-active={seconds} /usr/bin/systemctl poweroff";
 
     kvn_playlistitem_shutdown(kvn_playlistcontainer& grid, std::uint64_t position);
 
