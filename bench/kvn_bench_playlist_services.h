@@ -1,6 +1,6 @@
 // Playlist services for benchmarks: the engine clock is the shell's engine
 // time (0 unless a benchmark advances it), no time warp runs, the Playlist tab is always active and every request to
-// the rest of the program does nothing; every dialog is cancelled.
+// the rest of the program does nothing, except that programs are started for real; every dialog is cancelled.
 #pragma once
 #include <memory>
 
@@ -11,6 +11,7 @@
 #include "foundation/system/kvn_shell_state.h"
 #include "kvn_bench_cancelling_dialogs.h"
 #include "playlist/cells/kvn_pjlink_workers.h"
+#include "platform/kvn_child_reaper.h"
 #include "playlist/kvn_playlist_services.h"
 #include "widgets/kvn_app_context.h"
 
@@ -62,6 +63,14 @@ public:
     std::int32_t track_count() const override { return 2; }
     void restart_runtime_counter() override {}
     wxArrayString transition_effect_names() override { return {}; }
+    kvn_detached_process::outcome start_program(const kvn_detached_process::request& asked) override {
+        kvn_detached_process::request reaped = asked;
+        reaped.reaper = &reaper;
+        return kvn_detached_process::start(reaped);
+    }
+    kvn_child_reaper reaper;
+    void request_show_load(const wxString&, std::int32_t) override {}
+    void post_program_close() override {}
     kvn_preload_place_services& preload_places() override { return places; }
     std::vector<wxString> preload_names() override { return {}; }
     std::int32_t preload_place_count() override { return 0; }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "playlist/cells/kvn_device_cell_services.h"
+#include "playlist/cells/kvn_system_cell_services.h"
 #include "playlist/grid/kvn_cue_grid_services.h"
 #include "playlist/grid/kvn_cue_output_services.h"
 #include "playlist/trigger/kvn_preload_place_services.h"
@@ -20,7 +21,8 @@ class kvn_widgetregistry;
 class kvn_playlist_services : public kvn_cue_grid_services,
                               public kvn_trigger_services,
                               public kvn_cue_output_services,
-                              public kvn_device_cell_services {
+                              public kvn_device_cell_services,
+                              public kvn_system_cell_services {
 public:
     ~kvn_playlist_services() override = default;
 

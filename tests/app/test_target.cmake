@@ -236,6 +236,14 @@ add_test(NAME KvnPlaylistDeviceCells.OscPjlinkMidiAndKeystoneCellsActFromOutside
 set_tests_properties(KvnPlaylistDeviceCells.OscPjlinkMidiAndKeystoneCellsActFromOutside
   PROPERTIES TIMEOUT 180 RUN_SERIAL TRUE)
 
+# The system cells: a show runs a fixture script and loads the next show,
+# which plays by itself, runs it again and shuts KVN and (a stub of) the
+# computer down. Its checks wait on playing times: it runs alone.
+add_test(NAME KvnPlaylistSystemCells.ProgramsShowsAndShutdownFromOutside
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/app/kvn_playlist_system_cells_outside_test.sh $<TARGET_FILE:KVN>)
+set_tests_properties(KvnPlaylistSystemCells.ProgramsShowsAndShutdownFromOutside
+  PROPERTIES TIMEOUT 180 RUN_SERIAL TRUE)
+
 # A show whose playlist starts a preload clip: Play over OSC on 127.0.0.1
 # shows the movie, the trigger's layer address takes its opacity, the next
 # Go clears it; a subtitle cell's cue shows its text with whole glyphs under

@@ -20,6 +20,7 @@
 #include "foundation/files/kvn_fake_modal_dialogs.h"
 #include "foundation/report/kvn_report.h"
 #include "playlist/cells/kvn_pjlink_workers.h"
+#include "kvn_recording_launcher.h"
 #include "playlist/grid/kvn_playlistcontainer.h"
 #include "playlist/kvn_playlist.h"
 #include "playlist/kvn_playlist_services.h"
@@ -143,6 +144,13 @@ public:
     wxArrayString transition_effect_names() override { return transitions; }
     int counter_restarts = 0;
     wxArrayString transitions;
+    // ---- System Command, Shutdown and Load Show cells ----
+    kvn_detached_process::outcome start_program(const kvn_detached_process::request& asked) override {
+        return launcher.start(asked);
+    }
+    void request_show_load(const wxString& path, std::int32_t delay_ms) override { launcher.show_load(path, delay_ms); }
+    void post_program_close() override { launcher.close(); }
+    recording_launcher launcher;
 
     // ---- the trigger texts and settings panel -----------------------------
     std::vector<wxString> preload_names() override { return names; }

@@ -3,11 +3,13 @@
 #include <wx/datetime.h>
 
 #include "app/composition/kvn_composition.h"
+#include "app/kvnFrame.h"
 #include "app/kvn_built_engine_objects.h"
 #include "clips/layers/kvn_layermanager.h"
 #include "clips/tracks/kvn_trackmanager.h"
 #include "editor/kvn_clipboard_commands.h"
 #include "editor/kvn_editor.h"
+#include "foundation/desktop/kvn_main_frame.h"
 #include "foundation/system/kvn_shell_state.h"
 #include "imgui/backend/kvn_imgui_binding.h"
 #include "io/kvn_iotimer.h"
@@ -26,6 +28,7 @@
 #include "render/kvn_effectmanager.h"
 #include "render/kvn_render.h"
 #include "showfile/kvn_show_parts.h"
+#include "startup/kvn_custom_events.h"
 #include "widgets/addresses/kvn_widgetregistry.h"
 
 kvn_playlist_wiring::kvn_playlist_wiring(kvn_config& config, kvn_modal_dialogs& dialogs, kvn_osc_targets& osc_targets,
@@ -293,4 +296,22 @@ int kvn_playlist_wiring::main_canvas_width() {
     const wxWindow* canvas = kvn_shell::main_canvas();
     if (!canvas) return 0;
     return static_cast<int>(canvas->GetClientSize().GetWidth() * canvas->GetContentScaleFactor());
+}
+
+// ---- the system cells ------------------------------------------------------------
+
+kvn_detached_process::outcome kvn_playlist_wiring::start_program(const kvn_detached_process::request& asked) {
+    kvn_detached_process::request reaped = asked;
+    reaped.reaper = &reaper_;
+    return kvn_detached_process::start(reaped);
+}
+
+void kvn_playlist_wiring::request_show_load(const wxString& path, std::int32_t auto_play_delay_ms) {
+    if (auto* frame = dynamic_cast<kvnFrame*>(get_main_frame())) frame->set_pending_show(path, auto_play_delay_ms);
+}
+
+void kvn_playlist_wiring::post_program_close() {
+    wxWindow* frame = get_main_frame();
+    if (!frame) return;
+    frame->GetEventHandler()->QueueEvent(new wxCommandEvent(EVT_KVN_MAIN_FRAME_COMMAND, wxID_ANY));
 }

@@ -16,6 +16,7 @@
 #include "editor/kvn_editor_tab_content.h"
 #include "foundation/refs/kvn_wptr.h"
 #include "playlist/cells/kvn_pjlink_workers.h"
+#include "platform/kvn_child_reaper.h"
 #include "playlist/kvn_playlist_services.h"
 
 class kvn_built_engine_objects;
@@ -109,6 +110,12 @@ private:
     std::optional<bool> preload_preview_layer() override;
     void set_preload_preview_layer(bool on) override;
     int main_canvas_width() override;
+
+    // The System Command, Shutdown and Load Show cells: the program
+    // launcher, the main frame's pending show and its close.
+    kvn_detached_process::outcome start_program(const kvn_detached_process::request& asked) override;
+    void request_show_load(const wxString& path, std::int32_t auto_play_delay_ms) override;
+    void post_program_close() override;
     kvn_preloadscanvas* preload_canvas() const;
     // The preload at the place, never growing the bank; null when none.
     kvn_preloadclip* find_preload(std::int32_t place) const;
@@ -127,4 +134,6 @@ private:
     std::unique_ptr<kvn_playlist_file> file_;
     // Joined when the wiring goes.
     kvn_pjlink_workers pjlink_workers_;
+    // Reaps the programs the System Command and Shutdown cells start.
+    kvn_child_reaper reaper_;
 };

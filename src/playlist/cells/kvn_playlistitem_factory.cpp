@@ -11,13 +11,16 @@
 #include "playlist/cells/kvn_playlistitem_io.h"
 #include "playlist/cells/kvn_playlistitem_keystone.h"
 #include "playlist/cells/kvn_playlistitem_kinds.h"
+#include "playlist/cells/kvn_playlistitem_load_show.h"
 #include "playlist/cells/kvn_playlistitem_none.h"
 #include "playlist/cells/kvn_playlistitem_pjlink.h"
 #include "playlist/cells/kvn_playlistitem_reset_counter.h"
 #include "playlist/cells/kvn_playlistitem_send_dmx.h"
 #include "playlist/cells/kvn_playlistitem_send_midi.h"
 #include "playlist/cells/kvn_playlistitem_send_osc.h"
+#include "playlist/cells/kvn_playlistitem_shutdown.h"
 #include "playlist/cells/kvn_playlistitem_standin.h"
+#include "playlist/cells/kvn_playlistitem_sys_command.h"
 #include "playlist/trigger/kvn_playlistitem_trigger.h"
 
 std::shared_ptr<kvn_playlistitem> create_playlistitem(kvn_playlistcontainer& grid, std::int32_t code,
@@ -48,6 +51,10 @@ std::shared_ptr<kvn_playlistitem> create_playlistitem(kvn_playlistcontainer& gri
         case kvn_playlistitem_send_midi::type_code: return std::make_shared<kvn_playlistitem_send_midi>(grid, position);
         case kvn_playlistitem_send_osc::type_code: return std::make_shared<kvn_playlistitem_send_osc>(grid, position);
         case kvn_playlistitem_pjlink::type_code: return std::make_shared<kvn_playlistitem_pjlink>(grid, position);
+        case kvn_playlistitem_sys_command::type_code:
+            return std::make_shared<kvn_playlistitem_sys_command>(grid, position);
+        case kvn_playlistitem_shutdown::type_code: return std::make_shared<kvn_playlistitem_shutdown>(grid, position);
+        case kvn_playlistitem_load_show::type_code: return std::make_shared<kvn_playlistitem_load_show>(grid, position);
         default: return std::make_shared<kvn_playlistitem_standin>(grid, position, *kind);
     }
 }

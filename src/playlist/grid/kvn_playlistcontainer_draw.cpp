@@ -12,6 +12,7 @@
 #include <wx/arrstr.h>
 #include <wx/intl.h>
 
+#include "foundation/config/kvn_config.h"
 #include "foundation/math/kvn_color.h"
 #include "foundation/math/kvn_float_compare.h"
 #include "foundation/math/kvn_rect.h"
