@@ -52,7 +52,7 @@ TEST_F(StabilitySettings, DefaultsShownAndOkWritesThemInOrder) {
     // The command reads one store and writes another, so that only its
     // writes show in the second.
     kvn_stability_settings_command reader(*config, dialogs);
-    kvn_dialogperfstab dialog(nullptr, dialogs);
+    kvn_dialogperfstab dialog(nullptr, dialogs, *config);
     reader.load_controls(dialog);
     dialog.Move(50, 50);
     ASSERT_EQ(dialogs.show_modal_dialog(dialog), wxID_OK);
