@@ -101,7 +101,7 @@ void kvnFrame::OnClose(bool ask) {
 
 bool kvnFrame::shut_down_confirmed() {
     if (config_.get_bool("/windows/misc/", "kiosk_mode", false)) return true;
-    kvn_messagebox question(dialogs(), this, wxGetTranslation("Do you want to shut down ") + "?",
+    kvn_messagebox question(dialogs(), config_, this, wxGetTranslation("Do you want to shut down ") + "?",
                             wxGetTranslation("Shutdown"), wxYES_NO | wxCENTRE | wxICON_QUESTION | wxSTAY_ON_TOP);
     return question.ShowModal() == wxID_YES;
 }

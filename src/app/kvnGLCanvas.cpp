@@ -251,6 +251,9 @@ void kvnGLCanvas::draw_frame() {
     if (services_) services_->draw_kiosk_overlay();
     kvn_sleep_us(kvn_pacing_sleep_us(kvn_shell::engine_time_ms(), kvn_audiomanager::clock_ms()));
     swap_main_buffers();
+    // The start-up's end as the operator sees it: the first frame is on the
+    // display.
+    if (kvn_shell::frame_counter() == kvn_shell::first_frame_number + 1) KVN_INFO("First frame drawn");
     if (outputs_) {
         outputs_->render();
         outputs_->swap();

@@ -35,6 +35,10 @@ kvnSplashScreen::kvnSplashScreen(const wxBitmap& bitmap, int splash_style, int t
     splash_style_ = splash_style;
     timeout_ms_ = timeout_ms;
     picture_ = new wxSplashScreenWindow(bitmap, this, wxID_ANY, position, size, wxNO_BORDER);
+    picture_->Bind(wxEVT_PAINT, [this](wxPaintEvent& event) {
+        painted_ = true;
+        event.Skip();  // the picture window paints itself
+    });
     SetClientSize(bitmap.GetWidth(), bitmap.GetHeight());
     if (splash_style_ & centre_on_parent)
         CentreOnParent();

@@ -50,6 +50,8 @@ public:
 
     wxTimer& timer() { return timer_; }
     wxSplashScreenWindow* picture_window() const { return picture_; }
+    // The picture has been painted on the display at least once.
+    bool painted() const { return painted_; }
 
 private:
     void Init();
@@ -59,6 +61,7 @@ private:
     int splash_style_ = 0;
     int timeout_ms_ = 0;
     wxSplashScreenWindow* picture_ = nullptr;
+    bool painted_ = false;
     wxTimer timer_;
 
     wxDECLARE_EVENT_TABLE();

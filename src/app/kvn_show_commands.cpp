@@ -51,7 +51,7 @@ bool kvn_show_commands::new_show() {
         show_commands_not_available("New Show");
         return true;
     }
-    kvn_messagebox question(dialogs_, &frame_, wxGetTranslation("Do you want to save the current show?"),
+    kvn_messagebox question(dialogs_, config_, &frame_, wxGetTranslation("Do you want to save the current show?"),
                             wxGetTranslation("Save current show"),
                             wxYES_NO | wxCANCEL | wxCENTRE | wxICON_QUESTION | wxSTAY_ON_TOP);
     const int answer = question.ShowModal();
@@ -111,7 +111,7 @@ void kvn_show_commands::load_old_show_list() {
 }
 
 void kvn_show_commands::show_old_show_list_message() {
-    kvn_messagebox(dialogs_, &frame_,
+    kvn_messagebox(dialogs_, config_, &frame_,
                    wxGetTranslation("Please use the new *.kvn showfiles. Simply save under a new name."),
                    wxGetTranslation("Please update your show"), wxOK)
         .ShowModal();
@@ -179,8 +179,8 @@ void kvn_show_commands::compare_show_configuration() {
 void kvn_show_commands::ask_restart() {
     KVN_INFO("A setting that the loaded show changed takes effect when KVN is restarted");
     // No is the default: unattended, a show load never closes the program.
-    kvn_messagebox question(dialogs_, &frame_, wxGetTranslation("Please restart"), wxGetTranslation("Please restart"),
-                            wxOK | wxCENTRE | wxNO_DEFAULT);
+    kvn_messagebox question(dialogs_, config_, &frame_, wxGetTranslation("Please restart"),
+                            wxGetTranslation("Please restart"), wxOK | wxCENTRE | wxNO_DEFAULT);
     // The program does not restart itself: the operator is asked to shut
     // it down.
     if (question.ShowModal() == wxID_YES) frame_.OnClose(true);

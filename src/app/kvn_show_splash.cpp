@@ -8,6 +8,9 @@
 #include <wx/log.h>
 #include <wx/region.h>
 
+#include <chrono>
+#include <thread>
+
 #include "app/kvnSplashScreen.h"
 #include "foundation/config/kvn_config.h"
 #include "foundation/config/kvn_settings.h"
@@ -33,6 +36,22 @@ void draw_texts(wxBitmap& picture, float u) {
         dc.DrawText(place.text, place.x, place.y);
     }
     dc.SelectObject(wxNullBitmap);
+}
+
+// Processes pending events until the splash has been painted, or the wait
+// is over; once without a splash. A window manager maps the shown splash
+// only after a round trip of its own, and the start-up's steps that follow
+// handle no events: a single pass could miss the map, leaving the splash
+// blank until the start-up was over.
+void paint_now(const kvnSplashScreen* splash) {
+    if (!wxTheApp) return;
+    using clock = std::chrono::steady_clock;
+    const clock::time_point end = clock::now() + std::chrono::milliseconds(kvn_splash_paint_wait_ms);
+    wxTheApp->Yield(true);
+    while (splash && !splash->painted() && clock::now() < end) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        wxTheApp->Yield(true);
+    }
 }
 
 }  // namespace
@@ -64,6 +83,6 @@ kvnSplashScreen* kvn_show_splash(kvn_config& config, const wxString& folder) {
             splash->SetShape(region);
         splash->Show(true);
     }
-    if (wxTheApp) wxTheApp->Yield(true);
+    paint_now(splash);
     return splash;
 }

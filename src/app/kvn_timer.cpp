@@ -31,16 +31,6 @@ std::recursive_mutex& notify_lock() {
     return *lock;
 }
 
-bool prevent_queue_flood(kvn_config& config) {
-    static std::atomic<bool> value{false};
-    static const bool bound = [&config] {
-        config.bind(kvn_settings::performance_prevent_queue_flood, &value);
-        return true;
-    }();
-    (void)bound;
-    return value.load(std::memory_order_relaxed);
-}
-
 // The world as the due test sees it; nothing beyond the ready test is read
 // while no frame can be rendered.
 kvn_clock_inputs read_clock_inputs(kvn_config& config) {
@@ -48,7 +38,7 @@ kvn_clock_inputs read_clock_inputs(kvn_config& config) {
     in.ready_to_render = kvn_is_ready_to_render();
     if (!in.ready_to_render) return in;
     in.frame_rate = config.get(kvn_settings::performance_framerate);
-    in.prevent_queue_flood = prevent_queue_flood(config);
+    in.prevent_queue_flood = config.get(kvn_settings::performance_prevent_queue_flood);
     in.now_ms = kvn_audiomanager::clock_ms();
     return in;
 }

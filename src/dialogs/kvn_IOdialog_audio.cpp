@@ -158,7 +158,7 @@ void kvn_IOdialog::OnOpenAudioDevice(wxCommandEvent& event) {
     const wxString message =
         code == 0 ? wxString("Success")
                   : wxString("Open Audio Device Failed") + ": " + wxString::FromUTF8(audio->error_text(code));
-    kvn_messagebox box(dialogs_, GetParent(), message, message, wxOK);
+    kvn_messagebox box(dialogs_, config_, GetParent(), message, message, wxOK);
     box.ShowModal();
     event.Skip();
 }

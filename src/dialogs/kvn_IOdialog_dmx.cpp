@@ -254,15 +254,15 @@ void kvn_IOdialog::OnArtnetNetworkInterface(wxCommandEvent&) {
     // The Art-Net thread is taken down and made again: no frame meanwhile.
     render_block_scope quiet;
     const bool success = dmx->open_artnet();
-    kvn_messagebox box(dialogs_, this, success ? "Success" : "Error: check log window", "Change Art-Net IP Address",
-                       wxOK);
+    kvn_messagebox box(dialogs_, config_, this, success ? "Success" : "Error: check log window",
+                       "Change Art-Net IP Address", wxOK);
     box.ShowModal();
 }
 
 void kvn_IOdialog::OnOpenCitp(wxCommandEvent&) {
     if (!dmx_.open_citp->IsChecked()) return;
     const char* question = "Activate Fixture Mode, too? ( recommended )";
-    kvn_messagebox ask(dialogs_, nullptr, question, question, wxYES_NO);
+    kvn_messagebox ask(dialogs_, config_, nullptr, question, question, wxYES_NO);
     if (ask.ShowModal() == wxID_YES) dmx_.fixture_mode->SetValue(true);
 }
 

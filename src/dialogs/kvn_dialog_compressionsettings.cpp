@@ -133,7 +133,7 @@ bool kvn_dialog_compressionsettings::check_folder_cache(kvn_cached_media& media,
     const int quality = dialog.quality_slider()->GetValue();
     const std::int64_t pixels = static_cast<std::int64_t>(dialog.media_width) * dialog.media_height;
     if (quality == 3 && pixels > 0x100000) {
-        kvn_messagebox ask(dialogs, get_main_frame(),
+        kvn_messagebox ask(dialogs, config, get_main_frame(),
                            "Large media but 'lossless' chosen - \nyou may experience performance problems\nStill "
                            "want to use lossless?",
                            "Lossless?", wxYES_NO);
@@ -141,7 +141,7 @@ bool kvn_dialog_compressionsettings::check_folder_cache(kvn_cached_media& media,
         if (answer == wxID_NO || answer == wxID_CANCEL) return false;
     }
     if (quality < 3 && (dialog.media_width % 4 != 0 || dialog.media_height % 4 != 0)) {
-        kvn_messagebox wrong(dialogs, get_main_frame(),
+        kvn_messagebox wrong(dialogs, config, get_main_frame(),
                              "Compressed media must be multiple of four in width and height.\nUse 'Lossless' or "
                              "rescale media.",
                              "Wrong media size", wxOK);

@@ -27,10 +27,12 @@ constexpr int framerate_initial = 30;
 constexpr int slider_min_width_px = 150;
 }  // namespace
 
-kvn_dialogperfstab::kvn_dialogperfstab(wxWindow* parent, kvn_modal_dialogs& dialogs, wxWindowID id,
+kvn_dialogperfstab::kvn_dialogperfstab(wxWindow* parent, kvn_modal_dialogs& dialogs, kvn_config& config, wxWindowID id,
                                        const wxString& /*title*/, const wxPoint& position, const wxSize& size,
                                        long style)
-    : wxDialog(parent, id, wxGetTranslation("Stability and Performance"), position, size, style), dialogs_(dialogs) {
+    : wxDialog(parent, id, wxGetTranslation("Stability and Performance"), position, size, style),
+      dialogs_(dialogs),
+      config_(config) {
     auto* book = new wxNotebook(this, wxID_ANY);
     book->AddPage(build_stability_page(book), wxGetTranslation("Stability"));
     book->AddPage(build_performance_page(book), wxGetTranslation("Performance"));
@@ -99,7 +101,7 @@ wxWindow* kvn_dialogperfstab::build_performance_page(wxWindow* book) {
 
 void kvn_dialogperfstab::OnSetPassword(wxCommandEvent&) {
     kvn_password_protector protector(GetParent());
-    protector.set_password(dialogs_);
+    protector.set_password(dialogs_, config_);
 }
 
 void kvn_dialogperfstab::OnOpenMinidumps(wxCommandEvent&) {

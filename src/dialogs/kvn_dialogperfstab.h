@@ -16,6 +16,7 @@
 
 class wxCheckBox;
 class wxSlider;
+class kvn_config;
 class kvn_modal_dialogs;
 
 class kvn_dialogperfstab : public wxDialog {
@@ -25,8 +26,9 @@ public:
     static constexpr int framerate_id = 7001;
     static constexpr int vsync_id = 7002;
 
-    // dialogs: what "Set password" asks with; it must outlive the dialog.
-    kvn_dialogperfstab(wxWindow* parent, kvn_modal_dialogs& dialogs, wxWindowID id = wxID_ANY,
+    // dialogs: what "Set password" asks with; config: where its message box
+    // keeps its place. Both must outlive the dialog.
+    kvn_dialogperfstab(wxWindow* parent, kvn_modal_dialogs& dialogs, kvn_config& config, wxWindowID id = wxID_ANY,
                        const wxString& title = wxEmptyString, const wxPoint& position = wxDefaultPosition,
                        const wxSize& size = wxDefaultSize, long style = wxDEFAULT_DIALOG_STYLE);
 
@@ -45,6 +47,7 @@ private:
     wxWindow* build_performance_page(wxWindow* book);
 
     kvn_modal_dialogs& dialogs_;
+    kvn_config& config_;
     wxCheckBox* error_boxes_ = nullptr;
     wxCheckBox* power_ = nullptr;
     wxSlider* framerate_ = nullptr;

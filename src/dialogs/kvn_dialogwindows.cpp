@@ -94,8 +94,8 @@ kvn_dialogwindows::kvn_dialogwindows(wxWindow* parent, wxWindowID id, const wxSt
 }
 
 kvn_wxspinctrl* kvn_dialogwindows::make_spin(wxWindow* parent, int minimum, int maximum, int initial) {
-    return new kvn_wxspinctrl(parent, dialogs_, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0, minimum,
-                              maximum, initial, "wxSpinCtrl");
+    return new kvn_wxspinctrl(parent, dialogs_, config_, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0,
+                              minimum, maximum, initial, "wxSpinCtrl");
 }
 
 wxWindow* kvn_dialogwindows::build_window_ui_page(wxWindow* book) {
@@ -327,7 +327,7 @@ void kvn_dialogwindows::OnDomeprojectionWizard(wxCommandEvent&) {
     try {
         if (!services_.run_domeprojection_wizard(this)) return;
         if (!dome_.activate->GetValue()) return;
-        kvn_messagebox(dialogs_, nullptr,
+        kvn_messagebox(dialogs_, config_, nullptr,
                        windows_tr("Restart to activate correction.\nSet Render Size to full Warpmap Size."),
                        windows_tr("Restart to activate correction"), wxOK)
             .ShowModal();

@@ -48,7 +48,7 @@ bool kvn_password_protector::load_password() { return kvn_password_record::of_us
 
 void kvn_password_protector::set_entry_text(const wxString& text) { entry_->ChangeValue(text); }
 
-bool kvn_password_protector::set_password(kvn_modal_dialogs& dialogs) {
+bool kvn_password_protector::set_password(kvn_modal_dialogs& dialogs, kvn_config& config) {
     const std::optional<wxString> first = dialogs.show_text_entry(
         GetParent(), wxGetTranslation("Enter password\n( Empty line removes password protection )"), wxEmptyString,
         wxEmptyString, password_entry_style);
@@ -57,7 +57,7 @@ bool kvn_password_protector::set_password(kvn_modal_dialogs& dialogs) {
         GetParent(), wxGetTranslation("Enter the password again"), wxEmptyString, wxEmptyString, password_entry_style);
     if (!second) return false;
     if (*first != *second) {
-        kvn_messagebox differ(dialogs, GetParent(),
+        kvn_messagebox differ(dialogs, config, GetParent(),
                               wxGetTranslation("The two entries differ: the password is unchanged."),
                               wxGetTranslation("Password"), wxOK);
         differ.ShowModal();

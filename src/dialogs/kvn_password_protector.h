@@ -12,7 +12,8 @@
 // set_password() sets or removes the password: it asks twice through the
 // modal dialogs handed in, each time with an empty masked entry. Cancel or
 // two different entries change nothing (a difference is told in a message
-// box); two confirmed empty entries remove the password.
+// box, its place kept in the store handed in); two confirmed empty entries
+// remove the password.
 //
 // GUI thread only.
 #pragma once
@@ -20,6 +21,7 @@
 
 class wxTextCtrl;
 class kvn_modal_dialogs;
+class kvn_config;
 
 class kvn_password_protector : public wxDialog {
 public:
@@ -31,7 +33,7 @@ public:
     bool load_password();
     void set_entry_text(const wxString& text);
     // True only when a new, non-empty password was stored.
-    bool set_password(kvn_modal_dialogs& dialogs);
+    bool set_password(kvn_modal_dialogs& dialogs, kvn_config& config);
     wxTextCtrl* entry() const { return entry_; }
 
 private:

@@ -18,7 +18,7 @@ constexpr const char* stability_dialog_name = "Stability";
 }  // namespace
 
 int kvn_stability_settings_command::run(wxWindow* parent) {
-    kvn_dialogperfstab dialog(parent, dialogs_, wxID_ANY, "Stability and Performance");
+    kvn_dialogperfstab dialog(parent, dialogs_, config_, wxID_ANY, "Stability and Performance");
     load_controls(dialog);
     dialog.Move(get_dialog_position(config_, stability_dialog_name));
     const int answer = dialogs_.show_modal_dialog(dialog);

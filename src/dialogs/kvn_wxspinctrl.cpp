@@ -12,11 +12,12 @@
 #include "foundation/math/kvn_muparser.h"
 #include "foundation/text/kvn_c_numeric_scope.h"
 
-kvn_wxspinctrl::kvn_wxspinctrl(wxWindow* parent, kvn_modal_dialogs& dialogs, wxWindowID id, const wxString& value,
-                               const wxPoint& position, const wxSize& size, long style, int minimum, int maximum,
-                               int initial, const wxString& name)
+kvn_wxspinctrl::kvn_wxspinctrl(wxWindow* parent, kvn_modal_dialogs& dialogs, kvn_config& config, wxWindowID id,
+                               const wxString& value, const wxPoint& position, const wxSize& size, long style,
+                               int minimum, int maximum, int initial, const wxString& name)
     : wxPanel(parent, id, position, size, wxTAB_TRAVERSAL | wxNO_BORDER, name),
       dialogs_(dialogs),
+      config_(config),
       minimum_(std::min(minimum, maximum)),
       maximum_(std::max(minimum, maximum)),
       value_(std::clamp(initial, minimum_, maximum_)) {
@@ -58,7 +59,7 @@ void kvn_wxspinctrl::evaluate_text() {
         parser.SetExpr(std::string(text_->GetValue().utf8_str()));
         result = parser.Eval();
     } catch (const mu::Parser::exception_type& error) {
-        kvn_messagebox(dialogs_, nullptr, wxString::FromUTF8(error.GetMsg()), wxEmptyString, wxOK).ShowModal();
+        kvn_messagebox(dialogs_, config_, nullptr, wxString::FromUTF8(error.GetMsg()), wxEmptyString, wxOK).ShowModal();
         SetValue(value_);
         return;
     }

@@ -10,10 +10,12 @@
 // that is not part of a number, so the field is a text control beside a
 // spin button, with the spin field's interface.
 //
-// GUI thread only. The modal dialogs must outlive the field.
+// GUI thread only. The modal dialogs and the store (where the box keeps its
+// place) must outlive the field.
 #pragma once
 #include <wx/panel.h>
 
+class kvn_config;
 class kvn_modal_dialogs;
 class wxFocusEvent;
 class wxSpinButton;
@@ -22,9 +24,9 @@ class wxTextCtrl;
 
 class kvn_wxspinctrl : public wxPanel {
 public:
-    kvn_wxspinctrl(wxWindow* parent, kvn_modal_dialogs& dialogs, wxWindowID id, const wxString& value,
-                   const wxPoint& position, const wxSize& size, long style, int minimum, int maximum, int initial,
-                   const wxString& name = "wxSpinCtrl");
+    kvn_wxspinctrl(wxWindow* parent, kvn_modal_dialogs& dialogs, kvn_config& config, wxWindowID id,
+                   const wxString& value, const wxPoint& position, const wxSize& size, long style, int minimum,
+                   int maximum, int initial, const wxString& name = "wxSpinCtrl");
 
     int GetValue() const { return value_; }
     // Sets the value, clamped into the range; the text shows it.
@@ -46,6 +48,7 @@ private:
     void on_spin(wxSpinEvent& event);
 
     kvn_modal_dialogs& dialogs_;
+    kvn_config& config_;
     wxTextCtrl* text_ = nullptr;
     wxSpinButton* button_ = nullptr;
     int minimum_;

@@ -53,7 +53,7 @@ void store_answer(kvn_config& config, const wxFileName& file, std::string_view a
 }
 
 bool ask_user(kvn_config& config, const wxFileName& file, int count, kvn_modal_dialogs& dialogs) {
-    kvn_messagebox question(dialogs, kvn_shell::main_frame(), image_sequence_question_text(file, count),
+    kvn_messagebox question(dialogs, config, kvn_shell::main_frame(), image_sequence_question_text(file, count),
                             translate("Image Sequence detected"), wxYES_NO | wxICON_QUESTION);
     const bool yes = question.ShowModal() == wxID_YES;
     store_answer(config, file, yes ? answer_sequence : answer_picture);

@@ -121,8 +121,8 @@ bool makes_a_window(int mode) { return mode == mode_opengl || mode == mode_direc
 
 // The monitor question carries No as its default, so that a set-up applied
 // unattended (message boxes off) never reconfigures monitors by itself.
-bool operator_allows_monitor_changes(kvn_modal_dialogs& dialogs) {
-    kvn_messagebox box(dialogs, get_main_frame(), translate("Load monitor configuration") + " ?",
+bool operator_allows_monitor_changes(kvn_modal_dialogs& dialogs, kvn_config& config) {
+    kvn_messagebox box(dialogs, config, get_main_frame(), translate("Load monitor configuration") + " ?",
                        translate("Monitor configuration"),
                        wxYES_NO | wxCANCEL | wxNO_DEFAULT | wxICON_QUESTION | wxCENTRE | wxSTAY_ON_TOP);
     return box.ShowModal() == wxID_YES;
@@ -259,8 +259,8 @@ void kvn_window_setup::single_output_window_geometry() {
 void kvn_window_setup::accept_window_setup(const TiXmlDocument& document) {
     const wxString problems = check_window_setup(document);
     if (!problems.empty()) {
-        kvn_messagebox box(dialogs_, get_main_frame(), problems, translate("Warning: Window Setup Problems Detected"),
-                           wxOK);
+        kvn_messagebox box(dialogs_, config_, get_main_frame(), problems,
+                           translate("Warning: Window Setup Problems Detected"), wxOK);
         box.ShowModal();
     }
     current_ = document;
@@ -342,7 +342,7 @@ int kvn_window_setup::decide_directgma() {
 
 void kvn_window_setup::apply_monitors(const TiXmlElement& general) {
     const TiXmlElement* first = general.FirstChildElement(kvn_setup_monitor_tag);
-    if (!first || !operator_allows_monitor_changes(dialogs_)) return;
+    if (!first || !operator_allows_monitor_changes(dialogs_, config_)) return;
     const std::vector<kvn_monitor_info> monitors = desktop_.monitors();
     for (const TiXmlElement* element = first; element; element = element->NextSiblingElement())
         apply_monitor(kvn_read_setup_monitor(*element), monitors, desktop_);

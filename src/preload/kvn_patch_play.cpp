@@ -138,7 +138,7 @@ void kvn_patch::check_load_index() {
     if (load_index <= 0) return;
     const wxString list = owner_set.list_same_load_index(this, load_index);
     if (list.empty()) return;
-    kvn_messagebox box(owner_set.get_services().dialogs(), nullptr,
+    kvn_messagebox box(owner_set.get_services().dialogs(), owner_set.get_services().config(), nullptr,
                        translate("Warning, IO load index already taken") + ":\n\n" + list + "\n" +
                            translate("Only first match will be loaded"),
                        translate("Warning"), wxOK);

@@ -93,6 +93,7 @@ TEST_F(Splash, ShowsUntilAKeyOrButtonPressNotOnMotionOrRelease) {
         ASSERT_NE(splash, nullptr);
         EXPECT_EQ(splash->GetId(), kvn_shell::splash_window_id);
         EXPECT_TRUE(splash->IsShown());
+        EXPECT_TRUE(splash->painted()) << "painted before the start-up goes on";
         EXPECT_EQ(splash->GetParent(), nullptr);
         EXPECT_EQ(splash->GetClientSize(), wxWindow::FromDIP(wxSize(320, 240), nullptr));
         EXPECT_TRUE(kvn_shell::is_splash_shown());

@@ -11,8 +11,13 @@
 #include <stdexcept>
 #include <string>
 
+#include <wx/checkbox.h>
+
 #include "app/kvn_frame_clock.h"
 #include "app/kvn_timer.h"
+#include "dialogs/kvn_answering_dialogs.h"
+#include "dialogs/kvn_dialogperfstab.h"
+#include "dialogs/kvn_stability_settings_command.h"
 #include "foundation/config/kvn_config.h"
 #include "foundation/report/kvn_report.h"
 #include "foundation/system/kvn_shell_state.h"
@@ -117,6 +122,35 @@ TEST_F(TimerTest, FaultInTheDueTestIsReportedOnceAndTheClockGoesOn) {
         return r.text.rfind("S021: General severe fault in: kvn_timer.cpp : ", 0) == 0;
     });
     EXPECT_EQ(reports, 1);
+}
+
+// The flood guard ticked in the "Stability and Performance" dialog holds
+// back the very next due frame until the GUI has become idle; the frame
+// before was posted without waiting. The deadline is moved instead of
+// waiting for it.
+TEST_F(TimerTest, TheFloodGuardTickedInTheDialogActsFromTheNextFrame) {
+    std::atomic<int> posted{0};
+    kvn_timer timer(clock_, *config_, [&] { posted.fetch_add(1); });
+    auto due_test = [&] {
+        clock_.shift_deadline(-1'000.0);
+        timer.Notify();
+    };
+    timer.Notify();  // sets the deadline
+    due_test();
+    ASSERT_EQ(posted.load(), 1) << "no guard: posted at once";
+    draw_frame(clock_);
+
+    kvn_test::answering_dialogs user([](wxDialog& dialog) {
+        dynamic_cast<kvn_dialogperfstab&>(dialog).flood_guard()->SetValue(true);
+        return wxID_OK;
+    });
+    ASSERT_EQ(kvn_stability_settings_command(*config_, user).run(nullptr), wxID_OK);
+    due_test();
+    EXPECT_EQ(posted.load(), 1) << "the next frame waits: the GUI has not become idle since the post";
+    clock_.mark_consumed();
+    due_test();
+    EXPECT_EQ(posted.load(), 2) << "idle: posted";
+    draw_frame(clock_);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The Windows settings as an operator meets them, under openbox on a
-# two-screen display of the test's own with a throw-away home: Ctrl+4 opens
+# two-screen display of the test's own with a throw-away home: the splash
+# is painted within 6 s of the start and a key press closes it; Ctrl+4 opens
 # "Windows Startup Misc", the page "Window Output" is chosen, the listed
 # monitors are ticked and OK pressed. After SIGTERM config.xml holds the
 # union of the monitors as the output window's geometry, and at the next
@@ -13,9 +14,37 @@ test_name="Windows settings dialog"
 start_display_with_window_manager 1920 1080 +xinerama -screen 1 1920x1080x24
 
 pick_free_ports in_port
-write_config "<osc receive=\"1\"><receiving address=\"2130706433\" port=\"$in_port\" /></osc>"
+write_config "<osc receive=\"1\"><receiving address=\"2130706433\" port=\"$in_port\" /></osc>
+<windows><misc showsplash=\"1\" /></windows>"
 
+# The splash: painted at once while the start-up goes on, closed by a key.
+# It is KVN's visible 640 x 480 window without a name; its picture's blue
+# bar lies 220 pixels right of its left edge and 302 below its top.
+splash_window() {
+  local found X Y WIDTH HEIGHT
+  for found in $(xdotool search --all --onlyvisible --pid "$pid" --name '^$' 2>/dev/null); do
+    client_geometry "$found" && [ "$WIDTH" -eq 640 ] && [ "$HEIGHT" -eq 480 ] && { echo "$found"; return 0; }
+  done
+}
+splash_painted() {
+  local X Y WIDTH HEIGHT
+  client_geometry "$splash" || return 1
+  import -window root -crop "1x1+$((X + 220))+$((Y + 302))" +repage -depth 8 txt:- 2>/dev/null | tail -1 |
+    awk '{print $2}' | tr -d '()' | awk -F, '{ exit !($3 > $1 + 50) }'
+}
+splash_gone() { [ -z "$(splash_window)" ]; }
+with_splash=1
+started=$SECONDS
 start_kvn
+splash=
+wait_until 6 eval 'splash=$(splash_window); [ -n "$splash" ]' || fail "no splash within 6 s of the start"
+wait_until 6 splash_painted || fail "the splash was not painted within 6 s of the start"
+shown=$SECONDS
+xdotool windowfocus --sync "$splash" 2>/dev/null
+xdotool key shift
+wait_until 3 splash_gone || fail "a key press did not close the splash"
+[ $((SECONDS - shown)) -lt 7 ] || fail "the splash went only after its 8 s"
+echo "$test_name: the splash was painted $((shown - started)) s after the start and a key press closed it"
 wait_for_osc "$in_port"
 frame=$(find_window " - 64 Bit" 30)
 [ -n "$frame" ] || fail "no main window"

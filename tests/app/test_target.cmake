@@ -146,6 +146,15 @@ add_test(NAME KvnOutside.MediaSettingsPutTheSubtitleAtTheRightEdge
   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/app/kvn_media_dialog_outside_test.sh $<TARGET_FILE:KVN>)
 set_tests_properties(KvnOutside.MediaSettingsPutTheSubtitleAtTheRightEdge PROPERTIES TIMEOUT 180 RUN_SERIAL TRUE)
 
+# Unattended running driven with xdotool under openbox on a display of the
+# test's own: the settings password set through Ctrl+5, a kiosk entry
+# selected and the guarded close. It drives the pointer and keyboard: it
+# runs alone.
+add_test(NAME KvnOutside.PasswordSetWithCtrl5GuardsTheKioskEntryAndTheClose
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/app/kvn_unattended_outside_test.sh $<TARGET_FILE:KVN>)
+set_tests_properties(KvnOutside.PasswordSetWithCtrl5GuardsTheKioskEntryAndTheClose PROPERTIES TIMEOUT 180
+  RUN_SERIAL TRUE)
+
 # The main menu driven with xdotool on the demo show: frames go on while a
 # menu is open, a wrong settings password leaves the show file alone, Exit
 # asks and ends the program. It drives the display's pointer and keyboard:

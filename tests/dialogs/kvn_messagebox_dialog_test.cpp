@@ -78,7 +78,7 @@ TEST_F(MessageBoxWindow, ButtonsDefaultsAndAnswersFollowTheStyle) {
     for (const row& r : rows) {
         SCOPED_TRACE(r.what);
         config->set(kvn_settings::stability_open_error_message_boxes, true);
-        kvn_messagebox box(dialogs, nullptr, "Really?", "Question", r.style);
+        kvn_messagebox box(dialogs, *config, nullptr, "Really?", "Question", r.style);
         kvn_messagebox_dialog& window = box.window();
         EXPECT_EQ(window.GetTitle(), "Kovanta: Question");
         EXPECT_EQ(window.yes_button()->GetLabelText(), r.first_label);
@@ -95,43 +95,43 @@ TEST_F(MessageBoxWindow, ButtonsDefaultsAndAnswersFollowTheStyle) {
 
         config->set(kvn_settings::stability_open_error_message_boxes, false);
         kvn_test::answering_dialogs never_asked;
-        kvn_messagebox silent(never_asked, nullptr, "Really?", "Question", r.style);
+        kvn_messagebox silent(never_asked, *config, nullptr, "Really?", "Question", r.style);
         EXPECT_EQ(silent.ShowModal(), r.unattended_answer);
         EXPECT_TRUE(never_asked.boxes().empty());
     }
 }
 
 TEST_F(MessageBoxWindow, TheOtherButtonsAndTheCloseBoxAnswer) {
-    kvn_messagebox no_box(dialogs, nullptr, "Delete?", "", wxYES_NO | wxCANCEL);
+    kvn_messagebox no_box(dialogs, *config, nullptr, "Delete?", "", wxYES_NO | wxCANCEL);
     EXPECT_EQ(no_box.window().GetTitle(), "Kovanta: ");
     EXPECT_EQ(show_and(no_box, [](kvn_messagebox_dialog& shown) { press(shown.no_button()); }), wxID_NO);
 
-    kvn_messagebox yes_box(dialogs, nullptr, "Delete?", "Delete", wxYES_NO | wxCANCEL);
+    kvn_messagebox yes_box(dialogs, *config, nullptr, "Delete?", "Delete", wxYES_NO | wxCANCEL);
     EXPECT_EQ(show_and(yes_box, [](kvn_messagebox_dialog& shown) { press(shown.yes_button()); }), wxID_YES);
 
-    kvn_messagebox cancel_box(dialogs, nullptr, "Delete?", "Delete", wxYES_NO | wxCANCEL);
+    kvn_messagebox cancel_box(dialogs, *config, nullptr, "Delete?", "Delete", wxYES_NO | wxCANCEL);
     EXPECT_EQ(show_and(cancel_box, [](kvn_messagebox_dialog& shown) { press(shown.cancel_button()); }), wxID_CANCEL);
 
     // A Yes/No box without Cancel closed through its frame: a refusal.
-    kvn_messagebox closed(dialogs, nullptr, "Delete?", "Delete", wxYES_NO);
+    kvn_messagebox closed(dialogs, *config, nullptr, "Delete?", "Delete", wxYES_NO);
     EXPECT_EQ(show_and(closed, [](kvn_messagebox_dialog& shown) { shown.Close(); }), wxID_CANCEL);
 }
 
 TEST_F(MessageBoxWindow, OpensWhereTheLastOneWasLeft) {
     store_position(240, 160);
     {
-        kvn_messagebox first(dialogs, nullptr, "One", "One", wxOK);
+        kvn_messagebox first(dialogs, *config, nullptr, "One", "One", wxOK);
         EXPECT_EQ(first.window().GetPosition(), wxPoint(240, 160));
         first.window().Move(400, 300);  // the user drags it, then it goes unshown
     }
     EXPECT_EQ(stored_position(), wxPoint(400, 300));
-    kvn_messagebox second(dialogs, nullptr, "Two", "Two", wxOK);
+    kvn_messagebox second(dialogs, *config, nullptr, "Two", "Two", wxOK);
     EXPECT_EQ(second.window().GetPosition(), wxPoint(400, 300));
 }
 
 TEST_F(MessageBoxWindow, APlaceOffEveryDisplayOpensOnThePrimaryDisplaysCentre) {
     store_position(-9000, 12000);
-    kvn_messagebox box(dialogs, nullptr, "Where am I?", "Lost", wxOK);
+    kvn_messagebox box(dialogs, *config, nullptr, "Where am I?", "Lost", wxOK);
     const wxRect display = wxDisplay(0u).GetGeometry();
     const wxRect placed = box.window().GetRect();
     EXPECT_TRUE(display.Contains(placed)) << placed.x << "," << placed.y;
@@ -141,7 +141,7 @@ TEST_F(MessageBoxWindow, APlaceOffEveryDisplayOpensOnThePrimaryDisplaysCentre) {
 
 TEST_F(MessageBoxWindow, AVeryLongLineMakesAWideBoxOfOneLine) {
     const wxString line(wxUniChar('w'), 400);
-    kvn_messagebox box(dialogs, nullptr, line, "Long", wxOK);
+    kvn_messagebox box(dialogs, *config, nullptr, line, "Long", wxOK);
     wxStaticText* text = nullptr;
     for (wxWindow* child : box.window().GetChildren())
         if (auto* found = dynamic_cast<wxStaticText*>(child)) text = found;

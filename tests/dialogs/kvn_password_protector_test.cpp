@@ -177,7 +177,7 @@ TEST_F(PasswordProtector, SettingAsksTwiceAndChangesOnlyOnAgreement) {
                 dialogs.cancel_text_entry();
         }
         kvn_password_protector protector(nullptr);
-        EXPECT_EQ(protector.set_password(dialogs), c.stored);
+        EXPECT_EQ(protector.set_password(dialogs, *config_held), c.stored);
         ASSERT_EQ(dialogs.text_entries().size(), c.entries.size());
         for (const auto& asked : dialogs.text_entries()) {
             EXPECT_TRUE(asked.value.empty()) << "nothing pre-filled";
@@ -201,7 +201,7 @@ TEST_F(PasswordProtector, TheRecordIsPrivateAndHoldsNoClearText) {
     dialogs.enter_text("plain words");
     dialogs.enter_text("plain words");
     kvn_password_protector protector(nullptr);
-    ASSERT_TRUE(protector.set_password(dialogs));
+    ASSERT_TRUE(protector.set_password(dialogs, *config_held));
     const fs::path file = kvn_password_record::of_user().record_path();
     EXPECT_EQ(fs::status(file).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
     std::ifstream in(file, std::ios::binary);

@@ -1,14 +1,20 @@
 // The "Stability and Performance" command: the dialog filled from the
 // settings, what OK writes and in which order, a stored frame rate outside
-// the slider's range, Cancel and the close box writing nothing, and the
-// dialog's "Set password" button.
+// the slider's range, Cancel and the close box writing nothing, the place
+// it opens at with and without Ctrl held, and the dialog's "Set password"
+// button.
 #include <gtest/gtest.h>
 
 #include <wx/checkbox.h>
+#include <wx/frame.h>
 #include <wx/slider.h>
+#include <wx/utils.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "dialogs/kvn_dialogperfstab.h"
@@ -17,6 +23,7 @@
 #include "foundation/config/kvn_password_record.h"
 #include "foundation/config/kvn_settings.h"
 #include "foundation/desktop/kvn_toolkit_dialogs.h"
+#include "foundation/system/kvn_shell_state.h"
 #include "kvn_answering_dialogs.h"
 #include "support/kvn_scratch_config.h"
 #include "support/kvn_test_env.h"
@@ -52,7 +59,7 @@ TEST_F(StabilitySettings, DefaultsShownAndOkWritesThemInOrder) {
     // The command reads one store and writes another, so that only its
     // writes show in the second.
     kvn_stability_settings_command reader(*config, dialogs);
-    kvn_dialogperfstab dialog(nullptr, dialogs);
+    kvn_dialogperfstab dialog(nullptr, dialogs, *config);
     reader.load_controls(dialog);
     dialog.Move(50, 50);
     ASSERT_EQ(dialogs.show_modal_dialog(dialog), wxID_OK);
@@ -143,6 +150,55 @@ TEST_F(StabilitySettings, CancelAndTheCloseBoxWriteNothing) {
     // Reading the place writes its default; nothing else reaches it.
     EXPECT_EQ(config->get_int("/dialogStability/", "posx", -1), 50);
     EXPECT_EQ(config->get_int("/dialogStability/", "posy", -1), 50);
+}
+
+// Ctrl pressed on the display's keyboard for the life of the object (xdotool
+// through the X server, as a user's key), released at the end whatever
+// happens between.
+class ctrl_held {
+public:
+    ctrl_held() { pressed_ = std::system("timeout 10 xdotool keydown ctrl") == 0; }
+    ~ctrl_held() {
+        if (std::system("timeout 10 xdotool keyup ctrl") != 0) ADD_FAILURE() << "Ctrl was not released";
+    }
+    ctrl_held(const ctrl_held&) = delete;
+    ctrl_held& operator=(const ctrl_held&) = delete;
+
+    // Pressed, and the toolkit reads it as held (within 5 s).
+    bool seen() const {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (pressed_ && !wxGetKeyState(WXK_CONTROL) && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return pressed_ && wxGetKeyState(WXK_CONTROL);
+    }
+
+private:
+    bool pressed_ = false;
+};
+
+TEST_F(StabilitySettings, CtrlHeldOpensTheDialogAtTheMainWindowAndStoresNothingOnCancel) {
+    if (std::system("command -v xdotool >/dev/null 2>&1") != 0) FAIL() << "xdotool is missing (scripts/setup.sh)";
+    auto* main_window = new wxFrame(nullptr, wxID_ANY, "main", wxPoint(333, 222), wxSize(200, 100));
+    kvn_shell::set_main_windows(main_window, nullptr);
+    config->set_int("/dialogStability/", "posx", 120);
+    config->set_int("/dialogStability/", "posy", 80);
+    wxPoint opened_at;
+    kvn_test::answering_dialogs dialogs([&opened_at](wxDialog& dialog) {
+        opened_at = dialog.GetPosition();
+        return wxID_CANCEL;
+    });
+    {
+        const ctrl_held ctrl;
+        ASSERT_TRUE(ctrl.seen()) << "the toolkit does not see Ctrl held";
+        kvn_stability_settings_command(*config, dialogs).run(nullptr);
+        EXPECT_EQ(opened_at, wxPoint(333, 222)) << "at the main window";
+    }
+    EXPECT_EQ(config->get_int("/dialogStability/", "posx", -1), 120) << "Cancel keeps the stored place";
+    EXPECT_EQ(config->get_int("/dialogStability/", "posy", -1), 80);
+    kvn_stability_settings_command(*config, dialogs).run(nullptr);
+    EXPECT_EQ(opened_at, wxPoint(120, 80)) << "Ctrl released: the stored place";
+    kvn_shell::set_main_windows(nullptr, nullptr);
+    main_window->Destroy();
 }
 
 TEST_F(StabilitySettings, SetPasswordReplacesThePasswordWhateverTheDialogEndsWith) {

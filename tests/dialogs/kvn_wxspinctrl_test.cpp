@@ -8,6 +8,7 @@
 
 #include "dialogs/kvn_wxspinctrl.h"
 #include "foundation/files/kvn_fake_modal_dialogs.h"
+#include "support/kvn_scratch_config.h"
 #include "support/kvn_test_env.h"
 
 namespace {
@@ -22,6 +23,7 @@ protected:
         if (frame) frame->Destroy();
     }
 
+    kvn_test::scratch_config config;
     kvn_test::fake_modal_dialogs dialogs;
     wxFrame* frame = nullptr;
 };
@@ -40,8 +42,8 @@ TEST_F(WxSpinCtrlExpression, TypedExpressionsBecomeTheCutAndClampedValue) {
     };
     for (const row& r : rows) {
         SCOPED_TRACE(r.typed);
-        auto* field = new kvn_wxspinctrl(frame, dialogs, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0,
-                                         r.minimum, r.maximum, r.before);
+        auto* field = new kvn_wxspinctrl(frame, dialogs, *config, wxID_ANY, wxEmptyString, wxDefaultPosition,
+                                         wxDefaultSize, 0, r.minimum, r.maximum, r.before);
         field->SetValue(wxString(r.typed));
         field->evaluate_text();
         EXPECT_EQ(field->GetValue(), r.after);
@@ -51,8 +53,8 @@ TEST_F(WxSpinCtrlExpression, TypedExpressionsBecomeTheCutAndClampedValue) {
 }
 
 TEST_F(WxSpinCtrlExpression, RejectedTextShowsTheParserMessageAndRestoresTheLastValue) {
-    auto* field =
-        new kvn_wxspinctrl(frame, dialogs, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0, 0, 10000, 480);
+    auto* field = new kvn_wxspinctrl(frame, dialogs, *config, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
+                                     0, 0, 10000, 480);
     field->SetValue(wxString("1920*2"));
     field->evaluate_text();
     field->SetValue(wxString("abc"));
@@ -66,8 +68,8 @@ TEST_F(WxSpinCtrlExpression, RejectedTextShowsTheParserMessageAndRestoresTheLast
 }
 
 TEST_F(WxSpinCtrlExpression, StoredValuesOutsideTheRangeAreClamped) {
-    auto* field =
-        new kvn_wxspinctrl(frame, dialogs, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0, 8, 16, 8);
+    auto* field = new kvn_wxspinctrl(frame, dialogs, *config, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
+                                     0, 8, 16, 8);
     field->SetValue(4);
     EXPECT_EQ(field->GetValue(), 8);
     field->SetValue(40);

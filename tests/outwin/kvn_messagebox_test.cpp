@@ -41,7 +41,7 @@ TEST_F(MessageBox, UnattendedAnswersFollowTheStyle) {
     bind_report_settings(*config);
     config->set(kvn_settings::stability_open_error_message_boxes, false);
     for (const row& r : rows) {
-        kvn_messagebox box(dialogs, nullptr, "text", "caption", r.style);
+        kvn_messagebox box(dialogs, *config, nullptr, "text", "caption", r.style);
         EXPECT_EQ(box.ShowModal(), r.answer) << r.what;
     }
     EXPECT_TRUE(dialogs.boxes().empty()) << "nothing is shown while message boxes are off";
@@ -49,7 +49,8 @@ TEST_F(MessageBox, UnattendedAnswersFollowTheStyle) {
 
 TEST_F(MessageBox, ShownWhileMessageBoxesAreOn) {
     dialogs.answer_box(wxID_NO);
-    kvn_messagebox box(dialogs, nullptr, "Load monitor configuration ?", "Monitor configuration", wxYES_NO | wxCANCEL);
+    kvn_messagebox box(dialogs, *config, nullptr, "Load monitor configuration ?", "Monitor configuration",
+                       wxYES_NO | wxCANCEL);
     EXPECT_EQ(box.ShowModal(), wxID_NO);
     ASSERT_EQ(dialogs.boxes().size(), 1u);
     EXPECT_EQ(dialogs.boxes()[0].message, "Load monitor configuration ?");

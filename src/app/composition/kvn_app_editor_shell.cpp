@@ -9,6 +9,7 @@
 #include "dialogs/kvn_dialog_kioskmode.h"
 #include "dialogs/kvn_kioskmode_file.h"
 #include "editor/kvn_editor.h"
+#include "foundation/desktop/kvn_modal_dialogs.h"
 
 void kvn_app_editor_shell::set_show_name(const wxString& path) {
     if (app_) app_->set_show_name(path);
@@ -45,7 +46,7 @@ bool kvn_app_editor_shell::run_kiosk_dialog(wxWindow* parent) {
             if (composition_) composition_->simulate_program_events(command);
         },
         kvn_kioskmode_file::read(), wxID_ANY, wxGetTranslation("Kiosk Mode"));
-    dialog.ShowModal();
+    dialogs_.show_modal_dialog(dialog);
     return dialog.has_left_kiosk_mode();
 }
 

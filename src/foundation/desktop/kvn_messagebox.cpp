@@ -5,9 +5,9 @@
 #include "foundation/desktop/kvn_modal_dialogs.h"
 #include "foundation/report/kvn_report.h"
 
-kvn_messagebox::kvn_messagebox(kvn_modal_dialogs& dialogs, wxWindow* parent, const wxString& message,
-                               const wxString& caption, long style, const wxPoint& position)
-    : dialogs_(dialogs), style_(style), dialog_(parent, message, caption, style, position) {}
+kvn_messagebox::kvn_messagebox(kvn_modal_dialogs& dialogs, kvn_config& config, wxWindow* parent,
+                               const wxString& message, const wxString& caption, long style, const wxPoint& position)
+    : dialogs_(dialogs), style_(style), dialog_(parent, config, message, caption, style, position) {}
 
 int kvn_messagebox::unattended_answer(long style) {
     if (style == wxOK) return wxID_OK;

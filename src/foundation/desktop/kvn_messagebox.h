@@ -9,8 +9,9 @@
 //
 // The box is the program's own window (kvn_messagebox_dialog.h), built at
 // construction and run through the modal dialogs the caller hands it
-// (kvn_modal_dialogs.h), so tests answer it without a user. It stores its
-// place when it goes, shown or not.
+// (kvn_modal_dialogs.h), so tests answer it without a user. It opens where
+// the last box was left and stores its place in the settings store the
+// caller hands it when it goes, shown or not.
 //
 // GUI thread only: ShowModal blocks until the box is answered.
 #pragma once
@@ -21,14 +22,15 @@
 
 class wxWindow;
 class kvn_modal_dialogs;
+class kvn_config;
 
 class kvn_messagebox {
 public:
     // style: the toolkit's message box bits (wxOK, wxYES_NO, wxCANCEL,
-    // wxNO_DEFAULT, wxICON_*, wxCENTRE, wxSTAY_ON_TOP). The dialogs must
-    // outlive the box.
-    kvn_messagebox(kvn_modal_dialogs& dialogs, wxWindow* parent, const wxString& message, const wxString& caption,
-                   long style, const wxPoint& position = wxDefaultPosition);
+    // wxNO_DEFAULT, wxICON_*, wxCENTRE, wxSTAY_ON_TOP). The dialogs and the
+    // store must outlive the box.
+    kvn_messagebox(kvn_modal_dialogs& dialogs, kvn_config& config, wxWindow* parent, const wxString& message,
+                   const wxString& caption, long style, const wxPoint& position = wxDefaultPosition);
 
     // The toolkit id of the answer: wxID_OK (unattended only), wxID_YES,
     // wxID_NO or wxID_CANCEL.

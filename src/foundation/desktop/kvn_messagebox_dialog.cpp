@@ -5,7 +5,8 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
-#include "foundation/report/kvn_report.h"
+#include "foundation/config/kvn_config.h"
+#include "foundation/config/kvn_settings_paths.h"
 
 wxBEGIN_EVENT_TABLE(kvn_messagebox_dialog, wxDialog)
     EVT_BUTTON(kvn_messagebox_dialog::yes_id, kvn_messagebox_dialog::OnYes)
@@ -28,9 +29,13 @@ wxRect display_of(const wxWindow* parent) {
 
 }  // namespace
 
-kvn_messagebox_dialog::kvn_messagebox_dialog(wxWindow* parent, const wxString& message, const wxString& caption,
-                                             long style, const wxPoint& position)
-    : wxDialog(parent, wxID_ANY, wxEmptyString, position), message_(message), caption_(caption), style_(style) {
+kvn_messagebox_dialog::kvn_messagebox_dialog(wxWindow* parent, kvn_config& config, const wxString& message,
+                                             const wxString& caption, long style, const wxPoint& position)
+    : wxDialog(parent, wxID_ANY, wxEmptyString, position),
+      config_(config),
+      message_(message),
+      caption_(caption),
+      style_(style) {
     text_ = new wxStaticText(this, wxID_ANY, wxGetTranslation(message));
     yes_ = new wxButton(this, yes_id, wxGetTranslation("&Yes"));
     no_ = new wxButton(this, no_id, wxGetTranslation("&No"));
@@ -53,7 +58,11 @@ kvn_messagebox_dialog::kvn_messagebox_dialog(wxWindow* parent, const wxString& m
     place();
 }
 
-kvn_messagebox_dialog::~kvn_messagebox_dialog() { keep_message_box_position(GetScreenPosition()); }
+kvn_messagebox_dialog::~kvn_messagebox_dialog() {
+    const wxPoint left_at = GetScreenPosition();
+    config_.set_int(kvn_settings::dialog_message_section, kvn_settings::dialog_posx.key, left_at.x);
+    config_.set_int(kvn_settings::dialog_message_section, kvn_settings::dialog_posy.key, left_at.y);
+}
 
 void kvn_messagebox_dialog::apply_style() {
     auto make_default = [](wxButton* button) {
@@ -77,7 +86,9 @@ void kvn_messagebox_dialog::apply_style() {
 }
 
 void kvn_messagebox_dialog::place() {
-    wxPoint where = message_box_position();
+    const auto section = kvn_settings::dialog_message_section;
+    wxPoint where(config_.get_int(section, kvn_settings::dialog_posx.key, kvn_settings::dialog_posx.fallback),
+                  config_.get_int(section, kvn_settings::dialog_posy.key, kvn_settings::dialog_posy.fallback));
     const wxSize size = GetSize();
     if (!on_some_display(wxRect(where, size))) {
         const wxRect display = display_of(GetParent());

@@ -9,24 +9,25 @@
 // wxID_NO, "Cancel", Escape and the close box with wxID_CANCEL.
 //
 // The box opens where the last one was left ("/dialog_message/" posx, posy
-// in the reporter's store, kvn_report.h) and stores its place when it goes,
+// of the settings store handed in) and stores its place there when it goes,
 // shown or not. A stored place off every display is replaced by the centre
 // of the parent's display (the primary one without a parent).
 //
-// GUI thread only.
+// GUI thread only. The store must outlive the box.
 #pragma once
 #include <wx/dialog.h>
 
 class wxButton;
 class wxStaticText;
+class kvn_config;
 
 class kvn_messagebox_dialog : public wxDialog {
 public:
     static constexpr int yes_id = 6999;
     static constexpr int no_id = 7001;
 
-    kvn_messagebox_dialog(wxWindow* parent, const wxString& message, const wxString& caption, long style,
-                          const wxPoint& position);
+    kvn_messagebox_dialog(wxWindow* parent, kvn_config& config, const wxString& message, const wxString& caption,
+                          long style, const wxPoint& position);
     ~kvn_messagebox_dialog() override;
 
     const wxString& message() const { return message_; }
@@ -42,6 +43,7 @@ private:
     void OnYes(wxCommandEvent& event);
     void OnNo(wxCommandEvent& event);
 
+    kvn_config& config_;
     wxString message_;
     wxString caption_;
     long style_;

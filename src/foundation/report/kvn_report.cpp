@@ -149,29 +149,6 @@ void unbind_report_settings(const kvn_config& config) {
 
 bool message_boxes_on() { return open_error_message_boxes.load(); }
 
-namespace {
-wxPoint& memory_message_box_position() {  // guarded by reporter_lock
-    static wxPoint position(kvn_settings::dialog_posx.fallback, kvn_settings::dialog_posy.fallback);
-    return position;
-}
-}  // namespace
-
-wxPoint message_box_position() {
-    std::lock_guard guard(reporter_lock());
-    if (!record_store) return memory_message_box_position();
-    const auto section = kvn_settings::dialog_message_section;
-    return {record_store->get_int(section, kvn_settings::dialog_posx.key, kvn_settings::dialog_posx.fallback),
-            record_store->get_int(section, kvn_settings::dialog_posy.key, kvn_settings::dialog_posy.fallback)};
-}
-
-void keep_message_box_position(const wxPoint& position) {
-    std::lock_guard guard(reporter_lock());
-    memory_message_box_position() = position;
-    if (!record_store) return;
-    record_store->set_int(kvn_settings::dialog_message_section, kvn_settings::dialog_posx.key, position.x);
-    record_store->set_int(kvn_settings::dialog_message_section, kvn_settings::dialog_posy.key, position.y);
-}
-
 kvn_error_repeat_record error_repeat_record() {
     std::lock_guard guard(reporter_lock());
     return read_record();

@@ -12,7 +12,6 @@
 #pragma once
 #include <string>
 
-#include <wx/gdicmn.h>
 #include <wx/string.h>
 
 class kvn_config;
@@ -65,11 +64,6 @@ void unbind_report_settings(const kvn_config& config);
 
 // Whether message boxes are switched on (/stability/ open_error_message_boxes).
 bool message_boxes_on();
-
-// Where the program's message box was left (/dialog_message/ posx, posy,
-// 50 each): kept in the bound store, in memory while none is bound.
-wxPoint message_box_position();
-void keep_message_box_position(const wxPoint& position);
 
 // The repeat guard's record (the bound store's, else the one in memory): the last text that went through the guard
 // ("noerror" at first) and how many times in a row it has repeated (0 for

@@ -176,10 +176,10 @@ void kvn_keystone2element_3D::calibrate_projector(bool automatic) {
                                                     render_viewport[3]};
     const element3d_selection scene = get_model().get_selected_vertices(false);
     if (kvn_modal_dialogs* shown = get_dialogs()) {
-        get_projector().calibrate_2D3D_openCV(scene, output, automatic, *shown);
+        get_projector().calibrate_2D3D_openCV(scene, output, automatic, *shown, editor_link().config());
     } else {
         kvn_toolkit_dialogs toolkit;
-        get_projector().calibrate_2D3D_openCV(scene, output, automatic, toolkit);
+        get_projector().calibrate_2D3D_openCV(scene, output, automatic, toolkit, editor_link().config());
     }
 }
 

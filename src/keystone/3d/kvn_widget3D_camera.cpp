@@ -231,12 +231,12 @@ bool kvn_widget3D_camera::has_enough_positioned(const t_selection& selection) {
 }
 
 bool kvn_widget3D_camera::calibrate_2D3D_openCV(const t_selection& selection, const t_output_rect& output,
-                                                bool automatic, kvn_modal_dialogs& dialogs) {
+                                                bool automatic, kvn_modal_dialogs& dialogs, kvn_config& config) {
     const std::vector<kvn_projector_calibration::t_point> points =
         kvn_projector_calibration::positioned_points(selection);
     if (!automatic && points.size() < 4) {
         kvn_messagebox box(
-            dialogs, nullptr,
+            dialogs, config, nullptr,
             kvn_projector_calibration::not_enough_text(selection.size(), static_cast<int>(points.size())),
             kvn_projector_calibration::not_enough_caption(), wxOK);
         box.ShowModal();

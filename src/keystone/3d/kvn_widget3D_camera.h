@@ -35,6 +35,7 @@
 
 class TiXmlElement;
 class TiXmlNode;
+class kvn_config;
 class kvn_modal_dialogs;
 class kvn_widget3D_translation_handle;
 class kvn_3D_selectable_group_member_obj;
@@ -111,12 +112,13 @@ public:
     // Calibrates the projector from the positioned vertices of selection
     // (scene positions, image places in fractions of the output with y up).
     // Not automatic and fewer than four positioned: shows the "Not enough
-    // vertices selected" box through dialogs and changes nothing. A refusal
+    // vertices selected" box through dialogs (its place kept in config) and
+    // changes nothing. A refusal
     // of the solver is reported (M018) and changes nothing. On success sets
     // eye, target, up, fov and aspect (eye and target as the handles'
     // defaults) and marks the change. Returns whether it calibrated.
     bool calibrate_2D3D_openCV(const t_selection& selection, const t_output_rect& output, bool automatic,
-                               kvn_modal_dialogs& dialogs);
+                               kvn_modal_dialogs& dialogs, kvn_config& config);
     static int count_positioned(const t_selection& selection);
     // More than three positioned entries.
     static bool has_enough_positioned(const t_selection& selection);

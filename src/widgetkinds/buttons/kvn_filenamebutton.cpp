@@ -35,7 +35,8 @@ void kvn_filenamebutton::choose_file() {
     const kvn_file_dialog_answer answer = kvn_app_context::current().modal_dialogs().show_file_dialog(nullptr, request);
     // No as the unattended answer: with message boxes switched off, a
     // cancelled selector keeps the file name.
-    kvn_messagebox clear_box(kvn_app_context::current().modal_dialogs(), nullptr, translate("Clear filename?"),
+    kvn_app_context& context = kvn_app_context::current();
+    kvn_messagebox clear_box(context.modal_dialogs(), context.config(), nullptr, translate("Clear filename?"),
                              translate("Clear filename?"), wxYES_NO | wxNO_DEFAULT);
     if (answer.confirmed) {
         text = answer.path;

@@ -28,6 +28,7 @@
 #include "keystone/3d/kvn_widget3D_camera.h"
 #include "keystone/3d/kvn_widget3D_translation_handle.h"
 #include "keystone/kvn_keystone_panel_imgui.h"
+#include "support/kvn_scratch_config.h"
 #include "support/kvn_test_env.h"
 #include "support/kvn_test_gl.h"
 #include "support/kvn_test_working_folder.h"
@@ -153,6 +154,7 @@ protected:
     kvn_test::gl_window window{camera_window, camera_window};
     std::optional<kvn_test::scoped_cwd> program_folder;
     std::optional<kvn_widget3D_camera> camera;
+    kvn_test::scratch_config config;
     kvn_test::fake_modal_dialogs dialogs;
 };
 
@@ -206,8 +208,8 @@ TEST_F(ProjectorCameraGl, ChangesAreAskedInOrderAndOnlyUntilOneAnswers) {
 TEST_F(ProjectorCameraGl, APlanarRigFindsTheProjectorWithoutM005) {
     const camera_known_projector projector = {{1.0f, 1.5f, 5.0f}, {0.0f, 0.0f, 0.0f}, 35.0f, 16.0f / 9.0f};
     kvn_test::log_recorder log;
-    ASSERT_TRUE(
-        camera->calibrate_2D3D_openCV(projector.selection(camera_plane_points()), camera_full_hd, true, dialogs));
+    ASSERT_TRUE(camera->calibrate_2D3D_openCV(projector.selection(camera_plane_points()), camera_full_hd, true, dialogs,
+                                              *config));
     EXPECT_TRUE(camera_log_lines(log, "M005").empty());
     expect_near(camera->get_eye(), projector.eye, 0.05f);
     EXPECT_NEAR(camera->get_fov(), projector.fov, 0.3f);
@@ -225,8 +227,8 @@ TEST_F(ProjectorCameraGl, APlanarRigFindsTheProjectorWithoutM005) {
 TEST_F(ProjectorCameraGl, AnUnevenRigIsLoggedAsM005AndStillCalibrates) {
     const camera_known_projector projector = {{3.0f, 2.0f, 6.0f}, {0.0f, 0.0f, 0.5f}, 40.0f, 16.0f / 9.0f};
     kvn_test::log_recorder log;
-    ASSERT_TRUE(
-        camera->calibrate_2D3D_openCV(projector.selection(camera_box_points()), camera_full_hd, false, dialogs));
+    ASSERT_TRUE(camera->calibrate_2D3D_openCV(projector.selection(camera_box_points()), camera_full_hd, false, dialogs,
+                                              *config));
     EXPECT_EQ(camera_log_lines(log, "M005: Positioned vertices are not planar.").size(), 1u);
     expect_near(camera->get_eye(), projector.eye, 0.01f);
     EXPECT_NEAR(camera->get_fov(), projector.fov, 0.05f);
@@ -235,8 +237,8 @@ TEST_F(ProjectorCameraGl, AnUnevenRigIsLoggedAsM005AndStillCalibrates) {
 
 TEST_F(ProjectorCameraGl, ResetReturnsToTheCalibratedPlaceWithTheFirstLens) {
     const camera_known_projector projector = {{3.0f, 2.0f, 6.0f}, {0.0f, 0.0f, 0.5f}, 40.0f, 4.0f / 3.0f};
-    ASSERT_TRUE(
-        camera->calibrate_2D3D_openCV(projector.selection(camera_box_points()), {0, 0, 1024, 768}, true, dialogs));
+    ASSERT_TRUE(camera->calibrate_2D3D_openCV(projector.selection(camera_box_points()), {0, 0, 1024, 768}, true,
+                                              dialogs, *config));
     const vec3f eye = camera->get_eye();
     const vec3f target = camera->get_target();
     camera->get_eye_handle().set_position({9, 9, 9, 0});
@@ -263,7 +265,7 @@ TEST_F(ProjectorCameraGl, TooFewPositionedVerticesChangeNothing) {
 
     // The "Calibrate" button shows why.
     kvn_test::log_recorder log;
-    EXPECT_FALSE(camera->calibrate_2D3D_openCV(selection, camera_full_hd, false, dialogs));
+    EXPECT_FALSE(camera->calibrate_2D3D_openCV(selection, camera_full_hd, false, dialogs, *config));
     ASSERT_EQ(dialogs.boxes().size(), 1u);
     EXPECT_EQ(dialogs.boxes()[0].caption, "Not enough vertices selected");
     EXPECT_EQ(dialogs.boxes()[0].message,
@@ -275,7 +277,7 @@ TEST_F(ProjectorCameraGl, TooFewPositionedVerticesChangeNothing) {
 
     // Positioning a vertex calibrates on its own: the solver's refusal is a
     // coded note, and no box.
-    EXPECT_FALSE(camera->calibrate_2D3D_openCV(selection, camera_full_hd, true, dialogs));
+    EXPECT_FALSE(camera->calibrate_2D3D_openCV(selection, camera_full_hd, true, dialogs, *config));
     EXPECT_EQ(dialogs.boxes().size(), 1u);
     EXPECT_EQ(camera_log_lines(log, "M018: Cannot calibrate the projector").size(), 1u);
     expect_same_pose(before);
@@ -293,7 +295,7 @@ TEST_F(ProjectorCameraGl, DegeneratePointsAreRefusedLoudlyFromTheButton) {
     }
     const pose before = pose_now();
     kvn_test::log_recorder log;
-    EXPECT_FALSE(camera->calibrate_2D3D_openCV(selection, camera_full_hd, false, dialogs));
+    EXPECT_FALSE(camera->calibrate_2D3D_openCV(selection, camera_full_hd, false, dialogs, *config));
     const auto errors = log.texts(wxLOG_Error);
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].find("M018: Cannot calibrate the projector"), std::string::npos) << errors[0];
