@@ -345,7 +345,7 @@ tree.write(path)
 PYTHON
   replies=$home/replies.txt
   : >"$replies"
-  python3 "$(dirname "${BASH_SOURCE[0]}")/kvn_osc_reply_listener.py" "$reply_port" "$home" 3600 &
+  python3 "$(dirname "${BASH_SOURCE[0]}")/kvn_osc_reply_listener.py" "$reply_port" "$home" 3600 >/dev/null 2>&1 &
   reply_listener_pid=$!
   local previous
   eval "set -- $(trap -p EXIT)"

@@ -51,7 +51,7 @@ s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
 s.bind(("127.0.0.1", 0))
 print(s.getsockname()[1])')
   : >"$home/replies.txt"
-  python3 "$(dirname "$0")/kvn_osc_reply_listener.py" "$reply_port" "$home" 600 &
+  python3 "$(dirname "$0")/kvn_osc_reply_listener.py" "$reply_port" "$home" 600 >/dev/null 2>&1 &
   listeners="$listeners $!"
   cat >"$home/.config/KVN/config/config.xml" <<CONFIG
 <KovantaConfiguration20>
