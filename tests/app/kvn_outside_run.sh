@@ -381,6 +381,39 @@ wait_for_frames() {
   done
 }
 
+# age_file <file>: the file's modification time set 10 s back, so that a
+# rewrite from now on gets a later one whatever the file system's time
+# resolution.
+age_file() {
+  touch -d "@$(($(stat -c %Y "$1") - 10))" "$1" || fail "cannot set the modification time of $1"
+}
+
+# titled <path>: KVN's main window's title names the show file <path>, as
+# a load or a save leaves it (with or without the mark of a change).
+titled() {
+  local window name
+  for window in $(xdotool search --all --onlyvisible --pid "$pid" --name " - 64 Bit" 2>/dev/null); do
+    name=$(xdotool getwindowname "$window" 2>/dev/null)
+    case $name in *" - 64 Bit $1" | *" - 64 Bit $1 " | *" - 64 Bit $1*") return 0 ;; esac
+  done
+  return 1
+}
+
+# load_show <path> [<seconds>]: the show file asked for over OSC
+# (/kvn/master/load_showfile), then waits (60 s unless given) until the
+# main window's title names it: the show's parts are loaded then (a bank's
+# media goes on loading, a place a frame). Fails when KVN ends or the time
+# is over. The show before must have had another file.
+load_show() {
+  local end=$((SECONDS + ${2:-60}))
+  send /kvn/master/load_showfile s "$1"
+  until titled "$1"; do
+    kill -0 "$pid" 2>/dev/null || fail "KVN ended while loading $1"
+    [ $SECONDS -lt $end ] || fail "the main window's title did not name $1 within ${2:-60} s"
+    sleep 0.2
+  done
+}
+
 # send <address> [<type> <value>]...: one OSC message to KVN's command port
 # $in_port on 127.0.0.1.
 send() { oscsend 127.0.0.1 "$in_port" "$@" || fail "oscsend $* failed"; }
