@@ -156,8 +156,8 @@ sleep 0.5
 
 # Ctrl+S rewrites the show.
 show=$home/panel.kvn
+age_file "$show"
 before=$(stat -c %Y.%s "$show")
-sleep 1.1  # a rewrite gets a later modification time
 # saved_since: the show was written since $before.
 saved_since() { [ "$(stat -c %Y.%s "$show")" != "$before" ]; }
 # The main window is still the active one (it took the clicks): the keys
