@@ -196,7 +196,8 @@ done
 # The pictures play on: a read differs from the first.
 output_moved() {
   import -window "$window" "$home/now.png" 2>/dev/null || fail "import cannot read the output window"
-  [ "$(compare -metric AE "$home/first.png" "$home/now.png" null: 2>&1 | cut -d' ' -f1)" -gt 0 ] 2>/dev/null
+  awk -v count="$(compare -metric AE "$home/first.png" "$home/now.png" null: 2>&1 | cut -d' ' -f1)" \
+    'BEGIN { exit !(count + 0 > 0) }'
 }
 wait_until 60 output_moved || fail "the output window stands still in the second run"
 pictures=()

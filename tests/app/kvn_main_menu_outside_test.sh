@@ -69,13 +69,14 @@ open_file_menu
 wait_until 10 area_differs menu_closed "$menu_area"
 cp "$home/menu_closed_now.png" "$home/menu_open.png"
 read_display_area output_1 "$output_area"
-wait_until 10 area_differs output_1 "$output_area"
+moved=
+wait_until 10 area_differs output_1 "$output_area" && moved=1
 shown=$(differing menu_closed menu_open)
 changed=$(differing output_1 output_1_now)
 xdotool key Escape
 sleep 0.3
 [ "${shown:-0}" -gt 0 ] 2>/dev/null || fail "a click on File showed no menu"
-[ "${changed:-0}" -gt 0 ] 2>/dev/null || fail "the output window stood still while the File menu was open"
+[ -n "$moved" ] || fail "the output window stood still while the File menu was open"
 echo "$test_name: with the File menu open, $changed pixels of the output window changed"
 
 # (b) Ctrl+S with a wrong password changes nothing.

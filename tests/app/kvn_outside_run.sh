@@ -469,7 +469,8 @@ area_differs() {
   local differing
   read_display_area "$1_now" "$2"
   differing=$(compare -metric AE "$home/$1.png" "$home/$1_now.png" null: 2>&1 | cut -d' ' -f1)
-  [ "${differing:-0}" -gt 0 ] 2>/dev/null
+  # The count may come as 1.2e+06; an error message counts as no pixel.
+  awk -v count="$differing" 'BEGIN { exit !(count + 0 > 0) }'
 }
 
 # wait_for_menu <window> <seconds>: clicks the first menu's title, at the
