@@ -5,8 +5,8 @@
 # home and its output window; an ffmpeg testsrc2 movie (320 x 240, 25 fps,
 # 8 s) dragged from kvn_xdnd_source onto the Live Editor makes
 # the card, "+" plays it on the output window. Then:
-# (a) the card's play button freezes the output window (two reads 1 s
-#     apart are equal) and starts it again;
+# (a) the card's play button freezes the output window (two reads 10
+#     frames apart are equal) and starts it again;
 # (b) 0 typed in the speed field pauses;
 # (c) "Copy to Key Out" (the range bar's right-click menu) at about 3 s:
 #     each frame read for 6 s is one of the movie's first 3.1 s (frames
@@ -79,7 +79,7 @@ ffmpeg -v error -i "$movie" -vf format=rgb24 -f rawvideo "$home/frames_full.rgb"
 pick_free_ports in_port reply_port
 replies=$home/replies.txt
 : >"$replies"
-python3 "$(dirname "$0")/kvn_osc_reply_listener.py" "$reply_port" "$home" 170 &
+python3 "$(dirname "$0")/kvn_osc_reply_listener.py" "$reply_port" "$home" 900 &
 listener=$!
 
 # The main window at the display's top left, the output window right of
@@ -100,8 +100,9 @@ click_rest=0.3 click_settle=0.3
 # difference from that frame (0 to 255) is at most this; the movie's
 # frames differ from each other by 8 and more.
 same_frame=4
-# Two reads 1 s apart of a frozen window differ by at most this, of a
-# playing one by at least the second.
+# Two reads of a frozen window with 10 frames of KVN drawn between them
+# differ by at most this; a playing window soon differs from a read by at
+# least the second.
 frozen_most=0.5 playing_least=3
 
 # match_output <n>: "i d j e" for a read of the output window: the closest
@@ -110,37 +111,37 @@ match_output() {
   read_output match
   $pixels match "$frames" "$home/match.png" "$1"
 }
-# over_a_second: the difference of two reads of the output window 1 s apart.
-over_a_second() {
-  read_output first
-  sleep 1
-  read_output second
-  $pixels distance "$home/first.png" "$home/second.png"
-}
 # expect_frozen / expect_playing <what>: the output window turns so (a
 # slow frame may take the click late, and a loaded machine draw its frames
-# seconds apart): pairs of reads 1 s apart until one shows it, within the
-# patience.
+# seconds apart), within the patience. Frozen: two reads with 10 frames
+# drawn between them (KVN's live sign counts them) are alike; playing: a
+# read differs from the first.
 expect_frozen() {
   local d end=$((SECONDS + patience))
   while :; do
-    d=$(over_a_second)
+    read_output first
+    wait_for_frames 10 "$patience" "$1: KVN stopped drawing"
+    read_output second
+    d=$($pixels distance "$home/first.png" "$home/second.png")
     if awk "BEGIN { exit !($d <= $frozen_most) }"; then
-      echo "$test_name: $1: the output window is frozen (difference $d over 1 s)"
+      echo "$test_name: $1: the output window is frozen (difference $d over 10 frames)"
       return 0
     fi
-    [ $SECONDS -lt $end ] || fail "$1: the output window still moves (difference $d over 1 s)"
+    [ $SECONDS -lt $end ] || fail "$1: the output window still moves (difference $d over 10 frames)"
   done
 }
 expect_playing() {
   local d end=$((SECONDS + patience))
+  read_output first
   while :; do
-    d=$(over_a_second)
+    read_output second
+    d=$($pixels distance "$home/first.png" "$home/second.png")
     if awk "BEGIN { exit !($d >= $playing_least) }"; then
-      echo "$test_name: $1: the output window plays (difference $d over 1 s)"
+      echo "$test_name: $1: the output window plays (difference $d from the first read)"
       return 0
     fi
-    [ $SECONDS -lt $end ] || fail "$1: the output window does not move (difference $d over 1 s)"
+    [ $SECONDS -lt $end ] || fail "$1: the output window does not move (difference $d from the first read)"
+    sleep 0.2
   done
 }
 # output_colour_is <blue|green|red>: the middle of the output window is it.

@@ -47,6 +47,8 @@ sed -e "s/port=\"7000\"/port=\"$port\"/" "$demo/config/KVN/config/config.xml" >"
 grep -q "port=\"$port\"" "$config" || fail "the demo's settings name no port 7000"
 # The main window at the display's top left, the output window right of it.
 sed -i -e 's|</Configuration0>|<windows><mainV7 lastposX="0" lastposY="0" lastsizeX="1400" lastsizeY="1000" /></windows></Configuration0>|' "$config"
+# Its live sign, once a second with the count of frames drawn, to the test.
+reply_to_test
 
 shots=$home/shots
 mkdir -p "$shots"
@@ -146,8 +148,9 @@ done
 written=$(chunk_files)
 [ "$written" -eq $((held_chunk / 50 + 1)) ] ||
   fail "$written chunk files once the folder was suspended, not $((held_chunk / 50 + 1))"
-# Nothing to wait for: no chunk may start from now on.
-sleep 5
+# Nothing to wait for: no chunk may start from now on, while KVN draws
+# 100 more frames (its compression thread looks for work every 10 ms).
+wait_for_frames 100 120 "KVN stopped drawing while the folder was suspended"
 [ "$(part_files)" -eq 0 ] && [ "$(chunk_files)" -eq "$written" ] ||
   fail "a chunk started while the folder was suspended ($written files before, $(chunk_files) after)"
 echo "$test_name: suspended with $written of $chunks chunk files"
@@ -190,7 +193,13 @@ while :; do
   sleep 0.2
 done
 [ -z "$(find_window "Compress To Hardware" 1)" ] || fail "the second run asked how to store the pictures again"
-sleep 2
+# The pictures play on: a read differs from the first.
+output_moved() {
+  import -window "$window" "$home/now.png" 2>/dev/null || fail "import cannot read the output window"
+  awk -v count="$(compare -metric AE "$home/first.png" "$home/now.png" null: 2>&1 | cut -d' ' -f1)" \
+    'BEGIN { exit !(count + 0 > 0) }'
+}
+wait_until 60 output_moved || fail "the output window stands still in the second run"
 pictures=()
 for i in 0 1 2 3 4; do
   import -window "$window" "$home/picture_$i.png" 2>/dev/null || fail "import cannot read the output window"

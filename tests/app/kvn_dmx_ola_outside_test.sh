@@ -72,10 +72,15 @@ ola_level() { ola ola_set_dmx -u "$1" -d "$2" || fail "ola_set_dmx -u $1 -d $2 f
 oscsend 127.0.0.1 "$in_port" /kvn/set i 1 || fail "oscsend failed"
 wait_for shown 60 "the movie does not show after patch 1 was played"
 
-# The receiver posts changes only: both universes start at 255, which
-# leaves the opacity full.
-ola ola_set_dmx -u 1 -d 255 && ola ola_set_dmx -u 2 -d 255 || fail "ola_set_dmx failed"
-sleep 2
+# The receiver posts changes only: both universes go to 255 while the
+# opacity, set to 0 over OSC, blacks the window; each level taken shows
+# the movie again.
+send /kvn/track/active/layer/active/opacity f 0
+wait_for black 10 "opacity 0 over OSC does not black the window"
+wait_for shown 10 "OLA's level 255 on Art-Net universe 1 does not show the movie" ola_level 1 255
+send /kvn/track/active/layer/active/opacity f 0
+wait_for black 10 "opacity 0 over OSC does not black the window"
+wait_for shown 10 "OLA's level 255 on sACN universe 2 does not show the movie" ola_level 2 255
 wait_for black 10 "OLA's level 0 on Art-Net universe 1 does not black the window" ola_level 1 0
 wait_for shown 10 "OLA's level 255 on Art-Net universe 1 does not show the movie again" ola_level 1 255
 wait_for black 10 "OLA's level 0 on sACN universe 2 does not black the window" ola_level 2 0
@@ -84,7 +89,9 @@ wait_for shown 10 "OLA's level 255 on sACN universe 2 does not show the movie ag
 # An sACN sender at priority 150 holds universe 2 at 255 (unicast to
 # 127.0.0.1, every 100 ms) until the file $stop appears (60 s at most), then
 # ends its stream. OLA's levels here go at priority 100 with
-# ola_streaming_client.
+# ola_streaming_client: OLA's 0 blacks the window first, and the sender's
+# 255 shows the movie once it holds the universe.
+wait_for black 10 "OLA's level 0 on sACN universe 2 does not black the window" ola_level 2 0
 stop=$home/desk.stop
 python3 -c '
 import os, socket, sys, time
@@ -118,7 +125,7 @@ for _ in range(3):
     s.sendto(packet(sequence, 0x40), ("127.0.0.1", 5568))
     sequence += 1' "$stop" &
 desk=$!
-sleep 3
+wait_for shown 30 "the sACN sender at priority 150 does not show the movie over OLA's 0 at 100"
 # While the sender at 150 lasts, OLA's 0 at 100 changes nothing.
 for _ in 1 2 3 4 5; do
   ola ola_streaming_client --priority 100 -u 2 -d 0 || fail "ola_streaming_client failed"
@@ -138,7 +145,10 @@ recording=$KVN_OLA_WORK/universe3.show
 # ola_recorder records until interrupted (its --duration bounds playback).
 ola timeout -s INT 7 ola_recorder -r "$recording" -u 3 >"$home/recorder.log" 2>&1 &
 recorder=$!
-sleep 1.5
+# The recorder writes its file's header once it is connected to olad, then
+# registers for the universe.
+recording_begun() { [ -s "$recording" ]; }
+wait_until 5 recording_begun || { cat "$home/recorder.log"; fail "ola_recorder did not begin $recording within 5 s"; }
 KVN_ARTNET_PEER_INTERFACE=$kvn_address KVN_ARTNET_PEER_SECONDS=3 "$peer_output" >"$home/peer.log" 2>&1 ||
   { cat "$home/peer.log"; fail "the DMX receiver's output program failed"; }
 wait "$recorder"

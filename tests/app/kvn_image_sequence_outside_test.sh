@@ -84,8 +84,23 @@ while :; do
   sleep 0.2
 done
 # Once the first pass has decoded every picture, the frames run at their
-# rate: pictures over 2 s, each against the first.
-sleep 3
+# rate: the window is read until it has shown a picture of the sequence's
+# second half and then one of its first half again (it went round once),
+# then pictures over 2 s, each against the first.
+went_round() {
+  local frame psnr
+  take_timed round >/dev/null
+  read -r frame psnr <<<"$(best_frames "$home/frames.rgb" 0 "$home/round.png")"
+  [ -n "$frame" ] && awk -v p="$psnr" -v m="$min_psnr" 'BEGIN { exit !(p >= m) }' || return 1
+  seen_round+=" $frame"
+  if [ "$frame" -ge $((frames / 2)) ]; then
+    late=1
+    return 1
+  fi
+  [ -n "$late" ]
+}
+late= seen_round=
+wait_until 60 went_round || fail "the sequence did not go round once within 60 s: frames$seen_round"
 pictures=()
 times=()
 spreads=()

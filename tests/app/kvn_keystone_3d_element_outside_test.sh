@@ -72,8 +72,8 @@ create_y=$(((p1 + p2) / 2 - 2 * pitch))
 click $((item_x + 10)) "$create_y"
 
 show="$demo/four.kvn"
+age_file "$show"
 before=$(stat -c %Y.%s "$show")
-sleep 1.1  # a rewrite gets a later modification time
 frame=$(find_window " - 64 Bit" 30)
 [ -n "$frame" ] || fail "no main window"
 xdotool windowfocus --sync "$frame"

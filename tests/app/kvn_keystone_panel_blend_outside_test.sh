@@ -130,7 +130,8 @@ for corner in "10 30" "35 30" "35 70" "10 70" "10 30"; do
   xdotool mousedown 1
   sleep 0.3
   xdotool mouseup 1
-  sleep 1
+  # The frames that follow take the press as a corner of the polygon.
+  wait_for_frames 5 60 "KVN drew no frames after a corner of the polygon was pressed"
 done
 
 # The pen's circle follows the pointer on the output while the mask is

@@ -61,6 +61,8 @@ write_config "<osc receive=\"1\"><receiving address=\"2130706433\" port=\"$port\
 <mainV7 lastposX=\"0\" lastposY=\"0\" lastsizeX=\"1400\" lastsizeY=\"1000\" />
 <misc><editor last_active_tab=\"3\" /></misc></windows>
 ${keystone_tab_settings:-}"
+# Its live sign, once a second with the count of frames drawn, to the test.
+reply_to_test
 
 # The pointer inside the main window's bottom left corner, away from the
 # mapping view, wherever the test before left it.

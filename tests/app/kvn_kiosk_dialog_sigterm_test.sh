@@ -9,10 +9,12 @@ test_name="kiosk dialog and SIGTERM"
 . "$(dirname "$0")/kvn_outside_run.sh"
 
 write_config '<windows><misc kiosk_mode="1" /></windows>'
+reply_to_test
 start_kvn
 frame=$(find_window " - 64 Bit" 60)
 [ -n "$frame" ] || fail "no main window"
-sleep 2  # a few frames: the overlay is drawn and hit-tested
+# A few frames: the overlay is drawn and hit-tested.
+wait_for_frames 3 60 "KVN drew no frames after its main window showed"
 eval "$(xdotool getwindowgeometry --shell "$frame")"
 # The overlay covers the editor and the status field at the canvas's bottom left.
 point_x=$((X + 40)) point_y=$((Y + HEIGHT - 40))
@@ -36,6 +38,7 @@ done
 xdotool click 1
 dialog=$(find_window "Kiosk Mode" 20)
 [ -n "$dialog" ] || fail "the click on the overlay opened no Kiosk Mode dialog"
-sleep 3  # the dialog's own loop runs and the frames go on beneath it
+# The dialog's own loop runs and the frames go on beneath it.
+wait_for_frames 5 60 "the frames stopped while the Kiosk Mode dialog was open"
 terminate_and_check 5
 echo "$test_name: SIGTERM ended the dialog and KVN with status 0, config.xml saved"

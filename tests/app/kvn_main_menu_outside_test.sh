@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The main menu of a running KVN, driven with xdotool on the demo show:
 # (a) while the File menu is held open (it shows over the main window) the
-#     frames go on: two reads of the output window 1 s apart differ (the
+#     frames go on: a read of the output window differs from the first (the
 #     demo movie plays there, drawn by the same frames as the main window);
 # (b) with a settings password, Ctrl+S with a wrong password typed leaves the
 #     show file as it was, byte for byte;
@@ -27,6 +27,8 @@ grep -q "port=\"$port\"" "$config" || fail "the demo's settings name no port 700
 mkdir -p "$XDG_CACHE_HOME/KVN"
 printf 'secret' >"$XDG_CACHE_HOME/KVN/password.txt"
 cp "$demo/demo.kvn" "$home/demo_before.kvn"
+# Its live sign, once a second with the count of frames drawn, to the test.
+reply_to_test
 
 start_kvn "$demo/demo.kvn"
 wait_for_osc "$port"
@@ -34,17 +36,16 @@ frame=$(find_window " - 64 Bit" 30)
 [ -n "$frame" ] || fail "no main window"
 output=$(find_window "Output Window" 30)
 [ -n "$output" ] || fail "no output window"
-oscsend 127.0.0.1 "$port" /kvn/set i 1 || fail "oscsend failed"
-sleep 2  # the movie opens and plays
 eval "$(xdotool getwindowgeometry --shell "$frame")"
 frame_x=$X frame_y=$Y
 eval "$(xdotool getwindowgeometry --shell "$output")"
 output_area="${WIDTH}x${HEIGHT}+${X}+${Y}"
-
-# read_area <name> <geometry>: a part of the display as it shows it.
-read_area() {
-  import -window root -crop "$2" +repage "$home/$1.png" 2>/dev/null || fail "import cannot read the display"
-}
+read_display_area output_0 "$output_area"
+oscsend 127.0.0.1 "$port" /kvn/set i 1 || fail "oscsend failed"
+# The movie opens and plays: the output window changes, and changes again.
+wait_until 60 area_differs output_0 "$output_area" || fail "patch 1 showed nothing in the output window"
+read_display_area output_0 "$output_area"
+wait_until 60 area_differs output_0 "$output_area" || fail "the movie of patch 1 does not play"
 # Where the File menu drops down, below its title.
 menu_area="200x150+${frame_x}+$((frame_y + 30))"
 # differing <a> <b>: the number of pixels that differ between two reads.
@@ -63,20 +64,20 @@ type_password() {
 }
 
 # (a) The frames go on while the File menu is open.
-read_area menu_closed "$menu_area"
+read_display_area menu_closed "$menu_area"
 open_file_menu
-sleep 0.5
-read_area menu_open "$menu_area"
-read_area output_1 "$output_area"
-sleep 1
-read_area output_2 "$output_area"
+wait_until 10 area_differs menu_closed "$menu_area"
+cp "$home/menu_closed_now.png" "$home/menu_open.png"
+read_display_area output_1 "$output_area"
+moved=
+wait_until 10 area_differs output_1 "$output_area" && moved=1
 shown=$(differing menu_closed menu_open)
-changed=$(differing output_1 output_2)
+changed=$(differing output_1 output_1_now)
 xdotool key Escape
 sleep 0.3
 [ "${shown:-0}" -gt 0 ] 2>/dev/null || fail "a click on File showed no menu"
-[ "${changed:-0}" -gt 0 ] 2>/dev/null || fail "the output window stood still while the File menu was open"
-echo "$test_name: with the File menu open, $changed pixels of the output window changed in 1 s"
+[ -n "$moved" ] || fail "the output window stood still while the File menu was open"
+echo "$test_name: with the File menu open, $changed pixels of the output window changed"
 
 # (b) Ctrl+S with a wrong password changes nothing.
 xdotool windowfocus --sync "$frame" 2>/dev/null
@@ -88,7 +89,9 @@ for _ in $(seq 1 50); do
   sleep 0.1
 done
 [ "$gone" -eq 1 ] || fail "Return in the password dialog did not end it"
-sleep 1
+# Ctrl+S returned (its handler asked the password in a dialog of its own):
+# frames are drawn again.
+wait_for_frames 5 60 "KVN drew no frames after the password dialog"
 cmp -s "$demo/demo.kvn" "$home/demo_before.kvn" || fail "Ctrl+S with a wrong password changed the show file"
 echo "$test_name: Ctrl+S with a wrong password left the show file as it was"
 

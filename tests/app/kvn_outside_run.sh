@@ -149,13 +149,12 @@ client_geometry() {
 # manager nothing is done: there every window takes clicks as it is.
 bring_forward() {
   [ -n "${window_manager_pid:-}" ] || return 0
-  local _
-  for _ in 1 2 3; do
-    xdotool windowactivate --sync "$1" 2>/dev/null &&
-      [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ] && return 0
-    sleep 1
+  local end=$((SECONDS + 20))
+  until timeout 5 xdotool windowactivate --sync "$1" 2>/dev/null &&
+    [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ]; do
+    [ $SECONDS -lt $end ] || fail "the window manager did not activate window $1 within 20 s"
+    sleep 0.2
   done
-  fail "the window manager did not activate window $1"
 }
 
 # click_at <x> <y> [<button>]: the pointer at the display's pixel (x, y), a
@@ -315,6 +314,106 @@ write_effect_pack() {
   (cd "$work" && zip -q -X "$1/effects/$2.fxpack" effects/pass.kvv effects/pass.kvf) || fail "zip failed"
 }
 
+# reply_to_test: KVN's OSC replies and its live sign (once a second, with
+# the count of frames drawn) go to 127.0.0.1 on a free port $reply_port
+# (config.xml gets the sending of replies there, what else it holds kept),
+# where kvn_osc_reply_listener.py writes them to $replies, one message a
+# line, until the test ends. Call it after config.xml is written and before
+# start_kvn.
+reply_to_test() {
+  pick_free_ports reply_port
+  python3 - "$config" "$reply_port" <<'PYTHON' || fail "cannot set the sending of replies in $config"
+import os, sys, xml.etree.ElementTree as ET
+path, port = sys.argv[1], sys.argv[2]
+if os.path.exists(path):
+    tree = ET.parse(path)
+else:
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    tree = ET.ElementTree(ET.Element("KovantaConfiguration20"))
+node = tree.getroot()
+for name in ("Configuration0", "osc"):
+    child = node.find(name)
+    node = child if child is not None else ET.SubElement(node, name)
+node.set("sendingreply", "1")
+reply = node.find("sendingreply")
+if reply is None:
+    reply = ET.SubElement(node, "sendingreply")
+reply.set("address", "127.0.0.1")
+reply.set("port", port)
+reply.set("sendlivesign", "1")
+tree.write(path)
+PYTHON
+  replies=$home/replies.txt
+  : >"$replies"
+  python3 "$(dirname "${BASH_SOURCE[0]}")/kvn_osc_reply_listener.py" "$reply_port" "$home" 3600 >/dev/null 2>&1 &
+  reply_listener_pid=$!
+  local previous
+  eval "set -- $(trap -p EXIT)"
+  previous=${3:-}
+  trap "kill $reply_listener_pid 2>/dev/null; $previous" EXIT
+}
+
+# frames_drawn [<from byte>]: the count of frames in KVN's last live sign in
+# $replies (past the given byte of it); empty before the first.
+frames_drawn() {
+  tail -c +$((${1:-0} + 1)) "$replies" 2>/dev/null | sed -n 's|^/kvn/reply livesign [0-9-]* \([0-9]*\) .*|\1|p' |
+    tail -1
+}
+
+# wait_for_frames <count> <seconds> <what>: KVN goes on drawing: within the
+# seconds its live signs (reply_to_test) count at least <count> frames more
+# than the first live sign sent after the call; else fails with what, also
+# when KVN ends. A frame loop that stands still sends no live sign.
+wait_for_frames() {
+  local end=$((SECONDS + $2)) from first= last
+  from=$(stat -c %s "$replies" 2>/dev/null || echo 0)
+  while :; do
+    kill -0 "$pid" 2>/dev/null || fail "$3 (KVN ended)"
+    [ "$(stat -c %s "$replies" 2>/dev/null || echo 0)" -ge "$from" ] || from=0
+    last=$(frames_drawn "$from")
+    if [ -n "$last" ]; then
+      [ -n "$first" ] || first=$(tail -c +$((from + 1)) "$replies" |
+        sed -n 's|^/kvn/reply livesign [0-9-]* \([0-9]*\) .*|\1|p' | head -1)
+      [ "$last" -ge $((first + $1)) ] && return 0
+    fi
+    [ $SECONDS -lt $end ] || fail "$3 (frames counted in the live signs: ${first:-none} to ${last:-none})"
+    sleep 0.2
+  done
+}
+
+# age_file <file>: the file's modification time set 10 s back, so that a
+# rewrite from now on gets a later one whatever the file system's time
+# resolution.
+age_file() {
+  touch -d "@$(($(stat -c %Y "$1") - 10))" "$1" || fail "cannot set the modification time of $1"
+}
+
+# titled <path>: KVN's main window's title names the show file <path>, as
+# a load or a save leaves it (with or without the mark of a change).
+titled() {
+  local window name
+  for window in $(xdotool search --all --onlyvisible --pid "$pid" --name " - 64 Bit" 2>/dev/null); do
+    name=$(xdotool getwindowname "$window" 2>/dev/null)
+    case $name in *" - 64 Bit $1" | *" - 64 Bit $1 " | *" - 64 Bit $1*") return 0 ;; esac
+  done
+  return 1
+}
+
+# load_show <path> [<seconds>]: the show file asked for over OSC
+# (/kvn/master/load_showfile), then waits (60 s unless given) until the
+# main window's title names it: the show's parts are loaded then (a bank's
+# media goes on loading, a place a frame). Fails when KVN ends or the time
+# is over. The show before must have had another file.
+load_show() {
+  local end=$((SECONDS + ${2:-60}))
+  send /kvn/master/load_showfile s "$1"
+  until titled "$1"; do
+    kill -0 "$pid" 2>/dev/null || fail "KVN ended while loading $1"
+    [ $SECONDS -lt $end ] || fail "the main window's title did not name $1 within ${2:-60} s"
+    sleep 0.2
+  done
+}
+
 # send <address> [<type> <value>]...: one OSC message to KVN's command port
 # $in_port on 127.0.0.1.
 send() { oscsend 127.0.0.1 "$in_port" "$@" || fail "oscsend $* failed"; }
@@ -356,6 +455,35 @@ wait_for_shows() {
     sleep 0.2
   done
   return 1
+}
+
+# read_display_area <name> <geometry>: the display's area of the X geometry
+# (WIDTHxHEIGHT+X+Y) as it shows it, in $home/<name>.png.
+read_display_area() {
+  import -window root -crop "$2" +repage "$home/$1.png" 2>/dev/null || fail "import cannot read the display"
+}
+
+# area_differs <name> <geometry>: a new read of the display's area
+# (read_display_area <name>_now) differs from $home/<name>.png in some pixel.
+area_differs() {
+  local differing
+  read_display_area "$1_now" "$2"
+  differing=$(compare -metric AE "$home/$1.png" "$home/$1_now.png" null: 2>&1 | cut -d' ' -f1)
+  # The count may come as 1.2e+06; an error message counts as no pixel.
+  awk -v count="$differing" 'BEGIN { exit !(count + 0 > 0) }'
+}
+
+# wait_for_menu <window> <seconds>: clicks the first menu's title, at the
+# left end of the window's menu bar, and waits until its menu shows below
+# it (the display's area there changes); false when it did not within the
+# time.
+wait_for_menu() {
+  local X Y WIDTH HEIGHT area
+  client_geometry "$1" || fail "window $1 is gone"
+  area="200x150+$X+$((Y + 30))"
+  read_display_area menu_closed "$area"
+  xdotool mousemove --window "$1" 20 12 click 1
+  wait_until "$2" area_differs menu_closed "$area"
 }
 
 # read_main [<name>]: the main window's area $main_area (X geometry) of the

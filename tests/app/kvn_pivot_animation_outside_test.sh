@@ -44,13 +44,14 @@ for y in range(below + 1, height):
         start = None
 PYTHON
 }
-# corner_shows <fx> <r> <g> <b>: within 10 s the output window shows the
+# corner_shows <fx> <r> <g> <b>: within 30 s the output window shows the
 # colour at (fx, 0.05) of its top edge.
 corner_shows() {
-  local seen
-  for _ in $(seq 1 50); do
+  local seen end=$((SECONDS + 30))
+  while :; do
     seen=$(output_at "$1" 0.05)
     is_colour "$seen" "$2" "$3" "$4" && return 0
+    [ $SECONDS -lt $end ] || break
     sleep 0.2
   done
   echo "$seen"
@@ -94,7 +95,6 @@ click $((row_x + 40)) $(((p1 + p2) / 2))
 click $((row_x + 20)) $((p2 + (p2 - p1) / 2 + 8))
 xdotool type --delay 80 "320"
 xdotool key Return
-sleep 1
 corner_shows 0.9 0 0 0 >/dev/null || fail "X Position 320 did not move the corner"
 echo "X Position 320 moved the corner"
 # "State 2", right of "State 1" in the same row.

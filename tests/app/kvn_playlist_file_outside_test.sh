@@ -42,8 +42,8 @@ pack_show "$home/old.kvn" "<kovanta_playlist_file><playlistcontainer><item/></pl
 # save_with_ctrl_s <show file>: Ctrl+S in the main window rewrites it.
 save_with_ctrl_s() {
   local before
+  age_file "$1"
   before=$(stat -c %Y.%s "$1")
-  sleep 1.1  # a rewrite gets a later modification time
   xdotool windowfocus --sync "$frame" 2>/dev/null
   xdotool key ctrl+s
   for _ in $(seq 1 100); do

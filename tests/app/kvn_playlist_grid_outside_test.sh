@@ -137,8 +137,8 @@ wait_until 10 bash -c "! xdotool search --onlyvisible --name '^Message$' >/dev/n
   fail "the \"Message\" box did not close"
 
 # Ctrl+S rewrites the show.
+age_file "$show"
 before=$(stat -c %Y.%s "$show")
-sleep 1.1
 bring_forward "$frame"
 xdotool key ctrl+s
 wait_until 10 bash -c "[ \"\$(stat -c %Y.%s '$show')\" != '$before' ]" || fail "Ctrl+S did not save the show"

@@ -73,17 +73,19 @@ click() {
 # still loads may go unseen: it is repeated until the Playlist tab shows
 # the trigger cell in its kind's green.
 read -r main_width main_height <<<"$(sed 's/^\([0-9]*\)x\([0-9]*\)+.*/\1 \2/' <<<"$main_area")"
-cell=
-for _ in $(seq 1 20); do
-  click $((main_x + main_width * 21 / 100)) $((main_y + main_height - 46))
+# trigger_cell_shown: the main window shows the cell in its kind's green,
+# lighter while the cell is selected; its place in $cell.
+trigger_cell_shown() {
   read_main_rgb main
-  # The kind's green, lighter while the cell is selected.
   cell=$(pixels patch "$home/main.rgb" "$width" "$height" 34 145 66)
   [ -n "$cell" ] || cell=$(pixels patch "$home/main.rgb" "$width" "$height" 98 209 130)
-  [ -n "$cell" ] && break
-  sleep 1
+  [ -n "$cell" ]
+}
+cell=
+end=$((SECONDS + 60))
+until click $((main_x + main_width * 21 / 100)) $((main_y + main_height - 46)) && wait_until 5 trigger_cell_shown; do
+  [ $SECONDS -lt $end ] || fail "no trigger cell on the Playlist tab within 60 s"
 done
-[ -n "$cell" ] || fail "no trigger cell on the Playlist tab"
 read -r cx1 cy1 cx2 cy2 <<<"$cell"
 click $((main_x + (cx1 + cx2) / 2)) $((main_y + (cy1 + cy2) / 2))
 
@@ -154,8 +156,8 @@ sleep 0.5
 
 # Ctrl+S rewrites the show.
 show=$home/panel.kvn
+age_file "$show"
 before=$(stat -c %Y.%s "$show")
-sleep 1.1  # a rewrite gets a later modification time
 # saved_since: the show was written since $before.
 saved_since() { [ "$(stat -c %Y.%s "$show")" != "$before" ]; }
 # The main window is still the active one (it took the clicks): the keys

@@ -9,13 +9,9 @@
 set -uo pipefail
 kvn=${1:?usage: kvn_sanitized_show_test.sh <KVN executable> <repository root>}
 root=${2:?usage: kvn_sanitized_show_test.sh <KVN executable> <repository root>}
-home=$(mktemp -d)
-pid=""
-trap '[ -n "$pid" ] && kill -KILL "$pid" 2>/dev/null; rm -rf "$home"' EXIT
-export HOME=$home XDG_CONFIG_HOME=$home/.config XDG_CACHE_HOME=$home/.cache XDG_DATA_HOME=$home/.local/share
-export LIBGL_ALWAYS_SOFTWARE=1 NO_AT_BRIDGE=1
+test_name="sanitized show test"
+. "$(dirname "$0")/kvn_outside_run.sh"
 log=$home/kvn.log
-fail() { echo "sanitized show test: $*"; echo "--- KVN output:"; cat "$log"; exit 1; }
 
 # The demo show and its settings; OSC on a port that is free now.
 bash "$root/scripts/demo.sh" --make-only "$home/demo" >/dev/null || fail "the demo show was not made"
@@ -23,6 +19,8 @@ port=$(python3 -c 'import socket; s = socket.socket(socket.AF_INET, socket.SOCK_
 mkdir -p "$XDG_CONFIG_HOME/KVN/config"
 sed "s/port=\"7000\"/port=\"$port\"/" "$home/demo/config/KVN/config/config.xml" >"$XDG_CONFIG_HOME/KVN/config/config.xml"
 grep -q "port=\"$port\"" "$XDG_CONFIG_HOME/KVN/config/config.xml" || fail "the demo settings hold no OSC port"
+# Its live sign, once a second with the count of frames drawn, to the test.
+reply_to_test
 
 "$kvn" "$home/demo/demo.kvn" >"$log" 2>&1 &
 pid=$!
@@ -34,8 +32,7 @@ done
 grep -q "Started listening osc on port $port" "$log" || fail "KVN did not listen for OSC within 120 s"
 
 oscsend 127.0.0.1 "$port" /kvn/set i 1 || fail "oscsend could not send"
-sleep 3
-kill -0 "$pid" 2>/dev/null || fail "KVN ended after playing patch 1"
+wait_for_frames 10 120 "KVN did not go on drawing after playing patch 1"
 
 # Malformed datagrams and odd commands, one per line: the bytes in Python's
 # notation. Each is refused with a log line or does nothing.
@@ -86,8 +83,8 @@ for load in $(seq 1 200); do
   sleep 0.05
 done
 
-sleep 2
-kill -0 "$pid" 2>/dev/null || fail "KVN ended on the datagrams or the PDF loads"
+# Every load taken (each frame takes all that arrived), and KVN draws on.
+wait_for_frames 10 120 "KVN did not go on drawing after the datagrams and the PDF loads"
 grep -q "IO024: Malformed OSC packet from 127.0.0.1:" "$log" || fail "the malformed datagrams were not logged"
 
 kill -TERM "$pid"

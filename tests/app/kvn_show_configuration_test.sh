@@ -59,8 +59,8 @@ grep -q "track_count" "$home/kvn.log" || fail "the logged difference does not na
 
 frame=$(find_window " - 64 Bit" 30)
 [ -n "$frame" ] || fail "no main window"
+age_file "$show"
 before=$(stat -c %Y.%s "$show")
-sleep 1.1  # a rewrite gets a later modification time
 xdotool windowfocus --sync "$frame"
 xdotool key ctrl+s
 for _ in $(seq 1 100); do

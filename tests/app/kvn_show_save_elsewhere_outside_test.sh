@@ -41,11 +41,11 @@ output=$(find_window "Output Window" 30)
 dialog=
 for _ in 1 2 3; do
   xdotool windowactivate --sync "$frame" 2>/dev/null
-  xdotool mousemove --window "$frame" 20 12 click 1
-  sleep 1
-  xdotool key Down Down Down Down Return
-  dialog=$(find_window "Select a Kovanta File" 10)
-  [ -n "$dialog" ] && break
+  if wait_for_menu "$frame" 10; then
+    xdotool key Down Down Down Down Return
+    dialog=$(find_window "Select a Kovanta File" 10)
+    [ -n "$dialog" ] && break
+  fi
   xdotool key Escape Escape
 done
 [ -n "$dialog" ] || fail "File, Save as.. opened no file dialog"

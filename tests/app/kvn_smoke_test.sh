@@ -1,20 +1,18 @@
 #!/usr/bin/env bash
 # KVN as a user runs it: started with a throw-away home on the test display,
-# it draws frames for a few seconds; a second start under the same login
-# gives up; SIGTERM ends the first through its normal close with status 0,
+# it draws frames (its live sign, sent to the test, counts them); a second
+# start under the same login gives up; SIGTERM ends the first through its normal close with status 0,
 # no crash report and its configuration saved.
 # Argument: the KVN executable.
 set -uo pipefail
 kvn=${1:?usage: kvn_smoke_test.sh <KVN executable>}
-home=$(mktemp -d)
-trap 'kill -KILL "$pid" 2>/dev/null; rm -rf "$home"' EXIT
-export HOME=$home XDG_CONFIG_HOME=$home/.config XDG_CACHE_HOME=$home/.cache XDG_DATA_HOME=$home/.local/share
-export LIBGL_ALWAYS_SOFTWARE=1 NO_AT_BRIDGE=1
-fail() { echo "smoke test: $*"; echo "--- KVN output:"; cat "$home/kvn.log"; exit 1; }
+test_name="smoke test"
+. "$(dirname "$0")/kvn_outside_run.sh"
 
-"$kvn" >"$home/kvn.log" 2>&1 &
-pid=$!
-sleep 5
+# Its settings are its defaults but for the live sign, sent to the test.
+reply_to_test
+with_splash=1 start_kvn
+wait_for_frames 10 120 "KVN did not draw 10 frames within 2 minutes"
 kill -0 "$pid" 2>/dev/null || fail "KVN ended on its own"
 
 # A second instance under the same login ends at once.
@@ -31,7 +29,7 @@ status=$?
 
 frames=$(sed -nE 's/.*Shut down after ([0-9]+) frames.*/\1/p' "$home/kvn.log" | tail -1)
 [ -n "$frames" ] || fail "no shut-down line"
-[ "$frames" -ge 10 ] || fail "only $frames frames drawn in 5 s"
+[ "$frames" -ge 10 ] || fail "only $frames frames drawn"
 config="$XDG_CONFIG_HOME/KVN/config/config.xml"
 [ -f "$config" ] || config=$(find "$home" -name config.xml | head -1)
 [ -n "$config" ] && [ -f "$config" ] || fail "no config.xml saved"

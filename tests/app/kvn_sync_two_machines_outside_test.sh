@@ -14,7 +14,8 @@ kvn=${1:?usage: kvn_sync_two_machines_outside_test.sh <KVN executable>}
 root=$(mktemp -d)
 leader_pid=
 follower_pid=
-trap '[ -n "$leader_pid" ] && kill -KILL "$leader_pid" 2>/dev/null; [ -n "$follower_pid" ] && kill -KILL "$follower_pid" 2>/dev/null; rm -rf "$root"' EXIT
+listeners=
+trap '[ -n "$leader_pid" ] && kill -KILL "$leader_pid" 2>/dev/null; [ -n "$follower_pid" ] && kill -KILL "$follower_pid" 2>/dev/null; for p in $listeners; do kill "$p" 2>/dev/null; done; rm -rf "$root"' EXIT
 export LIBGL_ALWAYS_SOFTWARE=1 NO_AT_BRIDGE=1
 fail() {
   echo "Sync of two machines: $*"
@@ -38,16 +39,27 @@ for _ in range(50):
 [ -n "$port" ] || fail "no port free on 127.0.0.1 and 127.0.0.2"
 
 # start_machine <name> <receiving address as a number> <broadcast address> <frame rate>:
-# KVN with a throw-away home $root/<name>; its pid in <name>_pid.
+# KVN with a throw-away home $root/<name>; its pid in <name>_pid. Its OSC
+# replies and live sign (once a second, with the count of frames drawn) go
+# to a listener on 127.0.0.1 that writes them to $root/<name>/replies.txt.
 start_machine() {
-  local home=$root/$1
+  local home=$root/$1 reply_port
   mkdir -p "$home/.config/KVN/config"
+  reply_port=$(python3 -c '
+import socket
+s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+s.bind(("127.0.0.1", 0))
+print(s.getsockname()[1])')
+  : >"$home/replies.txt"
+  python3 "$(dirname "$0")/kvn_osc_reply_listener.py" "$reply_port" "$home" 600 >/dev/null 2>&1 &
+  listeners="$listeners $!"
   cat >"$home/.config/KVN/config/config.xml" <<CONFIG
 <KovantaConfiguration20>
     <Configuration0>
-        <osc receive="1">
+        <osc receive="1" sendingreply="1">
             <receiving address="$2" port="$port" />
             <broadcast timesync="1" address="$3" />
+            <sendingreply address="127.0.0.1" port="$reply_port" sendlivesign="1" />
         </osc>
         <performance framerate="$4" />
     </Configuration0>
@@ -70,6 +82,28 @@ wait_for_line() {
   fail "$1 did not log \"$2\" within 60 s"
 }
 
+# frames_drawn <name>: the count of frames in the last live sign of <name>
+# (empty before the first).
+frames_drawn() {
+  sed -n 's|^/kvn/reply livesign [0-9-]* \([0-9]*\) .*|\1|p' "$root/$1/replies.txt" | tail -1
+}
+
+# wait_for_frames <name> <count>: at most 60 s until <name>'s live signs
+# count <count> frames more than the first one after the call.
+wait_for_frames() {
+  local pid_name=$1_pid first last
+  local until=$((SECONDS + 60))
+  first=$(frames_drawn "$1")
+  while [ "$SECONDS" -lt "$until" ]; do
+    kill -0 "${!pid_name}" 2>/dev/null || fail "$1 ended on its own"
+    last=$(frames_drawn "$1")
+    [ -n "$first" ] || first=$last
+    [ -n "$last" ] && [ "$last" -ge $((first + $2)) ] && return 0
+    sleep 0.2
+  done
+  fail "$1 did not draw $2 frames within 60 s (live signs counted ${first:-none} to ${last:-none})"
+}
+
 # stop_machine <name>: SIGTERM, status 0 within 30 s.
 stop_machine() {
   local pid_name=$1_pid
@@ -87,8 +121,10 @@ start_machine leader 2130706433 127.0.0.2 25
 start_machine follower 2130706434 127.0.0.1 30
 wait_for_line follower "OSC broadcast: found master: 127.0.0.1"
 wait_for_line leader "Started listening osc on port $port"
-# A few more seconds of both running.
-sleep 3
+# Both go on running: each draws 50 more frames (two seconds of the
+# leader's, and its time signals reach the follower all along).
+wait_for_frames leader 50
+wait_for_frames follower 50
 grep -qF "found master" "$root/leader/kvn.log" && fail "the leader took a master"
 stop_machine follower
 stop_machine leader

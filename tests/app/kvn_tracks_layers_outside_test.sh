@@ -270,7 +270,8 @@ choose_wipe() {
       point "${combo[0]}" $((first_row + 82))
       sleep 0.3
       xdotool click --repeat 4 --delay 100 "$1"
-      sleep 1
+      # The list scrolls in the frames that take the wheel's clicks.
+      wait_for_frames 5 $((deadline / 3)) "(b) KVN drew no frames after the wheel turned in the wipe list"
       click "${combo[0]}" $((first_row + 22 * $2))
       wait_until $((deadline / 3)) combo_changed && return 0
     fi

@@ -41,6 +41,8 @@ pick_free_ports in_port
 mkdir -p "$(dirname "$config")"
 sed -e "s|port=\"7000\" />|port=\"$in_port\" />|" "$demo/config/KVN/config/config.xml" >"$config"
 grep -q "port=\"$in_port\"" "$config" || fail "the demo's settings are not as this test expects"
+# Its live sign, once a second with the count of frames drawn, to the test.
+reply_to_test
 
 start_kvn "$home/shown.kvn"
 wait_for_osc "$in_port"
@@ -64,12 +66,9 @@ tile_is() {
     sleep 0.3
   done
 }
-# load <show>: loads it over OSC; KVN must stay.
-load() {
-  send /kvn/master/load_showfile s "$home/$1.kvn"
-  sleep 2
-  kill -0 "$pid" 2>/dev/null || fail "KVN ended while loading $1.kvn"
-}
+# load <show>: loads it over OSC, until the main window's title names it;
+# KVN must stay.
+load() { load_show "$home/$1.kvn"; }
 
 tile_is shown 60 || fail "Width More than 100 shows no red tile ($(red_in_main) red pixels)"
 echo "$test_name: Width More than 100 shows the tile ($(red_in_main) red pixels)"
@@ -81,8 +80,7 @@ tile_is shown 30 || fail "the tag patterns (,live hide the tile tagged live ($(r
 echo "$test_name: the tag patterns (,live show the tile tagged live ($(red_in_main) red pixels)"
 load broken
 tile_is hidden 30 || fail "broken tag patterns show the tile ($(red_in_main) red pixels)"
-sleep 2
-kill -0 "$pid" 2>/dev/null || fail "KVN ended under broken tag patterns"
+wait_for_frames 10 60 "KVN did not go on drawing under broken tag patterns"
 echo "$test_name: a broken pattern and a 3,000-byte tag text hide the tile, KVN runs"
 load shown
 tile_is shown 30 || fail "the first show again shows no red tile ($(red_in_main) red pixels)"

@@ -108,8 +108,11 @@ read -r tile_x0 tile_y0 tile_x1 tile_y1 <<<"$($pixels box "$home/main.png" 0 0 $
 # The right-hand group opens on its Output tab: show the Layers panel (the
 # group's second tab, at (877, 34) of this 1100 x 700 main window).
 [ "$WIDTH" -eq 1100 ] && [ "$HEIGHT" -eq 700 ] || fail "the main window is $WIDTH x $HEIGHT, not the 1100 x 700 this test clicks in"
+# The group's tab bar and what it shows change when the tab is taken.
+group_area="$((WIDTH * 30 / 100 - 10))x$((HEIGHT - 30))+$((X + WIDTH * 70 / 100 + 5))+$((Y + 25))"
+read_display_area output_tab "$group_area"
 xdotool mousemove $((X + 877)) $((Y + 34)) click 1
-sleep 1
+wait_until 30 area_differs output_tab "$group_area" || fail "a click on the Layers tab changed nothing"
 from_x=$((X + (tile_x0 + tile_x1) / 2)) from_y=$((Y + (tile_y0 + tile_y1) / 2))
 to_x=$((X + WIDTH - 40)) to_y=$((Y + HEIGHT / 2))
 xdotool mousemove "$from_x" "$from_y"
@@ -134,9 +137,7 @@ echo "$test_name: the tile dropped on a free row of the Layers panel plays on th
 # The tab bar selects a tab that appears, so the last load leaves tab C
 # shown, which lists place 20 only.
 for show in second first second first second; do
-  send /kvn/master/load_showfile s "$home/$show.kvn"
-  sleep 2
-  kill -0 "$pid" 2>/dev/null || fail "KVN ended while loading $show.kvn"
+  load_show "$home/$show.kvn"
 done
 for _ in $(seq 1 300); do answered 20 1 && break; done
 tile_shows 30 || fail "after the show loads tab C shows no movie tile ($(red_in_main) red pixels)"
