@@ -35,8 +35,9 @@ std::string filebrowser_file_name(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-kvn_filebrowser_model::kvn_filebrowser_model(std::function<std::vector<std::string>()> volumes)
-    : volumes_(std::move(volumes)) {}
+kvn_filebrowser_model::kvn_filebrowser_model(std::function<std::vector<std::string>()> volumes,
+                                             std::function<void()> folder_change)
+    : volumes_(std::move(volumes)), folder_change_(std::move(folder_change)) {}
 
 void kvn_filebrowser_model::remember_history(const std::string& path) {
     const auto found = std::find(history_.begin(), history_.end(), path);
@@ -55,6 +56,7 @@ double kvn_filebrowser_model::read_directory(std::string path, double current_sc
     entries_.clear();
     scroll_positions_[current_path_] = current_scroll;
     const double scroll = scroll_positions_[path];
+    if (folder_change_) folder_change_();
     anchor_.clear();
     selection_.clear();
     path_list_.clear();

@@ -33,8 +33,10 @@ public:
         bool parent = false;
     };
 
-    // volumes: the places of the drive view.
-    explicit kvn_filebrowser_model(std::function<std::vector<std::string>()> volumes);
+    // volumes: the places of the drive view; folder_change: called at the
+    // start of every folder change (the owner empties the worker's queue).
+    explicit kvn_filebrowser_model(std::function<std::vector<std::string>()> volumes,
+                                   std::function<void()> folder_change = {});
 
     // Shows a folder, or the drive view for "". Returns the scroll position
     // remembered for the path shown (0 for a path not seen before);
@@ -87,6 +89,7 @@ private:
     void list_folder(const std::string& path);
 
     std::function<std::vector<std::string>()> volumes_;
+    std::function<void()> folder_change_;
     std::string current_path_;
     std::vector<std::string> history_;
     std::uint32_t history_index_ = 0;
