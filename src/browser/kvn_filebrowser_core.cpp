@@ -16,7 +16,10 @@ kvn_filebrowser_core::kvn_filebrowser_core(kvn_config& config, const std::string
       filter_(config),
       generator_(filter_),
       model_([] { return kvn_volume_list::read(); },
-             [this] { worker_.get_fileinfo(kvn_fileinfo_worker::clear_request); }),
+             [this] {
+                 ++folder_changes_;
+                 worker_.get_fileinfo(kvn_fileinfo_worker::clear_request);
+             }),
       operations_(model_),
       input_(model_, operations_),
       worker_(generator_, record_folder) {

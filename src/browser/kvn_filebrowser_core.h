@@ -46,6 +46,8 @@ public:
     kvn_fileinfo_worker& worker() { return worker_; }
 
     static std::string home_folder();
+    // Counts the folder changes (the drawing forgets its entries' records).
+    unsigned folder_changes() const { return folder_changes_; }
 
 private:
     void load_shortcuts();
@@ -58,4 +60,5 @@ private:
     kvn_filebrowser_operations operations_;
     kvn_filebrowser_input input_;
     kvn_fileinfo_worker worker_;
+    unsigned folder_changes_ = 0;
 };
