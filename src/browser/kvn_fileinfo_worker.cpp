@@ -9,6 +9,7 @@
 #include "browser/kvn_fileinfo_generator.h"
 #include "browser/kvn_fileinfo_source.h"
 #include "foundation/report/kvn_report.h"
+#include "platform/kvn_thread_priority.h"
 
 namespace {
 
@@ -71,6 +72,9 @@ std::size_t kvn_fileinfo_worker::cached_count() const {
 }
 
 void kvn_fileinfo_worker::run() {
+    // The lowest priority of the toolkit's scale: the worker gives way to
+    // the frame loop and the decoders.
+    kvn_thread_priority::lower_calling_thread(0);
     clean_record_folder();
     for (;;) {
         {

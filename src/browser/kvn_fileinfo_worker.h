@@ -8,8 +8,8 @@
 // source again when asked for again (the source answers its own failures at
 // once); a path whose generation threw is not queued again in this run.
 //
-// At each start, before serving, the thread deletes the record files of the
-// cache folder whose media file has gone or changed.
+// At each start, before serving, the thread (at the lowest priority) deletes
+// the record files of the cache folder whose media file has gone or changed.
 //
 // Threads: get_fileinfo from any thread (the GUI, the CITP server); the
 // source runs on the worker thread only. One lock guards the cache and the
