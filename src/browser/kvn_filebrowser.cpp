@@ -69,8 +69,10 @@ kvn_filebrowser::kvn_filebrowser(kvn_config& config, kvn_filebrowser_services& s
       services_(services),
       core_(config, record_folder),
       drops_(core_.model(), core_.operations(), *this) {
-    set_window_name(translate("File Browser"), self());
+    set_window_name(translate("File Browser"), strong_count() > 0 ? self() : kvn_wptr<kvn_widget>());
 }
+
+void kvn_filebrowser::bind_window() { set_window_name(translate("File Browser"), self()); }
 
 kvn_filebrowser::~kvn_filebrowser() { forget_views(); }
 

@@ -45,6 +45,8 @@ public:
     kvn_filebrowser& operator=(const kvn_filebrowser&) = delete;
 
     int get_type_id() const override { return kind; }
+    // Binds the panel's window to the panel once a strong reference holds it.
+    void bind_window();
     void draw() override;
     // The dragged selection dropped on a widget.
     bool dropped_on(const kvn_wptr<kvn_widget>& target, std::uint32_t value) override;
