@@ -15,6 +15,7 @@
 #include "foundation/config/kvn_config.h"
 #include "foundation/config/kvn_desktop_settings.h"
 #include "foundation/report/kvn_translation.h"
+#include "media/textures/kvn_texture_pool.h"
 
 namespace {
 
@@ -77,8 +78,13 @@ void kvn_filebrowser::bind_window() { set_window_name(translate("File Browser"),
 kvn_filebrowser::~kvn_filebrowser() { forget_views(); }
 
 void kvn_filebrowser::forget_views() {
-    for (auto& [path, view] : views_)
-        if (view.texture != 0) glDeleteTextures(1, &view.texture);
+    for (auto& [path, view] : views_) {
+        if (view.texture == 0) continue;
+        glBindTexture(GL_TEXTURE_2D, view.texture);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        release_pooled_texture(view.texture);
+    }
     views_.clear();
 }
 

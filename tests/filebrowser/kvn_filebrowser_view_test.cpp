@@ -16,7 +16,10 @@
 #include "browser/kvn_filebrowser.h"
 #include "browser/kvn_filebrowser_services.h"
 #include "foundation/config/kvn_config.h"
+#include "foundation/gldraw/kvn_texture_pool.h"
 #include "kvn_filebrowser_fixtures.h"
+#include "media/textures/kvn_texture_pool.h"
+#include "media/textures/kvn_texture_pool_store.h"
 #include "support/kvn_scratch_config.h"
 #include "support/kvn_test_env.h"
 #include "support/kvn_test_gl.h"
@@ -62,6 +65,8 @@ protected:
         ASSERT_TRUE(kvn_test::require_gui()) << "needs a display (run under xvfb-run)";
         window = std::make_unique<kvn_test::gl_window>();
         ASSERT_TRUE(window->ok());
+        // The pool the media cache would own: the entries take their textures there.
+        pool_registration = std::make_unique<kvn_texture_pool_registration>(pool);
         make_picture(media / "picture.png", "#E01010", "64x48");
         fs::create_directory(media / "sub");
         config->set_string("/filebrowser/", "lastpath", media.path().string());
@@ -74,6 +79,8 @@ protected:
         panel.destroy_target();
         registry.reset();
         imgui.reset();
+        clear_texture_pool();
+        pool_registration.reset();
     }
     void draw() {
         imgui->frame(-1.0f, -1.0f, false, [this] { panel->draw_view(); });
@@ -84,6 +91,8 @@ protected:
     kvn_test::scratch_config config;
     quiet_services services;
     std::unique_ptr<kvn_test::gl_window> window;
+    kvn_texture_pool_store pool;
+    std::unique_ptr<kvn_texture_pool_registration> pool_registration;
     std::unique_ptr<kvn_test::imgui_test_context> imgui;
     std::unique_ptr<kvn_widgetregistry> registry;
     kvn_wptr<kvn_filebrowser> panel;
