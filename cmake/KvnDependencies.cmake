@@ -7,6 +7,8 @@ find_package(Threads REQUIRED)
 set(OpenGL_GL_PREFERENCE GLVND)
 find_package(OpenGL REQUIRED COMPONENTS OpenGL GLX)
 find_package(GLEW REQUIRED)
+# zlib: the file browser's compressed file-information records.
+find_package(ZLIB REQUIRED)
 
 find_package(wxWidgets 3.2 REQUIRED COMPONENTS gl core base xml net)
 add_library(kvn_wx INTERFACE)

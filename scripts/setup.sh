@@ -47,6 +47,8 @@ PACKAGES=(
   python3-pil
   # desktop utilities and the overlay font
   libxrandr-dev libx11-dev fonts-dejavu-core
+  # the file browser's compressed file-information records
+  zlib1g-dev
   # immediate-mode user interface (core library, its font builder, the icon font)
   libimgui-dev libfreetype-dev fonts-font-awesome
   # the projector calibration of the 3D elements (camera calibration)

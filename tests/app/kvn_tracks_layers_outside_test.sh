@@ -135,17 +135,18 @@ click $((card_x + 2 + 300 - 2 * header)) $((card_y + 2 + header / 2))
 until_halves "$deadline" red blue || fail "\"+\" did not show the movie on the output window ($seen)"
 echo "$test_name: the movie plays on the output window ($seen)"
 
-# The right-hand group: its tabs (Output, Layers, Tracks) in a row at its
-# top, found by their colours; the group starts at the Output tab.
+# The right-hand group: its tabs (Output, Layers, File Browser, Tracks) in a
+# row at its top, found by their colours; the group starts at the Output tab.
 tabs_shown() {
   read_main tabs
   mapfile -t tab_places < <(pixels tabs "$home/tabs.png" $((main_width / 2)))
-  [ "${#tab_places[@]}" -eq 3 ]
+  [ "${#tab_places[@]}" -eq 4 ]
 }
-wait_until "$deadline" tabs_shown || fail "no Output, Layers and Tracks tabs in the main window (${tab_places[*]})"
+wait_until "$deadline" tabs_shown ||
+  fail "no Output, Layers, File Browser and Tracks tabs in the main window (${tab_places[*]})"
 read -r -a output_tab <<<"${tab_places[0]}"
 read -r -a layers_tab <<<"${tab_places[1]}"
-read -r -a tracks_tab <<<"${tab_places[2]}"
+read -r -a tracks_tab <<<"${tab_places[3]}"
 group_x=$((output_tab[0] - 40))
 echo "$test_name: tabs at ${tab_places[*]}"
 dark_red=(77 0 0)

@@ -447,6 +447,16 @@ add_test(NAME KvnLiveEditor.DroppedMovieCardZoomsMovesPlaysAndGoesFromOutside
     $<TARGET_FILE:kvn_xdnd_source>)
 set_tests_properties(KvnLiveEditor.DroppedMovieCardZoomsMovesPlaysAndGoesFromOutside PROPERTIES TIMEOUT 900 RUN_SERIAL TRUE)
 
+# The File Browser panel on a folder of a made movie, picture and show: both
+# thumbnails near ffmpeg's own frames, the record files, a drag of the movie
+# to the Live Editor played with "+", a double click on the show loading it.
+# It drives the display's pointer and reads the display: it runs alone.
+add_test(NAME KvnFileBrowser.ThumbnailsDragToTheLiveEditorAndAShowLoadedFromOutside
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/app/kvn_filebrowser_outside_test.sh $<TARGET_FILE:KVN>
+    ${PROJECT_SOURCE_DIR})
+set_tests_properties(KvnFileBrowser.ThumbnailsDragToTheLiveEditorAndAShowLoadedFromOutside
+  PROPERTIES TIMEOUT 300 RUN_SERIAL TRUE)
+
 # A click on the main window while the log window has the keyboard focus,
 # under openbox: the pointer goes to the right-hand panels' "Tracks" tab and
 # clicks in one step; the click takes the focus back and shows the tab. It

@@ -34,6 +34,7 @@ void kvn_composition::attach(kvnApp* app) {
     osc_.targets().attach(app);
     osc_.attach_app(app);
     io_.attach(app);
+    filebrowser_.attach_app(app);
 }
 
 kvn_show_load_outcome kvn_composition::load_show(const wxString& name, kvn_show_load_origin origin) {
@@ -104,6 +105,7 @@ kvn_composition::kvn_composition() : dialogs_(kvn_app_context::current().modal_d
     osc_.targets().attach_tracks(&tracks_);
     tracks_.attach_layout_host(&editor_slots_.layout_host());
     master_output_wiring().attach_layout_host(&editor_slots_.layout_host());
+    filebrowser_.attach_layout_host(&editor_slots_.layout_host());
     osc_.targets().attach_editor_shell(&editor_shell_);
     osc_.targets().attach_io_receivers(&io_.receivers());
     preloads_.services().attach_io_receivers(&io_.receivers());
@@ -128,6 +130,7 @@ void kvn_composition::install_engine_objects_into(kvn_engine_objects& objects) {
     media_.install(objects);
     tracks_.install(objects);
     master_output_.install(objects);
+    filebrowser_.install(objects);
     built_.install(objects);
 }
 

@@ -19,6 +19,7 @@
 #include "app/composition/kvn_context_undo_install.h"
 #include "app/composition/kvn_dmx_composition.h"
 #include "app/composition/kvn_editor_engine_slots.h"
+#include "app/composition/kvn_filebrowser_wiring.h"
 #include "app/composition/kvn_io_composition.h"
 #include "app/composition/kvn_keystone_wiring.h"
 #include "app/composition/kvn_master_output_wiring.h"
@@ -171,6 +172,7 @@ private:
     // registry, which they ask for only once its slot has made it.
     kvn_track_wiring tracks_{track_services_, built_};
     kvn_master_output_wiring master_output_{config_, tracks_, built_, render_size_};
+    kvn_filebrowser_wiring filebrowser_{*this};
     kvn_set_wiring set_{config_, dialogs_, tracks_, master_output_, built_};
     kvn_keystone_wiring keystone_{config_, dialogs_, tracks_, master_output_, render_size_, built_};
     kvn_preload_wiring preloads_{config_, dialogs_, tracks_, track_services_, clip_services_, built_, &keystone_};

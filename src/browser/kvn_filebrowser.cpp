@@ -1,0 +1,569 @@
+#include "browser/kvn_filebrowser.h"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+
+#include <wx/intl.h>
+
+#include "browser/kvn_filebrowser_services.h"
+#include "browser/kvn_fileinfo_text.h"
+#include "browser/kvn_volume_list.h"
+#include "foundation/config/kvn_config.h"
+#include "foundation/config/kvn_desktop_settings.h"
+#include "foundation/report/kvn_translation.h"
+#include "media/textures/kvn_texture_pool.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const ImVec4 filebrowser_background(0.15f, 0.15f, 0.15f, 1.0f);
+const ImVec4 selected_colour(0.3f, 0.0f, 0.0f, 1.0f);
+constexpr float panel_grey = 0.45f;
+constexpr const char* glyph_folder = "\xEF\x81\xBB";                   // U+F07B
+constexpr const char* glyph_audio = "\xEF\x87\x87";                    // U+F1C7
+constexpr const char* glyph_video = "\xEF\x87\x88";                    // U+F1C8
+constexpr const char* glyph_back = "\xEF\x81\xA0";                     // U+F060
+constexpr const char* glyph_forward = "\xEF\x81\xA1";                  // U+F061
+constexpr const char* glyph_reload = "\xEF\x83\xA2";                   // U+F0E2
+constexpr const char* glyph_home = "\xEF\x80\x95";                     // U+F015
+constexpr const char* glyph_new_folder = "\xEF\x81\xBB \xEF\x81\xA7";  // U+F07B, U+F067
+
+ImVec4 row_colour(bool selected, std::size_t index) {
+    if (selected) return selected_colour;
+    const float grey = panel_grey * (index % 2 == 0 ? 0.65f : 0.7f);
+    return ImVec4(grey, grey, grey, 1.0f);
+}
+
+double now_ms() {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// Drops blanks while typing or pasting a path.
+int drop_blanks(ImGuiInputTextCallbackData* data) {
+    const ImWchar c = data->EventChar;
+    return c == ' ' || c == '\t' || c == 0x3000 ? 1 : 0;
+}
+
+bool panel_is_regular_file(const std::string& path) {
+    std::error_code error;
+    return fs::is_regular_file(path, error);
+}
+
+std::string panel_extension_of(const std::string& path) {
+    const std::string name = filebrowser_file_name(path);
+    const std::size_t dot = name.find_last_of('.');
+    return dot == std::string::npos || dot == 0 ? std::string() : name.substr(dot + 1);
+}
+
+ImTextureID texture_id(GLuint texture) { return reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(texture)); }
+
+}  // namespace
+
+kvn_filebrowser::kvn_filebrowser(kvn_config& config, kvn_filebrowser_services& services,
+                                 const std::string& record_folder)
+    : config_(config),
+      services_(services),
+      core_(config, record_folder),
+      drops_(core_.model(), core_.operations(), *this) {
+    set_window_name(translate("File Browser"), strong_count() > 0 ? self() : kvn_wptr<kvn_widget>());
+}
+
+void kvn_filebrowser::bind_window() { set_window_name(translate("File Browser"), self()); }
+
+kvn_filebrowser::~kvn_filebrowser() { forget_views(); }
+
+void kvn_filebrowser::forget_views() {
+    for (auto& [path, view] : views_) {
+        if (view.texture == 0) continue;
+        glBindTexture(GL_TEXTURE_2D, view.texture);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        release_pooled_texture(view.texture);
+    }
+    views_.clear();
+}
+
+bool kvn_filebrowser::add_live_clip(const std::string& path, bool on_track) {
+    return services_.add_live_clip(path, on_track);
+}
+
+void kvn_filebrowser::hand_paths(const std::set<std::string>& paths) {
+    if (drop_target_ == nullptr) return;
+    std::set<wxString> names;
+    for (const std::string& path : paths) names.insert(wxString::FromUTF8(path));
+    drop_target_->drop_files(names);
+}
+
+bool kvn_filebrowser::ask_yes_no(const std::string& question, const std::string& title) {
+    return services_.ask_yes_no(question, title);
+}
+
+bool kvn_filebrowser::dropped_on(const kvn_wptr<kvn_widget>& target, std::uint32_t /*value*/) {
+    if (!target || target.target() == this) return false;
+    drop_target_ = target.target();
+    const bool taken = drops_.drop_selection(target->get_type_id());
+    drop_target_ = nullptr;
+    return taken;
+}
+
+void kvn_filebrowser::draw() {
+    // Outside the layout (no sizer yet) the panel is not drawn: a plain
+    // window would lie over the canvas.
+    if (sizer == nullptr) return;
+    draw_in_window(ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse, filebrowser_background,
+                   [this] { draw_view(); });
+}
+
+kvn_filebrowser::entry_view& kvn_filebrowser::view_of(const std::string& path) {
+    if (seen_folder_changes_ != core_.folder_changes()) {
+        forget_views();
+        seen_folder_changes_ = core_.folder_changes();
+    }
+    return views_[path];
+}
+
+void kvn_filebrowser::update_fileinfo(const std::string& path, entry_view& view) {
+    if (!view.record.valid) {
+        view.record = core_.get_fileinfo(path);
+        if (view.record.valid) view.details = kvn_fileinfo_text::details(view.record);
+    }
+    if (view.record.valid && view.record.thumbnail && !view.uploaded) {
+        if (view.texture == 0) glGenTextures(1, &view.texture);
+        glBindTexture(GL_TEXTURE_2D, view.texture);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 256, 256, 0, GL_BGR, GL_UNSIGNED_BYTE, view.record.thumbnail->data());
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        view.uploaded = true;
+    }
+}
+
+std::string kvn_filebrowser::display_name(const kvn_filebrowser_model::entry& entry) const {
+    if (entry.parent) return "..";
+    return filebrowser_file_name(entry.path).empty() ? entry.path : filebrowser_file_name(entry.path);
+}
+
+void kvn_filebrowser::draw_view() {
+    view_of("");  // forgets the records of a folder left
+    draw_shortcuts();
+    ImGui::Dummy(ImVec2(0.0f, ImGui::GetStyle().ItemSpacing.y));
+    draw_path_row();
+    draw_list();
+    draw_rename_popup();
+    draw_delete_popup();
+    draw_edit_shortcut_popup();
+    draw_drag_preview_window();
+    handle_keys();
+}
+
+void kvn_filebrowser::draw_shortcuts() {
+    const std::vector<std::string> shortcuts = core_.model().shortcuts();
+    for (std::size_t i = 0; i < shortcuts.size(); ++i) {
+        const std::string& path = shortcuts[i];
+        const std::string label = path.empty()                          ? wxGetTranslation("This PC").utf8_string()
+                                  : filebrowser_file_name(path).empty() ? path
+                                                                        : filebrowser_file_name(path);
+        ImGui::PushID(static_cast<int>(i));
+        ImGui::PushStyleColor(ImGuiCol_Button, ImVec4(0.0f, 0.0f, 0.0f, 0.0f));
+        ImGui::PushStyleColor(ImGuiCol_ButtonHovered, ImVec4(1.0f, 1.0f, 1.0f, 0.1f));
+        ImGui::PushStyleVar(ImGuiStyleVar_ButtonTextAlign, ImVec2(0.0f, 0.5f));
+        const bool pressed = ImGui::Button(label.c_str(), ImVec2(-1.0f, 0.0f));
+        ImGui::PopStyleVar();
+        ImGui::PopStyleColor(2);
+        if (pressed && !panel_is_regular_file(path)) core_.read_directory(path);
+        draw_shortcut_popup(i, path);
+        ImGui::PopID();
+    }
+}
+
+void kvn_filebrowser::draw_path_row() {
+    kvn_filebrowser_model& model = core_.model();
+    char buffer[2048] = {};
+    const std::string& current = path_text_.empty() ? model.current_path() : path_text_;
+    std::strncpy(buffer, current.c_str(), sizeof buffer - 1);
+    ImGui::SetNextItemWidth(-1.0f);
+    if (ImGui::InputText("##Filebrowser_Directory", buffer, sizeof buffer, ImGuiInputTextFlags_CallbackCharFilter,
+                         drop_blanks)) {
+        path_text_ = buffer;
+        core_.read_directory(path_text_);
+    }
+    if (!ImGui::IsItemActive()) path_text_.clear();
+
+    const ImGuiStyle& style = ImGui::GetStyle();
+    const float glyph = ImGui::CalcTextSize(glyph_reload).x;
+    float slider_value = static_cast<float>(model.detail_value());
+    ImGui::SetNextItemWidth(ImGui::GetContentRegionAvail().x - 4.0f * (glyph + 2.0f * style.FramePadding.x) -
+                            6.0f * style.ItemSpacing.x - 1.0f);
+    if (ImGui::SliderFloat("##detail_slider", &slider_value, 0.0f, 1.0f, ""))
+        model.set_detail_value(static_cast<double>(slider_value));
+    ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(style.ItemSpacing.x * 0.5f, style.ItemSpacing.y));
+    ImGui::SameLine();
+    if (ImGui::Button(glyph_back)) model.go_back();
+    ImGui::SameLine();
+    if (ImGui::Button(glyph_forward)) model.go_forward();
+    ImGui::SameLine();
+    if (ImGui::Button(glyph_reload)) model.refresh();
+    ImGui::SameLine();
+    const bool ctrl = ImGui::GetIO().KeyCtrl;
+    if (ImGui::Button(glyph_home)) core_.go_home(ctrl);
+    if (ImGui::IsItemHovered())
+        ImGui::SetTooltip("%s", ctrl ? wxGetTranslation("Set as home directory").utf8_str().data() : "Home");
+    ImGui::PopStyleVar();
+}
+
+void kvn_filebrowser::draw_list() {
+    kvn_filebrowser_model& model = core_.model();
+    const std::vector<kvn_filebrowser_model::entry> entries = model.entries();
+    std::size_t first = 0;
+    if (model.has_parent_entry() && !entries.empty()) {
+        first = 1;
+        if (!entries[0].path.empty()) draw_entry(0, entries[0]);
+    }
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(ImGui::GetStyle().WindowPadding.x, 0.0f));
+    ImGui::PushStyleColor(ImGuiCol_Border, ImVec4(0.0f, 0.0f, 0.0f, 0.0f));
+    if (ImGui::BeginChild("file_browser_list", ImVec2(0.0f, 0.0f), true)) {
+        for (std::size_t j = first; j < entries.size(); ++j)
+            if (!entries[j].path.empty()) draw_entry(j, entries[j]);
+        const ImVec2 rest = ImGui::GetContentRegionAvail();
+        if (rest.x > 0.0f && rest.y > 0.0f) ImGui::InvisibleButton("##preloads_canvas", rest);
+        handle_wheel();
+        if (ImGui::BeginPopupContextWindow("filebrowser bg popup", ImGuiPopupFlags_MouseButtonRight)) {
+            draw_background_popup();
+            ImGui::EndPopup();
+        }
+    }
+    ImGui::EndChild();
+    ImGui::PopStyleColor();
+    ImGui::PopStyleVar();
+}
+
+void kvn_filebrowser::draw_entry(std::size_t index, const kvn_filebrowser_model::entry& entry) {
+    kvn_filebrowser_model& model = core_.model();
+    const int level = model.detail_level();
+    const int lines = level == 0 ? 1 : level == 1 ? 2 : 3;
+    const float padding = level == 0 ? 0.0f : level == 1 ? 4.0f : 10.0f;
+    float height = static_cast<float>(lines) * ImGui::GetFrameHeight() + 2.0f * padding;
+    if (entry.folder) height *= level == 1 ? 0.5f : level == 2 ? 0.4f : 1.0f;
+    height = std::max(height, ImGui::GetFrameHeight());
+    const bool selected = model.is_selected(entry.path);
+    const bool at_cursor = static_cast<std::int32_t>(index) == model.cursor();
+
+    ImGui::PushID(static_cast<int>(index));
+    ImGui::PushStyleColor(ImGuiCol_ChildBg, row_colour(selected, index));
+    ImGui::PushStyleVar(ImGuiStyleVar_ChildBorderSize, at_cursor ? 1.0f : 0.0f);
+    ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(0.0f, 0.0f));
+    const std::string child = "filebrowseritem_" + std::to_string(index);
+    ImGui::BeginChild(child.c_str(), ImVec2(ImGui::GetContentRegionAvail().x, height), at_cursor,
+                      ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoScrollbar |
+                          ImGuiWindowFlags_NoScrollWithMouse | ImGuiWindowFlags_NoCollapse);
+    const ImVec2 origin = ImGui::GetCursorPos();
+    ImGui::PushStyleColor(ImGuiCol_Button, ImVec4(0.0f, 0.0f, 0.0f, 0.0f));
+    ImGui::PushStyleColor(ImGuiCol_ButtonHovered, ImVec4(1.0f, 1.0f, 1.0f, 0.1f));
+    const bool clicked = ImGui::InvisibleButton("##background_button", ImGui::GetContentRegionAvail());
+    const bool held = ImGui::IsItemActive();
+    const bool hovered = ImGui::IsItemHovered();
+    ImGui::PopStyleColor(2);
+    if (!entry.parent && ImGui::BeginDragDropSource(ImGuiDragDropFlags_SourceNoPreviewTooltip)) {
+        if (!model.is_selected(entry.path)) model.select(entry.path, {});
+        kvn_wptr<kvn_widget> me = self();
+        kvn_widget* source = me.target();
+        ImGui::SetDragDropPayload("kvn_widget", &source, sizeof source);
+        ImGui::EndDragDropSource();
+    }
+    if (entry.folder && !entry.parent && ImGui::BeginDragDropTarget()) {
+        if (const ImGuiPayload* payload = ImGui::AcceptDragDropPayload("kvn_widget")) {
+            kvn_widget* source = nullptr;
+            std::memcpy(&source, payload->Data, sizeof source);
+            if (source == this) drops_.drop_on_folder(entry.path, model.selection());
+        }
+        ImGui::EndDragDropTarget();
+    }
+    ImGui::SetCursorPos(origin);
+    entry_view& view = view_of(entry.path);
+    if (!entry.folder) update_fileinfo(entry.path, view);
+    draw_entry_content(entry, view, height);
+    if (!entry.parent) draw_entry_popup(entry);
+    ImGui::EndChild();
+    ImGui::PopStyleVar(2);
+    ImGui::PopStyleColor();
+
+    const double hover_ms = hover_timer_.hovered_for(ImGui::GetID(child.c_str()), hovered, now_ms());
+    if (hovered && hover_ms > 500.0 && level < 2 && !entry.folder && view.record.valid) {
+        ImGui::BeginTooltip();
+        ImGui::TextUnformatted(filebrowser_file_name(entry.path).c_str());
+        if (view.uploaded && view.record.width > 0 && view.record.height > 0) {
+            float side = 64.0f * (hover_ms > 4000.0 ? 4.0f : hover_ms > 2000.0 ? 2.0f : 1.0f);
+            const float ratio = static_cast<float>(view.record.width) / static_cast<float>(view.record.height);
+            const ImVec2 size = ratio >= 1.0f ? ImVec2(side, side / ratio) : ImVec2(side * ratio, side);
+            ImGui::Image(texture_id(view.texture), size, ImVec2(0.0f, 1.0f), ImVec2(1.0f, 0.0f));
+        }
+        ImGui::EndTooltip();
+    }
+
+    if (clicked) {
+        if (!entry.parent && !(ImGui::IsMouseDragging(ImGuiMouseButton_Left, 1.0f) && model.is_selected(entry.path)))
+            model.select(entry.path, {ImGui::GetIO().KeyCtrl, ImGui::GetIO().KeyShift});
+        model.set_cursor(static_cast<std::int32_t>(index));
+    }
+    if (held && ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left)) open_entry(entry);
+    ImGui::PopID();
+}
+
+void kvn_filebrowser::open_entry(const kvn_filebrowser_model::entry& entry) {
+    if (entry.parent) {
+        core_.model().go_up();
+        return;
+    }
+    if (filebrowser_is_folder(entry.path)) {
+        core_.read_directory(entry.path);
+    } else if (panel_extension_of(entry.path) == "kvn") {
+        services_.load_show(entry.path);
+    }
+}
+
+void kvn_filebrowser::draw_entry_content(const kvn_filebrowser_model::entry& entry, entry_view& view, float height) {
+    const int level = core_.model().detail_level();
+    const ImGuiStyle& style = ImGui::GetStyle();
+    const float padding = level == 0 ? 0.0f : level == 1 ? 4.0f : 10.0f;
+    const ImVec2 region = ImGui::GetContentRegionAvail();
+    const bool picture = level == 2 && view.record.valid && view.record.width > 0 && view.record.height > 0;
+    const float thumb_height = height - 2.0f * padding;
+    const float thumb_width = picture ? 1.4f * thumb_height : 0.0f;
+    const float clip_width = picture ? region.x - thumb_width - 2.0f * style.WindowPadding.x
+                                     : region.x - 1.5f * ImGui::CalcTextSize(glyph_folder).x;
+    ImGui::SetCursorPos(ImVec2(style.WindowPadding.x, padding));
+    const ImVec2 text_start = ImGui::GetCursorScreenPos();
+    ImGui::PushClipRect(text_start, ImVec2(text_start.x + std::max(clip_width, 1.0f), text_start.y + height), true);
+    ImGui::TextUnformatted(display_name(entry).c_str());
+    if (view.record.valid && level == 1) {
+        ImGui::SetCursorPosX(style.WindowPadding.x);
+        ImGui::TextUnformatted((view.record.size_text + "  " + view.details).c_str());
+    } else if (view.record.valid && level == 2) {
+        ImGui::SetCursorPosX(style.WindowPadding.x);
+        ImGui::TextUnformatted(view.details.c_str());
+        ImGui::SetCursorPosX(style.WindowPadding.x);
+        ImGui::TextUnformatted(view.record.size_text.c_str());
+    }
+    ImGui::PopClipRect();
+    if (picture && view.uploaded) {
+        ImGui::SetCursorPos(ImVec2(region.x - thumb_width - style.WindowPadding.x, padding));
+        ImGui::Image(texture_id(view.texture), ImVec2(thumb_width, thumb_height), ImVec2(0.0f, 1.0f),
+                     ImVec2(1.0f, 0.0f));
+        return;
+    }
+    const char* icon = nullptr;
+    if (entry.folder) {
+        icon = glyph_folder;
+    } else if (view.record.valid) {
+        icon = !view.record.audio_codec.empty() && view.record.video_codec.empty() ? glyph_audio : glyph_video;
+    }
+    if (icon != nullptr) {
+        const ImVec2 glyph = ImGui::CalcTextSize(icon);
+        ImGui::SetCursorPos(ImVec2(region.x - glyph.x, height - glyph.y));
+        ImGui::TextUnformatted(icon);
+    }
+}
+
+void kvn_filebrowser::draw_entry_popup(const kvn_filebrowser_model::entry& entry) {
+    if (!ImGui::BeginPopupContextWindow("filebrowser item popup", ImGuiPopupFlags_MouseButtonRight)) return;
+    kvn_filebrowser_model& model = core_.model();
+    if (ImGui::MenuItem((translate("Cut") + "##cut").utf8_str())) {
+        if (!model.is_selected(entry.path)) model.select(entry.path, {});
+        model.cut_selection();
+    }
+    if (ImGui::MenuItem((translate("Copy") + "##copy").utf8_str())) {
+        if (!model.is_selected(entry.path)) model.select(entry.path, {});
+        model.copy_selection();
+    }
+    const bool can_paste =
+        !model.clipboard().empty() && (panel_is_regular_file(entry.path) || model.clipboard().count(entry.path) == 0);
+    if (ImGui::MenuItem((translate("Paste") + "##paste").utf8_str(), nullptr, false, can_paste))
+        core_.operations().paste(entry.path);
+    ImGui::Separator();
+    if (ImGui::MenuItem((translate("Rename") + "##rename").utf8_str())) {
+        if (!model.is_selected(entry.path)) model.select(entry.path, {});
+        popup_path_ = entry.path;
+        rename_requested_ = true;
+    }
+    if (ImGui::MenuItem((translate("Delete") + "##delete").utf8_str())) {
+        if (!model.is_selected(entry.path)) model.select(entry.path, {});
+        popup_path_ = entry.path;
+        delete_requested_ = true;
+    }
+    if (filebrowser_is_folder(entry.path)) {
+        ImGui::Separator();
+        if (ImGui::MenuItem((translate("Add to shortcuts") + "##addshortcut").utf8_str()))
+            model.add_shortcut(entry.path);
+        if (ImGui::MenuItem((translate("Open in explorer") + "##explorer").utf8_str()))
+            services_.open_folder(entry.path);
+    }
+    ImGui::EndPopup();
+}
+
+void kvn_filebrowser::draw_shortcut_popup(std::size_t index, const std::string& path) {
+    if (!ImGui::BeginPopupContextItem("filebrowser item popup")) return;
+    kvn_filebrowser_model& model = core_.model();
+    if (!path.empty() && ImGui::MenuItem((translate("Edit Path") + "##editpath").utf8_str())) {
+        edited_shortcut_ = index;
+        popup_path_ = path;
+        edit_shortcut_requested_ = true;
+    }
+    if (model.shortcuts().size() > 1 && ImGui::MenuItem((translate("Remove") + "##remove").utf8_str()))
+        model.remove_shortcut(path);
+    if (ImGui::BeginMenu((translate("Add Shortcut") + "##addshortcut").utf8_str())) {
+        if (ImGui::MenuItem("Home")) model.add_shortcut(kvn_filebrowser_core::home_folder());
+        if (ImGui::BeginMenu("Drives")) {
+            for (const std::string& place : kvn_volume_list::read())
+                if (ImGui::MenuItem(place.c_str())) model.add_shortcut(place);
+            ImGui::EndMenu();
+        }
+        ImGui::EndMenu();
+    }
+    ImGui::EndPopup();
+}
+
+void kvn_filebrowser::draw_background_popup() {
+    kvn_filebrowser_model& model = core_.model();
+    ImGui::Separator();
+    if (ImGui::MenuItem((translate("Paste") + "##362").utf8_str(), nullptr, false, !model.clipboard().empty()))
+        core_.operations().paste("");
+    ImGui::Separator();
+    ImGui::TextUnformatted("Create Directory");
+    ImGui::SetNextItemWidth(120.0f);
+    ImGui::InputText("##input text", new_folder_name_, sizeof new_folder_name_);
+    ImGui::SameLine();
+    if (ImGui::Button(glyph_new_folder)) {
+        core_.operations().create_directory(new_folder_name_);
+        ImGui::CloseCurrentPopup();
+    }
+    ImGui::Separator();
+}
+
+void kvn_filebrowser::draw_rename_popup() {
+    static constexpr const char* id = "Rename files";
+    static char text[2048] = {};
+    if (rename_requested_) {
+        rename_requested_ = false;
+        std::string name;
+        const std::string file = filebrowser_file_name(popup_path_);
+        const std::size_t dot = file.find_last_of('.');
+        name = dot == std::string::npos || dot == 0 || filebrowser_is_folder(popup_path_) ? file : file.substr(0, dot);
+        std::memset(text, 0, sizeof text);
+        std::strncpy(text, name.c_str(), sizeof text - 1);
+        ImGui::OpenPopup(id);
+        ImGui::SetNextWindowPos(ImGui::GetMainViewport()->GetCenter(), ImGuiCond_Appearing, ImVec2(0.5f, 0.5f));
+    }
+    if (!ImGui::BeginPopup(id)) return;
+    kvn_filebrowser_model& model = core_.model();
+    const char* prompt = filebrowser_is_folder(popup_path_) ? "Enter new directory name"
+                         : model.selection().size() > 1
+                             ? "Enter name template for multi-rename\n\nName_000.ext -> Name_000.ext, Name_001.ext .."
+                             : "Enter new file name";
+    ImGui::TextUnformatted(translate(prompt).utf8_str());
+    if (ImGui::IsWindowAppearing()) ImGui::SetKeyboardFocusHere();
+    if (ImGui::InputText("##Rename_tab", text, sizeof text,
+                         ImGuiInputTextFlags_EnterReturnsTrue | ImGuiInputTextFlags_AutoSelectAll)) {
+        core_.operations().rename_selection(text);
+        ImGui::CloseCurrentPopup();
+    }
+    if (ImGui::Button((translate("Cancel") + "##1148").utf8_str())) ImGui::CloseCurrentPopup();
+    ImGui::EndPopup();
+}
+
+void kvn_filebrowser::draw_delete_popup() {
+    static constexpr const char* id = "Delete files";
+    if (delete_requested_) {
+        delete_requested_ = false;
+        ImGui::OpenPopup(id);
+        ImGui::SetNextWindowPos(ImGui::GetMainViewport()->GetCenter(), ImGuiCond_Appearing, ImVec2(0.5f, 0.5f));
+    }
+    if (!ImGui::BeginPopupModal(id, nullptr, ImGuiWindowFlags_AlwaysAutoResize)) return;
+    using question = kvn_filebrowser_operations::delete_question;
+    const question asked = core_.operations().classify_selection();
+    if (asked == question::ask_delete) {
+        ImGui::TextUnformatted(translate("Delete selected files and directories?").utf8_str());
+        if (ImGui::Button((translate("Delete") + "##978").utf8_str(),
+                          ImVec2(ImGui::GetContentRegionAvail().x * 0.5f, 0.0f))) {
+            core_.operations().delete_selection();
+            ImGui::CloseCurrentPopup();
+        }
+        ImGui::SameLine();
+    } else if (asked == question::only_non_empty_folders) {
+        ImGui::TextUnformatted(translate("Cannot delete non-empty directories").utf8_str());
+    }
+    if (ImGui::Button((translate("Cancel") + "##993").utf8_str(), ImVec2(ImGui::GetContentRegionAvail().x, 0.0f)))
+        ImGui::CloseCurrentPopup();
+    ImGui::EndPopup();
+}
+
+void kvn_filebrowser::draw_edit_shortcut_popup() {
+    static constexpr const char* id = "Edit path for shortcut";
+    static char text[2048] = {};
+    if (edit_shortcut_requested_) {
+        edit_shortcut_requested_ = false;
+        std::memset(text, 0, sizeof text);
+        std::strncpy(text, popup_path_.c_str(), sizeof text - 1);
+        ImGui::OpenPopup(id);
+        ImGui::SetNextWindowPos(ImGui::GetMainViewport()->GetCenter(), ImGuiCond_Appearing, ImVec2(0.5f, 0.5f));
+    }
+    if (!ImGui::BeginPopupModal(id, nullptr, ImGuiWindowFlags_AlwaysAutoResize)) return;
+    ImGui::TextUnformatted(translate("Edit path for shortcut").utf8_str());
+    if (ImGui::IsWindowAppearing()) ImGui::SetKeyboardFocusHere();
+    if (ImGui::InputText("##Edit_shortcut", text, sizeof text,
+                         ImGuiInputTextFlags_EnterReturnsTrue | ImGuiInputTextFlags_AutoSelectAll)) {
+        core_.model().set_shortcut(edited_shortcut_, text);
+        ImGui::CloseCurrentPopup();
+    }
+    if (ImGui::Button(translate("Cancel").utf8_str())) ImGui::CloseCurrentPopup();
+    ImGui::EndPopup();
+}
+
+void kvn_filebrowser::draw_drag_preview_window() {
+    const ImGuiPayload* payload = ImGui::GetDragDropPayload();
+    if (payload == nullptr || !payload->IsDataType("kvn_widget") || payload->DataSize != sizeof(kvn_widget*)) return;
+    kvn_widget* source = nullptr;
+    std::memcpy(&source, payload->Data, sizeof source);
+    if (source != this || ImGui::GetIO().MouseDownDuration[0] < 0.25f) return;
+    const ImVec2 mouse = ImGui::GetIO().MousePos;
+    ImGui::SetNextWindowPos(ImVec2(mouse.x, mouse.y + 10.0f), ImGuiCond_Always, ImVec2(0.5f, 0.0f));
+    ImGui::Begin("##FileBrowserItemDuringDrag", nullptr,
+                 ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoScrollbar |
+                     ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_AlwaysAutoResize);
+    ImGui::TextUnformatted(kvn_fileinfo_text::drag_count(core_.model().selection().size()).c_str());
+    if (!core_.model().selection().empty()) {
+        const auto found = views_.find(*core_.model().selection().begin());
+        if (found != views_.end() && found->second.uploaded)
+            ImGui::Image(texture_id(found->second.texture), ImVec2(80.0f, 80.0f), ImVec2(0.0f, 1.0f),
+                         ImVec2(1.0f, 0.0f));
+    }
+    ImGui::End();
+}
+
+void kvn_filebrowser::handle_keys() {
+    if (!ImGui::IsWindowFocused(ImGuiFocusedFlags_RootAndChildWindows) || ImGui::GetIO().WantTextInput) return;
+    const ImGuiIO& io = ImGui::GetIO();
+    const kvn_filebrowser_modifiers keys{io.KeyCtrl, io.KeyShift};
+    kvn_filebrowser_input& input = core_.input();
+    if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Backspace))) input.handle_char(8, keys);
+    if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter))) input.handle_char(13, keys);
+    if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Space))) input.handle_char(32, keys);
+    if (io.KeyCtrl) {
+        for (const ImGuiKey key : {ImGuiKey_A, ImGuiKey_C, ImGuiKey_V, ImGuiKey_X})
+            if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(key))) input.handle_char('a' + (key - ImGuiKey_A), keys);
+    }
+}
+
+void kvn_filebrowser::handle_wheel() {
+    const ImGuiIO& io = ImGui::GetIO();
+    if (io.MouseWheel == 0.0f || !ImGui::IsWindowHovered(ImGuiHoveredFlags_ChildWindows)) return;
+    const int rotation = io.MouseWheel > 0.0f ? 120 : -120;
+    const double step = core_.input().handle_wheel(rotation, io.KeyCtrl, is_mousewheel_reversed(config_));
+    if (step != 0.0) ImGui::SetScrollY(ImGui::GetScrollY() + static_cast<float>(step) * ImGui::GetWindowHeight());
+}

@@ -1,0 +1,108 @@
+// kvn_filebrowser: the "File Browser" panel of the right-hand panels (widget
+// kind 55): the shortcut row, the path field, the detail slider with back,
+// forward, reload and home, and the list of the folder's entries with their
+// names, file information and thumbnails by detail level. Entries are
+// selected with the mouse and keys, opened with a double click (folders,
+// and "*.kvn" shows, which load), renamed, deleted, cut, copied and pasted
+// from their pop-up menu, and dragged: the panel is the drag source, and
+// what the drop does depends on the widget dropped on. Paths dropped on a
+// folder entry move into it after a question.
+//
+// The composition makes it when the main canvas's OpenGL starts and
+// destroys it before the settings are saved (the core writes /filebrowser/
+// then). GUI thread only, inside the ImGui frame.
+#pragma once
+#include <GL/glew.h>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "browser/kvn_filebrowser_core.h"
+#include "browser/kvn_filebrowser_drop_services.h"
+#include "browser/kvn_filebrowser_drops.h"
+#include "browser/kvn_fileinfo.h"
+#include "imgui/docking/t_kvn_imgui_sizer_member_base.h"
+#include "imgui/items/kvn_imgui_hover_timer.h"
+#include "widgets/kvn_widget.h"
+
+class kvn_config;
+class kvn_filebrowser_services;
+
+class kvn_filebrowser : public virtual kvn_widget,
+                        public t_kvn_imgui_sizer_member_base,
+                        private kvn_filebrowser_drop_services {
+public:
+    static constexpr int kind = 55;
+
+    // config and services outlive the panel. record_folder: the folder of
+    // the file-information records.
+    kvn_filebrowser(kvn_config& config, kvn_filebrowser_services& services, const std::string& record_folder);
+    ~kvn_filebrowser() override;
+    kvn_filebrowser(const kvn_filebrowser&) = delete;
+    kvn_filebrowser& operator=(const kvn_filebrowser&) = delete;
+
+    int get_type_id() const override { return kind; }
+    // Binds the panel's window to the panel once a strong reference holds it.
+    void bind_window();
+    void draw() override;
+    // The dragged selection dropped on a widget.
+    bool dropped_on(const kvn_wptr<kvn_widget>& target, std::uint32_t value) override;
+
+    kvn_filebrowser_core& core() { return core_; }
+    kvn_fileinfo get_fileinfo(const std::string& path) { return core_.get_fileinfo(path); }
+
+    // The view, inside the panel's window.
+    void draw_view();
+
+private:
+    // What one listed entry shows: its record, texts and thumbnail texture.
+    struct entry_view {
+        kvn_fileinfo record;
+        std::string details;
+        GLuint texture = 0;
+        bool uploaded = false;
+    };
+
+    bool add_live_clip(const std::string& path, bool on_track) override;
+    void hand_paths(const std::set<std::string>& paths) override;
+    bool ask_yes_no(const std::string& question, const std::string& title) override;
+
+    void forget_views();
+    entry_view& view_of(const std::string& path);
+    void update_fileinfo(const std::string& path, entry_view& view);
+    void draw_shortcuts();
+    void draw_path_row();
+    void draw_list();
+    void draw_entry(std::size_t index, const kvn_filebrowser_model::entry& entry);
+    void draw_entry_content(const kvn_filebrowser_model::entry& entry, entry_view& view, float height);
+    void draw_entry_popup(const kvn_filebrowser_model::entry& entry);
+    void draw_shortcut_popup(std::size_t index, const std::string& path);
+    void draw_background_popup();
+    void draw_rename_popup();
+    void draw_delete_popup();
+    void draw_edit_shortcut_popup();
+    void draw_drag_preview_window();
+    void handle_keys();
+    void handle_wheel();
+    void open_entry(const kvn_filebrowser_model::entry& entry);
+    std::string display_name(const kvn_filebrowser_model::entry& entry) const;
+
+    kvn_config& config_;
+    kvn_filebrowser_services& services_;
+    kvn_filebrowser_core core_;
+    kvn_filebrowser_drops drops_;
+    std::map<std::string, entry_view> views_;
+    unsigned seen_folder_changes_ = ~0u;
+    kvn_widget* drop_target_ = nullptr;
+    kvn_imgui_hover_timer hover_timer_;
+    bool rename_requested_ = false;
+    bool delete_requested_ = false;
+    bool edit_shortcut_requested_ = false;
+    std::size_t edited_shortcut_ = 0;
+    std::string popup_path_;
+    std::string path_text_;
+    char new_folder_name_[128] = {};
+};

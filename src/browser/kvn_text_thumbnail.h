@@ -1,0 +1,17 @@
+// render_text_thumbnail: draws a text card as a record's thumbnail, for
+// media without a picture (the CITP media server's "Live / 3" or
+// "No\nMedia"): a white card with a black frame, the text in black, 18
+// points of a light sans-serif face (DejaVu Sans ExtraLight, else DejaVu
+// Sans), centred as a whole, one line per line break. An empty text draws
+// "X". The record becomes 256 x 256 with the card as its thumbnail
+// (blue-green-red, bottom row first).
+//
+// Drawn in memory with stb_truetype: any thread, also the CITP server's.
+// A missing font leaves the card without text (logged once); the result is
+// true either way.
+#pragma once
+#include <string>
+
+class kvn_fileinfo;
+
+bool render_text_thumbnail(kvn_fileinfo& record, const std::string& text);
