@@ -146,6 +146,9 @@ private:
     // "Stability - Performance": the settings dialog; after OK the output
     // windows take the vsync setting at once.
     void stability_settings(int id);
+    // "Make Screenshot": asks once per run for the folder, then the master
+    // output saves its next frame there.
+    void make_screenshot(int id);
     void not_available(int id);
     // Preload: "Add preload places", "Clear preload" and "Import Multiple
     // Clips" (the bank's media dialog, from the first place on).

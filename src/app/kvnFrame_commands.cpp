@@ -8,6 +8,7 @@
 #include "app/kvnApp.h"
 #include "app/kvnFrame.h"
 #include "app/kvn_main_menu.h"
+#include "app/kvn_screenshot_command.h"
 #include "app/kvn_shell_services.h"
 #include "dialogs/kvn_access_guard.h"
 #include "dialogs/kvn_dialog_timewarp.h"
@@ -90,7 +91,7 @@ const kvnFrame::command_row* kvnFrame::find_command(int id) {
         // Capture
         {m::begin_capturing, true, &f::not_available},
         {m::end_capturing, true, &f::not_available},
-        {m::make_screenshot, true, &f::not_available},
+        {m::make_screenshot, true, &f::make_screenshot},
         // Settings
         {m::io_settings, true, &f::io_settings},
         {m::media_settings, true, &f::media_settings},
@@ -376,6 +377,10 @@ void kvnFrame::stability_settings(int) {
 
 void kvnFrame::rescan_effects(int) {
     if (services_) services_->rescan_effects();
+}
+
+void kvnFrame::make_screenshot(int) {
+    if (services_) kvn_screenshot_command(config_, dialogs(), *services_).run(this);
 }
 
 void kvnFrame::open_config_folder(int) {

@@ -76,6 +76,12 @@ public:
     // Forgets every effect and loads the effects folder's packs again (the
     // "Reload Shaders" command, the shader management's end).
     virtual void rescan_effects() = 0;
+    // The master output's screenshots: the folder of this run (empty until
+    // the operator chose one, and while there is no master output), and a
+    // picture of its next frame into that folder.
+    virtual wxString screenshot_directory() const { return {}; }
+    virtual void set_screenshot_directory(const wxString&) {}
+    virtual void request_screenshot() {}
     // The External IO settings command: its dialog over parent, asking
     // through dialogs, on the program's settings, receivers and OSC object.
     virtual void run_io_settings(wxWindow* parent, kvn_modal_dialogs& dialogs) = 0;
