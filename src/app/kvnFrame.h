@@ -149,6 +149,9 @@ private:
     // "Make Screenshot": asks once per run for the folder, then the master
     // output saves its next frame there.
     void make_screenshot(int id);
+    // "Filecache - Management": the cache mode, the frame cache files and
+    // the per-file media settings.
+    void filecache_settings(int id);
     void not_available(int id);
     // Preload: "Add preload places", "Clear preload" and "Import Multiple
     // Clips" (the bank's media dialog, from the first place on).

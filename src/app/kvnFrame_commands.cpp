@@ -12,6 +12,7 @@
 #include "app/kvn_shell_services.h"
 #include "dialogs/kvn_access_guard.h"
 #include "dialogs/kvn_dialog_timewarp.h"
+#include "dialogs/kvn_filecache_settings_command.h"
 #include "dialogs/kvn_media_settings_command.h"
 #include "dialogs/kvn_stability_settings_command.h"
 #include "dialogs/kvn_toolkit_text_style_choosers.h"
@@ -98,7 +99,7 @@ const kvnFrame::command_row* kvnFrame::find_command(int id) {
         {m::shader_settings, true, &f::not_available},
         {m::windows_settings, true, &f::windows_settings},
         {m::stability_settings, true, &f::stability_settings},
-        {m::filecache_settings, true, &f::not_available},
+        {m::filecache_settings, true, &f::filecache_settings},
         {m::javascript_console, true, &f::not_available},
         {m::reload_shaders, false, &f::rescan_effects},
         {m::log_window, true, &f::show_log},
@@ -377,6 +378,10 @@ void kvnFrame::stability_settings(int) {
 
 void kvnFrame::rescan_effects(int) {
     if (services_) services_->rescan_effects();
+}
+
+void kvnFrame::filecache_settings(int) {
+    kvn_filecache_settings_command(config_, dialogs(), services_ ? services_->media_cache() : nullptr).run(this);
 }
 
 void kvnFrame::make_screenshot(int) {

@@ -19,6 +19,7 @@
 class kvn_editor;
 class kvn_iotimer;
 class kvn_engine_objects;
+class kvn_globalmediacache;
 class kvn_layout_memory;
 class kvn_modal_dialogs;
 class kvn_set;
@@ -82,6 +83,8 @@ public:
     virtual wxString screenshot_directory() const { return {}; }
     virtual void set_screenshot_directory(const wxString&) {}
     virtual void request_screenshot() {}
+    // The global media cache while it exists, else null.
+    virtual kvn_globalmediacache* media_cache() const { return nullptr; }
     // The External IO settings command: its dialog over parent, asking
     // through dialogs, on the program's settings, receivers and OSC object.
     virtual void run_io_settings(wxWindow* parent, kvn_modal_dialogs& dialogs) = 0;

@@ -24,6 +24,7 @@
 #include "app/kvn_fake_shell_services.h"
 #include "app/kvn_main_menu.h"
 #include "app/kvn_shell_services.h"
+#include "dialogs/kvn_dialogfilecache.h"
 #include "dialogs/kvn_dialogmedia.h"
 #include "dialogs/kvn_dialogperfstab.h"
 #include "dialogs/kvn_password_protector.h"
@@ -78,7 +79,8 @@ public:
     int show_modal_dialog(wxDialog& dialog) override {
         if (auto* box = dynamic_cast<kvn_messagebox_dialog*>(&dialog))
             return show_message_box(box->GetParent(), box->message(), box->caption(), box->style(), box->GetPosition());
-        if (dynamic_cast<kvn_dialogperfstab*>(&dialog) || dynamic_cast<kvn_dialogmedia*>(&dialog)) {
+        if (dynamic_cast<kvn_dialogperfstab*>(&dialog) || dynamic_cast<kvn_dialogmedia*>(&dialog) ||
+            dynamic_cast<kvn_dialogfilecache*>(&dialog)) {
             ++settings_dialogs;
             return wxID_CANCEL;
         }
@@ -98,7 +100,7 @@ public:
     wxString chosen_folder;
     std::vector<kvn_file_dialog_request> folder_requests;
     int password_asks = 0;
-    int settings_dialogs = 0;  // "Stability and Performance" or "Media Settings" shown
+    int settings_dialogs = 0;  // "Stability and Performance", "Media Settings" or the cache settings shown
     int answer = wxID_NO;
     std::vector<wxString> boxes;
     std::vector<long> styles;
@@ -212,6 +214,7 @@ TEST_F(FrameCommands, GuardedCommandsRunOnlyWithAccess) {
         // Shows the "Stability and Performance" dialog.
         {kvn_main_menu::stability_settings, true, "Stability and Performance"},
         {kvn_main_menu::media_settings, true, "Media Settings"},
+        {kvn_main_menu::filecache_settings, true, "Cache and File Settings"},
         {kvn_main_menu::export_csv, false, "Export Subtitle to .csv: not available yet"},
         {kvn_main_menu::import_csv, false, "Import Subtitle from .csv: not available yet"},
         {kvn_main_menu::about, false, "About: not available yet"},
@@ -238,7 +241,8 @@ TEST_F(FrameCommands, GuardedCommandsRunOnlyWithAccess) {
                 command.id == kvn_main_menu::io_settings ? services_.io_settings_runs == io_settings_runs + 1
                 : command.id == kvn_main_menu::windows_settings
                     ? services_.windows_settings_runs == windows_settings_runs + 1
-                : command.id == kvn_main_menu::stability_settings || command.id == kvn_main_menu::media_settings
+                : command.id == kvn_main_menu::stability_settings || command.id == kvn_main_menu::media_settings ||
+                        command.id == kvn_main_menu::filecache_settings
                     ? user_.settings_dialogs == settings_dialogs + 1
                 : command.ran ? logged(command.ran)
                               : beeper_.beeps == 1;

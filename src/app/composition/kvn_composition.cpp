@@ -161,6 +161,8 @@ void kvn_composition::request_screenshot() {
         render->request_screenshot("", {0, 0, 0, 0}, kvn_grab_caller::operator_command);
 }
 
+kvn_globalmediacache* kvn_composition::media_cache() const { return media_.cache(); }
+
 void kvn_composition::simulate_program_events(const std::string& text) {
     io_.receivers().simulate_events(text, kvn_simulate_origin::program);
 }
