@@ -150,6 +150,12 @@ private:
     void stability_settings(int id);
     void begin_capturing(int id);
     void end_capturing(int id);
+    // "Make Screenshot": asks once per run for the folder, then the master
+    // output saves its next frame there.
+    void make_screenshot(int id);
+    // "Filecache - Management": the cache mode, the frame cache files and
+    // the per-file media settings.
+    void filecache_settings(int id);
     void not_available(int id);
     // Preload: "Add preload places", "Clear preload" and "Import Multiple
     // Clips" (the bank's media dialog, from the first place on).

@@ -9,9 +9,11 @@
 #include "app/kvnFrame.h"
 #include "app/kvn_capture_prompts.h"
 #include "app/kvn_main_menu.h"
+#include "app/kvn_screenshot_command.h"
 #include "app/kvn_shell_services.h"
 #include "dialogs/kvn_access_guard.h"
 #include "dialogs/kvn_dialog_timewarp.h"
+#include "dialogs/kvn_filecache_settings_command.h"
 #include "dialogs/kvn_media_settings_command.h"
 #include "dialogs/kvn_stability_settings_command.h"
 #include "dialogs/kvn_toolkit_text_style_choosers.h"
@@ -92,14 +94,14 @@ const kvnFrame::command_row* kvnFrame::find_command(int id) {
         // Capture
         {m::begin_capturing, true, &f::begin_capturing},
         {m::end_capturing, true, &f::end_capturing},
-        {m::make_screenshot, true, &f::not_available},
+        {m::make_screenshot, true, &f::make_screenshot},
         // Settings
         {m::io_settings, true, &f::io_settings},
         {m::media_settings, true, &f::media_settings},
         {m::shader_settings, true, &f::not_available},
         {m::windows_settings, true, &f::windows_settings},
         {m::stability_settings, true, &f::stability_settings},
-        {m::filecache_settings, true, &f::not_available},
+        {m::filecache_settings, true, &f::filecache_settings},
         {m::javascript_console, true, &f::not_available},
         {m::reload_shaders, false, &f::rescan_effects},
         {m::log_window, true, &f::show_log},
@@ -391,6 +393,14 @@ void kvnFrame::stability_settings(int) {
 
 void kvnFrame::rescan_effects(int) {
     if (services_) services_->rescan_effects();
+}
+
+void kvnFrame::filecache_settings(int) {
+    kvn_filecache_settings_command(config_, dialogs(), services_ ? services_->media_cache() : nullptr).run(this);
+}
+
+void kvnFrame::make_screenshot(int) {
+    if (services_) kvn_screenshot_command(config_, dialogs(), *services_).run(this);
 }
 
 void kvnFrame::open_config_folder(int) {

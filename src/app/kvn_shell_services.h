@@ -20,6 +20,7 @@ class kvn_editor;
 class kvn_iotimer;
 class kvn_render;
 class kvn_engine_objects;
+class kvn_globalmediacache;
 class kvn_layout_memory;
 class kvn_modal_dialogs;
 class kvn_set;
@@ -80,6 +81,14 @@ public:
     // Forgets every effect and loads the effects folder's packs again (the
     // "Reload Shaders" command, the shader management's end).
     virtual void rescan_effects() = 0;
+    // The master output's screenshots: the folder of this run (empty until
+    // the operator chose one, and while there is no master output), and a
+    // picture of its next frame into that folder.
+    virtual wxString screenshot_directory() const { return {}; }
+    virtual void set_screenshot_directory(const wxString&) {}
+    virtual void request_screenshot() {}
+    // The global media cache while it exists, else null.
+    virtual kvn_globalmediacache* media_cache() const { return nullptr; }
     // The External IO settings command: its dialog over parent, asking
     // through dialogs, on the program's settings, receivers and OSC object.
     virtual void run_io_settings(wxWindow* parent, kvn_modal_dialogs& dialogs) = 0;

@@ -118,6 +118,10 @@ public:
     // width, height, or all zero for the whole picture.
     void request_screenshot(const wxString& file, const std::array<int, 4>& section, kvn_grab_caller caller);
     bool is_screenshot_requested() const { return screenshot.is_requested(); }
+    // The folder of this run's screenshots: empty when the program starts,
+    // chosen by the operator at the first "Make Screenshot" of the run.
+    const wxString& get_screenshot_directory() const { return screenshot_directory; }
+    void set_screenshot_directory(const wxString& directory) { screenshot_directory = directory; }
 
     // ---- recording ------------------------------------------------------------------
     // "Begin Capturing": unless /media/virtual/ pure_internal is set (then
@@ -198,6 +202,7 @@ private:
     void measure_output_luminance();
 
     wxString wipe_functions_text;
+    wxString screenshot_directory;
     kvn_glslproxy composition_program;
     bool needs_recompile = true;
     // Per composed track: the TSAMP and TSTAT locations in the program.

@@ -176,9 +176,7 @@ void kvn_render::copy_to_outputs(int width, int height) {
     for (kvn_output_sink* sink : output_sinks) sink->send_frame(frame);
     if (!screenshot.is_requested()) return;
     const GLuint source = services.is_record_before_keystone() ? output_texture : mapped_output_texture;
-    wxString directory;
-    directory = wxString::FromUTF8(services.config().get(kvn_settings::render_screenshot_directory));
-    screenshot.grab(source, directory, frame.frame_number);
+    screenshot.grab(source, screenshot_directory, frame.frame_number);
 }
 
 void kvn_render::update_preview(kvn_preview_size size, bool with_shading) {

@@ -109,8 +109,14 @@ bool kvn_colorpicker::draw_imgui() {
                               ImGuiColorEditFlags_NoDragDrop | ImGuiColorEditFlags_AlphaPreview);
     ImGui::SameLine(0.0f, -1.0f);
     ImGui::TextUnformatted(get_name().utf8_string().c_str());
-    if (changed) set_colour(edited[0], edited[1], edited[2], edited[3]);
+    if (changed) apply_edited_colour(edited);
     return changed;
+}
+
+void kvn_colorpicker::apply_edited_colour(const std::array<float, 4>& edited) {
+    set_colour(edited[0], edited[1], edited[2], edited[3]);
+    if (get_target())
+        get_target()->receive_notification({static_cast<float>(get_target_index()), 0.0f, 0.0f, kind_colour_released});
 }
 
 void kvn_colorpicker::store_xml(TiXmlNode* parent) {

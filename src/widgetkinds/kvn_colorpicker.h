@@ -49,6 +49,9 @@ public:
     using kvn_button::draw_imgui;
     // A colour square and the name; true when the colour changed.
     bool draw_imgui() override;
+    // A colour edited in the ImGui square: it goes through set_colour, so
+    // the sliders and what they export follow, and the target hears 19.
+    void apply_edited_colour(const std::array<float, 4>& edited);
     void store_xml(TiXmlNode* parent) override;
     // element is the "ColorPicker" element itself.
     void load_xml(const TiXmlElement* element, std::int32_t load_mode) override;

@@ -35,6 +35,9 @@ public:
     void run_io_settings(wxWindow*, kvn_modal_dialogs&) override { ++io_settings_runs; }
     void run_windows_settings(wxWindow*, kvn_modal_dialogs&, const wxRect&) override { ++windows_settings_runs; }
     kvn_layout_memory& layout_memory() override { return layout_memory_; }
+    wxString screenshot_directory() const override { return shot_directory; }
+    void set_screenshot_directory(const wxString& directory) override { shot_directory = directory; }
+    void request_screenshot() override { ++screenshots; }
 
     kvn_editor* show_object = nullptr;
     kvn_set* the_set = nullptr;
@@ -44,6 +47,8 @@ public:
     int rescans = 0;
     int io_settings_runs = 0;
     int windows_settings_runs = 0;
+    wxString shot_directory;
+    int screenshots = 0;
 
 private:
     kvn_engine_objects objects_;

@@ -24,10 +24,12 @@
 #include "app/kvn_fake_shell_services.h"
 #include "app/kvn_main_menu.h"
 #include "app/kvn_shell_services.h"
+#include "dialogs/kvn_dialogfilecache.h"
 #include "dialogs/kvn_dialogmedia.h"
 #include "dialogs/kvn_dialogperfstab.h"
 #include "dialogs/kvn_password_protector.h"
 #include "foundation/config/kvn_config.h"
+#include "foundation/config/kvn_settings.h"
 #include "foundation/desktop/kvn_messagebox_dialog.h"
 #include "foundation/desktop/kvn_modal_dialogs.h"
 #include "foundation/report/kvn_beeper.h"
@@ -56,7 +58,14 @@ void pump_frame_events() {
 // Cancel); every message box gets `answer`.
 class typing_user : public kvn_modal_dialogs {
 public:
-    kvn_file_dialog_answer show_file_dialog(wxWindow*, const kvn_file_dialog_request&) override { return {}; }
+    kvn_file_dialog_answer show_file_dialog(wxWindow*, const kvn_file_dialog_request& request) override {
+        folder_requests.push_back(request);
+        kvn_file_dialog_answer answer;
+        if (chosen_folder.empty()) return answer;
+        answer.confirmed = true;
+        answer.path = chosen_folder;
+        return answer;
+    }
     int show_message_box(wxWindow*, const wxString& message, const wxString& caption, long style,
                          const wxPoint&) override {
         boxes.push_back(caption + "|" + message);
@@ -70,7 +79,8 @@ public:
     int show_modal_dialog(wxDialog& dialog) override {
         if (auto* box = dynamic_cast<kvn_messagebox_dialog*>(&dialog))
             return show_message_box(box->GetParent(), box->message(), box->caption(), box->style(), box->GetPosition());
-        if (dynamic_cast<kvn_dialogperfstab*>(&dialog) || dynamic_cast<kvn_dialogmedia*>(&dialog)) {
+        if (dynamic_cast<kvn_dialogperfstab*>(&dialog) || dynamic_cast<kvn_dialogmedia*>(&dialog) ||
+            dynamic_cast<kvn_dialogfilecache*>(&dialog)) {
             ++settings_dialogs;
             return wxID_CANCEL;
         }
@@ -86,8 +96,11 @@ public:
     }
 
     std::deque<std::optional<wxString>> typed;
+    // The folder the user chooses in a folder chooser (empty: Cancel).
+    wxString chosen_folder;
+    std::vector<kvn_file_dialog_request> folder_requests;
     int password_asks = 0;
-    int settings_dialogs = 0;  // "Stability and Performance" or "Media Settings" shown
+    int settings_dialogs = 0;  // "Stability and Performance", "Media Settings" or the cache settings shown
     int answer = wxID_NO;
     std::vector<wxString> boxes;
     std::vector<long> styles;
@@ -195,13 +208,13 @@ TEST_F(FrameCommands, GuardedCommandsRunOnlyWithAccess) {
         {kvn_main_menu::save_preload, true, "Save Preload: not available yet"},
         {kvn_main_menu::clear_set, true, "Clear Set: not available yet"},
         {kvn_main_menu::run_time_warp, true, "Run Time Warp: not available yet"},
-        {kvn_main_menu::make_screenshot, true, "Make Screenshot: not available yet"},
         // Runs the External IO settings through the shell's services.
         {kvn_main_menu::io_settings, true, "External IO settings"},
         {kvn_main_menu::windows_settings, true, "Windows settings"},
         // Shows the "Stability and Performance" dialog.
         {kvn_main_menu::stability_settings, true, "Stability and Performance"},
         {kvn_main_menu::media_settings, true, "Media Settings"},
+        {kvn_main_menu::filecache_settings, true, "Cache and File Settings"},
         {kvn_main_menu::export_csv, false, "Export Subtitle to .csv: not available yet"},
         {kvn_main_menu::import_csv, false, "Import Subtitle from .csv: not available yet"},
         {kvn_main_menu::about, false, "About: not available yet"},
@@ -228,7 +241,8 @@ TEST_F(FrameCommands, GuardedCommandsRunOnlyWithAccess) {
                 command.id == kvn_main_menu::io_settings ? services_.io_settings_runs == io_settings_runs + 1
                 : command.id == kvn_main_menu::windows_settings
                     ? services_.windows_settings_runs == windows_settings_runs + 1
-                : command.id == kvn_main_menu::stability_settings || command.id == kvn_main_menu::media_settings
+                : command.id == kvn_main_menu::stability_settings || command.id == kvn_main_menu::media_settings ||
+                        command.id == kvn_main_menu::filecache_settings
                     ? user_.settings_dialogs == settings_dialogs + 1
                 : command.ran ? logged(command.ran)
                               : beeper_.beeps == 1;
@@ -238,6 +252,40 @@ TEST_F(FrameCommands, GuardedCommandsRunOnlyWithAccess) {
             EXPECT_EQ(user_.password_asks, asks ? 1 : 0);
         }
     }
+}
+
+// "Make Screenshot": the folder question only at the first command of the
+// run, starting in the stored folder; Cancel takes nothing and stores
+// nothing; the chosen folder is kept with its separator; virtual capture
+// off reports C002 and keeps the folder.
+TEST_F(FrameCommands, MakeScreenshotAsksForTheFolderOncePerRun) {
+    config_->set(kvn_settings::render_screenshot_directory, "/stored/shots/");
+    frame_->run_command(kvn_main_menu::make_screenshot);
+    ASSERT_EQ(user_.folder_requests.size(), 1u);
+    EXPECT_TRUE(user_.folder_requests[0].folder);
+    EXPECT_EQ(user_.folder_requests[0].message, "Select directory for screenshot");
+    EXPECT_EQ(user_.folder_requests[0].default_dir, "/stored/shots/");
+    EXPECT_EQ(services_.screenshots, 0);
+    EXPECT_EQ(config_->get(kvn_settings::render_screenshot_directory), "/stored/shots/");
+
+    user_.chosen_folder = "/tmp/shots";
+    frame_->run_command(kvn_main_menu::make_screenshot);
+    EXPECT_EQ(user_.folder_requests.size(), 2u);
+    EXPECT_EQ(services_.shot_directory, "/tmp/shots/");
+    EXPECT_EQ(config_->get(kvn_settings::render_screenshot_directory), "/tmp/shots/");
+    EXPECT_EQ(services_.screenshots, 1);
+
+    frame_->run_command(kvn_main_menu::make_screenshot);
+    EXPECT_EQ(user_.folder_requests.size(), 2u);
+    EXPECT_EQ(services_.screenshots, 2);
+
+    config_->set(kvn_settings::media_virtual_open, false);
+    log_.clear();
+    frame_->run_command(kvn_main_menu::make_screenshot);
+    EXPECT_EQ(services_.screenshots, 2);
+    EXPECT_TRUE(logged("C002: Virtual camera disabled (Settings->Media->Virtual), cannot create screenshots."));
+    EXPECT_EQ(services_.shot_directory, "/tmp/shots/");
+    EXPECT_EQ(user_.folder_requests.size(), 2u);
 }
 
 // Media Settings refused by the guard reads and writes nothing: no

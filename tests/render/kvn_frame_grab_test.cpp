@@ -174,10 +174,6 @@ class MasterOutputGrab : public kvn_master_output_test::master_output_test {};
 
 TEST_F(MasterOutputGrab, TheFrameAfterTheRequestIsSavedFromTheComposedOrTheMappedOutput) {
     kvn_test::temp_home home;
-    {
-        kvn_config* cfg = &this->cfg->store();
-        cfg->set(kvn_settings::render_screenshot_directory, home.root().string());
-    }
     FramebufferObject keystone_target;
     render_services.keystone = [&](GLuint target) {
         keystone_target.attach_texture(GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target, 0, 0);
@@ -188,6 +184,10 @@ TEST_F(MasterOutputGrab, TheFrameAfterTheRequestIsSavedFromTheComposedOrTheMappe
     };
     render_size = {64, 32};
     make_render(1);
+    // The folder is the run's own: the stored one only starts the chooser.
+    EXPECT_TRUE(render->get_screenshot_directory().empty());
+    this->cfg->store().set(kvn_settings::render_screenshot_directory, "/nowhere");
+    render->set_screenshot_directory(home.root().string() + "/");
     show(0, solid({200, 40, 10, 255}));
     struct source_case {
         bool before_keystone;
@@ -211,8 +211,7 @@ TEST_F(MasterOutputGrab, TheFrameAfterTheRequestIsSavedFromTheComposedOrTheMappe
         EXPECT_TRUE(kvn_test::near_rgba({centre.rgbRed, centre.rgbGreen, centre.rgbBlue, 255}, c.want, 3));
         FreeImage_Unload(saved);
     }
-    kvn_config* cfg = &this->cfg->store();
-    cfg->set(kvn_settings::render_screenshot_directory, "");
+    this->cfg->store().set(kvn_settings::render_screenshot_directory, "");
 }
 
 }  // namespace

@@ -82,6 +82,24 @@ TEST_F(ColourPicker, ExportsEverySliderUnderItsLowerCaseName) {
                                                     {"/kvn/render/effect/param/2/value", 1.0f}}));
 }
 
+// A colour edited in the ImGui square reaches the sliders (and so what they
+// export) and tells the target that the colour was released.
+TEST_F(ColourPicker, AnImGuiEditKeepsTheSlidersAndTellsTheTarget) {
+    kvn_test::listening_owner target;
+    picker->set_target(target.self(), 2);
+    picker->apply_edited_colour({0.0f, 0.0f, 1.0f, 0.5f});
+    expect_colour(0.0f, 0.0f, 1.0f);
+    std::map<std::string, float> values;
+    picker->export_values("fx", values);
+    EXPECT_NEAR(values["fx/blue"], 1.0f, 1e-4);
+    EXPECT_NEAR(values["fx/red"], 0.0f, 1e-4);
+    EXPECT_NEAR(values["fx/hue"], 240.0f / 360.0f, 1e-4);
+    EXPECT_NEAR(values["fx/alpha"], 0.5f, 1e-4);
+    ASSERT_FALSE(target.heard.empty());
+    EXPECT_FLOAT_EQ(target.heard.back().kind, kvn_colorpicker::kind_colour_released);
+    EXPECT_FLOAT_EQ(target.heard.back().id, 2.0f);
+}
+
 TEST_F(ColourPicker, StoresAndLoadsItsElement) {
     picker->set_colour(0.25f, 0.5f, 1.0f, 0.75f);
     TiXmlElement parent("fx");

@@ -150,6 +150,22 @@ void kvn_composition::rescan_effects() {
     if (kvn_effectmanager* manager = built_.effect_manager()) manager->rescan_effects();
 }
 
+wxString kvn_composition::screenshot_directory() const {
+    const kvn_render* render = master_output();
+    return render ? render->get_screenshot_directory() : wxString();
+}
+
+void kvn_composition::set_screenshot_directory(const wxString& directory) {
+    if (kvn_render* render = master_output()) render->set_screenshot_directory(directory);
+}
+
+void kvn_composition::request_screenshot() {
+    if (kvn_render* render = master_output())
+        render->request_screenshot("", {0, 0, 0, 0}, kvn_grab_caller::operator_command);
+}
+
+kvn_globalmediacache* kvn_composition::media_cache() const { return media_.cache(); }
+
 void kvn_composition::simulate_program_events(const std::string& text) {
     io_.receivers().simulate_events(text, kvn_simulate_origin::program);
 }

@@ -93,6 +93,10 @@ public:
     void flag_composition_shader() override;
     // The effect manager scans the effects folder again (nothing without one).
     void rescan_effects() override;
+    wxString screenshot_directory() const override;
+    void set_screenshot_directory(const wxString& directory) override;
+    void request_screenshot() override;
+    kvn_globalmediacache* media_cache() const override;
     void run_io_settings(wxWindow* parent, kvn_modal_dialogs& dialogs) override;
     void run_windows_settings(wxWindow* parent, kvn_modal_dialogs& dialogs, const wxRect& main_window) override;
     // Text of input events separated by ',', simulated as the program's own

@@ -62,7 +62,7 @@ public:
     void install(kvn_engine_objects& objects);
 
     // The cache while the engine slot has it made, else null.
-    kvn_globalmediacache* cache() { return cache_.get(); }
+    kvn_globalmediacache* cache() const { return cache_.get(); }
     // Once per drawn frame: the cache's update and garbage collection.
     void update_cache();
     // Dropped files to the cache (nothing without one); they go to the

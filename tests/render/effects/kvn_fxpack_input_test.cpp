@@ -97,4 +97,28 @@ TEST_F(EffectPackInput, APackOfTooManyEntriesIsRefusedUnpacked) {
     EXPECT_TRUE(std::filesystem::is_empty(home.root() / "pictures"));
 }
 
+// Entries whose names climb out of the pack's folders are left out: every
+// picture lands in the picture folder, none beside or above it, and the
+// pack still loads.
+TEST_F(EffectPackInput, EntriesThatClimbOutAreLeftOut) {
+    const pack_entries entries = {{"effects/a.kvv", pass_vertex},
+                                  {"effects/a.kvf", invert_fragment},
+                                  {"textures/../../escaped.png", "x"},
+                                  {"textures/sub/../../escaped2.png", "x"},
+                                  {"../escaped3.png", "x"},
+                                  {"/tmp/escaped4.png", "x"},
+                                  {"effects/../../escaped5.kvf", "x"},
+                                  {"textures/kept.png", "x"}};
+    const std::filesystem::path path = folder / "Climb.fxpack";
+    write_pack(path, entries);
+    EXPECT_TRUE(load_pack(path, "Climb")->is_loaded());
+    const std::filesystem::path pictures = home.root() / "pictures";
+    std::vector<std::string> written;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(home.root()))
+        if (entry.is_regular_file() && entry.path().extension() == ".png")
+            written.push_back(entry.path().lexically_relative(home.root()).string());
+    EXPECT_EQ(written, std::vector<std::string>{"pictures/Climbkept.png"});
+    EXPECT_FALSE(std::filesystem::exists("/tmp/escaped4.png"));
+}
+
 }  // namespace
