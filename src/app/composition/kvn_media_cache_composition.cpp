@@ -24,6 +24,7 @@
 #include "media/ffmpeg/kvn_mediaclassffmpeg.h"
 #include "media/hap/kvn_media_hap.h"
 #include "media/kvn_audio_output.h"
+#include "media/live/kvn_livecapture.h"
 #include "media/pdf/kvn_mediaclasspdf.h"
 #include "widgetkinds/kvn_combo.h"
 #include "widgets/addresses/kvn_widgetregistry.h"
@@ -68,6 +69,8 @@ kvn_media_cache_composition::kvn_media_cache_composition(kvn_config& config, kvn
         return wxSize(width, height);
     });
     kvn_mediaclasspdf::register_kind(factory_, config_);
+    // Live cameras: the capture devices of the machine.
+    kvn_livecapture::register_kind(factory_, config_, {});
     // A folder whose frame cache files are missing asks "Compress To
     // Hardware" and queues its chunks on the compression thread.
     kvn_cachedpicturefolder::register_kind(

@@ -93,6 +93,11 @@ public:
     std::unique_ptr<kvn_capture_device> open(std::size_t index, int& reason) const override {
         reason = 0;
         if (index >= list_.entries.size()) return nullptr;
+        // A device whose frames file is gone is not connected.
+        if (::access(list_.entries[index].file.c_str(), R_OK) != 0) {
+            reason = errno;
+            return nullptr;
+        }
         return std::make_unique<kvn_fake_capture_device>(list_.entries[index]);
     }
 

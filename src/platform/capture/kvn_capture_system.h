@@ -1,7 +1,8 @@
 // kvn_capture_system: the capture devices of this machine, in node order:
 // their card names and a way to open one by position. The program's
 // system is the V4L2 capture nodes (/dev/video*), or, while the variable
-// KVN_V4L2_FAKE names fake devices, those (kvn_fake_capture_system).
+// KVN_V4L2_FAKE names fake devices, those (a fake device whose frames
+// file cannot be read does not open).
 //
 // Threads: any thread; each call looks at the devices afresh.
 #pragma once

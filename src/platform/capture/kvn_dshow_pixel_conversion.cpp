@@ -25,7 +25,7 @@ void yuyv_to_bgra(const std::uint8_t* source, int width, int height, std::uint8_
     const int pairs = width / 2;
     for (int row = 0; row < height; ++row) {
         const std::uint8_t* in = source + static_cast<std::size_t>(row) * width * 2;
-        std::uint8_t* out = target + static_cast<std::size_t>(row) * width * 4;
+        std::uint8_t* out = target + static_cast<std::size_t>(height - 1 - row) * width * 4;
         for (int pair = 0; pair < pairs; ++pair, in += 4, out += 8) {
             put_pixel(in[0], in[1], in[3], out);
             put_pixel(in[2], in[1], in[3], out + 4);
@@ -40,7 +40,7 @@ void nv12_to_bgra(const std::uint8_t* source, int width, int height, std::uint8_
     for (int row = 0; row < height; ++row) {
         const std::uint8_t* luma = source + static_cast<std::size_t>(row) * width;
         const std::uint8_t* uv = chroma + static_cast<std::size_t>(row / 2) * chroma_row;
-        std::uint8_t* out = target + static_cast<std::size_t>(row) * width * 4;
+        std::uint8_t* out = target + static_cast<std::size_t>(height - 1 - row) * width * 4;
         for (int x = 0; x < width; ++x) put_pixel(luma[x], uv[(x / 2) * 2], uv[(x / 2) * 2 + 1], out + x * 4);
     }
 }

@@ -1,7 +1,7 @@
 // The conversions a sample grabber makes when it is asked for 32-bit RGB
 // and the device delivers YUV: YUYV (4:2:2) and NV12 (4:2:0) samples of
-// ITU-R BT.601 with limited range to rows of blue, green, red, 255, top row
-// first. The target holds width x height x 4 bytes.
+// ITU-R BT.601 with limited range to rows of blue, green, red, 255, bottom
+// row first (as 32-bit RGB video rows are stored). The target holds width x height x 4 bytes.
 #pragma once
 #include <cstdint>
 

@@ -45,7 +45,7 @@ std::vector<AM_MEDIA_TYPE> sample_grabber_filter::offered_types(const IPin& pin)
     if (!converts(input_type_)) return {input_type_};
     kvn_capture_format format = format_of_type(input_type_);
     format.fourcc = kvn_fourcc_bgr32;
-    return {video_type(format)};
+    return {video_type(format, true)};
 }
 
 void sample_grabber_filter::on_connected(IPin& pin, const AM_MEDIA_TYPE& type) {

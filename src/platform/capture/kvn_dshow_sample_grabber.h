@@ -3,7 +3,7 @@
 // callback (ISampleGrabberCB::SampleCB) and then out of its output pin. Its
 // media type (SetMediaType) decides what its input takes: video of that
 // subtype; asked for 32-bit RGB it also takes YUYV and NV12 and converts
-// them (rows top row first). Without a media type it takes any video.
+// them (rows bottom row first, as 32-bit RGB video is stored). Without a media type it takes any video.
 //
 // Threads: set-up on the graph owner's thread; samples on the streaming
 // thread.

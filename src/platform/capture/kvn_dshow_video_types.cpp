@@ -22,7 +22,7 @@ std::uint32_t fourcc_of_subtype(const GUID& subtype) {
     return 0;
 }
 
-AM_MEDIA_TYPE video_type(const kvn_capture_format& format) {
+AM_MEDIA_TYPE video_type(const kvn_capture_format& format, bool bottom_up) {
     AM_MEDIA_TYPE type;
     type.majortype = MEDIATYPE_Video;
     type.subtype = subtype_of_fourcc(format.fourcc);
@@ -30,7 +30,7 @@ AM_MEDIA_TYPE video_type(const kvn_capture_format& format) {
     header.AvgTimePerFrame = format.fps > 0 ? video_units_per_second / format.fps : 0;
     header.bmiHeader.biWidth = format.width;
     const bool rgb = type.subtype == MEDIASUBTYPE_RGB32;
-    header.bmiHeader.biHeight = rgb ? -format.height : format.height;
+    header.bmiHeader.biHeight = rgb && !bottom_up ? -format.height : format.height;
     header.bmiHeader.biBitCount = static_cast<std::uint16_t>(rgb ? 32 : (type.subtype == MEDIASUBTYPE_NV12 ? 12 : 16));
     header.bmiHeader.biCompression = rgb ? 0 : fourcc_of_subtype(type.subtype);
     header.bmiHeader.biSizeImage = static_cast<std::uint32_t>(format.frame_bytes());

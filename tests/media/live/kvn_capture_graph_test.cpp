@@ -185,7 +185,7 @@ TEST_F(CaptureGraphDevices, StreamRunsFromDeviceThroughGrabberWhileRunningAndCon
     ASSERT_TRUE(connected.video_info(header));
     EXPECT_EQ(connected.subtype, MEDIASUBTYPE_RGB32);
     EXPECT_EQ(header.bmiHeader.biWidth, 2);
-    EXPECT_EQ(header.bmiHeader.biHeight, -2);
+    EXPECT_EQ(header.bmiHeader.biHeight, 2);
     EXPECT_EQ(header.AvgTimePerFrame, 50'000);
     EXPECT_EQ(graph.ConnectedTo(L"Cam", 0, true), graph.GetPin(L"SampleGrabber", 0, false));
 
