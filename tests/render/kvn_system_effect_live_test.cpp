@@ -20,8 +20,14 @@ constexpr int blue_y = 41, blue_u = 240, blue_v = 110;
 const rgba live_red{255, 0, 0, 255};
 const rgba live_blue{0, 0, 255, 255};
 
-// A picture whose top row is live_red and every other row live_blue, in the layout
-// of the pass, padded to a texture of live_width x live_height texels.
+// The texels a row of the live camera's ring holds for the layout: YUV
+// samples four bytes to a texel, half the width.
+int live_texels(const std::string& layout) {
+    return layout == "YUYV" || layout == "NV12" ? live_width / 2 : live_width;
+}
+
+// A picture whose top row is red and every other row blue, in the layout
+// of the pass, padded to a texture of live_texels x live_height texels.
 bytes live_frame(const std::string& layout) {
     bytes data;
     const auto is_top = [](int row) { return row == 0; };
@@ -38,7 +44,7 @@ bytes live_frame(const std::string& layout) {
         for (int row = 0; row < live_height; ++row)
             for (int x = 0; x < live_width; ++x)
                 data.push_back(static_cast<unsigned char>(is_top(row) ? red_y : blue_y));
-        // One chroma row per two luma rows: the top pair live_red, the rest live_blue.
+        // One chroma row per two luma rows: the top pair red, the rest blue.
         for (int row = 0; row < live_height / 2; ++row)
             for (int x = 0; x < live_width / 2; ++x) {
                 data.push_back(static_cast<unsigned char>(row == 0 ? red_u : blue_u));
@@ -55,7 +61,7 @@ bytes live_frame(const std::string& layout) {
                                          static_cast<unsigned char>(colour[0]), 0});
         }
     }
-    data.resize(static_cast<std::size_t>(live_width) * live_height * 4, 0);
+    data.resize(static_cast<std::size_t>(live_texels(layout)) * live_height * 4, 0);
     return data;
 }
 
@@ -69,8 +75,8 @@ class LivePasses : public sysfx_test, public ::testing::WithParamInterface<live_
 
 TEST_P(LivePasses, ComeOutUprightAndOpaque) {
     const live_case& c = GetParam();
-    show_frames({frame_texture(live_width, live_height, live_frame(c.layout))}, live_width, live_height, 0.0f,
-                kvn_media_kind::live);
+    show_frames({frame_texture(live_texels(c.layout), live_height, live_frame(c.layout))}, live_width, live_height,
+                0.0f, kvn_media_kind::live);
     const int out = render(c.pass, live_width, live_height);
     ASSERT_TRUE(kvn_effect_renderer::is_applied(out)) << c.pass;
     const auto texture = static_cast<GLuint>(out);

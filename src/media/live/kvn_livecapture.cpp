@@ -124,7 +124,8 @@ bool kvn_livecapture::open_capture_device(std::size_t wanted_index) {
     }
     if (!take_connected_format()) return false;
     ring = std::make_shared<kvn_ringstreamtexture>();
-    ring->init(width, height, kvn_streamtexture::flag_bgra);
+    const auto [texels, rows] = ring_size_of_frame();
+    ring->init(texels, rows, kvn_streamtexture::flag_bgra);
     if (config_.get_bool("/media/live", "liveframe_quick_redraw", false)) ring->set_wake_callback(request_live_redraw);
     graph->GetMediaControl()->Pause();
     return true;
@@ -199,6 +200,16 @@ bool kvn_livecapture::take_connected_format() {
     if (header.AvgTimePerFrame > 0)
         config_.set_int(section, "fps", static_cast<int>(live_units_per_second / header.AvgTimePerFrame));
     return true;
+}
+
+std::pair<int, int> kvn_livecapture::ring_size_of_frame() const {
+    // YUV samples travel as the device delivers them, four bytes to a texel
+    // (the passes address them by byte): a YUYV row is width / 2 texels,
+    // NV12's planes take three quarters of the rows at that width.
+    const int half_width = std::max((width + 1) / 2, 1);
+    if (yuv_subtype == MEDIASUBTYPE_YUY2) return {half_width, height};
+    if (yuv_subtype == MEDIASUBTYPE_NV12) return {half_width, (height * 3 + 3) / 4 + 1};
+    return {width, height};
 }
 
 void kvn_livecapture::prepare_frame(int, int) {}

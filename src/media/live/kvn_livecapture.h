@@ -21,6 +21,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "media/cache/kvn_pooledmedia.h"
@@ -74,6 +75,8 @@ private:
     void configure_stream_format(const std::wstring& filter_name);
     void connect_grabber(const std::wstring& filter_name);
     bool take_connected_format();
+    // The ring's texels and rows for one frame of the connected format.
+    std::pair<int, int> ring_size_of_frame() const;
 
     wxString settings_path;
     std::unique_ptr<CGraph> graph;

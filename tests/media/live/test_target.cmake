@@ -3,4 +3,4 @@
 set(test_libraries kvn_media kvn_dialogs)
 #The readers of the fake device list and of device names, which take text
 #from outside the program.
-    set(outside_input_tests "FakeCaptureList.*:CaptureCardName.*:FakeCaptureDevice.*")
+    set(outside_input_tests "FakeCaptureList.*:CaptureCardName.*:FakeCaptureDevice.*:live_cache_test.StatesAndKeysUseTheSanitisedName")
