@@ -98,6 +98,9 @@ public:
     // True for a device whose opening_state is "known" (and for the
     // program's own virtual camera).
     bool get_live_opening_state(const wxString& device_name);
+    // True for a listed live device's name and for an open live input's
+    // device name or key.
+    bool names_live_input(const wxString& name) const;
 
     // A live input by its device name (the sanitised map key), else empty.
     std::shared_ptr<kvn_cached_media> find_media(const wxString& name) const;

@@ -86,3 +86,10 @@ kvn_cached_media* kvn_globalmediacache::find_or_open_live(const wxString& name) 
     const auto opened = media.find(media_map_key(sanitize_live_device_name(name)));
     return opened == media.end() ? nullptr : opened->second.get();
 }
+
+bool kvn_globalmediacache::names_live_input(const wxString& name) const {
+    std::lock_guard lock(cache_lock);
+    if (live_device_names.Index(name, true) != wxNOT_FOUND) return true;
+    const auto found = media.find(media_map_key(sanitize_live_device_name(name)));
+    return found != media.end() && found->second->get_media_kind() == kvn_media_kind::live;
+}

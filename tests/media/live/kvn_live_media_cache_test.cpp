@@ -1,6 +1,7 @@
 // The media cache's live devices over fake capture devices: the listed
 // names with their duplicates numbered, the devices opened at start-up by
 // their state, opening by name and its failures.
+#include "media/kvn_remote_media_name.h"
 #include "media/live/kvn_live_fixture.h"
 
 using namespace kvn_live_test;
@@ -58,6 +59,11 @@ TEST_F(live_cache_test, OpeningTwiceOpensOnceAndTheMediaNameFindsTheCamera) {
     ASSERT_NE(listed, nullptr);
     EXPECT_EQ(listed->get_media_kind(), kvn_media_kind::live);
     EXPECT_FALSE(logged_text("ME016"));
+    // Remote control may name a listed camera, an open one by its key, but
+    // no other name.
+    EXPECT_NE(made.open_remote_media("Desk Cam"), nullptr);
+    EXPECT_NE(made.open_remote_media("USB_Video_2"), nullptr);
+    EXPECT_EQ(made.open_remote_media("Other Cam"), nullptr);
 }
 
 TEST_F(live_cache_test, FailedOpensAreReportedAndLeaveTheMapUnchanged) {
