@@ -123,7 +123,8 @@ bool kvn_livecapture::open_capture_device(std::size_t wanted_index) {
         return false;
     }
     if (!take_connected_format()) return false;
-    ring = std::make_shared<kvn_ringstreamtexture>();
+    // Clips ask for the newest sample or one a frame offset behind it.
+    ring = std::make_shared<kvn_ringstreamtexture>(true);
     const auto [texels, rows] = ring_size_of_frame();
     ring->init(texels, rows, kvn_streamtexture::flag_bgra);
     if (config_.get_bool("/media/live", "liveframe_quick_redraw", false)) ring->set_wake_callback(request_live_redraw);

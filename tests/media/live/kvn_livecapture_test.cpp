@@ -165,3 +165,31 @@ TEST_F(live_test, AFrameOffsetWidensTheRingAndShowsAnOlderSample) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(live_test, WithoutAnOffsetEachFrameFillsTheTextureOfTheOneItReplaces) {
+    const std::string file = frames_file("frames.raw", {kvn_fourcc_bgr32, 2, 2, 200}, 20);
+    devices.set(entry("Cam", 2, 2, 200, "RGB32", file));
+    bool opened = false;
+    auto media = open_live("Cam", opened);
+    ASSERT_TRUE(opened);
+    media->on_user_count_changed(1);
+    std::vector<unsigned> shown;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (shown.size() < 3) {
+        ASSERT_LT(std::chrono::steady_clock::now(), deadline);
+        const int before = media->get_sample_count();
+        unsigned texture = 0;
+        media->loadFrameIntoTexture(texture, {}, 0);
+        if (before > 0 && texture != blacktex() && texture != transparent_texture()) shown.push_back(texture);
+        while (media->get_sample_count() == before && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::yield();
+    }
+    media->on_user_count_changed(0);
+    EXPECT_EQ(shown[1], shown[0]);
+    EXPECT_EQ(shown[2], shown[0]);
+    EXPECT_EQ(media->get_ring()->copy_table().size(), 1u);
+}
+
+}  // namespace
