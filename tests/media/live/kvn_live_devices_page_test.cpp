@@ -132,3 +132,38 @@ TEST_F(live_page_test, TheOpenBoxWritesItsSettingAtOnce) {
 }
 
 }  // namespace
+
+#include "dialogs/kvn_dialog_capture_properties.h"
+
+namespace {
+
+TEST_F(live_page_test, APointerActionShowsTheDevicesSettingsAndOkChangesThem) {
+    const std::string file = frames_file("frames.raw", {kvn_fourcc_yuyv, 4, 2, 25}, 1);
+    devices.set(entry("Cam", 4, 2, 25, "YUYV", file));
+    kvn_test::answering_dialogs modal([](wxDialog& shown) {
+        auto& pages = dynamic_cast<kvn_dialog_capture_properties&>(shown);
+        EXPECT_EQ(pages.GetTitle(), "Properties");
+        EXPECT_EQ(pages.fields().size(), 1u);
+        pages.fields()[0]->SetValue(12);
+        return wxID_OK;
+    });
+    std::vector<std::pair<std::uint32_t, std::int32_t>> changes;
+    auto media = std::make_unique<kvn_livecapture>(
+        **config, [&](const std::string& caption, const std::vector<kvn_capture_control>& controls,
+                      const std::function<int(std::uint32_t, std::int32_t)>& change) {
+            kvn_dialog_capture_properties::show_pages(frame, modal, caption, controls,
+                                                      [&](std::uint32_t id, std::int32_t value) {
+                                                          changes.emplace_back(id, value);
+                                                          return change(id, value);
+                                                      });
+        });
+    ASSERT_TRUE(media->openVerifyInit("Cam"));
+    media->on_pointer_event(0.5f, 0.5f, 1);
+    EXPECT_EQ(modal.dialogs_shown, 0);
+    media->on_pointer_event(0.5f, 0.5f, 2);
+    EXPECT_EQ(modal.dialogs_shown, 1);
+    ASSERT_EQ(changes.size(), 1u);
+    EXPECT_EQ(changes[0].second, 12);
+}
+
+}  // namespace
