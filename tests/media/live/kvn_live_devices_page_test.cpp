@@ -60,17 +60,20 @@ TEST_F(live_page_test, FailTurnsIntoUnknownAndTheOwnCameraStaysKnownWithAWarning
 
 TEST_F(live_page_test, TheListShowsEveryDeviceWithItsStateAndSize) {
     const std::string file = frames_file("frames.raw", {kvn_fourcc_yuyv, 4, 2, 25}, 1);
-    devices.set(entry("USB Video", 4, 2, 25, "YUYV", file) + ";" + entry("USB Video", 4, 2, 25, "YUYV", file));
+    devices.set(entry("USB Video", 4, 2, 25, "YUYV", file) + ";" + entry("USB Video", 4, 2, 25, "YUYV", file) + ";" +
+                entry("NDI:Studio", 4, 2, 25, "YUYV", file));
     (*config)->set_string("/media/live/USB_Video_1", "opening_state", "known");
     make_cache();
     (*config)->set_int("/media/live/USB_Video", "fps", 0);
     kvn_test::fake_modal_dialogs modal;
     auto page = make_page(modal);
-    ASSERT_EQ(page->device_list()->GetItemCount(), 2);
+    ASSERT_EQ(page->device_list()->GetItemCount(), 3);
     EXPECT_EQ(page->device_list()->GetColumnCount(), 5);
-    const std::vector<std::vector<wxString>> expected = {{"USB Video", "unknown", "1280", "720", "-"},
-                                                         {"USB Video|1", "known", "4", "2", "25"}};
-    for (long row = 0; row < 2; ++row)
+    const std::vector<std::vector<wxString>> expected = {
+        {"USB Video", "unknown", "1280", "720", "-"},
+        {"USB Video|1", "known", "4", "2", "25"},
+        {"NDI:Studio", "unknown", "(NDI Dynamic)", "(NDI Dynamic)", "(NDI Dynamic)"}};
+    for (long row = 0; row < 3; ++row)
         for (int column = 0; column < 5; ++column)
             EXPECT_EQ(page->cell(row, column), expected[row][column]) << row << "," << column;
 }
