@@ -170,3 +170,32 @@ TEST_F(live_page_test, APointerActionShowsTheDevicesSettingsAndOkChangesThem) {
 }
 
 }  // namespace
+
+#include <wx/checkbox.h>
+
+namespace {
+
+TEST_F(live_page_test, TheOptionsComeFromTheSettingsAndGoBackOnOk) {
+    (*config)->set_bool("/media/live", "allow_yuv", true);
+    (*config)->set_bool("/media/live", "liveframe_quick_redraw", true);
+    kvn_test::fake_modal_dialogs modal;
+    auto page = make_page(modal);
+    page->load_options();
+    const auto box = [&](const char* label) {
+        auto* found = dynamic_cast<wxCheckBox*>(wxWindow::FindWindowByLabel(label, page.get()));
+        EXPECT_NE(found, nullptr) << label;
+        return found;
+    };
+    EXPECT_TRUE(box("Allow YUV Formats")->GetValue());
+    EXPECT_TRUE(box("Fast live redraw(r)")->GetValue());
+    EXPECT_FALSE(box("Check for Spout streams(r)")->GetValue());
+    EXPECT_FALSE(box("Windows: use DirectGMA when available(r)")->IsEnabled());
+    box("Allow YUV Formats")->SetValue(false);
+    box("Check for Spout streams(r)")->SetValue(true);
+    page->store_options();
+    EXPECT_FALSE((*config)->get_bool("/media/live", "allow_yuv", true));
+    EXPECT_TRUE((*config)->get_bool("/media/live", "spout_try_receive", false));
+    EXPECT_TRUE((*config)->get_bool("/media/live", "liveframe_quick_redraw", false));
+}
+
+}  // namespace
