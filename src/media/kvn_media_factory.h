@@ -16,6 +16,8 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include <wx/filename.h>
 #include <wx/string.h>
@@ -44,6 +46,9 @@ public:
     // Whether a picture starts a numbered sequence (may ask the user).
     file_probe detect_image_sequence;
     richtext_editor open_richtext_editor;
+    // The names of the live devices of this machine, in their order
+    // (registered by the live kind; empty: none).
+    std::function<std::vector<std::string>()> list_live_devices;
 
     // The kind number for a file name; the first rule that matches decides.
     // Never 0, 1 or 4: picture folders come from open_media, live inputs

@@ -23,7 +23,7 @@ bool names_regular_file(const wxString& name) {
 }  // namespace
 
 bool accept_remote_media_name(const kvn_globalmediacache& cache, const wxString& name) {
-    if (is_live_source_name(name)) return true;
+    if (is_live_source_name(name) || cache.names_live_input(name)) return true;
     if (!name.empty() && names_regular_file(name) &&
         cache.get_media_kind_for_file(wxFileName(name)) != kvn_media_kind::not_a_media)
         return true;

@@ -315,6 +315,15 @@ add_test(NAME KvnPicture.PicturesAndMovieColoursShowAfterSetFromOutside
     ${PROJECT_SOURCE_DIR})
 set_tests_properties(KvnPicture.PicturesAndMovieColoursShowAfterSetFromOutside PROPERTIES TIMEOUT 240 RUN_SERIAL TRUE)
 
+# A fake capture device fed by ffmpeg through a FIFO with SMPTE bars,
+# marked known, loaded into a layer over OSC on 127.0.0.1: the output window
+# read from the display shows ffmpeg's RGB of the bars. It reads the
+# display: it runs alone.
+add_test(NAME KvnLiveCamera.KnownCameraPlaysInALayerLoadedFromOutside
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/app/kvn_live_camera_outside_test.sh $<TARGET_FILE:KVN>
+    ${PROJECT_SOURCE_DIR})
+set_tests_properties(KvnLiveCamera.KnownCameraPlaysInALayerLoadedFromOutside PROPERTIES TIMEOUT 180 RUN_SERIAL TRUE)
+
 # A Hap Q movie in patch 1 of the demo's show, played over OSC on
 # 127.0.0.1: the output window read from the display shows frames of
 # ffmpeg's decode of it, played by the HAP kind. It reads the display: it

@@ -9,6 +9,7 @@
 #include "app/kvn_engine_objects.h"
 #include "clips/kvn_clip.h"
 #include "clips/kvn_render_size_source.h"
+#include "dialogs/kvn_dialog_capture_properties.h"
 #include "dialogs/kvn_dialog_compressionsettings.h"
 #include "dialogs/kvn_show_ffmpegdialog.h"
 #include "editor/kvn_editor.h"
@@ -24,6 +25,7 @@
 #include "media/ffmpeg/kvn_mediaclassffmpeg.h"
 #include "media/hap/kvn_media_hap.h"
 #include "media/kvn_audio_output.h"
+#include "media/live/kvn_livecapture.h"
 #include "media/pdf/kvn_mediaclasspdf.h"
 #include "widgetkinds/kvn_combo.h"
 #include "widgets/addresses/kvn_widgetregistry.h"
@@ -68,6 +70,14 @@ kvn_media_cache_composition::kvn_media_cache_composition(kvn_config& config, kvn
         return wxSize(width, height);
     });
     kvn_mediaclasspdf::register_kind(factory_, config_);
+    // Live cameras: the capture devices of the machine; their settings
+    // show in the property dialog over the main frame.
+    kvn_livecapture::register_kind(
+        factory_, config_,
+        [&dialogs](const std::string& caption, const std::vector<kvn_capture_control>& controls,
+                   const std::function<int(std::uint32_t, std::int32_t)>& change) {
+            kvn_dialog_capture_properties::show_pages(get_main_frame(), dialogs, caption, controls, change);
+        });
     // A folder whose frame cache files are missing asks "Compress To
     // Hardware" and queues its chunks on the compression thread.
     kvn_cachedpicturefolder::register_kind(

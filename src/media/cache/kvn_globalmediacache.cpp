@@ -58,6 +58,7 @@ kvn_globalmediacache::kvn_globalmediacache(kvn_media_drop_targets& targets, cons
     add_entries(richtext_entries, {"New Richtext", "Edit Richtext"});
     // The AVI library needs no set-up on this system.
     if (config_.get_bool("/media/virtual/", "open", true)) register_camera_filter(true);
+    if (config_.get_bool("/media/live/", "open", true)) open_known_live_devices();
 }
 
 kvn_globalmediacache::~kvn_globalmediacache() {

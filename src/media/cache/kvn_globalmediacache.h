@@ -88,6 +88,20 @@ public:
     // of the old one; the media now stored under the name is answered. Null
     // for a name not in the map and off the GUI thread.
     kvn_cached_media* reload_media(const wxString& name);
+    // ---- live inputs -------------------------------------------------------
+    // The live device of that name open in the map (now or already); false,
+    // with the map unchanged, when it cannot be opened (reported).
+    bool open_live_media(const wxString& device_name);
+    // Whether the cache opens the device by itself: only known devices
+    // while ("/media/live/", "ignoreunknown") is set.
+    bool should_open_live_device(const wxString& device_name);
+    // True for a device whose opening_state is "known" (and for the
+    // program's own virtual camera).
+    bool get_live_opening_state(const wxString& device_name);
+    // True for a listed live device's name and for an open live input's
+    // device name or key.
+    bool names_live_input(const wxString& name) const;
+
     // A live input by its device name (the sanitised map key), else empty.
     std::shared_ptr<kvn_cached_media> find_media(const wxString& name) const;
     // Every media of that kind, in key order.
@@ -155,6 +169,12 @@ private:
     void report_failed_open(const wxString& name, kvn_cached_media* media);
     void drop_unheld_replaced_media();
     void add_entries(wxArrayString& list, std::initializer_list<const char*> texts);
+    // Start-up: every live device listed (later duplicates numbered with
+    // "|" and a count), the ones the settings mark opened.
+    void open_known_live_devices();
+    // The live input a media name names: an open one by its device name or
+    // its key, or a listed device opened now; null for any other name.
+    kvn_cached_media* find_or_open_live(const wxString& name);
 
     // The texture pool of the GL share group: the cache owns it and
     // registers it for its life (made before and gone after everything

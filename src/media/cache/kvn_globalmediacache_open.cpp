@@ -96,6 +96,7 @@ kvn_cached_media* kvn_globalmediacache::open_locked(wxString name, const wxFileN
                                                     bool replace) {
     if (!replace) {
         if (kvn_cached_media* open = find_open(name, file)) return open;
+        if (kvn_cached_media* live = find_or_open_live(name)) return live;
     }
     std::unique_ptr<kvn_cached_media> made;
     try {

@@ -6,7 +6,8 @@
 
 #include "media/textures/kvn_texture_pool.h"
 
-kvn_ringstreamtexture::kvn_ringstreamtexture() : delivered_texture(transparent_texture()) {}
+kvn_ringstreamtexture::kvn_ringstreamtexture(bool newest_only_frames)
+    : delivered_texture(transparent_texture()), newest_only(newest_only_frames) {}
 
 kvn_ringstreamtexture::~kvn_ringstreamtexture() {
     std::scoped_lock locks(texture_lock, upload_lock);
@@ -61,6 +62,15 @@ GLuint kvn_ringstreamtexture::get_texture(int key, int distance) {
         delivered_texture = newest;
     }
     return delivered_texture;
+}
+
+GLuint kvn_ringstreamtexture::texture_for_upload() {
+    std::scoped_lock locks(texture_lock, upload_lock);
+    if (!newest_only || ring_size != 1 || textures.size() != 1 || textures.count(flipped_key)) return get_texture();
+    const GLuint reused = textures.begin()->second;
+    textures.clear();
+    textures.emplace(flipped_key, reused);
+    return reused;
 }
 
 void kvn_ringstreamtexture::on_buffer_flip() {

@@ -22,7 +22,10 @@ class kvn_ringstreamtexture : public kvn_streamtexture {
 public:
     using texture_table = std::map<int, GLuint>;
 
-    kvn_ringstreamtexture();
+    // newest_only: its consumers never ask for a frame behind the newest
+    // one without a distance (a live source), so a ring of one may upload
+    // each frame into the texture of the frame it replaces.
+    explicit kvn_ringstreamtexture(bool newest_only = false);
     ~kvn_ringstreamtexture() override;
 
     void init(int width, int height, int flags) override;
@@ -44,6 +47,12 @@ public:
     texture_table copy_table();
     unsigned int get_ring_size();
 
+protected:
+    // A newest-only ring of one frame uploads each frame into the texture
+    // of the frame it replaces (the upload covers all of it), so nothing is
+    // cleared or copied for it; other rings as get_texture.
+    GLuint texture_for_upload() override;
+
 private:
     void trim_to(unsigned int size);
     GLuint nearest_texture() const;
@@ -58,4 +67,5 @@ private:
     int last_key = 0;     // key of the last committed frame
     int flipped_key = 0;  // key of the frame the last flip took over
     unsigned int ring_size = 1;
+    const bool newest_only;
 };

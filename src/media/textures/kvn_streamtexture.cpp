@@ -186,8 +186,10 @@ bool kvn_streamtexture::release_sync() {
 
 // Copies the buffer the last flip took from the producer into the texture
 // of its frame.
+GLuint kvn_streamtexture::texture_for_upload() { return get_texture(); }
+
 void kvn_streamtexture::upload_committed_buffer() {
-    glBindTexture(GL_TEXTURE_2D, get_texture());
+    glBindTexture(GL_TEXTURE_2D, texture_for_upload());
     glBindBuffer(GL_PIXEL_UNPACK_BUFFER, pixel_buffers[1 - write_index]);
     GLint alignment = 4;
     glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);

@@ -78,6 +78,9 @@ protected:
     // A texture of this stream's size and format from the pool, cleared to
     // opaque black.
     GLuint acquire_cleared_texture() const;
+    // The texture a committed frame is uploaded into next (the upload
+    // covers all of it); get_texture by default.
+    virtual GLuint texture_for_upload();
 
 private:
     void release_gl_objects();
