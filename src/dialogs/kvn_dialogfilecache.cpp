@@ -208,7 +208,7 @@ void kvn_dialogfilecache::on_delete_file_settings(wxCommandEvent& event) {
             if (!media_cache_ || media_cache_->delete_media_if_not_used_by_clips(file)) {
                 config_.remove_section(kvn_settings::media_file_settings_section(file.utf8_string()));
             } else {
-                kvn_messagebox(dialogs_, nullptr,
+                kvn_messagebox(dialogs_, config_, nullptr,
                                wxGetTranslation("Cannot delete entry while media is in use (running/preload)"),
                                wxGetTranslation("Cannot delete"), wxOK)
                     .ShowModal();

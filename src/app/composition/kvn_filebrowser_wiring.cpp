@@ -52,8 +52,8 @@ bool kvn_filebrowser_wiring::add_live_clip(const std::string& path, bool on_trac
 }
 
 bool kvn_filebrowser_wiring::ask_yes_no(const std::string& question, const std::string& title) {
-    kvn_messagebox box(composition_.modal_dialogs(), app_ ? app_->main_frame() : nullptr, wxString::FromUTF8(question),
-                       wxString::FromUTF8(title), wxYES_NO);
+    kvn_messagebox box(composition_.modal_dialogs(), composition_.config(), app_ ? app_->main_frame() : nullptr,
+                       wxString::FromUTF8(question), wxString::FromUTF8(title), wxYES_NO);
     return box.ShowModal() == wxID_YES;
 }
 

@@ -104,8 +104,8 @@ template void kvn_playlistitem_load_show::apply_to_selection(wxString t_playlist
                                                              const wxString&);
 
 bool kvn_playlistitem_load_show::confirm(const wxString& question) {
-    kvn_messagebox box(grid().playlist().services().dialogs(), get_main_frame(), question, question,
-                       wxYES_NO | wxCENTRE);
+    kvn_messagebox box(grid().playlist().services().dialogs(), grid().playlist().services().config(), get_main_frame(),
+                       question, question, wxYES_NO | wxCENTRE);
     return box.ShowModal() == wxID_YES;
 }
 

@@ -120,7 +120,8 @@ void kvn_playlistitem_shutdown::show_dry_run(const wxString& message) {
         KVN_INFO(caption + " (dry run): " + message);
         return;
     }
-    kvn_messagebox box(grid().playlist().services().dialogs(), get_main_frame(), message, caption, wxOK);
+    kvn_messagebox box(grid().playlist().services().dialogs(), grid().playlist().services().config(), get_main_frame(),
+                       message, caption, wxOK);
     box.ShowModal();
 }
 

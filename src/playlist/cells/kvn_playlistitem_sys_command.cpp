@@ -57,8 +57,8 @@ void kvn_playlistitem_sys_command::action() {
             KVN_INFO(translate("System Command") + " (dry run): " + SystemCommandExecutable);
             return;
         }
-        kvn_messagebox box(services.dialogs(), get_main_frame(), SystemCommandExecutable, translate("System Command"),
-                           wxOK);
+        kvn_messagebox box(services.dialogs(), services.config(), get_main_frame(), SystemCommandExecutable,
+                           translate("System Command"), wxOK);
         box.ShowModal();
         return;
     }
@@ -118,8 +118,8 @@ template void kvn_playlistitem_sys_command::apply_to_selection(wxString t_playli
 
 bool kvn_playlistitem_sys_command::confirm_clear() {
     const wxString question = translate("Clear entry?");
-    kvn_messagebox box(grid().playlist().services().dialogs(), get_main_frame(), question, question,
-                       wxYES_NO | wxCENTRE);
+    kvn_messagebox box(grid().playlist().services().dialogs(), grid().playlist().services().config(), get_main_frame(),
+                       question, question, wxYES_NO | wxCENTRE);
     return box.ShowModal() == wxID_YES;
 }
 
