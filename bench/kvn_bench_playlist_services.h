@@ -10,8 +10,8 @@
 #include "foundation/desktop/kvn_modal_dialogs.h"
 #include "foundation/system/kvn_shell_state.h"
 #include "kvn_bench_cancelling_dialogs.h"
-#include "playlist/cells/kvn_pjlink_workers.h"
 #include "platform/kvn_child_reaper.h"
+#include "playlist/cells/kvn_pjlink_workers.h"
 #include "playlist/kvn_playlist_services.h"
 #include "widgets/kvn_app_context.h"
 

@@ -15,8 +15,8 @@
 #include "app/composition/kvn_app_preload_places.h"
 #include "editor/kvn_editor_tab_content.h"
 #include "foundation/refs/kvn_wptr.h"
-#include "playlist/cells/kvn_pjlink_workers.h"
 #include "platform/kvn_child_reaper.h"
+#include "playlist/cells/kvn_pjlink_workers.h"
 #include "playlist/kvn_playlist_services.h"
 
 class kvn_built_engine_objects;
