@@ -379,7 +379,7 @@ void kvnFrame::io_settings(int) {
 
 void kvnFrame::media_settings(int) {
     kvn_toolkit_text_style_choosers choosers;
-    kvn_media_settings_command(config_, dialogs(), choosers).run(this);
+    kvn_media_settings_command(config_, dialogs(), choosers, services_ ? services_->media_cache() : nullptr).run(this);
 }
 
 void kvnFrame::windows_settings(int) {

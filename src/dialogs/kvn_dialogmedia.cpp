@@ -11,6 +11,7 @@
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 
+#include "dialogs/kvn_live_devices_page.h"
 #include "foundation/config/kvn_config.h"
 #include "foundation/config/kvn_settings.h"
 
@@ -19,7 +20,6 @@ wxBEGIN_EVENT_TABLE(kvn_dialogmedia, wxDialog)
     EVT_CHECKBOX(kvn_dialogmedia::open_flash_id, kvn_dialogmedia::OnOpenFlashMedia)
     EVT_CHECKBOX(kvn_dialogmedia::check_sequences_id, kvn_dialogmedia::OnCheckImageSequences)
     EVT_CHECKBOX(kvn_dialogmedia::open_images_id, kvn_dialogmedia::OnOpenImages)
-    EVT_CHECKBOX(kvn_dialogmedia::open_live_id, kvn_dialogmedia::OnOpenLiveDevices)
     EVT_CHECKBOX(kvn_dialogmedia::virtual_capture_id, kvn_dialogmedia::OnVirtualCaptureToggled)
     EVT_BUTTON(wxID_ADD, kvn_dialogmedia::OnAddVirtualSender)
     EVT_BUTTON(kvn_dialogmedia::background_colour_id, kvn_dialogmedia::OnBackgroundColour)
@@ -46,7 +46,8 @@ wxCheckBox* dialogmedia_open_box(wxWindow* parent, int id, const char* label) {
 }
 }  // namespace
 
-kvn_dialogmedia::kvn_dialogmedia(wxWindow* parent, kvn_config& config, kvn_text_style_choosers& choosers, wxWindowID id,
+kvn_dialogmedia::kvn_dialogmedia(wxWindow* parent, kvn_config& config, kvn_text_style_choosers& choosers,
+                                 kvn_modal_dialogs& dialogs, kvn_globalmediacache* cache, wxWindowID id,
                                  const wxString& /*title*/, const wxPoint& position, const wxSize& size)
     : wxDialog(parent, id, wxEmptyString, position, size, wxDEFAULT_DIALOG_STYLE, "dialog"),
       config_(config),
@@ -59,7 +60,7 @@ kvn_dialogmedia::kvn_dialogmedia(wxWindow* parent, kvn_config& config, kvn_text_
     notebook_->AddPage(build_flash_page(notebook_), wxGetTranslation("Flash Movies"), false);
     notebook_->AddPage(build_sequence_page(notebook_), wxGetTranslation("Image Sequence"), false);
     notebook_->AddPage(build_images_page(notebook_), wxGetTranslation("Images"), false);
-    notebook_->AddPage(build_live_page(notebook_), wxGetTranslation("Live Devices"), false);
+    notebook_->AddPage(build_live_page(notebook_, dialogs, cache), wxGetTranslation("Live Devices"), false);
     notebook_->AddPage(build_streaming_page(notebook_), wxGetTranslation("Streaming"), false);
     notebook_->AddPage(build_text_page(notebook_), wxGetTranslation("Supertitle Text"), false);
     notebook_->AddPage(build_pdf_page(notebook_), wxGetTranslation("PDF"), false);
@@ -77,6 +78,8 @@ kvn_dialogmedia::kvn_dialogmedia(wxWindow* parent, kvn_config& config, kvn_text_
     Centre(wxBOTH);
 
     fill_open_boxes();
+    // The fifth "open" box, the disabled DirectGMA box and the device list.
+    live_page_->fill();
     virtual_capture_->SetValue(config_.get(kvn_settings::media_virtual_open));
     record_camera_size();
 
@@ -95,7 +98,6 @@ void kvn_dialogmedia::fill_open_boxes() {
     open_flash_->SetValue(config_.get(s::media_swf_open));
     check_sequences_->SetValue(config_.get(s::media_imagesequences_open));
     open_images_->SetValue(config_.get(s::media_images_open));
-    open_live_->SetValue(config_.get(s::media_live_open));
 }
 
 wxWindow* kvn_dialogmedia::build_video_page(wxWindow* book) {
@@ -163,17 +165,9 @@ wxWindow* kvn_dialogmedia::build_images_page(wxWindow* book) {
     return page;
 }
 
-// The live input options and the device list belong with the live inputs;
-// the page holds its "open" box, which the dialog fills and writes.
-wxWindow* kvn_dialogmedia::build_live_page(wxWindow* book) {
-    auto* page = new wxPanel(book, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER);
-    auto* box = new wxStaticBoxSizer(wxVERTICAL, page, wxGetTranslation("Live Capture Device Settings"));
-    auto* column = new wxBoxSizer(wxVERTICAL);
-    open_live_ = dialogmedia_open_box(box->GetStaticBox(), open_live_id, "Open Live Capture Devices(r)(p)");
-    column->Add(open_live_, 0, wxALL, dialogmedia_border);
-    box->Add(column, 1, wxALL | wxEXPAND, dialogmedia_border);
-    page->SetSizer(box);
-    return page;
+wxWindow* kvn_dialogmedia::build_live_page(wxWindow* book, kvn_modal_dialogs& dialogs, kvn_globalmediacache* cache) {
+    live_page_ = new kvn_live_devices_page(book, cache, config_, dialogs);
+    return live_page_;
 }
 
 void kvn_dialogmedia::write_open_box(wxCommandEvent& event, const wxCheckBox* box, const kvn_bool_setting& open) {
@@ -195,8 +189,4 @@ void kvn_dialogmedia::OnCheckImageSequences(wxCommandEvent& event) {
 
 void kvn_dialogmedia::OnOpenImages(wxCommandEvent& event) {
     write_open_box(event, open_images_, kvn_settings::media_images_open);
-}
-
-void kvn_dialogmedia::OnOpenLiveDevices(wxCommandEvent& event) {
-    write_open_box(event, open_live_, kvn_settings::media_live_open);
 }

@@ -8,15 +8,21 @@
 // virtual capture box, the sender list on Add and on a row's removal (with
 // the rows' boxes as they stand), and on the page "Supertitle Text" the
 // font, the three colours, both alignments, both offsets and the outline
-// width. Building the dialog reads the five "open" boxes and the virtual
-// camera's capture size and rate in the KVNBase store, where missing
-// values are recorded with their defaults (320, 240, 30).
+// width, and a live device's size and rate on OK of its "Live Devices"
+// dialog. Building the dialog reads the five "open" boxes, every listed
+// live device's opening state, size and rate, and the virtual camera's
+// capture size and rate in the KVNBase store, where missing values are
+// recorded with their defaults (320, 240, 30).
 //
 // Sender rows: a label with the entry's address, an NDI and a Spout box
 // (each ticked as kvn_virtual_sender_item reads the entry) and a close
 // button whose identifier is first_sender_close_id + the row's index. A
 // click on a close button removes its entry; the rows are rebuilt after the
 // click has been handled.
+//
+// The page "Live Devices" is kvn_live_devices_page over the media cache
+// handed in (null: an empty device list); its "Live Devices" dialog is
+// shown through the modal dialogs handed in.
 //
 // The font and colour choosers are asked through the choosers handed in.
 //
@@ -27,6 +33,9 @@
 #include <vector>
 
 class kvn_config;
+class kvn_globalmediacache;
+class kvn_live_devices_page;
+class kvn_modal_dialogs;
 struct kvn_bool_setting;
 class kvn_preview_text_wxpanel;
 class kvn_text_style_choosers;
@@ -68,11 +77,11 @@ public:
     static constexpr int first_sender_close_id = 7999;
     static constexpr int sender_columns = 4;
 
-    // config and choosers must outlive the dialog. The title is always the
-    // translated "Media Settings".
-    kvn_dialogmedia(wxWindow* parent, kvn_config& config, kvn_text_style_choosers& choosers, wxWindowID id = wxID_ANY,
-                    const wxString& title = wxEmptyString, const wxPoint& position = wxDefaultPosition,
-                    const wxSize& size = wxDefaultSize);
+    // config, choosers, dialogs and cache must outlive the dialog. The title
+    // is always the translated "Media Settings".
+    kvn_dialogmedia(wxWindow* parent, kvn_config& config, kvn_text_style_choosers& choosers, kvn_modal_dialogs& dialogs,
+                    kvn_globalmediacache* cache, wxWindowID id = wxID_ANY, const wxString& title = wxEmptyString,
+                    const wxPoint& position = wxDefaultPosition, const wxSize& size = wxDefaultSize);
 
     wxNotebook* notebook() const { return notebook_; }
     // "Video"
@@ -86,7 +95,7 @@ public:
     // "Image Sequence", "Images", "Live Devices"
     wxCheckBox* check_sequences() const { return check_sequences_; }
     wxCheckBox* open_images() const { return open_images_; }
-    wxCheckBox* open_live() const { return open_live_; }
+    kvn_live_devices_page* live_page() const { return live_page_; }
     // "Streaming"
     wxCheckBox* virtual_capture() const { return virtual_capture_; }
     wxSpinCtrl* capture_width() const { return capture_width_; }
@@ -115,12 +124,12 @@ public:
     // "PDF"
     wxSpinCtrl* pdf_resolution() const { return pdf_resolution_; }
 
-    // The "open" boxes: each writes its state at once.
+    // The "open" boxes: each writes its state at once (the live one is the
+    // page "Live Devices"'s own).
     void OnOpenVideoMedia(wxCommandEvent& event);
     void OnOpenFlashMedia(wxCommandEvent& event);
     void OnCheckImageSequences(wxCommandEvent& event);
     void OnOpenImages(wxCommandEvent& event);
-    void OnOpenLiveDevices(wxCommandEvent& event);
 
     // Writes the capture box's state at once and enables Width and Height
     // exactly while it is ticked.
@@ -157,7 +166,7 @@ private:
     wxWindow* build_flash_page(wxWindow* book);
     wxWindow* build_sequence_page(wxWindow* book);
     wxWindow* build_images_page(wxWindow* book);
-    wxWindow* build_live_page(wxWindow* book);
+    wxWindow* build_live_page(wxWindow* book, kvn_modal_dialogs& dialogs, kvn_globalmediacache* cache);
     wxWindow* build_streaming_page(wxWindow* book);
     wxWindow* build_text_page(wxWindow* book);
     wxWindow* build_pdf_page(wxWindow* book);
@@ -179,7 +188,7 @@ private:
     wxSlider* as_limit_ = nullptr;
     wxCheckBox* check_sequences_ = nullptr;
     wxCheckBox* open_images_ = nullptr;
-    wxCheckBox* open_live_ = nullptr;
+    kvn_live_devices_page* live_page_ = nullptr;
     wxCheckBox* virtual_capture_ = nullptr;
     wxSpinCtrl* capture_width_ = nullptr;
     wxSpinCtrl* capture_height_ = nullptr;

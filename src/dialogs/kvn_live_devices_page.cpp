@@ -54,28 +54,34 @@ kvn_live_devices_page::kvn_live_devices_page(wxWindow* parent, kvn_globalmediaca
     SetSizer(page);
 
     open_devices_->SetValue(true);
-    open_devices_->SetValue(config_.get_bool("/media/live/", "open", true));
     open_devices_->Bind(wxEVT_CHECKBOX, &kvn_live_devices_page::OnOpenLiveDevices, this);
     list_->Bind(wxEVT_LIST_ITEM_ACTIVATED, &kvn_live_devices_page::OnLiveDeviceActivated, this);
+}
+
+void kvn_live_devices_page::fill() {
+    open_devices_->SetValue(config_.get_bool("/media/live/", "open", true));
     fill_list();
 }
 
-void kvn_live_devices_page::load_options() {
-    quick_redraw_->SetValue(config_.get_bool(live_section, "liveframe_quick_redraw", false));
-    ndi_receive_->SetValue(config_.get_bool(live_section, "ndi_try_receive", false));
-    ndi_audio_->SetValue(config_.get_bool(live_section, "ndi_receive_audio", false));
-    spout_receive_->SetValue(config_.get_bool(live_section, "spout_try_receive", false));
-    allow_yuv_->SetValue(config_.get_bool(live_section, "allow_yuv", false));
-    direct_gma_->SetValue(config_.get_bool(live_section, "try_visionrgb_dma", false));
+void kvn_live_devices_page::load_options(kvn_config& config) {
+    quick_redraw_->SetValue(config.get_bool(live_section, "liveframe_quick_redraw", false));
+    ndi_receive_->SetValue(config.get_bool(live_section, "ndi_try_receive", false));
+    ndi_audio_->SetValue(config.get_bool(live_section, "ndi_receive_audio", false));
+    spout_receive_->SetValue(config.get_bool(live_section, "spout_try_receive", false));
+    allow_yuv_->SetValue(config.get_bool(live_section, "allow_yuv", false));
+    direct_gma_->SetValue(config.get_bool(live_section, "try_visionrgb_dma", false));
 }
 
-void kvn_live_devices_page::store_options() {
-    config_.set_bool(live_section, "liveframe_quick_redraw", quick_redraw_->GetValue());
-    config_.set_bool(live_section, "ndi_try_receive", ndi_receive_->GetValue());
-    config_.set_bool(live_section, "ndi_receive_audio", ndi_audio_->GetValue());
-    config_.set_bool(live_section, "spout_try_receive", spout_receive_->GetValue());
-    config_.set_bool(live_section, "allow_yuv", allow_yuv_->GetValue());
-    config_.set_bool(live_section, "try_visionrgb_dma", direct_gma_->GetValue());
+void kvn_live_devices_page::store_receive_options(kvn_config& config) {
+    config.set_bool(live_section, "ndi_try_receive", ndi_receive_->GetValue());
+    config.set_bool(live_section, "ndi_receive_audio", ndi_audio_->GetValue());
+    config.set_bool(live_section, "spout_try_receive", spout_receive_->GetValue());
+    config.set_bool(live_section, "allow_yuv", allow_yuv_->GetValue());
+}
+
+void kvn_live_devices_page::store_redraw_options(kvn_config& config) {
+    config.set_bool(live_section, "try_visionrgb_dma", direct_gma_->GetValue());
+    config.set_bool(live_section, "liveframe_quick_redraw", quick_redraw_->GetValue());
 }
 
 void kvn_live_devices_page::fill_list() {
@@ -144,8 +150,7 @@ void kvn_live_devices_page::edit_row(long row) {
                        sized ? wxString::Format("%d", fields[column]->GetValue()) : cell(row, column + 2));
 }
 
-void kvn_live_devices_page::store_opening_states() {
+void kvn_live_devices_page::store_opening_states(kvn_config& config) {
     for (long row = 0; row < list_->GetItemCount(); ++row)
-        config_.set_string(device_section(cell(row, 0)), "opening_state",
-                           cell(row, 1) == "known" ? "known" : "unknown");
+        config.set_string(device_section(cell(row, 0)), "opening_state", cell(row, 1) == "known" ? "known" : "unknown");
 }

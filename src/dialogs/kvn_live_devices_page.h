@@ -7,6 +7,11 @@
 // "known", opens the device through the cache. The opening states reach the
 // settings when the media settings end with OK (store_opening_states).
 //
+// Building the page reads no setting; fill() sets the "open" box and fills
+// the list. The media settings command fills and stores the other options
+// with the store it holds (load_options, store_receive_options,
+// store_redraw_options).
+//
 // Per-device settings live in "/media/live/" + the device name with every
 // character outside A-Z, a-z, 0-9 as "_". NDI and Spout rows have no
 // capture size of their own: the fill shows "(NDI Dynamic)" for NDI rows,
@@ -33,12 +38,19 @@ public:
     kvn_live_devices_page(wxWindow* parent, kvn_globalmediacache* cache, kvn_config& config,
                           kvn_modal_dialogs& dialogs);
 
+    // "Open Live Capture Devices(r)(p)" from its setting, then the list.
+    void fill();
     // The option boxes other than "Open Live Capture Devices(r)(p)" from
-    // the settings, and back on OK.
-    void load_options();
-    void store_options();
+    // the settings.
+    void load_options(kvn_config& config);
+    // On OK: ndi_try_receive, ndi_receive_audio, spout_try_receive and
+    // allow_yuv ...
+    void store_receive_options(kvn_config& config);
+    // ... and, later in the media settings' order, try_visionrgb_dma and
+    // liveframe_quick_redraw.
+    void store_redraw_options(kvn_config& config);
     // Every row's state as its opening_state ("known" or "unknown").
-    void store_opening_states();
+    void store_opening_states(kvn_config& config);
     // The rows from the cache's device names.
     void fill_list();
 

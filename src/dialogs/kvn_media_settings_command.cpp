@@ -9,6 +9,7 @@
 #include <string>
 
 #include "dialogs/kvn_dialogmedia.h"
+#include "dialogs/kvn_live_devices_page.h"
 #include "foundation/config/kvn_config.h"
 #include "foundation/config/kvn_settings.h"
 #include "foundation/config/kvn_settings_paths.h"
@@ -28,7 +29,7 @@ void media_select(wxRadioBox* box, int choice) {
 }  // namespace
 
 int kvn_media_settings_command::run(wxWindow* parent) {
-    kvn_dialogmedia dialog(parent, config_, choosers_);
+    kvn_dialogmedia dialog(parent, config_, choosers_, dialogs_, cache_);
     load_controls(dialog);
     wxCommandEvent plain;
     dialog.OnVirtualCaptureToggled(plain);
@@ -45,6 +46,7 @@ void kvn_media_settings_command::load_controls(kvn_dialogmedia& dialog) {
     dialog.as_limit()->SetValue(config_.get(s::media_swf_aslimit));
     dialog.capture_width()->SetValue(config_.get(s::media_live_virtual_width));
     dialog.capture_height()->SetValue(config_.get(s::media_live_virtual_height));
+    dialog.live_page()->load_options(config_);
     dialog.hardware_acceleration()->SetValue(config_.get(s::media_ffmpeg_use_hardware_acceleration));
     dialog.pure_internal()->SetValue(config_.get(s::media_virtual_pure_internal));
     media_select(dialog.horizontal_alignment(), config_.get(s::media_text_text_halignment));
@@ -72,7 +74,10 @@ void kvn_media_settings_command::store_controls(kvn_dialogmedia& dialog) {
     config_.set(s::media_ffmpeg_preloaded_decoders, dialog.preloaded_decoders()->GetValue());
     config_.set(s::media_ffmpeg_use_hardware_acceleration, dialog.hardware_acceleration()->GetValue());
     config_.set(s::media_swf_aslimit, dialog.as_limit()->GetValue());
+    dialog.live_page()->store_receive_options(config_);
     dialog.store_virtual_sender_rows();
+    dialog.live_page()->store_redraw_options(config_);
+    dialog.live_page()->store_opening_states(config_);
     config_.set(s::media_virtual_pure_internal, dialog.pure_internal()->GetValue());
     config_.set(s::media_live_virtual_width, dialog.capture_width()->GetValue());
     config_.set(s::media_live_virtual_height, dialog.capture_height()->GetValue());

@@ -135,6 +135,7 @@ protected:
     kvn_test::temp_home home;
     kvn_test::scratch_config config;
     answered_choosers choosers;
+    kvn_test::fake_modal_dialogs modal;
 };
 
 TEST_F(MediaSettings, CancelOnAnEmptyConfigurationRecordsOnlyWhatItReads) {
@@ -166,7 +167,7 @@ TEST_F(MediaSettings, CancelOnAnEmptyConfigurationRecordsOnlyWhatItReads) {
         EXPECT_EQ(dialog.sender_row_count(), 0);
         return wxID_CANCEL;
     });
-    EXPECT_EQ(kvn_media_settings_command(*config, dialogs, choosers).run(nullptr), wxID_CANCEL);
+    EXPECT_EQ(kvn_media_settings_command(*config, dialogs, choosers, nullptr).run(nullptr), wxID_CANCEL);
     EXPECT_EQ(stored_media_values(*config, "/media/"), (std::vector<std::string>{
                                                            "/media/avi/open=1",
                                                            "/media/swf/open=1",
@@ -176,6 +177,12 @@ TEST_F(MediaSettings, CancelOnAnEmptyConfigurationRecordsOnlyWhatItReads) {
                                                            "/media/live/open=1",
                                                            "/media/live/virtual_width=1280",
                                                            "/media/live/virtual_height=720",
+                                                           "/media/live/liveframe_quick_redraw=0",
+                                                           "/media/live/ndi_try_receive=0",
+                                                           "/media/live/ndi_receive_audio=0",
+                                                           "/media/live/spout_try_receive=0",
+                                                           "/media/live/allow_yuv=0",
+                                                           "/media/live/try_visionrgb_dma=0",
                                                            "/media/virtual/open=1",
                                                            "/media/virtual/pure_internal=1",
                                                            "/media/ffmpeg/prefer_external=1",
@@ -202,11 +209,11 @@ TEST_F(MediaSettings, OkOnTheDefaultsWritesInOrderWithPositionsCountedFromZero) 
     // The command reads one store and writes another, so that only its
     // writes show in the second.
     kvn_test::scratch_config written;
-    kvn_dialogmedia dialog(nullptr, *config, choosers);
-    kvn_media_settings_command(*config, dialogs, choosers).load_controls(dialog);
+    kvn_dialogmedia dialog(nullptr, *config, choosers, modal, nullptr);
+    kvn_media_settings_command(*config, dialogs, choosers, nullptr).load_controls(dialog);
     dialog.Move(60, 70);
     ASSERT_EQ(dialogs.show_modal_dialog(dialog), wxID_OK);
-    kvn_media_settings_command(*written, dialogs, choosers).store_controls(dialog);
+    kvn_media_settings_command(*written, dialogs, choosers, nullptr).store_controls(dialog);
     EXPECT_EQ(stored_media_values(*written, "/"), (std::vector<std::string>{
                                                       "/dialogMedia/posx=60",
                                                       "/dialogMedia/posy=70",
@@ -214,9 +221,15 @@ TEST_F(MediaSettings, OkOnTheDefaultsWritesInOrderWithPositionsCountedFromZero) 
                                                       "/media/ffmpeg/preloaded_decoders=1",
                                                       "/media/ffmpeg/use_hardware_acceleration=1",
                                                       "/media/swf/ASlimit=10",
-                                                      "/media/virtual/pure_internal=1",
+                                                      "/media/live/ndi_try_receive=0",
+                                                      "/media/live/ndi_receive_audio=0",
+                                                      "/media/live/spout_try_receive=0",
+                                                      "/media/live/allow_yuv=0",
+                                                      "/media/live/try_visionrgb_dma=0",
+                                                      "/media/live/liveframe_quick_redraw=0",
                                                       "/media/live/virtual_width=1280",
                                                       "/media/live/virtual_height=720",
+                                                      "/media/virtual/pure_internal=1",
                                                       "/media/text/text_Halignment=1",
                                                       "/media/text/text_Valignment=1",
                                                       "/media/text/text_bg_alpha=0",
@@ -243,7 +256,7 @@ TEST_F(MediaSettings, CaptureSizeGoesToTheSettingsAndTheCameraStoreButNeverTheRa
         dialog.capture_height()->SetValue(1080);
         return wxID_OK;
     });
-    kvn_media_settings_command(*config, dialogs, choosers).run(nullptr);
+    kvn_media_settings_command(*config, dialogs, choosers, nullptr).run(nullptr);
     EXPECT_EQ(config->get(s::media_live_virtual_width), 1920);
     EXPECT_EQ(config->get(s::media_live_virtual_height), 1080);
     EXPECT_EQ(stored_camera_values(), (std::map<std::string, long>{{"width", 1920}, {"height", 1080}, {"fps", 25}}));
@@ -256,7 +269,7 @@ TEST_F(MediaSettings, CaptureSizeGoesToTheSettingsAndTheCameraStoreButNeverTheRa
         EXPECT_EQ(dialog.capture_height()->GetValue(), 1080);
         return wxID_CANCEL;
     });
-    kvn_media_settings_command(*config, looking, choosers).run(nullptr);
+    kvn_media_settings_command(*config, looking, choosers, nullptr).run(nullptr);
     EXPECT_EQ(stored_camera_values(), (std::map<std::string, long>{{"width", 320}, {"height", 240}, {"fps", 25}}));
 }
 
@@ -267,7 +280,7 @@ TEST_F(MediaSettings, ADamagedCameraStoreIsReportedAndLeftAsItIs) {
     kvn_test::write_file(file, damaged);
     kvn_test::log_recorder log;
     kvn_test::answering_dialogs dialogs([](wxDialog&) { return wxID_OK; });
-    EXPECT_EQ(kvn_media_settings_command(*config, dialogs, choosers).run(nullptr), wxID_OK);
+    EXPECT_EQ(kvn_media_settings_command(*config, dialogs, choosers, nullptr).run(nullptr), wxID_OK);
     std::vector<std::string> reports;
     for (const std::string& text : log.texts(wxLOG_Error))
         if (const std::size_t at = text.find("C008: "); at != std::string::npos) reports.push_back(text.substr(at, 40));
@@ -312,7 +325,7 @@ TEST_F(MediaSettings, WritesAtOnceSurviveCancel) {
         dialog.layer_position()->SetValue(1);
         return wxID_CANCEL;
     });
-    kvn_media_settings_command(*config, dialogs, choosers).run(nullptr);
+    kvn_media_settings_command(*config, dialogs, choosers, nullptr).run(nullptr);
     EXPECT_FALSE(config->get(s::media_images_open));
     EXPECT_FALSE(config->get(s::media_swf_open));
     EXPECT_TRUE(config->get(s::media_avi_open));
@@ -338,7 +351,7 @@ TEST_F(MediaSettings, CancelledChoosersChangeNothing) {
     kvn_cachedtext::set_default_foreground(*config, wxColour(7, 8, 9));
     kvn_cachedtext::set_default_background(*config, wxColour(1, 1, 1));
     const wxString font = kvn_cachedtext::get_default_font(*config);
-    kvn_dialogmedia dialog(nullptr, *config, choosers);
+    kvn_dialogmedia dialog(nullptr, *config, choosers, modal, nullptr);
     user_click(&dialog, kvn_dialogmedia::font_id);
     EXPECT_EQ(choosers.asked_colour, wxColour(7, 8, 9));
     EXPECT_EQ(choosers.asked_font.GetNativeFontInfoDesc(),
@@ -375,7 +388,7 @@ TEST_F(MediaSettings, SenderRowsAddRemoveAndStore) {
     config->set(s::media_live_virtual_senders,
                 std::vector<std::string>{"/kvn/render;ndi;spout;", "/kvn/indicator;;spout;", "/kvn/track/1;ndi;;",
                                          "/kvn/track/2;;", "plain"});
-    kvn_dialogmedia dialog(nullptr, *config, choosers);
+    kvn_dialogmedia dialog(nullptr, *config, choosers, modal, nullptr);
     EXPECT_EQ(sender_rows(dialog), (std::vector<sender_row>{{"/kvn/render", true, true, 7999},
                                                             {"/kvn/indicator", false, true, 8000},
                                                             {"/kvn/track/1", true, false, 8001},
@@ -442,7 +455,7 @@ std::pair<int, int> drawn_columns(kvn_dialogmedia& dialog, const wxSize& size) {
 
 TEST_F(MediaSettings, PreviewDrawsTheSampleWhereTheAlignmentPutsIt) {
     kvn_cachedtext::set_default_background(*config, wxColour(255, 0, 0));
-    kvn_dialogmedia dialog(nullptr, *config, choosers);
+    kvn_dialogmedia dialog(nullptr, *config, choosers, modal, nullptr);
     const wxSize size(600, 90);
     dialog.horizontal_alignment()->SetStringSelection("Left");
     user_edit(dialog.horizontal_alignment(), wxEVT_RADIOBOX);
@@ -489,6 +502,106 @@ TEST(MediaSettingsPreview, PlacementFollowsAlignmentAndOffset) {
 TEST_F(MediaSettings, SampleTextNamesFaceAndSize) {
     EXPECT_EQ(kvn_preview_text_wxpanel::sample_text(wxFont(wxFontInfo(24).FaceName("DejaVu Sans"))),
               "DejaVu Sans 24pt");
+}
+
+}  // namespace
+
+#include <wx/listctrl.h>
+
+#include "dialogs/kvn_dialog_livedevice_settings.h"
+#include "dialogs/kvn_live_devices_page.h"
+#include "media/live/kvn_live_fixture.h"
+
+namespace {
+
+// The page "Live Devices" inside the media settings, over a media cache
+// with fake capture devices.
+class MediaSettingsLive : public kvn_live_test::live_test {
+protected:
+    // The command run once: device_edit answers each "Live Devices"
+    // dialog, settings_action the media settings themselves.
+    int run(const std::function<int(kvn_dialog_livedevice_settings&)>& device_edit,
+            const std::function<int(kvn_dialogmedia&)>& settings_action) {
+        kvn_test::answering_dialogs modal([&](wxDialog& shown) {
+            if (auto* device = dynamic_cast<kvn_dialog_livedevice_settings*>(&shown)) return device_edit(*device);
+            return settings_action(dynamic_cast<kvn_dialogmedia&>(shown));
+        });
+        return kvn_media_settings_command(**config, modal, choosers, cache.get()).run(nullptr);
+    }
+    std::vector<wxString> row(const kvn_dialogmedia& dialog, long index) {
+        std::vector<wxString> cells;
+        for (int column = 0; column < 5; ++column) cells.push_back(dialog.live_page()->cell(index, column));
+        return cells;
+    }
+    wxCheckBox* box(const kvn_dialogmedia& dialog, const char* label) {
+        auto* found = dynamic_cast<wxCheckBox*>(wxWindow::FindWindowByLabel(label, dialog.live_page()));
+        EXPECT_NE(found, nullptr) << label;
+        return found;
+    }
+    std::string opening_state(const char* section) { return (*config)->get_string(section, "opening_state", "none"); }
+
+    answered_choosers choosers;
+};
+
+TEST_F(MediaSettingsLive, OkStoresTheOpeningStatesAndOptionsCancelOnlyTheDeviceSizes) {
+    const std::string file = frames_file("frames.raw", {kvn_fourcc_yuyv, 4, 2, 25}, 1);
+    devices.set(entry("Desk Cam", 4, 2, 25, "YUYV", file) + ";" + entry("Broken", 4, 2, 25, "YUYV", file + ".gone"));
+    (*config)->set_int("/media/live/Broken", "size_w", 0);
+    (*config)->set_bool("/media/live", "allow_yuv", true);
+    make_cache();
+
+    // Fill: the fifth page is the device list; Desk Cam goes "known", Broken
+    // cannot open and shows "fail".
+    const int answer = run(
+        [](kvn_dialog_livedevice_settings& device) {
+            device.select_state("known");
+            return wxID_OK;
+        },
+        [&](kvn_dialogmedia& dialog) {
+            EXPECT_EQ(dialog.notebook()->GetPage(4), dialog.live_page());
+            EXPECT_EQ(dialog.notebook()->GetPageText(4), "Live Devices");
+            EXPECT_EQ(dialog.live_page()->device_list()->GetItemCount(), 2);
+            EXPECT_EQ(row(dialog, 0), (std::vector<wxString>{"Desk Cam", "unknown", "1280", "720", "30"}));
+            EXPECT_EQ(row(dialog, 1), (std::vector<wxString>{"Broken", "unknown", "-", "720", "30"}));
+            EXPECT_TRUE(dialog.live_page()->open_devices_box()->GetValue());
+            EXPECT_TRUE(box(dialog, "Allow YUV Formats")->GetValue());
+            EXPECT_FALSE(box(dialog, "Fast live redraw(r)")->GetValue());
+            EXPECT_FALSE(box(dialog, "Windows: use DirectGMA when available(r)")->IsEnabled());
+            dialog.live_page()->edit_row(0);
+            dialog.live_page()->edit_row(1);
+            EXPECT_EQ(dialog.live_page()->cell(0, 1), "known");
+            EXPECT_EQ(dialog.live_page()->cell(1, 1), "fail");
+            box(dialog, "Allow YUV Formats")->SetValue(false);
+            box(dialog, "Fast live redraw(r)")->SetValue(true);
+            return wxID_OK;
+        });
+    EXPECT_EQ(answer, wxID_OK);
+    EXPECT_NE(cache->find_media("Desk Cam"), nullptr);
+    EXPECT_EQ(opening_state("/media/live/Desk_Cam"), "known");
+    EXPECT_EQ(opening_state("/media/live/Broken"), "unknown");
+    EXPECT_FALSE((*config)->get_bool("/media/live", "allow_yuv", true));
+    EXPECT_TRUE((*config)->get_bool("/media/live", "liveframe_quick_redraw", false));
+    EXPECT_FALSE((*config)->get_bool("/media/live", "try_visionrgb_dma", true));
+
+    // Cancel: the device's new size stays (its dialog's OK wrote it), its
+    // new state and the options do not.
+    run(
+        [](kvn_dialog_livedevice_settings& device) {
+            device.select_state("unknown");
+            device.width_field()->SetValue(640);
+            return wxID_OK;
+        },
+        [&](kvn_dialogmedia& dialog) {
+            // Opening the camera recorded the size it delivers.
+            EXPECT_EQ(row(dialog, 0), (std::vector<wxString>{"Desk Cam", "known", "4", "2", "30"}));
+            dialog.live_page()->edit_row(0);
+            EXPECT_EQ(row(dialog, 0), (std::vector<wxString>{"Desk Cam", "unknown", "640", "2", "30"}));
+            box(dialog, "Allow YUV Formats")->SetValue(true);
+            return wxID_CANCEL;
+        });
+    EXPECT_EQ(opening_state("/media/live/Desk_Cam"), "known");
+    EXPECT_EQ((*config)->get_int("/media/live/Desk_Cam", "size_w", 0), 640);
+    EXPECT_FALSE((*config)->get_bool("/media/live", "allow_yuv", true));
 }
 
 }  // namespace

@@ -35,7 +35,9 @@ protected:
         live_test::TearDown();
     }
     std::unique_ptr<kvn_live_devices_page> make_page(kvn_modal_dialogs& modal) {
-        return std::make_unique<kvn_live_devices_page>(frame, cache.get(), **config, modal);
+        auto page = std::make_unique<kvn_live_devices_page>(frame, cache.get(), **config, modal);
+        page->fill();
+        return page;
     }
     wxFrame* frame = nullptr;
 };
@@ -100,7 +102,7 @@ TEST_F(live_page_test, OkOpensAKnownDeviceOrShowsFailAndStoresTheSize) {
     EXPECT_EQ((*config)->get_int("/media/live/Broken", "size_w", 0), 640);
     EXPECT_EQ((*config)->get_int("/media/live/Broken", "fps", 0), 50);
 
-    page->store_opening_states();
+    page->store_opening_states(**config);
     EXPECT_EQ((*config)->get_string("/media/live/Desk_Cam", "opening_state", ""), "known");
     EXPECT_EQ((*config)->get_string("/media/live/Broken", "opening_state", ""), "unknown");
 }
@@ -180,7 +182,7 @@ TEST_F(live_page_test, TheOptionsComeFromTheSettingsAndGoBackOnOk) {
     (*config)->set_bool("/media/live", "liveframe_quick_redraw", true);
     kvn_test::fake_modal_dialogs modal;
     auto page = make_page(modal);
-    page->load_options();
+    page->load_options(**config);
     const auto box = [&](const char* label) {
         auto* found = dynamic_cast<wxCheckBox*>(wxWindow::FindWindowByLabel(label, page.get()));
         EXPECT_NE(found, nullptr) << label;
@@ -192,7 +194,8 @@ TEST_F(live_page_test, TheOptionsComeFromTheSettingsAndGoBackOnOk) {
     EXPECT_FALSE(box("Windows: use DirectGMA when available(r)")->IsEnabled());
     box("Allow YUV Formats")->SetValue(false);
     box("Check for Spout streams(r)")->SetValue(true);
-    page->store_options();
+    page->store_receive_options(**config);
+    page->store_redraw_options(**config);
     EXPECT_FALSE((*config)->get_bool("/media/live", "allow_yuv", true));
     EXPECT_TRUE((*config)->get_bool("/media/live", "spout_try_receive", false));
     EXPECT_TRUE((*config)->get_bool("/media/live", "liveframe_quick_redraw", false));
