@@ -6,7 +6,11 @@
 # (liblo's oscsend to 127.0.0.1) plays it in the demo's show: the output
 # window, read from the X server with ImageMagick's import, shows ffmpeg's
 # own RGB decode of the same frame (PSNR over the whole picture), so also
-# the right way up and in the right colours.
+# the right way up and in the right colours. Then Ctrl+2 over the main
+# window opens "Media Settings"; its fifth page, "Live Devices", lists the
+# camera (picture media_live.png) and OK stores the page: after SIGTERM
+# config.xml holds the camera "known" with the size it was opened at, and
+# the page's options.
 # Arguments: the KVN executable and the source folder (for scripts/demo.sh).
 set -uo pipefail
 kvn=${1:?usage: kvn_live_camera_outside_test.sh <KVN executable> <source folder>}
@@ -27,6 +31,7 @@ ffmpeg -v error -re -f lavfi -i "smptebars=size=640x360:rate=25" -t 120 -pix_fmt
 feeder=$!
 trap 'kill "$feeder" 2>/dev/null; if [ -n "$pid" ]; then kill -KILL "$pid" 2>/dev/null; fi; rm -rf "$home"' EXIT
 export KVN_V4L2_FAKE="Stage Cam,640,360,25,YUYV,$feed"
+start_display_with_window_manager 1920 1080
 
 # ffmpeg's own RGB of one frame of the same bars.
 ffmpeg -v error -f lavfi -i "smptebars=size=640x360:rate=25" -frames:v 1 -pix_fmt yuyv422 -f rawvideo \
@@ -86,5 +91,29 @@ done
 $(grep -i "live\|stage\|ME0" "$home/kvn.log" | tail -5)"
 grep -q "ME016" "$home/kvn.log" && fail "the camera's name reached the media factory (ME016)"
 
+# The page "Live Devices", the fifth: Ctrl+Page Down from the first.
+frame=$(find_window " - 64 Bit" 30)
+[ -n "$frame" ] || fail "no main window"
+bring_forward "$frame"
+xdotool key --clearmodifiers ctrl+2
+dialog=$(find_window "Media Settings" 20)
+[ -n "$dialog" ] || fail "Ctrl+2 opened no Media Settings dialog"
+bring_forward "$dialog"
+for _ in 1 2 3 4; do xdotool key --clearmodifiers ctrl+Next; sleep 0.2; done
+import -window "$dialog" "$home/media_live.png" 2>/dev/null || fail "import cannot read the dialog"
+client_geometry "$dialog" || fail "no geometry of the dialog"
+click_settle=0.3
+click_at $((X + WIDTH / 2 - 49)) $((Y + HEIGHT - 28))
+wait_until 10 bash -c "! xdotool search --onlyvisible --name 'Media Settings' >/dev/null 2>&1" ||
+  fail "OK did not close the dialog"
+
 terminate_and_check 30
-echo "$test_name: the output window shows the camera's SMPTE bars at $seen dB PSNR"
+camera=$(grep -o '<Stage_Cam [^>]*>' "$config")
+for kept in 'opening_state="known"' 'size_w="640"' 'size_h="360"'; do
+  echo "$camera" | grep -q "$kept" || fail "config.xml's camera settings lack $kept: $camera"
+done
+live=$(grep -o '<live [^>]*>' "$config")
+for kept in 'allow_yuv="1"' 'try_visionrgb_dma="0"' 'liveframe_quick_redraw="0"'; do
+  echo "$live" | grep -q "$kept" || fail "config.xml's live settings lack $kept: $live"
+done
+echo "$test_name: the output window shows the camera's SMPTE bars at $seen dB PSNR; OK on the page \"Live Devices\" kept it known"

@@ -60,10 +60,12 @@ dialog_x=$X dialog_y=$Y dialog_width=$WIDTH dialog_height=$HEIGHT
 
 # The page "Supertitle Text", the seventh: Ctrl+Page Down from the first.
 for _ in 1 2 3 4 5 6; do xdotool key --clearmodifiers ctrl+Next; sleep 0.2; done
-# The places of the controls as the dialog lays them out from its bottom
-# edge: "Right" of "Alignment Horizontal", then OK.
+# The places of the controls as the dialog lays them out: "Right" of
+# "Alignment Horizontal" from the top left (the page's controls sit at its
+# top; a taller page, "Live Devices", leaves room below them), then OK from
+# the bottom edge.
 click_settle=0.3
-click_at $((dialog_x + 360)) $((dialog_y + dialog_height - 73))
+click_at $((dialog_x + 360)) $((dialog_y + 451))
 import -window "$dialog" "$home/media_text.png" 2>/dev/null || fail "import cannot read the dialog"
 click_at $((dialog_x + dialog_width / 2 - 49)) $((dialog_y + dialog_height - 28))
 wait_until 10 bash -c "! xdotool search --onlyvisible --name 'Media Settings' >/dev/null 2>&1" ||
