@@ -62,7 +62,7 @@ grep -q "Started listening osc on port $port" "$home/kvn.log" || fail "KVN did n
 
 window=""
 for _ in $(seq 1 50); do
-  window=$(xdotool search --onlyvisible --pid "$pid" --name "Output Window" 2>/dev/null | head -1)
+  window=$(xdotool search --all --onlyvisible --pid "$pid" --name "Output Window" 2>/dev/null | head -1)
   [ -n "$window" ] && break
   sleep 0.1
 done

@@ -419,7 +419,9 @@ load_show() {
 send() { oscsend 127.0.0.1 "$in_port" "$@" || fail "oscsend $* failed"; }
 
 # take <name>: a picture of KVN's window $window in $home/<name>.png.
-take() { import -window "$window" "$home/$1.png" 2>/dev/null || fail "import cannot read window $window"; }
+# A window destroyed while import reads it can leave import waiting for
+# good: it gets 30 s.
+take() { timeout 30 import -window "$window" "$home/$1.png" 2>/dev/null || fail "import cannot read window $window"; }
 
 # brightest [<name>]: the brightest channel of any pixel (0 to 255) of the
 # picture $home/<name>.png; without a name, of a new picture of $window.

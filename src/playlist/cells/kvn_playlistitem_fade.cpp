@@ -16,6 +16,7 @@
 #include "imgui/values/kvn_imgui_value_wrappers.h"
 #include "playlist/cells/kvn_playlistitem_common_tabs.h"
 #include "playlist/cells/kvn_playlistitem_panel.h"
+#include "playlist/cells/kvn_selected_cells_edit.h"
 #include "playlist/grid/kvn_playlistcontainer.h"
 #include "playlist/kvn_playlist.h"
 #include "playlist/kvn_playlist_services.h"
@@ -138,13 +139,7 @@ void kvn_playlistitem_fade::update_label() { set_text(CellText.empty() ? get_tit
 
 template <class T>
 void kvn_playlistitem_fade::apply_to_selection(T t_playlistitem_fade_data::*field, const T& value) {
-    this->*field = value;
-    const auto selected = grid().selected_cells();
-    for (kvn_playlistitem* cell : selected) {
-        if (auto* data = dynamic_cast<t_playlistitem_fade_data*>(cell)) data->*field = value;
-    }
-    for (kvn_playlistitem* cell : selected) cell->on_data_changed();
-    request_playlistitem_undo_commit(grid());
+    apply_to_selected_cells(grid(), static_cast<t_playlistitem_fade_data&>(*this), field, value);
 }
 
 template void kvn_playlistitem_fade::apply_to_selection(std::int32_t t_playlistitem_fade_data::*, const std::int32_t&);

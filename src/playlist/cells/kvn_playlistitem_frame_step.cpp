@@ -17,6 +17,7 @@
 #include "imgui/values/kvn_imgui_edit_scalar.h"
 #include "playlist/cells/kvn_playlistitem_common_tabs.h"
 #include "playlist/cells/kvn_playlistitem_panel.h"
+#include "playlist/cells/kvn_selected_cells_edit.h"
 #include "playlist/grid/kvn_playlistcontainer.h"
 #include "playlist/kvn_playlist.h"
 #include "playlist/kvn_playlist_services.h"
@@ -89,13 +90,7 @@ void kvn_playlistitem_frame_step::update_label() { set_text(CellText.empty() ? g
 
 template <class T>
 void kvn_playlistitem_frame_step::apply_to_selection(T t_playlistitem_step_frame_data::*field, const T& value) {
-    this->*field = value;
-    const auto selected = grid().selected_cells();
-    for (kvn_playlistitem* cell : selected) {
-        if (auto* data = dynamic_cast<t_playlistitem_step_frame_data*>(cell)) data->*field = value;
-    }
-    for (kvn_playlistitem* cell : selected) cell->on_data_changed();
-    request_playlistitem_undo_commit(grid());
+    apply_to_selected_cells(grid(), static_cast<t_playlistitem_step_frame_data&>(*this), field, value);
 }
 
 template void kvn_playlistitem_frame_step::apply_to_selection(std::int32_t t_playlistitem_step_frame_data::*,

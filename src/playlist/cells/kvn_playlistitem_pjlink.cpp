@@ -16,6 +16,7 @@
 #include "playlist/cells/kvn_cell_attributes.h"
 #include "playlist/cells/kvn_playlistitem_common_tabs.h"
 #include "playlist/cells/kvn_playlistitem_panel.h"
+#include "playlist/cells/kvn_selected_cells_edit.h"
 #include "playlist/grid/kvn_playlistcontainer.h"
 #include "playlist/kvn_playlist.h"
 #include "playlist/kvn_playlist_services.h"
@@ -152,13 +153,7 @@ void kvn_playlistitem_pjlink::update_label() {
 
 template <class T>
 void kvn_playlistitem_pjlink::apply_to_selection(T t_playlistitem_pjlink_data::*field, const T& value) {
-    this->*field = value;
-    const auto selected = grid().selected_cells();
-    for (kvn_playlistitem* cell : selected) {
-        if (auto* data = dynamic_cast<t_playlistitem_pjlink_data*>(cell)) data->*field = value;
-    }
-    for (kvn_playlistitem* cell : selected) cell->on_data_changed();
-    request_playlistitem_undo_commit(grid());
+    apply_to_selected_cells(grid(), static_cast<t_playlistitem_pjlink_data&>(*this), field, value);
 }
 
 void kvn_playlistitem_pjlink::apply_action(const wxString& action) {

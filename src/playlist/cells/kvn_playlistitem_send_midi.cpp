@@ -12,6 +12,7 @@
 #include "playlist/cells/kvn_cell_attributes.h"
 #include "playlist/cells/kvn_playlistitem_common_tabs.h"
 #include "playlist/cells/kvn_playlistitem_panel.h"
+#include "playlist/cells/kvn_selected_cells_edit.h"
 #include "playlist/grid/kvn_playlistcontainer.h"
 #include "playlist/kvn_playlist.h"
 #include "playlist/kvn_playlist_services.h"
@@ -72,13 +73,7 @@ void kvn_playlistitem_send_midi::update_label() {
 }
 
 void kvn_playlistitem_send_midi::apply_field(std::int32_t t_playlistitem_send_midi_data::*field, std::int32_t value) {
-    this->*field = value;
-    const auto selected = grid().selected_cells();
-    for (kvn_playlistitem* cell : selected) {
-        if (auto* data = dynamic_cast<t_playlistitem_send_midi_data*>(cell)) data->*field = value;
-    }
-    for (kvn_playlistitem* cell : selected) cell->on_data_changed();
-    request_playlistitem_undo_commit(grid());
+    apply_to_selected_cells(grid(), static_cast<t_playlistitem_send_midi_data&>(*this), field, value);
 }
 
 void kvn_playlistitem_send_midi::draw_settings() {

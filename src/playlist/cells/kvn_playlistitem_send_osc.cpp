@@ -20,6 +20,7 @@
 #include "playlist/cells/kvn_osc_value_pairs.h"
 #include "playlist/cells/kvn_playlistitem_common_tabs.h"
 #include "playlist/cells/kvn_playlistitem_panel.h"
+#include "playlist/cells/kvn_selected_cells_edit.h"
 #include "playlist/grid/kvn_playlistcontainer.h"
 #include "playlist/kvn_playlist.h"
 #include "playlist/kvn_playlist_services.h"
@@ -98,13 +99,7 @@ void kvn_playlistitem_send_osc::update_label() { set_text(CellText.empty() ? get
 
 template <class T>
 void kvn_playlistitem_send_osc::apply_to_selection(T t_playlistitem_send_osc_state_data::*field, const T& value) {
-    this->*field = value;
-    const auto selected = grid().selected_cells();
-    for (kvn_playlistitem* cell : selected) {
-        if (auto* data = dynamic_cast<t_playlistitem_send_osc_state_data*>(cell)) data->*field = value;
-    }
-    for (kvn_playlistitem* cell : selected) cell->on_data_changed();
-    request_playlistitem_undo_commit(grid());
+    apply_to_selected_cells(grid(), static_cast<t_playlistitem_send_osc_state_data&>(*this), field, value);
 }
 
 void kvn_playlistitem_send_osc::apply_adresspattern(const wxString& pattern) {

@@ -19,6 +19,7 @@
 #include "playlist/cells/kvn_command_words.h"
 #include "playlist/cells/kvn_playlistitem_common_tabs.h"
 #include "playlist/cells/kvn_playlistitem_panel.h"
+#include "playlist/cells/kvn_selected_cells_edit.h"
 #include "playlist/grid/kvn_playlistcontainer.h"
 #include "playlist/kvn_playlist.h"
 #include "playlist/kvn_playlist_services.h"
@@ -103,13 +104,7 @@ void kvn_playlistitem_sys_command::update_label() { set_text(CellText.empty() ? 
 
 template <class T>
 void kvn_playlistitem_sys_command::apply_to_selection(T t_playlistitem_sys_command_data::*field, const T& value) {
-    this->*field = value;
-    const auto selected = grid().selected_cells();
-    for (kvn_playlistitem* cell : selected) {
-        if (auto* data = dynamic_cast<t_playlistitem_sys_command_data*>(cell)) data->*field = value;
-    }
-    for (kvn_playlistitem* cell : selected) cell->on_data_changed();
-    request_playlistitem_undo_commit(grid());
+    apply_to_selected_cells(grid(), static_cast<t_playlistitem_sys_command_data&>(*this), field, value);
 }
 
 template void kvn_playlistitem_sys_command::apply_to_selection(bool t_playlistitem_sys_command_data::*, const bool&);
