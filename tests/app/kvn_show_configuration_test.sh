@@ -43,14 +43,26 @@ pid=$!
 dialog=$(find_window "^C003: " 60)
 [ -n "$dialog" ] || fail "no C003 dialog about the differing track count"
 # The display has no window manager: the keys go to the focused window.
+# A search while the toolkit makes or ends windows can come back empty: the
+# dialog counts as ended when three searches in a row miss it. A Return that
+# reached the dialog before its loop took the keyboard is pressed again.
 xdotool windowfocus --sync "$dialog"
 xdotool key Return
-for _ in $(seq 1 100); do
-  [ -z "$(xdotool search --all --onlyvisible --pid "$pid" --name "^C003: " 2>/dev/null)" ] && break
+misses=0
+for attempt in $(seq 1 100); do
+  if [ -z "$(xdotool search --all --onlyvisible --pid "$pid" --name "^C003: " 2>/dev/null)" ]; then
+    misses=$((misses + 1))
+    [ $misses -ge 3 ] && break
+  else
+    misses=0
+    if [ $((attempt % 30)) -eq 0 ]; then
+      xdotool windowfocus --sync "$dialog" 2>/dev/null
+      xdotool key Return
+    fi
+  fi
   sleep 0.1
 done
-[ -z "$(xdotool search --all --onlyvisible --pid "$pid" --name "^C003: " 2>/dev/null)" ] ||
-  fail "Return did not end the C003 dialog"
+[ $misses -ge 3 ] || fail "Return did not end the C003 dialog"
 # The log reaches standard error once the dialog's loop has ended.
 for _ in $(seq 1 50); do grep -q "C003: Mismatch between project and system property detected" "$home/kvn.log" && break; sleep 0.1; done
 grep -q "C003: Mismatch between project and system property detected" "$home/kvn.log" ||

@@ -17,8 +17,17 @@
 
 namespace {
 
-// Children of this process in the state of the letter.
-int children_in(char state) {
+// The machine's clock ticks since boot, as process start times count them.
+unsigned long long ticks_now() {
+    std::ifstream uptime("/proc/uptime");
+    double seconds = 0;
+    uptime >> seconds;
+    return static_cast<unsigned long long>(seconds * static_cast<double>(::sysconf(_SC_CLK_TCK)));
+}
+
+// Children of this process in the state of the letter, started at or after
+// the tick (children of other tests of the same run are not counted).
+int children_in(char state, unsigned long long started_from) {
     int count = 0;
     const std::string me = std::to_string(::getpid());
     for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
@@ -31,7 +40,13 @@ int children_in(char state) {
         std::string letter;
         std::string parent;
         rest >> letter >> parent;
-        if (parent == me && letter == std::string(1, state)) ++count;
+        // The start time is the 20th field after the state.
+        std::string field;
+        for (int i = 0; i < 18 && rest >> field; ++i) {
+        }
+        unsigned long long start = 0;
+        rest >> start;
+        if (parent == me && letter == std::string(1, state) && start >= started_from) ++count;
     }
     return count;
 }
@@ -48,6 +63,7 @@ bool within_ten_seconds(Predicate done) {
 
 TEST(KvnChildReaper, EveryAdoptedChildIsReapedAsItEnds) {
     const std::string before = std::filesystem::read_symlink("/proc/self/cwd").string();
+    const unsigned long long began = ticks_now();
     kvn_child_reaper reaper;
     kvn_detached_process::request asked;
     asked.arguments = {"/bin/true"};
@@ -56,7 +72,7 @@ TEST(KvnChildReaper, EveryAdoptedChildIsReapedAsItEnds) {
     asked.reaper = &reaper;
     for (int i = 0; i < 50; ++i) ASSERT_EQ(kvn_detached_process::start(asked), kvn_detached_process::outcome::started);
     EXPECT_EQ(std::filesystem::read_symlink("/proc/self/cwd").string(), before);
-    EXPECT_TRUE(within_ten_seconds([] { return children_in('Z') == 0; }));
+    EXPECT_TRUE(within_ten_seconds([began] { return children_in('Z', began) == 0; }));
 }
 
 TEST(KvnChildReaper, ARunningChildDoesNotHoldTheReaperUp) {
