@@ -14,7 +14,7 @@ namespace {
 
 using PlaylistCellXmlSystemCellsTest = playlist_fixture;
 
-constexpr const char* common_tail =
+constexpr const char* system_cells_common_tail =
     "CellText=\"\" ActionSkipAlways=\"0\" ActionSkipInRehearsal=\"0\" ActionOnlyInRehearsal=\"0\">";
 
 template <class Cell>
@@ -33,7 +33,7 @@ TEST_F(PlaylistCellXmlSystemCellsTest, TheThreeElementsWriteTheirAttributesInOrd
               std::string("<PlaylistItemSysCommand SystemCommandExecutable=\"/usr/local/bin/lights.sh --cue "
                           "3\" SystemCommandWorkingDirectory=\"/srv/show\" OnlyDoDryRun=\"1\" "
                           "PreviousPosCol=\"1\" PreviousPosCue=\"0\" Type=\"14\" Comment=\"System Command\" ") +
-                  common_tail +
+                  system_cells_common_tail +
                   "<CellColor><color r=\"0.172549\" g=\"0.364706\" b=\"0.733333\" a=\"1\" /></CellColor>"
                   "</PlaylistItemSysCommand>");
 
@@ -43,7 +43,7 @@ TEST_F(PlaylistCellXmlSystemCellsTest, TheThreeElementsWriteTheirAttributesInOrd
               std::string("<PlaylistItemShutdown SoftwareShutdown=\"5000\" SystemShutdown=\"15000\" DoSoftware=\"1\" "
                           "DoSystem=\"0\" OnlyDryRun=\"1\" PreviousPosCol=\"0\" PreviousPosCue=\"1\" Type=\"18\" "
                           "Comment=\"Shutdown Command\" ") +
-                  common_tail +
+                  system_cells_common_tail +
                   "<CellColor><color r=\"0.486275\" g=\"0\" b=\"0\" a=\"1\" /></CellColor></PlaylistItemShutdown>");
 
     auto& load = made<kvn_playlistitem_load_show>(grid(), 1, 2);
@@ -52,7 +52,7 @@ TEST_F(PlaylistCellXmlSystemCellsTest, TheThreeElementsWriteTheirAttributesInOrd
     EXPECT_EQ(xml_of(load),
               std::string("<PlaylistItemLoadShow ShowFile=\"evening.kvn\" AutoPlay=\"1\" AutoPlayDelay=\"5000\" "
                           "PreviousPosCol=\"1\" PreviousPosCue=\"2\" Type=\"19\" Comment=\"Load Show\" ") +
-                  common_tail +
+                  system_cells_common_tail +
                   "<CellColor><color r=\"1\" g=\"0.572549\" b=\"0\" a=\"1\" /></CellColor></PlaylistItemLoadShow>");
     EXPECT_TRUE(errors().empty());
 }
