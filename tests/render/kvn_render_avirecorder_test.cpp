@@ -157,8 +157,7 @@ TEST_F(AviRecorder, CancelAndFailedOpensStartNothing) {
 }
 
 TEST_F(AviRecorder, StopDropsThePendingFrameAndWritesNothingAfterTheClose) {
-    // FFV1 frames this large take the writer thread long enough to see a
-    // second frame wait while the first is written.
+    // FFV1 frames this large keep the writer thread busy for a while.
     kvn_render_avirecorder recorder(1000ms);
     prompts.codec = avi_codec::ffv1;
     const int side = 2048;
@@ -167,8 +166,11 @@ TEST_F(AviRecorder, StopDropsThePendingFrameAndWritesNothingAfterTheClose) {
     ASSERT_EQ(recorder.start(path("dropped.avi"), side, side, 30, prompts), 0);
     ASSERT_TRUE(recorder.feed(frame.data(), frame.size(), side, side, false));
     const auto deadline = std::chrono::steady_clock::now() + 10s;
-    while (recorder.has_pending_frame() && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
-    ASSERT_FALSE(recorder.has_pending_frame());
+    while (recorder.written_frames() < 1 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(1ms);
+    ASSERT_EQ(recorder.written_frames(), 1);
+    // The second frame is pending or on its way when the recording stops:
+    // either way it is not written.
     ASSERT_TRUE(recorder.feed(frame.data(), frame.size(), side, side, false));
     recorder.stop();
     EXPECT_FALSE(recorder.has_pending_frame());
