@@ -71,6 +71,10 @@ bool ThreadPool::asked_to_stop() {
 bool ThreadPool::take_job_or_register(job& out, std::counting_semaphore<>& sleeper, bool& registered) {
     std::lock_guard lock(queue_mutex);
     registered = false;
+    // Asked again under the queue lock: a shrink that came after the loop's
+    // own look but before this job was pushed must still keep this worker
+    // from taking it.
+    if (asked_to_stop()) return false;
     if (!jobs.empty()) {
         out = std::move(jobs.front());
         jobs.pop_front();
