@@ -47,6 +47,11 @@ struct live_bench_rig {
     // two pixels, as in the ring).
     GLuint buffer = 0;
     GLuint texture = 0;
+    // The hand-written pair of mapped pixel-unpack buffers: one is written
+    // while the other's frame goes into the texture.
+    GLuint pair[2] = {0, 0};
+    int pair_write = 0;
+    void* pair_mapped = nullptr;
     int key = 0;
 };
 
@@ -74,6 +79,36 @@ void BM_LiveStreamingThread(benchmark::State& state) {
 void BM_MemcpyOfTheFrame(benchmark::State& state) {
     for (auto _ : state) {
         std::memcpy(live_bench->copy.data(), live_bench->frame.data(), live_bench_bytes);
+        benchmark::ClobberMemory();
+    }
+}
+
+// What the ring does around the copy, by hand: the written buffer is
+// unmapped and uploaded into the texture, the other one mapped for writing.
+void flip_plain_pair(live_bench_rig& rig) {
+    glBindBuffer(GL_PIXEL_UNPACK_BUFFER, rig.pair[rig.pair_write]);
+    if (rig.pair_mapped) {
+        glFlushMappedBufferRange(GL_PIXEL_UNPACK_BUFFER, 0, static_cast<GLsizeiptr>(live_bench_bytes));
+        glUnmapBuffer(GL_PIXEL_UNPACK_BUFFER);
+        glBindTexture(GL_TEXTURE_2D, rig.texture);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, live_bench_width / 2, live_bench_height, GL_BGRA,
+                        GL_UNSIGNED_INT_8_8_8_8_REV, nullptr);
+    }
+    rig.pair_write = 1 - rig.pair_write;
+    glBindBuffer(GL_PIXEL_UNPACK_BUFFER, rig.pair[rig.pair_write]);
+    rig.pair_mapped = glMapBufferRange(GL_PIXEL_UNPACK_BUFFER, 0, static_cast<GLsizeiptr>(live_bench_bytes),
+                                       GL_MAP_WRITE_BIT | GL_MAP_FLUSH_EXPLICIT_BIT | GL_MAP_UNSYNCHRONIZED_BIT);
+    glBindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
+    glFinish();
+}
+
+void BM_MemcpyIntoPlainMappedBuffer(benchmark::State& state) {
+    live_bench_rig& rig = *live_bench;
+    for (auto _ : state) {
+        state.PauseTiming();
+        flip_plain_pair(rig);
+        state.ResumeTiming();
+        if (rig.pair_mapped) std::memcpy(rig.pair_mapped, rig.frame.data(), live_bench_bytes);
         benchmark::ClobberMemory();
     }
 }
@@ -108,6 +143,7 @@ void BM_PlainPboUpload(benchmark::State& state) {
 
 BENCHMARK(BM_LiveStreamingThread)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MemcpyOfTheFrame)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MemcpyIntoPlainMappedBuffer)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LiveDrawOnGuiThread)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlainPboUpload)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
@@ -164,6 +200,11 @@ int main(int argc, char** argv) {
         glGenBuffers(1, &rig.buffer);
         glBindBuffer(GL_PIXEL_UNPACK_BUFFER, rig.buffer);
         glBufferData(GL_PIXEL_UNPACK_BUFFER, static_cast<GLsizeiptr>(live_bench_bytes), nullptr, GL_STREAM_DRAW);
+        glGenBuffers(2, rig.pair);
+        for (GLuint buffer : rig.pair) {
+            glBindBuffer(GL_PIXEL_UNPACK_BUFFER, buffer);
+            glBufferData(GL_PIXEL_UNPACK_BUFFER, static_cast<GLsizeiptr>(live_bench_bytes), nullptr, GL_STREAM_DRAW);
+        }
         glBindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
         rig.texture = make_bench_texture(live_bench_width / 2, live_bench_height, nullptr);
         live_bench = &rig;
@@ -178,12 +219,21 @@ int main(int argc, char** argv) {
             return found == reporter.times.end() || found->second.empty() ? 0.0 : bench_median(found->second);
         };
         const double streaming = median("BM_LiveStreamingThread") / median("BM_MemcpyOfTheFrame");
+        const double plain_copy = median("BM_LiveStreamingThread") / median("BM_MemcpyIntoPlainMappedBuffer");
         const double drawing = median("BM_LiveDrawOnGuiThread") / median("BM_PlainPboUpload");
         std::printf("streaming thread per frame: %.3f ms; memcpy: %.3f ms; ratio %.2f (goal at most 1.5)\n",
                     median("BM_LiveStreamingThread") / 1000.0, median("BM_MemcpyOfTheFrame") / 1000.0, streaming);
+        std::printf(
+            "the same against a memcpy into a plain mapped pixel-unpack buffer (%.3f ms, after the same "
+            "upload): ratio %.2f\n",
+            median("BM_MemcpyIntoPlainMappedBuffer") / 1000.0, plain_copy);
         std::printf("GUI thread draw per frame: %.3f ms; plain PBO upload: %.3f ms; ratio %.2f (goal at most 1.2)\n",
                     median("BM_LiveDrawOnGuiThread") / 1000.0, median("BM_PlainPboUpload") / 1000.0, drawing);
         std::printf("frames dropped by the ring: %d\n", dropped);
+        glBindBuffer(GL_PIXEL_UNPACK_BUFFER, rig.pair[rig.pair_write]);
+        if (rig.pair_mapped) glUnmapBuffer(GL_PIXEL_UNPACK_BUFFER);
+        glBindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
+        glDeleteBuffers(2, rig.pair);
         glDeleteBuffers(1, &rig.buffer);
         glDeleteTextures(1, &rig.texture);
         media.reset();
