@@ -198,3 +198,8 @@ kvn_wptr<kvn_widget> kvn_composition::playlist() const { return kvn_wptr<kvn_wid
 void kvn_composition::flag_composition_shader() {
     if (kvn_render* render = master_output()) render->request_recompile();
 }
+
+bool kvn_composition::live_editor_shown() const {
+    const kvn_editor* shown = editor();
+    return shown && shown->is_live_editor_tab_active();
+}
