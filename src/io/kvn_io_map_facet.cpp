@@ -20,22 +20,26 @@ constexpr float flash_knob = 0.16f;  // knobs
 
 kvn_io_map_facet::kvn_io_map_facet(kvn_io_skin::device_type device, std::int32_t shape, kvn_iobase& receiver,
                                    std::int32_t keyA, std::int32_t keyB, fractions rectangle)
-    : device_(device), shape_(shape), receiver_(receiver), keyA_(keyA), keyB_(keyB), rectangle_(rectangle) {
-    receiver_.add_key_facet(this, keyA_, keyB_);
+    : device_(device), shape_(shape), receiver_(&receiver), keyA_(keyA), keyB_(keyB), rectangle_(rectangle) {
+    receiver_->add_key_facet(this, keyA_, keyB_);
 }
 
-kvn_io_map_facet::~kvn_io_map_facet() { receiver_.remove_key_facet(this); }
+kvn_io_map_facet::~kvn_io_map_facet() {
+    if (receiver_) receiver_->remove_key_facet(this);
+}
 
 bool kvn_io_map_facet::presses() const {
     return shape_ == kvn_io_skin::button || shape_ == kvn_io_skin::white_key || shape_ == kvn_io_skin::black_key;
 }
 
 void kvn_io_map_facet::connect_widget(const kvn_wptr<kvn_widget>& widget) {
-    kvn_io_key_connector(receiver_, keyA_, keyB_, shape_).connect_widget(widget);
+    if (!receiver_) return;
+    kvn_io_key_connector(*receiver_, keyA_, keyB_, shape_).connect_widget(widget);
 }
 
 void kvn_io_map_facet::connect_patch(const wxString& set_address, std::int32_t patch_index) {
-    kvn_io_key_connector(receiver_, keyA_, keyB_, shape_).connect_patch(set_address.utf8_string(), patch_index);
+    if (!receiver_) return;
+    kvn_io_key_connector(*receiver_, keyA_, keyB_, shape_).connect_patch(set_address.utf8_string(), patch_index);
 }
 
 void kvn_io_map_facet::show_io_value(float value) {
@@ -44,12 +48,13 @@ void kvn_io_map_facet::show_io_value(float value) {
 }
 
 void kvn_io_map_facet::post(float value) {
+    if (!receiver_) return;
     kvn_io_event event;
     event.value = value;
     event.raw_value = value;
     event.mode = kvn_io_event::mode_fix;
     event.source = kvn_io_event::source_map_keys;
-    receiver_.post_event(keyA_, keyB_, event);
+    receiver_->post_event(keyA_, keyB_, event);
 }
 
 float kvn_io_map_facet::flash_opacity(std::int64_t now) const {
@@ -62,7 +67,7 @@ float kvn_io_map_facet::flash_opacity(std::int64_t now) const {
 }
 
 void kvn_io_map_facet::refresh_previews(int frame_counter) {
-    if (frame_counter % preview_frames == 0) previews_ = receiver_.get_key_previews(keyA_, keyB_);
+    if (receiver_ && frame_counter % preview_frames == 0) previews_ = receiver_->get_key_previews(keyA_, keyB_);
 }
 
 void kvn_io_map_facet::handle_mouseevent(const t_widget_mouse_event& event) {
@@ -102,6 +107,6 @@ void kvn_io_map_facet::handle_mouseevent(const t_widget_mouse_event& event) {
 
 bool kvn_io_map_facet::dropped_on(const kvn_wptr<kvn_widget>& onto, std::uint32_t /*value*/) {
     if (!onto || onto->get_type_id() != status_field_kind) return false;
-    receiver_.remove_key_lines(keyA_, keyB_);
+    if (receiver_) receiver_->remove_key_lines(keyA_, keyB_);
     return true;
 }

@@ -11,7 +11,9 @@
 //   - dragged onto the status field, removes every mapping line of its key
 //     pair.
 // It enters its receiver's key entry when made and leaves it when it goes,
-// so that the receiver never hands a value to a deleted facet.
+// so that the receiver never hands a value to a deleted facet; a receiver
+// that goes first tells it (receiver_gone), and from then on the facet does
+// nothing.
 //
 // GUI thread only.
 #pragma once
@@ -46,6 +48,7 @@ public:
     void connect_patch(const wxString& set_address, std::int32_t patch_index) override;
     // The key pair was applied: the value is kept and the facet lights.
     void show_io_value(float value) override;
+    void receiver_gone() override { receiver_ = nullptr; }
 
     // ---- kvn_widget
     void handle_mouseevent(const t_widget_mouse_event& event) override;
@@ -68,7 +71,8 @@ public:
     std::int32_t shape() const { return shape_; }
     std::int32_t keyA() const { return keyA_; }
     std::int32_t keyB() const { return keyB_; }
-    kvn_iobase& receiver() const { return receiver_; }
+    // Null once the receiver has gone.
+    kvn_iobase* receiver() const { return receiver_; }
     const fractions& rectangle() const { return rectangle_; }
     float value() const { return value_; }
     std::int64_t flash_time() const { return flash_time_; }
@@ -79,7 +83,7 @@ public:
 private:
     kvn_io_skin::device_type device_;
     std::int32_t shape_;
-    kvn_iobase& receiver_;
+    kvn_iobase* receiver_;
     std::int32_t keyA_;
     std::int32_t keyB_;
     fractions rectangle_;

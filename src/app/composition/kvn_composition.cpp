@@ -102,6 +102,7 @@ kvn_composition::kvn_composition() : dialogs_(kvn_app_context::current().modal_d
                              [this] { tcp_.reset(); },
                              {}});
     osc_.attach_cache_wiring(&media_.cache_wiring());
+    preloads_.attach_receivers(&io_.receivers());
     osc_.targets().attach_tracks(&tracks_);
     tracks_.attach_layout_host(&editor_slots_.layout_host());
     master_output_wiring().attach_layout_host(&editor_slots_.layout_host());
