@@ -69,16 +69,16 @@ class Picture:
 
 
 def keyboard(folder):
-    picture = Picture(760, 300)
+    picture = Picture(760, 330)
     size, gap = 52, 8
     rows = ["1234567890", "QWERTZUIOP", "ASDFGHJKL", "YXCVBNM"]
     for r, keys in enumerate(rows):
-        y1 = 300 - 30 - (r + 1) * (size + gap)
+        y1 = 330 - 20 - (r + 1) * (size + gap)
         for k, key in enumerate(keys):
             x1 = 40 + r * 20 + k * (size + gap)
             picture.fill(x1, y1, x1 + size, y1 + size, KEY)
             picture.face(x1, y1, x1 + size, y1 + size, 0, ord(key), key)
-    x1, y1 = 40 + 3 * 20 + 2 * (size + gap), 20
+    x1, y1 = 40 + 3 * 20 + 2 * (size + gap), 12
     picture.fill(x1, y1, x1 + 5 * (size + gap) - gap, y1 + 30, KEY)
     picture.face(x1, y1, x1 + 5 * (size + gap) - gap, y1 + 30, 0, 32, "Space")
     picture.write(os.path.join(folder, "keyboard"), "Keyboardmap_DE", "keyboard")

@@ -86,7 +86,7 @@ TEST(MapSkins, TheShippedDeviceSkinsLoad) {
         kvn_io_skin::device_type device;
         std::size_t faces;
     };
-    for (const shipped& s : {shipped{"/skin/io/keyboard/Keyboardmap_DE", 760, 300, kvn_io_skin::keyboard, 37},
+    for (const shipped& s : {shipped{"/skin/io/keyboard/Keyboardmap_DE", 760, 330, kvn_io_skin::keyboard, 37},
                              shipped{"/skin/io/midi/Midimap_Standard", 900, 460, kvn_io_skin::midi, 48},
                              shipped{"/skin/io/dmx/dmxmap", 840, 240, kvn_io_skin::dmx, 24}}) {
         SCOPED_TRACE(s.base);
