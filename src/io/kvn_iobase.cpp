@@ -27,6 +27,10 @@ kvn_iobase::kvn_iobase(kvn_io_receivers& receivers, const std::string& name, std
 }
 
 kvn_iobase::~kvn_iobase() {
+    // Facets of the programming map may outlive the receiver.
+    for (auto& [keyA, row] : keys_)
+        for (auto& [keyB, key] : row)
+            for (kvn_mapfacet* facet : key.facets) facet->receiver_gone();
     receivers_.remove(*this);
     clear_mapping_lines();
 }

@@ -268,6 +268,10 @@ public:
     std::vector<kvn_wptr<kvn_route>> get_incoming_routes() const;
     // The route handle at (x, y) canvas pixels, y down.
     void draw_wire_handle(float x, float y);
+    // The handle's "Show Wire": a route shows its wire window while either
+    // of its ends has it set.
+    bool is_wire_shown() const { return show_wire != 0; }
+    void set_wire_shown(bool shown) { show_wire = shown ? 1 : 0; }
 
     // Conditions: true when the condition held and is to be removed.
     bool evaluate_conditional_callback(t_widget_condition condition);

@@ -18,4 +18,5 @@ set(serial_tests "PivotRealInput.*:WidgetPopupMenu.*")
 # runs.
 string(CONCAT outside_input_tests
   "WidgetXml.*:*WidgetRouteXml.*:OscArguments.*:WidgetOsc.*:PivotXml.*:"
-  "PivotRemote.*")
+  "PivotRemote.*:ExpressionRoute.RouteElement*:ExpressionRoute.BadFunction*:"
+  "ExpressionRoute.TargetId*")

@@ -102,6 +102,7 @@ kvn_composition::kvn_composition() : dialogs_(kvn_app_context::current().modal_d
                              [this] { tcp_.reset(); },
                              {}});
     osc_.attach_cache_wiring(&media_.cache_wiring());
+    preloads_.attach_receivers(&io_.receivers());
     osc_.targets().attach_tracks(&tracks_);
     tracks_.attach_layout_host(&editor_slots_.layout_host());
     master_output_wiring().attach_layout_host(&editor_slots_.layout_host());
@@ -197,4 +198,9 @@ kvn_wptr<kvn_widget> kvn_composition::playlist() const { return kvn_wptr<kvn_wid
 
 void kvn_composition::flag_composition_shader() {
     if (kvn_render* render = master_output()) render->request_recompile();
+}
+
+bool kvn_composition::live_editor_shown() const {
+    const kvn_editor* shown = editor();
+    return shown && shown->is_live_editor_tab_active();
 }

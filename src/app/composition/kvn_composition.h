@@ -14,6 +14,7 @@
 #pragma once
 #include "app/composition/kvn_app_clip_services.h"
 #include "app/composition/kvn_app_editor_shell.h"
+#include "app/composition/kvn_app_route_services.h"
 #include "app/composition/kvn_app_track_services.h"
 #include "app/composition/kvn_context_config_install.h"
 #include "app/composition/kvn_context_undo_install.h"
@@ -35,6 +36,7 @@
 #include "app/kvn_shell_services.h"
 #include "audio/kvn_audiomanager.h"
 #include "foundation/config/kvn_config.h"
+#include "imgui/items/kvn_imgui_wire_handle_drawer.h"
 #include "showfile/kvn_show_load_targets.h"
 #include "showfile/kvn_show_model.h"
 #include "widgets/undo/kvn_undo_history.h"
@@ -150,6 +152,9 @@ public:
     kvn_modal_dialogs& modal_dialogs() { return dialogs_; }
 
 private:
+    // True while the editor shows its live editor's tab.
+    bool live_editor_shown() const;
+
     kvnApp* app_ = nullptr;
     // The program's settings store (config.xml of the user's configuration
     // folder), which the objects below are handed; it outlives them.
@@ -191,6 +196,12 @@ private:
     // The OSC object hands simulated events to the receivers: they outlive it.
     kvn_io_composition io_{config_, dialogs_, built_};
     kvn_dmx_composition dmx_{io_.receivers()};
+    // Routes between widgets read the receivers, show their wires on the
+    // live editor's tab and keep favourites in the store; while it lives the
+    // context's route maker makes them. Widgets' route handles are drawn by
+    // the ImGui drawer in the context's slot.
+    kvn_app_route_services routes_{io_.receivers(), config_, [this] { return live_editor_shown(); }};
+    kvn_imgui_wire_handle_drawer wire_handles_;
     kvn_osc_composition osc_{config_, built_};
     kvn_playlist_wiring playlist_{config_, dialogs_, osc_.targets(), built_, this};
     // The TCP text input (in its engine slot); its blocks go to the OSC

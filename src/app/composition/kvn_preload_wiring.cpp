@@ -1,9 +1,11 @@
 #include "app/composition/kvn_preload_wiring.h"
 
 #include "app/composition/kvn_keystone_wiring.h"
+#include "editor/iomap/kvn_programmablemap.h"
 #include "editor/kvn_editor.h"
 #include "foundation/config/kvn_config.h"
 #include "foundation/config/kvn_settings.h"
+#include "io/kvn_io_receivers.h"
 #include "preload/kvn_preloadbank.h"
 #include "preload/kvn_preloadscanvas.h"
 #include "showfile/kvn_show_parts.h"
@@ -19,6 +21,7 @@ kvn_preload_wiring::kvn_preload_wiring(kvn_config& config, kvn_modal_dialogs& di
 }
 
 kvn_preload_wiring::~kvn_preload_wiring() {
+    trigger_panel_.reset();
     if (keystone_) keystone_->attach_preloads(nullptr);
 }
 
@@ -32,6 +35,14 @@ void kvn_preload_wiring::draw_tab(const kvn_rect& imgui_rect) {
     // show load that opens "Loading Preload Media" shows the places anew).
     if (kvn_preloadscanvas* made = canvas()) made->draw_panel(imgui_rect);
     if (kvn_preloadbank* made = bank()) made->draw_panel();
+    if (trigger_panel_) {
+        // A floating window over the tab's lower right quarter at first.
+        ImGui::SetNextWindowPos(
+            ImVec2(imgui_rect.x1 + imgui_rect.width() / 2.0f, imgui_rect.y1 + imgui_rect.height() / 2.0f),
+            ImGuiCond_FirstUseEver);
+        ImGui::SetNextWindowSize(ImVec2(imgui_rect.width() / 2.0f, imgui_rect.height() / 2.0f), ImGuiCond_FirstUseEver);
+        trigger_panel_->draw_imgui_panel();
+    }
 }
 
 void kvn_preload_wiring::make_editor_bank(kvn_editor& editor) {
@@ -44,11 +55,15 @@ void kvn_preload_wiring::make_editor_bank(kvn_editor& editor) {
     bank()->rebuild_places(count);
     editor.set_tab_content(kvn_editor::preload, this);
     editor.show_parts().install(kvn_show_part::preload_bank, bank());
+    if (receivers_)
+        trigger_panel_ = std::make_unique<kvn_programmablemap>(config_, receivers_->find("keyboard"),
+                                                               receivers_->find("midi"), receivers_->find("dmx"));
 }
 
 void kvn_preload_wiring::destroy_editor_bank(kvn_editor& editor) {
     kvn_preloadbank* made = bank();
     if (!made) return;
+    trigger_panel_.reset();
     if (editor.get_tab_content(kvn_editor::preload) == this) editor.set_tab_content(kvn_editor::preload, nullptr);
     editor.show_parts().remove(kvn_show_part::preload_bank, made);
     bank_.destroy_target();

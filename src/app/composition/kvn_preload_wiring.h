@@ -8,6 +8,8 @@
 //
 // GUI thread only.
 #pragma once
+#include <memory>
+
 #include "app/composition/kvn_app_preload_services.h"
 #include "editor/kvn_editor_tab_content.h"
 #include "foundation/refs/kvn_wptr.h"
@@ -18,7 +20,9 @@ class kvn_config;
 class kvn_modal_dialogs;
 class kvn_editor;
 class kvn_keystone_wiring;
+class kvn_io_receivers;
 class kvn_preloadbank;
+class kvn_programmablemap;
 class kvn_preloadscanvas;
 class kvn_track_services;
 class kvn_track_wiring;
@@ -47,12 +51,18 @@ public:
     // While they exist, else null.
     kvn_preloadbank* bank() const;
     kvn_preloadscanvas* canvas() const;
+    // The receivers whose devices the "Trigger" panel shows (the keyboard,
+    // MIDI and DMX ones, found by name when the bank is made); attached by
+    // the composition before the bank is made. Null: no panel.
+    void attach_receivers(kvn_io_receivers* receivers) { receivers_ = receivers; }
+    // The "Trigger" panel while the bank exists, else null.
+    kvn_programmablemap* trigger_panel() const { return trigger_panel_.get(); }
     // The bank's and the preloads' answers (the playlist attaches its
     // Clip Trigger cells there).
     kvn_app_preload_services& services() { return services_; }
 
 private:
-    // The Preload tab: the bank's pop-ups, then the canvas.
+    // The Preload tab: the canvas, the bank's pop-ups, the "Trigger" panel.
     void draw_tab(const kvn_rect& imgui_rect) override;
 
     kvn_config& config_;
@@ -61,4 +71,7 @@ private:
     kvn_keystone_wiring* keystone_;
     kvn_wptr<kvn_preloadscanvas> canvas_;
     kvn_wptr<kvn_preloadbank> bank_;
+    kvn_io_receivers* receivers_ = nullptr;
+    // Made and destroyed with the bank.
+    std::unique_ptr<kvn_programmablemap> trigger_panel_;
 };

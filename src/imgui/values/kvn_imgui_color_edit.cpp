@@ -42,7 +42,10 @@ bool draw_palette(kvn_color& color, std::array<kvn_color, 12>& palette, float sc
             ImGui::CloseCurrentPopup();
         }
         if (ImGui::BeginDragDropTarget()) {
-            if (const ImGuiPayload* payload = ImGui::AcceptDragDropPayload(IMGUI_PAYLOAD_TYPE_COLOR_4F)) {
+            const ImGuiPayload* payload = ImGui::AcceptDragDropPayload(IMGUI_PAYLOAD_TYPE_COLOR_4F);
+            // A payload of another program's making may be shorter than
+            // four floats: it is not read.
+            if (payload && payload->DataSize >= static_cast<int>(4 * sizeof(float))) {
                 const auto* dropped = static_cast<const float*>(payload->Data);
                 palette[i] = kvn_color{dropped[0], dropped[1], dropped[2], dropped[3]};
             }

@@ -27,4 +27,7 @@ public:
     // The value of the last event of the facet's key pair, applied in the
     // current frame; the facet shows it. The base ignores it.
     virtual void show_io_value(float /*value*/) {}
+    // The facet's receiver is going: from now on the facet must not call
+    // it. The base does nothing.
+    virtual void receiver_gone() {}
 };
