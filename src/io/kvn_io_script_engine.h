@@ -46,4 +46,7 @@ public:
     // Calls on_repeat (when repeating) and on_always of the context.
     virtual kvn_io_script_frame_run run_frame_handlers(std::int32_t context, bool repeating) = 0;
     virtual void forget(std::int32_t context) = 0;
+    // Discards every script object and context and starts afresh; the
+    // caller reloads the mapping lines.
+    virtual void recreate() = 0;
 };

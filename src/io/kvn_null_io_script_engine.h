@@ -11,6 +11,7 @@ public:
     }
     kvn_io_script_frame_run run_frame_handlers(std::int32_t /*context*/, bool /*repeating*/) override { return {}; }
     void forget(std::int32_t /*context*/) override {}
+    void recreate() override {}
 
 private:
     std::int32_t last_context_ = 0;

@@ -37,7 +37,7 @@ public:
 
     // Writes "Javascript engine re-init triggered, kvn object re-created\n"
     // to the console, then discards the heap and makes the next one.
-    void recreate();
+    void recreate() override;
     std::uint64_t generation() const { return generation_; }
 
     // kvn.javascript_last_error, stored as given.

@@ -85,10 +85,12 @@ public:
     }
     kvn_io_script_frame_run run_frame_handlers(std::int32_t, bool repeating) override { return {repeating, {}}; }
     void forget(std::int32_t context) override { scripts.erase(context); }
+    void recreate() override { ++recreations; }
 
     std::map<std::int32_t, std::string> scripts;
     std::vector<double> calls;
     std::int32_t last_context = 0;
+    int recreations = 0;
 };
 
 class recording_services : public kvn_io_services {
