@@ -13,6 +13,11 @@
 #include <string>
 #include <vector>
 
+#include "foundation/config/kvn_settings.h"
+#include "io/kvn_iodmx.h"
+#include "io/kvn_iomidi.h"
+#include "io/midi/kvn_fake_midi_port.h"
+#include "io/midi/kvn_midi_test_targets.h"
 #include "net/osc/kvn_osc_packet_buffers.h"
 #include "net/osc/kvn_osc_sender.h"
 #include "script/kvn_script_test_fixture.h"
@@ -70,6 +75,22 @@ TEST_F(ScriptKvn, SendsDmxAndMidiThroughTheirReceivers) {
     EXPECT_EQ(dmx.sent, (std::vector<kvn_io_test::test_receiver::record>{{0, 0, 1.0f}}));
     EXPECT_EQ(midi.sent, (std::vector<kvn_io_test::test_receiver::record>{{1, 7, 0.25f}}));
     EXPECT_TRUE(log.texts(wxLOG_Error).empty());
+}
+
+TEST_F(ScriptKvn, TheProgramsReceiversSendOrReportWhatTheyRefuse) {
+    config_store->set_bool("/io/dmx/artnet/", "open_artnet", false);
+    kvn_iodmx dmx(*receivers, [] { return false; });
+    kvn_midi_test::fake_midi_port port;
+    kvn_midi_test::recording_targets targets;
+    kvn_iomidi midi(*receivers, port, targets);
+    EXPECT_EQ(run("kvn.send_dmx(0, 1)"), "[true]");
+    EXPECT_EQ(dmx.output_universe(0)[0], 255);
+    EXPECT_EQ(run("kvn.send_dmx(0, 255)"), "[false]");
+    EXPECT_EQ(run("kvn.send_dmx(512, 0)"), "[false]");
+    EXPECT_EQ(run("kvn.send_midi(0, 7, 0.5)"), "[false]");
+    EXPECT_EQ(log.texts(wxLOG_Error), (std::vector<std::string>{"Error:Send DMX: value out of range [ 0..1 ]",
+                                                                "Error:Send DMX: second index out of range [ 1..512 ]",
+                                                                "Error:Send MIDI: No Midi Out Device"}));
 }
 
 TEST_F(ScriptKvn, AsksForScreenshotsUnderTheScriptsNameOrOneOfTheFrame) {
