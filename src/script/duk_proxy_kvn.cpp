@@ -202,7 +202,12 @@ bool run_pjlink(const std::string& command, const std::string& host, const std::
 duk_ret_t pjlink(duk_context* ctx) {
     require_self(ctx);
     args::check(ctx, {args::type::c_string, args::type::c_string, args::type::c_string});
-    return push_boolean(ctx, run_pjlink(args::string(ctx, 0), args::string(ctx, 1), args::string(ctx, 2)));
+    // The wait for the projector does not count against the script's time.
+    kvn_script_heap& heap = kvn_script_heap::of(ctx);
+    const std::int64_t started = heap.services().monotonic_ms();
+    const bool sent = run_pjlink(args::string(ctx, 0), args::string(ctx, 1), args::string(ctx, 2));
+    heap.extend_deadline(heap.services().monotonic_ms() - started);
+    return push_boolean(ctx, sent);
 }
 
 duk_ret_t widget(duk_context* ctx) {

@@ -43,6 +43,10 @@ bool kvn_script_heap::is_past_deadline() {
     return expired_;
 }
 
+void kvn_script_heap::extend_deadline(std::int64_t ms) {
+    if (armed_ && !expired_ && ms > 0) deadline_ms_ += ms;
+}
+
 void kvn_script_heap::arm() {
     armed_ = true;
     expired_ = false;

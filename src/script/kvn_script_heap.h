@@ -4,7 +4,7 @@
 // generation) and the time-out of script calls: a call armed with
 // run_limited is stopped by the engine once it runs past time_limit_ms of
 // the services' monotonic clock, as a script error (RangeError "execution
-// timeout").
+// timeout"); the time a native function waits on purpose does not count.
 //
 // GUI thread only.
 #pragma once
@@ -37,6 +37,9 @@ public:
 
     // The engine's check, many times a second while a script runs.
     bool is_past_deadline();
+    // Moves the running call's deadline by ms: the time a native function
+    // waited on purpose (a projector's answer) is not the script's.
+    void extend_deadline(std::int64_t ms);
 
 private:
     kvn_script_services& services_;

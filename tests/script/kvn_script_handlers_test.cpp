@@ -146,4 +146,22 @@ TEST_F(ScriptHandlers, StopsARunawayScriptAfterItsTimeLimit) {
     EXPECT_TRUE(failed->timed_out);
 }
 
+TEST_F(ScriptHandlers, TimeANativeFunctionWaitsOnPurposeIsNotTheScripts) {
+    kvn_script_heap heap(program, 1);
+    bool timed_out = false;
+    heap.run_limited(
+        [&] {
+            program.clock_ms = 400;  // a projector's answer took 400 ms
+            heap.extend_deadline(400);
+            program.clock_ms = 800;
+            EXPECT_FALSE(heap.is_past_deadline());
+            program.clock_ms = 901;
+            EXPECT_TRUE(heap.is_past_deadline());
+            return 0;
+        },
+        timed_out);
+    EXPECT_TRUE(timed_out);
+    EXPECT_FALSE(heap.is_past_deadline());  // no call runs
+}
+
 }  // namespace
