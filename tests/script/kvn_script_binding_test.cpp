@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "script/kvn_script_args.h"
+#include "script/kvn_script_error.h"
 #include "script/kvn_script_test_fixture.h"
 
 namespace {
@@ -90,6 +92,26 @@ TEST_F(ScriptBinding, KeepsNonAsciiTextBothWays) {
               "Gr\xc3\xbc\xc3\x9f"
               "e \xe2\x98\xba");
     EXPECT_EQ(run("kvn.widget('/kvn/label').getStringValue().length"), "7.000000");
+}
+
+// A light function reaches a native function only from native code: the
+// checks and text forms on the engine's stack.
+TEST(ScriptArgs, LightFunctionsAndBuffersAreNoValueToPrint) {
+    duk_context* ctx = duk_create_heap_default();
+    ASSERT_NE(ctx, nullptr);
+    duk_push_c_lightfunc(
+        ctx, [](duk_context*) -> duk_ret_t { return 0; }, 0, 0, 0);
+    EXPECT_EQ(kvn_script_args::text_form(ctx, -1), "[func]");
+    try {
+        kvn_script_args::check(ctx, {kvn_script_args::type::any});
+        ADD_FAILURE() << "a light function passed";
+    } catch (const kvn_script_error& error) {
+        EXPECT_STREQ(error.what(), "Cannot turn type into DukValue (lightfunc)");
+    }
+    duk_pop(ctx);
+    duk_push_fixed_buffer(ctx, 4);
+    EXPECT_EQ(kvn_script_args::text_form(ctx, -1), "[buffer]");
+    duk_destroy_heap(ctx);
 }
 
 }  // namespace
