@@ -71,6 +71,7 @@ public:
     kvn_child_reaper reaper;
     void request_show_load(const wxString&, std::int32_t) override {}
     void post_program_close() override {}
+    kvn_cell_script_engine* cell_scripts() override { return nullptr; }
     kvn_preload_place_services& preload_places() override { return places; }
     std::vector<wxString> preload_names() override { return {}; }
     std::int32_t preload_place_count() override { return 0; }

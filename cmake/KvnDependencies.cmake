@@ -126,3 +126,33 @@ add_library(kvn::portaudio ALIAS PkgConfig::KVN_PORTAUDIO)
 # SoundTouch (the floating-point build): the tempo changer of clip sound.
 pkg_check_modules(KVN_SOUNDTOUCH REQUIRED IMPORTED_TARGET soundtouch)
 add_library(kvn::soundtouch ALIAS PkgConfig::KVN_SOUNDTOUCH)
+
+# Duktape: the JavaScript engine of mapping-line scripts and playlist script
+# cells. Debian's shared library is built without an execution time-out, so
+# the package's single-file source is compiled here with a copy of its
+# configuration that turns on the interrupt counter and the time-out check
+# (kvn_duk_exec_timeout_check, defined by the script engine). The three files
+# are copied side by side into the build, so every include of the engine
+# finds the changed configuration and not the package's.
+set(KVN_DUKTAPE_SOURCE_DIR /usr/share/duktape)
+if(NOT EXISTS ${KVN_DUKTAPE_SOURCE_DIR}/duktape.c)
+  message(FATAL_ERROR "Duktape's source (${KVN_DUKTAPE_SOURCE_DIR}/duktape.c) is missing: install duktape-dev")
+endif()
+set(KVN_DUKTAPE_DIR ${CMAKE_BINARY_DIR}/duktape)
+file(READ ${KVN_DUKTAPE_SOURCE_DIR}/duk_config.h kvn_duk_config)
+string(REPLACE "#undef DUK_USE_INTERRUPT_COUNTER" "#define DUK_USE_INTERRUPT_COUNTER" kvn_duk_config "${kvn_duk_config}")
+string(REPLACE "#undef DUK_USE_EXEC_TIMEOUT_CHECK"
+  "#if defined(__cplusplus)\nextern \"C\"\n#endif\nint kvn_duk_exec_timeout_check(void *udata);\n#define DUK_USE_EXEC_TIMEOUT_CHECK(udata) kvn_duk_exec_timeout_check((udata))"
+  kvn_duk_config "${kvn_duk_config}")
+if(NOT kvn_duk_config MATCHES "define DUK_USE_INTERRUPT_COUNTER" OR NOT kvn_duk_config MATCHES "kvn_duk_exec_timeout_check")
+  message(FATAL_ERROR "Duktape's duk_config.h has no switch for the interrupt counter or the time-out check")
+endif()
+file(CONFIGURE OUTPUT ${KVN_DUKTAPE_DIR}/duk_config.h CONTENT "${kvn_duk_config}" @ONLY)
+configure_file(${KVN_DUKTAPE_SOURCE_DIR}/duktape.h ${KVN_DUKTAPE_DIR}/duktape.h COPYONLY)
+configure_file(${KVN_DUKTAPE_SOURCE_DIR}/duktape.c ${KVN_DUKTAPE_DIR}/duktape.c COPYONLY)
+add_library(kvn_duktape STATIC ${KVN_DUKTAPE_DIR}/duktape.c)
+set_target_properties(kvn_duktape PROPERTIES LINKER_LANGUAGE C UNITY_BUILD OFF)
+target_compile_options(kvn_duktape PRIVATE -w)
+target_include_directories(kvn_duktape SYSTEM PUBLIC ${KVN_DUKTAPE_DIR})
+target_link_libraries(kvn_duktape PUBLIC m)
+add_library(kvn::duktape ALIAS kvn_duktape)

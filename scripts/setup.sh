@@ -89,6 +89,9 @@ PACKAGES=(
   libola-dev
   # the network namespaces and link of the tests with OLA
   iproute2
+  # the JavaScript engine of mapping-line scripts and script cells (its
+  # single-file source, built with the execution time-out turned on)
+  duktape-dev
 )
 
 missing=()

@@ -25,7 +25,9 @@
 #include "foundation/desktop/kvn_modal_dialogs.h"
 #include "foundation/report/kvn_report.h"
 #include "io/kvn_io_receivers.h"
+#include "io/kvn_io_script_engine.h"
 #include "io/kvn_io_script_packing.h"
+#include "io/kvn_io_services.h"
 #include "io/kvn_iobase.h"
 #include "startup/kvn_label_lists.h"
 #include "startup/kvn_name_tables.h"
@@ -424,6 +426,8 @@ void kvn_IOdialog::check_changes_and_update_iobase() {
             element.SetAttribute("type", clamped_type(line->type));
             container.InsertEndChild(element);
         }
+        // Edited scripts start in a new engine, like the lines of a new show.
+        receivers_.services().script_engine().recreate();
         receiver_->build_mapping_ui(container);
         receivers_.reload_all_mapping_lines();
     }

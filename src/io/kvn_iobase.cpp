@@ -96,9 +96,10 @@ void kvn_iobase::process_events() {
 
 void kvn_iobase::run_frame_scripts() {
     kvn_io_script_engine& engine = receivers_.services().script_engine();
-    for (const auto& [context, repeating] : script_contexts_) {
-        if (auto error = engine.run_frame_handlers(context, repeating))
-            receivers_.services().print_to_script_console("on_repeat() error: " + *error + "\n");
+    for (auto& [context, repeating] : script_contexts_) {
+        kvn_io_script_frame_run run = engine.run_frame_handlers(context, repeating);
+        repeating = run.repeating;
+        for (const std::string& line : run.console) receivers_.services().print_to_script_console(line);
     }
 }
 

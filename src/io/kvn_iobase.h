@@ -210,5 +210,4 @@ private:
 
     // Script contexts of the lines: context -> repeating (its on_trigger ran).
     std::map<std::int32_t, bool> script_contexts_;
-    std::int32_t next_context_ = 1;
 };

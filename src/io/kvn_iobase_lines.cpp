@@ -110,11 +110,13 @@ void kvn_iobase::add_line(const TiXmlElement& element, std::set<key_pair>& sixte
 }
 
 void kvn_iobase::compile_script(kvn_iomapline& line) {
-    line.context = next_context_++;
-    const kvn_io_script_handlers handlers = receivers_.services().script_engine().compile(line.context, line.script);
-    line.has_on_trigger = handlers.on_trigger;
-    line.has_on_repeat = handlers.on_repeat;
-    line.has_on_always = handlers.on_always;
+    const kvn_io_script_compiled compiled = receivers_.services().script_engine().compile(line.script);
+    if (compiled.error)
+        receivers_.services().print_to_script_console("javascript compile error: " + *compiled.error + "\n");
+    line.context = compiled.context;
+    line.has_on_trigger = compiled.handlers.on_trigger;
+    line.has_on_repeat = compiled.handlers.on_repeat;
+    line.has_on_always = compiled.handlers.on_always;
     script_contexts_[line.context] = false;
 }
 

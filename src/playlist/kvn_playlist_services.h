@@ -14,6 +14,7 @@
 #include "playlist/trigger/kvn_preload_place_services.h"
 #include "playlist/trigger/kvn_trigger_services.h"
 
+class kvn_cell_script_engine;
 class kvn_config;
 class kvn_modal_dialogs;
 class kvn_widgetregistry;
@@ -75,4 +76,7 @@ public:
     // The widget registry the playlist and its cells enter as updating
     // widgets, or null while there is none.
     virtual kvn_widgetregistry* registry() = 0;
+    // The script engine JavaScript cells compile and run their scripts in,
+    // or null while there is none; it outlives the cells.
+    virtual kvn_cell_script_engine* cell_scripts() = 0;
 };

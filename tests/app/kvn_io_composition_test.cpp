@@ -16,6 +16,7 @@
 #include "editor/kvn_editor.h"
 #include "editor/kvn_editor_fixture.h"
 #include "io/kvn_io_test_fixture.h"
+#include "io/kvn_null_io_script_engine.h"
 #include "showfile/kvn_show_archive.h"
 #include "showfile/kvn_show_parts.h"
 #include "support/kvn_scratch_config.h"
@@ -53,7 +54,8 @@ TEST(IoComposition, MotorFadersMoveOnlyThroughTheMidiReceiversLines) {
     kvn_app_render_size render_size;
     const kvn_built_engine_objects built(*config_store, kvn_app_context::current().modal_dialogs(), render_size,
                                          [] { return nullptr; });
-    kvn_io_composition io{*config_store, kvn_app_context::current().modal_dialogs(), built};
+    kvn_null_io_script_engine scripts;
+    kvn_io_composition io{*config_store, kvn_app_context::current().modal_dialogs(), built, scripts};
     test_receiver dmx(io.receivers(), "dmx");
     load_lines(dmx, {mapline(0, 7, opacity_address, 1)});
     io.send_feedback(opacity_address, 0.5f);

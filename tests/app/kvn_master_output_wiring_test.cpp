@@ -1,7 +1,13 @@
 // The application's wiring of the master output: its engine slot, the
 // output windows' binding, the show load's and the tracks' rebuild
-// requests, the clips' master opacity and the frame outputs.
+// requests, the clips' master opacity, the frame outputs and a script's
+// screenshots.
 #include <gtest/gtest.h>
+
+#include <unistd.h>
+#include <algorithm>
+#include <filesystem>
+#include <string>
 
 #include "app/composition/kvn_composition.h"
 #include "app/composition/kvn_shell_layout_host.h"
@@ -11,6 +17,7 @@
 #include "platform/kvn_shared_frame_buffer.h"
 #include "render/kvn_master_output_fixture.h"
 #include "render/kvn_render_panel.h"
+#include "script/kvn_script_engine.h"
 
 namespace {
 
@@ -122,6 +129,36 @@ TEST_F(MasterOutputWiring, ChosenSendersAreNamedOnceAsLeftWithout) {
     EXPECT_EQ(log.count("Spout: no sender for /kvn/indicator, /kvn/render ("), 1);
     objects.destroy(kvn_engine_object::master_output);
     composition.config().set(kvn_settings::media_live_virtual_senders, std::vector<std::string>{});
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MasterOutputWiring, AScriptsScreenshotsStayInTheScreenshotFolderAndTheLastOfAFrameIsTaken) {
+    objects.create(kvn_engine_object::master_output);
+    kvn_render* made = composition.master_output();
+    ASSERT_NE(made, nullptr);
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("kvn_script_shots_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    made->set_screenshot_directory(wxString::FromUTF8((folder.string() + "/").c_str()));
+    kvn_script_engine& engine = composition.script_composition().engine();
+    const auto run = [&](const char* source) {
+        const kvn_script_engine::evaluation asked = engine.evaluate(engine.new_program_context(), source);
+        ASSERT_FALSE(asked.failed) << asked.failed->text;
+        draw_master_output();
+    };
+    draw_master_output();
+    run("kvn.makescreenshot('/tmp/kvn_script_escape')");
+    run("kvn.makescreenshot('first'); kvn.makescreenshot('second')");
+    std::vector<std::string> written;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) written.push_back(entry.path().filename());
+    std::sort(written.begin(), written.end());
+    EXPECT_EQ(written, (std::vector<std::string>{"kvn_script_escape.png", "second.png"}));
+    EXPECT_FALSE(std::filesystem::exists("/tmp/kvn_script_escape"));
+    EXPECT_FALSE(std::filesystem::exists("/tmp/kvn_script_escape.png"));
+    std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -245,6 +245,15 @@ add_test(NAME KvnPlaylistDeviceCells.OscPjlinkMidiAndKeystoneCellsActFromOutside
 set_tests_properties(KvnPlaylistDeviceCells.OscPjlinkMidiAndKeystoneCellsActFromOutside
   PROPERTIES TIMEOUT 180 RUN_SERIAL TRUE)
 
+# Scripts: a show's JavaScript cell and a DMX mapping line's on_trigger
+# script send OSC to liblo's oscdump on 127.0.0.1 when oscsend plays the cue
+# and simulates the DMX input; a runaway cell script is stopped by its time
+# limit and named in the log while the live sign goes on. It waits on its
+# peers' output only, with one start of KVN.
+add_test(NAME KvnScripts.CellAndMappingLineScriptsActFromOutside
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/app/kvn_script_outside_test.sh $<TARGET_FILE:KVN>)
+set_tests_properties(KvnScripts.CellAndMappingLineScriptsActFromOutside PROPERTIES TIMEOUT 120)
+
 # The system cells: a show runs a fixture script and loads the next show,
 # which plays by itself, runs it again and shuts KVN and (a stub of) the
 # computer down. Its checks wait on playing times: it runs alone.

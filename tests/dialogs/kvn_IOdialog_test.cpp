@@ -278,6 +278,8 @@ TEST_F(IoDialog, ARowWithoutALineIsSkippedAndAnUnreadableScriptLoadsAsNone) {
     shown.mark_changed();
     shown.check_changes_and_update_iobase();
     EXPECT_EQ(logged("kvn_IOdialog::check_changes_and_update_iobase, no item_ptr"), 1);
+    // The applied lines' scripts start in a new engine.
+    EXPECT_EQ(services.engine.recreations, 1);
     const std::vector<TiXmlElement> stored = section_lines(*dmx);
     ASSERT_EQ(stored.size(), 2u);
     EXPECT_EQ(stored[1].Attribute("script"), nullptr);

@@ -73,20 +73,24 @@ public:
 // that contains "fail" fails when called.
 class recording_script_engine : public kvn_io_script_engine {
 public:
-    kvn_io_script_handlers compile(std::int32_t context, const std::string& script) override {
+    kvn_io_script_compiled compile(const std::string& script) override {
+        const std::int32_t context = ++last_context;
         scripts[context] = script;
-        return {script.find("on_trigger") != std::string::npos, false, false};
+        return {context, {script.find("on_trigger") != std::string::npos, false, false}, std::nullopt};
     }
     std::optional<std::string> call_on_trigger(std::int32_t context, double argument) override {
         calls.push_back(argument);
         if (scripts[context].find("fail") != std::string::npos) return std::string("boom");
         return std::nullopt;
     }
-    std::optional<std::string> run_frame_handlers(std::int32_t, bool) override { return std::nullopt; }
+    kvn_io_script_frame_run run_frame_handlers(std::int32_t, bool repeating) override { return {repeating, {}}; }
     void forget(std::int32_t context) override { scripts.erase(context); }
+    void recreate() override { ++recreations; }
 
     std::map<std::int32_t, std::string> scripts;
     std::vector<double> calls;
+    std::int32_t last_context = 0;
+    int recreations = 0;
 };
 
 class recording_services : public kvn_io_services {

@@ -96,6 +96,8 @@ public:
     kvn_modal_dialogs& dialogs() override { return answering ? *answering : modal_dialogs; }
     kvn_config& config() override { return *store; }  // set by the fixture
     kvn_widgetregistry* registry() override { return widgets; }
+    kvn_cell_script_engine* cell_scripts() override { return scripts; }
+    kvn_cell_script_engine* scripts = nullptr;  // the engine a test hands in
 
     // ---- the device-command cells: the project folder, the keystone files
     // loaded, the receivers and the OSC sender a test hands in ----

@@ -70,7 +70,7 @@ TEST_F(PlaylistFactoryTest, EveryCodeMakesItsKindWithElementColourAndTitle) {
         {19, "own", "PlaylistItemLoadShow", "PlaylistItemLoadShow", "1.000000 0.572549 0.000000 1.000000", "Load Show"},
         {20, "own", "PlaylistItemGotoStart", "PlaylistItemGotoStart", "0.176471 0.650980 0.380392 1.000000",
          "Go to Start"},
-        {22, "standin", "PlaylistItemJavaScript", "PlaylistItemJavaScript", "1.000000 0.705882 0.000000 1.000000",
+        {22, "own", "PlaylistItemJavaScript", "PlaylistItemJavaScript", "1.000000 0.705882 0.000000 1.000000",
          "Javascript Command"},
         {23, "standin", "PlaylistItemPTZCam", "PlaylistItemPTZCam", "0.784314 0.705882 0.000000 1.000000",
          "PTZ Camera Control Item"},
@@ -169,10 +169,10 @@ TEST_F(PlaylistCellXmlTest, ACorruptElementReportsLs002AndTheNextCellStillLoads)
 }
 
 TEST_F(PlaylistCellXmlTest, AStandInWritesBackTheElementItWasLoadedFrom) {
-    auto cell = grid().set_new_item(kvn_pack_position(0, 0), 22);
+    auto cell = grid().set_new_item(kvn_pack_position(0, 0), 23);
     const std::string text =
-        "<PlaylistItemJavaScript Script=\"go()\" Port=\"9000\" Type=\"22\" CellText=\"js\"><Extra n=\"1\" />"
-        "</PlaylistItemJavaScript>";
+        "<PlaylistItemPTZCam Script=\"go()\" Port=\"9000\" Type=\"23\" CellText=\"js\"><Extra n=\"1\" />"
+        "</PlaylistItemPTZCam>";
     auto element = parse(text);
     cell->load_xml(element.get(), 0);
     EXPECT_EQ(xml_of(*cell), text);

@@ -38,7 +38,12 @@ void kvn_composition::attach(kvnApp* app) {
 }
 
 kvn_show_load_outcome kvn_composition::load_show(const wxString& name, kvn_show_load_origin origin) {
-    return kvn_load_showfile(*this, name, origin);
+    const kvn_show_load_outcome outcome = kvn_load_showfile(*this, name, origin);
+    // A new show starts with a new script engine, and every receiver's
+    // mapping lines compiled in it.
+    script_.engine().recreate();
+    io_.receivers().reload_all_mapping_lines();
+    return outcome;
 }
 
 void kvn_composition::load_set_file(const wxString& name) {

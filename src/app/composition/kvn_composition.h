@@ -28,6 +28,7 @@
 #include "app/composition/kvn_osc_composition.h"
 #include "app/composition/kvn_playlist_wiring.h"
 #include "app/composition/kvn_preload_wiring.h"
+#include "app/composition/kvn_script_composition.h"
 #include "app/composition/kvn_set_wiring.h"
 #include "app/composition/kvn_track_wiring.h"
 #include "app/kvn_app_render_size.h"
@@ -112,6 +113,7 @@ public:
 
     kvn_osc_composition& osc_composition() { return osc_; }
     kvn_io_composition& io_composition() { return io_; }
+    kvn_script_composition& script_composition() { return script_; }
     kvn_dmx_composition& dmx_composition() { return dmx_; }
     kvn_media_cache_composition& media_composition() { return media_; }
     kvn_app_editor_shell& editor_shell() { return editor_shell_; }
@@ -193,8 +195,11 @@ private:
     // the media cache; its engine slot opens and closes the stream.
     std::shared_ptr<kvn_audiomanager> audio_ = std::make_shared<kvn_audiomanager>(config_);
     kvn_media_cache_composition media_{config_, dialogs_, built_, audio_};
+    // The script engine, which the receivers' mapping lines and the
+    // playlist's script cells run in; it outlives them.
+    kvn_script_composition script_{config_, *this};
     // The OSC object hands simulated events to the receivers: they outlive it.
-    kvn_io_composition io_{config_, dialogs_, built_};
+    kvn_io_composition io_{config_, dialogs_, built_, script_.engine()};
     kvn_dmx_composition dmx_{io_.receivers()};
     // Routes between widgets read the receivers, show their wires on the
     // live editor's tab and keep favourites in the store; while it lives the

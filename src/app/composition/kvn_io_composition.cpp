@@ -19,8 +19,8 @@
 #include "preload/kvn_patch.h"
 
 kvn_io_composition::kvn_io_composition(kvn_config& config, kvn_modal_dialogs& dialogs,
-                                       const kvn_built_engine_objects& built)
-    : config_(config), dialogs_(dialogs), built_(built) {}
+                                       const kvn_built_engine_objects& built, kvn_io_script_engine& script_engine)
+    : config_(config), dialogs_(dialogs), built_(built), script_engine_(script_engine) {}
 
 kvn_io_composition::~kvn_io_composition() {
     keyboard_.reset();

@@ -5,8 +5,9 @@
 // menu's "Do only warps"; the keyboard silent while kiosk mode is on).
 // Posted events go to the other machines as simulated events while
 // /osc/broadcast/ timesync is on (through a sender of its own, which lives
-// as long as the receivers that post), the program has no script engine (a
-// null one) and the script console's lines go to the log. The preview
+// as long as the receivers that post), the mapping lines' scripts run in
+// the program's script engine and the script console's lines go to the
+// log. The preview
 // pictures of mapped targets are those of preload clips and of a set's
 // patches. The receivers' mappings are parts of the show file while an
 // editor exists (kvn_io_show_parts). Motorized faders are moved through the
@@ -23,7 +24,6 @@
 #include "app/composition/kvn_io_show_parts.h"
 #include "io/kvn_io_receivers.h"
 #include "io/kvn_io_services.h"
-#include "io/kvn_null_io_script_engine.h"
 #include "net/osc/kvn_osc_io_broadcast.h"
 #include "net/osc/kvn_osc_sender.h"
 #include "platform/kvn_portmidi_port.h"
@@ -37,13 +37,15 @@ class kvn_engine_objects;
 class kvn_iokeyboard;
 class kvn_iomidi;
 class kvn_iotimer;
+class kvn_io_script_engine;
 
 class kvn_io_composition : public kvn_io_services, public kvn_feedback_sink {
 public:
-    // The settings store, the program's modal dialogs and the built engine
-    // objects (whose widget registry answers the receivers) outlive the
-    // object.
-    kvn_io_composition(kvn_config& config, kvn_modal_dialogs& dialogs, const kvn_built_engine_objects& built);
+    // The settings store, the program's modal dialogs, the built engine
+    // objects (whose widget registry answers the receivers) and the script
+    // engine outlive the object.
+    kvn_io_composition(kvn_config& config, kvn_modal_dialogs& dialogs, const kvn_built_engine_objects& built,
+                       kvn_io_script_engine& script_engine);
     ~kvn_io_composition() override;
     kvn_io_composition(const kvn_io_composition&) = delete;
     kvn_io_composition& operator=(const kvn_io_composition&) = delete;
@@ -96,7 +98,7 @@ private:
     const kvn_built_engine_objects& built_;
     kvn_osc_sender broadcast_sender_{config_};
     kvn_osc_io_broadcast io_broadcast_{broadcast_sender_, config_};
-    kvn_null_io_script_engine script_engine_;
+    kvn_io_script_engine& script_engine_;
     // Outlives the list, which tells it of receivers that go.
     kvn_io_show_parts show_parts_;
     kvn_io_receivers receivers_{*this, config_};

@@ -72,6 +72,7 @@ private:
     kvn_modal_dialogs& dialogs() override;
     kvn_config& config() override { return config_; }
     kvn_widgetregistry* registry() override;
+    kvn_cell_script_engine* cell_scripts() override;
 
     // The device-command cells (kvn_playlist_wiring_devices.cpp).
     wxString make_path_relative(const wxString& path) override;

@@ -24,6 +24,10 @@ kvn_io_receivers* kvn_playlist_wiring::io_receivers() {
     return composition_ ? &composition_->io_composition().receivers() : nullptr;
 }
 
+kvn_cell_script_engine* kvn_playlist_wiring::cell_scripts() {
+    return composition_ ? &composition_->script_composition().engine() : nullptr;
+}
+
 kvn_osc_sender* kvn_playlist_wiring::osc_sender() {
     kvn_osc* osc = composition_ ? composition_->osc_composition().osc() : nullptr;
     return osc ? &osc->sender() : nullptr;

@@ -9,6 +9,7 @@
 #include "playlist/cells/kvn_playlistitem_frame_step.h"
 #include "playlist/cells/kvn_playlistitem_goto_start.h"
 #include "playlist/cells/kvn_playlistitem_io.h"
+#include "playlist/cells/kvn_playlistitem_javascript.h"
 #include "playlist/cells/kvn_playlistitem_keystone.h"
 #include "playlist/cells/kvn_playlistitem_kinds.h"
 #include "playlist/cells/kvn_playlistitem_load_show.h"
@@ -55,6 +56,8 @@ std::shared_ptr<kvn_playlistitem> create_playlistitem(kvn_playlistcontainer& gri
             return std::make_shared<kvn_playlistitem_sys_command>(grid, position);
         case kvn_playlistitem_shutdown::type_code: return std::make_shared<kvn_playlistitem_shutdown>(grid, position);
         case kvn_playlistitem_load_show::type_code: return std::make_shared<kvn_playlistitem_load_show>(grid, position);
+        case kvn_playlistitem_javascript::type_code:
+            return std::make_shared<kvn_playlistitem_javascript>(grid, position);
         default: return std::make_shared<kvn_playlistitem_standin>(grid, position, *kind);
     }
 }
