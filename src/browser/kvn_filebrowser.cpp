@@ -448,15 +448,14 @@ void kvn_filebrowser::draw_background_popup() {
 
 void kvn_filebrowser::draw_rename_popup() {
     static constexpr const char* id = "Rename files";
-    static char text[2048] = {};
+    char* const text = popup_text_.data();
+    const std::size_t text_size = popup_text_.size();
     if (rename_requested_) {
         rename_requested_ = false;
-        std::string name;
-        const std::string file = filebrowser_file_name(popup_path_);
-        const std::size_t dot = file.find_last_of('.');
-        name = dot == std::string::npos || dot == 0 || filebrowser_is_folder(popup_path_) ? file : file.substr(0, dot);
-        std::memset(text, 0, sizeof text);
-        std::strncpy(text, name.c_str(), sizeof text - 1);
+        const std::string name = filebrowser_is_folder(popup_path_) ? filebrowser_file_name(popup_path_)
+                                                                    : filebrowser_name_part(popup_path_);
+        popup_text_.fill('\0');
+        std::strncpy(text, name.c_str(), text_size - 1);
         ImGui::OpenPopup(id);
         ImGui::SetNextWindowPos(ImGui::GetMainViewport()->GetCenter(), ImGuiCond_Appearing, ImVec2(0.5f, 0.5f));
     }
@@ -468,7 +467,7 @@ void kvn_filebrowser::draw_rename_popup() {
                              : "Enter new file name";
     ImGui::TextUnformatted(translate(prompt).utf8_str());
     if (ImGui::IsWindowAppearing()) ImGui::SetKeyboardFocusHere();
-    if (ImGui::InputText("##Rename_tab", text, sizeof text,
+    if (ImGui::InputText("##Rename_tab", text, text_size,
                          ImGuiInputTextFlags_EnterReturnsTrue | ImGuiInputTextFlags_AutoSelectAll)) {
         core_.operations().rename_selection(text);
         ImGui::CloseCurrentPopup();
@@ -505,18 +504,19 @@ void kvn_filebrowser::draw_delete_popup() {
 
 void kvn_filebrowser::draw_edit_shortcut_popup() {
     static constexpr const char* id = "Edit path for shortcut";
-    static char text[2048] = {};
+    char* const text = popup_text_.data();
+    const std::size_t text_size = popup_text_.size();
     if (edit_shortcut_requested_) {
         edit_shortcut_requested_ = false;
-        std::memset(text, 0, sizeof text);
-        std::strncpy(text, popup_path_.c_str(), sizeof text - 1);
+        popup_text_.fill('\0');
+        std::strncpy(text, filebrowser_name_part(popup_path_).c_str(), text_size - 1);
         ImGui::OpenPopup(id);
         ImGui::SetNextWindowPos(ImGui::GetMainViewport()->GetCenter(), ImGuiCond_Appearing, ImVec2(0.5f, 0.5f));
     }
     if (!ImGui::BeginPopupModal(id, nullptr, ImGuiWindowFlags_AlwaysAutoResize)) return;
     ImGui::TextUnformatted(translate("Edit path for shortcut").utf8_str());
     if (ImGui::IsWindowAppearing()) ImGui::SetKeyboardFocusHere();
-    if (ImGui::InputText("##Edit_shortcut", text, sizeof text,
+    if (ImGui::InputText("##Edit_shortcut", text, text_size,
                          ImGuiInputTextFlags_EnterReturnsTrue | ImGuiInputTextFlags_AutoSelectAll)) {
         core_.model().set_shortcut(edited_shortcut_, text);
         ImGui::CloseCurrentPopup();

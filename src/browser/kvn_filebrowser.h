@@ -14,6 +14,7 @@
 #pragma once
 #include <GL/glew.h>
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -103,6 +104,9 @@ private:
     bool edit_shortcut_requested_ = false;
     std::size_t edited_shortcut_ = 0;
     std::string popup_path_;
+    // The text field of the rename or the shortcut pop-up (one is open at a
+    // time), UTF-8.
+    std::array<char, 2048> popup_text_{};
     std::string path_text_;
     char new_folder_name_[128] = {};
 };

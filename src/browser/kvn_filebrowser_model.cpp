@@ -35,6 +35,12 @@ std::string filebrowser_file_name(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+std::string filebrowser_name_part(const std::string& path) {
+    const std::string name = filebrowser_file_name(path);
+    const std::size_t dot = name.find_last_of('.');
+    return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
+}
+
 kvn_filebrowser_model::kvn_filebrowser_model(std::function<std::vector<std::string>()> volumes,
                                              std::function<void()> folder_change)
     : volumes_(std::move(volumes)), folder_change_(std::move(folder_change)) {}

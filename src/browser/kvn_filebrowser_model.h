@@ -112,3 +112,6 @@ bool filebrowser_is_folder(const std::string& path);
 std::string filebrowser_folder_part(const std::string& path);
 // The last component of a path.
 std::string filebrowser_file_name(const std::string& path);
+// The last component without its extension (what follows its last '.'; a
+// name whose only '.' leads, such as ".hidden", has none).
+std::string filebrowser_name_part(const std::string& path);

@@ -179,4 +179,19 @@ TEST_F(FilebrowserModel, AtMostOneHundredShortcutsAndNoDuplicates) {
     EXPECT_EQ("/s/extra", model.shortcuts().back());
 }
 
+// What the shortcut's "Edit Path" field starts with: the last component
+// without its extension.
+TEST(FilebrowserNamePart, TheLastComponentWithoutExtension) {
+    const struct {
+        const char* path;
+        const char* name;
+    } cases[] = {{"/media/show/clips", "clips"},
+                 {"/media/show/clip.take.mov", "clip.take"},
+                 {"/home/user/.config", ".config"},
+                 {"/", ""},
+                 {"", ""},
+                 {"relative.mov", "relative"}};
+    for (const auto& c : cases) EXPECT_EQ(c.name, filebrowser_name_part(c.path)) << c.path;
+}
+
 }  // namespace
