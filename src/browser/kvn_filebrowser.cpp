@@ -133,13 +133,18 @@ void kvn_filebrowser::update_fileinfo(const std::string& path, entry_view& view)
         if (view.record.valid) view.details = kvn_fileinfo_text::details(view.record);
     }
     if (view.record.valid && view.record.thumbnail && !view.uploaded) {
-        if (view.texture == 0) glGenTextures(1, &view.texture);
+        constexpr int side = static_cast<int>(kvn_fileinfo::thumbnail_side);
+        // From the pool, so that it goes back there when the folder is left.
+        if (view.texture == 0)
+            view.texture =
+                acquire_pooled_texture(side, side, kvn_texture_usage::kept, kvn_texture_kind::uncompressed, GL_RGBA8);
         glBindTexture(GL_TEXTURE_2D, view.texture);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 256, 256, 0, GL_BGR, GL_UNSIGNED_BYTE, view.record.thumbnail->data());
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, side, side, GL_BGR, GL_UNSIGNED_BYTE, view.record.thumbnail->data());
         glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+        glGenerateMipmap(GL_TEXTURE_2D);
         glBindTexture(GL_TEXTURE_2D, 0);
         view.uploaded = true;
     }

@@ -132,4 +132,19 @@ TEST_F(FilebrowserView, RowsAtEachDetailLevelAndTheThumbnailInItsTexture) {
     }
 }
 
+TEST_F(FilebrowserView, TheThumbnailsTextureGoesBackToThePoolWhenTheFolderIsLeft) {
+    panel->core().model().set_detail_value(1.0);
+    std::set<GLuint> textures;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while ((textures = drawn_textures()).empty() && std::chrono::steady_clock::now() < deadline) draw();
+    ASSERT_EQ(1u, textures.size()) << "the picture's thumbnail was never drawn";
+    const GLuint texture = *textures.begin();
+    EXPECT_TRUE(is_pooled_texture(texture));
+    panel->core().read_directory(media / "sub");
+    draw();
+    GLuint again = acquire_pooled_texture(256, 256, kvn_texture_usage::kept, kvn_texture_kind::uncompressed, GL_RGBA8);
+    EXPECT_EQ(texture, again) << "the free texture is taken again";
+    release_pooled_texture(again);
+}
+
 }  // namespace
