@@ -111,8 +111,14 @@ void kvn_filebrowser::draw() {
     // Outside the layout (no sizer yet) the panel is not drawn: a plain
     // window would lie over the canvas.
     if (sizer == nullptr) return;
+    view_drawn_ = false;
     draw_in_window(ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse, filebrowser_background,
                    [this] { draw_view(); });
+    // A hidden panel (another tab shown) takes no keys.
+    if (!view_drawn_ && pointer_over_) {
+        pointer_over_ = false;
+        release();
+    }
 }
 
 void kvn_filebrowser::sync_items() {
@@ -152,7 +158,8 @@ void kvn_filebrowser::draw_view() {
     draw_delete_popup();
     draw_edit_shortcut_popup();
     draw_drag_preview_window();
-    handle_keys();
+    follow_pointer();
+    view_drawn_ = true;
 }
 
 void kvn_filebrowser::draw_shortcuts() {
@@ -529,18 +536,25 @@ void kvn_filebrowser::draw_drag_preview_window() {
         if (item.get() == source.target()) item->draw_drag_preview();
 }
 
-void kvn_filebrowser::handle_keys() {
-    if (!ImGui::IsWindowFocused(ImGuiFocusedFlags_RootAndChildWindows) || ImGui::GetIO().WantTextInput) return;
-    const ImGuiIO& io = ImGui::GetIO();
-    const kvn_filebrowser_modifiers keys{io.KeyCtrl, io.KeyShift};
-    kvn_filebrowser_input& input = core_.input();
-    if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Backspace))) input.handle_char(8, keys);
-    if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter))) input.handle_char(13, keys);
-    if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Space))) input.handle_char(32, keys);
-    if (io.KeyCtrl) {
-        for (const ImGuiKey key : {ImGuiKey_A, ImGuiKey_C, ImGuiKey_V, ImGuiKey_X})
-            if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(key))) input.handle_char('a' + (key - ImGuiKey_A), keys);
+void kvn_filebrowser::follow_pointer() {
+    const bool over =
+        ImGui::IsWindowHovered(ImGuiHoveredFlags_RootAndChildWindows | ImGuiHoveredFlags_AllowWhenBlockedByActiveItem);
+    if (over == pointer_over_) return;
+    pointer_over_ = over;
+    if (over) {
+        grab();
+    } else {
+        release();
     }
+}
+
+t_eventreceiver_event_result kvn_filebrowser::handle_event(kvn_wxkeyevent event) {
+    if (event.key_kind != kvn_wxkeyevent::character) return t_eventreceiver_event_result::event_not_consumed;
+    // A text field being typed into (the path field, a pop-up's) keeps its keys.
+    if (ImGui::GetCurrentContext() != nullptr && ImGui::GetIO().WantTextInput)
+        return t_eventreceiver_event_result::event_not_consumed;
+    core_.input().handle_char(event.GetKeyCode(), {event.ControlDown(), event.ShiftDown()});
+    return t_eventreceiver_event_result::event_consumed;
 }
 
 void kvn_filebrowser::handle_wheel() {

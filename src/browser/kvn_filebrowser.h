@@ -7,7 +7,10 @@
 // from their pop-up menu, and dragged: each entry is a widget
 // (kvn_filebrowseritem) and the drag source of the selection; what the drop
 // does depends on the widget dropped on. Paths dropped on a folder entry
-// move into it after a question. The entries are made again at the first
+// move into it after a question. While the pointer is over the panel it
+// takes every key event of the main canvas (exclusive delivery): Backspace,
+// Return, Space and Ctrl+A, C, V and X act on the list, other keys do
+// nothing; only a text field being typed into gets them instead. The entries are made again at the first
 // frame after each folder change.
 //
 // The composition makes it when the main canvas's OpenGL starts and
@@ -31,6 +34,8 @@
 #include "browser/kvn_fileinfo.h"
 #include "imgui/docking/t_kvn_imgui_sizer_member_base.h"
 #include "imgui/items/kvn_imgui_hover_timer.h"
+#include "widgets/events/kvn_mutual_exclusive_eventreceiver.h"
+#include "widgets/events/kvn_wxkeyevent.h"
 #include "widgets/kvn_widget.h"
 
 class kvn_config;
@@ -38,6 +43,7 @@ class kvn_filebrowser_services;
 
 class kvn_filebrowser : public virtual kvn_widget,
                         public t_kvn_imgui_sizer_member_base,
+                        public kvn_mutual_exclusive_eventreceiver<kvn_wxkeyevent>,
                         private kvn_filebrowser_drop_services,
                         private kvn_filebrowseritem_owner {
 public:
@@ -54,6 +60,9 @@ public:
     // Binds the panel's window to the panel once a strong reference holds it.
     void bind_window();
     void draw() override;
+    // A character event (the others and, while a text field is typed into,
+    // every event pass on); consumed otherwise, acted on or not.
+    t_eventreceiver_event_result handle_event(kvn_wxkeyevent event) override;
 
     kvn_filebrowser_core& core() { return core_; }
     kvn_fileinfo get_fileinfo(const std::string& path) override { return core_.get_fileinfo(path); }
@@ -92,7 +101,8 @@ private:
     void draw_delete_popup();
     void draw_edit_shortcut_popup();
     void draw_drag_preview_window();
-    void handle_keys();
+    // Takes the key events while the pointer is over the panel's window.
+    void follow_pointer();
     void handle_wheel();
     void open_entry(const kvn_filebrowseritem& item);
 
@@ -105,6 +115,8 @@ private:
     unsigned synced_folder_changes_ = ~0u;
     kvn_widget* drop_target_ = nullptr;
     kvn_imgui_hover_timer hover_timer_;
+    bool pointer_over_ = false;
+    bool view_drawn_ = false;
     bool rename_requested_ = false;
     bool delete_requested_ = false;
     bool edit_shortcut_requested_ = false;

@@ -24,6 +24,7 @@
 #include "support/kvn_test_env.h"
 #include "support/kvn_test_gl.h"
 #include "widgets/addresses/kvn_widgetregistry.h"
+#include "widgets/events/kvn_eventreceiver_dispatch.h"
 #include "widgets/kvn_imgui_test_frame.h"
 
 namespace {
@@ -82,8 +83,15 @@ protected:
         clear_texture_pool();
         pool_registration.reset();
     }
-    void draw() {
-        imgui->frame(-1.0f, -1.0f, false, [this] { panel->draw_view(); });
+    void draw(float x = -1.0f, float y = -1.0f) {
+        imgui->frame(x, y, false, [this] { panel->draw_view(); });
+    }
+    // A character event of the main canvas.
+    static void type(int code, bool ctrl = false) {
+        wxKeyEvent key(wxEVT_CHAR);
+        key.m_keyCode = code;
+        key.m_controlDown = ctrl;
+        dispatch_key_to_receivers(kvn_wxkeyevent(key, kvn_wxkeyevent::character));
     }
 
     temp_folder media;
@@ -145,6 +153,23 @@ TEST_F(FilebrowserView, TheThumbnailsTextureGoesBackToThePoolWhenTheFolderIsLeft
     GLuint again = acquire_pooled_texture(256, 256, kvn_texture_usage::kept, kvn_texture_kind::uncompressed, GL_RGBA8);
     EXPECT_EQ(texture, again) << "the free texture is taken again";
     release_pooled_texture(again);
+}
+
+TEST_F(FilebrowserView, KeysReachThePanelWhileThePointerIsOverIt) {
+    const std::string root = media.path().string();
+    draw(-1.0f, -1.0f);
+    type('a', true);
+    EXPECT_TRUE(panel->core().model().selection().empty()) << "the pointer is elsewhere";
+    draw(100.0f, 400.0f);
+    EXPECT_TRUE(panel->has_exclusive());
+    type(1, true);  // Ctrl+A as its control code
+    EXPECT_EQ(2u, panel->core().model().selection().size()) << "picture.png and sub";
+    type(8);
+    EXPECT_EQ(media.path().parent_path().string(), panel->core().model().current_path()) << "Backspace goes up";
+    draw(-1.0f, -1.0f);
+    EXPECT_FALSE(panel->has_exclusive());
+    type(8);
+    EXPECT_EQ(media.path().parent_path().string(), panel->core().model().current_path());
 }
 
 }  // namespace
