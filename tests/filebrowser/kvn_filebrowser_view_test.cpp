@@ -35,10 +35,14 @@ namespace fs = std::filesystem;
 class quiet_services : public kvn_filebrowser_services {
 public:
     bool add_live_clip(const std::string&, bool) override { return true; }
-    bool ask_yes_no(const std::string&, const std::string&) override { return false; }
+    bool ask_yes_no(const std::string& question, const std::string&) override {
+        questions.push_back(question);
+        return false;
+    }
     void load_show(const std::string& path) override { shows.push_back(path); }
     void open_folder(const std::string&) override {}
     std::vector<std::string> shows;
+    std::vector<std::string> questions;
 };
 
 // The height of the entry row "filebrowseritem_<index>" drawn last.
@@ -47,6 +51,15 @@ float row_height(int index) {
     for (ImGuiWindow* window : GImGui->Windows)
         if (std::string(window->Name).find(name) != std::string::npos && window->Active) return window->Size.y;
     return -1.0f;
+}
+
+// The middle of the entry row "filebrowseritem_<index>" drawn last.
+ImVec2 row_middle(int index) {
+    const std::string name = "filebrowseritem_" + std::to_string(index);
+    for (ImGuiWindow* window : GImGui->Windows)
+        if (std::string(window->Name).find(name) != std::string::npos && window->Active)
+            return ImVec2(window->Pos.x + window->Size.x / 2.0f, window->Pos.y + window->Size.y / 2.0f);
+    return ImVec2(-1.0f, -1.0f);
 }
 
 // The textures the last frame drew other than the font's.
@@ -170,6 +183,26 @@ TEST_F(FilebrowserView, KeysReachThePanelWhileThePointerIsOverIt) {
     EXPECT_FALSE(panel->has_exclusive());
     type(8);
     EXPECT_EQ(media.path().parent_path().string(), panel->core().model().current_path());
+}
+
+TEST_F(FilebrowserView, AnEntryDraggedOntoAFolderEntryAsksToMoveTheSelection) {
+    // Entries: 0 the parent, 1 picture.png, 2 sub.
+    draw();
+    draw();
+    const ImVec2 from = row_middle(1);
+    const ImVec2 to = row_middle(2);
+    ASSERT_GT(from.x, 0.0f);
+    ASSERT_GT(to.y, from.y);
+    imgui->frame(from.x, from.y, false, [this] { panel->draw_view(); });
+    imgui->frame(from.x, from.y, true, [this] { panel->draw_view(); });
+    for (int step = 1; step <= 6; ++step) {
+        const float y = from.y + (to.y - from.y) * static_cast<float>(step) / 6.0f;
+        imgui->frame(from.x, y, true, [this] { panel->draw_view(); });
+    }
+    imgui->frame(to.x, to.y, false, [this] { panel->draw_view(); });
+    EXPECT_EQ(std::vector<std::string>{"Do you want to move these items?"}, services.questions);
+    EXPECT_EQ(std::set<std::string>{media / "picture.png"}, panel->core().model().selection());
+    EXPECT_TRUE(fs::exists(media / "picture.png")) << "No was answered";
 }
 
 }  // namespace
