@@ -3,5 +3,5 @@
 # thumbnails' textures from.
 set(test_libraries kvn_browser kvn_media)
 # The tests of the code that reads outside input (the record files and the
-# mount table, the text cards' icon file), which the sanitized job runs.
-set(outside_input_tests "FileinfoRecordFile.*:VolumeList.*:TextCardIcon.*")
+# mount table), which the sanitized job runs.
+set(outside_input_tests "FileinfoRecordFile.*:VolumeList.*")
