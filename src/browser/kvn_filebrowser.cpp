@@ -362,11 +362,13 @@ void kvn_filebrowser::draw_entry_content(kvn_filebrowseritem& item, float height
                      ImVec2(1.0f, 0.0f));
         return;
     }
+    const bool audio_only = !record.audio_codec.empty() && record.video_codec.empty();
     const char* icon = nullptr;
     if (item.is_directory()) {
         icon = glyph_folder;
-    } else if (record.valid) {
-        icon = !record.audio_codec.empty() && record.video_codec.empty() ? glyph_audio : glyph_video;
+    } else if (record.valid && (level < 2 || audio_only)) {
+        // The top level marks only sound files; the others show their picture.
+        icon = audio_only ? glyph_audio : glyph_video;
     }
     if (icon != nullptr) {
         const ImVec2 glyph = ImGui::CalcTextSize(icon);
