@@ -124,6 +124,8 @@ void kvn_filebrowser::draw() {
 void kvn_filebrowser::sync_items() {
     if (synced_folder_changes_ == core_.folder_changes() && items_.size() == core_.model().entries().size()) return;
     synced_folder_changes_ = core_.folder_changes();
+    // The list's height is known a frame after its entries are drawn.
+    scroll_restore_frames_ = 2;
     items_.clear();
     for (const kvn_filebrowser_model::entry& entry : core_.model().entries()) {
         auto item = std::make_unique<kvn_filebrowseritem>(item_owner(), false);
@@ -232,6 +234,7 @@ void kvn_filebrowser::draw_list() {
         const ImVec2 rest = ImGui::GetContentRegionAvail();
         if (rest.x > 0.0f && rest.y > 0.0f) ImGui::InvisibleButton("##preloads_canvas", rest);
         handle_wheel();
+        follow_scroll();
         if (ImGui::BeginPopupContextWindow("filebrowser bg popup", ImGuiPopupFlags_MouseButtonRight)) {
             draw_background_popup();
             ImGui::EndPopup();
@@ -536,6 +539,17 @@ void kvn_filebrowser::draw_drag_preview_window() {
     const kvn_wptr<kvn_widget> source = widget_from_payload(*payload);
     for (const std::unique_ptr<kvn_filebrowseritem>& item : items_)
         if (item.get() == source.target()) item->draw_drag_preview();
+}
+
+void kvn_filebrowser::follow_scroll() {
+    kvn_filebrowser_model& model = core_.model();
+    const float range = ImGui::GetScrollMaxY();
+    if (scroll_restore_frames_ > 0) {
+        --scroll_restore_frames_;
+        ImGui::SetScrollY(static_cast<float>(model.scroll()) * range);
+        return;
+    }
+    model.set_scroll(range > 0.0f ? static_cast<double>(ImGui::GetScrollY() / range) : 0.0);
 }
 
 void kvn_filebrowser::follow_pointer() {

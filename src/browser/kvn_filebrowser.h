@@ -103,6 +103,9 @@ private:
     void draw_drag_preview_window();
     // Takes the key events while the pointer is over the panel's window.
     void follow_pointer();
+    // Inside the list: tells the model the list's scroll position, or after
+    // a folder change scrolls to the one remembered for the folder.
+    void follow_scroll();
     void handle_wheel();
     void open_entry(const kvn_filebrowseritem& item);
 
@@ -117,6 +120,7 @@ private:
     kvn_imgui_hover_timer hover_timer_;
     bool pointer_over_ = false;
     bool view_drawn_ = false;
+    int scroll_restore_frames_ = 0;
     bool rename_requested_ = false;
     bool delete_requested_ = false;
     bool edit_shortcut_requested_ = false;

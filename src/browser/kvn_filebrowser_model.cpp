@@ -57,11 +57,11 @@ void kvn_filebrowser_model::remember_history(const std::string& path) {
     history_index_ = static_cast<std::uint32_t>(history_.size());
 }
 
-double kvn_filebrowser_model::read_directory(std::string path, double current_scroll) {
+double kvn_filebrowser_model::read_directory(std::string path) {
     remember_history(path);
     entries_.clear();
-    scroll_positions_[current_path_] = current_scroll;
-    const double scroll = scroll_positions_[path];
+    scroll_positions_[current_path_] = scroll_;
+    scroll_ = scroll_positions_[path];
     if (folder_change_) folder_change_();
     anchor_.clear();
     selection_.clear();
@@ -75,7 +75,7 @@ double kvn_filebrowser_model::read_directory(std::string path, double current_sc
         current_path_ = path;
         list_folder(path);
     }
-    return scroll;
+    return scroll_;
 }
 
 void kvn_filebrowser_model::list_drives() {

@@ -62,6 +62,14 @@ ImVec2 row_middle(int index) {
     return ImVec2(-1.0f, -1.0f);
 }
 
+// The list's scroll position, 0 top .. 1 bottom (-1 without a list).
+float list_scroll() {
+    for (ImGuiWindow* window : GImGui->Windows)
+        if (std::string(window->Name).find("file_browser_list") != std::string::npos && window->Active)
+            return window->ScrollMax.y > 0.0f ? window->Scroll.y / window->ScrollMax.y : 0.0f;
+    return -1.0f;
+}
+
 // The textures the last frame drew other than the font's.
 std::set<GLuint> drawn_textures() {
     std::set<GLuint> textures;
@@ -203,6 +211,30 @@ TEST_F(FilebrowserView, AnEntryDraggedOntoAFolderEntryAsksToMoveTheSelection) {
     EXPECT_EQ(std::vector<std::string>{"Do you want to move these items?"}, services.questions);
     EXPECT_EQ(std::set<std::string>{media / "picture.png"}, panel->core().model().selection());
     EXPECT_TRUE(fs::exists(media / "picture.png")) << "No was answered";
+}
+
+TEST_F(FilebrowserView, LeavingAFolderAndComingBackRestoresItsScrollPosition) {
+    const std::string many = media / "many";
+    fs::create_directory(many);
+    fs::create_directory(many + "/inner");
+    for (int i = 0; i < 80; ++i) write_bytes(many + "/file_" + std::to_string(100 + i) + ".txt", "t");
+    panel->core().read_directory(many);
+    for (int i = 0; i < 3; ++i) draw();
+    ImGui::GetIO().MouseWheel = -3.0f;
+    draw(300.0f, 500.0f);
+    ImGui::GetIO().MouseWheel = 0.0f;
+    draw(300.0f, 500.0f);
+    draw(300.0f, 500.0f);
+    const float scrolled = list_scroll();
+    ASSERT_GT(scrolled, 0.05f) << "the wheel scrolled the long list";
+    EXPECT_NEAR(scrolled, panel->core().model().scroll(), 0.01);
+
+    panel->core().read_directory(many + "/inner");
+    for (int i = 0; i < 3; ++i) draw();
+    EXPECT_EQ(0.0f, list_scroll()) << "a folder not seen before starts at the top";
+    panel->core().model().go_up();
+    for (int i = 0; i < 4; ++i) draw();
+    EXPECT_NEAR(scrolled, list_scroll(), 0.01f);
 }
 
 }  // namespace
