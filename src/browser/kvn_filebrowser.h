@@ -10,8 +10,9 @@
 // move into it after a question. While the pointer is over the panel it
 // takes every key event of the main canvas (exclusive delivery): Backspace,
 // Return, Space and Ctrl+A, C, V and X act on the list, other keys do
-// nothing; only a text field being typed into gets them instead. The entries are made again at the first
-// frame after each folder change.
+// nothing; only a text field being typed into gets them instead. The
+// entries are made again at the first frame after each folder change, and
+// the list comes back at the scroll position its folder was left at.
 //
 // The composition makes it when the main canvas's OpenGL starts and
 // destroys it before the settings are saved (the core writes /filebrowser/
