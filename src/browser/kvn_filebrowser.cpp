@@ -15,7 +15,7 @@
 #include "foundation/config/kvn_config.h"
 #include "foundation/config/kvn_desktop_settings.h"
 #include "foundation/report/kvn_translation.h"
-#include "media/textures/kvn_texture_pool.h"
+#include "widgets/kvn_widget_payload.h"
 
 namespace {
 
@@ -75,17 +75,9 @@ kvn_filebrowser::kvn_filebrowser(kvn_config& config, kvn_filebrowser_services& s
 
 void kvn_filebrowser::bind_window() { set_window_name(translate("File Browser"), self()); }
 
-kvn_filebrowser::~kvn_filebrowser() { forget_views(); }
-
-void kvn_filebrowser::forget_views() {
-    for (auto& [path, view] : views_) {
-        if (view.texture == 0) continue;
-        glBindTexture(GL_TEXTURE_2D, view.texture);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glBindTexture(GL_TEXTURE_2D, 0);
-        release_pooled_texture(view.texture);
-    }
-    views_.clear();
+kvn_filebrowser::~kvn_filebrowser() {
+    items_.clear();
+    shortcut_items_.clear();
 }
 
 bool kvn_filebrowser::add_live_clip(const std::string& path, bool on_track) {
@@ -103,7 +95,7 @@ bool kvn_filebrowser::ask_yes_no(const std::string& question, const std::string&
     return services_.ask_yes_no(question, title);
 }
 
-bool kvn_filebrowser::dropped_on(const kvn_wptr<kvn_widget>& target, std::uint32_t /*value*/) {
+bool kvn_filebrowser::drop_selection_on(const kvn_wptr<kvn_widget>& target) {
     if (!target || target.target() == this) return false;
     drop_target_ = target.target();
     const bool taken = drops_.drop_selection(target->get_type_id());
@@ -111,47 +103,55 @@ bool kvn_filebrowser::dropped_on(const kvn_wptr<kvn_widget>& target, std::uint32
     return taken;
 }
 
+bool kvn_filebrowser::drop_paths_on_folder(const std::string& folder, const std::set<std::string>& paths) {
+    return drops_.drop_on_folder(folder, paths);
+}
+
 void kvn_filebrowser::draw() {
     // Outside the layout (no sizer yet) the panel is not drawn: a plain
     // window would lie over the canvas.
     if (sizer == nullptr) return;
+    view_drawn_ = false;
     draw_in_window(ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse, filebrowser_background,
                    [this] { draw_view(); });
-}
-
-kvn_filebrowser::entry_view& kvn_filebrowser::view_of(const std::string& path) {
-    if (seen_folder_changes_ != core_.folder_changes()) {
-        forget_views();
-        seen_folder_changes_ = core_.folder_changes();
-    }
-    return views_[path];
-}
-
-void kvn_filebrowser::update_fileinfo(const std::string& path, entry_view& view) {
-    if (!view.record.valid) {
-        view.record = core_.get_fileinfo(path);
-        if (view.record.valid) view.details = kvn_fileinfo_text::details(view.record);
-    }
-    if (view.record.valid && view.record.thumbnail && !view.uploaded) {
-        if (view.texture == 0) glGenTextures(1, &view.texture);
-        glBindTexture(GL_TEXTURE_2D, view.texture);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 256, 256, 0, GL_BGR, GL_UNSIGNED_BYTE, view.record.thumbnail->data());
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-        glBindTexture(GL_TEXTURE_2D, 0);
-        view.uploaded = true;
+    // A hidden panel (another tab shown) takes no keys.
+    if (!view_drawn_ && pointer_over_) {
+        pointer_over_ = false;
+        release();
     }
 }
 
-std::string kvn_filebrowser::display_name(const kvn_filebrowser_model::entry& entry) const {
-    if (entry.parent) return "..";
-    return filebrowser_file_name(entry.path).empty() ? entry.path : filebrowser_file_name(entry.path);
+void kvn_filebrowser::sync_items() {
+    if (synced_folder_changes_ == core_.folder_changes() && items_.size() == core_.model().entries().size()) return;
+    synced_folder_changes_ = core_.folder_changes();
+    // The list's height is known a frame after its entries are drawn.
+    scroll_restore_frames_ = 2;
+    items_.clear();
+    for (const kvn_filebrowser_model::entry& entry : core_.model().entries()) {
+        auto item = std::make_unique<kvn_filebrowseritem>(item_owner(), false);
+        item->set_path(entry.path, entry.parent);
+        items_.push_back(std::move(item));
+    }
+}
+
+void kvn_filebrowser::sync_shortcuts() {
+    const std::vector<std::string>& paths = core_.model().shortcuts();
+    bool same = paths.size() == shortcut_items_.size();
+    for (std::size_t i = 0; same && i < paths.size(); ++i) same = shortcut_items_[i]->get_path() == paths[i];
+    if (same) return;
+    shortcut_items_.clear();
+    for (const std::string& path : paths) {
+        auto item = std::make_unique<kvn_filebrowseritem>(item_owner(), true);
+        item->set_path(path, false);
+        shortcut_items_.push_back(std::move(item));
+    }
 }
 
 void kvn_filebrowser::draw_view() {
-    view_of("");  // forgets the records of a folder left
+    // Entries change only here, between frames: an entry's own actions
+    // (a double click, a drop) never destroy it while it draws.
+    sync_items();
+    sync_shortcuts();
     draw_shortcuts();
     ImGui::Dummy(ImVec2(0.0f, ImGui::GetStyle().ItemSpacing.y));
     draw_path_row();
@@ -160,16 +160,16 @@ void kvn_filebrowser::draw_view() {
     draw_delete_popup();
     draw_edit_shortcut_popup();
     draw_drag_preview_window();
-    handle_keys();
+    follow_pointer();
+    view_drawn_ = true;
 }
 
 void kvn_filebrowser::draw_shortcuts() {
-    const std::vector<std::string> shortcuts = core_.model().shortcuts();
-    for (std::size_t i = 0; i < shortcuts.size(); ++i) {
-        const std::string& path = shortcuts[i];
-        const std::string label = path.empty()                          ? wxGetTranslation("This PC").utf8_string()
-                                  : filebrowser_file_name(path).empty() ? path
-                                                                        : filebrowser_file_name(path);
+    for (std::size_t i = 0; i < shortcut_items_.size(); ++i) {
+        const std::string path = shortcut_items_[i]->get_path();
+        const std::string label = path.empty() || filebrowser_file_name(path).empty()
+                                      ? shortcut_items_[i]->get_shown_name()
+                                      : filebrowser_file_name(path);
         ImGui::PushID(static_cast<int>(i));
         ImGui::PushStyleColor(ImGuiCol_Button, ImVec4(0.0f, 0.0f, 0.0f, 0.0f));
         ImGui::PushStyleColor(ImGuiCol_ButtonHovered, ImVec4(1.0f, 1.0f, 1.0f, 0.1f));
@@ -219,21 +219,22 @@ void kvn_filebrowser::draw_path_row() {
 }
 
 void kvn_filebrowser::draw_list() {
-    kvn_filebrowser_model& model = core_.model();
-    const std::vector<kvn_filebrowser_model::entry> entries = model.entries();
+    // The entries as made at the frame's start: a folder change within the
+    // frame shows from the next one on.
     std::size_t first = 0;
-    if (model.has_parent_entry() && !entries.empty()) {
+    if (!items_.empty() && items_[0]->is_parent()) {
         first = 1;
-        if (!entries[0].path.empty()) draw_entry(0, entries[0]);
+        if (!items_[0]->get_path().empty()) draw_entry(0, *items_[0]);
     }
     ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(ImGui::GetStyle().WindowPadding.x, 0.0f));
     ImGui::PushStyleColor(ImGuiCol_Border, ImVec4(0.0f, 0.0f, 0.0f, 0.0f));
     if (ImGui::BeginChild("file_browser_list", ImVec2(0.0f, 0.0f), true)) {
-        for (std::size_t j = first; j < entries.size(); ++j)
-            if (!entries[j].path.empty()) draw_entry(j, entries[j]);
+        for (std::size_t j = first; j < items_.size(); ++j)
+            if (!items_[j]->get_path().empty()) draw_entry(j, *items_[j]);
         const ImVec2 rest = ImGui::GetContentRegionAvail();
         if (rest.x > 0.0f && rest.y > 0.0f) ImGui::InvisibleButton("##preloads_canvas", rest);
         handle_wheel();
+        follow_scroll();
         if (ImGui::BeginPopupContextWindow("filebrowser bg popup", ImGuiPopupFlags_MouseButtonRight)) {
             draw_background_popup();
             ImGui::EndPopup();
@@ -244,15 +245,15 @@ void kvn_filebrowser::draw_list() {
     ImGui::PopStyleVar();
 }
 
-void kvn_filebrowser::draw_entry(std::size_t index, const kvn_filebrowser_model::entry& entry) {
+void kvn_filebrowser::draw_entry(std::size_t index, kvn_filebrowseritem& item) {
     kvn_filebrowser_model& model = core_.model();
     const int level = model.detail_level();
     const int lines = level == 0 ? 1 : level == 1 ? 2 : 3;
     const float padding = level == 0 ? 0.0f : level == 1 ? 4.0f : 10.0f;
     float height = static_cast<float>(lines) * ImGui::GetFrameHeight() + 2.0f * padding;
-    if (entry.folder) height *= level == 1 ? 0.5f : level == 2 ? 0.4f : 1.0f;
+    if (item.is_directory()) height *= level == 1 ? 0.5f : level == 2 ? 0.4f : 1.0f;
     height = std::max(height, ImGui::GetFrameHeight());
-    const bool selected = model.is_selected(entry.path);
+    const bool selected = model.is_selected(item.get_path());
     const bool at_cursor = static_cast<std::int32_t>(index) == model.cursor();
 
     ImGui::PushID(static_cast<int>(index));
@@ -270,70 +271,76 @@ void kvn_filebrowser::draw_entry(std::size_t index, const kvn_filebrowser_model:
     const bool held = ImGui::IsItemActive();
     const bool hovered = ImGui::IsItemHovered();
     ImGui::PopStyleColor(2);
-    if (!entry.parent && ImGui::BeginDragDropSource(ImGuiDragDropFlags_SourceNoPreviewTooltip)) {
-        if (!model.is_selected(entry.path)) model.select(entry.path, {});
-        kvn_wptr<kvn_widget> me = self();
-        kvn_widget* source = me.target();
-        ImGui::SetDragDropPayload("kvn_widget", &source, sizeof source);
-        ImGui::EndDragDropSource();
-    }
-    if (entry.folder && !entry.parent && ImGui::BeginDragDropTarget()) {
-        if (const ImGuiPayload* payload = ImGui::AcceptDragDropPayload("kvn_widget")) {
-            kvn_widget* source = nullptr;
-            std::memcpy(&source, payload->Data, sizeof source);
-            if (source == this) drops_.drop_on_folder(entry.path, model.selection());
-        }
-        ImGui::EndDragDropTarget();
-    }
+    draw_entry_drag_drop(item);
     ImGui::SetCursorPos(origin);
-    entry_view& view = view_of(entry.path);
-    if (!entry.folder) update_fileinfo(entry.path, view);
-    draw_entry_content(entry, view, height);
-    if (!entry.parent) draw_entry_popup(entry);
+    item.update_fileinfo();
+    draw_entry_content(item, height);
+    if (!item.is_parent()) draw_entry_popup(item);
     ImGui::EndChild();
     ImGui::PopStyleVar(2);
     ImGui::PopStyleColor();
-
-    const double hover_ms = hover_timer_.hovered_for(ImGui::GetID(child.c_str()), hovered, now_ms());
-    if (hovered && hover_ms > 500.0 && level < 2 && !entry.folder && view.record.valid) {
-        ImGui::BeginTooltip();
-        ImGui::TextUnformatted(filebrowser_file_name(entry.path).c_str());
-        if (view.uploaded && view.record.width > 0 && view.record.height > 0) {
-            float side = 64.0f * (hover_ms > 4000.0 ? 4.0f : hover_ms > 2000.0 ? 2.0f : 1.0f);
-            const float ratio = static_cast<float>(view.record.width) / static_cast<float>(view.record.height);
-            const ImVec2 size = ratio >= 1.0f ? ImVec2(side, side / ratio) : ImVec2(side * ratio, side);
-            ImGui::Image(texture_id(view.texture), size, ImVec2(0.0f, 1.0f), ImVec2(1.0f, 0.0f));
-        }
-        ImGui::EndTooltip();
-    }
+    draw_entry_tooltip(item, ImGui::GetID(child.c_str()), hovered);
 
     if (clicked) {
-        if (!entry.parent && !(ImGui::IsMouseDragging(ImGuiMouseButton_Left, 1.0f) && model.is_selected(entry.path)))
-            model.select(entry.path, {ImGui::GetIO().KeyCtrl, ImGui::GetIO().KeyShift});
+        if (!item.is_parent() &&
+            !(ImGui::IsMouseDragging(ImGuiMouseButton_Left, 1.0f) && model.is_selected(item.get_path())))
+            model.select(item.get_path(), {ImGui::GetIO().KeyCtrl, ImGui::GetIO().KeyShift});
         model.set_cursor(static_cast<std::int32_t>(index));
     }
-    if (held && ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left)) open_entry(entry);
+    if (held && ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left)) open_entry(item);
     ImGui::PopID();
 }
 
-void kvn_filebrowser::open_entry(const kvn_filebrowser_model::entry& entry) {
-    if (entry.parent) {
+void kvn_filebrowser::draw_entry_drag_drop(kvn_filebrowseritem& item) {
+    kvn_filebrowser_model& model = core_.model();
+    if (!item.is_parent() && ImGui::BeginDragDropSource(ImGuiDragDropFlags_SourceNoPreviewTooltip)) {
+        if (!model.is_selected(item.get_path())) model.select(item.get_path(), {});
+        set_widget_payload(&item);
+        ImGui::EndDragDropSource();
+    }
+    if (!item.is_directory() || item.is_parent() || !ImGui::BeginDragDropTarget()) return;
+    if (const ImGuiPayload* payload = ImGui::AcceptDragDropPayload(kvn_widget_payload_type)) {
+        if (const kvn_wptr<kvn_widget> source = widget_from_payload(*payload))
+            source->dropped_on(kvn_wptr<kvn_widget>(&item), 0);
+    }
+    ImGui::EndDragDropTarget();
+}
+
+void kvn_filebrowser::draw_entry_tooltip(const kvn_filebrowseritem& item, ImGuiID id, bool hovered) {
+    const double hover_ms = hover_timer_.hovered_for(id, hovered, now_ms());
+    const kvn_fileinfo& record = item.get_record();
+    if (!hovered || hover_ms <= 500.0 || core_.model().detail_level() >= 2 || item.is_directory() || !record.valid)
+        return;
+    ImGui::BeginTooltip();
+    ImGui::TextUnformatted(filebrowser_file_name(item.get_path()).c_str());
+    if (item.get_thumbnail_texture() != 0 && record.width > 0 && record.height > 0) {
+        const float side = 64.0f * (hover_ms > 4000.0 ? 4.0f : hover_ms > 2000.0 ? 2.0f : 1.0f);
+        const float ratio = static_cast<float>(record.width) / static_cast<float>(record.height);
+        const ImVec2 size = ratio >= 1.0f ? ImVec2(side, side / ratio) : ImVec2(side * ratio, side);
+        ImGui::Image(texture_id(item.get_thumbnail_texture()), size, ImVec2(0.0f, 1.0f), ImVec2(1.0f, 0.0f));
+    }
+    ImGui::EndTooltip();
+}
+
+void kvn_filebrowser::open_entry(const kvn_filebrowseritem& item) {
+    if (item.is_parent()) {
         core_.model().go_up();
         return;
     }
-    if (filebrowser_is_folder(entry.path)) {
-        core_.read_directory(entry.path);
-    } else if (panel_extension_of(entry.path) == "kvn") {
-        services_.load_show(entry.path);
+    if (filebrowser_is_folder(item.get_path())) {
+        core_.read_directory(item.get_path());
+    } else if (panel_extension_of(item.get_path()) == "kvn") {
+        services_.load_show(item.get_path());
     }
 }
 
-void kvn_filebrowser::draw_entry_content(const kvn_filebrowser_model::entry& entry, entry_view& view, float height) {
+void kvn_filebrowser::draw_entry_content(kvn_filebrowseritem& item, float height) {
     const int level = core_.model().detail_level();
     const ImGuiStyle& style = ImGui::GetStyle();
     const float padding = level == 0 ? 0.0f : level == 1 ? 4.0f : 10.0f;
     const ImVec2 region = ImGui::GetContentRegionAvail();
-    const bool picture = level == 2 && view.record.valid && view.record.width > 0 && view.record.height > 0;
+    const kvn_fileinfo& record = item.get_record();
+    const bool picture = level == 2 && record.valid && record.width > 0 && record.height > 0;
     const float thumb_height = height - 2.0f * padding;
     const float thumb_width = picture ? 1.4f * thumb_height : 0.0f;
     const float clip_width = picture ? region.x - thumb_width - 2.0f * style.WindowPadding.x
@@ -341,28 +348,30 @@ void kvn_filebrowser::draw_entry_content(const kvn_filebrowser_model::entry& ent
     ImGui::SetCursorPos(ImVec2(style.WindowPadding.x, padding));
     const ImVec2 text_start = ImGui::GetCursorScreenPos();
     ImGui::PushClipRect(text_start, ImVec2(text_start.x + std::max(clip_width, 1.0f), text_start.y + height), true);
-    ImGui::TextUnformatted(display_name(entry).c_str());
-    if (view.record.valid && level == 1) {
+    ImGui::TextUnformatted(item.get_shown_name().c_str());
+    if (record.valid && level == 1) {
         ImGui::SetCursorPosX(style.WindowPadding.x);
-        ImGui::TextUnformatted((view.record.size_text + "  " + view.details).c_str());
-    } else if (view.record.valid && level == 2) {
+        ImGui::TextUnformatted((item.get_size_text() + "  " + item.get_details()).c_str());
+    } else if (record.valid && level == 2) {
         ImGui::SetCursorPosX(style.WindowPadding.x);
-        ImGui::TextUnformatted(view.details.c_str());
+        ImGui::TextUnformatted(item.get_details().c_str());
         ImGui::SetCursorPosX(style.WindowPadding.x);
-        ImGui::TextUnformatted(view.record.size_text.c_str());
+        ImGui::TextUnformatted(item.get_size_text().c_str());
     }
     ImGui::PopClipRect();
-    if (picture && view.uploaded) {
+    if (picture && item.get_thumbnail_texture() != 0) {
         ImGui::SetCursorPos(ImVec2(region.x - thumb_width - style.WindowPadding.x, padding));
-        ImGui::Image(texture_id(view.texture), ImVec2(thumb_width, thumb_height), ImVec2(0.0f, 1.0f),
+        ImGui::Image(texture_id(item.get_thumbnail_texture()), ImVec2(thumb_width, thumb_height), ImVec2(0.0f, 1.0f),
                      ImVec2(1.0f, 0.0f));
         return;
     }
+    const bool audio_only = !record.audio_codec.empty() && record.video_codec.empty();
     const char* icon = nullptr;
-    if (entry.folder) {
+    if (item.is_directory()) {
         icon = glyph_folder;
-    } else if (view.record.valid) {
-        icon = !view.record.audio_codec.empty() && view.record.video_codec.empty() ? glyph_audio : glyph_video;
+    } else if (record.valid && (level < 2 || audio_only)) {
+        // The top level marks only sound files; the others show their picture.
+        icon = audio_only ? glyph_audio : glyph_video;
     }
     if (icon != nullptr) {
         const ImVec2 glyph = ImGui::CalcTextSize(icon);
@@ -371,38 +380,37 @@ void kvn_filebrowser::draw_entry_content(const kvn_filebrowser_model::entry& ent
     }
 }
 
-void kvn_filebrowser::draw_entry_popup(const kvn_filebrowser_model::entry& entry) {
+void kvn_filebrowser::draw_entry_popup(const kvn_filebrowseritem& item) {
+    const std::string& path = item.get_path();
     if (!ImGui::BeginPopupContextWindow("filebrowser item popup", ImGuiPopupFlags_MouseButtonRight)) return;
     kvn_filebrowser_model& model = core_.model();
     if (ImGui::MenuItem((translate("Cut") + "##cut").utf8_str())) {
-        if (!model.is_selected(entry.path)) model.select(entry.path, {});
+        if (!model.is_selected(path)) model.select(path, {});
         model.cut_selection();
     }
     if (ImGui::MenuItem((translate("Copy") + "##copy").utf8_str())) {
-        if (!model.is_selected(entry.path)) model.select(entry.path, {});
+        if (!model.is_selected(path)) model.select(path, {});
         model.copy_selection();
     }
     const bool can_paste =
-        !model.clipboard().empty() && (panel_is_regular_file(entry.path) || model.clipboard().count(entry.path) == 0);
+        !model.clipboard().empty() && (panel_is_regular_file(path) || model.clipboard().count(path) == 0);
     if (ImGui::MenuItem((translate("Paste") + "##paste").utf8_str(), nullptr, false, can_paste))
-        core_.operations().paste(entry.path);
+        core_.operations().paste(path);
     ImGui::Separator();
     if (ImGui::MenuItem((translate("Rename") + "##rename").utf8_str())) {
-        if (!model.is_selected(entry.path)) model.select(entry.path, {});
-        popup_path_ = entry.path;
+        if (!model.is_selected(path)) model.select(path, {});
+        popup_path_ = path;
         rename_requested_ = true;
     }
     if (ImGui::MenuItem((translate("Delete") + "##delete").utf8_str())) {
-        if (!model.is_selected(entry.path)) model.select(entry.path, {});
-        popup_path_ = entry.path;
+        if (!model.is_selected(path)) model.select(path, {});
+        popup_path_ = path;
         delete_requested_ = true;
     }
-    if (filebrowser_is_folder(entry.path)) {
+    if (filebrowser_is_folder(path)) {
         ImGui::Separator();
-        if (ImGui::MenuItem((translate("Add to shortcuts") + "##addshortcut").utf8_str()))
-            model.add_shortcut(entry.path);
-        if (ImGui::MenuItem((translate("Open in explorer") + "##explorer").utf8_str()))
-            services_.open_folder(entry.path);
+        if (ImGui::MenuItem((translate("Add to shortcuts") + "##addshortcut").utf8_str())) model.add_shortcut(path);
+        if (ImGui::MenuItem((translate("Open in explorer") + "##explorer").utf8_str())) services_.open_folder(path);
     }
     ImGui::EndPopup();
 }
@@ -448,15 +456,14 @@ void kvn_filebrowser::draw_background_popup() {
 
 void kvn_filebrowser::draw_rename_popup() {
     static constexpr const char* id = "Rename files";
-    static char text[2048] = {};
+    char* const text = popup_text_.data();
+    const std::size_t text_size = popup_text_.size();
     if (rename_requested_) {
         rename_requested_ = false;
-        std::string name;
-        const std::string file = filebrowser_file_name(popup_path_);
-        const std::size_t dot = file.find_last_of('.');
-        name = dot == std::string::npos || dot == 0 || filebrowser_is_folder(popup_path_) ? file : file.substr(0, dot);
-        std::memset(text, 0, sizeof text);
-        std::strncpy(text, name.c_str(), sizeof text - 1);
+        const std::string name = filebrowser_is_folder(popup_path_) ? filebrowser_file_name(popup_path_)
+                                                                    : filebrowser_name_part(popup_path_);
+        popup_text_.fill('\0');
+        std::strncpy(text, name.c_str(), text_size - 1);
         ImGui::OpenPopup(id);
         ImGui::SetNextWindowPos(ImGui::GetMainViewport()->GetCenter(), ImGuiCond_Appearing, ImVec2(0.5f, 0.5f));
     }
@@ -468,7 +475,7 @@ void kvn_filebrowser::draw_rename_popup() {
                              : "Enter new file name";
     ImGui::TextUnformatted(translate(prompt).utf8_str());
     if (ImGui::IsWindowAppearing()) ImGui::SetKeyboardFocusHere();
-    if (ImGui::InputText("##Rename_tab", text, sizeof text,
+    if (ImGui::InputText("##Rename_tab", text, text_size,
                          ImGuiInputTextFlags_EnterReturnsTrue | ImGuiInputTextFlags_AutoSelectAll)) {
         core_.operations().rename_selection(text);
         ImGui::CloseCurrentPopup();
@@ -505,18 +512,19 @@ void kvn_filebrowser::draw_delete_popup() {
 
 void kvn_filebrowser::draw_edit_shortcut_popup() {
     static constexpr const char* id = "Edit path for shortcut";
-    static char text[2048] = {};
+    char* const text = popup_text_.data();
+    const std::size_t text_size = popup_text_.size();
     if (edit_shortcut_requested_) {
         edit_shortcut_requested_ = false;
-        std::memset(text, 0, sizeof text);
-        std::strncpy(text, popup_path_.c_str(), sizeof text - 1);
+        popup_text_.fill('\0');
+        std::strncpy(text, filebrowser_name_part(popup_path_).c_str(), text_size - 1);
         ImGui::OpenPopup(id);
         ImGui::SetNextWindowPos(ImGui::GetMainViewport()->GetCenter(), ImGuiCond_Appearing, ImVec2(0.5f, 0.5f));
     }
     if (!ImGui::BeginPopupModal(id, nullptr, ImGuiWindowFlags_AlwaysAutoResize)) return;
     ImGui::TextUnformatted(translate("Edit path for shortcut").utf8_str());
     if (ImGui::IsWindowAppearing()) ImGui::SetKeyboardFocusHere();
-    if (ImGui::InputText("##Edit_shortcut", text, sizeof text,
+    if (ImGui::InputText("##Edit_shortcut", text, text_size,
                          ImGuiInputTextFlags_EnterReturnsTrue | ImGuiInputTextFlags_AutoSelectAll)) {
         core_.model().set_shortcut(edited_shortcut_, text);
         ImGui::CloseCurrentPopup();
@@ -527,37 +535,42 @@ void kvn_filebrowser::draw_edit_shortcut_popup() {
 
 void kvn_filebrowser::draw_drag_preview_window() {
     const ImGuiPayload* payload = ImGui::GetDragDropPayload();
-    if (payload == nullptr || !payload->IsDataType("kvn_widget") || payload->DataSize != sizeof(kvn_widget*)) return;
-    kvn_widget* source = nullptr;
-    std::memcpy(&source, payload->Data, sizeof source);
-    if (source != this || ImGui::GetIO().MouseDownDuration[0] < 0.25f) return;
-    const ImVec2 mouse = ImGui::GetIO().MousePos;
-    ImGui::SetNextWindowPos(ImVec2(mouse.x, mouse.y + 10.0f), ImGuiCond_Always, ImVec2(0.5f, 0.0f));
-    ImGui::Begin("##FileBrowserItemDuringDrag", nullptr,
-                 ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoScrollbar |
-                     ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_AlwaysAutoResize);
-    ImGui::TextUnformatted(kvn_fileinfo_text::drag_count(core_.model().selection().size()).c_str());
-    if (!core_.model().selection().empty()) {
-        const auto found = views_.find(*core_.model().selection().begin());
-        if (found != views_.end() && found->second.uploaded)
-            ImGui::Image(texture_id(found->second.texture), ImVec2(80.0f, 80.0f), ImVec2(0.0f, 1.0f),
-                         ImVec2(1.0f, 0.0f));
-    }
-    ImGui::End();
+    if (payload == nullptr || !payload->IsDataType(kvn_widget_payload_type)) return;
+    const kvn_wptr<kvn_widget> source = widget_from_payload(*payload);
+    for (const std::unique_ptr<kvn_filebrowseritem>& item : items_)
+        if (item.get() == source.target()) item->draw_drag_preview();
 }
 
-void kvn_filebrowser::handle_keys() {
-    if (!ImGui::IsWindowFocused(ImGuiFocusedFlags_RootAndChildWindows) || ImGui::GetIO().WantTextInput) return;
-    const ImGuiIO& io = ImGui::GetIO();
-    const kvn_filebrowser_modifiers keys{io.KeyCtrl, io.KeyShift};
-    kvn_filebrowser_input& input = core_.input();
-    if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Backspace))) input.handle_char(8, keys);
-    if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter))) input.handle_char(13, keys);
-    if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Space))) input.handle_char(32, keys);
-    if (io.KeyCtrl) {
-        for (const ImGuiKey key : {ImGuiKey_A, ImGuiKey_C, ImGuiKey_V, ImGuiKey_X})
-            if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(key))) input.handle_char('a' + (key - ImGuiKey_A), keys);
+void kvn_filebrowser::follow_scroll() {
+    kvn_filebrowser_model& model = core_.model();
+    const float range = ImGui::GetScrollMaxY();
+    if (scroll_restore_frames_ > 0) {
+        --scroll_restore_frames_;
+        ImGui::SetScrollY(static_cast<float>(model.scroll()) * range);
+        return;
     }
+    model.set_scroll(range > 0.0f ? static_cast<double>(ImGui::GetScrollY() / range) : 0.0);
+}
+
+void kvn_filebrowser::follow_pointer() {
+    const bool over =
+        ImGui::IsWindowHovered(ImGuiHoveredFlags_RootAndChildWindows | ImGuiHoveredFlags_AllowWhenBlockedByActiveItem);
+    if (over == pointer_over_) return;
+    pointer_over_ = over;
+    if (over) {
+        grab();
+    } else {
+        release();
+    }
+}
+
+t_eventreceiver_event_result kvn_filebrowser::handle_event(kvn_wxkeyevent event) {
+    if (event.key_kind != kvn_wxkeyevent::character) return t_eventreceiver_event_result::event_not_consumed;
+    // A text field being typed into (the path field, a pop-up's) keeps its keys.
+    if (ImGui::GetCurrentContext() != nullptr && ImGui::GetIO().WantTextInput)
+        return t_eventreceiver_event_result::event_not_consumed;
+    core_.input().handle_char(event.GetKeyCode(), {event.ControlDown(), event.ShiftDown()});
+    return t_eventreceiver_event_result::event_consumed;
 }
 
 void kvn_filebrowser::handle_wheel() {

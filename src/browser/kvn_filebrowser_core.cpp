@@ -50,9 +50,7 @@ void kvn_filebrowser_core::store_settings() {
     config_.set_string_array(section, "shortcuts", model_.shortcuts());
 }
 
-double kvn_filebrowser_core::read_directory(const std::string& path, double current_scroll) {
-    return model_.read_directory(path, current_scroll);
-}
+void kvn_filebrowser_core::read_directory(const std::string& path) { model_.read_directory(path); }
 
 void kvn_filebrowser_core::go_home(bool ctrl) {
     if (ctrl) {

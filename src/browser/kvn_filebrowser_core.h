@@ -38,7 +38,7 @@ public:
     // Ctrl held the current path becomes the stored home.
     void go_home(bool ctrl);
     // Shows a folder; every folder change empties the worker's queue.
-    double read_directory(const std::string& path, double current_scroll = 0.0);
+    void read_directory(const std::string& path);
 
     kvn_filebrowser_model& model() { return model_; }
     kvn_filebrowser_operations& operations() { return operations_; }

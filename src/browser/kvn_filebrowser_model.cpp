@@ -35,6 +35,12 @@ std::string filebrowser_file_name(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+std::string filebrowser_name_part(const std::string& path) {
+    const std::string name = filebrowser_file_name(path);
+    const std::size_t dot = name.find_last_of('.');
+    return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
+}
+
 kvn_filebrowser_model::kvn_filebrowser_model(std::function<std::vector<std::string>()> volumes,
                                              std::function<void()> folder_change)
     : volumes_(std::move(volumes)), folder_change_(std::move(folder_change)) {}
@@ -51,11 +57,11 @@ void kvn_filebrowser_model::remember_history(const std::string& path) {
     history_index_ = static_cast<std::uint32_t>(history_.size());
 }
 
-double kvn_filebrowser_model::read_directory(std::string path, double current_scroll) {
+double kvn_filebrowser_model::read_directory(std::string path) {
     remember_history(path);
     entries_.clear();
-    scroll_positions_[current_path_] = current_scroll;
-    const double scroll = scroll_positions_[path];
+    scroll_positions_[current_path_] = scroll_;
+    scroll_ = scroll_positions_[path];
     if (folder_change_) folder_change_();
     anchor_.clear();
     selection_.clear();
@@ -69,7 +75,7 @@ double kvn_filebrowser_model::read_directory(std::string path, double current_sc
         current_path_ = path;
         list_folder(path);
     }
-    return scroll;
+    return scroll_;
 }
 
 void kvn_filebrowser_model::list_drives() {

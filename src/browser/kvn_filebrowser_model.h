@@ -38,10 +38,13 @@ public:
     explicit kvn_filebrowser_model(std::function<std::vector<std::string>()> volumes,
                                    std::function<void()> folder_change = {});
 
-    // Shows a folder, or the drive view for "". Returns the scroll position
-    // remembered for the path shown (0 for a path not seen before);
-    // current_scroll is remembered for the path left.
-    double read_directory(std::string path, double current_scroll = 0.0);
+    // Shows a folder, or the drive view for "". The scroll position is
+    // remembered for the path left and becomes the one remembered for the
+    // path shown (0 for a path not seen before), which is returned.
+    double read_directory(std::string path);
+    // The list's scroll position (0 top .. 1 bottom) as the view shows it.
+    void set_scroll(double position) { scroll_ = position; }
+    double scroll() const { return scroll_; }
     void refresh() { read_directory(current_path_); }
     void go_up();
     bool go_back();
@@ -102,6 +105,7 @@ private:
     std::vector<entry> entries_;
     std::vector<std::string> shortcuts_;
     std::map<std::string, double> scroll_positions_;
+    double scroll_ = 0.0;
     double detail_value_ = 0.0;
 };
 
@@ -112,3 +116,6 @@ bool filebrowser_is_folder(const std::string& path);
 std::string filebrowser_folder_part(const std::string& path);
 // The last component of a path.
 std::string filebrowser_file_name(const std::string& path);
+// The last component without its extension (what follows its last '.'; a
+// name whose only '.' leads, such as ".hidden", has none).
+std::string filebrowser_name_part(const std::string& path);

@@ -1,6 +1,7 @@
 #include "browser/kvn_text_thumbnail.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <fstream>
 #include <iterator>
 #include <vector>
@@ -9,6 +10,7 @@
 #include <wx/string.h>
 
 #include "browser/kvn_fileinfo.h"
+#include "browser/kvn_text_card_icon.h"
 #include "foundation/report/kvn_report.h"
 
 namespace {
@@ -125,15 +127,8 @@ void draw_text(card& grey, const std::string& text) {
     }
 }
 
-}  // namespace
-
-bool render_text_thumbnail(kvn_fileinfo& record, const std::string& text) {
-    record.width = record.height = kvn_fileinfo::thumbnail_side;
-    record.thumbnail_width = record.thumbnail_height = kvn_fileinfo::thumbnail_side;
-    record.thumbnail_size = kvn_fileinfo::thumbnail_bytes;
-    card grey(static_cast<std::size_t>(side * side));
-    draw_frame(grey);
-    draw_text(grey, text.empty() ? std::string("X") : text);
+// The card's pixels: blue-green-red, bottom row first.
+std::vector<std::uint8_t> card_pixels(const card& grey) {
     std::vector<std::uint8_t> pixels(kvn_fileinfo::thumbnail_bytes);
     for (int y = 0; y < side; ++y)
         for (int x = 0; x < side; ++x) {
@@ -141,6 +136,43 @@ bool render_text_thumbnail(kvn_fileinfo& record, const std::string& text) {
             const std::size_t at = static_cast<std::size_t>(y * side + x) * 3;
             pixels[at] = pixels[at + 1] = pixels[at + 2] = value;
         }
+    return pixels;
+}
+
+// The icon over the card by its alpha, its lower right corner 10 pixels
+// inside the card's.
+void draw_icon(std::vector<std::uint8_t>& pixels, const kvn_text_card_icon& icon) {
+    constexpr int inset = 10;
+    const int width = static_cast<int>(icon.width());
+    const int height = static_cast<int>(icon.height());
+    const int left = side - inset - width;
+    const int top = side - inset - height;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const int card_x = left + x;
+            const int card_y = top + y;
+            if (card_x < 0 || card_y < 0) continue;
+            const std::uint8_t* rgba = &icon.pixels()[static_cast<std::size_t>(y * width + x) * 4];
+            const unsigned alpha = rgba[3];
+            std::uint8_t* bgr = &pixels[static_cast<std::size_t>((side - 1 - card_y) * side + card_x) * 3];
+            for (int channel = 0; channel < 3; ++channel) {
+                const unsigned over = rgba[2 - channel];
+                bgr[channel] = static_cast<std::uint8_t>((over * alpha + bgr[channel] * (255 - alpha) + 127) / 255);
+            }
+        }
+}
+
+}  // namespace
+
+bool render_text_thumbnail(kvn_fileinfo& record, const std::string& text, const kvn_text_card_icon* icon) {
+    record.width = record.height = kvn_fileinfo::thumbnail_side;
+    record.thumbnail_width = record.thumbnail_height = kvn_fileinfo::thumbnail_side;
+    record.thumbnail_size = kvn_fileinfo::thumbnail_bytes;
+    card grey(static_cast<std::size_t>(side * side));
+    draw_frame(grey);
+    draw_text(grey, text.empty() ? std::string("X") : text);
+    std::vector<std::uint8_t> pixels = card_pixels(grey);
+    if (icon != nullptr && !icon->empty()) draw_icon(pixels, *icon);
     record.set_thumbnail(std::move(pixels));
     return true;
 }

@@ -163,6 +163,10 @@ bool kvn_playlistitem::dropped_on(const kvn_wptr<kvn_widget>& target, std::uint3
     return true;
 }
 
+bool kvn_playlistitem::drop_files(const std::set<wxString>& names) {
+    return container->insert_cells_from_files(names, *this);
+}
+
 bool kvn_playlistitem::drop_patch(const TiXmlElement& patch, std::int32_t fade_in_ms) {
     return container->insert_cells_from_patch(patch, *this, fade_in_ms);
 }

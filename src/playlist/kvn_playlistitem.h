@@ -91,6 +91,9 @@ public:
     // A patch (its element and fade-in) dropped on the cell: the grid makes
     // trigger cells of its clips from here on; false when it is no patch.
     bool drop_patch(const TiXmlElement& patch, std::int32_t fade_in_ms);
+    // Media files dropped on the cell (from the file browser): the grid
+    // makes a Clip Trigger cell per file from here down, in name order.
+    bool drop_files(const std::set<wxString>& names) override;
 
     // The common attributes, into and out of the kind's element.
     void save(TiXmlElement& element);

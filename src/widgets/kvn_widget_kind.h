@@ -16,6 +16,8 @@ inline constexpr int patch = 9;
 inline constexpr int editor = 11;
 inline constexpr int choice = 13;
 inline constexpr int preload_clip = 15;
+// The button of an empty preload place.
+inline constexpr int preload_button = 16;
 inline constexpr int layer_preview_button = 17;
 inline constexpr int map_facet = 20;
 inline constexpr int combo = 22;

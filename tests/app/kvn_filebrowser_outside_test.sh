@@ -46,8 +46,19 @@ start_kvn
 wait_for_osc "$port"
 find_live_editor_windows 320x240 1400x1000
 
-# The right-hand panels' tabs, at their places in the 1400 x 1000 window.
-file_browser_tab_x=1180 output_tab_x=1005 tab_y=34
+# The right-hand panels' tabs (Output, Layers, File Browser, Tracks), found
+# by their colour in the right half of the main window.
+tab_places=()
+tabs_shown() {
+  read_main tabs
+  mapfile -t tab_places < <(python3 "$(dirname "$0")/kvn_tracks_layers_pixels.py" tabs "$home/tabs.png" \
+    $((${main_area%%x*} / 2)))
+  [ "${#tab_places[@]}" -eq 4 ]
+}
+wait_until "$patience" tabs_shown || fail "no Output, Layers, File Browser and Tracks tabs (${tab_places[*]})"
+read -r output_tab_x tab_y <<<"${tab_places[0]}"
+read -r file_browser_tab_x _ <<<"${tab_places[2]}"
+echo "$test_name: tabs at ${tab_places[*]}"
 # box <r> <g> <b>: the box "x0 y0 x1 y1" of the pixels within 12 of the
 # colour in the right-hand panels of the main window (rows and columns of
 # at least 20 such pixels), or status 1.

@@ -83,10 +83,20 @@ TEST_F(FilebrowserModel, BackAndForwardWalkTheFoldersLeft) {
 
 TEST_F(FilebrowserModel, TheScrollPositionIsRememberedPerFolder) {
     fs::create_directory(folder / "A");
-    EXPECT_EQ(0.0, model.read_directory(root, 0.0));
-    EXPECT_EQ(0.0, model.read_directory(folder / "A", 0.7));
-    EXPECT_DOUBLE_EQ(0.7, model.read_directory(root, 0.2));
-    EXPECT_DOUBLE_EQ(0.2, model.read_directory(folder / "A", 0.0));
+    fs::create_directory(folder / "B");
+    EXPECT_EQ(0.0, model.read_directory(root));
+    model.set_scroll(0.7);
+    EXPECT_EQ(0.0, model.read_directory(folder / "A"));
+    EXPECT_EQ(0.0, model.scroll());
+    model.set_scroll(0.2);
+    EXPECT_EQ(0.0, model.read_directory(folder / "B"));
+    model.set_scroll(0.4);
+    EXPECT_TRUE(model.go_back());
+    EXPECT_EQ(folder / "A", model.current_path());
+    EXPECT_DOUBLE_EQ(0.2, model.scroll()) << "going back restores it";
+    model.go_up();
+    EXPECT_DOUBLE_EQ(0.7, model.scroll()) << "and going up";
+    EXPECT_DOUBLE_EQ(0.4, model.read_directory(folder / "B"));
 }
 
 TEST_F(FilebrowserModel, SelectionWithCtrlShiftAndAnEmptyAnchor) {
@@ -177,6 +187,21 @@ TEST_F(FilebrowserModel, AtMostOneHundredShortcutsAndNoDuplicates) {
     EXPECT_TRUE(model.add_shortcut("/s/extra"));
     EXPECT_EQ(100u, model.shortcuts().size());
     EXPECT_EQ("/s/extra", model.shortcuts().back());
+}
+
+// What the shortcut's "Edit Path" field starts with: the last component
+// without its extension.
+TEST(FilebrowserNamePart, TheLastComponentWithoutExtension) {
+    const struct {
+        const char* path;
+        const char* name;
+    } cases[] = {{"/media/show/clips", "clips"},
+                 {"/media/show/clip.take.mov", "clip.take"},
+                 {"/home/user/.config", ".config"},
+                 {"/", ""},
+                 {"", ""},
+                 {"relative.mov", "relative"}};
+    for (const auto& c : cases) EXPECT_EQ(c.name, filebrowser_name_part(c.path)) << c.path;
 }
 
 }  // namespace

@@ -260,6 +260,22 @@ TEST_F(CueGridGestureTest, FiveFilesDroppedOnTheLastCueAppendFourCuesAsOneUndoSt
     EXPECT_FALSE(grid().drop_files(names)) << "over no cell";
 }
 
+TEST_F(CueGridGestureTest, FilesDroppedOnACellItselfMakeTriggersFromThatCellDown) {
+    shape(2, 4, 0);
+    services.places.next_free = 0;
+    const std::set<wxString> names{"b.mov", "a.mov"};
+    ASSERT_NE(at(1, 1), nullptr);
+    EXPECT_TRUE(at(1, 1)->drop_files(names));
+    for (std::uint32_t file = 0; file < 2; ++file) {
+        auto* trigger = dynamic_cast<kvn_playlistitem_trigger*>(at(1, 1 + file));
+        ASSERT_NE(trigger, nullptr) << file;
+        EXPECT_EQ(trigger->PreloadIndex, 1 + static_cast<std::int32_t>(file));
+    }
+    ASSERT_EQ(services.places.files.size(), 2u);
+    EXPECT_EQ(services.places.files[0].first, "a.mov");
+    EXPECT_EQ(dynamic_cast<kvn_playlistitem_trigger*>(at(0, 1)), nullptr) << "other columns keep their cells";
+}
+
 TEST_F(CueGridGestureTest, OddColumnsAreAShadeDarkerPendingCellsPulseAndTheLastSelectedShowsOrange) {
     shape(2, 2, 0);
     const kvn_test::rgba even = pixel_in(0, 0, 0.1f, 0.2f);

@@ -278,5 +278,19 @@ TEST_F(preloadscanvas_test, files_dropped_on_the_panel_go_to_the_place_under_the
     EXPECT_EQ(services.opened[0].second, 3u);
 }
 
+// Files dropped on the button of an empty place (kind 16, which the file
+// browser's drops recognise) reach the place's preload and are imported
+// from that place on.
+TEST_F(preloadscanvas_test, files_dropped_on_an_empty_places_button_are_imported_from_that_place) {
+    canvas().grow_to(3);
+    kvn_preloadbutton& button = place(1)->get_button();
+    EXPECT_EQ(button.get_type_id(), 16);
+    services.opened.clear();
+    EXPECT_TRUE(button.drop_files({"/media/a.mov"}));
+    ASSERT_EQ(services.opened.size(), 1u);
+    EXPECT_EQ(services.opened[0].second, 1u);
+    EXPECT_EQ(services.opened[0].first.size(), 1u);
+}
+
 }  // namespace
 }  // namespace kvn_preload_places_test
