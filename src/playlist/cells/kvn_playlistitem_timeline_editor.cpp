@@ -46,16 +46,21 @@ void hover_tooltip(const char* text) {
     if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", utf8(wxGetTranslation(text)).c_str());
 }
 
-// The widget a "kvn_widget" drop on the last item brought; empty when none.
-kvn_wptr<kvn_widget> accept_widget_drop() {
-    kvn_wptr<kvn_widget> dropped;
+// The canonical address of the widget a "kvn_widget" drop on the last item
+// brought; empty when none was dropped or it has no address.
+wxString dropped_widget_address(kvn_widgetregistry* registry) {
+    wxString address;
     if (ImGui::BeginDragDropTarget()) {
         if (const ImGuiPayload* payload = ImGui::AcceptDragDropPayload(kvn_widget_payload_type)) {
-            dropped = widget_from_payload(*payload);
+            const kvn_wptr<kvn_widget> dropped = widget_from_payload(*payload);
+            if (registry && dropped) {
+                const kvn_addresscontext_ref context;
+                address = registry->address_of(dropped);
+            }
         }
         ImGui::EndDragDropTarget();
     }
-    return dropped;
+    return address;
 }
 
 // The widget dragged in from the main view, as the source of an ImGui drag
@@ -243,10 +248,9 @@ void kvn_playlistitem_timeline::draw_receiver_row(std::size_t index) {
     kvn_widgetregistry* registry = grid().playlist().services().registry();
     kvn_widget* dragged = registry ? registry->active_widget_ptr() : nullptr;
     const bool from_main_view = dragged && widget_has_address(dragged);
-    if (const kvn_wptr<kvn_widget> dropped = accept_widget_drop()) {
-        const kvn_addresscontext_ref context;
+    if (const wxString address = dropped_widget_address(registry); !address.empty()) {
         std::vector<timeline_receiver> list = receivers;
-        list[index] = make_receiver(registry->address_of(dropped));
+        list[index] = make_receiver(address);
         if (from_main_view) {
             registry->active_widget = {};
             apply_receivers_to_selection(list);
@@ -293,10 +297,9 @@ void kvn_playlistitem_timeline::draw_new_receiver_field() {
     kvn_widgetregistry* registry = grid().playlist().services().registry();
     kvn_widget* dragged = registry ? registry->active_widget_ptr() : nullptr;
     const bool from_main_view = dragged && widget_has_address(dragged);
-    if (const kvn_wptr<kvn_widget> dropped = accept_widget_drop()) {
-        const kvn_addresscontext_ref context;
+    if (const wxString address = dropped_widget_address(registry); !address.empty()) {
         std::vector<timeline_receiver> list = receivers;
-        list.push_back(make_receiver(registry->address_of(dropped)));
+        list.push_back(make_receiver(address));
         if (from_main_view) registry->active_widget = {};
         apply_receivers_to_selection(list);
     } else if (from_main_view) {
