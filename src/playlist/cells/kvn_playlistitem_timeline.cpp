@@ -214,10 +214,12 @@ void kvn_playlistitem_timeline::update() {
 
 void kvn_playlistitem_timeline::drive_receivers(double d) {
     const float marker = get_active_receiver().curve->get_position();
-    for (std::size_t i = 0; i < receivers.size(); ++i) {
-        if (!receivers[i].curve) continue;
-        const kvn_wptr<kvn_widget> widget = resolve_receiver(i);
-        if (widget) drive_receiver(receivers[i], *widget, d, marker);
+    for (timeline_receiver& receiver : receivers) {
+        if (!receiver.curve) continue;
+        // The kept reference is used in place: a copy would register with
+        // the widget in every frame.
+        if (!receiver.target) receiver.target = resolve_address_now(receiver.address);
+        if (kvn_widget* widget = receiver.target.target()) drive_receiver(receiver, *widget, d, marker);
     }
 }
 
