@@ -13,7 +13,10 @@
 #   /kvn/track/1 answers low and high values, and the output window darkens
 #   and brightens with the fader;
 #   the second Play stops the loop: the fader comes to rest at 1 and stays
-#   there (it does not wrap to 0.1 again), the window bright.
+#   there (it does not wrap to 0.1 again), the window bright;
+#   a click on the Playlist tab's button and one on the timeline cell show
+#   the cell's tab below the grid, and a click on its receiver row opens
+#   the curve window over the grid (read from the display).
 # Arguments: the KVN executable and the source folder (for scripts/demo.sh).
 set -uo pipefail
 kvn=${1:?usage: kvn_playlist_timeline_outside_test.sh <KVN executable> <source folder>}
@@ -147,5 +150,54 @@ done
 level=$(brightest)
 [ "$level" -ge 150 ] || fail "the window is not bright with the fader at its end (level $level)"
 
+# The editor: the show opens on the Preload tab; a click on the Playlist
+# tab's button (the second of the bar along the main window's bottom) and
+# one on the timeline cell (found by its colour) show the cell's tab.
+frame=$(find_window " - 64 Bit" 30)
+[ -n "$frame" ] || fail "no main window"
+bring_forward "$frame"
+client_geometry "$frame" || fail "cannot read the main window's geometry"
+main_x=$X main_y=$Y main_area="${WIDTH}x${HEIGHT}+${X}+${Y}"
+click 292 $((HEIGHT - 45))
+coproc PIXELS { python3 "$(dirname "$0")/kvn_playlist_pixels.py" serve; }
+pixels() {
+  echo "$*" >&"${PIXELS[1]}"
+  IFS= read -r -t 60 reply <&"${PIXELS[0]}" || fail "the pixel reader did not answer"
+}
+# The Timeline Stop cell's blue (column 2 is drawn a shade darker); the
+# timeline cell lies one cue above it.
+box=
+for _ in $(seq 1 50); do
+  read_main_rgb grid
+  pixels patch "$home/grid.rgb" "$width" "$height" 0 57 151
+  box=$reply
+  [ -n "$box" ] && break
+  sleep 0.2
+done
+[ -n "$box" ] || fail "no Timeline Stop cell on the Playlist tab"
+read -r cx1 cy1 cx2 cy2 <<<"$box"
+click $(((cx1 + cx2) / 2)) $((cy1 - 40))
+# The settings panel below the grid shows the cell's tab.
+shown=
+for _ in $(seq 1 50); do
+  read_main_rgb editor
+  pixels changed "$home/grid.rgb" "$home/editor.rgb" "$width" "$height" 20 640 900 730
+  [ -n "$reply" ] && shown=1 && break
+  sleep 0.2
+done
+[ -n "$shown" ] || fail "a click on the timeline cell shows no settings tab"
+# A click on the receiver row (beside its address field) opens the curve
+# window over the grid's first column; its picture stays in the home.
+click 595 701
+opened=
+for _ in $(seq 1 50); do
+  read_main_rgb curve
+  pixels changed "$home/editor.rgb" "$home/curve.rgb" "$width" "$height" 70 230 440 370
+  [ -n "$reply" ] && opened=1 && break
+  sleep 0.2
+done
+[ -n "$opened" ] || fail "a click on the receiver row opens no curve window"
+
 terminate_and_check 30
-echo "$test_name: fader ${values[*]} while looping, at rest ${after[*]} after the stop, window $level"
+echo "$test_name: fader ${values[*]} while looping, at rest ${after[*]} after the stop, window $level;" \
+  "the curve window in $home/curve.png"

@@ -290,8 +290,10 @@ set_tests_properties(KvnPlaylistFade.FadeClearsTheClipAndResetCounterRestartsThe
 # and whose second cue holds a Timeline Stop: Play over OSC on 127.0.0.1 once
 # per cue; "info" on /kvn/track/1 follows the curve, then rests at its end,
 # and the output window read from the display darkens and brightens with
-# the fader. KVN runs under openbox on a display of its own; it reads that
-# display's windows and keeps timing: it runs alone.
+# the fader; clicks on the timeline cell and its receiver row open its tab
+# and the curve window. KVN runs under openbox on a display of its own; the
+# test clicks into and reads that display's windows and keeps timing: it
+# runs alone.
 add_test(NAME KvnPlaylistTimeline.ALoopingTimelineMovesTheFaderAndRunsOutAtATimelineStopFromOutside
   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/app/kvn_playlist_timeline_outside_test.sh $<TARGET_FILE:KVN>
     ${PROJECT_SOURCE_DIR})
