@@ -83,7 +83,6 @@ public:
     void apply_kind_color() override;
     void update_label() override;
     void draw_progress(double& progress) override;
-    bool needs_frame_update() override { return true; }
 
     bool is_running() const { return running; }
     // A run from the engine time start_ms on.
