@@ -5,7 +5,8 @@
 // it active, the play button does nothing at the end, "Loop type" reaches
 // only the active curve while it is written into every selected cell, and
 // a widget dropped on a receiver row replaces it while one dropped on the
-// new-receiver field is appended in every selected cell.
+// new-receiver field is appended in every selected cell. The Timeline Stop
+// cell's "ms" field reaches the selected Timeline Stop cells only.
 #include <imgui.h>
 #include <imgui_internal.h>
 
@@ -18,7 +19,9 @@
 
 #include "imgui/kvn_imgui_gl_fixture.h"
 #include "kvn_playlist_fixture.h"
+#include "playlist/cells/kvn_playlistitem_send_midi.h"
 #include "playlist/cells/kvn_playlistitem_timeline.h"
+#include "playlist/cells/kvn_playlistitem_timeline_stop.h"
 #include "widgets/kvn_widget_payload.h"
 
 namespace kvn_playlist_test {
@@ -282,6 +285,41 @@ TEST_F(PlaylistTimelinePanelTest, ADroppedWidgetReplacesARowOrIsAppendedToEveryS
     drop_source_at(row_place);
     EXPECT_EQ(cells[0]->receivers[0].address, "/kvn/test/dropped");
     EXPECT_EQ(cells[1]->receivers[0].address, "/kvn/test/a") << "a drop from inside ImGui is this cell's only";
+}
+
+TEST_F(PlaylistTimelinePanelTest, TheStopDurationReachesTheSelectedTimelineStopCellsOnly) {
+    std::vector<kvn_playlistitem*> cells;
+    for (const auto& [cue, code] :
+         std::vector<std::pair<std::uint32_t, std::int32_t>>{{0, kvn_playlistitem_timeline_stop::type_code},
+                                                             {1, kvn_playlistitem_timeline_stop::type_code},
+                                                             {2, kvn_playlistitem_send_midi::type_code}}) {
+        cells.push_back(grid().set_new_item(kvn_pack_position(0, cue), code).target());
+    }
+    grid().select_position(kvn_pack_position(0, 0));
+    grid().toggle_selection(grid().get_item(kvn_pack_position(0, 1)));
+    grid().toggle_selection(grid().get_item(kvn_pack_position(0, 2)));
+    drawn = cells[0];
+    frame(ImVec2(-100, -100));
+    frame(ImVec2(-100, -100));
+    const ImGuiID field = tab_item_id("ms##65");
+    const auto places = locate({field}, 20.0f, 80.0f);
+    ASSERT_TRUE(places.contains(field));
+    history.commit_pending();
+    const std::size_t steps = history.undo_stack.size();
+    const ImVec2 at = places.at(field);
+    frame(at);
+    frame(at, true);
+    for (int step = 1; step <= 5; ++step) frame(ImVec2(at.x + 2.0f * static_cast<float>(step), at.y), true);
+    frame(ImVec2(at.x + 10.0f, at.y));
+    frame(ImVec2(at.x + 10.0f, at.y));
+    const std::int32_t dragged = dynamic_cast<kvn_playlistitem_timeline_stop&>(*cells[0]).stop_duration_ms;
+    EXPECT_GT(dragged, 0);
+    EXPECT_LE(dragged, 60000);
+    EXPECT_EQ(dynamic_cast<kvn_playlistitem_timeline_stop&>(*cells[1]).stop_duration_ms, dragged);
+    const auto& midi = dynamic_cast<kvn_playlistitem_send_midi&>(*cells[2]);
+    EXPECT_EQ(midi.midi_channel + midi.controller_number + midi.control_value, 0) << "another kind is left alone";
+    history.commit_pending();
+    EXPECT_EQ(history.undo_stack.size(), steps + 1) << "one step for the gesture";
 }
 
 }  // namespace
