@@ -1,6 +1,6 @@
 // The Timeline cell's settings tab and curve window drawn in ImGui frames
 // under Xvfb with the pointer fed per frame: the position field's width
-// follows the digits of the duration, the "X" button of the only receiver
+// follows the digits of the duration, the duration stops at 24 hours, the "X" button of the only receiver
 // does nothing and removing the active last receiver makes the one before
 // it active, the play button does nothing at the end, "Loop type" reaches
 // only the active curve while it is written into every selected cell, and
@@ -87,6 +87,9 @@ protected:
         ImGuiIO& io = ImGui::GetIO();
         io.MousePos = pointer;
         io.MouseDown[0] = down;
+        io.KeyCtrl = ctrl_down;
+        io.MouseWheel = wheel;
+        wheel = 0.0f;
         frame_over({20, 20, 20, 255}, [&] {
             ImGui::SetNextWindowPos(ImVec2(0, 0));
             ImGui::SetNextWindowSize(ImVec2(static_cast<float>(host_width), static_cast<float>(host_height)));
@@ -180,6 +183,8 @@ protected:
     kvn_playlistitem* drawn = nullptr;
     kvn_widget* source = nullptr;
     ImVec2 source_place{640.0f, 400.0f};
+    bool ctrl_down = false;
+    float wheel = 0.0f;  // for the next frame
 };
 
 TEST_F(PlaylistTimelinePanelTest, ThePositionFieldWidensWithTheDigitsOfTheDuration) {
@@ -194,6 +199,36 @@ TEST_F(PlaylistTimelinePanelTest, ThePositionFieldWidensWithTheDigitsOfTheDurati
     cells[0]->duration_ms = 2000000;
     const float seven_digits = hovered_width(position_id, places.at(position_id));
     EXPECT_NEAR(seven_digits, 10.0f + 8.0f * 7.0f, 1.5f);
+}
+
+TEST_F(PlaylistTimelinePanelTest, TheDurationStopsAt24HoursInEverySelectedCell) {
+    const auto cells = selected_timelines(2, {"/kvn/test/a"});
+    for (auto* cell : cells) cell->duration_ms = 86399000;  // 23:59:59:00
+    frame(ImVec2(-100, -100));
+    frame(ImVec2(-100, -100));
+    const ImGuiID position_id = tab_item_id("##sliderMillis");
+    const auto places = locate({position_id}, 20.0f, 60.0f);
+    ASSERT_TRUE(places.contains(position_id));
+    // The duration's fields, left to right: hours, minutes, seconds, frames.
+    std::vector<std::pair<ImGuiID, float>> fields;
+    const float y = places.at(position_id).y;
+    for (float x = places.at(position_id).x + 60.0f; x < 600.0f; x += 3.0f) {
+        frame(ImVec2(x, y));
+        const ImGuiID id = ImGui::GetCurrentContext()->HoveredId;
+        if (id != 0 && (fields.empty() || fields.back().first != id)) fields.emplace_back(id, x + 3.0f);
+    }
+    ASSERT_GE(fields.size(), 4u);
+    const ImVec2 seconds(fields[fields.size() - 2].second, y);
+    ctrl_down = true;
+    for (int step = 0; step < 3; ++step) {
+        frame(seconds);
+        wheel = 1.0f;
+        frame(seconds);
+    }
+    ctrl_down = false;
+    frame(ImVec2(-100, -100));
+    for (auto* cell : cells) EXPECT_EQ(cell->duration_ms, 86400000) << "at most 24 hours";
+    EXPECT_EQ(cells[0]->position_ms, 0);
 }
 
 TEST_F(PlaylistTimelinePanelTest, TheOnlyReceiverStaysAndRemovingTheActiveLastMakesTheOneBeforeActive) {
