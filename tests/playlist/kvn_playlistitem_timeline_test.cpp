@@ -15,6 +15,7 @@
 #include "kvn_playlist_cue_cells_fixture.h"
 #include "playlist/cells/kvn_playlistitem_timeline.h"
 #include "playlist/cells/kvn_playlistitem_timeline_stop.h"
+#include "widgets/kvn_app_context.h"
 
 namespace kvn_playlist_test {
 namespace {
@@ -326,21 +327,29 @@ TEST_F(PlaylistTimelineTest, AWidgetIsSetOnlyWhenItsCurveMovesAndAHandSetValueWi
 }
 
 TEST_F(PlaylistTimelineTest, AddressesThatNameNothingAreSkippedEverywhere) {
+    // With the active layer translated to a fixture and no fixtures there,
+    // an address of the active layer names nothing either.
+    kvn_config& context_store = kvn_app_context::current().config();
+    context_store.set_bool("/io/", "translate_active_to_fixture_mode", true);
     counting_fader& target = fader("/kvn/test/a");
     auto& cell = timeline();
     drive(cell, "/kvn/nothing/here");
+    drive(cell, "/kvn/track/active/layer/active/opacity");
     drive(cell, "/kvn/test/a");
     cell.stop_behavior = kvn_playlistitem_timeline::jump_to_end;
     cell.action();
     for (int i = 0; i < 3; ++i) step(3000, {&cell});
     EXPECT_NEAR(target.get_value(), 0.3, 1e-5);
     EXPECT_FALSE(cell.receivers[0].target);
+    EXPECT_FALSE(cell.receivers[1].target);
     cell.post_action();
     EXPECT_FLOAT_EQ(target.get_value(), 1.0f);
     grid().reset_all_from(0);
     EXPECT_FLOAT_EQ(target.get_value(), 0.0f);
+    EXPECT_TRUE(cell.get_layer_clips().empty());
     EXPECT_TRUE(errors().empty());
     EXPECT_TRUE(log.texts(wxLOG_Warning).empty());
+    context_store.set_bool("/io/", "translate_active_to_fixture_mode", false);
 }
 
 TEST_F(PlaylistTimelineTest, LayerClipsAreFoundByTheirAddressAndSoughtOnScrub) {

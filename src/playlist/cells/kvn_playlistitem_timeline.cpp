@@ -4,6 +4,7 @@
 #include <cmath>
 #include <exception>
 #include <regex>
+#include <stdexcept>
 #include <string>
 
 #include <imgui.h>
@@ -75,7 +76,14 @@ kvn_wptr<kvn_widget> kvn_playlistitem_timeline::resolve_address_now(const wxStri
     kvn_widgetregistry* registry = grid().playlist().services().registry();
     if (!registry || address.empty()) return {};
     const kvn_addresscontext_ref context;
-    return registry->resolve_address(address);
+    try {
+        return registry->resolve_address(address);
+    } catch (const std::runtime_error&) {
+        // The fixture translation found no layer to translate into: the
+        // address names nothing now, like any other that does not resolve
+        // (the receiver is skipped and the editor marks it).
+        return {};
+    }
 }
 
 std::shared_ptr<kvn_splinecontrol> kvn_playlistitem_timeline::make_default_curve(float value) {
