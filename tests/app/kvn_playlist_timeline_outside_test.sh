@@ -109,7 +109,8 @@ for _ in $(seq 1 300); do [ -n "$(answer_of /kvn/preload/1 1)" ] && break; done
 [ -n "$(answer_of /kvn/preload/1 2)" ] || fail "place 1 of the bank does not answer info"
 
 # Cue 1: the movie and the looping timeline. The fader passes low and high
-# values, and the window's level follows it.
+# values, and the window's level with it (the movie's grey is 200; at the
+# curve's start the fader lets a tenth of it through).
 send /kvn/playlist/Play f 0
 wait_for shown 60 "the movie does not show after the first Play"
 low= high= dark= bright=
@@ -121,8 +122,12 @@ while [ $SECONDS -lt $end ]; do
   level=$(brightest)
   values+=("$value")
   levels+=("$level")
-  [ "$value" -le 350 ] && low=1 && [ "$level" -le 100 ] && dark=1
-  [ "$value" -ge 750 ] && high=1 && [ "$level" -ge 140 ] && bright=1
+  # The fader and the picture are read one after the other, while the
+  # loop moves on (and may start over): each is judged on its own.
+  [ "$value" -le 350 ] && low=1
+  [ "$value" -ge 750 ] && high=1
+  [ "$level" -le 100 ] && dark=1
+  [ "$level" -ge 150 ] && bright=1
   [ -n "$low" ] && [ -n "$high" ] && [ -n "$dark" ] && [ -n "$bright" ] && [ ${#values[@]} -ge 8 ] && break
   sleep 0.1
 done
