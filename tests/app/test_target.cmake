@@ -295,6 +295,20 @@ add_test(NAME KvnPlaylistFade.FadeClearsTheClipAndResetCounterRestartsTheRuntime
 set_tests_properties(KvnPlaylistFade.FadeClearsTheClipAndResetCounterRestartsTheRuntimeFromOutside
   PROPERTIES TIMEOUT 180 RUN_SERIAL TRUE)
 
+# A show whose first cue runs a looping timeline on the first track's fader
+# and whose second cue holds a Timeline Stop: Play over OSC on 127.0.0.1 once
+# per cue; "info" on /kvn/track/1 follows the curve, then rests at its end,
+# and the output window read from the display darkens and brightens with
+# the fader; clicks on the timeline cell and its receiver row open its tab
+# and the curve window. KVN runs under openbox on a display of its own; the
+# test clicks into and reads that display's windows and keeps timing: it
+# runs alone.
+add_test(NAME KvnPlaylistTimeline.ALoopingTimelineMovesTheFaderAndRunsOutAtATimelineStopFromOutside
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/app/kvn_playlist_timeline_outside_test.sh $<TARGET_FILE:KVN>
+    ${PROJECT_SOURCE_DIR})
+set_tests_properties(KvnPlaylistTimeline.ALoopingTimelineMovesTheFaderAndRunsOutAtATimelineStopFromOutside
+  PROPERTIES TIMEOUT 180 RUN_SERIAL TRUE)
+
 # A picture sequence in a show's patch: the question answered with xdotool,
 # the frames read from the output window. It types into the display's
 # windows and reads the display: it runs alone.

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <regex>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -24,6 +25,7 @@
 #include "foundation/report/kvn_report.h"
 #include "playlist/cells/kvn_playlistitem_io.h"
 #include "playlist/cells/kvn_playlistitem_kinds.h"
+#include "playlist/cells/kvn_playlistitem_timeline.h"
 #include "playlist/kvn_playlist_file.h"
 #include "playlist/kvn_playlist_fixture.h"
 #include "support/kvn_xml_mutations.h"
@@ -244,6 +246,9 @@ TEST_F(PlaylistFileTest, AFileWithACellOfEveryKindLoadsAndSavesBackToTheSameText
         cell->CellText = wxString::Format("cell %d", kinds[i].code);
         cell->update_label();
         cell->ActionSkipInRehearsal = i % 2 == 1;
+        // A timeline gets its default receiver the first time it is reset
+        // or updated, as every load does.
+        if (auto* timeline = dynamic_cast<kvn_playlistitem_timeline*>(cell.target())) timeline->get_active_receiver();
     }
     dynamic_cast<kvn_playlistitem_io&>(*grid().get_item(kvn_pack_position(0, 5))).io_command = "dmx 1/100 2";
     grid().get_cue_comment_widget(1)->set_text(wxString::FromUTF8("Café ✓ \"quoted\" & <more>"));
@@ -260,7 +265,11 @@ TEST_F(PlaylistFileTest, AFileWithACellOfEveryKindLoadsAndSavesBackToTheSameText
         EXPECT_EQ(grid().get_item(kvn_pack_position(0, static_cast<std::uint32_t>(i)))->Type, kinds[i].code);
     const fs::path second = path("again.kvnplaylist");
     ASSERT_TRUE(save(second));
-    EXPECT_EQ(file_text(second), file_text(first));
+    // The identifiers of the curve's pivots are the widget registry's, handed
+    // out anew on loading.
+    const std::regex widget_id("InnerWidget id=\"[0-9]+\"");
+    EXPECT_EQ(std::regex_replace(file_text(second), widget_id, "InnerWidget id=\"\""),
+              std::regex_replace(file_text(first), widget_id, "InnerWidget id=\"\""));
     EXPECT_TRUE(errors().empty()) << errors().front();
 }
 
@@ -417,6 +426,7 @@ TEST_F(PlaylistFileTest, MutatedFilesAreReadOrRefusedWithACodeAndARefusalChanges
             grid().set_new_item(kvn_pack_position(0, static_cast<std::uint32_t>(i)), kinds[i].code);
         ASSERT_TRUE(cell) << kinds[i].code;
         cell->CellText = wxString::Format("cell %d", kinds[i].code);
+        if (auto* timeline = dynamic_cast<kvn_playlistitem_timeline*>(cell.target())) timeline->get_active_receiver();
     }
     grid().get_cue_comment_widget(1)->set_text("Finale");
     const fs::path valid = path("valid.kvnplaylist");

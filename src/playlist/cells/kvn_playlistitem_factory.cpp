@@ -22,6 +22,8 @@
 #include "playlist/cells/kvn_playlistitem_shutdown.h"
 #include "playlist/cells/kvn_playlistitem_standin.h"
 #include "playlist/cells/kvn_playlistitem_sys_command.h"
+#include "playlist/cells/kvn_playlistitem_timeline.h"
+#include "playlist/cells/kvn_playlistitem_timeline_stop.h"
 #include "playlist/trigger/kvn_playlistitem_trigger.h"
 
 std::shared_ptr<kvn_playlistitem> create_playlistitem(kvn_playlistcontainer& grid, std::int32_t code,
@@ -58,6 +60,9 @@ std::shared_ptr<kvn_playlistitem> create_playlistitem(kvn_playlistcontainer& gri
         case kvn_playlistitem_load_show::type_code: return std::make_shared<kvn_playlistitem_load_show>(grid, position);
         case kvn_playlistitem_javascript::type_code:
             return std::make_shared<kvn_playlistitem_javascript>(grid, position);
+        case kvn_playlistitem_timeline::type_code: return std::make_shared<kvn_playlistitem_timeline>(grid, position);
+        case kvn_playlistitem_timeline_stop::type_code:
+            return std::make_shared<kvn_playlistitem_timeline_stop>(grid, position);
         default: return std::make_shared<kvn_playlistitem_standin>(grid, position, *kind);
     }
 }
