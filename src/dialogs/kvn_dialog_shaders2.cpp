@@ -236,11 +236,21 @@ void kvn_dialog_shaders2::download_packs(const std::string& list_text, const std
     list->ClearAll();
     list->InsertColumn(0, "Shader name");
     list->InsertColumn(1, "State");
-    progress_->Show();
     request_next_pack();
     pacing_ = !pending_.empty();
     if (pacing_) pace_.StartOnce(shaders_pace_ms);
     end_run_when_done();
+    // The progress runs modally over this (modal) dialog, so that its Cancel
+    // takes clicks; the requests' answers and the pace go on meanwhile. The
+    // end of the run ends it.
+    const int run = run_;
+    CallAfter([this, run] {
+        if (!progress_ || run != run_) return;
+        showing_progress_ = true;
+        dialogs_.show_modal_dialog(*progress_);
+        showing_progress_ = false;
+        ended_progress_.reset();  // a run that ended meanwhile left it here
+    });
 }
 
 void kvn_dialog_shaders2::request_next_pack() {
@@ -263,8 +273,6 @@ void kvn_dialog_shaders2::request_next_pack() {
         requests_.start("https://" + run_source_ + next.token,
                         [this, row, run](const kvn_https_response& response) { store_pack(response, row, run); });
         set_progress_state(row, run, "done");
-        list->SetColumnWidth(0, wxLIST_AUTOSIZE);
-        list->SetColumnWidth(1, wxLIST_AUTOSIZE);
         list->EnsureVisible(row);
         return;
     }
@@ -300,14 +308,23 @@ void kvn_dialog_shaders2::store_pack(const kvn_https_response& response, int row
 
 void kvn_dialog_shaders2::set_progress_state(int row, int run, const wxString& state) {
     if (!progress_ || run != run_) return;
-    progress_->progress_list()->SetItem(row, 1, state);
+    wxListCtrl* list = progress_->progress_list();
+    list->SetItem(row, 1, state);
+    list->SetColumnWidth(0, wxLIST_AUTOSIZE);
+    list->SetColumnWidth(1, wxLIST_AUTOSIZE);
     rows_[static_cast<std::size_t>(row)].state = state.utf8_string();
 }
 
 void kvn_dialog_shaders2::end_run_when_done() {
     if (!progress_ || pacing_ || waiting_ > 0) return;
     refresh_installed_list();
-    progress_.release()->Destroy();
+    if (showing_progress_) {
+        // Deleted once its modal run has returned.
+        progress_->EndModal(wxID_OK);
+        ended_progress_ = std::move(progress_);
+    } else {
+        progress_.reset();
+    }
     FindWindow(download_id)->Enable();
 }
 

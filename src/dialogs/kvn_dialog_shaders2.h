@@ -10,7 +10,8 @@
 // repository's "sources.txt"; "Update Shaders From" reads the pack list
 // "fxpack.txt" below the field's source and starts a run: one request a
 // second for each pack token, in list order, shown by a progress dialog
-// (kvn_dialog_downloading). A pack goes into the effects folder only
+// (kvn_dialog_downloading, modal over this one while the run goes on, so
+// that its Cancel can be pressed). A pack goes into the effects folder only
 // through kvn_fxpack_store (a safe path below the folder, a zip archive);
 // an unsafe token is never asked for. The requests run off the GUI thread
 // (kvn_https_requests, trusting "/https/" ca_file or else the system's
@@ -104,6 +105,9 @@ private:
 
     // The download run.
     std::unique_ptr<kvn_dialog_downloading> progress_;
+    // The progress dialog of an ended run while its modal run returns.
+    std::unique_ptr<kvn_dialog_downloading> ended_progress_;
+    bool showing_progress_ = false;
     std::deque<pack_request> pending_;
     std::vector<pack_row> rows_;
     std::string run_source_;

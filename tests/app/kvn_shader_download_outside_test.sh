@@ -9,7 +9,8 @@
 # names) on 127.0.0.1, the stored download source. Ctrl+3 opens "Shader
 # Management"; "Update Shaders From" brings Tint.fxpack and
 # sub/Deep.fxpack into effects/ and leaves readme.txt and ../Escape.fxpack
-# out (never asked for); after OK the show whose master output names Tint
+# out (never asked for); its progress window's Cancel stops the run before
+# the list's end; after OK the show whose master output names Tint
 # as its final effect (loaded over OSC) turns the output window red. Two
 # Ctrl+Shift+P with virtual capture on give two PNG files whose colours
 # match the output window's, with one folder question, which starts in the
@@ -50,7 +51,9 @@ mkdir -p "$repository/effects/sub"
 cp "$repository/effects/Tint.fxpack" "$repository/effects/sub/Deep.fxpack"
 cp "$repository/effects/Tint.fxpack" "$repository/Escape.fxpack"
 echo "read me" >"$repository/effects/readme.txt"
-printf 'Tint.fxpack readme.txt\n../Escape.fxpack\tsub/Deep.fxpack\n' >"$repository/effects/fxpack.txt"
+for more in 1 2 3 4 5 6; do cp "$repository/effects/Tint.fxpack" "$repository/effects/More$more.fxpack"; done
+printf 'Tint.fxpack readme.txt\n../Escape.fxpack\tsub/Deep.fxpack %s\n' "$(echo More{1..6}.fxpack)" \
+  >"$repository/effects/fxpack.txt"
 bash "$fixtures/kvn_make_test_ca.sh" "$home/certs" || fail "openssl made no test authority"
 python3 "$fixtures/kvn_pack_repository.py" "$repository/effects" "$home/certs/server.pem" "$home/certs/server.key" \
   "$home/certs/port" >"$home/repository.log" 2>&1 &
@@ -134,10 +137,22 @@ import -window "$dialog" "$home/shaders.png" 2>/dev/null || fail "import cannot 
 # "Update Shaders From" at the left of the source row, above OK and Cancel.
 click_settle=0.3
 click_at $((dialog_x + ${download_x:-80})) $((dialog_y + dialog_height - ${download_from_bottom:-62}))
+progress=$(find_window "Downloading, please be patient" 20)
+[ -n "$progress" ] || fail "no progress window came with the download"
 wait_until 30 test -s "$run/effects/sub/Deep.fxpack" || fail "no pack arrived in effects/: $(ls -R "$run/effects")"
 wait_until 30 test -s "$run/effects/Tint.fxpack" || fail "Tint.fxpack did not arrive"
+# Its Cancel (bottom centre) asks for no further pack.
+client_geometry "$progress" || fail "no geometry of the progress window"
+requests_before=$(wc -l <"$home/certs/requests.log")
+click_at $((X + WIDTH / 2)) $((Y + HEIGHT - 22))
 wait_until 30 bash -c "! xdotool search --onlyvisible --name 'Downloading, please be patient' >/dev/null 2>&1" ||
-  fail "the download run did not end"
+  fail "Cancel did not end the download run"
+# One request a second: without the cancel two more would come within 3 s
+# (one may have been on its way while the click was made).
+more_requests() { [ "$(wc -l <"$home/certs/requests.log")" -gt $((requests_before + 1)) ]; }
+if wait_until 3 more_requests; then
+  fail "Cancel did not stop the run: $(tr '\n' ' ' <"$home/certs/requests.log")"
+fi
 [ -e "$run/effects/readme.txt" ] && fail "readme.txt was downloaded"
 [ -e "$run/Escape.fxpack" ] && fail "a pack path that climbs out of effects/ was written"
 grep -q "Escape" "$home/certs/requests.log" && fail "a pack path that climbs out was asked for"
