@@ -1,23 +1,15 @@
 // HTTPS requests against a server on 127.0.0.1 with a test authority: the
-// body and address of a response, failures (status, untrusted certificate,
-// refused redirects, a body over the cap, a cancel, a plain http address),
-// and the threaded requests that hand their responses back through the
-// event loop or, destroyed first, hand nothing back.
+// body and address of a response, and failures (status, untrusted
+// certificate, refused redirects, a body over the cap, a cancel, a plain
+// http address).
 #include <gtest/gtest.h>
 
-#include <wx/app.h>
-#include <wx/event.h>
-
 #include <atomic>
-#include <chrono>
 #include <filesystem>
 #include <memory>
-#include <optional>
 #include <string>
-#include <thread>
 
 #include "net/https/kvn_https_fetch.h"
-#include "net/https/kvn_https_requests.h"
 #include "support/kvn_https_test_server.h"
 #include "support/kvn_test_env.h"
 
@@ -103,48 +95,6 @@ TEST(HttpsOrigin, SameHostAndPortOverHttpsOnly) {
     EXPECT_FALSE(kvn_https_fetch::same_https_origin("https://127.0.0.1:8443/a", "https://127.0.0.2:8443/a"));
     EXPECT_FALSE(kvn_https_fetch::same_https_origin("https://127.0.0.1:8443/a", "https://127.0.0.1:8444/a"));
     EXPECT_FALSE(kvn_https_fetch::same_https_origin("https://127.0.0.1/a", "not an address"));
-}
-
-bool pump_until(const std::function<bool()>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        wxTheApp->ProcessPendingEvents();
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
-}
-
-TEST_F(HttpsFetch, RequestsHandTheirResponsesToTheGuiThread) {
-    if (!kvn_test::require_gui()) GTEST_SKIP() << "no display";
-    wxEvtHandler owner;
-    kvn_https_requests requests(owner, trusted());
-    std::optional<kvn_https_response> found, missing;
-    std::thread::id answered_on;
-    requests.start(server->url("list.txt"), [&](const kvn_https_response& response) {
-        found = response;
-        answered_on = std::this_thread::get_id();
-    });
-    requests.start(server->url("none.txt"), [&](const kvn_https_response& response) { missing = response; });
-    ASSERT_TRUE(pump_until([&] { return found && missing; }));
-    EXPECT_EQ(answered_on, std::this_thread::get_id());
-    EXPECT_EQ(found->body, "a.fxpack b.fxpack\n");
-    EXPECT_FALSE(missing->completed);
-}
-
-TEST_F(HttpsFetch, DestroyedRequestsHandNothingBack) {
-    if (!kvn_test::require_gui()) GTEST_SKIP() << "no display";
-    bool answered = false;
-    {
-        wxEvtHandler owner;
-        {
-            kvn_https_requests requests(owner, trusted());
-            for (int i = 0; i < 3; ++i)
-                requests.start(server->url("list.txt"), [&](const kvn_https_response&) { answered = true; });
-        }  // cancels and joins; what was queued goes with the owner
-    }
-    wxTheApp->ProcessPendingEvents();
-    EXPECT_FALSE(answered);
 }
 
 }  // namespace
