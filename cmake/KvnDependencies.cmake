@@ -109,6 +109,10 @@ add_library(kvn::snappy ALIAS kvn_snappy)
 # OpenSSL's libcrypto: the MD5 digests of the projector link.
 find_package(OpenSSL REQUIRED COMPONENTS Crypto)
 
+# libcurl (OpenSSL flavour): the HTTPS requests of the effect-pack downloads.
+pkg_check_modules(KVN_CURL REQUIRED IMPORTED_TARGET libcurl)
+add_library(kvn::curl ALIAS PkgConfig::KVN_CURL)
+
 # FFmpeg (the 5.1 series): demultiplexing, decoding, pixel conversion and
 # resampling of movies and sound files.
 pkg_check_modules(KVN_FFMPEG REQUIRED IMPORTED_TARGET

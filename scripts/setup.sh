@@ -70,6 +70,9 @@ PACKAGES=(
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev ffmpeg
   # MD5 digests (the projector link's authentication)
   libssl-dev
+  # HTTPS requests of the effect-pack downloads (libcurl with OpenSSL); the
+  # tests' certificates are made with the openssl tool
+  libcurl4-openssl-dev openssl
   # PDF documents (the page renderer) and the tests' reference renderer
   libpoppler-cpp-dev poppler-utils
   # the chunks of HAP video frames (snappy)

@@ -156,6 +156,7 @@ private:
     // "Filecache - Management": the cache mode, the frame cache files and
     // the per-file media settings.
     void filecache_settings(int id);
+    void shader_settings(int id);
     void not_available(int id);
     // Preload: "Add preload places", "Clear preload" and "Import Multiple
     // Clips" (the bank's media dialog, from the first place on).

@@ -98,7 +98,7 @@ const kvnFrame::command_row* kvnFrame::find_command(int id) {
         // Settings
         {m::io_settings, true, &f::io_settings},
         {m::media_settings, true, &f::media_settings},
-        {m::shader_settings, true, &f::not_available},
+        {m::shader_settings, true, &f::shader_settings},
         {m::windows_settings, true, &f::windows_settings},
         {m::stability_settings, true, &f::stability_settings},
         {m::filecache_settings, true, &f::filecache_settings},
@@ -397,6 +397,10 @@ void kvnFrame::rescan_effects(int) {
 
 void kvnFrame::filecache_settings(int) {
     kvn_filecache_settings_command(config_, dialogs(), services_ ? services_->media_cache() : nullptr).run(this);
+}
+
+void kvnFrame::shader_settings(int) {
+    if (services_) services_->run_shader_settings(this, dialogs());
 }
 
 void kvnFrame::make_screenshot(int) {

@@ -81,6 +81,9 @@ public:
     // Forgets every effect and loads the effects folder's packs again (the
     // "Reload Shaders" command, the shader management's end).
     virtual void rescan_effects() = 0;
+    // The shader management command: its dialog over parent on the
+    // effects folder, asking through dialogs.
+    virtual void run_shader_settings(wxWindow* /*parent*/, kvn_modal_dialogs& /*dialogs*/) {}
     // The master output's screenshots: the folder of this run (empty until
     // the operator chose one, and while there is no master output), and a
     // picture of its next frame into that folder.

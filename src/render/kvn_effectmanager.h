@@ -110,6 +110,8 @@ public:
     const wxArrayString& get_transition_names() const { return transition_names; }
     // The folder the packs' pictures are unpacked into.
     const wxString& get_texture_folder() const { return texture_folder; }
+    // The folder of the packs, with a separator at its end.
+    const wxString& get_effects_folder() const { return effects_folder; }
 
 private:
     void sort_effect_names();

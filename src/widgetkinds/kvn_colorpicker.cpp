@@ -4,9 +4,16 @@
 #include <tinyxml.h>
 
 #include <memory>
+#include <optional>
 
+#include "foundation/desktop/kvn_main_frame.h"
+#include "foundation/desktop/kvn_modal_dialogs.h"
 #include "foundation/math/kvn_hsv_color.h"
+#include "foundation/report/kvn_translation.h"
 #include "foundation/xml/kvn_xml_values.h"
+#include "widgets/events/kvn_mouse_dispatch.h"
+#include "widgets/events/kvn_widget_mouse_event.h"
+#include "widgets/kvn_app_context.h"
 
 namespace {
 
@@ -91,10 +98,29 @@ void kvn_colorpicker::colour_from_sliders(int changed_index) {
     set_colour(static_cast<float>(r), static_cast<float>(g), static_cast<float>(b), alpha_slider.get_value());
 }
 
+void kvn_colorpicker::new_colour() {
+    const wxColour initial(static_cast<unsigned char>(colour[0] * 255.0f),
+                           static_cast<unsigned char>(colour[1] * 255.0f),
+                           static_cast<unsigned char>(colour[2] * 255.0f), 255);
+    const std::optional<wxColour> chosen = kvn_app_context::current().modal_dialogs().show_colour_dialog(
+        get_main_frame(), initial, translate("New colour"));
+    if (!chosen) return;
+    set_colour(chosen->Red() / 255.0f, chosen->Green() / 255.0f, chosen->Blue() / 255.0f, 1.0f);
+}
+
+void kvn_colorpicker::handle_mouseevent(const t_widget_mouse_event& event) {
+    kvn_button::handle_mouseevent(event);
+    if (event.kind == kvn_mouse_kind::double_click) new_colour();
+}
+
 void kvn_colorpicker::receive_notification(const t_widget_notification& notification) {
     if (updating) return;
     const int index = static_cast<int>(notification.id);
     const int kind_of = static_cast<int>(notification.kind);
+    if (index == swatch_index && kind_of == kvn_mouse_kind::double_click) {
+        new_colour();
+        return;
+    }
     const bool slider_moved = kind_of == -1 || kind_of == 1 || kind_of == 4;
     if (index >= picker_red && index <= picker_value && slider_moved) colour_from_sliders(index);
     if (kind_of == 1 && get_target())

@@ -28,6 +28,8 @@ public:
     static constexpr int slider_count = 7;
     // Sent to the target when a slider is released (or a colour loaded).
     static constexpr float kind_colour_released = 19.0f;
+    // The target index of the swatch and the title.
+    static constexpr int swatch_index = 7;
 
     kvn_colorpicker();
     ~kvn_colorpicker() override;
@@ -45,6 +47,15 @@ public:
     // normalised value (0..1; the hue in degrees / 360), for each slider.
     void export_values(const std::string& prefix, std::map<std::string, float>& values) const;
 
+    // The toolkit's colour chooser "New colour" over the main frame,
+    // starting at the colour; a confirmed colour is set with alpha 1,
+    // cancelling changes nothing.
+    void new_colour();
+
+    // A double-click opens "New colour".
+    void handle_mouseevent(const t_widget_mouse_event& event) override;
+    // Index 7 (the swatch or the title) double-clicked (kind 2) opens "New
+    // colour"; a slider moved sets the colour from the sliders.
     void receive_notification(const t_widget_notification& notification) override;
     using kvn_button::draw_imgui;
     // A colour square and the name; true when the colour changed.

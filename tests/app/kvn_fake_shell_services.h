@@ -34,6 +34,7 @@ public:
     void rescan_effects() override { ++rescans; }
     void run_io_settings(wxWindow*, kvn_modal_dialogs&) override { ++io_settings_runs; }
     void run_windows_settings(wxWindow*, kvn_modal_dialogs&, const wxRect&) override { ++windows_settings_runs; }
+    void run_shader_settings(wxWindow*, kvn_modal_dialogs&) override { ++shader_settings_runs; }
     kvn_layout_memory& layout_memory() override { return layout_memory_; }
     wxString screenshot_directory() const override { return shot_directory; }
     void set_screenshot_directory(const wxString& directory) override { shot_directory = directory; }
@@ -47,6 +48,7 @@ public:
     int rescans = 0;
     int io_settings_runs = 0;
     int windows_settings_runs = 0;
+    int shader_settings_runs = 0;
     wxString shot_directory;
     int screenshots = 0;
 

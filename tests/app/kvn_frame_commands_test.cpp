@@ -215,6 +215,7 @@ TEST_F(FrameCommands, GuardedCommandsRunOnlyWithAccess) {
         {kvn_main_menu::stability_settings, true, "Stability and Performance"},
         {kvn_main_menu::media_settings, true, "Media Settings"},
         {kvn_main_menu::filecache_settings, true, "Cache and File Settings"},
+        {kvn_main_menu::shader_settings, true, "Shader Management"},
         {kvn_main_menu::export_csv, false, "Export Subtitle to .csv: not available yet"},
         {kvn_main_menu::import_csv, false, "Import Subtitle from .csv: not available yet"},
         {kvn_main_menu::about, false, "About: not available yet"},
@@ -235,12 +236,15 @@ TEST_F(FrameCommands, GuardedCommandsRunOnlyWithAccess) {
             type_for(state);
             const int io_settings_runs = services_.io_settings_runs;
             const int windows_settings_runs = services_.windows_settings_runs;
+            const int shader_settings_runs = services_.shader_settings_runs;
             const int settings_dialogs = user_.settings_dialogs;
             frame_->run_command(command.id);
             const bool ran =
                 command.id == kvn_main_menu::io_settings ? services_.io_settings_runs == io_settings_runs + 1
                 : command.id == kvn_main_menu::windows_settings
                     ? services_.windows_settings_runs == windows_settings_runs + 1
+                : command.id == kvn_main_menu::shader_settings
+                    ? services_.shader_settings_runs == shader_settings_runs + 1
                 : command.id == kvn_main_menu::stability_settings || command.id == kvn_main_menu::media_settings ||
                         command.id == kvn_main_menu::filecache_settings
                     ? user_.settings_dialogs == settings_dialogs + 1
@@ -436,7 +440,6 @@ TEST_F(FrameCommands, MenuKeysRunTheirCommandsFirst) {
     for (const key_case& k : {
              key_case{wxMOD_CONTROL, 'T', "Run Time Warp: not available yet"},
              key_case{wxMOD_CONTROL | wxMOD_SHIFT, 'T', "Stop Time Warp: not available yet"},
-             key_case{wxMOD_CONTROL, '3', "Shader - Management, Download: not available yet"},
              key_case{wxMOD_NONE, 'T', nullptr},
              key_case{wxMOD_CONTROL, 'C', nullptr},
          }) {
@@ -462,6 +465,12 @@ TEST_F(FrameCommands, MenuKeysRunTheirCommandsFirst) {
     media.m_controlDown = true;
     frame_->ProcessWindowEvent(media);
     EXPECT_EQ(user_.settings_dialogs, 1);
+    // Ctrl+3 runs the shader management.
+    wxKeyEvent shaders(wxEVT_CHAR_HOOK);
+    shaders.m_keyCode = '3';
+    shaders.m_controlDown = true;
+    frame_->ProcessWindowEvent(shaders);
+    EXPECT_EQ(services_.shader_settings_runs, 1);
 
     // With a password the key asks for it like the menu item.
     store_password("secret");

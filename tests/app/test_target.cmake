@@ -59,6 +59,15 @@ add_test(NAME KvnEffects.AFinalEffectPackTintsTheOutputAndFollowsOsc
   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/app/kvn_effects_outside_test.sh $<TARGET_FILE:KVN> ${PROJECT_SOURCE_DIR})
 set_tests_properties(KvnEffects.AFinalEffectPackTintsTheOutputAndFollowsOsc PROPERTIES TIMEOUT 360 RUN_SERIAL TRUE)
 
+# Shader management driven with xdotool under openbox on a display of the
+# test's own: packs downloaded from a local HTTPS repository over the
+# dialog, the effect they bring, and two screenshots with one question. It
+# drives the pointer and keyboard: it runs alone.
+add_test(NAME KvnShaderDownload.PacksFromAnHttpsRepositoryChangeTheOutputAndScreenshotsMatchIt
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/app/kvn_shader_download_outside_test.sh $<TARGET_FILE:KVN> ${PROJECT_SOURCE_DIR})
+set_tests_properties(KvnShaderDownload.PacksFromAnHttpsRepositoryChangeTheOutputAndScreenshotsMatchIt PROPERTIES TIMEOUT 300
+  RUN_SERIAL TRUE)
+
 # Remote loads that must not stop the program, sent over OSC on 127.0.0.1.
 add_test(NAME KvnRemoteLoad.RefusedLoadsKeepKvnAnswering
   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/app/kvn_remote_load_test.sh $<TARGET_FILE:KVN>)

@@ -18,4 +18,4 @@ set(test_lock "dmx_ports")
 set(serial_tests "IoDialogAudio.*")
 # The tests of the code that reads outside input, which the sanitized job
 # runs.
-set(outside_input_tests "FxpackList.*:FxpackStore.*:CacheFolder.*:WxSpinCtrlExpression.*:TimeWarpDialog.*:MovieCodecDialog.*:ConfigMismatchDialog.*:PasswordProtector.*:KioskDialog.*:DmxGrabberDialog.*:IoMapHtmlText.*:IoMapHtml.*:IoMapList.MappingFiles*:SacnSpinValues.*:TcpTextPacket.*")
+set(outside_input_tests "FxpackList.*:FxpackStore.*:ShadersDownload.*:HttpsRequests.*:CacheFolder.*:WxSpinCtrlExpression.*:TimeWarpDialog.*:MovieCodecDialog.*:ConfigMismatchDialog.*:PasswordProtector.*:KioskDialog.*:DmxGrabberDialog.*:IoMapHtmlText.*:IoMapHtml.*:IoMapList.MappingFiles*:SacnSpinValues.*:TcpTextPacket.*")

@@ -13,4 +13,4 @@ set(test_lock "osc_port_7051")
 # runs.
 string(CONCAT outside_input_tests
   "OscMalformedLog.*:OscSendFilter.*:OscTextCommand.*:OscDispatch.*:"
-  "OscReceive.*:OscSending.*:OscSerial.*:OscSerialLines.*:kvn_pjlink.*")
+  "OscReceive.*:OscSending.*:OscSerial.*:OscSerialLines.*:kvn_pjlink.*:HttpsFetch.*:HttpsOrigin.*")

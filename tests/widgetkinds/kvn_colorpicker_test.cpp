@@ -9,7 +9,11 @@
 #include <memory>
 #include <string>
 
+#include "foundation/files/kvn_fake_modal_dialogs.h"
+#include "support/kvn_scoped_install.h"
 #include "widgetkinds/kvn_colorpicker.h"
+#include "widgets/events/kvn_mouse_dispatch.h"
+#include "widgets/events/kvn_widget_mouse_event.h"
 #include "widgets/kvn_widget_test_support.h"
 
 namespace {
@@ -129,6 +133,38 @@ TEST_F(ColourPicker, StoresAndLoadsItsElement) {
     const std::array<float, 4> green = loaded.get_colour();
     EXPECT_NEAR(green[0], 0.0f, 1e-4);
     EXPECT_NEAR(green[1], 1.0f, 1e-4);
+}
+
+}  // namespace
+
+namespace {
+
+// "New colour": a double-click on the picker, or on its swatch or title
+// (index 7, kind 2), opens the toolkit's colour chooser at the colour;
+// cancelling keeps the colour, confirming sets it with alpha 1.
+TEST_F(ColourPicker, ADoubleClickChoosesANewColour) {
+    kvn_test::fake_modal_dialogs dialogs;
+    kvn_scoped_install<kvn_modal_dialogs> installed(dialogs);
+    picker->set_colour(0.2f, 0.4f, 0.6f, 0.5f);
+    t_widget_mouse_event double_click;
+    double_click.kind = kvn_mouse_kind::double_click;
+    picker->handle_mouseevent(double_click);
+    ASSERT_EQ(dialogs.colour_requests().size(), 1u);
+    EXPECT_EQ(dialogs.colour_requests()[0].caption, "New colour");
+    const wxColour initial = dialogs.colour_requests()[0].initial;
+    EXPECT_EQ(initial.Red(), 51);
+    EXPECT_EQ(initial.Green(), 102);
+    EXPECT_EQ(initial.Blue(), 153);
+    EXPECT_EQ(initial.Alpha(), 255);
+    expect_colour(0.2f, 0.4f, 0.6f);
+    EXPECT_FLOAT_EQ(picker->slider(3).get_value(), 0.5f);
+
+    dialogs.choose_colour(wxColour(255, 0, 0));
+    picker->receive_notification({7.0f, 0.0f, 0.0f, 2.0f});
+    ASSERT_EQ(dialogs.colour_requests().size(), 2u);
+    expect_colour(1.0f, 0.0f, 0.0f);
+    EXPECT_FLOAT_EQ(picker->slider(3).get_value(), 1.0f);
+    EXPECT_NEAR(picker->slider(4).get_scaled_value(), 0.0, 1e-3);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "app/kvn_built_engine_objects.h"
 #include "clips/layers/kvn_layer.h"
 #include "clips/layers/kvn_layermanager.h"
+#include "clips/tracks/kvn_track_services.h"
 #include "clips/tracks/kvn_trackmanager.h"
 #include "editor/kvn_editor.h"
 #include "foundation/config/kvn_config.h"

@@ -2,12 +2,14 @@
 
 #include <wx/log.h>
 
+#include "app/composition/kvn_app_effect_files.h"
 #include "app/composition/kvn_app_io_audio_devices.h"
 #include "app/composition/kvn_app_windows_dialog_services.h"
 #include "app/kvn_engine_objects.h"
 #include "clips/tracks/kvn_track.h"
 #include "clips/tracks/kvn_trackmanager.h"
 #include "dialogs/kvn_io_settings_command.h"
+#include "dialogs/kvn_shader_settings_command.h"
 #include "dialogs/kvn_windows_settings_command.h"
 #include "editor/kvn_editor.h"
 #include "editor/kvn_live_editor.h"
@@ -183,6 +185,11 @@ void kvn_composition::run_io_settings(wxWindow* parent, kvn_modal_dialogs& dialo
     devices.tcp = tcp_.get();
     devices.midi_device_names = [this] { return kvn_iomidi::output_device_names(io_.midi_port()); };
     kvn_io_settings_command(config_, io_.receivers(), osc_.osc(), dialogs, devices).run(parent);
+}
+
+void kvn_composition::run_shader_settings(wxWindow* parent, kvn_modal_dialogs& dialogs) {
+    kvn_app_effect_files effects(built_);
+    kvn_shader_settings_command(config_, dialogs, effects).run(parent);
 }
 
 void kvn_composition::run_windows_settings(wxWindow* parent, kvn_modal_dialogs& dialogs, const wxRect& main_window) {

@@ -96,6 +96,7 @@ public:
     void flag_composition_shader() override;
     // The effect manager scans the effects folder again (nothing without one).
     void rescan_effects() override;
+    void run_shader_settings(wxWindow* parent, kvn_modal_dialogs& dialogs) override;
     wxString screenshot_directory() const override;
     void set_screenshot_directory(const wxString& directory) override;
     void request_screenshot() override;

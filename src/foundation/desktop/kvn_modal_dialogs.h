@@ -9,6 +9,7 @@
 #include <optional>
 
 #include <wx/arrstr.h>
+#include <wx/colour.h>
 #include <wx/gdicmn.h>
 #include <wx/string.h>
 
@@ -67,4 +68,12 @@ public:
     // with the code of the button it pressed. Called on the GUI thread;
     // required of every implementation.
     virtual int show_modal_dialog(wxDialog& dialog) = 0;
+    // Shows the toolkit's colour chooser over parent (null: no parent),
+    // starting at initial and titled caption, and waits for the user: the
+    // chosen colour, or nothing when the chooser was cancelled. Called on
+    // the GUI thread; an implementation without a chooser answers nothing.
+    virtual std::optional<wxColour> show_colour_dialog(wxWindow* parent, const wxColour& initial,
+                                                       const wxString& caption) {
+        return std::nullopt;
+    }
 };

@@ -25,3 +25,8 @@ std::optional<wxString> kvn_modal_dialogs_slot::show_text_entry(wxWindow* parent
 }
 
 int kvn_modal_dialogs_slot::show_modal_dialog(wxDialog& dialog) { return in_use().show_modal_dialog(dialog); }
+
+std::optional<wxColour> kvn_modal_dialogs_slot::show_colour_dialog(wxWindow* parent, const wxColour& initial,
+                                                                   const wxString& caption) {
+    return in_use().show_colour_dialog(parent, initial, caption);
+}

@@ -21,6 +21,8 @@ public:
     std::optional<wxString> show_text_entry(wxWindow* parent, const wxString& message, const wxString& caption,
                                             const wxString& value, long style) override;
     int show_modal_dialog(wxDialog& dialog) override;
+    std::optional<wxColour> show_colour_dialog(wxWindow* parent, const wxColour& initial,
+                                               const wxString& caption) override;
 
 private:
     kvn_modal_dialogs& in_use();

@@ -3,6 +3,7 @@
 // The generic message dialog builds on the toolkit's message dialog header.
 #include <wx/msgdlg.h>
 
+#include <wx/colordlg.h>
 #include <wx/dialog.h>
 #include <wx/dirdlg.h>
 #include <wx/filedlg.h>
@@ -52,3 +53,10 @@ std::optional<wxString> kvn_toolkit_dialogs::show_text_entry(wxWindow* parent, c
 }
 
 int kvn_toolkit_dialogs::show_modal_dialog(wxDialog& dialog) { return dialog.ShowModal(); }
+
+std::optional<wxColour> kvn_toolkit_dialogs::show_colour_dialog(wxWindow* parent, const wxColour& initial,
+                                                                const wxString& caption) {
+    const wxColour chosen = wxGetColourFromUser(parent, initial, caption);
+    if (!chosen.IsOk()) return std::nullopt;
+    return chosen;
+}

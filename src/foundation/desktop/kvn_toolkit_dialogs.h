@@ -10,6 +10,8 @@ public:
     std::optional<wxString> show_text_entry(wxWindow* parent, const wxString& message, const wxString& caption,
                                             const wxString& value, long style) override;
     int show_modal_dialog(wxDialog& dialog) override;
+    std::optional<wxColour> show_colour_dialog(wxWindow* parent, const wxColour& initial,
+                                               const wxString& caption) override;
 
 private:
     kvn_file_dialog_answer show_folder_dialog(wxWindow* parent, const kvn_file_dialog_request& request);

@@ -101,12 +101,32 @@ public:
     }
     int dialogs_shown = 0;
 
+    // The next colour chooser is confirmed with colour; with none queued it
+    // is cancelled. Each chooser is recorded with its start and caption.
+    void choose_colour(const wxColour& colour) { colours_.push_back(colour); }
+    struct colour_request {
+        wxWindow* parent;
+        wxColour initial;
+        wxString caption;
+    };
+    const std::vector<colour_request>& colour_requests() const { return colour_requests_; }
+    std::optional<wxColour> show_colour_dialog(wxWindow* parent, const wxColour& initial,
+                                               const wxString& caption) override {
+        colour_requests_.push_back({parent, initial, caption});
+        if (colours_.empty()) return std::nullopt;
+        const wxColour colour = colours_.front();
+        colours_.pop_front();
+        return colour;
+    }
+
     // A message box answered as the toolkit's box would be.
     int answer_message_box(const kvn_messagebox_dialog& box) {
         return show_message_box(box.GetParent(), box.message(), box.caption(), box.style(), box.GetPosition());
     }
 
 private:
+    std::deque<wxColour> colours_;
+    std::vector<colour_request> colour_requests_;
     std::deque<std::optional<wxString>> entries_;
     std::vector<text_entry_request> text_entries_;
     std::deque<int> box_answers_;
