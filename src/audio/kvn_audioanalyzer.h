@@ -100,8 +100,12 @@ public:
     static const std::vector<std::string>& builtin_presets();
     const std::vector<std::string>& user_presets() const { return user_presets_; }
 
-    // The panel in the editor's layout.
+    // The panel in the editor's layout: its window and draw_contents.
     void draw_panel();
+    // The panel's contents inside the current ImGui window.
+    void draw_contents();
+    // A frequency marker's label: "22Hz", from 1000 Hz on "1kHz", "3kHz".
+    static std::string frequency_label(float frequency);
 
     bool save_file(wxFileName file) override;
     bool load_file(wxFileName file) override;
@@ -126,7 +130,6 @@ public:
 private:
     void measure_sliders(const std::array<float, band_count>& levels);
     void store_user_presets(const std::vector<std::string>& presets);
-    void draw_contents();
     void draw_source_row(std::size_t channels);
     void draw_presets_menu();
     void draw_name_dialog();

@@ -30,7 +30,9 @@ std::string label(const char* text, int id) { return translate(text).utf8_string
 
 float display_level_at(void* data, int index) { return static_cast<kvn_audioanalyzer*>(data)->display_level(index); }
 
-std::string frequency_label(float frequency) {
+}  // namespace
+
+std::string kvn_audioanalyzer::frequency_label(float frequency) {
     char text[32];
     if (frequency < 1000.0f)
         std::snprintf(text, sizeof text, "%.0fHz", static_cast<double>(frequency));
@@ -38,6 +40,8 @@ std::string frequency_label(float frequency) {
         std::snprintf(text, sizeof text, "%.0fkHz", static_cast<double>(frequency / 1000.0f));
     return text;
 }
+
+namespace {
 
 // The item drawn next is disabled and half transparent while set.
 class disabled_scope {
@@ -270,8 +274,10 @@ void kvn_audioanalyzer::draw_sliders_canvas(float gw, float gh, float mx, float 
     ImGui::InvisibleButton("##render_analizer_canvas", ImVec2(gw, gh));
     ImGui::SetCursorPos(ImVec2(w / 2.0f, 0.0f));
     if (ImGui::BeginPopupContextItem("Create Clip", ImGuiPopupFlags_MouseButtonRight)) {
+        // Read before the entry, whose choice closes the menu.
+        const float opened_at = ImGui::GetMousePosOnOpeningCurrentPopup().x;
         if (ImGui::MenuItem(label("Create new slider", 785).c_str())) {
-            const float at = (ImGui::GetMousePosOnOpeningCurrentPopup().x - left) / gw;
+            const float at = (opened_at - left) / gw;
             add_slider(std::min(1.0f, std::max(0.0f, at)), new_slider_width, kvn_analyzer_slider::default_sensitivity);
         }
         ImGui::EndPopup();
