@@ -196,7 +196,7 @@ private:
     kvn_playlist_wiring playlist_{config_, dialogs_, osc_.targets(), built_, this};
     // The audio analyzer (in its engine slot), fed by the audio manager's
     // mixer and the MIDI receiver: it does not outlive either.
-    kvn_audioanalyzer_wiring analyzer_{config_, dialogs_, *audio_, editor_shell_, io_.midi_targets()};
+    kvn_audioanalyzer_wiring analyzer_{config_, dialogs_, *audio_, editor_shell_, io_.midi_targets(), built_};
     // The TCP text input (in its engine slot); its blocks go to the OSC
     // object, which it does not outlive.
     std::unique_ptr<kvn_tcpgeneric_input> tcp_;
