@@ -76,16 +76,25 @@ void transform_only(benchmark::State& state) {
     }
 }
 
-// Prints as usual and keeps each benchmark's time per iteration (ns).
+// Prints as usual and keeps each benchmark's time per iteration (in the
+// benchmarks' unit): the median of its repetitions, or its one run.
 class ratio_reporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs)
-            if (!run.error_occurred && run.aggregate_name.empty())  // microseconds
-                times[run.benchmark_name()] = run.GetAdjustedRealTime();
+        for (const Run& run : runs) {
+            if (run.error_occurred) continue;
+            const std::string name = run.run_name.str();
+            if (run.aggregate_name == "median") {
+                times[name] = run.GetAdjustedRealTime();
+                medians[name] = true;
+            } else if (run.aggregate_name.empty() && !medians[name]) {
+                times[name] = run.GetAdjustedRealTime();
+            }
+        }
         ConsoleReporter::ReportRuns(runs);
     }
     std::map<std::string, double> times;
+    std::map<std::string, bool> medians;
 };
 
 }  // namespace
