@@ -3,6 +3,8 @@
 // first, and files that are refused with nothing changed.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -24,7 +26,10 @@ class AudioAnalyzerFile : public kvn_test::analyzer_test {
 protected:
     void SetUp() override {
         analyzer_test::SetUp();
-        folder = std::filesystem::path(::testing::TempDir()) / "kvn_analyzer_file";
+        // One folder per test and process: the tests run side by side.
+        folder = std::filesystem::path(::testing::TempDir()) /
+                 ("kvn_analyzer_file_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+                  "_" + std::to_string(getpid()));
         std::filesystem::create_directories(folder);
         make();
     }
@@ -171,6 +176,21 @@ TEST_F(AudioAnalyzerFile, ARouteFromAChannelLoadedFirstMakesItsSlider) {
     EXPECT_EQ(made.get_outgoing_routes().size(), 1u);
     // The next new slider does not take an id from the route's.
     EXPECT_EQ(analyzer->next_local_id(), 2);
+
+    // A number past the ids is refused with its line and makes nothing.
+    kvn_test::log_recorder log;
+    TiXmlElement far_element("InnerWidget");
+    TiXmlElement far_route("Route");
+    far_route.SetAttribute("from_id", "/kvn/audiochannel12345678901");
+    far_route.SetAttribute("to_id", "/kvn/target");
+    far_element.InsertEndChild(far_route);
+    target.kvn_widget::load_xml(&far_element, 0);
+    EXPECT_EQ(analyzer->slider_count(), 3u);
+    bool refused = false;
+    for (const auto& record : log.records())
+        refused = refused ||
+                  record.text.find("A004: Audio analyzer slider id out of range: 12345678901") != std::string::npos;
+    EXPECT_TRUE(refused);
 }
 
 TEST_F(AudioAnalyzerFile, IdsOutsideTheRangeAreRefused) {

@@ -3,6 +3,8 @@
 // the beat phase it drives.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -96,7 +98,8 @@ std::string run_text(const std::string& command) {
 }
 
 TEST_F(AudioAnalyzerTempo, AutomaticFollowsTheClickTrack) {
-    const std::filesystem::path folder = std::filesystem::path(::testing::TempDir()) / "kvn_analyzer_click";
+    const std::filesystem::path folder =
+        std::filesystem::path(::testing::TempDir()) / ("kvn_analyzer_click_" + std::to_string(getpid()));
     std::filesystem::create_directories(folder);
     const std::string wav = (folder / "click.wav").string();
     const std::string raw = (folder / "click.raw").string();
