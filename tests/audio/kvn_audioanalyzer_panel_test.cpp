@@ -125,6 +125,16 @@ TEST_F(AudioAnalyzerPanel, TheTapButtonStopsAtSixTaps) {
     }
     EXPECT_EQ(analyzer->tempo().tap_count(), 6u);
     EXPECT_EQ(analyzer->tap_button().get_text(), "6");
+    // Full, the button is drawn red.
+    frame();
+    const ImU32 red = ImGui::GetColorU32(ImVec4(0.8f, 0.0f, 0.0f, 0.8f));
+    bool drawn_red = false;
+    const ImDrawData* drawn = ImGui::GetDrawData();
+    for (int list = 0; list < drawn->CmdListsCount; ++list)
+        for (const ImDrawVert& vertex : drawn->CmdLists[list]->VtxBuffer)
+            drawn_red = drawn_red || (vertex.col == red && vertex.pos.x >= button.x1 && vertex.pos.x <= button.x2 &&
+                                      vertex.pos.y >= button.y1 && vertex.pos.y <= button.y2);
+    EXPECT_TRUE(drawn_red);
     EXPECT_FLOAT_EQ(analyzer->compute_bpm(), 600.0f);
 }
 
