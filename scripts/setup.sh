@@ -83,6 +83,9 @@ PACKAGES=(
   # changer of clip sound, and the JACK dummy server and recorder the audio
   # tests play into (no sound card needed)
   portaudio19-dev libsoundtouch-dev jackd2 jack-tools
+  # the click tracks of the audio analyzer tests (sox) and the tempo they
+  # are checked against (soundstretch)
+  sox soundstretch
   # the capture client of the audio tests and the audio latency benchmark
   libjack-jackd2-dev
   # the lighting console and fixture the DMX tests drive KVN with and read

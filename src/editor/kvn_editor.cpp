@@ -1,6 +1,8 @@
 // The editor's construction, tabs, values and notifications.
 #include "editor/kvn_editor.h"
 
+#include "editor/kvn_editor_docked_panel.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -162,6 +164,16 @@ kvn_editor_tab_content* kvn_editor::get_tab_content(std::int32_t tab_id) const {
 
 void kvn_editor::add_imgui_sizer_member(t_kvn_imgui_sizer_member_base& member, int dock_direction, float split_ratio) {
     live_editor_sizer.add_member(member, dock_direction, split_ratio, true);
+}
+
+void kvn_editor::add_docked_panel(kvn_editor_docked_panel& panel, int dock_direction, float split_ratio) {
+    add_imgui_sizer_member(panel.sizer_member(), dock_direction, split_ratio);
+    docked_panels.push_back(&panel);
+}
+
+void kvn_editor::remove_docked_panel(kvn_editor_docked_panel& panel) {
+    live_editor_sizer.remove_member(panel.sizer_member());
+    std::erase(docked_panels, &panel);
 }
 
 // ---- values and notifications --------------------------------------------

@@ -40,6 +40,7 @@ class kvn_clip;
 class kvn_clip_services;
 class kvn_compression_tab;
 class kvn_compressionprogress;
+class kvn_editor_docked_panel;
 class kvn_editor_shell;
 class kvn_live_editor;
 class kvn_editor_tab_content;
@@ -132,6 +133,11 @@ public:
     const kvn_live_editor& get_live_editor() const { return *live_view; }
     kvn_live_editor& live_editor() { return *live_view; }
     void add_imgui_sizer_member(t_kvn_imgui_sizer_member_base& member, int dock_direction, float split_ratio);
+    // A panel of another subsystem docked beside the Live Editor: its
+    // window takes a place of the Live Editor's dock space and the panel
+    // draws while that tab shows. Removed before it goes.
+    void add_docked_panel(kvn_editor_docked_panel& panel, int dock_direction, float split_ratio);
+    void remove_docked_panel(kvn_editor_docked_panel& panel);
     kvn_imgui_sizer& get_live_editor_sizer() { return live_editor_sizer; }
 
     // ---- frame cache compression (the Capture tab) ---------------------------
@@ -205,6 +211,7 @@ private:
     std::vector<std::int32_t> tab_list;
     std::vector<std::unique_ptr<kvn_textbutton>> tab_buttons;
     kvn_imgui_sizer live_editor_sizer;
+    std::vector<kvn_editor_docked_panel*> docked_panels;
     std::unique_ptr<kvn_live_editor> live_view;
     std::unique_ptr<kvn_compressionprogress> progress;
     std::unique_ptr<kvn_compression_tab> capture_content;

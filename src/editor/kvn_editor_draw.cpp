@@ -1,6 +1,7 @@
 // The editor's drawing: its box, the current tab's content and the row of
 // tabs under it; and what the editor does with files dropped on it.
 #include "editor/kvn_editor.h"
+#include "editor/kvn_editor_docked_panel.h"
 
 #include <imgui.h>
 
@@ -62,6 +63,8 @@ void kvn_editor::draw_current_tab() {
         live_editor_sizer.build_dock_space(ImVec2(rect.x1, rect.y1), ImVec2(rect.width(), rect.height()), 0);
     }
     kvn_editor_tab_content* content = get_tab_content(tab_id);
+    if (tab_id == live_editor_tab)
+        for (kvn_editor_docked_panel* panel : docked_panels) panel->draw_docked_panel();
     if (!content) return;
     switch (tab_id) {
         case keystone: {

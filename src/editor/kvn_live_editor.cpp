@@ -93,7 +93,12 @@ void kvn_live_editor::centre_origin_on_appearing() {
     const kvn_rect rect = editor.get_screen_rect_flipped();
     // An editor not laid out yet has no middle to start from.
     if (!(rect.width() > 0.0f && rect.height() > 0.0f)) return;
-    canvas.set_offset(rect.width() * 0.5f, rect.height() * 0.5f);
+    // The middle of the Live Editor's own window, which a panel docked
+    // beside it makes smaller than the editor (the editor's while the window
+    // has no size yet).
+    const ImVec2 size = ImGui::GetWindowSize();
+    const bool sized = size.x > 1.0f && size.y > 1.0f;
+    canvas.set_offset((sized ? size.x : rect.width()) * 0.5f, (sized ? size.y : rect.height()) * 0.5f);
 }
 
 void kvn_live_editor::run_canvas() {

@@ -16,6 +16,7 @@
 #include <tinyxml.h>
 
 #include "foundation/math/kvn_float_compare.h"
+#include "foundation/report/kvn_report.h"
 #include "foundation/text/kvn_number_text.h"
 #include "foundation/xml/kvn_xml_text.h"
 #include "foundation/xml/kvn_xml_values.h"
@@ -73,6 +74,8 @@ kvn_wptr<kvn_widget> find_route_end(const wxString& address) {
     wxString channel;
     if (!analyzer || !address.StartsWith(kvn_audioanalyzer_channels::address_prefix, &channel)) return found;
     const std::string digits = channel.utf8_string();
+    if (is_all_digits(digits) && digits.size() > max_number_digits)
+        KVN_ERROR("A004: Audio analyzer slider id out of range: " + digits);
     if (!is_stored_identifier(digits)) return found;
     analyzer->add_channel_slider(kvn_number_text::to_int(digits), channel_slider_first, channel_slider_second,
                                  channel_slider_third);

@@ -214,7 +214,7 @@ wire_pixels() {
 
 # The movie dragged from the other program onto the Live Editor: the card's
 # top left corner lands at the drop point.
-card_x=300 card_y=200
+card_x=300 card_y=400
 drop_from_source "$source_program" "$movie" "$card_x" "$card_y"
 # until_card <seconds> <command> [arguments]: true as soon as the Live
 # Editor's reader answers yes on a fresh read of the main window; its last

@@ -9,8 +9,9 @@ display. Commands:
 
   canvas                     the box "x0 y0 x1 y1" (x1, y1 past the end) of
                              the Live Editor's window border (rows and
-                             columns of at least 50 pixels of it), or
-                             "none" and status 1
+                             columns of at least 50 pixels of it; below
+                             the audio analyzer's window), or "none" and
+                             status 1
   red                        the box of the movie's red picture (rows and
                              columns of at least 8 red pixels), or "none"
   card X Y ZOOM              whether a card whose top left corner is at
@@ -79,6 +80,19 @@ def box(bits, width, height, least):
     return xs[0], rows[0], xs[-1] + 1, rows[-1] + 1
 
 
+def lowest_window(bits, width, height, least):
+    """The bits between the two rows of at least `least` set pixels that lie
+    furthest apart one after the other: the Live Editor's window, also when
+    the audio analyzer's window is docked above it with the same border."""
+    rows = [y for y in range(height) if bits.count(1, y * width, (y + 1) * width) >= least]
+    if len(rows) < 2:
+        return bits
+    top, bottom = max(zip(rows, rows[1:]), key=lambda pair: pair[1] - pair[0])
+    kept = bytearray(len(bits))
+    kept[top * width:(bottom + 1) * width] = bits[top * width:(bottom + 1) * width]
+    return bytes(kept)
+
+
 def left_of_right_group(bits, rgb, width, height):
     """The bits with every column from the right-hand panel group on cleared:
     that group starts where a row near the top holds a run of at least 100
@@ -129,7 +143,7 @@ def main():
         # ImGui's window border over the Live Editor's grey.
         # The right-hand panels' windows have the same border: left of them.
         border = left_of_right_group(mask(rgb, (72, 76), (72, 76), (81, 85)), rgb, width, height)
-        found = on_display(box(border, width, height, 50))
+        found = on_display(box(lowest_window(border, width, height, 50), width, height, 50))
         print("none" if found is None else "%d %d %d %d" % found)
         return 1 if found is None else 0
     if command == "red":

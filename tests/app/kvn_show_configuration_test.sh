@@ -82,7 +82,7 @@ done
 [ "$(stat -c %Y.%s "$show")" != "$before" ] || fail "Ctrl+S did not save the show"
 sleep 0.5
 entries=$(unzip -l "$show" | awk 'NR > 3 && $4 != "" && $1 ~ /^[0-9]+$/ { print $4 }' | tr '\n' ' ')
-[ "$entries" = "kvn_saved.kvs kvn_saved.kvnpreload kvn_saved.kvnplaylist kvn_saved.kvnkeystone2 kvn_saved.dmxmappings kvn_saved.midimappings kvn_saved.keyboardmappings kvn_saved.timermappings config.xml " ] || fail "the saved show holds, in this order: $entries"
+[ "$entries" = "kvn_saved.kvs kvn_saved.kvnpreload kvn_saved.kvnplaylist kvn_saved.kvnkeystone2 kvn_saved.audioanalyzer kvn_saved.dmxmappings kvn_saved.midimappings kvn_saved.keyboardmappings kvn_saved.timermappings config.xml " ] || fail "the saved show holds, in this order: $entries"
 unzip -p "$show" kvn_saved.kvnpreload | xmllint --noout - || fail "the saved show's preload bank is not well-formed"
 unzip -p "$show" kvn_saved.kvnplaylist | xmllint --noout - || fail "the saved show's playlist is not well-formed"
 unzip -p "$show" kvn_saved.kvnkeystone2 | xmllint --noout - || fail "the saved show's keystone file is not well-formed"

@@ -122,7 +122,7 @@ deadline=60
 
 # The movie from the other program onto the Live Editor; "+" plays it. The
 # card is found by its picture's red half (37 and 12 pixels into the card).
-card_x=300 card_y=200 header=18
+card_x=300 card_y=400 header=18
 drop_from_source "$source_program" "$movie" $((main_x + card_x)) $((main_y + card_y))
 card_found() {
   read_main card

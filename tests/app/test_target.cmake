@@ -570,6 +570,15 @@ add_test(NAME KvnAudio.MovieToneHeardOnTheLeftOutputOnly
   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/app/kvn_audio_outside_test.sh $<TARGET_FILE:KVN> ${PROJECT_SOURCE_DIR})
 set_tests_properties(KvnAudio.MovieToneHeardOnTheLeftOutputOnly PROPERTIES TIMEOUT 180 RUN_SERIAL TRUE)
 
+# The audio analyzer from outside: KVN plays a click track into a JACK
+# dummy server of the test's own; the band slider under the clicks answers
+# "info" well above the other, the beat phase runs at soundstretch's tempo,
+# a right-click on the graph makes a third slider and the saved show's
+# analyzer file lists three. It drives the display's pointer: it runs alone.
+add_test(NAME KvnAudioAnalyzer.ClickTrackDrivesSlidersAndBeatFromOutside
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/app/kvn_audio_analyzer_outside_test.sh $<TARGET_FILE:KVN> ${PROJECT_SOURCE_DIR})
+set_tests_properties(KvnAudioAnalyzer.ClickTrackDrivesSlidersAndBeatFromOutside PROPERTIES TIMEOUT 180 RUN_SERIAL TRUE)
+
 # The Playlist tab driven with xdotool: the cell menu's Input/Output entry
 # turns the empty cell into an IO Command cell, and Rehearsal Mode turns red.
 # It drives the display's pointer and reads the display: it runs alone.

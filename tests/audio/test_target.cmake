@@ -7,3 +7,5 @@ set(test_lock kvn_jack_server)
 # The tests capture the stream's output through a JACK client of their own.
 pkg_check_modules(KVN_AUDIO_TEST_JACK REQUIRED IMPORTED_TARGET jack)
 target_link_libraries(${target} PRIVATE PkgConfig::KVN_AUDIO_TEST_JACK)
+# The analyzer's file and preset readers read outside input.
+set(outside_input_tests "AudioAnalyzerFile.*:AudioAnalyzerPresets.*")

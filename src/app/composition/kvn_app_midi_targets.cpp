@@ -1,6 +1,7 @@
 #include "app/composition/kvn_app_midi_targets.h"
 
 #include "app/kvnGLCanvas.h"
+#include "audio/kvn_audioanalyzer.h"
 #include "playlist/kvn_playlist.h"
 
 void kvn_app_midi_targets::attach_playlist(kvn_playlist* playlist) {
@@ -32,4 +33,12 @@ bool kvn_app_midi_targets::shift_engine_time(int ms) {
     return true;
 }
 
-void kvn_app_midi_targets::on_midi_clock(std::int32_t /*timestamp_ms*/) {}
+void kvn_app_midi_targets::attach_analyzer(kvn_audioanalyzer* analyzer) {
+    const std::lock_guard<std::mutex> hold(analyzer_lock);
+    analyzer_ = analyzer;
+}
+
+void kvn_app_midi_targets::on_midi_clock(std::int32_t timestamp_ms) {
+    const std::lock_guard<std::mutex> hold(analyzer_lock);
+    if (analyzer_) analyzer_->on_midi_clock(static_cast<std::uint32_t>(timestamp_ms));
+}

@@ -140,6 +140,7 @@ void kvn_composition::install_engine_objects_into(kvn_engine_objects& objects) {
     master_output_.install(objects);
     filebrowser_.install(objects);
     built_.install(objects);
+    analyzer_.install(objects);
 }
 
 void kvn_composition::process_osc() { osc_.process(); }

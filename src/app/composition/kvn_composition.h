@@ -16,6 +16,7 @@
 #include "app/composition/kvn_app_editor_shell.h"
 #include "app/composition/kvn_app_route_services.h"
 #include "app/composition/kvn_app_track_services.h"
+#include "app/composition/kvn_audioanalyzer_wiring.h"
 #include "app/composition/kvn_context_config_install.h"
 #include "app/composition/kvn_context_undo_install.h"
 #include "app/composition/kvn_dmx_composition.h"
@@ -210,6 +211,9 @@ private:
     kvn_imgui_wire_handle_drawer wire_handles_;
     kvn_osc_composition osc_{config_, built_};
     kvn_playlist_wiring playlist_{config_, dialogs_, osc_.targets(), built_, this};
+    // The audio analyzer (in its engine slot), fed by the audio manager's
+    // mixer and the MIDI receiver: it does not outlive either.
+    kvn_audioanalyzer_wiring analyzer_{config_, dialogs_, *audio_, editor_shell_, io_.midi_targets(), built_};
     // The TCP text input (in its engine slot); its blocks go to the OSC
     // object, which it does not outlive.
     std::unique_ptr<kvn_tcpgeneric_input> tcp_;

@@ -25,6 +25,11 @@ void kvn_imgui_sizer::add_member(t_kvn_imgui_sizer_member_base& member, int dire
     members.push_back(&member);
 }
 
+void kvn_imgui_sizer::remove_member(const t_kvn_imgui_sizer_member_base& member) {
+    std::erase(members, &member);
+    if (pending_member == &member) pending_member = nullptr;
+}
+
 void kvn_imgui_sizer::build_dock_space(ImVec2 position, ImVec2 size, ImGuiID) {
     kvn_imgui_window_class window_class;
     window_class.class_id = ImGui::GetID(name.c_str());

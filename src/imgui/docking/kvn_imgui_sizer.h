@@ -30,6 +30,8 @@ public:
     // Stores direction, ratio, this sizer and shown in the member, makes
     // the first member added the default one and appends it.
     void add_member(t_kvn_imgui_sizer_member_base& member, int direction, float ratio, bool shown);
+    // Takes a member out of the list (one that goes before the sizer).
+    void remove_member(const t_kvn_imgui_sizer_member_base& member);
 
     // Lays the host window over the rectangle (ImGui screen pixels) and
     // submits the dock space; once a frame, before the members draw.
