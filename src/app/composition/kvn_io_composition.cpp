@@ -16,6 +16,7 @@
 #include "io/kvn_iokeyboard.h"
 #include "io/kvn_iomidi.h"
 #include "io/kvn_iotimer.h"
+#include "io/kvn_iotuio.h"
 #include "preload/kvn_patch.h"
 
 kvn_io_composition::kvn_io_composition(kvn_config& config, kvn_modal_dialogs& dialogs,
@@ -23,6 +24,7 @@ kvn_io_composition::kvn_io_composition(kvn_config& config, kvn_modal_dialogs& di
     : config_(config), dialogs_(dialogs), built_(built) {}
 
 kvn_io_composition::~kvn_io_composition() {
+    tuio_.reset();
     keyboard_.reset();
     timer_.reset();
     destroy_midi();
@@ -30,6 +32,7 @@ kvn_io_composition::~kvn_io_composition() {
         objects_->clear(kvn_engine_object::midi_receiver);
         objects_->clear(kvn_engine_object::timer_receiver);
         objects_->clear(kvn_engine_object::keyboard_receiver);
+        objects_->clear(kvn_engine_object::tuio_receiver);
     }
 }
 
@@ -42,6 +45,8 @@ void kvn_io_composition::install(kvn_engine_objects& objects, std::function<bool
                     {[this] { keyboard_ = std::make_unique<kvn_iokeyboard>(receivers_, is_kiosk_mode_); },
                      [this] { keyboard_.reset(); },
                      {}});
+    objects.install(kvn_engine_object::tuio_receiver,
+                    {[this] { tuio_ = std::make_unique<kvn_iotuio>(receivers_); }, [this] { tuio_.reset(); }, {}});
 }
 
 void kvn_io_composition::create_timer() {
