@@ -1,7 +1,8 @@
 // The Enttec DMX USB Pro protocol on a fake FTDI device: the opening log
 // lines and each failing step, received frames as a table, the send-DMX
 // packet, seeded mutations of the byte stream, and receiving on one thread
-// while another sends.
+// while another sends; the DMX receiver opening the widget, taking its DMX
+// in and sending "Send DMX" values to it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +13,8 @@
 #include <thread>
 
 #include "io/kvn_enttec_pro.h"
+#include "io/kvn_io_test_fixture.h"
+#include "io/kvn_iodmx.h"
 #include "platform/kvn_ftdi_device.h"
 #include "support/kvn_test_env.h"
 
@@ -102,8 +105,8 @@ private:
     }
 };
 
-std::vector<std::uint8_t> frame(std::uint8_t label, std::size_t length, std::uint8_t end = 0xe7,
-                                std::size_t data_bytes = SIZE_MAX) {
+std::vector<std::uint8_t> enttec_frame(std::uint8_t label, std::size_t length, std::uint8_t end = 0xe7,
+                                       std::size_t data_bytes = SIZE_MAX) {
     std::vector<std::uint8_t> bytes{0x7e, label, static_cast<std::uint8_t>(length & 0xff),
                                     static_cast<std::uint8_t>(length >> 8)};
     const std::size_t count = data_bytes == SIZE_MAX ? length : data_bytes;
@@ -168,7 +171,7 @@ TEST_F(IoEnttec, EachFailingStepOfOpeningIsLogged) {
 
 TEST_F(IoEnttec, ReceivedFramesAsATable) {
     std::vector<std::uint8_t> junk_first{1, 2, 3};
-    const auto full = frame(5, 514);
+    const auto full = enttec_frame(5, 514);
     junk_first.insert(junk_first.end(), full.begin(), full.end());
     const struct {
         const char* name;
@@ -177,13 +180,13 @@ TEST_F(IoEnttec, ReceivedFramesAsATable) {
         std::size_t channels;  // channels 1..n carry 1..n
         bool purged;
     } rows[] = {
-        {"full universe", frame(5, 514), true, 512, false},
-        {"24 channels", frame(5, 26), true, 24, false},
-        {"label 7", frame(7, 514), false, 0, true},
-        {"length 600", frame(5, 600), false, 0, true},
-        {"length 0", frame(5, 0), false, 0, true},
-        {"length 1", frame(5, 1), false, 0, true},
-        {"a bad end byte", frame(5, 514, 0x00), false, 0, true},
+        {"full universe", enttec_frame(5, 514), true, 512, false},
+        {"24 channels", enttec_frame(5, 26), true, 24, false},
+        {"label 7", enttec_frame(7, 514), false, 0, true},
+        {"length 600", enttec_frame(5, 600), false, 0, true},
+        {"length 0", enttec_frame(5, 0), false, 0, true},
+        {"length 1", enttec_frame(5, 1), false, 0, true},
+        {"a bad end byte", enttec_frame(5, 514, 0x00), false, 0, true},
         {"junk before the start", junk_first, true, 512, false},
     };
     for (const auto& row : rows) {
@@ -203,12 +206,12 @@ TEST_F(IoEnttec, ReceivedFramesAsATable) {
         EXPECT_EQ(record[512], 0);
     }
     device.stream.clear();
-    device.receive(frame(5, 514));
+    device.receive(enttec_frame(5, 514));
     kvn_enttec_pro::universe_record record{};
     EXPECT_FALSE(widget.receive_dmx(record)) << "under 1024 bytes queued: nothing read yet";
     // Bytes that stop coming: the step waits no longer than its reads.
     device.stream.clear();
-    auto cut = frame(5, 514);
+    auto cut = enttec_frame(5, 514);
     cut.resize(300);
     device.receive(cut);
     device.queue_floor = 1024;
@@ -238,7 +241,7 @@ TEST_F(IoEnttec, MutatedStreamsNeverBreakTheReader) {
     for (int round = 0; round < 400; ++round) {
         std::vector<std::uint8_t> bytes;
         for (int f = 0; f < 3; ++f) {
-            const auto one = frame(5, 2 + random() % 513);
+            const auto one = enttec_frame(5, 2 + random() % 513);
             bytes.insert(bytes.end(), one.begin(), one.end());
         }
         for (int c = 0; c < 1 + static_cast<int>(random() % 8); ++c) {
@@ -265,8 +268,8 @@ TEST_F(IoEnttec, ReceivingBesideSendingKeepsPacketsWhole) {
     std::thread receiver([&] {
         kvn_enttec_pro::universe_record record{};
         while (!done) {
-            device.receive(frame(5, 514));
-            device.receive(frame(5, 514));
+            device.receive(enttec_frame(5, 514));
+            device.receive(enttec_frame(5, 514));
             widget.receive_dmx(record);
         }
     });
@@ -284,6 +287,138 @@ TEST_F(IoEnttec, ReceivingBesideSendingKeepsPacketsWhole) {
         EXPECT_EQ(device.written[p * 518 + 5], static_cast<std::uint8_t>(p));
         EXPECT_EQ(device.written[p * 518 + 517], 0xe7);
     }
+}
+
+bool enttec_wait_until(const std::function<bool()>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
+// The DMX receiver's view of the test's device.
+class borrowed_ftdi_device : public kvn_ftdi_device {
+public:
+    explicit borrowed_ftdi_device(fake_ftdi_device& device) : device_(device) {}
+    int device_count() override { return device_.device_count(); }
+    bool open(int index) override { return device_.open(index); }
+    void close() override { device_.close(); }
+    bool is_open() const override { return device_.is_open(); }
+    bool driver_version(std::uint32_t& version) override { return device_.driver_version(version); }
+    bool latency_timer(std::uint8_t& ms) override { return device_.latency_timer(ms); }
+    bool set_timeouts(int read_ms, int write_ms) override { return device_.set_timeouts(read_ms, write_ms); }
+    bool purge(bool transmit, bool receive) override { return device_.purge(transmit, receive); }
+    int read(std::uint8_t* destination, std::size_t count) override { return device_.read(destination, count); }
+    int write(const std::uint8_t* data, std::size_t count) override { return device_.write(data, count); }
+    int queue_length() override { return device_.queue_length(); }
+
+private:
+    fake_ftdi_device& device_;
+};
+
+class IoDmxEnttec : public kvn_io_test::io_test {
+protected:
+    void SetUp() override {
+        io_test::SetUp();
+        config_store->set_bool("/io/dmx/", "connectonstart", true);
+        config_store->set_int("/io/dmx/", "enttec_get_widget_params_reply_delay", 1);
+        config_store->set_bool("/io/dmx/artnet/", "open_artnet", false);
+    }
+    void TearDown() override {
+        dmx.reset();
+        io_test::TearDown();
+    }
+    void open(bool library_starts = true) {
+        dmx = std::make_unique<kvn_iodmx>(
+            *receivers, [] { return false; },
+            [this, library_starts] {
+                ++devices_made;
+                if (!library_starts) throw std::runtime_error("no libusb");
+                return std::make_unique<borrowed_ftdi_device>(device);
+            });
+    }
+    std::vector<std::string> logged() const {
+        std::vector<std::string> found;
+        for (const auto& record : log.records())
+            if (record.text.find("Enttec") != std::string::npos || record.text.find("ftdi") != std::string::npos ||
+                record.text.find("Devices") != std::string::npos)
+                found.push_back(record.text);
+        return found;
+    }
+    std::size_t packets_written() {
+        std::lock_guard lock(device.mutex);
+        return device.written.size();
+    }
+
+    fake_ftdi_device device;
+    int devices_made = 0;
+    std::unique_ptr<kvn_iodmx> dmx;
+};
+
+TEST_F(IoDmxEnttec, ConnectOnStartOffLoadsNothing) {
+    config_store->set_bool("/io/dmx/", "connectonstart", false);
+    open();
+    EXPECT_EQ(devices_made, 0);
+    EXPECT_FALSE(dmx->enttec_open());
+    EXPECT_TRUE(logged().empty());
+}
+
+TEST_F(IoDmxEnttec, NoLibraryOrNoDeviceLeavesTheWidgetClosed) {
+    open(false);
+    EXPECT_FALSE(dmx->enttec_open());
+    const auto errors = log.texts(wxLOG_Error);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("Cannot load ftdi library"), std::string::npos);
+    dmx.reset();
+    log.clear();
+
+    device.count = 0;
+    open();
+    EXPECT_FALSE(dmx->enttec_open());
+    EXPECT_EQ(logged(),
+              (std::vector<std::string>{
+                  "Enttec Pro Search - FTDI Driver Lookup - If there are problems, please disable VCOM Drivers",
+                  "Looking for Devices  - 0 Found"}));
+}
+
+TEST_F(IoDmxEnttec, ReceivedDmxBecomesUniverseOneAndSendDmxGoesOutOnce) {
+    open();
+    ASSERT_TRUE(dmx->enttec_open());
+    const auto lines = logged();
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(lines[1], "Looking for Devices, found 1");
+    EXPECT_EQ(lines.back(), "Opened Enttec device");
+    {
+        std::lock_guard lock(device.mutex);
+        device.written.clear();
+    }
+    device.receive(enttec_frame(5, 26));
+    device.receive(enttec_frame(5, 514));
+    device.receive(std::vector<std::uint8_t>(1024, 0));
+    // Channel 3 carries 3: the event of universe 1, channel 3.
+    ASSERT_TRUE(enttec_wait_until([&] {
+        std::lock_guard lock(services.mutex);
+        for (const std::string& text : services.forwarded)
+            if (text.rfind("dmx 1/3 value", 0) == 0) return true;
+        return false;
+    }));
+
+    frame(10.0);
+    EXPECT_EQ(packets_written(), 0u) << "nothing set: nothing sent";
+    ASSERT_TRUE(dmx->send_output(0, 0, 1.0f));
+    frame(20.0);
+    EXPECT_EQ(packets_written(), 518u) << "one label-6 packet";
+    {
+        std::lock_guard lock(device.mutex);
+        EXPECT_EQ(device.written[1], 6);
+        EXPECT_EQ(device.written[5], 255);
+    }
+    frame(30.0);
+    EXPECT_EQ(packets_written(), 518u) << "no change: nothing more";
+    dmx.reset();
+    EXPECT_FALSE(device.is_open());
 }
 
 }  // namespace
