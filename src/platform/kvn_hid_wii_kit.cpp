@@ -140,7 +140,12 @@ std::uint32_t kvn_hid_wii_kit::refresh() {
     std::uint8_t report[32];
     for (;;) {
         const int size = hid_read_timeout(device_, report, sizeof report, 0);
-        if (size < 0) throw std::runtime_error("the Wii remote cannot be read");
+        if (size < 0) {
+            // The remote is gone: no reconnection, no further reports.
+            hid_close(device_);
+            device_ = nullptr;
+            return flags;
+        }
         if (size == 0) return flags;
         flags |= read_report(report, static_cast<std::size_t>(size));
     }

@@ -5,7 +5,8 @@
 // switches the infrared camera on with the sensitivity of the default
 // level (0x13, 0x1a and register writes 0x16) in the extended format for
 // report 0x33 or the basic one for 0x37, and reads the buttons and dots of
-// the reports that arrived on each refresh without waiting.
+// the reports that arrived on each refresh without waiting. A remote that
+// cannot be read any more is closed and reports no changes from then on.
 //
 // Threads: see kvn_wii_kit.
 #pragma once
