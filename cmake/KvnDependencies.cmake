@@ -90,6 +90,15 @@ target_include_directories(kvn_portmidi SYSTEM INTERFACE ${KVN_PORTMIDI_INCLUDE}
 target_link_libraries(kvn_portmidi INTERFACE ${KVN_PORTMIDI_LIBRARY})
 add_library(kvn::portmidi ALIAS kvn_portmidi)
 
+# hidapi over hidraw: the Wii remote kit of src/platform/ finds the remote
+# by its USB ids and talks to it in HID reports.
+pkg_check_modules(KVN_HIDAPI REQUIRED IMPORTED_TARGET hidapi-hidraw)
+add_library(kvn::hidapi ALIAS PkgConfig::KVN_HIDAPI)
+
+# libftdi1: the FTDI device of the Enttec DMX USB Pro widget (over libusb).
+pkg_check_modules(KVN_FTDI REQUIRED IMPORTED_TARGET libftdi1)
+add_library(kvn::ftdi ALIAS PkgConfig::KVN_FTDI)
+
 # FreeImage: decodes the skin pictures (32-bit bitmaps are BGRA, bottom row first).
 find_path(KVN_FREEIMAGE_INCLUDE FreeImage.h REQUIRED)
 find_library(KVN_FREEIMAGE_LIBRARY freeimage REQUIRED)

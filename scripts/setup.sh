@@ -61,6 +61,8 @@ PACKAGES=(
   libfreeimage-dev python3
   # the frame clock's millisecond timer thread (PortTime)
   libportmidi-dev
+  # the Wii remote's HID reports (hidraw); the Enttec DMX USB Pro's FTDI device
+  libhidapi-dev libftdi1-dev
   # wake-up latency of the machine, measured by the frame pacing benchmark
   rt-tests
   # show files read back by the tests and compared by the show file benchmark

@@ -189,11 +189,12 @@ void kvnGLCanvas::ShutdownGL() {
 
 void kvnGLCanvas::destroy_engine_objects(kvn_engine_objects& objects) {
     // The file browser first: it joins its worker and writes its settings
-    // into the store, which the configuration's slot saves last.
+    // into the store, which the configuration's slot saves last. The TCP
+    // text input stops before the OSC object it hands its packets to.
     for (kvn_engine_object object :
-         {kvn_engine_object::file_browser, kvn_engine_object::osc, kvn_engine_object::midi_receiver,
-          kvn_engine_object::dmx_receiver, kvn_engine_object::keyboard_receiver, kvn_engine_object::tuio_receiver,
-          kvn_engine_object::timer_receiver, kvn_engine_object::tcp_text_receiver, kvn_engine_object::wii_receiver,
+         {kvn_engine_object::file_browser, kvn_engine_object::tcp_text_receiver, kvn_engine_object::osc,
+          kvn_engine_object::midi_receiver, kvn_engine_object::dmx_receiver, kvn_engine_object::keyboard_receiver,
+          kvn_engine_object::tuio_receiver, kvn_engine_object::timer_receiver, kvn_engine_object::wii_receiver,
           kvn_engine_object::clip_sync_reference, kvn_engine_object::audio_analyzer, kvn_engine_object::widget_registry,
           kvn_engine_object::effect_manager, kvn_engine_object::skin_atlas, kvn_engine_object::media_cache,
           kvn_engine_object::overlay_text, kvn_engine_object::audio_manager}) {

@@ -1,6 +1,7 @@
 #include "io/kvn_iodmx.h"
 
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -9,10 +10,14 @@
 #include <new>
 
 #include "foundation/config/kvn_config.h"
+#include "foundation/config/kvn_settings.h"
 #include "foundation/report/kvn_caught_fault_report.h"
+#include "foundation/report/kvn_crash_dumps.h"
 #include "foundation/report/kvn_report.h"
+#include "io/kvn_enttec_pro.h"
 #include "net/dmx/kvn_artnet_node.h"
 #include "net/dmx/kvn_sacn_input.h"
+#include "platform/kvn_libftdi_device.h"
 
 namespace {
 
@@ -47,14 +52,21 @@ std::string iodmx_error_text(const std::exception_ptr& error) {
 
 }  // namespace
 
-kvn_iodmx::kvn_iodmx(kvn_io_receivers& receivers, std::function<bool()> starting_up)
-    : kvn_iobase(receivers, "dmx", kvn_io_event::source_dmx), starting_up_(std::move(starting_up)) {
+kvn_iodmx::kvn_iodmx(kvn_io_receivers& receivers, std::function<bool()> starting_up, ftdi_factory make_ftdi)
+    : kvn_iobase(receivers, "dmx", kvn_io_event::source_dmx),
+      starting_up_(std::move(starting_up)),
+      make_ftdi_(std::move(make_ftdi)) {
+    if (!make_ftdi_) make_ftdi_ = [] { return std::make_unique<kvn_libftdi_device>(); };
     try {
         open_artnet();
     } catch (...) {
         KVN_ERROR("IO005: Art-Net init exception: " + iodmx_error_text(std::current_exception()));
     }
-    open_enttec();
+    try {
+        open_enttec();
+    } catch (...) {
+        KVN_ERROR("IO007:Severe error when opening Enttec: " + iodmx_error_text(std::current_exception()));
+    }
     citp_open_if_enabled();
     open_sacn();
 }
@@ -143,6 +155,62 @@ void kvn_iodmx::process_events() {
     send_enttec_output();
     send_artnet_output();
     citp_update();
+}
+
+// ---- the Enttec widget -----------------------------------------------------
+
+bool kvn_iodmx::open_enttec() {
+    if (!config_.get(kvn_settings::io_dmx_connectonstart)) return true;
+    try {
+        ftdi_ = make_ftdi_();
+    } catch (const std::exception& error) {
+        KVN_INFO(std::string("Enttec: ") + error.what());
+        KVN_ERROR("Cannot load ftdi library");
+        return false;
+    }
+    KVN_INFO("Enttec Pro Search - FTDI Driver Lookup - If there are problems, please disable VCOM Drivers");
+    const int count = ftdi_->device_count();
+    if (count <= 0) {
+        KVN_INFO("Looking for Devices  - 0 Found");
+        return false;
+    }
+    KVN_INFO("Looking for Devices, found " + std::to_string(count & 0xff));
+    enttec_ = std::make_unique<kvn_enttec_pro>(
+        *ftdi_, [](int milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); });
+    if (!enttec_->open_device(0, config_.get(kvn_settings::io_dmx_enttec_get_widget_params_reply_delay))) return false;
+    enttec_open_ = true;
+    stop_dmx_thread_ = false;
+    dmx_thread_ = std::thread([this] { run_dmx_thread(); });
+    KVN_INFO("Opened Enttec device");
+    return true;
+}
+
+void kvn_iodmx::run_dmx_thread() {
+    install_se_translator();
+    kvn_enttec_pro::universe_record record{};
+    while (!stop_dmx_thread_) {
+        // A step that read nothing waited in the device at most its read
+        // time-out, or finds too few bytes queued: then the thread sleeps.
+        if (enttec_->receive_dmx(record))
+            on_dmx_universe(0, record.data());
+        else
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+void kvn_iodmx::close_enttec() {
+    enttec_open_ = false;
+    stop_dmx_thread_ = true;
+    if (dmx_thread_.joinable()) dmx_thread_.join();
+    if (enttec_) enttec_->close_device();
+    enttec_.reset();
+    ftdi_.reset();
+}
+
+void kvn_iodmx::send_enttec_output() {
+    if (!enttec_open_ || !output_changed_) return;
+    output_changed_ = false;
+    enttec_->send_dmx(output_[0].data());
 }
 
 void kvn_iodmx::log_input(const kvn_io_event& event, const kvn_iomapline& line) {

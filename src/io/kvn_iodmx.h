@@ -7,10 +7,13 @@
 // up, received levels are only stored.
 //
 // It owns the transports: Art-Net is opened in the constructor from
-// "/io/dmx/artnet/" and closed in the destructor; the Enttec widget, the
-// CITP media server have their places (open_*, close_*) but no transport
-// yet; sACN ("/io/dmx/sacn/") opens after them. Once per frame process_events applies the events and sends
-// the output blocks queued since the last frame as Art-Net.
+// "/io/dmx/artnet/" and closed in the destructor; the Enttec DMX USB Pro
+// widget opens next while "/io/dmx/" connectonstart is on (its DMX thread
+// hands received DMX in as universe index 0); the CITP media server has its
+// place (citp_*) but no transport yet; sACN ("/io/dmx/sacn/") opens after
+// them. Once per frame process_events applies the events, sends output
+// universe 1 to the widget when it changed, and sends the output blocks
+// queued since the last frame as Art-Net.
 //
 // DMX out: send_output and send_output_byte set bytes of four output
 // universes (for the Enttec widget); queue_output queues a block of bytes
@@ -21,12 +24,14 @@
 // output step meet under the output lock; everything else on the GUI thread.
 #pragma once
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "control/kvn_dmx_channel_writer.h"
@@ -34,6 +39,8 @@
 #include "net/dmx/kvn_dmx_universe_sink.h"
 
 class kvn_artnet_node;
+class kvn_enttec_pro;
+class kvn_ftdi_device;
 class kvn_sacn_input;
 
 class kvn_iodmx : public kvn_iobase, public kvn_dmx_universe_sink, public kvn_dmx_channel_writer {
@@ -44,8 +51,13 @@ public:
     static constexpr int universe_record_size = 516;
     using universe_record = std::array<std::uint8_t, universe_record_size>;
 
-    // starting_up: whether the program's start-up is still going on.
-    kvn_iodmx(kvn_io_receivers& receivers, std::function<bool()> starting_up);
+    // Makes the FTDI device the Enttec widget is reached through; throws
+    // when the driver library cannot start.
+    using ftdi_factory = std::function<std::unique_ptr<kvn_ftdi_device>()>;
+
+    // starting_up: whether the program's start-up is still going on;
+    // make_ftdi: the Enttec widget's device (empty: libftdi's).
+    kvn_iodmx(kvn_io_receivers& receivers, std::function<bool()> starting_up, ftdi_factory make_ftdi = {});
     ~kvn_iodmx() override;
     kvn_iodmx(const kvn_iodmx&) = delete;
     kvn_iodmx& operator=(const kvn_iodmx&) = delete;
@@ -95,11 +107,19 @@ public:
     // Sends the queued blocks: one ArtDmx per touched universe, blocks of
     // one universe merged; while Art-Net is closed the queue is emptied.
     void send_artnet_output();
+    // Opens the Enttec widget (device 0) and starts the DMX thread while
+    // connectonstart is on, logging each step ("Cannot load ftdi library"
+    // when the driver cannot start); true when it opened or is meant to stay
+    // closed.
+    bool open_enttec();
+    // Stops the DMX thread and closes the widget.
+    void close_enttec();
+    bool enttec_open() const { return enttec_open_; }
+    // Sends output universe 1 to the widget when it changed since the last
+    // frame.
+    void send_enttec_output();
     // The places of the transports KVN does not have yet: opening and
     // closing them, and their per-frame work, do nothing.
-    void open_enttec() {}
-    void close_enttec() {}
-    void send_enttec_output() {}
     void citp_open_if_enabled() {}
     void citp_close() {}
     void citp_update() {}
@@ -139,4 +159,13 @@ private:
 
     std::unique_ptr<kvn_artnet_node> artnet_;
     std::unique_ptr<kvn_sacn_input> sacn_;
+
+    // The Enttec widget and the DMX thread that reads it.
+    void run_dmx_thread();
+    ftdi_factory make_ftdi_;
+    std::unique_ptr<kvn_ftdi_device> ftdi_;
+    std::unique_ptr<kvn_enttec_pro> enttec_;
+    std::atomic<bool> enttec_open_{false};
+    std::atomic<bool> stop_dmx_thread_{false};
+    std::thread dmx_thread_;
 };

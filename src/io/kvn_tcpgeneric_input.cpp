@@ -33,7 +33,8 @@ bool kvn_tcpgeneric_input::tcpgeneric_open_receiver() {
     const int port = config_.get(kvn_settings::io_tcpgeneric_tcpgeneric_port);
     try {
         if (port < 0 || port > 65535) throw std::runtime_error("no TCP port " + std::to_string(port));
-        listener_.start(static_cast<std::uint16_t>(port));
+        listener_.start(config_.get(kvn_settings::io_tcpgeneric_tcpgeneric_bind_address),
+                        static_cast<std::uint16_t>(port));
         port_ = port;
         ++starts_;
         KVN_INFO("TCP Generic input: listen " + std::to_string(port));

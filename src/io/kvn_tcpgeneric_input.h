@@ -1,6 +1,6 @@
 // kvn_tcpgeneric_input: the TCP text input. While /io/tcpgeneric/
-// tcpgeneric_open is on it listens on 0.0.0.0 at tcpgeneric_port (default
-// 8080); every block of text a client sends becomes one OSC packet
+// tcpgeneric_open is on it listens at tcpgeneric_port (default 8080) on
+// tcpgeneric_bind_address (default 0.0.0.0, all interfaces); every block of text a client sends becomes one OSC packet
 // (tcp_text_packet, time-tagged with the engine time) that goes to the OSC
 // object's incoming queue through deliver, as if it had come over UDP.
 // Blocks without a "/kvn/" address are dropped; nothing is sent back.

@@ -13,6 +13,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include "foundation/report/kvn_report.h"
+
 namespace {
 
 constexpr int tcp_text_backlog = 16;
@@ -28,8 +30,11 @@ kvn_tcp_text_listener::kvn_tcp_text_listener(std::function<void(const std::strin
 
 kvn_tcp_text_listener::~kvn_tcp_text_listener() { stop(); }
 
-void kvn_tcp_text_listener::start(std::uint16_t port) {
+void kvn_tcp_text_listener::start(const std::string& address, std::uint16_t port) {
     stop();
+    in_addr host{};
+    if (::inet_pton(AF_INET, address.c_str(), &host) != 1)
+        throw std::runtime_error("no IPv4 address to listen on: \"" + address + "\"");
     const int made = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (made < 0) throw tcp_text_error("cannot make a TCP socket");
     // A port left in TIME_WAIT by the last run may be listened on again;
@@ -39,7 +44,7 @@ void kvn_tcp_text_listener::start(std::uint16_t port) {
     sockaddr_in at{};
     at.sin_family = AF_INET;
     at.sin_port = htons(port);
-    at.sin_addr.s_addr = htonl(INADDR_ANY);
+    at.sin_addr = host;
     if (::bind(made, reinterpret_cast<sockaddr*>(&at), sizeof at) != 0 || ::listen(made, tcp_text_backlog) != 0) {
         const std::runtime_error error = tcp_text_error("cannot listen on the TCP port");
         ::close(made);
@@ -76,7 +81,9 @@ void kvn_tcp_text_listener::run() {
         if (watched[0].revents != 0) break;
         if (watched[1].revents & POLLIN) {
             const int client = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
-            if (client >= 0) {
+            if (client >= 0 && watched.size() - 2 >= max_connections) {
+                refuse(client);
+            } else if (client >= 0) {
                 const int on = 1;
                 ::setsockopt(client, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
                 watched.push_back({client, POLLIN, 0});
@@ -100,4 +107,16 @@ void kvn_tcp_text_listener::run() {
         }
     }
     for (std::size_t i = 2; i < watched.size(); ++i) ::close(watched[i].fd);
+}
+
+void kvn_tcp_text_listener::refuse(int client) {
+    ::close(client);
+    ++refused_unlogged_;
+    const auto now = std::chrono::steady_clock::now();
+    if (refusal_logged_ && now - refusal_line_ < std::chrono::seconds(1)) return;
+    KVN_INFO("TCP Generic input: " + std::to_string(max_connections) + " connections open, closed " +
+             std::to_string(refused_unlogged_) + " more");
+    refused_unlogged_ = 0;
+    refusal_line_ = now;
+    refusal_logged_ = true;
 }

@@ -90,12 +90,11 @@ std::vector<std::pair<step, object>> expected_creation() {
 
 std::vector<std::pair<step, object>> expected_teardown() {
     std::vector<std::pair<step, object>> order;
-    for (object taken :
-         {object::file_browser, object::osc, object::midi_receiver, object::dmx_receiver, object::keyboard_receiver,
-          object::tuio_receiver, object::timer_receiver, object::tcp_text_receiver, object::wii_receiver,
-          object::clip_sync_reference, object::audio_analyzer, object::widget_registry, object::effect_manager,
-          object::skin_atlas, object::media_cache, object::overlay_text, object::audio_manager, object::configuration,
-          object::heap_cache}) {
+    for (object taken : {object::file_browser, object::tcp_text_receiver, object::osc, object::midi_receiver,
+                         object::dmx_receiver, object::keyboard_receiver, object::tuio_receiver, object::timer_receiver,
+                         object::wii_receiver, object::clip_sync_reference, object::audio_analyzer,
+                         object::widget_registry, object::effect_manager, object::skin_atlas, object::media_cache,
+                         object::overlay_text, object::audio_manager, object::configuration, object::heap_cache}) {
         order.emplace_back(step::destroy, taken);
     }
     return order;

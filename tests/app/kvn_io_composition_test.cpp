@@ -10,12 +10,15 @@
 
 #include "app/composition/kvn_app_set_services.h"
 #include "app/composition/kvn_composition.h"
+#include "app/composition/kvn_osc_program_targets.h"
 #include "app/kvn_app_render_size.h"
 #include "app/kvn_built_engine_objects.h"
 #include "app/kvn_composition_registry.h"
+#include "app/kvn_engine_objects.h"
 #include "editor/kvn_editor.h"
 #include "editor/kvn_editor_fixture.h"
 #include "io/kvn_io_test_fixture.h"
+#include "io/kvn_iotuio.h"
 #include "io/kvn_null_io_script_engine.h"
 #include "showfile/kvn_show_archive.h"
 #include "showfile/kvn_show_parts.h"
@@ -46,6 +49,48 @@ std::vector<std::string> addresses_of(const kvn_iobase& receiver, int keyA, int 
     if (const kvn_iokeyentry* key = receiver.key_entry(keyA, keyB))
         for (const kvn_iomapline& line : key->lines) addresses.push_back(line.address);
     return addresses;
+}
+
+// A cursor message as the OSC dispatch hands it over: "alive" 5, or "set"
+// 5 with x and four zeros.
+class tuio_cursor_message : public kvn_osc_received_message {
+public:
+    explicit tuio_cursor_message(bool set_values) : set_(set_values) {}
+    std::string address() const override { return "/tuio/2Dcur"; }
+    std::size_t argument_count() const override { return set_ ? 7 : 2; }
+    char type_tag(std::size_t index) const override { return index == 0 ? 's' : index == 1 ? 'i' : 'f'; }
+    double number_value(std::size_t index) const override { return index == 1 ? 5.0 : index == 2 ? 0.5 : 0.0; }
+    std::string string_value(std::size_t) const override { return set_ ? "set" : "alive"; }
+
+private:
+    bool set_;
+};
+
+TEST(IoComposition, TheTuioSlotMakesTheReceiverThatOscCursorMessagesReach) {
+    kvn_test::scratch_config config_store;
+    config_store->remove_section("/tuiomappings/");
+    kvn_app_render_size render_size;
+    const kvn_built_engine_objects built(*config_store, kvn_app_context::current().modal_dialogs(), render_size,
+                                         [] { return nullptr; });
+    kvn_io_composition io{*config_store, kvn_app_context::current().modal_dialogs(), built};
+    kvn_engine_objects objects;
+    io.install(objects, [] { return false; });
+    kvn_osc_program_targets targets(built);
+    targets.attach_io_receivers(&io.receivers());
+    targets.tuio_message(tuio_cursor_message(false));  // no receiver yet: nothing happens
+
+    objects.create(kvn_engine_object::tuio_receiver);
+    auto* tuio = dynamic_cast<kvn_iotuio*>(io.receivers().find("tuio"));
+    ASSERT_NE(tuio, nullptr);
+    load_lines(*tuio, {mapline(0, 0, opacity_address, 1)});
+    targets.tuio_message(tuio_cursor_message(false));
+    targets.tuio_message(tuio_cursor_message(true));
+    io.receivers().process_all_receivers();
+    EXPECT_FLOAT_EQ(tuio->get_last_value(0, 0), 0.5f);
+
+    objects.destroy(kvn_engine_object::tuio_receiver);
+    EXPECT_EQ(io.receivers().find("tuio"), nullptr);
+    targets.tuio_message(tuio_cursor_message(true));
 }
 
 TEST(IoComposition, MotorFadersMoveOnlyThroughTheMidiReceiversLines) {

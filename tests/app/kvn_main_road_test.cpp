@@ -185,7 +185,6 @@ TEST_F(MainRoad, APatchPlayedOverOscShowsTheMovieUntilItsLayerIsFadedOut) {
 // list (split an entry ending in "/" if need be).
 const std::map<std::string, std::string>& addresses_without_owner() {
     static const std::map<std::string, std::string> owners = {
-        {"/kvn/beatbutton", "the audio analyzer's beat button"},
         {"/kvn/javascript", "the script engine's widget"},
         {"/kvn/playlist/container/active/column/1/row/1/", "the layer of a playlist cell (the clip trigger cell)"},
         {"/kvn/render/effect/", "the final effect's parameters (effect packs)"},

@@ -131,6 +131,14 @@ add_test(NAME KvnOutside.KeysAndTheWarpedNewYearDriveWidgets
   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/app/kvn_keyboard_timer_outside_test.sh $<TARGET_FILE:KVN>)
 set_tests_properties(KvnOutside.KeysAndTheWarpedNewYearDriveWidgets PROPERTIES TIMEOUT 180 RUN_SERIAL TRUE)
 
+# TUIO cursors sent with oscsend move a widget through a mapping line, a
+# line written to the TCP text input sets another, and with open_wii and
+# connectonstart on and no devices the log tells so and KVN runs on. It
+# uses loopback ports only and no pointer or keyboard.
+add_test(NAME KvnOutside.TuioCursorsAndTcpLinesDriveWidgetsWithoutDevices
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/app/kvn_tuio_tcp_wii_outside_test.sh $<TARGET_FILE:KVN>)
+set_tests_properties(KvnOutside.TuioCursorsAndTcpLinesDriveWidgetsWithoutDevices PROPERTIES TIMEOUT 180)
+
 # Art-Net set up in the External IO dialog ("Open Art-Net", a short name,
 # "Connect") under openbox: an ArtPoll on 127.0.0.1 is answered with the
 # typed name and config.xml keeps it. It drives the display's pointer and

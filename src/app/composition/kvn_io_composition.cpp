@@ -1,6 +1,7 @@
 #include "app/composition/kvn_io_composition.h"
 
 #include <chrono>
+#include <thread>
 #include <utility>
 
 #include <wx/menu.h>
@@ -16,6 +17,9 @@
 #include "io/kvn_iokeyboard.h"
 #include "io/kvn_iomidi.h"
 #include "io/kvn_iotimer.h"
+#include "io/kvn_iotuio.h"
+#include "io/kvn_iowii.h"
+#include "platform/kvn_hid_wii_kit.h"
 #include "preload/kvn_patch.h"
 
 kvn_io_composition::kvn_io_composition(kvn_config& config, kvn_modal_dialogs& dialogs,
@@ -23,13 +27,17 @@ kvn_io_composition::kvn_io_composition(kvn_config& config, kvn_modal_dialogs& di
     : config_(config), dialogs_(dialogs), built_(built), script_engine_(script_engine) {}
 
 kvn_io_composition::~kvn_io_composition() {
+    tuio_.reset();
     keyboard_.reset();
+    wii_.reset();
     timer_.reset();
     destroy_midi();
     if (objects_) {
         objects_->clear(kvn_engine_object::midi_receiver);
         objects_->clear(kvn_engine_object::timer_receiver);
         objects_->clear(kvn_engine_object::keyboard_receiver);
+        objects_->clear(kvn_engine_object::tuio_receiver);
+        objects_->clear(kvn_engine_object::wii_receiver);
     }
 }
 
@@ -42,6 +50,9 @@ void kvn_io_composition::install(kvn_engine_objects& objects, std::function<bool
                     {[this] { keyboard_ = std::make_unique<kvn_iokeyboard>(receivers_, is_kiosk_mode_); },
                      [this] { keyboard_.reset(); },
                      {}});
+    objects.install(kvn_engine_object::wii_receiver, {[this] { create_wii(); }, [this] { wii_.reset(); }, {}});
+    objects.install(kvn_engine_object::tuio_receiver,
+                    {[this] { tuio_ = std::make_unique<kvn_iotuio>(receivers_); }, [this] { tuio_.reset(); }, {}});
 }
 
 void kvn_io_composition::create_timer() {
@@ -52,6 +63,12 @@ void kvn_io_composition::create_timer() {
     };
     clocks.only_warps = [this] { return is_only_warps_checked(); };
     timer_ = std::make_unique<kvn_iotimer>(receivers_, std::move(clocks));
+}
+
+void kvn_io_composition::create_wii() {
+    wii_ = std::make_unique<kvn_iowii>(
+        receivers_, [] { return std::make_unique<kvn_hid_wii_kit>(); },
+        [](int milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); });
 }
 
 bool kvn_io_composition::is_only_warps_checked() const {

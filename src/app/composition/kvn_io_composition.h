@@ -1,8 +1,9 @@
 // kvn_io_composition: the control-input receivers in the application: the
 // receiver list with the program's answers to it, and the MIDI, timer and
-// keyboard receivers, each made in its engine slot and taken down there
-// (MIDI on the PortMidi devices; the timer on the wall clock and the main
-// menu's "Do only warps"; the keyboard silent while kiosk mode is on).
+// keyboard, TUIO and Wii receivers, each made in its engine slot and taken
+// down there (MIDI on the PortMidi devices; the timer on the wall clock and
+// the main menu's "Do only warps"; the keyboard silent while kiosk mode is
+// on; TUIO fed by the OSC dispatch; the Wii remote over HID).
 // Posted events go to the other machines as simulated events while
 // /osc/broadcast/ timesync is on (through a sender of its own, which lives
 // as long as the receivers that post), the mapping lines' scripts run in
@@ -38,6 +39,8 @@ class kvn_iokeyboard;
 class kvn_iomidi;
 class kvn_iotimer;
 class kvn_io_script_engine;
+class kvn_iotuio;
+class kvn_iowii;
 
 class kvn_io_composition : public kvn_io_services, public kvn_feedback_sink {
 public:
@@ -54,7 +57,7 @@ public:
 
     // The application whose main canvas time code moves (null takes it back).
     void attach(kvnApp* app) { app_ = app; }
-    // Fills the MIDI, timer and keyboard receivers' engine slots (once per
+    // Fills the MIDI, timer, keyboard, TUIO and Wii receivers' engine slots (once per
     // object); is_kiosk_mode answers whether kiosk mode is on and outlives
     // the object.
     void install(kvn_engine_objects& objects, std::function<bool()> is_kiosk_mode);
@@ -89,6 +92,7 @@ public:
 
 private:
     void create_timer();
+    void create_wii();
     bool is_only_warps_checked() const;
 
     kvnApp* app_ = nullptr;
@@ -108,4 +112,6 @@ private:
     std::function<bool()> is_kiosk_mode_;
     std::unique_ptr<kvn_iotimer> timer_;
     std::unique_ptr<kvn_iokeyboard> keyboard_;
+    std::unique_ptr<kvn_iotuio> tuio_;
+    std::unique_ptr<kvn_iowii> wii_;
 };

@@ -17,6 +17,7 @@
 #include "foundation/report/kvn_report.h"
 #include "io/kvn_io_receivers.h"
 #include "io/kvn_iomidi.h"
+#include "io/kvn_iotuio.h"
 #include "media/cache/kvn_cached_media.h"
 #include "playlist/kvn_playlist.h"
 #include "widgets/addresses/kvn_addresscontext.h"
@@ -45,7 +46,10 @@ kvn_osc_address_delivery kvn_osc_program_targets::deliver_to_address(const kvn_o
                                                     : kvn_osc_address_delivery::refused;
 }
 
-void kvn_osc_program_targets::tuio_message(const kvn_osc_received_message& /*message*/) {}
+void kvn_osc_program_targets::tuio_message(const kvn_osc_received_message& message) {
+    auto* tuio = io_receivers_ ? dynamic_cast<kvn_iotuio*>(io_receivers_->find("tuio")) : nullptr;
+    if (tuio) tuio->parse_message(message);
+}
 
 void kvn_osc_program_targets::simulate_events(const std::string& events) {
     if (io_receivers_) io_receivers_->simulate_events(events, kvn_simulate_origin::peer);

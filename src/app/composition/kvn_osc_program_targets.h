@@ -5,8 +5,8 @@
 // render size; the active track's layers, a received track and the values of the track manager go through the track
 // wiring; keystone loads go to the editor's checked remote load. Simulated IO events go to the control-input receivers,
 // MIDI time code to the MIDI receiver; the playlist (while it exists) publishes its play state. The clips a master
-// reports are those on the layers of the track manager's tracks. The program has no TUIO yet: those messages go
-// nowhere.
+// reports are those on the layers of the track manager's tracks. TUIO messages go to the receiver named "tuio"
+// (none while it does not exist).
 //
 // GUI thread only.
 #pragma once

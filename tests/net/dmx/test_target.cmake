@@ -6,7 +6,7 @@ set(locked_tests "ArtnetNode*.*:DmxOutputBlocks*.*:SacnInput.*")
 set(test_lock "dmx_ports")
 # The tests of the code that reads outside input (Art-Net and sACN
 # datagrams), which the sanitized job runs.
-string(CONCAT outside_input_tests "ArtnetPacket.*:ArtnetNode*.*:Iodmx*.*:SacnPacket.*:SacnReceiver.*:DmxFixtureXml.*:DmxFixtureFile.*")
+string(CONCAT outside_input_tests "ArtnetPacket.*:ArtnetNode*.*:Iodmx*.*:SacnPacket.*:SacnReceiver.*:DmxFixtureXml.*:DmxFixtureFile.*:IoEnttec.*:IoDmxEnttec.*")
 # The DMX receiver's side of the OLA outside test (tests/app): a test
 # program of its own, run only by that test inside its network namespace.
 add_executable(kvn_dmx_artnet_peer_output ${CMAKE_CURRENT_SOURCE_DIR}/net/dmx/kvn_dmx_artnet_peer_output.cpp)
