@@ -72,7 +72,8 @@ TEST(IoComposition, TheTuioSlotMakesTheReceiverThatOscCursorMessagesReach) {
     kvn_app_render_size render_size;
     const kvn_built_engine_objects built(*config_store, kvn_app_context::current().modal_dialogs(), render_size,
                                          [] { return nullptr; });
-    kvn_io_composition io{*config_store, kvn_app_context::current().modal_dialogs(), built};
+    kvn_null_io_script_engine scripts;
+    kvn_io_composition io{*config_store, kvn_app_context::current().modal_dialogs(), built, scripts};
     kvn_engine_objects objects;
     io.install(objects, [] { return false; });
     kvn_osc_program_targets targets(built);
