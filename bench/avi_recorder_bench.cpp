@@ -2,10 +2,11 @@
 // - the GUI thread's share: feed (one copy of a 1920 x 1080 frame of 4-byte
 //   pixels under the frame lock) against a memcpy of the same bytes, taken
 //   in turns while the recording runs; goal: at most 1.3 x;
-// - the writer thread's sustained rate for uncompressed 1280 x 720 frames
-//   (frames fed in fixed frame times, so none is lost: conversion to 24-bit
-//   rows and muxing) against libavformat muxing the same 24-bit frames into
-//   an AVI file in a plain loop; goal: at most 1.2 x.
+// - the recorder's sustained rate for uncompressed 1280 x 720 frames
+//   (frames fed in fixed frame times, so none is lost: the hand-over, the
+//   conversion to 24-bit rows on the conversion thread and the muxing on
+//   the muxing thread) against libavformat muxing the same 24-bit frames
+//   into an AVI file in a plain loop; goal: at most 1.2 x.
 // Medians of 5 rounds. Files go to a throw-away folder in /tmp.
 #include <algorithm>
 #include <chrono>
@@ -60,7 +61,7 @@ std::pair<double, double> feed_against_memcpy(const std::string& folder) {
     for (int round = 0; round < 5; ++round) {
         kvn_render_avirecorder recorder;
         if (recorder.start(folder + "/feed.avi", width, height, 30, chooser) != 0) return {0, 0};
-        // Alternately, so that both see the writer thread's work alike.
+        // Alternately, so that both see the recorder's threads at work alike.
         double feed_ms = 0;
         double copy_ms = 0;
         for (int n = 0; n < frames; ++n) {
@@ -115,7 +116,7 @@ double plain_muxing(const std::string& file, int width, int height, int frames) 
     return per_frame;
 }
 
-// Milliseconds per frame the recorder's writer thread sustains.
+// Milliseconds per frame the recorder's threads sustain.
 double recorder_rate(const std::string& file, int width, int height, int frames) {
     const std::vector<std::uint8_t> frame = camera_frame(width, height);
     uncompressed_chooser chooser;
@@ -151,7 +152,7 @@ int main() {
     std::printf("feed of a 1920 x 1080 frame: %.3f ms; memcpy: %.3f ms; ratio %.2f (goal at most 1.3)\n", feed, copy,
                 feed_ratio);
     std::printf(
-        "writer thread, uncompressed 1280 x 720: %.3f ms a frame; plain muxing: %.3f ms; ratio %.2f (goal at "
+        "recorder threads, uncompressed 1280 x 720: %.3f ms a frame; plain muxing: %.3f ms; ratio %.2f (goal at "
         "most 1.2)\n",
         median(recorder), median(plain), write_ratio);
     return feed_ratio <= 1.3 && write_ratio <= 1.2 ? 0 : 1;

@@ -1,23 +1,33 @@
-// kvn_render_avirecorder: the master output's AVI recorder. The GUI thread
-// hands it the virtual camera's frames (feed: one copy into the hand-over
-// buffer under frame_lock); its writer thread swaps that buffer for its
-// own under the lock, then converts the frame to 24-bit rows and writes it
-// through its avi_file_writer while the next frame may be copied in.
+// kvn_render_avirecorder: the master output's AVI recorder, three stages
+// on three threads. The GUI thread hands it the virtual camera's frames
+// (feed: one copy into a hand-over buffer under frame_lock); the
+// conversion thread turns the newest frame into 24-bit rows, into the
+// converted slot (converted_lock) once the muxing thread has taken the
+// frame before; the muxing thread writes the converted frames through its
+// avi_file_writer. So the copy, the conversion and the file writes of
+// successive frames run side by side.
 //
-// A recording is sized at start from one read of the camera size: the
-// hand-over buffer, the file's format and the frames it takes (a frame of
-// another size is not handed over and counts as lost). In real time a frame
-// that comes while the previous one is still pending replaces it and the
-// older is lost; in fixed frame times feed first waits up to `wait` for the
+// There are two hand-over buffers: feed copies into the first unless the
+// conversion thread is reading it, so the frame loop mostly writes memory
+// it wrote a frame ago. A recording is sized at start from one read of the
+// camera size: the hand-over buffers (made ready there, so the first
+// frames pay for no fresh memory), the file's format and the frames it
+// takes (a frame of another size is not handed over and counts as lost).
+// The conversion thread takes a frame only when it can pass it on, so a
+// converted frame is always written. In real time a frame that comes while
+// the previous one is still pending replaces it and the older is lost; in
+// fixed frame times feed first waits up to `wait` for the conversion
 // thread to have taken the previous frame (so none is lost, and the show
-// goes at the writer's pace). A failed write stops the
-// recording: one coded error line, the file is closed with its index, and
-// write_failed() turns true. stop() drops the pending frame, closes the
-// file and logs the lost frames; no write reaches a closed file.
+// goes at the recorder's pace). A failed write stops the recording: one
+// coded error line, the file is closed with its index, and write_failed()
+// turns true. stop() drops the pending frame, closes the file and logs the
+// lost frames; frames of a stopped recording still on their way are not
+// written, so no write reaches a closed file.
 //
 // Threads: start, stop and feed on the GUI thread (start asks the
-// compression on it); the writer thread is owned and joined by the
-// destructor. frame_lock and writer_lock are never held together.
+// compression on it); the conversion and muxing threads are owned and
+// joined by the destructor. Of frame_lock, converted_lock and writer_lock
+// no two are held together.
 #pragma once
 #include <atomic>
 #include <chrono>
@@ -41,8 +51,7 @@ public:
     static constexpr const char* write_failed_code = "ME042";
     static constexpr const char* lost_frames_code = "ME043";
 
-    // wait: the longest fixed-frame-time wait and the writer thread's
-    // longest sleep.
+    // wait: the longest fixed-frame-time wait.
     explicit kvn_render_avirecorder(std::chrono::milliseconds wait = default_wait);
     ~kvn_render_avirecorder();
     kvn_render_avirecorder(const kvn_render_avirecorder&) = delete;
@@ -59,13 +68,13 @@ public:
     // few bytes).
     bool feed(const std::uint8_t* pixels, std::size_t bytes, int width, int height, bool fixed_frame_times);
 
-    // The writer thread stopped the recording after a failed write.
+    // The muxing thread stopped the recording after a failed write.
     bool write_failed() const { return write_failed_.load(); }
     // Frames lost in the current (or last) recording.
     int lost_frames() const { return lost_frames_.load(); }
     // Frames written in the current (or last) recording.
     int written_frames() const { return written_frames_.load(); }
-    // A frame waits for the writer thread.
+    // A frame waits for the conversion thread.
     bool has_pending_frame();
     // The number of the next proposed file name, counting every call.
     int next_proposal() { return proposals_++; }
@@ -81,34 +90,53 @@ private:
     struct hand_over_buffer {
         heap_block data;
         std::size_t capacity = 0;
-        // At least bytes long (a new block when smaller; throws without memory).
+        // At least bytes long: a smaller one is replaced by a new block,
+        // written through at once (throws without memory).
         void reserve(std::size_t bytes);
     };
-    struct taken_frame {
+    // A frame's size and the recording it belongs to.
+    struct frame_tag {
         int width = 0;
         int height = 0;
         std::uint64_t session = 0;
     };
 
-    void run();
-    // Swaps the pending frame's buffer for taken (frame_lock_ held).
-    taken_frame take_pending(hand_over_buffer& taken);
+    void convert_frames();
+    void mux_frames();
+    // Waits until the converted slot is free; false when the threads end.
+    bool wait_for_free_slot();
+    // Waits for the pending frame and marks its buffer as read; -1 when
+    // the threads end.
+    int take_pending(frame_tag& tag);
+    void end_reading();
+    void pass_converted(const frame_tag& tag);
     void write(const std::vector<std::uint8_t>& out, std::uint64_t session);
     void signal_taken();
 
     const std::chrono::milliseconds wait_;
     int proposals_ = 0;
 
-    // Guarded by frame_lock_.
+    // GUI thread to conversion thread, guarded by frame_lock_.
     std::mutex frame_lock_;
     std::condition_variable frame_ready_;
-    hand_over_buffer frame_buffer_;
+    std::condition_variable reading_ended_;
+    hand_over_buffer hand_over_[2];
+    int pending_ = -1;  // the hand-over buffer of the frame to convert
+    int reading_ = -1;  // the hand-over buffer the conversion thread reads
+    frame_tag pending_tag_;
     int frame_width_ = 0;
     int frame_height_ = 0;
-    bool pending_ = false;
     bool quit_ = false;
-    std::uint64_t session_ = 0;          // the recording frames are fed for
-    std::uint64_t pending_session_ = 0;  // the recording of the pending frame
+    std::uint64_t session_ = 0;  // the recording frames are fed for
+
+    // Conversion thread to muxing thread, guarded by converted_lock_. The
+    // conversion thread fills converted_ while the slot is free.
+    std::mutex converted_lock_;
+    std::condition_variable converted_changed_;
+    std::vector<std::uint8_t> converted_;
+    frame_tag converted_tag_;
+    bool converted_full_ = false;
+    bool converted_quit_ = false;
 
     // Guarded by writer_lock_.
     std::mutex writer_lock_;
@@ -123,5 +151,6 @@ private:
     std::atomic<bool> write_failed_{false};
     std::atomic<int> lost_frames_{0};
     std::atomic<int> written_frames_{0};
-    std::thread thread_;
+    std::thread converter_;
+    std::thread muxer_;
 };

@@ -209,8 +209,11 @@ TEST_F(AviRecorder, RealTimeLosesFramesAndSaysHowManyAtTheStop) {
     for (int n = 0; n < 30; ++n) recorder.feed(frame.data(), frame.size(), side, side, false);
     recorder.stop();
     EXPECT_GT(recorder.lost_frames(), 0);
-    EXPECT_EQ(recorder.lost_frames() + recorder.written_frames() + (recorder.written_frames() < 30 ? 1 : 0) >= 30,
-              true);
+    // The stop drops at most the frames still on their way: the pending
+    // one, the one being converted and the one waiting to be written.
+    const int counted = recorder.lost_frames() + recorder.written_frames();
+    EXPECT_GE(counted, 27);
+    EXPECT_LE(counted, 30);
     EXPECT_EQ(log.count("ME043: The recording " + path("lost.avi") + " lost " + std::to_string(recorder.lost_frames()) +
                         " frames"),
               1);
