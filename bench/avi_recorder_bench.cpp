@@ -124,13 +124,14 @@ double recorder_rate(const std::string& file, int width, int height, int frames)
     if (recorder.start(file, width, height, 30, chooser) != 0) return 0;
     // The first fixed-frame-time feed waits for a write that never came.
     recorder.feed(frame.data(), frame.size(), width, height, false);
-    while (recorder.written_frames() < 1) std::this_thread::yield();
+    while (recorder.written_frames() < 1 && !recorder.write_failed()) std::this_thread::yield();
     const auto start = bench_clock::now();
     for (int n = 0; n < frames; ++n) recorder.feed(frame.data(), frame.size(), width, height, true);
-    while (recorder.written_frames() < frames + 1) std::this_thread::yield();
+    while (recorder.written_frames() < frames + 1 && !recorder.write_failed()) std::this_thread::yield();
     const double per_frame = ms_since(start) / frames;
     recorder.stop();
-    return per_frame;
+    // A failed write ends the recording: no rate.
+    return recorder.write_failed() ? 0 : per_frame;
 }
 
 }  // namespace
@@ -146,6 +147,10 @@ int main() {
         recorder.push_back(recorder_rate(folder + "/recorder.avi", 1280, 720, 120));
         std::filesystem::remove(folder + "/plain.avi");
         std::filesystem::remove(folder + "/recorder.avi");
+    }
+    if (feed <= 0 || median(recorder) <= 0 || median(plain) <= 0) {
+        std::fprintf(stderr, "a recording could not be made\n");
+        return 2;
     }
     const double feed_ratio = feed / copy;
     const double write_ratio = median(recorder) / median(plain);

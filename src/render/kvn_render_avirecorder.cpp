@@ -178,36 +178,53 @@ bool kvn_render_avirecorder::feed(const std::uint8_t* pixels, std::size_t bytes,
 
 void kvn_render_avirecorder::convert_frames() {
     for (;;) {
-        if (!wait_for_free_slot()) return;
+        const int slot = wait_for_free_slot();
+        if (slot < 0) return;
         frame_tag tag;
         const int buffer = take_pending(tag);
         if (buffer < 0) return;
         signal_taken();
-        try {
-            converted_.resize(converted_bytes(tag.width, tag.height));
-            avi_pixel_rows::to_bgr24(hand_over_[buffer].data.get(), tag.width, tag.height, converted_.data());
-        } catch (const std::exception& error) {
-            // Out of memory: this frame is lost; the recording goes on.
-            end_reading();
-            ++lost_frames_;
-            KVN_ERROR(wxString::Format("%s: A recorded frame was lost: %s", write_failed_code, error.what()));
-            continue;
-        }
+        std::vector<std::uint8_t>& converted = converted_[slot];
+        // The frame stays in hand until it is in the queue, so the muxing
+        // thread takes over no later frame before it.
+        if (convert(buffer, tag, converted)) pass_converted(slot, tag);
         end_reading();
-        pass_converted(tag);
     }
 }
 
-bool kvn_render_avirecorder::wait_for_free_slot() {
+bool kvn_render_avirecorder::convert(int buffer, const frame_tag& tag, std::vector<std::uint8_t>& out) {
+    try {
+        out.resize(converted_bytes(tag.width, tag.height));
+        avi_pixel_rows::to_bgr24(hand_over_[buffer].data.get(), tag.width, tag.height, out.data());
+        return true;
+    } catch (const std::exception& error) {
+        // Out of memory: this frame is lost; the recording goes on.
+        ++lost_frames_;
+        KVN_ERROR(wxString::Format("%s: A recorded frame was lost: %s", write_failed_code, error.what()));
+        return false;
+    }
+}
+
+int kvn_render_avirecorder::wait_for_free_slot() {
     std::unique_lock<std::mutex> lock(converted_lock_);
-    converted_changed_.wait(lock, [this] { return !converted_full_ || converted_quit_; });
-    return !converted_quit_;
+    converted_changed_.wait(lock, [this] { return converted_count_ < converted_slots || converted_quit_; });
+    if (converted_quit_) return -1;
+    return (converted_first_ + converted_count_) % converted_slots;
 }
 
 int kvn_render_avirecorder::take_pending(frame_tag& tag) {
     std::unique_lock<std::mutex> lock(frame_lock_);
-    frame_ready_.wait(lock, [this] { return pending_ >= 0 || quit_; });
+    frame_ready_.wait(lock, [this] { return (pending_ >= 0 && reading_ < 0) || quit_; });
     if (quit_) return -1;
+    reading_ = pending_;
+    pending_ = -1;
+    tag = pending_tag_;
+    return reading_;
+}
+
+int kvn_render_avirecorder::take_over_pending(frame_tag& tag) {
+    const std::lock_guard<std::mutex> lock(frame_lock_);
+    if (pending_ < 0 || reading_ >= 0) return -1;
     reading_ = pending_;
     pending_ = -1;
     tag = pending_tag_;
@@ -220,36 +237,69 @@ void kvn_render_avirecorder::end_reading() {
         reading_ = -1;
     }
     reading_ended_.notify_all();
+    frame_ready_.notify_all();
 }
 
-void kvn_render_avirecorder::pass_converted(const frame_tag& tag) {
+void kvn_render_avirecorder::pass_converted(int slot, const frame_tag& tag) {
     {
         const std::lock_guard<std::mutex> lock(converted_lock_);
-        converted_tag_ = tag;
-        converted_full_ = true;
+        converted_tags_[slot] = tag;
+        ++converted_count_;
     }
     converted_changed_.notify_all();
 }
 
+bool kvn_render_avirecorder::take_converted(std::vector<std::uint8_t>& muxing, frame_tag& tag, bool wait) {
+    {
+        std::unique_lock<std::mutex> lock(converted_lock_);
+        if (wait) converted_changed_.wait(lock, [this] { return converted_count_ > 0 || converted_quit_; });
+        if (converted_count_ == 0 || converted_quit_) return false;
+        muxing.swap(converted_[converted_first_]);
+        tag = converted_tags_[converted_first_];
+        converted_first_ = (converted_first_ + 1) % converted_slots;
+        --converted_count_;
+    }
+    converted_changed_.notify_all();
+    return true;
+}
+
+bool kvn_render_avirecorder::muxing_ends() {
+    const std::lock_guard<std::mutex> lock(converted_lock_);
+    return converted_quit_;
+}
+
 void kvn_render_avirecorder::mux_frames() {
     std::vector<std::uint8_t> muxing;
-    for (;;) {
-        frame_tag tag;
-        {
-            std::unique_lock<std::mutex> lock(converted_lock_);
-            converted_changed_.wait(lock, [this] { return converted_full_ || converted_quit_; });
-            if (converted_quit_) return;
-            muxing.swap(converted_);
-            tag = converted_tag_;
-            converted_full_ = false;
+    frame_tag tag;
+    while (!muxing_ends()) {
+        if (take_converted(muxing, tag, false)) {
+            write_caught(muxing, tag.session);
+            continue;
         }
-        converted_changed_.notify_all();
-        try {
-            write(muxing, tag.session);
-        } catch (const std::exception& error) {
-            ++lost_frames_;
-            KVN_ERROR(wxString::Format("%s: A recorded frame was lost: %s", write_failed_code, error.what()));
+        // Nothing converted: while the conversion thread has no frame in
+        // hand (it may be late to run), this thread converts the pending
+        // frame itself rather than wait.
+        const int buffer = take_over_pending(tag);
+        if (buffer < 0) {
+            if (take_converted(muxing, tag, true)) write_caught(muxing, tag.session);
+            continue;
         }
+        signal_taken();
+        // Frames queued before the take-over are older: they go first.
+        frame_tag queued;
+        while (take_converted(muxing, queued, false)) write_caught(muxing, queued.session);
+        const bool converted = convert(buffer, tag, muxing);
+        end_reading();
+        if (converted) write_caught(muxing, tag.session);
+    }
+}
+
+void kvn_render_avirecorder::write_caught(const std::vector<std::uint8_t>& out, std::uint64_t session) {
+    try {
+        write(out, session);
+    } catch (const std::exception& error) {
+        ++lost_frames_;
+        KVN_ERROR(wxString::Format("%s: A recorded frame was lost: %s", write_failed_code, error.what()));
     }
 }
 

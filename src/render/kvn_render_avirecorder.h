@@ -1,11 +1,12 @@
 // kvn_render_avirecorder: the master output's AVI recorder, three stages
 // on three threads. The GUI thread hands it the virtual camera's frames
 // (feed: one copy into a hand-over buffer under frame_lock); the
-// conversion thread turns the newest frame into 24-bit rows, into the
-// converted slot (converted_lock) once the muxing thread has taken the
-// frame before; the muxing thread writes the converted frames through its
+// conversion thread turns the newest frame into 24-bit rows, into a free
+// slot of the converted queue (converted_lock, converted_slots frames);
+// the muxing thread writes the converted frames in order through its
 // avi_file_writer. So the copy, the conversion and the file writes of
-// successive frames run side by side.
+// successive frames run side by side, and a conversion thread that is
+// late to run leaves the muxing thread frames to write.
 //
 // There are two hand-over buffers: feed copies into the first unless the
 // conversion thread is reading it, so the frame loop mostly writes memory
@@ -13,8 +14,8 @@
 // camera size: the hand-over buffers (made ready there, so the first
 // frames pay for no fresh memory), the file's format and the frames it
 // takes (a frame of another size is not handed over and counts as lost).
-// The conversion thread takes a frame only when it can pass it on, so a
-// converted frame is always written. In real time a frame that comes while
+// The conversion thread takes a frame only when a slot is free for it, so
+// a converted frame is always written. In real time a frame that comes while
 // the previous one is still pending replaces it and the older is lost; in
 // fixed frame times feed first waits up to `wait` for the conversion
 // thread to have taken the previous frame (so none is lost, and the show
@@ -50,6 +51,8 @@ public:
     static constexpr const char* bad_size_code = "ME041";
     static constexpr const char* write_failed_code = "ME042";
     static constexpr const char* lost_frames_code = "ME043";
+    // Converted frames that may wait for the muxing thread.
+    static constexpr int converted_slots = 2;
 
     // wait: the longest fixed-frame-time wait.
     explicit kvn_render_avirecorder(std::chrono::milliseconds wait = default_wait);
@@ -103,14 +106,25 @@ private:
 
     void convert_frames();
     void mux_frames();
-    // Waits until the converted slot is free; false when the threads end.
-    bool wait_for_free_slot();
-    // Waits for the pending frame and marks its buffer as read; -1 when
-    // the threads end.
+    // Waits until a slot of the converted queue is free and answers it; -1
+    // when the threads end.
+    int wait_for_free_slot();
+    // Waits for the pending frame while no frame is in hand and marks its
+    // buffer as read; -1 when the threads end.
     int take_pending(frame_tag& tag);
+    // The same without waiting: -1 when there is none or a frame is in hand.
+    int take_over_pending(frame_tag& tag);
+    // Converts the hand-over buffer's frame into out; false when it was lost.
+    bool convert(int buffer, const frame_tag& tag, std::vector<std::uint8_t>& out);
     void end_reading();
-    void pass_converted(const frame_tag& tag);
+    void pass_converted(int slot, const frame_tag& tag);
+    // Swaps the oldest converted frame into muxing; false when there is none
+    // (after waiting for one, with wait) or the threads end.
+    bool take_converted(std::vector<std::uint8_t>& muxing, frame_tag& tag, bool wait);
+    bool muxing_ends();
     void write(const std::vector<std::uint8_t>& out, std::uint64_t session);
+    // write, a failure to allocate counting the frame as lost.
+    void write_caught(const std::vector<std::uint8_t>& out, std::uint64_t session);
     void signal_taken();
 
     const std::chrono::milliseconds wait_;
@@ -122,20 +136,23 @@ private:
     std::condition_variable reading_ended_;
     hand_over_buffer hand_over_[2];
     int pending_ = -1;  // the hand-over buffer of the frame to convert
-    int reading_ = -1;  // the hand-over buffer the conversion thread reads
+    int reading_ = -1;  // the hand-over buffer of the frame in hand (being converted)
     frame_tag pending_tag_;
     int frame_width_ = 0;
     int frame_height_ = 0;
     bool quit_ = false;
     std::uint64_t session_ = 0;  // the recording frames are fed for
 
-    // Conversion thread to muxing thread, guarded by converted_lock_. The
-    // conversion thread fills converted_ while the slot is free.
+    // Conversion thread to muxing thread, guarded by converted_lock_: a
+    // ring of converted_count_ frames from converted_first_. The conversion
+    // thread fills the slot after the last one while it is free (its index
+    // stays the same while the muxing thread takes frames).
     std::mutex converted_lock_;
     std::condition_variable converted_changed_;
-    std::vector<std::uint8_t> converted_;
-    frame_tag converted_tag_;
-    bool converted_full_ = false;
+    std::vector<std::uint8_t> converted_[converted_slots];
+    frame_tag converted_tags_[converted_slots];
+    int converted_first_ = 0;
+    int converted_count_ = 0;
     bool converted_quit_ = false;
 
     // Guarded by writer_lock_.

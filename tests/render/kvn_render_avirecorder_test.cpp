@@ -210,9 +210,9 @@ TEST_F(AviRecorder, RealTimeLosesFramesAndSaysHowManyAtTheStop) {
     recorder.stop();
     EXPECT_GT(recorder.lost_frames(), 0);
     // The stop drops at most the frames still on their way: the pending
-    // one, the one being converted and the one waiting to be written.
+    // one, the one being converted and those waiting to be written.
     const int counted = recorder.lost_frames() + recorder.written_frames();
-    EXPECT_GE(counted, 27);
+    EXPECT_GE(counted, 30 - 2 - kvn_render_avirecorder::converted_slots);
     EXPECT_LE(counted, 30);
     EXPECT_EQ(log.count("ME043: The recording " + path("lost.avi") + " lost " + std::to_string(recorder.lost_frames()) +
                         " frames"),
