@@ -76,7 +76,7 @@ kvn_render_avirecorder::~kvn_render_avirecorder() {
 
 bool kvn_render_avirecorder::has_pending_frame() {
     const std::lock_guard<std::mutex> lock(frame_lock_);
-    return pending_ >= 0;
+    return pending_count_ > 0;
 }
 
 std::string kvn_render_avirecorder::file_name() {
@@ -96,9 +96,9 @@ int kvn_render_avirecorder::start(const std::string& path, int width, int height
     {
         // A buffer is replaced only while the conversion thread reads none.
         std::unique_lock<std::mutex> lock(frame_lock_);
-        reading_ended_.wait(lock, [this] { return reading_ < 0; });
+        buffer_freed_.wait(lock, [this] { return reading_ < 0; });
         for (hand_over_buffer& buffer : hand_over_) buffer.reserve(hand_over_bytes(width, height));
-        pending_ = -1;
+        pending_count_ = 0;
         session = ++session_;
     }
     int result = 0;
@@ -132,7 +132,7 @@ void kvn_render_avirecorder::stop() {
         // A frame not yet taken is dropped; frames of this recording still
         // on the way are not written.
         const std::lock_guard<std::mutex> lock(frame_lock_);
-        pending_ = -1;
+        pending_count_ = 0;
         frame_width_ = frame_height_ = 0;
         ++session_;
     }
@@ -154,26 +154,36 @@ void kvn_render_avirecorder::stop() {
 
 bool kvn_render_avirecorder::feed(const std::uint8_t* pixels, std::size_t bytes, int width, int height,
                                   bool fixed_frame_times) {
-    if (fixed_frame_times) {
-        std::unique_lock<std::mutex> lock(taken_lock_);
-        frame_taken_.wait_for(lock, wait_, [this] { return taken_; });
-        taken_ = false;
-    }
     {
-        const std::lock_guard<std::mutex> lock(frame_lock_);
+        std::unique_lock<std::mutex> lock(frame_lock_);
+        if (fixed_frame_times) buffer_freed_.wait_for(lock, wait_, [this] { return taken_any_ && free_buffer() >= 0; });
         if (frame_width_ == 0) return false;
         if (width != frame_width_ || height != frame_height_ || !pixels || bytes < hand_over_bytes(width, height)) {
             ++lost_frames_;
             return false;
         }
-        if (pending_ >= 0) ++lost_frames_;
-        const int target = reading_ == 0 ? 1 : 0;
+        int target = free_buffer();
+        if ((!fixed_frame_times || target < 0) && pending_count_ > 0) {
+            // The newest pending frame is replaced.
+            ++lost_frames_;
+            const int replaced = pending_order_[--pending_count_];
+            if (target < 0) target = replaced;
+        }
         copy_frame(hand_over_[target].data.get(), pixels, hand_over_bytes(width, height));
-        pending_ = target;
-        pending_tag_ = {width, height, session_};
+        pending_order_[pending_count_++] = target;
+        pending_tags_[target] = {width, height, session_};
     }
     frame_ready_.notify_one();
     return true;
+}
+
+int kvn_render_avirecorder::free_buffer() const {
+    for (int buffer = 0; buffer < 2; ++buffer) {
+        bool used = buffer == reading_;
+        for (int n = 0; n < pending_count_; ++n) used = used || pending_order_[n] == buffer;
+        if (!used) return buffer;
+    }
+    return -1;
 }
 
 void kvn_render_avirecorder::convert_frames() {
@@ -183,7 +193,6 @@ void kvn_render_avirecorder::convert_frames() {
         frame_tag tag;
         const int buffer = take_pending(tag);
         if (buffer < 0) return;
-        signal_taken();
         std::vector<std::uint8_t>& converted = converted_[slot];
         // The frame stays in hand until it is in the queue, so the muxing
         // thread takes over no later frame before it.
@@ -214,20 +223,26 @@ int kvn_render_avirecorder::wait_for_free_slot() {
 
 int kvn_render_avirecorder::take_pending(frame_tag& tag) {
     std::unique_lock<std::mutex> lock(frame_lock_);
-    frame_ready_.wait(lock, [this] { return (pending_ >= 0 && reading_ < 0) || quit_; });
+    frame_ready_.wait(lock, [this] { return (pending_count_ > 0 && reading_ < 0) || quit_; });
     if (quit_) return -1;
-    reading_ = pending_;
-    pending_ = -1;
-    tag = pending_tag_;
-    return reading_;
+    return take_oldest(tag);
 }
 
 int kvn_render_avirecorder::take_over_pending(frame_tag& tag) {
     const std::lock_guard<std::mutex> lock(frame_lock_);
-    if (pending_ < 0 || reading_ >= 0) return -1;
-    reading_ = pending_;
-    pending_ = -1;
-    tag = pending_tag_;
+    if (pending_count_ == 0 || reading_ >= 0) return -1;
+    return take_oldest(tag);
+}
+
+int kvn_render_avirecorder::take_oldest(frame_tag& tag) {
+    reading_ = pending_order_[0];
+    pending_order_[0] = pending_order_[1];
+    --pending_count_;
+    tag = pending_tags_[reading_];
+    if (!taken_any_) {
+        taken_any_ = true;
+        buffer_freed_.notify_all();
+    }
     return reading_;
 }
 
@@ -236,7 +251,7 @@ void kvn_render_avirecorder::end_reading() {
         const std::lock_guard<std::mutex> lock(frame_lock_);
         reading_ = -1;
     }
-    reading_ended_.notify_all();
+    buffer_freed_.notify_all();
     frame_ready_.notify_all();
 }
 
@@ -284,7 +299,6 @@ void kvn_render_avirecorder::mux_frames() {
             if (take_converted(muxing, tag, true)) write_caught(muxing, tag.session);
             continue;
         }
-        signal_taken();
         // Frames queued before the take-over are older: they go first.
         frame_tag queued;
         while (take_converted(muxing, queued, false)) write_caught(muxing, queued.session);
@@ -329,12 +343,4 @@ void kvn_render_avirecorder::write(const std::vector<std::uint8_t>& out, std::ui
     writer_.close();
     writer_session_ = 0;
     write_failed_ = true;
-}
-
-void kvn_render_avirecorder::signal_taken() {
-    {
-        const std::lock_guard<std::mutex> lock(taken_lock_);
-        taken_ = true;
-    }
-    frame_taken_.notify_one();
 }

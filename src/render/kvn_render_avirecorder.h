@@ -1,29 +1,31 @@
 // kvn_render_avirecorder: the master output's AVI recorder, three stages
 // on three threads. The GUI thread hands it the virtual camera's frames
 // (feed: one copy into a hand-over buffer under frame_lock); the
-// conversion thread turns the newest frame into 24-bit rows, into a free
-// slot of the converted queue (converted_lock, converted_slots frames);
-// the muxing thread writes the converted frames in order through its
-// avi_file_writer. So the copy, the conversion and the file writes of
-// successive frames run side by side, and a conversion thread that is
-// late to run leaves the muxing thread frames to write.
+// conversion thread turns the oldest pending frame into 24-bit rows, into
+// a free slot of the converted queue (converted_lock, converted_slots
+// frames); the muxing thread writes the converted frames in order through
+// its avi_file_writer. So the copy, the conversion and the file writes of
+// successive frames run side by side. When nothing is converted and the
+// conversion thread holds no frame (it may be late to run), the muxing
+// thread converts the oldest pending frame itself rather than wait.
 //
-// There are two hand-over buffers: feed copies into the first unless the
-// conversion thread is reading it, so the frame loop mostly writes memory
-// it wrote a frame ago. A recording is sized at start from one read of the
-// camera size: the hand-over buffers (made ready there, so the first
-// frames pay for no fresh memory), the file's format and the frames it
-// takes (a frame of another size is not handed over and counts as lost).
-// The conversion thread takes a frame only when a slot is free for it, so
-// a converted frame is always written. In real time a frame that comes while
-// the previous one is still pending replaces it and the older is lost; in
-// fixed frame times feed first waits up to `wait` for the conversion
-// thread to have taken the previous frame (so none is lost, and the show
-// goes at the recorder's pace). A failed write stops the recording: one
-// coded error line, the file is closed with its index, and write_failed()
-// turns true. stop() drops the pending frame, closes the file and logs the
-// lost frames; frames of a stopped recording still on their way are not
-// written, so no write reaches a closed file.
+// There are two hand-over buffers; feed copies past the caches into one
+// that is neither pending nor being converted. A recording is sized at
+// start from one read of the camera size: the hand-over buffers (made
+// ready there, so the first frames pay for no fresh memory), the file's
+// format and the frames it takes (a frame of another size is not handed
+// over and counts as lost). The conversion thread takes a frame only when
+// a slot is free for it, so a converted frame is always written. In real
+// time a frame that comes while an earlier one is still pending replaces
+// the newest pending one, which is lost. In fixed frame times feed first
+// waits up to `wait` for a free hand-over buffer (the first frame of the
+// recorder's life waits for a frame ever to be taken, so the whole
+// `wait`), so none is lost and the show goes at the recorder's pace; when
+// the wait runs out the newest pending frame is replaced. A failed write
+// stops the recording: one coded error line, the file is closed with its
+// index, and write_failed() turns true. stop() drops the pending frames,
+// closes the file and logs the lost frames; frames of a stopped recording
+// still on their way are not written, so no write reaches a closed file.
 //
 // Threads: start, stop and feed on the GUI thread (start asks the
 // compression on it); the conversion and muxing threads are owned and
@@ -77,7 +79,7 @@ public:
     int lost_frames() const { return lost_frames_.load(); }
     // Frames written in the current (or last) recording.
     int written_frames() const { return written_frames_.load(); }
-    // A frame waits for the conversion thread.
+    // A frame waits to be converted.
     bool has_pending_frame();
     // The number of the next proposed file name, counting every call.
     int next_proposal() { return proposals_++; }
@@ -114,6 +116,10 @@ private:
     int take_pending(frame_tag& tag);
     // The same without waiting: -1 when there is none or a frame is in hand.
     int take_over_pending(frame_tag& tag);
+    // Marks the oldest pending frame's buffer as read (frame_lock_ held).
+    int take_oldest(frame_tag& tag);
+    // A hand-over buffer neither pending nor read, or -1 (frame_lock_ held).
+    int free_buffer() const;
     // Converts the hand-over buffer's frame into out; false when it was lost.
     bool convert(int buffer, const frame_tag& tag, std::vector<std::uint8_t>& out);
     void end_reading();
@@ -125,19 +131,20 @@ private:
     void write(const std::vector<std::uint8_t>& out, std::uint64_t session);
     // write, a failure to allocate counting the frame as lost.
     void write_caught(const std::vector<std::uint8_t>& out, std::uint64_t session);
-    void signal_taken();
 
     const std::chrono::milliseconds wait_;
     int proposals_ = 0;
 
     // GUI thread to conversion thread, guarded by frame_lock_.
     std::mutex frame_lock_;
-    std::condition_variable frame_ready_;
-    std::condition_variable reading_ended_;
+    std::condition_variable frame_ready_;   // to the conversion thread
+    std::condition_variable buffer_freed_;  // to the GUI thread
     hand_over_buffer hand_over_[2];
-    int pending_ = -1;  // the hand-over buffer of the frame to convert
-    int reading_ = -1;  // the hand-over buffer of the frame in hand (being converted)
-    frame_tag pending_tag_;
+    int pending_order_[2] = {-1, -1};  // the hand-over buffers of the frames to convert, oldest first
+    int pending_count_ = 0;
+    frame_tag pending_tags_[2];
+    bool taken_any_ = false;  // a frame was ever taken
+    int reading_ = -1;        // the hand-over buffer of the frame in hand (being converted)
     int frame_width_ = 0;
     int frame_height_ = 0;
     bool quit_ = false;
@@ -159,11 +166,6 @@ private:
     std::mutex writer_lock_;
     avi_file_writer writer_;
     std::uint64_t writer_session_ = 0;  // the recording the open file belongs to
-
-    // Guarded by taken_lock_.
-    std::mutex taken_lock_;
-    std::condition_variable frame_taken_;
-    bool taken_ = false;
 
     std::atomic<bool> write_failed_{false};
     std::atomic<int> lost_frames_{0};
