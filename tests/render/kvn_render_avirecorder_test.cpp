@@ -199,6 +199,31 @@ TEST_F(AviRecorder, FixedFrameTimesWaitForTheWriterThread) {
     EXPECT_EQ(probe(path("fixed.avi"), "stream=nb_read_frames"), "nb_read_frames=21\n");
 }
 
+TEST_F(AviRecorder, AFixedFrameTimeWaitThatRunsOutReplacesTheNewestPendingFrame) {
+    // FFV1 frames this large keep the muxing thread busy far longer than
+    // the 5 ms wait, so the hand-over fills and waits run out.
+    kvn_render_avirecorder recorder(5ms);
+    prompts.codec = avi_codec::ffv1;
+    const int side = 1024;
+    std::vector<std::uint8_t> frame = camera_frame(side, side, 8);
+    for (std::size_t i = 0; i < frame.size(); i += 3) frame[i] = static_cast<std::uint8_t>(i * 2654435761u >> 24);
+    ASSERT_EQ(recorder.start(path("overdue.avi"), side, side, 30, prompts), 0);
+    const int fed = 16;
+    const auto begin = std::chrono::steady_clock::now();
+    for (int n = 0; n < fed; ++n) EXPECT_TRUE(recorder.feed(frame.data(), frame.size(), side, side, true));
+    // Each wait is bounded: the frame loop goes on.
+    EXPECT_LT(std::chrono::steady_clock::now() - begin, fed * 5ms + 2s);
+    recorder.stop();
+    EXPECT_GT(recorder.lost_frames(), 0);
+    // The stop drops at most the frames still on their way: two pending,
+    // one being converted and those waiting to be written.
+    const int counted = recorder.lost_frames() + recorder.written_frames();
+    EXPECT_LE(counted, fed);
+    EXPECT_GE(counted, fed - 3 - kvn_render_avirecorder::converted_slots);
+    EXPECT_EQ(probe(path("overdue.avi"), "stream=nb_read_frames"),
+              "nb_read_frames=" + std::to_string(recorder.written_frames()) + "\n");
+}
+
 TEST_F(AviRecorder, RealTimeLosesFramesAndSaysHowManyAtTheStop) {
     kvn_master_output_test::log_capture log;
     kvn_render_avirecorder recorder(200ms);
