@@ -156,7 +156,9 @@ bool kvn_render_avirecorder::feed(const std::uint8_t* pixels, std::size_t bytes,
                                   bool fixed_frame_times) {
     {
         std::unique_lock<std::mutex> lock(frame_lock_);
-        if (fixed_frame_times) buffer_freed_.wait_for(lock, wait_, [this] { return taken_any_ && free_buffer() >= 0; });
+        if (fixed_frame_times)
+            buffer_freed_.wait_for(lock, wait_,
+                                   [this] { return frame_width_ == 0 || (taken_any_ && free_buffer() >= 0); });
         if (frame_width_ == 0) return false;
         if (width != frame_width_ || height != frame_height_ || !pixels || bytes < hand_over_bytes(width, height)) {
             ++lost_frames_;
