@@ -129,11 +129,15 @@ int kvn_render_avirecorder::start(const std::string& path, int width, int height
 
 void kvn_render_avirecorder::stop() {
     {
-        // A frame not yet taken is dropped; frames of this recording still
-        // on the way are not written.
-        const std::lock_guard<std::mutex> lock(frame_lock_);
-        pending_count_ = 0;
+        // No frame is taken any more; those taken go on to the file. What
+        // has not arrived after stop_wait is lost, and frames of this
+        // recording still on the way then are not written.
+        std::unique_lock<std::mutex> lock(frame_lock_);
         frame_width_ = frame_height_ = 0;
+        all_arrived_.wait_for(lock, stop_wait, [this] { return on_their_way_ == 0; });
+        lost_frames_ += on_their_way_;
+        on_their_way_ = 0;
+        pending_count_ = 0;
         ++session_;
     }
     bool closed = false;
@@ -168,9 +172,11 @@ bool kvn_render_avirecorder::feed(const std::uint8_t* pixels, std::size_t bytes,
         if ((!fixed_frame_times || target < 0) && pending_count_ > 0) {
             // The newest pending frame is replaced.
             ++lost_frames_;
+            --on_their_way_;
             const int replaced = pending_order_[--pending_count_];
             if (target < 0) target = replaced;
         }
+        ++on_their_way_;
         copy_frame(hand_over_[target].data.get(), pixels, hand_over_bytes(width, height));
         pending_order_[pending_count_++] = target;
         pending_tags_[target] = {width, height, session_};
@@ -212,6 +218,7 @@ bool kvn_render_avirecorder::convert(int buffer, const frame_tag& tag, std::vect
         // Out of memory: this frame is lost; the recording goes on.
         ++lost_frames_;
         KVN_ERROR(wxString::Format("%s: A recorded frame was lost: %s", write_failed_code, error.what()));
+        arrived(tag.session);
         return false;
     }
 }
@@ -317,6 +324,17 @@ void kvn_render_avirecorder::write_caught(const std::vector<std::uint8_t>& out, 
         ++lost_frames_;
         KVN_ERROR(wxString::Format("%s: A recorded frame was lost: %s", write_failed_code, error.what()));
     }
+    arrived(session);
+}
+
+void kvn_render_avirecorder::arrived(std::uint64_t session) {
+    {
+        const std::lock_guard<std::mutex> lock(frame_lock_);
+        // A recording that stopped counted its frames still on the way.
+        if (session != session_) return;
+        --on_their_way_;
+    }
+    all_arrived_.notify_all();
 }
 
 void kvn_render_avirecorder::hand_over_buffer::reserve(std::size_t bytes) {

@@ -23,9 +23,11 @@
 // `wait`), so none is lost and the show goes at the recorder's pace; when
 // the wait runs out the newest pending frame is replaced. A failed write
 // stops the recording: one coded error line, the file is closed with its
-// index, and write_failed() turns true. stop() drops the pending frames,
-// closes the file and logs the lost frames; frames of a stopped recording
-// still on their way are not written, so no write reaches a closed file.
+// index, and write_failed() turns true. stop() takes no more frames, waits
+// up to stop_wait until every frame feed took is written or lost (those
+// still on their way then count as lost), closes the file and logs the
+// lost frames; frames of a stopped recording still on their way are not
+// written, so no write reaches a closed file.
 //
 // Threads: start, stop and feed on the GUI thread (start asks the
 // compression on it); the conversion and muxing threads are owned and
@@ -49,6 +51,8 @@ class kvn_render_avirecorder {
 public:
     static constexpr int max_side = 4096;
     static constexpr std::chrono::milliseconds default_wait{1000};
+    // The longest wait of stop() for the frames on their way.
+    static constexpr std::chrono::milliseconds stop_wait{2000};
     // The coded texts of the recorder's own failures.
     static constexpr const char* bad_size_code = "ME041";
     static constexpr const char* write_failed_code = "ME042";
@@ -129,8 +133,11 @@ private:
     bool take_converted(std::vector<std::uint8_t>& muxing, frame_tag& tag, bool wait);
     bool muxing_ends();
     void write(const std::vector<std::uint8_t>& out, std::uint64_t session);
-    // write, a failure to allocate counting the frame as lost.
+    // write, a failure to allocate counting the frame as lost; then the
+    // frame has arrived.
     void write_caught(const std::vector<std::uint8_t>& out, std::uint64_t session);
+    // A frame of the recording session was written or lost.
+    void arrived(std::uint64_t session);
 
     const std::chrono::milliseconds wait_;
     int proposals_ = 0;
@@ -139,6 +146,7 @@ private:
     std::mutex frame_lock_;
     std::condition_variable frame_ready_;   // to the conversion thread
     std::condition_variable buffer_freed_;  // to the GUI thread
+    std::condition_variable all_arrived_;   // to the GUI thread in stop
     hand_over_buffer hand_over_[2];
     int pending_order_[2] = {-1, -1};  // the hand-over buffers of the frames to convert, oldest first
     int pending_count_ = 0;
@@ -149,6 +157,7 @@ private:
     int frame_height_ = 0;
     bool quit_ = false;
     std::uint64_t session_ = 0;  // the recording frames are fed for
+    int on_their_way_ = 0;       // frames of session_ taken and not yet written or lost
 
     // Conversion thread to muxing thread, guarded by converted_lock_: a
     // ring of converted_count_ frames from converted_first_. The conversion
