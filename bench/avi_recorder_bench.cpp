@@ -2,10 +2,11 @@
 // - the GUI thread's share: feed (one copy of a 1920 x 1080 frame of 4-byte
 //   pixels under the frame lock) against a memcpy of the same bytes, taken
 //   in turns while the recording runs; goal: at most 1.3 x;
-// - the writer thread's sustained rate for uncompressed 1280 x 720 frames
-//   (frames fed in fixed frame times, so none is lost: conversion to 24-bit
-//   rows and muxing) against libavformat muxing the same 24-bit frames into
-//   an AVI file in a plain loop; goal: at most 1.2 x.
+// - the recorder's sustained rate for uncompressed 1280 x 720 frames
+//   (frames fed in fixed frame times, so none is lost: the hand-over, the
+//   conversion to 24-bit rows on the conversion thread and the muxing on
+//   the muxing thread) against libavformat muxing the same 24-bit frames
+//   into an AVI file in a plain loop; goal: at most 1.2 x.
 // Medians of 5 rounds. Files go to a throw-away folder in /tmp.
 #include <algorithm>
 #include <chrono>
@@ -60,7 +61,7 @@ std::pair<double, double> feed_against_memcpy(const std::string& folder) {
     for (int round = 0; round < 5; ++round) {
         kvn_render_avirecorder recorder;
         if (recorder.start(folder + "/feed.avi", width, height, 30, chooser) != 0) return {0, 0};
-        // Alternately, so that both see the writer thread's work alike.
+        // Alternately, so that both see the recorder's threads at work alike.
         double feed_ms = 0;
         double copy_ms = 0;
         for (int n = 0; n < frames; ++n) {
@@ -115,7 +116,7 @@ double plain_muxing(const std::string& file, int width, int height, int frames) 
     return per_frame;
 }
 
-// Milliseconds per frame the recorder's writer thread sustains.
+// Milliseconds per frame the recorder's threads sustain.
 double recorder_rate(const std::string& file, int width, int height, int frames) {
     const std::vector<std::uint8_t> frame = camera_frame(width, height);
     uncompressed_chooser chooser;
@@ -123,13 +124,14 @@ double recorder_rate(const std::string& file, int width, int height, int frames)
     if (recorder.start(file, width, height, 30, chooser) != 0) return 0;
     // The first fixed-frame-time feed waits for a write that never came.
     recorder.feed(frame.data(), frame.size(), width, height, false);
-    while (recorder.written_frames() < 1) std::this_thread::yield();
+    while (recorder.written_frames() < 1 && !recorder.write_failed()) std::this_thread::yield();
     const auto start = bench_clock::now();
     for (int n = 0; n < frames; ++n) recorder.feed(frame.data(), frame.size(), width, height, true);
-    while (recorder.written_frames() < frames + 1) std::this_thread::yield();
+    while (recorder.written_frames() < frames + 1 && !recorder.write_failed()) std::this_thread::yield();
     const double per_frame = ms_since(start) / frames;
     recorder.stop();
-    return per_frame;
+    // A failed write ends the recording: no rate.
+    return recorder.write_failed() ? 0 : per_frame;
 }
 
 }  // namespace
@@ -146,12 +148,16 @@ int main() {
         std::filesystem::remove(folder + "/plain.avi");
         std::filesystem::remove(folder + "/recorder.avi");
     }
+    if (feed <= 0 || median(recorder) <= 0 || median(plain) <= 0) {
+        std::fprintf(stderr, "a recording could not be made\n");
+        return 2;
+    }
     const double feed_ratio = feed / copy;
     const double write_ratio = median(recorder) / median(plain);
     std::printf("feed of a 1920 x 1080 frame: %.3f ms; memcpy: %.3f ms; ratio %.2f (goal at most 1.3)\n", feed, copy,
                 feed_ratio);
     std::printf(
-        "writer thread, uncompressed 1280 x 720: %.3f ms a frame; plain muxing: %.3f ms; ratio %.2f (goal at "
+        "recorder threads, uncompressed 1280 x 720: %.3f ms a frame; plain muxing: %.3f ms; ratio %.2f (goal at "
         "most 1.2)\n",
         median(recorder), median(plain), write_ratio);
     return feed_ratio <= 1.3 && write_ratio <= 1.2 ? 0 : 1;

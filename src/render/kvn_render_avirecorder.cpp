@@ -1,6 +1,5 @@
 #include "render/kvn_render_avirecorder.h"
 
-#include <bit>
 #include <cstring>
 
 #include <wx/string.h>
@@ -11,6 +10,7 @@
 
 #include "foundation/report/kvn_report.h"
 #include "foundation/system/kvn_heapmanager.h"
+#include "media/avi/avi_pixel_rows.h"
 
 namespace {
 
@@ -18,65 +18,35 @@ std::size_t hand_over_bytes(int width, int height) {
     return static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
 }
 
-#if defined(__x86_64__)
-// Read once at load; the processor's features are probed first.
-const bool recorder_has_ssse3 = [] {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("ssse3") != 0;
-}();
-
-// Four 4-byte pixels become 12 bytes in one shuffle; each store writes 16
-// bytes, the last 4 of which the next group overwrites, so the row's last
-// group is left to the caller. Answers the pixels converted.
-__attribute__((target("ssse3"))) int convert_row_ssse3(const std::uint8_t* source, int width, std::uint8_t* target) {
-    const __m128i order = _mm_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
-    int x = 0;
-    for (; x + 8 <= width; x += 4) {
-        const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + std::size_t(x) * 4));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(target + std::size_t(x) * 3), _mm_shuffle_epi8(pixels, order));
-    }
-    return x;
-}
-#endif
-
-// Pixels from x on: four (16 bytes) become 12 bytes in two words
-// (little-endian byte order), then one at a time.
-static_assert(std::endian::native == std::endian::little);
-void convert_row_rest(const std::uint8_t* source, int x, int width, std::uint8_t* target) {
-    source += std::size_t(x) * 4;
-    target += std::size_t(x) * 3;
-    for (; x + 4 <= width; x += 4) {
-        std::uint64_t first = 0;
-        std::uint64_t second = 0;
-        std::memcpy(&first, source, 8);
-        std::memcpy(&second, source + 8, 8);
-        const std::uint64_t low = (first & 0xFFFFFFull) | ((first >> 8) & 0xFFFFFF000000ull) | (second << 48);
-        const auto high = static_cast<std::uint32_t>(((second >> 16) & 0xFFull) | ((second >> 24) & 0xFFFFFF00ull));
-        std::memcpy(target, &low, 8);
-        std::memcpy(target + 8, &high, 4);
-        source += 16;
-        target += 12;
-    }
-    for (; x < width; ++x) {
-        std::memcpy(target, source, 3);
-        source += 4;
-        target += 3;
-    }
+std::size_t converted_bytes(int width, int height) {
+    return static_cast<std::size_t>(height) * static_cast<std::size_t>(avi_bitmap_info::row_bytes_24(width));
 }
 
-// 4-byte pixels (B, G, R, A) to 3-byte pixels (B, G, R), rows padded to 4
-// bytes; both bottom row first.
-void convert_rows(const std::uint8_t* in, int width, int height, std::uint8_t* out) {
-    const auto row = static_cast<std::size_t>(avi_bitmap_info::row_bytes_24(width));
-    for (int y = 0; y < height; ++y) {
-        const std::uint8_t* source = in + static_cast<std::size_t>(y) * static_cast<std::size_t>(width) * 4;
-        std::uint8_t* target = out + static_cast<std::size_t>(y) * row;
-        int x = 0;
+// Copies a frame into a hand-over buffer (64-byte aligned) that another
+// thread reads once: on x86-64 the stores bypass the caches, so the copy
+// neither waits for the buffer's lines, wherever they were last read, nor
+// pushes the frame loop's own data out of the cache.
+void copy_frame(std::uint8_t* target, const std::uint8_t* source, std::size_t bytes) {
 #if defined(__x86_64__)
-        if (recorder_has_ssse3) x = convert_row_ssse3(source, width, target);
-#endif
-        convert_row_rest(source, x, width, target);
+    std::size_t done = 0;
+    for (; done + 64 <= bytes; done += 64) {
+        const auto* from = reinterpret_cast<const __m128i*>(source + done);
+        auto* to = reinterpret_cast<__m128i*>(target + done);
+        const __m128i a = _mm_loadu_si128(from);
+        const __m128i b = _mm_loadu_si128(from + 1);
+        const __m128i c = _mm_loadu_si128(from + 2);
+        const __m128i d = _mm_loadu_si128(from + 3);
+        _mm_stream_si128(to, a);
+        _mm_stream_si128(to + 1, b);
+        _mm_stream_si128(to + 2, c);
+        _mm_stream_si128(to + 3, d);
     }
+    // The streamed stores are seen before the frame is marked pending.
+    _mm_sfence();
+    std::memcpy(target + done, source + done, bytes - done);
+#else
+    std::memcpy(target, source, bytes);
+#endif
 }
 
 }  // namespace
@@ -84,7 +54,8 @@ void convert_rows(const std::uint8_t* in, int width, int height, std::uint8_t* o
 void kvn_render_avirecorder::heap_block_free::operator()(std::uint8_t* block) const { heap_cachefree(block); }
 
 kvn_render_avirecorder::kvn_render_avirecorder(std::chrono::milliseconds wait) : wait_(wait) {
-    thread_ = std::thread([this] { run(); });
+    converter_ = std::thread([this] { convert_frames(); });
+    muxer_ = std::thread([this] { mux_frames(); });
 }
 
 kvn_render_avirecorder::~kvn_render_avirecorder() {
@@ -94,12 +65,18 @@ kvn_render_avirecorder::~kvn_render_avirecorder() {
         quit_ = true;
     }
     frame_ready_.notify_all();
-    thread_.join();
+    {
+        const std::lock_guard<std::mutex> lock(converted_lock_);
+        converted_quit_ = true;
+    }
+    converted_changed_.notify_all();
+    converter_.join();
+    muxer_.join();
 }
 
 bool kvn_render_avirecorder::has_pending_frame() {
     const std::lock_guard<std::mutex> lock(frame_lock_);
-    return pending_;
+    return pending_count_ > 0;
 }
 
 std::string kvn_render_avirecorder::file_name() {
@@ -117,9 +94,11 @@ int kvn_render_avirecorder::start(const std::string& path, int width, int height
     }
     std::uint64_t session = 0;
     {
-        const std::lock_guard<std::mutex> lock(frame_lock_);
-        frame_buffer_.reserve(hand_over_bytes(width, height));
-        pending_ = false;
+        // A buffer is replaced only while the conversion thread reads none.
+        std::unique_lock<std::mutex> lock(frame_lock_);
+        buffer_freed_.wait(lock, [this] { return reading_ < 0; });
+        for (hand_over_buffer& buffer : hand_over_) buffer.reserve(hand_over_bytes(width, height));
+        pending_count_ = 0;
         session = ++session_;
     }
     int result = 0;
@@ -150,11 +129,15 @@ int kvn_render_avirecorder::start(const std::string& path, int width, int height
 
 void kvn_render_avirecorder::stop() {
     {
-        // A frame not yet taken is dropped; frames of this recording still
-        // on the way are not written.
-        const std::lock_guard<std::mutex> lock(frame_lock_);
-        pending_ = false;
+        // No frame is taken any more; those taken go on to the file. What
+        // has not arrived after stop_wait is lost, and frames of this
+        // recording still on the way then are not written.
+        std::unique_lock<std::mutex> lock(frame_lock_);
         frame_width_ = frame_height_ = 0;
+        all_arrived_.wait_for(lock, stop_wait, [this] { return on_their_way_ == 0; });
+        lost_frames_ += on_their_way_;
+        on_their_way_ = 0;
+        pending_count_ = 0;
         ++session_;
     }
     bool closed = false;
@@ -175,59 +158,183 @@ void kvn_render_avirecorder::stop() {
 
 bool kvn_render_avirecorder::feed(const std::uint8_t* pixels, std::size_t bytes, int width, int height,
                                   bool fixed_frame_times) {
-    if (fixed_frame_times) {
-        std::unique_lock<std::mutex> lock(taken_lock_);
-        frame_taken_.wait_for(lock, wait_, [this] { return taken_; });
-        taken_ = false;
-    }
     {
-        const std::lock_guard<std::mutex> lock(frame_lock_);
+        std::unique_lock<std::mutex> lock(frame_lock_);
+        if (fixed_frame_times)
+            buffer_freed_.wait_for(lock, wait_,
+                                   [this] { return frame_width_ == 0 || (taken_any_ && free_buffer() >= 0); });
         if (frame_width_ == 0) return false;
         if (width != frame_width_ || height != frame_height_ || !pixels || bytes < hand_over_bytes(width, height)) {
             ++lost_frames_;
             return false;
         }
-        if (pending_) ++lost_frames_;
-        std::memcpy(frame_buffer_.data.get(), pixels, hand_over_bytes(width, height));
-        pending_ = true;
-        pending_session_ = session_;
+        int target = free_buffer();
+        if ((!fixed_frame_times || target < 0) && pending_count_ > 0) {
+            // The newest pending frame is replaced.
+            ++lost_frames_;
+            --on_their_way_;
+            const int replaced = pending_order_[--pending_count_];
+            if (target < 0) target = replaced;
+        }
+        ++on_their_way_;
+        copy_frame(hand_over_[target].data.get(), pixels, hand_over_bytes(width, height));
+        pending_order_[pending_count_++] = target;
+        pending_tags_[target] = {width, height, session_};
     }
     frame_ready_.notify_one();
     return true;
 }
 
-void kvn_render_avirecorder::run() {
-    hand_over_buffer taken;
-    std::vector<std::uint8_t> out;
+int kvn_render_avirecorder::free_buffer() const {
+    for (int buffer = 0; buffer < 2; ++buffer) {
+        bool used = buffer == reading_;
+        for (int n = 0; n < pending_count_; ++n) used = used || pending_order_[n] == buffer;
+        if (!used) return buffer;
+    }
+    return -1;
+}
+
+void kvn_render_avirecorder::convert_frames() {
     for (;;) {
-        taken_frame frame;
-        try {
-            {
-                std::unique_lock<std::mutex> lock(frame_lock_);
-                frame_ready_.wait_for(lock, wait_, [this] { return pending_ || quit_; });
-                if (quit_) return;
-                if (!pending_) continue;
-                frame = take_pending(taken);
-            }
-            signal_taken();
-            // Outside the lock: the GUI thread copies the next frame meanwhile.
-            out.resize(static_cast<std::size_t>(frame.height * avi_bitmap_info::row_bytes_24(frame.width)));
-            convert_rows(taken.data.get(), frame.width, frame.height, out.data());
-            write(out, frame.session);
-        } catch (const std::exception& error) {
-            // Out of memory: this frame is lost; the recording goes on.
-            ++lost_frames_;
-            KVN_ERROR(wxString::Format("%s: A recorded frame was lost: %s", write_failed_code, error.what()));
-        }
+        const int slot = wait_for_free_slot();
+        if (slot < 0) return;
+        frame_tag tag;
+        const int buffer = take_pending(tag);
+        if (buffer < 0) return;
+        std::vector<std::uint8_t>& converted = converted_[slot];
+        // The frame stays in hand until it is in the queue, so the muxing
+        // thread takes over no later frame before it.
+        if (convert(buffer, tag, converted)) pass_converted(slot, tag);
+        end_reading();
     }
 }
 
-kvn_render_avirecorder::taken_frame kvn_render_avirecorder::take_pending(hand_over_buffer& taken) {
-    std::swap(taken, frame_buffer_);
-    // The buffer handed back may be of an earlier, smaller size.
-    frame_buffer_.reserve(hand_over_bytes(frame_width_, frame_height_));
-    pending_ = false;
-    return {frame_width_, frame_height_, pending_session_};
+bool kvn_render_avirecorder::convert(int buffer, const frame_tag& tag, std::vector<std::uint8_t>& out) {
+    try {
+        out.resize(converted_bytes(tag.width, tag.height));
+        avi_pixel_rows::to_bgr24(hand_over_[buffer].data.get(), tag.width, tag.height, out.data());
+        return true;
+    } catch (const std::exception& error) {
+        // Out of memory: this frame is lost; the recording goes on.
+        ++lost_frames_;
+        KVN_ERROR(wxString::Format("%s: A recorded frame was lost: %s", write_failed_code, error.what()));
+        arrived(tag.session);
+        return false;
+    }
+}
+
+int kvn_render_avirecorder::wait_for_free_slot() {
+    std::unique_lock<std::mutex> lock(converted_lock_);
+    converted_changed_.wait(lock, [this] { return converted_count_ < converted_slots || converted_quit_; });
+    if (converted_quit_) return -1;
+    return (converted_first_ + converted_count_) % converted_slots;
+}
+
+int kvn_render_avirecorder::take_pending(frame_tag& tag) {
+    std::unique_lock<std::mutex> lock(frame_lock_);
+    frame_ready_.wait(lock, [this] { return (pending_count_ > 0 && reading_ < 0) || quit_; });
+    if (quit_) return -1;
+    return take_oldest(tag);
+}
+
+int kvn_render_avirecorder::take_over_pending(frame_tag& tag) {
+    const std::lock_guard<std::mutex> lock(frame_lock_);
+    if (pending_count_ == 0 || reading_ >= 0) return -1;
+    return take_oldest(tag);
+}
+
+int kvn_render_avirecorder::take_oldest(frame_tag& tag) {
+    reading_ = pending_order_[0];
+    pending_order_[0] = pending_order_[1];
+    --pending_count_;
+    tag = pending_tags_[reading_];
+    if (!taken_any_) {
+        taken_any_ = true;
+        buffer_freed_.notify_all();
+    }
+    return reading_;
+}
+
+void kvn_render_avirecorder::end_reading() {
+    {
+        const std::lock_guard<std::mutex> lock(frame_lock_);
+        reading_ = -1;
+    }
+    buffer_freed_.notify_all();
+    frame_ready_.notify_all();
+}
+
+void kvn_render_avirecorder::pass_converted(int slot, const frame_tag& tag) {
+    {
+        const std::lock_guard<std::mutex> lock(converted_lock_);
+        converted_tags_[slot] = tag;
+        ++converted_count_;
+    }
+    converted_changed_.notify_all();
+}
+
+bool kvn_render_avirecorder::take_converted(std::vector<std::uint8_t>& muxing, frame_tag& tag, bool wait) {
+    {
+        std::unique_lock<std::mutex> lock(converted_lock_);
+        if (wait) converted_changed_.wait(lock, [this] { return converted_count_ > 0 || converted_quit_; });
+        if (converted_count_ == 0 || converted_quit_) return false;
+        muxing.swap(converted_[converted_first_]);
+        tag = converted_tags_[converted_first_];
+        converted_first_ = (converted_first_ + 1) % converted_slots;
+        --converted_count_;
+    }
+    converted_changed_.notify_all();
+    return true;
+}
+
+bool kvn_render_avirecorder::muxing_ends() {
+    const std::lock_guard<std::mutex> lock(converted_lock_);
+    return converted_quit_;
+}
+
+void kvn_render_avirecorder::mux_frames() {
+    std::vector<std::uint8_t> muxing;
+    frame_tag tag;
+    while (!muxing_ends()) {
+        if (take_converted(muxing, tag, false)) {
+            write_caught(muxing, tag.session);
+            continue;
+        }
+        // Nothing converted: while the conversion thread has no frame in
+        // hand (it may be late to run), this thread converts the pending
+        // frame itself rather than wait.
+        const int buffer = take_over_pending(tag);
+        if (buffer < 0) {
+            if (take_converted(muxing, tag, true)) write_caught(muxing, tag.session);
+            continue;
+        }
+        // Frames queued before the take-over are older: they go first.
+        frame_tag queued;
+        while (take_converted(muxing, queued, false)) write_caught(muxing, queued.session);
+        const bool converted = convert(buffer, tag, muxing);
+        end_reading();
+        if (converted) write_caught(muxing, tag.session);
+    }
+}
+
+void kvn_render_avirecorder::write_caught(const std::vector<std::uint8_t>& out, std::uint64_t session) {
+    try {
+        write(out, session);
+    } catch (const std::exception& error) {
+        ++lost_frames_;
+        KVN_ERROR(wxString::Format("%s: A recorded frame was lost: %s", write_failed_code, error.what()));
+    }
+    arrived(session);
+}
+
+void kvn_render_avirecorder::arrived(std::uint64_t session) {
+    {
+        const std::lock_guard<std::mutex> lock(frame_lock_);
+        // A recording that stopped counted its frames still on the way.
+        if (session != session_) return;
+        --on_their_way_;
+    }
+    all_arrived_.notify_all();
 }
 
 void kvn_render_avirecorder::hand_over_buffer::reserve(std::size_t bytes) {
@@ -237,32 +344,23 @@ void kvn_render_avirecorder::hand_over_buffer::reserve(std::size_t bytes) {
         capacity = 0;
         throw std::bad_alloc();
     }
+    // The pages are mapped now rather than in the frame loop's first copies.
+    std::memset(data.get(), 0, bytes);
     capacity = bytes;
 }
 
 void kvn_render_avirecorder::write(const std::vector<std::uint8_t>& out, std::uint64_t session) {
-    {
-        const std::lock_guard<std::mutex> lock(writer_lock_);
-        if (!writer_.is_open() || writer_session_ != session || out.size() < std::size_t{writer_.format().image_size})
-            return;
-        if (writer_.write_frame(out.data()) == 0) {
-            ++written_frames_;
-        } else {
-            // One line; the file keeps what was written and gets its index.
-            KVN_ERROR(wxString::Format("%s: Recording stopped, writing %s failed: %s", write_failed_code,
-                                       wxString::FromUTF8(writer_.file_name()),
-                                       wxString::FromUTF8(writer_.last_error())));
-            writer_.close();
-            writer_session_ = 0;
-            write_failed_ = true;
-        }
+    const std::lock_guard<std::mutex> lock(writer_lock_);
+    if (!writer_.is_open() || writer_session_ != session || out.size() < std::size_t{writer_.format().image_size})
+        return;
+    if (writer_.write_frame(out.data()) == 0) {
+        ++written_frames_;
+        return;
     }
-}
-
-void kvn_render_avirecorder::signal_taken() {
-    {
-        const std::lock_guard<std::mutex> lock(taken_lock_);
-        taken_ = true;
-    }
-    frame_taken_.notify_one();
+    // One line; the file keeps what was written and gets its index.
+    KVN_ERROR(wxString::Format("%s: Recording stopped, writing %s failed: %s", write_failed_code,
+                               wxString::FromUTF8(writer_.file_name()), wxString::FromUTF8(writer_.last_error())));
+    writer_.close();
+    writer_session_ = 0;
+    write_failed_ = true;
 }

@@ -1,23 +1,38 @@
-// kvn_render_avirecorder: the master output's AVI recorder. The GUI thread
-// hands it the virtual camera's frames (feed: one copy into the hand-over
-// buffer under frame_lock); its writer thread swaps that buffer for its
-// own under the lock, then converts the frame to 24-bit rows and writes it
-// through its avi_file_writer while the next frame may be copied in.
+// kvn_render_avirecorder: the master output's AVI recorder, three stages
+// on three threads. The GUI thread hands it the virtual camera's frames
+// (feed: one copy into a hand-over buffer under frame_lock); the
+// conversion thread turns the oldest pending frame into 24-bit rows, into
+// a free slot of the converted queue (converted_lock, converted_slots
+// frames); the muxing thread writes the converted frames in order through
+// its avi_file_writer. So the copy, the conversion and the file writes of
+// successive frames run side by side. When nothing is converted and the
+// conversion thread holds no frame (it may be late to run), the muxing
+// thread converts the oldest pending frame itself rather than wait.
 //
-// A recording is sized at start from one read of the camera size: the
-// hand-over buffer, the file's format and the frames it takes (a frame of
-// another size is not handed over and counts as lost). In real time a frame
-// that comes while the previous one is still pending replaces it and the
-// older is lost; in fixed frame times feed first waits up to `wait` for the
-// thread to have taken the previous frame (so none is lost, and the show
-// goes at the writer's pace). A failed write stops the
-// recording: one coded error line, the file is closed with its index, and
-// write_failed() turns true. stop() drops the pending frame, closes the
-// file and logs the lost frames; no write reaches a closed file.
+// There are two hand-over buffers; feed copies past the caches into one
+// that is neither pending nor being converted. A recording is sized at
+// start from one read of the camera size: the hand-over buffers (made
+// ready there, so the first frames pay for no fresh memory), the file's
+// format and the frames it takes (a frame of another size is not handed
+// over and counts as lost). The conversion thread takes a frame only when
+// a slot is free for it, so a converted frame is always written. In real
+// time a frame that comes while an earlier one is still pending replaces
+// the newest pending one, which is lost. In fixed frame times feed first
+// waits up to `wait` for a free hand-over buffer (the first frame of the
+// recorder's life waits for a frame ever to be taken, so the whole
+// `wait`), so none is lost and the show goes at the recorder's pace; when
+// the wait runs out the newest pending frame is replaced. A failed write
+// stops the recording: one coded error line, the file is closed with its
+// index, and write_failed() turns true. stop() takes no more frames, waits
+// up to stop_wait until every frame feed took is written or lost (those
+// still on their way then count as lost), closes the file and logs the
+// lost frames; frames of a stopped recording still on their way are not
+// written, so no write reaches a closed file.
 //
 // Threads: start, stop and feed on the GUI thread (start asks the
-// compression on it); the writer thread is owned and joined by the
-// destructor. frame_lock and writer_lock are never held together.
+// compression on it); the conversion and muxing threads are owned and
+// joined by the destructor. Of frame_lock, converted_lock and writer_lock
+// no two are held together.
 #pragma once
 #include <atomic>
 #include <chrono>
@@ -36,13 +51,16 @@ class kvn_render_avirecorder {
 public:
     static constexpr int max_side = 4096;
     static constexpr std::chrono::milliseconds default_wait{1000};
+    // The longest wait of stop() for the frames on their way.
+    static constexpr std::chrono::milliseconds stop_wait{2000};
     // The coded texts of the recorder's own failures.
     static constexpr const char* bad_size_code = "ME041";
     static constexpr const char* write_failed_code = "ME042";
     static constexpr const char* lost_frames_code = "ME043";
+    // Converted frames that may wait for the muxing thread.
+    static constexpr int converted_slots = 2;
 
-    // wait: the longest fixed-frame-time wait and the writer thread's
-    // longest sleep.
+    // wait: the longest fixed-frame-time wait.
     explicit kvn_render_avirecorder(std::chrono::milliseconds wait = default_wait);
     ~kvn_render_avirecorder();
     kvn_render_avirecorder(const kvn_render_avirecorder&) = delete;
@@ -59,13 +77,13 @@ public:
     // few bytes).
     bool feed(const std::uint8_t* pixels, std::size_t bytes, int width, int height, bool fixed_frame_times);
 
-    // The writer thread stopped the recording after a failed write.
+    // The muxing thread stopped the recording after a failed write.
     bool write_failed() const { return write_failed_.load(); }
     // Frames lost in the current (or last) recording.
     int lost_frames() const { return lost_frames_.load(); }
     // Frames written in the current (or last) recording.
     int written_frames() const { return written_frames_.load(); }
-    // A frame waits for the writer thread.
+    // A frame waits to be converted.
     bool has_pending_frame();
     // The number of the next proposed file name, counting every call.
     int next_proposal() { return proposals_++; }
@@ -81,47 +99,86 @@ private:
     struct hand_over_buffer {
         heap_block data;
         std::size_t capacity = 0;
-        // At least bytes long (a new block when smaller; throws without memory).
+        // At least bytes long: a smaller one is replaced by a new block,
+        // written through at once (throws without memory).
         void reserve(std::size_t bytes);
     };
-    struct taken_frame {
+    // A frame's size and the recording it belongs to.
+    struct frame_tag {
         int width = 0;
         int height = 0;
         std::uint64_t session = 0;
     };
 
-    void run();
-    // Swaps the pending frame's buffer for taken (frame_lock_ held).
-    taken_frame take_pending(hand_over_buffer& taken);
+    void convert_frames();
+    void mux_frames();
+    // Waits until a slot of the converted queue is free and answers it; -1
+    // when the threads end.
+    int wait_for_free_slot();
+    // Waits for the pending frame while no frame is in hand and marks its
+    // buffer as read; -1 when the threads end.
+    int take_pending(frame_tag& tag);
+    // The same without waiting: -1 when there is none or a frame is in hand.
+    int take_over_pending(frame_tag& tag);
+    // Marks the oldest pending frame's buffer as read (frame_lock_ held).
+    int take_oldest(frame_tag& tag);
+    // A hand-over buffer neither pending nor read, or -1 (frame_lock_ held).
+    int free_buffer() const;
+    // Converts the hand-over buffer's frame into out; false when it was lost.
+    bool convert(int buffer, const frame_tag& tag, std::vector<std::uint8_t>& out);
+    void end_reading();
+    void pass_converted(int slot, const frame_tag& tag);
+    // Swaps the oldest converted frame into muxing; false when there is none
+    // (after waiting for one, with wait) or the threads end.
+    bool take_converted(std::vector<std::uint8_t>& muxing, frame_tag& tag, bool wait);
+    bool muxing_ends();
     void write(const std::vector<std::uint8_t>& out, std::uint64_t session);
-    void signal_taken();
+    // write, a failure to allocate counting the frame as lost; then the
+    // frame has arrived.
+    void write_caught(const std::vector<std::uint8_t>& out, std::uint64_t session);
+    // A frame of the recording session was written or lost.
+    void arrived(std::uint64_t session);
 
     const std::chrono::milliseconds wait_;
     int proposals_ = 0;
 
-    // Guarded by frame_lock_.
+    // GUI thread to conversion thread, guarded by frame_lock_.
     std::mutex frame_lock_;
-    std::condition_variable frame_ready_;
-    hand_over_buffer frame_buffer_;
+    std::condition_variable frame_ready_;   // to the conversion thread
+    std::condition_variable buffer_freed_;  // to the GUI thread
+    std::condition_variable all_arrived_;   // to the GUI thread in stop
+    hand_over_buffer hand_over_[2];
+    int pending_order_[2] = {-1, -1};  // the hand-over buffers of the frames to convert, oldest first
+    int pending_count_ = 0;
+    frame_tag pending_tags_[2];
+    bool taken_any_ = false;  // a frame was ever taken
+    int reading_ = -1;        // the hand-over buffer of the frame in hand (being converted)
     int frame_width_ = 0;
     int frame_height_ = 0;
-    bool pending_ = false;
     bool quit_ = false;
-    std::uint64_t session_ = 0;          // the recording frames are fed for
-    std::uint64_t pending_session_ = 0;  // the recording of the pending frame
+    std::uint64_t session_ = 0;  // the recording frames are fed for
+    int on_their_way_ = 0;       // frames of session_ taken and not yet written or lost
+
+    // Conversion thread to muxing thread, guarded by converted_lock_: a
+    // ring of converted_count_ frames from converted_first_. The conversion
+    // thread fills the slot after the last one while it is free (its index
+    // stays the same while the muxing thread takes frames).
+    std::mutex converted_lock_;
+    std::condition_variable converted_changed_;
+    std::vector<std::uint8_t> converted_[converted_slots];
+    frame_tag converted_tags_[converted_slots];
+    int converted_first_ = 0;
+    int converted_count_ = 0;
+    bool converted_quit_ = false;
 
     // Guarded by writer_lock_.
     std::mutex writer_lock_;
     avi_file_writer writer_;
     std::uint64_t writer_session_ = 0;  // the recording the open file belongs to
 
-    // Guarded by taken_lock_.
-    std::mutex taken_lock_;
-    std::condition_variable frame_taken_;
-    bool taken_ = false;
-
     std::atomic<bool> write_failed_{false};
     std::atomic<int> lost_frames_{0};
     std::atomic<int> written_frames_{0};
-    std::thread thread_;
+    std::thread converter_;
+    std::thread muxer_;
 };

@@ -156,28 +156,29 @@ TEST_F(AviRecorder, CancelAndFailedOpensStartNothing) {
     EXPECT_FALSE(recorder.feed(frame.data(), frame.size(), 16, 8, false));
 }
 
-TEST_F(AviRecorder, StopDropsThePendingFrameAndWritesNothingAfterTheClose) {
+TEST_F(AviRecorder, StopWritesTheFrameOnItsWayAndNothingAfterTheClose) {
     // FFV1 frames this large keep the writer thread busy for a while.
     kvn_render_avirecorder recorder(1000ms);
     prompts.codec = avi_codec::ffv1;
-    const int side = 2048;
+    const int side = 1024;
     std::vector<std::uint8_t> frame = camera_frame(side, side, 3);
     for (std::size_t i = 0; i < frame.size(); i += 7) frame[i] = static_cast<std::uint8_t>(i * 2654435761u >> 24);
-    ASSERT_EQ(recorder.start(path("dropped.avi"), side, side, 30, prompts), 0);
+    ASSERT_EQ(recorder.start(path("stopped.avi"), side, side, 30, prompts), 0);
     ASSERT_TRUE(recorder.feed(frame.data(), frame.size(), side, side, false));
     const auto deadline = std::chrono::steady_clock::now() + 10s;
     while (recorder.written_frames() < 1 && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(1ms);
     ASSERT_EQ(recorder.written_frames(), 1);
     // The second frame is pending or on its way when the recording stops:
-    // either way it is not written.
+    // the stop waits until it is written, and nothing comes after.
     ASSERT_TRUE(recorder.feed(frame.data(), frame.size(), side, side, false));
     recorder.stop();
     EXPECT_FALSE(recorder.has_pending_frame());
-    EXPECT_EQ(recorder.written_frames(), 1);
+    EXPECT_EQ(recorder.written_frames(), 2);
+    EXPECT_EQ(recorder.lost_frames(), 0);
     std::this_thread::sleep_for(50ms);
-    EXPECT_EQ(recorder.written_frames(), 1);
-    EXPECT_EQ(probe(path("dropped.avi"), "stream=nb_read_frames"), "nb_read_frames=1\n");
+    EXPECT_EQ(recorder.written_frames(), 2);
+    EXPECT_EQ(probe(path("stopped.avi"), "stream=nb_read_frames"), "nb_read_frames=2\n");
 }
 
 TEST_F(AviRecorder, FixedFrameTimesWaitForTheWriterThread) {
@@ -199,6 +200,45 @@ TEST_F(AviRecorder, FixedFrameTimesWaitForTheWriterThread) {
     EXPECT_EQ(probe(path("fixed.avi"), "stream=nb_read_frames"), "nb_read_frames=21\n");
 }
 
+TEST_F(AviRecorder, AStopRightAfterFixedFrameTimesWritesEveryFrameFed) {
+    // FFV1 frames this large keep the muxing thread behind the frame loop,
+    // so at the stop frames are pending, being converted and queued.
+    kvn_render_avirecorder recorder(1000ms);
+    prompts.codec = avi_codec::ffv1;
+    const int side = 1024;
+    std::vector<std::uint8_t> frame = camera_frame(side, side, 10);
+    for (std::size_t i = 0; i < frame.size(); i += 3) frame[i] = static_cast<std::uint8_t>(i * 2654435761u >> 24);
+    ASSERT_EQ(recorder.start(path("all.avi"), side, side, 30, prompts), 0);
+    const int fed = 8;
+    for (int n = 0; n < fed; ++n) ASSERT_TRUE(recorder.feed(frame.data(), frame.size(), side, side, true));
+    recorder.stop();
+    EXPECT_EQ(recorder.lost_frames(), 0);
+    EXPECT_EQ(recorder.written_frames(), fed);
+    EXPECT_EQ(probe(path("all.avi"), "stream=nb_read_frames"), "nb_read_frames=" + std::to_string(fed) + "\n");
+}
+
+TEST_F(AviRecorder, AFixedFrameTimeWaitThatRunsOutReplacesTheNewestPendingFrame) {
+    // FFV1 frames this large keep the muxing thread busy far longer than
+    // the 5 ms wait, so the hand-over fills and waits run out.
+    kvn_render_avirecorder recorder(5ms);
+    prompts.codec = avi_codec::ffv1;
+    const int side = 1024;
+    std::vector<std::uint8_t> frame = camera_frame(side, side, 8);
+    for (std::size_t i = 0; i < frame.size(); i += 3) frame[i] = static_cast<std::uint8_t>(i * 2654435761u >> 24);
+    ASSERT_EQ(recorder.start(path("overdue.avi"), side, side, 30, prompts), 0);
+    const int fed = 16;
+    const auto begin = std::chrono::steady_clock::now();
+    for (int n = 0; n < fed; ++n) EXPECT_TRUE(recorder.feed(frame.data(), frame.size(), side, side, true));
+    // Each wait is bounded: the frame loop goes on.
+    EXPECT_LT(std::chrono::steady_clock::now() - begin, fed * 5ms + 2s);
+    recorder.stop();
+    EXPECT_GT(recorder.lost_frames(), 0);
+    // The stop waits for the frames on their way: each frame is written or lost.
+    EXPECT_EQ(recorder.lost_frames() + recorder.written_frames(), fed);
+    EXPECT_EQ(probe(path("overdue.avi"), "stream=nb_read_frames"),
+              "nb_read_frames=" + std::to_string(recorder.written_frames()) + "\n");
+}
+
 TEST_F(AviRecorder, RealTimeLosesFramesAndSaysHowManyAtTheStop) {
     kvn_master_output_test::log_capture log;
     kvn_render_avirecorder recorder(200ms);
@@ -209,8 +249,8 @@ TEST_F(AviRecorder, RealTimeLosesFramesAndSaysHowManyAtTheStop) {
     for (int n = 0; n < 30; ++n) recorder.feed(frame.data(), frame.size(), side, side, false);
     recorder.stop();
     EXPECT_GT(recorder.lost_frames(), 0);
-    EXPECT_EQ(recorder.lost_frames() + recorder.written_frames() + (recorder.written_frames() < 30 ? 1 : 0) >= 30,
-              true);
+    // The stop waits for the frames on their way: each frame is written or lost.
+    EXPECT_EQ(recorder.lost_frames() + recorder.written_frames(), 30);
     EXPECT_EQ(log.count("ME043: The recording " + path("lost.avi") + " lost " + std::to_string(recorder.lost_frames()) +
                         " frames"),
               1);
