@@ -193,6 +193,10 @@ void kvn_dock_layer::draw_tab_strip(kvn_dock_space& space, kvn_dock_node& node) 
 }
 
 bool kvn_dock_layer::begin_window(const std::string& name, ImGuiID dock_id, ImGuiWindowFlags flags) {
+    // A panel that appears while a modal popup is up (a show load makes panels
+    // while the preload bank shows its progress) stays behind it unfocused;
+    // asking for the focus there trips the ImGui library's modal ordering.
+    if (ImGui::GetTopMostPopupModal()) flags |= ImGuiWindowFlags_NoFocusOnAppearing;
     const kvn_imgui_window_class window_class = next_class_set_ ? next_class_ : kvn_imgui_window_class{};
     next_class_set_ = false;
     const ImGuiID request = next_dock_id_;
