@@ -83,6 +83,8 @@ for _ in $(seq 1 600); do
   sleep 0.1
 done
 [ "$(livesigns)" -ge 1 ] || fail "no live sign within 60 s of the start"
+reinit="Javascript engine re-init triggered"
+reinits_before=$(grep -c "$reinit" "$home/kvn.log")
 
 send /kvn/master/load_showfile s "$home/missing.kvs"
 send /kvn/master/load_showfile s "$home/missing.kvn"
@@ -122,6 +124,11 @@ grep -qF "$cut_show" "$home/kvn.log" || fail "the show with a cut playlist was n
 grep -qF "Project base path set to $home" "$home/kvn.log" || fail "the show of 20 preload clips did not load"
 grep -q "OSC remote load of the show file $home/missing.kvs from 127.0.0.1" "$home/kvn.log" ||
   fail "the sender of the remote load was not logged"
+# Only the set and the show that loaded start the scripts anew; a refused show
+# keeps the running scripts as they were.
+reinits=$(grep -c "$reinit" "$home/kvn.log")
+[ "$reinits" -eq $((reinits_before + 2)) ] ||
+  fail "the script engine started anew $((reinits - reinits_before)) times for one set and one show"
 
 terminate_and_check 30
 echo "remote load test: five remote loads refused, a bank of 20 clips loaded, KVN kept answering, SIGTERM ended it with status 0"

@@ -41,6 +41,8 @@ void kvn_composition::attach(kvnApp* app) {
 
 kvn_show_load_outcome kvn_composition::load_show(const wxString& name, kvn_show_load_origin origin) {
     const kvn_show_load_outcome outcome = kvn_load_showfile(*this, name, origin);
+    // A refused show changed nothing: the running scripts stay as they are.
+    if (outcome == kvn_show_load_outcome::nothing) return outcome;
     // A new show starts with a new script engine, and every receiver's
     // mapping lines compiled in it.
     script_.engine().recreate();
