@@ -152,7 +152,9 @@ TEST_F(ColourPickerDrawn, TheSwatchShowsTheColourInBothFormsAndTheOpenFormHasNoW
     const rgba wheel_top = at(drawn, static_cast<int>(wheel_centre_px), static_cast<int>(wheel_centre_px + 60.0));
     EXPECT_TRUE(near_rgba(wheel_top, rgba{255, 0, 0, 255}, 60)) << "the wheel's red top";
 
-    picker->open_toggle().setValue(1.0f);
+    // The triangle at the right end of the top row opens it.
+    mouse_at(px(12.4), px(3.4), {kvn_mouse_kind::press, kvn_mouse_kind::release});
+    EXPECT_TRUE(picker->is_open());
     draw_picker();
     EXPECT_FLOAT_EQ(picker->get_height(), 9.0f);
     // The swatch fills the top row from the left edge to the title.
