@@ -10,17 +10,34 @@
 // XML element is "ColorPicker" with the attributes "Red", "Green", "Blue"
 // and "Alpha" and the button's element inside.
 //
-// Needs a widget registry (the sliders are its children). GUI thread only.
+// In OpenGL it has two forms, switched by its open/closed toggle: compact
+// (4 high: the colour wheel on the left, the toggle and the title in the
+// top row, the swatch in the colour and the value slider under them) and
+// open (9 high: the swatch and all seven sliders). A press or drag on the
+// wheel takes the colour under the pointer; it is read from the picker's
+// own rendering, right after the wheel is drawn in the next frame, so the
+// target hears 18 once the colour is taken (and 19 for the release after
+// it).
+//
+// Needs a widget registry (the sliders are its children). GUI thread only;
+// drawing and destruction with the program's GL context current.
 #pragma once
 #include <array>
 #include <cstdint>
 #include <map>
+#include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include <wx/string.h>
 
+#include "foundation/gldraw/kvn_pixel_pack_reader.h"
+#include "widgetkinds/kvn_colour_wheel.h"
+#include "widgetkinds/kvn_openpanelchoice.h"
 #include "widgetkinds/sliders/kvn_slider_ext.h"
 #include "widgets/kvn_button.h"
+#include "widgets/kvn_textbutton.h"
 
 class kvn_colorpicker : public kvn_button {
 public:
@@ -28,6 +45,8 @@ public:
     static constexpr int slider_count = 7;
     // Sent to the target when a slider is released (or a colour loaded).
     static constexpr float kind_colour_released = 19.0f;
+    // Sent to the target when a press or drag on the picker was handled.
+    static constexpr float kind_colour_picked = 18.0f;
     // The target index of the swatch and the title.
     static constexpr int swatch_index = 7;
 
@@ -52,8 +71,11 @@ public:
     // cancelling changes nothing.
     void new_colour();
 
-    // A double-click opens "New colour".
+    // A press or drag picks from the wheel (when over it), a release tells
+    // the target 19, a double-click opens "New colour".
     void handle_mouseevent(const t_widget_mouse_event& event) override;
+    // The compact or the open form, as the toggle says.
+    void draw() override;
     // Index 7 (the swatch or the title) double-clicked (kind 2) opens "New
     // colour"; a slider moved sets the colour from the sliders.
     void receive_notification(const t_widget_notification& notification) override;
@@ -66,8 +88,14 @@ public:
     void store_xml(TiXmlNode* parent) override;
     // element is the "ColorPicker" element itself.
     void load_xml(const TiXmlElement* element, std::int32_t load_mode) override;
+    // The title's text and the widget's name.
+    void set_name(const wxString& name) override;
 
     kvn_slider_ext& slider(int index);
+    kvn_button& swatch() { return swatch_button; }
+    kvn_textbutton& title() { return title_button; }
+    kvn_openpanelchoice& open_toggle() { return open_choice; }
+    bool is_open() const;
 
 private:
     struct slider_entry {
@@ -76,7 +104,19 @@ private:
     };
 
     void colour_from_sliders(int changed_index);
+    void notify_target_kind(float kind_of) const;
+    void draw_open();
+    void draw_compact();
+    void draw_compact_value_slider();
+    void draw_wheel(float radius);
+    // Takes the colour of the pending pick from what was just drawn (when
+    // the wheel was) and tells the target.
+    void finish_pick(bool wheel_drawn);
 
+    kvn_button swatch_button;
+    // Places the wheel; never drawn itself.
+    kvn_button wheel_frame;
+    kvn_textbutton title_button;
     kvn_slider_ext red_slider;
     kvn_slider_ext blue_slider;
     kvn_slider_ext green_slider;
@@ -85,6 +125,13 @@ private:
     kvn_slider_ext value_slider;
     kvn_slider_ext alpha_slider;
     std::array<slider_entry, slider_count> entries;
+    kvn_openpanelchoice open_choice;
     std::array<float, 4> colour{};
+    kvn_pixel_pack_reader pixel_reader;
+    // Made at the first drawing, when the GL context is current.
+    std::unique_ptr<kvn_colour_wheel> wheel;
+    // A press or drag (canvas pixels, y up) waiting for the next drawing.
+    std::optional<std::pair<int, int>> pending_pick;
+    bool release_after_pick = false;
     bool updating = false;
 };
