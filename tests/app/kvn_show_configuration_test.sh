@@ -80,9 +80,14 @@ for _ in $(seq 1 100); do
   sleep 0.1
 done
 [ "$(stat -c %Y.%s "$show")" != "$before" ] || fail "Ctrl+S did not save the show"
-sleep 0.5
-entries=$(unzip -l "$show" | awk 'NR > 3 && $4 != "" && $1 ~ /^[0-9]+$/ { print $4 }' | tr '\n' ' ')
-[ "$entries" = "kvn_saved.kvs kvn_saved.kvnpreload kvn_saved.kvnplaylist kvn_saved.kvnkeystone2 kvn_saved.audioanalyzer kvn_saved.dmxmappings kvn_saved.midimappings kvn_saved.keyboardmappings kvn_saved.timermappings config.xml " ] || fail "the saved show holds, in this order: $entries"
+expected="kvn_saved.kvs kvn_saved.kvnpreload kvn_saved.kvnplaylist kvn_saved.kvnkeystone2 kvn_saved.audioanalyzer kvn_saved.dmxmappings kvn_saved.midimappings kvn_saved.keyboardmappings kvn_saved.wiimappings kvn_saved.timermappings kvn_saved.tuiomappings config.xml "
+show_entries() { unzip -l "$show" 2>/dev/null | awk 'NR > 3 && $4 != "" && $1 ~ /^[0-9]+$/ { print $4 }' | tr '\n' ' '; }
+for _ in $(seq 1 100); do
+  [ "$(show_entries)" = "$expected" ] && break
+  sleep 0.1
+done
+entries=$(show_entries)
+[ "$entries" = "$expected" ] || fail "the saved show holds, in this order: $entries"
 unzip -p "$show" kvn_saved.kvnpreload | xmllint --noout - || fail "the saved show's preload bank is not well-formed"
 unzip -p "$show" kvn_saved.kvnplaylist | xmllint --noout - || fail "the saved show's playlist is not well-formed"
 unzip -p "$show" kvn_saved.kvnkeystone2 | xmllint --noout - || fail "the saved show's keystone file is not well-formed"
