@@ -151,7 +151,7 @@ TEST_F(ExpressionRoute, CurveModeReadsTheCurveAtTheSinglePrecisionValue) {
 }
 
 // The element a widget writes, read back after its routes are gone.
-std::unique_ptr<TiXmlElement> stored(kvn_widget& widget) {
+std::unique_ptr<TiXmlElement> written_element(kvn_widget& widget) {
     TiXmlElement parent("parent");
     widget.store_xml(&parent);
     return std::make_unique<TiXmlElement>(*parent.FirstChildElement("InnerWidget"));
@@ -163,7 +163,7 @@ TEST_F(ExpressionRoute, RouteElementRoundTripsWithAnAddressedSource) {
     kvn_expression_route& route = connect(source, target);
     route.set_expression("1.0 - x // inverted");
     route.set_mode(kvn_expression_route::route_mode::curve);
-    const auto element = stored(target);
+    const auto element = written_element(target);
     const TiXmlElement* written = element->FirstChildElement("Route");
     ASSERT_NE(written, nullptr);
     EXPECT_STREQ(written->Attribute("from_id"), "/kvn/probe/source");
@@ -186,7 +186,7 @@ TEST_F(ExpressionRoute, RouteElementRoundTripsWithAnAddressedTarget) {
     target.set_address("/kvn/probe/target");
     kvn_expression_route& route = connect(source, target);
     route.set_expression("0.5 * x");
-    const auto element = stored(source);
+    const auto element = written_element(source);
     const TiXmlElement* written = element->FirstChildElement("Route");
     ASSERT_NE(written, nullptr);
     EXPECT_STREQ(written->Attribute("to_id"), "/kvn/probe/target");
@@ -204,7 +204,7 @@ TEST_F(ExpressionRoute, RouteElementRoundTripsWithAnAddressedTarget) {
 
 TEST_F(ExpressionRoute, TargetIdNamingNothingDoesNothingAndWritesNoToId) {
     probe_widget source, target;
-    source.load_xml(stored(source).get(), 3);
+    source.load_xml(written_element(source).get(), 3);
     TiXmlElement element("InnerWidget");
     TiXmlElement route_element("Route");
     route_element.SetAttribute("Function", "1.0 - x");
