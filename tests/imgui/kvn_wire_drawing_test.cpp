@@ -1,4 +1,4 @@
-// The small drawing pieces of wires and colours: the wire's control points,
+// What wires and colours draw: the wire's control points,
 // the route handle's three fillings (drawn under Xvfb and read back) and a
 // colour dropped on the colour editor's palette.
 #include <gtest/gtest.h>
