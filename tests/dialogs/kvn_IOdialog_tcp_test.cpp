@@ -20,36 +20,16 @@
 #include "io/kvn_tcp_text_packet.h"
 #include "io/kvn_tcpgeneric_input.h"
 #include "kvn_io_dialog_fixture.h"
+#include "support/kvn_osc_bundle_text.h"
 
 namespace {
 
 using kvn_io_dialog_test::io_dialog_test;
 
-// "address tag:value ..." of the one message of a bundle.
-std::string describe(const char* data, std::size_t size) {
-    const osc::ReceivedPacket packet(data, static_cast<osc::osc_bundle_element_size_t>(size));
-    if (!packet.IsBundle()) return "not a bundle";
-    const osc::ReceivedBundle bundle(packet);
-    const osc::ReceivedMessage message(*bundle.ElementsBegin());
-    std::string text = message.AddressPattern();
-    for (auto a = message.ArgumentsBegin(); a != message.ArgumentsEnd(); ++a) {
-        text += " ";
-        text += a->TypeTag();
-        text += ":";
-        if (a->IsDouble())
-            text += std::to_string(a->AsDouble());
-        else if (a->IsInt64())
-            text += std::to_string(a->AsInt64());
-        else if (a->IsString())
-            text += a->AsString();
-    }
-    return text;
-}
-
 std::string packet_of(const std::string& text) {
     char buffer[1024];
     const std::size_t size = tcp_text_packet(text, buffer, sizeof buffer, 42);
-    return size == 0 ? "" : describe(buffer, size);
+    return size == 0 ? "" : kvn_test::osc_bundle_text(buffer, size);
 }
 
 // A port no one listens on now.
@@ -87,7 +67,7 @@ protected:
         config->set_int("/io/tcpgeneric/", "tcpgeneric_port", port_number);
         input = std::make_unique<kvn_tcpgeneric_input>(*config, [this](const char* data, std::size_t size) {
             std::lock_guard lock(packets_lock);
-            packets.push_back(describe(data, size));
+            packets.push_back(kvn_test::osc_bundle_text(data, size));
         });
         devices.tcp = input.get();
     }

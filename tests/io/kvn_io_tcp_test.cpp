@@ -20,31 +20,11 @@
 
 #include "io/kvn_tcp_text_packet.h"
 #include "io/kvn_tcpgeneric_input.h"
+#include "support/kvn_osc_bundle_text.h"
 #include "support/kvn_scratch_config.h"
 #include "support/kvn_test_env.h"
 
 namespace {
-
-// "address tag:value ..." of the one message of a bundle.
-std::string describe(const char* data, std::size_t size) {
-    const osc::ReceivedPacket packet(data, static_cast<osc::osc_bundle_element_size_t>(size));
-    if (!packet.IsBundle()) return "not a bundle";
-    const osc::ReceivedBundle bundle(packet);
-    const osc::ReceivedMessage message(*bundle.ElementsBegin());
-    std::string text = message.AddressPattern();
-    for (auto a = message.ArgumentsBegin(); a != message.ArgumentsEnd(); ++a) {
-        text += " ";
-        text += a->TypeTag();
-        text += ":";
-        if (a->IsDouble())
-            text += std::to_string(a->AsDouble());
-        else if (a->IsInt64())
-            text += std::to_string(a->AsInt64());
-        else if (a->IsString())
-            text += a->AsString();
-    }
-    return text;
-}
 
 int free_port() {
     const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
@@ -96,7 +76,7 @@ protected:
     void open() {
         input = std::make_unique<kvn_tcpgeneric_input>(*config, [this](const char* data, std::size_t size) {
             std::lock_guard lock(packets_lock);
-            packets.push_back(describe(data, size));
+            packets.push_back(kvn_test::osc_bundle_text(data, size));
         });
     }
     std::vector<std::string> received() {
@@ -288,7 +268,7 @@ TEST(IoTcpText, MutatedBlocksGiveNothingOrOneMessage) {
         std::size_t size = 0;
         ASSERT_NO_THROW(size = tcp_text_packet(text, buffer.data(), buffer.size(), 7)) << text;
         if (size == 0) continue;
-        const std::string described = describe(buffer.data(), size);
+        const std::string described = kvn_test::osc_bundle_text(buffer.data(), size);
         EXPECT_EQ(described.rfind("/kvn/", 0), 0u) << text;
     }
 }
