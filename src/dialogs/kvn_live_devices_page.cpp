@@ -11,6 +11,7 @@
 #include "dialogs/kvn_dialog_livedevice_settings.h"
 #include "foundation/config/kvn_config.h"
 #include "foundation/desktop/kvn_modal_dialogs.h"
+#include "foundation/report/kvn_user_locale.h"
 #include "media/cache/kvn_globalmediacache.h"
 #include "media/kvn_live_source_names.h"
 
@@ -122,6 +123,8 @@ void kvn_live_devices_page::OnLiveDeviceActivated(wxListEvent& event) { edit_row
 
 void kvn_live_devices_page::edit_row(long row) {
     if (row < 0 || row >= list_->GetItemCount()) return;
+    // The device's numbers are the user's while the dialog is open.
+    const kvn_user_locale user_locale;
     kvn_dialog_livedevice_settings dialog(dialogs_, this);
     const wxString name = cell(row, 0);
     dialog.set_device_name(name);

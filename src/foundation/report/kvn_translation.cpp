@@ -76,6 +76,10 @@ void reset_locale() {
     std::locale::global(std::locale::classic());
 }
 
+bool program_catalog_loaded() { return ui_locale && ui_locale->IsLoaded(kCatalogDomain); }
+
+void add_program_catalog(wxLocale& locale) { locale.AddCatalog(kCatalogDomain, wxLANGUAGE_ENGLISH_US); }
+
 void set_c_numeric_locale() { std::setlocale(LC_NUMERIC, "C"); }
 
 wxString get_ui_language_name() {

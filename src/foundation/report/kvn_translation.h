@@ -16,6 +16,8 @@
 #pragma once
 #include <wx/string.h>
 
+class wxLocale;
+
 class kvn_config;
 
 // Chooses the UI language and installs the catalog; called once at start-up,
@@ -26,6 +28,13 @@ void setup_translation(kvn_config& config);
 // Drops the UI locale and puts the runtime back to the neutral "C" locale,
 // with the classic locale as the standard library's global locale.
 void reset_locale();
+
+// True while the UI locale has the program's catalog loaded (not in plain
+// English).
+bool program_catalog_loaded();
+
+// Adds the program's catalog to a locale made after start-up (kvn_user_locale).
+void add_program_catalog(wxLocale& locale);
 
 // Puts the runtime's numeric category (LC_NUMERIC) back to "C".
 void set_c_numeric_locale();

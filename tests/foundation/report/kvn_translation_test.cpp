@@ -4,6 +4,7 @@
 // German catalog is compiled from a small .po with msgfmt into the working
 // directory.
 #include "foundation/report/kvn_translation.h"
+#include "foundation/report/kvn_user_locale.h"
 
 #include <clocale>
 #include <cstdio>
@@ -196,6 +197,24 @@ TEST_P(NumberLocaleTest, NumbersUseDecimalPointAfterSetup) {
 
 INSTANTIATE_TEST_SUITE_P(Paths, NumberLocaleTest, testing::Values(true, false),
                          [](const auto& info) { return std::string(info.param ? "German" : "PlainEnglish"); });
+
+// A dialog that shows the user's numbers puts the user's locale in force
+// while it is open; afterwards the program's numbers are "C" again and the
+// UI language is the one chosen at start-up.
+TEST_F(TranslationTest, TheUserLocaleHoldsOnlyWhileItLives) {
+    install_german_catalog();
+    setup_translation(*config_);
+    ASSERT_STREQ(std::localeconv()->decimal_point, ".");
+    {
+        const kvn_user_locale user_locale;
+        EXPECT_STREQ(std::localeconv()->decimal_point, ",");
+        EXPECT_EQ(translate("Save"), "Speichern");
+    }
+    EXPECT_STREQ(std::localeconv()->decimal_point, ".");
+    EXPECT_EQ(numeric_locale(), "C");
+    EXPECT_EQ(get_ui_language_name(), "de_DE");
+    EXPECT_EQ(translate("Close"), kvn_test::from_utf8("Schließen"));
+}
 
 TEST_F(TranslationTest, CNumericLeavesTheOtherCategoriesAlone) {
     ASSERT_NE(std::setlocale(LC_ALL, "de_DE.UTF-8"), nullptr) << "the German locale could not be made active";
