@@ -57,6 +57,8 @@ PACKAGES=(
   libmuparser-dev
   # serial port tests: a pseudo-terminal pair
   socat
+  # the script console's text, copied out of KVN by its outside test
+  xclip
   # picture files of the skin (FreeImage), and the script that draws the default skin
   libfreeimage-dev python3
   # the frame clock's millisecond timer thread (PortTime)
