@@ -129,21 +129,25 @@ int kvn_render_avirecorder::start(const std::string& path, int width, int height
 
 void kvn_render_avirecorder::stop() {
     {
-        // No frame is taken any more; those taken go on to the file. What
-        // has not arrived after stop_wait is lost, and frames of this
-        // recording still on the way then are not written.
+        // No frame is taken any more; those taken go on to the file.
         std::unique_lock<std::mutex> lock(frame_lock_);
         frame_width_ = frame_height_ = 0;
         all_arrived_.wait_for(lock, stop_wait, [this] { return on_their_way_ == 0; });
-        lost_frames_ += on_their_way_;
-        on_their_way_ = 0;
-        pending_count_ = 0;
-        ++session_;
     }
     bool closed = false;
     std::string name;
     {
+        // Holding the writer, no frame is being written: what has not arrived
+        // now is lost, and frames of this recording still on the way are
+        // not written (their session is over).
         const std::lock_guard<std::mutex> lock(writer_lock_);
+        {
+            const std::lock_guard<std::mutex> frames(frame_lock_);
+            lost_frames_ += on_their_way_;
+            on_their_way_ = 0;
+            pending_count_ = 0;
+            ++session_;
+        }
         if (writer_.is_open()) {
             closed = true;
             name = writer_.file_name();
@@ -216,9 +220,9 @@ bool kvn_render_avirecorder::convert(int buffer, const frame_tag& tag, std::vect
         return true;
     } catch (const std::exception& error) {
         // Out of memory: this frame is lost; the recording goes on.
-        ++lost_frames_;
         KVN_ERROR(wxString::Format("%s: A recorded frame was lost: %s", write_failed_code, error.what()));
-        arrived(tag.session);
+        const std::lock_guard<std::mutex> lock(writer_lock_);
+        arrived(tag.session, true);
         return false;
     }
 }
@@ -318,21 +322,24 @@ void kvn_render_avirecorder::mux_frames() {
 }
 
 void kvn_render_avirecorder::write_caught(const std::vector<std::uint8_t>& out, std::uint64_t session) {
+    const std::lock_guard<std::mutex> lock(writer_lock_);
+    bool lost = false;
     try {
         write(out, session);
     } catch (const std::exception& error) {
-        ++lost_frames_;
+        lost = true;
         KVN_ERROR(wxString::Format("%s: A recorded frame was lost: %s", write_failed_code, error.what()));
     }
-    arrived(session);
+    arrived(session, lost);
 }
 
-void kvn_render_avirecorder::arrived(std::uint64_t session) {
+void kvn_render_avirecorder::arrived(std::uint64_t session, bool lost) {
     {
         const std::lock_guard<std::mutex> lock(frame_lock_);
         // A recording that stopped counted its frames still on the way.
         if (session != session_) return;
         --on_their_way_;
+        if (lost) ++lost_frames_;
     }
     all_arrived_.notify_all();
 }
@@ -350,7 +357,6 @@ void kvn_render_avirecorder::hand_over_buffer::reserve(std::size_t bytes) {
 }
 
 void kvn_render_avirecorder::write(const std::vector<std::uint8_t>& out, std::uint64_t session) {
-    const std::lock_guard<std::mutex> lock(writer_lock_);
     if (!writer_.is_open() || writer_session_ != session || out.size() < std::size_t{writer_.format().image_size})
         return;
     if (writer_.write_frame(out.data()) == 0) {

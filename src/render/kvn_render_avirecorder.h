@@ -31,8 +31,10 @@
 //
 // Threads: start, stop and feed on the GUI thread (start asks the
 // compression on it); the conversion and muxing threads are owned and
-// joined by the destructor. Of frame_lock, converted_lock and writer_lock
-// no two are held together.
+// joined by the destructor. frame_lock is taken inside writer_lock where a
+// frame's arrival is counted (so that a stop counts each frame as written or
+// as lost, never both), never the other way round; converted_lock is held
+// with neither.
 #pragma once
 #include <atomic>
 #include <chrono>
@@ -132,12 +134,15 @@ private:
     // (after waiting for one, with wait) or the threads end.
     bool take_converted(std::vector<std::uint8_t>& muxing, frame_tag& tag, bool wait);
     bool muxing_ends();
+    // Writes the frame when the open file belongs to session (writer_lock_ held).
     void write(const std::vector<std::uint8_t>& out, std::uint64_t session);
     // write, a failure to allocate counting the frame as lost; then the
-    // frame has arrived.
+    // frame has arrived. Under writer_lock_ throughout.
     void write_caught(const std::vector<std::uint8_t>& out, std::uint64_t session);
-    // A frame of the recording session was written or lost.
-    void arrived(std::uint64_t session);
+    // A frame of the recording session was written, or lost when lost is
+    // set; nothing for a recording that stopped, which counted it already.
+    // Called with writer_lock_ held.
+    void arrived(std::uint64_t session, bool lost);
 
     const std::chrono::milliseconds wait_;
     int proposals_ = 0;
