@@ -53,7 +53,8 @@ void copy_frame(std::uint8_t* target, const std::uint8_t* source, std::size_t by
 
 void kvn_render_avirecorder::heap_block_free::operator()(std::uint8_t* block) const { heap_cachefree(block); }
 
-kvn_render_avirecorder::kvn_render_avirecorder(std::chrono::milliseconds wait) : wait_(wait) {
+kvn_render_avirecorder::kvn_render_avirecorder(std::chrono::milliseconds wait, std::chrono::milliseconds stop_wait)
+    : wait_(wait), stop_wait_(stop_wait) {
     converter_ = std::thread([this] { convert_frames(); });
     muxer_ = std::thread([this] { mux_frames(); });
 }
@@ -132,7 +133,7 @@ void kvn_render_avirecorder::stop() {
         // No frame is taken any more; those taken go on to the file.
         std::unique_lock<std::mutex> lock(frame_lock_);
         frame_width_ = frame_height_ = 0;
-        all_arrived_.wait_for(lock, stop_wait, [this] { return on_their_way_ == 0; });
+        all_arrived_.wait_for(lock, stop_wait_, [this] { return on_their_way_ == 0; });
     }
     bool closed = false;
     std::string name;

@@ -54,7 +54,7 @@ public:
     static constexpr int max_side = 4096;
     static constexpr std::chrono::milliseconds default_wait{1000};
     // The longest wait of stop() for the frames on their way.
-    static constexpr std::chrono::milliseconds stop_wait{2000};
+    static constexpr std::chrono::milliseconds default_stop_wait{2000};
     // The coded texts of the recorder's own failures.
     static constexpr const char* bad_size_code = "ME041";
     static constexpr const char* write_failed_code = "ME042";
@@ -62,8 +62,10 @@ public:
     // Converted frames that may wait for the muxing thread.
     static constexpr int converted_slots = 2;
 
-    // wait: the longest fixed-frame-time wait.
-    explicit kvn_render_avirecorder(std::chrono::milliseconds wait = default_wait);
+    // wait: the longest fixed-frame-time wait; stop_wait: the longest wait
+    // of stop() for the frames on their way.
+    explicit kvn_render_avirecorder(std::chrono::milliseconds wait = default_wait,
+                                    std::chrono::milliseconds stop_wait = default_stop_wait);
     ~kvn_render_avirecorder();
     kvn_render_avirecorder(const kvn_render_avirecorder&) = delete;
     kvn_render_avirecorder& operator=(const kvn_render_avirecorder&) = delete;
@@ -145,6 +147,7 @@ private:
     void arrived(std::uint64_t session, bool lost);
 
     const std::chrono::milliseconds wait_;
+    const std::chrono::milliseconds stop_wait_;
     int proposals_ = 0;
 
     // GUI thread to conversion thread, guarded by frame_lock_.

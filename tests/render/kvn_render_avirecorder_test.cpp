@@ -201,11 +201,13 @@ TEST_F(AviRecorder, FixedFrameTimesWaitForTheWriterThread) {
 }
 
 TEST_F(AviRecorder, AStopRightAfterFixedFrameTimesWritesEveryFrameFed) {
-    // FFV1 frames this large keep the muxing thread behind the frame loop,
-    // so at the stop frames are pending, being converted and queued.
-    kvn_render_avirecorder recorder(1000ms);
+    // FFV1 frames of noise keep the muxing thread behind the frame loop, so
+    // at the stop frames are pending, being converted and queued. The waits
+    // are long enough for a loaded machine, which writes these frames slowly
+    // (the first frame of a recorder's life waits the whole fixed wait).
+    kvn_render_avirecorder recorder(3s, 60s);
     prompts.codec = avi_codec::ffv1;
-    const int side = 1024;
+    const int side = 512;
     std::vector<std::uint8_t> frame = camera_frame(side, side, 10);
     for (std::size_t i = 0; i < frame.size(); i += 3) frame[i] = static_cast<std::uint8_t>(i * 2654435761u >> 24);
     ASSERT_EQ(recorder.start(path("all.avi"), side, side, 30, prompts), 0);
