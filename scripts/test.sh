@@ -36,15 +36,22 @@ export LIBGL_ALWAYS_SOFTWARE=1
 xvfb=(xvfb-run -a -s "-screen 0 1920x1080x24 +extension GLX -noreset")
 status=0
 # The tests that drive the display's pointer and keyboard, or read what the
-# display server shows, run alone (RUN_SERIAL). CTest would let every other
-# test running at the time finish before each of them: they run after the
-# others instead, one after the other.
+# display server shows, run alone on their display (RUN_SERIAL). CTest would
+# let every other test running at the time finish before each of them: they
+# run after the others instead, in two shards at once, each shard one test
+# after the other on a display server of its own (KVN_SERIAL_SHARDS=1 runs
+# them all on one). They spend most of their time waiting for KVN's frames
+# and the display, and the outside tests start a display of their own anyway.
 mapfile -t serial < <("${xvfb[@]}" ctest --test-dir build --show-only=json-v1 | python3 -c '
 import json, sys
 for test in json.load(sys.stdin)["tests"]:
     if any(p["name"] == "RUN_SERIAL" and p["value"] for p in test.get("properties", [])):
         print(test["name"])')
-serial_regex="^($(printf '%s\n' "${serial[@]}" | sed -E 's/[][().*+?^$|\\]/\\&/g' | paste -sd '|'))\$"
+# name_regex <name>...: a regex that matches exactly the tests named.
+name_regex() {
+  echo "^($(printf '%s\n' "$@" | sed -E 's/[][().*+?^$|\\]/\\&/g' | paste -sd '|'))\$"
+}
+serial_regex=$(name_regex "${serial[@]}")
 failed_log=build/Testing/Temporary/LastTestsFailed.log
 failed=()
 rm -f "$failed_log"
@@ -52,9 +59,45 @@ rm -f "$failed_log"
   | tee build/ctest_output.log || status=1
 [ -s "$failed_log" ] && mapfile -t -O "${#failed[@]}" failed < <(sed -E 's/^[0-9]+://' "$failed_log")
 rm -f "$failed_log"
-"${xvfb[@]}" ctest --test-dir build --output-on-failure --timeout 300 -R "$serial_regex" \
-  | tee -a build/ctest_output.log || status=1
-[ -s "$failed_log" ] && mapfile -t -O "${#failed[@]}" failed < <(sed -E 's/^[0-9]+://' "$failed_log")
+# run_serial_shard <index> <count>: every count-th serial test from index on,
+# on a display server numbered apart from the other shards'. Its output goes
+# to build/ctest_serial_<index>.log; the names of its failed tests, as CTest
+# lists them at the end, to build/ctest_serial_<index>.failed.
+run_serial_shard() {
+  local index=$1 count=$2 names=() i
+  for i in "${!serial[@]}"; do
+    if [ $((i % count)) -eq "$index" ]; then names+=("${serial[$i]}"); fi
+  done
+  : >"build/ctest_serial_$index.failed"
+  [ "${#names[@]}" -gt 0 ] || return 0
+  local shard_status=0
+  xvfb-run -a -n $((200 + 100 * index)) -s "-screen 0 1920x1080x24 +extension GLX -noreset" \
+    ctest --test-dir build --output-on-failure --timeout 300 -R "$(name_regex "${names[@]}")" \
+    >"build/ctest_serial_$index.log" 2>&1 || shard_status=$?
+  awk '/^The following tests FAILED:/ { listed = 1; next }
+       listed && /^[[:space:]]+[0-9]+ - / { sub(/^[[:space:]]+[0-9]+ - /, ""); sub(/ \([^()]*\)$/, ""); print; next }
+       { listed = 0 }' "build/ctest_serial_$index.log" >"build/ctest_serial_$index.failed"
+  return $shard_status
+}
+shards=${KVN_SERIAL_SHARDS:-2}
+shard_pids=()
+for ((shard = 0; shard < shards; shard++)); do
+  run_serial_shard "$shard" "$shards" &
+  shard_pids+=($!)
+done
+for ((shard = 0; shard < shards; shard++)); do
+  shard_status=0
+  wait "${shard_pids[$shard]}" || shard_status=1
+  echo "--- serial tests, shard $((shard + 1)) of $shards:"
+  tee -a build/ctest_output.log <"build/ctest_serial_$shard.log"
+  # A shard that failed without naming a failed test (its display did not
+  # start, say) gets no second chance: that failure stands.
+  if [ "$shard_status" -ne 0 ]; then
+    status=1
+    [ -s "build/ctest_serial_$shard.failed" ] || failed+=("(serial shard $((shard + 1)) failed)")
+  fi
+  mapfile -t -O "${#failed[@]}" failed <"build/ctest_serial_$shard.failed"
+done
 # On a loaded machine a test that runs alone can lose a race with the
 # display: each of those that failed runs once more, alone, and fails the
 # run only if it fails again; any other test's failure stands. Second
