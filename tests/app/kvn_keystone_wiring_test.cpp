@@ -3,7 +3,8 @@
 // and takes it back when it goes; keystone files named by remote request
 // reach it only through the editor's check; a preload played onto a
 // mapping element becomes that element's content, and renaming an element
-// takes the preloads that name it along.
+// takes the preloads that name it along; scripts reach the elements and the
+// preload places through their proxies.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -171,6 +172,30 @@ TEST_F(keystone_wiring_test, TheKeystoneEditorKnowsWhichElementsPreloadsNameAndA
     EXPECT_EQ(second.get_keystone_target_name(), "Stage left");
     EXPECT_TRUE(preloads.names_mapping_element("Stage left"));
     EXPECT_FALSE(preloads.names_mapping_element(names[0]));
+}
+
+TEST_F(keystone_wiring_test, ScriptsReachTheEditorsMappingElementsAndPreloadPlacesThroughTheirProxies) {
+    kvn_keystone2* keystone = composition.keystone_wiring().keystone();
+    ASSERT_NE(keystone, nullptr);
+    keystone->create_grid(2, 1, false, false);
+    const std::vector<wxString> names = keystone->list_warp_element_names();
+    ASSERT_EQ(names.size(), 2u);
+    kvn_script_composition& scripts = composition.script_composition();
+    EXPECT_EQ(scripts.find_keystone_element(names[1]).target(), keystone->find_element_by_name(names[1]).target());
+    EXPECT_EQ(scripts.preloads_canvas(), composition.preload_wiring().canvas());
+    EXPECT_EQ(scripts.playlist(), composition.playlist_wiring().playlist());
+
+    kvn_script_engine& engine = scripts.engine();
+    const auto run = [&](const std::string& source) {
+        const kvn_script_engine::evaluation result = engine.evaluate(1, source);
+        return result.failed ? result.failed->text : result.text;
+    };
+    EXPECT_EQ(run("kvn.grabber('" + names[0].utf8_string() + "').isvalid() + ' ' + kvn.grabber('none').isvalid()"),
+              "true false");
+    EXPECT_EQ(run("var p = kvn.preload(1); p.set_name('Intro'); p.get_name()"), "Intro");
+    kvn_preloadscanvas* canvas = composition.preload_wiring().canvas();
+    ASSERT_NE(canvas, nullptr);
+    EXPECT_EQ(canvas->get_places()[0]->get_preload().get_title(), "Intro");
 }
 
 }  // namespace
