@@ -13,6 +13,11 @@
 #include "net/kvn_pjlink.h"
 #include "net/osc/kvn_osc_packet_buffers.h"
 #include "net/osc/kvn_osc_sender.h"
+#include "preload/kvn_preloadscanvas.h"
+#include "script/duk_proxy_grabber.h"
+#include "script/duk_proxy_media.h"
+#include "script/duk_proxy_playlist.h"
+#include "script/duk_proxy_preload.h"
 #include "script/duk_proxy_widget.h"
 #include "script/kvn_script_args.h"
 #include "script/kvn_script_binding.h"
@@ -223,6 +228,47 @@ duk_ret_t widget(duk_context* ctx) {
     return 1;
 }
 
+duk_ret_t grabber(duk_context* ctx) {
+    require_self(ctx);
+    args::check(ctx, {args::type::c_string});
+    kvn_wptr<kvn_keystone2element> element =
+        services(ctx).find_keystone_element(wxString::FromUTF8(args::string(ctx, 0)));
+    binding::push_object(ctx, duk_proxy_grabber::class_name, std::make_shared<duk_proxy_grabber>(std::move(element)));
+    return 1;
+}
+
+// The preload of place number place (from 1) of the current bank, which
+// grows to reach it; empty for place 0, a negative place or one past the
+// bank's largest.
+kvn_wptr<kvn_preloadclip> preload_of_place(kvn_script_services& program, std::int32_t place) {
+    kvn_preloadscanvas* canvas = program.preloads_canvas();
+    if (!canvas || place < 1 || static_cast<std::uint32_t>(place) > kvn_preloadscanvas::max_places) return {};
+    return canvas->get_preload_at(static_cast<unsigned>(place - 1));
+}
+
+duk_ret_t preload(duk_context* ctx) {
+    require_self(ctx);
+    args::check(ctx, {args::type::int32});
+    kvn_script_services& program = services(ctx);
+    binding::push_object(ctx, duk_proxy_preload::class_name,
+                         std::make_shared<duk_proxy_preload>(preload_of_place(program, args::int32(ctx, 0)), program));
+    return 1;
+}
+
+duk_ret_t playlist(duk_context* ctx) {
+    require_self(ctx);
+    binding::push_object(ctx, duk_proxy_playlist::class_name, std::make_shared<duk_proxy_playlist>(services(ctx)));
+    return 1;
+}
+
+duk_ret_t media(duk_context* ctx) {
+    require_self(ctx);
+    args::check(ctx, {args::type::c_string});
+    std::weak_ptr<kvn_cached_media> found = services(ctx).find_media(wxString::FromUTF8(args::string(ctx, 0)));
+    binding::push_object(ctx, duk_proxy_media::class_name, std::make_shared<duk_proxy_media>(std::move(found)));
+    return 1;
+}
+
 }  // namespace
 
 void register_duk_proxy_kvn(duk_context* ctx) {
@@ -238,7 +284,11 @@ void register_duk_proxy_kvn(duk_context* ctx) {
                              {"makescreenshot", binding::call<makescreenshot>, 1},
                              {"makesectionscreenshot", binding::call<makesectionscreenshot>, 5},
                              {"pjlink", binding::call<pjlink>, 3},
-                             {"widget", binding::call<widget>, 1}},
+                             {"widget", binding::call<widget>, 1},
+                             {"grabber", binding::call<grabber>, 1},
+                             {"preload", binding::call<preload>, 1},
+                             {"playlist", binding::call<playlist>, 0},
+                             {"media", binding::call<media>, 1}},
                             {{"width", binding::call<width>},
                              {"height", binding::call<height>},
                              {"outwidth", binding::call<outwidth>},

@@ -3,7 +3,7 @@
 // state: its read-only properties (width, height, outwidth, outheight,
 // millis, framecounter) and its methods (dmx, midi, keyboard, send_dmx,
 // send_midi, send_osc, makescreenshot, makesectionscreenshot, pjlink,
-// widget) read and drive the program through the services of the heap
+// widget, grabber, preload, playlist, media) read and drive the program through the services of the heap
 // they run in. Device and network failures give false and go to the
 // program's reports, never to the script; argument misuse throws.
 //

@@ -7,7 +7,11 @@
 #include <functional>
 
 #include "foundation/report/kvn_report.h"
+#include "script/duk_proxy_grabber.h"
 #include "script/duk_proxy_kvn.h"
+#include "script/duk_proxy_media.h"
+#include "script/duk_proxy_playlist.h"
+#include "script/duk_proxy_preload.h"
 #include "script/duk_proxy_widget.h"
 #include "script/kvn_script_args.h"
 #include "script/kvn_script_heap.h"
@@ -20,8 +24,10 @@ namespace {
 constexpr const char* threads_key = "contexts";
 constexpr const char* programs_key = "programs";
 
-// The globals every context shares with the main context.
-constexpr std::array<const char*, 3> shared_globals = {"kvn", "print_console", "print_statusline"};
+// The globals every context shares with the main context: the kvn object,
+// the print functions and the constructors scripts may call.
+constexpr std::array<const char*, 5> shared_globals = {"kvn", "print_console", "print_statusline", "duk_proxy_kvn",
+                                                       "duk_proxy_playlist"};
 
 void put_stash_object(duk_context* main, const char* key) {
     duk_push_heap_stash(main);
@@ -80,34 +86,25 @@ void kvn_script_engine::make_heap() {
     put_stash_object(main, programs_key);
     register_duk_proxy_kvn(main);
     register_duk_proxy_widget(main);
-    if (duk_peval_string(main, "var kvn = new duk_proxy_kvn()") != 0)
-        debug_printf("Duk error: %s\n", duk_safe_to_string(main, -1));
+    register_duk_proxy_grabber(main);
+    register_duk_proxy_preload(main);
+    register_duk_proxy_playlist(main);
+    register_duk_proxy_media(main);
+    for (const char* source : {"var kvn = new duk_proxy_kvn()", "kvn.playlist = new duk_proxy_playlist()"}) {
+        if (duk_peval_string(main, source) != 0) debug_printf("Duk error: %s\n", duk_safe_to_string(main, -1));
+        duk_pop(main);
+    }
+    duk_get_global_string(main, "kvn");
+    heap_->keep_kvn_object();
     duk_pop(main);
     set_last_error("No error");
 }
 
 void kvn_script_engine::set_last_error(const std::string& text) {
-    duk_context* main = heap_->main();
-    duk_get_global_string(main, "kvn");
-    if (duk_is_object(main, -1)) {
-        duk_push_lstring(main, text.data(), text.size());
-        duk_put_prop_string(main, -2, "javascript_last_error");
-    }
-    duk_pop(main);
+    kvn_script_heap::set_last_error(heap_->main(), text);
 }
 
-std::string kvn_script_engine::last_error() const {
-    duk_context* main = heap_->main();
-    std::string text;
-    duk_get_global_string(main, "kvn");
-    if (duk_is_object(main, -1)) {
-        duk_get_prop_string(main, -1, "javascript_last_error");
-        text = kvn_script_args::string(main, -1);
-        duk_pop(main);
-    }
-    duk_pop(main);
-    return text;
-}
+std::string kvn_script_engine::last_error() const { return kvn_script_heap::last_error(heap_->main()); }
 
 // ---- contexts ---------------------------------------------------------------------
 

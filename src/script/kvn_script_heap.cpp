@@ -9,6 +9,16 @@
 
 namespace {
 
+// The heap stash's entry of the kvn object.
+constexpr const char* kvn_object_key = "kvn";
+
+// Pushes the heap's kvn object (undefined before there is one).
+void push_kvn_object(duk_context* ctx) {
+    duk_push_heap_stash(ctx);
+    duk_get_prop_string(ctx, -1, kvn_object_key);
+    duk_remove(ctx, -2);
+}
+
 void duk_fatal_error_callback(void* /*udata*/, const char* message) {
     debug_printf("*** FATAL ERROR: %s\n", message ? message : "no message");
     std::abort();
@@ -35,6 +45,35 @@ kvn_script_heap& kvn_script_heap::of(duk_context* ctx) {
     duk_memory_functions functions{};
     duk_get_memory_functions(ctx, &functions);
     return *static_cast<kvn_script_heap*>(functions.udata);
+}
+
+void kvn_script_heap::keep_kvn_object() {
+    duk_push_heap_stash(main_);
+    duk_dup(main_, -2);
+    duk_put_prop_string(main_, -2, kvn_object_key);
+    duk_pop(main_);
+}
+
+void kvn_script_heap::set_last_error(duk_context* ctx, const std::string& text) {
+    push_kvn_object(ctx);
+    if (duk_is_object(ctx, -1)) {
+        duk_push_lstring(ctx, text.data(), text.size());
+        duk_put_prop_string(ctx, -2, "javascript_last_error");
+    }
+    duk_pop(ctx);
+}
+
+std::string kvn_script_heap::last_error(duk_context* ctx) {
+    std::string text;
+    push_kvn_object(ctx);
+    if (duk_is_object(ctx, -1)) {
+        duk_get_prop_string(ctx, -1, "javascript_last_error");
+        duk_size_t length = 0;
+        if (const char* bytes = duk_get_lstring(ctx, -1, &length)) text.assign(bytes, length);
+        duk_pop(ctx);
+    }
+    duk_pop(ctx);
+    return text;
 }
 
 bool kvn_script_heap::is_past_deadline() {

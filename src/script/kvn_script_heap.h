@@ -11,6 +11,7 @@
 #include <duktape.h>
 
 #include <cstdint>
+#include <string>
 
 class kvn_script_services;
 
@@ -29,6 +30,14 @@ public:
 
     // The heap a context of it belongs to.
     static kvn_script_heap& of(duk_context* ctx);
+
+    // Keeps the object on top of the main context's stack as the heap's kvn
+    // object (what a script names kvn may be another thing of its own).
+    void keep_kvn_object();
+    // kvn.javascript_last_error of the heap's kvn object, from any context
+    // of the heap: set to text, and read ("" before there is a kvn object).
+    static void set_last_error(duk_context* ctx, const std::string& text);
+    static std::string last_error(duk_context* ctx);
 
     // Runs call(ctx) (a protected engine call that returns DUK_EXEC_...)
     // with the time-out armed; true when it ran past the limit.

@@ -2,16 +2,27 @@
 // need of the program around them: the script console and the status
 // line, the clock of the time-out, the render size, the control-input
 // receivers (the last input values, DMX and MIDI out), the OSC sender, the
-// master output's screenshots and the widget registry. The composition
-// implements it and hands it to the engine.
+// master output's screenshots, the widget registry, and what the proxies
+// stand for: the keystone editor's elements, the preloads canvas, the
+// playlist and the media cache's media. The composition implements it and
+// hands it to the engine.
 //
 // GUI thread only.
 #pragma once
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 
+#include <wx/string.h>
+
+#include "foundation/refs/kvn_wptr.h"
+
+class kvn_cached_media;
 class kvn_config;
+class kvn_keystone2element;
+class kvn_playlist;
+class kvn_preloadscanvas;
 class kvn_io_receivers;
 class kvn_osc_sender;
 class kvn_widgetregistry;
@@ -40,4 +51,19 @@ public:
     virtual kvn_widgetregistry* registry() = 0;
     // The settings store (the OSC packet capacity).
     virtual kvn_config& config() = 0;
+
+    // The first element of the keystone editor named name, or empty (no
+    // such element, or no keystone editor).
+    virtual kvn_wptr<kvn_keystone2element> find_keystone_element(const wxString& name) = 0;
+    // The editor's preloads canvas, or null while there is none.
+    virtual kvn_preloadscanvas* preloads_canvas() = 0;
+    // The editor's playlist, or null while there is none.
+    virtual kvn_playlist* playlist() = 0;
+    // The media of a file, opened now by the media cache's factory or
+    // already open; null when the cache refuses it (reported there) or
+    // there is no cache.
+    virtual kvn_cached_media* open_media(const wxString& file_name) = 0;
+    // A shared owner of the open media of that name (a live input by its
+    // device name, a file by its path), or null.
+    virtual std::shared_ptr<kvn_cached_media> find_media(const wxString& name) = 0;
 };

@@ -1,5 +1,6 @@
 // Shared pieces of the script tests: program services that record what the
-// scripts print and ask for, with a monotonic clock that a test moves (or
+// scripts print and ask for and answer with the keystone elements, preloads
+// canvas, playlist and media a test hands in, with a monotonic clock that a test moves (or
 // that moves by itself at every read), control-input receivers on the
 // program's script engine, widgets with addresses in a real registry, a
 // log sink and the engine time driven by hand.
@@ -7,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -42,6 +45,19 @@ public:
     }
     kvn_widgetregistry* registry() override { return widget_registry; }
     kvn_config& config() override { return store_; }
+    kvn_wptr<kvn_keystone2element> find_keystone_element(const wxString& name) override {
+        return find_element ? find_element(name) : kvn_wptr<kvn_keystone2element>();
+    }
+    kvn_preloadscanvas* preloads_canvas() override { return canvas; }
+    kvn_playlist* playlist() override { return list; }
+    kvn_cached_media* open_media(const wxString& file_name) override {
+        ++media_opens;
+        return open ? open(file_name) : nullptr;
+    }
+    std::shared_ptr<kvn_cached_media> find_media(const wxString& name) override {
+        const auto found = media.find(std::string(name.utf8_str()));
+        return found == media.end() ? nullptr : found->second;
+    }
 
     std::vector<std::string> console;
     std::vector<std::string> statuslines;
@@ -52,6 +68,13 @@ public:
     kvn_osc_sender* sender = nullptr;
     std::vector<std::pair<std::string, std::array<int, 4>>> screenshots;
     kvn_widgetregistry* widget_registry = nullptr;
+    // What the proxies stand for, as a test hands them in.
+    std::function<kvn_wptr<kvn_keystone2element>(const wxString&)> find_element;
+    kvn_preloadscanvas* canvas = nullptr;
+    kvn_playlist* list = nullptr;
+    std::function<kvn_cached_media*(const wxString&)> open;
+    int media_opens = 0;
+    std::map<std::string, std::shared_ptr<kvn_cached_media>> media;
 
 private:
     kvn_config& store_;

@@ -1,6 +1,10 @@
 # The libraries of src/ that the tests use (the script cells' tests run a
 # playlist of their own).
 set(test_libraries kvn_script kvn_dialogs kvn_imgui kvn_clips kvn_control kvn_showfile kvn_startup)
+# The preload proxy's movie test opens movies from the program folder (the
+# skin's loudspeaker picture).
+target_compile_definitions(${target} PRIVATE KVN_TEST_PROGRAM_FOLDER="${CMAKE_BINARY_DIR}/bin")
+add_dependencies(${target} kvn_speaker_picture)
 # The tests of code that reads outside input: the scripts of mapping lines
 # (compiled from show and mapping files) and the script cell's element.
 string(CONCAT outside_input_tests "ScriptLineCompile.*:ScriptCellXml.*")

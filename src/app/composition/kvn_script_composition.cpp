@@ -4,6 +4,8 @@
 
 #include "app/composition/kvn_composition.h"
 #include "foundation/report/kvn_report.h"
+#include "keystone/kvn_keystone2.h"
+#include "media/cache/kvn_globalmediacache.h"
 #include "net/osc/kvn_osc.h"
 #include "render/kvn_frame_grab.h"
 #include "render/kvn_render.h"
@@ -42,3 +44,27 @@ void kvn_script_composition::request_screenshot(const std::string& file, const s
 }
 
 kvn_widgetregistry* kvn_script_composition::registry() { return owner_.widget_registry(); }
+
+kvn_wptr<kvn_keystone2element> kvn_script_composition::find_keystone_element(const wxString& name) {
+    kvn_keystone2* keystone = owner_.keystone_wiring().keystone();
+    return keystone ? keystone->find_element_by_name(name) : kvn_wptr<kvn_keystone2element>();
+}
+
+kvn_preloadscanvas* kvn_script_composition::preloads_canvas() { return owner_.preload_wiring().canvas(); }
+
+kvn_playlist* kvn_script_composition::playlist() { return owner_.playlist_wiring().playlist(); }
+
+kvn_cached_media* kvn_script_composition::open_media(const wxString& file_name) {
+    kvn_globalmediacache* cache = owner_.media_cache();
+    return cache ? cache->open_media(file_name, false, false) : nullptr;
+}
+
+std::shared_ptr<kvn_cached_media> kvn_script_composition::find_media(const wxString& name) {
+    kvn_globalmediacache* cache = owner_.media_cache();
+    if (!cache) return nullptr;
+    if (std::shared_ptr<kvn_cached_media> live = cache->find_media(name)) return live;
+    // A file's media is kept under its path as it was opened.
+    const kvn_globalmediacache::media_map open = cache->copy_media_map();
+    const auto found = open.find(media_map_key(name));
+    return found == open.end() ? nullptr : found->second;
+}

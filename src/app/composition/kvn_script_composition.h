@@ -4,7 +4,8 @@
 // and the render size, receivers, OSC sender, master output and widget
 // registry are those of the composition at the time of each call (a
 // script screenshot goes as the master output's script grab, kept to the
-// screenshot folder). The IO map and the playlist's script cells run in
+// screenshot folder), and so are the keystone editor, preloads canvas,
+// playlist and media cache that the proxies reach. The IO map and the playlist's script cells run in
 // its engine.
 //
 // GUI thread only.
@@ -32,6 +33,11 @@ public:
     void request_screenshot(const std::string& file, const std::array<int, 4>& section) override;
     kvn_widgetregistry* registry() override;
     kvn_config& config() override { return config_; }
+    kvn_wptr<kvn_keystone2element> find_keystone_element(const wxString& name) override;
+    kvn_preloadscanvas* preloads_canvas() override;
+    kvn_playlist* playlist() override;
+    kvn_cached_media* open_media(const wxString& file_name) override;
+    std::shared_ptr<kvn_cached_media> find_media(const wxString& name) override;
 
 private:
     kvn_config& config_;
