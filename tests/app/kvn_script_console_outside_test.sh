@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # The script console from outside, on a display of its own under openbox
 # with a throw-away home: KVN loads a show whose first cue holds a
-# JavaScript cell that prints two lines through print_console; liblo's
-# oscsend plays it (/kvn/playlist/Play) and steps the playlist
-# (/kvn/playlist/GoToCue 2), and "/kvn/playlist/container/active" "info"
-# answers the stepped cue. Ctrl+Shift+J over the main window shows the
-# "Javascript Console"; its text, copied out with Ctrl+A and Ctrl+C and read
-# with xclip, holds the printed lines after the engine's re-init line.
-# "Close" hides the window, and Ctrl+Shift+J shows it again with its text.
+# JavaScript cell that prints two lines through print_console, names
+# preload 1 "Intro" (kvn.preload(1).set_name) and prints the name back, and,
+# while its cue is the current one, steps the playlist once
+# (kvn.playlist.go_next). liblo's oscsend plays it (/kvn/playlist/Play);
+# "/kvn/playlist/container/active" "info" then answers the stepped cue.
+# Ctrl+Shift+J over the main window shows the "Javascript Console"; its
+# text, copied out with Ctrl+A and Ctrl+C and read with xclip, holds the
+# printed lines after the engine's re-init line. "Close" hides the window,
+# and Ctrl+Shift+J shows it again with its text.
 # Argument: the KVN executable.
 set -uo pipefail
 kvn=${1:?usage: kvn_script_console_outside_test.sh <KVN executable>}
@@ -23,11 +25,14 @@ work=$home/show
 mkdir -p "$work"
 write_empty_set "$work"
 common() { printf 'PreviousPosCol="0" PreviousPosCue="%s" Type="%s" Comment="" CellText="" ActionSkipAlways="0" ActionSkipInRehearsal="0" ActionOnlyInRehearsal="0"' "$1" "$2"; }
-cell_script="print_console(&apos;first printed line&apos;); print_console(&apos;sum &apos; + (40 + 2));"
+cell_script="print_console(&apos;first printed line&apos;); print_console(&apos;sum &apos; + (40 + 2)); var place = kvn.preload(1); place.set_name(&apos;Intro&apos;); print_console(&apos;preload 1: &apos; + place.get_name());"
+# While its cue is the current one, the cell steps the playlist once.
+during_script="if (typeof stepped === &apos;undefined&apos;) { stepped = true; kvn.playlist.go_next(); }"
 {
   printf '<kovanta_playlist_file KovantaPlaylistVersion2="5014">'
   printf '<KovantaPlaylistContainerVersion2><PlaylistContainerCol>'
-  printf '<PlaylistItemJavaScript JavaScriptSource="%s" %s />' "$cell_script" "$(common 0 22)"
+  printf '<PlaylistItemJavaScript JavaScriptSource="%s" JavaScriptSourceDuringAction="%s" %s />' \
+    "$cell_script" "$during_script" "$(common 0 22)"
   printf '</PlaylistContainerCol>'
   for text in 1 2 3; do printf '<PlaylistContainerRowComment RowComment="%s" RowColor="0.5 0.5 0.5 1" />' "$text"; done
   printf '</KovantaPlaylistContainerVersion2></kovanta_playlist_file>'
@@ -67,7 +72,6 @@ loaded() { [ "$(active_info)" = "0.0 1.0 3.0" ]; }
 wait_until 30 loaded || fail "the show's playlist did not load: $(tail -3 "$replies")"
 
 send /kvn/playlist/Play f 0
-send /kvn/playlist/GoToCue f 2
 stepped() { [ "$(active_info)" = "2.0 1.0 3.0" ]; }
 wait_until 20 stepped || fail "the playlist did not step to cue 2: $(active_info)"
 
@@ -107,8 +111,8 @@ console_text() {
 console=$(open_console)
 text=$(console_text "$console")
 reinit="Javascript engine re-init triggered, kvn object re-created"
-printed=$(printf '%s\n' "$text" | grep -n -x -F -e "$reinit" -e "first printed line" -e "sum 42" | cut -d: -f2- | tail -3)
-expected=$(printf '%s\n' "$reinit" "first printed line" "sum 42")
+printed=$(printf '%s\n' "$text" | grep -x -F -e "$reinit" -e "first printed line" -e "sum 42" -e "preload 1: Intro" | tail -4)
+expected=$(printf '%s\n' "$reinit" "first printed line" "sum 42" "preload 1: Intro")
 [ "$printed" = "$expected" ] || fail "the console does not hold the printed lines after the re-init line: '$text'"
 echo "$test_name: Ctrl+Shift+J showed the console with the cell's lines after the re-init line"
 
