@@ -1,8 +1,9 @@
 // kvn_script_engine: the program's one JavaScript engine: a heap whose
-// global object holds the kvn object and the print functions, and the
-// contexts that mapping lines and script cells run in, each with globals of
-// its own into which those shared globals are copied (so every context sees
-// one kvn object and one kvn.javascript_last_error).
+// global object holds the kvn object (with its playlist proxy), the print
+// functions and the constructors duk_proxy_kvn and duk_proxy_playlist, and
+// the contexts that mapping lines and script cells run in, each with
+// globals of its own into which those shared globals are copied (so every
+// context sees one kvn object and one kvn.javascript_last_error).
 //
 // recreate() discards the heap with every script object and makes a new
 // one of the next generation; a context keeps its last source and is

@@ -1,5 +1,6 @@
 // The application's wiring of the media cache: its engine slot, its
-// per-frame work and the files dropped on the main window.
+// per-frame work, the files dropped on the main window and the media that
+// scripts open and find.
 #include "app/composition/kvn_composition.h"
 #include "app/kvn_engine_objects.h"
 #include "foundation/system/kvn_shell_state.h"
@@ -48,6 +49,32 @@ TEST_F(MediaCacheWiring, EngineSlotMakesTheCacheAndTheFrameRunsItsUpdate) {
     EXPECT_EQ(composition.media_composition().cache(), nullptr);
     EXPECT_EQ(composition.clip_services().media_cache(), nullptr);
     EXPECT_EQ(std::count(events.begin(), events.end(), "media destroyed /shows/clip.mov"), 1);
+}
+
+// Scripts open media through the cache (a file it refuses opens nothing)
+// and find open media by path; without a cache there is none.
+TEST_F(MediaCacheWiring, ScriptsOpenMediaThroughTheCacheAndFindItByItsPath) {
+    kvn_composition composition;
+    composition.install_engine_objects_into(objects);
+    composition.media_composition().factory() = factory;
+    kvn_script_composition& scripts = composition.script_composition();
+    EXPECT_EQ(scripts.open_media("/shows/clip.mov"), nullptr);
+    EXPECT_EQ(scripts.find_media("/shows/clip.mov"), nullptr);
+    objects.create(kvn_engine_object::media_cache);
+
+    EXPECT_EQ(scripts.find_media("/shows/clip.mov"), nullptr);
+    kvn_cached_media* opened = scripts.open_media("/shows/clip.mov");
+    ASSERT_NE(opened, nullptr);
+    EXPECT_EQ(scripts.find_media("/shows/clip.mov").get(), opened);
+    EXPECT_EQ(scripts.open_media("/shows/clip.mov"), opened) << "opened once";
+    next_media = [](fake_media& made) { made.opens = false; };
+    EXPECT_EQ(scripts.open_media("/shows/broken.mov"), nullptr);
+    EXPECT_EQ(scripts.find_media("/shows/broken.mov"), nullptr);
+
+    kvn_script_engine& engine = scripts.engine();
+    const kvn_script_engine::evaluation found =
+        engine.evaluate(engine.new_program_context(), "kvn.media('/shows/clip.mov').isvalid()");
+    EXPECT_EQ(found.text, "[true]");
 }
 
 // The Live Editor makes dropped files' clips where ImGui's pointer is: the

@@ -6,8 +6,12 @@
 # line of the settings carries an on_trigger script that sends a message of
 # its own. liblo's oscsend plays the first cue (/kvn/playlist/Play f 0) and
 # simulates "dmx 1/5 0.5" (/kvn/io/simulate): oscdump prints both messages.
-# Playing the second cue stops the runaway script after its time limit: the
-# log names the cell's cue, and KVN's live sign goes on.
+# The first cell also names preload 1 through its proxy and sends back what
+# the preload, grabber and media proxies answer. Playing the second cue
+# stops the runaway script after its time limit: the log names the cell's
+# cue, and KVN's live sign goes on. The line's second trigger then has its
+# script take the playlist back to its first cue (kvn.playlist.go_first),
+# which the active grid's "info" shows.
 # Argument: the KVN executable.
 set -uo pipefail
 kvn=${1:?usage: kvn_script_outside_test.sh <KVN executable>}
@@ -34,16 +38,20 @@ for at in range(0, len(data), 32):
     out += run
 print(base64.b64encode(bytes(out)).decode())' "$1"
 }
-line_script=$(pack_script "function on_trigger(v) { kvn.send_osc('127.0.0.1', $osc_port, '/kvn/line', 'c', 'dmx'); }")
+# Its second trigger also takes the playlist back to its first cue.
+line_script=$(pack_script "var triggers = 0; function on_trigger(v) { kvn.send_osc('127.0.0.1', $osc_port, '/kvn/line', 'c', 'dmx'); if (++triggers == 2) kvn.playlist.go_first(); }")
 
 work=$home/show
 mkdir -p "$work"
 write_empty_set "$work"
+# What the proxies answer: preload 1's name after naming it, a grabber and
+# a PTZ command for names that name nothing, and the last error text.
+proxies="var p = kvn.preload(1); p.set_name(&apos;Intro&apos;); kvn.send_osc(&apos;127.0.0.1&apos;, $osc_port, &apos;/kvn/proxies&apos;, &apos;ccc&apos;, p.get_name(), &apos;&apos; + kvn.grabber(&apos;none&apos;).isvalid() + kvn.media(&apos;none&apos;).ptz(&apos;ptz_zoom&apos;, 1), kvn.javascript_last_error)"
 common() { printf 'PreviousPosCol="0" PreviousPosCue="%s" Type="%s" Comment="" CellText="" ActionSkipAlways="0" ActionSkipInRehearsal="0" ActionOnlyInRehearsal="0"' "$1" "$2"; }
 {
   printf '<kovanta_playlist_file KovantaPlaylistVersion2="5014">'
   printf '<KovantaPlaylistContainerVersion2><PlaylistContainerCol>'
-  printf '<PlaylistItemJavaScript JavaScriptSource="kvn.send_osc(&apos;127.0.0.1&apos;, %s, &apos;/kvn/cell&apos;, &apos;ic&apos;, &apos;7&apos;, &apos;go&apos;)" %s />' "$osc_port" "$(common 0 22)"
+  printf '<PlaylistItemJavaScript JavaScriptSource="kvn.send_osc(&apos;127.0.0.1&apos;, %s, &apos;/kvn/cell&apos;, &apos;ic&apos;, &apos;7&apos;, &apos;go&apos;); %s" %s />' "$osc_port" "$proxies" "$(common 0 22)"
   printf '<PlaylistItemJavaScript JavaScriptSource="while (true) {}" %s />' "$(common 1 22)"
   printf '</PlaylistContainerCol>'
   for text in 1 2; do printf '<PlaylistContainerRowComment RowComment="%s" RowColor="0.5 0.5 0.5 1" />' "$text"; done
@@ -79,16 +87,37 @@ wait_until 20 grep -q "/kvn/cell" "$home/oscdump.txt" || fail "oscdump received 
 grep "/kvn/cell" "$home/oscdump.txt" | grep -q 'is 7 "go"' ||
   fail "the cell's message lacks its arguments: $(grep /kvn/cell "$home/oscdump.txt")"
 
+grep "/kvn/proxies" "$home/oscdump.txt" | grep -q 'sss "Intro" "falsefalse" "JS002: ptz: no media"' ||
+  fail "the proxies did not answer as expected: $(grep /kvn/proxies "$home/oscdump.txt")"
+
 send /kvn/io/simulate s "dmx 1/5 0.5"
 wait_until 20 grep -q "/kvn/line" "$home/oscdump.txt" ||
   fail "oscdump received nothing from the mapping line: $(cat "$home/oscdump.txt"); log: $(grep -i script "$home/kvn.log")"
 
 send /kvn/playlist/Play f 0
 wait_until 20 grep -q "javascript time-out: the script of the JavaScript cell in cue 2 was stopped" "$home/kvn.log" ||
-  fail "the runaway script was not stopped: $(grep -i script "$home/kvn.log")"
+  fail "the runaway script was not stopped: $(grep -i script "$home/kvn.log"); $(cat "$home/oscdump.txt")"
 livesigns() { grep -c "livesign" "$replies"; }
 before=$(livesigns)
 wait_until 20 bash -c "[ \$(grep -c livesign '$replies') -ge $((before + 2)) ]" || fail "no live sign after the runaway script"
 
+# The line's script takes the playlist back to its first cue.
+# first_cue: whether the answer to a new "info" of the active grid (pointer,
+# columns, cues) has the pointer on cue 0.
+first_cue() {
+  local before line=
+  before=$(grep -c "^/kvn/reply /kvn/playlist/container/active " "$replies")
+  send /kvn/playlist/container/active s info
+  for _ in $(seq 1 30); do
+    line=$(grep "^/kvn/reply /kvn/playlist/container/active " "$replies" | sed -n "$((before + 1))p")
+    [ -n "$line" ] && break
+    sleep 0.1
+  done
+  [[ "$line" == *" 0.0 1.0 2.0" ]]
+}
+first_cue && fail "the playlist is at its first cue before the line's script ran"
+send /kvn/io/simulate s "dmx 1/5 0.25"
+wait_until 20 first_cue || fail "kvn.playlist.go_first() did not go to the first cue: $(grep container/active "$replies" | tail -1)"
+
 terminate_and_check 30
-echo "script test: the cell's and the mapping line's messages reached oscdump, the runaway script was stopped"
+echo "script test: the cell's and the mapping line's messages reached oscdump, the proxies answered, the runaway script was stopped, the line's script stepped the playlist"

@@ -264,9 +264,11 @@ set_tests_properties(KvnPlaylistDeviceCells.OscPjlinkMidiAndKeystoneCellsActFrom
 
 # Scripts: a show's JavaScript cell and a DMX mapping line's on_trigger
 # script send OSC to liblo's oscdump on 127.0.0.1 when oscsend plays the cue
-# and simulates the DMX input; a runaway cell script is stopped by its time
-# limit and named in the log while the live sign goes on. It waits on its
-# peers' output only, with one start of KVN.
+# and simulates the DMX input; the cell's preload, grabber and media proxies
+# answer, and the line's script steps the playlist through kvn.playlist; a
+# runaway cell script is stopped by its time limit and named in the log
+# while the live sign goes on. It waits on its peers' output only, with one
+# start of KVN.
 add_test(NAME KvnScripts.CellAndMappingLineScriptsActFromOutside
   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/app/kvn_script_outside_test.sh $<TARGET_FILE:KVN>)
 set_tests_properties(KvnScripts.CellAndMappingLineScriptsActFromOutside PROPERTIES TIMEOUT 120)
