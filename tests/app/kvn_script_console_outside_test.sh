@@ -80,35 +80,8 @@ frame=$(find_window " - 64 Bit" 60)
 console_shown() { xdotool search --all --onlyvisible --pid "$pid" --name "^Javascript Console$" 2>/dev/null | head -1; }
 [ -z "$(console_shown)" ] || fail "the console is shown before Ctrl+Shift+J"
 
-# open_console: Ctrl+Shift+J over the main window; the console's window id.
-open_console() {
-  local console
-  bring_forward "$frame"
-  xdotool key --clearmodifiers ctrl+shift+j
-  console=$(find_window "^Javascript Console$" 20)
-  [ -n "$console" ] || fail "Ctrl+Shift+J showed no \"Javascript Console\""
-  echo "$console"
-}
-# console_text <window>: the console's text as Ctrl+A, Ctrl+C in its text
-# area copy it, read with xclip.
-console_text() {
-  local X Y WIDTH HEIGHT
-  bring_forward "$1"
-  client_geometry "$1" || fail "the console window has no geometry"
-  click_settle=0.3 click_at $((X + WIDTH / 2)) $((Y + 40))
-  : | xclip -selection clipboard
-  xdotool key --clearmodifiers ctrl+a
-  xdotool key --clearmodifiers ctrl+c
-  local copied=
-  for _ in $(seq 1 50); do
-    copied=$(timeout 5 xclip -o -selection clipboard 2>/dev/null)
-    [ -n "$copied" ] && break
-    sleep 0.1
-  done
-  printf '%s' "$copied"
-}
-
-console=$(open_console)
+console=$(open_console "$frame")
+[ -n "$console" ] || fail "Ctrl+Shift+J showed no \"Javascript Console\""
 text=$(console_text "$console")
 reinit="Javascript engine re-init triggered, kvn object re-created"
 printed=$(printf '%s\n' "$text" | grep -x -F -e "$reinit" -e "first printed line" -e "sum 42" -e "preload 1: Intro" | tail -4)
@@ -121,7 +94,8 @@ echo "$test_name: Ctrl+Shift+J showed the console with the cell's lines after th
 xdotool key --clearmodifiers Tab Return
 wait_until 10 bash -c "[ -z \"\$(xdotool search --all --onlyvisible --pid $pid --name '^Javascript Console\$' 2>/dev/null)\" ]" ||
   fail "\"Close\" left the console shown"
-again=$(open_console)
+again=$(open_console "$frame")
+[ -n "$again" ] || fail "Ctrl+Shift+J did not show the console again"
 [ "$(console_text "$again")" = "$text" ] || fail "the console came back with another text: '$(console_text "$again")'"
 echo "$test_name: \"Close\" hid it, Ctrl+Shift+J showed it again with its text"
 
