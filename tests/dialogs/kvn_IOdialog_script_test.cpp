@@ -19,6 +19,17 @@ namespace {
 
 using kvn_io_dialog_test::io_dialog_test;
 
+// A main frame that counts the times it took the keyboard focus.
+class focus_frame : public wxFrame {
+public:
+    focus_frame() : wxFrame(nullptr, wxID_ANY, "main frame") {}
+    void SetFocus() override {
+        ++focus_calls;
+        wxFrame::SetFocus();
+    }
+    int focus_calls = 0;
+};
+
 class IoDialogScript : public io_dialog_test, public kvn_js_console_host {
 protected:
     void TearDown() override {
@@ -27,7 +38,7 @@ protected:
         if (frame) frame->Destroy();
     }
     wxWindow* console_parent() override {
-        if (!frame) frame = new wxFrame(nullptr, wxID_ANY, "main frame");
+        if (!frame) frame = new focus_frame;
         return frame;
     }
 
@@ -70,7 +81,7 @@ protected:
                                   .midi_device_names = {},
                                   .live_input_names = [this] { return live_inputs; },
                                   .console = nullptr};
-    wxFrame* frame = nullptr;
+    focus_frame* frame = nullptr;
     std::unique_ptr<kvn_js_console_service> console = std::make_unique<kvn_js_console_service>(*this);
 };
 
@@ -267,6 +278,10 @@ TEST_F(IoDialogScript, TheBoxShowsAndHidesTheConsoleAndTheMainFrameKeepsTheFocus
     ASSERT_NE(console->console(), nullptr);
     EXPECT_TRUE(console->console()->IsShown());
     EXPECT_EQ(console->console()->GetParent(), frame);
+    const int focus_calls = frame->focus_calls;
+    EXPECT_GE(focus_calls, 1) << "the main frame takes the focus back";
+    tick(true);
+    EXPECT_EQ(frame->focus_calls, focus_calls + 1) << "each showing gives the main frame the focus back";
     tick(false);
     EXPECT_FALSE(console->console()->IsShown());
     // The console outlives the dialog.
