@@ -10,7 +10,8 @@ find_package(GLEW REQUIRED)
 # zlib: the file browser's compressed file-information records.
 find_package(ZLIB REQUIRED)
 
-find_package(wxWidgets 3.2 REQUIRED COMPONENTS gl core base xml net)
+# stc: the styled text control of the External IO dialog's script editor.
+find_package(wxWidgets 3.2 REQUIRED COMPONENTS stc gl core base xml net)
 add_library(kvn_wx INTERFACE)
 target_include_directories(kvn_wx SYSTEM INTERFACE ${wxWidgets_INCLUDE_DIRS})
 target_compile_definitions(kvn_wx INTERFACE ${wxWidgets_DEFINITIONS})

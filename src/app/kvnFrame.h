@@ -143,6 +143,7 @@ private:
     // "Reload Shaders": the effect manager scans the effects folder again.
     void rescan_effects(int id);
     void io_settings(int id);
+    void javascript_console(int id);
     void media_settings(int id);
     void windows_settings(int id);
     // "Stability - Performance": the settings dialog; after OK the output

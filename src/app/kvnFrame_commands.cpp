@@ -102,7 +102,7 @@ const kvnFrame::command_row* kvnFrame::find_command(int id) {
         {m::windows_settings, true, &f::windows_settings},
         {m::stability_settings, true, &f::stability_settings},
         {m::filecache_settings, true, &f::filecache_settings},
-        {m::javascript_console, true, &f::not_available},
+        {m::javascript_console, true, &f::javascript_console},
         {m::reload_shaders, false, &f::rescan_effects},
         {m::log_window, true, &f::show_log},
         {m::open_config_folder, true, &f::open_config_folder},
@@ -375,6 +375,10 @@ void kvnFrame::show_log(int) {
 
 void kvnFrame::io_settings(int) {
     if (services_) services_->run_io_settings(this, dialogs());
+}
+
+void kvnFrame::javascript_console(int) {
+    if (services_) services_->show_js_console(true);
 }
 
 void kvnFrame::media_settings(int) {

@@ -95,6 +95,9 @@ public:
     // The External IO settings command: its dialog over parent, asking
     // through dialogs, on the program's settings, receivers and OSC object.
     virtual void run_io_settings(wxWindow* parent, kvn_modal_dialogs& dialogs) = 0;
+    // The "Open Javascript Console" command: shows (or hides) the program's
+    // script console; the main frame keeps the keyboard focus.
+    virtual void show_js_console(bool show) = 0;
     // The "Windows - Misc" settings command: its dialog over parent, asking
     // through dialogs; main_window: the main window's position and outer
     // size in pixels.

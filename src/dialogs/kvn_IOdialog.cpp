@@ -9,6 +9,7 @@
 #include <wx/notebook.h>
 #include <wx/sizer.h>
 #include <wx/spinctrl.h>
+#include <wx/stc/stc.h>
 #include <wx/textctrl.h>
 
 #include "foundation/config/kvn_config.h"
@@ -49,6 +50,7 @@ wxBEGIN_EVENT_TABLE(kvn_IOdialog, wxDialog)
     EVT_CHOICE(id_io_map, kvn_IOdialog::OnIoMapChanged)
     EVT_COMBOBOX(id_type, kvn_IOdialog::OnTypeChoice)
     EVT_BUTTON(id_apply, kvn_IOdialog::OnApply)
+    EVT_CHECKBOX(id_show_js_console, kvn_IOdialog::OnShowJsConsole)
     EVT_CHECKBOX(id_sacn_open, kvn_IOdialog::OnSacnOpen)
     EVT_BUTTON(id_artnet_connect, kvn_IOdialog::OnArtnetNetworkInterface)
     EVT_CHECKBOX(id_open_citp, kvn_IOdialog::OnOpenCitp)
@@ -100,6 +102,7 @@ kvn_IOdialog::kvn_IOdialog(wxWindow* parent, wxWindowID id, const wxString& titl
     fill_action_lists();
     fill_network_cards();
     grab();
+    guarded_editor_operation([this] { setup_script_editor(); });
 
     dmx_.sacn_open->SetValue(config_.get(kvn_settings::io_dmx_sacn_sacn_open));
     update_sacn_mapping_controls();
@@ -161,15 +164,4 @@ void kvn_IOdialog::OnKeyDown(wxKeyEvent& event) {
 
 void kvn_IOdialog::OnKeyUp(wxKeyEvent& event) {
     dispatch_key_to_receivers(kvn_wxkeyevent(event, kvn_wxkeyevent::key_up));
-}
-
-void kvn_IOdialog::OnScriptFocus(wxFocusEvent& event) {
-    // Escape in the script field edits, it does not close the dialog.
-    SetEscapeId(wxID_NONE);
-    event.Skip();
-}
-
-void kvn_IOdialog::OnScriptKillFocus(wxFocusEvent& event) {
-    SetEscapeId(wxID_CANCEL);
-    event.Skip();
 }

@@ -30,6 +30,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -63,6 +64,8 @@ class wxSpinEvent;
 class wxSpinCtrl;
 class wxStaticBoxSizer;
 class wxStaticText;
+class wxStyledTextCtrl;
+class wxStyledTextEvent;
 class wxTextCtrl;
 
 class kvn_IOdialog : public wxDialog, public kvn_mutual_exclusive_eventreceiver<kvn_wxkeyevent> {
@@ -98,6 +101,7 @@ public:
         id_value = 7019,
         id_script = 7020,
         id_apply = 7021,
+        id_show_js_console = 7022,
         id_sacn_open = 7023,
         id_open_artnet = 7024,
         id_artnet_connect = 7025,
@@ -130,7 +134,17 @@ public:
     void OnClose(wxCloseEvent& event);
     void OnKeyDown(wxKeyEvent& event);
     void OnKeyUp(wxKeyEvent& event);
-    void OnScriptFocus(wxFocusEvent& event);
+
+    // ---- script editor and console
+    // "Show Javascript Console": shows or hides the program's console.
+    virtual void OnShowJsConsole(wxCommandEvent& event);
+    // A click in the fold margin folds or unfolds the block of its line.
+    void OnScriptMarginClick(wxStyledTextEvent& event);
+    // A typed character: Enter indents the new line like the one before; a
+    // word of three characters or more opens the completion list.
+    void OnScriptCharAdded(wxStyledTextEvent& event);
+    // Escape edits while the editor has the focus; elsewhere it cancels.
+    void OnScriptSetFocus(wxFocusEvent& event);
     void OnScriptKillFocus(wxFocusEvent& event);
 
     // ---- IO map editor
@@ -227,7 +241,11 @@ public:
     wxComboBox* type_combo() const { return type_; }
     wxComboBox* time_combo() const { return time_; }
     wxComboBox* value_combo() const { return value_; }
-    wxTextCtrl* script_field() const { return script_; }
+    wxStyledTextCtrl* script_field() const { return script_; }
+    wxCheckBox* show_js_console_box() const { return show_js_console_; }
+    // The list the last typed character opened the completion popup with;
+    // empty when it opened none.
+    const std::string& last_completion_list() const { return last_completion_list_; }
 
     // The OSC page's stored controls.
     struct osc_controls {
@@ -352,6 +370,11 @@ private:
     // The mapping type named by the "Type" text, -1 for none.
     int type_of_text() const;
     void put_script(const std::string& script);
+    // The editor's colours, margins, folding, handlers and keyword sets.
+    void setup_script_editor();
+    // Runs an operation of the script editor; a failure is logged as
+    // "S022: Severe fault in wxstc" and the caller goes on. False then.
+    bool guarded_editor_operation(const std::function<void()>& operation) const;
 
     kvn_config& config_;
     kvn_io_receivers& receivers_;
@@ -379,7 +402,9 @@ private:
     wxComboBox* type_ = nullptr;
     wxComboBox* time_ = nullptr;
     wxComboBox* value_ = nullptr;
-    wxTextCtrl* script_ = nullptr;
+    wxStyledTextCtrl* script_ = nullptr;
+    wxCheckBox* show_js_console_ = nullptr;
+    std::string last_completion_list_;
 
     osc_controls osc_;
     std::vector<wxStaticBoxSizer*> osc_groups_;

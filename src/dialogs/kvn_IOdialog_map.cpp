@@ -3,6 +3,7 @@
 // step that hands the edited lines to the receiver.
 #include <tinyxml.h>
 #include <wx/button.h>
+#include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/combobox.h>
 #include <wx/intl.h>
@@ -11,6 +12,7 @@
 #include <wx/sizer.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
+#include <wx/stc/stc.h>
 #include <wx/textctrl.h>
 
 #include <algorithm>
@@ -38,6 +40,8 @@ namespace {
 
 constexpr int map_border_px = 5;
 constexpr int spacer_cell_px = 10;
+constexpr int script_min_width_px = 350;
+constexpr int script_min_height_px = 180;
 constexpr const char* select_io_first = "Select IO first";
 constexpr const char* mapline_element = "iomapline";
 
@@ -132,14 +136,15 @@ wxWindow* kvn_IOdialog::build_map_page(wxWindow* parent) {
     action->Add(action_grid, 0, wxALL | wxEXPAND, map_border_px);
 
     auto* script_group = new wxStaticBoxSizer(wxVERTICAL, settings_box, wxGetTranslation("Do Script"));
-    script_ = new wxTextCtrl(script_group->GetStaticBox(), id_script, wxEmptyString, wxDefaultPosition, wxSize(-1, 120),
-                             wxTE_MULTILINE);
-    script_->Bind(wxEVT_SET_FOCUS, &kvn_IOdialog::OnScriptFocus, this);
-    script_->Bind(wxEVT_KILL_FOCUS, &kvn_IOdialog::OnScriptKillFocus, this);
+    script_ = new wxStyledTextCtrl(script_group->GetStaticBox(), id_script, wxDefaultPosition, wxDefaultSize,
+                                   wxWANTS_CHARS, "stcwindow");
+    script_->SetMinSize(wxSize(script_min_width_px, script_min_height_px));
     script_group->Add(script_, 1, wxALL | wxEXPAND, map_border_px);
 
     auto* bottom = new wxBoxSizer(wxHORIZONTAL);
     bottom->Add(new wxButton(settings_box, id_apply, wxGetTranslation("Apply")), 0, wxALL, map_border_px);
+    show_js_console_ = new wxCheckBox(settings_box, id_show_js_console, wxGetTranslation("Show Javascript Console"));
+    bottom->Add(show_js_console_, 0, wxALL | wxALIGN_CENTER_VERTICAL, map_border_px);
 
     settings->Add(top, 0, wxEXPAND);
     settings->Add(action, 0, wxALL | wxEXPAND, map_border_px);
@@ -254,7 +259,7 @@ void kvn_IOdialog::refresh_event_list() {
     learn_field_->ChangeValue(wxEmptyString);
     event_suggestions_->Clear();
     for (const std::string& name : receiver_->event_names()) event_suggestions_->Append(map_utf8(name));
-    script_->ChangeValue(wxEmptyString);
+    guarded_editor_operation([this] { script_->ClearAll(); });
 
     for (std::size_t i = 0; i < lines_.size(); ++i) {
         const kvn_iomapline& line = *lines_[i];
@@ -271,10 +276,12 @@ void kvn_IOdialog::OnItemSelected(wxListEvent& event) { selected_rows_.insert(st
 void kvn_IOdialog::OnItemDeselected(wxListEvent& event) { selected_rows_.erase(static_cast<int>(event.GetIndex())); }
 
 void kvn_IOdialog::put_script(const std::string& script) {
-    if (script.empty())
-        script_->ChangeValue(wxEmptyString);
-    else
-        script_->ChangeValue(map_utf8(script));
+    guarded_editor_operation([&] {
+        if (script.empty())
+            script_->ClearAll();
+        else
+            script_->SetText(map_utf8(script));
+    });
 }
 
 void kvn_IOdialog::OnItemFocused(wxListEvent& event) {
@@ -334,7 +341,8 @@ void kvn_IOdialog::OnApply(wxCommandEvent&) {
     if (!require_receiver()) return;
     if (!has_line(current_line_)) return;
     kvn_iomapline& line = *lines_[static_cast<std::size_t>(current_line_)];
-    line.script = map_utf8(script_->GetValue());
+    // An editor that fails to answer keeps the line's script.
+    guarded_editor_operation([&] { line.script = map_utf8(script_->GetText()); });
     line.address = map_utf8(target_->GetValue());
     // A typed type that names no entry keeps the line's type.
     const int selected = type_->GetSelection() != wxNOT_FOUND ? type_->GetSelection() : type_of_text();

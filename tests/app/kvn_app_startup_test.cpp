@@ -131,6 +131,7 @@ public:
     void add_media_files(const wxArrayString&, const wxPoint&) override {}
     void rescan_effects() override {}
     void run_io_settings(wxWindow*, kvn_modal_dialogs&) override {}
+    void show_js_console(bool) override {}
     void run_windows_settings(wxWindow*, kvn_modal_dialogs&, const wxRect&) override {}
     // Drawn once inside the ImGui frame and once after ImGui has rendered it.
     void draw_kiosk_overlay() override {

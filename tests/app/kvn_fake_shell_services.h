@@ -33,6 +33,7 @@ public:
     void store_editor_settings() override {}
     void rescan_effects() override { ++rescans; }
     void run_io_settings(wxWindow*, kvn_modal_dialogs&) override { ++io_settings_runs; }
+    void show_js_console(bool show) override { js_console_shows.push_back(show); }
     void run_windows_settings(wxWindow*, kvn_modal_dialogs&, const wxRect&) override { ++windows_settings_runs; }
     void run_shader_settings(wxWindow*, kvn_modal_dialogs&) override { ++shader_settings_runs; }
     kvn_layout_memory& layout_memory() override { return layout_memory_; }
@@ -47,6 +48,7 @@ public:
     std::vector<std::string> loads;
     int rescans = 0;
     int io_settings_runs = 0;
+    std::vector<bool> js_console_shows;
     int windows_settings_runs = 0;
     int shader_settings_runs = 0;
     wxString shot_directory;

@@ -216,6 +216,8 @@ TEST_F(FrameCommands, GuardedCommandsRunOnlyWithAccess) {
         {kvn_main_menu::media_settings, true, "Media Settings"},
         {kvn_main_menu::filecache_settings, true, "Cache and File Settings"},
         {kvn_main_menu::shader_settings, true, "Shader Management"},
+        // Shows the script console through the shell's services.
+        {kvn_main_menu::javascript_console, true, "Javascript Console"},
         {kvn_main_menu::export_csv, false, "Export Subtitle to .csv: not available yet"},
         {kvn_main_menu::import_csv, false, "Import Subtitle from .csv: not available yet"},
         {kvn_main_menu::about, false, "About: not available yet"},
@@ -237,6 +239,7 @@ TEST_F(FrameCommands, GuardedCommandsRunOnlyWithAccess) {
             const int io_settings_runs = services_.io_settings_runs;
             const int windows_settings_runs = services_.windows_settings_runs;
             const int shader_settings_runs = services_.shader_settings_runs;
+            const std::size_t js_console_shows = services_.js_console_shows.size();
             const int settings_dialogs = user_.settings_dialogs;
             frame_->run_command(command.id);
             const bool ran =
@@ -245,6 +248,8 @@ TEST_F(FrameCommands, GuardedCommandsRunOnlyWithAccess) {
                     ? services_.windows_settings_runs == windows_settings_runs + 1
                 : command.id == kvn_main_menu::shader_settings
                     ? services_.shader_settings_runs == shader_settings_runs + 1
+                : command.id == kvn_main_menu::javascript_console
+                    ? services_.js_console_shows.size() == js_console_shows + 1 && services_.js_console_shows.back()
                 : command.id == kvn_main_menu::stability_settings || command.id == kvn_main_menu::media_settings ||
                         command.id == kvn_main_menu::filecache_settings
                     ? user_.settings_dialogs == settings_dialogs + 1

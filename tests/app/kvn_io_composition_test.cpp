@@ -15,6 +15,8 @@
 #include "app/kvn_built_engine_objects.h"
 #include "app/kvn_composition_registry.h"
 #include "app/kvn_engine_objects.h"
+#include "dialogs/kvn_js_console_host.h"
+#include "dialogs/kvn_js_console_service.h"
 #include "editor/kvn_editor.h"
 #include "editor/kvn_editor_fixture.h"
 #include "io/kvn_io_test_fixture.h"
@@ -33,6 +35,12 @@ using kvn_io_test::mapline;
 using kvn_io_test::test_receiver;
 
 constexpr const char* opacity_address = "/kvn/track/active/layer/active/opacity";
+
+// The script console service of a program without a main frame.
+struct no_frame_console : kvn_js_console_host {
+    wxWindow* console_parent() override { return nullptr; }
+    kvn_js_console_service service{*this};
+};
 
 void clean_mapping_sections(kvn_config& config) {
     for (const char* name : {"/dmxmappings/", "/midimappings/", "/testmappings/"}) config.remove_section(name);
@@ -73,7 +81,8 @@ TEST(IoComposition, TheTuioSlotMakesTheReceiverThatOscCursorMessagesReach) {
     const kvn_built_engine_objects built(*config_store, kvn_app_context::current().modal_dialogs(), render_size,
                                          [] { return nullptr; });
     kvn_null_io_script_engine scripts;
-    kvn_io_composition io{*config_store, kvn_app_context::current().modal_dialogs(), built, scripts};
+    no_frame_console console;
+    kvn_io_composition io{*config_store, kvn_app_context::current().modal_dialogs(), built, scripts, console.service};
     kvn_engine_objects objects;
     io.install(objects, [] { return false; });
     kvn_osc_program_targets targets(built);
@@ -101,7 +110,8 @@ TEST(IoComposition, MotorFadersMoveOnlyThroughTheMidiReceiversLines) {
     const kvn_built_engine_objects built(*config_store, kvn_app_context::current().modal_dialogs(), render_size,
                                          [] { return nullptr; });
     kvn_null_io_script_engine scripts;
-    kvn_io_composition io{*config_store, kvn_app_context::current().modal_dialogs(), built, scripts};
+    no_frame_console console;
+    kvn_io_composition io{*config_store, kvn_app_context::current().modal_dialogs(), built, scripts, console.service};
     test_receiver dmx(io.receivers(), "dmx");
     load_lines(dmx, {mapline(0, 7, opacity_address, 1)});
     io.send_feedback(opacity_address, 0.5f);

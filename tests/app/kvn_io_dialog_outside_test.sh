@@ -55,15 +55,16 @@ dialog_x=$X dialog_y=$Y
 # The places of the controls in the dialog as its content lays it out
 # (its size follows the tallest page; the event list takes the height the
 # first page has to spare): "+" in the button grid under the event list,
-# the learn field, the "Receiver" field, "Apply" and "Cancel", the last
-# three counted from the dialog's bottom edge.
+# the learn field, the "Receiver" field, "Apply" (left of "Show Javascript
+# Console" in its row) and "Cancel"; "+", "Apply" and "Cancel" counted from
+# the dialog's bottom edge.
 [ "$WIDTH" -gt 900 ] && [ "$HEIGHT" -gt 450 ] || fail "the dialog is ${WIDTH}x$HEIGHT, smaller than its content"
 click_at $((dialog_x + 199)) $((dialog_y + HEIGHT - 119))
 click_at $((dialog_x + 523)) $((dialog_y + 80))
 type_text "1/5"
 click_at $((dialog_x + 689)) $((dialog_y + 149))
 type_text "/kvn/render/opacity"
-click_at $((dialog_x + 689)) $((dialog_y + HEIGHT - 71))
+click_at $((dialog_x + 591)) $((dialog_y + HEIGHT - 71))
 click_at $((dialog_x + 575)) $((dialog_y + HEIGHT - 22))
 wait_until 10 bash -c "! xdotool search --onlyvisible --name 'Midi,Keyboard,DMX' >/dev/null 2>&1" ||
   fail "Cancel did not close the dialog"

@@ -509,3 +509,31 @@ read_main_rgb() {
   read -r width height <<<"$(identify -format '%w %h' "$home/$1.png")"
   convert "$home/$1.png" -depth 8 "rgb:$home/$1.rgb" || fail "convert cannot read $1"
 }
+
+# open_console <main window>: Ctrl+Shift+J over KVN's main window; prints the
+# id of the "Javascript Console" window it shows, nothing when none came
+# within 20 s.
+open_console() {
+  bring_forward "$1"
+  xdotool key --clearmodifiers ctrl+shift+j
+  find_window "^Javascript Console$" 20
+}
+
+# console_text <console window>: the script console's text, copied out as an
+# operator does (a click into the text, Ctrl+A, Ctrl+C) and read with xclip;
+# the focus stays in the text.
+console_text() {
+  local X Y WIDTH HEIGHT copied=
+  bring_forward "$1"
+  client_geometry "$1" || fail "the console window has no geometry"
+  click_settle=0.3 click_at $((X + WIDTH / 2)) $((Y + 40))
+  : | xclip -selection clipboard
+  xdotool key --clearmodifiers ctrl+a
+  xdotool key --clearmodifiers ctrl+c
+  for _ in $(seq 1 50); do
+    copied=$(timeout 5 xclip -o -selection clipboard 2>/dev/null)
+    [ -n "$copied" ] && break
+    sleep 0.1
+  done
+  printf '%s' "$copied"
+}

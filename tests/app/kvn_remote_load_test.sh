@@ -14,10 +14,12 @@ kvn=${1:?usage: kvn_remote_load_test.sh <KVN executable>}
 test_name="remote load test"
 . "$(dirname "$0")/kvn_outside_run.sh"
 listener=
-trap '[ -n "$pid" ] && kill -KILL "$pid" 2>/dev/null; [ -n "$listener" ] && kill "$listener" 2>/dev/null; rm -rf "$home"' EXIT
+script_listener=
+trap '[ -n "$pid" ] && kill -KILL "$pid" 2>/dev/null; for p in $listener $script_listener; do kill "$p" 2>/dev/null; done; rm -rf "$home"' EXIT
 
-# Two free UDP ports on 127.0.0.1: commands in, replies out.
-pick_free_ports in_port reply_port
+# Three free UDP ports on 127.0.0.1: commands in, replies out, and the
+# messages of a DMX mapping line's script.
+pick_free_ports in_port reply_port script_port
 
 # Every datagram KVN sends to the reply port, one line each ("livesign" or
 # "reply"), for at most two minutes.
@@ -40,8 +42,23 @@ with open(sys.argv[2], "a") as out:
 listener=$!
 livesigns() { grep -c '^livesign$' "$replies"; }
 
+# A DMX mapping line whose script sends a message each time it is compiled:
+# at the start and whenever a loaded set or show starts the scripts anew.
+# Its bytes and a NUL as an LZF stream of literal runs, in Base64, as the
+# settings keep it.
+line_script=$(python3 -c '
+import base64, sys
+data = sys.argv[1].encode() + b"\0"
+out = bytearray()
+for at in range(0, len(data), 32):
+    out.append(len(data[at:at + 32]) - 1)
+    out += data[at:at + 32]
+print(base64.b64encode(bytes(out)).decode())' "kvn.send_osc('127.0.0.1', $script_port, '/kvn/scripts', 'i', 1);")
 write_config "<osc receive=\"1\" sendingreply=\"1\"><receiving address=\"2130706433\" port=\"$in_port\" />
-<sendingreply address=\"127.0.0.1\" port=\"$reply_port\" /></osc>"
+<sendingreply address=\"127.0.0.1\" port=\"$reply_port\" /></osc>
+<dmxmappings><config0><iomapline keyA=\"0\" keyB=\"5\" receiver=\"\" type=\"1\" delta=\"0\" time=\"0\" script=\"$line_script\" /></config0></dmxmappings>"
+oscdump -L "$script_port" >"$home/scripts.txt" 2>&1 &
+script_listener=$!
 
 # A set file of 50,000 nested elements (about 350 kB).
 python3 -c '
@@ -83,8 +100,11 @@ for _ in $(seq 1 600); do
   sleep 0.1
 done
 [ "$(livesigns)" -ge 1 ] || fail "no live sign within 60 s of the start"
-reinit="Javascript engine re-init triggered"
-reinits_before=$(grep -c "$reinit" "$home/kvn.log")
+# Each start of the scripts compiles the mapping line, which sends once.
+reinits() { grep -c "/kvn/scripts" "$home/scripts.txt"; }
+wait_until 20 bash -c "[ \$(grep -c /kvn/scripts '$home/scripts.txt') -ge 1 ]" ||
+  fail "the mapping line's script sent nothing at the start: $(cat "$home/scripts.txt")"
+reinits_before=$(reinits)
 
 send /kvn/master/load_showfile s "$home/missing.kvs"
 send /kvn/master/load_showfile s "$home/missing.kvn"
@@ -126,7 +146,8 @@ grep -q "OSC remote load of the show file $home/missing.kvs from 127.0.0.1" "$ho
   fail "the sender of the remote load was not logged"
 # Only the set and the show that loaded start the scripts anew; a refused show
 # keeps the running scripts as they were.
-reinits=$(grep -c "$reinit" "$home/kvn.log")
+wait_until 10 bash -c "[ \$(grep -c /kvn/scripts '$home/scripts.txt') -ge $((reinits_before + 2)) ]"
+reinits=$(reinits)
 [ "$reinits" -eq $((reinits_before + 2)) ] ||
   fail "the script engine started anew $((reinits - reinits_before)) times for one set and one show"
 

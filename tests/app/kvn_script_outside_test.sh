@@ -8,10 +8,11 @@
 # simulates "dmx 1/5 0.5" (/kvn/io/simulate): oscdump prints both messages.
 # The first cell also names preload 1 through its proxy and sends back what
 # the preload, grabber and media proxies answer. Playing the second cue
-# stops the runaway script after its time limit: the log names the cell's
-# cue, and KVN's live sign goes on. The line's second trigger then has its
-# script take the playlist back to its first cue (kvn.playlist.go_first),
-# which the active grid's "info" shows.
+# stops the runaway script after its time limit: KVN's live sign goes on,
+# and the script console (Ctrl+Shift+J, its text copied out with Ctrl+A,
+# Ctrl+C and read with xclip) names the cell's cue. The line's second
+# trigger then has its script take the playlist back to its first cue
+# (kvn.playlist.go_first), which the active grid's "info" shows.
 # Argument: the KVN executable.
 set -uo pipefail
 kvn=${1:?usage: kvn_script_outside_test.sh <KVN executable>}
@@ -94,12 +95,18 @@ send /kvn/io/simulate s "dmx 1/5 0.5"
 wait_until 20 grep -q "/kvn/line" "$home/oscdump.txt" ||
   fail "oscdump received nothing from the mapping line: $(cat "$home/oscdump.txt"); log: $(grep -i script "$home/kvn.log")"
 
-send /kvn/playlist/Play f 0
-wait_until 20 grep -q "javascript time-out: the script of the JavaScript cell in cue 2 was stopped" "$home/kvn.log" ||
-  fail "the runaway script was not stopped: $(grep -i script "$home/kvn.log"); $(cat "$home/oscdump.txt")"
 livesigns() { grep -c "livesign" "$replies"; }
 before=$(livesigns)
-wait_until 20 bash -c "[ \$(grep -c livesign '$replies') -ge $((before + 2)) ]" || fail "no live sign after the runaway script"
+send /kvn/playlist/Play f 0
+wait_until 20 bash -c "[ \$(grep -c livesign '$replies') -ge $((before + 3)) ]" || fail "no live sign after the runaway script"
+# The time-out is a line of the script console (Ctrl+Shift+J), read out of it.
+frame=$(find_window " - 64 Bit" 60)
+[ -n "$frame" ] || fail "no main window"
+console=$(open_console "$frame")
+[ -n "$console" ] || fail "Ctrl+Shift+J showed no \"Javascript Console\""
+timed_out() { console_text "$console" | grep -qF "javascript time-out: the script of the JavaScript cell in cue 2 was stopped"; }
+wait_until 20 timed_out ||
+  fail "the runaway script was not stopped: '$(console_text "$console")'; $(cat "$home/oscdump.txt")"
 
 # The line's script takes the playlist back to its first cue.
 # first_cue: whether the answer to a new "info" of the active grid (pointer,

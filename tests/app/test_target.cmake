@@ -272,6 +272,11 @@ set_tests_properties(KvnPlaylistDeviceCells.OscPjlinkMidiAndKeystoneCellsActFrom
 add_test(NAME KvnScripts.CellAndMappingLineScriptsActFromOutside
   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/app/kvn_script_outside_test.sh $<TARGET_FILE:KVN>)
 set_tests_properties(KvnScripts.CellAndMappingLineScriptsActFromOutside PROPERTIES TIMEOUT 120)
+# The script console under openbox: a cell's printed lines read out of it
+# with Ctrl+Shift+J, Ctrl+A, Ctrl+C and xclip; "Close" and showing it again.
+add_test(NAME KvnScriptConsole.PrintedLinesShowAfterCtrlShiftJAndStayThroughClose
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/app/kvn_script_console_outside_test.sh $<TARGET_FILE:KVN>)
+set_tests_properties(KvnScriptConsole.PrintedLinesShowAfterCtrlShiftJAndStayThroughClose PROPERTIES TIMEOUT 120)
 
 # The system cells: a show runs a fixture script and loads the next show,
 # which plays by itself, runs it again and shuts KVN and (a stub of) the

@@ -61,9 +61,12 @@ protected:
         return names;
     }
 
-    kvn_io_dialog_devices devices{.audio = nullptr, .tcp = nullptr, .interfaces = {}, .midi_device_names = [this] {
-                                      return kvn_iomidi::output_device_names(port);
-                                  }};
+    kvn_io_dialog_devices devices{.audio = nullptr,
+                                  .tcp = nullptr,
+                                  .interfaces = {},
+                                  .midi_device_names = [this] { return kvn_iomidi::output_device_names(port); },
+                                  .live_input_names = {},
+                                  .console = nullptr};
 };
 
 class IoDialogAudio : public IoDialogPages {

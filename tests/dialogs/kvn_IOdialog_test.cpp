@@ -327,7 +327,7 @@ TEST_F(IoDialog, TheCloseBoxFromTheScriptFieldEndsTheDialogWithoutCancel) {
         return cancels;
     };
     kvn_IOdialog& shown = open_on(0);
-    const int from_script = close_from(shown, shown.script_field());
+    const int from_script = close_from(shown, static_cast<wxWindow*>(shown.script_field()));
     if (from_script < 0) GTEST_SKIP() << "the display gives the dialog no keyboard focus";
     EXPECT_EQ(from_script, 0);
     kvn_IOdialog& again = open_on(0);

@@ -11,6 +11,7 @@
 #include <wx/choice.h>
 #include <wx/combobox.h>
 #include <wx/listctrl.h>
+#include <wx/stc/stc.h>
 #include <wx/textctrl.h>
 
 #include <functional>

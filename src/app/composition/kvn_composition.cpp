@@ -5,6 +5,8 @@
 #include "app/composition/kvn_app_effect_files.h"
 #include "app/composition/kvn_app_io_audio_devices.h"
 #include "app/composition/kvn_app_windows_dialog_services.h"
+#include "app/kvnApp.h"
+#include "app/kvnFrame.h"
 #include "app/kvn_engine_objects.h"
 #include "clips/tracks/kvn_track.h"
 #include "clips/tracks/kvn_trackmanager.h"
@@ -13,17 +15,33 @@
 #include "dialogs/kvn_windows_settings_command.h"
 #include "editor/kvn_editor.h"
 #include "editor/kvn_live_editor.h"
+#include "foundation/desktop/kvn_js_console_placement.h"
 #include "foundation/report/kvn_report.h"
 #include "foundation/system/kvn_shell_state.h"
 #include "imgui/backend/kvn_imgui_backend.h"
 #include "io/kvn_iomidi.h"
 #include "io/kvn_tcpgeneric_input.h"
+#include "media/cache/kvn_cached_media.h"
+#include "media/cache/kvn_globalmediacache.h"
 #include "playlist/kvn_playlist.h"
 #include "preload/kvn_set.h"
 #include "render/kvn_effectmanager.h"
 #include "render/kvn_render.h"
 #include "showfile/kvn_show_loading.h"
 #include "widgets/kvn_app_context.h"
+
+namespace {
+
+// The full file names of the open live inputs, in the media cache's order.
+std::vector<std::string> live_input_names(const kvn_globalmediacache* cache) {
+    std::vector<std::string> names;
+    if (!cache) return names;
+    for (const std::shared_ptr<kvn_cached_media>& media : cache->get_media_of_kind(kvn_media_kind::live))
+        names.push_back(std::string(media->get_filename().GetFullPath().utf8_str()));
+    return names;
+}
+
+}  // namespace
 
 void kvn_composition::install_subsystems() { editor_slots_.install(*this); }
 
@@ -124,9 +142,12 @@ kvn_composition::kvn_composition() : dialogs_(kvn_app_context::current().modal_d
     clip_services_.attach_editor_shell(&editor_shell_);
     media_.attach_editor_shell(&editor_shell_);
     master_output_.render_services().attach_audio_output(audio_.get());
+    // Gathering the floating windows at the pointer moves the script console.
+    set_js_console_placement([this](const wxPoint& screen_point) { js_console_.show_js_console_at(screen_point); });
 }
 
 kvn_composition::~kvn_composition() {
+    set_js_console_placement({});
     unbind_report_settings(config_);  // the repeat record stays in memory while the parts go
     tcp_.reset();
     engine_objects_.clear(kvn_engine_object::tcp_text_receiver);
@@ -187,8 +208,14 @@ void kvn_composition::run_io_settings(wxWindow* parent, kvn_modal_dialogs& dialo
     devices.audio = &audio;
     devices.tcp = tcp_.get();
     devices.midi_device_names = [this] { return kvn_iomidi::output_device_names(io_.midi_port()); };
+    devices.live_input_names = [this] { return live_input_names(media_cache()); };
+    devices.console = &js_console_;
     kvn_io_settings_command(config_, io_.receivers(), osc_.osc(), dialogs, devices).run(parent);
 }
+
+wxWindow* kvn_composition::console_parent() { return app_ ? app_->main_frame() : nullptr; }
+
+void kvn_composition::show_js_console(bool show) { js_console_.show_js_console(show); }
 
 void kvn_composition::run_shader_settings(wxWindow* parent, kvn_modal_dialogs& dialogs) {
     kvn_app_effect_files effects(built_);

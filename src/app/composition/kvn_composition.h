@@ -37,6 +37,8 @@
 #include "app/kvn_engine_objects.h"
 #include "app/kvn_shell_services.h"
 #include "audio/kvn_audiomanager.h"
+#include "dialogs/kvn_js_console_host.h"
+#include "dialogs/kvn_js_console_service.h"
 #include "foundation/config/kvn_config.h"
 #include "imgui/items/kvn_imgui_wire_handle_drawer.h"
 #include "showfile/kvn_show_load_targets.h"
@@ -56,7 +58,10 @@ class kvn_set;
 class kvn_tcpgeneric_input;
 class kvn_trackmanager;
 
-class kvn_composition : public kvn_shell_services, public kvn_show_model, public kvn_show_load_targets {
+class kvn_composition : public kvn_shell_services,
+                        public kvn_show_model,
+                        public kvn_show_load_targets,
+                        public kvn_js_console_host {
 public:
     // Fills the OSC engine slot.
     kvn_composition();
@@ -103,6 +108,9 @@ public:
     void request_screenshot() override;
     kvn_globalmediacache* media_cache() const override;
     void run_io_settings(wxWindow* parent, kvn_modal_dialogs& dialogs) override;
+    void show_js_console(bool show) override;
+    // The script console's parent: the application's main frame.
+    wxWindow* console_parent() override;
     void run_windows_settings(wxWindow* parent, kvn_modal_dialogs& dialogs, const wxRect& main_window) override;
     // Text of input events separated by ',', simulated as the program's own
     // (a kiosk entry's command).
@@ -116,6 +124,8 @@ public:
     kvn_osc_composition& osc_composition() { return osc_; }
     kvn_io_composition& io_composition() { return io_; }
     kvn_script_composition& script_composition() { return script_; }
+    // The program's script console.
+    kvn_js_console_service& js_console() { return js_console_; }
     kvn_dmx_composition& dmx_composition() { return dmx_; }
     kvn_media_cache_composition& media_composition() { return media_; }
     kvn_app_editor_shell& editor_shell() { return editor_shell_; }
@@ -197,11 +207,14 @@ private:
     // the media cache; its engine slot opens and closes the stream.
     std::shared_ptr<kvn_audiomanager> audio_ = std::make_shared<kvn_audiomanager>(config_);
     kvn_media_cache_composition media_{config_, dialogs_, built_, audio_};
+    // The script console, made over the main frame on first use; the
+    // scripts and the receivers print into it, so it outlives them.
+    kvn_js_console_service js_console_{*this};
     // The script engine, which the receivers' mapping lines and the
     // playlist's script cells run in; it outlives them.
     kvn_script_composition script_{config_, *this};
     // The OSC object hands simulated events to the receivers: they outlive it.
-    kvn_io_composition io_{config_, dialogs_, built_, script_.engine()};
+    kvn_io_composition io_{config_, dialogs_, built_, script_.engine(), js_console_};
     kvn_dmx_composition dmx_{io_.receivers()};
     // Routes between widgets read the receivers, show their wires on the
     // live editor's tab and keep favourites in the store; while it lives the

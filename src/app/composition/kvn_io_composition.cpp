@@ -12,6 +12,7 @@
 #include "app/kvn_engine_objects.h"
 #include "app/kvn_main_menu.h"
 #include "clips/kvn_clip.h"
+#include "dialogs/kvn_js_console_service.h"
 #include "foundation/report/kvn_report.h"
 #include "io/kvn_iobase.h"
 #include "io/kvn_iokeyboard.h"
@@ -23,8 +24,9 @@
 #include "preload/kvn_patch.h"
 
 kvn_io_composition::kvn_io_composition(kvn_config& config, kvn_modal_dialogs& dialogs,
-                                       const kvn_built_engine_objects& built, kvn_io_script_engine& script_engine)
-    : config_(config), dialogs_(dialogs), built_(built), script_engine_(script_engine) {}
+                                       const kvn_built_engine_objects& built, kvn_io_script_engine& script_engine,
+                                       kvn_js_console_service& console)
+    : config_(config), dialogs_(dialogs), built_(built), script_engine_(script_engine), console_(console) {}
 
 kvn_io_composition::~kvn_io_composition() {
     tuio_.reset();
@@ -96,7 +98,7 @@ void kvn_io_composition::distribute_io_event(const std::string& receiver_name, c
     io_broadcast_.send(receiver_name, key_text, event.value, event.mode);
 }
 
-void kvn_io_composition::print_to_script_console(const std::string& text) { KVN_INFO("Script: " + text); }
+void kvn_io_composition::print_to_script_console(const std::string& text) { console_.print_to_js_console(text); }
 
 kvn_widgetregistry* kvn_io_composition::registry() { return built_.widget_registry(); }
 

@@ -8,7 +8,7 @@
 // /osc/broadcast/ timesync is on (through a sender of its own, which lives
 // as long as the receivers that post), the mapping lines' scripts run in
 // the program's script engine and the script console's lines go to the
-// log. The preview
+// program's script console. The preview
 // pictures of mapped targets are those of preload clips and of a set's
 // patches. The receivers' mappings are parts of the show file while an
 // editor exists (kvn_io_show_parts). Motorized faders are moved through the
@@ -39,16 +39,17 @@ class kvn_iokeyboard;
 class kvn_iomidi;
 class kvn_iotimer;
 class kvn_io_script_engine;
+class kvn_js_console_service;
 class kvn_iotuio;
 class kvn_iowii;
 
 class kvn_io_composition : public kvn_io_services, public kvn_feedback_sink {
 public:
     // The settings store, the program's modal dialogs, the built engine
-    // objects (whose widget registry answers the receivers) and the script
-    // engine outlive the object.
+    // objects (whose widget registry answers the receivers), the script
+    // engine and the script console outlive the object.
     kvn_io_composition(kvn_config& config, kvn_modal_dialogs& dialogs, const kvn_built_engine_objects& built,
-                       kvn_io_script_engine& script_engine);
+                       kvn_io_script_engine& script_engine, kvn_js_console_service& console);
     ~kvn_io_composition() override;
     kvn_io_composition(const kvn_io_composition&) = delete;
     kvn_io_composition& operator=(const kvn_io_composition&) = delete;
@@ -103,6 +104,7 @@ private:
     kvn_osc_sender broadcast_sender_{config_};
     kvn_osc_io_broadcast io_broadcast_{broadcast_sender_, config_};
     kvn_io_script_engine& script_engine_;
+    kvn_js_console_service& console_;
     // Outlives the list, which tells it of receivers that go.
     kvn_io_show_parts show_parts_;
     kvn_io_receivers receivers_{*this, config_};

@@ -13,7 +13,9 @@
 kvn_script_composition::kvn_script_composition(kvn_config& config, kvn_composition& owner)
     : config_(config), owner_(owner) {}
 
-void kvn_script_composition::print_to_script_console(const std::string& text) { KVN_INFO("Script: " + text); }
+void kvn_script_composition::print_to_script_console(const std::string& text) {
+    owner_.js_console().print_to_js_console(text);
+}
 
 void kvn_script_composition::print_statusline(const std::string& text) {
     owner_.editor_shell().set_status_text(wxString::FromUTF8(text));

@@ -1,6 +1,5 @@
 // kvn_script_composition: the program's script engine with the program's
-// answers to it: the console lines go to the log as "Script: ..." (the
-// script console window takes them over when it exists), the status line
+// answers to it: the console lines go to the program's script console, the status line
 // to the editor's status field, the time-out clock is the monotonic clock,
 // and the render size, receivers, OSC sender, master output and widget
 // registry are those of the composition at the time of each call (a
