@@ -256,6 +256,14 @@ TEST_F(FilebrowserView, KeysReachThePanelWhileThePointerIsOverIt) {
     type(8);
     EXPECT_EQ(media.path().parent_path().string(), panel->core().model().current_path());
     EXPECT_EQ(3, behind.count);
+
+    // Notifications: kinds -2, 0 and 1 take both, 5 gives them up.
+    for (const float kind : {-2.0f, 0.0f, 1.0f}) {
+        panel->receive_notification({3.0f, 0.0f, 0.0f, kind});
+        EXPECT_TRUE(has_keys() && has_mouse()) << kind;
+        panel->receive_notification({3.0f, 0.0f, 0.0f, 5.0f});
+        EXPECT_FALSE(has_keys() || has_mouse()) << kind;
+    }
 }
 
 TEST_F(FilebrowserView, AnEntryDraggedOntoAFolderEntryAsksToMoveTheSelection) {
