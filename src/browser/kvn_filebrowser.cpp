@@ -172,22 +172,35 @@ void kvn_filebrowser::draw_view() {
 }
 
 void kvn_filebrowser::draw_shortcuts() {
+    const ImGuiStyle& style = ImGui::GetStyle();
+    ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(0.0f, 0.0f));
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(style.WindowPadding.x, 0.0f));
     for (std::size_t i = 0; i < shortcut_items_.size(); ++i) {
         const std::string path = shortcut_items_[i]->get_path();
         const std::string label = path.empty() || filebrowser_file_name(path).empty()
                                       ? shortcut_items_[i]->get_shown_name()
                                       : filebrowser_file_name(path);
         ImGui::PushID(static_cast<int>(i));
+        ImGui::PushStyleColor(ImGuiCol_ChildBg, row_colour(core_.model().is_selected(path), i));
+        const std::string child = "filebrowsershortcut_" + std::to_string(i);
+        ImGui::BeginChild(child.c_str(), ImVec2(ImGui::GetContentRegionAvail().x, ImGui::GetFrameHeight()), false,
+                          ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoScrollbar |
+                              ImGuiWindowFlags_NoScrollWithMouse | ImGuiWindowFlags_NoCollapse);
+        ImGui::SetCursorPos(ImVec2(0.0f, 0.0f));
         ImGui::PushStyleColor(ImGuiCol_Button, ImVec4(0.0f, 0.0f, 0.0f, 0.0f));
         ImGui::PushStyleColor(ImGuiCol_ButtonHovered, ImVec4(1.0f, 1.0f, 1.0f, 0.1f));
         ImGui::PushStyleVar(ImGuiStyleVar_ButtonTextAlign, ImVec2(0.0f, 0.5f));
-        const bool pressed = ImGui::Button(label.c_str(), ImVec2(-1.0f, 0.0f));
-        ImGui::PopStyleVar();
+        ImGui::PushStyleVar(ImGuiStyleVar_FrameBorderSize, 0.0f);
+        const bool pressed = ImGui::Button(label.c_str(), ImGui::GetWindowSize());
+        ImGui::PopStyleVar(2);
         ImGui::PopStyleColor(2);
         if (pressed && !panel_is_regular_file(path)) core_.read_directory(path);
         draw_shortcut_popup(i, path);
+        ImGui::EndChild();
+        ImGui::PopStyleColor();
         ImGui::PopID();
     }
+    ImGui::PopStyleVar(2);
 }
 
 void kvn_filebrowser::draw_path_row() {

@@ -61,17 +61,19 @@ public:
     int count = 0;
 };
 
-// The height of the entry row "filebrowseritem_<index>" drawn last.
-float row_height(int index) {
-    const std::string name = "filebrowseritem_" + std::to_string(index);
+// The height of the entry row "filebrowseritem_<index>" (or another kind
+// of row) drawn last.
+float row_height(int index, const std::string& kind = "filebrowseritem_") {
+    const std::string name = kind + std::to_string(index);
     for (ImGuiWindow* window : GImGui->Windows)
         if (std::string(window->Name).find(name) != std::string::npos && window->Active) return window->Size.y;
     return -1.0f;
 }
 
-// The middle of the entry row "filebrowseritem_<index>" drawn last.
-ImVec2 row_middle(int index) {
-    const std::string name = "filebrowseritem_" + std::to_string(index);
+// The middle of the entry row "filebrowseritem_<index>" (or another kind
+// of row) drawn last.
+ImVec2 row_middle(int index, const std::string& kind = "filebrowseritem_") {
+    const std::string name = kind + std::to_string(index);
     for (ImGuiWindow* window : GImGui->Windows)
         if (std::string(window->Name).find(name) != std::string::npos && window->Active)
             return ImVec2(window->Pos.x + window->Size.x / 2.0f, window->Pos.y + window->Size.y / 2.0f);
@@ -203,6 +205,16 @@ TEST_F(FilebrowserView, RowsAtEachDetailLevelAndTheThumbnailInItsTexture) {
         EXPECT_NEAR(level.file_row, row_height(1), 1.0f) << "ImGui rounds a child's size to whole pixels";
         EXPECT_NEAR(level.folder_row, row_height(2), 1.0f);
     }
+
+    // The shortcuts (the home folder and "This PC") are rows of one frame
+    // height whatever the level; a click on "This PC" shows the drives.
+    EXPECT_NEAR(frame, row_height(0, "filebrowsershortcut_"), 1.0f);
+    const ImVec2 drives = row_middle(1, "filebrowsershortcut_");
+    ASSERT_GT(drives.x, 0.0f);
+    imgui->frame(drives.x, drives.y, false, [this] { panel->draw_view(); });
+    imgui->frame(drives.x, drives.y, true, [this] { panel->draw_view(); });
+    imgui->frame(drives.x, drives.y, false, [this] { panel->draw_view(); });
+    EXPECT_EQ("", panel->core().model().current_path());
 }
 
 TEST_F(FilebrowserView, TheThumbnailsTextureGoesBackToThePoolWhenTheFolderIsLeft) {
