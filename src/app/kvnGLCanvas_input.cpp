@@ -140,6 +140,8 @@ void kvnGLCanvas::OnMouse(wxMouseEvent& event) {
         // menus' keys would stay dead).
         if (event.ButtonUp() && HasCapture()) ReleaseMouse();
         track_hovered_widget({});
+        // A panel drawn in ImGui takes the wheel through its receiver.
+        if (event.GetWheelRotation() != 0) dispatch_mouse_to_exclusive_receivers(event);
         event.Skip();
         return;
     }

@@ -1,6 +1,7 @@
 #include "browser/kvn_filebrowser.h"
 
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <algorithm>
 #include <chrono>
@@ -15,6 +16,9 @@
 #include "foundation/config/kvn_config.h"
 #include "foundation/config/kvn_desktop_settings.h"
 #include "foundation/report/kvn_translation.h"
+#include "foundation/system/kvn_shell_state.h"
+#include "widgets/events/kvn_exclusive_focus.h"
+#include "widgets/events/kvn_mouse_dispatch.h"
 #include "widgets/kvn_widget_payload.h"
 
 namespace {
@@ -32,6 +36,7 @@ constexpr const char* glyph_forward = "\xEF\x81\xA1";                  // U+F061
 constexpr const char* glyph_reload = "\xEF\x83\xA2";                   // U+F0E2
 constexpr const char* glyph_home = "\xEF\x80\x95";                     // U+F015
 constexpr const char* glyph_new_folder = "\xEF\x81\xBB \xEF\x81\xA7";  // U+F07B, U+F067
+constexpr int escape_key = 27;
 
 ImVec4 row_colour(bool selected, std::size_t index) {
     if (selected) return selected_colour;
@@ -114,18 +119,19 @@ void kvn_filebrowser::draw() {
     view_drawn_ = false;
     draw_in_window(ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse, filebrowser_background,
                    [this] { draw_view(); });
-    // A hidden panel (another tab shown) takes no keys.
+    // A hidden panel (another tab shown) is left by the pointer.
     if (!view_drawn_ && pointer_over_) {
         pointer_over_ = false;
-        release();
+        hover_start_ms_ = 0;
+        handle_mouseevent(t_widget_mouse_event{0, 0, kvn_mouse_kind::leave, -1});
     }
 }
 
 void kvn_filebrowser::sync_items() {
     if (synced_folder_changes_ == core_.folder_changes() && items_.size() == core_.model().entries().size()) return;
     synced_folder_changes_ = core_.folder_changes();
-    // The list's height is known a frame after its entries are drawn.
-    scroll_restore_frames_ = 2;
+    // Back to where the folder was left (its top when not seen before).
+    scroll_to(static_cast<float>(core_.model().scroll()));
     items_.clear();
     for (const kvn_filebrowser_model::entry& entry : core_.model().entries()) {
         auto item = std::make_unique<kvn_filebrowseritem>(item_owner(), false);
@@ -148,6 +154,7 @@ void kvn_filebrowser::sync_shortcuts() {
 }
 
 void kvn_filebrowser::draw_view() {
+    follow_window();
     // Entries change only here, between frames: an entry's own actions
     // (a double click, a drop) never destroy it while it draws.
     sync_items();
@@ -165,22 +172,35 @@ void kvn_filebrowser::draw_view() {
 }
 
 void kvn_filebrowser::draw_shortcuts() {
+    const ImGuiStyle& style = ImGui::GetStyle();
+    ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(0.0f, 0.0f));
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(style.WindowPadding.x, 0.0f));
     for (std::size_t i = 0; i < shortcut_items_.size(); ++i) {
         const std::string path = shortcut_items_[i]->get_path();
         const std::string label = path.empty() || filebrowser_file_name(path).empty()
                                       ? shortcut_items_[i]->get_shown_name()
                                       : filebrowser_file_name(path);
         ImGui::PushID(static_cast<int>(i));
+        ImGui::PushStyleColor(ImGuiCol_ChildBg, row_colour(core_.model().is_selected(path), i));
+        const std::string child = "filebrowsershortcut_" + std::to_string(i);
+        ImGui::BeginChild(child.c_str(), ImVec2(ImGui::GetContentRegionAvail().x, ImGui::GetFrameHeight()), false,
+                          ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoScrollbar |
+                              ImGuiWindowFlags_NoScrollWithMouse | ImGuiWindowFlags_NoCollapse);
+        ImGui::SetCursorPos(ImVec2(0.0f, 0.0f));
         ImGui::PushStyleColor(ImGuiCol_Button, ImVec4(0.0f, 0.0f, 0.0f, 0.0f));
         ImGui::PushStyleColor(ImGuiCol_ButtonHovered, ImVec4(1.0f, 1.0f, 1.0f, 0.1f));
         ImGui::PushStyleVar(ImGuiStyleVar_ButtonTextAlign, ImVec2(0.0f, 0.5f));
-        const bool pressed = ImGui::Button(label.c_str(), ImVec2(-1.0f, 0.0f));
-        ImGui::PopStyleVar();
+        ImGui::PushStyleVar(ImGuiStyleVar_FrameBorderSize, 0.0f);
+        const bool pressed = ImGui::Button(label.c_str(), ImGui::GetWindowSize());
+        ImGui::PopStyleVar(2);
         ImGui::PopStyleColor(2);
         if (pressed && !panel_is_regular_file(path)) core_.read_directory(path);
         draw_shortcut_popup(i, path);
+        ImGui::EndChild();
+        ImGui::PopStyleColor();
         ImGui::PopID();
     }
+    ImGui::PopStyleVar(2);
 }
 
 void kvn_filebrowser::draw_path_row() {
@@ -228,12 +248,12 @@ void kvn_filebrowser::draw_list() {
     }
     ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(ImGui::GetStyle().WindowPadding.x, 0.0f));
     ImGui::PushStyleColor(ImGuiCol_Border, ImVec4(0.0f, 0.0f, 0.0f, 0.0f));
-    if (ImGui::BeginChild("file_browser_list", ImVec2(0.0f, 0.0f), true)) {
+    // The panel scrolls the list itself (the wheel reaches its mouse receiver).
+    if (ImGui::BeginChild("file_browser_list", ImVec2(0.0f, 0.0f), true, ImGuiWindowFlags_NoScrollWithMouse)) {
         for (std::size_t j = first; j < items_.size(); ++j)
             if (!items_[j]->get_path().empty()) draw_entry(j, *items_[j]);
         const ImVec2 rest = ImGui::GetContentRegionAvail();
         if (rest.x > 0.0f && rest.y > 0.0f) ImGui::InvisibleButton("##preloads_canvas", rest);
-        handle_wheel();
         follow_scroll();
         if (ImGui::BeginPopupContextWindow("filebrowser bg popup", ImGuiPopupFlags_MouseButtonRight)) {
             draw_background_popup();
@@ -275,7 +295,7 @@ void kvn_filebrowser::draw_entry(std::size_t index, kvn_filebrowseritem& item) {
     ImGui::SetCursorPos(origin);
     item.update_fileinfo();
     draw_entry_content(item, height);
-    if (!item.is_parent()) draw_entry_popup(item);
+    draw_entry_popup(item);
     ImGui::EndChild();
     ImGui::PopStyleVar(2);
     ImGui::PopStyleColor();
@@ -293,12 +313,12 @@ void kvn_filebrowser::draw_entry(std::size_t index, kvn_filebrowseritem& item) {
 
 void kvn_filebrowser::draw_entry_drag_drop(kvn_filebrowseritem& item) {
     kvn_filebrowser_model& model = core_.model();
-    if (!item.is_parent() && ImGui::BeginDragDropSource(ImGuiDragDropFlags_SourceNoPreviewTooltip)) {
+    if (ImGui::BeginDragDropSource(ImGuiDragDropFlags_SourceNoPreviewTooltip)) {
         if (!model.is_selected(item.get_path())) model.select(item.get_path(), {});
         set_widget_payload(&item);
         ImGui::EndDragDropSource();
     }
-    if (!item.is_directory() || item.is_parent() || !ImGui::BeginDragDropTarget()) return;
+    if (!item.is_directory() || !ImGui::BeginDragDropTarget()) return;
     if (const ImGuiPayload* payload = ImGui::AcceptDragDropPayload(kvn_widget_payload_type)) {
         if (const kvn_wptr<kvn_widget> source = widget_from_payload(*payload))
             source->dropped_on(kvn_wptr<kvn_widget>(&item), 0);
@@ -541,15 +561,27 @@ void kvn_filebrowser::draw_drag_preview_window() {
         if (item.get() == source.target()) item->draw_drag_preview();
 }
 
+void kvn_filebrowser::follow_window() {
+    const ImVec2 corner = ImGui::GetWindowPos();
+    const ImVec2 size = ImGui::GetWindowSize();
+    // ImGui's pixels; only the right edge is compared with the remembered one.
+    bbox.x1 = corner.x;
+    bbox.x2 = corner.x + size.x;
+    bbox.y1 = corner.y + size.y;
+    bbox.y2 = corner.y;
+}
+
 void kvn_filebrowser::follow_scroll() {
-    kvn_filebrowser_model& model = core_.model();
+    ImGuiWindow* list = ImGui::GetCurrentWindow();
     const float range = ImGui::GetScrollMaxY();
-    if (scroll_restore_frames_ > 0) {
-        --scroll_restore_frames_;
-        ImGui::SetScrollY(static_cast<float>(model.scroll()) * range);
-        return;
+    if (range > 0.0f) {
+        if (ImGui::GetActiveID() == ImGui::GetWindowScrollbarID(list, ImGuiAxis_Y)) {
+            scrollbar.setValue(1.0f - ImGui::GetScrollY() / range);
+        } else {
+            ImGui::SetScrollY(get_scroll_position() * range);
+        }
     }
-    model.set_scroll(range > 0.0f ? static_cast<double>(ImGui::GetScrollY() / range) : 0.0);
+    core_.model().set_scroll(static_cast<double>(get_scroll_position()));
 }
 
 void kvn_filebrowser::follow_pointer() {
@@ -557,26 +589,59 @@ void kvn_filebrowser::follow_pointer() {
         ImGui::IsWindowHovered(ImGuiHoveredFlags_RootAndChildWindows | ImGuiHoveredFlags_AllowWhenBlockedByActiveItem);
     if (over == pointer_over_) return;
     pointer_over_ = over;
-    if (over) {
-        grab();
-    } else {
-        release();
+    hover_start_ms_ = over ? kvn_shell::engine_time_ms() : 0;
+    handle_mouseevent(t_widget_mouse_event{0, 0, over ? kvn_mouse_kind::hover : kvn_mouse_kind::leave, -1});
+}
+
+std::int64_t kvn_filebrowser::get_hover_time() {
+    if (!pointer_over_) return 0;
+    return std::max<std::int64_t>(1, kvn_shell::engine_time_ms() - hover_start_ms_);
+}
+
+void kvn_filebrowser::set_pointer_focus(bool on) {
+    mouse_receiver& mouse = *this;
+    key_receiver& keys = *this;
+    set_exclusive_focus(mouse, keys, on);
+}
+
+void kvn_filebrowser::handle_mouseevent(const t_widget_mouse_event& event) {
+    kvn_panel::handle_mouseevent(event);
+    if (event.kind == kvn_mouse_kind::hover) {
+        set_pointer_focus(true);
+    } else if (event.kind == kvn_mouse_kind::leave || event.kind == kvn_mouse_kind::other_pressed) {
+        set_pointer_focus(false);
+    }
+}
+
+void kvn_filebrowser::receive_notification(const t_widget_notification& notification) {
+    kvn_panel::receive_notification(notification);
+    const auto kind = static_cast<int>(notification.kind);
+    if (kind == kvn_mouse_kind::hover || kind == kvn_mouse_kind::press || kind == kvn_mouse_kind::release) {
+        set_pointer_focus(true);
+    } else if (kind == kvn_mouse_kind::other_pressed) {
+        set_pointer_focus(false);
     }
 }
 
 t_eventreceiver_event_result kvn_filebrowser::handle_event(kvn_wxkeyevent event) {
-    if (event.key_kind != kvn_wxkeyevent::character) return t_eventreceiver_event_result::event_not_consumed;
-    // A text field being typed into (the path field, a pop-up's) keeps its keys.
-    if (ImGui::GetCurrentContext() != nullptr && ImGui::GetIO().WantTextInput)
-        return t_eventreceiver_event_result::event_not_consumed;
-    core_.input().handle_char(event.GetKeyCode(), {event.ControlDown(), event.ShiftDown()});
+    // Keys act while the right edge is not the remembered one, and never
+    // while a text field (the path field, a pop-up's) is typed into.
+    if (event.key_kind != kvn_wxkeyevent::character || is_initial_width() ||
+        (ImGui::GetCurrentContext() != nullptr && ImGui::GetIO().WantTextInput))
+        return t_eventreceiver_event_result::event_consumed;
+    if (event.GetKeyCode() == escape_key) {
+        restore_initial_width();
+    } else {
+        core_.input().handle_char(event.GetKeyCode(), {event.ControlDown(), event.ShiftDown()});
+    }
     return t_eventreceiver_event_result::event_consumed;
 }
 
-void kvn_filebrowser::handle_wheel() {
-    const ImGuiIO& io = ImGui::GetIO();
-    if (io.MouseWheel == 0.0f || !ImGui::IsWindowHovered(ImGuiHoveredFlags_ChildWindows)) return;
-    const int rotation = io.MouseWheel > 0.0f ? 120 : -120;
-    const double step = core_.input().handle_wheel(rotation, io.KeyCtrl, is_mousewheel_reversed(config_));
-    if (step != 0.0) ImGui::SetScrollY(ImGui::GetScrollY() + static_cast<float>(step) * ImGui::GetWindowHeight());
+t_eventreceiver_event_result kvn_filebrowser::handle_event(wxMouseEvent event) {
+    const int rotation = event.GetWheelRotation();
+    if (rotation == 0 || get_hover_time() == 0 || is_initial_width())
+        return t_eventreceiver_event_result::event_not_consumed;
+    const double step = core_.input().handle_wheel(rotation, event.ControlDown(), is_mousewheel_reversed(config_));
+    if (step != 0.0) scroll_to(get_scroll_position() + static_cast<float>(step));
+    return t_eventreceiver_event_result::event_consumed;
 }

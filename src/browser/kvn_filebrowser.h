@@ -7,12 +7,21 @@
 // from their pop-up menu, and dragged: each entry is a widget
 // (kvn_filebrowseritem) and the drag source of the selection; what the drop
 // does depends on the widget dropped on. Paths dropped on a folder entry
-// move into it after a question. While the pointer is over the panel it
-// takes every key event of the main canvas (exclusive delivery): Backspace,
-// Return, Space and Ctrl+A, C, V and X act on the list, other keys do
-// nothing; only a text field being typed into gets them instead. The
-// entries are made again at the first frame after each folder change, and
-// the list comes back at the scroll position its folder was left at.
+// move into it after a question, the parent link ".." included.
+//
+// The panel (kind 55) is a kvn_panel whose box follows its ImGui window: the
+// layout sizes the window, never the panel's remembered box, so the two
+// right edges differ while the panel is drawn, and keys and the wheel act
+// only then; Escape puts the right edge back on the remembered one (until
+// the next drawing). When the pointer enters the window the panel takes
+// exclusive delivery of the main canvas's mouse and key events, and gives
+// it up when the pointer leaves or the tab is hidden. Every key event then
+// stops at the panel: Backspace, Return, Space and Ctrl+A, C, V and X act on
+// the list (not while a text field is typed into), other keys do nothing.
+// The wheel scrolls the list by a tenth of its range, smoothly in 100 ms,
+// or with Ctrl held moves the detail slider by 0.1. The entries are made
+// again at the first frame after each folder change, and the list scrolls
+// back (100 ms) to the position its folder was left at.
 //
 // The composition makes it when the main canvas's OpenGL starts and
 // destroys it before the settings are saved (the core writes /filebrowser/
@@ -35,20 +44,23 @@
 #include "browser/kvn_fileinfo.h"
 #include "imgui/docking/t_kvn_imgui_sizer_member_base.h"
 #include "imgui/items/kvn_imgui_hover_timer.h"
+#include "widgetkinds/kvn_panel.h"
 #include "widgets/events/kvn_mutual_exclusive_eventreceiver.h"
 #include "widgets/events/kvn_wxkeyevent.h"
-#include "widgets/kvn_widget.h"
 
 class kvn_config;
 class kvn_filebrowser_services;
 
-class kvn_filebrowser : public virtual kvn_widget,
+class kvn_filebrowser : public kvn_panel,
                         public t_kvn_imgui_sizer_member_base,
+                        public kvn_mutual_exclusive_eventreceiver<wxMouseEvent>,
                         public kvn_mutual_exclusive_eventreceiver<kvn_wxkeyevent>,
                         private kvn_filebrowser_drop_services,
                         private kvn_filebrowseritem_owner {
 public:
     static constexpr int kind = 55;
+    using mouse_receiver = kvn_mutual_exclusive_eventreceiver<wxMouseEvent>;
+    using key_receiver = kvn_mutual_exclusive_eventreceiver<kvn_wxkeyevent>;
 
     // config and services outlive the panel. record_folder: the folder of
     // the file-information records.
@@ -61,9 +73,23 @@ public:
     // Binds the panel's window to the panel once a strong reference holds it.
     void bind_window();
     void draw() override;
-    // A character event (the others and, while a text field is typed into,
-    // every event pass on); consumed otherwise, acted on or not.
+    // Every key event is consumed; a character acts while the right edges
+    // differ and no text field is typed into.
     t_eventreceiver_event_result handle_event(kvn_wxkeyevent event) override;
+    // A wheel event while the panel is hovered and the right edges differ
+    // scrolls or, with Ctrl, moves the detail slider, and is consumed;
+    // every other event passes on.
+    t_eventreceiver_event_result handle_event(wxMouseEvent event) override;
+    // The base handling, then: the pointer entering (hover, -2) takes
+    // exclusive delivery of mouse and key events, leaving (3) or another
+    // widget pressed (5) gives it up.
+    void handle_mouseevent(const t_widget_mouse_event& event) override;
+    // The panel's handling, then kinds -2, 0 and 1 take exclusive delivery
+    // and kind 5 gives it up.
+    void receive_notification(const t_widget_notification& notification) override;
+    // Milliseconds of engine time since the pointer came over the panel's
+    // window as last drawn (at least 1), 0 while it is elsewhere.
+    std::int64_t get_hover_time() override;
 
     kvn_filebrowser_core& core() { return core_; }
     kvn_fileinfo get_fileinfo(const std::string& path) override { return core_.get_fileinfo(path); }
@@ -102,12 +128,16 @@ private:
     void draw_delete_popup();
     void draw_edit_shortcut_popup();
     void draw_drag_preview_window();
-    // Takes the key events while the pointer is over the panel's window.
+    // The panel's box from its window's (the remembered box stays).
+    void follow_window();
+    // The pointer entering and leaving the panel's window, as widget events.
     void follow_pointer();
-    // Inside the list: tells the model the list's scroll position, or after
-    // a folder change scrolls to the one remembered for the folder.
+    // Inside the list: the list shows the panel's scroll position, except
+    // while its own scrollbar is dragged, which moves the panel's; the
+    // model keeps the position for the folder's scroll memory.
     void follow_scroll();
-    void handle_wheel();
+    // Takes exclusive delivery of mouse and key events, or gives it up.
+    void set_pointer_focus(bool on);
     void open_entry(const kvn_filebrowseritem& item);
 
     kvn_config& config_;
@@ -120,8 +150,8 @@ private:
     kvn_widget* drop_target_ = nullptr;
     kvn_imgui_hover_timer hover_timer_;
     bool pointer_over_ = false;
+    std::int64_t hover_start_ms_ = 0;
     bool view_drawn_ = false;
-    int scroll_restore_frames_ = 0;
     bool rename_requested_ = false;
     bool delete_requested_ = false;
     bool edit_shortcut_requested_ = false;

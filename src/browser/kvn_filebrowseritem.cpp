@@ -87,7 +87,7 @@ bool kvn_filebrowseritem::dropped_on(const kvn_wptr<kvn_widget>& target, std::ui
 }
 
 bool kvn_filebrowseritem::drop_files(const std::set<wxString>& names) {
-    if (shortcut_ || parent_ || !filebrowser_is_folder(path_)) return true;
+    if (shortcut_ || !filebrowser_is_folder(path_)) return true;
     std::set<std::string> paths;
     for (const wxString& name : names) paths.insert(name.utf8_string());
     return owner_.drop_paths_on_folder(path_, paths);

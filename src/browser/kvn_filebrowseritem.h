@@ -61,8 +61,8 @@ public:
 
     // Dropped on target: the panel drops its selection there.
     bool dropped_on(const kvn_wptr<kvn_widget>& target, std::uint32_t value) override;
-    // Paths dropped here: for a folder entry (not a shortcut) they move into
-    // the folder after the panel's question. Always true.
+    // Paths dropped here: for a folder entry (not a shortcut; ".." is one)
+    // they move into the folder after the panel's question. Always true.
     bool drop_files(const std::set<wxString>& names) override;
     // The floating window under the pointer while the entry is dragged, from
     // a quarter second of holding the button on, not for a folder: the

@@ -5,7 +5,9 @@
 # saved show (scripts/demo.sh's), at the highest detail level:
 # (a) on its "File Browser" tab the panel shows both thumbnails, each near
 #     the colour of ffmpeg's own 256 x 256 frame of its file, and the
-#     record files appear in the file-information cache folder;
+#     record files appear in the file-information cache folder; four
+#     notches of the wheel with Ctrl held over the panel take the detail
+#     level down (the thumbnails go), four up bring them back;
 # (b) xdotool drags the movie's entry onto the Live Editor: a card of the
 #     movie appears, and the card's "+" puts the movie on the output window;
 # (c) a double click on the show's entry loads it: the main window's title
@@ -87,6 +89,21 @@ until_box() {
     sleep 0.5
   done
 }
+until_no_box() {
+  local end=$((SECONDS + patience))
+  while box "$@" >/dev/null; do
+    [ $SECONDS -lt $end ] || return 1
+    sleep 0.5
+  done
+}
+# ctrl_wheel <x> <y> <button>: four notches up (4) or down (5) with Ctrl held.
+ctrl_wheel() {
+  xdotool mousemove "$1" "$2"
+  sleep 0.3
+  xdotool keydown ctrl
+  for _ in 1 2 3 4; do xdotool click "$3"; sleep 0.1; done
+  xdotool keyup ctrl
+}
 
 # (a) Both thumbnails, near ffmpeg's own frames, and their record files.
 click "$file_browser_tab_x" "$tab_y"
@@ -100,6 +117,17 @@ echo "$test_name: thumbnails of the picture at ($picture_x0, $picture_y0) and th
   fail "the movie's thumbnail is only $((movie_x1 - movie_x0)) x $((movie_y1 - movie_y0)) pixels"
 wait_until 20 bash -c "[ \$(ls '$XDG_CACHE_HOME/KVN/fileinfo_cache/' | grep -c '\.thumbnail$') -ge 3 ]" ||
   fail "the cache folder holds no record of each file: $(ls "$XDG_CACHE_HOME/KVN/fileinfo_cache/")"
+# The wheel with Ctrl held over the panel: from the top detail level
+# (1.0) four notches down give 0.6, the middle level, without thumbnails.
+wheel_x=$((main_x + movie_x0 - 120)) wheel_y=$((main_y + (movie_y0 + movie_y1) / 2))
+ctrl_wheel "$wheel_x" "$wheel_y" 5
+# Away from the rows, whose tooltips show the thumbnail at this level.
+xdotool mousemove $((main_x + 250)) $((main_y + 450))
+until_no_box "$movie_r" "$movie_g" "$movie_b" || fail "Ctrl and the wheel over the panel left the thumbnails"
+ctrl_wheel "$wheel_x" "$wheel_y" 4
+until_box "$movie_r" "$movie_g" "$movie_b" || fail "Ctrl and the wheel up brought the thumbnails not back"
+read -r movie_x0 movie_y0 movie_x1 movie_y1 <<<"$seen"
+echo "$test_name: Ctrl and the wheel took the detail level down and up again"
 
 # (b) The movie's entry dragged onto the Live Editor's canvas (its middle
 # left part), then the Output tab shown so that only the card is red.

@@ -504,7 +504,8 @@ add_test(NAME KvnLiveEditor.DroppedMovieCardZoomsMovesPlaysAndGoesFromOutside
 set_tests_properties(KvnLiveEditor.DroppedMovieCardZoomsMovesPlaysAndGoesFromOutside PROPERTIES TIMEOUT 900 RUN_SERIAL TRUE)
 
 # The File Browser panel on a folder of a made movie, picture and show: both
-# thumbnails near ffmpeg's own frames, the record files, a drag of the movie
+# thumbnails near ffmpeg's own frames, the record files, Ctrl and the wheel
+# over the panel taking the detail level down and up, a drag of the movie
 # to the Live Editor played with "+", a double click on the show loading it.
 # It drives the display's pointer and reads the display: it runs alone.
 add_test(NAME KvnFileBrowser.ThumbnailsDragToTheLiveEditorAndAShowLoadedFromOutside

@@ -1,6 +1,8 @@
 // The File Browser panel's view drawn under Xvfb in a headless ImGui frame:
-// the entries' rows at each detail level, and the picture's thumbnail
-// uploaded into a texture that reads back in the picture's colour.
+// the entries' rows at each detail level, the picture's thumbnail uploaded
+// into a texture that reads back in the picture's colour, the keys and the
+// wheel of the main canvas while the pointer is over the panel, and the
+// smooth scroll back to a folder's position.
 #include <gtest/gtest.h>
 #include <imgui.h>
 #include <imgui_internal.h>
@@ -17,6 +19,7 @@
 #include "browser/kvn_filebrowser_services.h"
 #include "foundation/config/kvn_config.h"
 #include "foundation/gldraw/kvn_texture_pool.h"
+#include "foundation/system/kvn_shell_state.h"
 #include "kvn_filebrowser_fixtures.h"
 #include "media/textures/kvn_texture_pool.h"
 #include "media/textures/kvn_texture_pool_store.h"
@@ -25,7 +28,9 @@
 #include "support/kvn_test_gl.h"
 #include "widgets/addresses/kvn_widgetregistry.h"
 #include "widgets/events/kvn_eventreceiver_dispatch.h"
+#include "widgets/events/kvn_mutual_exclusive_eventreceiver.h"
 #include "widgets/kvn_imgui_test_frame.h"
+#include "widgets/kvn_main_frame_scope.h"
 
 namespace {
 
@@ -45,17 +50,30 @@ public:
     std::vector<std::string> questions;
 };
 
-// The height of the entry row "filebrowseritem_<index>" drawn last.
-float row_height(int index) {
-    const std::string name = "filebrowseritem_" + std::to_string(index);
+// Counts the key events that reach the background.
+class key_counter : public kvn_mutual_exclusive_eventreceiver<kvn_wxkeyevent> {
+public:
+    key_counter() { add_background_receiver(); }
+    t_eventreceiver_event_result handle_event(kvn_wxkeyevent) override {
+        ++count;
+        return t_eventreceiver_event_result::event_not_consumed;
+    }
+    int count = 0;
+};
+
+// The height of the entry row "filebrowseritem_<index>" (or another kind
+// of row) drawn last.
+float row_height(int index, const std::string& kind = "filebrowseritem_") {
+    const std::string name = kind + std::to_string(index);
     for (ImGuiWindow* window : GImGui->Windows)
         if (std::string(window->Name).find(name) != std::string::npos && window->Active) return window->Size.y;
     return -1.0f;
 }
 
-// The middle of the entry row "filebrowseritem_<index>" drawn last.
-ImVec2 row_middle(int index) {
-    const std::string name = "filebrowseritem_" + std::to_string(index);
+// The middle of the entry row "filebrowseritem_<index>" (or another kind
+// of row) drawn last.
+ImVec2 row_middle(int index, const std::string& kind = "filebrowseritem_") {
+    const std::string name = kind + std::to_string(index);
     for (ImGuiWindow* window : GImGui->Windows)
         if (std::string(window->Name).find(name) != std::string::npos && window->Active)
             return ImVec2(window->Pos.x + window->Size.x / 2.0f, window->Pos.y + window->Size.y / 2.0f);
@@ -93,19 +111,29 @@ protected:
         fs::create_directory(media / "sub");
         config->set_string("/filebrowser/", "lastpath", media.path().string());
         imgui = std::make_unique<kvn_test::imgui_test_context>(600.0f, 800.0f);
-        // The registry holds the widgets made while it exists.
+        // The registry holds the widgets made while it exists; the panel's
+        // resizer reads the main frame's DPI scale.
+        main_frame = std::make_unique<kvn_test::main_frame_scope>();
         registry = std::make_unique<kvn_widgetregistry>();
         panel = kvn_wptr<kvn_filebrowser>(new kvn_filebrowser(*config, services, records.path().string()));
     }
     void TearDown() override {
         panel.destroy_target();
         registry.reset();
+        main_frame.reset();
         imgui.reset();
         clear_texture_pool();
         pool_registration.reset();
     }
     void draw(float x = -1.0f, float y = -1.0f) {
         imgui->frame(x, y, false, [this] { panel->draw_view(); });
+    }
+    // A frame at ms of engine time: the registry's update (value fades),
+    // then the view.
+    void draw_at(double ms, float x, float y) {
+        kvn_shell::set_engine_time(ms);
+        registry->frame_update();
+        draw(x, y);
     }
     // A character event of the main canvas.
     static void type(int code, bool ctrl = false) {
@@ -114,6 +142,23 @@ protected:
         key.m_controlDown = ctrl;
         dispatch_key_to_receivers(kvn_wxkeyevent(key, kvn_wxkeyevent::character));
     }
+    // A key-down event of the main canvas.
+    static void press(int code) {
+        wxKeyEvent key(wxEVT_KEY_DOWN);
+        key.m_keyCode = code;
+        dispatch_key_to_receivers(kvn_wxkeyevent(key, kvn_wxkeyevent::key_down));
+    }
+    // One wheel notch over ImGui's windows as the main canvas hands it on;
+    // true when the panel took it.
+    static void wheel(int rotation, bool ctrl = false) {
+        wxMouseEvent turn(wxEVT_MOUSEWHEEL);
+        turn.m_wheelRotation = rotation;
+        turn.m_wheelDelta = 120;
+        turn.m_controlDown = ctrl;
+        dispatch_mouse_to_exclusive_receivers(turn);
+    }
+    bool has_keys() const { return static_cast<const kvn_filebrowser::key_receiver&>(*panel).has_exclusive(); }
+    bool has_mouse() const { return static_cast<const kvn_filebrowser::mouse_receiver&>(*panel).has_exclusive(); }
 
     temp_folder media;
     temp_folder records;
@@ -123,6 +168,7 @@ protected:
     kvn_texture_pool_store pool;
     std::unique_ptr<kvn_texture_pool_registration> pool_registration;
     std::unique_ptr<kvn_test::imgui_test_context> imgui;
+    std::unique_ptr<kvn_test::main_frame_scope> main_frame;
     std::unique_ptr<kvn_widgetregistry> registry;
     kvn_wptr<kvn_filebrowser> panel;
 };
@@ -159,6 +205,16 @@ TEST_F(FilebrowserView, RowsAtEachDetailLevelAndTheThumbnailInItsTexture) {
         EXPECT_NEAR(level.file_row, row_height(1), 1.0f) << "ImGui rounds a child's size to whole pixels";
         EXPECT_NEAR(level.folder_row, row_height(2), 1.0f);
     }
+
+    // The shortcuts (the home folder and "This PC") are rows of one frame
+    // height whatever the level; a click on "This PC" shows the drives.
+    EXPECT_NEAR(frame, row_height(0, "filebrowsershortcut_"), 1.0f);
+    const ImVec2 drives = row_middle(1, "filebrowsershortcut_");
+    ASSERT_GT(drives.x, 0.0f);
+    imgui->frame(drives.x, drives.y, false, [this] { panel->draw_view(); });
+    imgui->frame(drives.x, drives.y, true, [this] { panel->draw_view(); });
+    imgui->frame(drives.x, drives.y, false, [this] { panel->draw_view(); });
+    EXPECT_EQ("", panel->core().model().current_path());
 }
 
 TEST_F(FilebrowserView, TheThumbnailsTextureGoesBackToThePoolWhenTheFolderIsLeft) {
@@ -178,19 +234,48 @@ TEST_F(FilebrowserView, TheThumbnailsTextureGoesBackToThePoolWhenTheFolderIsLeft
 
 TEST_F(FilebrowserView, KeysReachThePanelWhileThePointerIsOverIt) {
     const std::string root = media.path().string();
+    key_counter behind;
     draw(-1.0f, -1.0f);
     type('a', true);
+    press('A');
     EXPECT_TRUE(panel->core().model().selection().empty()) << "the pointer is elsewhere";
+    EXPECT_EQ(2, behind.count);
     draw(100.0f, 400.0f);
-    EXPECT_TRUE(panel->has_exclusive());
+    EXPECT_TRUE(has_keys());
+    EXPECT_TRUE(has_mouse()) << "entering takes the mouse too";
+    EXPECT_GT(panel->get_hover_time(), 0);
     type(1, true);  // Ctrl+A as its control code
     EXPECT_EQ(2u, panel->core().model().selection().size()) << "picture.png and sub";
+    press('A');
+    type('q');
+    EXPECT_EQ(2, behind.count) << "every key event stops at the panel, acted on or not";
+
+    // Escape puts the right edge back on the remembered one: no key acts
+    // until the panel is drawn again.
+    EXPECT_FALSE(panel->is_initial_width());
+    type(27);
+    EXPECT_TRUE(panel->is_initial_width());
+    type(8);
+    EXPECT_EQ(root, panel->core().model().current_path()) << "Backspace after Escape";
+    draw(100.0f, 400.0f);
     type(8);
     EXPECT_EQ(media.path().parent_path().string(), panel->core().model().current_path()) << "Backspace goes up";
+
     draw(-1.0f, -1.0f);
-    EXPECT_FALSE(panel->has_exclusive());
+    EXPECT_FALSE(has_keys());
+    EXPECT_FALSE(has_mouse());
+    EXPECT_EQ(0, panel->get_hover_time());
     type(8);
     EXPECT_EQ(media.path().parent_path().string(), panel->core().model().current_path());
+    EXPECT_EQ(3, behind.count);
+
+    // Notifications: kinds -2, 0 and 1 take both, 5 gives them up.
+    for (const float kind : {-2.0f, 0.0f, 1.0f}) {
+        panel->receive_notification({3.0f, 0.0f, 0.0f, kind});
+        EXPECT_TRUE(has_keys() && has_mouse()) << kind;
+        panel->receive_notification({3.0f, 0.0f, 0.0f, 5.0f});
+        EXPECT_FALSE(has_keys() || has_mouse()) << kind;
+    }
 }
 
 TEST_F(FilebrowserView, AnEntryDraggedOntoAFolderEntryAsksToMoveTheSelection) {
@@ -211,6 +296,24 @@ TEST_F(FilebrowserView, AnEntryDraggedOntoAFolderEntryAsksToMoveTheSelection) {
     EXPECT_EQ(std::vector<std::string>{"Do you want to move these items?"}, services.questions);
     EXPECT_EQ(std::set<std::string>{media / "picture.png"}, panel->core().model().selection());
     EXPECT_TRUE(fs::exists(media / "picture.png")) << "No was answered";
+
+    // The parent link takes drops as well (into the folder above), and has
+    // the entries' pop-up menu.
+    const ImVec2 parent = row_middle(0);
+    ASSERT_LT(parent.y, from.y);
+    imgui->frame(from.x, from.y, false, [this] { panel->draw_view(); });
+    imgui->frame(from.x, from.y, true, [this] { panel->draw_view(); });
+    for (int step = 1; step <= 6; ++step) {
+        const float y = from.y + (parent.y - from.y) * static_cast<float>(step) / 6.0f;
+        imgui->frame(from.x, y, true, [this] { panel->draw_view(); });
+    }
+    imgui->frame(parent.x, parent.y, false, [this] { panel->draw_view(); });
+    EXPECT_EQ(2u, services.questions.size()) << "dropped on \"..\"";
+    EXPECT_TRUE(fs::exists(media / "picture.png"));
+    imgui->frame_with_buttons(parent, false, true, [this] { panel->draw_view(); });
+    imgui->frame_with_buttons(parent, false, false, [this] { panel->draw_view(); });
+    imgui->frame_with_buttons(parent, false, false, [this] { panel->draw_view(); });
+    EXPECT_EQ(1, GImGui->OpenPopupStack.Size) << "the pop-up menu of \"..\"";
 }
 
 TEST_F(FilebrowserView, LeavingAFolderAndComingBackRestoresItsScrollPosition) {
@@ -219,21 +322,45 @@ TEST_F(FilebrowserView, LeavingAFolderAndComingBackRestoresItsScrollPosition) {
     fs::create_directory(many + "/inner");
     for (int i = 0; i < 80; ++i) write_bytes(many + "/file_" + std::to_string(100 + i) + ".txt", "t");
     panel->core().read_directory(many);
-    for (int i = 0; i < 3; ++i) draw();
-    ImGui::GetIO().MouseWheel = -3.0f;
-    draw(300.0f, 500.0f);
-    ImGui::GetIO().MouseWheel = 0.0f;
-    draw(300.0f, 500.0f);
-    draw(300.0f, 500.0f);
-    const float scrolled = list_scroll();
-    ASSERT_GT(scrolled, 0.05f) << "the wheel scrolled the long list";
+    double t = 1000.0;
+    for (int i = 0; i < 3; ++i) draw_at(t += 20.0, -1.0f, -1.0f);
+    wheel(-120);
+    EXPECT_EQ(0.0f, panel->get_scroll_position()) << "the pointer is elsewhere";
+
+    // Each notch down scrolls a tenth of the range, smoothly in 100 ms.
+    draw_at(t += 20.0, 300.0f, 500.0f);
+    for (int notch = 0; notch < 3; ++notch) {
+        wheel(-120);
+        draw_at(t += 100.0, 300.0f, 500.0f);
+    }
+    const float scrolled = panel->get_scroll_position();
+    EXPECT_NEAR(0.3f, scrolled, 1e-4f);
+    wheel(120);
+    draw_at(t += 50.0, 300.0f, 500.0f);
+    EXPECT_NEAR(0.25f, panel->get_scroll_position(), 1e-4f) << "half way up after 50 ms";
+    draw_at(t += 50.0, 300.0f, 500.0f);
+    wheel(-120);
+    draw_at(t += 100.0, 300.0f, 500.0f);
+    draw_at(t += 20.0, 300.0f, 500.0f);
+    EXPECT_NEAR(scrolled, list_scroll(), 0.01f) << "the list shows the panel's position";
     EXPECT_NEAR(scrolled, panel->core().model().scroll(), 0.01);
 
+    // With Ctrl held the wheel moves the detail slider instead.
+    wheel(120, true);
+    EXPECT_NEAR(0.1, panel->core().model().detail_value(), 1e-9);
+    wheel(-120, true);
+    wheel(-120, true);
+    EXPECT_EQ(0.0, panel->core().model().detail_value()) << "clamped at 0";
+    EXPECT_NEAR(scrolled, panel->get_scroll_position(), 1e-4f);
+
     panel->core().read_directory(many + "/inner");
-    for (int i = 0; i < 3; ++i) draw();
-    EXPECT_EQ(0.0f, list_scroll()) << "a folder not seen before starts at the top";
+    for (int i = 0; i < 8; ++i) draw_at(t += 20.0, 300.0f, 500.0f);
+    EXPECT_EQ(0.0f, panel->get_scroll_position()) << "a folder not seen before starts at the top";
     panel->core().model().go_up();
-    for (int i = 0; i < 4; ++i) draw();
+    draw_at(t += 20.0, 300.0f, 500.0f);
+    draw_at(t += 50.0, 300.0f, 500.0f);
+    EXPECT_NEAR(scrolled / 2.0f, panel->get_scroll_position(), 0.03f) << "on its way back after 50 of 100 ms";
+    for (int i = 0; i < 4; ++i) draw_at(t += 40.0, 300.0f, 500.0f);
     EXPECT_NEAR(scrolled, list_scroll(), 0.01f);
 }
 

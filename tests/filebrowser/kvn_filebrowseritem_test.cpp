@@ -128,6 +128,12 @@ TEST_F(FilebrowserItem, PathsDroppedOnAFolderEntryGoToThePanelOthersTakeThemWith
     ASSERT_EQ(1u, owner.folder_drops.size());
     EXPECT_EQ(folder / "into", owner.folder_drops[0].first);
     EXPECT_EQ((std::set<std::string>{folder / "b.mov", folder / "é.mov"}), owner.folder_drops[0].second);
+    // The parent link ".." is a folder entry too.
+    kvn_filebrowseritem parent(owner, false);
+    parent.set_path(folder.path().string(), true);
+    EXPECT_TRUE(parent.drop_files(names));
+    ASSERT_EQ(2u, owner.folder_drops.size());
+    EXPECT_EQ(folder.path().string(), owner.folder_drops[1].first);
 }
 
 }  // namespace

@@ -71,6 +71,12 @@ TEST(EventReceivers, TheLatestGrabberHearsFirstAndMayConsume) {
     EXPECT_EQ(deliver(journal), (names{"B", "A", "bg"}));
     a.answer = result::event_consumed;
     EXPECT_EQ(deliver(journal), (names{"B", "A"}));
+
+    // Over ImGui's windows only the grabbers hear the event.
+    a.answer = result::event_not_consumed;
+    journal.clear();
+    dispatch_mouse_to_exclusive_receivers(mouse_event());
+    EXPECT_EQ(journal, (names{"B", "A"}));
 }
 
 TEST(EventReceivers, GrabbingTwiceAndReleasingEveryEntry) {

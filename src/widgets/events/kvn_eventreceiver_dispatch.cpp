@@ -75,3 +75,5 @@ void dispatch_to_receivers(const E& event) {
 void dispatch_key_to_receivers(kvn_wxkeyevent event) { dispatch_to_receivers(event); }
 
 void dispatch_mouse_to_receivers(wxMouseEvent event) { dispatch_to_receivers(event); }
+
+void dispatch_mouse_to_exclusive_receivers(wxMouseEvent event) { deliver_exclusive(event); }

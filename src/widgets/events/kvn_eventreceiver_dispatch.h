@@ -18,3 +18,7 @@
 
 void dispatch_key_to_receivers(kvn_wxkeyevent event);
 void dispatch_mouse_to_receivers(wxMouseEvent event);
+// Only the exclusive queue: the canvas hands a wheel event over ImGui's
+// windows to the receivers that took exclusive delivery (a panel drawn in
+// ImGui takes it while the pointer is over it); nobody else gets it.
+void dispatch_mouse_to_exclusive_receivers(wxMouseEvent event);
