@@ -4,11 +4,12 @@
 
 #include "foundation/system/kvn_shell_state.h"
 #include "io/kvn_io_key_connector.h"
+#include "io/kvn_io_receivers.h"
+#include "io/kvn_io_services.h"
 #include "io/kvn_iobase.h"
 #include "widgets/addresses/kvn_widgetregistry.h"
 #include "widgets/events/kvn_modifier_keys.h"
 #include "widgets/events/kvn_mouse_dispatch.h"
-#include "widgets/kvn_app_context.h"
 
 namespace {
 
@@ -81,7 +82,7 @@ void kvn_io_map_facet::handle_mouseevent(const t_widget_mouse_event& event) {
     }
     if (kvn_is_shift_down()) {
         if (event.kind == kvn_mouse_kind::release) {
-            const kvn_widgetregistry* registry = kvn_app_context::current().registry();
+            const kvn_widgetregistry* registry = receiver_ ? receiver_->receivers().services().registry() : nullptr;
             dropped_on(registry ? registry->drop_target : kvn_wptr<kvn_widget>(), 0);
         }
         return;

@@ -629,9 +629,10 @@ add_test(NAME KvnRecording.BeginAndEndCapturingWriteTheCameraSizeAtTheFrameRateF
 set_tests_properties(KvnRecording.BeginAndEndCapturingWriteTheCameraSizeAtTheFrameRateFromOutside
   PROPERTIES TIMEOUT 240 RUN_SERIAL TRUE)
 
-# A show's route between two tracks followed over OSC, and a key of the
-# Trigger panel's MIDI picture clicked under openbox driving the track its
-# mapping line names. It drives the display's pointer: it runs alone.
+# A show's route between two tracks followed over OSC, its Wire window
+# opened from the track's route handle and its Range dragged, and a key of
+# the Trigger panel's MIDI picture clicked under openbox driving the track
+# its mapping line names. It drives the display's pointer: it runs alone.
 add_test(NAME KvnOutside.RoutesFollowAndTriggerKeysDriveTheirLines
   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/app/kvn_routes_trigger_outside_test.sh $<TARGET_FILE:KVN>)
-set_tests_properties(KvnOutside.RoutesFollowAndTriggerKeysDriveTheirLines PROPERTIES TIMEOUT 180 RUN_SERIAL TRUE)
+set_tests_properties(KvnOutside.RoutesFollowAndTriggerKeysDriveTheirLines PROPERTIES TIMEOUT 420 RUN_SERIAL TRUE)

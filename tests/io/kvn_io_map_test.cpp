@@ -162,6 +162,18 @@ TEST_F(IoMapFacet, DroppedOnTheStatusFieldItRemovesItsLines) {
     EXPECT_TRUE(receiver->key_entry(1, 2)->lines.empty());
     EXPECT_FALSE(receiver->is_key_mapped(1, 2));
     EXPECT_EQ(receiver->key_entry(1, 3)->lines.size(), 1u);
+
+    // Dragged there with Shift: the release finds the status field under
+    // the pointer in the registry of the receiver's program.
+    kvn_io_map_facet other(kvn_io_skin::keyboard, kvn_io_skin::button, *receiver, 1, 3, whole);
+    registry->drop_target = status.self();
+    shift.down = true;
+    t_widget_mouse_event release;
+    release.kind = kvn_mouse_kind::release;
+    other.handle_mouseevent(release);
+    shift.down = false;
+    registry->drop_target = {};
+    EXPECT_TRUE(receiver->key_entry(1, 3)->lines.empty());
 }
 
 TEST_F(IoMapFacet, AFacetLeavesItsReceiverWhenItGoes) {

@@ -179,6 +179,11 @@ TEST_F(ExpressionRoute, RouteElementRoundTripsWithAnAddressedSource) {
     EXPECT_EQ(loaded.get_expression(), "1.0 - x // inverted");
     EXPECT_EQ(loaded.get_mode(), kvn_expression_route::route_mode::curve);
     EXPECT_EQ(loaded.get_route_target(), target.self());
+    // The Wire window's sliders and plot show the formula read, not the
+    // default one, and the text keeps its comment.
+    EXPECT_TRUE(loaded.is_template_recognised());
+    EXPECT_EQ(loaded.get_base(), 1.0);
+    EXPECT_EQ(loaded.get_range(), -1.0);
 }
 
 TEST_F(ExpressionRoute, RouteElementRoundTripsWithAnAddressedTarget) {

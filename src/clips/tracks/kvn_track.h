@@ -151,10 +151,10 @@ public:
     void receive_notification(const t_widget_notification& notification) override;
 
     // ---- widget ----------------------------------------------------------
-    // The track's cell in the Tracks panel (kvn_track_panel.cpp): fader,
-    // picture, crossfade toggle and wipe choice inside a framed child
-    // window; hovering it makes the track active. True when the child
-    // window is visible.
+    // The track's cell in the Tracks panel (kvn_track_panel.cpp): fader
+    // (with the track's route handle), picture, crossfade toggle and wipe
+    // choice inside a framed child window; hovering it makes the track
+    // active. True when the child window is visible.
     using kvn_widget::draw_imgui;
     bool draw_imgui(const wxString& label, std::pair<double, double> size);
     void update() override;

@@ -50,8 +50,13 @@ void kvn_track::draw_cell_contents(const wxString& label, float cell_height) {
     if (!(p > 0.0f && q > 0.0f)) return;
 
     ImGui::SetCursorPosY((cell_height - q - track_cell_toggle_row - style.ItemSpacing.y) * 0.5f);
-    // A change reaches the track through the Fader's notification.
-    Fader.draw_imgui("##slider_track_fade", {s, q});
+    // A change reaches the track through the Fader's notification. The
+    // route handle beside the fader is the track's: the track holds the
+    // routes (the show file keeps them with it), and its screen rectangle
+    // is where a route's wire ends.
+    const ImVec2 fader_corner = ImGui::GetCursorScreenPos();
+    Fader.draw_imgui_value("##slider_track_fade", {s, q}, false);
+    draw_wire_handle(fader_corner.x + 4.0f, fader_corner.y + 4.0f);
     ImGui::SameLine();
 
     const ImVec2 picture = ImGui::GetCursorPos();

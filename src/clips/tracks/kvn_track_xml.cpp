@@ -1,6 +1,7 @@
 // The track's widget form: a "Track" element with the Mode combo and the
 // Crossfade toggle in holders of their own, the track's value and the
-// track's widget part. The layers travel in the patch form only.
+// track's widget part (identifier and routes), each read back. The layers
+// travel in the patch form only.
 #include <tinyxml.h>
 
 #include <memory>
@@ -44,6 +45,9 @@ void kvn_track::load_xml(const TiXmlElement* element, std::int32_t load_mode) {
     }
     load_control_xml(*element, "Crossfade", "Choice", Crossfade, load_mode, track_xml_refusal());
     owner.set_crossfade_member(this, is_crossfade_on());
+    // The widget part store_xml writes: the identifier other widgets' routes
+    // name and the track's own routes, which a show would lose otherwise.
+    if (const TiXmlElement* inner = element->FirstChildElement("InnerWidget")) kvn_widget::load_xml(inner, load_mode);
     if (is_starting_up()) return;
     if (const std::optional<double> value = finite_xml_number(*element, "Value")) setValue(static_cast<float>(*value));
 }

@@ -94,6 +94,9 @@ void kvn_expression_route::set_expression(const wxString& text) {
     if (compile(text, error)) {
         expression_ = text;
         edit_text_ = expression_;
+        // The sliders and the plot show the formula read; the text itself
+        // (a comment with it) stays as written.
+        read_template();
         return;
     }
     // The parser keeps the failed text: the route sets nothing until a
@@ -129,17 +132,18 @@ void kvn_expression_route::try_expression(const wxString& text) {
 }
 
 void kvn_expression_route::recognise_template() {
+    if (const std::optional<int> form = read_template()) rebuild_expression(*form);
+}
+
+std::optional<int> kvn_expression_route::read_template() {
     base_ = 0.0;
     range_ = 0.0;
     const auto found = kvn_route_templates::recognise(narrow(expression_));
-    if (!found) {
-        template_recognised_ = false;
-        return;
-    }
+    template_recognised_ = found.has_value();
+    if (!found) return std::nullopt;
     base_ = found->base;
     range_ = found->range;
-    template_recognised_ = true;
-    rebuild_expression(found->form);
+    return found->form;
 }
 
 void kvn_expression_route::rebuild_expression(int form) {

@@ -18,6 +18,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -72,6 +73,9 @@ public:
     // the formula in its canonical form.
     void recognise_template();
     void rebuild_expression(int form);
+    // Reads the linear form of the formula into base and range and the
+    // recognised flag, leaving the text as it is; the form found, if any.
+    std::optional<int> read_template();
 
     // ---- the editor (kvn_expression_route_editor.cpp)
     void draw_wire_window(bool* open);

@@ -63,6 +63,9 @@ public:
     // through); a double click on the active item resets. True on a change.
     virtual bool draw_imgui_slider(const wxString& label, std::pair<double, double> size, bool bar_style);
     bool draw_imgui(const wxString& label, std::pair<double, double> size);
+    // The same slider without the route handle, for an owner whose own
+    // handle stands beside it in its place.
+    bool draw_imgui_value(const wxString& label, std::pair<double, double> size, bool bar_style);
 
     // The wheel, while the pointer is over the slider. Consumes every event.
     t_eventreceiver_event_result handle_event(wxMouseEvent event) override;

@@ -86,6 +86,12 @@ bool kvn_slider::draw_imgui(const wxString& label, std::pair<double, double> siz
 
 bool kvn_slider::draw_imgui_slider(const wxString& label, std::pair<double, double> size, bool bar_style) {
     const ImVec2 corner = ImGui::GetCursorScreenPos();
+    const bool changed = draw_imgui_value(label, size, bar_style);
+    draw_wire_handle(corner.x + 4.0f, corner.y + 4.0f);
+    return changed;
+}
+
+bool kvn_slider::draw_imgui_value(const wxString& label, std::pair<double, double> size, bool bar_style) {
     float v = get_value();
     bool changed =
         kvn_imgui_value_slider(label.mb_str(), ImVec2(static_cast<float>(size.first), static_cast<float>(size.second)),
@@ -93,7 +99,6 @@ bool kvn_slider::draw_imgui_slider(const wxString& label, std::pair<double, doub
     if (changed) setValue(v);
     show_status_text();
     if (reset_on_imgui_double_click()) changed = true;
-    draw_wire_handle(corner.x + 4.0f, corner.y + 4.0f);
     return changed;
 }
 

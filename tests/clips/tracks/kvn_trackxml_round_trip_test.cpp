@@ -1,6 +1,7 @@
 // Tracks written in both forms, read back and written again give the same
 // text (ids renamed), under any decimal sign; the hand-written patch in
-// tests/fixtures loads onto the tracks and is written back as it was.
+// tests/fixtures loads onto the tracks and is written back as it was; a
+// route a track wrote with its widget form comes back with it.
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -8,6 +9,7 @@
 #include <sstream>
 
 #include "clips/tracks/kvn_trackxml_fixture.h"
+#include "widgets/kvn_fake_route.h"
 
 namespace kvn_trackxml_test {
 namespace {
@@ -147,6 +149,26 @@ TEST_F(trackxml_round_trip_test, the_hand_written_widget_forms_restore_every_val
     EXPECT_FLOAT_EQ(track(0).Mode.get_bbox().x2, 10.0f) << "the combo keeps its place";
 
     EXPECT_EQ(renamed_ids(stored_widget_forms()), renamed_ids(text));
+}
+
+TEST_F(trackxml_round_trip_test, a_route_the_widget_form_holds_joins_the_tracks_again) {
+    const kvn_test::fake_route_maker routes;
+    TiXmlDocument document;
+    document.Parse(
+        "<Tracks><Track Value=\"0.5\"><InnerWidget id=\"000300\">"
+        "<Route Function=\"1.0 - x\" from_id=\"000300\" to_id=\"000310\" /></InnerWidget></Track>"
+        "<Track Value=\"0.5\"><InnerWidget id=\"000310\" /></Track></Tracks>");
+    ASSERT_FALSE(document.Error());
+    const TiXmlElement* stored = document.RootElement()->FirstChildElement("Track");
+    for (unsigned t = 0; stored; stored = stored->NextSiblingElement("Track")) track(t++).load_xml(stored, 7);
+
+    ASSERT_EQ(track(0).route_state(), kvn_widget::routes_outgoing_only);
+    const auto outgoing = track(0).get_outgoing_routes();
+    ASSERT_EQ(outgoing.size(), 1u);
+    EXPECT_EQ(outgoing[0]->get_route_target().target(), static_cast<kvn_widget*>(&track(1)));
+    EXPECT_EQ(static_cast<const kvn_test::fake_route&>(*outgoing[0]).expression, "1.0 - x");
+    const std::string written = stored_widget_forms();
+    EXPECT_NE(written.find("<Route Function=\"1.0 - x\""), std::string::npos) << written;
 }
 
 }  // namespace
