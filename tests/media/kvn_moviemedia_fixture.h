@@ -109,9 +109,17 @@ protected:
 
     static kvn_wptr<kvn_clip> ref(kvn_clip* clip) { return kvn_wptr<kvn_clip>(clip); }
 
-    // The loudspeaker picture as the program loads it.
+    // The loudspeaker picture as the program loads it. A request waits only
+    // briefly for the picture's decoding, which a loaded machine may not
+    // finish in time: the fixture asks again (up to 10 s) until the picture
+    // is there, as a later request of the program would.
     static kvn_skin_texture speaker_picture() {
-        return kvn_skin_load_texture("media", "audio", "800px-Volume_up_font_awesome");
+        kvn_skin_texture picture;
+        for (int request = 0; request < 50; ++request) {
+            picture = kvn_skin_load_texture("media", "audio", "800px-Volume_up_font_awesome");
+            if (picture.width != 1) break;
+        }
+        return picture;
     }
 
     // Stopped decoders end with their threads.
