@@ -53,6 +53,8 @@ void add_fixed(std::string& list, const std::string& word, const char* prefix) {
 
 }  // namespace
 
+const char* const kvn_script_pjlink_placeholder_host = "10.0.0.1";
+
 std::string kvn_script_completion_list(const std::string& word, const std::vector<std::string>& live_inputs) {
     std::string list;
     add_fixed(list, word, "pri");

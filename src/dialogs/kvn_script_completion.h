@@ -13,6 +13,10 @@ extern const char* const kvn_script_javascript_words;
 // listed them (repeated words and the closing blank included).
 extern const char* const kvn_script_interface_words;
 
+// The projector address the "pjl" completion writes, a placeholder for the
+// operator to replace.
+extern const char* const kvn_script_pjlink_placeholder_host;
+
 // The completion list for word: every entry of the completion table whose
 // prefix the word starts with, in table order ("med": one media call per
 // live input of live_inputs, their full file names); the JavaScript words

@@ -150,7 +150,9 @@ TEST(ScriptEditorWords, TheKeywordSetsAreTheJavaScriptWordsAndTheInterfacesNames
 TEST_F(IoDialogScript, ThreeTypedCharactersOpenTheirCompletions) {
     open_with_devices();
     const std::string javascript = kvn_script_javascript_words;
-    const std::string pjlink_on = "pjlink(\"on\",\"10.0.0.1\",\"lanterns\"); ";
+    // The completion's projector address is a placeholder the operator replaces.
+    const std::string host = kvn_script_pjlink_placeholder_host;
+    const std::string pjlink_on = "pjlink(\"on\",\"" + host + "\",\"lanterns\"); ";
     struct typed_case {
         const char* typed;
         std::string list;  // empty: no popup
@@ -168,7 +170,7 @@ TEST_F(IoDialogScript, ThreeTypedCharactersOpenTheirCompletions) {
 
     const std::string pjl = completion_after("pjl");
     EXPECT_EQ(pjl.rfind(pjlink_on, 0), 0u);
-    EXPECT_NE(pjl.find("pjlink(\"vmute_off\",\"10.0.0.1\",\"lanterns\"); "), std::string::npos);
+    EXPECT_NE(pjl.find("pjlink(\"vmute_off\",\"" + host + "\",\"lanterns\"); "), std::string::npos);
     EXPECT_EQ(std::count(pjl.begin(), pjl.end(), ';'), 6);
 
     const std::string ptz = completion_after("ptz");
