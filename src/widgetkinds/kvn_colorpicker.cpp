@@ -176,12 +176,7 @@ void kvn_colorpicker::draw_open() {
     title_button.set_x2(get_width() * 0.5f);
     {
         const gl_matrix_scope top_row;
-        translate_matrix(get_width() - open_choice.get_width() - picker_gap,
-                         get_height() - open_choice.get_height() - picker_gap, 0.0f);
-        open_choice.draw();
-        translate_matrix(-title_button.get_width() - picker_gap, 0.0f, 0.0f);
-        set_color(picker_grey);
-        title_button.draw();
+        draw_choice_and_title();
         translate_matrix(-swatch_button.get_width() - picker_gap, 0.0f, 0.0f);
         set_color(kvn_color{colour[0], colour[1], colour[2], 1.0f});
         // The swatch fills the row from the left edge to the title.
@@ -199,6 +194,15 @@ void kvn_colorpicker::draw_open() {
     }
 }
 
+void kvn_colorpicker::draw_choice_and_title() {
+    translate_matrix(get_width() - open_choice.get_width() - picker_gap,
+                     get_height() - open_choice.get_height() - picker_gap, 0.0f);
+    open_choice.draw();
+    translate_matrix(-title_button.get_width() - picker_gap, 0.0f, 0.0f);
+    set_color(picker_grey);
+    title_button.draw();
+}
+
 void kvn_colorpicker::draw_compact() {
     set_y2(picker_compact_height);
     const kvn_rect& screen = get_screen_rect();
@@ -212,12 +216,7 @@ void kvn_colorpicker::draw_compact() {
                             (screen_width - screen_height - 15.0f) / screen_width);
     {
         const gl_matrix_scope top_row;
-        translate_matrix(get_width() - open_choice.get_width() - picker_gap,
-                         get_height() - open_choice.get_height() - picker_gap, 0.0f);
-        open_choice.draw();
-        translate_matrix(-title_button.get_width() - picker_gap, 0.0f, 0.0f);
-        set_color(picker_grey);
-        title_button.draw();
+        draw_choice_and_title();
     }
     {
         const gl_matrix_scope swatch_row;

@@ -106,6 +106,9 @@ private:
     void colour_from_sliders(int changed_index);
     void notify_target_kind(float kind_of) const;
     void draw_open();
+    // The top row's open choice and title from the right edge, leaving the
+    // matrix at the title's left (the caller holds the matrix scope).
+    void draw_choice_and_title();
     void draw_compact();
     void draw_compact_value_slider();
     void draw_wheel(float radius);
